@@ -128,16 +128,16 @@ void AudioModule::NotifyVideoPlayersSceneLoad()
         player->OnSceneLoad();
 }
 
-void AudioModule::VideoPlayersSlot11()
+void AudioModule::NotifyVideoPlayersReserved1()
 {
     for (AudioVideoPlayer* player : GetVideoPlayers())
-        player->Operation11();
+        player->OnReservedNotice1();
 }
 
-void AudioModule::VideoPlayersSlot12()
+void AudioModule::NotifyVideoPlayersReserved2()
 {
     for (AudioVideoPlayer* player : GetVideoPlayers())
-        player->Operation12();
+        player->OnReservedNotice2();
 }
 
 AudioClip* AudioModule::CreateStreamedAudioClip(void*, const char*, bool, bool, int32_t)

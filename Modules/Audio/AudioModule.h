@@ -22,8 +22,9 @@ public:
     virtual void QuitFinish(bool tracksReleased) = 0;
     virtual void OnSceneLoad() = 0;
     virtual void UpdateVideoTexture() = 0;
-    virtual void Operation11() = 0;
-    virtual void Operation12() = 0;
+    // Two notices the video module reserves for its players; nothing in this engine raises them.
+    virtual void OnReservedNotice1() = 0;
+    virtual void OnReservedNotice2() = 0;
     // Cleared by every video-texture step; the step updates the texture when frameReady is set.
     uint8_t textureUpdated = 0;
     uint8_t frameReady = 0;
@@ -46,8 +47,8 @@ public:
     void NotifyVideoPlayersQuit() override;
     void UpdateVideoTextures() override;
     void NotifyVideoPlayersSceneLoad() override;
-    void VideoPlayersSlot11() override;
-    void VideoPlayersSlot12() override;
+    void NotifyVideoPlayersReserved1() override;
+    void NotifyVideoPlayersReserved2() override;
     // Null: no clip is fed from a download in this build.
     AudioClip* CreateStreamedAudioClip(void* downloadSource, const char* url, bool stream, bool keepFlag,
                                        int32_t audioType) override;

@@ -6,9 +6,7 @@
 #include "Runtime/BaseClasses/IPhysics2D.h"
 #include "Runtime/BaseClasses/IRaycast.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
-#include "Runtime/BaseClasses/Transform/TransformHierarchy.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/Light.h"
@@ -74,21 +72,16 @@ struct alignas(16) FlareJobData
     FlareElement* elements = nullptr;
 };
 
-size_t AlignTo16(size_t bytes)
-{
-    return (bytes + 15) & ~size_t{15};
-}
-
 FlareJobData* DataOf(DynamicVBOGeometryJobDescriptor* descriptors)
 {
-    return reinterpret_cast<FlareJobData*>(reinterpret_cast<uint8_t*>(descriptors) - AlignTo16(sizeof(FlareJobData)));
+    return LensJobDataOf<FlareJobData>(descriptors);
 }
 
 FlareJobData* AllocateJobData(uint32_t flareCount, uint32_t elementCount)
 {
-    const size_t header = AlignTo16(sizeof(FlareJobData));
-    const size_t descriptorBytes = AlignTo16(sizeof(DynamicVBOGeometryJobDescriptor) * flareCount);
-    const size_t inputBytes = AlignTo16(sizeof(FlareGeometryInput) * flareCount);
+    const size_t header = AlignLensJobBytes(sizeof(FlareJobData));
+    const size_t descriptorBytes = AlignLensJobBytes(sizeof(DynamicVBOGeometryJobDescriptor) * flareCount);
+    const size_t inputBytes = AlignLensJobBytes(sizeof(FlareGeometryInput) * flareCount);
     void* memory = QUARN_MALLOC_ALIGNED(kMemTempJobAlloc,
                                         header + descriptorBytes + inputBytes + sizeof(FlareElement) * elementCount, 16);
     auto* bytes = static_cast<uint8_t*>(memory);
@@ -106,7 +99,7 @@ FlareJobData* AllocateJobData(uint32_t flareCount, uint32_t elementCount)
 
 void FreeJobData(DynamicVBOGeometryJobDescriptor* descriptors)
 {
-    QUARN_FREE(kMemTempJobAlloc, DataOf(descriptors));
+    FreeLensJobData<FlareJobData>(descriptors);
 }
 
 void FlareGeometryJob(DynamicVBOGeometryJobDescriptor* descriptors, uint32_t index)
@@ -305,32 +298,14 @@ void WriteFlareGeometry(const FlareGeometryInput& input, FlareVertex* vertices, 
 }
 
 FlareManager::FlareManager()
+    : LensEffectManager("s_HierarchySystemFlareTransformReplacement%d", &OnTransformsReplaced)
 {
-    RegisterSystems();
 }
 
 FlareManager::~FlareManager()
 {
     for (FlareEntry& entry : m_Entries)
         SetFlareTransform(entry, nullptr);
-    if (TransformHierarchyChangeDispatch* dispatch = GetTransformHierarchyChangeDispatch())
-        for (TransformHierarchySystemHandle& system : m_Systems)
-            if (system >= 0)
-                dispatch->UnregisterSystem(system);
-    if (Material* material = m_Material.Resolve())
-        DestroySingleObject(material);
-}
-
-// The dispatch may start after the render manager; the first flare registers then.
-void FlareManager::RegisterSystems()
-{
-    RegisterTransformReplacementSystems("s_HierarchySystemFlareTransformReplacement%d", m_Systems,
-                                        &OnTransformsReplaced);
-}
-
-TransformHierarchySystemHandle FlareManager::GetTransformSystem(int32_t systemIndex) const
-{
-    return systemIndex >= 0 && systemIndex < kTransformReplacementSystemCount ? m_Systems[systemIndex] : -1;
 }
 
 void FlareManager::OnTransformsReplaced(const TransformAccess* transforms, size_t count)
@@ -338,25 +313,19 @@ void FlareManager::OnTransformsReplaced(const TransformAccess* transforms, size_
     FlareManager* manager = FlareManagerCpp::s_Manager;
     if (manager == nullptr)
         return;
-    for (size_t i = 0; i < count; ++i)
-    {
-        Transform* transform = transforms[i].hierarchy->slotTransform[transforms[i].index];
-        GameObject* object = transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
-        Light* light = object != nullptr ? object->QueryComponent<Light>() : nullptr;
-        if (light == nullptr)
-            continue;
-        const int32_t handle = light->GetFlareHandle();
+    ForEachReplacedLight(transforms, count, [manager](Light& light, Transform& transform) {
+        const int32_t handle = light.GetFlareHandle();
         if (handle >= 0 && static_cast<size_t>(handle) < manager->m_Entries.size())
-            manager->SetFlareTransform(manager->m_Entries[handle], transform);
-    }
+        {
+            FlareEntry& entry = manager->m_Entries[handle];
+            manager->ReplaceEntryTransform(entry.transform, entry.systemIndex, transform);
+        }
+    });
 }
 
 void FlareManager::SetFlareTransform(FlareEntry& entry, Transform* transform)
 {
-    if (entry.transform == transform)
-        return;
-    MoveTransformSystemInterest(entry.transform, transform, GetTransformSystem(entry.systemIndex));
-    entry.transform = transform;
+    SetEntryTransform(entry.transform, entry.systemIndex, transform);
 }
 
 int32_t FlareManager::AddFlare(int32_t systemIndex)
@@ -420,11 +389,6 @@ const dynamic_array<float>* FlareManager::GetFades(const Camera& camera) const
 {
     auto found = m_Fades.find(&camera);
     return found != m_Fades.end() ? &found->second : nullptr;
-}
-
-Material* FlareManager::GetMaterial() const
-{
-    return m_Material.Resolve();
 }
 
 uint32_t FlareManager::UpdateVisibility(Camera& camera)
@@ -500,10 +464,10 @@ void FlareManager::RenderFlares(const Matrix4x4f& worldToCamera)
 {
     using namespace FlareManagerCpp;
     m_LastDraw = FlareDrawRecord();
-    if (const GraphicsSettings* settings = GetGraphicsSettingsPtr())
-        UpdateBuiltinShaderMaterial(settings->GetBuiltinShaderSettings(kBuiltinShaderLensFlare), m_Material,
-                                    kBuiltinShaderMinimumPasses[kBuiltinShaderLensFlare]);
-    Material* material = m_Material.Resolve();
+    const GraphicsSettings* settings = GetGraphicsSettingsPtr();
+    Material* material = settings != nullptr ? UpdateMaterial(settings->GetBuiltinShaderSettings(kBuiltinShaderLensFlare),
+                                                              kBuiltinShaderMinimumPasses[kBuiltinShaderLensFlare])
+                                             : GetMaterial();
     RenderManager* renderManager = GetRenderManagerPtr();
     Camera* camera = renderManager != nullptr ? renderManager->GetCurrentCamera() : nullptr;
     if (material == nullptr || camera == nullptr)
@@ -598,13 +562,7 @@ void FlareManager::RenderFlares(const Matrix4x4f& worldToCamera)
     device.ScheduleDynamicVBOGeometryJobs(fence, &FlareGeometryJob, &FreeJobData, data->descriptors, flareCount,
                                           &vertices, &indices);
 
-    const Matrix4x4f savedView = device.GetViewMatrix();
-    const Matrix4x4f savedWorld = device.GetWorldMatrix();
-    Matrix4x4f identity;
-    identity.SetIdentity();
-    device.SetWorldMatrix(identity);
-    if (!stereo)
-        device.SetViewMatrix(identity);
+    const LensEffectDrawMatrices matrices(device, stereo);
     ShaderPassContext& passContext = GetShaderPassContextOrFallback();
     VertexDeclaration* declaration = DrawUtil::GetLineVertexDeclaration(device, false);
     uint32_t pendingFirst = 0;
@@ -632,9 +590,6 @@ void FlareManager::RenderFlares(const Matrix4x4f& worldToCamera)
     }
     drawPending(flareCount);
     device.WaitGeometryJob(fence);
-    if (!stereo)
-        device.SetViewMatrix(savedView);
-    device.SetWorldMatrix(savedWorld);
 }
 
 FlareManager* GetFlareManagerPtr()

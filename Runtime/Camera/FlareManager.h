@@ -4,12 +4,12 @@
 // freed) and, per camera with an enabled FlareLayer, one fade per entry. A render first updates its
 // camera's fades (occlusion jobs of at most 10 flares cast rays through the optional 3D and 2D
 // physics interfaces), then draws the visible flares from one vertex and one index chunk, applying
-// the pass once per run of flares sharing a texture.
+// the pass once per run of flares sharing a texture. Its base is shared with the halo manager.
 // Threads: main thread; occlusion jobs write only their own flares' fades while the main thread
 // waits, geometry jobs write only their own flare's part of the chunks.
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/Flare.h"
-#include "Runtime/Camera/HaloManager.h"
+#include "Runtime/Camera/LensEffectManager.h"
 #include "Runtime/Math/ColorRGBA32.h"
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Math/Matrix4x4f.h"
@@ -41,14 +41,7 @@ struct FlareEntry
 };
 
 // A flare's vertex in the chunk.
-struct FlareVertex
-{
-    Vector3f position;
-    ColorRGBA32 color;
-    float u = 0.0f;
-    float v = 0.0f;
-};
-static_assert(sizeof(FlareVertex) == 24, "the flare draw reads 24-byte vertices");
+using FlareVertex = LensEffectVertex;
 
 constexpr uint32_t kFlaresPerOcclusionJob = 10;
 // The ray a directional flare is tested with.
@@ -115,13 +108,11 @@ struct FlareDrawRecord
     uint32_t draws = 0;
 };
 
-class FlareManager
+class FlareManager final : public LensEffectManager
 {
 public:
     FlareManager();
     ~FlareManager();
-    FlareManager(const FlareManager&) = delete;
-    FlareManager& operator=(const FlareManager&) = delete;
 
     // Reuses the first unused entry (its fade 0 for every camera), else appends one.
     int32_t AddFlare(int32_t systemIndex);
@@ -141,19 +132,14 @@ public:
     // Null for a camera without a fade array.
     const dynamic_array<float>* GetFades(const Camera& camera) const;
     const FlareDrawRecord& GetLastDraw() const { return m_LastDraw; }
-    Material* GetMaterial() const;
-    TransformHierarchySystemHandle GetTransformSystem(int32_t systemIndex) const;
 
 private:
     void SetFlareTransform(FlareEntry& entry, Transform* transform);
-    void RegisterSystems();
     static void OnTransformsReplaced(const TransformAccess* transforms, size_t count);
 
     std::map<const Camera*, dynamic_array<float>> m_Fades;
     dynamic_array<FlareEntry> m_Entries;
-    PPtr<Material> m_Material;
     FlareDrawRecord m_LastDraw;
-    TransformHierarchySystemHandle m_Systems[kTransformReplacementSystemCount] = {-1, -1};
 };
 
 // Null before the render manager starts and after it ends.

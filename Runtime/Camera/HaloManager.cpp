@@ -1,10 +1,7 @@
 #include "Runtime/Camera/HaloManager.h"
 
 #include "Runtime/Allocator/AllocationFunctions.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
-#include "Runtime/BaseClasses/Transform/TransformHierarchy.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/GraphicsSettings.h"
@@ -50,20 +47,15 @@ struct alignas(16) HaloJobData
     uint32_t blockCount = 0;
 };
 
-size_t AlignTo16(size_t bytes)
-{
-    return (bytes + 15) & ~size_t{15};
-}
-
 HaloJobData* DataOf(DynamicVBOGeometryJobDescriptor* descriptors)
 {
-    return reinterpret_cast<HaloJobData*>(reinterpret_cast<uint8_t*>(descriptors) - AlignTo16(sizeof(HaloJobData)));
+    return LensJobDataOf<HaloJobData>(descriptors);
 }
 
 HaloJobData* AllocateJobData(uint32_t blockCount)
 {
-    const size_t header = AlignTo16(sizeof(HaloJobData));
-    const size_t descriptorBytes = AlignTo16(sizeof(DynamicVBOGeometryJobDescriptor) * blockCount);
+    const size_t header = AlignLensJobBytes(sizeof(HaloJobData));
+    const size_t descriptorBytes = AlignLensJobBytes(sizeof(DynamicVBOGeometryJobDescriptor) * blockCount);
     void* memory =
         QUARN_MALLOC_ALIGNED(kMemTempJobAlloc, header + descriptorBytes + sizeof(HaloJobBlock) * blockCount, 16);
     auto* data = new (memory) HaloJobData();
@@ -79,7 +71,7 @@ HaloJobData* AllocateJobData(uint32_t blockCount)
 
 void FreeJobData(DynamicVBOGeometryJobDescriptor* descriptors)
 {
-    QUARN_FREE(kMemTempJobAlloc, DataOf(descriptors));
+    FreeLensJobData<HaloJobData>(descriptors);
 }
 
 void HaloGeometryJob(DynamicVBOGeometryJobDescriptor* descriptors, uint32_t index)
@@ -174,58 +166,14 @@ void WriteHaloVertices(const HaloEntry& halo, const HaloViewSettings& view, Halo
 }
 
 HaloManager::HaloManager()
+    : LensEffectManager("s_HierarchySystemHaloTransformReplacement%d", &OnTransformsReplaced)
 {
-    RegisterSystems();
 }
 
 HaloManager::~HaloManager()
 {
     for (HaloEntry& entry : m_Entries)
         SetEntryTransform(entry, nullptr);
-    if (TransformHierarchyChangeDispatch* dispatch = GetTransformHierarchyChangeDispatch())
-        for (TransformHierarchySystemHandle& system : m_Systems)
-            if (system >= 0)
-                dispatch->UnregisterSystem(system);
-    if (Material* material = m_Material.Resolve())
-        DestroySingleObject(material);
-}
-
-// The dispatch may start after the render manager; the first halo registers then.
-void HaloManager::RegisterSystems()
-{
-    RegisterTransformReplacementSystems("s_HierarchySystemHaloTransformReplacement%d", m_Systems, &OnTransformsReplaced);
-}
-
-void RegisterTransformReplacementSystems(const char* nameFormat, TransformHierarchySystemHandle (&systems)[kTransformReplacementSystemCount],
-                                         TransformHierarchyChangeDispatch::Callback callback)
-{
-    TransformHierarchyChangeDispatch* dispatch = GetTransformHierarchyChangeDispatch();
-    if (dispatch == nullptr)
-        return;
-    for (int32_t i = 0; i < kTransformReplacementSystemCount; ++i)
-        if (systems[i] < 0)
-            systems[i] = dispatch->RegisterSystem(Format(nameFormat, i).c_str(),
-                                                  TransformHierarchyChangeKind::kHierarchyTransformReplaced, callback);
-}
-
-void MoveTransformSystemInterest(Transform* from, Transform* to, TransformHierarchySystemHandle system)
-{
-    TransformHierarchyChangeDispatch* dispatch = GetTransformHierarchyChangeDispatch();
-    if (dispatch == nullptr || system < 0)
-        return;
-    for (Transform* which : {from, to})
-    {
-        if (which == nullptr)
-            continue;
-        const TransformAccess access = which->GetTransformAccess();
-        if (!access.IsNull())
-            dispatch->SetSystemInterested(*access.hierarchy, access.index, system, which == to);
-    }
-}
-
-TransformHierarchySystemHandle HaloManager::GetTransformSystem(int32_t systemIndex) const
-{
-    return systemIndex >= 0 && systemIndex < kTransformReplacementSystemCount ? m_Systems[systemIndex] : -1;
 }
 
 void HaloManager::OnTransformsReplaced(const TransformAccess* transforms, size_t count)
@@ -233,16 +181,12 @@ void HaloManager::OnTransformsReplaced(const TransformAccess* transforms, size_t
     HaloManager* manager = HaloManagerCpp::s_Manager;
     if (manager == nullptr)
         return;
-    for (size_t i = 0; i < count; ++i)
-    {
-        Transform* transform = transforms[i].hierarchy->slotTransform[transforms[i].index];
-        GameObject* object = transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
-        Light* light = object != nullptr ? object->QueryComponent<Light>() : nullptr;
-        if (light == nullptr || light->GetHaloHandle() == 0)
-            continue;
-        if (HaloEntry* entry = manager->FindEntry(light->GetHaloHandle()))
-            manager->SetEntryTransform(*entry, transform);
-    }
+    ForEachReplacedLight(transforms, count, [manager](Light& light, Transform& transform) {
+        if (light.GetHaloHandle() == 0)
+            return;
+        if (HaloEntry* entry = manager->FindEntry(light.GetHaloHandle()))
+            manager->ReplaceEntryTransform(entry->transform, entry->systemIndex, transform);
+    });
 }
 
 HaloEntry* HaloManager::FindEntry(int32_t handle)
@@ -255,10 +199,7 @@ HaloEntry* HaloManager::FindEntry(int32_t handle)
 
 void HaloManager::SetEntryTransform(HaloEntry& entry, Transform* transform)
 {
-    if (entry.transform == transform)
-        return;
-    MoveTransformSystemInterest(entry.transform, transform, GetTransformSystem(entry.systemIndex));
-    entry.transform = transform;
+    LensEffectManager::SetEntryTransform(entry.transform, entry.systemIndex, transform);
 }
 
 int32_t HaloManager::AddHalo(int32_t systemIndex)
@@ -298,11 +239,6 @@ bool HaloManager::HasHalos(const CullResults* results) const
     return !m_Entries.empty() && (results == nullptr || results->replacementShader == nullptr);
 }
 
-Material* HaloManager::GetMaterial() const
-{
-    return m_Material.Resolve();
-}
-
 void HaloManager::RenderHalos(const CullResults* results, ShaderPassContext& passContext,
                               const Matrix4x4f& worldToCamera)
 {
@@ -310,10 +246,10 @@ void HaloManager::RenderHalos(const CullResults* results, ShaderPassContext& pas
     m_LastDraw = HaloDrawRecord();
     if (!HasHalos(results))
         return;
-    if (const GraphicsSettings* settings = GetGraphicsSettingsPtr())
-        UpdateBuiltinShaderMaterial(settings->GetBuiltinShaderSettings(kBuiltinShaderLightHalo), m_Material,
-                                    kBuiltinShaderMinimumPasses[kBuiltinShaderLightHalo]);
-    Material* material = m_Material.Resolve();
+    const GraphicsSettings* settings = GetGraphicsSettingsPtr();
+    Material* material = settings != nullptr ? UpdateMaterial(settings->GetBuiltinShaderSettings(kBuiltinShaderLightHalo),
+                                                              kBuiltinShaderMinimumPasses[kBuiltinShaderLightHalo])
+                                             : GetMaterial();
     RenderManager* renderManager = GetRenderManagerPtr();
     Camera* camera = renderManager != nullptr ? renderManager->GetCurrentCamera() : nullptr;
     Shader* shader = material != nullptr ? material->GetShader() : nullptr;
@@ -376,13 +312,7 @@ void HaloManager::RenderHalos(const CullResults* results, ShaderPassContext& pas
     device.ScheduleDynamicVBOGeometryJobs(fence, &HaloGeometryJob, &FreeJobData, data->descriptors, data->blockCount,
                                           &chunk, nullptr);
 
-    const Matrix4x4f savedView = device.GetViewMatrix();
-    const Matrix4x4f savedWorld = device.GetWorldMatrix();
-    Matrix4x4f identity;
-    identity.SetIdentity();
-    if (!view.stereo)
-        device.SetViewMatrix(identity);
-    device.SetWorldMatrix(identity);
+    const LensEffectDrawMatrices matrices(device, view.stereo);
     if (material->ApplyPass(device, shader->GetActiveSubShaderIndex(), 0, passContext))
     {
         DrawBuffersRange range;
@@ -394,8 +324,6 @@ void HaloManager::RenderHalos(const CullResults* results, ShaderPassContext& pas
     }
     else
         device.WaitGeometryJob(fence);
-    device.SetViewMatrix(savedView);
-    device.SetWorldMatrix(savedWorld);
 }
 
 HaloManager* GetHaloManagerPtr()

@@ -3,11 +3,11 @@
 // per halo (its owner's Transform, colour, size and layer) in insertion order and draws all halos a
 // camera sees as camera-facing strips of 21 vertices, written by geometry jobs in blocks of 64 into
 // one dynamic chunk, with one pass and one draw. It lives with the render manager and follows
-// transform replacements through two hierarchy change systems (system 1 serves light halos).
+// transform replacements through two hierarchy change systems (system 1 serves light halos), as the
+// flare manager does (LensEffectManager.h).
 // Threads: entries are edited and read on the main thread; a geometry job reads only its own copied
 // block and writes only its own part of the chunk.
-#include "Runtime/BaseClasses/PPtr.h"
-#include "Runtime/BaseClasses/Transform/TransformHierarchyChangeDispatch.h"
+#include "Runtime/Camera/LensEffectManager.h"
 #include "Runtime/Math/ColorRGBA32.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Vector3f.h"
@@ -34,21 +34,10 @@ struct HaloEntry
 };
 
 // One halo's vertex in the chunk.
-struct HaloVertex
-{
-    Vector3f position;
-    ColorRGBA32 color;
-    float u = 0.0f;
-    float v = 0.0f;
-};
-static_assert(sizeof(HaloVertex) == 24, "the halo draw reads 24-byte vertices");
+using HaloVertex = LensEffectVertex;
 
 constexpr uint32_t kHaloVerticesPerHalo = 21;
 constexpr uint32_t kHalosPerJobBlock = 64;
-// The two transform-replacement systems each of the halo and flare managers registers.
-constexpr int32_t kTransformReplacementSystemCount = 2;
-// The transform-replacement system whose halos belong to lights.
-constexpr int32_t kLightHaloSystem = 1;
 
 // The camera-side values one halo's vertices need.
 struct HaloViewSettings
@@ -70,13 +59,11 @@ struct HaloDrawRecord
     uint32_t vertexCount = 0;
 };
 
-class HaloManager
+class HaloManager final : public LensEffectManager
 {
 public:
     HaloManager();
     ~HaloManager();
-    HaloManager(const HaloManager&) = delete;
-    HaloManager& operator=(const HaloManager&) = delete;
 
     // A new entry at the end: no Transform, opaque black, size 1, layer bit 1. Its handle is 1 for
     // the first entry, else one more than the last entry's.
@@ -94,30 +81,15 @@ public:
 
     const dynamic_array<HaloEntry>& GetEntries() const { return m_Entries; }
     const HaloDrawRecord& GetLastDraw() const { return m_LastDraw; }
-    // The draw's material (null until a usable light-halo shader was seen).
-    Material* GetMaterial() const;
-
-    // The system's hierarchy handle, -1 while unregistered.
-    TransformHierarchySystemHandle GetTransformSystem(int32_t systemIndex) const;
 
 private:
     HaloEntry* FindEntry(int32_t handle);
     void SetEntryTransform(HaloEntry& entry, Transform* transform);
-    void RegisterSystems();
     static void OnTransformsReplaced(const TransformAccess* transforms, size_t count);
 
     dynamic_array<HaloEntry> m_Entries;
-    PPtr<Material> m_Material;
     HaloDrawRecord m_LastDraw;
-    TransformHierarchySystemHandle m_Systems[kTransformReplacementSystemCount] = {-1, -1};
 };
-
-// What the halo and flare managers share of their transform-replacement systems: the systems named
-// from the format with 0 and 1, each registered once (nothing before the dispatch exists), and an
-// entry's interest moved from one transform to another (either may be null).
-void RegisterTransformReplacementSystems(const char* nameFormat, TransformHierarchySystemHandle (&systems)[kTransformReplacementSystemCount],
-                                         TransformHierarchyChangeDispatch::Callback callback);
-void MoveTransformSystemInterest(Transform* from, Transform* to, TransformHierarchySystemHandle system);
 
 // Null before the render manager starts and after it ends.
 HaloManager* GetHaloManagerPtr();

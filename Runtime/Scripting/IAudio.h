@@ -30,8 +30,8 @@ public:
     virtual void NotifyVideoPlayersQuit() = 0;                            // 8
     virtual void UpdateVideoTextures() = 0;                               // 9
     virtual void NotifyVideoPlayersSceneLoad() = 0;                       // 10
-    virtual void VideoPlayersSlot11() = 0;                                // 11
-    virtual void VideoPlayersSlot12() = 0;                                // 12
+    virtual void NotifyVideoPlayersReserved1() = 0;                       // 11
+    virtual void NotifyVideoPlayersReserved2() = 0;                       // 12
     // downloadSource: the download feeding the clip; audioType 0 derives the type from the URL.
     virtual AudioClip* CreateStreamedAudioClip(void* downloadSource, const char* url, bool stream, bool keepFlag,
                                                int32_t audioType) = 0; // 13

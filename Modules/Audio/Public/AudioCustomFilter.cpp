@@ -49,15 +49,8 @@ void Copy(const float* from, float* to, size_t samples)
 }
 } // namespace AudioCustomFilterCpp
 
-List<AudioCustomFilter>& AudioCustomFilter::GetLiveFilters()
-{
-    static List<AudioCustomFilter> s_Filters;
-    return s_Filters;
-}
-
 AudioCustomFilter::AudioCustomFilter(MonoBehaviour& owner) : m_Owner(&owner)
 {
-    GetLiveFilters().PushBack(m_LiveNode);
     Init();
 }
 
@@ -70,6 +63,9 @@ AudioCustomFilter::~AudioCustomFilter()
 void AudioCustomFilter::Init()
 {
     AudioManager* manager = ::GetAudioManager();
+    // A filter made before the manager joins it on its next try for a unit.
+    if (manager != nullptr && !m_LiveNode.IsInList())
+        manager->Register(AudioMemberKind::Filter, m_LiveNode);
     if (manager == nullptr || manager->GetDisableAudio() || manager->GetFMODSystem() == nullptr)
         return;
     if (m_DSP == nullptr)

@@ -6,6 +6,7 @@
 //
 // Threads: construction, Init, GetOrCreateDSP, Cleanup and destruction on the main thread; the read
 // callback on the kit's mixing thread, which touches nothing of the engine but through the record.
+#include "Modules/Audio/Public/AudioManager.h"
 #include "Runtime/ScriptingTypes/ScriptingTypes.h"
 #include "Runtime/Utilities/LinkedList.h"
 #include "Runtime/Utilities/dynamic_array.h"
@@ -32,7 +33,7 @@ struct CustomFilterUserData
     Mutex* mutex = nullptr;
 };
 
-class AudioCustomFilter
+class AudioCustomFilter : public AudioMember
 {
 public:
     explicit AudioCustomFilter(MonoBehaviour& owner);
@@ -60,8 +61,6 @@ public:
     AudioListener* GetListener() const { return m_Listener; }
     void SetListener(AudioListener* listener) { m_Listener = listener; }
 
-    // Every filter alive, in creation order (the manager saves and restores their bypass flags).
-    static List<AudioCustomFilter>& GetLiveFilters();
 
     AudioKit::DSP* m_DSP = nullptr;
     bool m_SavedBypassState = false;
@@ -76,7 +75,8 @@ private:
     AudioListener* m_Listener = nullptr;
     // The manager's shared arrays, taken with the unit (the manager outlives every unit).
     ScriptSampleBuffers* m_SampleBuffers = nullptr;
-    ListNode<AudioCustomFilter> m_LiveNode{this};
+    // In the manager's filters while one exists (it saves and restores their bypass flags).
+    AudioMember::Handle m_LiveNode{this};
 };
 
 // The custom filters of the game object's script components, in component order, made on demand

@@ -261,8 +261,8 @@ AudioKit::DSP* AudioEffectInternal::CreateDSP(AudioKit::System& system, void* ef
     if (spatializerData != nullptr)
         *spatializerData = state->spatializerData;
     if (!AudioEffectInternalCpp::IsSpatializer(*state) && (GetFlags() & AudioPluginEffectDefinition::kFlagListenerData) != 0)
-        if (AudioManager* manager = GetAudioManager())
+        if (const SpatializerListenerData* listenerData = GetManagerSpatializerListenerData())
             // Effects only read the listener data; the record's field is the plug-in interface's.
-            state->spatializerData = const_cast<SpatializerListenerData*>(&manager->GetSpatializerListenerData());
+            state->spatializerData = const_cast<SpatializerListenerData*>(listenerData);
     return dsp;
 }

@@ -118,7 +118,7 @@ void AudioListener::AddToManager()
         return;
     if (Transform* transform = GetGameObjectPtr() != nullptr ? GetGameObject().QueryTransform() : nullptr)
         m_Position = transform->GetPosition();
-    manager->GetListeners().PushFront(m_ListenerNode);
+    manager->Register(AudioMemberKind::Listener, m_ListenerNode, true);
     UpdateAttributes();
     ApplyFilters();
 }
@@ -141,7 +141,9 @@ void AudioListener::UpdateAttributes()
     m_Velocity = (position - m_Position) * (time != nullptr ? time->GetInvDeltaTime() : 0.0f);
     const Vector3f up = UnitOrZero(transform->TransformDirection(Vector3f(0, 1, 0)));
     const Vector3f forward = UnitOrZero(transform->TransformDirection(Vector3f(0, 0, 1)));
-    manager->SetListenerAttributes(position, m_Velocity, up, forward);
+    const AudioListener* active = GetActiveListener(*manager);
+    manager->SetListenerAttributes(position, m_Velocity, up, forward,
+                                   active != nullptr ? active->GetStoredMatrix().m_Data : nullptr);
     m_Position = position;
 }
 
@@ -155,4 +157,10 @@ void AudioListener::SetPause(bool pause)
 {
     if (AudioManager* manager = GetAudioManager())
         manager->SetListenerPause(pause);
+}
+
+AudioListener* GetActiveListener(const AudioManager& manager)
+{
+    const ListNode<AudioMember>* first = manager.GetMembers(AudioMemberKind::Listener).Front();
+    return first != nullptr ? static_cast<AudioListener*>(first->GetData()) : nullptr;
 }

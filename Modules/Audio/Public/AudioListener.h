@@ -6,6 +6,7 @@
 // the manager's listener pause. No stored fields of its own.
 //
 // Threads: main thread.
+#include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Audio/Public/AudioBehaviour.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Vector3f.h"
@@ -13,7 +14,7 @@
 
 #include <cstdint>
 
-class AudioListener final : public AudioBehaviour
+class AudioListener final : public AudioBehaviour, public AudioMember
 {
     QUARN_DECLARE_OBJECT(AudioListener, AudioBehaviour)
 public:
@@ -44,7 +45,9 @@ public:
     const Vector3f& GetStoredVelocity() const { return m_Velocity; }
     const Matrix4x4f& GetStoredMatrix() const { return m_Matrix; }
     int32_t GetVelocityUpdateMode() const { return m_VelocityUpdateMode; }
-    ListNode<AudioListener>& GetListenerNode() { return m_ListenerNode; }
+    AudioMember::Handle& GetListenerNode() { return m_ListenerNode; }
+    void OnAudioUpdate() override { Update(); }
+    void OnAudioFixedUpdate() override { FixedUpdate(); }
 
     // The manager's listener pause.
     static bool GetPause();
@@ -58,5 +61,8 @@ private:
     Vector3f m_Velocity = Vector3f(0, 0, 0);
     int32_t m_VelocityUpdateMode = 0;
     Matrix4x4f m_Matrix;
-    ListNode<AudioListener> m_ListenerNode{this};
+    AudioMember::Handle m_ListenerNode{this};
 };
+
+// The active listener: the first of the manager's listeners; null when there is none.
+AudioListener* GetActiveListener(const AudioManager& manager);

@@ -1,19 +1,9 @@
 #include "Modules/Audio/Public/AudioManager.h"
 
 #include "Modules/Audio/Public/AudioEffectInternal.h"
-#include "Modules/Audio/Public/mixer/AudioMixer.h"
-#include "Modules/Audio/Public/mixer/AudioMixerGlue.h"
-#include "Runtime/Input/TimeManager.h"
 
 #include "Modules/Audio/Generated/AudioScriptingClasses.h"
-#include "Modules/Audio/Public/AudioClip.h"
 #include "Modules/Audio/Public/AudioKitCheck.h"
-#include "Modules/Audio/Public/AudioListener.h"
-#include "Modules/Audio/Public/AudioPlayables.h"
-#include "Modules/Audio/Public/AudioSampleProviderChannel.h"
-#include "Modules/Audio/Public/AudioSource.h"
-#include "Modules/Audio/Public/ScriptSampleBuffers.h"
-#include "Modules/Audio/Public/sound/SoundManager.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -58,6 +48,11 @@ template <class T, class Visit> void ForEach(List<T>& list, Visit visit)
         visit(*node->GetData());
         node = next;
     }
+}
+
+void VisitMembers(AudioManager& manager, AudioMemberKind kind, void (AudioMember::*hook)())
+{
+    ForEach(manager.GetMembers(kind), [hook](AudioMember& member) { (member.*hook)(); });
 }
 
 int32_t ClampNonPositiveToZero(int32_t value, int32_t maximum)
@@ -137,7 +132,7 @@ AudioManager::AudioManager(MemLabelId label, ObjectCreationMode mode) : GlobalGa
     SetDefaults();
     m_RigidbodyType = GetTypeManager().FindTypeByName("Rigidbody");
     AudioManagerCpp::s_Instance = this;
-    GetGlobalCallbacks().didInitializeScripting.Register(&AudioManager::OnScriptingInitialized);
+    InstallAudioModuleParts(*this);
 }
 
 AudioManager::~AudioManager()
@@ -340,7 +335,7 @@ bool AudioManager::StartAudioSystem(int32_t outputType)
     m_PausedTicks = 0;
     m_PauseStartTick = 0;
     m_PauseStarted = m_IsListenerPaused || m_IsApplicationPaused;
-    m_SoundManager = NewWithLabel<SoundManager>(kMemAudio, kSourceFile, 850);
+    RunKitStage(AudioKitStage::Started);
     return true;
 }
 
@@ -533,28 +528,11 @@ void AudioManager::ShutdownAudioSystem()
         hook->OnKitShutdown();
     if (m_IsRecording)
         StopRecording();
-    SaveAndReleaseCustomFilters();
-    // Mixers release their runtimes (made again on demand), sources their channels and groups,
-    // playable outputs their playables' groups, sample-provider channels their kit units; this build
-    // has no zones.
-    for (ListNode<AudioMixer>* node = m_Mixers.Front(); node != nullptr; node = m_Mixers.Next(*node))
-        node->GetData()->ReleaseRuntime();
-    dynamic_array<Object*> sources(kMemTempAlloc);
-    FindObjectsOfType(AudioSource::GetTypeStatic(), sources);
-    for (Object* source : sources)
-        static_cast<AudioSource*>(source)->ReleaseResources();
-    for (ListNode<AudioPlayableOutput>* node = m_PlayableOutputs.Front(); node != nullptr;
-         node = m_PlayableOutputs.Next(*node))
-        node->GetData()->ReleaseKitResources();
-    AudioSampleProviderChannel::StopAll();
+    // Script filters, mixers, sources, playable outputs and sample-provider channels release their
+    // kit objects; then clips their sounds and the sound manager goes. This build has no zones.
+    RunKitStage(AudioKitStage::Shutdown);
     ReleaseChannelGroups();
-    dynamic_array<Object*> clips(kMemTempAlloc);
-    FindObjectsOfType(AudioClip::GetTypeStatic(), clips);
-    for (Object* clip : clips)
-        static_cast<AudioClip*>(clip)->UnloadSound();
-    if (m_SoundManager != nullptr)
-        QUARN_DELETE(m_SoundManager, kMemAudio);
-    m_SoundManager = nullptr;
+    RunKitStage(AudioKitStage::Released);
     m_FMODSystem->close();
 }
 
@@ -566,18 +544,7 @@ void AudioManager::ResetAudioSystem(int32_t* previousOutputType)
         QUARN_AUDIO_KIT_CHECK(m_FMODSystem->getOutput(previousOutputType), kSourceFile, 925);
     ShutdownAudioSystem();
     StartAudioSystem(AudioKit::kOutputTypeAutoDetect);
-    dynamic_array<Object*> clips(kMemTempAlloc);
-    FindObjectsOfType(AudioClip::GetTypeStatic(), clips);
-    for (Object* clip : clips)
-        static_cast<AudioClip*>(clip)->AwakeFromLoad(AwakeFromLoadMode::Default);
-    for (ListNode<AudioMixer>* node = m_Mixers.Front(); node != nullptr; node = m_Mixers.Next(*node))
-        node->GetData()->ReleaseRuntime();
-    dynamic_array<Object*> sources(kMemTempAlloc);
-    FindObjectsOfType(AudioSource::GetTypeStatic(), sources);
-    for (Object* source : sources)
-        static_cast<AudioSource*>(source)->AwakeFromLoad(AwakeFromLoadMode::Default);
-    AudioManagerCpp::ForEach(m_Listeners, [](AudioListener& listener) { listener.UpdateAttributes(); });
-    RestoreCustomFilters();
+    RunKitStage(AudioKitStage::Restarted);
     m_ConfigChangedPending = true;
     InvokeConfigurationChanged();
 }
@@ -626,17 +593,12 @@ void AudioManager::PreDestroyCleanup()
         m_FMODSystem->release();
         m_FMODSystem = nullptr;
     }
-    m_Sources.Clear();
-    m_ScheduledSources.Clear();
-    m_Listeners.Clear();
-    m_Mixers.Clear();
-    m_PlayableOutputs.Clear();
+    for (List<AudioMember>& members : m_Members)
+        members.Clear();
     for (AudioEffectInternal* effect : m_EffectDefinitions)
         QUARN_DELETE(effect, kMemAudio);
     m_EffectDefinitions.clear();
-    QUARN_DELETE(m_ScriptSampleBuffers, kMemAudio);
-    m_ScriptSampleBuffers = nullptr;
-    GetGlobalCallbacks().didInitializeScripting.Unregister(&AudioManager::OnScriptingInitialized);
+    RunKitStage(AudioKitStage::Destroying);
     Super::PreDestroyCleanup();
 }
 
@@ -648,18 +610,10 @@ void AudioManager::Update()
         return;
     // Listeners first, so sources measure against this frame's ear.
     StartScheduledSources();
-    AudioManagerCpp::ForEach(m_Listeners, [](AudioListener& listener) { listener.Update(); });
-    AudioManagerCpp::ForEach(m_Sources, [](AudioSource& source) { source.Update(); });
+    AudioManagerCpp::VisitMembers(*this, AudioMemberKind::Listener, &AudioMember::OnAudioUpdate);
+    AudioManagerCpp::VisitMembers(*this, AudioMemberKind::Source, &AudioMember::OnAudioUpdate);
     if (!m_DisableAudio)
-    {
-        const TimeManager* time = GetTimeManagerIfExists();
-        AudioManagerCpp::ForEach(m_Mixers, [time](AudioMixer& mixer) {
-            const float delta = time == nullptr ? 0.0f
-                                : mixer.m_UpdateMode != AudioMixer::kUpdateModeScaledTime ? time->GetUnscaledDeltaTime()
-                                                                                          : time->GetDeltaTime();
-            UpdateMixer(mixer, delta);
-        });
-    }
+        AudioManagerCpp::VisitMembers(*this, AudioMemberKind::Mixer, &AudioMember::OnAudioUpdate);
 
     EffectHostState& host = GetEffectHostState();
     int32_t sampleRate = 0;
@@ -682,8 +636,8 @@ void AudioManager::Update()
 
 void AudioManager::FixedUpdate()
 {
-    AudioManagerCpp::ForEach(m_Listeners, [](AudioListener& listener) { listener.FixedUpdate(); });
-    AudioManagerCpp::ForEach(m_Sources, [](AudioSource& source) { source.FixedUpdate(); });
+    AudioManagerCpp::VisitMembers(*this, AudioMemberKind::Listener, &AudioMember::OnAudioFixedUpdate);
+    AudioManagerCpp::VisitMembers(*this, AudioMemberKind::Source, &AudioMember::OnAudioFixedUpdate);
 }
 
 // ---- pause and DSP time ----
@@ -728,7 +682,7 @@ void AudioManager::UpdatePauseState()
         m_PauseStartTick = 0;
         m_PauseStarted = false;
     }
-    AudioManagerCpp::ForEach(m_Sources, [](AudioSource& source) { source.ApplyPauseState(); });
+    AudioManagerCpp::VisitMembers(*this, AudioMemberKind::Source, &AudioMember::OnAudioPauseChanged);
 }
 
 uint64_t AudioManager::GetDSPClock()
@@ -779,23 +733,10 @@ void AudioManager::StartScheduledSources()
 {
     const uint64_t clock = GetDSPClock();
     const uint32_t rate = static_cast<uint32_t>(std::max(GetOutputSampleRate(), 0));
-    AudioManagerCpp::ForEach(m_ScheduledSources, [&](AudioSource& source) {
-        SoundChannelInstance* channel = source.GetMainChannel().Get();
-        if (channel == nullptr)
-            return;
-        if (const double time = source.GetPendingTime(); time != 0)
-        {
-            const uint64_t start = ScheduledStartTick(time, rate, m_PausedTicks, clock);
-            channel->setDelay(FMOD_DELAYTYPE_DSPCLOCK_START, static_cast<uint32_t>(start >> 32),
-                              static_cast<uint32_t>(start));
-            source.SetHasScheduledStart(true);
-        }
-        if (!source.GetSourceNode().IsInList())
-            m_Sources.PushBack(source.GetSourceNode());
-        source.ApplyPauseState();
-    });
+    AudioManagerCpp::ForEach(GetMembers(AudioMemberKind::ScheduledSource),
+                             [&](AudioMember& source) { source.OnAudioScheduledStart(*this, clock, rate); });
     // A source stopped meanwhile simply drops out.
-    m_ScheduledSources.Clear();
+    GetMembers(AudioMemberKind::ScheduledSource).Clear();
 }
 
 // ---- configuration changes ----
@@ -827,22 +768,43 @@ void AudioManager::InvokeConfigurationChanged()
 // ---- the listener ----
 
 void AudioManager::SetListenerAttributes(const Vector3f& position, const Vector3f& velocity, const Vector3f& up,
-                                         const Vector3f& forward)
+                                         const Vector3f& forward, const float* activeListenerMatrix)
 {
     if (m_FMODSystem == nullptr)
         return;
     const auto kit = [](const Vector3f& v) { return AudioKit::Vector{v.x, v.y, v.z}; };
     const AudioKit::Vector p = kit(position), v = kit(velocity), f = kit(forward), u = kit(up);
     m_FMODSystem->set3DListenerAttributes(0, &p, &v, &f, &u);
-    if (const AudioListener* listener = GetActiveListener())
-        std::memcpy(m_SpatializerListenerData.listenerMatrix, listener->GetStoredMatrix().m_Data,
+    if (activeListenerMatrix != nullptr)
+        std::memcpy(m_SpatializerListenerData.listenerMatrix, activeListenerMatrix,
                     sizeof(m_SpatializerListenerData.listenerMatrix));
 }
 
-AudioListener* AudioManager::GetActiveListener() const
+const SpatializerListenerData* GetManagerSpatializerListenerData()
 {
-    ListNode<AudioListener>* first = m_Listeners.Front();
-    return first != nullptr ? first->GetData() : nullptr;
+    const AudioManager* manager = GetAudioManager();
+    return manager != nullptr ? &manager->GetSpatializerListenerData() : nullptr;
+}
+
+// ---- members and parts ----
+
+void AudioManager::Register(AudioMemberKind kind, AudioMember::Handle& handle, bool inFront)
+{
+    if (inFront)
+        GetMembers(kind).PushFront(handle);
+    else
+        GetMembers(kind).PushBack(handle);
+}
+
+void AudioManager::AddKitCallback(AudioKitStage stage, KitCallback callback)
+{
+    m_KitCallbacks[static_cast<size_t>(stage)].push_back(callback);
+}
+
+void AudioManager::RunKitStage(AudioKitStage stage)
+{
+    for (KitCallback callback : m_KitCallbacks[static_cast<size_t>(stage)])
+        callback(*this);
 }
 
 // ---- velocity update mode ----

@@ -1,12 +1,13 @@
 #pragma once
 // AudioManager (class ID 11): the project's audio settings, a global game manager in slot 3, and the
-// owner of the audio kit's system for the run: its start-up with the normal, safe and no-sound output
-// attempts, the master group's four child groups, the frame and fixed-step updates, pause and DSP time,
-// output devices and configuration-changed resets. Every query answers 0, false or null while there is
-// no kit system. The updates visit the listeners, the active sources and the mixers; this build has no
-// reverb zones. It keeps the registry of the plug-ins' effect definitions and the script filters' state.
+// server of the audio kit's system: its start-up with the normal, safe and no-sound outputs, the
+// master groups, pause and DSP time, output devices, configuration-changed resets, the plug-ins'
+// effect definitions. It knows no component: sources, listeners, mixers, playable outputs and script
+// filters join its tables (AudioMember), and the module's parts (AudioModuleParts.cpp) add what each
+// kit stage runs. Queries answer 0, false or null without a kit system. No reverb zones here.
 // Threads: main thread; the kit calls the memory callbacks from any of its threads, the file
 // callbacks from its stream thread and the master effect on its mixer thread.
+#include "Modules/Audio/Public/AudioEffectHost.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/Serialize/ObjectTransferEntries.h"
 #include "Runtime/Core/Containers/String.h"
@@ -15,43 +16,61 @@
 #include "Runtime/Utilities/dynamic_array.h"
 #include "StandIns/AudioKit/AudioKit.h"
 
-#include <atomic>
 #include <cstdint>
 
 class AudioEffectInternal;
-class AudioListener;
-class AudioMixer;
-class AudioPlayableOutput;
-class AudioSource;
+class AudioManager;
 class GameObject;
 class ScriptSampleBuffers;
+class SoundHandle;
 class SoundManager;
 struct TypeRecord;
 
-// What spatializer effects are handed of the listener (160 bytes): its 4x4 matrix, a second 4x4
-// matrix (both identity until a listener sets them) and further values (zero).
-struct SpatializerListenerData
+// The tables of members the manager serves; a member is in at most one table per handle it holds.
+enum class AudioMemberKind : uint8_t
 {
-    float listenerMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    float secondMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    uint8_t further[32] = {};
+    Listener,        // the first is the active listener
+    Source,          // active sources
+    ScheduledSource, // sources whose queued play the next update starts
+    Mixer,
+    PlayableOutput,
+    Filter, // script filters
+    Count
 };
-static_assert(sizeof(SpatializerListenerData) == 160);
-class SoundHandle;
 
-// The record every internal effect shares: the DSP tick (advanced by the master effect on the mixer
-// thread), the flags (bit 0 set by every frame update, bit 1 while the player is paused), the output
-// rate and the DSP buffer length.
-struct EffectHostState
+// A source, listener, mixer, playable output or script filter as the manager sees it: it joins a
+// table with one of its handles (AudioManager::Register) and the manager calls it back from there.
+// Only the hooks of its tables are called: the frame update and fixed step visit listeners, then
+// sources, then mixers; pause changes visit sources; the update's start visits scheduled sources.
+class AudioMember
 {
-    static constexpr uint32_t kFlagUpdated = 1u << 0;
-    static constexpr uint32_t kFlagPaused = 1u << 1;
-    std::atomic<uint64_t> dspTick{0};
-    std::atomic<uint32_t> flags{0};
-    std::atomic<uint32_t> sampleRate{0};
-    std::atomic<uint32_t> dspBufferLength{0};
+public:
+    // The handle a member holds for each table it can join.
+    using Handle = ListNode<AudioMember>;
+
+    virtual void OnAudioUpdate() {}
+    virtual void OnAudioFixedUpdate() {}
+    virtual void OnAudioPauseChanged() {}
+    // clock: the DSP clock now; the member decides its start tick (AudioManager::ScheduledStartTick).
+    virtual void OnAudioScheduledStart(AudioManager& manager, uint64_t clock, uint32_t outputRate)
+    {
+        (void)manager, (void)clock, (void)outputRate;
+    }
+
+protected:
+    ~AudioMember() = default;
 };
-EffectHostState& GetEffectHostState();
+
+// The stages of the kit system's life at which the module's parts act on all their members.
+enum class AudioKitStage : uint8_t
+{
+    Started,    // the system and its groups are up
+    Shutdown,   // the system goes down: members release their kit objects, the groups still exist
+    Released,   // the groups are released, the system still open
+    Restarted,  // a reset started the system again
+    Destroying, // the manager goes away
+    Count
+};
 
 class AudioManager final : public GlobalGameManager
 {
@@ -166,9 +185,9 @@ public:
     bool IsConfigurationChangePending() const { return m_ConfigChangedPending; }
 
     // Kit listener 0 takes the position, velocity, forward and up vectors; the spatializer data takes
-    // the active listener's matrix.
+    // the active listener's matrix (16 floats) when there is one.
     void SetListenerAttributes(const Vector3f& position, const Vector3f& velocity, const Vector3f& up,
-                               const Vector3f& forward);
+                               const Vector3f& forward, const float* activeListenerMatrix);
     const SpatializerListenerData& GetSpatializerListenerData() const { return m_SpatializerListenerData; }
 
     // 1 when the object or an ancestor has a 3D rigid body, else 2 (always 2 while no 3D physics
@@ -178,20 +197,17 @@ public:
     // all registered by then); null without the module's classes.
     const TypeRecord* GetRigidbodyType() const { return m_RigidbodyType; }
 
-    // --- sources and listeners (they link and unlink themselves) ---
-    // Active sources: their Update and FixedUpdate run every frame and fixed step.
-    List<AudioSource>& GetSources() { return m_Sources; }
-    // Sources whose queued play the next update starts.
-    List<AudioSource>& GetScheduledSources() { return m_ScheduledSources; }
-    // The first entry is the active listener.
-    List<AudioListener>& GetListeners() { return m_Listeners; }
-    AudioListener* GetActiveListener() const;
+    // --- members and the module's parts ---
+    // A member joins a table with one of its handles (at the back, or in front); a handle already in
+    // a table moves. It leaves with Unregister or when the handle is destroyed.
+    void Register(AudioMemberKind kind, AudioMember::Handle& handle, bool inFront = false);
+    static void Unregister(AudioMember::Handle& handle) { handle.RemoveFromList(); }
+    List<AudioMember>& GetMembers(AudioMemberKind kind) { return m_Members[static_cast<size_t>(kind)]; }
+    const List<AudioMember>& GetMembers(AudioMemberKind kind) const { return m_Members[static_cast<size_t>(kind)]; }
+    // A part's callback for a stage of the kit system; callbacks of a stage run in the order added.
+    using KitCallback = void (*)(AudioManager& manager);
+    void AddKitCallback(AudioKitStage stage, KitCallback callback);
 
-    // --- mixers and effect definitions ---
-    // Mixers join when they awake; the frame update moves each (unscaled time for those that ask).
-    List<AudioMixer>& GetMixers() { return m_Mixers; }
-    // Audio playable outputs join when they are made; the kit shutdown releases their playables' groups.
-    List<AudioPlayableOutput>& GetPlayableOutputs() { return m_PlayableOutputs; }
     // The registered plug-ins' definitions whose flags meet the mask, in registry order, after the
     // registry is refreshed (first definition of a name wins; a plug-in gone loses its entries).
     // Empty while audio is disabled or there is no kit system.
@@ -202,7 +218,7 @@ public:
     // Any registered definition of that exact name (the mixers' plug-in effects), after a refresh.
     AudioEffectInternal* FindEffectDefinition(const char* name);
 
-    // --- sounds (through the sound manager) ---
+    // --- sounds (through the sound manager, which the sounds' part makes and frees) ---
     // The kit's mode bits for a resource's sound of that kit sound type.
     static uint32_t ResourceSoundMode(int32_t soundType, bool streamed, bool compressed);
     static constexpr uint32_t kMovieSoundMode = 0x20004D1;
@@ -210,6 +226,7 @@ public:
                                          int32_t channels, bool streamed, bool compressed, Object* owner);
     SoundHandle* CreateMovieSound(Object& movie);
     SoundManager* GetSoundManager() const { return m_SoundManager; }
+    void SetSoundManager(SoundManager* sounds) { m_SoundManager = sounds; }
 
     // --- the kit's objects ---
     AudioKit::System* GetFMODSystem() const { return m_FMODSystem; }
@@ -257,17 +274,12 @@ public:
     bool GetVirtualizeEffects() const { return m_VirtualizeEffects; }
     void SetVirtualizeEffects(bool value) { m_VirtualizeEffects = value; }
 
-    // --- script filters (AudioManagerFilters.cpp) ---
-    // The script arrays the kit's callbacks share, made on first use.
+    // --- script filters ---
+    // The script arrays the kit's callbacks share, made on first use (by the filters' part, which
+    // also frees them).
+    ScriptSampleBuffers* GetScriptSampleBuffersIfExists() const { return m_ScriptSampleBuffers; }
     ScriptSampleBuffers& GetScriptSampleBuffers();
-    // The shutdown's step: every script filter's bypass flag saved, then its unit released (the
-    // kit's close takes every unit with it).
-    void SaveAndReleaseCustomFilters();
-    // The reset's step: every script filter's unit made again with its saved bypass flag, and the
-    // script arrays sized for the new kit system.
-    void RestoreCustomFilters();
-    // Rebuilds the script arrays of the manager in slot 3 (the handler of the scripting start-up).
-    static void OnScriptingInitialized();
+    void SetScriptSampleBuffers(ScriptSampleBuffers* buffers) { m_ScriptSampleBuffers = buffers; }
 
 protected:
     ~AudioManager() override;
@@ -278,6 +290,7 @@ private:
     void ApplyDeferredDeviceChange();
     void ReleaseChannelGroups();
     bool ConfigurationDiffers() const;
+    void RunKitStage(AudioKitStage stage);
 
     // Settings.
     float m_Volume;
@@ -315,12 +328,9 @@ private:
     AudioConfig m_ActiveAudioConfig;
     core::string m_LastErrorString;
     int32_t m_LastErrorCode = 0;
-    List<AudioSource> m_Sources;
-    List<AudioMixer> m_Mixers;
-    List<AudioPlayableOutput> m_PlayableOutputs;
+    List<AudioMember> m_Members[static_cast<size_t>(AudioMemberKind::Count)];
+    dynamic_array<KitCallback> m_KitCallbacks[static_cast<size_t>(AudioKitStage::Count)];
     dynamic_array<AudioEffectInternal*> m_EffectDefinitions{kMemAudio};
-    List<AudioSource> m_ScheduledSources;
-    List<AudioListener> m_Listeners;
     uint64_t m_PausedTicks = 0;
     uint64_t m_PauseStartTick = 0;
     bool m_PauseStarted = false;
@@ -343,3 +353,7 @@ private:
 
 // The manager in slot 3; null when there is none.
 AudioManager* GetAudioManager();
+
+// Adds the module's parts' callbacks to a new manager: defined by the module's assembly
+// (AudioModule.cpp), which knows the parts; the manager knows only the stages.
+void InstallAudioModuleParts(AudioManager& manager);

@@ -87,7 +87,7 @@ bool WalkAudioPlayables(const AudioPlayableVisitor& visitor, const AudioPlayable
 AudioPlayableOutput::AudioPlayableOutput(PlayableGraph& graph) : PlayableOutput(graph, kPlayableOutputAudio)
 {
     if (AudioManager* manager = GetAudioManager())
-        manager->GetPlayableOutputs().PushBack(m_ManagerNode);
+        manager->Register(AudioMemberKind::PlayableOutput, m_ManagerNode);
 }
 
 AudioPlayableOutput::~AudioPlayableOutput()

@@ -5,6 +5,7 @@
 // playables themselves (their evaluation into channel groups) derive from AudioPlayable.
 //
 // Threads: main thread.
+#include "Modules/Audio/Public/AudioManager.h"
 #include "Runtime/Director/Core/Playable.h"
 #include "Runtime/Director/Core/PlayableOutput.h"
 #include "Runtime/Utilities/LinkedList.h"
@@ -53,7 +54,7 @@ struct AudioPlayableVisitor
 // answer is the root's post-visit answer (true without one).
 bool WalkAudioPlayables(const AudioPlayableVisitor& visitor, const AudioPlayableVisit& root);
 
-class AudioPlayableOutput final : public PlayableOutput
+class AudioPlayableOutput final : public PlayableOutput, public AudioMember
 {
 public:
     explicit AudioPlayableOutput(PlayableGraph& graph);
@@ -77,11 +78,11 @@ public:
     void SetEvaluateOnSeek(bool value) { m_EvaluateOnSeek = value ? 1 : 0; }
     bool GetEvaluateOnSeek() const { return m_EvaluateOnSeek != 0; }
 
-    ListNode<AudioPlayableOutput>& GetManagerNode() { return m_ManagerNode; }
+    AudioMember::Handle& GetManagerNode() { return m_ManagerNode; }
 
 private:
     int32_t m_Target = 0;
     uint8_t m_RebuildRequired = 1;
     uint8_t m_EvaluateOnSeek = 0;
-    ListNode<AudioPlayableOutput> m_ManagerNode{this};
+    AudioMember::Handle m_ManagerNode{this};
 };

@@ -4,7 +4,7 @@
 // receives, and the registry of loaded plug-ins that offer definitions.
 // Threads: the registry on the main thread; the callbacks on the kit's mixer thread (process) and
 // the main thread (the rest).
-#include "Modules/Audio/Public/AudioManager.h"
+#include "Modules/Audio/Public/AudioEffectHost.h"
 
 #include <cstddef>
 #include <cstdint>

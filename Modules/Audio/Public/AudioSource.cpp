@@ -431,46 +431,10 @@ void AudioSource::AwakeFromLoad(AwakeFromLoadMode mode)
         ApplySettings();
     }
     else if (AudioManager* manager = GetAudioManager(); transform != nullptr && manager != nullptr &&
-                                                        manager->GetActiveListener() != nullptr)
+                                                        GetActiveListener(*manager) != nullptr)
         UpdateParameterCache();
     Super::AwakeFromLoad(mode);
     m_EffectChainDirty = true;
-}
-
-// ---- lifetime in the manager ----
-
-void AudioSource::AddToManager()
-{
-    AudioManager* manager = GetAudioManager();
-    if (m_PlayOnAwake && ::IsPlaying() && manager != nullptr)
-    {
-        if (!manager->GetListeners().IsEmpty())
-        {
-            m_DeferredPlayOnAwake = false;
-            Play(0.0);
-        }
-        else
-        {
-            // Without a listener the play waits for the first update, which runs after listeners.
-            m_DeferredPlayOnAwake = true;
-            if (AudioClip* clip = GetClip())
-                clip->LoadAudioData();
-            manager->GetSources().PushBack(m_SourceNode);
-        }
-    }
-    ReattachAdoptedChannels();
-}
-
-void AudioSource::RemoveFromManager()
-{
-    ReleaseResources();
-    LeaveManagerLists();
-}
-
-void AudioSource::LeaveManagerLists()
-{
-    m_ScheduledNode.RemoveFromList();
-    m_SourceNode.RemoveFromList();
 }
 
 void AudioSource::ReleaseResources()
@@ -934,7 +898,7 @@ void AudioSource::Play(double t)
     if (m_StartSample != 0)
         channel->SetPositionPCM(m_StartSample);
     m_PendingTime = t;
-    manager->GetScheduledSources().PushFront(m_ScheduledNode);
+    manager->Register(AudioMemberKind::ScheduledSource, m_ScheduledNode, true);
     if (AudioMixerGroup* group = PPtr<AudioMixerGroup>(m_OutputAudioMixerGroup.instanceID).Resolve())
         if (AudioMixer* mixer = group->m_AudioMixer.Resolve())
             WakeMixerChain(*mixer);
@@ -978,7 +942,7 @@ void AudioSource::PlayCustomFilter(AudioManager& manager, double t)
     }
     m_UserPaused = false;
     m_PendingTime = t;
-    manager.GetScheduledSources().PushFront(m_ScheduledNode);
+    manager.Register(AudioMemberKind::ScheduledSource, m_ScheduledNode, true);
 }
 
 void AudioSource::SetCustomFilterLink(AudioCustomFilter* filter)
@@ -1035,7 +999,7 @@ void AudioSource::PlayOneShot(AudioClip& clip, float volumeScale)
         SetEffectsActive(true);
     }
     if (!m_SourceNode.IsInList())
-        manager->GetSources().PushBack(m_SourceNode);
+        manager->Register(AudioMemberKind::Source, m_SourceNode);
     m_UserPaused = false;
     ApplyPauseState();
 }
@@ -1164,7 +1128,7 @@ void AudioSource::AdoptChannel(const SoundChannel& channel)
         SetEffectsActive(true);
     }
     if (!m_SourceNode.IsInList())
-        manager->GetSources().PushBack(m_SourceNode);
+        manager->Register(AudioMemberKind::Source, m_SourceNode);
     m_AdoptedChannels.push_back(channel);
 }
 
@@ -1194,7 +1158,7 @@ void AudioSource::ReattachAdoptedChannels()
     }
     ApplySettings();
     if (AudioManager* manager = GetAudioManager(); manager != nullptr && !m_SourceNode.IsInList())
-        manager->GetSources().PushBack(m_SourceNode);
+        manager->Register(AudioMemberKind::Source, m_SourceNode);
 }
 
 void AudioSource::StopAdoptedChannels()
@@ -1313,7 +1277,7 @@ void AudioSource::UpdateParameterCache()
         m_Cache.velocity = (position - m_Cache.position) * (time != nullptr ? time->GetInvDeltaTime() : 0.0f);
     }
     m_Cache.position = position;
-    const AudioListener* listener = manager != nullptr ? manager->GetActiveListener() : nullptr;
+    const AudioListener* listener = manager != nullptr ? GetActiveListener(*manager) : nullptr;
     if (listener != nullptr)
     {
         m_Cache.relativePosition = position - listener->GetStoredPosition();

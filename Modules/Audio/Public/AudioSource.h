@@ -1,12 +1,12 @@
 #pragma once
-// AudioSource (class ID 82): plays clips at its game object on one main channel (Play), one-shot
-// channels (PlayOneShot) and channels other modules hand it (AdoptChannel). Every channel plays into
-// the dry group "ASrcDryGroup", which feeds the wet group "ASrcWetGroup", which feeds one of the audio
-// manager's four listener groups (an output mixer group routes as none: this build has no mixers). A
-// play is queued paused; the manager's next update starts it, at once, after a delay or at a DSP time.
-// Each update measures the source against the active listener (distance attenuation by rolloff, the
-// spatial blend, spread and reverb send curves, doppler) once and writes the result into every live
-// channel. The wet group carries the game object's script filters (ApplyFilters). Main thread.
+// AudioSource (class ID 82), one of the audio manager's members: plays clips at its game object on a
+// main channel (Play), one-shot channels (PlayOneShot) and channels other modules hand it
+// (AdoptChannel), into the dry group "ASrcDryGroup", then the wet group "ASrcWetGroup" (which carries
+// the game object's script filters), then its output mixer group or one of the manager's four
+// listener groups. A play is queued paused; the manager's next update starts it, at once, after a
+// delay or at a DSP time. Each update measures the source against the active listener (rolloff,
+// spatial blend, spread, reverb send, doppler) once for every live channel. Main thread.
+#include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Audio/Public/AudioBehaviour.h"
 #include "Modules/Audio/Public/sound/SoundChannel.h"
 #include "Runtime/BaseClasses/PPtr.h"
@@ -25,8 +25,8 @@ class AudioCustomFilter;
 class AudioManager;
 class SafeBinaryRead;
 
-// A source's reference to its output mixer group, stored as "PPtr<AudioMixerGroup>" by instance ID:
-// the mixer group class is not part of this build, so the reference is never resolved to a class.
+// A source's reference to its output mixer group, stored as "PPtr<AudioMixerGroup>" by instance ID and
+// resolved when the source routes its output.
 struct AudioMixerGroupReference
 {
     int32_t instanceID = 0;
@@ -46,7 +46,7 @@ enum class AudioVelocityUpdateMode : int32_t
     Dynamic = 2,
 };
 
-class AudioSource final : public AudioBehaviour
+class AudioSource final : public AudioBehaviour, public AudioMember
 {
     QUARN_DECLARE_OBJECT(AudioSource, AudioBehaviour)
     // Version 4, after the behaviour's fields: "OutputAudioMixerGroup", "m_audioClip",
@@ -173,8 +173,14 @@ public:
     double GetPendingTime() const { return m_PendingTime; }
     void SetHasScheduledStart(bool scheduled) { m_HasScheduledStartTime = scheduled; }
     SoundChannel& GetMainChannel() { return m_Channel; }
-    ListNode<AudioSource>& GetSourceNode() { return m_SourceNode; }
-    ListNode<AudioSource>& GetScheduledNode() { return m_ScheduledNode; }
+    AudioMember::Handle& GetSourceNode() { return m_SourceNode; }
+    AudioMember::Handle& GetScheduledNode() { return m_ScheduledNode; }
+    // The manager's hooks.
+    void OnAudioUpdate() override { Update(); }
+    void OnAudioFixedUpdate() override { FixedUpdate(); }
+    void OnAudioPauseChanged() override { ApplyPauseState(); }
+    // Sets the queued play's start tick on the main channel and joins the active sources.
+    void OnAudioScheduledStart(AudioManager& manager, uint64_t clock, uint32_t outputRate) override;
 
     // --- position and pitch ---
     float GetTime() const;
@@ -350,8 +356,8 @@ private:
     AudioKit::ChannelGroup* m_dryGroup = nullptr;
     AudioKit::ChannelGroup* m_wetGroup = nullptr;
     bool m_EffectChainDirty = true;
-    ListNode<AudioSource> m_ScheduledNode{this};
-    ListNode<AudioSource> m_SourceNode{this};
+    AudioMember::Handle m_ScheduledNode{this};
+    AudioMember::Handle m_SourceNode{this};
     double m_PendingTime = 0.0;
     bool m_DeferredPlayOnAwake = false;
     bool m_HasScheduledStartTime = false;

@@ -2,6 +2,7 @@
 
 #include "Modules/Audio/Public/AudioKitCheck.h"
 #include "Modules/Audio/Public/AudioManager.h"
+#include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Scripting/Backend/ScriptingArray.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "StandIns/ScriptRuntime/Array.h"
@@ -87,4 +88,11 @@ void ScriptSampleBuffers::RestoreFilterBuffer()
 void ScriptSampleBuffers::RestoreClipBuffer()
 {
     GetClipBuffer(m_ClipBufferLength);
+}
+
+ScriptSampleBuffers& AudioManager::GetScriptSampleBuffers()
+{
+    if (GetScriptSampleBuffersIfExists() == nullptr)
+        SetScriptSampleBuffers(QUARN_NEW(ScriptSampleBuffers, kMemAudio));
+    return *GetScriptSampleBuffersIfExists();
 }

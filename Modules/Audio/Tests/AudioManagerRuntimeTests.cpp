@@ -348,10 +348,10 @@ TEST_F(AudioManagerTest, VelocityUpdateModeIsDynamicWhileNoRigidBodyClassExists)
 TEST_F(AudioManagerTest, ListenerAttributesReachKitListenerZeroInItsOrder)
 {
     AudioManager& manager = MakeManager();
-    manager.SetListenerAttributes(Vector3f(1, 2, 3), Vector3f(4, 5, 6), Vector3f(0, 1, 0), Vector3f(0, 0, 1));
+    manager.SetListenerAttributes(Vector3f(1, 2, 3), Vector3f(4, 5, 6), Vector3f(0, 1, 0), Vector3f(0, 0, 1), nullptr);
     manager.AwakeFromLoad(AwakeFromLoadMode::Default);
     ASSERT_NE(manager.GetFMODSystem(), nullptr);
-    manager.SetListenerAttributes(Vector3f(1, 2, 3), Vector3f(4, 5, 6), Vector3f(0, 1, 0), Vector3f(0, 0, 1));
+    manager.SetListenerAttributes(Vector3f(1, 2, 3), Vector3f(4, 5, 6), Vector3f(0, 1, 0), Vector3f(0, 0, 1), nullptr);
     AudioKit::Vector position, velocity, forward, up;
     manager.GetFMODSystem()->get3DListenerAttributes(0, &position, &velocity, &forward, &up);
     EXPECT_EQ(position.z, 3.0f);

@@ -45,8 +45,8 @@ public:
     void QuitFinish(bool released) override { m_Calls.push_back(m_Name + (released ? " finish released" : " finish")); }
     void OnSceneLoad() override { m_Calls.push_back(m_Name + " scene"); }
     void UpdateVideoTexture() override { m_Calls.push_back(m_Name + " texture"); }
-    void Operation11() override { m_Calls.push_back(m_Name + " 11"); }
-    void Operation12() override { m_Calls.push_back(m_Name + " 12"); }
+    void OnReservedNotice1() override { m_Calls.push_back(m_Name + " 11"); }
+    void OnReservedNotice2() override { m_Calls.push_back(m_Name + " 12"); }
 
 private:
     std::string m_Name;
@@ -177,8 +177,8 @@ TEST_F(AudioModuleTest, VideoPlayersHearQuitSceneLoadAndTexturesInListOrder)
     Audio().NotifyVideoPlayersQuit();
     Audio().UpdateVideoTextures();
     Audio().NotifyVideoPlayersSceneLoad();
-    Audio().VideoPlayersSlot11();
-    Audio().VideoPlayersSlot12();
+    Audio().NotifyVideoPlayersReserved1();
+    Audio().NotifyVideoPlayersReserved2();
     GetVideoPlayers().clear();
     const std::vector<std::string> expected = {
         "a stop", "a release", "a finish", "b stop", "b release", "b finish released",

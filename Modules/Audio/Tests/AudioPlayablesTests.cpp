@@ -127,14 +127,14 @@ TEST_F(AudioPlayablesTest, TheKitShutdownReleasesOwnedGroupsLetsBorrowedOnesGoAn
     AudioPlayableOutput* played = AudioPlayableOutput::Create(*m_Graph);
     AudioPlayableOutput* empty = AudioPlayableOutput::Create(*m_Graph);
     ASSERT_TRUE(played->SetSourcePlayable(owner));
-    EXPECT_EQ(manager.GetPlayableOutputs().Count(), 2u);
+    EXPECT_EQ(manager.GetMembers(AudioMemberKind::PlayableOutput).Count(), 2u);
     played->ClearRebuildRequired();
     empty->ClearRebuildRequired();
     played->SetEvaluateOnSeek(true);
     EXPECT_TRUE(played->GetEvaluateOnSeek());
 
     // The borrowed group is still alive after the shutdown's walk: release it before the kit closes.
-    manager.GetPlayableOutputs().Front()->GetData()->ReleaseKitResources();
+    static_cast<AudioPlayableOutput*>(manager.GetMembers(AudioMemberKind::PlayableOutput).Front()->GetData())->ReleaseKitResources();
     EXPECT_EQ(owner->m_ChannelGroup, nullptr);
     EXPECT_FALSE(owner->m_OwnsChannelGroup);
     EXPECT_EQ(borrower->m_ChannelGroup, nullptr) << "only the pointer is cleared";

@@ -937,13 +937,13 @@ TEST_F(AudioSourceTest, EachUpdateWritesVolumePanMuteAndPriorityIntoEveryChannel
 TEST_F(AudioSourceTest, TheLastEnabledListenerIsActiveAndTheKitHearsEachUpdate)
 {
     AudioListener& first = MakeListener(Vector3f(1, 0, 0));
-    EXPECT_EQ(m_Manager->GetActiveListener(), &first);
+    EXPECT_EQ(GetActiveListener(*m_Manager), &first);
     AudioListener& second = MakeListener(Vector3f(0, 2, 0));
-    EXPECT_EQ(m_Manager->GetActiveListener(), &second);
+    EXPECT_EQ(GetActiveListener(*m_Manager), &second);
     second.SetEnabled(false);
-    EXPECT_EQ(m_Manager->GetActiveListener(), &first) << "disabling hands the role back";
+    EXPECT_EQ(GetActiveListener(*m_Manager), &first) << "disabling hands the role back";
     second.SetEnabled(true);
-    EXPECT_EQ(m_Manager->GetActiveListener(), &second);
+    EXPECT_EQ(GetActiveListener(*m_Manager), &second);
     // Every listener hands its values to the kit's one listener, the last one updated winning.
     first.SetEnabled(false);
 

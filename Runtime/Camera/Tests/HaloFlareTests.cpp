@@ -5,8 +5,11 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/BaseClasses/Transform/RectTransform.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/BaseClasses/Transform/TransformHierarchy.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Flare.h"
 #include "Runtime/Camera/FlareManager.h"
 #include "Runtime/Camera/HaloManager.h"
 #include "Runtime/Camera/Light.h"
@@ -427,4 +430,52 @@ TEST_F(HaloFlareTest, ADirectionalFlareIsSeenWhenTheCameraLooksAgainstItsDirecti
     EXPECT_FLOAT_EQ((*manager.GetFades(camera))[seen], 1.0f) << "wherever the light stands, no depth test";
     EXPECT_FLOAT_EQ((*manager.GetFades(camera))[offView], 0.0f);
     EXPECT_NEAR(manager.GetEntries()[seen].worldPoint.z, -1.0f, 1e-5f);
+}
+
+// Both managers follow a light's Transform through a replacement: the entry takes the new Transform,
+// and the interest in the entry's system moves from the old slot's Transform to the new one's.
+TEST_F(HaloFlareTest, ALightsHaloAndFlareFollowItsReplacedTransformWithTheirSystemsInterest)
+{
+    Light& light = MakeLight(Vector3f(0.0f, 0.0f, 4.0f));
+    Flare* flare = Object::Produce<Flare>();
+    m_Objects.push_back(flare);
+    light.SetDrawHalo(true);
+    light.SetFlare(flare);
+    ASSERT_NE(light.GetHaloHandle(), 0);
+    ASSERT_NE(light.GetFlareHandle(), -1);
+    HaloManager& halos = GetHaloManager();
+    FlareManager& flares = GetFlareManager();
+    auto haloEntry = [&]() -> const HaloEntry& {
+        return *std::find_if(halos.GetEntries().begin(), halos.GetEntries().end(),
+                             [&](const HaloEntry& e) { return e.handle == light.GetHaloHandle(); });
+    };
+    const FlareEntry& flareEntry = flares.GetEntries()[light.GetFlareHandle()];
+    const TransformHierarchySystemHandle haloSystem = halos.GetTransformSystem(kLightHaloSystem);
+    const TransformHierarchySystemHandle flareSystem = flares.GetTransformSystem(1);
+    ASSERT_GE(haloSystem, 0);
+    ASSERT_GE(flareSystem, 0);
+    EXPECT_NE(haloSystem, flareSystem) << "each manager registers systems of its own";
+    EXPECT_EQ(halos.GetTransformSystem(kTransformReplacementSystemCount), -1);
+    TransformHierarchyChangeDispatch& dispatch = *GetTransformHierarchyChangeDispatch();
+    auto interested = [&](Transform& transform, TransformHierarchySystemHandle system) {
+        const TransformAccess access = transform.GetTransformAccess();
+        return dispatch.IsSystemInterested(*access.hierarchy, access.index, system);
+    };
+    Transform& old = *light.GetGameObject().QueryTransform();
+    EXPECT_EQ(haloEntry().transform, &old);
+    EXPECT_EQ(flareEntry.transform, &old);
+    EXPECT_TRUE(interested(old, haloSystem));
+    EXPECT_TRUE(interested(old, flareSystem));
+
+    RectTransform* rect = Object::Produce<RectTransform>();
+    light.GetGameObject().ReplaceTransform(rect);
+    EXPECT_EQ(haloEntry().transform, rect);
+    EXPECT_EQ(flares.GetEntries()[light.GetFlareHandle()].transform, rect);
+    EXPECT_TRUE(interested(*rect, haloSystem));
+    EXPECT_TRUE(interested(*rect, flareSystem));
+
+    light.SetDrawHalo(false);
+    light.SetFlare(nullptr);
+    EXPECT_FALSE(interested(*rect, haloSystem)) << "a removed entry leaves no interest behind";
+    EXPECT_FALSE(interested(*rect, flareSystem));
 }

@@ -35,8 +35,8 @@ public:
     void QuitFinish(bool released) override { calls.push_back(released ? "finish released" : "finish"); }
     void OnSceneLoad() override {}
     void UpdateVideoTexture() override {}
-    void Operation11() override {}
-    void Operation12() override {}
+    void OnReservedNotice1() override {}
+    void OnReservedNotice2() override {}
     std::vector<std::string> calls;
 };
 } // namespace PlayerCleanupTestsLocal

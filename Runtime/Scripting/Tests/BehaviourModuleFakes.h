@@ -74,8 +74,8 @@ public:
     void NotifyVideoPlayersQuit() override {}
     void UpdateVideoTextures() override {}
     void NotifyVideoPlayersSceneLoad() override {}
-    void VideoPlayersSlot11() override {}
-    void VideoPlayersSlot12() override {}
+    void NotifyVideoPlayersReserved1() override {}
+    void NotifyVideoPlayersReserved2() override {}
     AudioClip* CreateStreamedAudioClip(void*, const char*, bool, bool, int32_t) override { return nullptr; }
     bool CanStreamFromURL(const char*) override { return false; }
     void ReservedSlot20() override {}

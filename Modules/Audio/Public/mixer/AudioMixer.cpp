@@ -37,7 +37,7 @@ void AudioMixer::AwakeFromLoad(AwakeFromLoadMode mode)
     if (m_Runtime == nullptr)
         m_ConstantFailed = false;
     if (AudioManager* manager = GetAudioManager(); manager != nullptr && !m_MixerNode.IsInList())
-        manager->GetMixers().PushBack(m_MixerNode);
+        manager->Register(AudioMemberKind::Mixer, m_MixerNode);
 }
 
 void AudioMixer::PreDestroyCleanup()

@@ -5,6 +5,7 @@
 // Serialized after the NamedObject part: "m_OutputGroup", "m_SuspendThreshold", "m_EnableSuspend"
 // (aligned), "m_UpdateMode", "m_StartSnapshot", "m_MixerConstant" (bytes, aligned).
 // Threads: main thread.
+#include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Audio/Public/mixer/AudioMixerConstant.h"
 #include "Modules/Audio/Public/mixer/AudioMixerEffects.h"
 #include "Modules/Audio/Public/mixer/AudioMixerGroup.h"
@@ -15,7 +16,7 @@
 
 struct AudioMixerRuntime;
 
-class AudioMixer final : public NamedObject
+class AudioMixer final : public NamedObject, public AudioMember
 {
     QUARN_DECLARE_OBJECT(AudioMixer, NamedObject)
     QUARN_DECLARE_TRANSFER_ENTRIES
@@ -36,7 +37,9 @@ public:
     void SetRuntime(AudioMixerRuntime* runtime) { m_Runtime = runtime; }
     // Releases the sinks' units (the records stay), then the runtime (the kit units and groups with it).
     void ReleaseRuntime();
-    ListNode<AudioMixer>& GetMixerNode() { return m_MixerNode; }
+    AudioMember::Handle& GetMixerNode() { return m_MixerNode; }
+    // Moves the mixer by this frame's time (unscaled for a mixer that asks for it).
+    void OnAudioUpdate() override;
 
     // Sinks copy what reaches a group of this mixer into a capture buffer (up to `capacity` floats);
     // the unit is made at the next set-up. A removed sink (its buffer cleared) goes at the next set-up.
@@ -60,5 +63,5 @@ private:
     bool m_ConstantFailed = false;
     AudioMixerRuntime* m_Runtime = nullptr;
     dynamic_array<AudioMixerSink*> m_Sinks{kMemAudio};
-    ListNode<AudioMixer> m_MixerNode{this};
+    AudioMember::Handle m_MixerNode{this};
 };

@@ -5,6 +5,7 @@
 // Threads: the process callbacks run on the kit's mixer thread; the main thread writes fader targets
 // and effect levels and reads meters and tracked levels, one float at a time.
 #include "Modules/Audio/Public/AudioPluginInterface.h"
+#include "StandIns/AudioKit/AudioKit.h"
 
 #include <atomic>
 #include <cstdint>

@@ -5,6 +5,7 @@
 #include "Modules/Audio/Public/mixer/AudioMixer.h"
 #include "Modules/Audio/Public/mixer/AudioMixerEffects.h"
 #include "Modules/Audio/Public/mixer/AudioMixerRuntime.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/LogSink/Format.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -112,16 +113,18 @@ void RerouteMixer(AudioMixer& mixer)
 void RerouteTargetsOf(AudioManager& manager, AudioMixer* mixer)
 {
     using namespace AudioMixerGlueCpp;
-    for (ListNode<AudioSource>* node = manager.GetSources().Front(); node != nullptr; node = manager.GetSources().Next(*node))
+    const List<AudioMember>& sources = manager.GetMembers(AudioMemberKind::Source);
+    for (const ListNode<AudioMember>* node = sources.Front(); node != nullptr; node = sources.Next(*node))
     {
-        AudioSource* source = node->GetData();
+        AudioSource* source = static_cast<AudioSource*>(node->GetData());
         if (mixer == nullptr ||
             MixerOf(PPtr<AudioMixerGroup>(source->GetOutputAudioMixerGroup()).Resolve()) == mixer)
             source->UpdateOutputRouting();
     }
-    for (ListNode<AudioMixer>* node = manager.GetMixers().Front(); node != nullptr; node = manager.GetMixers().Next(*node))
+    const List<AudioMember>& mixers = manager.GetMembers(AudioMemberKind::Mixer);
+    for (const ListNode<AudioMember>* node = mixers.Front(); node != nullptr; node = mixers.Next(*node))
     {
-        AudioMixer* other = node->GetData();
+        AudioMixer* other = static_cast<AudioMixer*>(node->GetData());
         if (other == mixer)
             continue;
         if (mixer == nullptr)
@@ -144,4 +147,13 @@ void WakeMixerChain(AudioMixer& mixer)
         AudioMixer* next = AudioMixerGlueCpp::MixerOf(at->m_OutputGroup.Resolve());
         at = next != at ? next : nullptr;
     }
+}
+
+void AudioMixer::OnAudioUpdate()
+{
+    const TimeManager* time = GetTimeManagerIfExists();
+    const float delta = time == nullptr                            ? 0.0f
+                        : m_UpdateMode != kUpdateModeScaledTime ? time->GetUnscaledDeltaTime()
+                                                                : time->GetDeltaTime();
+    UpdateMixer(*this, delta);
 }
