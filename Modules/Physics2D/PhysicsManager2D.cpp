@@ -851,6 +851,12 @@ Vector2f PhysicsManager2D::GetRigidbodyVelocity(const Quarn::Component& rigidbod
     return body != nullptr ? body->GetVelocity() : Vector2f();
 }
 
+bool PhysicsManager2D::RefusesRigidbody(const Quarn::Component& rigidbody)
+{
+    const Rigidbody2D* body = DynamicObjectCast<Rigidbody2D>(&rigidbody);
+    return body == nullptr || !body->GetSimulated() || body->GetBody() == nullptr;
+}
+
 bool PhysicsManager2D::IsRigidbodyKinematic(const Quarn::Component& rigidbody)
 {
     const Rigidbody2D* body = DynamicObjectCast<Rigidbody2D>(&rigidbody);

@@ -43,6 +43,7 @@ public:
     void ApplyForcesAtPositions(const Physics2DForceAtPosition* forces, size_t count) override;
     Vector2f GetRigidbodyVelocity(const Quarn::Component& rigidbody) override;
     bool IsRigidbodyKinematic(const Quarn::Component& rigidbody) override;
+    bool RefusesRigidbody(const Quarn::Component& rigidbody) override;
     void AutoSyncTransforms() override;
     void SetAutoSyncTransforms(bool value) override;
     bool GetAutoSyncTransforms() override;

@@ -50,6 +50,9 @@ public:
     // A Rigidbody2D's script-facing velocity (zero for anything else).
     virtual Vector2f GetRigidbodyVelocity(const Quarn::Component& rigidbody) = 0;
     virtual bool IsRigidbodyKinematic(const Quarn::Component& rigidbody) = 0;
+    // True when the body is not one the world simulates (no Rigidbody2D, switched out of the simulation
+    // or without its body in the world): nothing may take its velocity.
+    virtual bool RefusesRigidbody(const Quarn::Component& rigidbody) = 0;
     // Pushes transform edits into the bodies when the settings ask for automatic synchronisation.
     virtual void AutoSyncTransforms() = 0;
     virtual void SetAutoSyncTransforms(bool value) = 0;

@@ -121,7 +121,7 @@ void ParticleSystem::UpdateRigidbodyVelocity()
     {
         body = FindInParents(*gameObject, "Rigidbody2D");
         IPhysics2D* physics = GetPhysicsManager2DModule();
-        if (body == nullptr || physics == nullptr)
+        if (body == nullptr || physics == nullptr || physics->RefusesRigidbody(*body))
             return;
         const Vector2f planar = physics->GetRigidbodyVelocity(*body);
         velocity = Vector3f(planar.x, planar.y, 0.0f);

@@ -41,6 +41,7 @@ public:
     }
     Vector2f GetRigidbodyVelocity(const Quarn::Component&) override { return Vector2f(0.0f, 0.0f); }
     bool IsRigidbodyKinematic(const Quarn::Component&) override { return false; }
+    bool RefusesRigidbody(const Quarn::Component&) override { return true; }
     void AutoSyncTransforms() override {}
     void SetAutoSyncTransforms(bool) override {}
     bool GetAutoSyncTransforms() override { return false; }

@@ -121,6 +121,13 @@ TEST_F(ParticleWorldCollision2DTest, AnEmitterOnAMoving2DBodyTakesTheBodysVeloci
     ParticleSystem::RunUpdate(data);
     EXPECT_EQ(state.emitterVelocity, Vector3f(2.0f, 1.0f, 0.0f));
 
+    carrier.QueryComponent<Rigidbody2D>()->SetSimulated(false, true);
+    m_System->UpdateRigidbodyVelocity();
+    EXPECT_FALSE(state.hasRigidbodyVelocity) << "a body out of the simulation is refused";
+    carrier.QueryComponent<Rigidbody2D>()->SetSimulated(true, true);
+    m_System->UpdateRigidbodyVelocity();
+    EXPECT_TRUE(state.hasRigidbodyVelocity) << "and taken again once it is back";
+
     m_System->EditSettings().useRigidbodyForVelocity = false;
     m_System->UpdateRigidbodyVelocity();
     EXPECT_FALSE(state.hasRigidbodyVelocity);
