@@ -16,7 +16,7 @@
 // to the level scene (SampleGoalLabel.h); "-omit-control-raycaster" leaves the graphic ray caster off
 // the level's control canvas (SampleLevelControls.h), so no tap reaches its buttons. Exit status 0 on success, 1 with a message otherwise.
 #include "Generated/ScriptModuleRegistration.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Tools/PlayerDataBuilder/PlayerDataBuilder.h"
 
