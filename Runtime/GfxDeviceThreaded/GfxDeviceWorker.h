@@ -122,9 +122,10 @@ private:
     bool ExecuteTextureCommand(GfxCommand command, ThreadedStreamBuffer& queue);
     bool ExecuteImmediateCommand(GfxCommand command, ThreadedStreamBuffer& queue);
     bool ExecuteDynamicVBOCommand(GfxCommand command, ThreadedStreamBuffer& queue);
-    // Compute programs, constant buffers and resources, procedural draws and asynchronous readback
+    // Compute programs, constant buffers and resources and procedural draws, then asynchronous readback
     // (GfxDeviceClientCompute.cpp).
     bool ExecuteComputeCommand(GfxCommand command, ThreadedStreamBuffer& queue);
+    bool ExecuteReadbackCommand(GfxCommand command, ThreadedStreamBuffer& queue);
     // A plugin's custom blit, its destination the client surface's real one.
     bool ExecutePluginBlitCommand(GfxCommand command, ThreadedStreamBuffer& queue);
     // A render pass rebuilt from the stream over the real surfaces.
