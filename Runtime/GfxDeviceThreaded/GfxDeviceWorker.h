@@ -115,6 +115,9 @@ private:
     // false for a command of another family.
     bool ExecuteStateCommand(GfxCommand command, ThreadedStreamBuffer& queue);
     bool ExecuteProgramCommand(GfxCommand command, ThreadedStreamBuffer& queue);
+    // GPU skinning's pose buffers and skins (GfxDeviceClientSkinning.cpp), asked by the programs' handler
+    // for a command not its own.
+    bool ExecuteSkinningCommand(GfxCommand command, ThreadedStreamBuffer& queue);
     // The surfaces, targets and passes (GfxDeviceClientSurfaces.cpp), textures
     // (GfxDeviceClientTextures.cpp), immediate mode, readbacks and statistics
     // (GfxDeviceClientImmediate.cpp) and the dynamic vertex buffer's chunks (ThreadedDynamicVBO.cpp).
