@@ -110,6 +110,8 @@ private:
     static void* ThreadMain(void* userData);
     // The handler of each command; false for an id without one.
     bool ExecuteCommand(uint32_t commandId, ThreadedStreamBuffer& queue, int& result);
+    // The debug names of programs, buffers, surfaces and textures.
+    bool ExecuteNameCommand(GfxCommand command, ThreadedStreamBuffer& queue);
     // The replay of the render-state and transform family (GfxDeviceClientState.cpp) and of the
     // programs, buffers and draws family (GfxDeviceClientPrograms.cpp), beside their recording;
     // false for a command of another family.
