@@ -559,6 +559,10 @@ def ranks_text(span):
     return str(low) if low == high else f"{low} to {high}"
 
 
+def shown_bands(rows):
+    return "; ".join(f"{name}: {', '.join(tops)}: {ranks}" for name, tops, ranks in rows) or "nothing"
+
+
 def check_band_table(table, spans, bands=None):
     """The band table lists each band in order, with its top folders and its libraries' ranks."""
     bands = BANDS if bands is None else bands
@@ -568,10 +572,8 @@ def check_band_table(table, spans, bands=None):
     listed = [(name, tops, ranks) for _, name, tops, ranks in rows]
     if listed == expected:
         return []
-    def shown(bands):
-        return "; ".join(f"{name}: {', '.join(tops)}: {ranks}" for name, tops, ranks in bands) or "nothing"
-    return [f"{table}: the band table (a header starting \"| band |\") lists {shown(listed)}; the bands are "
-            f"{shown(expected)}"]
+    return [f"{table}: the band table (a header starting \"| band |\") lists {shown_bands(listed)}; the bands "
+            f"are {shown_bands(expected)}"]
 
 
 def check_layer_table(table, layers):
