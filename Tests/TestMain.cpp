@@ -1,4 +1,4 @@
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "Tests/TestFolders.h"
 
 #include <gtest/gtest.h>

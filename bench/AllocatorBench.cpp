@@ -15,7 +15,7 @@
 // fails. --check-goals times subject and peer by turns (7 rounds, medians of the ratios), the 8-thread
 // goals on 8 threads at once: run it under `taskset` on 8 idle cores.
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "bench/CheckResult.h"
 #include "bench/InterleavedRepetitions.h"
 #include "bench/MedianTime.h"

@@ -22,7 +22,7 @@
 #include "Runtime/Director/Core/DirectorManager.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Math/AnimationCurve.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "Runtime/Utilities/ModuleRegistry.h"
 #include "ScriptAPI/Animation/AnimationModuleScripts.h"
 #include "ScriptAPI/Core/CoreModuleScripts.h"

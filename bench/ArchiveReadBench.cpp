@@ -7,7 +7,7 @@
 // that copy, into the caller's buffer in the same pieces, and shows what the copying path costs
 // beyond the decode it cannot avoid. The archives and the read pattern: at the fixture.
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveFileSystem.h"
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveReadFile.h"
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/Tests/ArchiveTestAssembler.h"

@@ -17,7 +17,7 @@
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/File/AsyncReadManagerThreaded.h"
 #include "Runtime/Input/TimeManager.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "StandIns/AudioKit/SoundBank.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 #include "bench/CheckResult.h"

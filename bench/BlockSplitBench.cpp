@@ -6,7 +6,7 @@
 // Sides.
 #include "Runtime/Jobs/BlockRange.h"
 #include "Runtime/Jobs/Internal/JobQueue.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "bench/CheckResult.h"
 #include "bench/MedianTime.h"
 #include "bench/SummedFloats.h"

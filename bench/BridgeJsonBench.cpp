@@ -12,7 +12,7 @@
 #include "Libraries/Diagnostics/NativeBridge/BridgeJson.h"
 #include "Libraries/StandardScripts/StandardScriptsModule.h"
 #include "Modules/JSONSerialize/Public/JSONValue.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "ScriptAPI/Core/CoreModuleScripts.h"
 #include "ScriptAPI/IMGUI/IMGUIModuleScripts.h"
 #include "ScriptAPI/UI/UIScripts.h"

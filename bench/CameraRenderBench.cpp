@@ -17,7 +17,7 @@
 #include "Runtime/GfxDeviceNull/GfxDeviceNull.h"
 #include "Runtime/Math/MatrixInverse.h"
 #include "Runtime/Math/MatrixOperations.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "bench/CheckResult.h"
 #include "bench/InterleavedRepetitions.h"
 #include "bench/MedianTime.h"

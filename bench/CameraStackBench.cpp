@@ -16,7 +16,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDeviceNull/GfxDeviceNull.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "bench/CheckResult.h"
 #include "bench/InterleavedRepetitions.h"
 #include "bench/MedianTime.h"

@@ -2,7 +2,7 @@
 // particles): with the segment cache against the uncached path that searches and evaluates the
 // Hermite segment on every call.
 #include "Runtime/Math/AnimationCurve.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "bench/CheckResult.h"
 #include "bench/MedianTime.h"
 

@@ -8,7 +8,7 @@
 #include "Runtime/GfxDevice/BatchGeometry.h"
 #include "Runtime/GfxDeviceNull/GfxDeviceNull.h"
 #include "Runtime/GfxDeviceNull/NullDynamicVBO.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "bench/CheckResult.h"
 #include "bench/MedianTime.h"
 

@@ -3,7 +3,7 @@
 // written once before the runs (so every variant reads from the page cache alike) and deleted
 // afterwards. Goal: the file-system path at 0.9x or better of plain read(2).
 #include "Runtime/Allocator/AllocationFunctions.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "Runtime/FileUtilities/FileVFS.h"
 #include "Runtime/VirtualFileSystem/FileAccessor.h"
 #include "bench/CheckResult.h"

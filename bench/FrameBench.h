@@ -4,7 +4,7 @@
 // model with the default job queue, then runs the goals check or the interleaved repetitions.
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Jobs/JobSystem.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "bench/CheckResult.h"
 #include "bench/InterleavedRepetitions.h"
 #include "bench/MedianTime.h"

@@ -6,7 +6,7 @@
 // program checks that both paths leave blending as asked and raise no GL error, and each benchmark
 // checks the same of its calls after its timing; a failure fails the run.
 #include "Runtime/GfxDeviceGLES/ApiGLES.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "StandIns/GLES/GLESContext.h"
 #include "bench/CheckResult.h"
 #include "bench/GLESBenchDevice.h"

@@ -6,7 +6,7 @@
 #include "Runtime/GfxDeviceGLES/ApiGLES.h"
 #include "Runtime/GfxDeviceGLES/BufferGLES.h"
 #include "Runtime/GfxDeviceGLES/DataBufferGLES.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "StandIns/GLES/GLESContext.h"
 #include "bench/CheckResult.h"
 #include "bench/GLESBenchDevice.h"

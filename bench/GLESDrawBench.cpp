@@ -15,7 +15,7 @@
 #include "Runtime/GfxDeviceGLES/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDeviceGLES/Tests/GLESDeviceTestSupport.h"
 #include "Runtime/Math/ColorRGBAf.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "bench/CheckResult.h"
 #include "bench/InterleavedRepetitions.h"

@@ -7,7 +7,7 @@
 #include "Runtime/GfxDeviceGLES/ApiGLES.h"
 #include "Runtime/GfxDeviceGLES/FrameBufferGLES.h"
 #include "Runtime/GfxDeviceGLES/RenderSurfaceGLES.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "StandIns/GLES/GLESContext.h"
 #include "bench/CheckResult.h"
 #include "bench/GLESBenchDevice.h"

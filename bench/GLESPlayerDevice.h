@@ -9,7 +9,7 @@
 #include "Runtime/Graphics/Image/ImageRowJob.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/RenderTexture.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "StandIns/GLES/GLESContext.h"
 #include "StandIns/GLES/GLESDisplay.h"
 #include "StandIns/GLES/RenderingAPISelection.h"

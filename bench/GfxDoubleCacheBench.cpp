@@ -4,7 +4,7 @@
 // Run with --benchmark_enable_random_interleaving=true --benchmark_repetitions=5 or more. Both
 // tables are checked once before timing to answer every key with its own value, and each benchmark's
 // sum of the values it found after its timing; a difference fails the run.
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "Runtime/BaseClasses/Serialize/GfxDoubleCache.h"
 #include "bench/CheckResult.h"
 #include "bench/MedianTime.h"

@@ -13,7 +13,7 @@
 #include "Runtime/GfxDeviceGLES/DeviceStateGLES.h"
 #include "Runtime/GfxDeviceGLES/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDeviceGLES/GraphicsCapsGLES.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/GfxDevice/GfxPropertyNameResolver.h"
 #include "StandIns/GLES/GLESContext.h"

@@ -5,7 +5,7 @@
 // layout at compile time.
 #include "Modules/JSONSerialize/Public/JSONWriteCommands.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "ScriptAPI/Core/CoreModuleScripts.h"
 #include "bench/CheckResult.h"

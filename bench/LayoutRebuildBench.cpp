@@ -8,7 +8,7 @@
 #include "Generated/ScriptBindingRegistration.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Scripting/Backend/ScriptingGC.h"
 #include "ScriptAPI/Core/CoreModuleScripts.h"

@@ -16,7 +16,7 @@
 #include "Libraries/StandardScripts/StandardScriptsModule.h"
 #include "Packages/PostProcessing/PostProcessingModule.h"
 #include "Packages/Veldtype/VeldtypeModule.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "Runtime/Scripting/Backend/ScriptingGC.h"
 #include "ScriptAPI/Core/CoreModuleScripts.h"
 #include "ScriptAPI/IMGUI/IMGUIModuleScripts.h"

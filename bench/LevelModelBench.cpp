@@ -10,7 +10,7 @@
 #include "Libraries/LevelModel/Messages/BridgeMessages.h"
 #include "Libraries/LevelModel/Serialization/TessarineSerializer.h"
 #include "Libraries/LevelModel/Tests/Peer/level_model_peer.pb.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "Runtime/Scripting/Backend/ScriptingGC.h"
 #include "ScriptAPI/Core/CoreModuleScripts.h"
 #include "bench/CheckResult.h"

@@ -5,7 +5,7 @@
 // repetitions, medians; each side checks the last values it wrote. `--check-goals` times both by
 // turns and answers the goal as the exit status.
 #include "Runtime/Math/ColorRGBAf.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "bench/CheckResult.h"

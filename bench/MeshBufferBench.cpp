@@ -15,7 +15,7 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Math/ColorRGBA32.h"
 #include "Runtime/Math/Vector2f.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "StandIns/GLES/GLESContext.h"
 #include "StandIns/GLES/GLESDisplay.h"
 #include "StandIns/GLES/RenderingAPISelection.h"

@@ -9,7 +9,7 @@
 // arena limited to that many threads. Both sum every range with the same loop.
 #include "Runtime/Jobs/Internal/JobQueue.h"
 #include "Runtime/Jobs/ParallelFor.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "bench/SummedFloats.h"
 #include "bench/CheckResult.h"
 #include "bench/InterleavedRepetitions.h"

@@ -11,7 +11,7 @@
 #include "Modules/ParticleSystem/Tests/NoiseScalarReference.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Jobs/Jobs.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "bench/CheckResult.h"
 #include "bench/MedianTime.h"
 

@@ -18,7 +18,7 @@
 #include "Runtime/Math/Keyframe.h"
 #include "Runtime/Math/OptimizedGradient.h"
 #include "Runtime/Math/PolynomialCurve.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "Runtime/Misc/Tests/LoopTestManagers.h"
 #include "bench/CheckResult.h"
 #include "bench/MedianTime.h"

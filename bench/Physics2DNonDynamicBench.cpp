@@ -17,7 +17,7 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/ObjectDefines.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "Runtime/BaseClasses/SceneManager/QuarnScene.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "bench/CheckResult.h"

@@ -11,7 +11,7 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "bench/Physics2DBenchWorld.h"
 
 #include <box2d/b2_time_of_impact.h>

@@ -17,7 +17,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "Runtime/Scripting/Backend/ScriptingObject.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "ScriptAPI/Core/CoreModuleScripts.h"

@@ -5,7 +5,7 @@
 // - BM_UnorderedMapFind: std::unordered_map::find by the same ids, then the value.
 // Goal: the sheet within 1.5x of the map. `--check-goals` times the two by turns and exits 1 when
 // the goal is missed. Both sums are checked once outside the timing.
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "bench/CheckResult.h"

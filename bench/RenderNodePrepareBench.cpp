@@ -9,7 +9,7 @@
 #include "Runtime/Camera/RenderNodeQueuePrepare.h"
 #include "Runtime/Camera/Tests/RenderNodeTestSupport.h"
 #include "Runtime/Jobs/JobSystem.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "bench/CheckResult.h"

@@ -9,7 +9,7 @@
 #include "Runtime/Camera/Tests/TestRenderer.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Jobs/Jobs.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "bench/CheckResult.h"
 #include "bench/MedianTime.h"
 #include "bench/InterleavedRepetitions.h"

@@ -8,7 +8,7 @@
 #include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/File/AsyncReadManagerThreaded.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Misc/PreloadManager/LoadSceneOperation.h"
 #include "Runtime/Misc/PreloadManager/PreloadManager.h"

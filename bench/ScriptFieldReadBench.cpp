@@ -3,7 +3,7 @@
 // hand-written reader of the same bytes that knows the layout at compile time. The ratio of the two
 // is what the command lists cost over code written for one class.
 #include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "Runtime/MonoSerialization/TransferScriptingObject.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/Backend/ScriptingGC.h"

@@ -4,7 +4,7 @@
 // method: one made from its method record (the typed entry) and one bound to the member function;
 // goal: the method-record delegate within 2x of the direct call. `--check-goals` times each subject and
 // the direct call by turns and answers both goals as the exit status.
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/Backend/ScriptingClass.h"
 #include "Runtime/Scripting/Backend/ScriptingGC.h"

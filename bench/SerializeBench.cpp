@@ -7,7 +7,7 @@
 // again and again does. Goal: write + read within 10x of the whole-stream memcpy, pass after pass.
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Containers/CommonStringTable.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "Runtime/BaseClasses/Serialize/SerializationCaching/MemoryCacheReader.h"
 #include "Runtime/BaseClasses/Serialize/SerializationCaching/MemoryCacheWriter.h"
 #include "Runtime/BaseClasses/Serialize/Transfer/MathTransfer.h"

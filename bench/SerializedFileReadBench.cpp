@@ -5,7 +5,7 @@
 #include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/File/AsyncReadManagerThreaded.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "Runtime/BaseClasses/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/BaseClasses/Serialize/ObjectTransferEntriesImpl.h"
 #include "Runtime/BaseClasses/Serialize/PersistentManager.h"

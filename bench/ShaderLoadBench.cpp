@@ -13,7 +13,7 @@
 #include "Runtime/GfxDevice/GfxPropertyNameResolver.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDeviceGLES/GlslGpuProgramGLES.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "Runtime/BaseClasses/Serialize/SerializationCaching/MemoryCacheReader.h"
 #include "Runtime/BaseClasses/Serialize/TransferFunctions/StreamedBinaryRead.h"
 #include "Runtime/Shaders/FastPropertyName.h"

@@ -26,7 +26,7 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Jobs/Jobs.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "bench/CheckResult.h"

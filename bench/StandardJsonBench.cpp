@@ -12,7 +12,7 @@
 #include "Libraries/StandardScripts/Json/JsonNode.h"
 #include "Libraries/StandardScripts/StandardScriptsModule.h"
 #include "Modules/JSONSerialize/Public/JSONValue.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "ScriptAPI/Core/CoreModuleScripts.h"
 #include "ScriptAPI/UI/UIScripts.h"
 #include "ScriptAPI/UIModule/UIModuleScripts.h"

@@ -7,7 +7,7 @@
 // (16 to the given maximum) released in reverse order, as a function's scratch memory is.
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Allocator/StackAllocator.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "bench/CheckResult.h"
 #include "bench/MedianTime.h"
 

@@ -13,7 +13,7 @@
 #include "Runtime/GfxDevice/NullDeviceCaps.h"
 #include "Runtime/GfxDeviceNull/GfxDeviceNull.h"
 #include "Runtime/Graphics/Texture2D.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "StandIns/CoreText/CoreText.h"
 #include "bench/CheckResult.h"
 #include "bench/DejaVuFont.h"

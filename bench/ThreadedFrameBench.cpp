@@ -16,7 +16,7 @@
 #include "Runtime/GfxDeviceThreaded/GfxCommands.h"
 #include "Runtime/GfxDeviceThreaded/GfxDeviceClient.h"
 #include "Runtime/GfxDeviceThreaded/GfxDeviceWorker.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 
 #include <benchmark/benchmark.h>
 

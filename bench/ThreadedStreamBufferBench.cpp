@@ -1,6 +1,6 @@
 // Cost of the stream's fast path: recording commands into a growable buffer on one thread, and
 // streaming them through a ring to a reader thread (the graphics device's command queue shape).
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
 #include "bench/CheckResult.h"

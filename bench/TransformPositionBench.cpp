@@ -6,7 +6,7 @@
 #include "Generated/ScriptBindingRegistration.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Math/Vector3f.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Scripting/Backend/ScriptingGC.h"
 #include "Runtime/Scripting/Backend/ScriptingObject.h"

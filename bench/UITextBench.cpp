@@ -17,7 +17,7 @@
 #include "Runtime/GfxDevice/NullDeviceCaps.h"
 #include "Runtime/GfxDeviceNull/GfxDeviceNull.h"
 #include "Runtime/Graphics/Texture2D.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Scripting/Backend/ScriptingGC.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"

@@ -6,7 +6,7 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/BaseClasses/BatchDeleteObjects.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "Runtime/Misc/GarbageCollectSharedAssets.h"
 #include "Runtime/BaseClasses/Serialize/ObjectTransferEntries.h"
 #include "Runtime/BaseClasses/Serialize/ObjectTransferEntriesImpl.h"

@@ -6,7 +6,7 @@
 #include "Modules/QuarnWebRequest/WebRequestHandlers.h"
 #include "Modules/QuarnWebRequest/WebRequestMemory.h"
 #include "Runtime/Jobs/BackgroundJobQueue.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "Tests/Support/LoopbackServer.h"
 #include "bench/CheckResult.h"
 #include "bench/MedianTime.h"

@@ -5,7 +5,7 @@
 #include "Classes/Tests/PlayerTestScripts.h"
 #include "Generated/ScriptBindingRegistration.h"
 #include "Generated/ScriptModuleRegistration.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Tools/PlayerDataBuilder/PlayerDataBuilder.h"
 

@@ -4,7 +4,7 @@
 #include "Runtime/Scripting/Generated/CoreScriptingProxies.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "Runtime/Scripting/Backend/ScriptingGC.h"
 #include "StandIns/ScriptRuntime/ClassBuilder.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"

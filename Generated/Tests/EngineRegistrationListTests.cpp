@@ -9,7 +9,7 @@
 #include "Modules/TLS/TLSModule.h"
 #include "Runtime/BaseClasses/TypeManager.h"
 #include "Runtime/Jobs/JobsModule.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "Runtime/Utilities/ModuleRegistry.h"
 
 #include <gtest/gtest.h>

@@ -720,6 +720,17 @@ bool GfxDeviceWorker::ExecuteComputeCommand(GfxCommand command, ThreadedStreamBu
                                              MakeComputeBufferID(static_cast<uint32_t>(draw.arguments)), draw.offset);
         return true;
     }
+    default:
+        return ExecuteReadbackCommand(command, queue);
+    }
+}
+
+bool GfxDeviceWorker::ExecuteReadbackCommand(GfxCommand command, ThreadedStreamBuffer& queue)
+{
+    using namespace GfxDeviceClientComputeCpp;
+    GfxDevice& device = *m_RealDevice;
+    switch (command)
+    {
     case GfxCommand::CreateAsyncReadbackData:
     {
         ThreadedAsyncReadbackData* wrapper = static_cast<ThreadedAsyncReadbackData*>(

@@ -1,6 +1,6 @@
 // The client's GPU programs and their parameters, constant buffers, GPU buffers, draws, dynamic
-// batches, geometry jobs, the draw counter, the releases of shared objects and GPU skinning; and the
-// worker's replay of their commands. Programs are made on the thread that owns the real device (the
+// batches, geometry jobs, the draw counter and the releases of shared objects; and the worker's replay
+// of their commands (GPU skinning's in GfxDeviceClientSkinning.cpp). Programs are made on the thread that owns the real device (the
 // worker, through the GPU program queue); a program's parameter values are prepared on the main
 // thread straight into the queue; buffers are made directly on the real device, and their data
 // moves through the queue, staged in the client's own memory while a buffer is mapped.
@@ -766,64 +766,6 @@ void GfxDeviceClient::ReleaseSharedPropertySheet(ShaderPropertySheet* sheet)
     WritePayload(GfxCmdAddress{sheet});
 }
 
-// --- GPU skinning: the pose buffers recorded and replayed; compute skinning in GfxDeviceClientCompute.cpp ---
-
-GPUSkinPoseBuffer* GfxDeviceClient::AllocGPUSkinPoseBuffer()
-{
-    return m_RealDevice->AllocGPUSkinPoseBuffer();
-}
-
-void GfxDeviceClient::InitGPUSkinPoseBuffer(GPUSkinPoseBuffer* buffer)
-{
-    if (!RecordsWorkerTimeline())
-        return m_RealDevice->InitGPUSkinPoseBuffer(buffer);
-    WriteCommand(GfxCommand::InitGPUSkinPoseBuffer);
-    WritePayload(GfxCmdAddress{buffer});
-    SubmitCommands();
-}
-
-void GfxDeviceClient::DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* buffer)
-{
-    if (!RecordsWorkerTimeline())
-        return m_RealDevice->DeleteGPUSkinPoseBuffer(buffer);
-    WriteCommand(GfxCommand::DeleteGPUSkinPoseBuffer);
-    WritePayload(GfxCmdAddress{buffer});
-    SubmitCommands();
-}
-
-void GfxDeviceClient::UpdateGPUSkinPoseBuffer(GPUSkinPoseBuffer* buffer, const void* poses)
-{
-    if (!RecordsWorkerTimeline())
-        return m_RealDevice->UpdateGPUSkinPoseBuffer(buffer, poses);
-    WriteCommand(GfxCommand::UpdateGPUSkinPoseBuffer);
-    WritePayload(GfxCmdUpdatePoseBuffer{reinterpret_cast<uintptr_t>(buffer), poses});
-    SubmitCommands();
-}
-
-void GfxDeviceClient::SkinMeshesOnGPU(const SkinMeshInfo* const* jobs, uint32_t count, GPUSkinPoseBuffer* poses)
-{
-    if (!RecordsWorkerTimeline())
-        return m_RealDevice->SkinMeshesOnGPU(jobs, count, poses);
-    WriteCommand(GfxCommand::SkinMeshesOnGPU);
-    GfxCmdSkinMeshesOnGPU skin;
-    skin.record.count = count;
-    skin.record.poses = poses;
-    WritePayload(skin);
-    WriteArray(jobs, count, sizeof(const SkinMeshInfo*), 8);
-    SubmitCommands();
-}
-
-void GfxDeviceClient::UpdateComputeSkinPoseBuffer(ComputeBufferID* buffer, const void* poses)
-{
-    if (!RecordsWorkerTimeline())
-        return m_RealDevice->UpdateComputeSkinPoseBuffer(buffer, poses);
-    // The upload drops a reference of the pose: a list around it runs once.
-    MarkRecordingOneShot();
-    WriteCommand(GfxCommand::UpdateComputeSkinPoseBuffer);
-    WritePayload(GfxCmdUpdatePoseBuffer{reinterpret_cast<uintptr_t>(buffer), poses});
-    SubmitCommands();
-}
-
 // --- the worker's replay ---
 
 void GfxDeviceWorker::EndBufferWrite(ThreadedStreamBuffer& queue)
@@ -1103,35 +1045,8 @@ bool GfxDeviceWorker::ExecuteProgramCommand(GfxCommand command, ThreadedStreamBu
             static_cast<ShaderPropertySheet*>(const_cast<void*>(Read<GfxCmdAddress>(queue).address)));
         return true;
 
-    // --- skinning ---
-    case GfxCommand::InitGPUSkinPoseBuffer:
-        device.InitGPUSkinPoseBuffer(
-            static_cast<GPUSkinPoseBuffer*>(const_cast<void*>(Read<GfxCmdAddress>(queue).address)));
-        return true;
-    case GfxCommand::DeleteGPUSkinPoseBuffer:
-        device.DeleteGPUSkinPoseBuffer(
-            static_cast<GPUSkinPoseBuffer*>(const_cast<void*>(Read<GfxCmdAddress>(queue).address)));
-        return true;
-    case GfxCommand::UpdateGPUSkinPoseBuffer:
-    {
-        const GfxCmdUpdatePoseBuffer update = Read<GfxCmdUpdatePoseBuffer>(queue);
-        device.UpdateGPUSkinPoseBuffer(PointerFrom<GPUSkinPoseBuffer>(update.buffer), update.poses);
-        return true;
-    }
-    case GfxCommand::SkinMeshesOnGPU:
-    {
-        const GfxCmdSkinMeshesOnGPU::Rec skin = Read<GfxCmdSkinMeshesOnGPU>(queue).record;
-        const SkinMeshInfo* const* jobs = ReadArray<const SkinMeshInfo*>(queue, skin.count);
-        device.SkinMeshesOnGPU(jobs, skin.count, skin.poses);
-        return true;
-    }
-    case GfxCommand::UpdateComputeSkinPoseBuffer:
-    {
-        const GfxCmdUpdatePoseBuffer update = Read<GfxCmdUpdatePoseBuffer>(queue);
-        device.UpdateComputeSkinPoseBuffer(PointerFrom<ComputeBufferID>(update.buffer), update.poses);
-        return true;
-    }
     default:
-        return false;
+        return ExecuteSkinningCommand(command, queue);
     }
 }
+

@@ -110,11 +110,16 @@ private:
     static void* ThreadMain(void* userData);
     // The handler of each command; false for an id without one.
     bool ExecuteCommand(uint32_t commandId, ThreadedStreamBuffer& queue, int& result);
+    // The debug names of programs, buffers, surfaces and textures.
+    bool ExecuteNameCommand(GfxCommand command, ThreadedStreamBuffer& queue);
     // The replay of the render-state and transform family (GfxDeviceClientState.cpp) and of the
     // programs, buffers and draws family (GfxDeviceClientPrograms.cpp), beside their recording;
     // false for a command of another family.
     bool ExecuteStateCommand(GfxCommand command, ThreadedStreamBuffer& queue);
     bool ExecuteProgramCommand(GfxCommand command, ThreadedStreamBuffer& queue);
+    // GPU skinning's pose buffers and skins (GfxDeviceClientSkinning.cpp), asked by the programs' handler
+    // for a command not its own.
+    bool ExecuteSkinningCommand(GfxCommand command, ThreadedStreamBuffer& queue);
     // The surfaces, targets and passes (GfxDeviceClientSurfaces.cpp), textures
     // (GfxDeviceClientTextures.cpp), immediate mode, readbacks and statistics
     // (GfxDeviceClientImmediate.cpp) and the dynamic vertex buffer's chunks (ThreadedDynamicVBO.cpp).
@@ -122,9 +127,10 @@ private:
     bool ExecuteTextureCommand(GfxCommand command, ThreadedStreamBuffer& queue);
     bool ExecuteImmediateCommand(GfxCommand command, ThreadedStreamBuffer& queue);
     bool ExecuteDynamicVBOCommand(GfxCommand command, ThreadedStreamBuffer& queue);
-    // Compute programs, constant buffers and resources, procedural draws and asynchronous readback
+    // Compute programs, constant buffers and resources and procedural draws, then asynchronous readback
     // (GfxDeviceClientCompute.cpp).
     bool ExecuteComputeCommand(GfxCommand command, ThreadedStreamBuffer& queue);
+    bool ExecuteReadbackCommand(GfxCommand command, ThreadedStreamBuffer& queue);
     // A plugin's custom blit, its destination the client surface's real one.
     bool ExecutePluginBlitCommand(GfxCommand command, ThreadedStreamBuffer& queue);
     // A render pass rebuilt from the stream over the real surfaces.

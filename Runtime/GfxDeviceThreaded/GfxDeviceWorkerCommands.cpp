@@ -71,13 +71,12 @@ void GfxDeviceWorker::RunCallbackList(ThreadedStreamBuffer& queue)
         callbacks[i](*m_RealDevice, true);
 }
 
-bool GfxDeviceWorker::ExecuteCommand(uint32_t commandId, ThreadedStreamBuffer& queue, int& result)
+bool GfxDeviceWorker::ExecuteNameCommand(GfxCommand command, ThreadedStreamBuffer& queue)
 {
     using namespace GfxDeviceWorkerCommandsCpp;
     GfxDevice& device = *m_RealDevice;
-    switch (static_cast<GfxCommand>(commandId))
+    switch (command)
     {
-    // --- names ---
     case GfxCommand::SetGpuProgramName:
     {
         const GfxCmdSetObjectName::Rec name = Read<GfxCmdSetObjectName>(queue).record;
@@ -103,7 +102,17 @@ bool GfxDeviceWorker::ExecuteCommand(uint32_t commandId, ThreadedStreamBuffer& q
         device.SetTextureName(TextureID(name.first), ReadText(queue, name.second));
         return true;
     }
+    default:
+        return false;
+    }
+}
 
+bool GfxDeviceWorker::ExecuteCommand(uint32_t commandId, ThreadedStreamBuffer& queue, int& result)
+{
+    using namespace GfxDeviceWorkerCommandsCpp;
+    GfxDevice& device = *m_RealDevice;
+    switch (static_cast<GfxCommand>(commandId))
+    {
     // --- procedural draws, uploads and plug-in updates ---
     case GfxCommand::DrawProceduralNullGeometry:
     {
@@ -287,10 +296,11 @@ bool GfxDeviceWorker::ExecuteCommand(uint32_t commandId, ThreadedStreamBuffer& q
     default:
     {
         const GfxCommand command = static_cast<GfxCommand>(commandId);
-        return ExecuteStateCommand(command, queue) || ExecuteProgramCommand(command, queue) ||
-               ExecuteSurfaceCommand(command, queue) || ExecuteTextureCommand(command, queue) ||
-               ExecuteImmediateCommand(command, queue) || ExecuteDynamicVBOCommand(command, queue) ||
-               ExecuteComputeCommand(command, queue) || ExecutePluginBlitCommand(command, queue);
+        return ExecuteNameCommand(command, queue) || ExecuteStateCommand(command, queue) ||
+               ExecuteProgramCommand(command, queue) || ExecuteSurfaceCommand(command, queue) ||
+               ExecuteTextureCommand(command, queue) || ExecuteImmediateCommand(command, queue) ||
+               ExecuteDynamicVBOCommand(command, queue) || ExecuteComputeCommand(command, queue) ||
+               ExecutePluginBlitCommand(command, queue);
     }
     }
 }

@@ -206,43 +206,6 @@ void Texture2D::InitTextureInternal(int32_t width, int32_t height, int32_t forma
     JoinStreaming();
 }
 
-void Texture2D::JoinStreaming()
-{
-    if (const TextureStreamingHooks* hooks = GetTextureStreamingHooks())
-        hooks->addTexture(*this);
-}
-
-void Texture2D::LeaveStreaming()
-{
-    if (m_StreamingIndex < 0 && m_NonStreamingIndex < 0)
-        return;
-    if (const TextureStreamingHooks* hooks = GetTextureStreamingHooks())
-        hooks->removeTexture(*this);
-}
-
-void Texture2D::SetStreamingMipmaps(bool streaming)
-{
-    if (streaming == m_StreamingMipmaps)
-        return;
-    LeaveStreaming();
-    m_StreamingMipmaps = streaming;
-    JoinStreaming();
-}
-
-void Texture2D::SetStreamingMipmapsPriority(int32_t priority)
-{
-    if (priority == m_StreamingMipmapsPriority)
-        return;
-    LeaveStreaming();
-    m_StreamingMipmapsPriority = priority;
-    JoinStreaming();
-}
-
-bool Texture2D::ScheduleStreamedUpload(int32_t level)
-{
-    return StartStreamedUpload(std::clamp(level, 0, std::max(m_MipCount - 1, 0)), false);
-}
-
 void Texture2D::UpdatePowerOfTwoState()
 {
     if (Texture2DCpp::IsPowerOfTwo(m_Width) && Texture2DCpp::IsPowerOfTwo(m_Height))
@@ -675,44 +638,6 @@ void Texture2D::UploadToGfxDevice()
 bool Texture2D::ExtractImage(const ImageReference& destination, int32_t blitMode) const
 {
     return m_TexData != nullptr && ExtractTextureMip(*m_TexData, destination, blitMode, false, 0);
-}
-
-bool Texture2D::FillAsyncUploadRequest(AsyncTextureUploadRequest& request, int32_t mipSkip, bool notify)
-{
-    if (!Texture::FillAsyncUploadRequest(request, mipSkip, notify))
-        return false;
-    request.format = GetTextureFormat();
-    request.imageSize = m_CompleteImageSize;
-    request.imageCount = std::max(m_ImageCount, 1);
-    request.uploadFlags = m_IsReadable ? static_cast<uint32_t>(kUploadTextureReadable) : 0u;
-    request.Pack(m_MipCount, m_TextureSettings.m_Aniso, kTexDim2D, static_cast<uint32_t>(m_LightmapFormat),
-                 m_TextureSettings.m_FilterMode, m_TextureSettings.m_WrapU, m_TextureSettings.m_WrapV,
-                 m_TextureSettings.m_WrapW);
-    if (m_GLWidth != m_Width || m_GLHeight != m_Height)
-    {
-        if (m_UnscaledTexID.m_ID == 0)
-            if (GfxDevice* device = GetUncheckedGfxDevice())
-                m_UnscaledTexID = device->AllocTextureID();
-        const int32_t converted = IsCompressedTextureFormat(request.format) ? kTexFormatRGBA32 : request.format;
-        request.flags |= kAsyncTextureNeedsConversion | kAsyncTextureHasPaddedTexture;
-        request.paddedTextureID = request.targetPaddedTextureID = m_UnscaledTexID.m_ID;
-        request.convertedView = {nullptr, CalculateImageMipMapSize(m_GLWidth, m_GLHeight, converted, m_MipCount),
-                                 m_GLWidth, m_GLHeight, request.imageCount, converted, m_MipCount};
-        request.paddedView = {nullptr, CalculateImageMipMapSize(m_GLWidth, m_GLHeight, request.format, m_MipCount),
-                              m_GLWidth, m_GLHeight, request.imageCount, request.format, m_MipCount};
-        m_State |= kStateUnscaledTexture;
-    }
-    m_UploadedToGfxDevice = true;
-    return true;
-}
-
-bool Texture2D::AwaitStreamedUpload()
-{
-    if (m_StreamData.path.empty())
-        return false;
-    const bool result = Texture::AwaitStreamedUpload();
-    ReleaseTextureData();
-    return result;
 }
 
 namespace Texture2DCpp

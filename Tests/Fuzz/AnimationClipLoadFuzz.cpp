@@ -12,7 +12,7 @@
 #include "Modules/Animation/kinetra/ClipConstant.h"
 #include "Modules/Animation/kinetra/ClipCurveSampling.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "Runtime/Utilities/ModuleRegistry.h"
 #include "Tests/Fuzz/StoredObjectFuzz.h"
 

@@ -11,7 +11,7 @@
 #include "Modules/Animation/kinetra/Controller.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/Serialize/TransferFunctions/TransferNameConversions.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "Tests/Fuzz/StoredObjectFuzz.h"
 
 namespace AnimatorControllerLoadFuzz

@@ -10,7 +10,7 @@
 #include "Modules/Animation/Public/Animator.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "Tests/Fuzz/FuzzSupport.h"
 #include "Tests/Fuzz/StoredObjectFuzz.h"
 

@@ -8,7 +8,7 @@
 #include "Modules/Animation/AnimatorOverrideController.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/Serialize/TransferFunctions/TransferNameConversions.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "Tests/Fuzz/StoredObjectFuzz.h"
 
 namespace AnimatorOverrideControllerLoadFuzz

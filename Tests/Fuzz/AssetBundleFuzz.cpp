@@ -10,7 +10,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/File/AsyncReadManagerThreaded.h"
 #include "Runtime/LogSink/LogCapture.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "Runtime/BaseClasses/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/BaseClasses/Serialize/PersistentManager.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"

@@ -11,7 +11,7 @@
 #include "Modules/Audio/Public/AudioSource.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "StandIns/AudioKit/AudioKit.h"
 #include "Tests/Fuzz/FuzzSupport.h"
 #include "Tests/Fuzz/StoredObjectFuzz.h"

@@ -7,7 +7,7 @@
 // Input: see Tests/Fuzz/StoredObjectFuzz.h.
 #include "Modules/Animation/kinetra/Avatar.h"
 #include "Runtime/BaseClasses/Serialize/TransferFunctions/TransferNameConversions.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "Tests/Fuzz/BlobRecordFuzz.h"
 #include "Tests/Fuzz/StoredObjectFuzz.h"
 

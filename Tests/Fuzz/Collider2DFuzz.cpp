@@ -10,7 +10,7 @@
 #include "Modules/Physics2D/Public/Collider2D.h"
 #include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "Tests/Fuzz/FuzzSupport.h"
 #include "Tests/Fuzz/StoredObjectFuzz.h"
 

@@ -21,7 +21,7 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/SpriteRendererSource.h"
 #include "Runtime/Input/TimeManager.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Tests/Fuzz/FuzzSupport.h"
 

@@ -6,7 +6,7 @@
 // Input: the options byte (bit 0: swap bytes), the tree blob's byte count (UInt32, little-endian),
 // the blob, the data's byte count (UInt32), the data.
 #include "Runtime/BaseClasses/ObjectRegistry.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "Runtime/Shaders/ComputeShader.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Tests/Fuzz/FuzzSupport.h"

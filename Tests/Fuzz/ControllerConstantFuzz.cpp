@@ -10,7 +10,7 @@
 #include "Modules/Animation/kinetra/Controller.h"
 #include "Modules/Animation/kinetra/StateMachineEvaluation.h"
 #include "Runtime/BaseClasses/Serialize/TransferFunctions/TransferNameConversions.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "Tests/Fuzz/BlobRecordFuzz.h"
 #include "Tests/Fuzz/StoredObjectFuzz.h"
 

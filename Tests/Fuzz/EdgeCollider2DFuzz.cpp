@@ -7,7 +7,7 @@
 // blob, the data's byte count (UInt32), the data.
 #include "Modules/Physics2D/Public/EdgeCollider2D.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "Tests/Fuzz/FuzzSupport.h"
 #include "Tests/Fuzz/StoredObjectFuzz.h"
 

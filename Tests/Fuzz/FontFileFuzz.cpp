@@ -12,7 +12,7 @@
 #include "Runtime/GfxDevice/NullDeviceCaps.h"
 #include "Runtime/GfxDeviceNull/GfxDeviceNull.h"
 #include "Runtime/Graphics/Texture2D.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "StandIns/CoreText/CoreText.h"
 #include "Tests/Fuzz/FuzzSupport.h"
 

@@ -12,7 +12,7 @@
 #include "Runtime/BaseClasses/Serialize/TransferFunctions/GenerateTypeTree.h"
 #include "Runtime/BaseClasses/Serialize/TransferFunctions/SafeBinaryRead.h"
 #include "Runtime/BaseClasses/Serialize/TypeTree.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "Tests/Fuzz/FuzzSupport.h"
 #include "StandIns/CoreText/CoreText.h"
 #include "Tests/Fuzz/StoredObjectStreams.h"

@@ -1,7 +1,7 @@
 #include "Tests/Fuzz/FuzzSupport.h"
 
 #include "Runtime/Logging/ConsolePrint.h"
-#include "Runtime/Misc/PlayerStaticInit.h"
+#include "Startup/PlayerStaticInit.h"
 
 #include <cstdio>
 #include <cstdlib>

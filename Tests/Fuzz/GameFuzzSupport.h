@@ -15,7 +15,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Export/Tests/ScriptTestRuntime.h"
 #include "Runtime/LogSink/LogCapture.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "ScriptAPI/Analytics/AnalyticsModuleScripts.h"
 #include "ScriptAPI/Animation/AnimationModuleScripts.h"

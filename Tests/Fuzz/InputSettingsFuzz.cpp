@@ -9,7 +9,7 @@
 // blob, the settings data's byte count (UInt32), the data, then the frame script to the end.
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Input/InputManager.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "Runtime/BaseClasses/Serialize/TypeTree.h"
 #include "Tests/Fuzz/FuzzSupport.h"
 #include "Tests/Fuzz/StoredObjectFuzz.h"

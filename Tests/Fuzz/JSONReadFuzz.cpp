@@ -12,7 +12,7 @@
 #include "Modules/JSONSerialize/Tests/JSONReadTestScripts.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/LogSink/LogCapture.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "Runtime/MonoSerialization/Tests/DirectMemoryTestScripts.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/Backend/ScriptingGC.h"

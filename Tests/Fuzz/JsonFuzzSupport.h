@@ -3,7 +3,7 @@
 // script classes and the library registered (once), a text from the input's bytes, and the exception
 // classes a reader may raise.
 #include "Libraries/StandardScripts/StandardScriptsModule.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "ScriptAPI/Core/CoreModuleScripts.h"
 #include "ScriptAPI/UI/UIScripts.h"
 #include "ScriptAPI/UIModule/UIModuleScripts.h"

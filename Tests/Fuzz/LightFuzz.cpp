@@ -8,7 +8,7 @@
 // the blob, the data's byte count (UInt32), the data.
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Camera/Light.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "Tests/Fuzz/FuzzSupport.h"
 #include "Tests/Fuzz/StoredObjectFuzz.h"
 

@@ -8,7 +8,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Graphics/LightmapSettings.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "Runtime/BaseClasses/Serialize/SerializationCaching/MemoryCacheReader.h"
 #include "Runtime/BaseClasses/Serialize/Tests/ObjectTransferTestSupport.h"
 #include "Runtime/BaseClasses/Serialize/TransferFunctions/StreamedBinaryRead.h"

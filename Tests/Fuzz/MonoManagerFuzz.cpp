@@ -6,7 +6,7 @@
 // duplicates after any read and any registration, as its lookups assume; and that the assembly lists
 // never hold more entries than the data could store. The input's layout: at LLVMFuzzerTestOneInput.
 #include "Runtime/BaseClasses/ObjectRegistry.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Tests/Fuzz/StoredObjectFuzz.h"

@@ -12,7 +12,7 @@
 #include "Runtime/BaseClasses/Serialize/SerializationCaching/MemoryCacheWriter.h"
 #include "Runtime/BaseClasses/Serialize/TransferFunctions/GenerateTypeTree.h"
 #include "Runtime/BaseClasses/Serialize/TransferFunctions/StreamedBinaryWrite.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "Tests/Fuzz/StoredObjectFuzz.h"
 
 namespace ParticleValuesFuzz

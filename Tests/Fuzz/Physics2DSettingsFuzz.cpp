@@ -6,7 +6,7 @@
 // lies in its range and the gravity is finite. The input's layout: at LLVMFuzzerTestOneInput.
 #include "Modules/Physics2D/Public/Physics2DSettings.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "Tests/Fuzz/FuzzSupport.h"
 #include "Tests/Fuzz/StoredObjectFuzz.h"
 

@@ -6,7 +6,7 @@
 // The input's layout: at LLVMFuzzerTestOneInput.
 #include "Modules/Physics/Public/PhysicsManager.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "Tests/Fuzz/FuzzSupport.h"
 #include "Tests/Fuzz/StoredObjectFuzz.h"
 

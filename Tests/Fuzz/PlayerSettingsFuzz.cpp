@@ -7,7 +7,7 @@
 // Input: options byte (bit 0: swap bytes), the tree blob's byte count (UInt32, little-endian), the
 // blob, then the settings data to the end.
 #include "Runtime/BaseClasses/ObjectRegistry.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/BaseClasses/Serialize/SerializationCaching/MemoryCacheReader.h"
 #include "Runtime/BaseClasses/Serialize/TransferFunctions/SafeBinaryRead.h"

@@ -8,7 +8,7 @@
 // Input: options byte (bit 0: swap bytes), the tree blob's byte count (UInt32, little-endian), the
 // blob, the data's byte count (UInt32), the data, then the operation script to the end.
 #include "Runtime/BaseClasses/ObjectRegistry.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/BaseClasses/Serialize/TypeTree.h"
 #include "Tests/Fuzz/FuzzSupport.h"

@@ -8,7 +8,7 @@
 // (UInt32, little-endian), the blob, the data's byte count (UInt32), the data, then the query script
 // to the end.
 #include "Runtime/BaseClasses/ObjectRegistry.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "Runtime/Settings/ResourceManager.h"
 #include "Runtime/BaseClasses/Serialize/TypeTree.h"
 #include "Tests/Fuzz/FuzzSupport.h"

@@ -8,7 +8,7 @@
 //
 // Input: an options byte (bit 0: also read a second time into the same object), then the object data.
 #include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "Runtime/MonoSerialization/TransferScriptingObject.h"
 #include "Runtime/MonoSerialization/Tests/DirectMemoryTestScripts.h"
 #include "Runtime/Scripting/ScriptingManager.h"

@@ -8,7 +8,7 @@
 // blob, the data's byte count (UInt32), the data.
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Graphics/Mesh/MeshSkinning.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "Runtime/Renderers/SkinnedMeshRenderer.h"
 #include "Tests/Fuzz/FuzzSupport.h"
 #include "Tests/Fuzz/StoredObjectFuzz.h"

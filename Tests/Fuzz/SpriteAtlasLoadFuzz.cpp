@@ -9,7 +9,7 @@
 #include "Runtime/Renderers/2D/SpriteAtlas/SpriteAtlas.h"
 #include "Runtime/Renderers/2D/SpriteAtlas/SpriteAtlasManager.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "Tests/Fuzz/StoredObjectFuzz.h"
 
 #include <cstring>

@@ -11,7 +11,7 @@
 #include "Runtime/Renderers/2D/SpriteTiling/SpriteTiling.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Renderers/SpriteRenderer.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "Tests/Fuzz/StoredObjectFuzz.h"
 
 #include <vector>

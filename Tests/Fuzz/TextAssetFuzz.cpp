@@ -5,7 +5,7 @@
 //
 // Input: see Tests/Fuzz/StoredObjectFuzz.h.
 #include "Runtime/BaseClasses/ObjectRegistry.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "Runtime/Mono/TextAsset.h"
 #include "Tests/Fuzz/StoredObjectFuzz.h"
 

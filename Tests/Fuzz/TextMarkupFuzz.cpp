@@ -11,7 +11,7 @@
 #include "Modules/TextRendering/TextLayout.h"
 #include "Modules/TextRendering/TextMarkup.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "Tests/Fuzz/FuzzSupport.h"
 
 #include <cmath>

@@ -6,7 +6,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "Runtime/BaseClasses/Serialize/SerializationCaching/MemoryCacheReader.h"
 #include "Runtime/BaseClasses/Serialize/TransferFunctions/StreamedBinaryRead.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"

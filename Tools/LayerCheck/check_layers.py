@@ -35,8 +35,12 @@ their own names. The checks:
     angle brackets, and the Metal stand-in's own headers) are included only by the API devices' folders
     (Runtime/GfxDeviceGLES, Runtime/GfxDeviceMetal) and the stand-ins (StandIns/): everything else
     reaches the graphics API through the device interface;
+  - bands: every top folder belongs to one band of BANDS, and the bands follow one another in the layer
+    order, so a library's path tells its height: a library ranked among another band's libraries fails,
+    unless BAND_EXCEPTIONS lists it with its reason (a listed one back inside its band fails too);
   - with --layer-table, the layer table (docs/layers.md) lists the libraries in the build's order, each
-    with the folder the build declares for it.
+    with the folder the build declares for it, and its band table ("| band |") lists the bands in order,
+    each with its top folders and the ranks its libraries take.
 
 Usage: check_layers.py --layers BUILD/QuarnLayers.txt [--root REPO] [--layer-table REPO/docs/layers.md]
 Exit status 0 when everything holds, 1 with one line per fault otherwise.
@@ -79,6 +83,42 @@ EXCEPTIONS = {
                             "one directory per area of the script API): the bindings' exports, where the library is "
                             "the script bindings"),
 }
+
+# The bands of the layer order, lowest first, each with its top folders. The engine's core, the stand-ins of
+# the platform's frameworks and the platform layer share one band: they call each other in turn (the object
+# base over the script runtime's stand-in, the GL device over the OpenGL ES stand-in, the platform's input
+# over the input manager), so no order puts one folder wholly below another.
+BANDS = [
+    ("engine and platform", ("Runtime", "StandIns", "PlatformDependent")),
+    ("script API", ("ScriptAPI",)),
+    ("modules", ("Modules",)),
+    ("packages", ("Packages",)),
+    ("libraries", ("Libraries",)),
+    ("game", ("Game", "SampleGame")),
+    ("start-up", ("Generated", "Startup")),
+    ("shell", ("Classes",)),
+]
+# Libraries ranked outside their folder's band, each with the reason (their folders are given by their
+# Parts, or name the thing they stand in for).
+BAND_EXCEPTIONS = {
+    "QuarnSettings": "the settings managers (Runtime/Settings): the player settings read the analytics user "
+                     "identifier that the connect module stores, so they sit above the modules",
+    "QuarnPlatformDisplay": "the platform's display glue (PlatformDependent/PlatformDisplay): it hands the "
+                            "settings' surface choices to the shell, above the settings",
+    "QuarnScriptBindings": "the natives behind the script API in the folder their Parts give (Runtime/Export): "
+                           "they reach the settings and the platform's display, above the modules",
+    "QuarnMisc": "the player in the folder its Parts give (Runtime/Misc): its loading hooks and operations run "
+                 "the asset-bundle and web request modules' operations and install the script bindings' hooks",
+    "QuarnUI": "the UI package (\"QuarnEngine.UI.dll\") in the script API's folder: its graphics and controls "
+               "call the canvas module's natives, so it sits above the modules, below the other packages",
+    "QuarnGameAnalytics": "the stand-in of the analytics SDK's script library (\"GameAnalytics.dll\"): script "
+                          "code over the script API, in the libraries' band",
+    "QuarnGamePhysics2D": "the stand-in of the game's 2D physics script library (\"GamePhysics.dll\"): script "
+                          "code over the script API, in the libraries' band",
+    "QuarnGestureKit": "the stand-in of the touch-gesture script library (\"GestureKit.dll\"): script code over "
+                       "the plug-in library, in the libraries' band",
+}
+BAND_TABLE_HEADER = re.compile(r'^\|\s*band\s*\|')
 
 
 class Layers:
@@ -454,6 +494,88 @@ def count_cycles(sources, layers):
     return len({folder_area(name) for name in layers.owners}), cycles
 
 
+def band_of(folder, bands):
+    """The index of the band holding the folder's top folder, or None."""
+    top = folder.split("/", 1)[0]
+    return next((index for index, (_, tops) in enumerate(bands) if top in tops), None)
+
+
+def band_spans(layers, bands=None, exceptions=None):
+    """({band index: (lowest rank, highest rank)} of the libraries of each band but the listed ones,
+    [faults]): a library whose top folder is in no band, one ranked among a later band's libraries or
+    above an earlier band's, and a listed one back inside its band."""
+    bands = BANDS if bands is None else bands
+    exceptions = BAND_EXCEPTIONS if exceptions is None else exceptions
+    faults, members = [], []
+    for library in sorted(layers.folders, key=lambda name: layers.ranks.get(name, 0)):
+        if not is_library(library) or library not in layers.ranks:
+            continue
+        folder = layers.folders[library][0]
+        band = band_of(folder, bands)
+        if band is None:
+            faults.append(f"{library} lies in {folder}/, whose top folder is in no band: give it a band (BANDS)")
+            continue
+        members.append((layers.ranks[library], library, folder, band))
+    spans = {}
+    for rank, library, _, band in members:
+        if library not in exceptions:
+            low, high = spans.get(band, (rank, rank))
+            spans[band] = (min(low, rank), max(high, rank))
+    for rank, library, folder, band in members:
+        name = bands[band][0]
+        among = [other for other, (low, high) in sorted(spans.items())
+                 if (other > band and rank > low) or (other < band and rank < high)]
+        if library in exceptions:
+            if not among:
+                faults.append(f"{library} (rank {rank}) lies within the {name} band: drop it from BAND_EXCEPTIONS")
+            continue
+        for other in among:
+            low, high = spans[other]
+            faults.append(f"{library} (rank {rank}, {folder}/) is of the {name} band but ranks among the "
+                          f"{bands[other][0]} band's libraries (ranks {low} to {high}): move it into its band's "
+                          "ranks, or list it in BAND_EXCEPTIONS with its reason")
+    return spans, faults
+
+
+def band_table_rows(path):
+    """[(line number, band name, [top folders], ranks text)] of the layer table's band table."""
+    rows, inside = [], False
+    with open(path, encoding="utf-8") as f:
+        for number, line in enumerate(f, 1):
+            if not inside:
+                inside = bool(BAND_TABLE_HEADER.match(line))
+                continue
+            if not line.startswith("|"):
+                break
+            cells = [cell.strip() for cell in line.strip().strip("|").split("|")]
+            if len(cells) < 3 or set(cells[0]) <= set("-: "):
+                continue
+            rows.append((number, cells[0], [p.rstrip("/") for p in re.findall(r"`([^`]+)`", cells[1])], cells[2]))
+    return rows
+
+
+def ranks_text(span):
+    low, high = span
+    return str(low) if low == high else f"{low} to {high}"
+
+
+def shown_bands(rows):
+    return "; ".join(f"{name}: {', '.join(tops)}: {ranks}" for name, tops, ranks in rows) or "nothing"
+
+
+def check_band_table(table, spans, bands=None):
+    """The band table lists each band in order, with its top folders and its libraries' ranks."""
+    bands = BANDS if bands is None else bands
+    rows = band_table_rows(table)
+    expected = [(name, list(tops), ranks_text(spans[index])) for index, (name, tops) in enumerate(bands)
+                if index in spans]
+    listed = [(name, tops, ranks) for _, name, tops, ranks in rows]
+    if listed == expected:
+        return []
+    return [f"{table}: the band table (a header starting \"| band |\") lists {shown_bands(listed)}; the bands "
+            f"are {shown_bands(expected)}"]
+
+
 def check_layer_table(table, layers):
     listed = []
     with open(table, encoding="utf-8") as f:
@@ -499,8 +621,11 @@ def main(argv):
         edges = [f"{a} -> {b} ({example})" for (a, b), example in sorted(shown.items())]
         more = f"; {len(edges) - 20} more edges" if len(edges) > 20 else ""
         faults.append(f"folder-level include cycle over {', '.join(members)}: " + "; ".join(edges[:20]) + more)
+    spans, band_faults = band_spans(layers)
+    faults += band_faults
     if args.layer_table:
         faults += check_layer_table(args.layer_table, layers)
+        faults += check_band_table(args.layer_table, spans)
     for fault in faults:
         print(fault)
     print(f"folder-level include cycles: {len(cycles)} (over {area_count} areas of hand-written library code"
@@ -513,7 +638,8 @@ def main(argv):
     named = [library for library in layers.folders if is_library(library) and library not in EXCEPTIONS]
     print(f"layer check: {len(layers.owners)} files of {len(layers.order)} libraries follow the layer order, "
           f"{len(named)} libraries each in one folder named for it (and {', '.join(sorted(EXCEPTIONS))} in the folders "
-          f"their Parts name), each of {folders} folders holds one library's files{ordered}")
+          f"their Parts name), each of {folders} folders holds one library's files{ordered}; "
+          f"{len(spans)} bands in order ({len(BAND_EXCEPTIONS)} libraries listed outside theirs)")
     return 0
 
 

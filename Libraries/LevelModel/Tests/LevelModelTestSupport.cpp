@@ -2,7 +2,7 @@
 
 #include "Libraries/LevelModel/LevelModelModule.h"
 #include "Libraries/LevelModel/Serialization/TessarineSerializer.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "ScriptAPI/Core/CoreModuleScripts.h"
 
 #include <gtest/gtest.h>

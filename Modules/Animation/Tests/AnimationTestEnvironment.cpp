@@ -8,7 +8,7 @@
 #include "Modules/Animation/Tests/AnimationTestScripts.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/Transform/RectTransformPropertyBinding.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "Runtime/Mono/MonoBehaviourPropertyBinding.h"
 #include "Runtime/Utilities/ModuleRegistry.h"
 #include "ScriptAPI/Animation/AnimationModuleScripts.h"

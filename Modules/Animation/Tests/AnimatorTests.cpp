@@ -20,7 +20,7 @@
 #include "Runtime/BaseClasses/Transform/RectTransformPropertyBinding.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 #include "Runtime/Input/TimeManager.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoBehaviourPropertyBinding.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"

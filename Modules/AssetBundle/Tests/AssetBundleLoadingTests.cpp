@@ -11,7 +11,7 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/File/AsyncReadManagerThreaded.h"
 #include "Runtime/LogSink/LogCapture.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/BaseClasses/Serialize/PersistentManager.h"

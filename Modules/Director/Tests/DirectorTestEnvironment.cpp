@@ -6,7 +6,7 @@
 #include "Modules/Director/DirectorModule.h"
 #include "Modules/Director/Tests/DirectorTestScripts.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "Runtime/Utilities/ModuleRegistry.h"
 #include "ScriptAPI/Animation/AnimationModuleScripts.h"
 #include "ScriptAPI/Audio/AudioModuleScripts.h"

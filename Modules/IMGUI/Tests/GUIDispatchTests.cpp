@@ -21,7 +21,7 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 #include "Runtime/Input/GUIEventManager.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Utilities/ModuleRegistry.h"

@@ -12,7 +12,7 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/Input/TimeManager.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 

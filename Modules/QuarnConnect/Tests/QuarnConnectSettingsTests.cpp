@@ -8,7 +8,7 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/Serialize/Tests/ObjectTransferTestSupport.h"
 #include "Runtime/BaseClasses/Serialize/TypeTreeIterator.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 
 #include <gtest/gtest.h>
 

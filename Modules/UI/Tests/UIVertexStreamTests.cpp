@@ -7,7 +7,7 @@
 #include "Generated/ScriptBindingRegistration.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "ScriptAPI/Core/CoreModuleScripts.h"
 #include "ScriptAPI/TextRendering/TextRenderingModuleScripts.h"

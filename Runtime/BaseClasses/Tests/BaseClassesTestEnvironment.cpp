@@ -9,7 +9,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/Tests/TestObjects.h"
 #include "Runtime/File/AsyncReadManagerThreaded.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "Runtime/BaseClasses/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/BaseClasses/Serialize/Tests/SerializeTestSupport.h"
 #include "Runtime/BaseClasses/Serialize/Tests/SerializedFileTestSupport.h"

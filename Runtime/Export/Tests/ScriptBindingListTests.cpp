@@ -12,7 +12,7 @@
 #include "Runtime/ScriptJobs/JobCompilerService.h"
 #include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Math/Vector3f.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Scripting/Backend/ScriptingBindingObservers.h"
 #include "Runtime/Scripting/Backend/ScriptingObject.h"

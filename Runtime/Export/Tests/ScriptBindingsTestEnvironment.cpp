@@ -6,7 +6,7 @@
 #include "Runtime/Export/Tests/PlayableTestScripts.h"
 #include "Runtime/Export/Tests/RenderPipelineTestScripts.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "Modules/TextRendering/TextRenderingModule.h"
 #include "Runtime/Utilities/ModuleRegistry.h"
 #include "ScriptAPI/Core/CoreModuleScripts.h"

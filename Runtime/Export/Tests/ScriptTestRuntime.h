@@ -6,7 +6,7 @@
 // registerExtraClasses registers native test classes before the classes are numbered.
 #include "Generated/ScriptBindingRegistration.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "ScriptAPI/Core/CoreModuleScripts.h"
 #include "ScriptAPI/IMGUI/IMGUIModuleScripts.h"

@@ -3,7 +3,7 @@
 // post-initialisers are process-wide.
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/LogSink/LogCapture.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "Runtime/Misc/Tests/SettingsTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/TypeManager.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
-#include "Runtime/Misc/PlayerCleanup.h"
+#include "Startup/PlayerCleanup.h"
 #include "Runtime/Misc/PlayerPause.h"
 #include "Runtime/Misc/Tests/SettingsTestSupport.h"
 #include "Runtime/Settings/PlayerSettings.h"

@@ -8,7 +8,7 @@
 #include "Runtime/BaseClasses/TypeManager.h"
 #include "Runtime/Misc/Tests/MiscTestClasses.h"
 #include "Runtime/Input/TimeManager.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "Runtime/Misc/Tests/MiscTestClasses.h"
 #include "Runtime/BaseClasses/Serialize/TransferFunctions/SafeBinaryRead.h"
 

@@ -1,7 +1,7 @@
 #include "Runtime/ScriptJobs/Tests/ScriptJobTestEnvironment.h"
 
 #include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/Backend/ScriptingBindingObservers.h"
 #include "Runtime/Scripting/Backend/ScriptingClass.h"

@@ -2,7 +2,7 @@
 
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "Runtime/Scripting/Backend/ScriptingGC.h"
 #include "Runtime/Scripting/Tests/WrapperTestClasses.h"
 #include "Runtime/Scripting/Tests/WrapperTestGameScripts.h"

@@ -4,7 +4,7 @@
 // streamed reader brings back what was written, and Reset brings back the defaults.
 #include "Runtime/BaseClasses/Serialize/Tests/ObjectTransferTestSupport.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "Runtime/Settings/PlayerSettings.h"
 
 #include <gtest/gtest.h>

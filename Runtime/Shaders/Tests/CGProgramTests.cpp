@@ -7,7 +7,7 @@
 #include "Runtime/BaseClasses/Serialize/Tests/ObjectTransferTestSupport.h"
 #include "Runtime/BaseClasses/Serialize/TypeTreeIterator.h"
 #include "Runtime/File/AsyncReadManagerThreaded.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "Tests/TestFolders.h"
 #include "Tools/SerializedFileWriter/ObjectFileBuilder.h"
 

@@ -8,7 +8,7 @@
 #include "Modules/Animation/Public/Animator.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"
 #include "ScriptAPI/Animation/AnimationClip.h"

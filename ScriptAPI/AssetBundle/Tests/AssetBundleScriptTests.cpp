@@ -9,7 +9,7 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 #include "Runtime/File/AsyncReadManagerThreaded.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Misc/PreloadManager/PreloadManager.h"
 #include "Runtime/Misc/PreloadManager/ScriptLoadingHooks.h"

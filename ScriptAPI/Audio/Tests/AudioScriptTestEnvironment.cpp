@@ -3,7 +3,7 @@
 #include "ScriptAPI/Audio/Tests/AudioScriptTestEnvironment.h"
 
 #include "Generated/ScriptBindingRegistration.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "Runtime/Scripting/Backend/ScriptingBindingObservers.h"
 #include "ScriptAPI/Audio/AudioModuleScripts.h"
 #include "ScriptAPI/Core/CoreModuleScripts.h"

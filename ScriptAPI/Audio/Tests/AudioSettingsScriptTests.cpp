@@ -9,7 +9,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "ScriptAPI/Audio/AudioModuleScripts.h"
 #include "ScriptAPI/Audio/AudioSettings.h"
 #include "ScriptAPI/Core/CoreModuleScripts.h"

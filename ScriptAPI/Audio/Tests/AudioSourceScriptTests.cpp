@@ -14,7 +14,7 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/File/AsyncReadManagerThreaded.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "ScriptAPI/Audio/AudioModuleScripts.h"
 #include "ScriptAPI/Audio/AudioSource.h"

@@ -7,7 +7,7 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"
 #include "ScriptAPI/Core/CoreModuleScripts.h"
 #include "ScriptAPI/Core/GameObject.h"

@@ -8,7 +8,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "Runtime/BaseClasses/Serialize/Tests/ObjectTransferTestSupport.h"
 #include "ScriptAPI/Core/CoreModuleScripts.h"
 #include "ScriptAPI/Core/Mathf.h"

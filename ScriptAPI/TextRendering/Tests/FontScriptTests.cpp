@@ -16,7 +16,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDeviceNull/GfxDeviceNull.h"
 #include "Runtime/Graphics/Texture2D.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Utilities/ModuleRegistry.h"
 #include "ScriptAPI/Core/CoreModuleScripts.h"

@@ -1,7 +1,7 @@
 #include "StandIns/GamePhysics2D/Tests/GamePhysicsFixture.h"
 
 #include "Generated/ScriptBindingRegistration.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "ScriptAPI/Core/CoreModuleScripts.h"
 #include "StandIns/GamePhysics2D/GamePhysicsModule.h"
 

@@ -1,4 +1,4 @@
-#include "Runtime/Misc/PlayerInitEngine.h"
+#include "Startup/PlayerInitEngine.h"
 
 #include "Runtime/Scripting/Generated/CoreScriptingProxies.h"
 #include "Runtime/Allocator/TLSAllocator.h"
@@ -17,7 +17,7 @@
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Misc/AssetReference.h"
 #include "Runtime/Misc/EndOfFrameCallback.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "Runtime/Misc/PlayerDebuggerWait.h"
 #include "Runtime/Misc/PlayerFirstScene.h"
 #include "Runtime/Misc/PlayerProfilerMarkers.h"

@@ -1,4 +1,4 @@
-#include "Runtime/Misc/PlayerCleanup.h"
+#include "Startup/PlayerCleanup.h"
 
 #include "Runtime/Scripting/Generated/CoreScriptingClasses.h"
 
@@ -9,7 +9,7 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 #include "Runtime/Misc/PlayerFirstScene.h"
 #include "Runtime/Misc/PlayerPause.h"
 #include "Runtime/Settings/PlayerSettings.h"

@@ -1,6 +1,6 @@
 #pragma once
 // The player's engine start-up and shut-down without graphics, main thread only. The order is
-// fixed (Runtime/Misc/EngineStartup.h): PlayerStaticInit, PlayerInitEngineNoGraphics ... then
+// fixed (Startup/EngineStartup.h): PlayerStaticInit, PlayerInitEngineNoGraphics ... then
 // PlayerCleanupEngineNoGraphics, PlayerStaticCleanup.
 
 // Enters every runtime static and start-up step of the engine into the init/clean-up registry.

@@ -1,8 +1,8 @@
 #pragma once
 // Earliest runtime start-up and latest shut-down of the player, on the main thread.
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 
-// The start-up table's Static stage (Runtime/Misc/EngineStartup.h): installs the engine's log sink,
+// The start-up table's Static stage (Startup/EngineStartup.h): installs the engine's log sink,
 // records the calling thread as the main thread and activates the memory manager (creating the
 // allocators and the main thread's temporary stack), then the runtime statics.
 void PlayerStaticInit(const StartupOptions& options = {});

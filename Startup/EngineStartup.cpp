@@ -1,4 +1,4 @@
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 
 #include "Generated/EngineClassRegistration.h"
 #include "Generated/ModuleRegistration.h"
@@ -40,7 +40,7 @@
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Misc/EngineObjectCleanup.h"
 #include "Runtime/Misc/PlayerDebuggerWait.h"
-#include "Runtime/Misc/PlayerInitEngine.h"
+#include "Startup/PlayerInitEngine.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Director/Core/DirectorManager.h"

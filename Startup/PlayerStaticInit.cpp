@@ -1,6 +1,6 @@
-#include "Runtime/Misc/PlayerStaticInit.h"
+#include "Startup/PlayerStaticInit.h"
 
-#include "Runtime/Misc/EngineStartup.h"
+#include "Startup/EngineStartup.h"
 
 void PlayerStaticInit(const StartupOptions& options)
 {
