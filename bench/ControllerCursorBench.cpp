@@ -16,7 +16,7 @@
 #include "Game/LevelPresentation/VirtualPointer.h"
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/Session/InputModeController.h"
-#include "Game/Session/SelectionController.h"
+#include "Game/Session/SelectionManager.h"
 #include "Game/Tutorials/TutorialPermissions.h"
 #include "Libraries/AudioToolkit/CameraProjectionController.h"
 #include "Runtime/Camera/Camera.h"
@@ -82,7 +82,7 @@ struct Scene
     TrussBridgeLevel::Level level;
     Ref<Brenvik::ControllerCursor> cursor;
     Ref<Brenvik::VirtualPointer> pointer;
-    Ref<Brenvik::Session::SelectionController> highlight;
+    Ref<Brenvik::Session::SelectionManager> highlight;
     Peer peer;
     int step = 0;
 
@@ -116,7 +116,7 @@ struct Scene
         Ref<Brenvik::InputModeController> mode = tools->AddComponent<Brenvik::InputModeController>();
         mode->Mode = Brenvik::InputDevice::Gamepad; // the pad mode searches the targets too
         pointer = tools->AddComponent<Brenvik::VirtualPointer>();
-        highlight = tools->AddComponent<Brenvik::Session::SelectionController>();
+        highlight = tools->AddComponent<Brenvik::Session::SelectionManager>();
         Ref<Brenvik::EditorObjectRegistry> set = tools->AddComponent<Brenvik::EditorObjectRegistry>();
         Ref<Brenvik::JointMover> mover = tools->AddComponent<Brenvik::JointMover>();
         tools->AddComponent<Brenvik::UiStateModel>();

@@ -138,7 +138,7 @@ struct Scene
             root->AddComponent<Brenvik::HitPoints>()->points = 1 << 30;
             for (int32_t wheel = 1; wheel <= 2; ++wheel)
                 (*vehicle->get_bodies()->rigidbodies)[wheel]->get_gameObject()->AddComponent<Brenvik::ZoneMarker>();
-            root->AddComponent<Brenvik::Driving::Vehicle>();
+            root->AddComponent<Brenvik::Driving::DrivingVehicle>();
             Ref<Ostrevan::PoolableReference<QuarnEngine::Component>> reference =
                 ScriptRuntime::New<Ostrevan::PoolableReference<QuarnEngine::Component>>();
             reference->Set(vehicle, true);

@@ -14,7 +14,7 @@
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/Session/GlobalInputFlag.h"
 #include "Game/Session/InputModeController.h"
-#include "Game/Session/SelectionController.h"
+#include "Game/Session/SelectionManager.h"
 #include "Game/Tutorials/TutorialPermissions.h"
 #include "Libraries/AudioToolkit/AudioController.h"
 #include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"

@@ -11,7 +11,7 @@
 #include "Game/Input/UiHitTester.h"
 #include "Game/Bridge/BridgeElement.h"
 #include "Game/LevelPresentation/PointerHistory.h"
-#include "Game/Session/SelectionController.h"
+#include "Game/Session/SelectionManager.h"
 #include "Game/Tutorials/TutorialPermissions.h"
 #include "Libraries/AudioToolkit/AudioController.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
@@ -51,7 +51,7 @@ Ref<System::Object> BuildPointerInput::OnInitialize()
 {
     Ref<System::Object> first = Ostrevan::RoutineSet::Of5(
         Ostrevan::ExtendedBehaviour::OnInitialize(), ResolveComponent<JointMover>(this, jointMover),
-        ResolveComponent<BuildInputBlocker>(this, inputBlocker), ResolveComponent<Session::SelectionController>(this, highlight),
+        ResolveComponent<BuildInputBlocker>(this, inputBlocker), ResolveComponent<Session::SelectionManager>(this, highlight),
         ResolveComponent<TutorialPermissions>(this, permissions));
     if (jointMover)
         jointMover->EndMove();

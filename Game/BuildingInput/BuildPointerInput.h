@@ -24,7 +24,7 @@ class PointerHistory;
 class TutorialPermissions;
 namespace Session
 {
-class SelectionController;
+class SelectionManager;
 }
 
 class BuildPointerInput : public Ostrevan::ExtendedBehaviour, public IPointerHandler
@@ -63,7 +63,7 @@ public:
     Ref<JointMover> jointMover;
     Ref<TutorialPermissions> permissions;
     Ref<BuildInputBlocker> inputBlocker;
-    Ref<Session::SelectionController> highlight;
+    Ref<Session::SelectionManager> highlight;
     bool selectionReady = false;
 
 protected:

@@ -12,7 +12,7 @@
 #include "Game/LevelState/LevelStates.h"
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/Session/InputModeController.h"
-#include "Game/Session/SelectionController.h"
+#include "Game/Session/SelectionManager.h"
 #include "Game/Tutorials/TutorialPermissions.h"
 #include "Libraries/AudioToolkit/CameraProjectionController.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
@@ -41,7 +41,7 @@ Ref<System::Object> ControllerCursor::OnInitialize()
         ResolveProjection());
     return Ostrevan::RoutineSet::Of7(first, ResolveComponent<EditorObjectRegistry>(this, placedObjects),
                                      ResolveComponent<EditorInteractionState>(this, inputGate),
-                                     ResolveComponent<Session::SelectionController>(this, highlight),
+                                     ResolveComponent<Session::SelectionManager>(this, highlight),
                                      ResolveComponent<InputModeController>(this, inputMode),
                                      ResolveComponent<OverlayState>(this, overlayState),
                                      ResolveComponent<TutorialPermissions>(this, permissions));

@@ -31,7 +31,7 @@ class ShapePoint;
 class SnapAnchor;
 namespace Session
 {
-class SelectionController;
+class SelectionManager;
 }
 
 class EditorHandle : public Ostrevan::ExtendedBehaviour,
@@ -66,7 +66,7 @@ public:
     bool IsSourceReady();
 
     Ref<IEditorSelectionSource> selectionSource;
-    Ref<Session::SelectionController> selection;
+    Ref<Session::SelectionManager> selection;
 
 protected:
     static bool IsLeft(const Ref<PointerEventData>& eventData);

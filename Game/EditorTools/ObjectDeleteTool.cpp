@@ -15,7 +15,7 @@
 #include "Game/Bridge/UndoHistory.h"
 #include "Game/LevelState/LevelStates.h"
 #include "Game/LevelState/StateBroadcaster.h"
-#include "Game/Session/SelectionController.h"
+#include "Game/Session/SelectionManager.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
 #include "ScriptAPI/Core/Input.h"
@@ -40,7 +40,7 @@ Ref<System::Object> ObjectDeleteTool::OnInitialize()
 Ref<System::Collections::IEnumerator> ObjectDeleteTool::Initialize()
 {
     co_yield Ostrevan::RoutineSet::Of5(Ostrevan::ExtendedBehaviour::OnInitialize(), ResolveComponent<EditorObjectFactory>(this, factory),
-                                       ResolveComponent<Session::SelectionController>(this, selection),
+                                       ResolveComponent<Session::SelectionManager>(this, selection),
                                        ResolveComponent<EditorPointerInput>(this, inputController),
                                        ResolveComponent<EditorInteractionState>(this, editorState));
     co_yield Ostrevan::RoutineSet::Of4(ResolveComponent<LevelEditor>(this, levelEditor),

@@ -412,7 +412,7 @@
 #include "Game/Session/NamedCloneFactory.h"
 #include "Game/Session/PathUtility.h"
 #include "Game/Session/RunResultService.h"
-#include "Game/Session/SelectionController.h"
+#include "Game/Session/SelectionManager.h"
 #include "Game/Session/ServicePromptGate.h"
 #include "Game/Session/SimulationPauseFlag.h"
 #include "Game/Settings/AudioVolumeApplier.h"
@@ -425,7 +425,7 @@
 #include "Game/Settings/PresetConfig.h"
 #include "Game/Settings/SettingValueVisibility.h"
 #include "Game/Settings/TimeScaleController.h"
-#include "Game/Simulation/ArrivalZone.h"
+#include "Game/Simulation/BrakingArrivalZone.h"
 #include "Game/Simulation/ContainerRegistry.h"
 #include "Game/Simulation/DelayedCallRoutine.h"
 #include "Game/Simulation/FacingPush.h"
@@ -760,33 +760,33 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             .Method<&::Brenvik::RunResultService::get_CurrentResult>("get_CurrentResult")
             .Method<&::Brenvik::RunResultService::set_CurrentResult>("set_CurrentResult");
     }
-    [[gnu::noinline]] static void Define_Brenvik_Session_SelectionController(Image* image)
+    [[gnu::noinline]] static void Define_Brenvik_Session_SelectionManager(Image* image)
     {
-        DefineClass<::Brenvik::Session::SelectionController>(image, "Brenvik.Session", "SelectionController")
-            .Field("selectedColor", &::Brenvik::Session::SelectionController::selectedColor)
-            .Field("focusedColor", &::Brenvik::Session::SelectionController::focusedColor)
-            .Field("hovered", &::Brenvik::Session::SelectionController::hovered)
-            .Field("picked", &::Brenvik::Session::SelectionController::picked)
-            .Field("selected", &::Brenvik::Session::SelectionController::selected)
-            .Field("focused", &::Brenvik::Session::SelectionController::focused)
-            .Field("levelEditor", &::Brenvik::Session::SelectionController::levelEditor)
-            .Field("stateSource", &::Brenvik::Session::SelectionController::stateSource)
-            .Field("editorState", &::Brenvik::Session::SelectionController::editorState)
-            .Field("levelProvider", &::Brenvik::Session::SelectionController::levelProvider)
+        DefineClass<::Brenvik::Session::SelectionManager>(image, "Brenvik.Session", "SelectionManager")
+            .Field("selectedColor", &::Brenvik::Session::SelectionManager::selectedColor)
+            .Field("focusedColor", &::Brenvik::Session::SelectionManager::focusedColor)
+            .Field("hovered", &::Brenvik::Session::SelectionManager::hovered)
+            .Field("picked", &::Brenvik::Session::SelectionManager::picked)
+            .Field("selected", &::Brenvik::Session::SelectionManager::selected)
+            .Field("focused", &::Brenvik::Session::SelectionManager::focused)
+            .Field("levelEditor", &::Brenvik::Session::SelectionManager::levelEditor)
+            .Field("stateSource", &::Brenvik::Session::SelectionManager::stateSource)
+            .Field("editorState", &::Brenvik::Session::SelectionManager::editorState)
+            .Field("levelProvider", &::Brenvik::Session::SelectionManager::levelProvider)
             .Constructor()
-            .Method<&::Brenvik::Session::SelectionController::IsSingletonObject>("IsSingletonObject", kMethodPublic | kMethodVirtual)
-            .Method<&::Brenvik::Session::SelectionController::OnInitialize>("OnInitialize", kMethodPublic | kMethodVirtual)
-            .Method<&::Brenvik::Session::SelectionController::OnRefresh>("OnRefresh", kMethodPublic | kMethodVirtual)
-            .Method<&::Brenvik::Session::SelectionController::ClearHovered>("ClearHovered")
-            .Method<&::Brenvik::Session::SelectionController::ClearSelected>("ClearSelected")
-            .Method<&::Brenvik::Session::SelectionController::get_Picked>("get_Picked")
-            .Method<&::Brenvik::Session::SelectionController::get_Selected>("get_Selected")
-            .Method<&::Brenvik::Session::SelectionController::get_Focused>("get_Focused")
-            .Method<&::Brenvik::Session::SelectionController::SetPicked>("SetPicked")
-            .Method<&::Brenvik::Session::SelectionController::SetSelected>("SetSelected")
-            .Method<&::Brenvik::Session::SelectionController::SetFocused>("SetFocused")
-            .Method<&::Brenvik::Session::SelectionController::CanSelect>("CanSelect")
-            .Method<&::Brenvik::Session::SelectionController::GetActiveObject>("GetActiveObject");
+            .Method<&::Brenvik::Session::SelectionManager::IsSingletonObject>("IsSingletonObject", kMethodPublic | kMethodVirtual)
+            .Method<&::Brenvik::Session::SelectionManager::OnInitialize>("OnInitialize", kMethodPublic | kMethodVirtual)
+            .Method<&::Brenvik::Session::SelectionManager::OnRefresh>("OnRefresh", kMethodPublic | kMethodVirtual)
+            .Method<&::Brenvik::Session::SelectionManager::ClearHovered>("ClearHovered")
+            .Method<&::Brenvik::Session::SelectionManager::ClearSelected>("ClearSelected")
+            .Method<&::Brenvik::Session::SelectionManager::get_Picked>("get_Picked")
+            .Method<&::Brenvik::Session::SelectionManager::get_Selected>("get_Selected")
+            .Method<&::Brenvik::Session::SelectionManager::get_Focused>("get_Focused")
+            .Method<&::Brenvik::Session::SelectionManager::SetPicked>("SetPicked")
+            .Method<&::Brenvik::Session::SelectionManager::SetSelected>("SetSelected")
+            .Method<&::Brenvik::Session::SelectionManager::SetFocused>("SetFocused")
+            .Method<&::Brenvik::Session::SelectionManager::CanSelect>("CanSelect")
+            .Method<&::Brenvik::Session::SelectionManager::GetActiveObject>("GetActiveObject");
     }
     [[gnu::noinline]] static void Define_Brenvik_ServicePromptGate(Image* image)
     {
@@ -941,26 +941,26 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             .Method<&::Brenvik::TimeScaleController::OnDestroy>("OnDestroy")
             .Method<&::Brenvik::TimeScaleController::OnApplicationQuitting>("OnApplicationQuitting");
     }
-    [[gnu::noinline]] static void Define_Brenvik_Simulation_ArrivalZone(Image* image)
+    [[gnu::noinline]] static void Define_Brenvik_Simulation_BrakingArrivalZone(Image* image)
     {
-        DefineClass<::Brenvik::Simulation::ArrivalZone>(image, "Brenvik.Simulation", "ArrivalZone")
-            .Field("brakeFactor", &::Brenvik::Simulation::ArrivalZone::brakeFactor)
-            .Field("arrivalSpeed", &::Brenvik::Simulation::ArrivalZone::arrivalSpeed)
-            .Field("body", &::Brenvik::Simulation::ArrivalZone::body)
-            .Field("contactIds", &::Brenvik::Simulation::ArrivalZone::contactIds)
-            .Field("trackedBodies", &::Brenvik::Simulation::ArrivalZone::trackedBodies)
-            .Field("arrivedCount", &::Brenvik::Simulation::ArrivalZone::arrivedCount)
-            .Field("m_OnContactStarted", &::Brenvik::Simulation::ArrivalZone::m_OnContactStarted, kFieldPrivate)
-            .Field("m_OnContactEnded", &::Brenvik::Simulation::ArrivalZone::m_OnContactEnded, kFieldPrivate)
-            .Field("m_OnAfterStep", &::Brenvik::Simulation::ArrivalZone::m_OnAfterStep, kFieldPrivate)
+        DefineClass<::Brenvik::Simulation::BrakingArrivalZone>(image, "Brenvik.Simulation", "BrakingArrivalZone")
+            .Field("brakeFactor", &::Brenvik::Simulation::BrakingArrivalZone::brakeFactor)
+            .Field("arrivalSpeed", &::Brenvik::Simulation::BrakingArrivalZone::arrivalSpeed)
+            .Field("body", &::Brenvik::Simulation::BrakingArrivalZone::body)
+            .Field("contactIds", &::Brenvik::Simulation::BrakingArrivalZone::contactIds)
+            .Field("trackedBodies", &::Brenvik::Simulation::BrakingArrivalZone::trackedBodies)
+            .Field("arrivedCount", &::Brenvik::Simulation::BrakingArrivalZone::arrivedCount)
+            .Field("m_OnContactStarted", &::Brenvik::Simulation::BrakingArrivalZone::m_OnContactStarted, kFieldPrivate)
+            .Field("m_OnContactEnded", &::Brenvik::Simulation::BrakingArrivalZone::m_OnContactEnded, kFieldPrivate)
+            .Field("m_OnAfterStep", &::Brenvik::Simulation::BrakingArrivalZone::m_OnAfterStep, kFieldPrivate)
             .Constructor()
-            .Method<&::Brenvik::Simulation::ArrivalZone::Awake>("Awake", kMethodPublic | kMethodVirtual)
-            .Method<&::Brenvik::Simulation::ArrivalZone::OnDisable>("OnDisable")
-            .Method<&::Brenvik::Simulation::ArrivalZone::OnStateEvent1>("OnStateEvent1", kMethodPublic | kMethodVirtual)
-            .Method<&::Brenvik::Simulation::ArrivalZone::OnContactStarted>("OnContactStarted")
-            .Method<&::Brenvik::Simulation::ArrivalZone::OnContactEnded>("OnContactEnded")
-            .Method<&::Brenvik::Simulation::ArrivalZone::OnAfterStep>("OnAfterStep")
-            .Method<&::Brenvik::Simulation::ArrivalZone::ReportArrival>("ReportArrival");
+            .Method<&::Brenvik::Simulation::BrakingArrivalZone::Awake>("Awake", kMethodPublic | kMethodVirtual)
+            .Method<&::Brenvik::Simulation::BrakingArrivalZone::OnDisable>("OnDisable")
+            .Method<&::Brenvik::Simulation::BrakingArrivalZone::OnStateEvent1>("OnStateEvent1", kMethodPublic | kMethodVirtual)
+            .Method<&::Brenvik::Simulation::BrakingArrivalZone::OnContactStarted>("OnContactStarted")
+            .Method<&::Brenvik::Simulation::BrakingArrivalZone::OnContactEnded>("OnContactEnded")
+            .Method<&::Brenvik::Simulation::BrakingArrivalZone::OnAfterStep>("OnAfterStep")
+            .Method<&::Brenvik::Simulation::BrakingArrivalZone::ReportArrival>("ReportArrival");
     }
     [[gnu::noinline]] static void Define_Brenvik_DelayedCallRoutine(Image* image)
     {
@@ -1515,7 +1515,7 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
         Define_Brenvik_PathUtility(image);
         Define_Brenvik_RunResult(image);
         Define_Brenvik_RunResultService(image);
-        Define_Brenvik_Session_SelectionController(image);
+        Define_Brenvik_Session_SelectionManager(image);
         Define_Brenvik_ServicePromptGate(image);
         Define_Brenvik_SimulationPauseFlag(image);
         Define_Brenvik_FontTableEntry(image);
@@ -1531,7 +1531,7 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
         Define_Brenvik_PresetConfig(image);
         Define_Brenvik_SettingValueVisibility(image);
         Define_Brenvik_TimeScaleController(image);
-        Define_Brenvik_Simulation_ArrivalZone(image);
+        Define_Brenvik_Simulation_BrakingArrivalZone(image);
         Define_Brenvik_DelayedCallRoutine(image);
         Define_Brenvik_FacingPush(image);
         Define_Brenvik_GameUtility(image);

@@ -412,7 +412,7 @@
 #include "Game/Session/NamedCloneFactory.h"
 #include "Game/Session/PathUtility.h"
 #include "Game/Session/RunResultService.h"
-#include "Game/Session/SelectionController.h"
+#include "Game/Session/SelectionManager.h"
 #include "Game/Session/ServicePromptGate.h"
 #include "Game/Session/SimulationPauseFlag.h"
 #include "Game/Settings/AudioVolumeApplier.h"
@@ -425,7 +425,7 @@
 #include "Game/Settings/PresetConfig.h"
 #include "Game/Settings/SettingValueVisibility.h"
 #include "Game/Settings/TimeScaleController.h"
-#include "Game/Simulation/ArrivalZone.h"
+#include "Game/Simulation/BrakingArrivalZone.h"
 #include "Game/Simulation/ContainerRegistry.h"
 #include "Game/Simulation/DelayedCallRoutine.h"
 #include "Game/Simulation/FacingPush.h"
@@ -712,19 +712,19 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             .Method<&::Brenvik::IDrivingVehicle::get_VehicleState>("get_VehicleState", kMethodPublic | kMethodVirtual | kMethodAbstract)
             .Method<&::Brenvik::IDrivingVehicle::HandleEvent>("HandleEvent", kMethodPublic | kMethodVirtual | kMethodAbstract);
     }
-    [[gnu::noinline]] static void Define_Brenvik_Driving_Vehicle(Image* image)
+    [[gnu::noinline]] static void Define_Brenvik_Driving_DrivingVehicle(Image* image)
     {
-        DefineClass<::Brenvik::Driving::Vehicle>(image, "Brenvik.Driving", "Vehicle")
+        DefineClass<::Brenvik::Driving::DrivingVehicle>(image, "Brenvik.Driving", "DrivingVehicle")
             .Interface<::Brenvik::IDrivingVehicle>()
-            .Field("state", &::Brenvik::Driving::Vehicle::state)
-            .Field("handledEvents", &::Brenvik::Driving::Vehicle::handledEvents)
-            .Field("speedParameter", &::Brenvik::Driving::Vehicle::speedParameter)
-            .Field("forceParameter", &::Brenvik::Driving::Vehicle::forceParameter)
-            .Field("zoneCount", &::Brenvik::Driving::Vehicle::zoneCount)
-            .Field("zoneSound", &::Brenvik::Driving::Vehicle::zoneSound)
+            .Field("state", &::Brenvik::Driving::DrivingVehicle::state)
+            .Field("handledEvents", &::Brenvik::Driving::DrivingVehicle::handledEvents)
+            .Field("speedParameter", &::Brenvik::Driving::DrivingVehicle::speedParameter)
+            .Field("forceParameter", &::Brenvik::Driving::DrivingVehicle::forceParameter)
+            .Field("zoneCount", &::Brenvik::Driving::DrivingVehicle::zoneCount)
+            .Field("zoneSound", &::Brenvik::Driving::DrivingVehicle::zoneSound)
             .Constructor()
-            .Method<&::Brenvik::Driving::Vehicle::get_VehicleState>("get_VehicleState", kMethodPublic | kMethodVirtual | kMethodFinal)
-            .Method<&::Brenvik::Driving::Vehicle::HandleEvent>("HandleEvent", kMethodPublic | kMethodVirtual | kMethodFinal);
+            .Method<&::Brenvik::Driving::DrivingVehicle::get_VehicleState>("get_VehicleState", kMethodPublic | kMethodVirtual | kMethodFinal)
+            .Method<&::Brenvik::Driving::DrivingVehicle::HandleEvent>("HandleEvent", kMethodPublic | kMethodVirtual | kMethodFinal);
     }
     [[gnu::noinline]] static void Define_Brenvik_SpeedZoneVisitor(Image* image)
     {
@@ -1487,7 +1487,7 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
         Define_Brenvik_ProjectileBounce(image);
         Define_Brenvik_VehicleEvent(image);
         Define_Brenvik_IDrivingVehicle(image);
-        Define_Brenvik_Driving_Vehicle(image);
+        Define_Brenvik_Driving_DrivingVehicle(image);
         Define_Brenvik_SpeedZoneVisitor(image);
         Define_Brenvik_SpeedZone(image);
         Define_Brenvik_FarseerRaycastHit(image);

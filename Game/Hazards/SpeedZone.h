@@ -21,7 +21,7 @@ class SpeedZoneVisitor final : public System::Object
 public:
     void Ctor();
 
-    Ref<Driving::Vehicle> vehicle;
+    Ref<Driving::DrivingVehicle> vehicle;
     Ref<System::Collections::Generic::List<GamePhysics::Fixture>> fixtures;
 };
 

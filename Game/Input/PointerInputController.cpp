@@ -10,7 +10,7 @@
 #include "Game/Input/JointMover.h"
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/Session/InputModeController.h"
-#include "Game/Session/SelectionController.h"
+#include "Game/Session/SelectionManager.h"
 #include "Libraries/AudioToolkit/Input/GamepadEventHub.h"
 #include "Libraries/AudioToolkit/Input/InputSettings.h"
 #include "Libraries/AudioToolkit/Input/KeyboardEventHub.h"
@@ -163,7 +163,7 @@ Ref<System::Object> PointerInputController::OnInitialize()
     uiHitTester = Detail::Find<UiHitTester>();
     deviceTracker = Detail::Find<InputModeController>();
     cursorIndicator = ControllerCursorLookup::Find();
-    selection = Detail::Find<Session::SelectionController>();
+    selection = Detail::Find<Session::SelectionManager>();
     secondaryModeSource = Detail::Find<SecondaryModeSource>();
     jointMover = Detail::Find<JointMover>();
     // Scene data holds no setting of an interface type: unset handlers are the ones on this object, in

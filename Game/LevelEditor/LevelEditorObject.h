@@ -33,7 +33,7 @@ class SelectionMode;
 class StateBroadcaster;
 namespace Session
 {
-class SelectionController;
+class SelectionManager;
 }
 
 class LevelEditorObject final : public Ostrevan::ExtendedBehaviour,
@@ -94,7 +94,7 @@ public:
     Ref<EditorObjectRegistry> registry;
     Ref<EditorInteractionState> editorState;
     Ref<ObjectMoveTool> moveTool;
-    Ref<Session::SelectionController> selection;
+    Ref<Session::SelectionManager> selection;
     Ref<ObjectFlipTool> flipTool;
     Ref<StateBroadcaster> stateBroadcaster;
     Ref<QuarnEngine::UI::EventSystem> eventSystem;

@@ -18,7 +18,7 @@
 #include "Game/LevelState/LevelStates.h"
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/Session/InputModeController.h"
-#include "Game/Session/SelectionController.h"
+#include "Game/Session/SelectionManager.h"
 #include "Libraries/Plugins/ShapeBuilder.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
@@ -80,7 +80,7 @@ Ref<System::Collections::IEnumerator> ObjectMoveTool::InitializeTool()
     Ostrevan::RoutineSet::AddStep(steps, ResolveComponent<EditorScreenMapper>(this, screenToWorld, any, optional));
     Ostrevan::RoutineSet::AddStep(steps, ResolveComponent<EditorPointerInput>(this, inputController, any, optional));
     Ostrevan::RoutineSet::AddStep(steps, ResolveComponent<TerrainGridRegistry>(this, grids, any, optional));
-    Ostrevan::RoutineSet::AddStep(steps, ResolveComponent<Session::SelectionController>(this, selection, any, optional));
+    Ostrevan::RoutineSet::AddStep(steps, ResolveComponent<Session::SelectionManager>(this, selection, any, optional));
     Ostrevan::RoutineSet::AddStep(steps, ResolveComponent<PlacementSnapper>(this, snapper, any, optional));
     co_yield Ostrevan::RoutineSet::Complete(steps);
     Subscribe(true);

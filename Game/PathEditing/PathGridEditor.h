@@ -37,7 +37,7 @@ class StateBroadcaster;
 class UiHitTester;
 namespace Session
 {
-class SelectionController;
+class SelectionManager;
 }
 
 class PathGridEditor final : public Ostrevan::Singleton<PathGridEditor>
@@ -205,7 +205,7 @@ public:
     Ref<UiHitTester> uiHitTester;
     Ref<StateBroadcaster> broadcaster;
     Ref<PointerInputController> inputController;
-    Ref<Session::SelectionController> selection;
+    Ref<Session::SelectionManager> selection;
     Ref<QuarnEngine::GameObject> editedObject;
     Ref<LevelObjectLink> editedLink;
     Ref<QuarnEngine::GameObject> firstLinked;

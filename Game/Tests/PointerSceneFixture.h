@@ -11,7 +11,7 @@
 #include "Game/Input/PointerInputController.h"
 #include "Game/Input/JointMover.h"
 #include "Game/LevelState/StateBroadcaster.h"
-#include "Game/Session/SelectionController.h"
+#include "Game/Session/SelectionManager.h"
 #include "Game/Tests/InputSceneFixture.h"
 
 #include <functional>
@@ -61,7 +61,7 @@ public:
     Ref<Brenvik::JointMover> m_Mover;
     Ref<Brenvik::SecondaryModeSource> m_SecondaryMode;
     Ref<Brenvik::StateBroadcaster> m_States;
-    Ref<Brenvik::Session::SelectionController> m_Selection;
+    Ref<Brenvik::Session::SelectionManager> m_Selection;
     Lines m_Lines;
     bool m_MadeScreen = false;
 };

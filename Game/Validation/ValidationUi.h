@@ -7,7 +7,7 @@
 #include "Game/App/TypedUiVisibilityController.h"
 #include "Game/Menus/TargetedButton.h"
 #include "Game/Menus/TextDisplay.h"
-#include "Game/Session/SelectionController.h"
+#include "Game/Session/SelectionManager.h"
 #include "Game/Validation/LevelValidator.h"
 #include "ScriptAPI/Core/Transform.h"
 
@@ -67,7 +67,7 @@ public:
     Ref<System::Object> OnInitialize() override;
     void OnRefresh() override;
 
-    Ref<Session::SelectionController> selection;
+    Ref<Session::SelectionManager> selection;
 };
 
 // The issue bit an item of the issue list shows.
@@ -104,7 +104,7 @@ public:
     Ref<QuarnEngine::GameObject> itemPrefab;
     Ref<QuarnEngine::Transform> itemContainer;
     Ref<LevelValidator> validator;
-    Ref<Session::SelectionController> selection;
+    Ref<Session::SelectionManager> selection;
 };
 
 // Clears the validator one frame after it is enabled; enabling again while that frame waits changes nothing.

@@ -24,7 +24,7 @@
 #include "Game/LevelScene/LevelSceneBuilder.h"
 #include "Game/Bridge/LinkBuilder.h"
 #include "Game/Session/InputModeController.h"
-#include "Game/Session/SelectionController.h"
+#include "Game/Session/SelectionManager.h"
 #include "Game/Simulation/PhysicsPauseLink.h"
 #include "Game/Session/SimulationPauseFlag.h"
 #include "Game/Simulation/SimulationPauseRule.h"
@@ -185,7 +185,7 @@ void MakeBuilding(const Ref<QuarnEngine::Transform>& holder, const LevelScene& s
     building->AddComponent<JointMover>();
     building->AddComponent<BuildInputBlocker>();
     building->AddComponent<OverlayState>();
-    building->AddComponent<Session::SelectionController>();
+    building->AddComponent<Session::SelectionManager>();
     building->AddComponent<UiStateModel>();
     building->AddComponent<TutorialPermissions>();
     building->AddComponent<LinkModeToggle>();

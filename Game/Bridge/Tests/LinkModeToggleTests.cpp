@@ -6,7 +6,7 @@
 #include "Game/BridgeData/LinkTypeCounter.h"
 #include "Game/Bridge/Tests/LinkBuilderFixture.h"
 #include "Game/Session/GlobalInputFlag.h"
-#include "Game/Session/SelectionController.h"
+#include "Game/Session/SelectionManager.h"
 #include "Libraries/AudioToolkit/AudioController.h"
 
 namespace GameTests
@@ -27,7 +27,7 @@ public:
         AddModelCursor(*host);
         m_Flag = host->AddComponent<Brenvik::GlobalInputFlag>();
         m_Gate = host->AddComponent<Brenvik::EditorInteractionState>();
-        host->AddComponent<Brenvik::Session::SelectionController>();
+        host->AddComponent<Brenvik::Session::SelectionManager>();
         m_Toggle = host->AddComponent<Brenvik::LinkModeToggle>();
         m_Toggle->add_ModeToggled(System::Action<>::FromLambda([this] { ++m_Toggled; }));
         RunFrame();

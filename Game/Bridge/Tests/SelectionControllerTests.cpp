@@ -11,7 +11,7 @@
 #include "Game/Bridge/Tests/LinkBuilderFixture.h"
 #include "Game/Bridge/UndoHistory.h"
 #include "Game/Session/InputModeController.h"
-#include "Game/Session/SelectionController.h"
+#include "Game/Session/SelectionManager.h"
 #include "Game/Tutorials/TutorialPermissions.h"
 #include "Libraries/StandardScripts/Utilities/ScreenUtility.h"
 #include "Runtime/BaseClasses/TagManager.h"
@@ -86,7 +86,7 @@ public:
         m_Cursor = AddModelCursor(*host);
         m_Mode = host->AddComponent<Brenvik::SelectionMode>();
         m_Gate = host->AddComponent<Brenvik::EditorInteractionState>();
-        m_Selection = host->AddComponent<Brenvik::Session::SelectionController>();
+        m_Selection = host->AddComponent<Brenvik::Session::SelectionManager>();
         host->AddComponent<Brenvik::UiHitTester>();
         host->AddComponent<Brenvik::UiStateModel>();
         m_Permissions = host->AddComponent<Brenvik::TutorialPermissions>();
@@ -180,7 +180,7 @@ public:
     Ref<TestCursor> m_Cursor;
     Ref<Brenvik::TutorialPermissions> m_Permissions;
     Ref<Brenvik::EditorInteractionState> m_Gate;
-    Ref<Brenvik::Session::SelectionController> m_Selection;
+    Ref<Brenvik::Session::SelectionManager> m_Selection;
     Ref<Brenvik::SelectionController> m_Movement;
     Ref<QuarnEngine::GameObject> m_Canvas;
     Ref<BridgeJoint> m_A, m_B, m_M;

@@ -20,7 +20,7 @@
 #include "Game/Bridge/Tests/LinkBuilderFixture.h"
 #include "Game/Bridge/UndoHistory.h"
 #include "Game/Session/InputModeController.h"
-#include "Game/Session/SelectionController.h"
+#include "Game/Session/SelectionManager.h"
 #include "Game/Tests/LogCounting.h"
 #include "Game/Tests/PointerSceneFixture.h"
 #include "Game/Tutorials/TutorialPermissions.h"
@@ -80,7 +80,7 @@ public:
         AddModelCursor(*host);
         m_Mode = host->AddComponent<Brenvik::SelectionMode>();
         m_Gate = host->AddComponent<Brenvik::EditorInteractionState>();
-        m_Selection = host->AddComponent<Brenvik::Session::SelectionController>();
+        m_Selection = host->AddComponent<Brenvik::Session::SelectionManager>();
         if (!Brenvik::InputModeController::DoesInstanceExist())
             host->AddComponent<Brenvik::InputModeController>();
         m_Movement = host->AddComponent<Brenvik::SelectionController>();
@@ -168,7 +168,7 @@ public:
     Ref<Brenvik::GestureSource> m_Gestures;
     Ref<Brenvik::SelectionMode> m_Mode;
     Ref<Brenvik::EditorInteractionState> m_Gate;
-    Ref<Brenvik::Session::SelectionController> m_Selection;
+    Ref<Brenvik::Session::SelectionManager> m_Selection;
     Ref<Brenvik::SelectionController> m_Movement;
     Ref<Brenvik::TutorialPermissions> m_Permissions;
     Ref<Brenvik::BuildInputBlocker> m_Blocker;

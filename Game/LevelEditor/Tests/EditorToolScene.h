@@ -17,7 +17,7 @@
 #include "Game/LevelState/LevelStates.h"
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/Session/InputModeController.h"
-#include "Game/Session/SelectionController.h"
+#include "Game/Session/SelectionManager.h"
 #include "Game/Tests/SimulationSceneFixture.h"
 #include "ScriptAPI/Core/Transform.h"
 
@@ -40,7 +40,7 @@ public:
         AddKind(kRock, "rock", 3);
         AddKind(kFixed, "fixed", 0)->actionFlag = false;
         m_Interaction = m_Tools->AddComponent<Brenvik::EditorInteractionState>();
-        m_Selection = m_Tools->AddComponent<Brenvik::Session::SelectionController>();
+        m_Selection = m_Tools->AddComponent<Brenvik::Session::SelectionManager>();
         m_Registry = m_Tools->AddComponent<Brenvik::EditorObjectRegistry>();
         m_Factory = m_Tools->AddComponent<Brenvik::EditorObjectFactory>();
         m_Pairs = m_Tools->AddComponent<Brenvik::PortalPairRegistry>();
@@ -110,7 +110,7 @@ public:
     Ref<QuarnEngine::GameObject> m_Prefabs;
     Ref<Brenvik::LevelEditor> m_Editor;
     Ref<Brenvik::EditorInteractionState> m_Interaction;
-    Ref<Brenvik::Session::SelectionController> m_Selection;
+    Ref<Brenvik::Session::SelectionManager> m_Selection;
     Ref<Brenvik::EditorObjectRegistry> m_Registry;
     Ref<Brenvik::EditorObjectFactory> m_Factory;
     Ref<Brenvik::PortalPairRegistry> m_Pairs;

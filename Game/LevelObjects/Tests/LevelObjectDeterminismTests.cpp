@@ -92,7 +92,7 @@ public:
         Ref<Vehicle> visitor = DropVehicle(-55.0f, 0.0f, 1);
         for (int32_t wheel = 1; wheel <= 2; ++wheel)
             (*visitor->get_bodies()->rigidbodies)[wheel]->get_gameObject()->AddComponent<Brenvik::ZoneMarker>();
-        Ref<Brenvik::Driving::Vehicle> driving = visitor->get_gameObject()->AddComponent<Brenvik::Driving::Vehicle>();
+        Ref<Brenvik::Driving::DrivingVehicle> driving = visitor->get_gameObject()->AddComponent<Brenvik::Driving::DrivingVehicle>();
 
         // A launcher firing along +x between two walls, its switch on.
         Slab("Left Wall", -94.0f, 20.0f, Vector2{0.4f, 6.0f})->SetActive(true);

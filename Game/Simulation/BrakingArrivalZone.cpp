@@ -1,4 +1,4 @@
-#include "Game/Simulation/ArrivalZone.h"
+#include "Game/Simulation/BrakingArrivalZone.h"
 
 #include "Game/PhysicsComponents/FarseerCollider.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
@@ -10,7 +10,7 @@
 
 namespace Brenvik::Simulation
 {
-namespace SimulationArrivalZoneCpp
+namespace SimulationBrakingArrivalZoneCpp
 {
 // The driving vehicle's states the report tells apart.
 constexpr int32_t kDriving = 0;
@@ -26,10 +26,10 @@ Ref<IDrivingVehicle> VehicleOf(Ref<QuarnEngine::Transform> transform)
             return vehicle;
     return nullptr;
 }
-} // namespace SimulationArrivalZoneCpp
-using namespace SimulationArrivalZoneCpp;
+} // namespace SimulationBrakingArrivalZoneCpp
+using namespace SimulationBrakingArrivalZoneCpp;
 
-void ArrivalZone::Ctor()
+void BrakingArrivalZone::Ctor()
 {
     StateListenerBehaviour::Ctor();
     brakeFactor = 0.075f;
@@ -38,26 +38,26 @@ void ArrivalZone::Ctor()
     trackedBodies = ScriptRuntime::New<System::Collections::Generic::List<FarseerRigidbody>>();
 }
 
-void ArrivalZone::Awake()
+void BrakingArrivalZone::Awake()
 {
     Ostrevan::ExtendedBehaviour::Awake();
     body = GetComponent<FarseerRigidbody>();
-    m_OnContactEnded = System::Action<Ref<GamePhysics::Fixture>, Ref<GamePhysics::Fixture>>::Bind<&ArrivalZone::OnContactEnded>(this);
-    m_OnContactStarted = CollisionEnterHandler::Bind<&ArrivalZone::OnContactStarted>(this);
+    m_OnContactEnded = System::Action<Ref<GamePhysics::Fixture>, Ref<GamePhysics::Fixture>>::Bind<&BrakingArrivalZone::OnContactEnded>(this);
+    m_OnContactStarted = CollisionEnterHandler::Bind<&BrakingArrivalZone::OnContactStarted>(this);
     body->CollisionExit += m_OnContactEnded;
     body->CollisionEnter += m_OnContactStarted;
-    m_OnAfterStep = System::Action<>::Bind<&ArrivalZone::OnAfterStep>(this);
+    m_OnAfterStep = System::Action<>::Bind<&BrakingArrivalZone::OnAfterStep>(this);
     SimulationStepper::get_Instance()->afterStepPhase5 += m_OnAfterStep;
 }
 
-void ArrivalZone::Forget()
+void BrakingArrivalZone::Forget()
 {
     contactIds->Clear();
     trackedBodies->Clear();
     arrivedCount = 0;
 }
 
-void ArrivalZone::OnDisable()
+void BrakingArrivalZone::OnDisable()
 {
     StateListenerBehaviour::OnDisable();
     if (body)
@@ -70,13 +70,13 @@ void ArrivalZone::OnDisable()
         SimulationStepper::get_Instance()->afterStepPhase5 -= m_OnAfterStep;
 }
 
-void ArrivalZone::OnStateEvent1(int32_t previous, int32_t state)
+void BrakingArrivalZone::OnStateEvent1(int32_t previous, int32_t state)
 {
     StateListenerBehaviour::OnStateEvent1(previous, state);
     Forget();
 }
 
-void ArrivalZone::OnContactStarted(Ref<GamePhysics::Fixture>, Ref<GamePhysics::Fixture> other,
+void BrakingArrivalZone::OnContactStarted(Ref<GamePhysics::Fixture>, Ref<GamePhysics::Fixture> other,
                                    Ref<GamePhysics::Contact>, bool&)
 {
     Ref<FarseerCollider> collider = FarseerCollider::OfFixture(other);
@@ -97,7 +97,7 @@ void ArrivalZone::OnContactStarted(Ref<GamePhysics::Fixture>, Ref<GamePhysics::F
     contactIds->Add(fixtureId);
 }
 
-void ArrivalZone::OnContactEnded(Ref<GamePhysics::Fixture>, Ref<GamePhysics::Fixture> other)
+void BrakingArrivalZone::OnContactEnded(Ref<GamePhysics::Fixture>, Ref<GamePhysics::Fixture> other)
 {
     if (!other || !contactIds->Remove(other->get_FixtureId()))
         return;
@@ -108,7 +108,7 @@ void ArrivalZone::OnContactEnded(Ref<GamePhysics::Fixture>, Ref<GamePhysics::Fix
     ReportArrival(collider->get_gameObject());
 }
 
-void ArrivalZone::OnAfterStep()
+void BrakingArrivalZone::OnAfterStep()
 {
     const float limit = arrivalSpeed * arrivalSpeed;
     for (int32_t i = 0; i < trackedBodies->Count();)
@@ -132,7 +132,7 @@ void ArrivalZone::OnAfterStep()
     }
 }
 
-void ArrivalZone::ReportArrival(Ref<QuarnEngine::GameObject> gameObject)
+void BrakingArrivalZone::ReportArrival(Ref<QuarnEngine::GameObject> gameObject)
 {
     Ref<IDrivingVehicle> vehicle = VehicleOf(gameObject->get_transform());
     if (!vehicle)

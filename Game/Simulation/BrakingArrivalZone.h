@@ -1,5 +1,5 @@
 #pragma once
-// Simulation.ArrivalZone: the braking zone on a level body. After every simulation step (the stepper's
+// Simulation.BrakingArrivalZone: the braking zone on a level body. After every simulation step (the stepper's
 // fifth phase) it brakes each driving vehicle body touching it by brakeFactor of its velocity (twice that
 // while it moves down) until its speed is below arrivalSpeed, then tells the vehicle it arrived, after
 // every step while it still touches. A vehicle touching with several fixtures is tracked once; an object
@@ -26,9 +26,9 @@ namespace Brenvik::Simulation
 {
 using ScriptRuntime::Ref;
 
-class ArrivalZone final : public StateListenerBehaviour
+class BrakingArrivalZone final : public StateListenerBehaviour
 {
-    SCRIPT_CLASS(ArrivalZone, StateListenerBehaviour)
+    SCRIPT_CLASS(BrakingArrivalZone, StateListenerBehaviour)
 
 public:
     void Ctor();

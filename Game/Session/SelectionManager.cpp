@@ -1,4 +1,4 @@
-#include "Game/Session/SelectionController.h"
+#include "Game/Session/SelectionManager.h"
 
 #include "Game/Session/IEditorModeState.h"
 #include "Game/Session/ILevelProvider.h"
@@ -13,10 +13,10 @@
 
 namespace Brenvik::Session
 {
-namespace SelectionControllerCpp
+namespace SelectionManagerCpp
 {
-SelectionController::KindReader s_KindReader = nullptr;
-SelectionController::LevelEditorLookup s_LevelEditorLookup = nullptr;
+SelectionManager::KindReader s_KindReader = nullptr;
+SelectionManager::LevelEditorLookup s_LevelEditorLookup = nullptr;
 
 // A live object: an engine object not destroyed, or any other object.
 bool IsAlive(const Ref<System::Object>& object)
@@ -35,25 +35,25 @@ void RaiseSelectionChanged(const Ref<System::Object>& object, bool picked)
     else if (Ref<Pickable> plain = ScriptRuntime::As<Pickable>(object))
         plain->SetPicked(picked);
 }
-} // namespace SelectionControllerCpp
-using namespace SelectionControllerCpp;
+} // namespace SelectionManagerCpp
+using namespace SelectionManagerCpp;
 
-void SelectionController::SetKindReader(KindReader reader)
+void SelectionManager::SetKindReader(KindReader reader)
 {
     s_KindReader = reader;
 }
 
-EditorObjectKindId SelectionController::KindOf(const Ref<System::Object>& object)
+EditorObjectKindId SelectionManager::KindOf(const Ref<System::Object>& object)
 {
     return object && s_KindReader ? s_KindReader(*object.Get()) : EditorObjectKindId::None;
 }
 
-void SelectionController::SetLevelEditorLookup(LevelEditorLookup lookup)
+void SelectionManager::SetLevelEditorLookup(LevelEditorLookup lookup)
 {
     s_LevelEditorLookup = lookup;
 }
 
-Ref<System::Object> SelectionController::OnInitialize()
+Ref<System::Object> SelectionManager::OnInitialize()
 {
     Ref<System::Object> base = Ostrevan::ExtendedBehaviour::OnInitialize();
     // The lookups run in field order.
@@ -63,7 +63,7 @@ Ref<System::Object> SelectionController::OnInitialize()
     return Ostrevan::RoutineSet::Of5(base, editor, states, mode, ResolveComponent<ILevelProvider>(this, levelProvider));
 }
 
-void SelectionController::OnRefresh()
+void SelectionManager::OnRefresh()
 {
     Ostrevan::ExtendedBehaviour::OnRefresh();
     if (!Ostrevan::DependencyReadiness::IsDependencyReady(this, levelEditor) &&
@@ -73,25 +73,25 @@ void SelectionController::OnRefresh()
     SetFocused(nullptr);
 }
 
-int32_t SelectionController::LevelState()
+int32_t SelectionManager::LevelState()
 {
     return stateSource ? stateSource->get_State() : 0;
 }
 
-bool SelectionController::CanSelect(Ref<System::Object> object)
+bool SelectionManager::CanSelect(Ref<System::Object> object)
 {
     const int32_t state = LevelState();
     return state == SelectionRules::kEditingState ||
            (state == SelectionRules::kEditorBuildingState && KindOf(object) == EditorObjectKindId::Portal);
 }
 
-Ref<System::Object> SelectionController::GetActiveObject()
+Ref<System::Object> SelectionManager::GetActiveObject()
 {
     const bool editorMade = levelProvider && levelProvider->get_CurrentLevelType() == LevelTypes::kEditorMade;
     return editorMade ? selected : focused;
 }
 
-void SelectionController::SetPicked(Ref<System::Object> part)
+void SelectionManager::SetPicked(Ref<System::Object> part)
 {
     if (picked.Get() == part.Get())
         return;
@@ -108,7 +108,7 @@ void SelectionController::SetPicked(Ref<System::Object> part)
     NotifyChanged();
 }
 
-bool SelectionController::Store(Ref<System::Object>& field, Ref<System::Object> value)
+bool SelectionManager::Store(Ref<System::Object>& field, Ref<System::Object> value)
 {
     if (field.Get() == value.Get())
         return false;
@@ -118,7 +118,7 @@ bool SelectionController::Store(Ref<System::Object>& field, Ref<System::Object> 
     return true;
 }
 
-void SelectionController::SetSelected(Ref<System::Object> object)
+void SelectionManager::SetSelected(Ref<System::Object> object)
 {
     if (!Store(selected, object))
         return;
@@ -128,7 +128,7 @@ void SelectionController::SetSelected(Ref<System::Object> object)
     ClearPickFor(object);
 }
 
-void SelectionController::SetFocused(Ref<System::Object> target)
+void SelectionManager::SetFocused(Ref<System::Object> target)
 {
     // No focus while building a level made with the editor.
     if (IsAlive(target) && LevelState() == SelectionRules::kEditorBuildingState)
@@ -137,7 +137,7 @@ void SelectionController::SetFocused(Ref<System::Object> target)
         ClearPickFor(target);
 }
 
-void SelectionController::ClearPickFor(const Ref<System::Object>& stored)
+void SelectionManager::ClearPickFor(const Ref<System::Object>& stored)
 {
     if (IsAlive(stored))
         SetPicked(nullptr);

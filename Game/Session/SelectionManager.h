@@ -1,9 +1,9 @@
 #pragma once
-// The level session's selection manager (in the nested namespace Session: the building interaction's
-// selection controller has the game's namespace): the hovered object, whose highlight a press refreshes,
-// and the three things the player points at, kept apart: the picked bridge part, the selected level object
-// that tools act on and the focused object under the pointer. Picking clears the selection and the focus;
-// selecting or focusing clears the pick. Every change is announced to the change listeners. Main thread.
+// The level session's selection manager (the building interaction's joint selection is the bridge's
+// SelectionController): the hovered object, whose highlight a press refreshes, and the three things the
+// player points at, kept apart: the picked bridge part, the selected level object that tools act on and the
+// focused object under the pointer. Picking clears the selection and the focus; selecting or focusing
+// clears the pick. Every change is announced to the change listeners. Main thread.
 #include "Game/App/HoverHighlight.h"
 #include "Game/LevelData/EditorObjectKinds.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
@@ -29,9 +29,9 @@ constexpr int32_t kEditingState = 8;
 constexpr int32_t kEditorBuildingState = 9;
 } // namespace SelectionRules
 
-class SelectionController : public Ostrevan::ExtendedBehaviour
+class SelectionManager : public Ostrevan::ExtendedBehaviour
 {
-    SCRIPT_CLASS(SelectionController, Ostrevan::ExtendedBehaviour)
+    SCRIPT_CLASS(SelectionManager, Ostrevan::ExtendedBehaviour)
 
 public:
     // How the selection reads a level object's kind (EditorObjectKindId::None for an object without one). The level objects
@@ -41,7 +41,7 @@ public:
     SCRIPT_HIDDEN static EditorObjectKindId KindOf(const Ref<System::Object>& object);
     // How the selection finds the level editor (above the session) for its field levelEditor, tracked; the
     // lookup's step. The game module installs it; without it there is no level editor.
-    using LevelEditorLookup = Ref<System::Object> (*)(SelectionController& requester);
+    using LevelEditorLookup = Ref<System::Object> (*)(SelectionManager& requester);
     SCRIPT_HIDDEN static void SetLevelEditorLookup(LevelEditorLookup lookup);
 
     // One a level: the building cursor and handlers find it by type.
