@@ -3,13 +3,13 @@
 // counter, and the screen and bounds helpers.
 #include "Game/Bridge/BridgeController.h"
 
-#include "Game/LevelData/ModelUnits.h"
 #include "Game/Bridge/BridgeJoint.h"
 #include "Game/Bridge/BridgeLink.h"
-#include "Game/BridgeData/LinkTypeCounter.h"
 #include "Game/Bridge/SelectionController.h"
 #include "Game/Bridge/UndoHistory.h"
+#include "Game/BridgeData/LinkTypeCounter.h"
 #include "Game/LevelData/LevelData.h"
+#include "Game/LevelData/ModelUnits.h"
 #include "Game/PhysicsComponents/FarseerCollider.h"
 #include "Libraries/LevelModel/Messages/BridgeMessages.h"
 #include "Libraries/LevelModel/Messages/PackedSegment.h"

@@ -2,12 +2,12 @@
 // limit) and its nearest-element lookups.
 #include "Game/Bridge/BridgeController.h"
 
-#include "Game/LevelData/ModelUnits.h"
 #include "Game/Bridge/BridgeJoint.h"
 #include "Game/Bridge/BridgeLink.h"
-#include "Game/LevelRuntime/LevelNames.h"
 #include "Game/Bridge/SelectionController.h"
 #include "Game/BridgeData/SelectionMode.h"
+#include "Game/LevelData/ModelUnits.h"
+#include "Game/LevelRuntime/LevelNames.h"
 #include "Game/PhysicsComponents/FarseerCollider.h"
 #include "Game/PhysicsComponents/FarseerWorld.h"
 

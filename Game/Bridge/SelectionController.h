@@ -3,11 +3,11 @@
 // building pointer handlers pick up, move, place and remove through it. (Not the level session's selection
 // manager, Session::SelectionManager, which holds the selected element.) Main thread only; the gesture
 // callbacks arrive in the gesture source's update.
-#include "Game/Session/InputDevice.h"
+#include "Game/Bridge/JointMove.h"
 #include "Game/Input/GestureSource.h"
 #include "Game/Input/IJointMoveSite.h"
-#include "Game/Bridge/JointMove.h"
 #include "Game/LevelState/StateListenerBehaviour.h"
+#include "Game/Session/InputDevice.h"
 #include "ScriptAPI/Core/Vector2.h"
 #include "ScriptAPI/Core/Vector3.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 // The bridge save slots of the level being built, and the controls around them. The level progress store
 // is LevelProgressStore.Instance; none, or no current level, raises NullReferenceException. Main thread.
-#include "Game/App/TextBuilder.h"
 #include "Game/App/BoundLabel.h"
+#include "Game/App/TextBuilder.h"
 #include "Game/App/UiVisibilityController.h"
 #include "Game/Menus/ButtonClickHandler.h"
 

@@ -1,5 +1,6 @@
 #include "Game/BuildingInput/BuildPointerInput.h"
 
+#include "Game/Bridge/BridgeElement.h"
 #include "Game/Bridge/LinkModeToggle.h"
 #include "Game/BuildingInput/BuildInputBlocker.h"
 #include "Game/BuildingInput/ControllerCursor.h"
@@ -9,7 +10,6 @@
 #include "Game/Input/PointerInputController.h"
 #include "Game/Input/PointerNames.h"
 #include "Game/Input/UiHitTester.h"
-#include "Game/Bridge/BridgeElement.h"
 #include "Game/LevelPresentation/PointerHistory.h"
 #include "Game/Session/SelectionManager.h"
 #include "Game/Tutorials/TutorialPermissions.h"

@@ -5,9 +5,9 @@
 // own its cancel. A handle edits only while the drag it began runs in its tool. Main thread.
 #include "Game/EditorTools/IScreenOverlay.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
-#include "ScriptAPI/UI/EventSystems/EventHandlers.h"
 #include "ScriptAPI/Core/Vector2.h"
 #include "ScriptAPI/Core/Vector3.h"
+#include "ScriptAPI/UI/EventSystems/EventHandlers.h"
 
 #include <cstdint>
 

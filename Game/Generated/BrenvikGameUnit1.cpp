@@ -97,7 +97,6 @@
 #include "Game/EditorTools/EditorDragTools.h"
 #include "Game/EditorTools/EditorObjectRaycaster.h"
 #include "Game/EditorTools/GridBoundsAttachment.h"
-#include "Game/EditorTools/IEditorEntryList.h"
 #include "Game/EditorTools/IScreenOverlay.h"
 #include "Game/EditorTools/KindLabels.h"
 #include "Game/EditorTools/KindPaletteBuilders.h"
@@ -182,6 +181,7 @@
 #include "Game/LevelData/FieldValueStream.h"
 #include "Game/LevelData/FourFieldValue.h"
 #include "Game/LevelData/GameDataAsset.h"
+#include "Game/LevelData/IEditorEntryList.h"
 #include "Game/LevelData/LayoutPackaging.h"
 #include "Game/LevelData/LevelData.h"
 #include "Game/LevelData/LevelFolderMarker.h"
@@ -451,6 +451,7 @@
 #include "Game/StageParticipants/StagedMoveAnimation.h"
 #include "Game/Switches/ConnectionDisplay.h"
 #include "Game/Switches/DeferredRefreshStep.h"
+#include "Game/Switches/ISwitchLinkSource.h"
 #include "Game/Switches/ISwitchState.h"
 #include "Game/Switches/ImpactSwitch.h"
 #include "Game/Switches/ImpactingObject.h"
@@ -481,7 +482,6 @@
 #include "Game/TutorialControl/TutorialDefinitions.h"
 #include "Game/TutorialControl/TutorialPanels.h"
 #include "Game/Tutorials/TutorialPermissions.h"
-#include "Game/Validation/ISwitchLinkSource.h"
 #include "Game/Validation/LevelValidator.h"
 #include "Game/Validation/ValidationIgnored.h"
 #include "Game/Validation/ValidationOverlay.h"
@@ -823,16 +823,6 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             .Method<&::Brenvik::IBridgeSite::FindNearestJointPart>("FindNearestJointPart", kMethodPublic | kMethodVirtual | kMethodAbstract)
             .Method<&::Brenvik::IBridgeSite::FindNearestLinkPoint>("FindNearestLinkPoint", kMethodPublic | kMethodVirtual | kMethodAbstract);
     }
-    [[gnu::noinline]] static void Define_Brenvik_GameEvent(Image* image)
-    {
-        DefineClass<::Brenvik::GameEvent>(image, "Brenvik", "GameEvent")
-            .Field("callbacks", &::Brenvik::GameEvent::callbacks)
-            .Constructor<static_cast<void (::Brenvik::GameEvent::*)()>(&::Brenvik::GameEvent::Ctor)>()
-            .Constructor<static_cast<void (::Brenvik::GameEvent::*)(int)>(&::Brenvik::GameEvent::Ctor)>()
-            .Method<&::Brenvik::GameEvent::op_Addition>("op_Addition")
-            .Method<&::Brenvik::GameEvent::op_Subtraction>("op_Subtraction")
-            .Method<&::Brenvik::GameEvent::Raise>("Raise");
-    }
     [[gnu::noinline]] static void Define_Brenvik_LinkTypeSettings(Image* image)
     {
         DefineClass<::Brenvik::LinkTypeSettings>(image, "Brenvik", "LinkTypeSettings")
@@ -851,6 +841,16 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             .EnumValue("Beam", ::Brenvik::LinkType::Beam)
             .EnumValue("Road", ::Brenvik::LinkType::Road)
             .EnumValue("Rope", ::Brenvik::LinkType::Rope);
+    }
+    [[gnu::noinline]] static void Define_Brenvik_GameEvent(Image* image)
+    {
+        DefineClass<::Brenvik::GameEvent>(image, "Brenvik", "GameEvent")
+            .Field("callbacks", &::Brenvik::GameEvent::callbacks)
+            .Constructor<static_cast<void (::Brenvik::GameEvent::*)()>(&::Brenvik::GameEvent::Ctor)>()
+            .Constructor<static_cast<void (::Brenvik::GameEvent::*)(int)>(&::Brenvik::GameEvent::Ctor)>()
+            .Method<&::Brenvik::GameEvent::op_Addition>("op_Addition")
+            .Method<&::Brenvik::GameEvent::op_Subtraction>("op_Subtraction")
+            .Method<&::Brenvik::GameEvent::Raise>("Raise");
     }
     [[gnu::noinline]] static void Define_Brenvik_SlopeSettings(Image* image)
     {
@@ -1523,9 +1523,9 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
         Define_Brenvik_SimulatedObject(image);
         Define_Brenvik_BridgeContact(image);
         Define_Brenvik_IBridgeSite(image);
-        Define_Brenvik_GameEvent(image);
         Define_Brenvik_LinkTypeSettings(image);
         Define_Brenvik_LinkType(image);
+        Define_Brenvik_GameEvent(image);
         Define_Brenvik_SlopeSettings(image);
         Define_Brenvik_BridgeController(image);
         Define_Brenvik_IPickable(image);

@@ -97,7 +97,6 @@
 #include "Game/EditorTools/EditorDragTools.h"
 #include "Game/EditorTools/EditorObjectRaycaster.h"
 #include "Game/EditorTools/GridBoundsAttachment.h"
-#include "Game/EditorTools/IEditorEntryList.h"
 #include "Game/EditorTools/IScreenOverlay.h"
 #include "Game/EditorTools/KindLabels.h"
 #include "Game/EditorTools/KindPaletteBuilders.h"
@@ -182,6 +181,7 @@
 #include "Game/LevelData/FieldValueStream.h"
 #include "Game/LevelData/FourFieldValue.h"
 #include "Game/LevelData/GameDataAsset.h"
+#include "Game/LevelData/IEditorEntryList.h"
 #include "Game/LevelData/LayoutPackaging.h"
 #include "Game/LevelData/LevelData.h"
 #include "Game/LevelData/LevelFolderMarker.h"
@@ -451,6 +451,7 @@
 #include "Game/StageParticipants/StagedMoveAnimation.h"
 #include "Game/Switches/ConnectionDisplay.h"
 #include "Game/Switches/DeferredRefreshStep.h"
+#include "Game/Switches/ISwitchLinkSource.h"
 #include "Game/Switches/ISwitchState.h"
 #include "Game/Switches/ImpactSwitch.h"
 #include "Game/Switches/ImpactingObject.h"
@@ -481,7 +482,6 @@
 #include "Game/TutorialControl/TutorialDefinitions.h"
 #include "Game/TutorialControl/TutorialPanels.h"
 #include "Game/Tutorials/TutorialPermissions.h"
-#include "Game/Validation/ISwitchLinkSource.h"
 #include "Game/Validation/LevelValidator.h"
 #include "Game/Validation/ValidationIgnored.h"
 #include "Game/Validation/ValidationOverlay.h"
@@ -697,6 +697,18 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             .Method<&::Brenvik::PointerInputController::StickSpeedFactor>("StickSpeedFactor", kMethodPrivate)
             .Method<&::Brenvik::PointerInputController::SubscribeWhileActive>("SubscribeWhileActive", kMethodPrivate);
     }
+    [[gnu::noinline]] static void Define_Brenvik_RunFinishDetector(Image* image)
+    {
+        DefineClass<::Brenvik::RunFinishDetector>(image, "Brenvik", "RunFinishDetector")
+            .Field("result", &::Brenvik::RunFinishDetector::result)
+            .Field("RunFinished", &::Brenvik::RunFinishDetector::RunFinished)
+            .Constructor()
+            .Method<&::Brenvik::RunFinishDetector::IsSingletonObject>("IsSingletonObject", kMethodPublic | kMethodVirtual)
+            .Method<&::Brenvik::RunFinishDetector::get_result>("get_result")
+            .Method<&::Brenvik::RunFinishDetector::set_result>("set_result")
+            .Method<&::Brenvik::RunFinishDetector::add_RunFinished>("add_RunFinished")
+            .Method<&::Brenvik::RunFinishDetector::remove_RunFinished>("remove_RunFinished");
+    }
     [[gnu::noinline]] static void Define_Brenvik_InputModeController(Image* image)
     {
         DefineClass<::Brenvik::InputModeController>(image, "Brenvik", "InputModeController")
@@ -709,18 +721,6 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             .Method<&::Brenvik::InputModeController::Update>("Update")
             .Method<&::Brenvik::InputModeController::add_ModeChanged>("add_ModeChanged")
             .Method<&::Brenvik::InputModeController::remove_ModeChanged>("remove_ModeChanged");
-    }
-    [[gnu::noinline]] static void Define_Brenvik_RunFinishDetector(Image* image)
-    {
-        DefineClass<::Brenvik::RunFinishDetector>(image, "Brenvik", "RunFinishDetector")
-            .Field("result", &::Brenvik::RunFinishDetector::result)
-            .Field("RunFinished", &::Brenvik::RunFinishDetector::RunFinished)
-            .Constructor()
-            .Method<&::Brenvik::RunFinishDetector::IsSingletonObject>("IsSingletonObject", kMethodPublic | kMethodVirtual)
-            .Method<&::Brenvik::RunFinishDetector::get_result>("get_result")
-            .Method<&::Brenvik::RunFinishDetector::set_result>("set_result")
-            .Method<&::Brenvik::RunFinishDetector::add_RunFinished>("add_RunFinished")
-            .Method<&::Brenvik::RunFinishDetector::remove_RunFinished>("remove_RunFinished");
     }
     [[gnu::noinline]] static void Define_Brenvik_CameraInputController(Image* image)
     {
@@ -1022,28 +1022,6 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             .Method<&::Brenvik::ConnectionPreviewLine::UpdateLine>("UpdateLine")
             .Method<&::Brenvik::ConnectionPreviewLine::InitializeSteps>("InitializeSteps", kMethodPrivate);
     }
-    [[gnu::noinline]] static void Define_Brenvik_EditorInputBehaviour(Image* image)
-    {
-        DefineClass<::Brenvik::EditorInputBehaviour>(image, "Brenvik", "EditorInputBehaviour")
-            .Field("registry", &::Brenvik::EditorInputBehaviour::registry)
-            .Field("editorState", &::Brenvik::EditorInputBehaviour::editorState)
-            .Field("levelEditor", &::Brenvik::EditorInputBehaviour::levelEditor)
-            .Field("validator", &::Brenvik::EditorInputBehaviour::validator)
-            .Field("changeSource", &::Brenvik::EditorInputBehaviour::changeSource)
-            .Field("inputMode", &::Brenvik::EditorInputBehaviour::inputMode)
-            .Field("cursor", &::Brenvik::EditorInputBehaviour::cursor)
-            .Field("undoHistory", &::Brenvik::EditorInputBehaviour::undoHistory)
-            .Field("m_OnChange", &::Brenvik::EditorInputBehaviour::m_OnChange, kFieldPrivate)
-            .Field("m_OnModeChange", &::Brenvik::EditorInputBehaviour::m_OnModeChange, kFieldPrivate)
-            .Method<&::Brenvik::EditorInputBehaviour::OnInitialize>("OnInitialize", kMethodPublic | kMethodVirtual)
-            .Method<&::Brenvik::EditorInputBehaviour::Initialize>("Initialize")
-            .Method<&::Brenvik::EditorInputBehaviour::OnDestroy>("OnDestroy")
-            .Method<&::Brenvik::EditorInputBehaviour::CancelInteraction>("CancelInteraction", kMethodPublic | kMethodVirtual | kMethodAbstract)
-            .Method<&::Brenvik::EditorInputBehaviour::OnStateEvent1>("OnStateEvent1", kMethodPublic | kMethodVirtual)
-            .Method<&::Brenvik::EditorInputBehaviour::OnStateEvent2>("OnStateEvent2", kMethodPublic | kMethodVirtual)
-            .Method<&::Brenvik::EditorInputBehaviour::OnStateEvent3>("OnStateEvent3", kMethodPublic | kMethodVirtual)
-            .Method<&::Brenvik::EditorInputBehaviour::GetPointerPosition>("GetPointerPosition");
-    }
     [[gnu::noinline]] static void Define_Brenvik_IHighlightElement(Image* image)
     {
         DefineClass<::Brenvik::IHighlightElement>(image, "Brenvik", "IHighlightElement")
@@ -1061,52 +1039,6 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
     {
         DefineClass<::Brenvik::IHighlightElementSource>(image, "Brenvik", "IHighlightElementSource")
             .Method<&::Brenvik::IHighlightElementSource::get_Element>("get_Element", kMethodPublic | kMethodVirtual | kMethodAbstract);
-    }
-    [[gnu::noinline]] static void Define_Brenvik_EditorPointerInput(Image* image)
-    {
-        DefineClass<::Brenvik::EditorPointerInput>(image, "Brenvik", "EditorPointerInput")
-            .StaticField("kDropGesture", &::Brenvik::EditorPointerInput::kDropGesture, kFieldPublic | kFieldLiteral)
-            .StaticField("kCancelGesture", &::Brenvik::EditorPointerInput::kCancelGesture, kFieldPublic | kFieldLiteral)
-            .StaticField("kCancelTapButton", &::Brenvik::EditorPointerInput::kCancelTapButton, kFieldPublic | kFieldLiteral)
-            .StaticField("kDeleteCommand", &::Brenvik::EditorPointerInput::kDeleteCommand, kFieldPublic | kFieldLiteral)
-            .Field("GestureEvent", &::Brenvik::EditorPointerInput::GestureEvent)
-            .Field("TapEvent", &::Brenvik::EditorPointerInput::TapEvent)
-            .Field("CommandEvent", &::Brenvik::EditorPointerInput::CommandEvent)
-            .Field("PointerMoved", &::Brenvik::EditorPointerInput::PointerMoved)
-            .Field("Pressed", &::Brenvik::EditorPointerInput::Pressed)
-            .Field("Dragged", &::Brenvik::EditorPointerInput::Dragged)
-            .Field("Released", &::Brenvik::EditorPointerInput::Released)
-            .Field("controller", &::Brenvik::EditorPointerInput::controller)
-            .Field("uiHitTester", &::Brenvik::EditorPointerInput::uiHitTester)
-            .Field("m_OnPressed", &::Brenvik::EditorPointerInput::m_OnPressed, kFieldPrivate)
-            .Field("m_OnReleased", &::Brenvik::EditorPointerInput::m_OnReleased, kFieldPrivate)
-            .Field("m_OnDragged", &::Brenvik::EditorPointerInput::m_OnDragged, kFieldPrivate)
-            .Field("m_OnTapped", &::Brenvik::EditorPointerInput::m_OnTapped, kFieldPrivate)
-            .Field("m_OnDoubleTapped", &::Brenvik::EditorPointerInput::m_OnDoubleTapped, kFieldPrivate)
-            .Constructor()
-            .Method<&::Brenvik::EditorPointerInput::add_GestureEvent>("add_GestureEvent")
-            .Method<&::Brenvik::EditorPointerInput::remove_GestureEvent>("remove_GestureEvent")
-            .Method<&::Brenvik::EditorPointerInput::add_TapEvent>("add_TapEvent")
-            .Method<&::Brenvik::EditorPointerInput::remove_TapEvent>("remove_TapEvent")
-            .Method<&::Brenvik::EditorPointerInput::add_CommandEvent>("add_CommandEvent")
-            .Method<&::Brenvik::EditorPointerInput::remove_CommandEvent>("remove_CommandEvent")
-            .Method<&::Brenvik::EditorPointerInput::add_PointerMoved>("add_PointerMoved")
-            .Method<&::Brenvik::EditorPointerInput::remove_PointerMoved>("remove_PointerMoved")
-            .Method<&::Brenvik::EditorPointerInput::add_Pressed>("add_Pressed")
-            .Method<&::Brenvik::EditorPointerInput::remove_Pressed>("remove_Pressed")
-            .Method<&::Brenvik::EditorPointerInput::add_Dragged>("add_Dragged")
-            .Method<&::Brenvik::EditorPointerInput::remove_Dragged>("remove_Dragged")
-            .Method<&::Brenvik::EditorPointerInput::add_Released>("add_Released")
-            .Method<&::Brenvik::EditorPointerInput::remove_Released>("remove_Released")
-            .Method<&::Brenvik::EditorPointerInput::IsSingletonObject>("IsSingletonObject", kMethodPublic | kMethodVirtual)
-            .Method<&::Brenvik::EditorPointerInput::OnInitialize>("OnInitialize", kMethodPublic | kMethodVirtual)
-            .Method<&::Brenvik::EditorPointerInput::OnActivate>("OnActivate", kMethodPublic | kMethodVirtual)
-            .Method<&::Brenvik::EditorPointerInput::OnDeactivate>("OnDeactivate", kMethodPublic | kMethodVirtual)
-            .Method<&::Brenvik::EditorPointerInput::OnPointerPressed>("OnPointerPressed")
-            .Method<&::Brenvik::EditorPointerInput::OnPointerReleased>("OnPointerReleased")
-            .Method<&::Brenvik::EditorPointerInput::OnPointerDragged>("OnPointerDragged")
-            .Method<&::Brenvik::EditorPointerInput::OnTapped>("OnTapped")
-            .Method<&::Brenvik::EditorPointerInput::OnDoubleTapped>("OnDoubleTapped");
     }
     [[gnu::noinline]] static void Define_Brenvik_EditorObjectKindId(Image* image)
     {
@@ -1229,6 +1161,74 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
         DefineClass<::Brenvik::EditorObjectHolder>(image, "Brenvik", "EditorObjectHolder")
             .Constructor()
             .Method<&::Brenvik::EditorObjectHolder::Compute>("Compute", kMethodPublic | kMethodVirtual);
+    }
+    [[gnu::noinline]] static void Define_Brenvik_EditorInputBehaviour(Image* image)
+    {
+        DefineClass<::Brenvik::EditorInputBehaviour>(image, "Brenvik", "EditorInputBehaviour")
+            .Field("registry", &::Brenvik::EditorInputBehaviour::registry)
+            .Field("editorState", &::Brenvik::EditorInputBehaviour::editorState)
+            .Field("levelEditor", &::Brenvik::EditorInputBehaviour::levelEditor)
+            .Field("validator", &::Brenvik::EditorInputBehaviour::validator)
+            .Field("changeSource", &::Brenvik::EditorInputBehaviour::changeSource)
+            .Field("inputMode", &::Brenvik::EditorInputBehaviour::inputMode)
+            .Field("cursor", &::Brenvik::EditorInputBehaviour::cursor)
+            .Field("undoHistory", &::Brenvik::EditorInputBehaviour::undoHistory)
+            .Field("m_OnChange", &::Brenvik::EditorInputBehaviour::m_OnChange, kFieldPrivate)
+            .Field("m_OnModeChange", &::Brenvik::EditorInputBehaviour::m_OnModeChange, kFieldPrivate)
+            .Method<&::Brenvik::EditorInputBehaviour::OnInitialize>("OnInitialize", kMethodPublic | kMethodVirtual)
+            .Method<&::Brenvik::EditorInputBehaviour::Initialize>("Initialize")
+            .Method<&::Brenvik::EditorInputBehaviour::OnDestroy>("OnDestroy")
+            .Method<&::Brenvik::EditorInputBehaviour::CancelInteraction>("CancelInteraction", kMethodPublic | kMethodVirtual | kMethodAbstract)
+            .Method<&::Brenvik::EditorInputBehaviour::OnStateEvent1>("OnStateEvent1", kMethodPublic | kMethodVirtual)
+            .Method<&::Brenvik::EditorInputBehaviour::OnStateEvent2>("OnStateEvent2", kMethodPublic | kMethodVirtual)
+            .Method<&::Brenvik::EditorInputBehaviour::OnStateEvent3>("OnStateEvent3", kMethodPublic | kMethodVirtual)
+            .Method<&::Brenvik::EditorInputBehaviour::GetPointerPosition>("GetPointerPosition");
+    }
+    [[gnu::noinline]] static void Define_Brenvik_EditorPointerInput(Image* image)
+    {
+        DefineClass<::Brenvik::EditorPointerInput>(image, "Brenvik", "EditorPointerInput")
+            .StaticField("kDropGesture", &::Brenvik::EditorPointerInput::kDropGesture, kFieldPublic | kFieldLiteral)
+            .StaticField("kCancelGesture", &::Brenvik::EditorPointerInput::kCancelGesture, kFieldPublic | kFieldLiteral)
+            .StaticField("kCancelTapButton", &::Brenvik::EditorPointerInput::kCancelTapButton, kFieldPublic | kFieldLiteral)
+            .StaticField("kDeleteCommand", &::Brenvik::EditorPointerInput::kDeleteCommand, kFieldPublic | kFieldLiteral)
+            .Field("GestureEvent", &::Brenvik::EditorPointerInput::GestureEvent)
+            .Field("TapEvent", &::Brenvik::EditorPointerInput::TapEvent)
+            .Field("CommandEvent", &::Brenvik::EditorPointerInput::CommandEvent)
+            .Field("PointerMoved", &::Brenvik::EditorPointerInput::PointerMoved)
+            .Field("Pressed", &::Brenvik::EditorPointerInput::Pressed)
+            .Field("Dragged", &::Brenvik::EditorPointerInput::Dragged)
+            .Field("Released", &::Brenvik::EditorPointerInput::Released)
+            .Field("controller", &::Brenvik::EditorPointerInput::controller)
+            .Field("uiHitTester", &::Brenvik::EditorPointerInput::uiHitTester)
+            .Field("m_OnPressed", &::Brenvik::EditorPointerInput::m_OnPressed, kFieldPrivate)
+            .Field("m_OnReleased", &::Brenvik::EditorPointerInput::m_OnReleased, kFieldPrivate)
+            .Field("m_OnDragged", &::Brenvik::EditorPointerInput::m_OnDragged, kFieldPrivate)
+            .Field("m_OnTapped", &::Brenvik::EditorPointerInput::m_OnTapped, kFieldPrivate)
+            .Field("m_OnDoubleTapped", &::Brenvik::EditorPointerInput::m_OnDoubleTapped, kFieldPrivate)
+            .Constructor()
+            .Method<&::Brenvik::EditorPointerInput::add_GestureEvent>("add_GestureEvent")
+            .Method<&::Brenvik::EditorPointerInput::remove_GestureEvent>("remove_GestureEvent")
+            .Method<&::Brenvik::EditorPointerInput::add_TapEvent>("add_TapEvent")
+            .Method<&::Brenvik::EditorPointerInput::remove_TapEvent>("remove_TapEvent")
+            .Method<&::Brenvik::EditorPointerInput::add_CommandEvent>("add_CommandEvent")
+            .Method<&::Brenvik::EditorPointerInput::remove_CommandEvent>("remove_CommandEvent")
+            .Method<&::Brenvik::EditorPointerInput::add_PointerMoved>("add_PointerMoved")
+            .Method<&::Brenvik::EditorPointerInput::remove_PointerMoved>("remove_PointerMoved")
+            .Method<&::Brenvik::EditorPointerInput::add_Pressed>("add_Pressed")
+            .Method<&::Brenvik::EditorPointerInput::remove_Pressed>("remove_Pressed")
+            .Method<&::Brenvik::EditorPointerInput::add_Dragged>("add_Dragged")
+            .Method<&::Brenvik::EditorPointerInput::remove_Dragged>("remove_Dragged")
+            .Method<&::Brenvik::EditorPointerInput::add_Released>("add_Released")
+            .Method<&::Brenvik::EditorPointerInput::remove_Released>("remove_Released")
+            .Method<&::Brenvik::EditorPointerInput::IsSingletonObject>("IsSingletonObject", kMethodPublic | kMethodVirtual)
+            .Method<&::Brenvik::EditorPointerInput::OnInitialize>("OnInitialize", kMethodPublic | kMethodVirtual)
+            .Method<&::Brenvik::EditorPointerInput::OnActivate>("OnActivate", kMethodPublic | kMethodVirtual)
+            .Method<&::Brenvik::EditorPointerInput::OnDeactivate>("OnDeactivate", kMethodPublic | kMethodVirtual)
+            .Method<&::Brenvik::EditorPointerInput::OnPointerPressed>("OnPointerPressed")
+            .Method<&::Brenvik::EditorPointerInput::OnPointerReleased>("OnPointerReleased")
+            .Method<&::Brenvik::EditorPointerInput::OnPointerDragged>("OnPointerDragged")
+            .Method<&::Brenvik::EditorPointerInput::OnTapped>("OnTapped")
+            .Method<&::Brenvik::EditorPointerInput::OnDoubleTapped>("OnDoubleTapped");
     }
     [[gnu::noinline]] static void Define_Brenvik_ConnectionTool(Image* image)
     {
@@ -1504,8 +1504,8 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
     {
         Define_Brenvik_InputReceiver(image);
         Define_Brenvik_PointerInputController(image);
-        Define_Brenvik_InputModeController(image);
         Define_Brenvik_RunFinishDetector(image);
+        Define_Brenvik_InputModeController(image);
         Define_Brenvik_CameraInputController(image);
         Define_Brenvik_CameraMover(image);
         Define_Brenvik_CameraViewPoint(image);
@@ -1523,15 +1523,15 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
         Define_Brenvik_EditorLine(image);
         Define_Brenvik_EditorLineDrawer(image);
         Define_Brenvik_ConnectionPreviewLine(image);
-        Define_Brenvik_EditorInputBehaviour(image);
         Define_Brenvik_IHighlightElement(image);
         Define_Brenvik_IHighlightElementSource(image);
-        Define_Brenvik_EditorPointerInput(image);
         Define_Brenvik_EditorObjectKindId(image);
         Define_Brenvik_SnapAnchor(image);
         Define_Brenvik_LevelEditorObject(image);
         Define_Brenvik_HighlightElementHolder(image);
         Define_Brenvik_EditorObjectHolder(image);
+        Define_Brenvik_EditorInputBehaviour(image);
+        Define_Brenvik_EditorPointerInput(image);
         Define_Brenvik_ConnectionTool(image);
         Define_Brenvik_IScreenOverlay(image);
         Define_Brenvik_EditorHandle(image);

@@ -1,12 +1,12 @@
 #include "Game/LevelEditor/EditorInputBehaviour.h"
 
 #include "Game/App/WatchedChangeSource.h"
+#include "Game/Bridge/UndoHistory.h"
 #include "Game/Input/EditorInputGate.h"
 #include "Game/LevelEditor/EditorObjectRegistry.h"
 #include "Game/LevelEditor/IValidationSource.h"
 #include "Game/LevelEditor/LevelEditor.h"
 #include "Game/LevelPresentation/IControllerCursor.h"
-#include "Game/Bridge/UndoHistory.h"
 #include "Game/Session/InputModeController.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"

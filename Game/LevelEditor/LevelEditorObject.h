@@ -6,8 +6,8 @@
 #include "Game/LevelEditor/SnapAnchor.h"
 #include "Libraries/Plugins/Highlight.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
-#include "ScriptAPI/UI/EventSystems/EventHandlers.h"
 #include "ScriptAPI/Core/Vector3.h"
+#include "ScriptAPI/UI/EventSystems/EventHandlers.h"
 
 #include <cstdint>
 

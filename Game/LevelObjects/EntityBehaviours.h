@@ -1,8 +1,8 @@
 #pragma once
 // Small behaviours level objects carry. Main thread.
 #include "Game/LevelObjects/TimedSpawner.h"
-#include "Game/Vehicles/DestroyInfo.h"
 #include "Game/LevelState/StateListenerBehaviour.h"
+#include "Game/Vehicles/DestroyInfo.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 
 #include <cstdint>

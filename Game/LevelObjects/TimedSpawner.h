@@ -4,10 +4,10 @@
 // watch the instance until the subclass's watch ends, and start over. Every start of a run restarts the
 // loop, every main state entry returns the last instance to the pool. Everything runs in the stepper's
 // steps, so a rerun spawns at the same steps. ProjectileLauncher fires one projectile a run. Main thread.
-#include "Game/Switches/ISwitchState.h"
 #include "Game/Hazards/Projectile.h"
 #include "Game/LevelState/StateListenerBehaviour.h"
 #include "Game/Simulation/SimulationRoutine.h"
+#include "Game/Switches/ISwitchState.h"
 #include "ScriptAPI/Animation/Animator.h"
 #include "ScriptAPI/Core/Transform.h"
 

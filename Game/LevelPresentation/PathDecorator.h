@@ -9,8 +9,8 @@
 // everything once in one initialisation batch under a new container object. Main thread.
 #include "Game/App/PathSegments.h"
 #include "Game/App/PolylinePath.h"
-#include "Game/LevelPresentation/DecorationCatalogue.h"
 #include "Game/LevelLoading/SequencedBehaviour.h"
+#include "Game/LevelPresentation/DecorationCatalogue.h"
 
 #include <cstdint>
 

@@ -1,9 +1,9 @@
 #include "Game/Session/SelectionManager.h"
 
+#include "Game/App/Pickable.h"
 #include "Game/Session/IEditorModeState.h"
 #include "Game/Session/ILevelProvider.h"
 #include "Game/Session/ILevelStateSource.h"
-#include "Game/App/Pickable.h"
 #include "Game/Session/IPickable.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Behaviours/DependencyReadiness.h"

@@ -31,10 +31,6 @@ UPWARD = {
         "a switch target's highlight is one of the editor's highlight elements",
     ("Game/Switches/SwitchableObject.cpp", "Game/LevelEditor/LevelEditor.h"):
         "a switchable object follows the editor's tool mode while the level is edited",
-    ("Game/Switches/SwitchableObject.h", "Game/Validation/ISwitchLinkSource.h"):
-        "a switchable object is a source of the validator's switch links",
-    ("Game/Switches/SwitchableRow.h", "Game/EditorTools/IEditorEntryList.h"):
-        "a switchable row is an entry of the editor tools' lists",
     ("Game/LevelObjects/BackgroundCapture.h", "Game/LevelEditor/LevelEditor.h"):
         "the background capture serves the level editor",
     ("Game/LevelObjects/LevelMaterialSwitcher.cpp", "Game/LevelEditor/LevelEditor.h"):

@@ -1,10 +1,10 @@
 // The link mode toggle: a tapped beam or road switches between drivable and structural as one undo step;
 // ropes, taps outside the building states and held-back input switch nothing; the type counters reset.
+#include "Game/Bridge/LinkModeToggle.h"
+#include "Game/Bridge/Tests/LinkBuilderFixture.h"
+#include "Game/BridgeData/LinkTypeCounter.h"
 #include "Game/Input/EditorInputGate.h"
 #include "Game/Input/GestureSource.h"
-#include "Game/Bridge/LinkModeToggle.h"
-#include "Game/BridgeData/LinkTypeCounter.h"
-#include "Game/Bridge/Tests/LinkBuilderFixture.h"
 #include "Game/Session/GlobalInputFlag.h"
 #include "Game/Session/SelectionManager.h"
 #include "Libraries/AudioToolkit/AudioController.h"

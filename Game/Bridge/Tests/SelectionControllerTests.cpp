@@ -3,13 +3,13 @@
 // or restores the bridge; state changes cancel, presses over the UI or held back never start a move, and
 // MoveEnded hears no move; moves start only with tutorial permission 20 and removals need 18.
 #include "Game/App/UiStateModel.h"
+#include "Game/Bridge/SelectionController.h"
+#include "Game/Bridge/Tests/LinkBuilderFixture.h"
+#include "Game/Bridge/UndoHistory.h"
+#include "Game/BridgeData/SelectionMode.h"
 #include "Game/Input/EditorInputGate.h"
 #include "Game/Input/GestureSource.h"
 #include "Game/Input/UiHitTester.h"
-#include "Game/Bridge/SelectionController.h"
-#include "Game/BridgeData/SelectionMode.h"
-#include "Game/Bridge/Tests/LinkBuilderFixture.h"
-#include "Game/Bridge/UndoHistory.h"
 #include "Game/Session/InputModeController.h"
 #include "Game/Session/SelectionManager.h"
 #include "Game/Tutorials/TutorialPermissions.h"

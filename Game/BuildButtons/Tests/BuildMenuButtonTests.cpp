@@ -6,10 +6,10 @@
 // a pause and resume while building keep the bridge.
 #include "Game/App/MenuHistory.h"
 #include "Game/App/RecordTable.h"
-#include "Game/LevelCatalog/LevelKinds.h"
-#include "Game/LevelState/LevelStates.h"
 #include "Game/BuildButtons/ClearBuildButton.h"
 #include "Game/BuildButtons/GameStateButtons.h"
+#include "Game/LevelCatalog/LevelKinds.h"
+#include "Game/LevelState/LevelStates.h"
 #include "Game/Menus/Tests/BuildMenuScene.h"
 #include "Game/Tests/LogCounting.h"
 #include "Libraries/AudioToolkit/AudioController.h"

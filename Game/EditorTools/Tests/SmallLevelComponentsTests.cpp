@@ -3,8 +3,8 @@
 // initialisation and on every change of the path while enabled.
 #include "Game/App/KeyedSettings.h"
 #include "Game/App/PolylinePath.h"
-#include "Game/EditorTools/SmallLevelComponents.h"
 #include "Game/Bridge/Tests/BridgeSceneFixture.h"
+#include "Game/EditorTools/SmallLevelComponents.h"
 #include "ScriptAPI/Core/Transform.h"
 
 namespace GameTests

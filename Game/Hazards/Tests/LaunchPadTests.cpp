@@ -2,12 +2,12 @@
 // the launch velocity with and without the formation lift, foreign fixtures; the flight path's length and
 // its thinning, and the path redrawn when the pad is moved in the editing state.
 #include "Game/App/PolylinePath.h"
+#include "Game/Hazards/LaunchPad.h"
 #include "Game/LevelEditor/LevelEditorObject.h"
 #include "Game/LevelEditor/ObjectMoveTool.h"
-#include "Game/Hazards/LaunchPad.h"
-#include "Game/Switches/Tests/SwitchSceneFixture.h"
 #include "Game/PhysicsComponents/FarseerBoxCollider.h"
 #include "Game/Simulation/SimulationStepper.h"
+#include "Game/Switches/Tests/SwitchSceneFixture.h"
 #include "ScriptAPI/Physics2D/Physics2D.h"
 
 #include <cmath>

@@ -3,6 +3,7 @@
 // 4; a rock, kind 7; a fixed stone whose kind allows no action, kind 5), its interaction state, the
 // selection, the object registry, the factory with a prefab per kind (kept under an inactive parent, so
 // that only their copies wake), the portal pair list, the undo history and the level's state.
+#include "Game/Bridge/UndoHistory.h"
 #include "Game/Input/EditorInputGate.h"
 #include "Game/LevelEditor/EditorObjectFactory.h"
 #include "Game/LevelEditor/EditorObjectKind.h"
@@ -12,10 +13,9 @@
 #include "Game/LevelEditor/LevelEditorObject.h"
 #include "Game/LevelEditor/ObjectMoveTool.h"
 #include "Game/LevelEditor/PortalPairRegistry.h"
-#include "Game/Portals/Portal.h"
-#include "Game/Bridge/UndoHistory.h"
 #include "Game/LevelState/LevelStates.h"
 #include "Game/LevelState/StateBroadcaster.h"
+#include "Game/Portals/Portal.h"
 #include "Game/Session/InputModeController.h"
 #include "Game/Session/SelectionManager.h"
 #include "Game/Tests/SimulationSceneFixture.h"

@@ -4,10 +4,10 @@
 #include "Game/LevelEditor/EditorObjectRegistry.h"
 #include "Game/LevelEditor/LevelEditor.h"
 #include "Game/LevelEditor/LevelEditorObject.h"
-#include "Game/LevelState/StateBroadcaster.h"
 #include "Game/LevelState/LevelSource.h"
-#include "Game/Tests/LevelObjectTestScripts.h"
+#include "Game/LevelState/StateBroadcaster.h"
 #include "Game/Session/SelectionManager.h"
+#include "Game/Tests/LevelObjectTestScripts.h"
 #include "Game/Tests/SimulationSceneFixture.h"
 #include "Game/Tests/TypedEnumChecks.h"
 

@@ -3,15 +3,15 @@
 // walls and a second projectile bouncing about a walled box: the bodies' states and what each object did
 // are the same run to run and in another process.
 #include "Game/App/HitPoints.h"
+#include "Game/Hazards/AimPoint.h"
 #include "Game/Hazards/BounceSurface.h"
 #include "Game/Hazards/SpeedZone.h"
 #include "Game/Hazards/Tests/BouncingProjectile.h"
-#include "Game/Switches/Tests/SwitchSceneFixture.h"
-#include "Game/LevelObjects/TimedSpawner.h"
 #include "Game/Hazards/Turret.h"
-#include "Game/Hazards/AimPoint.h"
+#include "Game/LevelObjects/TimedSpawner.h"
 #include "Game/LevelRuntime/EntitySpawner.h"
 #include "Game/LevelRuntime/ZoneMarker.h"
+#include "Game/Switches/Tests/SwitchSceneFixture.h"
 #include "Game/Tests/LevelObjectTestScripts.h"
 #include "Libraries/StandardScripts/Pooling/ObjectPool.h"
 #include "Tests/TestFolders.h"

@@ -1,8 +1,8 @@
 // The keepers of decoration: children held in place once the keeper's movement adds up past 0.001,
 // and the world scale kept unless it is zero; the font assignment taking the first pair of its key and
 // keeping the font for an unknown key; the object kind source holding the editor's kind of its id.
-#include "Game/LevelObjects/MenuKeepers.h"
 #include "Game/EditorTools/ObjectKindSource.h"
+#include "Game/LevelObjects/MenuKeepers.h"
 #include "Game/Settings/FontAssignment.h"
 #include "Game/Tests/SimulationSceneFixture.h"
 

@@ -2,11 +2,11 @@
 // key logs and gives none, and a passage switches the key's clip on and writes into its material the four
 // planes of a box behind the portal, and gives the material to the particle renderer among its active
 // children as its trail material and its material.
-#include "Game/Portals/PortalClipEffect.h"
 #include "Game/LevelRuntime/SharedMaterialRegistry.h"
-#include "Modules/ParticleSystem/Public/ParticleSystemRenderer.h"
+#include "Game/Portals/PortalClipEffect.h"
 #include "Game/Tests/LogCounting.h"
 #include "Game/Tests/SimulationSceneFixture.h"
+#include "Modules/ParticleSystem/Public/ParticleSystemRenderer.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Shaders/Material.h"
 #include "ScriptAPI/Core/Material.h"

@@ -8,8 +8,8 @@
 #include "Game/Tests/SimulationSceneFixture.h"
 #include "Libraries/Diagnostics/DebugGui/DebugGuiScale.h"
 #include "Libraries/LevelModel/Messages/LevelDocumentMessages.h"
-#include "ScriptAPI/IMGUI/GUIRecording.h"
 #include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/IMGUI/GUIRecording.h"
 
 #include <gtest/gtest.h>
 

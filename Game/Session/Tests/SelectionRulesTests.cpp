@@ -3,11 +3,11 @@
 // the pick kept apart from the selection and the focus, and one announcement per real change; the
 // references it finds, the refresh that drops the selection on a change of the level editor or the level
 // state, the context menu a selection closes, the picked parts' selection events and the active object.
-#include "Game/Input/EditorInputGate.h"
-#include "Game/LevelEditor/LevelEditor.h"
-#include "Game/LevelEditor/EditorObjectRegistry.h"
-#include "Game/LevelEditor/LevelEditorObject.h"
 #include "Game/Bridge/BridgeLink.h"
+#include "Game/Input/EditorInputGate.h"
+#include "Game/LevelEditor/EditorObjectRegistry.h"
+#include "Game/LevelEditor/LevelEditor.h"
+#include "Game/LevelEditor/LevelEditorObject.h"
 #include "Game/LevelState/LevelStates.h"
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/Session/SelectionManager.h"

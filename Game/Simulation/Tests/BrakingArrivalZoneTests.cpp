@@ -2,15 +2,15 @@
 // once; braking down and sideways; a slow vehicle reported after every step; the event kind per vehicle
 // state; a main state forgets everything; once disabled, neither contacts nor steps reach it again; the
 // vehicles' arrival zone beside it keeps its own name and state.
-#include "Game/Vehicles/ArrivalCandidate.h"
-#include "Game/Vehicles/ArrivalZone.h"
-#include "Game/Vehicles/DrivingVehicle.h"
 #include "Game/PhysicsComponents/FarseerCircleCollider.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Game/Simulation/BrakingArrivalZone.h"
 #include "Game/Simulation/NonVehicleTarget.h"
 #include "Game/Simulation/SimulationStepper.h"
 #include "Game/Tests/SimulationSceneFixture.h"
+#include "Game/Vehicles/ArrivalCandidate.h"
+#include "Game/Vehicles/ArrivalZone.h"
+#include "Game/Vehicles/DrivingVehicle.h"
 #include "Libraries/StandardScripts/Routines/IAwaitable.h"
 #include "ScriptAPI/Core/GameObject.h"
 #include "StandIns/GamePhysics2D/Fixture.h"

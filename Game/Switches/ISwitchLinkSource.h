@@ -1,6 +1,6 @@
 #pragma once
 // ISwitchLinkSource: what the validator asks of a switch-driven object: the channel it listens to as
-// on-listener, -1 when no switch is assigned. The switch-driven objects live above the validator.
+// on-listener, -1 when no switch is assigned. It lives with the switch-driven objects, below the editor.
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 #include <cstdint>
