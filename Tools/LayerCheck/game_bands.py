@@ -31,16 +31,6 @@ UPWARD = {
         "a switch target's highlight is one of the editor's highlight elements",
     ("Game/Switches/SwitchableObject.cpp", "Game/LevelEditor/LevelEditor.h"):
         "a switchable object follows the editor's tool mode while the level is edited",
-    ("Game/LevelObjects/BackgroundCapture.h", "Game/LevelEditor/LevelEditor.h"):
-        "the background capture serves the level editor",
-    ("Game/LevelObjects/LevelMaterialSwitcher.cpp", "Game/LevelEditor/LevelEditor.h"):
-        "the material switcher follows the editor's mode",
-    ("Game/LevelObjects/MaterialFader.cpp", "Game/LevelEditor/LevelEditor.h"):
-        "the material fader follows the editor's mode",
-    ("Game/LevelObjects/StateValidationSources.cpp", "Game/Validation/LevelValidator.h"):
-        "the state validation sources feed the level validator",
-    ("Game/LevelObjects/TextLabels.h", "Game/Menus/TextDisplay.h"):
-        "a level's text labels show through the menus' text display",
 }
 
 CLASS_DEFINITION = re.compile(r'^(?:class|struct)\s+(\w+)(?:\s+final)?\s*(?::(?!:)|\{|$)')

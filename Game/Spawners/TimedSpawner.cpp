@@ -1,4 +1,4 @@
-#include "Game/LevelObjects/TimedSpawner.h"
+#include "Game/Spawners/TimedSpawner.h"
 
 #include "Game/LevelRuntime/LevelObjectPool.h"
 #include "Game/LevelState/LevelStates.h"

@@ -77,4 +77,4 @@ class FormattedTextVariant final : public FormattedTextOf<Veldtype::VLD_Text>
 };
 } // namespace Brenvik
 
-#include "Game/Generated/LevelObjects/TextLabels.h" // the class templates' descriptions
+#include "Game/Generated/Menus/TextLabels.h" // the class templates' descriptions

@@ -1,4 +1,4 @@
-#include "Game/LevelObjects/SlotImages.h"
+#include "Game/Menus/SlotImages.h"
 
 #include "Game/LevelState/LevelSource.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"

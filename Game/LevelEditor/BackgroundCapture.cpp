@@ -1,4 +1,4 @@
-#include "Game/LevelObjects/BackgroundCapture.h"
+#include "Game/LevelEditor/BackgroundCapture.h"
 
 #include "Game/LevelLoading/LevelRoot.h"
 #include "Game/LevelState/LevelStates.h"

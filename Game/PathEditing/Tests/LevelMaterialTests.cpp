@@ -2,10 +2,10 @@
 // material, the theme material and the material switcher choosing the level's record by key (slashes
 // turned into underscores; the record's values tell which was taken), clearing without one, and dropping records whose texture was destroyed.
 #include "Game/LevelEditor/LevelEditor.h"
-#include "Game/LevelObjects/LevelMaterialSwitcher.h"
-#include "Game/LevelObjects/LevelThemeMaterial.h"
-#include "Game/LevelObjects/MaterialFader.h"
+#include "Game/LevelPresentation/LevelThemeMaterial.h"
 #include "Game/LevelState/LevelSource.h"
+#include "Game/PathEditing/LevelMaterialSwitcher.h"
+#include "Game/PathEditing/MaterialFader.h"
 #include "Game/Tests/SimulationSceneFixture.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"

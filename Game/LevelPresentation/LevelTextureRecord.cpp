@@ -1,4 +1,4 @@
-#include "Game/LevelObjects/LevelTextureRecord.h"
+#include "Game/LevelPresentation/LevelTextureRecord.h"
 
 #include "Game/LevelCatalog/PlayableEntry.h"
 #include "ScriptAPI/Core/Color.h"

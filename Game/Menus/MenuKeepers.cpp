@@ -1,4 +1,4 @@
-#include "Game/LevelObjects/MenuKeepers.h"
+#include "Game/Menus/MenuKeepers.h"
 
 #include "Game/LevelState/LevelSource.h"
 #include "ScriptAPI/Core/Application.h"

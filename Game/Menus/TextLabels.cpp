@@ -1,4 +1,4 @@
-#include "Game/LevelObjects/TextLabels.h"
+#include "Game/Menus/TextLabels.h"
 
 #include <string>
 

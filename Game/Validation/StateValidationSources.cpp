@@ -1,4 +1,4 @@
-#include "Game/LevelObjects/StateValidationSources.h"
+#include "Game/Validation/StateValidationSources.h"
 
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/Validation/LevelValidator.h"

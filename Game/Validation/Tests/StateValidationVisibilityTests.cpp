@@ -1,11 +1,11 @@
 // The level scene's elements that follow the level's state and the validator's result, and the fill by
 // the current level's number (a bad id of an own level logs once and falls back to 1/60).
 #include "Game/LevelCatalog/LevelEntry.h"
-#include "Game/LevelObjects/LevelNumberFill.h"
-#include "Game/LevelObjects/StateValidationSources.h"
+#include "Game/LevelList/LevelNumberFill.h"
 #include "Game/Tests/LogCounting.h"
 #include "Game/Tests/SimulationSceneFixture.h"
 #include "Game/Validation/LevelValidator.h"
+#include "Game/Validation/StateValidationSources.h"
 #include "ScriptAPI/UI/Graphic.h"
 #include "ScriptAPI/UI/Image.h"
 

@@ -1,4 +1,4 @@
-#include "Game/LevelObjects/MaterialFader.h"
+#include "Game/PathEditing/MaterialFader.h"
 
 #include "Game/LevelEditor/LevelEditor.h"
 #include "Game/Switches/SwitchableObject.h"

@@ -2,7 +2,7 @@
 // pairs before the case change, showing an empty key as the empty text without asking the source, over
 // the UI text and the text mesh text; the number text between its fixed texts, as a display and as a
 // source; the counter label's decimal value.
-#include "Game/LevelObjects/TextLabels.h"
+#include "Game/Menus/TextLabels.h"
 #include "Game/Tests/MenuSceneFixture.h"
 #include "Game/Tests/MenuTestScripts.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // Small behaviours level objects carry. Main thread.
-#include "Game/LevelObjects/TimedSpawner.h"
 #include "Game/LevelState/StateListenerBehaviour.h"
+#include "Game/Spawners/TimedSpawner.h"
 #include "Game/Vehicles/DestroyInfo.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 

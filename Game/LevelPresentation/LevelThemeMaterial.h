@@ -3,7 +3,7 @@
 // record whose texture carries the level's key gives the theme texture and two colours, (a.x, a.y, 0, 0)
 // and (b.x, b.y, 1, 1); without one the material gets no texture, (0,0,0,0) and (1,1,1,1). Every renderer
 // sharing the material shows the theme. Reapplied whenever the level source notifies. Main thread.
-#include "Game/LevelObjects/LevelTextureRecord.h"
+#include "Game/LevelPresentation/LevelTextureRecord.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 
 namespace Brenvik

@@ -1,8 +1,8 @@
 // Slot images: ten records per level, made for a level without an entry and replacing an entry of
 // another length; the image shows a slot's icon tinted by its highlight and keeps its picture for an
 // empty slot.
-#include "Game/LevelObjects/SlotImages.h"
 #include "Game/LevelState/LevelSource.h"
+#include "Game/Menus/SlotImages.h"
 #include "Game/Tests/SimulationSceneFixture.h"
 #include "ScriptAPI/Core/Sprite.h"
 #include "ScriptAPI/Core/Texture2D.h"

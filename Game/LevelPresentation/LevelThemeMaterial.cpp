@@ -1,4 +1,4 @@
-#include "Game/LevelObjects/LevelThemeMaterial.h"
+#include "Game/LevelPresentation/LevelThemeMaterial.h"
 
 #include "Game/LevelState/LevelSource.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"

@@ -1,4 +1,4 @@
-#include "Game/LevelObjects/LevelMaterialSwitcher.h"
+#include "Game/PathEditing/LevelMaterialSwitcher.h"
 
 #include "Game/LevelEditor/LevelEditor.h"
 #include "Game/LevelState/LevelSource.h"

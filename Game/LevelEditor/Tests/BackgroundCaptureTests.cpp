@@ -1,8 +1,8 @@
 // The background capture, as far as it acts: inactive in state 8 on terrain layer 0 with motion blur as
 // saved, active on layer 1 with motion blur off, and back to the saved setting outside state 8; the
 // renderers whose bounds begin left of the threshold captured, one beginning right of it not.
+#include "Game/LevelEditor/BackgroundCapture.h"
 #include "Game/LevelLoading/LevelRoot.h"
-#include "Game/LevelObjects/BackgroundCapture.h"
 #include "Game/Tests/SimulationSceneFixture.h"
 #include "ScriptAPI/Core/Mesh.h"
 #include "ScriptAPI/Core/MeshFilter.h"

@@ -1,4 +1,4 @@
-#include "Game/LevelObjects/EntityBehaviours.h"
+#include "Game/Spawners/EntityBehaviours.h"
 
 #include "Game/App/StatisticsCounter.h"
 #include "Game/App/TrackingReporter.h"

@@ -1,4 +1,4 @@
-#include "Game/LevelObjects/LevelNumberFill.h"
+#include "Game/LevelList/LevelNumberFill.h"
 
 #include "Game/LevelCatalog/LevelEntry.h"
 #include "Game/LevelState/LevelSource.h"
