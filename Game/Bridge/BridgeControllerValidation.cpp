@@ -6,8 +6,8 @@
 #include "Game/Bridge/BridgeLink.h"
 #include "Game/Bridge/SelectionController.h"
 #include "Game/BridgeData/SelectionMode.h"
+#include "Game/LevelData/LevelNames.h"
 #include "Game/LevelData/ModelUnits.h"
-#include "Game/LevelRuntime/LevelNames.h"
 #include "Game/PhysicsComponents/FarseerCollider.h"
 #include "Game/PhysicsComponents/FarseerWorld.h"
 

@@ -1,6 +1,6 @@
 #include "Game/Hazards/SpeedZone.h"
 
-#include "Game/LevelRuntime/ZoneMarker.h"
+#include "Game/Hazards/ZoneMarker.h"
 #include "Game/PhysicsComponents/FarseerCollider.h"
 #include "Libraries/AudioToolkit/AudioController.h"
 #include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"

@@ -7,7 +7,7 @@
 // given to the owned reads must be a component (else InvalidCastException) or null. Main thread.
 #include "Game/Bridge/NamedBridgeStore.h"
 #include "Game/LevelData/FieldValueStream.h"
-#include "Game/LevelRuntime/OwnedPointWithValue.h"
+#include "Game/LevelScene/OwnedPointWithValue.h"
 #include "Game/PhysicsComponents/OwnedFlaggedPoint.h"
 #include "Game/PhysicsComponents/PairWithCount.h"
 #include "Game/PhysicsComponents/PointWithValue.h"

@@ -3,9 +3,9 @@
 // it step by step; once the centre of mass has crossed, the two swap roles. Collisions the clone meets
 // are replayed onto the active set after the step, so an obstacle behind the exit acts on the vehicle.
 #include "Game/LevelPresentation/PortalPassageStatistics.h"
-#include "Game/LevelRuntime/CloneCopy.h"
 #include "Game/PhysicsComponents/FarseerCollider.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
+#include "Game/Portals/CloneCopy.h"
 #include "Game/Portals/Portal.h"
 #include "Game/Portals/PortalSettings.h"
 #include "Game/Simulation/ContainerRegistry.h"

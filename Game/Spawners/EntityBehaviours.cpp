@@ -2,8 +2,8 @@
 
 #include "Game/App/StatisticsCounter.h"
 #include "Game/App/TrackingReporter.h"
-#include "Game/LevelRuntime/LevelObjectSignals.h"
 #include "Game/PhysicsComponents/FarseerCollider.h"
+#include "Game/Spawners/LevelObjectSignals.h"
 #include "Game/Vehicles/Vehicle.h"
 #include "Libraries/AudioToolkit/AudioController.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"

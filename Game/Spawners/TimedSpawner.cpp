@@ -1,8 +1,8 @@
 #include "Game/Spawners/TimedSpawner.h"
 
-#include "Game/LevelRuntime/LevelObjectPool.h"
 #include "Game/LevelState/LevelStates.h"
 #include "Game/Simulation/SimulationWaits.h"
+#include "Game/Spawners/LevelObjectPool.h"
 #include "Libraries/AudioToolkit/AudioController.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"

@@ -1,6 +1,6 @@
 #include "Game/Vehicles/ArrivalSpawner.h"
 
-#include "Game/LevelRuntime/LevelNames.h"
+#include "Game/LevelData/LevelNames.h"
 #include "Game/Vehicles/ArrivalCandidate.h"
 #include "Game/Vehicles/ArrivalZone.h"
 #include "Game/Vehicles/CargoHold.h"

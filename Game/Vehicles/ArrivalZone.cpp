@@ -1,6 +1,6 @@
 #include "Game/Vehicles/ArrivalZone.h"
 
-#include "Game/LevelRuntime/LevelNames.h"
+#include "Game/LevelData/LevelNames.h"
 #include "Game/PhysicsComponents/FarseerCollider.h"
 #include "Game/Saves/ArrivalStatistics.h"
 #include "Game/Simulation/SimulationStepper.h"

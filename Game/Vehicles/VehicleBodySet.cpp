@@ -1,6 +1,6 @@
 #include "Game/Vehicles/VehicleBodySet.h"
 
-#include "Game/LevelRuntime/LevelNames.h"
+#include "Game/LevelData/LevelNames.h"
 #include "Game/PhysicsComponents/FarseerCollider.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Game/Vehicles/Vehicle.h"

@@ -2,7 +2,7 @@
 // objects) and its answers to level-state changes.
 #include "Game/Bridge/SimulatedObject.h"
 #include "Game/Bridge/Tests/BridgeSceneFixture.h"
-#include "Game/LevelRuntime/LevelNames.h"
+#include "Game/LevelData/LevelNames.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Camera/RenderSettings.h"

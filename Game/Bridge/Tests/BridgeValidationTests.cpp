@@ -2,7 +2,7 @@
 // limit; and the nearest joint and link to a touch.
 #include "Game/Bridge/Tests/BridgeSceneFixture.h"
 #include "Game/BridgeData/SelectionMode.h"
-#include "Game/LevelRuntime/LevelNames.h"
+#include "Game/LevelData/LevelNames.h"
 #include "Game/PhysicsComponents/FarseerBoxCollider.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/TagManager.h"

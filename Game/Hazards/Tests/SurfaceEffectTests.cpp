@@ -3,8 +3,8 @@
 // vehicle's driving parameters multiplied once for two touching wheels and overlapping zones.
 #include "Game/Hazards/BounceSurface.h"
 #include "Game/Hazards/SpeedZone.h"
+#include "Game/Hazards/ZoneMarker.h"
 #include "Game/LevelPresentation/BounceStatistics.h"
-#include "Game/LevelRuntime/ZoneMarker.h"
 #include "Game/PhysicsComponents/FarseerCollider.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Game/Simulation/SimulationStepper.h"

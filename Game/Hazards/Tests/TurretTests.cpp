@@ -4,11 +4,11 @@
 // distances, the portal check, the head and beam while tracking, and a turret without its particle
 // system; its view cone's rays, edges and mesh.
 #include "Game/App/HitPoints.h"
+#include "Game/BridgeData/Surface.h"
 #include "Game/Hazards/AimPoint.h"
+#include "Game/Hazards/EntitySpawner.h"
 #include "Game/Hazards/Turret.h"
 #include "Game/Hazards/TurretViewCone.h"
-#include "Game/LevelRuntime/EntitySpawner.h"
-#include "Game/LevelRuntime/Surface.h"
 #include "Game/PhysicsComponents/FarseerBoxCollider.h"
 #include "Game/Portals/Portal.h"
 #include "Game/Simulation/SimulationStepper.h"

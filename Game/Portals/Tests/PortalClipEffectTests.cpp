@@ -2,8 +2,8 @@
 // key logs and gives none, and a passage switches the key's clip on and writes into its material the four
 // planes of a box behind the portal, and gives the material to the particle renderer among its active
 // children as its trail material and its material.
-#include "Game/LevelRuntime/SharedMaterialRegistry.h"
 #include "Game/Portals/PortalClipEffect.h"
+#include "Game/Portals/SharedMaterialRegistry.h"
 #include "Game/Tests/LogCounting.h"
 #include "Game/Tests/SimulationSceneFixture.h"
 #include "Modules/ParticleSystem/Public/ParticleSystemRenderer.h"

@@ -4,8 +4,8 @@
 // inactive clone reused; the wrong portal; vehicles of kind 3 staying out; a lone portal leading nowhere;
 // the sounds and the portals' particle emission following the passage.
 #include "Game/Bridge/Tests/BridgeRunFixture.h"
+#include "Game/LevelData/LevelNames.h"
 #include "Game/LevelPresentation/PortalPassageStatistics.h"
-#include "Game/LevelRuntime/LevelNames.h"
 #include "Game/PhysicsComponents/FarseerBoxCollider.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Game/Portals/Portal.h"

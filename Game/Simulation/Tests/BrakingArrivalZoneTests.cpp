@@ -228,7 +228,7 @@ TEST_F(BrakingArrivalZoneTest, TheSubscriptionsMadeInAwakeOutliveTheInitialisati
     EXPECT_FALSE(m_Zone->body->CollisionEnter) << "a real disable drops them";
 }
 
-TEST_F(BrakingArrivalZoneTest, TheLevelRuntimesZoneBesideItKeepsItsNameAndState)
+TEST_F(BrakingArrivalZoneTest, TheVehiclesZoneBesideItKeepsItsNameAndState)
 {
     Ref<Brenvik::ArrivalZone> goal = Make("goal")->AddComponent<Brenvik::ArrivalZone>();
     Ref<Brenvik::Driving::DrivingVehicle> vehicle = MakeVehicle();

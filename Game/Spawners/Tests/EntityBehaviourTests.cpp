@@ -3,8 +3,8 @@
 // and back at the next run, the animator trigger at the end of a run, and the start value tracked.
 #include "Game/App/StatisticsCounter.h"
 #include "Game/App/TrackingReporter.h"
-#include "Game/LevelRuntime/LevelObjectSignals.h"
 #include "Game/Spawners/EntityBehaviours.h"
+#include "Game/Spawners/LevelObjectSignals.h"
 #include "Game/Tests/SimulationSceneFixture.h"
 #include "Libraries/AudioToolkit/AudioController.h"
 

@@ -3,7 +3,7 @@
 // event starts the count again; foreign fixtures and goal candidates without a vehicle are reported; the goal
 // needs a requirement; the spawner owes one spawn per empty place.
 #include "Game/Bridge/Tests/BridgeRunFixture.h"
-#include "Game/LevelRuntime/LevelNames.h"
+#include "Game/LevelData/LevelNames.h"
 #include "Game/PhysicsComponents/FarseerCollider.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Game/Saves/ArrivalStatistics.h"

@@ -1,4 +1,4 @@
-#include "Game/LevelRuntime/BodyStateLogger.h"
+#include "Game/Simulation/BodyStateLogger.h"
 
 #include "Game/Events/GameEvent.h"
 #include "ScriptAPI/Core/Debug.h"

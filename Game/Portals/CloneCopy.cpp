@@ -1,4 +1,4 @@
-#include "Game/LevelRuntime/CloneCopy.h"
+#include "Game/Portals/CloneCopy.h"
 
 #include "Libraries/StandardScripts/Reflection/ReflectionBridge.h"
 #include "ScriptAPI/Core/Component.h"

@@ -1,4 +1,4 @@
-#include "Game/LevelRuntime/LevelObjectPool.h"
+#include "Game/Spawners/LevelObjectPool.h"
 
 namespace Brenvik
 {

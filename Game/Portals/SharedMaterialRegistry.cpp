@@ -1,4 +1,4 @@
-#include "Game/LevelRuntime/SharedMaterialRegistry.h"
+#include "Game/Portals/SharedMaterialRegistry.h"
 
 #include "ScriptAPI/Core/Debug.h"
 

@@ -1,4 +1,4 @@
-#include "Game/LevelRuntime/SharedMeshRegistry.h"
+#include "Game/Bridge/SharedMeshRegistry.h"
 
 #include "ScriptAPI/Core/Debug.h"
 #include "ScriptAPI/Core/Mesh.h"

@@ -1,7 +1,7 @@
 // The clone copy: marked components of a hierarchy onto its copy, inactive children included and marked
 // subclasses too; unmarked classes and members keep the target's values; a hooked member copied before
 // its hook runs once; a hierarchy with another number of marked components refused as a whole.
-#include "Game/LevelRuntime/CloneCopy.h"
+#include "Game/Portals/CloneCopy.h"
 #include "Game/Tests/CloneCopyTestScripts.h"
 #include "Game/Tests/LogCounting.h"
 #include "Game/Tests/SimulationSceneFixture.h"
