@@ -5,7 +5,6 @@
 // 0.2 ms a call, as it runs on every pointer move. BM_NearestJointSearch times the bridge's nearest-joint
 // search alone, the cursor's largest share. `--check-goals` times the sides interleaved and exits 1 when
 // the goal is missed.
-#include "Game/App/UiStateModel.h"
 #include "Game/BuildingInput/BuildInputBlocker.h"
 #include "Game/BuildingInput/ControllerCursor.h"
 #include "Game/BuildingInput/OverlayState.h"
@@ -18,6 +17,7 @@
 #include "Game/Session/InputModeController.h"
 #include "Game/Session/SelectionManager.h"
 #include "Game/Tutorials/TutorialPermissions.h"
+#include "Game/UiState/UiStateModel.h"
 #include "Libraries/AudioToolkit/CameraProjectionController.h"
 #include "Runtime/Camera/Camera.h"
 #include "ScriptAPI/Core/Camera.h"

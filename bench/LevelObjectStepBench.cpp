@@ -5,9 +5,9 @@
 // game's physics layer (GamePhysics.World.RayCast with a closest-hit receiver: BM_DirectRayCasts). Goals:
 // the level objects cost under 0.5 ms a step beyond the physics step, and a cone rebuild takes under 1 ms;
 // `--check-goals` times each pair interleaved and exits 1 when a goal is missed or a result is wrong.
-#include "Game/App/HitPoints.h"
 #include "Game/Hazards/AimPoint.h"
 #include "Game/Hazards/EntitySpawner.h"
+#include "Game/Hazards/HitPoints.h"
 #include "Game/Hazards/SpeedZone.h"
 #include "Game/Hazards/Tests/BouncingProjectile.h"
 #include "Game/Hazards/Turret.h"

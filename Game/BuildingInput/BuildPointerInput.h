@@ -7,8 +7,8 @@
 // attaching one subscribes it to the controller's events, mapped here once: a drag step is Dragged (the
 // press position first, pointer 0), the touch select is the primary gesture, the mouse cancel a
 // secondary-button release, the click Tapped. The moving itself is the joint mover's. Main thread.
-#include "Game/App/TextBuilder.h"
 #include "Game/Input/PointerTypes.h"
+#include "Game/UiState/TextBuilder.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 
 #include <cstdint>

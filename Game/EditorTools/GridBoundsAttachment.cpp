@@ -1,9 +1,9 @@
 #include "Game/EditorTools/GridBoundsAttachment.h"
 
-#include "Game/App/PolylinePath.h"
 #include "Game/EditorTerrain/TerrainCells.h"
 #include "Game/EditorTerrain/TerrainGrid.h"
 #include "Game/EditorTerrain/TerrainGridRegistry.h"
+#include "Game/LevelData/PolylinePath.h"
 #include "Game/LevelEditor/LevelEditorObject.h"
 #include "Game/LevelLoading/SceneStartSequencer.h"
 #include "Game/LevelState/LevelSource.h"

@@ -1,9 +1,9 @@
 #include "Game/Hazards/Turret.h"
 
-#include "Game/App/HitPoints.h"
 #include "Game/BridgeData/Surface.h"
 #include "Game/Hazards/AimPoint.h"
 #include "Game/Hazards/EntitySpawner.h"
+#include "Game/Hazards/HitPoints.h"
 #include "Game/LevelState/LevelStates.h"
 #include "Game/PhysicsComponents/FarseerCollider.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"

@@ -1,7 +1,6 @@
 #include "Game/Input/PointerInputController.h"
 #include "Game/LevelState/LevelStates.h"
 
-#include "Game/App/HoverHighlight.h"
 #include "Game/Input/EditorInputGate.h"
 #include "Game/Input/JointMover.h"
 #include "Game/Input/PointerNames.h"
@@ -11,6 +10,7 @@
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/Session/InputModeController.h"
 #include "Game/Session/SelectionManager.h"
+#include "Game/UiState/HoverHighlight.h"
 #include "Libraries/AudioToolkit/Input/GamepadEventHub.h"
 #include "Libraries/AudioToolkit/Input/InputSettings.h"
 #include "Libraries/AudioToolkit/Input/KeyboardEventHub.h"

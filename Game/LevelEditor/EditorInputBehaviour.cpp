@@ -1,11 +1,11 @@
 #include "Game/LevelEditor/EditorInputBehaviour.h"
 
-#include "Game/App/WatchedChangeSource.h"
 #include "Game/Bridge/UndoHistory.h"
 #include "Game/Input/EditorInputGate.h"
 #include "Game/LevelEditor/EditorObjectRegistry.h"
 #include "Game/LevelEditor/IValidationSource.h"
 #include "Game/LevelEditor/LevelEditor.h"
+#include "Game/LevelEditor/WatchedChangeSource.h"
 #include "Game/LevelPresentation/IControllerCursor.h"
 #include "Game/Session/InputModeController.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"

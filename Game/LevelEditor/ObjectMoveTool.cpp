@@ -1,11 +1,11 @@
 #include "Game/LevelEditor/ObjectMoveTool.h"
 
-#include "Game/App/PolylinePath.h"
 #include "Game/Bridge/UndoHistory.h"
 #include "Game/EditorTerrain/LevelArea.h"
 #include "Game/EditorTerrain/TerrainGrid.h"
 #include "Game/EditorTerrain/TerrainGridRegistry.h"
 #include "Game/Input/EditorInputGate.h"
+#include "Game/LevelData/PolylinePath.h"
 #include "Game/LevelEditor/EditorObjectRegistry.h"
 #include "Game/LevelEditor/EditorPointerInput.h"
 #include "Game/LevelEditor/EditorScreenMapper.h"

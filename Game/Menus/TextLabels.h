@@ -6,10 +6,10 @@
 //   key as the text source answers it, escape pairs resolved, upper-cased when asked; an empty key shows
 //   the empty text without asking the source, and a missing source leaves the key as it is.
 // Main thread.
-#include "Game/App/BoundLabel.h"
-#include "Game/App/StatisticsCounter.h"
-#include "Game/App/TextSetter.h"
 #include "Game/Menus/TextDisplay.h"
+#include "Game/UiState/BoundLabel.h"
+#include "Game/UiState/StatisticsCounter.h"
+#include "Game/UiState/TextSetter.h"
 
 #include <cstdint>
 

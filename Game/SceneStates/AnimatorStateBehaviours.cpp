@@ -1,8 +1,8 @@
 #include "Game/SceneStates/AnimatorStateBehaviours.h"
 
-#include "Game/App/PresentationService.h"
 #include "Game/SceneStates/AnimationEventSounds.h"
 #include "Game/SceneStates/NamedPartVisibility.h"
+#include "Game/SceneStates/PresentationService.h"
 #include "Game/SceneStates/SceneStateDirector.h"
 #include "Game/SceneStates/SceneStateNames.h"
 #include "Game/SceneStates/ScreenFlash.h"

@@ -1,10 +1,10 @@
 #include "Game/Session/SelectionManager.h"
 
-#include "Game/App/Pickable.h"
 #include "Game/Session/IEditorModeState.h"
 #include "Game/Session/ILevelProvider.h"
 #include "Game/Session/ILevelStateSource.h"
 #include "Game/Session/IPickable.h"
+#include "Game/Session/Pickable.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Behaviours/DependencyReadiness.h"
 #include "Libraries/StandardScripts/Routines/Routine.h"

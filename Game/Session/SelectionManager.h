@@ -4,8 +4,8 @@
 // player points at, kept apart: the picked bridge part, the selected level object that tools act on and the
 // focused object under the pointer. Picking clears the selection and the focus; selecting or focusing
 // clears the pick. Every change is announced to the change listeners. Main thread.
-#include "Game/App/HoverHighlight.h"
 #include "Game/LevelData/EditorObjectKinds.h"
+#include "Game/UiState/HoverHighlight.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 #include "ScriptAPI/Core/Color.h"
 

@@ -3,9 +3,9 @@
 // it logs the step count and the body's speed; in the frame after logRequested is set it clears the flag
 // and logs one dump of the body's state (velocities, positions, inertia numbers), built in one reused text
 // builder. Placed only where the scene has a simulation stepper and the object a rigid body. Main thread.
-#include "Game/App/TextBuilder.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Game/Simulation/SimulationStepper.h"
+#include "Game/UiState/TextBuilder.h"
 #include "ScriptAPI/Core/MonoBehaviour.h"
 
 namespace Brenvik

@@ -1,9 +1,9 @@
 #include "Game/Spawners/EntityBehaviours.h"
 
-#include "Game/App/StatisticsCounter.h"
-#include "Game/App/TrackingReporter.h"
 #include "Game/PhysicsComponents/FarseerCollider.h"
 #include "Game/Spawners/LevelObjectSignals.h"
+#include "Game/Spawners/TrackingReporter.h"
+#include "Game/UiState/StatisticsCounter.h"
 #include "Game/Vehicles/Vehicle.h"
 #include "Libraries/AudioToolkit/AudioController.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"

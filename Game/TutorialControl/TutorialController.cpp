@@ -1,7 +1,5 @@
 #include "Game/TutorialControl/TutorialController.h"
 
-#include "Game/App/LevelResult.h"
-#include "Game/App/UiStateModel.h"
 #include "Game/Bridge/BridgeController.h"
 #include "Game/Bridge/BridgeElement.h"
 #include "Game/Bridge/LinkModeToggle.h"
@@ -16,7 +14,9 @@
 #include "Game/Saves/SavedStatistics.h"
 #include "Game/Settings/AudioVolumeApplier.h"
 #include "Game/Settings/GameSettings.h"
+#include "Game/TutorialControl/LevelResult.h"
 #include "Game/Tutorials/TutorialPermissions.h"
+#include "Game/UiState/UiStateModel.h"
 #include "Libraries/AudioToolkit/AudioController.h"
 #include "Libraries/AudioToolkit/AudioObject.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"

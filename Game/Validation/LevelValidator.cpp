@@ -1,7 +1,5 @@
 #include "Game/Validation/LevelValidator.h"
 
-#include "Game/App/PolylinePath.h"
-#include "Game/App/StatisticsCounter.h"
 #include "Game/Bridge/BridgeController.h"
 #include "Game/Bridge/NamedBridgeStore.h"
 #include "Game/Camera/LinkCheckService.h"
@@ -10,6 +8,7 @@
 #include "Game/EditorTerrain/TerrainGridRegistry.h"
 #include "Game/LevelCatalog/LevelKinds.h"
 #include "Game/LevelData/ModelUnits.h"
+#include "Game/LevelData/PolylinePath.h"
 #include "Game/LevelEditor/EditorObjectRegistry.h"
 #include "Game/LevelEditor/LevelEditor.h"
 #include "Game/LevelEditor/LevelEditorObject.h"
@@ -23,6 +22,7 @@
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Game/PhysicsComponents/FarseerWorld.h"
 #include "Game/Switches/ISwitchLinkSource.h"
+#include "Game/UiState/StatisticsCounter.h"
 #include "Game/Validation/ValidationIgnored.h"
 #include "Game/Validation/ValidationOverlay.h"
 #include "Libraries/LevelModel/Messages/BridgeMessages.h"

@@ -3,7 +3,7 @@
 // state and the validator's result: it resolves the state broadcaster and the level validator at
 // initialisation (after the children took their default state), so a change of either refreshes it.
 // Subclasses decide in their refresh. Main thread.
-#include "Game/App/UiVisibilityController.h"
+#include "Game/UiState/UiVisibilityController.h"
 
 namespace Brenvik
 {

@@ -4,10 +4,10 @@
 // its items' value and label, and a component that clears the last results a frame after its screen
 // opens. The buttons and the visibility controllers act on a validator resolved in the scene; the label
 // and the reset use the validator's singleton. Main thread.
-#include "Game/App/TypedUiVisibilityController.h"
 #include "Game/Menus/TargetedButton.h"
 #include "Game/Menus/TextDisplay.h"
 #include "Game/Session/SelectionManager.h"
+#include "Game/UiState/TypedUiVisibilityController.h"
 #include "Game/Validation/LevelValidator.h"
 #include "ScriptAPI/Core/Transform.h"
 

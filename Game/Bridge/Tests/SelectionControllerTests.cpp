@@ -2,7 +2,6 @@
 // links validated at each step, and the release commits (links rebuilt, drivable first, one undo group)
 // or restores the bridge; state changes cancel, presses over the UI or held back never start a move, and
 // MoveEnded hears no move; moves start only with tutorial permission 20 and removals need 18.
-#include "Game/App/UiStateModel.h"
 #include "Game/Bridge/SelectionController.h"
 #include "Game/Bridge/Tests/LinkBuilderFixture.h"
 #include "Game/Bridge/UndoHistory.h"
@@ -13,6 +12,7 @@
 #include "Game/Session/InputModeController.h"
 #include "Game/Session/SelectionManager.h"
 #include "Game/Tutorials/TutorialPermissions.h"
+#include "Game/UiState/UiStateModel.h"
 #include "Libraries/StandardScripts/Utilities/ScreenUtility.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "ScriptAPI/Core/RectTransform.h"

@@ -3,7 +3,6 @@
 // with it, the overlay, blocker and tutorial permissions stop what they stop, a link switches only with
 // its permission; the touch style selects by the primary gesture, drags and places with its finger
 // offset; the controller's events reach them through the mapping; a joint destroyed under a move.
-#include "Game/App/UiStateModel.h"
 #include "Game/Bridge/BridgeLink.h"
 #include "Game/Bridge/LinkModeToggle.h"
 #include "Game/Bridge/SelectionController.h"
@@ -24,6 +23,7 @@
 #include "Game/Tests/LogCounting.h"
 #include "Game/Tests/PointerSceneFixture.h"
 #include "Game/Tutorials/TutorialPermissions.h"
+#include "Game/UiState/UiStateModel.h"
 #include "Libraries/StandardScripts/Utilities/ScreenUtility.h"
 #include "PlatformDependent/iPhonePlayer/TouchInput.h"
 #include "StandIns/GestureKit/FingerEvents.h"

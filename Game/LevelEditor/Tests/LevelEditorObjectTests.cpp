@@ -4,7 +4,6 @@
 // ids; the highlights following the selection; the registry's counts, limits (the portal limit of the
 // scene where the level asks for it), snapshots and the removal of the spawned objects; the move tool's
 // clamp into the level area and its cancel; the element holder; plain pickables hearing of the pick.
-#include "Game/App/Pickable.h"
 #include "Game/Bridge/UndoHistory.h"
 #include "Game/BridgeData/SelectionMode.h"
 #include "Game/Input/EditorInputGate.h"
@@ -19,6 +18,7 @@
 #include "Game/LevelState/LevelStates.h"
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/Session/InputModeController.h"
+#include "Game/Session/Pickable.h"
 #include "Game/Session/SelectionManager.h"
 #include "Game/Tests/LevelEditorTestScripts.h"
 #include "Game/Tests/SimulationSceneFixture.h"

@@ -2,7 +2,7 @@
 // path with its caps, extensions, a negative uvScale, offsets, the upright band, a right-angled corner);
 // properties of 200 random paths (quad count, width on straight stretches, u rising, tangents against a
 // double-precision oracle); coincident points merged; UV triangles without area; when it rebuilds.
-#include "Game/App/PolylinePath.h"
+#include "Game/LevelData/PolylinePath.h"
 #include "Game/LevelLoading/SceneStartSequencer.h"
 #include "Game/LevelPresentation/GeometryEvents.h"
 #include "Game/LevelPresentation/PathStripMesh.h"

@@ -3,7 +3,7 @@
 // a 0.1 s blend), with a staged-move participant: the choreography, a repeated state, an interrupted
 // transition, the restart form, variants and their weights, the reset, offsets, registered animators
 // and the material swapper over the renderer's first material slot.
-#include "Game/App/PresentationService.h"
+#include "Game/SceneStates/PresentationService.h"
 #include "Game/SceneStates/SceneStateDirector.h"
 #include "Game/SceneStates/SceneStateNames.h"
 #include "Game/SceneStates/StateAnimatorRegistration.h"

@@ -2,10 +2,10 @@
 // speed zone a marked vehicle rests in, a launcher whose bouncing projectile flies to and fro between two
 // walls and a second projectile bouncing about a walled box: the bodies' states and what each object did
 // are the same run to run and in another process.
-#include "Game/App/HitPoints.h"
 #include "Game/Hazards/AimPoint.h"
 #include "Game/Hazards/BounceSurface.h"
 #include "Game/Hazards/EntitySpawner.h"
+#include "Game/Hazards/HitPoints.h"
 #include "Game/Hazards/SpeedZone.h"
 #include "Game/Hazards/Tests/BouncingProjectile.h"
 #include "Game/Hazards/Turret.h"

@@ -2,8 +2,6 @@
 // starts (the start sequence, forcing, completion, the settings), the step routine's waits, jumps,
 // timeouts, platforms, voices and the Reset between steps, the level result, the events of game
 // notifications (the joint mover's modes among them), and the failing steps that end the tutorial.
-#include "Game/App/LevelResult.h"
-#include "Game/App/UiStateModel.h"
 #include "Game/Input/JointMover.h"
 #include "Game/LevelLoading/SceneStartSequencer.h"
 #include "Game/LevelState/LevelSource.h"
@@ -14,9 +12,11 @@
 #include "Game/Tests/LogCounting.h"
 #include "Game/Tests/MenuSceneFixture.h"
 #include "Game/Tests/SaveStoreFixture.h"
+#include "Game/TutorialControl/LevelResult.h"
 #include "Game/TutorialControl/TutorialController.h"
 #include "Game/TutorialControl/TutorialPanels.h"
 #include "Game/Tutorials/TutorialPermissions.h"
+#include "Game/UiState/UiStateModel.h"
 #include "Libraries/AudioToolkit/AudioController.h"
 #include "Libraries/AudioToolkit/Tests/SoundModelBuilder.h"
 #include "Libraries/StandardScripts/Utilities/PlatformUtility.h"

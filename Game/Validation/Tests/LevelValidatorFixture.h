@@ -1,11 +1,10 @@
 #pragma once
 // The level validator's scene: both terrain grids painted in code, the level editor, its object registry,
 // the overlay and the validator, and editor objects placed as the editor places them.
-#include "Game/App/PolylinePath.h"
-#include "Game/App/StatisticsCounter.h"
 #include "Game/Bridge/NamedBridgeStore.h"
 #include "Game/EditorTerrain/LevelArea.h"
 #include "Game/EditorTerrain/Tests/TerrainSceneFixture.h"
+#include "Game/LevelData/PolylinePath.h"
 #include "Game/LevelEditor/EditorObjectRegistry.h"
 #include "Game/LevelEditor/LevelEditor.h"
 #include "Game/LevelEditor/LevelEditorObject.h"
@@ -15,6 +14,7 @@
 #include "Game/PhysicsComponents/FarseerBoxCollider.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Game/Simulation/SimulationStepper.h"
+#include "Game/UiState/StatisticsCounter.h"
 #include "Game/Validation/LevelValidator.h"
 #include "Game/Validation/ValidationOverlay.h"
 #include "Libraries/LevelModel/Messages/BridgeMessages.h"

@@ -52,4 +52,4 @@ public:
 };
 } // namespace Brenvik
 
-#include "Game/Generated/App/TextSetter.h" // the class templates' descriptions
+#include "Game/Generated/UiState/TextSetter.h" // the class templates' descriptions

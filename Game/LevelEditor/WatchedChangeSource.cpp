@@ -1,4 +1,4 @@
-#include "Game/App/WatchedChangeSource.h"
+#include "Game/LevelEditor/WatchedChangeSource.h"
 
 namespace Brenvik
 {

@@ -1,4 +1,4 @@
-#include "Game/App/RecordTable.h"
+#include "Game/BuildButtons/RecordTable.h"
 
 namespace Brenvik
 {

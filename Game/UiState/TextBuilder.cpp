@@ -1,4 +1,4 @@
-#include "Game/App/TextBuilder.h"
+#include "Game/UiState/TextBuilder.h"
 
 #include <string>
 

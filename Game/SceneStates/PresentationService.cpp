@@ -1,4 +1,4 @@
-#include "Game/App/PresentationService.h"
+#include "Game/SceneStates/PresentationService.h"
 
 namespace Brenvik
 {

@@ -1,4 +1,4 @@
-#include "Game/App/PolylinePath.h"
+#include "Game/LevelData/PolylinePath.h"
 
 #include "Libraries/StandardScripts/Utilities/VectorExtensions.h"
 #include "ScriptAPI/Core/Transform.h"

@@ -1,4 +1,4 @@
-#include "Game/App/MenuHistory.h"
+#include "Game/UiState/MenuHistory.h"
 
 namespace Brenvik
 {

@@ -78,4 +78,4 @@ public:
 };
 } // namespace Brenvik
 
-#include "Game/Generated/App/BoundLabel.h" // the class templates' descriptions
+#include "Game/Generated/UiState/BoundLabel.h" // the class templates' descriptions

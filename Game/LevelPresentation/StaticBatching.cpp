@@ -1,4 +1,4 @@
-#include "Game/App/StaticBatching.h"
+#include "Game/LevelPresentation/StaticBatching.h"
 
 #include "ScriptAPI/Core/Debug.h"
 #include "ScriptAPI/Core/MeshRenderer.h"

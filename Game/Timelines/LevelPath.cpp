@@ -1,4 +1,4 @@
-#include "Game/App/LevelPath.h"
+#include "Game/Timelines/LevelPath.h"
 
 #include <algorithm>
 #include <cmath>

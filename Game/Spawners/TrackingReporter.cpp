@@ -1,4 +1,4 @@
-#include "Game/App/TrackingReporter.h"
+#include "Game/Spawners/TrackingReporter.h"
 
 #include "ScriptAPI/Core/Debug.h"
 

@@ -1,4 +1,4 @@
-#include "Game/App/StatisticsCounter.h"
+#include "Game/UiState/StatisticsCounter.h"
 
 namespace Brenvik
 {

@@ -2,7 +2,7 @@
 // TypedUiVisibilityController: a visibility controller with one typed target, resolved (and tracked, so
 // its changes refresh the controller) at initialisation, after the children took their default state.
 // Subclasses compute their visibility from the target in their refresh. Main thread.
-#include "Game/App/UiVisibilityController.h"
+#include "Game/UiState/UiVisibilityController.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
 
@@ -23,4 +23,4 @@ public:
 };
 } // namespace Brenvik
 
-#include "Game/Generated/App/TypedUiVisibilityController.h" // the class templates' descriptions
+#include "Game/Generated/UiState/TypedUiVisibilityController.h" // the class templates' descriptions

@@ -1,7 +1,7 @@
 // The statistics counter keeps its largest value: a larger one grows it and is announced, a smaller or
 // equal one changes nothing.
-#include "Game/App/StatisticsCounter.h"
 #include "Game/Tests/SimulationSceneFixture.h"
+#include "Game/UiState/StatisticsCounter.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "Game/App/CultureSource.h"
+#include "Game/Localization/CultureSource.h"
 
 #include <charconv>
 #include <cstdio>

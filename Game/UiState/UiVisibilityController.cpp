@@ -1,4 +1,4 @@
-#include "Game/App/UiVisibilityController.h"
+#include "Game/UiState/UiVisibilityController.h"
 
 #include "Libraries/StandardScripts/Routines/Routine.h"
 #include "ScriptAPI/Core/GameObject.h"

@@ -1,9 +1,9 @@
 // Labels: the UI text marking itself dirty only for a new string, the reusable text buffer, and the bound
 // label writing its source's formatted text with escape pairs resolved (an unknown pair kept), found by
 // name when asked, into the text mesh text when the object has one.
-#include "Game/App/TextBuilder.h"
 #include "Game/Tests/MenuSceneFixture.h"
 #include "Game/Tests/MenuTestScripts.h"
+#include "Game/UiState/TextBuilder.h"
 #include "Packages/Veldtype/core/VLD_Text.h"
 #include "ScriptAPI/UI/Text.h"
 

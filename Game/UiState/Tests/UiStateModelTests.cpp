@@ -2,9 +2,9 @@
 // and then the change listeners; an unchanged value tells nobody; an unknown key warns once per call,
 // naming it, and changes nothing; HasValue compares the current value; a set without notification
 // stores quietly.
-#include "Game/App/UiStateModel.h"
 #include "Game/Tests/LogCounting.h"
 #include "Game/Tests/MenuSceneFixture.h"
+#include "Game/UiState/UiStateModel.h"
 #include "Libraries/StandardScripts/Refresh/ChangeInterfaces.h"
 
 #include <gtest/gtest.h>

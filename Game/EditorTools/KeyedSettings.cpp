@@ -1,4 +1,4 @@
-#include "Game/App/KeyedSettings.h"
+#include "Game/EditorTools/KeyedSettings.h"
 
 namespace Brenvik
 {

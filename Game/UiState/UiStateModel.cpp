@@ -1,4 +1,4 @@
-#include "Game/App/UiStateModel.h"
+#include "Game/UiState/UiStateModel.h"
 
 #include "ScriptAPI/Core/Debug.h"
 
