@@ -2,6 +2,8 @@
 
 #include "Game/Highlights/HighlightRegistry.h"
 #include "Game/Highlights/PairHighlight.h"
+#include "Game/Highlights/SwitchHighlight.h"
+#include "Game/Highlights/SwitchTargetHighlight.h"
 #include "Game/Input/EditorInputGate.h"
 #include "Game/LevelEditor/LevelEditor.h"
 #include "Game/LevelEditor/LevelEditorObject.h"
@@ -11,9 +13,7 @@
 #include "Game/Portals/Portal.h"
 #include "Game/Switches/Switch.h"
 #include "Game/Switches/SwitchChannel.h"
-#include "Game/Switches/SwitchHighlight.h"
 #include "Game/Switches/SwitchRegistry.h"
-#include "Game/Switches/SwitchTargetHighlight.h"
 #include "Game/Switches/SwitchableObject.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"

@@ -21,14 +21,6 @@ UPWARD = {
         "the building cursor snaps to the editor's placed objects, which only the editor's registry lists",
     ("Game/Hazards/LaunchPad.h", "Game/LevelEditor/LevelEditorObject.h"):
         "the launch pad reads its placed object's pose from the editor object it sits under",
-    ("Game/Switches/SwitchHighlight.cpp", "Game/LevelEditor/LevelEditor.h"):
-        "a switch's highlight shows only while the editor edits",
-    ("Game/Switches/SwitchHighlight.h", "Game/Highlights/HighlightElement.h"):
-        "a switch's highlight is one of the editor's highlight elements",
-    ("Game/Switches/SwitchTargetHighlight.cpp", "Game/LevelEditor/LevelEditor.h"):
-        "a switch target's highlight shows only while the editor edits",
-    ("Game/Switches/SwitchTargetHighlight.h", "Game/Highlights/HighlightElement.h"):
-        "a switch target's highlight is one of the editor's highlight elements",
     ("Game/Switches/SwitchableObject.cpp", "Game/LevelEditor/LevelEditor.h"):
         "a switchable object follows the editor's tool mode while the level is edited",
 }

@@ -1,9 +1,9 @@
-#include "Game/Switches/SwitchTargetHighlight.h"
+#include "Game/Highlights/SwitchTargetHighlight.h"
 
+#include "Game/Highlights/SwitchHighlight.h"
 #include "Game/LevelEditor/LevelEditor.h"
 #include "Game/Switches/Switch.h"
 #include "Game/Switches/SwitchChannel.h"
-#include "Game/Switches/SwitchHighlight.h"
 #include "Game/Switches/SwitchRegistry.h"
 #include "Game/Switches/SwitchableObject.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
