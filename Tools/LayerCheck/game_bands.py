@@ -20,7 +20,7 @@ UPWARD = {
     ("Game/BuildingInput/ControllerCursor.cpp", "Game/LevelEditor/LevelEditorObject.h"):
         "the building cursor snaps to the editor's placed objects, which only the editor's registry lists",
     ("Game/Hazards/LaunchPad.h", "Game/LevelEditor/LevelEditorObject.h"):
-        "the launch pad reads its placed object's pose from the editor object it sits under",
+        "the launch pad follows the snap anchor of the editor object it sits under",
     ("Game/Switches/SwitchableObject.cpp", "Game/LevelEditor/LevelEditor.h"):
         "a switchable object follows the editor's tool mode while the level is edited",
 }
