@@ -1,16 +1,16 @@
 #include "Game/GameModule.h"
 
+#include "Game/Bridge/BridgeController.h"
 #include "Game/Input/EditorInputGate.h"
 #include "Game/Input/LocalizationPointerCheck.h"
-#include "Game/LevelEditor/LevelEditor.h"
 #include "Game/LevelEditor/EditorObjectRegistry.h"
+#include "Game/LevelEditor/LevelEditor.h"
 #include "Game/LevelEditor/LevelEditorObject.h"
-#include "Game/Bridge/BridgeController.h"
 #include "Game/LevelScene/FieldValueGameRows.h"
+#include "Game/PhysicsComponents/TerrainShapeCollider.h"
 #include "Game/SceneTransitions/SceneReturnSource.h"
 #include "Game/SceneTransitions/ScreenFlashSource.h"
-#include "Game/PhysicsComponents/TerrainShapeCollider.h"
-#include "Game/Session/SelectionController.h"
+#include "Game/Session/SelectionManager.h"
 #include "Game/Simulation/SimulationClockSource.h"
 #include "Game/Simulation/TransformSnapshot.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
@@ -65,9 +65,9 @@ void RegisterGameScripts()
     // The language tables pick key variants by the input layer's pointer-device check, above them.
     InstallLocalizationPointerCheck();
     // The session's selection reads the kind of the level's placed objects, above it.
-    Session::SelectionController::SetKindReader(&GameModuleCpp::PlacedObjectKind);
+    Session::SelectionManager::SetKindReader(&GameModuleCpp::PlacedObjectKind);
     // ... and follows the level editor, above it.
-    Session::SelectionController::SetLevelEditorLookup(&GameModuleCpp::FindLevelEditor<Session::SelectionController>);
+    Session::SelectionManager::SetLevelEditorLookup(&GameModuleCpp::FindLevelEditor<Session::SelectionManager>);
     // So does the editor's interaction state.
     EditorInteractionState::SetLevelEditorLookup(&GameModuleCpp::FindLevelEditor<EditorInteractionState>);
     // Terrain shapes get their chain colliders from the physics components, above them.

@@ -5,7 +5,6 @@
 // 0.2 ms a call, as it runs on every pointer move. BM_NearestJointSearch times the bridge's nearest-joint
 // search alone, the cursor's largest share. `--check-goals` times the sides interleaved and exits 1 when
 // the goal is missed.
-#include "Game/App/UiStateModel.h"
 #include "Game/BuildingInput/BuildInputBlocker.h"
 #include "Game/BuildingInput/ControllerCursor.h"
 #include "Game/BuildingInput/OverlayState.h"
@@ -16,8 +15,9 @@
 #include "Game/LevelPresentation/VirtualPointer.h"
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/Session/InputModeController.h"
-#include "Game/Session/SelectionController.h"
+#include "Game/Session/SelectionManager.h"
 #include "Game/Tutorials/TutorialPermissions.h"
+#include "Game/UiState/UiStateModel.h"
 #include "Libraries/AudioToolkit/CameraProjectionController.h"
 #include "Runtime/Camera/Camera.h"
 #include "ScriptAPI/Core/Camera.h"
@@ -82,7 +82,7 @@ struct Scene
     TrussBridgeLevel::Level level;
     Ref<Brenvik::ControllerCursor> cursor;
     Ref<Brenvik::VirtualPointer> pointer;
-    Ref<Brenvik::Session::SelectionController> highlight;
+    Ref<Brenvik::Session::SelectionManager> highlight;
     Peer peer;
     int step = 0;
 
@@ -116,7 +116,7 @@ struct Scene
         Ref<Brenvik::InputModeController> mode = tools->AddComponent<Brenvik::InputModeController>();
         mode->Mode = Brenvik::InputDevice::Gamepad; // the pad mode searches the targets too
         pointer = tools->AddComponent<Brenvik::VirtualPointer>();
-        highlight = tools->AddComponent<Brenvik::Session::SelectionController>();
+        highlight = tools->AddComponent<Brenvik::Session::SelectionManager>();
         Ref<Brenvik::EditorObjectRegistry> set = tools->AddComponent<Brenvik::EditorObjectRegistry>();
         Ref<Brenvik::JointMover> mover = tools->AddComponent<Brenvik::JointMover>();
         tools->AddComponent<Brenvik::UiStateModel>();

@@ -5,22 +5,22 @@
 // game's physics layer (GamePhysics.World.RayCast with a closest-hit receiver: BM_DirectRayCasts). Goals:
 // the level objects cost under 0.5 ms a step beyond the physics step, and a cone rebuild takes under 1 ms;
 // `--check-goals` times each pair interleaved and exits 1 when a goal is missed or a result is wrong.
-#include "Game/App/HitPoints.h"
+#include "Game/Hazards/AimPoint.h"
+#include "Game/Hazards/EntitySpawner.h"
+#include "Game/Hazards/HitPoints.h"
 #include "Game/Hazards/SpeedZone.h"
 #include "Game/Hazards/Tests/BouncingProjectile.h"
 #include "Game/Hazards/Turret.h"
 #include "Game/Hazards/TurretViewCone.h"
-#include "Game/Hazards/AimPoint.h"
-#include "Game/LevelRuntime/EntitySpawner.h"
+#include "Game/Hazards/ZoneMarker.h"
 #include "Game/LevelScene/LevelSceneBuilder.h"
-#include "Game/Vehicles/Vehicle.h"
-#include "Game/Vehicles/VehicleBodySet.h"
-#include "Game/LevelRuntime/ZoneMarker.h"
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/PhysicsComponents/FarseerBoxCollider.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Game/PhysicsComponents/FarseerWorld.h"
 #include "Game/Simulation/SimulationStepper.h"
+#include "Game/Vehicles/Vehicle.h"
+#include "Game/Vehicles/VehicleBodySet.h"
 #include "Modules/Physics2D/Public/Physics2DSettings.h"
 #include "Modules/Physics2D/Public/PhysicsMaterial2D.h"
 #include "Runtime/Input/TimeManager.h"
@@ -138,7 +138,7 @@ struct Scene
             root->AddComponent<Brenvik::HitPoints>()->points = 1 << 30;
             for (int32_t wheel = 1; wheel <= 2; ++wheel)
                 (*vehicle->get_bodies()->rigidbodies)[wheel]->get_gameObject()->AddComponent<Brenvik::ZoneMarker>();
-            root->AddComponent<Brenvik::Driving::Vehicle>();
+            root->AddComponent<Brenvik::Driving::DrivingVehicle>();
             Ref<Ostrevan::PoolableReference<QuarnEngine::Component>> reference =
                 ScriptRuntime::New<Ostrevan::PoolableReference<QuarnEngine::Component>>();
             reference->Set(vehicle, true);

@@ -17,7 +17,7 @@
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Game/PhysicsComponents/FarseerWorld.h"
-#include "Game/Session/SelectionController.h"
+#include "Game/Session/SelectionManager.h"
 #include "Game/Simulation/SimulationStepper.h"
 #include "Game/Tutorials/TutorialPermissions.h"
 #include "Libraries/LevelModel/Messages/BridgeMessages.h"
@@ -442,7 +442,7 @@ struct Scene
     Ref<Brenvik::BridgeController> controller;
     Ref<Brenvik::LinkBuilder> builder;
     Ref<Brenvik::SelectionController> movement;
-    Ref<Brenvik::Session::SelectionController> selection;
+    Ref<Brenvik::Session::SelectionManager> selection;
     Ref<Brenvik::BridgeJoint> dragStart;
     int movedJoint = -1; // the moved joint's index in the peer's arrays
     int endIndex = 0;
@@ -470,7 +470,7 @@ struct Scene
         tools->SetActive(false);
         tools->AddComponent<Brenvik::BuildingSettings>();
         tools->AddComponent<Brenvik::SelectionMode>();
-        selection = tools->AddComponent<Brenvik::Session::SelectionController>();
+        selection = tools->AddComponent<Brenvik::Session::SelectionManager>();
         builder = tools->AddComponent<Brenvik::LinkBuilder>();
         builder->controller = controller;
         movement = tools->AddComponent<Brenvik::SelectionController>();

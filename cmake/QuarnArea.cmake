@@ -149,7 +149,9 @@ endfunction()
 # quarn_area(<target> <folder>
 #            [AREAS folders...]   the library's areas, sub-folders of <folder> in their order, lowest
 #                                 first: a file includes only files of its own area or an earlier one,
-#                                 and the files at the folder's top sit above them (Tools/LayerCheck)
+#                                 and the files at the folder's top sit above them (Tools/LayerCheck);
+#                                 a word ending in ":" starts a band of the areas after it, and a
+#                                 library with bands includes only its own band's areas and lower ones
 #            [DEPS targets...] [TEST_DEPS targets...] [TEST_SHARDS n] [NO_UNITY] [NO_TESTS])
 # Builds the files of <folder>, outside its Tests/ folders, into a library, and every .cpp of its
 # Tests/ folders into <target>Tests, registered with ctest as <target> (or as TEST_SHARDS shards, see
@@ -169,8 +171,14 @@ function(quarn_area TARGET DIR)
     quarn_check_deps(${TARGET} ${A_DEPS})
     quarn_declare_folder(${TARGET} ${DIR})
     if(A_AREAS)
-        list(JOIN A_AREAS " " areas)
+        set(bare ${A_AREAS})
+        list(FILTER bare EXCLUDE REGEX ":$")
+        list(JOIN bare " " areas)
         file(APPEND ${QUARN_LAYER_FILE} "areas ${TARGET} ${areas}\n")
+        if(NOT "${bare}" STREQUAL "${A_AREAS}")
+            list(JOIN A_AREAS " " bands)
+            file(APPEND ${QUARN_LAYER_FILE} "bands ${TARGET} ${bands}\n")
+        endif()
     endif()
     file(GLOB_RECURSE files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${DIR}/*.cpp ${PROJECT_SOURCE_DIR}/${DIR}/*.h
          ${PROJECT_SOURCE_DIR}/${DIR}/*.inl)

@@ -1,14 +1,14 @@
 #include "Game/Bridge/BridgeController.h"
 
-#include "Game/LevelData/ModelUnits.h"
 #include "Game/Bridge/BridgeJoint.h"
 #include "Game/Bridge/BridgeLink.h"
-#include "Game/BridgeData/BuildOverlay.h"
-#include "Game/LevelRuntime/LevelNames.h"
-#include "Game/BridgeData/LinkTypes.h"
 #include "Game/Bridge/SimulatedObject.h"
 #include "Game/Bridge/UndoHistory.h"
+#include "Game/BridgeData/BuildOverlay.h"
+#include "Game/BridgeData/LinkTypes.h"
 #include "Game/LevelData/LevelData.h"
+#include "Game/LevelData/LevelNames.h"
+#include "Game/LevelData/ModelUnits.h"
 #include "Game/LevelState/LevelStates.h"
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/Simulation/SimulationStepper.h"
@@ -20,13 +20,13 @@
 #include "ScriptAPI/Core/Application.h"
 #include "ScriptAPI/Core/Camera.h"
 #include "ScriptAPI/Core/Debug.h"
-#include "ScriptAPI/Physics2D/Physics2D.h"
 #include "ScriptAPI/Core/Material.h"
 #include "ScriptAPI/Core/QualitySettings.h"
 #include "ScriptAPI/Core/RenderSettings.h"
 #include "ScriptAPI/Core/Renderer.h"
 #include "ScriptAPI/Core/Shader.h"
 #include "ScriptAPI/Core/Time.h"
+#include "ScriptAPI/Physics2D/Physics2D.h"
 
 namespace Brenvik
 {

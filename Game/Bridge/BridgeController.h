@@ -6,15 +6,15 @@
 // and making its joints dynamic when a simulation starts. Model units are half world units. Main thread.
 #include "Game/Bridge/ContactBroadPhase.h"
 #include "Game/BridgeData/IBridgeSite.h"
-#include "Game/Events/GameEvent.h"
 #include "Game/BridgeData/LinkTypeSettings.h"
 #include "Game/BridgeData/LinkTypes.h"
+#include "Game/Events/GameEvent.h"
 #include "Libraries/AudioToolkit/CameraProjectionController.h"
 #include "Libraries/StandardScripts/Singletons/Singleton.h"
-#include "ScriptAPI/Core/NativeValueClasses.h"
 #include "ScriptAPI/Core/Bounds.h"
 #include "ScriptAPI/Core/Color.h"
 #include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/Core/NativeValueClasses.h"
 #include "ScriptAPI/Core/Ray.h"
 #include "ScriptAPI/Core/Transform.h"
 #include "ScriptAPI/Core/Vector2.h"
@@ -191,7 +191,7 @@ public:
     void LimitBodySpeed(Ref<FarseerRigidbody> body);
     void Blast(Vector2 center, float radius);
 
-    // Editing: validation (BridgeValidation.cpp). Result codes of ValidateLink.
+    // Editing: validation (BridgeControllerValidation.cpp). Result codes of ValidateLink.
     static constexpr int32_t kLinkValid = 0;
     static constexpr int32_t kLinkBadLength = 1;
     static constexpr int32_t kLinkLimitReached = 3;
@@ -214,7 +214,7 @@ public:
     Ref<System::Object> FindNearestJointPart(Vector2 bridgePoint, ScriptRuntime::Out<Vector2> jointPoint) override;
     Ref<System::Object> FindNearestLinkPoint(Vector2 bridgePoint, ScriptRuntime::Out<Vector2> linkPoint) override;
     static Vector2 ClosestPointOnSegment(Vector2 a, Vector2 b, Vector2 point);
-    // Editing: removal and undo (BridgeRemoval.cpp).
+    // Editing: removal and undo (BridgeControllerRemoval.cpp).
     void RemoveElement(Ref<BridgeElement> element, bool record, bool continuePrevious);
     void RemoveElementAt(Ref<BridgeElement> element, Vector2 position, bool record);
     void RemoveJointLinks(Ref<BridgeJoint> joint, bool record, bool continuePrevious);
@@ -227,7 +227,7 @@ public:
     bool CanUndo();
     // Real joints (anchored ones when asked), then real links, as one new list.
     Ref<System::Collections::Generic::List<BridgeElement>> GetElements(bool includeAnchored);
-    // Bridge model (BridgeModel.cpp).
+    // Bridge model (BridgeControllerModel.cpp).
     Ref<KolvaneProtocolBuffersModel::BridgeModelMessage> BuildBridgeModel();
     void SaveBridgeModel();
     Ref<KolvaneProtocolBuffersModel::BridgeModelMessage> GetBridgeModel();

@@ -1,9 +1,9 @@
 #include "Game/Bridge/BridgeJoint.h"
 
-#include "Game/LevelData/ModelUnits.h"
 #include "Game/Bridge/BridgeController.h"
 #include "Game/Bridge/BridgeLink.h"
 #include "Game/BridgeData/LinkTypes.h"
+#include "Game/LevelData/ModelUnits.h"
 #include "Game/PhysicsComponents/FarseerCollider.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Game/Simulation/SimulationStepper.h"

@@ -1,11 +1,11 @@
 #include "Game/Bridge/BridgeLink.h"
 
-#include "Game/LevelData/ModelUnits.h"
 #include "Game/Bridge/BridgeController.h"
 #include "Game/Bridge/BridgeJoint.h"
-#include "Game/LevelRuntime/LevelNames.h"
 #include "Game/BridgeData/LinkTypes.h"
 #include "Game/BridgeData/VehicleSurfaceSettings.h"
+#include "Game/LevelData/LevelNames.h"
+#include "Game/LevelData/ModelUnits.h"
 #include "Game/PhysicsComponents/FarseerCollider.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Game/Simulation/SimulationStepper.h"

@@ -28,7 +28,7 @@ class BuildingSettings;
 class SlopeSettings;
 namespace Session
 {
-class SelectionController;
+class SelectionManager;
 }
 
 // Whether the builder is dragging a link out from its start joint.
@@ -123,7 +123,7 @@ public:
     Ref<BuildingSettings> buildSettings;
     Ref<OstrevanAudio::CameraProjectionController> rayCamera;
     // The scene's selection: cleared whenever the drag changes.
-    Ref<Session::SelectionController> selection;
+    Ref<Session::SelectionManager> selection;
     bool warnedNoJoints = false;
     LinkBuildMode mode = LinkBuildMode::Idle;
     LinkType linkType = LinkType::None;

@@ -23,7 +23,7 @@ class LinkTypeCounter;
 class TutorialPermissions;
 namespace Session
 {
-class SelectionController;
+class SelectionManager;
 }
 
 class LinkModeToggle final : public Ostrevan::ExtendedBehaviour
@@ -57,7 +57,7 @@ public:
     // Building input waits while the interaction has not settled.
     Ref<EditorInteractionState> inputGate;
     // The scene's selection: a tap's pick becomes it, and the toggle switches what it holds.
-    Ref<Session::SelectionController> selection;
+    Ref<Session::SelectionManager> selection;
     Ref<InputModeController> inputMode;
     Ref<TutorialPermissions> permissions;
     SCRIPT_EVENT(ModeToggled, System::Action<>)

@@ -2,8 +2,8 @@
 
 #include "Game/Bridge/BridgeController.h"
 #include "Game/Bridge/BridgeLink.h"
+#include "Game/Bridge/SharedMeshRegistry.h"
 #include "Game/BridgeData/LinkTypes.h"
-#include "Game/LevelRuntime/SharedMeshRegistry.h"
 #include "ScriptAPI/Core/Debug.h"
 #include "ScriptAPI/Core/Mathf.h"
 #include "ScriptAPI/Core/Mesh.h"

@@ -1,13 +1,13 @@
 #pragma once
 // SelectionController: moving a joint by hand while building. It is also the joint mover's site: the
 // building pointer handlers pick up, move, place and remove through it. (Not the level session's selection
-// manager, Session::SelectionController, which holds the selected element.) Main thread only; the gesture
+// manager, Session::SelectionManager, which holds the selected element.) Main thread only; the gesture
 // callbacks arrive in the gesture source's update.
-#include "Game/Session/InputDevice.h"
+#include "Game/Bridge/JointMove.h"
 #include "Game/Input/GestureSource.h"
 #include "Game/Input/IJointMoveSite.h"
-#include "Game/Bridge/JointMove.h"
 #include "Game/LevelState/StateListenerBehaviour.h"
+#include "Game/Session/InputDevice.h"
 #include "ScriptAPI/Core/Vector2.h"
 #include "ScriptAPI/Core/Vector3.h"
 
@@ -27,7 +27,7 @@ class TutorialPermissions;
 class UiHitTester;
 namespace Session
 {
-class SelectionController;
+class SelectionManager;
 }
 
 class SelectionController final : public StateListenerBehaviour, public IJointMoveSite
@@ -98,7 +98,7 @@ public:
     Ref<BuildingSettings> buildSettings;
     Ref<SelectionMode> selectionMode;
     Ref<EditorInteractionState> inputGate;
-    Ref<Session::SelectionController> selection;
+    Ref<Session::SelectionManager> selection;
     Ref<GestureSource> gestures;
     // "The minimal distance in centimeters you have to drag in order to initially move the joint."
     float minDragDistance = 0.3f;

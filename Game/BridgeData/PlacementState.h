@@ -1,7 +1,7 @@
 #pragma once
 // PlacementState: what the level's placement is doing: its mode (placing while an object is being placed,
 // in the building states) and the surface kind of the object placed. Main thread.
-#include "Game/LevelRuntime/Surface.h"
+#include "Game/BridgeData/Surface.h"
 #include "ScriptAPI/Core/MonoBehaviour.h"
 
 #include <cstdint>

@@ -1,10 +1,10 @@
 #pragma once
 // The bridge save slots of the level being built, and the controls around them. The level progress store
 // is LevelProgressStore.Instance; none, or no current level, raises NullReferenceException. Main thread.
-#include "Game/App/TextBuilder.h"
-#include "Game/App/BoundLabel.h"
-#include "Game/App/UiVisibilityController.h"
 #include "Game/Menus/ButtonClickHandler.h"
+#include "Game/UiState/BoundLabel.h"
+#include "Game/UiState/TextBuilder.h"
+#include "Game/UiState/UiVisibilityController.h"
 
 #include <cstdint>
 

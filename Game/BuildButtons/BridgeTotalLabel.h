@@ -2,10 +2,10 @@
 // BridgeTotalLabel: the building screen's cost label, "Cost: " and the bridge's cost of its placed links
 // and joints (the preview left out), rewritten each time the bridge is edited. The tally and the text
 // buffer are kept between refreshes so an edit allocates only the finished string. Main thread.
-#include "Game/App/BoundLabel.h"
-#include "Game/App/TextBuilder.h"
 #include "Game/Bridge/BridgeController.h"
 #include "Game/BridgeData/LinkTypeCounter.h"
+#include "Game/UiState/BoundLabel.h"
+#include "Game/UiState/TextBuilder.h"
 
 namespace Brenvik
 {

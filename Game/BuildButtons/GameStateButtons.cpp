@@ -1,10 +1,10 @@
 #include "Game/BuildButtons/GameStateButtons.h"
 
-#include "Game/App/MenuHistory.h"
-#include "Game/App/RecordTable.h"
 #include "Game/Bridge/BridgeController.h"
+#include "Game/BuildButtons/RecordTable.h"
 #include "Game/LevelState/LevelSource.h"
 #include "Game/LevelState/StateBroadcaster.h"
+#include "Game/UiState/MenuHistory.h"
 #include "Libraries/AudioToolkit/AudioController.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"

@@ -7,8 +7,8 @@
 // backwards, the previous) item after the current mode's, cyclically, skipping hidden items and buttons
 // that are not interactable. References not found are logged by the resolution and then fail with a null
 // reference; so does a null item. Main thread.
-#include "Game/App/UiVisibilityController.h"
 #include "Game/Menus/ButtonClickHandler.h"
+#include "Game/UiState/UiVisibilityController.h"
 #include "Libraries/StandardScripts/Values/ValueNode.h"
 #include "ScriptAPI/UI/Toggle.h"
 #include "StandIns/ScriptRuntime/List.h"

@@ -1,5 +1,6 @@
 #include "Game/BuildingInput/BuildPointerInput.h"
 
+#include "Game/Bridge/BridgeElement.h"
 #include "Game/Bridge/LinkModeToggle.h"
 #include "Game/BuildingInput/BuildInputBlocker.h"
 #include "Game/BuildingInput/ControllerCursor.h"
@@ -9,9 +10,8 @@
 #include "Game/Input/PointerInputController.h"
 #include "Game/Input/PointerNames.h"
 #include "Game/Input/UiHitTester.h"
-#include "Game/Bridge/BridgeElement.h"
 #include "Game/LevelPresentation/PointerHistory.h"
-#include "Game/Session/SelectionController.h"
+#include "Game/Session/SelectionManager.h"
 #include "Game/Tutorials/TutorialPermissions.h"
 #include "Libraries/AudioToolkit/AudioController.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
@@ -51,7 +51,7 @@ Ref<System::Object> BuildPointerInput::OnInitialize()
 {
     Ref<System::Object> first = Ostrevan::RoutineSet::Of5(
         Ostrevan::ExtendedBehaviour::OnInitialize(), ResolveComponent<JointMover>(this, jointMover),
-        ResolveComponent<BuildInputBlocker>(this, inputBlocker), ResolveComponent<Session::SelectionController>(this, highlight),
+        ResolveComponent<BuildInputBlocker>(this, inputBlocker), ResolveComponent<Session::SelectionManager>(this, highlight),
         ResolveComponent<TutorialPermissions>(this, permissions));
     if (jointMover)
         jointMover->EndMove();

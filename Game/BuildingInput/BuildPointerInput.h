@@ -7,8 +7,8 @@
 // attaching one subscribes it to the controller's events, mapped here once: a drag step is Dragged (the
 // press position first, pointer 0), the touch select is the primary gesture, the mouse cancel a
 // secondary-button release, the click Tapped. The moving itself is the joint mover's. Main thread.
-#include "Game/App/TextBuilder.h"
 #include "Game/Input/PointerTypes.h"
+#include "Game/UiState/TextBuilder.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 
 #include <cstdint>
@@ -24,7 +24,7 @@ class PointerHistory;
 class TutorialPermissions;
 namespace Session
 {
-class SelectionController;
+class SelectionManager;
 }
 
 class BuildPointerInput : public Ostrevan::ExtendedBehaviour, public IPointerHandler
@@ -63,7 +63,7 @@ public:
     Ref<JointMover> jointMover;
     Ref<TutorialPermissions> permissions;
     Ref<BuildInputBlocker> inputBlocker;
-    Ref<Session::SelectionController> highlight;
+    Ref<Session::SelectionManager> highlight;
     bool selectionReady = false;
 
 protected:

@@ -1,5 +1,6 @@
 #include "Game/BuildingInput/ControllerCursor.h"
 
+#include "Game/BridgeData/IBridgeSite.h"
 #include "Game/BuildingInput/BuildInputBlocker.h"
 #include "Game/BuildingInput/OverlayState.h"
 #include "Game/Input/EditorInputGate.h"
@@ -8,11 +9,10 @@
 #include "Game/LevelEditor/EditorObjectRegistry.h"
 #include "Game/LevelEditor/LevelEditorObject.h"
 #include "Game/LevelPresentation/VirtualPointer.h"
-#include "Game/BridgeData/IBridgeSite.h"
 #include "Game/LevelState/LevelStates.h"
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/Session/InputModeController.h"
-#include "Game/Session/SelectionController.h"
+#include "Game/Session/SelectionManager.h"
 #include "Game/Tutorials/TutorialPermissions.h"
 #include "Libraries/AudioToolkit/CameraProjectionController.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
@@ -41,7 +41,7 @@ Ref<System::Object> ControllerCursor::OnInitialize()
         ResolveProjection());
     return Ostrevan::RoutineSet::Of7(first, ResolveComponent<EditorObjectRegistry>(this, placedObjects),
                                      ResolveComponent<EditorInteractionState>(this, inputGate),
-                                     ResolveComponent<Session::SelectionController>(this, highlight),
+                                     ResolveComponent<Session::SelectionManager>(this, highlight),
                                      ResolveComponent<InputModeController>(this, inputMode),
                                      ResolveComponent<OverlayState>(this, overlayState),
                                      ResolveComponent<TutorialPermissions>(this, permissions));

@@ -35,7 +35,7 @@ class TutorialPermissions;
 class VirtualPointer;
 namespace Session
 {
-class SelectionController;
+class SelectionManager;
 }
 
 // What a search under a screen point found: the part (or none), the pointer's point on the level plane
@@ -97,7 +97,7 @@ public:
     Ref<EditorObjectRegistry> placedObjects;
     Ref<BuildInputBlocker> inputBlocker;
     Ref<EditorInteractionState> inputGate;
-    Ref<Session::SelectionController> highlight;
+    Ref<Session::SelectionManager> highlight;
     Ref<InputModeController> inputMode;
     Ref<OverlayState> overlayState;
 

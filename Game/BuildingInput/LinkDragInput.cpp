@@ -1,9 +1,9 @@
 #include "Game/BuildingInput/LinkDragInput.h"
 
-#include "Game/Input/EditorInputGate.h"
-#include "Game/Input/PointerInputController.h"
 #include "Game/Bridge/BridgeJoint.h"
 #include "Game/Bridge/LinkBuilder.h"
+#include "Game/Input/EditorInputGate.h"
+#include "Game/Input/PointerInputController.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
 

@@ -1,12 +1,12 @@
 #include "Game/Camera/CameraInputController.h"
 
-#include "Game/Tutorials/TutorialPermissions.h"
 #include "Game/LevelState/LevelStates.h"
+#include "Game/Tutorials/TutorialPermissions.h"
 
+#include "Game/Camera/BoundaryMarker.h"
 #include "Game/Camera/CameraCursor.h"
 #include "Game/Camera/CameraMover.h"
 #include "Game/Camera/CameraViewPoint.h"
-#include "Game/Camera/BoundaryMarker.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
 #include "ScriptAPI/Core/Input.h"

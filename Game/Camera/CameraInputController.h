@@ -4,16 +4,16 @@
 // building and end states, the simulation one while the run plays), pans and zooms through it, scrolls at
 // the screen's edges, and focuses the camera on view points through the camera mover. The level's extent
 // spans the active boundary markers. Main thread only.
+#include "Game/Bridge/BridgeController.h"
 #include "Game/Camera/CameraBoundsController.h"
 #include "Game/Camera/CameraInputFlags.h"
 #include "Game/Camera/FrameRateController.h"
 #include "Game/Camera/GameCamera.h"
 #include "Game/Input/EditorInputGate.h"
 #include "Game/Input/PointerInputController.h"
-#include "Game/Session/InputModeController.h"
-#include "Game/Bridge/BridgeController.h"
 #include "Game/LevelState/RunFinishDetector.h"
 #include "Game/LevelState/StateListenerBehaviour.h"
+#include "Game/Session/InputModeController.h"
 #include "ScriptAPI/Core/Rect.h"
 #include "ScriptAPI/Core/Vector2.h"
 

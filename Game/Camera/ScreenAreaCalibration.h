@@ -5,10 +5,10 @@
 // the limits; a frame object shows the area. The confirm button (named, or the pad's) stores the area,
 // the cancel button drops it, and both load the return scene, whose load applies what is stored. Main thread.
 #include "Game/Input/InputReceiver.h"
+#include "Libraries/StandardScripts/Preferences/SavedPreference.h"
 #include "ScriptAPI/Core/NativeValueClasses.h"
 #include "ScriptAPI/Core/Rect.h"
 #include "ScriptAPI/Core/Vector3.h"
-#include "Libraries/StandardScripts/Preferences/SavedPreference.h"
 
 namespace QuarnEngine
 {

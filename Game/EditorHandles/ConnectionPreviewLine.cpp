@@ -1,8 +1,8 @@
 #include "Game/EditorHandles/ConnectionPreviewLine.h"
 
+#include "Game/EditorHandles/ConnectionTool.h"
 #include "Game/Highlights/ConnectionTargetLines.h"
 #include "Game/LevelEditor/IEditorSelectionSource.h"
-#include "Game/EditorHandles/ConnectionTool.h"
 #include "Libraries/AudioToolkit/CameraProjectionController.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"

@@ -1,14 +1,14 @@
 #include "Game/EditorHandles/EditorHandles.h"
 
 #include "Game/EditorTools/EditorDragTools.h"
+#include "Game/EditorTools/ResizeTool.h"
+#include "Game/Hazards/LaunchPad.h"
 #include "Game/LevelEditor/IEditorSelectionSource.h"
 #include "Game/LevelEditor/LevelEditorObject.h"
 #include "Game/LevelEditor/ObjectMoveTool.h"
-#include "Game/EditorTools/ResizeTool.h"
-#include "Game/Hazards/LaunchPad.h"
-#include "Game/Timelines/RotationMover.h"
 #include "Game/PhysicsComponents/PolylineShape.h"
-#include "Game/Session/SelectionController.h"
+#include "Game/Session/SelectionManager.h"
+#include "Game/Timelines/RotationMover.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
 #include "ScriptAPI/Core/Camera.h"
@@ -61,7 +61,7 @@ Ref<System::Collections::IEnumerator> EditorHandle::InitializeHandle()
 {
     Ref<Ostrevan::RoutineSet> steps = Ostrevan::RoutineSet::From(Ostrevan::ExtendedBehaviour::OnInitialize());
     Ostrevan::RoutineSet::AddStep(steps, ResolveComponent<IEditorSelectionSource>(this, selectionSource));
-    Ostrevan::RoutineSet::AddStep(steps, ResolveComponent<Session::SelectionController>(this, selection));
+    Ostrevan::RoutineSet::AddStep(steps, ResolveComponent<Session::SelectionManager>(this, selection));
     Ostrevan::RoutineSet::AddStep(steps, ResolveTool());
     co_yield Ostrevan::RoutineSet::Complete(steps);
     OnResolved();

@@ -5,9 +5,9 @@
 // own its cancel. A handle edits only while the drag it began runs in its tool. Main thread.
 #include "Game/EditorTools/IScreenOverlay.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
-#include "ScriptAPI/UI/EventSystems/EventHandlers.h"
 #include "ScriptAPI/Core/Vector2.h"
 #include "ScriptAPI/Core/Vector3.h"
+#include "ScriptAPI/UI/EventSystems/EventHandlers.h"
 
 #include <cstdint>
 
@@ -31,7 +31,7 @@ class ShapePoint;
 class SnapAnchor;
 namespace Session
 {
-class SelectionController;
+class SelectionManager;
 }
 
 class EditorHandle : public Ostrevan::ExtendedBehaviour,
@@ -66,7 +66,7 @@ public:
     bool IsSourceReady();
 
     Ref<IEditorSelectionSource> selectionSource;
-    Ref<Session::SelectionController> selection;
+    Ref<Session::SelectionManager> selection;
 
 protected:
     static bool IsLeft(const Ref<PointerEventData>& eventData);

@@ -1,10 +1,10 @@
 #include "Game/EditorHandles/HandleOverlayPanel.h"
 
 #include "Game/Camera/GameCamera.h"
-#include "Game/LevelEditor/IEditorSelectionSource.h"
-#include "Game/EditorTools/IScreenOverlay.h"
-#include "Game/LevelEditor/LevelEditorObject.h"
 #include "Game/EditorHandles/EditorHandles.h"
+#include "Game/EditorTools/IScreenOverlay.h"
+#include "Game/LevelEditor/IEditorSelectionSource.h"
+#include "Game/LevelEditor/LevelEditorObject.h"
 #include "Game/LevelPresentation/GeometryEvents.h"
 #include "Game/LevelState/LevelStates.h"
 #include "Game/LevelState/StateBroadcaster.h"

@@ -2,8 +2,8 @@
 
 #include "Game/Camera/GameCamera.h"
 #include "Game/EditorTerrain/LevelArea.h"
-#include "Game/LevelEditor/LevelEditor.h"
 #include "Game/EditorTools/TerrainBrush.h"
+#include "Game/LevelEditor/LevelEditor.h"
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Behaviours/DependencyReadiness.h"

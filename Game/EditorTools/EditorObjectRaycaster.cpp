@@ -9,7 +9,7 @@
 #include "Game/PhysicsComponents/FarseerCollider.h"
 #include "Game/PhysicsComponents/FarseerWorld.h"
 #include "Game/Session/EditorToolMode.h"
-#include "Game/Session/SelectionController.h"
+#include "Game/Session/SelectionManager.h"
 #include "ScriptAPI/Core/Camera.h"
 #include "ScriptAPI/Core/MathValueTypes.h"
 #include "ScriptAPI/Core/Transform.h"
@@ -49,7 +49,7 @@ void EditorObjectRaycaster::Start()
     if (!editorState)
         editorState = Object::FindObjectOfType<EditorInteractionState>();
     if (!selection)
-        selection = Object::FindObjectOfType<Session::SelectionController>();
+        selection = Object::FindObjectOfType<Session::SelectionManager>();
     if (!raycastGate)
         raycastGate = Object::FindObjectOfType<EditorRaycastGate>();
     if (screenToWorld)

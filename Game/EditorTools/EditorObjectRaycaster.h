@@ -22,7 +22,7 @@ class LevelEditor;
 class StateBroadcaster;
 namespace Session
 {
-class SelectionController;
+class SelectionManager;
 }
 
 // The scene's switch for the editor's object hits.
@@ -57,7 +57,7 @@ public:
     Ref<LevelEditor> levelEditor;
     Ref<EditorInteractionState> editorState;
     Ref<StateBroadcaster> stateBroadcaster;
-    Ref<Session::SelectionController> selection;
+    Ref<Session::SelectionManager> selection;
     Ref<EditorRaycastGate> raycastGate;
     int32_t sortingLayerValue = 0;
 

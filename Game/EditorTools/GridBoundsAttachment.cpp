@@ -1,10 +1,10 @@
 #include "Game/EditorTools/GridBoundsAttachment.h"
 
-#include "Game/LevelEditor/LevelEditorObject.h"
-#include "Game/App/PolylinePath.h"
 #include "Game/EditorTerrain/TerrainCells.h"
 #include "Game/EditorTerrain/TerrainGrid.h"
 #include "Game/EditorTerrain/TerrainGridRegistry.h"
+#include "Game/LevelData/PolylinePath.h"
+#include "Game/LevelEditor/LevelEditorObject.h"
 #include "Game/LevelLoading/SceneStartSequencer.h"
 #include "Game/LevelState/LevelSource.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"

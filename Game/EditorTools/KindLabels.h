@@ -1,9 +1,9 @@
 #pragma once
 // The labels and icon of the level editor's object kind palette items. Main thread.
-#include "Game/App/BoundLabel.h"
-#include "Game/App/TextBuilder.h"
-#include "Game/LevelEditor/EditorObjectRegistry.h"
 #include "Game/EditorTools/KindSources.h"
+#include "Game/LevelEditor/EditorObjectRegistry.h"
+#include "Game/UiState/BoundLabel.h"
+#include "Game/UiState/TextBuilder.h"
 #include "ScriptAPI/UI/Graphic.h"
 #include "ScriptAPI/UI/Image.h"
 

@@ -2,9 +2,9 @@
 
 #include "Game/Camera/BoundaryMarker.h"
 #include "Game/Camera/CameraViewPoint.h"
+#include "Game/Camera/CameraZoomLimits.h"
 #include "Game/LevelData/LevelThumbnail.h"
 #include "Game/LevelLoading/LevelObjectLoader.h"
-#include "Game/LevelRuntime/CameraZoomLimits.h"
 #include "Game/Session/LevelObjectSpawner.h"
 #include "ScriptAPI/Core/Debug.h"
 #include "ScriptAPI/Core/Transform.h"

@@ -1,9 +1,9 @@
 #include "Game/EditorTools/LevelStoreButtons.h"
 
+#include "Game/LevelCatalog/PlayableEntry.h"
 #include "Game/LevelData/LevelObjectCapture.h"
 #include "Game/LevelEditor/EditorObjectFactory.h"
 #include "Game/LevelEditor/LevelEditor.h"
-#include "Game/LevelCatalog/PlayableEntry.h"
 #include "Game/Menus/LevelStartTexts.h"
 #include "Game/SceneTransitions/SceneLoader.h"
 #include "Libraries/StandardScripts/Routines/RoutineHandle.h"

@@ -1,21 +1,21 @@
 #include "Game/EditorTools/ObjectDeleteTool.h"
 
+#include "Game/Bridge/UndoHistory.h"
 #include "Game/Input/EditorInputGate.h"
+#include "Game/LevelData/IEditorEntryList.h"
 #include "Game/LevelEditor/EditorObjectFactory.h"
 #include "Game/LevelEditor/EditorObjectKind.h"
 #include "Game/LevelEditor/EditorObjectRegistry.h"
 #include "Game/LevelEditor/EditorPointerInput.h"
 #include "Game/LevelEditor/EditorUndoRecords.h"
 #include "Game/LevelEditor/ElementHolder.h"
-#include "Game/EditorTools/IEditorEntryList.h"
 #include "Game/LevelEditor/LevelEditor.h"
 #include "Game/LevelEditor/LevelEditorObject.h"
 #include "Game/LevelEditor/PortalPairRegistry.h"
-#include "Game/Portals/Portal.h"
-#include "Game/Bridge/UndoHistory.h"
 #include "Game/LevelState/LevelStates.h"
 #include "Game/LevelState/StateBroadcaster.h"
-#include "Game/Session/SelectionController.h"
+#include "Game/Portals/Portal.h"
+#include "Game/Session/SelectionManager.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
 #include "ScriptAPI/Core/Input.h"
@@ -40,7 +40,7 @@ Ref<System::Object> ObjectDeleteTool::OnInitialize()
 Ref<System::Collections::IEnumerator> ObjectDeleteTool::Initialize()
 {
     co_yield Ostrevan::RoutineSet::Of5(Ostrevan::ExtendedBehaviour::OnInitialize(), ResolveComponent<EditorObjectFactory>(this, factory),
-                                       ResolveComponent<Session::SelectionController>(this, selection),
+                                       ResolveComponent<Session::SelectionManager>(this, selection),
                                        ResolveComponent<EditorPointerInput>(this, inputController),
                                        ResolveComponent<EditorInteractionState>(this, editorState));
     co_yield Ostrevan::RoutineSet::Of4(ResolveComponent<LevelEditor>(this, levelEditor),

@@ -25,7 +25,7 @@ class StateBroadcaster;
 class UndoHistory;
 namespace Session
 {
-class SelectionController;
+class SelectionManager;
 }
 
 class ObjectDeleteTool final : public Ostrevan::ExtendedBehaviour, public IUndoRecorder
@@ -48,7 +48,7 @@ public:
     void RecordRemoval(Ref<QuarnEngine::Component> object) override;
 
     Ref<EditorObjectFactory> factory;
-    Ref<Session::SelectionController> selection;
+    Ref<Session::SelectionManager> selection;
     Ref<EditorPointerInput> inputController;
     Ref<EditorInteractionState> editorState;
     Ref<LevelEditor> levelEditor;

@@ -1,5 +1,6 @@
 #include "Game/EditorTools/ObjectPlacementTool.h"
 
+#include "Game/Bridge/UndoHistory.h"
 #include "Game/Input/EditorInputGate.h"
 #include "Game/Input/UiHitTester.h"
 #include "Game/LevelEditor/EditorObjectFactory.h"
@@ -14,13 +15,12 @@
 #include "Game/LevelEditor/ObjectMoveTool.h"
 #include "Game/LevelEditor/PlacementSnapper.h"
 #include "Game/LevelEditor/PortalPairRegistry.h"
-#include "Game/Portals/Portal.h"
-#include "Game/Portals/PortalVisual.h"
-#include "Game/Bridge/UndoHistory.h"
 #include "Game/LevelState/LevelStates.h"
 #include "Game/LevelState/StateBroadcaster.h"
+#include "Game/Portals/Portal.h"
+#include "Game/Portals/PortalVisual.h"
 #include "Game/Session/InputModeController.h"
-#include "Game/Session/SelectionController.h"
+#include "Game/Session/SelectionManager.h"
 #include "Libraries/LevelModel/Messages/SaveDataMessages.h"
 #include "Libraries/LevelModel/Messages/VectorMessages.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
@@ -69,7 +69,7 @@ Ref<System::Collections::IEnumerator> ObjectPlacementTool::InitializeTool()
     optional.logError = false;
     const Ref<System::String> any;
     Ref<Ostrevan::RoutineSet> steps = Ostrevan::RoutineSet::From(EditorInputBehaviour::OnInitialize());
-    Ostrevan::RoutineSet::AddStep(steps, ResolveComponent<Session::SelectionController>(this, selection));
+    Ostrevan::RoutineSet::AddStep(steps, ResolveComponent<Session::SelectionManager>(this, selection));
     Ostrevan::RoutineSet::AddStep(steps, ResolveComponent<EditorScreenMapper>(this, screenToWorld, any, optional));
     Ostrevan::RoutineSet::AddStep(steps, ResolveComponent<EditorPointerInput>(this, inputController));
     Ostrevan::RoutineSet::AddStep(steps, ResolveComponent<EditorObjectFactory>(this, factory));

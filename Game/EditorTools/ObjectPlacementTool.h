@@ -26,7 +26,7 @@ class PortalPairRegistry;
 class UiHitTester;
 namespace Session
 {
-class SelectionController;
+class SelectionManager;
 }
 
 class ObjectPlacementTool final : public EditorInputBehaviour, public IPlacedObjectLoader
@@ -72,7 +72,7 @@ public:
     Ref<EditorObjectFactory> factory;
     Ref<PortalPairRegistry> pairRegistry;
     Ref<ObjectMoveTool> moveTool;
-    Ref<Session::SelectionController> selection;
+    Ref<Session::SelectionManager> selection;
     Ref<UiHitTester> uiHitTest;
     Ref<PlacementSnapper> snapper;
     Ref<LevelEditorObject> heldObject;

@@ -1,6 +1,6 @@
 #include "Game/EditorTools/SmallLevelComponents.h"
 
-#include "Game/App/PolylinePath.h"
+#include "Game/LevelData/PolylinePath.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/Routine.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"

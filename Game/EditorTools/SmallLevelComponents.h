@@ -7,7 +7,7 @@
 // becomes (x, -|y| * s, z), s = +1 for a source of 0 or more, else -1.
 // EmptyMarker, EmptyBehaviourMarker: components that others test for; nothing of their own.
 // Main thread.
-#include "Game/App/KeyedSettings.h"
+#include "Game/EditorTools/KeyedSettings.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 #include "Libraries/StandardScripts/Singletons/Singleton.h"
 #include "ScriptAPI/Core/MonoBehaviour.h"

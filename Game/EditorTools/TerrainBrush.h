@@ -6,8 +6,8 @@
 // through the editor's pointer input. A cancel gesture with its flag clear, or a tap of button 1, closes
 // an open rectangle without painting. TerrainTypeButton selects a type; TerrainTypeVisibility shows its
 // children only for some types. Main thread.
-#include "Game/App/TypedUiVisibilityController.h"
 #include "Game/Menus/TargetedButton.h"
+#include "Game/UiState/TypedUiVisibilityController.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 #include "ScriptAPI/Core/Color.h"
 #include "ScriptAPI/Core/GameObject.h"

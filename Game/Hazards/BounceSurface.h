@@ -5,9 +5,9 @@
 // clamped), added to every body after the part moving into the surface is taken away. An entity bounces at
 // most once in 0.2 s of simulation time; cool-downs end with each main state. A contact with a fixture no
 // game collider owns is ignored (logged once). Runs inside the physics step. Main thread.
-#include "Game/Vehicles/Vehicle.h"
 #include "Game/LevelState/StateListenerBehaviour.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
+#include "Game/Vehicles/Vehicle.h"
 
 #include <cstdint>
 

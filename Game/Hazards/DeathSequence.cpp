@@ -1,10 +1,10 @@
 #include "Game/Hazards/DeathSequence.h"
 
-#include "Game/Vehicles/Vehicle.h"
 #include "Game/Simulation/GameUtility.h"
 #include "Game/Simulation/SimulationRoutine.h"
 #include "Game/Simulation/SimulationStepper.h"
 #include "Game/Simulation/SimulationWaits.h"
+#include "Game/Vehicles/Vehicle.h"
 #include "ScriptAPI/Core/Debug.h"
 #include "ScriptAPI/Core/Mathf.h"
 

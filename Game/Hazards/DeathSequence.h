@@ -4,9 +4,9 @@
 // then raises the fade progress from 0 to 1 over the reason's duration, one simulation step at a time, and
 // deactivates the vehicle at the first step past the duration. A level state or a disable stops it and
 // sets the progress back to 0. Main thread only.
-#include "StandIns/ScriptRuntime/ScriptEvent.h"
-#include "Game/Vehicles/DestroyInfo.h"
 #include "Game/LevelState/StateListenerBehaviour.h"
+#include "Game/Vehicles/DestroyInfo.h"
+#include "StandIns/ScriptRuntime/ScriptEvent.h"
 
 #include <cstdint>
 

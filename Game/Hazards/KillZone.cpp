@@ -1,11 +1,11 @@
 #include "Game/Hazards/KillZone.h"
 
 #include "Game/Bridge/BridgeLink.h"
-#include "Game/Vehicles/DestroyInfo.h"
-#include "Game/Vehicles/Vehicle.h"
 #include "Game/PhysicsComponents/FarseerCollider.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Game/Simulation/GameUtility.h"
+#include "Game/Vehicles/DestroyInfo.h"
+#include "Game/Vehicles/Vehicle.h"
 #include "ScriptAPI/Core/GameObject.h"
 
 namespace Brenvik

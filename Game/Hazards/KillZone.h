@@ -4,10 +4,10 @@
 // base); switched off, or with no kinds listed, it refuses every overlap. A destroyed vehicle gets the
 // zone's reason, the contact point and the zone's fade duration; a link's break is requested and applied at
 // the next step. Main thread only, inside the simulation step for the trigger work.
-#include "StandIns/ScriptRuntime/ScriptEvent.h"
 #include "Game/LevelState/SwitchableBehaviour.h"
 #include "StandIns/GamePhysics2D/Contact.h"
 #include "StandIns/GamePhysics2D/Fixture.h"
+#include "StandIns/ScriptRuntime/ScriptEvent.h"
 
 #include <cstdint>
 

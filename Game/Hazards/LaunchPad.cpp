@@ -1,6 +1,6 @@
 #include "Game/Hazards/LaunchPad.h"
 
-#include "Game/App/PolylinePath.h"
+#include "Game/LevelData/PolylinePath.h"
 #include "Game/LevelState/LevelStates.h"
 #include "Game/PhysicsComponents/FarseerCollider.h"
 #include "Game/Simulation/SimulationStepper.h"

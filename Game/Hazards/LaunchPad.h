@@ -1,9 +1,9 @@
 #pragma once
 // LaunchPad and the flight path it would give. Main thread.
 #include "Game/LevelEditor/LevelEditorObject.h"
-#include "Game/Vehicles/Vehicle.h"
 #include "Game/LevelState/StateListenerBehaviour.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
+#include "Game/Vehicles/Vehicle.h"
 #include "ScriptAPI/Animation/Animator.h"
 
 #include <cstdint>

@@ -1,8 +1,8 @@
 #include "Game/Hazards/ProjectileBounce.h"
 
-#include "Game/Vehicles/Vehicle.h"
 #include "Game/PhysicsComponents/FarseerCollider.h"
 #include "Game/PhysicsComponents/FarseerWorld.h"
+#include "Game/Vehicles/Vehicle.h"
 #include "Libraries/AudioToolkit/AudioController.h"
 #include "Libraries/StandardScripts/Utilities/VectorExtensions.h"
 #include "ScriptAPI/Core/Debug.h"

@@ -1,6 +1,6 @@
 #include "Game/Hazards/SpeedZone.h"
 
-#include "Game/LevelRuntime/ZoneMarker.h"
+#include "Game/Hazards/ZoneMarker.h"
 #include "Game/PhysicsComponents/FarseerCollider.h"
 #include "Libraries/AudioToolkit/AudioController.h"
 #include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
@@ -86,7 +86,7 @@ void SpeedZone::OnContactBegin(Ref<GamePhysics::Fixture>, Ref<GamePhysics::Fixtu
     if (!marker)
         return;
     marker->touchedZone = true;
-    Ref<Driving::Vehicle> vehicle = collider->GetComponentInParent<Driving::Vehicle>();
+    Ref<Driving::DrivingVehicle> vehicle = collider->GetComponentInParent<Driving::DrivingVehicle>();
     if (!vehicle)
         return;
     for (int32_t i = 0; i < inside->Count(); ++i)
@@ -114,7 +114,7 @@ void SpeedZone::OnContactEnd(Ref<GamePhysics::Fixture>, Ref<GamePhysics::Fixture
         if (!visitor->fixtures->Remove(other) || visitor->fixtures->Count() > 0)
             continue;
         inside->RemoveAt(i--);
-        Ref<Driving::Vehicle> vehicle = visitor->vehicle;
+        Ref<Driving::DrivingVehicle> vehicle = visitor->vehicle;
         if (vehicle->zoneCount-- > 1)
             return;
         if (Ref<OstrevanAudio::AudioObject> sound = vehicle->zoneSound->Get(); sound)

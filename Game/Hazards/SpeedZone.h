@@ -5,9 +5,9 @@
 // from 0 to 1 (by the factors of that zone) and divided when it goes back to 0 (by the factors of the zone
 // it leaves last). Membership ends with each main state; the parameters stay as they are then. Contacts
 // without a zone marker are ignored. Runs inside the physics step. Main thread.
-#include "Game/Vehicles/DrivingVehicle.h"
 #include "Game/LevelState/StateListenerBehaviour.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
+#include "Game/Vehicles/DrivingVehicle.h"
 
 #include <cstdint>
 
@@ -21,7 +21,7 @@ class SpeedZoneVisitor final : public System::Object
 public:
     void Ctor();
 
-    Ref<Driving::Vehicle> vehicle;
+    Ref<Driving::DrivingVehicle> vehicle;
     Ref<System::Collections::Generic::List<GamePhysics::Fixture>> fixtures;
 };
 

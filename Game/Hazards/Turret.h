@@ -7,13 +7,13 @@
 // degrees while firing it stops and its carrier is destroyed (reason 0). Sight rays skip the carrier's main body and,
 // when a see-through flag is set, surfaces of kind 3 and of the kinds flagged. A turret without its first particle
 // system logs an error and runs no routine. Main thread; the routine and the tilt check run in the stepper's step.
-#include "Game/Vehicles/Vehicle.h"
 #include "Game/LevelState/StateListenerBehaviour.h"
 #include "Game/PhysicsComponents/FarseerWorld.h"
 #include "Game/Simulation/SimulationRoutine.h"
+#include "Game/Vehicles/Vehicle.h"
 #include "Libraries/AudioToolkit/AudioObject.h"
-#include "ScriptAPI/ParticleSystem/ParticleSystem.h"
 #include "ScriptAPI/Core/Transform.h"
+#include "ScriptAPI/ParticleSystem/ParticleSystem.h"
 
 #include <cstdint>
 

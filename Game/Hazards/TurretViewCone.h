@@ -6,8 +6,8 @@
 // fan is rebuilt only in the building and editing states: when one begins, and while a placement of a
 // surface the turret cannot see through goes on. In the editing state the rays pass through everything.
 // Main thread.
-#include "Game/Hazards/Turret.h"
 #include "Game/BridgeData/PlacementState.h"
+#include "Game/Hazards/Turret.h"
 #include "ScriptAPI/Core/Mesh.h"
 #include "ScriptAPI/Core/MeshFilter.h"
 

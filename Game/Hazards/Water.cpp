@@ -1,11 +1,11 @@
 #include "Game/Hazards/Water.h"
 
 #include "Game/Hazards/BuoyancyMultiplier.h"
-#include "Game/Vehicles/Vehicle.h"
 #include "Game/PhysicsComponents/FarseerCollider.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Game/Simulation/GameUtility.h"
 #include "Game/Simulation/SimulationStepper.h"
+#include "Game/Vehicles/Vehicle.h"
 #include "Libraries/AudioToolkit/AudioController.h"
 #include "ScriptAPI/Core/GameObject.h"
 

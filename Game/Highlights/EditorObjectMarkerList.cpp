@@ -1,8 +1,8 @@
 #include "Game/Highlights/EditorObjectMarkerList.h"
 
+#include "Game/Highlights/HighlightMarkerList.h"
 #include "Game/Input/EditorInputGate.h"
 #include "Game/LevelEditor/EditorObjectRegistry.h"
-#include "Game/Highlights/HighlightMarkerList.h"
 #include "Game/LevelState/LevelSource.h"
 #include "Game/Session/ILevelProvider.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"

@@ -1,16 +1,16 @@
 #include "Game/Input/PointerInputController.h"
 #include "Game/LevelState/LevelStates.h"
 
-#include "Game/App/HoverHighlight.h"
 #include "Game/Input/EditorInputGate.h"
-#include "Game/LevelPresentation/IControllerCursor.h"
-#include "Game/LevelPresentation/VirtualPointer.h"
+#include "Game/Input/JointMover.h"
 #include "Game/Input/PointerNames.h"
 #include "Game/Input/UiHitTester.h"
-#include "Game/Input/JointMover.h"
+#include "Game/LevelPresentation/IControllerCursor.h"
+#include "Game/LevelPresentation/VirtualPointer.h"
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/Session/InputModeController.h"
-#include "Game/Session/SelectionController.h"
+#include "Game/Session/SelectionManager.h"
+#include "Game/UiState/HoverHighlight.h"
 #include "Libraries/AudioToolkit/Input/GamepadEventHub.h"
 #include "Libraries/AudioToolkit/Input/InputSettings.h"
 #include "Libraries/AudioToolkit/Input/KeyboardEventHub.h"
@@ -163,7 +163,7 @@ Ref<System::Object> PointerInputController::OnInitialize()
     uiHitTester = Detail::Find<UiHitTester>();
     deviceTracker = Detail::Find<InputModeController>();
     cursorIndicator = ControllerCursorLookup::Find();
-    selection = Detail::Find<Session::SelectionController>();
+    selection = Detail::Find<Session::SelectionManager>();
     secondaryModeSource = Detail::Find<SecondaryModeSource>();
     jointMover = Detail::Find<JointMover>();
     // Scene data holds no setting of an interface type: unset handlers are the ones on this object, in

@@ -27,7 +27,7 @@ class StateBroadcaster;
 class UiHitTester;
 namespace Session
 {
-class SelectionController;
+class SelectionManager;
 }
 
 class PointerInputController : public InputReceiver
@@ -120,7 +120,7 @@ public:
     Ref<InputModeController> deviceTracker;
     Ref<StateBroadcaster> stateBroadcaster;
     Ref<IControllerCursor> cursorIndicator;
-    Ref<Session::SelectionController> selection;
+    Ref<Session::SelectionManager> selection;
     Ref<InteractionRig> interactionRig;
     float pointerHeldTime = 0.0f;
     int32_t lastPanFrame = -1;

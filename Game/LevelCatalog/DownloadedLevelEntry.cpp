@@ -1,8 +1,8 @@
 #include "Game/LevelCatalog/DownloadedLevelEntry.h"
 
+#include "Game/LevelCatalog/StoredLevelTexts.h"
 #include "Game/LevelData/AssetSource.h"
 #include "Game/LevelData/ModelFileCodec.h"
-#include "Game/LevelCatalog/StoredLevelTexts.h"
 #include "Libraries/FileSystem/Manager/FileSystemManager.h"
 #include "ScriptAPI/Core/Debug.h"
 

@@ -1,13 +1,13 @@
 #include "Game/LevelCatalog/LevelCatalog.h"
 
-#include "Game/LevelData/AssetSource.h"
 #include "Game/LevelCatalog/CatalogTexts.h"
 #include "Game/LevelCatalog/LevelEntry.h"
 #include "Game/LevelCatalog/LevelKinds.h"
-#include "Game/LevelCatalog/LevelSelection.h"
-#include "Game/LevelCatalog/SideEntry.h"
 #include "Game/LevelCatalog/LevelProgressStore.h"
+#include "Game/LevelCatalog/LevelSelection.h"
 #include "Game/LevelCatalog/LevelStatuses.h"
+#include "Game/LevelCatalog/SideEntry.h"
+#include "Game/LevelData/AssetSource.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
 

@@ -5,10 +5,10 @@
 // groups built before it stay). It keeps the current group, moves between groups of a section, finds
 // entries and computes the completion (0 for an empty catalogue). Failing navigation raises the
 // runtime's exceptions and changes nothing. Main thread.
+#include "Game/LevelCatalog/HighestLevelTracker.h"
 #include "Game/LevelCatalog/LevelEntry.h"
 #include "Game/LevelCatalog/LevelGroup.h"
 #include "Game/LevelCatalog/LevelList.h"
-#include "Game/LevelCatalog/HighestLevelTracker.h"
 #include "Libraries/StandardScripts/Singletons/Singleton.h"
 
 #include <cstdint>

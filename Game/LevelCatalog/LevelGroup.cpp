@@ -1,8 +1,8 @@
 #include "Game/LevelCatalog/LevelGroup.h"
 
-#include "Game/LevelData/AssetSource.h"
 #include "Game/LevelCatalog/CatalogTexts.h"
 #include "Game/LevelCatalog/LevelProgressStore.h"
+#include "Game/LevelData/AssetSource.h"
 
 #include <cstdio>
 

@@ -1,11 +1,11 @@
 #include "Game/LevelCatalog/PlayableEntry.h"
 
-#include "Game/LevelData/LevelHashTable.h"
 #include "Game/LevelCatalog/CatalogTexts.h"
 #include "Game/LevelCatalog/LevelProgressStore.h"
 #include "Game/LevelCatalog/LevelStatuses.h"
-#include "Game/Settings/PlayModeSetting.h"
+#include "Game/LevelData/LevelHashTable.h"
 #include "Game/Session/RunResultService.h"
+#include "Game/Settings/PlayModeSetting.h"
 
 namespace Brenvik
 {

@@ -23,12 +23,12 @@
 #include "Game/LevelData/FourFieldValue.h"
 #include "ScriptAPI/Core/Color.h"
 #include "ScriptAPI/Core/NativeValueClasses.h"
-#include "ScriptAPI/ParticleSystem/ParticleSystem.h"
 #include "ScriptAPI/Core/Quaternion.h"
 #include "ScriptAPI/Core/Rect.h"
 #include "ScriptAPI/Core/Vector2.h"
 #include "ScriptAPI/Core/Vector3.h"
 #include "ScriptAPI/Core/Vector4.h"
+#include "ScriptAPI/ParticleSystem/ParticleSystem.h"
 #include "StandIns/ScriptRuntime/BitArray.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 

@@ -1,8 +1,8 @@
 #include "Game/LevelEditor/LevelEditor.h"
 
 #include "Game/LevelEditor/IEditorResettable.h"
-#include "Game/LevelState/StateBroadcaster.h"
 #include "Game/LevelState/LevelSource.h"
+#include "Game/LevelState/StateBroadcaster.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Behaviours/DependencyReadiness.h"
 #include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"

@@ -1,16 +1,16 @@
 #include "Game/LevelEditor/LevelEditorObject.h"
 
+#include "Game/BridgeData/SelectionMode.h"
 #include "Game/Input/EditorInputGate.h"
 #include "Game/LevelEditor/EditorObjectRegistry.h"
 #include "Game/LevelEditor/IEditorSelectionSource.h"
 #include "Game/LevelEditor/ObjectFlipTool.h"
 #include "Game/LevelEditor/ObjectMoveTool.h"
-#include "Game/BridgeData/SelectionMode.h"
 #include "Game/LevelState/LevelStates.h"
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/PhysicsComponents/FarseerCollider.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
-#include "Game/Session/SelectionController.h"
+#include "Game/Session/SelectionManager.h"
 #include "Libraries/Plugins/Highlight.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
@@ -80,7 +80,7 @@ Ref<System::Collections::IEnumerator> LevelEditorObject::Initialize()
     Ref<Ostrevan::RoutineSet> steps = Ostrevan::RoutineSet::From(Ostrevan::ExtendedBehaviour::OnInitialize());
     Ostrevan::RoutineSet::AddStep(steps, ResolveComponent<EditorInteractionState>(this, editorState, any, optional));
     Ostrevan::RoutineSet::AddStep(steps, ResolveComponent<ObjectMoveTool>(this, moveTool, any, optional));
-    Ostrevan::RoutineSet::AddStep(steps, ResolveComponent<Session::SelectionController>(this, selection, any, optional));
+    Ostrevan::RoutineSet::AddStep(steps, ResolveComponent<Session::SelectionManager>(this, selection, any, optional));
     Ostrevan::RoutineSet::AddStep(steps, ResolveComponent<SelectionMode>(this, lockSource, any, untracked));
     Ostrevan::RoutineSet::AddStep(steps, ResolveComponent<StateBroadcaster>(this, stateBroadcaster, any, optional));
     Ostrevan::RoutineSet::AddStep(steps, ResolveComponent<ObjectFlipTool>(this, flipTool, any, optional));

@@ -6,8 +6,8 @@
 #include "Game/LevelEditor/SnapAnchor.h"
 #include "Libraries/Plugins/Highlight.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
-#include "ScriptAPI/UI/EventSystems/EventHandlers.h"
 #include "ScriptAPI/Core/Vector3.h"
+#include "ScriptAPI/UI/EventSystems/EventHandlers.h"
 
 #include <cstdint>
 
@@ -33,7 +33,7 @@ class SelectionMode;
 class StateBroadcaster;
 namespace Session
 {
-class SelectionController;
+class SelectionManager;
 }
 
 class LevelEditorObject final : public Ostrevan::ExtendedBehaviour,
@@ -94,7 +94,7 @@ public:
     Ref<EditorObjectRegistry> registry;
     Ref<EditorInteractionState> editorState;
     Ref<ObjectMoveTool> moveTool;
-    Ref<Session::SelectionController> selection;
+    Ref<Session::SelectionManager> selection;
     Ref<ObjectFlipTool> flipTool;
     Ref<StateBroadcaster> stateBroadcaster;
     Ref<QuarnEngine::UI::EventSystem> eventSystem;

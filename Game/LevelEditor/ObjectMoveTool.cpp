@@ -1,24 +1,24 @@
 #include "Game/LevelEditor/ObjectMoveTool.h"
 
-#include "Game/App/PolylinePath.h"
+#include "Game/Bridge/UndoHistory.h"
+#include "Game/EditorTerrain/LevelArea.h"
+#include "Game/EditorTerrain/TerrainGrid.h"
+#include "Game/EditorTerrain/TerrainGridRegistry.h"
 #include "Game/Input/EditorInputGate.h"
+#include "Game/LevelData/PolylinePath.h"
 #include "Game/LevelEditor/EditorObjectRegistry.h"
 #include "Game/LevelEditor/EditorPointerInput.h"
 #include "Game/LevelEditor/EditorScreenMapper.h"
 #include "Game/LevelEditor/EditorUndoRecords.h"
 #include "Game/LevelEditor/ElementHolder.h"
-#include "Game/EditorTerrain/LevelArea.h"
 #include "Game/LevelEditor/LevelEditor.h"
 #include "Game/LevelEditor/LevelEditorObject.h"
 #include "Game/LevelEditor/PlacementSnapper.h"
 #include "Game/LevelEditor/SnapAnchor.h"
-#include "Game/EditorTerrain/TerrainGrid.h"
-#include "Game/EditorTerrain/TerrainGridRegistry.h"
-#include "Game/Bridge/UndoHistory.h"
 #include "Game/LevelState/LevelStates.h"
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/Session/InputModeController.h"
-#include "Game/Session/SelectionController.h"
+#include "Game/Session/SelectionManager.h"
 #include "Libraries/Plugins/ShapeBuilder.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
@@ -80,7 +80,7 @@ Ref<System::Collections::IEnumerator> ObjectMoveTool::InitializeTool()
     Ostrevan::RoutineSet::AddStep(steps, ResolveComponent<EditorScreenMapper>(this, screenToWorld, any, optional));
     Ostrevan::RoutineSet::AddStep(steps, ResolveComponent<EditorPointerInput>(this, inputController, any, optional));
     Ostrevan::RoutineSet::AddStep(steps, ResolveComponent<TerrainGridRegistry>(this, grids, any, optional));
-    Ostrevan::RoutineSet::AddStep(steps, ResolveComponent<Session::SelectionController>(this, selection, any, optional));
+    Ostrevan::RoutineSet::AddStep(steps, ResolveComponent<Session::SelectionManager>(this, selection, any, optional));
     Ostrevan::RoutineSet::AddStep(steps, ResolveComponent<PlacementSnapper>(this, snapper, any, optional));
     co_yield Ostrevan::RoutineSet::Complete(steps);
     Subscribe(true);

@@ -19,7 +19,7 @@ class SnapAnchor;
 class TerrainGrid;
 namespace Session
 {
-class SelectionController;
+class SelectionManager;
 }
 
 class ObjectMoveTool final : public EditorInputBehaviour
@@ -74,7 +74,7 @@ public:
     Ref<EditorScreenMapper> screenToWorld;
     Ref<EditorPointerInput> inputController;
     Ref<PlacementSnapper> snapper;
-    Ref<Session::SelectionController> selection;
+    Ref<Session::SelectionManager> selection;
     QuarnEngine::Vector2 grabOffset{};
     // The pivot's up axis at the start, rounded to whole numbers.
     QuarnEngine::Vector2 facing{};

@@ -1,11 +1,11 @@
-#include "Game/LevelEditor/PortalPairRegistry.h"
 #include "Game/LevelEditor/LevelEditorObject.h"
+#include "Game/LevelEditor/PortalPairRegistry.h"
 
 #include "Game/Portals/Portal.h"
 #include "Game/Portals/PortalVisual.h"
+#include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
 #include "ScriptAPI/Core/Debug.h"
 #include "ScriptAPI/Core/GameObject.h"
-#include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
 
 namespace Brenvik
 {

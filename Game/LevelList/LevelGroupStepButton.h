@@ -2,8 +2,8 @@
 // LevelGroupStepButton: steps the catalogue to the next group (direction kNext, only to an available one)
 // or the previous group (kPrevious); it is interactable only while there is such a group, re-checked when
 // the catalogue changes. Other directions do nothing. Main thread.
-#include "Game/Menus/ButtonClickHandler.h"
 #include "Game/LevelList/LevelItemQueries.h"
+#include "Game/Menus/ButtonClickHandler.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #include "Game/LevelList/LevelItemLabel.h"
 
-#include "Game/Localization/LocalizationService.h"
 #include "Game/LevelList/LevelItemQueries.h"
+#include "Game/Localization/LocalizationService.h"
 #include "Game/Menus/LevelStartTexts.h"
 
 namespace Brenvik

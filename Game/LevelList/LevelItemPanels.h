@@ -4,8 +4,8 @@
 // item is playable (re-decided only when the source changed and is ready); LevelProgressPanel while the
 // source has an item whose stored status reaches minimumProgress; LevelGroupStepPanel while the
 // catalogue has a group in its direction (kNext counting only available groups). Main thread.
-#include "Game/App/UiVisibilityController.h"
 #include "Game/LevelList/LevelItemQueries.h"
+#include "Game/UiState/UiVisibilityController.h"
 
 #include <cstdint>
 

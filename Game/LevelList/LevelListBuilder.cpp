@@ -12,9 +12,9 @@
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
 #include "ScriptAPI/Core/GameObject.h"
 #include "ScriptAPI/Core/Transform.h"
+#include "ScriptAPI/Core/YieldInstruction.h"
 #include "ScriptAPI/UI/Toggle.h"
 #include "ScriptAPI/UI/ToggleGroup.h"
-#include "ScriptAPI/Core/YieldInstruction.h"
 
 namespace Brenvik
 {

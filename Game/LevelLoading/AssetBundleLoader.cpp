@@ -1,11 +1,11 @@
 #include "Game/LevelLoading/AssetBundleLoader.h"
 
 #include "Game/LevelLoading/AssetBundleManager.h"
-#include "ScriptAPI/Core/Application.h"
+#include "Libraries/StandardScripts/Routines/RoutineHandle.h"
 #include "ScriptAPI/AssetBundle/AssetBundleCreateRequest.h"
 #include "ScriptAPI/AssetBundle/AssetBundleRequest.h"
 #include "ScriptAPI/AssetBundle/CachedBundleRequest.h"
-#include "Libraries/StandardScripts/Routines/RoutineHandle.h"
+#include "ScriptAPI/Core/Application.h"
 
 #include <string>
 

@@ -5,8 +5,8 @@
 // digits, one decimal separator) puts the shown value back. Setting the stored value again does nothing
 // once a value was set; an unclamped request that differs (plus at the maximum) raises the events again.
 // Main thread.
-#include "Game/App/CultureSource.h"
 #include "Game/LevelPresentation/ValueControl.h"
+#include "Game/Localization/CultureSource.h"
 #include "Packages/Veldtype/controls/VLD_InputField.h"
 #include "ScriptAPI/UI/Button.h"
 

@@ -7,10 +7,10 @@
 // may be pushed along the normal and varies in scale and position by the settings' jitter, all drawn
 // from the engine's shared generator in a fixed order. Activated by the scene start sequencer, it places
 // everything once in one initialisation batch under a new container object. Main thread.
-#include "Game/App/PathSegments.h"
-#include "Game/App/PolylinePath.h"
-#include "Game/LevelPresentation/DecorationCatalogue.h"
+#include "Game/LevelData/PathSegments.h"
+#include "Game/LevelData/PolylinePath.h"
 #include "Game/LevelLoading/SequencedBehaviour.h"
+#include "Game/LevelPresentation/DecorationCatalogue.h"
 
 #include <cstdint>
 

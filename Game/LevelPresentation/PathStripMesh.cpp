@@ -1,7 +1,7 @@
 #include "Game/LevelPresentation/PathStripMesh.h"
 
-#include "Game/LevelPresentation/GeometryEvents.h"
 #include "Game/LevelLoading/SceneStartSequencer.h"
+#include "Game/LevelPresentation/GeometryEvents.h"
 #include "Game/LevelState/LevelStates.h"
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"

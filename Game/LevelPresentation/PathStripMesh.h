@@ -7,7 +7,7 @@
 // coincide are merged first; fewer than two distinct points give an empty mesh. Built at the end of the
 // initialisation, one frame after the scene start sequencer activates it, and at each path change while
 // the level's state is stopped; every build raises GeometryEvents.GeometryRebuilt. Main thread.
-#include "Game/App/PolylinePath.h"
+#include "Game/LevelData/PolylinePath.h"
 #include "Libraries/StandardScripts/Tasks/TaskBehaviour.h"
 #include "ScriptAPI/Core/Mesh.h"
 #include "ScriptAPI/Core/MeshFilter.h"

@@ -1,7 +1,7 @@
 #include "Game/LevelPresentation/StaticBatchTrigger.h"
 
-#include "Game/App/StaticBatching.h"
 #include "Game/LevelLoading/LevelRoot.h"
+#include "Game/LevelPresentation/StaticBatching.h"
 #include "Game/LevelState/LevelSource.h"
 #include "ScriptAPI/Core/Debug.h"
 #include "ScriptAPI/Core/QuarnException.h"

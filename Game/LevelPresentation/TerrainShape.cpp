@@ -1,6 +1,6 @@
 #include "Game/LevelPresentation/TerrainShape.h"
 
-#include "Game/App/PolylinePath.h"
+#include "Game/LevelData/PolylinePath.h"
 
 #include "ScriptAPI/Core/GameObject.h"
 #include "ScriptAPI/Core/MeshFilter.h"

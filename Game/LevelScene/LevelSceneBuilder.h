@@ -7,9 +7,9 @@
 // where Placements puts it, or at the origin as a prefab) and the rest (BuildLevelScene). Build makes
 // both. Needs the script runtime with the game's modules; main thread only.
 #include "ScriptAPI/Core/GameObject.h"
-#include "ScriptAPI/Physics2D/PhysicsMaterial2D.h"
 #include "ScriptAPI/Core/Transform.h"
 #include "ScriptAPI/Core/Vector3.h"
+#include "ScriptAPI/Physics2D/PhysicsMaterial2D.h"
 
 #include <cstdint>
 #include <string>

@@ -2,8 +2,8 @@
 // LevelLoadedVisibility: shows its user-interface children exactly while the scene's level source holds a
 // level. The answer is taken when the object is enabled (and, for the first enable, once the level source
 // is resolved); later changes show only at the next enable. Main thread.
-#include "Game/App/TypedUiVisibilityController.h"
 #include "Game/LevelState/LevelSource.h"
+#include "Game/UiState/TypedUiVisibilityController.h"
 
 namespace Brenvik
 {

@@ -1,11 +1,11 @@
 // The level selection's developer panel.
-#include "Game/LevelData/AssetSource.h"
 #include "Game/LevelCatalog/CatalogTexts.h"
 #include "Game/LevelCatalog/LevelCatalog.h"
 #include "Game/LevelCatalog/LevelEntry.h"
-#include "Game/LevelCatalog/LevelSelection.h"
 #include "Game/LevelCatalog/LevelProgressStore.h"
+#include "Game/LevelCatalog/LevelSelection.h"
 #include "Game/LevelCatalog/LevelStatuses.h"
+#include "Game/LevelData/AssetSource.h"
 #include "Libraries/Diagnostics/DebugGui/DebugGuiScale.h"
 #include "Libraries/Diagnostics/DebugGui/DebugGuiStyles.h"
 #include "ScriptAPI/IMGUI/GUI.h"

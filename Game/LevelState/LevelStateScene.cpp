@@ -1,13 +1,13 @@
 #include "Game/LevelState/LevelStateScene.h"
 
-#include "Game/LevelState/RunFinishDetector.h"
+#include "Game/LevelCatalog/HighestLevelTracker.h"
 #include "Game/LevelCatalog/LevelCatalog.h"
 #include "Game/LevelCatalog/LevelGroup.h"
 #include "Game/LevelCatalog/LevelList.h"
 #include "Game/LevelCatalog/LevelSelection.h"
-#include "Game/LevelState/StateBroadcaster.h"
-#include "Game/LevelCatalog/HighestLevelTracker.h"
 #include "Game/LevelState/LevelSource.h"
+#include "Game/LevelState/RunFinishDetector.h"
+#include "Game/LevelState/StateBroadcaster.h"
 
 namespace Brenvik
 {

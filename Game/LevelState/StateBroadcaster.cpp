@@ -1,9 +1,9 @@
 #include "Game/LevelState/StateBroadcaster.h"
 
 #include "Game/LevelCatalog/LevelKinds.h"
-#include "Game/LevelState/RunFinishDetector.h"
 #include "Game/LevelCatalog/LevelSelection.h"
 #include "Game/LevelState/LevelSource.h"
+#include "Game/LevelState/RunFinishDetector.h"
 #include "Libraries/AudioToolkit/AudioController.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"

@@ -3,8 +3,8 @@
 // visible states. It follows the scene's StateBroadcaster while enabled: on every setting of the state
 // (Event2 after a forced change, Event3 after an unforced one) and once when enabled, with the state
 // then current. No visible state hides it always. Main thread.
-#include "Game/App/UiVisibilityController.h"
 #include "Game/LevelState/StateBroadcaster.h"
+#include "Game/UiState/UiVisibilityController.h"
 
 #include <cstdint>
 

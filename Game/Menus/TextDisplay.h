@@ -5,8 +5,8 @@
 // key with that text (text setters ask it so). ValueTextDisplay<T> takes its text from one
 // value node, resolved (and tracked, so its changes refresh the display) by name when sourceName is set.
 // Main thread.
-#include "Game/App/BoundLabel.h"
-#include "Game/App/TextSetter.h"
+#include "Game/UiState/BoundLabel.h"
+#include "Game/UiState/TextSetter.h"
 #include "Libraries/StandardScripts/Values/ValueNode.h"
 #include "StandIns/ScriptRuntime/Nullable.h"
 

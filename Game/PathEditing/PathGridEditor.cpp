@@ -4,16 +4,16 @@
 #include "Game/Input/EditorInputGate.h"
 #include "Game/Input/PointerInputController.h"
 #include "Game/Input/UiHitTester.h"
+#include "Game/LevelCatalog/LevelSelection.h"
+#include "Game/LevelCatalog/UserLevelEntry.h"
 #include "Game/LevelEditor/LevelEditor.h"
 #include "Game/LevelObjectLinks/LevelObjectAttachment.h"
 #include "Game/LevelObjectLinks/LevelObjectIdentity.h"
 #include "Game/LevelObjectLinks/LevelObjectLink.h"
 #include "Game/LevelObjectLinks/LevelRegistry.h"
-#include "Game/LevelCatalog/LevelSelection.h"
 #include "Game/LevelState/StateBroadcaster.h"
-#include "Game/LevelCatalog/UserLevelEntry.h"
 #include "Game/PathEditing/PathCellStore.h"
-#include "Game/Session/SelectionController.h"
+#include "Game/Session/SelectionManager.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Behaviours/DependencyReadiness.h"
 #include "Libraries/StandardScripts/Behaviours/InitializationBatch.h"
@@ -611,7 +611,7 @@ Ref<System::Collections::IEnumerator> PathGridEditor::Initialize()
     Ostrevan::RoutineSet::AddStep(steps, ResolveComponent<UiHitTester>(this, uiHitTester));
     Ostrevan::RoutineSet::AddStep(steps, ResolveComponent<StateBroadcaster>(this, broadcaster));
     Ostrevan::RoutineSet::AddStep(steps, ResolveComponent<PointerInputController>(this, inputController));
-    Ostrevan::RoutineSet::AddStep(steps, ResolveComponent<Session::SelectionController>(this, selection));
+    Ostrevan::RoutineSet::AddStep(steps, ResolveComponent<Session::SelectionManager>(this, selection));
     Ostrevan::RoutineSet::AddStep(steps, ResolveComponent<LevelRegistry>(this, levelRegistry));
     co_yield Ostrevan::RoutineSet::Complete(steps);
 

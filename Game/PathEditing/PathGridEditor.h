@@ -7,8 +7,8 @@
 // the blocked cells, and the strokes that paint and erase under the connection rules that keep the path
 // one chain from object to object. The tool is live while the level is stopped (8) and the level editor
 // is in its path mode (2). One per scene; main thread.
-#include "Game/Input/InputTypes.h"
 #include "Game/EditorTools/PaintMode.h"
+#include "Game/Input/InputTypes.h"
 #include "Game/PathEditing/PathGridMarker.h"
 #include "Game/Session/EditorToolMode.h"
 #include "Libraries/StandardScripts/Collections/Grid.h"
@@ -37,7 +37,7 @@ class StateBroadcaster;
 class UiHitTester;
 namespace Session
 {
-class SelectionController;
+class SelectionManager;
 }
 
 class PathGridEditor final : public Ostrevan::Singleton<PathGridEditor>
@@ -205,7 +205,7 @@ public:
     Ref<UiHitTester> uiHitTester;
     Ref<StateBroadcaster> broadcaster;
     Ref<PointerInputController> inputController;
-    Ref<Session::SelectionController> selection;
+    Ref<Session::SelectionManager> selection;
     Ref<QuarnEngine::GameObject> editedObject;
     Ref<LevelObjectLink> editedLink;
     Ref<QuarnEngine::GameObject> firstLinked;

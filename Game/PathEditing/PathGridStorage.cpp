@@ -3,14 +3,14 @@
 // path objects built from the walk of a complete path, and the completeness check the level's validation
 // runs without opening the tool.
 #include "Game/EditorTerrain/LevelArea.h"
+#include "Game/EditorTerrain/TerrainCells.h"
+#include "Game/EditorTerrain/TerrainGrid.h"
+#include "Game/EditorTerrain/TerrainGridRegistry.h"
 #include "Game/LevelEditor/LevelEditor.h"
 #include "Game/LevelObjectLinks/LevelObjectIdentity.h"
 #include "Game/LevelObjectLinks/LevelObjectLink.h"
 #include "Game/LevelObjectLinks/LevelRegistry.h"
 #include "Game/LevelObjectLinks/ObjectNaming.h"
-#include "Game/EditorTerrain/TerrainCells.h"
-#include "Game/EditorTerrain/TerrainGrid.h"
-#include "Game/EditorTerrain/TerrainGridRegistry.h"
 #include "Game/PathEditing/PathCellStore.h"
 #include "Game/PathEditing/PathGridEditor.h"
 #include "Libraries/StandardScripts/Behaviours/InitializationBatch.h"

@@ -8,8 +8,8 @@
 #include "Libraries/AudioToolkit/CameraProjectionController.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 #include "ScriptAPI/Core/RectTransform.h"
-#include "ScriptAPI/UIModule/Canvas.h"
 #include "ScriptAPI/UI/Graphic.h"
+#include "ScriptAPI/UIModule/Canvas.h"
 
 namespace Brenvik
 {

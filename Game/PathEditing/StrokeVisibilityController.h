@@ -1,7 +1,7 @@
 #pragma once
 // StrokeVisibilityController: shows the children of its object exactly while the path tool has a stroke in
 // progress (at once, unanimated). Main thread.
-#include "Game/App/UiVisibilityController.h"
+#include "Game/UiState/UiVisibilityController.h"
 
 namespace Brenvik
 {

@@ -8,8 +8,8 @@
 #include "ScriptAPI/Core/Bounds.h"
 #include "ScriptAPI/Core/Debug.h"
 #include "ScriptAPI/Core/GameObject.h"
-#include "ScriptAPI/Physics2D/Physics2D.h"
 #include "ScriptAPI/Core/Transform.h"
+#include "ScriptAPI/Physics2D/Physics2D.h"
 
 namespace Brenvik
 {

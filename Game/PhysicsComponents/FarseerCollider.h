@@ -6,9 +6,9 @@
 // callbacks, turns contacts with exactly one trigger into trigger overlaps, and raises five events that
 // its rigid body relays. Main thread only, inside the simulation step for the contact work.
 #include "ScriptAPI/Core/MonoBehaviour.h"
-#include "ScriptAPI/Physics2D/PhysicsMaterial2D.h"
 #include "ScriptAPI/Core/Vector2.h"
 #include "ScriptAPI/Core/Vector3.h"
+#include "ScriptAPI/Physics2D/PhysicsMaterial2D.h"
 #include "StandIns/GamePhysics2D/Contact.h"
 #include "StandIns/GamePhysics2D/Fixture.h"
 #include "StandIns/GamePhysics2D/Shapes.h"

@@ -6,13 +6,13 @@
 // body is multiplied by the transform's mirror sign. FarseerWorld writes the body's pose to the transform
 // after every step. Main thread only.
 #include "ScriptAPI/Core/MonoBehaviour.h"
-#include "StandIns/GamePhysics2D/Contact.h"
-#include "StandIns/GamePhysics2D/Fixture.h"
 #include "ScriptAPI/Core/Quaternion.h"
 #include "ScriptAPI/Core/Transform.h"
 #include "ScriptAPI/Core/Vector2.h"
 #include "ScriptAPI/Core/Vector3.h"
 #include "StandIns/GamePhysics2D/Body.h"
+#include "StandIns/GamePhysics2D/Contact.h"
+#include "StandIns/GamePhysics2D/Fixture.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 #include <cstdint>

@@ -5,8 +5,8 @@
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Game/PhysicsComponents/TransformPositionComparer.h"
 #include "ScriptAPI/Core/Debug.h"
-#include "ScriptAPI/Physics2D/Physics2D.h"
 #include "ScriptAPI/Core/Transform.h"
+#include "ScriptAPI/Physics2D/Physics2D.h"
 #include "StandIns/GamePhysics2D/ListSlots.h"
 
 namespace Brenvik

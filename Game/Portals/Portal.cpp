@@ -1,8 +1,8 @@
 #include "Game/Portals/Portal.h"
 
-#include "Game/Vehicles/Vehicle.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Game/Simulation/GameUtility.h"
+#include "Game/Vehicles/Vehicle.h"
 #include "ScriptAPI/Core/Debug.h"
 
 namespace Brenvik

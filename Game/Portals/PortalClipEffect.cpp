@@ -1,7 +1,7 @@
 #include "Game/Portals/PortalClipEffect.h"
 
 #include "Game/Portals/Portal.h"
-#include "Game/LevelRuntime/SharedMaterialRegistry.h"
+#include "Game/Portals/SharedMaterialRegistry.h"
 #include "Game/Vehicles/Vehicle.h"
 #include "Game/Vehicles/VehicleBodySet.h"
 #include "Libraries/StandardScripts/Routines/RoutineHandle.h"

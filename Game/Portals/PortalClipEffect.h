@@ -7,9 +7,9 @@
 // ones) as its trail material and its material. The clone set shown at the partner clips at the partner portal. Main
 // thread only; the portal events arrive inside the simulation step.
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
-#include "ScriptAPI/ParticleSystem/ParticleSystemRenderer.h"
 #include "ScriptAPI/Core/Vector3.h"
 #include "ScriptAPI/Core/Vector4.h"
+#include "ScriptAPI/ParticleSystem/ParticleSystemRenderer.h"
 
 #include <array>
 

@@ -1,9 +1,9 @@
 #include "Game/Portals/PortalPassFilter.h"
 
+#include "Game/PhysicsComponents/FarseerCollider.h"
 #include "Game/Portals/Portal.h"
 #include "Game/Vehicles/Vehicle.h"
 #include "Game/Vehicles/VehicleBodySet.h"
-#include "Game/PhysicsComponents/FarseerCollider.h"
 #include "ScriptAPI/Core/Bounds.h"
 #include "ScriptAPI/Core/Debug.h"
 #include "ScriptAPI/Core/GameObject.h"

@@ -1,8 +1,8 @@
 #include "Game/Portals/PortalSounds.h"
 
+#include "Game/LevelState/StateBroadcaster.h"
 #include "Game/Portals/Portal.h"
 #include "Game/Vehicles/Vehicle.h"
-#include "Game/LevelState/StateBroadcaster.h"
 #include "Libraries/AudioToolkit/AudioController.h"
 #include "ScriptAPI/Core/Transform.h"
 

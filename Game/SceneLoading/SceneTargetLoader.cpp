@@ -1,8 +1,8 @@
 #include "Game/SceneLoading/SceneTargetLoader.h"
 
-#include "Game/App/MenuState.h"
 #include "Game/SceneLoading/SceneLoadGate.h"
 #include "Game/SceneLoading/SceneTarget.h"
+#include "Game/UiState/MenuState.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/Routine.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"

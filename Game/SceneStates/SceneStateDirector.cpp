@@ -1,6 +1,6 @@
 #include "Game/SceneStates/SceneStateDirector.h"
 
-#include "Game/App/PresentationService.h"
+#include "Game/SceneStates/PresentationService.h"
 #include "Game/SceneStates/SceneStateNames.h"
 #include "Libraries/AudioToolkit/AudioController.h"
 #include "Libraries/StandardScripts/Routines/RoutineHandle.h"

@@ -10,8 +10,8 @@
 #include "Game/SceneStates/AnimationEventSounds.h"
 #include "Game/SceneStates/SceneStateRequest.h"
 #include "Game/SceneStates/SequenceAnimator.h"
-#include "Game/StageParticipants/StageParticipant.h"
 #include "Game/SceneStates/StateAnimatedObject.h"
+#include "Game/StageParticipants/StageParticipant.h"
 #include "Libraries/StandardScripts/Singletons/Singleton.h"
 #include "ScriptAPI/Core/Camera.h"
 

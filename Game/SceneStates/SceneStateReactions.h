@@ -6,10 +6,10 @@
 // (a rating of the position, or the entry's own number). A run that ends with result 2 flashes the screen
 // and moves the scene on. Requests of equal lowest position keep their array order. A catalogue source
 // text that is not a decimal number ends the handler with FormatException, logged once. Main thread.
-#include "Game/App/UiStateModel.h"
 #include "Game/LevelCatalog/CatalogEntry.h"
 #include "Game/LevelState/RunFinishDetector.h"
 #include "Game/SceneStates/SceneStateRequest.h"
+#include "Game/UiState/UiStateModel.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 
 #include <cstdint>

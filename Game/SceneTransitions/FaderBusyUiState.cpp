@@ -1,7 +1,7 @@
 #include "Game/SceneTransitions/FaderBusyUiState.h"
 
-#include "Game/App/UiStateModel.h"
 #include "Game/SceneTransitions/ScreenFader.h"
+#include "Game/UiState/UiStateModel.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Behaviours/DependencyReadiness.h"
 #include "Libraries/StandardScripts/Behaviours/ReadinessStep.h"

@@ -1,7 +1,7 @@
 #include "Game/SceneTransitions/SceneLoadUiState.h"
 
-#include "Game/App/UiStateModel.h"
 #include "Game/SceneTransitions/SceneLoader.h"
+#include "Game/UiState/UiStateModel.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Behaviours/DependencyReadiness.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"

@@ -3,8 +3,8 @@
 #include "Libraries/StandardScripts/Routines/RoutineHandle.h"
 #include "ScriptAPI/Core/GameObject.h"
 #include "ScriptAPI/Core/Time.h"
-#include "ScriptAPI/UIModule/CanvasGroup.h"
 #include "ScriptAPI/Core/YieldInstruction.h"
+#include "ScriptAPI/UIModule/CanvasGroup.h"
 
 #include <string>
 

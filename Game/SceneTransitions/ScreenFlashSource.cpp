@@ -1,7 +1,7 @@
 #include "Game/SceneTransitions/ScreenFlashSource.h"
 
-#include "Game/SceneTransitions/ScreenFader.h"
 #include "Game/SceneStates/ScreenFlash.h"
+#include "Game/SceneTransitions/ScreenFader.h"
 
 namespace Brenvik
 {

@@ -1,10 +1,10 @@
 #include "Game/Screens/FrameRateDisplay.h"
 
-#include "Libraries/Diagnostics/DebugGui/DebugGuiScale.h"
 #include "Libraries/Diagnostics/Console/DebugConsole.h"
-#include "ScriptAPI/IMGUI/GUI.h"
+#include "Libraries/Diagnostics/DebugGui/DebugGuiScale.h"
 #include "ScriptAPI/Core/Screen.h"
 #include "ScriptAPI/Core/Time.h"
+#include "ScriptAPI/IMGUI/GUI.h"
 
 #include <cmath>
 #include <cstdio>

@@ -8,8 +8,8 @@
 #include "Libraries/Diagnostics/DebugGui/DebugGuiLayout.h"
 #include "Libraries/StandardScripts/Singletons/SingletonMonoBehaviour.h"
 #include "ScriptAPI/Core/Color.h"
-#include "ScriptAPI/IMGUI/GUIStyle.h"
 #include "ScriptAPI/Core/Rect.h"
+#include "ScriptAPI/IMGUI/GUIStyle.h"
 #include "StandIns/ScriptRuntime/List.h"
 
 #include <cstdint>

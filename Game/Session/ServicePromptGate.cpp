@@ -1,7 +1,7 @@
 #include "Game/Session/ServicePromptGate.h"
 
-#include "Game/App/MenuState.h"
-#include "Game/App/ServiceState.h"
+#include "Game/Session/ServiceState.h"
+#include "Game/UiState/MenuState.h"
 #include "Libraries/AudioToolkit/ServicePrompt.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"

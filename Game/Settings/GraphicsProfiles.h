@@ -7,7 +7,7 @@
 // by its key and is enabled exactly while it has one; switched off that way it still listens, so a later
 // profile switches it on again. An unknown profile name changes nothing.
 // Main thread.
-#include "Game/App/CameraImageEffect.h"
+#include "Game/Settings/CameraImageEffect.h"
 #include "Libraries/StandardScripts/Singletons/Singleton.h"
 #include "Libraries/StandardScripts/Utilities/PlatformUtility.h"
 

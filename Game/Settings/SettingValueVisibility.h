@@ -1,7 +1,7 @@
 #pragma once
 // Shows its element while the settings' modeName is one of values (ordinal text equality), hides it
 // otherwise (so an empty list hides it). Refreshed when the settings notify. Main thread.
-#include "Game/App/UiVisibilityController.h"
+#include "Game/UiState/UiVisibilityController.h"
 
 namespace Brenvik
 {

@@ -1,11 +1,11 @@
 #include "Game/Switches/ImpactSwitch.h"
 
-#include "Game/Switches/ImpactingObject.h"
 #include "Game/Hazards/Projectile.h"
-#include "Game/Switches/SwitchRegistry.h"
-#include "Game/Vehicles/Vehicle.h"
 #include "Game/PhysicsComponents/FarseerCollider.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
+#include "Game/Switches/ImpactingObject.h"
+#include "Game/Switches/SwitchRegistry.h"
+#include "Game/Vehicles/Vehicle.h"
 #include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
 #include "ScriptAPI/Core/Application.h"
 

@@ -1,7 +1,7 @@
 #include "Game/Switches/PlateStepRun.h"
 
-#include "Game/Switches/PressureSwitch.h"
 #include "Game/Events/GameEventRun.h"
+#include "Game/Switches/PressureSwitch.h"
 #include "StandIns/ScriptRuntime/Heap.h"
 
 #include <cstddef>

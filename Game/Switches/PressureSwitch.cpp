@@ -1,10 +1,10 @@
 #include "Game/Switches/PressureSwitch.h"
 
-#include "Game/Switches/PlateStepRun.h"
-#include "Game/Vehicles/Vehicle.h"
 #include "Game/PhysicsComponents/FarseerCollider.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Game/Simulation/SimulationStepper.h"
+#include "Game/Switches/PlateStepRun.h"
+#include "Game/Vehicles/Vehicle.h"
 #include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
 #include "ScriptAPI/Core/Application.h"
 

@@ -1,10 +1,10 @@
 #include "Game/Switches/Switch.h"
 
-#include "Game/Switches/SwitchRegistry.h"
-#include "Game/Vehicles/Vehicle.h"
 #include "Game/LevelState/LevelStates.h"
 #include "Game/PhysicsComponents/FarseerCollider.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
+#include "Game/Switches/SwitchRegistry.h"
+#include "Game/Vehicles/Vehicle.h"
 #include "Libraries/AudioToolkit/AudioController.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"

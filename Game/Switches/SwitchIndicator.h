@@ -1,7 +1,7 @@
 #pragma once
 // SwitchIndicator: an interface element shown while a switch's channel is on: it follows the channel's
 // changes while enabled (once the switch and the registry are known). Main thread.
-#include "Game/App/UiVisibilityController.h"
+#include "Game/UiState/UiVisibilityController.h"
 #include "Libraries/StandardScripts/Models/ChangeNotifier.h"
 
 namespace Brenvik

@@ -4,8 +4,8 @@
 // and drive its listeners; switch-driven objects subscribe as on- or off-listeners (the registry keeps
 // their onChannel and offChannel fields); indicators hear state changes. The broadcaster's first state
 // event switches every channel off. Main thread only; notifications run inside the changing call.
-#include "Game/Switches/SwitchChannel.h"
 #include "Game/LevelState/StateListenerBehaviour.h"
+#include "Game/Switches/SwitchChannel.h"
 #include "StandIns/ScriptRuntime/Heap.h"
 
 #include <cstdint>

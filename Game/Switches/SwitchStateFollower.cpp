@@ -1,8 +1,8 @@
 #include "Game/Switches/SwitchStateFollower.h"
 
-#include "Game/Switches/DeferredRefreshStep.h"
 #include "Game/LevelState/LevelStates.h"
 #include "Game/Simulation/SimulationRoutine.h"
+#include "Game/Switches/DeferredRefreshStep.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"

@@ -4,8 +4,8 @@
 // the level is built or edited (2, 8, 9), at the next simulation step while it runs (1, 3; several
 // changes before that step make one refresh reading the value then), not at all in state 7. Pauses keep
 // the previous state's way. Without a source it is on. Main thread only.
-#include "Game/Switches/ISwitchState.h"
 #include "Game/LevelState/StateListenerBehaviour.h"
+#include "Game/Switches/ISwitchState.h"
 #include "StandIns/ScriptRuntime/RememberedCast.h"
 
 #include <cstdint>

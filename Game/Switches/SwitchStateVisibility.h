@@ -1,7 +1,7 @@
 #pragma once
 // SwitchStateVisibility: an interface element shown while its follower is on; it refreshes when the
 // follower notifies a change. Main thread.
-#include "Game/App/UiVisibilityController.h"
+#include "Game/UiState/UiVisibilityController.h"
 
 namespace Brenvik
 {

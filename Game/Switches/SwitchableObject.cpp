@@ -1,10 +1,10 @@
 #include "Game/Switches/SwitchableObject.h"
 
-#include "Game/Switches/ConnectionDisplay.h"
 #include "Game/LevelEditor/LevelEditor.h"
+#include "Game/LevelState/LevelStates.h"
+#include "Game/Switches/ConnectionDisplay.h"
 #include "Game/Switches/SwitchRegistry.h"
 #include "Game/Vehicles/Vehicle.h"
-#include "Game/LevelState/LevelStates.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"

@@ -1,7 +1,7 @@
 #include "Game/Switches/SwitchableRow.h"
 
-#include "Game/Switches/SwitchableObject.h"
 #include "Game/Session/CloneOrigin.h"
+#include "Game/Switches/SwitchableObject.h"
 #include "Libraries/StandardScripts/Behaviours/InitializationBatch.h"
 #include "Libraries/StandardScripts/Pooling/ObjectPoolController.h"
 #include "Libraries/StandardScripts/Pooling/PoolExtensions.h"

@@ -3,8 +3,8 @@
 // player adds and removes with buttons, up to maxItems (at least 1); the row is on while every item is
 // on, and an empty row is on. New items go left to right, 2 units apart, the first 1.5 above where it
 // starts. The level editor deletes an item through the row (its entry list). Main thread.
+#include "Game/LevelData/IEditorEntryList.h"
 #include "Game/Switches/ISwitchState.h"
-#include "Game/EditorTools/IEditorEntryList.h"
 #include "Game/Switches/SwitchableObject.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 #include "ScriptAPI/Core/GameObject.h"

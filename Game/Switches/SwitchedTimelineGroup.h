@@ -3,8 +3,8 @@
 // forward; switching off resets them (mode 2), stops them (3), plays them backward from where they are (4)
 // or leaves them to finish their cycle (0, 1). In mode 0 a cycle's end starts them again while the switch
 // is on, which makes a loop. Main thread only.
-#include "Game/Timelines/AnimationTimelineGroup.h"
 #include "Game/Switches/ISwitchState.h"
+#include "Game/Timelines/AnimationTimelineGroup.h"
 
 namespace Brenvik
 {

@@ -3,8 +3,8 @@
 // (bridge coordinates), whose parts are small objects naming their index and kind, searched as the
 // bridge controller searches its joints and links; a building cursor for the areas below the building input,
 // counting its updates and picking through the test's own search.
-#include "Game/LevelPresentation/IControllerCursor.h"
 #include "Game/BridgeData/IBridgeSite.h"
+#include "Game/LevelPresentation/IControllerCursor.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 // Script classes of the clone copy's tests: a marked component with a marked field, a marked property, a
 // field with a hook and an unmarked field; a subclass (marked by inheritance); and an unmarked class with
 // a marked field.
-#include "Game/LevelRuntime/CloneCopy.h"
+#include "Game/Portals/CloneCopy.h"
 #include "ScriptAPI/Core/MonoBehaviour.h"
 
 #include <cstdint>

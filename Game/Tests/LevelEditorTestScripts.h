@@ -3,12 +3,12 @@
 // cursor standing at a set screen position, an editing handle of a set editor object, an entry list
 // that destroys the entries it is asked to remove, counting them, a prefab source answering each request
 // a frame later (with its listed prefab or null), and a level provider of a set level type.
+#include "Game/LevelData/IEditorEntryList.h"
 #include "Game/LevelEditor/EditorInputBehaviour.h"
-#include "Game/EditorTools/IEditorEntryList.h"
 #include "Game/LevelEditor/IEditorSelectionSource.h"
 #include "Game/LevelEditor/LevelEditorObject.h"
-#include "Game/LevelPresentation/IControllerCursor.h"
 #include "Game/LevelLoading/IPrefabSource.h"
+#include "Game/LevelPresentation/IControllerCursor.h"
 #include "Game/Session/ILevelProvider.h"
 #include "ScriptAPI/Core/MonoBehaviour.h"
 

@@ -1,7 +1,7 @@
 #include "Game/Tests/LevelObjectTestScripts.h"
 
-#include "Game/Timelines/AnimationTimeline.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
+#include "Game/Timelines/AnimationTimeline.h"
 #include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
 
 namespace GameTests

@@ -3,11 +3,11 @@
 // resets, a timeline probe (a target recording the times it hears, with a duration) and a timeline target
 // that turns a body by its timeline's time.
 #include "Game/LevelEditor/IEditorResettable.h"
-#include "Game/Timelines/AnimationTimeline.h"
+#include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Game/Switches/ISwitchState.h"
+#include "Game/Timelines/AnimationTimeline.h"
 #include "Game/Timelines/ITimelineDuration.h"
 #include "Game/Timelines/ITimelineTarget.h"
-#include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "ScriptAPI/Core/MonoBehaviour.h"
 
 #include <cstdint>

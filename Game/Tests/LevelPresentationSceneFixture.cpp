@@ -5,15 +5,15 @@
 #include "Modules/AssetBundle/AssetBundleInterfaceImpl.h"
 #include "PlatformDependent/iPhonePlayer/ApplicationFolders.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Serialize/AwakeFromLoadQueue.h"
+#include "Runtime/BaseClasses/Serialize/PersistentManager.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/File/AsyncReadManagerThreaded.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/PreloadManager/PreloadManager.h"
 #include "Runtime/Misc/PreloadManager/ScriptLoadingHooks.h"
-#include "Runtime/BaseClasses/Serialize/AwakeFromLoadQueue.h"
-#include "Runtime/BaseClasses/Serialize/PersistentManager.h"
 #include "Runtime/VirtualFileSystem/AssetBundleFileSystem/IAssetBundle.h"
 #include "Tools/AssetBundleWriter/AssetBundleWriter.h"
-#include "Runtime/BaseClasses/Transform/Transform.h"
 
 #include <sys/stat.h>
 

@@ -2,8 +2,8 @@
 
 #include "Game/SceneLoading/SceneLoadGate.h"
 #include "Game/Tests/MenuTestScripts.h"
-#include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/BaseClasses/SceneManager/SceneManager.h"
+#include "Runtime/Misc/PlayerLoop.h"
 #include "ScriptAPI/Core/SceneManager.h"
 #include "ScriptAPI/Core/Time.h"
 

@@ -3,8 +3,8 @@
 // frames of 1/60 s, the engine's scene loading replaced by a recorder of the requests, a UI state model
 // with the keys a test names, and the engine's scene-loaded event raised by hand. What a test made is
 // destroyed after it, and the time scale is 1 again.
-#include "Game/App/UiStateModel.h"
 #include "Game/Tests/SimulationSceneFixture.h"
+#include "Game/UiState/UiStateModel.h"
 #include "Runtime/Export/AsyncOperationHooks.h"
 
 #include <initializer_list>

@@ -4,14 +4,14 @@
 // shows its source's text as it is, a text source that counts the texts asked of it, a level item view
 // that records its binding and its initialisation, and a sequenced step that records its activation and
 // runs until the test releases it.
-#include "Game/App/BoundLabel.h"
-#include "Game/App/UiStateModel.h"
 #include "Game/LevelCatalog/EntryView.h"
 #include "Game/LevelCatalog/PlayableEntry.h"
 #include "Game/LevelLoading/SequencedBehaviour.h"
 #include "Game/Menus/SelectableComponent.h"
 #include "Game/Menus/TargetedButton.h"
 #include "Game/Menus/TextDisplay.h"
+#include "Game/UiState/BoundLabel.h"
+#include "Game/UiState/UiStateModel.h"
 
 #include <cstdint>
 #include <string>

@@ -74,7 +74,7 @@ void PointerSceneFixture::Build(bool desktop)
     m_SecondaryMode = Make("secondary mode")->AddComponent<SecondaryModeSource>();
     // The level state first: the selection reads it from its initialisation on.
     m_States = MakeLevelState(0);
-    m_Selection = Make("selection")->AddComponent<Session::SelectionController>();
+    m_Selection = Make("selection")->AddComponent<Session::SelectionManager>();
     m_Selection->hovered = Make("hovered")->AddComponent<HoverHighlight>();
     m_States->ChangeState(2, true);
 

@@ -6,12 +6,12 @@
 // source, the selection controller with a hovered highlight, the game settings and the state
 // broadcaster in the building state. Every controller event is recorded as a line. Touch scripts
 // (desktop lines too) play in 0.02 s frames as the shell plays them, on a 1280 x 720 screen.
-#include "Game/LevelPresentation/VirtualPointer.h"
+#include "Game/Input/JointMover.h"
 #include "Game/Input/PointerHandlers.h"
 #include "Game/Input/PointerInputController.h"
-#include "Game/Input/JointMover.h"
+#include "Game/LevelPresentation/VirtualPointer.h"
 #include "Game/LevelState/StateBroadcaster.h"
-#include "Game/Session/SelectionController.h"
+#include "Game/Session/SelectionManager.h"
 #include "Game/Tests/InputSceneFixture.h"
 
 #include <functional>
@@ -61,7 +61,7 @@ public:
     Ref<Brenvik::JointMover> m_Mover;
     Ref<Brenvik::SecondaryModeSource> m_SecondaryMode;
     Ref<Brenvik::StateBroadcaster> m_States;
-    Ref<Brenvik::Session::SelectionController> m_Selection;
+    Ref<Brenvik::Session::SelectionManager> m_Selection;
     Lines m_Lines;
     bool m_MadeScreen = false;
 };

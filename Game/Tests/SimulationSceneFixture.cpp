@@ -1,7 +1,7 @@
 #include "Game/Tests/SimulationSceneFixture.h"
 
-#include "Game/LevelState/LevelStateScene.h"
 #include "Game/LevelCatalog/UserLevelEntry.h"
+#include "Game/LevelState/LevelStateScene.h"
 #include "Game/SceneLoading/LevelFlow.h"
 #include "Game/Tests/GameSoundIds.h"
 #include "Libraries/AudioToolkit/AudioController.h"

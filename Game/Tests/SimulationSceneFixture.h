@@ -4,13 +4,13 @@
 // A sound stage holds an entry for every id of GameSoundIds, so the sounds the game plays are played and
 // logged (a test that needs a controller of its own stops the stage first). What a test made is
 // destroyed after it.
-#include "Game/LevelState/RunFinishDetector.h"
 #include "Game/LevelCatalog/LevelEntry.h"
 #include "Game/LevelCatalog/LevelSelection.h"
+#include "Game/LevelState/LevelSource.h"
+#include "Game/LevelState/RunFinishDetector.h"
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Game/PhysicsComponents/FarseerWorld.h"
-#include "Game/LevelState/LevelSource.h"
 #include "Game/Simulation/SimulationStepper.h"
 #include "Game/Tests/StateTestScripts.h"
 #include "Libraries/AudioToolkit/Tests/SoundStage.h"

@@ -1,9 +1,9 @@
 #include "Game/Timelines/AnimationTimeline.h"
 
-#include "Game/Timelines/ITimelineTarget.h"
-#include "Game/Timelines/TimelineStepRun.h"
 #include "Game/LevelState/LevelStates.h"
 #include "Game/Simulation/SimulationStepper.h"
+#include "Game/Timelines/ITimelineTarget.h"
+#include "Game/Timelines/TimelineStepRun.h"
 #include "Libraries/AudioToolkit/AudioController.h"
 #include "ScriptAPI/Core/Application.h"
 #include "ScriptAPI/Core/GameObject.h"

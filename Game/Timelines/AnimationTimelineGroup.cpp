@@ -1,9 +1,9 @@
 #include "Game/Timelines/AnimationTimelineGroup.h"
 
-#include "Game/Timelines/AnimationTimeline.h"
-#include "Game/Timelines/ITimelineDuration.h"
 #include "Game/LevelState/LevelStates.h"
 #include "Game/Simulation/SimulationStepper.h"
+#include "Game/Timelines/AnimationTimeline.h"
+#include "Game/Timelines/ITimelineDuration.h"
 #include "ScriptAPI/Core/GameObject.h"
 #include "ScriptAPI/Core/YieldInstruction.h"
 

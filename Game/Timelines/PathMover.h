@@ -4,7 +4,7 @@
 // alignRotation turns them along the path's direction. A body on an inactive object is moved through its
 // transform (z 0). It reports one error when it finds no bodies; it has no duration (its curve sets the
 // motion). Main thread.
-#include "Game/App/LevelPath.h"
+#include "Game/Timelines/LevelPath.h"
 #include "Game/Timelines/TimelineMover.h"
 #include "ScriptAPI/Core/NativeValueClasses.h"
 

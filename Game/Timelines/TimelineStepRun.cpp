@@ -1,7 +1,7 @@
 #include "Game/Timelines/TimelineStepRun.h"
 
-#include "Game/Timelines/AnimationTimeline.h"
 #include "Game/Events/GameEventRun.h"
+#include "Game/Timelines/AnimationTimeline.h"
 
 namespace Brenvik
 {

@@ -1,9 +1,9 @@
 #include "Game/TutorialControl/TutorialPanels.h"
 
-#include "Game/LevelState/LevelSource.h"
 #include "Game/LevelCatalog/PlayableEntry.h"
-#include "Game/TutorialControl/TutorialController.h"
+#include "Game/LevelState/LevelSource.h"
 #include "Game/Saves/NamedFlagStore.h"
+#include "Game/TutorialControl/TutorialController.h"
 #include "Game/Tutorials/TutorialPermissions.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"

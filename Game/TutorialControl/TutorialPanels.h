@@ -4,8 +4,8 @@
 // highlighted ids; the completed panel shows while the current level has a tutorial that is marked
 // completed. The panels follow the tutorial controller's change notifications. The continue button
 // fires Continue, the event button its own event; a click nothing waits for changes nothing. Main thread.
-#include "Game/App/UiVisibilityController.h"
 #include "Game/Menus/ButtonClickHandler.h"
+#include "Game/UiState/UiVisibilityController.h"
 #include "ScriptAPI/Core/MonoBehaviour.h"
 
 namespace Brenvik

@@ -1,6 +1,6 @@
 #include "Game/Tutorials/TutorialPermissions.h"
 
-#include "Game/App/UiStateModel.h"
+#include "Game/UiState/UiStateModel.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
 #include "ScriptAPI/Core/Debug.h"

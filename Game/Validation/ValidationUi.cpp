@@ -16,7 +16,7 @@ namespace
 // The status of a routine that has started and not ended.
 constexpr int32_t kRoutineRunning = 1;
 
-Ref<LevelEditorObject> SelectedObject(const Ref<Session::SelectionController>& selection)
+Ref<LevelEditorObject> SelectedObject(const Ref<Session::SelectionManager>& selection)
 {
     if (!selection)
         return Ref<LevelEditorObject>();
@@ -58,7 +58,7 @@ void ValidationStateVisibility::OnRefresh()
 Ref<System::Object> SelectionIssueVisibility::OnInitialize()
 {
     Ref<System::Object> base = TypedUiVisibilityController<LevelValidator>::OnInitialize();
-    return Ostrevan::RoutineSet::Of(base, ResolveComponent<Session::SelectionController>(this, selection));
+    return Ostrevan::RoutineSet::Of(base, ResolveComponent<Session::SelectionManager>(this, selection));
 }
 
 void SelectionIssueVisibility::OnRefresh()
@@ -94,7 +94,7 @@ Ref<System::Object> ValidationIssueList::OnInitialize()
 {
     Ref<System::Object> base = Ostrevan::ExtendedBehaviour::OnInitialize();
     auto validatorFound = ResolveComponent<LevelValidator>(this, validator);
-    auto selectionFound = ResolveComponent<Session::SelectionController>(this, selection);
+    auto selectionFound = ResolveComponent<Session::SelectionManager>(this, selection);
     return Ostrevan::RoutineSet::Of3(base, validatorFound, selectionFound);
 }
 

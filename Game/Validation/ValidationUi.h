@@ -4,10 +4,10 @@
 // its items' value and label, and a component that clears the last results a frame after its screen
 // opens. The buttons and the visibility controllers act on a validator resolved in the scene; the label
 // and the reset use the validator's singleton. Main thread.
-#include "Game/App/TypedUiVisibilityController.h"
 #include "Game/Menus/TargetedButton.h"
 #include "Game/Menus/TextDisplay.h"
-#include "Game/Session/SelectionController.h"
+#include "Game/Session/SelectionManager.h"
+#include "Game/UiState/TypedUiVisibilityController.h"
 #include "Game/Validation/LevelValidator.h"
 #include "ScriptAPI/Core/Transform.h"
 
@@ -67,7 +67,7 @@ public:
     Ref<System::Object> OnInitialize() override;
     void OnRefresh() override;
 
-    Ref<Session::SelectionController> selection;
+    Ref<Session::SelectionManager> selection;
 };
 
 // The issue bit an item of the issue list shows.
@@ -104,7 +104,7 @@ public:
     Ref<QuarnEngine::GameObject> itemPrefab;
     Ref<QuarnEngine::Transform> itemContainer;
     Ref<LevelValidator> validator;
-    Ref<Session::SelectionController> selection;
+    Ref<Session::SelectionManager> selection;
 };
 
 // Clears the validator one frame after it is enabled; enabling again while that frame waits changes nothing.

@@ -1,7 +1,7 @@
 #include "Game/Vehicles/ArrivalGoal.h"
 
-#include "Game/Vehicles/ArrivalZone.h"
 #include "Game/Session/ArrivalRequirement.h"
+#include "Game/Vehicles/ArrivalZone.h"
 
 namespace Brenvik
 {

@@ -1,8 +1,8 @@
 #pragma once
 // ArrivalGoal: whether a level's arrival requirement is met by a zone's count, and a watcher of the scene's
 // arrival zones that announces a change whenever one of them changes. Main thread only.
-#include "Game/Vehicles/ArrivalZone.h"
 #include "Game/LevelState/StateListenerBehaviour.h"
+#include "Game/Vehicles/ArrivalZone.h"
 
 #include <cstdint>
 

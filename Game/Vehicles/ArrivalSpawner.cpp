@@ -1,9 +1,9 @@
 #include "Game/Vehicles/ArrivalSpawner.h"
 
+#include "Game/LevelData/LevelNames.h"
 #include "Game/Vehicles/ArrivalCandidate.h"
 #include "Game/Vehicles/ArrivalZone.h"
 #include "Game/Vehicles/CargoHold.h"
-#include "Game/LevelRuntime/LevelNames.h"
 #include "Libraries/StandardScripts/Pooling/ObjectPoolController.h"
 #include "ScriptAPI/Core/Random.h"
 #include "ScriptAPI/Core/YieldInstruction.h"

@@ -4,12 +4,12 @@
 // body positions, velocities and forces.
 #include "Game/Bridge/BridgeLink.h"
 
-#include "Game/LevelData/ModelUnits.h"
 #include "Game/Bridge/BridgeContact.h"
 #include "Game/Bridge/BridgeController.h"
 #include "Game/Bridge/BridgeJoint.h"
 #include "Game/Bridge/SimulatedObject.h"
 #include "Game/BridgeData/VehicleSurfaceSettings.h"
+#include "Game/LevelData/ModelUnits.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
 #include "StandIns/GamePhysics2D/Contact.h"

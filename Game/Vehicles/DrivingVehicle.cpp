@@ -2,14 +2,14 @@
 
 namespace Brenvik::Driving
 {
-void Vehicle::Ctor()
+void DrivingVehicle::Ctor()
 {
     QuarnEngine::MonoBehaviour::Ctor();
     handledEvents = ScriptRuntime::New<System::Collections::Generic::List<VehicleEvent>>();
     zoneSound = ScriptRuntime::New<Ostrevan::PoolableReference<OstrevanAudio::AudioObject>>();
 }
 
-void Vehicle::HandleEvent(VehicleEvent vehicleEvent)
+void DrivingVehicle::HandleEvent(VehicleEvent vehicleEvent)
 {
     if (!get_enabled())
         return;

@@ -1,5 +1,5 @@
 #pragma once
-// Driving.Vehicle: the vehicle that drives itself across the level, beside the level's Vehicle (the
+// Driving.DrivingVehicle: the vehicle that drives itself across the level, beside the level's Vehicle (the
 // bridge's load): its state (0 driving, 1 waiting, 2 and 3 moving on, as the arrival zones read it) and
 // the events handed to it, kept in order for its reactions to follow (ignored while it is disabled), and
 // the two driving parameters that speed zones multiply while zoneCount is above 0, with the zone loop
@@ -16,9 +16,9 @@ namespace Brenvik::Driving
 {
 using ScriptRuntime::Ref;
 
-class Vehicle final : public QuarnEngine::MonoBehaviour, public IDrivingVehicle
+class DrivingVehicle final : public QuarnEngine::MonoBehaviour, public IDrivingVehicle
 {
-    SCRIPT_CLASS(Vehicle, QuarnEngine::MonoBehaviour)
+    SCRIPT_CLASS(DrivingVehicle, QuarnEngine::MonoBehaviour)
 
 public:
     void Ctor();

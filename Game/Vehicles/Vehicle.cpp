@@ -1,11 +1,11 @@
 #include "Game/Vehicles/Vehicle.h"
 
-#include "Game/Simulation/ContainerRegistry.h"
-#include "Game/Vehicles/VehicleBodySet.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Game/PhysicsComponents/FarseerWorld.h"
 #include "Game/Saves/LossStatistics.h"
+#include "Game/Simulation/ContainerRegistry.h"
 #include "Game/Simulation/SimulationStepper.h"
+#include "Game/Vehicles/VehicleBodySet.h"
 #include "ScriptAPI/Core/Debug.h"
 #include "ScriptAPI/Core/GameObject.h"
 #include "ScriptAPI/Core/Transform.h"

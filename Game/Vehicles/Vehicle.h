@@ -8,9 +8,9 @@
 // through a portal pair with a clone of its bodies at the partner; every change of a passage happens after
 // the physics step, never inside a physics callback. Main thread only.
 #include "Game/LevelData/VehicleKinds.h"
+#include "Game/LevelState/StateListenerBehaviour.h"
 #include "Game/Vehicles/DestroyInfo.h"
 #include "Game/Vehicles/VehicleBodySet.h"
-#include "Game/LevelState/StateListenerBehaviour.h"
 #include "ScriptAPI/Core/GameObject.h"
 #include "ScriptAPI/Core/Vector2.h"
 

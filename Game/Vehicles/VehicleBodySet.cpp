@@ -1,9 +1,9 @@
 #include "Game/Vehicles/VehicleBodySet.h"
 
-#include "Game/LevelRuntime/LevelNames.h"
-#include "Game/Vehicles/Vehicle.h"
+#include "Game/LevelData/LevelNames.h"
 #include "Game/PhysicsComponents/FarseerCollider.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
+#include "Game/Vehicles/Vehicle.h"
 #include "ScriptAPI/Core/GameObject.h"
 #include "ScriptAPI/Core/MathValueTypes.h"
 

@@ -6,16 +6,16 @@
 // line calls the named method of this driver through the developer console once it has drawn a frame.
 // Its summary answers the shell (IRunSummary.h). Bad input is logged naming the file (and the script's
 // line) and quits with status 1 without an outcome. Main thread.
-#include "Game/BuildingInput/LinkDragInput.h"
-#include "Game/Camera/GameCamera.h"
-#include "Game/LevelLoading/LevelObjectLoader.h"
 #include "Game/Bridge/BridgeController.h"
 #include "Game/Bridge/BridgeJoint.h"
+#include "Game/BuildingInput/LinkDragInput.h"
+#include "Game/Camera/GameCamera.h"
 #include "Game/LevelCatalog/LevelEntry.h"
 #include "Game/LevelCatalog/LevelSelection.h"
+#include "Game/LevelLoading/LevelObjectLoader.h"
+#include "Game/LevelState/LevelSource.h"
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/PhysicsComponents/FarseerWorld.h"
-#include "Game/LevelState/LevelSource.h"
 #include "Game/Simulation/SimulationStepper.h"
 #include "Game/Simulation/WorldHash.h"
 #include "Game/Vehicles/ArrivalZone.h"

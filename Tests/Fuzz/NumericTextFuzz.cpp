@@ -1,7 +1,7 @@
 // A typed number of the settings screens' number field: the input is the typed text (UTF-8, bad bytes as
 // U+FFFD). The parse accepts exactly an optional leading sign, digits and at most one decimal point with
 // at least one digit; what it accepts formats and parses back to a text that parses again.
-#include "Game/App/CultureSource.h"
+#include "Game/Localization/CultureSource.h"
 #include "Tests/Fuzz/FuzzSupport.h"
 #include "Tests/Fuzz/GameFuzzSupport.h"
 

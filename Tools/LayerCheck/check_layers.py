@@ -17,7 +17,9 @@ their own names. The checks:
     (NAMED_FOLDERS). EXCEPTIONS lists the libraries whose folders their Parts' paths name otherwise;
   - areas: inside a library with an area order (the game's folders), a file includes only files of its
     own area or of an area before it; the files at the top of the library's folder sit above its areas,
-    and its Generated/ folder is no area;
+    and its Generated/ folder is no area. A library with bands (game_bands.py, the game) instead
+    includes across its areas only into its own band or a lower one, lists the bands' areas as its
+    area order, and defines a class name once;
   - area tables: a library with an area order describes its areas in its folder's README.md, in a table
     whose header starts "| area |": one row an area, naming it as `Area/` in the first cell, in the
     area order; rows for its Tests/ and Generated/ folders may follow. A row naming no area, two, or
@@ -49,6 +51,8 @@ import argparse
 import os
 import re
 import sys
+
+import game_bands
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 ANGLE_INCLUDE = re.compile(r'^\s*#\s*include\s*<([^>]+)>')
@@ -129,6 +133,7 @@ class Layers:
         self.folders = {}  # library -> [declared folders]: one
         self.nested = {}  # library -> [sub-folders it leaves to other libraries]: refused
         self.areas = {}  # library -> [area names], lowest first
+        self.bands = {}  # library -> [band words and area names] (game_bands.parse_bands)
 
     def folder_owner(self):
         """{declared folder: library}"""
@@ -142,7 +147,7 @@ def read_layers(path):
             if not line.strip() or line.startswith("#"):
                 continue
             fields = line.split()
-            if fields[0] in ("folders", "nested", "areas"):
+            if fields[0] in ("folders", "nested", "areas", "bands"):
                 getattr(layers, fields[0])[fields[1]] = fields[2:]
                 continue
             rank, library, files = int(fields[0]), fields[1], fields[2:]
@@ -320,11 +325,20 @@ def area_in_library(name, library, layers):
     return relative.split("/", 1)[0] if "/" in relative else TOP
 
 
-def check_area_order(sources, layers):
-    faults = []
+def check_area_order(sources, layers, upward=None):
+    """Areas include their own and earlier areas; in a library with bands (game_bands.py), their own and
+    lower bands' areas, and it defines each class name once."""
+    upward = game_bands.UPWARD if upward is None else upward
+    faults, used = [], set()
     for library, areas in sorted(layers.areas.items()):
         order = {area: index for index, area in enumerate(areas)}
         order[TOP] = len(areas)
+        banded = game_bands.band_of(game_bands.parse_bands(layers.bands.get(library, [])))
+        if banded:
+            faults += [f"{library}'s area {area} lies in no band: name a band (a word ending in \":\") before it in "
+                       "its area order" for area in areas if area not in banded]
+            owned = [n for n, owner in layers.owners.items() if owner == library]
+            faults += game_bands.duplicate_class_faults(owned, sources.root, sources.generated)
         for name in sorted(n for n, owner in layers.owners.items() if owner == library):
             area = area_in_library(name, library, layers)
             if area == GENERATED_FOLDER:
@@ -338,10 +352,15 @@ def check_area_order(sources, layers):
                 if layers.owners[included] != library:
                     continue
                 target = area_in_library(included, library, layers)
-                if target in order and order[target] > order[area]:
+                if banded and target in order:
+                    fault = game_bands.upward_fault(name, number, included, area, target, banded, upward, used)
+                    faults += [fault] if fault else []
+                elif target in order and order[target] > order[area]:
                     faults.append(f"{name}:{number}: area {area} includes {included} of area {target}, which comes "
                                   f"after it in {library}'s area order; where a lower area must call up, it declares "
                                   "an event or an interface")
+        if banded:
+            faults += game_bands.stale_upward(upward, used, layers.folders[library][0] + "/")
     return faults
 
 

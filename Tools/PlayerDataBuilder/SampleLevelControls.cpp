@@ -1,7 +1,7 @@
 #include "Tools/PlayerDataBuilder/SampleLevelControls.h"
 
-#include "Game/App/RecordTable.h"
 #include "Game/BuildButtons/GameStateButtons.h"
+#include "Game/BuildButtons/RecordTable.h"
 #include "Game/LevelState/LevelStates.h"
 #include "Game/Menus/GameStatePanel.h"
 #include "Game/Settings/PlayModeSetting.h"

@@ -1,23 +1,23 @@
 // The bridge controller: the level set-up (gravity, time scale, detail from the quality tier, optional scene
 // objects) and its answers to level-state changes.
-#include "Game/LevelRuntime/LevelNames.h"
 #include "Game/Bridge/SimulatedObject.h"
 #include "Game/Bridge/Tests/BridgeSceneFixture.h"
+#include "Game/LevelData/LevelNames.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Export/ScriptPlatformOverride.h"
-#include "Runtime/Renderers/Renderer.h"
 #include "Runtime/Graphics/QualitySettings.h"
+#include "Runtime/Renderers/Renderer.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "ScriptAPI/Core/Camera.h"
 #include "ScriptAPI/Core/Material.h"
 #include "ScriptAPI/Core/MeshRenderer.h"
-#include "ScriptAPI/Physics2D/Physics2D.h"
 #include "ScriptAPI/Core/QualitySettings.h"
 #include "ScriptAPI/Core/Time.h"
+#include "ScriptAPI/Physics2D/Physics2D.h"
 
 namespace GameTests
 {

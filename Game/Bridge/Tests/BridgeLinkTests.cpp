@@ -1,7 +1,7 @@
 // Bridge links made by the controller: end order, depth, spring force, stress and breaking, placement,
 // the crossing test, cost, and bad input (zero length, missing or foreign joints).
-#include "Game/LevelRuntime/LevelNames.h"
 #include "Game/Bridge/Tests/BridgeSceneFixture.h"
+#include "Game/LevelData/LevelNames.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Libraries/AudioToolkit/AudioController.h"
 #include "Runtime/BaseClasses/TagManager.h"

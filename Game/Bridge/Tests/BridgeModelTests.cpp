@@ -1,10 +1,10 @@
 // The bridge as its level model: built from the links, written and read through the bridge file, loaded
 // back (shifted once by the level's offset, drivable links first, left to right), kept across level-state
 // changes with its undo steps, its cost with the type counter, and damaged or large models.
-#include "Game/BridgeData/BridgeFile.h"
-#include "Game/BridgeData/LinkTypeCounter.h"
 #include "Game/Bridge/Tests/BridgeSceneFixture.h"
 #include "Game/Bridge/UndoHistory.h"
+#include "Game/BridgeData/BridgeFile.h"
+#include "Game/BridgeData/LinkTypeCounter.h"
 #include "Game/LevelData/LevelData.h"
 #include "Game/PhysicsComponents/FarseerBoxCollider.h"
 #include "Libraries/LevelModel/Messages/PackedSegment.h"

@@ -1,14 +1,14 @@
 // The first bridge run: a bridge from a level model carries vehicles across the gap, or breaks (a pit under
 // the gap then ends the fallen vehicle), or is not there; the outcome is the same on every run, in one
 // process and in another; damaged bridge files and damaged vehicles are reported once and the run goes on.
-#include "Game/Vehicles/ArrivalZone.h"
 #include "Game/Bridge/BridgeController.h"
+#include "Game/Bridge/Tests/BridgeRunFixture.h"
 #include "Game/Hazards/DeathSequence.h"
 #include "Game/Hazards/KillZone.h"
-#include "Game/Bridge/Tests/BridgeRunFixture.h"
+#include "Game/Tests/LogCounting.h"
+#include "Game/Vehicles/ArrivalZone.h"
 #include "Game/Vehicles/Vehicle.h"
 #include "Game/Vehicles/VehicleBodySet.h"
-#include "Game/Tests/LogCounting.h"
 #include "Modules/Physics2D/Physics2DModule.h"
 #include "Modules/Physics2D/PhysicsContacts2D.h"
 #include "Modules/Physics2D/PhysicsManager2D.h"

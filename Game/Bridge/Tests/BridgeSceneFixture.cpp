@@ -1,9 +1,9 @@
 #include "Game/Bridge/Tests/BridgeSceneFixture.h"
 
-#include "Game/BridgeData/BuildOverlay.h"
-#include "Game/Simulation/ContainerRegistry.h"
 #include "Game/Bridge/UndoHistory.h"
+#include "Game/BridgeData/BuildOverlay.h"
 #include "Game/LevelData/LevelData.h"
+#include "Game/Simulation/ContainerRegistry.h"
 #include "Libraries/AudioToolkit/AudioController.h"
 #include "Libraries/AudioToolkit/CameraProjectionController.h"
 #include "Libraries/StandardScripts/Pooling/ObjectPoolController.h"

@@ -1,8 +1,8 @@
 // Checking a candidate link before it is placed: length, crossing links, the level's ground, the link
 // limit; and the nearest joint and link to a touch.
-#include "Game/LevelRuntime/LevelNames.h"
-#include "Game/BridgeData/SelectionMode.h"
 #include "Game/Bridge/Tests/BridgeSceneFixture.h"
+#include "Game/BridgeData/SelectionMode.h"
+#include "Game/LevelData/LevelNames.h"
 #include "Game/PhysicsComponents/FarseerBoxCollider.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/TagManager.h"

@@ -2,11 +2,11 @@
 // A bridge scene in a building state with a link builder, building settings, an orthographic camera over
 // the building plane and a screen of 800 x 800 points: model point (x, y) is screen point
 // (400 + 160 x, 400 + 160 y).
-#include "Game/BridgeData/BuildingSettings.h"
 #include "Game/Bridge/LinkBuilder.h"
 #include "Game/Bridge/Tests/BridgeSceneFixture.h"
-#include "Runtime/Camera/Camera.h"
+#include "Game/BridgeData/BuildingSettings.h"
 #include "Game/Tests/BuildingInputTestScripts.h"
+#include "Runtime/Camera/Camera.h"
 
 namespace GameTests
 {

@@ -1,10 +1,10 @@
 // The link builder: the preview while dragging, placing on release (one undo group, chains), the reach of
 // a long drag, invalid releases, the link type cycle and grouped deletion.
-#include "Game/Bridge/Tests/LinkBuilderFixture.h"
 #include "Game/Bridge/JointMove.h"
 #include "Game/Bridge/LinkStressTint.h"
-#include "Game/BridgeData/LinkTypeCounter.h"
+#include "Game/Bridge/Tests/LinkBuilderFixture.h"
 #include "Game/Bridge/UndoHistory.h"
+#include "Game/BridgeData/LinkTypeCounter.h"
 #include "Game/Tests/TypedEnumChecks.h"
 
 #include <type_traits>

@@ -3,9 +3,9 @@
 // source raises it, and a small test glue (standing for the game's touch handling) drives the builder:
 // the drag's first report begins at the joint under the finger, later ones move the end, the drag's
 // end commits.
-#include "Game/Input/GestureSource.h"
 #include "Game/Bridge/Tests/LinkBuilderFixture.h"
 #include "Game/Bridge/UndoHistory.h"
+#include "Game/Input/GestureSource.h"
 #include "PlatformDependent/PlatformInput/PlatformInput.h"
 #include "PlatformDependent/PlatformInput/ScriptedInputDelivery.h"
 #include "PlatformDependent/iPhonePlayer/TouchInput.h"

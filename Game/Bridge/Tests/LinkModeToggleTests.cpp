@@ -1,12 +1,12 @@
 // The link mode toggle: a tapped beam or road switches between drivable and structural as one undo step;
 // ropes, taps outside the building states and held-back input switch nothing; the type counters reset.
+#include "Game/Bridge/LinkModeToggle.h"
+#include "Game/Bridge/Tests/LinkBuilderFixture.h"
+#include "Game/BridgeData/LinkTypeCounter.h"
 #include "Game/Input/EditorInputGate.h"
 #include "Game/Input/GestureSource.h"
-#include "Game/Bridge/LinkModeToggle.h"
-#include "Game/BridgeData/LinkTypeCounter.h"
-#include "Game/Bridge/Tests/LinkBuilderFixture.h"
 #include "Game/Session/GlobalInputFlag.h"
-#include "Game/Session/SelectionController.h"
+#include "Game/Session/SelectionManager.h"
 #include "Libraries/AudioToolkit/AudioController.h"
 
 namespace GameTests
@@ -27,7 +27,7 @@ public:
         AddModelCursor(*host);
         m_Flag = host->AddComponent<Brenvik::GlobalInputFlag>();
         m_Gate = host->AddComponent<Brenvik::EditorInteractionState>();
-        host->AddComponent<Brenvik::Session::SelectionController>();
+        host->AddComponent<Brenvik::Session::SelectionManager>();
         m_Toggle = host->AddComponent<Brenvik::LinkModeToggle>();
         m_Toggle->add_ModeToggled(System::Action<>::FromLambda([this] { ++m_Toggled; }));
         RunFrame();

@@ -2,17 +2,17 @@
 // links validated at each step, and the release commits (links rebuilt, drivable first, one undo group)
 // or restores the bridge; state changes cancel, presses over the UI or held back never start a move, and
 // MoveEnded hears no move; moves start only with tutorial permission 20 and removals need 18.
-#include "Game/App/UiStateModel.h"
+#include "Game/Bridge/SelectionController.h"
+#include "Game/Bridge/Tests/LinkBuilderFixture.h"
+#include "Game/Bridge/UndoHistory.h"
+#include "Game/BridgeData/SelectionMode.h"
 #include "Game/Input/EditorInputGate.h"
 #include "Game/Input/GestureSource.h"
 #include "Game/Input/UiHitTester.h"
-#include "Game/Bridge/SelectionController.h"
-#include "Game/BridgeData/SelectionMode.h"
-#include "Game/Bridge/Tests/LinkBuilderFixture.h"
-#include "Game/Bridge/UndoHistory.h"
 #include "Game/Session/InputModeController.h"
-#include "Game/Session/SelectionController.h"
+#include "Game/Session/SelectionManager.h"
 #include "Game/Tutorials/TutorialPermissions.h"
+#include "Game/UiState/UiStateModel.h"
 #include "Libraries/StandardScripts/Utilities/ScreenUtility.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "ScriptAPI/Core/RectTransform.h"
@@ -86,7 +86,7 @@ public:
         m_Cursor = AddModelCursor(*host);
         m_Mode = host->AddComponent<Brenvik::SelectionMode>();
         m_Gate = host->AddComponent<Brenvik::EditorInteractionState>();
-        m_Selection = host->AddComponent<Brenvik::Session::SelectionController>();
+        m_Selection = host->AddComponent<Brenvik::Session::SelectionManager>();
         host->AddComponent<Brenvik::UiHitTester>();
         host->AddComponent<Brenvik::UiStateModel>();
         m_Permissions = host->AddComponent<Brenvik::TutorialPermissions>();
@@ -180,7 +180,7 @@ public:
     Ref<TestCursor> m_Cursor;
     Ref<Brenvik::TutorialPermissions> m_Permissions;
     Ref<Brenvik::EditorInteractionState> m_Gate;
-    Ref<Brenvik::Session::SelectionController> m_Selection;
+    Ref<Brenvik::Session::SelectionManager> m_Selection;
     Ref<Brenvik::SelectionController> m_Movement;
     Ref<QuarnEngine::GameObject> m_Canvas;
     Ref<BridgeJoint> m_A, m_B, m_M;

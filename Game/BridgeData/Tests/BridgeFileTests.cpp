@@ -1,8 +1,8 @@
 // Bridge files: the round trip, the layout, the older form behind versions other than 3, and every
 // damaged file failing with exactly one logged error and no model.
 #include "Game/BridgeData/BridgeFile.h"
-#include "Libraries/LevelModel/Serialization/TessarineSerializer.h"
 #include "Game/Tests/LogCounting.h"
+#include "Libraries/LevelModel/Serialization/TessarineSerializer.h"
 #include "Runtime/LogSink/LogCapture.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 // slot with the later time, an empty build storing nothing, slot 0 waiting for the file's next write, a
 // load giving back bridge and placed objects, a label without a save having no separator, a save
 // without a time warning with the fallback, and loads with nothing to load changing nothing.
-#include "Game/LevelCatalog/CatalogTexts.h"
 #include "Game/BuildButtons/BridgeSaveSlot.h"
+#include "Game/LevelCatalog/CatalogTexts.h"
 #include "Game/Menus/Tests/BuildMenuScene.h"
 #include "Game/Tests/LogCounting.h"
 #include "Game/Tests/SaveStoreFixture.h"

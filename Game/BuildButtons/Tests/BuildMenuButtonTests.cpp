@@ -4,14 +4,14 @@
 // section the level does not allow, and the clear button by level kind (kind 1 takes the player's kind-4
 // objects with their partners, in the same undo group as the bridge; another kind logs and clears nothing);
 // a pause and resume while building keep the bridge.
-#include "Game/App/MenuHistory.h"
-#include "Game/App/RecordTable.h"
-#include "Game/LevelCatalog/LevelKinds.h"
-#include "Game/LevelState/LevelStates.h"
 #include "Game/BuildButtons/ClearBuildButton.h"
 #include "Game/BuildButtons/GameStateButtons.h"
+#include "Game/BuildButtons/RecordTable.h"
+#include "Game/LevelCatalog/LevelKinds.h"
+#include "Game/LevelState/LevelStates.h"
 #include "Game/Menus/Tests/BuildMenuScene.h"
 #include "Game/Tests/LogCounting.h"
+#include "Game/UiState/MenuHistory.h"
 #include "Libraries/AudioToolkit/AudioController.h"
 #include "ScriptAPI/UI/Button.h"
 

@@ -3,8 +3,12 @@
 // with it, the overlay, blocker and tutorial permissions stop what they stop, a link switches only with
 // its permission; the touch style selects by the primary gesture, drags and places with its finger
 // offset; the controller's events reach them through the mapping; a joint destroyed under a move.
-#include "Game/App/UiStateModel.h"
+#include "Game/Bridge/BridgeLink.h"
 #include "Game/Bridge/LinkModeToggle.h"
+#include "Game/Bridge/SelectionController.h"
+#include "Game/Bridge/Tests/LinkBuilderFixture.h"
+#include "Game/Bridge/UndoHistory.h"
+#include "Game/BridgeData/SelectionMode.h"
 #include "Game/BuildingInput/BuildInputBlocker.h"
 #include "Game/BuildingInput/BuildPointerInput.h"
 #include "Game/BuildingInput/OverlayState.h"
@@ -14,16 +18,12 @@
 #include "Game/Input/JointMover.h"
 #include "Game/Input/PointerInputController.h"
 #include "Game/Input/PointerNames.h"
-#include "Game/Bridge/BridgeLink.h"
-#include "Game/Bridge/SelectionController.h"
-#include "Game/BridgeData/SelectionMode.h"
-#include "Game/Bridge/Tests/LinkBuilderFixture.h"
-#include "Game/Bridge/UndoHistory.h"
 #include "Game/Session/InputModeController.h"
-#include "Game/Session/SelectionController.h"
+#include "Game/Session/SelectionManager.h"
 #include "Game/Tests/LogCounting.h"
 #include "Game/Tests/PointerSceneFixture.h"
 #include "Game/Tutorials/TutorialPermissions.h"
+#include "Game/UiState/UiStateModel.h"
 #include "Libraries/StandardScripts/Utilities/ScreenUtility.h"
 #include "PlatformDependent/iPhonePlayer/TouchInput.h"
 #include "StandIns/GestureKit/FingerEvents.h"
@@ -80,7 +80,7 @@ public:
         AddModelCursor(*host);
         m_Mode = host->AddComponent<Brenvik::SelectionMode>();
         m_Gate = host->AddComponent<Brenvik::EditorInteractionState>();
-        m_Selection = host->AddComponent<Brenvik::Session::SelectionController>();
+        m_Selection = host->AddComponent<Brenvik::Session::SelectionManager>();
         if (!Brenvik::InputModeController::DoesInstanceExist())
             host->AddComponent<Brenvik::InputModeController>();
         m_Movement = host->AddComponent<Brenvik::SelectionController>();
@@ -168,7 +168,7 @@ public:
     Ref<Brenvik::GestureSource> m_Gestures;
     Ref<Brenvik::SelectionMode> m_Mode;
     Ref<Brenvik::EditorInteractionState> m_Gate;
-    Ref<Brenvik::Session::SelectionController> m_Selection;
+    Ref<Brenvik::Session::SelectionManager> m_Selection;
     Ref<Brenvik::SelectionController> m_Movement;
     Ref<Brenvik::TutorialPermissions> m_Permissions;
     Ref<Brenvik::BuildInputBlocker> m_Blocker;

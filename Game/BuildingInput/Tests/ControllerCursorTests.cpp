@@ -3,7 +3,6 @@
 // input gate's two settling frames; the areas below reaching it as their picker and on-screen cursor.
 #include "Game/BuildingInput/ControllerCursor.h"
 
-#include "Game/App/UiStateModel.h"
 #include "Game/BuildingInput/BuildInputBlocker.h"
 #include "Game/BuildingInput/OverlayState.h"
 #include "Game/Camera/CameraCursor.h"
@@ -16,6 +15,7 @@
 #include "Game/Tests/LogCounting.h"
 #include "Game/Tests/MenuSceneFixture.h"
 #include "Game/Tutorials/TutorialPermissions.h"
+#include "Game/UiState/UiStateModel.h"
 #include "ScriptAPI/Core/Transform.h"
 
 #include <gtest/gtest.h>

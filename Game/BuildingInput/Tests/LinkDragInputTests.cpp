@@ -2,10 +2,10 @@
 // the link's end, the release places the link there; presses away from joints or with other buttons
 // start nothing, a refused release keeps the builder's code, and the building interaction is busy
 // exactly while a drag lasts.
-#include "Game/Input/EditorInputGate.h"
-#include "Game/BuildingInput/LinkDragInput.h"
-#include "Game/Input/PointerInputController.h"
 #include "Game/Bridge/Tests/LinkBuilderFixture.h"
+#include "Game/BuildingInput/LinkDragInput.h"
+#include "Game/Input/EditorInputGate.h"
+#include "Game/Input/PointerInputController.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "Game/Camera/Tests/CameraSceneFixture.h"
 
-#include "Game/App/UiStateModel.h"
 #include "Game/Camera/BoundaryMarker.h"
+#include "Game/UiState/UiStateModel.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "ScriptAPI/Core/Transform.h"

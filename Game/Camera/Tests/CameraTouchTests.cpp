@@ -1,8 +1,8 @@
 // End to end: touch scripts played through the gesture kit and the pointer input controller reach the
 // camera input controller, whose two-finger pans and pinches move and zoom the game camera inside its
 // bounds; two touches zoom about their midpoint unless the zoom is forced.
-#include "Game/Camera/Tests/CameraSceneFixture.h"
 #include "Game/Bridge/BridgeController.h"
+#include "Game/Camera/Tests/CameraSceneFixture.h"
 
 #include <string>
 

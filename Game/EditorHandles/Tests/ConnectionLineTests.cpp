@@ -2,12 +2,12 @@
 // selected object's highlight element to each element it is connected with (gone for a selection without
 // relations and when their owner is disabled), and the yellow preview line to the z = 0 point under the
 // pointer while connecting (gone when the pointer's ray runs parallel to the plane).
-#include "Game/Highlights/ConnectionTargetLines.h"
-#include "Game/Highlights/HighlightValueHolders.h"
-#include "Game/Highlights/Tests/LineDrawerScene.h"
 #include "Game/EditorHandles/ConnectionPreviewLine.h"
 #include "Game/EditorHandles/ConnectionTool.h"
 #include "Game/EditorHandles/Tests/ConnectionScene.h"
+#include "Game/Highlights/ConnectionTargetLines.h"
+#include "Game/Highlights/HighlightValueHolders.h"
+#include "Game/Highlights/Tests/LineDrawerScene.h"
 #include "Game/Tests/LevelEditorTestScripts.h"
 #include "Libraries/AudioToolkit/CameraProjectionController.h"
 #include "Runtime/Camera/Camera.h"

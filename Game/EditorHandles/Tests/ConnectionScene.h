@@ -5,11 +5,11 @@
 // editing state.
 #include "Game/Highlights/HighlightRegistry.h"
 #include "Game/Highlights/PairHighlight.h"
+#include "Game/Highlights/SwitchHighlight.h"
+#include "Game/Highlights/SwitchTargetHighlight.h"
 #include "Game/LevelEditor/Tests/EditorToolScene.h"
 #include "Game/Switches/Switch.h"
-#include "Game/Switches/SwitchHighlight.h"
 #include "Game/Switches/SwitchRegistry.h"
-#include "Game/Switches/SwitchTargetHighlight.h"
 #include "Game/Switches/SwitchableObject.h"
 
 #include <vector>

@@ -2,9 +2,9 @@
 // channel (one list, or both for a switch with bothLists), connections that stay open for a target of
 // the wrong kind, disconnection, the ways a connection is cancelled, the states and modes in which the
 // tool acts, the elements that can start one, and the pointer followed while connecting.
-#include "Game/Highlights/HighlightValueHolders.h"
 #include "Game/EditorHandles/ConnectionTool.h"
 #include "Game/EditorHandles/Tests/ConnectionScene.h"
+#include "Game/Highlights/HighlightValueHolders.h"
 #include "Game/LevelLoading/LevelContainer.h"
 #include "Runtime/Input/InputManager.h"
 

@@ -5,15 +5,15 @@
 // initialised, and the overlay panel's handles by kind, their names, their placement only in the editing
 // state and their rebuild after a geometry rebuild.
 #include "Game/Camera/GameCamera.h"
-#include "Game/LevelEditor/Tests/HandleToolScene.h"
 #include "Game/EditorHandles/EditorHandles.h"
 #include "Game/EditorHandles/HandleOverlayPanel.h"
-#include "Game/Hazards/LaunchPad.h"
 #include "Game/EditorHandles/RotationHandles.h"
-#include "Game/Timelines/RotationMover.h"
+#include "Game/Hazards/LaunchPad.h"
+#include "Game/LevelEditor/Tests/HandleToolScene.h"
 #include "Game/LevelPresentation/CameraViewController.h"
 #include "Game/LevelPresentation/GeometryEvents.h"
 #include "Game/Tests/LevelEditorTestScripts.h"
+#include "Game/Timelines/RotationMover.h"
 #include "Runtime/Camera/Camera.h"
 #include "ScriptAPI/Core/Camera.h"
 #include "ScriptAPI/Core/Mathf.h"

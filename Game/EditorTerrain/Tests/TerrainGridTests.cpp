@@ -2,14 +2,14 @@
 // group, each piece's look picked from its group by its footprint), which cells a point examines, when the bounds notify, the cell queries outside the grid, and the
 // cells read back from placed pieces (fractional and outside footprints). The shapes that follow the cells.
 #include "Game/EditorTerrain/LevelArea.h"
-#include "Game/EditorTerrain/Tests/TerrainSceneFixture.h"
 #include "Game/EditorTerrain/TerrainGridRegistry.h"
+#include "Game/EditorTerrain/Tests/TerrainSceneFixture.h"
+#include "Game/LevelData/LevelObjectKey.h"
 #include "Game/PhysicsComponents/FarseerChainCollider.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
-#include "Game/LevelData/LevelObjectKey.h"
+#include "Runtime/BaseClasses/Serialize/Tests/ObjectTransferTestSupport.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"
-#include "Runtime/BaseClasses/Serialize/Tests/ObjectTransferTestSupport.h"
 #include "ScriptAPI/Core/Transform.h"
 
 #include <cmath>

@@ -6,9 +6,9 @@
 
 #include "Game/Camera/BoundaryMarker.h"
 #include "Game/Camera/CameraViewPoint.h"
-#include "Game/LevelLoading/LevelObjectLoader.h"
-#include "Game/LevelRuntime/CameraZoomLimits.h"
+#include "Game/Camera/CameraZoomLimits.h"
 #include "Game/LevelData/LevelObjectKey.h"
+#include "Game/LevelLoading/LevelObjectLoader.h"
 #include "Game/Tests/LogCounting.h"
 #include "Game/Tests/ThumbnailSceneFixture.h"
 #include "Libraries/StandardScripts/Pooling/ObjectPoolController.h"

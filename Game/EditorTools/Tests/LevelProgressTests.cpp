@@ -2,18 +2,18 @@
 // pause writes it; state 5 writes the game mode's slot at once (mode 1 or 2 only); a level set up
 // already loads at once, and a level left and entered again gets the same bridge back; bytes in the
 // bridge store that do not decode leave the level its own bridge.
-#include "Game/EditorTools/LevelProgress.h"
-#include "Game/LevelLoading/SceneStartSequencer.h"
 #include "Game/Bridge/BridgeController.h"
 #include "Game/Bridge/NamedBridgeStore.h"
 #include "Game/Bridge/Tests/BridgeSceneFixture.h"
+#include "Game/EditorTools/LevelProgress.h"
 #include "Game/LevelCatalog/LevelProgressStore.h"
+#include "Game/LevelLoading/SceneStartSequencer.h"
 #include "Game/LevelState/LevelStates.h"
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/Menus/StartChoice.h"
-#include "Game/Settings/PlayModeSetting.h"
 #include "Game/Saves/SaveGameStore.h"
 #include "Game/SceneLoading/SceneLoadGate.h"
+#include "Game/Settings/PlayModeSetting.h"
 #include "Game/Tests/LogCounting.h"
 #include "Game/Tests/SaveStoreFixture.h"
 #include "Libraries/LevelModel/Messages/BridgeMessages.h"

@@ -2,8 +2,8 @@
 // object under the content root with its prefab's name, its name and its placement; the play-test
 // button stores and runs once at a time.
 #include "Game/EditorTools/LevelStoreButtons.h"
-#include "Game/LevelEditor/Tests/EditorToolScene.h"
 #include "Game/LevelCatalog/LevelEntry.h"
+#include "Game/LevelEditor/Tests/EditorToolScene.h"
 #include "Game/Session/CloneOrigin.h"
 #include "Libraries/LevelModel/Messages/LevelDocumentMessages.h"
 #include "Libraries/LevelModel/Messages/VectorMessages.h"

@@ -1,10 +1,10 @@
 // The small level components: the keyed record set-up fills the keyed settings' table at start (a key
 // it lacks reads as the default record), and a path flip mirrors its object from its sign source at
 // initialisation and on every change of the path while enabled.
-#include "Game/App/KeyedSettings.h"
-#include "Game/App/PolylinePath.h"
-#include "Game/EditorTools/SmallLevelComponents.h"
 #include "Game/Bridge/Tests/BridgeSceneFixture.h"
+#include "Game/EditorTools/KeyedSettings.h"
+#include "Game/EditorTools/SmallLevelComponents.h"
+#include "Game/LevelData/PolylinePath.h"
 #include "ScriptAPI/Core/Transform.h"
 
 namespace GameTests

@@ -6,10 +6,10 @@
 // its prefab. The determinism scene and the level-object step benchmark fly these.
 #include "Game/Hazards/Projectile.h"
 #include "Game/Hazards/ProjectileBounce.h"
-#include "Game/Vehicles/Vehicle.h"
-#include "Game/Vehicles/VehicleBodySet.h"
 #include "Game/PhysicsComponents/FarseerCircleCollider.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
+#include "Game/Vehicles/Vehicle.h"
+#include "Game/Vehicles/VehicleBodySet.h"
 #include "ScriptAPI/Core/GameObject.h"
 
 #include <cstdint>

@@ -3,18 +3,18 @@
 // had leaves it at its default.
 #include "Game/Hazards/BuoyancyMultiplier.h"
 #include "Game/Tests/SimulationSceneFixture.h"
-#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/BaseClasses/Serialize/PersistentManager.h"
+#include "Runtime/BaseClasses/Serialize/Tests/ObjectTransferTestSupport.h"
 #include "Runtime/File/AsyncReadManagerThreaded.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
-#include "Runtime/BaseClasses/Serialize/PersistentManager.h"
-#include "Runtime/BaseClasses/Serialize/Tests/ObjectTransferTestSupport.h"
+#include "Tests/TestFolders.h"
 #include "Tools/SerializedFileWriter/ObjectDataWriter.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
-#include "Tests/TestFolders.h"
 
 #include <string>
 #include <vector>

@@ -2,11 +2,11 @@
 
 #include "Game/Hazards/DeathSequence.h"
 #include "Game/Hazards/KillZone.h"
-#include "Game/Vehicles/Vehicle.h"
-#include "Game/Vehicles/VehicleBodySet.h"
 #include "Game/Hazards/Water.h"
 #include "Game/PhysicsComponents/FarseerBoxCollider.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
+#include "Game/Vehicles/Vehicle.h"
+#include "Game/Vehicles/VehicleBodySet.h"
 #include "Libraries/AudioToolkit/AudioController.h"
 
 namespace GameTests

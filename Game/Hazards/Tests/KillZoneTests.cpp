@@ -4,13 +4,13 @@
 // velocities.
 #include "Game/Bridge/BridgeController.h"
 #include "Game/Bridge/BridgeLink.h"
-#include "Game/Vehicles/DestroyInfo.h"
 #include "Game/Hazards/KillZone.h"
 #include "Game/Hazards/Tests/HazardSceneFixture.h"
-#include "Game/Vehicles/Vehicle.h"
-#include "Game/Vehicles/VehicleBodySet.h"
 #include "Game/PhysicsComponents/FarseerCollider.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
+#include "Game/Vehicles/DestroyInfo.h"
+#include "Game/Vehicles/Vehicle.h"
+#include "Game/Vehicles/VehicleBodySet.h"
 
 #include <optional>
 #include <vector>

@@ -2,9 +2,9 @@
 // direction its contacts leave for the next step stays to be read): reflected off a wall about the wall's
 // normal, the approximate comparison of normals, and a listed target destroyed once and passed through.
 #include "Game/Hazards/ProjectileBounce.h"
-#include "Game/Switches/Tests/SwitchSceneFixture.h"
 #include "Game/PhysicsComponents/FarseerBoxCollider.h"
 #include "Game/PhysicsComponents/FarseerCircleCollider.h"
+#include "Game/Switches/Tests/SwitchSceneFixture.h"
 
 #include <vector>
 

@@ -3,12 +3,12 @@
 // vehicle's driving parameters multiplied once for two touching wheels and overlapping zones.
 #include "Game/Hazards/BounceSurface.h"
 #include "Game/Hazards/SpeedZone.h"
-#include "Game/Switches/Tests/SwitchSceneFixture.h"
+#include "Game/Hazards/ZoneMarker.h"
 #include "Game/LevelPresentation/BounceStatistics.h"
-#include "Game/LevelRuntime/ZoneMarker.h"
 #include "Game/PhysicsComponents/FarseerCollider.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Game/Simulation/SimulationStepper.h"
+#include "Game/Switches/Tests/SwitchSceneFixture.h"
 #include "Libraries/AudioToolkit/AudioController.h"
 
 namespace GameTests
@@ -183,12 +183,12 @@ class ZoneTest : public SurfaceEffectTest
 {
 public:
     // A vehicle on the ground with a zone marker on each wheel and its driving parameters (1, (1, 1)).
-    Ref<Brenvik::Driving::Vehicle> MarkedVehicle(float x)
+    Ref<Brenvik::Driving::DrivingVehicle> MarkedVehicle(float x)
     {
         m_Vehicle = DropVehicle(x, 0.0f, 0);
         for (int32_t wheel = 1; wheel <= 2; ++wheel)
             (*m_Vehicle->get_bodies()->rigidbodies)[wheel]->get_gameObject()->AddComponent<Brenvik::ZoneMarker>();
-        Ref<Brenvik::Driving::Vehicle> driving = m_Vehicle->get_gameObject()->AddComponent<Brenvik::Driving::Vehicle>();
+        Ref<Brenvik::Driving::DrivingVehicle> driving = m_Vehicle->get_gameObject()->AddComponent<Brenvik::Driving::DrivingVehicle>();
         Steps(3);
         return driving;
     }
@@ -202,7 +202,7 @@ TEST_F(ZoneTest, TwoWheelsInOneZoneMultiplyOnceAndRestoreOnTheLast)
 {
     BuildSwitchScene();
     Ref<SpeedZone> zone = MakeZone(-60.0f, 2.0f, Vector2{3.0f, 4.0f});
-    Ref<Brenvik::Driving::Vehicle> driving = MarkedVehicle(-40.0f);
+    Ref<Brenvik::Driving::DrivingVehicle> driving = MarkedVehicle(-40.0f);
     zone->OnContactBegin({}, Wheel(1));
     zone->OnContactBegin({}, Wheel(2));
     EXPECT_EQ(driving->zoneCount, 1);
@@ -227,7 +227,7 @@ TEST_F(ZoneTest, OverlappingZonesMultiplyByTheFirstAndDivideByTheLast)
     BuildSwitchScene();
     Ref<SpeedZone> first = MakeZone(-60.0f, 2.0f, Vector2{2.0f, 2.0f});
     Ref<SpeedZone> second = MakeZone(-70.0f, 4.0f, Vector2{4.0f, 8.0f});
-    Ref<Brenvik::Driving::Vehicle> driving = MarkedVehicle(-40.0f);
+    Ref<Brenvik::Driving::DrivingVehicle> driving = MarkedVehicle(-40.0f);
     first->OnContactBegin({}, Wheel(1));
     second->OnContactBegin({}, Wheel(2));
     EXPECT_EQ(driving->zoneCount, 2);
@@ -245,7 +245,7 @@ TEST_F(ZoneTest, AVehicleDrivingIntoATriggerZoneIsSpedUpAndUnmarkedFixturesAreIg
 {
     BuildSwitchScene();
     Ref<SpeedZone> zone = MakeZone(-40.0f, 2.0f, Vector2{2.0f, 2.0f});
-    Ref<Brenvik::Driving::Vehicle> driving = MarkedVehicle(-40.0f);
+    Ref<Brenvik::Driving::DrivingVehicle> driving = MarkedVehicle(-40.0f);
     zone->OnContactBegin({}, FixtureOf(m_Vehicle, 0));
     EXPECT_EQ(driving->zoneCount, 0) << "the chassis carries no marker";
     Ref<GamePhysics::Fixture> foreign = Wheel(2);

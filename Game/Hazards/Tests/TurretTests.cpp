@@ -3,16 +3,16 @@
 // rate in tracked steps, the field of view, the see-through flags, tipping over, the tie between equal
 // distances, the portal check, the head and beam while tracking, and a turret without its particle
 // system; its view cone's rays, edges and mesh.
-#include "Game/App/HitPoints.h"
-#include "Game/Switches/Tests/SwitchSceneFixture.h"
+#include "Game/BridgeData/Surface.h"
+#include "Game/Hazards/AimPoint.h"
+#include "Game/Hazards/EntitySpawner.h"
+#include "Game/Hazards/HitPoints.h"
 #include "Game/Hazards/Turret.h"
 #include "Game/Hazards/TurretViewCone.h"
-#include "Game/Hazards/AimPoint.h"
-#include "Game/LevelRuntime/EntitySpawner.h"
-#include "Game/Portals/Portal.h"
-#include "Game/LevelRuntime/Surface.h"
 #include "Game/PhysicsComponents/FarseerBoxCollider.h"
+#include "Game/Portals/Portal.h"
 #include "Game/Simulation/SimulationStepper.h"
+#include "Game/Switches/Tests/SwitchSceneFixture.h"
 #include "Game/Tests/LogCounting.h"
 #include "Game/Tests/TypedEnumChecks.h"
 #include "ScriptAPI/Core/Quaternion.h"

@@ -3,12 +3,12 @@
 // without floating; a body that leaves through its listed fixture, or is destroyed, is dropped.
 #include "Game/Hazards/BuoyancyMultiplier.h"
 #include "Game/Hazards/Tests/HazardSceneFixture.h"
-#include "Game/Vehicles/Vehicle.h"
-#include "Game/Vehicles/VehicleBodySet.h"
 #include "Game/Hazards/Water.h"
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Game/Simulation/SimulationStepper.h"
+#include "Game/Vehicles/Vehicle.h"
+#include "Game/Vehicles/VehicleBodySet.h"
 #include "Libraries/AudioToolkit/AudioController.h"
 #include "ScriptAPI/Core/GameObject.h"
 

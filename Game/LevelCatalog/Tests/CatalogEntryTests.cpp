@@ -3,10 +3,10 @@
 // the automatic one kept, the run result's score, the completion handed to the statistics, descriptions.
 #include "Game/LevelCatalog/CatalogTexts.h"
 #include "Game/LevelCatalog/LevelEntry.h"
-#include "Game/LevelCatalog/SideEntry.h"
 #include "Game/LevelCatalog/LevelProgressStore.h"
-#include "Game/Settings/PlayModeSetting.h"
+#include "Game/LevelCatalog/SideEntry.h"
 #include "Game/Session/RunResultService.h"
+#include "Game/Settings/PlayModeSetting.h"
 #include "Game/Tests/SaveStoreFixture.h"
 
 #include <gtest/gtest.h>

@@ -4,8 +4,8 @@
 // level selection, initialised. Descriptors are made by the helpers below. What the fixture made is
 // destroyed after the test.
 #include "Game/LevelCatalog/LevelCatalog.h"
-#include "Game/LevelCatalog/LevelSelection.h"
 #include "Game/LevelCatalog/LevelProgressStore.h"
+#include "Game/LevelCatalog/LevelSelection.h"
 #include "Game/Tests/SaveStoreFixture.h"
 
 #include <initializer_list>

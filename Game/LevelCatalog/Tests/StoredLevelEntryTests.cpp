@@ -2,13 +2,13 @@
 // alone), loading, exporting (replacing, refusing names that leave the directory, a failed write leaving
 // no companion directory), saving with the thumbnail (renderers keep their flags; a failed write keeps the
 // previous file). Downloaded levels: only a ready download loads; a failed read or decode names the entry.
-#include "Game/LevelData/LevelThumbnail.h"
-#include "Game/LevelData/ModelFileCodec.h"
 #include "Game/LevelCatalog/DownloadedLevelEntry.h"
-#include "Game/LevelData/LevelData.h"
-#include "Game/LevelData/LevelObjectKey.h"
 #include "Game/LevelCatalog/StoredLevelTexts.h"
 #include "Game/LevelCatalog/UserLevelEntry.h"
+#include "Game/LevelData/LevelData.h"
+#include "Game/LevelData/LevelObjectKey.h"
+#include "Game/LevelData/LevelThumbnail.h"
+#include "Game/LevelData/ModelFileCodec.h"
 #include "Game/Tests/LogCounting.h"
 #include "Game/Tests/SimulationSceneFixture.h"
 #include "Libraries/FileSystem/Manager/FileSystemManager.h"

@@ -5,9 +5,9 @@
 #include "Game/Tests/SimulationSceneFixture.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Export/AsyncOperationHooks.h"
-#include "Runtime/Settings/ResourceManager.h"
-#include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Misc/PreloadManager/ScriptLoadingHooks.h"
+#include "Runtime/Mono/TextAsset.h"
+#include "Runtime/Settings/ResourceManager.h"
 
 #include <string>
 #include <vector>

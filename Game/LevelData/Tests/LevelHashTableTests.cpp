@@ -4,8 +4,8 @@
 // compared exactly.
 #include "Game/LevelData/LevelHashTable.h"
 #include "Game/LevelData/ModelFileCodec.h"
-#include "Libraries/StandardScripts/Codecs/Checksum.h"
 #include "Game/Tests/SimulationSceneFixture.h"
+#include "Libraries/StandardScripts/Codecs/Checksum.h"
 #include "ScriptAPI/Core/ScriptableObject.h"
 
 #include <gtest/gtest.h>

@@ -14,9 +14,9 @@
 #include "Runtime/VirtualFileSystem/Tests/FileSystemTestSupport.h"
 #include "ScriptAPI/Core/Camera.h"
 #include "ScriptAPI/Core/ImageConversion.h"
-#include "ScriptAPI/ParticleSystem/ParticleSystem.h"
 #include "ScriptAPI/Core/RenderTexture.h"
 #include "ScriptAPI/Core/Texture2D.h"
+#include "ScriptAPI/ParticleSystem/ParticleSystem.h"
 
 #include <gtest/gtest.h>
 #include <png.h>

@@ -3,10 +3,10 @@
 // calls for. Each check runs over both codecs.
 #include "Game/LevelData/ModelFileCodec.h"
 #include "Game/Saves/SaveDataSerializer.h"
+#include "Game/Tests/LogCounting.h"
 #include "Libraries/LevelModel/Serialization/TessarineSerializer.h"
 #include "Libraries/StandardScripts/Codecs/Checksum.h"
 #include "Libraries/StandardScripts/Codecs/LzfCodec.h"
-#include "Game/Tests/LogCounting.h"
 #include "Runtime/LogSink/LogCapture.h"
 
 #include <gtest/gtest.h>

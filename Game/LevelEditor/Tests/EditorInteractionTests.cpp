@@ -2,11 +2,11 @@
 // test, the context menu) and the base of the editor's tools: every watched source's change cancels the
 // tool's operation, nothing does once the tool is gone, and the pointer comes from the mouse or the pad
 // cursor by input mode.
-#include "Game/App/WatchedChangeSource.h"
+#include "Game/Bridge/UndoHistory.h"
 #include "Game/Input/EditorInputGate.h"
 #include "Game/LevelEditor/EditorObjectRegistry.h"
 #include "Game/LevelEditor/LevelEditor.h"
-#include "Game/Bridge/UndoHistory.h"
+#include "Game/LevelEditor/WatchedChangeSource.h"
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/Session/InputModeController.h"
 #include "Game/Tests/LevelEditorTestScripts.h"

@@ -3,6 +3,7 @@
 // 4; a rock, kind 7; a fixed stone whose kind allows no action, kind 5), its interaction state, the
 // selection, the object registry, the factory with a prefab per kind (kept under an inactive parent, so
 // that only their copies wake), the portal pair list, the undo history and the level's state.
+#include "Game/Bridge/UndoHistory.h"
 #include "Game/Input/EditorInputGate.h"
 #include "Game/LevelEditor/EditorObjectFactory.h"
 #include "Game/LevelEditor/EditorObjectKind.h"
@@ -12,12 +13,11 @@
 #include "Game/LevelEditor/LevelEditorObject.h"
 #include "Game/LevelEditor/ObjectMoveTool.h"
 #include "Game/LevelEditor/PortalPairRegistry.h"
-#include "Game/Portals/Portal.h"
-#include "Game/Bridge/UndoHistory.h"
 #include "Game/LevelState/LevelStates.h"
 #include "Game/LevelState/StateBroadcaster.h"
+#include "Game/Portals/Portal.h"
 #include "Game/Session/InputModeController.h"
-#include "Game/Session/SelectionController.h"
+#include "Game/Session/SelectionManager.h"
 #include "Game/Tests/SimulationSceneFixture.h"
 #include "ScriptAPI/Core/Transform.h"
 
@@ -40,7 +40,7 @@ public:
         AddKind(kRock, "rock", 3);
         AddKind(kFixed, "fixed", 0)->actionFlag = false;
         m_Interaction = m_Tools->AddComponent<Brenvik::EditorInteractionState>();
-        m_Selection = m_Tools->AddComponent<Brenvik::Session::SelectionController>();
+        m_Selection = m_Tools->AddComponent<Brenvik::Session::SelectionManager>();
         m_Registry = m_Tools->AddComponent<Brenvik::EditorObjectRegistry>();
         m_Factory = m_Tools->AddComponent<Brenvik::EditorObjectFactory>();
         m_Pairs = m_Tools->AddComponent<Brenvik::PortalPairRegistry>();
@@ -110,7 +110,7 @@ public:
     Ref<QuarnEngine::GameObject> m_Prefabs;
     Ref<Brenvik::LevelEditor> m_Editor;
     Ref<Brenvik::EditorInteractionState> m_Interaction;
-    Ref<Brenvik::Session::SelectionController> m_Selection;
+    Ref<Brenvik::Session::SelectionManager> m_Selection;
     Ref<Brenvik::EditorObjectRegistry> m_Registry;
     Ref<Brenvik::EditorObjectFactory> m_Factory;
     Ref<Brenvik::PortalPairRegistry> m_Pairs;

@@ -4,8 +4,8 @@
 // state and the editor in its object mode; line-shaped objects (kind 7) with their PolylineShape and the
 // TerrainShape it rebuilds, and the input's two cancels.
 #include "Game/EditorTools/EditorDragTools.h"
-#include "Game/LevelEditor/EditorScreenMapper.h"
 #include "Game/EditorTools/ResizeTool.h"
+#include "Game/LevelEditor/EditorScreenMapper.h"
 #include "Game/LevelEditor/Tests/EditorToolScene.h"
 #include "Game/LevelPresentation/TerrainShape.h"
 #include "Game/PhysicsComponents/PolylineShape.h"

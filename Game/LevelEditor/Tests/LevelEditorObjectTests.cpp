@@ -4,22 +4,22 @@
 // ids; the highlights following the selection; the registry's counts, limits (the portal limit of the
 // scene where the level asks for it), snapshots and the removal of the spawned objects; the move tool's
 // clamp into the level area and its cancel; the element holder; plain pickables hearing of the pick.
-#include "Game/App/Pickable.h"
+#include "Game/Bridge/UndoHistory.h"
+#include "Game/BridgeData/SelectionMode.h"
 #include "Game/Input/EditorInputGate.h"
 #include "Game/LevelEditor/EditorObjectKind.h"
-#include "Game/LevelEditor/ElementHolder.h"
 #include "Game/LevelEditor/EditorObjectRegistry.h"
+#include "Game/LevelEditor/ElementHolder.h"
 #include "Game/LevelEditor/LevelEditor.h"
 #include "Game/LevelEditor/LevelEditorObject.h"
 #include "Game/LevelEditor/ObjectFlipTool.h"
 #include "Game/LevelEditor/ObjectMoveTool.h"
 #include "Game/LevelEditor/SingleIntSetting.h"
-#include "Game/BridgeData/SelectionMode.h"
-#include "Game/Bridge/UndoHistory.h"
 #include "Game/LevelState/LevelStates.h"
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/Session/InputModeController.h"
-#include "Game/Session/SelectionController.h"
+#include "Game/Session/Pickable.h"
+#include "Game/Session/SelectionManager.h"
 #include "Game/Tests/LevelEditorTestScripts.h"
 #include "Game/Tests/SimulationSceneFixture.h"
 #include "Libraries/LevelModel/Messages/SaveDataMessages.h"
@@ -53,7 +53,7 @@ public:
         Ref<QuarnEngine::GameObject> tools = Make("Editor Tools");
         m_Editor = tools->AddComponent<Brenvik::LevelEditor>();
         m_Interaction = tools->AddComponent<Brenvik::EditorInteractionState>();
-        m_Selection = tools->AddComponent<Brenvik::Session::SelectionController>();
+        m_Selection = tools->AddComponent<Brenvik::Session::SelectionManager>();
         m_Registry = tools->AddComponent<Brenvik::EditorObjectRegistry>();
         m_Flip = tools->AddComponent<Brenvik::ObjectFlipTool>();
         m_Lock = tools->AddComponent<Brenvik::SelectionMode>();
@@ -106,7 +106,7 @@ public:
     Ref<Brenvik::StateBroadcaster> m_States;
     Ref<Brenvik::LevelEditor> m_Editor;
     Ref<Brenvik::EditorInteractionState> m_Interaction;
-    Ref<Brenvik::Session::SelectionController> m_Selection;
+    Ref<Brenvik::Session::SelectionManager> m_Selection;
     Ref<Brenvik::EditorObjectRegistry> m_Registry;
     Ref<Brenvik::ObjectFlipTool> m_Flip;
     Ref<Brenvik::SelectionMode> m_Lock;

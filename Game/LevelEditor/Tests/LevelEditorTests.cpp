@@ -4,10 +4,10 @@
 #include "Game/LevelEditor/EditorObjectRegistry.h"
 #include "Game/LevelEditor/LevelEditor.h"
 #include "Game/LevelEditor/LevelEditorObject.h"
-#include "Game/LevelState/StateBroadcaster.h"
 #include "Game/LevelState/LevelSource.h"
+#include "Game/LevelState/StateBroadcaster.h"
+#include "Game/Session/SelectionManager.h"
 #include "Game/Tests/LevelObjectTestScripts.h"
-#include "Game/Session/SelectionController.h"
 #include "Game/Tests/SimulationSceneFixture.h"
 #include "Game/Tests/TypedEnumChecks.h"
 
@@ -37,7 +37,7 @@ static_assert(std::is_same_v<decltype(Brenvik::LevelEditorObject::kind), Brenvik
 static_assert(std::is_same_v<decltype(Brenvik::EditorObjectKind::id), Brenvik::EditorObjectKindId>);
 static_assert(!std::is_invocable_v<decltype(&Brenvik::EditorObjectRegistry::CanPlace), Brenvik::EditorObjectRegistry&, int32_t>);
 static_assert(!std::is_invocable_v<decltype(&LevelEditor::FindObjectKind), LevelEditor&, int32_t>);
-static_assert(std::is_same_v<Brenvik::Session::SelectionController::KindReader, Brenvik::EditorObjectKindId (*)(System::Object&)>);
+static_assert(std::is_same_v<Brenvik::Session::SelectionManager::KindReader, Brenvik::EditorObjectKindId (*)(System::Object&)>);
 static_assert(Brenvik::EditorObjectKinds::ToNumber(Brenvik::EditorObjectKinds::FromNumber(200)) == 200 &&
               Brenvik::EditorObjectKinds::ToNumber(Brenvik::EditorObjectKindId::Portal) == 4);
 static_assert(static_cast<int32_t>(EditorToolMode::Terrain) == 0 &&

@@ -2,11 +2,11 @@
 // level area, holder snaps left off the grid and surface snaps rounded onto it, a cancel that writes no
 // undo step, the area of the editing state against the painted terrain of the building state, and one
 // undo step per move in the building state, undone in turn with the bridge's steps.
-#include "Game/LevelEditor/ElementHolder.h"
 #include "Game/EditorTerrain/LevelArea.h"
-#include "Game/LevelEditor/PlacementSnapper.h"
 #include "Game/EditorTerrain/TerrainCells.h"
 #include "Game/EditorTerrain/TerrainGrid.h"
+#include "Game/LevelEditor/ElementHolder.h"
+#include "Game/LevelEditor/PlacementSnapper.h"
 #include "Game/LevelEditor/Tests/EditorToolScene.h"
 #include "Game/LevelEditor/Tests/SnapTargets.h"
 #include "Game/Simulation/SimulationStepper.h"

@@ -6,13 +6,13 @@
 // the menu scene and building nothing, while a flagged level or a player's own level is not checked; and
 // bad input: a prefab the bundle lacks, a component that raises when spawned, a bundle file cut short.
 #include "Game/LevelData/FieldValueStream.h"
-#include "Game/LevelData/LevelHashTable.h"
 #include "Game/LevelData/LevelFolderMarker.h"
+#include "Game/LevelData/LevelHashTable.h"
+#include "Game/LevelData/LevelObjectKey.h"
 #include "Game/LevelLoading/LevelObjectLoader.h"
 #include "Game/LevelLoading/LevelRoot.h"
 #include "Game/LevelLoading/SceneStartSequencer.h"
 #include "Game/SceneTransitions/SceneLoader.h"
-#include "Game/LevelData/LevelObjectKey.h"
 #include "Game/Tests/LevelPresentationSceneFixture.h"
 #include "Game/Tests/LevelPresentationTestScripts.h"
 #include "Game/Tests/LogCounting.h"

@@ -2,8 +2,8 @@
 // (from the prefab source), placed, named and parented as the record says, children below their parent's
 // instance, under a root recreated by every load; a record whose prefab the source lacks is dropped with
 // its children and the rest is still built; the prefab key.
-#include "Game/LevelLoading/LevelObjectLoader.h"
 #include "Game/LevelData/LevelObjectKey.h"
+#include "Game/LevelLoading/LevelObjectLoader.h"
 #include "Game/Tests/LevelPresentationTestScripts.h"
 #include "Game/Tests/SimulationSceneFixture.h"
 #include "Libraries/LevelModel/Messages/VectorMessages.h"

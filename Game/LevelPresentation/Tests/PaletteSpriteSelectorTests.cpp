@@ -2,9 +2,9 @@
 // drawn near 1:3 on a seeded generator, the quarter-turn boundaries, a palette index past the end, mirrored
 // sizes, a zero target size, the instance replaced with its key and scale; catalogue lookups by name
 // (first match, a missing name, no catalogue).
+#include "Game/LevelData/LevelObjectKey.h"
 #include "Game/LevelPresentation/DecorationCatalogue.h"
 #include "Game/LevelPresentation/PaletteSpriteSelector.h"
-#include "Game/LevelData/LevelObjectKey.h"
 #include "Game/Tests/LogCounting.h"
 #include "Game/Tests/MenuSceneFixture.h"
 #include "Libraries/StandardScripts/Utilities/RandomUtility.h"

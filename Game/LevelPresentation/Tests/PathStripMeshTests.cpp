@@ -2,13 +2,13 @@
 // path with its caps, extensions, a negative uvScale, offsets, the upright band, a right-angled corner);
 // properties of 200 random paths (quad count, width on straight stretches, u rising, tangents against a
 // double-precision oracle); coincident points merged; UV triangles without area; when it rebuilds.
-#include "Game/App/PolylinePath.h"
+#include "Game/LevelData/PolylinePath.h"
+#include "Game/LevelLoading/SceneStartSequencer.h"
 #include "Game/LevelPresentation/GeometryEvents.h"
 #include "Game/LevelPresentation/PathStripMesh.h"
+#include "Game/LevelPresentation/TerrainShape.h"
 #include "Game/LevelState/LevelStates.h"
 #include "Game/LevelState/StateBroadcaster.h"
-#include "Game/LevelLoading/SceneStartSequencer.h"
-#include "Game/LevelPresentation/TerrainShape.h"
 #include "Game/Tests/LogCounting.h"
 #include "Game/Tests/MenuSceneFixture.h"
 #include "ScriptAPI/Core/MeshFilter.h"

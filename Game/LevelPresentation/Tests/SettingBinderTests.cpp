@@ -1,9 +1,9 @@
 // Setting binders over number fields: the range binder's counts that never meet, sizeLow's empty range at
 // countLow 1, the extents by the holder's switch, the int binder's truncation toward zero, enabling that
 // shows the setting and writes nothing back; and the setting toggle of an unavailable setting.
+#include "Game/LevelCatalog/LevelEntry.h"
 #include "Game/LevelPresentation/NumericField.h"
 #include "Game/LevelPresentation/SettingBinders.h"
-#include "Game/LevelCatalog/LevelEntry.h"
 #include "Game/LevelState/LevelSource.h"
 #include "Game/Tests/MenuSceneFixture.h"
 #include "ScriptAPI/Core/GameObject.h"

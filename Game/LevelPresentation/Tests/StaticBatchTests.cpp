@@ -2,9 +2,9 @@
 // in a level made in the level editor, and otherwise once, the tagged objects (or, for the empty tag,
 // those with a mesh renderer) collected under a new root and their count logged; a tag the project does
 // not define batches nothing, with one error.
-#include "Game/App/StaticBatching.h"
 #include "Game/LevelLoading/LevelRoot.h"
 #include "Game/LevelPresentation/StaticBatchTrigger.h"
+#include "Game/LevelPresentation/StaticBatching.h"
 #include "Game/LevelState/LevelSource.h"
 #include "Game/Tests/LogCounting.h"
 #include "Game/Tests/SimulationSceneFixture.h"

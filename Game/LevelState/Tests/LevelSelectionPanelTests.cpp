@@ -6,14 +6,14 @@
 #include "Game/Tests/ConsoleDrawPasses.h"
 #include "Game/Tests/DebugPanelTestScripts.h"
 #include "Game/Tests/GUIPasses.h"
+#include "Libraries/Diagnostics/DebugGui/DebugGuiScale.h"
 #include "Modules/IMGUI/GUIManager.h"
 #include "Modules/IMGUI/IMGUIModule.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Scripting/BehaviourModuleHooks.h"
 #include "Runtime/Utilities/ModuleRegistry.h"
-#include "Libraries/Diagnostics/DebugGui/DebugGuiScale.h"
-#include "ScriptAPI/IMGUI/GUIRecording.h"
 #include "ScriptAPI/Core/Screen.h"
+#include "ScriptAPI/IMGUI/GUIRecording.h"
 
 #include <gtest/gtest.h>
 

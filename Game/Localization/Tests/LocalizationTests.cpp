@@ -10,10 +10,10 @@
 #include "Game/Tests/LogCounting.h"
 #include "Game/Tests/MenuSceneFixture.h"
 #include "Game/Tests/SaveStoreFixture.h"
+#include "Libraries/Diagnostics/DebugGui/DebugGuiScale.h"
 #include "PlatformDependent/iPhonePlayer/SystemInfo.h"
 #include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Mono/TextAsset.h"
-#include "Libraries/Diagnostics/DebugGui/DebugGuiScale.h"
 #include "Tests/TestFolders.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "Game/LevelEditor/ObjectMoveTool.h"
 #include "Game/Portals/Portal.h"
 #include "Game/Session/InputModeController.h"
-#include "Game/Session/SelectionController.h"
+#include "Game/Session/SelectionManager.h"
 #include "Game/Tests/SaveStoreFixture.h"
 #include "ScriptAPI/Core/Transform.h"
 #include "Tests/TestFolders.h"
@@ -51,7 +51,7 @@ void BuildMenuScene::SetUp()
         editor->objectKinds->Add(kind);
     }
     m_Tools->AddComponent<Brenvik::EditorInteractionState>();
-    m_Tools->AddComponent<Brenvik::Session::SelectionController>();
+    m_Tools->AddComponent<Brenvik::Session::SelectionManager>();
     m_Registry = m_Tools->AddComponent<Brenvik::EditorObjectRegistry>();
     m_Factory = m_Tools->AddComponent<Brenvik::EditorObjectFactory>();
     m_Pairs = m_Tools->AddComponent<Brenvik::PortalPairRegistry>();

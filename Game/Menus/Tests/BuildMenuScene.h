@@ -4,15 +4,15 @@
 // portal, kind 4, and a rock, kind 7, each with a prefab; the registry, factory, portal pairs, placement
 // and delete tools), a save game store over a temporary file, loaded, and the level progress store over
 // it as the store the slots and entries use. The save time comes from a clock the test sets.
+#include "Game/Bridge/Tests/BridgeSceneFixture.h"
+#include "Game/Bridge/UndoHistory.h"
+#include "Game/EditorTools/ObjectDeleteTool.h"
+#include "Game/EditorTools/ObjectPlacementTool.h"
+#include "Game/LevelCatalog/LevelProgressStore.h"
 #include "Game/LevelEditor/EditorObjectFactory.h"
 #include "Game/LevelEditor/EditorObjectRegistry.h"
 #include "Game/LevelEditor/LevelEditorObject.h"
-#include "Game/EditorTools/ObjectDeleteTool.h"
-#include "Game/EditorTools/ObjectPlacementTool.h"
 #include "Game/LevelEditor/PortalPairRegistry.h"
-#include "Game/Bridge/Tests/BridgeSceneFixture.h"
-#include "Game/Bridge/UndoHistory.h"
-#include "Game/LevelCatalog/LevelProgressStore.h"
 #include "Game/Saves/SaveGameStore.h"
 
 #include <cstdint>

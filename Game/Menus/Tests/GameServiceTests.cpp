@@ -8,8 +8,8 @@
 // platform's back end talks to the game-service plug-in stand-in, whose request log the tests read; its
 // answers arrive as notifications between frames.
 #include "Game/Menus/AchievementTestList.h"
-#include "Game/Menus/GameServiceButtons.h"
 #include "Game/Menus/GamePlatformServices.h"
+#include "Game/Menus/GameServiceButtons.h"
 #include "Game/Tests/LogCounting.h"
 #include "Game/Tests/MenuSceneFixture.h"
 #include "Libraries/Tracking/GamersNetworkBackends.h"

@@ -9,14 +9,14 @@
 #include "Runtime/BaseClasses/TagManager.h"
 #include "ScriptAPI/Core/RectTransform.h"
 #include "ScriptAPI/UI/Button.h"
-#include "ScriptAPI/UIModule/CanvasGroup.h"
-#include "ScriptAPI/UIModule/CanvasRenderer.h"
 #include "ScriptAPI/UI/EventSystems/EventSystem.h"
+#include "ScriptAPI/UI/EventSystems/Raycasters.h"
 #include "ScriptAPI/UI/Graphic.h"
 #include "ScriptAPI/UI/Image.h"
-#include "ScriptAPI/UI/EventSystems/Raycasters.h"
 #include "ScriptAPI/UI/Toggle.h"
 #include "ScriptAPI/UI/ToggleGroup.h"
+#include "ScriptAPI/UIModule/CanvasGroup.h"
+#include "ScriptAPI/UIModule/CanvasRenderer.h"
 
 #include <gtest/gtest.h>
 

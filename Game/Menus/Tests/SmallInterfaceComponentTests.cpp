@@ -13,8 +13,8 @@
 #include "Game/Tests/PointerSceneFixture.h"
 #include "Libraries/AudioToolkit/AudioController.h"
 #include "ScriptAPI/UI/Button.h"
-#include "ScriptAPI/UIModule/CanvasGroup.h"
 #include "ScriptAPI/UI/Toggle.h"
+#include "ScriptAPI/UIModule/CanvasGroup.h"
 
 #include <gtest/gtest.h>
 

@@ -11,9 +11,9 @@
 #include "Game/Tests/LogCounting.h"
 #include "ScriptAPI/Core/RectTransform.h"
 #include "ScriptAPI/UI/Button.h"
-#include "ScriptAPI/UIModule/Canvas.h"
 #include "ScriptAPI/UI/Graphic.h"
 #include "ScriptAPI/UI/Image.h"
+#include "ScriptAPI/UIModule/Canvas.h"
 
 #include <string>
 

@@ -9,7 +9,7 @@
 #include "Game/LevelObjectLinks/LevelRegistry.h"
 #include "Game/PathEditing/PathCellStore.h"
 #include "Game/PathEditing/Tests/PathGridFixture.h"
-#include "Game/Session/SelectionController.h"
+#include "Game/Session/SelectionManager.h"
 
 namespace GameTests
 {
@@ -27,7 +27,7 @@ public:
         m_Broadcaster = MakeLevelState(0, false, true);
         m_LevelEditor = Make("Level Editor")->AddComponent<Brenvik::LevelEditor>();
         m_Interaction = Make("Editor Interaction")->AddComponent<Brenvik::EditorInteractionState>();
-        m_Selection = Make("Selection")->AddComponent<Brenvik::Session::SelectionController>();
+        m_Selection = Make("Selection")->AddComponent<Brenvik::Session::SelectionManager>();
         Ref<Brenvik::LevelRegistry> registry = Make("Level Registry")->AddComponent<Brenvik::LevelRegistry>();
         MakeEditor();
 
@@ -72,7 +72,7 @@ public:
     Ref<Brenvik::StateBroadcaster> m_Broadcaster;
     Ref<Brenvik::LevelEditor> m_LevelEditor;
     Ref<Brenvik::EditorInteractionState> m_Interaction;
-    Ref<Brenvik::Session::SelectionController> m_Selection;
+    Ref<Brenvik::Session::SelectionManager> m_Selection;
     Ref<PathCellStore> m_Store;
     Ref<Brenvik::LevelObjectIdentity> m_EditedIdentity;
     Ref<QuarnEngine::GameObject> m_PathObject;

@@ -3,15 +3,15 @@
 // open ends and the completeness check, the area cleared around an object joined twice, the deep fork's
 // log line, and the check and rebuild that refuse while the tool is open and take nothing from the pools.
 #include "Game/EditorTerrain/LevelArea.h"
+#include "Game/EditorTerrain/TerrainCells.h"
+#include "Game/EditorTerrain/TerrainGrid.h"
+#include "Game/EditorTerrain/TerrainGridRegistry.h"
 #include "Game/LevelEditor/LevelEditor.h"
 #include "Game/LevelObjectLinks/LevelObjectIdentity.h"
 #include "Game/LevelObjectLinks/LevelObjectLink.h"
 #include "Game/LevelObjectLinks/LevelObjectRoot.h"
 #include "Game/LevelObjectLinks/LevelRegistry.h"
 #include "Game/LevelObjectLinks/ObjectNaming.h"
-#include "Game/EditorTerrain/TerrainCells.h"
-#include "Game/EditorTerrain/TerrainGrid.h"
-#include "Game/EditorTerrain/TerrainGridRegistry.h"
 #include "Game/PathEditing/PathCellStore.h"
 #include "Game/PathEditing/Tests/PathGridFixture.h"
 #include "Game/Tests/LogCounting.h"

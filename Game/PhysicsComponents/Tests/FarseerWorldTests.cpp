@@ -3,8 +3,8 @@
 // the world version, settings stored without a body, the mass rules, the transform sync going on
 // past a component that has no body and writing back only the bodies that moved, and the registration
 // lists keeping their order as entries leave.
-#include "Game/Simulation/GameUtility.h"
 #include "Game/PhysicsComponents/FarseerBoxCollider.h"
+#include "Game/Simulation/GameUtility.h"
 #include "Game/Tests/LogCounting.h"
 #include "Game/Tests/SimulationSceneFixture.h"
 #include "ScriptAPI/Core/Quaternion.h"

@@ -3,10 +3,10 @@
 // planes of a box behind the portal, and gives the material to the particle renderer among its active
 // children as its trail material and its material.
 #include "Game/Portals/PortalClipEffect.h"
-#include "Game/LevelRuntime/SharedMaterialRegistry.h"
-#include "Modules/ParticleSystem/Public/ParticleSystemRenderer.h"
+#include "Game/Portals/SharedMaterialRegistry.h"
 #include "Game/Tests/LogCounting.h"
 #include "Game/Tests/SimulationSceneFixture.h"
+#include "Modules/ParticleSystem/Public/ParticleSystemRenderer.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Shaders/Material.h"
 #include "ScriptAPI/Core/Material.h"

@@ -2,14 +2,14 @@
 // polygons whose outlines do not cross (one inside the other) are let through each other, crossing
 // outlines at the portal's mouth too, and elsewhere not; shared end points and collinear segments; parallel
 // edges reported as crossing.
-#include "Game/Portals/Portal.h"
-#include "Game/Portals/PortalPassFilter.h"
 #include "Game/Bridge/Tests/BridgeRunFixture.h"
-#include "Game/Vehicles/Vehicle.h"
-#include "Game/Vehicles/VehicleBodySet.h"
 #include "Game/PhysicsComponents/FarseerBoxCollider.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
+#include "Game/Portals/Portal.h"
+#include "Game/Portals/PortalPassFilter.h"
 #include "Game/Tests/LogCounting.h"
+#include "Game/Vehicles/Vehicle.h"
+#include "Game/Vehicles/VehicleBodySet.h"
 
 namespace GameTests
 {

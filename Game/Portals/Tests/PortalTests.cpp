@@ -3,12 +3,12 @@
 // pairs mapping back through the partner, the pairs used kept for the statistics state only, the
 // vehicles inside told to change listeners, the building interaction's pair list, and the sounds.
 #include "Game/LevelEditor/PortalPairRegistry.h"
+#include "Game/LevelState/StateBroadcaster.h"
 #include "Game/Portals/Portal.h"
 #include "Game/Portals/PortalSounds.h"
-#include "Game/Vehicles/Vehicle.h"
-#include "Game/LevelState/StateBroadcaster.h"
 #include "Game/Tests/LogCounting.h"
 #include "Game/Tests/SimulationSceneFixture.h"
+#include "Game/Vehicles/Vehicle.h"
 #include "Libraries/AudioToolkit/AudioController.h"
 #include "ScriptAPI/Core/Quaternion.h"
 

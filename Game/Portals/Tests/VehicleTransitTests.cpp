@@ -3,23 +3,23 @@
 // both sets have left the portals and is counted only after a swap; the least upward exit speed; the
 // inactive clone reused; the wrong portal; vehicles of kind 3 staying out; a lone portal leading nowhere;
 // the sounds and the portals' particle emission following the passage.
+#include "Game/Bridge/Tests/BridgeRunFixture.h"
+#include "Game/LevelData/LevelNames.h"
 #include "Game/LevelPresentation/PortalPassageStatistics.h"
+#include "Game/PhysicsComponents/FarseerBoxCollider.h"
+#include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Game/Portals/Portal.h"
 #include "Game/Portals/PortalParticles.h"
 #include "Game/Portals/PortalSounds.h"
-#include "Game/Bridge/Tests/BridgeRunFixture.h"
+#include "Game/Tests/LogCounting.h"
 #include "Game/Vehicles/Vehicle.h"
 #include "Game/Vehicles/VehicleBodySet.h"
-#include "Game/PhysicsComponents/FarseerBoxCollider.h"
-#include "Game/PhysicsComponents/FarseerRigidbody.h"
-#include "Game/Tests/LogCounting.h"
 #include "Libraries/AudioToolkit/AudioController.h"
-#include "Game/LevelRuntime/LevelNames.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/TagManager.h"
-#include "ScriptAPI/ParticleSystem/ParticleSystem.h"
 #include "ScriptAPI/Core/Quaternion.h"
+#include "ScriptAPI/ParticleSystem/ParticleSystem.h"
 
 #include <cmath>
 #include <vector>

@@ -1,7 +1,6 @@
 // The scene gate's one-shot callback: run once before the first load of a frame and cleared; kept, with
 // the load left out, when it raises. The scene target with its setters, the loader of its destination
 // (game-time delay, gate, permission) and the start-up scene's loader (real-time delay, no callback).
-#include "Game/App/MenuState.h"
 #include "Game/SceneLoading/BootSceneLoader.h"
 #include "Game/SceneLoading/SceneLoadGate.h"
 #include "Game/SceneLoading/SceneTarget.h"
@@ -10,6 +9,7 @@
 #include "Game/Settings/TimeScaleController.h"
 #include "Game/Tests/SessionTestScripts.h"
 #include "Game/Tests/SimulationSceneFixture.h"
+#include "Game/UiState/MenuState.h"
 #include "Runtime/Export/AsyncOperationHooks.h"
 #include "ScriptAPI/Core/SceneManager.h"
 #include "ScriptAPI/Core/Time.h"

@@ -3,13 +3,13 @@
 // and in a scene with a catalogue, UI layer states, a finish detector and the director: the delayed,
 // immediate and flashed paths, a finished run, and a source text that is not a number.
 #include "Game/LevelCatalog/LevelList.h"
-#include "Game/LevelState/RunFinishDetector.h"
 #include "Game/LevelCatalog/Tests/CatalogSceneFixture.h"
-#include "Game/SceneTransitions/ScreenFader.h"
-#include "Game/SceneTransitions/ScreenFlashSource.h"
+#include "Game/LevelState/RunFinishDetector.h"
 #include "Game/SceneStates/SceneStateDirector.h"
 #include "Game/SceneStates/SceneStateReactions.h"
 #include "Game/SceneStates/ScreenFlash.h"
+#include "Game/SceneTransitions/ScreenFader.h"
+#include "Game/SceneTransitions/ScreenFlashSource.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"
 #include "ScriptAPI/Core/Camera.h"
 #include "ScriptAPI/Core/GameObject.h"

@@ -1,7 +1,7 @@
 // The slide-in of a scene object once a level is selected: the offset start by direction and scale, the
 // curve followed until its time passes 1 (then home), and the renderers shown only for entries in range.
-#include "Game/SceneStates/SlideInAppearance.h"
 #include "Game/LevelCatalog/LevelEntry.h"
+#include "Game/SceneStates/SlideInAppearance.h"
 #include "Game/Tests/SimulationSceneFixture.h"
 #include "ScriptAPI/Core/MeshRenderer.h"
 

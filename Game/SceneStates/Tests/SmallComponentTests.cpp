@@ -2,14 +2,14 @@
 // and the size values panel drawn through the recording developer GUI (edits, a text that is not a
 // number, the apply button, the collapsed form).
 #include "Game/Events/GameEvent.h"
-#include "Game/LevelRuntime/BodyStateLogger.h"
 #include "Game/SceneStates/SizeValuesPanel.h"
+#include "Game/Simulation/BodyStateLogger.h"
 #include "Game/Tests/GUIPasses.h"
 #include "Game/Tests/SimulationSceneFixture.h"
 #include "Libraries/Diagnostics/DebugGui/DebugGuiScale.h"
 #include "Libraries/LevelModel/Messages/LevelDocumentMessages.h"
-#include "ScriptAPI/IMGUI/GUIRecording.h"
 #include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/IMGUI/GUIRecording.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,6 @@
 // frame by frame (alpha, ray casts, IsBusy), an immediate cover, a hold shorter than the cover (the
 // reveal finishes the cover, and the fader is not busy afterwards), the time scale 0; the load overlay's
 // alpha against the loader's default delay; the two UI state mirrors; a fader without a canvas group.
-#include "Game/App/UiStateModel.h"
 #include "Game/SceneTransitions/FaderBusyUiState.h"
 #include "Game/SceneTransitions/SceneLoadOverlay.h"
 #include "Game/SceneTransitions/SceneLoadUiState.h"
@@ -10,6 +9,7 @@
 #include "Game/SceneTransitions/ScreenFader.h"
 #include "Game/Tests/LogCounting.h"
 #include "Game/Tests/MenuSceneFixture.h"
+#include "Game/UiState/UiStateModel.h"
 #include "Libraries/StandardScripts/Routines/RoutineHandle.h"
 #include "ScriptAPI/Core/Time.h"
 #include "ScriptAPI/UIModule/CanvasGroup.h"

@@ -7,9 +7,9 @@
 #include "Game/Tests/SimulationSceneFixture.h"
 #include "Libraries/Diagnostics/Console/DebugConsole.h"
 #include "Libraries/Diagnostics/Console/DeveloperConsole.h"
-#include "ScriptAPI/IMGUI/GUIRecording.h"
 #include "ScriptAPI/Core/Screen.h"
 #include "ScriptAPI/Core/Time.h"
+#include "ScriptAPI/IMGUI/GUIRecording.h"
 
 #include <gtest/gtest.h>
 

@@ -3,14 +3,14 @@
 // the pick kept apart from the selection and the focus, and one announcement per real change; the
 // references it finds, the refresh that drops the selection on a change of the level editor or the level
 // state, the context menu a selection closes, the picked parts' selection events and the active object.
-#include "Game/Input/EditorInputGate.h"
-#include "Game/LevelEditor/LevelEditor.h"
-#include "Game/LevelEditor/EditorObjectRegistry.h"
-#include "Game/LevelEditor/LevelEditorObject.h"
 #include "Game/Bridge/BridgeLink.h"
+#include "Game/Input/EditorInputGate.h"
+#include "Game/LevelEditor/EditorObjectRegistry.h"
+#include "Game/LevelEditor/LevelEditor.h"
+#include "Game/LevelEditor/LevelEditorObject.h"
 #include "Game/LevelState/LevelStates.h"
 #include "Game/LevelState/StateBroadcaster.h"
-#include "Game/Session/SelectionController.h"
+#include "Game/Session/SelectionManager.h"
 #include "Game/Tests/SimulationSceneFixture.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +19,7 @@ namespace GameTests
 {
 namespace
 {
-using Brenvik::Session::SelectionController;
+using Brenvik::Session::SelectionManager;
 
 class SelectionRulesTest : public SimulationSceneFixture
 {
@@ -30,7 +30,7 @@ public:
         m_States = MakeLevelState(0);
         m_Editor = Make("level editor")->AddComponent<Brenvik::LevelEditor>();
         m_Interaction = Make("interaction")->AddComponent<Brenvik::EditorInteractionState>();
-        m_Selection = Make("selection")->AddComponent<SelectionController>();
+        m_Selection = Make("selection")->AddComponent<SelectionManager>();
         m_Portal = Placed(Brenvik::EditorObjectKindId::Portal);
         m_Other = Placed(Brenvik::EditorObjectKindId::BridgeAnchor);
         for (int frame = 0; frame < 3; ++frame)
@@ -74,7 +74,7 @@ public:
     Ref<Brenvik::StateBroadcaster> m_States;
     Ref<Brenvik::LevelEditor> m_Editor;
     Ref<Brenvik::EditorInteractionState> m_Interaction;
-    Ref<SelectionController> m_Selection;
+    Ref<SelectionManager> m_Selection;
     std::string m_Raised;
     Ref<Brenvik::LevelEditorObject> m_Portal, m_Other;
     int m_Changes = 0;

@@ -1,8 +1,8 @@
 // The service prompt gate: window dates read as invariant UTC texts (a bad one logged and the minimum),
 // the window that holds the prompt back with both ends included, an empty end that never contains now,
 // and the prompt only for the service's state 3, which clears the once-per-run marker again.
-#include "Game/App/ServiceState.h"
 #include "Game/Session/ServicePromptGate.h"
+#include "Game/Session/ServiceState.h"
 #include "Game/Tests/LogCounting.h"
 #include "Game/Tests/SimulationSceneFixture.h"
 #include "Libraries/AudioToolkit/ServicePrompt.h"

@@ -1,16 +1,16 @@
-// The braking arrival zone (Brenvik.Simulation.ArrivalZone): a vehicle touching with two fixtures tracked
+// The braking arrival zone (Brenvik.Simulation.BrakingArrivalZone): a vehicle touching with two fixtures tracked
 // once; braking down and sideways; a slow vehicle reported after every step; the event kind per vehicle
 // state; a main state forgets everything; once disabled, neither contacts nor steps reach it again; the
-// level runtime's arrival zone beside it keeps its own name and state.
-#include "Game/Vehicles/ArrivalCandidate.h"
-#include "Game/Vehicles/ArrivalZone.h"
-#include "Game/Vehicles/DrivingVehicle.h"
+// vehicles' arrival zone beside it keeps its own name and state.
 #include "Game/PhysicsComponents/FarseerCircleCollider.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
-#include "Game/Simulation/ArrivalZone.h"
+#include "Game/Simulation/BrakingArrivalZone.h"
 #include "Game/Simulation/NonVehicleTarget.h"
 #include "Game/Simulation/SimulationStepper.h"
 #include "Game/Tests/SimulationSceneFixture.h"
+#include "Game/Vehicles/ArrivalCandidate.h"
+#include "Game/Vehicles/ArrivalZone.h"
+#include "Game/Vehicles/DrivingVehicle.h"
 #include "Libraries/StandardScripts/Routines/IAwaitable.h"
 #include "ScriptAPI/Core/GameObject.h"
 #include "StandIns/GamePhysics2D/Fixture.h"
@@ -25,7 +25,7 @@ namespace GameTests
 namespace BrakingArrivalZoneTests
 {
 using Brenvik::FarseerRigidbody;
-using Brenvik::Simulation::ArrivalZone;
+using Brenvik::Simulation::BrakingArrivalZone;
 using QuarnEngine::Vector2;
 
 class BrakingArrivalZoneTest : public SimulationSceneFixture
@@ -42,14 +42,14 @@ protected:
         zone->get_transform()->set_position(QuarnEngine::Vector3{0.0f, -20.0f, 0.0f});
         zone->AddComponent<FarseerRigidbody>()->bodyType = 0;
         zone->AddComponent<Brenvik::FarseerCircleCollider>()->radius = 2.0f;
-        m_Zone = zone->AddComponent<ArrivalZone>();
+        m_Zone = zone->AddComponent<BrakingArrivalZone>();
         zone->SetActive(true);
         RunFrame(); // the initialisations
         ASSERT_TRUE(m_Zone->get_enabled());
     }
 
     // A driving vehicle of one disc (two with two), far from the zone so the world makes no contacts.
-    Ref<Brenvik::Driving::Vehicle> MakeVehicle(int fixtures = 1)
+    Ref<Brenvik::Driving::DrivingVehicle> MakeVehicle(int fixtures = 1)
     {
         Ref<QuarnEngine::GameObject> go = Make("vehicle");
         go->SetActive(false);
@@ -57,14 +57,14 @@ protected:
         go->AddComponent<FarseerRigidbody>()->bodyType = 2;
         for (int i = 0; i < fixtures; ++i)
             go->AddComponent<Brenvik::FarseerCircleCollider>()->radius = 0.5f;
-        Ref<Brenvik::Driving::Vehicle> vehicle = go->AddComponent<Brenvik::Driving::Vehicle>();
+        Ref<Brenvik::Driving::DrivingVehicle> vehicle = go->AddComponent<Brenvik::Driving::DrivingVehicle>();
         go->SetActive(true);
         return vehicle;
     }
 
     Ref<GamePhysics::Fixture> ZoneFixture() { return m_Zone->GetComponent<Brenvik::FarseerCollider>()->get_fixture(); }
 
-    static Ref<GamePhysics::Fixture> FixtureOf(const Ref<Brenvik::Driving::Vehicle>& vehicle, int index = 0)
+    static Ref<GamePhysics::Fixture> FixtureOf(const Ref<Brenvik::Driving::DrivingVehicle>& vehicle, int index = 0)
     {
         return (*vehicle->get_gameObject()->GetComponents<Brenvik::FarseerCollider>())[index]->get_fixture();
     }
@@ -76,18 +76,18 @@ protected:
         m_Zone->body->RaiseCollisionEnter(ZoneFixture(), other, Ref<GamePhysics::Contact>(), enabled);
     }
 
-    static Ref<FarseerRigidbody> BodyOf(const Ref<Brenvik::Driving::Vehicle>& vehicle)
+    static Ref<FarseerRigidbody> BodyOf(const Ref<Brenvik::Driving::DrivingVehicle>& vehicle)
     {
         return vehicle->GetComponent<FarseerRigidbody>();
     }
 
-    Ref<ArrivalZone> m_Zone;
+    Ref<BrakingArrivalZone> m_Zone;
     Ref<Brenvik::StateBroadcaster> m_Broadcaster;
 };
 
 TEST_F(BrakingArrivalZoneTest, AVehicleTouchingWithTwoFixturesIsTrackedOnce)
 {
-    Ref<Brenvik::Driving::Vehicle> vehicle = MakeVehicle(2);
+    Ref<Brenvik::Driving::DrivingVehicle> vehicle = MakeVehicle(2);
     ASSERT_TRUE(ZoneFixture());
     ASSERT_TRUE(FixtureOf(vehicle, 1));
     ASSERT_TRUE(m_Zone->body);
@@ -122,7 +122,7 @@ TEST_F(BrakingArrivalZoneTest, AFastVehicleIsBrakedTwiceAsHardDownwardsAndASlowO
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        Ref<Brenvik::Driving::Vehicle> vehicle = MakeVehicle();
+        Ref<Brenvik::Driving::DrivingVehicle> vehicle = MakeVehicle();
         BodyOf(vehicle)->set_velocity(c.velocity);
         Touch(FixtureOf(vehicle));
         m_Zone->OnAfterStep();
@@ -150,7 +150,7 @@ TEST_F(BrakingArrivalZoneTest, TheEventKindFollowsTheVehicleState)
     for (const Case& c : cases)
     {
         SCOPED_TRACE("state " + std::to_string(c.state));
-        Ref<Brenvik::Driving::Vehicle> vehicle = MakeVehicle();
+        Ref<Brenvik::Driving::DrivingVehicle> vehicle = MakeVehicle();
         vehicle->state = c.state;
         m_Zone->arrivedCount = 0;
         m_Zone->ReportArrival(vehicle->get_gameObject());
@@ -163,7 +163,7 @@ TEST_F(BrakingArrivalZoneTest, TheEventKindFollowsTheVehicleState)
         EXPECT_EQ(m_Zone->arrivedCount, c.counted);
     }
     // A disabled vehicle ignores the event; an object without a vehicle is no report.
-    Ref<Brenvik::Driving::Vehicle> off = MakeVehicle();
+    Ref<Brenvik::Driving::DrivingVehicle> off = MakeVehicle();
     off->set_enabled(false);
     m_Zone->ReportArrival(off->get_gameObject());
     EXPECT_EQ(off->handledEvents->Count(), 0);
@@ -191,7 +191,7 @@ TEST_F(BrakingArrivalZoneTest, ANonVehicleIsMarkedReachedUnlessExcluded)
 
 TEST_F(BrakingArrivalZoneTest, AMainStateForgetsEverythingAndOnceDisabledNothingReachesTheZone)
 {
-    Ref<Brenvik::Driving::Vehicle> vehicle = MakeVehicle();
+    Ref<Brenvik::Driving::DrivingVehicle> vehicle = MakeVehicle();
     BodyOf(vehicle)->set_velocity(Vector2{1.0f, 0.0f});
     Touch(FixtureOf(vehicle));
     m_Zone->OnAfterStep();
@@ -228,17 +228,17 @@ TEST_F(BrakingArrivalZoneTest, TheSubscriptionsMadeInAwakeOutliveTheInitialisati
     EXPECT_FALSE(m_Zone->body->CollisionEnter) << "a real disable drops them";
 }
 
-TEST_F(BrakingArrivalZoneTest, TheLevelRuntimesZoneBesideItKeepsItsNameAndState)
+TEST_F(BrakingArrivalZoneTest, TheVehiclesZoneBesideItKeepsItsNameAndState)
 {
     Ref<Brenvik::ArrivalZone> goal = Make("goal")->AddComponent<Brenvik::ArrivalZone>();
-    Ref<Brenvik::Driving::Vehicle> vehicle = MakeVehicle();
+    Ref<Brenvik::Driving::DrivingVehicle> vehicle = MakeVehicle();
     Touch(FixtureOf(vehicle));
     m_Zone->OnAfterStep();
     EXPECT_EQ(goal->pending->Count(), 0);
     EXPECT_EQ(goal->get_Count(), 0);
     using System::Type;
-    EXPECT_EQ(Type::GetType(System::String::FromUtf8("Brenvik.Simulation.ArrivalZone, Brenvik.dll")).Get(),
-              ScriptRuntime::TypeOf<ArrivalZone>().Get());
+    EXPECT_EQ(Type::GetType(System::String::FromUtf8("Brenvik.Simulation.BrakingArrivalZone, Brenvik.dll")).Get(),
+              ScriptRuntime::TypeOf<BrakingArrivalZone>().Get());
     EXPECT_EQ(Type::GetType(System::String::FromUtf8("Brenvik.ArrivalZone, Brenvik.dll")).Get(),
               ScriptRuntime::TypeOf<Brenvik::ArrivalZone>().Get());
 }

@@ -1,6 +1,6 @@
 // The container registry: containers by name, activation modes, scheduled destruction and clearing.
-#include "Game/Simulation/ContainerRegistry.h"
 #include "Game/Bridge/Tests/BridgeSceneFixture.h"
+#include "Game/Simulation/ContainerRegistry.h"
 
 namespace GameTests
 {

@@ -1,10 +1,10 @@
 // The game's utility functions: the signed angle and cross product of 2D vectors, the 2D offset of a
 // 3D vector, and a transform's mirror sign.
+#include "Game/Simulation/GameUtility.h"
+#include "Runtime/Export/Tests/ScriptAPIFixture.h"
 #include "ScriptAPI/Core/GameObject.h"
 #include "ScriptAPI/Core/Quaternion.h"
 #include "ScriptAPI/Core/Transform.h"
-#include "Game/Simulation/GameUtility.h"
-#include "Runtime/Export/Tests/ScriptAPIFixture.h"
 
 namespace GameTests
 {

@@ -4,10 +4,10 @@
 // or quitting leaves nothing paused.
 #include "Game/Bridge/Tests/BridgeRunFixture.h"
 #include "Game/LevelState/StateBroadcaster.h"
-#include "Game/Simulation/PhysicsPauseLink.h"
 #include "Game/Session/SimulationPauseFlag.h"
-#include "Game/Simulation/SimulationPauseRule.h"
 #include "Game/Settings/TimeScaleController.h"
+#include "Game/Simulation/PhysicsPauseLink.h"
+#include "Game/Simulation/SimulationPauseRule.h"
 #include "Libraries/StandardScripts/Refresh/RefreshScheduler.h"
 #include "ScriptAPI/Core/Application.h"
 #include "ScriptAPI/Core/Time.h"

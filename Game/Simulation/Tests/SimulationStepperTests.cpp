@@ -1,10 +1,10 @@
 // The stepper: the order of one step, the first stepping fixed update after a reset, the per-frame
 // limit, the random generator re-seeded at each reset, and the simulation's outcome repeating across
 // rebuilt worlds, scenes torn down and built again, and job-queue sizes.
-#include "Game/Simulation/GameUtility.h"
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/PhysicsComponents/FarseerCircleCollider.h"
 #include "Game/SceneLoading/LevelFlow.h"
+#include "Game/Simulation/GameUtility.h"
 #include "Game/Tests/SimulationSceneFixture.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "StandIns/GamePhysics2D/Shapes.h"

@@ -2,12 +2,12 @@
 // turns a kinematic body (directly, or through a switched timeline group whose timeline poses a paddle
 // carrying a box): the bodies' states and the steps of the changes are the same run to run, in another
 // process, and whether the stepper makes one or three steps a frame.
-#include "Game/Timelines/AnimationTimeline.h"
+#include "Game/PhysicsComponents/FarseerBoxCollider.h"
 #include "Game/Switches/SwitchStateFollower.h"
 #include "Game/Switches/SwitchedTimelineGroup.h"
 #include "Game/Switches/Tests/SwitchSceneFixture.h"
-#include "Game/PhysicsComponents/FarseerBoxCollider.h"
 #include "Game/Tests/LevelObjectTestScripts.h"
+#include "Game/Timelines/AnimationTimeline.h"
 #include "Tests/TestFolders.h"
 
 #include <cstdio>

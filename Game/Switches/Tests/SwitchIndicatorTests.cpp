@@ -2,8 +2,9 @@
 // channel while enabled (invertible), a switchable indicator follows its target, a switch-state visibility
 // and sound follow a follower (one sound per real change), and a switch-driven object shows its switches on
 // the connection display when the editor leaves terrain painting while the level is edited.
-#include "Game/Switches/ConnectionDisplay.h"
 #include "Game/LevelEditor/LevelEditor.h"
+#include "Game/LevelState/StateBroadcaster.h"
+#include "Game/Switches/ConnectionDisplay.h"
 #include "Game/Switches/SwitchIndicator.h"
 #include "Game/Switches/SwitchStateFollower.h"
 #include "Game/Switches/SwitchStateSound.h"
@@ -11,7 +12,6 @@
 #include "Game/Switches/SwitchableIndicator.h"
 #include "Game/Switches/Tests/SwitchSceneFixture.h"
 #include "Game/Vehicles/Vehicle.h"
-#include "Game/LevelState/StateBroadcaster.h"
 
 #include <cstdint>
 #include <type_traits>

@@ -2,9 +2,9 @@
 // objects in both roles, a switch leaving with all its listeners, the level state switching every channel
 // off, switch-driven objects leaving their channels when disabled or destroyed, and a press driving the
 // objects as the channel's change listeners left them.
+#include "Game/LevelState/StateBroadcaster.h"
 #include "Game/Switches/PressureSwitch.h"
 #include "Game/Switches/Tests/SwitchSceneFixture.h"
-#include "Game/LevelState/StateBroadcaster.h"
 
 #include <string>
 #include <vector>

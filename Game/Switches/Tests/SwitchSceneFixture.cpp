@@ -1,10 +1,10 @@
 #include "Game/Switches/Tests/SwitchSceneFixture.h"
 
-#include "Game/Vehicles/Vehicle.h"
-#include "Game/Vehicles/VehicleBodySet.h"
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/PhysicsComponents/FarseerBoxCollider.h"
 #include "Game/PhysicsComponents/FarseerCollider.h"
+#include "Game/Vehicles/Vehicle.h"
+#include "Game/Vehicles/VehicleBodySet.h"
 #include "Libraries/AudioToolkit/AudioController.h"
 
 namespace GameTests

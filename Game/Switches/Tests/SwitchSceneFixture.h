@@ -2,10 +2,10 @@
 // Switches in the level scene of the first bridge run: a switch registry, plates (static boxes 4 wide,
 // high above the ground) carrying a switch, and vehicles (motors at rest) dropped onto them, so presses
 // come from the physics step's real contacts.
+#include "Game/Bridge/Tests/BridgeRunFixture.h"
 #include "Game/Switches/PressureSwitch.h"
 #include "Game/Switches/SwitchRegistry.h"
 #include "Game/Switches/SwitchableObject.h"
-#include "Game/Bridge/Tests/BridgeRunFixture.h"
 
 #include <cstdint>
 

@@ -2,9 +2,9 @@
 // level is built or edited, at the next simulation step while it runs (two toggles in between change
 // nothing), after a pause at the first step, not at all in state 7 until the next state catches up; a
 // follower without a source is on.
+#include "Game/LevelState/StateBroadcaster.h"
 #include "Game/Switches/SwitchStateFollower.h"
 #include "Game/Switches/Tests/SwitchSceneFixture.h"
-#include "Game/LevelState/StateBroadcaster.h"
 #include "Game/Tests/LevelObjectTestScripts.h"
 
 namespace GameTests

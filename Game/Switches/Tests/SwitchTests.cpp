@@ -2,15 +2,15 @@
 // it), momentary and toggle drives of the channel's listeners, the toggle's debounce, several bodies on
 // one plate, a body destroyed on it, the order in which plates drop lost contacts at the step, the impact
 // switch consuming one entity, channel numbers handed out, and fixtures that are no game collider.
-#include "Game/Switches/ImpactSwitch.h"
-#include "Game/Switches/ImpactingObject.h"
-#include "Game/Hazards/Projectile.h"
-#include "Game/Switches/Tests/SwitchSceneFixture.h"
 #include "Game/Events/GameEvent.h"
-#include "Game/Vehicles/Vehicle.h"
-#include "Game/Vehicles/VehicleBodySet.h"
+#include "Game/Hazards/Projectile.h"
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/Simulation/SimulationStepper.h"
+#include "Game/Switches/ImpactSwitch.h"
+#include "Game/Switches/ImpactingObject.h"
+#include "Game/Switches/Tests/SwitchSceneFixture.h"
+#include "Game/Vehicles/Vehicle.h"
+#include "Game/Vehicles/VehicleBodySet.h"
 #include "Libraries/AudioToolkit/AudioController.h"
 #include "Modules/Animation/Public/Animator.h"
 #include "Modules/Animation/Public/AnimatorController.h"

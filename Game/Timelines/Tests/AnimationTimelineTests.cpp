@@ -2,8 +2,8 @@
 // state entry does to them, the reversing timeline that a run does not let stop, the sounds of the two
 // directions, the binding walk that leaves nested timelines to themselves, and the groups: cycle lengths,
 // the end of a cycle by mode, an empty group, and a switched group switched off in each mode.
-#include "Game/Timelines/Tests/TimelineSceneFixture.h"
 #include "Game/LevelState/StateBroadcaster.h"
+#include "Game/Timelines/Tests/TimelineSceneFixture.h"
 #include "Libraries/AudioToolkit/AudioController.h"
 #include "Libraries/AudioToolkit/AudioObject.h"
 #include "Runtime/Input/TimeManager.h"

@@ -2,10 +2,10 @@
 // a rotation's angles per step (a phase before the start, a child without bodies, an inactive body turned
 // through its transform), a switched group driving it, angle 0, the captured start angle, the range fill
 // and start marker, and a path mover's points, alignment, inactive bodies, missing bodies and duration.
+#include "Game/PhysicsComponents/FarseerBoxCollider.h"
 #include "Game/Timelines/PathMover.h"
 #include "Game/Timelines/RotationMover.h"
 #include "Game/Timelines/Tests/TimelineSceneFixture.h"
-#include "Game/PhysicsComponents/FarseerBoxCollider.h"
 #include "Runtime/LogSink/LogCapture.h"
 #include "ScriptAPI/Core/Quaternion.h"
 #include "ScriptAPI/Core/Transform.h"

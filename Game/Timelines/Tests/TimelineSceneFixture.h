@@ -2,11 +2,11 @@
 // Timelines in the level scene of the switch tests (the stepper's fixed step 0.02 s): timelines on objects
 // of their own with a probe target (recording the times it hears, its duration given), plain and switched
 // groups, and state entries announced as the level's code announces them.
-#include "Game/Timelines/AnimationTimeline.h"
-#include "Game/Timelines/AnimationTimelineGroup.h"
 #include "Game/Switches/SwitchedTimelineGroup.h"
 #include "Game/Switches/Tests/SwitchSceneFixture.h"
 #include "Game/Tests/LevelObjectTestScripts.h"
+#include "Game/Timelines/AnimationTimeline.h"
+#include "Game/Timelines/AnimationTimelineGroup.h"
 
 #include <cstdint>
 

@@ -1,10 +1,10 @@
 // The tutorial table cut into blocks: leading unlabelled rows, blocks back to back, a stray end marker
 // and a table ending inside a block; the condition texts with blanks; each authoring warning once; the
 // completion store's records; and the rows the loading leaves out with one error each.
-#include "Game/TutorialControl/TutorialDefinitions.h"
 #include "Game/Saves/NamedFlagStore.h"
 #include "Game/Tests/LogCounting.h"
 #include "Game/Tests/SimulationSceneFixture.h"
+#include "Game/TutorialControl/TutorialDefinitions.h"
 
 #include <gtest/gtest.h>
 

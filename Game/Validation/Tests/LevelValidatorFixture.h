@@ -1,26 +1,26 @@
 #pragma once
 // The level validator's scene: both terrain grids painted in code, the level editor, its object registry,
 // the overlay and the validator, and editor objects placed as the editor places them.
-#include "Game/App/StatisticsCounter.h"
-#include "Game/LevelEditor/EditorObjectRegistry.h"
+#include "Game/Bridge/NamedBridgeStore.h"
 #include "Game/EditorTerrain/LevelArea.h"
+#include "Game/EditorTerrain/Tests/TerrainSceneFixture.h"
+#include "Game/LevelData/PolylinePath.h"
+#include "Game/LevelEditor/EditorObjectRegistry.h"
 #include "Game/LevelEditor/LevelEditor.h"
 #include "Game/LevelEditor/LevelEditorObject.h"
-#include "Game/App/PolylinePath.h"
-#include "Game/EditorTerrain/Tests/TerrainSceneFixture.h"
-#include "Game/Bridge/NamedBridgeStore.h"
 #include "Game/LevelState/LevelStates.h"
+#include "Game/LevelState/StateBroadcaster.h"
+#include "Game/Localization/LocalizationService.h"
 #include "Game/PhysicsComponents/FarseerBoxCollider.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Game/Simulation/SimulationStepper.h"
-#include "Libraries/LevelModel/Messages/BridgeMessages.h"
-#include "Libraries/LevelModel/Messages/PackedSegment.h"
-#include "StandIns/GamePhysics2D/Fixture.h"
-#include "Game/LevelState/StateBroadcaster.h"
-#include "Game/Localization/LocalizationService.h"
+#include "Game/UiState/StatisticsCounter.h"
 #include "Game/Validation/LevelValidator.h"
 #include "Game/Validation/ValidationOverlay.h"
+#include "Libraries/LevelModel/Messages/BridgeMessages.h"
+#include "Libraries/LevelModel/Messages/PackedSegment.h"
 #include "ScriptAPI/Core/Quaternion.h"
+#include "StandIns/GamePhysics2D/Fixture.h"
 
 #include <set>
 #include <utility>

@@ -1,8 +1,8 @@
 // The level validator over terrain grids painted in code and editor objects placed as the editor places
 // them: the cell patterns of each kind (issue bits, state and overlay markers), the state and Finish, the
 // issue lists and texts, sampled-cell marking, and level data that would reach outside a grid.
-#include "Game/Validation/Tests/LevelValidatorFixture.h"
 #include "Game/Tests/TypedEnumChecks.h"
+#include "Game/Validation/Tests/LevelValidatorFixture.h"
 
 #include <cmath>
 #include <cstdint>

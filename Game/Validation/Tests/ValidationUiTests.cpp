@@ -18,7 +18,7 @@ public:
         LevelValidatorTest::SetUp();
         Ref<QuarnEngine::GameObject> go = Make("selection");
         go->SetActive(false);
-        m_Selection = go->AddComponent<Brenvik::Session::SelectionController>();
+        m_Selection = go->AddComponent<Brenvik::Session::SelectionManager>();
         go->SetActive(true);
         Settle();
     }
@@ -67,7 +67,7 @@ public:
         m_Validator->textTranslator = texts;
     }
 
-    Ref<Brenvik::Session::SelectionController> m_Selection;
+    Ref<Brenvik::Session::SelectionManager> m_Selection;
 };
 
 TEST_F(ValidationUiTest, TheButtonsValidateWithThresholdTwoAndClear)

@@ -2,13 +2,13 @@
 // arrival reason left out of the losses, the impulse as a velocity change of the whole set, the portal
 // handlers subscribed once across disable and enable, disabling apart from the vehicle's own
 // deactivation, and the set's centre of mass (massless sets too).
-#include "Game/Portals/Portal.h"
 #include "Game/Bridge/Tests/BridgeRunFixture.h"
-#include "Game/Vehicles/Vehicle.h"
-#include "Game/Vehicles/VehicleBodySet.h"
 #include "Game/PhysicsComponents/FarseerCollider.h"
+#include "Game/Portals/Portal.h"
 #include "Game/Saves/LossStatistics.h"
 #include "Game/Tests/LogCounting.h"
+#include "Game/Vehicles/Vehicle.h"
+#include "Game/Vehicles/VehicleBodySet.h"
 
 #include <cmath>
 

@@ -2,9 +2,9 @@
 // joint names, comments and blank lines; every line that does not read refuses the whole script with
 // the file, the line and the reason, a console line among them when it names a method the driver does
 // not mark or gives it a wrong count of arguments.
+#include "Runtime/LogSink/LogCapture.h"
 #include "SampleGame/Scripts/BuildScript.h"
 #include "SampleGame/Scripts/RunDriver.h"
-#include "Runtime/LogSink/LogCapture.h"
 
 #include <gtest/gtest.h>
 
