@@ -7,13 +7,18 @@
 // taken once from the scene, one draw per object, nearest first). Goal: the
 // engine at most 1.3 times the raw program. The player runs in this process up to that frame, its
 // device on the main thread ("-force-gfx-direct"), and the repetitions (interleaved, medians) run
-// inside its rendering step; both sides' whole frames are read back once and compared.
+// inside its rendering step; both sides' whole frames are read back once and compared. The raw program
+// draws the level's world only: the arrival effect's particle renderers and the canvases (the level's
+// buttons) are switched off for the compared and timed frames; a second figure, with no goal, is the
+// engine's frame with the effect over the same frame without it.
 // `--check-goals` times both by turns and answers the goal as the exit status. LP_NUM_THREADS is
 // fixed (4 unless set) so both sides draw with the same llvmpipe threads.
 //   QUARN_BENCH_BUILD_SCRIPT: the build script (SampleGame/Data/bridge.txt of the source by default)
 #include "Classes/PlayerRun.h"
 #include "Classes/PlayerShell.h"
 #include "Classes/QuarnAppController.h"
+#include "Modules/ParticleSystem/Public/ParticleSystemRenderer.h"
+#include "Modules/UI/Canvas.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/PlayerLoopCallbacks.h"
@@ -64,6 +69,8 @@ struct RawFrame
 };
 
 RawFrame* s_Raw = nullptr;
+std::vector<ParticleSystemRenderer*> s_Effects;
+std::vector<Canvas*> s_Canvases;
 PlayerLoopCallback s_RenderingStep = nullptr;
 int s_Result = 1;
 bool s_Measured = false;
@@ -71,6 +78,29 @@ int s_BenchArgc = 0;
 int s_ReportOutput = STDOUT_FILENO; // the standard output as the program started
 char** s_BenchArgv = nullptr;
 uint8_t s_Finish[16];
+
+// The particle renderers drawn or not; the comparison with the raw program draws them not.
+void ShowEffects(bool show)
+{
+    for (ParticleSystemRenderer* renderer : s_Effects)
+        renderer->SetEnabled(show);
+}
+
+// The enabled objects of the class, which the raw program does not draw.
+template <class T> void FindEnabled(std::vector<T*>& into)
+{
+    dynamic_array<::Object*> found(kMemTempAlloc);
+    FindObjectsOfType(T::GetTypeStatic(), found, true);
+    for (::Object* object : found)
+        if (static_cast<T*>(object)->GetEnabled())
+            into.push_back(static_cast<T*>(object));
+}
+
+void ShowCanvases(bool show)
+{
+    for (Canvas* canvas : s_Canvases)
+        canvas->SetEnabled(show);
+}
 
 // The scene, taken once into the raw program's buffers and matrices.
 void TakeSceneOnce()
@@ -154,7 +184,20 @@ int CheckGoals()
     CheckFrames();
     const std::string name = "FrameRenderBench: frame " + std::to_string(kBuiltFrame) + ", " +
                              std::to_string(s_Raw->scene.ObjectCount()) + " objects / the raw program";
-    const bool met = MeetsRatioGoals({{name, kGoal, [] { EngineFrame(); }, [] { RawFrameDraw(); }}}, 3, kMinimumPairs);
+    const std::string effect = "FrameRenderBench: frame " + std::to_string(kBuiltFrame) + " with the arrival effect (" +
+                               std::to_string(s_Effects.size()) + " particle renderers) / without it";
+    const bool met = MeetsRatioGoals({{name, kGoal, [] { EngineFrame(); }, [] { RawFrameDraw(); }},
+                                      {effect, kNoBound,
+                                       [] {
+                                           ShowEffects(true);
+                                           EngineFrame();
+                                       },
+                                       [] {
+                                           ShowEffects(false);
+                                           EngineFrame();
+                                       }}},
+                                     3, kMinimumPairs);
+    ShowEffects(false);
     double load[1] = {0.0};
     getloadavg(load, 1);
     std::fprintf(stderr, "FrameRenderBench: load %.1f\n", load[0]);
@@ -187,6 +230,10 @@ void RenderAndMeasure()
     s_Measured = true;
     s_Raw = new RawFrame;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &s_Raw->framebuffer);
+    FindEnabled(s_Effects);
+    FindEnabled(s_Canvases);
+    ShowEffects(false);
+    ShowCanvases(false);
     TakeSceneOnce();
     WarmBothSides();
     const bool checkGoals = s_BenchArgc == 2 && std::strcmp(s_BenchArgv[1], "--check-goals") == 0;
@@ -197,6 +244,8 @@ void RenderAndMeasure()
     std::fflush(stdout); // the report's stream shares the C stream's buffer
     dup2(STDERR_FILENO, STDOUT_FILENO);
     // The engine draws the frame once more, so that the run goes on from its own state.
+    ShowEffects(true);
+    ShowCanvases(true);
     EngineFrame();
     delete s_Raw;
     s_Raw = nullptr;
