@@ -160,7 +160,7 @@ TEST_F(TreeWindTest, AGustNeverLiftsTheWindAboveFull)
     wind.parameters.gustDurationMax = 0.3f;
     wind.parameters.gustRiseScalar = 1.0f;
     wind.parameters.gustFallScalar = 1.0f;
-    wind.SetTarget(Vector3f(1, 0, 0), 0.7f); // no response time yet: at once
+    wind.SetTarget(Vector3f(1, 0, 0), 0.7f); // without a response time: at once
     wind.Advance(true, 0.0);
     wind.parameters.strengthResponse = 1.0f; // the gusts' times scale with it
     float highest = 0.0f;
