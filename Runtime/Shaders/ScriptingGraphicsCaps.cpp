@@ -1,6 +1,7 @@
 #include "Runtime/Shaders/ScriptingGraphicsCaps.h"
 
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 
 namespace

@@ -12,6 +12,7 @@
 #include "Runtime/Math/GammaCurves.h"
 #include "Runtime/Scripting/Generated/CoreScriptingClasses.h"
 #include "ScriptAPI/Core/Lightmapping.h"
+#include "ScriptAPI/Core/Transform.h"
 
 #include <cmath>
 #include <cstring>
