@@ -245,6 +245,7 @@ TEST(ModuleList, RegistersEveryModuleInOrderWithTLSTwiceWhenTheStartUpRegisters)
                                     "InputLegacy",
                                     "IMGUI",
                                     "ImageConversion",
+                                    "Terrain",
                                     "QuarnWebRequest",
                                     "QuarnWebRequestAssetBundle",
                                     "GameCenter",

@@ -16,7 +16,8 @@ int32_t FallbackModeFor(int32_t graphicsFormat)
 
 int32_t ScriptingGraphicsCaps::GetGraphicsDeviceType()
 {
-    return GetGfxDevice().GetRenderer();
+    // Before graphics start there is no device: the record's type (none) answers.
+    return IsGfxDevice() ? GetGfxDevice().GetRenderer() : GetGraphicsCaps().m_RendererType;
 }
 
 int32_t ScriptingGraphicsCaps::GetGraphicsShaderLevel()
