@@ -637,6 +637,9 @@ def apply(root, tables, table, out):
             print("a merge of two trees " + ("with" if head_moved else "without") + " the moves: nothing to resolve",
                   file=out)
             rewriter = Rewriter(root, tables, "marked" if head_moved else "all")
+            if not head_moved and is_renamed_tree(root, tables, "HEAD") and is_renamed_tree(root, tables, merge_head):
+                # Each side lacks only a later table's moves: both hold the new library names already.
+                rewriter.tables = Tables(tables.moves, {})
         else:
             resolved, left = resolve_conflicts(root, tables, 3 if head_moved else 2, out)
             status = 1 if left else 0

@@ -383,6 +383,29 @@ Later moves, with no library renamed:
             self.assertEqual(self.read(root, "CMakeLists.txt"), cmake + "quarn_area(QuarnBranch Branch DEPS QuarnInner)\n")
             self.assertEqual(self.read(root, "Game/New/h.h"), '#pragma once\n#include "Game/New/g.h"\n')
 
+    def test_a_merge_of_two_later_tables_each_side_lacking_the_other_keeps_the_names(self):
+        # Both sides have the first table's moves (and so its renames); each made a later move of its own.
+        # Neither tree holds every move, yet neither has an old library name to rename.
+        cmake = "quarn_area(QuarnInner Engine/Outer DEPS QuarnCore)\n"
+        table_a = TABLE + "\nA move of one side:\n\n| old path | new path |\n|---|---|\n| `Game/OldA/` | `Game/NewA/` |\n"
+        table_b = TABLE + "\nA move of the other:\n\n| old path | new path |\n|---|---|\n| `Game/OldB/` | `Game/NewB/` |\n"
+        root = self.make_repo({"Engine/Inner/a.h": "#pragma once\n", "Game/OldA/a.h": "#pragma once\n",
+                               "Game/OldB/b.h": "#pragma once\n", "CMakeLists.txt": cmake})
+        self.git(root, "checkout", "-qb", "other")
+        self.write(root, {"docs/moved-folders.md": table_b})
+        self.git(root, "mv", "Game/OldB", "Game/NewB")
+        self.git(root, "commit", "-qam", "the other move")
+        self.git(root, "checkout", "-q", "-")
+        self.write(root, {"docs/moved-folders.md": table_a})
+        self.git(root, "mv", "Game/OldA", "Game/NewA")
+        self.git(root, "commit", "-qam", "one move")
+        subprocess.run(["git", "-C", root, "merge", "-q", "--no-commit", "other"], capture_output=True, text=True)
+        self.write(root, {"docs/moved-folders.md": table_a + table_b[len(TABLE):]})
+        self.git(root, "add", "docs/moved-folders.md")
+        status, out = run(["--apply"], root)
+        self.assertEqual(status, 0, out)
+        self.assertEqual(self.read(root, "CMakeLists.txt"), cmake)
+
     def test_only_limits_the_rows_and_renames(self):
         root = self.make_repo({"Engine/Outer/Inner/a.h": "", "Engine/Loose.h": "",
                                "CMakeLists.txt": "set(x QuarnTopAPI QuarnOuterBase)\n"})
