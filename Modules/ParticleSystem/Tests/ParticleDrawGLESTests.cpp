@@ -69,19 +69,6 @@ const ShaderPropertyLookup* TestSheetLookup(const ShaderPropertySheet& sheet)
     return reinterpret_cast<const ShaderPropertyTestSheet*>(&sheet);
 }
 
-RendererTypeVisibilityView FrontView()
-{
-    RendererTypeVisibilityView view;
-    view.worldToCameraMatrix = Matrix4x4f::Identity;
-    view.viewMatrix = Matrix4x4f::Identity;
-    view.rotation = Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);
-    view.velocity = Vector3f(0.0f, 0.0f, 0.0f);
-    view.nearClip = 0.3f;
-    view.farClip = 100.0f;
-    view.farPlaneWidth = 50.0f;
-    return view;
-}
-
 // The same vertices and quad indices drawn straight through GL into a target of the test's own.
 std::vector<uint8_t> DrawReference(const std::vector<uint8_t>& vertices, uint32_t stride, uint32_t quads,
                                    uint32_t colorOffset, uint32_t uvOffset)
@@ -267,7 +254,7 @@ TEST_F(ParticleDrawGLESTest, HundredBillboardsMatchTheSameVerticesDrawnStraightT
     ParticleSystem& system = *m_Objects.System();
     ParticleSystemRenderer& renderer = *m_Objects.Object()->QueryComponent<ParticleSystemRenderer>();
     BaseRenderer* const visible[] = {&renderer};
-    ParticleSystemGeometryJob::ScheduleGeometryJobs(visible, 1, FrontView());
+    ParticleSystemGeometryJob::ScheduleGeometryJobs(visible, 1, ParticleTestView());
     ASSERT_NE(renderer.GetRenderData().jobSlot, kNoGeometryJob);
 
     // The node, prepared as a camera prepares its queue.
@@ -301,7 +288,7 @@ TEST_F(ParticleDrawGLESTest, HundredBillboardsMatchTheSameVerticesDrawnStraightT
     // The same vertices into plain memory by the same job code.
     ParticleGeometryJobData job;
     FillParticleGeometrySnapshot(job, &system);
-    renderer.SetupJobParameters(system, FrontView(), system.GetParticles(), job, false);
+    renderer.SetupJobParameters(system, ParticleTestView(), system.GetParticles(), job, false);
     const uint32_t stride = renderer.GetVertexStride();
     const uint32_t quads = (kGrid * kGrid + 3) / 4 * 4;
     std::vector<uint8_t> vertices(static_cast<size_t>(quads) * 4 * stride, 0);

@@ -58,20 +58,6 @@ void CountTornDown(const ParticleSystemModule&, bool built)
         s_TornDownModules.fetch_add(1);
 }
 
-// A camera at the origin looking down -z.
-RendererTypeVisibilityView TestView()
-{
-    RendererTypeVisibilityView view;
-    view.worldToCameraMatrix = Matrix4x4f::Identity;
-    view.viewMatrix = Matrix4x4f::Identity;
-    view.rotation = Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);
-    view.velocity = Vector3f(0.0f, 0.0f, 0.0f);
-    view.nearClip = 0.3f;
-    view.farClip = 100.0f;
-    view.farPlaneWidth = 50.0f;
-    return view;
-}
-
 Vector3f ReadPosition(const std::vector<uint8_t>& vertices, size_t vertex, uint32_t stride)
 {
     float xyz[3];
@@ -269,12 +255,12 @@ TEST_F(ParticleSystemObjectTest, AJobWritesOneQuadAroundEachParticleAndReleasesI
     // A stored texture-sheet flip goes over to the renderer once.
     UVModule& sheet = m_System->GetModules().uVModule;
     sheet.flipU = 1.0f;
-    renderer->SetupJobParameters(*m_System, TestView(), particles, job, false);
+    renderer->SetupJobParameters(*m_System, ParticleTestView(), particles, job, false);
     EXPECT_EQ(renderer->GetFlip().x, 1.0f);
     EXPECT_EQ(renderer->GetFlip().y, 0.0f);
     EXPECT_EQ(sheet.flipU, 0.0f);
     renderer->SetFlip(Vector3f(0.0f, 0.0f, 0.0f));
-    renderer->SetupJobParameters(*m_System, TestView(), particles, job, false);
+    renderer->SetupJobParameters(*m_System, ParticleTestView(), particles, job, false);
     EXPECT_EQ(renderer->GetFlip().x, 0.0f) << "taken once";
     const uint32_t stride = renderer->GetVertexStride();
     ASSERT_GT(stride, 12u);
@@ -307,7 +293,7 @@ TEST_F(ParticleSystemObjectTest, AViewWithoutADeviceDrawsNothingAndKeepsNoSnapsh
     ParticleSystemRenderer* renderer = m_Object->QueryComponent<ParticleSystemRenderer>();
     ASSERT_NE(renderer, nullptr);
     BaseRenderer* const visible[] = {renderer};
-    ParticleSystemGeometryJob::ScheduleGeometryJobs(visible, 1, TestView());
+    ParticleSystemGeometryJob::ScheduleGeometryJobs(visible, 1, ParticleTestView());
     EXPECT_EQ(renderer->GetRenderData().particleCount, 0);
     EXPECT_EQ(renderer->GetRenderData().jobSlot, kNoGeometryJob);
     EXPECT_EQ(m_System->GetParticles().refCount.load(), 1);

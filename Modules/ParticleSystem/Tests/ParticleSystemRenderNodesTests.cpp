@@ -54,19 +54,6 @@ public:
     std::vector<uint32_t> mainTextures;
 };
 
-RendererTypeVisibilityView NodesTestView()
-{
-    RendererTypeVisibilityView view;
-    view.worldToCameraMatrix = Matrix4x4f::Identity;
-    view.viewMatrix = Matrix4x4f::Identity;
-    view.rotation = Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);
-    view.velocity = Vector3f(0.0f, 0.0f, 0.0f);
-    view.nearClip = 0.3f;
-    view.farClip = 100.0f;
-    view.farPlaneWidth = 50.0f;
-    return view;
-}
-
 // One visible list holding the renderers in the order given.
 struct OneListCull
 {
@@ -154,7 +141,7 @@ protected:
     void Schedule(const std::vector<ParticleSystemRenderer*>& renderers)
     {
         std::vector<BaseRenderer*> visible(renderers.begin(), renderers.end());
-        ParticleSystemGeometryJob::ScheduleGeometryJobs(visible.data(), visible.size(), NodesTestView());
+        ParticleSystemGeometryJob::ScheduleGeometryJobs(visible.data(), visible.size(), ParticleTestView());
     }
     // The queue the render-node preparation makes of the renderers, in visible order.
     void Prepare(const std::vector<ParticleSystemRenderer*>& renderers)
