@@ -10,6 +10,13 @@ namespace GIDataWriter
 {
 namespace
 {
+constexpr size_t kCoreGuidOffset = 16;
+
+Hash128 GuidOf(const Hash128& hash, const Hash128& guid)
+{
+    return guid == Hash128() ? hash : guid;
+}
+
 template <class T> void Append(Bytes& out, const T& value)
 {
     const size_t at = out.size();
@@ -108,7 +115,8 @@ Bytes SystemInputWorkspace(const SystemDescription& system)
         for (int32_t x = 0; x < system.outputWidth; ++x)
             texels.push_back(
                 {{(x + 0.5f) * system.texelSize, (y + 0.5f) * system.texelSize, 0.0f}, {0.0f, 0.0f, 1.0f}, 0, 0});
-    Bytes id(system.hash.bytes, system.hash.bytes + sizeof(system.hash.bytes));
+    const Hash128 guid = GuidOf(system.hash, system.guid);
+    Bytes id(guid.bytes, guid.bytes + sizeof(guid.bytes));
     return EncodeKitObject(Enlighten::kDataObjectMagic, Enlighten::kInputWorkspaceVersion, id,
                            {{AsBytes(texels)}, {}, {}, {}});
 }
@@ -120,6 +128,8 @@ Bytes SystemRadiosityCore(const SystemDescription& system)
     Append(header, Enlighten::RadSystemCoreHeader{system.outputWidth, system.outputHeight,
                                                   static_cast<int32_t>(clusters.size()), 0});
     header.resize(sizeof(Enlighten::RadSystemCore::m_Header), 0);
+    const Hash128 guid = GuidOf(system.hash, system.guid);
+    std::memcpy(header.data() + kCoreGuidOffset, guid.bytes, sizeof(guid.bytes));
     return EncodeKitObject(Enlighten::kDataObjectMagic, Enlighten::kRadSystemCoreVersion, header,
                            {{}, {Bytes(8, 0x88)}, {AsBytes(clusters)}, {Bytes(4, 0x11)}});
 }
@@ -136,6 +146,8 @@ Bytes ProbeSetCore(const ProbeSetDescription& probeSet)
     Bytes header(sizeof(Enlighten::RadProbeSetCore::m_Header), 0);
     const uint32_t count = static_cast<uint32_t>(probeSet.positions.size());
     std::memcpy(header.data(), &count, sizeof(count));
+    const Hash128 guid = GuidOf(probeSet.hash, probeSet.guid);
+    std::memcpy(header.data() + kCoreGuidOffset, guid.bytes, sizeof(guid.bytes));
     return EncodeKitObject(Enlighten::kDataObjectMagic, Enlighten::kRadProbeSetCoreVersion, header,
                            {{AsBytes(probeSet.positions)}, {}, {}, {}, {}});
 }

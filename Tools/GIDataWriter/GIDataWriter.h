@@ -32,6 +32,7 @@ Bytes EncodeProbePositions(const std::vector<Enlighten::ClusterRecord>& position
 struct SystemDescription
 {
     Hash128 hash;
+    Hash128 guid; // the kit GUID (input workspace id and core header bytes 16 to 31); zero: the hash
     int32_t outputWidth = 4;
     int32_t outputHeight = 4;
     float texelSize = 1.0f;
@@ -40,6 +41,7 @@ struct SystemDescription
 struct ProbeSetDescription
 {
     Hash128 hash;
+    Hash128 guid; // core header bytes 16 to 31; zero: the hash
     std::vector<Enlighten::ClusterRecord> positions; // x, y, z and 1
 };
 
