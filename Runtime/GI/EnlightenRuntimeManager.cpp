@@ -224,18 +224,16 @@ void EnlightenRuntimeManager::UpdateFromSceneMapping(int32_t sceneHandle, const 
     dynamic_array<Hash128> added;
     dynamic_array<Hash128> removed;
     const size_t probeCount = probes == nullptr ? 0 : static_cast<size_t>(probes->GetProbeCount());
-    if (inKit.Diff(listed, added, removed) != 0)
+    const bool differ = inKit.Diff(listed, added, removed) != 0;
+    // Probe sets write into the output at their offsets: when the light probes' count changed (sets
+    // added beside the ones in the kit), the output grows and every set joins again.
+    if ((differ && !removed.empty()) || m_ProbeOutput.size() != probeCount)
     {
-        if (!removed.empty())
-        {
-            HashArray none;
-            SyncProbeSets(none, probes, false);
-            ResizeProbeOutput(probeCount);
-        }
-        else if (m_ProbeOutput.empty() || m_KitProbeSets.empty())
-            ResizeProbeOutput(probeCount);
+        HashArray none;
+        SyncProbeSets(none, probes, false);
+        ResizeProbeOutput(probeCount);
     }
-    else if (listed.empty())
+    else if (differ ? m_ProbeOutput.empty() || m_KitProbeSets.empty() : listed.empty())
         ResizeProbeOutput(probeCount);
 
     if (m_UpdateManager == nullptr)
@@ -364,8 +362,9 @@ void EnlightenRuntimeManager::Update()
     if (m_UpdateManager == nullptr || GetWantedWorkerThreadCount() != m_WorkerThreadCount ||
         GetGITextureFormat() != m_OutputTextureFormat || mode != m_LightmapsMode)
         CreateUpdateManager();
-    if (m_UpdateManager->IsBusy() && !m_SynchronousMode)
-        return;
+    // The worker has not caught up with the commands of the last changes: the step waits for it.
+    if (m_UpdateManager->IsBusy())
+        m_UpdateManager->FlushCommands();
     PushWorkerProperties(false);
     m_UpdateManager->Update();
     ++m_SolverPassCount;

@@ -144,12 +144,24 @@ CommandBuffer::~CommandBuffer()
         Geo::GeoDelete(command);
 }
 
-void* CommandBuffer::Reserve(size_t size)
+void* CommandBuffer::Reserve(size_t size, bool counted)
 {
     void* slot = Geo::GeoAlloc(size, 16);
-    if (slot != nullptr)
+    if (slot != nullptr && counted)
         m_Pending.fetch_add(1);
+    else if (slot != nullptr)
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Uncounted.insert(slot);
+    }
     return slot;
+}
+
+void CommandBuffer::MarkDone(const void* slot)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    if (m_Uncounted.erase(slot) == 0)
+        m_Pending.fetch_sub(1);
 }
 
 void CommandBuffer::Commit(void* slot)
@@ -595,12 +607,14 @@ void MultithreadCpuUpdateManager::RunWorker()
     {
         m_Signal->WaitForSignal();
         m_Buffer.TakeAll(commands);
+        // Each command counts as done once it ran, so a flush's fence (never counted) finds every
+        // command before it done.
         for (Command* command : commands)
         {
             command->Execute(GetWorker());
+            m_Buffer.MarkDone(command);
             Geo::GeoDelete(command);
         }
-        m_Buffer.MarkDone(commands.size());
         commands.clear();
         if (m_Thread->IsQuitSignaled())
             return;
@@ -609,7 +623,7 @@ void MultithreadCpuUpdateManager::RunWorker()
 
 void* MultithreadCpuUpdateManager::ReserveCommand(size_t size)
 {
-    return m_Stopped ? nullptr : m_Buffer.Reserve(size);
+    return m_Stopped ? nullptr : m_Buffer.Reserve(size, true);
 }
 
 void MultithreadCpuUpdateManager::CommitCommand(Command* command)
@@ -623,7 +637,10 @@ void MultithreadCpuUpdateManager::FlushCommands()
     if (m_Stopped)
         return;
     Semaphore done;
-    EnqueueCommand(FenceCommand(&done));
+    void* slot = m_Buffer.Reserve(sizeof(FenceCommand), false);
+    if (slot == nullptr)
+        return;
+    CommitCommand(new (slot) FenceCommand(&done));
     done.WaitForSignal();
 }
 

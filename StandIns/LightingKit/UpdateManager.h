@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <set>
 #include <new>
 #include <vector>
 
@@ -273,16 +274,19 @@ class CommandBuffer
 {
 public:
     ~CommandBuffer();
-    void* Reserve(size_t size);
+    // An uncounted command (a flush's fence) does not make the worker busy.
+    void* Reserve(size_t size, bool counted);
     void Commit(void* slot);
     // Takes every committed command, in order.
     void TakeAll(std::vector<Command*>& out);
     size_t GetPendingCount() const { return m_Pending.load(); }
-    void MarkDone(size_t count) { m_Pending.fetch_sub(count); }
+    // After the command in that slot ran, before the slot is freed.
+    void MarkDone(const void* slot);
 
 private:
     std::mutex m_Mutex;
     std::vector<Command*> m_Committed;
+    std::set<const void*> m_Uncounted;
     std::atomic<size_t> m_Pending{0};
 };
 
@@ -414,6 +418,7 @@ public:
     // Copies the command into the worker's buffer (or runs it here without a worker thread).
     template <class C> void EnqueueCommand(const C& command)
     {
+        m_IssuedCommands.fetch_add(1, std::memory_order_relaxed);
         if (void* slot = ReserveCommand(sizeof(C)))
         {
             CommitCommand(new (slot) C(command));
@@ -421,12 +426,17 @@ public:
         }
         command.Execute(GetWorker());
     }
+    // Commands issued so far, flushes not counted (the host's tests count its kit calls by them).
+    uint64_t GetIssuedCommandCount() const { return m_IssuedCommands.load(std::memory_order_relaxed); }
 
 protected:
     // Null when commands run on the calling thread.
     virtual void* ReserveCommand(size_t size) = 0;
     virtual void CommitCommand(Command* command) = 0;
     virtual IUpdateManagerWorker& GetWorker() = 0;
+
+private:
+    std::atomic<uint64_t> m_IssuedCommands{0};
 };
 
 // The solver's shared state: lights, environments and worker properties, all owned by the worker.

@@ -52,6 +52,10 @@ void VOZAThreadGroup::CreateThreads()
         data.thread->SetPriority(kWorkerPriority);
         data.thread->Run(&WorkerEntry, &data, 0, -1);
     }
+    // Each thread reports itself on the console before it first sleeps; waiting for that keeps its
+    // line out of whatever the caller logs next.
+    for (ThreadData* data : m_Data)
+        data->done->WaitForSignal(-1);
 }
 
 void VOZAThreadGroup::DestroyThreads()
@@ -105,6 +109,7 @@ void* VOZAThreadGroup::WorkerEntry(void* userData)
     PrintConsoleMessage("  Thread -> id: %llx -> priority: %d \n",
                         static_cast<unsigned long long>(Thread::GetCurrentThreadID()),
                         static_cast<int>(data.thread->GetPriority()));
+    data.done->Signal();
     while (!data.thread->IsQuitSignaled())
     {
         data.start->WaitForSignal(-1);

@@ -1,0 +1,312 @@
+// The GI runtime manager over scenes the GI data writer builds: the worker threads it builds the kit
+// with, the frame step's early returns, the worker properties, the kit's systems and probe sets kept in
+// line with the mapping and the light probes (with their error texts), the shared atlases the kit
+// writes, their upload and release, and the same output bytes on one and four workers. Every wait is
+// on the kit's flush; no test depends on timing.
+#include "Runtime/GI/Tests/GIRuntimeTestSupport.h"
+
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/GI/Enlighten/VOZAManager.h"
+#include "Runtime/Graphics/SharedTextureData.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Threads/Thread.h"
+#include "StandIns/LightingKit/Solver.h"
+
+#include <cstring>
+
+namespace
+{
+const Hash128 kAtlas = GIDataWriter::MakeHash(0xA7, 1);
+
+uint32_t TexelAt(const Texture2D& texture, int32_t x, int32_t y)
+{
+    const SharedTextureData* data = texture.GetTextureData();
+    uint32_t packed = 0;
+    std::memcpy(&packed, data->GetData() + (static_cast<size_t>(y) * data->GetWidth() + x) * 4, 4);
+    return packed;
+}
+
+float RedAt(const Texture2D& texture, int32_t x, int32_t y)
+{
+    float rgb[3];
+    Enlighten::DecodeRGB9E5(TexelAt(texture, x, y), rgb);
+    return rgb[0];
+}
+} // namespace
+
+TEST(GIWorkerThreads, CountFollowsTheCPUUsageAndTheProcessors)
+{
+    struct Case
+    {
+        int32_t processors, usage, expected;
+    };
+    const Case cases[] = {{1, 100, 1}, {6, 0, 1}, {6, 50, 3}, {6, 100, 6}, {6, 250, 6}, {6, -20, 1}, {4, 30, 1}, {8, 99, 7}};
+    for (const Case& c : cases)
+        EXPECT_EQ(ComputeWorkerThreadCount(c.processors, c.usage), c.expected) << c.processors << " at " << c.usage;
+}
+
+TEST_F(GIRuntimeTest, WorkerThreadsAreNamedAndRebuiltWhenTheUsageChanges)
+{
+    AddSystem(H(1), H(101), 0, 0, 0);
+    AddAtlas(kAtlas, 8, 0);
+    m_Manager->SetProcessorCount(6);
+    SetUsage(50);
+    LoadAndUpdate();
+    ASSERT_NE(m_Manager->GetThreadGroup(), nullptr);
+    EXPECT_EQ(m_Manager->GetWorkerThreadCount(), 3);
+    ASSERT_EQ(m_Manager->GetThreadGroup()->GetNumThreads(), 3);
+    m_Manager->Update();
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        ASSERT_NE(m_Manager->GetThreadGroup()->GetThread(i), nullptr);
+        EXPECT_STREQ(m_Manager->GetThreadGroup()->GetThread(i)->GetName(), "EnlightenWorker");
+        EXPECT_EQ(m_Manager->GetThreadGroup()->GetThread(i)->GetPriority(), ThreadPriority::BelowNormal);
+        EXPECT_EQ(m_Manager->GetThreadGroup()->GetTasksRun(i), 1) << "one task a pass, then asleep";
+    }
+    SetUsage(100);
+    m_Manager->Update();
+    EXPECT_EQ(m_Manager->GetWorkerThreadCount(), 6);
+    EXPECT_EQ(m_Manager->GetThreadGroup()->GetNumThreads(), 6);
+    EXPECT_EQ(m_Manager->GetSystems().size(), 1u) << "the rebuilt manager holds the system again";
+}
+
+TEST_F(GIRuntimeTest, FrameStepWithoutDataOrSuspendedMakesNoKitCall)
+{
+    m_Manager->Update();
+    EXPECT_EQ(m_Manager->GetExistingUpdateManager(), nullptr);
+    EXPECT_EQ(m_Manager->GetThreadGroup(), nullptr);
+
+    AddSystem(H(1), H(101), 0, 0, 0);
+    AddAtlas(kAtlas, 8, 0);
+    LoadAndUpdate();
+    m_Manager->SuspendUpdates();
+    const uint64_t commands = KitCommands();
+    m_Manager->Update();
+    m_Manager->Update();
+    EXPECT_EQ(KitCommands(), commands);
+    EXPECT_EQ(m_Manager->GetSolverPassCount(), 0u);
+    EXPECT_TRUE(m_Manager->LoadSceneData(kScene, kFolder, Mapping()));
+    m_Manager->Update();
+    EXPECT_EQ(m_Manager->GetSolverPassCount(), 1u);
+}
+
+TEST_F(GIRuntimeTest, BounceScaleChangePushesWorkerPropertiesOnce)
+{
+    AddSystem(H(1), H(101), 0, 0, 0);
+    AddAtlas(kAtlas, 8, 0);
+    LoadAndUpdate();
+    EXPECT_EQ(m_Manager->GetWorkerPropertyPushCount(), 1u) << "the forced push at creation";
+    EXPECT_EQ(m_Manager->GetWorkerProperties().m_Revision, 2);
+    EXPECT_FLOAT_EQ(m_Manager->GetWorkerProperties().m_Reserved16, 0.2f);
+    EXPECT_EQ(m_Manager->GetWorkerProperties().m_Flags, 0x3c);
+    m_Manager->Update();
+    m_Manager->Update();
+    EXPECT_EQ(m_Manager->GetWorkerPropertyPushCount(), 1u);
+    m_Settings->GetGISettings().m_BounceScale = 0.5f;
+    m_Manager->Update();
+    m_Manager->Update();
+    m_Manager->Update();
+    EXPECT_EQ(m_Manager->GetWorkerPropertyPushCount(), 2u);
+    EXPECT_FLOAT_EQ(m_Manager->GetWorkerProperties().m_BounceScale, 0.5f);
+}
+
+TEST_F(GIRuntimeTest, AllLoadedMappingMakesNoKitCallBesidesTheFlush)
+{
+    AddSystem(H(1), H(101), 0, 0, 0);
+    AddSystem(H(2), H(102), 0, 4, 0);
+    AddAtlas(kAtlas, 8, 0);
+    LoadAndUpdate();
+    ASSERT_EQ(m_Manager->GetSystems().size(), 2u);
+    const uint64_t commands = KitCommands();
+    m_Manager->UpdateFromSceneMapping(kScene, Mapping());
+    EXPECT_EQ(KitCommands(), commands);
+    EXPECT_EQ(m_Manager->GetSystems().size(), 2u);
+}
+
+TEST_F(GIRuntimeTest, ProbeSetsFollowTheLightProbes)
+{
+    AddProbeSet(H(50), 2);
+    AddProbeSet(H(51), 3);
+    {
+        SCOPED_TRACE("no light probes: an empty output and no probe sets, silently");
+        LogCapture log;
+        LoadAndUpdate();
+        EXPECT_TRUE(m_Manager->GetProbeOutput().empty());
+        EXPECT_EQ(m_Manager->GetKitProbeSets().size(), 0u);
+        EXPECT_TRUE(Messages(log).empty());
+    }
+    {
+        SCOPED_TRACE("a set the light probes do not list is skipped without message");
+        SetLightProbes({{H(50), 2}});
+        LogCapture log;
+        LoadAndUpdate();
+        EXPECT_EQ(m_Manager->GetProbeOutput().size(), 2u);
+        EXPECT_EQ(m_Manager->GetKitProbeSets().size(), 1u);
+        EXPECT_TRUE(Messages(log).empty());
+    }
+    {
+        SCOPED_TRACE("both listed: both join, the output is the light probes' realtime source");
+        LightProbes& probes = SetLightProbes({{H(50), 2}, {H(51), 3}});
+        LoadAndUpdate();
+        EXPECT_EQ(m_Manager->GetProbeOutput().size(), 5u);
+        EXPECT_EQ(m_Manager->GetKitProbeSets().size(), 2u);
+        EXPECT_EQ(probes.GetRealtimeCoefficients(), m_Manager->GetProbeOutput().data());
+        AddSunLight();
+        m_Manager->Update();
+        for (int32_t probe = 0; probe < 5; ++probe)
+            EXPECT_NEAR(m_Manager->GetProbeOutput()[probe].Get(0, 0), 1.0f, 1e-5f) << probe;
+    }
+    {
+        SCOPED_TRACE("a set dropped: every set leaves, the rest joins a zeroed output");
+        Mapping().m_Probesets.pop_back();
+        LightProbes& probes = SetLightProbes({{H(50), 2}});
+        m_Manager->UpdateFromSceneMapping(kScene, Mapping());
+        EXPECT_EQ(m_Manager->GetKitProbeSets().size(), 1u);
+        ASSERT_EQ(m_Manager->GetProbeOutput().size(), 2u);
+        for (const SphericalHarmonicsL2& record : m_Manager->GetProbeOutput())
+            EXPECT_EQ(record.Get(0, 0), 0.0f);
+        EXPECT_EQ(probes.GetRealtimeCoefficients(), m_Manager->GetProbeOutput().data());
+        EXPECT_EQ(m_Manager->GetDataManager().FindProbeSetData(H(51)), nullptr) << "its data dropped";
+    }
+}
+
+TEST_F(GIRuntimeTest, SystemsThatCannotJoinReportWhy)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t atlasSize;
+        bool writeFiles;
+        bool duplicateGuid;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"no atlas texture", 0, true, false, "Failed to get the system texture pointer."},
+        {"no files", 8, false, false, "RadiosityData is missing."},
+        {"a GUID the kit knows", 8, true, true, "Failed to add system to manager."},
+    };
+    uint64_t next = 1;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_Manager.reset();
+        m_Manager = std::make_unique<EnlightenRuntimeManager>();
+        Mapping() = EnlightenSceneMapping();
+        // System A joins whenever it can; system B, the atlas's first, cannot.
+        const Hash128 a = H(next), b = H(next + 1), guidA = H(100 + next), guidB = c.duplicateGuid ? guidA : H(101 + next);
+        next += 2;
+        AddSystem(a, guidA, 0, 0, 0);
+        AddSystem(b, guidB, 0, 4, 0, 4, 4, c.writeFiles);
+        AddAtlas(kAtlas, c.atlasSize, 1);
+        LogCapture log;
+        LoadAndUpdate();
+        const std::vector<std::string> messages = Messages(log);
+        const std::string hash = Hash128ToString(b).c_str();
+        EXPECT_TRUE(Contains(messages, c.writeFiles ? "Error adding Enlighten system " + hash + ": " + c.error
+                                                    : "Error adding Enlighten system data: " + hash + ". " + c.error))
+            << testing::PrintToString(messages);
+        EXPECT_TRUE(Contains(messages, "GI output for inputsystem: " + std::string(Hash128ToString(guidB).c_str()) +
+                                           " (" + hash + ") is missing."))
+            << testing::PrintToString(messages);
+        EXPECT_EQ(m_Manager->GetKitSystems().Find(b), m_Manager->GetKitSystems().end());
+        EXPECT_EQ(m_Manager->GetSystems().size(), c.atlasSize == 0 ? 0u : 1u);
+        EXPECT_EQ(m_Manager->GetExistingUpdateManager()->HasSystem(Geo::GeoGuid{guidA.halves[0], 0}), c.atlasSize != 0)
+            << "the kit holds exactly the recorded systems";
+    }
+}
+
+TEST_F(GIRuntimeTest, SystemsSharingAnAtlasWriteTheirOwnRectangles)
+{
+    // A at (0, 0) 4 x 4, B at (4, 0) 4 x 2 in an 8 x 8 atlas.
+    AddSystem(H(1), H(101), 0, 0, 0);
+    AddSystem(H(2), H(102), 0, 4, 0, 4, 2);
+    AddAtlas(kAtlas, 8, 0);
+    LoadAndUpdate();
+    ASSERT_EQ(m_Manager->GetAtlases().size(), 1u);
+    Texture2D* irradiance = m_Manager->GetSystemAtlasTexture(H(1), 0);
+    ASSERT_NE(irradiance, nullptr);
+    EXPECT_EQ(irradiance, m_Manager->GetSystemAtlasTexture(H(2), 0)) << "one texture per atlas";
+    EXPECT_EQ(m_Settings->GetSharedData().m_RealtimeLightmaps.size(), 1u);
+    EXPECT_EQ(m_Settings->GetSharedData().m_RealtimeLightmaps[0].color, irradiance->GetTextureID());
+    EXPECT_FALSE(m_Manager->AreOutputTexturesReady());
+
+    AddSunLight();
+    m_Manager->Update();
+    for (int32_t y = 0; y < 8; ++y)
+        for (int32_t x = 0; x < 8; ++x)
+        {
+            const bool written = x < 4 ? y < 4 : y < 2;
+            EXPECT_NEAR(RedAt(*irradiance, x, y), written ? 1.0f : 0.0f, 1.0f / 256) << x << ", " << y;
+        }
+    const AtlasRecord& record = *m_Manager->GetAtlases().begin()->second;
+    EXPECT_EQ(record.refCount.load(), 4);
+    for (int32_t i = 0; i < kAtlasTextureCount; ++i)
+        EXPECT_FALSE(record.dirty[i].load()) << i;
+    EXPECT_TRUE(m_Manager->AreOutputTexturesReady());
+    const uint32_t version = m_Manager->GetOutputVersion();
+
+    // Nothing solved: nothing uploaded.
+    m_Manager->GetExistingUpdateManager()->SetUpdateCount(0);
+    m_Manager->Update();
+    EXPECT_EQ(m_Manager->GetOutputVersion(), version);
+    m_Manager->GetExistingUpdateManager()->SetUpdateCount(-1);
+    m_Manager->Update();
+    EXPECT_EQ(m_Manager->GetOutputVersion(), version + 1);
+}
+
+TEST_F(GIRuntimeTest, AtlasesAreReleasedOnlyWhenNoSystemUsesThem)
+{
+    AddSystem(H(1), H(101), 0, 0, 0);
+    AddSystem(H(2), H(102), 0, 4, 0);
+    AddAtlas(kAtlas, 8, 0);
+    LoadAndUpdate();
+    AtlasRecord& record = *m_Manager->GetAtlases().begin()->second;
+    const int32_t irradiance = record.textures[0];
+    {
+        LogCapture log;
+        m_Manager->ReleaseAtlasTextures(record);
+        EXPECT_TRUE(Contains(Messages(log), "Attempting to release atlas texture that is in use. Cannot release texture."));
+        EXPECT_NE(InstanceIDToObject(irradiance), nullptr);
+    }
+    // One system leaves: the textures stay; both leave: released at the next frame step.
+    Mapping().m_Systems.pop_back();
+    m_Manager->UpdateFromSceneMapping(kScene, Mapping());
+    m_Manager->Update();
+    ASSERT_EQ(m_Manager->GetAtlases().size(), 1u);
+    EXPECT_EQ(m_Manager->GetAtlases().begin()->second->refCount.load(), 2);
+    EXPECT_NE(InstanceIDToObject(irradiance), nullptr);
+
+    // Shutdown with a system still in the kit releases every texture without the in-use error.
+    const int32_t textures[3] = {record.textures[0], record.textures[1], record.textures[2]};
+    LogCapture log;
+    m_Manager.reset();
+    EXPECT_FALSE(Contains(Messages(log), "Attempting to release atlas texture"));
+    for (int32_t id : textures)
+        EXPECT_EQ(InstanceIDToObject(id), nullptr);
+}
+
+TEST_F(GIRuntimeTest, OutputBytesDoNotDependOnTheWorkerCount)
+{
+    std::vector<uint8_t> bytes[2];
+    for (int32_t run = 0; run < 2; ++run)
+    {
+        m_Manager.reset();
+        m_Manager = std::make_unique<EnlightenRuntimeManager>();
+        m_Manager->SetProcessorCount(run == 0 ? 1 : 4);
+        Mapping() = EnlightenSceneMapping();
+        for (int32_t i = 0; i < 6; ++i)
+            AddSystem(H(1 + i), H(101 + i), 0, (i % 3) * 4, (i / 3) * 4);
+        AddAtlas(kAtlas, 12, 0);
+        LoadAndUpdate();
+        ASSERT_EQ(m_Manager->GetWorkerThreadCount(), run == 0 ? 1 : 4);
+        AddSunLight();
+        std::vector<float> flat(8 * 8 * 6 * 4, 0.25f);
+        m_Manager->GetUpdateManager()->SetEnvironmentLightValues(EnlightenRuntimeManager::GetEnvironmentGuid(), 8,
+                                                                  flat.data());
+        m_Manager->Update();
+        const SharedTextureData* data = m_Manager->GetSystemAtlasTexture(H(1), 0)->GetTextureData();
+        bytes[run].assign(data->GetData(), data->GetData() + data->GetDataSize());
+        EXPECT_NEAR(RedAt(*m_Manager->GetSystemAtlasTexture(H(1), 0), 11, 7), 1.25f, 1.25f / 256);
+    }
+    EXPECT_EQ(bytes[0], bytes[1]);
+}
