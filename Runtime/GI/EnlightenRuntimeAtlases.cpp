@@ -7,7 +7,7 @@
 #include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/SharedTextureData.h"
 #include "Runtime/Graphics/Texture2D.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Utilities/SpookyHash.h"
 
 #include <algorithm>
@@ -151,11 +151,8 @@ bool EnlightenRuntimeManager::AreOutputTexturesReady()
 
 void EnlightenRuntimeManager::ReleaseAtlasTextures(AtlasRecord& record)
 {
-    if (record.refCount.load() > 0)
-    {
-        ErrorString("Attempting to release atlas texture that is in use. Cannot release texture.");
-        return;
-    }
+    QUARN_FAIL_RETURN_VOID_IF(record.refCount.load() > 0,
+                              "Attempting to release atlas texture that is in use. Cannot release texture.");
     for (int32_t& id : record.textures)
     {
         if (Texture2D* texture = TextureOf(id))

@@ -11,7 +11,7 @@
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/LogSink/Format.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/ErrorMacros.h"
 
 #include <algorithm>
 
@@ -89,13 +89,10 @@ void EnlightenRuntimeManager::ReportAddSystemError(const Hash128& hash, const ch
 bool EnlightenRuntimeManager::AddSystem(const Hash128& hash, const EnlightenSceneMapping& mapping)
 {
     RadiosityData* data = m_DataManager.FindSystemData(hash);
-    if (data == nullptr || data->radiosityCore == nullptr)
-    {
-        ErrorString(Format("Error adding Enlighten system data: %s. RadiosityData is missing.",
-                           Hash128ToString(hash).c_str())
-                        .c_str());
-        return false;
-    }
+    QUARN_FAIL_RETURN_IF(data == nullptr || data->radiosityCore == nullptr, false,
+                         Format("Error adding Enlighten system data: %s. RadiosityData is missing.",
+                                Hash128ToString(hash).c_str())
+                             .c_str());
     const Hash128 guid = ToHash(Enlighten::GetSystemGuid(data->radiosityCore));
     Enlighten::IUpdateManager* manager = GetUpdateManager();
     AtlasedSystem* system =
@@ -238,13 +235,10 @@ bool EnlightenRuntimeManager::AddProbeSet(const Hash128& hash, const ProbeSetDat
                     count == 0 ? nullptr : record.positions->positions[0].values, Enlighten::kProbeOutputSH9,
                     count == 0 ? nullptr : m_ProbeOutput[static_cast<size_t>(offset)].m_Coefficients,
                     static_cast<size_t>(count) * kProbeRecordBytes);
-    if (probeSet == nullptr)
-    {
-        ErrorString(Format("Error adding Enlighten probe set: Failed to allocate probe set %s.",
-                           Hash128ToString(hash).c_str())
-                        .c_str());
-        return false;
-    }
+    QUARN_FAIL_RETURN_IF(probeSet == nullptr, false,
+                         Format("Error adding Enlighten probe set: Failed to allocate probe set %s.",
+                                Hash128ToString(hash).c_str())
+                             .c_str());
     if (!manager->AddProbeSet(probeSet))
     {
         Geo::GeoDelete(probeSet);

@@ -256,17 +256,18 @@ void CpuSystem::SetAlbedoData(const SystemAlbedoData& data)
 
 int32_t CpuSystem::UpdateOutput()
 {
-    if (m_SolutionSpace == nullptr)
+    CpuSystemSolutionSpace* space = GetSolutionSpace();
+    if (space == nullptr)
         return 0;
-    const int32_t result = m_SolutionSpace->Update();
+    const int32_t result = space->Update();
     if (result != 0)
-        m_SolutionSpace->FinishUpdate();
+        space->FinishUpdate();
     return result;
 }
 
 void CpuSystem::SetSolutionSpaces(CpuSystemSolutionSpace* const* spaces, int32_t count)
 {
-    m_SolutionSpace = spaces != nullptr && count > 0 ? spaces[0] : nullptr;
+    m_SolutionSpace.store(spaces != nullptr && count > 0 ? spaces[0] : nullptr);
 }
 
 const float* CpuSystem::GetClusterAlbedo(int32_t cluster) const

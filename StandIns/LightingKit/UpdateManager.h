@@ -348,7 +348,7 @@ public:
     virtual int32_t UpdateOutput();
 
     void SetSolutionSpaces(CpuSystemSolutionSpace* const* spaces, int32_t count);
-    CpuSystemSolutionSpace* GetSolutionSpace() const { return m_SolutionSpace; }
+    CpuSystemSolutionSpace* GetSolutionSpace() const { return m_SolutionSpace.load(); }
     const InputWorkspace* GetInputWorkspace() const { return m_Workspace; }
     // The albedo of cluster i, zero until set.
     const float* GetClusterAlbedo(int32_t cluster) const;
@@ -359,7 +359,8 @@ public:
 
 private:
     const InputWorkspace* m_Workspace;
-    CpuSystemSolutionSpace* m_SolutionSpace = nullptr;
+    // Set by the host while the worker may look for the owner of a released space.
+    std::atomic<CpuSystemSolutionSpace*> m_SolutionSpace{nullptr};
     std::vector<float> m_Albedo;
     std::atomic<bool> m_Finished{false};
 };
@@ -426,7 +427,7 @@ public:
         }
         command.Execute(GetWorker());
     }
-    // Commands issued so far, flushes not counted (the host's tests count its kit calls by them).
+    // The count of commands issued, flushes not counted (the host's tests count its kit calls by them).
     uint64_t GetIssuedCommandCount() const { return m_IssuedCommands.load(std::memory_order_relaxed); }
 
 protected:
