@@ -30,6 +30,7 @@
 #include "Runtime/BaseClasses/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/BaseClasses/Serialize/PersistentManager.h"
 #include "Runtime/BaseClasses/Serialize/TypeTreeCache.h"
+#include "Runtime/GI/EnlightenRuntimeManager.h"
 #include "Runtime/Graphics/AsyncUploadManager.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Renderers/2D/SpriteAtlas/SpriteAtlasManager.h"
@@ -111,6 +112,7 @@ void RegisterRuntimeStatics()
     RegisterManagedProxyRegistryStatics();
     RegisterTransformDispatchStatics(registry);
     RegisterSceneManagerStatics(registry);
+    RegisterEnlightenRuntimeStatics(registry);
     // Order-0 nodes after the proxy registry's order -1 node above: the registry exists when they run.
     RegisterCoreScriptingProxies();
 }
