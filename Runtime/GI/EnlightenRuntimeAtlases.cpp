@@ -3,7 +3,9 @@
 #include "Runtime/GI/EnlightenRuntimeManager.h"
 
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/GI/GIRuntimeTextures.h"
 #include "Runtime/Graphics/EnlightenSceneMapping.h"
+#include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/SharedTextureData.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -207,4 +209,17 @@ Hash128 EnlightenRuntimeManager::GetRuntimeTextureKey(const Hash128& hash, int32
     key.halves[0] = seeds[0];
     key.halves[1] = seeds[1];
     return key;
+}
+
+Texture2D* EnlightenRuntimeManager::CreateRuntimeTexture(const Hash128& hash, int32_t kind)
+{
+    const KitItem* item = m_KitSystems.Find(hash);
+    LightmapSettings* settings = GetLightmapSettingsPtr();
+    if (item == m_KitSystems.end() || settings == nullptr)
+        return nullptr;
+    RuntimeTextureJob job;
+    job.kind = kind;
+    job.key = GetRuntimeTextureKey(hash, kind);
+    job.systemGuid = item->guid;
+    return RunRuntimeTextureJob(job, *this, settings->GetEnlightenSceneMapping());
 }

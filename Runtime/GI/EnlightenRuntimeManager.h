@@ -114,7 +114,10 @@ public:
     bool UploadChangedAtlases();
     // Releases and forgets every record no system and no pending use holds.
     void ReleaseUnusedAtlases();
+    // A new key whenever what a kind shows changed: the albedo (kinds 1, 2) or the solved output (3, 4, 7).
     Hash128 GetRuntimeTextureKey(const Hash128& hash, int32_t kind) const;
+    // The system's debug texture of the kind (the caller owns it), or null.
+    Texture2D* CreateRuntimeTexture(const Hash128& hash, int32_t kind);
 
     // --- the frame step ---
     // The frame's GI work: nothing without data or while suspended; a rebuild of the update manager

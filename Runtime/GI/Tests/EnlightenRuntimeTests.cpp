@@ -310,3 +310,33 @@ TEST_F(GIRuntimeTest, OutputBytesDoNotDependOnTheWorkerCount)
     }
     EXPECT_EQ(bytes[0], bytes[1]);
 }
+
+TEST_F(GIRuntimeTest, RuntimeTexturesFollowTheSolvedOutput)
+{
+    AddSystem(H(1), H(101), 0, 4, 4);
+    AddAtlas(kAtlas, 8, 0);
+    LoadAndUpdate();
+    const Hash128 charting = m_Manager->GetRuntimeTextureKey(H(1), 0);
+    const Hash128 irradianceKey = m_Manager->GetRuntimeTextureKey(H(1), 3);
+    AddSunLight();
+    m_Manager->Update();
+    EXPECT_EQ(m_Manager->GetRuntimeTextureKey(H(1), 0), charting) << "kind 0 follows nothing";
+    EXPECT_NE(m_Manager->GetRuntimeTextureKey(H(1), 3), irradianceKey) << "an upload frame gives kind 3 a new key";
+
+    Texture2D* irradiance = m_Manager->CreateRuntimeTexture(H(1), 3);
+    ASSERT_NE(irradiance, nullptr);
+    Keep(irradiance);
+    EXPECT_STREQ(irradiance->GetName(), "Quarn GI (4x4) Irradiance RGB9e5");
+    EXPECT_NEAR(RedAt(*irradiance, 0, 0), 1.0f, 1.0f / 256) << "the system's rectangle, not the atlas corner";
+    EXPECT_NEAR(RedAt(*irradiance, 3, 3), 1.0f, 1.0f / 256);
+    EXPECT_EQ(m_Manager->CreateRuntimeTexture(H(1), 0), nullptr) << "charting has no data source";
+    EXPECT_EQ(m_Manager->CreateRuntimeTexture(H(1), 1), nullptr) << "no albedo rendered yet";
+    EXPECT_EQ(m_Manager->CreateRuntimeTexture(H(9), 3), nullptr) << "not in the kit";
+}
+
+TEST(GISceneDataFolder, DirectoryGIAndSceneName)
+{
+    EXPECT_STREQ(MakeSceneGIDataFolder("Levels/Bridge.unity").c_str(), "Levels/GI/Bridge");
+    EXPECT_STREQ(MakeSceneGIDataFolder("Assets/Scenes/Menu.scene").c_str(), "Assets/Scenes/GI/Menu");
+    EXPECT_STREQ(MakeSceneGIDataFolder("Bridge").c_str(), "GI/Bridge");
+}
