@@ -355,8 +355,14 @@ void EnlightenRuntimeManager::PushWorkerProperties(bool force)
 
 void EnlightenRuntimeManager::Update()
 {
-    if (!HasSceneData() || m_Suspended)
+    if (m_Suspended)
         return;
+    // The last scene's data gone, its atlases still go once no system holds them.
+    if (!HasSceneData())
+    {
+        ReleaseUnusedAtlases();
+        return;
+    }
     const LightmapSettings* settings = GetLightmapSettingsPtr();
     const int32_t mode = settings == nullptr ? 0 : settings->GetLightmapsMode();
     if (m_UpdateManager == nullptr || GetWantedWorkerThreadCount() != m_WorkerThreadCount ||

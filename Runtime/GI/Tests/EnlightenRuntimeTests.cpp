@@ -340,3 +340,59 @@ TEST(GISceneDataFolder, DirectoryGIAndSceneName)
     EXPECT_STREQ(MakeSceneGIDataFolder("Assets/Scenes/Menu.scene").c_str(), "Assets/Scenes/GI/Menu");
     EXPECT_STREQ(MakeSceneGIDataFolder("Bridge").c_str(), "GI/Bridge");
 }
+
+TEST_F(GIRuntimeTest, AtlasOfRemovedSystemsIsReleasedAtTheNextFrameStep)
+{
+    AddSystem(H(1), H(101), 0, 0, 0);
+    AddSystem(H(2), H(102), 0, 4, 0);
+    AddAtlas(kAtlas, 8, 0);
+    LoadAndUpdate();
+    const int32_t irradiance = m_Manager->GetAtlases().begin()->second->textures[0];
+    Mapping() = EnlightenSceneMapping();
+    LogCapture log;
+    m_Manager->UpdateFromSceneMapping(kScene, Mapping());
+    EXPECT_EQ(m_Manager->GetSystems().size(), 0u);
+    EXPECT_NE(InstanceIDToObject(irradiance), nullptr) << "kept until the frame step";
+    m_Manager->Update();
+    EXPECT_TRUE(m_Manager->GetAtlases().empty());
+    EXPECT_EQ(InstanceIDToObject(irradiance), nullptr);
+    EXPECT_TRUE(m_Settings->GetSharedData().m_RealtimeLightmaps.empty());
+    EXPECT_TRUE(Messages(log).empty()) << testing::PrintToString(Messages(log));
+}
+
+TEST_F(GIRuntimeTest, WithoutTheSharedExponentFormatTheKitWritesEightBitOutput)
+{
+    GetGraphicsCaps().m_FormatUsages[73] = 0;
+    UpdateGITextureFormatFromCaps();
+    m_Settings->SetLightmapsMode(1);
+    AddSystem(H(1), H(101), 0, 0, 0);
+    AddAtlas(kAtlas, 4, 0);
+    LoadAndUpdate();
+    EXPECT_FALSE(IsHDROutput());
+    ASSERT_NE(m_Manager->GetExistingUpdateManager(), nullptr);
+    EXPECT_EQ(m_Manager->GetExistingUpdateManager()->GetProperties().m_IrradianceOutputFormat, 6);
+    EXPECT_EQ(m_Manager->GetExistingUpdateManager()->GetProperties().m_SolveType, 1);
+    Texture2D* irradiance = m_Manager->GetSystemAtlasTexture(H(1), 0);
+    ASSERT_NE(irradiance, nullptr);
+    EXPECT_EQ(irradiance->GetTextureFormat(), 4);
+    EXPECT_EQ(irradiance->GetLightmapFormat(), 9);
+    AddSunLight();
+    m_Manager->Update();
+    float rgb[3];
+    Enlighten::DecodeRGBM(TexelAt(*irradiance, 2, 1), rgb);
+    EXPECT_NEAR(rgb[1], 1.0f, 0.03f);
+    EXPECT_TRUE(m_Manager->AreOutputTexturesReady()) << "directional mode: the directionality counts and is solved";
+}
+
+TEST_F(GIRuntimeTest, MaterialUpdatesQueueSystemsOnce)
+{
+    AddSystem(H(1), H(101), 0, 0, 0);
+    AddAtlas(kAtlas, 8, 0);
+    LoadAndUpdate();
+    EXPECT_EQ(m_Manager->GetPendingMaterialUpdateCount(), 1u) << "a joining system's albedo must be rendered";
+    EXPECT_FALSE(m_Manager->UpdateMaterialsForRenderer(12345)) << "a renderer without system";
+    m_Manager->UpdateAllMaterials();
+    m_Manager->UpdateAllMaterials();
+    EXPECT_EQ(m_Manager->GetPendingMaterialUpdateCount(), 1u);
+    EXPECT_EQ(m_Manager->GetPendingMaterialSystems()[0], H(101));
+}
