@@ -36,11 +36,18 @@ void DecorationGroup::Ctor()
     prefabs = ScriptRuntime::New<PrefabList>();
 }
 
+void DecorationTileSet::Ctor()
+{
+    System::Object::Ctor();
+    entries = ScriptRuntime::New<PrefabList>();
+}
+
 void DecorationCatalogue::Ctor()
 {
     QuarnEngine::MonoBehaviour::Ctor();
     groups = ScriptRuntime::New<System::Collections::Generic::List<DecorationGroup>>();
     settings = ScriptRuntime::New<System::Collections::Generic::List<DecorationSettings>>();
+    tileSets = ScriptRuntime::New<System::Collections::Generic::List<DecorationTileSet>>();
 }
 
 Ref<PrefabList> DecorationCatalogue::FindGroupPrefabs(Ref<System::String> groupName)

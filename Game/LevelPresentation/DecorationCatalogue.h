@@ -4,6 +4,8 @@
 // name and a settings name and resolves both against the scene's catalogue each time it is asked (so
 // groups and settings are shared and changed in one place). Names compare ordinally; the first match in
 // list order wins. No catalogue in the scene, or a record without a name, raises NullReferenceException.
+// On a tile prefab the catalogue also lists tile sets by key: the tiles a cell grid is filled with, each
+// entry an object whose DecorationTile (or the one its DecorationTileLink names) gives the tile's size.
 // Main thread.
 #include "ScriptAPI/Core/GameObject.h"
 #include "ScriptAPI/Core/MonoBehaviour.h"
@@ -46,6 +48,17 @@ public:
     float normalOffset = 0.0f;
 };
 
+class SCRIPT_ATTR(Serializable) DecorationTileSet final : public System::Object
+{
+    SCRIPT_CLASS(DecorationTileSet, System::Object)
+
+public:
+    void Ctor();
+
+    Ref<System::String> key;
+    Ref<PrefabList> entries;
+};
+
 class DecorationCatalogue final : public QuarnEngine::MonoBehaviour
 {
     SCRIPT_CLASS(DecorationCatalogue, QuarnEngine::MonoBehaviour)
@@ -58,6 +71,7 @@ public:
 
     Ref<System::Collections::Generic::List<DecorationGroup>> groups;
     Ref<System::Collections::Generic::List<DecorationSettings>> settings;
+    Ref<System::Collections::Generic::List<DecorationTileSet>> tileSets;
 };
 
 class SCRIPT_ATTR(Serializable) DecorationEntry final : public System::Object
