@@ -1,6 +1,7 @@
-// The plug-ins module's test binary: the runtime started, the engine's core and audio modules, the text
-// mesh package, the standard script library, the diagnostics library and the audio toolkit below the
-// plug-ins module, the plug-ins module and the input layer fixture's scripts registered, and the bindings.
+// The plug-ins module's test binary: the runtime started, the engine's core, audio and 3D physics modules
+// (scene behaviours read collisions), the text mesh package, the standard script library, the diagnostics
+// library and the audio toolkit below the plug-ins module, the plug-ins module and the input layer
+// fixture's scripts registered, and the bindings.
 #include "Libraries/AudioToolkit/AudioToolkitModule.h"
 #include "Libraries/AudioToolkit/Tests/InputTestScripts.h"
 #include "Libraries/Diagnostics/DiagnosticsModule.h"
@@ -9,6 +10,7 @@
 #include "Packages/Veldtype/VeldtypeModule.h"
 #include "Runtime/Export/Tests/ScriptTestRuntime.h"
 #include "ScriptAPI/Audio/AudioModuleScripts.h"
+#include "ScriptAPI/Physics/PhysicsModuleScripts.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +24,7 @@ public:
     void SetUp() override
     {
         ASSERT_TRUE(StartScriptTestRuntime(
-            {&QuarnEngine::RegisterAudioModuleScripts, &Veldtype::RegisterVeldtypeScripts,
+            {&QuarnEngine::RegisterAudioModuleScripts, &QuarnEngine::RegisterPhysicsModuleScripts, &Veldtype::RegisterVeldtypeScripts,
              &Ostrevan::RegisterStandardScripts, &OstrevanDiagnostics::RegisterDiagnosticsScripts,
              &OstrevanAudio::RegisterAudioToolkitScripts, &OstrevanPlugins::RegisterPluginsScripts,
              &AudioToolkitTests::RegisterAudioToolkitTestScripts}));
