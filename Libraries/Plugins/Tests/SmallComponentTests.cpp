@@ -16,6 +16,10 @@
 #include "ScriptAPI/Core/MeshRenderer.h"
 #include "ScriptAPI/Core/Random.h"
 #include "ScriptAPI/Core/Transform.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Scripting/ScriptBindingObjects.h"
+#include "ScriptAPI/Core/Camera.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +41,7 @@ constexpr double kFramePeriod = 1.0 / 50.0;
 class SmallComponentTest : public ScriptAPIFixtures::ScriptAPIFixture
 {
 public:
-    SmallComponentTest() : ScriptAPIFixture({"Ostrevan.StandardScripts.dll", "Ostrevan.Plugins.dll"}) {}
+    SmallComponentTest() : ScriptAPIFixture({"QuarnEngine.PhysicsModule.dll", "Ostrevan.StandardScripts.dll", "Ostrevan.Plugins.dll"}) {}
     void SetUp() override
     {
         ScriptAPIFixture::SetUp();
@@ -356,12 +360,36 @@ TEST_F(SmallComponentTest, TheSwitchSetsItsFloatAndTheDelayedDestroyTakesItsTime
     EXPECT_FALSE(soon);
 }
 
-TEST_F(SmallComponentTest, TheLauncherFailsWithoutACameraOrAProjectileAndSpawnsNothing)
+TEST_F(SmallComponentTest, TheLauncherFiresOncePerPressAndFailsWithoutACameraOrAProjectile)
 {
     Ref<ClickProjectileLauncher> launcher = Make("launcher")->AddComponent<ClickProjectileLauncher>();
-    EXPECT_THROW(launcher->Launch(), ScriptRuntime::ManagedException);
     EXPECT_EQ(launcher->force, 1000.0f);
     EXPECT_EQ(launcher->aimDistance, 10.0f);
+    const auto bodies = [] { return QuarnEngine::Object::FindObjectsOfType(ScriptRuntime::TypeOf<QuarnEngine::Rigidbody>())->Length(); };
+    EXPECT_THROW(launcher->Launch(), ScriptRuntime::ManagedException) << "no camera, no projectile";
+    Ref<GameObject> cameraObject = Make("Main Camera");
+    cameraObject->AddComponent<QuarnEngine::Camera>();
+    ::GameObject& native = GetNativeOfScriptObject<::GameObject>(cameraObject.Get());
+    native.SetTag(5); // the tag manager's built-in "MainCamera"
+    native.SetActive(false);
+    native.SetActive(true);
+    EXPECT_THROW(launcher->Launch(), ScriptRuntime::ManagedException) << "no projectile";
+    Ref<GameObject> projectile = Make("projectile", {0.0f, -100.0f, 0.0f});
+    launcher->projectile = projectile->AddComponent<QuarnEngine::Rigidbody>();
+    const int32_t before = bodies();
+    // Fire1's key: held for three frames, then again.
+    constexpr int32_t kLeftControl = 306;
+    for (int press = 0; press < 2; ++press)
+    {
+        GetInputManager().SetKeyState(kLeftControl, true);
+        RunFrames(3);
+        GetInputManager().SetKeyState(kLeftControl, false);
+        RunFrame();
+    }
+    EXPECT_EQ(bodies() - before, 2) << "one projectile a press";
+    Ref<System::Array<QuarnEngine::Object>> all = QuarnEngine::Object::FindObjectsOfType(ScriptRuntime::TypeOf<QuarnEngine::Rigidbody>());
+    for (int32_t i = 0; i < all->Length(); ++i)
+        m_Objects.push_back(ScriptRuntime::Cast<QuarnEngine::Rigidbody>((*all)[i].Get())->get_gameObject());
 }
 
 TEST_F(SmallComponentTest, TheSettingsOnlyClassesHoldTheirDefaultsAndTheNoOpsChangeNothing)
