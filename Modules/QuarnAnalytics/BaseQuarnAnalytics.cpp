@@ -53,6 +53,8 @@ BaseQuarnAnalytics::BaseQuarnAnalytics() : m_Limits(*this)
 
 BaseQuarnAnalytics::~BaseQuarnAnalytics()
 {
+    // Before the members go: the back end's worker calls this object until it stops.
+    m_DispatcherService.Shutdown();
     DiscardPendingEvents();
 }
 

@@ -104,6 +104,7 @@ public:
     bool IsDispatcherRunning() const { return m_Dispatcher.GetRunState() == DataDispatcher::RunState::Running; }
     DataProducer& GetProducer() { return m_Producer; }
     DataDispatcher& GetDispatcher() { return m_Dispatcher; }
+    CloudJobScheduler& GetScheduler() { return m_Scheduler; }
 
     // What QueueEvent accepted, in order, kept only while recording is on (tests of the service).
     struct QueuedEvent

@@ -151,16 +151,15 @@ void WebRequestDownloadHandler::CompleteContent()
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
     m_ContentComplete = true;
-    m_Finished.store(true, std::memory_order_release);
-    if (!m_Detached)
+    // The end is told once, however often the request reports it.
+    if (!m_Finished.exchange(true, std::memory_order_acq_rel) && !m_Detached)
         m_Target->OnComplete();
 }
 
 void WebRequestDownloadHandler::NotifyAborted()
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
-    m_Finished.store(true, std::memory_order_release);
-    if (!m_Detached)
+    if (!m_Finished.exchange(true, std::memory_order_acq_rel) && !m_Detached)
         m_Target->OnError();
 }
 

@@ -6,10 +6,12 @@
 #include "Modules/QuarnAnalytics/AnalyticsSessionService.h"
 #include "Modules/QuarnAnalytics/QuarnAnalytics.h"
 #include "Modules/QuarnConnect/QuarnConnectSettings.h"
+#include "Modules/QuarnWebRequest/QuarnWebRequest.h"
 #include "Modules/QuarnConnect/StoredAnalyticsUserId.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/PlayerLoopCallbacks.h"
+#include "Runtime/Jobs/BackgroundJobQueue.h"
 #include "Startup/EngineStartup.h"
 #include "Runtime/Utilities/TimeSinceStartup.h"
 #include "StandIns/Foundation/Tests/FoundationTestFolder.h"
@@ -32,7 +34,14 @@ constexpr uint64_t kMinuteMs = 60 * 1000;
 class Environment : public testing::Environment
 {
 public:
-    void SetUp() override { ASSERT_TRUE(RunStartup(StartupStage::ObjectModel, StartupOptions())); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(RunStartup(StartupStage::ObjectModel, StartupOptions()));
+        // The dispatcher service's uploads run on the web request's workers.
+        CreateBackgroundJobQueue();
+        QuarnWebRequestManager::Get().Initialise();
+    }
+    void TearDown() override { DestroyBackgroundJobQueue(); }
 };
 const testing::Environment* const s_Environment = testing::AddGlobalTestEnvironment(new Environment);
 
@@ -43,6 +52,7 @@ class TestService final : public AnalyticsCoreStats
 public:
     TestService()
     {
+        GetDispatcherService().RecordQueuedEvents(true);
         m_HeartbeatEnabled = true;
         m_InitializeOnStartup = true;
     }
@@ -399,6 +409,7 @@ TEST_F(AnalyticsServiceTest, TheModulesServiceRunsFromItsUpdateStep)
     CreateAnalyticsService();
     AnalyticsCoreStats* service = GetAnalyticsCoreStats();
     ASSERT_NE(service, nullptr);
+    service->GetDispatcherService().RecordQueuedEvents(true);
     EXPECT_EQ(GetIAnalytics(), static_cast<IAnalytics*>(service));
     EXPECT_TRUE(service->IsServiceEnabled(QuarnAnalytics::kAnalyticsService));
     EXPECT_TRUE(service->IsServiceEnabled(AnalyticsCoreStats::kDeviceStatsService));
