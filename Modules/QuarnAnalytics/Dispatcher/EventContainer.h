@@ -51,7 +51,7 @@ struct EventContainer
     // From the analytics clock's seconds and the process-wide counter.
     void AssignId();
     void Append(const core::string& json, uint32_t flags);
-    // Writes the folder (named first when it has no name yet); false when its folder cannot be made.
+    // Writes the folder (naming it first when it has no name); false when its folder cannot be made.
     bool Save();
     // Reads the container of that folder name; false when neither "e" nor "s" could be read.
     bool Load(const core::string& folderName, char* readBuffer, size_t readBufferSize);
