@@ -3,6 +3,8 @@
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Jobs/Internal/JobQueue.h"
 
+#include <future>
+
 namespace QuarnEngine::Analytics
 {
 namespace CloudJobSchedulerCpp
@@ -42,6 +44,17 @@ bool CloudJobScheduler::ScheduleJob(JobFunc* function, void* userData)
         return false;
     // Through the group queue and without a dependency: first in, first out.
     m_Queue->ScheduleJobDepends(function, userData, JobFence(), kJobKickViaGroupQueue | kJobNoDefaultDependency);
+    return true;
+}
+
+bool CloudJobScheduler::WaitForQueuedJobs()
+{
+    std::promise<void> ran;
+    std::future<void> done = ran.get_future();
+    // First in, first out: this job runs after all that came before it.
+    if (!ScheduleJob([](void* promise) { static_cast<std::promise<void>*>(promise)->set_value(); }, &ran))
+        return false;
+    done.wait();
     return true;
 }
 

@@ -22,6 +22,9 @@ public:
     bool Initialize();
     // False, without running the job, when no queue exists (the caller keeps what it handed in).
     bool ScheduleJob(JobFunc* function, void* userData);
+    // Any thread but the worker: returns once every job scheduled before the call has run; false,
+    // at once, when nothing can be scheduled.
+    bool WaitForQueuedJobs();
     // False when not started; else the jobs already queued still run, then the worker ends.
     bool Shutdown();
     bool IsStarted() const { return m_Started; }

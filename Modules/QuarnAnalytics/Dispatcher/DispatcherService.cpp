@@ -118,9 +118,13 @@ std::vector<DispatcherService::QueuedEvent> DispatcherService::GetQueuedEvents()
 
 bool DispatcherService::StartDispatcher(const DispatcherConfig& config, const RequestHeaderList& headers)
 {
-    // A running dispatcher keeps reading its copy on the worker.
-    if (!IsDispatcherRunning())
-        m_DispatcherConfig = config;
+    // A running dispatcher keeps its copy; a stopped one may still be sending what it can, so the
+    // copy changes only once the worker's queued jobs have run.
+    if (IsDispatcherRunning())
+        return m_Dispatcher.Start(&m_DispatcherConfig, headers);
+    if (m_Dispatcher.GetRunState() == DataDispatcher::RunState::Stopped)
+        m_Scheduler.WaitForQueuedJobs();
+    m_DispatcherConfig = config;
     return m_Dispatcher.Start(&m_DispatcherConfig, headers);
 }
 

@@ -94,7 +94,7 @@ int64_t ParseSigned(const core::string& text)
         negative = text[i++] == '-';
     int64_t value = 0;
     for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-        value = std::min<int64_t>(value * 10 + (text[i] - '0'), INT64_MAX / 10);
+        value = value >= INT64_MAX / 10 ? INT64_MAX / 10 : value * 10 + (text[i] - '0');
     return negative ? -value : value;
 }
 
@@ -104,23 +104,18 @@ bool ReadEventFile(const core::string& path, char* buffer, size_t bufferSize, Ev
     if (!IsFileCreated(path) || !file.Open(path, FileOpenMode::Read))
         return false;
     core::string pending;
+    const uint64_t size = file.GetSize();
     uint64_t position = 0;
-    bool ok = true;
-    for (;;)
+    while (position < size)
     {
         uint64_t read = 0;
-        if (!file.ReadAt(position, bufferSize, buffer, read))
-        {
-            ok = false;
-            break;
-        }
-        if (read == 0)
+        if (!file.ReadAt(position, std::min<uint64_t>(bufferSize, size - position), buffer, read) || read == 0)
             break;
         ParseEventLines(buffer, static_cast<size_t>(read), pending, out);
         position += read;
     }
     file.Close();
-    return ok && position != 0;
+    return size != 0 && position == size;
 }
 } // namespace EventContainerCpp
 

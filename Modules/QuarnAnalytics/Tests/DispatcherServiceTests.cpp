@@ -346,6 +346,12 @@ TEST_F(DispatcherServiceTest, FailuresWaitTheRetryIntervalsAndResendTheSameBody)
             ASSERT_TRUE(WaitForRequests(seen + attempt + 1)) << c.what;
             ASSERT_TRUE(WaitForState(State::Waiting)) << c.what;
             EXPECT_EQ(Service().GetDispatcher().GetWaitSeconds(), c.waits[attempt]) << c.what << " #" << attempt;
+            if (attempt + 1 == c.waits.size())
+            {
+                // A new session restarts the wait with the first interval (60 s without any).
+                Service().ResetRetryInterval();
+                EXPECT_EQ(Service().GetDispatcher().GetWaitSeconds(), c.intervals.empty() ? 60u : c.intervals[0]) << c.what;
+            }
             m_Clock.StepSeconds(c.waits[attempt]);
             Service().Update();
         }

@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <future>
 #include <map>
 #include <string>
 #include <sys/stat.h>
@@ -36,16 +35,10 @@ private:
     const EngineClockSource* m_Previous = nullptr;
 };
 
-// Returns once the worker ran every job scheduled before this call (the queue is first in, first
-// out). False when nothing could be scheduled.
+// Returns once the worker ran every job scheduled before this call.
 inline bool WaitForCloudWorker(QuarnEngine::Analytics::CloudJobScheduler& scheduler)
 {
-    std::promise<void> ran;
-    std::future<void> done = ran.get_future();
-    if (!scheduler.ScheduleJob([](void* promise) { static_cast<std::promise<void>*>(promise)->set_value(); }, &ran))
-        return false;
-    done.wait();
-    return true;
+    return scheduler.WaitForQueuedJobs();
 }
 
 // Writes a container folder's files (name -> bytes) below the archive folder.

@@ -117,8 +117,12 @@ TEST_F(EventArchiveTest, TheLoaderReadsFlagLinesOddLinesProgressAndDropsAnUnfini
                 c.flags.push_back(0);
             }
         }
+        // Every other container lacks "s": the events alone must load it.
+        const bool withHeader = index % 2 == 0;
         const std::string name = std::to_string(1700000000ull * 100000 + index++) + ".0000abcd";
-        std::map<std::string, std::string> files = {{"e", c.e}, {"s", "{\"h\":1}"}};
+        std::map<std::string, std::string> files = {{"e", c.e}};
+        if (withHeader)
+            files["s"] = "{\"h\":1}";
         if (!c.p.empty())
             files["p"] = c.p;
         WriteContainerFolder(Archive(), name, files);
@@ -129,7 +133,7 @@ TEST_F(EventArchiveTest, TheLoaderReadsFlagLinesOddLinesProgressAndDropsAnUnfini
         EXPECT_EQ(lines, c.lines) << c.what;
         EXPECT_EQ(loaded.events.lineFlags, c.flags) << c.what;
         EXPECT_EQ(loaded.sentCount, c.sent) << c.what;
-        EXPECT_EQ(loaded.sessionHeader, core::string("{\"h\":1}")) << c.what;
+        EXPECT_EQ(loaded.sessionHeader, core::string(withHeader ? "{\"h\":1}" : "")) << c.what;
         EXPECT_EQ(loaded.idSeconds, 1700000000u) << c.what;
     }
 }
