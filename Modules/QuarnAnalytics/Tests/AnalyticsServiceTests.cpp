@@ -15,6 +15,7 @@
 #include "Startup/EngineStartup.h"
 #include "Runtime/Utilities/TimeSinceStartup.h"
 #include "StandIns/Foundation/Tests/FoundationTestFolder.h"
+#include "Tests/Support/LoopbackServer.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,13 @@ using State = AnalyticsServiceState;
 using SessionState = AnalyticsSessionState;
 using Reason = AnalyticsSessionReason;
 constexpr uint64_t kMinuteMs = 60 * 1000;
+
+// Uploads of the running service go to a loopback port nothing listens on: each fails at once.
+const std::string& EventUrl()
+{
+    static const std::string url = "http://127.0.0.1:" + std::to_string(LoopbackServer::FindClosedPort()) + "/events";
+    return url;
+}
 
 class Environment : public testing::Environment
 {
@@ -80,7 +88,7 @@ protected:
         m_Settings->m_Enabled = true;
         m_Settings->m_TestMode = true;
         m_Settings->m_ConfigUrl = "http://127.0.0.1/config";
-        m_Settings->m_EventUrl = "http://127.0.0.1/events";
+        m_Settings->m_EventUrl = EventUrl().c_str();
         m_Settings->m_QuarnAnalyticsSettings.ForceEnabled(true);
         SetManagerInContext(kQuarnConnectSettingsSlot, m_Settings);
         CreateSessionService();
@@ -144,10 +152,10 @@ TEST_F(AnalyticsServiceTest, TheSettingsDecideWhetherTheServiceSetsUp)
         uint32_t folderFlags;
     };
     const Case cases[] = {
-        {"test mode with both addresses", true, "http://127.0.0.1/events", 2, State::Configuring, 2},
-        {"a test start-up mode out of range", true, "http://127.0.0.1/events", 7, State::Configuring, 0},
+        {"test mode with both addresses", true, EventUrl().c_str(), 2, State::Configuring, 2},
+        {"a test start-up mode out of range", true, EventUrl().c_str(), 7, State::Configuring, 0},
         {"no event address", true, "", 0, State::None, 0},
-        {"no connect settings", false, "http://127.0.0.1/events", 0, State::None, 0},
+        {"no connect settings", false, EventUrl().c_str(), 0, State::None, 0},
     };
     for (const Case& c : cases)
     {
