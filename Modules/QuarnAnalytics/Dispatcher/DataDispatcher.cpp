@@ -19,12 +19,7 @@ namespace DataDispatcherCpp
 constexpr uint32_t kResultNone = 0;
 constexpr uint32_t kResultDone = 1;
 constexpr uint32_t kResultRetry = 2;
-constexpr uint32_t kScanNotListed = 0;
-constexpr uint32_t kScanListed = 2;
-constexpr uint32_t kFormatObject = 1;
-constexpr uint32_t kFormatRaw = 3;
 constexpr uint32_t kDefaultWaitSeconds = 60;
-constexpr uint64_t kIdSecondsFactor = 100000;
 
 uint64_t EngineMilliseconds()
 {
@@ -36,15 +31,6 @@ uint32_t EngineSeconds()
     return static_cast<uint32_t>(GetTimeSinceStartup());
 }
 
-uint64_t AnalyticsSeconds()
-{
-    return GetAnalyticsClockMilliseconds() / 1000;
-}
-
-uint64_t IdSeconds(const core::string& name)
-{
-    return ContainerIdFromName(name) / kIdSecondsFactor;
-}
 
 core::string Quoted(const core::string& key)
 {
@@ -74,7 +60,7 @@ bool DataDispatcher::Initialize(const core::string& archiveFolder, char* readBuf
     m_Listing.clear();
     m_RecentContainers.clear();
     m_BatchContainers.clear();
-    m_ScanState = 0;
+    m_ScanState = ScanState::NotListed;
     m_IdleNotified = false;
     m_DispatchState = DispatchState::Idle;
     m_Downloader.SetListener(this);
@@ -185,7 +171,7 @@ DataDispatcher::DispatchState DataDispatcher::DispatchInFlight(RunState run)
     if (result == kResultDone)
     {
         CompleteRequest();
-        if (run != RunState::NotRunning || m_ScanState == kScanListed)
+        if (run != RunState::NotRunning || m_ScanState == ScanState::Listed)
             return BuildAndSend(0);
         return DispatchState::NothingToSend;
     }
@@ -202,7 +188,7 @@ void DataDispatcher::RunDispatch()
     case DispatchState::Waiting:
         if (run == RunState::Running && GetWaitSeconds() != 0)
             break;
-        if (run == RunState::NotRunning && m_ScanState != kScanListed)
+        if (run == RunState::NotRunning && m_ScanState != ScanState::Listed)
             state = DispatchState::NothingToSend;
         else
             state = ResendOrExpire();
@@ -215,7 +201,7 @@ void DataDispatcher::RunDispatch()
     m_DispatchState = state;
     if (run != RunState::NotRunning || (state != DispatchState::Idle && state != DispatchState::NothingToSend))
         return;
-    if (m_ScanState != kScanNotListed && !m_IdleNotified)
+    if (m_ScanState != ScanState::NotListed && !m_IdleNotified)
     {
         m_IdleNotified = true;
         if (m_Listener != nullptr && m_Listener->OnDispatcherIdle() && state != DispatchState::NothingToSend)
@@ -414,10 +400,7 @@ void DataDispatcher::SetUpRetryWait()
 DataDispatcher::DispatchState DataDispatcher::ResendOrExpire()
 {
     using namespace DataDispatcherCpp;
-    const uint64_t seconds = IdSeconds(m_LastContainerName);
-    const uint64_t now = AnalyticsSeconds();
-    const uint32_t expiry = m_Config != nullptr ? m_Config->containerExpirySeconds : 0;
-    if (seconds == 0 || seconds > now || expiry == 0 || now - seconds < expiry)
+    if (!IsExpired(m_LastContainerName))
     {
         Send();
         return DispatchState::InFlight;
@@ -426,6 +409,14 @@ DataDispatcher::DispatchState DataDispatcher::ResendOrExpire()
     const uint32_t expired = static_cast<uint32_t>(m_BatchContainers.size());
     FinishBatchContainers();
     return BuildAndSend(expired);
+}
+
+bool DataDispatcher::IsExpired(const core::string& name) const
+{
+    const uint64_t seconds = ContainerSecondsFromName(name);
+    const uint64_t now = GetAnalyticsClockMilliseconds() / 1000;
+    const uint32_t expiry = m_Config != nullptr ? m_Config->containerExpirySeconds : 0;
+    return expiry != 0 && seconds > 0 && seconds <= now && now - seconds >= expiry;
 }
 
 void DataDispatcher::ReleaseCurrentContainer()

@@ -115,6 +115,15 @@ public:
 
 private:
     struct Batch;
+    // How far the walk of the archive's past containers has come.
+    enum class ScanState : uint32_t
+    {
+        NotListed = 0,
+        Walking = 1,
+        Listed = 2, // only handed-over containers remain
+    };
+    static constexpr uint32_t kFormatObject = 1;
+    static constexpr uint32_t kFormatRaw = 3;
 
     static void DispatchJob(void* dispatcher);
     bool ScheduleDispatch();
@@ -136,6 +145,8 @@ private:
     bool NextName(core::string& name);
     void Advance();
     void ReleaseCurrentContainer();
+    // The container's first event is at least the expiry old (an expiry of 0 never ends).
+    bool IsExpired(const core::string& name) const;
     void FinishBatchContainers();
 
     const DispatcherConfig* m_Config = nullptr;
@@ -144,7 +155,7 @@ private:
     core::string m_ProducerContainerName;
     CloudJobScheduler* m_Scheduler = nullptr;
     std::atomic<RunState> m_RunState{RunState::NotRunning};
-    uint32_t m_ScanState = 0;
+    ScanState m_ScanState = ScanState::NotListed;
     std::atomic<DispatchState> m_DispatchState{DispatchState::Idle};
 
     std::atomic<uint32_t> m_RequestResult{0};

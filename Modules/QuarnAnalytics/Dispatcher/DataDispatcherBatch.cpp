@@ -1,7 +1,6 @@
 // The data dispatcher's batch building: reading the next container (from the archive walk, then
 // the containers the producer hands over), and taking events from containers into one request body
 // within the event limit, the byte budget and the header identity.
-#include "Modules/QuarnAnalytics/AnalyticsClock.h"
 #include "Modules/QuarnAnalytics/Dispatcher/DataDispatcher.h"
 #include "Runtime/FileUtilities/FileUtilities.h"
 #include "Runtime/LogSink/Format.h"
@@ -19,12 +18,6 @@ constexpr uint32_t kStopNoContainer = 6;
 constexpr uint32_t kStopOtherHeader = 7;
 constexpr uint32_t kStopOtherGroup = 8;
 constexpr uint32_t kStopNothingTaken = 9;
-constexpr uint32_t kScanNotListed = 0;
-constexpr uint32_t kScanWalking = 1;
-constexpr uint32_t kScanListed = 2;
-constexpr uint32_t kFormatObject = 1;
-constexpr uint32_t kFormatRaw = 3;
-constexpr uint64_t kIdSecondsFactor = 100000;
 
 bool IsJsonObject(const core::string& text)
 {
@@ -205,15 +198,12 @@ EventContainer* DataDispatcher::ReadNextContainer()
     while (NextName(name))
     {
         m_OwnContainer.Clear();
-        const uint64_t seconds = ContainerIdFromName(name) / kIdSecondsFactor;
-        const uint64_t now = GetAnalyticsClockMilliseconds() / 1000;
-        const uint32_t expiry = m_Config->containerExpirySeconds;
         const core::string path = Format("%s/%s", m_ArchiveFolder.c_str(), name.c_str());
         if (!IsDirectoryCreated(path))
         {
             // Already finished (a handed-over container the archive walk sent too).
         }
-        else if (expiry != 0 && seconds > 0 && seconds <= now && now - seconds >= expiry)
+        else if (IsExpired(name))
             ++m_ExpiredCount;
         else if (IsFileCreated(path + "/d"))
             ++m_Stats.droppedContainers;
@@ -230,14 +220,14 @@ EventContainer* DataDispatcher::ReadNextContainer()
 bool DataDispatcher::NextName(core::string& name)
 {
     using namespace DataDispatcherBatchCpp;
-    if (m_ScanState == kScanNotListed)
+    if (m_ScanState == ScanState::NotListed)
     {
-        m_ScanState = kScanWalking;
+        m_ScanState = ScanState::Walking;
         m_Listing = ListArchive(m_ArchiveFolder);
         m_Stats.foundPastContainers = static_cast<uint32_t>(m_Listing.size());
         m_ListingPos = 0;
     }
-    if (m_ScanState == kScanWalking)
+    if (m_ScanState == ScanState::Walking)
     {
         if (m_ListingPos < m_Listing.size() && m_Listing[m_ListingPos] != m_ProducerContainerName)
         {
@@ -246,7 +236,7 @@ bool DataDispatcher::NextName(core::string& name)
         }
         m_Listing.clear();
         m_ListingPos = 0;
-        m_ScanState = kScanListed;
+        m_ScanState = ScanState::Listed;
     }
     if (m_RecentContainers.empty())
         return false;
@@ -258,7 +248,7 @@ void DataDispatcher::Advance()
 {
     using namespace DataDispatcherBatchCpp;
     ++m_Stats.containers;
-    if (m_ScanState == kScanWalking)
+    if (m_ScanState == ScanState::Walking)
     {
         if (++m_ListingPos >= m_Listing.size())
         {
@@ -267,7 +257,7 @@ void DataDispatcher::Advance()
         }
         return;
     }
-    if (m_ScanState == kScanListed && !m_RecentContainers.empty())
+    if (m_ScanState == ScanState::Listed && !m_RecentContainers.empty())
         m_RecentContainers.erase(m_RecentContainers.begin());
 }
 
@@ -283,7 +273,7 @@ void DataDispatcher::OnContainerClosed(EventContainer& container)
     m_ProducerContainerName.clear();
     ++m_Stats.receivedRecentContainers;
     m_RecentContainers.push_back(container.name);
-    if (m_ScanState == DataDispatcherBatchCpp::kScanListed && GetDispatchState() == DispatchState::Idle &&
+    if (m_ScanState == ScanState::Listed && GetDispatchState() == DispatchState::Idle &&
         m_RecentContainers.size() == 1 && m_CurrentContainer == nullptr && m_Config != nullptr)
     {
         m_CurrentContainer = &container;

@@ -17,7 +17,6 @@ namespace EventContainerCpp
 // The device's backup exclusion bits, asked for on every file written here; the local file system
 // ignores them.
 constexpr uint32_t kArchiveFileFlags = 0x0A;
-constexpr uint64_t kIdSecondsFactor = 100000;
 
 std::atomic<uint16_t> s_ContainerCounter{0};
 
@@ -144,6 +143,11 @@ uint64_t ContainerIdFromName(const core::string& name)
     return value;
 }
 
+uint64_t ContainerSecondsFromName(const core::string& name)
+{
+    return ContainerIdFromName(name) / kContainerIdSecondsFactor;
+}
+
 uint32_t ContainerHashFromName(const core::string& name)
 {
     const size_t dot = name.rfind('.');
@@ -194,7 +198,7 @@ void EventContainer::AssignId()
     using namespace EventContainerCpp;
     idSeconds = static_cast<uint32_t>(GetAnalyticsClockMilliseconds() / 1000);
     idCounter = s_ContainerCounter.fetch_add(1, std::memory_order_relaxed);
-    id = static_cast<uint64_t>(idSeconds) * kIdSecondsFactor + idCounter;
+    id = static_cast<uint64_t>(idSeconds) * kContainerIdSecondsFactor + idCounter;
 }
 
 void EventContainer::Append(const core::string& json, uint32_t flags)
@@ -264,8 +268,8 @@ bool EventContainer::Load(const core::string& folderName, char* readBuffer, size
     using namespace EventContainerCpp;
     Clear();
     id = ContainerIdFromName(folderName);
-    idSeconds = static_cast<uint32_t>(id / kIdSecondsFactor);
-    idCounter = static_cast<uint16_t>(id % kIdSecondsFactor);
+    idSeconds = static_cast<uint32_t>(id / kContainerIdSecondsFactor);
+    idCounter = static_cast<uint16_t>(id % kContainerIdSecondsFactor);
     name = folderName;
     const core::string path = Path();
     const bool eventsRead = ReadEventFile(Join(path, "e"), readBuffer, readBufferSize, events);

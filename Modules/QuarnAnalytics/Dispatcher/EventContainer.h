@@ -60,10 +60,14 @@ struct EventContainer
     core::string Path() const;
 };
 
+// A container id is its first event's seconds times this, plus the process counter.
+constexpr uint64_t kContainerIdSecondsFactor = 100000;
+
 uint32_t HeaderHash(const core::string& sessionHeader);
 core::string ContainerFolderName(uint64_t id, uint32_t headerHash);
 // The decimal number at the start of a folder name (blanks and a "+" skipped; a "-" gives 0).
 uint64_t ContainerIdFromName(const core::string& name);
+uint64_t ContainerSecondsFromName(const core::string& name);
 // The 8 hexadecimal digits after the name's last "."; 0 without them.
 uint32_t ContainerHashFromName(const core::string& name);
 // Marks the folder deleted ("d") and removes it with everything in it.
