@@ -1,17 +1,21 @@
 // The analytics service in the player: on the sample data, which has no online-services settings, the
 // first scene starts the analytics session but the service stays unset (state 0) and keeps and
-// stores nothing; on data with the settings in test mode it runs from the first scene on, and each
-// launch counts one more session in the player's preferences.
+// stores nothing; on data with the settings in test mode it runs from the first scene on, its
+// archive's oldest container holding the session's start, and each launch counts one more session
+// in the player's preferences.
 #include "Classes/PlayerShell.h"
 #include "Classes/Tests/PlayerProcessSupport.h"
 #include "Modules/QuarnAnalytics/AnalyticsSessionService.h"
+#include "Modules/QuarnAnalytics/Dispatcher/EventContainer.h"
 #include "Modules/QuarnAnalytics/QuarnAnalytics.h"
 #include "PlatformDependent/iPhonePlayer/ApplicationFolders.h"
 #include "StandIns/Foundation/UserDefaults.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 
 namespace PlayerAnalyticsTests
@@ -60,8 +64,18 @@ void ExpectARunningService()
     AnalyticsCoreStats& service = RunFramesAndTakeTheService();
     if (service.GetState() != AnalyticsServiceState::Running)
         FinishRun(9, "the service in test mode is not running after the first frames");
-    const auto queued = service.GetDispatcherService().GetQueuedEvents();
-    if (queued.empty() || std::string(queued.front().name.c_str()) != "analytics.appStart.v1")
+    // The session's start closes its container at once: once the back end's worker has run what
+    // was queued, the archive's oldest container holds it (the uploads to the closed port keep it).
+    QuarnEngine::Analytics::DispatcherService& dispatcher = service.GetDispatcherService();
+    dispatcher.GetScheduler().WaitForQueuedJobs();
+    const std::vector<core::string> containers = QuarnEngine::Analytics::ListArchive(dispatcher.GetArchiveFolder());
+    std::string events;
+    if (!containers.empty())
+    {
+        std::ifstream file((std::string(dispatcher.GetArchiveFolder().c_str()) + "/" + containers.front().c_str() + "/e").c_str());
+        std::getline(file, events, '\0');
+    }
+    if (events.find("\"analytics.appStart.v1\"") == std::string::npos)
         FinishRun(10, "the session's start was not the first event handed on");
     FinishRun(0);
 }

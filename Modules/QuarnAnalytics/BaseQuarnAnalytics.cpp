@@ -21,6 +21,9 @@ constexpr int32_t kSessionPaused = 2;
 constexpr int32_t kSessionStopped = 0;
 constexpr int32_t kReasonExitPlayMode = 3;
 constexpr int32_t kPlatformId = 8;
+// The configuration's defaults for the producer ("max_num_in_queue", "max_timeout_in_sec").
+constexpr int32_t kEventsPerContainer = 300;
+constexpr uint32_t kContainerFlushSeconds = 300;
 
 uint64_t EngineMilliseconds()
 {
@@ -50,6 +53,8 @@ BaseQuarnAnalytics::BaseQuarnAnalytics() : m_Limits(*this)
 
 BaseQuarnAnalytics::~BaseQuarnAnalytics()
 {
+    // Before the members go: the back end's worker calls this object until it stops.
+    m_DispatcherService.Shutdown();
     DiscardPendingEvents();
 }
 
@@ -170,11 +175,15 @@ void BaseQuarnAnalytics::Initialize()
 
 void BaseQuarnAnalytics::Start()
 {
+    using namespace BaseQuarnAnalyticsCpp;
     SetState(AnalyticsServiceState::Running);
     if (m_NewSession)
         m_DispatcherService.ResetRetryInterval();
-    m_DispatcherService.StartProducer();
-    m_DispatcherService.StartDispatcher();
+    m_DispatcherService.StartProducer(core::string(), kEventsPerContainer, kContainerFlushSeconds);
+    m_DispatcherConfig.format = m_ServiceEventVersion != 0 ? 2 : 1;
+    m_DispatcherConfig.urlFormat1 = m_EventUrlFormat1;
+    m_DispatcherConfig.url = m_EventUrl;
+    m_DispatcherService.StartDispatcher(m_DispatcherConfig, RequestHeaderList());
     if (m_NewSession)
     {
         BaseAnalyticsEventWithParam appStart("appStart", kEventFlagCloseContainer);

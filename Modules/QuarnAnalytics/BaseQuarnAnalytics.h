@@ -125,6 +125,7 @@ protected:
     uint32_t m_TestInitMode = 0;
     AnalyticsCommonHeader m_CommonHeader;
     AnalyticsConnectConfig m_Config;
+    DispatcherConfig m_DispatcherConfig;
 
 private:
     void OnEventLimitReached(uint32_t limit, uint64_t elapsedMs, uint64_t remainingMs, const std::string& name,

@@ -6,13 +6,16 @@
 #include "Modules/QuarnAnalytics/AnalyticsSessionService.h"
 #include "Modules/QuarnAnalytics/QuarnAnalytics.h"
 #include "Modules/QuarnConnect/QuarnConnectSettings.h"
+#include "Modules/QuarnWebRequest/QuarnWebRequest.h"
 #include "Modules/QuarnConnect/StoredAnalyticsUserId.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/PlayerLoopCallbacks.h"
+#include "Runtime/Jobs/BackgroundJobQueue.h"
 #include "Startup/EngineStartup.h"
 #include "Runtime/Utilities/TimeSinceStartup.h"
 #include "StandIns/Foundation/Tests/FoundationTestFolder.h"
+#include "Tests/Support/LoopbackServer.h"
 
 #include <gtest/gtest.h>
 
@@ -29,10 +32,24 @@ using SessionState = AnalyticsSessionState;
 using Reason = AnalyticsSessionReason;
 constexpr uint64_t kMinuteMs = 60 * 1000;
 
+// Uploads of the running service go to a loopback port nothing listens on: each fails at once.
+const std::string& EventUrl()
+{
+    static const std::string url = "http://127.0.0.1:" + std::to_string(LoopbackServer::FindClosedPort()) + "/events";
+    return url;
+}
+
 class Environment : public testing::Environment
 {
 public:
-    void SetUp() override { ASSERT_TRUE(RunStartup(StartupStage::ObjectModel, StartupOptions())); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(RunStartup(StartupStage::ObjectModel, StartupOptions()));
+        // The dispatcher service's uploads run on the web request's workers.
+        CreateBackgroundJobQueue();
+        QuarnWebRequestManager::Get().Initialise();
+    }
+    void TearDown() override { DestroyBackgroundJobQueue(); }
 };
 const testing::Environment* const s_Environment = testing::AddGlobalTestEnvironment(new Environment);
 
@@ -43,6 +60,7 @@ class TestService final : public AnalyticsCoreStats
 public:
     TestService()
     {
+        GetDispatcherService().RecordQueuedEvents(true);
         m_HeartbeatEnabled = true;
         m_InitializeOnStartup = true;
     }
@@ -70,7 +88,7 @@ protected:
         m_Settings->m_Enabled = true;
         m_Settings->m_TestMode = true;
         m_Settings->m_ConfigUrl = "http://127.0.0.1/config";
-        m_Settings->m_EventUrl = "http://127.0.0.1/events";
+        m_Settings->m_EventUrl = EventUrl().c_str();
         m_Settings->m_QuarnAnalyticsSettings.ForceEnabled(true);
         SetManagerInContext(kQuarnConnectSettingsSlot, m_Settings);
         CreateSessionService();
@@ -134,10 +152,10 @@ TEST_F(AnalyticsServiceTest, TheSettingsDecideWhetherTheServiceSetsUp)
         uint32_t folderFlags;
     };
     const Case cases[] = {
-        {"test mode with both addresses", true, "http://127.0.0.1/events", 2, State::Configuring, 2},
-        {"a test start-up mode out of range", true, "http://127.0.0.1/events", 7, State::Configuring, 0},
+        {"test mode with both addresses", true, EventUrl().c_str(), 2, State::Configuring, 2},
+        {"a test start-up mode out of range", true, EventUrl().c_str(), 7, State::Configuring, 0},
         {"no event address", true, "", 0, State::None, 0},
-        {"no connect settings", false, "http://127.0.0.1/events", 0, State::None, 0},
+        {"no connect settings", false, EventUrl().c_str(), 0, State::None, 0},
     };
     for (const Case& c : cases)
     {
@@ -399,6 +417,7 @@ TEST_F(AnalyticsServiceTest, TheModulesServiceRunsFromItsUpdateStep)
     CreateAnalyticsService();
     AnalyticsCoreStats* service = GetAnalyticsCoreStats();
     ASSERT_NE(service, nullptr);
+    service->GetDispatcherService().RecordQueuedEvents(true);
     EXPECT_EQ(GetIAnalytics(), static_cast<IAnalytics*>(service));
     EXPECT_TRUE(service->IsServiceEnabled(QuarnAnalytics::kAnalyticsService));
     EXPECT_TRUE(service->IsServiceEnabled(AnalyticsCoreStats::kDeviceStatsService));

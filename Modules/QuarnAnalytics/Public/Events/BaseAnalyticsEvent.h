@@ -6,20 +6,13 @@
 // with ToJson. An event lives on its sender's stack (a custom event as long as its script object).
 // One thread at a time.
 #include "Modules/JSONSerialize/Public/JSONWrite.h"
+#include "Modules/QuarnAnalytics/Dispatcher/DispatchEventData.h"
 #include "Runtime/Core/Containers/String.h"
 
 #include <cstdint>
 
 namespace QuarnEngine::Analytics
 {
-// Dispatch flags an event carries into its queue record.
-enum EventFlags : int32_t
-{
-    kEventFlagCloseContainer = 1 << 0,
-    kEventFlagSaveContainer = 1 << 1,
-    kEventFlagAcceptWhileStopped = 1 << 2,
-};
-
 class BaseAnalyticsEvent
 {
 public:
