@@ -99,7 +99,11 @@ Ref<System::Collections::Generic::HashSet<QuarnEngine::Camera>> GlowCameraEffect
 
 void GlowCameraEffect::MakeSharedMaterials()
 {
-    if (s_SharedMade)
+    // Made once; looked up again only while a shader is missing or went away with its scene.
+    bool missing = false;
+    for (int32_t i = 0; s_SharedMade && i < kEffectShaderCount; ++i)
+        missing = missing || !QuarnEngine::Object::op_Implicit(s_Shaders->Data()[i]);
+    if (s_SharedMade && !missing)
         return;
     s_Shaders = System::Array<QuarnEngine::Shader>::New(kEffectShaderCount);
     s_Materials = System::Array<Material>::New(kEffectShaderCount);
@@ -205,6 +209,11 @@ void GlowCameraEffect::OnEnable()
         QuarnEngine::Debug::LogError(GlowShaderIds::Text("Glow highlight: this system cannot run the effect; it stays disabled"));
         return;
     }
+    Attach();
+}
+
+void GlowCameraEffect::Attach()
+{
     const Ref<GlowShaderIds> ids = GlowShaderIds::get_Instance();
     blurTarget1 = Target(ids->blurBuffer1);
     blurTarget2 = Target(ids->blurBuffer2);

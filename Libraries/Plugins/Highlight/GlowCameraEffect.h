@@ -125,6 +125,9 @@ public:
                            bool on);
 
     void OnEnable();
+    // The enabled effect's set-up once the system is known to run it: its materials, its command
+    // buffer on the camera, its place among the glow cameras and in its chain.
+    SCRIPT_HIDDEN void Attach();
     void OnDisable();
     void OnPreRender();
     void OnRenderImage(ScriptRuntime::Ref<QuarnEngine::RenderTexture> source,

@@ -58,9 +58,10 @@ Ref<System::Type> RendererType(int32_t index)
 }
 constexpr int32_t kRendererTypeCount = 4;
 
+// Found on first use, and again only once the found shader went away.
 Ref<QuarnEngine::Shader> FindOnce(Ref<QuarnEngine::Shader>& slot, const char* name)
 {
-    if (!slot)
+    if (!Alive(slot))
         slot = QuarnEngine::Shader::Find(GlowShaderIds::Text(name));
     return slot;
 }
