@@ -102,7 +102,7 @@ void GlowCameraEffect::MakeSharedMaterials()
     // Made once; looked up again only while a shader is missing or went away with its scene.
     bool missing = false;
     for (int32_t i = 0; s_SharedMade && i < kEffectShaderCount; ++i)
-        missing = missing || !QuarnEngine::Object::op_Implicit(s_Shaders->Data()[i]);
+        missing = missing || !static_cast<bool>(s_Shaders->Data()[i]);
     if (s_SharedMade && !missing)
         return;
     s_Shaders = System::Array<QuarnEngine::Shader>::New(kEffectShaderCount);
@@ -111,7 +111,7 @@ void GlowCameraEffect::MakeSharedMaterials()
     {
         Ref<QuarnEngine::Shader> shader = QuarnEngine::Shader::Find(GlowShaderIds::Text(EffectShaderName(i)));
         s_Shaders->Data()[i] = shader;
-        if (QuarnEngine::Object::op_Implicit(shader))
+        if (static_cast<bool>(shader))
             s_Materials->Data()[i] = ScriptRuntime::New<Material>(shader);
     }
     s_SharedMade = true;
@@ -239,11 +239,11 @@ void GlowCameraEffect::OnDisable()
         GlowCameras()->Remove(targetCamera);
     if (commandBuffer)
     {
-        if (QuarnEngine::Object::op_Implicit(targetCamera))
+        if (static_cast<bool>(targetCamera))
             targetCamera->RemoveCommandBuffer(QuarnEngine::Rendering::CameraEvent::BeforeImageEffectsOpaque, commandBuffer);
         commandBuffer = nullptr;
     }
-    if (QuarnEngine::Object::op_Implicit(highlightBuffer) && highlightBuffer->IsCreated())
+    if (static_cast<bool>(highlightBuffer) && highlightBuffer->IsCreated())
         highlightBuffer->Release();
     highlightBuffer = nullptr;
     if (chain)
@@ -252,7 +252,7 @@ void GlowCameraEffect::OnDisable()
 
 void GlowCameraEffect::RemakeHighlightBuffer(int32_t width, int32_t height, int32_t samples)
 {
-    if (QuarnEngine::Object::op_Implicit(highlightBuffer) && highlightBuffer->IsCreated())
+    if (static_cast<bool>(highlightBuffer) && highlightBuffer->IsCreated())
         highlightBuffer->Release();
     highlightBuffer = nullptr;
     cachedWidth = width;
@@ -359,7 +359,7 @@ bool GlowCameraEffect::CheckSupported(bool verbose)
     check(QuarnEngine::SystemInfo::HasRenderTextureNative(QuarnEngine::RenderTextureFormat::Rgba8),
           "Glow highlight: the highlight buffer's format is not supported");
     const auto shaderRuns = [](const Ref<QuarnEngine::Shader>& shader) {
-        return QuarnEngine::Object::op_Implicit(shader) && shader->get_isSupported();
+        return static_cast<bool>(shader) && shader->get_isSupported();
     };
     check(shaderRuns(GlowHighlight::get_opaqueShader()), "Glow highlight: the opaque highlight shader is not supported");
     check(shaderRuns(GlowHighlight::get_transparentShader()),

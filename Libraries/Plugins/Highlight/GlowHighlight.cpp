@@ -37,7 +37,7 @@ constexpr float kNoCulling = 0.0f;
 
 bool Alive(const Ref<QuarnEngine::Object>& object)
 {
-    return QuarnEngine::Object::op_Implicit(object);
+    return static_cast<bool>(object);
 }
 
 // The renderer kinds a highlight draws; the sprite renderer's quads face one way only, so their

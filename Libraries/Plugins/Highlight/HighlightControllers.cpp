@@ -50,7 +50,7 @@ float Channel(int32_t steps, int32_t offset)
 Ref<GlowHighlight> HighlightOf(QuarnEngine::MonoBehaviour& owner)
 {
     Ref<GlowHighlight> found = owner.GetComponent<GlowHighlight>();
-    if (!Object::op_Implicit(found))
+    if (!static_cast<bool>(found))
         found = owner.get_gameObject()->AddComponent<GlowHighlight>();
     return found;
 }
@@ -250,7 +250,7 @@ void HighlightProximitySphere::Awake()
 void HighlightProximitySphere::ReleaseAll()
 {
     for (const Ref<HighlightProximityTarget>& target : *targetsInside)
-        if (Object::op_Implicit(target))
+        if (static_cast<bool>(target))
             target->Leave();
     targetsInside->Clear();
 }
@@ -263,14 +263,14 @@ void HighlightProximitySphere::Update()
     for (const Ref<QuarnEngine::Collider>& collider : *found)
     {
         const Ref<HighlightProximityTarget> target = collider->GetComponentInParent<HighlightProximityTarget>();
-        if (Object::op_Implicit(target) && targetsInside->Add(target))
+        if (static_cast<bool>(target) && targetsInside->Add(target))
             target->Enter();
     }
 }
 
 void HighlightProximitySphere::LateUpdate()
 {
-    if (!Object::op_Implicit(sphereMesh) || !Object::op_Implicit(sphereMaterial))
+    if (!static_cast<bool>(sphereMesh) || !static_cast<bool>(sphereMaterial))
         return;
     const float size = 2.0f * radius;
     const QuarnEngine::Matrix4x4 matrix = QuarnEngine::Matrix4x4::TRS(
@@ -326,17 +326,17 @@ Ref<System::Collections::IEnumerator> HighlightPresetCycler::Start()
 Ref<PresetGlowCameraEffect> HighlightPresetDropdown::FindEffect()
 {
     const Ref<QuarnEngine::Camera> main = QuarnEngine::Camera::get_main();
-    if (Object::op_Implicit(main))
+    if (static_cast<bool>(main))
         if (const Ref<PresetGlowCameraEffect> effect = main->GetComponent<PresetGlowCameraEffect>();
-            Object::op_Implicit(effect))
+            static_cast<bool>(effect))
             return effect;
     const int32_t count = QuarnEngine::Camera::get_allCamerasCount();
     const Ref<System::Array<QuarnEngine::Camera>> cameras = System::Array<QuarnEngine::Camera>::New(count);
     QuarnEngine::Camera::GetAllCameras(cameras);
     for (const Ref<QuarnEngine::Camera>& camera : *cameras)
-        if (Object::op_Implicit(camera))
+        if (static_cast<bool>(camera))
             if (const Ref<PresetGlowCameraEffect> effect = camera->GetComponent<PresetGlowCameraEffect>();
-                Object::op_Implicit(effect))
+                static_cast<bool>(effect))
                 return effect;
     return nullptr;
 }

@@ -17,14 +17,14 @@ namespace ScreenEffectsCpp
 {
 Ref<QuarnEngine::Shader> FoundShader(Ref<QuarnEngine::Shader>& slot, const char* name)
 {
-    if (!Object::op_Implicit(slot))
+    if (!static_cast<bool>(slot))
         slot = QuarnEngine::Shader::Find(System::String::FromUtf8(name));
     return slot;
 }
 
 Ref<Material> MadeMaterial(Ref<Material>& slot, const Ref<QuarnEngine::Shader>& shader)
 {
-    if (!Object::op_Implicit(slot))
+    if (!static_cast<bool>(slot))
         slot = ScriptRuntime::New<Material>(shader);
     return slot;
 }
@@ -58,7 +58,7 @@ Ref<Material> TwoPassMipEffect::get_SecondMaterial()
 
 Ref<QuarnEngine::RenderTexture> TwoPassMipEffect::get_Intermediate()
 {
-    if (!Object::op_Implicit(intermediate))
+    if (!static_cast<bool>(intermediate))
         CreateIntermediate();
     return intermediate;
 }
@@ -76,7 +76,7 @@ void TwoPassMipEffect::CreateIntermediate()
 
 void TwoPassMipEffect::CheckSize()
 {
-    if (!Object::op_Implicit(intermediate))
+    if (!static_cast<bool>(intermediate))
         return;
     if (intermediate->get_width() == QuarnEngine::Screen::get_width() &&
         intermediate->get_height() == QuarnEngine::Screen::get_height())
@@ -99,7 +99,7 @@ void TwoPassMipEffect::OnRenderImage(Ref<QuarnEngine::RenderTexture> source, Ref
 
 void MaterialBlitEffect::Start()
 {
-    if (!Object::op_Implicit(material))
+    if (!static_cast<bool>(material))
         set_enabled(false);
 }
 

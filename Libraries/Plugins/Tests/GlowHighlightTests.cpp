@@ -209,8 +209,8 @@ TEST_F(GlowHighlightTest, WithoutForceOnlyTheGlowCamerasRenderersDrawAndAGoneRen
     EXPECT_EQ(glow->rendererCaches->Count(), 1) << "dropped at the next pass";
     EXPECT_FALSE(hiddenCache->isAlive);
     RunEndOfFrame();
-    EXPECT_FALSE(QuarnEngine::Object::op_Implicit(hiddenCache)) << "gone at the end of the frame";
-    EXPECT_TRUE(QuarnEngine::Object::op_Implicit(seenCache));
+    EXPECT_FALSE(static_cast<bool>(hiddenCache)) << "gone at the end of the frame";
+    EXPECT_TRUE(static_cast<bool>(seenCache));
     EXPECT_FALSE(seenCache->lastCamera) << "forgotten at the end of every frame";
 }
 } // namespace

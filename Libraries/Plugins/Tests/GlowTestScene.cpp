@@ -91,11 +91,11 @@ void GlowSceneTest::SetUp()
 void GlowSceneTest::TearDown()
 {
     for (const Ref<OstrevanPlugins::PresetGlowCameraEffect>& effect : m_Effects)
-        if (QuarnEngine::Object::op_Implicit(effect))
+        if (static_cast<bool>(effect))
             effect->OnDisable();
     m_Effects.clear();
     for (const Ref<QuarnEngine::GameObject>& object : m_Objects)
-        if (QuarnEngine::Object::op_Implicit(object))
+        if (static_cast<bool>(object))
             QuarnEngine::Object::DestroyImmediate(object);
     m_Objects.clear();
     m_Camera = nullptr;

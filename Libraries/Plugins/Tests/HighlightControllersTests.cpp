@@ -142,7 +142,7 @@ TEST_F(HighlightControllersTest, AProximityTargetCountsOncePerSphereAndFadesWith
 
 TEST_F(HighlightControllersTest, CyclingMaterialsOnAnEmptySpawnerSpawnsOneFirst)
 {
-    if (!QuarnEngine::Object::op_Implicit(Make("Probe")->AddComponent<QuarnEngine::MeshCollider>()))
+    if (!static_cast<bool>(Make("Probe")->AddComponent<QuarnEngine::MeshCollider>()))
         GTEST_SKIP() << "no 3D physics (mesh colliders) in this test binary";
     const Ref<QuarnEngine::GameObject> holder = Make("Spawner");
     holder->AddComponent<GlowHighlight>();
