@@ -213,5 +213,33 @@ TEST_F(GlowHighlightTest, WithoutForceOnlyTheGlowCamerasRenderersDrawAndAGoneRen
     EXPECT_TRUE(static_cast<bool>(seenCache));
     EXPECT_FALSE(seenCache->lastCamera) << "forgotten at the end of every frame";
 }
+TEST_F(GlowHighlightTest, TheGlowCamerasBufferDrawsTheOccludersFirstBetweenItsClearAndItsBlur)
+{
+    const Ref<OstrevanPlugins::PresetGlowCameraEffect> effect = AddEffect();
+    const Ref<QuarnEngine::GameObject> lamp = Make("Lamp");
+    Rendered("Lamp body", lamp);
+    const Ref<GlowHighlight> lit = lamp->AddComponent<GlowHighlight>();
+    lit->forceRender = true;
+    lit->On();
+    const Ref<QuarnEngine::GameObject> wall = Make("Wall");
+    Rendered("Wall body", wall);
+    const Ref<GlowHighlight> occluder = wall->AddComponent<GlowHighlight>();
+    occluder->forceRender = true;
+    occluder->OccluderOn();
+    effect->OnPreRender();
+    const std::vector<RecordedCommand> commands = Recorded(NativeOf(effect->commandBuffer));
+    std::vector<Kind> kinds;
+    for (const RecordedCommand& command : commands)
+        kinds.push_back(command.kind);
+    const std::vector<Kind> start(kinds.begin(), kinds.begin() + 5);
+    EXPECT_EQ(start, (std::vector<Kind>{Kind::SetRenderTarget, Kind::ClearRenderTarget, Kind::DrawRenderer,
+                                        Kind::DrawRenderer, Kind::GetTemporaryRT}));
+    const RenderingCommandBuffer& native = NativeOf(effect->commandBuffer);
+    const auto first = commands[2].As<RenderingCommandPayload::DrawRenderer>();
+    const auto second = commands[3].As<RenderingCommandPayload::DrawRenderer>();
+    EXPECT_EQ(native.GetMaterials()[first.materialIndex], occluder->highlightMaterial->GetInstanceID()) << "pass 3 first";
+    EXPECT_EQ(native.GetMaterials()[second.materialIndex], lit->highlightMaterial->GetInstanceID());
+    EXPECT_EQ(occluder->currentColor, occluder->occluderColor);
+}
 } // namespace
 } // namespace PluginsTests
