@@ -113,7 +113,7 @@ bool GlowRendererCache::FillBuffer(Ref<QuarnEngine::Rendering::CommandBuffer> bu
 {
     if (!Alive(targetRenderer))
         return false;
-    if (lastCamera.Get() != QuarnEngine::Camera::get_current().Get() && !force)
+    if (!force && lastCamera.Get() != QuarnEngine::Camera::get_current().Get())
         return true;
     for (const GlowDrawEntry& entry : *drawEntries)
         buffer->DrawRenderer(targetRenderer, entry.material, entry.submeshIndex, -1);
@@ -418,11 +418,12 @@ void GlowHighlight::PrepareMaterials()
         rendererCaches->Add(cache);
     }
     materialsDirty = false;
+    m_ColorApplied = false;
 }
 
-void GlowHighlight::ChooseColor()
+void GlowHighlight::ChooseColor(bool once)
 {
-    if (onceFrame == QuarnEngine::Time::get_frameCount())
+    if (once)
         currentColor = onceColor;
     else if (flashing)
     {
@@ -439,6 +440,11 @@ void GlowHighlight::ChooseColor()
         currentColor = occluderColor;
     else
         return;
+    // The materials keep the colour they were given: a frame of the same colour sets nothing.
+    if (m_ColorApplied && currentColor == m_AppliedColor)
+        return;
+    m_ColorApplied = true;
+    m_AppliedColor = currentColor;
     HighlightMaterial()->SetColor(GlowShaderIds::get_Instance()->color, currentColor);
     for (const Ref<GlowRendererCache>& cache : *rendererCaches)
         if (Alive(cache))
@@ -449,7 +455,9 @@ void GlowHighlight::DrawPass(Ref<QuarnEngine::Rendering::CommandBuffer> buffer, 
 {
     PrepareMaterials();
     mode = kModeNone;
-    if (onceFrame == QuarnEngine::Time::get_frameCount() || flashing || transitionValue > 0.0f)
+    // No one-frame highlight set (-1) needs no frame number.
+    const bool once = onceFrame >= 0 && onceFrame == QuarnEngine::Time::get_frameCount();
+    if (once || flashing || transitionValue > 0.0f)
         mode = seeThrough ? kModeSeeThrough : kModeNormal;
     else if (occluder && seeThrough)
         mode = kModeOccluder;
@@ -463,7 +471,7 @@ void GlowHighlight::DrawPass(Ref<QuarnEngine::Rendering::CommandBuffer> buffer, 
             if (Alive(cache))
                 cache->SetSeeThrough(materialsSeeThrough);
     }
-    ChooseColor();
+    ChooseColor(once);
     for (int32_t i = rendererCaches->Count() - 1; i >= 0; --i)
     {
         const Ref<GlowRendererCache> cache = (*rendererCaches)[i];

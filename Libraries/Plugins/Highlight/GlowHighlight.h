@@ -169,9 +169,11 @@ private:
     SCRIPT_HIDDEN void CollectRenderers(const ScriptRuntime::Ref<QuarnEngine::Transform>& from,
                                         const ScriptRuntime::Ref<System::Collections::Generic::List<QuarnEngine::Renderer>>& into);
     SCRIPT_HIDDEN void PrepareMaterials();
-    SCRIPT_HIDDEN void ChooseColor();
+    SCRIPT_HIDDEN void ChooseColor(bool once);
     SCRIPT_HIDDEN static float StoredTime(float time) { return time < 0.0f ? 0.0f : time; }
 
+    SCRIPT_HIDDEN QuarnEngine::Color m_AppliedColor{};
+    SCRIPT_HIDDEN bool m_ColorApplied = false;
     SCRIPT_HIDDEN static inline ScriptRuntime::Ref<System::Collections::Generic::HashSet<GlowHighlight>> s_ActiveHighlights;
     SCRIPT_HIDDEN static inline ScriptRuntime::Ref<System::Collections::Generic::List<QuarnEngine::Component>> s_ComponentBuffer;
     SCRIPT_HIDDEN static inline ScriptRuntime::Ref<QuarnEngine::Shader> s_OpaqueShader;
