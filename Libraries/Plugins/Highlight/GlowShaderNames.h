@@ -15,7 +15,7 @@ inline constexpr const char* kTransparentShader = "Hidden/Glow/Transparent";
 // Blur direction mode 1 samples along the axes only, mode 2 along the diagonals only; neither: both.
 inline constexpr const char* kStraightDirectionsKeyword = "GLOW_STRAIGHT_DIRECTIONS";
 inline constexpr const char* kAllDirectionsKeyword = "GLOW_ALL_DIRECTIONS";
-// On: the flat colour is drawn over everything (no depth test).
+// On: the flat colour shows through the scene; off, a fragment behind the camera's depth texture is dropped.
 inline constexpr const char* kSeeThroughKeyword = "GLOW_SEE_THROUGH";
 
 inline constexpr const char* kMainTexture = "_MainTex";
@@ -27,8 +27,6 @@ inline constexpr const char* kBlurBuffer1 = "_GlowBlur1";
 inline constexpr const char* kBlurBuffer2 = "_GlowBlur2";
 inline constexpr const char* kHighlightTexture = "_HighlightTex";
 inline constexpr const char* kOffset = "_Offset";
-// The see-through shaders' depth test, set from the keyword's state (8 always, 4 less or equal).
-inline constexpr const char* kDepthTest = "_GlowZTest";
 
 // The screen effects' shaders.
 inline constexpr const char* kMipFirstPassShader = "Hidden/ScreenEffects/MipWrite";
