@@ -11,7 +11,7 @@
 #include "Game/PhysicsComponents/FarseerCollider.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Game/Session/SelectionManager.h"
-#include "Libraries/Plugins/Highlight.h"
+#include "Libraries/Plugins/Highlight/GlowHighlight.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
 #include "Libraries/StandardScripts/Utilities/VectorExtensions.h"
@@ -46,7 +46,7 @@ void LevelEditorObject::Ctor()
     parts = ScriptRuntime::New<System::Collections::Generic::List<SnapAnchor>>();
     physicsBodies = ScriptRuntime::New<System::Collections::Generic::List<FarseerRigidbody>>();
     refreshables = ScriptRuntime::New<System::Collections::Generic::List<FarseerCollider>>();
-    highlighters = ScriptRuntime::New<System::Collections::Generic::List<OstrevanPlugins::Highlight>>();
+    highlighters = ScriptRuntime::New<System::Collections::Generic::List<OstrevanPlugins::GlowHighlight>>();
     hierarchyObjects = ScriptRuntime::New<System::Collections::Generic::List<LevelEditorObject>>();
     objectId = s_NextObjectId++;
 }
@@ -117,7 +117,7 @@ void LevelEditorObject::OnRefresh()
     const bool focusedHere = holds(selection->get_Focused());
     for (int32_t i = 0; i < highlighters->Count(); ++i)
     {
-        Ref<OstrevanPlugins::Highlight> highlight = (*highlighters)[i];
+        Ref<OstrevanPlugins::GlowHighlight> highlight = (*highlighters)[i];
         if (!highlight)
             continue;
         if (selectedHere)

@@ -4,7 +4,7 @@
 // move it pushes its transform into its physics bodies and rebuilds its colliders. Main thread.
 #include "Game/LevelData/EditorObjectKinds.h"
 #include "Game/LevelEditor/SnapAnchor.h"
-#include "Libraries/Plugins/Highlight.h"
+#include "Libraries/Plugins/Highlight/GlowHighlight.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 #include "ScriptAPI/Core/Vector3.h"
 #include "ScriptAPI/UI/EventSystems/EventHandlers.h"
@@ -104,7 +104,7 @@ public:
     Ref<System::Object> attachedTo;
     Ref<System::Collections::Generic::List<FarseerRigidbody>> physicsBodies;
     Ref<System::Collections::Generic::List<FarseerCollider>> refreshables;
-    Ref<System::Collections::Generic::List<OstrevanPlugins::Highlight>> highlighters;
+    Ref<System::Collections::Generic::List<OstrevanPlugins::GlowHighlight>> highlighters;
     Ref<System::Collections::Generic::List<LevelEditorObject>> hierarchyObjects;
     bool isSpawned = false;
     // Unique per object, from a counter that starts at 0.

@@ -18,7 +18,14 @@ constinit ScriptRuntime::InternalCall<ScriptBindingTypes::QuarnEngine_Shader__En
     "QuarnEngine.Shader::EnableKeyword(System.String)");
 constinit ScriptRuntime::InternalCall<ScriptBindingTypes::QuarnEngine_Shader__DisableKeyword> s_DisableKeyword(
     "QuarnEngine.Shader::DisableKeyword(System.String)");
+constinit ScriptRuntime::InternalCall<ScriptBindingTypes::QuarnEngine_Shader__get_isSupported> s_IsSupported(
+    "QuarnEngine.Shader::get_isSupported");
 } // namespace ShaderCpp
+
+bool Shader::get_isSupported()
+{
+    return ShaderCpp::s_IsSupported.Get()(this);
+}
 
 int32_t Shader::PropertyToID(ScriptRuntime::Ref<System::String> name)
 {

@@ -18,6 +18,8 @@ public:
     static int32_t PropertyToID(ScriptRuntime::Ref<System::String> name);
     // The loaded shader of that name, or null (main thread).
     static ScriptRuntime::Ref<Shader> Find(ScriptRuntime::Ref<System::String> name);
+    // Whether the device runs the shader's programs.
+    bool get_isSupported();
     static void SetGlobalFloat(int32_t nameID, float value);
     static void SetGlobalFloat(ScriptRuntime::Ref<System::String> name, float value);
     // A built-in vector's identifier sets the device's own value.

@@ -1,4 +1,5 @@
 #include "Tools/PlayerDataBuilder/BuiltinShaders.h"
+#include "Tools/PlayerDataBuilder/PluginShaders.h"
 
 #include "Modules/UI/UIShaderNames.h"
 #include "Packages/PostProcessing/Shaders/PostProcessingShaders.h"
@@ -1369,12 +1370,19 @@ void main()
 )";
     return text;
 }
+// The plug-ins' shaders follow the engine's, by ascending identifier.
+std::vector<BuiltinShaderSource> WithPluginShaders(std::vector<BuiltinShaderSource> sources)
+{
+    for (BuiltinShaderSource& source : PluginShaderSources())
+        sources.push_back(std::move(source));
+    return sources;
+}
 } // namespace BuiltinShadersCpp
 
 const std::vector<BuiltinShaderSource>& GetBuiltinShaderSources()
 {
     using namespace BuiltinShadersCpp;
-    static const std::vector<BuiltinShaderSource> sources = {
+    static const std::vector<BuiltinShaderSource> sources = WithPluginShaders({
         {"Internal-ErrorShader.shader", 17, "Hidden/InternalErrorShader", {Pass("", ErrorShaderText())}, {}, {}},
         {"Internal-Clear.shader", 68, "Hidden/InternalClear", ClearPasses(), {}, {}},
         {"Unlit-TextureColor.shader", 70, "Unlit/TextureColor", {Pass("", UnlitTextureColorText())}, {"_Color"}, {}},
@@ -1433,7 +1441,7 @@ const std::vector<BuiltinShaderSource>& GetBuiltinShaderSources()
          UIStencilProperties()},
         {"UI-DefaultETC1.shader", 10771, UIShaderNames::kDefaultETC1Shader, UIDefaultPasses(true), {"_Color"},
          {"_MainTex", "_AlphaTex"}, UIStencilProperties()},
-    };
+    });
     return sources;
 }
 

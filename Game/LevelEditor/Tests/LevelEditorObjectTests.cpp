@@ -333,7 +333,7 @@ TEST_F(LevelEditorObjectTest, TheHighlightsShowTheSelectedColourThenTheFocusedCo
     go->SetActive(false);
     Ref<LevelEditorObject> lamp = go->AddComponent<LevelEditorObject>();
     lamp->kind = Brenvik::EditorObjectKinds::FromNumber(7);
-    Ref<OstrevanPlugins::Highlight> glow = Make("Glow", go)->AddComponent<OstrevanPlugins::Highlight>();
+    Ref<OstrevanPlugins::GlowHighlight> glow = Make("Glow", go)->AddComponent<OstrevanPlugins::GlowHighlight>();
     Ref<QuarnEngine::GameObject> partObject = Make("Part", go);
     Ref<LevelEditorObject> part = partObject->AddComponent<LevelEditorObject>();
     part->kind = Brenvik::EditorObjectKinds::FromNumber(7);
@@ -359,8 +359,8 @@ TEST_F(LevelEditorObjectTest, TheHighlightsShowTheSelectedColourThenTheFocusedCo
         m_Selection->SetSelected(c.selected);
         m_Selection->SetFocused(c.focused);
         Settle();
-        EXPECT_EQ(glow->get_IsShown(), c.shown);
-        EXPECT_EQ(glow->color, c.colour) << "the colour is kept when the highlight goes";
+        EXPECT_EQ(glow->transitionValue > 0.0f, c.shown);
+        EXPECT_EQ(glow->constantColor, c.colour) << "the colour is kept when the highlight goes";
     }
 }
 

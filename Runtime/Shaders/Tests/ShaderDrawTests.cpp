@@ -89,6 +89,8 @@ protected:
         return *shader;
     }
     // The built-in shader written as the data builder writes it, then read and parsed.
+    // Every keyword variant of every pass of the built-in resource.
+    void ExpectEveryKeywordVariantCompiles(const char* resource);
     Shader& LoadBuiltin(const char* resource)
     {
         const BuiltinShaderSource& source = SourceNamed(resource);
@@ -277,9 +279,39 @@ TEST_F(ShaderDrawTest, ClearShaderHasEightPassesAndEveryBuiltinCompilesOnMesa)
     }
 }
 
-// A built-in's variants of user keywords (the post-processing stack's) are stored by name: in every
-// pass, each keyword set drawn with chooses the variant of exactly that set after the shader is read
-// back, and it compiles.
+// A built-in's variants of user keywords (the post-processing stack's, the plug-ins') are stored by
+// name: in every pass, each keyword set drawn with chooses the variant of exactly that set after the
+// shader is read back, and it compiles.
+void ShaderDrawTest::ExpectEveryKeywordVariantCompiles(const char* resource)
+{
+    SCOPED_TRACE(resource);
+    const BuiltinShaderSource& source = SourceNamed(resource);
+    ASSERT_STREQ(source.resourceName, resource);
+    Shader& shader = LoadBuiltin(resource);
+    ASSERT_TRUE(shader.IsSupported());
+    const int32_t passCount = static_cast<int32_t>(source.passes.size());
+    ASSERT_EQ(shader.GetShaderLabShader()->GetSubShader(0).GetPassCount(), passCount);
+    for (int32_t passIndex = 0; passIndex < passCount; ++passIndex)
+    {
+        SCOPED_TRACE(passIndex);
+        ShaderPass* pass = shader.GetShaderLabShader()->GetSubShader(0).GetPass(passIndex);
+        const BuiltinShaderPass& written = source.passes[static_cast<size_t>(passIndex)];
+        std::vector<std::vector<std::string>> sets = {written.keywords};
+        for (const BuiltinShaderPass::Variant& variant : written.variants)
+            sets.push_back(variant.keywords);
+        for (const std::vector<std::string>& names : sets)
+        {
+            ShaderKeywordSet keywords;
+            for (const std::string& name : names)
+                keywords.Enable(GetShaderGlobalKeywordMap()->Create(name.c_str()));
+            SubProgram* variants[6] = {};
+            ASSERT_EQ(pass->SelectVariants(*device, &shader, keywords, variants), PassVariantSelection::Draw);
+            EXPECT_EQ(variants[kProgramSlotVertex]->GetKeywords(), keywords) << names.size() << " keywords";
+            EXPECT_TRUE(variants[kProgramSlotVertex]->GetGpuProgram()->IsSupported());
+        }
+    }
+}
+
 TEST_F(ShaderDrawTest, ThePostProcessingShadersKeepTheirUserKeywordVariantsAndEachCompilesOnMesa)
 {
     for (const char* resource : {"PostProcessing-Uber.shader", "PostProcessing-LutGenerator.shader",
@@ -289,34 +321,15 @@ TEST_F(ShaderDrawTest, ThePostProcessingShadersKeepTheirUserKeywordVariantsAndEa
                                  "PostProcessing-DepthOfField.shader", "PostProcessing-Fog.shader",
                                  "PostProcessing-DebugViews.shader", "PostProcessing-AmbientOcclusion.shader",
                                  "PostProcessing-MotionBlur.shader", "PostProcessing-ScreenSpaceReflection.shader"})
-    {
-        SCOPED_TRACE(resource);
-        const BuiltinShaderSource& source = SourceNamed(resource);
-        ASSERT_STREQ(source.resourceName, resource);
-        Shader& shader = LoadBuiltin(resource);
-        ASSERT_TRUE(shader.IsSupported());
-        const int32_t passCount = static_cast<int32_t>(source.passes.size());
-        ASSERT_EQ(shader.GetShaderLabShader()->GetSubShader(0).GetPassCount(), passCount);
-        for (int32_t passIndex = 0; passIndex < passCount; ++passIndex)
-        {
-            SCOPED_TRACE(passIndex);
-            ShaderPass* pass = shader.GetShaderLabShader()->GetSubShader(0).GetPass(passIndex);
-            const BuiltinShaderPass& written = source.passes[static_cast<size_t>(passIndex)];
-            std::vector<std::vector<std::string>> sets = {written.keywords};
-            for (const BuiltinShaderPass::Variant& variant : written.variants)
-                sets.push_back(variant.keywords);
-            for (const std::vector<std::string>& names : sets)
-            {
-                ShaderKeywordSet keywords;
-                for (const std::string& name : names)
-                    keywords.Enable(GetShaderGlobalKeywordMap()->Create(name.c_str()));
-                SubProgram* variants[6] = {};
-                ASSERT_EQ(pass->SelectVariants(*device, &shader, keywords, variants), PassVariantSelection::Draw);
-                EXPECT_EQ(variants[kProgramSlotVertex]->GetKeywords(), keywords) << names.size() << " keywords";
-                EXPECT_TRUE(variants[kProgramSlotVertex]->GetGpuProgram()->IsSupported());
-            }
-        }
-    }
+        ExpectEveryKeywordVariantCompiles(resource);
+}
+
+// The glow's see-through and blur-direction variants and the screen effects' shaders.
+TEST_F(ShaderDrawTest, ThePluginShadersKeepTheirKeywordVariantsAndEachCompilesOnMesa)
+{
+    for (const char* resource : {"Glow-Opaque.shader", "Glow-Transparent.shader", "Glow-Blur.shader", "Glow-Cut.shader",
+                                 "Glow-Composite.shader", "ScreenEffects-MipWrite.shader", "ScreenEffects-MipRead.shader"})
+        ExpectEveryKeywordVariantCompiles(resource);
 }
 
 TEST_F(ShaderDrawTest, TheUnlitVertexColourShadersInstancedVariantPassesTheCheckerAndCompilesOnMesa)

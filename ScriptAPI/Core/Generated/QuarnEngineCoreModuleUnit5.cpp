@@ -600,6 +600,7 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegist
             .Constructor()
             .Method<&::QuarnEngine::Shader::PropertyToID>("PropertyToID")
             .Method<&::QuarnEngine::Shader::Find>("Find")
+            .Method<&::QuarnEngine::Shader::get_isSupported>("get_isSupported")
             .Method<static_cast<void (*)(int, float)>(&::QuarnEngine::Shader::SetGlobalFloat)>("SetGlobalFloat")
             .Method<static_cast<void (*)(::ScriptRuntime::Ref<::System::String>, float)>(&::QuarnEngine::Shader::SetGlobalFloat)>("SetGlobalFloat")
             .Method<static_cast<void (*)(int, ::QuarnEngine::Vector4)>(&::QuarnEngine::Shader::SetGlobalVector)>("SetGlobalVector")
