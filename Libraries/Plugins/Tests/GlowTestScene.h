@@ -40,6 +40,8 @@ int32_t PropertyId(const char* name);
 class GlowSceneTest : public ScriptAPIFixtures::ScriptAPIFixture
 {
 protected:
+    // The 3D physics module's wrappers: the test spawner gives its objects mesh colliders.
+    GlowSceneTest() : ScriptAPIFixture({"QuarnEngine.PhysicsModule.dll"}) {}
     void SetUp() override;
     void TearDown() override;
     // One frame of the given real length (time scale as set).
