@@ -99,8 +99,10 @@ void CameraRenderScaler::OnPreRender()
         ResizeForCapture(static_cast<float>(capture->factor));
         return;
     }
+    // A texture that is gone no longer matches either; its resize fails and falls back.
     const Ref<RenderTexture> texture = sourceCamera->get_targetTexture();
-    if (texture->get_width() != Scaled(Screen::get_width(), renderScale) ||
+    if (!QuarnEngine::Object::op_Implicit(Ref<QuarnEngine::Object>(texture.Get())) ||
+        texture->get_width() != Scaled(Screen::get_width(), renderScale) ||
         texture->get_height() != Scaled(Screen::get_height(), renderScale))
         ResizeToScreen(renderScale);
     savedViewport = viewport;
@@ -115,19 +117,31 @@ void CameraRenderScaler::OnPostRender()
 void CameraRenderScaler::OnDisable()
 {
     blit->set_enabled(false);
-    sourceCamera->get_targetTexture()->Release();
+    // Released after it left the camera: releasing a camera's target takes it off with an error.
+    const Ref<RenderTexture> texture = sourceCamera->get_targetTexture();
     sourceCamera->set_targetTexture(nullptr);
+    texture->Release();
+}
+
+void CameraRenderScaler::ResizeTarget(int32_t width, int32_t height)
+{
+    // The texture leaves the camera while it is released and resized: releasing a camera's target
+    // would take it off the camera with an error.
+    const Ref<RenderTexture> texture = sourceCamera->get_targetTexture();
+    texture->get_width(); // a texture that is gone raises here, before the camera lets go of it
+    sourceCamera->set_targetTexture(nullptr);
+    texture->Release();
+    texture->set_width(width);
+    texture->set_height(height);
+    texture->Create();
+    sourceCamera->set_targetTexture(texture);
 }
 
 void CameraRenderScaler::ResizeToScreen(float scale)
 {
     try
     {
-        const Ref<RenderTexture> texture = sourceCamera->get_targetTexture();
-        texture->Release();
-        texture->set_width(Scaled(Screen::get_width(), scale));
-        texture->set_height(Scaled(Screen::get_height(), scale));
-        texture->Create();
+        ResizeTarget(Scaled(Screen::get_width(), scale), Scaled(Screen::get_height(), scale));
     }
     catch (const ScriptRuntime::ManagedException& error)
     {
@@ -145,11 +159,7 @@ void CameraRenderScaler::ResizeForCapture(float factor)
     try
     {
         sourceCamera->set_aspect(capture->size.x / capture->size.y);
-        const Ref<RenderTexture> texture = sourceCamera->get_targetTexture();
-        texture->Release();
-        texture->set_width(static_cast<int32_t>(capture->size.x * factor));
-        texture->set_height(static_cast<int32_t>(capture->size.y * factor));
-        texture->Create();
+        ResizeTarget(static_cast<int32_t>(capture->size.x * factor), static_cast<int32_t>(capture->size.y * factor));
     }
     catch (const ScriptRuntime::ManagedException& error)
     {

@@ -90,6 +90,7 @@ public:
     ScriptRuntime::Ref<ScreenCaptureSettings> capture;
 
 private:
+    void ResizeTarget(int32_t width, int32_t height);
     void ResizeToScreen(float scale);
     void ResizeForCapture(float factor);
     void SetFilterOff();

@@ -167,19 +167,23 @@ void ScaledCameraBlit::WriteCapture()
     capture->requested = false;
 }
 
+Ref<Material> ScaledCameraBlit::DrawMaterial() const
+{
+    return useShader && renderScale != 1.0f ? selected : material4;
+}
+
 void ScaledCameraBlit::OnRenderImage(Ref<RenderTexture>, Ref<RenderTexture> destination)
 {
     if (owner->capture->requested)
         WriteCapture();
-    const Ref<QuarnEngine::Texture> image(sourceCamera->get_targetTexture().Get());
-    if (useShader && renderScale != 1.0f)
+    const Ref<Material> material = DrawMaterial();
+    if (material == selected)
     {
         SetSizeAndSharpness(selected, static_cast<float>(QuarnEngine::Screen::get_width()),
                             static_cast<float>(QuarnEngine::Screen::get_height()), sharpness);
         selected->SetFloat(System::String::FromUtf8(Names::kSampleDistanceProperty), sampleDistance);
-        QuarnEngine::Graphics::Blit(image, destination, selected, kAllPasses);
-        return;
     }
-    QuarnEngine::Graphics::Blit(image, destination, material4, kAllPasses);
+    QuarnEngine::Graphics::Blit(Ref<QuarnEngine::Texture>(sourceCamera->get_targetTexture().Get()), destination, material,
+                                kAllPasses);
 }
 } // namespace OstrevanPlugins

@@ -39,6 +39,9 @@ public:
     // The capture's file name: prefix, date, time and the height as a float text, the extension.
     static ScriptRuntime::Ref<System::String> CaptureFileName(ScriptRuntime::Ref<ScreenCaptureSettings> settings);
     SCRIPT_HIDDEN ScriptRuntime::Ref<QuarnEngine::Material> SelectedMaterial() const { return selected; }
+    // The material this frame's image goes to the screen through: the selected filter while a filter is
+    // on and the scale is not exactly 1, else the plain copy.
+    SCRIPT_HIDDEN ScriptRuntime::Ref<QuarnEngine::Material> DrawMaterial() const;
     SCRIPT_HIDDEN ScriptRuntime::Ref<QuarnEngine::Material> MaterialNumber(int32_t number) const;
 
     float renderScale = 1.0f;
