@@ -140,26 +140,39 @@ void ScaledCameraBlit::WriteCapture()
         QuarnEngine::Graphics::Blit(image, target);
     }
     QuarnEngine::Object::DestroyImmediate(material);
+    // The active target is read, which is the capture texture.
     RenderTexture::set_active(target);
-    const Ref<RenderTexture> active = RenderTexture::get_active();
     const Ref<QuarnEngine::Texture2D> pixels = ScriptRuntime::New<QuarnEngine::Texture2D>(
-        active->get_width(), active->get_height(), QuarnEngine::TextureFormat::RGB24, false);
-    pixels->ReadPixels(QuarnEngine::Rect{0.0f, 0.0f, static_cast<float>(active->get_width()),
-                                         static_cast<float>(active->get_height())},
+        target->get_width(), target->get_height(), QuarnEngine::TextureFormat::RGB24, false);
+    pixels->ReadPixels(QuarnEngine::Rect{0.0f, 0.0f, static_cast<float>(target->get_width()),
+                                         static_cast<float>(target->get_height())},
                        0, 0);
     const Ref<System::String> path = System::String::Concat(capture->folder.Get(), CaptureFileName(capture).Get());
+    // A failed capture is dropped with one error naming the file (the atomic write reports its own
+    // failures so), and the request ends: it must not fail again every frame.
+    Ref<System::Array<uint8_t>> encoded;
     try
     {
         const Ref<System::String> directory = System::IO::Path::GetDirectoryName(capture->folder);
         if (directory && !directory->ToUtf8().empty())
             System::IO::Directory::CreateDirectory(directory);
-        System::IO::File::WriteAllBytes(path, QuarnEngine::ImageConversion::EncodeToPNG(pixels));
+        encoded = QuarnEngine::ImageConversion::EncodeToPNG(pixels);
     }
     catch (const ScriptRuntime::ManagedException&)
     {
-        // One failed capture is reported once and dropped: the request must not repeat every frame.
         QuarnEngine::Debug::LogError(Ref<System::Object>(
             System::String::FromUtf8(std::string(kCaptureWriteError) + path->ToUtf8()).Get()));
+    }
+    if (encoded)
+    {
+        try
+        {
+            System::IO::File::WriteAllBytes(path, encoded);
+        }
+        catch (const ScriptRuntime::ManagedException&)
+        {
+            // Already reported by the atomic write, with the file's name.
+        }
     }
     RenderTexture::set_active(nullptr);
     target->Release();
