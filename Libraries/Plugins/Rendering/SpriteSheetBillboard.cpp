@@ -3,6 +3,7 @@
 #include "ScriptAPI/Core/Debug.h"
 #include "ScriptAPI/Core/GameObject.h"
 #include "ScriptAPI/Core/Mathf.h"
+#include "ScriptAPI/Core/QuarnException.h"
 #include "ScriptAPI/Core/MeshFilter.h"
 #include "ScriptAPI/Core/Random.h"
 #include "ScriptAPI/Core/Time.h"
@@ -43,14 +44,28 @@ void SpriteSheetBillboard::BuildQuad()
     quadRenderer->set_sharedMaterial(material);
 }
 
+Ref<QuarnEngine::Transform> SpriteSheetBillboard::FindViewer()
+{
+    try
+    {
+        const Ref<QuarnEngine::GameObject> found =
+            QuarnEngine::GameObject::FindWithTag(System::String::FromUtf8(kViewerTag));
+        return found ? found->get_transform() : nullptr;
+    }
+    catch (const ScriptRuntime::ManagedException& error)
+    {
+        // A project without the tag has no object carrying it either.
+        if (!error.Is<QuarnEngine::QuarnException>())
+            throw;
+        return nullptr;
+    }
+}
+
 void SpriteSheetBillboard::Awake()
 {
     BuildQuad();
-    const Ref<QuarnEngine::GameObject> viewerObject =
-        QuarnEngine::GameObject::FindWithTag(System::String::FromUtf8(kViewerTag));
-    if (viewerObject)
-        viewer = viewerObject->get_transform();
-    else
+    viewer = FindViewer();
+    if (!viewer)
         QuarnEngine::Debug::LogWarning(Ref<System::Object>(System::String::FromUtf8(kNoViewerWarning).Get()));
     soundSource = GetComponent<QuarnEngine::AudioSource>();
     if (addLight)

@@ -68,6 +68,8 @@ public:
 
 private:
     void BuildQuad();
+    // The tagged viewer's transform; null when no object carries the tag.
+    ScriptRuntime::Ref<QuarnEngine::Transform> FindViewer();
     void FaceViewer();
     // True once the effect may go: no sound playing, no light left.
     bool HasDiedAway();
