@@ -5,11 +5,18 @@
 #include "Runtime/Misc/Tests/FakeLoopClock.h"
 #include "Runtime/Misc/Tests/LoopTestManagers.h"
 
+#include <utility>
+#include <vector>
+
 namespace PluginsTests
 {
 class SteppedClockFixture : public ScriptAPIFixtures::ScriptAPIFixture
 {
 protected:
+    SteppedClockFixture() = default;
+    // The script manager also lists these images, so their behaviours get the engine's messages.
+    explicit SteppedClockFixture(std::vector<const char*> images) : ScriptAPIFixture(std::move(images)) {}
+
     void SetUp() override
     {
         ScriptAPIFixture::SetUp();
