@@ -130,6 +130,7 @@ template <> struct ScriptRuntime::ScriptRegistration<OstrevanPluginsRegistration
             .Method<&::OstrevanPlugins::CameraRenderScaler::ResolutionText>("ResolutionText")
             .Method<&::OstrevanPlugins::CameraRenderScaler::ScreenPointToRay>("ScreenPointToRay")
             .Method<&::OstrevanPlugins::CameraRenderScaler::CopyCamera>("CopyCamera")
+            .Method<&::OstrevanPlugins::CameraRenderScaler::ResizeTarget>("ResizeTarget", kMethodPrivate)
             .Method<&::OstrevanPlugins::CameraRenderScaler::ResizeToScreen>("ResizeToScreen", kMethodPrivate)
             .Method<&::OstrevanPlugins::CameraRenderScaler::ResizeForCapture>("ResizeForCapture", kMethodPrivate)
             .Method<&::OstrevanPlugins::CameraRenderScaler::SetFilterOff>("SetFilterOff", kMethodPrivate);
@@ -1005,6 +1006,7 @@ template <> struct ScriptRuntime::ScriptRegistration<OstrevanPluginsRegistration
             .Method<&::OstrevanPlugins::SpriteSheetBillboard::OnEnable>("OnEnable")
             .Method<&::OstrevanPlugins::SpriteSheetBillboard::Update>("Update")
             .Method<&::OstrevanPlugins::SpriteSheetBillboard::BuildQuad>("BuildQuad", kMethodPrivate)
+            .Method<&::OstrevanPlugins::SpriteSheetBillboard::FindViewer>("FindViewer", kMethodPrivate)
             .Method<&::OstrevanPlugins::SpriteSheetBillboard::FaceViewer>("FaceViewer", kMethodPrivate)
             .Method<&::OstrevanPlugins::SpriteSheetBillboard::HasDiedAway>("HasDiedAway", kMethodPrivate)
             .Method<&::OstrevanPlugins::SpriteSheetBillboard::ShowFrame>("ShowFrame", kMethodPrivate);
