@@ -1,6 +1,6 @@
 #pragma once
 // FrameRateLabel: measures the frame rate in batches of kBatchFrames frames and writes the batch's mean
-// and median rate and their running averages over the batches so far into the UI text on its object.
+// and median rate and their running averages over all its batches into the UI text on its object.
 // Main thread.
 #include "ScriptAPI/Core/MonoBehaviour.h"
 #include "ScriptAPI/UI/Text.h"

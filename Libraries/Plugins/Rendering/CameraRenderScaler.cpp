@@ -101,8 +101,7 @@ void CameraRenderScaler::OnPreRender()
     }
     // A texture that is gone no longer matches either; its resize fails and falls back.
     const Ref<RenderTexture> texture = sourceCamera->get_targetTexture();
-    if (!QuarnEngine::Object::op_Implicit(Ref<QuarnEngine::Object>(texture.Get())) ||
-        texture->get_width() != Scaled(Screen::get_width(), renderScale) ||
+    if (!texture || texture->get_width() != Scaled(Screen::get_width(), renderScale) ||
         texture->get_height() != Scaled(Screen::get_height(), renderScale))
         ResizeToScreen(renderScale);
     savedViewport = viewport;
@@ -128,7 +127,8 @@ void CameraRenderScaler::ResizeTarget(int32_t width, int32_t height)
     // The texture leaves the camera while it is released and resized: releasing a camera's target
     // would take it off the camera with an error.
     const Ref<RenderTexture> texture = sourceCamera->get_targetTexture();
-    texture->get_width(); // a texture that is gone raises here, before the camera lets go of it
+    if (!texture)
+        ScriptRuntime::ThrowNullReference();
     sourceCamera->set_targetTexture(nullptr);
     texture->Release();
     texture->set_width(width);
