@@ -1,7 +1,7 @@
 // The demonstration behaviours in real GUI passes and stepped updates: the prefab panel's two columns,
 // the effect panel's custom percentage shown and applied as its whole part and its four mode buttons,
-// the link button's address, the spinner turning about its own y axis, and the click ray logger, which
-// logs nothing for a click whose rays hit nothing.
+// the link button's address, the spinner turning about its own y axis, and the click ray logger's two
+// lines for a click whose rays hit a box, none for a box beyond their length.
 #include "Libraries/Diagnostics/DebugGui/Tests/GuiTestScreen.h"
 #include "Libraries/Diagnostics/DebugGui/Tests/PaddedSkin.h"
 #include "Libraries/Plugins/Components/ClickRayLogger.h"
@@ -11,8 +11,12 @@
 #include "Libraries/Plugins/Components/SliderSpinner.h"
 #include "Libraries/Plugins/Tests/SteppedClockFixture.h"
 #include "Modules/IMGUI/GUIState.h"
+#include "Modules/Physics/Public/BoxCollider.h"
+#include "Modules/Physics/Public/PhysicsManager.h"
 #include "Modules/IMGUI/Tests/GUIPassRunner.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/LogSink/LogCapture.h"
@@ -43,7 +47,7 @@ protected:
     DemoPanelsTest()
         : SteppedClockFixture({"QuarnEngine.IMGUIModule.dll", "QuarnEngine.TextRenderingModule.dll",
                                "Ostrevan.StandardScripts.dll", "Ostrevan.Diagnostics.dll", "Ostrevan.AudioToolkit.dll",
-                               "Ostrevan.Plugins.dll"})
+                               "Ostrevan.Plugins.dll", "QuarnEngine.PhysicsModule.dll"})
     {
     }
     void SetUp() override
@@ -219,23 +223,59 @@ TEST_F(DemoPanelsTest, TheSpinnerTurnsAboutItsOwnYAxisAtMinusTheSlidersSpeed)
     EXPECT_NEAR(spun->get_transform()->get_forward().x, -std::sin(20.0f * 3.14159265f / 180.0f), 1e-4f);
 }
 
-TEST_F(DemoPanelsTest, AClickWhoseRaysHitNothingLogsNothing)
+// Along +z from the main camera at the origin, the mouse at the screen's centre: a box at 5 is hit by
+// both rays, a box beyond the rays' 1000 units by none.
+TEST_F(DemoPanelsTest, AClickLogsTheHitOfEachRayAndNothingForABoxBeyondTheirLength)
 {
+    PhysicsManager* physics = Object::Produce<PhysicsManager>();
+    physics->Reset();
+    SetManagerInContext(kPhysicsManagerSlot, physics);
     const Ref<QuarnEngine::GameObject> cameraObject = Make("main camera");
-    static_cast<::GameObject*>(cameraObject->GetCachedPtr())->SetTag(5); // the main camera's tag
     cameraObject->SetActive(false);
+    static_cast<::GameObject*>(cameraObject->GetCachedPtr())->SetTag(5); // the main camera's tag
     cameraObject->SetActive(true);
     cameraObject->AddComponent<QuarnEngine::Camera>();
-    cameraObject->AddComponent<OstrevanPlugins::CameraRenderScaler>()->set_enabled(false);
+    const Ref<OstrevanPlugins::CameraRenderScaler> scaler = cameraObject->AddComponent<OstrevanPlugins::CameraRenderScaler>();
+    scaler->LateUpdate(); // the output camera takes the source camera's settings
     const Ref<OstrevanPlugins::ClickRayLogger> logger = Make("logger")->AddComponent<OstrevanPlugins::ClickRayLogger>();
     ASSERT_NE(GetInputManagerPtr(), nullptr);
-    LogCapture log;
-    GetInputManager().SetKeyState(323, true);
-    GetInputManager().InputEndFrame();
-    GetInputManager().SetKeyState(323, false);
-    ASSERT_TRUE(GetInputManager().GetMouseButtonUp(0));
-    logger->Update();
-    EXPECT_TRUE(log.GetEntries().empty());
-    GetInputManager().InputEndFrame();
+    GetInputManager().SetMousePosition(Vector2f(400.0f, 240.0f));
+    const auto click = [&]
+    {
+        LogCapture log;
+        GetInputManager().SetKeyState(323, true);
+        GetInputManager().InputEndFrame();
+        GetInputManager().SetKeyState(323, false);
+        logger->Update();
+        GetInputManager().InputEndFrame();
+        logger->Update(); // no release in this frame: nothing more
+        std::vector<std::string> lines;
+        for (const CapturedLogEntry& entry : log.GetEntries())
+            lines.emplace_back(entry.message.c_str());
+        return lines;
+    };
+    const auto boxAt = [&](float z)
+    {
+        const Ref<QuarnEngine::GameObject> box = Make("box");
+        box->get_transform()->set_position(Vector3{0.0f, 0.0f, z});
+        AddComponent(*static_cast<::GameObject*>(box->GetCachedPtr()), BoxCollider::GetTypeStatic());
+        return box;
+    };
+    const Ref<QuarnEngine::GameObject> far = boxAt(1001.0f);
+    EXPECT_TRUE(click().empty()) << "beyond 1000 units";
+    QuarnEngine::Object::DestroyImmediate(far);
+    boxAt(5.0f);
+    const std::vector<std::string> lines = click();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].rfind(OstrevanPlugins::ClickRayLogger::kCameraHitPrefix, 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find("4.50"), std::string::npos) << "the near face of the unit box";
+    EXPECT_EQ(lines[1].rfind(OstrevanPlugins::ClickRayLogger::kScaledHitPrefix, 0), 0u) << lines[1];
+
+    for (const Ref<QuarnEngine::GameObject>& object : m_Objects)
+        if (object)
+            QuarnEngine::Object::DestroyImmediate(object);
+    m_Objects.clear();
+    SetManagerInContext(kPhysicsManagerSlot, nullptr);
+    DestroySingleObject(physics);
 }
 } // namespace PluginsTests
