@@ -65,9 +65,9 @@ void PlayerScaledCapture::BeforeFrame(int64_t frame)
     catch (const ScriptRuntime::ManagedException& error)
     {
         m_Failed = true;
-        QUARN_FAIL_RETURN_VOID_IF(true, Format("-capture: the render scaler could not be set up before frame %lld: %s",
-                                               static_cast<long long>(frame),
-                                               error.Get()->GetMessage()->ToUtf8().c_str())
-                                            .c_str());
+        QUARN_FAIL_RETURN_VOID_IF(true,
+                                  Format("-capture: the render scaler could not be set up before frame %lld: %s",
+                                         static_cast<long long>(frame), error.Get()->GetMessage()->ToUtf8().c_str())
+                                      .c_str());
     }
 }

@@ -75,7 +75,8 @@ TEST(PlayerScaledCapture, TheCaptureIsTheCamerasViewAtTwiceItsSizeAndTheFrameSta
                                   std::to_string(kCaptureWidth) + " " + std::to_string(kCaptureHeight) + " 2");
     ASSERT_EQ(captured.exitCode, 0) << captured.output;
     EXPECT_NE(captured.output.find(", 0 errors,"), std::string::npos) << captured.output;
-    const ProcessResult without = RunToTheLevel(player, "-screenshot " + std::to_string(kStartFrame) + " '" + plain + "'");
+    const ProcessResult without =
+        RunToTheLevel(player, "-screenshot " + std::to_string(kStartFrame) + " '" + plain + "'");
     ASSERT_EQ(without.exitCode, 0) << without.output;
 
     const std::vector<std::string> files = FilesIn(shots);

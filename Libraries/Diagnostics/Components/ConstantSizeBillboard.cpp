@@ -50,7 +50,8 @@ void ConstantSizeBillboard::FaceCamera(Ref<QuarnEngine::Camera> camera)
     cachedTransform->set_rotation(view->get_rotation());
     const Vector3 position = cachedTransform->get_position();
     const Vector3 eye = view->get_position();
-    const float depth = Vector3::Dot(Vector3{position.x - eye.x, position.y - eye.y, position.z - eye.z}, view->get_forward());
+    const float depth =
+        Vector3::Dot(Vector3{position.x - eye.x, position.y - eye.y, position.z - eye.z}, view->get_forward());
     const float size = scale * depth;
     cachedTransform->set_localScale(Vector3{size, size, size});
 }

@@ -56,12 +56,13 @@ void ScreenRegionCapture::TakeRegion()
         QuarnEngine::Debug::LogError(Ref<System::Object>(System::String::FromUtf8(kEmptyRegionError).Get()));
         return;
     }
-    texture = ScriptRuntime::New<QuarnEngine::Texture2D>(region.m_Width, region.m_Height, QuarnEngine::TextureFormat::ARGB32,
-                                                         false);
+    texture = ScriptRuntime::New<QuarnEngine::Texture2D>(region.m_Width, region.m_Height,
+                                                         QuarnEngine::TextureFormat::ARGB32, false);
     const auto width = static_cast<float>(region.m_Width);
     const auto height = static_cast<float>(region.m_Height);
-    texture->ReadPixels(QuarnEngine::Rect{static_cast<float>(region.m_XMin), static_cast<float>(region.m_YMin), width, height},
-                        0, 0, false);
+    texture->ReadPixels(
+        QuarnEngine::Rect{static_cast<float>(region.m_XMin), static_cast<float>(region.m_YMin), width, height}, 0, 0,
+        false);
     texture->Apply();
     if (showAfter)
         showAfter->SetActive(true);
@@ -90,10 +91,10 @@ void ScreenRegionCapture::OnGUI()
         return;
     const float w = static_cast<float>(QuarnEngine::Screen::get_width());
     const float h = static_cast<float>(QuarnEngine::Screen::get_height());
-    const QuarnEngine::Rect frame{
-        static_cast<float>(Mathf::RoundToInt(w * marginLeft)), static_cast<float>(Mathf::RoundToInt(h * marginTop)),
-        static_cast<float>(Mathf::RoundToInt(w - w * marginLeft - w * marginRight)),
-        static_cast<float>(Mathf::RoundToInt(h - h * marginTop - h * marginBottom))};
+    const QuarnEngine::Rect frame{static_cast<float>(Mathf::RoundToInt(w * marginLeft)),
+                                  static_cast<float>(Mathf::RoundToInt(h * marginTop)),
+                                  static_cast<float>(Mathf::RoundToInt(w - w * marginLeft - w * marginRight)),
+                                  static_cast<float>(Mathf::RoundToInt(h - h * marginTop - h * marginBottom))};
     QuarnEngine::GUI::DrawBox(frame, System::String::Empty());
 }
 } // namespace OstrevanDiagnostics

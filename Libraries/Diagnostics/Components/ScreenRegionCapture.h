@@ -19,7 +19,8 @@ class ScreenRegionCapture final : public QuarnEngine::MonoBehaviour
     SCRIPT_CLASS(ScreenRegionCapture, QuarnEngine::MonoBehaviour)
 
 public:
-    SCRIPT_HIDDEN static constexpr const char* kEmptyRegionError = "The capture region is empty: the margins leave no pixels";
+    SCRIPT_HIDDEN static constexpr const char* kEmptyRegionError =
+        "The capture region is empty: the margins leave no pixels";
     SCRIPT_HIDDEN static constexpr const char* kShareSubject = "A capture";
     SCRIPT_HIDDEN static constexpr const char* kShareMessage = "Taken in the game";
     SCRIPT_HIDDEN static constexpr float kPixelsPerUnit = 100.0f;

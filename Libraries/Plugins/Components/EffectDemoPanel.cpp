@@ -28,7 +28,8 @@ void EffectDemoPanel::CustomControls()
     GUI::Label(Rect{20, 50, 100, 20}, System::String::FromUtf8(std::to_string(whole) + kPercentSuffix));
     percent = GUI::HorizontalValueSlider(Rect{55, 55, 100, 20}, percent, kMinPercent, kMaxPercent);
     if (GUI::Button(Rect{20, 70, 80, 20}, SCRIPT_STR(kApplyCaption)) && effect)
-        effect->SetScalePercentFiltered(static_cast<int32_t>(percent), kCustomFilter, kCustomSharpness, kCustomDistance);
+        effect->SetScalePercentFiltered(static_cast<int32_t>(percent), kCustomFilter, kCustomSharpness,
+                                        kCustomDistance);
 }
 
 void EffectDemoPanel::ModeButtons()
@@ -42,9 +43,9 @@ void EffectDemoPanel::ModeButtons()
 void EffectDemoPanel::OnGUI()
 {
     GUI::set_contentColor(QuarnEngine::Color{0.0f, 0.0f, 0.0f, 1.0f});
-    GUI::Label(Rect{static_cast<float>(QuarnEngine::Screen::get_width()) - 150.0f, 10, 150, 50},
-               QuarnEngine::FormatValueText(SCRIPT_STR(kFrameFormat), smoothedFrameTime * 1000.0f,
-                                            1.0f / smoothedFrameTime));
+    GUI::Label(
+        Rect{static_cast<float>(QuarnEngine::Screen::get_width()) - 150.0f, 10, 150, 50},
+        QuarnEngine::FormatValueText(SCRIPT_STR(kFrameFormat), smoothedFrameTime * 1000.0f, 1.0f / smoothedFrameTime));
     if (GUI::Button(Rect{20, 10, 120, 20}, customMode ? SCRIPT_STR(kPresetsCaption) : SCRIPT_STR(kCustomCaption)))
         customMode = !customMode;
     if (customMode)

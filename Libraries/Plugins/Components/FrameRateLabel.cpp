@@ -49,8 +49,8 @@ void FrameRateLabel::FinishBatch()
         averageMeanRate = 0.0f;
         averageMedianRate = 0.0f;
     }
-    label->set_text(QuarnEngine::FormatValueText(System::String::FromUtf8(kFormat), meanRate, medianRate, averageMeanRate,
-                                                 averageMedianRate));
+    label->set_text(QuarnEngine::FormatValueText(System::String::FromUtf8(kFormat), meanRate, medianRate,
+                                                 averageMeanRate, averageMedianRate));
     samples->Clear();
     batchTime = 0.0f;
 }

@@ -28,7 +28,8 @@ void PrefabSpawnPanel::OnGUI()
         const Ref<QuarnEngine::GameObject> prefab = (*prefabs)[i];
         QuarnEngine::GUI::set_color(QuarnEngine::Color{1.0f, 0.75f, 0.5f, 1.0f});
         if (QuarnEngine::GUI::Button(ButtonRect(i, count, QuarnEngine::Screen::get_width()), prefab->get_name()))
-            QuarnEngine::Object::Instantiate(Ref<QuarnEngine::Object>(prefab.Get()), QuarnEngine::Vector3{0.0f, 2.0f, 0.0f},
+            QuarnEngine::Object::Instantiate(Ref<QuarnEngine::Object>(prefab.Get()),
+                                             QuarnEngine::Vector3{0.0f, 2.0f, 0.0f},
                                              QuarnEngine::Quaternion::get_identity());
     }
 }

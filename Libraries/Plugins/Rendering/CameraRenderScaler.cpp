@@ -54,9 +54,9 @@ void CameraRenderScaler::OnEnable()
         holder->SetParent(get_transform(), true);
         holder->set_position(QuarnEngine::Vector3{0.0f, 0.0f, 0.0f});
         holder->set_rotation(QuarnEngine::Quaternion{0.0f, 0.0f, 0.0f, 0.0f});
-        outputObject->set_hideFlags(static_cast<QuarnEngine::HideFlags>(
-            static_cast<int32_t>(QuarnEngine::HideFlags::HideInHierarchy) |
-            static_cast<int32_t>(QuarnEngine::HideFlags::HideInInspector)));
+        outputObject->set_hideFlags(
+            static_cast<QuarnEngine::HideFlags>(static_cast<int32_t>(QuarnEngine::HideFlags::HideInHierarchy) |
+                                                static_cast<int32_t>(QuarnEngine::HideFlags::HideInInspector)));
         outputCamera = outputObject->AddComponent<Camera>();
         blit = outputObject->AddComponent<ScaledCameraBlit>();
         blit->sourceCamera = sourceCamera;
@@ -256,8 +256,8 @@ void CameraRenderScaler::RequestCapture(Ref<System::String> folder, int32_t fact
     capture->useShader = false;
 }
 
-void CameraRenderScaler::RequestFilteredCapture(Ref<System::String> folder, int32_t factor, int32_t width, int32_t height,
-                                                float quality)
+void CameraRenderScaler::RequestFilteredCapture(Ref<System::String> folder, int32_t factor, int32_t width,
+                                                int32_t height, float quality)
 {
     RequestCapture(folder, factor, width, height);
     capture->useShader = true;
@@ -266,7 +266,8 @@ void CameraRenderScaler::RequestFilteredCapture(Ref<System::String> folder, int3
 
 Ref<System::String> CameraRenderScaler::ResolutionText()
 {
-    return System::String::FromUtf8(FloatText(static_cast<float>(Screen::get_width()) * renderScale) + kResolutionSeparator +
+    return System::String::FromUtf8(FloatText(static_cast<float>(Screen::get_width()) * renderScale) +
+                                    kResolutionSeparator +
                                     FloatText(static_cast<float>(Screen::get_height()) * renderScale));
 }
 

@@ -40,7 +40,8 @@ public:
     };
 
     SCRIPT_HIDDEN static constexpr const char* kOutputObjectName = "Scaled camera output";
-    SCRIPT_HIDDEN static constexpr const char* kResizeError = "The scaled camera texture could not be resized; back to native resolution";
+    SCRIPT_HIDDEN static constexpr const char* kResizeError =
+        "The scaled camera texture could not be resized; back to native resolution";
     SCRIPT_HIDDEN static constexpr const char* kResolutionSeparator = " x ";
     // The filter values SetFilter keeps to, narrower than the inspector's.
     SCRIPT_HIDDEN static constexpr float kMinSampleDistance = 0.5f;
@@ -65,12 +66,13 @@ public:
     void SetFilter(int32_t type, float sharpness, float distance);
     void SetFilterType(int32_t type);
     void RequestCapture(ScriptRuntime::Ref<System::String> folder, int32_t factor, int32_t width, int32_t height);
-    void RequestFilteredCapture(ScriptRuntime::Ref<System::String> folder, int32_t factor, int32_t width, int32_t height,
-                                float quality);
+    void RequestFilteredCapture(ScriptRuntime::Ref<System::String> folder, int32_t factor, int32_t width,
+                                int32_t height, float quality);
     ScriptRuntime::Ref<System::String> ResolutionText();
     // The ray of the mouse through the output camera, the one that matches the screen.
     QuarnEngine::Ray ScreenPointToRay();
-    static void CopyCamera(ScriptRuntime::Ref<QuarnEngine::Camera> destination, ScriptRuntime::Ref<QuarnEngine::Camera> source,
+    static void CopyCamera(ScriptRuntime::Ref<QuarnEngine::Camera> destination,
+                           ScriptRuntime::Ref<QuarnEngine::Camera> source,
                            ScriptRuntime::Ref<QuarnEngine::RenderTexture> target);
 
     SCRIPT_HIDDEN ScriptRuntime::Ref<QuarnEngine::Camera> OutputCamera() const { return outputCamera; }

@@ -2,7 +2,8 @@
 
 namespace OstrevanPlugins
 {
-void RenderScalePreset::Ctor(bool useShader_, int32_t filterType_, float scale_, float sharpness_, float sampleDistance_)
+void RenderScalePreset::Ctor(bool useShader_, int32_t filterType_, float scale_, float sharpness_,
+                             float sampleDistance_)
 {
     useShader = useShader_;
     filterType = filterType_;

@@ -40,16 +40,19 @@ std::string ShaderText(int number)
     switch (number)
     {
     case 1:
-        return Fragment(FilterHead() + "void main() { mediump vec4 c = texture(_MainTex, vUV);\n"
-                                       "fragColor = clamp(c + (c - Cross()) * " +
+        return Fragment(FilterHead() +
+                        "void main() { mediump vec4 c = texture(_MainTex, vUV);\n"
+                        "fragColor = clamp(c + (c - Cross()) * " +
                         kSharpnessProperty + ", 0.0, 1.0); }\n");
     case 2:
-        return Fragment(FilterHead() + "void main() { mediump vec4 c = texture(_MainTex, vUV);\n"
-                                       "fragColor = mix(Diagonals(), c, " +
+        return Fragment(FilterHead() +
+                        "void main() { mediump vec4 c = texture(_MainTex, vUV);\n"
+                        "fragColor = mix(Diagonals(), c, " +
                         kSharpnessProperty + " * 0.5); }\n");
     case 3:
-        return Fragment(FilterHead() + "void main() { mediump vec4 c = texture(_MainTex, vUV);\n"
-                                       "fragColor = mix(Cross(), c, " +
+        return Fragment(FilterHead() +
+                        "void main() { mediump vec4 c = texture(_MainTex, vUV);\n"
+                        "fragColor = mix(Cross(), c, " +
                         kSharpnessProperty + "); }\n");
     case 4:
         return Fragment("void main() { fragColor = texture(_MainTex, vUV); }\n");

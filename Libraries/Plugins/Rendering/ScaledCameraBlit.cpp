@@ -112,7 +112,8 @@ void ScaledCameraBlit::SetFilterType(int32_t type)
 Ref<System::String> ScaledCameraBlit::CaptureFileName(Ref<ScreenCaptureSettings> settings)
 {
     const System::DateTime now = System::DateTime::get_Now();
-    const std::string date = std::to_string(now.get_Year()) + std::to_string(now.get_Month()) + std::to_string(now.get_Day());
+    const std::string date =
+        std::to_string(now.get_Year()) + std::to_string(now.get_Month()) + std::to_string(now.get_Day());
     const std::string time = std::to_string(now.get_Hour()) + std::to_string(now.get_Minute()) +
                              std::to_string(now.get_Second()) + std::to_string(now.get_Millisecond());
     const std::string prefix = settings->prefix ? settings->prefix->ToUtf8() : std::string();
@@ -160,8 +161,8 @@ void ScaledCameraBlit::WriteCapture()
     }
     catch (const ScriptRuntime::ManagedException&)
     {
-        QuarnEngine::Debug::LogError(Ref<System::Object>(
-            System::String::FromUtf8(std::string(kCaptureWriteError) + path->ToUtf8()).Get()));
+        QuarnEngine::Debug::LogError(
+            Ref<System::Object>(System::String::FromUtf8(std::string(kCaptureWriteError) + path->ToUtf8()).Get()));
     }
     if (encoded)
     {
@@ -196,7 +197,7 @@ void ScaledCameraBlit::OnRenderImage(Ref<RenderTexture>, Ref<RenderTexture> dest
                             static_cast<float>(QuarnEngine::Screen::get_height()), sharpness);
         selected->SetFloat(System::String::FromUtf8(Names::kSampleDistanceProperty), sampleDistance);
     }
-    QuarnEngine::Graphics::Blit(Ref<QuarnEngine::Texture>(sourceCamera->get_targetTexture().Get()), destination, material,
-                                kAllPasses);
+    QuarnEngine::Graphics::Blit(Ref<QuarnEngine::Texture>(sourceCamera->get_targetTexture().Get()), destination,
+                                material, kAllPasses);
 }
 } // namespace OstrevanPlugins

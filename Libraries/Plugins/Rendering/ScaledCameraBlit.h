@@ -52,7 +52,8 @@ public:
     ScriptRuntime::Ref<QuarnEngine::Camera> outputCamera;
 
 private:
-    ScriptRuntime::Ref<QuarnEngine::Shader> CachedShader(ScriptRuntime::Ref<QuarnEngine::Shader>& cache, int32_t number);
+    ScriptRuntime::Ref<QuarnEngine::Shader> CachedShader(ScriptRuntime::Ref<QuarnEngine::Shader>& cache,
+                                                         int32_t number);
     void WriteCapture();
 
     ScriptRuntime::Ref<QuarnEngine::Shader> shader1;

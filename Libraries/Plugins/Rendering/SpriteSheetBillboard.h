@@ -35,7 +35,8 @@ public:
 
     SCRIPT_HIDDEN static constexpr const char* kViewerTag = "MainCamera";
     SCRIPT_HIDDEN static constexpr const char* kMainTexture = "_MainTex";
-    SCRIPT_HIDDEN static constexpr const char* kNoViewerWarning = "No object is tagged as the viewer; the effect does not turn";
+    SCRIPT_HIDDEN static constexpr const char* kNoViewerWarning =
+        "No object is tagged as the viewer; the effect does not turn";
     SCRIPT_HIDDEN static constexpr float kMaxRoll = 180.0f;
 
     void Awake();

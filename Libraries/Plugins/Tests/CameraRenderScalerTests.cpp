@@ -70,14 +70,24 @@ TEST_F(CameraRenderScalerTest, ModesAndSettersStoreTheirValuesAndSetFilterClamps
         {"mode 1", [](CameraRenderScaler& s) { s.SetQualityMode(1); }, 0, 0.5f, true, 0, 0.0f, 0.0f},
         {"mode 2", [](CameraRenderScaler& s) { s.SetQualityMode(2); }, 0, 1.5f, true, 1, 0.8f, 0.5f},
         {"mode 3", [](CameraRenderScaler& s) { s.SetQualityMode(3); }, 0, 2.0f, true, 2, 0.725f, 0.95f},
-        {"mode 0 after 3", [](CameraRenderScaler& s) { s.SetQualityMode(3); s.SetQualityMode(0); }, 0, 1.0f, false, 2, 0.725f, 0.95f},
+        {"mode 0 after 3",
+         [](CameraRenderScaler& s)
+         {
+             s.SetQualityMode(3);
+             s.SetQualityMode(0);
+         },
+         0, 1.0f, false, 2, 0.725f, 0.95f},
         {"mode 9 keeps the rest", [](CameraRenderScaler& s) { s.SetQualityMode(9); }, 0, 1.0f, false, 1, 0.8f, 1.0f},
         {"percent", [](CameraRenderScaler& s) { s.SetScalePercent(75); }, 1, 0.75f, false, 0, 0.0f, 0.0f},
         {"value", [](CameraRenderScaler& s) { s.SetScale(1.25f); }, 2, 1.25f, false, 0, 0.0f, 0.0f},
-        {"filter clamped high", [](CameraRenderScaler& s) { s.SetFilter(2, 2.0f, 0.1f); }, 0, 1.0f, true, 2, 1.0f, 0.5f},
-        {"filter clamped low", [](CameraRenderScaler& s) { s.SetFilter(1, -1.0f, 3.0f); }, 0, 1.0f, true, 1, 0.0f, 1.5f},
-        {"percent filtered", [](CameraRenderScaler& s) { s.SetScalePercentFiltered(137, 2, 0.8f, 0.7f); }, 1, 1.37f, true, 2, 0.8f, 0.7f},
-        {"value filtered", [](CameraRenderScaler& s) { s.SetScaleFiltered(0.5f, 0, 0.3f, 1.0f); }, 2, 0.5f, true, 0, 0.3f, 1.0f},
+        {"filter clamped high", [](CameraRenderScaler& s) { s.SetFilter(2, 2.0f, 0.1f); }, 0, 1.0f, true, 2, 1.0f,
+         0.5f},
+        {"filter clamped low", [](CameraRenderScaler& s) { s.SetFilter(1, -1.0f, 3.0f); }, 0, 1.0f, true, 1, 0.0f,
+         1.5f},
+        {"percent filtered", [](CameraRenderScaler& s) { s.SetScalePercentFiltered(137, 2, 0.8f, 0.7f); }, 1, 1.37f,
+         true, 2, 0.8f, 0.7f},
+        {"value filtered", [](CameraRenderScaler& s) { s.SetScaleFiltered(0.5f, 0, 0.3f, 1.0f); }, 2, 0.5f, true, 0,
+         0.3f, 1.0f},
         {"filter type 2", [](CameraRenderScaler& s) { s.SetFilterType(2); }, 0, 1.0f, true, 2, 0.85f, 0.9f},
         {"filter type 0", [](CameraRenderScaler& s) { s.SetFilterType(0); }, 0, 1.0f, false, 0, 0.0f, 0.0f},
     };

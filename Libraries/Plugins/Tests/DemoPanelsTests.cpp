@@ -119,7 +119,8 @@ TEST_F(DemoPanelsTest, FivePrefabsGetTwoButtonsAtTheLeftAndThreeAtTheRight)
         float x;
         float y;
     };
-    const Expected expected[] = {{"crate", 10, 10}, {"plank", 10, 40}, {"wheel", 680, 10}, {"rope", 680, 40}, {"weight", 680, 70}};
+    const Expected expected[] = {
+        {"crate", 10, 10}, {"plank", 10, 40}, {"wheel", 680, 10}, {"rope", 680, 40}, {"weight", 680, 70}};
     for (const Expected& e : expected)
     {
         SCOPED_TRACE(e.name);
@@ -135,8 +136,7 @@ TEST_F(DemoPanelsTest, FivePrefabsGetTwoButtonsAtTheLeftAndThreeAtTheRight)
     GUIRecording::ClickOnce("rope");
     Pass();
     Pass();
-    const Ref<QuarnEngine::GameObject> copy =
-        QuarnEngine::GameObject::Find(System::String::FromUtf8("rope(Clone)"));
+    const Ref<QuarnEngine::GameObject> copy = QuarnEngine::GameObject::Find(System::String::FromUtf8("rope(Clone)"));
     ASSERT_TRUE(copy);
     m_Objects.push_back(copy);
     const Vector3 at = copy->get_transform()->get_position();
@@ -147,7 +147,8 @@ TEST_F(DemoPanelsTest, TheCustomPercentageIsShownAndAppliedAsItsWholePart)
 {
     const Ref<QuarnEngine::GameObject> cameraObject = Make("camera");
     cameraObject->AddComponent<QuarnEngine::Camera>();
-    const Ref<OstrevanPlugins::CameraRenderScaler> scaler = cameraObject->AddComponent<OstrevanPlugins::CameraRenderScaler>();
+    const Ref<OstrevanPlugins::CameraRenderScaler> scaler =
+        cameraObject->AddComponent<OstrevanPlugins::CameraRenderScaler>();
     scaler->set_enabled(false);
     const Ref<OstrevanPlugins::EffectDemoPanel> panel = cameraObject->AddComponent<OstrevanPlugins::EffectDemoPanel>();
     panel->Start();
@@ -169,11 +170,13 @@ TEST_F(DemoPanelsTest, TheCustomPercentageIsShownAndAppliedAsItsWholePart)
     panel->customMode = true;
     panel->percent = 137.6f;
     calls = Pass();
-    const std::optional<GUIDrawCall> label = Find(calls, std::string("137") + OstrevanPlugins::EffectDemoPanel::kPercentSuffix);
+    const std::optional<GUIDrawCall> label =
+        Find(calls, std::string("137") + OstrevanPlugins::EffectDemoPanel::kPercentSuffix);
     ASSERT_TRUE(label.has_value());
     EXPECT_FLOAT_EQ(label->rect.m_XMin, 20.0f);
     EXPECT_FLOAT_EQ(label->rect.m_YMin, 50.0f);
-    EXPECT_FALSE(Find(calls, OstrevanPlugins::EffectDemoPanel::kModeCaptions[0]).has_value()) << "custom mode hides the modes";
+    EXPECT_FALSE(Find(calls, OstrevanPlugins::EffectDemoPanel::kModeCaptions[0]).has_value())
+        << "custom mode hides the modes";
     GUIRecording::ClickOnce(OstrevanPlugins::EffectDemoPanel::kApplyCaption);
     Pass();
     Pass();
@@ -235,7 +238,8 @@ TEST_F(DemoPanelsTest, AClickLogsTheHitOfEachRayAndNothingForABoxBeyondTheirLeng
     static_cast<::GameObject*>(cameraObject->GetCachedPtr())->SetTag(5); // the main camera's tag
     cameraObject->SetActive(true);
     cameraObject->AddComponent<QuarnEngine::Camera>();
-    const Ref<OstrevanPlugins::CameraRenderScaler> scaler = cameraObject->AddComponent<OstrevanPlugins::CameraRenderScaler>();
+    const Ref<OstrevanPlugins::CameraRenderScaler> scaler =
+        cameraObject->AddComponent<OstrevanPlugins::CameraRenderScaler>();
     scaler->LateUpdate(); // the output camera takes the source camera's settings
     const Ref<OstrevanPlugins::ClickRayLogger> logger = Make("logger")->AddComponent<OstrevanPlugins::ClickRayLogger>();
     ASSERT_NE(GetInputManagerPtr(), nullptr);

@@ -32,9 +32,9 @@ protected:
         for (int number = 1; number <= 4; ++number)
         {
             const std::string text = Names::ShaderText(number);
-            m_Programs[number - 1] =
-                LinkRawProgramGLES(GlslStageText(text.c_str(), "VERTEX").c_str(), GlslStageText(text.c_str(), "FRAGMENT").c_str(),
-                                   "_glesVertex", "_glesMultiTexCoord0");
+            m_Programs[number - 1] = LinkRawProgramGLES(GlslStageText(text.c_str(), "VERTEX").c_str(),
+                                                        GlslStageText(text.c_str(), "FRAGMENT").c_str(), "_glesVertex",
+                                                        "_glesMultiTexCoord0");
             ASSERT_NE(m_Programs[number - 1], 0u) << Names::kShaderNames[static_cast<size_t>(number - 1)];
         }
     }
@@ -54,7 +54,8 @@ protected:
         glUniform1f(glGetUniformLocation(program, Names::kHeightProperty), static_cast<float>(height));
         glUniform1f(glGetUniformLocation(program, Names::kSharpnessProperty), sharpness);
         glUniform1f(glGetUniformLocation(program, Names::kSampleDistanceProperty), distance);
-        const GLuint target = FloatTexture(width, height, std::vector<float>(static_cast<size_t>(width) * height * 4, 0.0f));
+        const GLuint target =
+            FloatTexture(width, height, std::vector<float>(static_cast<size_t>(width) * height * 4, 0.0f));
         return Draw(program, {{"_MainTex", source}}, target, width, height);
     }
     // A row of texels of those greys, opaque.

@@ -136,8 +136,9 @@ TEST_F(ScaledCaptureTest, AFolderThatCannotBeWrittenGivesOneErrorNamingTheFileAn
             if (entry.message.find(folder) == core::string::npos)
                 continue;
             ++errors;
-            named = named || entry.message.find(folder + "/" + OstrevanPlugins::ScreenCaptureSettings::kDefaultPrefix) !=
-                                 core::string::npos;
+            named =
+                named || entry.message.find(folder + "/" + OstrevanPlugins::ScreenCaptureSettings::kDefaultPrefix) !=
+                             core::string::npos;
         }
         failures |= errors == 1 ? 0 : 1;
         failures |= named ? 0 : 2;

@@ -1,7 +1,9 @@
 // The sprite-sheet billboard under a stepped clock: the texture window of a frame, a one-shot play that
-// ends on the first update past its frames (hidden that update), an added light that keeps a finished
-// effect until it has faded at its speed, the roll of a restart, a pooled effect replaying on enable,
-// the quad facing the tagged viewer, and an effect without a viewer that warns once and does not turn.
+// ends on the first update past its frames (hidden that update), a playing sound and an added light
+// that keep a finished effect (the light until it has faded at its speed), the roll of a restart, a
+// pooled effect replaying on enable, the quad facing the tagged viewer, and an effect without a viewer
+// that warns once and does not turn.
+#include "Libraries/AudioToolkit/Tests/SoundStage.h"
 #include "Libraries/Plugins/Rendering/SpriteSheetBillboard.h"
 #include "Libraries/Plugins/Tests/SteppedClockFixture.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -32,6 +34,12 @@ constexpr uint16_t kMainCameraTag = 5;
 class SpriteSheetBillboardTest : public SteppedClockFixture
 {
 protected:
+    // The audio module's image, so the sound's clip has its script class.
+    SpriteSheetBillboardTest()
+        : SteppedClockFixture(
+              {"QuarnEngine.AudioModule.dll", "Ostrevan.StandardScripts.dll", "Ostrevan.AudioToolkit.dll"})
+    {
+    }
     void SetUp() override
     {
         SteppedClockFixture::SetUp();
@@ -90,7 +98,10 @@ TEST_F(SpriteSheetBillboardTest, AFrameSelectsItsWindowLeftToRightFromTheTopRow)
         float frame;
         Vector2 offset;
     };
-    const Case cases[] = {{0.0f, {0.0f, 0.5f}}, {3.0f, {0.75f, 0.5f}}, {4.0f, {0.0f, 0.0f}}, {5.5f, {0.25f, 0.0f}},
+    const Case cases[] = {{0.0f, {0.0f, 0.5f}},
+                          {3.0f, {0.75f, 0.5f}},
+                          {4.0f, {0.0f, 0.0f}},
+                          {5.5f, {0.25f, 0.0f}},
                           {7.9f, {0.75f, 0.0f}}};
     for (const Case& c : cases)
     {
@@ -131,11 +142,13 @@ TEST_F(SpriteSheetBillboardTest, AOneShotPlayEndsOnTheFirstUpdatePastItsFramesHi
 
 TEST_F(SpriteSheetBillboardTest, AnAddedLightKeepsAFinishedEffectUntilItHasFadedAtItsSpeed)
 {
-    const Ref<SpriteSheetBillboard> effect = Effect([](SpriteSheetBillboard& e) {
-        e.addLight = true;
-        e.lightFadeSpeed = 0.5f;
-        e.lightRange = 3.0f;
-    });
+    const Ref<SpriteSheetBillboard> effect = Effect(
+        [](SpriteSheetBillboard& e)
+        {
+            e.addLight = true;
+            e.lightFadeSpeed = 0.5f;
+            e.lightRange = 3.0f;
+        });
     const Ref<QuarnEngine::Light> light = effect->GetComponent<QuarnEngine::Light>();
     ASSERT_TRUE(light);
     EXPECT_FLOAT_EQ(light->get_range(), 3.0f);
@@ -154,13 +167,50 @@ TEST_F(SpriteSheetBillboardTest, AnAddedLightKeepsAFinishedEffectUntilItHasFaded
     EXPECT_FALSE(effect->QuadRenderer()->get_enabled()) << "finished: hidden while the light fades";
 }
 
+TEST_F(SpriteSheetBillboardTest, APlayingSoundKeepsAFinishedEffectHiddenUntilItEnds)
+{
+    AudioToolkitTestSupport::SoundStage stage;
+    stage.Start({}, {.clipSeconds = 1.0f});
+    Ref<GameObject> owner = Make("effect with sound", false);
+    const Ref<QuarnEngine::AudioSource> sound = owner->AddComponent<QuarnEngine::AudioSource>();
+    sound->set_clip(stage.Clip());
+    const Ref<SpriteSheetBillboard> effect = owner->AddComponent<SpriteSheetBillboard>();
+    effect->material = m_Material;
+    effect->frameCount = 8;
+    effect->columns = 4;
+    effect->rows = 2;
+    effect->framesPerSecond = 16;
+    owner->SetActive(true);
+    sound->Play();
+    stage.MixBlocks();
+    ASSERT_TRUE(sound->get_isPlaying());
+    for (int step = 0; step < 5; ++step)
+    {
+        Step(0.125);
+        effect->Update();
+    }
+    ASSERT_TRUE(effect->IsFinished());
+    EXPECT_FALSE(effect->QuadRenderer()->get_enabled());
+    Step(0.125);
+    effect->Update();
+    EXPECT_TRUE(owner->get_activeSelf()) << "kept while the sound plays";
+    EXPECT_FALSE(effect->QuadRenderer()->get_enabled());
+    stage.MixBlocks(stage.BlocksFor(1.5));
+    ASSERT_FALSE(sound->get_isPlaying());
+    Step(0.125);
+    effect->Update(); // the sound has ended: the effect goes at the end of the frame
+    EXPECT_TRUE(effect->IsFinished());
+}
+
 TEST_F(SpriteSheetBillboardTest, ARestartRollsOnlyWhenAskedAndAPooledEffectReplaysOnEnable)
 {
     // A light that never fades keeps the finished effect, as a pool keeps it.
-    const Ref<SpriteSheetBillboard> still = Effect([](SpriteSheetBillboard& e) {
-        e.addLight = true;
-        e.lightFadeSpeed = 0.0f;
-    });
+    const Ref<SpriteSheetBillboard> still = Effect(
+        [](SpriteSheetBillboard& e)
+        {
+            e.addLight = true;
+            e.lightFadeSpeed = 0.0f;
+        });
     const Ref<SpriteSheetBillboard> rolled = Effect([](SpriteSheetBillboard& e) { e.randomRoll = true; });
     still->GetComponent<QuarnEngine::Light>()->set_intensity(1.0f);
     for (int restart = 0; restart < 3; ++restart)

@@ -87,7 +87,8 @@ protected:
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
         glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<const void*>(4 * sizeof(float)));
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
+                              reinterpret_cast<const void*>(4 * sizeof(float)));
         glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
         std::vector<float> texels(static_cast<size_t>(width) * height * 4, -1.0f);
         glReadPixels(0, 0, width, height, GL_RGBA, GL_FLOAT, texels.data());

@@ -90,8 +90,10 @@ TEST_F(ConstantSizeBillboardTest, TheElementKeepsOneSizeOnScreenAtEveryDepth)
         const Vector3 centre = element->get_position();
         const Vector3 side = element->get_right();
         const float half = Scale().x * 0.5f;
-        const Vector3 a = camera->WorldToScreenPoint(Vector3{centre.x - side.x * half, centre.y - side.y * half, centre.z - side.z * half});
-        const Vector3 b = camera->WorldToScreenPoint(Vector3{centre.x + side.x * half, centre.y + side.y * half, centre.z + side.z * half});
+        const Vector3 a = camera->WorldToScreenPoint(
+            Vector3{centre.x - side.x * half, centre.y - side.y * half, centre.z - side.z * half});
+        const Vector3 b = camera->WorldToScreenPoint(
+            Vector3{centre.x + side.x * half, centre.y + side.y * half, centre.z + side.z * half});
         const float width = std::hypot(b.x - a.x, b.y - a.y);
         if (firstWidth == 0.0f)
             firstWidth = width;
@@ -117,7 +119,8 @@ TEST_F(ConstantSizeBillboardTest, BehindTheCameraTheScaleIsNegativeAndWithoutOne
 
 TEST_F(ConstantSizeBillboardTest, GraphicsBelowAtStartShareTheOverlayMaterialAndLaterOnesKeepTheirOwn)
 {
-    const Ref<QuarnEngine::GameObject> label = ScriptRuntime::New<QuarnEngine::GameObject>(System::String::FromUtf8("label"));
+    const Ref<QuarnEngine::GameObject> label =
+        ScriptRuntime::New<QuarnEngine::GameObject>(System::String::FromUtf8("label"));
     label->get_transform()->SetParent(m_Element->get_transform());
     const Ref<QuarnEngine::UI::Image> first = label->AddComponent<QuarnEngine::UI::Image>();
     const Ref<QuarnEngine::UI::Image> own = m_Element->AddComponent<QuarnEngine::UI::Image>();
@@ -127,11 +130,12 @@ TEST_F(ConstantSizeBillboardTest, GraphicsBelowAtStartShareTheOverlayMaterialAnd
     EXPECT_TRUE(first->get_material() == overlay);
     EXPECT_TRUE(own->get_material() == overlay);
     EXPECT_FALSE(overlay == QuarnEngine::Canvas::GetDefaultCanvasMaterial()) << "a copy of the default";
-    EXPECT_FLOAT_EQ(overlay->GetFloat(QuarnEngine::Shader::PropertyToID(System::String::FromUtf8(
-                        ConstantSizeBillboard::kDepthTestProperty))),
+    EXPECT_FLOAT_EQ(overlay->GetFloat(QuarnEngine::Shader::PropertyToID(
+                        System::String::FromUtf8(ConstantSizeBillboard::kDepthTestProperty))),
                     8.0f);
 
-    const Ref<QuarnEngine::GameObject> later = ScriptRuntime::New<QuarnEngine::GameObject>(System::String::FromUtf8("later"));
+    const Ref<QuarnEngine::GameObject> later =
+        ScriptRuntime::New<QuarnEngine::GameObject>(System::String::FromUtf8("later"));
     later->get_transform()->SetParent(m_Element->get_transform());
     const Ref<QuarnEngine::UI::Image> added = later->AddComponent<QuarnEngine::UI::Image>();
     EXPECT_FALSE(added->get_material() == overlay);

@@ -87,7 +87,8 @@ TEST_F(ScreenRegionCaptureTest, TheMarginsCutTheRegionInScreenPixelsFromTheBotto
 
 TEST_F(ScreenRegionCaptureTest, TheRegionIsReadAtTheEndOfTheFrameIntoTheImagesSprite)
 {
-    const Ref<QuarnEngine::GameObject> shown = ScriptRuntime::New<QuarnEngine::GameObject>(System::String::FromUtf8("shown"));
+    const Ref<QuarnEngine::GameObject> shown =
+        ScriptRuntime::New<QuarnEngine::GameObject>(System::String::FromUtf8("shown"));
     shown->SetActive(false);
     m_Capture->showAfter = shown;
     m_Capture->targetImage = m_Owner->AddComponent<QuarnEngine::UI::Image>();
@@ -123,7 +124,8 @@ TEST_F(ScreenRegionCaptureTest, TwoCapturesOfOneFrameEachMakeATextureAndTheSecon
     ASSERT_TRUE(second->MoveNext());
     ASSERT_TRUE(m_Capture->texture);
     EXPECT_FALSE(m_Capture->texture == firstTexture);
-    EXPECT_TRUE(QuarnEngine::Object::op_Implicit(Ref<QuarnEngine::Object>(firstTexture.Get()))) << "the first one lives on";
+    EXPECT_TRUE(QuarnEngine::Object::op_Implicit(Ref<QuarnEngine::Object>(firstTexture.Get())))
+        << "the first one lives on";
 }
 
 TEST_F(ScreenRegionCaptureTest, MarginsThatLeaveNoPixelsGiveNoTextureOneErrorAndTheFrameOffAgain)
