@@ -56,8 +56,9 @@ void ScreenRegionCapture::TakeRegion()
         QuarnEngine::Debug::LogError(Ref<System::Object>(System::String::FromUtf8(kEmptyRegionError).Get()));
         return;
     }
+    // 32 bits in the order the device reads them back: the engine refuses ARGB32 for ReadPixels.
     texture = ScriptRuntime::New<QuarnEngine::Texture2D>(region.m_Width, region.m_Height,
-                                                         QuarnEngine::TextureFormat::ARGB32, false);
+                                                         QuarnEngine::TextureFormat::RGBA32, false);
     const auto width = static_cast<float>(region.m_Width);
     const auto height = static_cast<float>(region.m_Height);
     texture->ReadPixels(
