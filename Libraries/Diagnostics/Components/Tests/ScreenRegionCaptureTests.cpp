@@ -1,9 +1,14 @@
 // The screen region capture over the null device, its routine stepped as the engine steps it: the region
 // of the margins in screen pixels, the capture-only object on until the end of the frame and off again,
 // the texture of the region given to the UI image as its sprite, two captures of one frame each making
-// a texture (the second kept), and margins that leave no pixels: no texture, one error, the object off.
+// a texture (the second kept), margins that leave no pixels: no texture, one error, the object off, and
+// the outline of the region drawn in the GUI pass only when asked.
 #include "Libraries/Diagnostics/Components/ScreenRegionCapture.h"
 #include "Libraries/Diagnostics/DebugGui/Tests/GuiTestScreen.h"
+#include "Libraries/Diagnostics/DebugGui/Tests/PaddedSkin.h"
+#include "Modules/IMGUI/GUIState.h"
+#include "Modules/IMGUI/Tests/GUIPassRunner.h"
+#include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -13,6 +18,8 @@
 #include "ScriptAPI/Core/GameObject.h"
 #include "ScriptAPI/Core/Sprite.h"
 #include "ScriptAPI/Core/YieldInstruction.h"
+#include "ScriptAPI/IMGUI/GUIRecording.h"
+#include "ScriptAPI/IMGUI/GUISkin.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +34,12 @@ using ScriptRuntime::Ref;
 class ScreenRegionCaptureTest : public ScriptAPIFixtures::ScriptAPIFixture
 {
 protected:
+    // The GUI module's image and the library's, so the component's GUI pass runs.
+    ScreenRegionCaptureTest()
+        : ScriptAPIFixture({"QuarnEngine.IMGUIModule.dll", "QuarnEngine.TextRenderingModule.dll",
+                            "Ostrevan.StandardScripts.dll", "Ostrevan.Diagnostics.dll"})
+    {
+    }
     void SetUp() override
     {
         ScriptAPIFixture::SetUp();
@@ -154,5 +167,35 @@ TEST_F(ScreenRegionCaptureTest, MarginsThatLeaveNoPixelsGiveNoTextureOneErrorAnd
         EXPECT_EQ(errors, 1);
         EXPECT_TRUE(log.HasEntryContaining(ScreenRegionCapture::kEmptyRegionError));
     }
+}
+TEST_F(ScreenRegionCaptureTest, TheOutlineIsTheRegionInGuiCoordinatesAndDrawnOnlyWhenAsked)
+{
+    namespace GUIRecording = QuarnEngine::GUIRecording;
+    const Ref<QuarnEngine::GUISkin> skin = DiagnosticsTestSupport::ApplyPaddedSkin();
+    ASSERT_TRUE(skin);
+    Keep(static_cast<::Object*>(skin->GetCachedPtr()));
+    m_Capture->marginTop = 0.2f;
+    const auto boxes = []
+    {
+        GUIRecording::Clear();
+        IMGUITests::RepaintThenQueuedEvents();
+        std::vector<QuarnEngine::GUIDrawCall> drawn;
+        for (const QuarnEngine::GUIDrawCall& call : GUIRecording::Calls())
+            if (call.kind == QuarnEngine::GUICallKind::Box)
+                drawn.push_back(call);
+        return drawn;
+    };
+    EXPECT_TRUE(boxes().empty()) << "no outline unless asked";
+    m_Capture->drawFrame = true;
+    const std::vector<QuarnEngine::GUIDrawCall> drawn = boxes();
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_FLOAT_EQ(drawn[0].rect.m_XMin, 100.0f);
+    EXPECT_FLOAT_EQ(drawn[0].rect.m_YMin, 100.0f) << "the top margin, from the top";
+    EXPECT_FLOAT_EQ(drawn[0].rect.m_Width, 800.0f);
+    EXPECT_FLOAT_EQ(drawn[0].rect.m_Height, 350.0f);
+    GUIRecording::SetRecording(false);
+    GUIRecording::Clear();
+    GetGUIEventManager().Clear();
+    QuarnEngine::GUISkin::ResetStatics();
 }
 } // namespace DiagnosticsTests
