@@ -1,7 +1,7 @@
 // The demonstration behaviours in real GUI passes and stepped updates: the prefab panel's two columns,
-// the effect panel's custom percentage shown and applied as its whole part and its four mode buttons,
-// the link button's address, the spinner turning about its own y axis, and the click ray logger's two
-// lines for a click whose rays hit a box, none for a box beyond their length.
+// the effect panel's smoothed frame time, its custom percentage shown and applied as its whole part and
+// its four mode buttons, the link button's address, the spinner turning about its own y axis, and the
+// click ray logger's two lines for a click whose rays hit a box, none for a box beyond their length.
 #include "Libraries/Diagnostics/DebugGui/Tests/GuiTestScreen.h"
 #include "Libraries/Diagnostics/DebugGui/Tests/PaddedSkin.h"
 #include "Libraries/Plugins/Components/ClickRayLogger.h"
@@ -154,7 +154,14 @@ TEST_F(DemoPanelsTest, TheCustomPercentageIsShownAndAppliedAsItsWholePart)
     panel->Start();
     ASSERT_TRUE(panel->effect == scaler);
 
+    // The shown frame time moves a tenth of the way to each frame's.
+    Step(0.125);
+    panel->Update();
+    EXPECT_FLOAT_EQ(panel->smoothedFrameTime, 0.0125f);
     std::vector<GUIDrawCall> calls = Pass();
+    const std::optional<GUIDrawCall> frameTime = Find(calls, "12.5 ms\n80 fps");
+    ASSERT_TRUE(frameTime.has_value());
+    EXPECT_FLOAT_EQ(frameTime->rect.m_XMin, 800.0f - 150.0f);
     for (int32_t mode = 0; mode < 4; ++mode)
     {
         const std::optional<GUIDrawCall> button = Find(calls, OstrevanPlugins::EffectDemoPanel::kModeCaptions[mode]);
