@@ -5,6 +5,7 @@
 // thread, except where a member says otherwise.
 #include "Classes/FrameDriver/FrameCapture.h"
 #include "Classes/FrameDriver/PlayerFrameOptions.h"
+#include "Classes/PlayerScaledCapture.h"
 #include "Classes/FrameDriver/PlayerRenderingAPI.h"
 #include "Classes/PlayerShell.h"
 #include "PlatformDependent/iPhonePlayer/TouchInput.h"
@@ -67,6 +68,8 @@ struct PlayerRun
     PlayerFrameOptions frameOptions;
     // The frames "-screenshot" saves, captured after each frame's rendering step (QuarnAppController.cpp).
     FrameCapture frameCapture;
+    // "-capture": the render scaler's capture, asked for before its frame (QuarnAppController.cpp).
+    PlayerScaledCapture scaledCapture;
     // "-save-font-atlas <file>": written at the last frame, while the font is alive; false after a failed write.
     std::string fontAtlasPath;
     bool fontAtlasSaved = true;

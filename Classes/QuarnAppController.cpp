@@ -273,6 +273,7 @@ void PlayerFrame()
         CountFrameTouches();
     if (run.steppedFrames)
         AdvancePlayerAudioClock(run.framesRun + 1, FixedStepPeriod());
+    run.scaledCapture.BeforeFrame(run.framesRun + 1);
     PlayerLoop();
     ++run.framesRun;
     const bool lastFrame = run.frameLimit >= 0 && run.framesRun >= run.frameLimit;
@@ -479,6 +480,7 @@ int RunApplicationMain(QuarnAppController& controller)
         run.framesStart = GetTimeSinceStartup();
         run.touchScript = hasTouchScript ? &touchScript : nullptr;
         run.frameCapture.SetRequests(options.screenshots);
+        run.scaledCapture.SetRequest(options.scaledCapture);
         run.fontAtlasPath = options.fontAtlasPath;
         run.audioWavPath = options.audioWavPath;
         const bool capturing = run.frameCapture.HasRequests();
@@ -512,6 +514,9 @@ int RunApplicationMain(QuarnAppController& controller)
                 status = 1;
         }
         run.frameCapture.SetRequests({});
+        if (run.scaledCapture.HasFailed() && status == 0)
+            status = 1;
+        run.scaledCapture.SetRequest(std::nullopt);
         if (!run.fontAtlasSaved && status == 0)
             status = 1;
         run.fontAtlasPath.clear();

@@ -96,6 +96,61 @@ bool ReadScreenshots(int64_t lastFrame, std::vector<ScreenshotRequest>& requests
     }
     return true;
 }
+// The capture's sizes: a side of the requested image, the supersampling factor (the scaler's inspector
+// range) and the rendered side, which the texture sizes of OpenGL ES devices keep to.
+constexpr long long kMaximumCaptureSide = 8192;
+constexpr long long kMaximumCaptureFactor = 4;
+constexpr long long kMaximumRenderedSide = 16384;
+
+bool ReadScaledCapture(int64_t lastFrame, std::optional<ScaledCaptureRequest>& request)
+{
+    if (!HasARGV("capture"))
+        return true;
+    QUARN_FAIL_RETURN_IF(HasARGV("nographics"), false,
+                         "Command line option -capture: -capture needs the OpenGL ES device, which -nographics "
+                         "turns off");
+    const dynamic_array<core::string> values = GetValuesForARGV("capture");
+    const core::string given = values.empty() ? core::string("") : values[0];
+    QUARN_FAIL_RETURN_IF(values.size() != 5, false,
+                         Format("Command line option -capture: \"%s\" is not a frame, a file, a width, a height and "
+                                "a factor (-capture <frame> <file> <width> <height> <factor>)",
+                                given.c_str())
+                             .c_str());
+    ScaledCaptureRequest read;
+    read.frame = ReadWholeNumberOption({"capture", "a frame number", 1, lastFrame}, values[0]);
+    if (read.frame < 0)
+        return false;
+    read.path = values[1].c_str();
+    QUARN_FAIL_RETURN_IF(!IsWritableFolder(FolderOf(read.path)), false,
+                         Format("Command line option -capture: \"%s\" cannot be written (its folder does not exist "
+                                "or is not writable)",
+                                read.path.c_str())
+                             .c_str());
+    TextureEncodeFormat format = TextureEncodeFormat::JPG;
+    QUARN_FAIL_RETURN_IF(!FormatOfFrameFile(read.path, format) || format != TextureEncodeFormat::PNG, false,
+                         Format("Command line option -capture: \"%s\" is not a PNG file name (captures are written "
+                                "as PNG)",
+                                read.path.c_str())
+                             .c_str());
+    const long long width = ReadWholeNumberOption({"capture", "a capture width", 1, kMaximumCaptureSide}, values[2]);
+    const long long height =
+        width < 0 ? -1 : ReadWholeNumberOption({"capture", "a capture height", 1, kMaximumCaptureSide}, values[3]);
+    const long long factor =
+        height < 0 ? -1
+                   : ReadWholeNumberOption({"capture", "a supersampling factor", 1, kMaximumCaptureFactor}, values[4]);
+    if (factor < 0)
+        return false;
+    QUARN_FAIL_RETURN_IF(width * factor > kMaximumRenderedSide || height * factor > kMaximumRenderedSide, false,
+                         Format("Command line option -capture: %lld x %lld at factor %lld renders above %lld pixels "
+                                "a side",
+                                width, height, factor, kMaximumRenderedSide)
+                             .c_str());
+    read.width = static_cast<int32_t>(width);
+    read.height = static_cast<int32_t>(height);
+    read.factor = static_cast<int32_t>(factor);
+    request = read;
+    return true;
+}
 } // namespace PlayerFrameOptionsCpp
 
 bool CanWriteFileIn(const std::string& path)
@@ -146,7 +201,8 @@ bool ReadPlayerFrameOptions(PlayerFrameOptions& options)
         read.mode = FrameDriverMode::Stepped;
         read.frameCount = frames;
     }
-    if (!ReadScreenshots(read.frameCount >= 0 ? read.frameCount : kMaximumFrames, read.screenshots))
+    if (!ReadScreenshots(read.frameCount >= 0 ? read.frameCount : kMaximumFrames, read.screenshots) ||
+        !ReadScaledCapture(read.frameCount >= 0 ? read.frameCount : kMaximumFrames, read.scaledCapture))
         return false;
     if (HasARGV("save-font-atlas"))
     {

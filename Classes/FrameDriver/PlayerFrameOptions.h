@@ -11,6 +11,7 @@
 #include "Runtime/Core/Containers/String.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,11 +22,25 @@ struct ScreenshotRequest
     TextureEncodeFormat format = TextureEncodeFormat::PNG; // from the path's extension
 };
 
+// "-capture <frame> <file> <width> <height> <factor>": before that frame the render scaler on the sample's
+// main camera is asked for one capture of width x height rendered at factor times that size; it writes
+// the PNG into the file's folder, named after the file with the time and the height
+// (Classes/PlayerScaledCapture.h).
+struct ScaledCaptureRequest
+{
+    int64_t frame = 0;
+    std::string path;
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t factor = 1;
+};
+
 struct PlayerFrameOptions
 {
     FrameDriverMode mode = FrameDriverMode::RealTime;
     int64_t frameCount = -1; // -1: until a quit request
     std::vector<ScreenshotRequest> screenshots; // in command-line order
+    std::optional<ScaledCaptureRequest> scaledCapture;
     std::string fontAtlasPath; // "-save-font-atlas <file>": the built-in font's atlas after the last frame
     std::string audioWavPath;  // "-audio-wav <file>": the run's mixed sound as a WAV file
 };
@@ -35,7 +50,10 @@ struct PlayerFrameOptions
 // frame and a file, a frame that is not a whole number from 1 to the "-frames" count (100000000
 // without one), a file whose folder does not exist or cannot be written, a file whose extension is
 // not ".png", ".jpg", ".jpeg" or ".tga" (any case; ".exr" is refused too: frames are 8-bit, not HDR),
-// or "-nographics" (nothing is drawn on the null device), or when "-save-font-atlas" or "-audio-wav" has
+// or "-nographics" (nothing is drawn on the null device), or when a "-capture" is refused as a
+// "-screenshot" is (its count of values, its frame, its folder, "-nographics"), for a file that is not
+// ".png", a width or height that is not a whole number from 1 to 8192, a factor that is not one from 1 to
+// 4, or a rendered size (the capture size times the factor) above 16384 pixels a side, or when "-save-font-atlas" or "-audio-wav" has
 // no file or one whose folder does not exist or cannot be written (or, for "-audio-wav", a name longer
 // than the audio kit takes, or a folder). Options then keep their defaults.
 bool ReadPlayerFrameOptions(PlayerFrameOptions& options);

@@ -1,6 +1,7 @@
 #include "Tools/PlayerDataBuilder/BuiltinShaders.h"
 #include "Tools/PlayerDataBuilder/PluginShaders.h"
 
+#include "Libraries/Plugins/Rendering/ScaledBlitShaders.h"
 #include "Modules/UI/UIShaderNames.h"
 #include "Packages/PostProcessing/Shaders/PostProcessingShaders.h"
 #include "Packages/Veldtype/Shaders/VeldtypeShaders.h"
@@ -881,6 +882,19 @@ BuiltinShaderSource PostProcessingSource(const char* resourceName, int64_t ident
     return {resourceName, identifier, text.shaderName, passes, text.vectorProperties, text.textureProperties};
 }
 
+// One of the render scaler's output shaders (number 1 to 4): one pass over the source texture, the filters'
+// sizes, sharpness and sample distance as floats.
+BuiltinShaderSource ScaledBlitSource(const char* resourceName, int64_t identifier, int number)
+{
+    namespace Names = OstrevanPlugins::ScaledBlitShaders;
+    std::vector<std::pair<std::string, float>> floats;
+    if (number != 4)
+        floats = {{Names::kWidthProperty, 1.0f}, {Names::kHeightProperty, 1.0f}, {Names::kSharpnessProperty, 0.0f},
+                  {Names::kSampleDistanceProperty, 0.0f}};
+    return {resourceName, identifier, Names::kShaderNames[static_cast<size_t>(number - 1)],
+            {Pass("", Names::ShaderText(number))}, {}, {"_MainTex"}, floats};
+}
+
 // Screen-space motion in the red and green channels: the current non-jittered clip position minus the
 // previous one, in half normalized device units (the texture's -1..1 span is 2).
 constexpr const char* kMotionFromClip =
@@ -1441,6 +1455,10 @@ const std::vector<BuiltinShaderSource>& GetBuiltinShaderSources()
          UIStencilProperties()},
         {"UI-DefaultETC1.shader", 10771, UIShaderNames::kDefaultETC1Shader, UIDefaultPasses(true), {"_Color"},
          {"_MainTex", "_AlphaTex"}, UIStencilProperties()},
+        ScaledBlitSource("ScaledBlit-Sharpen.shader", 10790, 1),
+        ScaledBlitSource("ScaledBlit-Resample.shader", 10791, 2),
+        ScaledBlitSource("ScaledBlit-Smooth.shader", 10792, 3),
+        ScaledBlitSource("ScaledBlit-Copy.shader", 10793, 4),
     });
     return sources;
 }
