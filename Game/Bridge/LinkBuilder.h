@@ -104,7 +104,7 @@ public:
     float DistanceToLink(Ref<BridgeLink> link, Vector2 point);
     static Ref<QuarnEngine::GameObject> FindRequired(Ref<System::String> name);
     // The level's command events: the undo command while building and not simulating undoes.
-    void OnCommand(int32_t state, Ref<System::String> command);
+    void OnCommand(LevelState state, Ref<System::String> command);
     SCRIPT_HIDDEN static constexpr const char* kUndoCommand = "undo";
     SCRIPT_HIDDEN static constexpr const char* kPlaceSound = "link_place";
     SCRIPT_HIDDEN static constexpr const char* kDeleteSound = "link_delete";

@@ -9,7 +9,7 @@
 #include "Game/LevelEditor/EditorObjectRegistry.h"
 #include "Game/LevelEditor/LevelEditorObject.h"
 #include "Game/LevelPresentation/VirtualPointer.h"
-#include "Game/LevelState/LevelStates.h"
+#include "Game/Session/LevelState.h"
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/Session/InputModeController.h"
 #include "Game/Session/SelectionManager.h"
@@ -111,8 +111,8 @@ float ControllerCursor::get_SnapRadiusPixels()
 
 bool ControllerCursor::IsBuildingState()
 {
-    const int32_t state = stateBroadcaster->get_State();
-    return state == LevelStates::kBuilding || state == LevelStates::kAltBuilding;
+    const LevelState state = stateBroadcaster->get_State();
+    return state == LevelState::kBuilding || state == LevelState::kAltBuilding;
 }
 
 void ControllerCursor::UpdateCursor(bool skipJoints, float radiusScale)

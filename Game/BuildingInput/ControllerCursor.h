@@ -1,6 +1,6 @@
 #pragma once
 // ControllerCursor: the building cursor of mouse and pad play. It projects the virtual pointer onto the
-// level plane (z = 0) and, while building (states 2 and 9) and building input is allowed, snaps to the
+// level plane (z = 0) and, while building (kBuilding and kAltBuilding) and building input is allowed, snaps to the
 // nearest joint within a radius given in centimetres on the screen, else to the nearest point of a link
 // within 0.8 of it, else (pad mode) to a placed object of kind 4; it keeps the result as its world
 // position and tells the highlight which part is under it. The building handlers delete and pick up

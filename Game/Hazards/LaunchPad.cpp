@@ -1,7 +1,7 @@
 #include "Game/Hazards/LaunchPad.h"
 
 #include "Game/LevelData/PolylinePath.h"
-#include "Game/LevelState/LevelStates.h"
+#include "Game/Session/LevelState.h"
 #include "Game/PhysicsComponents/FarseerCollider.h"
 #include "Game/Simulation/SimulationStepper.h"
 #include "Libraries/AudioToolkit/AudioController.h"
@@ -58,7 +58,7 @@ void LaunchPad::OnDestroy()
         SimulationStepper::get_Instance()->afterStepPhase1 -= m_RunPendingLaunch;
 }
 
-void LaunchPad::OnStateEvent1(int32_t previous, int32_t state)
+void LaunchPad::OnStateEvent1(LevelState previous, LevelState state)
 {
     StateListenerBehaviour::OnStateEvent1(previous, state);
     launched = false;
@@ -256,7 +256,7 @@ void LaunchTrajectory::OnDisable()
 
 void LaunchTrajectory::OnPadMoved()
 {
-    if (StateBroadcaster::DoesInstanceExist() && StateBroadcaster::get_Instance()->get_State() == LevelStates::kStopped)
+    if (StateBroadcaster::DoesInstanceExist() && StateBroadcaster::get_Instance()->get_State() == LevelState::kStopped)
         Refresh();
 }
 } // namespace Brenvik

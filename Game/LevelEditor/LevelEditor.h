@@ -5,7 +5,7 @@
 // whenever the level enters the editing state (8), once the current level is one made in the editor. Main thread; its
 // events are swapped with compare-and-exchange.
 #include "Game/LevelEditor/EditorObjectKind.h"
-#include "Game/LevelState/LevelStates.h"
+#include "Game/Session/LevelState.h"
 #include "Game/Session/EditorToolMode.h"
 #include "Libraries/StandardScripts/Singletons/Singleton.h"
 #include "ScriptAPI/Core/GameObject.h"
@@ -25,9 +25,9 @@ class LevelEditor final : public Ostrevan::Singleton<LevelEditor>
 
 public:
     // The broadcaster's state while the level is edited.
-    static constexpr int32_t kEditingState = LevelStates::kStopped;
+    static constexpr LevelState kEditingState = LevelState::kStopped;
     // The building state of a level of kind 1, in which the editor's object tools also act.
-    static constexpr int32_t kBuildingState = LevelStates::kAltBuilding;
+    static constexpr LevelState kBuildingState = LevelState::kAltBuilding;
 
     void Ctor();
 
@@ -56,7 +56,7 @@ public:
     // In a level made in the editor: follows the broadcaster's state, subscribed once however often it
     // runs.
     void OnRefresh() override;
-    void OnStateChanged(int32_t state);
+    void OnStateChanged(LevelState state);
     void OnDestroy();
 
     Ref<ModeChange> modeChanged;
@@ -75,6 +75,6 @@ public:
 private:
     SCRIPT_HIDDEN void Unsubscribe();
 
-    Ref<System::Action<int32_t>> m_OnStateChanged;
+    Ref<System::Action<LevelState>> m_OnStateChanged;
 };
 } // namespace Brenvik

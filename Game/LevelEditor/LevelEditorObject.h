@@ -4,6 +4,7 @@
 // move it pushes its transform into its physics bodies and rebuilds its colliders. Main thread.
 #include "Game/LevelData/EditorObjectKinds.h"
 #include "Game/LevelEditor/SnapAnchor.h"
+#include "Game/Session/LevelState.h"
 #include "Libraries/Plugins/Highlight.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 #include "ScriptAPI/Core/Vector3.h"
@@ -112,7 +113,7 @@ public:
     Ref<QuarnEngine::Component> body;
 
 private:
-    SCRIPT_HIDDEN int32_t State();
+    SCRIPT_HIDDEN LevelState State();
     SCRIPT_HIDDEN static bool IsLeftButton(const Ref<PointerEventData>& eventData);
     SCRIPT_HIDDEN bool IsSelected();
 

@@ -34,7 +34,7 @@ public:
     void Ctor();
     void Awake() override;
     void OnDisable();
-    void OnStateEvent1(int32_t previous, int32_t state) override;
+    void OnStateEvent1(LevelState previous, LevelState state) override;
 
     void OnContactStarted(Ref<GamePhysics::Fixture> own, Ref<GamePhysics::Fixture> other,
                           Ref<GamePhysics::Contact> contact, bool& enabled);

@@ -1,7 +1,7 @@
 #include "Game/Switches/SwitchableObject.h"
 
 #include "Game/LevelEditor/LevelEditor.h"
-#include "Game/LevelState/LevelStates.h"
+#include "Game/Session/LevelState.h"
 #include "Game/Switches/ConnectionDisplay.h"
 #include "Game/Switches/SwitchRegistry.h"
 #include "Game/Vehicles/Vehicle.h"
@@ -78,7 +78,7 @@ void SwitchableObject::OnDisable()
         registry->RemoveListener(this, offChannel, false);
 }
 
-void SwitchableObject::OnStateEvent1(int32_t previous, int32_t state)
+void SwitchableObject::OnStateEvent1(LevelState previous, LevelState state)
 {
     StateListenerBehaviour::OnStateEvent1(previous, state);
     SetOn(false);

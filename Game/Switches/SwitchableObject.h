@@ -30,7 +30,7 @@ public:
     void OnDisable();
     void OnDestroy();
     void OnEditorModeChanged(EditorToolMode previous, EditorToolMode current);
-    void OnStateEvent1(int32_t previous, int32_t state) override;
+    void OnStateEvent1(LevelState previous, LevelState state) override;
 
     void AddChangedHandler(Ref<System::Action<>> handler) override;
     void RemoveChangedHandler(Ref<System::Action<>> handler) override;

@@ -14,7 +14,7 @@
 #include "Game/LevelEditor/LevelEditorObject.h"
 #include "Game/LevelObjectLinks/EditorObjectFlag.h"
 #include "Game/LevelState/LevelSource.h"
-#include "Game/LevelState/LevelStates.h"
+#include "Game/Session/LevelState.h"
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/Localization/LocalizationService.h"
 #include "Game/PhysicsComponents/FarseerCollider.h"
@@ -203,7 +203,7 @@ void LevelValidator::Finish(int32_t threshold)
     if (IsTypeOneLevel())
         stateBroadcaster->EnterBuilding(true);
     else
-        stateBroadcaster->ChangeState(LevelStates::kStopped, true);
+        stateBroadcaster->ChangeState(LevelState::kStopped, true);
 }
 
 void LevelValidator::Clear()

@@ -13,6 +13,8 @@
 #include <cmath>
 #include <vector>
 
+using Brenvik::LevelState;
+
 namespace GameTests
 {
 using Brenvik::FarseerRigidbody;
@@ -112,7 +114,7 @@ TEST_F(LaunchPadTest, EntitiesInStateOneForeignFixturesAndANewRunLaunchNothing)
     EXPECT_FALSE(pad->launched);
     pad->OnContactBegin({}, FixtureOf(vehicle, 1), {}, enabled);
     ASSERT_TRUE(pad->launched);
-    m_Scene.broadcaster->ChangeState(2, true);
+    m_Scene.broadcaster->ChangeState(LevelState::kBuilding, true);
     EXPECT_FALSE(pad->launched);
     EXPECT_FALSE(pad->pendingLaunch);
 }
@@ -195,11 +197,12 @@ TEST_F(LaunchPadTest, MovingThePadInTheEditingStateRedrawsItsPath)
 {
     struct Case
     {
-        int32_t state;
+        Brenvik::LevelState state;
         bool enabled;
         bool redrawn;
     };
-    const Case cases[] = {{8, true, true}, {2, true, false}, {8, false, false}};
+    const Case cases[] = {
+        {LevelState::kStopped, true, true}, {LevelState::kBuilding, true, false}, {LevelState::kStopped, false, false}};
     for (const Case& c : cases)
     {
         BuildSwitchScene();

@@ -8,7 +8,7 @@
 #include "Game/LevelEditor/EditorObjectRegistry.h"
 #include "Game/LevelEditor/LevelEditor.h"
 #include "Game/LevelEditor/LevelEditorObject.h"
-#include "Game/LevelState/LevelStates.h"
+#include "Game/Session/LevelState.h"
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/Localization/LocalizationService.h"
 #include "Game/PhysicsComponents/FarseerBoxCollider.h"
