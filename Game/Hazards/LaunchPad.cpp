@@ -238,20 +238,20 @@ void LaunchTrajectory::OnEnable()
 {
     Ostrevan::ExtendedBehaviour::OnEnable();
     if (!padObject)
-        padObject = GetComponentInParent<LevelEditorObject>();
+        padObject = GetComponentInParent<IEditableObject>();
     if (!m_OnPadMoved)
         m_OnPadMoved = System::Action<>::Bind<&LaunchTrajectory::OnPadMoved>(this);
-    m_Anchor = padObject ? padObject->snapAnchor : Ref<SnapAnchor>();
-    if (m_Anchor)
-        m_Anchor->add_changed(m_OnPadMoved);
+    m_MovedSource = padObject;
+    if (m_MovedSource)
+        m_MovedSource->AddMovedHandler(m_OnPadMoved);
 }
 
 void LaunchTrajectory::OnDisable()
 {
     Ostrevan::ExtendedBehaviour::OnDisable();
-    if (m_Anchor && m_OnPadMoved)
-        m_Anchor->remove_changed(m_OnPadMoved);
-    m_Anchor = nullptr;
+    if (m_MovedSource && m_OnPadMoved)
+        m_MovedSource->RemoveMovedHandler(m_OnPadMoved);
+    m_MovedSource = nullptr;
 }
 
 void LaunchTrajectory::OnPadMoved()

@@ -274,4 +274,16 @@ Vector3 LevelEditorObject::get_Position()
 {
     return body ? body->get_transform()->get_position() : get_transform()->get_position();
 }
+
+void LevelEditorObject::AddMovedHandler(Ref<System::Action<>> handler)
+{
+    if (snapAnchor)
+        snapAnchor->add_changed(handler);
+}
+
+void LevelEditorObject::RemoveMovedHandler(Ref<System::Action<>> handler)
+{
+    if (snapAnchor)
+        snapAnchor->remove_changed(handler);
+}
 } // namespace Brenvik
