@@ -8,6 +8,7 @@
 #include "Game/PhysicsComponents/FarseerBoxCollider.h"
 #include "Game/Simulation/SimulationStepper.h"
 #include "Game/Switches/Tests/SwitchSceneFixture.h"
+#include "Game/Tests/LevelStatePrinting.h"
 #include "ScriptAPI/Physics2D/Physics2D.h"
 
 #include <cmath>
