@@ -8,6 +8,7 @@
 #include "Game/PhysicsComponents/FarseerBoxCollider.h"
 #include "Game/Simulation/SimulationStepper.h"
 #include "Game/Switches/Tests/SwitchSceneFixture.h"
+#include "Game/Tests/LevelObjectTestScripts.h"
 #include "Game/Tests/LevelStatePrinting.h"
 #include "ScriptAPI/Physics2D/Physics2D.h"
 
@@ -192,6 +193,29 @@ TEST_F(LaunchPadTest, ThinningKeepsBothEndsAndEveryFifthAfterFiveDropped)
             kept.push_back((*points)[i].length);
         EXPECT_EQ(kept, c.kept) << c.count << " points, keepEvery " << c.keepEvery;
     }
+}
+
+TEST_F(LaunchPadTest, ThePathFollowsAnEditableObjectWithoutTheEditorAndLeavesTheOneItSubscribedTo)
+{
+    BuildSwitchScene();
+    Ref<LaunchPad> pad = MakePad(0.0f, 10.0f, false);
+    Ref<GameObject> made = pad->get_gameObject();
+    Ref<ManualEditableObject> editable = made->AddComponent<ManualEditableObject>();
+    Ref<Brenvik::PolylinePath> shape = made->AddComponent<Brenvik::PolylinePath>();
+    Ref<LaunchTrajectory> trajectory = made->AddComponent<LaunchTrajectory>();
+    Steps(3);
+    ASSERT_TRUE(trajectory->padObject == editable) << "found on the pad's own object";
+    m_Scene.broadcaster->ChangeState(LevelState::kStopped, true);
+    Steps(1);
+    ASSERT_EQ(shape->get_Count(), 0);
+    editable->RaiseMoved();
+    EXPECT_GT(shape->get_Count(), 0) << "redrawn at the move";
+    EXPECT_EQ(shape->get_Count(), trajectory->GetPoints()->Count());
+    // The field replaced while subscribed: disabling still leaves the object it subscribed to.
+    trajectory->padObject = nullptr;
+    trajectory->set_enabled(false);
+    EXPECT_FALSE(editable->moved) << "no handler left behind";
+    TearDownScene();
 }
 
 TEST_F(LaunchPadTest, MovingThePadInTheEditingStateRedrawsItsPath)
