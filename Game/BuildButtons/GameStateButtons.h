@@ -77,7 +77,7 @@ public:
     void OnClick() override;
 };
 
-// The secondary state: 3, forced.
+// The secondary state (kSecondary), forced.
 class StateThreeButton final : public ButtonClickHandler
 {
     SCRIPT_CLASS(StateThreeButton, ButtonClickHandler)

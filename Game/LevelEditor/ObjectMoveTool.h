@@ -47,7 +47,7 @@ public:
     // Maps the pointer to the world, snaps onto the nearest terrain edge or a free holder's top edge when
     // the anchor asks (turned to the edge, kept upright and facing its side when asked), keeps the object
     // and its parts inside the level area (the painted terrain with a 6-unit margin left and right in the
-    // building state, 9), rounds to the anchor's step unless a holder took it, then refreshes the object's
+    // building state, kAltBuilding), rounds to the anchor's step unless a holder took it, then refreshes the object's
     // shape and physics.
     void Move(QuarnEngine::Vector2 pointerPosition, Ref<SnapAnchor> anchor);
     // In kAltBuilding writes one undo group (the transform, and a holder change).

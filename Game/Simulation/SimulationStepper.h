@@ -42,8 +42,8 @@ public:
     // kSimulation, kBuilding, kSecondary, kStopped or kAltBuilding entered: the world is cleared (a new one follows at
     // stateSet).
     void OnStateChanged(LevelState previous, LevelState state);
-    // Pending destroys first; 1 or 3 start a run on a new world; 2, 7, 8 and 9 stop running on a new
-    // world; others change nothing.
+    // Pending destroys first; the running states start a run on a new world; the building states,
+    // kFinished and kStopped stop running on a new world; others change nothing.
     void OnStateSet(LevelState state);
 
     // One simulation step of the fixed time step, events and routines included.

@@ -188,7 +188,7 @@ TEST_F(ControllerCursorTest, OutsideBuildingOrWhileTheGateSettlesItFollowsThePla
     m_States->ChangeState(Brenvik::LevelState::kAltBuilding, true);
     Point(kPointer);
     m_Cursor->UpdateCursor(false, 1.0f);
-    EXPECT_EQ(Picked().Get(), static_cast<System::Object*>(joint.Get())) << "state 9 builds";
+    EXPECT_EQ(Picked().Get(), static_cast<System::Object*>(joint.Get())) << "kAltBuilding builds";
 
     PointerSceneFixture::m_Selection->SetPicked(before);
     m_Gate->RecordInterruption();
@@ -216,7 +216,7 @@ TEST_F(ControllerCursorTest, ObjectsOfKindFourAreTakenOnlyInThePadModeTheLaterOf
     Ref<Brenvik::LevelEditorObject> second = AddObject(4, RadiiRight(0.0f));
     ASSERT_EQ(m_Objects->get_Count(), 3);
     // The cursor offers the object to the selection in both building states; the selection takes a
-    // portal only in the editor level's building state (9).
+    // portal only in the editor level's building state (kAltBuilding).
     m_States->ChangeState(Brenvik::LevelState::kAltBuilding, true);
     m_Mode->SetMode(Brenvik::InputDevice::Gamepad);
     Point(kPointer);
@@ -241,7 +241,7 @@ TEST_F(ControllerCursorTest, ObjectsOfKindFourAreTakenOnlyInThePadModeTheLaterOf
     Point(kPointer);
     m_Cursor->UpdateCursor(false, 1.0f);
     const Vector3 at = second->get_Position();
-    EXPECT_NEAR(m_Cursor->get_Position().x, at.x, 1e-4f) << "the cursor still goes to the object in state 2";
+    EXPECT_NEAR(m_Cursor->get_Position().x, at.x, 1e-4f) << "the cursor still goes to the object in kBuilding";
     EXPECT_NEAR(m_Cursor->get_Position().y, at.y, 1e-4f);
     EXPECT_FALSE(PointerSceneFixture::m_Selection->selected) << "which the selection refuses there";
 }
