@@ -9,8 +9,8 @@
 #include "Game/LevelData/LevelData.h"
 #include "Game/LevelData/LevelNames.h"
 #include "Game/LevelData/ModelUnits.h"
-#include "Game/LevelState/LevelStates.h"
 #include "Game/LevelState/StateBroadcaster.h"
+#include "Game/Session/LevelState.h"
 #include "Game/Simulation/SimulationStepper.h"
 #include "Libraries/AudioToolkit/CameraProjectionController.h"
 #include "Libraries/LevelModel/Messages/BridgeMessages.h"
@@ -32,19 +32,10 @@ namespace Brenvik
 {
 namespace BridgeControllerDetail
 {
-// The level states that show the bridge (1, 2, 3, 8, 9), the building ones (2, 9) and those that start a
-// simulation (1, 3).
-constexpr bool ShowsBridge(int32_t state)
+// The level states that show the bridge: running, building and stopped.
+constexpr bool ShowsBridge(LevelState state)
 {
-    return LevelStates::IsRunning(state) || LevelStates::IsBuilding(state) || state == LevelStates::kStopped;
-}
-constexpr bool IsBuildingState(int32_t state)
-{
-    return LevelStates::IsBuilding(state);
-}
-constexpr bool StartsSimulation(int32_t state)
-{
-    return LevelStates::IsRunning(state);
+    return LevelStates::IsRunning(state) || LevelStates::IsBuilding(state) || state == LevelState::kStopped;
 }
 constexpr int32_t kDetailForTier[4] = {2, 2, 1, 0}; // tiers 0 and 1 draw least, tier 3 most
 constexpr float kCameraNearPlane = 1.5f;
@@ -116,8 +107,8 @@ void BridgeController::SetUpLevel()
         forwardMarker->SetActive(false);
     if (stateBroadcaster)
     {
-        m_OnStateEvent1 = System::Action<int32_t, int32_t>::Bind<&BridgeController::OnStateEvent1>(this);
-        m_OnStateEvent2 = System::Action<int32_t, int32_t>::Bind<&BridgeController::OnStateEvent2>(this);
+        m_OnStateEvent1 = StateChange::Bind<&BridgeController::OnStateEvent1>(this);
+        m_OnStateEvent2 = StateChange::Bind<&BridgeController::OnStateEvent2>(this);
         stateBroadcaster->add_Event1(m_OnStateEvent1);
         stateBroadcaster->add_Event2(m_OnStateEvent2);
     }
@@ -182,25 +173,25 @@ void BridgeController::OnDestroy()
     Ostrevan::Singleton<BridgeController>::OnDestroy();
 }
 
-void BridgeController::OnStateEvent1(int32_t previous, int32_t next)
+void BridgeController::OnStateEvent1(LevelState previous, LevelState next)
 {
     if (!ShowsBridge(next))
         return;
     SetJointsDynamic(false);
     simulating = false;
-    if (IsBuildingState(previous))
+    if (LevelStates::IsBuilding(previous))
         SaveBridgeModel();
     rebuilding = true;
     TearDown();
 }
 
-void BridgeController::OnStateEvent2(int32_t, int32_t next)
+void BridgeController::OnStateEvent2(LevelState, LevelState next)
 {
     if (!ShowsBridge(next))
         return;
     RestoreBridge();
     rebuilding = false;
-    if (StartsSimulation(next))
+    if (LevelStates::IsRunning(next))
         StartSimulation();
 }
 

@@ -9,6 +9,7 @@
 #include "Game/BridgeData/LinkTypeSettings.h"
 #include "Game/BridgeData/LinkTypes.h"
 #include "Game/Events/GameEvent.h"
+#include "Game/Session/LevelState.h"
 #include "Libraries/AudioToolkit/CameraProjectionController.h"
 #include "Libraries/StandardScripts/Singletons/Singleton.h"
 #include "ScriptAPI/Core/Bounds.h"
@@ -80,8 +81,8 @@ public:
     void RecordTimeScale();
     // The detail level from the quality tier: tier 3 draws most (0), tier 2 gives 1, lower tiers 2.
     void ApplyDetailLevel();
-    void OnStateEvent1(int32_t previous, int32_t next);
-    void OnStateEvent2(int32_t previous, int32_t next);
+    void OnStateEvent1(LevelState previous, LevelState next);
+    void OnStateEvent2(LevelState previous, LevelState next);
     void TearDown();
     void SimulationStep();
 
@@ -334,7 +335,7 @@ private:
     void ShowOverlay();
 
     Ref<System::Action<>> m_SimulationStep;
-    Ref<System::Action<int32_t, int32_t>> m_OnStateEvent1;
-    Ref<System::Action<int32_t, int32_t>> m_OnStateEvent2;
+    Ref<System::Action<LevelState, LevelState>> m_OnStateEvent1;
+    Ref<System::Action<LevelState, LevelState>> m_OnStateEvent2;
 };
 } // namespace Brenvik

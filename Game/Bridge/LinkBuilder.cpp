@@ -8,8 +8,8 @@
 #include "Game/BridgeData/BuildingSettings.h"
 #include "Game/BridgeData/LinkTypes.h"
 #include "Game/LevelData/ModelUnits.h"
-#include "Game/LevelState/LevelStates.h"
 #include "Game/LevelState/StateBroadcaster.h"
+#include "Game/Session/LevelState.h"
 #include "Game/Session/SelectionManager.h"
 #include "Libraries/AudioToolkit/AudioController.h"
 #include "Libraries/AudioToolkit/CameraProjectionController.h"
@@ -106,7 +106,7 @@ bool LinkBuilder::IsBuildingState()
 {
     if (!broadcaster)
         broadcaster = StateBroadcaster::get_Instance();
-    const int32_t state = broadcaster ? broadcaster->get_State() : 0;
+    const LevelState state = broadcaster ? broadcaster->get_State() : LevelState::kNone;
     return LevelStates::IsBuilding(state);
 }
 
@@ -470,9 +470,9 @@ Ref<QuarnEngine::GameObject> LinkBuilder::FindRequired(Ref<System::String> name)
     return found;
 }
 
-void LinkBuilder::OnCommand(int32_t state, Ref<System::String> command)
+void LinkBuilder::OnCommand(LevelState state, Ref<System::String> command)
 {
-    if (state == LevelStates::kBuilding && controller && !controller->get_IsSimulating() && command &&
+    if (state == LevelState::kBuilding && controller && !controller->get_IsSimulating() && command &&
         System::String::Equals(command.Get(), BuilderText(kUndoCommand).Get()))
         controller->Undo();
 }

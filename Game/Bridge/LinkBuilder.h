@@ -1,6 +1,6 @@
 #pragma once
 // LinkBuilder: turns the player's drag from joint to joint into links. It works only in the building
-// states (2 and 9): a drag shows a preview link, rebuilt whenever the start or end point moves; the
+// states (kBuilding, kAltBuilding): a drag shows a preview link, rebuilt whenever the start or end point moves; the
 // release places the real link in one undo group, optionally followed by a chain of links from its end
 // to every joint still reachable. Points are model units (half world units); the grid step is 0.5.
 // Main thread only.
@@ -104,7 +104,7 @@ public:
     float DistanceToLink(Ref<BridgeLink> link, Vector2 point);
     static Ref<QuarnEngine::GameObject> FindRequired(Ref<System::String> name);
     // The level's command events: the undo command while building and not simulating undoes.
-    void OnCommand(int32_t state, Ref<System::String> command);
+    void OnCommand(LevelState state, Ref<System::String> command);
     SCRIPT_HIDDEN static constexpr const char* kUndoCommand = "undo";
     SCRIPT_HIDDEN static constexpr const char* kPlaceSound = "link_place";
     SCRIPT_HIDDEN static constexpr const char* kDeleteSound = "link_delete";

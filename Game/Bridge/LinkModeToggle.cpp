@@ -10,10 +10,10 @@
 #include "Game/Input/EditorInputGate.h"
 #include "Game/Input/GestureSource.h"
 #include "Game/LevelPresentation/IControllerCursor.h"
-#include "Game/LevelState/LevelStates.h"
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/Session/GlobalInputFlag.h"
 #include "Game/Session/InputModeController.h"
+#include "Game/Session/LevelState.h"
 #include "Game/Session/SelectionManager.h"
 #include "Game/Tutorials/TutorialPermissions.h"
 #include "Libraries/AudioToolkit/AudioController.h"
@@ -114,7 +114,8 @@ bool LinkModeToggle::ToggleHighlightedLink(QuarnEngine::Vector2 screenPoint)
 
 bool LinkModeToggle::ToggleLinkMode(QuarnEngine::Vector3 screenPoint)
 {
-    const int32_t state = StateBroadcaster::DoesInstanceExist() ? StateBroadcaster::get_Instance()->get_State() : 0;
+    const LevelState state =
+        StateBroadcaster::DoesInstanceExist() ? StateBroadcaster::get_Instance()->get_State() : LevelState::kNone;
     if (!LevelStates::IsBuilding(state) || !controller || !buildSettings ||
         !buildSettings->linkModeToggleEnabled || !IsGateOpen() || !selection)
         return false;

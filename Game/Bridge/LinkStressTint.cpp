@@ -68,7 +68,7 @@ void LinkStressTint::Update()
     Refresh();
 }
 
-void LinkStressTint::OnStateEvent1(int32_t previous, int32_t state)
+void LinkStressTint::OnStateEvent1(LevelState previous, LevelState state)
 {
     StateListenerBehaviour::OnStateEvent1(previous, state);
     dirty = true;

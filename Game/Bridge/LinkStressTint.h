@@ -32,7 +32,7 @@ public:
     void OnDisable();
     void OnDestroy();
     void Update();
-    void OnStateEvent1(int32_t previous, int32_t state) override;
+    void OnStateEvent1(LevelState previous, LevelState state) override;
 
     // The parent link, the registry's copy of the mesh and its vertices.
     void SetUp();

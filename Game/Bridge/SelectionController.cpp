@@ -13,9 +13,9 @@
 #include "Game/LevelData/ModelUnits.h"
 #include "Game/LevelPresentation/IControllerCursor.h"
 #include "Game/LevelPresentation/PointerHistory.h"
-#include "Game/LevelState/LevelStates.h"
 #include "Game/Session/GlobalInputFlag.h"
 #include "Game/Session/InputModeController.h"
+#include "Game/Session/LevelState.h"
 #include "Game/Session/SelectionManager.h"
 #include "Game/Tutorials/TutorialPermissions.h"
 #include "Libraries/AudioToolkit/AudioController.h"
@@ -115,7 +115,7 @@ void SelectionController::OnDisable()
     StateListenerBehaviour::OnDisable();
 }
 
-void SelectionController::OnStateEvent1(int32_t previous, int32_t state)
+void SelectionController::OnStateEvent1(LevelState previous, LevelState state)
 {
     StateListenerBehaviour::OnStateEvent1(previous, state);
     if (IsMoveActive())
@@ -159,7 +159,7 @@ bool SelectionController::IsJointMoveEnabled()
 
 bool SelectionController::IsBuildingState()
 {
-    const int32_t state = broadcaster ? broadcaster->get_State() : 0;
+    const LevelState state = broadcaster ? broadcaster->get_State() : LevelState::kNone;
     return LevelStates::IsBuilding(state);
 }
 

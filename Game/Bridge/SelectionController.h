@@ -52,7 +52,7 @@ public:
     void OnActivate() override;
     void OnDisable();
     // A level-state change cancels a move in progress.
-    void OnStateEvent1(int32_t previous, int32_t state) override;
+    void OnStateEvent1(LevelState previous, LevelState state) override;
 
     Ref<BridgeJoint> get_MovingJoint();
     bool get_IsMoveValid();

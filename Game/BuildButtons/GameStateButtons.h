@@ -36,7 +36,7 @@ public:
     void OnClick() override;
 };
 
-// Stop: state 8, forced.
+// Stop: kStopped, forced.
 class ForceStateEightButton final : public ButtonClickHandler
 {
     SCRIPT_CLASS(ForceStateEightButton, ButtonClickHandler)
@@ -77,7 +77,7 @@ public:
     void OnClick() override;
 };
 
-// The secondary state: 3, forced.
+// The secondary state (kSecondary), forced.
 class StateThreeButton final : public ButtonClickHandler
 {
     SCRIPT_CLASS(StateThreeButton, ButtonClickHandler)
@@ -92,7 +92,7 @@ class SectionButton final : public ButtonClickHandler
 
 public:
     Ref<System::Object> OnInitialize() override;
-    // Chooses its section in the record table and starts the run (state 1, forced) only when the level
+    // Chooses its section in the record table and starts the run (kSimulation, forced) only when the level
     // allows the section (its IsModeOpen), changing nothing otherwise.
     void OnClick() override;
 

@@ -5,13 +5,13 @@
 #include "Game/BuildingInput/OverlayState.h"
 #include "Game/Input/EditorInputGate.h"
 #include "Game/Input/JointMover.h"
+#include "Game/LevelData/IEditableObject.h"
 #include "Game/LevelData/ModelUnits.h"
-#include "Game/LevelEditor/EditorObjectRegistry.h"
-#include "Game/LevelEditor/LevelEditorObject.h"
 #include "Game/LevelPresentation/VirtualPointer.h"
-#include "Game/LevelState/LevelStates.h"
 #include "Game/LevelState/StateBroadcaster.h"
+#include "Game/Menus/PlacedObjectAccess.h"
 #include "Game/Session/InputModeController.h"
+#include "Game/Session/LevelState.h"
 #include "Game/Session/SelectionManager.h"
 #include "Game/Tutorials/TutorialPermissions.h"
 #include "Libraries/AudioToolkit/CameraProjectionController.h"
@@ -39,7 +39,7 @@ Ref<System::Object> ControllerCursor::OnInitialize()
         ResolveComponent<JointMover>(this, jointMover), ResolveComponent<VirtualPointer>(this, pointer),
         ResolveComponent<StateBroadcaster>(this, stateBroadcaster), ResolveComponent<BuildInputBlocker>(this, inputBlocker),
         ResolveProjection());
-    return Ostrevan::RoutineSet::Of7(first, ResolveComponent<EditorObjectRegistry>(this, placedObjects),
+    return Ostrevan::RoutineSet::Of7(first, ResolveComponent<IPlacedObjectSet>(this, placedObjects),
                                      ResolveComponent<EditorInteractionState>(this, inputGate),
                                      ResolveComponent<Session::SelectionManager>(this, highlight),
                                      ResolveComponent<InputModeController>(this, inputMode),
@@ -111,8 +111,8 @@ float ControllerCursor::get_SnapRadiusPixels()
 
 bool ControllerCursor::IsBuildingState()
 {
-    const int32_t state = stateBroadcaster->get_State();
-    return state == LevelStates::kBuilding || state == LevelStates::kAltBuilding;
+    const LevelState state = stateBroadcaster->get_State();
+    return state == LevelState::kBuilding || state == LevelState::kAltBuilding;
 }
 
 void ControllerCursor::UpdateCursor(bool skipJoints, float radiusScale)
@@ -187,9 +187,9 @@ CursorTarget ControllerCursor::FindTarget(Vector3 worldPoint, bool skipJoints)
     return found;
 }
 
-Ref<LevelEditorObject> ControllerCursor::NearestObject(Vector2 screenPoint)
+Ref<IEditableObject> ControllerCursor::NearestObject(Vector2 screenPoint)
 {
-    Ref<LevelEditorObject> best;
+    Ref<IEditableObject> best;
     float bestDistance = std::numeric_limits<float>::max();
     const float radius = get_SnapRadiusPixels();
     const Vector3 at{screenPoint.x, screenPoint.y, 0.0f};
@@ -198,11 +198,12 @@ Ref<LevelEditorObject> ControllerCursor::NearestObject(Vector2 screenPoint)
     projection->Refresh();
     Ref<QuarnEngine::Camera> camera =
         projection->targetCamera ? projection->targetCamera : projection->GetComponent<QuarnEngine::Camera>();
-    const int32_t count = placedObjects->get_Count();
+    const int32_t count = placedObjects->get_PlacedObjectCount();
     for (int32_t i = 0; i < count; ++i)
     {
-        Ref<LevelEditorObject> placed = placedObjects->Get(i);
-        if (!placed || placed->kind != EditorObjectKindId::Portal)
+        Ref<QuarnEngine::Component> component = placedObjects->GetPlacedObject(i);
+        Ref<IEditableObject> placed = component ? ScriptRuntime::As<IEditableObject>(component.Get()) : nullptr;
+        if (!placed || placed->get_EditorKind() != EditorObjectKindId::Portal)
             continue;
         const float d = Vector3::Distance(camera->WorldToScreenPoint(placed->get_Position()), at);
         if (d <= radius && bestDistance >= d)
@@ -218,7 +219,7 @@ void ControllerCursor::SnapAt(bool skipJoints)
 {
     const Vector2 at = pointer->get_Point();
     const CursorTarget target = ProjectAndFindTarget(at, skipJoints);
-    Ref<LevelEditorObject> object = NearestObject(at);
+    Ref<IEditableObject> object = NearestObject(at);
     const bool moveElsewhere = jointMover->get_MovedPartIfMoving().Get() != jointMover->get_SelectedPartIfMoving().Get();
     if (!((!target.part && !object) || moveElsewhere || inputBlocker->blocked))
     {
@@ -231,7 +232,7 @@ void ControllerCursor::SnapAt(bool skipJoints)
         if (object && IsPadMode())
         {
             SetPosition(object->get_Position());
-            highlight->SetSelected(Ref<System::Object>(object));
+            highlight->SetSelected(Ref<System::Object>(object.GetObject()));
         }
         return;
     }

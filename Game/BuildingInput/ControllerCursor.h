@@ -1,8 +1,8 @@
 #pragma once
 // ControllerCursor: the building cursor of mouse and pad play. It projects the virtual pointer onto the
-// level plane (z = 0) and, while building (states 2 and 9) and building input is allowed, snaps to the
-// nearest joint within a radius given in centimetres on the screen, else to the nearest point of a link
-// within 0.8 of it, else (pad mode) to a placed object of kind 4; it keeps the result as its world
+// level plane (z = 0) and, while building (kBuilding and kAltBuilding) and building input is allowed, snaps
+// to the nearest joint within a radius given in centimetres on the screen, else to the nearest point of a
+// link within 0.8 of it, else (pad mode) to a placed portal; it keeps the result as its world
 // position and tells the highlight which part is under it. The building handlers delete and pick up
 // what it highlights. It is also the on-screen cursor of the pointer input and the camera moves and the
 // picker of the bridge's own input (IControllerCursor). CursorFollower: puts its object at the cursor (the
@@ -28,8 +28,8 @@ class IBridgeSite;
 class InputModeController;
 class JointMover;
 class OverlayState;
-class LevelEditorObject;
-class EditorObjectRegistry;
+class IEditableObject;
+class IPlacedObjectSet;
 class StateBroadcaster;
 class TutorialPermissions;
 class VirtualPointer;
@@ -81,8 +81,8 @@ public:
     // The point of the level plane under a screen point.
     QuarnEngine::Vector3 ProjectToPlane(QuarnEngine::Vector2 screenPoint);
     SCRIPT_HIDDEN CursorTarget ProjectAndFindTarget(QuarnEngine::Vector2 screenPoint, bool skipJoints);
-    // The nearest placed object of kind 4 within the radius (the later of equal distances), or null.
-    Ref<LevelEditorObject> NearestObject(QuarnEngine::Vector2 screenPoint);
+    // The nearest placed portal within the radius (the later of equal distances), or null.
+    Ref<IEditableObject> NearestObject(QuarnEngine::Vector2 screenPoint);
 
     float depthOffset = -0.03f;
     float snapRadiusCentimetres = 0.7f;
@@ -94,7 +94,7 @@ public:
     Ref<StateBroadcaster> stateBroadcaster;
     Ref<OstrevanAudio::CameraProjectionController> projection;
     Ref<TutorialPermissions> permissions;
-    Ref<EditorObjectRegistry> placedObjects;
+    Ref<IPlacedObjectSet> placedObjects;
     Ref<BuildInputBlocker> inputBlocker;
     Ref<EditorInteractionState> inputGate;
     Ref<Session::SelectionManager> highlight;

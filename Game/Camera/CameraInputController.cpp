@@ -1,6 +1,6 @@
 #include "Game/Camera/CameraInputController.h"
 
-#include "Game/LevelState/LevelStates.h"
+#include "Game/Session/LevelState.h"
 #include "Game/Tutorials/TutorialPermissions.h"
 
 #include "Game/Camera/BoundaryMarker.h"
@@ -25,7 +25,7 @@ using QuarnEngine::Vector3;
 
 namespace CameraInputValues
 {
-using namespace Brenvik::LevelStates;
+using enum Brenvik::LevelState;
 constexpr float kDefaultFocusSize = 40.0f;
 constexpr float kFocusDuration = 0.5f;
 // How far outside the screen the mouse may be and still scroll it.
@@ -103,7 +103,7 @@ void CameraInputController::OnRunFinished()
     FocusDefault();
 }
 
-void CameraInputController::OnStateEvent2(int32_t previous, int32_t state)
+void CameraInputController::OnStateEvent2(LevelState previous, LevelState state)
 {
     using namespace CameraInputValues;
     StateListenerBehaviour::OnStateEvent2(previous, state);
@@ -243,7 +243,7 @@ void CameraInputController::HandleZoom(bool force, float amount)
             NotifyChanged();
             return;
         }
-        const int32_t state = broadcaster->get_State();
+        const LevelState state = broadcaster->get_State();
         if (state == kBuilding || state == kStopped || state == kAltBuilding)
         {
             currentBounds->ZoomAt(zoomSpeed * amount, CameraCursor::ScreenPosition());

@@ -36,7 +36,7 @@ public:
     void OnZoomed(float amount) { HandleZoom(false, amount); }
     void OnPanned(QuarnEngine::Vector2 position, QuarnEngine::Vector2 delta) { HandlePan(false, position, delta); }
     void OnRunFinished();
-    void OnStateEvent2(int32_t previous, int32_t state) override;
+    void OnStateEvent2(LevelState previous, LevelState state) override;
 
     // The level's extent into the bounds controllers (the building one unless it shows the default area).
     void UpdateAreas();

@@ -9,7 +9,6 @@ namespace Brenvik
 namespace ZoomLimitsValues
 {
 // The stopped state's range: fixed numbers, not settings.
-constexpr int32_t kStopped = 8;
 constexpr float kStoppedMin = 10.0f;
 constexpr float kStoppedMax = 105.0f;
 } // namespace ZoomLimitsValues
@@ -43,11 +42,11 @@ float ZoomLimitsByAspect::ScaleForAspect(float aspect) const
     return QuarnEngine::Mathf::Lerp(wideScale, narrowScale, t);
 }
 
-void ZoomLimitsByAspect::OnStateEntered(int32_t previous, int32_t state)
+void ZoomLimitsByAspect::OnStateEntered(LevelState previous, LevelState state)
 {
     Ref<QuarnEngine::Camera> camera = zoomTarget->viewCamera;
     const float scale = ScaleForAspect(static_cast<float>(camera->get_pixelWidth()) / static_cast<float>(camera->get_pixelHeight()));
-    const bool stopped = state == ZoomLimitsValues::kStopped;
+    const bool stopped = state == LevelState::kStopped;
     zoomTarget->minHalfHeight = stopped ? ZoomLimitsValues::kStoppedMin : minZoom;
     zoomTarget->maxHalfHeight = (stopped ? ZoomLimitsValues::kStoppedMax : maxZoom) * scale;
     zoomTarget->SetZoom(zoomTarget->get_Zoom());

@@ -19,7 +19,7 @@ public:
     Ref<System::Object> OnInitialize() override;
     void OnDestroy();
     // The state-entry handler (previous, new state).
-    void OnStateEntered(int32_t previous, int32_t state);
+    void OnStateEntered(LevelState previous, LevelState state);
     // The maximum's scale for the screen's width over height.
     float ScaleForAspect(float aspect) const;
 

@@ -5,7 +5,7 @@
 // to a switch's channel (on the list its element listens on, or on both lists for a switch with
 // bothLists, leaving the channels it listened to before). A target of the wrong kind for the source
 // leaves the connection open; the cancel command, the cancel gesture (9) and a secondary tap (button 1)
-// end it. It acts only while the level is edited (state 8) in the editor's object mode; while connecting,
+// end it. It acts only while the level is edited (kStopped) in the editor's object mode; while connecting,
 // the interaction mode is 3 and the pointer is followed every frame. One a scene; main thread.
 #include "Game/Highlights/HighlightValueHolders.h"
 #include "Game/Highlights/IHighlightElement.h"

@@ -6,9 +6,9 @@
 #include "Game/LevelEditor/IEditorSelectionSource.h"
 #include "Game/LevelEditor/LevelEditorObject.h"
 #include "Game/LevelPresentation/GeometryEvents.h"
-#include "Game/LevelState/LevelStates.h"
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/PhysicsComponents/PolylineShape.h"
+#include "Game/Session/LevelState.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Behaviours/DependencyReadiness.h"
 #include "Libraries/StandardScripts/Behaviours/InitializationBatch.h"
@@ -161,7 +161,7 @@ void HandleOverlayPanel::Rebuild()
 
 void HandleOverlayPanel::PlaceHandles()
 {
-    if (!stateBroadcaster || stateBroadcaster->get_State() != LevelStates::kStopped || !selectionSource)
+    if (!stateBroadcaster || stateBroadcaster->get_State() != LevelState::kStopped || !selectionSource)
         return;
     Ref<QuarnEngine::Camera> worldCamera = cameraController ? cameraController->targetCamera : nullptr;
     Ref<QuarnEngine::Camera> canvasCamera = canvas ? canvas->get_worldCamera() : nullptr;

@@ -5,8 +5,8 @@
 #include "Game/LevelEditor/EditorScreenMapper.h"
 #include "Game/LevelEditor/LevelEditor.h"
 #include "Game/LevelEditor/ObjectMoveTool.h"
-#include "Game/LevelState/LevelStates.h"
 #include "Game/LevelState/StateBroadcaster.h"
+#include "Game/Session/LevelState.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
 
@@ -71,7 +71,7 @@ void EditorDragBehaviour::OnTap(int32_t button)
 bool EditorDragBehaviour::GateOpen()
 {
     Ref<StateBroadcaster> states = broadcaster;
-    return states && states->get_State() == LevelStates::kStopped && levelEditor &&
+    return states && states->get_State() == LevelState::kStopped && levelEditor &&
            levelEditor->get_Mode() == EditorToolMode::Objects && editorState;
 }
 

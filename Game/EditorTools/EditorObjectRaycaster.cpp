@@ -4,11 +4,11 @@
 #include "Game/LevelEditor/EditorScreenMapper.h"
 #include "Game/LevelEditor/LevelEditor.h"
 #include "Game/LevelEditor/LevelEditorObject.h"
-#include "Game/LevelState/LevelStates.h"
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/PhysicsComponents/FarseerCollider.h"
 #include "Game/PhysicsComponents/FarseerWorld.h"
 #include "Game/Session/EditorToolMode.h"
+#include "Game/Session/LevelState.h"
 #include "Game/Session/SelectionManager.h"
 #include "ScriptAPI/Core/Camera.h"
 #include "ScriptAPI/Core/MathValueTypes.h"
@@ -60,7 +60,7 @@ bool EditorObjectRaycaster::ReportsHits()
 {
     if (!raycastGate || !raycastGate->open || !stateBroadcaster || !levelEditor || !editorState || !physicsQuery)
         return false;
-    const int32_t state = stateBroadcaster->get_State();
+    const LevelState state = stateBroadcaster->get_State();
     const EditorToolMode mode = levelEditor->get_Mode();
     return (state == LevelEditor::kEditingState || state == LevelEditor::kBuildingState) &&
            (mode == EditorToolMode::Objects || mode == EditorToolMode::Validated) &&
@@ -76,7 +76,7 @@ void EditorObjectRaycaster::Raycast(Ref<QuarnEngine::UI::PointerEventData> event
     hits->Clear();
     physicsQuery->OverlapCircle(hits, Vector2{world.x, world.y}, kQueryRadius);
     const Vector3 eye = eventCamera ? eventCamera->get_transform()->get_position() : Vector3{};
-    const int32_t state = stateBroadcaster->get_State();
+    const LevelState state = stateBroadcaster->get_State();
     const EditorToolMode mode = levelEditor->get_Mode();
     const int32_t layer = levelEditor->get_TerrainLayer();
     Ref<System::Object> focused = selection ? selection->get_Focused() : nullptr;

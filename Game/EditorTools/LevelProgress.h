@@ -4,7 +4,7 @@
 // current bridge when the start choice asks for it or nothing is saved; LevelProgressSaver stores the
 // bridge and the placed objects in the autosave slot before every scene change made through
 // SceneLoadGate and before the save store's pause and quit saves (the store writes the file then), and,
-// on entering state 5, in the slot of the game mode (1 or 2), writing the file at once. A level leaves
+// on entering kOverlayOne, in the slot of the game mode (1 or 2), writing the file at once. A level leaves
 // nothing of its bridge behind for the next scene. Main thread.
 #include "Game/LevelState/StateListenerBehaviour.h"
 

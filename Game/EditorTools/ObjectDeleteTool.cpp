@@ -12,9 +12,9 @@
 #include "Game/LevelEditor/LevelEditor.h"
 #include "Game/LevelEditor/LevelEditorObject.h"
 #include "Game/LevelEditor/PortalPairRegistry.h"
-#include "Game/LevelState/LevelStates.h"
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/Portals/Portal.h"
+#include "Game/Session/LevelState.h"
 #include "Game/Session/SelectionManager.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
@@ -26,7 +26,7 @@ namespace Brenvik
 namespace
 {
 
-bool IsEditorState(int32_t state)
+bool IsEditorState(LevelState state)
 {
     return state == LevelEditor::kEditingState || state == LevelEditor::kBuildingState;
 }

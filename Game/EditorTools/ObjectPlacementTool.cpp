@@ -15,11 +15,11 @@
 #include "Game/LevelEditor/ObjectMoveTool.h"
 #include "Game/LevelEditor/PlacementSnapper.h"
 #include "Game/LevelEditor/PortalPairRegistry.h"
-#include "Game/LevelState/LevelStates.h"
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/Portals/Portal.h"
 #include "Game/Portals/PortalVisual.h"
 #include "Game/Session/InputModeController.h"
+#include "Game/Session/LevelState.h"
 #include "Game/Session/SelectionManager.h"
 #include "Libraries/LevelModel/Messages/SaveDataMessages.h"
 #include "Libraries/LevelModel/Messages/VectorMessages.h"
@@ -124,8 +124,8 @@ bool ObjectPlacementTool::IsActive()
     Ref<StateBroadcaster> states = broadcaster;
     if (!states)
         return false;
-    const int32_t state = states->get_State();
-    return state == LevelStates::kStopped || state == LevelStates::kAltBuilding;
+    const LevelState state = states->get_State();
+    return state == LevelState::kStopped || state == LevelState::kAltBuilding;
 }
 
 bool ObjectPlacementTool::GateOpen()
@@ -136,7 +136,7 @@ bool ObjectPlacementTool::GateOpen()
 bool ObjectPlacementTool::InBuildingState()
 {
     Ref<StateBroadcaster> states = broadcaster;
-    return states && states->get_State() == LevelStates::kAltBuilding;
+    return states && states->get_State() == LevelState::kAltBuilding;
 }
 
 bool ObjectPlacementTool::UsesTouch()

@@ -167,6 +167,7 @@
 #include "Game/LevelData/FieldValueStream.h"
 #include "Game/LevelData/FourFieldValue.h"
 #include "Game/LevelData/GameDataAsset.h"
+#include "Game/LevelData/IEditableObject.h"
 #include "Game/LevelData/IEditorEntryList.h"
 #include "Game/LevelData/LayoutPackaging.h"
 #include "Game/LevelData/LevelData.h"
@@ -263,7 +264,6 @@
 #include "Game/LevelState/LevelLoadedVisibility.h"
 #include "Game/LevelState/LevelSource.h"
 #include "Game/LevelState/LevelStateScene.h"
-#include "Game/LevelState/LevelStates.h"
 #include "Game/LevelState/RunFinishDetector.h"
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/LevelState/StateListenerBehaviour.h"
@@ -383,6 +383,7 @@
 #include "Game/Session/GameTables.h"
 #include "Game/Session/GlobalInputFlag.h"
 #include "Game/Session/IEditorModeState.h"
+#include "Game/Session/IEditorToolModeSource.h"
 #include "Game/Session/ILevelProvider.h"
 #include "Game/Session/ILevelStateSource.h"
 #include "Game/Session/IPickable.h"
@@ -391,6 +392,7 @@
 #include "Game/Session/LegacyBridgeReader.h"
 #include "Game/Session/LevelObjectSpawner.h"
 #include "Game/Session/LevelSettings.h"
+#include "Game/Session/LevelState.h"
 #include "Game/Session/NamedCloneFactory.h"
 #include "Game/Session/PathUtility.h"
 #include "Game/Session/Pickable.h"
@@ -865,6 +867,14 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             .EnumValue("BuriedLink", ::Brenvik::EditorObjectKindId::BuriedLink)
             .EnumValue("New", ::Brenvik::EditorObjectKindId::New);
     }
+    [[gnu::noinline]] static void Define_Brenvik_IEditableObject(Image* image)
+    {
+        DefineClass<::Brenvik::IEditableObject>(image, "Brenvik", "IEditableObject")
+            .Method<&::Brenvik::IEditableObject::get_EditorKind>("get_EditorKind", kMethodPublic | kMethodVirtual | kMethodAbstract)
+            .Method<&::Brenvik::IEditableObject::get_Position>("get_Position", kMethodPublic | kMethodVirtual | kMethodAbstract)
+            .Method<&::Brenvik::IEditableObject::AddMovedHandler>("AddMovedHandler", kMethodPublic | kMethodVirtual | kMethodAbstract)
+            .Method<&::Brenvik::IEditableObject::RemoveMovedHandler>("RemoveMovedHandler", kMethodPublic | kMethodVirtual | kMethodAbstract);
+    }
     [[gnu::noinline]] static void Define_Brenvik_SnapAnchor(Image* image)
     {
         DefineClass<::Brenvik::SnapAnchor>(image, "Brenvik", "SnapAnchor")
@@ -897,6 +907,7 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             .Interface<::QuarnEngine::UI::IBeginDragHandler>()
             .Interface<::QuarnEngine::UI::IDragHandler>()
             .Interface<::QuarnEngine::UI::IEndDragHandler>()
+            .Interface<::Brenvik::IEditableObject>()
             .Field("kind", &::Brenvik::LevelEditorObject::kind)
             .Field("registry", &::Brenvik::LevelEditorObject::registry)
             .Field("editorState", &::Brenvik::LevelEditorObject::editorState)
@@ -939,7 +950,10 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             .Method<&::Brenvik::LevelEditorObject::set_attachedTo>("set_attachedTo")
             .Method<&::Brenvik::LevelEditorObject::get_isSpawned>("get_isSpawned")
             .Method<&::Brenvik::LevelEditorObject::set_isSpawned>("set_isSpawned")
-            .Method<&::Brenvik::LevelEditorObject::get_Position>("get_Position");
+            .Method<&::Brenvik::LevelEditorObject::get_EditorKind>("get_EditorKind", kMethodPublic | kMethodVirtual | kMethodFinal)
+            .Method<&::Brenvik::LevelEditorObject::get_Position>("get_Position", kMethodPublic | kMethodVirtual | kMethodFinal)
+            .Method<&::Brenvik::LevelEditorObject::AddMovedHandler>("AddMovedHandler", kMethodPublic | kMethodVirtual | kMethodFinal)
+            .Method<&::Brenvik::LevelEditorObject::RemoveMovedHandler>("RemoveMovedHandler", kMethodPublic | kMethodVirtual | kMethodFinal);
     }
     [[gnu::noinline]] static void Define_Brenvik_HighlightElementHolder(Image* image)
     {
@@ -1507,6 +1521,7 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
         Define_Brenvik_IHighlightElement(image);
         Define_Brenvik_IHighlightElementSource(image);
         Define_Brenvik_EditorObjectKindId(image);
+        Define_Brenvik_IEditableObject(image);
         Define_Brenvik_SnapAnchor(image);
         Define_Brenvik_LevelEditorObject(image);
         Define_Brenvik_HighlightElementHolder(image);

@@ -167,6 +167,7 @@
 #include "Game/LevelData/FieldValueStream.h"
 #include "Game/LevelData/FourFieldValue.h"
 #include "Game/LevelData/GameDataAsset.h"
+#include "Game/LevelData/IEditableObject.h"
 #include "Game/LevelData/IEditorEntryList.h"
 #include "Game/LevelData/LayoutPackaging.h"
 #include "Game/LevelData/LevelData.h"
@@ -263,7 +264,6 @@
 #include "Game/LevelState/LevelLoadedVisibility.h"
 #include "Game/LevelState/LevelSource.h"
 #include "Game/LevelState/LevelStateScene.h"
-#include "Game/LevelState/LevelStates.h"
 #include "Game/LevelState/RunFinishDetector.h"
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/LevelState/StateListenerBehaviour.h"
@@ -383,6 +383,7 @@
 #include "Game/Session/GameTables.h"
 #include "Game/Session/GlobalInputFlag.h"
 #include "Game/Session/IEditorModeState.h"
+#include "Game/Session/IEditorToolModeSource.h"
 #include "Game/Session/ILevelProvider.h"
 #include "Game/Session/ILevelStateSource.h"
 #include "Game/Session/IPickable.h"
@@ -391,6 +392,7 @@
 #include "Game/Session/LegacyBridgeReader.h"
 #include "Game/Session/LevelObjectSpawner.h"
 #include "Game/Session/LevelSettings.h"
+#include "Game/Session/LevelState.h"
 #include "Game/Session/NamedCloneFactory.h"
 #include "Game/Session/PathUtility.h"
 #include "Game/Session/Pickable.h"
@@ -866,9 +868,17 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             .Method<&::Brenvik::ObjectDeleteTool::RecordDeletion>("RecordDeletion")
             .Method<&::Brenvik::ObjectDeleteTool::RecordRemoval>("RecordRemoval", kMethodPublic | kMethodVirtual | kMethodFinal);
     }
+    [[gnu::noinline]] static void Define_Brenvik_IEditorToolModeSource(Image* image)
+    {
+        DefineClass<::Brenvik::IEditorToolModeSource>(image, "Brenvik", "IEditorToolModeSource")
+            .Method<&::Brenvik::IEditorToolModeSource::get_Mode>("get_Mode", kMethodPublic | kMethodVirtual | kMethodAbstract)
+            .Method<&::Brenvik::IEditorToolModeSource::AddModeChangedHandler>("AddModeChangedHandler", kMethodPublic | kMethodVirtual | kMethodAbstract)
+            .Method<&::Brenvik::IEditorToolModeSource::RemoveModeChangedHandler>("RemoveModeChangedHandler", kMethodPublic | kMethodVirtual | kMethodAbstract);
+    }
     [[gnu::noinline]] static void Define_Brenvik_LevelEditor(Image* image)
     {
         DefineClass<::Brenvik::LevelEditor>(image, "Brenvik", "LevelEditor")
+            .Interface<::Brenvik::IEditorToolModeSource>()
             .StaticField("kEditingState", &::Brenvik::LevelEditor::kEditingState, kFieldPublic | kFieldLiteral)
             .StaticField("kBuildingState", &::Brenvik::LevelEditor::kBuildingState, kFieldPublic | kFieldLiteral)
             .Field("modeChanged", &::Brenvik::LevelEditor::modeChanged)
@@ -891,7 +901,9 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             .Method<&::Brenvik::LevelEditor::remove_CancelRequested>("remove_CancelRequested")
             .Method<&::Brenvik::LevelEditor::add_SecondaryActionRequested>("add_SecondaryActionRequested")
             .Method<&::Brenvik::LevelEditor::remove_SecondaryActionRequested>("remove_SecondaryActionRequested")
-            .Method<&::Brenvik::LevelEditor::get_Mode>("get_Mode")
+            .Method<&::Brenvik::LevelEditor::get_Mode>("get_Mode", kMethodPublic | kMethodVirtual | kMethodFinal)
+            .Method<&::Brenvik::LevelEditor::AddModeChangedHandler>("AddModeChangedHandler", kMethodPublic | kMethodVirtual | kMethodFinal)
+            .Method<&::Brenvik::LevelEditor::RemoveModeChangedHandler>("RemoveModeChangedHandler", kMethodPublic | kMethodVirtual | kMethodFinal)
             .Method<&::Brenvik::LevelEditor::set_Mode>("set_Mode")
             .Method<&::Brenvik::LevelEditor::get_TerrainLayer>("get_TerrainLayer")
             .Method<&::Brenvik::LevelEditor::set_TerrainLayer>("set_TerrainLayer")
@@ -1475,7 +1487,7 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             .Field("keepEvery", &::Brenvik::LaunchTrajectory::keepEvery)
             .Field("launchPad", &::Brenvik::LaunchTrajectory::launchPad)
             .Field("padObject", &::Brenvik::LaunchTrajectory::padObject)
-            .Field("m_Anchor", &::Brenvik::LaunchTrajectory::m_Anchor, kFieldPrivate)
+            .Field("m_MovedSource", &::Brenvik::LaunchTrajectory::m_MovedSource, kFieldPrivate)
             .Field("m_OnPadMoved", &::Brenvik::LaunchTrajectory::m_OnPadMoved, kFieldPrivate)
             .Constructor()
             .Method<&::Brenvik::LaunchTrajectory::OnEnable>("OnEnable")
@@ -1521,6 +1533,7 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
         Define_Brenvik_StoreLevelButton(image);
         Define_Brenvik_PlayTestButton(image);
         Define_Brenvik_ObjectDeleteTool(image);
+        Define_Brenvik_IEditorToolModeSource(image);
         Define_Brenvik_LevelEditor(image);
         Define_Brenvik_ObjectKindSource(image);
         Define_Brenvik_ObjectPlacementTool(image);

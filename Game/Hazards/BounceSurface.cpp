@@ -59,7 +59,7 @@ void BounceSurface::OnDestroy()
         Ostrevan::AtomicCallbackList::Unsubscribe(body->CollisionEnter, m_OnContactBegin);
 }
 
-void BounceSurface::OnStateEvent1(int32_t previous, int32_t state)
+void BounceSurface::OnStateEvent1(LevelState previous, LevelState state)
 {
     StateListenerBehaviour::OnStateEvent1(previous, state);
     lastBounce->Clear();

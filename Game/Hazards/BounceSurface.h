@@ -25,7 +25,7 @@ public:
 
     void Awake() override;
     void OnDestroy();
-    void OnStateEvent1(int32_t previous, int32_t state) override;
+    void OnStateEvent1(LevelState previous, LevelState state) override;
     bool IsOwnFixture(Ref<GamePhysics::Fixture> fixture, Vector2 point, Vector2 normal);
     void OnContactBegin(Ref<GamePhysics::Fixture> own, Ref<GamePhysics::Fixture> other,
                         Ref<GamePhysics::Contact> contact, bool& enabled);

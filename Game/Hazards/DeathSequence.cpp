@@ -35,7 +35,7 @@ void DeathSequence::OnDisable()
         vehicle->remove_Destroyed(m_OnVehicleDestroyed);
 }
 
-void DeathSequence::OnStateEvent1(int32_t previous, int32_t state)
+void DeathSequence::OnStateEvent1(LevelState previous, LevelState state)
 {
     StateListenerBehaviour::OnStateEvent1(previous, state);
     elapsed = 0.0f;

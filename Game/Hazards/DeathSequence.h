@@ -25,7 +25,7 @@ class DeathSequence final : public StateListenerBehaviour
 public:
     void OnEnable();
     void OnDisable();
-    void OnStateEvent1(int32_t previous, int32_t state) override;
+    void OnStateEvent1(LevelState previous, LevelState state) override;
 
     SCRIPT_EVENT_ON(EffectDuration, EffectDuration, EffectDurationCallback)
     SCRIPT_EVENT_ON(ProgressChanged, ProgressChanged, System::Action<float>)

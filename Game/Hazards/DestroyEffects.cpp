@@ -34,7 +34,7 @@ void DestroyEffects::Resolve()
     if (!m_OnEffectDuration)
     {
         m_OnEffectDuration = System::Action<DestroyInfo, float&>::Bind<&DestroyEffects::OnEffectDuration>(this);
-        m_OnStateEvent = System::Action<int32_t, int32_t>::Bind<&DestroyEffects::OnStateEvent>(this);
+        m_OnStateEvent = System::Action<LevelState, LevelState>::Bind<&DestroyEffects::OnStateEvent>(this);
     }
 }
 
@@ -70,7 +70,7 @@ void DestroyEffects::OnDisable()
         gameState->remove_Event1(m_OnStateEvent);
 }
 
-void DestroyEffects::OnStateEvent(int32_t, int32_t)
+void DestroyEffects::OnStateEvent(LevelState, LevelState)
 {
     ClearSpawned();
 }

@@ -6,6 +6,7 @@
 // are its object's children and are cleared at the next state event, disable or destruction. Main thread
 // only.
 #include "Game/Hazards/DestroyEffectEntry.h"
+#include "Game/Session/LevelState.h"
 #include "Game/Vehicles/DestroyInfo.h"
 #include "ScriptAPI/Core/MonoBehaviour.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
@@ -38,7 +39,7 @@ public:
     float PlayEffects(DestroyInfo info);
     // Destroys every live attached effect at once and forgets them.
     void ClearSpawned();
-    void OnStateEvent(int32_t previous, int32_t state);
+    void OnStateEvent(LevelState previous, LevelState state);
 
     Ref<System::Collections::Generic::List<DestroyEffectEntry>> effects;
     Ref<VehicleBodySet> bodySet;
@@ -57,6 +58,6 @@ private:
     SCRIPT_HIDDEN void SpawnEffect(const DestroyEffectEntry& entry, const DestroyInfo& info);
 
     Ref<System::Action<DestroyInfo, float&>> m_OnEffectDuration;
-    Ref<System::Action<int32_t, int32_t>> m_OnStateEvent;
+    Ref<System::Action<LevelState, LevelState>> m_OnStateEvent;
 };
 } // namespace Brenvik

@@ -1,8 +1,8 @@
 #include "Game/Hazards/LaunchPad.h"
 
 #include "Game/LevelData/PolylinePath.h"
-#include "Game/LevelState/LevelStates.h"
 #include "Game/PhysicsComponents/FarseerCollider.h"
+#include "Game/Session/LevelState.h"
 #include "Game/Simulation/SimulationStepper.h"
 #include "Libraries/AudioToolkit/AudioController.h"
 #include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
@@ -58,7 +58,7 @@ void LaunchPad::OnDestroy()
         SimulationStepper::get_Instance()->afterStepPhase1 -= m_RunPendingLaunch;
 }
 
-void LaunchPad::OnStateEvent1(int32_t previous, int32_t state)
+void LaunchPad::OnStateEvent1(LevelState previous, LevelState state)
 {
     StateListenerBehaviour::OnStateEvent1(previous, state);
     launched = false;
@@ -238,25 +238,25 @@ void LaunchTrajectory::OnEnable()
 {
     Ostrevan::ExtendedBehaviour::OnEnable();
     if (!padObject)
-        padObject = GetComponentInParent<LevelEditorObject>();
+        padObject = GetComponentInParent<IEditableObject>();
     if (!m_OnPadMoved)
         m_OnPadMoved = System::Action<>::Bind<&LaunchTrajectory::OnPadMoved>(this);
-    m_Anchor = padObject ? padObject->snapAnchor : Ref<SnapAnchor>();
-    if (m_Anchor)
-        m_Anchor->add_changed(m_OnPadMoved);
+    m_MovedSource = padObject;
+    if (m_MovedSource)
+        m_MovedSource->AddMovedHandler(m_OnPadMoved);
 }
 
 void LaunchTrajectory::OnDisable()
 {
     Ostrevan::ExtendedBehaviour::OnDisable();
-    if (m_Anchor && m_OnPadMoved)
-        m_Anchor->remove_changed(m_OnPadMoved);
-    m_Anchor = nullptr;
+    if (m_MovedSource && m_OnPadMoved)
+        m_MovedSource->RemoveMovedHandler(m_OnPadMoved);
+    m_MovedSource = nullptr;
 }
 
 void LaunchTrajectory::OnPadMoved()
 {
-    if (StateBroadcaster::DoesInstanceExist() && StateBroadcaster::get_Instance()->get_State() == LevelStates::kStopped)
+    if (StateBroadcaster::DoesInstanceExist() && StateBroadcaster::get_Instance()->get_State() == LevelState::kStopped)
         Refresh();
 }
 } // namespace Brenvik

@@ -1,6 +1,6 @@
 #pragma once
 // LaunchPad and the flight path it would give. Main thread.
-#include "Game/LevelEditor/LevelEditorObject.h"
+#include "Game/LevelData/IEditableObject.h"
 #include "Game/LevelState/StateListenerBehaviour.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Game/Vehicles/Vehicle.h"
@@ -28,7 +28,7 @@ public:
 
     void Awake() override;
     void OnDestroy();
-    void OnStateEvent1(int32_t previous, int32_t state) override;
+    void OnStateEvent1(LevelState previous, LevelState state) override;
     void OnContactBegin(Ref<GamePhysics::Fixture> own, Ref<GamePhysics::Fixture> other,
                         Ref<GamePhysics::Contact> contact, bool& enabled);
     void OnContactEnd(Ref<GamePhysics::Fixture> own, Ref<GamePhysics::Fixture> other);
@@ -90,12 +90,12 @@ public:
     float maxLength = 75.0f;
     int32_t keepEvery = 5;
     Ref<LaunchPad> launchPad;
-    // The pad's editor object (on this object or above it); none where the pad only stands in a level.
-    Ref<LevelEditorObject> padObject;
+    // The pad's editable part (on this object or above it); none where the pad only stands in a level.
+    Ref<IEditableObject> padObject;
 
 private:
-    // The anchor subscribed to, kept so that a replaced anchor is still left.
-    Ref<SnapAnchor> m_Anchor;
+    // The object subscribed to, kept so that a replaced one is still left.
+    Ref<IEditableObject> m_MovedSource;
     Ref<System::Action<>> m_OnPadMoved;
 };
 } // namespace Brenvik

@@ -67,7 +67,7 @@ void SpeedZone::Listen(bool listen)
     Ostrevan::AtomicCallbackList::Unsubscribe(body->TriggerExit, m_OnEnd);
 }
 
-void SpeedZone::OnStateEvent1(int32_t previous, int32_t state)
+void SpeedZone::OnStateEvent1(LevelState previous, LevelState state)
 {
     StateListenerBehaviour::OnStateEvent1(previous, state);
     inside->Clear();

@@ -36,7 +36,7 @@ public:
 
     Ref<System::Object> OnInitialize() override;
     void OnDestroy();
-    void OnStateEvent1(int32_t previous, int32_t state) override;
+    void OnStateEvent1(LevelState previous, LevelState state) override;
     void OnContactBegin(Ref<GamePhysics::Fixture> own, Ref<GamePhysics::Fixture> other);
     void OnContactEnd(Ref<GamePhysics::Fixture> own, Ref<GamePhysics::Fixture> other);
     // The physics layer's handlers: a solid zone reports collisions, a trigger zone overlaps.

@@ -4,10 +4,10 @@
 #include "Game/Hazards/AimPoint.h"
 #include "Game/Hazards/EntitySpawner.h"
 #include "Game/Hazards/HitPoints.h"
-#include "Game/LevelState/LevelStates.h"
 #include "Game/PhysicsComponents/FarseerCollider.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Game/Portals/Portal.h"
+#include "Game/Session/LevelState.h"
 #include "Game/Simulation/SimulationStepper.h"
 #include "Game/Simulation/SimulationWaits.h"
 #include "Libraries/AudioToolkit/AudioController.h"
@@ -137,7 +137,7 @@ void Turret::OnCarrierDestroyed(DestroyInfo)
     SetBeamActive(false);
 }
 
-void Turret::OnStateEvent1(int32_t previous, int32_t state)
+void Turret::OnStateEvent1(LevelState previous, LevelState state)
 {
     StateListenerBehaviour::OnStateEvent1(previous, state);
     ResetTurret();
@@ -150,10 +150,10 @@ void Turret::ResetTurret()
     AimForward();
 }
 
-void Turret::OnStateEvent2(int32_t previous, int32_t state)
+void Turret::OnStateEvent2(LevelState previous, LevelState state)
 {
     StateListenerBehaviour::OnStateEvent2(previous, state);
-    if (LevelStates::IsAnyOf(state, {LevelStates::kSimulation, LevelStates::kSecondary}))
+    if (LevelStates::IsAnyOf(state, {LevelState::kSimulation, LevelState::kSecondary}))
         StartFiring();
 }
 

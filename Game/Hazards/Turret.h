@@ -50,8 +50,8 @@ public:
     void OnEnable();
     void OnDisable();
     void OnCarrierDestroyed(DestroyInfo info);
-    void OnStateEvent1(int32_t previous, int32_t state) override;
-    void OnStateEvent2(int32_t previous, int32_t state) override;
+    void OnStateEvent1(LevelState previous, LevelState state) override;
+    void OnStateEvent2(LevelState previous, LevelState state) override;
     void ResetTurret();
     void StartFiring();
     void StopFiring();

@@ -1,8 +1,8 @@
 #include "Game/Hazards/TurretViewCone.h"
 
-#include "Game/LevelState/LevelStates.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Game/PhysicsComponents/FarseerWorld.h"
+#include "Game/Session/LevelState.h"
 #include "ScriptAPI/Core/Vector3.h"
 
 #include <cmath>
@@ -15,9 +15,9 @@ using QuarnEngine::Vector3;
 constexpr int32_t kInitialized = 2;
 constexpr int32_t kNoLayer = 0;
 
-bool IsConeState(int32_t state)
+bool IsConeState(LevelState state)
 {
-    return LevelStates::IsAnyOf(state, {LevelStates::kBuilding, LevelStates::kStopped, LevelStates::kAltBuilding});
+    return LevelStates::IsAnyOf(state, {LevelState::kBuilding, LevelState::kStopped, LevelState::kAltBuilding});
 }
 
 bool IsZero(Vector2 v)
@@ -59,12 +59,12 @@ void TurretViewCone::OnDestroy()
     viewMesh = nullptr;
 }
 
-int32_t TurretViewCone::State()
+LevelState TurretViewCone::State()
 {
-    return broadcaster ? broadcaster->get_State() : LevelStates::kNone;
+    return broadcaster ? broadcaster->get_State() : LevelState::kNone;
 }
 
-void TurretViewCone::OnStateEvent2(int32_t previous, int32_t state)
+void TurretViewCone::OnStateEvent2(LevelState previous, LevelState state)
 {
     StateListenerBehaviour::OnStateEvent2(previous, state);
     if (IsConeState(state))
@@ -75,11 +75,11 @@ void TurretViewCone::Update()
 {
     if (get_Status() != kInitialized || !turret || !FarseerWorld::DoesInstanceExist())
         return;
-    const int32_t state = State();
+    const LevelState state = State();
     if (!IsConeState(state))
         return;
     if (placementWatch && placementWatch->mode == PlacementMode::Placing &&
-        LevelStates::IsAnyOf(state, {LevelStates::kBuilding, LevelStates::kAltBuilding}) &&
+        LevelStates::IsAnyOf(state, {LevelState::kBuilding, LevelState::kAltBuilding}) &&
         ((placementWatch->surfaceKind == SurfaceKind::First && !turret->seeThroughSurfaceKind1) ||
          (placementWatch->surfaceKind == SurfaceKind::Second && !turret->seeThroughSurfaceKind2)))
         dirty = true;
@@ -105,7 +105,7 @@ ViewCastInfo TurretViewCone::ViewCast(float angle)
     const Vector2 direction = DirectionFromAngle(angle, true);
     const Vector2 eye = turret->EyePosition();
     const float range = turret->range;
-    const int32_t mask = State() == LevelStates::kStopped ? kNoLayer : turret->sightMask;
+    const int32_t mask = State() == LevelState::kStopped ? kNoLayer : turret->sightMask;
     FarseerRaycastHit hit{};
     if (FarseerWorld::get_Instance()->RayCast(eye, direction, range, mask, turret->SightFilter(),
                                               ScriptRuntime::Out<FarseerRaycastHit>(hit)))

@@ -8,6 +8,7 @@
 // Main thread.
 #include "Game/BridgeData/PlacementState.h"
 #include "Game/Hazards/Turret.h"
+#include "Game/Session/LevelState.h"
 #include "ScriptAPI/Core/Mesh.h"
 #include "ScriptAPI/Core/MeshFilter.h"
 
@@ -45,7 +46,7 @@ public:
     Ref<System::Object> OnInitialize() override;
     // The cone's mesh is its own: it goes with the cone.
     void OnDestroy();
-    void OnStateEvent2(int32_t previous, int32_t state) override;
+    void OnStateEvent2(LevelState previous, LevelState state) override;
     void Update();
     Vector2 DirectionFromAngle(float angle, bool global);
     ViewCastInfo ViewCast(float angle);
@@ -66,6 +67,6 @@ public:
 
 private:
     SCRIPT_HIDDEN Ref<System::Collections::IEnumerator> Initialize();
-    SCRIPT_HIDDEN int32_t State();
+    SCRIPT_HIDDEN LevelState State();
 };
 } // namespace Brenvik

@@ -56,7 +56,7 @@ void Water::OnDisable()
         SimulationStepper::get_Instance()->afterStepPhase5 -= m_OnSimulationStep;
 }
 
-void Water::OnStateEvent1(int32_t previous, int32_t state)
+void Water::OnStateEvent1(LevelState previous, LevelState state)
 {
     StateListenerBehaviour::OnStateEvent1(previous, state);
     Forget();

@@ -32,7 +32,7 @@ public:
     // raises NullReferenceException).
     void Awake() override;
     void OnDisable();
-    void OnStateEvent1(int32_t previous, int32_t state) override;
+    void OnStateEvent1(LevelState previous, LevelState state) override;
 
     void OnTriggerEntered(Ref<GamePhysics::Fixture> own, Ref<GamePhysics::Fixture> other,
                           Ref<GamePhysics::Contact> contact, bool& accept);

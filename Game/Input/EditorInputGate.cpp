@@ -1,9 +1,9 @@
 #include "Game/Input/EditorInputGate.h"
 
 #include "Game/Input/PointerInputController.h"
-#include "Game/LevelState/LevelStates.h"
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/Session/ILevelProvider.h"
+#include "Game/Session/LevelState.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Behaviours/DependencyReadiness.h"
 #include "Libraries/StandardScripts/Routines/Routine.h"
@@ -79,7 +79,7 @@ bool EditorInteractionState::IsIdleSettled() const
 
 bool EditorInteractionState::IsBuildState() const
 {
-    return stateBroadcaster && stateBroadcaster->get_State() == LevelStates::kAltBuilding;
+    return stateBroadcaster && stateBroadcaster->get_State() == LevelState::kAltBuilding;
 }
 
 void EditorInteractionState::OpenContextMenu(QuarnEngine::Vector2 point)

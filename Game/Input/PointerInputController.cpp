@@ -1,5 +1,5 @@
 #include "Game/Input/PointerInputController.h"
-#include "Game/LevelState/LevelStates.h"
+#include "Game/Session/LevelState.h"
 
 #include "Game/Input/EditorInputGate.h"
 #include "Game/Input/JointMover.h"
@@ -37,7 +37,7 @@ using QuarnEngine::Input;
 
 namespace PointerInputControllerDetail
 {
-using namespace Brenvik::LevelStates;
+using enum Brenvik::LevelState;
 
 // A release this soon after its press (or tap) is a tap (or double tap); a tap moves less than this.
 constexpr float kTapTime = 0.3f;
@@ -141,9 +141,9 @@ Ref<System::Object> PointerInputController::GetHandlerDescription()
     return currentHandler->GetDescription();
 }
 
-int32_t PointerInputController::LevelState()
+LevelState PointerInputController::CurrentLevelState()
 {
-    return stateBroadcaster ? stateBroadcaster->get_State() : 0;
+    return stateBroadcaster ? stateBroadcaster->get_State() : LevelState::kNone;
 }
 
 bool PointerInputController::IsJointMoving()
@@ -309,7 +309,7 @@ void PointerInputController::SelectHandler()
     }
 }
 
-void PointerInputController::OnStateEntered(int32_t, int32_t)
+void PointerInputController::OnStateEntered(LevelState, LevelState)
 {
     ResetGestureState();
 }
@@ -338,7 +338,7 @@ void PointerInputController::MovePointer(Vector2 position, float activity)
 
 bool PointerInputController::IsPointerBlocked()
 {
-    if (LevelState() == Detail::kFinished)
+    if (CurrentLevelState() == Detail::kFinished)
         blocked = true;
     else if (uiHitTester)
     {
@@ -403,7 +403,7 @@ void PointerInputController::PointerUp(int32_t button)
     const bool touch = get_CurrentInputDevice() == InputDevice::Touch;
     if (touch && selection)
         selection->ClearHovered();
-    if (touch && selection && LevelState() == Detail::kAltBuilding)
+    if (touch && selection && CurrentLevelState() == Detail::kAltBuilding)
         selection->ClearSelected();
 }
 
@@ -805,7 +805,7 @@ void PointerInputController::OnButton(Ref<System::String> name, InputPhase phase
         return;
     InputReceiver::OnButton(name, phase);
     const bool released = phase == InputPhase::Released;
-    const int32_t state = LevelState();
+    const LevelState state = CurrentLevelState();
     if (Detail::Named(name, kModifierButton))
         modifierHeld = phase == InputPhase::Pressed || phase == InputPhase::Held;
     else if (Detail::Named(name, kModeToggleButton))

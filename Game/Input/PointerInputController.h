@@ -9,6 +9,7 @@
 // field or slider. Main thread.
 #include "Game/Input/InputReceiver.h"
 #include "Game/Input/PointerTypes.h"
+#include "Game/Session/LevelState.h"
 #include "Game/Settings/GameSettings.h"
 #include "ScriptAPI/Core/NativeValueClasses.h"
 #include "StandIns/GestureKit/DragRecognizer.h"
@@ -90,7 +91,7 @@ public:
     // Handler selection by the current device (also the device-changed handler).
     void SelectHandler();
     // Both reset the gesture state.
-    void OnStateEntered(int32_t previous, int32_t state);
+    void OnStateEntered(LevelState previous, LevelState state);
     void OnRigEvent();
 
     SCRIPT_EVENT(HandlerNotified, System::Action<>)
@@ -164,7 +165,7 @@ private:
     void BeginSecondaryPress();
     void EndSecondaryPress();
     void RaiseGesture(Ref<System::String> name, Vector2 position);
-    int32_t LevelState();
+    LevelState CurrentLevelState();
     bool IsJointMoving();
     float StickSpeedFactor();
     // Adds or removes the kit, recognizer and action subscriptions.

@@ -1,6 +1,6 @@
 #pragma once
 // The level kinds' numbers, as level descriptors store them: the main levels and the other kind, whose
-// levels build in the other building state (LevelStates::kAltBuilding) and count apart.
+// levels build in the other building state (LevelState::kAltBuilding) and count apart.
 #include <cstdint>
 
 namespace Brenvik::LevelKinds

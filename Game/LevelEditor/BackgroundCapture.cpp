@@ -1,7 +1,7 @@
 #include "Game/LevelEditor/BackgroundCapture.h"
 
 #include "Game/LevelLoading/LevelRoot.h"
-#include "Game/LevelState/LevelStates.h"
+#include "Game/Session/LevelState.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Behaviours/DependencyReadiness.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
@@ -42,7 +42,7 @@ void BackgroundCapture::OnRefresh()
     int32_t layer = 0;
     if (Ostrevan::DependencyReadiness::IsDependencyReady(this, Ref<System::Object>(stateBroadcaster)))
     {
-        if (stateBroadcaster->state != LevelStates::kStopped)
+        if (stateBroadcaster->state != LevelState::kStopped)
         {
             StopCapture();
             return;

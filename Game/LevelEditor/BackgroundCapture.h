@@ -1,7 +1,7 @@
 #pragma once
 // BackgroundCapture: the level editor's capture of the level left of thresholdX while terrain layer 1
 // is edited. At each refresh (the broadcaster or the editor changed) it is active only while the
-// broadcaster is in state 8 and the editor on layer 1 (without a ready broadcaster: when the editor's
+// broadcaster is in kStopped and the editor on layer 1 (without a ready broadcaster: when the editor's
 // layer changes to 1); starting collects the level root's renderers (inactive ones included) that are
 // enabled and whose world bounds begin left of the threshold, and its terrain pieces that are enabled
 // and placed at or left of it, and turns the profile's motion blur off; stopping turns it back to the

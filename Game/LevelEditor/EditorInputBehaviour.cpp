@@ -83,19 +83,19 @@ void EditorInputBehaviour::Subscribe(bool subscribe)
         inputMode->remove_ModeChanged(m_OnChange);
 }
 
-void EditorInputBehaviour::OnStateEvent1(int32_t previous, int32_t state)
+void EditorInputBehaviour::OnStateEvent1(LevelState previous, LevelState state)
 {
     StateListenerBehaviour::OnStateEvent1(previous, state);
     CancelInteraction();
 }
 
-void EditorInputBehaviour::OnStateEvent2(int32_t previous, int32_t state)
+void EditorInputBehaviour::OnStateEvent2(LevelState previous, LevelState state)
 {
     StateListenerBehaviour::OnStateEvent2(previous, state);
     CancelInteraction();
 }
 
-void EditorInputBehaviour::OnStateEvent3(int32_t previous, int32_t state)
+void EditorInputBehaviour::OnStateEvent3(LevelState previous, LevelState state)
 {
     StateListenerBehaviour::OnStateEvent3(previous, state);
     CancelInteraction();

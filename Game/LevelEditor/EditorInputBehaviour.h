@@ -35,9 +35,9 @@ public:
     void OnDestroy();
     virtual void CancelInteraction() = 0;
 
-    void OnStateEvent1(int32_t previous, int32_t state) override;
-    void OnStateEvent2(int32_t previous, int32_t state) override;
-    void OnStateEvent3(int32_t previous, int32_t state) override;
+    void OnStateEvent1(LevelState previous, LevelState state) override;
+    void OnStateEvent2(LevelState previous, LevelState state) override;
+    void OnStateEvent3(LevelState previous, LevelState state) override;
 
     // The pointer's screen position; an input mode other than 0, 1 and 2 raises InvalidOperationException.
     QuarnEngine::Vector2 GetPointerPosition();

@@ -82,12 +82,12 @@ void LevelEditor::OnRefresh()
     if (!levelProvider->IsEditorLevel() || !stateBroadcaster)
         return;
     if (!m_OnStateChanged)
-        m_OnStateChanged = System::Action<int32_t>::Bind<&LevelEditor::OnStateChanged>(this);
+        m_OnStateChanged = System::Action<LevelState>::Bind<&LevelEditor::OnStateChanged>(this);
     stateBroadcaster->stateSet -= m_OnStateChanged;
     stateBroadcaster->stateSet += m_OnStateChanged;
 }
 
-void LevelEditor::OnStateChanged(int32_t state)
+void LevelEditor::OnStateChanged(LevelState state)
 {
     if (state == kEditingState)
         ResetObjects();

@@ -2,11 +2,12 @@
 // LevelEditor: the level editor's singleton: its tool mode (EditorToolMode; object editing at start) with ModeChanged
 // (previous, current), the terrain layer the brush paints (0 or 1), the catalogue of editor object kinds, the two
 // commands scene buttons relay to whichever tool listens, and the editor objects it resets to their editing state
-// whenever the level enters the editing state (8), once the current level is one made in the editor. Main thread; its
-// events are swapped with compare-and-exchange.
+// whenever the level enters the editing state (kStopped), once the current level is one made in the editor. Main
+// thread; its events are swapped with compare-and-exchange.
 #include "Game/LevelEditor/EditorObjectKind.h"
-#include "Game/LevelState/LevelStates.h"
 #include "Game/Session/EditorToolMode.h"
+#include "Game/Session/IEditorToolModeSource.h"
+#include "Game/Session/LevelState.h"
 #include "Libraries/StandardScripts/Singletons/Singleton.h"
 #include "ScriptAPI/Core/GameObject.h"
 
@@ -17,17 +18,15 @@ namespace Brenvik
 class LevelSource;
 class StateBroadcaster;
 
-using ModeChange = System::Action<EditorToolMode, EditorToolMode>; // (previous, current)
-
-class LevelEditor final : public Ostrevan::Singleton<LevelEditor>
+class LevelEditor final : public Ostrevan::Singleton<LevelEditor>, public IEditorToolModeSource
 {
     SCRIPT_CLASS(LevelEditor, Ostrevan::Singleton<LevelEditor>)
 
 public:
     // The broadcaster's state while the level is edited.
-    static constexpr int32_t kEditingState = LevelStates::kStopped;
+    static constexpr LevelState kEditingState = LevelState::kStopped;
     // The building state of a level of kind 1, in which the editor's object tools also act.
-    static constexpr int32_t kBuildingState = LevelStates::kAltBuilding;
+    static constexpr LevelState kBuildingState = LevelState::kAltBuilding;
 
     void Ctor();
 
@@ -35,7 +34,10 @@ public:
     SCRIPT_EVENT_ON(CancelRequested, cancelRequested, System::Action<>)
     SCRIPT_EVENT_ON(SecondaryActionRequested, secondaryActionRequested, System::Action<>)
 
-    EditorToolMode get_Mode() { return mode; }
+    EditorToolMode get_Mode() override { return mode; }
+    // IEditorToolModeSource: the ModeChanged event's handlers.
+    void AddModeChangedHandler(Ref<ModeChange> handler) override { add_ModeChanged(handler); }
+    void RemoveModeChangedHandler(Ref<ModeChange> handler) override { remove_ModeChanged(handler); }
     // A new value is stored, announced (previous, new) and notified; an equal one changes nothing.
     void set_Mode(EditorToolMode value);
     int32_t get_TerrainLayer() { return terrainLayer; }
@@ -56,7 +58,7 @@ public:
     // In a level made in the editor: follows the broadcaster's state, subscribed once however often it
     // runs.
     void OnRefresh() override;
-    void OnStateChanged(int32_t state);
+    void OnStateChanged(LevelState state);
     void OnDestroy();
 
     Ref<ModeChange> modeChanged;
@@ -75,6 +77,6 @@ public:
 private:
     SCRIPT_HIDDEN void Unsubscribe();
 
-    Ref<System::Action<int32_t>> m_OnStateChanged;
+    Ref<System::Action<LevelState>> m_OnStateChanged;
 };
 } // namespace Brenvik

@@ -6,10 +6,10 @@
 #include "Game/LevelEditor/IEditorSelectionSource.h"
 #include "Game/LevelEditor/ObjectFlipTool.h"
 #include "Game/LevelEditor/ObjectMoveTool.h"
-#include "Game/LevelState/LevelStates.h"
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/PhysicsComponents/FarseerCollider.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
+#include "Game/Session/LevelState.h"
 #include "Game/Session/SelectionManager.h"
 #include "Libraries/Plugins/Highlight/GlowHighlight.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
@@ -129,9 +129,9 @@ void LevelEditorObject::OnRefresh()
     }
 }
 
-int32_t LevelEditorObject::State()
+LevelState LevelEditorObject::State()
 {
-    return stateBroadcaster ? stateBroadcaster->get_State() : LevelStates::kNone;
+    return stateBroadcaster ? stateBroadcaster->get_State() : LevelState::kNone;
 }
 
 bool LevelEditorObject::IsLeftButton(const Ref<PointerEventData>& eventData)
@@ -154,7 +154,7 @@ void LevelEditorObject::PointerEntered(Ref<PointerEventData>, Ref<LevelEditorObj
 {
     if (IsLocked() || !selection)
         return;
-    if (State() == LevelStates::kAltBuilding)
+    if (State() == LevelState::kAltBuilding)
         selection->SetSelected(target);
     else
         selection->SetFocused(target);
@@ -178,7 +178,7 @@ void LevelEditorObject::OnPointerExit(Ref<PointerEventData> eventData)
         if (handle && handle->get_IsInitialized() && handle->get_SelectedObject().Get() == this)
             return;
     }
-    if (State() == LevelStates::kAltBuilding)
+    if (State() == LevelState::kAltBuilding)
     {
         const EditorMode mode = editorState ? editorState->get_Mode() : EditorMode::Idle;
         if (mode != EditorMode::Placing && mode != EditorMode::Moving && IsSelected())
@@ -217,7 +217,7 @@ void LevelEditorObject::OnPointerClick(Ref<PointerEventData> eventData)
 
 void LevelEditorObject::OnBeginDrag(Ref<PointerEventData> eventData)
 {
-    if (IsLocked() || State() != LevelStates::kStopped || !IsLeftButton(eventData) || !selection || !moveTool)
+    if (IsLocked() || State() != LevelState::kStopped || !IsLeftButton(eventData) || !selection || !moveTool)
         return;
     selection->SetSelected(Ref<LevelEditorObject>(this));
     moveTool->BeginMove(Ref<LevelEditorObject>(this), snapAnchor, eventData->get_pressPosition());
@@ -225,14 +225,14 @@ void LevelEditorObject::OnBeginDrag(Ref<PointerEventData> eventData)
 
 void LevelEditorObject::OnDrag(Ref<PointerEventData> eventData)
 {
-    if (State() != LevelStates::kStopped || !IsLeftButton(eventData) || !IsSelected() || !moveTool)
+    if (State() != LevelState::kStopped || !IsLeftButton(eventData) || !IsSelected() || !moveTool)
         return;
     moveTool->Move(eventData->get_position(), snapAnchor);
 }
 
 void LevelEditorObject::OnEndDrag(Ref<PointerEventData> eventData)
 {
-    if (State() != LevelStates::kStopped || !IsLeftButton(eventData) || !IsSelected() || !moveTool)
+    if (State() != LevelState::kStopped || !IsLeftButton(eventData) || !IsSelected() || !moveTool)
         return;
     moveTool->EndMove();
 }
@@ -273,5 +273,17 @@ void LevelEditorObject::MarkSpawned(Ref<LevelEditorObject> object)
 Vector3 LevelEditorObject::get_Position()
 {
     return body ? body->get_transform()->get_position() : get_transform()->get_position();
+}
+
+void LevelEditorObject::AddMovedHandler(Ref<System::Action<>> handler)
+{
+    if (snapAnchor)
+        snapAnchor->add_changed(handler);
+}
+
+void LevelEditorObject::RemoveMovedHandler(Ref<System::Action<>> handler)
+{
+    if (snapAnchor)
+        snapAnchor->remove_changed(handler);
 }
 } // namespace Brenvik

@@ -3,7 +3,9 @@
 // It registers with the editor's object registry at initialisation and unregisters when destroyed. After a
 // move it pushes its transform into its physics bodies and rebuilds its colliders. Main thread.
 #include "Game/LevelData/EditorObjectKinds.h"
+#include "Game/LevelData/IEditableObject.h"
 #include "Game/LevelEditor/SnapAnchor.h"
+#include "Game/Session/LevelState.h"
 #include "Libraries/Plugins/Highlight/GlowHighlight.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 #include "ScriptAPI/Core/Vector3.h"
@@ -42,7 +44,8 @@ class LevelEditorObject final : public Ostrevan::ExtendedBehaviour,
                                 public QuarnEngine::UI::IPointerClickHandler,
                                 public QuarnEngine::UI::IBeginDragHandler,
                                 public QuarnEngine::UI::IDragHandler,
-                                public QuarnEngine::UI::IEndDragHandler
+                                public QuarnEngine::UI::IEndDragHandler,
+                                public IEditableObject
 {
     SCRIPT_CLASS(LevelEditorObject, Ostrevan::ExtendedBehaviour)
 
@@ -58,11 +61,11 @@ public:
     void OnRefresh() override;
 
     bool IsLocked();
-    // The pointer's events become selection and focus changes (in the building state of an editor level, 9,
-    // hovering selects; elsewhere it focuses), context-menu requests (a right click), flips (a click on the
-    // selected object that moved at most the event system's drag threshold) and drags through the move tool
-    // (in the editing state, 8, only). Clicks count only while the editor's interaction has settled idle;
-    // nothing counts while a bridge joint is being moved in a building state.
+    // The pointer's events become selection and focus changes (in the building state of an editor level,
+    // kAltBuilding, hovering selects; elsewhere it focuses), context-menu requests (a right click), flips (a
+    // click on the selected object that moved at most the event system's drag threshold) and drags through
+    // the move tool (in the editing state, kStopped, only). Clicks count only while the editor's interaction has
+    // settled idle; nothing counts while a bridge joint is being moved in a building state.
     void PointerEntered(Ref<PointerEventData> eventData, Ref<LevelEditorObject> target);
     void PointerClicked(Ref<PointerEventData> eventData, Ref<LevelEditorObject> target);
     void OnPointerEnter(Ref<PointerEventData> eventData) override;
@@ -83,8 +86,12 @@ public:
     void set_attachedTo(Ref<System::Object> value) { attachedTo = value; }
     bool get_isSpawned() { return isSpawned; }
     void set_isSpawned(bool value) { isSpawned = value; }
-    // Where the building cursor finds the object: its body's position, else its own.
-    QuarnEngine::Vector3 get_Position();
+    // IEditableObject: the kind, the position (its body's, else its own) and the moves, which the snap
+    // anchor announces.
+    EditorObjectKindId get_EditorKind() override { return kind; }
+    QuarnEngine::Vector3 get_Position() override;
+    void AddMovedHandler(Ref<System::Action<>> handler) override;
+    void RemoveMovedHandler(Ref<System::Action<>> handler) override;
     // The counter objectId is taken from starts at 0 again.
     SCRIPT_HIDDEN static void ResetObjectIds() { s_NextObjectId = 0; }
     // The counter's next id (a copy made from a prefab carries the prefab's id and takes its own).
@@ -112,7 +119,7 @@ public:
     Ref<QuarnEngine::Component> body;
 
 private:
-    SCRIPT_HIDDEN int32_t State();
+    SCRIPT_HIDDEN LevelState State();
     SCRIPT_HIDDEN static bool IsLeftButton(const Ref<PointerEventData>& eventData);
     SCRIPT_HIDDEN bool IsSelected();
 

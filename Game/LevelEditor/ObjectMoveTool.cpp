@@ -15,9 +15,9 @@
 #include "Game/LevelEditor/LevelEditorObject.h"
 #include "Game/LevelEditor/PlacementSnapper.h"
 #include "Game/LevelEditor/SnapAnchor.h"
-#include "Game/LevelState/LevelStates.h"
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/Session/InputModeController.h"
+#include "Game/Session/LevelState.h"
 #include "Game/Session/SelectionManager.h"
 #include "Libraries/Plugins/ShapeBuilder.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
@@ -121,15 +121,15 @@ void ObjectMoveTool::OnDestroy()
     EditorInputBehaviour::OnDestroy();
 }
 
-int32_t ObjectMoveTool::State()
+LevelState ObjectMoveTool::State()
 {
-    return broadcaster ? broadcaster->get_State() : LevelStates::kNone;
+    return broadcaster ? broadcaster->get_State() : LevelState::kNone;
 }
 
 bool ObjectMoveTool::get_IsActive()
 {
-    const int32_t state = State();
-    return state == LevelStates::kStopped || state == LevelStates::kAltBuilding;
+    const LevelState state = State();
+    return state == LevelState::kStopped || state == LevelState::kAltBuilding;
 }
 
 bool ObjectMoveTool::GateOpen()
@@ -155,7 +155,7 @@ Vector3 ObjectMoveTool::ClampToLevelArea(Vector3 point)
 
 Vector3 ObjectMoveTool::ClampToBounds(Vector3 point)
 {
-    if (State() != LevelStates::kAltBuilding || !terrainGrid || !terrainGrid->cells)
+    if (State() != LevelState::kAltBuilding || !terrainGrid || !terrainGrid->cells)
         return ClampToLevelArea(point);
     // The painted cells' bounds, in cells from the grid's fixed origin.
     const QuarnEngine::Bounds painted = terrainGrid->cells->occupiedBounds;
@@ -368,7 +368,7 @@ void ObjectMoveTool::EndMove()
     object->RefreshPhysics();
     // Idle first: the history's change cancels the operation of every editor tool, this one's included.
     Finish();
-    if (State() == LevelStates::kAltBuilding && mode == EditorMode::Moving)
+    if (State() == LevelState::kAltBuilding && mode == EditorMode::Moving)
         WriteUndo(object);
 }
 
@@ -455,7 +455,7 @@ void ObjectMoveTool::OnTap(int32_t button)
 
 void ObjectMoveTool::OnPressed(int32_t, float x, float y)
 {
-    if (State() != LevelStates::kAltBuilding || !levelEditor || levelEditor->get_Mode() != EditorToolMode::Objects ||
+    if (State() != LevelState::kAltBuilding || !levelEditor || levelEditor->get_Mode() != EditorToolMode::Objects ||
         !selection)
         return;
     Ref<LevelEditorObject> selected = ScriptRuntime::As<LevelEditorObject>(selection->get_Selected());
@@ -471,13 +471,13 @@ void ObjectMoveTool::OnPressed(int32_t, float x, float y)
 
 void ObjectMoveTool::OnDragged(float x, float y)
 {
-    if (State() == LevelStates::kAltBuilding && editorState && editorState->get_Mode() == EditorMode::Moving)
+    if (State() == LevelState::kAltBuilding && editorState && editorState->get_Mode() == EditorMode::Moving)
         Move(Vector2{x, y}, activeAnchor);
 }
 
 void ObjectMoveTool::OnReleased(float, float)
 {
-    if (State() == LevelStates::kAltBuilding && editorState && editorState->get_Mode() == EditorMode::Moving)
+    if (State() == LevelState::kAltBuilding && editorState && editorState->get_Mode() == EditorMode::Moving)
         EndMove();
 }
 } // namespace Brenvik

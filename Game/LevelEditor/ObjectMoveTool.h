@@ -3,6 +3,7 @@
 // level editor scene (an object's own test scene) a move needs no level state. One a level; main thread.
 #include "Game/LevelEditor/EditorInputBehaviour.h"
 #include "Game/Session/EditorToolMode.h"
+#include "Game/Session/LevelState.h"
 #include "Libraries/Plugins/ShapeBuilder.h"
 #include "ScriptAPI/Core/Quaternion.h"
 #include "ScriptAPI/Core/Vector3.h"
@@ -35,7 +36,7 @@ public:
     bool IsSingletonObject() override { return true; }
     Ref<System::Object> OnInitialize() override;
     void OnDestroy();
-    // State 8 or 9.
+    // kStopped or kAltBuilding.
     bool get_IsActive();
     Ref<LevelEditorObject> get_CurrentObject() { return currentObject; }
     // Notifies the change listeners when the object really changes.
@@ -46,15 +47,15 @@ public:
     // Maps the pointer to the world, snaps onto the nearest terrain edge or a free holder's top edge when
     // the anchor asks (turned to the edge, kept upright and facing its side when asked), keeps the object
     // and its parts inside the level area (the painted terrain with a 6-unit margin left and right in the
-    // building state, 9), rounds to the anchor's step unless a holder took it, then refreshes the object's
+    // building state, kAltBuilding), rounds to the anchor's step unless a holder took it, then refreshes the object's
     // shape and physics.
     void Move(QuarnEngine::Vector2 pointerPosition, Ref<SnapAnchor> anchor);
-    // In state 9 writes one undo group (the transform, and a holder change).
+    // In kAltBuilding writes one undo group (the transform, and a holder change).
     void EndMove();
     // Puts the object back where the move began and writes nothing.
     void CancelInteraction() override;
     bool get_IsMoving() { return static_cast<bool>(currentObject); }
-    // x and y into the editable area (in state 9 the painted terrain's); z kept.
+    // x and y into the editable area (in kAltBuilding the painted terrain's); z kept.
     QuarnEngine::Vector3 ClampToBounds(QuarnEngine::Vector3 point);
     // x and y into the fixed level area; z kept.
     SCRIPT_HIDDEN static QuarnEngine::Vector3 ClampToLevelArea(QuarnEngine::Vector3 point);
@@ -91,9 +92,9 @@ public:
 private:
     SCRIPT_HIDDEN Ref<System::Collections::IEnumerator> InitializeTool();
     SCRIPT_HIDDEN void Subscribe(bool subscribe);
-    // State 8 or 9 with the level editor in its first mode; open in a scene without a level editor.
+    // kStopped or kAltBuilding with the level editor in its first mode; open in a scene without a level editor.
     SCRIPT_HIDDEN bool GateOpen();
-    SCRIPT_HIDDEN int32_t State();
+    SCRIPT_HIDDEN LevelState State();
     SCRIPT_HIDDEN QuarnEngine::Vector3 WorldPoint(QuarnEngine::Vector2 screenPoint);
     SCRIPT_HIDDEN static Ref<QuarnEngine::Transform> PivotOf(const Ref<LevelEditorObject>& object,
                                                              const Ref<SnapAnchor>& anchor);

@@ -2,8 +2,8 @@
 
 #include "Game/LevelLoading/SceneStartSequencer.h"
 #include "Game/LevelPresentation/GeometryEvents.h"
-#include "Game/LevelState/LevelStates.h"
 #include "Game/LevelState/StateBroadcaster.h"
+#include "Game/Session/LevelState.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
 #include "Libraries/StandardScripts/Utilities/VectorExtensions.h"
@@ -162,7 +162,7 @@ void PathStripMesh::OnPathChanged()
 {
     if (!stateSource)
         ScriptRuntime::ThrowNullReference();
-    if (stateSource->get_State() == LevelStates::kStopped)
+    if (stateSource->get_State() == LevelState::kStopped)
         Build();
 }
 

@@ -25,9 +25,9 @@ void StateBroadcaster::Ctor()
     Ostrevan::Singleton<StateBroadcaster>::Ctor();
 }
 
-void StateBroadcaster::ChangeState(int32_t newState, bool force)
+void StateBroadcaster::ChangeState(LevelState newState, bool force)
 {
-    const int32_t previous = state;
+    const LevelState previous = state;
     state = newState;
     if (previous != newState && !force)
     {
@@ -42,9 +42,11 @@ void StateBroadcaster::ChangeState(int32_t newState, bool force)
     NotifyChanged();
 }
 
-int32_t StateBroadcaster::LevelBuildingState()
+LevelState StateBroadcaster::LevelBuildingState()
 {
-    return levelSource->get_HasLevel() && levelSource->get_CurrentLevel()->kind == LevelKinds::kAlternate ? LevelStates::kAltBuilding : LevelStates::kBuilding;
+    return levelSource->get_HasLevel() && levelSource->get_CurrentLevel()->kind == LevelKinds::kAlternate
+               ? LevelState::kAltBuilding
+               : LevelState::kBuilding;
 }
 
 void StateBroadcaster::EnterBuilding(bool force)
@@ -54,24 +56,24 @@ void StateBroadcaster::EnterBuilding(bool force)
 
 void StateBroadcaster::Pause()
 {
-    if (state == LevelStates::kSimulation || LevelStates::IsBuilding(state))
+    if (state == LevelState::kSimulation || LevelStates::IsBuilding(state))
         resumeState = state;
     else
         resumeState = LevelBuildingState();
-    ChangeState(LevelStates::kPaused, true);
+    ChangeState(LevelState::kPaused, true);
 }
 
 void StateBroadcaster::Resume(bool force)
 {
-    if (resumeState == LevelStates::kSimulation)
-        ChangeState(LevelStates::kSimulation, force);
+    if (resumeState == LevelState::kSimulation)
+        ChangeState(LevelState::kSimulation, force);
     else
         EnterBuilding(force);
 }
 
 void StateBroadcaster::OnApplicationPause(bool paused)
 {
-    if (paused && state == LevelStates::kSimulation)
+    if (paused && state == LevelState::kSimulation)
         Pause();
 }
 
@@ -80,10 +82,10 @@ void StateBroadcaster::HandleRunFinished()
     OstrevanAudio::AudioController::SetAudioState(kRunFinishedAudioState);
     if (levelSource->get_HasLevel() && levelSource->get_CurrentLevel()->kind == LevelKinds::kAlternate)
     {
-        ChangeState(LevelStates::kFinished, true);
+        ChangeState(LevelState::kFinished, true);
         return;
     }
-    ChangeState(SelectedLayoutStops() ? LevelStates::kStopped : LevelStates::kFinished, true);
+    ChangeState(SelectedLayoutStops() ? LevelState::kStopped : LevelState::kFinished, true);
 }
 
 bool StateBroadcaster::SelectedLayoutStops()

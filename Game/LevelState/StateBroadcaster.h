@@ -1,14 +1,13 @@
 #pragma once
-// StateBroadcaster: the scene singleton holding the level's state (an int: 1 simulation, 2 building,
-// 3 secondary, 4 paused, 5 and 6 overlays, 7 finished, 8 stopped, 9 the other building state) and
-// announcing each change: a forced change (or one naming the current state) raises Event1, stateSet,
-// then Event2; an unforced change of state raises Event3 alone. A level of kind 1 builds in state 9.
-// The end of a run (the finish detector) leads to 7, or to 8 when the selected level's layout says so.
+// StateBroadcaster: the scene singleton holding the level's state (LevelState) and announcing each
+// change: a forced change (or one naming the current state) raises Event1, stateSet, then Event2; an
+// unforced change of state raises Event3 alone. A level of kind 1 builds in kAltBuilding. The end of a
+// run (the finish detector) leads to kFinished, or to kStopped when the selected level's layout says so.
 // The session below reads the state through ILevelStateSource.
 // Main thread only.
 #include "Game/Events/GameEventOf.h"
-#include "Game/LevelState/LevelStates.h"
 #include "Game/Session/ILevelStateSource.h"
+#include "Game/Session/LevelState.h"
 #include "Libraries/StandardScripts/Singletons/Singleton.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
@@ -21,9 +20,9 @@ class LevelSource;
 class RunFinishDetector;
 
 using ScriptRuntime::Ref;
-using StateChange = System::Action<int32_t, int32_t>; // (previous, new)
-using StateChangeEvent = GameEvent2<int32_t, int32_t>;
-using StateSetEvent = GameEvent1<int32_t>;
+using StateChange = System::Action<LevelState, LevelState>; // (previous, new)
+using StateChangeEvent = GameEvent2<LevelState, LevelState>;
+using StateSetEvent = GameEvent1<LevelState>;
 
 class StateBroadcaster final : public Ostrevan::Singleton<StateBroadcaster>, public ILevelStateSource
 {
@@ -32,22 +31,22 @@ class StateBroadcaster final : public Ostrevan::Singleton<StateBroadcaster>, pub
 public:
     void Ctor();
 
-    int32_t get_State() const override { return state; }
+    LevelState get_State() const override { return state; }
     // The one operation that changes the state. (The library's behaviour base already has a SetState of
     // the same arguments for its initialisation status, so this one has a name of its own.)
-    void ChangeState(int32_t newState, bool force);
-    void StartSimulation(bool force) { ChangeState(LevelStates::kSimulation, force); }
-    // 9 for a loaded level of kind 1, else 2.
+    void ChangeState(LevelState newState, bool force);
+    void StartSimulation(bool force) { ChangeState(LevelState::kSimulation, force); }
+    // kAltBuilding for a loaded level of kind 1, else kBuilding.
     void EnterBuilding(bool force);
-    void EnterSecondary(bool force) { ChangeState(LevelStates::kSecondary, force); }
+    void EnterSecondary(bool force) { ChangeState(LevelState::kSecondary, force); }
     // Remembers a running or building state to return to (else the level's building state), then pauses.
     void Pause();
     // Back to the run, or into the level's building state worked out afresh.
     void Resume(bool force);
-    void EnterOverlayOne() { ChangeState(LevelStates::kOverlayOne, true); }
-    void EnterOverlayTwo() { ChangeState(LevelStates::kOverlayTwo, true); }
-    void Finish() { ChangeState(LevelStates::kFinished, true); }
-    void Stop() { ChangeState(LevelStates::kStopped, true); }
+    void EnterOverlayOne() { ChangeState(LevelState::kOverlayOne, true); }
+    void EnterOverlayTwo() { ChangeState(LevelState::kOverlayTwo, true); }
+    void Finish() { ChangeState(LevelState::kFinished, true); }
+    void Stop() { ChangeState(LevelState::kStopped, true); }
 
     SCRIPT_EVENT_ON(Event1, Event1, StateChange)
     SCRIPT_EVENT_ON(Event2, Event2, StateChange)
@@ -61,8 +60,8 @@ public:
     Ref<System::Object> OnInitialize() override;
     void HandleRunFinished();
 
-    int32_t state = LevelStates::kNone;
-    int32_t resumeState = LevelStates::kBuilding;
+    LevelState state = LevelState::kNone;
+    LevelState resumeState = LevelState::kBuilding;
     Ref<StateChangeEvent> Event1;
     Ref<StateChangeEvent> Event2;
     Ref<StateChangeEvent> Event3;
@@ -73,8 +72,8 @@ public:
 
 private:
     Ref<System::Collections::IEnumerator> Initialize();
-    // 9 for a loaded level of kind 1, else 2; a missing level source raises NullReferenceException.
-    int32_t LevelBuildingState();
+    // kAltBuilding for a loaded level of kind 1, else kBuilding; a missing level source raises NullReferenceException.
+    LevelState LevelBuildingState();
     // The selected level's loaded layout asks for the stopped state (its flag); a missing selection,
     // level or layout raises NullReferenceException.
     bool SelectedLayoutStops();

@@ -1,6 +1,6 @@
 #include "Game/LevelState/StateListenerBehaviour.h"
 
-#include "Game/LevelState/LevelStates.h"
+#include "Game/Session/LevelState.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
 
@@ -8,11 +8,11 @@ namespace Brenvik
 {
 namespace StateListenerBehaviourDetail
 {
-// 1, 2, 3, 7, 8 and 9: the states a level is in rather than an overlay on one.
-bool IsMainState(int32_t state)
+// The states a level is in rather than an overlay on one.
+bool IsMainState(LevelState state)
 {
-    return LevelStates::IsRunning(state) || LevelStates::IsBuilding(state) || state == LevelStates::kFinished ||
-           state == LevelStates::kStopped;
+    return LevelStates::IsRunning(state) || LevelStates::IsBuilding(state) || state == LevelState::kFinished ||
+           state == LevelState::kStopped;
 }
 } // namespace StateListenerBehaviourDetail
 
@@ -56,33 +56,33 @@ void StateListenerBehaviour::OnDisable()
     broadcaster->remove_Event3(m_Event3);
 }
 
-void StateListenerBehaviour::HandleEvent1(int32_t previous, int32_t state)
+void StateListenerBehaviour::HandleEvent1(LevelState previous, LevelState state)
 {
     if (StateListenerBehaviourDetail::IsMainState(state))
         OnStateEvent1(previous, state);
 }
 
-void StateListenerBehaviour::HandleEvent2(int32_t previous, int32_t state)
+void StateListenerBehaviour::HandleEvent2(LevelState previous, LevelState state)
 {
     switch (state)
     {
-    case LevelStates::kPaused:
+    case LevelState::kPaused:
         OnEnterPaused();
         break;
-    case LevelStates::kOverlayOne:
+    case LevelState::kOverlayOne:
         OnEnterOverlayOne();
         break;
-    case LevelStates::kOverlayTwo:
+    case LevelState::kOverlayTwo:
         OnEnterOverlayTwo();
         break;
     default:
-        if (state >= LevelStates::kSimulation && state <= LevelStates::kAltBuilding)
+        if (state >= LevelState::kSimulation && state <= LevelState::kAltBuilding)
             OnStateEvent2(previous, state);
         break;
     }
 }
 
-void StateListenerBehaviour::HandleEvent3(int32_t previous, int32_t state)
+void StateListenerBehaviour::HandleEvent3(LevelState previous, LevelState state)
 {
     if (StateListenerBehaviourDetail::IsMainState(state))
         OnStateEvent3(previous, state);

@@ -1,8 +1,9 @@
 #pragma once
 // StateListenerBehaviour: the base of components that follow the level state. While enabled it is
 // subscribed to the StateBroadcaster's three events and turns each announcement into calls of its
-// virtual handlers: main states (1, 2, 3, 7, 8, 9) reach OnStateEvent1 and OnStateEvent3, and Event2
-// reaches the pause and overlay handlers for 4 to 6 and OnStateEvent2 for the other states from 1 to 9.
+// virtual handlers: the main states (running, building, finished, stopped) reach OnStateEvent1 and
+// OnStateEvent3, and Event2 reaches the pause and overlay handlers for kPaused, kOverlayOne and
+// kOverlayTwo and OnStateEvent2 for the other states but kNone.
 // Overrides call the base first. Main thread only.
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
@@ -17,9 +18,9 @@ class StateListenerBehaviour : public Ostrevan::ExtendedBehaviour
     SCRIPT_CLASS(StateListenerBehaviour, Ostrevan::ExtendedBehaviour)
 
 public:
-    virtual void OnStateEvent1(int32_t previous, int32_t state) {}
-    virtual void OnStateEvent2(int32_t previous, int32_t state) {}
-    virtual void OnStateEvent3(int32_t previous, int32_t state) {}
+    virtual void OnStateEvent1(LevelState previous, LevelState state) {}
+    virtual void OnStateEvent2(LevelState previous, LevelState state) {}
+    virtual void OnStateEvent3(LevelState previous, LevelState state) {}
     virtual void OnEnterOverlayOne() {}
     virtual void OnEnterOverlayTwo() {}
     virtual void OnEnterPaused() {}
@@ -32,9 +33,9 @@ public:
     void OnEnable();
     void OnDisable();
 
-    void HandleEvent1(int32_t previous, int32_t state);
-    void HandleEvent2(int32_t previous, int32_t state);
-    void HandleEvent3(int32_t previous, int32_t state);
+    void HandleEvent1(LevelState previous, LevelState state);
+    void HandleEvent2(LevelState previous, LevelState state);
+    void HandleEvent3(LevelState previous, LevelState state);
 
     Ref<StateBroadcaster> broadcaster;
 

@@ -1,6 +1,6 @@
 #include "Game/LevelState/SwitchableBehaviour.h"
 
-#include "Game/LevelState/LevelStates.h"
+#include "Game/Session/LevelState.h"
 
 namespace Brenvik
 {
@@ -10,19 +10,19 @@ void SwitchableBehaviour::OnDisable()
     StateListenerBehaviour::OnDisable();
 }
 
-void SwitchableBehaviour::OnStateEvent1(int32_t previous, int32_t state)
+void SwitchableBehaviour::OnStateEvent1(LevelState previous, LevelState state)
 {
     StateListenerBehaviour::OnStateEvent1(previous, state);
     StopSwitchRoutine();
     switch (state)
     {
-    case LevelStates::kSimulation:
-    case LevelStates::kSecondary:
+    case LevelState::kSimulation:
+    case LevelState::kSecondary:
         switchRoutine = StartCoroutine(SwitchAtNextFrame(!inverted));
         break;
-    case LevelStates::kBuilding:
-    case LevelStates::kStopped:
-    case LevelStates::kAltBuilding:
+    case LevelState::kBuilding:
+    case LevelState::kStopped:
+    case LevelState::kAltBuilding:
         set_isActive(inverted);
         break;
     default:

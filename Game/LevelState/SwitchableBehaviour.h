@@ -1,7 +1,7 @@
 #pragma once
-// SwitchableBehaviour: a state listener that is switched on while the level runs. Level states 1 and 3
-// switch it on through a frame routine (at the next frame, once the new run's world exists); states 2, 8
-// and 9 switch it off at once and stop a pending switch. With inverted set the two are swapped. Main
+// SwitchableBehaviour: a state listener that is switched on while the level runs. kSimulation and
+// kSecondary switch it on through a frame routine (at the next frame, once the new run's world exists);
+// kBuilding, kStopped and kAltBuilding switch it off at once and stop a pending switch. With inverted set the two are swapped. Main
 // thread only.
 #include "Game/LevelState/StateListenerBehaviour.h"
 #include "ScriptAPI/Core/Coroutine.h"
@@ -16,7 +16,7 @@ class SwitchableBehaviour : public StateListenerBehaviour
 
 public:
     void OnDisable();
-    void OnStateEvent1(int32_t previous, int32_t state) override;
+    void OnStateEvent1(LevelState previous, LevelState state) override;
 
     bool get_isActive() { return isActive; }
     // Stores the value and tells the change listeners, only when it changes.

@@ -5,7 +5,7 @@ namespace Brenvik
 void GameStatePanel::Ctor()
 {
     UiVisibilityController::Ctor();
-    visibleStates = System::Array<int32_t>::New(0);
+    visibleStates = System::Array<LevelState>::New(0);
 }
 
 Ref<System::Object> GameStatePanel::OnInitialize()
@@ -41,7 +41,7 @@ void GameStatePanel::OnDisable()
     m_Handler = nullptr;
 }
 
-void GameStatePanel::OnStateChanged(int32_t, int32_t state)
+void GameStatePanel::OnStateChanged(LevelState, LevelState state)
 {
     bool shown = false;
     for (int32_t i = 0; visibleStates && i < visibleStates->Length(); ++i)

@@ -24,10 +24,10 @@ public:
     // raises NullReferenceException at the subscription.
     void OnEnable();
     void OnDisable();
-    void OnStateChanged(int32_t previous, int32_t state);
+    void OnStateChanged(LevelState previous, LevelState state);
 
     // Scene data.
-    Ref<System::Array<int32_t>> visibleStates;
+    Ref<System::Array<LevelState>> visibleStates;
     Ref<StateBroadcaster> broadcaster;
 
 private:

@@ -630,7 +630,7 @@ Ref<System::Collections::IEnumerator> PathGridEditor::Initialize()
     }
     if (broadcaster)
     {
-        m_OnStateEvent = System::Action<int32_t, int32_t>::Bind<&PathGridEditor::HandleStateEvent>(this);
+        m_OnStateEvent = System::Action<LevelState, LevelState>::Bind<&PathGridEditor::HandleStateEvent>(this);
         broadcaster->add_Event1(m_OnStateEvent);
     }
     // In a level the player builds, one tile and one marker wait in their pools so the first stroke
@@ -664,11 +664,11 @@ void PathGridEditor::OnDeactivate()
     Ostrevan::Singleton<PathGridEditor>::OnDeactivate();
 }
 
-void PathGridEditor::HandleStateEvent(int32_t previous, int32_t current)
+void PathGridEditor::HandleStateEvent(LevelState previous, LevelState current)
 {
     if (!modeSwitch || modeSwitch->get_Mode() != EditorToolMode::Paths)
         return;
-    if (previous == LevelStates::kStopped && current != LevelStates::kStopped)
+    if (previous == LevelState::kStopped && current != LevelState::kStopped)
         modeSwitch->set_Mode(EditorToolMode::Objects);
 }
 

@@ -11,6 +11,7 @@
 #include "Game/Input/InputTypes.h"
 #include "Game/PathEditing/PathGridMarker.h"
 #include "Game/Session/EditorToolMode.h"
+#include "Game/Session/LevelState.h"
 #include "Libraries/StandardScripts/Collections/Grid.h"
 #include "Libraries/StandardScripts/Singletons/Singleton.h"
 #include "ScriptAPI/Core/Transform.h"
@@ -172,7 +173,7 @@ public:
     Ref<System::Object> OnInitialize() override;
     Ref<System::Collections::IEnumerator> Initialize();
     void OnDeactivate() override;
-    void HandleStateEvent(int32_t previous, int32_t current);
+    void HandleStateEvent(LevelState previous, LevelState current);
     void HandleModeChanged(EditorToolMode previous, EditorToolMode current);
     void HandleInputAction(int32_t controller, InputAction action, InputPhase phase);
     void HandlePointerEvent(int32_t button, Vector2 pressPosition, Vector2 releasePosition);
@@ -247,7 +248,7 @@ private:
     SCRIPT_HIDDEN static inline Ref<System::Collections::Generic::List<PaintMode>> s_Modes;
     Ref<System::Action<int32_t, InputAction, InputPhase>> m_OnInputAction;
     Ref<System::Action<int32_t, Vector2, Vector2>> m_OnTap;
-    Ref<System::Action<int32_t, int32_t>> m_OnStateEvent;
+    Ref<System::Action<LevelState, LevelState>> m_OnStateEvent;
     Ref<Projection> m_Project;
     // The selection drops its object on any change of the level editor, possibly before this tool's next
     // frame: the selected store is taken when the mode changes.

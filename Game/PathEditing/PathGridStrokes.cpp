@@ -32,7 +32,7 @@ Vector2Int Offset(Vector2Int a, Vector2Int d, int32_t sign)
 
 void PathGridEditor::LateUpdate()
 {
-    if (!broadcaster || broadcaster->get_State() != LevelStates::kStopped || !modeSwitch ||
+    if (!broadcaster || broadcaster->get_State() != LevelState::kStopped || !modeSwitch ||
         modeSwitch->get_Mode() != EditorToolMode::Paths)
         return;
     if (!m_Project)

@@ -15,8 +15,6 @@ using Vehicles = System::Collections::Generic::List<Vehicle>;
 namespace PortalDetail
 {
 constexpr int32_t kVehicleCapacity = 4;
-// The state in which the run's statistics read the number of pairs used.
-constexpr int32_t kStatisticsState = 5;
 } // namespace PortalDetail
 
 Ref<PairSet> Portal::get_activePairs()
@@ -66,17 +64,18 @@ void Portal::OnDestroy()
         PortalUnregistered->Invoke(Ref<Portal>(this));
 }
 
-void Portal::OnStateEvent1(int32_t previous, int32_t state)
+void Portal::OnStateEvent1(LevelState previous, LevelState state)
 {
     StateListenerBehaviour::OnStateEvent1(previous, state);
     vehicles->Clear();
     NotifyChanged();
 }
 
-void Portal::OnStateEvent2(int32_t previous, int32_t state)
+void Portal::OnStateEvent2(LevelState previous, LevelState state)
 {
     StateListenerBehaviour::OnStateEvent2(previous, state);
-    if (state != PortalDetail::kStatisticsState)
+    // The run's statistics, shown in the first overlay, read the number of pairs used.
+    if (state != LevelState::kOverlayOne)
         get_activePairs()->Clear();
 }
 

@@ -2,8 +2,8 @@
 // Portal: one mouth of a portal pair (portals with equal pair numbers), a trigger that vehicles pass
 // through. The portal keeps every started portal, finds its partner, maps points, directions and angles
 // through the pair (a mirror across the portal plane into the partner's frame), records the pairs
-// entered during a run (kept in the statistics state 5, emptied by any other state) and the vehicles
-// inside it, telling its change listeners. A portal without a partner maps every argument to itself and
+// entered during a run (kept in kOverlayOne, where the statistics read them, emptied by any other state) and the
+// vehicles inside it, telling its change listeners. A portal without a partner maps every argument to itself and
 // reports that once. The building interaction's pair list sits above the level runtime: it follows
 // the portals through PortalRegistered and PortalUnregistered. Main thread only.
 #include "Game/LevelState/StateListenerBehaviour.h"
@@ -39,8 +39,8 @@ public:
     Ref<System::Object> OnInitialize() override;
     Ref<System::Collections::IEnumerator> StartPortal();
     void OnDestroy();
-    void OnStateEvent1(int32_t previous, int32_t state) override;
-    void OnStateEvent2(int32_t previous, int32_t state) override;
+    void OnStateEvent1(LevelState previous, LevelState state) override;
+    void OnStateEvent2(LevelState previous, LevelState state) override;
 
     int32_t get_pair() { return pairNumber; }
     // The first other started portal with the same pair number; null for a lone portal.

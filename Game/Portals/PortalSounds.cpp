@@ -10,11 +10,6 @@ namespace Brenvik
 {
 using QuarnEngine::Object;
 
-namespace PortalSoundsDetail
-{
-constexpr int32_t kSimulationState = 1;
-} // namespace PortalSoundsDetail
-
 void PortalSounds::Ctor()
 {
     enterSound = System::String::FromUtf8(kDefaultEnterSound);
@@ -47,7 +42,7 @@ void PortalSounds::OnDisable()
 
 bool PortalSounds::Simulating()
 {
-    return gameState && gameState->get_State() == PortalSoundsDetail::kSimulationState;
+    return gameState && gameState->get_State() == LevelState::kSimulation;
 }
 
 void PortalSounds::PlayAt(Ref<System::String> sound, Ref<Portal> portal)

@@ -1,6 +1,6 @@
 #pragma once
 // PortalSounds: plays a vehicle's portal sounds: the enter sound when the vehicle enters a portal and the
-// leave sound when it leaves one, at the portal, only while the level simulates (state 1). It sits on
+// leave sound when it leaves one, at the portal, only while the level simulates (kSimulation). It sits on
 // an object below the vehicle. Main thread only.
 #include "ScriptAPI/Core/MonoBehaviour.h"
 

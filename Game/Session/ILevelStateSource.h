@@ -1,9 +1,8 @@
 #pragma once
-// ILevelStateSource: the level's state (an int) as the session reads it; implemented by the level's state
+// ILevelStateSource: the level's state as the session reads it; implemented by the level's state
 // broadcaster, above the session. Main thread.
+#include "Game/Session/LevelState.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
-
-#include <cstdint>
 
 namespace Brenvik
 {
@@ -12,6 +11,6 @@ class ILevelStateSource
     SCRIPT_INTERFACE(ILevelStateSource)
 
 public:
-    virtual int32_t get_State() const = 0;
+    virtual LevelState get_State() const = 0;
 };
 } // namespace Brenvik

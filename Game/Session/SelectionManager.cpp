@@ -73,16 +73,16 @@ void SelectionManager::OnRefresh()
     SetFocused(nullptr);
 }
 
-int32_t SelectionManager::LevelState()
+LevelState SelectionManager::CurrentLevelState()
 {
-    return stateSource ? stateSource->get_State() : 0;
+    return stateSource ? stateSource->get_State() : LevelState::kNone;
 }
 
 bool SelectionManager::CanSelect(Ref<System::Object> object)
 {
-    const int32_t state = LevelState();
-    return state == SelectionRules::kEditingState ||
-           (state == SelectionRules::kEditorBuildingState && KindOf(object) == EditorObjectKindId::Portal);
+    const LevelState state = CurrentLevelState();
+    return state == LevelState::kStopped ||
+           (state == LevelState::kAltBuilding && KindOf(object) == EditorObjectKindId::Portal);
 }
 
 Ref<System::Object> SelectionManager::GetActiveObject()
@@ -131,7 +131,7 @@ void SelectionManager::SetSelected(Ref<System::Object> object)
 void SelectionManager::SetFocused(Ref<System::Object> target)
 {
     // No focus while building a level made with the editor.
-    if (IsAlive(target) && LevelState() == SelectionRules::kEditorBuildingState)
+    if (IsAlive(target) && CurrentLevelState() == LevelState::kAltBuilding)
         return;
     if (Store(focused, target))
         ClearPickFor(target);

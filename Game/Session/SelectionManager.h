@@ -5,6 +5,7 @@
 // focused object under the pointer. Picking clears the selection and the focus; selecting or focusing
 // clears the pick. Every change is announced to the change listeners. Main thread.
 #include "Game/LevelData/EditorObjectKinds.h"
+#include "Game/Session/LevelState.h"
 #include "Game/UiState/HoverHighlight.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 #include "ScriptAPI/Core/Color.h"
@@ -21,13 +22,6 @@ class ILevelStateSource;
 namespace Brenvik::Session
 {
 using ScriptRuntime::Ref;
-
-// The level states and the object kind the selection rules name.
-namespace SelectionRules
-{
-constexpr int32_t kEditingState = 8;
-constexpr int32_t kEditorBuildingState = 9;
-} // namespace SelectionRules
 
 class SelectionManager : public Ostrevan::ExtendedBehaviour
 {
@@ -64,10 +58,9 @@ public:
     // refused write changes and announces nothing; a selection closes the editor's context menu.
     void SetSelected(Ref<System::Object> object);
     void SetFocused(Ref<System::Object> target);
-    // What may be selected or focused follows the level's state: anything while the level is edited (8); in
-    // the building state of a level made with the level editor (9) only portals (kind 4) may be selected and
-    // nothing focused; nothing otherwise. True while the level is edited, or in the editor level's building
-    // state for a portal.
+    // What may be selected or focused follows the level's state: anything while the level is edited
+    // (kStopped); in the building state of a level made with the level editor (kAltBuilding) only portals
+    // may be selected and nothing focused; nothing otherwise.
     bool CanSelect(Ref<System::Object> object);
     // What tools act on: the selection in a level made with the level editor, else the focus.
     Ref<System::Object> GetActiveObject();
@@ -85,8 +78,8 @@ public:
     Ref<ILevelProvider> levelProvider;
 
 private:
-    // The source's state; 0 without one.
-    SCRIPT_HIDDEN int32_t LevelState();
+    // The source's state; kNone without one.
+    SCRIPT_HIDDEN LevelState CurrentLevelState();
     // Stores a new selection or focus the rules accept; false when it stores nothing.
     SCRIPT_HIDDEN bool Store(Ref<System::Object>& field, Ref<System::Object> value);
     // After a stored selection or focus: a live one clears the pick; then the change is announced.

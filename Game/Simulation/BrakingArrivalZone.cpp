@@ -70,7 +70,7 @@ void BrakingArrivalZone::OnDisable()
         SimulationStepper::get_Instance()->afterStepPhase5 -= m_OnAfterStep;
 }
 
-void BrakingArrivalZone::OnStateEvent1(int32_t previous, int32_t state)
+void BrakingArrivalZone::OnStateEvent1(LevelState previous, LevelState state)
 {
     StateListenerBehaviour::OnStateEvent1(previous, state);
     Forget();

@@ -3,8 +3,8 @@
 // fifth phase) it brakes each driving vehicle body touching it by brakeFactor of its velocity (twice that
 // while it moves down) until its speed is below arrivalSpeed, then tells the vehicle it arrived, after
 // every step while it still touches. A vehicle touching with several fixtures is tracked once; an object
-// with a NonVehicleTarget that is not excluded is marked reached. Entering a main level state (1, 2, 3,
-// 7, 8, 9) forgets everything tracked. The subscriptions are made in Awake only: once disabled, the zone
+// with a NonVehicleTarget that is not excluded is marked reached. Entering a main level state (running,
+// building, finished, stopped) forgets everything tracked. The subscriptions are made in Awake only: once disabled, the zone
 // receives no contact and no step again. Main thread.
 #include "Game/LevelState/StateListenerBehaviour.h"
 #include "ScriptAPI/Core/GameObject.h"
@@ -34,7 +34,7 @@ public:
     void Ctor();
     void Awake() override;
     void OnDisable();
-    void OnStateEvent1(int32_t previous, int32_t state) override;
+    void OnStateEvent1(LevelState previous, LevelState state) override;
 
     void OnContactStarted(Ref<GamePhysics::Fixture> own, Ref<GamePhysics::Fixture> other,
                           Ref<GamePhysics::Contact> contact, bool& enabled);

@@ -10,7 +10,7 @@ namespace Brenvik
 {
 void SimulationPauseRule::Ctor()
 {
-    runningStates = ScriptRuntime::New<System::Collections::Generic::List<int32_t>>();
+    runningStates = ScriptRuntime::New<System::Collections::Generic::List<LevelState>>();
     Ostrevan::ExtendedBehaviour::Ctor();
 }
 

@@ -2,6 +2,7 @@
 // SimulationPauseRule: the simulation runs only while the level state is one of runningStates (scene
 // data); it writes the pause flag when the state moves into or out of that list, and only then.
 // Main thread only.
+#include "Game/Session/LevelState.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 
 #include <cstdint>
@@ -21,7 +22,7 @@ public:
     Ref<System::Object> OnInitialize() override;
     void OnRefresh() override;
 
-    Ref<System::Collections::Generic::List<int32_t>> runningStates;
+    Ref<System::Collections::Generic::List<LevelState>> runningStates;
     Ref<StateBroadcaster> broadcaster;
     Ref<SimulationPauseFlag> pauseFlag;
 };

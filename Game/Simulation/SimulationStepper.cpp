@@ -3,11 +3,11 @@
 #include "Game/LevelCatalog/LevelKinds.h"
 #include "Game/LevelCatalog/UserLevelEntry.h"
 #include "Game/LevelState/LevelSource.h"
-#include "Game/LevelState/LevelStates.h"
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Game/PhysicsComponents/FarseerWorld.h"
 #include "Game/SceneLoading/LevelFlow.h"
+#include "Game/Session/LevelState.h"
 #include "Game/Simulation/ContainerRegistry.h"
 #include "Game/Simulation/SimulationRoutine.h"
 #include "Game/Simulation/SimulationWaits.h"
@@ -69,34 +69,34 @@ Ref<System::Collections::IEnumerator> SimulationStepper::Initialize()
     co_yield Ostrevan::RoutineSet::Of3(Ostrevan::Singleton<SimulationStepper>::OnInitialize(),
                                        ResolveComponent<StateBroadcaster>(this, broadcaster),
                                        ResolveComponent<LevelSource>(this, levelSource));
-    m_OnStateSet = System::Action<int32_t>::Bind<&SimulationStepper::OnStateSet>(this);
-    m_OnStateChanged = System::Action<int32_t, int32_t>::Bind<&SimulationStepper::OnStateChanged>(this);
+    m_OnStateSet = System::Action<LevelState>::Bind<&SimulationStepper::OnStateSet>(this);
+    m_OnStateChanged = StateChange::Bind<&SimulationStepper::OnStateChanged>(this);
     broadcaster->stateSet += m_OnStateSet;
     broadcaster->add_Event1(m_OnStateChanged);
 }
 
-void SimulationStepper::OnStateChanged(int32_t, int32_t state)
+void SimulationStepper::OnStateChanged(LevelState, LevelState state)
 {
-    if (LevelStates::IsRunning(state) || LevelStates::IsBuilding(state) || state == LevelStates::kStopped)
+    if (LevelStates::IsRunning(state) || LevelStates::IsBuilding(state) || state == LevelState::kStopped)
         ClearSimulation();
 }
 
-void SimulationStepper::OnStateSet(int32_t state)
+void SimulationStepper::OnStateSet(LevelState state)
 {
     ContainerRegistry::FlushScheduledDestroys();
-    stoppedOrAltBuilding = state == LevelStates::kStopped || state == LevelStates::kAltBuilding;
+    stoppedOrAltBuilding = state == LevelState::kStopped || state == LevelState::kAltBuilding;
     if (Ref<System::Action<bool>> changed = StoppedOrAltBuildingChanged)
         changed->Invoke(stoppedOrAltBuilding);
     switch (state)
     {
-    case LevelStates::kSimulation:
-    case LevelStates::kSecondary:
+    case LevelState::kSimulation:
+    case LevelState::kSecondary:
         StartStepping();
         break;
-    case LevelStates::kBuilding:
-    case LevelStates::kFinished:
-    case LevelStates::kStopped:
-    case LevelStates::kAltBuilding:
+    case LevelState::kBuilding:
+    case LevelState::kFinished:
+    case LevelState::kStopped:
+    case LevelState::kAltBuilding:
         StopStepping();
         break;
     default:
@@ -154,17 +154,18 @@ void SimulationStepper::CheckOutcome()
 {
     constexpr int32_t kRunClosedBySimulation = 3;
     Ref<PlayableEntry> level = levelSource->get_CurrentLevel();
-    const int32_t state = broadcaster->get_State();
+    const LevelState state = broadcaster->get_State();
     if (ScriptRuntime::As<UserLevelEntry>(level))
     {
-        if (state == LevelStates::kStopped)
+        if (state == LevelState::kStopped)
             return;
-        if (state == LevelStates::kBuilding)
+        if (state == LevelState::kBuilding)
             LevelFlow::CloseRunQuickly(kRunClosedBySimulation);
         else
             LevelFlow::CloseRun(kRunClosedBySimulation);
     }
-    else if (level->kind == LevelKinds::kAlternate && state != LevelStates::kFinished && state != LevelStates::kAltBuilding)
+    else if (level->kind == LevelKinds::kAlternate && state != LevelState::kFinished &&
+             state != LevelState::kAltBuilding)
     {
         LevelFlow::CloseRun(kRunClosedBySimulation);
     }

@@ -6,6 +6,7 @@
 // stepper builds it (ResetSimulation), lets pending joints in before the first step and steps it.
 // Main thread only.
 #include "Game/Events/GameEvent.h"
+#include "Game/Session/LevelState.h"
 #include "Game/Simulation/SimulationRoutine.h"
 #include "Libraries/StandardScripts/Singletons/Singleton.h"
 #include "StandIns/ScriptRuntime/Random.h"
@@ -38,11 +39,12 @@ public:
     // broadcaster. Without one (a test scene, a tool) the stepper is driven from code alone.
     Ref<System::Object> OnInitialize() override;
 
-    // Level state 1, 2, 3, 8 or 9 entered: the world is cleared (a new one follows at stateSet).
-    void OnStateChanged(int32_t previous, int32_t state);
-    // Pending destroys first; 1 or 3 start a run on a new world; 2, 7, 8 and 9 stop running on a new
-    // world; others change nothing.
-    void OnStateSet(int32_t state);
+    // kSimulation, kBuilding, kSecondary, kStopped or kAltBuilding entered: the world is cleared (a new one follows at
+    // stateSet).
+    void OnStateChanged(LevelState previous, LevelState state);
+    // Pending destroys first; the running states start a run on a new world; the building states,
+    // kFinished and kStopped stop running on a new world; others change nothing.
+    void OnStateSet(LevelState state);
 
     // One simulation step of the fixed time step, events and routines included.
     void Step();
@@ -130,7 +132,7 @@ public:
     bool paused = false;
     bool active = false;
     bool checkOutcome = false;
-    bool stoppedOrAltBuilding = false; // level state 8 or 9
+    bool stoppedOrAltBuilding = false; // kStopped or kAltBuilding
     // Whether element bodies may switch between kinematic and dynamic.
     bool allowElementSwitch = true;
     Ref<System::Random> random;
@@ -182,8 +184,8 @@ private:
 
     Ref<System::Action<>> m_OnWorldCreating;
     Ref<System::Action<>> m_OnWorldDestroyed;
-    Ref<System::Action<int32_t>> m_OnStateSet;
-    Ref<System::Action<int32_t, int32_t>> m_OnStateChanged;
+    Ref<System::Action<LevelState>> m_OnStateSet;
+    Ref<System::Action<LevelState, LevelState>> m_OnStateChanged;
     SCRIPT_HIDDEN float m_StepLength = 0.0f;
     SCRIPT_HIDDEN int32_t m_Stepping = 0; // Steps in progress (a callback may step again)
     SCRIPT_HIDDEN std::vector<Ref<SimulationRoutine>> m_Deferred;

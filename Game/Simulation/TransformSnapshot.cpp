@@ -8,25 +8,8 @@ namespace Brenvik
 {
 namespace TransformSnapshotCpp
 {
-// The level states the table names.
-constexpr int32_t kSimulation = 1;
-constexpr int32_t kBuilding = 2;
-constexpr int32_t kSecondary = 3;
-constexpr int32_t kStopped = 8;
-constexpr int32_t kAltBuilding = 9;
-
 TransformSnapshot::LevelControllerLookup s_Lookup = nullptr;
 TransformSnapshot::LevelChangeSubscription s_Subscription = nullptr;
-
-bool IsRun(int32_t state)
-{
-    return state == kSimulation || state == kSecondary;
-}
-
-bool IsBuilding(int32_t state)
-{
-    return state == kBuilding || state == kAltBuilding;
-}
 } // namespace TransformSnapshotCpp
 using namespace TransformSnapshotCpp;
 
@@ -114,28 +97,28 @@ void TransformSnapshot::Restore()
     }
 }
 
-void TransformSnapshot::OnStateChanged(int32_t previous, int32_t state)
+void TransformSnapshot::OnStateChanged(LevelState previous, LevelState state)
 {
     if (state == previous)
     {
-        if (IsRun(state))
+        if (LevelStates::IsRunning(state))
             Restore(); // a restart
         return;
     }
-    if (IsRun(state))
+    if (LevelStates::IsRunning(state))
     {
-        if (IsBuilding(previous) || previous == kStopped)
+        if (LevelStates::IsBuilding(previous) || previous == LevelState::kStopped)
             Save();
         Restore();
     }
-    else if (IsBuilding(state))
+    else if (LevelStates::IsBuilding(state))
     {
         // Leaving Stopped for building makes the current placement the new baseline.
-        if (previous == kStopped)
+        if (previous == LevelState::kStopped)
             Save();
         Restore();
     }
-    else if (state == kStopped)
+    else if (state == LevelState::kStopped)
         Restore();
 }
 } // namespace Brenvik

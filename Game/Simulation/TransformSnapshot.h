@@ -47,7 +47,7 @@ public:
     void Update();
 
     void OnLevelChanged(bool value);
-    void OnStateChanged(int32_t previous, int32_t state);
+    void OnStateChanged(LevelState previous, LevelState state);
     // Records every active marked object, in the order the engine's find returns them.
     void Save();
     // Puts each recorded object that still exists back: local position, rotation, then scale.

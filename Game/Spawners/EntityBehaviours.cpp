@@ -42,7 +42,7 @@ void LayerSwitcher::OnDisable()
     StateListenerBehaviour::OnDisable();
 }
 
-void LayerSwitcher::OnStateEvent1(int32_t previous, int32_t state)
+void LayerSwitcher::OnStateEvent1(LevelState previous, LevelState state)
 {
     StateListenerBehaviour::OnStateEvent1(previous, state);
     SetLayer(startLayer);

@@ -35,7 +35,7 @@ public:
     void Awake() override;
     void OnEnable();
     void OnDisable();
-    void OnStateEvent1(int32_t previous, int32_t state) override;
+    void OnStateEvent1(LevelState previous, LevelState state) override;
     void OnHit();
     void SetLayer(int32_t layer);
 

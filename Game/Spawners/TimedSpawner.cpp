@@ -1,6 +1,6 @@
 #include "Game/Spawners/TimedSpawner.h"
 
-#include "Game/LevelState/LevelStates.h"
+#include "Game/Session/LevelState.h"
 #include "Game/Simulation/SimulationWaits.h"
 #include "Game/Spawners/LevelObjectPool.h"
 #include "Libraries/AudioToolkit/AudioController.h"
@@ -64,14 +64,14 @@ void TimedSpawner::UpdateSwitch()
     switchIsOn = switchState && switchState->get_IsOn();
 }
 
-void TimedSpawner::OnStateEvent1(int32_t previous, int32_t state)
+void TimedSpawner::OnStateEvent1(LevelState previous, LevelState state)
 {
     StateListenerBehaviour::OnStateEvent1(previous, state);
     if (spawned)
         LevelObjectPool::Return(spawned);
 }
 
-void TimedSpawner::OnStateEvent2(int32_t previous, int32_t state)
+void TimedSpawner::OnStateEvent2(LevelState previous, LevelState state)
 {
     StateListenerBehaviour::OnStateEvent2(previous, state);
     if (!LevelStates::IsRunning(state))
@@ -116,7 +116,7 @@ void ProjectileLauncher::Ctor()
     TimedSpawner::Ctor();
 }
 
-void ProjectileLauncher::OnStateEvent1(int32_t previous, int32_t state)
+void ProjectileLauncher::OnStateEvent1(LevelState previous, LevelState state)
 {
     TimedSpawner::OnStateEvent1(previous, state);
     launched = false;

@@ -29,8 +29,8 @@ public:
     void OnEnable();
     void OnDisable();
     void UpdateSwitch();
-    void OnStateEvent1(int32_t previous, int32_t state) override;
-    void OnStateEvent2(int32_t previous, int32_t state) override;
+    void OnStateEvent1(LevelState previous, LevelState state) override;
+    void OnStateEvent2(LevelState previous, LevelState state) override;
     virtual bool CanSpawn() { return false; }
     // A routine of simulation steps that lasts while the spawned object is of use.
     virtual Ref<System::Collections::IEnumerator> WatchSpawned(Ref<QuarnEngine::GameObject> instance);
@@ -66,7 +66,7 @@ public:
     bool CanSpawn() override { return !launched; }
     // Sends the projectile along the spawn point's right vector as a new flight, then waits while it exists.
     Ref<System::Collections::IEnumerator> WatchSpawned(Ref<QuarnEngine::GameObject> instance) override;
-    void OnStateEvent1(int32_t previous, int32_t state) override;
+    void OnStateEvent1(LevelState previous, LevelState state) override;
     void OnProjectileFinished() { launched = true; }
 
     bool launched = true;

@@ -72,7 +72,7 @@ void PressureSwitch::OnDestroy()
     Ostrevan::AtomicCallbackList::Unsubscribe(body->CollisionExit, m_OnContactEnd);
 }
 
-void PressureSwitch::OnStateEvent1(int32_t previous, int32_t state)
+void PressureSwitch::OnStateEvent1(LevelState previous, LevelState state)
 {
     Switch::OnStateEvent1(previous, state);
     touching->Clear();

@@ -29,7 +29,7 @@ public:
     void OnEnable();
     void OnDisable();
     void OnDestroy();
-    void OnStateEvent1(int32_t previous, int32_t state) override;
+    void OnStateEvent1(LevelState previous, LevelState state) override;
 
     void OnContactBegin(Ref<GamePhysics::Fixture> own, Ref<GamePhysics::Fixture> other,
                         Ref<GamePhysics::Contact> contact, bool& enabled);

@@ -1,8 +1,8 @@
 #include "Game/Switches/Switch.h"
 
-#include "Game/LevelState/LevelStates.h"
 #include "Game/PhysicsComponents/FarseerCollider.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
+#include "Game/Session/LevelState.h"
 #include "Game/Switches/SwitchRegistry.h"
 #include "Game/Vehicles/Vehicle.h"
 #include "Libraries/AudioToolkit/AudioController.h"
@@ -96,7 +96,7 @@ bool Switch::IsSimulating()
 {
     if (!broadcaster)
         return false;
-    const int32_t state = broadcaster->get_State();
+    const LevelState state = broadcaster->get_State();
     return LevelStates::IsRunning(state);
 }
 

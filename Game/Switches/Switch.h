@@ -3,7 +3,7 @@
 // from scene data, or the next free one handed out at initialisation): a press sets the channel on and,
 // when momentary, turns the on-listeners on, otherwise toggles the listeners; a release sets the channel
 // off and, when momentary, turns the off-listeners off. Only vehicles allowed by kind and not excluded
-// press it, and only while the simulation runs (level states 1 and 3). An animator, when the scene gives
+// press it, and only while the simulation runs (kSimulation and kSecondary). An animator, when the scene gives
 // one, shows the channel's state in a bool parameter. Main thread only.
 #include "Game/LevelState/StateListenerBehaviour.h"
 #include "Libraries/StandardScripts/Models/ChangeNotifier.h"

@@ -174,7 +174,7 @@ void SwitchRegistry::ToggleListeners(int32_t channel)
     m_TurnedOn->Clear();
 }
 
-void SwitchRegistry::OnStateEvent1(int32_t previous, int32_t state)
+void SwitchRegistry::OnStateEvent1(LevelState previous, LevelState state)
 {
     StateListenerBehaviour::OnStateEvent1(previous, state);
     for (int32_t i = 0; i < channels->Count(); ++i)

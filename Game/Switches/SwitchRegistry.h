@@ -52,7 +52,7 @@ public:
     // roles flips.
     void ToggleListeners(int32_t channel);
 
-    void OnStateEvent1(int32_t previous, int32_t state) override;
+    void OnStateEvent1(LevelState previous, LevelState state) override;
 
     Ref<System::Collections::Generic::List<SwitchChannel>> channels;
 

@@ -1,6 +1,6 @@
 #include "Game/Switches/SwitchStateFollower.h"
 
-#include "Game/LevelState/LevelStates.h"
+#include "Game/Session/LevelState.h"
 #include "Game/Simulation/SimulationRoutine.h"
 #include "Game/Switches/DeferredRefreshStep.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
@@ -113,7 +113,7 @@ void SwitchStateFollower::Unsubscribe()
     source->RemoveChangedHandler(m_Refresh);
 }
 
-void SwitchStateFollower::OnStateEvent1(int32_t previous, int32_t state)
+void SwitchStateFollower::OnStateEvent1(LevelState previous, LevelState state)
 {
     StateListenerBehaviour::OnStateEvent1(previous, state);
     Unsubscribe();
@@ -122,17 +122,17 @@ void SwitchStateFollower::OnStateEvent1(int32_t previous, int32_t state)
     pendingRefresh = nullptr;
 }
 
-void SwitchStateFollower::OnStateEvent2(int32_t previous, int32_t state)
+void SwitchStateFollower::OnStateEvent2(LevelState previous, LevelState state)
 {
     StateListenerBehaviour::OnStateEvent2(previous, state);
     ApplyState(state);
 }
 
-void SwitchStateFollower::ApplyState(int32_t state)
+void SwitchStateFollower::ApplyState(LevelState state)
 {
     if (!m_Refresh)
         return; // before initialisation: it applies the state it finds then
-    if (LevelStates::IsBuilding(state) || state == LevelStates::kStopped)
+    if (LevelStates::IsBuilding(state) || state == LevelState::kStopped)
     {
         if (source)
             source->AddChangedHandler(m_Refresh);

@@ -2,7 +2,7 @@
 // SwitchStateFollower: copies the on/off value of its source (optionally combined with the source's
 // inversion flag) and decides by the level state when a change of the source takes effect: at once while
 // the level is built or edited (2, 8, 9), at the next simulation step while it runs (1, 3; several
-// changes before that step make one refresh reading the value then), not at all in state 7. Pauses keep
+// changes before that step make one refresh reading the value then), not at all in kFinished. Pauses keep
 // the previous state's way. Without a source it is on. Main thread only.
 #include "Game/LevelState/StateListenerBehaviour.h"
 #include "Game/Switches/ISwitchState.h"
@@ -31,9 +31,9 @@ public:
 
     // Waits for the broadcaster, refreshes and takes the way of the current state.
     Ref<System::Object> OnInitialize() override;
-    void OnStateEvent1(int32_t previous, int32_t state) override;
-    void OnStateEvent2(int32_t previous, int32_t state) override;
-    void ApplyState(int32_t state);
+    void OnStateEvent1(LevelState previous, LevelState state) override;
+    void OnStateEvent2(LevelState previous, LevelState state) override;
+    void ApplyState(LevelState state);
     // A refresh still pending when the follower comes back on is deferred again.
     void OnEnable();
 

@@ -1,7 +1,6 @@
 #include "Game/Switches/SwitchableObject.h"
 
-#include "Game/LevelEditor/LevelEditor.h"
-#include "Game/LevelState/LevelStates.h"
+#include "Game/Session/LevelState.h"
 #include "Game/Switches/ConnectionDisplay.h"
 #include "Game/Switches/SwitchRegistry.h"
 #include "Game/Vehicles/Vehicle.h"
@@ -23,16 +22,15 @@ Ref<System::Collections::IEnumerator> SwitchableObject::Initialize()
     // Levels not made in the editor have no editor: its absence is no error.
     co_yield Ostrevan::RoutineSet::Of3(StateListenerBehaviour::OnInitialize(),
                                        ResolveComponent<SwitchRegistry>(this, registry),
-                                       ResolveComponent<LevelEditor>(this, editor, {}, false, false));
+                                       ResolveComponent<IEditorToolModeSource>(this, editor, {}, false, false));
     entity = GetComponent<Vehicle>();
     // The first enable ran before the registry was known.
     if (get_isActiveAndEnabled())
         SubscribeConfiguredChannels();
     if (editor)
     {
-        m_OnEditorModeChanged =
-            System::Action<EditorToolMode, EditorToolMode>::Bind<&SwitchableObject::OnEditorModeChanged>(this);
-        editor->add_ModeChanged(m_OnEditorModeChanged);
+        m_OnEditorModeChanged = ModeChange::Bind<&SwitchableObject::OnEditorModeChanged>(this);
+        editor->AddModeChangedHandler(m_OnEditorModeChanged);
     }
 }
 
@@ -40,12 +38,12 @@ void SwitchableObject::OnDestroy()
 {
     StateListenerBehaviour::OnDestroy();
     if (editor && m_OnEditorModeChanged)
-        editor->remove_ModeChanged(m_OnEditorModeChanged);
+        editor->RemoveModeChangedHandler(m_OnEditorModeChanged);
 }
 
 void SwitchableObject::OnEditorModeChanged(EditorToolMode previous, EditorToolMode)
 {
-    if (previous != EditorToolMode::Terrain || !broadcaster || broadcaster->get_State() != LevelEditor::kEditingState)
+    if (previous != EditorToolMode::Terrain || !broadcaster || broadcaster->get_State() != LevelState::kStopped)
         return;
     if (ConnectionDisplay::DoesInstanceExist())
         ConnectionDisplay::get_Instance()->Show(entity);
@@ -78,7 +76,7 @@ void SwitchableObject::OnDisable()
         registry->RemoveListener(this, offChannel, false);
 }
 
-void SwitchableObject::OnStateEvent1(int32_t previous, int32_t state)
+void SwitchableObject::OnStateEvent1(LevelState previous, LevelState state)
 {
     StateListenerBehaviour::OnStateEvent1(previous, state);
     SetOn(false);

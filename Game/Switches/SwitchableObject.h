@@ -5,7 +5,7 @@
 // channels. Every level state event sets it off. In the level editor, leaving the terrain mode while the
 // level is edited shows the object's switches on the connection display. Main thread only.
 #include "Game/LevelState/StateListenerBehaviour.h"
-#include "Game/Session/EditorToolMode.h"
+#include "Game/Session/IEditorToolModeSource.h"
 #include "Game/Switches/ISwitchLinkSource.h"
 #include "Game/Switches/ISwitchState.h"
 
@@ -13,7 +13,6 @@
 
 namespace Brenvik
 {
-class LevelEditor;
 class SwitchRegistry;
 class Vehicle;
 
@@ -30,7 +29,7 @@ public:
     void OnDisable();
     void OnDestroy();
     void OnEditorModeChanged(EditorToolMode previous, EditorToolMode current);
-    void OnStateEvent1(int32_t previous, int32_t state) override;
+    void OnStateEvent1(LevelState previous, LevelState state) override;
 
     void AddChangedHandler(Ref<System::Action<>> handler) override;
     void RemoveChangedHandler(Ref<System::Action<>> handler) override;
@@ -56,13 +55,13 @@ public:
     Ref<System::Action<>> changed;
     bool isOn = false;
     Ref<SwitchRegistry> registry;
-    Ref<LevelEditor> editor;
+    Ref<IEditorToolModeSource> editor;
     Ref<Vehicle> entity;
 
 private:
     SCRIPT_HIDDEN Ref<System::Collections::IEnumerator> Initialize();
     SCRIPT_HIDDEN void SubscribeConfiguredChannels();
 
-    Ref<System::Action<EditorToolMode, EditorToolMode>> m_OnEditorModeChanged;
+    Ref<ModeChange> m_OnEditorModeChanged;
 };
 } // namespace Brenvik

@@ -16,6 +16,27 @@ void ManualSwitchState::RemoveChangedHandler(Ref<System::Action<>> handler)
     Ostrevan::AtomicCallbackList::Unsubscribe(changed, handler);
 }
 
+QuarnEngine::Vector3 ManualEditableObject::get_Position()
+{
+    return get_transform()->get_position();
+}
+
+void ManualEditableObject::AddMovedHandler(Ref<System::Action<>> handler)
+{
+    Ostrevan::AtomicCallbackList::Subscribe(moved, handler);
+}
+
+void ManualEditableObject::RemoveMovedHandler(Ref<System::Action<>> handler)
+{
+    Ostrevan::AtomicCallbackList::Unsubscribe(moved, handler);
+}
+
+void ManualEditableObject::RaiseMoved()
+{
+    if (moved)
+        moved->Invoke();
+}
+
 void ManualSwitchState::SetOn(bool value)
 {
     if (value == isOn)

@@ -1,7 +1,8 @@
 #pragma once
-// Script classes of the level objects' tests: a switch state set by hand, an editor object that counts its
-// resets, a timeline probe (a target recording the times it hears, with a duration) and a timeline target
-// that turns a body by its timeline's time.
+// Script classes of the level objects' tests: a switch state set by hand, an editable object moved by hand
+// (no level editor behind it), an editor object that counts its resets, a timeline probe (a target recording the times
+// it hears, with a duration) and a timeline target that turns a body by its timeline's time.
+#include "Game/LevelData/IEditableObject.h"
 #include "Game/LevelEditor/IEditorResettable.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Game/Switches/ISwitchState.h"
@@ -32,6 +33,22 @@ public:
     Ref<System::Action<>> changed;
     bool isOn = false;
     bool inverted = false;
+};
+
+class ManualEditableObject final : public QuarnEngine::MonoBehaviour, public Brenvik::IEditableObject
+{
+    SCRIPT_CLASS(ManualEditableObject, QuarnEngine::MonoBehaviour)
+
+public:
+    Brenvik::EditorObjectKindId get_EditorKind() override { return kind; }
+    QuarnEngine::Vector3 get_Position() override;
+    void AddMovedHandler(Ref<System::Action<>> handler) override;
+    void RemoveMovedHandler(Ref<System::Action<>> handler) override;
+    // Raises moved.
+    void RaiseMoved();
+
+    Brenvik::EditorObjectKindId kind = Brenvik::EditorObjectKindId::Portal;
+    Ref<System::Action<>> moved;
 };
 
 class CountingResettable final : public QuarnEngine::MonoBehaviour, public Brenvik::IEditorResettable

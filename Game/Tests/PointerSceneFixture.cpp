@@ -76,7 +76,7 @@ void PointerSceneFixture::Build(bool desktop)
     m_States = MakeLevelState(0);
     m_Selection = Make("selection")->AddComponent<Session::SelectionManager>();
     m_Selection->hovered = Make("hovered")->AddComponent<HoverHighlight>();
-    m_States->ChangeState(2, true);
+    m_States->ChangeState(LevelState::kBuilding, true);
 
     m_Controller = MakeController(*this);
     Ref<QuarnEngine::GameObject> pointer = m_Controller->get_gameObject();

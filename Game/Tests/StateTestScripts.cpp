@@ -2,21 +2,21 @@
 
 namespace GameTests
 {
-void RecordingStateListener::OnStateEvent1(int32_t previous, int32_t state)
+void RecordingStateListener::OnStateEvent1(Brenvik::LevelState previous, Brenvik::LevelState state)
 {
     Brenvik::StateListenerBehaviour::OnStateEvent1(previous, state);
     Note("event1", previous, state);
-    if (state == throwOnState)
+    if (static_cast<int32_t>(state) == throwOnState)
         ScriptRuntime::ThrowInvalidOperation("the listener refuses this state");
 }
 
-void RecordingStateListener::OnStateEvent2(int32_t previous, int32_t state)
+void RecordingStateListener::OnStateEvent2(Brenvik::LevelState previous, Brenvik::LevelState state)
 {
     Brenvik::StateListenerBehaviour::OnStateEvent2(previous, state);
     Note("event2", previous, state);
 }
 
-void RecordingStateListener::OnStateEvent3(int32_t previous, int32_t state)
+void RecordingStateListener::OnStateEvent3(Brenvik::LevelState previous, Brenvik::LevelState state)
 {
     Brenvik::StateListenerBehaviour::OnStateEvent3(previous, state);
     Note("event3", previous, state);
@@ -47,8 +47,9 @@ std::vector<std::string> RecordingStateListener::Take()
     return lines;
 }
 
-void RecordingStateListener::Note(const char* what, int32_t previous, int32_t state)
+void RecordingStateListener::Note(const char* what, Brenvik::LevelState previous, Brenvik::LevelState state)
 {
-    m_Lines.push_back(std::string(what) + " " + std::to_string(previous) + ">" + std::to_string(state));
+    m_Lines.push_back(std::string(what) + " " + std::to_string(static_cast<int32_t>(previous)) + ">" +
+                      std::to_string(static_cast<int32_t>(state)));
 }
 } // namespace GameTests

@@ -15,9 +15,9 @@ class RecordingStateListener : public Brenvik::StateListenerBehaviour
     SCRIPT_CLASS(RecordingStateListener, Brenvik::StateListenerBehaviour)
 
 public:
-    void OnStateEvent1(int32_t previous, int32_t state) override;
-    void OnStateEvent2(int32_t previous, int32_t state) override;
-    void OnStateEvent3(int32_t previous, int32_t state) override;
+    void OnStateEvent1(Brenvik::LevelState previous, Brenvik::LevelState state) override;
+    void OnStateEvent2(Brenvik::LevelState previous, Brenvik::LevelState state) override;
+    void OnStateEvent3(Brenvik::LevelState previous, Brenvik::LevelState state) override;
     void OnEnterOverlayOne() override;
     void OnEnterOverlayTwo() override;
     void OnEnterPaused() override;
@@ -28,7 +28,7 @@ public:
     int32_t throwOnState = -1; // OnStateEvent1 of this state raises InvalidOperationException
 
 private:
-    SCRIPT_HIDDEN void Note(const char* what, int32_t previous, int32_t state);
+    SCRIPT_HIDDEN void Note(const char* what, Brenvik::LevelState previous, Brenvik::LevelState state);
     SCRIPT_HIDDEN std::vector<std::string> m_Lines;
 };
 } // namespace GameTests

@@ -1,6 +1,6 @@
 #include "Game/Timelines/AnimationTimeline.h"
 
-#include "Game/LevelState/LevelStates.h"
+#include "Game/Session/LevelState.h"
 #include "Game/Simulation/SimulationStepper.h"
 #include "Game/Timelines/ITimelineTarget.h"
 #include "Game/Timelines/TimelineStepRun.h"
@@ -78,7 +78,7 @@ inline bool AnimationTimeline::IsSimulating()
     // long as the level's objects.
     if (!broadcaster)
         return false;
-    const int32_t state = broadcaster->get_State();
+    const LevelState state = broadcaster->get_State();
     return LevelStates::IsRunning(state);
 }
 
@@ -207,7 +207,7 @@ void AnimationTimeline::Rewind()
     AddTime(0.0f);
 }
 
-void AnimationTimeline::OnStateEvent1(int32_t previous, int32_t state)
+void AnimationTimeline::OnStateEvent1(LevelState previous, LevelState state)
 {
     NamedStateListener::OnStateEvent1(previous, state);
     // A run starts from 0 with the timelines that start by themselves; building rewinds them stopped. The

@@ -2,9 +2,10 @@
 // AnimationTimeline: a clock in simulation seconds (never below 0) that drives the moving parts below it
 // (its ITimelineTargets, down to children with a timeline of their own). It advances by the stepper's fixed
 // step after each simulation step, forward or backward, only while it runs and the level is in a run
-// (states 1, 3), so a rerun replays the same motion and any other state freezes it. Entering a run rewinds
-// it and starts it when startsRunning; entering 2 or 9 rewinds it stopped; entering 5 or 6 stops it. A
-// timeline running backward during a run cannot be stopped until it reaches 0, where it stops by itself.
+// (kSimulation, kSecondary), so a rerun replays the same motion and any other state freezes it. Entering a
+// run rewinds it and starts it when startsRunning; entering a building state rewinds it stopped; entering
+// an overlay (kOverlayOne, kOverlayTwo) stops it. A timeline running backward during a run cannot be
+// stopped until it reaches 0, where it stops by itself.
 // Starting forward or backward plays that direction's sound. Main thread only.
 #include "Game/LevelPresentation/NamedStateListener.h"
 #include "Libraries/AudioToolkit/AudioObject.h"
@@ -61,7 +62,7 @@ public:
     }
     void Rewind();
 
-    void OnStateEvent1(int32_t previous, int32_t state) override;
+    void OnStateEvent1(LevelState previous, LevelState state) override;
     void OnEnterOverlayOne() override;
     void OnEnterOverlayTwo() override;
 

@@ -1,6 +1,6 @@
 #include "Game/Timelines/AnimationTimelineGroup.h"
 
-#include "Game/LevelState/LevelStates.h"
+#include "Game/Session/LevelState.h"
 #include "Game/Simulation/SimulationStepper.h"
 #include "Game/Timelines/AnimationTimeline.h"
 #include "Game/Timelines/ITimelineDuration.h"
@@ -124,7 +124,7 @@ void AnimationTimelineGroup::CheckCycleEnd()
 {
     if (!broadcaster || cycleLength <= -1.0f)
         return;
-    const int32_t state = broadcaster->get_State();
+    const LevelState state = broadcaster->get_State();
     if (!LevelStates::IsRunning(state) || CurrentTime() < cycleLength)
         return;
     if (mode == TimelineGroupMode::kLoop)
@@ -133,10 +133,10 @@ void AnimationTimelineGroup::CheckCycleEnd()
         StopAll();
 }
 
-void AnimationTimelineGroup::OnStateEvent1(int32_t previous, int32_t state)
+void AnimationTimelineGroup::OnStateEvent1(LevelState previous, LevelState state)
 {
     StateListenerBehaviour::OnStateEvent1(previous, state);
-    if (previous == LevelStates::kStopped)
+    if (previous == LevelState::kStopped)
         cycleLength = ComputeCycleLength();
 }
 } // namespace Brenvik

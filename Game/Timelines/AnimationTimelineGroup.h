@@ -2,7 +2,7 @@
 // AnimationTimelineGroup: runs the timelines registered with it together and decides what happens when one
 // cycle is over (the first timeline's time reaching the cycle length, the longest duration of the
 // timelines' ITimelineDuration providers): mode 0 (loop) rewinds them, modes 1 (once, the default) to 4
-// stop them, other modes do nothing. The check runs after each simulation step, only in a run (states 1,
+// stop them, other modes do nothing. The check runs after each simulation step, only in a run (kSimulation,
 // 3); an empty group never ends a cycle, and a cycle length of -1 or less switches the check off. The
 // cycle length is computed at start and whenever the level leaves the editing state. Main thread only.
 #include "Game/LevelState/StateListenerBehaviour.h"
@@ -47,7 +47,7 @@ public:
     float CurrentTime();
     float ComputeCycleLength();
     void CheckCycleEnd();
-    void OnStateEvent1(int32_t previous, int32_t state) override;
+    void OnStateEvent1(LevelState previous, LevelState state) override;
 
     int32_t mode = TimelineGroupMode::kOnce;
     Ref<System::Collections::Generic::List<AnimationTimeline>> timelines;

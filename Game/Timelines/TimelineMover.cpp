@@ -33,7 +33,7 @@ Ref<System::Collections::IEnumerator> TimelineMover::Initialize()
         timeline->add_TimeChanged(TimeChanged::Bind<&TimelineMover::OnTimeChanged>(this));
 }
 
-void TimelineMover::OnStateEvent1(int32_t previous, int32_t state)
+void TimelineMover::OnStateEvent1(LevelState previous, LevelState state)
 {
     NamedStateListener::OnStateEvent1(previous, state);
     if (needsRebuild)

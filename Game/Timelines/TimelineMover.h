@@ -40,7 +40,7 @@ public:
     void Ctor();
 
     Ref<System::Object> OnInitialize() override;
-    void OnStateEvent1(int32_t previous, int32_t state) override;
+    void OnStateEvent1(LevelState previous, LevelState state) override;
     void Rebuild();
     virtual void Evaluate(float time) {}
     // Drops the first entry of that body; the entries are rebuilt at every later main state entry.

@@ -9,9 +9,9 @@
 #include "Game/LevelCatalog/PlayableEntry.h"
 #include "Game/LevelLoading/SceneStartSequencer.h"
 #include "Game/LevelState/LevelSource.h"
-#include "Game/LevelState/LevelStates.h"
 #include "Game/Saves/NamedFlagStore.h"
 #include "Game/Saves/SavedStatistics.h"
+#include "Game/Session/LevelState.h"
 #include "Game/Settings/AudioVolumeApplier.h"
 #include "Game/Settings/GameSettings.h"
 #include "Game/TutorialControl/LevelResult.h"
@@ -172,14 +172,14 @@ void TutorialController::OnDestroy()
     StopVoice();
 }
 
-void TutorialController::OnStateEvent2(int32_t previous, int32_t newState)
+void TutorialController::OnStateEvent2(LevelState previous, LevelState newState)
 {
     StateListenerBehaviour::OnStateEvent2(previous, newState);
-    if (newState == LevelStates::kSimulation)
+    if (newState == LevelState::kSimulation)
         Fire(TutorialEvents::kState1);
-    else if (newState == LevelStates::kBuilding || newState == LevelStates::kAltBuilding)
+    else if (newState == LevelState::kBuilding || newState == LevelState::kAltBuilding)
         Fire(TutorialEvents::kState2);
-    else if (newState == LevelStates::kSecondary)
+    else if (newState == LevelState::kSecondary)
         Fire(TutorialEvents::kState3);
 }
 

@@ -77,7 +77,7 @@ public:
     bool IsSingletonObject() override { return true; }
     Ref<System::Object> OnInitialize() override;
     void OnDestroy();
-    void OnStateEvent2(int32_t previous, int32_t state) override;
+    void OnStateEvent2(LevelState previous, LevelState state) override;
 
     // The routine's handle, or null when nothing started (Ended was raised).
     Ref<Ostrevan::RoutineHandle> StartTutorial(bool force);

@@ -14,13 +14,13 @@
 #include "Game/LevelEditor/LevelEditorObject.h"
 #include "Game/LevelObjectLinks/EditorObjectFlag.h"
 #include "Game/LevelState/LevelSource.h"
-#include "Game/LevelState/LevelStates.h"
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/Localization/LocalizationService.h"
 #include "Game/PhysicsComponents/FarseerCollider.h"
 #include "Game/PhysicsComponents/FarseerRaycastHit.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Game/PhysicsComponents/FarseerWorld.h"
+#include "Game/Session/LevelState.h"
 #include "Game/Switches/ISwitchLinkSource.h"
 #include "Game/UiState/StatisticsCounter.h"
 #include "Game/Validation/ValidationIgnored.h"
@@ -203,7 +203,7 @@ void LevelValidator::Finish(int32_t threshold)
     if (IsTypeOneLevel())
         stateBroadcaster->EnterBuilding(true);
     else
-        stateBroadcaster->ChangeState(LevelStates::kStopped, true);
+        stateBroadcaster->ChangeState(LevelState::kStopped, true);
 }
 
 void LevelValidator::Clear()

@@ -28,10 +28,10 @@ void ValidationResultVisibility::OnRefresh()
 void StateAndValidationVisibility::OnRefresh()
 {
     StateValidationSources::OnRefresh();
-    const int32_t state = stateSource ? stateSource->get_State() : LevelStates::kNone;
-    if (LevelStates::IsAnyOf(state, {LevelStates::kBuilding, LevelStates::kSecondary, LevelStates::kAltBuilding}))
+    const LevelState state = stateSource ? stateSource->get_State() : LevelState::kNone;
+    if (LevelStates::IsAnyOf(state, {LevelState::kBuilding, LevelState::kSecondary, LevelState::kAltBuilding}))
         SetVisible(true);
-    else if (state == LevelStates::kStopped)
+    else if (state == LevelState::kStopped)
         SetVisible(ValidationState() != ValidationStates::kValid);
     else
         SetVisible(false);

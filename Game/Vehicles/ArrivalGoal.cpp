@@ -33,7 +33,7 @@ void ArrivalGoal::OnDisable()
     StateListenerBehaviour::OnDisable();
 }
 
-void ArrivalGoal::OnStateEvent1(int32_t previous, int32_t state)
+void ArrivalGoal::OnStateEvent1(LevelState previous, LevelState state)
 {
     StateListenerBehaviour::OnStateEvent1(previous, state);
     Rebind();

@@ -20,7 +20,7 @@ public:
     // Waits for the state broadcaster, finds the requirement and watches the zones.
     Ref<System::Object> OnInitialize() override;
     void OnDisable();
-    void OnStateEvent1(int32_t previous, int32_t state) override;
+    void OnStateEvent1(LevelState previous, LevelState state) override;
 
     // True when the requirement lists at least one entry and the zone counted at least its required number.
     bool IsReached(Ref<ArrivalZone> zone);

@@ -66,7 +66,7 @@ void ArrivalZone::OnDisable()
     StateListenerBehaviour::OnDisable();
 }
 
-void ArrivalZone::OnStateEvent1(int32_t previous, int32_t state)
+void ArrivalZone::OnStateEvent1(LevelState previous, LevelState state)
 {
     StateListenerBehaviour::OnStateEvent1(previous, state);
     arrivedIds->Clear();

@@ -41,7 +41,7 @@ public:
     // Waits for the state broadcaster, then watches the trigger and the stepper's fifth after-step event.
     Ref<System::Object> OnInitialize() override;
     void OnDisable();
-    void OnStateEvent1(int32_t previous, int32_t state) override;
+    void OnStateEvent1(LevelState previous, LevelState state) override;
 
     int32_t get_Count();
     bool IsModeZeroOrTwo() { return mode == ArrivalZoneMode::Counting || mode == ArrivalZoneMode::Goal; }

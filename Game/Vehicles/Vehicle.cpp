@@ -97,7 +97,7 @@ void Vehicle::OnDisable()
     SubscribePortalHandlers(bodies, false);
 }
 
-void Vehicle::OnStateEvent1(int32_t previous, int32_t state)
+void Vehicle::OnStateEvent1(LevelState previous, LevelState state)
 {
     StateListenerBehaviour::OnStateEvent1(previous, state);
     if (valid)

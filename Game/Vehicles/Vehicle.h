@@ -39,7 +39,7 @@ public:
     void Awake() override;
     void OnEnable();
     void OnDisable();
-    void OnStateEvent1(int32_t previous, int32_t state) override;
+    void OnStateEvent1(LevelState previous, LevelState state) override;
 
     bool get_isDestroyed() { return isDestroyed; }
     // Stores the value and tells the change listeners, only when it changes.

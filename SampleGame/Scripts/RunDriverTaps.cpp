@@ -1,8 +1,8 @@
 #include "SampleGame/Scripts/RunDriver.h"
 
 #include "Game/BuildButtons/GameStateButtons.h"
-#include "Game/LevelState/LevelStates.h"
 #include "Game/LevelState/StateBroadcaster.h"
+#include "Game/Session/LevelState.h"
 #include "SampleGame/Scripts/RunDriverDetail.h"
 #include "SampleGame/Scripts/RunHost.h"
 #include "ScriptAPI/Core/Camera.h"
@@ -138,7 +138,7 @@ bool RunDriver::PressStart(int32_t step)
     {
         if (!PlayTapFrames(step))
             return false;
-        if (m_Broadcaster->get_State() != LevelStates::kSimulation)
+        if (m_Broadcaster->get_State() != LevelState::kSimulation)
         {
             Fail(Text(TextOf(StepPlace(step)) + "the tap on \"" + m_TapPath + "\" did not start the run"));
             return false;

@@ -14,16 +14,7 @@ import os
 import re
 
 # {(file, included file): reason} of the includes into a higher band that stay.
-UPWARD = {
-    ("Game/BuildingInput/ControllerCursor.cpp", "Game/LevelEditor/EditorObjectRegistry.h"):
-        "the building cursor snaps to the editor's placed objects, which only the editor's registry lists",
-    ("Game/BuildingInput/ControllerCursor.cpp", "Game/LevelEditor/LevelEditorObject.h"):
-        "the building cursor snaps to the editor's placed objects, which only the editor's registry lists",
-    ("Game/Hazards/LaunchPad.h", "Game/LevelEditor/LevelEditorObject.h"):
-        "the launch pad follows the snap anchor of the editor object it sits under",
-    ("Game/Switches/SwitchableObject.cpp", "Game/LevelEditor/LevelEditor.h"):
-        "a switchable object follows the editor's tool mode while the level is edited",
-}
+UPWARD = {}
 
 CLASS_DEFINITION = re.compile(r'^(?:class|struct)\s+(\w+)(?:\s+final)?\s*(?::(?!:)|\{|$)')
 

@@ -4,9 +4,9 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Math/ColorRGBA32.h"
 #include "Runtime/Renderers/MeshFilter.h"
 #include "Runtime/Renderers/MeshRenderer.h"
-#include "Runtime/Math/ColorRGBA32.h"
 #include "Runtime/Shaders/Material.h"
 #include "Tools/PlayerDataBuilder/DataFileBuilder.h"
 

@@ -22,6 +22,7 @@
 #include "Game/LevelPresentation/VirtualPointer.h"
 #include "Game/LevelScene/LevelSceneBuilder.h"
 #include "Game/Session/InputModeController.h"
+#include "Game/Session/LevelState.h"
 #include "Game/Session/SelectionManager.h"
 #include "Game/Session/SimulationPauseFlag.h"
 #include "Game/Simulation/PhysicsPauseLink.h"
@@ -81,7 +82,6 @@ constexpr const char* kReportSceneName = "Main";
 // 11.5 units above and below the road, and both ground edges with room to spare.
 constexpr Vector3 kCameraPosition{6.0f, 1.0f, -20.0f};
 constexpr float kFieldOfView = 60.0f;
-constexpr int32_t kRunningState = 1;
 
 // The prefab of each kind of level object, by its key.
 constexpr const char* kPrefabPaths[] = {"GroundBlock", "AnchoredJoint", "ArrivalZone", "Vehicle", "KillZone"};
@@ -232,7 +232,7 @@ void MakePause(const Ref<QuarnEngine::Transform>& holder)
 {
     Ref<ScriptGameObject> pause = Make("Simulation Pause", holder);
     pause->AddComponent<SimulationPauseFlag>();
-    pause->AddComponent<SimulationPauseRule>()->runningStates->Add(kRunningState);
+    pause->AddComponent<SimulationPauseRule>()->runningStates->Add(Brenvik::LevelState::kSimulation);
     pause->AddComponent<PhysicsPauseLink>();
 }
 

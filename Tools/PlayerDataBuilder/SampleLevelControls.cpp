@@ -2,8 +2,8 @@
 
 #include "Game/BuildButtons/GameStateButtons.h"
 #include "Game/BuildButtons/RecordTable.h"
-#include "Game/LevelState/LevelStates.h"
 #include "Game/Menus/GameStatePanel.h"
+#include "Game/Session/LevelState.h"
 #include "Game/Settings/PlayModeSetting.h"
 #include "ScriptAPI/Core/GameObject.h"
 #include "ScriptAPI/UI/Button.h"
@@ -16,7 +16,7 @@ namespace SampleLevelControlsCpp
 {
 using namespace SampleCanvas;
 using namespace SampleLevelControls;
-using namespace Brenvik::LevelStates;
+using enum Brenvik::LevelState;
 
 SceneObject Make(const char* name, const ScriptRuntime::Ref<QuarnEngine::Transform>& parent)
 {
@@ -26,15 +26,15 @@ SceneObject Make(const char* name, const ScriptRuntime::Ref<QuarnEngine::Transfo
 }
 
 // A panel over the whole canvas whose buttons show in the given states.
-SceneObject MakePanel(const char* name, const SceneObject& canvas, std::initializer_list<int32_t> states)
+SceneObject MakePanel(const char* name, const SceneObject& canvas, std::initializer_list<Brenvik::LevelState> states)
 {
     SceneObject panel = Make(name, canvas->get_transform());
     Place(panel, 0.0f, 0.0f, kReferenceWidth, kReferenceHeight);
     ScriptRuntime::Ref<Brenvik::GameStatePanel> follower = panel->AddComponent<Brenvik::GameStatePanel>();
     follower->defaultVisible = false;
-    follower->visibleStates = System::Array<int32_t>::New(static_cast<int32_t>(states.size()));
+    follower->visibleStates = System::Array<Brenvik::LevelState>::New(static_cast<int32_t>(states.size()));
     int32_t i = 0;
-    for (int32_t state : states)
+    for (Brenvik::LevelState state : states)
         (*follower->visibleStates)[i++] = state;
     return panel;
 }

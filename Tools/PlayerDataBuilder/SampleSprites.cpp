@@ -1,8 +1,8 @@
 #include "Tools/PlayerDataBuilder/SampleSprites.h"
 
-#include "Runtime/Renderers/2D/Common/Sprite.h"
 #include "Runtime/Graphics/SharedTextureData.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Renderers/2D/Common/Sprite.h"
 #include "Runtime/Settings/ResourceManager.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"

@@ -18,8 +18,8 @@
 // the level's control canvas (SampleLevelControls.h), so no tap reaches its buttons. "-connect-test-mode"
 // adds online-services settings in test mode with analytics on. Exit status 0 on success, 1 with a message otherwise.
 #include "Generated/ScriptModuleRegistration.h"
-#include "Startup/EngineStartup.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Startup/EngineStartup.h"
 #include "Tools/PlayerDataBuilder/PlayerDataBuilder.h"
 
 #include <cerrno>

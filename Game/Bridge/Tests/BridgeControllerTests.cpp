@@ -3,6 +3,7 @@
 #include "Game/Bridge/SimulatedObject.h"
 #include "Game/Bridge/Tests/BridgeSceneFixture.h"
 #include "Game/LevelData/LevelNames.h"
+#include "Game/Tests/LevelStatePrinting.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Camera/RenderSettings.h"
@@ -18,6 +19,8 @@
 #include "ScriptAPI/Core/QualitySettings.h"
 #include "ScriptAPI/Core/Time.h"
 #include "ScriptAPI/Physics2D/Physics2D.h"
+
+using Brenvik::LevelState;
 
 namespace GameTests
 {
@@ -189,14 +192,15 @@ TEST_F(BridgeControllerTest, LevelStatesMoveTheJointsOnlyWhenTheyShowTheBridge)
     m_Controller->add_BridgeReset(System::Action<>::FromLambda([&resets] { ++resets; }));
     struct Case
     {
-        int32_t state;
+        Brenvik::LevelState state;
         bool touched;
         bool dynamic;
         bool simulating;
     };
-    const Case cases[] = {{1, true, true, true},  {4, false, true, true}, {5, false, true, true},
-                          {6, false, true, true}, {7, false, true, true}, {2, true, false, false},
-                          {3, true, true, true},  {2, true, false, false}};
+    const Case cases[] = {{LevelState::kSimulation, true, true, true},  {LevelState::kPaused, false, true, true},
+                          {LevelState::kOverlayOne, false, true, true}, {LevelState::kOverlayTwo, false, true, true},
+                          {LevelState::kFinished, false, true, true},   {LevelState::kBuilding, true, false, false},
+                          {LevelState::kSecondary, true, true, true},   {LevelState::kBuilding, true, false, false}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.state);

@@ -138,7 +138,7 @@ TEST_F(BridgeModelTest, SimulationRebuildsFromTheSavedModelAndBuildingReturnsToI
 {
     MakeBridgeScene();
     StartWorld();
-    m_Broadcaster->ChangeState(2, true);
+    m_Broadcaster->ChangeState(Brenvik::LevelState::kBuilding, true);
     m_Controller->CreateLink(Brenvik::LinkType::Road, KolvaneProtocolBuffersModel::SegmentMode::NotDrivable, false,
                              true, true, false, Vector2{0, 0}, Vector2{2, 0}, 0, 0);
     m_Controller->CreateLink(Brenvik::LinkType::Road, KolvaneProtocolBuffersModel::SegmentMode::NotDrivable, false,
@@ -146,7 +146,7 @@ TEST_F(BridgeModelTest, SimulationRebuildsFromTheSavedModelAndBuildingReturnsToI
     const std::vector<uint64_t> saved = LinkWords(*m_Controller);
     Ref<BridgeLink> before = (*m_Controller->links)[0];
 
-    m_Broadcaster->ChangeState(1, true);
+    m_Broadcaster->ChangeState(Brenvik::LevelState::kSimulation, true);
     EXPECT_EQ(m_Controller->bridgeModel->Segments->Count(), 2) << "leaving building saves";
     EXPECT_EQ(LinkWords(*m_Controller), saved);
     EXPECT_FALSE(before->alive) << "the bridge was torn down and built again";
@@ -157,7 +157,7 @@ TEST_F(BridgeModelTest, SimulationRebuildsFromTheSavedModelAndBuildingReturnsToI
     EXPECT_EQ(m_Controller->undoHistory->get_StepCount(), 2) << "the undo steps survive the rebuild";
 
     m_Controller->RemoveLink((*m_Controller->links)[1], false);
-    m_Broadcaster->ChangeState(2, true);
+    m_Broadcaster->ChangeState(Brenvik::LevelState::kBuilding, true);
     EXPECT_EQ(LinkWords(*m_Controller), saved) << "back to the last saved form";
     EXPECT_FALSE(m_Controller->simulating);
     for (int32_t i = 0; i < m_Controller->joints->Count(); ++i)

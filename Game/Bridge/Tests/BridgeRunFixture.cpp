@@ -94,7 +94,7 @@ Ref<BridgeModelMessage> BridgeRunFixture::Model(const std::vector<ModelLink>& li
 
 bool BridgeRunFixture::LoadThroughFile(const std::vector<ModelLink>& links, Damage damage)
 {
-    m_Scene.broadcaster->ChangeState(2, true);
+    m_Scene.broadcaster->ChangeState(Brenvik::LevelState::kBuilding, true);
     Ref<System::Array<uint8_t>> bytes;
     if (!Brenvik::BridgeFile::Write(Model(links), ScriptRuntime::Out<Ref<System::Array<uint8_t>>>(bytes)))
         return false;
@@ -121,7 +121,7 @@ bool BridgeRunFixture::LoadThroughFile(const std::vector<ModelLink>& links, Dama
 
 void BridgeRunFixture::Simulate(int32_t steps)
 {
-    m_Scene.broadcaster->ChangeState(1, true);
+    m_Scene.broadcaster->ChangeState(Brenvik::LevelState::kSimulation, true);
     for (int32_t i = 0; i < steps; ++i)
         RunFrame();
 }

@@ -38,7 +38,7 @@ void LinkBuilderFixture::MakeDeviceScreen()
 void LinkBuilderFixture::MakeBuilderScene(const std::function<void(Brenvik::BridgeController&)>& configure)
 {
     MakeBridgeScene(configure);
-    m_Broadcaster->ChangeState(2, true);
+    m_Broadcaster->ChangeState(Brenvik::LevelState::kBuilding, true);
     m_PreviousScreen = SetCameraScreenSizeSource([] { return Vector2f(800.0f, 800.0f); });
     m_ScreenSet = true;
     Ref<QuarnEngine::GameObject> eye = Make("eye");

@@ -16,7 +16,7 @@ protected:
     void TearDown() override;
 
 public:
-    // The scene in state 2; the builder is started (type 2 selected).
+    // The scene in kBuilding; the builder is started (type 2 selected).
     void MakeBuilderScene(const std::function<void(Brenvik::BridgeController&)>& configure = {});
     static QuarnEngine::Vector3 ScreenOf(QuarnEngine::Vector2 model);
     // A screen of 800 x 800 pixels with a density, for sizes given in centimetres; gone at tear-down.

@@ -7,7 +7,10 @@
 #include "Game/Input/GestureSource.h"
 #include "Game/Session/GlobalInputFlag.h"
 #include "Game/Session/SelectionManager.h"
+#include "Game/Tests/LevelStatePrinting.h"
 #include "Libraries/AudioToolkit/AudioController.h"
+
+using Brenvik::LevelState;
 
 namespace GameTests
 {
@@ -74,13 +77,17 @@ TEST_F(LinkModeToggleTest, RopesAndHeldBackTapsSwitchNothing)
     struct Case
     {
         const char* what;
-        int32_t type, state;
+        int32_t type;
+        Brenvik::LevelState state;
         bool handled, flag, gateClosed;
     };
-    const Case cases[] = {{"rope", 3, 2, false, false, false},     {"running", 2, 1, false, false, false},
-                          {"secondary", 2, 3, false, false, false}, {"handled", 2, 2, true, false, false},
-                          {"held back", 2, 2, false, true, false},  {"gate closed", 2, 2, false, false, true},
-                          {"state 9 switches", 2, 9, false, false, false}};
+    const Case cases[] = {{"rope", 3, LevelState::kBuilding, false, false, false},
+                          {"running", 2, LevelState::kSimulation, false, false, false},
+                          {"secondary", 2, LevelState::kSecondary, false, false, false},
+                          {"handled", 2, LevelState::kBuilding, true, false, false},
+                          {"held back", 2, LevelState::kBuilding, false, true, false},
+                          {"gate closed", 2, LevelState::kBuilding, false, false, true},
+                          {"the other building state switches", 2, LevelState::kAltBuilding, false, false, false}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
@@ -93,24 +100,26 @@ TEST_F(LinkModeToggleTest, RopesAndHeldBackTapsSwitchNothing)
             m_Gate->SetMode(Brenvik::EditorMode::Moving);
         const int before = m_Toggled;
         m_Gestures->RaiseTapped(c.handled, ScreenOf(Vector2{1, 0}));
-        EXPECT_EQ(m_Toggled - before, c.state == 9 ? 1 : 0);
+        EXPECT_EQ(m_Toggled - before, c.state == LevelState::kAltBuilding ? 1 : 0);
         if (c.gateClosed)
         {
             m_Gate->SetMode(Brenvik::EditorMode::Idle);
             for (int frame = 0; frame < Brenvik::EditorInteractionState::kSettleFrames; ++frame)
                 RunFrame(); // the gate settles
         }
-        m_Broadcaster->ChangeState(2, true);
+        m_Broadcaster->ChangeState(LevelState::kBuilding, true);
     }
 }
 
-TEST_F(LinkModeToggleTest, TapsInAnyStateOutsideTwoAndNineSwitchNothing)
+TEST_F(LinkModeToggleTest, TapsOutsideTheBuildingStatesSwitchNothing)
 {
     MakeToggleScene();
-    for (const int32_t state : {0, 1, 3, 4, 5, 6, 7, 8})
+    for (const LevelState state :
+         {LevelState::kNone, LevelState::kSimulation, LevelState::kSecondary, LevelState::kPaused,
+          LevelState::kOverlayOne, LevelState::kOverlayTwo, LevelState::kFinished, LevelState::kStopped})
     {
         SCOPED_TRACE(state);
-        m_Broadcaster->ChangeState(2, true);
+        m_Broadcaster->ChangeState(LevelState::kBuilding, true);
         m_Controller->ClearBridge();
         Placed(*m_Controller, Brenvik::LinkType::Road, KolvaneProtocolBuffersModel::SegmentMode::NotDrivable);
         m_Broadcaster->ChangeState(state, true);

@@ -325,7 +325,7 @@ TEST_F(SelectionControllerTest, ALevelStateChangeCancelsTheMove)
     PickUp(m_M);
     DragTo(Vector2{2, 1});
     ASSERT_EQ(m_M->GetPosition(), (Vector2{2, 1}));
-    m_Broadcaster->ChangeState(9, true);
+    m_Broadcaster->ChangeState(Brenvik::LevelState::kAltBuilding, true);
     EXPECT_FALSE(Moving());
     EXPECT_EQ(Shapes(), kBefore) << Describe(Shapes());
     EXPECT_EQ(m_Controller->undoHistory->get_StepCount(), 0);
@@ -346,17 +346,24 @@ TEST_F(SelectionControllerTest, HeldBackPressesNeverStartAMove)
         bool anchored = false;
     };
     const Case cases[] = {
-        {"over the UI", [](SelectionControllerTest& t) {
+        {"over the UI",
+         [](SelectionControllerTest& t)
+         {
              const Vector3 at = ScreenOf(Vector2{2, 0});
              t.AddGraphic(at.x - 50.0f, at.y - 50.0f, 100.0f);
              t.AddGraphic(at.x - 30.0f, at.y - 30.0f, 100.0f);
          }},
         {"not yet recognised", {}, 1},
-        {"the reserved gesture", {}, Brenvik::GestureSource::kGestureEnded, Brenvik::SelectionController::kReservedGesture},
+        {"the reserved gesture",
+         {},
+         Brenvik::GestureSource::kGestureEnded,
+         Brenvik::SelectionController::kReservedGesture},
         {"an anchored joint", {}, Brenvik::GestureSource::kGestureEnded, "press", true},
-        {"input mode 3", [](SelectionControllerTest&) { Brenvik::InputModeController::get_Instance()->Mode = Brenvik::SelectionController::kIgnoredInputMode; }},
+        {"input mode 3", [](SelectionControllerTest&)
+         { Brenvik::InputModeController::get_Instance()->Mode = Brenvik::SelectionController::kIgnoredInputMode; }},
         {"gate closed", [](SelectionControllerTest& t) { t.m_Gate->SetMode(Brenvik::EditorMode::Moving); }},
-        {"simulating state", [](SelectionControllerTest& t) { t.m_Broadcaster->ChangeState(3, true); }},
+        {"simulating state",
+         [](SelectionControllerTest& t) { t.m_Broadcaster->ChangeState(Brenvik::LevelState::kSecondary, true); }},
         {"joint movement off", [](SelectionControllerTest& t) { t.m_Settings->jointMoveEnabled = false; }},
         {"permission 20 off", [](SelectionControllerTest& t) { t.m_Permissions->set_Permission20(false); }},
         {"no tutorial permissions", [](SelectionControllerTest& t) { t.m_Movement->permissions = nullptr; }},

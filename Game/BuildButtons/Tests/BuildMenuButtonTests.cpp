@@ -1,5 +1,5 @@
 // The building menus' one-operation buttons, one table each: the state buttons (resume back to the state
-// the pause left, state 8 forced, the building state chosen at the click, pause, state 3), undo of the
+// the pause left, kStopped forced, the building state chosen at the click, pause, kSecondary), undo of the
 // last group, back with and without history (the sound plays either way), the section button refusing a
 // section the level does not allow, and the clear button by level kind (kind 1 takes the player's kind-4
 // objects with their partners, in the same undo group as the bridge; another kind logs and clears nothing);
@@ -8,8 +8,8 @@
 #include "Game/BuildButtons/GameStateButtons.h"
 #include "Game/BuildButtons/RecordTable.h"
 #include "Game/LevelCatalog/LevelKinds.h"
-#include "Game/LevelState/LevelStates.h"
 #include "Game/Menus/Tests/BuildMenuScene.h"
+#include "Game/Session/LevelState.h"
 #include "Game/Tests/LogCounting.h"
 #include "Game/UiState/MenuHistory.h"
 #include "Libraries/AudioToolkit/AudioController.h"
@@ -25,8 +25,8 @@ namespace GameTests
 {
 namespace BuildMenuButtonTests
 {
+using Brenvik::LevelState;
 using QuarnEngine::Vector2;
-namespace LevelStates = Brenvik::LevelStates;
 using Kinds = Brenvik::EditorObjectKindId;
 
 class BuildMenuButtonTest : public BuildMenuScene
@@ -43,16 +43,19 @@ public:
         return button;
     }
     void SetKind(int32_t kind) { m_LevelSource->get_CurrentLevel()->kind = kind; }
-    int32_t State() { return m_Broadcaster->get_State(); }
+    LevelState State() { return m_Broadcaster->get_State(); }
     // The changes the broadcaster announced: "forced a>b" (Event1) and "unforced a>b" (Event3).
     std::vector<std::string> m_Heard;
     Ref<Brenvik::StateChange> Note(const char* how)
     {
         return Brenvik::StateChange::FromLambda(
-            [this, how](int32_t previous, int32_t state)
+            [this, how](LevelState previous, LevelState state)
             { m_Heard.push_back(std::string(how) + " " + Change(previous, state)); });
     }
-    static std::string Change(int32_t from, int32_t to) { return std::to_string(from) + ">" + std::to_string(to); }
+    static std::string Change(LevelState from, LevelState to)
+    {
+        return std::to_string(static_cast<int32_t>(from)) + ">" + std::to_string(static_cast<int32_t>(to));
+    }
     void Listen()
     {
         m_Broadcaster->add_Event1(Note("forced"));
@@ -66,37 +69,37 @@ TEST_F(BuildMenuButtonTest, StateButtonsChangeTheLevelStateOnTheirClick)
     {
         const char* what;
         int32_t kind;
-        int32_t from;
+        Brenvik::LevelState from;
         std::function<void(BuildMenuButtonTest&)> click;
-        int32_t to;
+        Brenvik::LevelState to;
         bool resumes = false;
     };
     auto pauseThenResume = [](BuildMenuButtonTest& test)
     {
         test.MakeButton<Brenvik::PauseButton>()->button->Press();
-        EXPECT_EQ(test.State(), LevelStates::kPaused);
+        EXPECT_EQ(test.State(), LevelState::kPaused);
         test.MakeButton<Brenvik::ResumeButton>()->button->Press();
     };
     auto press = [](auto button) { button->button->Press(); };
     const Case cases[] = {
-        {"resume after a pause from 1", Brenvik::LevelKinds::kMain, LevelStates::kSimulation, pauseThenResume,
-         LevelStates::kSimulation, true},
-        {"resume after a pause from 2", Brenvik::LevelKinds::kMain, LevelStates::kBuilding, pauseThenResume,
-         LevelStates::kBuilding, true},
-        {"resume after a pause from 7, kind 1", Brenvik::LevelKinds::kAlternate, LevelStates::kFinished,
-         pauseThenResume, LevelStates::kAltBuilding, true},
-        {"state 8", Brenvik::LevelKinds::kMain, LevelStates::kBuilding,
+        {"resume after a pause from the simulation", Brenvik::LevelKinds::kMain, LevelState::kSimulation,
+         pauseThenResume, LevelState::kSimulation, true},
+        {"resume after a pause from building", Brenvik::LevelKinds::kMain, LevelState::kBuilding, pauseThenResume,
+         LevelState::kBuilding, true},
+        {"resume after a pause from the finish, kind 1", Brenvik::LevelKinds::kAlternate, LevelState::kFinished,
+         pauseThenResume, LevelState::kAltBuilding, true},
+        {"stopped", Brenvik::LevelKinds::kMain, LevelState::kBuilding,
          [press](BuildMenuButtonTest& test) { press(test.MakeButton<Brenvik::ForceStateEightButton>()); },
-         LevelStates::kStopped},
-        {"building in kind 0", Brenvik::LevelKinds::kMain, LevelStates::kSimulation,
+         LevelState::kStopped},
+        {"building in kind 0", Brenvik::LevelKinds::kMain, LevelState::kSimulation,
          [press](BuildMenuButtonTest& test) { press(test.MakeButton<Brenvik::BuildStateButton>()); },
-         LevelStates::kBuilding},
-        {"building in kind 1", Brenvik::LevelKinds::kAlternate, LevelStates::kSimulation,
+         LevelState::kBuilding},
+        {"building in kind 1", Brenvik::LevelKinds::kAlternate, LevelState::kSimulation,
          [press](BuildMenuButtonTest& test) { press(test.MakeButton<Brenvik::BuildStateButton>()); },
-         LevelStates::kAltBuilding},
-        {"state 3", Brenvik::LevelKinds::kMain, LevelStates::kBuilding,
+         LevelState::kAltBuilding},
+        {"secondary", Brenvik::LevelKinds::kMain, LevelState::kBuilding,
          [press](BuildMenuButtonTest& test) { press(test.MakeButton<Brenvik::StateThreeButton>()); },
-         LevelStates::kSecondary},
+         LevelState::kSecondary},
     };
     Listen();
     for (const Case& c : cases)
@@ -111,8 +114,8 @@ TEST_F(BuildMenuButtonTest, StateButtonsChangeTheLevelStateOnTheirClick)
         EXPECT_EQ(State(), c.to);
         // A resume does not enter its state anew: only the unforced change is announced.
         const std::vector<std::string> heard =
-            c.resumes ? std::vector<std::string>{"forced " + Change(c.from, LevelStates::kPaused),
-                                                 "unforced " + Change(LevelStates::kPaused, c.to)}
+            c.resumes ? std::vector<std::string>{"forced " + Change(c.from, LevelState::kPaused),
+                                                 "unforced " + Change(LevelState::kPaused, c.to)}
                       : std::vector<std::string>{"forced " + Change(c.from, c.to)};
         EXPECT_EQ(m_Heard, heard);
     }
@@ -121,7 +124,7 @@ TEST_F(BuildMenuButtonTest, StateButtonsChangeTheLevelStateOnTheirClick)
 // The resume is no entry into the building state: the bridge is neither torn down nor rebuilt.
 TEST_F(BuildMenuButtonTest, PauseAndResumeWhileBuildingKeepTheBridgeBuiltSoFar)
 {
-    m_Broadcaster->ChangeState(LevelStates::kBuilding, true);
+    m_Broadcaster->ChangeState(LevelState::kBuilding, true);
     Link(Brenvik::LinkType::Beam, Vector2{0.0f, 0.0f}, Vector2{2.0f, 0.0f});
     Link(Brenvik::LinkType::Beam, Vector2{2.0f, 0.0f}, Vector2{4.0f, 0.0f});
     Ref<Brenvik::PauseButton> pause = MakeButton<Brenvik::PauseButton>();
@@ -129,14 +132,14 @@ TEST_F(BuildMenuButtonTest, PauseAndResumeWhileBuildingKeepTheBridgeBuiltSoFar)
     pause->button->Press();
     resume->button->Press();
     Settle();
-    EXPECT_EQ(State(), LevelStates::kBuilding);
+    EXPECT_EQ(State(), LevelState::kBuilding);
     EXPECT_EQ(m_Controller->links->Count(), 2);
     EXPECT_EQ(Segments(), 2);
 }
 
 TEST_F(BuildMenuButtonTest, UndoTakesBackTheLastGroupOfBuildingSteps)
 {
-    m_Broadcaster->ChangeState(LevelStates::kBuilding, true);
+    m_Broadcaster->ChangeState(LevelState::kBuilding, true);
     RecordedLink(Vector2{0.0f, 0.0f}, Vector2{2.0f, 0.0f});
     m_Controller->BeginUndoGroup(false);
     RecordedLink(Vector2{2.0f, 0.0f}, Vector2{4.0f, 0.0f});
@@ -185,15 +188,15 @@ TEST_F(BuildMenuButtonTest, ASectionTheLevelDoesNotAllowChangesNeitherTheSelecti
         int32_t section;
         bool solved;
         int32_t index;
-        int32_t state;
+        Brenvik::LevelState state;
         int changes;
     };
     // Mode 1 is always open, mode 2 once the level is solved, no other.
     const Case cases[] = {
-        {2, false, 1, LevelStates::kBuilding, 0},
-        {3, true, 1, LevelStates::kBuilding, 0},
-        {1, false, 1, LevelStates::kSimulation, 0},
-        {2, true, 2, LevelStates::kSimulation, 1},
+        {2, false, 1, LevelState::kBuilding, 0},
+        {3, true, 1, LevelState::kBuilding, 0},
+        {1, false, 1, LevelState::kSimulation, 0},
+        {2, true, 2, LevelState::kSimulation, 1},
     };
     for (const Case& c : cases)
     {
@@ -208,7 +211,7 @@ TEST_F(BuildMenuButtonTest, ASectionTheLevelDoesNotAllowChangesNeitherTheSelecti
             m_Progress->SetStatus(System::String::FromUtf8("level"), 1, true);
         else
             m_Progress->ClearStatus(System::String::FromUtf8("level"));
-        m_Broadcaster->ChangeState(LevelStates::kBuilding, true);
+        m_Broadcaster->ChangeState(LevelState::kBuilding, true);
         button->button->Press();
         EXPECT_EQ(sections->get_CurrentIndex(), c.index);
         EXPECT_EQ(State(), c.state);
@@ -238,7 +241,7 @@ TEST_F(BuildMenuButtonTest, ClearTakesTheBridgeAndByLevelKindThePlayersPortalsIn
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.kind);
-        m_Broadcaster->ChangeState(LevelStates::kBuilding, true);
+        m_Broadcaster->ChangeState(LevelState::kBuilding, true);
         Link(Brenvik::LinkType::Beam, Vector2{0.0f, 0.0f}, Vector2{2.0f, 0.0f});
         Link(Brenvik::LinkType::Beam, Vector2{2.0f, 0.0f}, Vector2{4.0f, 0.0f});
         Place(kRock, 1.0f);

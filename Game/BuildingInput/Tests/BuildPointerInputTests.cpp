@@ -1,4 +1,4 @@
-// The building pointer handlers on a built bridge in state 2: the mouse selects, moves and places a
+// The building pointer handlers on a built bridge in kBuilding: the mouse selects, moves and places a
 // joint (one undo group), the drop code commits invalid links away, a drop on another joint continues
 // with it, the overlay, blocker and tutorial permissions stop what they stop, a link switches only with
 // its permission; the touch style selects by the primary gesture, drags and places with its finger

@@ -10,8 +10,9 @@
 #include "Game/Input/EditorInputGate.h"
 #include "Game/LevelEditor/EditorObjectRegistry.h"
 #include "Game/LevelEditor/LevelEditorObject.h"
-#include "Game/LevelState/LevelStates.h"
+#include "Game/Session/LevelState.h"
 #include "Game/Tests/BuildingInputTestScripts.h"
+#include "Game/Tests/LevelStatePrinting.h"
 #include "Game/Tests/LogCounting.h"
 #include "Game/Tests/MenuSceneFixture.h"
 #include "Game/Tutorials/TutorialPermissions.h"
@@ -173,7 +174,7 @@ TEST_F(ControllerCursorTest, OutsideBuildingOrWhileTheGateSettlesItFollowsThePla
     Ref<TestBridgePart> joint = m_Site->AddJoint(RadiiRight(0.0f));
     Ref<System::Object> before = ScriptRuntime::New<TestBridgePart>();
     PointerSceneFixture::m_Selection->SetPicked(before);
-    for (int32_t state : {Brenvik::LevelStates::kSimulation, Brenvik::LevelStates::kPaused})
+    for (Brenvik::LevelState state : {Brenvik::LevelState::kSimulation, Brenvik::LevelState::kPaused})
     {
         SCOPED_TRACE(state);
         m_States->ChangeState(state, true);
@@ -184,10 +185,10 @@ TEST_F(ControllerCursorTest, OutsideBuildingOrWhileTheGateSettlesItFollowsThePla
         EXPECT_NEAR(m_Cursor->get_Position().x, plane.x, 1e-4f);
         EXPECT_NEAR(m_Cursor->get_Position().z, plane.z + m_Cursor->depthOffset, 1e-4f);
     }
-    m_States->ChangeState(Brenvik::LevelStates::kAltBuilding, true);
+    m_States->ChangeState(Brenvik::LevelState::kAltBuilding, true);
     Point(kPointer);
     m_Cursor->UpdateCursor(false, 1.0f);
-    EXPECT_EQ(Picked().Get(), static_cast<System::Object*>(joint.Get())) << "state 9 builds";
+    EXPECT_EQ(Picked().Get(), static_cast<System::Object*>(joint.Get())) << "kAltBuilding builds";
 
     PointerSceneFixture::m_Selection->SetPicked(before);
     m_Gate->RecordInterruption();
@@ -215,8 +216,8 @@ TEST_F(ControllerCursorTest, ObjectsOfKindFourAreTakenOnlyInThePadModeTheLaterOf
     Ref<Brenvik::LevelEditorObject> second = AddObject(4, RadiiRight(0.0f));
     ASSERT_EQ(m_Objects->get_Count(), 3);
     // The cursor offers the object to the selection in both building states; the selection takes a
-    // portal only in the editor level's building state (9).
-    m_States->ChangeState(Brenvik::LevelStates::kAltBuilding, true);
+    // portal only in the editor level's building state (kAltBuilding).
+    m_States->ChangeState(Brenvik::LevelState::kAltBuilding, true);
     m_Mode->SetMode(Brenvik::InputDevice::Gamepad);
     Point(kPointer);
     EXPECT_EQ(m_Cursor->NearestObject(kPointer).Get(), second.Get());
@@ -236,11 +237,11 @@ TEST_F(ControllerCursorTest, ObjectsOfKindFourAreTakenOnlyInThePadModeTheLaterOf
     m_Cursor->UpdateCursor(false, 1.0f);
     EXPECT_FALSE(PointerSceneFixture::m_Selection->selected) << "nothing within the radius clears it";
 
-    m_States->ChangeState(Brenvik::LevelStates::kBuilding, true);
+    m_States->ChangeState(Brenvik::LevelState::kBuilding, true);
     Point(kPointer);
     m_Cursor->UpdateCursor(false, 1.0f);
     const Vector3 at = second->get_Position();
-    EXPECT_NEAR(m_Cursor->get_Position().x, at.x, 1e-4f) << "the cursor still goes to the object in state 2";
+    EXPECT_NEAR(m_Cursor->get_Position().x, at.x, 1e-4f) << "the cursor still goes to the object in kBuilding";
     EXPECT_NEAR(m_Cursor->get_Position().y, at.y, 1e-4f);
     EXPECT_FALSE(PointerSceneFixture::m_Selection->selected) << "which the selection refuses there";
 }
@@ -275,7 +276,7 @@ TEST_F(ControllerCursorTest, TheFollowerTakesEveryNewPositionAndClearHoverKeepsA
     Ref<QuarnEngine::GameObject> go = Make("follower");
     Ref<Brenvik::CursorFollower> follower = go->AddComponent<Brenvik::CursorFollower>();
     RunFrames(2);
-    m_States->ChangeState(Brenvik::LevelStates::kSimulation, true);
+    m_States->ChangeState(Brenvik::LevelState::kSimulation, true);
     Point(kPointer + Vector2{40.0f, 0.0f});
     m_Cursor->UpdateCursor(false, 1.0f);
     RunFrames(1);
@@ -286,14 +287,14 @@ TEST_F(ControllerCursorTest, TheFollowerTakesEveryNewPositionAndClearHoverKeepsA
     Ref<System::Object> part = ScriptRuntime::New<TestBridgePart>();
     struct Case
     {
-        int32_t state;
+        Brenvik::LevelState state;
         bool editPermission;
         bool kept;
     };
-    const Case cases[] = {{Brenvik::LevelStates::kBuilding, true, true},
-                          {Brenvik::LevelStates::kAltBuilding, true, true},
-                          {Brenvik::LevelStates::kBuilding, false, false},
-                          {Brenvik::LevelStates::kSimulation, true, false}};
+    const Case cases[] = {{Brenvik::LevelState::kBuilding, true, true},
+                          {Brenvik::LevelState::kAltBuilding, true, true},
+                          {Brenvik::LevelState::kBuilding, false, false},
+                          {Brenvik::LevelState::kSimulation, true, false}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.state << " " << c.editPermission);
@@ -341,7 +342,7 @@ TEST_F(ControllerCursorTest, TheAreasBelowFindItPickThroughItAndMoveItWithTheCam
 
     // A camera move updates it: outside building it follows the pointer, and its screen position is the
     // pointer's.
-    m_States->ChangeState(Brenvik::LevelStates::kSimulation, true);
+    m_States->ChangeState(Brenvik::LevelState::kSimulation, true);
     Point(kPointer + Vector2{40.0f, 0.0f});
     Brenvik::CameraCursor::PulseForCameraMove();
     const Vector3 plane = m_Cursor->ProjectToPlane(kPointer + Vector2{40.0f, 0.0f});

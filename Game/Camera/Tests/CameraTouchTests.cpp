@@ -30,7 +30,7 @@ public:
         MakeBoundaryMarker(20.0f, 12.0f);
         MakeControlRig(1280.0f, 720.0f);
         m_Input->UpdateAreas();
-        m_Input->OnStateEvent2(2, 2);
+        m_Input->OnStateEvent2(Brenvik::LevelState::kBuilding, Brenvik::LevelState::kBuilding);
         m_Log.Clear();
     }
     void TearDown() override

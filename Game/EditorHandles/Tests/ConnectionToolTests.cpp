@@ -13,11 +13,11 @@
 namespace GameTests
 {
 using Brenvik::ConnectionTool;
+using Brenvik::EditorMode;
 using Brenvik::IHighlightElement;
+using Brenvik::LevelState;
 using Brenvik::SwitchHighlight;
 using Brenvik::SwitchTargetHighlight;
-using Brenvik::EditorMode;
-namespace LevelStates = Brenvik::LevelStates;
 
 namespace
 {
@@ -242,17 +242,17 @@ TEST_F(ConnectionToolTest, NothingHappensOutsideTheEditingStateOrTheObjectMode)
 {
     Ref<SwitchHighlight> s = MakeSwitch();
     Ref<SwitchTargetHighlight> target = MakeTarget();
-    SetState(LevelStates::kAltBuilding);
+    SetState(LevelState::kAltBuilding);
     m_Tool->BeginConnect(s);
     EXPECT_FALSE(Connecting());
-    SetState(LevelStates::kStopped);
+    SetState(LevelState::kStopped);
     m_Editor->set_Mode(Brenvik::EditorToolMode::Terrain);
     m_Tool->BeginConnect(s);
     EXPECT_FALSE(Connecting());
     m_Editor->set_Mode(Brenvik::EditorToolMode::Objects);
     m_Tool->BeginConnect(s);
     ASSERT_TRUE(Connecting());
-    m_States->ChangeState(LevelStates::kAltBuilding, false);
+    m_States->ChangeState(LevelState::kAltBuilding, false);
     m_Interaction->SetMode(EditorMode::Connecting);
     m_Tool->CompleteConnect(target);
     EXPECT_EQ(Sides(target), (std::pair{-1, -1}));

@@ -28,7 +28,7 @@ using Brenvik::LevelEditorObject;
 using QuarnEngine::Vector2;
 using QuarnEngine::Vector3;
 using PointerEventData = QuarnEngine::UI::PointerEventData;
-namespace LevelStates = Brenvik::LevelStates;
+using Brenvik::LevelState;
 
 namespace
 {
@@ -154,7 +154,7 @@ TEST_F(EditorHandleTest, LaunchPadHandleCancelRestoresAndRefusedOrUnbegunDragsEd
     turn->OnEndDrag(Event(Vector2{}));
     EXPECT_EQ(Mode(), Brenvik::EditorMode::Idle);
 
-    SetState(LevelStates::kAltBuilding);
+    SetState(LevelState::kAltBuilding);
     DragTo(handle, Vector2{}, Vector2{0.0f, 20.0f});
     EXPECT_EQ(pad->launchSpeed, 40.0f) << "the tool refused the drag in the building state";
     EXPECT_FALSE(handle->dragging);
@@ -440,11 +440,11 @@ TEST_F(HandleOverlayPanelTest, ARectangleGetsFourEdgeHandlesPlacedOnlyWhileEditi
     EXPECT_NEAR(right.y, 3.0f, 1e-3f);
     EXPECT_EQ(right.z, 0.0f);
 
-    SetState(LevelStates::kAltBuilding);
+    SetState(LevelState::kAltBuilding);
     m_Owner->get_transform()->set_position(Vector3{10.0f, 0.0f, 0.0f});
     RunFrame();
     EXPECT_NEAR(m_Container->GetChild(1)->get_localPosition().x, 4.0f, 1e-3f) << "kept outside the editing state";
-    SetState(LevelStates::kStopped);
+    SetState(LevelState::kStopped);
     RunFrame();
     EXPECT_NEAR(m_Container->GetChild(1)->get_localPosition().x, 14.0f, 1e-3f);
 }

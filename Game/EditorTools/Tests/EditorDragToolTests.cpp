@@ -10,12 +10,12 @@
 
 namespace GameTests
 {
+using Brenvik::EditorMode;
 using Brenvik::EditorPointDragTool;
 using Brenvik::LevelEditorObject;
+using Brenvik::LevelState;
 using QuarnEngine::Vector2;
 using QuarnEngine::Vector3;
-using Brenvik::EditorMode;
-namespace LevelStates = Brenvik::LevelStates;
 
 namespace
 {
@@ -60,13 +60,13 @@ TEST_F(EditorDragToolTest, TheGateKeepsEveryToolStillOutsideEditing)
     struct Case
     {
         const char* name;
-        int32_t state;
+        Brenvik::LevelState state;
         Brenvik::EditorToolMode editorMode;
     };
     const Case cases[] = {
-        {"building state 9", LevelStates::kAltBuilding, Brenvik::EditorToolMode::Objects},
-        {"simulation", LevelStates::kSimulation, Brenvik::EditorToolMode::Objects},
-        {"terrain mode", LevelStates::kStopped, Brenvik::EditorToolMode::Terrain},
+        {"building state 9", LevelState::kAltBuilding, Brenvik::EditorToolMode::Objects},
+        {"simulation", LevelState::kSimulation, Brenvik::EditorToolMode::Objects},
+        {"terrain mode", LevelState::kStopped, Brenvik::EditorToolMode::Terrain},
     };
     Ref<LevelEditorObject> line = MakeLine({Vector2{0.0f, 0.0f}, Vector2{10.0f, 0.0f}});
     for (const Case& c : cases)

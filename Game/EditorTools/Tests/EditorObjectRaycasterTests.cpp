@@ -12,11 +12,11 @@
 
 namespace GameTests
 {
+using Brenvik::EditorMode;
 using Brenvik::LevelEditorObject;
+using Brenvik::LevelState;
 using QuarnEngine::Vector2;
 using QuarnEngine::Vector3;
-using Brenvik::EditorMode;
-namespace LevelStates = Brenvik::LevelStates;
 
 namespace
 {
@@ -86,7 +86,7 @@ TEST_F(EditorObjectRaycasterTest, NothingIsHitWhilePlacingWithTheGateClosedOrOut
     m_Editor->set_Mode(Brenvik::EditorToolMode::Terrain);
     EXPECT_TRUE(Hits(Vector2{2.0f, 0.0f}).empty()) << "terrain painting";
     m_Editor->set_Mode(Brenvik::EditorToolMode::Objects);
-    SetState(LevelStates::kBuilding);
+    SetState(LevelState::kBuilding);
     EXPECT_TRUE(Hits(Vector2{2.0f, 0.0f}).empty()) << "a state of another level kind";
 }
 
@@ -105,7 +105,7 @@ TEST_F(EditorObjectRaycasterTest, TheBuildingStateHitsOnlyPortalsAndTheFocusedOb
     const size_t focusedAt = both[0] == portal->get_gameObject().Get() ? 0 : 1;
     EXPECT_EQ(distances[focusedAt], 0.0f) << "the focused object is nearest";
     EXPECT_GT(distances[1 - focusedAt], 0.0f);
-    SetState(LevelStates::kAltBuilding);
+    SetState(LevelState::kAltBuilding);
     EXPECT_EQ(Hits(Vector2{2.1f, 0.0f}), (std::vector<QuarnEngine::GameObject*>{portal->get_gameObject().Get()}));
     (void)rock;
 }

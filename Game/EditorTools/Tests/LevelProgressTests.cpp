@@ -8,11 +8,11 @@
 #include "Game/EditorTools/LevelProgress.h"
 #include "Game/LevelCatalog/LevelProgressStore.h"
 #include "Game/LevelLoading/SceneStartSequencer.h"
-#include "Game/LevelState/LevelStates.h"
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/Menus/StartChoice.h"
 #include "Game/Saves/SaveGameStore.h"
 #include "Game/SceneLoading/SceneLoadGate.h"
+#include "Game/Session/LevelState.h"
 #include "Game/Settings/PlayModeSetting.h"
 #include "Game/Tests/LogCounting.h"
 #include "Game/Tests/SaveStoreFixture.h"
@@ -124,12 +124,12 @@ TEST_F(LevelProgressTest, StateFiveStoresTheGameModesSlotAndWritesAtOnce)
         m_Store->Save();
         const std::vector<char> before = File();
         Brenvik::PlayModeSetting::set_Mode(c.mode);
-        m_Broadcaster->ChangeState(Brenvik::LevelStates::kOverlayOne, true);
+        m_Broadcaster->ChangeState(Brenvik::LevelState::kOverlayOne, true);
         RunFrame();
         EXPECT_EQ(HasDesign(LevelProgressSlots::kModeOne), c.slot == LevelProgressSlots::kModeOne);
         EXPECT_EQ(HasDesign(LevelProgressSlots::kModeTwo), c.slot == LevelProgressSlots::kModeTwo);
         EXPECT_EQ(File() != before, c.slot != nullptr) << "written at once";
-        m_Broadcaster->ChangeState(Brenvik::LevelStates::kBuilding, true);
+        m_Broadcaster->ChangeState(Brenvik::LevelState::kBuilding, true);
         RunFrame();
     }
 }

@@ -5,15 +5,16 @@
 #include "Game/EditorTools/ObjectDeleteTool.h"
 #include "Game/LevelEditor/Tests/EditorToolScene.h"
 #include "Game/Tests/LevelEditorTestScripts.h"
+#include "Game/Tests/LevelStatePrinting.h"
 #include "Runtime/Input/InputManager.h"
 #include "ScriptAPI/Core/Quaternion.h"
 
 namespace GameTests
 {
-using Brenvik::LevelEditorObject;
-using QuarnEngine::Vector3;
 using Brenvik::EditorMode;
-namespace LevelStates = Brenvik::LevelStates;
+using Brenvik::LevelEditorObject;
+using Brenvik::LevelState;
+using QuarnEngine::Vector3;
 
 namespace
 {
@@ -44,14 +45,14 @@ TEST_F(ObjectDeleteToolTest, TheDeleteKeyRemovesTheSelectedObjectWhileIdleInTheE
 {
     struct Case
     {
-        int32_t state;
+        Brenvik::LevelState state;
         EditorMode mode;
         bool removed;
     };
-    const Case cases[] = {{LevelStates::kStopped, EditorMode::Idle, true},
-                          {LevelStates::kAltBuilding, EditorMode::Idle, true},
-                          {LevelStates::kStopped, EditorMode::Moving, false},
-                          {LevelStates::kBuilding, EditorMode::Idle, false}};
+    const Case cases[] = {{LevelState::kStopped, EditorMode::Idle, true},
+                          {LevelState::kAltBuilding, EditorMode::Idle, true},
+                          {LevelState::kStopped, EditorMode::Moving, false},
+                          {LevelState::kBuilding, EditorMode::Idle, false}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << "state " << c.state << " mode " << static_cast<int32_t>(c.mode));
@@ -74,7 +75,7 @@ TEST_F(ObjectDeleteToolTest, TheDeleteCommandCountsOnlyInTheBuildingStateOnceThe
     m_Selection->SetSelected(portal);
     m_Pointer->CommandEvent->Invoke(0);
     EXPECT_TRUE(Exists(portal)) << "not in the editing state";
-    SetState(LevelStates::kAltBuilding);
+    SetState(LevelState::kAltBuilding);
     m_Interaction->SetMode(EditorMode::Moving);
     m_Interaction->SetMode(EditorMode::Idle);
     m_Selection->SetSelected(portal);
@@ -92,7 +93,7 @@ TEST_F(ObjectDeleteToolTest, TheDeleteCommandCountsOnlyInTheBuildingStateOnceThe
 
 TEST_F(ObjectDeleteToolTest, APortalGoesWithItsPartnerAndOneUndoBringsBothBack)
 {
-    SetState(LevelStates::kAltBuilding);
+    SetState(LevelState::kAltBuilding);
     Ref<LevelEditorObject> first = Place(Brenvik::EditorObjectKindId::Portal, Vector3{1.0f, 2.0f, 0.0f}, 3);
     Ref<LevelEditorObject> second = Place(Brenvik::EditorObjectKindId::Portal, Vector3{-4.0f, 6.0f, 0.0f}, 3);
     second->get_transform()->set_localRotation(QuarnEngine::Quaternion::Euler(Vector3{0.0f, 0.0f, 90.0f}));
@@ -144,8 +145,8 @@ TEST_F(ObjectDeleteToolTest, AnEntryOfAListIsRemovedByTheListInItsParentsWithout
     AddPrefab("entry", kEntry);
     Ref<QuarnEngine::GameObject> row = Make("Row");
     Ref<CountingEntryList> list = row->AddComponent<CountingEntryList>();
-    const int32_t states[] = {LevelStates::kStopped, LevelStates::kAltBuilding};
-    for (const int32_t state : states)
+    const LevelState states[] = {LevelState::kStopped, LevelState::kAltBuilding};
+    for (const LevelState state : states)
     {
         SCOPED_TRACE(testing::Message() << "state " << state);
         SetState(state);

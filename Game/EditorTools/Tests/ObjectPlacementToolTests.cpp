@@ -15,12 +15,12 @@
 
 namespace GameTests
 {
+using Brenvik::EditorMode;
 using Brenvik::LevelEditorObject;
+using Brenvik::LevelState;
 using Brenvik::ObjectPlacementTool;
 using QuarnEngine::Vector2;
 using QuarnEngine::Vector3;
-using Brenvik::EditorMode;
-namespace LevelStates = Brenvik::LevelStates;
 using Kinds = Brenvik::EditorObjectKindId;
 
 namespace
@@ -136,7 +136,7 @@ TEST_F(ObjectPlacementToolTest, UndoStepsAreWrittenOnlyInTheBuildingStateOnePerG
     Begin(kRock);
     Drop();
     EXPECT_EQ(m_Undo->get_StepCount(), steps) << "editing state";
-    SetState(LevelStates::kAltBuilding);
+    SetState(LevelState::kAltBuilding);
     m_InputMode->SetMode(kMouse);
     Begin(Kinds::Portal);
     Drop();
@@ -151,7 +151,7 @@ TEST_F(ObjectPlacementToolTest, UndoStepsAreWrittenOnlyInTheBuildingStateOnePerG
 
 TEST_F(ObjectPlacementToolTest, ASnapshotLoadedBackGivesTheSameRecords)
 {
-    SetState(LevelStates::kAltBuilding);
+    SetState(LevelState::kAltBuilding);
     m_InputMode->SetMode(kMouse);
     Begin(Kinds::Portal, 3.0f, 4.0f);
     Drop();

@@ -171,7 +171,7 @@ TEST_F(DeathSequenceTest, AStateEventOrADisableStopsItAndSetsTheProgressBackToZe
         if (disable)
             sequence->set_enabled(false);
         else
-            m_Scene.broadcaster->ChangeState(2, true);
+            m_Scene.broadcaster->ChangeState(Brenvik::LevelState::kBuilding, true);
         EXPECT_FLOAT_EQ(sequence->get_progress(), 0.0f);
         EXPECT_FLOAT_EQ(sequence->elapsed, 0.0f);
         EXPECT_TRUE(sequence->routine.IsNull());
@@ -209,7 +209,7 @@ TEST_F(DeathSequenceTest, EffectsAreChosenByReasonAndPlacedByTheirPositionMode)
     }
 
     Ref<QuarnEngine::GameObject> first = (*effects->spawned)[0];
-    m_Scene.broadcaster->ChangeState(2, true);
+    m_Scene.broadcaster->ChangeState(Brenvik::LevelState::kBuilding, true);
     EXPECT_EQ(effects->spawned->Count(), 0) << "cleared at the next state event";
     EXPECT_FALSE(QuarnEngine::Object::op_Implicit(first));
 }

@@ -8,10 +8,14 @@
 #include "Game/PhysicsComponents/FarseerBoxCollider.h"
 #include "Game/Simulation/SimulationStepper.h"
 #include "Game/Switches/Tests/SwitchSceneFixture.h"
+#include "Game/Tests/LevelObjectTestScripts.h"
+#include "Game/Tests/LevelStatePrinting.h"
 #include "ScriptAPI/Physics2D/Physics2D.h"
 
 #include <cmath>
 #include <vector>
+
+using Brenvik::LevelState;
 
 namespace GameTests
 {
@@ -112,7 +116,7 @@ TEST_F(LaunchPadTest, EntitiesInStateOneForeignFixturesAndANewRunLaunchNothing)
     EXPECT_FALSE(pad->launched);
     pad->OnContactBegin({}, FixtureOf(vehicle, 1), {}, enabled);
     ASSERT_TRUE(pad->launched);
-    m_Scene.broadcaster->ChangeState(2, true);
+    m_Scene.broadcaster->ChangeState(LevelState::kBuilding, true);
     EXPECT_FALSE(pad->launched);
     EXPECT_FALSE(pad->pendingLaunch);
 }
@@ -191,15 +195,39 @@ TEST_F(LaunchPadTest, ThinningKeepsBothEndsAndEveryFifthAfterFiveDropped)
     }
 }
 
+TEST_F(LaunchPadTest, ThePathFollowsAnEditableObjectWithoutTheEditorAndLeavesTheOneItSubscribedTo)
+{
+    BuildSwitchScene();
+    Ref<LaunchPad> pad = MakePad(0.0f, 10.0f, false);
+    Ref<GameObject> made = pad->get_gameObject();
+    Ref<ManualEditableObject> editable = made->AddComponent<ManualEditableObject>();
+    Ref<Brenvik::PolylinePath> shape = made->AddComponent<Brenvik::PolylinePath>();
+    Ref<LaunchTrajectory> trajectory = made->AddComponent<LaunchTrajectory>();
+    Steps(3);
+    ASSERT_TRUE(trajectory->padObject == editable) << "found on the pad's own object";
+    m_Scene.broadcaster->ChangeState(LevelState::kStopped, true);
+    Steps(1);
+    ASSERT_EQ(shape->get_Count(), 0);
+    editable->RaiseMoved();
+    EXPECT_GT(shape->get_Count(), 0) << "redrawn at the move";
+    EXPECT_EQ(shape->get_Count(), trajectory->GetPoints()->Count());
+    // The field replaced while subscribed: disabling still leaves the object it subscribed to.
+    trajectory->padObject = nullptr;
+    trajectory->set_enabled(false);
+    EXPECT_FALSE(editable->moved) << "no handler left behind";
+    TearDownScene();
+}
+
 TEST_F(LaunchPadTest, MovingThePadInTheEditingStateRedrawsItsPath)
 {
     struct Case
     {
-        int32_t state;
+        Brenvik::LevelState state;
         bool enabled;
         bool redrawn;
     };
-    const Case cases[] = {{8, true, true}, {2, true, false}, {8, false, false}};
+    const Case cases[] = {
+        {LevelState::kStopped, true, true}, {LevelState::kBuilding, true, false}, {LevelState::kStopped, false, false}};
     for (const Case& c : cases)
     {
         BuildSwitchScene();

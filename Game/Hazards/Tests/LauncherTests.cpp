@@ -47,7 +47,7 @@ TEST_F(LauncherTest, ALauncherFiresOnceARunAfterItsDelayWhileItsSwitchIsOn)
     BuildSwitchScene();
     MakeLauncher(0.1f);
     ASSERT_TRUE(m_Launcher->switchState.GetObject() == m_Switch.Get());
-    m_Scene.broadcaster->ChangeState(1, true);
+    m_Scene.broadcaster->ChangeState(Brenvik::LevelState::kSimulation, true);
     for (int32_t step = 0; step < 60; ++step)
         m_Stepper->Step();
     EXPECT_FALSE(m_Launcher->spawned) << "switch off: none fired";
@@ -78,16 +78,16 @@ TEST_F(LauncherTest, AProjectileTakenAgainFromThePoolStartsANewFlight)
     BuildSwitchScene();
     MakeLauncher(0.0f);
     m_Switch->SetOn(true);
-    m_Scene.broadcaster->ChangeState(1, true);
+    m_Scene.broadcaster->ChangeState(Brenvik::LevelState::kSimulation, true);
     for (int32_t step = 0; step < 5; ++step)
         m_Stepper->Step();
     Ref<Projectile> first = Shot();
     ASSERT_TRUE(first);
     first->elapsed = 99.0f;
     first->SetPendingDirection(QuarnEngine::Vector2{0.0f, 1.0f});
-    m_Scene.broadcaster->ChangeState(2, true);
+    m_Scene.broadcaster->ChangeState(Brenvik::LevelState::kBuilding, true);
     m_Stepper->Step();
-    m_Scene.broadcaster->ChangeState(1, true);
+    m_Scene.broadcaster->ChangeState(Brenvik::LevelState::kSimulation, true);
     for (int32_t step = 0; step < 3; ++step)
         m_Stepper->Step();
     Ref<Projectile> second = Shot();

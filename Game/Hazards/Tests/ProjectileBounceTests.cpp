@@ -58,7 +58,7 @@ TEST_F(BounceTest, AProjectileIsReflectedAboutTheWallItTouches)
     Wall(3.0f, 8.0f, Vector2{0.5f, 6.0f});
     Ref<ProjectileBounce> bounce = Shot(Vector3{0.0f, 8.0f, 0.0f});
     Steps(3);
-    m_Scene.broadcaster->ChangeState(1, true);
+    m_Scene.broadcaster->ChangeState(Brenvik::LevelState::kSimulation, true);
     bounce->rigidBody->set_velocity(Vector2{8.0f, 6.0f});
     for (int32_t step = 0; step < 30 && !bounce->projectile->hasPendingDirection; ++step)
         m_Stepper->Step();
@@ -92,7 +92,7 @@ TEST_F(BounceTest, AListedTargetIsDestroyedOnceAndPassedThrough)
     std::vector<int32_t> reasons;
     target->add_Destroyed(System::Action<DestroyInfo>::FromLambda([&reasons](DestroyInfo info) { reasons.push_back(info.kind); }));
     Steps(3);
-    m_Scene.broadcaster->ChangeState(1, true);
+    m_Scene.broadcaster->ChangeState(Brenvik::LevelState::kSimulation, true);
     Simulate(20);
     const Vector2 aim = target->GetCenterOfMass();
     Ref<ProjectileBounce> bounce = Shot(Vector3{aim.x - 3.0f, aim.y, 0.0f});

@@ -26,7 +26,7 @@ public:
         projectile->speed = speed;
         projectile->lifetime = lifetime;
         Steps(3);
-        m_Scene.broadcaster->ChangeState(1, true);
+        m_Scene.broadcaster->ChangeState(Brenvik::LevelState::kSimulation, true);
         return projectile;
     }
 

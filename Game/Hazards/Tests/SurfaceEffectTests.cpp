@@ -140,7 +140,7 @@ TEST_F(SurfaceEffectTest, AnEntityBouncesAgainOnlyAfterTheCooldown)
         SetVelocity(vehicle, Vector2{0.0f, -3.0f});
         EXPECT_EQ(bounce->TryBounce(vehicle, OwnFixture(bounce), ContactPoint(vehicle)), c.bounces) << c.stepsLater;
         // A new run forgets the cool-down.
-        m_Scene.broadcaster->ChangeState(2, true);
+        m_Scene.broadcaster->ChangeState(Brenvik::LevelState::kBuilding, true);
         EXPECT_EQ(bounce->lastBounce->Count(), 0);
         TearDownScene();
     }
@@ -255,7 +255,7 @@ TEST_F(ZoneTest, AVehicleDrivingIntoATriggerZoneIsSpedUpAndUnmarkedFixturesAreIg
     Simulate(5);
     EXPECT_EQ(driving->zoneCount, 1) << "the first wheel overlaps the zone";
     EXPECT_FLOAT_EQ(driving->speedParameter, 2.0f);
-    m_Scene.broadcaster->ChangeState(2, true);
+    m_Scene.broadcaster->ChangeState(Brenvik::LevelState::kBuilding, true);
     EXPECT_EQ(zone->inside->Count(), 0);
 }
 } // namespace GameTests

@@ -462,7 +462,7 @@ TEST_F(ViewConeTest, AWallCornerGetsTwoEdgePointsAndTheEditingStateSeesThroughIt
     EXPECT_LT(Vector2::Angle(toCorner, toBeyond), 0.05f) << "eight bisection steps apart";
     ExpectFlatNormals(cone);
 
-    m_Scene.broadcaster->ChangeState(8, true);
+    m_Scene.broadcaster->ChangeState(Brenvik::LevelState::kStopped, true);
     Steps(1);
     ASSERT_EQ(cone->viewPoints->Count(), 46);
     for (int32_t i = 0; i < cone->viewPoints->Count(); ++i)

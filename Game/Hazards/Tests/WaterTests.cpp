@@ -139,7 +139,7 @@ TEST_F(WaterTest, ABodyDestroyedWhileFloatingIsDroppedAtTheNextStepWithoutAnErro
 TEST_F(WaterTest, AStateEventForgetsTheFloatingBodies)
 {
     Floater();
-    m_Scene.broadcaster->ChangeState(2, true);
+    m_Scene.broadcaster->ChangeState(Brenvik::LevelState::kBuilding, true);
     EXPECT_EQ(m_Water->floatingBodies->Count(), 0);
     EXPECT_EQ(m_Water->fixtureIds->Count(), 0);
 }

@@ -4,12 +4,15 @@
 // state; handler selection by device, and the kit's events only while the controller is the active
 // receiver.
 #include "Game/Input/PointerNames.h"
+#include "Game/Tests/LevelStatePrinting.h"
 #include "Game/Tests/PointerSceneFixture.h"
 
 #include "Libraries/AudioToolkit/Input/KeyboardEventHub.h"
 
 #include <functional>
 #include <iterator>
+
+using Brenvik::LevelState;
 
 namespace GameTests
 {
@@ -152,12 +155,14 @@ TEST_F(PointerDesktopTest, StateButtonsRaiseTheirActionsWhenReleasedInTheLevelSt
     // Per state: the actions of A, B and C ("-" none); Secondary 9, Submit 8, Action5 5.
     const struct
     {
-        int32_t state;
+        Brenvik::LevelState state;
         const char* a;
         const char* b;
         const char* c;
-    } cases[] = {{1, "1:9", "1:8", "1:9"}, {2, "1:5", "-", "-"}, {3, "1:9", "-", "-"}, {4, "1:8", "1:8", "1:9"},
-                 {7, "1:8", "1:8", "-"},   {8, "1:9", "-", "-"},   {9, "1:5", "-", "-"}, {5, "-", "-", "-"}};
+    } cases[] = {{LevelState::kSimulation, "1:9", "1:8", "1:9"}, {LevelState::kBuilding, "1:5", "-", "-"},
+                 {LevelState::kSecondary, "1:9", "-", "-"},      {LevelState::kPaused, "1:8", "1:8", "1:9"},
+                 {LevelState::kFinished, "1:8", "1:8", "-"},     {LevelState::kStopped, "1:9", "-", "-"},
+                 {LevelState::kAltBuilding, "1:5", "-", "-"},    {LevelState::kOverlayOne, "-", "-", "-"}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.state);

@@ -70,7 +70,7 @@ TEST_F(PointerKeyGuardTest, KeysDoNothingWhenASliderOrInputFieldIsSelectedAndAct
         m_Events->SetSelectedGameObject(c.selected == Selected::Nothing ? Ref<QuarnEngine::GameObject>() : control);
         RunFrame();
         heard.clear();
-        m_States->ChangeState(1, true);
+        m_States->ChangeState(Brenvik::LevelState::kSimulation, true);
         m_Controller->OnButton(Text(Brenvik::PointerNames::kStateButtonA), InputPhase::Released);
         m_Controller->OnAxis(Text(Brenvik::PointerNames::kHorizontalAxis), 1.0f);
         EXPECT_EQ(heard, (c.acts ? Lines{"action 9", "pan"} : Lines{}));

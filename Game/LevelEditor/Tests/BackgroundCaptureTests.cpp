@@ -1,8 +1,9 @@
-// The background capture, as far as it acts: inactive in state 8 on terrain layer 0 with motion blur as
-// saved, active on layer 1 with motion blur off, and back to the saved setting outside state 8; the
+// The background capture, as far as it acts: inactive in kStopped on terrain layer 0 with motion blur as
+// saved, active on layer 1 with motion blur off, and back to the saved setting outside kStopped; the
 // renderers whose bounds begin left of the threshold captured, one beginning right of it not.
 #include "Game/LevelEditor/BackgroundCapture.h"
 #include "Game/LevelLoading/LevelRoot.h"
+#include "Game/Tests/LevelStatePrinting.h"
 #include "Game/Tests/SimulationSceneFixture.h"
 #include "ScriptAPI/Core/Mesh.h"
 #include "ScriptAPI/Core/MeshFilter.h"
@@ -20,7 +21,7 @@ using QuarnEngine::Vector3;
 class BackgroundCaptureTest : public SimulationSceneFixture
 {
 public:
-    // The level state in state 8, the editor, the level root with a renderer one unit wide at each of
+    // The level state in kStopped, the editor, the level root with a renderer one unit wide at each of
     // the centres, and the capture over a profile whose motion blur is on, initialised.
     void MakeScene(std::initializer_list<float> centres)
     {
@@ -54,7 +55,7 @@ public:
         go->SetActive(true);
         for (int frame = 0; frame < 3; ++frame)
             RunFrame();
-        m_Broadcaster->ChangeState(Brenvik::LevelStates::kStopped, true);
+        m_Broadcaster->ChangeState(Brenvik::LevelState::kStopped, true);
         RunFrame();
     }
     void TearDown() override
@@ -86,17 +87,17 @@ TEST_F(BackgroundCaptureTest, LayerOneInStateEightCapturesWithMotionBlurOffAndLe
     EXPECT_TRUE(m_Capture->savedMotionBlur);
     struct Step
     {
-        int32_t state;
+        Brenvik::LevelState state;
         int32_t layer;
         bool active;
         bool blur;
     };
     const Step steps[] = {
-        {Brenvik::LevelStates::kStopped, 0, false, true}, // layer 0: inactive, blur as saved
-        {Brenvik::LevelStates::kStopped, 1, true, false}, // layer 1: blur off
-        {2, 1, false, true},                              // out of state 8: blur restored
-        {Brenvik::LevelStates::kStopped, 1, true, false}, // back in
-        {Brenvik::LevelStates::kStopped, 0, false, true},
+        {Brenvik::LevelState::kStopped, 0, false, true},  // layer 0: inactive, blur as saved
+        {Brenvik::LevelState::kStopped, 1, true, false},  // layer 1: blur off
+        {Brenvik::LevelState::kBuilding, 1, false, true}, // out of the editing state: blur restored
+        {Brenvik::LevelState::kStopped, 1, true, false},  // back in
+        {Brenvik::LevelState::kStopped, 0, false, true},
     };
     for (const Step& s : steps)
     {

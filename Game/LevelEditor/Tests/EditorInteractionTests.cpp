@@ -135,11 +135,11 @@ TEST_F(EditorInteractionTest, TheContextMenuOpensAtItsPointAndOnlyAnOpenMenuClos
 TEST_F(EditorInteractionTest, ALevelStateChangeClosesAnOpenMenuAndTellsTheStatesListeners)
 {
     MakeState();
-    m_Broadcaster->ChangeState(8, true);
+    m_Broadcaster->ChangeState(Brenvik::LevelState::kStopped, true);
     RunFrame();
     m_State->OpenContextMenu(Vector2{1.0f, 2.0f});
     const int32_t before = m_Notified;
-    m_Broadcaster->ChangeState(9, true);
+    m_Broadcaster->ChangeState(Brenvik::LevelState::kAltBuilding, true);
     RunFrame();
     EXPECT_EQ(m_State->get_Mode(), EditorMode::Idle);
     EXPECT_TRUE(m_State->IsBuildState());
@@ -172,10 +172,14 @@ TEST_F(EditorInteractionTest, EveryWatchedSourceCancelsTheToolsOperationOnceUnti
         {"the watched source", [](EditorInteractionTest& t) { t.m_Source->ReportChange(); }},
         {"an undo step", [](EditorInteractionTest& t) { t.m_Undo->Push(ScriptRuntime::New<Brenvik::UndoRecord>()); }},
         {"the input mode",
-         [](EditorInteractionTest& t) { t.m_InputMode->SetMode(t.m_InputMode->get_Mode() == Brenvik::InputDevice::MouseKeyboard
-                                             ? Brenvik::InputDevice::Touch
-                                             : Brenvik::InputDevice::MouseKeyboard); }},
-        {"the level state", [](EditorInteractionTest& t) { t.m_Broadcaster->ChangeState(8, true); }},
+         [](EditorInteractionTest& t)
+         {
+             t.m_InputMode->SetMode(t.m_InputMode->get_Mode() == Brenvik::InputDevice::MouseKeyboard
+                                        ? Brenvik::InputDevice::Touch
+                                        : Brenvik::InputDevice::MouseKeyboard);
+         }},
+        {"the level state",
+         [](EditorInteractionTest& t) { t.m_Broadcaster->ChangeState(Brenvik::LevelState::kStopped, true); }},
     };
     for (const Case& c : cases)
     {

@@ -13,10 +13,10 @@
 #include "Game/LevelEditor/LevelEditorObject.h"
 #include "Game/LevelEditor/ObjectMoveTool.h"
 #include "Game/LevelEditor/PortalPairRegistry.h"
-#include "Game/LevelState/LevelStates.h"
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/Portals/Portal.h"
 #include "Game/Session/InputModeController.h"
+#include "Game/Session/LevelState.h"
 #include "Game/Session/SelectionManager.h"
 #include "Game/Tests/SimulationSceneFixture.h"
 #include "ScriptAPI/Core/Transform.h"
@@ -55,7 +55,7 @@ public:
         AddPrefab("fixed", kFixed);
         m_Tools->SetActive(true);
         Settle();
-        SetState(Brenvik::LevelStates::kStopped);
+        SetState(Brenvik::LevelState::kStopped);
     }
     void TearDown() override
     {
@@ -82,7 +82,7 @@ public:
         m_Factory->prefabs->Add(System::String::FromUtf8(key), prefab);
         return prefab;
     }
-    void SetState(int32_t state)
+    void SetState(Brenvik::LevelState state)
     {
         m_States->ChangeState(state, true);
         Settle();

@@ -15,12 +15,13 @@
 #include "Game/LevelEditor/ObjectFlipTool.h"
 #include "Game/LevelEditor/ObjectMoveTool.h"
 #include "Game/LevelEditor/SingleIntSetting.h"
-#include "Game/LevelState/LevelStates.h"
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/Session/InputModeController.h"
+#include "Game/Session/LevelState.h"
 #include "Game/Session/Pickable.h"
 #include "Game/Session/SelectionManager.h"
 #include "Game/Tests/LevelEditorTestScripts.h"
+#include "Game/Tests/LevelStatePrinting.h"
 #include "Game/Tests/SimulationSceneFixture.h"
 #include "Libraries/LevelModel/Messages/SaveDataMessages.h"
 #include "Libraries/LevelModel/Messages/VectorMessages.h"
@@ -34,11 +35,11 @@
 namespace GameTests
 {
 using Brenvik::LevelEditorObject;
+using Brenvik::LevelState;
 using QuarnEngine::Quaternion;
 using QuarnEngine::Vector2;
 using QuarnEngine::Vector3;
 using QuarnEngine::UI::PointerEventData;
-namespace LevelStates = Brenvik::LevelStates;
 
 namespace
 {
@@ -65,7 +66,7 @@ public:
         m_Portal->get_transform()->set_rotation(Quaternion::Euler(Vector3{0.0f, 0.0f, 90.0f})); // upright
         m_Other = Object("Rock", Brenvik::EditorObjectKinds::FromNumber(7), Vector3{-5.0f, 1.0f, 0.0f});
         Settle();
-        m_States->ChangeState(LevelStates::kStopped, true);
+        m_States->ChangeState(LevelState::kStopped, true);
         Settle();
     }
     Ref<LevelEditorObject> Object(const char* name, Brenvik::EditorObjectKindId kind, Vector3 at)
@@ -177,9 +178,9 @@ TEST_F(LevelEditorObjectTest, AMovingJointLocksTheObjectsInTheBuildingStatesOnly
 {
     const struct
     {
-        int32_t state;
+        Brenvik::LevelState state;
         bool locked;
-    } cases[] = {{LevelStates::kBuilding, true}, {LevelStates::kAltBuilding, true}, {LevelStates::kStopped, false}};
+    } cases[] = {{LevelState::kBuilding, true}, {LevelState::kAltBuilding, true}, {LevelState::kStopped, false}};
     for (const auto& c : cases)
     {
         m_States->ChangeState(c.state, true);

@@ -8,6 +8,7 @@
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/Session/SelectionManager.h"
 #include "Game/Tests/LevelObjectTestScripts.h"
+#include "Game/Tests/LevelStatePrinting.h"
 #include "Game/Tests/SimulationSceneFixture.h"
 #include "Game/Tests/TypedEnumChecks.h"
 
@@ -15,6 +16,8 @@
 #include <type_traits>
 #include <utility>
 #include <vector>
+
+using Brenvik::LevelState;
 
 namespace GameTests
 {
@@ -49,7 +52,7 @@ namespace
 class LevelEditorTest : public SimulationSceneFixture
 {
 public:
-    // The editor in a level state of a level made in the editor (own) or not; initialised, in state 2.
+    // The editor in a level state of a level made in the editor (own) or not; initialised, in kBuilding.
     void Start(bool own)
     {
         m_Broadcaster = MakeLevelState(0, false, own);
@@ -58,7 +61,7 @@ public:
             Ostrevan::ChangeCallback::FromLambda([this](Ostrevan::IChangeSource*) { ++m_Notified; }));
         for (int32_t frame = 0; frame < 3; ++frame)
             RunFrame();
-        m_Broadcaster->ChangeState(2, true);
+        m_Broadcaster->ChangeState(LevelState::kBuilding, true);
     }
     Ref<CountingResettable> AddResettable()
     {
@@ -171,10 +174,11 @@ TEST_F(LevelEditorTest, EveryEntryIntoEditingResetsTheResettableObjectsOnce)
     RunFrame();
     struct Step
     {
-        int32_t state;
+        Brenvik::LevelState state;
         int32_t resets;
     };
-    const Step steps[] = {{8, 1}, {7, 1}, {9, 1}, {2, 1}, {8, 2}, {8, 3}};
+    const Step steps[] = {{LevelState::kStopped, 1},  {LevelState::kFinished, 1}, {LevelState::kAltBuilding, 1},
+                          {LevelState::kBuilding, 1}, {LevelState::kStopped, 2},  {LevelState::kStopped, 3}};
     for (const Step& step : steps)
     {
         SCOPED_TRACE(step.state);
@@ -182,8 +186,8 @@ TEST_F(LevelEditorTest, EveryEntryIntoEditingResetsTheResettableObjectsOnce)
         EXPECT_EQ(first->resets, step.resets);
         EXPECT_EQ(second->resets, step.resets);
     }
-    m_Broadcaster->ChangeState(2, true);
-    m_Broadcaster->ChangeState(8, false); // an unforced change of state: no state-set event
+    m_Broadcaster->ChangeState(LevelState::kBuilding, true);
+    m_Broadcaster->ChangeState(LevelState::kStopped, false); // an unforced change of state: no state-set event
     EXPECT_EQ(first->resets, 3);
 }
 
@@ -191,7 +195,7 @@ TEST_F(LevelEditorTest, ALevelNotMadeInTheEditorResetsNothing)
 {
     Start(false);
     const Ref<CountingResettable> object = AddResettable();
-    m_Broadcaster->ChangeState(8, true);
+    m_Broadcaster->ChangeState(LevelState::kStopped, true);
     EXPECT_EQ(object->resets, 0);
 }
 
@@ -200,7 +204,7 @@ TEST_F(LevelEditorTest, ADestroyedEditorStopsFollowingTheState)
     Start(true);
     const Ref<CountingResettable> object = AddResettable();
     QuarnEngine::Object::DestroyImmediate(m_Editor);
-    m_Broadcaster->ChangeState(8, true);
+    m_Broadcaster->ChangeState(LevelState::kStopped, true);
     EXPECT_EQ(object->resets, 0);
 }
 } // namespace GameTests

@@ -10,6 +10,7 @@
 #include "Game/LevelEditor/Tests/EditorToolScene.h"
 #include "Game/LevelEditor/Tests/SnapTargets.h"
 #include "Game/Simulation/SimulationStepper.h"
+#include "Game/Tests/LevelStatePrinting.h"
 #include "Libraries/Plugins/ShapeBuilder.h"
 #include "ScriptAPI/Core/Quaternion.h"
 
@@ -17,8 +18,8 @@ namespace GameTests
 {
 using Brenvik::ElementHolder;
 using Brenvik::LevelEditorObject;
-using Brenvik::LevelStates::kAltBuilding;
-using Brenvik::LevelStates::kStopped;
+using Brenvik::LevelState::kAltBuilding;
+using Brenvik::LevelState::kStopped;
 using QuarnEngine::Vector2;
 using QuarnEngine::Vector3;
 
@@ -156,7 +157,7 @@ TEST_F(ObjectMoveToolTest, TheEditingStatesAreaIsFixedAndTheBuildingStatesThePai
     m_Move->terrainGrid = grid;
     const struct
     {
-        int32_t state;
+        Brenvik::LevelState state;
         Vector3 point, clamped;
     } cases[] = {
         {kStopped, Vector3{0.0f, 0.0f, 2.0f}, Vector3{0.0f, 0.0f, 2.0f}},

@@ -7,8 +7,8 @@
 #include "Game/LevelPresentation/GeometryEvents.h"
 #include "Game/LevelPresentation/PathStripMesh.h"
 #include "Game/LevelPresentation/TerrainShape.h"
-#include "Game/LevelState/LevelStates.h"
 #include "Game/LevelState/StateBroadcaster.h"
+#include "Game/Session/LevelState.h"
 #include "Game/Tests/LogCounting.h"
 #include "Game/Tests/MenuSceneFixture.h"
 #include "ScriptAPI/Core/MeshFilter.h"
@@ -381,11 +381,11 @@ TEST_F(PathStripMeshTest, RebuildsAtInitialisationOneFrameAfterActivationAndOnCh
     EXPECT_EQ(m_Strip->Status, Ostrevan::TaskBehaviour::kTaskCompleted);
 
     Ref<QuarnEngine::Mesh> second = MeshOf();
-    m_States->state = Brenvik::LevelStates::kBuilding;
+    m_States->state = Brenvik::LevelState::kBuilding;
     m_Path->SetPoints(ListOf({{0, 0}, {2, 0}, {4, 0}}), false);
     EXPECT_EQ(MeshOf().Get(), second.Get()) << "a change outside the stopped state leaves the mesh";
     EXPECT_EQ(s_Rebuilt, 2);
-    m_States->state = Brenvik::LevelStates::kStopped;
+    m_States->state = Brenvik::LevelState::kStopped;
     m_Path->SetPoints(ListOf({{0, 0}, {2, 0}, {4, 0}}), false);
     EXPECT_EQ(s_Rebuilt, 3);
     EXPECT_EQ(MeshOf()->get_vertexCount(), 10) << "the stopped state rebuilds from the new points";
@@ -415,7 +415,7 @@ TEST_F(PathStripMeshTest, ATerrainShapesOutlineReachesTheStripThroughItsPath)
 {
     MakeStrip({{0, 0}, {1, 0}}, false);
     Ref<Brenvik::TerrainShape> shape = m_Strip->get_gameObject()->AddComponent<Brenvik::TerrainShape>();
-    m_States->state = Brenvik::LevelStates::kStopped;
+    m_States->state = Brenvik::LevelState::kStopped;
     Ref<System::Collections::Generic::List<Vector2>> polygon = ScriptRuntime::New<System::Collections::Generic::List<Vector2>>();
     for (Vector2 p : {Vector2{0, 0}, Vector2{2, 0}, Vector2{2, 2}, Vector2{0, 2}})
         polygon->Add(p);

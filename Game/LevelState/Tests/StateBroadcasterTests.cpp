@@ -3,9 +3,11 @@
 // their dispatch by state, and a throwing listener.
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/LevelState/StateListenerBehaviour.h"
+#include "Game/Tests/LevelStatePrinting.h"
 #include "Game/Tests/LogCounting.h"
 #include "Game/Tests/SimulationSceneFixture.h"
 #include "Game/Tests/StateTestScripts.h"
+#include "Game/Tests/TypedEnumChecks.h"
 #include "Libraries/AudioToolkit/AudioController.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageData.h"
@@ -16,6 +18,13 @@
 #include <string>
 #include <vector>
 
+using Brenvik::LevelState;
+
+// A bare number is no state; the numbers are the ones scenes store in the broadcaster's fields.
+static_assert(GameTests::TypedEnum<LevelState>);
+static_assert(static_cast<int32_t>(LevelState::kSimulation) == 1 && static_cast<int32_t>(LevelState::kBuilding) == 2 &&
+              static_cast<int32_t>(LevelState::kStopped) == 8 && static_cast<int32_t>(LevelState::kAltBuilding) == 9);
+
 namespace GameTests
 {
 using Brenvik::StateBroadcaster;
@@ -24,6 +33,16 @@ using Strings = std::vector<std::string>;
 
 namespace
 {
+// The stored number, as the announcements are written down.
+std::string Number(LevelState state)
+{
+    return std::to_string(static_cast<int32_t>(state));
+}
+std::string Change(LevelState previous, LevelState state)
+{
+    return Number(previous) + ">" + Number(state);
+}
+
 class StateBroadcasterTest : public SimulationSceneFixture
 {
 public:
@@ -35,17 +54,17 @@ public:
             RunFrame(); // the initialisation runs
         EXPECT_EQ(CountOf(m_Log, LogType::Error) + CountOf(m_Log, LogType::Exception), 0) << "every reference resolved";
         ASSERT_EQ(m_Broadcaster->levelSelection.Get(), m_LevelSelection.Get());
-        auto note = [this](const char* name) {
-            return StateChange::FromLambda([this, name](int32_t previous, int32_t state) {
-                m_Heard.push_back(std::string(name) + " " + std::to_string(previous) + ">" + std::to_string(state));
-            });
+        auto note = [this](const char* name)
+        {
+            return StateChange::FromLambda([this, name](LevelState previous, LevelState state)
+                                           { m_Heard.push_back(std::string(name) + " " + Change(previous, state)); });
         };
         m_Broadcaster->add_Event1(note("event1"));
         m_Broadcaster->add_Event2(note("event2"));
         m_Broadcaster->add_Event3(note("event3"));
-        Brenvik::StateSetEvent::op_Addition(m_Broadcaster->stateSet, System::Action<int32_t>::FromLambda([this](int32_t state) {
-                                                m_Heard.push_back("set " + std::to_string(state));
-                                            }));
+        Brenvik::StateSetEvent::op_Addition(
+            m_Broadcaster->stateSet, System::Action<LevelState>::FromLambda(
+                                         [this](LevelState state) { m_Heard.push_back("set " + Number(state)); }));
     }
     Strings Take()
     {
@@ -79,34 +98,80 @@ TEST_F(StateBroadcasterTest, AnnouncesEachChangeAndKeepsTheResumeStateWhenCalled
     struct Case
     {
         const char* name;
-        int32_t start;
+        Brenvik::LevelState start;
         int32_t kind;  // of the current level
         bool stops;    // the selected level's layout flag
         std::function<void(StateBroadcaster&)> call;
         Strings heard;
-        int32_t state;
-        int32_t resumeState;
+        Brenvik::LevelState state;
+        Brenvik::LevelState resumeState;
     };
     const Case cases[] = {
-        {"forced 4 again", 4, 0, false, [](StateBroadcaster& b) { b.ChangeState(4, true); }, Entered(4, 4), 4, 2},
-        {"unforced, same state", 1, 0, false, [](StateBroadcaster& b) { b.StartSimulation(false); }, Entered(1, 1), 1, 2},
-        {"unforced change", 2, 0, false, [](StateBroadcaster& b) { b.EnterSecondary(false); }, {"event3 2>3"}, 3, 2},
-        {"pause from 1, resume unforced", 1, 0, false, [](StateBroadcaster& b) { b.Pause(); b.Resume(false); },
-         Join(Entered(1, 4), {"event3 4>1"}), 1, 1},
-        {"kind 1 resumes to 9", 7, 1, false, [](StateBroadcaster& b) { b.Pause(); b.Resume(false); },
-         Join(Entered(7, 4), {"event3 4>9"}), 9, 9},
-        {"pause from 7 stores 2", 7, 0, false, [](StateBroadcaster& b) { b.Pause(); }, Entered(7, 4), 4, 2},
-        {"pause from 7 stores 9 for kind 1", 7, 1, false, [](StateBroadcaster& b) { b.Pause(); }, Entered(7, 4), 4, 9},
-        {"pause from 9 keeps 9", 9, 0, false, [](StateBroadcaster& b) { b.Pause(); }, Entered(9, 4), 4, 9},
-        {"building for kind 0", 1, 0, false, [](StateBroadcaster& b) { b.EnterBuilding(true); }, Entered(1, 2), 2, 2},
-        {"building for kind 1", 1, 1, false, [](StateBroadcaster& b) { b.EnterBuilding(true); }, Entered(1, 9), 9, 2},
-        {"application pause in a run", 1, 0, false, [](StateBroadcaster& b) { b.OnApplicationPause(true); },
-         Entered(1, 4), 4, 1},
-        {"application pause while building", 2, 0, false, [](StateBroadcaster& b) { b.OnApplicationPause(true); }, {}, 2, 2},
-        {"application resume never resumes", 4, 0, false, [](StateBroadcaster& b) { b.OnApplicationPause(false); }, {}, 4, 2},
-        {"run finished, kind 1", 1, 1, true, [](StateBroadcaster& b) { b.HandleRunFinished(); }, Entered(1, 7), 7, 2},
-        {"run finished, layout flag off", 1, 0, false, [](StateBroadcaster& b) { b.HandleRunFinished(); }, Entered(1, 7), 7, 2},
-        {"run finished, layout flag on", 1, 0, true, [](StateBroadcaster& b) { b.HandleRunFinished(); }, Entered(1, 8), 8, 2},
+        {"forced 4 again", LevelState::kPaused, 0, false,
+         [](StateBroadcaster& b) { b.ChangeState(LevelState::kPaused, true); }, Entered(4, 4), LevelState::kPaused,
+         LevelState::kBuilding},
+        {"unforced, same state", LevelState::kSimulation, 0, false,
+         [](StateBroadcaster& b) { b.StartSimulation(false); }, Entered(1, 1), LevelState::kSimulation,
+         LevelState::kBuilding},
+        {"unforced change",
+         LevelState::kBuilding,
+         0,
+         false,
+         [](StateBroadcaster& b) { b.EnterSecondary(false); },
+         {"event3 2>3"},
+         LevelState::kSecondary,
+         LevelState::kBuilding},
+        {"pause from 1, resume unforced", LevelState::kSimulation, 0, false,
+         [](StateBroadcaster& b)
+         {
+             b.Pause();
+             b.Resume(false);
+         },
+         Join(Entered(1, 4), {"event3 4>1"}), LevelState::kSimulation, LevelState::kSimulation},
+        {"kind 1 resumes to 9", LevelState::kFinished, 1, false,
+         [](StateBroadcaster& b)
+         {
+             b.Pause();
+             b.Resume(false);
+         },
+         Join(Entered(7, 4), {"event3 4>9"}), LevelState::kAltBuilding, LevelState::kAltBuilding},
+        {"pause from 7 stores 2", LevelState::kFinished, 0, false, [](StateBroadcaster& b) { b.Pause(); },
+         Entered(7, 4), LevelState::kPaused, LevelState::kBuilding},
+        {"pause from 7 stores 9 for kind 1", LevelState::kFinished, 1, false, [](StateBroadcaster& b) { b.Pause(); },
+         Entered(7, 4), LevelState::kPaused, LevelState::kAltBuilding},
+        {"pause from 9 keeps 9", LevelState::kAltBuilding, 0, false, [](StateBroadcaster& b) { b.Pause(); },
+         Entered(9, 4), LevelState::kPaused, LevelState::kAltBuilding},
+        {"building for kind 0", LevelState::kSimulation, 0, false, [](StateBroadcaster& b) { b.EnterBuilding(true); },
+         Entered(1, 2), LevelState::kBuilding, LevelState::kBuilding},
+        {"building for kind 1", LevelState::kSimulation, 1, false, [](StateBroadcaster& b) { b.EnterBuilding(true); },
+         Entered(1, 9), LevelState::kAltBuilding, LevelState::kBuilding},
+        {"application pause in a run", LevelState::kSimulation, 0, false,
+         [](StateBroadcaster& b) { b.OnApplicationPause(true); }, Entered(1, 4), LevelState::kPaused,
+         LevelState::kSimulation},
+        {"application pause while building",
+         LevelState::kBuilding,
+         0,
+         false,
+         [](StateBroadcaster& b) { b.OnApplicationPause(true); },
+         {},
+         LevelState::kBuilding,
+         LevelState::kBuilding},
+        {"application resume never resumes",
+         LevelState::kPaused,
+         0,
+         false,
+         [](StateBroadcaster& b) { b.OnApplicationPause(false); },
+         {},
+         LevelState::kPaused,
+         LevelState::kBuilding},
+        {"run finished, kind 1", LevelState::kSimulation, 1, true, [](StateBroadcaster& b) { b.HandleRunFinished(); },
+         Entered(1, 7), LevelState::kFinished, LevelState::kBuilding},
+        {"run finished, layout flag off", LevelState::kSimulation, 0, false,
+         [](StateBroadcaster& b) { b.HandleRunFinished(); }, Entered(1, 7), LevelState::kFinished,
+         LevelState::kBuilding},
+        {"run finished, layout flag on", LevelState::kSimulation, 0, true,
+         [](StateBroadcaster& b) { b.HandleRunFinished(); }, Entered(1, 8), LevelState::kStopped,
+         LevelState::kBuilding},
     };
     for (const Case& c : cases)
     {
@@ -114,7 +179,7 @@ TEST_F(StateBroadcasterTest, AnnouncesEachChangeAndKeepsTheResumeStateWhenCalled
         m_LevelSource->currentLevel->kind = c.kind;
         m_LevelSource->currentLevel->layout->Flag = c.stops;
         m_Broadcaster->state = c.start;
-        m_Broadcaster->resumeState = 2;
+        m_Broadcaster->resumeState = LevelState::kBuilding;
         c.call(*m_Broadcaster);
         EXPECT_EQ(Take(), c.heard);
         EXPECT_EQ(m_Broadcaster->get_State(), c.state);
@@ -135,10 +200,10 @@ TEST_F(StateBroadcasterTest, ApplicationPauseMessagePausesARunWhenTheShellSendsI
     Take();
     send(true);
     EXPECT_EQ(Take(), Entered(1, 4));
-    EXPECT_EQ(m_Broadcaster->resumeState, 1);
+    EXPECT_EQ(m_Broadcaster->resumeState, LevelState::kSimulation);
     send(false);
     EXPECT_TRUE(Take().empty()) << "coming back resumes nothing";
-    EXPECT_EQ(m_Broadcaster->get_State(), 4);
+    EXPECT_EQ(m_Broadcaster->get_State(), LevelState::kPaused);
     send(true);
     EXPECT_TRUE(Take().empty()) << "paused already";
 }
@@ -155,12 +220,12 @@ TEST_F(StateBroadcasterTest, FinishDetectorEndsTheRunWithTheAudioStateWhenTheRes
 
 TEST_F(StateBroadcasterTest, ResumeStateIsTheLevelsBuildingStateWhenInitialised)
 {
-    EXPECT_EQ(m_Broadcaster->resumeState, 2);
+    EXPECT_EQ(m_Broadcaster->resumeState, LevelState::kBuilding);
     QuarnEngine::Object::DestroyImmediate(m_Broadcaster->get_gameObject()); // one level state in the scene
     Ref<StateBroadcaster> second = MakeLevelState(1);
     for (int frame = 0; frame < 3; ++frame)
         RunFrame();
-    EXPECT_EQ(second->resumeState, 9);
+    EXPECT_EQ(second->resumeState, LevelState::kAltBuilding);
 }
 
 TEST_F(StateBroadcasterTest, StateStaysWhenTheLevelSourceIsMissing)
@@ -172,34 +237,36 @@ TEST_F(StateBroadcasterTest, StateStaysWhenTheLevelSourceIsMissing)
     SendToBroadcaster("Pause");
     SendToBroadcaster("HandleRunFinished");
     EXPECT_EQ(CountOf(m_Log, LogType::Exception), 2);
-    EXPECT_EQ(m_Broadcaster->get_State(), 7);
-    EXPECT_EQ(m_Broadcaster->resumeState, 2);
+    EXPECT_EQ(m_Broadcaster->get_State(), LevelState::kFinished);
+    EXPECT_EQ(m_Broadcaster->resumeState, LevelState::kBuilding);
     EXPECT_TRUE(Take().empty());
 }
 
 TEST_F(StateBroadcasterTest, ListenerDispatchesMainStatesPausesAndOverlaysWhenAnnounced)
 {
     Ref<RecordingStateListener> listener = Make("listener")->AddComponent<RecordingStateListener>();
-    for (int32_t state = 0; state <= 10; ++state)
+    // Every stored number, one past the last state too.
+    for (int32_t number = 0; number <= 10; ++number)
     {
-        SCOPED_TRACE(state);
-        const bool main = state == 1 || state == 2 || state == 3 || state == 7 || state == 8 || state == 9;
+        SCOPED_TRACE(number);
+        const LevelState state = static_cast<LevelState>(number);
+        const bool main = number == 1 || number == 2 || number == 3 || number == 7 || number == 8 || number == 9;
         Strings expected;
-        listener->HandleEvent1(5, state);
+        listener->HandleEvent1(LevelState::kOverlayOne, state);
         if (main)
-            expected.push_back("event1 5>" + std::to_string(state));
-        listener->HandleEvent2(5, state);
-        if (state == 4)
+            expected.push_back("event1 5>" + std::to_string(number));
+        listener->HandleEvent2(LevelState::kOverlayOne, state);
+        if (number == 4)
             expected.push_back("paused");
-        else if (state == 5)
+        else if (number == 5)
             expected.push_back("overlay one");
-        else if (state == 6)
+        else if (number == 6)
             expected.push_back("overlay two");
-        else if (state >= 1 && state <= 9)
-            expected.push_back("event2 5>" + std::to_string(state));
-        listener->HandleEvent3(5, state);
+        else if (number >= 1 && number <= 9)
+            expected.push_back("event2 5>" + std::to_string(number));
+        listener->HandleEvent3(LevelState::kOverlayOne, state);
         if (main)
-            expected.push_back("event3 5>" + std::to_string(state));
+            expected.push_back("event3 5>" + std::to_string(number));
         EXPECT_EQ(listener->Take(), expected);
     }
 }
@@ -234,7 +301,7 @@ TEST_F(StateBroadcasterTest, ThrowingListenerEndsTheAnnouncementWhenTheStateIsAl
     EXPECT_EQ(first->Take(), (Strings{"event1 0>7"}));
     EXPECT_TRUE(second->Take().empty()) << "later callbacks of the event";
     EXPECT_EQ(Take(), (Strings{"event1 0>7"})) << "no stateSet and no Event2";
-    EXPECT_EQ(m_Broadcaster->get_State(), 7);
+    EXPECT_EQ(m_Broadcaster->get_State(), LevelState::kFinished);
     EXPECT_EQ(CountOf(m_Log, LogType::Exception), 1);
     m_Broadcaster->Stop();
     EXPECT_EQ(first->Take(), (Strings{"event1 7>8", "event2 7>8"})) << "the next change is announced in full";

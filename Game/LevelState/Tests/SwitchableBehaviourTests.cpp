@@ -3,9 +3,12 @@
 // change listeners once.
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/LevelState/SwitchableBehaviour.h"
+#include "Game/Tests/LevelStatePrinting.h"
 #include "Game/Tests/SimulationSceneFixture.h"
 
 #include <vector>
+
+using Brenvik::LevelState;
 
 namespace GameTests
 {
@@ -33,16 +36,17 @@ TEST_F(SwitchableBehaviourTest, RunStatesSwitchItOnAtTheNextFrameAndTheOthersOff
 {
     struct Case
     {
-        int32_t state;
+        Brenvik::LevelState state;
         bool inverted;
         bool before; // what it was set to first
         bool atOnce;
         bool nextFrame;
     };
     const Case cases[] = {
-        {1, false, false, false, true}, {3, false, false, false, true}, {2, false, true, false, false},
-        {8, false, true, false, false}, {9, false, true, false, false}, {1, true, true, true, false},
-        {2, true, false, true, true},
+        {LevelState::kSimulation, false, false, false, true},  {LevelState::kSecondary, false, false, false, true},
+        {LevelState::kBuilding, false, true, false, false},    {LevelState::kStopped, false, true, false, false},
+        {LevelState::kAltBuilding, false, true, false, false}, {LevelState::kSimulation, true, true, true, false},
+        {LevelState::kBuilding, true, false, true, true},
     };
     for (const Case& c : cases)
     {
@@ -61,13 +65,13 @@ TEST_F(SwitchableBehaviourTest, AStopStateDropsAPendingSwitchAndEachChangeIsAnno
     int32_t changes = 0;
     m_Switchable->AddChangeListener(
         Ostrevan::ChangeCallback::FromLambda([&changes](Ostrevan::IChangeSource*) { ++changes; }));
-    m_Broadcaster->ChangeState(1, true);
-    m_Broadcaster->ChangeState(8, true); // before the frame that would switch it on
+    m_Broadcaster->ChangeState(LevelState::kSimulation, true);
+    m_Broadcaster->ChangeState(LevelState::kStopped, true); // before the frame that would switch it on
     RunFrame();
     RunFrame();
     EXPECT_FALSE(m_Switchable->get_isActive());
     EXPECT_EQ(changes, 0);
-    m_Broadcaster->ChangeState(3, true);
+    m_Broadcaster->ChangeState(LevelState::kSecondary, true);
     RunFrame();
     EXPECT_TRUE(m_Switchable->get_isActive());
     m_Switchable->set_isActive(true);

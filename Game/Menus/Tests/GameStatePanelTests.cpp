@@ -1,7 +1,8 @@
 // The level-state panel: its children follow the state through forced and unforced changes, an empty
 // list hides them always, and a panel enabled again takes the state as it is then.
-#include "Game/LevelState/LevelStates.h"
 #include "Game/Menus/GameStatePanel.h"
+#include "Game/Session/LevelState.h"
+#include "Game/Tests/LevelStatePrinting.h"
 #include "Game/Tests/LogCounting.h"
 #include "Game/Tests/SimulationSceneFixture.h"
 
@@ -11,11 +12,11 @@
 namespace GameTests
 {
 using Brenvik::GameStatePanel;
-using Brenvik::LevelStates::kBuilding;
-using Brenvik::LevelStates::kPaused;
-using Brenvik::LevelStates::kSecondary;
-using Brenvik::LevelStates::kSimulation;
-using Brenvik::LevelStates::kStopped;
+using Brenvik::LevelState::kBuilding;
+using Brenvik::LevelState::kPaused;
+using Brenvik::LevelState::kSecondary;
+using Brenvik::LevelState::kSimulation;
+using Brenvik::LevelState::kStopped;
 using QuarnEngine::GameObject;
 
 namespace
@@ -29,15 +30,15 @@ public:
         m_Broadcaster = MakeLevelState(0);
     }
     // A panel over one child, for the given states; the child starts shown, as the default state has it.
-    Ref<GameStatePanel> MakePanel(std::initializer_list<int32_t> states)
+    Ref<GameStatePanel> MakePanel(std::initializer_list<Brenvik::LevelState> states)
     {
         Ref<GameObject> go = Make("panel");
         go->SetActive(false);
         m_Child = Make("child", go);
         Ref<GameStatePanel> panel = go->AddComponent<GameStatePanel>();
-        panel->visibleStates = System::Array<int32_t>::New(static_cast<int32_t>(states.size()));
+        panel->visibleStates = System::Array<Brenvik::LevelState>::New(static_cast<int32_t>(states.size()));
         int32_t i = 0;
-        for (int32_t state : states)
+        for (Brenvik::LevelState state : states)
             (*panel->visibleStates)[i++] = state;
         go->SetActive(true);
         for (int frame = 0; frame < 3; ++frame)
@@ -56,7 +57,7 @@ TEST_F(GameStatePanelTest, ItsChildrenShowExactlyInItsStatesWhetherTheChangeIsFo
     EXPECT_FALSE(m_Child->get_activeSelf()) << "the state before any change is none of its states";
     struct Case
     {
-        int32_t state;
+        Brenvik::LevelState state;
         bool force;
         bool shown;
     };
@@ -74,7 +75,7 @@ TEST_F(GameStatePanelTest, ItsChildrenShowExactlyInItsStatesWhetherTheChangeIsFo
 TEST_F(GameStatePanelTest, AnEmptyListHidesItsChildrenInEveryState)
 {
     MakePanel({});
-    for (int32_t state : {kSimulation, kBuilding, kSecondary, kPaused, kStopped})
+    for (Brenvik::LevelState state : {kSimulation, kBuilding, kSecondary, kPaused, kStopped})
     {
         m_Broadcaster->ChangeState(state, true);
         EXPECT_FALSE(m_Child->get_activeSelf()) << "state " << state;

@@ -39,7 +39,7 @@ public:
         // Under the camera rig: the game camera is found among the tool's ancestors.
         m_Editor = PathGridFixture::MakeEditorIn(*this, m_Rig);
         RunFrames(3);
-        m_States->ChangeState(8, true);
+        m_States->ChangeState(Brenvik::LevelState::kStopped, true);
         levelEditor->set_Mode(Brenvik::EditorToolMode::Paths);
         RunFrames(2);
         ASSERT_TRUE(m_Editor->pointerProjector);

@@ -55,7 +55,7 @@ public:
 
         for (int32_t frame = 0; frame < 4; ++frame)
             RunFrame();
-        m_Broadcaster->ChangeState(8, true);
+        m_Broadcaster->ChangeState(Brenvik::LevelState::kStopped, true);
         RunFrame();
     }
     void Select()
@@ -129,10 +129,10 @@ TEST_F(PathGridModeTest, LeavingTheStoppedStateLeavesThePathMode)
 {
     SetModeAndRun(Brenvik::EditorToolMode::Paths);
     EXPECT_FALSE(m_Editor->editedObject) << "no selection: nothing loads";
-    m_Broadcaster->ChangeState(2, true);
+    m_Broadcaster->ChangeState(Brenvik::LevelState::kBuilding, true);
     EXPECT_EQ(m_LevelEditor->get_Mode(), Brenvik::EditorToolMode::Objects);
     m_LevelEditor->set_Mode(Brenvik::EditorToolMode::Paths);
-    m_Broadcaster->ChangeState(9, true);
+    m_Broadcaster->ChangeState(Brenvik::LevelState::kAltBuilding, true);
     EXPECT_EQ(m_LevelEditor->get_Mode(), Brenvik::EditorToolMode::Paths) << "only leaving 8 counts";
 }
 } // namespace GameTests

@@ -162,9 +162,9 @@ TEST_F(PortalTest, ActivePairsAreKeptForTheStatisticsStateAndEmptiedByOthers)
     EXPECT_TRUE(a->HasVehicles());
     EXPECT_TRUE(Portal::get_activePairs()->Contains(3));
     EXPECT_EQ(changes, 2);
-    m_Broadcaster->ChangeState(5, true);
+    m_Broadcaster->ChangeState(Brenvik::LevelState::kOverlayOne, true);
     EXPECT_TRUE(Portal::get_activePairs()->Contains(3)) << "kept for the statistics";
-    m_Broadcaster->ChangeState(2, true);
+    m_Broadcaster->ChangeState(Brenvik::LevelState::kBuilding, true);
     EXPECT_EQ(Portal::get_activePairs()->Count(), 0);
     a->RemoveVehicle(vehicle);
     EXPECT_FALSE(a->HasVehicles());

@@ -8,9 +8,10 @@
 #include "Game/LevelEditor/EditorObjectRegistry.h"
 #include "Game/LevelEditor/LevelEditor.h"
 #include "Game/LevelEditor/LevelEditorObject.h"
-#include "Game/LevelState/LevelStates.h"
 #include "Game/LevelState/StateBroadcaster.h"
+#include "Game/Session/LevelState.h"
 #include "Game/Session/SelectionManager.h"
+#include "Game/Tests/LevelStatePrinting.h"
 #include "Game/Tests/SimulationSceneFixture.h"
 
 #include <gtest/gtest.h>
@@ -66,7 +67,7 @@ public:
     // A selection and a focus, both accepted while the level is edited.
     void SelectAndFocus()
     {
-        m_States->ChangeState(Brenvik::LevelStates::kStopped, true);
+        m_States->ChangeState(Brenvik::LevelState::kStopped, true);
         m_Selection->SetSelected(m_Portal);
         m_Selection->SetFocused(m_Other);
     }
@@ -82,15 +83,15 @@ public:
 
 TEST_F(SelectionRulesTest, EachStateAcceptsWhatItAllowsAndRefusesTheRestSilently)
 {
-    using namespace Brenvik::LevelStates;
+    using enum Brenvik::LevelState;
     struct Case
     {
-        int32_t state;
+        Brenvik::LevelState state;
         bool portalSelected, otherSelected, portalFocused, otherFocused;
     };
     const Case cases[] = {
-        {kStopped, true, true, true, true},         // 8: the level being edited
-        {kAltBuilding, true, false, false, false},  // 9: portals only, and no focus
+        {kStopped, true, true, true, true},        // the level being edited
+        {kAltBuilding, true, false, false, false}, // portals only, and no focus
         {kBuilding, false, false, false, false},
         {kSimulation, false, false, false, false},
     };
@@ -120,10 +121,10 @@ TEST_F(SelectionRulesTest, EachStateAcceptsWhatItAllowsAndRefusesTheRestSilently
 
 TEST_F(SelectionRulesTest, ClearingIsAcceptedInEveryStateAndTheSameObjectTwiceAnnouncesOnce)
 {
-    m_States->ChangeState(Brenvik::LevelStates::kStopped, true);
+    m_States->ChangeState(Brenvik::LevelState::kStopped, true);
     m_Selection->SetSelected(m_Portal);
     m_Selection->SetFocused(m_Other);
-    m_States->ChangeState(Brenvik::LevelStates::kAltBuilding, true);
+    m_States->ChangeState(Brenvik::LevelState::kAltBuilding, true);
     const int before = m_Changes;
     m_Selection->SetSelected(m_Portal);
     EXPECT_EQ(m_Changes, before) << "the same object again";
@@ -136,7 +137,7 @@ TEST_F(SelectionRulesTest, ClearingIsAcceptedInEveryStateAndTheSameObjectTwiceAn
 
 TEST_F(SelectionRulesTest, ThePickIsKeptApartFromTheSelectionAndTheFocus)
 {
-    m_States->ChangeState(Brenvik::LevelStates::kStopped, true);
+    m_States->ChangeState(Brenvik::LevelState::kStopped, true);
     m_Selection->SetSelected(m_Portal);
     m_Selection->SetFocused(m_Other);
     Ref<System::Object> part = System::String::FromUtf8("a bridge part");
@@ -183,7 +184,7 @@ TEST_F(SelectionRulesTest, ALevelEditorOrLevelStateChangeDropsTheSelectionThenTh
         {"editor mode", m_Interaction.Get(), false},
         {"level provider", m_LevelSource.Get(), false},
     };
-    m_States->ChangeState(Brenvik::LevelStates::kStopped, true);
+    m_States->ChangeState(Brenvik::LevelState::kStopped, true);
     RunFrame();
     RunFrame();
     for (const Case& c : cases)
@@ -222,12 +223,12 @@ TEST_F(SelectionRulesTest, ALevelEditorOrLevelStateChangeDropsTheSelectionThenTh
 
 TEST_F(SelectionRulesTest, ANewSelectionClosesTheContextMenuAndNothingElseTouchesTheMode)
 {
-    using namespace Brenvik::LevelStates;
+    using enum Brenvik::LevelState;
     using Brenvik::EditorMode;
     struct Case
     {
         const char* what;
-        int32_t state;
+        Brenvik::LevelState state;
         EditorMode modeBefore;
         bool selectPortalFirst;
         int which; // 0 the portal, 1 the other object, 2 none

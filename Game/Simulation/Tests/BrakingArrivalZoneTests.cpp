@@ -20,6 +20,8 @@
 #include <cmath>
 #include <string>
 
+using Brenvik::LevelState;
+
 namespace GameTests
 {
 namespace BrakingArrivalZoneTests
@@ -132,7 +134,7 @@ TEST_F(BrakingArrivalZoneTest, AFastVehicleIsBrakedTwiceAsHardDownwardsAndASlowO
         EXPECT_EQ(vehicle->handledEvents->Count(), c.reports);
         m_Zone->OnAfterStep();
         EXPECT_EQ(vehicle->handledEvents->Count(), c.reports * 2) << "reported again while it touches";
-        m_Zone->OnStateEvent1(2, 1);
+        m_Zone->OnStateEvent1(LevelState::kBuilding, LevelState::kSimulation);
     }
 }
 
@@ -196,7 +198,7 @@ TEST_F(BrakingArrivalZoneTest, AMainStateForgetsEverythingAndOnceDisabledNothing
     Touch(FixtureOf(vehicle));
     m_Zone->OnAfterStep();
     ASSERT_EQ(m_Zone->arrivedCount, 1);
-    m_Broadcaster->ChangeState(1, true);
+    m_Broadcaster->ChangeState(LevelState::kSimulation, true);
     EXPECT_EQ(m_Zone->trackedBodies->Count(), 0);
     EXPECT_EQ(m_Zone->contactIds->get_Count(), 0);
     EXPECT_EQ(m_Zone->arrivedCount, 0);

@@ -8,11 +8,14 @@
 #include "Game/Settings/TimeScaleController.h"
 #include "Game/Simulation/PhysicsPauseLink.h"
 #include "Game/Simulation/SimulationPauseRule.h"
+#include "Game/Tests/LevelStatePrinting.h"
 #include "Libraries/StandardScripts/Refresh/RefreshScheduler.h"
 #include "ScriptAPI/Core/Application.h"
 #include "ScriptAPI/Core/Time.h"
 
 #include <initializer_list>
+
+using Brenvik::LevelState;
 
 namespace GameTests
 {
@@ -24,19 +27,19 @@ class SimulationPauseTest : public BridgeRunFixture
 {
 public:
     // The level scene with the pause behaviours on one object; the rule runs in the states given.
-    void Start(std::initializer_list<int32_t> running)
+    void Start(std::initializer_list<LevelState> running)
     {
         Brenvik::LevelSceneLayout layout = Layout();
         layout.vehicleCount = 0;
         BuildScene(layout);
-        m_Scene.broadcaster->ChangeState(2, true);
+        m_Scene.broadcaster->ChangeState(LevelState::kBuilding, true);
         Ref<QuarnEngine::GameObject> holder =
             ScriptRuntime::New<QuarnEngine::GameObject>(System::String::FromUtf8("Pause"));
         m_Scene.roots.push_back(holder);
         holder->SetActive(false);
         m_Flag = holder->AddComponent<Brenvik::SimulationPauseFlag>();
         Ref<Brenvik::SimulationPauseRule> rule = holder->AddComponent<Brenvik::SimulationPauseRule>();
-        for (int32_t state : running)
+        for (LevelState state : running)
             rule->runningStates->Add(state);
         m_Clock = holder->AddComponent<TimeScaleController>();
         holder->AddComponent<Brenvik::PhysicsPauseLink>();
@@ -45,11 +48,11 @@ public:
             Ostrevan::ChangeCallback::FromLambda([this](Ostrevan::IChangeSource*) { ++m_Writes; }));
         for (int frame = 0; frame < 3; ++frame)
             RunFrame();
-        ASSERT_EQ(m_Scene.broadcaster->get_State(), 2);
+        ASSERT_EQ(m_Scene.broadcaster->get_State(), Brenvik::LevelState::kBuilding);
         ASSERT_TRUE(m_Flag->get_IsPaused()) << "building: paused from the start";
         m_Writes = 0;
     }
-    void Enter(int32_t state)
+    void Enter(LevelState state)
     {
         m_Scene.broadcaster->ChangeState(state, true);
         RunFrame();
@@ -70,15 +73,17 @@ public:
 
 TEST_F(SimulationPauseTest, OnlyTheRunningStatesRunTheClockAndTheStepper)
 {
-    Start({1, 3});
+    Start({LevelState::kSimulation, LevelState::kSecondary});
     struct Case
     {
-        int32_t state;
+        Brenvik::LevelState state;
         bool paused;
         int32_t writes; // of the flag, from the first case to this one
     };
-    const Case cases[] = {{1, false, 1}, {3, false, 1}, {2, true, 2},  {8, true, 2}, {9, true, 2},
-                          {4, true, 2},  {7, true, 2},  {1, false, 3}, {3, false, 3}};
+    const Case cases[] = {
+        {LevelState::kSimulation, false, 1}, {LevelState::kSecondary, false, 1},  {LevelState::kBuilding, true, 2},
+        {LevelState::kStopped, true, 2},     {LevelState::kAltBuilding, true, 2}, {LevelState::kPaused, true, 2},
+        {LevelState::kFinished, true, 2},    {LevelState::kSimulation, false, 3}, {LevelState::kSecondary, false, 3}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.state);
@@ -94,7 +99,8 @@ TEST_F(SimulationPauseTest, OnlyTheRunningStatesRunTheClockAndTheStepper)
 TEST_F(SimulationPauseTest, AnEmptyListPausesInEveryState)
 {
     Start({});
-    for (int32_t state : {1, 2, 3, 7, 8, 9})
+    for (LevelState state : {LevelState::kSimulation, LevelState::kBuilding, LevelState::kSecondary,
+                             LevelState::kFinished, LevelState::kStopped, LevelState::kAltBuilding})
     {
         SCOPED_TRACE(state);
         Enter(state);
@@ -106,8 +112,8 @@ TEST_F(SimulationPauseTest, AnEmptyListPausesInEveryState)
 
 TEST_F(SimulationPauseTest, DestroyingTheClockControllerWhilePausedRestoresTheClock)
 {
-    Start({1, 3});
-    Enter(2);
+    Start({LevelState::kSimulation, LevelState::kSecondary});
+    Enter(LevelState::kBuilding);
     ASSERT_EQ(QuarnEngine::Time::get_timeScale(), TimeScaleController::kPausedTimeScale);
     QuarnEngine::Object::DestroyImmediate(m_Clock);
     EXPECT_EQ(QuarnEngine::Time::get_timeScale(), 1.0f);
@@ -116,8 +122,8 @@ TEST_F(SimulationPauseTest, DestroyingTheClockControllerWhilePausedRestoresTheCl
 
 TEST_F(SimulationPauseTest, QuittingClearsTheStepperSwitchAndTheClock)
 {
-    Start({1, 3});
-    Enter(2);
+    Start({LevelState::kSimulation, LevelState::kSecondary});
+    Enter(LevelState::kBuilding);
     ASSERT_TRUE(m_Stepper->paused);
     ASSERT_TRUE(QuarnEngine::Application::quitting);
     QuarnEngine::Application::quitting->Invoke();

@@ -5,6 +5,7 @@
 #include "Game/PhysicsComponents/FarseerCircleCollider.h"
 #include "Game/SceneLoading/LevelFlow.h"
 #include "Game/Simulation/GameUtility.h"
+#include "Game/Tests/LevelStatePrinting.h"
 #include "Game/Tests/SimulationSceneFixture.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "StandIns/GamePhysics2D/Shapes.h"
@@ -14,6 +15,8 @@
 #include <cstring>
 #include <string>
 #include <vector>
+
+using Brenvik::LevelState;
 
 namespace GameTests
 {
@@ -246,13 +249,14 @@ TEST_F(SimulationStepperTest, LevelStatesStartAndStopTheSimulationWhenABroadcast
     ASSERT_EQ(m_Stepper->broadcaster.Get(), broadcaster.Get());
     struct Case
     {
-        int32_t state;
+        Brenvik::LevelState state;
         bool active;
         bool running;
         bool stoppedOrAltBuilding;
     };
-    const Case cases[] = {{1, true, true, false}, {8, true, false, true}, {3, true, true, false},
-                          {5, true, true, false}, {9, true, false, true}, {1, true, true, false}};
+    const Case cases[] = {{LevelState::kSimulation, true, true, false},  {LevelState::kStopped, true, false, true},
+                          {LevelState::kSecondary, true, true, false},   {LevelState::kOverlayOne, true, true, false},
+                          {LevelState::kAltBuilding, true, false, true}, {LevelState::kSimulation, true, true, false}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.state);
@@ -261,7 +265,8 @@ TEST_F(SimulationStepperTest, LevelStatesStartAndStopTheSimulationWhenABroadcast
         EXPECT_EQ(m_Stepper->get_active(), c.active);
         EXPECT_EQ(m_Stepper->running, c.running);
         EXPECT_EQ(m_Stepper->stoppedOrAltBuilding, c.stoppedOrAltBuilding);
-        EXPECT_EQ(m_Stepper->get_stepCount(), c.state == 5 ? 1 : 0) << "a new world starts at step 0";
+        EXPECT_EQ(m_Stepper->get_stepCount(), c.state == LevelState::kOverlayOne ? 1 : 0)
+            << "a new world starts at step 0";
     }
 }
 
@@ -271,6 +276,7 @@ TEST_F(SimulationStepperTest, StateSetRunsOrStopsOnANewWorldWhenTheStateSaysSo)
     std::vector<bool> heard;
     m_Stepper->add_StoppedOrAltBuildingChanged(
         System::Action<bool>::FromLambda([&heard](bool value) { heard.push_back(value); }));
+    // Every stored number, one past the last state too.
     for (int32_t state = 0; state <= 10; ++state)
     {
         SCOPED_TRACE(state);
@@ -279,7 +285,7 @@ TEST_F(SimulationStepperTest, StateSetRunsOrStopsOnANewWorldWhenTheStateSaysSo)
         m_Stepper->running = state % 2 == 0; // left as it is by the states that change nothing
         const bool before = m_Stepper->running;
         heard.clear();
-        m_Stepper->OnStateSet(state);
+        m_Stepper->OnStateSet(static_cast<LevelState>(state));
         const bool runs = state == 1 || state == 3;
         const bool stops = state == 2 || state == 7 || state == 8 || state == 9;
         EXPECT_EQ(m_Stepper->running, runs || (!stops && before));
@@ -297,7 +303,7 @@ TEST_F(SimulationStepperTest, StateChangeClearsTheWorldWhenTheStateIsInTheMask)
     {
         SCOPED_TRACE(state);
         m_Stepper->StartStepping();
-        m_Stepper->OnStateChanged(4, state);
+        m_Stepper->OnStateChanged(LevelState::kPaused, static_cast<LevelState>(state));
         const bool cleared = state <= 9 && ((0x30E >> state) & 1) != 0;
         EXPECT_EQ(m_Stepper->get_active(), !cleared);
         EXPECT_EQ(m_Stepper->random.IsNull(), cleared);
@@ -311,16 +317,20 @@ TEST_F(SimulationStepperTest, RebuiltWorldClosesTheRunOnceWhenTheLevelAsksForIt)
         const char* name;
         bool own;
         int32_t kind;
-        int32_t state;
+        Brenvik::LevelState state;
         int closings;
         bool quick;
     };
     const Case cases[] = {
-        {"own level, building", true, 0, 2, 1, true},     {"own level, running", true, 0, 1, 1, false},
-        {"own level, stopped", true, 0, 8, 0, false},     {"own level of kind 1, finished", true, 1, 7, 1, false},
-        {"kind 1, running", false, 1, 1, 1, false},       {"kind 1, stopped", false, 1, 8, 1, false},
-        {"kind 1, finished", false, 1, 7, 0, false},      {"kind 1, other building", false, 1, 9, 0, false},
-        {"kind 0, running", false, 0, 1, 0, false},
+        {"own level, building", true, 0, LevelState::kBuilding, 1, true},
+        {"own level, running", true, 0, LevelState::kSimulation, 1, false},
+        {"own level, stopped", true, 0, LevelState::kStopped, 0, false},
+        {"own level of kind 1, finished", true, 1, LevelState::kFinished, 1, false},
+        {"kind 1, running", false, 1, LevelState::kSimulation, 1, false},
+        {"kind 1, stopped", false, 1, LevelState::kStopped, 1, false},
+        {"kind 1, finished", false, 1, LevelState::kFinished, 0, false},
+        {"kind 1, other building", false, 1, LevelState::kAltBuilding, 0, false},
+        {"kind 0, running", false, 0, LevelState::kSimulation, 0, false},
     };
     Ref<Brenvik::StateBroadcaster> broadcaster = MakeLevelState(0);
     MakeSimulation();

@@ -4,6 +4,7 @@
 #include "Game/Bridge/BridgeController.h"
 #include "Game/Simulation/ResettableObject.h"
 #include "Game/Simulation/TransformSnapshot.h"
+#include "Game/Tests/LevelStatePrinting.h"
 #include "Game/Tests/SimulationSceneFixture.h"
 #include "ScriptAPI/Core/GameObject.h"
 #include "ScriptAPI/Core/Transform.h"
@@ -11,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+
+using Brenvik::LevelState;
 
 namespace GameTests
 {
@@ -58,30 +61,44 @@ TEST_F(TransformSnapshotTest, EachTransitionSavesRestoresOrLeavesThePlacementAsT
 {
     struct Case
     {
-        int32_t previous;
-        int32_t state;
+        Brenvik::LevelState previous;
+        Brenvik::LevelState state;
         Outcome outcome;
     };
     const Case cases[] = {
         // The same state again: a restart of a run restores, any other repeat does nothing.
-        {1, 1, Outcome::Restores}, {3, 3, Outcome::Restores}, {2, 2, Outcome::Nothing}, {8, 8, Outcome::Nothing},
-        {0, 0, Outcome::Nothing},
+        {LevelState::kSimulation, LevelState::kSimulation, Outcome::Restores},
+        {LevelState::kSecondary, LevelState::kSecondary, Outcome::Restores},
+        {LevelState::kBuilding, LevelState::kBuilding, Outcome::Nothing},
+        {LevelState::kStopped, LevelState::kStopped, Outcome::Nothing},
+        {LevelState::kNone, LevelState::kNone, Outcome::Nothing},
         // Into a run: from building or stopped a fresh snapshot, else a restore.
-        {2, 1, Outcome::SavesThenRestores}, {8, 1, Outcome::SavesThenRestores}, {9, 1, Outcome::SavesThenRestores},
-        {2, 3, Outcome::SavesThenRestores}, {0, 1, Outcome::Restores}, {3, 1, Outcome::Restores},
-        {7, 3, Outcome::Restores},
+        {LevelState::kBuilding, LevelState::kSimulation, Outcome::SavesThenRestores},
+        {LevelState::kStopped, LevelState::kSimulation, Outcome::SavesThenRestores},
+        {LevelState::kAltBuilding, LevelState::kSimulation, Outcome::SavesThenRestores},
+        {LevelState::kBuilding, LevelState::kSecondary, Outcome::SavesThenRestores},
+        {LevelState::kNone, LevelState::kSimulation, Outcome::Restores},
+        {LevelState::kSecondary, LevelState::kSimulation, Outcome::Restores},
+        {LevelState::kFinished, LevelState::kSecondary, Outcome::Restores},
         // Into building: from stopped the placement is the new baseline, else a restore.
-        {8, 2, Outcome::SavesThenRestores}, {8, 9, Outcome::SavesThenRestores}, {1, 2, Outcome::Restores},
-        {3, 9, Outcome::Restores},
+        {LevelState::kStopped, LevelState::kBuilding, Outcome::SavesThenRestores},
+        {LevelState::kStopped, LevelState::kAltBuilding, Outcome::SavesThenRestores},
+        {LevelState::kSimulation, LevelState::kBuilding, Outcome::Restores},
+        {LevelState::kSecondary, LevelState::kAltBuilding, Outcome::Restores},
         // Stopping restores; the other states do nothing.
-        {1, 8, Outcome::Restores}, {1, 0, Outcome::Nothing}, {1, 4, Outcome::Nothing}, {1, 5, Outcome::Nothing},
-        {1, 6, Outcome::Nothing}, {1, 7, Outcome::Nothing}, {1, 10, Outcome::Nothing},
+        {LevelState::kSimulation, LevelState::kStopped, Outcome::Restores},
+        {LevelState::kSimulation, LevelState::kNone, Outcome::Nothing},
+        {LevelState::kSimulation, LevelState::kPaused, Outcome::Nothing},
+        {LevelState::kSimulation, LevelState::kOverlayOne, Outcome::Nothing},
+        {LevelState::kSimulation, LevelState::kOverlayTwo, Outcome::Nothing},
+        {LevelState::kSimulation, LevelState::kFinished, Outcome::Nothing},
+        {LevelState::kSimulation, static_cast<LevelState>(10), Outcome::Nothing},
     };
     Ref<QuarnEngine::Transform> moved = MakeResettable("moved", kA);
     Ref<TransformSnapshot> snapshot = MakeSnapshot();
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(std::to_string(c.previous) + " to " + std::to_string(c.state));
+        SCOPED_TRACE(testing::Message() << c.previous << " to " << c.state);
         moved->set_localPosition(kA);
         snapshot->Save();
         moved->set_localPosition(kB);
@@ -151,7 +168,7 @@ TEST_F(TransformSnapshotTest, TheFirstUpdateAndAReplacedBridgeTakeASnapshotAChan
 
     // The broadcaster's announcements reach the table: stopping restores.
     moved->set_localPosition(kC);
-    broadcaster->ChangeState(8, true);
+    broadcaster->ChangeState(LevelState::kStopped, true);
     EXPECT_EQ(Where(moved), Text(kB));
 }
 } // namespace TransformSnapshotTests

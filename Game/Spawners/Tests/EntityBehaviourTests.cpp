@@ -110,7 +110,7 @@ TEST_F(EntityBehaviourTest, LayerSwitchesOnceOnAHitAndReturnsAtTheNextRun)
     hits->Receive();
     hits->Receive();
     EXPECT_EQ(go->get_layer(), 9);
-    switcher->OnStateEvent1(Brenvik::LevelStates::kBuilding, Brenvik::LevelStates::kSimulation);
+    switcher->OnStateEvent1(Brenvik::LevelState::kBuilding, Brenvik::LevelState::kSimulation);
     EXPECT_EQ(go->get_layer(), 4);
     hits->Receive();
     switcher->set_enabled(false);

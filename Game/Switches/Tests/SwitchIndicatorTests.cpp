@@ -11,10 +11,13 @@
 #include "Game/Switches/SwitchStateVisibility.h"
 #include "Game/Switches/SwitchableIndicator.h"
 #include "Game/Switches/Tests/SwitchSceneFixture.h"
+#include "Game/Tests/LevelStatePrinting.h"
 #include "Game/Vehicles/Vehicle.h"
 
 #include <cstdint>
 #include <type_traits>
+
+using Brenvik::LevelState;
 
 namespace GameTests
 {
@@ -142,17 +145,18 @@ TEST_F(SwitchIndicatorTest, LeavingTerrainPaintingWhileEditingShowsTheObjectsSwi
     switchable->Subscribe(closer->id, false, true);
     struct Case
     {
-        int32_t state;
+        Brenvik::LevelState state;
         Brenvik::EditorToolMode from, to;
         Brenvik::ConnectionDisplayMode displayMode;
         int32_t shown;
     };
     using Mode = Brenvik::EditorToolMode;
     const Brenvik::ConnectionDisplayMode show = Brenvik::ConnectionDisplayMode::Show;
-    const Case cases[] = {{8, Mode::Terrain, Mode::Objects, show, 2},
-                          {8, Mode::Objects, Mode::Paths, show, 0},
-                          {2, Mode::Terrain, Mode::Objects, show, 0},
-                          {8, Mode::Terrain, Mode::Paths, Brenvik::ConnectionDisplayMode::LogOnly, 0}};
+    const Case cases[] = {
+        {LevelState::kStopped, Mode::Terrain, Mode::Objects, show, 2},
+        {LevelState::kStopped, Mode::Objects, Mode::Paths, show, 0},
+        {LevelState::kBuilding, Mode::Terrain, Mode::Objects, show, 0},
+        {LevelState::kStopped, Mode::Terrain, Mode::Paths, Brenvik::ConnectionDisplayMode::LogOnly, 0}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << "state " << c.state << ", " << static_cast<int32_t>(c.from) << " -> "

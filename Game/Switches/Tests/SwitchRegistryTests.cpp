@@ -105,7 +105,7 @@ TEST_F(SwitchRegistryTest, TheFirstStateEventSwitchesEveryChannelOffNotifyingTho
     m_Registry->SetOn(1, true);
     m_Registry->ActivateOnListeners(1);
     m_Registry->IsOn(2);
-    m_Scene.broadcaster->ChangeState(1, true);
+    m_Scene.broadcaster->ChangeState(Brenvik::LevelState::kSimulation, true);
     EXPECT_FALSE(m_Registry->IsOn(1));
     EXPECT_EQ(*first, 2);
     EXPECT_EQ(*second, 0);

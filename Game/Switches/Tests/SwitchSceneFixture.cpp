@@ -20,7 +20,7 @@ void SwitchSceneFixture::BuildSwitchScene()
     Ref<GameObject> holder = ScriptRuntime::New<GameObject>(System::String::FromUtf8("Switch Registry"));
     m_Scene.roots.push_back(holder);
     m_Registry = holder->AddComponent<Brenvik::SwitchRegistry>();
-    m_Scene.broadcaster->ChangeState(2, true);
+    m_Scene.broadcaster->ChangeState(Brenvik::LevelState::kBuilding, true);
     for (int frame = 0; frame < 3; ++frame)
         RunFrame();
 }

@@ -16,7 +16,7 @@ class SwitchSceneFixture : public BridgeRunFixture
 public:
     static constexpr float kPlateTop = 2.1f;
 
-    // The scene without its own vehicles, with a registry; the level in state 2.
+    // The scene without its own vehicles, with a registry; the level in kBuilding.
     void BuildSwitchScene();
     // A plate at x carrying a switch of type T, its fields set before it wakes.
     template <class T> Ref<T> MakePlate(float x, bool momentary = true)

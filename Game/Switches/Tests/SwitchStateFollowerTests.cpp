@@ -1,11 +1,14 @@
 // Followers of a switch-driven object in the level scene: changes of the source apply at once while the
 // level is built or edited, at the next simulation step while it runs (two toggles in between change
-// nothing), after a pause at the first step, not at all in state 7 until the next state catches up; a
+// nothing), after a pause at the first step, not at all in kFinished until the next state catches up; a
 // follower without a source is on.
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/Switches/SwitchStateFollower.h"
 #include "Game/Switches/Tests/SwitchSceneFixture.h"
 #include "Game/Tests/LevelObjectTestScripts.h"
+#include "Game/Tests/LevelStatePrinting.h"
+
+using Brenvik::LevelState;
 
 namespace GameTests
 {
@@ -17,7 +20,7 @@ namespace
 class SwitchStateFollowerTest : public SwitchSceneFixture
 {
 public:
-    // The scene (state 2), a source on channel 1 and a follower of it, initialised.
+    // The scene (kBuilding), a source on channel 1 and a follower of it, initialised.
     void Start(bool withSource = true, bool useInversion = false)
     {
         BuildSwitchScene();
@@ -34,13 +37,13 @@ public:
         m_Follower->AddChangedHandler(System::Action<>::FromLambda([this] { ++m_Changes; }));
         Steps(3);
     }
-    void Enter(int32_t state) { m_Scene.broadcaster->ChangeState(state, true); }
+    void Enter(LevelState state) { m_Scene.broadcaster->ChangeState(state, true); }
     // Simulating with the follower off, then the source switched on: a refresh is pending. The
     // follower's object.
     Ref<QuarnEngine::GameObject> DeferARefresh()
     {
         Start();
-        Enter(1);
+        Enter(LevelState::kSimulation);
         RunFrame();
         EXPECT_FALSE(m_Follower->get_IsOn());
         m_Source->SetOn(true);
@@ -56,7 +59,7 @@ public:
 TEST_F(SwitchStateFollowerTest, WhileBuildingOrEditingASourceChangeAppliesAtOnce)
 {
     Start();
-    for (int32_t state : {2, 8, 9})
+    for (LevelState state : {LevelState::kBuilding, LevelState::kStopped, LevelState::kAltBuilding})
     {
         SCOPED_TRACE(state);
         Enter(state);
@@ -70,7 +73,7 @@ TEST_F(SwitchStateFollowerTest, WhileBuildingOrEditingASourceChangeAppliesAtOnce
 TEST_F(SwitchStateFollowerTest, WhileSimulatingAChangeAppliesAtTheNextStepAndTwoTogglesChangeNothing)
 {
     Start();
-    for (int32_t state : {1, 3})
+    for (LevelState state : {LevelState::kSimulation, LevelState::kSecondary})
     {
         SCOPED_TRACE(state);
         Enter(state);
@@ -94,7 +97,7 @@ TEST_F(SwitchStateFollowerTest, WhileSimulatingAChangeAppliesAtTheNextStepAndTwo
 TEST_F(SwitchStateFollowerTest, AChangeDuringAPauseFromTheSimulationAppliesAtTheFirstStepAfterIt)
 {
     Start();
-    Enter(1);
+    Enter(LevelState::kSimulation);
     RunFrame();
     ASSERT_FALSE(m_Follower->get_IsOn());
     m_Scene.broadcaster->Pause();
@@ -124,7 +127,7 @@ TEST_F(SwitchStateFollowerTest, ARefreshWhoseFollowerIsInactiveOrDestroyedAtTheS
         if (!destroy)
         {
             holder->SetActive(true);
-            Enter(2); // which sets the source off
+            Enter(LevelState::kBuilding); // which sets the source off
             m_Source->SetOn(true);
             EXPECT_TRUE(m_Follower->get_IsOn()) << "following again in the next state";
         }
@@ -149,11 +152,11 @@ TEST_F(SwitchStateFollowerTest, AFollowerOffAtItsRefreshStepFollowsTheNextChange
 TEST_F(SwitchStateFollowerTest, InTheFinishedStateChangesAreUnseenUntilTheNextState)
 {
     Start();
-    Enter(7);
+    Enter(LevelState::kFinished);
     m_Source->SetOn(true);
     Steps(2);
     EXPECT_FALSE(m_Follower->get_IsOn());
-    Enter(2);
+    Enter(LevelState::kBuilding);
     EXPECT_FALSE(m_Source->get_IsOn()) << "the state event sets switch-driven objects off";
     m_Source->SetOn(true);
     EXPECT_TRUE(m_Follower->get_IsOn()) << "caught up";
@@ -178,16 +181,17 @@ TEST_F(SwitchStateFollowerTest, AChangeUnseenInTheFinishedStateIsCaughtUpAtTheNe
     Start(false);
     Ref<ManualSwitchState> manual = m_Follower->get_gameObject()->AddComponent<ManualSwitchState>();
     m_Follower->source = Ref<Brenvik::ISwitchState>(manual.Get());
-    m_Follower->ApplyState(2);
+    m_Follower->ApplyState(LevelState::kBuilding);
     manual->SetOn(false);
     ASSERT_FALSE(m_Follower->get_IsOn());
-    for (int32_t next : {2, 8, 9, 1, 3})
+    for (LevelState next : {LevelState::kBuilding, LevelState::kStopped, LevelState::kAltBuilding,
+                            LevelState::kSimulation, LevelState::kSecondary})
     {
         SCOPED_TRACE(next);
-        Enter(7);
+        Enter(LevelState::kFinished);
         manual->SetOn(!manual->get_IsOn());
         Steps(2);
-        EXPECT_NE(m_Follower->get_IsOn(), manual->get_IsOn()) << "unseen in state 7";
+        EXPECT_NE(m_Follower->get_IsOn(), manual->get_IsOn()) << "unseen while finished";
         Enter(next);
         RunFrame(); // a run applies it at its first step
         EXPECT_EQ(m_Follower->get_IsOn(), manual->get_IsOn()) << "caught up";

@@ -9,6 +9,7 @@
 #include "Game/Switches/ImpactSwitch.h"
 #include "Game/Switches/ImpactingObject.h"
 #include "Game/Switches/Tests/SwitchSceneFixture.h"
+#include "Game/Tests/LevelStatePrinting.h"
 #include "Game/Vehicles/Vehicle.h"
 #include "Game/Vehicles/VehicleBodySet.h"
 #include "Libraries/AudioToolkit/AudioController.h"
@@ -21,6 +22,8 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+using Brenvik::LevelState;
 
 namespace GameTests
 {
@@ -53,13 +56,16 @@ TEST_F(SwitchTest, OnlyAllowedVehiclesPressWhileSimulatingAndTheOthersFallThroug
         std::vector<int32_t> allowed;
         int32_t kind;
         bool excluded;
-        int32_t state;
+        Brenvik::LevelState state;
         bool pressed;
     };
     const Case cases[] = {
-        {"any kind", {}, 0, false, 1, true},        {"allowed kind", {2, 3}, 3, false, 1, true},
-        {"secondary state", {}, 0, false, 3, true}, {"kind not allowed", {2, 3}, 0, false, 1, false},
-        {"excluded", {}, 0, true, 1, false},        {"finished state", {}, 0, false, 7, false},
+        {"any kind", {}, 0, false, LevelState::kSimulation, true},
+        {"allowed kind", {2, 3}, 3, false, LevelState::kSimulation, true},
+        {"secondary state", {}, 0, false, LevelState::kSecondary, true},
+        {"kind not allowed", {2, 3}, 0, false, LevelState::kSimulation, false},
+        {"excluded", {}, 0, true, LevelState::kSimulation, false},
+        {"finished state", {}, 0, false, LevelState::kFinished, false},
     };
     for (const Case& c : cases)
     {
@@ -316,7 +322,7 @@ TEST_F(SwitchTest, AnImpactSwitchConsumesOneKindOneEntityAndIgnoresTheNextWhileO
     EXPECT_FALSE(m_Registry->IsOn(other->id));
     EXPECT_EQ(Played(Switch::kImpactSound), 1);
 
-    m_Scene.broadcaster->ChangeState(1, true);
+    m_Scene.broadcaster->ChangeState(LevelState::kSimulation, true);
     EXPECT_FALSE(m_Registry->IsOn(target->id)) << "only the level state resets it";
 }
 

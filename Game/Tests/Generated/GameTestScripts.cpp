@@ -80,6 +80,19 @@ template <> struct ScriptRuntime::ScriptRegistration<GameTestScriptsRegistration
             .Method<&::GameTests::ManualSwitchState::IsInverted>("IsInverted", kMethodPublic | kMethodVirtual | kMethodFinal)
             .Method<&::GameTests::ManualSwitchState::SetOn>("SetOn");
     }
+    [[gnu::noinline]] static void Define_GameTests_ManualEditableObject(Image* image)
+    {
+        DefineClass<::GameTests::ManualEditableObject>(image, "GameTests", "ManualEditableObject")
+            .Interface<::Brenvik::IEditableObject>()
+            .Field("kind", &::GameTests::ManualEditableObject::kind)
+            .Field("moved", &::GameTests::ManualEditableObject::moved)
+            .Constructor()
+            .Method<&::GameTests::ManualEditableObject::get_EditorKind>("get_EditorKind", kMethodPublic | kMethodVirtual | kMethodFinal)
+            .Method<&::GameTests::ManualEditableObject::get_Position>("get_Position", kMethodPublic | kMethodVirtual | kMethodFinal)
+            .Method<&::GameTests::ManualEditableObject::AddMovedHandler>("AddMovedHandler", kMethodPublic | kMethodVirtual | kMethodFinal)
+            .Method<&::GameTests::ManualEditableObject::RemoveMovedHandler>("RemoveMovedHandler", kMethodPublic | kMethodVirtual | kMethodFinal)
+            .Method<&::GameTests::ManualEditableObject::RaiseMoved>("RaiseMoved");
+    }
     [[gnu::noinline]] static void Define_GameTests_CountingResettable(Image* image)
     {
         DefineClass<::GameTests::CountingResettable>(image, "GameTests", "CountingResettable")
@@ -396,6 +409,7 @@ template <> struct ScriptRuntime::ScriptRegistration<GameTestScriptsRegistration
         Define_GameTests_GUIPassHost(image);
         Define_GameTests_RecordingStateListener(image);
         Define_GameTests_ManualSwitchState(image);
+        Define_GameTests_ManualEditableObject(image);
         Define_GameTests_CountingResettable(image);
         Define_GameTests_TimelineProbe(image);
         Define_GameTests_TimelineBodyTurner(image);

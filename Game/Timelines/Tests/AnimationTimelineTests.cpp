@@ -3,6 +3,7 @@
 // directions, the binding walk that leaves nested timelines to themselves, and the groups: cycle lengths,
 // the end of a cycle by mode, an empty group, and a switched group switched off in each mode.
 #include "Game/LevelState/StateBroadcaster.h"
+#include "Game/Tests/LevelStatePrinting.h"
 #include "Game/Timelines/Tests/TimelineSceneFixture.h"
 #include "Libraries/AudioToolkit/AudioController.h"
 #include "Libraries/AudioToolkit/AudioObject.h"
@@ -12,6 +13,8 @@
 
 #include <string>
 #include <vector>
+
+using Brenvik::LevelState;
 
 namespace GameTests
 {
@@ -36,23 +39,25 @@ TEST_F(TimelineTest, AStateEntryRewindsStartsOrFreezesTheTimeline)
 {
     struct Case
     {
-        int32_t state;
+        Brenvik::LevelState state;
         bool startsRunning;
         float time;    // right after the entry
         bool running;  // right after the entry
         bool advances; // in the steps after it
     };
     const Case cases[] = {
-        {1, true, 0.0f, true, true},    {1, false, 0.0f, false, false}, {3, true, 0.0f, true, true},
-        {3, false, 0.0f, false, false}, {2, true, 0.0f, false, false},  {9, true, 0.0f, false, false},
-        {4, true, 0.5f, true, false},   {7, true, 0.5f, true, false},   {8, true, 0.5f, true, false},
+        {LevelState::kSimulation, true, 0.0f, true, true}, {LevelState::kSimulation, false, 0.0f, false, false},
+        {LevelState::kSecondary, true, 0.0f, true, true},  {LevelState::kSecondary, false, 0.0f, false, false},
+        {LevelState::kBuilding, true, 0.0f, false, false}, {LevelState::kAltBuilding, true, 0.0f, false, false},
+        {LevelState::kPaused, true, 0.5f, true, false},    {LevelState::kFinished, true, 0.5f, true, false},
+        {LevelState::kStopped, true, 0.5f, true, false},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << "state " << c.state << (c.startsRunning ? ", starts running" : ""));
         BuildSwitchScene();
         const Timed timed = MakeTimeline(1.0f, c.startsRunning);
-        Enter(1);
+        Enter(LevelState::kSimulation);
         timed.timeline->PlayForward();
         Steps(25);
         ASSERT_NEAR(timed.timeline->time, 0.5f, kNear);
@@ -74,7 +79,7 @@ TEST_F(TimelineTest, AReversingTimelineIgnoresStopDuringARunUntilItReachesZero)
 {
     BuildSwitchScene();
     const Timed timed = MakeTimeline();
-    Enter(1);
+    Enter(LevelState::kSimulation);
     Steps(10);
     timed.timeline->PlayBackward();
     timed.timeline->Stop();
@@ -101,7 +106,7 @@ TEST_F(TimelineTest, ATimelineAdvancesByTheLengthOfTheStepBeingMade)
     // outside a step, and in the steps after one that threw, a timeline reads the fixed step itself.
     BuildSwitchScene();
     const Timed timed = MakeTimeline();
-    Enter(1);
+    Enter(LevelState::kSimulation);
     TimeManager* time = m_Time;
     Ref<System::Action<>> lengthen = System::Action<>::FromLambda([time] { time->SetFixedDeltaTime(0.05f); });
     Brenvik::GameEvent::op_Addition(m_Stepper->beforeStep, lengthen);
@@ -171,7 +176,7 @@ TEST_F(TimelineTest, TimelinesStepInTheOrderTheySubscribedAroundTheStepEventsOth
     first.timeline->add_TimeChanged(Heard("first"));
     second.timeline->add_TimeChanged(Heard("second"));
     third.timeline->add_TimeChanged(Heard("third"));
-    Enter(1);
+    Enter(LevelState::kSimulation);
     struct Case
     {
         const char* gone; // destroyed before the step
@@ -238,7 +243,7 @@ TEST_F(TimelineTest, ATimelineDestroyedByAHandlerDuringAStepLeavesThePassAsTheEv
                 }));
         }
         victim = Ref<QuarnEngine::GameObject>();
-        Enter(1);
+        Enter(LevelState::kSimulation);
         order.clear();
         armed = true;
         m_Stepper->Step();
@@ -262,7 +267,7 @@ TEST_F(TimelineTest, AGroupStopsTheRunningAndTheSoundingTimelinesAmongStoppedOne
     sounding.timeline->forwardSoundId = Text("door_open");
     Ref<AnimationTimelineGroup> group = MakeGroup<AnimationTimelineGroup>(Mode::kOnce, {first, running, sounding, last});
     group->cycleLength = 0.0f; // over at every step
-    Enter(1);
+    Enter(LevelState::kSimulation);
     sounding.timeline->PlayForward();
     sounding.timeline->isRunning = false;
     running.timeline->Run();
@@ -285,7 +290,7 @@ TEST_F(TimelineTest, AListenerThatUnsubscribesItselfAtASafePointDuringAStepRunsT
     BuildSwitchScene();
     const Timed timed = MakeTimeline();
     const Timed next = MakeTimeline();
-    Enter(1);
+    Enter(LevelState::kSimulation);
     s_Heard.clear();
     const std::vector<float> closure = {-1.0f};
     Ref<AnimationTimeline> timeline = timed.timeline;
@@ -313,7 +318,7 @@ TEST_F(TimelineTest, EachDirectionPlaysItsSoundAndStopEndsBoth)
     const Timed timed = MakeTimeline(1.0f, false);
     timed.timeline->forwardSoundId = Text("door_open");
     timed.timeline->backwardSoundId = Text("door_close");
-    Enter(1);
+    Enter(LevelState::kSimulation);
     timed.timeline->PlayBackward();
     EXPECT_FALSE(timed.timeline->isRunning) << "nothing to go back from at 0";
     EXPECT_EQ(Played("door_close"), 0);
@@ -396,7 +401,7 @@ TEST_F(TimelineTest, AGroupsCycleIsItsLongestDurationAndItsEndActsByMode)
         Ref<AnimationTimelineGroup> group = MakeGroup<AnimationTimelineGroup>(c.mode, {longer, shorter, longer});
         EXPECT_EQ(group->timelines->Count(), 2) << "registered once each";
         EXPECT_EQ(group->cycleLength, 1.0f);
-        Enter(1);
+        Enter(LevelState::kSimulation);
         Steps(60);
         EXPECT_EQ(longer.timeline->isRunning, c.running);
         EXPECT_EQ(shorter.timeline->isRunning, c.running) << "the first timeline's time ends the cycle of all";
@@ -413,7 +418,7 @@ TEST_F(TimelineTest, AnEmptyGroupNeverEndsAndOneWithoutDurationsEndsAtEveryStep)
     Ref<AnimationTimelineGroup> group = MakeGroup<AnimationTimelineGroup>(Mode::kOnce, {timed});
     EXPECT_EQ(empty->CurrentTime(), -1.0f);
     EXPECT_EQ(group->cycleLength, 0.0f);
-    Enter(1);
+    Enter(LevelState::kSimulation);
     Steps(5);
     EXPECT_NEAR(timed.timeline->time, kStep, kNear) << "stopped after its first step";
     EXPECT_FALSE(timed.timeline->isRunning);
@@ -435,12 +440,12 @@ TEST_F(TimelineTest, TheCycleLengthIsComputedAgainOnlyWhenTheLevelLeavesEditing)
     const Timed timed = MakeTimeline(1.0f);
     Ref<AnimationTimelineGroup> group = MakeGroup<AnimationTimelineGroup>(Mode::kOnce, {timed});
     timed.probe->duration = 3.0f;
-    Enter(1);
-    Enter(2);
+    Enter(LevelState::kSimulation);
+    Enter(LevelState::kBuilding);
     EXPECT_EQ(group->cycleLength, 1.0f);
-    Enter(8);
+    Enter(LevelState::kStopped);
     EXPECT_EQ(group->cycleLength, 1.0f);
-    Enter(2);
+    Enter(LevelState::kBuilding);
     EXPECT_EQ(group->cycleLength, 3.0f);
 }
 
@@ -463,7 +468,7 @@ TEST_F(TimelineTest, ASwitchedGroupPlaysWhenOnAndWhenOffActsByMode)
         const Timed timed = MakeTimeline(2.0f, false);
         Ref<SwitchedTimelineGroup> group = MakeGroup<SwitchedTimelineGroup>(c.mode, {timed});
         ASSERT_TRUE(group->switchState.GetObject() == m_Switch.Get()) << "found on its object";
-        Enter(1);
+        Enter(LevelState::kSimulation);
         EXPECT_FALSE(timed.timeline->isRunning);
         m_Switch->SetOn(true);
         EXPECT_TRUE(timed.timeline->isRunning);
@@ -482,7 +487,7 @@ TEST_F(TimelineTest, ASwitchedGroupInLoopModeStartsAgainAtTheCyclesEndWhileOn)
     BuildSwitchScene();
     const Timed timed = MakeTimeline(0.2f, false);
     Ref<SwitchedTimelineGroup> group = MakeGroup<SwitchedTimelineGroup>(Mode::kLoop, {timed});
-    Enter(1);
+    Enter(LevelState::kSimulation);
     m_Switch->SetOn(true);
     timed.probe->times.clear();
     Steps(25);

@@ -16,6 +16,8 @@
 #include <cmath>
 #include <string>
 
+using Brenvik::LevelState;
+
 namespace GameTests
 {
 using Brenvik::FarseerRigidbody;
@@ -96,7 +98,7 @@ TEST_F(MoverTest, ARotationMoverTurnsItsBodiesStepByStepAndHoldsAtTheEnd)
     EXPECT_TRUE((*mover->entries)[2]->body == hidden);
     EXPECT_FLOAT_EQ(mover->GetDuration(), 0.5f);
 
-    Enter(1);
+    Enter(LevelState::kSimulation);
     ASSERT_TRUE(arm->get_hasBody());
     EXPECT_NEAR(arm->get_rotation(), 30.0f, 1e-3f) << "posed at 0 by the state entry";
     for (int32_t step = 1; step <= 40; ++step)
@@ -123,7 +125,7 @@ TEST_F(MoverTest, ASwitchedGroupTurnsARotationMoverInAPhysicsRun)
     Steps(2);
     Timed timed{mover->get_gameObject()->GetComponent<Brenvik::AnimationTimeline>(), {}};
     MakeGroup<Brenvik::SwitchedTimelineGroup>(Brenvik::TimelineGroupMode::kOnce, {timed});
-    Enter(1);
+    Enter(LevelState::kSimulation);
     for (int32_t step = 1; step <= 10; ++step)
     {
         m_Stepper->Step();
@@ -147,7 +149,7 @@ TEST_F(MoverTest, ARotationMoverOfAngleZeroKeepsItsStartAngle)
     Ref<FarseerRigidbody> arm = Body(mover->get_gameObject(), "Arm", 0.0f, 8.0f);
     mover->get_gameObject()->SetActive(true);
     Steps(3);
-    Enter(1);
+    Enter(LevelState::kSimulation);
     Steps(10);
     EXPECT_NEAR(arm->get_rotation(), 45.0f, 1e-3f);
     EXPECT_EQ(mover->GetDuration(), 0.0f);
@@ -234,7 +236,7 @@ TEST_F(MoverTest, APathMoverPlacesAndAlignsItsBodiesAlongThePath)
     phased->SetActive(true);
     holder->SetActive(true);
     Steps(3);
-    Enter(1);
+    Enter(LevelState::kSimulation);
     ASSERT_EQ(mover->entries->Count(), 3);
     ASSERT_TRUE(rider->get_hasBody());
 
@@ -269,7 +271,7 @@ TEST_F(MoverTest, APathMoverPlacesAndAlignsItsBodiesAlongThePath)
     mover->RemoveBody(ahead);
     EXPECT_EQ(mover->entries->Count(), 2);
     EXPECT_TRUE(mover->needsRebuild);
-    Enter(2);
+    Enter(LevelState::kBuilding);
     EXPECT_EQ(mover->entries->Count(), 3) << "rebuilt from the hierarchy at the next state entry";
 
     bool raised = false;
@@ -298,7 +300,7 @@ TEST_F(MoverTest, APathMoverWithoutBodiesReportsOneError)
         errors += type == LogType::Error ? 1 : 0;
     EXPECT_EQ(errors, 1);
     EXPECT_TRUE(log.HasEntryContaining("no bodies"));
-    Enter(1);
+    Enter(LevelState::kSimulation);
     Steps(2);
 }
 } // namespace GameTests

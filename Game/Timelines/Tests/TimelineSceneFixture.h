@@ -22,7 +22,7 @@ public:
     };
 
     // A timeline with a probe of that duration on its own object (a negative duration: a probe that is no
-    // duration provider, on a child), initialised (state 2).
+    // duration provider, on a child), initialised (kBuilding).
     Timed MakeTimeline(float duration = 1.0f, bool startsRunning = true);
     // A group (a switched one over a hand-set switch state when switched) of that mode with the timelines
     // registered, initialised.
@@ -40,7 +40,7 @@ public:
         return group;
     }
     // An announced state change, forced as the level's code makes it.
-    void Enter(int32_t state) { m_Scene.broadcaster->ChangeState(state, true); }
+    void Enter(Brenvik::LevelState state) { m_Scene.broadcaster->ChangeState(state, true); }
 
     Ref<ManualSwitchState> m_Switch;
 

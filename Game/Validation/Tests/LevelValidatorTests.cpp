@@ -1,6 +1,7 @@
 // The level validator over terrain grids painted in code and editor objects placed as the editor places
 // them: the cell patterns of each kind (issue bits, state and overlay markers), the state and Finish, the
 // issue lists and texts, sampled-cell marking, and level data that would reach outside a grid.
+#include "Game/Tests/LevelStatePrinting.h"
 #include "Game/Tests/TypedEnumChecks.h"
 #include "Game/Validation/Tests/LevelValidatorFixture.h"
 
@@ -213,19 +214,19 @@ TEST_F(LevelValidatorTest, FinishSwitchesTheEditorOnlyAtTheThresholdOrWithStopOn
         bool stopOnAnyResult;
         int32_t levelType;
         Brenvik::EditorToolMode mode; // the editor's mode afterwards
-        int32_t levelState;           // and the level's state
+        Brenvik::LevelState levelState; // and the level's state
     };
-    const int32_t untouched = Brenvik::LevelStates::kBuilding;
+    const Brenvik::LevelState untouched = Brenvik::LevelState::kBuilding;
     const Brenvik::EditorToolMode objects = Brenvik::EditorToolMode::Objects;
     const Brenvik::EditorToolMode validated = Brenvik::EditorToolMode::Validated;
     const Case cases[] = {
         {2, 1, false, 0, objects, untouched},
-        {2, 1, true, 0, validated, Brenvik::LevelStates::kStopped},
-        {2, 2, false, 0, validated, Brenvik::LevelStates::kStopped},
+        {2, 1, true, 0, validated, Brenvik::LevelState::kStopped},
+        {2, 2, false, 0, validated, Brenvik::LevelState::kStopped},
         {3, 2, false, 0, objects, untouched},
-        {3, 3, false, 1, validated, Brenvik::LevelStates::kAltBuilding},
-        {3, 3, false, 1, validated, Brenvik::LevelStates::kAltBuilding},
-        {2, 3, false, 2, validated, Brenvik::LevelStates::kStopped},
+        {3, 3, false, 1, validated, Brenvik::LevelState::kAltBuilding},
+        {3, 3, false, 1, validated, Brenvik::LevelState::kAltBuilding},
+        {2, 3, false, 2, validated, Brenvik::LevelState::kStopped},
     };
     for (const Case& c : cases)
     {

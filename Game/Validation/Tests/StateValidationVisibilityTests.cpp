@@ -2,6 +2,7 @@
 // the current level's number (a bad id of an own level logs once and falls back to 1/60).
 #include "Game/LevelCatalog/LevelEntry.h"
 #include "Game/LevelList/LevelNumberFill.h"
+#include "Game/Tests/LevelStatePrinting.h"
 #include "Game/Tests/LogCounting.h"
 #include "Game/Tests/SimulationSceneFixture.h"
 #include "Game/Validation/LevelValidator.h"
@@ -15,13 +16,13 @@ namespace GameTests
 {
 namespace StateValidationVisibilityTests
 {
-using Brenvik::LevelStates::kAltBuilding;
-using Brenvik::LevelStates::kBuilding;
-using Brenvik::LevelStates::kFinished;
-using Brenvik::LevelStates::kPaused;
-using Brenvik::LevelStates::kSecondary;
-using Brenvik::LevelStates::kSimulation;
-using Brenvik::LevelStates::kStopped;
+using Brenvik::LevelState::kAltBuilding;
+using Brenvik::LevelState::kBuilding;
+using Brenvik::LevelState::kFinished;
+using Brenvik::LevelState::kPaused;
+using Brenvik::LevelState::kSecondary;
+using Brenvik::LevelState::kSimulation;
+using Brenvik::LevelState::kStopped;
 using namespace Brenvik::ValidationStates;
 
 class StateValidationVisibilityTest : public SimulationSceneFixture
@@ -59,7 +60,7 @@ TEST_F(StateValidationVisibilityTest, StateAndValidationShowsBuildingAndEditingU
 {
     struct Case
     {
-        int32_t state;
+        Brenvik::LevelState state;
         int32_t validation;
         bool shown;
     };

@@ -78,7 +78,7 @@ TEST_F(ArrivalZoneTest, ACandidateCountsOncePerLevelStateHoweverOftenItEnters)
     EXPECT_EQ(m_Arrived, 1);
     EXPECT_EQ(Brenvik::ArrivalStatistics::get_Instance()->arrivals, 1);
 
-    m_Scene.broadcaster->ChangeState(1, true);
+    m_Scene.broadcaster->ChangeState(Brenvik::LevelState::kSimulation, true);
     EXPECT_EQ(m_Zone->get_Count(), 0) << "a state event starts the count again";
     EXPECT_FALSE(m_Scene.vehicles[0]->get_isDestroyed()) << "reset by the same event";
     Enter(m_Scene.vehicles[0]);
@@ -99,7 +99,7 @@ TEST_F(ArrivalZoneTest, ThreeArrivalsInOneStepRaiseThreeEventsAndPlayOneSound)
     EXPECT_EQ((*OstrevanAudio::AudioController::get_PlayedItems())[0]->ToUtf8(), Brenvik::LevelNames::kGoalSound);
 
     // Outside the goal mode an empty arrival sound plays nothing, and the change is still announced.
-    m_Scene.broadcaster->ChangeState(1, true);
+    m_Scene.broadcaster->ChangeState(Brenvik::LevelState::kSimulation, true);
     m_Zone->mode = Brenvik::ArrivalZoneMode::Counting;
     int32_t changes = 0;
     m_Zone->AddChangeListener(

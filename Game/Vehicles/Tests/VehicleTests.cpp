@@ -57,7 +57,7 @@ TEST_F(VehicleTest, DestroyingTwiceCountsOnceAndTheArrivalReasonIsNoLoss)
     EXPECT_TRUE(vehicle->get_isDestroyed());
     EXPECT_EQ(main->get_velocity(), afterFirst) << "no second impulse";
 
-    m_Scene.broadcaster->ChangeState(1, true); // a new level state brings it back
+    m_Scene.broadcaster->ChangeState(Brenvik::LevelState::kSimulation, true); // a new level state brings it back
     EXPECT_FALSE(vehicle->get_isDestroyed());
     vehicle->Destroy(DestroyInfo::Of(DestroyInfo::kArrived));
     EXPECT_EQ(raised, (std::vector<int32_t>{5, 8}));
@@ -80,7 +80,7 @@ TEST_F(VehicleTest, AnImpulseIsAVelocityChangeOfTheWholeSet)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.impulse.y);
-        m_Scene.broadcaster->ChangeState(1, true);
+        m_Scene.broadcaster->ChangeState(Brenvik::LevelState::kSimulation, true);
         Simulate(1);
         const Vector2 before = main->get_velocity();
         const float spinBefore = main->get_angularVelocity();
