@@ -462,7 +462,7 @@ struct Scene
         Ref<Brenvik::LevelEntry> entry = ScriptRuntime::New<Brenvik::LevelEntry>(
             System::String::FromUtf8("level"), Ref<System::Object>(), Ref<System::Object>(), prerequisites, 1, 1, 0);
         entry->layout = ScriptRuntime::New<KolvaneProtocolBuffersModel::LevelDocumentMessage>();
-        Brenvik::MakeLevelState(MakeObject("states"), entry).broadcaster->state = Brenvik::LevelStates::kBuilding;
+        Brenvik::MakeLevelState(MakeObject("states"), entry).broadcaster->state = Brenvik::LevelState::kBuilding;
         controller->LoadBridge(MakeBridge());
         FinishFrame();
 
