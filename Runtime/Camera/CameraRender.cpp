@@ -10,35 +10,35 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Camera/CameraScriptDelegates.h"
 #include "Runtime/Camera/CameraStack.h"
-#include "Runtime/Camera/RenderSettings.h"
-#include "Runtime/Camera/Skybox.h"
 #include "Runtime/Camera/CameraXRModule.h"
+#include "Runtime/Camera/CommandBuffer/RenderingCommandBuffer.h"
 #include "Runtime/Camera/CullResults.h"
-#include "Runtime/Camera/FlareLayer.h"
-#include "Runtime/Camera/FlareManager.h"
 #include "Runtime/Camera/GUILayer.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/IntermediateRenderers.h"
+#include "Runtime/Camera/LensEffectHooks.h"
+#include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/RenderStateUtility.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Camera/RendererUpdate/RendererUpdateManager.h"
+#include "Runtime/Camera/ScriptableRenderLoop/ScriptableRenderContext.h"
 #include "Runtime/Camera/SharedRendererScene.h"
+#include "Runtime/Camera/Skybox.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GfxProfileScope.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/GraphicsFormat.h"
-#include "Runtime/Camera/CommandBuffer/RenderingCommandBuffer.h"
-#include "Runtime/Camera/ScriptableRenderLoop/ScriptableRenderContext.h"
-#include "Runtime/Camera/IntermediateRenderers.h"
-#include "Runtime/Camera/RenderLoops/RenderLoop.h"
-#include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Graphics/RenderTexture.h"
-#include "Runtime/Camera/RendererUpdate/RendererUpdateManager.h"
 #include "Runtime/Input/TimeManager.h"
-#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/LogSink/Format.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Math/GammaCurves.h"
 #include "Runtime/Math/MatrixInverse.h"
@@ -51,7 +51,6 @@
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
-#include "Runtime/BaseClasses/Transform/Transform.h"
 
 #include <algorithm>
 #include <cmath>
@@ -576,9 +575,9 @@ void Camera::Render(CullResults& results, ShaderPassContext* passContext, const 
     {
         // Halos and lens flares: their events, then the render-object callbacks.
         ExecuteCommandBuffers(kCameraEventBeforeHaloAndLensFlares);
-        if (results.replacementShader == nullptr && HasEnabledFlareLayer(*this))
-            if (FlareManager* flares = GetFlareManagerPtr())
-                flares->RenderFlares(GetWorldToCameraMatrix());
+        if (results.replacementShader == nullptr)
+            if (const LensEffectHooks* lensEffects = GetLensEffectHooks())
+                lensEffects->renderFlares(*this);
         if (beforeImageEffects != nullptr)
             beforeImageEffects(*this);
         ExecuteCommandBuffers(kCameraEventAfterHaloAndLensFlares);
