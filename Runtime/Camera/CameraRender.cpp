@@ -14,7 +14,7 @@
 #include "Runtime/Camera/CameraScriptDelegates.h"
 #include "Runtime/Camera/CameraStack.h"
 #include "Runtime/Camera/CameraXRModule.h"
-#include "Runtime/Camera/CommandBuffer/RenderingCommandBuffer.h"
+#include "Runtime/Camera/CommandBuffer/RenderingCommandBufferExecute.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/GUILayer.h"
 #include "Runtime/Camera/GraphicsSettings.h"
@@ -344,13 +344,13 @@ void Camera::ExecuteCommandBuffers(int32_t event)
                                      : nullptr;
     if (loopQueue != nullptr)
     {
-        m_RenderingEvents.ExecuteCommandBuffers(event, ~0u, GetShaderPassContextOrFallback(), *loopQueue,
-                                                CameraRenderCpp::GetMarkers().events);
+        ExecuteEventCommandBuffers(m_RenderingEvents, event, ~0u, GetShaderPassContextOrFallback(), *loopQueue,
+                                   CameraRenderCpp::GetMarkers().events);
         return;
     }
     RenderNodeQueue queue(kMemTempAlloc);
-    m_RenderingEvents.ExecuteCommandBuffers(event, ~0u, GetShaderPassContextOrFallback(), queue,
-                                            CameraRenderCpp::GetMarkers().events);
+    ExecuteEventCommandBuffers(m_RenderingEvents, event, ~0u, GetShaderPassContextOrFallback(), queue,
+                               CameraRenderCpp::GetMarkers().events);
 }
 
 // --- render set-up and constants ---
