@@ -2,8 +2,9 @@
 // the camera's shader constants, the clear, command-buffer events, custom renders from script with
 // the device state saved around them, and the hand-off of the cull results to the render loop.
 //
-// The skybox step draws the sky through Skybox.cpp. Not drawn here: depth textures, halos, lens
-// flares, image effects and the GUI layer (their steps run their events only), stereo.
+// The skybox step draws the sky through Skybox.cpp, the halo-and-flare step the lens flares through
+// the lens effects' hook (LensEffectHooks.h). Not drawn here: depth textures, halos (a render-loop
+// phase), image effects and the GUI layer (their steps run their events only), stereo.
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/PersistentShadowMaps.h"
 
