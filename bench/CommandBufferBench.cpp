@@ -8,7 +8,7 @@
 // the peer. Interleaved repetitions, medians; both sides' pixels are read back once and compared. `--check-goals` times
 // both by turns and answers the goal as the exit status.
 #include "Runtime/BaseClasses/ObjectRegistry.h"
-#include "Runtime/Camera/CommandBuffer/RenderingCommandBuffer.h"
+#include "Runtime/Camera/CommandBuffer/RenderingCommandBufferExecute.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDeviceGLES/Tests/GLESRawDrawing.h"
@@ -111,7 +111,7 @@ void ThroughBuffer()
     s_Device->InvalidateState();
     BeginFrame();
     RenderNodeQueue queue(kMemTempAlloc);
-    s_Buffer->ExecuteCommandBuffer(*GetShaderPassContext(), queue, false, nullptr, kCommandBufferQueueGraphics, nullptr);
+    ExecuteCommandBuffer(*s_Buffer, *GetShaderPassContext(), queue, false, nullptr, kCommandBufferQueueGraphics, nullptr);
     glFinish();
 }
 

@@ -5,7 +5,7 @@
 // loop. `--check-goals` times both sides by turns, 7 pairs of 20 rounds, medians, reports the ratio, and
 // exits 1 when the goal is missed or the two sides recorded different draws.
 #include "Libraries/Plugins/Highlight/GlowHighlight.h"
-#include "Runtime/Camera/CommandBuffer/RenderingCommandBuffer.h"
+#include "Runtime/CommandBuffers/RenderingCommandBuffer.h"
 #include "Runtime/Scripting/Backend/ScriptingGC.h"
 #include "Runtime/Scripting/Backend/ScriptingObject.h"
 #include "ScriptAPI/Core/Material.h"

@@ -8,8 +8,8 @@
 // constants, the clear and the hand-off to the render loop.
 // Threads: main thread.
 #include "Runtime/BaseClasses/Behaviour.h"
-#include "Runtime/Camera/CommandBuffer/RenderingEvents.h"
 #include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/CommandBuffers/RenderingEvents.h"
 #include "Runtime/Core/Callbacks/CallbackArray.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Math/ColorRGBAf.h"

@@ -2,43 +2,44 @@
 // the camera's shader constants, the clear, command-buffer events, custom renders from script with
 // the device state saved around them, and the hand-off of the cull results to the render loop.
 //
-// The skybox step draws the sky through Skybox.cpp. Not drawn here: depth textures, halos, lens
-// flares, image effects and the GUI layer (their steps run their events only), stereo.
+// The skybox step draws the sky through Skybox.cpp, the halo-and-flare step the lens flares through
+// the lens effects' hook (LensEffectHooks.h). Not drawn here: depth textures, halos (a render-loop
+// phase), image effects and the GUI layer (their steps run their events only), stereo.
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/PersistentShadowMaps.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Camera/CameraScriptDelegates.h"
 #include "Runtime/Camera/CameraStack.h"
-#include "Runtime/Camera/RenderSettings.h"
-#include "Runtime/Camera/Skybox.h"
 #include "Runtime/Camera/CameraXRModule.h"
+#include "Runtime/Camera/CommandBuffer/RenderingCommandBufferExecute.h"
 #include "Runtime/Camera/CullResults.h"
-#include "Runtime/Camera/FlareLayer.h"
-#include "Runtime/Camera/FlareManager.h"
 #include "Runtime/Camera/GUILayer.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/IntermediateRenderers.h"
+#include "Runtime/Camera/LensEffectHooks.h"
+#include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/RenderStateUtility.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Camera/RendererUpdate/RendererUpdateManager.h"
+#include "Runtime/Camera/ScriptableRenderLoop/ScriptableRenderContext.h"
 #include "Runtime/Camera/SharedRendererScene.h"
+#include "Runtime/Camera/Skybox.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GfxProfileScope.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/GraphicsFormat.h"
-#include "Runtime/Camera/CommandBuffer/RenderingCommandBuffer.h"
-#include "Runtime/Camera/ScriptableRenderLoop/ScriptableRenderContext.h"
-#include "Runtime/Camera/IntermediateRenderers.h"
-#include "Runtime/Camera/RenderLoops/RenderLoop.h"
-#include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Graphics/RenderTexture.h"
-#include "Runtime/Camera/RendererUpdate/RendererUpdateManager.h"
 #include "Runtime/Input/TimeManager.h"
-#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/LogSink/Format.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Math/GammaCurves.h"
 #include "Runtime/Math/MatrixInverse.h"
@@ -51,7 +52,6 @@
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
-#include "Runtime/BaseClasses/Transform/Transform.h"
 
 #include <algorithm>
 #include <cmath>
@@ -345,13 +345,13 @@ void Camera::ExecuteCommandBuffers(int32_t event)
                                      : nullptr;
     if (loopQueue != nullptr)
     {
-        m_RenderingEvents.ExecuteCommandBuffers(event, ~0u, GetShaderPassContextOrFallback(), *loopQueue,
-                                                CameraRenderCpp::GetMarkers().events);
+        ExecuteEventCommandBuffers(m_RenderingEvents, event, ~0u, GetShaderPassContextOrFallback(), *loopQueue,
+                                   CameraRenderCpp::GetMarkers().events);
         return;
     }
     RenderNodeQueue queue(kMemTempAlloc);
-    m_RenderingEvents.ExecuteCommandBuffers(event, ~0u, GetShaderPassContextOrFallback(), queue,
-                                            CameraRenderCpp::GetMarkers().events);
+    ExecuteEventCommandBuffers(m_RenderingEvents, event, ~0u, GetShaderPassContextOrFallback(), queue,
+                               CameraRenderCpp::GetMarkers().events);
 }
 
 // --- render set-up and constants ---
@@ -576,9 +576,9 @@ void Camera::Render(CullResults& results, ShaderPassContext* passContext, const 
     {
         // Halos and lens flares: their events, then the render-object callbacks.
         ExecuteCommandBuffers(kCameraEventBeforeHaloAndLensFlares);
-        if (results.replacementShader == nullptr && HasEnabledFlareLayer(*this))
-            if (FlareManager* flares = GetFlareManagerPtr())
-                flares->RenderFlares(GetWorldToCameraMatrix());
+        if (results.replacementShader == nullptr)
+            if (const LensEffectHooks* lensEffects = GetLensEffectHooks())
+                lensEffects->renderFlares(*this);
         if (beforeImageEffects != nullptr)
             beforeImageEffects(*this);
         ExecuteCommandBuffers(kCameraEventAfterHaloAndLensFlares);

@@ -9,16 +9,13 @@
 #include "Runtime/BaseClasses/Serialize/TransferUtility.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/CommandBuffer/RenderingCommandBuffer.h"
-#include "Runtime/Camera/Flare.h"
-#include "Runtime/Camera/FlareManager.h"
 #include "Runtime/Camera/GraphicsSettings.h"
-#include "Runtime/Camera/HaloManager.h"
+#include "Runtime/Camera/LensEffectHooks.h"
 #include "Runtime/Camera/LightCameraAnimationBindings.h"
 #include "Runtime/Camera/LightCulling.h"
 #include "Runtime/Camera/LightManager.h"
-#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/ShadowCulling.h"
+#include "Runtime/CommandBuffers/RenderingCommandBuffer.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -34,9 +31,6 @@ namespace LightCpp
 {
 constexpr FieldMetaFlags kAreaSizeFieldFlags = 0x200000;
 constexpr int32_t kLinearColorSpace = 1;
-// Light flares follow transform-replacement system 1 and are never occluded by layers 1 and 2.
-constexpr int32_t kLightFlareSystem = 1;
-constexpr uint32_t kLightFlareIgnoreLayers = 6;
 constexpr const char* kSquareCookieError = "Spotlight cookies must be square (width and height must be equal)";
 
 bool LightsUseLinearIntensity()
@@ -377,64 +371,26 @@ void Light::RemoveFromManager()
 
 void Light::RemoveHaloAndFlare()
 {
-    if (m_HaloHandle != 0)
-        if (HaloManager* halos = GetHaloManagerPtr())
-            halos->RemoveHalo(m_HaloHandle, this);
+    if (const LensEffectHooks* hooks = GetLensEffectHooks())
+        hooks->removeLight(*this);
     m_HaloHandle = 0;
-    if (m_FlareHandle != -1)
-        if (FlareManager* flares = GetFlareManagerPtr())
-            flares->RemoveFlare(m_FlareHandle);
     m_FlareHandle = -1;
 }
 
 void Light::UpdateHalo()
 {
-    using namespace LightCpp;
-    HaloManager* halos = GetHaloManagerPtr();
-    const bool wanted = m_Data->m_DrawHalo && GetGameObjectPtr() != nullptr && IsActive() && GetEnabled();
-    if (!wanted || halos == nullptr)
-    {
-        if (m_HaloHandle != 0 && halos != nullptr)
-            halos->RemoveHalo(m_HaloHandle, this);
+    if (const LensEffectHooks* hooks = GetLensEffectHooks())
+        hooks->updateHalo(*this);
+    else
         m_HaloHandle = 0;
-        return;
-    }
-    if (m_HaloHandle == 0)
-        m_HaloHandle = halos->AddHalo(kLightHaloSystem);
-    const RenderSettings* settings = GetRenderSettingsPtr();
-    const float strength = settings != nullptr ? settings->GetHaloStrength() : 0.0f;
-    const float gammaStrength = LinearToGammaSpace(strength);
-    ColorRGBAf color = DisplayColorInGamma();
-    color = ColorRGBAf(color.r * gammaStrength, color.g * gammaStrength, color.b * gammaStrength,
-                       color.a * gammaStrength);
-    const LightType type = GetType();
-    const float extent = type == LightType::kRectangle || type == LightType::kDisc
-                             ? std::max(m_Data->m_AreaSize.x, m_Data->m_AreaSize.y)
-                             : m_Data->m_Range;
-    halos->UpdateHalo(m_HaloHandle, GetGameObject().QueryTransform(), ToColorRGBA32(color), LayerBit(), this,
-                      strength * extent);
 }
 
 void Light::UpdateFlare()
 {
-    using namespace LightCpp;
-    FlareManager* flares = GetFlareManagerPtr();
-    Flare* flare = PPtr<Flare>(m_Flare.GetInstanceID()).Resolve();
-    const bool wanted = flare != nullptr && GetGameObjectPtr() != nullptr && IsActive() && GetEnabled();
-    if (!wanted || flares == nullptr)
-    {
-        if (m_FlareHandle != -1 && flares != nullptr)
-            flares->RemoveFlare(m_FlareHandle);
+    if (const LensEffectHooks* hooks = GetLensEffectHooks())
+        hooks->updateFlare(*this);
+    else
         m_FlareHandle = -1;
-        return;
-    }
-    if (m_FlareHandle == -1)
-        m_FlareHandle = flares->AddFlare(kLightFlareSystem);
-    const RenderSettings* settings = GetRenderSettingsPtr();
-    flares->UpdateFlare(m_FlareHandle, flare, GetGameObject().QueryTransform(), GetType() == LightType::kDirectional,
-                        DisplayColorInGamma(), LayerBit(), kLightFlareIgnoreLayers,
-                        settings != nullptr ? settings->GetFlareStrength() : 1.0f,
-                        settings != nullptr ? settings->GetFlareFadeSpeed() : 3.0f);
 }
 
 ColorRGBAf Light::DisplayColorInGamma() const

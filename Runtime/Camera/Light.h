@@ -111,14 +111,21 @@ public:
     void UpdateMatrices();
 
     // The halo entry follows the light: made, refreshed or removed as m_DrawHalo, the light's
-    // enabled state and its game object's activity say (HaloManager.h).
+    // enabled state and its game object's activity say (the lens effects' hooks, LensEffectHooks.h).
     void UpdateHalo();
-    // Likewise the lens-flare entry, while the flare asset resolves (FlareManager.h).
+    // Likewise the lens-flare entry, while the flare asset resolves.
     void UpdateFlare();
     // 0 while the light has no halo entry.
     int32_t GetHaloHandle() const { return m_HaloHandle; }
     // -1 while the light has no flare entry.
     int32_t GetFlareHandle() const { return m_FlareHandle; }
+    // The lens effects keep the handles of the entries they made for the light here.
+    void SetHaloHandle(int32_t handle) { m_HaloHandle = handle; }
+    void SetFlareHandle(int32_t handle) { m_FlareHandle = handle; }
+    // The display colour, its rgb in gamma space: what halos and flares draw with.
+    ColorRGBAf DisplayColorInGamma() const;
+    // The bit of the game object's layer.
+    uint32_t LayerBit() const;
 
     // The manager's link (in no list while the light is not listed).
     ListNode<Light>& GetManagerNode() { return m_ManagerNode; }
@@ -136,9 +143,6 @@ private:
     void UnshareLightData();
     void Changed();
     void RemoveHaloAndFlare();
-    // The display colour, its rgb in gamma space.
-    ColorRGBAf DisplayColorInGamma() const;
-    uint32_t LayerBit() const;
 
     ListNode<Light> m_ManagerNode;
     SharedLightData* m_Data = nullptr;

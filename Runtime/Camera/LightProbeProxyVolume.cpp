@@ -5,7 +5,6 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Camera/BaseRenderer.h"
-#include "Runtime/Camera/LightProbes.h"
 #include "Runtime/Camera/RenderNode.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/SceneCulling.h"
@@ -13,6 +12,7 @@
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/Texture3D.h"
 #include "Runtime/Jobs/Jobs.h"
+#include "Runtime/LightProbes/LightProbes.h"
 #include "Runtime/Math/MatrixOperations.h"
 
 #include <algorithm>

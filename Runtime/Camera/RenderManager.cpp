@@ -5,11 +5,9 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraStack.h"
 #include "Runtime/Camera/CullResults.h"
-#include "Runtime/Camera/FlareManager.h"
-#include "Runtime/Camera/HaloManager.h"
-#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Camera/IntermediateRenderers.h"
 #include "Runtime/Camera/ScriptableRenderLoop/ScriptableRenderContext.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Profiler/ProfilerMarker.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
@@ -303,14 +301,10 @@ void CreateRenderManager()
 {
     if (RenderManagerCpp::s_Instance == nullptr)
         RenderManagerCpp::s_Instance = QUARN_NEW(RenderManager, kMemRenderer);
-    InitializeHaloManager();
-    InitializeFlareManager();
 }
 
 void DestroyRenderManager()
 {
-    CleanupFlareManager();
-    CleanupHaloManager();
     QUARN_DELETE(RenderManagerCpp::s_Instance, kMemRenderer);
     RenderManagerCpp::s_Instance = nullptr;
 }

@@ -2,9 +2,9 @@
 
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Camera/CullResults.h"
-#include "Runtime/Camera/LightProbes.h"
 #include "Runtime/Camera/Projector.h"
 #include "Runtime/Jobs/Jobs.h"
+#include "Runtime/LightProbes/LightProbes.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Profiler/ProfilerCategory.h"
 #include "Runtime/Profiler/ProfilerMarker.h"

@@ -1,6 +1,7 @@
 #include "Runtime/Camera/SharedLightData.h"
 
 #include "Runtime/Allocator/AllocationFunctions.h"
+#include "Runtime/Camera/CommandBuffer/RenderingCommandBufferExecute.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/ColorSpace.h"
@@ -92,7 +93,7 @@ void SharedLightData::ExecuteCommandBuffers(LightEvent event, uint32_t mask, Sha
         return;
     // The nodes the buffers' renderer draws add live as long as this event's run.
     RenderNodeQueue queue(kMemTempAlloc);
-    m_CommandBuffers.ExecuteCommandBuffers(event, mask, passContext, queue, GetLightEventMarkers());
+    ExecuteEventCommandBuffers(m_CommandBuffers, event, mask, passContext, queue, GetLightEventMarkers());
 }
 
 void SharedLightData::FreeExtraBlock()

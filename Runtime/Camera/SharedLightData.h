@@ -7,7 +7,7 @@
 // Threads: counts change atomically on any thread; everything else on the main thread, on a record
 // nobody else holds.
 #include "Runtime/Allocator/MemLabelId.h"
-#include "Runtime/Camera/CommandBuffer/RenderingEvents.h"
+#include "Runtime/CommandBuffers/RenderingEvents.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Math/Matrix4x4f.h"
@@ -17,6 +17,8 @@
 
 #include <atomic>
 #include <cstdint>
+
+struct ShaderPassContext;
 
 enum class LightType : int32_t
 {

@@ -2,16 +2,16 @@
 // point conversions of the engine camera, its target texture and on-demand render, and the main,
 // current and all cameras. Main thread (the
 // cameras and the render manager are).
-#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/CommandBuffer/RenderingCommandBuffer.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/CommandBuffers/RenderingCommandBuffer.h"
 #include "Runtime/Graphics/RenderTexture.h"
-#include "Runtime/Scripting/ScriptBindingObjects.h"
-#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Scripting/Backend/ScriptingArray.h"
 #include "Runtime/Scripting/Backend/ScriptingObject.h"
+#include "Runtime/Scripting/ScriptBindingObjects.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 
 #include <algorithm>
 

@@ -2,19 +2,19 @@
 // native buffer the script object keeps in its first field, naming and clearing it, and the
 // recorders. A released buffer (a null native pointer) raises ArgumentNullException for
 // "_quarn_self"; a missing required object raises it by the argument's name. Main thread.
-#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "Runtime/Camera/BaseRenderer.h"
-#include "Runtime/Camera/CommandBuffer/RenderingCommandBuffer.h"
+#include "Runtime/CommandBuffers/RenderingCommandBuffer.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Math/Vector2f.h"
 #include "Runtime/Math/Vector4f.h"
 #include "Runtime/Renderers/Renderer.h"
-#include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/Backend/ScriptingArray.h"
 #include "Runtime/Scripting/Backend/ScriptingObject.h"
 #include "Runtime/Scripting/Backend/ScriptingString.h"
+#include "Runtime/Scripting/ScriptingExceptions.h"
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 

@@ -1,18 +1,18 @@
 #include "Runtime/GI/EnlightenRuntimeManager.h"
 
+#include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/BaseClasses/PlayerLoopCallbacks.h"
 #include "Runtime/BaseClasses/SceneManager/QuarnScene.h"
 #include "Runtime/BaseClasses/SceneManager/SceneManager.h"
 #include "Runtime/Camera/GraphicsSettings.h"
-#include "Runtime/Camera/LightProbes.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GI/Enlighten/VOZAManager.h"
 #include "Runtime/GI/HashFile.h"
 #include "Runtime/GI/KitDataReaders.h"
 #include "Runtime/Graphics/LightmapSettings.h"
+#include "Runtime/LightProbes/LightProbes.h"
 #include "Runtime/ThreadPrimitives/ProcessorCount.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
-#include "Runtime/Allocator/AllocationFunctions.h"
 
 #include <algorithm>
 

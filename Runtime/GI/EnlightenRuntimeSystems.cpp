@@ -5,11 +5,11 @@
 #include "Runtime/Graphics/Image/TextureFormat.h"
 
 #include "Runtime/BaseClasses/ObjectRegistry.h"
-#include "Runtime/Camera/LightProbes.h"
 #include "Runtime/GI/Enlighten/VOZAManager.h"
 #include "Runtime/Graphics/EnlightenSceneMapping.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/LightProbes/LightProbes.h"
 #include "Runtime/LogSink/Format.h"
 #include "Runtime/Logging/ErrorMacros.h"
 

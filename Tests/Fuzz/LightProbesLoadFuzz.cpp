@@ -8,7 +8,7 @@
 // blob, the data's byte count (UInt32), the data.
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
-#include "Runtime/Camera/LightProbes.h"
+#include "Runtime/LightProbes/LightProbes.h"
 #include "Startup/EngineStartup.h"
 #include "Tests/Fuzz/FuzzSupport.h"
 #include "Tests/Fuzz/StoredObjectFuzz.h"

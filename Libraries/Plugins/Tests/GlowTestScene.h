@@ -4,8 +4,8 @@
 // (each command's kind and payload, materials and textures by instance ID).
 #include "Libraries/Plugins/Highlight/GlowCameraEffect.h"
 #include "Libraries/Plugins/Highlight/GlowHighlight.h"
-#include "Runtime/Camera/CommandBuffer/RenderingCommandBuffer.h"
-#include "Runtime/Camera/CommandBuffer/RenderingCommandPayloads.h"
+#include "Runtime/CommandBuffers/RenderingCommandBuffer.h"
+#include "Runtime/CommandBuffers/RenderingCommandPayloads.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Misc/Tests/FakeLoopClock.h"

@@ -5,7 +5,7 @@
 #include "Modules/Physics2D/Tests/TestCollider2D.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
-#include "Runtime/Camera/FlareManager.h"
+#include "Runtime/LensEffects/FlareManager.h"
 
 #include <vector>
 

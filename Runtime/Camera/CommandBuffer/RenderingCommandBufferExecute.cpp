@@ -1,6 +1,6 @@
 // The walk over a command buffer's stream: each kind's effect on the device, the pass context and
 // the render-node queue, then the device state put back.
-#include "Runtime/Camera/CommandBuffer/RenderingCommandBuffer.h"
+#include "Runtime/Camera/CommandBuffer/RenderingCommandBufferExecute.h"
 
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/Batching/InstancingBatcher.h"
@@ -1122,22 +1122,13 @@ void Executor::Run(RenderingCommandType kind, const uint8_t* payload)
 }
 } // namespace RenderingCommandBufferExecuteCpp
 
-void RenderingCommandBuffer::ExecuteCommandBuffer(ShaderPassContext& passContext, RenderNodeQueue& queue,
-                                                  bool keepState, dynamic_array<TempRTPair>* externalTemporaries,
-                                                  int32_t queueType, RenderTexture* cameraTargetOverride)
-{
-    ++m_ExecutionCount;
-    RenderingCommandBufferState state;
-    state.SetupForExecution(*this, queue, externalTemporaries, cameraTargetOverride);
-    ExecuteCommands(passContext, queue, state, keepState, queueType);
-    state.Cleanup();
-}
-
-void RenderingCommandBuffer::ExecuteCommands(ShaderPassContext& passContext, RenderNodeQueue& queue,
-                                             RenderingCommandBufferState& state, bool keepState, int32_t queueType)
+void ExecuteCommands(RenderingCommandBuffer& buffer, ShaderPassContext& passContext, RenderNodeQueue& queue,
+                     RenderingCommandBufferState& state, bool keepState, int32_t queueType)
 {
     using namespace RenderingCommandBufferExecuteCpp;
-    const size_t used = m_Commands.GetUsed();
+    const GrowableBuffer& commands = buffer.GetCommands();
+    const char* const name = buffer.GetName().c_str();
+    const size_t used = commands.GetUsed();
     if (used == 0)
         return;
     GfxDevice& device = GetGfxDevice();
@@ -1147,14 +1138,14 @@ void RenderingCommandBuffer::ExecuteCommands(ShaderPassContext& passContext, Ren
     passContext.commandBufferExecuting = 1;
     SetExecutionQueue(device, queueType);
     const bool asyncQueue = queueType != kCommandBufferQueueGraphics;
-    if (asyncQueue && (m_ExecutionFlags & kCommandBufferExecutionAsyncCompute) == 0)
+    if (asyncQueue && (buffer.GetExecutionFlags() & kCommandBufferExecutionAsyncCompute) == 0)
         ReportLogEntryOnce(Format("CommandBuffer '%s' is being executed on an async compute queue but does not have "
                                   "the CommandBufferExecutionFlag AsyncCompute. Use CommandBuffer.SetExecutionFlags() "
                                   "to fix this.",
-                                  m_Name.c_str()),
+                                  name),
                            kLogScriptingError);
-    Executor executor(*this, passContext, queue, state);
-    const uint8_t* data = m_Commands.GetData();
+    Executor executor(buffer, passContext, queue, state);
+    const uint8_t* data = commands.GetData();
     int32_t previous = -1;
     size_t position = 0;
     while (position < used)
@@ -1169,7 +1160,7 @@ void RenderingCommandBuffer::ExecuteCommands(ShaderPassContext& passContext, Ren
         if (unknown)
         {
             ReportLogEntryOnce(Format("Unknown RenderingCommandBuffer command: %d (previous command: %s) in %s", kindCode,
-                                      GetRenderingCommandName(previous), m_Name.c_str()),
+                                      GetRenderingCommandName(previous), name),
                                kLogScriptingError);
         }
         else
@@ -1186,7 +1177,7 @@ void RenderingCommandBuffer::ExecuteCommands(ShaderPassContext& passContext, Ren
         if (asyncQueue && (unknown || !IsRenderingCommandAsyncCapable(static_cast<RenderingCommandType>(kindCode))))
             ReportLogEntryOnce(Format("Command buffer %s contains at least one command (command type: %s) that is not "
                                       "suitable to be executed in async compute: (previous command: %s)",
-                                      m_Name.c_str(), GetRenderingCommandName(kindCode), GetRenderingCommandName(previous)),
+                                      name, GetRenderingCommandName(kindCode), GetRenderingCommandName(previous)),
                                kLogScriptingError);
         if (unknown)
             break;

@@ -6,7 +6,7 @@
 // for its owner).
 //
 // Threads: main thread, for the length of one execution.
-#include "Runtime/Camera/CommandBuffer/RenderingCommandBuffer.h"
+#include "Runtime/CommandBuffers/RenderingCommandBuffer.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
@@ -19,6 +19,7 @@ class RenderTexture;
 class Shader;
 class SharedMaterialData;
 class Texture;
+struct ShaderPassContext;
 
 // Where the built-in render textures come from; the render manager's current camera by default.
 // Tests and the render context give their own.

@@ -1,12 +1,12 @@
 #include "Runtime/Camera/RenderLoops/LightProbeProxyVolumes.h"
 
-#include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Camera/GraphicsSettings.h"
-#include "Runtime/Camera/LightProbes.h"
-#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Camera/RenderNode.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/LightProbes/LightProbes.h"
 
 #include <algorithm>
 #include <limits>

@@ -6,10 +6,10 @@
 // queued with. Values of a group the pass instances go to the device only, without a flush.
 //
 // Threads: one set of caches per batcher; the environment is read-only while loops run.
-#include "Runtime/Camera/LightProbeInterpolation.h"
 #include "Runtime/Camera/LightProbeProxyVolumeRecord.h"
 #include "Runtime/Camera/RenderLoops/DrawBatcher.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/LightProbes/LightProbeInterpolation.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Math/Vector4f.h"

@@ -4,16 +4,16 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraStack.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/LensEffectHooks.h"
 #include "Runtime/Camera/LightKeywords.h"
-#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RenderLoops/DeferredShadingRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/ForwardShaderRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/LightProbeProxyVolumes.h"
 #include "Runtime/Camera/RenderLoops/LightingStateCaches.h"
-#include "Runtime/Camera/RenderLoops/DeferredShadingRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/MotionVectorRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/PrePassRenderLoop.h"
-#include "Runtime/Camera/GraphicsSettings.h"
-#include "Runtime/Camera/HaloManager.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/SharedRendererScene.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamIndices.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -489,7 +489,6 @@ void InstallRenderLoopFunctions()
 
 void RenderHalosPhase(RenderLoopContext& context, CullResults& cullResults)
 {
-    HaloManager* halos = GetHaloManagerPtr();
-    if (halos != nullptr && halos->HasHalos(&cullResults))
-        halos->RenderHalos(&cullResults, GetShaderPassContextOrFallback(), context.m_WorldToCamera);
+    if (const LensEffectHooks* lensEffects = GetLensEffectHooks())
+        lensEffects->renderHalos(cullResults, context.m_WorldToCamera);
 }

@@ -183,7 +183,8 @@ void ReleaseRenderLoopContextReference(RenderLoopContext* context);
 void RenderImageEffects(RenderLoop& loop, bool opaqueOnly);
 // The camera's skybox step (its events 14 and 15 when it clears to a skybox that exists).
 void RenderSkyboxPhase(RenderLoopContext& context);
-// The halos the camera sees (HaloManager.h), drawn after the opaque geometry and the skybox.
+// The halos the camera sees, drawn after the opaque geometry and the skybox through the lens effects'
+// hook (LensEffectHooks.h).
 void RenderHalosPhase(RenderLoopContext& context, CullResults& cullResults);
 
 // Draws the camera of loop.m_Context from its cull results. renderingPath is the camera's computed

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CommandBuffer/RenderingCommandBufferExecute.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/IntermediateRenderers.h"
@@ -145,8 +146,8 @@ void ScriptableRenderContext::HoldCommandBuffer(RenderingCommandBuffer& buffer)
 void ScriptableRenderContext::ExecuteCommandBuffer(RenderingCommandBuffer& buffer)
 {
     RenderNodeQueue queue(kMemTempAlloc);
-    buffer.ExecuteCommandBuffer(GetShaderPassContextOrFallback(), queue, false, &m_Temporaries,
-                                kCommandBufferQueueGraphics, nullptr);
+    ::ExecuteCommandBuffer(buffer, GetShaderPassContextOrFallback(), queue, false, &m_Temporaries,
+                           kCommandBufferQueueGraphics, nullptr);
 }
 
 void ScriptableRenderContext::ExecuteRenderPipeline(Camera* const* cameras, size_t count,

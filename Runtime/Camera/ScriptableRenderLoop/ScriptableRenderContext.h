@@ -7,7 +7,7 @@
 //
 // Threads: main thread; the inside-pipeline flag is a plain global.
 #include "Runtime/Allocator/PageAllocator.h"
-#include "Runtime/Camera/CommandBuffer/RenderingCommandBuffer.h"
+#include "Runtime/CommandBuffers/RenderingCommandBuffer.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstddef>

@@ -4,10 +4,10 @@
 // light probes through the context's lightmap settings; and the colour a point takes from them,
 // blended with the test's own weights.
 #include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/Camera/LightProbes.h"
 #include "Runtime/Camera/RenderLoops/Tests/ForwardLoopGLESTestSupport.h"
-#include "Runtime/Camera/Tests/LightProbeTestSupport.h"
 #include "Runtime/Graphics/LightmapSettings.h"
+#include "Runtime/LightProbes/LightProbes.h"
+#include "Runtime/LightProbes/Tests/LightProbeTestSupport.h"
 
 #include <gtest/gtest.h>
 

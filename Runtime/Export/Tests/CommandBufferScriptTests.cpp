@@ -3,8 +3,8 @@
 // buffer (or a missing camera argument) raises ArgumentNullException by name.
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 
-#include "Runtime/Camera/CommandBuffer/RenderingCommandBuffer.h"
-#include "Runtime/Camera/CommandBuffer/RenderingCommandPayloads.h"
+#include "Runtime/CommandBuffers/RenderingCommandBuffer.h"
+#include "Runtime/CommandBuffers/RenderingCommandPayloads.h"
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Vector2f.h"

@@ -5,10 +5,10 @@
 // objects it made textures for.
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/GraphicsSettings.h"
-#include "Runtime/Camera/LightProbes.h"
 #include "Runtime/GI/EnlightenRuntimeManager.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/Tests/TextureTestSupport.h"
+#include "Runtime/LightProbes/LightProbes.h"
 #include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/VirtualFileSystem/MemoryFileSystem/MemoryFileSystem.h"
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"

@@ -4,12 +4,12 @@
 // reset the ranges, an active-scene change copies what was gathered, and a loaded scene's light
 // probes replace the current ones when they hold positions.
 #include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/Camera/LightProbes.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDeviceNull/GfxDeviceNull.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/LightmapSettingsManager.h"
 #include "Runtime/Graphics/Tests/GraphicsObjectTestSupport.h"
+#include "Runtime/LightProbes/LightProbes.h"
 #include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Renderers/MeshRenderer.h"
 

@@ -4,7 +4,7 @@
 // all of them, with a bad index reported once; an instanced draw of quads gives the picture of the
 // quads drawn one by one, and an indirect one as many layers as its argument buffer asks; texture
 // copies read back through a blit; procedural draws counted.
-#include "Runtime/Camera/CommandBuffer/RenderingCommandBuffer.h"
+#include "Runtime/Camera/CommandBuffer/RenderingCommandBufferExecute.h"
 
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Camera/Batching/InstancingBatcher.h"
@@ -201,8 +201,8 @@ TEST_F(CommandBufferGLESTest, AllPassesDrawForMinusOneAndAPassOutOfRangeIsReport
         buffer.AddDrawMesh(&square, At(0.0f, 0.0f), &material, 0, c.pass, nullptr);
         m_Log.Clear();
         const uint32_t before = m_GLES->GetStats().drawCalls;
-        buffer.ExecuteCommandBuffer(context, queue, false, nullptr, kCommandBufferQueueGraphics, nullptr);
-        buffer.ExecuteCommandBuffer(context, queue, false, nullptr, kCommandBufferQueueGraphics, nullptr);
+        ExecuteCommandBuffer(buffer, context, queue, false, nullptr, kCommandBufferQueueGraphics, nullptr);
+        ExecuteCommandBuffer(buffer, context, queue, false, nullptr, kCommandBufferQueueGraphics, nullptr);
         EXPECT_EQ(m_GLES->GetStats().drawCalls - before, 2 * c.draws);
         EXPECT_EQ(CountLogEntries(m_Log, "RenderingCommandBuffer: invalid pass index 7 in DrawMesh"), c.messages);
         queue.Clear();
@@ -408,8 +408,8 @@ TEST_F(CommandBufferGLESTest, ProceduralDrawsDrawEveryPassOrTheOneGivenAndReport
             buffer.AddDrawProcedural(At(0.0f, 0.0f), &material, c.pass, 0, 6, 2, nullptr);
         m_Log.Clear();
         const uint32_t before = m_GLES->GetStats().drawCalls;
-        buffer.ExecuteCommandBuffer(context, queue, false, nullptr, kCommandBufferQueueGraphics, nullptr);
-        buffer.ExecuteCommandBuffer(context, queue, false, nullptr, kCommandBufferQueueGraphics, nullptr);
+        ExecuteCommandBuffer(buffer, context, queue, false, nullptr, kCommandBufferQueueGraphics, nullptr);
+        ExecuteCommandBuffer(buffer, context, queue, false, nullptr, kCommandBufferQueueGraphics, nullptr);
         EXPECT_EQ(m_GLES->GetStats().drawCalls - before, 2 * c.draws);
         if (c.message != nullptr)
             EXPECT_EQ(CountLogEntries(m_Log, c.message), 1u);
@@ -452,8 +452,8 @@ TEST_F(CommandBufferGLESTest, ProceduralDrawsDrawEveryPassOrTheOneGivenAndReport
         c.record(buffer, material, square, arguments);
         m_Log.Clear();
         const uint32_t before = m_GLES->GetStats().drawCalls;
-        buffer.ExecuteCommandBuffer(context, queue, false, nullptr, kCommandBufferQueueGraphics, nullptr);
-        buffer.ExecuteCommandBuffer(context, queue, false, nullptr, kCommandBufferQueueGraphics, nullptr);
+        ExecuteCommandBuffer(buffer, context, queue, false, nullptr, kCommandBufferQueueGraphics, nullptr);
+        ExecuteCommandBuffer(buffer, context, queue, false, nullptr, kCommandBufferQueueGraphics, nullptr);
         queue.Clear();
         EXPECT_EQ(m_GLES->GetStats().drawCalls, before);
         size_t found = 0;

@@ -1,13 +1,13 @@
 // Command buffers on the recording device: the stream and side lists recording writes (byte for
 // byte where the alignment rule matters), execution's effects and the device state it puts back,
 // the per-execution state's target rules and temporaries, and the camera's event lists.
-#include "Runtime/Camera/CommandBuffer/RenderingCommandBuffer.h"
+#include "Runtime/Camera/CommandBuffer/RenderingCommandBufferExecute.h"
 
 #include "Runtime/Camera/CommandBuffer/RenderingCommandBufferState.h"
-#include "Runtime/Camera/CommandBuffer/RenderingEvents.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Camera/RenderStateUtility.h"
 #include "Runtime/Camera/Tests/CameraRenderTestSupport.h"
+#include "Runtime/CommandBuffers/RenderingEvents.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamIndices.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GfxExecutionQueue.h"
@@ -130,7 +130,7 @@ protected:
     void Execute(RenderingCommandBuffer& buffer, bool keepState = false, int32_t queueType = kCommandBufferQueueGraphics,
                  dynamic_array<TempRTPair>* external = nullptr)
     {
-        buffer.ExecuteCommandBuffer(m_Context, m_Queue, keepState, external, queueType, nullptr);
+        ExecuteCommandBuffer(buffer, m_Context, m_Queue, keepState, external, queueType, nullptr);
     }
 
     ShaderPassContext m_Context;
@@ -663,9 +663,9 @@ TEST_F(CommandBufferTest, EventListsHoldAReferencePerEntryAndRemoveEveryEntryOfA
 
         // Masks choose which buffers run.
         other->AddSetGlobalFloat(8, 1.0f);
-        events.ExecuteCommandBuffers(kLightEventAfterShadowMap, 1, m_Context, m_Queue, GetLightEventMarkers());
+        ExecuteEventCommandBuffers(events, kLightEventAfterShadowMap, 1, m_Context, m_Queue, GetLightEventMarkers());
         EXPECT_EQ(other->GetExecutionCount(), 0u);
-        events.ExecuteCommandBuffers(kLightEventAfterShadowMap, 2, m_Context, m_Queue, GetLightEventMarkers());
+        ExecuteEventCommandBuffers(events, kLightEventAfterShadowMap, 2, m_Context, m_Queue, GetLightEventMarkers());
         EXPECT_EQ(other->GetExecutionCount(), 1u);
 
         RenderingEvents copy(events);

@@ -3,7 +3,7 @@
 // calls in the device's compute log; plug-in events, fences and
 // readback requests as their callbacks and the device see them), the fences and callbacks a buffer
 // holds, and the messages of bad arguments. The draws' pixels are the OpenGL ES tests'.
-#include "Runtime/Camera/CommandBuffer/RenderingCommandBuffer.h"
+#include "Runtime/Camera/CommandBuffer/RenderingCommandBufferExecute.h"
 
 #include "Runtime/Camera/CommandBuffer/RenderingCommandBufferState.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
@@ -186,7 +186,7 @@ protected:
     }
     void Execute(RenderingCommandBuffer& buffer)
     {
-        buffer.ExecuteCommandBuffer(m_Context, m_Queue, false, nullptr, kCommandBufferQueueGraphics, nullptr);
+        ExecuteCommandBuffer(buffer, m_Context, m_Queue, false, nullptr, kCommandBufferQueueGraphics, nullptr);
     }
     // The compute log's lines that start with the prefix.
     std::vector<std::string> ComputeLines(const char* prefix) const

@@ -1,10 +1,10 @@
 // The per-object state caches: which (previous, next) object values write the device's built-in
 // vectors, with which values and after which flush; and the light-probe sampling they read.
 #include "Runtime/Camera/RenderLoops/LightingStateCaches.h"
-#include "Runtime/Camera/Tests/LightProbeTestSupport.h"
 #include "Runtime/Camera/RenderLoops/Tests/DrawBatcherTestSupport.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamIndices.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/LightProbes/Tests/LightProbeTestSupport.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 

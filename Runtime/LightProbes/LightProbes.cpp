@@ -1,4 +1,4 @@
-#include "Runtime/Camera/LightProbes.h"
+#include "Runtime/LightProbes/LightProbes.h"
 
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/Serialize/ObjectTransferEntriesImpl.h"

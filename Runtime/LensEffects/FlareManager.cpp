@@ -1,4 +1,4 @@
-#include "Runtime/Camera/FlareManager.h"
+#include "Runtime/LensEffects/FlareManager.h"
 
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/BaseClasses/GameObject.h"

@@ -1,4 +1,4 @@
-#include "Runtime/Camera/LensEffectManager.h"
+#include "Runtime/LensEffects/LensEffectManager.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
@@ -26,7 +26,7 @@ LensEffectManager::~LensEffectManager()
         DestroySingleObject(material);
 }
 
-// The dispatch may start after the render manager; the first entry registers then.
+// The dispatch may start after the lens effects; the first entry registers then.
 void LensEffectManager::RegisterSystems()
 {
     TransformHierarchyChangeDispatch* dispatch = GetTransformHierarchyChangeDispatch();

@@ -1,15 +1,26 @@
-#include "Runtime/Camera/FlareLayer.h"
+#include "Runtime/LensEffects/FlareLayer.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/FlareManager.h"
+#include "Runtime/LensEffects/FlareManager.h"
+#include "Runtime/LensEffects/LensEffectInstall.h"
 
 QUARN_IMPLEMENT_OBJECT(FlareLayer, 124, "", TypeFlags::None)
 
 FlareLayer::FlareLayer(MemLabelId label, ObjectCreationMode mode) : Super(label, mode) {}
 
 FlareLayer::~FlareLayer() = default;
+
+void FlareLayer::InitializeClass()
+{
+    InstallLensEffects();
+}
+
+void FlareLayer::CleanupClass()
+{
+    UninstallLensEffects();
+}
 
 void FlareLayer::AddToManager()
 {

@@ -5,11 +5,11 @@
 // "lightProbesChanged" callbacks.
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/Serialize/Tests/ObjectTransferTestSupport.h"
-#include "Runtime/Camera/LightProbes.h"
 #include "Runtime/Camera/Tests/CameraTestSupport.h"
-#include "Runtime/Camera/Tests/LightProbeTestSupport.h"
 #include "Runtime/Camera/Tests/TestRenderer.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/LightProbes/LightProbes.h"
+#include "Runtime/LightProbes/Tests/LightProbeTestSupport.h"
 
 #include <cmath>
 #include <limits>

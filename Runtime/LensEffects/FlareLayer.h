@@ -14,6 +14,10 @@ class FlareLayer final : public Behaviour
 public:
     FlareLayer(MemLabelId label, ObjectCreationMode mode);
 
+    // The lens effects start and end with the class (LensEffectInstall.h).
+    static void InitializeClass();
+    static void CleanupClass();
+
 protected:
     ~FlareLayer() override;
     void AddToManager() override;

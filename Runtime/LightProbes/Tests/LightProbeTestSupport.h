@@ -3,7 +3,7 @@
 // an outer cell on every hull face whose probes' hull rays run out from the probes' centroid, and
 // the weights a point takes worked out independently of the cells' matrices (barycentric inside,
 // radial projection onto the hull outside).
-#include "Runtime/Camera/LightProbes.h"
+#include "Runtime/LightProbes/LightProbes.h"
 #include "Runtime/Math/Vector3f.h"
 
 #include <algorithm>

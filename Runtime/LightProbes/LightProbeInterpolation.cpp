@@ -1,4 +1,4 @@
-#include "Runtime/Camera/LightProbeInterpolation.h"
+#include "Runtime/LightProbes/LightProbeInterpolation.h"
 
 #include <cmath>
 

@@ -2,12 +2,12 @@
 // Halos: the glowing discs drawn around lights that ask for one. The one HaloManager keeps an entry
 // per halo (its owner's Transform, colour, size and layer) in insertion order and draws all halos a
 // camera sees as camera-facing strips of 21 vertices, written by geometry jobs in blocks of 64 into
-// one dynamic chunk, with one pass and one draw. It lives with the render manager and follows
-// transform replacements through two hierarchy change systems (system 1 serves light halos), as the
-// flare manager does (LensEffectManager.h).
+// one dynamic chunk, with one pass and one draw. It lives from the lens effects' start to their end
+// (LensEffectInstall.h) and follows transform replacements through two hierarchy change systems
+// (system 1 serves light halos), as the flare manager does (LensEffectManager.h).
 // Threads: entries are edited and read on the main thread; a geometry job reads only its own copied
 // block and writes only its own part of the chunk.
-#include "Runtime/Camera/LensEffectManager.h"
+#include "Runtime/LensEffects/LensEffectManager.h"
 #include "Runtime/Math/ColorRGBA32.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Vector3f.h"
@@ -91,7 +91,7 @@ private:
     HaloDrawRecord m_LastDraw;
 };
 
-// Null before the render manager starts and after it ends.
+// Null before the lens effects start and after they end.
 HaloManager* GetHaloManagerPtr();
 // The manager; only while it exists.
 HaloManager& GetHaloManager();

@@ -8,8 +8,8 @@
 // Threads: main thread; occlusion jobs write only their own flares' fades while the main thread
 // waits, geometry jobs write only their own flare's part of the chunks.
 #include "Runtime/BaseClasses/PPtr.h"
-#include "Runtime/Camera/Flare.h"
-#include "Runtime/Camera/LensEffectManager.h"
+#include "Runtime/LensEffects/Flare.h"
+#include "Runtime/LensEffects/LensEffectManager.h"
 #include "Runtime/Math/ColorRGBA32.h"
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Math/Matrix4x4f.h"
@@ -142,7 +142,7 @@ private:
     FlareDrawRecord m_LastDraw;
 };
 
-// Null before the render manager starts and after it ends.
+// Null before the lens effects start and after they end.
 FlareManager* GetFlareManagerPtr();
 FlareManager& GetFlareManager();
 void InitializeFlareManager();

@@ -1,4 +1,4 @@
-#include "Runtime/Camera/CommandBuffer/RenderingCommandBuffer.h"
+#include "Runtime/CommandBuffers/RenderingCommandBuffer.h"
 
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"

@@ -1,4 +1,4 @@
-#include "Runtime/Camera/Flare.h"
+#include "Runtime/LensEffects/Flare.h"
 
 #include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/Graphics/Texture.h"

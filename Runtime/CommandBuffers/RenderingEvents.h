@@ -1,7 +1,8 @@
 #pragma once
 // The command buffers a camera (25 events) or a light (6 events) runs at the points of its loops:
-// per event a list of buffers, each entry holding one reference, with a mask each; executing an
-// event runs the buffers whose mask meets the caller's, in list order.
+// per event a list of buffers, each entry holding one reference, with a mask each. The camera layer
+// runs an event's lists (RenderingCommandBufferExecute.h): the buffers whose mask meets the caller's,
+// in list order.
 //
 // Threads: main thread; the buffers' counts change atomically.
 #include "Runtime/Allocator/MemLabelId.h"
@@ -11,9 +12,7 @@
 #include <cstdint>
 
 struct ProfilerMarker;
-class RenderNodeQueue;
 class RenderingCommandBuffer;
-struct ShaderPassContext;
 
 constexpr int32_t kLightEventCount = 6;
 // The shadow passes a light event's mask names: cube faces 0-5, cascades 0-3, the spot map.
@@ -64,9 +63,8 @@ public:
     // Empty for an event out of range.
     const dynamic_array<RenderingCommandBuffer*>& GetCommandBuffers(int32_t event) const;
     size_t GetCommandBufferCount() const;
-    // Runs the event's buffers whose mask meets `mask` under the event's GPU profiling marker.
-    void ExecuteCommandBuffers(int32_t event, uint32_t mask, ShaderPassContext& passContext, RenderNodeQueue& queue,
-                               const ProfilerMarker* markers) const;
+    // The event's masks, one per entry of GetCommandBuffers (empty for an event out of range).
+    const dynamic_array<uint32_t>& GetMasks(int32_t event) const;
 
 private:
     MemLabelId m_MemLabel;

@@ -3,12 +3,11 @@
 // and the scriptable render context execute it, as often as they like. Recording never touches the
 // device: each command is a 32-bit kind code and a fixed-size payload in one byte stream
 // (RenderingCommandPayloads.h), and the engine objects a command names go into side lists by instance
-// ID (property blocks as owned sheets). Execution walks the stream against the main thread's device
-// and puts back the device state the commands changed unless the caller keeps it.
-//
+// ID (property blocks as owned sheets). Execution, the camera layer's (RenderingCommandBufferExecute.h),
+// walks the stream against the device and puts back the state it changed unless the caller keeps it.
 // Threads: main thread; the reference count is atomic.
 #include "Runtime/Allocator/MemLabelId.h"
-#include "Runtime/Camera/CommandBuffer/RenderingCommandPayloads.h"
+#include "Runtime/CommandBuffers/RenderingCommandPayloads.h"
 #include "Runtime/Containers/GrowableBuffer.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/ScriptingTypes/ScriptBindingRecords.h"
@@ -25,13 +24,10 @@ class GfxBuffer;
 class Material;
 struct Vector4f;
 class Mesh;
-class RenderNodeQueue;
 class RenderTexture;
 class ShaderPropertySheet;
 class Texture;
-class RenderingCommandBufferState;
 struct GPUFence;
-struct ShaderPassContext;
 
 // A renderer as the recorder sees it: its instance ID only (the buffer resolves it when it runs).
 struct CommandBufferDrawNode
@@ -236,14 +232,6 @@ public:
     // Empties the stream (capacity kept) and the lists; keeps the name, queue type and camera mark.
     void Clear();
 
-    // --- execution ---
-    // Sets up the per-execution state, runs the commands and cleans up.
-    void ExecuteCommandBuffer(ShaderPassContext& passContext, RenderNodeQueue& queue, bool keepState,
-                              dynamic_array<TempRTPair>* externalTemporaries, int32_t queueType,
-                              RenderTexture* cameraTargetOverride);
-    void ExecuteCommands(ShaderPassContext& passContext, RenderNodeQueue& queue, RenderingCommandBufferState& state,
-                         bool keepState, int32_t queueType);
-
     // --- queries ---
     const core::string& GetName() const { return m_Name; }
     void SetName(const char* name) { m_Name = name != nullptr ? name : ""; }
@@ -263,8 +251,9 @@ public:
     const dynamic_array<GPUFence*>& GetGPUFences() const { return m_GPUFences; }
     const dynamic_array<ScriptingGCHandle>& GetScriptCallbacks() const { return m_ScriptCallbacks; }
     MemLabelId GetMemoryLabel() const { return m_MemLabel; }
-    // Executions since creation, for owners that watch their buffers run.
+    // Executions since creation, for owners that watch their buffers run; each execution counts itself.
     uint32_t GetExecutionCount() const { return m_ExecutionCount; }
+    void CountExecution() { ++m_ExecutionCount; }
 
 private:
     void ReleaseSheets();

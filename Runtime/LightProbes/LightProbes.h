@@ -8,7 +8,7 @@
 // and a taken realtime buffer invoke the global "lightProbesChanged" callbacks.
 // Threads: loaded and changed on the main thread; read by node preparation and render jobs.
 #include "Runtime/BaseClasses/NamedObject.h"
-#include "Runtime/Camera/LightProbeInterpolation.h"
+#include "Runtime/LightProbes/LightProbeInterpolation.h"
 #include "Runtime/Math/SphericalHarmonicsL2.h"
 #include "Runtime/Utilities/Hash128.h"
 #include "Runtime/Utilities/dynamic_array.h"

@@ -9,13 +9,15 @@
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/BaseClasses/Transform/TransformHierarchy.h"
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/Flare.h"
-#include "Runtime/Camera/FlareManager.h"
-#include "Runtime/Camera/HaloManager.h"
+#include "Runtime/Camera/LensEffectHooks.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/Tests/CameraTestSupport.h"
 #include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/LensEffects/Flare.h"
+#include "Runtime/LensEffects/FlareManager.h"
+#include "Runtime/LensEffects/HaloManager.h"
+#include "Runtime/LensEffects/LensEffectInstall.h"
 #include "Runtime/Math/GammaCurves.h"
 
 #include <gtest/gtest.h>
@@ -195,6 +197,26 @@ TEST_F(HaloFlareTest, ALightsHaloTakesItsSizeAndColourFromTheHaloStrength)
     }
     light.SetDrawHalo(false);
     EXPECT_EQ(light.GetHaloHandle(), 0);
+}
+
+// The camera layer reaches the lens effects only through its hooks: without them a light keeps no
+// entry, and once they start again the light's next update makes one in the new manager.
+TEST_F(HaloFlareTest, WithoutTheLensEffectsALightKeepsNoEntryAndGetsOneOnceTheyStart)
+{
+    Light& light = MakeLight(Vector3f(0.0f, 0.0f, 4.0f));
+    UninstallLensEffects();
+    EXPECT_EQ(GetLensEffectHooks(), nullptr);
+    EXPECT_EQ(GetHaloManagerPtr(), nullptr);
+    EXPECT_EQ(GetFlareManagerPtr(), nullptr);
+    light.SetDrawHalo(true);
+    EXPECT_EQ(light.GetHaloHandle(), 0);
+    EXPECT_EQ(light.GetFlareHandle(), -1);
+    InstallLensEffects();
+    ASSERT_NE(GetLensEffectHooks(), nullptr);
+    light.UpdateHalo();
+    ASSERT_NE(light.GetHaloHandle(), 0);
+    ASSERT_EQ(GetHaloManager().GetEntries().size(), 1u);
+    EXPECT_EQ(GetHaloManager().GetEntries()[0].handle, light.GetHaloHandle());
 }
 
 TEST(FlareFade, AFlareFadesInAtItsSpeedAndOutAtHalfOfIt)

@@ -1,4 +1,4 @@
-#include "Runtime/Camera/HaloManager.h"
+#include "Runtime/LensEffects/HaloManager.h"
 
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"

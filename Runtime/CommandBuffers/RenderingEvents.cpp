@@ -1,9 +1,6 @@
-#include "Runtime/Camera/CommandBuffer/RenderingEvents.h"
+#include "Runtime/CommandBuffers/RenderingEvents.h"
 
-#include "Runtime/Camera/CommandBuffer/RenderingCommandBuffer.h"
-#include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/GfxDevice/GfxDeviceSetup.h"
-#include "Runtime/GfxDevice/GfxProfileScope.h"
+#include "Runtime/CommandBuffers/RenderingCommandBuffer.h"
 #include "Runtime/Profiler/ProfilerCategory.h"
 #include "Runtime/Profiler/ProfilerMarker.h"
 
@@ -19,6 +16,12 @@ constexpr const char* kLightEventNames[kLightEventCount] = {
 const dynamic_array<RenderingCommandBuffer*>& EmptyList()
 {
     static const dynamic_array<RenderingCommandBuffer*> empty;
+    return empty;
+}
+
+const dynamic_array<uint32_t>& EmptyMasks()
+{
+    static const dynamic_array<uint32_t> empty;
     return empty;
 }
 } // namespace RenderingEventsCpp
@@ -140,22 +143,7 @@ size_t RenderingEvents::GetCommandBufferCount() const
     return count;
 }
 
-void RenderingEvents::ExecuteCommandBuffers(int32_t event, uint32_t mask, ShaderPassContext& passContext,
-                                            RenderNodeQueue& queue, const ProfilerMarker* markers) const
+const dynamic_array<uint32_t>& RenderingEvents::GetMasks(int32_t event) const
 {
-    if (event < 0 || event >= GetEventCount() || m_Buffers[event].empty())
-        return;
-    GfxDevice& device = GetGfxDevice();
-    ProfilerMarkerScope cpuScope(markers[event]);
-    GfxProfileScope gpuScope(device, markers[event]);
-    // A copy with references: a buffer may leave the list (or be released by its script) while it runs.
-    dynamic_array<RenderingCommandBuffer*> buffers(m_Buffers[event], kMemTempAlloc);
-    dynamic_array<uint32_t> masks(m_Masks[event], kMemTempAlloc);
-    for (RenderingCommandBuffer* buffer : buffers)
-        buffer->AddRef();
-    for (size_t i = 0; i < buffers.size(); ++i)
-        if ((masks[i] & mask) != 0)
-            buffers[i]->ExecuteCommandBuffer(passContext, queue, false, nullptr, buffers[i]->GetQueueType(), nullptr);
-    for (RenderingCommandBuffer* buffer : buffers)
-        buffer->Release();
+    return event >= 0 && event < GetEventCount() ? m_Masks[event] : RenderingEventsCpp::EmptyMasks();
 }
