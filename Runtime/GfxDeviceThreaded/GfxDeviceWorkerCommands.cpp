@@ -293,6 +293,21 @@ bool GfxDeviceWorker::ExecuteCommand(uint32_t commandId, ThreadedStreamBuffer& q
         result = 1;
         return true;
 
+    // A draw's own commands go straight to their group rather than down the chain below, which a
+    // recorded frame would walk several times a draw.
+    case GfxCommand::SetBlendState:
+    case GfxCommand::SetDepthState:
+    case GfxCommand::SetStencilState:
+    case GfxCommand::SetRasterState:
+    case GfxCommand::SetWorldMatrix:
+    case GfxCommand::SetViewMatrix:
+    case GfxCommand::SetProjectionMatrix:
+        return ExecuteStateCommand(static_cast<GfxCommand>(commandId), queue);
+    case GfxCommand::DrawBuffers:
+    case GfxCommand::DrawBuffersIndirect:
+    case GfxCommand::DrawBuffersBatched:
+        return ExecuteProgramCommand(static_cast<GfxCommand>(commandId), queue);
+
     default:
     {
         const GfxCommand command = static_cast<GfxCommand>(commandId);
