@@ -293,7 +293,16 @@ bool GfxDeviceWorker::ExecuteCommand(uint32_t commandId, ThreadedStreamBuffer& q
         result = 1;
         return true;
 
-    // A draw's own commands go straight to their group rather than down the chain below, which a
+    default:
+        return ExecuteFamilyCommand(static_cast<GfxCommand>(commandId), queue);
+    }
+}
+
+bool GfxDeviceWorker::ExecuteFamilyCommand(GfxCommand command, ThreadedStreamBuffer& queue)
+{
+    switch (command)
+    {
+    // A draw's own commands go straight to their family rather than down the chain below, which a
     // recorded frame would walk several times a draw.
     case GfxCommand::SetBlendState:
     case GfxCommand::SetDepthState:
@@ -302,20 +311,16 @@ bool GfxDeviceWorker::ExecuteCommand(uint32_t commandId, ThreadedStreamBuffer& q
     case GfxCommand::SetWorldMatrix:
     case GfxCommand::SetViewMatrix:
     case GfxCommand::SetProjectionMatrix:
-        return ExecuteStateCommand(static_cast<GfxCommand>(commandId), queue);
+        return ExecuteStateCommand(command, queue);
     case GfxCommand::DrawBuffers:
     case GfxCommand::DrawBuffersIndirect:
     case GfxCommand::DrawBuffersBatched:
-        return ExecuteProgramCommand(static_cast<GfxCommand>(commandId), queue);
-
+        return ExecuteProgramCommand(command, queue);
     default:
-    {
-        const GfxCommand command = static_cast<GfxCommand>(commandId);
         return ExecuteNameCommand(command, queue) || ExecuteStateCommand(command, queue) ||
                ExecuteProgramCommand(command, queue) || ExecuteSurfaceCommand(command, queue) ||
                ExecuteTextureCommand(command, queue) || ExecuteImmediateCommand(command, queue) ||
                ExecuteDynamicVBOCommand(command, queue) || ExecuteComputeCommand(command, queue) ||
                ExecutePluginBlitCommand(command, queue);
-    }
     }
 }
