@@ -116,13 +116,18 @@ void FinishWithFourPixels()
     benchmark::DoNotOptimize(s_Finish);
 }
 
-// The engine's frame: the player's rendering step. The raw side changed GL behind the device, so
+// The engine's frame: the player's rendering step and the device's end of frame, as the player's
+// present step ends it (without it the device's buffer pool never sees a frame finish, and every
+// frame's dynamic batch takes fresh buffer storage). The raw side changed GL behind the device, so
 // the device forgets the state it cached first (counted on the engine's side).
 void EngineFrame()
 {
-    GetGfxDevice().InvalidateState();
+    GfxDevice& device = GetGfxDevice();
+    device.InvalidateState();
     s_RenderingStep();
     FinishWithFourPixels();
+    if (device.IsInsideFrame())
+        device.EndFrame();
 }
 
 void RawFrameDraw()

@@ -399,6 +399,22 @@ void Material::BuildPropertiesIfNeeded() const
         const_cast<Material*>(this)->BuildProperties();
 }
 
+// Inline for the setters below (scripts set values by the thousand a frame): the usual case, a sheet
+// built for the kept shader and owned by this material alone, takes no call; any other goes the way
+// BuildPropertiesIfNeeded and UnshareData go.
+inline ShaderPropertySheet& Material::PropertiesToWrite()
+{
+    const ResolvedShader& resolved = m_ResolvedShader;
+    const bool kept = resolved.kept && resolved.shaderID == m_Shader.GetInstanceID() &&
+                      resolved.errorShaderID == Shader::GetDefaultShaderInstanceID() &&
+                      resolved.unregisterCount == GetUnregisterCount();
+    if (!kept || m_SharedData == nullptr || !m_SharedData->IsBuilt() || m_SharedData->shader != resolved.shader)
+        BuildPropertiesIfNeeded();
+    if (m_SharedData == nullptr || m_SharedData->GetRefCount() != 1)
+        UnshareData();
+    return m_SharedData->properties;
+}
+
 void Material::UpdateStateKeys()
 {
     UnshareData();
@@ -534,9 +550,7 @@ void Material::SetFloat(int32_t propertyID, float value)
     auto saved = m_SavedProperties.m_Floats.find(propertyID);
     if (saved != m_SavedProperties.m_Floats.end())
         saved->second = value;
-    BuildPropertiesIfNeeded();
-    UnshareData();
-    m_SharedData->properties.SetFloat(propertyID, 0, value);
+    PropertiesToWrite().SetFloat(propertyID, 0, value);
     PropertyChanged(propertyID);
 }
 
@@ -576,17 +590,13 @@ void Material::SetVector(int32_t propertyID, const Vector4f& value)
     auto saved = m_SavedProperties.m_Colors.find(propertyID);
     if (saved != m_SavedProperties.m_Colors.end())
         saved->second = ColorRGBAf(value.x, value.y, value.z, value.w);
-    BuildPropertiesIfNeeded();
-    UnshareData();
-    m_SharedData->properties.SetVector(propertyID, value, 0);
+    PropertiesToWrite().SetVector(propertyID, value, 0);
     PropertyChanged(propertyID);
 }
 
 void Material::SetMatrix(int32_t propertyID, const Matrix4x4f& value)
 {
-    BuildPropertiesIfNeeded();
-    UnshareData();
-    m_SharedData->properties.SetMatrix(propertyID, value, 0);
+    PropertiesToWrite().SetMatrix(propertyID, value, 0);
     PropertyChanged(propertyID);
 }
 

@@ -174,6 +174,8 @@ private:
     void UnshareData();
     void BuildProperties();
     void BuildPropertiesIfNeeded() const;
+    // The sheet the value setters write: built for the material's shader, owned by this material alone.
+    ShaderPropertySheet& PropertiesToWrite();
     void UpdateStateKeys();
     // The material's keywords with the instancing keyword the shadow-caster pass would draw with.
     ShaderKeywordSet ProgramKeyKeywords(const ShaderPass& caster) const;

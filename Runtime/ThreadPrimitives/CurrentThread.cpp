@@ -7,8 +7,6 @@
 
 namespace CurrentThreadCpp
 {
-// Written once on the main thread during start-up, before other engine threads exist; atomic so
-// that a worker reading it never races with a second recording in tests.
 std::atomic<pthread_t> s_MainThreadId{0};
 } // namespace CurrentThreadCpp
 
@@ -54,11 +52,6 @@ bool CurrentThread::Equals(ThreadId id)
 void CurrentThread::SetAsMainThread()
 {
     CurrentThreadCpp::s_MainThreadId.store(pthread_self(), std::memory_order_release);
-}
-
-bool CurrentThread::IsMainThread()
-{
-    return Equals(CurrentThreadCpp::s_MainThreadId.load(std::memory_order_acquire));
 }
 
 ThreadId CurrentThread::GetMainThreadID()

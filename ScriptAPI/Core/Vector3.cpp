@@ -192,27 +192,27 @@ Vector3 Vector3::Max(Vector3 lhs, Vector3 rhs)
 
 Vector3 Vector3::op_Addition(Vector3 a, Vector3 b)
 {
-    return Vector3{a.x + b.x, a.y + b.y, a.z + b.z};
+    return a + b;
 }
 Vector3 Vector3::op_Subtraction(Vector3 a, Vector3 b)
 {
-    return Vector3{a.x - b.x, a.y - b.y, a.z - b.z};
+    return a - b;
 }
 Vector3 Vector3::op_UnaryNegation(Vector3 a)
 {
-    return Vector3{-a.x, -a.y, -a.z};
+    return -a;
 }
 Vector3 Vector3::op_Multiply(Vector3 a, float d)
 {
-    return Vector3{a.x * d, a.y * d, a.z * d};
+    return a * d;
 }
 Vector3 Vector3::op_Multiply(float d, Vector3 a)
 {
-    return Vector3{a.x * d, a.y * d, a.z * d};
+    return d * a;
 }
 Vector3 Vector3::op_Division(Vector3 a, float d)
 {
-    return Vector3{a.x / d, a.y / d, a.z / d};
+    return a / d;
 }
 
 bool Vector3::op_Equality(Vector3 lhs, Vector3 rhs)

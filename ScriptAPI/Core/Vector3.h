@@ -69,12 +69,14 @@ struct Vector3
     // Narrowing: w is dropped.
     static Vector3 op_Implicit(Vector4 v);
 
-    friend Vector3 operator+(Vector3 a, Vector3 b) { return op_Addition(a, b); }
-    friend Vector3 operator-(Vector3 a, Vector3 b) { return op_Subtraction(a, b); }
-    friend Vector3 operator-(Vector3 a) { return op_UnaryNegation(a); }
-    friend Vector3 operator*(Vector3 a, float d) { return op_Multiply(a, d); }
-    friend Vector3 operator*(float d, Vector3 a) { return op_Multiply(d, a); }
-    friend Vector3 operator/(Vector3 a, float d) { return op_Division(a, d); }
+    // The arithmetic inline (the script operators above call these): text layout and meshes use them
+    // for every vertex.
+    friend Vector3 operator+(Vector3 a, Vector3 b) { return Vector3{a.x + b.x, a.y + b.y, a.z + b.z}; }
+    friend Vector3 operator-(Vector3 a, Vector3 b) { return Vector3{a.x - b.x, a.y - b.y, a.z - b.z}; }
+    friend Vector3 operator-(Vector3 a) { return Vector3{-a.x, -a.y, -a.z}; }
+    friend Vector3 operator*(Vector3 a, float d) { return Vector3{a.x * d, a.y * d, a.z * d}; }
+    friend Vector3 operator*(float d, Vector3 a) { return a * d; }
+    friend Vector3 operator/(Vector3 a, float d) { return Vector3{a.x / d, a.y / d, a.z / d}; }
     friend bool operator==(Vector3 a, Vector3 b) { return op_Equality(a, b); }
     friend bool operator!=(Vector3 a, Vector3 b) { return op_Inequality(a, b); }
 };

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 namespace ScriptRuntime
@@ -219,11 +220,16 @@ public:
         m_Count -= count;
         ++m_Version;
     }
+    // Only elements that hold references are reset, so that the list lets go of them; plain values past
+    // the count are never read (the runtime's own List<T> clears them the same way).
     void Clear()
     {
-        Element* data = m_Count > 0 ? m_Items.Get()->Data() : nullptr;
-        for (int32_t i = 0; i < m_Count; ++i)
-            data[i] = Element();
+        if constexpr (!std::is_trivially_copyable_v<Element>)
+        {
+            Element* data = m_Count > 0 ? m_Items.Get()->Data() : nullptr;
+            for (int32_t i = 0; i < m_Count; ++i)
+                data[i] = Element();
+        }
         m_Count = 0;
         ++m_Version;
     }

@@ -2,12 +2,9 @@
 
 #include "Runtime/LogSink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Threads/Thread.h"
 
-void AssertAudioMainThread(const char* signature)
+void ReportAudioCallOffMainThread(const char* signature)
 {
-    if (Thread::CurrentThreadIsMainThread())
-        return;
     LogWithMode(kModeError, Format("Function %s may only be called from main thread!", signature).c_str(), __FILE__,
                 __LINE__);
     LogWithMode(kLogAssert | kLogFatal, "Assertion failed on expression: 'CurrentThreadIsMainThread()'", __FILE__,

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace MeshEditingCpp
 {
@@ -90,6 +91,21 @@ Box IndexedBox(const uint8_t* indices, size_t count, uint64_t baseVertex, const 
             box.Extend(positions[static_cast<size_t>(index)]);
     }
     return box;
+}
+
+// The lowest and highest of count indices, read in their stored width.
+template <class Index> std::pair<uint32_t, uint32_t> IndexRange(const uint8_t* indices, size_t count)
+{
+    uint32_t lowest = ~0u;
+    uint32_t highest = 0;
+    for (size_t i = 0; i < count; ++i)
+    {
+        Index stored;
+        std::memcpy(&stored, indices + i * sizeof(Index), sizeof(Index));
+        lowest = std::min<uint32_t>(lowest, stored);
+        highest = std::max<uint32_t>(highest, stored);
+    }
+    return {lowest, highest};
 }
 
 AABB SubMeshBox(const SharedMeshData& data, const SubMesh& subMesh, const dynamic_array<Vector3f>& positions)
@@ -697,15 +713,9 @@ void Mesh::UpdateSubMeshVertexRange(int32_t subMeshIndex)
         subMesh.baseVertex = subMesh.firstVertex = subMesh.vertexCount = 0;
         return;
     }
-    const size_t first = subMesh.firstByte / data.GetIndexSize();
-    uint32_t lowest = ~0u;
-    uint32_t highest = 0;
-    for (size_t i = 0; i < n; ++i)
-    {
-        const uint32_t index = data.GetIndex(first + i);
-        lowest = std::min(lowest, index);
-        highest = std::max(highest, index);
-    }
+    const uint8_t* indices = data.m_IndexBuffer.data() + subMesh.firstByte / data.GetIndexSize() * data.GetIndexSize();
+    const auto [lowest, highest] = data.GetIndexSize() == 4 ? MeshEditingCpp::IndexRange<uint32_t>(indices, n)
+                                                            : MeshEditingCpp::IndexRange<uint16_t>(indices, n);
     subMesh.firstVertex = lowest;
     subMesh.vertexCount = highest - lowest + 1;
 }
