@@ -4,6 +4,7 @@
 #include "Modules/ParticleSystem/ParticleSystemParticles.h"
 #include "Modules/ParticleSystem/Public/ParticleSystem.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
+#include "Runtime/Graphics/Mesh/SharedMeshData.h"
 
 #include <algorithm>
 
@@ -46,6 +47,14 @@ void ParticleGeometrySnapshot::Release()
     }
     particles = nullptr;
     modules = nullptr;
+}
+
+void ReleaseParticleMeshTable(ParticleMeshTable& table)
+{
+    for (ParticleMeshEntry& entry : table.meshes)
+        if (entry.sharedData != nullptr)
+            entry.sharedData->Release();
+    table = ParticleMeshTable{};
 }
 
 void PlanParticleGeometry(const ParticleGeometryRequest* requests, size_t count, ParticleGeometryPlan& plan)

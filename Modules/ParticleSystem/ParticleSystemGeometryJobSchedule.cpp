@@ -3,6 +3,7 @@
 #include "Modules/ParticleSystem/ParticleSystemGeometryJob.h"
 
 #include "Modules/ParticleSystem/ParticleSystemGeometryJob/ParticleGeometryJobData.h"
+#include "Modules/ParticleSystem/ParticleSystemGeometryJob/ParticleMeshWriters.h"
 #include "Modules/ParticleSystem/ParticleSystemGeometryJob/ParticleQuadWriters.h"
 #include "Modules/ParticleSystem/ParticleSystemGeometryJob/ParticleSorting.h"
 #include "Modules/ParticleSystem/ParticleSystemManager.h"
@@ -105,21 +106,28 @@ DynamicVBOChunk RequestChunk(GfxDevice& device, bool vertices, uint32_t bytes)
     return chunk;
 }
 
-// Mesh particles are written by the mesh writers, which this job does not hold, so a mesh renderer
-// draws nothing; what the platform's index size rules out is reported all the same, once per view and
-// renderer.
-void CheckMeshIndexSupport(ParticleSystemRenderer& renderer, ParticleSystem& system)
+// Mesh mode's table for a record the set-up filled: false (nothing drawn) when the meshes need 32-bit
+// indices the platform lacks, which is reported once per view and renderer, or when there is nothing to
+// write here. Instanced meshes draw from their instance buffer, which these jobs do not fill.
+bool PrepareMeshRecord(ParticleSystemRenderer& renderer, ParticleGeometryJobData& record)
 {
-    ParticleGeometryJobData probe;
-    probe.particles = &system.GetParticles(); // read on the main thread only, no snapshot
-    const bool supported = renderer.PrepareMeshJobData(probe);
-    probe.particles = nullptr;
-    if (supported)
-        return;
-    LogWithMode(kModeError,
-                "Trying to render a mesh with 32 bit indices, but only 16 bit indices are supported on this platform.",
-                kLogSource, 0, renderer.GetInstanceID());
-    renderer.GetRenderData().meshIndexCount = 0;
+    const bool supported = renderer.PrepareMeshJobData(record);
+    ParticleRenderData& data = renderer.GetRenderData();
+    if (!supported)
+        LogWithMode(kModeError,
+                    "Trying to render a mesh with 32 bit indices, but only 16 bit indices are supported on this platform.",
+                    kLogSource, 0, renderer.GetInstanceID());
+    const ParticleMeshTable& table = record.meshTable;
+    if (!supported || table.instanced || table.vertexTotal == 0)
+    {
+        data.meshIndexCount = 0;
+        return false;
+    }
+    data.meshCount = table.meshCount;
+    data.meshVertexCount = static_cast<int32_t>(table.vertexTotal);
+    data.meshIndexCount = static_cast<int32_t>(table.indexTotal);
+    data.indexFormat = table.indexFormat;
+    return true;
 }
 
 // The finished vertices go to the device now, ahead of the draws that read them: a threaded device
@@ -142,6 +150,7 @@ void FillParticleGeometrySnapshot(ParticleGeometryJobData& record, ParticleSyste
 
 void ParticleSystemGeometryJob::ReleaseJobData(ParticleGeometryJobData& record)
 {
+    ReleaseParticleMeshTable(record.meshTable);
     ParticleGeometrySnapshot snapshot = ParticleSystemGeometryJobScheduleCpp::SnapshotOf(record);
     snapshot.Release();
     record.particles = nullptr;
@@ -156,7 +165,7 @@ void ParticleSystemGeometryJob::PrepareJob(ParticleGeometryJobData& job, Particl
     if (job.settings.sortMode != ParticleSortMode::None)
         SortParticles(params, particles, job.settings.sortMode, scratch);
     PrepareRenderColors(*job.modules, particles, scratch.colors, params.Has(ParticleRenderFlags::kLinearColors));
-    PrepareRenderFrames(*job.modules, particles, scratch.frameValues, 0);
+    PrepareRenderFrames(*job.modules, particles, scratch.frameValues, static_cast<uint32_t>(job.meshTable.meshCount));
     Vector3f axisA(-1.0f, 0.0f, 0.0f);
     Vector3f axisB(0.0f, 0.0f, 1.0f);
     if (job.settings.renderMode == ParticleRenderMode::VerticalBillboard)
@@ -175,7 +184,7 @@ void ParticleSystemGeometryJob::PrepareJob(ParticleGeometryJobData& job, Particl
                          (job.settings.renderMode == ParticleRenderMode::Billboard ? kBillboardNormalWeight : 1.0f);
 }
 
-void ParticleSystemGeometryJob::GenerateGeometry(ParticleGeometryJobData& job, uint8_t* vertices, uint16_t*)
+void ParticleSystemGeometryJob::GenerateGeometry(ParticleGeometryJobData& job, uint8_t* vertices, uint16_t* indices)
 {
     const ParticleSystemParticles& particles = *job.particles;
     const ParticleSystemModules& modules = *job.modules;
@@ -184,7 +193,10 @@ void ParticleSystemGeometryJob::GenerateGeometry(ParticleGeometryJobData& job, u
                                job.settings.sortMode != ParticleSortMode::None);
     PrepareJob(job, scratch);
     if (job.meshTable.meshCount > 0)
-        return; // mesh particles are written by the mesh writers, which come later
+    {
+        GetParticleMeshWriter(job)(job.meshTable, job, particles, scratch, vertices, reinterpret_cast<uint8_t*>(indices));
+        return;
+    }
     const ParticleQuadWriter writer = GetParticleQuadWriter(ChooseParticleQuadWriter(job, particles));
     uint8_t* output = vertices;
     writer(output, job, modules, particles, scratch);
@@ -266,15 +278,27 @@ void ParticleSystemGeometryJob::ScheduleGeometryJobs(BaseRenderer* const* render
             data.texture = static_cast<int32_t>(key.textureId);
         }
         const ParticleRenderMode mode = renderer.GetRenderMode();
-        if (particleCount > 0 && mode == ParticleRenderMode::Mesh)
-            CheckMeshIndexSupport(renderer, *system);
-        if (particleCount == 0 || mode == ParticleRenderMode::None || mode == ParticleRenderMode::Mesh)
+        if (particleCount == 0 || mode == ParticleRenderMode::None)
             continue;
-        ParticleGeometryJobData& record = block->records[records++];
+        ParticleGeometryJobData& record = block->records[records];
         FillParticleGeometrySnapshot(record, system);
         renderer.SetupJobParameters(*system, view, *record.particles, record, view.fromLight != 0);
-        requests[i] = {.kind = ParticleGeometryKind::Quads, .particleCount = static_cast<uint32_t>(particleCount),
-                       .vertexStride = renderer.GetVertexStride()};
+        if (mode == ParticleRenderMode::Mesh)
+        {
+            if (!PrepareMeshRecord(renderer, record))
+            {
+                ReleaseJobData(record);
+                continue;
+            }
+            const ParticleMeshTable& table = record.meshTable;
+            requests[i] = {.kind = ParticleGeometryKind::Meshes, .particleCount = static_cast<uint32_t>(particleCount),
+                           .vertexStride = renderer.GetVertexStride(), .meshVertexTotal = table.vertexTotal,
+                           .meshIndexTotal = table.indexTotal, .meshIndex32 = table.indexFormat == 1};
+        }
+        else
+            requests[i] = {.kind = ParticleGeometryKind::Quads, .particleCount = static_cast<uint32_t>(particleCount),
+                           .vertexStride = renderer.GetVertexStride()};
+        ++records;
     }
 
     ParticleGeometryPlan plan(kMemTempAlloc);

@@ -196,9 +196,13 @@ public:
     // The job's render parameters and settings copy for this view (main thread, before scheduling).
     void SetupJobParameters(ParticleSystem& system, const RendererTypeVisibilityView& view,
                             const ParticleSystemParticles& particles, ParticleGeometryJobData& job, bool shadowPass);
-    // Mesh mode's mesh table; false when the meshes need 32-bit indices the device lacks. Without mesh
-    // writers to read it the table stays empty, so mesh particles draw nothing.
+    // Mesh mode's mesh table: one shared-data reference per usable mesh (released with the table), the
+    // index format and the vertex and index totals the job may write (the particles in index order
+    // until the index format's vertex limit, with a warning when some are left out); false when the
+    // meshes need 32-bit indices the device lacks.
     bool PrepareMeshJobData(ParticleGeometryJobData& job);
+    // The instanced path: instances per mesh, the record stride and the custom bytes after the transform
+    // and the colour.
     void PrepareMeshInstancing(ParticleGeometryJobData& job);
     ParticleRenderData& GetRenderData() { return m_RenderData; }
     const ParticleRenderData& GetRenderData() const { return m_RenderData; }
@@ -209,6 +213,7 @@ protected:
 private:
     void ResetSettings();
     void UnlinkMeshUsers();
+    void CountMeshVertices(ParticleGeometryJobData& job, bool device32) const;
 
     ParticleRenderMode m_RenderMode = ParticleRenderMode::Billboard;
     ParticleSortMode m_SortMode = ParticleSortMode::None;
