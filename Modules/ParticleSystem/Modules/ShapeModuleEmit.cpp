@@ -5,6 +5,7 @@
 #include "Modules/ParticleSystem/ParticleSinCos.h"
 #include "Modules/ParticleSystem/ParticleSystemParticles.h"
 #include "Modules/ParticleSystem/ParticleSystemState.h"
+#include "Runtime/Graphics/Mesh/SharedMeshData.h"
 
 #include <algorithm>
 #include <bit>
@@ -253,8 +254,8 @@ void ShapeModule::Emit(const ParticleSystemState& state, ParticleSystemParticles
 {
     using namespace ShapeModuleEmitCpp;
     const ShapeType shape = type;
-    if (IsMeshSourcedShape(shape) || UpgradedShapeType(shape) != shape)
-        return; // a mesh source without prepared samples and a legacy type place nothing
+    if (UpgradedShapeType(shape) != shape)
+        return; // a legacy type places nothing
 
     Placement placement;
     placement.emitter = emitter;
@@ -280,6 +281,22 @@ void ShapeModule::Emit(const ParticleSystemState& state, ParticleSystemParticles
     finish.alignToDirection = alignToDirection;
     finish.setAxisOfRotation = setAxisOfRotation && shape != ShapeType::Rectangle;
 
+    if (IsMeshSourcedShape(shape))
+    {
+        const SharedMeshData* data = m_HeldMeshData.Get();
+        if (data != nullptr && !m_SampleRecords.empty())
+        {
+            const ChannelInfo& color = data->m_VertexData.GetChannel(VertexAttribute::Color);
+            if (color.format == static_cast<uint8_t>(VertexFormat::Float32))
+                EmitFromMesh<MeshColorFormat::FloatColors>(particles, timing, placement.emitter, placement.shape,
+                                                           placement.translation, first, finish);
+            else
+                EmitFromMesh<MeshColorFormat::ByteColors>(particles, timing, placement.emitter, placement.shape,
+                                                          placement.translation, first, finish);
+        }
+        AddEmittedParticles(count);
+        return;
+    }
     const RangeChoice arcChoice = ArcChoice(*this, m_ArcSpeed, count);
     const RangeChoice edgeChoice = EdgeChoice(*this, m_RadiusSpeed, count);
     const float r = radius.value;
