@@ -529,7 +529,9 @@ void ShapeModule::PrepareSources(const ParticleSystem& system, const Matrix4x4f&
 {
     using namespace ShapeModuleSourcesCpp;
     m_SourcesHeld.store(true, std::memory_order_relaxed);
-    (void)worldToLocal;
+    (void)worldToLocal; // the bone matrices of skinned sources would be taken relative to it
+    if (m_System == nullptr)
+        m_System = const_cast<ParticleSystem*>(&system); // the mesh messages go to the system's object
     if (IsMeshSourcedShape(type) && m_HeldMeshData.Get() == nullptr)
     {
         if (!SourceUnchanged())
