@@ -6,7 +6,10 @@
 #include "Modules/ParticleSystem/ParticleSystemModules.h"
 #include "Modules/ParticleSystem/ParticleSystemParticles.h"
 #include "Modules/ParticleSystem/Public/ParticleSystem.h"
+#include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Mesh/SharedMeshData.h"
 #include "Runtime/LogSink/Format.h"
@@ -14,6 +17,7 @@
 #include "Runtime/Logging/LogType.h"
 #include "Runtime/Math/FastReciprocal.h"
 #include "Runtime/Math/MatrixInverse.h"
+#include "Runtime/Shaders/ComputeBuffer.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -310,4 +314,47 @@ void ParticleSystemRenderer::PrepareMeshInstancing(ParticleGeometryJobData& job)
     constexpr uint32_t kTransformBytes = 48;
     const uint32_t fixed = kTransformBytes + (hasColor ? 4u : 0u);
     job.settings.customStreamBytes = table.instanceStride > fixed ? table.instanceStride - fixed : 0;
+
+    constexpr uint64_t kInstanceGranule = 32;
+    const uint64_t count = particles.Count();
+    if (m_InstanceBuffer == nullptr || m_InstanceBuffer->GetCount() < count ||
+        m_InstanceBuffer->GetStride() != table.instanceStride)
+    {
+        ReleaseInstanceBuffer();
+        const uint64_t elements = (count + kInstanceGranule - 1) / kInstanceGranule * kInstanceGranule;
+        m_InstanceBuffer = QUARN_NEW_ARGS(ComputeBuffer, kMemRenderer, elements, table.instanceStride,
+                                          kComputeBufferStructured, 0);
+        m_InstanceBuffer->CreateGpuBuffer();
+    }
+
+    const VertexData& mesh0 = table.meshes[0].sharedData->m_VertexData;
+    m_RenderData.useMeshColors = mesh0.HasChannel(VertexAttribute::Color);
+    m_RenderData.instanced = true;
+    const ParticleRenderParams& params = job.params;
+    if (params.Has(ParticleRenderFlags::kTextureSheetActive))
+    {
+        const uint32_t mask = (params.flags >> ParticleRenderFlags::kUVChannelMaskShift) & ParticleRenderFlags::kUVChannelMask;
+        const float shift = (mask & 1u) != 0 && mesh0.HasChannel(VertexAttribute::UV0) ? 1.0f : 0.0f;
+        const float tilesX = static_cast<float>(std::max(params.TilesX(), 1u));
+        const float tilesY = static_cast<float>(std::max(params.TilesY(), 1u));
+        m_RenderData.uvShiftData = Vector4f(shift, tilesX, 1.0f / tilesX, 1.0f / tilesY);
+    }
+    else
+        m_RenderData.uvShiftData = Vector4f(0.0f, 1.0f, 1.0f, 1.0f);
+}
+
+void ParticleSystemRenderer::ReleaseInstanceBuffer()
+{
+    if (m_InstanceBuffer == nullptr)
+        return;
+    // The render thread may still read the old buffer: it is done once the fence has passed.
+    if (GfxDevice* device = GetUncheckedGfxDevice())
+        device->WaitOnCPUFence(device->InsertCPUFence());
+    QUARN_DELETE(m_InstanceBuffer, kMemRenderer);
+    m_InstanceBuffer = nullptr;
+}
+
+ParticleSystemRenderer::~ParticleSystemRenderer()
+{
+    ReleaseInstanceBuffer();
 }

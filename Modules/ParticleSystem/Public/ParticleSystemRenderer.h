@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <limits>
 
+class ComputeBuffer;
 class Material;
 class ParticleSystem;
 struct RendererTypeVisibilityView;
@@ -202,18 +203,22 @@ public:
     // meshes need 32-bit indices the device lacks.
     bool PrepareMeshJobData(ParticleGeometryJobData& job);
     // The instanced path: instances per mesh, the record stride and the custom bytes after the transform
-    // and the colour.
+    // and the colour, the instance buffer (kept while it holds the particles at this stride, else
+    // replaced after a CPU fence by one of the count rounded up to 32 elements), the mesh-colour flag
+    // and the UV shift data.
     void PrepareMeshInstancing(ParticleGeometryJobData& job);
+    const ComputeBuffer* GetInstanceBuffer() const { return m_InstanceBuffer; }
     ParticleRenderData& GetRenderData() { return m_RenderData; }
     const ParticleRenderData& GetRenderData() const { return m_RenderData; }
 
 protected:
-    ~ParticleSystemRenderer() override = default;
+    ~ParticleSystemRenderer() override;
 
 private:
     void ResetSettings();
     void UnlinkMeshUsers();
     void CountMeshVertices(ParticleGeometryJobData& job, bool device32) const;
+    void ReleaseInstanceBuffer();
 
     ParticleRenderMode m_RenderMode = ParticleRenderMode::Billboard;
     ParticleSortMode m_SortMode = ParticleSortMode::None;
@@ -257,4 +262,5 @@ private:
                              -std::numeric_limits<float>::infinity()};
     ParticleRenderData m_RenderData;
     bool m_VisibilityKnown = false;
+    ComputeBuffer* m_InstanceBuffer = nullptr;
 };

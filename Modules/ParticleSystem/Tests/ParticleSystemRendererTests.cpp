@@ -1,5 +1,6 @@
 #include "Modules/ParticleSystem/Public/ParticleSystemRenderer.h"
 
+#include "Modules/ParticleSystem/ParticleSystemParticles.h"
 #include "Modules/ParticleSystem/Tests/ParticleSystemObjectTestSupport.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -7,6 +8,7 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/Serialize/Tests/ObjectTransferTestSupport.h"
 #include "Runtime/LogSink/LogCapture.h"
+#include "Runtime/Shaders/ComputeBuffer.h"
 
 #include <gtest/gtest.h>
 
@@ -367,4 +369,55 @@ TEST_F(ParticleSystemRendererTest, TheLayoutIsKeptUntilItsInputsChange)
     EXPECT_EQ(m_Renderer->GetLayoutHash(), 0u) << "a change of render mode rebuilds the layout";
 }
 
+
+TEST_F(ParticleSystemRendererTest, InstanceBufferGrowsInStepsOf32AndIsKeptWhileLargeEnough)
+{
+    ParticleSystemRenderer& r = MakeRenderer();
+    Mesh& mesh = MakeMesh("instanced", 1, true, 0.0f);
+    r.SetRenderMode(ParticleRenderMode::Mesh);
+    r.SetMeshReference(0, PPtr<Mesh>(&mesh));
+    r.UpdateVertexLayout(true);
+    struct Case
+    {
+        size_t particles;
+        uint32_t stride; // of the stream list: 0 the default (position, colour, frame)
+        uint64_t elements;
+        bool replaced;
+    };
+    const Case cases[] = {{33, 0, 64, true}, {20, 0, 64, false}, {64, 0, 64, false}, {65, 0, 96, true}, {20, 52, 32, true}};
+    const ComputeBuffer* previous = nullptr;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.particles);
+        ParticleSystemParticles particles(kMemTempAlloc);
+        particles.Resize(c.particles);
+        for (size_t i = 0; i < c.particles; ++i)
+            particles.randomSeed[i] = static_cast<uint32_t>(i);
+        ParticleGeometryJobData job;
+        job.particles = &particles;
+        if (c.stride == 52) // position and colour only
+        {
+            const uint8_t streams[] = {0, 3, kParticleStreamEnd};
+            std::memcpy(job.settings.streams, streams, sizeof(streams));
+        }
+        else
+        {
+            const uint8_t streams[] = {0, 3, 9, kParticleStreamEnd};
+            std::memcpy(job.settings.streams, streams, sizeof(streams));
+        }
+        job.meshTable.meshCount = 1;
+        job.meshTable.meshes[0].sharedData = mesh.AcquireSharedMeshData();
+        r.PrepareMeshInstancing(job);
+        const ComputeBuffer* buffer = r.GetInstanceBuffer();
+        ASSERT_NE(buffer, nullptr);
+        EXPECT_EQ(buffer->GetCount(), c.elements);
+        EXPECT_EQ(buffer->GetStride(), c.stride == 0 ? 56u : c.stride);
+        EXPECT_EQ(job.meshTable.meshes[0].instanceCount, static_cast<int32_t>(c.particles));
+        if (!c.replaced)
+            EXPECT_EQ(buffer, previous) << "kept";
+        previous = buffer;
+        job.particles = nullptr;
+        ReleaseParticleMeshTable(job.meshTable);
+    }
+}
 } // namespace ParticleSystemRendererTests
