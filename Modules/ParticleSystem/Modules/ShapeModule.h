@@ -7,6 +7,8 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshSkinning.h"
+#include "Runtime/Graphics/Mesh/SharedMeshData.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Math/Random/RandLanes.h"
 #include "Runtime/Math/Vector3f.h"
@@ -24,7 +26,6 @@
 
 class Matrix4x4f;
 class ParticleSystem;
-struct SharedMeshData;
 struct ParticleSystemParticles;
 struct ParticleSystemReadOnlyState;
 struct ParticleSystemState;
@@ -236,20 +237,32 @@ struct ShapeMeshLink
     MeshUserNode node;
 };
 
-// One reference on a shared mesh data block for an emission pass; a copy holds none. Releasing is
-// atomic, so two threads ending the same pass release it once.
-struct ShapeHeldMeshData
+// One reference on a block held for an emission pass (the shared mesh data, the skin data); a copy holds
+// none. Releasing is atomic, so two threads ending the same pass release it once.
+template <class T> struct ShapeHeldReference
 {
-    ShapeHeldMeshData() = default;
-    ShapeHeldMeshData(const ShapeHeldMeshData&) {}
-    ShapeHeldMeshData& operator=(const ShapeHeldMeshData& other);
-    ~ShapeHeldMeshData() { Release(); }
+    ShapeHeldReference() = default;
+    ShapeHeldReference(const ShapeHeldReference&) {}
+    ShapeHeldReference& operator=(const ShapeHeldReference&)
+    {
+        Release();
+        return *this;
+    }
+    ~ShapeHeldReference() { Release(); }
     // Takes over one reference (releasing any held before).
-    void Hold(SharedMeshData* data);
-    void Release();
-    SharedMeshData* Get() const { return data.load(std::memory_order_acquire); }
+    void Hold(T* block)
+    {
+        if (T* old = data.exchange(block, std::memory_order_acq_rel))
+            old->Release();
+    }
+    void Release()
+    {
+        if (T* old = data.exchange(nullptr, std::memory_order_acq_rel))
+            old->Release();
+    }
+    T* Get() const { return data.load(std::memory_order_acquire); }
 
-    std::atomic<SharedMeshData*> data{nullptr};
+    std::atomic<T*> data{nullptr};
 };
 
 // How a mesh source stores vertex colours: four floats, or four bytes.
@@ -326,6 +339,7 @@ public:
     int32_t GetResolvedTextureID() const { return m_ResolvedTexture; }
     const SharedMeshData* GetHeldMeshData() const { return m_HeldMeshData.Get(); }
     bool IsMeshUserLinked() const { return m_MeshLink.IsLinked(); }
+    const SkinJobData* GetHeldSkinData() const { return m_HeldSkinData.Get(); }
     bool HoldsSources() const { return m_SourcesHeld.load(std::memory_order_relaxed); }
     // Replaces bounds with the region new particles can reach.
     void CalculateBounds(ShapeBounds& bounds, const Vector3f& emitterScale, ShapeTravelRange travel) const;
@@ -423,7 +437,8 @@ private:
     int32_t m_RememberedMaterialIndex = 0;
     bool m_RememberedUseMaterialIndex = false;
     bool m_RememberedUseMeshColors = false;
-    ShapeHeldMeshData m_HeldMeshData;
+    ShapeHeldReference<SharedMeshData> m_HeldMeshData;
+    ShapeHeldReference<SkinJobData> m_HeldSkinData; // a skinned renderer's bone matrices and weights
     dynamic_array<MeshSampleRecord> m_SampleRecords;
     dynamic_array<AreaLookupEntry> m_AreaLookup;
     dynamic_array<ColorRGBA32> m_SubMeshColors;

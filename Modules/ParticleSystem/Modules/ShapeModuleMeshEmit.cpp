@@ -4,7 +4,9 @@
 #include "Modules/ParticleSystem/Modules/ShapeModule.h"
 
 #include "Modules/ParticleSystem/ParticleSystemParticles.h"
+#include "Runtime/Graphics/Mesh/MeshSkinning.h"
 #include "Runtime/Graphics/Mesh/SharedMeshData.h"
+#include "Runtime/Math/Matrix4x4f.h"
 
 #include <algorithm>
 #include <bit>
@@ -40,6 +42,7 @@ struct MeshSource
     int32_t kind = 3;
     float normalOffset = 0.0f;
     ShapeTextureSampler sampler;
+    const SkinJobData* skin = nullptr; // skinned sources only
 };
 
 struct Slots
@@ -80,14 +83,90 @@ Vector3f ReadVector(const Channel& channel, uint32_t i)
     return Vector3f(v[0], v[1], v[2]);
 }
 
-// Position, normal, colour and (with a texture) texture coordinates of four vertices. Indices past the
-// vertex data read vertex 0.
-template <MeshColorFormat Colors>
-void FetchMeshVertices(const MeshSource& s, const uint32_t (&index)[kLanes], Slots& out)
+void AddWeightedMatrix(Matrix4x4f& k, const SkinJobData& skin, uint32_t bone, float weight)
 {
+    if (bone >= static_cast<uint32_t>(skin.boneCount))
+        return; // an influence past the bones adds nothing
+    const Matrix4x4f& b = skin.skinMatrices[bone];
+    for (int e = 0; e < 16; ++e)
+        k.m_Data[e] += weight * b.m_Data[e];
+}
+
+// The skinning matrix of each of four vertices, by the skin's bones per vertex.
+void BlendSkinMatrices(const SkinJobData& skin, const uint32_t (&vertex)[kLanes], Matrix4x4f (&out)[kLanes])
+{
+    constexpr float kInverse65535 = std::bit_cast<float>(0x37800080u);
     for (int j = 0; j < kLanes; ++j)
     {
-        const uint32_t i = index[j] < s.vertexCount ? index[j] : 0;
+        Matrix4x4f& k = out[j];
+        for (float& e : k.m_Data)
+            e = 0.0f;
+        const uint32_t v = vertex[j];
+        switch (skin.bonesPerVertex)
+        {
+        case 4: {
+            const auto* w = static_cast<const BoneWeights4*>(skin.boneInfluences) + v;
+            for (int b = 0; b < 4; ++b)
+                AddWeightedMatrix(k, skin, w->boneIndex[b], w->weight[b]);
+            break;
+        }
+        case 2: {
+            const auto* w = static_cast<const BoneWeights2*>(skin.boneInfluences) + v;
+            for (int b = 0; b < 2; ++b)
+                AddWeightedMatrix(k, skin, w->boneIndex[b], w->weight[b]);
+            break;
+        }
+        case 1: AddWeightedMatrix(k, skin, static_cast<const uint32_t*>(skin.boneInfluences)[v], 1.0f); break;
+        default: {
+            const auto* table = static_cast<const uint32_t*>(skin.boneInfluences);
+            for (uint32_t e = table[v]; e < table[v + 1]; ++e)
+                AddWeightedMatrix(k, skin, table[e] & 0xFFFFu, static_cast<float>(table[e] >> 16) * kInverse65535);
+            break;
+        }
+        }
+    }
+}
+
+// A skinned source's blend shapes, then its bones, at four fetched vertices.
+void SkinSlots(const SkinJobData& skin, const uint32_t (&index)[kLanes], Slots& out)
+{
+    if (skin.blendShapes != nullptr && skin.blendShapeWeightCount > 0)
+    {
+        int32_t vertices[kLanes];
+        float positions[12], normals[12];
+        for (int j = 0; j < kLanes; ++j)
+        {
+            vertices[j] = static_cast<int32_t>(index[j]);
+            for (int c = 0; c < 3; ++c)
+                positions[4 * c + j] = out.p[j][c], normals[4 * c + j] = out.d[j][c];
+        }
+        ApplyBlendShapesToSamples(skin, vertices, positions, normals);
+        for (int j = 0; j < kLanes; ++j)
+            for (int c = 0; c < 3; ++c)
+                out.p[j][c] = positions[4 * c + j], out.d[j][c] = normals[4 * c + j];
+    }
+    if (skin.bonesPerVertex == 0 || skin.skinMatrices == nullptr || skin.boneInfluences == nullptr)
+        return;
+    Matrix4x4f k[kLanes];
+    BlendSkinMatrices(skin, index, k);
+    for (int j = 0; j < kLanes; ++j)
+    {
+        out.p[j] = k[j].MultiplyPoint3(out.p[j]);
+        out.d[j] = k[j].MultiplyVector3(out.d[j]);
+    }
+}
+
+// Position, normal, colour and (with a texture) texture coordinates of four vertices, skinned for
+// skinned sources. Indices past the vertex data read vertex 0.
+template <MeshColorFormat Colors>
+void FetchMeshVertices(const MeshSource& s, const uint32_t (&requested)[kLanes], Slots& out)
+{
+    uint32_t index[kLanes];
+    for (int j = 0; j < kLanes; ++j)
+        index[j] = requested[j] < s.vertexCount ? requested[j] : 0;
+    for (int j = 0; j < kLanes; ++j)
+    {
+        const uint32_t i = index[j];
         out.p[j] = ReadVector(s.position, i);
         out.d[j] = ReadVector(s.normal, i);
         out.c[j] = ReadColor<Colors>(s, i);
@@ -99,6 +178,8 @@ void FetchMeshVertices(const MeshSource& s, const uint32_t (&index)[kLanes], Slo
             out.v[j] = uv[1];
         }
     }
+    if (s.skin != nullptr && static_cast<uint32_t>(s.skin->vertexCount) >= s.vertexCount)
+        SkinSlots(*s.skin, index, out);
 }
 
 // The texture and normal-offset steps every placement ends with.
@@ -311,6 +392,7 @@ void ShapeModule::EmitFromMesh(ParticleSystemParticles& particles, ShapeEmission
     s.kind = m_RecordKind;
     s.normalOffset = m_MeshNormalOffset;
     s.sampler.Setup(*this);
+    s.skin = type == ShapeType::SkinnedMeshRenderer ? m_HeldSkinData.Get() : nullptr;
     if (s.position.stride == 0 || s.vertexCount == 0)
         return;
 

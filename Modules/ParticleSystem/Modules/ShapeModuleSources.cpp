@@ -5,6 +5,7 @@
 #include "Modules/ParticleSystem/ParticleSystemParticles.h"
 #include "Modules/ParticleSystem/Public/ParticleSystem.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
+#include "Runtime/Graphics/Mesh/MeshSkinning.h"
 #include "Runtime/Graphics/Mesh/SharedMeshData.h"
 #include "Runtime/LogSink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -215,24 +216,6 @@ void ShapeMeshLink::Unlink()
     if (mesh != nullptr && node.IsLinked())
         mesh->RemoveObjectUser(node);
     mesh = nullptr;
-}
-
-ShapeHeldMeshData& ShapeHeldMeshData::operator=(const ShapeHeldMeshData&)
-{
-    Release();
-    return *this;
-}
-
-void ShapeHeldMeshData::Hold(SharedMeshData* shared)
-{
-    if (SharedMeshData* old = data.exchange(shared, std::memory_order_acq_rel))
-        old->Release();
-}
-
-void ShapeHeldMeshData::Release()
-{
-    if (SharedMeshData* old = data.exchange(nullptr, std::memory_order_acq_rel))
-        old->Release();
 }
 
 void ShapeModule::Initialize(ParticleSystem& system)
@@ -529,7 +512,6 @@ void ShapeModule::PrepareSources(const ParticleSystem& system, const Matrix4x4f&
 {
     using namespace ShapeModuleSourcesCpp;
     m_SourcesHeld.store(true, std::memory_order_relaxed);
-    (void)worldToLocal; // the bone matrices of skinned sources would be taken relative to it
     if (m_System == nullptr)
         m_System = const_cast<ParticleSystem*>(&system); // the mesh messages go to the system's object
     if (IsMeshSourcedShape(type) && m_HeldMeshData.Get() == nullptr)
@@ -545,6 +527,9 @@ void ShapeModule::PrepareSources(const ParticleSystem& system, const Matrix4x4f&
             ResolveSources();
         }
         AcquireSourceData();
+        if (type == ShapeType::SkinnedMeshRenderer)
+            if (SkinnedMeshRenderer* renderer = m_SkinnedMeshRenderer.Resolve(); renderer != nullptr && m_ResolvedMesh != nullptr)
+                m_HeldSkinData.Hold(renderer->PrepareSkinJobImmediate(worldToLocal));
         if (m_TotalWeight == 0.0f && placementMode != ShapePlacementMode::Vertex)
             LogShape(false, "Particle System is trying to spawn on a mesh with zero surface area",
                      system.GetInstanceID());
@@ -554,6 +539,7 @@ void ShapeModule::PrepareSources(const ParticleSystem& system, const Matrix4x4f&
 
 void ShapeModule::ReleaseSources()
 {
+    m_HeldSkinData.Release();
     m_HeldMeshData.Release();
     m_SourcesHeld.store(false, std::memory_order_relaxed);
 }

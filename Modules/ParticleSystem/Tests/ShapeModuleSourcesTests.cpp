@@ -13,7 +13,9 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Graphics/Mesh/SharedMeshData.h"
+#include "Runtime/Renderers/Tests/SkinnedMeshTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -371,6 +373,54 @@ TEST_F(ShapeSourceTest, ColoursDiscardAndNormalOffset)
             EXPECT_NEAR(Position(i).z, c.offset, 1e-5f) << "moved along the unit normal";
         }
     }
+}
+
+TEST_F(ShapeSourceTest, SkinnedSourcesEmitFromTheSkinnedVertices)
+{
+    using namespace SkinnedMeshTestSupport;
+    Mesh* mesh = Object::Produce<Mesh>();
+    mesh->Reset();
+    m_Made.push_back(mesh->GetInstanceID());
+    FillStrip(*mesh, ColorRGBA32(255, 255, 255, 255), true);
+    mesh->SetSubMeshCount(1);
+    const std::vector<uint32_t> triangles = StripTriangles();
+    mesh->SetIndices(triangles.data(), triangles.size(), 0, MeshTopology::Triangles);
+    const char* const strip[] = {"Transform", "SkinnedMeshRenderer", nullptr};
+    const char* const bone[] = {"Transform", nullptr};
+    GameObject& owner = CreateActiveGameObjectWithComponents("Strip", strip);
+    owner.QueryTransform()->SetPosition(Vector3f(4, 0, 0));
+    Transform& bone0 = *CreateActiveGameObjectWithComponents("Bone0", bone).QueryTransform();
+    Transform& bone1 = *CreateActiveGameObjectWithComponents("Bone1", bone).QueryTransform();
+    bone0.SetParent(owner.QueryTransform(), Transform::SetParentMode::LocalValuesStay);
+    bone1.SetParent(&bone0, Transform::SetParentMode::LocalValuesStay);
+    bone1.SetLocalPosition(Vector3f(1.0f, 3.0f, 0.0f)); // the strip's right half lifted by 3
+    SkinnedMeshRenderer& renderer = *owner.QueryComponent<SkinnedMeshRenderer>();
+    const PPtr<Transform> bones[2] = {&bone0, &bone1};
+    renderer.SetBones(bones, 2);
+    renderer.SetRootBone(&bone0);
+    renderer.SetMesh(mesh);
+
+    ShapeModule& shape = Shape();
+    shape.SetEnabled(true);
+    shape.type = ShapeType::SkinnedMeshRenderer;
+    shape.m_SkinnedMeshRenderer = PPtr<SkinnedMeshRenderer>(&renderer);
+    shape.placementMode = ShapePlacementMode::Vertex;
+    shape.m_MeshSpawn.mode = MultiModeParameterMode::Loop;
+    shape.Reseed(ParticleSystemReadOnlyState());
+    Prepare();
+    ASSERT_NE(shape.GetHeldSkinData(), nullptr);
+    Emit(kStripVertices);
+    const std::vector<Vector3f> rest = StripPositions();
+    for (size_t v = 0; v < rest.size(); ++v)
+    {
+        const Vector3f lifted = rest[v].x > 1.001f ? Vector3f(0, 3, 0) : (rest[v].x > 0.999f ? Vector3f(0, 1.5f, 0) : Vector3f(0, 0, 0));
+        const Vector3f expected = rest[v] + Vector3f(4, 0, 0) + lifted;
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(Position(v)[c], expected[c], 1e-4f) << v << " " << c;
+    }
+    Shape().ReleaseSources();
+    EXPECT_EQ(shape.GetHeldSkinData(), nullptr);
+    DestroyObjectHighLevel(&owner); // the bones go with their parent
 }
 
 // --- Mesh messages ---
