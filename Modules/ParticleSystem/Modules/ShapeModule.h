@@ -416,7 +416,11 @@ private:
     };
     SourcesHeldFlag m_SourcesHeld;
 
-    // Places the new particles [first, count) on the held mesh data's vertices, edges or triangles.
+    // Places the new particles [first, count) on the held mesh data's vertices, edges or triangles, by
+    // the variant of its colour format; nothing without held data or sampling records.
+    void EmitFromMeshSource(ParticleSystemParticles& particles, ShapeEmissionTiming timing, const ShapeEmitterMatrix& emitter,
+                            const ShapeEmitterMatrix& shape, const Vector3f& translation, size_t first,
+                            const ShapeFinishSettings& finish);
     template <MeshColorFormat Colors>
     void EmitFromMesh(ParticleSystemParticles& particles, ShapeEmissionTiming timing, const ShapeEmitterMatrix& emitter,
                       const ShapeEmitterMatrix& shape, const Vector3f& translation, size_t first,

@@ -5,7 +5,6 @@
 #include "Modules/ParticleSystem/ParticleSinCos.h"
 #include "Modules/ParticleSystem/ParticleSystemParticles.h"
 #include "Modules/ParticleSystem/ParticleSystemState.h"
-#include "Runtime/Graphics/Mesh/SharedMeshData.h"
 
 #include <algorithm>
 #include <bit>
@@ -153,6 +152,29 @@ struct Placement
     float cosAngle = 1.0f;
     float sphereInnerCube = 0.0f; // (1 - thickness)^3
 };
+// The emitter, the shape's own matrix scaled by the system's shape scale, and the per-call values of the cone
+// and sphere.
+Placement MakePlacement(const ShapeModule& module, const ParticleSystemState& state, const ShapeEmitterMatrix& emitter)
+{
+    Placement placement;
+    placement.emitter = emitter;
+    Vector3f rotation[3];
+    ShapeRotationColumns(module.m_Rotation, rotation);
+    const float scale[3] = {module.m_Scale.x, module.m_Scale.y, module.m_Scale.z};
+    const Vector3f& s = state.shapeScale;
+    for (int k = 0; k < 3; ++k)
+    {
+        const Vector3f column = rotation[k] * scale[k];
+        placement.shape.columns[k] = Vector3f(s.x * column.x, s.y * column.y, s.z * column.z);
+    }
+    const Vector3f& position = module.m_Position;
+    placement.translation = Vector3f(s.x * position.x, s.y * position.y, s.z * position.z);
+    const ParticleSinCosResult coneAngle = ParticleSinCos(module.angle * kDegreesToRadians * kRadiansToTurns);
+    placement.sinAngle = coneAngle.sine;
+    placement.cosAngle = coneAngle.cosine;
+    placement.sphereInnerCube = std::exp2(3.0f * std::log2(1.0f - module.radiusThickness));
+    return placement;
+}
 } // namespace ShapeModuleEmitCpp
 
 float RandomArcAngle(float range, float step, float draw)
@@ -257,23 +279,7 @@ void ShapeModule::Emit(const ParticleSystemState& state, ParticleSystemParticles
     if (UpgradedShapeType(shape) != shape)
         return; // a legacy type places nothing
 
-    Placement placement;
-    placement.emitter = emitter;
-    Vector3f rotation[3];
-    ShapeRotationColumns(m_Rotation, rotation);
-    const float scale[3] = {m_Scale.x, m_Scale.y, m_Scale.z};
-    const Vector3f& s = state.shapeScale;
-    for (int k = 0; k < 3; ++k)
-    {
-        const Vector3f column = rotation[k] * scale[k];
-        placement.shape.columns[k] = Vector3f(s.x * column.x, s.y * column.y, s.z * column.z);
-    }
-    placement.translation = Vector3f(s.x * m_Position.x, s.y * m_Position.y, s.z * m_Position.z);
-    const ParticleSinCosResult coneAngle = ParticleSinCos(angle * kDegreesToRadians * kRadiansToTurns);
-    placement.sinAngle = coneAngle.sine;
-    placement.cosAngle = coneAngle.cosine;
-    placement.sphereInnerCube = std::exp2(3.0f * std::log2(1.0f - radiusThickness));
-
+    const Placement placement = MakePlacement(*this, state, emitter);
     ShapeFinishSettings finish;
     finish.randomDirectionAmount = shape == ShapeType::Cone ? 0.0f : randomDirectionAmount;
     finish.sphericalDirectionAmount = sphericalDirectionAmount;
@@ -283,17 +289,7 @@ void ShapeModule::Emit(const ParticleSystemState& state, ParticleSystemParticles
 
     if (IsMeshSourcedShape(shape))
     {
-        const SharedMeshData* data = m_HeldMeshData.Get();
-        if (data != nullptr && !m_SampleRecords.empty())
-        {
-            const ChannelInfo& color = data->m_VertexData.GetChannel(VertexAttribute::Color);
-            if (color.format == static_cast<uint8_t>(VertexFormat::Float32))
-                EmitFromMesh<MeshColorFormat::FloatColors>(particles, timing, placement.emitter, placement.shape,
-                                                           placement.translation, first, finish);
-            else
-                EmitFromMesh<MeshColorFormat::ByteColors>(particles, timing, placement.emitter, placement.shape,
-                                                          placement.translation, first, finish);
-        }
+        EmitFromMeshSource(particles, timing, placement.emitter, placement.shape, placement.translation, first, finish);
         AddEmittedParticles(count);
         return;
     }

@@ -473,6 +473,20 @@ void ShapeModule::EmitFromMesh(ParticleSystemParticles& particles, ShapeEmission
     }
 }
 
+void ShapeModule::EmitFromMeshSource(ParticleSystemParticles& particles, ShapeEmissionTiming timing,
+                                     const ShapeEmitterMatrix& emitter, const ShapeEmitterMatrix& shape,
+                                     const Vector3f& translation, size_t first, const ShapeFinishSettings& finish)
+{
+    const SharedMeshData* data = m_HeldMeshData.Get();
+    if (data == nullptr || m_SampleRecords.empty())
+        return;
+    const ChannelInfo& color = data->m_VertexData.GetChannel(VertexAttribute::Color);
+    if (color.format == static_cast<uint8_t>(VertexFormat::Float32))
+        EmitFromMesh<MeshColorFormat::FloatColors>(particles, timing, emitter, shape, translation, first, finish);
+    else
+        EmitFromMesh<MeshColorFormat::ByteColors>(particles, timing, emitter, shape, translation, first, finish);
+}
+
 template void ShapeModule::EmitFromMesh<MeshColorFormat::FloatColors>(ParticleSystemParticles&, ShapeEmissionTiming,
                                                                        const ShapeEmitterMatrix&, const ShapeEmitterMatrix&,
                                                                        const Vector3f&, size_t, const ShapeFinishSettings&);
