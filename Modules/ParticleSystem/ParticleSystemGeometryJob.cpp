@@ -1,5 +1,6 @@
 #include "Modules/ParticleSystem/ParticleSystemGeometryJob.h"
 
+#include "Modules/ParticleSystem/ParticleSystemGeometryJob/ParticleGeometryJobData.h"
 #include "Modules/ParticleSystem/ParticleSystemModules.h"
 #include "Modules/ParticleSystem/ParticleSystemParticles.h"
 #include "Modules/ParticleSystem/Public/ParticleSystem.h"
