@@ -16,6 +16,9 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Graphics/Mesh/SharedMeshData.h"
+#include "Runtime/Renderers/MeshFilter.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Renderers/Tests/SkinnedMeshTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -198,6 +201,50 @@ TEST_F(ShapeSourceTest, LookupTableSizes)
         for (size_t k = 1; k < lookup.size(); ++k)
             EXPECT_GE(lookup[k].cumulativeWeight, lookup[k - 1].cumulativeWeight) << "entries never decrease";
     }
+}
+
+TEST_F(ShapeSourceTest, SpriteAndMaterialColourSources)
+{
+    // A full-rect sprite: one quad of two triangles, white sub-mesh colours.
+    Texture2D& texture = MakeTexture(4, 4, std::vector<ColorRGBA32>(16, ColorRGBA32(255, 255, 255, 255)));
+    Sprite* sprite = Object::Produce<Sprite>();
+    sprite->Reset();
+    m_Made.push_back(sprite->GetInstanceID());
+    sprite->AwakeFromLoad(AwakeFromLoadMode::InstantiateOrCreateFromCode);
+    sprite->Initialize(&texture, Rectf(0, 0, 4, 4), Vector2f(0.5f, 0.5f), 100.0f, 0, SpriteMeshType::FullRect,
+                       Vector4f(0.0f, 0.0f, 0.0f, 0.0f));
+    Shape().SetEnabled(true);
+    Shape().type = ShapeType::Sprite;
+    Shape().m_Sprite = PPtr<Sprite>(sprite);
+    Shape().placementMode = ShapePlacementMode::Triangle;
+    Prepare();
+    EXPECT_EQ(Shape().GetResolvedSpriteID(), sprite->GetInstanceID());
+    ASSERT_EQ(Shape().GetSampleRecords().size(), 2u);
+    EXPECT_NEAR(Shape().GetTotalWeight(), 0.04f * 0.04f, 1e-7f) << "4 pixels at 100 a unit";
+    ASSERT_EQ(Shape().GetSubMeshColors().size(), 1u);
+    EXPECT_EQ(Shape().GetSubMeshColors()[0], ColorRGBA32(255, 255, 255, 255));
+    Shape().ReleaseSources();
+
+    // A mesh renderer whose material has "_TintColor" and no "_Color".
+    Mesh& mesh = MakeMesh(kSquare, {{{0, 1, 2}}});
+    const char* const components[] = {"Transform", "MeshFilter", "MeshRenderer", nullptr};
+    GameObject& holder = CreateActiveGameObjectWithComponents("Source", components);
+    holder.QueryComponent<MeshFilter>()->SetSharedMesh(PPtr<Mesh>(&mesh));
+    Material* material = Object::Produce<Material>();
+    material->Reset();
+    m_Made.push_back(material->GetInstanceID());
+    material->SetColor(FastPropertyName::ToID("_TintColor"), ColorRGBAf(1.0f, 0.5f, 0.0f, 1.0f));
+    MeshRenderer& renderer = *holder.QueryComponent<MeshRenderer>();
+    renderer.SetMaterialCount(1);
+    renderer.SetMaterial(PPtr<Material>(material), 0);
+    Shape().type = ShapeType::MeshRenderer;
+    Shape().m_MeshRenderer = PPtr<MeshRenderer>(&renderer);
+    Prepare();
+    EXPECT_EQ(Shape().GetResolvedMesh(), &mesh);
+    ASSERT_EQ(Shape().GetSubMeshColors().size(), 1u);
+    EXPECT_EQ(Shape().GetSubMeshColors()[0], ColorRGBA32(255, 128, 0, 255));
+    Shape().ReleaseSources();
+    DestroyObjectHighLevel(&holder);
 }
 
 TEST_F(ShapeSourceTest, InvalidAndUnreadableMeshesWarn)
