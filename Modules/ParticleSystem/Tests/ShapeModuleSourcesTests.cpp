@@ -330,6 +330,30 @@ TEST_F(ShapeSourceTest, TextureSamplerRules)
     EXPECT_EQ(shape.GetTexturePixels()[0], blue[0]) << "another texture: refreshed";
 }
 
+TEST_F(ShapeSourceTest, TexturedRectangleColoursAndClipsByPosition)
+{
+    // Left texel opaque red, right texel transparent: the clip keeps the rectangle's left half only.
+    Texture2D& texture = MakeTexture(2, 1, {ColorRGBA32(255, 0, 0, 255), ColorRGBA32(0, 255, 0, 0)});
+    ShapeModule& shape = Shape();
+    shape.SetEnabled(true);
+    shape.type = ShapeType::Rectangle;
+    shape.m_Texture = PPtr<Texture2D>(&texture);
+    shape.m_TextureClipThreshold = 0.5f;
+    shape.Reseed(ParticleSystemReadOnlyState());
+    Prepare();
+    Emit(64);
+    size_t kept = 0;
+    for (size_t i = 0; i < 64; ++i)
+    {
+        const bool left = Position(i).x < 0.0f;
+        EXPECT_EQ(m_Particles.age[i] > 100.0f, !left) << i;
+        if (left)
+            EXPECT_EQ(m_Particles.color[i], ColorRGBA32(255, 0, 0, 255)) << i;
+        kept += left ? 1 : 0;
+    }
+    EXPECT_TRUE(kept > 0 && kept < 64);
+}
+
 // --- Mesh emission ---
 
 TEST_F(ShapeSourceTest, SequentialVertexOrder)
