@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/Serialize/Tests/ObjectTransferTestSupport.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Shaders/ComputeBuffer.h"
 
@@ -419,5 +420,46 @@ TEST_F(ParticleSystemRendererTest, InstanceBufferGrowsInStepsOf32AndIsKeptWhileL
         job.particles = nullptr;
         ReleaseParticleMeshTable(job.meshTable);
     }
+}
+
+TEST_F(ParticleSystemRendererTest, MeshJobDataCountsVerticesUpToTheIndexLimit)
+{
+    ParticleSystemRenderer& r = MakeRenderer();
+    Mesh& mesh = MakeMesh("large", 1, true, 0.0f);
+    std::vector<Vector3f> vertices(1000, Vector3f(0, 0, 0));
+    mesh.SetVertices(vertices.data(), vertices.size());
+    const uint32_t triangle[3] = {0, 1, 2};
+    mesh.SetIndices(triangle, 3, 0, MeshTopology::Triangles);
+    r.SetRenderMode(ParticleRenderMode::Mesh);
+    r.SetMeshReference(0, PPtr<Mesh>(&mesh));
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const bool saved = caps.m_Has32BitIndexBuffer;
+    struct Case
+    {
+        bool device32;
+        uint32_t vertexTotal;
+        size_t warnings;
+    };
+    for (const Case c : {Case{false, 65000, 1}, Case{true, 100000, 0}})
+    {
+        SCOPED_TRACE(c.device32);
+        caps.m_Has32BitIndexBuffer = c.device32;
+        ParticleSystemParticles particles(kMemTempAlloc);
+        particles.Resize(100);
+        ParticleGeometryJobData job;
+        job.particles = &particles;
+        LogCapture log;
+        EXPECT_TRUE(r.PrepareMeshJobData(job));
+        EXPECT_EQ(job.meshTable.meshCount, 1);
+        EXPECT_EQ(job.meshTable.vertexTotal, c.vertexTotal);
+        EXPECT_EQ(job.meshTable.indexTotal, c.vertexTotal / 1000 * 3);
+        EXPECT_EQ(job.meshTable.indexFormat, c.device32 ? 1 : 0);
+        EXPECT_EQ(CountMessages(log, "Mesh particle system has too many vertices - some particles will be ignored "
+                                     "(100000 exceeds limit of 65535)"),
+                  c.warnings);
+        job.particles = nullptr;
+        ReleaseParticleMeshTable(job.meshTable);
+    }
+    caps.m_Has32BitIndexBuffer = saved;
 }
 } // namespace ParticleSystemRendererTests
