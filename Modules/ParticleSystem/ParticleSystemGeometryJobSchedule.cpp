@@ -19,10 +19,12 @@
 #include "Runtime/GfxDevice/GeometryJob.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Mesh/SharedMeshData.h"
 #include "Runtime/Graphics/Mesh/TransientGeometryBuffers.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Logging/LogType.h"
+#include "Runtime/Shaders/ComputeBuffer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -118,16 +120,41 @@ bool PrepareMeshRecord(ParticleSystemRenderer& renderer, ParticleGeometryJobData
                     "Trying to render a mesh with 32 bit indices, but only 16 bit indices are supported on this platform.",
                     kLogSource, 0, renderer.GetInstanceID());
     const ParticleMeshTable& table = record.meshTable;
-    if (!supported || table.instanced || table.vertexTotal == 0)
+    if (!supported || (!table.instanced && table.vertexTotal == 0))
     {
         data.meshIndexCount = 0;
         return false;
     }
     data.meshCount = table.meshCount;
+    data.instanced = table.instanced;
+    if (table.instanced)
+        return true;
     data.meshVertexCount = static_cast<int32_t>(table.vertexTotal);
     data.meshIndexCount = static_cast<int32_t>(table.indexTotal);
     data.indexFormat = table.indexFormat;
     return true;
+}
+
+// An instanced renderer's record moves to an allocation of its own, written by a job of its own into
+// the renderer's instance buffer (nothing without a device buffer).
+void ScheduleInstanceRecord(ParticleSystemRenderer& renderer, ParticleGeometryJobData& record,
+                            dynamic_array<GeometryJobInstruction>& instances)
+{
+    using namespace ParticleSystemGeometryJob;
+    const ComputeBuffer* buffer = renderer.GetInstanceBuffer();
+    GfxBuffer* deviceBuffer = buffer != nullptr ? FindComputeDeviceBuffer(buffer->GetBufferID()) : nullptr;
+    if (deviceBuffer == nullptr)
+    {
+        ReleaseJobData(record);
+        return;
+    }
+    GeometryJobInstruction instruction;
+    instruction.fence = GetGeometryJobTasks().ReserveJobSlot();
+    instruction.vertexBuffer = deviceBuffer;
+    instruction.vertexBytes = static_cast<uint32_t>(record.particles->Count() * buffer->GetStride());
+    instruction.data = CreateInstanceRecord(record);
+    renderer.GetRenderData().instanceJobSlot = instruction.fence;
+    instances.push_back(instruction);
 }
 
 // The finished vertices go to the device now, ahead of the draws that read them: a threaded device
@@ -202,6 +229,41 @@ void ParticleSystemGeometryJob::GenerateGeometry(ParticleGeometryJobData& job, u
     writer(output, job, modules, particles, scratch);
 }
 
+GeometryJobData* ParticleSystemGeometryJob::CreateInstanceRecord(ParticleGeometryJobData& job)
+{
+    using namespace ParticleSystemGeometryJobScheduleCpp;
+    const size_t header = AlignTo16(sizeof(GeometryJobData));
+    void* memory = QUARN_MALLOC_ALIGNED(kMemTempJobAlloc, header + sizeof(ParticleGeometryJobData), kAlign);
+    auto* data = new (memory) GeometryJobData();
+    auto* record = new (static_cast<uint8_t*>(memory) + header) ParticleGeometryJobData(job);
+    // The instance records need no vertex data: the mesh references go now, the counts stay.
+    for (ParticleMeshEntry& entry : record->meshTable.meshes)
+    {
+        if (entry.sharedData != nullptr)
+            entry.sharedData->Release();
+        entry.sharedData = nullptr;
+        entry.vertexData = nullptr;
+        entry.indexData = nullptr;
+    }
+    job.meshTable = ParticleMeshTable{};
+    job.particles = nullptr;
+    job.modules = nullptr;
+    return data;
+}
+
+void ParticleSystemGeometryJob::RunInstanceJob(GeometryJobData* data)
+{
+    using namespace ParticleSystemGeometryJobScheduleCpp;
+    auto* record = reinterpret_cast<ParticleGeometryJobData*>(reinterpret_cast<uint8_t*>(data) +
+                                                              AlignTo16(sizeof(GeometryJobData)));
+    if (data->vertexData != nullptr && record->particles != nullptr)
+        GenerateGeometry(*record, static_cast<uint8_t*>(data->vertexData), nullptr);
+    ReleaseJobData(*record);
+    record->~ParticleGeometryJobData();
+    data->~GeometryJobData();
+    QUARN_FREE(kMemTempJobAlloc, data);
+}
+
 void ParticleSystemGeometryJob::RunParticleJob(DynamicVBOGeometryJobDescriptor* descriptors, uint32_t index)
 {
     using namespace ParticleSystemGeometryJobScheduleCpp;
@@ -250,6 +312,7 @@ void ParticleSystemGeometryJob::ScheduleGeometryJobs(BaseRenderer* const* render
     requests.resize_initialized(count);
     bool updatePending = false;
     uint32_t records = 0;
+    dynamic_array<GeometryJobInstruction> instances(kMemTempAlloc);
     for (size_t i = 0; i < count; ++i)
     {
         ParticleSystemRenderer& renderer = *visible[i];
@@ -271,6 +334,8 @@ void ParticleSystemGeometryJob::ScheduleGeometryJobs(BaseRenderer* const* render
         data.meshCount = 0;
         data.trailVertexCount = 0;
         data.jobSlot = kNoGeometryJob;
+        data.instanceJobSlot = kNoGeometryJob;
+        data.instanced = false;
         if (system != nullptr)
         {
             ParticleSpriteTextureKey key;
@@ -290,6 +355,11 @@ void ParticleSystemGeometryJob::ScheduleGeometryJobs(BaseRenderer* const* render
                 ReleaseJobData(record);
                 continue;
             }
+            if (record.meshTable.instanced)
+            {
+                ScheduleInstanceRecord(renderer, record, instances);
+                continue;
+            }
             const ParticleMeshTable& table = record.meshTable;
             requests[i] = {.kind = ParticleGeometryKind::Meshes, .particleCount = static_cast<uint32_t>(particleCount),
                            .vertexStride = renderer.GetVertexStride(), .meshVertexTotal = table.vertexTotal,
@@ -299,6 +369,19 @@ void ParticleSystemGeometryJob::ScheduleGeometryJobs(BaseRenderer* const* render
             requests[i] = {.kind = ParticleGeometryKind::Quads, .particleCount = static_cast<uint32_t>(particleCount),
                            .vertexStride = renderer.GetVertexStride()};
         ++records;
+    }
+
+    if (!instances.empty())
+    {
+        if (GfxDevice* device = GetUncheckedGfxDevice())
+        {
+            device->ScheduleGeometryJobs(&RunInstanceJob, instances.data(), static_cast<uint32_t>(instances.size()));
+            for (const GeometryJobInstruction& instance : instances)
+                FinishGeometryJobs(instance.fence);
+        }
+        else
+            for (const GeometryJobInstruction& instance : instances)
+                RunInstanceJob(instance.data);
     }
 
     ParticleGeometryPlan plan(kMemTempAlloc);

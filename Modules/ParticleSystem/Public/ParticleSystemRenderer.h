@@ -57,6 +57,8 @@ struct ParticleRenderData
     DynamicVBOChunk indexBuffer;
     // The trail job and its buffer (none until trails are written).
     GeometryJobFence trailJobSlot = kNoGeometryJob;
+    // The instanced meshes' job, which writes the renderer's instance buffer (none without instancing).
+    GeometryJobFence instanceJobSlot = kNoGeometryJob;
     DynamicVBOChunk trailBuffer;
 };
 
