@@ -1,6 +1,5 @@
 #include "Runtime/Math/MatrixInverse.h"
 
-#include "Runtime/Math/Matrix3x3f.h"
 #include "Runtime/Math/Matrix4x4f.h"
 
 #include <cmath>
@@ -106,76 +105,4 @@ bool InvertAffineMatrix(const Matrix4x4f& in, Matrix4x4f* out)
     result.Get(3, 3) = 1.0f;
     *out = result;
     return true;
-}
-
-namespace
-{
-// One Jacobi rotation zeroing s[p][q] of the symmetric matrix s, accumulated into the eigenvector columns v.
-void JacobiRotate(double (&s)[3][3], double (&v)[3][3], int p, int q)
-{
-    if (s[p][q] == 0.0)
-        return;
-    const double theta = (s[q][q] - s[p][p]) / (2.0 * s[p][q]);
-    const double t = (theta >= 0.0 ? 1.0 : -1.0) / (std::fabs(theta) + std::sqrt(theta * theta + 1.0));
-    const double c = 1.0 / std::sqrt(t * t + 1.0);
-    const double sn = t * c;
-    for (int k = 0; k < 3; ++k)
-    {
-        const double skp = s[k][p], skq = s[k][q];
-        s[k][p] = c * skp - sn * skq;
-        s[k][q] = sn * skp + c * skq;
-    }
-    for (int k = 0; k < 3; ++k)
-    {
-        const double spk = s[p][k], sqk = s[q][k];
-        s[p][k] = c * spk - sn * sqk;
-        s[q][k] = sn * spk + c * sqk;
-    }
-    for (int k = 0; k < 3; ++k)
-    {
-        const double vkp = v[k][p], vkq = v[k][q];
-        v[k][p] = c * vkp - sn * vkq;
-        v[k][q] = sn * vkp + c * vkq;
-    }
-}
-} // namespace
-
-void InvertMatrix3x3Robust(const Matrix3x3f& in, Matrix3x3f* out)
-{
-    constexpr int kSweeps = 5;
-    constexpr double kMinSingularValue = 1e-6;
-    // S = A^T A; its eigenvectors are the right singular vectors, its eigenvalues the squared singular values.
-    double s[3][3];
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j)
-        {
-            double sum = 0.0;
-            for (int k = 0; k < 3; ++k)
-                sum += static_cast<double>(in.Get(k, i)) * in.Get(k, j);
-            s[i][j] = sum;
-        }
-    double v[3][3] = {{1.0, 0.0, 0.0}, {0.0, 1.0, 0.0}, {0.0, 0.0, 1.0}};
-    for (int sweep = 0; sweep < kSweeps; ++sweep)
-    {
-        JacobiRotate(s, v, 0, 1);
-        JacobiRotate(s, v, 0, 2);
-        JacobiRotate(s, v, 1, 2);
-    }
-    // A+ = sum over kept i of v_i (A v_i)^T / sigma_i^2.
-    double result[3][3] = {};
-    for (int i = 0; i < 3; ++i)
-    {
-        const double sigma2 = s[i][i];
-        if (!(sigma2 >= kMinSingularValue * kMinSingularValue))
-            continue;
-        double av[3];
-        for (int r = 0; r < 3; ++r)
-            av[r] = in.Get(r, 0) * v[0][i] + in.Get(r, 1) * v[1][i] + in.Get(r, 2) * v[2][i];
-        for (int r = 0; r < 3; ++r)
-            for (int c = 0; c < 3; ++c)
-                result[r][c] += v[r][i] * av[c] / sigma2;
-    }
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c)
-            out->Get(r, c) = static_cast<float>(result[r][c]);
 }

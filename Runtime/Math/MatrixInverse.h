@@ -10,10 +10,3 @@ bool InvertMatrix4x4Full(const Matrix4x4f& in, Matrix4x4f* out);
 // through the inverted 3x3. False (and zeros) when the 3x3 determinant squared is below 1e-25.
 // in and out may be the same matrix.
 bool InvertAffineMatrix(const Matrix4x4f& in, Matrix4x4f* out);
-
-class Matrix3x3f;
-
-// The Moore-Penrose pseudo-inverse of a 3x3 matrix, through a singular-value decomposition (five
-// Jacobi sweeps over its Gram matrix): for matrices too close to singular for the direct inverse.
-// Singular values below 1e-6 contribute nothing, so a rank-deficient input gives finite output.
-void InvertMatrix3x3Robust(const Matrix3x3f& in, Matrix3x3f* out);

@@ -4,7 +4,7 @@
 #include "Runtime/Graphics/Mesh/VertexData.h"
 #include "Runtime/Math/FastReciprocal.h"
 #include "Runtime/Math/Matrix3x3f.h"
-#include "Runtime/Math/MatrixInverse.h"
+#include "Runtime/Math/SVDPseudoInverse.h"
 
 #include <algorithm>
 #include <bit>
@@ -69,7 +69,7 @@ bool Lists(const uint8_t* streams, Stream stream)
     return false;
 }
 
-// N: k (Ln^-1)^T from the cross products of Ln's columns, or from the pseudo-inverse when Ln is near
+// N: k (Ln^-1)^T from the cross products of Ln's columns, or from the SVD pseudo-inverse when Ln is near
 // singular; all zero for a transform of (nearly) zero size. k does not change the written directions.
 Matrix3x3f ComputeNormalMatrix(const MeshParticleTransform& t)
 {
@@ -91,12 +91,11 @@ Matrix3x3f ComputeNormalMatrix(const MeshParticleTransform& t)
         n.SetColumn(2, ab * s);
         return n;
     }
-    Matrix3x3f ln;
-    ln.SetColumn(0, a);
-    ln.SetColumn(1, b);
-    ln.SetColumn(2, d);
-    Matrix3x3f inverse;
-    InvertMatrix3x3Robust(ln, &inverse);
+    float3x3 ln;
+    ln.c0 = Vector4f(a.x, a.y, a.z, 0.0f);
+    ln.c1 = Vector4f(b.x, b.y, b.z, 0.0f);
+    ln.c2 = Vector4f(d.x, d.y, d.z, 0.0f);
+    const float3x3 inverse = SVDPseudoInverse(ln);
     for (int row = 0; row < 3; ++row)
         for (int column = 0; column < 3; ++column)
             n.Get(row, column) = inverse.Get(column, row) * k;
