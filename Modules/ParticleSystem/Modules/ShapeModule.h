@@ -1,7 +1,8 @@
 #pragma once
 // ShapeModule: where new particles start and in which direction they leave. One instance in every system's module
 // block; its settings are read by the system's update job while no transfer or script writes them, and its generator
-// and accumulators are written only by that job (or by the main thread while no job runs).
+// and accumulators are written only by that job (or by the main thread while no job runs). Its mesh, sprite and
+// texture caches are built on the main thread outside emission, which only reads them.
 #include "Modules/ParticleSystem/Modules/ParticleSystemModule.h"
 #include "Runtime/Allocator/MemLabelId.h"
 #include "Runtime/BaseClasses/PPtr.h"
@@ -10,14 +11,14 @@
 #include "Runtime/Graphics/Mesh/MeshSkinning.h"
 #include "Runtime/Graphics/Mesh/SharedMeshData.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Math/ColorRGBA32.h"
 #include "Runtime/Math/Random/RandLanes.h"
 #include "Runtime/Math/Vector3f.h"
-#include "Runtime/Utilities/dynamic_array.h"
 #include "Runtime/Renderers/2D/Common/Sprite.h"
-#include "Runtime/Math/ColorRGBA32.h"
 #include "Runtime/Renderers/MeshRenderer.h"
 #include "Runtime/Renderers/SkinnedMeshRenderer.h"
 #include "Runtime/Renderers/SpriteRenderer.h"
+#include "Runtime/Utilities/dynamic_array.h"
 
 #include <algorithm>
 #include <atomic>
@@ -196,7 +197,6 @@ struct AreaLookupEntry
 };
 
 class ShapeModule;
-struct ParticleSystemParticles;
 
 // The texture step of one emission call: texels by nearest or bilinear lookup, failing the clip
 // threshold as alpha 0, and the colour and alpha rules of the settings.
