@@ -315,7 +315,7 @@ public:
     void ReleaseSources();
 
     // --- sources (main thread, outside emission) ---
-    // Awake from load: leaves any mesh user list, remembers the system and resolves the sources.
+    // Awake from load: leaves any mesh user list, remembers the system, resolves the sources and reseeds.
     void Initialize(ParticleSystem& system);
     // Resolves the current type's reference, checks the mesh is readable and builds the caches.
     void ResolveSources();

@@ -223,6 +223,7 @@ void ShapeModule::Initialize(ParticleSystem& system)
     m_MeshLink.Unlink();
     m_System = &system;
     ResolveSources();
+    Reseed(system.GetSettings());
 }
 
 Renderer* ShapeModule::SourceRenderer() const
