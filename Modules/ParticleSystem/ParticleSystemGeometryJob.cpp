@@ -1,9 +1,11 @@
 #include "Modules/ParticleSystem/ParticleSystemGeometryJob.h"
 
+#include "Modules/ParticleSystem/ParticleSystemGeometryJob/ParticleGeometryJobData.h"
 #include "Modules/ParticleSystem/ParticleSystemModules.h"
 #include "Modules/ParticleSystem/ParticleSystemParticles.h"
 #include "Modules/ParticleSystem/Public/ParticleSystem.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
+#include "Runtime/Graphics/Mesh/SharedMeshData.h"
 
 #include <algorithm>
 
@@ -46,6 +48,14 @@ void ParticleGeometrySnapshot::Release()
     }
     particles = nullptr;
     modules = nullptr;
+}
+
+void ReleaseParticleMeshTable(ParticleMeshTable& table)
+{
+    for (ParticleMeshEntry& entry : table.meshes)
+        if (entry.sharedData != nullptr)
+            entry.sharedData->Release();
+    table = ParticleMeshTable{};
 }
 
 void PlanParticleGeometry(const ParticleGeometryRequest* requests, size_t count, ParticleGeometryPlan& plan)

@@ -99,6 +99,12 @@ namespace ParticleSystemGeometryJob
 // Renderer type 7's visibility callback: after culling, on the main thread, one slice and one job
 // record per visible renderer, then one batch of jobs on the device's geometry-job queue.
 void ScheduleGeometryJobs(BaseRenderer* const* renderers, size_t count, const RendererTypeVisibilityView& view);
+// An instanced-mesh record in an allocation of its own ("TempJobAlloc"): a GeometryJobData header the
+// device fills with the instance buffer's mapped bytes, then the record, taken over from job (which is
+// left empty) without its mesh entries' vertex data references.
+GeometryJobData* CreateInstanceRecord(ParticleGeometryJobData& job);
+// Job body of an instanced record: its instance records into the mapped bytes, then the record freed.
+void RunInstanceJob(GeometryJobData* data);
 // Job body of descriptor index: the shared quad indices, or one renderer's vertices.
 void RunParticleJob(DynamicVBOGeometryJobDescriptor* descriptors, uint32_t index);
 // Completion: drops what records still hold and frees the block.

@@ -3,6 +3,7 @@
 #include "Modules/ParticleSystem/ParticleSystemGeometryJob.h"
 
 #include "Modules/ParticleSystem/ParticleSystemGeometryJob/ParticleGeometryJobData.h"
+#include "Modules/ParticleSystem/ParticleSystemGeometryJob/ParticleMeshWriters.h"
 #include "Modules/ParticleSystem/ParticleSystemGeometryJob/ParticleQuadWriters.h"
 #include "Modules/ParticleSystem/ParticleSystemGeometryJob/ParticleSorting.h"
 #include "Modules/ParticleSystem/ParticleSystemManager.h"
@@ -18,10 +19,12 @@
 #include "Runtime/GfxDevice/GeometryJob.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Mesh/SharedMeshData.h"
 #include "Runtime/Graphics/Mesh/TransientGeometryBuffers.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Logging/LogType.h"
+#include "Runtime/Shaders/ComputeBuffer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -105,21 +108,53 @@ DynamicVBOChunk RequestChunk(GfxDevice& device, bool vertices, uint32_t bytes)
     return chunk;
 }
 
-// Mesh particles are written by the mesh writers, which this job does not hold, so a mesh renderer
-// draws nothing; what the platform's index size rules out is reported all the same, once per view and
-// renderer.
-void CheckMeshIndexSupport(ParticleSystemRenderer& renderer, ParticleSystem& system)
+// Mesh mode's table for a record the set-up filled: false (nothing drawn) when the meshes need 32-bit
+// indices the platform lacks, which is reported once per view and renderer, or when there is nothing to
+// write here. Instanced meshes draw from their instance buffer, which these jobs do not fill.
+bool PrepareMeshRecord(ParticleSystemRenderer& renderer, ParticleGeometryJobData& record)
 {
-    ParticleGeometryJobData probe;
-    probe.particles = &system.GetParticles(); // read on the main thread only, no snapshot
-    const bool supported = renderer.PrepareMeshJobData(probe);
-    probe.particles = nullptr;
-    if (supported)
+    const bool supported = renderer.PrepareMeshJobData(record);
+    ParticleRenderData& data = renderer.GetRenderData();
+    if (!supported)
+        LogWithMode(kModeError,
+                    "Trying to render a mesh with 32 bit indices, but only 16 bit indices are supported on this platform.",
+                    kLogSource, 0, renderer.GetInstanceID());
+    const ParticleMeshTable& table = record.meshTable;
+    if (!supported || (!table.instanced && table.vertexTotal == 0))
+    {
+        data.meshIndexCount = 0;
+        return false;
+    }
+    data.meshCount = table.meshCount;
+    data.instanced = table.instanced;
+    if (table.instanced)
+        return true;
+    data.meshVertexCount = static_cast<int32_t>(table.vertexTotal);
+    data.meshIndexCount = static_cast<int32_t>(table.indexTotal);
+    data.indexFormat = table.indexFormat;
+    return true;
+}
+
+// An instanced renderer's record moves to an allocation of its own, written by a job of its own into
+// the renderer's instance buffer (nothing without a device buffer).
+void ScheduleInstanceRecord(ParticleSystemRenderer& renderer, ParticleGeometryJobData& record,
+                            dynamic_array<GeometryJobInstruction>& instances)
+{
+    using namespace ParticleSystemGeometryJob;
+    const ComputeBuffer* buffer = renderer.GetInstanceBuffer();
+    GfxBuffer* deviceBuffer = buffer != nullptr ? FindComputeDeviceBuffer(buffer->GetBufferID()) : nullptr;
+    if (deviceBuffer == nullptr)
+    {
+        ReleaseJobData(record);
         return;
-    LogWithMode(kModeError,
-                "Trying to render a mesh with 32 bit indices, but only 16 bit indices are supported on this platform.",
-                kLogSource, 0, renderer.GetInstanceID());
-    renderer.GetRenderData().meshIndexCount = 0;
+    }
+    GeometryJobInstruction instruction;
+    instruction.fence = GetGeometryJobTasks().ReserveJobSlot();
+    instruction.vertexBuffer = deviceBuffer;
+    instruction.vertexBytes = static_cast<uint32_t>(record.particles->Count() * buffer->GetStride());
+    instruction.data = CreateInstanceRecord(record);
+    renderer.GetRenderData().instanceJobSlot = instruction.fence;
+    instances.push_back(instruction);
 }
 
 // The finished vertices go to the device now, ahead of the draws that read them: a threaded device
@@ -142,6 +177,7 @@ void FillParticleGeometrySnapshot(ParticleGeometryJobData& record, ParticleSyste
 
 void ParticleSystemGeometryJob::ReleaseJobData(ParticleGeometryJobData& record)
 {
+    ReleaseParticleMeshTable(record.meshTable);
     ParticleGeometrySnapshot snapshot = ParticleSystemGeometryJobScheduleCpp::SnapshotOf(record);
     snapshot.Release();
     record.particles = nullptr;
@@ -156,7 +192,7 @@ void ParticleSystemGeometryJob::PrepareJob(ParticleGeometryJobData& job, Particl
     if (job.settings.sortMode != ParticleSortMode::None)
         SortParticles(params, particles, job.settings.sortMode, scratch);
     PrepareRenderColors(*job.modules, particles, scratch.colors, params.Has(ParticleRenderFlags::kLinearColors));
-    PrepareRenderFrames(*job.modules, particles, scratch.frameValues, 0);
+    PrepareRenderFrames(*job.modules, particles, scratch.frameValues, static_cast<uint32_t>(job.meshTable.meshCount));
     Vector3f axisA(-1.0f, 0.0f, 0.0f);
     Vector3f axisB(0.0f, 0.0f, 1.0f);
     if (job.settings.renderMode == ParticleRenderMode::VerticalBillboard)
@@ -175,7 +211,7 @@ void ParticleSystemGeometryJob::PrepareJob(ParticleGeometryJobData& job, Particl
                          (job.settings.renderMode == ParticleRenderMode::Billboard ? kBillboardNormalWeight : 1.0f);
 }
 
-void ParticleSystemGeometryJob::GenerateGeometry(ParticleGeometryJobData& job, uint8_t* vertices, uint16_t*)
+void ParticleSystemGeometryJob::GenerateGeometry(ParticleGeometryJobData& job, uint8_t* vertices, uint16_t* indices)
 {
     const ParticleSystemParticles& particles = *job.particles;
     const ParticleSystemModules& modules = *job.modules;
@@ -184,10 +220,48 @@ void ParticleSystemGeometryJob::GenerateGeometry(ParticleGeometryJobData& job, u
                                job.settings.sortMode != ParticleSortMode::None);
     PrepareJob(job, scratch);
     if (job.meshTable.meshCount > 0)
-        return; // mesh particles are written by the mesh writers, which come later
+    {
+        GetParticleMeshWriter(job)(job.meshTable, job, particles, scratch, vertices, reinterpret_cast<uint8_t*>(indices));
+        return;
+    }
     const ParticleQuadWriter writer = GetParticleQuadWriter(ChooseParticleQuadWriter(job, particles));
     uint8_t* output = vertices;
     writer(output, job, modules, particles, scratch);
+}
+
+GeometryJobData* ParticleSystemGeometryJob::CreateInstanceRecord(ParticleGeometryJobData& job)
+{
+    using namespace ParticleSystemGeometryJobScheduleCpp;
+    const size_t header = AlignTo16(sizeof(GeometryJobData));
+    void* memory = QUARN_MALLOC_ALIGNED(kMemTempJobAlloc, header + sizeof(ParticleGeometryJobData), kAlign);
+    auto* data = new (memory) GeometryJobData();
+    auto* record = new (static_cast<uint8_t*>(memory) + header) ParticleGeometryJobData(job);
+    // The instance records need no vertex data: the mesh references go now, the counts stay.
+    for (ParticleMeshEntry& entry : record->meshTable.meshes)
+    {
+        if (entry.sharedData != nullptr)
+            entry.sharedData->Release();
+        entry.sharedData = nullptr;
+        entry.vertexData = nullptr;
+        entry.indexData = nullptr;
+    }
+    job.meshTable = ParticleMeshTable{};
+    job.particles = nullptr;
+    job.modules = nullptr;
+    return data;
+}
+
+void ParticleSystemGeometryJob::RunInstanceJob(GeometryJobData* data)
+{
+    using namespace ParticleSystemGeometryJobScheduleCpp;
+    auto* record = reinterpret_cast<ParticleGeometryJobData*>(reinterpret_cast<uint8_t*>(data) +
+                                                              AlignTo16(sizeof(GeometryJobData)));
+    if (data->vertexData != nullptr && record->particles != nullptr)
+        GenerateGeometry(*record, static_cast<uint8_t*>(data->vertexData), nullptr);
+    ReleaseJobData(*record);
+    record->~ParticleGeometryJobData();
+    data->~GeometryJobData();
+    QUARN_FREE(kMemTempJobAlloc, data);
 }
 
 void ParticleSystemGeometryJob::RunParticleJob(DynamicVBOGeometryJobDescriptor* descriptors, uint32_t index)
@@ -238,6 +312,7 @@ void ParticleSystemGeometryJob::ScheduleGeometryJobs(BaseRenderer* const* render
     requests.resize_initialized(count);
     bool updatePending = false;
     uint32_t records = 0;
+    dynamic_array<GeometryJobInstruction> instances(kMemTempAlloc);
     for (size_t i = 0; i < count; ++i)
     {
         ParticleSystemRenderer& renderer = *visible[i];
@@ -259,6 +334,8 @@ void ParticleSystemGeometryJob::ScheduleGeometryJobs(BaseRenderer* const* render
         data.meshCount = 0;
         data.trailVertexCount = 0;
         data.jobSlot = kNoGeometryJob;
+        data.instanceJobSlot = kNoGeometryJob;
+        data.instanced = false;
         if (system != nullptr)
         {
             ParticleSpriteTextureKey key;
@@ -266,15 +343,45 @@ void ParticleSystemGeometryJob::ScheduleGeometryJobs(BaseRenderer* const* render
             data.texture = static_cast<int32_t>(key.textureId);
         }
         const ParticleRenderMode mode = renderer.GetRenderMode();
-        if (particleCount > 0 && mode == ParticleRenderMode::Mesh)
-            CheckMeshIndexSupport(renderer, *system);
-        if (particleCount == 0 || mode == ParticleRenderMode::None || mode == ParticleRenderMode::Mesh)
+        if (particleCount == 0 || mode == ParticleRenderMode::None)
             continue;
-        ParticleGeometryJobData& record = block->records[records++];
+        ParticleGeometryJobData& record = block->records[records];
         FillParticleGeometrySnapshot(record, system);
         renderer.SetupJobParameters(*system, view, *record.particles, record, view.fromLight != 0);
-        requests[i] = {.kind = ParticleGeometryKind::Quads, .particleCount = static_cast<uint32_t>(particleCount),
-                       .vertexStride = renderer.GetVertexStride()};
+        if (mode == ParticleRenderMode::Mesh)
+        {
+            if (!PrepareMeshRecord(renderer, record))
+            {
+                ReleaseJobData(record);
+                continue;
+            }
+            if (record.meshTable.instanced)
+            {
+                ScheduleInstanceRecord(renderer, record, instances);
+                continue;
+            }
+            const ParticleMeshTable& table = record.meshTable;
+            requests[i] = {.kind = ParticleGeometryKind::Meshes, .particleCount = static_cast<uint32_t>(particleCount),
+                           .vertexStride = renderer.GetVertexStride(), .meshVertexTotal = table.vertexTotal,
+                           .meshIndexTotal = table.indexTotal, .meshIndex32 = table.indexFormat == 1};
+        }
+        else
+            requests[i] = {.kind = ParticleGeometryKind::Quads, .particleCount = static_cast<uint32_t>(particleCount),
+                           .vertexStride = renderer.GetVertexStride()};
+        ++records;
+    }
+
+    if (!instances.empty())
+    {
+        if (GfxDevice* device = GetUncheckedGfxDevice())
+        {
+            device->ScheduleGeometryJobs(&RunInstanceJob, instances.data(), static_cast<uint32_t>(instances.size()));
+            for (const GeometryJobInstruction& instance : instances)
+                FinishGeometryJobs(instance.fence);
+        }
+        else
+            for (const GeometryJobInstruction& instance : instances)
+                RunInstanceJob(instance.data);
     }
 
     ParticleGeometryPlan plan(kMemTempAlloc);

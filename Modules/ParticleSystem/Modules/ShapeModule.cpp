@@ -195,6 +195,17 @@ void ShapeModule::Reset()
     m_EmittedParticleCount = 0;
     m_SourceCenter = Vector3f(0.0f, 0.0f, 0.0f);
     m_SourceExtents = Vector3f(0.0f, 0.0f, 0.0f);
+    m_MeshLink.Unlink();
+    m_ResolvedMesh = nullptr;
+    m_ResolvedSprite = 0;
+    m_ResolvedTexture = 0;
+    m_TextureResolved = false;
+    m_RememberedMaterialIndex = 0;
+    m_RememberedUseMaterialIndex = false;
+    m_RememberedUseMeshColors = false;
+    m_TexturePixels.clear();
+    ResetCaches();
+    m_RecordKind = 3;
 }
 
 void ShapeModule::UpdateSpeedAccumulators(const ParticleSystemReadOnlyState& settings, const ParticleSystemState& state,
@@ -208,17 +219,6 @@ void ShapeModule::UpdateSpeedAccumulators(const ParticleSystemReadOnlyState& set
     advance(m_RadiusSpeed, radius.speed);
     advance(m_ArcSpeed, arc.speed);
     advance(m_MeshSpawnSpeed, m_MeshSpawn.speed);
-}
-
-void ShapeModule::PrepareSources([[maybe_unused]] const ParticleSystem& system,
-                                 [[maybe_unused]] const Matrix4x4f& worldToLocal)
-{
-    m_SourcesHeld.store(true, std::memory_order_relaxed);
-}
-
-void ShapeModule::ReleaseSources()
-{
-    m_SourcesHeld.store(false, std::memory_order_relaxed);
 }
 
 void ShapeModule::Reseed(const ParticleSystemReadOnlyState& settings)

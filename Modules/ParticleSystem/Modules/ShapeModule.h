@@ -1,18 +1,24 @@
 #pragma once
 // ShapeModule: where new particles start and in which direction they leave. One instance in every system's module
 // block; its settings are read by the system's update job while no transfer or script writes them, and its generator
-// and accumulators are written only by that job (or by the main thread while no job runs).
+// and accumulators are written only by that job (or by the main thread while no job runs). Its mesh, sprite and
+// texture caches are built on the main thread outside emission, which only reads them.
 #include "Modules/ParticleSystem/Modules/ParticleSystemModule.h"
 #include "Runtime/Allocator/MemLabelId.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshSkinning.h"
+#include "Runtime/Graphics/Mesh/SharedMeshData.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Math/ColorRGBA32.h"
 #include "Runtime/Math/Random/RandLanes.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Renderers/2D/Common/Sprite.h"
 #include "Runtime/Renderers/MeshRenderer.h"
+#include "Runtime/Renderers/SkinnedMeshRenderer.h"
 #include "Runtime/Renderers/SpriteRenderer.h"
+#include "Runtime/Utilities/dynamic_array.h"
 
 #include <algorithm>
 #include <atomic>
@@ -175,6 +181,97 @@ void FinalizeShapeEmission(const ShapeEmitterMatrix& emitter, const ShapeEmitter
 // The three rotation columns of Euler angles in degrees, turned about z, then x, then y.
 void ShapeRotationColumns(const Vector3f& degrees, Vector3f columns[3]);
 
+// One place particles can be born on a mesh source: a triangle (weight = area) or an edge (weight =
+// length; index2 repeats index1), and the position of its sub-mesh among the used ones.
+struct MeshSampleRecord
+{
+    float weight = 0.0f;
+    uint32_t index0 = 0, index1 = 0, index2 = 0;
+    int32_t subMeshSlot = 0;
+};
+// A starting point of the weighted search: the summed weight of the records before recordIndex.
+struct AreaLookupEntry
+{
+    float cumulativeWeight = 0.0f;
+    int32_t recordIndex = 0;
+};
+
+class ShapeModule;
+
+// The texture step of one emission call: texels by nearest or bilinear lookup, failing the clip
+// threshold as alpha 0, and the colour and alpha rules of the settings.
+struct ShapeTextureSampler
+{
+    const dynamic_array<ColorRGBA32>* pixels = nullptr;
+    int32_t width = 0, height = 0;
+    int32_t clipChannel = 3;
+    int32_t threshold = 0; // clip threshold x 256, truncated
+    bool colorAffects = true, alphaAffects = true, bilinear = false;
+
+    // Filled when the module holds texture pixels; else left empty, and emission does not sample.
+    void Setup(const ShapeModule& module);
+    bool IsActive() const { return pixels != nullptr && !pixels->empty() && width > 0 && height > 0; }
+    void Sample(const float u[4], const float v[4], ColorRGBA32 out[4]) const;
+    // Samples and multiplies the four particles from first by the texels; with a threshold of at least 1,
+    // live ones left at alpha 0 are discarded.
+    void Apply(ParticleSystemParticles& particles, size_t first, const float u[4], const float v[4]) const;
+};
+
+// ((a x b + 128) + ((a x b + 128) >> 8)) >> 8 per channel.
+ColorRGBA32 MultiplyColorBytes(ColorRGBA32 a, ColorRGBA32 b);
+
+// The shape module's membership in a mesh's user list, through which the mesh tells the owning system
+// of changes. A copy is in no list; destruction leaves it.
+struct ShapeMeshLink
+{
+    ShapeMeshLink() = default;
+    ShapeMeshLink(const ShapeMeshLink&) {}
+    ShapeMeshLink& operator=(const ShapeMeshLink& other);
+    ~ShapeMeshLink() { Unlink(); }
+    // Joins the front of mesh's list (leaving any other first).
+    void Link(Mesh& mesh, Object& owner);
+    void Unlink();
+    bool IsLinked() const { return node.IsLinked(); }
+
+    Mesh* mesh = nullptr;
+    MeshUserNode node;
+};
+
+// One reference on a block held for an emission pass (the shared mesh data, the skin data); a copy holds
+// none. Releasing is atomic, so two threads ending the same pass release it once.
+template <class T> struct ShapeHeldReference
+{
+    ShapeHeldReference() = default;
+    ShapeHeldReference(const ShapeHeldReference&) {}
+    ShapeHeldReference& operator=(const ShapeHeldReference&)
+    {
+        Release();
+        return *this;
+    }
+    ~ShapeHeldReference() { Release(); }
+    // Takes over one reference (releasing any held before).
+    void Hold(T* block)
+    {
+        if (T* old = data.exchange(block, std::memory_order_acq_rel))
+            old->Release();
+    }
+    void Release()
+    {
+        if (T* old = data.exchange(nullptr, std::memory_order_acq_rel))
+            old->Release();
+    }
+    T* Get() const { return data.load(std::memory_order_acquire); }
+
+    std::atomic<T*> data{nullptr};
+};
+
+// How a mesh source stores vertex colours: four floats, or four bytes.
+enum class MeshColorFormat
+{
+    FloatColors,
+    ByteColors,
+};
+
 class ShapeModule final : public ParticleSystemModule
 {
 public:
@@ -184,6 +281,9 @@ public:
     static constexpr int32_t kMaxPlacementMode = static_cast<int32_t>(ShapePlacementMode::Triangle);
     static constexpr int32_t kMaxClipChannel = static_cast<int32_t>(TextureClipChannel::Alpha);
     static constexpr int32_t kMaxUVChannel = 7;
+
+    static constexpr const char* kLogSource = "Modules/ParticleSystem/Modules/ShapeModule";
+    static constexpr size_t kMaxAreaLookupEntries = 50;
 
     explicit ShapeModule(MemLabelId label);
 
@@ -206,12 +306,40 @@ public:
     // velocity to the unit start direction. `count` is the number of particles this call emits.
     void Emit(const ParticleSystemState& state, ParticleSystemParticles& particles, ShapeEmissionTiming timing,
               const ShapeEmitterMatrix& emitter, size_t first, bool setAxisOfRotation, uint32_t count);
-    // The bracket around one update's emission: the sources the shape emits from are held from the main-thread
-    // preparation (with the system's world-to-local matrix) to the end of the update, so that a source changed or
-    // destroyed meanwhile stays whole for the pass. No shape type here reads a source (meshes and sprites
-    // place nothing), so the bracket only marks the pass. Releasing twice (a parent's update ends its sub-emitters' passes too) is harmless.
+    // The bracket around one update's emission: the source's shared mesh data is held from the main-thread
+    // preparation (with the system's world-to-local matrix) to the end of the update, so that a source
+    // changed or destroyed meanwhile stays whole for the pass; the caches are rebuilt when the source or
+    // the material settings changed, and the texture pixels when the texture did. Releasing twice (a
+    // parent's update ends its sub-emitters' passes too) is harmless, also from two threads at once.
     void PrepareSources(const ParticleSystem& system, const Matrix4x4f& worldToLocal);
     void ReleaseSources();
+
+    // --- sources (main thread, outside emission) ---
+    // Awake from load: leaves any mesh user list, remembers the system, resolves the sources and reseeds.
+    void Initialize(ParticleSystem& system);
+    // Resolves the current type's reference, checks the mesh is readable and builds the caches.
+    void ResolveSources();
+    // Sampling records, lookup table and sub-mesh colours from the resolved mesh or sprite; also what a
+    // modified mesh ("OnDidModifyMesh") makes the module do.
+    void BuildMeshCaches();
+    // A mesh the module uses is being deleted ("OnDidModifyMeshDelete").
+    void ClearMeshSource();
+    void UpdateMaterialColors();
+    void ClampMeshMaterialIndex();
+    void UnlinkMeshUser();
+
+    const dynamic_array<MeshSampleRecord>& GetSampleRecords() const { return m_SampleRecords; }
+    const dynamic_array<AreaLookupEntry>& GetAreaLookup() const { return m_AreaLookup; }
+    const dynamic_array<ColorRGBA32>& GetSubMeshColors() const { return m_SubMeshColors; }
+    const dynamic_array<ColorRGBA32>& GetTexturePixels() const { return m_TexturePixels; }
+    float GetTotalWeight() const { return m_TotalWeight; }
+    int32_t GetRecordKind() const { return m_RecordKind; }
+    Mesh* GetResolvedMesh() const { return m_ResolvedMesh; }
+    int32_t GetResolvedSpriteID() const { return m_ResolvedSprite; }
+    int32_t GetResolvedTextureID() const { return m_ResolvedTexture; }
+    const SharedMeshData* GetHeldMeshData() const { return m_HeldMeshData.Get(); }
+    bool IsMeshUserLinked() const { return m_MeshLink.IsLinked(); }
+    const SkinJobData* GetHeldSkinData() const { return m_HeldSkinData.Get(); }
     bool HoldsSources() const { return m_SourcesHeld.load(std::memory_order_relaxed); }
     // Replaces bounds with the region new particles can reach.
     void CalculateBounds(ShapeBounds& bounds, const Vector3f& emitterScale, ShapeTravelRange travel) const;
@@ -249,8 +377,7 @@ public:
     MultiModeParameter m_MeshSpawn; // no value
     PPtr<Mesh> m_Mesh;
     PPtr<MeshRenderer> m_MeshRenderer;
-    // No skinned renderer class exists in this engine; the reference keeps any renderer's identity.
-    PPtr<Renderer> m_SkinnedMeshRenderer;
+    PPtr<SkinnedMeshRenderer> m_SkinnedMeshRenderer;
     PPtr<Sprite> m_Sprite;
     PPtr<SpriteRenderer> m_SpriteRenderer;
     PPtr<Texture2D> m_Texture;
@@ -288,6 +415,41 @@ private:
         }
     };
     SourcesHeldFlag m_SourcesHeld;
+
+    // Places the new particles [first, count) on the held mesh data's vertices, edges or triangles, by
+    // the variant of its colour format; nothing without held data or sampling records.
+    void EmitFromMeshSource(ParticleSystemParticles& particles, ShapeEmissionTiming timing, const ShapeEmitterMatrix& emitter,
+                            const ShapeEmitterMatrix& shape, const Vector3f& translation, size_t first,
+                            const ShapeFinishSettings& finish);
+    template <MeshColorFormat Colors>
+    void EmitFromMesh(ParticleSystemParticles& particles, ShapeEmissionTiming timing, const ShapeEmitterMatrix& emitter,
+                      const ShapeEmitterMatrix& shape, const Vector3f& translation, size_t first,
+                      const ShapeFinishSettings& finish);
+
+    // Source caches.
+    bool SourceUnchanged() const;
+    void AcquireSourceData();
+    void RefreshTexturePixels();
+    void BuildLookupTable();
+    void ResetCaches();
+    Renderer* SourceRenderer() const;
+    ParticleSystem* m_System = nullptr;
+    Mesh* m_ResolvedMesh = nullptr;       // cleared by the mesh's delete message
+    int32_t m_ResolvedSprite = 0;         // instance IDs: compared, resolved again before use
+    int32_t m_ResolvedTexture = 0;
+    bool m_TextureResolved = false;
+    int32_t m_RememberedMaterialIndex = 0;
+    bool m_RememberedUseMaterialIndex = false;
+    bool m_RememberedUseMeshColors = false;
+    ShapeHeldReference<SharedMeshData> m_HeldMeshData;
+    ShapeHeldReference<SkinJobData> m_HeldSkinData; // a skinned renderer's bone matrices and weights
+    dynamic_array<MeshSampleRecord> m_SampleRecords;
+    dynamic_array<AreaLookupEntry> m_AreaLookup;
+    dynamic_array<ColorRGBA32> m_SubMeshColors;
+    dynamic_array<ColorRGBA32> m_TexturePixels;
+    float m_TotalWeight = 0.0f;
+    int32_t m_RecordKind = 3;
+    ShapeMeshLink m_MeshLink;
 };
 
 template <class TransferFunction> void MultiModeParameter::Transfer(TransferFunction& transfer)

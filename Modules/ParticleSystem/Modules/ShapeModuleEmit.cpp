@@ -152,6 +152,76 @@ struct Placement
     float cosAngle = 1.0f;
     float sphereInnerCube = 0.0f; // (1 - thickness)^3
 };
+// The emitter, the shape's own matrix scaled by the system's shape scale, and the per-call values of the cone
+// and sphere.
+Placement MakePlacement(const ShapeModule& module, const ParticleSystemState& state, const ShapeEmitterMatrix& emitter)
+{
+    Placement placement;
+    placement.emitter = emitter;
+    Vector3f rotation[3];
+    ShapeRotationColumns(module.m_Rotation, rotation);
+    const float scale[3] = {module.m_Scale.x, module.m_Scale.y, module.m_Scale.z};
+    const Vector3f& s = state.shapeScale;
+    for (int k = 0; k < 3; ++k)
+    {
+        const Vector3f column = rotation[k] * scale[k];
+        placement.shape.columns[k] = Vector3f(s.x * column.x, s.y * column.y, s.z * column.z);
+    }
+    const Vector3f& position = module.m_Position;
+    placement.translation = Vector3f(s.x * position.x, s.y * position.y, s.z * position.z);
+    const ParticleSinCosResult coneAngle = ParticleSinCos(module.angle * kDegreesToRadians * kRadiansToTurns);
+    placement.sinAngle = coneAngle.sine;
+    placement.cosAngle = coneAngle.cosine;
+    placement.sphereInnerCube = std::exp2(3.0f * std::log2(1.0f - module.radiusThickness));
+    return placement;
+}
+// The box shapes' unit-cube point (snapped to a face or an edge for the shells, scaled by the thickness),
+// centred on the origin; the texture coordinates are its x and y.
+void PlaceInBox(ShapeType shape, const Vector3f& boxThickness, RandLanes& random, Vector3f (&p)[kLanes],
+                Vector3f (&d)[kLanes], Lanes& tu, Lanes& tv)
+{
+    Lanes w1, w2, w3;
+    random.GetFloat(w1);
+    random.GetFloat(w2);
+    random.GetFloat(w3);
+    float cube[kLanes][3];
+    for (int j = 0; j < kLanes; ++j)
+    {
+        cube[j][0] = w1[j];
+        cube[j][1] = w2[j];
+        cube[j][2] = w3[j];
+    }
+    if (shape != ShapeType::Box)
+    {
+        uint32_t axisDraw[kLanes];
+        random.Get(axisDraw);
+        for (int j = 0; j < kLanes; ++j)
+        {
+            const uint32_t axis = axisDraw[j] % 3u;
+            for (uint32_t c = 0; c < 3; ++c)
+            {
+                const bool snap = shape == ShapeType::BoxShell ? c == axis : c != axis;
+                if (snap)
+                    cube[j][c] = cube[j][c] >= 0.5f ? 1.0f : 0.0f;
+            }
+        }
+        const float thickness[3] = {boxThickness.x, boxThickness.y, boxThickness.z};
+        for (int c = 0; c < 3; ++c)
+        {
+            Lanes w;
+            random.GetFloat(w);
+            for (int j = 0; j < kLanes; ++j)
+                cube[j][c] = cube[j][c] * ((1.0f - thickness[c]) * w[j] + (1.0f - w[j]));
+        }
+    }
+    for (int j = 0; j < kLanes; ++j)
+    {
+        p[j] = Vector3f(cube[j][0] - 0.5f, cube[j][1] - 0.5f, cube[j][2] - 0.5f);
+        d[j] = Vector3f(0.0f, 0.0f, 1.0f);
+        tu[j] = cube[j][0];
+        tv[j] = cube[j][1];
+    }
+}
 } // namespace ShapeModuleEmitCpp
 
 float RandomArcAngle(float range, float step, float draw)
@@ -253,26 +323,10 @@ void ShapeModule::Emit(const ParticleSystemState& state, ParticleSystemParticles
 {
     using namespace ShapeModuleEmitCpp;
     const ShapeType shape = type;
-    if (IsMeshSourcedShape(shape) || UpgradedShapeType(shape) != shape)
-        return; // a mesh source without prepared samples and a legacy type place nothing
+    if (UpgradedShapeType(shape) != shape)
+        return; // a legacy type places nothing
 
-    Placement placement;
-    placement.emitter = emitter;
-    Vector3f rotation[3];
-    ShapeRotationColumns(m_Rotation, rotation);
-    const float scale[3] = {m_Scale.x, m_Scale.y, m_Scale.z};
-    const Vector3f& s = state.shapeScale;
-    for (int k = 0; k < 3; ++k)
-    {
-        const Vector3f column = rotation[k] * scale[k];
-        placement.shape.columns[k] = Vector3f(s.x * column.x, s.y * column.y, s.z * column.z);
-    }
-    placement.translation = Vector3f(s.x * m_Position.x, s.y * m_Position.y, s.z * m_Position.z);
-    const ParticleSinCosResult coneAngle = ParticleSinCos(angle * kDegreesToRadians * kRadiansToTurns);
-    placement.sinAngle = coneAngle.sine;
-    placement.cosAngle = coneAngle.cosine;
-    placement.sphereInnerCube = std::exp2(3.0f * std::log2(1.0f - radiusThickness));
-
+    const Placement placement = MakePlacement(*this, state, emitter);
     ShapeFinishSettings finish;
     finish.randomDirectionAmount = shape == ShapeType::Cone ? 0.0f : randomDirectionAmount;
     finish.sphericalDirectionAmount = sphericalDirectionAmount;
@@ -280,6 +334,14 @@ void ShapeModule::Emit(const ParticleSystemState& state, ParticleSystemParticles
     finish.alignToDirection = alignToDirection;
     finish.setAxisOfRotation = setAxisOfRotation && shape != ShapeType::Rectangle;
 
+    if (IsMeshSourcedShape(shape))
+    {
+        EmitFromMeshSource(particles, timing, placement.emitter, placement.shape, placement.translation, first, finish);
+        AddEmittedParticles(count);
+        return;
+    }
+    ShapeTextureSampler sampler;
+    sampler.Setup(*this);
     const RangeChoice arcChoice = ArcChoice(*this, m_ArcSpeed, count);
     const RangeChoice edgeChoice = EdgeChoice(*this, m_RadiusSpeed, count);
     const float r = radius.value;
@@ -303,6 +365,8 @@ void ShapeModule::Emit(const ParticleSystemState& state, ParticleSystemParticles
 
         Lanes w1;
         Lanes w2;
+        Lanes tu = {};
+        Lanes tv = {};
         switch (shape)
         {
             case ShapeType::Sphere:
@@ -316,6 +380,8 @@ void ShapeModule::Emit(const ParticleSystemState& state, ParticleSystemParticles
                     const float z = 2.0f * height - 1.0f;
                     const float rho = std::sqrt(std::max(1.0f - z * z, 0.0f));
                     d[j] = Vector3f(arcSinCos[j].cosine * rho, arcSinCos[j].sine * rho, z);
+                    tu[j] = phi[j] * kRadiansToTurns;
+                    tv[j] = height;
                     const float fill = placement.sphereInnerCube * w2[j] + (1.0f - w2[j]);
                     p[j] = d[j] * (r * std::cbrt(fill));
                 }
@@ -338,6 +404,8 @@ void ShapeModule::Emit(const ParticleSystemState& state, ParticleSystemParticles
                 for (int j = 0; j < kLanes; ++j)
                 {
                     const float k = kappa * w1[j] + (1.0f - w1[j]);
+                    tu[j] = 0.5f + 0.5f * k * arcSinCos[j].cosine;
+                    tv[j] = 0.5f + 0.5f * k * arcSinCos[j].sine;
                     const float root = std::sqrt(k);
                     const float bx = root * arcSinCos[j].cosine;
                     const float by = root * arcSinCos[j].sine;
@@ -364,6 +432,8 @@ void ShapeModule::Emit(const ParticleSystemState& state, ParticleSystemParticles
                 for (int j = 0; j < kLanes; ++j)
                 {
                     const float fraction = std::sqrt(inner + (1.0f - inner) * w1[j]);
+                    tu[j] = 0.5f + 0.5f * fraction * arcSinCos[j].cosine;
+                    tv[j] = 0.5f + 0.5f * fraction * arcSinCos[j].sine;
                     d[j] = Vector3f(arcSinCos[j].cosine, arcSinCos[j].sine, 0.0f);
                     p[j] = d[j] * (r * fraction);
                 }
@@ -377,7 +447,10 @@ void ShapeModule::Emit(const ParticleSystemState& state, ParticleSystemParticles
                 for (int j = 0; j < kLanes; ++j)
                 {
                     const ParticleSinCosResult theta = ParticleSinCos(kRadiansToTurns * (w1[j] * kTwoPi));
-                    const float e = (gamma + (1.0f - gamma) * w2[j]) * donutRadius;
+                    const float l = gamma + (1.0f - gamma) * w2[j];
+                    const float e = l * donutRadius;
+                    tu[j] = 0.5f + 0.5f * l * theta.cosine;
+                    tv[j] = 0.5f + 0.5f * l * theta.sine;
                     const float ring = r + e * theta.cosine;
                     p[j] = Vector3f(ring * arcSinCos[j].cosine, ring * arcSinCos[j].sine, e * theta.sine);
                     d[j] = Vector3f(arcSinCos[j].cosine * theta.cosine, arcSinCos[j].sine * theta.cosine, theta.sine);
@@ -388,60 +461,21 @@ void ShapeModule::Emit(const ParticleSystemState& state, ParticleSystemParticles
                 for (int j = 0; j < kLanes; ++j)
                 {
                     p[j] = Vector3f(2.0f * phi[j] - r, 0.0f, 0.0f);
+                    tu[j] = phi[j] / r;
                     d[j] = Vector3f(0.0f, 1.0f, 0.0f);
                 }
                 break;
             case ShapeType::Box:
             case ShapeType::BoxShell:
-            case ShapeType::BoxEdge:
-            {
-                Lanes w3;
-                m_Random.GetFloat(w1);
-                m_Random.GetFloat(w2);
-                m_Random.GetFloat(w3);
-                float cube[kLanes][3];
-                for (int j = 0; j < kLanes; ++j)
-                {
-                    cube[j][0] = w1[j];
-                    cube[j][1] = w2[j];
-                    cube[j][2] = w3[j];
-                }
-                if (shape != ShapeType::Box)
-                {
-                    uint32_t axisDraw[kLanes];
-                    m_Random.Get(axisDraw);
-                    for (int j = 0; j < kLanes; ++j)
-                    {
-                        const uint32_t axis = axisDraw[j] % 3u;
-                        for (uint32_t c = 0; c < 3; ++c)
-                        {
-                            const bool snap = shape == ShapeType::BoxShell ? c == axis : c != axis;
-                            if (snap)
-                                cube[j][c] = cube[j][c] >= 0.5f ? 1.0f : 0.0f;
-                        }
-                    }
-                    const float thickness[3] = {boxThickness.x, boxThickness.y, boxThickness.z};
-                    for (int c = 0; c < 3; ++c)
-                    {
-                        Lanes w;
-                        m_Random.GetFloat(w);
-                        for (int j = 0; j < kLanes; ++j)
-                            cube[j][c] = cube[j][c] * ((1.0f - thickness[c]) * w[j] + (1.0f - w[j]));
-                    }
-                }
-                for (int j = 0; j < kLanes; ++j)
-                {
-                    p[j] = Vector3f(cube[j][0] - 0.5f, cube[j][1] - 0.5f, cube[j][2] - 0.5f);
-                    d[j] = Vector3f(0.0f, 0.0f, 1.0f);
-                }
-                break;
-            }
+            case ShapeType::BoxEdge: PlaceInBox(shape, boxThickness, m_Random, p, d, tu, tv); break;
             case ShapeType::Rectangle:
                 m_Random.GetFloat(w1);
                 m_Random.GetFloat(w2);
                 for (int j = 0; j < kLanes; ++j)
                 {
                     p[j] = Vector3f(w1[j] - 0.5f, w2[j] - 0.5f, 0.0f);
+                    tu[j] = w1[j];
+                    tv[j] = w2[j];
                     d[j] = Vector3f(0.0f, 0.0f, 1.0f);
                 }
                 break;
@@ -449,5 +483,7 @@ void ShapeModule::Emit(const ParticleSystemState& state, ParticleSystemParticles
         }
         FinalizeShapeEmission(placement.emitter, placement.shape, placement.translation, particles, groupFirst, p, d,
                               m_Random, finish);
+        if (sampler.IsActive())
+            sampler.Apply(particles, groupFirst, tu, tv);
     }
 }

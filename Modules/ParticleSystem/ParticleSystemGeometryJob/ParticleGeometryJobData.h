@@ -16,6 +16,8 @@
 #include <limits>
 
 class Mesh;
+class VertexData;
+struct SharedMeshData;
 struct ParticleSystemModules;
 struct ParticleSystemParticles;
 
@@ -85,6 +87,7 @@ struct ParticleRendererSettingsCopy
     bool allowRoll = true;
     uint8_t streams[kParticleStreamListBytes] = {0, 1, 3, 4, kParticleStreamEnd};
     uint32_t customStreamBytes = 0; // per particle: the stream bytes past position, normal, tangent and colour
+    uint16_t meshUVSets = 0;        // texture-coordinate sets a mesh copy carries (at most four)
     uint32_t vertexStride = 0;
     Vector3f meshBoundsMin{std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(),
                            std::numeric_limits<float>::infinity()};
@@ -93,8 +96,20 @@ struct ParticleRendererSettingsCopy
     Mesh* meshes[4] = {nullptr, nullptr, nullptr, nullptr};
 };
 
-// The meshes of mesh mode for one frame; mesh count 0 for quads. The per-mesh entries belong to the
-// mesh writers.
+// One mesh as the mesh writers read it: its vertex block and triangle list. The record holds one
+// reference on the shared data, so a mesh changed or destroyed while the job runs keeps its bytes.
+struct ParticleMeshEntry
+{
+    int32_t indexFormat = 0; // of the source indices; 1: 32-bit, else 16-bit
+    int32_t indexCount = 0;
+    const uint8_t* indexData = nullptr;
+    int32_t instanceCount = 0; // particles drawing this mesh, for instancing
+    const VertexData* vertexData = nullptr;
+    SharedMeshData* sharedData = nullptr;
+};
+
+// The meshes of mesh mode for one frame; mesh count 0 for quads. The totals are what the renderer
+// reserved for the job: the writers never go past them.
 struct ParticleMeshTable
 {
     static constexpr int kMaxMeshes = 4;
@@ -102,8 +117,12 @@ struct ParticleMeshTable
     uint32_t vertexTotal = 0;
     uint32_t indexTotal = 0;
     int32_t indexFormat = 0; // 1: 32-bit indices, else 16-bit
+    uint32_t instanceStride = 0;
     bool instanced = false;
+    ParticleMeshEntry meshes[kMaxMeshes];
 };
+// Drops the entries' shared-data references and empties the table; any thread.
+void ReleaseParticleMeshTable(ParticleMeshTable& table);
 
 // One draw position: the particle drawn there and its sort key.
 struct ParticleDrawPair

@@ -2,13 +2,22 @@
 // geometry job reads, filled on the main thread before the view's jobs are scheduled.
 #include "Modules/ParticleSystem/Public/ParticleSystemRenderer.h"
 
+#include "Modules/ParticleSystem/ParticleSystemGeometryJob/ParticleMeshWriters.h"
 #include "Modules/ParticleSystem/ParticleSystemModules.h"
 #include "Modules/ParticleSystem/ParticleSystemParticles.h"
 #include "Modules/ParticleSystem/Public/ParticleSystem.h"
+#include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/Mesh/SharedMeshData.h"
+#include "Runtime/LogSink/Format.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogType.h"
 #include "Runtime/Math/FastReciprocal.h"
 #include "Runtime/Math/MatrixInverse.h"
+#include "Runtime/Shaders/ComputeBuffer.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -133,6 +142,7 @@ void ParticleSystemRenderer::SetupJobParameters(ParticleSystem& system, const Re
     settings.allowRoll = m_AllowRoll;
     std::copy(std::begin(m_EffectiveStreams), std::end(m_EffectiveStreams), settings.streams);
     settings.customStreamBytes = m_ExtraStride;
+    settings.meshUVSets = m_UVStreamCount;
     settings.vertexStride = m_VertexStride;
     settings.meshBoundsMin = m_MeshBoundsMin;
     settings.meshBoundsMax = m_MeshBoundsMax;
@@ -209,30 +219,142 @@ void ParticleSystemRenderer::SetupJobParameters(ParticleSystem& system, const Re
 bool ParticleSystemRenderer::PrepareMeshJobData(ParticleGeometryJobData& job)
 {
     constexpr uint64_t kVerticesOf16BitIndices = 65536;
-    job.meshTable = ParticleMeshTable{};
+    ReleaseParticleMeshTable(job.meshTable);
+    ParticleMeshTable& table = job.meshTable;
     const bool device32 = GetGraphicsCaps().m_Has32BitIndexBuffer;
-    const uint64_t particleCount = job.particles != nullptr ? job.particles->Count() : 0;
+    const ParticleSystemParticles* particles = job.particles;
+    const uint64_t particleCount = particles != nullptr ? particles->Count() : 0;
     bool index32 = false;
     for (int i = 0; i < kMaxMeshes; ++i)
     {
         const Mesh* mesh = m_UsableMeshes[i];
         if (mesh == nullptr || mesh->GetVertexCount() == 0)
             break;
+        ParticleMeshEntry& entry = table.meshes[i];
+        entry.sharedData = mesh->AcquireSharedMeshData();
+        entry.vertexData = &entry.sharedData->m_VertexData;
         // A converted list holds 32-bit indices.
-        index32 = index32 || mesh->GetIndexFormat() == IndexFormat::UInt32 || !m_ConvertedIndices[i].empty();
+        const dynamic_array<uint32_t>& converted = m_ConvertedIndices[i];
+        if (!converted.empty())
+        {
+            entry.indexFormat = 1;
+            entry.indexData = reinterpret_cast<const uint8_t*>(converted.data());
+            entry.indexCount = static_cast<int32_t>(converted.size());
+        }
+        else
+        {
+            entry.indexFormat = entry.sharedData->m_IndexFormat == IndexFormat::UInt32 ? 1 : 0;
+            entry.indexData = entry.sharedData->m_IndexBuffer.data();
+            entry.indexCount = static_cast<int32_t>(entry.sharedData->GetIndexCount());
+        }
+        table.meshCount = i + 1;
+        index32 = index32 || entry.indexFormat == 1;
         index32 = index32 || (device32 && static_cast<uint64_t>(mesh->GetVertexCount()) * particleCount >=
                                               kVerticesOf16BitIndices);
     }
-    job.meshTable.indexFormat = index32 ? 1 : 0;
+    table.indexFormat = index32 ? 1 : 0;
+    if (table.meshCount == 0 || particles == nullptr)
+        return !index32 || device32;
     if (UsesMeshInstancing())
     {
         PrepareMeshInstancing(job);
         return true;
     }
+    CountMeshVertices(job, device32);
     return !index32 || device32;
+}
+
+void ParticleSystemRenderer::CountMeshVertices(ParticleGeometryJobData& job, bool device32) const
+{
+    ParticleMeshTable& table = job.meshTable;
+    const ParticleSystemParticles& particles = *job.particles;
+    const uint64_t limit = device32 ? 4294967295ull : 65535ull;
+    uint64_t vertices = 0;
+    uint64_t indices = 0;
+    size_t counted = 0;
+    const size_t count = particles.Count();
+    for (; counted < count; ++counted)
+    {
+        const uint32_t mesh = table.meshCount == 1 ? 0 : SelectMeshIndex(static_cast<uint32_t>(table.meshCount), particles, counted);
+        const ParticleMeshEntry& entry = table.meshes[mesh];
+        const uint64_t n = entry.vertexData->GetVertexCount();
+        if (vertices + n >= limit)
+            break;
+        vertices += n;
+        indices += static_cast<uint64_t>(std::max(entry.indexCount, 0));
+    }
+    if (counted < count && counted > 0)
+    {
+        const uint64_t estimate = std::max<uint64_t>(
+            static_cast<uint64_t>(table.meshes[0].vertexData->GetVertexCount()) * count, limit + 1);
+        LogWithMode(kModeWarning,
+                    Format("Mesh particle system has too many vertices - some particles will be ignored (%zu exceeds limit of %d)",
+                           static_cast<size_t>(estimate), static_cast<int>(std::min<uint64_t>(limit, 0x7FFFFFFF)))
+                        .c_str(),
+                    kLogSource, 0, GetInstanceID());
+    }
+    table.vertexTotal = static_cast<uint32_t>(vertices);
+    table.indexTotal = static_cast<uint32_t>(std::min<uint64_t>(indices, 0xFFFFFFFFu));
 }
 
 void ParticleSystemRenderer::PrepareMeshInstancing(ParticleGeometryJobData& job)
 {
-    job.meshTable.instanced = true;
+    ParticleMeshTable& table = job.meshTable;
+    table.instanced = true;
+    const ParticleSystemParticles& particles = *job.particles;
+    if (table.meshCount == 1)
+        table.meshes[0].instanceCount = static_cast<int32_t>(particles.Count());
+    else
+        for (size_t i = 0; i < particles.Count(); ++i)
+            ++table.meshes[SelectMeshIndex(static_cast<uint32_t>(table.meshCount), particles, i)].instanceCount;
+    table.instanceStride = ParticleMeshInstanceBytes(job.settings.streams);
+    bool hasColor = false;
+    for (size_t i = 0; i < kMaxParticleStreams && job.settings.streams[i] != kParticleStreamEnd; ++i)
+        hasColor = hasColor || job.settings.streams[i] == static_cast<uint8_t>(ParticleSystemVertexStream::Color);
+    constexpr uint32_t kTransformBytes = 48;
+    const uint32_t fixed = kTransformBytes + (hasColor ? 4u : 0u);
+    job.settings.customStreamBytes = table.instanceStride > fixed ? table.instanceStride - fixed : 0;
+
+    constexpr uint64_t kInstanceGranule = 32;
+    const uint64_t count = particles.Count();
+    if (m_InstanceBuffer == nullptr || m_InstanceBuffer->GetCount() < count ||
+        m_InstanceBuffer->GetStride() != table.instanceStride)
+    {
+        ReleaseInstanceBuffer();
+        const uint64_t elements = (count + kInstanceGranule - 1) / kInstanceGranule * kInstanceGranule;
+        m_InstanceBuffer = QUARN_NEW_ARGS(ComputeBuffer, kMemRenderer, elements, table.instanceStride,
+                                          kComputeBufferStructured, 0);
+        m_InstanceBuffer->CreateGpuBuffer();
+    }
+
+    const VertexData& mesh0 = table.meshes[0].sharedData->m_VertexData;
+    m_RenderData.useMeshColors = mesh0.HasChannel(VertexAttribute::Color);
+    m_RenderData.instanced = true;
+    const ParticleRenderParams& params = job.params;
+    if (params.Has(ParticleRenderFlags::kTextureSheetActive))
+    {
+        const uint32_t mask = (params.flags >> ParticleRenderFlags::kUVChannelMaskShift) & ParticleRenderFlags::kUVChannelMask;
+        const float shift = (mask & 1u) != 0 && mesh0.HasChannel(VertexAttribute::UV0) ? 1.0f : 0.0f;
+        const float tilesX = static_cast<float>(std::max(params.TilesX(), 1u));
+        const float tilesY = static_cast<float>(std::max(params.TilesY(), 1u));
+        m_RenderData.uvShiftData = Vector4f(shift, tilesX, 1.0f / tilesX, 1.0f / tilesY);
+    }
+    else
+        m_RenderData.uvShiftData = Vector4f(0.0f, 1.0f, 1.0f, 1.0f);
+}
+
+void ParticleSystemRenderer::ReleaseInstanceBuffer()
+{
+    if (m_InstanceBuffer == nullptr)
+        return;
+    // The render thread may still read the old buffer: it is done once the fence has passed.
+    if (GfxDevice* device = GetUncheckedGfxDevice())
+        device->WaitOnCPUFence(device->InsertCPUFence());
+    QUARN_DELETE(m_InstanceBuffer, kMemRenderer);
+    m_InstanceBuffer = nullptr;
+}
+
+ParticleSystemRenderer::~ParticleSystemRenderer()
+{
+    ReleaseInstanceBuffer();
 }

@@ -8,6 +8,9 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/MessageData.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/BaseClasses/PlayerLoopCallbacks.h"
 #include "Runtime/BaseClasses/Serialize/ObjectTransferEntriesImpl.h"
@@ -68,6 +71,22 @@ void EndUpdateAllStep()
     ParticleSystem::EndUpdateAll();
 }
 
+// The shape module's mesh tells its system of changes; the system's jobs are done before the caches
+// they read change.
+void ShapeMeshModified(Object* receiver, int32_t, MessageData*)
+{
+    auto* system = static_cast<ParticleSystem*>(receiver);
+    system->SyncJobs(false);
+    system->GetModules().shapeModule.BuildMeshCaches();
+}
+
+void ShapeMeshDeleted(Object* receiver, int32_t, MessageData*)
+{
+    auto* system = static_cast<ParticleSystem*>(receiver);
+    system->SyncJobs(false);
+    system->GetModules().shapeModule.ClearMeshSource();
+}
+
 // A scene's loaded objects were woken: their systems get a frame's update at once.
 void SceneIntegrated(int32_t, AwakeFromLoadQueue&, int32_t)
 {
@@ -87,6 +106,7 @@ ParticleSystem::~ParticleSystem()
 {
     if (m_JobPending)
         SyncFence(m_JobFence);
+    m_Modules->shapeModule.UnlinkMeshUser();
     RemoveFromLiveList();
     FreeScriptJob();
     // A job still reading the buffer holds a reference; the last holder frees buffer and modules.
@@ -96,6 +116,10 @@ ParticleSystem::~ParticleSystem()
 void ParticleSystem::InitializeClass()
 {
     using namespace ParticleSystemCpp;
+    GetMessageHandler().RegisterMessageCallback(GetTypeStatic(), kOnDidModifyMesh, &ShapeMeshModified,
+                                                kOnDidModifyMesh.parameterType);
+    GetMessageHandler().RegisterMessageCallback(GetTypeStatic(), kOnDidModifyMeshDelete, &ShapeMeshDeleted,
+                                                kOnDidModifyMeshDelete.parameterType);
     TransferNameConversions::Register("ParticleSystem", "speed", "simulationSpeed");
     CreateParticleForceFieldList();
     CreateParticleSystemManager();
@@ -382,6 +406,11 @@ void ParticleSystem::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
     const int32_t modeValue = static_cast<int32_t>(mode);
+    if (modeValue != ParticleSystemCpp::kAwakeModeLoadingIncomplete)
+    {
+        SyncJobs(false);
+        m_Modules->shapeModule.Initialize(*this);
+    }
     if (modeValue == ParticleSystemCpp::kAwakeModeLoadingIncomplete ||
         modeValue == static_cast<int32_t>(AwakeFromLoadMode::Default) || !IsInActiveHierarchy())
         return;
@@ -414,6 +443,7 @@ void ParticleSystem::Reset()
 void ParticleSystem::CheckConsistency()
 {
     Super::CheckConsistency();
+    m_Modules->shapeModule.ClampMeshMaterialIndex();
     m_Settings.CheckConsistency();
     m_Modules->emissionModule.GetData().CheckConsistency(m_Settings.lengthInSec);
 }

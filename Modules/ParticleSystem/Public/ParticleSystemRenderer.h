@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <limits>
 
+class ComputeBuffer;
 class Material;
 class ParticleSystem;
 struct RendererTypeVisibilityView;
@@ -56,6 +57,8 @@ struct ParticleRenderData
     DynamicVBOChunk indexBuffer;
     // The trail job and its buffer (none until trails are written).
     GeometryJobFence trailJobSlot = kNoGeometryJob;
+    // The instanced meshes' job, which writes the renderer's instance buffer (none without instancing).
+    GeometryJobFence instanceJobSlot = kNoGeometryJob;
     DynamicVBOChunk trailBuffer;
 };
 
@@ -196,19 +199,28 @@ public:
     // The job's render parameters and settings copy for this view (main thread, before scheduling).
     void SetupJobParameters(ParticleSystem& system, const RendererTypeVisibilityView& view,
                             const ParticleSystemParticles& particles, ParticleGeometryJobData& job, bool shadowPass);
-    // Mesh mode's mesh table; false when the meshes need 32-bit indices the device lacks. Without mesh
-    // writers to read it the table stays empty, so mesh particles draw nothing.
+    // Mesh mode's mesh table: one shared-data reference per usable mesh (released with the table), the
+    // index format and the vertex and index totals the job may write (the particles in index order
+    // until the index format's vertex limit, with a warning when some are left out); false when the
+    // meshes need 32-bit indices the device lacks.
     bool PrepareMeshJobData(ParticleGeometryJobData& job);
+    // The instanced path: instances per mesh, the record stride and the custom bytes after the transform
+    // and the colour, the instance buffer (kept while it holds the particles at this stride, else
+    // replaced after a CPU fence by one of the count rounded up to 32 elements), the mesh-colour flag
+    // and the UV shift data.
     void PrepareMeshInstancing(ParticleGeometryJobData& job);
+    const ComputeBuffer* GetInstanceBuffer() const { return m_InstanceBuffer; }
     ParticleRenderData& GetRenderData() { return m_RenderData; }
     const ParticleRenderData& GetRenderData() const { return m_RenderData; }
 
 protected:
-    ~ParticleSystemRenderer() override = default;
+    ~ParticleSystemRenderer() override;
 
 private:
     void ResetSettings();
     void UnlinkMeshUsers();
+    void CountMeshVertices(ParticleGeometryJobData& job, bool device32) const;
+    void ReleaseInstanceBuffer();
 
     ParticleRenderMode m_RenderMode = ParticleRenderMode::Billboard;
     ParticleSortMode m_SortMode = ParticleSortMode::None;
@@ -252,4 +264,5 @@ private:
                              -std::numeric_limits<float>::infinity()};
     ParticleRenderData m_RenderData;
     bool m_VisibilityKnown = false;
+    ComputeBuffer* m_InstanceBuffer = nullptr;
 };

@@ -1,4 +1,4 @@
-// One particle system of 100 billboards drawn for real: its view's geometry job writes the OpenGL ES
+// One particle system of 100 billboards (and one of 50 cube meshes) drawn for real: its view's geometry job writes the OpenGL ES
 // device's buffers on Mesa's llvmpipe and its render node draws them, alpha-blended over the sky; the
 // reference draws the same vertices (written again by the same job code into plain memory) straight
 // through GL with the same program and blending.
@@ -7,7 +7,9 @@
 #include "Modules/ParticleSystem/ParticleSystemParticles.h"
 #include "Modules/ParticleSystem/Public/ParticleSystem.h"
 #include "Modules/ParticleSystem/Public/ParticleSystemRenderer.h"
+#include "Modules/ParticleSystem/Tests/ParticleMeshTestSupport.h"
 #include "Modules/ParticleSystem/Tests/ParticleSystemObjectTestSupport.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/RenderNodeQueuePrepare.h"
@@ -69,9 +71,9 @@ const ShaderPropertyLookup* TestSheetLookup(const ShaderPropertySheet& sheet)
     return reinterpret_cast<const ShaderPropertyTestSheet*>(&sheet);
 }
 
-// The same vertices and quad indices drawn straight through GL into a target of the test's own.
-std::vector<uint8_t> DrawReference(const std::vector<uint8_t>& vertices, uint32_t stride, uint32_t quads,
-                                   uint32_t colorOffset, uint32_t uvOffset)
+// The same vertices and indices drawn straight through GL into a target of the test's own.
+std::vector<uint8_t> DrawReference(const std::vector<uint8_t>& vertices, uint32_t stride,
+                                   const std::vector<uint16_t>& indices, uint32_t colorOffset, uint32_t uvOffset)
 {
     RawTargetGLES target(kSize);
     const std::string vertexText = GlslStageText(kProgram, "VERTEX");
@@ -80,8 +82,6 @@ std::vector<uint8_t> DrawReference(const std::vector<uint8_t>& vertices, uint32_
     EXPECT_NE(program, 0u);
     const GLint uv = glGetAttribLocation(program, "_glesMultiTexCoord0");
     EXPECT_GE(uv, 0);
-    std::vector<uint16_t> indices(quads * 6u);
-    WriteSharedQuadIndices(indices.data(), quads);
     GLuint array = 0, vertexBuffer = 0, indexBuffer = 0;
     glGenVertexArrays(1, &array);
     glBindVertexArray(array);
@@ -207,13 +207,13 @@ protected:
     }
 
     // 100 particles on a 10 x 10 grid in front of the camera, in colours that vary over the grid.
-    void Emit()
+    void Emit(int32_t count = kGrid * kGrid, float particleSize = 0.9f)
     {
         ParticleSystem& system = *m_Objects.System();
-        system.EmitParticlesExternal(kGrid * kGrid);
+        system.EmitParticlesExternal(count);
         ParticleSystemParticles& particles = system.GetParticles();
-        ASSERT_EQ(particles.Count(), static_cast<size_t>(kGrid * kGrid));
-        for (int32_t i = 0; i < kGrid * kGrid; ++i)
+        ASSERT_EQ(particles.Count(), static_cast<size_t>(count));
+        for (int32_t i = 0; i < count; ++i)
         {
             const int32_t column = i % kGrid, row = i / kGrid;
             particles.position[0][i] = -2.7f + 0.6f * static_cast<float>(column);
@@ -222,12 +222,43 @@ protected:
             // The channels the system keeps without 3D sizes and rotations.
             for (dynamic_array<float>* size : {&particles.startSize[0], &particles.currentSize[0]})
                 if (size->size() == particles.Count())
-                    (*size)[i] = 0.9f;
+                    (*size)[i] = particleSize;
             if (particles.rotation[0].size() == particles.Count())
                 particles.rotation[0][i] = 0.1f * static_cast<float>(i);
             particles.color[i] = ColorRGBA32(static_cast<uint8_t>(25 * column), 200, static_cast<uint8_t>(25 * row),
                                              static_cast<uint8_t>(120 + 13 * (i % 10)));
         }
+    }
+
+    // The renderer's node, prepared as a camera prepares its queue, drawn into the device's target.
+    void DrawNode(ParticleSystemRenderer& renderer, std::vector<uint8_t>& drawn)
+    {
+        SceneNode scene;
+        scene.renderer = &renderer;
+        AABB bounds;
+        int32_t visibleIndex = 0;
+        CullResults results;
+        results.AllocateLists(1);
+        results.cullLists[0] = RendererCullList{&bounds, &scene, 1};
+        results.AllocateVisibleList(0, 1);
+        results.output.visible[0].indices[0] = visibleIndex;
+        results.output.visible[0].size = 1;
+        results.lodData.push_back(LODDataRecord{nullptr, nullptr, 0});
+        results.parameters.lodData = results.lodData.data();
+        results.parameters.lodDataCount = 1;
+        m_Queue = std::make_unique<RenderNodeQueue>(kMemRenderer);
+        PrepareRenderNodeQueue(results, kPrepareComputeProbes, *m_Queue);
+        ASSERT_EQ(m_Queue->GetNodeCount(), 1u);
+
+        device->InvalidateState();
+        ASSERT_TRUE(BindProgram());
+        Target(MakeColor(kSize, kSize, 8), MakeDepth(kSize, kSize));
+        device->SetViewport(RectInt{0, 0, kSize, kSize});
+        SetStates();
+        device->Clear(kGfxClearColor | kGfxClearDepth, ColorRGBAf(kSky[0], kSky[1], kSky[2], kSky[3]), 1.0f, 0);
+        const RenderNode& node = m_Queue->GetNode(0);
+        node.drawCallback(*m_Queue, 0, 0, 0);
+        drawn = Read(0, 0, kSize, kSize);
     }
 
     // The test's particle fixture, without being a gtest fixture itself.
@@ -257,33 +288,8 @@ TEST_F(ParticleDrawGLESTest, HundredBillboardsMatchTheSameVerticesDrawnStraightT
     ParticleSystemGeometryJob::ScheduleGeometryJobs(visible, 1, ParticleTestView());
     ASSERT_NE(renderer.GetRenderData().jobSlot, kNoGeometryJob);
 
-    // The node, prepared as a camera prepares its queue.
-    SceneNode scene;
-    scene.renderer = &renderer;
-    AABB bounds;
-    int32_t visibleIndex = 0;
-    CullResults results;
-    results.AllocateLists(1);
-    results.cullLists[0] = RendererCullList{&bounds, &scene, 1};
-    results.AllocateVisibleList(0, 1);
-    results.output.visible[0].indices[0] = visibleIndex;
-    results.output.visible[0].size = 1;
-    results.lodData.push_back(LODDataRecord{nullptr, nullptr, 0});
-    results.parameters.lodData = results.lodData.data();
-    results.parameters.lodDataCount = 1;
-    m_Queue = std::make_unique<RenderNodeQueue>(kMemRenderer);
-    PrepareRenderNodeQueue(results, kPrepareComputeProbes, *m_Queue);
-    ASSERT_EQ(m_Queue->GetNodeCount(), 1u);
-
-    device->InvalidateState();
-    ASSERT_TRUE(BindProgram());
-    Target(MakeColor(kSize, kSize, 8), MakeDepth(kSize, kSize));
-    device->SetViewport(RectInt{0, 0, kSize, kSize});
-    SetStates();
-    device->Clear(kGfxClearColor | kGfxClearDepth, ColorRGBAf(kSky[0], kSky[1], kSky[2], kSky[3]), 1.0f, 0);
-    const RenderNode& node = m_Queue->GetNode(0);
-    node.drawCallback(*m_Queue, 0, 0, 0);
-    const std::vector<uint8_t> drawn = Read(0, 0, kSize, kSize);
+    std::vector<uint8_t> drawn;
+    ASSERT_NO_FATAL_FAILURE(DrawNode(renderer, drawn));
 
     // The same vertices into plain memory by the same job code.
     ParticleGeometryJobData job;
@@ -300,12 +306,62 @@ TEST_F(ParticleDrawGLESTest, HundredBillboardsMatchTheSameVerticesDrawnStraightT
     // Position, normal, colour, then the texture coordinates, as the writers put them.
     const uint32_t colorOffset = 12u + 4u * channels.components[ParticleVertexChannels::kNormal];
     const uint32_t uvOffset = colorOffset + 4u;
+    std::vector<uint16_t> indices(kGrid * kGrid * 6u);
+    WriteSharedQuadIndices(indices.data(), kGrid * kGrid);
     const std::vector<uint8_t> reference =
         DrawReference(std::vector<uint8_t>(vertices.begin(), vertices.begin() + kGrid * kGrid * 4 * stride), stride,
-                      kGrid * kGrid, colorOffset, uvOffset);
+                      indices, colorOffset, uvOffset);
 
     ASSERT_EQ(drawn.size(), reference.size());
     EXPECT_GT(CountSkyless(reference), static_cast<size_t>(kSize * kSize / 4)) << "the billboards cover the frame";
+    const size_t far = RawMeshSceneGLES::CountFarPixels(drawn, reference, 4);
+    EXPECT_TRUE(RawMeshSceneGLES::FramesAgree(far, drawn.size() / 4)) << far << " pixels differ by more than 2";
+}
+
+TEST_F(ParticleDrawGLESTest, FiftyCubeParticlesMatchTheSameVerticesDrawnStraightThroughGL)
+{
+    using namespace ParticleMeshTestSupport;
+    const MeshSource cube = CubeSource();
+    Mesh* mesh = Object::Produce<Mesh>();
+    mesh->Reset();
+    mesh->SetVertices(cube.positions.data(), cube.positions.size());
+    mesh->SetNormals(cube.normals.data(), cube.normals.size());
+    mesh->SetUv(0, &cube.uv0[0].x, 2, cube.uv0.size());
+    mesh->SetSubMeshCount(1);
+    mesh->SetIndices(cube.indices.data(), cube.indices.size(), 0, MeshTopology::Triangles);
+    ParticleSystem& system = *m_Objects.System();
+    ParticleSystemRenderer& renderer = *m_Objects.Object()->QueryComponent<ParticleSystemRenderer>();
+    renderer.SetRenderMode(ParticleRenderMode::Mesh);
+    renderer.SetMeshReference(0, PPtr<Mesh>(mesh));
+    constexpr int32_t kCubes = 50;
+    Emit(kCubes, 0.5f);
+    BaseRenderer* const visible[] = {&renderer};
+    ParticleSystemGeometryJob::ScheduleGeometryJobs(visible, 1, ParticleTestView());
+    ASSERT_NE(renderer.GetRenderData().jobSlot, kNoGeometryJob);
+    ASSERT_EQ(renderer.GetRenderData().meshIndexCount, kCubes * 36);
+    std::vector<uint8_t> drawn;
+    ASSERT_NO_FATAL_FAILURE(DrawNode(renderer, drawn));
+
+    // The same copies into plain memory by the same job code.
+    ParticleGeometryJobData job;
+    FillParticleGeometrySnapshot(job, &system);
+    renderer.SetupJobParameters(system, ParticleTestView(), system.GetParticles(), job, false);
+    ASSERT_TRUE(renderer.PrepareMeshJobData(job));
+    const uint32_t stride = renderer.GetVertexStride();
+    std::vector<uint8_t> vertices(static_cast<size_t>(job.meshTable.vertexTotal) * stride, 0);
+    std::vector<uint16_t> indices(job.meshTable.indexTotal, 0);
+    ASSERT_EQ(job.meshTable.indexFormat, 0);
+    ParticleSystemGeometryJob::GenerateGeometry(job, vertices.data(), indices.data());
+    ParticleSystemGeometryJob::ReleaseJobData(job);
+    const ParticleVertexChannels& channels = renderer.GetVertexChannels();
+    ASSERT_EQ(channels.components[ParticleVertexChannels::kColor], 4);
+    ASSERT_NE(channels.components[ParticleVertexChannels::kTexCoord0], 0);
+    const uint32_t colorOffset = 12u + 4u * channels.components[ParticleVertexChannels::kNormal];
+    const std::vector<uint8_t> reference = DrawReference(vertices, stride, indices, colorOffset, colorOffset + 4u);
+    DestroySingleObject(mesh);
+
+    ASSERT_EQ(drawn.size(), reference.size());
+    EXPECT_GT(CountSkyless(reference), static_cast<size_t>(kSize * kSize / 20)) << "the cubes show";
     const size_t far = RawMeshSceneGLES::CountFarPixels(drawn, reference, 4);
     EXPECT_TRUE(RawMeshSceneGLES::FramesAgree(far, drawn.size() / 4)) << far << " pixels differ by more than 2";
 }

@@ -298,3 +298,41 @@ TEST_F(ParticleSystemObjectTest, AViewWithoutADeviceDrawsNothingAndKeepsNoSnapsh
     EXPECT_EQ(renderer->GetRenderData().jobSlot, kNoGeometryJob);
     EXPECT_EQ(m_System->GetParticles().refCount.load(), 1);
 }
+
+TEST_F(ParticleSystemObjectTest, AnInstanceJobWritesOneRecordPerParticleAndFreesItsRecord)
+{
+    m_System->EmitParticlesExternal(3);
+    ParticleSystemParticles& particles = m_System->GetParticles();
+    ASSERT_EQ(particles.Count(), 3u);
+    for (size_t i = 0; i < 3; ++i)
+        particles.position[0][i] = static_cast<float>(i + 1);
+    ParticleSystemRenderer* renderer = m_Object->QueryComponent<ParticleSystemRenderer>();
+    ASSERT_NE(renderer, nullptr);
+    ParticleGeometryJobData job;
+    FillParticleGeometrySnapshot(job, m_System);
+    renderer->SetupJobParameters(*m_System, ParticleTestView(), particles, job, false);
+    // Position, colour and frame: 56 bytes an instance.
+    const uint8_t streams[] = {0, 3, 9, kParticleStreamEnd};
+    std::memcpy(job.settings.streams, streams, sizeof(streams));
+    job.settings.useCustomVertexStreams = false;
+    job.settings.alignment = ParticleRenderAlignment::World;
+    job.meshTable.meshCount = 1;
+    job.meshTable.instanced = true;
+    job.meshTable.instanceStride = 56;
+    job.meshTable.meshes[0].instanceCount = 3;
+    EXPECT_EQ(particles.refCount.load(), 2);
+
+    GeometryJobData* data = ParticleSystemGeometryJob::CreateInstanceRecord(job);
+    EXPECT_EQ(job.particles, nullptr) << "taken over";
+    std::vector<uint8_t> instances(3 * 56 + 1, 0xCD);
+    data->vertexData = instances.data();
+    ParticleSystemGeometryJob::RunInstanceJob(data);
+    for (size_t i = 0; i < 3; ++i)
+    {
+        float translation[3];
+        std::memcpy(translation, instances.data() + 56 * i + 36, sizeof(translation));
+        EXPECT_EQ(translation[0], static_cast<float>(i + 1)) << "instance " << i;
+    }
+    EXPECT_EQ(instances.back(), 0xCD) << "nothing past the last record";
+    EXPECT_EQ(particles.refCount.load(), 1) << "the job's reference released";
+}

@@ -1,12 +1,15 @@
 #include "Modules/ParticleSystem/Public/ParticleSystemRenderer.h"
 
+#include "Modules/ParticleSystem/ParticleSystemParticles.h"
 #include "Modules/ParticleSystem/Tests/ParticleSystemObjectTestSupport.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/Serialize/Tests/ObjectTransferTestSupport.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/LogSink/LogCapture.h"
+#include "Runtime/Shaders/ComputeBuffer.h"
 
 #include <gtest/gtest.h>
 
@@ -367,4 +370,96 @@ TEST_F(ParticleSystemRendererTest, TheLayoutIsKeptUntilItsInputsChange)
     EXPECT_EQ(m_Renderer->GetLayoutHash(), 0u) << "a change of render mode rebuilds the layout";
 }
 
+
+TEST_F(ParticleSystemRendererTest, InstanceBufferGrowsInStepsOf32AndIsKeptWhileLargeEnough)
+{
+    ParticleSystemRenderer& r = MakeRenderer();
+    Mesh& mesh = MakeMesh("instanced", 1, true, 0.0f);
+    r.SetRenderMode(ParticleRenderMode::Mesh);
+    r.SetMeshReference(0, PPtr<Mesh>(&mesh));
+    r.UpdateVertexLayout(true);
+    struct Case
+    {
+        size_t particles;
+        uint32_t stride; // of the stream list: 0 the default (position, colour, frame)
+        uint64_t elements;
+        bool replaced;
+    };
+    const Case cases[] = {{33, 0, 64, true}, {20, 0, 64, false}, {64, 0, 64, false}, {65, 0, 96, true}, {20, 52, 32, true}};
+    const ComputeBuffer* previous = nullptr;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.particles);
+        ParticleSystemParticles particles(kMemTempAlloc);
+        particles.Resize(c.particles);
+        for (size_t i = 0; i < c.particles; ++i)
+            particles.randomSeed[i] = static_cast<uint32_t>(i);
+        ParticleGeometryJobData job;
+        job.particles = &particles;
+        if (c.stride == 52) // position and colour only
+        {
+            const uint8_t streams[] = {0, 3, kParticleStreamEnd};
+            std::memcpy(job.settings.streams, streams, sizeof(streams));
+        }
+        else
+        {
+            const uint8_t streams[] = {0, 3, 9, kParticleStreamEnd};
+            std::memcpy(job.settings.streams, streams, sizeof(streams));
+        }
+        job.meshTable.meshCount = 1;
+        job.meshTable.meshes[0].sharedData = mesh.AcquireSharedMeshData();
+        r.PrepareMeshInstancing(job);
+        const ComputeBuffer* buffer = r.GetInstanceBuffer();
+        ASSERT_NE(buffer, nullptr);
+        EXPECT_EQ(buffer->GetCount(), c.elements);
+        EXPECT_EQ(buffer->GetStride(), c.stride == 0 ? 56u : c.stride);
+        EXPECT_EQ(job.meshTable.meshes[0].instanceCount, static_cast<int32_t>(c.particles));
+        if (!c.replaced)
+            EXPECT_EQ(buffer, previous) << "kept";
+        previous = buffer;
+        job.particles = nullptr;
+        ReleaseParticleMeshTable(job.meshTable);
+    }
+}
+
+TEST_F(ParticleSystemRendererTest, MeshJobDataCountsVerticesUpToTheIndexLimit)
+{
+    ParticleSystemRenderer& r = MakeRenderer();
+    Mesh& mesh = MakeMesh("large", 1, true, 0.0f);
+    std::vector<Vector3f> vertices(1000, Vector3f(0, 0, 0));
+    mesh.SetVertices(vertices.data(), vertices.size());
+    const uint32_t triangle[3] = {0, 1, 2};
+    mesh.SetIndices(triangle, 3, 0, MeshTopology::Triangles);
+    r.SetRenderMode(ParticleRenderMode::Mesh);
+    r.SetMeshReference(0, PPtr<Mesh>(&mesh));
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const bool saved = caps.m_Has32BitIndexBuffer;
+    struct Case
+    {
+        bool device32;
+        uint32_t vertexTotal;
+        size_t warnings;
+    };
+    for (const Case c : {Case{false, 65000, 1}, Case{true, 100000, 0}})
+    {
+        SCOPED_TRACE(c.device32);
+        caps.m_Has32BitIndexBuffer = c.device32;
+        ParticleSystemParticles particles(kMemTempAlloc);
+        particles.Resize(100);
+        ParticleGeometryJobData job;
+        job.particles = &particles;
+        LogCapture log;
+        EXPECT_TRUE(r.PrepareMeshJobData(job));
+        EXPECT_EQ(job.meshTable.meshCount, 1);
+        EXPECT_EQ(job.meshTable.vertexTotal, c.vertexTotal);
+        EXPECT_EQ(job.meshTable.indexTotal, c.vertexTotal / 1000 * 3);
+        EXPECT_EQ(job.meshTable.indexFormat, c.device32 ? 1 : 0);
+        EXPECT_EQ(CountMessages(log, "Mesh particle system has too many vertices - some particles will be ignored "
+                                     "(100000 exceeds limit of 65535)"),
+                  c.warnings);
+        job.particles = nullptr;
+        ReleaseParticleMeshTable(job.meshTable);
+    }
+    caps.m_Has32BitIndexBuffer = saved;
+}
 } // namespace ParticleSystemRendererTests

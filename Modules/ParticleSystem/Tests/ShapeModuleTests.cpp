@@ -241,7 +241,7 @@ TEST(ShapeModule, RemappingReplacesTheSixReferencesAndKeepsTheRanges)
     ShapeModule module(kMemParticles);
     module.m_Mesh = PPtr<Mesh>(1);
     module.m_MeshRenderer = PPtr<MeshRenderer>(2);
-    module.m_SkinnedMeshRenderer = PPtr<Renderer>(3);
+    module.m_SkinnedMeshRenderer = PPtr<SkinnedMeshRenderer>(3);
     module.m_Sprite = PPtr<Sprite>(4);
     module.m_SpriteRenderer = PPtr<SpriteRenderer>(5);
     module.angle = 95.0f;

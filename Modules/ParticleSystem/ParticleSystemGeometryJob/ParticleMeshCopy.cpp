@@ -1,0 +1,353 @@
+#include "Modules/ParticleSystem/ParticleSystemGeometryJob/ParticleMeshCopy.h"
+
+#include "Modules/ParticleSystem/ParticleSystemParticles.h"
+#include "Runtime/Graphics/Mesh/VertexData.h"
+#include "Runtime/Math/FastReciprocal.h"
+#include "Runtime/Math/Matrix3x3f.h"
+#include "Runtime/Math/SVDPseudoInverse.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+
+namespace ParticleMeshCopyCpp
+{
+using Stream = ParticleSystemVertexStream;
+
+constexpr float kThird = std::bit_cast<float>(0x3EAAAA9Fu);
+constexpr float kEstimateCorrection = std::bit_cast<float>(0x3F804020u);
+constexpr uint32_t kMaxUVSets = 4;
+constexpr uint32_t kSheetSets = 6;
+
+// The fixed values an absent channel reads (step 0).
+constexpr float kZeros[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+constexpr uint8_t kWhite[4] = {255, 255, 255, 255};
+
+struct ChannelReader
+{
+    const uint8_t* data = reinterpret_cast<const uint8_t*>(kZeros);
+    uint32_t step = 0;
+};
+
+bool HasChannelAs(const VertexData& data, VertexAttribute channel, VertexFormat format)
+{
+    const ChannelInfo& info = data.GetChannel(channel);
+    return info.IsPresent() && info.format == static_cast<uint8_t>(format);
+}
+
+// Channels in another format than the copiers read (Float32, colours UNorm8) count as absent.
+ChannelReader ReadChannel(const VertexData& data, VertexAttribute channel, VertexFormat format, const void* fallback)
+{
+    ChannelReader reader;
+    reader.data = static_cast<const uint8_t*>(fallback);
+    if (!HasChannelAs(data, channel, format) || data.GetData() == nullptr)
+        return reader;
+    const int32_t c = static_cast<int32_t>(channel);
+    reader.data = data.GetData() + data.GetChannelOffset(c);
+    reader.step = data.GetChannelStride(c);
+    return reader;
+}
+
+// A missing set reads the nearest lower set the mesh has, else (0, 0).
+ChannelReader ReadUVSet(const VertexData& data, uint32_t set)
+{
+    for (int32_t s = static_cast<int32_t>(set); s >= 0; --s)
+    {
+        const auto channel = static_cast<VertexAttribute>(static_cast<int32_t>(VertexAttribute::UV0) + s);
+        if (HasChannelAs(data, channel, VertexFormat::Float32))
+            return ReadChannel(data, channel, VertexFormat::Float32, kZeros);
+    }
+    return ChannelReader{};
+}
+
+bool Lists(const uint8_t* streams, Stream stream)
+{
+    for (size_t i = 0; i < kMaxParticleStreams && streams[i] != kParticleStreamEnd; ++i)
+        if (streams[i] == static_cast<uint8_t>(stream))
+            return true;
+    return false;
+}
+
+// N: k (Ln^-1)^T from the cross products of Ln's columns, or from the SVD pseudo-inverse when Ln is near
+// singular; all zero for a transform of (nearly) zero size. k does not change the written directions.
+Matrix3x3f ComputeNormalMatrix(const MeshParticleTransform& t)
+{
+    Matrix3x3f n;
+    for (int i = 0; i < 9; ++i)
+        n[i] = 0.0f;
+    const float c = (SqrMagnitude(t.linear[0]) + SqrMagnitude(t.linear[1]) + SqrMagnitude(t.linear[2])) * kThird;
+    if (c < 1e-30f)
+        return n;
+    const float k = ReciprocalSqrtEstimate(c) * kEstimateCorrection;
+    const Vector3f a = t.linear[0] * k, b = t.linear[1] * k, d = t.linear[2] * k;
+    const Vector3f bc = Cross(b, d), ca = Cross(d, a), ab = Cross(a, b);
+    const float determinant = Dot(a, bc);
+    if (std::fabs(determinant) > 1e-6f)
+    {
+        const float s = k / determinant;
+        n.SetColumn(0, bc * s);
+        n.SetColumn(1, ca * s);
+        n.SetColumn(2, ab * s);
+        return n;
+    }
+    float3x3 ln;
+    ln.c0 = Vector4f(a.x, a.y, a.z, 0.0f);
+    ln.c1 = Vector4f(b.x, b.y, b.z, 0.0f);
+    ln.c2 = Vector4f(d.x, d.y, d.z, 0.0f);
+    const float3x3 inverse = SVDPseudoInverse(ln);
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+            n.Get(row, column) = inverse.Get(column, row) * k;
+    return n;
+}
+
+Vector3f NormalizeOrZero(const Vector3f& v)
+{
+    const float length2 = SqrMagnitude(v);
+    return length2 > 1e-30f ? v * ReciprocalSqrtNewton(length2) : Vector3f(0.0f, 0.0f, 0.0f);
+}
+
+Vector3f LoadVector(const uint8_t* p)
+{
+    float v[3];
+    std::memcpy(v, p, sizeof(v));
+    return Vector3f(v[0], v[1], v[2]);
+}
+
+template <class T> void Put(uint8_t*& cursor, const T& value)
+{
+    std::memcpy(cursor, &value, sizeof(T));
+    cursor += sizeof(T);
+}
+
+void PutVector(uint8_t*& cursor, const Vector3f& v)
+{
+    const float values[3] = {v.x, v.y, v.z};
+    Put(cursor, values);
+}
+
+// Per set: the texture rectangle the set's coordinates are mapped into, and set 1's z and w.
+struct SetRemap
+{
+    float uMin = 0.0f, vMin = 0.0f, width = 1.0f, height = 1.0f;
+};
+
+struct CopyPlan
+{
+    ChannelReader position, normal, tangent, color;
+    ChannelReader uv[kMaxUVSets];
+    SetRemap remap[kMaxUVSets];
+    float setOneZ = 0.0f, setOneW = 0.0f;
+    uint32_t uvSets = 0;
+    uint32_t vertexCount = 0;
+    Matrix3x3f normalMatrix;
+    uint8_t colorBytes[4] = {255, 255, 255, 255};
+};
+
+void RemapSheetSets(const ParticleMeshSheetArgs& args, size_t particle, CopyPlan& plan)
+{
+    const ParticleRenderParams& params = args.params;
+    const uint32_t mask = (params.flags >> ParticleRenderFlags::kUVChannelMaskShift) & ParticleRenderFlags::kUVChannelMask;
+    const float frameValue = args.frameValues != nullptr ? args.frameValues[particle] : 0.0f;
+    const float f = static_cast<float>(params.frameCount) * frameValue;
+    const float whole = std::trunc(f);
+    const uint32_t tilesX = std::max(params.TilesX(), 1u);
+    const uint32_t tilesY = std::max(params.TilesY(), 1u);
+    for (uint32_t set = 0; set < std::min(plan.uvSets, kSheetSets); ++set)
+    {
+        if ((mask & (1u << set)) == 0)
+            continue;
+        uint32_t index = static_cast<uint32_t>(std::max(whole, 0.0f)) + (set != 0 ? 1u : 0u);
+        SetRemap& r = plan.remap[set];
+        if (args.sheet.spriteMode)
+        {
+            if (args.sheet.sprites == nullptr || args.sheet.spriteCount == 0)
+                continue;
+            index = std::min(index, args.sheet.spriteCount - 1);
+            const ParticleSpriteRecord& sprite = args.sheet.sprites[index];
+            r = SetRemap{sprite.uMin, sprite.vMin, sprite.uMax - sprite.uMin, sprite.vMax - sprite.vMin};
+        }
+        else
+        {
+            const float column = static_cast<float>(index % tilesX);
+            const float row = static_cast<float>(index / tilesX);
+            const float tx = static_cast<float>(tilesX), ty = static_cast<float>(tilesY);
+            r = SetRemap{column / tx, 1.0f - 1.0f / ty - row / ty, 1.0f / tx, 1.0f / ty};
+        }
+        if (set == 1)
+        {
+            plan.setOneZ = f - whole;
+            plan.setOneW = f;
+        }
+    }
+}
+
+CopyPlan MakeCopyPlan(const ParticleMeshEntry& mesh, uint32_t uvSets, const MeshParticleTransform& transform,
+                      ColorRGBA32 color)
+{
+    CopyPlan plan;
+    const VertexData& data = *mesh.vertexData;
+    plan.vertexCount = data.GetVertexCount();
+    plan.position = ReadChannel(data, VertexAttribute::Position, VertexFormat::Float32, kZeros);
+    plan.normal = ReadChannel(data, VertexAttribute::Normal, VertexFormat::Float32, kZeros);
+    plan.tangent = ReadChannel(data, VertexAttribute::Tangent, VertexFormat::Float32, kZeros);
+    plan.color = ReadChannel(data, VertexAttribute::Color, VertexFormat::UNorm8, kWhite);
+    plan.uvSets = std::min(uvSets, kMaxUVSets);
+    for (uint32_t set = 0; set < plan.uvSets; ++set)
+        plan.uv[set] = ReadUVSet(data, set);
+    plan.normalMatrix = ComputeNormalMatrix(transform);
+    std::memcpy(plan.colorBytes, &color, sizeof(plan.colorBytes));
+    return plan;
+}
+
+// The per-particle fields of the custom record: Velocity (oriented by B), Speed and Center.
+void FillRecordOnce(const ParticleMeshCopyArgs& args, size_t i, const MeshParticleTransform& t, uint8_t* record)
+{
+    const ParticleStreamPlan& plan = *args.plan;
+    const ParticleSystemParticles& p = args.particles;
+    Vector3f v(p.velocity[0][i] + p.animatedVelocity[0][i], p.velocity[1][i] + p.animatedVelocity[1][i],
+               p.velocity[2][i] + p.animatedVelocity[2][i]);
+    if (p.usesVelocityScale)
+        v = v * p.velocityScale[i];
+    const Vector3f oriented = t.basis[0] * v.x + t.basis[1] * v.y + t.basis[2] * v.z;
+    auto place = [&](Stream stream, const void* value, size_t bytes) {
+        if (plan.Offset(stream) >= 0)
+            std::memcpy(record + plan.Offset(stream), value, bytes);
+    };
+    const float velocity[3] = {oriented.x, oriented.y, oriented.z};
+    const float speed = std::sqrt(SqrMagnitude(oriented));
+    const float center[3] = {t.translation.x, t.translation.y, t.translation.z};
+    place(Stream::Velocity, velocity, sizeof(velocity));
+    place(Stream::Speed, &speed, sizeof(speed));
+    place(Stream::Center, center, sizeof(center));
+}
+
+void ReadUV(const CopyPlan& plan, uint32_t set, uint32_t vertex, float (&uv)[2])
+{
+    std::memcpy(uv, plan.uv[set].data + static_cast<size_t>(plan.uv[set].step) * vertex, sizeof(uv));
+    const SetRemap& r = plan.remap[set];
+    uv[0] = r.uMin + r.width * uv[0];
+    uv[1] = r.vMin + r.height * uv[1];
+}
+
+template <bool kNormal, bool kTangent, bool kColor>
+void CopyVertices(const CopyPlan& plan, const ParticleMeshCopyArgs& args, const MeshParticleTransform& t, uint8_t* record,
+                  uint8_t*& cursor)
+{
+    const bool custom = record != nullptr && args.plan != nullptr;
+    const uint32_t recordBytes = args.settings.customStreamBytes;
+    const Matrix3x3f& n = plan.normalMatrix;
+    for (uint32_t v = 0; v < plan.vertexCount; ++v)
+    {
+        const Vector3f p = LoadVector(plan.position.data + static_cast<size_t>(plan.position.step) * v);
+        PutVector(cursor, t.linear[0] * p.x + t.linear[1] * p.y + t.linear[2] * p.z + t.translation);
+        if constexpr (kNormal)
+            PutVector(cursor, NormalizeOrZero(n.MultiplyVector3(LoadVector(plan.normal.data + static_cast<size_t>(plan.normal.step) * v))));
+        if constexpr (kTangent)
+        {
+            float tangent[4];
+            std::memcpy(tangent, plan.tangent.data + static_cast<size_t>(plan.tangent.step) * v, sizeof(tangent));
+            PutVector(cursor, NormalizeOrZero(n.MultiplyVector3(Vector3f(tangent[0], tangent[1], tangent[2]))));
+            Put(cursor, tangent[3]);
+        }
+        if constexpr (kColor)
+        {
+            const uint8_t* source = plan.color.data + static_cast<size_t>(plan.color.step) * v;
+            uint8_t out[4];
+            for (int c = 0; c < 4; ++c)
+                out[c] = static_cast<uint8_t>(((source[c] + 1u) * plan.colorBytes[c]) >> 8);
+            Put(cursor, out);
+        }
+        if (custom)
+        {
+            for (uint32_t set = 0; set < plan.uvSets; ++set)
+            {
+                const int16_t offset = args.plan->Offset(static_cast<Stream>(static_cast<uint8_t>(Stream::UV) + set));
+                if (offset < 0)
+                    continue;
+                float uv[2];
+                ReadUV(plan, set, v, uv);
+                std::memcpy(record + offset, uv, sizeof(uv));
+            }
+            if (args.plan->Offset(Stream::VertexIndex) >= 0)
+            {
+                const float index = static_cast<float>(v);
+                std::memcpy(record + args.plan->Offset(Stream::VertexIndex), &index, sizeof(index));
+            }
+            std::memcpy(cursor, record, recordBytes);
+            cursor += recordBytes;
+            continue;
+        }
+        for (uint32_t set = 0; set < plan.uvSets; ++set)
+        {
+            float uv[2];
+            ReadUV(plan, set, v, uv);
+            Put(cursor, uv);
+            if (set == 1)
+            {
+                const float zw[2] = {plan.setOneZ, plan.setOneW};
+                Put(cursor, zw);
+            }
+        }
+    }
+}
+
+using VertexCopier = void (*)(const CopyPlan&, const ParticleMeshCopyArgs&, const MeshParticleTransform&, uint8_t*,
+                              uint8_t*&);
+
+// The variant by the written normal, tangent and colour, so the vertex loop carries no such branch.
+VertexCopier ChooseCopier(const uint8_t* streams)
+{
+    static constexpr VertexCopier kCopiers[8] = {
+        &CopyVertices<false, false, false>, &CopyVertices<true, false, false>, &CopyVertices<false, true, false>,
+        &CopyVertices<true, true, false>,   &CopyVertices<false, false, true>, &CopyVertices<true, false, true>,
+        &CopyVertices<false, true, true>,   &CopyVertices<true, true, true>,
+    };
+    const int index = (Lists(streams, Stream::Normal) ? 1 : 0) | (Lists(streams, Stream::Tangent) ? 2 : 0) |
+                      (Lists(streams, Stream::Color) ? 4 : 0);
+    return kCopiers[index];
+}
+
+void Copy(const ParticleMeshEntry& mesh, size_t particle, ColorRGBA32 color, const ParticleMeshCopyArgs& args,
+          const ParticleMeshSheetArgs* sheet, const MeshParticleTransform& transform, uint8_t* record, uint8_t*& cursor)
+{
+    if (mesh.vertexData == nullptr)
+        return;
+    CopyPlan plan = MakeCopyPlan(mesh, args.settings.meshUVSets, transform, color);
+    if (sheet != nullptr)
+        RemapSheetSets(*sheet, particle, plan);
+    if (record != nullptr && args.plan != nullptr)
+        FillRecordOnce(args, particle, transform, record);
+    ChooseCopier(args.settings.streams)(plan, args, transform, record, cursor);
+}
+} // namespace ParticleMeshCopyCpp
+
+void CopyParticleMesh(const ParticleMeshEntry& mesh, size_t particle, ColorRGBA32 color, const ParticleMeshCopyArgs& args,
+                      const MeshParticleTransform& transform, uint8_t* record, uint8_t*& cursor)
+{
+    using namespace ParticleMeshCopyCpp;
+    Copy(mesh, particle, color, args, nullptr, transform, record, cursor);
+}
+
+void CopyParticleMeshWithTextureSheet(const ParticleMeshEntry& mesh, size_t particle, ColorRGBA32 color,
+                                      const ParticleMeshCopyArgs& args, const ParticleMeshSheetArgs& sheet,
+                                      const MeshParticleTransform& transform, uint8_t* record, uint8_t*& cursor)
+{
+    using namespace ParticleMeshCopyCpp;
+    Copy(mesh, particle, color, args, &sheet, transform, record, cursor);
+}
+
+uint32_t ParticleMeshVertexBytes(const uint8_t* streams, uint32_t uvSets, bool customStreams, uint32_t recordBytes)
+{
+    using namespace ParticleMeshCopyCpp;
+    uint32_t bytes = 12;
+    bytes += Lists(streams, Stream::Normal) ? 12 : 0;
+    bytes += Lists(streams, Stream::Tangent) ? 16 : 0;
+    bytes += Lists(streams, Stream::Color) ? 4 : 0;
+    if (customStreams)
+        return bytes + recordBytes;
+    for (uint32_t set = 0; set < std::min(uvSets, kMaxUVSets); ++set)
+        bytes += set == 1 ? 16 : 8;
+    return bytes;
+}
