@@ -276,7 +276,7 @@ struct Scene
             PlayerLoop(); // the initialisations
         Ref<Brenvik::BridgeController> controller = level.controller;
         controller->linksCanBreak = false; // the timed step must not change the bridge's shape
-        level.broadcaster->ChangeState(2, true);
+        level.broadcaster->ChangeState(Brenvik::LevelState::kBuilding, true);
         for (int i = kAnchorSpacing; i < kJointCount - 1; i += kAnchorSpacing)
             controller->CreateJoint(false, Vector2{kLinkLength * i, 0.0f})->anchored = true;
         for (int i = 0; i < kLinkCount; ++i)
@@ -286,7 +286,7 @@ struct Scene
         for (int i = 0; i < kVehicleCount; ++i)
             level.vehicles.push_back(
                 builder.MakeVehicle(2.0f * kVehicleStations[i], kDeckHalfThickness + builder.RideHeight(), i + 1));
-        level.broadcaster->ChangeState(1, true);
+        level.broadcaster->ChangeState(Brenvik::LevelState::kSimulation, true);
         level.world->ProcessChanges();
         peer.decks = true;
         peer.Create();

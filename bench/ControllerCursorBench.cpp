@@ -90,7 +90,7 @@ struct Scene
     {
         SetCameraScreenSizeSource(&BenchScreen);
         level.Create();
-        MakeObject("states")->AddComponent<Brenvik::StateBroadcaster>()->state = 2; // building
+        MakeObject("states")->AddComponent<Brenvik::StateBroadcaster>()->state = Brenvik::LevelState::kBuilding;
         level.controller->maxLinkCount = 4000;
         Ref<KolvaneProtocolBuffersModel::BridgeModelMessage> model =
             ScriptRuntime::New<KolvaneProtocolBuffersModel::BridgeModelMessage>();

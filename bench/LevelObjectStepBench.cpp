@@ -110,7 +110,7 @@ struct Scene
         level = builder.Build();
         for (int frame = 0; frame < 3; ++frame)
             PlayerLoop();
-        level.broadcaster->ChangeState(2, true);
+        level.broadcaster->ChangeState(Brenvik::LevelState::kBuilding, true);
         const float floorLength = kSpacing * (kVehicles + 2);
         Slab("Floor", kFirstX + floorLength / 2.0f - kSpacing, -0.1f, Vector2{floorLength, 0.2f}, false)->SetActive(true);
         Ref<Brenvik::EntitySpawner> spawner = MakeObject("Spawner")->AddComponent<Brenvik::EntitySpawner>();
@@ -186,7 +186,7 @@ struct Scene
         }
         for (int frame = 0; frame < 3; ++frame)
             PlayerLoop();
-        level.broadcaster->ChangeState(1, true);
+        level.broadcaster->ChangeState(Brenvik::LevelState::kSimulation, true);
         level.world->ProcessChanges();
         for (int i = 0; i < kProjectiles; ++i)
         {

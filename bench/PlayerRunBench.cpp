@@ -313,9 +313,9 @@ public:
         m_Scene.roots.push_back(camera);
         for (int frame = 0; frame < 3; ++frame)
             Frame(); // the initialisations
-        m_Scene.broadcaster->ChangeState(2, true);
+        m_Scene.broadcaster->ChangeState(Brenvik::LevelState::kBuilding, true);
         m_Scene.controller->LoadBridge(BridgeOfScript(builder, m_Steps));
-        m_Scene.broadcaster->ChangeState(1, true);
+        m_Scene.broadcaster->ChangeState(Brenvik::LevelState::kSimulation, true);
         while (m_Scene.stepper->get_stepCount() < m_RunSteps)
             Frame();
         return InProcessRun{m_Scene.stepper->get_stepCount(), m_Scene.zone->get_Count()};

@@ -341,7 +341,7 @@ struct Scene
             PlayerLoop(); // the initialisations (the groups wait for an end of frame)
         for (int g = 0; g < kGroups; ++g)
             groups[static_cast<size_t>(g)]->cycleLength = GroupCycle(g);
-        broadcaster->ChangeState(1, true);
+        broadcaster->ChangeState(Brenvik::LevelState::kSimulation, true);
         driver = System::Action<>::FromLambda([this] {
             for (int s = stepper->stepCount % 10; s < kSwitches; s += 10)
             {
