@@ -1033,7 +1033,7 @@ TEST(PlayerStartup, StartsWithoutDefaultResourcesAndReportsBuiltinLookupsWhenThe
             options.dataFolder = folder.c_str();
             if (!RunStartup(StartupStage::EngineGraphics, options))
                 std::_Exit(3);
-            if (!IsBatchDeleteThreadRunning() || GetBuiltinResourceCount() != 91)
+            if (!IsBatchDeleteThreadRunning() || GetBuiltinResourceCount() != 95)
                 std::_Exit(4);
             LogCapture log;
             const TypeRecord* settings = PlayerSettings::GetTypeStatic();
