@@ -183,7 +183,7 @@ uint32_t Bits(ColorRGBA32 c)
 ColorRGBA32 FromBits(uint32_t bits)
 {
     ColorRGBA32 c;
-    std::memcpy(&c, &bits, sizeof(c));
+    std::memcpy(static_cast<void*>(&c), &bits, sizeof(c));
     return c;
 }
 } // namespace ShapeModuleSourcesCpp
