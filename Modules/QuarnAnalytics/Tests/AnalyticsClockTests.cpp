@@ -12,7 +12,6 @@ namespace
 {
 double s_EngineSeconds = 10.0;
 uint64_t s_WallMs = 1700000000000;
-} // namespace
 
 TEST(AnalyticsClock, IsAnchoredOnceThenFollowsTheEngineClockOnly)
 {
@@ -31,4 +30,5 @@ TEST(AnalyticsClock, IsAnchoredOnceThenFollowsTheEngineClockOnly)
     SetAnalyticsWallClock(nullptr);
     SetEngineClockSource(previous);
 }
+} // namespace
 } // namespace AnalyticsClockTests

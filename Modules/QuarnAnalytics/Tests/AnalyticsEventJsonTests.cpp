@@ -11,10 +11,10 @@
 
 namespace AnalyticsEventJsonTests
 {
-using namespace QuarnEngine::Analytics;
-
 namespace
 {
+using namespace QuarnEngine::Analytics;
+
 std::string Json(BaseAnalyticsEvent& event, uint32_t version, const char* prefix, std::string* type = nullptr)
 {
     core::string text;
@@ -23,7 +23,6 @@ std::string Json(BaseAnalyticsEvent& event, uint32_t version, const char* prefix
         *type = name.c_str();
     return text.c_str();
 }
-} // namespace
 
 TEST(AnalyticsEventJson, ACustomEventCarriesItsParametersOnce)
 {
@@ -132,4 +131,5 @@ TEST(AnalyticsEventJson, TheLimitEventsNameTheLimitedEventAndTheWindow)
         EXPECT_EQ(Json(*c.event, 1, "analytics"), c.json) << c.what;
     EXPECT_EQ(xr.m_Flags, kEventFlagSaveContainer);
 }
+} // namespace
 } // namespace AnalyticsEventJsonTests

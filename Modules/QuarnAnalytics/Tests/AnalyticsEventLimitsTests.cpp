@@ -37,7 +37,6 @@ public:
 };
 
 const std::string kName = "analytics.level.v1";
-} // namespace
 
 TEST(AnalyticsEventLimits, TheHourlyWindowRefusesReportsOnceAndResumes)
 {
@@ -167,4 +166,5 @@ TEST(AnalyticsEventLimits, FullNamesAreComposedAndSplit)
         EXPECT_EQ(prefix, c.prefix) << c.fullName;
     }
 }
+} // namespace
 } // namespace AnalyticsEventLimitsTests

@@ -34,7 +34,6 @@ std::vector<uint32_t> HeartbeatsBetween(AnalyticsHeartbeat& heartbeat, double fr
             sent.push_back(static_cast<uint32_t>(now));
     return sent;
 }
-} // namespace
 
 TEST(AnalyticsServiceState, EveryRequestResolvesAsTheTransitionTableSays)
 {
@@ -109,4 +108,5 @@ TEST(AnalyticsHeartbeat, WithoutIntervalsItBeatsHourly)
     heartbeat.SetIntervals({});
     EXPECT_EQ(HeartbeatsBetween(heartbeat, 2.0, 2.0 + 2 * 3600.0), (std::vector<uint32_t>{3602u, 7202u}));
 }
+} // namespace
 } // namespace AnalyticsServiceStateTests

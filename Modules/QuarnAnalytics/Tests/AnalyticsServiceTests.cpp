@@ -138,7 +138,6 @@ protected:
     const EngineClockSource* m_PreviousClock = nullptr;
     QuarnConnectSettings* m_Settings = nullptr;
 };
-} // namespace
 
 TEST_F(AnalyticsServiceTest, TheSettingsDecideWhetherTheServiceSetsUp)
 {
@@ -454,4 +453,5 @@ TEST_F(AnalyticsServiceTest, WithoutTheStartUpSwitchTheServiceWaitsForItsConfigu
     EXPECT_EQ(service->GetPendingEventCount(), 1u);
     DestroyAnalyticsService();
 }
+} // namespace
 } // namespace AnalyticsServiceTests

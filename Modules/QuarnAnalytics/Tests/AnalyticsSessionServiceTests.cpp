@@ -61,7 +61,6 @@ protected:
     const EngineClockSource* m_PreviousClock = nullptr;
     std::vector<Notice> m_Notices;
 };
-} // namespace
 
 TEST_F(AnalyticsSessionTest, APauseOfMoreThanThirtyMinutesBeginsANewSession)
 {
@@ -216,4 +215,5 @@ TEST_F(AnalyticsSessionTest, DeleteAllKeepsTheSessionKeys)
     EXPECT_EQ(PlayerPrefs::GetString(AnalyticsSessionService::kSessionCountKey), "5");
     EXPECT_FALSE(PlayerPrefs::HasKey("game.key"));
 }
+} // namespace
 } // namespace AnalyticsSessionServiceTests

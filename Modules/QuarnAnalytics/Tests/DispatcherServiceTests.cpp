@@ -218,7 +218,6 @@ protected:
     std::unique_ptr<LoopbackServer> m_Server;
     std::unique_ptr<DispatcherService> m_Service;
 };
-} // namespace
 
 TEST_F(DispatcherServiceTest, ContainersBecomeRequestsWithinTheLimitsAndHeaderIdentity)
 {
@@ -617,4 +616,5 @@ TEST_F(DispatcherServiceTest, TheFileStoreAndTheFolderFlags)
     EXPECT_FALSE(unnamed.Initialize("..", 0));
     EXPECT_FALSE(unnamed.Initialize("a/b", 0));
 }
+} // namespace
 } // namespace DispatcherServiceTests

@@ -39,7 +39,6 @@ protected:
     FoundationTestFolder m_Folder;
     char m_Buffer[2048];
 };
-} // namespace
 
 TEST_F(EventArchiveTest, AContainerOfThreeEventsWithAGroupHeaderIsWrittenByteForByte)
 {
@@ -163,8 +162,6 @@ TEST_F(EventArchiveTest, TheListingIsSortedByIdAndKeepsTheFirstOfOneId)
 
 // --- the producer ---
 
-namespace
-{
 struct ClosedContainer
 {
     std::string name;
@@ -231,7 +228,6 @@ protected:
     DataProducer m_Producer;
     RecordingListener m_Listener;
 };
-} // namespace
 
 TEST_F(ProducerTest, ContainersCloseByCountFlagGroupAndHeaderChange)
 {
@@ -306,7 +302,9 @@ TEST_F(ProducerTest, TheFlushTimerClosesOnlyWhileRunningAndNeverWithZeroSeconds)
         m_Listener.closed.clear();
         ASSERT_TRUE(m_Producer.Start("{\"h\":1}", 100, c.flushSeconds)) << c.what;
         if (c.pause)
+        {
             ASSERT_TRUE(m_Producer.Pause());
+        }
         Queue("{\"a\":1}");
         Queue("{\"b\":2}");
         Drain();
@@ -349,4 +347,5 @@ TEST_F(ProducerTest, WithBothSlotsHeldTheEventIsDroppedAndStoppedProducersTakeOn
     plain->Release();
     Drain();
 }
+} // namespace
 } // namespace EventArchiveTests

@@ -52,7 +52,6 @@ protected:
     }
     void TearDown() override { DestroyBackgroundJobQueue(); }
 };
-} // namespace
 
 TEST_F(RestClientTest, HeadersStayForLaterSendsAndResponseHeadersIgnoreLetterCase)
 {
@@ -122,4 +121,5 @@ TEST_F(RestClientTest, AnUploadHandlerWithoutDataAnswersNoDataAndFullProgress)
     EXPECT_EQ(length, 6u);
     body->Release();
 }
+} // namespace
 } // namespace RestClientTests

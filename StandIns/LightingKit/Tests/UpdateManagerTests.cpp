@@ -30,8 +30,8 @@ struct PlaneSystem
         for (int32_t y = 0; y < height; ++y)
             for (int32_t x = 0; x < width; ++x)
                 texels.push_back({{x + 0.5f, y + 0.5f, 0.0f}, {0.0f, 0.0f, 1.0f}, 0, 0});
-        std::memset(&workspace, 0, sizeof(workspace));
-        std::memset(&core, 0, sizeof(core));
+        std::memset(static_cast<void*>(&workspace), 0, sizeof(workspace));
+        std::memset(static_cast<void*>(&core), 0, sizeof(core));
         std::memcpy(workspace.m_Id, &kSystemGuid, sizeof(kSystemGuid));
         workspace.m_Blocks[0].m_Data = texels.data();
         workspace.m_Blocks[0].m_Length = static_cast<int32_t>(texels.size() * sizeof(InputTexel));
@@ -160,7 +160,7 @@ TEST(LightingKitSolver, PlaneUnderDirectionalLightMatchesTheFormulasInBothEncodi
 TEST(LightingKitSolver, ProbesAboveThePlaneHoldTheSameTermsInTheirFirstCoefficient)
 {
     RadProbeSetCore core;
-    std::memset(&core, 0, sizeof(core));
+    std::memset(static_cast<void*>(&core), 0, sizeof(core));
     const uint32_t count = 2;
     const Geo::GeoGuid guid{21, 22};
     std::memcpy(core.m_Header, &count, sizeof(count));
