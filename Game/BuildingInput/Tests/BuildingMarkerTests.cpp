@@ -153,6 +153,43 @@ TEST_F(BuildingMarkerTest, TheArrivalCountMarkerShowsFromTheFirstArrival)
     }
 }
 
+TEST_F(BuildingMarkerTest, FlagFollowersShowWhileTheirSourceSaysSo)
+{
+    MakeBuilderScene();
+    Ref<Brenvik::DebugSwitch> debugSwitch = Make("debug")->AddComponent<Brenvik::DebugSwitch>();
+    Ref<Brenvik::SelectionMode> mode = Make("mode")->AddComponent<Brenvik::SelectionMode>();
+    Ref<Brenvik::MirroredSingleton> mirrored = Make("mirrored")->AddComponent<Brenvik::MirroredSingleton>();
+    Ref<Brenvik::SpawnPoint> point = Make("spawn")->AddComponent<Brenvik::SpawnPoint>();
+    Ref<Brenvik::DebugVisibility> debug =
+        Marker<Brenvik::DebugVisibility>({}, true, [&](auto& m) { m.debugSwitch = debugSwitch; });
+    Ref<Brenvik::SelectionModeVisibility> moving = Marker<Brenvik::SelectionModeVisibility>({});
+    Ref<Brenvik::EnabledSingletonVisibility> enabled = Marker<Brenvik::EnabledSingletonVisibility>({});
+    Ref<Brenvik::FlippedSpawnVisibility> flipped = Marker<Brenvik::FlippedSpawnVisibility>(point->get_gameObject());
+    Frames();
+    struct Case
+    {
+        const char* what;
+        Ref<Brenvik::UiVisibilityController> marker;
+        std::function<void(bool)> set;
+    };
+    const Case cases[] = {
+        {"the debug switch", debug, [&](bool on) { debugSwitch->debugFlag = on; }},
+        {"the selection mode", moving, [&](bool on) { mode->set_Active(on); }},
+        {"the mirrored singleton", enabled, [&](bool on) { mirrored->set_enabled(on); }},
+        {"the spawn point's flip", flipped, [&](bool on) { point->flipped = on; }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        for (const bool on : {true, false})
+        {
+            c.set(on);
+            c.marker->OnRefresh();
+            EXPECT_EQ(Shown(c.marker), on);
+        }
+    }
+}
+
 TEST_F(BuildingMarkerTest, TheJointTintWithoutAMaterialStillShowsOnTheDragStart)
 {
     MakeBuilderScene();
