@@ -4,6 +4,7 @@
 #include "Game/Session/TableData.h"
 #include "Game/Tests/LogCounting.h"
 #include "Game/Tests/SimulationSceneFixture.h"
+#include "Runtime/Mono/TextAsset.h"
 
 #include <gtest/gtest.h>
 
@@ -63,6 +64,29 @@ public:
             all.push_back(kinds);
         });
         return all;
+    }
+    Ref<QuarnEngine::TextAsset> Asset(const char* name, const std::string& bytes)
+    {
+        ::TextAsset* asset = ::Object::Produce<::TextAsset>();
+        asset->SetName(name);
+        asset->SetScript(core::string(bytes.data(), bytes.size()));
+        Keep(asset);
+        return WrapperOf<QuarnEngine::TextAsset>(asset);
+    }
+    // A table data object given its assets, initialised over a few frames.
+    Ref<TableData> Initialised(Ref<QuarnEngine::TextAsset> records, Ref<QuarnEngine::TextAsset> pairs,
+                               Ref<QuarnEngine::TextAsset> details)
+    {
+        Ref<QuarnEngine::GameObject> host = Make("tables");
+        host->SetActive(false);
+        Ref<TableData> tables = host->AddComponent<TableData>();
+        tables->recordsAsset = records;
+        tables->pairsAsset = pairs;
+        tables->detailsAsset = details;
+        host->SetActive(true);
+        for (int frame = 0; frame < 3; ++frame)
+            RunFrame();
+        return tables;
     }
     static int32_t Errors(const LogCapture& log)
     {
@@ -145,6 +169,29 @@ TEST_F(TableDataTest, AFailingRowEndsItsTableWithOneErrorAndKeepsTheRowsBefore)
     LogCapture log;
     EXPECT_EQ(Records("Kind,Name\nPlain,first\nFlagged,n\nPlain,last\n"), (std::vector<std::string>{"plain:first|<null>|<null>|"}))
         << "a flagged row without the activity column ends the table";
+    EXPECT_EQ(Errors(log), 1);
+}
+
+TEST_F(TableDataTest, InitialisingReadsTheThreeTablesUntilAnAssetIsMissing)
+{
+    const std::string records = "Kind,Name\nPlain,a\nPlain,\nPlain,b\n";
+    const std::string pairs = "First,Second\n1,2\n";
+    const std::string details = "DetailA,Kinds\nd,\"A,B\"\nd,bad\nd,C\n";
+    {
+        LogCapture log;
+        Ref<TableData> tables =
+            Initialised(Asset("records", records), Asset("pairs", pairs), Asset("details", details));
+        EXPECT_EQ(tables->records->Count(), 2) << "the row without a name is not kept";
+        EXPECT_EQ(tables->pairs->Count(), 1);
+        EXPECT_EQ(tables->details->Count(), 1) << "the unknown kind ends the third table";
+        EXPECT_EQ(Errors(log), 1);
+        EXPECT_TRUE(tables->flag);
+    }
+    LogCapture log;
+    Ref<TableData> tables = Initialised(Asset("records", records), Ref<QuarnEngine::TextAsset>(), Asset("details", details));
+    EXPECT_EQ(tables->records->Count(), 2);
+    EXPECT_EQ(tables->pairs->Count(), 0);
+    EXPECT_EQ(tables->details->Count(), 0) << "a missing asset ends the reading";
     EXPECT_EQ(Errors(log), 1);
 }
 
