@@ -17,7 +17,7 @@ inline constexpr Ostrevan::ExtendedBehaviour::ResolveOptions kUnrecorded{false, 
 
 template <class T> bool Alive(const Ref<T>& reference)
 {
-    return reference && QuarnEngine::Object::op_Implicit(Ref<QuarnEngine::Object>(reference));
+    return reference && QuarnEngine::Object::IsNativeObjectAlive(Ref<QuarnEngine::Object>(reference));
 }
 
 template <class T> void FindIfMissing(Ostrevan::ExtendedBehaviour* requester, Ref<T>& field)

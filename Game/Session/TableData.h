@@ -3,11 +3,9 @@
 // and the screen's cutout test. Every table's first row names its columns; a text column that a row or
 // the header lacks reads as null. The first table's "Kind" column chooses the record ("Flagged",
 // "Alternate" or "Plain"; any other kind is logged and skipped); a flagged record needs its "Active"
-// column, holding more than blanks, else it is dropped, and a record without a name is not kept. Tags
-// split at ';' (empty pieces kept); the third table's kinds split at ',', trimmed, empty pieces dropped,
-// each the exact name of a DetailKind. A row that fails (broken quoting, no "Active" column, an unknown
-// kind name) is logged and ends its table; earlier rows stay, and the other tables are still read. Main
-// thread.
+// column, holding more than blanks, else it is dropped, and a record without a name is not kept. A row
+// that fails (broken quoting, no "Active" column, an unknown kind name) is logged and ends its table;
+// earlier rows stay, and the other tables are still read. Main thread.
 #include "Libraries/StandardScripts/Singletons/Singleton.h"
 #include "ScriptAPI/Core/Rect.h"
 #include "ScriptAPI/Core/TextAsset.h"
@@ -39,6 +37,7 @@ public:
     Ref<System::String> name;
     Ref<System::String> textA;
     Ref<System::String> textB;
+    // The tags column split at ';', empty pieces kept, nothing trimmed.
     Ref<System::Collections::Generic::List<System::String>> tags;
 };
 
@@ -78,7 +77,8 @@ public:
     Ref<System::String> textE;
     Ref<System::String> textF;
     Ref<System::String> textG;
-    // Unset when the table has no "Kinds" column.
+    // The kinds column split at ',', each piece trimmed and empty ones dropped, each the exact name of a
+    // DetailKind; unset when the table has no "Kinds" column.
     Ref<System::Collections::Generic::List<DetailKind>> kinds;
 };
 
