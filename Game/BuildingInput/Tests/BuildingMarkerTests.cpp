@@ -124,8 +124,7 @@ TEST_F(BuildingMarkerTest, TheSelectedMarkerFollowsTheSessionsPick)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        holder->SetPicked(c.picked);
-        marker->OnRefresh();
+        holder->SetPicked(c.picked); // the element's selection event refreshes the marker
         EXPECT_EQ(Shown(marker), c.shown);
     }
 }
