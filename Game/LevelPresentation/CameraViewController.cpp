@@ -16,6 +16,11 @@ void CameraViewController::set_VisibleHalfHeight(float value)
     NotifyChanged();
 }
 
+float CameraViewController::get_ZoomFraction() const
+{
+    return QuarnEngine::Mathf::Clamp01(QuarnEngine::Mathf::InverseLerp(minHalfHeight, maxHalfHeight, visibleHalfHeight));
+}
+
 void CameraViewController::SetZoom(float factor)
 {
     if (baseHalfHeight == 0.0f)

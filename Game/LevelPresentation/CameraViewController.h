@@ -21,6 +21,8 @@ public:
     float get_BaseHalfHeight() const { return baseHalfHeight; }
     void set_BaseHalfHeight(float value) { baseHalfHeight = value; }
     float get_VisibleHalfHeight() const { return visibleHalfHeight; }
+    // Where the visible half-height lies between the limits: 0 closest, 1 farthest.
+    float get_ZoomFraction() const;
     // Notifies the change listeners when the value changes.
     void set_VisibleHalfHeight(float value);
 
