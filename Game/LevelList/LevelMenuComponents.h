@@ -1,0 +1,127 @@
+#pragma once
+// Small behaviours of level and menu objects, most of them forwarding to the screen kit, the visibility
+// base, the audio toolkit or the engine. MarkerComponentA and MarkerComponentB are found by other code
+// and MarkerVisibility is a plain visibility controller. OpenScreenOnce opens the level screen on its
+// first enable only. OpenScreenAtStart waits for its scene reference (stopping without it), then tests
+// the kit once and after each of up to 100 waits of 0.1 s; still not ready after the 101st wait it warns
+// once and gives up; once ready it opens its screen (or its alternate) unless skipped. PlatformVisibility
+// shows its object on the listed platforms. PlaySoundOnEnable plays its sound by mode. StableHash is the
+// 32-bit FNV-1a hash of a text's UTF-16 code units (0 for null), the same in every run. Main thread.
+#include "Game/Menus/ButtonClickHandler.h"
+#include "Game/UiState/UiVisibilityController.h"
+#include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
+#include "StandIns/ScriptRuntime/List.h"
+
+#include <cstdint>
+
+namespace Brenvik
+{
+using ScriptRuntime::Ref;
+
+class MarkerComponentA final : public Ostrevan::ExtendedBehaviour
+{
+    SCRIPT_CLASS(MarkerComponentA, Ostrevan::ExtendedBehaviour)
+};
+
+class MarkerComponentB final : public Ostrevan::ExtendedBehaviour
+{
+    SCRIPT_CLASS(MarkerComponentB, Ostrevan::ExtendedBehaviour)
+};
+
+class MarkerVisibility final : public UiVisibilityController
+{
+    SCRIPT_CLASS(MarkerVisibility, UiVisibilityController)
+};
+
+class OpenScreenButton final : public ButtonClickHandler
+{
+    SCRIPT_CLASS(OpenScreenButton, ButtonClickHandler)
+
+public:
+    SCRIPT_HIDDEN static constexpr int32_t kScreen = 5;
+    void OnClick() override;
+};
+
+class QuitButton final : public ButtonClickHandler
+{
+    SCRIPT_CLASS(QuitButton, ButtonClickHandler)
+
+public:
+    void OnClick() override;
+};
+
+class OpenScreenOnce final : public Ostrevan::ExtendedBehaviour
+{
+    SCRIPT_CLASS(OpenScreenOnce, Ostrevan::ExtendedBehaviour)
+
+public:
+    SCRIPT_HIDDEN static constexpr int32_t kScreen = 2;
+    void OnEnable();
+
+    bool opened = false;
+};
+
+class OpenScreenAtStart final : public Ostrevan::ExtendedBehaviour
+{
+    SCRIPT_CLASS(OpenScreenAtStart, Ostrevan::ExtendedBehaviour)
+
+public:
+    SCRIPT_HIDDEN static constexpr float kRetrySeconds = 0.1f;
+    SCRIPT_HIDDEN static constexpr int32_t kMaxWaits = 100;
+    SCRIPT_HIDDEN static constexpr const char* kGiveUpText = "Screen kit never became ready; not opening screen ";
+    SCRIPT_HIDDEN static constexpr const char* kOpenText = "Opening screen ";
+
+    Ref<System::Object> OnInitialize() override;
+
+    int32_t screen = 0;
+    bool alternate = false;
+    bool skip = false;
+    Ref<QuarnEngine::GameObject> sceneReference;
+
+private:
+    Ref<System::Collections::IEnumerator> Initialize();
+    void OpenNow();
+};
+
+class PlatformVisibility final : public UiVisibilityController
+{
+    SCRIPT_CLASS(PlatformVisibility, UiVisibilityController)
+
+public:
+    void Ctor();
+    Ref<System::Object> OnInitialize() override;
+
+    // Ostrevan::Platform numbers.
+    Ref<System::Collections::Generic::List<int32_t>> platforms;
+
+private:
+    Ref<System::Collections::IEnumerator> Initialize();
+};
+
+class PlaySoundOnEnable final : public Ostrevan::ExtendedBehaviour
+{
+    SCRIPT_CLASS(PlaySoundOnEnable, Ostrevan::ExtendedBehaviour)
+
+public:
+    enum class Mode : int32_t
+    {
+        kPlay = 0,
+        kAttached = 1,
+        kAtPosition = 2,
+    };
+    void OnEnable();
+
+    Ref<System::String> soundId;
+    int32_t mode = 0;
+};
+
+class StableHashing final : public System::Object
+{
+    SCRIPT_CLASS(StableHashing, System::Object)
+
+public:
+    SCRIPT_HIDDEN static constexpr uint32_t kOffsetBasis = 2166136261u;
+    SCRIPT_HIDDEN static constexpr uint32_t kPrime = 16777619u;
+    static uint32_t StableHash(Ref<System::String> text);
+};
+} // namespace Brenvik
