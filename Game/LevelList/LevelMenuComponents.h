@@ -1,17 +1,8 @@
 #pragma once
 // Small behaviours of level and menu objects, most of them forwarding to the screen kit, the visibility
-// base, the audio toolkit or the engine. MarkerComponentA and MarkerComponentB are found by other code
-// and MarkerVisibility is a plain visibility controller. OpenScreenOnce opens the level screen on its
-// first enable only. OpenScreenAtStart waits for its scene reference (stopping without it), then tests
-// the kit once and after each of up to 100 waits of 0.1 s; still not ready after the 101st wait it warns
-// once and gives up; once ready it opens its screen (or its alternate) unless skipped. PlatformVisibility
-// shows its object on the listed platforms. PlaySoundOnEnable plays its sound by mode. StableHash is the
-// 32-bit FNV-1a hash of a text's UTF-16 code units (0 for null), the same in every run.
-// KitElementSet finds its seven controls by code (0 none, 1 a button or else a toggle, 4 a focus element,
-// 5 a slider, 6 a scroll view; any other code, or a missing focus element, is logged), registers them
-// with the screen kit at start and, while enabled, focuses the fourth and activates the handlers of the
-// first, second, third and fifth when it is activated. LevelRecordComponent waits for the input mode and
-// the level source, then takes its entry's value from its record table and runs its set-up. Main thread.
+// base, the audio toolkit or the engine: markers found by other code, screen openers, an element set
+// registered with the kit, platform visibility, a quit button, a sound on enable, a record component set
+// up from its table, and a text hash that is the same in every run. Main thread.
 #include "Game/Menus/ButtonClickHandler.h"
 #include "Game/Screens/ScreenKit.h"
 #include "Game/UiState/UiVisibilityController.h"
@@ -24,6 +15,7 @@ namespace Brenvik
 {
 using ScriptRuntime::Ref;
 
+// Found by other code; nothing of their own.
 class MarkerComponentA final : public Ostrevan::ExtendedBehaviour
 {
     SCRIPT_CLASS(MarkerComponentA, Ostrevan::ExtendedBehaviour)
@@ -56,6 +48,7 @@ public:
     void OnClick() override;
 };
 
+// Opens the level screen on its first enable only.
 class OpenScreenOnce final : public Ostrevan::ExtendedBehaviour
 {
     SCRIPT_CLASS(OpenScreenOnce, Ostrevan::ExtendedBehaviour)
@@ -67,6 +60,9 @@ public:
     bool opened = false;
 };
 
+// Waits for its scene reference (stopping without it), then tests the kit once and after each of up to
+// 100 waits of 0.1 s; still not ready after the 101st wait it warns once and gives up; once ready it opens
+// its screen (or its alternate) unless skipped.
 class OpenScreenAtStart final : public Ostrevan::ExtendedBehaviour
 {
     SCRIPT_CLASS(OpenScreenAtStart, Ostrevan::ExtendedBehaviour)
@@ -89,6 +85,7 @@ private:
     void OpenNow();
 };
 
+// Shows its object on the listed platforms, after the base's default child state.
 class PlatformVisibility final : public UiVisibilityController
 {
     SCRIPT_CLASS(PlatformVisibility, UiVisibilityController)
@@ -121,6 +118,10 @@ public:
     int32_t mode = 0;
 };
 
+// Finds its seven controls by code (0 none, 1 a button or else a toggle, 4 a focus element, 5 a slider,
+// 6 a scroll view; any other code, or a missing focus element, is logged), registers them with the kit at
+// start and, while enabled, focuses the fourth and activates the handlers of the first, second, third and
+// fifth when it is activated.
 class KitElementSet final : public ScreenKitElementSet
 {
     SCRIPT_CLASS(KitElementSet, ScreenKitElementSet)
@@ -181,6 +182,8 @@ public:
 class InputModeController;
 class LevelSource;
 
+// Waits for the input mode and the level source, then takes its entry's value from its record table and
+// runs its set-up.
 class LevelRecordComponent : public Ostrevan::ExtendedBehaviour
 {
     SCRIPT_CLASS(LevelRecordComponent, Ostrevan::ExtendedBehaviour)
@@ -201,6 +204,7 @@ private:
     Ref<System::Collections::IEnumerator> Initialize();
 };
 
+// The 32-bit FNV-1a hash of a text's UTF-16 code units; 0 for null.
 class StableHashing final : public System::Object
 {
     SCRIPT_CLASS(StableHashing, System::Object)

@@ -39,10 +39,10 @@ Ref<System::Array<Object>> AllGameObjects()
 bool RealtimeWait::MoveNext()
 {
     const float now = QuarnEngine::Time::get_realtimeSinceStartup();
-    if (state == 0)
+    if (state == kNotStarted)
     {
         startTime = now;
-        state = 1;
+        state = kWaiting;
     }
     return now < startTime + duration;
 }

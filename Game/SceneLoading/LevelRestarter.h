@@ -30,9 +30,12 @@ class RealtimeWait final : public System::Object, public System::Collections::IE
 public:
     Ref<System::Object> GetCurrent() override { return {}; }
     bool MoveNext() override;
-    void Reset() override { state = 0; }
+    void Reset() override { state = kNotStarted; }
 
-    int32_t state = 0;
+    SCRIPT_HIDDEN static constexpr int32_t kNotStarted = 0;
+    SCRIPT_HIDDEN static constexpr int32_t kWaiting = 1;
+
+    int32_t state = kNotStarted;
     float duration = 0.0f;
     float startTime = 0.0f;
 };

@@ -46,7 +46,7 @@ TEST_F(LevelRestarterTest, ARestartTearsTheSceneDownAfterItsDelayInRealTime)
         const char* what;
         float delay;
         float timeScale;
-        int framesBefore; // frames after which nothing is destroyed yet
+        int framesBefore; // frames that leave the scene whole
         int framesAfter;  // further frames after which the teardown happened
     };
     const Case cases[] = {
@@ -62,7 +62,7 @@ TEST_F(LevelRestarterTest, ARestartTearsTheSceneDownAfterItsDelayInRealTime)
         m_Log.Clear();
         m_Restarter->RestartAfter(c.delay);
         RunFrames(c.framesBefore);
-        EXPECT_TRUE(Alive(m_Doomed)) << "not yet";
+        EXPECT_TRUE(Alive(m_Doomed)) << "still before the teardown";
         RunFrames(c.framesAfter);
         EXPECT_FALSE(Alive(m_Doomed));
         EXPECT_TRUE(Alive(m_KeptChild)) << "under the kept root";
