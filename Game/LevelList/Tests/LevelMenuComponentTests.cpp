@@ -7,6 +7,7 @@
 #include "Game/Session/InputModeController.h"
 #include "Game/Tests/LogCounting.h"
 #include "Game/Tests/MenuSceneFixture.h"
+#include "Libraries/AudioToolkit/AudioController.h"
 #include "ScriptAPI/UI/Button.h"
 #include "ScriptAPI/UI/Slider.h"
 
@@ -200,6 +201,37 @@ TEST_F(LevelMenuComponentTest, TheRecordComponentTakesItsEntryOnceItsReferencesA
     EXPECT_EQ(found->setupCount, 1);
     EXPECT_TRUE(missing->value.IsNull());
     EXPECT_EQ(missing->setupCount, 0);
+}
+TEST_F(LevelMenuComponentTest, TheSoundOnEnablePlaysByItsMode)
+{
+    using OstrevanAudio::AudioController;
+    struct Case
+    {
+        int32_t mode;
+        int plays;
+        float x; // where it plays
+    };
+    // The listener stays at the origin; the object stands at x = 7.
+    const Case cases[] = {{0, 1, 0.0f}, {1, 1, 7.0f}, {2, 1, 7.0f}, {3, 0, 0.0f}, {-1, 0, 0.0f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mode);
+        AudioController::ClearPlayed();
+        Ref<GameObject> go = Make("sound");
+        go->SetActive(false);
+        go->get_transform()->set_position(QuarnEngine::Vector3{7.0f, 0.0f, 0.0f});
+        Ref<Brenvik::PlaySoundOnEnable> sound = go->AddComponent<Brenvik::PlaySoundOnEnable>();
+        sound->soundId = Text("chime");
+        sound->mode = c.mode;
+        go->SetActive(true);
+        ASSERT_EQ(AudioController::get_PlayedItems()->Count(), c.plays);
+        if (c.plays > 0)
+        {
+            EXPECT_EQ((*AudioController::get_PlayedItems())[0]->ToUtf8(), "chime");
+            EXPECT_FLOAT_EQ(AudioController::get_LastPosition().x, c.x);
+        }
+        QuarnEngine::Object::DestroyImmediate(go);
+    }
 }
 } // namespace LevelMenuComponentTests
 } // namespace GameTests

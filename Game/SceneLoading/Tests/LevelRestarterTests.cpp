@@ -119,5 +119,15 @@ TEST_F(LevelRestarterTest, TheLevelListWithoutButtonsAdvancesARowPerLiveLevelAnd
     EXPECT_FLOAT_EQ(after.width, 200.0f);
     EXPECT_FALSE(Brenvik::PendingLevelData::get_HasLevel());
 }
+TEST_F(LevelRestarterTest, AReloadDestroysEveryObjectAndAsksForTheFirstScene)
+{
+    MakeScene();
+    TakeLoads();
+    DebugLevelList::ReloadWithLevel();
+    RunFrames(1);
+    EXPECT_FALSE(Alive(m_Doomed));
+    EXPECT_FALSE(Alive(m_KeptChild)) << "the kept root protects from the restarter only";
+    EXPECT_EQ(TakeLoads().size(), 1u);
+}
 } // namespace LevelRestarterTests
 } // namespace GameTests
