@@ -217,8 +217,13 @@ void AchievementReporter::RunRule(int32_t rule)
 
 void AchievementReporter::ReportProgress(Ref<System::String> id, float progress)
 {
-    Ref<GamersNetworkAchievement> achievement =
-        m_Service ? m_Service->FindAchievement(id) : Ref<GamersNetworkAchievement>();
+    // Looked up here rather than by the service, which would log a second error.
+    Ref<GamersNetworkAchievement> achievement;
+    Ref<System::Collections::Generic::List<GamersNetworkAchievement>> known =
+        m_Service ? m_Service->achievements : Ref<System::Collections::Generic::List<GamersNetworkAchievement>>();
+    for (int32_t i = 0; known && i < known->Count() && !achievement; ++i)
+        if ((*known)[i] && System::String::Equals((*known)[i]->id.Get(), id.Get()))
+            achievement = (*known)[i];
     if (!achievement)
     {
         QuarnEngine::Debug::LogError(Ref<System::Object>(System::String::FromUtf8(kUnknownText + Utf8(id))));

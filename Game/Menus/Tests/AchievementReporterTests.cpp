@@ -7,6 +7,7 @@
 #include "Game/Menus/GamePlatformServices.h"
 #include "Game/Saves/ArrivalStatistics.h"
 #include "Game/Saves/StatisticsStore.h"
+#include "Game/Tests/LogCounting.h"
 #include "Game/Tests/MenuSceneFixture.h"
 #include "Libraries/Tracking/GamersNetworkBackends.h"
 
@@ -181,6 +182,7 @@ TEST_F(AchievementReporterTest, AnUnknownAchievementIsLoggedAndACompleteOneIsLef
     m_Log.Clear();
     m_Store->Set(StatisticId::kCount3, 10);
     EXPECT_TRUE(m_Log.HasEntryContaining((std::string(AchievementReporter::kUnknownText) + kWorld1).c_str()));
+    EXPECT_EQ(CountOf(m_Log, LogType::Error), 1) << "one error for the unknown achievement";
 
     m_Store->Set(StatisticId::kCount5, 40);
     ASSERT_FLOAT_EQ(Confirmed("bridge_builder_2"), 100.0f);
