@@ -9,9 +9,14 @@
 #include "Modules/Animation/Constraints/ScaleConstraint.h"
 #include "Modules/Animation/Tests/ConstraintTestSupport.h"
 #include "Runtime/BaseClasses/PlayerLoopCallbacks.h"
+#include "Runtime/BaseClasses/Serialize/Tests/ObjectTransferTestSupport.h"
+#include "Runtime/BaseClasses/Serialize/TypeTreeIterator.h"
 #include "Runtime/BaseClasses/Transform/TransformChangeDispatch.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace ConstraintTests
 {
@@ -287,5 +292,34 @@ TEST_F(ConstraintManagerFixture, SourcesThatDoNotResolveAreSkipped)
     const ConstraintJobData r = RecordOf(parent);
     ASSERT_EQ(1u, r.sources.size());
     EXPECT_TRUE(r.sourceTranslationOffsets[0] == Vector3f(1, 0, 0));
+}
+// The stored form holds the values the manager reads, under their field names.
+TEST_F(ConstraintManagerFixture, TheStoredFormNamesTheValuesTheManagerReads)
+{
+    Transform& source = MakeTransform("Source");
+    Transform& up = MakeTransform("Up");
+    AimConstraint& aim = AddConstraint<AimConstraint>(MakeTransform("Target"));
+    aim.AddSource(&source, 0.25f);
+    aim.SetWeight(0.5f);
+    aim.SetConstraintActive(false);
+    aim.SetEvaluationMode(3);
+    aim.SetAtRestRotation(Vector3f(1, 2, 3));
+    aim.SetRotationOffset(Vector3f(4, 5, 6));
+    aim.SetAimVector(Vector3f(1, 0, 0));
+    aim.SetWorldUpObject(&up);
+    aim.SetWorldUpMode(2);
+    aim.SetAffectAxes(5);
+    TypeTree tree;
+    GenerateObjectTree(aim, tree);
+    std::vector<std::string> names;
+    for (TypeTreeIterator child = tree.Root().Children(); !child.IsNull(); child = child.Next())
+        names.push_back(child.Name());
+    const std::vector<std::string> ours{"m_Weight",         "m_Active",         "m_ApplyAuthoredSettings",
+                                        "m_EvaluationMode", "m_Sources",        "m_AtRestRotation",
+                                        "m_RotationOffset", "m_AimVector",      "m_UpVector",
+                                        "m_WorldUpVector",  "m_WorldUpObject",  "m_WorldUpMode",
+                                        "m_AffectAxes"};
+    ASSERT_GE(names.size(), ours.size());
+    EXPECT_EQ(ours, std::vector<std::string>(names.end() - ours.size(), names.end()));
 }
 } // namespace ConstraintTests
