@@ -2,6 +2,13 @@
 #include "Generated/EngineClassRegistration.h"
 
 #include "Modules/Animation/AnimatorOverrideController.h"
+#include "Modules/Animation/Constraints/AimConstraint.h"
+#include "Modules/Animation/Constraints/ConstraintComponent.h"
+#include "Modules/Animation/Constraints/LookAtConstraint.h"
+#include "Modules/Animation/Constraints/ParentConstraint.h"
+#include "Modules/Animation/Constraints/PositionConstraint.h"
+#include "Modules/Animation/Constraints/RotationConstraint.h"
+#include "Modules/Animation/Constraints/ScaleConstraint.h"
 #include "Modules/Animation/Public/Animation.h"
 #include "Modules/Animation/Public/AnimationClip.h"
 #include "Modules/Animation/Public/Animator.h"
@@ -212,6 +219,13 @@ void RegisterEngineClasses()
     LODGroup::RegisterClass("Core");
     FlareLayer::RegisterClass("Core");
     Flare::RegisterClass("Core");
+    ConstraintComponent::RegisterClass("Animation");
+    PositionConstraint::RegisterClass("Animation");
+    RotationConstraint::RegisterClass("Animation");
+    ScaleConstraint::RegisterClass("Animation");
+    ParentConstraint::RegisterClass("Animation");
+    AimConstraint::RegisterClass("Animation");
+    LookAtConstraint::RegisterClass("Animation");
 }
 
 namespace EngineClassRegistrationCpp
@@ -321,6 +335,13 @@ const EngineClassListEntry kEntries[] = {
     {"LODGroup", 205, "", "Component", false, "Core", true},
     {"FlareLayer", 124, "", "Behaviour", false, "Core", true},
     {"Flare", 121, "", "NamedObject", false, "Core", true},
+    {"ConstraintComponent", 2200, "", "Behaviour", true, "Animation", true},
+    {"PositionConstraint", 2201, "", "ConstraintComponent", false, "Animation", true},
+    {"RotationConstraint", 2202, "", "ConstraintComponent", false, "Animation", true},
+    {"ScaleConstraint", 2203, "", "ConstraintComponent", false, "Animation", true},
+    {"ParentConstraint", 2204, "", "ConstraintComponent", false, "Animation", true},
+    {"AimConstraint", 2205, "", "ConstraintComponent", false, "Animation", true},
+    {"LookAtConstraint", 2206, "", "ConstraintComponent", false, "Animation", true},
 };
 } // namespace EngineClassRegistrationCpp
 

@@ -142,6 +142,13 @@ const ExpectedClass kExpectedClasses[] = {
     {"LODGroup", 205, "", "Component", false, "Core"},
     {"FlareLayer", 124, "", "Behaviour", false, "Core"},
     {"Flare", 121, "", "NamedObject", false, "Core"},
+    {"ConstraintComponent", 2200, "", "Behaviour", true, "Animation"},
+    {"PositionConstraint", 2201, "", "ConstraintComponent", false, "Animation"},
+    {"RotationConstraint", 2202, "", "ConstraintComponent", false, "Animation"},
+    {"ScaleConstraint", 2203, "", "ConstraintComponent", false, "Animation"},
+    {"ParentConstraint", 2204, "", "ConstraintComponent", false, "Animation"},
+    {"AimConstraint", 2205, "", "ConstraintComponent", false, "Animation"},
+    {"LookAtConstraint", 2206, "", "ConstraintComponent", false, "Animation"},
 };
 } // namespace EngineRegistrationListTests
 
@@ -149,7 +156,7 @@ TEST(EngineClassList, ListsTheEngineClassesInOrderWithTheirDescriptorDataWhenRea
 {
     using namespace EngineRegistrationListTests;
     constexpr size_t kExpectedCount = sizeof(kExpectedClasses) / sizeof(kExpectedClasses[0]);
-    ASSERT_EQ(kExpectedCount, 104u);
+    ASSERT_EQ(kExpectedCount, 111u);
     ASSERT_EQ(GetEngineClassListEntryCount(), kExpectedCount);
     const EngineClassListEntry* entries = GetEngineClassListEntries();
     for (size_t i = 0; i < kExpectedCount; ++i)

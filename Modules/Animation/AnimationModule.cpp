@@ -3,6 +3,7 @@
 #include "Modules/Animation/AnimationManager.h"
 #include "Modules/Animation/AnimatorManager.h"
 #include "Modules/Animation/AnimatorUpdate.h"
+#include "Modules/Animation/Constraints/ConstraintManager.h"
 #include "Modules/Animation/GenericAnimationBindingCache.h"
 #include "Modules/Animation/KinetraAnimation.h"
 #include "Modules/Animation/StateMachineBehaviourMessages.h"
@@ -23,11 +24,10 @@ namespace AnimationModuleDetail
 {
 bool s_Loaded = false;
 
-// Components of the module that need a transform. None of these types is registered here, so the
-// requirement tables skip every pair.
+// Components of the module that need a transform: the constraints drive their own transform.
 constexpr ComponentTypePair kComponentRequirements[] = {
-    {"AimTracker", "Transform"},       {"GazeTracker", "Transform"},      {"ParentFollower", "Transform"},
-    {"PositionFollower", "Transform"}, {"RotationFollower", "Transform"}, {"ScaleFollower", "Transform"},
+    {"AimConstraint", "Transform"},      {"LookAtConstraint", "Transform"},   {"ParentConstraint", "Transform"},
+    {"PositionConstraint", "Transform"}, {"RotationConstraint", "Transform"}, {"ScaleConstraint", "Transform"},
 };
 
 // What the rest of the engine reaches the module through.
@@ -90,6 +90,7 @@ void Cleanup()
 
 void RegisterModule_Animation()
 {
+    RegisterConstraintManagerStatic();
     ModuleDescription module;
     module.name = "Animation";
     module.initialize = &AnimationModuleDetail::Initialize;

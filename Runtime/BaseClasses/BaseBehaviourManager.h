@@ -126,6 +126,20 @@ public:
     size_t GetExecutionOrderCount() const { return m_Lists.size(); }
     // Listed nodes of one order (active and pending), 0 for an order never used.
     size_t GetNodeCount(int32_t executionOrder) const;
+    // For managers that gather their behaviours instead of calling them: visit(behaviour) for every
+    // listed record of each active list, orders ascending, in list order. The visitor must not link or
+    // unlink nodes of this manager.
+    template <class Visitor> void VisitActiveBehaviours(Visitor&& visit) const
+    {
+        for (const OrderLists& lists : m_Lists)
+        {
+            for (const BehaviourRecord& record : lists.active->records)
+            {
+                if (record.node != nullptr)
+                    visit(*record.node->GetData());
+            }
+        }
+    }
 
 protected:
     // The shared walk: merge the pending lists, then for each order ascending call `operation` on the
