@@ -59,11 +59,12 @@ dynamic_array<GIRenderEntry> BuildRenderEntries(const EnlightenSceneMapping& map
     return entries;
 }
 
-bool HasMaterialBuffers(const RadiosityData& data)
+// Builds the working memory on first use; false when any part is missing or cannot be built.
+bool HasMaterialBuffers(RadiosityData& data)
 {
-    return data.albedoTextureData != nullptr && data.emissiveTextureData != nullptr && data.albedoBuffer != nullptr &&
-           data.emissiveBuffer != nullptr && data.dynamicMaterialWorkspace != nullptr &&
-           data.clusterAlbedoWorkspaceMaterialData != nullptr;
+    return data.clusterAlbedoWorkspaceMaterialData != nullptr && GetAlbedoTextureData(data) != nullptr &&
+           GetEmissiveTextureData(data) != nullptr && GetAlbedoBuffer(data) != nullptr &&
+           GetEmissiveBuffer(data) != nullptr && GetDynamicMaterialWorkspace(data) != nullptr;
 }
 
 Enlighten::InputTextureSamplePoint TextureOf(const void* texels, int32_t width, int32_t height, size_t texelBytes)
@@ -203,9 +204,7 @@ bool EnlightenRuntimeManager::SetEmissive(int32_t rendererInstanceID, const Colo
     RadiosityData* data = m_DataManager.FindSystemData(system.radiositySystemHash);
     int32_t width = 0;
     int32_t height = 0;
-    if (data == nullptr || data->dynamicMaterialWorkspace == nullptr || data->emissiveTextureData == nullptr ||
-        data->emissiveBuffer == nullptr || data->clusterAlbedoWorkspaceMaterialData == nullptr ||
-        !GetSystemOutputSize(*data, width, height))
+    if (data == nullptr || !HasMaterialBuffers(*data) || !GetSystemOutputSize(*data, width, height))
         return false;
     const float linear[3] = {GammaToLinearSpace(colour.r), GammaToLinearSpace(colour.g), GammaToLinearSpace(colour.b)};
     const Geo::GeoGuid instance = ToGuid(renderer->instanceHash);
