@@ -282,8 +282,9 @@ void SolveSystem(const SolverScene& scene, CpuSystem& system)
     std::vector<float> clusterIncident(clusters.size() * 3, 0.0f);
     std::vector<int32_t> clusterTexels(clusters.size(), 0);
     // With buffers set, each cluster's albedo and emission are the means over its texels.
-    const float* texelAlbedo = system.GetTexelAlbedo();
-    const float* texelEmission = system.GetTexelEmission();
+    const bool texelMaterials = system.GetTexelMaterialCount() >= texelCount && texelCount > 0;
+    const float* texelAlbedo = texelMaterials ? system.GetTexelAlbedo() : nullptr;
+    const float* texelEmission = texelMaterials ? system.GetTexelEmission() : nullptr;
     std::vector<float> clusterAlbedo(clusters.size() * 3, 0.0f);
     std::vector<float> clusterEmission(clusters.size() * 3, 0.0f);
     for (size_t i = 0; i < texelCount; ++i)

@@ -362,6 +362,7 @@ public:
     // Per input texel albedo and emission RGB from the buffers last set; null when none were.
     const float* GetTexelAlbedo() const { return m_TexelAlbedo.empty() ? nullptr : m_TexelAlbedo.data(); }
     const float* GetTexelEmission() const { return m_TexelEmission.empty() ? nullptr : m_TexelEmission.data(); }
+    size_t GetTexelMaterialCount() const { return m_TexelAlbedo.size() / 3; }
     // Counts the albedo updates it took (tests wait on it).
     uint32_t GetAlbedoUpdateCount() const { return m_AlbedoUpdates.load(); }
     bool HasInputLightingBuffer() const { return false; }
