@@ -9,7 +9,7 @@
 #include "Runtime/Graphics/EnlightenSceneMapping.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/LogSink/Format.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Math/GammaCurves.h"
 #include "Runtime/Utilities/TimeSinceStartup.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
@@ -161,20 +161,17 @@ bool EnlightenRuntimeManager::ApplyAlbedo(const Hash128& guid)
     const auto found = m_SystemHashByGuid.find(guid);
     const Hash128 hash = found == m_SystemHashByGuid.end() ? Hash128() : found->second;
     RadiosityData* data = m_DataManager.FindSystemData(hash);
-    if (data == nullptr)
-    {
-        ErrorString(Format("Failed to apply albedo. SystemCoreData %s not found.", Hash128ToString(hash).c_str()).c_str());
-        return false;
-    }
-    if (data->albedoBuffer == nullptr || data->emissiveBuffer == nullptr || data->dynamicMaterialWorkspace == nullptr ||
-        data->clusterAlbedoWorkspaceMaterialData == nullptr)
-    {
-        ErrorString(Format("ApplyAlbedo: missing buffer... albedo:%p emissive:%p materialWS:%p materialData:%p.",
-                           data->albedoBuffer, data->emissiveBuffer, data->dynamicMaterialWorkspace,
-                           static_cast<void*>(data->clusterAlbedoWorkspaceMaterialData))
-                        .c_str());
-        return false;
-    }
+    QUARN_FAIL_RETURN_IF(data == nullptr, false,
+                         Format("Failed to apply albedo. SystemCoreData %s not found.", Hash128ToString(hash).c_str())
+                             .c_str());
+    QUARN_FAIL_RETURN_IF(data->albedoBuffer == nullptr || data->emissiveBuffer == nullptr ||
+                             data->dynamicMaterialWorkspace == nullptr ||
+                             data->clusterAlbedoWorkspaceMaterialData == nullptr,
+                         false,
+                         Format("ApplyAlbedo: missing buffer... albedo:%p emissive:%p materialWS:%p materialData:%p.",
+                                data->albedoBuffer, data->emissiveBuffer, data->dynamicMaterialWorkspace,
+                                static_cast<void*>(data->clusterAlbedoWorkspaceMaterialData))
+                             .c_str());
     Enlighten::UpdateAlbedoBuffer(data->dynamicMaterialWorkspace, data->clusterAlbedoWorkspaceMaterialData,
                                   data->albedoBuffer);
     Enlighten::UpdateEmissiveBuffer(data->dynamicMaterialWorkspace, data->clusterAlbedoWorkspaceMaterialData,

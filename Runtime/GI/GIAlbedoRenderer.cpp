@@ -4,8 +4,9 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Utilities/dynamic_array.h"
+#include "StandIns/LightingKit/LightingKit.h"
 
 #include <cstring>
 
@@ -52,11 +53,8 @@ bool RenderAlbedoToBuffer(int32_t width, int32_t height, const GIRenderEntry* en
                           uint8_t* output, int32_t halvings, int32_t dilationPasses, int32_t flags, bool dilate,
                           const uint32_t* chartValues)
 {
-    if (!IsGfxDevice() || GetGfxDevice().GetRenderer() == kGfxRendererNull)
-    {
-        ErrorString("Error: Global Illumination requires a graphics device to render albedo.");
-        return false;
-    }
+    QUARN_FAIL_RETURN_IF(!IsGfxDevice() || GetGfxDevice().GetRenderer() == kGfxRendererNull, false,
+                         "Error: Global Illumination requires a graphics device to render albedo.");
     if (g_MetaRenderer == nullptr)
         return false;
     dynamic_array<uint8_t> image(ImageValues(width, height, Enlighten::kTexelAlbedoBytes), kMemTempAlloc);

@@ -141,7 +141,7 @@ void Downsample(T* image, int32_t width, int32_t height, int32_t rowLength, Mean
     const int32_t outHeight = height / 2;
     const int32_t outRow = rowLength / 2;
     // Each result texel lies at or before the first texel of the block it reads, so writing from the
-    // start never overwrites a block not yet read.
+    // start only overwrites blocks already read.
     for (int32_t y = 0; y < outHeight; ++y)
         for (int32_t x = 0; x < outWidth; ++x)
         {
