@@ -93,7 +93,7 @@ bool EnlightenRuntimeManager::ProcessPendingMaterials(double budgetMs)
     const EnlightenSceneMapping& mapping = const_cast<LightmapSettings*>(settings)->GetEnlightenSceneMapping();
     const bool withEmission = IsRealtimeGIEnabled();
     const double start = m_MaterialClock();
-    // Asynchronous readback is not offered here: every system renders synchronously.
+    // The registered meta renderer reads back within its call, so each system completes here.
     while (!m_PendingMaterialSystems.empty())
     {
         const Hash128 guid = m_PendingMaterialSystems.front();
