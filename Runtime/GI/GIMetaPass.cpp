@@ -1,5 +1,7 @@
 #include "Runtime/GI/GIMetaPass.h"
 
+#include "Runtime/GfxDevice/BuiltinShaderParamIndices.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
@@ -57,6 +59,12 @@ bool IsDrawnByMetaRender(int32_t flags, GIRenderMode mode, uint32_t lightmapFlag
         return true;
     return ((flags & kGIRenderRealtimeEmission) != 0 && (lightmapFlags & kRealtimeEmissionMask) == kRealtimeEmission) ||
            ((flags & kGIRenderBakedEmission) != 0 && (lightmapFlags & kBakedEmissionMask) == kBakedEmission);
+}
+
+void BindMetaLightmapST(GfxDevice& device, const Vector4f& lightmapST)
+{
+    device.SetBuiltinParamVector(kShaderVecLightmapST, lightmapST);
+    device.SetBuiltinParamVector(kShaderVecDynamicLightmapST, lightmapST);
 }
 
 void SetMetaPassGlobals(int32_t flags, GIRenderMode mode, float albedoBoost, bool linearColorSpace)

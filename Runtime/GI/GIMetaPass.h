@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+class GfxDevice;
 class Material;
 
 // Global property names the meta-pass shaders read.
@@ -27,6 +28,10 @@ Vector4f GetMetaFragmentControl(int32_t flags, GIRenderMode mode);
 // In emission mode only materials of realtime (lightmap flags & 5 == 1), respectively baked (& 6 == 2),
 // emission that is not black are drawn; albedo mode draws every material.
 bool IsDrawnByMetaRender(int32_t flags, GIRenderMode mode, uint32_t lightmapFlags);
+
+// Binds an entry's lightmap scale-offset to the device's built-in "quarn_LightmapST" and
+// "quarn_DynamicLightmapST" for its draws (marking the built-in parameters changed).
+void BindMetaLightmapST(GfxDevice& device, const Vector4f& lightmapST);
 
 // Sets the five globals for a render; ResetMetaControls zeroes the two controls after it.
 void SetMetaPassGlobals(int32_t flags, GIRenderMode mode, float albedoBoost, bool linearColorSpace);

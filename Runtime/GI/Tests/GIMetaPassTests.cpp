@@ -1,6 +1,8 @@
 // The meta render's set-up: the vertex and fragment controls by flags and mode, the materials the
 // emission render draws, and the globals set for a render and zeroed after it.
 #include "Runtime/GI/GIMetaPass.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamIndices.h"
+#include "Runtime/GfxDevice/Tests/RecordingGfxDevice.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
@@ -84,4 +86,12 @@ TEST(GIMetaPass, GlobalsAreSetForARenderAndControlsZeroedAfter)
     ResetMetaControls();
     ExpectVector(GlobalVector(kMetaVertexControlName), {0, 0, 0, 0}, "vertex after");
     ExpectVector(GlobalVector(kMetaFragmentControlName), {0, 0, 0, 0}, "fragment after");
+}
+
+TEST(GIMetaPass, EntryScaleOffsetGoesToBothBuiltinLightmapVectors)
+{
+    RecordingGfxDevice device;
+    BindMetaLightmapST(device, Vector4f(0.5f, 0.25f, 0.125f, 0.75f));
+    ExpectVector(device.GetBuiltinParamVector(kShaderVecLightmapST), {0.5f, 0.25f, 0.125f, 0.75f}, "lightmap");
+    ExpectVector(device.GetBuiltinParamVector(kShaderVecDynamicLightmapST), {0.5f, 0.25f, 0.125f, 0.75f}, "dynamic");
 }
