@@ -201,6 +201,7 @@ TEST_F(GIMaterialTest, SystemsThatCannotRenderLeaveTheQueue)
         SCOPED_TRACE(c.name);
         m_Manager.reset();
         m_Manager = std::make_unique<EnlightenRuntimeManager>();
+        m_Manager->SetProcessorCount(2);
         m_Manager->SetMaterialClock(&StepClock);
         Mapping() = EnlightenSceneMapping();
         AddSystem(H(1), H(101), 0, 0, 0);
@@ -280,6 +281,14 @@ TEST_F(GIMaterialTest, RenderedAlbedoReachesTheTextureDataAndTheBounce)
                            m_Manager->GetWorkerProperties().m_IndirectOutputScale;
     ASSERT_GT(expected, 0.01f);
     EXPECT_NEAR(RedAt(*atlas, 3, 1), expected, expected / 64);
+
+    // The floor turned grey (albedo 128 / 255) and rendered again: the wall's bounce follows it.
+    m_Renderer.objects[kFloor].albedo[0] = 128;
+    m_Manager->UpdateAllMaterials();
+    EXPECT_TRUE(m_Manager->ProcessPendingMaterials(100.0));
+    EXPECT_TRUE(m_Manager->ApplyAlbedo(H(101)));
+    m_Manager->Update();
+    EXPECT_NEAR(RedAt(*atlas, 3, 1), expected * 128.0f / 255.0f, expected / 64);
 }
 
 TEST_F(GIMaterialTest, SetEmissiveLightsTheNeighbourWithoutRendering)
