@@ -147,13 +147,13 @@ bool EnlightenRuntimeManager::InitialiseSystemBuffers(RadiosityData& data, int32
 {
     if (!Enlighten::InitialiseAlbedoBufferFromTexture(
             data.dynamicMaterialWorkspace, data.clusterAlbedoWorkspaceMaterialData,
-            TextureOf(data.albedoTextureData, width, height, Enlighten::kTexelAlbedoBytes), kKitTextureOption, data.albedoBuffer))
+            TextureOf(data.albedoTextureData, width, height, Enlighten::kTexelAlbedoBytes), kKitTextureOption,
+            data.albedoBuffer))
         return false;
-    return !withEmission ||
-           Enlighten::InitialiseEmissiveBufferFromTexture(
-               data.dynamicMaterialWorkspace, data.clusterAlbedoWorkspaceMaterialData,
-               TextureOf(data.emissiveTextureData, width, height, Enlighten::kTexelEmissiveBytes), kKitTextureOption,
-               data.emissiveBuffer);
+    return !withEmission || Enlighten::InitialiseEmissiveBufferFromTexture(
+                                data.dynamicMaterialWorkspace, data.clusterAlbedoWorkspaceMaterialData,
+                                TextureOf(data.emissiveTextureData, width, height, Enlighten::kTexelEmissiveBytes),
+                                kKitTextureOption, data.emissiveBuffer);
 }
 
 bool EnlightenRuntimeManager::ApplyAlbedo(const Hash128& guid)
@@ -161,9 +161,9 @@ bool EnlightenRuntimeManager::ApplyAlbedo(const Hash128& guid)
     const auto found = m_SystemHashByGuid.find(guid);
     const Hash128 hash = found == m_SystemHashByGuid.end() ? Hash128() : found->second;
     RadiosityData* data = m_DataManager.FindSystemData(hash);
-    QUARN_FAIL_RETURN_IF(data == nullptr, false,
-                         Format("Failed to apply albedo. SystemCoreData %s not found.", Hash128ToString(hash).c_str())
-                             .c_str());
+    QUARN_FAIL_RETURN_IF(
+        data == nullptr, false,
+        Format("Failed to apply albedo. SystemCoreData %s not found.", Hash128ToString(hash).c_str()).c_str());
     QUARN_FAIL_RETURN_IF(data->albedoBuffer == nullptr || data->emissiveBuffer == nullptr ||
                              data->dynamicMaterialWorkspace == nullptr ||
                              data->clusterAlbedoWorkspaceMaterialData == nullptr,
@@ -180,9 +180,8 @@ bool EnlightenRuntimeManager::ApplyAlbedo(const Hash128& guid)
     if (manager == nullptr)
         return false;
     const Enlighten::SystemAlbedoData albedo{nullptr, 0, data->albedoBuffer, data->emissiveBuffer, nullptr, true};
-    manager->EnqueueCommand(
-        Enlighten::SetParameterCommand<Enlighten::BaseSystem, Enlighten::SystemAlbedoData>(ToGuid(guid), &SetSystemAlbedo,
-                                                                                          albedo));
+    manager->EnqueueCommand(Enlighten::SetParameterCommand<Enlighten::BaseSystem, Enlighten::SystemAlbedoData>(
+        ToGuid(guid), &SetSystemAlbedo, albedo));
     manager->MarkForUpdate();
     ++m_AlbedoVersion;
     return true;
@@ -195,7 +194,8 @@ bool EnlightenRuntimeManager::SetEmissive(int32_t rendererInstanceID, const Colo
         return false;
     const EnlightenSceneMapping& mapping = settings->GetEnlightenSceneMapping();
     const EnlightenRendererInformation* renderer = mapping.FindRendererInformation(rendererInstanceID);
-    if (renderer == nullptr || renderer->systemId < 0 || static_cast<size_t>(renderer->systemId) >= mapping.m_Systems.size())
+    if (renderer == nullptr || renderer->systemId < 0 ||
+        static_cast<size_t>(renderer->systemId) >= mapping.m_Systems.size())
         return false;
     const EnlightenSystemInformation& system = mapping.m_Systems[static_cast<size_t>(renderer->systemId)];
     RadiosityData* data = m_DataManager.FindSystemData(system.radiositySystemHash);
@@ -205,21 +205,20 @@ bool EnlightenRuntimeManager::SetEmissive(int32_t rendererInstanceID, const Colo
         return false;
     const float linear[3] = {GammaToLinearSpace(colour.r), GammaToLinearSpace(colour.g), GammaToLinearSpace(colour.b)};
     const Geo::GeoGuid instance = ToGuid(renderer->instanceHash);
-    const size_t lookupSize =
-        Enlighten::CalcMaterialGuidsLookupWorkspaceSize(data->clusterAlbedoWorkspaceMaterialData);
+    const size_t lookupSize = Enlighten::CalcMaterialGuidsLookupWorkspaceSize(data->clusterAlbedoWorkspaceMaterialData);
     void* lookup = QUARN_MALLOC_ALIGNED(kMemTempAlloc, std::max<size_t>(lookupSize, 16), 16);
-    const bool dynamic = lookup != nullptr &&
-                         Enlighten::InitialiseMaterialEmissiveAsDynamic(
-                             data->dynamicMaterialWorkspace, data->clusterAlbedoWorkspaceMaterialData, instance,
-                             Enlighten::kAllGuids, Enlighten::kAllGuids, lookup);
+    const bool dynamic =
+        lookup != nullptr && Enlighten::InitialiseMaterialEmissiveAsDynamic(
+                                 data->dynamicMaterialWorkspace, data->clusterAlbedoWorkspaceMaterialData, instance,
+                                 Enlighten::kAllGuids, Enlighten::kAllGuids, lookup);
     const bool set = dynamic && Enlighten::SetMaterialEmissiveColour(
                                     data->dynamicMaterialWorkspace, data->clusterAlbedoWorkspaceMaterialData, instance,
                                     Enlighten::kAllGuids, Enlighten::kAllGuids, lookup, linear);
     QUARN_FREE(kMemTempAlloc, lookup);
     if (!set || !Enlighten::InitialiseEmissiveBufferFromTexture(
                     data->dynamicMaterialWorkspace, data->clusterAlbedoWorkspaceMaterialData,
-                    TextureOf(data->emissiveTextureData, width, height, Enlighten::kTexelEmissiveBytes), kKitTextureOption,
-                    data->emissiveBuffer))
+                    TextureOf(data->emissiveTextureData, width, height, Enlighten::kTexelEmissiveBytes),
+                    kKitTextureOption, data->emissiveBuffer))
         return false;
     SortedInsert(m_DirtyAlbedoSystems, system.inputSystemHash);
     return true;

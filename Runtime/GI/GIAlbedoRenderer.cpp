@@ -40,8 +40,8 @@ void PostProcessAlbedoImage(const uint8_t* image, int32_t width, int32_t height,
         std::memcpy(output, image, ImageValues(width, height, Enlighten::kTexelAlbedoBytes));
 }
 
-void PostProcessEmissionImage(const uint16_t* image, int32_t width, int32_t height, uint16_t* output,
-                              int32_t halvings, int32_t dilationPasses, bool dilate, const uint32_t* chartValues)
+void PostProcessEmissionImage(const uint16_t* image, int32_t width, int32_t height, uint16_t* output, int32_t halvings,
+                              int32_t dilationPasses, bool dilate, const uint32_t* chartValues)
 {
     if (dilate)
         DilateAndDownsampleRGBAHalf(image, width, height, halvings, dilationPasses, output, chartValues);

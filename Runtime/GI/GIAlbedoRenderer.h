@@ -62,5 +62,5 @@ bool RenderEmissionToBuffer(int32_t width, int32_t height, const GIRenderEntry* 
 // The reduction alone, for an image already read back.
 void PostProcessAlbedoImage(const uint8_t* image, int32_t width, int32_t height, uint8_t* output, int32_t halvings,
                             int32_t dilationPasses, bool dilate, const uint32_t* chartValues);
-void PostProcessEmissionImage(const uint16_t* image, int32_t width, int32_t height, uint16_t* output,
-                              int32_t halvings, int32_t dilationPasses, bool dilate, const uint32_t* chartValues);
+void PostProcessEmissionImage(const uint16_t* image, int32_t width, int32_t height, uint16_t* output, int32_t halvings,
+                              int32_t dilationPasses, bool dilate, const uint32_t* chartValues);

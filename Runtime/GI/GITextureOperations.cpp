@@ -134,8 +134,7 @@ void AverageRGBAHalf(const uint16_t* src, uint16_t* dst, const int32_t* offsets,
     dst[3] = FloatToHalf(total / static_cast<float>(covered));
 }
 
-template <class T, class Mean>
-void Downsample(T* image, int32_t width, int32_t height, int32_t rowLength, Mean mean)
+template <class T, class Mean> void Downsample(T* image, int32_t width, int32_t height, int32_t rowLength, Mean mean)
 {
     const int32_t outWidth = width / 2;
     const int32_t outHeight = height / 2;

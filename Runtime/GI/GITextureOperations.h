@@ -19,8 +19,7 @@ void AverageCoveredMaskedRGBAHalf(const uint16_t* src, uint16_t* dst, const int3
 
 // One dilation pass from src into dst; the pointers are exchanged afterwards, so repeated calls
 // ping-pong and the latest result is always in src. rowLength is in texels; mask may be null.
-void DilateRGBA8(uint8_t*& src, uint8_t*& dst, int32_t width, int32_t height, int32_t rowLength,
-                 const uint32_t* mask);
+void DilateRGBA8(uint8_t*& src, uint8_t*& dst, int32_t width, int32_t height, int32_t rowLength, const uint32_t* mask);
 void DilateRGBAHalf(uint16_t*& src, uint16_t*& dst, int32_t width, int32_t height, int32_t rowLength,
                     const uint32_t* mask);
 

@@ -53,7 +53,7 @@ int32_t InstanceTexelCount(const ClusterAlbedoWorkspaceMaterialData* data)
 {
     const DataBlock& block = data->m_Blocks[1];
     return block.m_Data == nullptr || block.m_Length <= 0 ? 0
-                                                           : static_cast<int32_t>(block.m_Length / kInstanceGuidBytes);
+                                                          : static_cast<int32_t>(block.m_Length / kInstanceGuidBytes);
 }
 
 Geo::GeoGuid InstanceOfTexel(const ClusterAlbedoWorkspaceMaterialData* data, int32_t texel)
@@ -138,7 +138,8 @@ bool InitialiseAlbedoBufferFromTexture(void* materialWorkspace, const ClusterAlb
 
 bool InitialiseEmissiveBufferFromTexture(void* materialWorkspace,
                                          const ClusterAlbedoWorkspaceMaterialData* materialData,
-                                         const InputTextureSamplePoint& texture, int32_t /*option*/, void* emissiveBuffer)
+                                         const InputTextureSamplePoint& texture, int32_t /*option*/,
+                                         void* emissiveBuffer)
 {
     return WorkspaceMatches(materialWorkspace, materialData) && emissiveBuffer != nullptr &&
            SampleTexture(texture, kTexelEmissiveBytes, emissiveBuffer) &&
@@ -179,14 +180,16 @@ size_t CalcMaterialGuidsLookupWorkspaceSize(const ClusterAlbedoWorkspaceMaterial
     return sizeof(WorkingMemoryHeader) + static_cast<size_t>(InstanceTexelCount(materialData)) * sizeof(int32_t);
 }
 
-bool InitialiseMaterialEmissiveAsDynamic(void* materialWorkspace, const ClusterAlbedoWorkspaceMaterialData* materialData,
+bool InitialiseMaterialEmissiveAsDynamic(void* materialWorkspace,
+                                         const ClusterAlbedoWorkspaceMaterialData* materialData,
                                          const Geo::GeoGuid& instance, const Geo::GeoGuid& mesh,
                                          const Geo::GeoGuid& material, void* lookupWorkspace)
 {
     if (!WorkspaceMatches(materialWorkspace, materialData) || lookupWorkspace == nullptr)
         return false;
     const int32_t found = FindInstanceTexels(materialData, instance, mesh, material, lookupWorkspace);
-    const int32_t* indices = reinterpret_cast<const int32_t*>(static_cast<uint8_t*>(lookupWorkspace) + sizeof(WorkingMemoryHeader));
+    const int32_t* indices =
+        reinterpret_cast<const int32_t*>(static_cast<uint8_t*>(lookupWorkspace) + sizeof(WorkingMemoryHeader));
     DynamicTexel* dynamic = DynamicTexels(materialWorkspace);
     for (int32_t i = 0; i < found; ++i)
         dynamic[indices[i]].dynamic = 1.0f;
@@ -200,7 +203,8 @@ bool SetMaterialEmissiveColour(void* materialWorkspace, const ClusterAlbedoWorks
     if (!WorkspaceMatches(materialWorkspace, materialData) || lookupWorkspace == nullptr)
         return false;
     const int32_t found = FindInstanceTexels(materialData, instance, mesh, material, lookupWorkspace);
-    const int32_t* indices = reinterpret_cast<const int32_t*>(static_cast<uint8_t*>(lookupWorkspace) + sizeof(WorkingMemoryHeader));
+    const int32_t* indices =
+        reinterpret_cast<const int32_t*>(static_cast<uint8_t*>(lookupWorkspace) + sizeof(WorkingMemoryHeader));
     DynamicTexel* dynamic = DynamicTexels(materialWorkspace);
     int32_t set = 0;
     for (int32_t i = 0; i < found; ++i)

@@ -40,7 +40,8 @@ bool UpdateEmissiveBuffer(void* materialWorkspace, const ClusterAlbedoWorkspaceM
 size_t CalcMaterialGuidsLookupWorkspaceSize(const ClusterAlbedoWorkspaceMaterialData* materialData);
 // Marks every texel of the instance dynamic; the two further GUIDs select sub-materials, all-ones
 // taking all of them (the only selection ours knows). False when no texel belongs to the instance.
-bool InitialiseMaterialEmissiveAsDynamic(void* materialWorkspace, const ClusterAlbedoWorkspaceMaterialData* materialData,
+bool InitialiseMaterialEmissiveAsDynamic(void* materialWorkspace,
+                                         const ClusterAlbedoWorkspaceMaterialData* materialData,
                                          const Geo::GeoGuid& instance, const Geo::GeoGuid& mesh,
                                          const Geo::GeoGuid& material, void* lookupWorkspace);
 // Sets the (linear) emission of the instance's dynamic texels; false when it has none.

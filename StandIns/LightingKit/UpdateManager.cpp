@@ -263,7 +263,6 @@ void CpuSystem::SetAlbedoData(const SystemAlbedoData& data)
         m_Albedo.clear();
         m_TexelAlbedo.swap(albedo);
         m_TexelEmission.swap(emission);
-        m_AlbedoUpdates.fetch_add(1);
         return;
     }
     if (data.m_ClusterCount < 0 || data.m_ClusterCount > kMaxClusterAlbedo)
@@ -271,7 +270,6 @@ void CpuSystem::SetAlbedoData(const SystemAlbedoData& data)
     m_Albedo.assign(data.m_ClusterAlbedo, data.m_ClusterAlbedo + static_cast<size_t>(data.m_ClusterCount) * 3);
     m_TexelAlbedo.clear();
     m_TexelEmission.clear();
-    m_AlbedoUpdates.fetch_add(1);
 }
 
 int32_t CpuSystem::UpdateOutput()

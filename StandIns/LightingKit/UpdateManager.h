@@ -172,7 +172,8 @@ struct Spotlight
 
 // A system's materials, copied when set: either one albedo RGB triple per cluster, or the system's albedo
 // and emissive buffers (Materials.h), one texel per input texel, which the solver averages per cluster.
-// The transparency buffer is reserved; m_Update marks the system for its next solve.
+// The transparency buffer is reserved; m_Update says the host asks for a solve with them (it marks the
+// manager for update itself).
 struct SystemAlbedoData
 {
     const float* m_ClusterAlbedo = nullptr;
@@ -363,8 +364,6 @@ public:
     const float* GetTexelAlbedo() const { return m_TexelAlbedo.empty() ? nullptr : m_TexelAlbedo.data(); }
     const float* GetTexelEmission() const { return m_TexelEmission.empty() ? nullptr : m_TexelEmission.data(); }
     size_t GetTexelMaterialCount() const { return m_TexelAlbedo.size() / 3; }
-    // Counts the albedo updates it took (tests wait on it).
-    uint32_t GetAlbedoUpdateCount() const { return m_AlbedoUpdates.load(); }
     bool HasInputLightingBuffer() const { return false; }
     bool IsFinished() const { return m_Finished.load(); }
     void SetFinished(bool finished) { m_Finished.store(finished); }
@@ -377,7 +376,6 @@ private:
     std::vector<float> m_TexelAlbedo;
     std::vector<float> m_TexelEmission;
     std::atomic<bool> m_Finished{false};
-    std::atomic<uint32_t> m_AlbedoUpdates{0};
 };
 
 class BaseProbeSet

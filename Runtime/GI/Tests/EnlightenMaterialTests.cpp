@@ -194,7 +194,8 @@ TEST_F(GIMaterialTest, SystemsThatCannotRenderLeaveTheQueue)
     };
     const Case cases[] = {
         {"data whose material buffers cannot be built", kGfxRendererOpenGLES3, true, nullptr},
-        {"the null device", kGfxRendererNull, false, "Error: Global Illumination requires a graphics device to render albedo."},
+        {"the null device", kGfxRendererNull, false,
+         "Error: Global Illumination requires a graphics device to render albedo."},
     };
     for (const Case& c : cases)
     {
@@ -235,11 +236,12 @@ TEST_F(GIMaterialTest, ApplyAlbedoNeedsTheSystemAndItsBuffers)
     LoadAndUpdate();
     LogCapture log;
     EXPECT_FALSE(m_Manager->ApplyAlbedo(H(999)));
-    EXPECT_TRUE(Contains(Messages(log),
-                         "Failed to apply albedo. SystemCoreData 00000000000000000000000000000000 not found."))
+    EXPECT_TRUE(
+        Contains(Messages(log), "Failed to apply albedo. SystemCoreData 00000000000000000000000000000000 not found."))
         << testing::PrintToString(Messages(log));
     EXPECT_FALSE(m_Manager->ApplyAlbedo(H(101))) << "nothing rendered: no buffers yet";
-    EXPECT_TRUE(Contains(Messages(log), "ApplyAlbedo: missing buffer... albedo:")) << testing::PrintToString(Messages(log));
+    EXPECT_TRUE(Contains(Messages(log), "ApplyAlbedo: missing buffer... albedo:"))
+        << testing::PrintToString(Messages(log));
     EXPECT_TRUE(m_Manager->ProcessPendingMaterials(100.0));
     const uint32_t version = m_Manager->GetAlbedoVersion();
     EXPECT_TRUE(m_Manager->ApplyAlbedo(H(101)));

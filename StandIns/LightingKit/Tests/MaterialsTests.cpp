@@ -54,7 +54,8 @@ TEST(LightingKitMaterials, TexturesAreSampledAtHalfTheOutputCoordinates)
     const uint8_t texture[8] = {255, 0, 0, 255, 0, 255, 0, 255};
     ASSERT_TRUE(InitialiseAlbedoBufferFromTexture(f.workspace.data(), &f.data, {texture, 2, 1, 8}, 1, f.albedo.data()));
     std::vector<float> albedo(Fixture::kTexels * 3), emission(albedo.size());
-    ASSERT_TRUE(ReadTexelMaterials(f.albedo.data(), f.emissive.data(), Fixture::kTexels, albedo.data(), emission.data()));
+    ASSERT_TRUE(
+        ReadTexelMaterials(f.albedo.data(), f.emissive.data(), Fixture::kTexels, albedo.data(), emission.data()));
     const float expectedRed[Fixture::kTexels] = {1, 1, 0, 0, 1, 1, 0, 0};
     for (int32_t i = 0; i < Fixture::kTexels; ++i)
         EXPECT_EQ(albedo[static_cast<size_t>(i) * 3], expectedRed[i]) << i;
@@ -74,16 +75,17 @@ TEST(LightingKitMaterials, DynamicEmissionReachesOnlyItsInstance)
     EXPECT_FALSE(InitialiseMaterialEmissiveAsDynamic(f.workspace.data(), &f.data, f.b, Geo::GeoGuid{}, kAllGuids,
                                                      f.lookup.data()))
         << "a sub-material selection ours does not know";
-    EXPECT_FALSE(SetMaterialEmissiveColour(f.workspace.data(), &f.data, f.b, kAllGuids, kAllGuids, f.lookup.data(),
-                                           colour))
+    EXPECT_FALSE(
+        SetMaterialEmissiveColour(f.workspace.data(), &f.data, f.b, kAllGuids, kAllGuids, f.lookup.data(), colour))
         << "not made dynamic";
-    ASSERT_TRUE(InitialiseMaterialEmissiveAsDynamic(f.workspace.data(), &f.data, f.b, kAllGuids, kAllGuids,
-                                                    f.lookup.data()));
+    ASSERT_TRUE(
+        InitialiseMaterialEmissiveAsDynamic(f.workspace.data(), &f.data, f.b, kAllGuids, kAllGuids, f.lookup.data()));
     ASSERT_TRUE(
         SetMaterialEmissiveColour(f.workspace.data(), &f.data, f.b, kAllGuids, kAllGuids, f.lookup.data(), colour));
     ASSERT_TRUE(UpdateEmissiveBuffer(f.workspace.data(), &f.data, f.emissive.data()));
     std::vector<float> albedo(Fixture::kTexels * 3), emission(albedo.size());
-    ASSERT_TRUE(ReadTexelMaterials(f.albedo.data(), f.emissive.data(), Fixture::kTexels, albedo.data(), emission.data()));
+    ASSERT_TRUE(
+        ReadTexelMaterials(f.albedo.data(), f.emissive.data(), Fixture::kTexels, albedo.data(), emission.data()));
     for (int32_t i = 0; i < Fixture::kTexels; ++i)
     {
         EXPECT_EQ(emission[static_cast<size_t>(i) * 3], i < 4 ? 0.0f : 4.0f) << i;
