@@ -8,6 +8,7 @@
 #include "Runtime/GI/GIAlbedoRenderer.h"
 #include "Runtime/GI/GIMetaPass.h"
 #include "Runtime/GIRendering/GIMetaRenderer.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Math/ColorRGBAf.h"
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <string>
 #include <vector>
 
 namespace
@@ -33,8 +35,15 @@ const std::array<int, 4> kColourBytes = {204, 102, 51, 255};
 class GIMetaRendererGLESTest : public ForwardLoopGLESTest
 {
 protected:
+    void SetUp() override
+    {
+        ForwardLoopGLESTest::SetUp();
+        // The white default of the materials' "_MainTex".
+        CreateBuiltinTextures();
+    }
     void TearDown() override
     {
+        ResetBuiltinTextures();
         for (GameObject* gameObject : m_Objects)
             DestroyObjectHighLevel(gameObject);
         for (Mesh* mesh : m_Meshes)
@@ -104,6 +113,10 @@ protected:
         const size_t i = (size_t(y) * side + x) * 4;
         return {pixels[i], pixels[i + 1], pixels[i + 2], pixels[i + 3]};
     }
+    static std::string Text(const std::array<int, 4>& t)
+    {
+        return std::to_string(t[0]) + " " + std::to_string(t[1]) + " " + std::to_string(t[2]) + " " + std::to_string(t[3]);
+    }
     static bool Near(const std::array<int, 4>& a, const std::array<int, 4>& b)
     {
         for (size_t c = 0; c < 4; ++c)
@@ -127,7 +140,8 @@ TEST_F(GIMetaRendererGLESTest, FlatQuadFillsItsChartAndTheReducedAlbedo)
         for (int32_t x = 0; x < kSide; ++x)
         {
             const bool inside = x >= 4 && x < 12 && y >= 4 && y < 12;
-            EXPECT_TRUE(Near(Texel(pixels, kSide, x, y), inside ? kColourBytes : kEmpty)) << x << "," << y;
+            EXPECT_TRUE(Near(Texel(pixels, kSide, x, y), inside ? kColourBytes : kEmpty))
+                << x << "," << y << ": " << Text(Texel(pixels, kSide, x, y));
         }
 
     std::vector<uint8_t> reduced(size_t(kSide / 2) * (kSide / 2) * 4, 0xEE);
