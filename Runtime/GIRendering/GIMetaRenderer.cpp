@@ -20,6 +20,7 @@
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Logging/ConsolePrint.h"
 #include "Runtime/LogSink/Format.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Math/Matrix4x4f.h"
@@ -261,6 +262,38 @@ bool RenderMetaToImage(GIRenderMode mode, const GIRenderEntry* entries, size_t e
         ConvertARGBToRGBA(static_cast<uint8_t*>(pixels), width, height);
     RenderTexture::SetActive(nullptr);
     return read;
+}
+
+namespace
+{
+bool RequestReadback(GIRenderMode mode, int32_t width, int32_t height, const GIRenderEntry* entries, size_t entryCount,
+                     GIReadbackRecord& record, int32_t flags)
+{
+    GfxDevice& device = GetGfxDevice();
+    bool beganFrame = false;
+    record.texture = RenderMetaPassToTexture(device, mode, width, height, entries, entryCount, flags, beganFrame);
+    AsyncGPUReadbackBuffer& request = mode == GIRenderMode::Albedo ? record.albedo : record.emission;
+    const bool accepted = record.texture != nullptr &&
+                          request.RequestTextureMip(record.texture, 0) != AsyncGPUReadbackBuffer::kStatusIdle;
+    if (beganFrame)
+        device.EndFrame();
+    RenderTexture::SetActive(nullptr);
+    return accepted;
+}
+} // namespace
+
+bool RequestAlbedoReadback(int32_t width, int32_t height, const GIRenderEntry* entries, size_t entryCount,
+                           GIReadbackRecord& record, int32_t flags)
+{
+    QUARN_FAIL_RETURN_IF(!IsGfxDevice() || GetGfxDevice().GetRenderer() == kGfxRendererNull, false,
+                         "Error: Global Illumination requires a graphics device to render albedo.");
+    return RequestReadback(GIRenderMode::Albedo, width, height, entries, entryCount, record, flags);
+}
+
+bool RequestEmissionReadback(int32_t width, int32_t height, const GIRenderEntry* entries, size_t entryCount,
+                             GIReadbackRecord& record, int32_t flags)
+{
+    return RequestReadback(GIRenderMode::Emission, width, height, entries, entryCount, record, flags);
 }
 
 namespace

@@ -9,6 +9,8 @@
 #include "Runtime/GI/GIMetaPass.h"
 #include "Runtime/GIRendering/GIMetaRenderer.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Math/ColorRGBAf.h"
@@ -115,7 +117,8 @@ protected:
     }
     static std::string Text(const std::array<int, 4>& t)
     {
-        return std::to_string(t[0]) + " " + std::to_string(t[1]) + " " + std::to_string(t[2]) + " " + std::to_string(t[3]);
+        return std::to_string(t[0]) + " " + std::to_string(t[1]) + " " + std::to_string(t[2]) + " " +
+               std::to_string(t[3]);
     }
     static bool Near(const std::array<int, 4>& a, const std::array<int, 4>& b)
     {
@@ -226,5 +229,26 @@ TEST_F(GIMetaRendererGLESTest, MaterialWithoutMetaPassFallsBackOrIsReported)
     const std::vector<uint8_t> pixels = RenderAlbedo({entry});
     const int top = static_cast<int>(kMetaMaxOutputValue * 255.0f + 0.5f);
     EXPECT_TRUE(Near(Texel(pixels, kSide, 8, 8), {top, top, top, 255}));
+}
+} // namespace
+
+namespace
+{
+TEST_F(GIMetaRendererGLESTest, AsynchronousReadbackGivesTheRenderedChart)
+{
+    MeshRenderer& quad = MakeQuadObject({&Standard(kColour)});
+    const GIRenderEntry entry{quad.GetInstanceID(), kChartST, {1, 1, 0, 0}};
+    GIReadbackRecord record;
+    record.albedo.Initialize(uint32_t(kSide) * kSide * 4, AsyncGPUReadbackStorage::GlobalIllumination);
+    ASSERT_TRUE(RequestAlbedoReadback(kSide, kSide, &entry, 1, record, kGIRenderAlbedo));
+    ASSERT_NE(record.texture, nullptr);
+    EXPECT_EQ(RenderTexture::GetActive(), nullptr);
+    ASSERT_EQ(record.albedo.Update(true), AsyncGPUReadbackBuffer::kStatusDone);
+    const uint8_t* bytes = static_cast<const uint8_t*>(record.albedo.GetData());
+    const std::vector<uint8_t> pixels(bytes, bytes + size_t(kSide) * kSide * 4);
+    EXPECT_TRUE(Near(Texel(pixels, kSide, 8, 8), kColourBytes)) << Text(Texel(pixels, kSide, 8, 8));
+    EXPECT_EQ(Texel(pixels, kSide, 1, 1), kEmpty);
+    ReleaseTemporaryRenderTexture(record.texture);
+    record.albedo.Release();
 }
 } // namespace
