@@ -10,6 +10,9 @@
 
 #include <cstring>
 
+const char* const kGINoGraphicsDeviceMessage =
+    "Error: Global Illumination requires a graphics device to render albedo.";
+
 namespace
 {
 IGIMetaRenderer* g_MetaRenderer = nullptr;
@@ -20,6 +23,11 @@ size_t ImageValues(int32_t width, int32_t height, size_t valuesPerTexel)
     return static_cast<size_t>(width) * static_cast<size_t>(height) * valuesPerTexel;
 }
 } // namespace
+
+bool HasGIGraphicsDevice()
+{
+    return IsGfxDevice() && GetGfxDevice().GetRenderer() != kGfxRendererNull;
+}
 
 void SetGIMetaRenderer(IGIMetaRenderer* renderer)
 {
@@ -53,8 +61,7 @@ bool RenderAlbedoToBuffer(int32_t width, int32_t height, const GIRenderEntry* en
                           uint8_t* output, int32_t halvings, int32_t dilationPasses, int32_t flags, bool dilate,
                           const uint32_t* chartValues)
 {
-    QUARN_FAIL_RETURN_IF(!IsGfxDevice() || GetGfxDevice().GetRenderer() == kGfxRendererNull, false,
-                         "Error: Global Illumination requires a graphics device to render albedo.");
+    QUARN_FAIL_RETURN_IF(!HasGIGraphicsDevice(), false, kGINoGraphicsDeviceMessage);
     if (g_MetaRenderer == nullptr)
         return false;
     dynamic_array<uint8_t> image(ImageValues(width, height, Enlighten::kTexelAlbedoBytes), kMemTempAlloc);

@@ -43,6 +43,12 @@ public:
                                    void* pixels, int32_t width, int32_t height, bool swizzle) = 0;
 };
 
+// The error of an albedo render without a usable graphics device (none, or the null device).
+extern const char* const
+    kGINoGraphicsDeviceMessage; // "Error: Global Illumination requires a graphics device to render albedo."
+// Whether a usable graphics device exists to render albedo with.
+bool HasGIGraphicsDevice();
+
 // The registered meta renderer, or null; tests put their own in place.
 void SetGIMetaRenderer(IGIMetaRenderer* renderer);
 IGIMetaRenderer* GetGIMetaRenderer();

@@ -285,8 +285,7 @@ bool RequestReadback(GIRenderMode mode, int32_t width, int32_t height, const GIR
 bool RequestAlbedoReadback(int32_t width, int32_t height, const GIRenderEntry* entries, size_t entryCount,
                            GIReadbackRecord& record, int32_t flags)
 {
-    QUARN_FAIL_RETURN_IF(!IsGfxDevice() || GetGfxDevice().GetRenderer() == kGfxRendererNull, false,
-                         "Error: Global Illumination requires a graphics device to render albedo.");
+    QUARN_FAIL_RETURN_IF(!HasGIGraphicsDevice(), false, kGINoGraphicsDeviceMessage);
     return RequestReadback(GIRenderMode::Albedo, width, height, entries, entryCount, record, flags);
 }
 

@@ -7,6 +7,7 @@
 #include "Runtime/Camera/RenderLoops/Tests/ForwardLoopGLESTestSupport.h"
 #include "Runtime/GI/GIAlbedoRenderer.h"
 #include "Runtime/GI/GIMetaPass.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GIRendering/GIMetaRenderer.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
@@ -252,3 +253,16 @@ TEST_F(GIMetaRendererGLESTest, AsynchronousReadbackGivesTheRenderedChart)
     record.albedo.Release();
 }
 } // namespace
+
+TEST(GIMetaRenderer, AlbedoReadbackWithoutAGraphicsDeviceIsRefused)
+{
+    GfxDevice* previous = GetUncheckedGfxDevice();
+    SetGfxDevice(nullptr);
+    LogCapture capture;
+    GIReadbackRecord record;
+    const GIRenderEntry entry;
+    EXPECT_FALSE(RequestAlbedoReadback(4, 4, &entry, 1, record, kGIRenderAlbedo));
+    EXPECT_TRUE(capture.HasEntryContaining(kGINoGraphicsDeviceMessage));
+    EXPECT_EQ(record.texture, nullptr);
+    SetGfxDevice(previous);
+}
