@@ -163,12 +163,14 @@ TEST_F(GIMetaRendererGLESTest, MetaRenderCases)
     const ColorRGBAf red(0.8f, 0.0f, 0.0f, 1.0f), green(0.0f, 0.8f, 0.0f, 1.0f), blue(0.0f, 0.0f, 0.8f, 1.0f);
     const std::array<int, 4> redBytes = {204, 0, 0, 255}, blueBytes = {0, 0, 204, 255};
 
-    // Three material slots on two sub-meshes (the static batch's count): the third draws on the last.
-    MeshRenderer& three = MakeQuadObject({&Standard(red), &Standard(green), &Standard(blue)}, 2);
+    // Three material slots on two sub-meshes (the static batch's count, over a mesh of three thirds): the
+    // third material draws on the second sub-mesh, and the mesh's third sub-mesh stays undrawn.
+    MeshRenderer& three = MakeQuadObject({&Standard(red), &Standard(green), &Standard(blue)}, 3);
     three.SetStaticBatchInfo(0, 2);
     std::vector<uint8_t> pixels = RenderAlbedo({{three.GetInstanceID(), {1, 1, 0, 0}, {1, 1, 0, 0}}});
-    EXPECT_TRUE(Near(Texel(pixels, kSide, 3, 8), redBytes));
-    EXPECT_TRUE(Near(Texel(pixels, kSide, 12, 8), blueBytes));
+    EXPECT_TRUE(Near(Texel(pixels, kSide, 2, 8), redBytes)) << Text(Texel(pixels, kSide, 2, 8));
+    EXPECT_TRUE(Near(Texel(pixels, kSide, 8, 8), blueBytes)) << Text(Texel(pixels, kSide, 8, 8));
+    EXPECT_EQ(Texel(pixels, kSide, 13, 8), kEmpty) << Text(Texel(pixels, kSide, 13, 8));
 
     // An entry naming neither a mesh renderer nor a terrain draws nothing and reports nothing.
     {
