@@ -31,6 +31,7 @@
 #include "Runtime/BaseClasses/Serialize/PersistentManager.h"
 #include "Runtime/BaseClasses/Serialize/TypeTreeCache.h"
 #include "Runtime/GI/EnlightenRuntimeManager.h"
+#include "Runtime/GIRendering/GIMetaRenderer.h"
 #include "Runtime/Graphics/AsyncUploadManager.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Renderers/2D/SpriteAtlas/SpriteAtlasManager.h"
@@ -113,6 +114,7 @@ void RegisterRuntimeStatics()
     RegisterTransformDispatchStatics(registry);
     RegisterSceneManagerStatics(registry);
     RegisterEnlightenRuntimeStatics(registry);
+    RegisterGIMetaRenderer();
     // Order-0 nodes after the proxy registry's order -1 node above: the registry exists when they run.
     RegisterCoreScriptingProxies();
 }

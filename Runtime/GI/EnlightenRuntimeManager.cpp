@@ -22,16 +22,6 @@ constexpr int32_t kSystemFileCount = 6;
 EnlightenRuntimeManager* g_Instance = nullptr;
 InitCleanupNode g_InitNode;
 
-void SortedInsert(dynamic_array<Hash128>& array, const Hash128& hash)
-{
-    Hash128* at = std::lower_bound(array.begin(), array.end(), hash, Hash128Less);
-    if (at != array.end() && *at == hash)
-        return;
-    const size_t index = static_cast<size_t>(at - array.begin());
-    array.push_back(hash);
-    std::rotate(array.begin() + index, array.end() - 1, array.end());
-}
-
 void CollectSets(const EnlightenSceneMapping& mapping, EnlightenRuntimeManager::HashArray& systems,
                  EnlightenRuntimeManager::HashArray& probeSets)
 {
@@ -378,6 +368,16 @@ void EnlightenRuntimeManager::Update()
     m_UpdateManager->FlushCommands();
     UploadChangedAtlases();
     ReleaseUnusedAtlases();
+}
+
+void SortedInsert(dynamic_array<Hash128>& array, const Hash128& hash)
+{
+    Hash128* at = std::lower_bound(array.begin(), array.end(), hash, Hash128Less);
+    if (at != array.end() && *at == hash)
+        return;
+    const size_t index = static_cast<size_t>(at - array.begin());
+    array.push_back(hash);
+    std::rotate(array.begin() + index, array.end() - 1, array.end());
 }
 
 IEnlighten* GetIEnlighten()

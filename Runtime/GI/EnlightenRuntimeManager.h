@@ -8,6 +8,7 @@
 #include "Runtime/GI/GIOutputTextures.h"
 #include "Runtime/GI/RadiosityDataManager.h"
 #include "Runtime/GI/SortedHashArray.h"
+#include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Math/SphericalHarmonicsL2.h"
 #include "Runtime/Utilities/Hash128.h"
 #include "Runtime/Utilities/dynamic_array.h"
@@ -28,6 +29,9 @@ class IEnlighten
 {
 public:
     virtual ~IEnlighten() = default;
+    // Sets the renderer's emission (gamma colour) in its system without rendering; false when the
+    // renderer is in no system of the current mapping or the kit refuses it.
+    virtual bool SetEmissive(int32_t rendererInstanceID, const ColorRGBAf& colour) = 0;
     virtual bool UpdateMaterialsForRenderer(int32_t rendererInstanceID) = 0;
     virtual bool GetSceneGIDataFolder(int32_t sceneHandle, core::string& folder) = 0;
     virtual void UpdateScene(int32_t sceneHandle) = 0;
@@ -54,6 +58,15 @@ struct KitItem
     const Hash128& GetKey() const { return hash; }
 };
 
+// The kit's GUID of a system or probe set.
+inline Geo::GeoGuid ToGuid(const Hash128& hash)
+{
+    return Geo::GeoGuid{hash.halves[0], hash.halves[1]};
+}
+
+// Inserts the hash into the sorted array unless it is there already.
+void SortedInsert(dynamic_array<Hash128>& array, const Hash128& hash);
+
 // The folder of a scene file's GI data: its directory, "GI" and its name without extension.
 core::string MakeSceneGIDataFolder(const core::string& scenePath);
 
@@ -69,6 +82,7 @@ public:
     EnlightenRuntimeManager& operator=(const EnlightenRuntimeManager&) = delete;
 
     // --- IEnlighten ---
+    bool SetEmissive(int32_t rendererInstanceID, const ColorRGBAf& colour) override;
     bool UpdateMaterialsForRenderer(int32_t rendererInstanceID) override;
     bool GetSceneGIDataFolder(int32_t sceneHandle, core::string& folder) override;
     void UpdateScene(int32_t sceneHandle) override;
@@ -119,6 +133,20 @@ public:
     // The system's debug texture of the kind (the caller owns it), or null.
     Texture2D* CreateRuntimeTexture(const Hash128& hash, int32_t kind);
 
+    // --- albedo and emission (EnlightenRuntimeMaterials.cpp) ---
+    // Renders the queued systems' materials until the queue is empty (true) or budgetMs of the material
+    // clock are spent (false; the rest waits for the next call).
+    bool ProcessPendingMaterials(double budgetMs);
+    bool RenderSystemMaterials(const Hash128& guid, const EnlightenSceneMapping& mapping, bool withEmission);
+    bool InitialiseSystemBuffers(RadiosityData& data, int32_t width, int32_t height, bool withEmission);
+    // Hands the system's albedo and emissive buffers to its kit system.
+    bool ApplyAlbedo(const Hash128& guid);
+    const dynamic_array<Hash128>& GetDirtyAlbedoSystems() const { return m_DirtyAlbedoSystems; }
+    uint32_t GetAlbedoVersion() const { return m_AlbedoVersion; }
+    // The time source of the material budget, in milliseconds; null restores the real clock.
+    using MaterialClock = double (*)();
+    void SetMaterialClock(MaterialClock clock);
+
     // --- the frame step ---
     // The frame's GI work: nothing without data or while suspended; a rebuild of the update manager
     // when its thread count, texture format or lightmaps mode no longer match; the worker properties;
@@ -161,12 +189,14 @@ private:
     void ClearEverything();
     void DestroyUpdateManager();
     void InsertPendingMaterialSystem(const Hash128& guid);
+    static double RealMaterialClock();
     void ReportAddSystemError(const Hash128& hash, const char* reason) const;
 
     bool m_SynchronousMode = false;
     dynamic_array<Hash128> m_PendingMaterialSystems;
     dynamic_array<Hash128> m_DirtyAlbedoSystems;
     uint32_t m_AlbedoVersion = 0;
+    MaterialClock m_MaterialClock = &RealMaterialClock;
     uint32_t m_OutputVersion = 0;
     RadiosityDataManager m_DataManager;
     int32_t m_WorkerThreadCount = 1;

@@ -20,11 +20,6 @@ namespace
 constexpr size_t kProbeRecordBytes = sizeof(SphericalHarmonicsL2);
 static_assert(kProbeRecordBytes == Enlighten::kProbeOutputFloats * sizeof(float), "a probe record is 27 floats");
 
-Geo::GeoGuid ToGuid(const Hash128& hash)
-{
-    return Geo::GeoGuid{hash.halves[0], hash.halves[1]};
-}
-
 Hash128 ToHash(const Geo::GeoGuid& guid)
 {
     Hash128 hash;

@@ -33,6 +33,7 @@ const Row kRows[] = {
     {73, "Sprites-Default.shader", "Shader"},
     {74, "Skybox-6Sided.shader", "Shader"},
     {75, "Normal-Diffuse.shader", "Shader"},
+    {86, "Standard.shader", "Shader"},
     {76, "Internal-ConvertTexture.shader", "Shader"},
     {77, "Internal-ScreenSpaceShadows.shader", "Shader"},
     {78, "Internal-MotionVectors.shader", "Shader"},

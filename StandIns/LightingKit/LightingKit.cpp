@@ -164,16 +164,6 @@ namespace Enlighten
 {
 namespace
 {
-// Working memory layouts (ours): a count followed by per-element records.
-struct WorkspaceHeader
-{
-    int32_t count;
-    int32_t reserved[3];
-};
-constexpr size_t kClusterMaterialBytes = 16; // albedo RGB + emission strength per cluster
-constexpr size_t kTexelAlbedoBytes = 4;
-constexpr size_t kTexelEmissiveBytes = 8;
-
 int32_t BlockRecordCount(const DataBlock& block, size_t recordSize)
 {
     return block.m_Data == nullptr || block.m_Length <= 0 ? 0 : static_cast<int32_t>(block.m_Length / recordSize);
@@ -184,7 +174,7 @@ void* BuildWorkspace(void* memory, int32_t count, size_t bytes)
     if (memory == nullptr)
         return nullptr;
     std::memset(memory, 0, bytes);
-    static_cast<WorkspaceHeader*>(memory)->count = count;
+    static_cast<WorkingMemoryHeader*>(memory)->count = count;
     return memory;
 }
 } // namespace
@@ -202,28 +192,34 @@ bool GetOutputSize(const RadSystemCore* core, int32_t shift, int32_t& width, int
     return true;
 }
 
-// The cluster albedo data's block 0 holds one ClusterRecord per cluster.
+// The cluster albedo data's block 0 holds one ClusterRecord per cluster, its optional block 1 one
+// instance GUID per output texel.
 size_t CalcDynamicMaterialWorkspaceSize(const ClusterAlbedoWorkspaceMaterialData* data)
 {
     if (data == nullptr)
         return 0;
     const int32_t clusters = BlockRecordCount(data->m_Blocks[0], sizeof(ClusterRecord));
-    return sizeof(WorkspaceHeader) + static_cast<size_t>(clusters) * kClusterMaterialBytes;
+    const int32_t texels = BlockRecordCount(data->m_Blocks[1], kInstanceGuidBytes);
+    return sizeof(WorkingMemoryHeader) + static_cast<size_t>(clusters) * kClusterMaterialBytes +
+           static_cast<size_t>(texels) * kDynamicTexelBytes;
 }
 
 void* CreateDynamicMaterialWorkspace(const ClusterAlbedoWorkspaceMaterialData* data, void* memory)
 {
     if (data == nullptr)
         return nullptr;
-    return BuildWorkspace(memory, BlockRecordCount(data->m_Blocks[0], sizeof(ClusterRecord)),
-                          CalcDynamicMaterialWorkspaceSize(data));
+    void* workspace = BuildWorkspace(memory, BlockRecordCount(data->m_Blocks[0], sizeof(ClusterRecord)),
+                                     CalcDynamicMaterialWorkspaceSize(data));
+    if (workspace != nullptr)
+        static_cast<WorkingMemoryHeader*>(workspace)->reserved[0] = BlockRecordCount(data->m_Blocks[1], kInstanceGuidBytes);
+    return workspace;
 }
 
 size_t CalcAlbedoBufferSize(const InputWorkspace* workspace)
 {
     if (workspace == nullptr)
         return 0;
-    return sizeof(WorkspaceHeader) +
+    return sizeof(WorkingMemoryHeader) +
            static_cast<size_t>(BlockRecordCount(workspace->m_Blocks[0], sizeof(InputTexel))) * kTexelAlbedoBytes;
 }
 
@@ -239,7 +235,7 @@ size_t CalcEmissiveBufferSize(const InputWorkspace* workspace)
 {
     if (workspace == nullptr)
         return 0;
-    return sizeof(WorkspaceHeader) +
+    return sizeof(WorkingMemoryHeader) +
            static_cast<size_t>(BlockRecordCount(workspace->m_Blocks[0], sizeof(InputTexel))) * kTexelEmissiveBytes;
 }
 

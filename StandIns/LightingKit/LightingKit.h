@@ -186,6 +186,19 @@ struct ClusterRecord
 // The output size of a core, each side shifted right by shift; false for a null core or a negative size.
 bool GetOutputSize(const RadSystemCore* core, int32_t shift, int32_t& width, int32_t& height);
 
+// Working-memory layouts (README.md): a header, then per-element records. In a dynamic material
+// workspace count is the cluster count and reserved[0] the count of texels with an instance GUID.
+struct WorkingMemoryHeader
+{
+    int32_t count;
+    int32_t reserved[3];
+};
+constexpr size_t kClusterMaterialBytes = 16; // reserved per cluster
+constexpr size_t kDynamicTexelBytes = 16;    // emission RGB and the dynamic mark per instance texel
+constexpr size_t kTexelAlbedoBytes = 4;      // RGBA8
+constexpr size_t kTexelEmissiveBytes = 8;    // half-float RGBA
+constexpr size_t kInstanceGuidBytes = 16;
+
 // Working memory for albedo and emission updates: each has a size query and is built in caller
 // memory of that size (16-byte aligned). A size of 0 means the object cannot be built.
 size_t CalcDynamicMaterialWorkspaceSize(const ClusterAlbedoWorkspaceMaterialData* data);

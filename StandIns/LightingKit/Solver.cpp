@@ -281,6 +281,12 @@ void SolveSystem(const SolverScene& scene, CpuSystem& system)
     // Direct and environment terms, and each cluster's incident light from its nearest texels.
     std::vector<float> clusterIncident(clusters.size() * 3, 0.0f);
     std::vector<int32_t> clusterTexels(clusters.size(), 0);
+    // With buffers set, each cluster's albedo and emission are the means over its texels.
+    const bool texelMaterials = system.GetTexelMaterialCount() >= texelCount && texelCount > 0;
+    const float* texelAlbedo = texelMaterials ? system.GetTexelAlbedo() : nullptr;
+    const float* texelEmission = texelMaterials ? system.GetTexelEmission() : nullptr;
+    std::vector<float> clusterAlbedo(clusters.size() * 3, 0.0f);
+    std::vector<float> clusterEmission(clusters.size() * 3, 0.0f);
     for (size_t i = 0; i < texelCount; ++i)
     {
         const InputTexel texel = GetInputTexel(workspace, i);
@@ -319,7 +325,14 @@ void SolveSystem(const SolverScene& scene, CpuSystem& system)
         if (nearest == clusters.size())
             continue;
         for (int32_t c = 0; c < 3; ++c)
+        {
             clusterIncident[nearest * 3 + c] += out[c];
+            if (texelAlbedo != nullptr)
+            {
+                clusterAlbedo[nearest * 3 + c] += texelAlbedo[i * 3 + c];
+                clusterEmission[nearest * 3 + c] += texelEmission[i * 3 + c];
+            }
+        }
         ++clusterTexels[nearest];
     }
 
@@ -335,15 +348,23 @@ void SolveSystem(const SolverScene& scene, CpuSystem& system)
             const Vec3 normal = Normalised(Load(texel.normal));
             for (size_t k = 0; k < clusters.size(); ++k)
             {
-                const float* albedo = system.GetClusterAlbedo(static_cast<int32_t>(k));
+                const float* albedo = texelAlbedo != nullptr ? &clusterAlbedo[k * 3]
+                                                             : system.GetClusterAlbedo(static_cast<int32_t>(k));
                 const Vec3 offset = clusters[k].position - position;
                 const float distanceSquared = Dot(offset, offset);
                 if (albedo == nullptr || clusterTexels[k] == 0 || !(distanceSquared > 0.0f) || !(clusters[k].area > 0.0f))
                     continue;
                 const float factor = clusters[k].area * std::max(0.0f, Dot(normal, Normalised(offset))) /
                                      (kPi * distanceSquared + clusters[k].area);
+                // The texel sums are means once divided by the cluster's texel count.
+                const float albedoScale = texelAlbedo != nullptr ? 1.0f / static_cast<float>(clusterTexels[k]) : 1.0f;
                 for (int32_t c = 0; c < 3; ++c)
-                    bounce[c] += albedo[c] * clusterIncident[k * 3 + c] / static_cast<float>(clusterTexels[k]) * factor;
+                {
+                    const float exitance =
+                        albedo[c] * albedoScale * clusterIncident[k * 3 + c] / static_cast<float>(clusterTexels[k]) +
+                        clusterEmission[k * 3 + c] / static_cast<float>(clusterTexels[k]);
+                    bounce[c] += exitance * factor;
+                }
             }
         }
         for (int32_t c = 0; c < 3; ++c)

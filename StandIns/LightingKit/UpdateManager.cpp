@@ -2,6 +2,7 @@
 
 #include "Runtime/ThreadPrimitives/Semaphore.h"
 #include "Runtime/Threads/Thread.h"
+#include "StandIns/LightingKit/Materials.h"
 #include "StandIns/LightingKit/Solver.h"
 
 #include <algorithm>
@@ -249,9 +250,26 @@ CpuSystem::~CpuSystem() = default;
 
 void CpuSystem::SetAlbedoData(const SystemAlbedoData& data)
 {
-    if (data.m_ClusterAlbedo == nullptr || data.m_ClusterCount < 0 || data.m_ClusterCount > kMaxClusterAlbedo)
+    if (data.m_ClusterAlbedo == nullptr)
+    {
+        // The buffers must hold one texel per input texel; anything else keeps the materials as they were.
+        const int32_t texels = GetBufferTexelCount(data.m_AlbedoBuffer);
+        if (m_Workspace == nullptr || texels <= 0 || texels != GetBufferTexelCount(data.m_EmissiveBuffer) ||
+            static_cast<size_t>(texels) * sizeof(InputTexel) > static_cast<size_t>(std::max(0, m_Workspace->m_Blocks[0].m_Length)))
+            return;
+        std::vector<float> albedo(static_cast<size_t>(texels) * 3), emission(albedo.size());
+        if (!ReadTexelMaterials(data.m_AlbedoBuffer, data.m_EmissiveBuffer, texels, albedo.data(), emission.data()))
+            return;
+        m_Albedo.clear();
+        m_TexelAlbedo.swap(albedo);
+        m_TexelEmission.swap(emission);
+        return;
+    }
+    if (data.m_ClusterCount < 0 || data.m_ClusterCount > kMaxClusterAlbedo)
         return;
     m_Albedo.assign(data.m_ClusterAlbedo, data.m_ClusterAlbedo + static_cast<size_t>(data.m_ClusterCount) * 3);
+    m_TexelAlbedo.clear();
+    m_TexelEmission.clear();
 }
 
 int32_t CpuSystem::UpdateOutput()

@@ -170,11 +170,18 @@ struct Spotlight
     float m_CosOuter = 0.0f; // cosine of half the cone; no light outside it
 };
 
-// A system's albedo, one RGB triple per cluster; copied when set.
+// A system's materials, copied when set: either one albedo RGB triple per cluster, or the system's albedo
+// and emissive buffers (Materials.h), one texel per input texel, which the solver averages per cluster.
+// The transparency buffer is reserved; m_Update says the host asks for a solve with them (it marks the
+// manager for update itself).
 struct SystemAlbedoData
 {
     const float* m_ClusterAlbedo = nullptr;
     int32_t m_ClusterCount = 0;
+    const void* m_AlbedoBuffer = nullptr;
+    const void* m_EmissiveBuffer = nullptr;
+    const void* m_TransparencyBuffer = nullptr;
+    bool m_Update = false;
 };
 
 // The worker side of the manager: what commands run on.
@@ -353,6 +360,10 @@ public:
     // The albedo of cluster i, zero until set.
     const float* GetClusterAlbedo(int32_t cluster) const;
     int32_t GetClusterAlbedoCount() const { return static_cast<int32_t>(m_Albedo.size() / 3); }
+    // Per input texel albedo and emission RGB from the buffers last set; null when none were.
+    const float* GetTexelAlbedo() const { return m_TexelAlbedo.empty() ? nullptr : m_TexelAlbedo.data(); }
+    const float* GetTexelEmission() const { return m_TexelEmission.empty() ? nullptr : m_TexelEmission.data(); }
+    size_t GetTexelMaterialCount() const { return m_TexelAlbedo.size() / 3; }
     bool HasInputLightingBuffer() const { return false; }
     bool IsFinished() const { return m_Finished.load(); }
     void SetFinished(bool finished) { m_Finished.store(finished); }
@@ -362,6 +373,8 @@ private:
     // Set by the host while the worker may look for the owner of a released space.
     std::atomic<CpuSystemSolutionSpace*> m_SolutionSpace{nullptr};
     std::vector<float> m_Albedo;
+    std::vector<float> m_TexelAlbedo;
+    std::vector<float> m_TexelEmission;
     std::atomic<bool> m_Finished{false};
 };
 

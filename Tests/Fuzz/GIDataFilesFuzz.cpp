@@ -13,6 +13,9 @@
 #include "Runtime/VirtualFileSystem/FileAccessor.h"
 #include "Runtime/VirtualFileSystem/MemoryFileSystem/MemoryFile.h"
 #include "StandIns/LightingKit/LightingKit.h"
+#include "StandIns/LightingKit/Materials.h"
+
+#include <cstring>
 
 #include <vector>
 
@@ -43,6 +46,42 @@ template <size_t N> void CheckBlocks(const Enlighten::DataBlock (&blocks)[N], si
     FUZZ_CHECK(total <= fileSize);
 }
 
+// The material functions over cluster albedo data as read: its block 1 names the instance of each
+// texel. The first texel's instance is made dynamic and given a colour, which must reach exactly the
+// emissive buffer's texels of that instance, within the buffer.
+void ExerciseMaterials(const Enlighten::ClusterAlbedoWorkspaceMaterialData& data)
+{
+    constexpr size_t kTexels = 16;
+    const size_t workspaceSize = Enlighten::CalcDynamicMaterialWorkspaceSize(&data);
+    const size_t lookupSize = Enlighten::CalcMaterialGuidsLookupWorkspaceSize(&data);
+    std::vector<Enlighten::InputTexel> texels(kTexels);
+    Enlighten::InputWorkspace input{};
+    input.m_Blocks[0].m_Data = texels.data();
+    input.m_Blocks[0].m_Length = static_cast<int32_t>(kTexels * sizeof(Enlighten::InputTexel));
+    void* workspace = Enlighten::CreateDynamicMaterialWorkspace(&data, Geo::GeoAlloc(workspaceSize, 16));
+    void* lookup = Geo::GeoAlloc(lookupSize, 16);
+    void* emissive = Enlighten::CreateEmissiveBuffer(&input, Geo::GeoAlloc(Enlighten::CalcEmissiveBufferSize(&input), 16));
+    FUZZ_CHECK(workspace != nullptr && lookup != nullptr && emissive != nullptr);
+    const Enlighten::DataBlock& block = data.m_Blocks[1];
+    if (block.m_Data != nullptr && static_cast<size_t>(block.m_Length) >= sizeof(Geo::GeoGuid))
+    {
+        Geo::GeoGuid instance;
+        std::memcpy(&instance, block.m_Data, sizeof(instance));
+        const float colour[3] = {1.0f, 2.0f, 3.0f};
+        FUZZ_CHECK(Enlighten::InitialiseMaterialEmissiveAsDynamic(workspace, &data, instance, Enlighten::kAllGuids,
+                                                                  Enlighten::kAllGuids, lookup));
+        FUZZ_CHECK(Enlighten::SetMaterialEmissiveColour(workspace, &data, instance, Enlighten::kAllGuids,
+                                                        Enlighten::kAllGuids, lookup, colour));
+        FUZZ_CHECK(Enlighten::UpdateEmissiveBuffer(workspace, &data, emissive));
+        std::vector<float> albedo(kTexels * 3), emission(kTexels * 3);
+        FUZZ_CHECK(Enlighten::ReadTexelMaterials(emissive, emissive, kTexels, albedo.data(), emission.data()));
+        FUZZ_CHECK(emission[0] == 1.0f && emission[1] == 2.0f && emission[2] == 3.0f);
+    }
+    Geo::GeoFree(emissive);
+    Geo::GeoFree(lookup);
+    Geo::GeoFree(workspace);
+}
+
 // Runs one reader; returns the number of log entries it must have made at most.
 void Read(Kind kind, uint32_t sections, Geo::IGeoStream& stream, size_t fileSize)
 {
@@ -71,7 +110,8 @@ void Read(Kind kind, uint32_t sections, Geo::IGeoStream& stream, size_t fileSize
         break;
     case kClusterAlbedo:
         if (Enlighten::ClusterAlbedoWorkspaceMaterialData* object = ReadClusterAlbedoWorkspaceMaterialData(stream))
-            CheckBlocks(object->m_Blocks, fileSize), ReleaseClusterAlbedoWorkspaceMaterialData(object);
+            CheckBlocks(object->m_Blocks, fileSize), ExerciseMaterials(*object),
+                ReleaseClusterAlbedoWorkspaceMaterialData(object);
         break;
     case kVisibility:
         ReleaseVisibilityData(ReadVisibilityData(stream));
@@ -165,6 +205,10 @@ int main(int argc, char** argv)
     ok = WriteSeed(folder, "rsc-cut", kRadSystemCore, 0xFF, GIDataWriter::Bytes(core.begin(), core.end() - 3)) && ok;
     ok = WriteSeed(folder, "rpc", kRadProbeSetCore, 0xFF, GIDataWriter::ProbeSetCore(probeSet)) && ok;
     ok = WriteSeed(folder, "caw", kClusterAlbedo, 0, GIDataWriter::SystemClusterAlbedo(system)) && ok;
+    GIDataWriter::SystemDescription instances = system;
+    for (int32_t i = 0; i < 8; ++i)
+        instances.texelInstances.push_back(GIDataWriter::MakeHash(i < 4 ? 1 : 2, 3));
+    ok = WriteSeed(folder, "caw-instances", kClusterAlbedo, 0, GIDataWriter::SystemClusterAlbedo(instances)) && ok;
     ok = WriteSeed(folder, "vis", kVisibility, 0, GIDataWriter::EncodeVisibility({1, 2, 3, 4, 5})) && ok;
     ok = WriteSeed(folder, "rgb", kRGBXTexture, 0, GIDataWriter::EncodeRGBXTexture(2, 1, {0xff00ff00u, 7})) && ok;
     ok = WriteSeed(folder, "ecm", kChartMask, 0, GIDataWriter::EncodeChartMask(3, 2, {0, 0, 1, 1, 2, 2})) && ok;

@@ -34,6 +34,8 @@ template <class T> Bytes AsBytes(const std::vector<T>& values)
 
 std::vector<Enlighten::ClusterRecord> Clusters(const SystemDescription& system)
 {
+    if (!system.clusters.empty())
+        return system.clusters;
     std::vector<Enlighten::ClusterRecord> clusters;
     for (int32_t y = 0; y < system.outputHeight; y += 2)
         for (int32_t x = 0; x < system.outputWidth; x += 2)
@@ -110,8 +112,8 @@ Bytes EncodeProbePositions(const std::vector<Enlighten::ClusterRecord>& position
 
 Bytes SystemInputWorkspace(const SystemDescription& system)
 {
-    std::vector<Enlighten::InputTexel> texels;
-    for (int32_t y = 0; y < system.outputHeight; ++y)
+    std::vector<Enlighten::InputTexel> texels = system.texels;
+    for (int32_t y = 0; y < system.outputHeight && system.texels.empty(); ++y)
         for (int32_t x = 0; x < system.outputWidth; ++x)
             texels.push_back(
                 {{(x + 0.5f) * system.texelSize, (y + 0.5f) * system.texelSize, 0.0f}, {0.0f, 0.0f, 1.0f}, 0, 0});
@@ -138,7 +140,7 @@ Bytes SystemClusterAlbedo(const SystemDescription& system)
 {
     Bytes id(system.hash.bytes, system.hash.bytes + sizeof(system.hash.bytes));
     return EncodeKitObject(Enlighten::kDataObjectMagic, Enlighten::kClusterAlbedoWorkspaceMaterialDataVersion, id,
-                           {{AsBytes(Clusters(system))}, {}});
+                           {{AsBytes(Clusters(system))}, {AsBytes(system.texelInstances)}});
 }
 
 Bytes ProbeSetCore(const ProbeSetDescription& probeSet)

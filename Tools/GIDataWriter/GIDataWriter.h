@@ -36,6 +36,12 @@ struct SystemDescription
     int32_t outputWidth = 4;
     int32_t outputHeight = 4;
     float texelSize = 1.0f;
+    // When given, the output texels (outputWidth * outputHeight of them) and clusters in place of the
+    // flat plane facing +z with a cluster per 2 x 2 texels.
+    std::vector<Enlighten::InputTexel> texels;
+    std::vector<Enlighten::ClusterRecord> clusters;
+    // When given, one material instance GUID per output texel (the cluster albedo data's block 1).
+    std::vector<Hash128> texelInstances;
 };
 
 struct ProbeSetDescription

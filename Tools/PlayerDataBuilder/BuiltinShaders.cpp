@@ -511,6 +511,46 @@ std::vector<BuiltinShaderPass> DiffusePasses()
     return {base, add, caster, DiffuseDeferredPass(), prePassBase, prePassFinal};
 }
 
+// The "META" pass of "Standard": the object drawn at its lightmap position (the first lightmap UV
+// channel under "quarn_LightmapST" when the vertex control's x is set, else the second under
+// "quarn_DynamicLightmapST"; the projection maps the unit square onto the target), writing its albedo
+// (the material colour times the main texture, raised to one over the albedo boost and kept below the
+// maximum output) or its emission ("_EmissionColor"), as the fragment control asks.
+std::string StandardMetaText()
+{
+    return std::string("#version 300 es\n#ifdef VERTEX\n") + kMatrices +
+           "uniform highp vec4 quarn_MetaVertexControl;\nuniform highp vec4 quarn_LightmapST;\n"
+           "uniform highp vec4 quarn_DynamicLightmapST;\nin highp vec4 _glesVertex;\n"
+           "in highp vec2 _glesMultiTexCoord0;\nin highp vec2 _glesMultiTexCoord1;\nin highp vec2 _glesMultiTexCoord2;\n"
+           "out highp vec2 vUV;\nvoid main() {\n"
+           "highp vec2 lightmapUV = quarn_MetaVertexControl.x > 0.0\n"
+           "    ? _glesMultiTexCoord1 * quarn_LightmapST.xy + quarn_LightmapST.zw\n"
+           "    : _glesMultiTexCoord2 * quarn_DynamicLightmapST.xy + quarn_DynamicLightmapST.zw;\n"
+           // The position stays an input of the program: the depth is a hair above zero where it is.
+           "highp float depth = _glesVertex.z > 0.0 ? 1.0e-4 : 0.0;\n"
+           "vUV = _glesMultiTexCoord0;\ngl_Position = quarn_MatrixVP * vec4(lightmapUV, depth, 1.0);\n}\n#endif\n"
+           "#ifdef FRAGMENT\nuniform lowp sampler2D _MainTex;\nuniform mediump vec4 _Color;\n"
+           "uniform mediump vec4 _EmissionColor;\nuniform highp vec4 quarn_MetaFragmentControl;\n"
+           "uniform highp float quarn_OneOverOutputBoost;\nuniform highp float quarn_MaxOutputValue;\n"
+           "in highp vec2 vUV;\nout mediump vec4 fragColor;\nvoid main() {\nmediump vec4 result = vec4(0.0);\n"
+           "if (quarn_MetaFragmentControl.x > 0.0) {\n"
+           "    mediump vec3 albedo = texture(_MainTex, vUV).rgb * _Color.rgb;\n"
+           "    albedo = pow(max(albedo, vec3(0.0)), vec3(clamp(quarn_OneOverOutputBoost, 0.0, 1.0)));\n"
+           "    result = vec4(min(albedo, vec3(quarn_MaxOutputValue)), 1.0);\n}\n"
+           "if (quarn_MetaFragmentControl.y > 0.0)\n    result = vec4(_EmissionColor.rgb, 1.0);\n"
+           "fragColor = result;\n}\n#endif\n";
+}
+
+// "Standard": "Diffuse"'s passes, then the meta pass the GI albedo and emission renders draw with.
+std::vector<BuiltinShaderPass> StandardPasses()
+{
+    std::vector<BuiltinShaderPass> passes = DiffusePasses();
+    BuiltinShaderPass meta = Pass("META", StandardMetaText());
+    meta.lightMode = "Meta";
+    passes.push_back(meta);
+    return passes;
+}
+
 // The deferred passes' world position of the pixel: the ray from the camera through the drawn point
 // (a light volume's surface, or a quad corner's world position in the normal) stretched to the view
 // depth the depth texture holds there.
@@ -1418,6 +1458,7 @@ const std::vector<BuiltinShaderSource>& GetBuiltinShaderSources()
          {},
          {std::begin(kSkyboxFaceTextures), std::end(kSkyboxFaceTextures)}},
         {"Normal-Diffuse.shader", 75, "Diffuse", DiffusePasses(), {"_Color"}, {"_MainTex"}},
+        {"Standard.shader", 86, "Standard", StandardPasses(), {"_Color"}, {"_MainTex"}},
         {"Internal-CubeCopy.shader", 93, "Hidden/CubeCopy", {Pass("", CubeCopyText())}, {}, {}, {{"_Level", 0.0f}}},
         {"Internal-CubeBlur.shader", 94, "Hidden/CubeBlur", {Pass("", CubeBlurText())}, {}, {},
          {{"_Level", 0.0f}, {"_Texel", 0.0f}, {"_Scale", 1.0f}, {"_Radius", 3.0f}}},

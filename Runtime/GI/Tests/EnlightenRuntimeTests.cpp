@@ -14,25 +14,6 @@
 
 #include <cstring>
 
-namespace
-{
-const Hash128 kAtlas = GIDataWriter::MakeHash(0xA7, 1);
-
-uint32_t TexelAt(const Texture2D& texture, int32_t x, int32_t y)
-{
-    const SharedTextureData* data = texture.GetTextureData();
-    uint32_t packed = 0;
-    std::memcpy(&packed, data->GetData() + (static_cast<size_t>(y) * data->GetWidth() + x) * 4, 4);
-    return packed;
-}
-
-float RedAt(const Texture2D& texture, int32_t x, int32_t y)
-{
-    float rgb[3];
-    Enlighten::DecodeRGB9E5(TexelAt(texture, x, y), rgb);
-    return rgb[0];
-}
-} // namespace
 
 TEST(GIWorkerThreads, CountFollowsTheCPUUsageAndTheProcessors)
 {

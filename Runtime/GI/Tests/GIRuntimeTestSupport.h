@@ -7,19 +7,41 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/GI/EnlightenRuntimeManager.h"
 #include "Runtime/Graphics/LightmapSettings.h"
+#include "Runtime/Graphics/SharedTextureData.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Tests/TextureTestSupport.h"
 #include "Runtime/LightProbes/LightProbes.h"
 #include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/VirtualFileSystem/MemoryFileSystem/MemoryFileSystem.h"
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
+#include "StandIns/LightingKit/Solver.h"
 #include "Tools/GIDataWriter/GIDataWriter.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
+
+inline const Hash128 kAtlas = GIDataWriter::MakeHash(0xA7, 1);
+
+inline uint32_t TexelAt(const Texture2D& texture, int32_t x, int32_t y)
+{
+    const SharedTextureData* data = texture.GetTextureData();
+    uint32_t packed = 0;
+    std::memcpy(&packed, data->GetData() + (static_cast<size_t>(y) * data->GetWidth() + x) * 4, 4);
+    return packed;
+}
+
+// The red channel of a shared-exponent texel.
+inline float RedAt(const Texture2D& texture, int32_t x, int32_t y)
+{
+    float rgb[3];
+    Enlighten::DecodeRGB9E5(TexelAt(texture, x, y), rgb);
+    return rgb[0];
+}
 
 class GIRuntimeTest : public TextureTest
 {
