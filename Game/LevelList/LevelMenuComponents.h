@@ -16,14 +16,14 @@ namespace Brenvik
 using ScriptRuntime::Ref;
 
 // Found by other code; nothing of their own.
-class MarkerComponentA final : public Ostrevan::ExtendedBehaviour
+class LevelMarkerComponentA final : public Ostrevan::ExtendedBehaviour
 {
-    SCRIPT_CLASS(MarkerComponentA, Ostrevan::ExtendedBehaviour)
+    SCRIPT_CLASS(LevelMarkerComponentA, Ostrevan::ExtendedBehaviour)
 };
 
-class MarkerComponentB final : public Ostrevan::ExtendedBehaviour
+class LevelMarkerComponentB final : public Ostrevan::ExtendedBehaviour
 {
-    SCRIPT_CLASS(MarkerComponentB, Ostrevan::ExtendedBehaviour)
+    SCRIPT_CLASS(LevelMarkerComponentB, Ostrevan::ExtendedBehaviour)
 };
 
 class MarkerVisibility final : public UiVisibilityController
