@@ -1,6 +1,7 @@
 #include "Modules/QuarnAnalytics/AnalyticsCoreStats.h"
 
 #include "Modules/QuarnAnalytics/AnalyticsSessionService.h"
+#include "Modules/QuarnAnalytics/Public/Events/DeviceInfoEvent.h"
 #include "Modules/QuarnConnect/ConnectProjectIdentity.h"
 #include "Modules/QuarnConnect/QuarnConnectSettings.h"
 #include "Runtime/BaseClasses/PlayerLoopCallbacks.h"
@@ -79,6 +80,25 @@ void AnalyticsCoreStats::Initialize()
     const ConnectProjectIdentity& identity = GetConnectProjectIdentity();
     m_CommonHeader.buildGuid = identity.hasBuildSettings ? ConnectGuidText(identity.buildGUID) : core::string();
     BaseQuarnAnalytics::Initialize();
+}
+
+void AnalyticsCoreStats::OnConnectConfigChanged(const core::string& sectionName, JSONRead& reader)
+{
+    BaseQuarnAnalytics::OnConnectConfigChanged(sectionName, reader);
+    const bool limited = m_Config.limitUserTracking;
+    if (m_LimitUserTracking.exchange(limited) == limited || !GetDispatcherService().IsInitialized())
+        return;
+    // This platform layer has no per-vendor device identifier to offer.
+    m_CommonHeader.deviceId = limited ? "unknown" : "";
+    GetDispatcherService().SetSessionHeader(m_CommonHeader.ToJson());
+}
+
+void AnalyticsCoreStats::OnAdsIdReceived(const core::string& adsId, bool trackingEnabled, const core::string& error)
+{
+    if (!error.empty() || adsId.empty())
+        return;
+    DeviceInfoEvent event(DeviceInfoEvent::AdvertisingForm(), adsId, trackingEnabled);
+    SendCoreEvent(event, 0);
 }
 
 void AnalyticsCoreStats::Start()

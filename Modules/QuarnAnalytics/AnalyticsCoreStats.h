@@ -40,6 +40,8 @@ public:
     void Initialize() override;
     void Start() override;
     void SendAppRunning(BaseAnalyticsEventWithParam& event) override;
+    // Also follows "limit_user_tracking": the header's "deviceid" and the producer's copy of it.
+    void OnConnectConfigChanged(const core::string& sectionName, JSONRead& reader) override;
     // Once: the session-state callbacks and the update step.
     void AttachConfig() override;
     void DetachConfig() override;
@@ -50,7 +52,8 @@ public:
     int32_t SendEventWithParamsDefault(const core::string& name, JSONWrite& params) override;
     bool RegisterEvent(const core::string& name, uint32_t maxPerHour, uint32_t maxItems, const core::string& nameSpace,
                        uint32_t version, const core::string& prefix, const core::string& text) override;
-    void OnAdsIdReceived(const core::string&, bool, const core::string&) override {}
+    // The short "deviceInfo" with the identifier; nothing for an error or an empty identifier.
+    void OnAdsIdReceived(const core::string& adsId, bool trackingEnabled, const core::string& error) override;
 
     void SetServiceEnabled(const char* name, bool on);
     bool IsServiceEnabled(const char* name) const { return m_EnabledServices.count(name) != 0; }
@@ -68,7 +71,7 @@ private:
     void UpdateDeviceStats();
 
     bool m_Attached = false;
-    bool m_LimitUserTracking = false;
+    std::atomic<bool> m_LimitUserTracking{false};
     int32_t m_EnabledServiceCount = 0;
     std::unordered_set<std::string, NameHash> m_EnabledServices;
 };
