@@ -127,6 +127,7 @@ void AnalyticsCoreStats::AttachConfig()
         return;
     m_Attached = true;
     GetAnalyticsSessionStateCallbacks().Register(&OnSessionStateNotice, this);
+    m_RemoteSettings.Attach(&GetConfigRouter());
     GetPlayerLoopStepTable().callbacks[kEarlyUpdateAnalyticsCoreStatsUpdate] = &AnalyticsCoreStatsCpp::UpdateStep;
 }
 
@@ -137,6 +138,7 @@ void AnalyticsCoreStats::DetachConfig()
     m_Attached = false;
     GetPlayerLoopStepTable().callbacks[kEarlyUpdateAnalyticsCoreStatsUpdate] = nullptr;
     GetAnalyticsSessionStateCallbacks().Unregister(&OnSessionStateNotice, this);
+    m_RemoteSettings.Detach();
 }
 
 void AnalyticsCoreStats::SendApiUsage(const core::string& apiName)

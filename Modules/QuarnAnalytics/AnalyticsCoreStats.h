@@ -7,6 +7,7 @@
 // analytics module. Main thread.
 #include "Modules/QuarnAnalytics/BaseQuarnAnalytics.h"
 #include "Modules/QuarnAnalytics/Public/IAnalytics.h"
+#include "Modules/QuarnAnalytics/RemoteConfigSettings.h"
 
 #include <string>
 #include <unordered_set>
@@ -58,6 +59,8 @@ public:
     void SetServiceEnabled(const char* name, bool on);
     bool IsServiceEnabled(const char* name) const { return m_EnabledServices.count(name) != 0; }
     int32_t GetEnabledServiceCount() const { return m_EnabledServiceCount; }
+    // The "prefs" section for the script class RemoteSettings.
+    RemoteConfigSettings& GetRemoteSettings() { return m_RemoteSettings; }
 
 private:
     struct NameHash
@@ -74,6 +77,7 @@ private:
     std::atomic<bool> m_LimitUserTracking{false};
     int32_t m_EnabledServiceCount = 0;
     std::unordered_set<std::string, NameHash> m_EnabledServices;
+    RemoteConfigSettings m_RemoteSettings{"prefs", &RemoteConfigSettings::CallScriptUpdated, 0};
 };
 
 // The single service; made by the module's initialise, after the session service.

@@ -41,8 +41,14 @@ BaseQuarnAnalytics::~BaseQuarnAnalytics()
     // Before the members go: the back end's worker calls this object until it stops.
     m_DispatcherService.Shutdown();
     DiscardPendingEvents();
-    m_ConfigRouter->GetListeners(BaseQuarnAnalyticsCpp::kConnectSection).Unregister(&OnConnectSection, this);
+    RemoveConnectListener();
     m_ConfigRouter->Release();
+}
+
+void BaseQuarnAnalytics::RemoveConnectListener()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_ConfigRouter->GetMutex());
+    m_ConfigRouter->GetListeners(BaseQuarnAnalyticsCpp::kConnectSection).Unregister(&OnConnectSection, this);
 }
 
 void BaseQuarnAnalytics::SetState(AnalyticsServiceState state)
@@ -159,9 +165,9 @@ void BaseQuarnAnalytics::Initialize()
     if (!m_DispatcherService.IsInitialized())
     {
         SelectServiceType();
-        RemoteConfigRouter::SectionListeners& connect = m_ConfigRouter->GetListeners(kConnectSection);
-        connect.Unregister(&OnConnectSection, this);
-        connect.Register(&OnConnectSection, this);
+        RemoveConnectListener();
+        std::lock_guard<std::recursive_mutex> lock(m_ConfigRouter->GetMutex());
+        m_ConfigRouter->GetListeners(kConnectSection).Register(&OnConnectSection, this);
     }
     m_DispatcherService.Initialize(m_AppId, m_TestInitMode);
     m_DispatcherService.SetListener(this);
@@ -231,7 +237,7 @@ bool BaseQuarnAnalytics::Shutdown()
     if (GetState() == AnalyticsServiceState::None || !m_DispatcherService.IsInitialized() || m_InTransition)
         return false;
     RequestState(AnalyticsServiceState::Stopped);
-    m_ConfigRouter->GetListeners(BaseQuarnAnalyticsCpp::kConnectSection).Unregister(&OnConnectSection, this);
+    RemoveConnectListener();
     m_DispatcherService.Shutdown();
     return true;
 }

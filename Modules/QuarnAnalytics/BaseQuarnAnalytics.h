@@ -185,6 +185,7 @@ private:
     void RunHeartbeat(double now);
     void QueuePendingEvents();
     void DiscardPendingEvents();
+    void RemoveConnectListener();
     static void OnConnectSection(void* self, const core::string& sectionName, JSONRead& reader, bool fromServer,
                                  bool present);
     static void BuildConfigRequestJob(void* self);

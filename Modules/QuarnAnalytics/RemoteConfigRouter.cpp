@@ -100,6 +100,7 @@ void RemoteConfigRouter::ClearDocumentHash()
 
 void RemoteConfigRouter::ProcessDocument(const core::string& text, bool fromServer, bool ok, int32_t responseCode)
 {
+    std::lock_guard<std::recursive_mutex> lock(m_Mutex);
     bool changed = false;
     if (ok)
     {
@@ -118,7 +119,7 @@ void RemoteConfigRouter::RouteDocument(const core::string& text, bool fromServer
 {
     m_FromServer = fromServer;
     JSONRead reader(text.c_str());
-    std::lock_guard<std::mutex> lock(m_Mutex);
+    std::lock_guard<std::recursive_mutex> lock(m_Mutex);
     m_Settings.Members().clear();
     const JSONValue* root = reader.GetCurrentNode();
     if (root != nullptr && root->IsObject())

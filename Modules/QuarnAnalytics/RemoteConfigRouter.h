@@ -3,8 +3,9 @@
 // "analytics", "prefs", "performance"): skips a document whose text hashes as the last routed one,
 // keeps a typed copy of the document's top-level members for lookups, and tells listeners before a
 // request is built and after every processed document. One per analytics service, shared by a
-// reference count. Documents are routed on the cloud worker; the lock guards the typed copy and the
-// listener calls.
+// reference count. Documents are routed on the cloud worker; the lock (recursive, so a listener may
+// unregister itself) guards the typed copy, the listener arrays and their calls: registrations
+// from other threads take it.
 #include "Runtime/Core/Callbacks/CallbackArray.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Utilities/Hash128.h"
@@ -73,7 +74,7 @@ public:
     RemoteConfigRouter(const RemoteConfigRouter&) = delete;
     RemoteConfigRouter& operator=(const RemoteConfigRouter&) = delete;
 
-    // The section's array, made empty on first use.
+    // The section's array, made empty on first use. Under GetMutex.
     SectionListeners& GetListeners(const core::string& sectionName);
     BeforeRequestListeners& GetBeforeRequest() { return m_BeforeRequest; }
     UpdatedListeners& GetConfigUpdated() { return m_ConfigUpdated; }
@@ -89,8 +90,8 @@ public:
     // Frees the router at the last reference.
     void Release();
 
-    // The lock the typed copy and the routing hold; lookups take it.
-    std::mutex& GetMutex() { return m_Mutex; }
+    // The lock the typed copy and the routing hold; lookups and registrations take it.
+    std::recursive_mutex& GetMutex() { return m_Mutex; }
     // Under GetMutex.
     const ConfigSettingsMap& GetSettings() const { return m_Settings; }
     bool IsFromServer() const { return m_FromServer; }
@@ -105,7 +106,7 @@ private:
     Hash128 m_DocumentHash;
     ConfigSettingsMap m_Settings;
     std::atomic<int32_t> m_RefCount{1};
-    std::mutex m_Mutex;
+    std::recursive_mutex m_Mutex;
     bool m_FromServer = false;
 };
 } // namespace QuarnEngine::Analytics

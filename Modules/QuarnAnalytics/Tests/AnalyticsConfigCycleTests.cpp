@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <regex>
 #include <string>
@@ -73,6 +74,12 @@ class AnalyticsConfigCycleTest : public testing::Test
 protected:
     void SetUp() override
     {
+        // The cycle's main-thread jobs need the queue, which other fixtures make and destroy.
+        if (GetBackgroundJobQueue() == nullptr)
+        {
+            CreateBackgroundJobQueue();
+            m_OwnsQueue = true;
+        }
         m_Settings = Object::Produce<QuarnConnectSettings>();
         m_Settings->m_Enabled = true;
         m_Settings->m_TestMode = true;
@@ -87,6 +94,8 @@ protected:
         DestroySingleObject(m_Settings);
         SetConnectBuildFacts(GUID(), false);
         ResetBundleInfo();
+        if (m_OwnsQueue)
+            DestroyBackgroundJobQueue();
     }
     void Serve(const std::string& document, int status = 200, std::vector<std::pair<std::string, std::string>> headers = {})
     {
@@ -103,7 +112,7 @@ protected:
         m_Settings->m_EventUrl = (closed + "/events").c_str();
     }
     // A process start: the session service and the analytics service made afresh, the first scene.
-    void Launch(const char* appVersion = "1.0")
+    void Launch(const char* appVersion = "1.0", const std::function<void()>& beforeStart = {})
     {
         Quit();
         m_Folder.Write("App/Info.plist", std::string("<plist><dict><key>CFBundleShortVersionString</key><string>") +
@@ -113,6 +122,8 @@ protected:
         m_Service = std::make_unique<TestService>();
         m_Service->AttachConfig();
         m_Driver = std::make_unique<AnalyticsCycleDriver>(*m_Service);
+        if (beforeStart)
+            beforeStart();
         SetSession(SessionState::Started, Reason::FirstSceneLoaded);
     }
     void Quit()
@@ -131,6 +142,16 @@ protected:
         GetBackgroundJobQueue()->ExecuteMainThreadJobs();
     }
     bool Complete() { return m_Driver->Complete(); }
+    // The cloud worker may be routing already.
+    void Listen(UpdateProbe& probe, bool updates, bool connect)
+    {
+        RemoteConfigRouter& router = m_Service->GetConfigRouter();
+        std::lock_guard<std::recursive_mutex> lock(router.GetMutex());
+        if (updates)
+            router.GetConfigUpdated().Register(&UpdateProbe::Updated, &probe);
+        if (connect)
+            router.GetListeners("connect").Register(&UpdateProbe::Connect, &probe);
+    }
     void SetSession(SessionState state, Reason reason) { GetSessionService()->SetState(state, reason); }
     // Flushes the producer and runs the worker until the dispatcher has sent everything.
     bool DeliverUploads()
@@ -186,16 +207,15 @@ protected:
     std::unique_ptr<LoopbackServer> m_Server;
     std::unique_ptr<TestService> m_Service;
     std::unique_ptr<AnalyticsCycleDriver> m_Driver;
+    bool m_OwnsQueue = false;
 };
 } // namespace
 
 TEST_F(AnalyticsConfigCycleTest, TheRequestCarriesTheHeaderAndAnUnchangedDocumentIsNotRoutedAgain)
 {
     Serve(R"({"connect":{"protocol_version":1}})", 200, {{"ETag", "\"e1\""}});
-    Launch();
     UpdateProbe probe;
-    m_Service->GetConfigRouter().GetConfigUpdated().Register(&UpdateProbe::Updated, &probe);
-    m_Service->GetConfigRouter().GetListeners("connect").Register(&UpdateProbe::Connect, &probe);
+    Launch("1.0", [&] { Listen(probe, true, true); });
     ASSERT_TRUE(Complete());
     EXPECT_EQ(m_Service->GetState(), State::Running);
     const std::vector<LoopbackRequest> requests = m_Server->GetRequests();
@@ -223,6 +243,7 @@ TEST_F(AnalyticsConfigCycleTest, TheRequestCarriesTheHeaderAndAnUnchangedDocumen
     EXPECT_EQ(m_Service->GetState(), State::Running);
     EXPECT_EQ(probe.updates, (std::vector<std::string>{"00:-1", "11:200", "01:-1", "10:200"}));
     EXPECT_EQ(probe.connect, (std::vector<bool>{true, true})) << "routed once a cycle";
+    Quit();
 }
 
 TEST_F(AnalyticsConfigCycleTest, TheAnswersEdgeCases)
@@ -247,9 +268,8 @@ TEST_F(AnalyticsConfigCycleTest, TheAnswersEdgeCases)
     {
         Serve(c.document, c.status, c.etag[0] != '\0' ? std::vector<std::pair<std::string, std::string>>{{"ETag", c.etag}}
                                                        : std::vector<std::pair<std::string, std::string>>{});
-        Launch();
         UpdateProbe probe;
-        m_Service->GetConfigRouter().GetListeners("connect").Register(&UpdateProbe::Connect, &probe);
+        Launch("1.0", [&] { Listen(probe, false, true); });
         BaseAnalyticsEvent waiting("waiting", 0);
         EXPECT_EQ(m_Service->SendCoreEvent(waiting, 0), 1) << c.what;
         ASSERT_TRUE(Complete()) << c.what;
@@ -282,9 +302,8 @@ TEST_F(AnalyticsConfigCycleTest, WithoutTheServerTheCycleEndsFromTheStoredCopy)
 TEST_F(AnalyticsConfigCycleTest, ARefreshOfAPausedServiceWithoutAConfigurationOnlyChangesTheState)
 {
     Serve(R"({})");
-    Launch();
     UpdateProbe probe;
-    m_Service->GetConfigRouter().GetConfigUpdated().Register(&UpdateProbe::Updated, &probe);
+    Launch("1.0", [&] { Listen(probe, true, false); });
     // The cycle is under way, nothing applied: a refresh in state 4 starts no second one.
     ASSERT_EQ(m_Service->GetState(), State::Configuring);
     ASSERT_FALSE(m_Service->IsConfigApplied());
@@ -298,6 +317,7 @@ TEST_F(AnalyticsConfigCycleTest, ARefreshOfAPausedServiceWithoutAConfigurationOn
     for (const LoopbackRequest& request : m_Server->GetRequests())
         configRequests += request.path == "/config" ? 1 : 0;
     EXPECT_EQ(configRequests, 1u);
+    Quit();
 }
 
 TEST_F(AnalyticsConfigCycleTest, LaunchesUpdatesAndResumesReachTheCollector)

@@ -193,7 +193,7 @@ TEST(RemoteConfigRouter, RoutesChangedDocumentsAndKeepsTheirTypedMembers)
     EXPECT_EQ(probe.sections, (std::vector<std::string>{"connect+s", "prefs-s"})) << "key order; the same text once";
     EXPECT_EQ(probe.updates, (std::vector<RouterProbe::Update>{{true, true, 200}, {true, false, 304}}));
     {
-        std::lock_guard<std::mutex> lock(router.GetMutex());
+        std::lock_guard<std::recursive_mutex> lock(router.GetMutex());
         const ConfigSettingsMap& settings = router.GetSettings();
         const std::vector<std::pair<const char*, ConfigSettingsTag>> tags = {
             {"n", ConfigSettingsTag::Int32},        {"u", ConfigSettingsTag::UInt32OrInt64},
@@ -221,7 +221,7 @@ TEST(RemoteConfigRouter, RoutesChangedDocumentsAndKeepsTheirTypedMembers)
     EXPECT_EQ(probe.updates.back(), (RouterProbe::Update{false, false, 0}));
     router.ProcessDocument("[1,2]", true, true, 200);
     EXPECT_EQ(probe.sections.back(), "prefs-s") << "not an object: every section absent";
-    std::lock_guard<std::mutex> lock(router.GetMutex());
+    std::lock_guard<std::recursive_mutex> lock(router.GetMutex());
     EXPECT_TRUE(router.GetSettings().Members().empty());
 }
 
