@@ -1,13 +1,11 @@
 #pragma once
 // The engine's analytics service, one object a process (a QuarnAnalytics, AnalyticsCoreStats.h):
-// its state machine (none, initialized, configuring, running, paused, stopped) driven by the
-// session's notifications, its configuration cycle (the stored copy, the request with the common
-// header, the download, the section router), the persisted values, the application life-cycle
-// events and the event path with its per-event limits, which stamps each event, writes its JSON text
-// once and hands it to the dispatcher service, or keeps it until the service runs. The per-frame
-// update step sends the "appRunning" heartbeat. Main thread, but for the pending list, which has its
-// own lock, and the cycle's file reads and download answers, which arrive on the cloud worker and
-// the web request's thread.
+// its state machine driven by the session's notifications, its configuration cycle (the stored copy,
+// the request with the common header, the download, the section router), the persisted values, the
+// life-cycle events and the event path with its per-event limits, which writes each event's JSON
+// text once and hands it to the dispatcher service, or keeps it until the service runs. Main thread,
+// but for the pending list, which has its own lock, and the cycle's file reads and download answers,
+// which arrive on the cloud worker and the web request's thread.
 #include "Modules/QuarnAnalytics/AnalyticsCommonHeader.h"
 #include "Modules/QuarnAnalytics/AnalyticsConnectConfig.h"
 #include "Modules/QuarnAnalytics/AnalyticsEventLimits.h"
