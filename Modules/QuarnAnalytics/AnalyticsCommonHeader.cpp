@@ -1,23 +1,14 @@
 #include "Modules/QuarnAnalytics/AnalyticsCommonHeader.h"
 
 #include "Modules/JSONSerialize/Public/JSONWrite.h"
+#include "Modules/QuarnAnalytics/AnalyticsJsonText.h"
 
 #include <vector>
 
 namespace QuarnEngine::Analytics
 {
-namespace AnalyticsCommonHeaderCpp
-{
-void WriteIfSet(JSONWrite& writer, const core::string& value, const char* name)
-{
-    if (!value.empty())
-        writer.TransferString(value, name);
-}
-} // namespace AnalyticsCommonHeaderCpp
-
 void AnalyticsCommonHeader::Write(JSONWrite& writer) const
 {
-    using AnalyticsCommonHeaderCpp::WriteIfSet;
     writer.TransferString(appId, "appid");
     writer.TransferString(userId, "userid");
     writer.TransferUInt64(sessionId, "sessionid");
@@ -28,16 +19,16 @@ void AnalyticsCommonHeader::Write(JSONWrite& writer) const
         writer.TransferUInt64(sessionCount, "session_count");
     if (debugDevice)
         writer.TransferBool(debugDevice, "debug_device");
-    WriteIfSet(writer, cloudUserId, "clouduserid");
-    WriteIfSet(writer, cloudProjectId, "cloudprojectid");
-    WriteIfSet(writer, organizationId, "organizationid");
-    WriteIfSet(writer, localProjectId, "localprojectid");
-    WriteIfSet(writer, buildGuid, "build_guid");
-    WriteIfSet(writer, machineId, "machineid");
-    WriteIfSet(writer, deviceId, "deviceid");
-    WriteIfSet(writer, licenseHash, "license_hash");
-    WriteIfSet(writer, licenseKind, "license_kind");
-    WriteIfSet(writer, hubSessionGuid, "hub_session_guid");
+    WriteStringIfSet(writer, cloudUserId, "clouduserid");
+    WriteStringIfSet(writer, cloudProjectId, "cloudprojectid");
+    WriteStringIfSet(writer, organizationId, "organizationid");
+    WriteStringIfSet(writer, localProjectId, "localprojectid");
+    WriteStringIfSet(writer, buildGuid, "build_guid");
+    WriteStringIfSet(writer, machineId, "machineid");
+    WriteStringIfSet(writer, deviceId, "deviceid");
+    WriteStringIfSet(writer, licenseHash, "license_hash");
+    WriteStringIfSet(writer, licenseKind, "license_kind");
+    WriteStringIfSet(writer, hubSessionGuid, "hub_session_guid");
     if (serviceDisabled)
         writer.TransferBool(serviceDisabled, "service_disabled");
     if (!sessionTags.empty())
@@ -49,10 +40,6 @@ void AnalyticsCommonHeader::Write(JSONWrite& writer) const
 
 core::string AnalyticsCommonHeader::ToJson() const
 {
-    JSONWrite writer;
-    Write(writer);
-    core::string text;
-    writer.OutputToString(text, false);
-    return text;
+    return RecordToJson(*this);
 }
 } // namespace QuarnEngine::Analytics

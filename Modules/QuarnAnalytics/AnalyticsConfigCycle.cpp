@@ -19,7 +19,6 @@ namespace AnalyticsConfigCycleCpp
 constexpr const char* kConfigFile = "config";
 constexpr const char* kValuesFile = "values";
 constexpr const char* kValuesPreference = "quarn.analytics_values";
-constexpr const char* kConnectSection = "connect";
 
 void ScheduleMainThread(JobFunc* function, void* self)
 {

@@ -3,6 +3,7 @@
 #include "Modules/JSONSerialize/Public/JSONRead.h"
 #include "Modules/JSONSerialize/Public/JSONValue.h"
 #include "Modules/JSONSerialize/Public/JSONWrite.h"
+#include "Modules/QuarnAnalytics/AnalyticsJsonText.h"
 
 namespace QuarnEngine::Analytics
 {
@@ -85,11 +86,7 @@ void BasePersistentValues::Write(JSONWrite& writer) const
 
 core::string BasePersistentValues::ToJson() const
 {
-    JSONWrite writer;
-    Write(writer);
-    core::string text;
-    writer.OutputToString(text, false);
-    return text;
+    return RecordToJson(*this);
 }
 
 bool BasePersistentValues::FromJson(const core::string& text)

@@ -1,5 +1,6 @@
 #include "Modules/QuarnAnalytics/Public/Events/DeviceInfoEvent.h"
 
+#include "Modules/QuarnAnalytics/AnalyticsJsonText.h"
 #include "PlatformDependent/PlatformServices/BundleInfo.h"
 #include "PlatformDependent/PlatformServices/DeviceInfo.h"
 #include "PlatformDependent/iPhonePlayer/PlatformInfo.h"
@@ -112,12 +113,6 @@ void WriteStrings(JSONWrite& writer, const std::vector<core::string>& values, co
     if (!values.empty())
         writer.TransferArray(values.data(), values.size(), name);
 }
-
-void WriteIfSet(JSONWrite& writer, const core::string& value, const char* name)
-{
-    if (!value.empty())
-        writer.TransferString(value, name);
-}
 } // namespace DeviceInfoEventCpp
 
 DeviceInfoEvent::DeviceInfoEvent(const core::string& appVersion, bool debugBuild)
@@ -207,8 +202,8 @@ void DeviceInfoEvent::Transfer(JSONWrite& writer)
     writer.TransferString(m_AppVersion, "app_ver");
     writer.TransferBool(m_Rooted, "rooted_jailbroken");
     writer.TransferBool(m_DebugBuild, "debug_build");
-    WriteIfSet(writer, m_VRDeviceName, "vr_device_name");
-    WriteIfSet(writer, m_VRDeviceModel, "vr_device_model");
+    WriteStringIfSet(writer, m_VRDeviceName, "vr_device_name");
+    WriteStringIfSet(writer, m_VRDeviceModel, "vr_device_model");
     WriteStrings(writer, m_VRDevices, "vr_devices");
     WriteStrings(writer, m_BuildTags, "build_tags");
     if (m_ARPluginLoaded)
