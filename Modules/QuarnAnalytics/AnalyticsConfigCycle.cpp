@@ -9,7 +9,6 @@
 #include "Modules/JSONSerialize/Public/JSONWrite.h"
 #include "Modules/QuarnConnect/ConnectProjectIdentity.h"
 #include "PlatformDependent/PlatformServices/PlayerPrefs.h"
-#include "Runtime/Jobs/BackgroundJobQueue.h"
 #include "Runtime/Utilities/TimeSinceStartup.h"
 
 namespace QuarnEngine::Analytics
@@ -19,12 +18,6 @@ namespace AnalyticsConfigCycleCpp
 constexpr const char* kConfigFile = "config";
 constexpr const char* kValuesFile = "values";
 constexpr const char* kValuesPreference = "quarn.analytics_values";
-
-void ScheduleMainThread(JobFunc* function, void* self)
-{
-    if (BackgroundJobQueue* queue = GetBackgroundJobQueue())
-        queue->ScheduleMainThreadJob(function, self);
-}
 } // namespace AnalyticsConfigCycleCpp
 
 void BaseQuarnAnalytics::OnConnectSection(void* self, const core::string& sectionName, JSONRead& reader, bool,
@@ -68,22 +61,21 @@ void BaseQuarnAnalytics::OnFileRead(const core::string&, const core::string& con
     if (!m_ValuesLoaded.exchange(true))
         LoadValues();
     if (!m_ConfigRequestBuilt.exchange(true))
-        ScheduleMainThread(&BuildConfigRequestJob, this);
+        m_MainThreadJobs.Schedule(&BuildConfigRequestJob);
     else if (!m_ConfigApplied)
-        ScheduleMainThread(&ApplyConfigJob, this);
+        m_MainThreadJobs.Schedule(&ApplyConfigJob);
 }
 
-void BaseQuarnAnalytics::BuildConfigRequestJob(void* self)
+void BaseQuarnAnalytics::BuildConfigRequestJob(BaseQuarnAnalytics& service)
 {
-    BaseQuarnAnalytics& service = *static_cast<BaseQuarnAnalytics*>(self);
     // Without initialisation at start-up a cycle sends only a body an earlier cycle built.
     if (service.m_InitializeOnStartup || !service.m_ConfigRequestBody.empty())
         service.BuildConfigRequest();
 }
 
-void BaseQuarnAnalytics::ApplyConfigJob(void* self)
+void BaseQuarnAnalytics::ApplyConfigJob(BaseQuarnAnalytics& service)
 {
-    static_cast<BaseQuarnAnalytics*>(self)->ApplyConfig();
+    service.ApplyConfig();
 }
 
 void BaseQuarnAnalytics::SendConfigRequestJob(void* self)

@@ -9,6 +9,7 @@
 #include "Modules/QuarnAnalytics/AnalyticsCommonHeader.h"
 #include "Modules/QuarnAnalytics/AnalyticsConnectConfig.h"
 #include "Modules/QuarnAnalytics/AnalyticsEventLimits.h"
+#include "Modules/QuarnAnalytics/AnalyticsMainThreadJobs.h"
 #include "Modules/QuarnAnalytics/AnalyticsPersistentValues.h"
 #include "Modules/QuarnAnalytics/AnalyticsServiceState.h"
 #include "Modules/QuarnAnalytics/Dispatcher/DispatcherService.h"
@@ -186,8 +187,8 @@ private:
     void RemoveConnectListener();
     static void OnConnectSection(void* self, const core::string& sectionName, JSONRead& reader, bool fromServer,
                                  bool present);
-    static void BuildConfigRequestJob(void* self);
-    static void ApplyConfigJob(void* self);
+    static void BuildConfigRequestJob(BaseQuarnAnalytics& service);
+    static void ApplyConfigJob(BaseQuarnAnalytics& service);
     static void SendConfigRequestJob(void* self);
 
     std::atomic<int32_t> m_State{0};
@@ -195,6 +196,8 @@ private:
     DispatcherService m_DispatcherService;
     AnalyticsEventLimits m_Limits;
     RemoteConfigRouter* m_ConfigRouter; // one reference, released by the destructor
+    // The cycle's main-thread steps; skipped when the service went before they run.
+    MainThreadJobs<BaseQuarnAnalytics> m_MainThreadJobs{this};
     mutable std::mutex m_PendingMutex;
     std::vector<DispatchEventData*> m_PendingEvents;
 };

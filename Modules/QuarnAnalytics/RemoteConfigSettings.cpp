@@ -2,48 +2,20 @@
 
 #include "Modules/QuarnAnalytics/Generated/QuarnAnalyticsScriptingClasses.h"
 #include "Modules/QuarnAnalytics/RemoteConfigRouter.h"
-#include "Runtime/Jobs/BackgroundJobQueue.h"
 
 #include <mutex>
 
 namespace QuarnEngine::Analytics
 {
-namespace RemoteConfigSettingsCpp
-{
-struct Job
-{
-    std::weak_ptr<RemoteConfigSettings*> target;
-    void (*run)(RemoteConfigSettings& settings);
-};
-} // namespace RemoteConfigSettingsCpp
-
 RemoteConfigSettings::RemoteConfigSettings(const core::string& key, UpdatedCallback updatedCallback,
                                            uint64_t isConfigSettings)
-    : m_Key(key), m_UpdatedCallback(updatedCallback), m_IsConfigSettings(isConfigSettings),
-      m_Self(std::make_shared<RemoteConfigSettings*>(this))
+    : m_Key(key), m_UpdatedCallback(updatedCallback), m_IsConfigSettings(isConfigSettings)
 {
-}
-
-void RemoteConfigSettings::Schedule(void (*run)(RemoteConfigSettings& settings))
-{
-    BackgroundJobQueue* queue = GetBackgroundJobQueue();
-    if (queue == nullptr)
-        return;
-    queue->ScheduleMainThreadJob(&RunJob, new RemoteConfigSettingsCpp::Job{m_Self, run});
-}
-
-void RemoteConfigSettings::RunJob(void* job)
-{
-    auto* scheduled = static_cast<RemoteConfigSettingsCpp::Job*>(job);
-    if (const std::shared_ptr<RemoteConfigSettings*> target = scheduled->target.lock())
-        scheduled->run(**target);
-    delete scheduled;
 }
 
 RemoteConfigSettings::~RemoteConfigSettings()
 {
     Detach();
-    m_Self.reset();
 }
 
 void RemoteConfigSettings::Attach(RemoteConfigRouter* router)
@@ -82,7 +54,7 @@ void RemoteConfigSettings::OnConfigChanged()
     m_Section = m_Router->GetSettings().Find(m_Key);
     m_WasUpdatedFromServer = m_Router->IsFromServer();
     if (m_Section != nullptr && m_UpdatedCallback != nullptr)
-        Schedule(&RunUpdated);
+        m_Jobs.Schedule(&RunUpdated);
 }
 
 void RemoteConfigSettings::OnSection(void* self, const core::string&, JSONRead&, bool, bool)
@@ -101,7 +73,7 @@ void RemoteConfigSettings::OnUpdateCompleted(void* self, bool fromServer, bool c
     settings.m_CompletedFromServer = fromServer ? 1 : 0;
     settings.m_CompletedChanged = changed;
     settings.m_CompletedResponse = responseCode;
-    settings.Schedule(&RunCompleted);
+    settings.m_Jobs.Schedule(&RunCompleted);
 }
 
 void RemoteConfigSettings::RunUpdated(RemoteConfigSettings& settings)

@@ -5,10 +5,10 @@
 // instance (the script class RemoteSettings) also hears before each configuration request and after
 // each processed document; instances made by script code do not. Attach and Detach on the main
 // thread; the section notices arrive on the routing thread under the router's lock.
+#include "Modules/QuarnAnalytics/AnalyticsMainThreadJobs.h"
 #include "Runtime/Core/Containers/String.h"
 
 #include <cstdint>
-#include <memory>
 
 class JSONRead;
 
@@ -50,10 +50,6 @@ private:
                           bool present);
     static void OnBeforeFetch(void* self);
     static void OnUpdateCompleted(void* self, bool fromServer, bool changed, int32_t responseCode);
-    // The main-thread jobs hold a weak handle: a follower destroyed before they run is skipped.
-    using Handle = std::weak_ptr<RemoteConfigSettings*>;
-    void Schedule(void (*run)(RemoteConfigSettings& settings));
-    static void RunJob(void* job);
     static void RunUpdated(RemoteConfigSettings& settings);
     static void RunCompleted(RemoteConfigSettings& settings);
 
@@ -66,6 +62,7 @@ private:
     bool m_CompletedChanged = false;
     int32_t m_CompletedResponse = 0;
     uint32_t m_CompletedFromServer = 0;
-    std::shared_ptr<RemoteConfigSettings*> m_Self;
+    // A follower destroyed before its jobs run skips them.
+    MainThreadJobs<RemoteConfigSettings> m_Jobs{this};
 };
 } // namespace QuarnEngine::Analytics

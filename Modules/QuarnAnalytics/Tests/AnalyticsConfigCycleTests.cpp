@@ -320,6 +320,17 @@ TEST_F(AnalyticsConfigCycleTest, ARefreshOfAPausedServiceWithoutAConfigurationOn
     Quit();
 }
 
+TEST_F(AnalyticsConfigCycleTest, AServiceGoneBeforeItsMainThreadJobRunsIsLeftAlone)
+{
+    ServeNothing();
+    Launch();
+    ASSERT_TRUE(WaitForCloudWorker(m_Service->GetDispatcherService().GetScheduler()));
+    m_Service.reset(); // the request's building job is still queued
+    m_Driver.reset();
+    DestroySessionService();
+    GetBackgroundJobQueue()->ExecuteMainThreadJobs();
+}
+
 TEST_F(AnalyticsConfigCycleTest, LaunchesUpdatesAndResumesReachTheCollector)
 {
     Serve(R"({})");
