@@ -29,7 +29,7 @@ void BaseQuarnAnalytics::OnConnectSection(void* self, const core::string& sectio
 
 void BaseQuarnAnalytics::OnConnectConfigChanged(const core::string& sectionName, JSONRead& reader)
 {
-    ReadConnectSection(m_Config, reader, sectionName.c_str());
+    ReadConnectSection(m_RoutedConfig, reader, sectionName.c_str());
 }
 
 void BaseQuarnAnalytics::RefreshConfig()
@@ -128,6 +128,11 @@ void BaseQuarnAnalytics::OnConfigDownloaded(const core::string&, const core::str
 
 void BaseQuarnAnalytics::ApplyConfig()
 {
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_ConfigRouter->GetMutex());
+        m_Config = m_RoutedConfig;
+    }
+    OnConnectConfigApplied();
     m_EnabledByConfig = m_Config.enabled;
     // A disabled service keeps nothing for later.
     if (!m_EnabledByConfig)

@@ -82,11 +82,13 @@ void AnalyticsCoreStats::Initialize()
     BaseQuarnAnalytics::Initialize();
 }
 
-void AnalyticsCoreStats::OnConnectConfigChanged(const core::string& sectionName, JSONRead& reader)
+void AnalyticsCoreStats::OnConnectConfigApplied()
 {
-    BaseQuarnAnalytics::OnConnectConfigChanged(sectionName, reader);
     const bool limited = m_Config.limitUserTracking;
-    if (m_LimitUserTracking.exchange(limited) == limited || !GetDispatcherService().IsInitialized())
+    if (m_LimitUserTracking == limited)
+        return;
+    m_LimitUserTracking = limited;
+    if (!GetDispatcherService().IsInitialized())
         return;
     // This platform layer has no per-vendor device identifier to offer.
     m_CommonHeader.deviceId = limited ? "unknown" : "";

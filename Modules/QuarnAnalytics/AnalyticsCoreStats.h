@@ -41,8 +41,8 @@ public:
     void Initialize() override;
     void Start() override;
     void SendAppRunning(BaseAnalyticsEventWithParam& event) override;
-    // Also follows "limit_user_tracking": the header's "deviceid" and the producer's copy of it.
-    void OnConnectConfigChanged(const core::string& sectionName, JSONRead& reader) override;
+    // Follows "limit_user_tracking": the header's "deviceid" and the producer's copy of it.
+    void OnConnectConfigApplied() override;
     // Once: the session-state callbacks and the update step.
     void AttachConfig() override;
     void DetachConfig() override;
@@ -74,7 +74,7 @@ private:
     void UpdateDeviceStats();
 
     bool m_Attached = false;
-    std::atomic<bool> m_LimitUserTracking{false};
+    bool m_LimitUserTracking = false;
     int32_t m_EnabledServiceCount = 0;
     std::unordered_set<std::string, NameHash> m_EnabledServices;
     RemoteConfigSettings m_RemoteSettings{"prefs", &RemoteConfigSettings::CallScriptUpdated, 0};

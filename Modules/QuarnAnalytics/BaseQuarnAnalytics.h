@@ -68,7 +68,8 @@ public:
     int32_t SendCoreEventNow(BaseAnalyticsEvent& event) { return SendCoreEvent(event, kSendNow); }
     virtual void AttachConfig() {}
     virtual void DetachConfig() {}
-    // The "connect" section of a routed document, on the routing thread.
+    // The "connect" section of a routed document, on the routing thread under the router's lock:
+    // read over the routed record, which the main thread takes at the apply.
     virtual void OnConnectConfigChanged(const core::string& sectionName, JSONRead& reader);
 
     // The configuration cycle's main-thread step: the request body from the common header, then
@@ -134,6 +135,8 @@ protected:
     // The configuration cycle's last step: takes the configuration and requests running.
     void ApplyConfig();
     void ReadStoredConfig();
+    // At the apply, on the main thread, after the routed record became m_Config.
+    virtual void OnConnectConfigApplied() {}
     // The application's version text: the bundle's, else the player settings'.
     virtual core::string GetAppVersion() const;
 
@@ -160,7 +163,8 @@ protected:
     core::string m_ConfigRequestBody;
     uint32_t m_TestInitMode = 0;
     AnalyticsCommonHeader m_CommonHeader;
-    AnalyticsConnectConfig m_Config;
+    AnalyticsConnectConfig m_Config;        // main thread
+    AnalyticsConnectConfig m_RoutedConfig;  // under the router's lock
     DispatcherConfig m_DispatcherConfig;
     // The values go to the service's file store when the application has a persistent data folder.
     bool m_ValuesInFile = true;
