@@ -4266,6 +4266,11 @@ void Register_QuarnEngine_RectTransformUtility__PixelAdjustRect_Injected()
     ScriptingRegisterBinding("QuarnEngine.RectTransformUtility::PixelAdjustRect_Injected", reinterpret_cast<const void*>(&RectTransformUtilityBindings::PixelAdjustRect_Injected));
 }
 
+void Register_QuarnEngine_RemoteConfigSettings__Internal_Destroy()
+{
+    ScriptingRegisterBinding("QuarnEngine.RemoteConfigSettings::Internal_Destroy", reinterpret_cast<const void*>(&RemoteConfigSettingsBindings::Internal_Destroy));
+}
+
 void Register_QuarnEngine_Renderer__get_enabled()
 {
     ScriptingRegisterBinding("QuarnEngine.Renderer::get_enabled", reinterpret_cast<const void*>(&RendererBindings::get_enabled));
@@ -6542,6 +6547,7 @@ void RegisterAllBindings()
     Register_QuarnEngine_RectTransformUtility__PointInRectangle_Injected();
     Register_QuarnEngine_RectTransformUtility__PixelAdjustPoint_Injected();
     Register_QuarnEngine_RectTransformUtility__PixelAdjustRect_Injected();
+    Register_QuarnEngine_RemoteConfigSettings__Internal_Destroy();
     Register_QuarnEngine_Renderer__get_enabled();
     Register_QuarnEngine_Renderer__get_isPartOfStaticBatch();
     Register_QuarnEngine_Renderer__get_isVisible();

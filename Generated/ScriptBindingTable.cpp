@@ -972,7 +972,7 @@ const ScriptBindingRow kRows[] = {
     {"QuarnEngine.RectTransformUtility::PointInRectangle_Injected", reinterpret_cast<const void*>(&RectTransformUtilityBindings::PointInRectangle_Injected)},
     {"QuarnEngine.RectTransformUtility::PixelAdjustPoint_Injected", reinterpret_cast<const void*>(&RectTransformUtilityBindings::PixelAdjustPoint_Injected)},
     {"QuarnEngine.RectTransformUtility::PixelAdjustRect_Injected", reinterpret_cast<const void*>(&RectTransformUtilityBindings::PixelAdjustRect_Injected)},
-    {"QuarnEngine.RemoteConfigSettings::Internal_Destroy", nullptr},
+    {"QuarnEngine.RemoteConfigSettings::Internal_Destroy", reinterpret_cast<const void*>(&RemoteConfigSettingsBindings::Internal_Destroy)},
     {"QuarnEngine.Renderer::get_enabled", reinterpret_cast<const void*>(&RendererBindings::get_enabled)},
     {"QuarnEngine.Renderer::get_isPartOfStaticBatch", reinterpret_cast<const void*>(&RendererBindings::get_isPartOfStaticBatch)},
     {"QuarnEngine.Renderer::get_isVisible", reinterpret_cast<const void*>(&RendererBindings::get_isVisible)},

@@ -1,6 +1,7 @@
 #include "Modules/QuarnAnalytics/AnalyticsCoreStats.h"
 
 #include "Modules/QuarnAnalytics/AnalyticsSessionService.h"
+#include "Modules/QuarnAnalytics/Public/Events/DeviceInfoEvent.h"
 #include "Modules/QuarnConnect/ConnectProjectIdentity.h"
 #include "Modules/QuarnConnect/QuarnConnectSettings.h"
 #include "Runtime/BaseClasses/PlayerLoopCallbacks.h"
@@ -81,6 +82,27 @@ void AnalyticsCoreStats::Initialize()
     BaseQuarnAnalytics::Initialize();
 }
 
+void AnalyticsCoreStats::OnConnectConfigApplied()
+{
+    const bool limited = m_Config.limitUserTracking;
+    if (m_LimitUserTracking == limited)
+        return;
+    m_LimitUserTracking = limited;
+    if (!GetDispatcherService().IsInitialized())
+        return;
+    // This platform layer has no per-vendor device identifier to offer.
+    m_CommonHeader.deviceId = limited ? "unknown" : "";
+    GetDispatcherService().SetSessionHeader(m_CommonHeader.ToJson());
+}
+
+void AnalyticsCoreStats::OnAdsIdReceived(const core::string& adsId, bool trackingEnabled, const core::string& error)
+{
+    if (!error.empty() || adsId.empty())
+        return;
+    DeviceInfoEvent event(DeviceInfoEvent::AdvertisingForm(), adsId, trackingEnabled);
+    SendCoreEvent(event, 0);
+}
+
 void AnalyticsCoreStats::Start()
 {
     // No advertising identifier provider exists here, so none is asked for.
@@ -107,6 +129,7 @@ void AnalyticsCoreStats::AttachConfig()
         return;
     m_Attached = true;
     GetAnalyticsSessionStateCallbacks().Register(&OnSessionStateNotice, this);
+    m_RemoteSettings.Attach(&GetConfigRouter());
     GetPlayerLoopStepTable().callbacks[kEarlyUpdateAnalyticsCoreStatsUpdate] = &AnalyticsCoreStatsCpp::UpdateStep;
 }
 
@@ -117,6 +140,7 @@ void AnalyticsCoreStats::DetachConfig()
     m_Attached = false;
     GetPlayerLoopStepTable().callbacks[kEarlyUpdateAnalyticsCoreStatsUpdate] = nullptr;
     GetAnalyticsSessionStateCallbacks().Unregister(&OnSessionStateNotice, this);
+    m_RemoteSettings.Detach();
 }
 
 void AnalyticsCoreStats::SendApiUsage(const core::string& apiName)

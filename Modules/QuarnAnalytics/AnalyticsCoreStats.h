@@ -7,6 +7,7 @@
 // analytics module. Main thread.
 #include "Modules/QuarnAnalytics/BaseQuarnAnalytics.h"
 #include "Modules/QuarnAnalytics/Public/IAnalytics.h"
+#include "Modules/QuarnAnalytics/RemoteConfigSettings.h"
 
 #include <string>
 #include <unordered_set>
@@ -40,6 +41,8 @@ public:
     void Initialize() override;
     void Start() override;
     void SendAppRunning(BaseAnalyticsEventWithParam& event) override;
+    // Follows "limit_user_tracking": the header's "deviceid" and the producer's copy of it.
+    void OnConnectConfigApplied() override;
     // Once: the session-state callbacks and the update step.
     void AttachConfig() override;
     void DetachConfig() override;
@@ -50,11 +53,14 @@ public:
     int32_t SendEventWithParamsDefault(const core::string& name, JSONWrite& params) override;
     bool RegisterEvent(const core::string& name, uint32_t maxPerHour, uint32_t maxItems, const core::string& nameSpace,
                        uint32_t version, const core::string& prefix, const core::string& text) override;
-    void OnAdsIdReceived(const core::string&, bool, const core::string&) override {}
+    // The short "deviceInfo" with the identifier; nothing for an error or an empty identifier.
+    void OnAdsIdReceived(const core::string& adsId, bool trackingEnabled, const core::string& error) override;
 
     void SetServiceEnabled(const char* name, bool on);
     bool IsServiceEnabled(const char* name) const { return m_EnabledServices.count(name) != 0; }
     int32_t GetEnabledServiceCount() const { return m_EnabledServiceCount; }
+    // The "prefs" section for the script class RemoteSettings.
+    RemoteConfigSettings& GetRemoteSettings() { return m_RemoteSettings; }
 
 private:
     struct NameHash
@@ -71,6 +77,7 @@ private:
     bool m_LimitUserTracking = false;
     int32_t m_EnabledServiceCount = 0;
     std::unordered_set<std::string, NameHash> m_EnabledServices;
+    RemoteConfigSettings m_RemoteSettings{"prefs", &RemoteConfigSettings::CallScriptUpdated, 0};
 };
 
 // The single service; made by the module's initialise, after the session service.

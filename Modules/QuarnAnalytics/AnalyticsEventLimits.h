@@ -5,10 +5,23 @@
 // after it are reported to the listener, which sends the limit-reached and limit-resumed events.
 // The configuration's own entries, when it has one for the name, govern in place of the registered
 // one. Main thread (the callers of the service's event path); no lock.
+#include "Runtime/Core/Containers/String.h"
+
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
+
+// A continuous event's sampling: "collector_name", "interval", "period", "custom" and
+// "histogram_thresholds" of its limits entry.
+struct EventDataConfig
+{
+    core::string collectorName;
+    core::string histogramThresholds;
+    float interval = 0.0f;
+    float period = 0.0f;
+    bool custom = false;
+};
 
 // One event's limits; a new entry holds these defaults.
 struct LimitEventConfig
@@ -18,6 +31,7 @@ struct LimitEventConfig
     uint32_t maxEventPerHour = 100;
     uint32_t maxNumOfItems = 10;
     uint32_t maxTotalItemsSize = 500;
+    EventDataConfig continuousEventConfig;
 };
 
 // The checks' answers, as the script API numbers them.

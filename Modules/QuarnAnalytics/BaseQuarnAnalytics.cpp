@@ -6,12 +6,11 @@
 #include "Modules/QuarnConnect/ConnectProjectIdentity.h"
 #include "Modules/QuarnConnect/QuarnConnectSettings.h"
 #include "Modules/QuarnConnect/StoredAnalyticsUserId.h"
+#include "PlatformDependent/iPhonePlayer/ApplicationFolders.h"
 #include "Runtime/Bootstrap/Argv.h"
 #include "Runtime/LogSink/Format.h"
 #include "Runtime/Utilities/BuildVersion.h"
 #include "Runtime/Utilities/TimeSinceStartup.h"
-
-#include <ctime>
 
 namespace QuarnEngine::Analytics
 {
@@ -20,30 +19,16 @@ namespace BaseQuarnAnalyticsCpp
 constexpr int32_t kSessionPaused = 2;
 constexpr int32_t kSessionStopped = 0;
 constexpr int32_t kReasonExitPlayMode = 3;
-constexpr int32_t kPlatformId = 8;
-// The configuration's defaults for the producer ("max_num_in_queue", "max_timeout_in_sec").
-constexpr int32_t kEventsPerContainer = 300;
-constexpr uint32_t kContainerFlushSeconds = 300;
+constexpr uint32_t kPlatformId = 8;
+constexpr const char* kConnectSection = "connect";
 
 uint64_t EngineMilliseconds()
 {
     return static_cast<uint64_t>(GetTimeSinceStartup() * 1000.0);
 }
-
-// UTC minus local time, in ms: negative east of UTC.
-int32_t LocalTimeOffsetMilliseconds()
-{
-    const time_t now = time(nullptr);
-    tm utc{};
-    tm local{};
-    gmtime_r(&now, &utc);
-    localtime_r(&now, &local);
-    utc.tm_isdst = local.tm_isdst;
-    return static_cast<int32_t>(difftime(mktime(&utc), mktime(&local)) * 1000.0);
-}
 } // namespace BaseQuarnAnalyticsCpp
 
-BaseQuarnAnalytics::BaseQuarnAnalytics() : m_Limits(*this)
+BaseQuarnAnalytics::BaseQuarnAnalytics() : m_Limits(*this), m_ConfigRouter(new RemoteConfigRouter())
 {
     m_Limits.SetConfiguredLimits([this](const std::string& fullName) -> const LimitEventConfig* {
         const auto entry = m_Config.limits.find(fullName);
@@ -56,6 +41,14 @@ BaseQuarnAnalytics::~BaseQuarnAnalytics()
     // Before the members go: the back end's worker calls this object until it stops.
     m_DispatcherService.Shutdown();
     DiscardPendingEvents();
+    RemoveConnectListener();
+    m_ConfigRouter->Release();
+}
+
+void BaseQuarnAnalytics::RemoveConnectListener()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_ConfigRouter->GetMutex());
+    m_ConfigRouter->GetListeners(BaseQuarnAnalyticsCpp::kConnectSection).Unregister(&OnConnectSection, this);
 }
 
 void BaseQuarnAnalytics::SetState(AnalyticsServiceState state)
@@ -167,8 +160,15 @@ void BaseQuarnAnalytics::Initialize()
     m_CommonHeader.debugDevice = identity.debugBuild;
     m_CommonHeader.userId = AnalyticsSessionService::GetCloudUserId();
     m_CommonHeader.serviceDisabled = !IsAnyServiceEnabled();
+    const char* persistent = DocumentsFolderPath();
+    m_ValuesInFile = persistent != nullptr && persistent[0] != '\0';
     if (!m_DispatcherService.IsInitialized())
+    {
         SelectServiceType();
+        RemoveConnectListener();
+        std::lock_guard<std::recursive_mutex> lock(m_ConfigRouter->GetMutex());
+        m_ConfigRouter->GetListeners(kConnectSection).Register(&OnConnectSection, this);
+    }
     m_DispatcherService.Initialize(m_AppId, m_TestInitMode);
     m_DispatcherService.SetListener(this);
 }
@@ -179,22 +179,26 @@ void BaseQuarnAnalytics::Start()
     SetState(AnalyticsServiceState::Running);
     if (m_NewSession)
         m_DispatcherService.ResetRetryInterval();
-    m_DispatcherService.StartProducer(core::string(), kEventsPerContainer, kContainerFlushSeconds);
-    m_DispatcherConfig.format = m_ServiceEventVersion != 0 ? 2 : 1;
-    m_DispatcherConfig.urlFormat1 = m_EventUrlFormat1;
-    m_DispatcherConfig.url = m_EventUrl;
-    m_DispatcherService.StartDispatcher(m_DispatcherConfig, RequestHeaderList());
+    StartProducer();
+    StartDispatcher();
+    const bool installedBefore = m_Values.app_installed;
     if (m_NewSession)
     {
         BaseAnalyticsEventWithParam appStart("appStart", kEventFlagCloseContainer);
         appStart.GetParams().TransferUInt64(GetPreviousSessionId(), "previous_sessionid");
         SendCoreEventNow(appStart);
+        if (!m_Values.app_installed)
+        {
+            SendVersionEvent("appInstall", GetEngineVersion(), GetAppVersion());
+            m_Values.app_installed = true;
+        }
     }
     else
     {
-        BaseAnalyticsEvent appResume("appResume", kEventFlagCloseContainer);
-        SendCoreEvent(appResume, kSendNow);
+        SendSimpleEvent("appResume");
     }
+    ReportDeviceInfo(installedBefore);
+    SaveValues();
     m_LastUpdateTime = GetTimeSinceStartup();
     QueuePendingEvents();
     m_NewSession = false;
@@ -202,19 +206,15 @@ void BaseQuarnAnalytics::Start()
 
 void BaseQuarnAnalytics::SaveSessionState()
 {
-    if (!m_ConfigApplied)
-        return;
-    BaseAnalyticsEventWithParam appRunning("appRunning", 0);
-    SendAppRunning(appRunning);
+    if (m_ConfigApplied)
+        SendAppRunningEvent();
+    SaveValues();
 }
 
 void BaseQuarnAnalytics::Pause()
 {
     if (m_ConfigApplied)
-    {
-        BaseAnalyticsEvent appPause("appPause", kEventFlagCloseContainer);
-        SendCoreEvent(appPause, kSendNow);
-    }
+        SendSimpleEvent("appPause");
     SaveSessionState();
     SetState(AnalyticsServiceState::Paused);
     m_DispatcherService.Flush();
@@ -225,8 +225,7 @@ void BaseQuarnAnalytics::Stop()
 {
     if (GetState() == AnalyticsServiceState::Running)
         SaveSessionState();
-    BaseAnalyticsEvent appStop("appStop", kEventFlagCloseContainer);
-    SendCoreEvent(appStop, kSendNow);
+    SendSimpleEvent("appStop");
     m_DispatcherService.Flush();
     SetState(AnalyticsServiceState::Stopped);
     m_DispatcherService.StopProducer();
@@ -238,13 +237,14 @@ bool BaseQuarnAnalytics::Shutdown()
     if (GetState() == AnalyticsServiceState::None || !m_DispatcherService.IsInitialized() || m_InTransition)
         return false;
     RequestState(AnalyticsServiceState::Stopped);
+    RemoveConnectListener();
     m_DispatcherService.Shutdown();
     return true;
 }
 
 void BaseQuarnAnalytics::SendAppRunning(BaseAnalyticsEventWithParam& event)
 {
-    event.GetParams().TransferSInt32(BaseQuarnAnalyticsCpp::LocalTimeOffsetMilliseconds(), "local_time_offset");
+    event.GetParams().TransferSInt32(GetLocalTimeOffsetMilliseconds(), "local_time_offset");
     SendCoreEvent(event, 0);
 }
 
@@ -253,18 +253,12 @@ void BaseQuarnAnalytics::Update()
     m_DispatcherService.Update();
     if (m_HeartbeatEnabled && GetState() == AnalyticsServiceState::Running)
         RunHeartbeat(GetTimeSinceStartup());
-    // The configuration is applied after the step, as a main-thread job would be.
-    if (m_ConfigApplyPending)
-        ApplyConfig();
 }
 
 void BaseQuarnAnalytics::RunHeartbeat(double now)
 {
     if (m_Heartbeat.Step(now))
-    {
-        BaseAnalyticsEventWithParam appRunning("appRunning", 0);
-        SendAppRunning(appRunning);
-    }
+        SendAppRunningEvent();
     m_LastUpdateTime = now;
 }
 

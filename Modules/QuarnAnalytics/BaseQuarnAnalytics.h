@@ -1,15 +1,19 @@
 #pragma once
 // The engine's analytics service, one object a process (a QuarnAnalytics, AnalyticsCoreStats.h):
-// its state machine (none, initialized, configuring, running, paused, stopped) driven by the
-// session's notifications, its configuration cycle, the application life-cycle events and the event
-// path with its per-event limits, which stamps each event, writes its JSON text once and hands it to
-// the dispatcher service, or keeps it until the service runs. The per-frame update step sends the
-// "appRunning" heartbeat. Main thread, but for the pending list, which has its own lock.
+// its state machine driven by the session's notifications, its configuration cycle (the stored copy,
+// the request with the common header, the download, the section router), the persisted values, the
+// life-cycle events and the event path with its per-event limits, which writes each event's JSON
+// text once and hands it to the dispatcher service, or keeps it until the service runs. Main thread,
+// but for the pending list, which has its own lock, and the cycle's file reads and download answers,
+// which arrive on the cloud worker and the web request's thread.
 #include "Modules/QuarnAnalytics/AnalyticsCommonHeader.h"
 #include "Modules/QuarnAnalytics/AnalyticsConnectConfig.h"
 #include "Modules/QuarnAnalytics/AnalyticsEventLimits.h"
+#include "Modules/QuarnAnalytics/AnalyticsMainThreadJobs.h"
+#include "Modules/QuarnAnalytics/AnalyticsPersistentValues.h"
 #include "Modules/QuarnAnalytics/AnalyticsServiceState.h"
 #include "Modules/QuarnAnalytics/Dispatcher/DispatcherService.h"
+#include "Modules/QuarnAnalytics/RemoteConfigRouter.h"
 #include "Modules/QuarnAnalytics/Public/Events/BaseAnalyticsEvent.h"
 #include "Runtime/Core/Containers/String.h"
 
@@ -40,7 +44,8 @@ public:
     void OnConfigDownloaded(const core::string& fileName, const core::string& eTag, bool changed,
                             int32_t responseCode) override;
     void OnFileRead(const core::string& fileName, const core::string& contents, bool ok) override;
-    bool OnDispatcherIdle() override { return false; }
+    // Queues "dispatcherStats"; true when it went to the dispatcher service.
+    bool OnDispatcherIdle() override;
 
     // False, doing nothing, in state 0, without an initialized dispatcher service or during a
     // transition; otherwise stops the service and shuts the dispatcher service down.
@@ -63,6 +68,31 @@ public:
     int32_t SendCoreEventNow(BaseAnalyticsEvent& event) { return SendCoreEvent(event, kSendNow); }
     virtual void AttachConfig() {}
     virtual void DetachConfig() {}
+    // The "connect" section of a routed document, on the routing thread under the router's lock:
+    // read over the routed record, which the main thread takes at the apply.
+    virtual void OnConnectConfigChanged(const core::string& sectionName, JSONRead& reader);
+
+    // The configuration cycle's main-thread step: the request body from the common header, then
+    // the request on the cloud worker.
+    void BuildConfigRequest();
+    // The common header with "t_since_start", under "common" of a new root object, as text.
+    void WriteConfigRequestCommon(core::string& text) const;
+    void SendConfigRequest();
+
+    // The persisted values: the "values" file or the preference "quarn.analytics_values".
+    void SaveValues();
+    void LoadValues();
+    void StartProducer();
+    void StartDispatcher();
+    void FillDispatcherConfig();
+
+    // The life-cycle events.
+    void SendSimpleEvent(const char* name);
+    void SendVersionEvent(const char* name, const core::string& engineVersion, const core::string& appVersion);
+    void SendAppRunningEvent();
+    void ReportDeviceInfo(bool installedBefore);
+    // UTC minus local time in ms: negative east of UTC.
+    static int32_t GetLocalTimeOffsetMilliseconds();
 
     // Without the services' gate (continuous events, scripts' custom events).
     int32_t SendEventWithServicePrefix(BaseAnalyticsEvent& event, int32_t sendFlags, bool skipLimitCheck);
@@ -91,6 +121,10 @@ public:
     const core::string& GetAppId() const { return m_AppId; }
     const AnalyticsCommonHeader& GetCommonHeader() const { return m_CommonHeader; }
     const AnalyticsConnectConfig& GetConnectConfig() const { return m_Config; }
+    const DispatcherConfig& GetDispatcherConfig() const { return m_DispatcherConfig; }
+    RemoteConfigRouter& GetConfigRouter() { return *m_ConfigRouter; }
+    BasePersistentValues& GetPersistentValues() { return m_Values; }
+    const core::string& GetConfigRequestBody() const { return m_ConfigRequestBody; }
     DispatcherService& GetDispatcherService() { return m_DispatcherService; }
     AnalyticsEventLimits& GetEventLimits() { return m_Limits; }
     const AnalyticsHeartbeat& GetHeartbeat() const { return m_Heartbeat; }
@@ -100,6 +134,11 @@ protected:
     void SetState(AnalyticsServiceState state);
     // The configuration cycle's last step: takes the configuration and requests running.
     void ApplyConfig();
+    void ReadStoredConfig();
+    // At the apply, on the main thread, after the routed record became m_Config.
+    virtual void OnConnectConfigApplied() {}
+    // The application's version text: the bundle's, else the player settings'.
+    virtual core::string GetAppVersion() const;
 
     core::string m_EventPrefix = kServicePrefix;
     uint32_t m_ServiceEventVersion = 0;
@@ -108,14 +147,14 @@ protected:
     core::string m_CloudProjectId;
     core::string m_LocalProjectId;
     core::string m_StoredCloudProjectId;
-    int32_t m_ConfigResponseCode = -1;
-    bool m_HasConfigResponse = false;
+    std::atomic<int32_t> m_ConfigResponseCode{-1};
+    std::atomic<bool> m_HasConfigResponse{false};
     double m_LastUpdateTime = 0.0;
     bool m_HeartbeatEnabled = false;
     bool m_NewSession = false;
     bool m_InitializeOnStartup = false;
-    bool m_ConfigApplied = false;
-    bool m_ConfigRequestBuilt = false;
+    std::atomic<bool> m_ConfigApplied{false};
+    std::atomic<bool> m_ConfigRequestBuilt{false};
     bool m_EnabledByConfig = true;
     bool m_InTransition = false;
     core::string m_ConfigUrl;
@@ -124,8 +163,23 @@ protected:
     core::string m_ConfigRequestBody;
     uint32_t m_TestInitMode = 0;
     AnalyticsCommonHeader m_CommonHeader;
-    AnalyticsConnectConfig m_Config;
+    AnalyticsConnectConfig m_Config;        // main thread
+    AnalyticsConnectConfig m_RoutedConfig;  // under the router's lock
     DispatcherConfig m_DispatcherConfig;
+    // The values go to the service's file store when the application has a persistent data folder.
+    bool m_ValuesInFile = true;
+    std::atomic<bool> m_ValuesLoaded{false};
+    PersistentValues m_Values;
+    // The device facts of the last check.
+    struct DeviceFacts
+    {
+        core::string osVersion;
+        core::string appVersion;
+        core::string engineVersion;
+        bool rooted = false;
+        bool debugBuild = false;
+    };
+    DeviceFacts m_LastDeviceInfo;
 
 private:
     void OnEventLimitReached(uint32_t limit, uint64_t elapsedMs, uint64_t remainingMs, const std::string& name,
@@ -134,13 +188,20 @@ private:
     void RunHeartbeat(double now);
     void QueuePendingEvents();
     void DiscardPendingEvents();
+    void RemoveConnectListener();
+    static void OnConnectSection(void* self, const core::string& sectionName, JSONRead& reader, bool fromServer,
+                                 bool present);
+    static void BuildConfigRequestJob(BaseQuarnAnalytics& service);
+    static void ApplyConfigJob(BaseQuarnAnalytics& service);
+    static void SendConfigRequestJob(void* self);
 
     std::atomic<int32_t> m_State{0};
     AnalyticsHeartbeat m_Heartbeat;
     DispatcherService m_DispatcherService;
     AnalyticsEventLimits m_Limits;
-    // A configuration waits to be applied by the next update step.
-    bool m_ConfigApplyPending = false;
+    RemoteConfigRouter* m_ConfigRouter; // one reference, released by the destructor
+    // The cycle's main-thread steps; skipped when the service went before they run.
+    MainThreadJobs<BaseQuarnAnalytics> m_MainThreadJobs{this};
     mutable std::mutex m_PendingMutex;
     std::vector<DispatchEventData*> m_PendingEvents;
 };

@@ -34,6 +34,10 @@ void InitQuarnAnalyticsScriptingClasses()
     s_Table = table;
     table->analyticsSessionInfo = GetOptionalScriptingClass(kAssembly, "QuarnEngine.Analytics", "AnalyticsSessionInfo");
     table->analyticsSessionInfoCallSessionStateChanged = GetOptionalScriptingMethod(kAssembly, "QuarnEngine.Analytics", "AnalyticsSessionInfo", "CallSessionStateChanged");
+    table->remoteSettings = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "RemoteSettings");
+    table->remoteSettingsUpdated = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "RemoteSettings", "RemoteSettingsUpdated");
+    table->remoteSettingsBeforeFetchFromServer = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "RemoteSettings", "RemoteSettingsBeforeFetchFromServer");
+    table->remoteSettingsUpdateCompleted = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "RemoteSettings", "RemoteSettingsUpdateCompleted");
 }
 
 void CleanupQuarnAnalyticsScriptingClasses()
@@ -56,6 +60,55 @@ void Scripting::QuarnEngine::Analytics::AnalyticsSessionInfoProxy::CallSessionSt
     invocation.AddInt64(sessionId);
     invocation.AddInt64(sessionElapsedTime);
     invocation.AddBoolean(sessionChanged);
+    ScriptingExceptionPtr local = nullptr;
+    ScriptingExceptionPtr* slot = ScriptingInvocationExceptionSlot(invocation, exception, &local);
+    invocation.InvokeObject(slot);
+}
+
+void Scripting::QuarnEngine::RemoteSettingsProxy::RemoteSettingsUpdated(bool wasLastUpdatedFromServer, ScriptingExceptionPtr* exception)
+{
+    ScriptingMethodPtr method = GetQuarnAnalyticsScriptingClasses()->remoteSettingsUpdated;
+    if (method == nullptr)
+    {
+        if (exception != nullptr)
+            *exception = nullptr;
+        return;
+    }
+    ScriptingInvocation invocation(method);
+    invocation.AddBoolean(wasLastUpdatedFromServer);
+    ScriptingExceptionPtr local = nullptr;
+    ScriptingExceptionPtr* slot = ScriptingInvocationExceptionSlot(invocation, exception, &local);
+    invocation.InvokeObject(slot);
+}
+
+void Scripting::QuarnEngine::RemoteSettingsProxy::RemoteSettingsBeforeFetchFromServer(ScriptingExceptionPtr* exception)
+{
+    ScriptingMethodPtr method = GetQuarnAnalyticsScriptingClasses()->remoteSettingsBeforeFetchFromServer;
+    if (method == nullptr)
+    {
+        if (exception != nullptr)
+            *exception = nullptr;
+        return;
+    }
+    ScriptingInvocation invocation(method);
+    ScriptingExceptionPtr local = nullptr;
+    ScriptingExceptionPtr* slot = ScriptingInvocationExceptionSlot(invocation, exception, &local);
+    invocation.InvokeObject(slot);
+}
+
+void Scripting::QuarnEngine::RemoteSettingsProxy::RemoteSettingsUpdateCompleted(bool wasLastUpdatedFromServer, bool settingsChanged, int32_t response, ScriptingExceptionPtr* exception)
+{
+    ScriptingMethodPtr method = GetQuarnAnalyticsScriptingClasses()->remoteSettingsUpdateCompleted;
+    if (method == nullptr)
+    {
+        if (exception != nullptr)
+            *exception = nullptr;
+        return;
+    }
+    ScriptingInvocation invocation(method);
+    invocation.AddBoolean(wasLastUpdatedFromServer);
+    invocation.AddBoolean(settingsChanged);
+    invocation.AddInt(response);
     ScriptingExceptionPtr local = nullptr;
     ScriptingExceptionPtr* slot = ScriptingInvocationExceptionSlot(invocation, exception, &local);
     invocation.InvokeObject(slot);

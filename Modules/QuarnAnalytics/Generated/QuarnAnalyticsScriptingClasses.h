@@ -21,12 +21,28 @@ struct QuarnAnalyticsScriptingClasses
     // QuarnEngine.Analytics
     ScriptingClassPtr analyticsSessionInfo;
     ScriptingMethodPtr analyticsSessionInfoCallSessionStateChanged;
+
+    // QuarnEngine
+    ScriptingClassPtr remoteSettings;
+    ScriptingMethodPtr remoteSettingsUpdated;
+    ScriptingMethodPtr remoteSettingsBeforeFetchFromServer;
+    ScriptingMethodPtr remoteSettingsUpdateCompleted;
 };
 
 QuarnAnalyticsScriptingClasses* GetQuarnAnalyticsScriptingClasses();
 // Allocates and publishes a new table (freeing one left from an earlier set-up), then looks every row up.
 void InitQuarnAnalyticsScriptingClasses();
 void CleanupQuarnAnalyticsScriptingClasses();
+
+namespace Scripting::QuarnEngine
+{
+struct RemoteSettingsProxy
+{
+    static void RemoteSettingsUpdated(bool wasLastUpdatedFromServer, ScriptingExceptionPtr* exception = nullptr);
+    static void RemoteSettingsBeforeFetchFromServer(ScriptingExceptionPtr* exception = nullptr);
+    static void RemoteSettingsUpdateCompleted(bool wasLastUpdatedFromServer, bool settingsChanged, int32_t response, ScriptingExceptionPtr* exception = nullptr);
+};
+} // namespace Scripting::QuarnEngine
 
 namespace Scripting::QuarnEngine::Analytics
 {

@@ -4,6 +4,7 @@
 // event path with its hourly limits and limit events, events kept pending until the service runs,
 // and the module's service with its update step.
 #include "Modules/QuarnAnalytics/AnalyticsSessionService.h"
+#include "Modules/QuarnAnalytics/Tests/AnalyticsCycleDriver.h"
 #include "Modules/QuarnAnalytics/QuarnAnalytics.h"
 #include "Modules/QuarnConnect/QuarnConnectSettings.h"
 #include "Modules/QuarnWebRequest/QuarnWebRequest.h"
@@ -36,6 +37,13 @@ constexpr uint64_t kMinuteMs = 60 * 1000;
 const std::string& EventUrl()
 {
     static const std::string url = "http://127.0.0.1:" + std::to_string(LoopbackServer::FindClosedPort()) + "/events";
+    return url;
+}
+
+// The configuration request goes to a closed port too: the cycle ends from the stored copy.
+const std::string& ConfigUrl()
+{
+    static const std::string url = "http://127.0.0.1:" + std::to_string(LoopbackServer::FindClosedPort()) + "/config";
     return url;
 }
 
@@ -87,7 +95,7 @@ protected:
         m_Settings = Object::Produce<QuarnConnectSettings>();
         m_Settings->m_Enabled = true;
         m_Settings->m_TestMode = true;
-        m_Settings->m_ConfigUrl = "http://127.0.0.1/config";
+        m_Settings->m_ConfigUrl = ConfigUrl().c_str();
         m_Settings->m_EventUrl = EventUrl().c_str();
         m_Settings->m_QuarnAnalyticsSettings.ForceEnabled(true);
         SetManagerInContext(kQuarnConnectSettingsSlot, m_Settings);
@@ -122,13 +130,20 @@ protected:
                 json = event.json.c_str();
         return json;
     }
-    // The first scene's start, then the update step that applies the configuration.
+    // The first scene's start, then the configuration cycle to its end.
     void StartSession(TestService& service)
     {
         GetSessionService()->SetState(SessionState::Started, Reason::FirstSceneLoaded);
         ASSERT_EQ(service.GetState(), State::Configuring);
-        service.Update();
+        ASSERT_TRUE(CompleteCycle(service));
         ASSERT_EQ(service.GetState(), State::Running);
+    }
+    static bool CompleteCycle(BaseQuarnAnalytics& service)
+    {
+        AnalyticsCycleDriver driver(service);
+        const bool done = driver.Complete();
+        service.GetDispatcherService().SetListener(&service);
+        return done;
     }
     void SetSession(SessionState state, Reason reason) { GetSessionService()->SetState(state, reason); }
 
@@ -171,7 +186,7 @@ TEST_F(AnalyticsServiceTest, TheSettingsDecideWhetherTheServiceSetsUp)
             EXPECT_EQ(service.GetDispatcherService().GetFolderFlags(), c.folderFlags) << c.what;
             EXPECT_EQ(service.GetAppId().substr(0, 6), core::string("local.")) << c.what;
             EXPECT_EQ(service.GetCommonHeader().sessionId, GetSessionService()->GetSessionId()) << c.what;
-            EXPECT_EQ(service.GetCommonHeader().platformId, 8) << c.what;
+            EXPECT_EQ(service.GetCommonHeader().platformId, 8u) << c.what;
         }
         SetSession(SessionState::Stopped, Reason::PlayerQuit);
     }
@@ -190,7 +205,7 @@ TEST_F(AnalyticsServiceTest, RequestsOutsideTheTableOrDuringATransitionAreRefuse
     EXPECT_EQ(service.GetState(), State::Configuring);
     EXPECT_FALSE(service.IsConfigApplied());
     service.shutdownInStart = true;
-    service.Update();
+    ASSERT_TRUE(CompleteCycle(service));
     EXPECT_EQ(service.GetState(), State::Running);
     EXPECT_FALSE(service.shutdownAnswer) << "Shutdown during a transition";
     EXPECT_TRUE(service.GetDispatcherService().IsInitialized());
@@ -202,7 +217,8 @@ TEST_F(AnalyticsServiceTest, TheSessionsNotificationsDriveTheStates)
     service.AttachConfig();
     StartSession(service);
     DispatcherService& dispatcher = service.GetDispatcherService();
-    EXPECT_EQ(Names(dispatcher), (std::vector<std::string>{"analytics.appStart.v1"}));
+    EXPECT_EQ(Names(dispatcher), (std::vector<std::string>{"analytics.appStart.v1", "analytics.appInstall.v1",
+                                                           "analytics.deviceInfo.v1"}));
     EXPECT_TRUE(dispatcher.IsProducerRunning());
 
     m_NowMs += kMinuteMs;
@@ -212,15 +228,16 @@ TEST_F(AnalyticsServiceTest, TheSessionsNotificationsDriveTheStates)
     m_NowMs += 10 * kMinuteMs;
     SetSession(SessionState::Resumed, Reason::ApplicationResumed);
     EXPECT_EQ(service.GetState(), State::Running) << "the same session starts at once";
-    EXPECT_EQ(Names(dispatcher), (std::vector<std::string>{"analytics.appStart.v1", "analytics.appPause.v1",
-                                                           "analytics.appRunning.v1", "analytics.appResume.v1"}));
+    EXPECT_EQ(Names(dispatcher),
+              (std::vector<std::string>{"analytics.appStart.v1", "analytics.appInstall.v1", "analytics.deviceInfo.v1",
+                                        "analytics.appPause.v1", "analytics.appRunning.v1", "analytics.appResume.v1"}));
 
     SetSession(SessionState::Paused, Reason::ApplicationPaused);
     m_NowMs += 30 * kMinuteMs + 1;
     SetSession(SessionState::Resumed, Reason::ApplicationResumed);
     EXPECT_TRUE(service.IsNewSession());
     EXPECT_EQ(service.GetState(), State::Configuring) << "a new session fetches the configuration again";
-    service.Update();
+    ASSERT_TRUE(CompleteCycle(service));
     EXPECT_EQ(service.GetState(), State::Running);
     EXPECT_EQ(Names(dispatcher).back(), "analytics.appStart.v1");
     EXPECT_EQ(Count(dispatcher, "analytics.appStart.v1"), 2u);
@@ -229,7 +246,7 @@ TEST_F(AnalyticsServiceTest, TheSessionsNotificationsDriveTheStates)
     EXPECT_EQ(service.GetState(), State::Paused) << "leaving play mode pauses";
     EXPECT_TRUE(dispatcher.IsInitialized());
     SetSession(SessionState::Started, Reason::FirstSceneLoaded);
-    service.Update();
+    ASSERT_TRUE(CompleteCycle(service));
     ASSERT_EQ(service.GetState(), State::Running);
     SetSession(SessionState::Stopped, Reason::PlayerQuit);
     EXPECT_EQ(service.GetState(), State::Stopped) << "quitting shuts down";
@@ -250,7 +267,7 @@ TEST_F(AnalyticsServiceTest, AnotherCloudProjectOnAResumeSetsTheServiceUpAgainUn
     EXPECT_EQ(service.GetAppId(), core::string("second-project"));
     EXPECT_EQ(service.GetDispatcherService().GetAppId(), core::string("second-project"));
     EXPECT_EQ(service.GetState(), State::Configuring) << "set up afresh, then configured";
-    service.Update();
+    ASSERT_TRUE(CompleteCycle(service));
     EXPECT_EQ(service.GetState(), State::Running);
     SetConnectCloudProjectId("");
 }
@@ -404,11 +421,11 @@ TEST_F(AnalyticsServiceTest, EventsBeforeTheServiceRunsWaitAndGoOutAtStartInOrde
     EXPECT_TRUE(service.GetDispatcherService().GetQueuedEvents().empty());
     GetSessionService()->SetState(SessionState::Started, Reason::FirstSceneLoaded);
     EXPECT_EQ(service.GetPendingEventCount(), 3u) << "configuring still keeps them";
-    service.Update();
+    ASSERT_TRUE(CompleteCycle(service));
     EXPECT_EQ(service.GetPendingEventCount(), 0u);
     EXPECT_EQ(Names(service.GetDispatcherService()),
-              (std::vector<std::string>{"analytics.appStart.v1", "analytics.first.v1", "analytics.second.v1",
-                                        "analytics.third.v1"}));
+              (std::vector<std::string>{"analytics.appStart.v1", "analytics.appInstall.v1", "analytics.deviceInfo.v1",
+                                        "analytics.first.v1", "analytics.second.v1", "analytics.third.v1"}));
 }
 
 TEST_F(AnalyticsServiceTest, TheModulesServiceRunsFromItsUpdateStep)
@@ -424,6 +441,7 @@ TEST_F(AnalyticsServiceTest, TheModulesServiceRunsFromItsUpdateStep)
     ASSERT_NE(step, nullptr);
     SetSession(SessionState::Started, Reason::FirstSceneLoaded);
     EXPECT_EQ(service->GetState(), State::Configuring);
+    ASSERT_TRUE(CompleteCycle(*service));
     step();
     EXPECT_EQ(service->GetState(), State::Running);
     JSONWrite params;
@@ -446,6 +464,7 @@ TEST_F(AnalyticsServiceTest, WithoutTheStartUpSwitchTheServiceWaitsForItsConfigu
     CreateAnalyticsService();
     AnalyticsCoreStats* service = GetAnalyticsCoreStats();
     SetSession(SessionState::Started, Reason::FirstSceneLoaded);
+    ASSERT_TRUE(CompleteCycle(*service));
     service->Update();
     EXPECT_EQ(service->GetState(), State::Configuring);
     BaseAnalyticsEvent event("waiting", 0);

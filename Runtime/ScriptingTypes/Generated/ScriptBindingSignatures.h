@@ -1746,6 +1746,8 @@ using QuarnEngine_RectTransformUtility__PointInRectangle_Injected = bool(const V
 using QuarnEngine_RectTransformUtility__PixelAdjustPoint_Injected = void(const Vector2f* point, ScriptingObjectPtr elementTransform, ScriptingObjectPtr canvas, Vector2f* ret);
 // QuarnEngine.RectTransformUtility::PixelAdjustRect_Injected
 using QuarnEngine_RectTransformUtility__PixelAdjustRect_Injected = void(ScriptingObjectPtr rectTransform, ScriptingObjectPtr canvas, Rectf* ret);
+// QuarnEngine.RemoteConfigSettings::Internal_Destroy
+using QuarnEngine_RemoteConfigSettings__Internal_Destroy = void(void* settings);
 // QuarnEngine.Renderer::get_enabled
 using QuarnEngine_Renderer__get_enabled = bool(ScriptingObjectPtr self);
 // QuarnEngine.Renderer::get_isPartOfStaticBatch
@@ -3612,6 +3614,11 @@ ScriptBindingTypes::QuarnEngine_RectTransformUtility__PointInRectangle_Injected 
 ScriptBindingTypes::QuarnEngine_RectTransformUtility__PixelAdjustPoint_Injected PixelAdjustPoint_Injected;
 ScriptBindingTypes::QuarnEngine_RectTransformUtility__PixelAdjustRect_Injected PixelAdjustRect_Injected;
 } // namespace RectTransformUtilityBindings
+
+namespace RemoteConfigSettingsBindings
+{
+ScriptBindingTypes::QuarnEngine_RemoteConfigSettings__Internal_Destroy Internal_Destroy;
+} // namespace RemoteConfigSettingsBindings
 
 namespace RendererBindings
 {
