@@ -6,8 +6,7 @@
 // capabilities filled, then the device built; plugins get event 0 when it is built and event 1 when
 // it goes. The threaded client sits in front of it unchanged.
 //
-// Threads: the thread that owns the real device (GfxDeviceSetup.h); the frame semaphore is also
-// signalled from completion handlers.
+// Threads: the real device's owner (GfxDeviceSetup.h); completion handlers signal the semaphore.
 #include "Runtime/GfxDevice/FrameTimingManager.h"
 #include "Runtime/GfxDevice/GfxThreadableDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"

@@ -1,18 +1,11 @@
 #pragma once
-// Stands in for the Metal framework as far as the Metal device uses it: a device with a test
-// profile (name, feature sets, OS version, physical memory), buffers and textures that keep their
-// bytes and descriptors, samplers, libraries made from source text with their functions found by
-// name, pipeline and depth-stencil states that keep their descriptors, heaps, fences, a command
-// queue whose command buffers complete in commit order on one thread of the layer, encoders that
-// append every call to their command buffer's record, a display layer's drawables, and the
-// framework bundle whose descriptor classes are found by name. It rasterises nothing and makes up
-// no pixels: a texture holds only the bytes it was given. Left out: autorelease pools (objects are
-// counted references the caller releases), argument buffers, indirect command buffers, capture.
+// Stands in for the Metal framework as far as the Metal device uses it (StandIns/Metal/README.md):
+// counted-reference objects with a live-object count, descriptors made through the framework
+// bundle's classes, and resources that keep what is put in them. Nothing is rasterised and no pixel
+// is made up. Left out: autorelease pools (the caller releases what a new* call handed out),
+// argument buffers, indirect command buffers, capture.
 //
-// Objects are counted references: a new* or make call hands out one reference, retain adds one,
-// release drops one and deletes at zero. The layer counts live objects (MTLLiveObjectCount) so
-// tests see leaks. Threads: any thread may create and release objects; one command buffer is
-// encoded from one thread at a time; completion handlers run on the layer's completion thread.
+// Threads: objects are made and released on any thread.
 #include "StandIns/Metal/MetalTypes.h"
 
 #include <atomic>
