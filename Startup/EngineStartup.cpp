@@ -449,6 +449,15 @@ void SendPresentWaitToTimeManager(int32_t event)
 bool StartGraphicsDevice(const StartupOptions&)
 {
     RegisterGfxDeviceCreators();
+    GfxDeviceServiceHooks& hooks = GetGfxDeviceServiceHooks();
+    hooks.getEnableFrameTimingStats = []() {
+        const PlayerSettings* settings = GetPlayerSettingsPtr();
+        return settings != nullptr && settings->enableFrameTimingStats;
+    };
+    hooks.getPreserveFramebufferAlpha = []() {
+        const PlayerSettings* settings = GetPlayerSettingsPtr();
+        return settings != nullptr && settings->preserveFramebufferAlpha;
+    };
     GfxDeviceClient::SetFrameEventHook(&SendPresentWaitToTimeManager);
     SetGfxDevicePluginEventDispatch(&SendDeviceEventToPlugins);
     GfxDevice* device = InitializeGfxDevice();

@@ -15,6 +15,9 @@ GfxDeviceMetal::GfxDeviceMetal(MemLabelId label) : GfxDeviceMetalBase(label)
 {
     GfxDeviceMetalCpp::s_CurrentDevice = this;
     m_LastBegunFrame = 0;
+    const GfxDeviceServiceHooks& hooks = GetGfxDeviceServiceHooks();
+    m_FrameTimingStats = hooks.getEnableFrameTimingStats != nullptr && hooks.getEnableFrameTimingStats();
+    m_PreserveFramebufferAlpha = hooks.getPreserveFramebufferAlpha != nullptr && hooks.getPreserveFramebufferAlpha();
     // Full from the start: the capacity stays what the buffered frames were now.
     const int32_t frames = GetMaxBufferedFrames();
     m_FrameSemaphore.SetMaximum(frames);

@@ -118,9 +118,14 @@ public:
     // At most this many frames in flight: its capacity is the maximum buffered frames at construction.
     CappedSemaphore& GetFrameSemaphore() { return m_FrameSemaphore; }
     uint32_t GetLastBegunFrame() const { return m_LastBegunFrame; }
+    // The player settings as the device was built (frame timing, internal clears).
+    bool IsFrameTimingStatsEnabled() const { return m_FrameTimingStats; }
+    bool PreservesFramebufferAlpha() const { return m_PreserveFramebufferAlpha; }
 
 private:
     CappedSemaphore m_FrameSemaphore;
+    bool m_FrameTimingStats = false;
+    bool m_PreserveFramebufferAlpha = false;
     FrameTimingManager m_FrameTiming;
     uint32_t m_LastBegunFrame = 0;
 };

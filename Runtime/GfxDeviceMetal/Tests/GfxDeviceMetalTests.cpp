@@ -203,6 +203,26 @@ TEST_F(MetalDeviceTest, ConstructionAndDestructionTellPluginsAndBalanceTheLayer)
     Graphics().RemoveDeviceEventCallback(&RecordEvent);
 }
 
+TEST_F(MetalDeviceTest, PlayerSettingsReachTheDeviceThroughTheHooks)
+{
+    GfxDeviceServiceHooks& hooks = GetGfxDeviceServiceHooks();
+    const GfxDeviceServiceHooks saved = hooks;
+    hooks.getEnableFrameTimingStats = nullptr;
+    hooks.getPreserveFramebufferAlpha = nullptr;
+    GfxDevice* device = CreateGfxDeviceMetal();
+    ASSERT_NE(device, nullptr);
+    EXPECT_FALSE(static_cast<GfxDeviceMetal*>(device)->IsFrameTimingStatsEnabled()); // empty slots read false
+    EXPECT_FALSE(static_cast<GfxDeviceMetal*>(device)->PreservesFramebufferAlpha());
+    Destroy(device);
+    hooks.getEnableFrameTimingStats = []() { return true; };
+    hooks.getPreserveFramebufferAlpha = []() { return true; };
+    device = CreateGfxDeviceMetal();
+    EXPECT_TRUE(static_cast<GfxDeviceMetal*>(device)->IsFrameTimingStatsEnabled());
+    EXPECT_TRUE(static_cast<GfxDeviceMetal*>(device)->PreservesFramebufferAlpha());
+    Destroy(device);
+    hooks = saved;
+}
+
 TEST_F(MetalDeviceTest, PlaceholderBufferOperationsReportTheirErrors)
 {
     GfxDeviceMetalBase base;
