@@ -13,6 +13,7 @@
 #include "Classes/PlayerShell.h"
 #include "PlatformDependent/PlatformInput/PlatformInput.h"
 #include "PlatformDependent/iPhonePlayer/SelectedGraphicsAPI.h"
+#include "Runtime/GfxDeviceMetal/GfxDeviceMetal.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
 #include "PlatformDependent/PlatformInput/ScriptedInputDelivery.h"
@@ -32,7 +33,6 @@
 #include "Runtime/LogSink/Format.h"
 #include "Runtime/Utilities/TimeSinceStartup.h"
 #include "StandIns/UIKit/DeviceProfile.h"
-#include "StandIns/Metal/Metal.h"
 #include "StandIns/UIKit/TouchScript.h"
 
 #include <cstdint>
@@ -58,14 +58,6 @@ void Print(const char* line)
 // stand-in, which records every command and draws nothing.
 const BootParameter<bool> kMetalStandIn("metal-standin", false);
 constexpr int32_t kMetalRenderer = 16;
-
-bool HasMetalStandInDevice()
-{
-    MTLDevice* device = MTLCreateSystemDefaultDevice();
-    const bool exists = device != nullptr;
-    MTLRelease(device);
-    return exists;
-}
 } // namespace QuarnAppControllerCpp
 
 namespace QuarnAppControllerFrames
@@ -389,7 +381,7 @@ void SelectRenderingAPIFromBuildSettings()
         if (build != nullptr)
             renderers.insert(renderers.end(), build->GetGraphicsAPIs().begin(), build->GetGraphicsAPIs().end());
         RenderingAPICreators creators = DefaultRenderingAPICreators();
-        creators.createMetalDevice = &QuarnAppControllerCpp::HasMetalStandInDevice;
+        creators.createMetalDevice = &HasMetalSystemDevice;
         api = renderingAPI.Select(renderers.data(), renderers.size(), creators);
     }
     else

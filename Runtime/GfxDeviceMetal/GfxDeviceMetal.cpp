@@ -54,6 +54,14 @@ GfxDevice* CreateGfxDeviceMetal(int32_t)
     return QUARN_NEW_ARGS(GfxDeviceMetal, kMemGfxDevice, kMemGfxDevice);
 }
 
+bool HasMetalSystemDevice()
+{
+    MTLDevice* device = MTLCreateSystemDefaultDevice();
+    const bool exists = device != nullptr;
+    MTLRelease(device);
+    return exists;
+}
+
 GfxDeviceMetal* GetMetalGfxDevice()
 {
     GfxDevice* device = GetUncheckedRealGfxDevice();

@@ -132,6 +132,8 @@ private:
 
 // Renderer 16's creator: null when the platform has no Metal device (nothing is built then).
 GfxDevice* CreateGfxDeviceMetal(int32_t renderer = kGfxRendererMetal);
+// Whether the platform has a Metal device (the rendering-API choice asks before any device exists).
+bool HasMetalSystemDevice();
 // The real device as the Metal device; null when it is none.
 GfxDeviceMetal* GetMetalGfxDevice();
 // The device while it exists (completion handlers and resource code reach it here).

@@ -83,9 +83,15 @@ TEST_F(MetalDeviceTest, NoMetalDeviceBuildsNothing)
 {
     MTLSetSystemDeviceProfile(nullptr);
     const size_t live = MTLLiveObjectCount();
+    EXPECT_FALSE(HasMetalSystemDevice());
     EXPECT_EQ(CreateGfxDeviceMetal(), nullptr);
     EXPECT_EQ(MTLLiveObjectCount(), live);
     EXPECT_EQ(GetMetalGlobals().device, nullptr);
+    // The dispatcher hands the failure on as no device.
+    RegisterRealGfxDeviceCreator(kGfxRendererMetal, &CreateGfxDeviceMetal);
+    EXPECT_EQ(CreateRealGfxDevice(kGfxRendererMetal), nullptr);
+    RegisterRealGfxDeviceCreator(kGfxRendererMetal, nullptr);
+    EXPECT_EQ(MTLLiveObjectCount(), live);
 }
 
 TEST_F(MetalDeviceTest, SplittingVariableDecidesCommitsAndItsLine)
