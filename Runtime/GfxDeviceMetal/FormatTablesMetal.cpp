@@ -143,8 +143,8 @@ constexpr PixelFormatRow kPixelFormats[] = {
     {141, MTLPixelFormatGBGR422, 141},
     {144, MTLPixelFormatGBGR422, 144},
     {142, MTLPixelFormatDepth32Float_Stencil8, 142},
-    {143, MTLPixelFormatDepth32Float, 143},};
-
+    {143, MTLPixelFormatDepth32Float, 143},
+};
 
 bool In(uint32_t value, std::initializer_list<uint32_t> list)
 {
@@ -161,14 +161,14 @@ bool Between(uint32_t value, uint32_t low, uint32_t high)
 
 // One row per channel format: dimensions 1 to 4.
 constexpr uint32_t kVertexFormats[12][4] = {
-    {28, 29, 30, 31}, {0, 25, 26, 27}, {0, 7, 8, 9},    {0, 10, 11, 12}, {0, 19, 20, 21}, {0, 22, 23, 24},
+    {28, 29, 30, 31}, {0, 25, 26, 27}, {0, 7, 8, 9},    {0, 10, 11, 12}, {0, 19, 20, 21},  {0, 22, 23, 24},
     {0, 1, 2, 3},     {0, 4, 5, 6},    {0, 13, 14, 15}, {0, 16, 17, 18}, {36, 37, 38, 39}, {32, 33, 34, 35},
 };
 
 // Metal's data types: the scalar kinds' first type (the scalar) and its byte size.
 struct ScalarKind
 {
-    uint32_t first;      // the scalar type; its 2- to 4-vectors follow
+    uint32_t first; // the scalar type; its 2- to 4-vectors follow
     uint32_t bytes;
     uint32_t scalarFormat; // the attribute format DataTypeAlignment yields for the scalar
     uint32_t vectorFormat; // for the 2-vector; 3- and 4-vectors follow
@@ -244,7 +244,8 @@ int32_t GetGraphicsFormatFromMetal(uint32_t pixelFormat)
 uint32_t GetMetalDepthFormat(int32_t depthKind, const GraphicsCaps& caps)
 {
     constexpr int32_t kDepth24Stencil8 = 92, kDepth32Stencil8 = 94, kDepth24 = 90, kDepth32 = 93;
-    auto renders = [&caps](int32_t format) { return caps.IsFormatSupported(format, kFormatUsageRender, kFormatNoFallback); };
+    auto renders = [&caps](int32_t format)
+    { return caps.IsFormatSupported(format, kFormatUsageRender, kFormatNoFallback); };
     if (depthKind == 2)
         return GetMetalPixelFormat(renders(kDepth24Stencil8) ? kDepth24Stencil8 : kDepth32Stencil8);
     if (depthKind == 1)
@@ -256,21 +257,40 @@ int32_t GetReadbackTextureFormat(uint32_t pixelFormat)
 {
     switch (pixelFormat)
     {
-    case 1: return 1;
-    case 10: case 11: return 63;
-    case 20: return 9;
-    case 25: return 15;
-    case 30: case 31: case 60: return 62;
-    case 40: return 7;
-    case 42: return 13;
-    case 55: return 18;
-    case 65: return 16;
-    case 70: case 71: return 4;
-    case 93: return 22;
-    case 105: return 19;
-    case 115: return 17;
-    case 125: return 20;
-    default: return 14;
+    case 1:
+        return 1;
+    case 10:
+    case 11:
+        return 63;
+    case 20:
+        return 9;
+    case 25:
+        return 15;
+    case 30:
+    case 31:
+    case 60:
+        return 62;
+    case 40:
+        return 7;
+    case 42:
+        return 13;
+    case 55:
+        return 18;
+    case 65:
+        return 16;
+    case 70:
+    case 71:
+        return 4;
+    case 93:
+        return 22;
+    case 105:
+        return 19;
+    case 115:
+        return 17;
+    case 125:
+        return 20;
+    default:
+        return 14;
     }
 }
 
@@ -286,7 +306,8 @@ int32_t GetMetalBytesPerPixel(uint32_t f)
     if (Between(f, 53, 55) || f == 60 || Between(f, 62, 65) || Between(f, 70, 74) || f == 80 || f == 81 ||
         Between(f, 90, 94) || In(f, {170, 172, 178, 179, 182, 183, 252, 554, 555}))
         return 4;
-    if (Between(f, 103, 105) || f == 110 || Between(f, 112, 115) || Between(f, 160, 167) || In(f, {174, 176, 260, 552, 553}))
+    if (Between(f, 103, 105) || f == 110 || Between(f, 112, 115) || Between(f, 160, 167) ||
+        In(f, {174, 176, 260, 552, 553}))
         return 8;
     if (Between(f, 123, 125) || In(f, {186, 188, 190, 194, 198, 200, 204, 206, 208, 212, 216, 218}))
         return 16;
@@ -304,21 +325,34 @@ int32_t GetMetalMinCopyExtent(uint32_t f)
         return 4;
     switch (f)
     {
-    case 186: case 204: return 4;
-    case 188: case 206: return 5;
-    case 190: case 208: return 6;
-    case 194: case 212: return 8;
-    case 198: case 216: return 10;
-    case 200: case 218: return 12;
-    default: return 1;
+    case 186:
+    case 204:
+        return 4;
+    case 188:
+    case 206:
+        return 5;
+    case 190:
+    case 208:
+        return 6;
+    case 194:
+    case 212:
+        return 8;
+    case 198:
+    case 216:
+        return 10;
+    case 200:
+    case 218:
+        return 12;
+    default:
+        return 1;
     }
 }
 
 bool IsMetalRenderTargetColorFormat(uint32_t f)
 {
     using namespace FormatTablesMetalCpp;
-    return In(f, {10, 11, 20, 25, 30, 31, 40, 41, 42, 53, 55, 60, 65, 70, 71, 80, 81, 90, 92, 93, 103, 105, 110, 115,
-                  123, 125}) ||
+    return In(f, {10, 11, 20, 25, 30, 31, 40, 41,  42,  53,  55,  60,  65,
+                  70, 71, 80, 81, 90, 92, 93, 103, 105, 110, 115, 123, 125}) ||
            Between(f, 552, 555);
 }
 
@@ -381,7 +415,8 @@ uint32_t GetMetalDataTypeAlignment(uint32_t t, uint32_t& attributeFormat)
         if (Between(t, kind.first, kind.first + 3))
         {
             const uint32_t components = t - kind.first + 1;
-            attributeFormat = components == 1 ? kind.scalarFormat : (kind.vectorFormat == 0 ? 0 : kind.vectorFormat + components - 2);
+            attributeFormat =
+                components == 1 ? kind.scalarFormat : (kind.vectorFormat == 0 ? 0 : kind.vectorFormat + components - 2);
             return RoundUpToPowerOfTwo(kind.bytes * components);
         }
     return kUnknownAlignment;
@@ -398,12 +433,13 @@ void InitMetalFormatCaps(GraphicsCaps& caps, const MTLDevice& device, bool hasFa
         if (device.supportsTextureSampleCount(samples))
             multisample |= samples == 2 ? 1u << 11 : samples == 4 ? 1u << 12 : 1u << 13;
     constexpr uint32_t kFull = 0x433, kNoBlend = 0x413, kSampleFilter = 3;
-    auto set = [masks](std::initializer_list<int32_t> formats, uint32_t mask) {
+    auto set = [masks](std::initializer_list<int32_t> formats, uint32_t mask)
+    {
         for (int32_t format : formats)
             masks[format] = mask;
     };
-    set({1, 5, 9, 2, 6, 10, 4, 8, 12, 57, 59, 21, 25, 22, 26, 24, 28, 45, 46, 48, 49, 74, 75, 53, 55, 87, 88, 89, 73, 66,
-         67, 68, 69, 70, 71, 72},
+    set({1,  5,  9,  2,  6,  10, 4,  8,  12, 57, 59, 21, 25, 22, 26, 24, 28, 45,
+         46, 48, 49, 74, 75, 53, 55, 87, 88, 89, 73, 66, 67, 68, 69, 70, 71, 72},
         kFull | multisample);
     set({13, 17, 14, 18, 29, 33, 16, 20, 30, 34, 32, 36, 76}, kNoBlend | multisample);
     set({37, 38, 40, 41, 42, 44, 52}, kNoBlend);

@@ -66,7 +66,7 @@ GfxDeviceMetal* GetMetalGfxDevice()
 {
     GfxDevice* device = GetUncheckedRealGfxDevice();
     return device != nullptr && device->GetRenderer() == kGfxRendererMetal ? dynamic_cast<GfxDeviceMetal*>(device)
-                                                                            : nullptr;
+                                                                           : nullptr;
 }
 
 GfxDeviceMetal* GetCurrentMetalDevice()

@@ -90,7 +90,6 @@ public:
     void BeforeDrawCall() override;
     void SetRenderTargetsImpl(const RenderTargetSetup& setup) override;
 
-
     // The Metal device's own operations after the threadable device's.
     virtual void CommitIfSplittingCommandBuffers() {}
 

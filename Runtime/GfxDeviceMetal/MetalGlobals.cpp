@@ -71,9 +71,8 @@ MTLTexture* NoSurfaceTexture(RenderSurfaceBase*)
 
 MetalPluginInterface MakeInterface()
 {
-    return {&GetBundle,        &GetDevice,          &NoCommandBuffer,    &NoEncoder,
-            &EndNoEncoder,     &NoRenderPass,       &ResolveRenderBuffer, &NoSurfaceTexture,
-            &NoSurfaceTexture, &NoSurfaceTexture};
+    return {&GetBundle,    &GetDevice,           &NoCommandBuffer,  &NoEncoder,        &EndNoEncoder,
+            &NoRenderPass, &ResolveRenderBuffer, &NoSurfaceTexture, &NoSurfaceTexture, &NoSurfaceTexture};
 }
 
 MetalPluginInterface s_Interfaces[2] = {MakeInterface(), MakeInterface()};

@@ -294,7 +294,8 @@ void MTLBlitCommandEncoder::copyFromTexture(MTLTexture* source, uint32_t sourceS
                                             MTLTexture* destination, uint32_t destinationSlice,
                                             uint32_t destinationLevel)
 {
-    Record("copyFromTexture", {double(sourceSlice), double(sourceLevel), double(destinationSlice), double(destinationLevel)},
+    Record("copyFromTexture",
+           {double(sourceSlice), double(sourceLevel), double(destinationSlice), double(destinationLevel)},
            {source, destination});
 }
 

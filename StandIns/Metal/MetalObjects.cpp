@@ -112,8 +112,8 @@ void MTLTexture::replaceRegion(const MTLRegion& region, uint32_t level, uint32_t
 {
     const size_t size = bytesPerRow * region.size.height * region.size.depth;
     const uint8_t* begin = static_cast<const uint8_t*>(bytes);
-    m_Writes.push_back({region, level, slice, bytes != nullptr ? std::vector<uint8_t>(begin, begin + size)
-                                                               : std::vector<uint8_t>()});
+    m_Writes.push_back(
+        {region, level, slice, bytes != nullptr ? std::vector<uint8_t>(begin, begin + size) : std::vector<uint8_t>()});
 }
 
 std::vector<uint8_t> MTLTexture::writtenBytes(uint32_t level, uint32_t slice) const
@@ -127,8 +127,9 @@ std::vector<uint8_t> MTLTexture::writtenBytes(uint32_t level, uint32_t slice) co
 MTLLibrary::MTLLibrary(const std::string& source)
 {
     using MetalObjectsCpp::IsIdentifierChar;
-    static const std::pair<const char*, MTLFunctionType> kQualifiers[] = {
-        {"vertex", MTLFunctionType::Vertex}, {"fragment", MTLFunctionType::Fragment}, {"kernel", MTLFunctionType::Kernel}};
+    static const std::pair<const char*, MTLFunctionType> kQualifiers[] = {{"vertex", MTLFunctionType::Vertex},
+                                                                          {"fragment", MTLFunctionType::Fragment},
+                                                                          {"kernel", MTLFunctionType::Kernel}};
     // Reads identifiers in order; after a qualifier, the last identifier before "(" names the function.
     size_t i = 0;
     MTLFunctionType pending{};

@@ -70,7 +70,10 @@ private:
 
 #define QUARN_MTL_DESCRIPTOR(Type)                                                                                     \
     Type() : MTLDescriptor(#Type) {}                                                                                   \
-    MTLDescriptor* copy() const override { return new Type(*this); }                                                  \
+    MTLDescriptor* copy() const override                                                                               \
+    {                                                                                                                  \
+        return new Type(*this);                                                                                        \
+    }                                                                                                                  \
     Type(const Type& other) : MTLDescriptor(#Type), Type##Fields(other) {}
 
 struct MTLTextureDescriptorFields
@@ -314,6 +317,3 @@ class MTLFence : public MTLObject
 public:
     const char* className() const override { return "MTLFence"; }
 };
-
-
-

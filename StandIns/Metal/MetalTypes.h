@@ -96,7 +96,8 @@ enum MTLPixelFormat : uint32_t
     MTLPixelFormatBGRA10_XR = 552,
     MTLPixelFormatBGRA10_XR_sRGB = 553,
     MTLPixelFormatBGR10_XR = 554,
-    MTLPixelFormatBGR10_XR_sRGB = 555,    MTLPixelFormatX32_Stencil8 = 261,
+    MTLPixelFormatBGR10_XR_sRGB = 555,
+    MTLPixelFormatX32_Stencil8 = 261,
 };
 
 // The feature sets the device asks about by their published values.

@@ -9,13 +9,18 @@
 TEST(FormatTablesMetal, GraphicsFormatsGiveTheirPixelAndStoredFormats)
 {
     SetMetalFormatOSVersion(110400);
-    struct Case { int32_t format; uint32_t pixel; int32_t stored; };
+    struct Case
+    {
+        int32_t format;
+        uint32_t pixel;
+        int32_t stored;
+    };
     const Case cases[] = {
-        {7, MTLPixelFormatRGBA8Unorm, 8},       {8, MTLPixelFormatRGBA8Unorm, 8},
-        {3, MTLPixelFormatRGBA8Unorm_sRGB, 4},  {92, MTLPixelFormatInvalid, 92},
-        {0, MTLPixelFormatInvalid, 0},          {150, MTLPixelFormatInvalid, 150},
-        {81, MTLPixelFormatBGR10_XR_sRGB, 83},  {94, MTLPixelFormatDepth32Float_Stencil8, 94},
-        {78, MTLPixelFormatBGR10A2Unorm, 78},   {144, MTLPixelFormatGBGR422, 144},
+        {7, MTLPixelFormatRGBA8Unorm, 8},      {8, MTLPixelFormatRGBA8Unorm, 8},
+        {3, MTLPixelFormatRGBA8Unorm_sRGB, 4}, {92, MTLPixelFormatInvalid, 92},
+        {0, MTLPixelFormatInvalid, 0},         {150, MTLPixelFormatInvalid, 150},
+        {81, MTLPixelFormatBGR10_XR_sRGB, 83}, {94, MTLPixelFormatDepth32Float_Stencil8, 94},
+        {78, MTLPixelFormatBGR10A2Unorm, 78},  {144, MTLPixelFormatGBGR422, 144},
     };
     for (const Case& c : cases)
     {
@@ -34,9 +39,13 @@ TEST(FormatTablesMetal, GraphicsFormatsGiveTheirPixelAndStoredFormats)
 TEST(FormatTablesMetal, EveryFormatRoundTripsThroughItsPlainFormat)
 {
     SetMetalFormatOSVersion(110400);
-    struct Case { uint32_t pixel; int32_t format; };
-    const Case cases[] = {{71, 4}, {70, 8}, {240, 141}, {252, 93}, {260, 94}, {253, 95}, {552, 86},
-                          {553, 85}, {554, 84}, {555, 83}, {0, 0}, {999, 0}};
+    struct Case
+    {
+        uint32_t pixel;
+        int32_t format;
+    };
+    const Case cases[] = {{71, 4},   {70, 8},   {240, 141}, {252, 93}, {260, 94}, {253, 95},
+                          {552, 86}, {553, 85}, {554, 84},  {555, 83}, {0, 0},    {999, 0}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.pixel);
@@ -64,19 +73,26 @@ TEST(FormatTablesMetal, DepthVertexAndDataTypeTablesGiveTheirRows)
     EXPECT_EQ(GetMetalDepthFormat(1, caps), MTLPixelFormatDepth32Float);
     EXPECT_EQ(GetMetalDepthFormat(0, caps), MTLPixelFormatInvalid);
 
-    struct VertexCase { int32_t format, dimension; uint32_t vertex; };
-    const VertexCase vertexCases[] = {{1, 1, 0}, {0, 1, 28}, {0, 4, 31}, {1, 2, 25}, {2, 4, 9}, {11, 3, 34},
-                                      {12, 1, 0}, {0, 5, 0}, {0, 0, 0}};
+    struct VertexCase
+    {
+        int32_t format, dimension;
+        uint32_t vertex;
+    };
+    const VertexCase vertexCases[] = {{1, 1, 0},   {0, 1, 28}, {0, 4, 31}, {1, 2, 25}, {2, 4, 9},
+                                      {11, 3, 34}, {12, 1, 0}, {0, 5, 0},  {0, 0, 0}};
     for (const VertexCase& c : vertexCases)
     {
         SCOPED_TRACE(testing::Message() << c.format << "x" << c.dimension);
         EXPECT_EQ(GetMetalVertexFormat(c.format, c.dimension), c.vertex);
     }
 
-    struct TypeCase { uint32_t type, alignment, format; };
-    const TypeCase typeCases[] = {{3, 4, 28},  {5, 16, 30}, {6, 16, 31}, {7, 16, 0}, {8, 32, 0}, {11, 64, 0},
-                                  {15, 64, 0}, {16, 2, 53}, {17, 4, 25}, {19, 8, 27}, {29, 4, 32}, {31, 16, 34},
-                                  {37, 2, 50}, {38, 4, 16}, {41, 2, 49}, {45, 1, 46}, {49, 1, 45}, {52, 4, 3},
+    struct TypeCase
+    {
+        uint32_t type, alignment, format;
+    };
+    const TypeCase typeCases[] = {{3, 4, 28},  {5, 16, 30}, {6, 16, 31}, {7, 16, 0},   {8, 32, 0},  {11, 64, 0},
+                                  {15, 64, 0}, {16, 2, 53}, {17, 4, 25}, {19, 8, 27},  {29, 4, 32}, {31, 16, 34},
+                                  {37, 2, 50}, {38, 4, 16}, {41, 2, 49}, {45, 1, 46},  {49, 1, 45}, {52, 4, 3},
                                   {53, 1, 0},  {56, 4, 0},  {0, 256, 0}, {200, 256, 0}};
     for (const TypeCase& c : typeCases)
     {
@@ -93,7 +109,12 @@ TEST(FormatTablesMetal, DepthVertexAndDataTypeTablesGiveTheirRows)
 
 TEST(FormatTablesMetal, PixelFormatQueriesGiveTheirRows)
 {
-    struct Case { uint32_t pixel; int32_t readback, bytes, extent; bool color, blend, stencil; };
+    struct Case
+    {
+        uint32_t pixel;
+        int32_t readback, bytes, extent;
+        bool color, blend, stencil;
+    };
     const Case cases[] = {
         {1, 1, 1, 1, false, false, false},     {70, 4, 4, 1, true, true, false},
         {53, 14, 4, 1, true, false, false},    {115, 17, 8, 1, true, true, false},
@@ -133,7 +154,7 @@ TEST(FormatTablesMetal, UsageMasksAgreeWithTheTables)
     }
     EXPECT_EQ(caps.m_FormatUsages[8] & 0x3C33u, 0x1C33u); // full, with 2 and 4 samples
     EXPECT_EQ(caps.m_FormatUsages[37] & 0x3C33u, 0x413u); // integer without multisampling
-    EXPECT_EQ(caps.m_FormatUsages[110], 3u | (1u << 6)); // compressed: sampled, filtered, read back
+    EXPECT_EQ(caps.m_FormatUsages[110], 3u | (1u << 6));  // compressed: sampled, filtered, read back
     EXPECT_EQ(caps.m_FormatUsages[83], 0u);               // extended range off without family 3 v2
     EXPECT_EQ(caps.m_FormatUsages[92], 0u);
     InitMetalFormatCaps(caps, *device, true, profile.osVersion);

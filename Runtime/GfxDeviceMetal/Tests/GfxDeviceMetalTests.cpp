@@ -27,7 +27,8 @@ void RecordEvent(int32_t eventType)
 
 PluginGraphicsInterface& Graphics()
 {
-    return *static_cast<PluginGraphicsInterface*>(GetPluginInterfaceRegistry()->FindInterface(kPluginGraphicsInterfaceGUID));
+    return *static_cast<PluginGraphicsInterface*>(
+        GetPluginInterfaceRegistry()->FindInterface(kPluginGraphicsInterfaceGUID));
 }
 
 class MetalDeviceTest : public testing::Test
@@ -45,8 +46,17 @@ protected:
 
 TEST_F(MetalDeviceTest, StartUpFollowsTheProfile)
 {
-    struct Case { const char* label; std::string name; std::vector<uint32_t> sets; uint32_t os; uint64_t memory;
-                  bool index32; int32_t textureLimit; float videoMB; };
+    struct Case
+    {
+        const char* label;
+        std::string name;
+        std::vector<uint32_t> sets;
+        uint32_t os;
+        uint64_t memory;
+        bool index32;
+        int32_t textureLimit;
+        float videoMB;
+    };
     const std::vector<uint32_t> all = {0, 1, 2, 3, 4, 5, 6, 7};
     const Case cases[] = {
         {"intel 10.13.3", "Intel(R) Iris Graphics", all, 101303, 2048, false, 16384, 512},
@@ -96,7 +106,12 @@ TEST_F(MetalDeviceTest, NoMetalDeviceBuildsNothing)
 
 TEST_F(MetalDeviceTest, SplittingVariableDecidesCommitsAndItsLine)
 {
-    struct Case { const char* value; bool split; const char* line; };
+    struct Case
+    {
+        const char* value;
+        bool split;
+        const char* line;
+    };
     const Case cases[] = {{nullptr, false, nullptr},
                           {"0", false, "Metal command buffer splitting enabled: 0\n"},
                           {"1", true, "Metal command buffer splitting enabled: 1\n"}};
@@ -111,7 +126,8 @@ TEST_F(MetalDeviceTest, SplittingVariableDecidesCommitsAndItsLine)
         GfxDevice* device = CreateGfxDeviceMetal();
         ASSERT_NE(device, nullptr);
         EXPECT_EQ(GetGraphicsCapsMetal().splitCommandBufferCommits, c.split);
-        const bool printed = capture.GetConsoleText().find("Metal command buffer splitting enabled") != core::string::npos;
+        const bool printed =
+            capture.GetConsoleText().find("Metal command buffer splitting enabled") != core::string::npos;
         EXPECT_EQ(printed, c.line != nullptr);
         if (c.line != nullptr)
             EXPECT_NE(capture.GetConsoleText().find(c.line), core::string::npos);
@@ -132,15 +148,23 @@ TEST_F(MetalDeviceTest, CapabilitiesOfTheDefaultProfile)
     EXPECT_STREQ(caps.m_VersionString.c_str(), "Metal");
     EXPECT_STREQ(caps.m_FullVersionString.c_str(), "Metal");
     EXPECT_EQ(caps.m_ShaderCaps, 0x10CEEBu | 0x10u | 0x30000u);
-    struct IntCase { const char* field; int64_t actual, expected; };
+    struct IntCase
+    {
+        const char* field;
+        int64_t actual, expected;
+    };
     const IntCase ints[] = {
-        {"maxAnisotropy", caps.m_MaxAnisotropy, 16}, {"maxTextureUnits", caps.m_MaxTextureUnits, 31},
+        {"maxAnisotropy", caps.m_MaxAnisotropy, 16},
+        {"maxTextureUnits", caps.m_MaxTextureUnits, 31},
         {"maxConstantBufferSize", caps.m_MaxConstantBufferSize, 65536},
         {"maxTextureArraySlices", caps.m_MaxTextureArraySlices, 2048},
         {"maxRenderTargets", caps.m_SupportedRenderTargetCount, 8},
-        {"maxRandomWriteTargets", caps.m_MaxRandomWriteTargets, 8}, {"npotSupport", caps.m_NPOTSupport, 2},
-        {"copyTextureSupport", caps.m_CopyTextureSupport, 31}, {"shaderHardwareTier", metal.shaderHardwareTier, 1},
-        {"vendorId", metal.vendorId, 0}, {"deviceId", metal.deviceId, 0},
+        {"maxRandomWriteTargets", caps.m_MaxRandomWriteTargets, 8},
+        {"npotSupport", caps.m_NPOTSupport, 2},
+        {"copyTextureSupport", caps.m_CopyTextureSupport, 31},
+        {"shaderHardwareTier", metal.shaderHardwareTier, 1},
+        {"vendorId", metal.vendorId, 0},
+        {"deviceId", metal.deviceId, 0},
         {"defaultLDRColorFormats gamma", metal.defaultLDRColorFormats[0], 59},
         {"defaultLDRColorFormats linear", metal.defaultLDRColorFormats[1], 57},
         {"defaultColorFormat", caps.m_DefaultFormats[kDefaultFormatColor], 59},
@@ -148,30 +172,52 @@ TEST_F(MetalDeviceTest, CapabilitiesOfTheDefaultProfile)
     };
     for (const IntCase& c : ints)
         EXPECT_EQ(c.actual, c.expected) << c.field;
-    struct FlagCase { const char* field; bool actual, expected; };
+    struct FlagCase
+    {
+        const char* field;
+        bool actual, expected;
+    };
     const FlagCase flags[] = {
-        {"usesReverseZ", caps.m_UsesReverseZ, true}, {"hasAnisoFilter", metal.hasAnisoFilter, true},
-        {"hasMipMaxLevel", metal.hasMipMaxLevel, true}, {"hasMultiSample", metal.hasMultiSample, true},
-        {"hasIndependentBlend", metal.hasIndependentBlend, true}, {"has32BitIndexBuffer", caps.m_Has32BitIndexBuffer, true},
-        {"isESClassApi", metal.isESClassApi, true}, {"hasGPUTimerQuery", metal.hasGPUTimerQuery, false},
+        {"usesReverseZ", caps.m_UsesReverseZ, true},
+        {"hasAnisoFilter", metal.hasAnisoFilter, true},
+        {"hasMipMaxLevel", metal.hasMipMaxLevel, true},
+        {"hasMultiSample", metal.hasMultiSample, true},
+        {"hasIndependentBlend", metal.hasIndependentBlend, true},
+        {"has32BitIndexBuffer", caps.m_Has32BitIndexBuffer, true},
+        {"isESClassApi", metal.isESClassApi, true},
+        {"hasGPUTimerQuery", metal.hasGPUTimerQuery, false},
         {"hasMemorylessRenderTargets", caps.m_RenderTextures.hasMemoryless, true},
         {"hasMemorylessAndStoreAndResolve", metal.hasMemorylessAndStoreAndResolve, true},
-        {"hasFamily3v2Features", metal.hasFamily3v2Features, true}, {"wideColorRequested", metal.wideColorRequested, false},
-        {"hasNativeRenderPasses", caps.m_HasNativeRenderPass, true}, {"hasMirrorOnceWrap", caps.m_HasMirrorOnceWrap, false},
-        {"has3DTextures", caps.m_RenderTextures.has3DTextures, true}, {"hasES3Features", metal.hasES3Features, true},
-        {"hasSRGBTextures", metal.hasSRGBTextures, true}, {"hasNativeDepthTexture", metal.hasNativeDepthTexture, true},
+        {"hasFamily3v2Features", metal.hasFamily3v2Features, true},
+        {"wideColorRequested", metal.wideColorRequested, false},
+        {"hasNativeRenderPasses", caps.m_HasNativeRenderPass, true},
+        {"hasMirrorOnceWrap", caps.m_HasMirrorOnceWrap, false},
+        {"has3DTextures", caps.m_RenderTextures.has3DTextures, true},
+        {"hasES3Features", metal.hasES3Features, true},
+        {"hasSRGBTextures", metal.hasSRGBTextures, true},
+        {"hasNativeDepthTexture", metal.hasNativeDepthTexture, true},
         {"hasPackedDepthStencilTexture", metal.hasPackedDepthStencilTexture, true},
-        {"isTileBasedGPU", metal.isTileBasedGPU, true}, {"isPowerVRClassGPU", metal.isPowerVRClassGPU, true},
-        {"isDesktopGLLevel", metal.isDesktopGLLevel, false}, {"isES2Level", metal.isES2Level, false},
-        {"isComputeCapableLevel", caps.m_HasComputeShaders, true}, {"hasGPUFences", caps.m_HasGPUFences, true},
+        {"isTileBasedGPU", metal.isTileBasedGPU, true},
+        {"isPowerVRClassGPU", metal.isPowerVRClassGPU, true},
+        {"isDesktopGLLevel", metal.isDesktopGLLevel, false},
+        {"isES2Level", metal.isES2Level, false},
+        {"isComputeCapableLevel", caps.m_HasComputeShaders, true},
+        {"hasGPUFences", caps.m_HasGPUFences, true},
         {"hasDynamicResolution", caps.m_RenderTextures.hasDynamicResolution, true},
-        {"hasStoreAndResolve", metal.hasStoreAndResolve, true}, {"hasDeferredStoreActions", metal.hasDeferredStoreActions, true},
-        {"needsManualMSAAResolve", metal.needsManualMSAAResolve, false}, {"hasDepthResolve", metal.hasDepthResolve, true},
+        {"hasStoreAndResolve", metal.hasStoreAndResolve, true},
+        {"hasDeferredStoreActions", metal.hasDeferredStoreActions, true},
+        {"needsManualMSAAResolve", metal.needsManualMSAAResolve, false},
+        {"hasDepthResolve", metal.hasDepthResolve, true},
         {"hasNativeIndirectDraw", metal.hasNativeIndirectDraw, true},
         {"createsComputePipelinesFromDescriptors", metal.createsComputePipelinesFromDescriptors, true},
-        {"hasMetalTessellation", metal.hasMetalTessellation, true}, {"labelsFunctions", metal.labelsFunctions, true},
-        {"hasFences", metal.hasFences, true}, {"hasHeaps", metal.hasHeaps, true}, {"isAMD", metal.isAMD, false},
-        {"isApple", metal.isApple, true}, {"isIntel", metal.isIntel, false}, {"isNVIDIA", metal.isNVIDIA, false},
+        {"hasMetalTessellation", metal.hasMetalTessellation, true},
+        {"labelsFunctions", metal.labelsFunctions, true},
+        {"hasFences", metal.hasFences, true},
+        {"hasHeaps", metal.hasHeaps, true},
+        {"isAMD", metal.isAMD, false},
+        {"isApple", metal.isApple, true},
+        {"isIntel", metal.isIntel, false},
+        {"isNVIDIA", metal.isNVIDIA, false},
         {"hasFamily2v1Features", metal.hasFamily2v1Features, true},
         {"splitCommandBufferCommits", metal.splitCommandBufferCommits, false},
         {"canOptimizeContentsForGPUAccess", metal.canOptimizeContentsForGPUAccess, true},

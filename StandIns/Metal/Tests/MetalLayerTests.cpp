@@ -30,8 +30,8 @@ TEST(MetalLayer, RecordListsEncoderCallsInOrderWithArguments)
 
         const std::vector<MTLRecordedCall>& record = commands->record();
         ASSERT_EQ(record.size(), 6u);
-        const char* names[] = {"setVertexBuffer", "setViewport", "drawPrimitives", "endEncoding", "fillBuffer",
-                               "endEncoding"};
+        const char* names[] = {"setVertexBuffer", "setViewport", "drawPrimitives",
+                               "endEncoding",     "fillBuffer",  "endEncoding"};
         const int32_t encoders[] = {0, 0, 0, 0, 1, 1};
         for (size_t i = 0; i < record.size(); ++i)
         {
@@ -64,11 +64,13 @@ TEST(MetalLayer, CompletionHandlersRunOnceOnTheLayerThreadInCommitOrder)
     for (int i = 0; i < 3; ++i)
     {
         MTLCommandBuffer* commands = queue->commandBuffer();
-        commands->addCompletedHandler([&, i](MTLCommandBuffer&) {
-            std::lock_guard<std::mutex> lock(mutex);
-            order.push_back(i);
-            allOnLayerThread = allOnLayerThread && MTLIsCompletionThread();
-        });
+        commands->addCompletedHandler(
+            [&, i](MTLCommandBuffer&)
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                order.push_back(i);
+                allOnLayerThread = allOnLayerThread && MTLIsCompletionThread();
+            });
         buffers.push_back(commands);
     }
     for (MTLCommandBuffer* commands : buffers)
@@ -139,8 +141,8 @@ void RunObjectKinds()
     texture->retain();
     EXPECT_EQ(texture->retainCount(), 2);
     texture->release();
-    for (MTLObject* object : std::vector<MTLObject*>{texture, library, vertex, kernel, compute, pipeline, depthDesc,
-                                                     depth, layer, device})
+    for (MTLObject* object :
+         std::vector<MTLObject*>{texture, library, vertex, kernel, compute, pipeline, depthDesc, depth, layer, device})
         object->release();
 }
 } // namespace MetalLayerTests
