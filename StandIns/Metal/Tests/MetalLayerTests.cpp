@@ -1,6 +1,7 @@
 // The Metal stand-in alone: what encoders record, how command buffers complete, and that every
 // reference handed out comes back.
 #include "StandIns/Metal/Metal.h"
+#include "StandIns/Metal/MetalDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -151,5 +152,33 @@ TEST(MetalLayer, RetainAndReleaseBalanceAcrossObjectKinds)
 {
     const size_t before = MTLLiveObjectCount();
     MetalLayerTests::RunObjectKinds(); // its descriptors on the stack are layer objects too
+    EXPECT_EQ(MTLLiveObjectCount(), before);
+}
+
+TEST(MetalDisplay, GivesOneDrawableAFrameOverTwoQueues)
+{
+    const size_t before = MTLLiveObjectCount();
+    {
+        MTLDevice* device = MTLCreateSystemDefaultDevice();
+        DisplayManager display(64, 32);
+        EXPECT_EQ(display.GetSurfaceMTL(), nullptr);
+        EXPECT_EQ(display.AcquireDrawableTexture(), nullptr); // no surface yet
+        display.InitRendering(*device);
+        QuarnDisplaySurfaceMTL* surface = display.GetSurfaceMTL();
+        ASSERT_NE(surface, nullptr);
+        EXPECT_NE(surface->commandQueue, nullptr);
+        EXPECT_NE(surface->drawableCommandQueue, surface->commandQueue);
+        MTLTexture* first = display.AcquireDrawableTexture();
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(display.AcquireDrawableTexture(), first); // the same drawable within the frame
+        EXPECT_EQ(first->descriptor().width, 64u);
+        EXPECT_EQ(first->descriptor().height, 32u);
+        display.EndFrame();
+        EXPECT_EQ(surface->drawable, nullptr);
+        EXPECT_EQ(surface->layer->frameCount(), 1u);
+        display.AcquireDrawableTexture();
+        EXPECT_EQ(surface->drawable->frame(), 1u);
+        device->release(); // the layer keeps it while the display lives
+    }
     EXPECT_EQ(MTLLiveObjectCount(), before);
 }
