@@ -162,7 +162,7 @@ TEST(MetalDisplay, GivesOneDrawableAFrameOverTwoQueues)
         MTLDevice* device = MTLCreateSystemDefaultDevice();
         DisplayManager display(64, 32);
         EXPECT_EQ(display.GetSurfaceMTL(), nullptr);
-        EXPECT_EQ(display.AcquireDrawableTexture(), nullptr); // no surface yet
+        EXPECT_EQ(display.AcquireDrawableTexture(), nullptr); // before InitRendering there is no surface
         display.InitRendering(*device);
         QuarnDisplaySurfaceMTL* surface = display.GetSurfaceMTL();
         ASSERT_NE(surface, nullptr);
