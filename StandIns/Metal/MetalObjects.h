@@ -127,7 +127,8 @@ struct MTLPipelineColorAttachment
 };
 struct MTLRenderPipelineDescriptorFields
 {
-    const MTLFunction* vertexFunction = nullptr; // not retained: the descriptor is a copy target
+    // Not retained: descriptors are copied freely; the caller keeps the functions while it builds.
+    const MTLFunction* vertexFunction = nullptr;
     const MTLFunction* fragmentFunction = nullptr;
     MTLPipelineColorAttachment colorAttachments[kMTLMaxColorAttachments];
     MTLPixelFormat depthAttachmentPixelFormat = MTLPixelFormatInvalid;
@@ -143,7 +144,7 @@ public:
 class MTLTexture;
 struct MTLPassAttachment
 {
-    MTLTexture* texture = nullptr; // not retained
+    MTLTexture* texture = nullptr; // not retained: the caller keeps it while the pass is encoded
     MTLTexture* resolveTexture = nullptr;
     MTLLoadAction loadAction = MTLLoadAction::DontCare;
     MTLStoreAction storeAction = MTLStoreAction::DontCare;
