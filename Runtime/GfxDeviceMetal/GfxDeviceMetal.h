@@ -8,7 +8,7 @@
 //
 // Threads: the real device's owner (GfxDeviceSetup.h); completion handlers signal the semaphore.
 #include "Runtime/GfxDevice/FrameTimingManager.h"
-#include "Runtime/GfxDevice/GfxThreadableDevice.h"
+#include "Runtime/GfxDevice/GfxStateKeepingDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/ThreadPrimitives/CappedSemaphore.h"
 
@@ -16,7 +16,7 @@
 
 class MTLDevice;
 
-class GfxDeviceMetalBase : public GfxThreadableDevice
+class GfxDeviceMetalBase : public GfxStateKeepingDevice
 {
 public:
     explicit GfxDeviceMetalBase(MemLabelId label = kMemGfxDevice);
@@ -35,19 +35,9 @@ public:
     void SetRasterState(const DeviceRasterState* state) override;
     void SetDepthState(const DeviceDepthState* state) override;
     void SetStencilState(const DeviceStencilState* state, int32_t stencilRef) override;
-    void SetSRGBWrite(bool enable) override;
-    bool GetSRGBWrite() override;
     void SetUserBackfaceMode(bool enable) override;
     void SetForceCullMode(CullMode mode) override;
-    void SetWireframe(bool wire) override;
-    bool GetWireframe() const override;
     void SetNegativeScaleFlip(bool enable) override;
-    void SetViewport(const RectInt& rect) override;
-    RectInt GetViewport() const override;
-    void SetScissorRect(const RectInt& rect) override;
-    void DisableScissor() override;
-    bool IsScissorEnabled() const override;
-    RectInt GetScissorRect() const override;
     void SetTextures(ShaderStage stage, int32_t count, const GfxTextureBinding* bindings) override;
     void SetTextureParams(TextureID texture, const GfxTextureParams& params) override;
     void ApplyPropertySheet(const ShaderPropertySheet& sheet) override;
@@ -100,11 +90,6 @@ protected:
     RenderSurfaceBase m_BackBufferDepthRecord{};
 
 private:
-    RectInt m_Viewport;
-    RectInt m_Scissor;
-    bool m_ScissorEnabled = false;
-    bool m_SRGBWrite = false;
-    bool m_Wireframe = false;
     int32_t m_DefaultDepthFormat = 0;
 };
 

@@ -17,7 +17,7 @@ void ReportPlaceholder(const char* message)
 }
 } // namespace GfxDeviceMetalBaseCpp
 
-GfxDeviceMetalBase::GfxDeviceMetalBase(MemLabelId label) : GfxThreadableDevice(label)
+GfxDeviceMetalBase::GfxDeviceMetalBase(MemLabelId label) : GfxStateKeepingDevice(label)
 {
     using namespace GfxDeviceMetalBaseCpp;
     ClearRandomWriteTargets();
@@ -64,16 +64,6 @@ void GfxDeviceMetalBase::SetRasterState(const DeviceRasterState*) {}
 void GfxDeviceMetalBase::SetDepthState(const DeviceDepthState*) {}
 void GfxDeviceMetalBase::SetStencilState(const DeviceStencilState*, int32_t) {}
 
-void GfxDeviceMetalBase::SetSRGBWrite(bool enable)
-{
-    m_SRGBWrite = enable;
-}
-
-bool GfxDeviceMetalBase::GetSRGBWrite()
-{
-    return m_SRGBWrite;
-}
-
 void GfxDeviceMetalBase::SetUserBackfaceMode(bool enable)
 {
     SetUserBackfaceFlag(enable);
@@ -84,48 +74,7 @@ void GfxDeviceMetalBase::SetForceCullMode(CullMode mode)
     SetForcedCullModeValue(mode);
 }
 
-void GfxDeviceMetalBase::SetWireframe(bool wire)
-{
-    m_Wireframe = wire;
-}
-
-bool GfxDeviceMetalBase::GetWireframe() const
-{
-    return m_Wireframe;
-}
-
 void GfxDeviceMetalBase::SetNegativeScaleFlip(bool) {}
-
-void GfxDeviceMetalBase::SetViewport(const RectInt& rect)
-{
-    m_Viewport = rect;
-}
-
-RectInt GfxDeviceMetalBase::GetViewport() const
-{
-    return m_Viewport;
-}
-
-void GfxDeviceMetalBase::SetScissorRect(const RectInt& rect)
-{
-    m_Scissor = rect;
-    m_ScissorEnabled = true;
-}
-
-void GfxDeviceMetalBase::DisableScissor()
-{
-    m_ScissorEnabled = false;
-}
-
-bool GfxDeviceMetalBase::IsScissorEnabled() const
-{
-    return m_ScissorEnabled;
-}
-
-RectInt GfxDeviceMetalBase::GetScissorRect() const
-{
-    return m_Scissor;
-}
 
 void GfxDeviceMetalBase::SetTextures(ShaderStage, int32_t, const GfxTextureBinding*) {}
 void GfxDeviceMetalBase::SetTextureParams(TextureID, const GfxTextureParams&) {}
