@@ -13,6 +13,7 @@
 #include "Classes/PlayerShell.h"
 #include "PlatformDependent/PlatformInput/PlatformInput.h"
 #include "PlatformDependent/iPhonePlayer/SelectedGraphicsAPI.h"
+#include "Runtime/GfxDeviceMetal/GfxDeviceMetal.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
 #include "PlatformDependent/PlatformInput/ScriptedInputDelivery.h"
@@ -26,6 +27,7 @@
 #include "Runtime/Misc/PreloadManager/PreloadManager.h"
 #include "Runtime/Bootstrap/Argv.h"
 #include "Runtime/Bootstrap/BootConfig.h"
+#include "Runtime/Bootstrap/BootParameter.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/LogSink/Format.h"
@@ -36,6 +38,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace QuarnAppControllerCpp
 {
@@ -50,6 +53,11 @@ void Print(const char* line)
     printf("%s\n", line);
     fflush(stdout);
 }
+
+// "-metal-standin" (or the boot configuration's key): the player tries Metal first, over the Metal
+// stand-in, which records every command and draws nothing.
+const BootParameter<bool> kMetalStandIn("metal-standin", false);
+constexpr int32_t kMetalRenderer = 16;
 } // namespace QuarnAppControllerCpp
 
 namespace QuarnAppControllerFrames
@@ -365,9 +373,20 @@ void SelectRenderingAPIFromBuildSettings()
     }
     const BuildSettings* build = GetBuildSettingsIfPresent();
     PlayerRenderingAPI& renderingAPI = GetPlayerRun().renderingAPI;
-    const RenderingAPI api = build != nullptr
-                                 ? renderingAPI.Select(build->GetGraphicsAPIs().data(), build->GetGraphicsAPIs().size())
-                                 : renderingAPI.Select(nullptr, 0);
+    RenderingAPI api = kRenderingAPINone;
+    if (QuarnAppControllerCpp::kMetalStandIn.Get())
+    {
+        // Metal goes ahead of the build's list, created over the Metal stand-in's system device.
+        std::vector<int32_t> renderers{QuarnAppControllerCpp::kMetalRenderer};
+        if (build != nullptr)
+            renderers.insert(renderers.end(), build->GetGraphicsAPIs().begin(), build->GetGraphicsAPIs().end());
+        RenderingAPICreators creators = DefaultRenderingAPICreators();
+        creators.createMetalDevice = &HasMetalSystemDevice;
+        api = renderingAPI.Select(renderers.data(), renderers.size(), creators);
+    }
+    else
+        api = build != nullptr ? renderingAPI.Select(build->GetGraphicsAPIs().data(), build->GetGraphicsAPIs().size())
+                               : renderingAPI.Select(nullptr, 0);
     SetSelectedGraphicsAPI(api);
     printf("Rendering API: %s\n", RenderingAPIName(api));
 }

@@ -53,6 +53,7 @@
 #include "Runtime/GfxDeviceNull/GfxDeviceNull.h"
 #include "Runtime/GfxDeviceGLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDeviceGLES/GlslGpuProgramGLES.h"
+#include "Runtime/GfxDeviceMetal/GfxDeviceMetal.h"
 #include "Runtime/GfxDeviceThreaded/GfxDeviceClient.h"
 #include "Runtime/Misc/Plugins.h"
 #include "Runtime/Camera/RenderNodes/MaterialPassApplication.h"
@@ -419,13 +420,14 @@ void StopShaderPassContext()
 // The real devices by renderer type. The null device is the device of runs that asked for no
 // graphics API; a shell whose choice found no API has no device, so the graphics stage fails as
 // it would on a device without one. The OpenGL ES device serves both OpenGL ES types and desktop
-// OpenGL.
+// OpenGL; the Metal device runs over the Metal stand-in.
 void RegisterGfxDeviceCreators()
 {
     const bool noAPIFound = GetSelectedGraphicsAPI() == kSelectedGraphicsAPINone;
     RegisterRealGfxDeviceCreator(kGfxRendererNull, noAPIFound ? nullptr : &CreateNullGfxDevice);
     for (int32_t renderer : {kGfxRendererOpenGLES2, kGfxRendererOpenGLES3, kGfxRendererOpenGLCore})
         RegisterRealGfxDeviceCreator(renderer, &CreateGfxDeviceGLES);
+    RegisterRealGfxDeviceCreator(kGfxRendererMetal, &CreateGfxDeviceMetal);
     // The device layer makes programs through the factory, which hands GL program types here.
     RegisterGpuProgramCreator(GpuProgramFamily::OpenGLES, &CreateGlslGpuProgramGLES);
     // Modes 1 to 4 put the threaded client in front of the real device.
@@ -447,6 +449,15 @@ void SendPresentWaitToTimeManager(int32_t event)
 bool StartGraphicsDevice(const StartupOptions&)
 {
     RegisterGfxDeviceCreators();
+    GfxDeviceServiceHooks& hooks = GetGfxDeviceServiceHooks();
+    hooks.getEnableFrameTimingStats = []() {
+        const PlayerSettings* settings = GetPlayerSettingsPtr();
+        return settings != nullptr && settings->enableFrameTimingStats;
+    };
+    hooks.getPreserveFramebufferAlpha = []() {
+        const PlayerSettings* settings = GetPlayerSettingsPtr();
+        return settings != nullptr && settings->preserveFramebufferAlpha;
+    };
     GfxDeviceClient::SetFrameEventHook(&SendPresentWaitToTimeManager);
     SetGfxDevicePluginEventDispatch(&SendDeviceEventToPlugins);
     GfxDevice* device = InitializeGfxDevice();

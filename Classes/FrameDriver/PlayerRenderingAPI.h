@@ -2,7 +2,8 @@
 // The player's choice of rendering API at launch, from the build's graphics API list (engine
 // renderer numbers 8 OpenGL ES 2, 11 OpenGL ES 3, 16 Metal; at most three; an empty or unusable
 // list tries OpenGL ES 2 alone). Whether an API can be created is the OpenGL ES stand-in's answer
-// (StandIns/GLES/RenderingAPISelection.h): a real context through Mesa's EGL; Metal has none here.
+// (StandIns/GLES/RenderingAPISelection.h): a real context through Mesa's EGL; Metal has none here
+// unless the player's "-metal-standin" puts it first with the Metal stand-in's device as its creator.
 //
 // Threads: main thread, at launch.
 #include "StandIns/GLES/RenderingAPISelection.h"

@@ -140,6 +140,10 @@ struct GfxDeviceServiceHooks
     // The active quality level's vertical blanks per frame, which the back-buffer scale records carry
     // (0 without the hook).
     int32_t (*getSyncInterval)() = nullptr;
+    // The player settings' frame-timing statistics and framebuffer-alpha switches (false without the
+    // hook), which the Metal device reads when it is built.
+    bool (*getEnableFrameTimingStats)() = nullptr;
+    bool (*getPreserveFramebufferAlpha)() = nullptr;
 };
 GfxDeviceServiceHooks& GetGfxDeviceServiceHooks();
 

@@ -338,6 +338,27 @@ bool IsReadPixelsFormat(int32_t format)
     return GraphicsFormatCpp::Contains(GraphicsFormatCpp::kReadPixels, format);
 }
 
+void AddFormatAccessUsages(uint32_t* masks, int32_t extraReadPixelsFormat)
+{
+    constexpr uint32_t kSample = 1u << 0, kRender = 1u << 4;
+    constexpr uint32_t kGetPixels = 1u << 6, kSetPixels = 1u << 7, kSetPixels32 = 1u << 8, kReadPixels = 1u << 9;
+    for (int32_t format = 1; format < kGraphicsFormatCount; ++format)
+    {
+        uint32_t& mask = masks[format];
+        if ((mask & kSample) != 0)
+        {
+            if (IsCPUAccessibleFormat(format))
+                mask |= kGetPixels | kSetPixels;
+            else if (IsCompressedFormat(format))
+                mask |= kGetPixels;
+            if (IsSetPixels32Format(format))
+                mask |= kSetPixels32;
+        }
+        if ((mask & kRender) != 0 && (IsReadPixelsFormat(format) || format == extraReadPixelsFormat))
+            mask |= kReadPixels;
+    }
+}
+
 const char* GetGraphicsFormatDisplayName(int32_t format)
 {
     return GraphicsFormatCpp::kDisplayNames[IsValidGraphicsFormat(format) ? format : 0];

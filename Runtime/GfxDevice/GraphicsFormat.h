@@ -98,6 +98,10 @@ int32_t GetGraphicsFormatOfRenderTextureFormatTable(int32_t renderTextureFormat,
 bool IsCPUAccessibleFormat(int32_t format);
 bool IsSetPixels32Format(int32_t format);
 bool IsReadPixelsFormat(int32_t format);
+// The usages that follow from sampling and rendering, added to a device's per-format masks (bit n
+// usage n): CPU reads and writes of sampled formats by the lists above (compressed ones read
+// only), and readback of the listed render targets plus one the device adds (0: none).
+void AddFormatAccessUsages(uint32_t* masks, int32_t extraReadPixelsFormat);
 
 // The remaining descriptor columns: where each of red, green, blue and alpha comes from (0 to 3 a
 // stored channel, 4 constant zero, 5 constant one), and the family name the display name uses

@@ -21,10 +21,6 @@ constexpr uint32_t kFilter = 1u << kFormatUsageLinearFilter;
 constexpr uint32_t kSparse = 1u << kFormatUsageSparse;
 constexpr uint32_t kRender = 1u << kFormatUsageRender;
 constexpr uint32_t kBlend = 1u << kFormatUsageBlend;
-constexpr uint32_t kGetPixels = 1u << kFormatUsageGetPixels;
-constexpr uint32_t kSetPixels = 1u << kFormatUsageSetPixels;
-constexpr uint32_t kSetPixels32 = 1u << kFormatUsageSetPixels32;
-constexpr uint32_t kReadPixels = 1u << kFormatUsageReadPixels;
 constexpr uint32_t kRandomWrite = 1u << kFormatUsageRandomWrite;
 constexpr uint32_t kMultisampleBits[4] = {0x800, 0x1800, 0x3800, 0x7800}; // 2, 4, 8, 16 samples and up
 constexpr int32_t kB5G6R5 = 69;
@@ -210,25 +206,6 @@ void BuildWords(uint32_t* words, const Families& f, const GraphicsCapsGLES& g, u
     }
 }
 
-// The CPU-access and readback usages follow from sampling and rendering.
-void AddAccessUsages(uint32_t* words, const GraphicsCapsGLES& g)
-{
-    for (int32_t format = 1; format < kGraphicsFormatCount; ++format)
-    {
-        uint32_t& word = words[format];
-        if ((word & kSample) != 0)
-        {
-            if (IsCPUAccessibleFormat(format))
-                word |= kGetPixels | kSetPixels;
-            else if (IsCompressedFormat(format))
-                word |= kGetPixels;
-            if (IsSetPixels32Format(format))
-                word |= kSetPixels32;
-        }
-        if ((word & kRender) != 0 && (IsReadPixelsFormat(format) || (IsGLESLevel(g.level) && format == kB5G6R5)))
-            word |= kReadPixels;
-    }
-}
 
 bool CanRender(const GraphicsCaps& caps, int32_t format)
 {
@@ -262,7 +239,7 @@ void FillFormatCapsGLES(const ApiGLES& api, GraphicsCaps& caps, const GraphicsCa
     // Built whole, then copied over the record in one block.
     uint32_t words[kGraphicsFormatCount] = {};
     BuildWords(words, Decide(api, capsGLES), capsGLES, caps.m_ShaderCaps);
-    AddAccessUsages(words, capsGLES);
+    AddFormatAccessUsages(words, IsGLESLevel(capsGLES.level) ? kB5G6R5 : 0);
     for (int32_t format = 0; format < kGraphicsFormatCount; ++format)
         caps.m_FormatUsages[format] = words[format];
     ChooseDefaults(api, caps, capsGLES);

@@ -84,7 +84,7 @@ DynamicVBO* MakeDynamicVBO(GfxDevice& device)
 } // namespace GfxDeviceNullCpp
 
 GfxDeviceNull::GfxDeviceNull(int32_t renderer, MemLabelId label)
-    : GfxThreadableDevice(label), m_Buffers(label), m_Textures(label)
+    : GfxStateKeepingDevice(label), m_Buffers(label), m_Textures(label)
 {
     SetRenderer(renderer);
     SetThreadable(true);
@@ -125,61 +125,10 @@ void GfxDeviceNull::SetRasterState(const DeviceRasterState*) {}
 void GfxDeviceNull::SetDepthState(const DeviceDepthState*) {}
 void GfxDeviceNull::SetStencilState(const DeviceStencilState*, int32_t) {}
 
-void GfxDeviceNull::SetSRGBWrite(bool enable)
-{
-    m_SRGBWrite = enable;
-}
-
-bool GfxDeviceNull::GetSRGBWrite()
-{
-    return m_SRGBWrite;
-}
-
 void GfxDeviceNull::SetUserBackfaceMode(bool) {}
 void GfxDeviceNull::SetForceCullMode(CullMode) {}
 
-void GfxDeviceNull::SetWireframe(bool wire)
-{
-    m_Wireframe = wire;
-}
-
-bool GfxDeviceNull::GetWireframe() const
-{
-    return m_Wireframe;
-}
-
 void GfxDeviceNull::SetNegativeScaleFlip(bool) {}
-
-void GfxDeviceNull::SetViewport(const RectInt& rect)
-{
-    m_Viewport = rect;
-}
-
-RectInt GfxDeviceNull::GetViewport() const
-{
-    return m_Viewport;
-}
-
-void GfxDeviceNull::SetScissorRect(const RectInt& rect)
-{
-    m_Scissor = rect;
-    m_ScissorEnabled = true;
-}
-
-void GfxDeviceNull::DisableScissor()
-{
-    m_ScissorEnabled = false;
-}
-
-bool GfxDeviceNull::IsScissorEnabled() const
-{
-    return m_ScissorEnabled;
-}
-
-RectInt GfxDeviceNull::GetScissorRect() const
-{
-    return m_Scissor;
-}
 
 void GfxDeviceNull::SetTextures(ShaderStage, int32_t, const GfxTextureBinding*) {}
 void GfxDeviceNull::SetTextureParams(TextureID, const GfxTextureParams&) {}

@@ -6,13 +6,13 @@
 // (NullDeviceCaps.h). It stands for any renderer type it is made for, reporting that type.
 //
 // Threads: the thread that owns the device (GfxDeviceSetup.h).
-#include "Runtime/GfxDevice/GfxThreadableDevice.h"
+#include "Runtime/GfxDevice/GfxStateKeepingDevice.h"
 #include "Runtime/ThreadPrimitives/Mutex.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
 
-class GfxDeviceNull : public GfxThreadableDevice
+class GfxDeviceNull : public GfxStateKeepingDevice
 {
 public:
     // A buffer of the null device: its bytes in CPU memory.
@@ -42,19 +42,9 @@ public:
     void SetRasterState(const DeviceRasterState* state) override;
     void SetDepthState(const DeviceDepthState* state) override;
     void SetStencilState(const DeviceStencilState* state, int32_t stencilRef) override;
-    void SetSRGBWrite(bool enable) override;
-    bool GetSRGBWrite() override;
     void SetUserBackfaceMode(bool enable) override;
     void SetForceCullMode(CullMode mode) override;
-    void SetWireframe(bool wire) override;
-    bool GetWireframe() const override;
     void SetNegativeScaleFlip(bool enable) override;
-    void SetViewport(const RectInt& rect) override;
-    RectInt GetViewport() const override;
-    void SetScissorRect(const RectInt& rect) override;
-    void DisableScissor() override;
-    bool IsScissorEnabled() const override;
-    RectInt GetScissorRect() const override;
     void SetTextures(ShaderStage stage, int32_t count, const GfxTextureBinding* bindings) override;
     void SetTextureParams(TextureID texture, const GfxTextureParams& params) override;
     void ApplyPropertySheet(const ShaderPropertySheet& sheet) override;
@@ -120,11 +110,6 @@ private:
     dynamic_array<TextureID> m_Textures;
     RenderSurfaceBase m_BackBufferColorRecord{};
     RenderSurfaceBase m_BackBufferDepthRecord{};
-    RectInt m_Viewport;
-    RectInt m_Scissor;
-    bool m_ScissorEnabled = false;
-    bool m_SRGBWrite = false;
-    bool m_Wireframe = false;
     bool m_InFrame = false;
     uint32_t m_Frames = 0;
 };

@@ -1,9 +1,10 @@
 #pragma once
 // The choice of rendering API at launch: the preferred APIs are tried in order and the first that
 // can be created here is selected. On this host OpenGL ES 2 and 3 are real contexts of the
-// OpenGL ES stand-in; Metal has no device (no Metal stand-in), so a list that starts with
-// Metal falls through to the next entry. The OpenGL ES context made while choosing is kept as the
-// selection context, in whose share group the displays make their own contexts. Main thread.
+// OpenGL ES stand-in; the default creators make no Metal device, so a list that starts with Metal
+// falls through to the next entry, unless the player's "-metal-standin" hands in a creator that asks
+// the Metal stand-in for its system device. The OpenGL ES context made while choosing is kept as
+// the selection context, in whose share group the displays make their own contexts. Main thread.
 #include <cstddef>
 #include <cstdint>
 

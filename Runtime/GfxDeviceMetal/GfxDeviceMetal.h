@@ -1,0 +1,132 @@
+#pragma once
+// The Metal device: GfxDeviceMetalBase holds the render state and the placeholder operations the
+// full device replaces; GfxDeviceMetal, the only class made, adds the frame semaphore, the
+// back-buffer records and the frame timing. CreateGfxDeviceMetal makes it for renderer 16 over the
+// platform's Metal device (the Metal stand-in here): the descriptor classes are looked up, the
+// capabilities filled, then the device built; plugins get event 0 when it is built and event 1 when
+// it goes. The threaded client sits in front of it unchanged.
+//
+// Threads: the real device's owner (GfxDeviceSetup.h); completion handlers signal the semaphore.
+#include "Runtime/GfxDevice/FrameTimingManager.h"
+#include "Runtime/GfxDevice/GfxStateKeepingDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/ThreadPrimitives/CappedSemaphore.h"
+
+#include <cstdint>
+
+class MTLDevice;
+
+class GfxDeviceMetalBase : public GfxStateKeepingDevice
+{
+public:
+    explicit GfxDeviceMetalBase(MemLabelId label = kMemGfxDevice);
+    ~GfxDeviceMetalBase() override;
+
+    // Placeholders the full device replaces: each reports its error and does nothing else.
+    GfxBuffer* CreateBuffer(const GfxBufferDesc& desc) override;
+    void SetBufferData(GfxBuffer* buffer, const void* data, size_t size) override;
+    void ReleaseBuffer(GfxBuffer* buffer) override;
+    void UpdateBuffer(GfxBuffer* buffer, const void* data) override;
+    void* BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size) override;
+    void EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten) override;
+
+    void Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil) override;
+    void SetBlendState(const DeviceBlendState* state) override;
+    void SetRasterState(const DeviceRasterState* state) override;
+    void SetDepthState(const DeviceDepthState* state) override;
+    void SetStencilState(const DeviceStencilState* state, int32_t stencilRef) override;
+    void SetUserBackfaceMode(bool enable) override;
+    void SetForceCullMode(CullMode mode) override;
+    void SetNegativeScaleFlip(bool enable) override;
+    void SetTextures(ShaderStage stage, int32_t count, const GfxTextureBinding* bindings) override;
+    void SetTextureParams(TextureID texture, const GfxTextureParams& params) override;
+    void ApplyPropertySheet(const ShaderPropertySheet& sheet) override;
+    bool HasActiveProgramStage(ShaderStage stage) override;
+    void DestroyGpuProgram(GpuProgram* program) override;
+    void DrawBuffers(GfxBuffer* indexBuffer, GfxPrimitiveType topology, GfxBuffer* const* vertexBuffers,
+                     const uint32_t* strides, int32_t streamCount, const DrawBuffersRange* ranges, int32_t rangeCount,
+                     VertexDeclaration* declaration) override;
+    void DrawBuffersIndirect(GfxBuffer* indexBuffer, GfxPrimitiveType topology, GfxBuffer* const* vertexBuffers,
+                             const uint32_t* strides, int32_t streamCount, GfxBuffer* argumentsBuffer,
+                             uint32_t argumentsOffset, VertexDeclaration* declaration) override;
+    void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
+    RenderSurfaceHandle GetActiveRenderColorSurface(int32_t index) const override;
+    RenderSurfaceHandle GetActiveRenderDepthSurface() const override;
+    int32_t GetActiveRenderTargetCount() const override;
+    size_t GetRenderSurfaceSize(bool color, RenderSurfaceBase* surface) const override;
+    bool CreateRenderColorSurface(RenderSurfaceBase* surface, uint32_t flags) override;
+    bool CreateRenderDepthSurface(RenderSurfaceBase* surface, int32_t depthFormat) override;
+    void DestroyRenderSurface(RenderSurfaceBase* surface) override;
+    void UploadTexture2D(TextureID texture, int32_t dim, const void* data, uint32_t dataSize, int32_t width,
+                         int32_t height, int32_t format, int32_t mipCount, uint64_t uploadFlags,
+                         int32_t colorSpace) override;
+    void UploadTextureSubData2D(TextureID texture, const void* data, uint32_t dataSize, int32_t mipLevel, int32_t x,
+                                int32_t y, int32_t width, int32_t height, uint64_t format, int32_t colorSpace) override;
+    void UploadTextureCube(TextureID texture, const void* data, uint32_t dataSize, uint32_t faceDataSize, int32_t size,
+                           int32_t format, int32_t mipCount, uint32_t uploadFlags) override;
+    void UploadTexture3D(TextureID texture, const void* data, uint32_t dataSize, int32_t width, int32_t height,
+                         int32_t depth, int32_t format, uint64_t mipCountAndFlags) override;
+    void DeleteTexture(TextureID texture) override;
+    bool SupportsTextureStreaming() const override;
+    void BeginFrame() override;
+    void EndFrame() override;
+    void PresentFrame() override;
+    void FinishRendering() override;
+    bool ReadbackImage(int32_t x, int32_t y, int32_t width, int32_t height, ImageReference& image) override;
+    bool ReadPixels(ImageReference& image, int32_t x, int32_t y, int32_t width, int32_t height, int32_t destinationX,
+                    int32_t destinationY) override;
+    void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle secondary, int32_t x, int32_t y,
+                               int32_t width, int32_t height) override;
+    void BeforeDrawCall() override;
+    void SetRenderTargetsImpl(const RenderTargetSetup& setup) override;
+
+    // The Metal device's own operations after the threadable device's.
+    virtual void CommitIfSplittingCommandBuffers() {}
+
+    int32_t GetDefaultDepthFormat() const { return m_DefaultDepthFormat; }
+
+protected:
+    RenderSurfaceBase m_BackBufferColorRecord{};
+    RenderSurfaceBase m_BackBufferDepthRecord{};
+
+private:
+    int32_t m_DefaultDepthFormat = 0;
+};
+
+class GfxDeviceMetal : public GfxDeviceMetalBase
+{
+public:
+    explicit GfxDeviceMetal(MemLabelId label = kMemGfxDevice);
+    ~GfxDeviceMetal() override;
+
+    // At most this many frames in flight: its capacity is the maximum buffered frames at construction.
+    CappedSemaphore& GetFrameSemaphore() { return m_FrameSemaphore; }
+    uint32_t GetLastBegunFrame() const { return m_LastBegunFrame; }
+    // The player settings as the device was built (frame timing, internal clears).
+    bool IsFrameTimingStatsEnabled() const { return m_FrameTimingStats; }
+    bool PreservesFramebufferAlpha() const { return m_PreserveFramebufferAlpha; }
+
+private:
+    CappedSemaphore m_FrameSemaphore;
+    bool m_FrameTimingStats = false;
+    bool m_PreserveFramebufferAlpha = false;
+    FrameTimingManager m_FrameTiming;
+    uint32_t m_LastBegunFrame = 0;
+};
+
+// Renderer 16's creator: null when the platform has no Metal device (nothing is built then).
+GfxDevice* CreateGfxDeviceMetal(int32_t renderer = kGfxRendererMetal);
+// Whether the platform has a Metal device (the rendering-API choice asks before any device exists).
+bool HasMetalSystemDevice();
+// The real device as the Metal device; null when it is none.
+GfxDeviceMetal* GetMetalGfxDevice();
+// The device while it exists (completion handlers and resource code reach it here).
+GfxDeviceMetal* GetCurrentMetalDevice();
+
+// The worker's call of one replayed batch. Metal objects the batch autoreleases would go with a
+// pool around it; the stand-in's objects are counted references without pools, so it calls through.
+template <class Object, class Result, class Argument>
+Result RunWorkerCommandInAutoreleasePool(Object& object, Result (Object::*function)(Argument), Argument argument)
+{
+    return (object.*function)(argument);
+}

@@ -1,0 +1,404 @@
+#include "StandIns/Metal/MetalCommands.h"
+
+#include "StandIns/Metal/MetalDevice.h"
+
+#include <cstring>
+#include <deque>
+#include <thread>
+
+namespace MetalCommandsCpp
+{
+// The layer's completion thread: committed command buffers in commit order. Started on the first
+// commit and joined when the process ends.
+class CompletionThread
+{
+public:
+    ~CompletionThread()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            m_Stopping = true;
+            m_Held = false;
+        }
+        m_Wake.notify_all();
+        if (m_Thread.joinable())
+            m_Thread.join();
+    }
+
+    void Push(MTLCommandBuffer* buffer)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            m_Pending.push_back(buffer);
+            if (!m_Thread.joinable())
+                m_Thread = std::thread([this] { Run(); });
+        }
+        m_Wake.notify_all();
+    }
+
+    void SetHeld(bool held)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            m_Held = held;
+        }
+        m_Wake.notify_all();
+    }
+
+    void WaitIdle()
+    {
+        std::unique_lock<std::mutex> lock(m_Mutex);
+        m_Idle.wait(lock, [this] { return m_Pending.empty() && !m_Running; });
+    }
+
+    bool IsThisThread() const { return std::this_thread::get_id() == m_Id.load(); }
+
+private:
+    void Run()
+    {
+        m_Id.store(std::this_thread::get_id());
+        std::unique_lock<std::mutex> lock(m_Mutex);
+        for (;;)
+        {
+            m_Wake.wait(lock, [this] { return m_Stopping || (!m_Held && !m_Pending.empty()); });
+            if (m_Pending.empty() && m_Stopping)
+                return;
+            MTLCommandBuffer* buffer = m_Pending.front();
+            m_Pending.pop_front();
+            m_Running = true;
+            lock.unlock();
+            buffer->Complete();
+            buffer->release(); // the reference commit took
+            lock.lock();
+            m_Running = false;
+            m_Idle.notify_all();
+        }
+    }
+
+    std::mutex m_Mutex;
+    std::condition_variable m_Wake;
+    std::condition_variable m_Idle;
+    std::deque<MTLCommandBuffer*> m_Pending; // m_Mutex
+    bool m_Held = false;                     // m_Mutex
+    bool m_Stopping = false;                 // m_Mutex
+    bool m_Running = false;                  // m_Mutex
+    std::atomic<std::thread::id> m_Id{};
+    std::thread m_Thread;
+};
+
+CompletionThread& GetCompletionThread()
+{
+    static CompletionThread thread;
+    return thread;
+}
+} // namespace MetalCommandsCpp
+
+void MTLSetCompletionHeld(bool held)
+{
+    MetalCommandsCpp::GetCompletionThread().SetHeld(held);
+}
+
+bool MTLIsCompletionThread()
+{
+    return MetalCommandsCpp::GetCompletionThread().IsThisThread();
+}
+
+void MTLWaitForCompletionIdle()
+{
+    MetalCommandsCpp::GetCompletionThread().WaitIdle();
+}
+
+// --- encoders ---
+void MTLCommandEncoder::Record(const char* name, std::vector<double> numbers, std::vector<MTLObject*> objects,
+                               std::string text)
+{
+    MTLRecordedCall call;
+    call.encoder = m_Index;
+    call.name = name;
+    call.numbers = std::move(numbers);
+    call.objects.assign(objects.begin(), objects.end());
+    call.text = std::move(text);
+    m_Owner.Append(std::move(call), objects);
+}
+
+void MTLCommandEncoder::endEncoding()
+{
+    Record("endEncoding", {});
+    m_Ended = true;
+}
+
+void MTLCommandEncoder::pushDebugGroup(const std::string& name)
+{
+    Record("pushDebugGroup", {}, {}, name);
+}
+
+void MTLCommandEncoder::popDebugGroup()
+{
+    Record("popDebugGroup", {});
+}
+
+void MTLCommandEncoder::insertDebugSignpost(const std::string& name)
+{
+    Record("insertDebugSignpost", {}, {}, name);
+}
+
+void MTLCommandEncoder::updateFence(MTLFence* fence)
+{
+    Record("updateFence", {}, {fence});
+}
+
+void MTLCommandEncoder::waitForFence(MTLFence* fence)
+{
+    Record("waitForFence", {}, {fence});
+}
+
+void MTLRenderCommandEncoder::setRenderPipelineState(MTLRenderPipelineState* state)
+{
+    Record("setRenderPipelineState", {}, {state});
+}
+
+void MTLRenderCommandEncoder::setDepthStencilState(MTLDepthStencilState* state)
+{
+    Record("setDepthStencilState", {}, {state});
+}
+
+void MTLRenderCommandEncoder::setVertexBuffer(MTLBuffer* buffer, size_t offset, uint32_t index)
+{
+    Record("setVertexBuffer", {double(offset), double(index)}, {buffer});
+}
+
+void MTLRenderCommandEncoder::setFragmentBuffer(MTLBuffer* buffer, size_t offset, uint32_t index)
+{
+    Record("setFragmentBuffer", {double(offset), double(index)}, {buffer});
+}
+
+// Inline bytes are kept in the call's text, as given.
+void MTLRenderCommandEncoder::setVertexBytes(const void* bytes, size_t length, uint32_t index)
+{
+    Record("setVertexBytes", {double(length), double(index)}, {}, std::string(static_cast<const char*>(bytes), length));
+}
+
+void MTLRenderCommandEncoder::setFragmentBytes(const void* bytes, size_t length, uint32_t index)
+{
+    Record("setFragmentBytes", {double(length), double(index)}, {},
+           std::string(static_cast<const char*>(bytes), length));
+}
+
+void MTLRenderCommandEncoder::setVertexTexture(MTLTexture* texture, uint32_t index)
+{
+    Record("setVertexTexture", {double(index)}, {texture});
+}
+
+void MTLRenderCommandEncoder::setFragmentTexture(MTLTexture* texture, uint32_t index)
+{
+    Record("setFragmentTexture", {double(index)}, {texture});
+}
+
+void MTLRenderCommandEncoder::setFragmentSamplerState(MTLSamplerState* sampler, uint32_t index)
+{
+    Record("setFragmentSamplerState", {double(index)}, {sampler});
+}
+
+void MTLRenderCommandEncoder::setViewport(double x, double y, double width, double height, double znear, double zfar)
+{
+    Record("setViewport", {x, y, width, height, znear, zfar});
+}
+
+void MTLRenderCommandEncoder::setScissorRect(uint32_t x, uint32_t y, uint32_t width, uint32_t height)
+{
+    Record("setScissorRect", {double(x), double(y), double(width), double(height)});
+}
+
+void MTLRenderCommandEncoder::setCullMode(uint32_t mode)
+{
+    Record("setCullMode", {double(mode)});
+}
+
+void MTLRenderCommandEncoder::setFrontFacingWinding(uint32_t winding)
+{
+    Record("setFrontFacingWinding", {double(winding)});
+}
+
+void MTLRenderCommandEncoder::setDepthBias(float bias, float slope, float clamp)
+{
+    Record("setDepthBias", {bias, slope, clamp});
+}
+
+void MTLRenderCommandEncoder::setStencilReferenceValue(uint32_t value)
+{
+    Record("setStencilReferenceValue", {double(value)});
+}
+
+void MTLRenderCommandEncoder::setBlendColor(float r, float g, float b, float a)
+{
+    Record("setBlendColor", {r, g, b, a});
+}
+
+void MTLRenderCommandEncoder::drawPrimitives(uint32_t primitive, uint32_t vertexStart, uint32_t vertexCount,
+                                             uint32_t instanceCount)
+{
+    Record("drawPrimitives", {double(primitive), double(vertexStart), double(vertexCount), double(instanceCount)});
+}
+
+void MTLRenderCommandEncoder::drawIndexedPrimitives(uint32_t primitive, uint32_t indexCount, uint32_t indexType,
+                                                    MTLBuffer* indexBuffer, size_t indexOffset, uint32_t instanceCount)
+{
+    Record("drawIndexedPrimitives",
+           {double(primitive), double(indexCount), double(indexType), double(indexOffset), double(instanceCount)},
+           {indexBuffer});
+}
+
+void MTLComputeCommandEncoder::setComputePipelineState(MTLComputePipelineState* state)
+{
+    Record("setComputePipelineState", {}, {state});
+}
+
+void MTLComputeCommandEncoder::setBuffer(MTLBuffer* buffer, size_t offset, uint32_t index)
+{
+    Record("setBuffer", {double(offset), double(index)}, {buffer});
+}
+
+void MTLComputeCommandEncoder::setBytes(const void* bytes, size_t length, uint32_t index)
+{
+    Record("setBytes", {double(length), double(index)}, {}, std::string(static_cast<const char*>(bytes), length));
+}
+
+void MTLComputeCommandEncoder::setTexture(MTLTexture* texture, uint32_t index)
+{
+    Record("setTexture", {double(index)}, {texture});
+}
+
+void MTLComputeCommandEncoder::setSamplerState(MTLSamplerState* sampler, uint32_t index)
+{
+    Record("setSamplerState", {double(index)}, {sampler});
+}
+
+void MTLComputeCommandEncoder::dispatchThreadgroups(const MTLSize& groups, const MTLSize& threadsPerGroup)
+{
+    Record("dispatchThreadgroups",
+           {double(groups.width), double(groups.height), double(groups.depth), double(threadsPerGroup.width),
+            double(threadsPerGroup.height), double(threadsPerGroup.depth)});
+}
+
+void MTLBlitCommandEncoder::copyFromBuffer(MTLBuffer* source, size_t sourceOffset, MTLBuffer* destination,
+                                           size_t destinationOffset, size_t size)
+{
+    Record("copyFromBuffer", {double(sourceOffset), double(destinationOffset), double(size)}, {source, destination});
+    if (source != nullptr && destination != nullptr && sourceOffset + size <= source->length() &&
+        destinationOffset + size <= destination->length())
+        memmove(static_cast<uint8_t*>(destination->contents()) + destinationOffset,
+                static_cast<uint8_t*>(source->contents()) + sourceOffset, size);
+}
+
+void MTLBlitCommandEncoder::copyFromTexture(MTLTexture* source, uint32_t sourceSlice, uint32_t sourceLevel,
+                                            MTLTexture* destination, uint32_t destinationSlice,
+                                            uint32_t destinationLevel)
+{
+    Record("copyFromTexture",
+           {double(sourceSlice), double(sourceLevel), double(destinationSlice), double(destinationLevel)},
+           {source, destination});
+}
+
+void MTLBlitCommandEncoder::generateMipmapsForTexture(MTLTexture* texture)
+{
+    Record("generateMipmapsForTexture", {}, {texture});
+}
+
+void MTLBlitCommandEncoder::fillBuffer(MTLBuffer* buffer, size_t offset, size_t length, uint8_t value)
+{
+    Record("fillBuffer", {double(offset), double(length), double(value)}, {buffer});
+    if (buffer != nullptr && offset + length <= buffer->length())
+        memset(static_cast<uint8_t*>(buffer->contents()) + offset, value, length);
+}
+
+// --- command buffers ---
+MTLCommandBuffer::~MTLCommandBuffer()
+{
+    for (MTLCommandEncoder* encoder : m_Encoders)
+        encoder->release();
+    for (MTLObject* object : m_Retained)
+        object->release();
+}
+
+MTLRenderCommandEncoder* MTLCommandBuffer::renderCommandEncoderWithDescriptor(const MTLRenderPassDescriptor& pass)
+{
+    auto* encoder = new MTLRenderCommandEncoder(*this, static_cast<int32_t>(m_Encoders.size()), pass);
+    m_Encoders.push_back(encoder);
+    return encoder;
+}
+
+MTLComputeCommandEncoder* MTLCommandBuffer::computeCommandEncoder()
+{
+    auto* encoder = new MTLComputeCommandEncoder(*this, static_cast<int32_t>(m_Encoders.size()));
+    m_Encoders.push_back(encoder);
+    return encoder;
+}
+
+MTLBlitCommandEncoder* MTLCommandBuffer::blitCommandEncoder()
+{
+    auto* encoder = new MTLBlitCommandEncoder(*this, static_cast<int32_t>(m_Encoders.size()));
+    m_Encoders.push_back(encoder);
+    return encoder;
+}
+
+void MTLCommandBuffer::presentDrawable(MTLDrawable* drawable)
+{
+    MTLRecordedCall call;
+    call.name = "presentDrawable";
+    call.objects.push_back(drawable);
+    Append(std::move(call), {drawable});
+    if (drawable != nullptr)
+        drawable->presented = true;
+}
+
+void MTLCommandBuffer::Append(MTLRecordedCall call, const std::vector<MTLObject*>& objects)
+{
+    for (MTLObject* object : objects)
+        if (object != nullptr)
+            m_Retained.push_back(object->retain());
+    m_Record.push_back(std::move(call));
+}
+
+void MTLCommandBuffer::addCompletedHandler(MTLCommandBufferHandler handler)
+{
+    m_Handlers.push_back(std::move(handler));
+}
+
+void MTLCommandBuffer::commit()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_StatusMutex);
+        if (m_Status != MTLCommandBufferStatus::NotEnqueued)
+            return;
+        m_Status = MTLCommandBufferStatus::Committed;
+        m_CommitIndex = m_Queue.NextCommitIndex();
+    }
+    retain(); // held until it completed
+    MetalCommandsCpp::GetCompletionThread().Push(this);
+}
+
+void MTLCommandBuffer::Complete()
+{
+    for (MTLCommandBufferHandler& handler : m_Handlers)
+        handler(*this);
+    m_Handlers.clear();
+    {
+        std::lock_guard<std::mutex> lock(m_StatusMutex);
+        m_Status = MTLCommandBufferStatus::Completed;
+    }
+    m_Completed.notify_all();
+}
+
+void MTLCommandBuffer::waitUntilCompleted()
+{
+    std::unique_lock<std::mutex> lock(m_StatusMutex);
+    if (m_Status == MTLCommandBufferStatus::NotEnqueued)
+        return;
+    m_Completed.wait(lock, [this] { return m_Status == MTLCommandBufferStatus::Completed; });
+}
+
+MTLCommandBufferStatus MTLCommandBuffer::status() const
+{
+    std::lock_guard<std::mutex> lock(m_StatusMutex);
+    return m_Status;
+}

@@ -1,0 +1,174 @@
+#include "StandIns/Metal/MetalObjects.h"
+
+#include <cctype>
+#include <cstring>
+
+namespace MetalObjectsCpp
+{
+std::atomic<size_t> s_LiveObjects{0};
+
+template <class T> MTLDescriptor* Make()
+{
+    return new T();
+}
+// The descriptor classes without fields of their own here: plain named descriptors.
+template <const char* Name> MTLDescriptor* MakeNamed()
+{
+    return new MTLDescriptor(Name);
+}
+constexpr char kStencil[] = "MTLStencilDescriptor";
+constexpr char kComputePipeline[] = "MTLComputePipelineDescriptor";
+constexpr char kColorAttachment[] = "MTLRenderPipelineColorAttachmentDescriptor";
+constexpr char kPassAttachment[] = "MTLRenderPassAttachmentDescriptor";
+constexpr char kPassColor[] = "MTLRenderPassColorAttachmentDescriptor";
+constexpr char kPassDepth[] = "MTLRenderPassDepthAttachmentDescriptor";
+constexpr char kPassStencil[] = "MTLRenderPassStencilAttachmentDescriptor";
+constexpr char kVertex[] = "MTLVertexDescriptor";
+constexpr char kVertexAttribute[] = "MTLVertexAttributeDescriptor";
+constexpr char kVertexLayout[] = "MTLVertexBufferLayoutDescriptor";
+constexpr char kCompileOptions[] = "MTLCompileOptions";
+constexpr char kStageInput[] = "MTLStageInputOutputDescriptor";
+constexpr char kBufferLayout[] = "MTLBufferLayoutDescriptor";
+constexpr char kAttribute[] = "MTLAttributeDescriptor";
+constexpr char kCaptureManager[] = "MTLCaptureManager";
+
+const MTLClass kClasses[] = {
+    {"MTLDepthStencilDescriptor", &Make<MTLDepthStencilDescriptor>},
+    {kStencil, &MakeNamed<kStencil>},
+    {"MTLRenderPipelineDescriptor", &Make<MTLRenderPipelineDescriptor>},
+    {kComputePipeline, &MakeNamed<kComputePipeline>},
+    {kColorAttachment, &MakeNamed<kColorAttachment>},
+    {"MTLRenderPassDescriptor", &Make<MTLRenderPassDescriptor>},
+    {kPassAttachment, &MakeNamed<kPassAttachment>},
+    {kPassColor, &MakeNamed<kPassColor>},
+    {kPassDepth, &MakeNamed<kPassDepth>},
+    {kPassStencil, &MakeNamed<kPassStencil>},
+    {"MTLSamplerDescriptor", &Make<MTLSamplerDescriptor>},
+    {kVertex, &MakeNamed<kVertex>},
+    {kVertexAttribute, &MakeNamed<kVertexAttribute>},
+    {kVertexLayout, &MakeNamed<kVertexLayout>},
+    {"MTLTextureDescriptor", &Make<MTLTextureDescriptor>},
+    {kCompileOptions, &MakeNamed<kCompileOptions>},
+    {kStageInput, &MakeNamed<kStageInput>},
+    {"MTLHeapDescriptor", &Make<MTLHeapDescriptor>},
+    {kBufferLayout, &MakeNamed<kBufferLayout>},
+    {kAttribute, &MakeNamed<kAttribute>},
+    {kCaptureManager, &MakeNamed<kCaptureManager>},
+};
+
+bool IsIdentifierChar(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_';
+}
+} // namespace MetalObjectsCpp
+
+MTLObject::MTLObject()
+{
+    MetalObjectsCpp::s_LiveObjects.fetch_add(1, std::memory_order_relaxed);
+}
+
+MTLObject::~MTLObject()
+{
+    MetalObjectsCpp::s_LiveObjects.fetch_sub(1, std::memory_order_relaxed);
+}
+
+MTLObject* MTLObject::retain()
+{
+    m_References.fetch_add(1, std::memory_order_relaxed);
+    return this;
+}
+
+void MTLObject::release()
+{
+    if (m_References.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        delete this;
+}
+
+size_t MTLLiveObjectCount()
+{
+    return MetalObjectsCpp::s_LiveObjects.load(std::memory_order_relaxed);
+}
+
+const MTLClass* MTLBundle::classNamed(const char* name) const
+{
+    if (name == nullptr)
+        return nullptr;
+    for (const MTLClass& entry : MetalObjectsCpp::kClasses)
+        if (strcmp(entry.name, name) == 0)
+            return &entry;
+    return nullptr;
+}
+
+const MTLBundle& MTLFrameworkBundle()
+{
+    static const MTLBundle bundle;
+    return bundle;
+}
+
+MTLTexture::MTLTexture(const MTLTextureDescriptor& descriptor) : m_Descriptor(descriptor) {}
+
+void MTLTexture::replaceRegion(const MTLRegion& region, uint32_t level, uint32_t slice, const void* bytes,
+                               size_t bytesPerRow)
+{
+    const size_t size = bytesPerRow * region.size.height * region.size.depth;
+    const uint8_t* begin = static_cast<const uint8_t*>(bytes);
+    m_Writes.push_back(
+        {region, level, slice, bytes != nullptr ? std::vector<uint8_t>(begin, begin + size) : std::vector<uint8_t>()});
+}
+
+std::vector<uint8_t> MTLTexture::writtenBytes(uint32_t level, uint32_t slice) const
+{
+    for (auto it = m_Writes.rbegin(); it != m_Writes.rend(); ++it)
+        if (it->level == level && it->slice == slice)
+            return it->bytes;
+    return {};
+}
+
+MTLLibrary::MTLLibrary(const std::string& source)
+{
+    using MetalObjectsCpp::IsIdentifierChar;
+    static const std::pair<const char*, MTLFunctionType> kQualifiers[] = {{"vertex", MTLFunctionType::Vertex},
+                                                                          {"fragment", MTLFunctionType::Fragment},
+                                                                          {"kernel", MTLFunctionType::Kernel}};
+    // Reads identifiers in order; after a qualifier, the last identifier before "(" names the function.
+    size_t i = 0;
+    MTLFunctionType pending{};
+    bool inDeclaration = false;
+    std::string last;
+    while (i < source.size())
+    {
+        const char c = source[i];
+        if (IsIdentifierChar(c))
+        {
+            const size_t start = i;
+            while (i < source.size() && IsIdentifierChar(source[i]))
+                ++i;
+            last = source.substr(start, i - start);
+            for (const auto& [word, type] : kQualifiers)
+                if (last == word)
+                {
+                    pending = type;
+                    inDeclaration = true;
+                    last.clear();
+                }
+            continue;
+        }
+        if (c == '(' && inDeclaration)
+        {
+            if (!last.empty())
+                m_Functions.emplace_back(last, pending);
+            inDeclaration = false;
+        }
+        else if (c == ';' || c == '{')
+            inDeclaration = false;
+        ++i;
+    }
+}
+
+MTLFunction* MTLLibrary::newFunctionWithName(const std::string& name) const
+{
+    for (const auto& [functionName, type] : m_Functions)
+        if (functionName == name)
+            return new MTLFunction(functionName, type);
+    return nullptr;
+}

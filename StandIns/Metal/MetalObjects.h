@@ -1,0 +1,320 @@
+#pragma once
+// Stands in for the Metal framework as far as the Metal device uses it (StandIns/Metal/README.md):
+// counted-reference objects with a live-object count, descriptors made through the framework
+// bundle's classes, and resources that keep what is put in them. Nothing is rasterised and no pixel
+// is made up. Left out: autorelease pools (the caller releases what a new* call handed out),
+// argument buffers, indirect command buffers, capture.
+//
+// Threads: objects are made and released on any thread.
+#include "StandIns/Metal/MetalTypes.h"
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+class MTLObject
+{
+public:
+    MTLObject(const MTLObject&) = delete;
+    MTLObject& operator=(const MTLObject&) = delete;
+    MTLObject* retain();
+    void release();
+    int32_t retainCount() const { return m_References.load(std::memory_order_relaxed); }
+    virtual const char* className() const = 0;
+    std::string label;
+
+protected:
+    MTLObject();
+    virtual ~MTLObject();
+
+private:
+    std::atomic<int32_t> m_References{1};
+};
+
+// Objects alive in the whole layer.
+size_t MTLLiveObjectCount();
+
+// Releases a reference and clears the pointer (nothing for null).
+template <class T> void MTLRelease(T*& object)
+{
+    if (object != nullptr)
+        object->release();
+    object = nullptr;
+}
+// Retains the new object, releases the old and stores the new (the records' retained references).
+template <class T> void MTLAssign(T*& slot, T* object)
+{
+    if (object != nullptr)
+        object->retain();
+    if (slot != nullptr)
+        slot->release();
+    slot = object;
+}
+
+// --- descriptors: plain records, made through their classes (MTLBundle) or directly ---
+// Every descriptor class the framework bundle answers for; the name is its Metal class name.
+class MTLDescriptor : public MTLObject
+{
+public:
+    explicit MTLDescriptor(const char* name) : m_Name(name) {}
+    const char* className() const override { return m_Name; }
+    // A new descriptor of the same class and fields (one reference).
+    virtual MTLDescriptor* copy() const { return new MTLDescriptor(m_Name); }
+
+private:
+    const char* m_Name;
+};
+
+#define QUARN_MTL_DESCRIPTOR(Type)                                                                                     \
+    Type() : MTLDescriptor(#Type) {}                                                                                   \
+    MTLDescriptor* copy() const override                                                                               \
+    {                                                                                                                  \
+        return new Type(*this);                                                                                        \
+    }                                                                                                                  \
+    Type(const Type& other) : MTLDescriptor(#Type), Type##Fields(other) {}
+
+struct MTLTextureDescriptorFields
+{
+    MTLTextureType textureType = MTLTextureType::Type2D;
+    MTLPixelFormat pixelFormat = MTLPixelFormatRGBA8Unorm;
+    uint32_t width = 1, height = 1, depth = 1, mipmapLevelCount = 1, sampleCount = 1, arrayLength = 1;
+    MTLStorageMode storageMode = MTLStorageMode::Shared;
+    uint32_t usage = 1; // shader read
+};
+class MTLTextureDescriptor : public MTLDescriptor, public MTLTextureDescriptorFields
+{
+public:
+    QUARN_MTL_DESCRIPTOR(MTLTextureDescriptor)
+};
+
+struct MTLSamplerDescriptorFields
+{
+    uint32_t minFilter = 0, magFilter = 0, mipFilter = 0, maxAnisotropy = 1;
+    uint32_t sAddressMode = 0, tAddressMode = 0, rAddressMode = 0, compareFunction = 0;
+};
+class MTLSamplerDescriptor : public MTLDescriptor, public MTLSamplerDescriptorFields
+{
+public:
+    QUARN_MTL_DESCRIPTOR(MTLSamplerDescriptor)
+};
+
+struct MTLStencilState
+{
+    uint32_t compareFunction = 7, stencilFailure = 0, depthFailure = 0, depthStencilPass = 0;
+    uint32_t readMask = 0xFF, writeMask = 0xFF;
+};
+struct MTLDepthStencilDescriptorFields
+{
+    uint32_t depthCompareFunction = 7; // always
+    bool depthWriteEnabled = false;
+    MTLStencilState frontFaceStencil, backFaceStencil;
+};
+class MTLDepthStencilDescriptor : public MTLDescriptor, public MTLDepthStencilDescriptorFields
+{
+public:
+    QUARN_MTL_DESCRIPTOR(MTLDepthStencilDescriptor)
+};
+
+class MTLFunction;
+struct MTLPipelineColorAttachment
+{
+    MTLPixelFormat pixelFormat = MTLPixelFormatInvalid;
+    bool blendingEnabled = false;
+    uint32_t writeMask = 0xF;
+};
+struct MTLRenderPipelineDescriptorFields
+{
+    // Not retained: descriptors are copied freely; the caller keeps the functions while it builds.
+    const MTLFunction* vertexFunction = nullptr;
+    const MTLFunction* fragmentFunction = nullptr;
+    MTLPipelineColorAttachment colorAttachments[kMTLMaxColorAttachments];
+    MTLPixelFormat depthAttachmentPixelFormat = MTLPixelFormatInvalid;
+    MTLPixelFormat stencilAttachmentPixelFormat = MTLPixelFormatInvalid;
+    uint32_t sampleCount = 1;
+};
+class MTLRenderPipelineDescriptor : public MTLDescriptor, public MTLRenderPipelineDescriptorFields
+{
+public:
+    QUARN_MTL_DESCRIPTOR(MTLRenderPipelineDescriptor)
+};
+
+class MTLTexture;
+struct MTLPassAttachment
+{
+    MTLTexture* texture = nullptr; // not retained: the caller keeps it while the pass is encoded
+    MTLTexture* resolveTexture = nullptr;
+    MTLLoadAction loadAction = MTLLoadAction::DontCare;
+    MTLStoreAction storeAction = MTLStoreAction::DontCare;
+    double clearValue[4] = {0, 0, 0, 1}; // colour, or depth in [0] and stencil in [1]
+};
+struct MTLRenderPassDescriptorFields
+{
+    MTLPassAttachment colorAttachments[kMTLMaxColorAttachments];
+    MTLPassAttachment depthAttachment, stencilAttachment;
+};
+class MTLRenderPassDescriptor : public MTLDescriptor, public MTLRenderPassDescriptorFields
+{
+public:
+    QUARN_MTL_DESCRIPTOR(MTLRenderPassDescriptor)
+};
+
+struct MTLHeapDescriptorFields
+{
+    size_t size = 0;
+    MTLStorageMode storageMode = MTLStorageMode::Private;
+};
+class MTLHeapDescriptor : public MTLDescriptor, public MTLHeapDescriptorFields
+{
+public:
+    QUARN_MTL_DESCRIPTOR(MTLHeapDescriptor)
+};
+#undef QUARN_MTL_DESCRIPTOR
+
+// A descriptor class: its name and how to make an instance (Metal's alloc/init).
+struct MTLClass
+{
+    const char* name;
+    MTLDescriptor* (*make)();
+    MTLDescriptor* alloc_init() const { return make(); }
+};
+// The framework bundle; classNamed answers null for a name it does not know.
+class MTLBundle
+{
+public:
+    const MTLClass* classNamed(const char* name) const;
+};
+const MTLBundle& MTLFrameworkBundle();
+
+// --- resources ---
+class MTLBuffer : public MTLObject
+{
+public:
+    MTLBuffer(size_t length, uint32_t options) : m_Bytes(length), m_Options(options) {}
+    const char* className() const override { return "MTLBuffer"; }
+    void* contents() { return m_Bytes.data(); }
+    size_t length() const { return m_Bytes.size(); }
+    uint32_t resourceOptions() const { return m_Options; }
+
+private:
+    std::vector<uint8_t> m_Bytes;
+    uint32_t m_Options;
+};
+
+class MTLTexture : public MTLObject
+{
+public:
+    explicit MTLTexture(const MTLTextureDescriptor& descriptor);
+    const char* className() const override { return "MTLTexture"; }
+    const MTLTextureDescriptorFields& descriptor() const { return m_Descriptor; }
+    MTLPixelFormat pixelFormat() const { return m_Descriptor.pixelFormat; }
+    // Keeps the bytes of one region of one mip level and slice, as given; bytes outside it stay
+    // unwritten (the layer never makes up pixels).
+    void replaceRegion(const MTLRegion& region, uint32_t level, uint32_t slice, const void* bytes, size_t bytesPerRow);
+    // The bytes last written into that region, or empty.
+    std::vector<uint8_t> writtenBytes(uint32_t level, uint32_t slice) const;
+    size_t writeCount() const { return m_Writes.size(); }
+
+private:
+    struct Write
+    {
+        MTLRegion region;
+        uint32_t level, slice;
+        std::vector<uint8_t> bytes;
+    };
+    MTLTextureDescriptorFields m_Descriptor;
+    std::vector<Write> m_Writes;
+};
+
+class MTLSamplerState : public MTLObject
+{
+public:
+    explicit MTLSamplerState(const MTLSamplerDescriptorFields& d) : m_Descriptor(d) {}
+    const char* className() const override { return "MTLSamplerState"; }
+    const MTLSamplerDescriptorFields& descriptor() const { return m_Descriptor; }
+
+private:
+    MTLSamplerDescriptorFields m_Descriptor;
+};
+
+class MTLFunction : public MTLObject
+{
+public:
+    MTLFunction(std::string name, MTLFunctionType type) : m_Name(std::move(name)), m_Type(type) {}
+    const char* className() const override { return "MTLFunction"; }
+    const std::string& name() const { return m_Name; }
+    MTLFunctionType functionType() const { return m_Type; }
+
+private:
+    std::string m_Name;
+    MTLFunctionType m_Type;
+};
+
+// Made from source text: each "vertex", "fragment" or "kernel" qualifier followed by a return type
+// and a name before "(" declares a function of that name.
+class MTLLibrary : public MTLObject
+{
+public:
+    explicit MTLLibrary(const std::string& source);
+    const char* className() const override { return "MTLLibrary"; }
+    // One reference, or null when the library has no function of that name.
+    MTLFunction* newFunctionWithName(const std::string& name) const;
+    const std::vector<std::pair<std::string, MTLFunctionType>>& functionNames() const { return m_Functions; }
+
+private:
+    std::vector<std::pair<std::string, MTLFunctionType>> m_Functions;
+};
+
+class MTLRenderPipelineState : public MTLObject
+{
+public:
+    explicit MTLRenderPipelineState(const MTLRenderPipelineDescriptorFields& d) : m_Descriptor(d) {}
+    const char* className() const override { return "MTLRenderPipelineState"; }
+    const MTLRenderPipelineDescriptorFields& descriptor() const { return m_Descriptor; }
+
+private:
+    MTLRenderPipelineDescriptorFields m_Descriptor;
+};
+
+class MTLComputePipelineState : public MTLObject
+{
+public:
+    explicit MTLComputePipelineState(std::string functionName) : m_FunctionName(std::move(functionName)) {}
+    const char* className() const override { return "MTLComputePipelineState"; }
+    const std::string& functionName() const { return m_FunctionName; }
+    uint32_t maxTotalThreadsPerThreadgroup() const { return 512; }
+
+private:
+    std::string m_FunctionName;
+};
+
+class MTLDepthStencilState : public MTLObject
+{
+public:
+    explicit MTLDepthStencilState(const MTLDepthStencilDescriptorFields& d) : m_Descriptor(d) {}
+    const char* className() const override { return "MTLDepthStencilState"; }
+    const MTLDepthStencilDescriptorFields& descriptor() const { return m_Descriptor; }
+
+private:
+    MTLDepthStencilDescriptorFields m_Descriptor;
+};
+
+class MTLHeap : public MTLObject
+{
+public:
+    explicit MTLHeap(const MTLHeapDescriptorFields& d) : m_Descriptor(d) {}
+    const char* className() const override { return "MTLHeap"; }
+    size_t size() const { return m_Descriptor.size; }
+    MTLStorageMode storageMode() const { return m_Descriptor.storageMode; }
+
+private:
+    MTLHeapDescriptorFields m_Descriptor;
+};
+
+class MTLFence : public MTLObject
+{
+public:
+    const char* className() const override { return "MTLFence"; }
+};

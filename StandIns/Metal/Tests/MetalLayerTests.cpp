@@ -1,0 +1,184 @@
+// The Metal stand-in alone: what encoders record, how command buffers complete, and that every
+// reference handed out comes back.
+#include "StandIns/Metal/Metal.h"
+#include "StandIns/Metal/MetalDisplay.h"
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <thread>
+#include <vector>
+
+TEST(MetalLayer, RecordListsEncoderCallsInOrderWithArguments)
+{
+    const size_t before = MTLLiveObjectCount();
+    {
+        MTLDevice* device = MTLCreateSystemDefaultDevice();
+        ASSERT_NE(device, nullptr);
+        MTLCommandQueue* queue = device->newCommandQueue();
+        MTLCommandBuffer* commands = queue->commandBuffer();
+        MTLBuffer* vertices = device->newBufferWithLength(64, 0);
+        MTLRenderPassDescriptor pass;
+        MTLRenderCommandEncoder* render = commands->renderCommandEncoderWithDescriptor(pass);
+        render->setVertexBuffer(vertices, 16, 2);
+        render->setViewport(0, 0, 320, 240, 0, 1);
+        render->drawPrimitives(3, 0, 6, 1);
+        render->endEncoding();
+        MTLBlitCommandEncoder* blit = commands->blitCommandEncoder();
+        blit->fillBuffer(vertices, 0, 4, 0xAB);
+        blit->endEncoding();
+        vertices->release(); // the record keeps it
+
+        const std::vector<MTLRecordedCall>& record = commands->record();
+        ASSERT_EQ(record.size(), 6u);
+        const char* names[] = {"setVertexBuffer", "setViewport", "drawPrimitives",
+                               "endEncoding",     "fillBuffer",  "endEncoding"};
+        const int32_t encoders[] = {0, 0, 0, 0, 1, 1};
+        for (size_t i = 0; i < record.size(); ++i)
+        {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(record[i].name, names[i]);
+            EXPECT_EQ(record[i].encoder, encoders[i]);
+        }
+        EXPECT_EQ(record[0].numbers, (std::vector<double>{16, 2}));
+        EXPECT_EQ(record[0].objects, (std::vector<const MTLObject*>{vertices}));
+        EXPECT_EQ(record[1].numbers, (std::vector<double>{0, 0, 320, 240, 0, 1}));
+        EXPECT_EQ(record[2].numbers, (std::vector<double>{3, 0, 6, 1}));
+        EXPECT_EQ(static_cast<const MTLBuffer*>(record[4].objects[0])->length(), 64u);
+        commands->release();
+        queue->release();
+        device->release();
+    }
+    EXPECT_EQ(MTLLiveObjectCount(), before);
+}
+
+TEST(MetalLayer, CompletionHandlersRunOnceOnTheLayerThreadInCommitOrder)
+{
+    const size_t before = MTLLiveObjectCount();
+    MTLDevice* device = MTLCreateSystemDefaultDevice();
+    MTLCommandQueue* queue = device->newCommandQueue();
+    std::mutex mutex;
+    std::vector<int> order;
+    bool allOnLayerThread = true;
+    MTLSetCompletionHeld(true);
+    std::vector<MTLCommandBuffer*> buffers;
+    for (int i = 0; i < 3; ++i)
+    {
+        MTLCommandBuffer* commands = queue->commandBuffer();
+        commands->addCompletedHandler(
+            [&, i](MTLCommandBuffer&)
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                order.push_back(i);
+                allOnLayerThread = allOnLayerThread && MTLIsCompletionThread();
+            });
+        buffers.push_back(commands);
+    }
+    for (MTLCommandBuffer* commands : buffers)
+    {
+        commands->commit();
+        commands->commit(); // a second commit adds nothing
+    }
+    // Held: committed, none completed.
+    for (MTLCommandBuffer* commands : buffers)
+        EXPECT_EQ(commands->status(), MTLCommandBufferStatus::Committed);
+    EXPECT_TRUE(order.empty());
+    MTLSetCompletionHeld(false);
+    buffers.back()->waitUntilCompleted();
+    MTLWaitForCompletionIdle();
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
+    EXPECT_TRUE(allOnLayerThread);
+    EXPECT_FALSE(MTLIsCompletionThread());
+    for (MTLCommandBuffer* commands : buffers)
+    {
+        EXPECT_EQ(commands->status(), MTLCommandBufferStatus::Completed);
+        commands->release();
+    }
+    queue->release();
+    device->release();
+    EXPECT_EQ(MTLLiveObjectCount(), before);
+}
+
+namespace MetalLayerTests
+{
+void RunObjectKinds()
+{
+    MTLDevice* device = MTLCreateSystemDefaultDevice();
+    MTLTextureDescriptor textureDesc;
+    textureDesc.width = 4;
+    textureDesc.height = 2;
+    MTLTexture* texture = device->newTextureWithDescriptor(textureDesc);
+    const uint8_t pixels[32] = {1, 2, 3};
+    texture->replaceRegion({{0, 0, 0}, {4, 2, 1}}, 0, 0, pixels, 16);
+    EXPECT_EQ(texture->writtenBytes(0, 0).size(), 32u);
+    EXPECT_TRUE(texture->writtenBytes(1, 0).empty()); // never given: no bytes made up
+    MTLLibrary* library = device->newLibraryWithSource(
+        "vertex float4 vs_main(uint id [[vertex_id]]) { return 0; }\nkernel void cs_main(uint i) {}");
+    MTLFunction* vertex = library->newFunctionWithName("vs_main");
+    MTLFunction* kernel = library->newFunctionWithName("cs_main");
+    ASSERT_NE(vertex, nullptr);
+    ASSERT_NE(kernel, nullptr);
+    EXPECT_EQ(library->newFunctionWithName("missing"), nullptr);
+    EXPECT_EQ(device->newComputePipelineStateWithFunction(*vertex), nullptr);
+    MTLComputePipelineState* compute = device->newComputePipelineStateWithFunction(*kernel);
+    MTLRenderPipelineDescriptor pipelineDesc;
+    pipelineDesc.vertexFunction = vertex;
+    pipelineDesc.colorAttachments[0].pixelFormat = MTLPixelFormatBGRA8Unorm;
+    MTLRenderPipelineState* pipeline = device->newRenderPipelineStateWithDescriptor(pipelineDesc);
+    EXPECT_EQ(pipeline->descriptor().colorAttachments[0].pixelFormat, MTLPixelFormatBGRA8Unorm);
+    const MTLClass* depthClass = MTLFrameworkBundle().classNamed("MTLDepthStencilDescriptor");
+    ASSERT_NE(depthClass, nullptr);
+    EXPECT_EQ(MTLFrameworkBundle().classNamed("MTLNoSuchDescriptor"), nullptr);
+    MTLDescriptor* depthDesc = depthClass->alloc_init();
+    MTLDepthStencilState* depth =
+        device->newDepthStencilStateWithDescriptor(*static_cast<MTLDepthStencilDescriptor*>(depthDesc));
+    MTLDisplayLayer* layer = new MTLDisplayLayer(*device, 8, 8, MTLPixelFormatBGRA8Unorm);
+    MTLDrawable* first = layer->nextDrawable();
+    EXPECT_EQ(layer->nextDrawable(), first); // one drawable a frame
+    EXPECT_EQ(first->texture()->descriptor().width, 8u);
+    layer->NextFrame();
+    EXPECT_EQ(layer->nextDrawable()->frame(), 1u);
+
+    texture->retain();
+    EXPECT_EQ(texture->retainCount(), 2);
+    texture->release();
+    for (MTLObject* object :
+         std::vector<MTLObject*>{texture, library, vertex, kernel, compute, pipeline, depthDesc, depth, layer, device})
+        object->release();
+}
+} // namespace MetalLayerTests
+
+TEST(MetalLayer, RetainAndReleaseBalanceAcrossObjectKinds)
+{
+    const size_t before = MTLLiveObjectCount();
+    MetalLayerTests::RunObjectKinds(); // its descriptors on the stack are layer objects too
+    EXPECT_EQ(MTLLiveObjectCount(), before);
+}
+
+TEST(MetalDisplay, GivesOneDrawableAFrameOverTwoQueues)
+{
+    const size_t before = MTLLiveObjectCount();
+    {
+        MTLDevice* device = MTLCreateSystemDefaultDevice();
+        DisplayManager display(64, 32);
+        EXPECT_EQ(display.GetSurfaceMTL(), nullptr);
+        EXPECT_EQ(display.AcquireDrawableTexture(), nullptr); // before InitRendering there is no surface
+        display.InitRendering(*device);
+        QuarnDisplaySurfaceMTL* surface = display.GetSurfaceMTL();
+        ASSERT_NE(surface, nullptr);
+        EXPECT_NE(surface->commandQueue, nullptr);
+        EXPECT_NE(surface->drawableCommandQueue, surface->commandQueue);
+        MTLTexture* first = display.AcquireDrawableTexture();
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(display.AcquireDrawableTexture(), first); // the same drawable within the frame
+        EXPECT_EQ(first->descriptor().width, 64u);
+        EXPECT_EQ(first->descriptor().height, 32u);
+        display.EndFrame();
+        EXPECT_EQ(surface->drawable, nullptr);
+        EXPECT_EQ(surface->layer->frameCount(), 1u);
+        display.AcquireDrawableTexture();
+        EXPECT_EQ(surface->drawable->frame(), 1u);
+        device->release(); // the layer keeps it while the display lives
+    }
+    EXPECT_EQ(MTLLiveObjectCount(), before);
+}
