@@ -130,10 +130,12 @@ void AssetBundle::RebuildLookups()
             m_FileNameIndex.emplace(GetLastPathNameComponent(key), info);
         m_AssetIndex.emplace(instanceID, info);
     }
-    if (assets.empty())
+    // Without a persistent manager (a bundle being built) no asset has a stored type.
+    PersistentManager* persistent = GetPersistentManagerPtr();
+    if (assets.empty() || persistent == nullptr)
         return;
     dynamic_array<const TypeRecord*> types(kMemTempAlloc);
-    GetPersistentManager().GetSerializedTypes(assets, types);
+    persistent->GetSerializedTypes(assets, types);
     for (size_t i = 0; i < assets.size() && i < types.size(); ++i)
         m_TypeIndex.emplace(assets[i], types[i]);
 }
@@ -192,7 +194,7 @@ void AssetBundle::CollectAssetsOfType(AssetRange range, const TypeRecord* type, 
         const TypeRecord* stored = GetAssetType(info.asset.GetInstanceID());
         if (stored == nullptr || stored->createFunction == nullptr)
             continue;
-        const bool byClass = type != nullptr && stored->IsDerivedFrom(type);
+        const bool byClass = type == nullptr || stored->IsDerivedFrom(type);
         if (!byClass && !stored->IsDerivedFrom(scriptBacked))
             continue;
         assets.push_back(info.asset.GetInstanceID());

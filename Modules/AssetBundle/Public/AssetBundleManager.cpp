@@ -95,7 +95,9 @@ AssetBundleManager::Keys AssetBundleManager::KeysOf(const AssetBundle& bundle)
 {
     Keys keys;
     bundle.CollectScenePaths(keys.scenePaths);
-    const core::string path = GetPersistentManager().GetPathName(bundle.GetInstanceID());
+    PersistentManager* persistent = GetPersistentManagerPtr();
+    const core::string path =
+        persistent != nullptr ? persistent->GetPathName(bundle.GetInstanceID()) : core::string(kMemTempAlloc);
     keys.fileKey = ToLowerAscii(DeletePathNameExtension(GetLastPathNameComponent(path)));
     return keys;
 }
