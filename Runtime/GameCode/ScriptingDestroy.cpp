@@ -45,10 +45,9 @@ void DisableNow(Object& object)
 bool RefuseBundle(const Object& object)
 {
     const IAssetBundle* bundles = GetIAssetBundle();
-    if (bundles == nullptr || !bundles->IsAssetBundleType(object.GetTypeRecord()))
-        return false;
-    ErrorString("Destroying AssetBundle directly is not permitted.\nUse AssetBundle.UnloadBundle to destroy an AssetBundle.");
-    return true;
+    QUARN_FAIL_RETURN_IF(bundles != nullptr && bundles->IsAssetBundleType(object.GetTypeRecord()), true,
+                         "Destroying AssetBundle directly is not permitted.\nUse AssetBundle.UnloadBundle to destroy an AssetBundle.");
+    return false;
 }
 } // namespace ScriptingDestroyCpp
 

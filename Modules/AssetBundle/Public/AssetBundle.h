@@ -1,12 +1,9 @@
 #pragma once
-// AssetBundle (class ID 142): the table of contents of one loaded asset bundle. It names the bundle's
-// assets (several may share a name; they keep their stored order), lists for each asset the range of
-// its preload table that must be loaded with it, and records the main asset, the bundle's own name, the
-// bundles it depends on and, for a bundle of scenes, the stored name of each scene's files. After every
-// transfer it rebuilds lookups by short name, by file name, by asset and by the asset's stored type.
-// A bundle opened from a file (AssetBundleLoading.h) also holds the archive it mounted and, when the
-// open produced one, the file the archive was read from; those are not stored.
-//
+// AssetBundle (class ID 142): the table of contents of one loaded asset bundle: its named assets (a
+// name may be shared), each asset's range of the preload table, the main asset, the bundle's name, the
+// bundles it depends on and, for scenes, each scene's stored file name. Every transfer rebuilds the
+// lookups by short name, file name, asset and stored type. A bundle opened from a file also holds its
+// mounted archive and, when the open made one, the file it was read from (neither is stored).
 // Threads: loaded on the loading thread, then read on the main thread and under the bundle manager's
 // lock on the preload thread; not changed once registered.
 #include "Runtime/BaseClasses/NamedObject.h"

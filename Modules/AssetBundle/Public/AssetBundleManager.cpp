@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/Serialize/PersistentManager.h"
 #include "Runtime/LogSink/Format.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/RuntimeStatic.h"
@@ -204,11 +205,7 @@ void AssetBundleManager::CollectPreloadDependenciesOfBundle(int32_t bundleInstan
     const AssetBundle* bundle =
         bundleInstanceID != 0 ? DynamicObjectCast<AssetBundle>(FindLiveObject(bundleInstanceID)) : nullptr;
     UnlockObjectRegistry();
-    if (bundle == nullptr)
-    {
-        WarningString("Asset bundle was already unloaded.");
-        return;
-    }
+    QUARN_WARN_RETURN_VOID_IF(bundle == nullptr, "Asset bundle was already unloaded.");
     WalkDependencies(bundle, AssetBundleManagerCpp::NamesOf(bundle->GetDependencies()), instanceIDs, onlyScripts,
                      true);
 }

@@ -8,7 +8,7 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/Serialize/PersistentManager.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveStorageReader.h"
 #include "Runtime/VirtualFileSystem/AssetBundleFileSystem/AssetBundleFileSystem.h"
@@ -52,11 +52,7 @@ void UnloadAssetBundle(AssetBundle& bundle, bool unloadAllLoadedObjects)
     using namespace AssetBundleSaveAndLoadHelperCpp;
     GetAssetBundleManager().RemoveAssetBundle(&bundle);
     ArchiveStorageReader* archive = bundle.GetArchiveReader();
-    if (archive == nullptr)
-    {
-        ErrorString("Resource file has already been unloaded.");
-        return;
-    }
+    QUARN_FAIL_RETURN_VOID_IF(archive == nullptr, "Resource file has already been unloaded.");
     const core::string backingFile = bundle.GetBackingFile();
     const bool cached = bundle.IsBackingFileCached();
     const core::string mountPoint =

@@ -5,7 +5,7 @@
 #include "Runtime/BaseClasses/BatchDeleteObjects.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/LogSink/Format.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Misc/PreloadManager/PreloadManager.h"
 
 #include <algorithm>
@@ -31,13 +31,10 @@ AssetBundleLoadAssetOperation::AssetBundleLoadAssetOperation(int32_t bundleInsta
     LockObjectRegistry();
     const AssetBundle* bundle = DynamicObjectCast<AssetBundle>(FindLiveObject(bundleInstanceID));
     UnlockObjectRegistry();
-    if (bundle == nullptr)
-    {
-        WarningString(Format("AssetBundleRequest won't complete. Asset bundle %s was already unloaded.",
-                             m_BundleName.c_str() != nullptr ? m_BundleName.c_str() : "")
-                          .c_str());
-        return;
-    }
+    QUARN_WARN_RETURN_VOID_IF(bundle == nullptr,
+                              Format("AssetBundleRequest won't complete. Asset bundle %s was already unloaded.",
+                                     m_BundleName.c_str() != nullptr ? m_BundleName.c_str() : "")
+                                  .c_str());
     m_BundleName.assign(bundle->GetAssetBundleName().c_str(), kMemResource);
     m_Name.assign(m_AssetName.c_str(), m_AssetName.size());
     const AssetBundle::AssetRange range =

@@ -1,11 +1,9 @@
 #pragma once
-// AssetBundleLoadAssetOperation: loads assets out of a loaded bundle by name and type, with everything
-// they need. The constructor picks the matching entries and their preload ranges on the calling thread
-// and the operation waits in the bundle manager's pending set, so that the unused-asset collection keeps
-// what it will load; the loading thread completes the list across the bundles depended on and loads
-// what is missing; the main thread integrates the objects as every load operation does. The request is
-// done once integrated.
-//
+// AssetBundleLoadAssetOperation: loads assets out of a loaded bundle by name and type, with all they
+// need. The constructor picks the entries and their preload ranges, and the operation waits in the
+// bundle manager's pending set (the unused-asset collection keeps what it will load); the loading thread
+// completes the list across the bundles depended on and loads what is missing; the main thread
+// integrates the objects as every load operation does, which makes the request done.
 // Threads: construction, GetAsset and the integration on the main thread; Perform on the loading thread;
 // CopyPreloadList from any thread (under the operation's own mutex).
 #include "Modules/AssetBundle/Public/AssetBundleManager.h"
@@ -28,8 +26,8 @@ public:
 
     void Perform() override;
     void CopyPreloadList(dynamic_array<int32_t>& instanceIDs) const override;
-    // The first result of the type, loaded; waits for every queued preload operation when not done yet.
-    // Null when none qualifies.
+    // The first result of the type, loaded; before the operation is done, first waits for every queued
+    // preload operation. Null when none qualifies.
     Object* GetAsset();
     const dynamic_array<int32_t>& GetResults() const { return m_Results; }
 
