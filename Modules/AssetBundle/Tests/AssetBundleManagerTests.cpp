@@ -6,9 +6,11 @@
 #include "Modules/AssetBundle/AssetBundleLoading.h"
 #include "Modules/AssetBundle/Public/AssetBundle.h"
 #include "Modules/AssetBundle/Public/AssetBundleManager.h"
+#include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/Serialize/PersistentManager.h"
 #include "Runtime/BaseClasses/Serialize/PreloadData.h"
+#include "Runtime/GameCode/ScriptingDestroy.h"
 #include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/VirtualFileSystem/Tests/FileSystemTestSupport.h"
 #include "Tools/AssetBundleWriter/AssetBundleWriter.h"
@@ -207,6 +209,48 @@ TEST_F(AssetBundleManagerTest, UnloadingABundleWithoutArchiveOnlyLeavesTheRegist
     EXPECT_TRUE(m_Log.HasEntryContaining("Resource file has already been unloaded.")) << m_Log.GetConsoleText().c_str();
     EXPECT_EQ(ByName("orphan"), nullptr);
     EXPECT_EQ(FindLiveObject(instanceID), &bundle) << "nothing else: the object stays";
+}
+
+TEST_F(AssetBundleManagerTest, TheInterfaceTellsBundlesApartAndDestructionRefusesThem)
+{
+    AssetBundle& bundle = Register("props", false);
+    bundle.SetPreloadTable([] {
+        dynamic_array<PPtr<Object>> table(kMemTempAlloc);
+        table.push_back(PPtr<Object>(41));
+        table.push_back(PPtr<Object>(42));
+        return table;
+    }());
+    bundle.AddAsset("crate", AssetInfo{0, 2, PPtr<Object>(7)});
+    IAssetBundle& bundles = *GetIAssetBundle();
+    EXPECT_TRUE(bundles.IsAssetBundleType(AssetBundle::GetTypeStatic()));
+    EXPECT_FALSE(bundles.IsAssetBundleType(NamedObject::GetTypeStatic()));
+    EXPECT_STREQ(bundles.GetArchivePrefix(), "archive:/");
+
+    dynamic_array<int32_t> list(kMemTempAlloc);
+    list.push_back(-1);
+    PreloadData* stranger = Object::Produce<PreloadData>();
+    EXPECT_FALSE(bundles.GetPreloadForAsset(stranger, "crate", list)) << "no bundle";
+    EXPECT_FALSE(bundles.GetPreloadForAsset(nullptr, "crate", list));
+    EXPECT_FALSE(bundles.GetPreloadForAsset(&bundle, "barrel", list));
+    EXPECT_EQ(list.size(), 1u) << "left unchanged";
+    EXPECT_TRUE(bundles.GetPreloadForAsset(&bundle, "crate", list));
+    EXPECT_EQ(std::vector<int32_t>(list.begin(), list.end()), (std::vector<int32_t>{-1, 41, 42}));
+
+    Scripting::DestroyObjectFromScriptingImmediate(&bundle, true, nullptr);
+    EXPECT_TRUE(m_Log.HasEntryContaining(
+        "Destroying AssetBundle directly is not permitted.\nUse AssetBundle.UnloadBundle to destroy an AssetBundle."))
+        << m_Log.GetConsoleText().c_str();
+    EXPECT_EQ(FindLiveObject(bundle.GetInstanceID()), &bundle);
+    Scripting::DestroyObjectFromScriptingImmediate(stranger, true, nullptr);
+    EXPECT_EQ(CountEntries(m_Log, LogType::Error), 1) << "other objects are destroyed as ever";
+
+    // Without the module's interface nothing is a bundle.
+    GetAssetBundleManager().RemoveAssetBundle(&bundle);
+    SetIAssetBundle(nullptr);
+    Scripting::DestroyObjectFromScriptingImmediate(&bundle, true, nullptr);
+    EXPECT_EQ(CountEntries(m_Log, LogType::Error), 1);
+    m_Made.clear(); // destroyed above
+    SetIAssetBundle(&s_Interface);
 }
 
 // Three bundles, each depending on the next: the asset "a" of A preloads an object of B, whose asset
