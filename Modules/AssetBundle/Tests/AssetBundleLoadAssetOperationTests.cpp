@@ -2,9 +2,9 @@
 // or the first of the type), a request read before it is done waiting until it is integrated, a bundle
 // unloaded before the request, and an unused-asset collection while the load is pending keeping what
 // the load will integrate.
-#include "Modules/AssetBundle/AssetBundleInterfaceImpl.h"
 #include "Modules/AssetBundle/AssetBundleLoading.h"
 #include "Modules/AssetBundle/Public/AssetBundle.h"
+#include "Modules/AssetBundle/Tests/AssetBundleTestFixture.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/Serialize/PersistentManager.h"
@@ -25,17 +25,12 @@
 
 namespace AssetBundleLoadAssetOperationTests
 {
-AssetBundleInterfaceImpl s_Interface;
-
-class AssetBundleLoadAssetOperationTest : public testing::Test
+class AssetBundleLoadAssetOperationTest : public AssetBundleTestFixture
 {
 protected:
     void SetUp() override
     {
-        InitPathNamePersistentManager();
-        m_SavedInterface = GetIAssetBundle();
-        if (m_SavedInterface == nullptr)
-            SetIAssetBundle(&s_Interface);
+        AssetBundleTestFixture::SetUp();
         const CrateBundle crates;
         AssetBundleDescription description = crates.Describe("crates");
         // The crate brings its transform and its lid; the note itself.
@@ -52,13 +47,9 @@ protected:
         GetPreloadManager().WaitForAllAsyncOperationsToComplete();
         if (m_Bundle != nullptr)
             UnloadAssetBundle(*m_Bundle, true);
-        CleanupPersistentManager();
-        SetIAssetBundle(m_SavedInterface);
+        AssetBundleTestFixture::TearDown();
     }
-    FileSystemTestSupport::TemporaryFolder m_Folder;
     AssetBundle* m_Bundle = nullptr;
-    IAssetBundle* m_SavedInterface = nullptr;
-    LogCapture m_Log;
 };
 
 TEST_F(AssetBundleLoadAssetOperationTest, TheRequestTakesTheEntriesOfTheTypeAndItsAssetWaitsUntilIntegrated)

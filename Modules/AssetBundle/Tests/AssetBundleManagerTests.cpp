@@ -2,10 +2,10 @@
 // name, by path and by file name, the first registration wins with one warning per scene), the files of
 // a scene inside its mounted archive, the unload of a bundle whose archive is gone, and the dependency
 // walk over three bundles A -> B -> C written by the bundle writer.
-#include "Modules/AssetBundle/AssetBundleInterfaceImpl.h"
 #include "Modules/AssetBundle/AssetBundleLoading.h"
 #include "Modules/AssetBundle/Public/AssetBundle.h"
 #include "Modules/AssetBundle/Public/AssetBundleManager.h"
+#include "Modules/AssetBundle/Tests/AssetBundleTestFixture.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/Serialize/PersistentManager.h"
@@ -23,26 +23,9 @@
 
 namespace AssetBundleManagerTests
 {
-AssetBundleInterfaceImpl s_Interface;
-
-int CountEntries(const LogCapture& log, LogType type)
-{
-    int count = 0;
-    for (const CapturedLogEntry& entry : log.GetEntries())
-        count += entry.type == type ? 1 : 0;
-    return count;
-}
-
-class AssetBundleManagerTest : public testing::Test
+class AssetBundleManagerTest : public AssetBundleTestFixture
 {
 protected:
-    void SetUp() override
-    {
-        InitPathNamePersistentManager();
-        m_SavedInterface = GetIAssetBundle();
-        if (m_SavedInterface == nullptr)
-            SetIAssetBundle(&s_Interface);
-    }
     void TearDown() override
     {
         for (AssetBundle* bundle : m_Made)
@@ -50,8 +33,7 @@ protected:
             GetAssetBundleManager().RemoveAssetBundle(bundle);
             DestroySingleObject(bundle);
         }
-        CleanupPersistentManager();
-        SetIAssetBundle(m_SavedInterface);
+        AssetBundleTestFixture::TearDown();
     }
     // A bundle made in code, its keys as written (no lowering), registered.
     AssetBundle& Register(const char* name, bool scenes, std::vector<const char*> keys = {})
@@ -88,10 +70,7 @@ protected:
         return found;
     }
 
-    FileSystemTestSupport::TemporaryFolder m_Folder;
     std::vector<AssetBundle*> m_Made;
-    IAssetBundle* m_SavedInterface = nullptr;
-    LogCapture m_Log;
 };
 
 TEST_F(AssetBundleManagerTest, ANameFindsTheBundleRegisteredLastAndUnloadingEitherRemovesIt)
