@@ -65,15 +65,15 @@ dynamic_array<core::string> NamesOf(const dynamic_array<ConstantString>& names)
     return copies;
 }
 
-// The folder the archive's files are mounted under: "archive:/" and the first node's folder.
-core::string MountPointOf(const ArchiveStorageReader& archive)
+} // namespace AssetBundleManagerCpp
+
+core::string AssetBundleMountPoint(const ArchiveStorageReader& archive)
 {
     const core::string folder = archive.GetDirectory().empty()
                                     ? core::string(kMemTempAlloc)
                                     : DeleteLastPathNameComponent(archive.GetDirectory()[0].path);
     return AppendPathName(AssetBundleInterfaceImpl::kPathPrefix, folder);
 }
-} // namespace AssetBundleManagerCpp
 
 void SetAssetBundlePreloadSorter(SortPreloadListFunction sorter)
 {
@@ -312,7 +312,7 @@ bool AssetBundleManager::GetSceneFilePaths(const char* sceneName, AssetBundleSce
         fileName = core::string(kBuildPlayerPrefix) + shortName;
     }
     files.scenePath = scenePath;
-    files.sceneFile = AppendPathName(MountPointOf(*archive), fileName);
+    files.sceneFile = AppendPathName(AssetBundleMountPoint(*archive), fileName);
     files.sharedAssetsFile = AppendPathNameExtension(files.sceneFile, "sharedAssets");
     return true;
 }

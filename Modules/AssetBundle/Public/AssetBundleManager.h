@@ -17,8 +17,12 @@
 #include <unordered_map>
 #include <unordered_set>
 
+class ArchiveStorageReader;
 class AssetBundle;
 class ConstantString;
+
+// The folder a bundle archive's files are mounted under: "archive:/" and the first node's folder.
+core::string AssetBundleMountPoint(const ArchiveStorageReader& archive);
 
 // An asset load that has not finished: the objects it will load, which must stay alive until it does.
 class PendingAssetBundleLoad

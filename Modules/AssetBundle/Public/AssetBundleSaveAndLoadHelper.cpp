@@ -1,6 +1,5 @@
 #include "Modules/AssetBundle/Public/AssetBundleSaveAndLoadHelper.h"
 
-#include "Modules/AssetBundle/AssetBundleInterfaceImpl.h"
 #include "Modules/AssetBundle/Public/AssetBundle.h"
 #include "Modules/AssetBundle/Public/AssetBundleManager.h"
 #include "Runtime/BaseClasses/Component.h"
@@ -55,10 +54,7 @@ void UnloadAssetBundle(AssetBundle& bundle, bool unloadAllLoadedObjects)
     QUARN_FAIL_RETURN_VOID_IF(archive == nullptr, "Resource file has already been unloaded.");
     const core::string backingFile = bundle.GetBackingFile();
     const bool cached = bundle.IsBackingFileCached();
-    const core::string mountPoint =
-        AppendPathName(AssetBundleInterfaceImpl::kPathPrefix,
-                       archive->GetDirectory().empty() ? core::string(kMemTempAlloc)
-                                                       : DeleteLastPathNameComponent(archive->GetDirectory()[0].path));
+    const core::string mountPoint = AssetBundleMountPoint(*archive);
     dynamic_array<core::string> serializedFiles(kMemTempAlloc);
     PersistentManager& persistent = GetPersistentManager();
     for (const ArchiveNode& node : archive->GetDirectory())
