@@ -628,7 +628,7 @@ TEST(PlayerStartup, MountsTheDataArchiveAndTheModulesThenRemovesThemAtCleanUp)
             // Relative to the current directory (the data folder), as the player names its files.
             if (ReadThroughFileSystem(folder + "/level0") != std::string(data.begin(), data.begin() + 12000))
                 std::_Exit(5);
-            if (GetIAssetBundle() == nullptr || strcmp(GetIAssetBundle()->GetAssetBundlePathPrefix(), "archive:/") != 0)
+            if (GetIAssetBundle() == nullptr || strcmp(GetIAssetBundle()->GetArchivePrefix(), "archive:/") != 0)
                 std::_Exit(6);
             PlayerCleanupEngineNoGraphics();
             if (strcmp(GetFileSystem().GetRootHandler()->GetName(), "Local") != 0 || GetIAssetBundle() != nullptr)

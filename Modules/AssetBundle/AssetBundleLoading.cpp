@@ -1,6 +1,7 @@
 #include "Modules/AssetBundle/AssetBundleLoading.h"
 
 #include "Modules/AssetBundle/Public/AssetBundle.h"
+#include "Modules/AssetBundle/Public/AssetBundleManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/LogSink/Format.h"
@@ -47,17 +48,6 @@ void CloseSerializedFile(const core::string& path)
     persistent.UnregisterFileObjects(path.c_str());
 }
 
-// Destroys what was loaded of the file: game objects with their components and children first, then what
-// is left alive.
-void DestroyLoaded(const dynamic_array<int32_t>& loaded, const Object* except)
-{
-    for (int32_t instanceID : loaded)
-        if (GameObject* gameObject = DynamicObjectCast<GameObject>(FindLiveObject(instanceID)))
-            DestroyObjectHighLevel(gameObject);
-    for (int32_t instanceID : loaded)
-        if (Object* object = FindLiveObject(instanceID); object != nullptr && object != except)
-            DestroySingleObject(object);
-}
 } // namespace AssetBundleLoadingCpp
 
 AssetBundle* OpenAssetBundleFile(const char* path)
@@ -114,31 +104,12 @@ AssetBundle* OpenAssetBundleFile(const char* path)
     if (bundle == nullptr)
     {
         ErrorString(Format("The asset bundle %s holds no asset bundle object", path).c_str());
-        DestroyLoaded(loaded, nullptr);
+        DestroyObjectsLoadedFromBundle(loaded, nullptr);
         CloseSerializedFile(serializedPath);
         Abandon(fileSystem, reader);
         return nullptr;
     }
     bundle->SetOpenedFrom(reader, serializedPath);
+    GetAssetBundleManager().AddAssetBundle(*bundle);
     return bundle;
-}
-
-void UnloadAssetBundle(AssetBundle& bundle, bool unloadAllLoadedObjects)
-{
-    using namespace AssetBundleLoadingCpp;
-    const core::string serializedPath = bundle.GetSerializedFilePath();
-    ArchiveStorageReader* reader = bundle.TakeArchiveReader();
-    if (!serializedPath.empty())
-    {
-        const dynamic_array<int32_t> loaded = LoadedObjectsOf(serializedPath, nullptr);
-        if (unloadAllLoadedObjects)
-            DestroyLoaded(loaded, &bundle);
-        else
-            for (int32_t instanceID : loaded)
-                GetPersistentManager().MakeObjectUnpersistent(instanceID, 0);
-        CloseSerializedFile(serializedPath);
-    }
-    if (reader != nullptr)
-        Abandon(GetAssetBundleFileSystem(), reader);
-    DestroySingleObject(&bundle);
 }

@@ -4,13 +4,11 @@
 // adds it to the asset-bundle file system, loads every object of its serialized file through the
 // persistent manager and returns the AssetBundle object among them. A file cut short, a serialized file
 // that does not load, one already loaded or one without an AssetBundle object is refused with one error
-// naming the file, and whatever was mounted or loaded is given back. Main thread.
+// naming the file, and whatever was mounted or loaded is given back. An opened bundle is registered with
+// the bundle manager. Main thread.
+#include "Modules/AssetBundle/Public/AssetBundleSaveAndLoadHelper.h" // the unload
+
 class AssetBundle;
 
 // Needs the asset-bundle module initialised (its file system) and the persistent manager.
 AssetBundle* OpenAssetBundleFile(const char* path);
-
-// Destroys the bundle. With unloadAllLoadedObjects every object loaded from its file is destroyed with
-// it; without, they stay alive as objects of no file. Its serialized file is closed and its archive
-// removed from the file system.
-void UnloadAssetBundle(AssetBundle& bundle, bool unloadAllLoadedObjects);

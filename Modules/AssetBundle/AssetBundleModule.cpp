@@ -1,6 +1,7 @@
 #include "Modules/AssetBundle/AssetBundleModule.h"
 
 #include "Modules/AssetBundle/AssetBundleInterfaceImpl.h"
+#include "Modules/AssetBundle/Public/AssetBundleManager.h"
 #include "Runtime/Utilities/ModuleRegistry.h"
 
 namespace AssetBundleModuleDetail
@@ -28,6 +29,7 @@ void Cleanup()
 
 void RegisterModule_AssetBundle()
 {
+    RegisterAssetBundleManagerStatic();
     ModuleDescription module;
     module.name = "AssetBundle";
     module.initialize = &AssetBundleModuleDetail::Initialize;

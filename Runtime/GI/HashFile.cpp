@@ -99,7 +99,7 @@ bool OpenGIFile(FileAccessor& file, const core::string& folder, const core::stri
     const IAssetBundle* bundles = GetIAssetBundle();
     if (bundles != nullptr)
     {
-        const char* prefix = bundles->GetAssetBundlePathPrefix();
+        const char* prefix = bundles->GetArchivePrefix();
         if (prefix != nullptr && std::strncmp(folder.c_str(), prefix, std::strlen(prefix)) == 0)
         {
             const core::string fallback =

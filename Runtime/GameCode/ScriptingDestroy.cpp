@@ -9,6 +9,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/VirtualFileSystem/AssetBundleFileSystem/IAssetBundle.h"
 
 namespace ScriptingDestroyCpp
 {
@@ -40,6 +41,14 @@ void DisableNow(Object& object)
         if (GameObject* child = transform->GetChild(i).GetGameObjectPtr())
             DisableBehavioursOfGameObject(*child);
 }
+// A bundle is unloaded through its own call, which also gives back its archive and files.
+bool RefuseBundle(const Object& object)
+{
+    const IAssetBundle* bundles = GetIAssetBundle();
+    QUARN_FAIL_RETURN_IF(bundles != nullptr && bundles->IsAssetBundleType(object.GetTypeRecord()), true,
+                         "Destroying AssetBundle directly is not permitted.\nUse AssetBundle.UnloadBundle to destroy an AssetBundle.");
+    return false;
+}
 } // namespace ScriptingDestroyCpp
 
 bool IsDestroyAllowedNow(Object* object)
@@ -58,7 +67,7 @@ void Scripting::DestroyObjectFromScripting(int32_t instanceID, float t)
         ScriptingDestroyCpp::DisableNow(*object);
     // A disable callback may have destroyed it already.
     object = InstanceIDToObject(instanceID);
-    if (object == nullptr || !IsDestroyAllowedNow(object))
+    if (object == nullptr || ScriptingDestroyCpp::RefuseBundle(*object) || !IsDestroyAllowedNow(object))
         return;
     DestroyObjectAfterDelay(object, t);
 }
@@ -69,6 +78,8 @@ void Scripting::DestroyObjectFromScriptingImmediate(Object* object, bool allowDe
     (void)allowDestroyingAssets;
     if (exception != nullptr)
         *exception = nullptr;
+    if (object != nullptr && ScriptingDestroyCpp::RefuseBundle(*object))
+        return;
     if (IsDestroyAllowedNow(object))
         DestroyObjectHighLevel(object, false);
 }

@@ -21,6 +21,7 @@
 #include "Runtime/BaseClasses/Serialize/TransferFunctions/RemapPPtrTransfer.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Utilities/dynamic_array.h"
+#include "Runtime/VirtualFileSystem/AssetBundleFileSystem/IAssetBundle.h"
 
 #include <atomic>
 #include <chrono>
@@ -268,6 +269,14 @@ void GarbageCollectSharedAssets(bool followScriptReferences, bool nonPersistentA
         for (size_t i = 0; i < scenes->GetSceneCount(); ++i)
             for (int32_t index = 0; index < QuarnScene::kLevelManagerCount; ++index)
                 collector.MarkInstanceID(scenes->GetSceneAt(i)->GetLevelManagerID(index));
+    // What pending asset loads of bundles will integrate must survive until they do.
+    if (IAssetBundle* bundles = GetIAssetBundle())
+    {
+        dynamic_array<int32_t> pending(kMemTempAlloc);
+        bundles->CollectPendingAssetLoads(pending);
+        for (int32_t instanceID : pending)
+            collector.MarkInstanceID(instanceID);
+    }
     // The marks made here are roots; walks and callbacks add theirs to the same list.
     if (followScriptReferences)
         WalkManagedHeap(collector);

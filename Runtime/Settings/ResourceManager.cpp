@@ -9,26 +9,10 @@
 #include "Runtime/Core/Containers/hash_set.h"
 #include "Runtime/BaseClasses/Serialize/ObjectTransferEntriesImpl.h"
 #include "Runtime/BaseClasses/Serialize/PersistentManager.h"
+#include "Runtime/BaseClasses/Serialize/Transfer/MultimapTransfer.h"
 #include "Runtime/BaseClasses/Serialize/TransferFunctions/ReferenceTransfer.h"
 
 #include <algorithm>
-
-// The path container is stored as a map: an array of {first, second} pairs in key order. Reading
-// inserts in stored order, so entries of equal keys keep the order of the file.
-template <class Key, class Value, class Compare, class Allocator>
-struct TransferValueTraits<std::multimap<Key, Value, Compare, Allocator>>
-    : DefaultTransferTraits<std::multimap<Key, Value, Compare, Allocator>>
-{
-    static constexpr bool kMayHoldReferences =
-        TransferValueTraits<Key>::kMayHoldReferences || TransferValueTraits<Value>::kMayHoldReferences;
-    static constexpr size_t kMinimumStoredSize = 4;
-    static const char* GetTypeString() { return CommonTypeName("map"); }
-    template <class TransferFunction>
-    static void Transfer(std::multimap<Key, Value, Compare, Allocator>& value, TransferFunction& transfer)
-    {
-        transfer.TransferMapField(value);
-    }
-};
 
 QUARN_IMPLEMENT_OBJECT(ResourceManager, 147, "", TypeFlags::None)
 

@@ -1,12 +1,14 @@
 // Asset bundle files from outside: the input is a bundle file's bytes, opened as the asset-bundle module
 // opens a streaming-assets bundle (from a file), then every name of its container asked for as any object,
-// as a game object and as a transform, then the bundle unloaded with everything loaded from it. Checks that
+// as a game object and as a transform, its entries' preload ranges and its scenes' files asked for, the
+// dependency walk run over its assets, then the bundle unloaded with everything loaded from it. Checks that
 // nothing crashes, hangs or reads outside the data; that an open gives a bundle or null with at least one
-// error; that an asset found is of the type asked; and that after a failed open or the unload nothing of the
-// bundle stays mounted in the file system or loaded by the persistent manager.
+// error; that an asset found is of the type asked; that a lookup by a whole key finds that key; and that
+// after a failed open or the unload nothing of the bundle stays mounted, loaded or registered.
 #include "Modules/AssetBundle/AssetBundleInterfaceImpl.h"
 #include "Modules/AssetBundle/AssetBundleLoading.h"
 #include "Modules/AssetBundle/Public/AssetBundle.h"
+#include "Modules/AssetBundle/Public/AssetBundleManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/File/AsyncReadManagerThreaded.h"
 #include "Runtime/LogSink/LogCapture.h"
@@ -84,10 +86,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     const core::string serializedPath = bundle->GetSerializedFilePath();
     std::vector<std::string> names;
-    for (const AssetBundleEntry& entry : bundle->GetContainer())
-        names.push_back(entry.m_Name.c_str());
+    dynamic_array<int32_t> assets(kMemTempAlloc);
+    for (const auto& [key, info] : bundle->GetContainer())
+    {
+        names.push_back(key.c_str());
+        assets.push_back(info.asset.GetInstanceID());
+        dynamic_array<int32_t> preload(kMemTempAlloc);
+        FUZZ_CHECK(bundle->AppendPreloadForAsset(info.asset.GetInstanceID(), preload));
+        FUZZ_CHECK(preload.size() <= bundle->GetPreloadTable().size());
+    }
     for (const std::string& name : names)
     {
+        const core::string_ref key(name.data(), name.size());
+        const AssetBundle::AssetRange range = bundle->FindAssets(key);
+        // A key without a backslash that lookups would not change is found as itself.
+        const bool lowered = (bundle->GetPathFlags() & AssetBundlePathFlags::kCaseInsensitive) != 0;
+        if (name.find('\\') == std::string::npos && (!lowered || key == core::string_ref(ToLowerAscii(key))))
+            FUZZ_CHECK(range.first != range.second);
+        core::string scenePath(kMemTempAlloc), sceneFile(kMemTempAlloc), shared(kMemTempAlloc);
+        GetIAssetBundle()->GetSceneFilePaths(name.c_str(), scenePath, sceneFile, shared);
         if (Object* any = bundle->FindAsset(name.c_str(), Object::GetTypeStatic()))
             FUZZ_CHECK(any->GetTypeRecord()->IsDerivedFrom(Object::GetTypeStatic()));
         if (Object* gameObject = bundle->FindAsset(name.c_str(), GameObject::GetTypeStatic()))
@@ -95,8 +112,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (Object* transform = bundle->FindAsset(name.c_str(), Transform::GetTypeStatic()))
             FUZZ_CHECK(transform->GetTypeRecord()->IsDerivedFrom(Transform::GetTypeStatic()));
     }
+    GetAssetBundleManager().CollectPreloadDependenciesOfBundle(bundle->GetInstanceID(), assets, false);
+    const core::string bundleName(bundle->GetAssetBundleName().c_str(), kMemTempAlloc);
     UnloadAssetBundle(*bundle, true);
     FUZZ_CHECK(NothingLeft(serializedPath));
+    GetAssetBundleManager().ReadLock();
+    const bool registered = !bundleName.empty() && GetAssetBundleManager().FindBundleByName(bundleName) != nullptr;
+    GetAssetBundleManager().ReadUnlock();
+    FUZZ_CHECK(!registered);
     std::remove(path.c_str());
     return 0;
 }
@@ -143,7 +166,22 @@ int main(int argc, char** argv)
     AssetBundleDescription empty;
     empty.name = "empty";
     const Bytes nothing = BundleBytes(folder, empty);
-    bool ok = !stored.empty() && !lz4.empty() && !nothing.empty();
+    // Lowered names with every lookup form, preload ranges and a dependency.
+    description = crates.Describe("Props");
+    description.pathFlags = AssetBundlePathFlags::kAll;
+    description.explicitDataLayout = false;
+    description.preloads = {{description.objects[0], description.objects[1]}, {description.objects[4]}};
+    description.dependencies = {"shared"};
+    const Bytes indexed = BundleBytes(folder, description);
+    AssetBundleDescription scenes;
+    scenes.name = "levels";
+    scenes.sceneBundle = true;
+    scenes.assets = {{"assets/scenes/harbour.quarn", nullptr}, {"assets/scenes/quay.quarn", nullptr}};
+    scenes.sceneHashes = {{"assets/scenes/harbour.quarn", "5f3a9c"}};
+    const Bytes sceneBundle = BundleBytes(folder, scenes);
+    bool ok = !stored.empty() && !lz4.empty() && !nothing.empty() && !indexed.empty() && !sceneBundle.empty();
+    ok = WriteSeed(folder, "seed-indexed-names", indexed) && ok;
+    ok = WriteSeed(folder, "seed-scene-bundle", sceneBundle) && ok;
     ok = WriteSeed(folder, "seed-stored", stored) && ok;
     ok = WriteSeed(folder, "seed-lz4-blocks", lz4) && ok;
     ok = WriteSeed(folder, "seed-empty-container", nothing) && ok;

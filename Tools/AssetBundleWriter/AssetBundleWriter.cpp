@@ -26,8 +26,30 @@ struct MadeBundle
 std::vector<uint8_t> SerializedFileOf(const AssetBundleDescription& description, AssetBundle& bundle)
 {
     bundle.SetName(description.name.c_str());
-    for (const auto& [name, asset] : description.assets)
-        bundle.AddAsset(name.c_str(), PPtr<Object>(asset));
+    bundle.SetAssetBundleName(description.name.c_str());
+    bundle.SetPathFlags(description.pathFlags);
+    bundle.SetExplicitDataLayout(description.explicitDataLayout);
+    bundle.SetStreamedSceneAssetBundle(description.sceneBundle);
+    bundle.RebuildLookups(); // settles whether names are lowered
+    const bool lowered = (bundle.GetPathFlags() & AssetBundlePathFlags::kCaseInsensitive) != 0;
+    dynamic_array<PPtr<Object>> preloadTable(kMemTempAlloc);
+    for (size_t i = 0; i < description.assets.size(); ++i)
+    {
+        const auto& [name, asset] = description.assets[i];
+        AssetInfo info{static_cast<int32_t>(preloadTable.size()), 0, PPtr<Object>(asset)};
+        if (i < description.preloads.size())
+            for (Object* object : description.preloads[i])
+                preloadTable.push_back(PPtr<Object>(object));
+        info.preloadSize = static_cast<int32_t>(preloadTable.size()) - info.preloadIndex;
+        bundle.AddAsset((lowered ? ToLowerAscii(name.c_str()) : core::string(name.c_str())).c_str(), info);
+    }
+    bundle.SetPreloadTable(preloadTable);
+    dynamic_array<core::string> dependencies(kMemTempAlloc);
+    for (const std::string& dependency : description.dependencies)
+        dependencies.emplace_back(dependency.c_str());
+    bundle.SetDependencies(dependencies);
+    for (const auto& [scenePath, hash] : description.sceneHashes)
+        bundle.SetSceneHash(scenePath.c_str(), hash.c_str());
     // Everything in the file, in order: the bundle, the objects, then the scripts no external holds.
     std::vector<Object*> contents = {&bundle};
     contents.insert(contents.end(), description.objects.begin(), description.objects.end());
@@ -72,8 +94,15 @@ bool WriteAssetBundle(const std::string& path, const AssetBundleDescription& des
         written = creator.Open(path.c_str(), true) &&
                   creator.BeginBlock(false, static_cast<uint32_t>(description.compression), 0, description.blockSize) &&
                   creator.AddData(file.data(), file.size()) &&
-                  creator.AddNode(BundleNodeName(description.name).c_str(), kArchiveNodeSerializedFile, 0, file.size()) &&
-                  creator.Finalize(checksum);
+                  creator.AddNode(BundleNodeName(description.name).c_str(), kArchiveNodeSerializedFile, 0, file.size());
+        uint64_t offset = file.size();
+        for (const auto& [name, bytes] : description.extraFiles)
+        {
+            written = written && creator.AddData(bytes.data(), bytes.size()) &&
+                      creator.AddNode(name.c_str(), kArchiveNodeSerializedFile, offset, bytes.size());
+            offset += bytes.size();
+        }
+        written = written && creator.Finalize(checksum);
     }
     if (written)
         return true;

@@ -34,5 +34,8 @@ AssetBundleDescription CrateBundle::Describe(const char* name) const
     description.name = name;
     description.assets = {{"Crate", m_Crate}, {"Note", m_Note}, {"Crate", m_Note}};
     description.objects = {m_Crate, m_Crate->QueryTransform(), m_Lid, m_Lid->QueryTransform(), m_Note};
+    // An explicit layout without name indices: names compare exactly, as written.
+    description.pathFlags = 0;
+    description.explicitDataLayout = true;
     return description;
 }

@@ -2,7 +2,8 @@
 // The small bundle the asset-bundle module's tests and the bundle fuzz target's seeds share: a crate
 // prefab (a game object "Crate" with a transform, a child "Lid" below it) and an asset "Note" (a preload
 // data object), the container naming the crate "Crate", the note "Note" and the note again "Crate" (one
-// name standing for two assets of different types). The objects live as long as this; main thread, the
+// name standing for two assets of different types), laid out explicitly so that names compare exactly,
+// without short-name lookups. The objects live as long as this; main thread, the
 // object model registered.
 #include "Tools/AssetBundleWriter/AssetBundleWriter.h"
 

@@ -91,6 +91,8 @@ ScriptingObjectPtr LoadAssetAsync_Internal(ScriptingObjectPtr self, ScriptingStr
 {
     using namespace AssetBundleBindingsCpp;
     AssetBundle& bundle = BundleOf(self);
+    if (bundle.IsStreamedSceneAssetBundle())
+        ScriptingRaiseInvalidOperationException("This method cannot be used on a streamed scene AssetBundle.");
     const AssetBundleOperationHooks* hooks = Hooks();
     if (hooks == nullptr)
         return nullptr;

@@ -7,6 +7,7 @@
 #include "Modules/AssetBundle/AssetBundleInterfaceImpl.h"
 #include "Modules/AssetBundle/AssetBundleLoading.h"
 #include "Modules/AssetBundle/Public/AssetBundle.h"
+#include "Modules/AssetBundle/Tests/AssetBundleTestFixture.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/File/AsyncReadManagerThreaded.h"
@@ -38,8 +39,6 @@ namespace AssetBundleLoadingTests
 {
 using Bytes = std::vector<uint8_t>;
 
-AssetBundleInterfaceImpl s_Interface;
-
 class Environment : public testing::Environment
 {
 public:
@@ -66,41 +65,21 @@ bool WriteAll(const std::string& path, const Bytes& bytes)
     return static_cast<bool>(file);
 }
 
-int CountErrors(const LogCapture& log)
-{
-    int errors = 0;
-    for (const CapturedLogEntry& entry : log.GetEntries())
-        errors += entry.type == LogType::Error ? 1 : 0;
-    return errors;
-}
-
-class AssetBundleLoadingTest : public testing::Test
+class AssetBundleLoadingTest : public AssetBundleTestFixture
 {
 protected:
     void SetUp() override
     {
-        InitPathNamePersistentManager();
-        m_SavedInterface = GetIAssetBundle();
-        if (m_SavedInterface == nullptr)
-            SetIAssetBundle(&s_Interface);
+        AssetBundleTestFixture::SetUp();
         // The crate bundle, written and its objects destroyed, so that whatever a test finds was loaded
         // from the file.
         m_Bundle = m_Folder / "crates";
         std::string error;
         ASSERT_TRUE(WriteAssetBundle(m_Bundle, CrateBundle().Describe("crates"), &error)) << error;
     }
-    void TearDown() override
-    {
-        CleanupPersistentManager();
-        SetIAssetBundle(m_SavedInterface);
-    }
-
     static bool IsMounted() { return GetAssetBundleFileSystem()->IsMounted(); }
 
-    FileSystemTestSupport::TemporaryFolder m_Folder;
     std::string m_Bundle;
-    IAssetBundle* m_SavedInterface = nullptr;
-    LogCapture m_Log;
 };
 
 TEST_F(AssetBundleLoadingTest, TheContainerFindsItsAssetsLoadedFromTheBundlesFileByNameAndType)
@@ -122,7 +101,7 @@ TEST_F(AssetBundleLoadingTest, TheContainerFindsItsAssetsLoadedFromTheBundlesFil
         << "the first entry of the name whose asset is of the type";
     EXPECT_EQ(bundle->FindAsset("crate", GameObject::GetTypeStatic()), nullptr) << "names compare exactly";
     EXPECT_EQ(bundle->FindAsset("Barrel", Object::GetTypeStatic()), nullptr);
-    EXPECT_EQ(CountErrors(m_Log), 0) << m_Log.GetConsoleText().c_str();
+    EXPECT_EQ(CountEntries(m_Log, LogType::Error), 0) << m_Log.GetConsoleText().c_str();
     UnloadAssetBundle(*bundle, true);
 }
 
@@ -160,7 +139,7 @@ TEST_F(AssetBundleLoadingTest, UnloadingDestroysWhatItLoadedOrLeavesItWithoutAFi
         EXPECT_STREQ(reloaded->GetName(), "Crate");
         UnloadAssetBundle(*again, true);
     }
-    EXPECT_EQ(CountErrors(m_Log), 0) << m_Log.GetConsoleText().c_str();
+    EXPECT_EQ(CountEntries(m_Log, LogType::Error), 0) << m_Log.GetConsoleText().c_str();
 }
 
 // An archive holding these bytes as its one node.
@@ -228,7 +207,7 @@ TEST_F(AssetBundleLoadingTest, EveryFileThatIsNoBundleGivesNullWithOneErrorAndLe
     m_Log.Clear();
     EXPECT_EQ(OpenAssetBundleFile(m_Bundle.c_str()), nullptr);
     EXPECT_TRUE(m_Log.HasEntryContaining("is loaded already by another bundle")) << m_Log.GetConsoleText().c_str();
-    EXPECT_EQ(CountErrors(m_Log), 1);
+    EXPECT_EQ(CountEntries(m_Log, LogType::Error), 1);
     EXPECT_NE(first->FindAsset("Crate", GameObject::GetTypeStatic()), nullptr) << "the first stays";
     UnloadAssetBundle(*first, true);
 }

@@ -15,7 +15,7 @@ TEST(AssetBundleModule, RegistersTheBundlePrefixWhileInitialisedAndWithdrawsItAt
     EXPECT_EQ(GetIAssetBundle(), nullptr); // registered, still uninitialised
     InitializeModules();
     ASSERT_NE(GetIAssetBundle(), nullptr);
-    EXPECT_STREQ(GetIAssetBundle()->GetAssetBundlePathPrefix(), "archive:/");
+    EXPECT_STREQ(GetIAssetBundle()->GetArchivePrefix(), "archive:/");
     AssetBundleFileSystem* handler = GetAssetBundleFileSystem();
     ASSERT_NE(handler, nullptr);
     EXPECT_STREQ(handler->GetPrefix().c_str(), "archive:/");

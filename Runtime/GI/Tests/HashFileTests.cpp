@@ -29,7 +29,7 @@ TEST(GIFileNames, PathsAndSuffixes)
 class BundlePrefix : public IAssetBundle
 {
 public:
-    const char* GetAssetBundlePathPrefix() const override { return "archive:/"; }
+    const char* GetArchivePrefix() const override { return "archive:/"; }
 };
 
 class GIHashFileTest : public GIFileTest

@@ -1,6 +1,7 @@
 #include "Runtime/Misc/PreloadManager/ScriptLoadingHooks.h"
 
 #include "Modules/AssetBundle/AssetBundleOperationHooks.h"
+#include "Modules/AssetBundle/Public/AssetBundleManager.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Export/AsyncOperationHooks.h"
 #include "Runtime/Export/SceneScriptEvents.h"
@@ -8,6 +9,7 @@
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Misc/PreloadManager/AssetBundleLoadOperations.h"
 #include "Runtime/Misc/PreloadManager/LoadResourceOperation.h"
+#include "Runtime/Misc/PreloadManager/PreloadManager.h"
 #include "Runtime/Misc/PreloadManager/LoadSceneOperation.h"
 #include "Runtime/Misc/PreloadManager/SceneLoading.h"
 #include "Runtime/Misc/PreloadManager/UnloadUnusedAssetsOperation.h"
@@ -83,6 +85,7 @@ void InstallScriptLoadingHooks()
 {
     SetAsyncOperationHooks(&ScriptLoadingHooksCpp::s_Hooks);
     SetAssetBundleOperationHooks(&ScriptLoadingHooksCpp::s_BundleHooks);
+    SetAssetBundlePreloadSorter(&SortPreloadList);
     InstallWebRequestOperationHooks();
     RegisterSceneScriptEvents();
 }

@@ -41,7 +41,7 @@ AssetBundleFileSystem* GetAssetBundleFileSystem()
         return nullptr; // the prefix is the module's: nothing to create before it registers
     Mutex::AutoLock lock(CreationMutex());
     if (s_Instance.load(std::memory_order_acquire) == nullptr)
-        s_Instance.store(QUARN_NEW_ARGS(AssetBundleFileSystem, kMemFile, kMemFile, assetBundle->GetAssetBundlePathPrefix()),
+        s_Instance.store(QUARN_NEW_ARGS(AssetBundleFileSystem, kMemFile, kMemFile, assetBundle->GetArchivePrefix()),
                          std::memory_order_release);
     return s_Instance.load(std::memory_order_acquire);
 }

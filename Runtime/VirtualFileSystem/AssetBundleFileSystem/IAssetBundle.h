@@ -9,12 +9,15 @@
 
 #include <cstdint>
 
+class Object;
+struct TypeRecord;
+
 class IAssetBundle
 {
 public:
     virtual ~IAssetBundle();
     // The path prefix of files inside loaded bundles ("archive:/").
-    virtual const char* GetAssetBundlePathPrefix() const = 0;
+    virtual const char* GetArchivePrefix() const = 0;
     // A scene of that name inside a loaded bundle: its path, its level file and its shared-assets
     // file. False (outputs untouched) when no loaded bundle holds it. Main thread or loading thread.
     virtual bool GetSceneFilePaths(const char* sceneName, core::string& scenePath, core::string& levelFile,
@@ -27,6 +30,17 @@ public:
     virtual void CollectPreloadDependencies(const dynamic_array<core::string>& dependencyNames,
                                             dynamic_array<int32_t>& instanceIDs)
     {
+    }
+    // Appends what the pending asset loads of bundles will load: the unused-asset collection keeps it.
+    // Main thread or loading thread.
+    virtual void CollectPendingAssetLoads(dynamic_array<int32_t>& instanceIDs) {}
+    // True exactly for the bundle object's class (objects of it are unloaded as bundles, never destroyed).
+    virtual bool IsAssetBundleType(const TypeRecord* type) const { return false; }
+    // Appends the preload ranges of the entries the name matches in the bundle; false for an object that
+    // is no bundle or a name that matches nothing. Main thread.
+    virtual bool GetPreloadForAsset(Object* object, const char* assetName, dynamic_array<int32_t>& instanceIDs)
+    {
+        return false;
     }
 };
 

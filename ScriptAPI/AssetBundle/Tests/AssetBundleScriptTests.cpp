@@ -143,6 +143,22 @@ TEST_F(AssetBundleScriptTest, AnOpenAndAnAssetLoadEachCompleteInTheNextStep)
               "_quarn_self");
 }
 
+TEST_F(AssetBundleScriptTest, ASceneBundleRefusesAssetLoads)
+{
+    AssetBundleDescription description;
+    description.name = "levels";
+    description.sceneBundle = true;
+    description.assets = {{"assets/scenes/harbour.quarn", nullptr}};
+    std::string error;
+    m_Path = m_Folder / "levels";
+    ASSERT_TRUE(WriteAssetBundle(m_Path, description, &error)) << error;
+    Ref<ScriptBundle> bundle = Open();
+    ASSERT_TRUE(bundle) << m_Log.GetConsoleText().c_str();
+    const auto raised = RaisedBy([&] { bundle->LoadAssetAsync(Text("harbour"), ScriptRuntime::TypeOf<QuarnEngine::GameObject>()); });
+    EXPECT_EQ(raised.className, "InvalidOperationException");
+    bundle->Unload(true);
+}
+
 TEST_F(AssetBundleScriptTest, AMissingFileCompletesWithoutABundleAndTheReadersError)
 {
     Ref<AssetBundleCreateRequest> request = ScriptBundle::LoadFromFileAsync(Text(m_Folder / "nowhere"));

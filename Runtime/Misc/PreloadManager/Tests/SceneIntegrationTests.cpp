@@ -71,7 +71,7 @@ void RecordProbe(const char* name)
 class FakeBundles : public IAssetBundle
 {
 public:
-    const char* GetAssetBundlePathPrefix() const override { return "archive:/"; }
+    const char* GetArchivePrefix() const override { return "archive:/"; }
     bool GetSceneFilePaths(const char* sceneName, core::string& scenePath, core::string& levelFile,
                            core::string& sharedAssetsFile) override
     {

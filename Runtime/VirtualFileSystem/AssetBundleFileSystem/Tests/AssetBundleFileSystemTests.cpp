@@ -20,7 +20,7 @@ class RegisteredInterface : public IAssetBundle
 public:
     RegisteredInterface() { SetIAssetBundle(this); }
     ~RegisteredInterface() override { SetIAssetBundle(nullptr); }
-    const char* GetAssetBundlePathPrefix() const override { return "archive:/"; }
+    const char* GetArchivePrefix() const override { return "archive:/"; }
 };
 
 Bytes ReadPath(const char* path)

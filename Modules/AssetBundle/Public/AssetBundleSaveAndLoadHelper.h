@@ -1,0 +1,20 @@
+#pragma once
+// Unloading an asset bundle. The bundle leaves the manager first; then, for each serialized file of its
+// archive, what was loaded from the file is destroyed (with unloadAllLoadedObjects: the game objects'
+// components added at run time first, then every object of the file) or left alive as objects of no
+// file, the bundle object is destroyed, the files are closed, the archive leaves the asset-bundle file
+// system, and the file the archive was read from, when the open produced one, is deleted. A bundle
+// whose archive is gone already only leaves the manager, with the error "Resource file has already
+// been unloaded.". Main thread.
+#include "Runtime/Utilities/dynamic_array.h"
+
+#include <cstdint>
+
+class AssetBundle;
+class Object;
+
+void UnloadAssetBundle(AssetBundle& bundle, bool unloadAllLoadedObjects);
+
+// Destroys what was loaded of a bundle's file, except one object: the components its game objects were
+// given at run time, then the game objects with their components and children, then what is left.
+void DestroyObjectsLoadedFromBundle(const dynamic_array<int32_t>& loaded, const Object* except);
