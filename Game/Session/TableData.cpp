@@ -31,7 +31,7 @@ constexpr std::array<const char*, 7> kDetailColumns{"DetailA", "DetailB", "Detai
 constexpr const char* kKindsColumn = "Kinds";
 constexpr std::array<const char*, 3> kDetailKindNames{"A", "B", "C"};
 
-std::string_view Trimmed(std::string_view text)
+std::string_view TrimmedField(std::string_view text)
 {
     const size_t first = text.find_first_not_of(" \t\r\n");
     if (first == std::string_view::npos)
@@ -212,7 +212,7 @@ Ref<TableRecord> TableData::ParseRecord(const TableRow& row)
         const Ref<System::String> active = row.Field(kActiveColumn);
         if (!active)
             ScriptRuntime::ThrowNullReference("no Active column");
-        record->active = !Trimmed(active->ToUtf8()).empty();
+        record->active = !TrimmedField(active->ToUtf8()).empty();
         record->variant = kind == kFlaggedKind ? 0 : 1;
         return record->active ? Ref<TableRecord>(record) : Ref<TableRecord>();
     }
@@ -250,7 +250,7 @@ Ref<DetailRecord> TableData::ParseDetail(const TableRow& row)
     while (true)
     {
         const size_t end = text.find(kKindSeparator);
-        const std::string_view piece = Trimmed(text.substr(0, end));
+        const std::string_view piece = TrimmedField(text.substr(0, end));
         if (!piece.empty())
             record->kinds->Add(ParseKind(piece));
         if (end == std::string_view::npos)
