@@ -209,7 +209,6 @@ protected:
     std::unique_ptr<AnalyticsCycleDriver> m_Driver;
     bool m_OwnsQueue = false;
 };
-} // namespace
 
 TEST_F(AnalyticsConfigCycleTest, TheRequestCarriesTheHeaderAndAnUnchangedDocumentIsNotRoutedAgain)
 {
@@ -425,7 +424,9 @@ TEST_F(AnalyticsConfigCycleTest, TheHeaderFollowsTheBuildAndTheTrackingSwitch)
         EXPECT_EQ(header.find("\"debug_device\":true") != core::string::npos, c.debugHeader) << c.what;
         EXPECT_EQ(header.find("session_count") != core::string::npos, m_Service->GetCommonHeader().sessionCount != 0);
         if (c.deviceId != nullptr)
+        {
             EXPECT_NE(header.find(core::string("\"deviceid\":\"") + c.deviceId + "\""), core::string::npos) << c.what;
+        }
         bool sawHeader = false;
         for (const LoopbackRequest& request : m_Server->GetRequests())
         {
@@ -458,4 +459,5 @@ TEST_F(AnalyticsConfigCycleTest, TheValuesMayLiveInThePreference)
     EXPECT_NE(stored.find("\"app_installed\":true"), core::string::npos) << stored.c_str();
     PlayerPrefs::DeleteKey("quarn.analytics_values");
 }
+} // namespace
 } // namespace AnalyticsConfigCycleTests

@@ -51,7 +51,6 @@ protected:
     RemoteConfigRouter* m_Router = new RemoteConfigRouter();
     bool m_OwnsQueue = false;
 };
-} // namespace
 
 TEST_F(RemoteConfigSettingsTest, TheSectionIsFollowedAndTheCallbackRunsOnTheMainThread)
 {
@@ -117,4 +116,5 @@ TEST_F(RemoteConfigSettingsTest, AFollowerDestroyedBeforeItsJobRunsIsSkipped)
     GetBackgroundJobQueue()->ExecuteMainThreadJobs();
     EXPECT_TRUE(s_Updated.empty());
 }
+} // namespace
 } // namespace RemoteConfigSettingsTests
