@@ -4,6 +4,9 @@
 // that size, the orientation its shape implies and the safe area to the screen manager, as the
 // device's view does on every layout; Screen.width and height and the cameras' aspect follow.
 //
+// Under auto-rotation a turn of the device to an enabled orientation turns the view: its size takes
+// that orientation's shape and the layout reports that orientation.
+//
 // Threads: main thread.
 #include <cstdint>
 
@@ -11,3 +14,8 @@
 void GetHeadlessViewPixelSize(int32_t& width, int32_t& height);
 // The view's layout report; the screen manager must exist (the player started without graphics).
 void LayOutHeadlessView();
+// The device turned (a touch script's orient line): the view follows when the game rotates
+// automatically and the orientation (1 to 4) is enabled, and lays itself out again.
+void RotateHeadlessView(int32_t deviceOrientation);
+// Back to the profile's own shape (the run's end, tests).
+void ResetHeadlessView();

@@ -31,11 +31,14 @@
 #include "Runtime/LogSink/Format.h"
 #include "Runtime/Utilities/TimeSinceStartup.h"
 #include "StandIns/UIKit/DeviceProfile.h"
+#include "StandIns/UIKit/NotificationCenter.h"
 #include "StandIns/UIKit/TouchScript.h"
+#include "StandIns/UIKit/UIKitViews.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 
 namespace QuarnAppControllerCpp
 {
@@ -90,7 +93,173 @@ QuarnAppController::~QuarnAppController()
 
 bool QuarnAppController::WillFinishLaunching()
 {
+    PostAppControllerNotification(kQuarnWillFinishLaunchingWithOptions);
     return true;
+}
+
+bool QuarnAppController::OpenURL(const char* url, const char* sourceApplication, const char* annotation)
+{
+    Notification notification;
+    notification.name = kQuarnOnOpenURL;
+    notification.object = this;
+    const char* const keys[] = {"url", "sourceApplication", "annotation"};
+    const char* const values[] = {url, sourceApplication, annotation};
+    for (size_t i = 0; i < 3; ++i)
+        if (values[i] != nullptr && values[i][0] != '\0')
+            notification.userInfo.push_back(NotificationEntry{core::string(keys[i]), core::string(values[i]), nullptr});
+    if (url != nullptr && url[0] != '\0')
+        if (PlayerSettings* settings = GetPlayerSettingsPtr())
+            settings->SetAbsoluteURL(url);
+    NotificationCenter::Default().Post(notification);
+    return true;
+}
+
+bool QuarnAppController::ContinueUserActivity(const char* webpageURL)
+{
+    if (webpageURL != nullptr && webpageURL[0] != '\0')
+        if (PlayerSettings* settings = GetPlayerSettingsPtr())
+            settings->SetAbsoluteURL(webpageURL);
+    return true;
+}
+
+void QuarnAppController::DidReceiveLocalNotification(const void* notification)
+{
+    Notification posted;
+    posted.name = kQuarnDidReceiveLocalNotification;
+    posted.object = this;
+    posted.userInfo.push_back(NotificationEntry{core::string("notification"), core::string(), notification});
+    NotificationCenter::Default().Post(posted);
+}
+
+void QuarnAppController::HandleEventsForBackgroundURLSession(const char* identifier, const void* completionHandler)
+{
+    Notification posted;
+    posted.name = kQuarnHandleEventsForBackgroundURLSession;
+    posted.object = this;
+    posted.userInfo.push_back(
+        NotificationEntry{core::string(identifier != nullptr ? identifier : ""), core::string(), completionHandler});
+    NotificationCenter::Default().Post(posted);
+}
+
+uint32_t QuarnAppController::SupportedInterfaceOrientationsForWindow(const UIWindow* window) const
+{
+    if (window == nullptr || window->rootViewController == nullptr)
+        return kInterfaceOrientationMaskAll;
+    return window->rootViewController->SupportedInterfaceOrientations() | m_StatusBarOrientationBit;
+}
+
+void QuarnAppController::WillChangeStatusBarOrientation(int32_t orientation)
+{
+    m_StatusBarOrientationBit = 1u << (static_cast<uint32_t>(orientation) % 32u);
+}
+
+void PostAppControllerNotification(const char* name)
+{
+    NotificationCenter::Default().Post(name, GetAppController());
+}
+
+void PostViewControllerNotification(const char* name)
+{
+    // The window's root controller once the view hierarchy exists; none before.
+    NotificationCenter::Default().Post(name, nullptr);
+}
+
+bool HasActiveVideoPlayback()
+{
+    return false;
+}
+
+bool TryResumeVideoPlayback()
+{
+    return false;
+}
+
+namespace QuarnAppControllerCpp
+{
+OSVersionFlags s_OSVersionFlags;
+std::terminate_handler s_PreviousTerminate = nullptr;
+
+// Compares dotted version texts number by number, as the platform's numeric comparison does ("11.0"
+// after "9.1"); a missing part counts as 0. Negative when a is lower.
+int CompareVersions(const char* a, const char* b)
+{
+    while (*a != '\0' || *b != '\0')
+    {
+        char* endA = nullptr;
+        char* endB = nullptr;
+        const long partA = strtol(a, &endA, 10);
+        const long partB = strtol(b, &endB, 10);
+        if (partA != partB)
+            return partA < partB ? -1 : 1;
+        a = *endA == '.' ? endA + 1 : endA;
+        b = *endB == '.' ? endB + 1 : endB;
+        if (a == endA && *a != '\0')
+            break; // not a number: the rest does not compare
+        if (b == endB && *b != '\0')
+            break;
+    }
+    return 0;
+}
+
+// The uncaught exception's logger: its text, then the handler that was there before.
+void LogUncaughtException()
+{
+    if (std::exception_ptr current = std::current_exception())
+    {
+        try
+        {
+            std::rethrow_exception(current);
+        }
+        catch (const std::exception& exception)
+        {
+            fprintf(stderr, "Uncaught exception: %s: %s\n", typeid(exception).name(), exception.what());
+        }
+        catch (...)
+        {
+            fprintf(stderr, "Uncaught exception: unknown\n");
+        }
+    }
+    if (s_PreviousTerminate != nullptr)
+        s_PreviousTerminate();
+    std::abort();
+}
+} // namespace QuarnAppControllerCpp
+
+OSVersionFlags ComputeOSVersionFlags(const char* systemVersion)
+{
+    static constexpr const char* kVersions[static_cast<int>(OSVersion::Count)] = {
+        "8.1", "8.2", "8.3", "9.0", "9.1", "10.0", "10.1", "10.2", "10.3", "11.0", "11.1", "11.2"};
+    OSVersionFlags flags;
+    for (int i = 0; i < static_cast<int>(OSVersion::Count); ++i)
+        flags.atLeast[i] = QuarnAppControllerCpp::CompareVersions(systemVersion != nullptr ? systemVersion : "", kVersions[i]) >= 0;
+    return flags;
+}
+
+const OSVersionFlags& GetOSVersionFlags()
+{
+    return QuarnAppControllerCpp::s_OSVersionFlags;
+}
+
+bool IsOSVersionAtLeast_9_1()
+{
+    return GetOSVersionFlags()[OSVersion::V9_1];
+}
+
+bool IsOSVersionAtLeast_11_0()
+{
+    return GetOSVersionFlags()[OSVersion::V11_0];
+}
+
+void EarlyShellInit()
+{
+    const std::terminate_handler previous = std::set_terminate(&QuarnAppControllerCpp::LogUncaughtException);
+    if (previous != &QuarnAppControllerCpp::LogUncaughtException)
+        QuarnAppControllerCpp::s_PreviousTerminate = previous;
+    QuarnAppControllerCpp::s_OSVersionFlags = ComputeOSVersionFlags(GetDeviceProfile().systemVersion.c_str());
+}
+
+void SetPlatformFeatureDefaults()
+{
 }
 
 bool QuarnAppController::DidFinishLaunching()
@@ -248,7 +417,11 @@ void DeliverShellEvents()
     constexpr double kSlack = 1e-6;
     const PlayerRun& run = GetPlayerRun();
     if (run.touchScript != nullptr && IsInputSamplingStarted())
-        run.touchScript->DeliverUntil(GetTimeSinceStartup() - run.framesStart + kSlack, GetScriptedInputDeliveries());
+    {
+        TouchScriptDeliveries deliveries = GetScriptedInputDeliveries();
+        deliveries.orient = &RotateHeadlessView;
+        run.touchScript->DeliverUntil(GetTimeSinceStartup() - run.framesStart + kSlack, deliveries);
+    }
 }
 
 // A stepped frame lasts one fixed time step: each frame runs exactly one fixed update, so a run in
@@ -445,6 +618,8 @@ int RunApplicationMain(QuarnAppController& controller)
     while (controller.RunScheduledCalls())
     {
     }
+    if (HasARGV("openurl"))
+        controller.OpenURL(GetFirstValueForARGV("openurl").c_str(), nullptr, nullptr);
     int status = 0;
     PlayerRun& run = GetPlayerRun();
     PlayerFrameOptions& options = run.frameOptions;
@@ -541,5 +716,6 @@ int RunApplicationMain(QuarnAppController& controller)
     run.touchScript = nullptr;
     GetPlayerRun().renderingAPI.Reset();
     ResetSelectedGraphicsAPI();
+    ResetHeadlessView();
     return status;
 }

@@ -9,6 +9,37 @@
 // (GetAppController).
 #include <cstdint>
 
+class UIWindow;
+class UIViewController;
+
+// Whether the running system's version reaches each of these, computed once by EarlyShellInit from
+// the device profile's system version (an equal version counts).
+enum class OSVersion : uint8_t
+{
+    V8_1, V8_2, V8_3, V9_0, V9_1, V10_0, V10_1, V10_2, V10_3, V11_0, V11_1, V11_2,
+    Count
+};
+struct OSVersionFlags
+{
+    bool atLeast[static_cast<int>(OSVersion::Count)] = {};
+    bool operator[](OSVersion version) const { return atLeast[static_cast<int>(version)]; }
+};
+OSVersionFlags ComputeOSVersionFlags(const char* systemVersion);
+const OSVersionFlags& GetOSVersionFlags();
+bool IsOSVersionAtLeast_9_1();
+bool IsOSVersionAtLeast_11_0();
+// Before anything else: the uncaught-exception logger (chained before the terminate handler that was
+// installed), the version flags, and the console hook to the system log unless a debugger is attached.
+void EarlyShellInit();
+// The platform's feature defaults; the device-information code fills it.
+void SetPlatformFeatureDefaults();
+
+// The notifications the controller posts, with itself as the object.
+constexpr const char* kQuarnWillFinishLaunchingWithOptions = "kQuarnWillFinishLaunchingWithOptions";
+constexpr const char* kQuarnDidReceiveLocalNotification = "kQuarnDidReceiveLocalNotification";
+constexpr const char* kQuarnOnOpenURL = "kQuarnOnOpenURL";
+constexpr const char* kQuarnHandleEventsForBackgroundURLSession = "kQuarnHandleEventsForBackgroundURLSession";
+
 // The player entry points the controller calls (the shell's by default; tests count them).
 struct PlayerShellCalls
 {
@@ -61,6 +92,19 @@ public:
     // Hook for subclasses, at the end of the launch.
     virtual void PreStartQuarn() {}
 
+    // The entry points of URLs and notifications. OpenURL posts "kQuarnOnOpenURL" with "url",
+    // "sourceApplication" and "annotation" (each only when given, null or empty meaning absent) and
+    // gives the URL to the player settings' absolute URL, as a web page activity's URL does.
+    bool OpenURL(const char* url, const char* sourceApplication, const char* annotation);
+    bool ContinueUserActivity(const char* webpageURL);
+    void DidReceiveLocalNotification(const void* notification);
+    // The observer of "kQuarnHandleEventsForBackgroundURLSession" calls the completion handler.
+    void HandleEventsForBackgroundURLSession(const char* identifier, const void* completionHandler);
+    // 30 without a root controller, else its orientations with the status bar's bit.
+    uint32_t SupportedInterfaceOrientationsForWindow(const UIWindow* window) const;
+    void WillChangeStatusBarOrientation(int32_t orientation);
+    uint32_t GetStatusBarOrientationBit() const { return m_StatusBarOrientationBit; }
+
     // The run loop's calls scheduled during the events; true when one ran.
     bool RunScheduledCalls();
 
@@ -98,7 +142,15 @@ private:
     bool m_StartPending = false; // StartQuarn waits on the run loop
     bool m_PlayerQuit = false;
     int32_t m_ExitCode = 0;
+    uint32_t m_StatusBarOrientationBit = 0;
 };
+
+// Notifications on the default centre: with the controller, or the window's root controller, as object.
+void PostAppControllerNotification(const char* name);
+void PostViewControllerNotification(const char* name);
+// No full-screen video plays on this host yet: false, and nothing resumes.
+bool HasActiveVideoPlayback();
+bool TryResumeVideoPlayback();
 
 // The live controller, or null.
 QuarnAppController* GetAppController();
@@ -114,5 +166,5 @@ void QuitApplication();
 // down; then resigns and terminates the application. Each tick first replays the touch script
 // named by "-touchscript <file>" up to the frame's time. Returns the process's exit status: the
 // code the game quit with (0 when it gave none), 1 for a bad "-frames" value or an unreadable
-// touch script.
+// touch script. "-openurl <url>" delivers one open-URL event once the player started.
 int RunApplicationMain(QuarnAppController& controller);
