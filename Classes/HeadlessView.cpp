@@ -1,6 +1,7 @@
 #include "Classes/HeadlessView.h"
 
 #include "Classes/UI/OrientationSupport.h"
+#include "PlatformDependent/PlatformInput/PlatformInput.h"
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
 #include "StandIns/UIKit/DeviceProfile.h"
 #include "StandIns/UIKit/UIKitViews.h"
@@ -42,6 +43,8 @@ void LayOutHeadlessView()
 
 void RotateHeadlessView(int32_t deviceOrientation)
 {
+    // The input's device orientation follows the device whether or not the interface turns.
+    SetDeviceOrientation(deviceOrientation);
     // Face up and face down (5 and 6) turn nothing.
     if (!IsAutoRotationRequested() || deviceOrientation < kScreenOrientationPortrait ||
         deviceOrientation > kScreenOrientationLandscapeRight || (EnabledOrientationMask() & (1u << deviceOrientation)) == 0)

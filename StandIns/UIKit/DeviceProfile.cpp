@@ -38,7 +38,7 @@ void ResetDeviceProfile()
     DeviceProfileCpp::s_Profile = DeviceProfile();
 }
 
-void SetDeviceOrientation(int32_t orientation)
+void SetProfileDeviceOrientation(int32_t orientation)
 {
     DeviceProfileCpp::s_Profile.deviceOrientation = orientation;
 }

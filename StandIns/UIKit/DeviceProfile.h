@@ -44,8 +44,9 @@ struct DeviceProfile
     // How the game fills the screen, in the screen manager's numbering (0 exclusive, 1 full-screen
     // window, 2 maximized window, 3 windowed); a game on the device always covers the whole screen.
     int32_t fullScreenMode = 1;
-    // The way the device is held, in interface-orientation numbers (1 portrait, 2 upside down, 3 and 4
-    // landscape with the home side right and left); a touch script's orient line changes it.
+    // The way the device is held (1 portrait, 2 upside down, 3 and 4 landscape with the home side right
+    // and left, 5 face up, 6 face down), numbered as the interface orientations it turns the interface
+    // to; a touch script's orient line changes it.
     int32_t deviceOrientation = 1;
     // The main screen's safe-area insets in points (top, left, bottom, right); none by default.
     double safeAreaTop = 0.0;
@@ -71,4 +72,4 @@ const DeviceProfile& GetDeviceProfile();
 void SetDeviceProfile(const DeviceProfile& profile);
 void ResetDeviceProfile();
 // The device turned: only the held orientation changes (1 to 6 are the device's numbers).
-void SetDeviceOrientation(int32_t orientation);
+void SetProfileDeviceOrientation(int32_t orientation);

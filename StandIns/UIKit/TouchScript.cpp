@@ -337,7 +337,7 @@ void TouchScriptPlayer::DeliverOther(const TouchScriptEvent& event, const TouchS
         ActOnKeyboard(event);
     else if (event.kind == TouchScriptKind::Orient)
     {
-        SetDeviceOrientation(event.orientation);
+        SetProfileDeviceOrientation(event.orientation);
         if (deliver.orient != nullptr)
             deliver.orient(event.orientation);
     }

@@ -42,15 +42,15 @@ TEST(UIKitStandIn, RotationToTheDeviceOrientationTurnsAControllerThatSupportsIt)
     UIWindow window(UIScreen::Main().Bounds());
     Recording root;
     window.rootViewController = &root;
-    SetDeviceOrientation(3);
+    SetProfileDeviceOrientation(3);
     EXPECT_TRUE(UIApplication::Shared().AttemptRotationToDeviceOrientation(window));
     EXPECT_EQ(window.bounds.size.width, 480.0);
     EXPECT_EQ(UIApplication::Shared().statusBarOrientation, 3);
     EXPECT_FALSE(UIApplication::Shared().AttemptRotationToDeviceOrientation(window)); // already there
     root.mask = 1u << 3;
-    SetDeviceOrientation(1);
+    SetProfileDeviceOrientation(1);
     EXPECT_FALSE(UIApplication::Shared().AttemptRotationToDeviceOrientation(window)); // landscape only
-    SetDeviceOrientation(5);
+    SetProfileDeviceOrientation(5);
     root.mask = 30;
     EXPECT_FALSE(UIApplication::Shared().AttemptRotationToDeviceOrientation(window)); // face up turns nothing
     ASSERT_EQ(root.turns.size(), 1u);
