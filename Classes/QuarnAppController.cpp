@@ -160,8 +160,7 @@ void PostAppControllerNotification(const char* name)
 
 void PostViewControllerNotification(const char* name)
 {
-    // The window's root controller once the view hierarchy exists; none before.
-    NotificationCenter::Default().Post(name, nullptr);
+    NotificationCenter::Default().Post(name, GetRootViewController());
 }
 
 bool HasActiveVideoPlayback()
@@ -277,6 +276,7 @@ bool QuarnAppController::DidFinishLaunching()
 void QuarnAppController::DidBecomeActive()
 {
     QuarnAppControllerCpp::Print("-> applicationDidBecomeActive()");
+    RemoveSnapshotView();
     if (m_AppReady && !m_PlayerQuit)
     {
         // A pause that came from the resign is lifted; one the game made stays.
@@ -313,6 +313,7 @@ void QuarnAppController::WillResignActive()
             if (m_Calls.repaint != nullptr)
                 m_Calls.repaint();
             m_Calls.pause(true);
+            m_SnapshotCreationPending = true;
         }
     }
     m_DidResignActive = true;
@@ -360,6 +361,22 @@ void QuarnAppController::StartQuarn()
 
 bool QuarnAppController::RunScheduledCalls()
 {
+    if (m_SnapshotRemovalPending)
+    {
+        m_SnapshotRemovalPending = false;
+        m_SnapshotView.reset();
+    }
+    if (m_SnapshotCreationPending)
+    {
+        m_SnapshotCreationPending = false;
+        // Only while still resigned: an activation in between took the need away.
+        if (m_DidResignActive && m_RootView != nullptr)
+        {
+            m_SnapshotView.reset(CreateSnapshotView());
+            if (m_SnapshotView)
+                m_RootView->AddSubview(m_SnapshotView.get());
+        }
+    }
     if (!m_StartPending)
         return false;
     m_StartPending = false;

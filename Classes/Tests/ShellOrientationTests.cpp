@@ -1,13 +1,18 @@
 // The shell's orientation arithmetic, its view controllers' rotation, the system-version flags and the
 // controller's notifications and URL entry points.
 #include "Classes/QuarnAppController.h"
+#include "Classes/PlayerRun.h"
+#include "Runtime/LogSink/LogCapture.h"
+#include "StandIns/GLES/GLESContext.h"
 #include "Classes/UI/OrientationSupport.h"
 #include "Classes/UI/ViewController.h"
+#include "StandIns/UIKit/DeviceProfile.h"
 #include "StandIns/UIKit/NotificationCenter.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -20,6 +25,8 @@ struct RecordingHost : ViewControllerHost
     void InterfaceWillChangeOrientationTo(int32_t o) override { calls.push_back("will " + std::to_string(o)); }
     void InterfaceDidChangeOrientationFrom(int32_t o) override { calls.push_back("did " + std::to_string(o)); }
     void UpdateAppOrientation(int32_t o) override { calls.push_back("update " + std::to_string(o)); }
+    bool ShouldAutorotate() const override { return true; }
+    uint32_t EnabledOrientations() const override { return 30; }
 };
 
 struct ScreenOrientation
@@ -119,8 +126,7 @@ TEST(ShellOrientation, LockedControllersSupportOneOrientationAndReportItOnAppear
 TEST(ShellOrientation, StatusBarQueriesReadTheInformationDictionaryOnce)
 {
     const std::string folder = ::testing::TempDir() + "shell-info";
-    std::string command = "mkdir -p " + folder;
-    ASSERT_EQ(system(command.c_str()), 0);
+    std::filesystem::create_directories(folder);
     std::ofstream(folder + "/Info.plist")
         << "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>UIStatusBarHidden</key><false/>"
            "<key>UIStatusBarStyle</key><string>UIStatusBarStyleLightContent</string></dict></plist>";
@@ -143,6 +149,7 @@ TEST(ShellOrientation, StatusBarQueriesReadTheInformationDictionaryOnce)
     EXPECT_EQ(controller.PreferredStatusBarStyle(), 0);
     InfoDictionary::Main().SetFolder(nullptr);
     QuarnViewControllerBase::ResetStatusBarCache();
+    std::filesystem::remove_all(folder);
 }
 
 TEST(ShellOSVersion, FlagsCountAnEqualVersion)
@@ -204,4 +211,220 @@ TEST(ShellNotifications, WindowOrientationsIncludeTheStatusBarBitOnlyWithARootCo
     QuarnLandscapeLeftOnlyViewController root(host);
     window.rootViewController = &root;
     EXPECT_EQ(controller.SupportedInterfaceOrientationsForWindow(&window), 16u | 4u);
+}
+
+namespace ShellOrientationTestsLocal
+{
+// The engine's side of orientation requests, as a test sets it.
+struct FakeRequests
+{
+    bool request = false;
+    bool autorotate = false;
+    bool allowedChanged = false;
+    int32_t requested = 3;
+    uint32_t enabled = 30;
+    int committed = 0;
+};
+FakeRequests g_Requests;
+
+OrientationRequests FakeOrientationRequests()
+{
+    return OrientationRequests{[] { return g_Requests.request; },      [] { return g_Requests.autorotate; },
+                               [] { return g_Requests.allowedChanged; }, [] { return g_Requests.requested; },
+                               [] { ++g_Requests.committed; },           [] { return g_Requests.enabled; }};
+}
+
+// A controller with its UI made for the fixed orientation 3, shown.
+struct ShownController
+{
+    QuarnAppController controller{"", NoPlayerCalls()};
+    explicit ShownController(bool autorotate = false)
+    {
+        g_Requests = FakeRequests();
+        g_Requests.autorotate = autorotate;
+        controller.SetOrientationRequests(FakeOrientationRequests());
+        controller.CreateUI();
+        controller.ShowGameUI();
+        g_Requests.committed = 0;
+    }
+    ~ShownController()
+    {
+        UIScreen::Main().SetInterfaceOrientation(0);
+        ResetDeviceProfile();
+    }
+};
+} // namespace ShellOrientationTestsLocal
+
+TEST(ShellViewHandling, FixedRequestsTransitionOnlyToAnotherSlotAndAlwaysCommit)
+{
+    ShownController shown;
+    QuarnAppController& c = shown.controller;
+    ASSERT_EQ(c.GetRootController(), c.GetSlot(3));
+    EXPECT_EQ(c.GetInterfaceOrientation(), 3);
+    // Nothing pending: nothing committed.
+    c.CheckOrientationRequest();
+    EXPECT_EQ(g_Requests.committed, 0);
+    // The current slot: committed, no transition.
+    g_Requests.request = true;
+    c.CheckOrientationRequest();
+    EXPECT_EQ(g_Requests.committed, 1);
+    EXPECT_EQ(c.GetRootController(), c.GetSlot(3));
+    EXPECT_EQ(c.GetSlot(1), nullptr);
+    // Portrait: the locked portrait controller, the screen and the view turned with it.
+    g_Requests.requested = 1;
+    c.CheckOrientationRequest();
+    EXPECT_EQ(g_Requests.committed, 2);
+    ASSERT_NE(c.GetSlot(1), nullptr);
+    EXPECT_EQ(c.GetRootController(), c.GetSlot(1));
+    EXPECT_EQ(c.GetWindow()->rootViewController, c.GetSlot(1));
+    EXPECT_EQ(c.GetInterfaceOrientation(), 1);
+    EXPECT_EQ(c.GetQuarnView()->ContentOrientation(), 1);
+    EXPECT_LT(c.GetWindow()->bounds.size.width, c.GetWindow()->bounds.size.height);
+    EXPECT_EQ(UIApplication::Shared().statusBarOrientation, 1);
+}
+
+TEST(ShellViewHandling, AutoRotationFromALockedControllerMakesTheDefaultOneAndTurnsToTheDevice)
+{
+    ShownController shown;
+    QuarnAppController& c = shown.controller;
+    DeviceProfile profile;
+    profile.deviceOrientation = 4;
+    SetDeviceProfile(profile);
+    g_Requests.request = true;
+    g_Requests.autorotate = true;
+    c.CheckOrientationRequest();
+    ASSERT_NE(c.GetSlot(0), nullptr);
+    EXPECT_EQ(c.GetRootController(), c.GetSlot(0));
+    EXPECT_EQ(UIScreen::Main().GetInterfaceOrientation(), 4);
+    EXPECT_EQ(c.GetInterfaceOrientation(), 4);
+    EXPECT_EQ(g_Requests.committed, 1);
+}
+
+TEST(ShellViewHandling, AChangedEnabledSetUnderAutoRotationReplacesTheDefaultControllerWhenItNoLongerFits)
+{
+    ShownController shown(true);
+    QuarnAppController& c = shown.controller;
+    UIViewController* first = c.GetSlot(0);
+    ASSERT_EQ(c.GetRootController(), first);
+    // Still allowed: the same controller, asked to follow the device.
+    g_Requests.allowedChanged = true;
+    c.CheckOrientationRequest();
+    EXPECT_EQ(c.GetSlot(0), first);
+    EXPECT_EQ(g_Requests.committed, 1);
+    // The current orientation taken out of the set: a new default controller, transitioned to.
+    const int32_t current = InterfaceOrientationOfController(c.GetRootController());
+    g_Requests.enabled = 30u & ~(1u << current);
+    c.CheckOrientationRequest();
+    EXPECT_NE(c.GetSlot(0), nullptr);
+    EXPECT_EQ(c.GetRootController(), c.GetSlot(0));
+    EXPECT_EQ(c.GetWindow()->rootViewController, c.GetSlot(0));
+    EXPECT_EQ(g_Requests.committed, 2);
+}
+
+TEST(ShellViewHandling, HomeButtonAndEdgeGestureChangesReachTheControllersFromSystem11)
+{
+    ShownController shown;
+    QuarnAppController& c = shown.controller;
+    DeviceProfile profile;
+    profile.systemVersion = "10.3";
+    SetDeviceProfile(profile);
+    EarlyShellInit();
+    c.NotifyHideHomeButtonChange();
+    c.NotifyDeferSystemGesturesChange();
+    EXPECT_EQ(c.GetSlot(3)->homeIndicatorUpdates, 0);
+    profile.systemVersion = "11.0";
+    SetDeviceProfile(profile);
+    EarlyShellInit();
+    c.NotifyHideHomeButtonChange();
+    c.NotifyDeferSystemGesturesChange();
+    EXPECT_EQ(c.GetSlot(3)->homeIndicatorUpdates, 1);
+    EXPECT_EQ(c.GetSlot(3)->edgeGestureUpdates, 1);
+    ResetDeviceProfile();
+    EarlyShellInit();
+}
+
+TEST(ShellViewHandling, ShowingTheGameRunsOneFrameWithoutPresentingIt)
+{
+    ShownController shown;
+    QuarnAppController& c = shown.controller;
+    std::vector<bool> skipped;
+    c.SetRunOneFrame([&] { skipped.push_back(GetShellRenderFlags().skipPresent); });
+    c.ShowGameUI();
+    EXPECT_EQ(skipped, std::vector<bool>{true});
+    EXPECT_FALSE(GetShellRenderFlags().skipPresent);
+    EXPECT_TRUE(c.IsAppReady());
+    GetShellRenderFlags() = ShellRenderFlags();
+}
+
+TEST(ShellViewHandling, TheSnapshotIsMadeWhileResignedAndGoesOnActivation)
+{
+    ShownController shown;
+    QuarnAppController& c = shown.controller;
+    c.WillResignActive();
+    c.RunScheduledCalls();
+    ASSERT_NE(c.GetSnapshotView(), nullptr);
+    EXPECT_EQ(c.GetSnapshotView()->Superview(), c.GetRootView());
+    c.DidBecomeActive();
+    c.RunScheduledCalls();
+    EXPECT_EQ(c.GetSnapshotView(), nullptr);
+    // An activation before the scheduled call ran: no snapshot.
+    c.WillResignActive();
+    c.DidBecomeActive();
+    c.RunScheduledCalls();
+    EXPECT_EQ(c.GetSnapshotView(), nullptr);
+    GetShellRenderFlags() = ShellRenderFlags();
+}
+
+TEST(ShellRendering, FramesArePresentedUnlessSkippedOrResigned)
+{
+    struct Delegate : RenderPluginDelegate
+    {
+        int inited = 0;
+        void MainDisplayInited() override { ++inited; }
+    };
+    ShownController shown;
+    QuarnAppController& c = shown.controller;
+    Delegate delegate;
+    c.SetRenderDelegate(&delegate);
+    c.CallbackGfxInited();
+    EXPECT_EQ(delegate.inited, 1);
+    EXPECT_TRUE(c.AllowsScreenshot());
+    EXPECT_TRUE(GetShellRenderFlags().renderingInited);
+    struct Case
+    {
+        bool skip, resigned, presented;
+    };
+    const Case cases[] = {{false, false, true}, {true, false, false}, {false, true, false}, {true, true, false}};
+    for (const Case& k : cases)
+    {
+        GetShellRenderFlags().skipPresent = k.skip;
+        if (k.resigned)
+            c.SetDidResignActive();
+        else
+            c.DidBecomeActive();
+        EXPECT_EQ(NotifyPresent(), k.presented) << k.skip << k.resigned;
+    }
+    // The frame showGameUI runs once rendering is up is drawn, not presented; the surface rebuilt
+    // before the game is ready runs none.
+    c.DidBecomeActive();
+    GetShellRenderFlags().appReady = false;
+    std::vector<bool> presented;
+    c.SetRunOneFrame([&] { presented.push_back(NotifyPresent()); });
+    c.ShowGameUI();
+    EXPECT_EQ(presented, std::vector<bool>{false});
+    EXPECT_EQ(GetMetalDevice(), nullptr);
+    GetShellRenderFlags() = ShellRenderFlags();
+}
+
+TEST(ShellRendering, MetalThenOpenGLES3ChoosesOpenGLES3WithoutAMetalDevice)
+{
+    if (!GLESContext::IsPlatformAvailable())
+        GTEST_SKIP() << "no EGL platform";
+    LogCapture log;
+    QuarnAppController c("", NoPlayerCalls());
+    const int32_t renderers[] = {16, 11};
+    EXPECT_EQ(c.SelectRenderingAPI(renderers, 2), kRenderingAPIOpenGLES3);
+    EXPECT_EQ(c.GetRenderingAPI(), kRenderingAPIOpenGLES3);
+    EXPECT_EQ(QuarnSelectedRenderingAPI(), static_cast<int32_t>(kRenderingAPIOpenGLES3));
+    GetPlayerRun().renderingAPI.Reset();
 }

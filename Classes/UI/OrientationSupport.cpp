@@ -1,6 +1,6 @@
 #include "Classes/UI/OrientationSupport.h"
 
-#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Graphics/ScreenManagerIPhone.h"
 #include "Runtime/Logging/ErrorMacros.h"
 
 #include <cmath>
@@ -86,4 +86,10 @@ int32_t InterfaceOrientationOfController(const UIViewController*)
     if (yZero)
         return kScreenOrientationLandscapeLeft;
     return kScreenOrientationPortraitUpsideDown;
+}
+
+OrientationRequests OrientationRequests::FromScreenManager()
+{
+    return OrientationRequests{&IsOrientationRequestPending, &IsAutoRotationRequested, &HaveAllowedOrientationsChanged,
+                               &GetRequestedOrientation,     &OrientationRequestWasCommitted, &EnabledOrientationMask};
 }

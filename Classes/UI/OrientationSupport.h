@@ -26,3 +26,17 @@ uint32_t EnabledOrientationMask();
 // The orientation the controller's screen shows, read from where the screen's origin lies in its
 // fixed coordinate space.
 int32_t InterfaceOrientationOfController(const UIViewController* controller);
+
+// The engine's orientation requests as the application controller reads them (the screen manager's
+// by default; tests replace them).
+struct OrientationRequests
+{
+    bool (*hasRequest)();
+    bool (*shouldAutorotate)();
+    bool (*allowedChanged)();
+    int32_t (*requestedOrientation)();
+    void (*committed)();
+    uint32_t (*enabledMask)();
+
+    static OrientationRequests FromScreenManager();
+};

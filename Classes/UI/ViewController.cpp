@@ -1,7 +1,6 @@
 #include "Classes/UI/ViewController.h"
 
 #include "Classes/UI/OrientationSupport.h"
-#include "Runtime/Graphics/ScreenManagerIPhone.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Settings/PlayerSettings.h"
 
@@ -96,8 +95,8 @@ void QuarnViewControllerBase::ResetStatusBarCache()
 
 uint32_t QuarnDefaultViewController::SupportedInterfaceOrientations() const
 {
-    QUARN_ASSERT(IsAutoRotationRequested() && "QuarnDefaultViewController should be used only if quarn is set to autorotate");
-    return EnabledOrientationMask();
+    QUARN_ASSERT(m_Host.ShouldAutorotate() && "QuarnDefaultViewController should be used only if quarn is set to autorotate");
+    return m_Host.EnabledOrientations();
 }
 
 QuarnViewControllerBase* CreateQuarnViewControllerForOrientation(ViewControllerHost& host, int32_t orientation)

@@ -16,6 +16,9 @@ public:
     virtual void InterfaceWillChangeOrientationTo(int32_t orientation) = 0;
     virtual void InterfaceDidChangeOrientationFrom(int32_t orientation) = 0;
     virtual void UpdateAppOrientation(int32_t orientation) = 0;
+    // The engine's side: whether the game rotates automatically, and the orientations it enables.
+    virtual bool ShouldAutorotate() const = 0;
+    virtual uint32_t EnabledOrientations() const = 0;
 };
 
 class QuarnViewControllerBase : public UIViewController
