@@ -1,13 +1,9 @@
 #pragma once
 // The headless host's main view: it fills the device profile's main screen, in pixels (points times
 // the screen's scale), with no safe-area insets. After the launch made the view, its layout reports
-// that size, the orientation its shape implies and the safe area to the screen manager, as the
-// device's view does on every layout; Screen.width and height and the cameras' aspect follow.
-//
-// Under auto-rotation a turn of the device to an enabled orientation turns the view: its size takes
-// that orientation's shape and the layout reports that orientation.
-//
-// Threads: main thread.
+// that size, the orientation its shape implies (or the one auto-rotation turned it to) and the safe
+// area to the screen manager, as the device's view does on every layout; Screen.width and height and
+// the cameras' aspect follow. Threads: main thread.
 #include <cstdint>
 
 // The view's size in pixels.

@@ -8,6 +8,7 @@
 // size it reports. Threads: main thread. Exactly one controller exists while the application runs
 // (GetAppController).
 #include "Classes/FrameDriver/PlayerRenderingAPI.h"
+#include "Classes/UI/OSVersionFlags.h"
 #include "Classes/UI/OrientationSupport.h"
 #include "Classes/UI/QuarnView.h"
 #include "Classes/UI/ViewController.h"
@@ -16,22 +17,6 @@
 #include <functional>
 #include <memory>
 
-// Whether the running system's version reaches each of these, computed once by EarlyShellInit from
-// the device profile's system version (an equal version counts).
-enum class OSVersion : uint8_t
-{
-    V8_1, V8_2, V8_3, V9_0, V9_1, V10_0, V10_1, V10_2, V10_3, V11_0, V11_1, V11_2,
-    Count
-};
-struct OSVersionFlags
-{
-    bool atLeast[static_cast<int>(OSVersion::Count)] = {};
-    bool operator[](OSVersion version) const { return atLeast[static_cast<int>(version)]; }
-};
-OSVersionFlags ComputeOSVersionFlags(const char* systemVersion);
-const OSVersionFlags& GetOSVersionFlags();
-bool IsOSVersionAtLeast_9_1();
-bool IsOSVersionAtLeast_11_0();
 // Before anything else: the uncaught-exception logger (chained before the terminate handler that was
 // installed), the version flags, and the console hook to the system log unless a debugger is attached.
 void EarlyShellInit();
@@ -251,7 +236,7 @@ int32_t GetContentOrientation();
 // Notifications on the default centre: with the controller, or the window's root controller, as object.
 void PostAppControllerNotification(const char* name);
 void PostViewControllerNotification(const char* name);
-// No full-screen video plays on this host yet: false, and nothing resumes.
+// No full-screen video plays on this host: false, and nothing resumes.
 bool HasActiveVideoPlayback();
 bool TryResumeVideoPlayback();
 

@@ -1,6 +1,6 @@
 #include "Classes/UI/QuarnView.h"
 
-#include "Classes/QuarnAppController.h"
+#include "Classes/UI/OSVersionFlags.h"
 #include "Classes/UI/OrientationSupport.h"
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
 

@@ -1,14 +1,11 @@
 #pragma once
 // Stands in for the part of UIKit the application shell drives: the main screen, windows and views
 // (frame, bounds, a rotation transform, subviews, the layout pass, safe-area insets), view controllers
-// (supported orientations, the status-bar and home-indicator queries, the size transition with a
-// coordinator whose rotation is computed here), the application object (status-bar orientation,
-// ignoring interaction, opening URLs) and the information dictionary read from "Info.plist" beside
-// the program. Plain C++ objects hold what the platform's would: nothing is drawn, no real window
-// exists, and there is no responder chain, animation or trait collection. The screen's facts come
-// from the device profile (DeviceProfile.h).
-//
-// Threads: main thread.
+// (supported orientations, status-bar and home-indicator queries, the size transition with a
+// coordinator whose rotation is computed here), the application object and the information
+// dictionary ("Info.plist" in the bundle). Plain objects hold what the platform's would: nothing is
+// drawn, no real window exists, no responder chain, animation or traits. The screen's facts come from
+// the device profile (DeviceProfile.h). Threads: main thread.
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Utilities/dynamic_array.h"
 #include "StandIns/Foundation/PropertyList.h"
