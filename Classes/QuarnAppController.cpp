@@ -588,7 +588,11 @@ int RunApplicationMain(QuarnAppController& controller)
     {
     }
     if (HasARGV("openurl"))
-        controller.OpenURL(GetFirstValueForARGV("openurl").c_str(), nullptr, nullptr);
+    {
+        const core::string url = GetFirstValueForARGV("openurl");
+        printf("Open URL event: %s\n", url.c_str());
+        controller.OpenURL(url.c_str(), nullptr, nullptr);
+    }
     int status = 0;
     PlayerRun& run = GetPlayerRun();
     PlayerFrameOptions& options = run.frameOptions;

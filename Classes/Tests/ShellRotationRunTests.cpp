@@ -77,3 +77,23 @@ TEST(ShellRotationRun, TheScreenFollowsTheDeviceOnlyUnderAutoRotation)
     EXPECT_EXIT(RunTurning(false), testing::ExitedWithCode(0), "");
 }
 } // namespace ShellRotationRunTests
+
+namespace ShellOpenURLRunTests
+{
+using namespace PlayerStartupTests;
+
+TEST(ShellOpenURLRun, TheOptionDeliversOneOpenURLEventAfterTheStartAndBeforeTheFrames)
+{
+    InstalledPlayer player;
+    ASSERT_TRUE(player.Install(PlayerData::Built));
+    const ProcessResult result = RunCommand(player.Command() + " -frames 2 -openurl quarn://level/2");
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    const size_t active = result.output.find("-> applicationDidBecomeActive()");
+    const size_t opened = result.output.find("Open URL event: quarn://level/2\n");
+    const size_t frames = result.output.find("Frames run: 2");
+    ASSERT_NE(opened, std::string::npos) << result.output;
+    EXPECT_LT(active, opened);
+    EXPECT_LT(opened, frames);
+    EXPECT_EQ(result.output.find("Open URL event:", opened + 1), std::string::npos) << "once";
+}
+} // namespace ShellOpenURLRunTests
