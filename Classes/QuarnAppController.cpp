@@ -33,11 +33,14 @@
 #include "Runtime/LogSink/Format.h"
 #include "Runtime/Utilities/TimeSinceStartup.h"
 #include "StandIns/UIKit/DeviceProfile.h"
+#include "StandIns/UIKit/NotificationCenter.h"
 #include "StandIns/UIKit/TouchScript.h"
+#include "StandIns/UIKit/UIKitViews.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <vector>
 
 namespace QuarnAppControllerCpp
@@ -98,7 +101,124 @@ QuarnAppController::~QuarnAppController()
 
 bool QuarnAppController::WillFinishLaunching()
 {
+    PostAppControllerNotification(kQuarnWillFinishLaunchingWithOptions);
     return true;
+}
+
+bool QuarnAppController::OpenURL(const char* url, const char* sourceApplication, const char* annotation)
+{
+    Notification notification;
+    notification.name = kQuarnOnOpenURL;
+    notification.object = this;
+    const char* const keys[] = {"url", "sourceApplication", "annotation"};
+    const char* const values[] = {url, sourceApplication, annotation};
+    for (size_t i = 0; i < 3; ++i)
+        if (values[i] != nullptr && values[i][0] != '\0')
+            notification.userInfo.push_back(NotificationEntry{core::string(keys[i]), core::string(values[i]), nullptr});
+    if (url != nullptr && url[0] != '\0')
+        if (PlayerSettings* settings = GetPlayerSettingsPtr())
+            settings->SetAbsoluteURL(url);
+    NotificationCenter::Default().Post(notification);
+    return true;
+}
+
+bool QuarnAppController::ContinueUserActivity(const char* webpageURL)
+{
+    if (webpageURL != nullptr && webpageURL[0] != '\0')
+        if (PlayerSettings* settings = GetPlayerSettingsPtr())
+            settings->SetAbsoluteURL(webpageURL);
+    return true;
+}
+
+void QuarnAppController::DidReceiveLocalNotification(const void* notification)
+{
+    Notification posted;
+    posted.name = kQuarnDidReceiveLocalNotification;
+    posted.object = this;
+    posted.userInfo.push_back(NotificationEntry{core::string("notification"), core::string(), notification});
+    NotificationCenter::Default().Post(posted);
+}
+
+void QuarnAppController::HandleEventsForBackgroundURLSession(const char* identifier, const void* completionHandler)
+{
+    Notification posted;
+    posted.name = kQuarnHandleEventsForBackgroundURLSession;
+    posted.object = this;
+    posted.userInfo.push_back(
+        NotificationEntry{core::string(identifier != nullptr ? identifier : ""), core::string(), completionHandler});
+    NotificationCenter::Default().Post(posted);
+}
+
+uint32_t QuarnAppController::SupportedInterfaceOrientationsForWindow(const UIWindow* window) const
+{
+    if (window == nullptr || window->rootViewController == nullptr)
+        return kInterfaceOrientationMaskAll;
+    return window->rootViewController->SupportedInterfaceOrientations() | m_StatusBarOrientationBit;
+}
+
+void QuarnAppController::WillChangeStatusBarOrientation(int32_t orientation)
+{
+    m_StatusBarOrientationBit = 1u << (static_cast<uint32_t>(orientation) % 32u);
+}
+
+void PostAppControllerNotification(const char* name)
+{
+    NotificationCenter::Default().Post(name, GetAppController());
+}
+
+void PostViewControllerNotification(const char* name)
+{
+    NotificationCenter::Default().Post(name, GetRootViewController());
+}
+
+bool HasActiveVideoPlayback()
+{
+    return false;
+}
+
+bool TryResumeVideoPlayback()
+{
+    return false;
+}
+
+namespace QuarnAppControllerCpp
+{
+std::terminate_handler s_PreviousTerminate = nullptr;
+
+// The uncaught exception's logger: its text, then the handler that was there before.
+void LogUncaughtException()
+{
+    if (std::exception_ptr current = std::current_exception())
+    {
+        try
+        {
+            std::rethrow_exception(current);
+        }
+        catch (const std::exception& exception)
+        {
+            fprintf(stderr, "Uncaught exception: %s: %s\n", typeid(exception).name(), exception.what());
+        }
+        catch (...)
+        {
+            fprintf(stderr, "Uncaught exception: unknown\n");
+        }
+    }
+    if (s_PreviousTerminate != nullptr)
+        s_PreviousTerminate();
+    std::abort();
+}
+} // namespace QuarnAppControllerCpp
+
+void EarlyShellInit()
+{
+    const std::terminate_handler previous = std::set_terminate(&QuarnAppControllerCpp::LogUncaughtException);
+    if (previous != &QuarnAppControllerCpp::LogUncaughtException)
+        QuarnAppControllerCpp::s_PreviousTerminate = previous;
+    SetOSVersionFlags(ComputeOSVersionFlags(GetDeviceProfile().systemVersion.c_str()));
+}
+
+void SetPlatformFeatureDefaults()
+{
 }
 
 bool QuarnAppController::DidFinishLaunching()
@@ -116,6 +236,7 @@ bool QuarnAppController::DidFinishLaunching()
 void QuarnAppController::DidBecomeActive()
 {
     QuarnAppControllerCpp::Print("-> applicationDidBecomeActive()");
+    RemoveSnapshotView();
     if (m_AppReady && !m_PlayerQuit)
     {
         // A pause that came from the resign is lifted; one the game made stays.
@@ -152,6 +273,7 @@ void QuarnAppController::WillResignActive()
             if (m_Calls.repaint != nullptr)
                 m_Calls.repaint();
             m_Calls.pause(true);
+            m_SnapshotCreationPending = true;
         }
     }
     m_DidResignActive = true;
@@ -199,6 +321,22 @@ void QuarnAppController::StartQuarn()
 
 bool QuarnAppController::RunScheduledCalls()
 {
+    if (m_SnapshotRemovalPending)
+    {
+        m_SnapshotRemovalPending = false;
+        m_SnapshotView.reset();
+    }
+    if (m_SnapshotCreationPending)
+    {
+        m_SnapshotCreationPending = false;
+        // Only while still resigned: an activation in between took the need away.
+        if (m_DidResignActive && m_RootView != nullptr)
+        {
+            m_SnapshotView.reset(CreateSnapshotView());
+            if (m_SnapshotView)
+                m_RootView->AddSubview(m_SnapshotView.get());
+        }
+    }
     if (!m_StartPending)
         return false;
     m_StartPending = false;
@@ -256,7 +394,11 @@ void DeliverShellEvents()
     constexpr double kSlack = 1e-6;
     const PlayerRun& run = GetPlayerRun();
     if (run.touchScript != nullptr && IsInputSamplingStarted())
-        run.touchScript->DeliverUntil(GetTimeSinceStartup() - run.framesStart + kSlack, GetScriptedInputDeliveries());
+    {
+        TouchScriptDeliveries deliveries = GetScriptedInputDeliveries();
+        deliveries.orient = &RotateHeadlessView;
+        run.touchScript->DeliverUntil(GetTimeSinceStartup() - run.framesStart + kSlack, deliveries);
+    }
 }
 
 // A stepped frame lasts one fixed time step: each frame runs exactly one fixed update, so a run in
@@ -464,6 +606,12 @@ int RunApplicationMain(QuarnAppController& controller)
     while (controller.RunScheduledCalls())
     {
     }
+    if (HasARGV("openurl"))
+    {
+        const core::string url = GetFirstValueForARGV("openurl");
+        printf("Open URL event: %s\n", url.c_str());
+        controller.OpenURL(url.c_str(), nullptr, nullptr);
+    }
     int status = 0;
     PlayerRun& run = GetPlayerRun();
     PlayerFrameOptions& options = run.frameOptions;
@@ -560,5 +708,6 @@ int RunApplicationMain(QuarnAppController& controller)
     run.touchScript = nullptr;
     GetPlayerRun().renderingAPI.Reset();
     ResetSelectedGraphicsAPI();
+    ResetHeadlessView();
     return status;
 }

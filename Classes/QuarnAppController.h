@@ -7,7 +7,27 @@
 // application loop and delivers them in the platform's order. The main view stands in only as the
 // size it reports. Threads: main thread. Exactly one controller exists while the application runs
 // (GetAppController).
+#include "Classes/FrameDriver/PlayerRenderingAPI.h"
+#include "Classes/UI/OSVersionFlags.h"
+#include "Classes/UI/OrientationSupport.h"
+#include "Classes/UI/QuarnView.h"
+#include "Classes/UI/ViewController.h"
+
 #include <cstdint>
+#include <functional>
+#include <memory>
+
+// Before anything else: the uncaught-exception logger (chained before the terminate handler that was
+// installed), the version flags, and the console hook to the system log unless a debugger is attached.
+void EarlyShellInit();
+// The platform's feature defaults; the device-information code fills it.
+void SetPlatformFeatureDefaults();
+
+// The notifications the controller posts, with itself as the object.
+constexpr const char* kQuarnWillFinishLaunchingWithOptions = "kQuarnWillFinishLaunchingWithOptions";
+constexpr const char* kQuarnDidReceiveLocalNotification = "kQuarnDidReceiveLocalNotification";
+constexpr const char* kQuarnOnOpenURL = "kQuarnOnOpenURL";
+constexpr const char* kQuarnHandleEventsForBackgroundURLSession = "kQuarnHandleEventsForBackgroundURLSession";
 
 // The player entry points the controller calls (the shell's by default; tests count them).
 struct PlayerShellCalls
@@ -33,13 +53,77 @@ struct PlayerShellCalls
     static PlayerShellCalls Default();
 };
 
-class QuarnAppController
+// The render plug-in's delegate: told once the main display's surface exists.
+class RenderPluginDelegate
 {
 public:
+    virtual ~RenderPluginDelegate() = default;
+    virtual void MainDisplayInited() {}
+};
+
+class QuarnAppController : public ViewControllerHost
+{
+public:
+    // --- rendering (QuarnAppController+Rendering.cpp) ---
+    // The choice over the player's rendering API (a second call reports "called twice").
+    RenderingAPI SelectRenderingAPI(const int32_t* engineRenderers, size_t count,
+                                    const RenderingAPICreators& creators = DefaultRenderingAPICreators());
+    // Before a choice: reports "called before" and answers none.
+    RenderingAPI GetRenderingAPI() const;
+    // The graphics device exists: rendering is up, the delegate told, the surface rebuilt.
+    void CallbackGfxInited();
+    // Whether the finished frame is presented: not with skipPresent (showGameUI's frame) or resigned.
+    bool CallbackPresent();
+    void CallbackFramerateChange(int32_t framesPerSecond);
+    virtual void ShouldAttachRenderDelegate() {}
+    void SetRenderDelegate(RenderPluginDelegate* delegate) { m_RenderDelegate = delegate; }
+    bool AllowsScreenshot() const { return m_AllowScreenshot; }
+    int64_t GetFramesPresented() const { return m_FramesPresented; }
+
     QuarnAppController(const char* applicationFolder, const PlayerShellCalls& calls);
     virtual ~QuarnAppController();
     QuarnAppController(const QuarnAppController&) = delete;
     QuarnAppController& operator=(const QuarnAppController&) = delete;
+
+    // --- the view hierarchy and interface orientation (QuarnAppController+ViewHandling.cpp) ---
+    // The window and the main view, then the root controller for the engine's orientation.
+    void CreateUI();
+    // Shows the game: the orientation request, the surface, the root view in the window, the app
+    // ready, one frame drawn without presenting, then a frame through the repaint.
+    void ShowGameUI();
+    virtual QuarnView* CreateQuarnView();
+    // Slot n (1 to 4): the controller locked to n, made on first use; slot 0 the default one.
+    QuarnViewControllerBase* CreateRootViewControllerForOrientation(int32_t orientation);
+    QuarnViewControllerBase* CreateRootViewController();
+    void WillStartWithViewController(UIViewController* controller);
+    void TransitionToViewController(UIViewController* controller);
+    void DidTransitionToViewController(UIViewController* to, UIViewController* from);
+    // Before each frame: carries out the engine's orientation request or a change of the enabled set.
+    void CheckOrientationRequest();
+    void OrientInterface(int32_t orientation);
+    void UpdateAppOrientation(int32_t orientation) override;
+    void InterfaceWillChangeOrientationTo(int32_t orientation) override;
+    void InterfaceDidChangeOrientationFrom(int32_t orientation) override;
+    bool ShouldAutorotate() const override { return m_Requests.shouldAutorotate(); }
+    uint32_t EnabledOrientations() const override { return m_Requests.enabledMask(); }
+    UIView* CreateSnapshotView();
+    // The snapshot shown while resigned goes, on the next main-queue turn (RunScheduledCalls).
+    void RemoveSnapshotView();
+    void ExecuteForEveryViewController(const std::function<void(UIViewController&)>& call);
+    // From system version 11.0 on, every slot's controller is asked again; before, nothing.
+    void NotifyHideHomeButtonChange();
+    void NotifyDeferSystemGesturesChange();
+    void SetOrientationRequests(const OrientationRequests& requests) { m_Requests = requests; }
+    // The frame showGameUI and a rebuilt surface run (null: none).
+    void SetRunOneFrame(std::function<void()> runOneFrame) { m_RunOneFrame = std::move(runOneFrame); }
+
+    UIWindow* GetWindow() const { return m_Window.get(); }
+    QuarnView* GetQuarnView() const { return m_QuarnView.get(); }
+    UIView* GetRootView() const { return m_RootView; }
+    UIViewController* GetRootController() const { return m_RootController; }
+    UIViewController* GetSlot(int32_t slot) const { return m_Slots[slot].get(); }
+    UIView* GetSnapshotView() const { return m_SnapshotView.get(); }
+    int32_t GetInterfaceOrientation() const { return static_cast<int32_t>(m_CurOrientation); }
 
     // --- the application's events, in the platform's names ---
     bool WillFinishLaunching();
@@ -61,7 +145,21 @@ public:
     // Hook for subclasses, at the end of the launch.
     virtual void PreStartQuarn() {}
 
-    // The run loop's calls scheduled during the events; true when one ran.
+    // The entry points of URLs and notifications. OpenURL posts "kQuarnOnOpenURL" with "url",
+    // "sourceApplication" and "annotation" (each only when given, null or empty meaning absent) and
+    // gives the URL to the player settings' absolute URL, as a web page activity's URL does.
+    bool OpenURL(const char* url, const char* sourceApplication, const char* annotation);
+    bool ContinueUserActivity(const char* webpageURL);
+    void DidReceiveLocalNotification(const void* notification);
+    // The observer of "kQuarnHandleEventsForBackgroundURLSession" calls the completion handler.
+    void HandleEventsForBackgroundURLSession(const char* identifier, const void* completionHandler);
+    // 30 without a root controller, else its orientations with the status bar's bit.
+    uint32_t SupportedInterfaceOrientationsForWindow(const UIWindow* window) const;
+    void WillChangeStatusBarOrientation(int32_t orientation);
+    uint32_t GetStatusBarOrientationBit() const { return m_StatusBarOrientationBit; }
+
+    // The run loop's calls scheduled during the events: the snapshot view made while resigned or
+    // removed on activation, and the deferred start; true when the start ran.
     bool RunScheduledCalls();
 
     // The frame pump saw the quit flag: the player shuts down now (the termination that follows
@@ -98,7 +196,49 @@ private:
     bool m_StartPending = false; // StartQuarn waits on the run loop
     bool m_PlayerQuit = false;
     int32_t m_ExitCode = 0;
+    uint32_t m_StatusBarOrientationBit = 0;
+
+    QuarnViewHooks MakeViewHooks();
+    std::unique_ptr<UIWindow> m_Window;
+    std::unique_ptr<QuarnView> m_QuarnView;
+    UIView* m_RootView = nullptr;
+    UIViewController* m_RootController = nullptr;
+    std::unique_ptr<QuarnViewControllerBase> m_Slots[5];
+    std::unique_ptr<QuarnViewControllerBase> m_RetiredRoot; // a replaced slot 0 still shown
+    std::unique_ptr<UIView> m_SnapshotView;
+    bool m_SnapshotRemovalPending = false;
+    bool m_SnapshotCreationPending = false;
+    int64_t m_CurOrientation = 0;
+    OrientationRequests m_Requests = OrientationRequests::FromScreenManager();
+    std::function<void()> m_RunOneFrame;
+    RenderPluginDelegate* m_RenderDelegate = nullptr;
+    bool m_AllowScreenshot = false;
+    int64_t m_FramesPresented = 0;
 };
+
+// The C-level side the graphics devices call.
+int32_t QuarnSelectedRenderingAPI();
+void NotifyGfxInited();
+// Whether the frame was presented.
+bool NotifyPresent();
+void NotifyFramerateChange(int32_t framesPerSecond);
+void* GetMetalBundle();
+void* GetMetalDevice();
+void* GetMainDisplayCommandQueue();
+void* GetMainDisplayDrawableCommandQueue();
+
+// The window's root controller, the main view and its content orientation (null and 0 without a
+// controller or before the view exists).
+UIViewController* GetRootViewController();
+QuarnView* GetMainView();
+int32_t GetContentOrientation();
+
+// Notifications on the default centre: with the controller, or the window's root controller, as object.
+void PostAppControllerNotification(const char* name);
+void PostViewControllerNotification(const char* name);
+// No full-screen video plays on this host: false, and nothing resumes.
+bool HasActiveVideoPlayback();
+bool TryResumeVideoPlayback();
 
 // The live controller, or null.
 QuarnAppController* GetAppController();
@@ -114,5 +254,5 @@ void QuitApplication();
 // down; then resigns and terminates the application. Each tick first replays the touch script
 // named by "-touchscript <file>" up to the frame's time. Returns the process's exit status: the
 // code the game quit with (0 when it gave none), 1 for a bad "-frames" value or an unreadable
-// touch script.
+// touch script. "-openurl <url>" delivers one open-URL event once the player started.
 int RunApplicationMain(QuarnAppController& controller);

@@ -144,6 +144,7 @@ void RegisterScriptModules()
 int main(int argc, char** argv)
 {
     using namespace PlayerMain;
+    EarlyShellInit();
     char folder[PATH_MAX];
     GetApplicationFolder(argc > 0 ? argv[0] : nullptr, folder, sizeof(folder));
 
@@ -154,6 +155,7 @@ int main(int argc, char** argv)
     PrintAllocators();
     RegisterScriptModules();
     printf("-> registered mono modules %p\n", static_cast<const void*>(&kModuleRegistrationMarker));
+    SetPlatformFeatureDefaults();
     // A write to a closed socket must fail with an error, not end the process.
     signal(SIGPIPE, SIG_IGN);
 

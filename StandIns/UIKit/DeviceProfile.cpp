@@ -37,3 +37,8 @@ void ResetDeviceProfile()
 {
     DeviceProfileCpp::s_Profile = DeviceProfile();
 }
+
+void SetProfileDeviceOrientation(int32_t orientation)
+{
+    DeviceProfileCpp::s_Profile.deviceOrientation = orientation;
+}

@@ -2,7 +2,8 @@
 // Stands in for the device facts UIKit answers (the device's model and name, the system's name
 // and version, the main screen's size, scale and gamut) on this headless host: a profile of plain
 // values, the defaults below until the shell or a test sets another. Left out: traits, the idle
-// timer's effect, and notifications when the screen changes.
+// timer's effect, and notifications when the screen changes (the notification centre carries the
+// shell's own).
 //
 // Threads: set at start-up on the main thread; read from any thread after.
 #include "Runtime/Core/Containers/String.h"
@@ -43,6 +44,26 @@ struct DeviceProfile
     // How the game fills the screen, in the screen manager's numbering (0 exclusive, 1 full-screen
     // window, 2 maximized window, 3 windowed); a game on the device always covers the whole screen.
     int32_t fullScreenMode = 1;
+    // The way the device is held (1 portrait, 2 upside down, 3 and 4 landscape with the home side right
+    // and left, 5 face up, 6 face down), numbered as the interface orientations it turns the interface
+    // to; a touch script's orient line changes it.
+    int32_t deviceOrientation = 1;
+    // The main screen's safe-area insets in points (top, left, bottom, right); none by default.
+    double safeAreaTop = 0.0;
+    double safeAreaLeft = 0.0;
+    double safeAreaBottom = 0.0;
+    double safeAreaRight = 0.0;
+    // The screen's cut-outs, portrait pixels from the bottom left: the first cutoutCount of them.
+    static constexpr int32_t kMaxCutouts = 4;
+    struct Cutout
+    {
+        float x = 0.0f;
+        float y = 0.0f;
+        float width = 0.0f;
+        float height = 0.0f;
+    };
+    Cutout cutouts[kMaxCutouts] = {};
+    int32_t cutoutCount = 0;
 };
 
 // The profile in effect; its texts stay valid until the profile is set or reset again.
@@ -50,3 +71,5 @@ const DeviceProfile& GetDeviceProfile();
 // Replaces the profile; a size or scale that is not positive keeps the previous one.
 void SetDeviceProfile(const DeviceProfile& profile);
 void ResetDeviceProfile();
+// The device turned: only the held orientation changes (1 to 6 are the device's numbers).
+void SetProfileDeviceOrientation(int32_t orientation);

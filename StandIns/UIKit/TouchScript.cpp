@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Containers/hash_set.h"
 #include "Runtime/LogSink/Format.h"
+#include "StandIns/UIKit/DeviceProfile.h"
 #include "StandIns/UIKit/Keyboard.h"
 #include "StandIns/UIKit/ScriptFile.h"
 
@@ -148,6 +149,16 @@ bool ParseKeyboardLine(const Words& words, const ScriptLineReader& reader, Touch
     return reader.Refuse("expected \"<seconds> keyboard type <text>\" or \"<seconds> keyboard backspace|return|cancel\"");
 }
 
+bool ParseOrientLine(const Words& words, const ScriptLineReader& reader, TouchScriptEvent& event)
+{
+    event.kind = TouchScriptKind::Orient;
+    if (words.size() != 3)
+        return reader.Refuse("expected \"<seconds> orient <orientation>\"");
+    if (!Parse(words[2], event.orientation) || event.orientation < 1 || event.orientation > 6)
+        return reader.Refuse("the orientation is not one of 1 to 6");
+    return true;
+}
+
 bool ParseLine(const ScriptLineReader& reader, double previousTime, TouchScriptEvent& event)
 {
     const Words& words = reader.GetWords();
@@ -159,9 +170,10 @@ bool ParseLine(const ScriptLineReader& reader, double previousTime, TouchScriptE
                                 : words[1] == "key" ? &ParseKeyLine
                                 : words[1] == "pad" ? &ParsePadLine
                                 : words[1] == "keyboard" ? &ParseKeyboardLine
-                                                    : nullptr;
+                                : words[1] == "orient"   ? &ParseOrientLine
+                                                         : nullptr;
         if (kindReader == nullptr)
-            return reader.Refuse("unknown kind of line (a touch number, mouse, key, pad or keyboard)");
+            return reader.Refuse("unknown kind of line (a touch number, mouse, key, pad, keyboard or orient)");
         return ParseTime(words[0], reader, previousTime, event.time) && kindReader(words, reader, event);
     }
     if (count < 5 || count > 11 || (count - 5) % 2 != 0)
@@ -323,6 +335,12 @@ void TouchScriptPlayer::DeliverOther(const TouchScriptEvent& event, const TouchS
         deliver.pad(event.pad, event.control, event.value);
     else if (event.kind == TouchScriptKind::Keyboard)
         ActOnKeyboard(event);
+    else if (event.kind == TouchScriptKind::Orient)
+    {
+        SetProfileDeviceOrientation(event.orientation);
+        if (deliver.orient != nullptr)
+            deliver.orient(event.orientation);
+    }
 }
 
 // A line for a keyboard that is not shown does nothing, as typing does on a device without one.

@@ -21,6 +21,7 @@ enum class TouchScriptKind : uint8_t
     Key,
     Pad,
     Keyboard,
+    Orient,
 };
 
 // What a keyboard line does on the shown on-screen keyboard (Keyboard.h).
@@ -73,6 +74,8 @@ struct TouchScriptEvent
     // Keyboard lines: the action and, for typing, the characters (UTF-8, zero-terminated).
     KeyboardAction keyboardAction = KeyboardAction::Type;
     char text[kKeyboardLineTextCapacity] = {};
+    // Orient lines: the device orientation, 1 to 6.
+    int32_t orientation = 0;
 };
 
 // The shell's touch callback the script drives (the view's began, moved, ended and cancelled
@@ -96,6 +99,9 @@ struct TouchScriptDeliveries
     void (*mouse)(const ScriptedMouse& mouse) = nullptr;
     void (*key)(int32_t keyCode, bool down) = nullptr;
     void (*pad)(int32_t pad, PadControl control, float value) = nullptr;
+    // After an orient line has set the device profile's orientation (which it does with or without
+    // this callback): the shell starts a rotation when the game rotates automatically.
+    void (*orient)(int32_t orientation) = nullptr;
 };
 
 bool ParseTouchScript(const char* text, size_t size, const char* sourceName, dynamic_array<TouchScriptEvent>& out);

@@ -1,4 +1,5 @@
 #include "StandIns/UIKit/TouchScript.h"
+#include "StandIns/UIKit/DeviceProfile.h"
 
 #include "Runtime/LogSink/LogCapture.h"
 #include "StandIns/UIKit/Keyboard.h"
@@ -123,6 +124,11 @@ TEST(TouchScript, RefusesTheWholeScriptAndNamesTheLineWhenALineDoesNotRead)
         {"0.2 pad 0 button10 1", "unknown pad control"},
         {"0.2 pad 0 button3 2", "button's value"},
         {"0.2 pad 0 dpadx", "expected"},
+        {"0.2 orient 0", "orientation is not one of 1 to 6"},
+        {"0.2 orient 7", "orientation is not one of 1 to 6"},
+        {"0.2 orient up", "orientation is not one of 1 to 6"},
+        {"0.2 orient 1 2", "expected"},
+        {"0.05 orient 3", "goes backwards"},
     };
     for (const Case& c : cases)
     {
@@ -290,4 +296,21 @@ TEST(TouchScript, TheScriptedKeyboardKeepsOneShownAndAddsLineBreaksToMultiLineTe
     EXPECT_EQ(ScriptedKeyboard::Shown(), nullptr);
     ScriptedKeyboard::Destroy(first);
     ScriptedKeyboard::Destroy(second);
+}
+
+TEST(TouchScript, OrientLinesTurnTheDeviceAndTellTheShell)
+{
+    static int32_t s_Told = 0;
+    TouchScriptPlayer player;
+    const char script[] = "0.1 orient 3\n0.2 orient 6\n";
+    ASSERT_TRUE(player.LoadText(script, sizeof(script) - 1, "orient"));
+    TouchScriptDeliveries deliveries;
+    deliveries.orient = [](int32_t orientation) { s_Told = orientation; };
+    EXPECT_EQ(player.DeliverUntil(0.1, deliveries), 1u);
+    EXPECT_EQ(GetDeviceProfile().deviceOrientation, 3);
+    EXPECT_EQ(s_Told, 3);
+    EXPECT_EQ(player.DeliverUntil(0.2, TouchScriptDeliveries()), 1u); // without a callback it still turns
+    EXPECT_EQ(GetDeviceProfile().deviceOrientation, 6);
+    EXPECT_EQ(s_Told, 3);
+    ResetDeviceProfile();
 }

@@ -1,0 +1,271 @@
+#include "StandIns/UIKit/UIKitViews.h"
+
+#include "StandIns/Foundation/MainBundle.h"
+#include "StandIns/UIKit/DeviceProfile.h"
+
+#include <cmath>
+#include <utility>
+
+namespace UIKitViewsCpp
+{
+bool IsPortrait(int32_t orientation)
+{
+    return orientation == 1 || orientation == 2;
+}
+
+bool IsLandscape(int32_t orientation)
+{
+    return orientation == 3 || orientation == 4;
+}
+
+// The turn of the interface for an orientation, as the platform's status bar turns it.
+double OrientationAngle(int32_t orientation)
+{
+    switch (orientation)
+    {
+    case 2:
+        return M_PI;
+    case 3:
+        return M_PI / 2.0;
+    case 4:
+        return -M_PI / 2.0;
+    default:
+        return 0.0;
+    }
+}
+} // namespace UIKitViewsCpp
+
+CGAffineTransform CGAffineTransform::Rotation(double radians)
+{
+    const double cosine = std::cos(radians);
+    const double sine = std::sin(radians);
+    return CGAffineTransform{cosine, sine, -sine, cosine, 0.0, 0.0};
+}
+
+CGAffineTransform CGAffineTransform::Concat(const CGAffineTransform& next) const
+{
+    return CGAffineTransform{a * next.a + b * next.c,          a * next.b + b * next.d,
+                             c * next.a + d * next.c,          c * next.b + d * next.d,
+                             tx * next.a + ty * next.c + next.tx, tx * next.b + ty * next.d + next.ty};
+}
+
+CGAffineTransform CGAffineTransform::Inverted() const
+{
+    const double determinant = a * d - b * c;
+    if (determinant == 0.0)
+        return *this;
+    return CGAffineTransform{d / determinant,  -b / determinant, -c / determinant, a / determinant,
+                             (c * ty - d * tx) / determinant, (b * tx - a * ty) / determinant};
+}
+
+UIScreen& UIScreen::Main()
+{
+    static UIScreen s_Screen;
+    return s_Screen;
+}
+
+CGRect UIScreen::Bounds() const
+{
+    const DeviceProfile& device = GetDeviceProfile();
+    double width = device.screenWidthPoints;
+    double height = device.screenHeightPoints;
+    if ((UIKitViewsCpp::IsPortrait(m_InterfaceOrientation) && width > height) ||
+        (UIKitViewsCpp::IsLandscape(m_InterfaceOrientation) && height > width))
+        std::swap(width, height);
+    return CGRect{{0.0, 0.0}, {width, height}};
+}
+
+double UIScreen::Scale() const
+{
+    return GetDeviceProfile().screenScale;
+}
+
+CGPoint UIScreen::OriginInFixedCoordinateSpace() const
+{
+    const CGRect bounds = Bounds();
+    const double shortSide = std::fmin(bounds.size.width, bounds.size.height);
+    const double longSide = std::fmax(bounds.size.width, bounds.size.height);
+    switch (m_InterfaceOrientation)
+    {
+    case 2:
+        return CGPoint{shortSide, longSide};
+    case 3:
+        return CGPoint{shortSide, 0.0};
+    case 4:
+        return CGPoint{0.0, longSide};
+    default:
+        return CGPoint{};
+    }
+}
+
+UIView::UIView(const CGRect& frameRect)
+{
+    SetFrame(frameRect);
+}
+
+UIView::~UIView()
+{
+    RemoveFromSuperview();
+    for (UIView* view : m_Subviews)
+        view->m_Superview = nullptr;
+}
+
+void UIView::SetFrame(const CGRect& frameRect)
+{
+    frame = frameRect;
+    bounds = CGRect{{0.0, 0.0}, frameRect.size};
+    m_NeedsLayout = true;
+}
+
+void UIView::SetBounds(const CGRect& boundsRect)
+{
+    if (boundsRect.size.width != bounds.size.width || boundsRect.size.height != bounds.size.height)
+        m_NeedsLayout = true;
+    bounds = boundsRect;
+}
+
+void UIView::AddSubview(UIView* view)
+{
+    if (view == nullptr || view == this)
+        return;
+    view->RemoveFromSuperview();
+    m_Subviews.push_back(view);
+    view->m_Superview = this;
+}
+
+void UIView::RemoveFromSuperview()
+{
+    if (m_Superview == nullptr)
+        return;
+    dynamic_array<UIView*>& siblings = m_Superview->m_Subviews;
+    for (size_t i = 0; i < siblings.size(); ++i)
+        if (siblings[i] == this)
+        {
+            siblings.erase(siblings.begin() + i);
+            break;
+        }
+    m_Superview = nullptr;
+}
+
+void UIView::BringSubviewToFront(UIView* view)
+{
+    for (size_t i = 0; i < m_Subviews.size(); ++i)
+        if (m_Subviews[i] == view)
+        {
+            m_Subviews.erase(m_Subviews.begin() + i);
+            m_Subviews.push_back(view);
+            return;
+        }
+}
+
+void UIView::LayoutIfNeeded()
+{
+    if (m_NeedsLayout)
+    {
+        m_NeedsLayout = false;
+        LayoutSubviews();
+    }
+    const dynamic_array<UIView*> subviews = m_Subviews;
+    for (UIView* view : subviews)
+        view->LayoutIfNeeded();
+}
+
+UIEdgeInsets UIView::SafeAreaInsets() const
+{
+    const DeviceProfile& device = GetDeviceProfile();
+    return UIEdgeInsets{device.safeAreaTop, device.safeAreaLeft, device.safeAreaBottom, device.safeAreaRight};
+}
+
+UIView* UIView::SnapshotViewAfterScreenUpdates()
+{
+    return new UIView(frame);
+}
+
+void UIWindow::MakeKeyAndVisible()
+{
+    hidden = false;
+    keyWindow = true;
+}
+
+void UIViewControllerTransitionCoordinator::AnimateAlongsideTransition(std::function<void()> completion)
+{
+    m_Completions.push_back(std::move(completion));
+}
+
+void UIViewControllerTransitionCoordinator::Finish()
+{
+    dynamic_array<std::function<void()>> completions = std::move(m_Completions);
+    m_Completions.clear();
+    for (const std::function<void()>& completion : completions)
+        completion();
+}
+
+void UIViewController::ViewWillTransitionToSize(CGSize, UIViewControllerTransitionCoordinator*)
+{
+    if (view != nullptr)
+        view->SetNeedsLayout();
+}
+
+UIApplication& UIApplication::Shared()
+{
+    static UIApplication s_Application;
+    return s_Application;
+}
+
+bool UIApplication::AttemptRotationToDeviceOrientation(UIWindow& window)
+{
+    UIViewController* root = window.rootViewController;
+    UIScreen& screen = UIScreen::Main();
+    const int32_t from = screen.GetInterfaceOrientation();
+    const int32_t to = GetDeviceProfile().deviceOrientation;
+    // Face up and face down (5 and 6) turn nothing.
+    if (root == nullptr || to < 1 || to > 4 || to == from || (root->SupportedInterfaceOrientations() & (1u << to)) == 0)
+        return false;
+    UIViewControllerTransitionCoordinator coordinator(
+        CGAffineTransform::Rotation(UIKitViewsCpp::OrientationAngle(to) - UIKitViewsCpp::OrientationAngle(from)));
+    const int32_t previous = screen.GetInterfaceOrientation();
+    screen.SetInterfaceOrientation(to);
+    const CGRect bounds = screen.Bounds();
+    screen.SetInterfaceOrientation(previous);
+    root->ViewWillTransitionToSize(bounds.size, &coordinator);
+    screen.SetInterfaceOrientation(to);
+    statusBarOrientation = to;
+    window.SetFrame(bounds);
+    if (root->view != nullptr)
+        root->view->SetFrame(bounds);
+    window.LayoutIfNeeded();
+    coordinator.Finish();
+    window.LayoutIfNeeded();
+    return true;
+}
+
+InfoDictionary& InfoDictionary::Main()
+{
+    static InfoDictionary s_Dictionary;
+    return s_Dictionary;
+}
+
+void InfoDictionary::SetFolder(const char* folder)
+{
+    m_Folder = folder != nullptr ? folder : "";
+    m_List = PropertyList();
+    m_Read = false;
+}
+
+const PropertyListNode* InfoDictionary::Find(const char* key)
+{
+    if (!m_Read)
+    {
+        m_Read = true;
+        ++m_Reads;
+        core::string path;
+        if (!m_Folder.empty())
+            path = m_Folder + "/Info.plist";
+        else if (!PathForResource("Info", "plist", nullptr, path))
+            path.clear();
+        if (!path.empty())
+            m_List.ReadFile(path.c_str());
+    }
+    const PropertyListNode* root = m_List.GetRoot();
+    return root != nullptr && root->kind == PropertyListKind::Dictionary ? m_List.Find(*root, key) : nullptr;
+}

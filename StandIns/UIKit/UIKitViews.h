@@ -1,0 +1,198 @@
+#pragma once
+// Stands in for the part of UIKit the application shell drives: the main screen, windows and views
+// (frame, bounds, a rotation transform, subviews, the layout pass, safe-area insets), view controllers
+// (supported orientations, status-bar and home-indicator queries, the size transition with a
+// coordinator whose rotation is computed here), the application object and the information
+// dictionary ("Info.plist" in the bundle). Plain objects hold what the platform's would: nothing is
+// drawn, no real window exists, no responder chain, animation or traits. The screen's facts come from
+// the device profile (DeviceProfile.h). Threads: main thread.
+#include "Runtime/Core/Containers/String.h"
+#include "Runtime/Utilities/dynamic_array.h"
+#include "StandIns/Foundation/PropertyList.h"
+
+#include <cstdint>
+#include <functional>
+
+struct CGPoint
+{
+    double x = 0.0;
+    double y = 0.0;
+};
+struct CGSize
+{
+    double width = 0.0;
+    double height = 0.0;
+};
+struct CGRect
+{
+    CGPoint origin;
+    CGSize size;
+};
+struct UIEdgeInsets
+{
+    double top = 0.0;
+    double left = 0.0;
+    double bottom = 0.0;
+    double right = 0.0;
+};
+// An affine transform (x' = a x + c y + tx, y' = b x + d y + ty); the identity by default.
+struct CGAffineTransform
+{
+    double a = 1.0;
+    double b = 0.0;
+    double c = 0.0;
+    double d = 1.0;
+    double tx = 0.0;
+    double ty = 0.0;
+
+    static CGAffineTransform Rotation(double radians);
+    // This transform followed by next.
+    CGAffineTransform Concat(const CGAffineTransform& next) const;
+    CGAffineTransform Inverted() const;
+};
+
+// Interface-orientation masks: bit 1 << n for orientation n.
+constexpr uint32_t kInterfaceOrientationMaskAll = 30;
+// What a view controller supports when it does not say (everything but upside down, as on a phone).
+constexpr uint32_t kInterfaceOrientationMaskAllButUpsideDown = 26;
+
+class UIScreen
+{
+public:
+    static UIScreen& Main();
+    // Points, in the orientation the interface shows: a portrait and a landscape interface swap the
+    // profile's sides when the profile's shape is the other one.
+    CGRect Bounds() const;
+    double Scale() const;
+    double NativeScale() const { return Scale(); }
+    int32_t MaximumFramesPerSecond() const { return 60; }
+    // The interface orientation the screen's coordinate space follows (the window's root controller).
+    int32_t GetInterfaceOrientation() const { return m_InterfaceOrientation; }
+    void SetInterfaceOrientation(int32_t orientation) { m_InterfaceOrientation = orientation; }
+    // The screen's origin in its fixed (portrait) coordinate space.
+    CGPoint OriginInFixedCoordinateSpace() const;
+
+private:
+    int32_t m_InterfaceOrientation = 0; // 0: the profile's own shape
+};
+
+class UIView
+{
+public:
+    UIView() = default;
+    explicit UIView(const CGRect& frame);
+    virtual ~UIView();
+    UIView(const UIView&) = delete;
+    UIView& operator=(const UIView&) = delete;
+
+    CGRect frame;
+    CGRect bounds;
+    CGAffineTransform transform;
+    double contentScaleFactor = 1.0;
+    uint32_t autoresizingMask = 0;
+    bool multipleTouchEnabled = false;
+    bool exclusiveTouch = false;
+    bool isAccessibilityElement = false;
+
+    void SetFrame(const CGRect& frameRect);
+    void SetBounds(const CGRect& boundsRect);
+    void AddSubview(UIView* view);
+    void RemoveFromSuperview();
+    void BringSubviewToFront(UIView* view);
+    const dynamic_array<UIView*>& Subviews() const { return m_Subviews; }
+    UIView* Superview() const { return m_Superview; }
+    void SetNeedsLayout() { m_NeedsLayout = true; }
+    bool NeedsLayout() const { return m_NeedsLayout; }
+    // Runs LayoutSubviews when the view is marked, then its subviews' passes.
+    void LayoutIfNeeded();
+    virtual void LayoutSubviews() {}
+    // The main screen's insets from the device profile, for a view that fills the screen.
+    virtual UIEdgeInsets SafeAreaInsets() const;
+    // The shell's layout hook, sent by the main view to its subviews; nothing by default.
+    virtual void OnQuarnUpdateViewLayout() {}
+    // A copy of the view's frame, as the platform's snapshot (nothing is drawn here).
+    UIView* SnapshotViewAfterScreenUpdates();
+
+private:
+    dynamic_array<UIView*> m_Subviews{kMemUtility}; // not owned
+    UIView* m_Superview = nullptr;
+    bool m_NeedsLayout = true;
+};
+
+class UIViewController;
+
+class UIWindow : public UIView
+{
+public:
+    using UIView::UIView;
+    UIViewController* rootViewController = nullptr;
+    bool hidden = true;
+    bool keyWindow = false;
+    void MakeKeyAndVisible();
+};
+
+// Runs the completions once the transition is over (Finish).
+class UIViewControllerTransitionCoordinator
+{
+public:
+    explicit UIViewControllerTransitionCoordinator(const CGAffineTransform& target) : m_Target(target) {}
+    CGAffineTransform TargetTransform() const { return m_Target; }
+    void AnimateAlongsideTransition(std::function<void()> completion);
+    void Finish();
+
+private:
+    CGAffineTransform m_Target;
+    dynamic_array<std::function<void()>> m_Completions{kMemUtility};
+};
+
+class UIViewController
+{
+public:
+    virtual ~UIViewController() = default;
+    UIView* view = nullptr; // not owned
+    UIViewController* presentedViewController = nullptr;
+
+    virtual uint32_t SupportedInterfaceOrientations() const { return kInterfaceOrientationMaskAllButUpsideDown; }
+    virtual bool ShouldAutorotate() const { return true; }
+    virtual bool PrefersStatusBarHidden() const { return false; }
+    virtual int32_t PreferredStatusBarStyle() const { return 0; }
+    virtual uint32_t PreferredScreenEdgesDeferringSystemGestures() const { return 0; }
+    virtual bool PrefersHomeIndicatorAutoHidden() const { return false; }
+    virtual void ViewWillTransitionToSize(CGSize size, UIViewControllerTransitionCoordinator* coordinator);
+    // The platform asks the controller again after these; counted so callers can see it.
+    void SetNeedsUpdateOfHomeIndicatorAutoHidden() { ++homeIndicatorUpdates; }
+    void SetNeedsUpdateOfScreenEdgesDeferringSystemGestures() { ++edgeGestureUpdates; }
+    int32_t homeIndicatorUpdates = 0;
+    int32_t edgeGestureUpdates = 0;
+};
+
+class UIApplication
+{
+public:
+    static UIApplication& Shared();
+    int32_t statusBarOrientation = 1;
+    bool ignoringInteractionEvents = false;
+    // The URLs asked to open, in order (nothing opens on this host).
+    dynamic_array<core::string> openedURLs{kMemUtility};
+    void OpenURL(const char* url) { openedURLs.push_back(core::string(url)); }
+    // Attempts to bring the interface to the device's orientation: the root controller of window is
+    // sent the size transition when it supports the device orientation. Answers whether it turned.
+    bool AttemptRotationToDeviceOrientation(UIWindow& window);
+};
+
+// The information dictionary: "Info.plist" in the folder given (the program's), read on first use.
+class InfoDictionary
+{
+public:
+    static InfoDictionary& Main();
+    void SetFolder(const char* folder);
+    // Null when absent.
+    const PropertyListNode* Find(const char* key);
+    int32_t ReadCount() const { return m_Reads; }
+
+private:
+    core::string m_Folder;
+    PropertyList m_List;
+    bool m_Read = false;
+    int32_t m_Reads = 0;
+};
