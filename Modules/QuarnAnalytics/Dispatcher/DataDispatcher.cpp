@@ -341,9 +341,12 @@ void DataDispatcher::OnRestDownloaderDone(RestDownloader& downloader)
     }
     const bool answered = code >= 1 && code <= 499;
     const bool rejected = code >= 400 && code <= 499;
-    m_RequestResult = (!downloader.IsFailed() && answered) || rejected ? kResultDone : kResultRetry;
+    const uint32_t result = (!downloader.IsFailed() && answered) || rejected ? kResultDone : kResultRetry;
+    // The request's body, address and retry count are the worker's again once the result is published
+    // (a dispatch already running may go on to the next batch at once): tell the listener first.
     if (m_Listener != nullptr)
         m_Listener->OnRequestDone(m_Body, m_Url, m_RetryCount, code);
+    m_RequestResult = result;
     ScheduleDispatch();
 }
 

@@ -56,8 +56,8 @@ bool DataProducer::Start(const core::string& sessionHeader, int32_t maxEventsPer
         return false;
     if (state == State::Running)
         return true;
-    m_MaxEventsPerContainer = maxEventsPerContainer;
-    m_FlushSeconds = flushSeconds;
+    m_MaxEventsPerContainer.store(maxEventsPerContainer, std::memory_order_relaxed);
+    m_FlushSeconds.store(flushSeconds, std::memory_order_relaxed);
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
         m_PendingSessionHeader = sessionHeader;
@@ -226,7 +226,7 @@ void DataProducer::Append(DispatchEventData& event)
         ++m_QueuedEventNames[event.m_Name];
     }
     container.Append(event.m_Json, flags);
-    if (container.EventCount() >= static_cast<uint32_t>(m_MaxEventsPerContainer) || (flags & kEventFlagCloseContainer) != 0)
+    if (container.EventCount() >= static_cast<uint32_t>(m_MaxEventsPerContainer.load(std::memory_order_relaxed)) || (flags & kEventFlagCloseContainer) != 0)
     {
         CloseCurrent();
         return;
@@ -240,7 +240,7 @@ void DataProducer::Append(DispatchEventData& event)
     if (m_FlushTimer.load(std::memory_order_acquire) == 0)
     {
         m_FlushTimerStart = DataProducerCpp::EngineSeconds();
-        m_FlushTimer = m_FlushSeconds;
+        m_FlushTimer = m_FlushSeconds.load(std::memory_order_relaxed);
         m_FlushRequested = false;
     }
 }

@@ -72,8 +72,9 @@ private:
     bool ScheduleClose();
 
     std::atomic<State> m_State{State::Uninitialized};
-    int32_t m_MaxEventsPerContainer = 0;
-    uint32_t m_FlushSeconds = 0;
+    // Set by Start on the caller's thread while the worker may still append for the last run.
+    std::atomic<int32_t> m_MaxEventsPerContainer{0};
+    std::atomic<uint32_t> m_FlushSeconds{0};
     bool m_SessionHeaderChanged = false; // guarded by m_Mutex
     core::string m_PendingSessionHeader; // guarded by m_Mutex
     mutable std::mutex m_Mutex;

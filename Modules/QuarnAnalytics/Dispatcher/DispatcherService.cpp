@@ -206,8 +206,8 @@ void DispatcherService::OnRestDownloaderDone(RestDownloader& done)
             changed = *sent != *eTag;
     }
     downloader->m_Changed = changed;
-    if (m_Listener != nullptr)
-        m_Listener->OnConfigDownloaded(downloader->m_FileName, downloader->m_ETag, changed, static_cast<int32_t>(code));
+    if (IDispatcherServiceListener* listener = m_Listener.load(std::memory_order_acquire))
+        listener->OnConfigDownloaded(downloader->m_FileName, downloader->m_ETag, changed, static_cast<int32_t>(code));
 }
 
 bool DispatcherService::WriteFile(const core::string& name, const core::string& data)
@@ -253,8 +253,8 @@ void DispatcherService::ReadFileJob(void* data)
     {
         core::string contents;
         const bool ok = service->ReadFile(job->name, contents);
-        if (service->m_Listener != nullptr)
-            service->m_Listener->OnFileRead(job->name, contents, ok);
+        if (IDispatcherServiceListener* listener = service->m_Listener.load(std::memory_order_acquire))
+            listener->OnFileRead(job->name, contents, ok);
     }
     if (job->refCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
         QUARN_DELETE(job, kMemCloudService);
@@ -284,26 +284,27 @@ bool DispatcherService::Shutdown()
 
 bool DispatcherService::OnDispatcherIdle()
 {
-    return m_Listener != nullptr && m_Listener->OnDispatcherIdle();
+    IDispatcherServiceListener* listener = m_Listener.load(std::memory_order_acquire);
+    return listener != nullptr && listener->OnDispatcherIdle();
 }
 
 void DispatcherService::OnRequestSending(const core::string& body, const core::string& url, uint32_t retryCount)
 {
-    if (m_Listener != nullptr)
-        m_Listener->OnRequestSending(body, url, retryCount);
+    if (IDispatcherServiceListener* listener = m_Listener.load(std::memory_order_acquire))
+        listener->OnRequestSending(body, url, retryCount);
 }
 
 void DispatcherService::OnRequestDone(const core::string& body, const core::string& url, uint32_t retryCount,
                                       uint32_t responseCode)
 {
-    if (m_Listener != nullptr)
-        m_Listener->OnRequestDone(body, url, retryCount, responseCode);
+    if (IDispatcherServiceListener* listener = m_Listener.load(std::memory_order_acquire))
+        listener->OnRequestDone(body, url, retryCount, responseCode);
 }
 
 void DispatcherService::OnContainerReceived(const core::string& sessionHeader, const std::vector<core::string>& events,
                                             const std::vector<uint32_t>& eventFlags)
 {
-    if (m_Listener != nullptr)
-        m_Listener->OnContainerReceived(sessionHeader, events, eventFlags);
+    if (IDispatcherServiceListener* listener = m_Listener.load(std::memory_order_acquire))
+        listener->OnContainerReceived(sessionHeader, events, eventFlags);
 }
 } // namespace QuarnEngine::Analytics

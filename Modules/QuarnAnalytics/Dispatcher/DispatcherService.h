@@ -72,7 +72,8 @@ public:
     // or ".."). Builds the folders and starts the worker.
     bool Initialize(const core::string& appId, uint32_t folderFlags);
     bool IsInitialized() const { return m_Initialized; }
-    void SetListener(IDispatcherServiceListener* listener) { m_Listener = listener; }
+    // The worker's jobs read it while they run: a listener set later takes the calls from then on.
+    void SetListener(IDispatcherServiceListener* listener) { m_Listener.store(listener, std::memory_order_release); }
 
     bool StartProducer(const core::string& sessionHeader, int32_t maxEventsPerContainer, uint32_t flushSeconds);
     bool PauseProducer() { return m_Producer.Pause(); }
@@ -151,7 +152,7 @@ private:
     std::atomic<uint64_t> m_ConfigTimeMs{0};
     std::mutex m_ConfigMutex; // the downloader pointer: replaced on the main thread, read at completion
     WebFileDownloader* m_ConfigDownloader = nullptr;
-    IDispatcherServiceListener* m_Listener = nullptr;
+    std::atomic<IDispatcherServiceListener*> m_Listener{nullptr};
     mutable std::mutex m_RecordMutex;
     bool m_Recording = false;
     std::vector<QueuedEvent> m_Recorded;

@@ -7,13 +7,11 @@
 #include "Modules/QuarnAnalytics/Tests/AnalyticsCycleDriver.h"
 #include "Modules/QuarnAnalytics/QuarnAnalytics.h"
 #include "Modules/QuarnConnect/QuarnConnectSettings.h"
-#include "Modules/QuarnWebRequest/QuarnWebRequest.h"
 #include "Modules/QuarnConnect/StoredAnalyticsUserId.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/PlayerLoopCallbacks.h"
 #include "Runtime/Jobs/BackgroundJobQueue.h"
-#include "Startup/EngineStartup.h"
 #include "Runtime/Utilities/TimeSinceStartup.h"
 #include "StandIns/Foundation/Tests/FoundationTestFolder.h"
 #include "Tests/Support/LoopbackServer.h"
@@ -46,20 +44,6 @@ const std::string& ConfigUrl()
     static const std::string url = "http://127.0.0.1:" + std::to_string(LoopbackServer::FindClosedPort()) + "/config";
     return url;
 }
-
-class Environment : public testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        ASSERT_TRUE(RunStartup(StartupStage::ObjectModel, StartupOptions()));
-        // The dispatcher service's uploads run on the web request's workers.
-        CreateBackgroundJobQueue();
-        QuarnWebRequestManager::Get().Initialise();
-    }
-    void TearDown() override { DestroyBackgroundJobQueue(); }
-};
-const testing::Environment* const s_Environment = testing::AddGlobalTestEnvironment(new Environment);
 
 // The middle class with the heartbeat on and the configuration's tables in reach; Start can be made
 // to try a shutdown from inside its transition.
