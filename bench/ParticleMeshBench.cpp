@@ -88,8 +88,12 @@ void BuildScene(Scene& scene)
     CheckResult(scene.writer == &WriteParticleMeshes<ParticleMeshChoice::SingleMesh, ParticleMeshAlignment::AlignWorld>,
                 "the writer chosen is not the world-aligned single-mesh one");
 
+    // World alignment rotates each copy from the world axes, as the writer's own call does.
     MeshTransformCall call;
     call.sizes = p.startSize;
+    call.basis[0] = Vector3f(1.0f, 0.0f, 0.0f);
+    call.basis[1] = Vector3f(0.0f, 1.0f, 0.0f);
+    call.basis[2] = Vector3f(0.0f, 0.0f, 1.0f);
     for (size_t i = 0; i < kParticles; ++i)
     {
         const MeshParticleTransform t = ComputeMeshParticleTransform(i, call, p);
