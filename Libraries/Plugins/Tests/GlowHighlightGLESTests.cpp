@@ -5,16 +5,10 @@
 // disabled, the frame equals the frame of the camera without the effect.
 #include "Libraries/Plugins/Highlight/GlowCameraEffect.h"
 #include "Libraries/Plugins/Highlight/GlowHighlight.h"
-#include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/ImageFilters.h"
-#include "Runtime/Camera/RenderLoops/RenderLoop.h"
-#include "Runtime/Camera/RenderNodes/MaterialPassApplication.h"
-#include "Runtime/Export/Tests/ScriptAPIFixture.h"
-#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Export/Tests/ScriptGLESFixture.h"
 #include "Runtime/GfxDeviceGLES/GfxDeviceGLES.h"
-#include "Runtime/GfxDeviceGLES/Tests/GLESProbeSupport.h"
-#include "Runtime/GfxDeviceGLES/Tests/GLESProgramTestSupport.h"
 #include "Runtime/Graphics/Image/ImageRowJob.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/RenderTexture.h"
@@ -27,8 +21,6 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
-#include "Runtime/Shaders/ShaderPassContext.h"
-#include "Runtime/Shaders/ShaderTags.h"
 #include "ScriptAPI/Core/Camera.h"
 #include "ScriptAPI/Core/GameObject.h"
 #include "ScriptAPI/Core/Material.h"
@@ -39,7 +31,6 @@
 #include "ScriptAPI/Core/Texture2D.h"
 #include "ScriptAPI/Core/Transform.h"
 #include "Tools/PlayerDataBuilder/PluginShaders.h"
-#include "Tools/PlayerDataBuilder/Tests/BuiltinShaderReadBack.h"
 
 #include <gtest/gtest.h>
 
@@ -67,16 +58,6 @@ constexpr int32_t kBlurReach = 20;
 constexpr uint8_t kQuadColour[3] = {51, 102, 204};
 const QuarnEngine::Color kYellow{1.0f, 1.0f, 0.0f, 1.0f};
 
-// The sprite's texture times its vertex colour.
-const char* const kSpriteSource =
-    "#version 300 es\n#ifdef VERTEX\nuniform highp mat4 quarn_ObjectToWorld;\nuniform highp mat4 quarn_MatrixVP;\n"
-    "in highp vec4 _glesVertex;\nin mediump vec4 _glesColor;\nin highp vec2 _glesMultiTexCoord0;\n"
-    "out mediump vec4 vColor;\nout highp vec2 vUV;\n"
-    "void main() { vColor = _glesColor; vUV = _glesMultiTexCoord0;\n"
-    "  gl_Position = quarn_MatrixVP * (quarn_ObjectToWorld * _glesVertex); }\n"
-    "#endif\n#ifdef FRAGMENT\nuniform lowp sampler2D _MainTex;\nin mediump vec4 vColor;\nin highp vec2 vUV;\n"
-    "out mediump vec4 fragColor;\nvoid main() { fragColor = vColor * texture(_MainTex, vUV); }\n#endif\n";
-
 // RGBA8, bottom row first.
 using Image = std::vector<uint8_t>;
 
@@ -93,37 +74,19 @@ int32_t DistanceOutside(int32_t x, int32_t y)
     return std::max(dx, dy);
 }
 
-class GlowHighlightGLES : public ScriptAPIFixtures::ScriptAPIFixture
+class GlowHighlightGLES : public ScriptAPIFixtures::ScriptGLESFixture
 {
 protected:
     void SetUp() override
     {
-        QUARN_REQUIRE_GLES_CONTEXT();
-        StartGlslProgramTests();
-        m_StartedPrograms = true;
-        ScriptAPIFixture::SetUp();
+        ScriptGLESFixture::SetUp();
+        if (m_GLES == nullptr || HasFatalFailure() || IsSkipped())
+            return;
         m_Managers.Create(1.0 / 60.0);
-        if (!ShaderTags::IsInitialized())
-            ShaderTags::Initialize();
-        ASSERT_TRUE(ChooseGLES3AsThePlayerDoes());
-        m_Previous = GetUncheckedGfxDevice();
-        m_GLES = static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(kGfxRendererOpenGLES3));
-        ASSERT_NE(m_GLES, nullptr);
-        SetGfxDevice(m_GLES);
-        InstallMaterialPassApplication(true);
-        m_SavedPhases = GetRenderLoopPhases();
-        InstallRenderLoopFunctions();
-        m_InstalledLoops = true;
-        if (GetShaderPassContext() == nullptr)
-        {
-            CreateShaderPassContext();
-            m_MadeContext = true;
-        }
         // The lookup the engine's graphics start-up installs: behaviours with OnRenderImage join the camera.
         SetCameraImageFilterLookup(&FindCameraImageFilters);
         // The glow's shaders as the player reads them from the default resources, found by name.
-        BuiltinShaderReadBack::ReadBackBuiltinShader(BuiltinShaderReadBack::FindBuiltinSource("Internal-Blit.shader"),
-                                                     nullptr, m_Made);
+        LoadBuiltin("Internal-Blit.shader");
         for (const BuiltinShaderSource& source : PluginShaderSources())
         {
             ::Shader& shader = BuiltinShaderReadBack::ReadBackBuiltinShader(source, nullptr, m_Made);
@@ -141,26 +104,8 @@ protected:
                 QuarnEngine::Object::DestroyImmediate(object);
         SetCameraImageFilterLookup(nullptr);
         if (m_GLES != nullptr)
-            InstallMaterialPassApplication(false);
-        if (m_InstalledLoops)
-            GetRenderLoopPhases() = m_SavedPhases;
-        // The shaders' programs belong to the device: they go before it.
-        for (int32_t id : m_Made)
-            if (Object* object = InstanceIDToObject(id))
-                DestroySingleObject(object);
-        m_Managers.Destroy();
-        ScriptAPIFixture::TearDown();
-        if (m_MadeContext)
-            DestroyShaderPassContext();
-        if (m_GLES != nullptr)
-        {
-            SetGfxDevice(m_Previous);
-            QUARN_DELETE(m_GLES, kMemGfxDevice);
-            ForgetGLES3Choice();
-        }
-        m_GLES = nullptr;
-        if (m_StartedPrograms)
-            EndGlslProgramTests();
+            m_Managers.Destroy();
+        ScriptGLESFixture::TearDown();
     }
 
     // A sprite quad in one flat colour and an orthographic camera clearing to black onto a target.
@@ -178,15 +123,7 @@ protected:
             texture, QuarnEngine::Rect{0, 0, 32, 32}, QuarnEngine::Vector2{0.5f, 0.5f}, 32.0f);
         ASSERT_FALSE(sprite.IsNull());
         Keep(&GetNativeOfScriptObject<::Sprite>(sprite.Get()));
-        BuiltinShaderSource source;
-        source.resourceName = "Test-Sprite.shader";
-        source.identifier = 0;
-        source.shaderName = "Test/Sprite";
-        BuiltinShaderPass pass;
-        pass.source = kSpriteSource;
-        source.passes.push_back(pass);
-        source.textureProperties = {"_MainTex"};
-        ::Shader& shader = BuiltinShaderReadBack::ReadBackBuiltinShader(source, nullptr, m_Made);
+        ::Shader& shader = LoadProgramShader("Test/Sprite", ScriptAPIFixtures::kSpriteShaderSource, true);
         const Ref<QuarnEngine::Material> material =
             ScriptRuntime::New<QuarnEngine::Material>(WrapperOf<QuarnEngine::Shader>(&shader));
         Keep(&GetNativeOfScriptObject<::Material>(material.Get()));
@@ -231,13 +168,6 @@ protected:
 
     LoopTestManagers m_Managers;
     FakeLoopClock m_Clock;
-    GfxDeviceGLES* m_GLES = nullptr;
-    GfxDevice* m_Previous = nullptr;
-    std::vector<int32_t> m_Made;
-    bool m_StartedPrograms = false;
-    bool m_MadeContext = false;
-    bool m_InstalledLoops = false;
-    RenderLoopPhases m_SavedPhases;
     Ref<QuarnEngine::GameObject> m_Quad;
     Ref<QuarnEngine::GameObject> m_Eye;
     Ref<QuarnEngine::Camera> m_Camera;
