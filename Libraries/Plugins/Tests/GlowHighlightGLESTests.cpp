@@ -9,8 +9,6 @@
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Export/Tests/ScriptGLESFixture.h"
 #include "Runtime/GfxDeviceGLES/GfxDeviceGLES.h"
-#include "Runtime/Graphics/Image/ImageRowJob.h"
-#include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Misc/Tests/FakeLoopClock.h"
@@ -153,17 +151,7 @@ protected:
     {
         m_Camera->Render();
         EXPECT_TRUE(m_GLES->GetApi().CheckErrors("glow frame", __FILE__, __LINE__));
-        QuarnEngine::RenderTexture::set_active(m_Target);
-        Image pixels(static_cast<size_t>(kSide) * kSide * 4, 0xEE);
-        ImageReference image;
-        image.format = kTexFormatRGBA32;
-        image.width = kSide;
-        image.height = kSide;
-        image.rowPitch = kSide * 4;
-        image.data = pixels.data();
-        EXPECT_TRUE(m_GLES->ReadPixels(image, 0, 0, kSide, kSide, 0, 0));
-        QuarnEngine::RenderTexture::set_active(Ref<QuarnEngine::RenderTexture>());
-        return pixels;
+        return ReadBack(m_Target, kSide, kSide);
     }
 
     LoopTestManagers m_Managers;

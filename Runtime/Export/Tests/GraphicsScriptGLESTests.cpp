@@ -90,21 +90,7 @@ protected:
         Keep(&GetNativeOfScriptObject<::RenderTexture>(target.Get()));
         return target;
     }
-    // The target's pixels, bottom row first, RGBA8.
-    std::vector<uint8_t> ReadBack(Ref<ScriptRenderTexture> target)
-    {
-        ScriptRenderTexture::set_active(target);
-        std::vector<uint8_t> pixels(static_cast<size_t>(kSide) * kSide * 4, 0xEE);
-        ImageReference image;
-        image.format = kTexFormatRGBA32;
-        image.width = kSide;
-        image.height = kSide;
-        image.rowPitch = kSide * 4;
-        image.data = pixels.data();
-        EXPECT_TRUE(m_GLES->ReadPixels(image, 0, 0, kSide, kSide, 0, 0));
-        ScriptRenderTexture::set_active(Ref<ScriptRenderTexture>());
-        return pixels;
-    }
+    std::vector<uint8_t> ReadBack(Ref<ScriptRenderTexture> target) { return ScriptGLESFixture::ReadBack(target, kSide, kSide); }
     static std::vector<int> At(const std::vector<uint8_t>& pixels, int32_t x, int32_t y)
     {
         const uint8_t* p = pixels.data() + (static_cast<size_t>(y) * kSide + x) * 4;

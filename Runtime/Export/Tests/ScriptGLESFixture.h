@@ -10,9 +10,12 @@
 #include "Runtime/GfxDeviceGLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDeviceGLES/Tests/GLESProbeSupport.h"
 #include "Runtime/GfxDeviceGLES/Tests/GLESProgramTestSupport.h"
+#include "Runtime/Graphics/Image/ImageRowJob.h"
+#include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/ShaderTags.h"
+#include "ScriptAPI/Core/RenderTexture.h"
 #include "Tools/PlayerDataBuilder/Tests/BuiltinShaderReadBack.h"
 
 #include <gtest/gtest.h>
@@ -100,6 +103,22 @@ protected:
         if (sampled)
             source.textureProperties = {"_MainTex"};
         return BuiltinShaderReadBack::ReadBackBuiltinShader(source, nullptr, m_Made);
+    }
+    // The target's pixels, bottom row first, RGBA8.
+    std::vector<uint8_t> ReadBack(const ScriptRuntime::Ref<QuarnEngine::RenderTexture>& target, int32_t width,
+                                  int32_t height)
+    {
+        QuarnEngine::RenderTexture::set_active(target);
+        std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4, 0xEE);
+        ImageReference image;
+        image.format = kTexFormatRGBA32;
+        image.width = width;
+        image.height = height;
+        image.rowPitch = width * 4;
+        image.data = pixels.data();
+        EXPECT_TRUE(m_GLES->ReadPixels(image, 0, 0, width, height, 0, 0));
+        QuarnEngine::RenderTexture::set_active(ScriptRuntime::Ref<QuarnEngine::RenderTexture>());
+        return pixels;
     }
 
     GfxDeviceGLES* m_GLES = nullptr;
