@@ -110,6 +110,13 @@ void OnLayersChanged(Object* receiver, int32_t, MessageData*)
     if (scene != nullptr && renderer.IsInScene())
         scene->GetNode(renderer.GetSceneHandle()).layer = renderer.GetLayer();
 }
+
+// Whether the object handles "OnWillRenderObject" is kept in the scene entry: a component added later
+// (a script with the callback) has its say.
+void OnDidAddComponent(Object* receiver, int32_t, MessageData*)
+{
+    static_cast<Renderer*>(receiver)->UpdateSceneNode();
+}
 } // namespace RendererCpp
 using namespace RendererCpp;
 
@@ -309,6 +316,8 @@ void Renderer::InitializeClass()
 {
     GetMessageHandler().RegisterMessageCallback(GetTypeStatic(), kOnLayersChanged, &RendererCpp::OnLayersChanged,
                                                 kOnLayersChanged.parameterType);
+    GetMessageHandler().RegisterMessageCallback(GetTypeStatic(), kOnDidAddComponent, &RendererCpp::OnDidAddComponent,
+                                                Component::GetTypeStatic());
     s_BoundsSource.rendererType = GetTypeStatic();
     s_BoundsSource.getTransformInfo = &ReadTransformInfo;
     SetRendererBoundsSource(&s_BoundsSource);

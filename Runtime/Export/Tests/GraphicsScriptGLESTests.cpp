@@ -2,7 +2,7 @@
 // between PushMatrix, LoadOrtho and PopMatrix fills its rectangle with the colours of its corners,
 // Graphics.Blit through an inverting material writes the inverted pixels of its source, and a sprite
 // made by Sprite.Create over a test texture is drawn by a sprite renderer as its rectangle.
-#include "Runtime/Export/Tests/ScriptAPIFixture.h"
+#include "Runtime/Export/Tests/ScriptGLESFixture.h"
 
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Camera/Camera.h"
@@ -65,16 +65,6 @@ const char* const kVertexColourSource =
     "#endif\n#ifdef FRAGMENT\nin mediump vec4 vColor;\nout highp vec4 fragColor;\n"
     "void main() { fragColor = vColor; }\n#endif\n";
 
-// The sprite's texture times its vertex colour.
-const char* const kSpriteSource =
-    "#version 300 es\n#ifdef VERTEX\nuniform highp mat4 quarn_ObjectToWorld;\nuniform highp mat4 quarn_MatrixVP;\n"
-    "in highp vec4 _glesVertex;\nin mediump vec4 _glesColor;\nin highp vec2 _glesMultiTexCoord0;\n"
-    "out mediump vec4 vColor;\nout highp vec2 vUV;\n"
-    "void main() { vColor = _glesColor; vUV = _glesMultiTexCoord0;\n"
-    "  gl_Position = quarn_MatrixVP * (quarn_ObjectToWorld * _glesVertex); }\n"
-    "#endif\n#ifdef FRAGMENT\nuniform lowp sampler2D _MainTex;\nin mediump vec4 vColor;\nin highp vec2 vUV;\n"
-    "out mediump vec4 fragColor;\nvoid main() { fragColor = vColor * texture(_MainTex, vUV); }\n#endif\n";
-
 // One minus the source's colour over the blit's quad.
 const char* const kInvertSource =
     "#version 300 es\n#ifdef VERTEX\nuniform highp mat4 quarn_ObjectToWorld;\nuniform highp mat4 quarn_MatrixVP;\n"
@@ -83,73 +73,12 @@ const char* const kInvertSource =
     "#endif\n#ifdef FRAGMENT\nuniform lowp sampler2D _MainTex;\nin highp vec2 vUV;\nout highp vec4 fragColor;\n"
     "void main() { fragColor = vec4(1.0 - texture(_MainTex, vUV).rgb, 1.0); }\n#endif\n";
 
-class GraphicsScriptGLESTest : public ScriptAPIFixtures::ScriptAPIFixture
+class GraphicsScriptGLESTest : public ScriptAPIFixtures::ScriptGLESFixture
 {
 protected:
-    void SetUp() override
-    {
-        QUARN_REQUIRE_GLES_CONTEXT();
-        StartGlslProgramTests();
-        m_StartedPrograms = true;
-        ScriptAPIFixture::SetUp();
-        if (!ShaderTags::IsInitialized())
-            ShaderTags::Initialize();
-        ASSERT_TRUE(ChooseGLES3AsThePlayerDoes());
-        m_Previous = GetUncheckedGfxDevice();
-        m_GLES = static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(kGfxRendererOpenGLES3));
-        ASSERT_NE(m_GLES, nullptr);
-        SetGfxDevice(m_GLES);
-        InstallMaterialPassApplication(true);
-        m_SavedPhases = GetRenderLoopPhases();
-        InstallRenderLoopFunctions();
-        m_InstalledLoops = true;
-        if (GetShaderPassContext() == nullptr)
-        {
-            CreateShaderPassContext();
-            m_MadeContext = true;
-        }
-    }
-    void TearDown() override
-    {
-        if (m_GLES != nullptr)
-            InstallMaterialPassApplication(false);
-        if (m_InstalledLoops)
-            GetRenderLoopPhases() = m_SavedPhases;
-        // The shaders' programs belong to the device: they go before it.
-        for (int32_t id : m_Made)
-            if (Object* object = InstanceIDToObject(id))
-                DestroySingleObject(object);
-        ScriptAPIFixture::TearDown();
-        if (m_MadeContext)
-            DestroyShaderPassContext();
-        if (m_GLES != nullptr)
-        {
-            SetGfxDevice(m_Previous);
-            QUARN_DELETE(m_GLES, kMemGfxDevice);
-            ForgetGLES3Choice();
-        }
-        m_GLES = nullptr;
-        if (m_StartedPrograms)
-            EndGlslProgramTests();
-    }
-
-    ::Shader& LoadBuiltin(const char* resourceName)
-    {
-        return BuiltinShaderReadBack::ReadBackBuiltinShader(BuiltinShaderReadBack::FindBuiltinSource(resourceName),
-                                                            nullptr, m_Made);
-    }
     Ref<ScriptMaterial> MakeMaterial(const char* name, const char* programs, bool sampled)
     {
-        BuiltinShaderSource source;
-        source.resourceName = "Test-Script.shader";
-        source.identifier = 0;
-        source.shaderName = name;
-        BuiltinShaderPass pass;
-        pass.source = programs;
-        source.passes.push_back(pass);
-        if (sampled)
-            source.textureProperties = {"_MainTex"};
-        ::Shader& shader = BuiltinShaderReadBack::ReadBackBuiltinShader(source, nullptr, m_Made);
+        ::Shader& shader = LoadProgramShader(name, programs, sampled);
         Ref<ScriptMaterial> material =
             ScriptRuntime::New<ScriptMaterial>(WrapperOf<QuarnEngine::Shader>(&shader));
         Keep(&GetNativeOfScriptObject<::Material>(material.Get()));
@@ -161,21 +90,7 @@ protected:
         Keep(&GetNativeOfScriptObject<::RenderTexture>(target.Get()));
         return target;
     }
-    // The target's pixels, bottom row first, RGBA8.
-    std::vector<uint8_t> ReadBack(Ref<ScriptRenderTexture> target)
-    {
-        ScriptRenderTexture::set_active(target);
-        std::vector<uint8_t> pixels(static_cast<size_t>(kSide) * kSide * 4, 0xEE);
-        ImageReference image;
-        image.format = kTexFormatRGBA32;
-        image.width = kSide;
-        image.height = kSide;
-        image.rowPitch = kSide * 4;
-        image.data = pixels.data();
-        EXPECT_TRUE(m_GLES->ReadPixels(image, 0, 0, kSide, kSide, 0, 0));
-        ScriptRenderTexture::set_active(Ref<ScriptRenderTexture>());
-        return pixels;
-    }
+    std::vector<uint8_t> ReadBack(Ref<ScriptRenderTexture> target) { return ScriptGLESFixture::ReadBack(target, kSide, kSide); }
     static std::vector<int> At(const std::vector<uint8_t>& pixels, int32_t x, int32_t y)
     {
         const uint8_t* p = pixels.data() + (static_cast<size_t>(y) * kSide + x) * 4;
@@ -189,14 +104,6 @@ protected:
                 return false;
         return true;
     }
-
-    GfxDeviceGLES* m_GLES = nullptr;
-    GfxDevice* m_Previous = nullptr;
-    std::vector<int32_t> m_Made;
-    bool m_StartedPrograms = false;
-    bool m_MadeContext = false;
-    bool m_InstalledLoops = false;
-    RenderLoopPhases m_SavedPhases;
 };
 
 ::testing::AssertionResult Pixel(const std::vector<int>& pixel, bool near)
@@ -364,7 +271,7 @@ TEST_F(GraphicsScriptGLESTest, AScriptMadeSpriteIsDrawnAsItsRectangleByASpriteRe
     Keep(&GetNativeOfScriptObject<::GameObject>(drawn.Get()));
     Ref<QuarnEngine::SpriteRenderer> renderer = drawn->AddComponent<QuarnEngine::SpriteRenderer>();
     GetNativeOfScriptObject<::SpriteRenderer>(renderer.Get()).SetSprite(&GetNativeOfScriptObject<::Sprite>(sprite.Get()));
-    renderer->set_sharedMaterial(MakeMaterial("Test/Sprite", kSpriteSource, true));
+    renderer->set_sharedMaterial(MakeMaterial("Test/Sprite", ScriptAPIFixtures::kSpriteShaderSource, true));
     EXPECT_EQ(renderer->get_sprite().Get(), sprite.Get());
 
     Ref<ScriptRenderTexture> target = MakeTarget();
@@ -493,7 +400,7 @@ TEST_F(GraphicsScriptGLESTest, DrawTextureOfAWhiteTextureCoversExactlyTheRectang
         (*colours)[i] = QuarnEngine::Color32{255, 255, 255, 255};
     texture->SetPixels32(colours, 0);
     texture->Apply();
-    Ref<ScriptMaterial> material = MakeMaterial("Test/TexturedTimesColour", kSpriteSource, true);
+    Ref<ScriptMaterial> material = MakeMaterial("Test/TexturedTimesColour", ScriptAPIFixtures::kSpriteShaderSource, true);
     Ref<ScriptRenderTexture> target = MakeTarget();
     ScriptRenderTexture::set_active(target);
     GL::Clear(true, true, QuarnEngine::Color{0.0f, 0.0f, 0.0f, 1.0f});
