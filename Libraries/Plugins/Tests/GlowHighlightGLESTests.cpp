@@ -13,6 +13,7 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Misc/Tests/FakeLoopClock.h"
 #include "Runtime/Misc/Tests/LoopTestManagers.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Renderers/2D/Common/Sprite.h"
 #include "Runtime/Renderers/SpriteRenderer.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"
