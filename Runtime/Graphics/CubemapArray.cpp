@@ -15,7 +15,7 @@
 
 QUARN_IMPLEMENT_OBJECT(CubemapArray, 188, "", TypeFlags::None)
 
-CubemapArray::CubemapArray(MemLabelId label, ObjectCreationMode mode) : Super(label, mode) {}
+CubemapArray::CubemapArray(MemLabelId label, ObjectCreationMode mode) : ElementTexture(label, mode) {}
 
 CubemapArray::~CubemapArray() = default;
 
@@ -88,46 +88,6 @@ void CubemapArray::Apply(bool updateMipmaps)
     UploadTexture();
 }
 
-void CubemapArray::AwakeFromLoad(AwakeFromLoadMode mode)
-{
-    Super::AwakeFromLoad(mode);
-    if ((static_cast<int32_t>(mode) & ~static_cast<int32_t>(AwakeFromLoadMode::InstantiateOrCreateFromCode)) != 0 ||
-        m_Pixels.Get() != nullptr)
-        UploadTexture();
-}
-
-void CubemapArray::DeleteGpuTexture()
-{
-    if (!m_UploadedToGfxDevice)
-        return;
-    if (GfxDevice* device = GetUncheckedGfxDevice())
-        device->DeleteTexture(m_TexID);
-    m_UploadedToGfxDevice = false;
-}
-
-void CubemapArray::PreDestroyCleanup()
-{
-    DeleteGpuTexture();
-    Super::PreDestroyCleanup();
-}
-
-void CubemapArray::UnloadFromGfxDevice(bool force)
-{
-    if (!m_KeepOnDevice || force)
-        DeleteGpuTexture();
-}
-
-void CubemapArray::UploadToGfxDevice()
-{
-    if (!m_KeepOnDevice && !ReloadDroppedElementData(*this, m_Pixels, m_IsReadable))
-        UploadTexture();
-}
-
-bool CubemapArray::IsReloadable() const
-{
-    return CanReuploadElementData(*this, m_Pixels);
-}
-
 bool CubemapArray::ExtractImage(const ImageReference& destination, int32_t blitMode) const
 {
     return ExtractElementImage(m_Pixels, m_Width, m_Width, m_Format, destination, blitMode);
@@ -135,15 +95,12 @@ bool CubemapArray::ExtractImage(const ImageReference& destination, int32_t blitM
 
 bool CubemapArray::FillAsyncUploadRequest(AsyncTextureUploadRequest& request, int32_t mipSkip, bool notify)
 {
-    if (!Texture::FillAsyncUploadRequest(request, mipSkip, notify))
+    const uint64_t bytes = static_cast<uint64_t>(m_FaceDataSize) * 6 * static_cast<uint64_t>(m_CubemapCount);
+    if (!FillElementUploadRequest(request, mipSkip, notify, bytes))
         return false;
-    request.format = GetLegacyTextureFormat(m_Format);
-    request.arrayDataSize = static_cast<uint64_t>(m_FaceDataSize) * 6 * static_cast<uint64_t>(m_CubemapCount);
+    request.arrayDataSize = bytes;
     request.cubemapCount = m_CubemapCount;
     request.depth = GetElementCount();
-    request.imageSize = IsCrunchedTextureFormat(request.format) ? m_StreamData.size : request.arrayDataSize;
-    request.flags &= static_cast<uint8_t>(~(kAsyncTextureNeedsConversion | kAsyncTextureHasPaddedTexture));
-    m_UploadedToGfxDevice = true;
     return true;
 }
 
@@ -151,55 +108,15 @@ template <class TransferFunction> void CubemapArray::Transfer(TransferFunction& 
 {
     Super::Transfer(transfer);
     transfer.SetVersion(2);
-    StoredElementFields f;
-    f.colorSpace = m_ColorSpace;
-    f.format = m_Format;
-    f.width = m_Width;
+    StoredElementFields f = GetStoredFields();
     f.height = m_Width;
     f.depth = m_CubemapCount;
-    f.mipCount = m_MipCount;
-    f.dataSize = static_cast<uint32_t>(m_Pixels.GetSize());
-    f.settings = m_TextureSettings;
-    f.isReadable = m_IsReadable;
-    TransferStoredElementFields(transfer, StoredElementFields::kCubes, f);
-    if constexpr (TransferFunction::IsRemapping())
-    {
-        // Pixels hold no reference.
-    }
-    else if constexpr (!TransferFunction::IsReadingAny())
-    {
-        int32_t byteCount = static_cast<int32_t>(m_Pixels.GetSize());
-        transfer.TransferTypeless(&byteCount, "image data", kMetaHidden);
-        transfer.TransferTypelessData(byteCount, m_Pixels.Get());
-        transfer.Transfer(m_StreamData, "m_StreamData");
-    }
-    else
-    {
-        int32_t byteCount = 0;
-        transfer.TransferTypeless(&byteCount, "image data", kMetaHidden);
-        dynamic_array<uint8_t> bytes(kMemTempAlloc);
-        bytes.resize_uninitialized(static_cast<size_t>(std::max(byteCount, 0)));
-        transfer.TransferTypelessData(byteCount, bytes.data());
-        StreamingInfo stream;
-        transfer.Transfer(stream, "m_StreamData");
-        TextureElementData pixels;
-        if (!LoadStoredElements({"CubemapArray", StoredElementFields::kCubes}, f, bytes, stream, GetInstanceID(),
-                                pixels))
-            return;
-        DeleteGpuTexture();
-        m_Pixels.Assign(pixels.Get(), pixels.GetSize());
-        m_ColorSpace = f.colorSpace;
-        m_Format = f.format;
-        m_Width = f.width;
-        m_CubemapCount = f.depth;
-        m_MipCount = f.mipCount;
-        m_FaceDataSize = static_cast<uint32_t>(ComputeMipChainSize(f.width, f.width, 1, f.format, f.mipCount));
-        m_TextureSettings = f.settings;
-        m_IsReadable = f.isReadable;
-        m_StreamData = stream;
-        m_TexelSizeX = 1.0f / m_Width;
-        m_TexelSizeY = 1.0f / m_Width;
-    }
+    if (!TransferElements(transfer, {"CubemapArray", StoredElementFields::kCubes}, f))
+        return;
+    m_CubemapCount = f.depth;
+    m_FaceDataSize = static_cast<uint32_t>(ComputeMipChainSize(f.width, f.width, 1, f.format, f.mipCount));
+    m_TexelSizeX = 1.0f / m_Width;
+    m_TexelSizeY = 1.0f / m_Width;
 }
 
 QUARN_IMPLEMENT_TRANSFER_ENTRIES(CubemapArray)

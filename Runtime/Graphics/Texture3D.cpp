@@ -18,7 +18,7 @@
 
 QUARN_IMPLEMENT_OBJECT(Texture3D, 117, "", TypeFlags::None)
 
-Texture3D::Texture3D(MemLabelId label, ObjectCreationMode mode) : Super(label, mode) {}
+Texture3D::Texture3D(MemLabelId label, ObjectCreationMode mode) : ElementTexture(label, mode) {}
 
 Texture3D::~Texture3D() = default;
 
@@ -93,46 +93,6 @@ void Texture3D::ApplySettings()
     Super::ApplySettings();
 }
 
-void Texture3D::AwakeFromLoad(AwakeFromLoadMode mode)
-{
-    Super::AwakeFromLoad(mode);
-    if ((static_cast<int32_t>(mode) & ~static_cast<int32_t>(AwakeFromLoadMode::InstantiateOrCreateFromCode)) != 0 ||
-        m_Pixels.Get() != nullptr)
-        UploadTexture();
-}
-
-void Texture3D::DeleteGpuTexture()
-{
-    if (!m_UploadedToGfxDevice)
-        return;
-    if (GfxDevice* device = GetUncheckedGfxDevice())
-        device->DeleteTexture(m_TexID);
-    m_UploadedToGfxDevice = false;
-}
-
-void Texture3D::PreDestroyCleanup()
-{
-    DeleteGpuTexture();
-    Super::PreDestroyCleanup();
-}
-
-void Texture3D::UnloadFromGfxDevice(bool force)
-{
-    if (!m_KeepOnDevice || force)
-        DeleteGpuTexture();
-}
-
-void Texture3D::UploadToGfxDevice()
-{
-    if (!m_KeepOnDevice && !ReloadDroppedElementData(*this, m_Pixels, m_IsReadable))
-        UploadTexture();
-}
-
-bool Texture3D::IsReloadable() const
-{
-    return CanReuploadElementData(*this, m_Pixels);
-}
-
 bool Texture3D::ExtractImage(const ImageReference& destination, int32_t blitMode) const
 {
     return ExtractElementImage(m_Pixels, m_Width, m_Height, m_Format, destination, blitMode);
@@ -140,15 +100,10 @@ bool Texture3D::ExtractImage(const ImageReference& destination, int32_t blitMode
 
 bool Texture3D::FillAsyncUploadRequest(AsyncTextureUploadRequest& request, int32_t mipSkip, bool notify)
 {
-    if (!Texture::FillAsyncUploadRequest(request, mipSkip, notify))
+    if (!FillElementUploadRequest(request, mipSkip, notify,
+                                  ComputeMipChainSize(m_Width, m_Height, m_Depth, m_Format, m_MipCount)))
         return false;
-    request.format = GetLegacyTextureFormat(m_Format);
     request.depth = m_Depth;
-    request.imageSize = IsCrunchedTextureFormat(request.format)
-                            ? m_StreamData.size
-                            : ComputeMipChainSize(m_Width, m_Height, m_Depth, m_Format, m_MipCount);
-    request.flags &= static_cast<uint8_t>(~(kAsyncTextureNeedsConversion | kAsyncTextureHasPaddedTexture));
-    m_UploadedToGfxDevice = true;
     return true;
 }
 
@@ -156,55 +111,15 @@ template <class TransferFunction> void Texture3D::Transfer(TransferFunction& tra
 {
     Super::Transfer(transfer);
     transfer.SetVersion(3);
-    StoredElementFields f;
-    f.colorSpace = m_ColorSpace;
-    f.format = m_Format;
-    f.width = m_Width;
+    StoredElementFields f = GetStoredFields();
     f.height = m_Height;
     f.depth = m_Depth;
-    f.mipCount = m_MipCount;
-    f.dataSize = static_cast<uint32_t>(m_Pixels.GetSize());
-    f.settings = m_TextureSettings;
-    f.isReadable = m_IsReadable;
-    TransferStoredElementFields(transfer, StoredElementFields::kVolume, f);
-    if constexpr (TransferFunction::IsRemapping())
-    {
-        // Pixels hold no reference.
-    }
-    else if constexpr (!TransferFunction::IsReadingAny())
-    {
-        int32_t byteCount = static_cast<int32_t>(m_Pixels.GetSize());
-        transfer.TransferTypeless(&byteCount, "image data", kMetaHidden);
-        transfer.TransferTypelessData(byteCount, m_Pixels.Get());
-        transfer.Transfer(m_StreamData, "m_StreamData");
-    }
-    else
-    {
-        int32_t byteCount = 0;
-        transfer.TransferTypeless(&byteCount, "image data", kMetaHidden);
-        dynamic_array<uint8_t> bytes(kMemTempAlloc);
-        bytes.resize_uninitialized(static_cast<size_t>(std::max(byteCount, 0)));
-        transfer.TransferTypelessData(byteCount, bytes.data());
-        StreamingInfo stream;
-        transfer.Transfer(stream, "m_StreamData");
-        TextureElementData pixels;
-        if (!LoadStoredElements({"Texture3D", StoredElementFields::kVolume}, f, bytes, stream, GetInstanceID(),
-                                pixels))
-            return;
-        DeleteGpuTexture();
-        m_Pixels.Assign(pixels.Get(), pixels.GetSize());
-        m_ColorSpace = f.colorSpace;
-        m_Format = f.format;
-        m_Width = f.width;
-        m_Height = f.height;
-        m_Depth = f.depth;
-        m_MipCount = f.mipCount;
-        m_TextureSettings = f.settings;
-        m_IsReadable = f.isReadable;
-        m_StreamData = stream;
-        m_TexelSizeX = 1.0f / m_Width;
-        m_TexelSizeY = 1.0f / m_Height;
-    }
+    if (!TransferElements(transfer, {"Texture3D", StoredElementFields::kVolume}, f))
+        return;
+    m_Height = f.height;
+    m_Depth = f.depth;
+    m_TexelSizeX = 1.0f / m_Width;
+    m_TexelSizeY = 1.0f / m_Height;
 }
 
 QUARN_IMPLEMENT_TRANSFER_ENTRIES(Texture3D)
