@@ -31,7 +31,7 @@ ColorRGBAf ToFloatColor(const ColorRGBA32& color)
 } // namespace LineParametersCpp
 using namespace LineParametersCpp;
 
-LineParameters::LineParameters(MemLabelId label) : widthCurve(label), m_Label(label)
+LineParameters::LineParameters(MemLabelId label) : SharedBlock(label), widthCurve(label)
 {
     Reset();
 }
@@ -63,35 +63,20 @@ void LineParameters::ClampValues()
     numCapVertices = std::clamp(numCapVertices, 0, kMaxExtraVertices);
 }
 
-LineParameters* LineParameters::Unshare()
+void LineParameters::CopyContentsFrom(const LineParameters& other)
 {
-    if (GetRefCount() == 1)
-        return this;
-    LineParameters* copy = Create(m_Label);
-    copy->widthMultiplier = widthMultiplier;
-    copy->widthCurve.Assign(widthCurve.GetKeys().data(), widthCurve.GetKeys().size());
-    copy->widthCurve.m_PreInfinity = widthCurve.m_PreInfinity;
-    copy->widthCurve.m_PostInfinity = widthCurve.m_PostInfinity;
-    copy->widthCurve.m_RotationOrder = widthCurve.m_RotationOrder;
-    copy->colorGradient = colorGradient;
-    copy->numCornerVertices = numCornerVertices;
-    copy->numCapVertices = numCapVertices;
-    copy->alignment = alignment;
-    copy->textureMode = textureMode;
-    copy->shadowBias = shadowBias;
-    copy->generateLightingData = generateLightingData;
-    Release();
-    return copy;
-}
-
-void LineParameters::Release() const
-{
-    // Acquire with the release: the last holder sees every other holder's reads done (one
-    // read-modify-write rather than a separate fence, which the thread sanitizer does not follow).
-    if (m_RefCount.fetch_sub(1, std::memory_order_acq_rel) != 1)
-        return;
-    LineParameters* self = const_cast<LineParameters*>(this);
-    QUARN_DELETE(self, m_Label);
+    widthMultiplier = other.widthMultiplier;
+    widthCurve.Assign(other.widthCurve.GetKeys().data(), other.widthCurve.GetKeys().size());
+    widthCurve.m_PreInfinity = other.widthCurve.m_PreInfinity;
+    widthCurve.m_PostInfinity = other.widthCurve.m_PostInfinity;
+    widthCurve.m_RotationOrder = other.widthCurve.m_RotationOrder;
+    colorGradient = other.colorGradient;
+    numCornerVertices = other.numCornerVertices;
+    numCapVertices = other.numCapVertices;
+    alignment = other.alignment;
+    textureMode = other.textureMode;
+    shadowBias = other.shadowBias;
+    generateLightingData = other.generateLightingData;
 }
 
 template <class TransferFunction> void LineParameters::Transfer(TransferFunction& transfer)

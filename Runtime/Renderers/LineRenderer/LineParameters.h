@@ -5,6 +5,7 @@
 // Threads: the owner writes on the main thread; jobs read through their own reference. The count is
 // the only state changed off the main thread.
 #include "Runtime/Allocator/MemLabelId.h"
+#include "Runtime/Renderers/LineRenderer/SharedBlock.h"
 #include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Math/Gradient.h"
 
@@ -30,7 +31,7 @@ enum class LineAlignment : int32_t
 // One heap block per owner, reference-counted and copied on write: geometry jobs hold a reference while
 // they read, and every writer first calls Unshare and stores the block it returns, so a block with more
 // than one holder never changes.
-class LineParameters
+class LineParameters : public SharedBlock<LineParameters>
 {
 public:
     static constexpr int32_t kVersion = 3;
@@ -45,16 +46,8 @@ public:
     // Width multiplier and shadow bias not above 0 (NaN too) become 0; corner and cap vertices are
     // kept within 0..kMaxExtraVertices.
     void ClampValues();
-    // This block when it has one holder; otherwise a copy with one holder, this block losing the
-    // caller's reference. The caller stores the result in place of this block.
-    LineParameters* Unshare();
-
-    void AddRef() const { m_RefCount.fetch_add(1, std::memory_order_relaxed); }
-    // The holder that drops the last reference frees the block.
-    void Release() const;
-    // Acquire: a count of 1 seen here comes after every other holder's reads (so writing is safe).
-    int32_t GetRefCount() const { return m_RefCount.load(std::memory_order_acquire); }
-    MemLabelId GetMemoryLabel() const { return m_Label; }
+    // Every value of other (the copy of a shared block).
+    void CopyContentsFrom(const LineParameters& other);
 
     // The stored form, "LineParameters" (version 3); defined for the engine's transfer backends. Safe
     // reading of versions 1 and 2 upgrades the older fields.
@@ -79,7 +72,4 @@ public:
 
 private:
     template <class TransferFunction> void UpgradeOlderVersions(TransferFunction& transfer);
-
-    MemLabelId m_Label;
-    mutable std::atomic<int32_t> m_RefCount{1};
 };

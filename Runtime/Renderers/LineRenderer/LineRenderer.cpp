@@ -188,26 +188,6 @@ SharedLinePositions* SharedLinePositions::Create(MemLabelId label)
     return QUARN_NEW_ARGS(SharedLinePositions, label, label);
 }
 
-SharedLinePositions* SharedLinePositions::Unshare()
-{
-    if (GetRefCount() == 1)
-        return this;
-    SharedLinePositions* copy = Create(m_Label);
-    copy->positions.assign(positions.begin(), positions.end());
-    Release();
-    return copy;
-}
-
-void SharedLinePositions::Release() const
-{
-    // Acquire with the release: the last holder sees every other holder's reads done (one
-    // read-modify-write rather than a separate fence, which the thread sanitizer does not follow).
-    if (m_RefCount.fetch_sub(1, std::memory_order_acq_rel) != 1)
-        return;
-    SharedLinePositions* self = const_cast<SharedLinePositions*>(this);
-    QUARN_DELETE(self, m_Label);
-}
-
 LineRenderer::LineRenderer(MemLabelId label, ObjectCreationMode mode)
     : Renderer(label, mode, RendererType::LineRenderer), m_Parameters(LineParameters::Create(label)),
       m_Positions(SharedLinePositions::Create(label))

@@ -7,6 +7,7 @@
 // Threads: main thread; the geometry jobs read through their own references on job workers.
 #include "Runtime/Renderers/LineRenderer/LineBuilder.h"
 #include "Runtime/Renderers/LineRenderer/LineParameters.h"
+#include "Runtime/Renderers/LineRenderer/SharedBlock.h"
 #include "Runtime/Renderers/LineRenderer/StripGeometry.h"
 #include "Runtime/Renderers/Renderer.h"
 #include "Runtime/Math/Vector3f.h"
@@ -16,25 +17,18 @@
 #include <cstdint>
 
 // A line's positions: one heap block with its holders' count.
-class SharedLinePositions
+class SharedLinePositions : public SharedBlock<SharedLinePositions>
 {
 public:
     static SharedLinePositions* Create(MemLabelId label);
-    // This block when it has one holder; otherwise a copy with one holder, this block losing the
-    // caller's reference.
-    SharedLinePositions* Unshare();
-    void AddRef() const { m_RefCount.fetch_add(1, std::memory_order_relaxed); }
-    void Release() const;
-    // Acquire: a count of 1 seen here comes after every other holder's reads (so writing is safe).
-    int32_t GetRefCount() const { return m_RefCount.load(std::memory_order_acquire); }
+    void CopyContentsFrom(const SharedLinePositions& other)
+    {
+        positions.assign(other.positions.begin(), other.positions.end());
+    }
 
     dynamic_array<Vector3f> positions;
 
-    explicit SharedLinePositions(MemLabelId label) : positions(label), m_Label(label) {}
-
-private:
-    MemLabelId m_Label;
-    mutable std::atomic<int32_t> m_RefCount{1};
+    explicit SharedLinePositions(MemLabelId label) : SharedBlock(label), positions(label) {}
 };
 
 // The view a frame's strips are built for.

@@ -251,24 +251,6 @@ SharedTrailPoints* SharedTrailPoints::Create(MemLabelId label)
     return QUARN_NEW_ARGS(SharedTrailPoints, label, label);
 }
 
-SharedTrailPoints* SharedTrailPoints::Unshare()
-{
-    if (GetRefCount() == 1)
-        return this;
-    SharedTrailPoints* copy = Create(m_Label);
-    copy->points.assign(points.begin(), points.end());
-    Release();
-    return copy;
-}
-
-void SharedTrailPoints::Release() const
-{
-    if (m_RefCount.fetch_sub(1, std::memory_order_acq_rel) != 1)
-        return;
-    SharedTrailPoints* self = const_cast<SharedTrailPoints*>(this);
-    QUARN_DELETE(self, m_Label);
-}
-
 TrailRenderer::TrailRenderer(MemLabelId label, ObjectCreationMode mode)
     : Renderer(label, mode, RendererType::TrailRenderer), m_Points(SharedTrailPoints::Create(label)),
       m_PointBoundsMin(kInfinity, kInfinity, kInfinity), m_PointBoundsMax(-kInfinity, -kInfinity, -kInfinity),

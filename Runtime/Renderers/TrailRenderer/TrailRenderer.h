@@ -7,6 +7,7 @@
 // Threads: main thread; the renderer update runs emission on job workers, one trail on one worker.
 #include "Runtime/Renderers/LineRenderer/LineBuilder.h"
 #include "Runtime/Renderers/LineRenderer/LineParameters.h"
+#include "Runtime/Renderers/LineRenderer/SharedBlock.h"
 #include "Runtime/Renderers/LineRenderer/LineRenderer.h"
 #include "Runtime/Renderers/LineRenderer/StripGeometry.h"
 #include "Runtime/Renderers/Renderer.h"
@@ -25,24 +26,15 @@ struct TrailPoint
 
 // A trail's point ring: one heap block with its holders' count. The ring's capacity is the array's
 // element count.
-class SharedTrailPoints
+class SharedTrailPoints : public SharedBlock<SharedTrailPoints>
 {
 public:
     static SharedTrailPoints* Create(MemLabelId label);
-    // This block when it has one holder; otherwise a copy with one holder, this block losing the
-    // caller's reference.
-    SharedTrailPoints* Unshare();
-    void AddRef() const { m_RefCount.fetch_add(1, std::memory_order_relaxed); }
-    void Release() const;
-    int32_t GetRefCount() const { return m_RefCount.load(std::memory_order_acquire); }
+    void CopyContentsFrom(const SharedTrailPoints& other) { points.assign(other.points.begin(), other.points.end()); }
 
     dynamic_array<TrailPoint> points;
 
-    explicit SharedTrailPoints(MemLabelId label) : points(label), m_Label(label) {}
-
-private:
-    MemLabelId m_Label;
-    mutable std::atomic<int32_t> m_RefCount{1};
+    explicit SharedTrailPoints(MemLabelId label) : SharedBlock(label), points(label) {}
 };
 
 // What a trail's geometry job reads: the ring and parameters held by one reference each until it ends.
