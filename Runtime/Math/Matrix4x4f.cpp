@@ -87,8 +87,21 @@ Matrix4x4f& Matrix4x4f::SetTR(const Vector3f& pos, const Quaternionf& q)
 
 Matrix4x4f& Matrix4x4f::SetTRS(const Vector3f& pos, const Quaternionf& q, const Vector3f& s)
 {
-    SetTR(pos, q);
-    return Scale(s);
+    // SetTR then Scale in one pass: the same products, each element written once.
+    const Matrix3x3f r = QuaternionToMatrix3x3(q);
+    for (int c = 0; c < 3; ++c)
+    {
+        const float k = s[c];
+        m_Data[c * 4] = r.m_Data[c * 3] * k;
+        m_Data[c * 4 + 1] = r.m_Data[c * 3 + 1] * k;
+        m_Data[c * 4 + 2] = r.m_Data[c * 3 + 2] * k;
+        m_Data[c * 4 + 3] = 0.0f * k;
+    }
+    m_Data[12] = pos.x;
+    m_Data[13] = pos.y;
+    m_Data[14] = pos.z;
+    m_Data[15] = 1.0f;
+    return *this;
 }
 
 Matrix4x4f& Matrix4x4f::SetTRInverse(const Vector3f& pos, const Quaternionf& q)
