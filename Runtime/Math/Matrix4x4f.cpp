@@ -6,6 +6,7 @@
 #include "Runtime/Math/QuaternionRotation.h"
 
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 Matrix4x4f& Matrix4x4f::SetIdentity()
@@ -87,20 +88,17 @@ Matrix4x4f& Matrix4x4f::SetTR(const Vector3f& pos, const Quaternionf& q)
 
 Matrix4x4f& Matrix4x4f::SetTRS(const Vector3f& pos, const Quaternionf& q, const Vector3f& s)
 {
-    // SetTR then Scale in one pass: the same products, each element written once.
+    // SetTR then Scale in one pass: the same products, each column written whole (a column written in
+    // parts and then read whole, as a copy of the matrix reads it, waits for its parts to reach the cache).
     const Matrix3x3f r = QuaternionToMatrix3x3(q);
     for (int c = 0; c < 3; ++c)
     {
         const float k = s[c];
-        m_Data[c * 4] = r.m_Data[c * 3] * k;
-        m_Data[c * 4 + 1] = r.m_Data[c * 3 + 1] * k;
-        m_Data[c * 4 + 2] = r.m_Data[c * 3 + 2] * k;
-        m_Data[c * 4 + 3] = 0.0f * k;
+        const float column[4] = {r.m_Data[c * 3] * k, r.m_Data[c * 3 + 1] * k, r.m_Data[c * 3 + 2] * k, 0.0f * k};
+        std::memcpy(&m_Data[c * 4], column, sizeof(column));
     }
-    m_Data[12] = pos.x;
-    m_Data[13] = pos.y;
-    m_Data[14] = pos.z;
-    m_Data[15] = 1.0f;
+    const float translation[4] = {pos.x, pos.y, pos.z, 1.0f};
+    std::memcpy(&m_Data[12], translation, sizeof(translation));
     return *this;
 }
 
