@@ -6,6 +6,7 @@
 #include "Runtime/Math/QuaternionRotation.h"
 
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 Matrix4x4f& Matrix4x4f::SetIdentity()
@@ -87,8 +88,18 @@ Matrix4x4f& Matrix4x4f::SetTR(const Vector3f& pos, const Quaternionf& q)
 
 Matrix4x4f& Matrix4x4f::SetTRS(const Vector3f& pos, const Quaternionf& q, const Vector3f& s)
 {
-    SetTR(pos, q);
-    return Scale(s);
+    // SetTR then Scale in one pass: the same products, each column written whole (a column written in
+    // parts and then read whole, as a copy of the matrix reads it, waits for its parts to reach the cache).
+    const Matrix3x3f r = QuaternionToMatrix3x3(q);
+    for (int c = 0; c < 3; ++c)
+    {
+        const float k = s[c];
+        const float column[4] = {r.m_Data[c * 3] * k, r.m_Data[c * 3 + 1] * k, r.m_Data[c * 3 + 2] * k, 0.0f * k};
+        std::memcpy(&m_Data[c * 4], column, sizeof(column));
+    }
+    const float translation[4] = {pos.x, pos.y, pos.z, 1.0f};
+    std::memcpy(&m_Data[12], translation, sizeof(translation));
+    return *this;
 }
 
 Matrix4x4f& Matrix4x4f::SetTRInverse(const Vector3f& pos, const Quaternionf& q)

@@ -8,7 +8,27 @@
 
 class Matrix4x4f;
 
-Matrix3x3f QuaternionToMatrix3x3(const Quaternionf& q);
+// Inline: every transform matrix is built through it.
+inline Matrix3x3f QuaternionToMatrix3x3(const Quaternionf& q)
+{
+    const float x2 = q.x * 2.0f, y2 = q.y * 2.0f, z2 = q.z * 2.0f;
+    const float xx = q.x * x2, yy = q.y * y2, zz = q.z * z2;
+    const float xy = q.x * y2, xz = q.x * z2, yz = q.y * z2;
+    const float wx = q.w * x2, wy = q.w * y2, wz = q.w * z2;
+
+    Matrix3x3f m;
+    m.m_Data[0] = 1.0f - (yy + zz);
+    m.m_Data[1] = xy + wz;
+    m.m_Data[2] = xz - wy;
+    m.m_Data[3] = xy - wz;
+    m.m_Data[4] = 1.0f - (xx + zz);
+    m.m_Data[5] = yz + wx;
+    m.m_Data[6] = xz + wy;
+    m.m_Data[7] = yz - wx;
+    m.m_Data[8] = 1.0f - (xx + yy);
+    return m;
+}
+
 // Normalized result.
 Quaternionf Matrix3x3ToQuaternion(const Matrix3x3f& m);
 Quaternionf Matrix4x4ToQuaternion(const Matrix4x4f& m);

@@ -272,7 +272,7 @@ uint8_t* ShaderPropertySheet::AppendValueBytes(size_t count)
     return m_Values.data() + start;
 }
 
-void ShaderPropertySheet::SetFloat(int32_t name, uint32_t flags, float value)
+void ShaderPropertySheet::AddOrSetFloat(int32_t name, uint32_t flags, float value)
 {
     const int32_t index = GetOrAddProperty(name, ShaderPropertyKind::Float, 1, flags & kShaderPropertyAlwaysAdd);
     if ((flags & kShaderPropertyColor) != 0)
@@ -291,7 +291,7 @@ float ShaderPropertySheet::GetFloat(int32_t index) const
     return value;
 }
 
-void ShaderPropertySheet::SetVector(int32_t name, const Vector4f& value, uint32_t flags)
+void ShaderPropertySheet::AddOrSetVector(int32_t name, const Vector4f& value, uint32_t flags)
 {
     const int32_t index = GetOrAddProperty(name, ShaderPropertyKind::Vector, 1, flags & kShaderPropertyAlwaysAdd);
     if ((flags & kShaderPropertyColor) != 0)

@@ -12,6 +12,7 @@
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
+#include <cstring>
 
 // The property kinds, in the order of their ranges.
 enum class ShaderPropertyKind : int32_t
@@ -147,9 +148,25 @@ public:
     uint8_t* AppendValueBytes(size_t count);
 
     // --- plain values ---
-    void SetFloat(int32_t name, uint32_t flags, float value);
+    // The usual write, a value of a property the sheet holds that is not a colour, is stored inline
+    // (a material's setters come here on every call); any other goes through AddOrSet.
+    void SetFloat(int32_t name, uint32_t flags, float value)
+    {
+        const int32_t index = flags == 0 ? FindPropertyIndex(name, ShaderPropertyKind::Float) : -1;
+        if (index >= 0 && (m_Descriptors[index] & kColorFlag) == 0)
+            std::memcpy(ValueAt(index), &value, sizeof(value));
+        else
+            AddOrSetFloat(name, flags, value);
+    }
     float GetFloat(int32_t index) const; // index into the whole name array
-    void SetVector(int32_t name, const Vector4f& value, uint32_t flags);
+    void SetVector(int32_t name, const Vector4f& value, uint32_t flags)
+    {
+        const int32_t index = flags == 0 ? FindPropertyIndex(name, ShaderPropertyKind::Vector) : -1;
+        if (index >= 0 && (m_Descriptors[index] & kColorFlag) == 0)
+            std::memcpy(ValueAt(index), &value, sizeof(value));
+        else
+            AddOrSetVector(name, value, flags);
+    }
     Vector4f GetVector(int32_t index) const;
     void SetVectorComponent(int32_t name, int32_t component, const Vector4f& baseVector, uint32_t flags, float value);
     void SetMatrix(int32_t name, const Matrix4x4f& value, uint32_t flags);
@@ -296,6 +313,10 @@ private:
     // Fills a find's answer with this sheet's source.
     void Report(ShaderPropertyFound& found, int32_t index, const void* data, int32_t count) const;
     uint8_t* ValueAt(int32_t index) { return m_Values.data() + (m_Descriptors[index] & kOffsetMask); }
+    // SetFloat and SetVector in every case: the property added when missing, the flags applied, a
+    // colour converted to linear space when the project is.
+    void AddOrSetFloat(int32_t name, uint32_t flags, float value);
+    void AddOrSetVector(int32_t name, const Vector4f& value, uint32_t flags);
     // The companion vector's index relative to the vector range, creating it when missing.
     int32_t GetOrAddCompanion(int32_t textureName, int32_t& companionName, const char* suffix, int32_t& stored);
     void WriteCompanion(int32_t relativeIndex, const Vector4f& value);

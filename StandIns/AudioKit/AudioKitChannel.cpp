@@ -30,10 +30,9 @@ uint64_t ToFrames(const Channel& c, uint32_t position, uint32_t unit)
         return position / static_cast<uint64_t>(c.m_Sound->m_Channels * (c.m_Sound->m_Bits / 8));
     return position;
 }
-void Record(SystemImpl* system, const char* call, std::initializer_list<double> arguments)
+// The text of one recorded call, out of line: a setter pays only the test of the setting below.
+[[gnu::noinline]] void RecordCall(SystemImpl* system, const char* call, std::initializer_list<double> arguments)
 {
-    if (system == nullptr || !system->settings.recordChannelCalls)
-        return;
     std::string text = call;
     text += '(';
     char number[32];
@@ -44,6 +43,13 @@ void Record(SystemImpl* system, const char* call, std::initializer_list<double> 
     }
     text += ')';
     system->channelCalls.push_back(text);
+}
+
+// Every setter records its call when the settings ask for it (tests read the record).
+inline void Record(SystemImpl* system, const char* call, std::initializer_list<double> arguments)
+{
+    if (system != nullptr && system->settings.recordChannelCalls)
+        RecordCall(system, call, arguments);
 }
 } // namespace
 

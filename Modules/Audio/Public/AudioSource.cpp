@@ -181,6 +181,9 @@ int32_t ReverbRoomLevel(float mix)
     if (mix <= 0)
         return kSilentRoomLevel;
     const float m = std::min(mix, kMaxReverbZoneMix);
+    // A full send, the default curve's value, is level 0 (what the logarithm gives) without its call.
+    if (m == 1.0f)
+        return 0;
     if (m > 1.0f)
         return static_cast<int32_t>((m - 1.0f) * 10000.0f);
     return static_cast<int32_t>(std::log10(m) * 2000.0f);

@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/Transform/TransformSlotMath.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace TransformSpatialCpp
 {
@@ -203,6 +204,25 @@ Matrix4x4f LevelMatrix(const TransformTRS& level)
     return m;
 }
 
+// A root level's world matrix: LevelMatrix's columns with the bottom row exactly (0, 0, 0, 1), as
+// GetLocalToWorldMatrix sets it, each column written whole. Written element by element and then copied
+// out a column at a time, each column would wait for its parts to reach the cache (a store-forwarding
+// stall on every read).
+Matrix4x4f RootLevelMatrix(const TransformTRS& level)
+{
+    const Matrix3x3f r = QuaternionToMatrix3x3(level.rotation);
+    const Vector3f s = ToVector3(level.scale);
+    Matrix4x4f m;
+    for (int c = 0; c < 3; ++c)
+    {
+        const float column[4] = {r.m_Data[c * 3] * s[c], r.m_Data[c * 3 + 1] * s[c], r.m_Data[c * 3 + 2] * s[c], 0.0f};
+        std::memcpy(&m.m_Data[c * 4], column, sizeof(column));
+    }
+    const float translation[4] = {level.position.x, level.position.y, level.position.z, 1.0f};
+    std::memcpy(&m.m_Data[12], translation, sizeof(translation));
+    return m;
+}
+
 Matrix4x4f InverseLevelMatrix(const TransformTRS& level)
 {
     const Matrix3x3f inverse = InverseRotationScaleMatrix(level);
@@ -314,6 +334,8 @@ Matrix4x4f Transform::GetLocalToWorldMatrix()
     }
     const TransformHierarchy& hierarchy = *access.hierarchy;
     const int32_t slot = static_cast<int32_t>(access.index);
+    if (hierarchy.parentSlot[slot] < 0)
+        return RootLevelMatrix(Level(hierarchy, slot));
     Matrix4x4f m = LevelMatrix(Level(hierarchy, slot));
     for (int32_t s = hierarchy.parentSlot[slot]; s >= 0; s = hierarchy.parentSlot[s])
         m = LeftMultiply(LevelMatrix(Level(hierarchy, s)), m);

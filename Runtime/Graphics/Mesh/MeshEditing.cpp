@@ -76,10 +76,42 @@ size_t AvailableIndexCount(const SharedMeshData& data, const SubMesh& subMesh)
     return std::min<size_t>(subMesh.indexCount, (size - subMesh.firstByte) / data.GetIndexSize());
 }
 
+// The mesh's positions for the bounds: read where they are stored when they are three 32-bit floats (no
+// copy for every box), else from the converted copy the caller keeps.
+struct Positions
+{
+    const uint8_t* bytes = nullptr;
+    size_t stride = sizeof(Vector3f);
+    size_t count = 0;
+
+    size_t size() const { return count; }
+    bool empty() const { return count == 0; }
+    Vector3f operator[](size_t i) const
+    {
+        Vector3f p;
+        std::memcpy(&p, bytes + i * stride, sizeof(p));
+        return p;
+    }
+};
+
+Positions StoredPositions(const Mesh& mesh, dynamic_array<Vector3f>& converted)
+{
+    const VertexData& data = mesh.GetSharedMeshData().m_VertexData;
+    const ChannelInfo& channel = data.GetChannel(VertexAttribute::Position);
+    if (data.HasChannel(VertexAttribute::Position) && data.GetData() != nullptr && channel.format == kFloat32 &&
+        channel.GetDimension() == 3)
+    {
+        const int32_t c = static_cast<int32_t>(VertexAttribute::Position);
+        return Positions{data.GetData() + data.GetChannelOffset(c), data.GetChannelStride(c), data.GetVertexCount()};
+    }
+    converted = mesh.GetVertices();
+    return Positions{reinterpret_cast<const uint8_t*>(converted.data()), sizeof(Vector3f), converted.size()};
+}
+
 // The box of the positions the indices name, read in their stored width (the loop then has no call or
 // width test an index).
 template <class Index>
-Box IndexedBox(const uint8_t* indices, size_t count, uint64_t baseVertex, const dynamic_array<Vector3f>& positions)
+Box IndexedBox(const uint8_t* indices, size_t count, uint64_t baseVertex, const Positions& positions)
 {
     Box box;
     for (size_t i = 0; i < count; ++i)
@@ -108,7 +140,7 @@ template <class Index> std::pair<uint32_t, uint32_t> IndexRange(const uint8_t* i
     return {lowest, highest};
 }
 
-AABB SubMeshBox(const SharedMeshData& data, const SubMesh& subMesh, const dynamic_array<Vector3f>& positions)
+AABB SubMeshBox(const SharedMeshData& data, const SubMesh& subMesh, const Positions& positions)
 {
     const size_t size = data.GetIndexSize();
     const size_t first = subMesh.firstByte / size;
@@ -781,10 +813,11 @@ void Mesh::RecalculateBounds()
 {
     UnshareMeshData();
     // Positions in another format than floats are read converted, so packed meshes get their true box.
-    const dynamic_array<Vector3f> positions = GetVertices();
+    dynamic_array<Vector3f> converted(kMemGeometry);
+    const MeshEditingCpp::Positions positions = MeshEditingCpp::StoredPositions(*this, converted);
     MeshEditingCpp::Box box;
-    for (const Vector3f& p : positions)
-        box.Extend(p);
+    for (size_t i = 0; i < positions.size(); ++i)
+        box.Extend(positions[i]);
     for (const BlendShapeVertex& shaped : m_SharedData->m_BlendShapes.vertices)
         if (shaped.index < positions.size())
             box.Extend(positions[shaped.index] + shaped.vertex);
@@ -810,7 +843,10 @@ void Mesh::RecalculateSubMeshBounds(int32_t subMeshIndex)
     UnshareMeshData();
     SharedMeshData& data = *m_SharedData;
     SubMesh& subMesh = data.m_SubMeshes[subMeshIndex];
-    subMesh.localAABB = subMesh.indexCount == 0 ? AABB() : MeshEditingCpp::SubMeshBox(data, subMesh, GetVertices());
+    dynamic_array<Vector3f> converted(kMemGeometry);
+    subMesh.localAABB = subMesh.indexCount == 0
+                            ? AABB()
+                            : MeshEditingCpp::SubMeshBox(data, subMesh, MeshEditingCpp::StoredPositions(*this, converted));
 }
 
 void Mesh::RecalculateNormals()
@@ -855,7 +891,14 @@ void Mesh::RecalculateNormals()
 
 void Mesh::Clear(bool keepVertexLayout)
 {
-    UnshareMeshData();
+    // A shared block is left to its other owners without a copy of what the clear throws away (a
+    // canvas renderer's mesh is shared with the renderer at every rebuild).
+    if (m_SharedData->GetRefCount() != 1)
+    {
+        SharedMeshData* kept = m_SharedData->CloneKeptByClear();
+        m_SharedData->Release();
+        m_SharedData = kept;
+    }
     SharedMeshData& data = *m_SharedData;
     const uint32_t mask = data.m_VertexData.GetChannelMask();
     data.m_SubMeshes.clear();

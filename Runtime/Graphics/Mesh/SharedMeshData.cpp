@@ -82,6 +82,22 @@ SharedMeshData* SharedMeshData::Clone() const
     return copy;
 }
 
+SharedMeshData* SharedMeshData::CloneKeptByClear() const
+{
+    SharedMeshData* copy = Create(m_Label);
+    if (m_VertexData.GetVertexCount() == 0)
+        copy->m_VertexData = m_VertexData;
+    else
+    {
+        VertexData layout(m_VertexData.GetLabel());
+        static_cast<VertexLayout&>(layout) = m_VertexData;
+        copy->m_VertexData.Swap(layout);
+    }
+    copy->m_BindPoses = m_BindPoses;
+    copy->m_IndexFormat = m_IndexFormat;
+    return copy;
+}
+
 void SharedMeshData::Release()
 {
     // Acquire for the last owner (as SharedObject::Release).

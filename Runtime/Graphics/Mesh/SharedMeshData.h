@@ -173,6 +173,9 @@ public:
     static SharedMeshData* Create(MemLabelId label);
     // A private copy of every member, with a count of 1.
     SharedMeshData* Clone() const;
+    // A private block of what a clear of the mesh keeps, with a count of 1: the bind poses, the index
+    // format and the vertex layout (the vertex bytes too when there are no vertices); the rest empty.
+    SharedMeshData* CloneKeptByClear() const;
     void Acquire() { m_RefCount.fetch_add(1, std::memory_order_relaxed); }
     // The thread that drops the count to zero frees the block.
     void Release();

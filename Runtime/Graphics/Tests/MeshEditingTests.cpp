@@ -475,6 +475,46 @@ TEST_F(MeshEditingTest, ResizingKeepsValuesAndAddsOrDropsExactlyTheMaskedChannel
     EXPECT_EQ(mesh.GetSharedMeshData().m_VertexData.GetChannelMask(), position);
 }
 
+// A clear of a block another owner holds makes a fresh block of what the clear keeps: it must keep what
+// the clear of an unshared block keeps, no more and no less.
+TEST_F(MeshEditingTest, AClearedSharedMeshKeepsWhatAClearedUnsharedMeshKeeps)
+{
+    const Matrix4x4f poses[2] = {Matrix4x4f::Identity, Matrix4x4f::Identity};
+    for (const bool keepLayout : {true, false})
+        for (const uint32_t vertexCount : {4u, 0u})
+        {
+            SCOPED_TRACE(testing::Message() << (keepLayout ? "keeping the layout" : "dropping the layout") << ", "
+                                            << vertexCount << " vertices");
+            Mesh* meshes[2] = {&MakeLoose<Mesh>(), &MakeLoose<Mesh>()};
+            for (Mesh* mesh : meshes)
+            {
+                if (vertexCount != 0)
+                    FillMesh(*mesh, vertexCount, {0, 1, 2, 2, 3, 0}, MeshTopology::Triangles);
+                mesh->AddChannels(ChannelBit(VertexAttribute::UV1));
+                mesh->SetIndexFormat(IndexFormat::UInt32);
+                mesh->SetBindPoses(poses, 2);
+            }
+            SharedMeshData* held = meshes[1]->AcquireSharedMeshData();
+            const uint32_t heldCount = held->m_VertexData.GetVertexCount();
+            meshes[0]->Clear(keepLayout);
+            meshes[1]->Clear(keepLayout);
+            const SharedMeshData& alone = meshes[0]->GetSharedMeshData();
+            const SharedMeshData& shared = meshes[1]->GetSharedMeshData();
+            ASSERT_NE(&shared, held);
+            EXPECT_EQ(held->m_VertexData.GetVertexCount(), heldCount) << "the other owner's block is untouched";
+            EXPECT_TRUE(shared.m_VertexData.SameLayoutAs(alone.m_VertexData));
+            EXPECT_EQ(shared.m_VertexData.GetChannelMask(), alone.m_VertexData.GetChannelMask());
+            EXPECT_EQ(shared.m_VertexData.GetVertexCount(), 0u);
+            EXPECT_EQ(shared.m_VertexData.GetDataSize(), alone.m_VertexData.GetDataSize());
+            EXPECT_EQ(shared.m_BindPoses.size(), alone.m_BindPoses.size());
+            EXPECT_EQ(shared.m_IndexFormat, alone.m_IndexFormat);
+            EXPECT_EQ(shared.m_IndexBuffer.size(), alone.m_IndexBuffer.size());
+            EXPECT_EQ(shared.m_SubMeshes.size(), alone.m_SubMeshes.size());
+            EXPECT_EQ(meshes[1]->GetDirtyFlags(), meshes[0]->GetDirtyFlags());
+            held->Release();
+        }
+}
+
 TEST_F(MeshEditingTest, WritersCopyAJobsBlockSetTheirDirtyBitsAndTellTheUsers)
 {
     using Messages = std::vector<std::string>;

@@ -105,6 +105,16 @@ TEST(ShaderPropertySheet, ColoursAreStoredLinearAndReadBackWhenTheColourSpaceIsL
         EXPECT_NEAR(rawV.y, c.stored, 1e-5f);
         EXPECT_EQ(rawV.w, c.given);
         EXPECT_NEAR(sheet.GetVector(v).x, c.given, 1e-5f);
+        // A colour stays one: a later write without the flag is converted as well.
+        sheet.SetFloat(ID("_Tint"), 0, 0.0f);
+        sheet.SetFloat(ID("_Tint"), 0, c.given);
+        std::memcpy(&raw, sheet.GetValueData(index), 4);
+        EXPECT_NEAR(raw, c.stored, 1e-5f);
+        sheet.SetVector(ID("_TintV"), Vector4f(0, 0, 0, 0), 0);
+        sheet.SetVector(ID("_TintV"), Vector4f(c.given, c.given, c.given, c.given), 0);
+        std::memcpy(&rawV, sheet.GetValueData(v), 16);
+        EXPECT_NEAR(rawV.y, c.stored, 1e-5f);
+        EXPECT_EQ(rawV.w, c.given);
     }
 }
 

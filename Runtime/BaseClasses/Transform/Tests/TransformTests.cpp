@@ -594,6 +594,37 @@ TEST_F(TransformTest, WorldScaleAndPlacementSurviveAMoveUnderARotatedScaledFathe
     EXPECT_TRUE(CompareApproximately(moving->InverseTransformPoint(moving->TransformPoint(point)), point, 1e-3f));
 }
 
+// A root's world matrix is built without the general composition: the same bits as its local TRS
+// matrix, with the bottom row exactly (0, 0, 0, 1) even where the scale's signs would leave -0 or NaN
+// there; a child of an identity father has the same matrix.
+TEST_F(TransformTest, ARootsWorldMatrixIsItsLocalMatrixWithAnExactBottomRow)
+{
+    const Vector3f scales[] = {{1, 1, 1}, {2, -3, 0.5f}, {-1, -1, -1}, {0, 4, -0.0f}};
+    for (const Vector3f& scale : scales)
+    {
+        SCOPED_TRACE(testing::Message() << scale.x << " " << scale.y << " " << scale.z);
+        Transform* root = MakeTransform("Root");
+        root->SetLocalPosition(Vector3f(1.5f, -2, 7));
+        root->SetLocalRotation(AxisAngle(Vector3f(1, 2, 3), 37));
+        root->SetLocalScale(scale);
+        Matrix4x4f expected;
+        expected.SetTRS(root->GetLocalPosition(), root->GetLocalRotation(), root->GetLocalScale());
+        for (int c = 0; c < 3; ++c)
+            expected.Get(3, c) = 0.0f;
+        const Matrix4x4f world = root->GetLocalToWorldMatrix();
+        EXPECT_EQ(std::memcmp(world.m_Data, expected.m_Data, sizeof(expected.m_Data)), 0);
+
+        Transform* father = MakeTransform("Father");
+        Transform* child = MakeTransform("Child", father);
+        child->SetLocalPosition(root->GetLocalPosition());
+        child->SetLocalRotation(root->GetLocalRotation());
+        child->SetLocalScale(scale);
+        const Matrix4x4f nested = child->GetLocalToWorldMatrix();
+        for (int i = 0; i < 16; ++i)
+            EXPECT_EQ(nested.m_Data[i], world.m_Data[i]) << "element " << i;
+    }
+}
+
 TEST_F(TransformTest, SlotConversionsInvertTheWorldRulesWhenGivenASlot)
 {
     Transform* father = MakeTransform("Father");
