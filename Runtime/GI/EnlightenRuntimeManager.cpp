@@ -7,6 +7,7 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GI/Enlighten/VOZAManager.h"
+#include "Runtime/GI/GIAlbedoRenderer.h"
 #include "Runtime/GI/HashFile.h"
 #include "Runtime/GI/KitDataReaders.h"
 #include "Runtime/Graphics/LightmapSettings.h"
@@ -122,6 +123,7 @@ void EnlightenRuntimeManager::ClearEverything()
         m_UpdateManager->FlushCommands();
     }
     m_PendingMaterialSystems.clear();
+    ReleaseMaterialReadbacks();
     m_DirtyAlbedoSystems.clear();
     for (auto& [hash, record] : m_Atlases)
         ReleaseAtlasTextures(*record);

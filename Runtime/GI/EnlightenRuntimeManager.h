@@ -19,6 +19,7 @@
 #include <memory>
 
 class EnlightenSceneMapping;
+struct GIReadbackRecord;
 class EnlightenRuntimeManager;
 class InitCleanupRegistry;
 class LightProbes;
@@ -135,9 +136,15 @@ public:
 
     // --- albedo and emission (EnlightenRuntimeMaterials.cpp) ---
     // Renders the queued systems' materials until the queue is empty (true) or budgetMs of the material
-    // clock are spent (false; the rest waits for the next call).
+    // clock are spent (false; the rest waits for the next call). Where the meta renderer reads back
+    // asynchronously and asynchronous updates are on, a call starts the renders of systems without a
+    // readback and completes those whose readbacks are done; a system stays queued while its readbacks
+    // are pending, and reaching the end of the queue is finished.
     bool ProcessPendingMaterials(double budgetMs);
-    bool RenderSystemMaterials(const Hash128& guid, const EnlightenSceneMapping& mapping, bool withEmission);
+    // Renders the system's albedo and emission into its texture data and buffers; with a record, only
+    // starts the renders and their readbacks into it.
+    bool RenderSystemMaterials(const Hash128& guid, const EnlightenSceneMapping& mapping, bool withEmission,
+                               GIReadbackRecord* record = nullptr);
     bool InitialiseSystemBuffers(RadiosityData& data, int32_t width, int32_t height, bool withEmission);
     // Hands the system's albedo and emissive buffers to its kit system.
     bool ApplyAlbedo(const Hash128& guid);
@@ -172,6 +179,7 @@ public:
     const std::map<Hash128, AtlasedSystem*, Hash128Order>& GetSystems() const { return m_SystemByGuid; }
     const std::map<Hash128, std::unique_ptr<AtlasRecord>, Hash128Order>& GetAtlases() const { return m_Atlases; }
     const dynamic_array<Hash128>& GetPendingMaterialSystems() const { return m_PendingMaterialSystems; }
+    size_t GetMaterialReadbackCount() const { return m_MaterialReadbacks.size(); }
     uint32_t GetOutputVersion() const { return m_OutputVersion; }
     uint64_t GetSolverPassCount() const { return m_SolverPassCount; }
     void SetProcessorCount(uint32_t count) { m_ProcessorCount = count; }
@@ -189,12 +197,19 @@ private:
     void ClearEverything();
     void DestroyUpdateManager();
     void InsertPendingMaterialSystem(const Hash128& guid);
+    bool ProcessPendingMaterialsAsync(const EnlightenSceneMapping& mapping, bool withEmission, double budgetMs);
+    // The system's data when it can be rendered (every material buffer there), with its output size.
+    RadiosityData* FindRenderableSystemData(const Hash128& guid, int32_t& width, int32_t& height);
+    bool CompleteMaterialReadback(const Hash128& guid, const GIReadbackRecord& record);
+    void ReleaseMaterialReadbacks();
     static double RealMaterialClock();
     void ReportAddSystemError(const Hash128& hash, const char* reason) const;
 
     bool m_SynchronousMode = false;
     dynamic_array<Hash128> m_PendingMaterialSystems;
     dynamic_array<Hash128> m_DirtyAlbedoSystems;
+    // One record per system whose asynchronous render is in flight.
+    std::map<Hash128, std::unique_ptr<GIReadbackRecord>, Hash128Order> m_MaterialReadbacks;
     uint32_t m_AlbedoVersion = 0;
     MaterialClock m_MaterialClock = &RealMaterialClock;
     uint32_t m_OutputVersion = 0;

@@ -334,3 +334,187 @@ TEST_F(GIMaterialTest, SetEmissiveLightsTheNeighbourWithoutRendering)
     ASSERT_GT(expected, 0.01f);
     EXPECT_NEAR(RedAt(*atlas, 1, 1), expected, expected / 64);
 }
+
+namespace
+{
+// Reads its flat images back through the device's asynchronous readback: each request uploads the
+// image to a compute buffer of its own, which the recording device copies out when the request
+// completes (after its readbackPolls-th poll).
+class AsyncFlatMetaRenderer : public FlatMetaRenderer
+{
+public:
+    explicit AsyncFlatMetaRenderer(RecordingGfxDevice& device) : m_Device(device) {}
+    bool async = true;
+    int32_t requests = 0;
+
+    bool SupportsAsyncReadback() const override { return async; }
+    bool RequestReadback(GIRenderMode mode, const GIRenderEntry* entries, size_t count, int32_t flags,
+                         GIReadbackRecord& record, int32_t width, int32_t height) override
+    {
+        const uint32_t bytes = static_cast<uint32_t>(width * height) * (mode == GIRenderMode::Albedo ? 4u : 8u);
+        std::vector<uint8_t> image(bytes);
+        RenderMetaToImage(mode, entries, count, flags, image.data(), width, height, true);
+        ComputeBufferID* buffer = MakeComputeBufferID(static_cast<uint32_t>(++requests));
+        m_Device.SetComputeBufferData(buffer, image.data(), bytes, 0);
+        const AsyncGPUReadbackBufferSource source{buffer, bytes};
+        AsyncGPUReadbackBuffer& request = mode == GIRenderMode::Albedo ? record.albedo : record.emission;
+        return request.RequestBuffer(&source, bytes, 0) != AsyncGPUReadbackBuffer::kStatusIdle;
+    }
+
+private:
+    RecordingGfxDevice& m_Device;
+};
+
+class GIAsyncMaterialTest : public GIMaterialTest
+{
+protected:
+    void SetUp() override
+    {
+        GIMaterialTest::SetUp();
+        SetGIMetaRenderer(&m_Async);
+    }
+    // The floor and wall system with its two renderers, loaded and queued.
+    void LoadFloorAndWall()
+    {
+        ASSERT_TRUE(GIDataWriter::WriteSystem(kFolder, FloorAndWall(H(1), H(101))));
+        AddSystem(H(1), H(101), 0, 0, 0, 4, 4, false);
+        AddRenderers(0, {{kFloor, kFloorGuid}, {kWall, kWallGuid}});
+        AddAtlas(kAtlas, 8, 0);
+        m_Async.objects[kFloor] = {0.0f, 0.5f, {255, 255, 255, 255}, {0, 0, 0, 1}};
+        m_Async.objects[kWall] = {0.5f, 1.0f, {128, 128, 128, 255}, {0.25f, 0, 0, 1}};
+        LoadAndUpdate();
+        ASSERT_EQ(m_Manager->GetPendingMaterialUpdateCount(), 1u);
+    }
+    void ExpectFloorAndWallData()
+    {
+        const uint8_t* albedo = static_cast<const uint8_t*>(Data(H(1)).albedoTextureData);
+        EXPECT_EQ(albedo[0], 255);
+        EXPECT_EQ(albedo[4], 128) << "the wall's column";
+        EXPECT_EQ(albedo[7], 255);
+        const uint16_t* emissive = static_cast<const uint16_t*>(Data(H(1)).emissiveTextureData);
+        EXPECT_EQ(emissive[0], FloatToHalf(0.0f));
+        EXPECT_EQ(emissive[4], FloatToHalf(0.25f)) << "the wall's emission";
+    }
+    // A new manager over an empty mapping, the renderer's counts back to zero.
+    void Restart()
+    {
+        m_Manager.reset();
+        m_Manager = std::make_unique<EnlightenRuntimeManager>();
+        m_Manager->SetProcessorCount(2);
+        m_Manager->SetMaterialClock(&StepClock);
+        Mapping() = EnlightenSceneMapping();
+        m_Async.renders = 0;
+        m_Async.requests = 0;
+        m_Async.drawn.clear();
+        m_Device.failReadbacks = false;
+    }
+
+    AsyncFlatMetaRenderer m_Async{m_Device};
+};
+} // namespace
+
+TEST_F(GIAsyncMaterialTest, ReadbacksCompletingFramesLaterFeedTheSystemsData)
+{
+    struct Case
+    {
+        const char* name;
+        bool async;
+        int32_t polls;
+        int32_t callsToComplete;
+    };
+    const Case cases[] = {
+        {"done at the first poll", true, 1, 2},
+        {"done three frames after the render", true, 3, 4},
+        {"asynchronous updates off: rendered at once", false, 3, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Restart();
+        m_Device.readbackPolls = c.polls;
+        m_Manager->SetAsyncMaterialUpdates(c.async);
+        LoadFloorAndWall();
+        for (int32_t call = 1; call < c.callsToComplete; ++call)
+        {
+            EXPECT_TRUE(m_Manager->ProcessPendingMaterials(100.0)) << "the end of the queue is finished";
+            EXPECT_EQ(m_Manager->GetPendingMaterialUpdateCount(), 1u) << "waiting for its readbacks, call " << call;
+            EXPECT_EQ(m_Manager->GetMaterialReadbackCount(), 1u);
+            EXPECT_TRUE(m_Manager->GetDirtyAlbedoSystems().empty());
+        }
+        EXPECT_TRUE(m_Manager->ProcessPendingMaterials(100.0));
+        EXPECT_EQ(m_Manager->GetPendingMaterialUpdateCount(), 0u);
+        EXPECT_EQ(m_Manager->GetMaterialReadbackCount(), 0u);
+        EXPECT_EQ(m_Async.renders, 2) << "albedo and emission rendered once";
+        EXPECT_EQ(m_Async.requests, c.async ? 2 : 0);
+        ASSERT_EQ(m_Manager->GetDirtyAlbedoSystems().size(), 1u);
+        ExpectFloorAndWallData();
+        EXPECT_TRUE(m_Manager->ApplyAlbedo(H(101)));
+    }
+}
+
+TEST_F(GIAsyncMaterialTest, SystemsWhoseReadbackCannotCompleteLeaveTheQueue)
+{
+    struct Case
+    {
+        const char* name;
+        bool removeSystem;
+        bool failReadbacks;
+    };
+    const Case cases[] = {
+        {"the system removed while its readback is in flight", true, false},
+        {"a failed readback", false, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Restart();
+        m_Device.readbackPolls = 2;
+        LoadFloorAndWall();
+        EXPECT_TRUE(m_Manager->ProcessPendingMaterials(100.0));
+        ASSERT_EQ(m_Manager->GetMaterialReadbackCount(), 1u);
+        if (c.removeSystem)
+        {
+            Mapping() = EnlightenSceneMapping();
+            m_Manager->UpdateFromSceneMapping(kScene, Mapping());
+            ASSERT_EQ(m_Manager->GetDataManager().FindSystemData(H(1)), nullptr);
+        }
+        m_Device.failReadbacks = c.failReadbacks;
+        LogCapture log;
+        EXPECT_TRUE(m_Manager->ProcessPendingMaterials(100.0)) << "still pending";
+        EXPECT_EQ(m_Manager->GetPendingMaterialUpdateCount(), 1u);
+        EXPECT_TRUE(m_Manager->ProcessPendingMaterials(100.0));
+        EXPECT_EQ(m_Manager->GetPendingMaterialUpdateCount(), 0u);
+        EXPECT_EQ(m_Manager->GetMaterialReadbackCount(), 0u) << "the record and its readbacks released";
+        EXPECT_TRUE(m_Manager->GetDirtyAlbedoSystems().empty());
+        EXPECT_TRUE(Messages(log).empty()) << testing::PrintToString(Messages(log));
+        EXPECT_EQ(m_Async.renders, 2) << "not rendered again";
+        if (c.failReadbacks)
+        {
+            m_Device.failReadbacks = false;
+            m_Manager->UpdateAllMaterials();
+            for (int32_t call = 0; call < 4; ++call)
+                m_Manager->ProcessPendingMaterials(100.0);
+            ASSERT_EQ(m_Manager->GetDirtyAlbedoSystems().size(), 1u) << "queued again, it completes";
+            ExpectFloorAndWallData();
+        }
+    }
+}
+
+TEST_F(GIAsyncMaterialTest, RendersAndCompletionsStopWhenTheBudgetIsSpent)
+{
+    for (int32_t i = 0; i < 3; ++i)
+        AddSystem(H(1 + i), H(101 + i), 0, i * 4, 0);
+    AddAtlas(kAtlas, 12, 0);
+    LoadAndUpdate();
+    // The clock moves 5 ms a reading: each call handles two systems within its 8 ms.
+    EXPECT_FALSE(m_Manager->ProcessPendingMaterials(8.0));
+    EXPECT_EQ(m_Manager->GetMaterialReadbackCount(), 2u) << "two renders started, the third waits";
+    EXPECT_FALSE(m_Manager->ProcessPendingMaterials(8.0));
+    EXPECT_EQ(m_Manager->GetDirtyAlbedoSystems().size(), 2u) << "the two completed";
+    EXPECT_EQ(m_Manager->GetMaterialReadbackCount(), 0u);
+    EXPECT_TRUE(m_Manager->ProcessPendingMaterials(8.0));
+    EXPECT_EQ(m_Manager->GetMaterialReadbackCount(), 1u);
+    EXPECT_TRUE(m_Manager->ProcessPendingMaterials(8.0));
+    EXPECT_EQ(m_Manager->GetPendingMaterialUpdateCount(), 0u);
+    EXPECT_EQ(m_Manager->GetDirtyAlbedoSystems().size(), 3u);
+}
