@@ -5,15 +5,14 @@
 #include "Runtime/BaseClasses/Transform/TransformChangeDispatch.h"
 #include "Runtime/BaseClasses/Transform/TransformHierarchy.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/GI/GIChangeHashes.h"
 #include "Runtime/LogSink/Format.h"
 #include "Runtime/Scripting/Backend/ScriptingArray.h"
 #include "Runtime/Scripting/Generated/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingLogException.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
-#include "Runtime/Utilities/SpookyHash.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace
@@ -27,11 +26,6 @@ constexpr uint8_t kModeNotBaked = 3;
 Transform* TransformOf(Light& light)
 {
     return light.GetGameObjectPtr() != nullptr ? light.GetGameObject().QueryTransform() : nullptr;
-}
-
-bool HashLess(const Hash128& a, const Hash128& b)
-{
-    return a.halves[0] != b.halves[0] ? a.halves[0] < b.halves[0] : a.halves[1] < b.halves[1];
 }
 } // namespace
 
@@ -49,15 +43,11 @@ void LightDataGI::SetInstanceID(int32_t instanceID)
 
 Hash128 LightDataGI::GetRecordHash() const
 {
-    Hash128 hash;
-    hash.halves[0] = 0;
-    hash.halves[1] = 0;
-    ComputeSpookyHash128(bytes + kHashedOffset, kSize - kHashedOffset, hash.halves[0], hash.halves[1]);
-    return hash;
+    return GetLightRecordHash(*this);
 }
 
 SceneLights::SceneLights(const char* namePrefix, bool realtimeOnly)
-    : m_Array(kMemGI), m_Empty(kMemGI), m_RealtimeOnly(realtimeOnly)
+    : m_Sorted(kMemGI), m_Array(kMemGI), m_Empty(kMemGI), m_RealtimeOnly(realtimeOnly)
 {
     if (TransformChangeDispatch* dispatch = GetTransformChangeDispatch())
         m_TCSHandle = dispatch->RegisterSystem(Format("%s.%s", namePrefix, "m_TCSHandle").c_str(), kInterestKinds);
@@ -186,29 +176,16 @@ const dynamic_array<LightDataGI>& SceneLights::GetLights(Hash128& setHash, bool 
     if (m_Dirty)
     {
         ++m_Rebuilds;
-        m_Array.clear();
-        for (const auto& [id, record] : m_Lights)
-            m_Array.push_back(record);
         // Sorted by record hash; lights converting to the same record count once.
-        dynamic_array<std::pair<Hash128, size_t>> order(kMemTempAlloc);
-        for (size_t i = 0; i < m_Array.size(); ++i)
-            order.push_back({m_Array[i].GetRecordHash(), i});
-        std::stable_sort(order.begin(), order.end(),
-                         [](const auto& a, const auto& b) { return HashLess(a.first, b.first); });
-        dynamic_array<LightDataGI> sorted(kMemGI);
-        uint64_t chained[2] = {0, 0};
-        for (size_t i = 0; i < order.size(); ++i)
-        {
-            if (i != 0 && order[i].first == order[i - 1].first)
-                continue;
-            sorted.push_back(m_Array[order[i].second]);
-            ComputeSpookyHash128(order[i].first.halves, sizeof(order[i].first.halves), chained[0], chained[1]);
-        }
-        m_Array.swap(sorted);
-        m_SetHash.halves[0] = chained[0];
-        m_SetHash.halves[1] = chained[1];
+        m_Sorted.Clear();
+        for (const auto& [id, record] : m_Lights)
+            m_Sorted.Add(SortedRecord{record.GetRecordHash(), record});
+        m_Array.clear();
+        for (const SortedRecord& entry : m_Sorted)
+            m_Array.push_back(entry.record);
+        m_SetHash = m_Sorted.GetCombinedHash();
         // Zero is what "no lights wanted" answers: a set, even an empty one, never hashes to it.
-        if (m_SetHash.halves[0] == 0 && m_SetHash.halves[1] == 0)
+        if (m_SetHash == Hash128())
             m_SetHash.halves[0] = m_SetHash.halves[1] = ~0ull;
         m_Dirty = false;
     }

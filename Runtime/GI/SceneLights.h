@@ -6,6 +6,7 @@
 // skip work while nothing changed. Main thread.
 #include "Runtime/BaseClasses/Transform/TransformAccess.h"
 #include "Runtime/Camera/LightManager.h"
+#include "Runtime/GI/SortedHashArray.h"
 #include "Runtime/Utilities/Hash128.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -21,7 +22,6 @@ struct LightDataGI
 {
     static constexpr size_t kSize = 88;
     static constexpr size_t kModeOffset = 85;
-    static constexpr size_t kHashedOffset = 4; // the record hash leaves the instance ID out
     alignas(4) uint8_t bytes[kSize];
 
     int32_t GetInstanceID() const;
@@ -71,8 +71,16 @@ private:
     void Remove(int32_t instanceID);
     bool IsAccepted(uint8_t mode) const;
 
+    struct SortedRecord
+    {
+        Hash128 hash;
+        LightDataGI record;
+        const Hash128& GetKey() const { return hash; }
+    };
+
     TransformChangeSystemHandle m_TCSHandle = -1;
     std::map<int32_t, LightDataGI> m_Lights;
+    SortedHashArray<SortedRecord> m_Sorted;
     dynamic_array<LightDataGI> m_Array;
     dynamic_array<LightDataGI> m_Empty;
     Hash128 m_SetHash;
