@@ -10,6 +10,7 @@
 #include "Runtime/GI/GIAlbedoRenderer.h"
 #include "Runtime/GI/HashFile.h"
 #include "Runtime/GI/KitDataReaders.h"
+#include "Runtime/GI/SceneLights.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/LightProbes/LightProbes.h"
 #include "Runtime/ThreadPrimitives/ProcessorCount.h"
@@ -108,6 +109,7 @@ EnlightenRuntimeManager::~EnlightenRuntimeManager()
     ResizeProbeOutput(0);
     ClearEverything();
     DestroyUpdateManager();
+    ReleaseSceneLightSource();
 }
 
 void EnlightenRuntimeManager::ClearEverything()
@@ -142,6 +144,8 @@ void EnlightenRuntimeManager::DestroyUpdateManager()
     Geo::GeoDelete(m_ThreadGroup);
     m_UpdateManager = nullptr;
     m_ThreadGroup = nullptr;
+    // The kit's lights went with it: a new update manager is sent every light again.
+    m_SceneLights.Clear();
 }
 
 bool EnlightenRuntimeManager::UpdateMaterialsForRenderer(int32_t rendererInstanceID)

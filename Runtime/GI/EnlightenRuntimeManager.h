@@ -5,6 +5,7 @@
 // workers see only commands and the output memory handed to them, and every removal of something a
 // queued command may use is preceded by a flush.
 #include "Runtime/Core/Containers/String.h"
+#include "Runtime/GI/GILights.h"
 #include "Runtime/GI/GIOutputTextures.h"
 #include "Runtime/GI/RadiosityDataManager.h"
 #include "Runtime/GI/SortedHashArray.h"
@@ -19,6 +20,7 @@
 #include <memory>
 
 class EnlightenSceneMapping;
+class SceneLights;
 struct GIReadbackRecord;
 class EnlightenRuntimeManager;
 class InitCleanupRegistry;
@@ -154,6 +156,15 @@ public:
     using MaterialClock = double (*)();
     void SetMaterialClock(MaterialClock clock);
 
+    // --- lights (EnlightenRuntimeLights.cpp) ---
+    // Brings the kit's lights in line with the scene's realtime GI lights: removals and additions of
+    // the lights whose keys changed, nothing while the set's hash stays the same.
+    void UpdateLights();
+    // The scene's light set, made (and listening to the light manager) on first use.
+    SceneLights& GetSceneLightSource();
+    GIFalloffTables& GetFalloffTables() { return m_FalloffTables; }
+    size_t GetKitLightCount() { return m_SceneLights.size(); }
+
     // --- the frame step ---
     // The frame's GI work: nothing without data or while suspended; a rebuild of the update manager
     // when its thread count, texture format or lightmaps mode no longer match; the worker properties;
@@ -208,6 +219,11 @@ private:
     bool m_SynchronousMode = false;
     dynamic_array<Hash128> m_PendingMaterialSystems;
     dynamic_array<Hash128> m_DirtyAlbedoSystems;
+    SortedHashArray<GILightItem> m_SceneLights;
+    std::unique_ptr<SceneLights> m_SceneLightSource;
+    GIFalloffTables m_FalloffTables;
+    bool IssueLight(const GILightItem& item);
+    void ReleaseSceneLightSource();
     // One record per system whose asynchronous render is in flight.
     std::map<Hash128, std::unique_ptr<GIReadbackRecord>, Hash128Order> m_MaterialReadbacks;
     uint32_t m_AlbedoVersion = 0;
@@ -238,6 +254,9 @@ private:
     // The probe output is handed to these light probes; detached before it changes.
     int32_t m_ProbeOutputOwner = 0;
 };
+
+// Whether the current lightmap settings ask for realtime lightmaps.
+bool AreRealtimeLightmapsEnabled();
 
 // The instance, or null before start-up and after shutdown.
 IEnlighten* GetIEnlighten();

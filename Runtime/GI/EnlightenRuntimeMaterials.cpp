@@ -28,12 +28,6 @@ constexpr int32_t kDilationPasses = 1;
 constexpr int32_t kKitTextureOption = 1;
 constexpr double kMillisecondsPerSecond = 1000.0;
 
-bool IsRealtimeGIEnabled()
-{
-    const LightmapSettings* settings = GetLightmapSettingsPtr();
-    return settings != nullptr && const_cast<LightmapSettings*>(settings)->GetGISettings().m_EnableRealtimeLightmaps;
-}
-
 void SetSystemAlbedo(Enlighten::BaseSystem& system, const Enlighten::SystemAlbedoData& data)
 {
     system.SetAlbedoData(data);
@@ -91,7 +85,7 @@ bool EnlightenRuntimeManager::ProcessPendingMaterials(double budgetMs)
     if (settings == nullptr)
         return false;
     const EnlightenSceneMapping& mapping = const_cast<LightmapSettings*>(settings)->GetEnlightenSceneMapping();
-    const bool withEmission = IsRealtimeGIEnabled();
+    const bool withEmission = AreRealtimeLightmapsEnabled();
     const IGIMetaRenderer* renderer = GetGIMetaRenderer();
     if (m_AsyncMaterialUpdates && renderer != nullptr && renderer->SupportsAsyncReadback())
         return ProcessPendingMaterialsAsync(mapping, withEmission, budgetMs);

@@ -1,0 +1,122 @@
+// The runtime manager's lights: the scene's realtime GI lights kept equal in the kit with as few
+// commands as possible, each changed light one removal and one addition.
+#include "Runtime/GI/EnlightenRuntimeManager.h"
+
+#include "Runtime/Camera/LightManager.h"
+#include "Runtime/GI/SceneLights.h"
+#include "Runtime/Graphics/LightmapSettings.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr const char* kSceneLightsPrefix = "EnlightenRuntime";
+
+void CopyVector(const float (&from)[3], float (&to)[3])
+{
+    std::copy(from, from + 3, to);
+}
+
+Enlighten::PointLight PointLightOf(const KitLight& light, const QuarnInputLightFalloffTable& table)
+{
+    Enlighten::PointLight point;
+    CopyVector(light.position, point.m_Position);
+    std::copy(light.colour, light.colour + 3, point.m_Colour);
+    point.m_Range = light.range;
+    std::copy(table.GetValues(), table.GetValues() + Enlighten::kFalloffTableSize, point.m_Falloff);
+    return point;
+}
+} // namespace
+
+bool AreRealtimeLightmapsEnabled()
+{
+    LightmapSettings* settings = GetLightmapSettingsPtr();
+    return settings != nullptr && settings->GetGISettings().m_EnableRealtimeLightmaps;
+}
+
+SceneLights& EnlightenRuntimeManager::GetSceneLightSource()
+{
+    if (m_SceneLightSource == nullptr)
+    {
+        m_SceneLightSource = std::make_unique<SceneLights>(kSceneLightsPrefix, true);
+        if (LightManager* lights = GetLightManagerPtr())
+            lights->AddListener(*m_SceneLightSource);
+    }
+    return *m_SceneLightSource;
+}
+
+void EnlightenRuntimeManager::ReleaseSceneLightSource()
+{
+    if (m_SceneLightSource == nullptr)
+        return;
+    if (LightManager* lights = GetLightManagerPtr())
+        lights->RemoveListener(*m_SceneLightSource);
+    m_SceneLightSource.reset();
+}
+
+bool EnlightenRuntimeManager::IssueLight(const GILightItem& item)
+{
+    const KitLight& light = item.light;
+    const Geo::GeoGuid key = ToGuid(item.key);
+    switch (light.kind)
+    {
+    case KitLightKind::Directional:
+    {
+        Enlighten::DirectionalLight directional;
+        CopyVector(light.direction, directional.m_Direction);
+        std::copy(light.colour, light.colour + 3, directional.m_Colour);
+        m_UpdateManager->EnqueueCommand(
+            Enlighten::UpdateLightCommandGeneric<Enlighten::DirectionalLight>(key, directional));
+        return true;
+    }
+    case KitLightKind::Point:
+        m_UpdateManager->EnqueueCommand(Enlighten::UpdateLightCommandGeneric<Enlighten::PointLight>(
+            key, PointLightOf(light, *m_FalloffTables.GetFalloffTable(light.falloffModel, light.range))));
+        return true;
+    case KitLightKind::Spot:
+    {
+        Enlighten::Spotlight spot;
+        spot.m_Point = PointLightOf(light, *m_FalloffTables.GetFalloffTable(light.falloffModel, light.range));
+        CopyVector(light.direction, spot.m_Direction);
+        spot.m_CosOuter = std::cos(light.spotAngle * 0.5f);
+        m_UpdateManager->EnqueueCommand(Enlighten::UpdateLightCommandGeneric<Enlighten::Spotlight>(key, spot));
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void EnlightenRuntimeManager::UpdateLights()
+{
+    if (GetUpdateManager() == nullptr)
+        return;
+    SceneLights& source = GetSceneLightSource();
+    source.UpdateChangedLights();
+    Hash128 setHash;
+    const dynamic_array<LightDataGI>& records = source.GetLights(setHash, AreRealtimeLightmapsEnabled());
+    SortedHashArray<GILightItem> wanted(kMemTempAlloc);
+    for (const LightDataGI& record : records)
+    {
+        GILightItem item;
+        if (ConvertSceneLightRecord(record, item))
+            wanted.Add(item);
+    }
+    dynamic_array<GILightItem> added(kMemTempAlloc);
+    dynamic_array<GILightItem> removed(kMemTempAlloc);
+    if (m_SceneLights.Diff(wanted, added, removed) != 0)
+    {
+        dynamic_array<Hash128> removedKeys(kMemTempAlloc);
+        for (const GILightItem& item : removed)
+        {
+            m_UpdateManager->RemoveLight(ToGuid(item.key));
+            removedKeys.push_back(item.key);
+        }
+        m_SceneLights.RemoveMany(removedKeys.data(), removedKeys.size());
+        for (const GILightItem& item : added)
+            if (IssueLight(item))
+                m_SceneLights.Add(item);
+    }
+    m_FalloffTables.Prune(wanted.begin(), wanted.size());
+}
