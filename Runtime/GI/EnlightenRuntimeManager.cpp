@@ -349,33 +349,6 @@ void EnlightenRuntimeManager::PushWorkerProperties(bool force)
     ++m_WorkerPropertyPushes;
 }
 
-void EnlightenRuntimeManager::Update()
-{
-    if (m_Suspended)
-        return;
-    // The last scene's data gone, its atlases still go once no system holds them.
-    if (!HasSceneData())
-    {
-        ReleaseUnusedAtlases();
-        return;
-    }
-    const LightmapSettings* settings = GetLightmapSettingsPtr();
-    const int32_t mode = settings == nullptr ? 0 : settings->GetLightmapsMode();
-    if (m_UpdateManager == nullptr || GetWantedWorkerThreadCount() != m_WorkerThreadCount ||
-        GetGITextureFormat() != m_OutputTextureFormat || mode != m_LightmapsMode)
-        CreateUpdateManager();
-    // The worker has not caught up with the commands of the last changes: the step waits for it.
-    if (m_UpdateManager->IsBusy())
-        m_UpdateManager->FlushCommands();
-    PushWorkerProperties(false);
-    m_UpdateManager->Update();
-    ++m_SolverPassCount;
-    // Uploads read what the workers wrote: the pass must be over first.
-    m_UpdateManager->FlushCommands();
-    UploadChangedAtlases();
-    ReleaseUnusedAtlases();
-}
-
 void SortedInsert(dynamic_array<Hash128>& array, const Hash128& hash)
 {
     Hash128* at = std::lower_bound(array.begin(), array.end(), hash, Hash128Less);

@@ -165,11 +165,22 @@ public:
     GIFalloffTables& GetFalloffTables() { return m_FalloffTables; }
     size_t GetKitLightCount() { return m_SceneLights.size(); }
 
-    // --- the frame step ---
-    // The frame's GI work: nothing without data or while suspended; a rebuild of the update manager
-    // when its thread count, texture format or lightmaps mode no longer match; the worker properties;
-    // one solver pass (waited for in synchronous mode); the upload of changed atlases.
+    // --- the frame step (EnlightenRuntimeFrame.cpp) ---
+    // The frame's GI work, in order: nothing while realtime lightmaps are off, in a headless player,
+    // without data or update manager, or while suspended; a rebuild of the update manager when its
+    // thread count, texture format or lightmaps mode no longer match; a wait while the worker is busy
+    // (unless synchronous); the material queue under the budget, holding the rest back while the
+    // queue shrinks (at most four frames running); lights, worker properties, albedo under the budget,
+    // one solver pass (every pass in synchronous mode), the upload of changed atlases and the release
+    // of unused ones.
     void Update();
+    // The tick source of the frame step's budgets and the tick length in nanoseconds; null restores
+    // the platform tick counter.
+    using TickSource = uint64_t (*)();
+    void SetTickSource(TickSource source, double nanosecondsPerTick);
+    // Whole milliseconds since the ticks given, rounded to the nearest.
+    int64_t RoundedMillisecondsSince(uint64_t startTicks) const;
+    int32_t GetIncompleteMaterialFrames() const { return m_IncompleteMaterialFrames; }
     // Rebuilds the update manager (removing and re-adding every loaded system and probe set, placed
     // by the mapping given, else by the current lightmap settings' one).
     void CreateUpdateManager(const EnlightenSceneMapping* mapping = nullptr);
@@ -223,6 +234,16 @@ private:
     std::unique_ptr<SceneLights> m_SceneLightSource;
     GIFalloffTables m_FalloffTables;
     bool IssueLight(const GILightItem& item);
+    // Steps of the frame: false when the step ends there.
+    bool RunMaterialStage(int32_t budgetMs);
+    void RunAlbedoStage(int32_t budgetMs);
+    void RunSolverStage();
+    TickSource m_TickSource = nullptr;
+    double m_NanosecondsPerTick = 1.0;
+    // The pending queue's size at the previous step's start and the steps in a row that ended their
+    // material work unfinished.
+    int32_t m_PreviousPendingCount = 0;
+    int32_t m_IncompleteMaterialFrames = 0;
     void ReleaseSceneLightSource();
     // One record per system whose asynchronous render is in flight.
     std::map<Hash128, std::unique_ptr<GIReadbackRecord>, Hash128Order> m_MaterialReadbacks;

@@ -239,6 +239,9 @@ bool RequestSystemReadbacks(const dynamic_array<GIRenderEntry>& entries, int32_t
 bool EnlightenRuntimeManager::RenderSystemMaterials(const Hash128& guid, const EnlightenSceneMapping& mapping,
                                                     bool withEmission, GIReadbackRecord* record)
 {
+    // Nothing to render with: the system's working memory is not built for nothing.
+    if (GetGIMetaRenderer() == nullptr)
+        return false;
     int32_t width = 0;
     int32_t height = 0;
     RadiosityData* data = FindRenderableSystemData(guid, width, height);
