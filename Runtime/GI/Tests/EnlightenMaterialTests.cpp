@@ -257,7 +257,7 @@ TEST_F(GIMaterialTest, RenderedAlbedoReachesTheTextureDataAndTheBounce)
     AddAtlas(kAtlas, 8, 0);
     LoadAndUpdate();
     AddSunLight();
-    // The frame step renders the materials of objects the renderer does not draw yet: black albedo.
+    // The frame step renders the materials of objects the renderer leaves undrawn: black albedo.
     m_Manager->Update();
     Texture2D* atlas = m_Manager->GetSystemAtlasTexture(H(1), 0);
     ASSERT_NE(atlas, nullptr);
