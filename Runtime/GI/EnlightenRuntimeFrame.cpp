@@ -110,6 +110,7 @@ void EnlightenRuntimeManager::Update()
     const int32_t budgetMs = settings != nullptr ? settings->GetGISettings().m_UnserializedInteger : 0;
     if (!RunMaterialStage(budgetMs))
         return;
+    UpdateEnvironmentFromScene();
     UpdateLights();
     PushWorkerProperties(false);
     RunAlbedoStage(budgetMs);

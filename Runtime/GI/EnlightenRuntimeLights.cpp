@@ -1,8 +1,12 @@
-// The runtime manager's lights: the scene's realtime GI lights kept equal in the kit with as few
-// commands as possible, each changed light one removal and one addition.
+// The runtime manager's lights and environment: the scene's realtime GI lights kept equal in the kit
+// with as few commands as possible, each changed light one removal and one addition; the scene's
+// environment cube sent whenever its hash changes.
 #include "Runtime/GI/EnlightenRuntimeManager.h"
 
 #include "Runtime/Camera/LightManager.h"
+#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/GI/GIChangeHashes.h"
+#include "Runtime/GI/GIEnvironment.h"
 #include "Runtime/GI/SceneLights.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 
@@ -119,4 +123,61 @@ void EnlightenRuntimeManager::UpdateLights()
                 m_SceneLights.Add(item);
     }
     m_FalloffTables.Prune(wanted.begin(), wanted.size());
+}
+
+namespace
+{
+// The scene's environment hash while realtime environment lighting is on, else zero.
+Hash128 SceneEnvironmentHash()
+{
+    LightmapSettings* settings = GetLightmapSettingsPtr();
+    if (settings == nullptr || !AreRealtimeLightmapsEnabled())
+        return Hash128();
+    const GISettings& gi = settings->GetGISettings();
+    const bool realtimeEnvironment =
+        gi.m_EnvironmentLightingMode == static_cast<uint32_t>(EnvironmentLightingMode::Realtime) ||
+        !gi.m_EnableBakedLightmaps;
+    return realtimeEnvironment ? GetEnvironmentHash() : Hash128();
+}
+} // namespace
+
+void EnlightenRuntimeManager::UpdateEnvironmentFromScene()
+{
+    const Hash128 hash = SceneEnvironmentHash();
+    if (hash == m_EnvironmentHash || GetUpdateManager() == nullptr)
+        return;
+    const RenderSettings* render = GetRenderSettingsPtr();
+    bool sent = false;
+    if (hash != Hash128() && render != nullptr)
+    {
+        m_EnvironmentBuffer.resize_uninitialized(GetEnvironmentFloatCount(m_EnvironmentResolution));
+        if (ProcessSkybox(*render, m_EnvironmentResolution, m_EnvironmentBuffer.data()))
+        {
+            m_UpdateManager->SetEnvironmentLightValues(GetEnvironmentGuid(), m_EnvironmentResolution,
+                                                       m_EnvironmentBuffer.data());
+            sent = true;
+        }
+    }
+    if (!sent)
+        m_UpdateManager->ClearEnvironment(GetEnvironmentGuid());
+    m_UpdateManager->MarkForUpdate();
+    m_EnvironmentHash = hash;
+}
+
+bool EnlightenRuntimeManager::SetEnvironmentData(const float* values, size_t count)
+{
+    if (count == 0)
+    {
+        m_EnvironmentHash = Hash128();
+        return true;
+    }
+    if (count != GetEnvironmentFloatCount(m_EnvironmentResolution) || GetUpdateManager() == nullptr)
+        return false;
+    m_EnvironmentBuffer.assign(values, values + count);
+    m_UpdateManager->SetEnvironmentLightValues(GetEnvironmentGuid(), m_EnvironmentResolution,
+                                               m_EnvironmentBuffer.data());
+    m_UpdateManager->MarkForUpdate();
+    // The scene's cube replaces the caller's only once the scene's environment changes.
+    m_EnvironmentHash = SceneEnvironmentHash();
+    return true;
 }

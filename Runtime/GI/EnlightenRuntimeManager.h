@@ -39,7 +39,8 @@ public:
     virtual bool GetSceneGIDataFolder(int32_t sceneHandle, core::string& folder) = 0;
     virtual void UpdateScene(int32_t sceneHandle) = 0;
     virtual void UpdateFromSceneMapping(int32_t sceneHandle, const EnlightenSceneMapping& mapping) = 0;
-    virtual bool LoadSceneData(int32_t sceneHandle, const core::string& folder, const EnlightenSceneMapping& mapping) = 0;
+    virtual bool LoadSceneData(int32_t sceneHandle, const core::string& folder,
+                               const EnlightenSceneMapping& mapping) = 0;
     virtual void UpdateAllMaterials() = 0;
     virtual void UpdateEnvironment() = 0;
     virtual void SuspendUpdates() = 0;
@@ -163,6 +164,15 @@ public:
     // The scene's light set, made (and listening to the light manager) on first use.
     SceneLights& GetSceneLightSource();
     GIFalloffTables& GetFalloffTables() { return m_FalloffTables; }
+    // Sends the scene's environment when its hash changed: the ambient settings' cube while realtime
+    // environment lighting is on, else a cleared environment.
+    void UpdateEnvironmentFromScene();
+    // Sends the caller's cube (24 x resolution^2 floats) in place of the scene's until the scene's
+    // environment changes; an empty array gives the scene's back at the next step. False for a cube of
+    // another size.
+    bool SetEnvironmentData(const float* values, size_t count);
+    const dynamic_array<float>& GetEnvironmentBuffer() const { return m_EnvironmentBuffer; }
+    const Hash128& GetSentEnvironmentHash() const { return m_EnvironmentHash; }
     size_t GetKitLightCount() { return m_SceneLights.size(); }
 
     // --- the frame step (EnlightenRuntimeFrame.cpp) ---
@@ -263,6 +273,7 @@ private:
     KitItems m_KitProbeSets;
     bool m_AsyncMaterialUpdates = true;
     Hash128 m_EnvironmentHash;
+    dynamic_array<float> m_EnvironmentBuffer{kMemGI};
     int32_t m_EnvironmentResolution = 8;
     bool m_Suspended = false;
     uint64_t m_SolverPassCount = 0;
