@@ -34,6 +34,8 @@ bool WriteRecords(Light* const* lights, size_t count, LightDataGI* records)
         std::memcpy(records[i].bytes + 20, colour, sizeof(colour));
         const float position[3] = {static_cast<float>(id), 0.0f, 0.0f};
         std::memcpy(records[i].bytes + 52, position, sizeof(position));
+        const float facingDown[4] = {1.0f, 0.0f, 0.0f, 0.0f}; // half a turn about x: forward is -z
+        std::memcpy(records[i].bytes + 36, facingDown, sizeof(facingDown));
         const float range = 10.0f;
         std::memcpy(records[i].bytes + 64, &range, sizeof(range));
         records[i].bytes[84] = of.type;
@@ -115,4 +117,49 @@ TEST_F(GILightsManagerTest, FalloffTablesAreSharedAndPrunedWithTheLights)
     EXPECT_EQ(m_Manager->GetFalloffTables().GetTableCount(), 7u);
     UpdateLights();
     EXPECT_EQ(m_Manager->GetFalloffTables().GetTableCount(), 1u) << "more than twice the lights: unused ones go";
+}
+
+TEST_F(GILightsManagerTest, TwoPlanesAndProbesLitByTheirDirectionalLight)
+{
+    AddSystem(H(1), H(101), 0, 0, 0);
+    AddSystem(H(2), H(102), 0, 4, 0);
+    AddAtlas(kAtlas, 8, 0);
+    AddProbeSet(H(50), 2);
+    SetLightProbes({{H(50), 2}});
+    Light& sun = MakeLight(0);
+    LoadAndUpdate();
+    m_Manager->SetSynchronousMode(true);
+    m_Manager->Update();
+    ASSERT_EQ(m_Settings->GetSharedData().m_RealtimeLightmaps.size(), 1u);
+    Texture2D* irradiance = m_Manager->GetSystemAtlasTexture(H(1), 0);
+    ASSERT_NE(irradiance, nullptr);
+    EXPECT_EQ(m_Settings->GetSharedData().m_RealtimeLightmaps[0].color, irradiance->GetTextureID());
+    const auto expectLit = [&](float value)
+    {
+        for (const auto& [x, y] : {std::pair{0, 0}, std::pair{3, 3}, std::pair{4, 0}, std::pair{7, 3}})
+            EXPECT_NEAR(RedAt(*irradiance, x, y), value, 1.0f / 256) << x << ", " << y;
+        ASSERT_EQ(m_Manager->GetProbeOutput().size(), 2u);
+        for (const SphericalHarmonicsL2& probe : m_Manager->GetProbeOutput())
+            EXPECT_NEAR(probe.Get(0, 0), value, 1e-5f);
+    };
+    {
+        SCOPED_TRACE("lit by the sun");
+        expectLit(1.0f);
+    }
+    {
+        SCOPED_TRACE("the sun off: dark at the next solve");
+        sun.SetEnabled(false);
+        m_Manager->Update();
+        expectLit(0.0f);
+    }
+    // The scene unloaded: every system, atlas and in-flight record goes.
+    Mapping() = EnlightenSceneMapping();
+    m_Settings->SetLightProbes(PPtr<Object>());
+    m_Manager->UpdateFromSceneMapping(kScene, Mapping());
+    m_Manager->Update();
+    EXPECT_EQ(m_Manager->GetKitSystems().size(), 0u);
+    EXPECT_EQ(m_Manager->GetKitProbeSets().size(), 0u);
+    EXPECT_TRUE(m_Manager->GetAtlases().empty());
+    EXPECT_EQ(m_Manager->GetMaterialReadbackCount(), 0u);
+    EXPECT_EQ(m_Manager->GetDataManager().GetSystemCount(), 0u);
 }
