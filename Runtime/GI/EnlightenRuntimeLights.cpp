@@ -3,12 +3,21 @@
 // environment cube sent whenever its hash changes.
 #include "Runtime/GI/EnlightenRuntimeManager.h"
 
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/GI/GIChangeHashes.h"
 #include "Runtime/GI/GIEnvironment.h"
 #include "Runtime/GI/SceneLights.h"
 #include "Runtime/Graphics/LightmapSettings.h"
+
+#include "Runtime/Math/FloatMath.h"
+#include "Runtime/Math/GammaCurves.h"
+#include "Runtime/Math/Quaternionf.h"
+#include "Runtime/Utilities/SpookyHash.h"
 
 #include <algorithm>
 #include <cmath>
@@ -107,6 +116,8 @@ void EnlightenRuntimeManager::UpdateLights()
         if (ConvertSceneLightRecord(record, item))
             wanted.Add(item);
     }
+    for (const GILightItem& item : m_AdditionalLights)
+        wanted.Add(item);
     dynamic_array<GILightItem> added(kMemTempAlloc);
     dynamic_array<GILightItem> removed(kMemTempAlloc);
     if (m_SceneLights.Diff(wanted, added, removed) != 0)
@@ -180,4 +191,72 @@ bool EnlightenRuntimeManager::SetEnvironmentData(const float* values, size_t cou
     // The scene's cube replaces the caller's only once the scene's environment changes.
     m_EnvironmentHash = SceneEnvironmentHash();
     return true;
+}
+
+namespace
+{
+// The kit light of an additional light: the point light's direction is fixed, only spot lights have
+// cone angles, and area lights take their area's width as their range.
+KitLight KitLightOf(Light& light)
+{
+    KitLight kit;
+    const LightType type = light.GetType();
+    kit.kind = type == LightType::kSpot          ? KitLightKind::Spot
+               : type == LightType::kDirectional ? KitLightKind::Directional
+               : type == LightType::kPoint       ? KitLightKind::Point
+                                                 : KitLightKind::Unsent;
+    if (Transform* transform = light.GetGameObjectPtr() != nullptr ? light.GetGameObject().QueryTransform() : nullptr)
+    {
+        const Vector3f position = transform->GetPosition();
+        const Vector3f forward = RotateVectorByQuaternion(transform->GetRotation(), Vector3f(0.0f, 0.0f, 1.0f));
+        kit.position[0] = position.x;
+        kit.position[1] = position.y;
+        kit.position[2] = position.z;
+        if (type != LightType::kPoint)
+        {
+            kit.direction[0] = forward.x;
+            kit.direction[1] = forward.y;
+            kit.direction[2] = forward.z;
+        }
+    }
+    const ColorRGBAf colour = light.GetColor();
+    const float intensity = light.GetIntensity();
+    const float bounce = light.GetBounceIntensity();
+    const GraphicsSettings* graphics = GetGraphicsSettingsPtr();
+    const float channels[3] = {colour.r, colour.g, colour.b};
+    for (int32_t c = 0; c < 3; ++c)
+        kit.colour[c] = graphics != nullptr && graphics->GetLightsUseLinearIntensity()
+                            ? GammaToLinearSpace(channels[c]) * intensity * bounce
+                            : GammaToLinearSpace(intensity * channels[c] * bounce);
+    kit.colour[3] = intensity * colour.a * bounce;
+    const bool area = type == LightType::kRectangle || type == LightType::kDisc;
+    kit.range = area ? light.GetAreaSize().x : light.GetRange();
+    if (type == LightType::kSpot)
+    {
+        kit.spotAngle = Deg2Rad(light.GetSpotAngle());
+        kit.innerSpotAngle = Deg2Rad(light.GetInnerSpotAngle());
+    }
+    kit.extra = 0;
+    kit.falloffModel = 3;
+    return kit;
+}
+} // namespace
+
+void EnlightenRuntimeManager::SetAdditionalLights(Light* const* lights, size_t count)
+{
+    m_AdditionalLights.Clear();
+    const GIHashContext context = GIHashContext::FromScene();
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (lights[i] == nullptr || lights[i]->GetBounceIntensity() == 0.0f)
+            continue;
+        Light& light = *lights[i];
+        Hash128 key = GetLightHash(light, context);
+        const LightmapBakeMode& bake = light.GetBakingOutput().lightmapBakeMode;
+        const int32_t bakeValues[2] = {bake.lightmapBakeType, bake.mixedLightingMode};
+        ComputeSpookyHash128(bakeValues, sizeof(bakeValues), key.halves[0], key.halves[1]);
+        if (m_AdditionalLights.Find(key) != m_AdditionalLights.end())
+            continue;
+        m_AdditionalLights.Add(GILightItem{key, KitLightOf(light)});
+    }
 }

@@ -20,6 +20,7 @@
 #include <memory>
 
 class EnlightenSceneMapping;
+class Light;
 class SceneLights;
 struct GIReadbackRecord;
 class EnlightenRuntimeManager;
@@ -164,6 +165,10 @@ public:
     // The scene's light set, made (and listening to the light manager) on first use.
     SceneLights& GetSceneLightSource();
     GIFalloffTables& GetFalloffTables() { return m_FalloffTables; }
+    // Lights the kit is to bounce besides the scene's (those of bounce intensity 0 are left out;
+    // area lights are kept but never sent), in place of the previous ones.
+    void SetAdditionalLights(Light* const* lights, size_t count);
+    size_t GetAdditionalLightCount() { return m_AdditionalLights.size(); }
     // Sends the scene's environment when its hash changed: the ambient settings' cube while realtime
     // environment lighting is on, else a cleared environment.
     void UpdateEnvironmentFromScene();
@@ -241,6 +246,7 @@ private:
     dynamic_array<Hash128> m_PendingMaterialSystems;
     dynamic_array<Hash128> m_DirtyAlbedoSystems;
     SortedHashArray<GILightItem> m_SceneLights;
+    SortedHashArray<GILightItem> m_AdditionalLights;
     std::unique_ptr<SceneLights> m_SceneLightSource;
     GIFalloffTables m_FalloffTables;
     bool IssueLight(const GILightItem& item);

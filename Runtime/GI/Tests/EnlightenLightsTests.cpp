@@ -4,6 +4,7 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/GI/SceneLights.h"
 #include "Startup/EngineStartup.h"
@@ -162,4 +163,44 @@ TEST_F(GILightsManagerTest, TwoPlanesAndProbesLitByTheirDirectionalLight)
     EXPECT_TRUE(m_Manager->GetAtlases().empty());
     EXPECT_EQ(m_Manager->GetMaterialReadbackCount(), 0u);
     EXPECT_EQ(m_Manager->GetDataManager().GetSystemCount(), 0u);
+}
+
+TEST_F(GILightsManagerTest, AdditionalLightsWithBounceJoinTheSceneLights)
+{
+    struct Case
+    {
+        const char* name;
+        LightType type;
+        float bounce;
+        bool kept;
+        bool sent;
+    };
+    const Case cases[] = {
+        {"a point light", LightType::kPoint, 1.0f, true, true},
+        {"a spot light", LightType::kSpot, 0.5f, true, true},
+        {"no bounce", LightType::kPoint, 0.0f, false, false},
+        {"an area light", LightType::kRectangle, 1.0f, true, false},
+    };
+    std::vector<Light*> lights;
+    size_t kept = 0;
+    size_t sent = 0;
+    for (const Case& c : cases)
+    {
+        Light& light = MakeLight(0);
+        // Not a scene light of realtime GI: the converter rejects it.
+        g_Records[light.GetInstanceID()].intensity = 0.0f;
+        light.SetType(c.type);
+        light.SetBounceIntensity(c.bounce);
+        light.GetGameObject().QueryTransform()->SetPosition(Vector3f(static_cast<float>(lights.size()), 0, 0));
+        lights.push_back(&light);
+        kept += c.kept ? 1 : 0;
+        sent += c.sent ? 1 : 0;
+    }
+    m_Manager->SetAdditionalLights(lights.data(), lights.size());
+    EXPECT_EQ(m_Manager->GetAdditionalLightCount(), kept);
+    EXPECT_EQ(UpdateLights(), sent);
+    EXPECT_EQ(m_Manager->GetKitLightCount(), sent);
+    EXPECT_EQ(UpdateLights(), 0u);
+    m_Manager->SetAdditionalLights(nullptr, 0);
+    EXPECT_EQ(UpdateLights(), sent) << "each removed";
 }
