@@ -53,6 +53,9 @@ public:
     virtual size_t GetPendingMaterialUpdateCount() const = 0;
     virtual bool GetAsyncMaterialUpdates() const = 0;
     virtual void SetAsyncMaterialUpdates(bool async) = 0;
+    // A caller's environment cube in place of the scene's (an empty one gives the scene's back).
+    virtual bool SetEnvironmentData(const float* values, size_t count) = 0;
+    virtual void SetAdditionalLights(Light* const* lights, size_t count) = 0;
 };
 
 // {data hash, kit GUID} of a system or probe set in the kit.
@@ -167,7 +170,7 @@ public:
     GIFalloffTables& GetFalloffTables() { return m_FalloffTables; }
     // Lights the kit is to bounce besides the scene's (those of bounce intensity 0 are left out;
     // area lights are kept but never sent), in place of the previous ones.
-    void SetAdditionalLights(Light* const* lights, size_t count);
+    void SetAdditionalLights(Light* const* lights, size_t count) override;
     size_t GetAdditionalLightCount() { return m_AdditionalLights.size(); }
     // Sends the scene's environment when its hash changed: the ambient settings' cube while realtime
     // environment lighting is on, else a cleared environment.
@@ -175,7 +178,7 @@ public:
     // Sends the caller's cube (24 x resolution^2 floats) in place of the scene's until the scene's
     // environment changes; an empty array gives the scene's back at the next step. False for a cube of
     // another size.
-    bool SetEnvironmentData(const float* values, size_t count);
+    bool SetEnvironmentData(const float* values, size_t count) override;
     const dynamic_array<float>& GetEnvironmentBuffer() const { return m_EnvironmentBuffer; }
     const Hash128& GetSentEnvironmentHash() const { return m_EnvironmentHash; }
     size_t GetKitLightCount() { return m_SceneLights.size(); }
