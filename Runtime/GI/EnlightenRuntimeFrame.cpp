@@ -4,6 +4,7 @@
 
 #include "PlatformDependent/iPhonePlayer/PlatformClock.h"
 #include "Runtime/Bootstrap/Argv.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Logging/LogAssert.h"
 
@@ -116,5 +117,21 @@ void EnlightenRuntimeManager::Update()
     RunAlbedoStage(budgetMs);
     RunSolverStage();
     UploadChangedAtlases();
+    const bool probesChanged = ReadProbeSetUpdateCounts();
     ReleaseUnusedAtlases();
+    // Consumers of realtime probes refresh once the probes were solved again.
+    if (probesChanged)
+        GetGlobalCallbacks().lightProbesChanged.Invoke();
+}
+
+bool EnlightenRuntimeManager::ReadProbeSetUpdateCounts()
+{
+    bool changed = false;
+    for (auto& [guid, entry] : m_ProbeSetByGuid)
+    {
+        const int32_t count = entry.probeSet != nullptr ? entry.probeSet->GetUpdateCount() : 0;
+        changed = changed || count != entry.updateCount;
+        entry.updateCount = count;
+    }
+    return changed;
 }

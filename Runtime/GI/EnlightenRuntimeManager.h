@@ -257,6 +257,8 @@ private:
     bool RunMaterialStage(int32_t budgetMs);
     void RunAlbedoStage(int32_t budgetMs);
     void RunSolverStage();
+    // Stores every probe set's update count; true when any changed.
+    bool ReadProbeSetUpdateCounts();
     TickSource m_TickSource = nullptr;
     double m_NanosecondsPerTick = 1.0;
     // The pending queue's size at the previous step's start and the steps in a row that ended their

@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GI/SceneLights.h"
 #include "Startup/EngineStartup.h"
 
@@ -23,6 +24,11 @@ struct RecordOf
     float intensity = 1.0f;
 };
 std::map<int32_t, RecordOf> g_Records;
+int32_t g_ProbeRefreshes = 0;
+void CountProbeRefresh()
+{
+    ++g_ProbeRefreshes;
+}
 
 bool WriteRecords(Light* const* lights, size_t count, LightDataGI* records)
 {
@@ -130,7 +136,17 @@ TEST_F(GILightsManagerTest, TwoPlanesAndProbesLitByTheirDirectionalLight)
     Light& sun = MakeLight(0);
     LoadAndUpdate();
     m_Manager->SetSynchronousMode(true);
+    g_ProbeRefreshes = 0;
+    GetGlobalCallbacks().lightProbesChanged.Register(&CountProbeRefresh);
     m_Manager->Update();
+    EXPECT_EQ(g_ProbeRefreshes, 1) << "the probes solved: their consumers refresh";
+    m_Manager->SetSynchronousMode(false);
+    m_Manager->GetExistingUpdateManager()->SetUpdateCount(0);
+    m_Manager->Update();
+    EXPECT_EQ(g_ProbeRefreshes, 1) << "nothing solved, nothing to refresh";
+    m_Manager->GetExistingUpdateManager()->SetUpdateCount(-1);
+    m_Manager->SetSynchronousMode(true);
+    GetGlobalCallbacks().lightProbesChanged.Unregister(&CountProbeRefresh);
     ASSERT_EQ(m_Settings->GetSharedData().m_RealtimeLightmaps.size(), 1u);
     Texture2D* irradiance = m_Manager->GetSystemAtlasTexture(H(1), 0);
     ASSERT_NE(irradiance, nullptr);
