@@ -7,8 +7,10 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GI/Enlighten/VOZAManager.h"
+#include "Runtime/GI/GIAlbedoRenderer.h"
 #include "Runtime/GI/HashFile.h"
 #include "Runtime/GI/KitDataReaders.h"
+#include "Runtime/GI/SceneLights.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/LightProbes/LightProbes.h"
 #include "Runtime/ThreadPrimitives/ProcessorCount.h"
@@ -107,6 +109,7 @@ EnlightenRuntimeManager::~EnlightenRuntimeManager()
     ResizeProbeOutput(0);
     ClearEverything();
     DestroyUpdateManager();
+    ReleaseSceneLightSource();
 }
 
 void EnlightenRuntimeManager::ClearEverything()
@@ -122,6 +125,7 @@ void EnlightenRuntimeManager::ClearEverything()
         m_UpdateManager->FlushCommands();
     }
     m_PendingMaterialSystems.clear();
+    ReleaseMaterialReadbacks();
     m_DirtyAlbedoSystems.clear();
     for (auto& [hash, record] : m_Atlases)
         ReleaseAtlasTextures(*record);
@@ -140,6 +144,8 @@ void EnlightenRuntimeManager::DestroyUpdateManager()
     Geo::GeoDelete(m_ThreadGroup);
     m_UpdateManager = nullptr;
     m_ThreadGroup = nullptr;
+    // The kit's lights went with it: a new update manager is sent every light again.
+    m_SceneLights.Clear();
 }
 
 bool EnlightenRuntimeManager::UpdateMaterialsForRenderer(int32_t rendererInstanceID)
@@ -341,33 +347,6 @@ void EnlightenRuntimeManager::PushWorkerProperties(bool force)
     m_UpdateManager->PushWorkerProperties(m_WorkerProperties);
     m_UpdateManager->SetUpdateCount(-1);
     ++m_WorkerPropertyPushes;
-}
-
-void EnlightenRuntimeManager::Update()
-{
-    if (m_Suspended)
-        return;
-    // The last scene's data gone, its atlases still go once no system holds them.
-    if (!HasSceneData())
-    {
-        ReleaseUnusedAtlases();
-        return;
-    }
-    const LightmapSettings* settings = GetLightmapSettingsPtr();
-    const int32_t mode = settings == nullptr ? 0 : settings->GetLightmapsMode();
-    if (m_UpdateManager == nullptr || GetWantedWorkerThreadCount() != m_WorkerThreadCount ||
-        GetGITextureFormat() != m_OutputTextureFormat || mode != m_LightmapsMode)
-        CreateUpdateManager();
-    // The worker has not caught up with the commands of the last changes: the step waits for it.
-    if (m_UpdateManager->IsBusy())
-        m_UpdateManager->FlushCommands();
-    PushWorkerProperties(false);
-    m_UpdateManager->Update();
-    ++m_SolverPassCount;
-    // Uploads read what the workers wrote: the pass must be over first.
-    m_UpdateManager->FlushCommands();
-    UploadChangedAtlases();
-    ReleaseUnusedAtlases();
 }
 
 void SortedInsert(dynamic_array<Hash128>& array, const Hash128& hash)

@@ -5,6 +5,7 @@
 // workers see only commands and the output memory handed to them, and every removal of something a
 // queued command may use is preceded by a flush.
 #include "Runtime/Core/Containers/String.h"
+#include "Runtime/GI/GILights.h"
 #include "Runtime/GI/GIOutputTextures.h"
 #include "Runtime/GI/RadiosityDataManager.h"
 #include "Runtime/GI/SortedHashArray.h"
@@ -19,6 +20,9 @@
 #include <memory>
 
 class EnlightenSceneMapping;
+class Light;
+class SceneLights;
+struct GIReadbackRecord;
 class EnlightenRuntimeManager;
 class InitCleanupRegistry;
 class LightProbes;
@@ -36,7 +40,8 @@ public:
     virtual bool GetSceneGIDataFolder(int32_t sceneHandle, core::string& folder) = 0;
     virtual void UpdateScene(int32_t sceneHandle) = 0;
     virtual void UpdateFromSceneMapping(int32_t sceneHandle, const EnlightenSceneMapping& mapping) = 0;
-    virtual bool LoadSceneData(int32_t sceneHandle, const core::string& folder, const EnlightenSceneMapping& mapping) = 0;
+    virtual bool LoadSceneData(int32_t sceneHandle, const core::string& folder,
+                               const EnlightenSceneMapping& mapping) = 0;
     virtual void UpdateAllMaterials() = 0;
     virtual void UpdateEnvironment() = 0;
     virtual void SuspendUpdates() = 0;
@@ -48,6 +53,9 @@ public:
     virtual size_t GetPendingMaterialUpdateCount() const = 0;
     virtual bool GetAsyncMaterialUpdates() const = 0;
     virtual void SetAsyncMaterialUpdates(bool async) = 0;
+    // A caller's environment cube in place of the scene's (an empty one gives the scene's back).
+    virtual bool SetEnvironmentData(const float* values, size_t count) = 0;
+    virtual void SetAdditionalLights(Light* const* lights, size_t count) = 0;
 };
 
 // {data hash, kit GUID} of a system or probe set in the kit.
@@ -135,9 +143,15 @@ public:
 
     // --- albedo and emission (EnlightenRuntimeMaterials.cpp) ---
     // Renders the queued systems' materials until the queue is empty (true) or budgetMs of the material
-    // clock are spent (false; the rest waits for the next call).
+    // clock are spent (false; the rest waits for the next call). Where the meta renderer reads back
+    // asynchronously and asynchronous updates are on, a call starts the renders of systems without a
+    // readback and completes those whose readbacks are done; a system stays queued while its readbacks
+    // are pending, and reaching the end of the queue is finished.
     bool ProcessPendingMaterials(double budgetMs);
-    bool RenderSystemMaterials(const Hash128& guid, const EnlightenSceneMapping& mapping, bool withEmission);
+    // Renders the system's albedo and emission into its texture data and buffers; with a record, only
+    // starts the renders and their readbacks into it.
+    bool RenderSystemMaterials(const Hash128& guid, const EnlightenSceneMapping& mapping, bool withEmission,
+                               GIReadbackRecord* record = nullptr);
     bool InitialiseSystemBuffers(RadiosityData& data, int32_t width, int32_t height, bool withEmission);
     // Hands the system's albedo and emissive buffers to its kit system.
     bool ApplyAlbedo(const Hash128& guid);
@@ -147,11 +161,44 @@ public:
     using MaterialClock = double (*)();
     void SetMaterialClock(MaterialClock clock);
 
-    // --- the frame step ---
-    // The frame's GI work: nothing without data or while suspended; a rebuild of the update manager
-    // when its thread count, texture format or lightmaps mode no longer match; the worker properties;
-    // one solver pass (waited for in synchronous mode); the upload of changed atlases.
+    // --- lights (EnlightenRuntimeLights.cpp) ---
+    // Brings the kit's lights in line with the scene's realtime GI lights: removals and additions of
+    // the lights whose keys changed, nothing while the set's hash stays the same.
+    void UpdateLights();
+    // The scene's light set, made (and listening to the light manager) on first use.
+    SceneLights& GetSceneLightSource();
+    GIFalloffTables& GetFalloffTables() { return m_FalloffTables; }
+    // Lights the kit is to bounce besides the scene's (those of bounce intensity 0 are left out;
+    // area lights are kept but never sent), in place of the previous ones.
+    void SetAdditionalLights(Light* const* lights, size_t count) override;
+    size_t GetAdditionalLightCount() { return m_AdditionalLights.size(); }
+    // Sends the scene's environment when its hash changed: the ambient settings' cube while realtime
+    // environment lighting is on, else a cleared environment.
+    void UpdateEnvironmentFromScene();
+    // Sends the caller's cube (24 x resolution^2 floats) in place of the scene's until the scene's
+    // environment changes; an empty array gives the scene's back at the next step. False for a cube of
+    // another size.
+    bool SetEnvironmentData(const float* values, size_t count) override;
+    const dynamic_array<float>& GetEnvironmentBuffer() const { return m_EnvironmentBuffer; }
+    const Hash128& GetSentEnvironmentHash() const { return m_EnvironmentHash; }
+    size_t GetKitLightCount() { return m_SceneLights.size(); }
+
+    // --- the frame step (EnlightenRuntimeFrame.cpp) ---
+    // The frame's GI work, in order: nothing while realtime lightmaps are off, in a headless player,
+    // without data or update manager, or while suspended; a rebuild of the update manager when its
+    // thread count, texture format or lightmaps mode no longer match; a wait while the worker is busy
+    // (unless synchronous); the material queue under the budget, holding the rest back while the
+    // queue shrinks (at most four frames running); lights, worker properties, albedo under the budget,
+    // one solver pass (every pass in synchronous mode), the upload of changed atlases and the release
+    // of unused ones.
     void Update();
+    // The tick source of the frame step's budgets and the tick length in nanoseconds; null restores
+    // the platform tick counter.
+    using TickSource = uint64_t (*)();
+    void SetTickSource(TickSource source, double nanosecondsPerTick);
+    // Whole milliseconds since the ticks given, rounded to the nearest.
+    int64_t RoundedMillisecondsSince(uint64_t startTicks) const;
+    int32_t GetIncompleteMaterialFrames() const { return m_IncompleteMaterialFrames; }
     // Rebuilds the update manager (removing and re-adding every loaded system and probe set, placed
     // by the mapping given, else by the current lightmap settings' one).
     void CreateUpdateManager(const EnlightenSceneMapping* mapping = nullptr);
@@ -172,6 +219,7 @@ public:
     const std::map<Hash128, AtlasedSystem*, Hash128Order>& GetSystems() const { return m_SystemByGuid; }
     const std::map<Hash128, std::unique_ptr<AtlasRecord>, Hash128Order>& GetAtlases() const { return m_Atlases; }
     const dynamic_array<Hash128>& GetPendingMaterialSystems() const { return m_PendingMaterialSystems; }
+    size_t GetMaterialReadbackCount() const { return m_MaterialReadbacks.size(); }
     uint32_t GetOutputVersion() const { return m_OutputVersion; }
     uint64_t GetSolverPassCount() const { return m_SolverPassCount; }
     void SetProcessorCount(uint32_t count) { m_ProcessorCount = count; }
@@ -189,12 +237,37 @@ private:
     void ClearEverything();
     void DestroyUpdateManager();
     void InsertPendingMaterialSystem(const Hash128& guid);
+    bool ProcessPendingMaterialsAsync(const EnlightenSceneMapping& mapping, bool withEmission, double budgetMs);
+    // The system's data when it can be rendered (every material buffer there), with its output size.
+    RadiosityData* FindRenderableSystemData(const Hash128& guid, int32_t& width, int32_t& height);
+    bool CompleteMaterialReadback(const Hash128& guid, const GIReadbackRecord& record);
+    void ReleaseMaterialReadbacks();
     static double RealMaterialClock();
     void ReportAddSystemError(const Hash128& hash, const char* reason) const;
 
     bool m_SynchronousMode = false;
     dynamic_array<Hash128> m_PendingMaterialSystems;
     dynamic_array<Hash128> m_DirtyAlbedoSystems;
+    SortedHashArray<GILightItem> m_SceneLights;
+    SortedHashArray<GILightItem> m_AdditionalLights;
+    std::unique_ptr<SceneLights> m_SceneLightSource;
+    GIFalloffTables m_FalloffTables;
+    bool IssueLight(const GILightItem& item);
+    // Steps of the frame: false when the step ends there.
+    bool RunMaterialStage(int32_t budgetMs);
+    void RunAlbedoStage(int32_t budgetMs);
+    void RunSolverStage();
+    // Stores every probe set's update count; true when any changed.
+    bool ReadProbeSetUpdateCounts();
+    TickSource m_TickSource = nullptr;
+    double m_NanosecondsPerTick = 1.0;
+    // The pending queue's size at the previous step's start and the steps in a row that ended their
+    // material work unfinished.
+    int32_t m_PreviousPendingCount = 0;
+    int32_t m_IncompleteMaterialFrames = 0;
+    void ReleaseSceneLightSource();
+    // One record per system whose asynchronous render is in flight.
+    std::map<Hash128, std::unique_ptr<GIReadbackRecord>, Hash128Order> m_MaterialReadbacks;
     uint32_t m_AlbedoVersion = 0;
     MaterialClock m_MaterialClock = &RealMaterialClock;
     uint32_t m_OutputVersion = 0;
@@ -211,6 +284,7 @@ private:
     KitItems m_KitProbeSets;
     bool m_AsyncMaterialUpdates = true;
     Hash128 m_EnvironmentHash;
+    dynamic_array<float> m_EnvironmentBuffer{kMemGI};
     int32_t m_EnvironmentResolution = 8;
     bool m_Suspended = false;
     uint64_t m_SolverPassCount = 0;
@@ -223,6 +297,9 @@ private:
     // The probe output is handed to these light probes; detached before it changes.
     int32_t m_ProbeOutputOwner = 0;
 };
+
+// Whether the current lightmap settings ask for realtime lightmaps.
+bool AreRealtimeLightmapsEnabled();
 
 // The instance, or null before start-up and after shutdown.
 IEnlighten* GetIEnlighten();

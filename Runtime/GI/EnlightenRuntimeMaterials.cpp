@@ -28,12 +28,6 @@ constexpr int32_t kDilationPasses = 1;
 constexpr int32_t kKitTextureOption = 1;
 constexpr double kMillisecondsPerSecond = 1000.0;
 
-bool IsRealtimeGIEnabled()
-{
-    const LightmapSettings* settings = GetLightmapSettingsPtr();
-    return settings != nullptr && const_cast<LightmapSettings*>(settings)->GetGISettings().m_EnableRealtimeLightmaps;
-}
-
 void SetSystemAlbedo(Enlighten::BaseSystem& system, const Enlighten::SystemAlbedoData& data)
 {
     system.SetAlbedoData(data);
@@ -91,9 +85,11 @@ bool EnlightenRuntimeManager::ProcessPendingMaterials(double budgetMs)
     if (settings == nullptr)
         return false;
     const EnlightenSceneMapping& mapping = const_cast<LightmapSettings*>(settings)->GetEnlightenSceneMapping();
-    const bool withEmission = IsRealtimeGIEnabled();
+    const bool withEmission = AreRealtimeLightmapsEnabled();
+    const IGIMetaRenderer* renderer = GetGIMetaRenderer();
+    if (m_AsyncMaterialUpdates && renderer != nullptr && renderer->SupportsAsyncReadback())
+        return ProcessPendingMaterialsAsync(mapping, withEmission, budgetMs);
     const double start = m_MaterialClock();
-    // The registered meta renderer reads back within its call, so each system completes here.
     while (!m_PendingMaterialSystems.empty())
     {
         const Hash128 guid = m_PendingMaterialSystems.front();
@@ -106,15 +102,150 @@ bool EnlightenRuntimeManager::ProcessPendingMaterials(double budgetMs)
     return true;
 }
 
-bool EnlightenRuntimeManager::RenderSystemMaterials(const Hash128& guid, const EnlightenSceneMapping& mapping,
-                                                    bool withEmission)
+bool EnlightenRuntimeManager::ProcessPendingMaterialsAsync(const EnlightenSceneMapping& mapping, bool withEmission,
+                                                           double budgetMs)
+{
+    const double start = m_MaterialClock();
+    size_t index = 0;
+    while (index < m_PendingMaterialSystems.size())
+    {
+        const Hash128 guid = m_PendingMaterialSystems[index];
+        const auto found = m_MaterialReadbacks.find(guid);
+        // A system whose render cannot start, or whose readback failed, leaves the queue: it would
+        // otherwise be retried, or waited for, every frame without end.
+        bool leaves = false;
+        if (found == m_MaterialReadbacks.end())
+        {
+            auto made = std::make_unique<GIReadbackRecord>();
+            made->withEmission = withEmission;
+            GIReadbackRecord& record = *made;
+            const auto inserted = m_MaterialReadbacks.emplace(guid, std::move(made)).first;
+            if (!RenderSystemMaterials(guid, mapping, record.withEmission, &record))
+            {
+                ReleaseReadbackRecord(record);
+                m_MaterialReadbacks.erase(inserted);
+                leaves = true;
+            }
+        }
+        else
+        {
+            GIReadbackRecord& record = *found->second;
+            const int32_t albedo = record.albedo.Update(false);
+            const int32_t emission =
+                record.withEmission ? record.emission.Update(false) : AsyncGPUReadbackBuffer::kStatusDone;
+            const bool pending =
+                albedo == AsyncGPUReadbackBuffer::kStatusPending || emission == AsyncGPUReadbackBuffer::kStatusPending;
+            if (!pending)
+            {
+                const bool done =
+                    albedo == AsyncGPUReadbackBuffer::kStatusDone && emission == AsyncGPUReadbackBuffer::kStatusDone;
+                if (done && CompleteMaterialReadback(guid, record))
+                    SortedInsert(m_DirtyAlbedoSystems, guid);
+                ReleaseReadbackRecord(record);
+                m_MaterialReadbacks.erase(found);
+                leaves = true;
+            }
+        }
+        if (leaves)
+            m_PendingMaterialSystems.erase(m_PendingMaterialSystems.begin() + static_cast<ptrdiff_t>(index));
+        else
+            ++index;
+        if (m_MaterialClock() - start >= budgetMs)
+            return index >= m_PendingMaterialSystems.size();
+    }
+    return true;
+}
+
+RadiosityData* EnlightenRuntimeManager::FindRenderableSystemData(const Hash128& guid, int32_t& width, int32_t& height)
 {
     const auto hash = m_SystemHashByGuid.find(guid);
     RadiosityData* data = hash == m_SystemHashByGuid.end() ? nullptr : m_DataManager.FindSystemData(hash->second);
-    int32_t width = 0;
-    int32_t height = 0;
     if (data == nullptr || !HasMaterialBuffers(*data) || !GetSystemOutputSize(*data, width, height) || width <= 0 ||
         height <= 0)
+        return nullptr;
+    return data;
+}
+
+bool EnlightenRuntimeManager::CompleteMaterialReadback(const Hash128& guid, const GIReadbackRecord& record)
+{
+    // The system may have left the kit, or changed, while its readback was in flight.
+    int32_t width = 0;
+    int32_t height = 0;
+    RadiosityData* data = FindRenderableSystemData(guid, width, height);
+    if (data == nullptr)
+        return false;
+    const int32_t renderWidth = width * kRenderScale;
+    const int32_t renderHeight = height * kRenderScale;
+    const size_t renderTexels = static_cast<size_t>(renderWidth) * static_cast<size_t>(renderHeight);
+    if (record.albedo.GetData() == nullptr ||
+        record.albedo.GetLayerSize() != renderTexels * Enlighten::kTexelAlbedoBytes)
+        return false;
+    if (record.withEmission && (record.emission.GetData() == nullptr ||
+                                record.emission.GetLayerSize() != renderTexels * Enlighten::kTexelEmissiveBytes))
+        return false;
+    const uint32_t* chart = data->chartMask != nullptr ? data->chartMask->values : nullptr;
+    PostProcessAlbedoImage(static_cast<const uint8_t*>(record.albedo.GetData()), renderWidth, renderHeight,
+                           static_cast<uint8_t*>(data->albedoTextureData), kHalvings, kDilationPasses, true, chart);
+    if (record.withEmission)
+        PostProcessEmissionImage(static_cast<const uint16_t*>(record.emission.GetData()), renderWidth, renderHeight,
+                                 static_cast<uint16_t*>(data->emissiveTextureData), kHalvings, kDilationPasses, true,
+                                 chart);
+    return InitialiseSystemBuffers(*data, width, height, record.withEmission);
+}
+
+void EnlightenRuntimeManager::ReleaseMaterialReadbacks()
+{
+    for (auto& [guid, record] : m_MaterialReadbacks)
+        ReleaseReadbackRecord(*record);
+    m_MaterialReadbacks.clear();
+}
+
+namespace
+{
+// Starts the system's renders into the record at render size; the emissive data is cleared without
+// emission, as the synchronous render leaves it.
+bool RequestSystemReadbacks(const dynamic_array<GIRenderEntry>& entries, int32_t renderWidth, int32_t renderHeight,
+                            bool withEmission, GIReadbackRecord& record, RadiosityData& data, size_t texels)
+{
+    IGIMetaRenderer* renderer = GetGIMetaRenderer();
+    if (renderer == nullptr)
+        return false;
+    const size_t renderTexels = static_cast<size_t>(renderWidth) * static_cast<size_t>(renderHeight);
+    record.albedo.Initialize(static_cast<uint32_t>(renderTexels * Enlighten::kTexelAlbedoBytes),
+                             AsyncGPUReadbackStorage::GlobalIllumination);
+    if (!renderer->RequestReadback(GIRenderMode::Albedo, entries.data(), entries.size(), kGIRenderAlbedo, record,
+                                   renderWidth, renderHeight))
+    {
+        record.albedo.Release();
+        return false;
+    }
+    if (!withEmission)
+    {
+        std::memset(data.emissiveTextureData, 0, texels * Enlighten::kTexelEmissiveBytes);
+        return true;
+    }
+    record.emission.Initialize(static_cast<uint32_t>(renderTexels * Enlighten::kTexelEmissiveBytes),
+                               AsyncGPUReadbackStorage::GlobalIllumination);
+    if (!renderer->RequestReadback(GIRenderMode::Emission, entries.data(), entries.size(), kGIRenderRealtimeEmission,
+                                   record, renderWidth, renderHeight))
+    {
+        record.emission.Release();
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+bool EnlightenRuntimeManager::RenderSystemMaterials(const Hash128& guid, const EnlightenSceneMapping& mapping,
+                                                    bool withEmission, GIReadbackRecord* record)
+{
+    // Nothing to render with: the system's working memory is not built for nothing.
+    if (GetGIMetaRenderer() == nullptr)
+        return false;
+    int32_t width = 0;
+    int32_t height = 0;
+    RadiosityData* data = FindRenderableSystemData(guid, width, height);
+    if (data == nullptr)
         return false;
     const EnlightenSystemInformation* system = mapping.FindSystemByInputHash(guid);
     if (system == nullptr)
@@ -122,6 +253,9 @@ bool EnlightenRuntimeManager::RenderSystemMaterials(const Hash128& guid, const E
     const dynamic_array<GIRenderEntry> entries = BuildRenderEntries(mapping, *system);
     const uint32_t* chart = data->chartMask != nullptr ? data->chartMask->values : nullptr;
     const size_t texels = static_cast<size_t>(width) * static_cast<size_t>(height);
+    if (record != nullptr)
+        return RequestSystemReadbacks(entries, width * kRenderScale, height * kRenderScale, withEmission, *record,
+                                      *data, texels);
 
     dynamic_array<uint8_t> albedo(texels * Enlighten::kTexelAlbedoBytes, kMemTempAlloc);
     if (!RenderAlbedoToBuffer(width * kRenderScale, height * kRenderScale, entries.data(), entries.size(),

@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Utilities/dynamic_array.h"
 #include "StandIns/LightingKit/LightingKit.h"
@@ -37,6 +38,15 @@ void SetGIMetaRenderer(IGIMetaRenderer* renderer)
 IGIMetaRenderer* GetGIMetaRenderer()
 {
     return g_MetaRenderer;
+}
+
+void ReleaseReadbackRecord(GIReadbackRecord& record)
+{
+    record.albedo.Release();
+    record.emission.Release();
+    if (record.texture != nullptr)
+        ReleaseTemporaryRenderTexture(record.texture);
+    record.texture = nullptr;
 }
 
 void PostProcessAlbedoImage(const uint8_t* image, int32_t width, int32_t height, uint8_t* output, int32_t halvings,

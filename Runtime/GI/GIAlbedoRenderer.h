@@ -3,6 +3,7 @@
 // with its material's meta pass at its lightmap position (the meta renderer, which lives above the
 // renderers and registers here), read back, then dilated and halved by the GI texture operations.
 // Main thread (it drives the graphics device).
+#include "Runtime/Graphics/AsyncGPUReadback.h"
 #include "Runtime/Math/Vector4f.h"
 
 #include <cstddef>
@@ -32,6 +33,22 @@ enum class GIRenderMode : int32_t
     Emission = 1,
 };
 
+class RenderTexture;
+
+// One system's asynchronous render: the temporary render texture of its last render (released once
+// the readbacks are done) and the readback requests of albedo and, with emission, of emission, each
+// initialised by the caller with room for the whole texture.
+struct GIReadbackRecord
+{
+    RenderTexture* texture = nullptr;
+    AsyncGPUReadbackBuffer albedo;
+    AsyncGPUReadbackBuffer emission;
+    bool withEmission = false;
+};
+
+// Releases the record's readbacks (waiting for a pending copy) and its render texture.
+void ReleaseReadbackRecord(GIReadbackRecord& record);
+
 // What draws the meta passes. RenderMetaToImage renders width x height texels into pixels (4 bytes a
 // texel for albedo, read back A, R, G, B and swizzled to R, G, B, A when asked; 8 bytes of half RGBA
 // for emission) and reports whether the read succeeded.
@@ -41,6 +58,16 @@ public:
     virtual ~IGIMetaRenderer() = default;
     virtual bool RenderMetaToImage(GIRenderMode mode, const GIRenderEntry* entries, size_t entryCount, int32_t flags,
                                    void* pixels, int32_t width, int32_t height, bool swizzle) = 0;
+    // Whether RequestReadback can be used: the device reads targets back asynchronously.
+    virtual bool SupportsAsyncReadback() const { return false; }
+    // Renders width x height texels and requests the readback of the whole texture into the record's
+    // request of the mode (albedo as R, G, B, A bytes, emission as half-float R, G, B, A); true when
+    // the readback took the request.
+    virtual bool RequestReadback(GIRenderMode, const GIRenderEntry*, size_t, int32_t, GIReadbackRecord&, int32_t,
+                                 int32_t)
+    {
+        return false;
+    }
 };
 
 // The error of an albedo render without a usable graphics device (none, or the null device).

@@ -270,6 +270,9 @@ bool RequestReadback(GIRenderMode mode, int32_t width, int32_t height, const GIR
 {
     GfxDevice& device = GetGfxDevice();
     bool beganFrame = false;
+    // The device reads a texture in command order, so one requested earlier may go back to the pool.
+    if (record.texture != nullptr)
+        ReleaseTemporaryRenderTexture(record.texture);
     record.texture = RenderMetaPassToTexture(device, mode, width, height, entries, entryCount, flags, beganFrame);
     AsyncGPUReadbackBuffer& request = mode == GIRenderMode::Albedo ? record.albedo : record.emission;
     const bool accepted = record.texture != nullptr &&
@@ -303,6 +306,14 @@ public:
                            void* pixels, int32_t width, int32_t height, bool swizzle) override
     {
         return ::RenderMetaToImage(mode, entries, entryCount, flags, pixels, width, height, swizzle);
+    }
+    bool SupportsAsyncReadback() const override { return HasGIGraphicsDevice(); }
+    bool RequestReadback(GIRenderMode mode, const GIRenderEntry* entries, size_t entryCount, int32_t flags,
+                         GIReadbackRecord& record, int32_t width, int32_t height) override
+    {
+        return mode == GIRenderMode::Albedo
+                   ? RequestAlbedoReadback(width, height, entries, entryCount, record, flags)
+                   : RequestEmissionReadback(width, height, entries, entryCount, record, flags);
     }
 };
 GIMetaRenderer g_Renderer;

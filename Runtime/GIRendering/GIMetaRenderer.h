@@ -6,7 +6,6 @@
 // back. It lives above the renderers and registers itself with the GI side (SetGIMetaRenderer).
 // Main thread (it drives the graphics device).
 #include "Runtime/GI/GIAlbedoRenderer.h"
-#include "Runtime/Graphics/AsyncGPUReadback.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -38,20 +37,12 @@ RenderTexture* RenderMetaPassToTexture(GfxDevice& device, GIRenderMode mode, int
 bool RenderMetaToImage(GIRenderMode mode, const GIRenderEntry* entries, size_t entryCount, int32_t flags, void* pixels,
                        int32_t width, int32_t height, bool swizzle);
 
-// What an asynchronous render leaves with its caller: the render texture of the last render (the
-// caller releases it once its readback is done) and the readback requests of albedo and emission,
-// initialised by the caller with room for the whole texture.
-struct GIReadbackRecord
-{
-    RenderTexture* texture = nullptr;
-    AsyncGPUReadbackBuffer albedo;
-    AsyncGPUReadbackBuffer emission;
-};
-
 // Render the albedo (mode 0), respectively the emission (mode 1), of width x height texels and request
 // the asynchronous readback of the whole texture into the record's request of that kind; true when the
-// readback took the request. The albedo needs a usable graphics device ("Error: Global Illumination
-// requires a graphics device to render albedo."). No render texture stays active.
+// readback took the request; the record keeps the texture of the last render (an earlier one is
+// released, its pixels already being in the device's readback). The albedo needs a usable graphics
+// device ("Error: Global Illumination requires a graphics device to render albedo."). No render
+// texture stays active.
 bool RequestAlbedoReadback(int32_t width, int32_t height, const GIRenderEntry* entries, size_t entryCount,
                            GIReadbackRecord& record, int32_t flags);
 bool RequestEmissionReadback(int32_t width, int32_t height, const GIRenderEntry* entries, size_t entryCount,

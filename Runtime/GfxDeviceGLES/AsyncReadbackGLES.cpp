@@ -24,6 +24,9 @@
 namespace AsyncReadbackGLESCpp
 {
 constexpr int32_t kFormatRGBA8 = 8;
+constexpr int32_t kFormatRGBAHalf = 48;
+constexpr uint32_t kRGBA8Bytes = 4;
+constexpr uint32_t kRGBAHalfBytes = 8;
 constexpr uint64_t kWaitStepNanoseconds = 100000000ull;
 
 class AsyncReadbackDataGLES : public GfxAsyncReadbackData
@@ -64,10 +67,21 @@ void AttachSlice(ApiGLES& api, const TextureRecordGLES& texture, int32_t mip, in
         api.glFramebufferTextureLayer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, texture.name, mip, slice);
 }
 
-// Region reads as glReadPixels gives them without conversion: four 8-bit normalized channels.
-bool IsDirectReadFormat(int32_t format)
+// Region reads as glReadPixels gives them without conversion: four 8-bit normalized channels, or four
+// half floats from a half-float target.
+struct DirectRead
 {
-    return format == kFormatRGBA8 || (IsValidGraphicsFormat(format) && GetLinearFormat(format) == kFormatRGBA8);
+    uint32_t type = 0;
+    uint32_t texelBytes = 0;
+};
+
+DirectRead DirectReadOf(int32_t format)
+{
+    if (format == kFormatRGBA8 || (IsValidGraphicsFormat(format) && GetLinearFormat(format) == kFormatRGBA8))
+        return {GL_UNSIGNED_BYTE, kRGBA8Bytes};
+    if (format == kFormatRGBAHalf)
+        return {GL_HALF_FLOAT, kRGBAHalfBytes};
+    return {};
 }
 
 // Fences the pending copy and marks the record pending; without a fence nothing can be read.
@@ -149,14 +163,17 @@ void GfxDeviceGLES::RequestAsyncReadback(AsyncReadbackData* data, const AsyncRea
                             m_State.GetBarriers(), GetMemoryBarrierCall());
         return;
     }
+    const DirectRead read = DirectReadOf(request.graphicsFormat);
     QUARN_FAIL_RETURN_VOID_IF(
-        !IsDirectReadFormat(request.graphicsFormat),
-        Format("AsyncGPUReadback - Destination format %d is not supported by this GfxDevice", request.graphicsFormat).c_str());
+        read.texelBytes == 0,
+        Format("AsyncGPUReadback - Destination format %d is not supported by this GfxDevice", request.graphicsFormat)
+            .c_str());
     const TextureRecordGLES* texture = TextureIdMapGLES::Find(request.texture);
     QUARN_FAIL_RETURN_VOID_IF(texture == nullptr || texture->name == 0 || !IsReadableTarget(texture->target),
                               "AsyncGPUReadback - TextureID is invalid");
     const int32_t slices = texture->target == GL_TEXTURE_2D ? 1 : request.depth;
-    const uint64_t sliceBytes = static_cast<uint64_t>(request.width) * static_cast<uint64_t>(request.height) * 4u;
+    const uint64_t sliceBytes =
+        static_cast<uint64_t>(request.width) * static_cast<uint64_t>(request.height) * read.texelBytes;
     const uint64_t wanted = sliceBytes * static_cast<uint64_t>(std::max(slices, 0));
     QUARN_FAIL_RETURN_VOID_IF(request.z < 0 || slices < 1 || (texture->target == GL_TEXTURE_CUBE_MAP && request.z + slices > 6) ||
                                   wanted > UINT32_MAX,
@@ -179,7 +196,7 @@ void GfxDeviceGLES::RequestAsyncReadback(AsyncReadbackData* data, const AsyncRea
         AttachSlice(m_Api, *texture, request.mipIndex, texture->target == GL_TEXTURE_2D ? 0 : request.z + s);
         m_Api.glReadBuffer(GL_COLOR_ATTACHMENT0);
         // With a pixel-pack buffer bound the pointer is the offset into it.
-        m_Api.glReadPixels(request.x, request.y, request.width, request.height, GL_RGBA, GL_UNSIGNED_BYTE,
+        m_Api.glReadPixels(request.x, request.y, request.width, request.height, GL_RGBA, read.type,
                            reinterpret_cast<void*>(static_cast<uintptr_t>(sliceBytes * static_cast<uint64_t>(s))));
     }
     m_Api.glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);

@@ -410,5 +410,6 @@ void SolveProbeSet(const SolverScene& scene, BaseProbeSet& probeSet)
         for (size_t k = 0; k < kProbeOutputFloats; ++k)
             out[k] *= scene.properties.m_IndirectOutputScale;
     }
+    probeSet.CountUpdate();
 }
 } // namespace Enlighten

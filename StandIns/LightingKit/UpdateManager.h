@@ -211,8 +211,7 @@ template <> inline BaseSystem* FindCommandTarget<BaseSystem>(IUpdateManagerWorke
 {
     return worker.FindSystem(guid);
 }
-template <>
-inline BaseProbeSet* FindCommandTarget<BaseProbeSet>(IUpdateManagerWorker& worker, const Geo::GeoGuid& guid)
+template <> inline BaseProbeSet* FindCommandTarget<BaseProbeSet>(IUpdateManagerWorker& worker, const Geo::GeoGuid& guid)
 {
     return worker.FindProbeSet(guid);
 }
@@ -270,8 +269,7 @@ private:
     Parameter m_Parameter;
 };
 template <>
-inline void
-WorkerFunctionParameterCommand<UpdateManagerWorkerProperties>::Execute(IUpdateManagerWorker& worker) const
+inline void WorkerFunctionParameterCommand<UpdateManagerWorkerProperties>::Execute(IUpdateManagerWorker& worker) const
 {
     worker.SetWorkerProperties(m_Parameter);
 }
@@ -389,8 +387,12 @@ public:
     int32_t GetProbeCount() const { return m_Count; }
     const float* GetPosition(int32_t probe) const { return &m_Positions[static_cast<size_t>(probe) * 4]; }
     float* GetOutput(int32_t probe) { return m_Output + static_cast<size_t>(probe) * kProbeOutputFloats; }
+    // How many times the output was solved; the host compares it with what it read last.
+    int32_t GetUpdateCount() const { return m_UpdateCount.load(std::memory_order_acquire); }
+    void CountUpdate() { m_UpdateCount.fetch_add(1, std::memory_order_acq_rel); }
 
 private:
+    std::atomic<int32_t> m_UpdateCount{0};
     Geo::GeoGuid m_Guid;
     Geo::GeoGuid m_EnvironmentId;
     std::vector<float> m_Positions;

@@ -4,6 +4,7 @@
 // reach it. Every wait is on the kit's flush; no test depends on timing.
 #include "Runtime/GI/Tests/GIRuntimeTestSupport.h"
 
+#include "Runtime/Bootstrap/Argv.h"
 #include "Runtime/GI/GIAlbedoRenderer.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GI/KitDataReaders.h"
@@ -254,16 +255,19 @@ TEST_F(GIMaterialTest, RenderedAlbedoReachesTheTextureDataAndTheBounce)
     AddSystem(H(1), H(101), 0, 0, 0, 4, 4, false);
     AddRenderers(0, {{kFloor, kFloorGuid}, {kWall, kWallGuid}});
     AddAtlas(kAtlas, 8, 0);
-    m_Renderer.objects[kFloor] = {0.0f, 0.5f, {255, 255, 255, 255}, {0, 0, 0, 1}};
-    m_Renderer.objects[kWall] = {0.5f, 1.0f, {128, 128, 128, 255}, {0, 0, 0, 1}};
     LoadAndUpdate();
     AddSunLight();
+    // The frame step renders the materials of objects the renderer leaves undrawn: black albedo.
     m_Manager->Update();
     Texture2D* atlas = m_Manager->GetSystemAtlasTexture(H(1), 0);
     ASSERT_NE(atlas, nullptr);
     EXPECT_NEAR(RedAt(*atlas, 0, 0), 1.0f, 1.0f / 256) << "the lit floor";
     EXPECT_EQ(RedAt(*atlas, 3, 1), 0.0f) << "no albedo yet: no bounce on the wall";
 
+    m_Renderer.objects[kFloor] = {0.0f, 0.5f, {255, 255, 255, 255}, {0, 0, 0, 1}};
+    m_Renderer.objects[kWall] = {0.5f, 1.0f, {128, 128, 128, 255}, {0, 0, 0, 1}};
+    m_Renderer.drawn.clear();
+    m_Manager->UpdateAllMaterials();
     EXPECT_TRUE(m_Manager->ProcessPendingMaterials(100.0));
     EXPECT_EQ(m_Renderer.drawn, (std::vector<int32_t>{kFloor, kWall, kFloor, kWall})) << "albedo, then emission";
     const uint8_t* albedo = static_cast<const uint8_t*>(Data(H(1)).albedoTextureData);
@@ -333,4 +337,319 @@ TEST_F(GIMaterialTest, SetEmissiveLightsTheNeighbourWithoutRendering)
                            m_Manager->GetWorkerProperties().m_IndirectOutputScale;
     ASSERT_GT(expected, 0.01f);
     EXPECT_NEAR(RedAt(*atlas, 1, 1), expected, expected / 64);
+}
+
+namespace
+{
+// Reads its flat images back through the device's asynchronous readback: each request uploads the
+// image to a compute buffer of its own, which the recording device copies out when the request
+// completes (after its readbackPolls-th poll).
+class AsyncFlatMetaRenderer : public FlatMetaRenderer
+{
+public:
+    explicit AsyncFlatMetaRenderer(RecordingGfxDevice& device) : m_Device(device) {}
+    bool async = true;
+    int32_t requests = 0;
+
+    bool SupportsAsyncReadback() const override { return async; }
+    bool RequestReadback(GIRenderMode mode, const GIRenderEntry* entries, size_t count, int32_t flags,
+                         GIReadbackRecord& record, int32_t width, int32_t height) override
+    {
+        const uint32_t bytes = static_cast<uint32_t>(width * height) * (mode == GIRenderMode::Albedo ? 4u : 8u);
+        std::vector<uint8_t> image(bytes);
+        RenderMetaToImage(mode, entries, count, flags, image.data(), width, height, true);
+        ComputeBufferID* buffer = MakeComputeBufferID(static_cast<uint32_t>(++requests));
+        m_Device.SetComputeBufferData(buffer, image.data(), bytes, 0);
+        const AsyncGPUReadbackBufferSource source{buffer, bytes};
+        AsyncGPUReadbackBuffer& request = mode == GIRenderMode::Albedo ? record.albedo : record.emission;
+        return request.RequestBuffer(&source, bytes, 0) != AsyncGPUReadbackBuffer::kStatusIdle;
+    }
+
+private:
+    RecordingGfxDevice& m_Device;
+};
+
+class GIAsyncMaterialTest : public GIMaterialTest
+{
+protected:
+    void SetUp() override
+    {
+        GIMaterialTest::SetUp();
+        SetGIMetaRenderer(&m_Async);
+    }
+    // The floor and wall system with its two renderers, loaded and queued.
+    void LoadFloorAndWall()
+    {
+        ASSERT_TRUE(GIDataWriter::WriteSystem(kFolder, FloorAndWall(H(1), H(101))));
+        AddSystem(H(1), H(101), 0, 0, 0, 4, 4, false);
+        AddRenderers(0, {{kFloor, kFloorGuid}, {kWall, kWallGuid}});
+        AddAtlas(kAtlas, 8, 0);
+        m_Async.objects[kFloor] = {0.0f, 0.5f, {255, 255, 255, 255}, {0, 0, 0, 1}};
+        m_Async.objects[kWall] = {0.5f, 1.0f, {128, 128, 128, 255}, {0.25f, 0, 0, 1}};
+        LoadAndUpdate();
+        ASSERT_EQ(m_Manager->GetPendingMaterialUpdateCount(), 1u);
+    }
+    void ExpectFloorAndWallData()
+    {
+        const uint8_t* albedo = static_cast<const uint8_t*>(Data(H(1)).albedoTextureData);
+        EXPECT_EQ(albedo[0], 255);
+        EXPECT_EQ(albedo[4], 128) << "the wall's column";
+        EXPECT_EQ(albedo[7], 255);
+        const uint16_t* emissive = static_cast<const uint16_t*>(Data(H(1)).emissiveTextureData);
+        EXPECT_EQ(emissive[0], FloatToHalf(0.0f));
+        EXPECT_EQ(emissive[4], FloatToHalf(0.25f)) << "the wall's emission";
+    }
+    // A new manager over an empty mapping, the renderer's counts back to zero.
+    void Restart()
+    {
+        m_Manager.reset();
+        m_Manager = std::make_unique<EnlightenRuntimeManager>();
+        m_Manager->SetProcessorCount(2);
+        m_Manager->SetMaterialClock(&StepClock);
+        Mapping() = EnlightenSceneMapping();
+        m_Async.renders = 0;
+        m_Async.requests = 0;
+        m_Async.drawn.clear();
+        m_Device.failReadbacks = false;
+    }
+
+    AsyncFlatMetaRenderer m_Async{m_Device};
+};
+} // namespace
+
+TEST_F(GIAsyncMaterialTest, ReadbacksCompletingFramesLaterFeedTheSystemsData)
+{
+    struct Case
+    {
+        const char* name;
+        bool async;
+        int32_t polls;
+        int32_t callsToComplete;
+    };
+    const Case cases[] = {
+        {"done at the first poll", true, 1, 2},
+        {"done three frames after the render", true, 3, 4},
+        {"asynchronous updates off: rendered at once", false, 3, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Restart();
+        m_Device.readbackPolls = c.polls;
+        m_Manager->SetAsyncMaterialUpdates(c.async);
+        LoadFloorAndWall();
+        for (int32_t call = 1; call < c.callsToComplete; ++call)
+        {
+            EXPECT_TRUE(m_Manager->ProcessPendingMaterials(100.0)) << "the end of the queue is finished";
+            EXPECT_EQ(m_Manager->GetPendingMaterialUpdateCount(), 1u) << "waiting for its readbacks, call " << call;
+            EXPECT_EQ(m_Manager->GetMaterialReadbackCount(), 1u);
+            EXPECT_TRUE(m_Manager->GetDirtyAlbedoSystems().empty());
+        }
+        EXPECT_TRUE(m_Manager->ProcessPendingMaterials(100.0));
+        EXPECT_EQ(m_Manager->GetPendingMaterialUpdateCount(), 0u);
+        EXPECT_EQ(m_Manager->GetMaterialReadbackCount(), 0u);
+        EXPECT_EQ(m_Async.renders, 2) << "albedo and emission rendered once";
+        EXPECT_EQ(m_Async.requests, c.async ? 2 : 0);
+        ASSERT_EQ(m_Manager->GetDirtyAlbedoSystems().size(), 1u);
+        ExpectFloorAndWallData();
+        EXPECT_TRUE(m_Manager->ApplyAlbedo(H(101)));
+    }
+}
+
+TEST_F(GIAsyncMaterialTest, SystemsWhoseReadbackCannotCompleteLeaveTheQueue)
+{
+    struct Case
+    {
+        const char* name;
+        bool removeSystem;
+        bool failReadbacks;
+    };
+    const Case cases[] = {
+        {"the system removed while its readback is in flight", true, false},
+        {"a failed readback", false, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Restart();
+        m_Device.readbackPolls = 2;
+        LoadFloorAndWall();
+        EXPECT_TRUE(m_Manager->ProcessPendingMaterials(100.0));
+        ASSERT_EQ(m_Manager->GetMaterialReadbackCount(), 1u);
+        if (c.removeSystem)
+        {
+            Mapping() = EnlightenSceneMapping();
+            m_Manager->UpdateFromSceneMapping(kScene, Mapping());
+            ASSERT_EQ(m_Manager->GetDataManager().FindSystemData(H(1)), nullptr);
+        }
+        m_Device.failReadbacks = c.failReadbacks;
+        LogCapture log;
+        EXPECT_TRUE(m_Manager->ProcessPendingMaterials(100.0)) << "still pending";
+        EXPECT_EQ(m_Manager->GetPendingMaterialUpdateCount(), 1u);
+        EXPECT_TRUE(m_Manager->ProcessPendingMaterials(100.0));
+        EXPECT_EQ(m_Manager->GetPendingMaterialUpdateCount(), 0u);
+        EXPECT_EQ(m_Manager->GetMaterialReadbackCount(), 0u) << "the record and its readbacks released";
+        EXPECT_TRUE(m_Manager->GetDirtyAlbedoSystems().empty());
+        EXPECT_TRUE(Messages(log).empty()) << testing::PrintToString(Messages(log));
+        EXPECT_EQ(m_Async.renders, 2) << "not rendered again";
+        if (c.failReadbacks)
+        {
+            m_Device.failReadbacks = false;
+            m_Manager->UpdateAllMaterials();
+            for (int32_t call = 0; call < 4; ++call)
+                m_Manager->ProcessPendingMaterials(100.0);
+            ASSERT_EQ(m_Manager->GetDirtyAlbedoSystems().size(), 1u) << "queued again, it completes";
+            ExpectFloorAndWallData();
+        }
+    }
+}
+
+TEST_F(GIAsyncMaterialTest, RendersAndCompletionsStopWhenTheBudgetIsSpent)
+{
+    for (int32_t i = 0; i < 3; ++i)
+        AddSystem(H(1 + i), H(101 + i), 0, i * 4, 0);
+    AddAtlas(kAtlas, 12, 0);
+    LoadAndUpdate();
+    // The clock moves 5 ms a reading: each call handles two systems within its 8 ms.
+    EXPECT_FALSE(m_Manager->ProcessPendingMaterials(8.0));
+    EXPECT_EQ(m_Manager->GetMaterialReadbackCount(), 2u) << "two renders started, the third waits";
+    EXPECT_FALSE(m_Manager->ProcessPendingMaterials(8.0));
+    EXPECT_EQ(m_Manager->GetDirtyAlbedoSystems().size(), 2u) << "the two completed";
+    EXPECT_EQ(m_Manager->GetMaterialReadbackCount(), 0u);
+    EXPECT_TRUE(m_Manager->ProcessPendingMaterials(8.0));
+    EXPECT_EQ(m_Manager->GetMaterialReadbackCount(), 1u);
+    EXPECT_TRUE(m_Manager->ProcessPendingMaterials(8.0));
+    EXPECT_EQ(m_Manager->GetPendingMaterialUpdateCount(), 0u);
+    EXPECT_EQ(m_Manager->GetDirtyAlbedoSystems().size(), 3u);
+}
+
+namespace
+{
+uint64_t g_Ticks = 0;
+uint64_t g_TickStep = 0;
+// Nanosecond ticks, moving g_TickStep at every reading.
+uint64_t StepTicks()
+{
+    const uint64_t now = g_Ticks;
+    g_Ticks += g_TickStep;
+    return now;
+}
+
+const char* const kHeadlessArguments[] = {"player", "-batchmode", "-nographics"};
+const char* const kPlainArguments[] = {"player"};
+} // namespace
+
+TEST_F(GIMaterialTest, FrameStepRunsOnlyWithRealtimeLightmapsInAPlayerWithGraphics)
+{
+    AddSystem(H(1), H(101), 0, 0, 0);
+    AddAtlas(kAtlas, 8, 0);
+    LoadAndUpdate();
+    struct Case
+    {
+        const char* name;
+        bool realtime;
+        bool headless;
+        bool runs;
+    };
+    const Case cases[] = {
+        {"realtime lightmaps off", false, false, false},
+        {"batchmode and nographics", true, true, false},
+        {"a player with graphics", true, false, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_Settings->GetGISettings().m_EnableRealtimeLightmaps = c.realtime;
+        if (c.headless)
+            ParseCommandLineOptions(3, kHeadlessArguments);
+        const uint64_t passes = m_Manager->GetSolverPassCount();
+        const size_t pending = m_Manager->GetPendingMaterialUpdateCount();
+        m_Manager->Update();
+        ParseCommandLineOptions(1, kPlainArguments);
+        EXPECT_EQ(m_Manager->GetSolverPassCount(), passes + (c.runs ? 1 : 0));
+        EXPECT_EQ(m_Manager->GetPendingMaterialUpdateCount(), c.runs ? 0u : pending);
+    }
+}
+
+TEST_F(GIMaterialTest, AShrinkingMaterialQueueHoldsTheStepBackAndAStuckOneEveryFifthFrame)
+{
+    for (int32_t i = 0; i < 3; ++i)
+        AddSystem(H(1 + i), H(101 + i), 0, i * 4, 0);
+    AddAtlas(kAtlas, 12, 0);
+    LoadAndUpdate();
+    // The clock moves 5 ms a reading: one system spends the 5 ms budget.
+    m_Settings->GetGISettings().m_UnserializedInteger = 5;
+    std::vector<bool> ran;
+    const auto step = [&]
+    {
+        const uint64_t passes = m_Manager->GetSolverPassCount();
+        m_Manager->Update();
+        ran.push_back(m_Manager->GetSolverPassCount() != passes);
+    };
+    step(); // 3 pending: one done, the first incomplete step
+    step(); // 2: shrank
+    step(); // 1 left: finished
+    EXPECT_EQ(ran, (std::vector<bool>{false, false, true}));
+
+    // Queued again before every step: the queue stops shrinking. The two incomplete steps above still
+    // count (a finished step does not reset the count), so the third step runs, then every fifth.
+    ran.clear();
+    for (int32_t frame = 0; frame < 10; ++frame)
+    {
+        m_Manager->UpdateAllMaterials();
+        step();
+    }
+    EXPECT_EQ(ran, (std::vector<bool>{false, false, true, false, false, false, false, true, false, false}));
+}
+
+TEST_F(GIMaterialTest, AlbedoStageRetriesAFailingSystemUntilTheRoundedBudgetIsSpent)
+{
+    AddSystem(H(1), H(101), 0, 0, 0);
+    AddAtlas(kAtlas, 8, 0);
+    LoadAndUpdate();
+    EXPECT_TRUE(m_Manager->ProcessPendingMaterials(100.0));
+    RadiosityData& data = Data(H(1));
+    ReleaseClusterAlbedoWorkspaceMaterialData(data.clusterAlbedoWorkspaceMaterialData);
+    data.clusterAlbedoWorkspaceMaterialData = nullptr;
+    ASSERT_EQ(m_Manager->GetDirtyAlbedoSystems().size(), 1u);
+
+    struct Case
+    {
+        uint64_t stepNs;
+        size_t attempts; // with the 8 ms budget
+    };
+    // 2.6 ms rounds to 3: 3, 5, 8; 2.4 ms to 2: 2, 5, 7, 10 (9.6 ms rounds to 10).
+    const Case cases[] = {{2600000, 3}, {2400000, 4}, {9000000, 1}};
+    m_Manager->SetTickSource(&StepTicks, 1.0);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.stepNs);
+        g_Ticks = 0;
+        g_TickStep = c.stepNs;
+        LogCapture log;
+        m_Manager->Update();
+        size_t failures = 0;
+        for (const std::string& message : Messages(log))
+            failures += message.find("Failed to issue albedo update.") != std::string::npos ? 1 : 0;
+        EXPECT_EQ(failures, c.attempts);
+        EXPECT_EQ(m_Manager->GetDirtyAlbedoSystems().size(), 1u) << "kept for the next step";
+    }
+    m_Manager->SetTickSource(nullptr, 0.0);
+}
+
+TEST(GIFrameBudget, ElapsedTicksAreRoundedToWholeMilliseconds)
+{
+    EnlightenRuntimeManager manager;
+    manager.SetTickSource(&StepTicks, 10.0); // 10 ns a tick
+    const struct
+    {
+        uint64_t ticks;
+        int64_t milliseconds;
+    } cases[] = {{0, 0}, {49999, 0}, {50000, 1}, {149999, 1}, {150000, 2}, {800000, 8}};
+    for (const auto& c : cases)
+    {
+        g_Ticks = c.ticks;
+        g_TickStep = 0;
+        EXPECT_EQ(manager.RoundedMillisecondsSince(0), c.milliseconds) << c.ticks;
+    }
 }

@@ -254,6 +254,37 @@ TEST_F(GIMetaRendererGLESTest, AsynchronousReadbackGivesTheRenderedChart)
     ReleaseTemporaryRenderTexture(record.texture);
     record.albedo.Release();
 }
+
+TEST_F(GIMetaRendererGLESTest, AsynchronousEmissionReadbackGivesHalfFloats)
+{
+    Material& emissive = Standard(kColour);
+    emissive.SetColor(FastPropertyName::ToID("_EmissionColor"), ColorRGBAf(0.5f, 0.25f, 1.0f, 1.0f));
+    emissive.SetLightmapFlags(1);
+    MeshRenderer& quad = MakeQuadObject({&emissive});
+    const GIRenderEntry entry{quad.GetInstanceID(), kChartST, {1, 1, 0, 0}};
+    // Albedo and emission into one record, as the GI manager asks for them: the second render takes
+    // the first one's texture back to the pool.
+    GIReadbackRecord record;
+    record.albedo.Initialize(uint32_t(kSide) * kSide * 4, AsyncGPUReadbackStorage::GlobalIllumination);
+    record.emission.Initialize(uint32_t(kSide) * kSide * 8, AsyncGPUReadbackStorage::GlobalIllumination);
+    ASSERT_TRUE(RequestAlbedoReadback(kSide, kSide, &entry, 1, record, kGIRenderAlbedo));
+    ASSERT_TRUE(RequestEmissionReadback(kSide, kSide, &entry, 1, record, kGIRenderRealtimeEmission));
+    ASSERT_EQ(record.emission.Update(true), AsyncGPUReadbackBuffer::kStatusDone);
+    ASSERT_EQ(record.albedo.Update(true), AsyncGPUReadbackBuffer::kStatusDone);
+    const uint16_t* half = static_cast<const uint16_t*>(record.emission.GetData());
+    const size_t inside = (size_t(8) * kSide + 8) * 4;
+    EXPECT_EQ(HalfToFloat(half[inside]), 0.5f);
+    EXPECT_EQ(HalfToFloat(half[inside + 1]), 0.25f);
+    EXPECT_EQ(HalfToFloat(half[inside + 2]), 1.0f);
+    const size_t outside = (size_t(1) * kSide + 1) * 4;
+    EXPECT_EQ(HalfToFloat(half[outside]), 0.0f);
+    EXPECT_EQ(HalfToFloat(half[outside + 3]), 1.0f) << "cleared to opaque black";
+    const uint8_t* bytes = static_cast<const uint8_t*>(record.albedo.GetData());
+    const std::vector<uint8_t> pixels(bytes, bytes + size_t(kSide) * kSide * 4);
+    EXPECT_TRUE(Near(Texel(pixels, kSide, 8, 8), kColourBytes)) << Text(Texel(pixels, kSide, 8, 8));
+    ReleaseReadbackRecord(record);
+    EXPECT_EQ(record.texture, nullptr);
+}
 } // namespace
 
 TEST(GIMetaRenderer, AlbedoReadbackWithoutAGraphicsDeviceIsRefused)

@@ -332,8 +332,9 @@ public:
             }
         }
     }
-    // A request is pending until the next update, which completes it: the destination gets the
-    // request's bytes as GetComputeBufferData reads them.
+    // A request is pending until its readbackPolls-th update (or a waiting one), which completes it:
+    // the destination gets the request's bytes as GetComputeBufferData reads them. With
+    // failReadbacks set, that update fails it instead.
     void RequestAsyncReadback(AsyncReadbackData* data, const AsyncReadbackRequest& request) override
     {
         LogCompute("RequestAsyncReadback %u %u %u", GetComputeBufferIDValue(request.buffer), request.offset,
@@ -341,6 +342,7 @@ public:
         if (data == nullptr)
             return;
         m_Readbacks[data] = request;
+        m_ReadbackPollsLeft[data] = readbackPolls;
         data->m_Status = GfxAsyncReadbackData::kStatusPending;
     }
     void UpdateAsyncReadback(AsyncReadbackData* data, bool wait) override
@@ -348,8 +350,10 @@ public:
         LogCompute("UpdateAsyncReadback %d", wait ? 1 : 0);
         if (data == nullptr || data->m_Status != GfxAsyncReadbackData::kStatusPending)
             return;
+        if (!wait && --m_ReadbackPollsLeft[data] > 0)
+            return;
         const AsyncReadbackRequest& request = m_Readbacks[data];
-        if (data->m_Destination == nullptr || data->m_DestinationSize < request.size)
+        if (failReadbacks || data->m_Destination == nullptr || data->m_DestinationSize < request.size)
         {
             data->m_Status = GfxAsyncReadbackData::kStatusIdle;
             return;
@@ -569,6 +573,9 @@ public:
     int misuses = 0;
     std::vector<Call> calls;
     bool refuseWrites = false;
+    // Updates an asynchronous readback stays pending for, and whether they fail.
+    int32_t readbackPolls = 1;
+    bool failReadbacks = false;
     int refusedWrites = 0;
     std::vector<uint32_t> insertedFences;
     std::vector<uint32_t> waitedFences;
@@ -612,6 +619,7 @@ private:
         return text;
     }
     std::map<AsyncReadbackData*, AsyncReadbackRequest> m_Readbacks;
+    std::map<AsyncReadbackData*, int32_t> m_ReadbackPollsLeft;
     bool m_RandomWriteTargets = false;
     int m_ComputePrograms = 0;
     uint64_t m_ComputeConstantBuffers = 0;
