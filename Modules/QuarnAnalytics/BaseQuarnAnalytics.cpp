@@ -171,12 +171,14 @@ void BaseQuarnAnalytics::Initialize()
     }
     m_DispatcherService.Initialize(m_AppId, m_TestInitMode);
     m_DispatcherService.SetListener(this);
+    m_ContinuousEvents.SetStarted();
 }
 
 void BaseQuarnAnalytics::Start()
 {
     using namespace BaseQuarnAnalyticsCpp;
     SetState(AnalyticsServiceState::Running);
+    m_ContinuousEvents.ResetAll();
     if (m_NewSession)
         m_DispatcherService.ResetRetryInterval();
     StartProducer();
@@ -216,6 +218,7 @@ void BaseQuarnAnalytics::Pause()
     if (m_ConfigApplied)
         SendSimpleEvent("appPause");
     SaveSessionState();
+    m_ContinuousEvents.FlushAll();
     SetState(AnalyticsServiceState::Paused);
     m_DispatcherService.Flush();
     m_DispatcherService.PauseProducer();
@@ -237,6 +240,7 @@ bool BaseQuarnAnalytics::Shutdown()
     if (GetState() == AnalyticsServiceState::None || !m_DispatcherService.IsInitialized() || m_InTransition)
         return false;
     RequestState(AnalyticsServiceState::Stopped);
+    m_ContinuousEvents.Shutdown();
     RemoveConnectListener();
     m_DispatcherService.Shutdown();
     return true;
@@ -259,6 +263,7 @@ void BaseQuarnAnalytics::RunHeartbeat(double now)
 {
     if (m_Heartbeat.Step(now))
         SendAppRunningEvent();
+    m_ContinuousEvents.Update(static_cast<float>(now - m_LastUpdateTime));
     m_LastUpdateTime = now;
 }
 
