@@ -359,6 +359,12 @@ bool BaseQuarnAnalytics::IsEventConfigured(const std::string& fullName) const
     return entry != m_Config.limits.end() && entry->second.enabled;
 }
 
+bool BaseQuarnAnalytics::IsRoutedEventConfigured(const std::string& fullName) const
+{
+    const auto entry = m_RoutedConfig.limits.find(fullName);
+    return entry != m_RoutedConfig.limits.end() && entry->second.enabled;
+}
+
 void BaseQuarnAnalytics::OnEventLimitReached(uint32_t limit, uint64_t elapsedMs, uint64_t remainingMs,
                                              const std::string& name, bool custom)
 {

@@ -114,6 +114,9 @@ public:
     AnalyticsLimitResult CheckEventLimitByName(const std::string& fullName, bool createEntry);
     void RegisterLimitEntry(const std::string& fullName, bool enabled) { m_Limits.RegisterLimitEntry(fullName, enabled); }
     bool IsEventConfigured(const std::string& fullName) const;
+    // The same over the document being routed, for section listeners (under the router's lock; the
+    // "connect" section is read before the sections named after it).
+    bool IsRoutedEventConfigured(const std::string& fullName) const;
 
     AnalyticsServiceState GetState() const { return static_cast<AnalyticsServiceState>(m_State.load()); }
     bool IsInTransition() const { return m_InTransition; }

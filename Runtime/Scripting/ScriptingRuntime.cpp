@@ -60,6 +60,7 @@ bool InitializeScriptingRuntime(const char* configDirectory, const char* dataDir
     ScriptingProfiler::Initialize();
     ScriptingInitializeClassUserDataOffset();
     InstallScriptingIndexOutOfRangeRaiser();
+    GetGlobalCallbacks().scriptDomainReady.Invoke();
     return true;
 }
 

@@ -1,0 +1,119 @@
+#pragma once
+// Performance reporting: measurements of the running game sent through the analytics service with
+// the prefix "perf". The frame-time continuous event "perf.framDeltaTimeMS.v1" and the memory
+// collectors live in the service's continuous-event manager; this object keeps the frame statistics
+// sent with every rendering-info event (scene changes, target frame-rate changes), the start-up
+// milestones sent once as "perf.startupTime.v1" and the scene loads sent as
+// "perf.sceneLoadingTime.v1". Reporting is active from an analytics session's start to its stop,
+// while the online-services settings switch analytics or performance reporting on and the remote
+// configuration's "performance" section has not switched it off.
+//
+// One instance a process, made by the module's initialise and destroyed by its clean-up. Threads:
+// the main thread, but for the "performance" section listener, which runs on the configuration's
+// routing thread under the router's lock: what it sets is atomic.
+#include "Modules/PerformanceReporting/FrameTimeStats.h"
+#include "Modules/PerformanceReporting/PerformanceReportingEvents.h"
+
+#include <atomic>
+#include <cstdint>
+
+class JSONRead;
+class QuarnScene;
+
+namespace QuarnEngine::Analytics
+{
+class AnalyticsCoreStats;
+class RemoteConfigRouter;
+
+struct PerformanceReportingState
+{
+    bool m_Started = false;
+    std::atomic<bool> m_SceneLoadTimeEnabled{false};
+    std::atomic<bool> m_RenderingInfoEnabled{false};
+    RemoteConfigRouter* m_ConfigRouter = nullptr; // one reference while started
+    std::atomic<bool> m_ConfigEnabled{true};
+    FrameTimeStats m_FrameStats;
+    int32_t m_LastTargetFrameRate = 0;
+    double m_LastFrameTime = 0.0;
+};
+
+class PerformanceReportingManager
+{
+public:
+    static constexpr const char* kPrefix = "perf";
+    static constexpr const char* kServiceName = "performance";
+    static constexpr const char* kConfigSection = "performance";
+    static constexpr const char* kFrameTimeEvent = "perf.framDeltaTimeMS.v1";
+    static constexpr const char* kFrameTimeCollector = "col_framDeltaTimeMS";
+    static constexpr const char* kSceneLoadTimeEvent = "perf.sceneLoadingTime.v1";
+    static constexpr const char* kRenderingInfoEvent = "perf.renderingInfo.v3";
+    static constexpr float kFrameTimePeriodSeconds = 300.0f;
+    // The analytics service reporting goes through; tests stand one in.
+    using ServiceLookup = AnalyticsCoreStats* (*)();
+
+    PerformanceReportingManager();
+    ~PerformanceReportingManager();
+    PerformanceReportingManager(const PerformanceReportingManager&) = delete;
+    PerformanceReportingManager& operator=(const PerformanceReportingManager&) = delete;
+
+    // Once: the start-up milestones' hooks, then the reporting hooks and the per-frame hook.
+    void RegisterHooks();
+    // Every hook out again, then Stop.
+    void UnregisterHooks();
+
+    void Start();
+    void Stop();
+    // The settings switch analytics or performance reporting on, and the configuration allows it.
+    bool IsAllowed() const;
+    bool IsActive() const { return m_Reporting.m_Started && IsAllowed(); }
+    // "performance" is an enabled service of the analytics service while reporting is allowed.
+    void UpdateServiceName();
+    // State 1 starts, 0 stops; pauses and resumes change nothing.
+    void OnAnalyticsSessionStateChanged(int32_t state);
+    void OnPerformanceConfigChanged(const core::string& sectionName, JSONRead& reader, bool present);
+
+    // Frames and rendering information (PerformanceRenderingInfo.cpp).
+    void OnFrame();
+    void CheckTargetFrameRate();
+    void SendRenderingInfo(RenderingInfoEvent2& event);
+    void OnSceneUnloaded(int32_t sceneHandle);
+    void OnActiveSceneChanged(QuarnScene* previous, QuarnScene* next);
+    void OnScenesMerged(QuarnScene* source, QuarnScene* destination);
+    void OnSceneLoaded(int32_t sceneHandle, int32_t loadMode);
+
+    // Start-up and scene loads (PerformanceStartupTimes.cpp).
+    void RecordStartupTime(StartupMilestone milestone);
+    void OnSplashScreenState(int32_t state);
+    void OnFirstSceneLoaded();
+    void SendStartupTimes();
+    // The scene load operation's times are in milliseconds.
+    void OnSceneLoadTimes(int32_t sceneIndex, const char* sceneName, float backgroundMs, float integrateMs,
+                          float timeSlicedMs, float totalMs);
+
+    void SetServiceLookup(ServiceLookup lookup) { m_ServiceLookup = lookup; }
+    const PerformanceReportingState& GetState() const { return m_Reporting; }
+    FrameTimeStats& GetFrameStats() { return m_Reporting.m_FrameStats; }
+    const StartupTimes& GetStartupTimes() const { return m_StartupTimes; }
+    bool IsStartupEventSent() const { return m_StartupEventSent; }
+    bool AreHooksRegistered() const { return m_HooksRegistered; }
+
+private:
+    void RegisterStartupHooks(bool registering);
+    void RegisterReportingHooks(bool registering);
+    void ConfigureFrameTimeEvent(AnalyticsCoreStats& service);
+    AnalyticsCoreStats* GetService() const { return m_ServiceLookup(); }
+
+    bool m_HooksRegistered = false;
+    bool m_StartupEventSent = false;
+    PerformanceReportingState m_Reporting;
+    StartupTimes m_StartupTimes{};
+    ServiceLookup m_ServiceLookup;
+};
+
+// The instance, or null before the module's initialise and after its clean-up.
+PerformanceReportingManager* GetPerformanceReportingManager();
+void CreatePerformanceReporting();
+void DestroyPerformanceReporting();
+// Microseconds since engine start-up, truncated.
+uint64_t GetStartupTimestamp();
+} // namespace QuarnEngine::Analytics
