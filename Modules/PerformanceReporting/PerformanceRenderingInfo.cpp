@@ -80,7 +80,7 @@ void PerformanceReportingManager::SendRenderingInfo(RenderingInfoEvent2& event)
 {
     if (!IsActive())
         return;
-    // A pending frame-rate change goes first, with the statistics so far.
+    // A pending frame-rate change goes first, with the statistics up to now.
     CheckTargetFrameRate();
     m_Reporting.m_FrameStats.Write(event.GetParams(), GetTargetFrameRate());
     m_Reporting.m_FrameStats.Reset();

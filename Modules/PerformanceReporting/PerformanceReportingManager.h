@@ -1,16 +1,10 @@
 #pragma once
-// Performance reporting: measurements of the running game sent through the analytics service with
-// the prefix "perf". The frame-time continuous event "perf.framDeltaTimeMS.v1" and the memory
-// collectors live in the service's continuous-event manager; this object keeps the frame statistics
-// sent with every rendering-info event (scene changes, target frame-rate changes), the start-up
-// milestones sent once as "perf.startupTime.v1" and the scene loads sent as
-// "perf.sceneLoadingTime.v1". Reporting is active from an analytics session's start to its stop,
-// while the online-services settings switch analytics or performance reporting on and the remote
-// configuration's "performance" section has not switched it off.
-//
-// One instance a process, made by the module's initialise and destroyed by its clean-up. Threads:
-// the main thread, but for the "performance" section listener, which runs on the configuration's
-// routing thread under the router's lock: what it sets is atomic.
+// Performance reporting through the analytics service ("perf" prefix): the frame-time continuous
+// event and the memory collectors in the service's continuous-event manager, the frame statistics
+// sent with each rendering-info event, the start-up milestones sent once and the scene-load times.
+// Active from an analytics session's start to its stop while the settings and the configuration's
+// "performance" section allow it. One instance, made and destroyed by the module. Main thread, but
+// for the section listener (the routing thread, under the router's lock): what it sets is atomic.
 #include "Modules/PerformanceReporting/FrameTimeStats.h"
 #include "Modules/PerformanceReporting/PerformanceReportingEvents.h"
 

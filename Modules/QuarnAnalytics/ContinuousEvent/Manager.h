@@ -1,15 +1,10 @@
 #pragma once
-// The continuous-event manager, a member of the analytics service: the registry of value sources
-// (collector factories by name), the configured events by full name, the configurations parked
-// while their collector is missing and no profiler runs, the script-type factory makers, and the
-// profiler-marker bookkeeping of marker-fed events. The service drives it: the configuration's
-// per-event table at every applied document, an update on every heartbeat, a flush at a pause, a
-// reset at a start and the shutdown; each finished period goes out through the service's limit
-// check as a standard or custom event.
-//
-// Threads: main thread, but for the marker callbacks, which run on the thread that begins or ends
-// a marker: the end path appends to the pending samples under m_MarkerMutex, which also guards the
-// marker states; the begin path only stores its tick count.
+// The continuous-event manager, a member of the analytics service: collector factories by name, the
+// configured events by full name, configurations parked while their collector is missing and no
+// profiler runs, the script-type factory makers and the marker-fed events' bookkeeping. The service
+// drives it (configuration, heartbeat updates, flush at a pause, reset at a start, shutdown); each
+// finished period goes out through the service's limit check. Main thread, but for the marker
+// callbacks (any thread): ends append under m_MarkerMutex, which also guards the marker states.
 #include "Modules/QuarnAnalytics/AnalyticsConnectConfig.h"
 #include "Modules/QuarnAnalytics/ContinuousEvent/Factory.h"
 #include "Runtime/ThreadPrimitives/Mutex.h"
