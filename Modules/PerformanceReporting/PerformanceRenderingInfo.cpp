@@ -88,50 +88,39 @@ void PerformanceReportingManager::SendRenderingInfo(RenderingInfoEvent2& event)
         service->SendEvent(event, kPrefix, PerformanceRenderingInfoCpp::kRenderingInfoVersion, 0, false);
 }
 
-void PerformanceReportingManager::OnSceneUnloaded(int32_t sceneHandle)
+void PerformanceReportingManager::SendSceneEvent(const char* contextName, std::initializer_list<SceneMember> members)
 {
-    using namespace PerformanceRenderingInfoCpp;
     if (!m_Reporting.m_RenderingInfoEnabled)
         return;
     RenderingInfoEvent2 event;
-    WriteContext(event, "unload_scene");
-    event.GetParams().TransferString(SceneNameByHandle(sceneHandle), "ctx_scene");
+    PerformanceRenderingInfoCpp::WriteContext(event, contextName);
+    for (const SceneMember& member : members)
+        event.GetParams().TransferString(member.second, member.first);
     SendRenderingInfo(event);
+}
+
+void PerformanceReportingManager::OnSceneUnloaded(int32_t sceneHandle)
+{
+    using namespace PerformanceRenderingInfoCpp;
+    SendSceneEvent("unload_scene", {{"ctx_scene", SceneNameByHandle(sceneHandle)}});
 }
 
 void PerformanceReportingManager::OnActiveSceneChanged(QuarnScene* previous, QuarnScene* next)
 {
     using namespace PerformanceRenderingInfoCpp;
-    if (!m_Reporting.m_RenderingInfoEnabled)
-        return;
-    RenderingInfoEvent2 event;
-    WriteContext(event, "change_active_scene");
-    event.GetParams().TransferString(SceneName(previous), "ctx_prev_scene");
-    event.GetParams().TransferString(SceneName(next), "ctx_new_scene");
-    SendRenderingInfo(event);
+    SendSceneEvent("change_active_scene", {{"ctx_prev_scene", SceneName(previous)}, {"ctx_new_scene", SceneName(next)}});
 }
 
 void PerformanceReportingManager::OnScenesMerged(QuarnScene* source, QuarnScene* destination)
 {
     using namespace PerformanceRenderingInfoCpp;
-    if (!m_Reporting.m_RenderingInfoEnabled)
-        return;
-    RenderingInfoEvent2 event;
-    WriteContext(event, "merge_scenes");
-    event.GetParams().TransferString(SceneName(source), "ctx_scene1");
-    event.GetParams().TransferString(SceneName(destination), "ctx_scene2");
-    SendRenderingInfo(event);
+    SendSceneEvent("merge_scenes", {{"ctx_scene1", SceneName(source)}, {"ctx_scene2", SceneName(destination)}});
 }
 
 void PerformanceReportingManager::OnSceneLoaded(int32_t sceneHandle, int32_t loadMode)
 {
     using namespace PerformanceRenderingInfoCpp;
-    if (!m_Reporting.m_RenderingInfoEnabled)
-        return;
-    RenderingInfoEvent2 event;
-    WriteContext(event, "scene_loaded_after_awake");
-    event.GetParams().TransferString(SceneNameByHandle(sceneHandle), "ctx_scene");
-    event.GetParams().TransferString(LoadModeName(loadMode), "ctx_mode");
-    SendRenderingInfo(event);
+    SendSceneEvent("scene_loaded_after_awake",
+                   {{"ctx_scene", SceneNameByHandle(sceneHandle)}, {"ctx_mode", LoadModeName(loadMode)}});
 }
 } // namespace QuarnEngine::Analytics

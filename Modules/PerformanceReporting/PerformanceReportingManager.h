@@ -10,6 +10,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <initializer_list>
+#include <utility>
 
 class JSONRead;
 class QuarnScene;
@@ -92,6 +94,10 @@ public:
     bool AreHooksRegistered() const { return m_HooksRegistered; }
 
 private:
+    // (member name, scene name) of a scene hook's event.
+    using SceneMember = std::pair<const char*, core::string>;
+    // Written after "ctx_name", in order; nothing unless the configuration enables the event.
+    void SendSceneEvent(const char* contextName, std::initializer_list<SceneMember> members);
     void RegisterStartupHooks(bool registering);
     void RegisterReportingHooks(bool registering);
     void ConfigureFrameTimeEvent(AnalyticsCoreStats& service);
