@@ -55,8 +55,17 @@ void ExpectPerformanceEvents()
         FinishRun(8, "the level scene does not load");
     frames.Step(60);
     const std::string events = ArchivedEvents(service->GetDispatcherService());
-    if (events.find("\"perf.startupTime.v1\"") == std::string::npos)
+    const size_t startup = events.find("\"perf.startupTime.v1\"");
+    if (startup == std::string::npos)
         FinishRun(9, "no start-up times");
+    // The milestones after the module's start; the player shows no splash screen.
+    const std::string startupEvent = events.substr(startup, events.find('}', startup) - startup);
+    for (const char* milestone : {"gfx_before_init", "gfx_initialized", "gfx_done", "assemblies_done", "domain_done",
+                                  "first_scene", "scene_init", "scene_done"})
+    {
+        if (startupEvent.find(std::string("\"") + milestone + "\":") == std::string::npos)
+            FinishRun(12, (startupEvent + " lacks " + milestone).c_str());
+    }
     if (events.find("\"perf.sceneLoadingTime.v1\"") == std::string::npos ||
         events.find("\"scene_name\":\"Level\"") == std::string::npos)
         FinishRun(10, "no load times of the level scene");

@@ -60,7 +60,6 @@ bool InitializeScriptingRuntime(const char* configDirectory, const char* dataDir
     ScriptingProfiler::Initialize();
     ScriptingInitializeClassUserDataOffset();
     InstallScriptingIndexOutOfRangeRaiser();
-    GetGlobalCallbacks().scriptDomainReady.Invoke();
     return true;
 }
 

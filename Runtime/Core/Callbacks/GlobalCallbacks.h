@@ -102,7 +102,8 @@ struct GlobalCallbacks
     // (the new SplashState) Invoked on the main thread when the splash screen changes state.
     CallbackArray<int32_t> splashScreenStateChanged;
     // The engine's start-up milestones, on the main thread: the graphics device is about to be made;
-    // the script runtime's domain is ready (the end of the runtime's initialisation).
+    // the script domain is ready for script code (raised by the script manager's start-up right after
+    // didInitializeScripting, once every layer built what depends on the loaded classes).
     CallbackArray<> beforeGfxDeviceCreation;
     CallbackArray<> scriptDomainReady;
     // (build index or -1, scene name, thread work ms, main-thread integration ms, time-sliced ms,
