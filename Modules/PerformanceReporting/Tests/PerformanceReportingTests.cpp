@@ -6,9 +6,12 @@
 
 #include "Modules/JSONSerialize/Public/JSONRead.h"
 #include "Modules/QuarnAnalytics/AnalyticsCoreStats.h"
+#include "Modules/QuarnAnalytics/AnalyticsSessionService.h"
 #include "Modules/QuarnConnect/QuarnConnectSettings.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/GfxDevice/PerformanceFrameHook.h"
 #include "Runtime/Utilities/TargetFrameRate.h"
 #include "Runtime/Utilities/TimeSinceStartup.h"
 #include "Startup/EngineStartup.h"
@@ -332,6 +335,31 @@ TEST_F(PerformanceReportingTest, SceneLoadTimesInMicroseconds)
     EXPECT_TRUE(m_Service.sent[0].Has("\"scene_name\":\"Level\",\"scene_index\":2,\"background_time\":250000,"
                                       "\"integrate_time\":500000,\"ts_integrate_time\":125000,\"total_time\":1000000"))
         << m_Service.sent[0].json;
+}
+TEST_F(PerformanceReportingTest, TheModuleHooksInAndOutOfTheEngine)
+{
+    ASSERT_EQ(GetPerformanceReportingManager(), nullptr);
+    CreatePerformanceReporting();
+    PerformanceReportingManager* manager = GetPerformanceReportingManager();
+    ASSERT_NE(manager, nullptr);
+    manager->SetServiceLookup(&TestService);
+    EXPECT_NE(GetPerformanceFrameHook(), nullptr);
+    m_Now = 12.0;
+    GetGlobalCallbacks().splashScreenStateChanged.Invoke(2);
+    GetGlobalCallbacks().beforeGfxDeviceCreation.Invoke();
+    EXPECT_EQ(manager->GetStartupTimes()[static_cast<size_t>(StartupMilestone::SplashFadingOut)], 12000000u);
+    EXPECT_EQ(manager->GetStartupTimes()[static_cast<size_t>(StartupMilestone::GfxBeforeInit)], 12000000u);
+    GetAnalyticsSessionStateCallbacks().Invoke(1, 7, 0, 1, 0);
+    EXPECT_TRUE(manager->GetState().m_Started);
+    m_Now = 12.5;
+    InvokePerformanceFrameHook();
+    EXPECT_EQ(manager->GetFrameStats().m_TotalFrames, 1);
+
+    DestroyPerformanceReporting();
+    EXPECT_EQ(GetPerformanceReportingManager(), nullptr);
+    EXPECT_EQ(GetPerformanceFrameHook(), nullptr);
+    GetGlobalCallbacks().splashScreenStateChanged.Invoke(2); // nobody listens any more
+    GetAnalyticsSessionStateCallbacks().Invoke(0, 7, 0, 1, 0);
 }
 } // namespace
 } // namespace PerformanceReportingTests
