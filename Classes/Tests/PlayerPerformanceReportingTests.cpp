@@ -23,7 +23,8 @@ constexpr const char* kConfiguration =
     "{\"connect\":{\"events\":{\"limits\":{"
     "\"perf.renderingInfo.v3\":{\"enabled\":true},"
     "\"perf.sceneLoadingTime.v1\":{\"enabled\":true},"
-    "\"perf.framDeltaTimeMS.v1\":{\"enabled\":true,\"collector_name\":\"col_framDeltaTimeMS\",\"period\":300}}}},"
+    "\"perf.framDeltaTimeMS.v1\":{\"enabled\":true,\"continuous_event_config\":"
+    "{\"collector_name\":\"col_framDeltaTimeMS\",\"period\":300}}}}},"
     "\"performance\":{\"enabled\":true}}";
 
 // Every event the archive holds, container after container.

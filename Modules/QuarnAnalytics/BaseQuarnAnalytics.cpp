@@ -239,8 +239,9 @@ bool BaseQuarnAnalytics::Shutdown()
 {
     if (GetState() == AnalyticsServiceState::None || !m_DispatcherService.IsInitialized() || m_InTransition)
         return false;
-    RequestState(AnalyticsServiceState::Stopped);
+    // The events' last reports go out while the service still runs.
     m_ContinuousEvents.Shutdown();
+    RequestState(AnalyticsServiceState::Stopped);
     RemoveConnectListener();
     m_DispatcherService.Shutdown();
     return true;
