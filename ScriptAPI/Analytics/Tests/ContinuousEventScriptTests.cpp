@@ -1,12 +1,13 @@
 // Script delegates as continuous-event collectors, on the script runtime this binary's environment
-// starts: a 64-bit delegate read through the manager's 32-bit maker, and a factory's collectors
-// rebound by name.
+// starts: a 64-bit delegate read through the manager's 32-bit maker, a factory's collectors rebound
+// by name, and thresholds from a script array (a count beyond the array reads only the array).
 #include "Modules/QuarnAnalytics/BaseQuarnAnalytics.h"
 #include "StandIns/ScriptRuntime/Delegate.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <vector>
 
 namespace ContinuousEventScriptTests
 {
@@ -71,6 +72,21 @@ TEST(ContinuousEventScript, UpdatingAFactoryRebindsOnlyTheCollectorsOfThatName)
     for (EventData* data : {a, b, later})
         data->Release();
     EXPECT_TRUE(factory->Release());
+}
+TEST(ContinuousEventScript, ThresholdsComeFromAScriptArray)
+{
+    ScriptRuntime::Ref<System::Array<double>> values = System::Array<double>::New(3);
+    values->Data()[0] = 20.0;
+    values->Data()[1] = 2.5;
+    values->Data()[2] = 10.0;
+    ScriptingObjectTypeToFactoryT<double> maker;
+    EventDataT<double> data(nullptr);
+    const auto array = reinterpret_cast<ScriptingArrayPtr>(values.Get());
+    maker.SetHistogramThresholds(data, 2, array);
+    EXPECT_EQ(std::vector<double>(data.GetThresholds().begin(), data.GetThresholds().end()),
+              (std::vector<double>{-1.7976931348623157e308, 2.5, 20.0}));
+    maker.SetHistogramThresholds(data, 9, array);
+    EXPECT_EQ(data.GetBucketCounts().size(), 4u);
 }
 } // namespace
 } // namespace ContinuousEventScriptTests
