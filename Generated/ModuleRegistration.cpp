@@ -11,6 +11,7 @@
 #include "Modules/InputLegacy/InputLegacyModule.h"
 #include "Modules/JSONSerialize/JSONSerializeModule.h"
 #include "Modules/ParticleSystem/ParticleSystemModule.h"
+#include "Modules/PerformanceReporting/PerformanceReportingModule.h"
 #include "Modules/Physics/PhysicsModule.h"
 #include "Modules/Physics2D/Physics2DModule.h"
 #include "Modules/QuarnAnalytics/QuarnAnalyticsModule.h"
@@ -30,7 +31,6 @@ bool s_QuarnWebRequestAssetBundleLoaded = false;
 bool s_GameCenterLoaded = false;
 bool s_UIElementsLoaded = false;
 bool s_GridLoaded = false;
-bool s_PerformanceReportingLoaded = false;
 } // namespace ModuleRegistrationCpp
 
 bool IsModuleLoaded_Core()
@@ -114,20 +114,6 @@ void RegisterModule_Grid()
     module.name = "Grid";
     module.initialize = [] { ModuleRegistrationCpp::s_GridLoaded = true; };
     module.cleanup = [] { ModuleRegistrationCpp::s_GridLoaded = false; };
-    RegisterModule(module);
-}
-
-bool IsModuleLoaded_PerformanceReporting()
-{
-    return ModuleRegistrationCpp::s_PerformanceReportingLoaded;
-}
-
-void RegisterModule_PerformanceReporting()
-{
-    ModuleDescription module;
-    module.name = "PerformanceReporting";
-    module.initialize = [] { ModuleRegistrationCpp::s_PerformanceReportingLoaded = true; };
-    module.cleanup = [] { ModuleRegistrationCpp::s_PerformanceReportingLoaded = false; };
     RegisterModule(module);
 }
 

@@ -13,7 +13,6 @@ void RegisterModule_QuarnWebRequestAssetBundle();
 void RegisterModule_GameCenter();
 void RegisterModule_UIElements();
 void RegisterModule_Grid();
-void RegisterModule_PerformanceReporting();
 void RegisterModule_TLSEarly();
 
 // The loaded flag of each of those modules (set by its initialise, cleared by its clean-up).
@@ -23,4 +22,3 @@ bool IsModuleLoaded_QuarnWebRequestAssetBundle();
 bool IsModuleLoaded_GameCenter();
 bool IsModuleLoaded_UIElements();
 bool IsModuleLoaded_Grid();
-bool IsModuleLoaded_PerformanceReporting();

@@ -460,6 +460,7 @@ bool StartGraphicsDevice(const StartupOptions&)
     };
     GfxDeviceClient::SetFrameEventHook(&SendPresentWaitToTimeManager);
     SetGfxDevicePluginEventDispatch(&SendDeviceEventToPlugins);
+    GetGlobalCallbacks().beforeGfxDeviceCreation.Invoke();
     GfxDevice* device = InitializeGfxDevice();
     if (device == nullptr)
     {

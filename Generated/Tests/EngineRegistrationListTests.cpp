@@ -4,6 +4,7 @@
 #include "Modules/AssetBundle/AssetBundleModule.h"
 #include "Modules/JSONSerialize/JSONSerializeModule.h"
 #include "Modules/ParticleSystem/ParticleSystemModule.h"
+#include "Modules/PerformanceReporting/PerformanceReportingModule.h"
 #include "Modules/QuarnWebRequest/QuarnWebRequest.h"
 #include "Modules/QuarnWebRequest/QuarnWebRequestModule.h"
 #include "Modules/TLS/TLSModule.h"

@@ -133,6 +133,7 @@ void BaseQuarnAnalytics::ApplyConfig()
         m_Config = m_RoutedConfig;
     }
     OnConnectConfigApplied();
+    m_ContinuousEvents.ApplyEventConfigs(m_Config.limits);
     m_EnabledByConfig = m_Config.enabled;
     // A disabled service keeps nothing for later.
     if (!m_EnabledByConfig)

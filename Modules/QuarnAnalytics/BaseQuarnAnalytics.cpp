@@ -171,12 +171,14 @@ void BaseQuarnAnalytics::Initialize()
     }
     m_DispatcherService.Initialize(m_AppId, m_TestInitMode);
     m_DispatcherService.SetListener(this);
+    m_ContinuousEvents.SetStarted();
 }
 
 void BaseQuarnAnalytics::Start()
 {
     using namespace BaseQuarnAnalyticsCpp;
     SetState(AnalyticsServiceState::Running);
+    m_ContinuousEvents.ResetAll();
     if (m_NewSession)
         m_DispatcherService.ResetRetryInterval();
     StartProducer();
@@ -216,6 +218,7 @@ void BaseQuarnAnalytics::Pause()
     if (m_ConfigApplied)
         SendSimpleEvent("appPause");
     SaveSessionState();
+    m_ContinuousEvents.FlushAll();
     SetState(AnalyticsServiceState::Paused);
     m_DispatcherService.Flush();
     m_DispatcherService.PauseProducer();
@@ -236,6 +239,8 @@ bool BaseQuarnAnalytics::Shutdown()
 {
     if (GetState() == AnalyticsServiceState::None || !m_DispatcherService.IsInitialized() || m_InTransition)
         return false;
+    // The events' last reports go out while the service still runs.
+    m_ContinuousEvents.Shutdown();
     RequestState(AnalyticsServiceState::Stopped);
     RemoveConnectListener();
     m_DispatcherService.Shutdown();
@@ -259,6 +264,7 @@ void BaseQuarnAnalytics::RunHeartbeat(double now)
 {
     if (m_Heartbeat.Step(now))
         SendAppRunningEvent();
+    m_ContinuousEvents.Update(static_cast<float>(now - m_LastUpdateTime));
     m_LastUpdateTime = now;
 }
 
@@ -352,6 +358,12 @@ bool BaseQuarnAnalytics::IsEventConfigured(const std::string& fullName) const
 {
     const auto entry = m_Config.limits.find(fullName);
     return entry != m_Config.limits.end() && entry->second.enabled;
+}
+
+bool BaseQuarnAnalytics::IsRoutedEventConfigured(const std::string& fullName) const
+{
+    const auto entry = m_RoutedConfig.limits.find(fullName);
+    return entry != m_RoutedConfig.limits.end() && entry->second.enabled;
 }
 
 void BaseQuarnAnalytics::OnEventLimitReached(uint32_t limit, uint64_t elapsedMs, uint64_t remainingMs,

@@ -12,6 +12,7 @@
 #include "Modules/QuarnAnalytics/AnalyticsMainThreadJobs.h"
 #include "Modules/QuarnAnalytics/AnalyticsPersistentValues.h"
 #include "Modules/QuarnAnalytics/AnalyticsServiceState.h"
+#include "Modules/QuarnAnalytics/ContinuousEvent/Manager.h"
 #include "Modules/QuarnAnalytics/Dispatcher/DispatcherService.h"
 #include "Modules/QuarnAnalytics/RemoteConfigRouter.h"
 #include "Modules/QuarnAnalytics/Public/Events/BaseAnalyticsEvent.h"
@@ -113,6 +114,9 @@ public:
     AnalyticsLimitResult CheckEventLimitByName(const std::string& fullName, bool createEntry);
     void RegisterLimitEntry(const std::string& fullName, bool enabled) { m_Limits.RegisterLimitEntry(fullName, enabled); }
     bool IsEventConfigured(const std::string& fullName) const;
+    // The same over the document being routed, for section listeners (under the router's lock; the
+    // "connect" section is read before the sections named after it).
+    bool IsRoutedEventConfigured(const std::string& fullName) const;
 
     AnalyticsServiceState GetState() const { return static_cast<AnalyticsServiceState>(m_State.load()); }
     bool IsInTransition() const { return m_InTransition; }
@@ -129,6 +133,7 @@ public:
     AnalyticsEventLimits& GetEventLimits() { return m_Limits; }
     const AnalyticsHeartbeat& GetHeartbeat() const { return m_Heartbeat; }
     size_t GetPendingEventCount() const;
+    ContinuousEvent::Manager& GetContinuousEventManager() { return m_ContinuousEvents; }
 
 protected:
     void SetState(AnalyticsServiceState state);
@@ -204,5 +209,7 @@ private:
     MainThreadJobs<BaseQuarnAnalytics> m_MainThreadJobs{this};
     mutable std::mutex m_PendingMutex;
     std::vector<DispatchEventData*> m_PendingEvents;
+    // Last, so it goes first: its final flush still reaches the limits and the event path.
+    ContinuousEvent::Manager m_ContinuousEvents{this};
 };
 } // namespace QuarnEngine::Analytics

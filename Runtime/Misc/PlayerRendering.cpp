@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/PerformanceFrameHook.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/ScreenManager.h"
@@ -82,12 +83,14 @@ void PlayerPresentAfterDraw()
         return;
     GfxDevice& device = GetGfxDevice();
     GfxDevice* real = GetUncheckedRealGfxDevice();
-    // Nothing was drawn on the null device.
-    if ((real != nullptr ? real : &device)->GetRenderer() == kGfxRendererNull)
-        return;
-    if (device.IsInsideFrame())
-        device.EndFrame();
-    device.PresentFrame();
+    // Nothing was drawn on the null device; its counts (0) are final too.
+    if ((real != nullptr ? real : &device)->GetRenderer() != kGfxRendererNull)
+    {
+        if (device.IsInsideFrame())
+            device.EndFrame();
+        device.PresentFrame();
+    }
+    InvokePerformanceFrameHook();
 }
 
 void ResetPlayerRenderingNotice()

@@ -52,6 +52,7 @@ void AnnounceAssembliesLoaded()
     if (s_AssembliesLoadedHook != nullptr)
         s_AssembliesLoadedHook();
     GetGlobalCallbacks().didInitializeScripting.Invoke();
+    GetGlobalCallbacks().scriptDomainReady.Invoke();
 }
 
 // "Folder/QuarnEngine.CoreModule.dll" -> "QuarnEngine.CoreModule".

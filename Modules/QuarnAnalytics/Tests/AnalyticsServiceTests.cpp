@@ -456,5 +456,46 @@ TEST_F(AnalyticsServiceTest, WithoutTheStartUpSwitchTheServiceWaitsForItsConfigu
     EXPECT_EQ(service->GetPendingEventCount(), 1u);
     DestroyAnalyticsService();
 }
+unsigned long long ContinuousSample()
+{
+    return 3;
+}
+
+// The applied configuration's table configures the continuous events; the heartbeat samples and
+// reports them, a pause flushes them and the shutdown sends the rest while the service still runs.
+TEST_F(AnalyticsServiceTest, TheServiceDrivesItsContinuousEvents)
+{
+    TestService service;
+    service.AttachConfig();
+    ContinuousEvent::Manager& events = service.GetContinuousEventManager();
+    events.RegisterCollector("col_test", &ContinuousSample);
+    SetSession(SessionState::Started, Reason::FirstSceneLoaded);
+    ASSERT_EQ(service.GetState(), State::Configuring);
+    service.GetConfigRouter().ProcessDocument(
+        "{\"connect\":{\"events\":{\"limits\":{\"perf.beat.v1\":{\"enabled\":true,\"continuous_event_config\":"
+        "{\"collector_name\":\"col_test\",\"interval\":0,\"period\":30}}}}}}",
+        true, true, 200);
+    ASSERT_TRUE(CompleteCycle(service));
+    ASSERT_EQ(service.GetState(), State::Running);
+    ASSERT_NE(events.FindEvent("perf.beat.v1"), nullptr);
+    DispatcherService& dispatcher = service.GetDispatcherService();
+    for (int step = 0; step < 4; ++step)
+    {
+        m_NowMs += 10 * 1000;
+        service.Update();
+    }
+    EXPECT_EQ(Count(dispatcher, "perf.beat.v1"), 1u) << "one period of 30 s";
+    EXPECT_NE(LastJson(dispatcher, "perf.beat.v1").find("\"mean\":3"), std::string::npos);
+    m_NowMs += 10 * 1000;
+    service.Update();
+    SetSession(SessionState::Paused, Reason::ApplicationPaused);
+    EXPECT_EQ(Count(dispatcher, "perf.beat.v1"), 2u) << "the pause's flush";
+    SetSession(SessionState::Resumed, Reason::ApplicationResumed);
+    m_NowMs += 10 * 1000;
+    service.Update();
+    EXPECT_TRUE(service.Shutdown());
+    EXPECT_EQ(Count(dispatcher, "perf.beat.v1"), 3u) << "the shutdown's flush";
+    EXPECT_EQ(events.GetEventCount(), 0u);
+}
 } // namespace
 } // namespace AnalyticsServiceTests

@@ -101,6 +101,15 @@ struct GlobalCallbacks
     CallbackArray<int32_t> gfxDeviceEvent;
     // (the new SplashState) Invoked on the main thread when the splash screen changes state.
     CallbackArray<int32_t> splashScreenStateChanged;
+    // The engine's start-up milestones, on the main thread: the graphics device is about to be made;
+    // the script domain is ready for script code (raised by the script manager's start-up right after
+    // didInitializeScripting, once every layer built what depends on the loaded classes).
+    CallbackArray<> beforeGfxDeviceCreation;
+    CallbackArray<> scriptDomainReady;
+    // (build index or -1, scene name, thread work ms, main-thread integration ms, time-sliced ms,
+    // total ms) Invoked on the main thread when a scene load operation finished, for layers below
+    // the scene loading.
+    CallbackArray<int32_t, const char*, float, float, float, float> sceneLoadTimed;
     // Invoked on the main thread when a light-probe asset was loaded, written, remapped or given
     // realtime coefficients: whatever was derived from the probes is rebuilt.
     CallbackArray<> lightProbesChanged;

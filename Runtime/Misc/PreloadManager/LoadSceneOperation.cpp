@@ -91,9 +91,10 @@ void LoadSceneOperation::SetScene(QuarnScene* scene)
 
 void LoadSceneOperation::SetFinalTiming(float threadWork, float integration, float timeSliced, float total)
 {
-    GetTimingListeners().Invoke(m_Scene != nullptr ? m_Scene->GetBuildIndex() : -1,
-                                m_Scene != nullptr ? m_Scene->GetName() : "", threadWork, integration, timeSliced,
-                                total);
+    const int32_t buildIndex = m_Scene != nullptr ? m_Scene->GetBuildIndex() : -1;
+    const char* name = m_Scene != nullptr ? m_Scene->GetName() : "";
+    GetTimingListeners().Invoke(buildIndex, name, threadWork, integration, timeSliced, total);
+    GetGlobalCallbacks().sceneLoadTimed.Invoke(buildIndex, name, threadWork, integration, timeSliced, total);
 }
 
 void LoadSceneOperation::ReadPreloadList(dynamic_array<int32_t>& preload)
