@@ -1,5 +1,5 @@
 #include "Classes/PlayerShell.h"
-#include "Classes/HeadlessView.h"
+#include "Classes/QuarnAppController.h"
 #include "Classes/PlayerRun.h"
 #include "Classes/PlayerRunSummary.h"
 
@@ -84,12 +84,17 @@ void OnQuitSignal(int)
     GetPlayerRun().quitSignalled = 1;
 }
 
-// The headless host's one screen: the device profile's main screen, rendered at its pixel size.
+// The headless host's one screen: the device profile's main screen, rendered at the main view's pixel
+// size (the screen's, before a view exists).
 constexpr PlatformScreen kMainScreen = 1;
 
 void AnswerScreenSize(PlatformScreen, int32_t& width, int32_t& height)
 {
-    GetHeadlessViewPixelSize(width, height);
+    const QuarnView* view = GetMainView();
+    const CGRect bounds = view != nullptr ? view->bounds : UIScreen::Main().Bounds();
+    const double scale = view != nullptr ? view->contentScaleFactor : UIScreen::Main().Scale();
+    width = static_cast<int32_t>(bounds.size.width * scale);
+    height = static_cast<int32_t>(bounds.size.height * scale);
 }
 
 // What the shell does once its view exists: the display list, and the geometry touches convert by.

@@ -5,7 +5,6 @@
 #include "Classes/FrameDriver/FontAtlasCapture.h"
 #include "Classes/FrameDriver/PlayerFrameOptions.h"
 #include "Classes/FrameDriver/PlayerRenderingAPI.h"
-#include "Classes/HeadlessView.h"
 #include "Classes/PlayerRun.h"
 #include "Classes/PlayerAudio.h"
 #include "Classes/PlayerRunSummary.h"
@@ -66,6 +65,12 @@ constexpr int32_t kMetalRenderer = 16;
 namespace QuarnAppControllerFrames
 {
 void RepaintOnce();
+
+void LayOutAppMainView()
+{
+    if (QuarnAppController* controller = GetAppController())
+        controller->LayOutMainView();
+}
 } // namespace QuarnAppControllerFrames
 
 PlayerShellCalls PlayerShellCalls::Default()
@@ -81,7 +86,7 @@ PlayerShellCalls PlayerShellCalls::Default()
     calls.willResume = &QuarnWillResume;
     calls.repaint = &QuarnAppControllerFrames::RepaintOnce;
     calls.setFocus = &QuarnSetPlayerFocus;
-    calls.layOutView = &LayOutHeadlessView;
+    calls.layOutView = &QuarnAppControllerFrames::LayOutAppMainView;
     return calls;
 }
 
@@ -97,6 +102,8 @@ QuarnAppController::~QuarnAppController()
     if (GetPlayerRun().controller == this)
         GetPlayerRun().controller = nullptr;
     SetViewLayoutOnRequest(nullptr);
+    // The process-wide rendering flags are the controller's.
+    GetShellRenderFlags() = ShellRenderFlags();
 }
 
 bool QuarnAppController::WillFinishLaunching()
@@ -298,7 +305,10 @@ void QuarnAppController::WillTerminate()
 {
     QuarnAppControllerCpp::Print("-> applicationWillTerminate()");
     if (!m_PlayerQuit)
+    {
+        ReleaseUI();
         m_Calls.shutdown();
+    }
 }
 
 void QuarnAppController::QuitFromFrame()
@@ -306,6 +316,7 @@ void QuarnAppController::QuitFromFrame()
     if (m_PlayerQuit)
         return;
     m_PlayerQuit = true;
+    ReleaseUI();
     m_Calls.shutdown();
 }
 
@@ -314,9 +325,16 @@ void QuarnAppController::StartQuarn()
     if (m_AppReady)
         ErrorString("[QuarnAppController startQuarn:] called after Quarn has been initialized");
     m_Calls.initGraphics();
+    // The graphics device exists: the main display's surface is built for the view.
+    if (QuarnSelectedRenderingAPI() != kRenderingAPINone)
+        NotifyGfxInited();
     m_Calls.loadFirstScene();
-    // Showing the game UI makes the application ready; the display link would start frames next.
-    m_AppReady = true;
+    // Showing the game UI makes the application ready; the display link starts frames next. A
+    // controller without a view (made without a layout call) is ready once the scene is loading.
+    if (m_QuarnView)
+        ShowGameUI();
+    else
+        m_AppReady = true;
 }
 
 bool QuarnAppController::RunScheduledCalls()
@@ -384,6 +402,24 @@ void CountFrameTouches()
     }
 }
 
+void TurnDevice(int32_t orientation)
+{
+    if (QuarnAppController* controller = GetAppController())
+        controller->DeviceOrientationChanged(orientation);
+}
+
+// The touch script's touches reach the engine through the main view, as a finger's do.
+void TouchMainView(const PlatformTouch* touches, uint32_t count, const PlatformTouch* all, uint32_t allCount)
+{
+    GetMainView()->TouchesBegan(touches, count, all, allCount);
+}
+
+void PrepareRepaint()
+{
+    if (QuarnAppController* controller = GetAppController())
+        controller->PrepareRepaint();
+}
+
 // The shell's events before each frame: the touch script's touches up to the frame's time. They
 // wait for the first frame that samples input, whose reset would otherwise drop them.
 void DeliverShellEvents()
@@ -396,7 +432,9 @@ void DeliverShellEvents()
     if (run.touchScript != nullptr && IsInputSamplingStarted())
     {
         TouchScriptDeliveries deliveries = GetScriptedInputDeliveries();
-        deliveries.orient = &RotateHeadlessView;
+        deliveries.orient = &TurnDevice;
+        if (GetMainView() != nullptr)
+            deliveries.touches = &TouchMainView;
         run.touchScript->DeliverUntil(GetTimeSinceStartup() - run.framesStart + kSlack, deliveries);
     }
 }
@@ -631,6 +669,7 @@ int RunApplicationMain(QuarnAppController& controller)
     {
         // The display link: frames until the quit flag, which the last of "-frames N" raises too.
         FrameDriverHooks hooks;
+        hooks.prepareRepaint = PrepareRepaint;
         hooks.deliverShellEvents = DeliverShellEvents;
         hooks.isPlayerPaused = QuarnIsPaused;
         hooks.sampleInputDevices = SampleInputDevices;
@@ -656,7 +695,9 @@ int RunApplicationMain(QuarnAppController& controller)
         const bool ownsQuitHandler = !controller.HasQuitHandler();
         if (ownsQuitHandler)
             controller.SetQuitHandler(&StopFrames, nullptr);
+        InstallShellPresentHook();
         const int64_t frames = driver.Run(options.frameCount);
+        RemoveShellPresentHook();
         printf("Frames run: %lld (%s)\n", static_cast<long long>(frames),
                options.mode == FrameDriverMode::Stepped ? "stepped" : "real time");
         if (hasTouchScript)
@@ -708,6 +749,6 @@ int RunApplicationMain(QuarnAppController& controller)
     run.touchScript = nullptr;
     GetPlayerRun().renderingAPI.Reset();
     ResetSelectedGraphicsAPI();
-    ResetHeadlessView();
+    UIScreen::Main().SetInterfaceOrientation(0);
     return status;
 }

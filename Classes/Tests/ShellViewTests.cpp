@@ -30,7 +30,7 @@ QuarnViewHooks RecordingHooks(Reports& reports)
     hooks.reportCutouts = [&reports](const float*, const float*, const float*, const float*, uint32_t count) {
         reports.cutoutCounts.push_back(count);
     };
-    hooks.recreateSurface = [&reports] { ++reports.rebuilds; };
+    hooks.recreateSurface = [&reports](const RenderingSurfaceParams&) { ++reports.rebuilds; };
     // A frame the rebuild runs is drawn, not presented.
     hooks.runOneFrame = [&reports] { reports.frames += GetShellRenderFlags().skipPresent ? 1 : 1000; };
     hooks.isPlayerPaused = [&reports] { return reports.paused; };

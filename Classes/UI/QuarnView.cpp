@@ -12,6 +12,18 @@ ShellRenderFlags& GetShellRenderFlags()
     return s_Flags;
 }
 
+bool SurfaceServesWantedSettings(const RenderingSurfaceParams* built, const RenderingSurfaceParams& wanted,
+                                 bool supportsMSAA)
+{
+    if (built == nullptr)
+        return false;
+    if (supportsMSAA && built->msaaSamples != wanted.msaaSamples)
+        return false;
+    return built->renderWidth == wanted.renderWidth && built->renderHeight == wanted.renderHeight &&
+           built->disableDepthAndStencil == wanted.disableDepthAndStencil && built->srgb == wanted.srgb &&
+           built->wideColor == wanted.wideColor && built->memorylessDepth == wanted.memorylessDepth;
+}
+
 SafeAreaPixels ComputeSafeArea(const UIView& view, bool systemHasSafeArea)
 {
     const float scale = static_cast<float>(view.contentScaleFactor);
@@ -103,10 +115,21 @@ void QuarnView::LayoutSubviews()
     UIView::LayoutSubviews();
 }
 
+RenderingSurfaceParams QuarnView::WantedSurface() const
+{
+    return m_Hooks.wantedSurface ? m_Hooks.wantedSurface() : RenderingSurfaceParams();
+}
+
 void QuarnView::RecreateRenderingSurfaceIfNeeded()
 {
-    if (m_ShouldRecreateView)
-        RecreateRenderingSurface();
+    // Without a surface record to compare with, only a new size rebuilds.
+    if (!m_ShouldRecreateView && !m_Hooks.currentSurface)
+        return;
+    const bool supportsMSAA = m_Hooks.supportsMSAA && m_Hooks.supportsMSAA();
+    if (!m_ShouldRecreateView &&
+        SurfaceServesWantedSettings(m_Hooks.currentSurface(), WantedSurface(), supportsMSAA))
+        return;
+    RecreateRenderingSurface();
 }
 
 void QuarnView::RecreateRenderingSurface()
@@ -114,8 +137,13 @@ void QuarnView::RecreateRenderingSurface()
     ShellRenderFlags& flags = GetShellRenderFlags();
     if (flags.renderingInited)
     {
+        RenderingSurfaceParams params = WantedSurface();
+        if (m_Hooks.beforeRecreate)
+            m_Hooks.beforeRecreate(params);
         if (m_Hooks.recreateSurface)
-            m_Hooks.recreateSurface();
+            m_Hooks.recreateSurface(params);
+        if (m_Hooks.afterRecreate)
+            m_Hooks.afterRecreate();
         if (flags.appReady)
         {
             // The rebuilt surface gets a drawn image before anything is presented again.
@@ -149,4 +177,25 @@ void QuarnView::DidRotate()
     if (m_ShouldRecreateView)
         RecreateRenderingSurface();
     m_ViewIsRotating = false;
+}
+
+void QuarnView::TouchesBegan(const PlatformTouch* touches, uint32_t count, const PlatformTouch* all, uint32_t allCount)
+{
+    QuarnTouchesBegan(touches, count, all, allCount);
+}
+
+void QuarnView::TouchesMoved(const PlatformTouch* touches, uint32_t count, const PlatformTouch* all, uint32_t allCount)
+{
+    QuarnTouchesMoved(touches, count, all, allCount);
+}
+
+void QuarnView::TouchesEnded(const PlatformTouch* touches, uint32_t count, const PlatformTouch* all, uint32_t allCount)
+{
+    QuarnTouchesEnded(touches, count, all, allCount);
+}
+
+void QuarnView::TouchesCancelled(const PlatformTouch* touches, uint32_t count, const PlatformTouch* all,
+                                 uint32_t allCount)
+{
+    QuarnTouchesCancelled(touches, count, all, allCount);
 }
