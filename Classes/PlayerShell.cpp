@@ -143,7 +143,9 @@ bool InitPlayerRuntime(int argc, char** argv, const char* applicationFolder)
     options.applicationFolder = applicationFolder;
     bool fromFile = false;
     options.bootConfigFromFile = &fromFile;
-    options.systemLog = true;
+    // The shell's early set-up decides the console hook by the debugger test; a host without it (a
+    // benchmark, a test's child player) sends the console to the system log.
+    options.systemLog = !HasEarlyShellInitRun();
     PlayerStaticInit(options);
     // After the static start-up rather than before it: the preferences store allocates under its
     // memory label, so the memory manager must exist.

@@ -12,6 +12,7 @@
 #include "Classes/PlayerShell.h"
 #include "PlatformDependent/PlatformInput/PlatformInput.h"
 #include "PlatformDependent/iPhonePlayer/SelectedGraphicsAPI.h"
+#include "PlatformDependent/iPhonePlayer/SystemLogConsoleHook.h"
 #include "Runtime/GfxDeviceMetal/GfxDeviceMetal.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
@@ -191,6 +192,7 @@ bool TryResumeVideoPlayback()
 namespace QuarnAppControllerCpp
 {
 std::terminate_handler s_PreviousTerminate = nullptr;
+bool s_EarlyShellInitRan = false;
 
 // The uncaught exception's logger: its text, then the handler that was there before.
 void LogUncaughtException()
@@ -222,6 +224,14 @@ void EarlyShellInit()
     if (previous != &QuarnAppControllerCpp::LogUncaughtException)
         QuarnAppControllerCpp::s_PreviousTerminate = previous;
     SetOSVersionFlags(ComputeOSVersionFlags(GetDeviceProfile().systemVersion.c_str()));
+    // A debugger shows the engine's console itself; otherwise it goes to the system log.
+    InstallSystemLogConsoleHook();
+    QuarnAppControllerCpp::s_EarlyShellInitRan = true;
+}
+
+bool HasEarlyShellInitRun()
+{
+    return QuarnAppControllerCpp::s_EarlyShellInitRan;
 }
 
 void SetPlatformFeatureDefaults()

@@ -24,6 +24,8 @@ class GLESContext;
 // Before anything else: the uncaught-exception logger (chained before the terminate handler that was
 // installed), the version flags, and the console hook to the system log unless a debugger is attached.
 void EarlyShellInit();
+// Whether EarlyShellInit ran in this process (the console hook is then decided).
+bool HasEarlyShellInitRun();
 // The platform's feature defaults; the device-information code fills it.
 void SetPlatformFeatureDefaults();
 
