@@ -1,5 +1,6 @@
 #include "Classes/PlayerShell.h"
 #include "Classes/QuarnAppController.h"
+#include "Classes/Quarn/DisplayManager.h"
 #include "Classes/PlayerRun.h"
 #include "Classes/PlayerRunSummary.h"
 
@@ -84,12 +85,15 @@ void OnQuitSignal(int)
     GetPlayerRun().quitSignalled = 1;
 }
 
-// The headless host's one screen: the device profile's main screen, rendered at the main view's pixel
-// size (the screen's, before a view exists).
-constexpr PlatformScreen kMainScreen = 1;
-
-void AnswerScreenSize(PlatformScreen, int32_t& width, int32_t& height)
+// The main screen renders at the main view's pixel size (the screen's, before a view exists).
+void AnswerScreenSize(PlatformScreen screen, int32_t& width, int32_t& height)
 {
+    // Another screen's size is its connection's rendering size (its surface built on this first use).
+    if (screen != reinterpret_cast<PlatformScreen>(&UIScreen::Main()))
+    {
+        GetDisplayRenderingSize(reinterpret_cast<UIScreen*>(screen), width, height);
+        return;
+    }
     const QuarnView* view = GetMainView();
     const CGRect bounds = view != nullptr ? view->bounds : UIScreen::Main().Bounds();
     const double scale = view != nullptr ? view->contentScaleFactor : UIScreen::Main().Scale();
@@ -101,8 +105,7 @@ void AnswerScreenSize(PlatformScreen, int32_t& width, int32_t& height)
 void PublishHeadlessDisplays()
 {
     SetDisplaySizeQuery(&AnswerScreenSize);
-    const PlatformScreen screens[] = {kMainScreen};
-    UpdateDisplayList(screens, 1);
+    DisplayManager::Instance().UpdateDisplayListCacheInQuarn();
     const DisplayRecord* main = GetDisplayInfo(0);
     const DeviceProfile& device = GetDeviceProfile();
     SetTouchScreenGeometry(static_cast<float>(device.screenWidthPoints), static_cast<float>(device.screenHeightPoints),

@@ -5,10 +5,13 @@
 
 #include "Classes/FrameDriver/FrameDriver.h"
 #include "Classes/PlayerRun.h"
+#include "Classes/Quarn/DisplayManager.h"
+#include "Classes/Quarn/GlesHelper.h"
 #include "Classes/UI/QuarnView.h"
 #include "PlatformDependent/PlatformDisplay/SurfaceSettings.h"
 #include "Runtime/GfxDeviceGLES/SetupPlatformGLESContext.h"
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
+#include "Runtime/ThreadPrimitives/CurrentThread.h"
 #include "StandIns/GLES/GLESContext.h"
 #include "StandIns/GLES/GLESDisplay.h"
 #include "StandIns/GLES/RenderingAPISelection.h"
@@ -30,6 +33,10 @@ void QuarnAppController::CallbackGfxInited()
 {
     ShellRenderFlags& flags = GetShellRenderFlags();
     InitMainDisplayRendering();
+    if (GetSelectionGLESContext() != nullptr)
+        InitRenderingGLES(GetSelectionGLESContext()->GetAPI());
+    // Every display's context shares the engine's objects.
+    DisplayManager::Instance().SetMainContext(GetSelectionGLESContext());
     flags.renderingInited = true;
     ShouldAttachRenderDelegate();
     if (m_RenderDelegate != nullptr)
@@ -45,6 +52,12 @@ bool QuarnAppController::CallbackPresent()
     if (GetShellRenderFlags().skipPresent || m_DidResignActive)
         return false;
     ++m_FramesPresented;
+    // The display table is the main thread's: a present from the graphics worker thread has the
+    // displays presented before the next frame.
+    if (CurrentThread::IsMainThread())
+        DisplayManager::Instance().Present();
+    else
+        m_DisplaysPresentPending = true;
     return true;
 }
 
@@ -56,6 +69,8 @@ void QuarnAppController::CallbackFramerateChange(int32_t framesPerSecond)
 
 void QuarnAppController::PrepareRepaint()
 {
+    if (m_DisplaysPresentPending.exchange(false))
+        DisplayManager::Instance().Present();
     if (!m_QuarnView)
         return;
     CheckOrientationRequest();
@@ -172,6 +187,7 @@ void SetMainDisplayBackBuffer()
 
 void EndDisplayFrameRendering()
 {
+    DisplayManager::Instance().EndFrameRendering();
 }
 
 void InstallShellPresentHook()

@@ -1,5 +1,6 @@
 #include "Classes/QuarnAppController.h"
 
+#include "Classes/Quarn/DisplayManager.h"
 #include "Classes/UI/OrientationSupport.h"
 #include "PlatformDependent/PlatformInput/PlatformInput.h"
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
@@ -174,6 +175,8 @@ void QuarnAppController::CreateUI()
 {
     m_Window = std::make_unique<UIWindow>(UIScreen::Main().Bounds());
     m_QuarnView.reset(CreateQuarnView());
+    // The main screen's connection shows the application window and the main view.
+    DisplayManager::Instance().MainDisplay()->CreateWithWindowAndView(m_Window.get(), m_QuarnView.get());
     QUARN_ASSERT(m_QuarnView && "_quarnView should be inited at this point");
     QUARN_ASSERT(m_Window && "_window should be inited at this point");
     m_RootController = CreateRootViewController();
@@ -199,6 +202,11 @@ void QuarnAppController::LayOutMainView()
 void QuarnAppController::ReleaseUI()
 {
     SetViewLayoutOnRequest(nullptr);
+    // External screens go as the application does; the connections refer to the window and the views.
+    for (UIScreen* screen : UIScreen::Screens())
+        if (!screen->IsMain())
+            UIScreen::Disconnect(screen);
+    DisplayManager::Destroy();
     if (m_Window)
         m_Window->rootViewController = nullptr;
     m_SnapshotView.reset();

@@ -6,6 +6,7 @@
 #include "Classes/FrameDriver/PlayerFrameOptions.h"
 #include "Classes/FrameDriver/PlayerRenderingAPI.h"
 #include "Classes/PlayerRun.h"
+#include "Classes/Quarn/DisplayManager.h"
 #include "Classes/PlayerAudio.h"
 #include "Classes/PlayerRunSummary.h"
 #include "Modules/ParticleSystem/ParticleRunReport.h"
@@ -103,6 +104,8 @@ QuarnAppController::~QuarnAppController()
     if (GetPlayerRun().controller == this)
         GetPlayerRun().controller = nullptr;
     SetViewLayoutOnRequest(nullptr);
+    if (m_Window)
+        DisplayManager::Destroy();
     // The process-wide rendering flags are the controller's.
     GetShellRenderFlags() = ShellRenderFlags();
 }
@@ -760,5 +763,6 @@ int RunApplicationMain(QuarnAppController& controller)
     GetPlayerRun().renderingAPI.Reset();
     ResetSelectedGraphicsAPI();
     UIScreen::Main().SetInterfaceOrientation(0);
+    UIScreen::DisconnectAll();
     return status;
 }

@@ -237,6 +237,7 @@ private:
     RenderPluginDelegate* m_RenderDelegate = nullptr;
     bool m_AllowScreenshot = false;
     std::atomic<int64_t> m_FramesPresented{0};
+    std::atomic<bool> m_DisplaysPresentPending{false};
     RenderingSurfaceParams m_MainSurface;
     bool m_HasMainSurface = false;
 };
@@ -246,7 +247,7 @@ int32_t QuarnSelectedRenderingAPI();
 // The main display's OpenGL ES start-up (its surface in the selection context's share group), the
 // selection context, the surface's colour and depth renderbuffers (0 without a surface), making them
 // the device's back buffer (binds the surface's framebuffer in the current context), and the end of
-// the displays' frame (nothing until other displays render).
+// the displays' frame.
 void InitMainDisplayRendering();
 GLESContext* GetEAGLContext();
 uint32_t GetMainDisplaySystemColorBuffer();

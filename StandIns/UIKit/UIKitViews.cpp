@@ -100,6 +100,8 @@ void UIScreen::Disconnect(UIScreen* screen)
         if (screens[i] == screen)
         {
             screens.erase(screens.begin() + i);
+            if (screens.empty())
+                screens.clear_dealloc(); // the list outlives the player's memory
             NotificationCenter::Default().Post(kUIScreenDidDisconnectNotification, screen);
             delete screen;
             return;
@@ -110,7 +112,7 @@ void UIScreen::DisconnectAll()
 {
     for (UIScreen* screen : UIKitViewsCpp::ExternalScreens())
         delete screen;
-    UIKitViewsCpp::ExternalScreens().clear();
+    UIKitViewsCpp::ExternalScreens().clear_dealloc();
 }
 
 CGRect UIScreen::Bounds() const
