@@ -14,9 +14,8 @@
 #include "Runtime/ThreadPrimitives/CurrentThread.h"
 #include "StandIns/GLES/GLESContext.h"
 #include "StandIns/GLES/GLESDisplay.h"
+#include "StandIns/GLES/GLESFramebuffers.h"
 #include "StandIns/GLES/RenderingAPISelection.h"
-
-#include <GLES3/gl3.h>
 
 RenderingAPI QuarnAppController::SelectRenderingAPI(const int32_t* engineRenderers, size_t count,
                                                     const RenderingAPICreators& creators)
@@ -112,7 +111,7 @@ QuarnViewHooks QuarnAppController::MakeViewHooks()
     hooks.isPlayerPaused = [this] { return m_Calls.isPaused(); };
     hooks.wantedSurface = &QuarnAppControllerRendering::WantedMainSurface;
     hooks.currentSurface = [this] { return GetMainSurface(); };
-    // The stand-in's surface has no multisampled buffers yet: the sample count is not compared.
+    // The main display's surface is the stand-in's single-sampled one: the sample count is not compared.
     hooks.supportsMSAA = [] { return false; };
     hooks.recreateSurface = [this](const RenderingSurfaceParams& params) {
         // The surface keeps the screen's size; the record says what it was built for.
@@ -182,7 +181,7 @@ void SetMainDisplayBackBuffer()
 {
     const GLESSurface* surface = GetMainDisplay().GetSurfaceGLES();
     if (surface != nullptr && GLESContext::GetCurrentContext() == surface->context)
-        glBindFramebuffer(GL_FRAMEBUFFER, surface->framebuffer);
+        GLESBindDrawFramebuffer(surface->framebuffer);
 }
 
 void EndDisplayFrameRendering()

@@ -43,8 +43,8 @@ QuarnViewControllerBase* QuarnAppController::CreateRootViewControllerForOrientat
 
 QuarnViewControllerBase* QuarnAppController::CreateRootViewController()
 {
-    // Before the engine knows any orientation (none requested, the view not yet reported in one), the
-    // default controller keeps the screen as it is.
+    // While the engine knows no orientation (none requested, none reported by the view), the default
+    // controller keeps the screen as it is.
     const int32_t requested = ClampOrientation(m_Requests.requestedOrientation());
     if (!m_Requests.shouldAutorotate() && requested != 0)
         return CreateRootViewControllerForOrientation(requested);

@@ -4,10 +4,9 @@
 // start only when the application first becomes active (deferred to the run loop, once); resigning
 // pauses the player unless the game already paused it or handles the background itself. On this
 // headless host nothing sends the events: RunApplicationMain stands in for the platform's
-// application loop and delivers them in the platform's order; the window, the main view and the view
-// controllers are the UIKit stand-in's plain objects. Threads: main thread (the present callback may
-// come from the graphics worker thread). Exactly one controller exists while the application runs
-// (GetAppController).
+// application loop and delivers them in the platform's order; window, views and view controllers are
+// the UIKit stand-in's. Threads: main thread (the present callback may come from the graphics worker
+// thread). Exactly one controller exists while the application runs (GetAppController).
 #include "Classes/FrameDriver/PlayerRenderingAPI.h"
 #include "Classes/UI/OSVersionFlags.h"
 #include "Classes/UI/OrientationSupport.h"
@@ -103,7 +102,7 @@ public:
     // --- the view hierarchy and interface orientation (QuarnAppController+ViewHandling.cpp) ---
     // The window and the main view, then the root controller for the engine's orientation.
     void CreateUI();
-    // The main view's layout pass (the UI made first when there is none yet).
+    // The main view's layout pass (the first one makes the UI).
     void LayOutMainView();
     // The window, the views and the view controllers go, before the player's shut-down takes the
     // memory they live in.

@@ -2,12 +2,11 @@
 // The headless host's display link and frame driver, in place of the platform's display link and the
 // application controller's repaint. Each tick runs one frame: the orientation request, the surface
 // check and the keyboard, shell events, then, unless the player is paused, input sampling and the
-// player loop; no frame runs while the application is resigned. Real
-// time: ticks follow the steady clock at the preferred rate, and a late tick starts the next period
-// from now (a display link drops missed refreshes too). Stepped (tests, batch runs): ticks run back to
-// back and the engine clock advances exactly one period per tick from a whole second, where sums of
-// binary fractions such as the fixed step stay exact. The per-frame autorelease pool has no counterpart
-// here. Main thread only.
+// player loop; no frame runs while the application is resigned. Real time: ticks follow the steady
+// clock at the preferred rate, and a late tick starts the next period from now (a display link drops
+// missed refreshes too). Stepped (tests, batch runs): ticks run back to back and the engine clock
+// advances exactly one period per tick from a whole second, where sums of binary fractions such as the
+// fixed step stay exact (no per-frame autorelease pool). Main thread only.
 #include "Runtime/Utilities/TargetFrameRate.h"
 #include "Runtime/Utilities/TimeSinceStartup.h"
 

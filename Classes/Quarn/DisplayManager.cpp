@@ -5,11 +5,10 @@
 #include "PlatformDependent/PlatformDisplay/DisplayTable.h"
 #include "PlatformDependent/PlatformDisplay/SurfaceSettings.h"
 #include "Runtime/Logging/ErrorMacros.h"
+#include "StandIns/GLES/GLESFramebuffers.h"
 #include "StandIns/GLES/RenderingAPISelection.h"
 #include "StandIns/UIKit/DeviceProfile.h"
 #include "StandIns/UIKit/NotificationCenter.h"
-
-#include <GLES3/gl3.h>
 
 #include <algorithm>
 #include <cmath>
@@ -278,7 +277,7 @@ void DisplayManager::ScreenDidDisconnect(UIScreen* screen)
     if (found->second->GetSurface() != nullptr)
     {
         ScopedContextGLES scope(*found->second->GetSurface());
-        glFinish();
+        GLESFinish();
     }
     m_Connections.erase(found);
     UpdateDisplayListCacheInQuarn();

@@ -1,9 +1,8 @@
 #include "Classes/Quarn/GlesContext.h"
 
 #include "Classes/Quarn/GlesHelper.h"
+#include "StandIns/GLES/GLESFramebuffers.h"
 #include "StandIns/GLES/RenderingAPISelection.h"
-
-#include <GLES3/gl3.h>
 
 #include <atomic>
 
@@ -32,8 +31,7 @@ bool AllocateRenderbufferStorage(GLESContext* context, const GLESLayer* layer)
 {
     if (context == nullptr || GLESContext::GetCurrentContext() != context)
         return false;
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, layer != nullptr ? layer->width : 0,
-                          layer != nullptr ? layer->height : 0);
+    GLESSetRenderbufferStorage(layer != nullptr ? layer->width : 0, layer != nullptr ? layer->height : 0);
     return true;
 }
 

@@ -1,11 +1,10 @@
 #pragma once
 // A display's OpenGL ES surface: framebuffer objects in the display's own context. The system
-// framebuffer's colour renderbuffer takes its storage from the display's layer and is what is shown;
-// a target framebuffer with a colour texture exists when the engine renders at another size; a
-// multisampled framebuffer when multisampling is asked for and supported (OpenGL ES 3's multisampled
-// renderbuffers); one depth(-stencil) renderbuffer unless depth is disabled. At present the
-// multisampled image is resolved, a target is copied up onto the system buffer, and the attachments
-// the frame no longer needs are invalidated.
+// framebuffer's colour renderbuffer takes its storage from the display's layer and is shown; a target
+// framebuffer with a colour texture exists when the engine renders at another size, a multisampled one
+// when samples are asked for and supported, one depth(-stencil) renderbuffer unless depth is off. At
+// present the multisampled image is resolved, a target copied up onto the system buffer, and the
+// attachments the frame no longer needs are invalidated.
 //
 // Threads: main thread.
 #include "Classes/Quarn/DisplayManager.h"
@@ -15,7 +14,7 @@
 
 struct QuarnDisplaySurfaceGLES : QuarnDisplaySurfaceBase
 {
-    const GLESLayer* layer = nullptr;
+    GLESLayer* layer = nullptr; // the connection's
     GLESContext* context = nullptr; // owned: released with the surface
     uint32_t systemFramebuffer = 0;
     uint32_t systemColorRenderbuffer = 0;
@@ -24,8 +23,8 @@ struct QuarnDisplaySurfaceGLES : QuarnDisplaySurfaceBase
     uint32_t msaaFramebuffer = 0;
     uint32_t msaaColorRenderbuffer = 0;
     uint32_t depthRenderbuffer = 0;
-    uint32_t colorFormat = 0x8058;  // RGBA8
-    uint32_t depthFormat = 0x88F0;  // DEPTH24_STENCIL8
+    uint32_t colorFormat = 0x8058; // RGBA8
+    uint32_t depthFormat = 0x88F0; // DEPTH24_STENCIL8 (DEPTH_COMPONENT24 without packed depth-stencil)
 };
 
 struct GLESSurfaceSupport

@@ -206,7 +206,7 @@ TEST(ShellView, TheFrameCheckRebuildsWithTheWantedSettingsAsThePlugInChangesThem
     hooks.afterRecreate = [&calls] { calls.push_back("after"); };
     QuarnView view(CGRect{{0, 0}, {320, 480}}, 1.0, hooks);
     GetShellRenderFlags() = ShellRenderFlags{true, true, false};
-    view.RecreateRenderingSurfaceIfNeeded(); // no surface yet
+    view.RecreateRenderingSurfaceIfNeeded(); // no surface: built
     ASSERT_EQ(builds.size(), 1u);
     EXPECT_EQ(calls, (std::vector<std::string>{"before", "rebuild", "after"}));
     EXPECT_EQ(builds[0].useTextureCache, 1);

@@ -54,7 +54,7 @@ bool SurfaceServesWantedSettings(const RenderingSurfaceParams* built, const Rend
 
 struct QuarnViewHooks
 {
-    // The settings the engine wants now, the main display's surface as built (null: none yet) and
+    // The settings the engine wants now, the main display's surface as built (null before the first) and
     // whether it multisamples; the rebuild of that surface with the given settings.
     std::function<RenderingSurfaceParams()> wantedSurface;
     std::function<const RenderingSurfaceParams*()> currentSurface;
