@@ -16,6 +16,7 @@
 #include "StandIns/GLES/GLESDisplay.h"
 #include "StandIns/GLES/GLESFramebuffers.h"
 #include "StandIns/GLES/RenderingAPISelection.h"
+#include "StandIns/Metal/MetalDisplay.h"
 
 RenderingAPI QuarnAppController::SelectRenderingAPI(const int32_t* engineRenderers, size_t count,
                                                     const RenderingAPICreators& creators)
@@ -199,20 +200,57 @@ void RemoveShellPresentHook()
     SetPresentFrameHookGLES(nullptr);
 }
 
-// No Metal device exists on this host.
+namespace QuarnAppControllerRendering
+{
+// The Metal objects the choice keeps for the process: only the Metal stand-in's ("-metal-standin").
+MTLDevice* s_MetalDevice = nullptr;
+// The framework bundle has no object of its own here: a marker stands for it.
+const char kMetalBundle[] = "/System/Library/Frameworks/Metal.framework";
+
+QuarnDisplaySurfaceMTL* MainMetalSurface()
+{
+    MTLDevice* device = static_cast<MTLDevice*>(GetMetalDevice());
+    if (device == nullptr)
+        return nullptr;
+    GetMainMetalDisplay().InitRendering(*device);
+    return GetMainMetalDisplay().GetSurfaceMTL();
+}
+} // namespace QuarnAppControllerRendering
+
 void* GetMetalBundle()
 {
-    return nullptr;
+    return QuarnSelectedRenderingAPI() == kRenderingAPIMetal
+               ? const_cast<char*>(QuarnAppControllerRendering::kMetalBundle)
+               : nullptr;
 }
+
 void* GetMetalDevice()
 {
-    return nullptr;
+    using namespace QuarnAppControllerRendering;
+    if (QuarnSelectedRenderingAPI() != kRenderingAPIMetal)
+        return nullptr;
+    if (s_MetalDevice == nullptr)
+        s_MetalDevice = MTLCreateSystemDefaultDevice();
+    return s_MetalDevice;
 }
+
 void* GetMainDisplayCommandQueue()
 {
-    return nullptr;
+    QuarnDisplaySurfaceMTL* surface = QuarnAppControllerRendering::MainMetalSurface();
+    return surface != nullptr ? surface->commandQueue : nullptr;
 }
+
 void* GetMainDisplayDrawableCommandQueue()
 {
-    return nullptr;
+    QuarnDisplaySurfaceMTL* surface = QuarnAppControllerRendering::MainMetalSurface();
+    return surface != nullptr ? surface->drawableCommandQueue : nullptr;
+}
+
+void ReleaseMetalObjects()
+{
+    using namespace QuarnAppControllerRendering;
+    GetMainMetalDisplay().DestroyRendering();
+    if (s_MetalDevice != nullptr)
+        s_MetalDevice->release();
+    s_MetalDevice = nullptr;
 }

@@ -581,6 +581,7 @@ void SelectRenderingAPIFromBuildSettings()
         api = build != nullptr ? renderingAPI.Select(build->GetGraphicsAPIs().data(), build->GetGraphicsAPIs().size())
                                : renderingAPI.Select(nullptr, 0);
     SetSelectedGraphicsAPI(api);
+    QuarnRenderingView::InitializeForAPI(static_cast<int32_t>(api));
     printf("Rendering API: %s\n", RenderingAPIName(api));
 }
 
@@ -760,6 +761,7 @@ int RunApplicationMain(QuarnAppController& controller)
     run.touchScript = hasTouchScript ? &touchScript : nullptr;
     controller.WillTerminate();
     run.touchScript = nullptr;
+    ReleaseMetalObjects();
     GetPlayerRun().renderingAPI.Reset();
     ResetSelectedGraphicsAPI();
     UIScreen::Main().SetInterfaceOrientation(0);

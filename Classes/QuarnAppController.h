@@ -260,10 +260,14 @@ void NotifyGfxInited();
 // Whether the frame was presented.
 bool NotifyPresent();
 void NotifyFramerateChange(int32_t framesPerSecond);
+// With Metal chosen (the Metal stand-in's, "-metal-standin"): the bundle, the system device and the
+// main display's two command queues (the frame's and the drawables'); null otherwise.
 void* GetMetalBundle();
 void* GetMetalDevice();
 void* GetMainDisplayCommandQueue();
 void* GetMainDisplayDrawableCommandQueue();
+// The run's end: the Metal display's surface and the device go.
+void ReleaseMetalObjects();
 
 // The window's root controller, the main view and its content orientation (null and 0 without a
 // controller or before the view exists).

@@ -5,6 +5,7 @@
 #include "PlatformDependent/iPhonePlayer/DebuggerDetection.h"
 #include "PlatformDependent/iPhonePlayer/SystemLogConsoleHook.h"
 #include "Runtime/GfxDeviceGLES/SetupPlatformGLESContext.h"
+#include "Runtime/GfxDeviceMetal/GfxDeviceMetal.h"
 #include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Logging/ConsolePrint.h"
 #include "StandIns/GLES/GLESContext.h"
@@ -475,4 +476,29 @@ TEST(ShellEarlyInit, TheConsoleGoesToTheSystemLogUnlessADebuggerIsAttached)
             std::_Exit(GetConsolePrintHook() == expected && HasEarlyShellInitRun() ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");
+}
+
+TEST(ShellRendering, MetalAccessorsAnswerTheStandInsObjectsOnlyWhenMetalIsChosen)
+{
+    if (!GLESContext::IsPlatformAvailable())
+        GTEST_SKIP() << "no EGL platform";
+    LogCapture log;
+    QuarnAppController c("", NoPlayerCalls());
+    const int32_t gles[] = {11};
+    c.SelectRenderingAPI(gles, 1);
+    EXPECT_EQ(GetMetalDevice(), nullptr);
+    EXPECT_EQ(GetMainDisplayCommandQueue(), nullptr);
+    RenderingAPICreators creators = DefaultRenderingAPICreators();
+    creators.createMetalDevice = &HasMetalSystemDevice;
+    const int32_t metal[] = {16, 11};
+    ASSERT_EQ(c.SelectRenderingAPI(metal, 2, creators), kRenderingAPIMetal);
+    EXPECT_NE(GetMetalBundle(), nullptr);
+    ASSERT_NE(GetMetalDevice(), nullptr);
+    EXPECT_EQ(GetMetalDevice(), GetMetalDevice()) << "kept for the process";
+    void* frameQueue = GetMainDisplayCommandQueue();
+    EXPECT_NE(frameQueue, nullptr);
+    EXPECT_NE(GetMainDisplayDrawableCommandQueue(), nullptr);
+    EXPECT_NE(GetMainDisplayDrawableCommandQueue(), frameQueue);
+    ReleaseMetalObjects();
+    GetPlayerRun().renderingAPI.Reset();
 }

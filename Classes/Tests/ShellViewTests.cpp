@@ -247,3 +247,18 @@ TEST(ShellView, TouchesReachTheTouchRecorder)
     EXPECT_EQ(seen.phase, TouchPhase::Ended);
     StopInput();
 }
+
+TEST(ShellView, TheRenderingViewsLayerClassFollowsTheAPI)
+{
+    const struct
+    {
+        int32_t api;
+        const char* layer;
+    } cases[] = {{2, "CAEAGLLayer"}, {3, "CAEAGLLayer"}, {4, "CAMetalLayer"}, {0, nullptr}};
+    for (const auto& c : cases)
+    {
+        QuarnRenderingView::InitializeForAPI(c.api);
+        const char* layer = QuarnRenderingView::LayerClass();
+        EXPECT_EQ(layer != nullptr ? std::string(layer) : std::string(), c.layer != nullptr ? c.layer : "") << c.api;
+    }
+}

@@ -62,6 +62,24 @@ uint32_t DisplayCutoutsForGeneration(int32_t generation, float& x, float& y, flo
     return 0;
 }
 
+namespace QuarnViewCpp
+{
+const char* s_LayerClass = nullptr;
+} // namespace QuarnViewCpp
+
+void QuarnRenderingView::InitializeForAPI(int32_t api)
+{
+    constexpr int32_t kOpenGLES2 = 2, kOpenGLES3 = 3, kMetal = 4;
+    QuarnViewCpp::s_LayerClass = api == kOpenGLES2 || api == kOpenGLES3 ? "CAEAGLLayer"
+                                 : api == kMetal                        ? "CAMetalLayer"
+                                                                        : nullptr;
+}
+
+const char* QuarnRenderingView::LayerClass()
+{
+    return QuarnViewCpp::s_LayerClass;
+}
+
 QuarnView::QuarnView(const CGRect& frameRect, double scale, QuarnViewHooks hooks) : m_Hooks(std::move(hooks))
 {
     if (!m_Hooks.reportResizeView)

@@ -90,6 +90,10 @@ class QuarnRenderingView : public UIView
 {
 public:
     using UIView::UIView;
+    // The layer class of the graphics API, for the process: "CAEAGLLayer" for OpenGL ES (2 and 3),
+    // "CAMetalLayer" for Metal (4); before the call, or for no API, none (null).
+    static void InitializeForAPI(int32_t api);
+    static const char* LayerClass();
 };
 
 class QuarnView : public QuarnRenderingView
