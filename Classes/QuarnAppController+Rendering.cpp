@@ -10,13 +10,13 @@
 #include "Classes/UI/QuarnView.h"
 #include "PlatformDependent/PlatformDisplay/SurfaceSettings.h"
 #include "Runtime/GfxDeviceGLES/SetupPlatformGLESContext.h"
+#include "Runtime/GfxDeviceMetal/MetalPlatformObjects.h"
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
 #include "Runtime/ThreadPrimitives/CurrentThread.h"
 #include "StandIns/GLES/GLESContext.h"
 #include "StandIns/GLES/GLESDisplay.h"
 #include "StandIns/GLES/GLESFramebuffers.h"
 #include "StandIns/GLES/RenderingAPISelection.h"
-#include "StandIns/Metal/MetalDisplay.h"
 
 RenderingAPI QuarnAppController::SelectRenderingAPI(const int32_t* engineRenderers, size_t count,
                                                     const RenderingAPICreators& creators)
@@ -202,55 +202,38 @@ void RemoveShellPresentHook()
 
 namespace QuarnAppControllerRendering
 {
-// The Metal objects the choice keeps for the process: only the Metal stand-in's ("-metal-standin").
-MTLDevice* s_MetalDevice = nullptr;
 // The framework bundle has no object of its own here: a marker stands for it.
 const char kMetalBundle[] = "/System/Library/Frameworks/Metal.framework";
 
-QuarnDisplaySurfaceMTL* MainMetalSurface()
+bool MetalChosen()
 {
-    MTLDevice* device = static_cast<MTLDevice*>(GetMetalDevice());
-    if (device == nullptr)
-        return nullptr;
-    GetMainMetalDisplay().InitRendering(*device);
-    return GetMainMetalDisplay().GetSurfaceMTL();
+    return QuarnSelectedRenderingAPI() == kRenderingAPIMetal;
 }
 } // namespace QuarnAppControllerRendering
 
+// Metal is only ever the Metal stand-in's ("-metal-standin").
 void* GetMetalBundle()
 {
-    return QuarnSelectedRenderingAPI() == kRenderingAPIMetal
-               ? const_cast<char*>(QuarnAppControllerRendering::kMetalBundle)
-               : nullptr;
+    return QuarnAppControllerRendering::MetalChosen() ? const_cast<char*>(QuarnAppControllerRendering::kMetalBundle)
+                                                      : nullptr;
 }
 
 void* GetMetalDevice()
 {
-    using namespace QuarnAppControllerRendering;
-    if (QuarnSelectedRenderingAPI() != kRenderingAPIMetal)
-        return nullptr;
-    if (s_MetalDevice == nullptr)
-        s_MetalDevice = MTLCreateSystemDefaultDevice();
-    return s_MetalDevice;
+    return QuarnAppControllerRendering::MetalChosen() ? KeepMetalSystemDevice() : nullptr;
 }
 
 void* GetMainDisplayCommandQueue()
 {
-    QuarnDisplaySurfaceMTL* surface = QuarnAppControllerRendering::MainMetalSurface();
-    return surface != nullptr ? surface->commandQueue : nullptr;
+    return QuarnAppControllerRendering::MetalChosen() ? GetMainMetalDisplayQueue(false) : nullptr;
 }
 
 void* GetMainDisplayDrawableCommandQueue()
 {
-    QuarnDisplaySurfaceMTL* surface = QuarnAppControllerRendering::MainMetalSurface();
-    return surface != nullptr ? surface->drawableCommandQueue : nullptr;
+    return QuarnAppControllerRendering::MetalChosen() ? GetMainMetalDisplayQueue(true) : nullptr;
 }
 
 void ReleaseMetalObjects()
 {
-    using namespace QuarnAppControllerRendering;
-    GetMainMetalDisplay().DestroyRendering();
-    if (s_MetalDevice != nullptr)
-        s_MetalDevice->release();
-    s_MetalDevice = nullptr;
+    ReleaseMetalPlatformObjects();
 }
