@@ -1,5 +1,6 @@
 #include "Classes/PlayerShell.h"
-#include "Classes/HeadlessView.h"
+#include "Classes/QuarnAppController.h"
+#include "Classes/Quarn/DisplayManager.h"
 #include "Classes/PlayerRun.h"
 #include "Classes/PlayerRunSummary.h"
 
@@ -84,20 +85,27 @@ void OnQuitSignal(int)
     GetPlayerRun().quitSignalled = 1;
 }
 
-// The headless host's one screen: the device profile's main screen, rendered at its pixel size.
-constexpr PlatformScreen kMainScreen = 1;
-
-void AnswerScreenSize(PlatformScreen, int32_t& width, int32_t& height)
+// The main screen renders at the main view's pixel size (the screen's, before a view exists).
+void AnswerScreenSize(PlatformScreen screen, int32_t& width, int32_t& height)
 {
-    GetHeadlessViewPixelSize(width, height);
+    // Another screen's size is its connection's rendering size (its surface built on this first use).
+    if (screen != reinterpret_cast<PlatformScreen>(&UIScreen::Main()))
+    {
+        GetDisplayRenderingSize(reinterpret_cast<UIScreen*>(screen), width, height);
+        return;
+    }
+    const QuarnView* view = GetMainView();
+    const CGRect bounds = view != nullptr ? view->bounds : UIScreen::Main().Bounds();
+    const double scale = view != nullptr ? view->contentScaleFactor : UIScreen::Main().Scale();
+    width = static_cast<int32_t>(bounds.size.width * scale);
+    height = static_cast<int32_t>(bounds.size.height * scale);
 }
 
 // What the shell does once its view exists: the display list, and the geometry touches convert by.
 void PublishHeadlessDisplays()
 {
     SetDisplaySizeQuery(&AnswerScreenSize);
-    const PlatformScreen screens[] = {kMainScreen};
-    UpdateDisplayList(screens, 1);
+    DisplayManager::Instance().UpdateDisplayListCacheInQuarn();
     const DisplayRecord* main = GetDisplayInfo(0);
     const DeviceProfile& device = GetDeviceProfile();
     SetTouchScreenGeometry(static_cast<float>(device.screenWidthPoints), static_cast<float>(device.screenHeightPoints),
@@ -138,7 +146,9 @@ bool InitPlayerRuntime(int argc, char** argv, const char* applicationFolder)
     options.applicationFolder = applicationFolder;
     bool fromFile = false;
     options.bootConfigFromFile = &fromFile;
-    options.systemLog = true;
+    // The shell's early set-up decides the console hook by the debugger test; a host without it (a
+    // benchmark, a test's child player) sends the console to the system log.
+    options.systemLog = !HasEarlyShellInitRun();
     PlayerStaticInit(options);
     // After the static start-up rather than before it: the preferences store allocates under its
     // memory label, so the memory manager must exist.

@@ -1,11 +1,22 @@
 // The application controller's rendering side: the rendering-API choice, the graphics device's
-// start-up and present callbacks, and the C-level accessors the graphics devices call. The frames
-// themselves are the headless display link's (FrameDriver/).
+// start-up and present callbacks, the frame's work before the shell events, and the C-level accessors
+// the graphics devices call. The frames themselves are the headless display link's (FrameDriver/).
 #include "Classes/QuarnAppController.h"
 
 #include "Classes/FrameDriver/FrameDriver.h"
 #include "Classes/PlayerRun.h"
+#include "Classes/Quarn/DisplayManager.h"
+#include "Classes/Quarn/GlesHelper.h"
 #include "Classes/UI/QuarnView.h"
+#include "PlatformDependent/PlatformDisplay/SurfaceSettings.h"
+#include "Runtime/GfxDeviceGLES/SetupPlatformGLESContext.h"
+#include "Runtime/GfxDeviceMetal/MetalPlatformObjects.h"
+#include "Runtime/Graphics/ScreenManagerIPhone.h"
+#include "Runtime/ThreadPrimitives/CurrentThread.h"
+#include "StandIns/GLES/GLESContext.h"
+#include "StandIns/GLES/GLESDisplay.h"
+#include "StandIns/GLES/GLESFramebuffers.h"
+#include "StandIns/GLES/RenderingAPISelection.h"
 
 RenderingAPI QuarnAppController::SelectRenderingAPI(const int32_t* engineRenderers, size_t count,
                                                     const RenderingAPICreators& creators)
@@ -21,6 +32,11 @@ RenderingAPI QuarnAppController::GetRenderingAPI() const
 void QuarnAppController::CallbackGfxInited()
 {
     ShellRenderFlags& flags = GetShellRenderFlags();
+    InitMainDisplayRendering();
+    if (GetSelectionGLESContext() != nullptr)
+        InitRenderingGLES(GetSelectionGLESContext()->GetAPI());
+    // Every display's context shares the engine's objects.
+    DisplayManager::Instance().SetMainContext(GetSelectionGLESContext());
     flags.renderingInited = true;
     ShouldAttachRenderDelegate();
     if (m_RenderDelegate != nullptr)
@@ -36,6 +52,12 @@ bool QuarnAppController::CallbackPresent()
     if (GetShellRenderFlags().skipPresent || m_DidResignActive)
         return false;
     ++m_FramesPresented;
+    // The display table is the main thread's: a present from the graphics worker thread has the
+    // displays presented before the next frame.
+    if (CurrentThread::IsMainThread())
+        DisplayManager::Instance().Present();
+    else
+        m_DisplaysPresentPending = true;
     return true;
 }
 
@@ -45,10 +67,73 @@ void QuarnAppController::CallbackFramerateChange(int32_t framesPerSecond)
         driver->CallbackFramerateChange(framesPerSecond);
 }
 
+void QuarnAppController::PrepareRepaint()
+{
+    if (m_DisplaysPresentPending.exchange(false))
+        DisplayManager::Instance().Present();
+    if (!m_QuarnView)
+        return;
+    CheckOrientationRequest();
+    m_QuarnView->RecreateRenderingSurfaceIfNeeded();
+    m_QuarnView->ProcessKeyboard();
+}
+
+namespace QuarnAppControllerRendering
+{
+// What the engine wants of the main display's surface now: its rendering resolution (the requested
+// one, else the screen's) and the settings' answers.
+RenderingSurfaceParams WantedMainSurface()
+{
+    const ScreenStateView screen = GetScreenStateView();
+    RenderingSurfaceParams params;
+    params.msaaSamples = SurfaceMsaaSampleCount(1);
+    params.renderWidth = screen.requestedWidth > 0 ? screen.requestedWidth : screen.currentWidth;
+    params.renderHeight = screen.requestedHeight > 0 ? screen.requestedHeight : screen.currentHeight;
+    params.srgb = SurfaceWantsLinear() ? 1 : 0;
+    params.wideColor = SurfaceWantsWideColor() ? 1 : 0;
+    params.metalFramebufferOnly = SurfaceFramebufferOnly() ? 1 : 0;
+    params.disableDepthAndStencil = SurfaceDepthDisabled() ? 1 : 0;
+    return params;
+}
+
+void PresentFromDevice(const GLESFrameStatistics&)
+{
+    NotifyPresent();
+}
+} // namespace QuarnAppControllerRendering
+
+QuarnViewHooks QuarnAppController::MakeViewHooks()
+{
+    QuarnViewHooks hooks;
+    hooks.runOneFrame = [this] {
+        if (m_RunOneFrame)
+            m_RunOneFrame();
+    };
+    hooks.isPlayerPaused = [this] { return m_Calls.isPaused(); };
+    hooks.wantedSurface = &QuarnAppControllerRendering::WantedMainSurface;
+    hooks.currentSurface = [this] { return GetMainSurface(); };
+    // The main display's surface is the stand-in's single-sampled one: the sample count is not compared.
+    hooks.supportsMSAA = [] { return false; };
+    hooks.recreateSurface = [this](const RenderingSurfaceParams& params) {
+        // The surface keeps the screen's size; the record says what it was built for.
+        m_MainSurface = params;
+        m_HasMainSurface = true;
+    };
+    hooks.beforeRecreate = [this](RenderingSurfaceParams& params) {
+        if (m_RenderDelegate != nullptr)
+            m_RenderDelegate->OnBeforeMainDisplaySurfaceRecreate(&params);
+    };
+    hooks.afterRecreate = [this] {
+        if (m_RenderDelegate != nullptr)
+            m_RenderDelegate->OnAfterMainDisplaySurfaceRecreate();
+    };
+    return hooks;
+}
+
 int32_t QuarnSelectedRenderingAPI()
 {
-    const QuarnAppController* controller = GetAppController();
-    return controller != nullptr ? static_cast<int32_t>(GetPlayerRun().renderingAPI.Get()) : 0;
+    const PlayerRenderingAPI& api = GetPlayerRun().renderingAPI;
+    return GetAppController() != nullptr && api.IsSelected() ? static_cast<int32_t>(api.Get()) : 0;
 }
 
 void NotifyGfxInited()
@@ -69,21 +154,86 @@ void NotifyFramerateChange(int32_t framesPerSecond)
         controller->CallbackFramerateChange(framesPerSecond);
 }
 
-// No Metal device exists on this host, and the OpenGL ES context and the main display's buffers are
-// the display code's: these answer none until it hands them over.
+void InitMainDisplayRendering()
+{
+    // Made already when the OpenGL ES device started; without a selection context (Metal, no API)
+    // there is nothing to make.
+    GetMainDisplay().InitRendering(GetSelectionGLESContext());
+}
+
+GLESContext* GetEAGLContext()
+{
+    return GetSelectionGLESContext();
+}
+
+uint32_t GetMainDisplaySystemColorBuffer()
+{
+    const GLESSurface* surface = GetMainDisplay().GetSurfaceGLES();
+    return surface != nullptr ? surface->colorRenderbuffer : 0;
+}
+
+uint32_t GetMainDisplaySystemDepthBuffer()
+{
+    const GLESSurface* surface = GetMainDisplay().GetSurfaceGLES();
+    return surface != nullptr ? surface->depthRenderbuffer : 0;
+}
+
+void SetMainDisplayBackBuffer()
+{
+    const GLESSurface* surface = GetMainDisplay().GetSurfaceGLES();
+    if (surface != nullptr && GLESContext::GetCurrentContext() == surface->context)
+        GLESBindDrawFramebuffer(surface->framebuffer);
+}
+
+void EndDisplayFrameRendering()
+{
+    DisplayManager::Instance().EndFrameRendering();
+}
+
+void InstallShellPresentHook()
+{
+    SetPresentFrameHookGLES(&QuarnAppControllerRendering::PresentFromDevice);
+}
+
+void RemoveShellPresentHook()
+{
+    SetPresentFrameHookGLES(nullptr);
+}
+
+namespace QuarnAppControllerRendering
+{
+// The framework bundle has no object of its own here: a marker stands for it.
+const char kMetalBundle[] = "/System/Library/Frameworks/Metal.framework";
+
+bool MetalChosen()
+{
+    return QuarnSelectedRenderingAPI() == kRenderingAPIMetal;
+}
+} // namespace QuarnAppControllerRendering
+
+// Metal is only ever the Metal stand-in's ("-metal-standin").
 void* GetMetalBundle()
 {
-    return nullptr;
+    return QuarnAppControllerRendering::MetalChosen() ? const_cast<char*>(QuarnAppControllerRendering::kMetalBundle)
+                                                      : nullptr;
 }
+
 void* GetMetalDevice()
 {
-    return nullptr;
+    return QuarnAppControllerRendering::MetalChosen() ? KeepMetalSystemDevice() : nullptr;
 }
+
 void* GetMainDisplayCommandQueue()
 {
-    return nullptr;
+    return QuarnAppControllerRendering::MetalChosen() ? GetMainMetalDisplayQueue(false) : nullptr;
 }
+
 void* GetMainDisplayDrawableCommandQueue()
 {
-    return nullptr;
+    return QuarnAppControllerRendering::MetalChosen() ? GetMainMetalDisplayQueue(true) : nullptr;
+}
+
+void ReleaseMetalObjects()
+{
+    ReleaseMetalPlatformObjects();
 }

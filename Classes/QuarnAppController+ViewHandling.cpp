@@ -1,6 +1,9 @@
 #include "Classes/QuarnAppController.h"
 
+#include "Classes/Quarn/DisplayManager.h"
 #include "Classes/UI/OrientationSupport.h"
+#include "PlatformDependent/PlatformInput/PlatformInput.h"
+#include "Runtime/Graphics/ScreenManagerIPhone.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "StandIns/UIKit/UIKitViews.h"
 
@@ -22,17 +25,6 @@ void MakeRootController(UIWindow& window, UIViewController* controller)
 }
 } // namespace QuarnAppControllerViews
 
-QuarnViewHooks QuarnAppController::MakeViewHooks()
-{
-    QuarnViewHooks hooks;
-    hooks.runOneFrame = [this] {
-        if (m_RunOneFrame)
-            m_RunOneFrame();
-    };
-    hooks.isPlayerPaused = [this] { return m_Calls.isPaused(); };
-    return hooks;
-}
-
 QuarnView* QuarnAppController::CreateQuarnView()
 {
     return QuarnView::CreateFromMainScreen(MakeViewHooks());
@@ -51,8 +43,11 @@ QuarnViewControllerBase* QuarnAppController::CreateRootViewControllerForOrientat
 
 QuarnViewControllerBase* QuarnAppController::CreateRootViewController()
 {
-    if (!m_Requests.shouldAutorotate())
-        return CreateRootViewControllerForOrientation(ClampOrientation(m_Requests.requestedOrientation()));
+    // While the engine knows no orientation (none requested, none reported by the view), the default
+    // controller keeps the screen as it is.
+    const int32_t requested = ClampOrientation(m_Requests.requestedOrientation());
+    if (!m_Requests.shouldAutorotate() && requested != 0)
+        return CreateRootViewControllerForOrientation(requested);
     if (!m_Slots[0])
         m_Slots[0] = std::make_unique<QuarnDefaultViewController>(*this);
     return m_Slots[0].get();
@@ -180,6 +175,8 @@ void QuarnAppController::CreateUI()
 {
     m_Window = std::make_unique<UIWindow>(UIScreen::Main().Bounds());
     m_QuarnView.reset(CreateQuarnView());
+    // The main screen's connection shows the application window and the main view.
+    DisplayManager::Instance().MainDisplay()->CreateWithWindowAndView(m_Window.get(), m_QuarnView.get());
     QUARN_ASSERT(m_QuarnView && "_quarnView should be inited at this point");
     QUARN_ASSERT(m_Window && "_window should be inited at this point");
     m_RootController = CreateRootViewController();
@@ -192,6 +189,42 @@ void QuarnAppController::CreateUI()
     if (basedAppearance != nullptr && basedAppearance->kind == PropertyListKind::Boolean && !basedAppearance->boolean)
         printf("\nSetting UIViewControllerBasedStatusBarAppearance to NO is no longer supported.\nApple actively "
                "discourages that, and all application-wide methods of changing status bar appearance are deprecated\n\n");
+}
+
+void QuarnAppController::LayOutMainView()
+{
+    if (!m_Window)
+        CreateUI();
+    m_QuarnView->SetNeedsLayout();
+    m_QuarnView->LayoutIfNeeded();
+}
+
+void QuarnAppController::ReleaseUI()
+{
+    SetViewLayoutOnRequest(nullptr);
+    // External screens go as the application does; the connections refer to the window and the views.
+    for (UIScreen* screen : UIScreen::Screens())
+        if (!screen->IsMain())
+            UIScreen::Disconnect(screen);
+    DisplayManager::Destroy();
+    if (m_Window)
+        m_Window->rootViewController = nullptr;
+    m_SnapshotView.reset();
+    m_RootView = nullptr;
+    m_RootController = nullptr;
+    m_RetiredRoot.reset();
+    for (std::unique_ptr<QuarnViewControllerBase>& slot : m_Slots)
+        slot.reset();
+    m_QuarnView.reset();
+    m_Window.reset();
+}
+
+void QuarnAppController::DeviceOrientationChanged(int32_t orientation)
+{
+    // The input's device orientation follows the device whether or not the interface turns.
+    SetDeviceOrientation(orientation);
+    if (m_Window && m_Requests.shouldAutorotate())
+        UIApplication::Shared().AttemptRotationToDeviceOrientation(*m_Window);
 }
 
 void QuarnAppController::ShowGameUI()

@@ -5,14 +5,15 @@
 #include "Classes/FrameDriver/FontAtlasCapture.h"
 #include "Classes/FrameDriver/PlayerFrameOptions.h"
 #include "Classes/FrameDriver/PlayerRenderingAPI.h"
-#include "Classes/HeadlessView.h"
 #include "Classes/PlayerRun.h"
+#include "Classes/Quarn/DisplayManager.h"
 #include "Classes/PlayerAudio.h"
 #include "Classes/PlayerRunSummary.h"
 #include "Modules/ParticleSystem/ParticleRunReport.h"
 #include "Classes/PlayerShell.h"
 #include "PlatformDependent/PlatformInput/PlatformInput.h"
 #include "PlatformDependent/iPhonePlayer/SelectedGraphicsAPI.h"
+#include "PlatformDependent/iPhonePlayer/SystemLogConsoleHook.h"
 #include "Runtime/GfxDeviceMetal/GfxDeviceMetal.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
@@ -66,6 +67,12 @@ constexpr int32_t kMetalRenderer = 16;
 namespace QuarnAppControllerFrames
 {
 void RepaintOnce();
+
+void LayOutAppMainView()
+{
+    if (QuarnAppController* controller = GetAppController())
+        controller->LayOutMainView();
+}
 } // namespace QuarnAppControllerFrames
 
 PlayerShellCalls PlayerShellCalls::Default()
@@ -81,7 +88,7 @@ PlayerShellCalls PlayerShellCalls::Default()
     calls.willResume = &QuarnWillResume;
     calls.repaint = &QuarnAppControllerFrames::RepaintOnce;
     calls.setFocus = &QuarnSetPlayerFocus;
-    calls.layOutView = &LayOutHeadlessView;
+    calls.layOutView = &QuarnAppControllerFrames::LayOutAppMainView;
     return calls;
 }
 
@@ -97,6 +104,10 @@ QuarnAppController::~QuarnAppController()
     if (GetPlayerRun().controller == this)
         GetPlayerRun().controller = nullptr;
     SetViewLayoutOnRequest(nullptr);
+    if (m_Window)
+        DisplayManager::Destroy();
+    // The process-wide rendering flags are the controller's.
+    GetShellRenderFlags() = ShellRenderFlags();
 }
 
 bool QuarnAppController::WillFinishLaunching()
@@ -184,6 +195,7 @@ bool TryResumeVideoPlayback()
 namespace QuarnAppControllerCpp
 {
 std::terminate_handler s_PreviousTerminate = nullptr;
+bool s_EarlyShellInitRan = false;
 
 // The uncaught exception's logger: its text, then the handler that was there before.
 void LogUncaughtException()
@@ -215,6 +227,14 @@ void EarlyShellInit()
     if (previous != &QuarnAppControllerCpp::LogUncaughtException)
         QuarnAppControllerCpp::s_PreviousTerminate = previous;
     SetOSVersionFlags(ComputeOSVersionFlags(GetDeviceProfile().systemVersion.c_str()));
+    // A debugger shows the engine's console itself; otherwise it goes to the system log.
+    InstallSystemLogConsoleHook();
+    QuarnAppControllerCpp::s_EarlyShellInitRan = true;
+}
+
+bool HasEarlyShellInitRun()
+{
+    return QuarnAppControllerCpp::s_EarlyShellInitRan;
 }
 
 void SetPlatformFeatureDefaults()
@@ -298,7 +318,10 @@ void QuarnAppController::WillTerminate()
 {
     QuarnAppControllerCpp::Print("-> applicationWillTerminate()");
     if (!m_PlayerQuit)
+    {
+        ReleaseUI();
         m_Calls.shutdown();
+    }
 }
 
 void QuarnAppController::QuitFromFrame()
@@ -306,6 +329,7 @@ void QuarnAppController::QuitFromFrame()
     if (m_PlayerQuit)
         return;
     m_PlayerQuit = true;
+    ReleaseUI();
     m_Calls.shutdown();
 }
 
@@ -314,9 +338,16 @@ void QuarnAppController::StartQuarn()
     if (m_AppReady)
         ErrorString("[QuarnAppController startQuarn:] called after Quarn has been initialized");
     m_Calls.initGraphics();
+    // The graphics device exists: the main display's surface is built for the view.
+    if (QuarnSelectedRenderingAPI() != kRenderingAPINone)
+        NotifyGfxInited();
     m_Calls.loadFirstScene();
-    // Showing the game UI makes the application ready; the display link would start frames next.
-    m_AppReady = true;
+    // Showing the game UI makes the application ready; the display link starts frames next. A
+    // controller without a view (made without a layout call) is ready once the scene is loading.
+    if (m_QuarnView)
+        ShowGameUI();
+    else
+        m_AppReady = true;
 }
 
 bool QuarnAppController::RunScheduledCalls()
@@ -384,6 +415,24 @@ void CountFrameTouches()
     }
 }
 
+void TurnDevice(int32_t orientation)
+{
+    if (QuarnAppController* controller = GetAppController())
+        controller->DeviceOrientationChanged(orientation);
+}
+
+// The touch script's touches reach the engine through the main view, as a finger's do.
+void TouchMainView(const PlatformTouch* touches, uint32_t count, const PlatformTouch* all, uint32_t allCount)
+{
+    GetMainView()->TouchesBegan(touches, count, all, allCount);
+}
+
+void PrepareRepaint()
+{
+    if (QuarnAppController* controller = GetAppController())
+        controller->PrepareRepaint();
+}
+
 // The shell's events before each frame: the touch script's touches up to the frame's time. They
 // wait for the first frame that samples input, whose reset would otherwise drop them.
 void DeliverShellEvents()
@@ -396,7 +445,9 @@ void DeliverShellEvents()
     if (run.touchScript != nullptr && IsInputSamplingStarted())
     {
         TouchScriptDeliveries deliveries = GetScriptedInputDeliveries();
-        deliveries.orient = &RotateHeadlessView;
+        deliveries.orient = &TurnDevice;
+        if (GetMainView() != nullptr)
+            deliveries.touches = &TouchMainView;
         run.touchScript->DeliverUntil(GetTimeSinceStartup() - run.framesStart + kSlack, deliveries);
     }
 }
@@ -530,6 +581,7 @@ void SelectRenderingAPIFromBuildSettings()
         api = build != nullptr ? renderingAPI.Select(build->GetGraphicsAPIs().data(), build->GetGraphicsAPIs().size())
                                : renderingAPI.Select(nullptr, 0);
     SetSelectedGraphicsAPI(api);
+    QuarnRenderingView::InitializeForAPI(static_cast<int32_t>(api));
     printf("Rendering API: %s\n", RenderingAPIName(api));
 }
 
@@ -631,6 +683,7 @@ int RunApplicationMain(QuarnAppController& controller)
     {
         // The display link: frames until the quit flag, which the last of "-frames N" raises too.
         FrameDriverHooks hooks;
+        hooks.prepareRepaint = PrepareRepaint;
         hooks.deliverShellEvents = DeliverShellEvents;
         hooks.isPlayerPaused = QuarnIsPaused;
         hooks.sampleInputDevices = SampleInputDevices;
@@ -656,7 +709,9 @@ int RunApplicationMain(QuarnAppController& controller)
         const bool ownsQuitHandler = !controller.HasQuitHandler();
         if (ownsQuitHandler)
             controller.SetQuitHandler(&StopFrames, nullptr);
+        InstallShellPresentHook();
         const int64_t frames = driver.Run(options.frameCount);
+        RemoveShellPresentHook();
         printf("Frames run: %lld (%s)\n", static_cast<long long>(frames),
                options.mode == FrameDriverMode::Stepped ? "stepped" : "real time");
         if (hasTouchScript)
@@ -706,8 +761,10 @@ int RunApplicationMain(QuarnAppController& controller)
     run.touchScript = hasTouchScript ? &touchScript : nullptr;
     controller.WillTerminate();
     run.touchScript = nullptr;
+    ReleaseMetalObjects();
     GetPlayerRun().renderingAPI.Reset();
     ResetSelectedGraphicsAPI();
-    ResetHeadlessView();
+    UIScreen::Main().SetInterfaceOrientation(0);
+    UIScreen::DisconnectAll();
     return status;
 }

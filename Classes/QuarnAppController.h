@@ -4,22 +4,27 @@
 // start only when the application first becomes active (deferred to the run loop, once); resigning
 // pauses the player unless the game already paused it or handles the background itself. On this
 // headless host nothing sends the events: RunApplicationMain stands in for the platform's
-// application loop and delivers them in the platform's order. The main view stands in only as the
-// size it reports. Threads: main thread. Exactly one controller exists while the application runs
-// (GetAppController).
+// application loop and delivers them in the platform's order; window, views and view controllers are
+// the UIKit stand-in's. Threads: main thread (the present callback may come from the graphics worker
+// thread). Exactly one controller exists while the application runs (GetAppController).
 #include "Classes/FrameDriver/PlayerRenderingAPI.h"
 #include "Classes/UI/OSVersionFlags.h"
 #include "Classes/UI/OrientationSupport.h"
 #include "Classes/UI/QuarnView.h"
 #include "Classes/UI/ViewController.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
 
+class GLESContext;
+
 // Before anything else: the uncaught-exception logger (chained before the terminate handler that was
 // installed), the version flags, and the console hook to the system log unless a debugger is attached.
 void EarlyShellInit();
+// Whether EarlyShellInit ran in this process (the console hook is then decided).
+bool HasEarlyShellInitRun();
 // The platform's feature defaults; the device-information code fills it.
 void SetPlatformFeatureDefaults();
 
@@ -46,19 +51,23 @@ struct PlayerShellCalls
     void (*willResume)() = nullptr;
     void (*repaint)() = nullptr;
     void (*setFocus)(bool focus) = nullptr;
-    // The main view's first layout once the player started without graphics (may be null): it
-    // reports the view's size to the screen manager.
+    // The main view's layout once the player started without graphics (may be null: no window or
+    // view is made): the first call makes the window, the view and the root controller; each reports
+    // the view's size to the screen manager.
     void (*layOutView)() = nullptr;
 
     static PlayerShellCalls Default();
 };
 
-// The render plug-in's delegate: told once the main display's surface exists.
+// The render plug-in's delegate: told once the main display's surface exists, and around each rebuild
+// of it (before, it may change the settings).
 class RenderPluginDelegate
 {
 public:
     virtual ~RenderPluginDelegate() = default;
     virtual void MainDisplayInited() {}
+    virtual void OnBeforeMainDisplaySurfaceRecreate(RenderingSurfaceParams*) {}
+    virtual void OnAfterMainDisplaySurfaceRecreate() {}
 };
 
 class QuarnAppController : public ViewControllerHost
@@ -75,6 +84,11 @@ public:
     // Whether the finished frame is presented: not with skipPresent (showGameUI's frame) or resigned.
     bool CallbackPresent();
     void CallbackFramerateChange(int32_t framesPerSecond);
+    // The frame's work before the shell events, in the display link's order: the engine's orientation
+    // request, the surface check and the keyboard (nothing without a view).
+    void PrepareRepaint();
+    // The main display's surface as last built (null before the first build).
+    const RenderingSurfaceParams* GetMainSurface() const { return m_HasMainSurface ? &m_MainSurface : nullptr; }
     virtual void ShouldAttachRenderDelegate() {}
     void SetRenderDelegate(RenderPluginDelegate* delegate) { m_RenderDelegate = delegate; }
     bool AllowsScreenshot() const { return m_AllowScreenshot; }
@@ -88,6 +102,14 @@ public:
     // --- the view hierarchy and interface orientation (QuarnAppController+ViewHandling.cpp) ---
     // The window and the main view, then the root controller for the engine's orientation.
     void CreateUI();
+    // The main view's layout pass (the first one makes the UI).
+    void LayOutMainView();
+    // The window, the views and the view controllers go, before the player's shut-down takes the
+    // memory they live in.
+    void ReleaseUI();
+    // The device turned (a touch script's orient line): the input hears it; under auto-rotation the
+    // interface follows when the root controller supports the orientation.
+    void DeviceOrientationChanged(int32_t orientation);
     // Shows the game: the orientation request, the surface, the root view in the window, the app
     // ready, one frame drawn without presenting, then a frame through the repaint.
     void ShowGameUI();
@@ -192,7 +214,7 @@ private:
     bool m_AppReady = false;
     bool m_StartScheduled = false;
     bool m_WasPausedAtResign = false;
-    bool m_DidResignActive = false;
+    std::atomic<bool> m_DidResignActive{false}; // also read by the present, on the graphics thread
     bool m_StartPending = false; // StartQuarn waits on the run loop
     bool m_PlayerQuit = false;
     int32_t m_ExitCode = 0;
@@ -213,19 +235,39 @@ private:
     std::function<void()> m_RunOneFrame;
     RenderPluginDelegate* m_RenderDelegate = nullptr;
     bool m_AllowScreenshot = false;
-    int64_t m_FramesPresented = 0;
+    std::atomic<int64_t> m_FramesPresented{0};
+    std::atomic<bool> m_DisplaysPresentPending{false};
+    RenderingSurfaceParams m_MainSurface;
+    bool m_HasMainSurface = false;
 };
 
 // The C-level side the graphics devices call.
 int32_t QuarnSelectedRenderingAPI();
+// The main display's OpenGL ES start-up (its surface in the selection context's share group), the
+// selection context, the surface's colour and depth renderbuffers (0 without a surface), making them
+// the device's back buffer (binds the surface's framebuffer in the current context), and the end of
+// the displays' frame.
+void InitMainDisplayRendering();
+GLESContext* GetEAGLContext();
+uint32_t GetMainDisplaySystemColorBuffer();
+uint32_t GetMainDisplaySystemDepthBuffer();
+void SetMainDisplayBackBuffer();
+void EndDisplayFrameRendering();
+// The OpenGL ES device's present hook: the frame goes to NotifyPresent.
+void InstallShellPresentHook();
+void RemoveShellPresentHook();
 void NotifyGfxInited();
 // Whether the frame was presented.
 bool NotifyPresent();
 void NotifyFramerateChange(int32_t framesPerSecond);
+// With Metal chosen (the Metal stand-in's, "-metal-standin"): the bundle, the system device and the
+// main display's two command queues (the frame's and the drawables'); null otherwise.
 void* GetMetalBundle();
 void* GetMetalDevice();
 void* GetMainDisplayCommandQueue();
 void* GetMainDisplayDrawableCommandQueue();
+// The run's end: the Metal display's surface and the device go.
+void ReleaseMetalObjects();
 
 // The window's root controller, the main view and its content orientation (null and 0 without a
 // controller or before the view exists).

@@ -91,6 +91,8 @@ void FrameDriver::CallbackFramerateChange(int32_t framesPerSecond)
 
 bool FrameDriver::Repaint()
 {
+    if (m_Hooks.prepareRepaint != nullptr)
+        m_Hooks.prepareRepaint();
     if (m_Hooks.deliverShellEvents != nullptr)
         m_Hooks.deliverShellEvents();
     if (m_Hooks.isPlayerPaused != nullptr && m_Hooks.isPlayerPaused())

@@ -1,12 +1,12 @@
 #pragma once
 // The headless host's display link and frame driver, in place of the platform's display link and the
-// application controller's repaint. Each tick runs one frame: shell events, then, unless the player is
-// paused, input sampling and the player loop; no frame runs while the application is resigned. Real
-// time: ticks follow the steady clock at the preferred rate, and a late tick starts the next period
-// from now (a display link drops missed refreshes too). Stepped (tests, batch runs): ticks run back to
-// back and the engine clock advances exactly one period per tick from a whole second, where sums of
-// binary fractions such as the fixed step stay exact. Orientation requests, surface rebuilds, keyboard
-// processing and the per-frame autorelease pool have no counterpart here. Main thread only.
+// application controller's repaint. Each tick runs one frame: the orientation request, the surface
+// check and the keyboard, shell events, then, unless the player is paused, input sampling and the
+// player loop; no frame runs while the application is resigned. Real time: ticks follow the steady
+// clock at the preferred rate, and a late tick starts the next period from now (a display link drops
+// missed refreshes too). Stepped (tests, batch runs): ticks run back to back and the engine clock
+// advances exactly one period per tick from a whole second, where sums of binary fractions such as the
+// fixed step stay exact (no per-frame autorelease pool). Main thread only.
 #include "Runtime/Utilities/TargetFrameRate.h"
 #include "Runtime/Utilities/TimeSinceStartup.h"
 
@@ -21,6 +21,8 @@ enum class FrameDriverMode
 // The shell's entry points that a frame calls; each may be null (skipped).
 struct FrameDriverHooks
 {
+    // First: the engine's orientation request, the surface check and the keyboard.
+    void (*prepareRepaint)() = nullptr;
     void (*deliverShellEvents)() = nullptr;
     bool (*isPlayerPaused)() = nullptr;
     void (*sampleInputDevices)() = nullptr;
@@ -72,7 +74,8 @@ public:
     // One display-link tick: repaint unless resigned, then the input pump. Re-entry (a frame that
     // ticks the link again) is ignored, as a paused display link delivers nothing.
     void Tick();
-    // One frame: shell events, then input and the player frame unless the player is paused.
+    // One frame: the repaint's preparation, shell events, then input and the player frame unless the
+    // player is paused.
     // Returns whether the player frame ran.
     bool Repaint();
 

@@ -22,6 +22,7 @@ public:
     // The chosen API; before any choice it reports "called before" through the assertion log and
     // returns kRenderingAPINone.
     RenderingAPI Get() const;
+    bool IsSelected() const { return m_Selected; }
     // Forgets the choice (shutdown, tests).
     void Reset();
 

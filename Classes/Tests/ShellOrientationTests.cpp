@@ -2,8 +2,15 @@
 // controller's notifications and URL entry points.
 #include "Classes/QuarnAppController.h"
 #include "Classes/PlayerRun.h"
+#include "PlatformDependent/iPhonePlayer/DebuggerDetection.h"
+#include "PlatformDependent/iPhonePlayer/SystemLogConsoleHook.h"
+#include "Runtime/GfxDeviceGLES/SetupPlatformGLESContext.h"
+#include "Runtime/GfxDeviceMetal/GfxDeviceMetal.h"
 #include "Runtime/LogSink/LogCapture.h"
+#include "Runtime/Logging/ConsolePrint.h"
 #include "StandIns/GLES/GLESContext.h"
+#include "StandIns/GLES/GLESDisplay.h"
+#include "StandIns/GLES/RenderingAPISelection.h"
 #include "Classes/UI/OrientationSupport.h"
 #include "Classes/UI/ViewController.h"
 #include "StandIns/UIKit/DeviceProfile.h"
@@ -12,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -328,19 +336,19 @@ TEST(ShellViewHandling, HomeButtonAndEdgeGestureChangesReachTheControllersFromSy
     DeviceProfile profile;
     profile.systemVersion = "10.3";
     SetDeviceProfile(profile);
-    EarlyShellInit();
+    SetOSVersionFlags(ComputeOSVersionFlags(GetDeviceProfile().systemVersion.c_str()));
     c.NotifyHideHomeButtonChange();
     c.NotifyDeferSystemGesturesChange();
     EXPECT_EQ(c.GetSlot(3)->homeIndicatorUpdates, 0);
     profile.systemVersion = "11.0";
     SetDeviceProfile(profile);
-    EarlyShellInit();
+    SetOSVersionFlags(ComputeOSVersionFlags(GetDeviceProfile().systemVersion.c_str()));
     c.NotifyHideHomeButtonChange();
     c.NotifyDeferSystemGesturesChange();
     EXPECT_EQ(c.GetSlot(3)->homeIndicatorUpdates, 1);
     EXPECT_EQ(c.GetSlot(3)->edgeGestureUpdates, 1);
     ResetDeviceProfile();
-    EarlyShellInit();
+    SetOSVersionFlags(ComputeOSVersionFlags(GetDeviceProfile().systemVersion.c_str()));
 }
 
 TEST(ShellViewHandling, ShowingTheGameRunsOneFrameWithoutPresentingIt)
@@ -426,5 +434,71 @@ TEST(ShellRendering, MetalThenOpenGLES3ChoosesOpenGLES3WithoutAMetalDevice)
     EXPECT_EQ(c.SelectRenderingAPI(renderers, 2), kRenderingAPIOpenGLES3);
     EXPECT_EQ(c.GetRenderingAPI(), kRenderingAPIOpenGLES3);
     EXPECT_EQ(QuarnSelectedRenderingAPI(), static_cast<int32_t>(kRenderingAPIOpenGLES3));
+    GetPlayerRun().renderingAPI.Reset();
+}
+
+TEST(ShellRendering, TheDevicesPresentReachesTheControllerOnlyWhenItIsShown)
+{
+    QuarnAppController c("", NoPlayerCalls());
+    InstallShellPresentHook();
+    PresentFrameGLES(GLESFrameStatistics{});
+    GetShellRenderFlags().skipPresent = true;
+    PresentFrameGLES(GLESFrameStatistics{});
+    GetShellRenderFlags().skipPresent = false;
+    c.SetDidResignActive();
+    PresentFrameGLES(GLESFrameStatistics{});
+    c.DidBecomeActive();
+    RemoveShellPresentHook();
+    PresentFrameGLES(GLESFrameStatistics{});
+    EXPECT_EQ(c.GetFramesPresented(), 1);
+}
+
+TEST(ShellRendering, AccessorsAnswerNoneWithoutTheMainDisplaysSurface)
+{
+    QuarnAppController c("", NoPlayerCalls());
+    EXPECT_EQ(QuarnSelectedRenderingAPI(), 0) << "nothing chosen yet, and no assertion";
+    EXPECT_EQ(GetEAGLContext(), GetSelectionGLESContext());
+    if (GetMainDisplay().GetSurfaceGLES() == nullptr)
+    {
+        EXPECT_EQ(GetMainDisplaySystemColorBuffer(), 0u);
+        EXPECT_EQ(GetMainDisplaySystemDepthBuffer(), 0u);
+    }
+    EXPECT_EQ(c.GetMainSurface(), nullptr) << "built only once rendering is up";
+}
+
+TEST(ShellEarlyInit, TheConsoleGoesToTheSystemLogUnlessADebuggerIsAttached)
+{
+    EXPECT_EXIT(
+        {
+            SetConsolePrintHook(nullptr);
+            EarlyShellInit();
+            const ConsolePrintHook expected = IsDebuggerAttached() ? nullptr : &SystemLogConsolePrintHook;
+            std::_Exit(GetConsolePrintHook() == expected && HasEarlyShellInitRun() ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+TEST(ShellRendering, MetalAccessorsAnswerTheStandInsObjectsOnlyWhenMetalIsChosen)
+{
+    if (!GLESContext::IsPlatformAvailable())
+        GTEST_SKIP() << "no EGL platform";
+    LogCapture log;
+    QuarnAppController c("", NoPlayerCalls());
+    const int32_t gles[] = {11};
+    c.SelectRenderingAPI(gles, 1);
+    EXPECT_EQ(GetMetalDevice(), nullptr);
+    EXPECT_EQ(GetMainDisplayCommandQueue(), nullptr);
+    RenderingAPICreators creators = DefaultRenderingAPICreators();
+    creators.createMetalDevice = &HasMetalSystemDevice;
+    const int32_t metal[] = {16, 11};
+    ASSERT_EQ(c.SelectRenderingAPI(metal, 2, creators), kRenderingAPIMetal);
+    EXPECT_NE(GetMetalBundle(), nullptr);
+    ASSERT_NE(GetMetalDevice(), nullptr);
+    EXPECT_EQ(GetMetalDevice(), GetMetalDevice()) << "kept for the process";
+    void* frameQueue = GetMainDisplayCommandQueue();
+    EXPECT_NE(frameQueue, nullptr);
+    EXPECT_NE(GetMainDisplayDrawableCommandQueue(), nullptr);
+    EXPECT_NE(GetMainDisplayDrawableCommandQueue(), frameQueue);
+    ReleaseMetalObjects();
     GetPlayerRun().renderingAPI.Reset();
 }

@@ -1,6 +1,10 @@
-// A player run whose touch script turns the device from landscape to portrait and back: under
-// auto-rotation the screen the scripts see follows, without it the screen stays as it was.
+// Player runs with touch scripts: one turns the device from landscape to portrait and back (under
+// auto-rotation the screen the scripts see follows, without it the screen stays as it was), one
+// connects a second screen.
 #include "Classes/PlayerShell.h"
+#include "Classes/Quarn/DisplayManager.h"
+#include "Classes/Quarn/GlesHelper.h"
+#include "PlatformDependent/PlatformDisplay/DisplayTable.h"
 #include "Classes/Tests/PlayerProcessSupport.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "ScriptAPI/Core/Screen.h"
@@ -97,3 +101,56 @@ TEST(ShellOpenURLRun, TheOptionDeliversOneOpenURLEventAfterTheStartAndBeforeTheF
     EXPECT_EQ(result.output.find("Open URL event:", opened + 1), std::string::npos) << "once";
 }
 } // namespace ShellOpenURLRunTests
+
+namespace ShellScreenRunTests
+{
+using namespace PlayerStartupTests;
+
+constexpr int kConnectFrame = 5;
+constexpr int kCheckFrame = 15;
+int g_Frame = 0;
+
+// An external screen connected by the touch script: the engine lists it beside the main screen, its
+// connection builds a surface of its own size, and the main screen the scripts see is unchanged.
+void AfterRendering()
+{
+    if (++g_Frame != kCheckFrame)
+        return;
+    const DisplayRecord* external = GetDisplayInfo(1);
+    const dynamic_array<UIScreen*> screens = UIScreen::Screens();
+    const DisplayConnection* connection = screens.size() == 2 ? DisplayManager::Instance().Display(screens[1]) : nullptr;
+    char why[200];
+    snprintf(why, sizeof(why), "displays %u, external %d x %d, surface %d, main screen %d x %d", GetDisplayCount(),
+             external != nullptr ? external->m_RenderingWidth : 0, external != nullptr ? external->m_RenderingHeight : 0,
+             connection != nullptr && connection->GetSurfaceGLES() != nullptr, QuarnEngine::Screen::get_width(),
+             QuarnEngine::Screen::get_height());
+    const bool listed = GetDisplayCount() == 2 && external != nullptr && external->m_RenderingWidth == 1920 &&
+                        external->m_RenderingHeight == 1080;
+    const bool built = connection != nullptr && connection->GetSurfaceGLES() != nullptr &&
+                       connection->GetSurfaceGLES()->systemFramebuffer != 0;
+    const bool mainKept =
+        QuarnEngine::Screen::get_width() == kHeadlessWidth && QuarnEngine::Screen::get_height() == kHeadlessHeight;
+    FinishRun(listed && built && mainKept ? 0 : 1, why);
+}
+
+void StartTheScene()
+{
+    CallAfterEachRendering(&AfterRendering);
+    LoadFirstScene();
+}
+
+void RunWithASecondScreen()
+{
+    NameRun("a second screen");
+    const std::string script = MakeRunFolder() + "/screen.touches";
+    char lines[64];
+    snprintf(lines, sizeof(lines), "%.6f screen connect 1920 1080\n", TouchScriptTime(kConnectFrame));
+    std::ofstream(script) << lines;
+    RunPlayerUntilTheTestEnds({.options = {"-frames", "30", "-touchscript", script}, .loadFirstScene = &StartTheScene});
+}
+
+TEST(ShellScreenRun, AConnectedScreenIsListedAndBuiltBesideTheMainOne)
+{
+    EXPECT_EXIT(RunWithASecondScreen(), testing::ExitedWithCode(0), "");
+}
+} // namespace ShellScreenRunTests

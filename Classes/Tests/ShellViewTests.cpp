@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace ShellViewTestsLocal
@@ -30,7 +31,7 @@ QuarnViewHooks RecordingHooks(Reports& reports)
     hooks.reportCutouts = [&reports](const float*, const float*, const float*, const float*, uint32_t count) {
         reports.cutoutCounts.push_back(count);
     };
-    hooks.recreateSurface = [&reports] { ++reports.rebuilds; };
+    hooks.recreateSurface = [&reports](const RenderingSurfaceParams&) { ++reports.rebuilds; };
     // A frame the rebuild runs is drawn, not presented.
     hooks.runOneFrame = [&reports] { reports.frames += GetShellRenderFlags().skipPresent ? 1 : 1000; };
     hooks.isPlayerPaused = [&reports] { return reports.paused; };
@@ -141,5 +142,123 @@ TEST(ShellView, RebuildRunsFramesOnlyOnceReadyAndNotWhilePaused)
         EXPECT_EQ(reports.frames, c.frames);
         EXPECT_FALSE(view.ShouldRecreateView());
         EXPECT_FALSE(GetShellRenderFlags().skipPresent);
+    }
+}
+
+TEST(ShellView, TheSurfaceServesTheWantedSettingsOnlyWhenEveryComparedOneAgrees)
+{
+    RenderingSurfaceParams built;
+    built.renderWidth = 1280;
+    built.renderHeight = 720;
+    struct Case
+    {
+        const char* what;
+        void (*change)(RenderingSurfaceParams&);
+        bool msaa;
+        bool serves;
+    };
+    const Case cases[] = {
+        {"the same", [](RenderingSurfaceParams&) {}, true, true},
+        {"a new width", [](RenderingSurfaceParams& p) { p.renderWidth = 640; }, false, false},
+        {"a new height", [](RenderingSurfaceParams& p) { p.renderHeight = 360; }, false, false},
+        {"depth off", [](RenderingSurfaceParams& p) { p.disableDepthAndStencil = 1; }, false, false},
+        {"sRGB", [](RenderingSurfaceParams& p) { p.srgb = 1; }, false, false},
+        {"wide colour", [](RenderingSurfaceParams& p) { p.wideColor = 1; }, false, false},
+        {"memoryless depth", [](RenderingSurfaceParams& p) { p.memorylessDepth = 1; }, false, false},
+        {"4 samples, multisampling", [](RenderingSurfaceParams& p) { p.msaaSamples = 4; }, true, false},
+        {"4 samples, no multisampling", [](RenderingSurfaceParams& p) { p.msaaSamples = 4; }, false, true},
+        {"framebuffer-only is not compared", [](RenderingSurfaceParams& p) { p.metalFramebufferOnly = 1; }, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        RenderingSurfaceParams wanted = built;
+        c.change(wanted);
+        EXPECT_EQ(SurfaceServesWantedSettings(&built, wanted, c.msaa), c.serves) << c.what;
+    }
+    EXPECT_FALSE(SurfaceServesWantedSettings(nullptr, built, false)) << "no surface yet";
+}
+
+TEST(ShellView, TheFrameCheckRebuildsWithTheWantedSettingsAsThePlugInChangesThem)
+{
+    FlagsReset reset;
+    Reports reports;
+    QuarnViewHooks hooks = RecordingHooks(reports);
+    RenderingSurfaceParams wanted;
+    wanted.renderWidth = 320;
+    wanted.renderHeight = 480;
+    std::vector<RenderingSurfaceParams> builds;
+    std::vector<std::string> calls;
+    RenderingSurfaceParams surface;
+    bool hasSurface = false;
+    hooks.wantedSurface = [&wanted] { return wanted; };
+    hooks.currentSurface = [&]() -> const RenderingSurfaceParams* { return hasSurface ? &surface : nullptr; };
+    hooks.recreateSurface = [&](const RenderingSurfaceParams& p) {
+        calls.push_back("rebuild");
+        surface = p;
+        hasSurface = true;
+        builds.push_back(p);
+    };
+    // The plug-in sees the settings first and may change them; it hears of the end.
+    hooks.beforeRecreate = [&calls](RenderingSurfaceParams& p) {
+        calls.push_back("before");
+        p.useTextureCache = 1;
+    };
+    hooks.afterRecreate = [&calls] { calls.push_back("after"); };
+    QuarnView view(CGRect{{0, 0}, {320, 480}}, 1.0, hooks);
+    GetShellRenderFlags() = ShellRenderFlags{true, true, false};
+    view.RecreateRenderingSurfaceIfNeeded(); // no surface: built
+    ASSERT_EQ(builds.size(), 1u);
+    EXPECT_EQ(calls, (std::vector<std::string>{"before", "rebuild", "after"}));
+    EXPECT_EQ(builds[0].useTextureCache, 1);
+    EXPECT_EQ(reports.frames, 1) << "one frame drawn, not presented";
+    view.RecreateRenderingSurfaceIfNeeded(); // served: nothing
+    EXPECT_EQ(builds.size(), 1u);
+    wanted.renderWidth = 160; // the game asked for a lower resolution
+    view.RecreateRenderingSurfaceIfNeeded();
+    ASSERT_EQ(builds.size(), 2u);
+    EXPECT_EQ(builds[1].renderWidth, 160);
+    // Before the device exists only the mark is cleared.
+    GetShellRenderFlags() = ShellRenderFlags{false, false, false};
+    wanted.srgb = 1;
+    view.RecreateRenderingSurfaceIfNeeded();
+    EXPECT_EQ(builds.size(), 2u);
+}
+
+TEST(ShellView, TouchesReachTheTouchRecorder)
+{
+    StartInput(false);
+    Reports reports;
+    QuarnView view(CGRect{{0, 0}, {320, 480}}, 1.0, RecordingHooks(reports));
+    PlatformTouch touch;
+    touch.identity = 7;
+    touch.locationX = 10.0f;
+    touch.locationY = 20.0f;
+    view.TouchesBegan(&touch, 1, &touch, 1);
+    ProcessTouchTable();
+    ASSERT_EQ(GetTouchCount(), 1u);
+    Touch seen;
+    ASSERT_TRUE(GetTouch(0, seen));
+    EXPECT_EQ(seen.phase, TouchPhase::Began);
+    EXPECT_EQ(seen.rawPositionX, 10.0f);
+    touch.phase = TouchPhase::Ended;
+    view.TouchesEnded(&touch, 1, &touch, 1);
+    ProcessTouchTable();
+    ASSERT_TRUE(GetTouch(0, seen));
+    EXPECT_EQ(seen.phase, TouchPhase::Ended);
+    StopInput();
+}
+
+TEST(ShellView, TheRenderingViewsLayerClassFollowsTheAPI)
+{
+    const struct
+    {
+        int32_t api;
+        const char* layer;
+    } cases[] = {{2, "CAEAGLLayer"}, {3, "CAEAGLLayer"}, {4, "CAMetalLayer"}, {0, nullptr}};
+    for (const auto& c : cases)
+    {
+        QuarnRenderingView::InitializeForAPI(c.api);
+        const char* layer = QuarnRenderingView::LayerClass();
+        EXPECT_EQ(layer != nullptr ? std::string(layer) : std::string(), c.layer != nullptr ? c.layer : "") << c.api;
     }
 }

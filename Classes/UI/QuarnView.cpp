@@ -12,6 +12,18 @@ ShellRenderFlags& GetShellRenderFlags()
     return s_Flags;
 }
 
+bool SurfaceServesWantedSettings(const RenderingSurfaceParams* built, const RenderingSurfaceParams& wanted,
+                                 bool supportsMSAA)
+{
+    if (built == nullptr)
+        return false;
+    if (supportsMSAA && built->msaaSamples != wanted.msaaSamples)
+        return false;
+    return built->renderWidth == wanted.renderWidth && built->renderHeight == wanted.renderHeight &&
+           built->disableDepthAndStencil == wanted.disableDepthAndStencil && built->srgb == wanted.srgb &&
+           built->wideColor == wanted.wideColor && built->memorylessDepth == wanted.memorylessDepth;
+}
+
 SafeAreaPixels ComputeSafeArea(const UIView& view, bool systemHasSafeArea)
 {
     const float scale = static_cast<float>(view.contentScaleFactor);
@@ -48,6 +60,24 @@ uint32_t DisplayCutoutsForGeneration(int32_t generation, float& x, float& y, flo
             return 1;
         }
     return 0;
+}
+
+namespace QuarnViewCpp
+{
+const char* s_LayerClass = nullptr;
+} // namespace QuarnViewCpp
+
+void QuarnRenderingView::InitializeForAPI(int32_t api)
+{
+    constexpr int32_t kOpenGLES2 = 2, kOpenGLES3 = 3, kMetal = 4;
+    QuarnViewCpp::s_LayerClass = api == kOpenGLES2 || api == kOpenGLES3 ? "CAEAGLLayer"
+                                 : api == kMetal                        ? "CAMetalLayer"
+                                                                        : nullptr;
+}
+
+const char* QuarnRenderingView::LayerClass()
+{
+    return QuarnViewCpp::s_LayerClass;
 }
 
 QuarnView::QuarnView(const CGRect& frameRect, double scale, QuarnViewHooks hooks) : m_Hooks(std::move(hooks))
@@ -103,10 +133,21 @@ void QuarnView::LayoutSubviews()
     UIView::LayoutSubviews();
 }
 
+RenderingSurfaceParams QuarnView::WantedSurface() const
+{
+    return m_Hooks.wantedSurface ? m_Hooks.wantedSurface() : RenderingSurfaceParams();
+}
+
 void QuarnView::RecreateRenderingSurfaceIfNeeded()
 {
-    if (m_ShouldRecreateView)
-        RecreateRenderingSurface();
+    // Without a surface record to compare with, only a new size rebuilds.
+    if (!m_ShouldRecreateView && !m_Hooks.currentSurface)
+        return;
+    const bool supportsMSAA = m_Hooks.supportsMSAA && m_Hooks.supportsMSAA();
+    if (!m_ShouldRecreateView &&
+        SurfaceServesWantedSettings(m_Hooks.currentSurface(), WantedSurface(), supportsMSAA))
+        return;
+    RecreateRenderingSurface();
 }
 
 void QuarnView::RecreateRenderingSurface()
@@ -114,8 +155,13 @@ void QuarnView::RecreateRenderingSurface()
     ShellRenderFlags& flags = GetShellRenderFlags();
     if (flags.renderingInited)
     {
+        RenderingSurfaceParams params = WantedSurface();
+        if (m_Hooks.beforeRecreate)
+            m_Hooks.beforeRecreate(params);
         if (m_Hooks.recreateSurface)
-            m_Hooks.recreateSurface();
+            m_Hooks.recreateSurface(params);
+        if (m_Hooks.afterRecreate)
+            m_Hooks.afterRecreate();
         if (flags.appReady)
         {
             // The rebuilt surface gets a drawn image before anything is presented again.
@@ -149,4 +195,25 @@ void QuarnView::DidRotate()
     if (m_ShouldRecreateView)
         RecreateRenderingSurface();
     m_ViewIsRotating = false;
+}
+
+void QuarnView::TouchesBegan(const PlatformTouch* touches, uint32_t count, const PlatformTouch* all, uint32_t allCount)
+{
+    QuarnTouchesBegan(touches, count, all, allCount);
+}
+
+void QuarnView::TouchesMoved(const PlatformTouch* touches, uint32_t count, const PlatformTouch* all, uint32_t allCount)
+{
+    QuarnTouchesMoved(touches, count, all, allCount);
+}
+
+void QuarnView::TouchesEnded(const PlatformTouch* touches, uint32_t count, const PlatformTouch* all, uint32_t allCount)
+{
+    QuarnTouchesEnded(touches, count, all, allCount);
+}
+
+void QuarnView::TouchesCancelled(const PlatformTouch* touches, uint32_t count, const PlatformTouch* all,
+                                 uint32_t allCount)
+{
+    QuarnTouchesCancelled(touches, count, all, allCount);
 }

@@ -1,28 +1,68 @@
 #pragma once
 // The main view the engine renders into: it tells the engine its size in pixels, its content
 // orientation, its safe area and the screen's cut-outs on every layout, decides when the main
-// display's rendering surface must be rebuilt and takes part in interface rotation. The rebuild and
-// the frame it runs are hooks (QuarnViewHooks) that the shell sets; the player run's own headless view
-// (HeadlessView.h) still reports the run's screen.
+// display's rendering surface must be rebuilt, takes part in interface rotation and hands every touch
+// to the engine's touch recorder. The surface, its wanted settings and the frame a rebuild runs are
+// hooks (QuarnViewHooks) that the shell sets.
 //
-// Threads: main thread.
+// Threads: main thread; the flags are also read by the graphics device's present, which may run on the
+// graphics worker thread.
+#include "PlatformDependent/PlatformInput/PlatformInput.h"
 #include "StandIns/UIKit/UIKitViews.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 
 // The shell's process-wide flags the view reads and writes (the application controller owns them).
 struct ShellRenderFlags
 {
-    bool renderingInited = false; // the graphics device and the main display's surface exist
-    bool appReady = false;        // the game UI is shown
-    bool skipPresent = false;     // frames are drawn, not presented
+    ShellRenderFlags() = default;
+    ShellRenderFlags(bool inited, bool ready, bool skip) : renderingInited(inited), appReady(ready), skipPresent(skip) {}
+    ShellRenderFlags& operator=(const ShellRenderFlags& other)
+    {
+        renderingInited = other.renderingInited.load();
+        appReady = other.appReady.load();
+        skipPresent = other.skipPresent.load();
+        return *this;
+    }
+
+    std::atomic<bool> renderingInited{false}; // the graphics device and the main display's surface exist
+    std::atomic<bool> appReady{false};        // the game UI is shown
+    std::atomic<bool> skipPresent{false};     // frames are drawn, not presented
 };
 ShellRenderFlags& GetShellRenderFlags();
 
+// The settings a rendering surface is built with, in the display code's order.
+struct RenderingSurfaceParams
+{
+    int32_t msaaSamples = 1;
+    int32_t renderWidth = 0;
+    int32_t renderHeight = 0;
+    int32_t srgb = 0;
+    int32_t wideColor = 0;
+    int32_t metalFramebufferOnly = 0;
+    int32_t memorylessDepth = 0;
+    int32_t disableDepthAndStencil = 0;
+    int32_t useTextureCache = 0;
+};
+// Whether a surface built with `built` still serves the wanted settings: the target size, depth, sRGB,
+// wide colour and memoryless depth must agree, the sample count only where multisampling is
+// supported. No surface (null) never serves.
+bool SurfaceServesWantedSettings(const RenderingSurfaceParams* built, const RenderingSurfaceParams& wanted,
+                                 bool supportsMSAA);
+
 struct QuarnViewHooks
 {
-    std::function<void()> recreateSurface; // the main display's surface with the current settings
+    // The settings the engine wants now, the main display's surface as built (null before the first) and
+    // whether it multisamples; the rebuild of that surface with the given settings.
+    std::function<RenderingSurfaceParams()> wantedSurface;
+    std::function<const RenderingSurfaceParams*()> currentSurface;
+    std::function<bool()> supportsMSAA;
+    std::function<void(const RenderingSurfaceParams&)> recreateSurface;
+    // The render plug-in's calls around a rebuild (it may change the settings).
+    std::function<void(RenderingSurfaceParams&)> beforeRecreate;
+    std::function<void()> afterRecreate;
     std::function<void()> runOneFrame;
     std::function<bool()> isPlayerPaused;
     // Reports; the screen manager's by default.
@@ -50,6 +90,10 @@ class QuarnRenderingView : public UIView
 {
 public:
     using UIView::UIView;
+    // The layer class of the graphics API, for the process: "CAEAGLLayer" for OpenGL ES (2 and 3),
+    // "CAMetalLayer" for Metal (4); before the call, or for no API, none (null).
+    static void InitializeForAPI(int32_t api);
+    static const char* LayerClass();
 };
 
 class QuarnView : public QuarnRenderingView
@@ -62,10 +106,17 @@ public:
     void OnUpdateSurfaceSize(CGSize size);
     void LayoutSubviews() override;
     void SafeAreaInsetsDidChange() { ReportSafeAreaForView(); }
-    // Rebuilds when the layout marked the view (the size changed); the per-frame check of the wanted
-    // settings against the surface is the display manager's.
+    // Before every frame: rebuilds when the layout marked the view (the size changed) or the surface no
+    // longer serves the wanted settings.
     void RecreateRenderingSurfaceIfNeeded();
     void RecreateRenderingSurface();
+    // The on-screen keyboard's per-frame work (none while the shell has no keyboard of its own).
+    void ProcessKeyboard() {}
+    // The platform's four touch callbacks: the touches and the event's whole set to the recorder.
+    void TouchesBegan(const PlatformTouch* touches, uint32_t count, const PlatformTouch* all, uint32_t allCount);
+    void TouchesMoved(const PlatformTouch* touches, uint32_t count, const PlatformTouch* all, uint32_t allCount);
+    void TouchesEnded(const PlatformTouch* touches, uint32_t count, const PlatformTouch* all, uint32_t allCount);
+    void TouchesCancelled(const PlatformTouch* touches, uint32_t count, const PlatformTouch* all, uint32_t allCount);
     void WillRotateToOrientation(int32_t to, int32_t from);
     void DidRotate();
 
@@ -75,6 +126,7 @@ public:
 
 private:
     void ReportSafeAreaForView();
+    RenderingSurfaceParams WantedSurface() const;
 
     QuarnViewHooks m_Hooks;
     int32_t m_CurOrientation = 0;

@@ -5,7 +5,7 @@ namespace MetalDisplayCpp
 constexpr uint32_t kMainWidth = 1280, kMainHeight = 720;
 } // namespace MetalDisplayCpp
 
-void DisplayManager::InitRendering(MTLDevice& device)
+void MetalDisplay::InitRendering(MTLDevice& device)
 {
     if (m_Surface.layer != nullptr)
         return;
@@ -16,7 +16,7 @@ void DisplayManager::InitRendering(MTLDevice& device)
     m_Surface.height = m_Height;
 }
 
-MTLTexture* DisplayManager::AcquireDrawableTexture()
+MTLTexture* MetalDisplay::AcquireDrawableTexture()
 {
     if (m_Surface.layer == nullptr)
         return nullptr;
@@ -24,7 +24,7 @@ MTLTexture* DisplayManager::AcquireDrawableTexture()
     return m_Surface.drawable->texture();
 }
 
-void DisplayManager::EndFrame()
+void MetalDisplay::EndFrame()
 {
     if (m_Surface.layer == nullptr)
         return;
@@ -32,7 +32,7 @@ void DisplayManager::EndFrame()
     m_Surface.layer->NextFrame();
 }
 
-void DisplayManager::DestroyRendering()
+void MetalDisplay::DestroyRendering()
 {
     m_Surface.drawable = nullptr;
     MTLRelease(m_Surface.drawableCommandQueue);
@@ -40,8 +40,8 @@ void DisplayManager::DestroyRendering()
     MTLRelease(m_Surface.layer);
 }
 
-DisplayManager& GetMainMetalDisplay()
+MetalDisplay& GetMainMetalDisplay()
 {
-    static DisplayManager display(MetalDisplayCpp::kMainWidth, MetalDisplayCpp::kMainHeight);
+    static MetalDisplay display(MetalDisplayCpp::kMainWidth, MetalDisplayCpp::kMainHeight);
     return display;
 }

@@ -17,13 +17,13 @@ struct QuarnDisplaySurfaceMTL
     uint32_t height = 0;
 };
 
-class DisplayManager
+class MetalDisplay
 {
 public:
-    DisplayManager(uint32_t width, uint32_t height) : m_Width(width), m_Height(height) {}
-    ~DisplayManager() { DestroyRendering(); }
-    DisplayManager(const DisplayManager&) = delete;
-    DisplayManager& operator=(const DisplayManager&) = delete;
+    MetalDisplay(uint32_t width, uint32_t height) : m_Width(width), m_Height(height) {}
+    ~MetalDisplay() { DestroyRendering(); }
+    MetalDisplay(const MetalDisplay&) = delete;
+    MetalDisplay& operator=(const MetalDisplay&) = delete;
 
     // Nothing when the surface exists; otherwise makes it over the device (retained by the layer).
     void InitRendering(MTLDevice& device);
@@ -42,4 +42,4 @@ private:
 };
 
 // The main screen's Metal display (1280 x 720 on this host): made on first use, kept for the process.
-DisplayManager& GetMainMetalDisplay();
+MetalDisplay& GetMainMetalDisplay();

@@ -44,10 +44,10 @@ struct DeviceProfile
     // How the game fills the screen, in the screen manager's numbering (0 exclusive, 1 full-screen
     // window, 2 maximized window, 3 windowed); a game on the device always covers the whole screen.
     int32_t fullScreenMode = 1;
-    // The way the device is held (1 portrait, 2 upside down, 3 and 4 landscape with the home side right
-    // and left, 5 face up, 6 face down), numbered as the interface orientations it turns the interface
-    // to; a touch script's orient line changes it.
-    int32_t deviceOrientation = 1;
+    // The way the device is held (0 unknown: not turned since the start, 1 portrait, 2 upside down, 3
+    // and 4 landscape with the home side right and left, 5 face up, 6 face down), numbered as the
+    // interface orientations it turns the interface to; a touch script's orient line changes it.
+    int32_t deviceOrientation = 0;
     // The main screen's safe-area insets in points (top, left, bottom, right); none by default.
     double safeAreaTop = 0.0;
     double safeAreaLeft = 0.0;

@@ -29,13 +29,16 @@ void NotificationCenter::RemoveObserver(int32_t token)
         if (m_Observers[i].token == token)
         {
             m_Observers.erase(m_Observers.begin() + i);
+            // The centre outlives the player's memory: an empty list holds none of it.
+            if (m_Observers.empty())
+                m_Observers.clear_dealloc();
             return;
         }
 }
 
 void NotificationCenter::RemoveAllObservers()
 {
-    m_Observers.clear();
+    m_Observers.clear_dealloc();
 }
 
 void NotificationCenter::Post(const Notification& notification)

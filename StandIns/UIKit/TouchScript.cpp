@@ -5,6 +5,7 @@
 #include "StandIns/UIKit/DeviceProfile.h"
 #include "StandIns/UIKit/Keyboard.h"
 #include "StandIns/UIKit/ScriptFile.h"
+#include "StandIns/UIKit/UIKitViews.h"
 
 #include <charconv>
 #include <cmath>
@@ -159,6 +160,27 @@ bool ParseOrientLine(const Words& words, const ScriptLineReader& reader, TouchSc
     return true;
 }
 
+bool ParseScreenLine(const Words& words, const ScriptLineReader& reader, TouchScriptEvent& event)
+{
+    constexpr int32_t kMaxScreenSide = 16384;
+    event.kind = TouchScriptKind::Screen;
+    if (words.size() == 5 && words[2] == "connect")
+    {
+        event.screenConnect = true;
+        if (!Parse(words[3], event.screenWidth) || !Parse(words[4], event.screenHeight) || event.screenWidth < 1 ||
+            event.screenHeight < 1 || event.screenWidth > kMaxScreenSide || event.screenHeight > kMaxScreenSide)
+            return reader.Refuse("the screen's width and height are not whole numbers of 1 to 16384");
+        return true;
+    }
+    if (words.size() == 4 && words[2] == "disconnect")
+    {
+        if (!Parse(words[3], event.screenNumber) || event.screenNumber < 1)
+            return reader.Refuse("the screen number is not a whole number from 1");
+        return true;
+    }
+    return reader.Refuse("expected \"<seconds> screen connect <width> <height>\" or \"<seconds> screen disconnect <n>\"");
+}
+
 bool ParseLine(const ScriptLineReader& reader, double previousTime, TouchScriptEvent& event)
 {
     const Words& words = reader.GetWords();
@@ -171,9 +193,10 @@ bool ParseLine(const ScriptLineReader& reader, double previousTime, TouchScriptE
                                 : words[1] == "pad" ? &ParsePadLine
                                 : words[1] == "keyboard" ? &ParseKeyboardLine
                                 : words[1] == "orient"   ? &ParseOrientLine
+                                : words[1] == "screen"   ? &ParseScreenLine
                                                          : nullptr;
         if (kindReader == nullptr)
-            return reader.Refuse("unknown kind of line (a touch number, mouse, key, pad, keyboard or orient)");
+            return reader.Refuse("unknown kind of line (a touch number, mouse, key, pad, keyboard, orient or screen)");
         return ParseTime(words[0], reader, previousTime, event.time) && kindReader(words, reader, event);
     }
     if (count < 5 || count > 11 || (count - 5) % 2 != 0)
@@ -341,6 +364,21 @@ void TouchScriptPlayer::DeliverOther(const TouchScriptEvent& event, const TouchS
         if (deliver.orient != nullptr)
             deliver.orient(event.orientation);
     }
+    else if (event.kind == TouchScriptKind::Screen)
+        ActOnScreens(event);
+}
+
+// The screen list posts its notifications, which the shell's display table hears.
+void TouchScriptPlayer::ActOnScreens(const TouchScriptEvent& event)
+{
+    if (event.screenConnect)
+    {
+        UIScreen::Connect(event.screenWidth, event.screenHeight);
+        return;
+    }
+    const dynamic_array<UIScreen*> screens = UIScreen::Screens();
+    if (static_cast<size_t>(event.screenNumber) < screens.size())
+        UIScreen::Disconnect(screens[static_cast<size_t>(event.screenNumber)]);
 }
 
 // A line for a keyboard that is not shown does nothing, as typing does on a device without one.

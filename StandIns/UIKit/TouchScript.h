@@ -22,6 +22,7 @@ enum class TouchScriptKind : uint8_t
     Pad,
     Keyboard,
     Orient,
+    Screen,
 };
 
 // What a keyboard line does on the shown on-screen keyboard (Keyboard.h).
@@ -76,6 +77,12 @@ struct TouchScriptEvent
     char text[kKeyboardLineTextCapacity] = {};
     // Orient lines: the device orientation, 1 to 6.
     int32_t orientation = 0;
+    // Screen lines: connect an external screen of screenWidth x screenHeight pixels, or disconnect the
+    // screenNumber-th external screen (from 1, in the order they connected; none such: nothing).
+    bool screenConnect = false;
+    int32_t screenWidth = 0;
+    int32_t screenHeight = 0;
+    int32_t screenNumber = 0;
 };
 
 // The shell's touch callback the script drives (the view's began, moved, ended and cancelled
@@ -128,6 +135,7 @@ private:
     void DeliverTouches(double time, TouchScriptDelivery deliver, size_t& delivered);
     static void DeliverOther(const TouchScriptEvent& event, const TouchScriptDeliveries& deliver);
     static void ActOnKeyboard(const TouchScriptEvent& event);
+    static void ActOnScreens(const TouchScriptEvent& event);
 
     dynamic_array<TouchScriptEvent> m_Events;
     size_t m_Next = 0;

@@ -2,6 +2,7 @@
 
 #include "StandIns/Foundation/MainBundle.h"
 #include "StandIns/UIKit/DeviceProfile.h"
+#include "StandIns/UIKit/NotificationCenter.h"
 
 #include <cmath>
 #include <utility>
@@ -64,8 +65,60 @@ UIScreen& UIScreen::Main()
     return s_Screen;
 }
 
+namespace UIKitViewsCpp
+{
+dynamic_array<UIScreen*>& ExternalScreens()
+{
+    static dynamic_array<UIScreen*> s_Screens(kMemUtility);
+    return s_Screens;
+}
+} // namespace UIKitViewsCpp
+
+dynamic_array<UIScreen*> UIScreen::Screens()
+{
+    dynamic_array<UIScreen*> screens(kMemUtility);
+    screens.push_back(&Main());
+    for (UIScreen* screen : UIKitViewsCpp::ExternalScreens())
+        screens.push_back(screen);
+    return screens;
+}
+
+UIScreen* UIScreen::Connect(int32_t width, int32_t height)
+{
+    UIScreen* screen = new UIScreen();
+    screen->m_ExternalWidth = width;
+    screen->m_ExternalHeight = height;
+    UIKitViewsCpp::ExternalScreens().push_back(screen);
+    NotificationCenter::Default().Post(kUIScreenDidConnectNotification, screen);
+    return screen;
+}
+
+void UIScreen::Disconnect(UIScreen* screen)
+{
+    dynamic_array<UIScreen*>& screens = UIKitViewsCpp::ExternalScreens();
+    for (size_t i = 0; i < screens.size(); ++i)
+        if (screens[i] == screen)
+        {
+            screens.erase(screens.begin() + i);
+            if (screens.empty())
+                screens.clear_dealloc(); // the list outlives the player's memory
+            NotificationCenter::Default().Post(kUIScreenDidDisconnectNotification, screen);
+            delete screen;
+            return;
+        }
+}
+
+void UIScreen::DisconnectAll()
+{
+    for (UIScreen* screen : UIKitViewsCpp::ExternalScreens())
+        delete screen;
+    UIKitViewsCpp::ExternalScreens().clear_dealloc();
+}
+
 CGRect UIScreen::Bounds() const
 {
+    if (m_ExternalWidth > 0)
+        return CGRect{{0.0, 0.0}, {static_cast<double>(m_ExternalWidth), static_cast<double>(m_ExternalHeight)}};
     const DeviceProfile& device = GetDeviceProfile();
     double width = device.screenWidthPoints;
     double height = device.screenHeightPoints;
@@ -77,6 +130,8 @@ CGRect UIScreen::Bounds() const
 
 double UIScreen::Scale() const
 {
+    if (m_ExternalWidth > 0)
+        return 1.0;
     return GetDeviceProfile().screenScale;
 }
 

@@ -3,7 +3,8 @@
 // (frame, bounds, a rotation transform, subviews, the layout pass, safe-area insets), view controllers
 // (supported orientations, status-bar and home-indicator queries, the size transition with a
 // coordinator whose rotation is computed here), the application object and the information
-// dictionary ("Info.plist" in the bundle). Plain objects hold what the platform's would: nothing is
+// dictionary ("Info.plist" in the bundle), and the list of screens with external ones connected and
+// disconnected on request. Plain objects hold what the platform's would: nothing is
 // drawn, no real window exists, no responder chain, animation or traits. The screen's facts come from
 // the device profile (DeviceProfile.h). Threads: main thread.
 #include "Runtime/Core/Containers/String.h"
@@ -56,10 +57,25 @@ constexpr uint32_t kInterfaceOrientationMaskAll = 30;
 // What a view controller supports when it does not say (everything but upside down, as on a phone).
 constexpr uint32_t kInterfaceOrientationMaskAllButUpsideDown = 26;
 
+// The notifications the screen list posts, with the screen as object.
+constexpr const char* kUIScreenDidConnectNotification = "UIScreenDidConnectNotification";
+constexpr const char* kUIScreenDidDisconnectNotification = "UIScreenDidDisconnectNotification";
+
 class UIScreen
 {
 public:
     static UIScreen& Main();
+    // The main screen first, then the connected ones in the order they came.
+    static dynamic_array<UIScreen*> Screens();
+    // An external screen of width x height pixels (scale 1) connects (posted) or goes (posted, then
+    // freed). Disconnecting the main screen, or a screen not connected, does nothing.
+    static UIScreen* Connect(int32_t width, int32_t height);
+    static void Disconnect(UIScreen* screen);
+    // Every external screen goes, without notifications (tests, the run's end).
+    static void DisconnectAll();
+    bool IsMain() const { return this == &Main(); }
+    // The screen's brightness, 0 to 1.
+    float brightness = 1.0f;
     // Points, in the orientation the interface shows: a portrait and a landscape interface swap the
     // profile's sides when the profile's shape is the other one.
     CGRect Bounds() const;
@@ -74,6 +90,8 @@ public:
 
 private:
     int32_t m_InterfaceOrientation = 0; // 0: the profile's own shape
+    int32_t m_ExternalWidth = 0;        // an external screen's own size; 0 for the main screen
+    int32_t m_ExternalHeight = 0;
 };
 
 class UIView

@@ -4,12 +4,15 @@
 // control and a value in its range), every touch follows its life (it begins only when up and does
 // anything else only while down) with no option repeated on a line, and replaying it into the touch
 // table keeps the table's limits: at most 128 frame touches, each with a known phase; the other lines
-// reach their callbacks, one call each.
+// reach their callbacks, one call each; orient lines hold an orientation of 1 to 6, screen lines a
+// size of 1 to 16384 a side or a screen number from 1, and the screens they connect all go again.
 //
 // Input: the script's text.
 #include "Tests/Fuzz/FuzzSupport.h"
 
+#include "StandIns/UIKit/DeviceProfile.h"
 #include "StandIns/UIKit/TouchScript.h"
+#include "StandIns/UIKit/UIKitViews.h"
 
 #include <cmath>
 #include <set>
@@ -72,9 +75,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         FUZZ_CHECK(std::isfinite(event.time) && event.time >= previous);
         previous = event.time;
-        // Keyboard lines go to the on-screen keyboard stand-in, not through the delivery callbacks.
+        // Keyboard, orient and screen lines act on the stand-in's keyboard, device profile and screen
+        // list, not through the counted callbacks.
         if (event.kind == TouchScriptKind::Keyboard)
             continue;
+        if (event.kind == TouchScriptKind::Orient)
+        {
+            FUZZ_CHECK(event.orientation >= 1 && event.orientation <= 6);
+            continue;
+        }
+        if (event.kind == TouchScriptKind::Screen)
+        {
+            FUZZ_CHECK(event.screenConnect ? event.screenWidth >= 1 && event.screenWidth <= 16384 &&
+                                                 event.screenHeight >= 1 && event.screenHeight <= 16384
+                                           : event.screenNumber >= 1);
+            continue;
+        }
         if (event.kind != TouchScriptKind::Touch)
         {
             FUZZ_CHECK(event.kind == TouchScriptKind::Mouse || event.kind == TouchScriptKind::Key ||
@@ -114,5 +130,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     FUZZ_CHECK(player.IsFinished());
     FUZZ_CHECK(TouchScriptFuzz::s_OtherCalls == otherLines);
+    UIScreen::DisconnectAll();
+    FUZZ_CHECK(UIScreen::Screens().size() == 1);
+    ResetDeviceProfile();
     return 0;
 }

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace FrameDriverTestsCpp
@@ -297,6 +298,24 @@ TEST_F(FrameDriverTest, PausedPlayerGetsShellEventsButNoFrameAndResignedAppGetsN
     driver.SetResignedActive(false);
     driver.Run(2);
     EXPECT_EQ(g_Frames, 2);
+}
+
+TEST_F(FrameDriverTest, RepaintPreparesBeforeShellEventsAndSamplesInputBeforeTheFrame)
+{
+    static std::string s_Order;
+    s_Order.clear();
+    m_Hooks.prepareRepaint = [] { s_Order += "prepare "; };
+    m_Hooks.deliverShellEvents = [] { s_Order += "events "; };
+    m_Hooks.sampleInputDevices = [] { s_Order += "input "; };
+    m_Hooks.playerFrame = [] { s_Order += "frame "; };
+    FrameDriver driver(FrameDriverMode::Stepped, m_Hooks);
+    driver.Run(1);
+    EXPECT_EQ(s_Order, "prepare events input frame ");
+    // Paused: the orientation and surface still follow, no frame runs.
+    g_Paused = true;
+    s_Order.clear();
+    driver.Run(1);
+    EXPECT_EQ(s_Order, "prepare events ");
 }
 
 TEST_F(FrameDriverTest, TickFromInsideAFrameIsIgnoredAndStopEndsAnOpenRun)

@@ -160,7 +160,7 @@ TEST(MetalDisplay, GivesOneDrawableAFrameOverTwoQueues)
     const size_t before = MTLLiveObjectCount();
     {
         MTLDevice* device = MTLCreateSystemDefaultDevice();
-        DisplayManager display(64, 32);
+        MetalDisplay display(64, 32);
         EXPECT_EQ(display.GetSurfaceMTL(), nullptr);
         EXPECT_EQ(display.AcquireDrawableTexture(), nullptr); // before InitRendering there is no surface
         display.InitRendering(*device);

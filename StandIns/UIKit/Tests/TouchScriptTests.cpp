@@ -1,5 +1,7 @@
 #include "StandIns/UIKit/TouchScript.h"
 #include "StandIns/UIKit/DeviceProfile.h"
+#include "StandIns/UIKit/NotificationCenter.h"
+#include "StandIns/UIKit/UIKitViews.h"
 
 #include "Runtime/LogSink/LogCapture.h"
 #include "StandIns/UIKit/Keyboard.h"
@@ -129,6 +131,12 @@ TEST(TouchScript, RefusesTheWholeScriptAndNamesTheLineWhenALineDoesNotRead)
         {"0.2 orient up", "orientation is not one of 1 to 6"},
         {"0.2 orient 1 2", "expected"},
         {"0.05 orient 3", "goes backwards"},
+        {"0.2 screen connect 0 720", "whole numbers of 1 to 16384"},
+        {"0.2 screen connect 1280 16385", "whole numbers of 1 to 16384"},
+        {"0.2 screen connect wide 720", "whole numbers of 1 to 16384"},
+        {"0.2 screen disconnect 0", "screen number is not a whole number from 1"},
+        {"0.2 screen attach 1", "expected"},
+        {"0.2 screen connect 1280", "expected"},
     };
     for (const Case& c : cases)
     {
@@ -313,4 +321,26 @@ TEST(TouchScript, OrientLinesTurnTheDeviceAndTellTheShell)
     EXPECT_EQ(GetDeviceProfile().deviceOrientation, 6);
     EXPECT_EQ(s_Told, 3);
     ResetDeviceProfile();
+}
+
+TEST(TouchScript, ScreenLinesConnectAndDisconnectExternalScreens)
+{
+    static std::vector<std::string> s_Heard;
+    s_Heard.clear();
+    NotificationCenter& center = NotificationCenter::Default();
+    const int32_t token = center.AddObserver(nullptr, [](const Notification& n) { s_Heard.push_back(n.name.c_str()); });
+    TouchScriptPlayer player;
+    const char script[] = "0.1 screen connect 1920 1080\n0.1 screen connect 800 600\n0.2 screen disconnect 1\n"
+                          "0.3 screen disconnect 5\n";
+    ASSERT_TRUE(player.LoadText(script, sizeof(script) - 1, "screens"));
+    EXPECT_EQ(player.DeliverUntil(0.1, TouchScriptDeliveries()), 2u);
+    ASSERT_EQ(UIScreen::Screens().size(), 3u);
+    EXPECT_EQ(UIScreen::Screens()[1]->Bounds().size.width, 1920.0);
+    EXPECT_EQ(player.DeliverUntil(0.3, TouchScriptDeliveries()), 2u);
+    ASSERT_EQ(UIScreen::Screens().size(), 2u) << "the first external went, the fifth never existed";
+    EXPECT_EQ(UIScreen::Screens()[1]->Bounds().size.width, 800.0);
+    EXPECT_EQ(s_Heard, (std::vector<std::string>{kUIScreenDidConnectNotification, kUIScreenDidConnectNotification,
+                                                 kUIScreenDidDisconnectNotification}));
+    center.RemoveObserver(token);
+    UIScreen::DisconnectAll();
 }

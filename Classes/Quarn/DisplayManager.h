@@ -1,0 +1,140 @@
+#pragma once
+// Every screen the device drives is one DisplayConnection (the screen, a window and a view on it, and
+// the rendering surface the engine draws that display into); DisplayManager is the one table of them,
+// keyed by screen, kept in step with the screens' connect and disconnect notifications, which starts,
+// ends and presents every display's frame and hands the engine's display list its screens. The
+// surfaces are OpenGL ES ones (GlesHelper.h); Metal surfaces are not built on this host.
+//
+// Threads: main thread.
+#include "Classes/Quarn/GlesContext.h"
+#include "Classes/UI/QuarnView.h"
+#include "StandIns/UIKit/UIKitViews.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+// The API-independent part of a display's surface record.
+struct QuarnDisplaySurfaceBase
+{
+    uint32_t targetWidth = 0; // the size the engine renders at
+    uint32_t targetHeight = 0;
+    uint32_t systemWidth = 0; // the presented buffer's size
+    uint32_t systemHeight = 0;
+    int32_t msaaSamples = 0; // 0 or 1: none
+    int32_t useTextureCache = 0;
+    int32_t srgb = 0;
+    int32_t wideColor = 0;
+    int32_t disableDepthAndStencil = 0;
+    int32_t allowScreenshot = 0;
+    int32_t memorylessDepth = 0;
+    int32_t api = 0; // 2 or 3 (OpenGL ES), 4 (Metal); set when the surface is made
+};
+
+struct QuarnDisplaySurfaceGLES;
+
+class DisplayConnection
+{
+public:
+    explicit DisplayConnection(UIScreen* screen);
+    ~DisplayConnection();
+    DisplayConnection(const DisplayConnection&) = delete;
+    DisplayConnection& operator=(const DisplayConnection&) = delete;
+
+    // The main display's window and view (not owned), or a connection's own.
+    void CreateWithWindowAndView(UIWindow* window, UIView* view);
+    // An external screen's window and view, made once (an error for the main screen).
+    void CreateView(bool useForRendering, bool showRightAway = true);
+    // Makes the surface record with a context sharing the main context's objects, once.
+    void InitRendering();
+    // Rebuilds what the new settings or the view's size need (see DisplayManager.cpp).
+    void RecreateSurface(const RenderingSurfaceParams& params);
+    // Takes effect after the next present.
+    void RequestRenderingResolution(CGSize size);
+    // Resolves, copies and presents the frame, then carries out a pending resolution request.
+    void Present();
+    // Before a size is read: the view and a built surface.
+    void EnsureDisplayRendering();
+
+    UIScreen* GetScreen() const { return m_Screen; }
+    UIView* GetView() const { return m_View; }
+    CGSize GetScreenSize() const { return m_ScreenSize; }
+    CGSize GetRequestedRenderingSize() const { return m_RequestedRenderingSize; }
+    bool NeedsRecreateSurface() const { return m_NeedRecreateSurface; }
+    QuarnDisplaySurfaceBase* GetSurface() const;
+    QuarnDisplaySurfaceGLES* GetSurfaceGLES() const { return m_Surface.get(); }
+
+private:
+    UIScreen* m_Screen;
+    UIWindow* m_Window = nullptr;
+    UIView* m_View = nullptr;
+    std::unique_ptr<UIWindow> m_OwnWindow; // an external screen's
+    std::unique_ptr<UIView> m_OwnView;
+    GLESLayer m_Layer;
+    CGSize m_ScreenSize;
+    CGSize m_RequestedRenderingSize{-1.0, -1.0};
+    bool m_NeedRecreateSurface = false;
+    std::unique_ptr<QuarnDisplaySurfaceGLES> m_Surface;
+};
+
+class DisplayManager
+{
+public:
+    // The instance, made by the controller at launch (a second call reports and keeps the first).
+    static void Initialize();
+    static DisplayManager& Instance();
+    // Gone with every connection (the player's end, tests); the next Instance makes a new one.
+    static void Destroy();
+
+    DisplayManager();
+    ~DisplayManager();
+    DisplayManager(const DisplayManager&) = delete;
+    DisplayManager& operator=(const DisplayManager&) = delete;
+
+    DisplayConnection* MainDisplay() const { return m_MainDisplay; }
+    DisplayConnection* Display(const UIScreen* screen) const;
+    bool DisplayAvailable(const UIScreen* screen) const { return Display(screen) != nullptr; }
+    uint32_t DisplayCount() const { return static_cast<uint32_t>(m_Connections.size()); }
+
+    // The main screen first, then the others in map order, at most 8, to the engine's display list.
+    void UpdateDisplayListCacheInQuarn();
+    void EnumerateDisplaysWithBlock(const std::function<void(DisplayConnection&)>& block);
+    void EnumerateNonMainDisplaysWithBlock(const std::function<void(DisplayConnection&)>& block);
+    // Frame start and end do nothing for OpenGL ES surfaces.
+    void StartFrameRendering() {}
+    void EndFrameRendering() {}
+    void Present();
+
+    void ScreenDidConnect(UIScreen* screen);
+    void ScreenDidDisconnect(UIScreen* screen);
+
+    // The context every display's context shares objects with (the engine's main one) and its API.
+    void SetMainContext(GLESContext* context) { m_MainContext = context; }
+    GLESContext* GetMainContext() const { return m_MainContext; }
+
+private:
+    void RegisterScreen(UIScreen* screen);
+
+    std::vector<std::pair<UIScreen*, std::unique_ptr<DisplayConnection>>> m_Connections;
+    DisplayConnection* m_MainDisplay = nullptr;
+    GLESContext* m_MainContext = nullptr;
+    int32_t m_ConnectObserver = 0;
+    int32_t m_DisconnectObserver = 0;
+};
+
+// The engine's plain functions over the table.
+// The connections (the engine's display list, GetDisplayCount, holds at most 8 of them).
+uint32_t GetConnectedDisplayCount();
+void GetDisplaySystemSize(UIScreen* screen, int32_t& width, int32_t& height);
+void GetDisplayRenderingSize(UIScreen* screen, int32_t& width, int32_t& height);
+int32_t GetMainDisplayIndex();
+GLESContext* GetMainDisplayContextGLES();
+int32_t GetScreenMaximumFramesPerSecond();
+void StartDisplayFrameRendering();
+// The main screen's brightness, clamped to 0 to 1 (the screen manager's brightness has its own name).
+void SetMainScreenBrightness(float brightness);
+float GetMainScreenBrightness();
+// 1 for a native scale of 0 or NaN, the fixed-density scale when there is one, else the native scale.
+float GetScreenScaleFactor(const UIScreen& screen);

@@ -1,0 +1,176 @@
+#include "Classes/Quarn/GlesHelper.h"
+
+#include "PlatformDependent/PlatformDisplay/SurfaceSettings.h"
+#include "Runtime/Logging/ErrorMacros.h"
+#include "StandIns/GLES/GLESFramebuffers.h"
+#include "StandIns/GLES/RenderingAPISelection.h"
+
+#include <cstring>
+
+namespace GlesHelperCpp
+{
+GLESSurfaceSupport s_Support;
+PresentSinkGLES s_PresentSink = nullptr;
+
+int32_t SamplesFor(const QuarnDisplaySurfaceGLES& surface)
+{
+    return s_Support.msaa && surface.msaaSamples > 1 ? surface.msaaSamples : 1;
+}
+} // namespace GlesHelperCpp
+
+void InitRenderingGLES(int api)
+{
+    QUARN_ASSERT((api == kRenderingAPIOpenGLES2 || api == kRenderingAPIOpenGLES3) &&
+                 "api == apiOpenGLES2 || api == apiOpenGLES3");
+    // The stand-in's contexts are OpenGL ES 3 contexts whatever the choice: all three are core.
+    GlesHelperCpp::s_Support = GLESSurfaceSupport{true, true, true};
+}
+
+const GLESSurfaceSupport& GetGLESSurfaceSupport()
+{
+    return GlesHelperCpp::s_Support;
+}
+
+void SetGLESSurfaceSupport(const GLESSurfaceSupport& support)
+{
+    GlesHelperCpp::s_Support = support;
+}
+
+void CreateSystemRenderingSurfaceGLES(QuarnDisplaySurfaceGLES& surface)
+{
+    DestroySystemRenderingSurfaceGLES(surface);
+    ScopedContextGLES scope(surface);
+    // A preserved alpha shows what lies behind the layer: transparent white, not opaque black.
+    if (surface.layer != nullptr)
+    {
+        GLESLayer& layer = *surface.layer;
+        layer.opaque = !SurfacePreservesAlpha();
+        const float transparentWhite[4] = {1.0f, 1.0f, 1.0f, 0.0f};
+        if (!layer.opaque)
+            memcpy(layer.backgroundColor, transparentWhite, sizeof(transparentWhite));
+    }
+    surface.colorFormat = kGLESColorFormatRGBA8;
+    surface.systemColorRenderbuffer = GLESMakeEmptyRenderbuffer();
+    AllocateRenderbufferStorage(surface.context, surface.layer);
+    surface.systemFramebuffer = GLESMakeFramebufferWithColorRenderbuffer(surface.systemColorRenderbuffer);
+}
+
+void DestroySystemRenderingSurfaceGLES(QuarnDisplaySurfaceGLES& surface)
+{
+    if (surface.context == nullptr)
+        return;
+    ScopedContextGLES scope(surface);
+    GLESUnbindFramebuffers();
+    if (surface.systemColorRenderbuffer != 0)
+    {
+        GLESBindRenderbuffer(surface.systemColorRenderbuffer);
+        ReleaseRenderbufferStorage(surface.context);
+        GLESBindRenderbuffer(0);
+        GLESDeleteRenderbuffer(surface.systemColorRenderbuffer);
+    }
+    // Without a target or multisampled framebuffer the depth buffer hangs on the system one.
+    if (surface.targetFramebuffer == 0 && surface.msaaFramebuffer == 0)
+        GLESDeleteRenderbuffer(surface.depthRenderbuffer);
+    GLESDeleteFramebuffer(surface.systemFramebuffer);
+}
+
+void CreateRenderingSurfaceGLES(QuarnDisplaySurfaceGLES& surface)
+{
+    DestroyRenderingSurfaceGLES(surface);
+    ScopedContextGLES scope(surface);
+    if (surface.targetWidth != surface.systemWidth || surface.targetHeight != surface.systemHeight ||
+        surface.useTextureCache != 0)
+    {
+        surface.targetColorTexture = GLESMakeTargetTexture(surface.targetWidth, surface.targetHeight);
+        surface.targetFramebuffer = GLESMakeFramebufferWithColorTexture(surface.targetColorTexture);
+    }
+    if (GlesHelperCpp::SamplesFor(surface) > 1)
+    {
+        surface.msaaColorRenderbuffer = GLESMakeRenderbuffer(surface.colorFormat, surface.msaaSamples,
+                                                             surface.targetWidth, surface.targetHeight);
+        surface.msaaFramebuffer = GLESMakeFramebufferWithColorRenderbuffer(surface.msaaColorRenderbuffer);
+    }
+}
+
+void DestroyRenderingSurfaceGLES(QuarnDisplaySurfaceGLES& surface)
+{
+    if (surface.context == nullptr)
+        return;
+    ScopedContextGLES scope(surface);
+    GLESDeleteTexture(surface.targetColorTexture);
+    GLESUnbindFramebuffers();
+    GLESDeleteFramebuffer(surface.targetFramebuffer);
+    GLESDeleteRenderbuffer(surface.msaaColorRenderbuffer);
+    GLESDeleteFramebuffer(surface.msaaFramebuffer);
+}
+
+void CreateSharedDepthbufferGLES(QuarnDisplaySurfaceGLES& surface)
+{
+    DestroySharedDepthbufferGLES(surface);
+    if (surface.disableDepthAndStencil != 0)
+        return;
+    ScopedContextGLES scope(surface);
+    const bool packed = GlesHelperCpp::s_Support.packedDepthStencil;
+    surface.depthFormat = packed ? kGLESDepth24Stencil8 : kGLESDepthComponent24;
+    surface.depthRenderbuffer = GLESMakeRenderbuffer(surface.depthFormat, GlesHelperCpp::SamplesFor(surface),
+                                                     surface.targetWidth, surface.targetHeight);
+    GLESAttachDepth(EngineFramebufferGLES(surface), surface.depthRenderbuffer, packed);
+}
+
+void DestroySharedDepthbufferGLES(QuarnDisplaySurfaceGLES& surface)
+{
+    if (surface.context == nullptr || surface.depthRenderbuffer == 0)
+        return;
+    ScopedContextGLES scope(surface);
+    GLESDeleteRenderbuffer(surface.depthRenderbuffer);
+}
+
+uint32_t EngineFramebufferGLES(const QuarnDisplaySurfaceGLES& surface)
+{
+    if (surface.msaaFramebuffer != 0)
+        return surface.msaaFramebuffer;
+    return surface.targetFramebuffer != 0 ? surface.targetFramebuffer : surface.systemFramebuffer;
+}
+
+void PreparePresentGLES(QuarnDisplaySurfaceGLES& surface)
+{
+    ScopedContextGLES scope(surface);
+    const uint32_t resolved = surface.targetFramebuffer != 0 ? surface.targetFramebuffer : surface.systemFramebuffer;
+    if (GlesHelperCpp::SamplesFor(surface) > 1 && surface.msaaFramebuffer != 0)
+        GLESResolve(surface.msaaFramebuffer, resolved, surface.targetWidth, surface.targetHeight);
+    // A target of another size is scaled onto the system buffer.
+    if (surface.targetFramebuffer != 0)
+        GLESCopyScaled(surface.targetFramebuffer, surface.targetWidth, surface.targetHeight, surface.systemFramebuffer,
+                       surface.systemWidth, surface.systemHeight);
+    if (!GlesHelperCpp::s_Support.discardFramebuffer)
+        return;
+    if (surface.msaaFramebuffer != 0)
+        GLESInvalidate(surface.msaaFramebuffer, true);
+    if (surface.targetFramebuffer != 0)
+        GLESInvalidate(surface.targetFramebuffer, true);
+    GLESInvalidate(surface.systemFramebuffer, false);
+}
+
+void PresentGLES(QuarnDisplaySurfaceGLES& surface)
+{
+    if (surface.context == nullptr || surface.systemColorRenderbuffer == 0)
+        return;
+    ScopedContextGLES scope(surface);
+    GLESBindRenderbuffer(surface.systemColorRenderbuffer);
+    if (GlesHelperCpp::s_PresentSink != nullptr)
+        GlesHelperCpp::s_PresentSink(surface);
+}
+
+void SetPresentSinkGLES(PresentSinkGLES sink)
+{
+    GlesHelperCpp::s_PresentSink = sink;
+}
+
+bool ReadSystemColorGLES(const QuarnDisplaySurfaceGLES& surface, std::vector<uint8_t>& rgba)
+{
+    if (surface.context == nullptr || surface.systemFramebuffer == 0)
+        return false;
+    ScopedContextGLES scope(surface);
+    GLESReadFramebuffer(surface.systemFramebuffer, surface.systemWidth, surface.systemHeight, rgba);
+    return true;
+}

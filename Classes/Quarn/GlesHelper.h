@@ -1,0 +1,57 @@
+#pragma once
+// A display's OpenGL ES surface: framebuffer objects in the display's own context. The system
+// framebuffer's colour renderbuffer takes its storage from the display's layer and is shown; a target
+// framebuffer with a colour texture exists when the engine renders at another size, a multisampled one
+// when samples are asked for and supported, one depth(-stencil) renderbuffer unless depth is off. At
+// present the multisampled image is resolved, a target copied up onto the system buffer, and the
+// attachments the frame no longer needs are invalidated.
+//
+// Threads: main thread.
+#include "Classes/Quarn/DisplayManager.h"
+
+#include <cstdint>
+#include <vector>
+
+struct QuarnDisplaySurfaceGLES : QuarnDisplaySurfaceBase
+{
+    GLESLayer* layer = nullptr; // the connection's
+    GLESContext* context = nullptr; // owned: released with the surface
+    uint32_t systemFramebuffer = 0;
+    uint32_t systemColorRenderbuffer = 0;
+    uint32_t targetFramebuffer = 0;
+    uint32_t targetColorTexture = 0;
+    uint32_t msaaFramebuffer = 0;
+    uint32_t msaaColorRenderbuffer = 0;
+    uint32_t depthRenderbuffer = 0;
+    uint32_t colorFormat = 0x8058; // RGBA8
+    uint32_t depthFormat = 0x88F0; // DEPTH24_STENCIL8 (DEPTH_COMPONENT24 without packed depth-stencil)
+};
+
+struct GLESSurfaceSupport
+{
+    bool discardFramebuffer = false;
+    bool msaa = false;
+    bool packedDepthStencil = false;
+};
+// Once the device exists: OpenGL ES 3 has all three (OpenGL ES 2 asks its extensions).
+void InitRenderingGLES(int api);
+const GLESSurfaceSupport& GetGLESSurfaceSupport();
+void SetGLESSurfaceSupport(const GLESSurfaceSupport& support); // tests
+
+// The surface steps, each in the surface's context.
+void CreateSystemRenderingSurfaceGLES(QuarnDisplaySurfaceGLES& surface);
+void DestroySystemRenderingSurfaceGLES(QuarnDisplaySurfaceGLES& surface);
+void CreateRenderingSurfaceGLES(QuarnDisplaySurfaceGLES& surface);
+void DestroyRenderingSurfaceGLES(QuarnDisplaySurfaceGLES& surface);
+void CreateSharedDepthbufferGLES(QuarnDisplaySurfaceGLES& surface);
+void DestroySharedDepthbufferGLES(QuarnDisplaySurfaceGLES& surface);
+// The framebuffer the engine draws into: the multisampled one, else the target, else the system one.
+uint32_t EngineFramebufferGLES(const QuarnDisplaySurfaceGLES& surface);
+
+void PreparePresentGLES(QuarnDisplaySurfaceGLES& surface);
+// Hands the presented frame to the present sink (frame capture, tests); nothing without one.
+void PresentGLES(QuarnDisplaySurfaceGLES& surface);
+using PresentSinkGLES = void (*)(const QuarnDisplaySurfaceGLES& surface);
+void SetPresentSinkGLES(PresentSinkGLES sink);
+// The system colour buffer as RGBA8, top row first, in the surface's context; false without one.
+bool ReadSystemColorGLES(const QuarnDisplaySurfaceGLES& surface, std::vector<uint8_t>& rgba);

@@ -1,0 +1,274 @@
+// The display table of connections, the OpenGL ES surfaces read back on Mesa's llvmpipe, and the
+// context scope.
+#include "Classes/Quarn/DisplayManager.h"
+#include "Classes/Quarn/GlesContext.h"
+#include "Classes/Quarn/GlesHelper.h"
+#include "PlatformDependent/PlatformDisplay/DisplayTable.h"
+
+#include <GLES3/gl3.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace ShellDisplayTestsLocal
+{
+constexpr int32_t kWidth = 64;
+constexpr int32_t kHeight = 32;
+
+// A main context, a manager sharing it, and a display of kWidth x kHeight on a view of its own.
+class DisplayFixture : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!GLESContext::IsPlatformAvailable())
+            GTEST_SKIP() << "no EGL platform";
+        m_Main = GLESContext::Create(3);
+        ASSERT_NE(m_Main, nullptr);
+        DisplayManager::Destroy();
+        DisplayManager::Instance().SetMainContext(m_Main);
+        InitRenderingGLES(3);
+        m_View = std::make_unique<UIView>(CGRect{{0, 0}, {kWidth, kHeight}});
+        m_Display = std::make_unique<DisplayConnection>(&UIScreen::Main());
+        m_Display->CreateWithWindowAndView(&m_Window, m_View.get());
+    }
+    void TearDown() override
+    {
+        m_Display.reset();
+        DisplayManager::Destroy();
+        UIScreen::DisconnectAll();
+        ResetDisplayTable();
+        GLESContext::SetCurrentContext(nullptr);
+        if (m_Main != nullptr)
+            GLESContext::Release(m_Main);
+    }
+
+    QuarnDisplaySurfaceGLES& Build(int32_t renderWidth, int32_t renderHeight, int32_t samples, bool depth = true)
+    {
+        RenderingSurfaceParams params;
+        params.renderWidth = renderWidth;
+        params.renderHeight = renderHeight;
+        params.msaaSamples = samples;
+        params.disableDepthAndStencil = depth ? 0 : 1;
+        m_Display->RecreateSurface(params);
+        return *m_Display->GetSurfaceGLES();
+    }
+
+    // Draws into the engine's framebuffer in the surface's context.
+    static void Clear(const QuarnDisplaySurfaceGLES& s, float r, float g, float b, float a)
+    {
+        ScopedContextGLES scope(s);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, EngineFramebufferGLES(s));
+        glViewport(0, 0, static_cast<GLsizei>(s.targetWidth), static_cast<GLsizei>(s.targetHeight));
+        glClearColor(r, g, b, a);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+
+    // A white triangle over the lower-left half of the target, on black.
+    static void DrawHalf(const QuarnDisplaySurfaceGLES& s)
+    {
+        Clear(s, 0, 0, 0, 1);
+        ScopedContextGLES scope(s);
+        const char* vs = "#version 300 es\nin vec2 p;\nvoid main() { gl_Position = vec4(p, 0.0, 1.0); }\n";
+        const char* fs = "#version 300 es\nprecision mediump float;\nout vec4 c;\nvoid main() { c = vec4(1.0); }\n";
+        const GLuint program = glCreateProgram();
+        for (const auto& [type, source] : {std::pair{GL_VERTEX_SHADER, vs}, std::pair{GL_FRAGMENT_SHADER, fs}})
+        {
+            const GLuint shader = glCreateShader(type);
+            glShaderSource(shader, 1, &source, nullptr);
+            glCompileShader(shader);
+            glAttachShader(program, shader);
+            glDeleteShader(shader);
+        }
+        glBindAttribLocation(program, 0, "p");
+        glLinkProgram(program);
+        glUseProgram(program);
+        const float triangle[] = {-1, -1, 1, -1, -1, 1};
+        GLuint buffer = 0;
+        glGenBuffers(1, &buffer);
+        glBindBuffer(GL_ARRAY_BUFFER, buffer);
+        glBufferData(GL_ARRAY_BUFFER, sizeof(triangle), triangle, GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glDisableVertexAttribArray(0);
+        glDeleteBuffers(1, &buffer);
+        glDeleteProgram(program);
+    }
+
+    static size_t BlendedPixels(const std::vector<uint8_t>& rgba)
+    {
+        size_t blended = 0;
+        for (size_t i = 0; i < rgba.size(); i += 4)
+            blended += rgba[i] > 0 && rgba[i] < 255 ? 1 : 0;
+        return blended;
+    }
+
+    GLESContext* m_Main = nullptr;
+    UIWindow m_Window;
+    std::unique_ptr<UIView> m_View;
+    std::unique_ptr<DisplayConnection> m_Display;
+};
+} // namespace ShellDisplayTestsLocal
+
+using namespace ShellDisplayTestsLocal;
+
+TEST_F(DisplayFixture, SurfacesDrawAtTheirTargetAndPresentAtTheScreensSize)
+{
+    struct Case
+    {
+        const char* what;
+        int32_t renderWidth, renderHeight, samples;
+        bool target, msaa;
+    };
+    const Case cases[] = {
+        {"the screen's size", -1, -1, 1, false, false},
+        {"half the screen", kWidth / 2, kHeight / 2, 1, true, false},
+        {"4 samples", -1, -1, 4, false, true},
+        {"4 samples at half the screen", kWidth / 2, kHeight / 2, 4, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        QuarnDisplaySurfaceGLES& s = Build(c.renderWidth, c.renderHeight, c.samples);
+        EXPECT_EQ(s.systemWidth, static_cast<uint32_t>(kWidth)) << c.what;
+        EXPECT_EQ(s.targetFramebuffer != 0, c.target) << c.what;
+        EXPECT_EQ(s.msaaFramebuffer != 0, c.msaa) << c.what;
+        EXPECT_EQ(EngineFramebufferGLES(s) == s.systemFramebuffer, !c.target && !c.msaa) << c.what;
+        Clear(s, 0.0f, 1.0f, 0.0f, 1.0f);
+        m_Display->Present();
+        std::vector<uint8_t> frame;
+        ASSERT_TRUE(ReadSystemColorGLES(s, frame)) << c.what;
+        ASSERT_EQ(frame.size(), static_cast<size_t>(kWidth * kHeight * 4)) << c.what;
+        // Every pixel of the system buffer shows the target's colour, copied up where it is smaller.
+        size_t green = 0;
+        for (size_t i = 0; i < frame.size(); i += 4)
+            green += frame[i] == 0 && frame[i + 1] == 255 && frame[i + 2] == 0 ? 1 : 0;
+        EXPECT_EQ(green, static_cast<size_t>(kWidth * kHeight)) << c.what;
+    }
+}
+
+TEST_F(DisplayFixture, MultisamplingIsResolvedIntoBlendedEdges)
+{
+    for (int32_t samples : {1, 4})
+    {
+        QuarnDisplaySurfaceGLES& s = Build(-1, -1, samples);
+        DrawHalf(s);
+        m_Display->Present();
+        std::vector<uint8_t> frame;
+        ASSERT_TRUE(ReadSystemColorGLES(s, frame));
+        if (samples == 1)
+            EXPECT_EQ(BlendedPixels(frame), 0u) << "one sample: every pixel in or out";
+        else
+            EXPECT_GT(BlendedPixels(frame), 0u) << "the diagonal's pixels are partly covered";
+    }
+}
+
+TEST_F(DisplayFixture, DisabledDepthLeavesNoDepthBufferAndAlphaIsKept)
+{
+    EXPECT_NE(Build(-1, -1, 1, true).depthRenderbuffer, 0u);
+    QuarnDisplaySurfaceGLES& s = Build(kWidth / 2, kHeight / 2, 1, false);
+    EXPECT_EQ(s.depthRenderbuffer, 0u);
+    EXPECT_EQ(s.disableDepthAndStencil, 1);
+    Clear(s, 1.0f, 0.0f, 0.0f, 0.5f);
+    m_Display->Present();
+    std::vector<uint8_t> frame;
+    ASSERT_TRUE(ReadSystemColorGLES(s, frame));
+    EXPECT_NEAR(frame[3], 128, 1) << "the frame's alpha survives the copy";
+    EXPECT_TRUE(s.layer->opaque) << "without the player setting the layer is opaque";
+}
+
+TEST_F(DisplayFixture, ResolutionRequestsApplyAfterTheNextPresentAndNonPositiveOnesFollowTheScreen)
+{
+    QuarnDisplaySurfaceGLES& s = Build(-1, -1, 1);
+    m_Display->RequestRenderingResolution(CGSize{32, 16});
+    EXPECT_EQ(s.targetWidth, static_cast<uint32_t>(kWidth)) << "not before the present";
+    m_Display->Present();
+    EXPECT_EQ(s.targetWidth, 32u);
+    EXPECT_EQ(s.targetHeight, 16u);
+    EXPECT_FALSE(m_Display->NeedsRecreateSurface());
+    EXPECT_EQ(m_Display->GetRequestedRenderingSize().width, 32.0);
+    for (const CGSize size : {CGSize{0, 0}, CGSize{-5, -7}})
+    {
+        m_Display->RequestRenderingResolution(size);
+        m_Display->Present();
+        EXPECT_EQ(s.targetWidth, static_cast<uint32_t>(kWidth)) << size.width;
+        EXPECT_EQ(s.targetHeight, static_cast<uint32_t>(kHeight)) << size.width;
+        EXPECT_EQ(s.targetFramebuffer, 0u);
+    }
+}
+
+TEST_F(DisplayFixture, ScreensConnectAndDisconnectAndTheEngineListsAtMostEight)
+{
+    DisplayManager& manager = DisplayManager::Instance();
+    ASSERT_NE(manager.MainDisplay(), nullptr);
+    std::vector<UIScreen*> screens;
+    for (int i = 0; i < 9; ++i)
+        screens.push_back(UIScreen::Connect(100 + i, 50));
+    EXPECT_EQ(GetConnectedDisplayCount(), 10u) << "every screen has a connection";
+    EXPECT_EQ(GetDisplayCount(), 8u) << "the main screen and the first seven others";
+    // A screen whose surface was never built only leaves the table and the list.
+    EXPECT_EQ(manager.Display(screens[0])->GetSurface(), nullptr);
+    UIScreen::Disconnect(screens[0]);
+    EXPECT_FALSE(manager.DisplayAvailable(screens[0]));
+    EXPECT_EQ(GetConnectedDisplayCount(), 9u);
+    EXPECT_EQ(GetDisplayCount(), 8u);
+    // A size asked for builds the screen's own view and surface.
+    int32_t width = 0, height = 0;
+    GetDisplayRenderingSize(screens[1], width, height);
+    EXPECT_EQ(width, 101);
+    EXPECT_EQ(height, 50);
+    ASSERT_NE(manager.Display(screens[1])->GetSurfaceGLES(), nullptr);
+    int presents = 0;
+    manager.EnumerateNonMainDisplaysWithBlock([&presents](DisplayConnection&) { ++presents; });
+    EXPECT_EQ(presents, 1) << "only displays with a surface";
+    UIScreen::Disconnect(screens[1]);
+    EXPECT_EQ(GetConnectedDisplayCount(), 8u);
+}
+
+TEST(ShellDisplay, BrightnessIsClampedToZeroToOne)
+{
+    const float before = GetMainScreenBrightness();
+    for (const auto& [value, kept] : {std::pair{-1.0f, 0.0f}, std::pair{2.0f, 1.0f}, std::pair{0.25f, 0.25f}})
+    {
+        SetMainScreenBrightness(value);
+        EXPECT_EQ(GetMainScreenBrightness(), kept) << value;
+    }
+    SetMainScreenBrightness(before);
+}
+
+TEST(ShellContextScope, SwitchesOnlyToAnotherContextAndRestoresWithoutReportingNone)
+{
+    if (!GLESContext::IsPlatformAvailable())
+        GTEST_SKIP() << "no EGL platform";
+    GLESContext* a = CreateContextGLES(nullptr, 3);
+    GLESContext* b = CreateContextGLES(a, 2);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->GetAPI(), 3) << "a shared context takes its sharer's API";
+    MakeContextCurrentGLES(nullptr);
+    const uint32_t reports = GetReportedContextSwitchCount();
+    {
+        ScopedContextGLES scope(a); // previous: none
+        EXPECT_EQ(GetCurrentContextGLES(), a);
+        EXPECT_EQ(GetReportedContextGLES(), a);
+        {
+            ScopedContextGLES same(a); // already current: nothing at either end
+            EXPECT_EQ(GetReportedContextSwitchCount(), reports + 1);
+        }
+        EXPECT_EQ(GetCurrentContextGLES(), a);
+        EXPECT_EQ(GetReportedContextSwitchCount(), reports + 1);
+    }
+    EXPECT_EQ(GetCurrentContextGLES(), nullptr);
+    EXPECT_EQ(GetReportedContextSwitchCount(), reports + 1) << "a previous context of none is not reported";
+    // A Metal surface switches nothing.
+    QuarnDisplaySurfaceGLES metal;
+    metal.api = 4;
+    metal.context = b;
+    {
+        ScopedContextGLES scope(metal);
+        EXPECT_EQ(GetCurrentContextGLES(), nullptr);
+    }
+    EXPECT_EQ(GetReportedContextSwitchCount(), reports + 1);
+    GLESContext::Release(b);
+    GLESContext::Release(a);
+}
