@@ -8,6 +8,7 @@
 #include "Modules/QuarnAnalytics/Tests/AnalyticsCycleDriver.h"
 #include "Modules/QuarnConnect/ConnectProjectIdentity.h"
 #include "Modules/QuarnConnect/QuarnConnectSettings.h"
+#include "PlatformDependent/PlatformServices/AdvertisingIdentifier.h"
 #include "PlatformDependent/PlatformServices/BundleInfo.h"
 #include "PlatformDependent/PlatformServices/PlayerPrefs.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -51,6 +52,33 @@ public:
     const core::string& StoredEtag() const { return m_Values.config_etag; }
 
     bool valuesInPreference = false;
+};
+
+// The advertising framework's answer, and how often the provider asked it.
+struct AdsIdProbe
+{
+    AdsIdProbe()
+    {
+        source.read = [](void* self, core::string& adsId, bool& tracking, core::string& error) {
+            AdsIdProbe& probe = *static_cast<AdsIdProbe*>(self);
+            ++probe.reads;
+            adsId = probe.adsId.c_str();
+            tracking = true;
+            error = probe.error.c_str();
+        };
+        source.now = [](void* self) { return static_cast<AdsIdProbe*>(self)->now; };
+        source.context = this;
+        SetAdvertisingIdentifierSource(&source);
+    }
+    ~AdsIdProbe() { SetAdvertisingIdentifierSource(nullptr); }
+    AdsIdProbe(const AdsIdProbe&) = delete;
+    AdsIdProbe& operator=(const AdsIdProbe&) = delete;
+
+    AdvertisingIdentifierSource source;
+    std::string adsId;
+    std::string error;
+    double now = 0.0;
+    int reads = 0;
 };
 
 // Counts the documents the router processes.
@@ -439,6 +467,63 @@ TEST_F(AnalyticsConfigCycleTest, TheHeaderFollowsTheBuildAndTheTrackingSwitch)
         EXPECT_EQ(sawHeader, c.debugHeader) << c.what;
         Quit();
     }
+}
+
+TEST_F(AnalyticsConfigCycleTest, TheAdvertisingIdentifierIsAskedForOnlyWhenTheSettingsAndTheSessionAllowIt)
+{
+    struct Case
+    {
+        const char* what;
+        bool adsEnabled;
+        const char* document;
+        const char* adsId;
+        const char* error;
+        int reads;
+        bool shortForm;
+    };
+    const Case cases[] = {
+        {"an identifier", true, R"({})", "ads-id-1", "", 1, true},
+        {"an error", true, R"({})", "ads-id-1", "no framework", 1, false},
+        {"an empty identifier", true, R"({})", "", "", 1, false},
+        {"ads settings off", false, R"({})", "ads-id-1", "", 0, false},
+        {"limited tracking", true, R"({"connect":{"limit_user_tracking":true}})", "ads-id-1", "", 0, false},
+    };
+    for (const Case& c : cases)
+    {
+        AdsIdProbe probe;
+        probe.adsId = c.adsId;
+        probe.error = c.error;
+        m_Settings->m_QuarnAdsSettings.ForceEnabled(c.adsEnabled);
+        Serve(c.document);
+        Launch();
+        ASSERT_TRUE(Complete()) << c.what;
+        ASSERT_TRUE(DeliverUploads()) << c.what;
+        EXPECT_EQ(probe.reads, c.reads) << c.what;
+        const std::string shortForm = UploadedJson("deviceInfo");
+        const bool sent = shortForm.find("\"adsid\":\"ads-id-1\",\"ads_tracking\":true") != std::string::npos;
+        EXPECT_EQ(sent, c.shortForm) << c.what << ": " << shortForm;
+        Quit();
+    }
+}
+
+TEST_F(AnalyticsConfigCycleTest, TheProviderReadsTheIdentifierAgainAfterTwoMinutes)
+{
+    AdsIdProbe probe;
+    probe.adsId = "ads-id-1";
+    struct Listener final : IAdsIdListener
+    {
+        void OnAdsIdReceived(const core::string& adsId, bool, const core::string&) override { answers.push_back(adsId.c_str()); }
+        std::vector<std::string> answers;
+    } listener;
+    RequestAdvertisingIdentifier(&listener);
+    probe.now = kAdvertisingIdentifierLifetimeSeconds - 1;
+    RequestAdvertisingIdentifier(&listener);
+    EXPECT_EQ(probe.reads, 1) << "a fresh answer is kept";
+    probe.adsId = "ads-id-2";
+    probe.now = kAdvertisingIdentifierLifetimeSeconds;
+    RequestAdvertisingIdentifier(&listener);
+    EXPECT_EQ(probe.reads, 2);
+    EXPECT_EQ(listener.answers, (std::vector<std::string>{"ads-id-1", "ads-id-1", "ads-id-2"}));
 }
 
 TEST_F(AnalyticsConfigCycleTest, TheValuesMayLiveInThePreference)
