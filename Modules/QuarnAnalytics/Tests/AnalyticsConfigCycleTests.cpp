@@ -3,6 +3,7 @@
 // service's refresh, a document that is not an object; then the life-cycle events as the collector
 // receives them over launches, an application update and a resume, the pause and stop events, the
 // header's "debug_device" and "limit_user_tracking" rules, and the values in the preference.
+#include "Modules/QuarnAnalytics/AnalyticsBuildFacts.h"
 #include "Modules/QuarnAnalytics/AnalyticsCoreStats.h"
 #include "Modules/QuarnAnalytics/AnalyticsSessionService.h"
 #include "Modules/QuarnAnalytics/Tests/AnalyticsCycleDriver.h"
@@ -121,6 +122,7 @@ protected:
         SetManagerInContext(kQuarnConnectSettingsSlot, nullptr);
         DestroySingleObject(m_Settings);
         SetConnectBuildFacts(GUID(), false);
+        ResetAnalyticsBuildFacts();
         ResetBundleInfo();
         if (m_OwnsQueue)
             DestroyBackgroundJobQueue();
@@ -524,6 +526,31 @@ TEST_F(AnalyticsConfigCycleTest, TheProviderReadsTheIdentifierAgainAfterTwoMinut
     RequestAdvertisingIdentifier(&listener);
     EXPECT_EQ(probe.reads, 2);
     EXPECT_EQ(listener.answers, (std::vector<std::string>{"ads-id-1", "ads-id-1", "ads-id-2"}));
+}
+
+TEST_F(AnalyticsConfigCycleTest, TheBuildFactsTheStartUpPublishedReachTheDeviceDescription)
+{
+    AnalyticsBuildFacts facts;
+    facts.bundleVersion = "3.1";
+    facts.buildVersion = "42";
+    facts.buildTags = {"beta", "tablet"};
+    facts.vrDevices = {"cardboard"};
+    SetAnalyticsBuildFacts(facts);
+    Serve(R"({})");
+    Launch("", [&] {
+        // A bundle without a version: the player settings' version is the application's.
+        m_Folder.Write("App/Info.plist", "<plist><dict></dict></plist>");
+        ResetBundleInfo();
+    });
+    ASSERT_TRUE(Complete());
+    ASSERT_TRUE(DeliverUploads());
+    EXPECT_EQ(Uploaded(), (std::vector<std::string>{"appStart", "appInstall", "deviceInfo", "xrDeviceInfo"}))
+        << "listed XR devices add their description";
+    const std::string device = UploadedJson("deviceInfo");
+    for (const char* member : {R"("app_ver":"3.1")", R"("vr_devices":["cardboard"])", R"("build_tags":["beta","tablet"])",
+                               R"("app_build_ver":"42")"})
+        EXPECT_NE(device.find(member), std::string::npos) << member << " in " << device;
+    EXPECT_NE(UploadedJson("appInstall").find(R"("app_ver":"3.1")"), std::string::npos);
 }
 
 TEST_F(AnalyticsConfigCycleTest, TheValuesMayLiveInThePreference)
