@@ -184,21 +184,7 @@ protected:
     }
     void SetSession(SessionState state, Reason reason) { GetSessionService()->SetState(state, reason); }
     // Flushes the producer and runs the worker until the dispatcher has sent everything.
-    bool DeliverUploads()
-    {
-        DispatcherService& dispatcher = m_Service->GetDispatcherService();
-        dispatcher.Flush();
-        for (int round = 0; round < 100000; ++round)
-        {
-            if (!WaitForCloudWorker(dispatcher.GetScheduler()))
-                return false;
-            m_Service->Update();
-            if (round > 2 && dispatcher.GetDispatcher().GetDispatchState() == DataDispatcher::DispatchState::Idle)
-                return true;
-            std::this_thread::yield();
-        }
-        return false;
-    }
+    bool DeliverUploads() { return DeliverAnalyticsUploads(*m_Service); }
     // The event types the collector received, in order, from this launch on.
     std::vector<std::string> Uploaded(size_t fromRequest = 0)
     {
