@@ -13,7 +13,7 @@ namespace QuarnEngine::Analytics
 {
 namespace AnalyticsCustomEventsCpp
 {
-int32_t Code(AnalyticsResult result)
+int32_t Code(AnalyticsSendResult result)
 {
     return static_cast<int32_t>(result);
 }
@@ -30,8 +30,8 @@ int32_t QuarnAnalytics::CheckEnabled() const
     using AnalyticsCustomEventsCpp::Code;
     const QuarnAnalyticsSettings* settings = GetQuarnAnalyticsSettings();
     if (settings == nullptr || !settings->IsEnabled())
-        return Code(AnalyticsResult::NotInitialized);
-    return Code(IsEnabled() ? AnalyticsResult::Ok : AnalyticsResult::AnalyticsDisabled);
+        return Code(AnalyticsSendResult::NotInitialized);
+    return Code(IsEnabled() ? AnalyticsSendResult::Ok : AnalyticsSendResult::AnalyticsDisabled);
 }
 
 int32_t QuarnAnalytics::Transaction(const core::string& productId, const core::string& currency,
@@ -39,20 +39,20 @@ int32_t QuarnAnalytics::Transaction(const core::string& productId, const core::s
                                     bool usingIapService, double amount)
 {
     using AnalyticsCustomEventsCpp::Code;
-    if (const int32_t enabled = CheckEnabled(); enabled != Code(AnalyticsResult::Ok))
+    if (const int32_t enabled = CheckEnabled(); enabled != Code(AnalyticsSendResult::Ok))
         return enabled;
     if (productId.empty() || currency.empty())
-        return Code(AnalyticsResult::InvalidData);
+        return Code(AnalyticsSendResult::InvalidData);
     TransactionEvent event(productId, currency, receiptData, receiptSignature,
                            AnalyticsSessionService::GenerateSessionId(), usingIapService, amount);
     SendEvent(event, m_EventPrefix, m_CoreEventVersion, 0, false);
-    return Code(AnalyticsResult::Ok);
+    return Code(AnalyticsSendResult::Ok);
 }
 
 int32_t QuarnAnalytics::SendCustomEventName(const core::string& name)
 {
     using AnalyticsCustomEventsCpp::Code;
-    if (const int32_t enabled = CheckEnabled(); enabled != Code(AnalyticsResult::Ok))
+    if (const int32_t enabled = CheckEnabled(); enabled != Code(AnalyticsSendResult::Ok))
         return enabled;
     UserCustomEvent event(name.c_str());
     return SendCustomEvent(&event);
@@ -62,13 +62,13 @@ int32_t QuarnAnalytics::SendCustomEvent(UserCustomEvent* event)
 {
     using AnalyticsCustomEventsCpp::Code;
     if (event == nullptr)
-        return Code(AnalyticsResult::InvalidData);
-    if (const int32_t enabled = CheckEnabled(); enabled != Code(AnalyticsResult::Ok))
+        return Code(AnalyticsSendResult::InvalidData);
+    if (const int32_t enabled = CheckEnabled(); enabled != Code(AnalyticsSendResult::Ok))
         return enabled;
-    if (const int32_t limited = CheckCustomEventLimits(*event); limited != Code(AnalyticsResult::Ok))
+    if (const int32_t limited = CheckCustomEventLimits(*event); limited != Code(AnalyticsSendResult::Ok))
         return limited;
     SendEvent(*event, m_EventPrefix, m_CoreEventVersion, 0, true);
-    return Code(AnalyticsResult::Ok);
+    return Code(AnalyticsSendResult::Ok);
 }
 
 int32_t QuarnAnalytics::CheckCustomEventLimits(UserCustomEvent& event)
@@ -80,16 +80,16 @@ int32_t QuarnAnalytics::CheckCustomEventLimits(UserCustomEvent& event)
     const LimitEventConfig& limits = own ? listed->second : m_EventsConfig.customEvent;
     AnalyticsEventLimits::Counter& counter = own ? m_CustomCounters[name] : m_DefaultCustomCounter;
     if (!limits.enabled)
-        return Code(AnalyticsResult::AnalyticsDisabled);
+        return Code(AnalyticsSendResult::AnalyticsDisabled);
     if (limits.limits < name.size())
-        return Code(AnalyticsResult::SizeLimitReached);
+        return Code(AnalyticsSendResult::SizeLimitReached);
     if (limits.maxNumOfItems < AnalyticsCustomEventsCpp::ParamCount(event))
-        return Code(AnalyticsResult::TooManyItems);
+        return Code(AnalyticsSendResult::TooManyItems);
     if (limits.maxTotalItemsSize < event.m_ParamsSize)
-        return Code(AnalyticsResult::SizeLimitReached);
+        return Code(AnalyticsSendResult::SizeLimitReached);
     const uint64_t nowMs = static_cast<uint64_t>(GetTimeSinceStartup() * 1000.0);
     if (!GetEventLimits().CheckHourlyLimit(limits.maxEventPerHour, counter, name, true, nowMs))
-        return Code(AnalyticsResult::TooManyRequests);
-    return Code(AnalyticsResult::Ok);
+        return Code(AnalyticsSendResult::TooManyRequests);
+    return Code(AnalyticsSendResult::Ok);
 }
 } // namespace QuarnEngine::Analytics

@@ -7,7 +7,7 @@ namespace QuarnEngine::Analytics
 {
 namespace QuarnAnalyticsCpp
 {
-AnalyticsCoreStats* s_Service = nullptr;
+QuarnAnalytics* s_Service = nullptr;
 } // namespace QuarnAnalyticsCpp
 
 QuarnAnalytics::QuarnAnalytics()
@@ -102,6 +102,11 @@ void DestroyAnalyticsService()
 }
 
 AnalyticsCoreStats* GetAnalyticsCoreStats()
+{
+    return QuarnAnalyticsCpp::s_Service;
+}
+
+QuarnAnalytics* GetQuarnAnalytics()
 {
     return QuarnAnalyticsCpp::s_Service;
 }

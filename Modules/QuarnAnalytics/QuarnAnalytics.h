@@ -27,7 +27,7 @@ public:
     // Made, the configuration's "analytics" section enabled, and the analytics settings' switch on.
     bool IsEnabled() const;
     void UpdateEnabledFlag() { SetServiceEnabled(kAnalyticsService, IsEnabled()); }
-    // The entry points' results: AnalyticsResult below.
+    // The entry points' results: AnalyticsSendResult below.
     int32_t CheckEnabled() const;
     int32_t Transaction(const core::string& productId, const core::string& currency, const core::string& receiptData,
                         const core::string& receiptSignature, bool usingIapService, double amount);
@@ -55,7 +55,7 @@ private:
 };
 
 // The entry points' results, as the script API numbers them.
-enum class AnalyticsResult : int32_t
+enum class AnalyticsSendResult : int32_t
 {
     Ok = 0,
     NotInitialized = 1,
@@ -65,4 +65,7 @@ enum class AnalyticsResult : int32_t
     TooManyRequests = 5,
     InvalidData = 6,
 };
+
+// The module's service object as the front object; null before the module made it.
+QuarnAnalytics* GetQuarnAnalytics();
 } // namespace QuarnEngine::Analytics
