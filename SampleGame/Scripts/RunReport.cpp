@@ -12,6 +12,7 @@ namespace SampleGame
 void ReportRunOutcome(int32_t arrivals, int32_t broken, int32_t cost, uint64_t hash)
 {
     using QuarnEngine::Analytics::Analytics;
+    using RunDriverDetail::Text;
     auto values = ScriptRuntime::New<System::Collections::Generic::Dictionary<System::String, System::Object>>();
     values->Add(Text("arrivals"), ScriptRuntime::Box(arrivals));
     values->Add(Text("broken"), ScriptRuntime::Box(broken));
