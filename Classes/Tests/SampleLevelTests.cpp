@@ -1546,6 +1546,8 @@ TEST_F(SampleRun, WithConnectSettingsTheRunsReportReachesTheLoopbackCollector)
               std::string::npos)
         << uploads;
     EXPECT_NE(uploads.find("\"name\":\"run_outcome\""), std::string::npos) << uploads;
+    // The start-up handed the build settings' version to the device description.
+    EXPECT_NE(uploads.find("\"app_build_ver\":\"5.0.0a1\""), std::string::npos) << uploads;
 
     const size_t before = collector.GetRequests().size();
     ASSERT_EQ(RunLevel(player, SampleBuildScript()).exitCode, 0);
