@@ -96,11 +96,10 @@ public:
     static std::vector<std::string> Lines()
     {
         std::vector<std::string> lines;
-        const QuarnEngine::Analytics::QuarnAnalytics* service = QuarnEngine::Analytics::GetQuarnAnalytics();
+        QuarnEngine::Analytics::QuarnAnalytics* service = QuarnEngine::Analytics::GetQuarnAnalytics();
         if (service == nullptr)
             return lines;
-        auto& dispatcher = const_cast<QuarnEngine::Analytics::QuarnAnalytics*>(service)->GetDispatcherService();
-        for (const auto& event : dispatcher.GetQueuedEvents())
+        for (const auto& event : service->GetDispatcherService().GetQueuedEvents())
         {
             const std::string name = event.name.c_str();
             if (name != "analytics.custom.v1" && name != "analytics.transaction.v1")
