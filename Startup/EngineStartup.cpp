@@ -3,6 +3,7 @@
 #include "Generated/EngineClassRegistration.h"
 #include "Generated/ModuleRegistration.h"
 #include "Modules/IMGUI/GUIDrawingResources.h"
+#include "Modules/QuarnAnalytics/AnalyticsBuildFacts.h"
 #include "Modules/TextRendering/Public/Font.h"
 #include "PlatformDependent/iPhonePlayer/SystemLogConsoleHook.h"
 #include "Runtime/Allocator/DebugAllocator.h"
@@ -42,6 +43,7 @@
 #include "Runtime/Misc/PlayerDebuggerWait.h"
 #include "Startup/PlayerInitEngine.h"
 #include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Director/Core/DirectorManager.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
@@ -281,6 +283,27 @@ bool RegisterBuiltinResources(const StartupOptions& options)
     return true;
 }
 
+// The analytics module sits below the settings and reads what it reports of the build from here.
+void PublishAnalyticsBuildFacts()
+{
+    QuarnEngine::Analytics::AnalyticsBuildFacts facts;
+    if (const PlayerSettings* player = GetPlayerSettingsPtr())
+        facts.bundleVersion = player->bundleVersion;
+    if (const BuildSettings* build = GetBuildSettingsIfPresent())
+    {
+        facts.buildVersion = build->m_Version;
+        facts.buildTags.assign(build->m_BuildTags.begin(), build->m_BuildTags.end());
+        facts.vrDevices.assign(build->m_EnabledVRDevices.begin(), build->m_EnabledVRDevices.end());
+    }
+    QuarnEngine::Analytics::SetAnalyticsBuildFacts(facts);
+}
+
+void CleanupGlobalGameManagers()
+{
+    QuarnEngine::Analytics::ResetAnalyticsBuildFacts();
+    CleanupAllObjects();
+}
+
 // Without its first data file the player has nothing to run. Checked through the file system, so a
 // file inside the data archive counts. Then the managers the start-up needs are loaded from it.
 bool LoadGlobalGameManagers(const StartupOptions& options)
@@ -298,6 +321,7 @@ bool LoadGlobalGameManagers(const StartupOptions& options)
         CleanupAllObjects();
         return false;
     }
+    PublishAnalyticsBuildFacts();
     return true;
 }
 
@@ -551,7 +575,7 @@ const Step kSteps[] = {
     {"persistent manager", StartupStage::EngineNoGraphics, &StartPersistentManager, &PlayerCleanupPersistentManager},
     {"game managers", StartupStage::EngineNoGraphics, &StartGameManagerTable, &DestroyGameManagers},
     {"built-in resource paths", StartupStage::EngineNoGraphics, &RegisterBuiltinResources, nullptr},
-    {"global game managers", StartupStage::EngineNoGraphics, &LoadGlobalGameManagers, &CleanupAllObjects},
+    {"global game managers", StartupStage::EngineNoGraphics, &LoadGlobalGameManagers, &CleanupGlobalGameManagers},
     {"shader property names", StartupStage::EngineGraphics, &StartShaderPropertyNames, &StopShaderPropertyNames},
     {"shader pass context", StartupStage::EngineGraphics, &StartShaderPassContext, &StopShaderPassContext},
     {"graphics device", StartupStage::EngineGraphics, &StartGraphicsDevice, &StopGraphicsDevice},

@@ -1,14 +1,16 @@
 // The analytics service in the player: on the sample data, which has no online-services settings, the
 // first scene starts the analytics session but the service stays unset (state 0) and keeps and
-// stores nothing; on data with the settings in test mode it runs from the first scene on, its
-// archive's oldest container holding the session's start, and each launch counts one more session
-// in the player's preferences.
+// stores nothing, while the module's script-field table exists; on data with the settings in test
+// mode it runs from the first scene on, its archive's oldest container holding the session's start,
+// and each launch counts one more session in the player's preferences.
 #include "Classes/PlayerShell.h"
 #include "Classes/Tests/PlayerProcessSupport.h"
 #include "Modules/QuarnAnalytics/AnalyticsSessionService.h"
 #include "Modules/QuarnAnalytics/Dispatcher/EventContainer.h"
 #include "Modules/QuarnAnalytics/QuarnAnalytics.h"
 #include "PlatformDependent/iPhonePlayer/ApplicationFolders.h"
+#include "Runtime/MonoSerialization/SerializationCommand.h"
+#include "Runtime/MonoSerialization/TransferScriptingTraits.h"
 #include "StandIns/Foundation/UserDefaults.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +58,8 @@ void ExpectAnIdleService()
         FinishRun(10, "the service keeps events without settings");
     if (Exists(std::string(DocumentsFolderPath()) + "/Quarn"))
         FinishRun(11, "the service stored something");
+    if (GetTransferScriptingTraits(kTransferKindAnalytics) == nullptr)
+        FinishRun(12, "the module built no script-field table once the assemblies were loaded");
     FinishRun(0);
 }
 

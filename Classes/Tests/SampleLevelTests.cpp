@@ -5,6 +5,7 @@
 // stops the player with status 1, names the file and gives no outcome; the progress a run made is in
 // the save file after SIGTERM stopped the player mid-run.
 #include "Classes/Tests/PlayerProcessSupport.h"
+#include "Tests/Support/LoopbackServer.h"
 #include "Modules/IMGUI/GUIDrawingResources.h"
 #include "Modules/IMGUI/GUIStyle.h"
 #include "Modules/ParticleSystem/Public/ParticleSystem.h"
@@ -1226,12 +1227,15 @@ const AllowedLine kAllowedRunLines[] = {
      R"(Run driver: (the level scene started, its start sequence done|attempt \d+ of the level "\w+" recorded in the save data))"},
     {"the tracker's registration of a back end", R"(Tracker: back end "\w+" is active, initialising it)"},
     {"a tracker back end's start", R"(Tracker back end "\w+" initialised)"},
+    {"the engine analytics back end without online-services settings",
+     R"(Tracker back end "QuarnAnalyticsTracker" could not be initialised)"},
     {"the GameAnalytics back end's start", R"(GATracker: started, error tracking level \w+)"},
     {"the engine analytics back end's session", R"(QuarnAnalyticsTracker: session started as \w+)"},
     {"an inactive tracker back end", R"(Tracker: back end "\w+" is inactive)"},
     {"the developer console's wake", R"(Quality level: .+)"},
     {"a build script's console call", R"(Console: \w+\.\w+\(.*\) = .*)"},
     {"the run's outcome", R"(Run outcome: \d+ of \d+ vehicles arrived after \d+ steps; .+)"},
+    {"the run's outcome reported to the engine's analytics", R"(Run driver: reported the outcome \(analytics result \d+\))"},
     {"the outcome's label", R"(Run outcome label: \d+ characters on \d+ lines, \d+ x \d+)"},
     {"a script stack frame", R"([A-Z]\w*(\.\w+)*:\w+\(.*\))"},
     {"the blank line after a stack", " "},
@@ -1476,11 +1480,95 @@ TEST_F(SampleRun, FromTheMenuBuildsTheBridgeFromTheScriptAndCarriesTheFourVehicl
     EXPECT_EQ(AnalyticsRecordLines(m_Player, "sample-secret-key").size(), 0u);
     EXPECT_EQ(AnalyticsRecordLines(m_Player, "{\"kind\":\"session_start\",\"session\":1}").size(), 1u);
     EXPECT_EQ(AnalyticsRecordLines(m_Player, "\"kind\":\"error\"").size(), 0u);
-    // Its engine analytics back end announced the session in the analytics sink's record, and nothing else
-    // went there: the sample reports no usage and no error.
-    EXPECT_EQ(AnalyticsRecordLines(m_Player, "", "Analytics/events.jsonl"),
-              std::vector<std::string>{"{\"kind\":\"custom\",\"name\":\"SampleGame\",\"values\":{}}"});
+    // The sample's data has no online-services settings: the engine's analytics is off, so its tracker back
+    // end does not start, the run driver's report goes nowhere and the service stores nothing.
+    EXPECT_NE(result.output.find("Tracker back end \"QuarnAnalyticsTracker\" could not be initialised"), std::string::npos)
+        << result.output;
+    EXPECT_EQ(result.output.find("Run driver: reported the outcome"), std::string::npos) << result.output;
+    struct stat archive;
+    EXPECT_NE(stat((PlayerHome(m_Player.program) + "/data/quarn3d/Documents/Quarn").c_str(), &archive), 0)
+        << "no analytics archive";
     EXPECT_NE(result.output.find("Tracker: back end \"FlurryTracker\" is inactive"), std::string::npos) << result.output;
+}
+
+// The event types of the collector's uploads, in order, from a request on ("analytics." and ".v1" cut).
+std::vector<std::string> UploadedTypes(const std::vector<LoopbackRequest>& requests, size_t from = 0)
+{
+    std::vector<std::string> types;
+    const std::regex type("\"type\":\"analytics\\.([A-Za-z]+)\\.v1\"");
+    for (size_t i = from; i < requests.size(); ++i)
+    {
+        if (requests[i].path != "/events")
+            continue;
+        for (std::sregex_iterator at(requests[i].body.begin(), requests[i].body.end(), type), end; at != end; ++at)
+            types.push_back((*at)[1].str());
+    }
+    return types;
+}
+
+// The types without the service's own statistics and heartbeats, which follow the dispatcher's timing.
+std::vector<std::string> WithoutTimedEvents(std::vector<std::string> types)
+{
+    std::erase_if(types, [](const std::string& type) { return type == "dispatcherStats" || type == "appRunning"; });
+    return types;
+}
+
+TEST_F(SampleRun, WithConnectSettingsTheRunsReportReachesTheLoopbackCollector)
+{
+    const ProcessResult plain = RunLevel(m_Player, SampleBuildScript());
+    ASSERT_EQ(plain.exitCode, 0) << plain.output;
+    LoopbackServer collector({{"/config", 200, {}, "{}"}, {"/events", 200, {}, ""}});
+    InstalledPlayer player;
+    ASSERT_TRUE(player.Install(PlayerData::Built, "-connect-url " + collector.Url("")));
+
+    const ProcessResult result = RunLevel(player, SampleBuildScript());
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_EQ(SummaryLine(result.output), SummaryLine(plain.output)) << "the run itself is the same";
+    EXPECT_NE(result.output.find("Run driver: reported the outcome (analytics result 0)"), std::string::npos)
+        << result.output;
+    ExpectOnlyAllowedLines(result.output);
+    const std::vector<LoopbackRequest> requests = collector.GetRequests();
+    ASSERT_FALSE(requests.empty());
+    EXPECT_EQ(requests[0].path, "/config");
+    EXPECT_EQ(requests[0].method, "POST");
+    for (const char* member : {"\"appid\":", "\"userid\":", "\"sessionid\":", "\"platform\":\"iPhonePlayer\""})
+        EXPECT_NE(requests[0].body.find(member), std::string::npos) << member << " in " << requests[0].body;
+    EXPECT_EQ(std::count_if(requests.begin(), requests.end(), [](const LoopbackRequest& r) { return r.path == "/config"; }), 1);
+    EXPECT_EQ(WithoutTimedEvents(UploadedTypes(requests)),
+              (std::vector<std::string>{"appStart", "appInstall", "deviceInfo", "custom", "appStop"}));
+    std::string uploads;
+    for (const LoopbackRequest& request : requests)
+        uploads += request.body;
+    const std::string outcome = OutcomeOf(result.output);
+    const std::string hash = std::to_string(std::stoull(outcome.substr(outcome.find("hash=") + 5, 16), nullptr, 16));
+    EXPECT_NE(uploads.find("\"custom_params\":{\"arrivals\":4,\"broken\":0,\"cost\":" +
+                           std::to_string(NumberAfter(outcome, "cost=")) + ",\"hash\":" + hash + "}"),
+              std::string::npos)
+        << uploads;
+    EXPECT_NE(uploads.find("\"name\":\"run_outcome\""), std::string::npos) << uploads;
+    // The start-up handed the build settings' version to the device description.
+    EXPECT_NE(uploads.find("\"app_build_ver\":\"5.0.0a1\""), std::string::npos) << uploads;
+
+    const size_t before = collector.GetRequests().size();
+    ASSERT_EQ(RunLevel(player, SampleBuildScript()).exitCode, 0);
+    EXPECT_EQ(WithoutTimedEvents(UploadedTypes(collector.GetRequests(), before)),
+              (std::vector<std::string>{"appStart", "custom", "appStop"}))
+        << "the second launch of the same build";
+}
+
+TEST_F(SampleRun, ARunWithTheCollectorDownKeepsItsReportForTheNextRun)
+{
+    const uint16_t port = LoopbackServer::FindClosedPort();
+    InstalledPlayer player;
+    ASSERT_TRUE(player.Install(PlayerData::Built, "-connect-url http://127.0.0.1:" + std::to_string(port)));
+    ASSERT_EQ(RunLevel(player, SampleBuildScript()).exitCode, 0);
+    LoopbackServer collector({{"/config", 200, {}, "{}"}, {"/events", 200, {}, ""}}, nullptr, port);
+    const ProcessResult result = RunLevel(player, SampleBuildScript());
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_EQ(WithoutTimedEvents(UploadedTypes(collector.GetRequests())),
+              (std::vector<std::string>{"appStart", "appInstall", "deviceInfo", "custom", "appStop", "appStart", "custom",
+                                        "appStop"}))
+        << "the first run's containers first";
 }
 
 // Whether a pixel is within 1 per channel of a colour given as 0 to 1 per channel, scaled by a tint.

@@ -5,6 +5,7 @@
 #include "Modules/QuarnConnect/ConnectProjectIdentity.h"
 #include "Modules/QuarnConnect/QuarnConnectSettings.h"
 #include "Runtime/BaseClasses/PlayerLoopCallbacks.h"
+#include "Runtime/Bootstrap/Argv.h"
 #include "Runtime/Core/Containers/hash_functions.h"
 
 namespace QuarnEngine::Analytics
@@ -103,9 +104,19 @@ void AnalyticsCoreStats::OnAdsIdReceived(const core::string& adsId, bool trackin
     SendCoreEvent(event, 0);
 }
 
+void AnalyticsCoreStats::RequestAdsId()
+{
+    if (m_LimitUserTracking)
+        return;
+    const QuarnAdsSettings* ads = GetQuarnAdsSettings();
+    if (ads == nullptr || !ads->IsEnabled() || !IsInteractiveSession() || !m_NewSession)
+        return;
+    RequestAdvertisingIdentifier(this);
+}
+
 void AnalyticsCoreStats::Start()
 {
-    // No advertising identifier provider exists here, so none is asked for.
+    RequestAdsId();
     BaseQuarnAnalytics::Start();
 }
 

@@ -8,22 +8,13 @@
 #include "Modules/QuarnAnalytics/BaseQuarnAnalytics.h"
 #include "Modules/QuarnAnalytics/Public/IAnalytics.h"
 #include "Modules/QuarnAnalytics/RemoteConfigSettings.h"
+#include "PlatformDependent/PlatformServices/AdvertisingIdentifier.h"
 
 #include <string>
 #include <unordered_set>
 
 namespace QuarnEngine::Analytics
 {
-// The advertising identifier's answer, when asked for.
-class IAdsIdListener
-{
-public:
-    virtual void OnAdsIdReceived(const core::string& adsId, bool trackingEnabled, const core::string& error) = 0;
-
-protected:
-    virtual ~IAdsIdListener() = default;
-};
-
 class AnalyticsCoreStats : public BaseQuarnAnalytics, public IAdsIdListener, public IAnalytics
 {
 public:
@@ -53,6 +44,9 @@ public:
     int32_t SendEventWithParamsDefault(const core::string& name, JSONWrite& params) override;
     bool RegisterEvent(const core::string& name, uint32_t maxPerHour, uint32_t maxItems, const core::string& nameSpace,
                        uint32_t version, const core::string& prefix, const core::string& text) override;
+    // Asks the platform's provider for the advertising identifier: not with limited tracking, only
+    // with the ads settings enabled, in an interactive session and a new session.
+    void RequestAdsId();
     // The short "deviceInfo" with the identifier; nothing for an error or an empty identifier.
     void OnAdsIdReceived(const core::string& adsId, bool trackingEnabled, const core::string& error) override;
 

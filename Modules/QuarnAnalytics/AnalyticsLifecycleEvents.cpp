@@ -5,6 +5,7 @@
 
 #include "Modules/JSONSerialize/Public/JSONValue.h"
 
+#include "Modules/QuarnAnalytics/AnalyticsBuildFacts.h"
 #include "Modules/QuarnAnalytics/Dispatcher/StatsWriter.h"
 #include "Modules/QuarnAnalytics/Public/Events/DeviceInfoEvent.h"
 #include "Modules/QuarnAnalytics/Public/Events/LimitEvents.h"
@@ -59,7 +60,7 @@ void BaseQuarnAnalytics::SendAppRunningEvent()
 
 core::string BaseQuarnAnalytics::GetAppVersion() const
 {
-    return GetApplicationVersion("");
+    return GetApplicationVersion(GetAnalyticsBuildFacts().bundleVersion.c_str());
 }
 
 int32_t BaseQuarnAnalytics::GetLocalTimeOffsetMilliseconds()

@@ -7,7 +7,7 @@ namespace QuarnEngine::Analytics
 {
 namespace QuarnAnalyticsCpp
 {
-AnalyticsCoreStats* s_Service = nullptr;
+QuarnAnalytics* s_Service = nullptr;
 } // namespace QuarnAnalyticsCpp
 
 QuarnAnalytics::QuarnAnalytics()
@@ -27,7 +27,7 @@ QuarnAnalytics::~QuarnAnalytics()
 bool QuarnAnalytics::IsEnabled() const
 {
     const QuarnAnalyticsSettings* settings = GetQuarnAnalyticsSettings();
-    return m_Ready && m_AnalyticsSectionEnabled && settings != nullptr && settings->IsEnabled();
+    return m_Ready && m_EventsConfig.enabled && settings != nullptr && settings->IsEnabled();
 }
 
 void QuarnAnalytics::Initialize()
@@ -44,13 +44,42 @@ void QuarnAnalytics::AttachConfig()
     if (m_ConfigAttached)
         return;
     m_ConfigAttached = true;
+    RemoteConfigRouter& router = GetConfigRouter();
+    router.Retain();
     m_HeartbeatEnabled = true;
+    std::lock_guard<std::recursive_mutex> lock(router.GetMutex());
+    router.GetListeners(kAnalyticsSection).Register(&OnAnalyticsSection, this);
 }
 
 void QuarnAnalytics::DetachConfig()
 {
     AnalyticsCoreStats::DetachConfig();
+    if (!m_ConfigAttached)
+        return;
     m_ConfigAttached = false;
+    RemoteConfigRouter& router = GetConfigRouter();
+    {
+        std::lock_guard<std::recursive_mutex> lock(router.GetMutex());
+        router.GetListeners(kAnalyticsSection).Unregister(&OnAnalyticsSection, this);
+    }
+    router.Release();
+}
+
+void QuarnAnalytics::OnAnalyticsSection(void* self, const core::string& sectionName, JSONRead& reader, bool,
+                                        bool present)
+{
+    if (present)
+        ReadEventsSection(static_cast<QuarnAnalytics*>(self)->m_RoutedEventsConfig, reader, sectionName.c_str());
+}
+
+void QuarnAnalytics::OnConnectConfigApplied()
+{
+    AnalyticsCoreStats::OnConnectConfigApplied();
+    {
+        std::lock_guard<std::recursive_mutex> lock(GetConfigRouter().GetMutex());
+        m_EventsConfig = m_RoutedEventsConfig;
+    }
+    UpdateEnabledFlag();
 }
 
 void CreateAnalyticsService()
@@ -73,6 +102,11 @@ void DestroyAnalyticsService()
 }
 
 AnalyticsCoreStats* GetAnalyticsCoreStats()
+{
+    return QuarnAnalyticsCpp::s_Service;
+}
+
+QuarnAnalytics* GetQuarnAnalytics()
 {
     return QuarnAnalyticsCpp::s_Service;
 }

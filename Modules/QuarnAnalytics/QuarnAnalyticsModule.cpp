@@ -1,6 +1,7 @@
 #include "Modules/QuarnAnalytics/QuarnAnalyticsModule.h"
 
 #include "Modules/QuarnAnalytics/AnalyticsSessionService.h"
+#include "Modules/QuarnAnalytics/AnalyticsTransferTraits.h"
 #include "Modules/QuarnAnalytics/QuarnAnalytics.h"
 #include "Runtime/Utilities/ModuleRegistry.h"
 
@@ -18,12 +19,14 @@ void RegisterModule_QuarnAnalytics()
 {
     ModuleDescription module;
     module.name = "QuarnAnalytics";
-    // The session follows the engine's notifications from the start, and the service follows the
-    // session; the flag keeps a repeated initialise or clean-up from doing it twice.
+    // The script-field table follows the script runtime's loads; the session follows the engine's
+    // notifications from the start, and the service follows the session; the flag keeps a repeated
+    // initialise or clean-up from doing it twice.
     module.initialize = [] {
         if (QuarnAnalyticsModuleCpp::s_Loaded)
             return;
         QuarnAnalyticsModuleCpp::s_Loaded = true;
+        QuarnEngine::Analytics::InstallAnalyticsTransferTraits();
         CreateSessionService();
         QuarnEngine::Analytics::CreateAnalyticsService();
     };
@@ -33,6 +36,7 @@ void RegisterModule_QuarnAnalytics()
         QuarnAnalyticsModuleCpp::s_Loaded = false;
         QuarnEngine::Analytics::DestroyAnalyticsService();
         DestroySessionService();
+        QuarnEngine::Analytics::RemoveAnalyticsTransferTraits();
     };
     RegisterModule(module);
 }

@@ -30,6 +30,7 @@
 #include "Libraries/Diagnostics/Console/InspectedComponent.h"
 #include "SampleGame/Scripts/FetchedLevelEntry.h"
 #include "SampleGame/Scripts/RunHost.h"
+#include "SampleGame/Scripts/RunReport.h"
 #include "SampleGame/Scripts/SampleCatalogue.h"
 #include "ScriptAPI/Core/Application.h"
 #include "ScriptAPI/Core/Camera.h"
@@ -771,6 +772,7 @@ void RunDriver::Finish()
              heights);
     QuarnEngine::Debug::Log(outcome);
     LogOutcomeLabel(outcome);
+    ReportRunOutcome(m_Arrivals, m_Broken, m_Cost, m_Hash);
     QuarnEngine::Application::Quit(0);
 }
 

@@ -5,6 +5,9 @@
 #include "StandIns/ScriptRuntime/CorlibClasses.h"
 #include "StandIns/ScriptRuntime/CorlibLibrary.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace QuarnEngine::Analytics
 {
 namespace AnalyticsCpp
@@ -23,7 +26,8 @@ constinit InternalCall<QuarnEngine_Analytics_Analytics__SendCustomEvent> s_SendC
 constinit InternalCall<QuarnEngine_Analytics_Analytics__SendCustomEventName> s_SendCustomEventName(
     "QuarnEngine.Analytics.Analytics::SendCustomEventName(System.String)");
 constinit InternalCall<QuarnEngine_Analytics_Analytics__Transaction> s_Transaction(
-    "QuarnEngine.Analytics.Analytics::Transaction(System.String,System.Double,System.String,System.String,System.String)");
+    "QuarnEngine.Analytics.Analytics::Transaction(System.String,System.Double,System.String,System.String,System.String,"
+    "System.Boolean)");
 constinit InternalCall<QuarnEngine_Analytics_CustomEventData__Internal_Create> s_Create(
     "QuarnEngine.Analytics.CustomEventData::Internal_Create(System.String)");
 constinit InternalCall<QuarnEngine_Analytics_CustomEventData__Internal_Destroy> s_Destroy(
@@ -49,10 +53,21 @@ void RequireText(const Ref<System::String>& text, const char* parameter)
         ScriptRuntime::ThrowArgument("Cannot set a null or empty value.", parameter);
 }
 
-void RequireKey(const Ref<System::String>& key)
+// The instance natives need the native event: a released one raises for the object itself.
+void RequireNativeAndKey(const CustomEventData& data, const Ref<System::String>& key)
 {
+    if (data.nativeHandle == nullptr)
+        ScriptRuntime::ThrowArgumentNull("_quarn_self");
     if (key.IsNull())
         ScriptRuntime::ThrowArgumentNull("key");
+}
+
+// A float's decimal form keeps seven significant digits; the double nearest that decimal.
+double ThroughSevenDigits(float value)
+{
+    char text[32];
+    snprintf(text, sizeof(text), "%.7g", static_cast<double>(value));
+    return strtod(text, nullptr);
 }
 
 Ref<System::String> TextOrEmpty(const Ref<System::String>& text)
@@ -68,7 +83,7 @@ bool AddNumber(CustomEventData& data, const Ref<System::String>& key, System::Ob
     ScriptRuntime::Class* cls = value->GetClass();
     const void* raw = ScriptRuntime::UnboxAddress(value);
     if (cls == GetCorlibClass(CorlibClass::Single))
-        added = data.AddDouble(key, *static_cast<const float*>(raw));
+        added = data.AddDouble(key, ThroughSevenDigits(*static_cast<const float*>(raw)));
     else if (cls == GetCorlibClass(CorlibClass::Double))
         added = data.AddDouble(key, *static_cast<const double*>(raw));
     else if (cls == ScriptRuntime::ClassOf<System::Decimal>())
@@ -116,43 +131,43 @@ void CustomEventData::Dispose()
 
 bool CustomEventData::AddString(Ref<System::String> key, Ref<System::String> value)
 {
-    AnalyticsCpp::RequireKey(key);
+    AnalyticsCpp::RequireNativeAndKey(*this, key);
     return AnalyticsCpp::s_AddString(nativeHandle, key.Get(), AnalyticsCpp::TextOrEmpty(value).Get());
 }
 
 bool CustomEventData::AddInt32(Ref<System::String> key, int32_t value)
 {
-    AnalyticsCpp::RequireKey(key);
+    AnalyticsCpp::RequireNativeAndKey(*this, key);
     return AnalyticsCpp::s_AddInt32(nativeHandle, key.Get(), value);
 }
 
 bool CustomEventData::AddUInt32(Ref<System::String> key, uint32_t value)
 {
-    AnalyticsCpp::RequireKey(key);
+    AnalyticsCpp::RequireNativeAndKey(*this, key);
     return AnalyticsCpp::s_AddUInt32(nativeHandle, key.Get(), value);
 }
 
 bool CustomEventData::AddInt64(Ref<System::String> key, int64_t value)
 {
-    AnalyticsCpp::RequireKey(key);
+    AnalyticsCpp::RequireNativeAndKey(*this, key);
     return AnalyticsCpp::s_AddInt64(nativeHandle, key.Get(), value);
 }
 
 bool CustomEventData::AddUInt64(Ref<System::String> key, uint64_t value)
 {
-    AnalyticsCpp::RequireKey(key);
+    AnalyticsCpp::RequireNativeAndKey(*this, key);
     return AnalyticsCpp::s_AddUInt64(nativeHandle, key.Get(), value);
 }
 
 bool CustomEventData::AddBool(Ref<System::String> key, bool value)
 {
-    AnalyticsCpp::RequireKey(key);
+    AnalyticsCpp::RequireNativeAndKey(*this, key);
     return AnalyticsCpp::s_AddBool(nativeHandle, key.Get(), value);
 }
 
 bool CustomEventData::AddDouble(Ref<System::String> key, double value)
 {
-    AnalyticsCpp::RequireKey(key);
+    AnalyticsCpp::RequireNativeAndKey(*this, key);
     return AnalyticsCpp::s_AddDouble(nativeHandle, key.Get(), value);
 }
 
@@ -165,22 +180,26 @@ bool CustomEventData::Add(Ref<System::String> key, Ref<System::Object> value)
     ScriptRuntime::Class* cls = value->GetClass();
     if (cls == GetCorlibClass(CorlibClass::String))
         return AddString(key, Ref<System::String>(static_cast<System::String*>(value.Get())));
+    if (cls == GetCorlibClass(CorlibClass::Char))
+        return AddString(key, value->ToString());
     if (cls == GetCorlibClass(CorlibClass::Boolean))
         return AddBool(key, ScriptRuntime::Unbox<bool>(value.Get()));
     bool added = false;
     if (AnalyticsCpp::AddNumber(*this, key, value.Get(), added))
         return added;
+    if (!cls->IsValueType())
+        ScriptRuntime::ThrowArgument("Analytics parameters take no values of type " + value->GetType()->get_Name()->ToUtf8() + ".",
+                                     "value");
     return AddString(key, value->ToString());
 }
 
-bool CustomEventData::AddDictionary(Ref<System::Collections::Generic::Dictionary<System::String, System::Object>> values)
+bool CustomEventData::AddParameters(Ref<System::Collections::Generic::Dictionary<System::String, System::Object>> values)
 {
     if (values.IsNull())
         return true;
-    bool all = true;
     for (auto& entry : *values)
-        all = Add(entry.get_Key(), entry.get_Value()) && all;
-    return all;
+        Add(entry.get_Key(), entry.get_Value());
+    return true;
 }
 
 bool Analytics::IsInitialized()
@@ -198,12 +217,41 @@ bool Analytics::get_playerOptedOutInternal()
     return AnalyticsCpp::s_GetPlayerOptedOut();
 }
 
+bool Analytics::IsEnabled()
+{
+    return IsInitialized() && get_enabledInternal();
+}
+
+bool Analytics::IsPlayerOptedOut()
+{
+    return IsInitialized() && get_playerOptedOutInternal();
+}
+
+AnalyticsResult Analytics::SendCustomEventName(Ref<System::String> customEventName)
+{
+    return static_cast<AnalyticsResult>(AnalyticsCpp::s_SendCustomEventName(customEventName.Get()));
+}
+
+AnalyticsResult Analytics::SendCustomEvent(Ref<CustomEventData> eventData)
+{
+    return static_cast<AnalyticsResult>(AnalyticsCpp::s_SendCustomEvent(eventData.IsNull() ? nullptr : eventData->nativeHandle));
+}
+
+AnalyticsResult Analytics::Transaction(Ref<System::String> productId, double amount, Ref<System::String> currency,
+                                       Ref<System::String> receiptPurchaseData, Ref<System::String> signature,
+                                       bool usingIapService)
+{
+    return static_cast<AnalyticsResult>(AnalyticsCpp::s_Transaction(productId.Get(), amount, currency.Get(),
+                                                                     receiptPurchaseData.Get(), signature.Get(),
+                                                                     usingIapService));
+}
+
 AnalyticsResult Analytics::CustomEvent(Ref<System::String> customEventName)
 {
     AnalyticsCpp::RequireText(customEventName, "customEventName");
     if (!IsInitialized())
         return AnalyticsResult::NotInitialized;
-    return static_cast<AnalyticsResult>(AnalyticsCpp::s_SendCustomEventName(customEventName.Get()));
+    return SendCustomEventName(customEventName);
 }
 
 AnalyticsResult Analytics::CustomEvent(Ref<CustomEventData> eventData)
@@ -212,18 +260,47 @@ AnalyticsResult Analytics::CustomEvent(Ref<CustomEventData> eventData)
         ScriptRuntime::ThrowArgumentNull("eventData");
     if (!IsInitialized())
         return AnalyticsResult::NotInitialized;
-    return static_cast<AnalyticsResult>(AnalyticsCpp::s_SendCustomEvent(eventData->nativeHandle));
+    return SendCustomEvent(eventData);
+}
+
+AnalyticsResult Analytics::SendEvent(Ref<System::String> customEventName)
+{
+    return CustomEvent(customEventName);
+}
+
+AnalyticsResult Analytics::SendEvent(Ref<System::String> customEventName,
+                                     Ref<System::Collections::Generic::Dictionary<System::String, System::Object>> parameters)
+{
+    AnalyticsCpp::RequireText(customEventName, "customEventName");
+    if (!IsInitialized())
+        return AnalyticsResult::NotInitialized;
+    if (parameters.IsNull())
+        return SendCustomEventName(customEventName);
+    Ref<CustomEventData> data = ScriptRuntime::New<CustomEventData>(customEventName);
+    struct DisposeAtEnd
+    {
+        CustomEventData& data;
+        ~DisposeAtEnd() { data.Dispose(); }
+    } disposeAtEnd{*data.Get()};
+    data->AddParameters(parameters);
+    return SendCustomEvent(data);
 }
 
 AnalyticsResult Analytics::Transaction(Ref<System::String> productId, System::Decimal amount, Ref<System::String> currency,
                                        Ref<System::String> receiptPurchaseData, Ref<System::String> signature)
 {
+    return Transaction(productId, amount, currency, receiptPurchaseData, signature, false);
+}
+
+AnalyticsResult Analytics::Transaction(Ref<System::String> productId, System::Decimal amount, Ref<System::String> currency,
+                                       Ref<System::String> receiptPurchaseData, Ref<System::String> signature,
+                                       bool usingIapService)
+{
     AnalyticsCpp::RequireText(productId, "productId");
     AnalyticsCpp::RequireText(currency, "currency");
     if (!IsInitialized())
         return AnalyticsResult::NotInitialized;
-    return static_cast<AnalyticsResult>(AnalyticsCpp::s_Transaction(
-        productId.Get(), System::Decimal::ToDouble(amount), currency.Get(),
-        AnalyticsCpp::TextOrEmpty(receiptPurchaseData).Get(), AnalyticsCpp::TextOrEmpty(signature).Get()));
+    return Transaction(productId, System::Decimal::ToDouble(amount), currency, AnalyticsCpp::TextOrEmpty(receiptPurchaseData),
+                       AnalyticsCpp::TextOrEmpty(signature), usingIapService);
 }
 } // namespace QuarnEngine::Analytics

@@ -26,7 +26,7 @@ AnalyticsResult Send(const Ref<CustomEventData>& data, const Ref<EventParameters
         CustomEventData* data;
         ~Release() { data->Dispose(); }
     } release{data.Get()};
-    data->AddDictionary(parameters);
+    data->AddParameters(parameters);
     return Analytics::CustomEvent(data);
 }
 

@@ -298,7 +298,7 @@ const std::string* LoopbackRequest::FindHeader(const std::string& name) const
     return nullptr;
 }
 
-LoopbackServer::LoopbackServer(std::vector<LoopbackRoute> routes, const TestServerIdentity* identity)
+LoopbackServer::LoopbackServer(std::vector<LoopbackRoute> routes, const TestServerIdentity* identity, uint16_t port)
     : m_Routes(std::move(routes))
 {
     for (LoopbackRoute& route : m_Routes)
@@ -313,6 +313,10 @@ LoopbackServer::LoopbackServer(std::vector<LoopbackRoute> routes, const TestServ
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(port);
+    const int reuse = 1;
+    if (port != 0 && m_Listener >= 0)
+        setsockopt(m_Listener, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof(reuse));
     socklen_t size = sizeof(address);
     if (m_Listener < 0 || bind(m_Listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
         listen(m_Listener, 128) != 0 || getsockname(m_Listener, reinterpret_cast<sockaddr*>(&address), &size) != 0 ||

@@ -57,7 +57,9 @@ public:
     static constexpr size_t kMaxConnections = 64;
     static constexpr int kConnectionSeconds = 30;
 
-    explicit LoopbackServer(std::vector<LoopbackRoute> routes, const TestServerIdentity* identity = nullptr);
+    // On the port given, or on one the system picks (0).
+    explicit LoopbackServer(std::vector<LoopbackRoute> routes, const TestServerIdentity* identity = nullptr,
+                            uint16_t port = 0);
     ~LoopbackServer();
     LoopbackServer(const LoopbackServer&) = delete;
     LoopbackServer& operator=(const LoopbackServer&) = delete;

@@ -437,14 +437,17 @@ void PlanManagers(PlannedFile& file, MadeObjects& objects, const PlayerDataOptio
     slots.push_back({&objects.Make<PhysicsManager>(), kPhysicsManagerSlot + 1});
     slots.push_back({&objects.Make<Physics2DSettings>(), kPhysics2DSettingsSlot + 1});
     slots.push_back({&objects.Make<RuntimeInitializeOnLoadManager>(), kRuntimeInitializeOnLoadManagerSlot + 1});
-    if (options.connectSettingsTestMode)
+    if (options.connectSettingsTestMode || !options.connectUrl.empty())
     {
+        const std::string base = options.connectUrl.empty() ? "http://127.0.0.1:9" : options.connectUrl;
         QuarnConnectSettings& connect = objects.Make<QuarnConnectSettings>();
         connect.m_Enabled = true;
         connect.m_TestMode = true;
-        connect.m_ConfigUrl = "http://127.0.0.1:9/config";
-        connect.m_EventUrl = "http://127.0.0.1:9/events";
+        connect.m_ConfigUrl = (base + "/config").c_str();
+        connect.m_EventUrl = (base + "/events").c_str();
         connect.m_QuarnAnalyticsSettings.ForceEnabled(true);
+        if (!options.connectUrl.empty())
+            connect.m_PerformanceReportingSettings.ForceEnabled(true);
         slots.push_back({&connect, kQuarnConnectSettingsSlot + 1});
     }
     for (const Slot& slot : slots)

@@ -76,6 +76,10 @@ struct PlayerDataOptions
     // Online-services settings in "globalgamemanagers" (the sample has none): switched on with
     // analytics, in test mode, with loopback addresses nothing is sent to.
     bool connectSettingsTestMode = false;
+    // With a base address ("http://127.0.0.1:<port>"): online-services settings in test mode with the
+    // configuration at "<base>/config" and the uploads at "<base>/events", analytics and performance
+    // reporting on.
+    std::string connectUrl;
     // Images a test's own script modules register, listed by the script manager after the game's:
     // the writing process and the player that reads the data must both have registered them.
     std::vector<std::string> extraImages;

@@ -3,7 +3,7 @@
 //                    [-post-processing identity|grey|without-profile] [-omit-post-processing-shaders]
 //                    [-omit-particles] [-omit-sounds] [-boot-scene-only] [-graphics-apis <n,n,...>] [-menu-scenes]
 //                    [-menu-fixtures] [-menu-input-field] [-goal-label] [-omit-control-raycaster]
-//                    [-connect-test-mode]
+//                    [-connect-test-mode] [-connect-url <base>]
 // Writes the player's sample data folder (Tools/PlayerDataBuilder/PlayerDataBuilder.h) into the
 // folder, which it creates. "-mouse-events" writes the build settings' "usesOnMouseEvents" on (the
 // sample's is off: it has no mouse-message receivers). "-omit-particles" leaves the arrival zone's
@@ -16,7 +16,8 @@
 // (SampleMenuInputField.h); "-goal-label" the 3D "Goal" label above the arrival zone
 // to the level scene (SampleGoalLabel.h); "-omit-control-raycaster" leaves the graphic ray caster off
 // the level's control canvas (SampleLevelControls.h), so no tap reaches its buttons. "-connect-test-mode"
-// adds online-services settings in test mode with analytics on. Exit status 0 on success, 1 with a message otherwise.
+// adds online-services settings in test mode with analytics on; "-connect-url <base>" the same with the
+// configuration at "<base>/config", the uploads at "<base>/events" and performance reporting on. Exit status 0 on success, 1 with a message otherwise.
 #include "Generated/ScriptModuleRegistration.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Startup/EngineStartup.h"
@@ -36,7 +37,7 @@ int main(int argc, char** argv)
         fprintf(stderr, "usage: %s <Data folder> [-build-version <version>] [-corrupt-player-settings] "
                         "[-omit-input-manager] [-corrupt-scene-object] [-omit-prefab <key>] [-mouse-events] [-post-processing identity|grey] [-omit-post-processing-shaders] [-omit-particles] [-omit-sounds] [-boot-scene-only] "
                         "[-graphics-apis <n,n,...>] [-menu-scenes] [-menu-fixtures] [-menu-input-field] [-goal-label] "
-                        "[-omit-control-raycaster] [-connect-test-mode]\n",
+                        "[-omit-control-raycaster] [-connect-test-mode] [-connect-url <base>]\n",
                 argv[0]);
         return 1;
     }
@@ -82,6 +83,8 @@ int main(int argc, char** argv)
             options.omitSounds = true;
         else if (strcmp(argv[i], "-connect-test-mode") == 0)
             options.connectSettingsTestMode = true;
+        else if (strcmp(argv[i], "-connect-url") == 0 && i + 1 < argc)
+            options.connectUrl = argv[++i];
         else if (strcmp(argv[i], "-boot-scene-only") == 0)
             options.bootSceneOnly = true;
         else if (strcmp(argv[i], "-graphics-apis") == 0 && i + 1 < argc)

@@ -1,4 +1,4 @@
-// The engine analytics back end, read from the analytics module's recording sink: its start (the
+// The engine analytics back end, read from the events the running analytics service queues: its start (the
 // session event, and the three refusals), the mapping of every report (level events and their joined
 // names, custom events for other statuses and scores, resource kinds, transactions in exact
 // hundredths), suppression, errors with the version context and the length rule, failed sends logged
@@ -6,7 +6,7 @@
 #include "Libraries/Tracking/QuarnAnalytics/QuarnAnalyticsTracker.h"
 #include "Libraries/Tracking/Tests/TrackingFixture.h"
 #include "Libraries/Tracking/Tracker/Tracker.h"
-#include "Modules/QuarnAnalytics/AnalyticsRecord.h"
+#include "Modules/QuarnAnalytics/Tests/AnalyticsServiceHarness.h"
 #include "ScriptAPI/Core/Application.h"
 
 #include <functional>
@@ -34,25 +34,39 @@ protected:
         go->SetActive(true);
         return analytics;
     }
-    std::vector<AnalyticsEntry> Take()
+    // The service answers this configuration; an error's context and message together may fill
+    // more than the default parameter size of a custom event.
+    static constexpr const char* kDocument = R"({"analytics":{"events":{"custom_event":{"max_total_items_size":1000}}}})";
+
+    void SetUp() override
     {
-        std::vector<AnalyticsEntry> entries = AnalyticsRecord::Get().Entries();
-        AnalyticsRecord::Get().Reset();
-        return entries;
+        TrackingFixture::SetUp();
+        StartService(kDocument);
     }
-    // "kind name key=value ..." of each entry.
-    static Strings Lines(const std::vector<AnalyticsEntry>& entries)
+    void TearDown() override
     {
-        Strings lines;
-        for (const AnalyticsEntry& entry : entries)
-        {
-            std::string line = entry.kind + " " + entry.name;
-            for (const AnalyticsValue& value : entry.values)
-                line += " " + value.key + "=" + (value.isText ? "'" + value.text + "'" : value.text);
-            lines.push_back(line);
-        }
-        return lines;
+        m_Service.reset();
+        TrackingFixture::TearDown();
     }
+    void StartService(const char* document)
+    {
+        m_Service.reset();
+        m_Service = std::make_unique<AnalyticsServiceHarness>(document);
+        ASSERT_TRUE(m_Service->Started());
+    }
+    // "kind name key=value ..." of each event the service took since the last call.
+    Strings Take() { return m_Service->Take(); }
+    // The text value of the key in a line.
+    static std::string Value(const std::string& line, const std::string& key)
+    {
+        const size_t at = line.find(" " + key + "='");
+        if (at == std::string::npos)
+            return "<absent>";
+        const size_t from = at + key.size() + 3;
+        return line.substr(from, line.find('\'', from) - from);
+    }
+
+    std::unique_ptr<AnalyticsServiceHarness> m_Service;
 };
 
 TEST_F(QuarnAnalyticsTrackerTest, StartsWithTheSessionEventUnlessDisabledOptedOutOrWithoutVersion)
@@ -74,14 +88,14 @@ TEST_F(QuarnAnalyticsTrackerTest, StartsWithTheSessionEventUnlessDisabledOptedOu
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        AnalyticsRecord::Get().Reset();
-        AnalyticsRecord::Get().SetEnabled(c.enabled);
-        AnalyticsRecord::Get().SetPlayerOptedOut(c.optedOut);
+        StartService(!c.enabled     ? R"({"analytics":{"enabled":false}})"
+                     : c.optedOut   ? R"({"connect":{"player_opted_out":true}})"
+                                    : kDocument);
         m_Log.Clear();
         Ref<QuarnAnalyticsTracker> analytics = MakeTracker(c.versionInfo);
         EXPECT_EQ(analytics->get_IsInitialized(), c.started);
         Tracker::TrackEvent(Text("after"));
-        EXPECT_EQ(Lines(Take()), c.started ? (Strings{"custom GooglePlay", "custom after"}) : Strings{});
+        EXPECT_EQ(Take(), c.started ? (Strings{"custom GooglePlay", "custom after"}) : Strings{});
         EXPECT_EQ(CountLogged("QuarnAnalyticsTracker: session started as GooglePlay"), c.started ? 1 : 0);
         QuarnEngine::Object::DestroyImmediate(analytics->get_gameObject());
     }
@@ -117,22 +131,22 @@ TEST_F(QuarnAnalyticsTrackerTest, EveryReportBecomesItsEngineEvent)
         {"event without parameters", [] { Tracker::TrackEvent(Text("bare"), Ref<Ostrevan::Tracker::ParameterMap>()); },
          {"custom bare"}},
         {"premium currency gained", [] { Tracker::TrackResourceSource(Text("PREMIUM"), Text("chest"), 5.0f); },
-         {"custom resource_gained kind='Premium' context='chest' amount=5 item='PREMIUM'"}},
+         {"custom resource_gained kind='Premium' context='chest' amount=5.0 item='PREMIUM'"}},
         {"coins spent", [] { Tracker::TrackResourceSink(Text("coins"), Text("shop"), 2.5f); },
          {"custom resource_spent kind='Standard' context='shop' amount=2.5 item='coins'"}},
         {"sale", [] { Tracker::TrackBusinessEvent(Text("EUR"), 250, Text("t"), Text("gems"), Text("c"), {}); },
-         {"transaction  productId='gems' amount=2.5 currency='EUR' receipt='' signature=''"}},
+         {"transaction productid='gems' amount=2.5 currency='EUR' iap_service=false"}},
         {"sale with a receipt", [] { Tracker::TrackBusinessEvent(Text("USD"), 499, Text("t"), Text("gems"), Text("c"), Text("r"), {}); },
-         {"transaction  productId='gems' amount=4.99 currency='USD' receipt='r' signature=''"}},
+         {R"(transaction productid='gems' amount=4.99 currency='USD' iap_service=false receipt={"data":"r"})"}},
         {"signed sale",
          [] { Tracker::TrackBusinessEvent(Text("USD"), -1, Text("t"), Text("gems"), Text("c"), Text("r"), Text("s"), {}); },
-         {"transaction  productId='gems' amount=-0.01 currency='USD' receipt='r' signature='s'"}},
+         {R"(transaction productid='gems' amount=-0.01 currency='USD' iap_service=false receipt={"data":"r","signature":"s"})"}},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
         c.report();
-        EXPECT_EQ(Lines(Take()), c.sent);
+        EXPECT_EQ(Take(), c.sent);
     }
 }
 
@@ -145,7 +159,7 @@ TEST_F(QuarnAnalyticsTrackerTest, SuppressedEventsLeaveOnlyErrorsWithTheVersionC
     EXPECT_TRUE(Take().empty());
     Tracker::TrackError(Text("it broke"), ErrorSeverity::Critical);
     analytics->OnLogMessage(Text("engine failure"), Text(""), QuarnEngine::LogType::Error);
-    EXPECT_EQ(Lines(Take()), (Strings{"custom Critical context='GooglePlay: 1.1 r20' message='it broke'",
+    EXPECT_EQ(Take(), (Strings{"custom Critical context='GooglePlay: 1.1 r20' message='it broke'",
                                       "custom Error context='GooglePlay: 1.1 r20' message='engine failure'"}));
 }
 
@@ -154,18 +168,18 @@ TEST_F(QuarnAnalyticsTrackerTest, ErrorMessagesLeaveRoomForTheContext)
     Ref<QuarnAnalyticsTracker> analytics = MakeTracker("GooglePlay", "1.1 r20x"); // a 20-character context
     Take();
     Tracker::TrackError(Text(std::string(600, 'm').c_str()), ErrorSeverity::Error);
-    const std::vector<AnalyticsEntry> sent = Take();
+    const Strings sent = Take();
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0].Value("context").size(), 20u);
-    EXPECT_EQ(sent[0].Value("message"), std::string(474, 'm'));
+    EXPECT_EQ(Value(sent[0], "context").size(), 20u);
+    EXPECT_EQ(Value(sent[0], "message"), std::string(474, 'm'));
 
     // A context at the service's limit leaves the message empty rather than failing the report.
     analytics->versionInfo = Text(std::string(600, 'v').c_str());
     Tracker::TrackError(Text("lost"), ErrorSeverity::Error);
-    const std::vector<AnalyticsEntry> long_context = Take();
+    const Strings long_context = Take();
     ASSERT_EQ(long_context.size(), 1u);
-    EXPECT_EQ(long_context[0].Value("context").size(), 497u);
-    EXPECT_EQ(long_context[0].Value("message"), "");
+    EXPECT_EQ(Value(long_context[0], "context").size(), 497u);
+    EXPECT_EQ(Value(long_context[0], "message"), "");
 }
 
 TEST_F(QuarnAnalyticsTrackerTest, LimitLengthKeepsShortTextsAndCutsToTheSmallerLimit)
@@ -196,11 +210,11 @@ TEST_F(QuarnAnalyticsTrackerTest, AFailedSendIsLoggedOnceAndNotReportedBack)
 {
     Ref<QuarnAnalyticsTracker> analytics = MakeTracker();
     Take();
-    AnalyticsRecord::Get().SetInitialized(false);
+    m_Service.reset();
     m_Log.Clear();
     Tracker::TrackEvent(Text("lost"));
     EXPECT_EQ(CountLogged("QuarnAnalyticsTracker: a send failed with NotInitialized"), 1);
-    AnalyticsRecord::Get().SetInitialized(true);
+    StartService(kDocument);
     analytics->OnLogMessage(Text("QuarnAnalyticsTracker: a send failed with NotInitialized"), Text(""),
                             QuarnEngine::LogType::Error);
     EXPECT_TRUE(Take().empty());

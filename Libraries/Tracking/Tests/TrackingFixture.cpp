@@ -6,7 +6,6 @@
 #include "Libraries/Tracking/Flurry/Flurry.h"
 #include "Libraries/Tracking/Tests/GamersNetworkTestScripts.h"
 #include "Libraries/Tracking/Tracker/Tracker.h"
-#include "Modules/QuarnAnalytics/AnalyticsRecord.h"
 #include "Runtime/Export/ScriptPlatformOverride.h"
 #include "Runtime/Export/Tests/ScriptTestRuntime.h"
 #include "ScriptAPI/Analytics/AnalyticsModuleScripts.h"
@@ -53,7 +52,6 @@ void ResetProcessState()
     Ostrevan::SingletonRegistry<Flurry>::instance = Ref<Flurry>();
     Ostrevan::SingletonRegistry<Flurry>::registrations = 0;
     Ostrevan::SingletonRegistry<Flurry>::announced = false;
-    AnalyticsRecord::Get().Reset();
     QuarnEngine::Analytics::StandardEvents::debugMode = false;
     QuarnEngine::Application::runsInEditorForTests = false;
     ClearScriptPlatformForTesting();

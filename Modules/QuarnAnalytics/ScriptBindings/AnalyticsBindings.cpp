@@ -1,148 +1,119 @@
 // The natives of the script classes QuarnEngine.Analytics.Analytics and
-// QuarnEngine.Analytics.CustomEventData: the service's switches, and custom events and transactions
-// handed to the recording sink. The script side checks the arguments; a null text arriving here is
-// recorded as the empty one. Main thread.
-#include "Modules/QuarnAnalytics/AnalyticsRecord.h"
-#include "Runtime/Logging/LogAssert.h"
+// QuarnEngine.Analytics.CustomEventData over the analytics service: its switches, and custom events
+// and transactions through its entry points. A custom event data's native is the service's custom
+// event, filled before it is sent. The script side checks the arguments; a null text arriving here
+// goes out as the empty one. Without the service object every send answers 1 (not initialised).
+// Main thread.
+#include "Modules/QuarnAnalytics/QuarnAnalytics.h"
+#include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Scripting/Backend/ScriptingString.h"
 #include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 
-#include <string>
-#include <utility>
-#include <vector>
-
 namespace AnalyticsBindingsCpp
 {
-// A custom event being filled by script code before it is sent.
-struct EventData
-{
-    std::string name;
-    std::vector<AnalyticsValue> values;
-};
+using QuarnEngine::Analytics::AnalyticsSendResult;
+using QuarnEngine::Analytics::GetQuarnAnalytics;
+using QuarnEngine::Analytics::UserCustomEvent;
 
-std::string Utf8(ScriptingStringPtr text)
+core::string Text(ScriptingStringPtr text)
 {
-    if (text == nullptr)
-        return std::string();
-    const core::string converted = ScriptingStringToCoreString(text);
-    return std::string(converted.c_str(), converted.size());
+    return text != nullptr ? ScriptingStringToCoreString(text) : core::string();
 }
 
-// The first failure to keep an entry in the file, said once.
-void WarnOfWriteFailure(AnalyticsRecord& record)
-{
-    if (record.TakeWriteFailure())
-        WarningString(("Analytics: the record file " + record.File() + " could not be written; events stay in memory").c_str());
-}
+constexpr int32_t kNotInitialized = static_cast<int32_t>(AnalyticsSendResult::NotInitialized);
 
-int32_t Record(AnalyticsEntry entry)
+UserCustomEvent* Event(void* data)
 {
-    AnalyticsRecord& record = AnalyticsRecord::Get();
-    const AnalyticsResultCode admitted = record.Admit();
-    if (admitted == AnalyticsResultCode::Ok)
-    {
-        record.Append(std::move(entry));
-        WarnOfWriteFailure(record);
-    }
-    return static_cast<int32_t>(admitted);
-}
-
-bool Add(void* data, AnalyticsValue value)
-{
-    if (data == nullptr)
-        return false;
-    static_cast<EventData*>(data)->values.push_back(std::move(value));
-    return true;
+    return static_cast<UserCustomEvent*>(data);
 }
 } // namespace AnalyticsBindingsCpp
 
 namespace AnalyticsBindings
 {
+using namespace AnalyticsBindingsCpp;
+
 bool IsInitialized()
 {
-    return AnalyticsRecord::Get().IsInitialized();
+    return GetQuarnAnalytics() != nullptr;
 }
 
 bool get_enabledInternal()
 {
-    return AnalyticsRecord::Get().IsEnabled();
+    return GetQuarnAnalytics() != nullptr && GetQuarnAnalytics()->IsEnabled();
 }
 
 bool get_playerOptedOutInternal()
 {
-    return AnalyticsRecord::Get().HasPlayerOptedOut();
+    return GetQuarnAnalytics() != nullptr && GetQuarnAnalytics()->IsPlayerOptedOut();
 }
 
 int32_t SendCustomEvent(void* eventData)
 {
-    if (eventData == nullptr)
-        return static_cast<int32_t>(AnalyticsResultCode::InvalidData);
-    const auto* data = static_cast<const AnalyticsBindingsCpp::EventData*>(eventData);
-    return AnalyticsBindingsCpp::Record(AnalyticsEntry{"custom", data->name, data->values});
+    return GetQuarnAnalytics() != nullptr ? GetQuarnAnalytics()->SendCustomEvent(Event(eventData)) : kNotInitialized;
 }
 
 int32_t SendCustomEventName(ScriptingStringPtr customEventName)
 {
-    return AnalyticsBindingsCpp::Record(AnalyticsEntry{"custom", AnalyticsBindingsCpp::Utf8(customEventName), {}});
+    return GetQuarnAnalytics() != nullptr ? GetQuarnAnalytics()->SendCustomEventName(Text(customEventName))
+                                          : kNotInitialized;
 }
 
 int32_t Transaction(ScriptingStringPtr productId, double amount, ScriptingStringPtr currency,
-                    ScriptingStringPtr receiptPurchaseData, ScriptingStringPtr signature)
+                    ScriptingStringPtr receiptPurchaseData, ScriptingStringPtr signature, bool usingIapService)
 {
-    using AnalyticsBindingsCpp::Utf8;
-    return AnalyticsBindingsCpp::Record(AnalyticsEntry{
-        "transaction",
-        "",
-        {AnalyticsText("productId", Utf8(productId)), AnalyticsNumber("amount", amount),
-         AnalyticsText("currency", Utf8(currency)), AnalyticsText("receipt", Utf8(receiptPurchaseData)),
-         AnalyticsText("signature", Utf8(signature))}});
+    if (GetQuarnAnalytics() == nullptr)
+        return kNotInitialized;
+    return GetQuarnAnalytics()->Transaction(Text(productId), Text(currency), Text(receiptPurchaseData), Text(signature),
+                                            usingIapService, amount);
 }
 } // namespace AnalyticsBindings
 
 namespace CustomEventDataBindings
 {
+using namespace AnalyticsBindingsCpp;
+
 void* Internal_Create(ScriptingStringPtr name)
 {
-    return new AnalyticsBindingsCpp::EventData{AnalyticsBindingsCpp::Utf8(name), {}};
+    return QUARN_NEW_ARGS(UserCustomEvent, kMemDefault, Text(name).c_str());
 }
 
 void Internal_Destroy(void* data)
 {
-    delete static_cast<AnalyticsBindingsCpp::EventData*>(data);
+    QUARN_DELETE(Event(data), kMemDefault);
 }
 
 bool AddString(void* data, ScriptingStringPtr key, ScriptingStringPtr value)
 {
-    return AnalyticsBindingsCpp::Add(data, AnalyticsText(AnalyticsBindingsCpp::Utf8(key), AnalyticsBindingsCpp::Utf8(value)));
+    return data != nullptr && Event(data)->AddString(Text(key).c_str(), Text(value));
 }
 
 bool AddInt32(void* data, ScriptingStringPtr key, int32_t value)
 {
-    return AnalyticsBindingsCpp::Add(data, AnalyticsInteger(AnalyticsBindingsCpp::Utf8(key), value));
+    return data != nullptr && Event(data)->AddInt32(Text(key).c_str(), value);
 }
 
 bool AddUInt32(void* data, ScriptingStringPtr key, uint32_t value)
 {
-    return AnalyticsBindingsCpp::Add(data, AnalyticsUnsigned(AnalyticsBindingsCpp::Utf8(key), value));
+    return data != nullptr && Event(data)->AddUInt32(Text(key).c_str(), value);
 }
 
 bool AddInt64(void* data, ScriptingStringPtr key, int64_t value)
 {
-    return AnalyticsBindingsCpp::Add(data, AnalyticsInteger(AnalyticsBindingsCpp::Utf8(key), value));
+    return data != nullptr && Event(data)->AddInt64(Text(key).c_str(), value);
 }
 
 bool AddUInt64(void* data, ScriptingStringPtr key, uint64_t value)
 {
-    return AnalyticsBindingsCpp::Add(data, AnalyticsUnsigned(AnalyticsBindingsCpp::Utf8(key), value));
+    return data != nullptr && Event(data)->AddUInt64(Text(key).c_str(), value);
 }
 
 bool AddBool(void* data, ScriptingStringPtr key, bool value)
 {
-    return AnalyticsBindingsCpp::Add(data, AnalyticsFlag(AnalyticsBindingsCpp::Utf8(key), value));
+    return data != nullptr && Event(data)->AddBool(Text(key).c_str(), value);
 }
 
 bool AddDouble(void* data, ScriptingStringPtr key, double value)
 {
-    return AnalyticsBindingsCpp::Add(data, AnalyticsNumber(AnalyticsBindingsCpp::Utf8(key), value));
+    return data != nullptr && Event(data)->AddDouble(Text(key).c_str(), value);
 }
 } // namespace CustomEventDataBindings

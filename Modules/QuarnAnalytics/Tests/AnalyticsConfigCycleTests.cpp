@@ -3,11 +3,13 @@
 // service's refresh, a document that is not an object; then the life-cycle events as the collector
 // receives them over launches, an application update and a resume, the pause and stop events, the
 // header's "debug_device" and "limit_user_tracking" rules, and the values in the preference.
+#include "Modules/QuarnAnalytics/AnalyticsBuildFacts.h"
 #include "Modules/QuarnAnalytics/AnalyticsCoreStats.h"
 #include "Modules/QuarnAnalytics/AnalyticsSessionService.h"
 #include "Modules/QuarnAnalytics/Tests/AnalyticsCycleDriver.h"
 #include "Modules/QuarnConnect/ConnectProjectIdentity.h"
 #include "Modules/QuarnConnect/QuarnConnectSettings.h"
+#include "PlatformDependent/PlatformServices/AdvertisingIdentifier.h"
 #include "PlatformDependent/PlatformServices/BundleInfo.h"
 #include "PlatformDependent/PlatformServices/PlayerPrefs.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -53,6 +55,33 @@ public:
     bool valuesInPreference = false;
 };
 
+// The advertising framework's answer, and how often the provider asked it.
+struct AdsIdProbe
+{
+    AdsIdProbe()
+    {
+        source.read = [](void* self, core::string& adsId, bool& tracking, core::string& error) {
+            AdsIdProbe& probe = *static_cast<AdsIdProbe*>(self);
+            ++probe.reads;
+            adsId = probe.adsId.c_str();
+            tracking = true;
+            error = probe.error.c_str();
+        };
+        source.now = [](void* self) { return static_cast<AdsIdProbe*>(self)->now; };
+        source.context = this;
+        SetAdvertisingIdentifierSource(&source);
+    }
+    ~AdsIdProbe() { SetAdvertisingIdentifierSource(nullptr); }
+    AdsIdProbe(const AdsIdProbe&) = delete;
+    AdsIdProbe& operator=(const AdsIdProbe&) = delete;
+
+    AdvertisingIdentifierSource source;
+    std::string adsId;
+    std::string error;
+    double now = 0.0;
+    int reads = 0;
+};
+
 // Counts the documents the router processes.
 struct UpdateProbe
 {
@@ -93,6 +122,7 @@ protected:
         SetManagerInContext(kQuarnConnectSettingsSlot, nullptr);
         DestroySingleObject(m_Settings);
         SetConnectBuildFacts(GUID(), false);
+        ResetAnalyticsBuildFacts();
         ResetBundleInfo();
         if (m_OwnsQueue)
             DestroyBackgroundJobQueue();
@@ -154,21 +184,7 @@ protected:
     }
     void SetSession(SessionState state, Reason reason) { GetSessionService()->SetState(state, reason); }
     // Flushes the producer and runs the worker until the dispatcher has sent everything.
-    bool DeliverUploads()
-    {
-        DispatcherService& dispatcher = m_Service->GetDispatcherService();
-        dispatcher.Flush();
-        for (int round = 0; round < 100000; ++round)
-        {
-            if (!WaitForCloudWorker(dispatcher.GetScheduler()))
-                return false;
-            m_Service->Update();
-            if (round > 2 && dispatcher.GetDispatcher().GetDispatchState() == DataDispatcher::DispatchState::Idle)
-                return true;
-            std::this_thread::yield();
-        }
-        return false;
-    }
+    bool DeliverUploads() { return DeliverAnalyticsUploads(*m_Service); }
     // The event types the collector received, in order, from this launch on.
     std::vector<std::string> Uploaded(size_t fromRequest = 0)
     {
@@ -439,6 +455,88 @@ TEST_F(AnalyticsConfigCycleTest, TheHeaderFollowsTheBuildAndTheTrackingSwitch)
         EXPECT_EQ(sawHeader, c.debugHeader) << c.what;
         Quit();
     }
+}
+
+TEST_F(AnalyticsConfigCycleTest, TheAdvertisingIdentifierIsAskedForOnlyWhenTheSettingsAndTheSessionAllowIt)
+{
+    struct Case
+    {
+        const char* what;
+        bool adsEnabled;
+        const char* document;
+        const char* adsId;
+        const char* error;
+        int reads;
+        bool shortForm;
+    };
+    const Case cases[] = {
+        {"an identifier", true, R"({})", "ads-id-1", "", 1, true},
+        {"an error", true, R"({})", "ads-id-1", "no framework", 1, false},
+        {"an empty identifier", true, R"({})", "", "", 1, false},
+        {"ads settings off", false, R"({})", "ads-id-1", "", 0, false},
+        {"limited tracking", true, R"({"connect":{"limit_user_tracking":true}})", "ads-id-1", "", 0, false},
+    };
+    for (const Case& c : cases)
+    {
+        AdsIdProbe probe;
+        probe.adsId = c.adsId;
+        probe.error = c.error;
+        m_Settings->m_QuarnAdsSettings.ForceEnabled(c.adsEnabled);
+        Serve(c.document);
+        Launch();
+        ASSERT_TRUE(Complete()) << c.what;
+        ASSERT_TRUE(DeliverUploads()) << c.what;
+        EXPECT_EQ(probe.reads, c.reads) << c.what;
+        const std::string shortForm = UploadedJson("deviceInfo");
+        const bool sent = shortForm.find("\"adsid\":\"ads-id-1\",\"ads_tracking\":true") != std::string::npos;
+        EXPECT_EQ(sent, c.shortForm) << c.what << ": " << shortForm;
+        Quit();
+    }
+}
+
+TEST_F(AnalyticsConfigCycleTest, TheProviderReadsTheIdentifierAgainAfterTwoMinutes)
+{
+    AdsIdProbe probe;
+    probe.adsId = "ads-id-1";
+    struct Listener final : IAdsIdListener
+    {
+        void OnAdsIdReceived(const core::string& adsId, bool, const core::string&) override { answers.push_back(adsId.c_str()); }
+        std::vector<std::string> answers;
+    } listener;
+    RequestAdvertisingIdentifier(&listener);
+    probe.now = kAdvertisingIdentifierLifetimeSeconds - 1;
+    RequestAdvertisingIdentifier(&listener);
+    EXPECT_EQ(probe.reads, 1) << "a fresh answer is kept";
+    probe.adsId = "ads-id-2";
+    probe.now = kAdvertisingIdentifierLifetimeSeconds;
+    RequestAdvertisingIdentifier(&listener);
+    EXPECT_EQ(probe.reads, 2);
+    EXPECT_EQ(listener.answers, (std::vector<std::string>{"ads-id-1", "ads-id-1", "ads-id-2"}));
+}
+
+TEST_F(AnalyticsConfigCycleTest, TheBuildFactsTheStartUpPublishedReachTheDeviceDescription)
+{
+    AnalyticsBuildFacts facts;
+    facts.bundleVersion = "3.1";
+    facts.buildVersion = "42";
+    facts.buildTags = {"beta", "tablet"};
+    facts.vrDevices = {"cardboard"};
+    SetAnalyticsBuildFacts(facts);
+    Serve(R"({})");
+    Launch("", [&] {
+        // A bundle without a version: the player settings' version is the application's.
+        m_Folder.Write("App/Info.plist", "<plist><dict></dict></plist>");
+        ResetBundleInfo();
+    });
+    ASSERT_TRUE(Complete());
+    ASSERT_TRUE(DeliverUploads());
+    EXPECT_EQ(Uploaded(), (std::vector<std::string>{"appStart", "appInstall", "deviceInfo", "xrDeviceInfo"}))
+        << "listed XR devices add their description";
+    const std::string device = UploadedJson("deviceInfo");
+    for (const char* member : {R"("app_ver":"3.1")", R"("vr_devices":["cardboard"])", R"("build_tags":["beta","tablet"])",
+                               R"("app_build_ver":"42")"})
+        EXPECT_NE(device.find(member), std::string::npos) << member << " in " << device;
+    EXPECT_NE(UploadedJson("appInstall").find(R"("app_ver":"3.1")"), std::string::npos);
 }
 
 TEST_F(AnalyticsConfigCycleTest, TheValuesMayLiveInThePreference)

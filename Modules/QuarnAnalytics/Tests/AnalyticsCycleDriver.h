@@ -10,6 +10,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
 class AnalyticsCycleDriver final : public QuarnEngine::Analytics::IDispatcherServiceListener
 {
@@ -76,3 +77,22 @@ private:
     size_t m_Answers = 0;
     int32_t m_LastResponseCode = -1;
 };
+
+// Flushes the producer and runs the worker until the dispatcher has sent everything; false when it
+// never went idle.
+inline bool DeliverAnalyticsUploads(QuarnEngine::Analytics::BaseQuarnAnalytics& service)
+{
+    QuarnEngine::Analytics::DispatcherService& dispatcher = service.GetDispatcherService();
+    dispatcher.Flush();
+    for (int round = 0; round < 100000; ++round)
+    {
+        if (!WaitForCloudWorker(dispatcher.GetScheduler()))
+            return false;
+        service.Update();
+        if (round > 2 && dispatcher.GetDispatcher().GetDispatchState() ==
+                             QuarnEngine::Analytics::DataDispatcher::DispatchState::Idle)
+            return true;
+        std::this_thread::yield();
+    }
+    return false;
+}

@@ -63,7 +63,7 @@ using QuarnEngine_Analytics_Analytics__SendCustomEvent = int32_t(void* eventData
 // QuarnEngine.Analytics.Analytics::SendCustomEventName
 using QuarnEngine_Analytics_Analytics__SendCustomEventName = int32_t(ScriptingStringPtr customEventName);
 // QuarnEngine.Analytics.Analytics::Transaction
-using QuarnEngine_Analytics_Analytics__Transaction = int32_t(ScriptingStringPtr productId, double amount, ScriptingStringPtr currency, ScriptingStringPtr receiptPurchaseData, ScriptingStringPtr signature);
+using QuarnEngine_Analytics_Analytics__Transaction = int32_t(ScriptingStringPtr productId, double amount, ScriptingStringPtr currency, ScriptingStringPtr receiptPurchaseData, ScriptingStringPtr signature, bool usingIapService);
 // QuarnEngine.Analytics.CustomEventData::AddBool
 using QuarnEngine_Analytics_CustomEventData__AddBool = bool(void* data, ScriptingStringPtr key, bool value);
 // QuarnEngine.Analytics.CustomEventData::AddDouble

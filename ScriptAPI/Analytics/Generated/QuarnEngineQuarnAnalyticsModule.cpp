@@ -41,7 +41,7 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineQuarnAnalyticsMo
             .Method<&::QuarnEngine::Analytics::CustomEventData::AddBool>("AddBool")
             .Method<&::QuarnEngine::Analytics::CustomEventData::AddDouble>("AddDouble")
             .Method<&::QuarnEngine::Analytics::CustomEventData::Add>("Add")
-            .Method<&::QuarnEngine::Analytics::CustomEventData::AddDictionary>("AddDictionary");
+            .Method<&::QuarnEngine::Analytics::CustomEventData::AddParameters>("AddParameters");
     }
     [[gnu::noinline]] static void Define_QuarnEngine_Analytics_Analytics(Image* image)
     {
@@ -52,9 +52,17 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineQuarnAnalyticsMo
             .Method<&::QuarnEngine::Analytics::Analytics::get_playerOptedOutInternal>("get_playerOptedOutInternal")
             .Method<&::QuarnEngine::Analytics::Analytics::get_enabled>("get_enabled")
             .Method<&::QuarnEngine::Analytics::Analytics::get_playerOptedOut>("get_playerOptedOut")
+            .Method<&::QuarnEngine::Analytics::Analytics::IsEnabled>("IsEnabled")
+            .Method<&::QuarnEngine::Analytics::Analytics::IsPlayerOptedOut>("IsPlayerOptedOut")
+            .Method<&::QuarnEngine::Analytics::Analytics::SendCustomEventName>("SendCustomEventName")
+            .Method<&::QuarnEngine::Analytics::Analytics::SendCustomEvent>("SendCustomEvent")
+            .Method<static_cast<::QuarnEngine::Analytics::AnalyticsResult (*)(::ScriptRuntime::Ref<::System::String>, double, ::ScriptRuntime::Ref<::System::String>, ::ScriptRuntime::Ref<::System::String>, ::ScriptRuntime::Ref<::System::String>, bool)>(&::QuarnEngine::Analytics::Analytics::Transaction)>("Transaction")
             .Method<static_cast<::QuarnEngine::Analytics::AnalyticsResult (*)(::ScriptRuntime::Ref<::System::String>)>(&::QuarnEngine::Analytics::Analytics::CustomEvent)>("CustomEvent")
             .Method<static_cast<::QuarnEngine::Analytics::AnalyticsResult (*)(::ScriptRuntime::Ref<::QuarnEngine::Analytics::CustomEventData>)>(&::QuarnEngine::Analytics::Analytics::CustomEvent)>("CustomEvent")
-            .Method<&::QuarnEngine::Analytics::Analytics::Transaction>("Transaction");
+            .Method<static_cast<::QuarnEngine::Analytics::AnalyticsResult (*)(::ScriptRuntime::Ref<::System::String>)>(&::QuarnEngine::Analytics::Analytics::SendEvent)>("SendEvent")
+            .Method<static_cast<::QuarnEngine::Analytics::AnalyticsResult (*)(::ScriptRuntime::Ref<::System::String>, ::ScriptRuntime::Ref<::System::Collections::Generic::Dictionary<::System::String, ::System::Object>>)>(&::QuarnEngine::Analytics::Analytics::SendEvent)>("SendEvent")
+            .Method<static_cast<::QuarnEngine::Analytics::AnalyticsResult (*)(::ScriptRuntime::Ref<::System::String>, ::System::Decimal, ::ScriptRuntime::Ref<::System::String>, ::ScriptRuntime::Ref<::System::String>, ::ScriptRuntime::Ref<::System::String>)>(&::QuarnEngine::Analytics::Analytics::Transaction)>("Transaction")
+            .Method<static_cast<::QuarnEngine::Analytics::AnalyticsResult (*)(::ScriptRuntime::Ref<::System::String>, ::System::Decimal, ::ScriptRuntime::Ref<::System::String>, ::ScriptRuntime::Ref<::System::String>, ::ScriptRuntime::Ref<::System::String>, bool)>(&::QuarnEngine::Analytics::Analytics::Transaction)>("Transaction");
     }
     [[gnu::noinline]] static void Define_QuarnEngine_Analytics_AnalyticsSessionState(Image* image)
     {

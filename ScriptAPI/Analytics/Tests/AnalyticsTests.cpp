@@ -1,8 +1,8 @@
-// The analytics script API over the module's recording sink: the argument checks of transactions and
-// of every standard event (nothing sent when they raise), the not-initialised and disabled answers,
-// the package's fixed events with their keys, the value conversion of custom event data, and the
-// record file's JSON lines (or the memory alone when the file cannot be written).
-#include "Modules/QuarnAnalytics/AnalyticsRecord.h"
+// The analytics script API over the running analytics service: the argument checks of transactions,
+// of events and of every standard event (nothing sent when they raise), the not-initialised, opted-out
+// and disabled answers, the package's fixed events with their keys, and the value conversion of
+// custom event data and of the parameters of SendEvent.
+#include "Modules/QuarnAnalytics/Tests/AnalyticsServiceHarness.h"
 #include "Runtime/Export/Tests/ScriptTestRuntime.h"
 #include "ScriptAPI/Analytics/AnalyticsModuleScripts.h"
 #include "ScriptAPI/Analytics/StandardEvents.h"
@@ -41,18 +41,9 @@ System::Decimal Amount(int32_t hundredths)
     return value;
 }
 
-// "kind name key=value ..." of each recorded entry.
 Strings Lines()
 {
-    Strings lines;
-    for (const AnalyticsEntry& entry : AnalyticsRecord::Get().Entries())
-    {
-        std::string line = entry.kind + " " + entry.name;
-        for (const AnalyticsValue& value : entry.values)
-            line += " " + value.key + "=" + (value.isText ? "'" + value.text + "'" : value.text);
-        lines.push_back(line);
-    }
-    return lines;
+    return AnalyticsServiceHarness::Lines();
 }
 
 // The class name of what the call raised, "" when nothing.
@@ -69,11 +60,33 @@ std::string RaisedBy(const std::function<void()>& call)
     return "";
 }
 
+// The exception's parameter name after its type, "" when nothing was raised.
+std::string RaisedFor(const std::function<void()>& call)
+{
+    try
+    {
+        call();
+    }
+    catch (const ScriptRuntime::ManagedException& exception)
+    {
+        return exception.Get()->GetType()->get_Name()->ToUtf8() + " " + exception.Get()->GetMessage()->ToUtf8();
+    }
+    return "";
+}
+
+using Parameters = System::Collections::Generic::Dictionary<System::String, System::Object>;
+
 class AnalyticsTest : public testing::Test
 {
 protected:
-    void SetUp() override { AnalyticsRecord::Get().Reset(); }
-    void TearDown() override { AnalyticsRecord::Get().Reset(); }
+    void SetUp() override
+    {
+        m_Service = std::make_unique<AnalyticsServiceHarness>();
+        ASSERT_TRUE(m_Service->Started());
+    }
+    void TearDown() override { m_Service.reset(); }
+
+    std::unique_ptr<AnalyticsServiceHarness> m_Service;
 };
 
 TEST_F(AnalyticsTest, EmptyRequiredTextsRaiseAndSendNothing)
@@ -81,8 +94,10 @@ TEST_F(AnalyticsTest, EmptyRequiredTextsRaiseAndSendNothing)
     const Ref<System::String> empty = System::String::Empty();
     const std::pair<const char*, std::function<void()>> calls[] = {
         {"transaction without product", [&] { Analytics::Transaction(empty, Amount(100), Text("EUR"), {}, {}); }},
-        {"transaction without currency", [&] { Analytics::Transaction(Text("gems"), Amount(100), {}, {}, {}); }},
+        {"transaction without currency", [&] { Analytics::Transaction(Text("gems"), Amount(100), {}, {}, {}, true); }},
         {"custom event without name", [&] { Analytics::CustomEvent(empty); }},
+        {"event without name", [&] { Analytics::SendEvent(empty); }},
+        {"event with parameters without name", [&] { Analytics::SendEvent({}, ScriptRuntime::New<Parameters>()); }},
         {"named event", [&] { StandardEvents::SendNamedEvent(empty, {}); }},
         {"level begun", [&] { StandardEvents::SendLevelBegun({}, {}); }},
         {"level passed", [&] { StandardEvents::SendLevelPassed(empty, {}); }},
@@ -98,25 +113,42 @@ TEST_F(AnalyticsTest, EmptyRequiredTextsRaiseAndSendNothing)
         SCOPED_TRACE(what);
         EXPECT_EQ(RaisedBy(call), "ArgumentException");
     }
-    EXPECT_TRUE(AnalyticsRecord::Get().Entries().empty());
+    m_Service.reset();
+    EXPECT_EQ(RaisedBy([&] { Analytics::Transaction(empty, Amount(100), Text("EUR"), {}, {}); }), "ArgumentException")
+        << "also without the service";
+    EXPECT_TRUE(Lines().empty());
 }
 
-TEST_F(AnalyticsTest, AServiceNotInitialisedOrDisabledAnswersWithoutSending)
+TEST_F(AnalyticsTest, AServiceNotInitialisedOptedOutOrDisabledAnswersWithoutSending)
 {
-    AnalyticsRecord::Get().SetInitialized(false);
+    m_Service.reset();
     EXPECT_FALSE(Analytics::IsInitialized());
+    EXPECT_FALSE(Analytics::IsEnabled());
+    EXPECT_FALSE(Analytics::IsPlayerOptedOut());
     EXPECT_EQ(Analytics::Transaction(Text("gems"), Amount(250), Text("EUR"), {}, {}), AnalyticsResult::NotInitialized);
+    EXPECT_EQ(Analytics::SendEvent(Text("a"), ScriptRuntime::New<Parameters>()), AnalyticsResult::NotInitialized);
     EXPECT_EQ(StandardEvents::SendNamedEvent(Text("a"), {}), AnalyticsResult::NotInitialized);
     EXPECT_EQ(StandardEvents::SendLevelBegun(Text("w1"), {}), AnalyticsResult::NotInitialized);
-    AnalyticsRecord::Get().SetInitialized(true);
-    AnalyticsRecord::Get().SetPlayerOptedOut(true);
-    EXPECT_TRUE(Analytics::get_playerOptedOutInternal());
-    EXPECT_EQ(StandardEvents::SendNamedEvent(Text("a"), {}), AnalyticsResult::AnalyticsDisabled);
-    AnalyticsRecord::Get().SetPlayerOptedOut(false);
-    AnalyticsRecord::Get().SetEnabled(false);
-    EXPECT_FALSE(Analytics::get_enabledInternal());
+
+    m_Service = std::make_unique<AnalyticsServiceHarness>(R"({"connect":{"player_opted_out":true}})");
+    ASSERT_TRUE(m_Service->Started());
+    EXPECT_TRUE(Analytics::IsPlayerOptedOut());
+    EXPECT_TRUE(Analytics::IsEnabled());
+    m_Service.reset();
+
+    m_Service = std::make_unique<AnalyticsServiceHarness>(R"({"analytics":{"enabled":false}})");
+    ASSERT_TRUE(m_Service->Started());
+    EXPECT_TRUE(Analytics::IsInitialized());
+    EXPECT_FALSE(Analytics::IsEnabled());
     EXPECT_EQ(Analytics::Transaction(Text("gems"), Amount(250), Text("EUR"), {}, {}), AnalyticsResult::AnalyticsDisabled);
-    EXPECT_TRUE(AnalyticsRecord::Get().Entries().empty());
+    EXPECT_EQ(StandardEvents::SendNamedEvent(Text("a"), {}), AnalyticsResult::AnalyticsDisabled);
+    EXPECT_TRUE(Lines().empty());
+    m_Service.reset();
+
+    m_Service = std::make_unique<AnalyticsServiceHarness>("{}", false);
+    EXPECT_FALSE(Analytics::IsEnabled()) << "analytics off in the service settings";
+    EXPECT_EQ(Analytics::SendEvent(Text("a")), AnalyticsResult::NotInitialized);
+    EXPECT_TRUE(Lines().empty());
 }
 
 TEST_F(AnalyticsTest, TheStandardEventsGoOutUnderTheirNamesAndKeys)
@@ -132,6 +164,7 @@ TEST_F(AnalyticsTest, TheStandardEventsGoOutUnderTheirNamesAndKeys)
     StandardEvents::SendResourceSpent(ResourceKind::Standard, Text("shop"), 1, Text("coins"), Text("currency"),
                                       Text("w1"), Text("t7"), extra);
     EXPECT_EQ(Analytics::Transaction(Text("gems"), Amount(499), Text("USD"), Text("receipt"), {}), AnalyticsResult::Ok);
+    EXPECT_EQ(Analytics::Transaction(Text("gold"), 2.5, Text("EUR"), {}, {}, true), AnalyticsResult::Ok);
     EXPECT_EQ(Lines(), (Strings{
                            "custom opened",
                            "custom chosen try=3",
@@ -139,9 +172,10 @@ TEST_F(AnalyticsTest, TheStandardEventsGoOutUnderTheirNamesAndKeys)
                            "custom level_passed level_name='w1' try=3",
                            "custom level_failed level_name='w2'",
                            "custom resource_gained kind='Premium' context='chest' amount=2.5 item='gems'",
-                           "custom resource_spent kind='Standard' context='shop' amount=1 item='coins' "
+                           "custom resource_spent kind='Standard' context='shop' amount=1.0 item='coins' "
                            "item_type='currency' level='w1' transaction_id='t7' try=3",
-                           "transaction  productId='gems' amount=4.99 currency='USD' receipt='receipt' signature=''",
+                           R"(transaction productid='gems' amount=4.99 currency='USD' iap_service=false receipt={"data":"receipt"})",
+                           "transaction productid='gold' amount=2.5 currency='EUR' iap_service=true",
                        }));
 }
 
@@ -152,39 +186,42 @@ TEST_F(AnalyticsTest, EventDataTakesEachValueByItsType)
     const std::pair<const char*, Ref<System::Object>> values[] = {
         {"text", Ref<System::Object>(Text("t").Get())}, {"flag", ScriptRuntime::Box(true)},
         {"int", ScriptRuntime::Box(int32_t{-4})},         {"long", ScriptRuntime::Box(int64_t{1} << 40)},
-        {"unsigned", ScriptRuntime::Box(uint32_t{7})},    {"float", ScriptRuntime::Box(0.5f)},
+        {"unsigned", ScriptRuntime::Box(uint32_t{7})},    {"float", ScriptRuntime::Box(0.1f)},
         {"decimal", ScriptRuntime::Box(decimal)},         {"none", Ref<System::Object>()},
-        {"other", ScriptRuntime::Box(ResourceKind::Premium)},
+        {"other", ScriptRuntime::Box(ResourceKind::Premium)}, {"letter", ScriptRuntime::Box(char16_t{'q'})},
     };
     for (const auto& [key, value] : values)
         EXPECT_TRUE(data->Add(Text(key), value)) << key;
+    EXPECT_FALSE(data->AddInt32(Text("int"), 5)) << "a key is added once";
+    EXPECT_EQ(RaisedBy([&] { data->Add(Text("list"), Ref<System::Object>(ScriptRuntime::New<Parameters>().Get())); }),
+              "ArgumentException")
+        << "a reference type that is no text";
     EXPECT_EQ(Analytics::CustomEvent(data), AnalyticsResult::Ok);
     data->Dispose();
-    EXPECT_FALSE(data->AddInt32(Text("late"), 1)) << "a disposed event takes nothing";
-    EXPECT_EQ(RaisedBy([&] { data->AddBool({}, true); }), "ArgumentNullException");
-    EXPECT_EQ(Lines(), Strings{"custom values text='t' flag=true int=-4 long=1099511627776 unsigned=7 float=0.5 "
-                               "decimal=1.25 none='' other='Premium'"});
+    EXPECT_EQ(RaisedFor([&] { data->AddInt32(Text("late"), 1); }).rfind("ArgumentNullException", 0), 0u)
+        << "a released event data";
+    EXPECT_NE(RaisedFor([&] { data->AddInt32(Text("late"), 1); }).find("_quarn_self"), std::string::npos);
+    EXPECT_EQ(Analytics::SendCustomEvent({}), AnalyticsResult::InvalidData);
+    EXPECT_EQ(Lines(), Strings{"custom values text='t' flag=true int=-4 long=1099511627776 unsigned=7 float=0.1 "
+                               "decimal=1.25 none='' other='Premium' letter='q'"});
 }
 
-TEST_F(AnalyticsTest, EachEventIsAppendedAsOneJsonLine)
+TEST_F(AnalyticsTest, SendEventMapsEachParameterAndDisposesItsEventData)
 {
-    const std::string folder = TestFolders::TemporaryFolder() + "/quarn-analytics-" + std::to_string(getpid());
-    const std::string file = folder + "/Analytics/events.jsonl";
-    AnalyticsRecord::Get().SetFile(file);
-    StandardEvents::SendLevelBegun(Text("w \"1\""), {});
-    Analytics::Transaction(Text("gems"), Amount(250), Text("EUR"), {}, {});
-    std::ifstream stream(file);
-    const std::string text((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(text, "{\"kind\":\"custom\",\"name\":\"level_begun\",\"values\":{\"level_name\":\"w \\\"1\\\"\"}}\n"
-                    "{\"kind\":\"transaction\",\"values\":{\"productId\":\"gems\",\"amount\":2.5,\"currency\":\"EUR\","
-                    "\"receipt\":\"\",\"signature\":\"\"}}\n");
-
-    // A file that cannot be written (its folder is a file) keeps the record in memory, and the send succeeds.
-    AnalyticsRecord::Get().Reset();
-    AnalyticsRecord::Get().SetFile(file + "/inside/events.jsonl");
-    EXPECT_EQ(StandardEvents::SendNamedEvent(Text("kept"), {}), AnalyticsResult::Ok);
-    EXPECT_EQ(Lines(), Strings{"custom kept"});
-    EXPECT_FALSE(std::filesystem::exists(file + "/inside"));
-    std::filesystem::remove_all(folder);
+    auto parameters = ScriptRuntime::New<Parameters>();
+    parameters->Add(Text("arrivals"), ScriptRuntime::Box(int32_t{4}));
+    parameters->Add(Text("hash"), ScriptRuntime::Box(uint64_t{0x83f68c64e2fae9b3ull}));
+    parameters->Add(Text("small"), ScriptRuntime::Box(int16_t{-2}));
+    parameters->Add(Text("won"), ScriptRuntime::Box(true));
+    parameters->Add(Text("level"), Ref<System::Object>(Text("bridge").Get()));
+    EXPECT_EQ(Analytics::SendEvent(Text("run_outcome"), parameters), AnalyticsResult::Ok);
+    EXPECT_EQ(Analytics::SendEvent(Text("plain"), {}), AnalyticsResult::Ok) << "a null dictionary: the name alone";
+    EXPECT_EQ(Analytics::SendEvent(Text("bare")), AnalyticsResult::Ok);
+    auto refused = ScriptRuntime::New<Parameters>();
+    refused->Add(Text("kept"), ScriptRuntime::Box(int32_t{1}));
+    refused->Add(Text("list"), Ref<System::Object>(ScriptRuntime::New<Parameters>().Get()));
+    EXPECT_EQ(RaisedBy([&] { Analytics::SendEvent(Text("refused"), refused); }), "ArgumentException");
+    EXPECT_EQ(Lines(), (Strings{"custom run_outcome arrivals=4 hash=9508942028172093875 small=-2 won=true level='bridge'",
+                                "custom plain", "custom bare"}));
 }
 } // namespace AnalyticsTests

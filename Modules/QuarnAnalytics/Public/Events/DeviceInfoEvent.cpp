@@ -1,5 +1,6 @@
 #include "Modules/QuarnAnalytics/Public/Events/DeviceInfoEvent.h"
 
+#include "Modules/QuarnAnalytics/AnalyticsBuildFacts.h"
 #include "Modules/QuarnAnalytics/AnalyticsJsonText.h"
 #include "PlatformDependent/PlatformServices/BundleInfo.h"
 #include "PlatformDependent/PlatformServices/DeviceInfo.h"
@@ -145,6 +146,10 @@ void DeviceInfoEvent::FillDetails()
     m_Detailed = true;
     m_Model = GetDeviceModel();
     m_DeviceName = GetDeviceName();
+    const AnalyticsBuildFacts& build = GetAnalyticsBuildFacts();
+    m_VRDevices = build.vrDevices;
+    m_BuildTags = build.buildTags;
+    m_AppBuildVersion = build.buildVersion;
     m_Cpu = ProcessorName();
     m_CpuCount = static_cast<uint32_t>(GetDeviceProcessorCount());
     m_Ram = GetPhysicalMemoryMB();
