@@ -217,10 +217,6 @@ void EarlyShellInit()
     SetOSVersionFlags(ComputeOSVersionFlags(GetDeviceProfile().systemVersion.c_str()));
 }
 
-void SetPlatformFeatureDefaults()
-{
-}
-
 bool QuarnAppController::DidFinishLaunching()
 {
     QuarnAppControllerCpp::Print("-> applicationDidFinishLaunching()");

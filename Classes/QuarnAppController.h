@@ -20,8 +20,6 @@
 // Before anything else: the uncaught-exception logger (chained before the terminate handler that was
 // installed), the version flags, and the console hook to the system log unless a debugger is attached.
 void EarlyShellInit();
-// The platform's feature defaults; the device-information code fills it.
-void SetPlatformFeatureDefaults();
 
 // The notifications the controller posts, with itself as the object.
 constexpr const char* kQuarnWillFinishLaunchingWithOptions = "kQuarnWillFinishLaunchingWithOptions";
