@@ -9,6 +9,7 @@
 #include "Classes/PlayerRun.h"
 #include "Classes/PlayerAudio.h"
 #include "Classes/PlayerRunSummary.h"
+#include "Classes/iPhone_Sensors.h"
 #include "Modules/ParticleSystem/ParticleRunReport.h"
 #include "Classes/PlayerShell.h"
 #include "PlatformDependent/PlatformInput/PlatformInput.h"
@@ -293,6 +294,7 @@ void QuarnAppController::DidReceiveMemoryWarning()
 void QuarnAppController::WillTerminate()
 {
     QuarnAppControllerCpp::Print("-> applicationWillTerminate()");
+    StopSensors();
     if (!m_PlayerQuit)
         m_Calls.shutdown();
 }
