@@ -395,6 +395,7 @@ void DeliverShellEvents()
     {
         TouchScriptDeliveries deliveries = GetScriptedInputDeliveries();
         deliveries.orient = &RotateHeadlessView;
+        AddScriptedSensorDeliveries(deliveries);
         run.touchScript->DeliverUntil(GetTimeSinceStartup() - run.framesStart + kSlack, deliveries);
     }
 }

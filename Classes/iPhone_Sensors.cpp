@@ -9,6 +9,7 @@
 #include "StandIns/CoreMotion/CMMotionManager.h"
 #include "StandIns/GameController/GCController.h"
 #include "StandIns/UIKit/DeviceProfile.h"
+#include "StandIns/UIKit/TouchScript.h"
 
 #include <chrono>
 #include <cmath>
@@ -210,6 +211,46 @@ void TogglePauseOf(GCController& reporting)
     for (size_t i = 0; i < list.size() && i < static_cast<size_t>(kPauseFlagCount); ++i)
         if (list[i] == &reporting)
             s_PauseFlags[i] ^= 1;
+}
+GCController* s_ScriptedControllers[kControllerCount] = {};
+constexpr const char* kScriptedVendor = "Scripted";
+
+CMAcceleration Vector(const float* values)
+{
+    return CMAcceleration{values[0], values[1], values[2]};
+}
+
+void DeliverAccel(const float values[3], double time)
+{
+    ReportAccelerometerSample(CMAccelerometerData{Vector(values), time});
+}
+
+void DeliverGyro(const float values[3], double time)
+{
+    ReportGyroSample(CMGyroData{Vector(values), time});
+}
+
+void DeliverMotion(const float values[kMotionValueCount], double time)
+{
+    CMDeviceMotion motion;
+    motion.gravity = Vector(values);
+    motion.userAcceleration = Vector(values + 3);
+    motion.rotationRate = Vector(values + 6);
+    motion.timestamp = time;
+    ReportDeviceMotionSample(motion);
+}
+
+void DeliverController(const ScriptedController& line)
+{
+    GCController*& slot = s_ScriptedControllers[line.number];
+    if (line.connect && slot == nullptr)
+        slot = &GCController::Connect(line.extended ? GCProfileKind::Extended : GCProfileKind::Basic,
+                                      line.vendor[0] != '\0' ? line.vendor : kScriptedVendor);
+    else if (!line.connect && slot != nullptr)
+    {
+        GCController::Disconnect(*slot);
+        slot = nullptr;
+    }
 }
 } // namespace iPhoneSensorsCpp
 
@@ -456,6 +497,15 @@ void GetControllerNames(dynamic_array<core::string>& out)
     }
 }
 
+void AddScriptedSensorDeliveries(TouchScriptDeliveries& deliveries)
+{
+    using namespace iPhoneSensorsCpp;
+    deliveries.accel = &DeliverAccel;
+    deliveries.gyro = &DeliverGyro;
+    deliveries.motion = &DeliverMotion;
+    deliveries.controller = &DeliverController;
+}
+
 void SetContentOrientationQuery(int32_t (*query)())
 {
     iPhoneSensorsCpp::s_OrientationQuery = query;
@@ -469,6 +519,8 @@ void ResetSensorsAndControllers()
     s_OrientationQuery = nullptr;
     s_ControllerClass = nullptr;
     s_ControllersInitialised = false;
+    for (GCController*& scripted : s_ScriptedControllers)
+        scripted = nullptr;
     for (uint8_t& flag : s_PauseFlags)
         flag = 0;
     const float rest[4] = {0.0f, 0.0f, 0.0f, 1.0f};

@@ -12,6 +12,8 @@
 
 #include <cstdint>
 
+struct TouchScriptDeliveries;
+
 // The engine queues at most this many acceleration events a frame (kMaxAccelerationEvents).
 uint32_t MaxQueuedAccelerationEvents();
 
@@ -46,6 +48,11 @@ void InitGameControllers();
 void UpdateGameControllers();
 // "[profile,connection] joystick N by vendor" for each connected controller, in list order.
 void GetControllerNames(dynamic_array<core::string>& out);
+
+// A touch script's accel, gyro and motion lines become the simulated sensors' samples, its controller
+// lines connect and disconnect the simulated controllers 0 to 3 (a number already connected, or not
+// connected, is left as it is; without a vendor the controller's is "Scripted").
+void AddScriptedSensorDeliveries(TouchScriptDeliveries& deliveries);
 
 // Tests: no manager, gyroscope off, controllers found anew at the next update, attitude state at rest.
 void ResetSensorsAndControllers();

@@ -3,7 +3,7 @@
 // settings' frequency and its events (the 121st of a frame dropped but current), the gyroscope values
 // zero without samples; the controllers' axes and buttons by their numbers, the any-joystick keys,
 // pause for one frame, a basic controller's untouched axes, motion over the X button's axis, the
-// gravity-derived attitude and the controllers' names. Each test runs in a child process of its own,
+// gravity-derived attitude, the controllers' names, and a touch script's sensor and controller lines. Each test runs in a child process of its own,
 // over the object model that its input manager needs.
 #include "Classes/iPhone_Sensors.h"
 #include "PlatformDependent/PlatformInput/PlatformInput.h"
@@ -17,6 +17,7 @@
 #include "StandIns/CoreMotion/CMMotionManager.h"
 #include "StandIns/GameController/GCController.h"
 #include "StandIns/UIKit/DeviceProfile.h"
+#include "StandIns/UIKit/TouchScript.h"
 #include "Startup/EngineStartup.h"
 
 #include <gtest/gtest-spi.h>
@@ -320,5 +321,33 @@ SENSORS_TEST(ControllerNamesAndAMissingFramework)
     Frame();
     EXPECT_FALSE(Down("joystick 1 button 14")) << "no framework: no controllers";
     EXPECT_FALSE(Down("joystick button 14")) << "the any-joystick keys released";
+}
+
+SENSORS_TEST(TouchScriptLinesReachTheSensorsAndControllers)
+{
+    StartSensors();
+    const std::string script = "0 accel 0.25 0 -1\n"
+                               "0 controller connect 1 extended vendor Acme\n"
+                               "0 controller connect 0 basic\n"
+                               "0 controller connect 0 extended\n"
+                               "0.5 controller disconnect 1\n";
+    TouchScriptPlayer player;
+    ASSERT_TRUE(player.LoadText(script.data(), script.size(), "sensors.touches"));
+    TouchScriptDeliveries deliveries;
+    AddScriptedSensorDeliveries(deliveries);
+    player.DeliverUntil(0.1, deliveries);
+    ReadAccelerometer();
+    AccelerationEvent event;
+    ASSERT_TRUE(GetAccelerationEvent(0, event));
+    EXPECT_EQ(event.x, 0.25f);
+    dynamic_array<core::string> names(kMemTempAlloc);
+    GetControllerNames(names);
+    ASSERT_EQ(names.size(), 2u) << "a second connect of controller 0 leaves it as it is";
+    EXPECT_STREQ(names[0].c_str(), "[extended,wireless] joystick 1 by Acme");
+    EXPECT_STREQ(names[1].c_str(), "[basic,wireless] joystick 2 by Scripted");
+    player.DeliverUntil(1.0, deliveries);
+    GetControllerNames(names);
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_STREQ(names[0].c_str(), "[basic,wireless] joystick 1 by Scripted") << "the later controller moves up";
 }
 } // namespace SensorsAndControllersTests
