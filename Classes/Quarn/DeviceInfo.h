@@ -1,12 +1,10 @@
 #pragma once
-// The shell's answers about the device and its folders: the device generation derived from the model
-// name, what that generation supports (upside-down portrait, stylus touches, screen density), the
-// vendor and advertising identifiers, the preferred language and the fallback font families, the
-// standard folders and the backup-exclusion attribute of files, and the platform feature defaults at
-// process start. The device's model, names and versions come from the device profile
-// (PlatformDependent/PlatformServices/DeviceInfo.h); every text answered here is copied once and kept
-// for the process's life.
-//
+// The shell's answers about the device and its folders: the generation from the model name and what
+// it supports (upside-down portrait, stylus touches, screen density), the vendor and advertising
+// identifiers, the preferred language and fallback fonts, the standard folders, the backup attribute
+// of files and the feature defaults at process start. Model, names and versions come from the device
+// profile (PlatformDependent/PlatformServices/DeviceInfo.h); every text answered is kept for the
+// process's life.
 // Threads: main thread or start-up; kept values are written once without locking.
 #include "PlatformDependent/PlatformServices/DeviceInfo.h"
 

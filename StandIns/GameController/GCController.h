@@ -1,13 +1,10 @@
 #pragma once
-// Stands in for the platform's game-controller framework on this headless host: the list of connected
-// controllers, each with a basic or an extended gamepad profile whose elements hold their values, a
-// pause handler, optional motion, a vendor name and whether it is attached to the device; connect and
-// disconnect notifications on the default notification centre. The host simulates the hardware (a
-// touch script's controller and pad lines, or a test): it connects and disconnects controllers, sets
-// element values and presses pause. The framework is "loaded by path": looking its controller class up
-// at the framework's path succeeds. Left out: micro gamepads, player indices, haptics, battery, light
-// and the element value-changed handlers.
-//
+// Stands in for the platform's game-controller framework on this headless host: the connected
+// controllers, each with a basic or extended gamepad profile whose elements hold their values, a pause
+// handler, optional motion, a vendor name and attachment; connect and disconnect notifications on the
+// default centre. The host (a touch script's controller lines, a test) connects controllers, sets
+// elements and presses pause; the class is found at the framework's path ("loaded by path"). Left out:
+// micro gamepads, player indices, haptics, battery, light and the elements' value-changed handlers.
 // Threads: main thread; a pause press calls the handler on the main thread too.
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Utilities/dynamic_array.h"

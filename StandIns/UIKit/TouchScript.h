@@ -1,9 +1,7 @@
 #pragma once
 // Stands in for the platform's touch delivery on this headless host: a touch script, a text format of
-// ours (its lines and rules: Classes/README.md), replays touches into the shell's touch callbacks as
-// the device's view would, what the player does on the shown on-screen keyboard, the motion sensors'
-// samples, game controllers connecting and disconnecting, and, for development and tests on a desktop,
-// the mouse, keys and game pads.
+// ours (its lines and rules: Classes/README.md), replays touches as the device's view would, the shown
+// keyboard's typing, sensor samples, controllers connecting, and on a desktop the mouse, keys and pads.
 // Touch positions are view points from the top left; mouse positions screen pixels from the bottom
 // left, as scripts read them. Its lines come through the replay scripts' one reader (ScriptFile.h); a
 // line that does not read, or breaks a touch's life, refuses the whole script with the file and line,
