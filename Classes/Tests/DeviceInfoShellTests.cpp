@@ -143,19 +143,26 @@ TEST_F(DeviceAnswers, TheVendorIdentifierIsAUuidKeptInTheUserDefaultsAcrossRuns)
     EXPECT_STREQ(GetLibraryPath(), library.c_str());
     ResetStandardUserDefaults();
     ResetApplicationFolders();
+    TestFolders::RemoveFolder(library);
 }
 
 TEST(FileNoBackup, TheAttributesSystemCallAnswersAndRemovingAMissingOneFails)
 {
-    const std::string path = TestFolders::MakeFolderIn(TestFolders::TemporaryFolder(), "backup") + "/save.dat";
+    const std::string folder = TestFolders::MakeFolderIn(TestFolders::TemporaryFolder(), "backup");
+    const std::string path = folder + "/save.dat";
     std::ofstream(path) << "x";
     EXPECT_FALSE(SetFileNoBackup(path.c_str(), false)) << "nothing to remove";
-    if (!SetNoBackupFlag(path.c_str()))
-        GTEST_SKIP() << "the test folder's file system keeps no user attributes";
-    EXPECT_TRUE(iphone::IsExcludedFromBackup(path.c_str()));
-    EXPECT_TRUE(SetFileNoBackup(path.c_str(), false));
-    EXPECT_FALSE(iphone::IsExcludedFromBackup(path.c_str()));
     EXPECT_FALSE(SetFileNoBackup("/nonexistent/save.dat", true));
+    const bool attributes = SetNoBackupFlag(path.c_str());
+    if (attributes)
+    {
+        EXPECT_TRUE(iphone::IsExcludedFromBackup(path.c_str()));
+        EXPECT_TRUE(SetFileNoBackup(path.c_str(), false));
+        EXPECT_FALSE(iphone::IsExcludedFromBackup(path.c_str()));
+    }
+    TestFolders::RemoveFolder(folder);
+    if (!attributes)
+        GTEST_SKIP() << "the test folder's file system keeps no user attributes";
 }
 
 // A listener answering two life-cycle operations and one of the delegate's.
