@@ -4,6 +4,7 @@
 #include "Classes/QuarnAppController.h"
 #include "PlatformDependent/PlatformInput/PlatformInput.h"
 #include "PlatformDependent/iPhonePlayer/MotionInput.h"
+#include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/KeyNames.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "StandIns/CoreMotion/CMMotionManager.h"
@@ -95,11 +96,20 @@ void Multiply(const float a[4], const float b[4], float out[4])
     out[3] = w;
 }
 
+// A key whose state the frame leaves as it was is not reported again: each report queues a key event
+// for the GUI, and a release of a key that is up would reach every OnGUI handler each frame.
+void ReportKeyState(int32_t keyCode, bool pressed)
+{
+    const InputManager* input = GetInputManagerPtr();
+    if (input == nullptr || input->GetKey(keyCode) != pressed)
+        SetKeyState(keyCode, pressed);
+}
+
 void ReportAggregatedJoystickButton(int32_t joystick, int32_t button, bool pressed)
 {
     char name[48];
     snprintf(name, sizeof(name), "joystick %d button %d", joystick, button);
-    SetKeyState(StringToKey(name), pressed);
+    ReportKeyState(StringToKey(name), pressed);
     s_AnyButtons[button].pressed |= pressed;
 }
 
@@ -470,7 +480,7 @@ void UpdateGameControllers()
         }
     }
     for (const AnyButton& button : s_AnyButtons)
-        SetKeyState(button.keyCode, button.pressed);
+        ReportKeyState(button.keyCode, button.pressed);
 }
 
 void GetControllerNames(dynamic_array<core::string>& out)

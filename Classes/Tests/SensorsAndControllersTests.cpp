@@ -235,8 +235,10 @@ SENSORS_TEST(ButtonsOfEveryControllerAndTheAnyJoystickKey)
     EXPECT_TRUE(Down("joystick button 14"));
     EXPECT_EQ(Axis(1, 14), 1.0f) << "the button's value on its axis";
     first.gamepad()->buttonA.Set(0.0f);
+    GetGUIEventManager().Clear();
     Frame();
     EXPECT_TRUE(Down("joystick button 14")) << "the second still holds it";
+    EXPECT_EQ(GetGUIEventManager().GetEventCount(), 1u) << "one key event: the first controller's release";
     second.gamepad()->buttonA.Set(0.0f);
     Frame();
     EXPECT_FALSE(Down("joystick 1 button 14"));
