@@ -3,6 +3,7 @@
 #include "Classes/Quarn/DisplayManager.h"
 #include "Classes/PlayerRun.h"
 #include "Classes/PlayerRunSummary.h"
+#include "Classes/iPhone_Sensors.h"
 
 #include "Runtime/Scripting/Generated/CoreScriptingClasses.h"
 #include "Generated/ScriptModuleRegistration.h"
@@ -191,7 +192,10 @@ void InitPlayerGraphics()
     if (!PlayerInitEngineGraphics())
         ExitWithStartupFailure("gfx intialization failed");
     const PlayerSettings* settings = GetPlayerSettingsPtr();
-    StartInput(settings != nullptr && settings->disableOldInputManagerSupport);
+    const bool oldInputOff = settings != nullptr && settings->disableOldInputManagerSupport;
+    StartInput(oldInputOff);
+    if (!oldInputOff)
+        StartSensors();
     PlayerShellCpp::PublishHeadlessDisplays();
 }
 
@@ -242,8 +246,10 @@ void SampleInputDevices()
         ResetTouchInput();
         run.inputSamplingStarted = true;
     }
-    // No gyroscope, device motion or accelerometer on this host: nothing to sample before touches.
+    ReadGyroscope();
+    ReadAccelerometer();
     ProcessTouchesForFrame();
+    UpdateGameControllers();
 }
 
 bool IsInputSamplingStarted()

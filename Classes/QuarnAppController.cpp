@@ -9,6 +9,7 @@
 #include "Classes/Quarn/DisplayManager.h"
 #include "Classes/PlayerAudio.h"
 #include "Classes/PlayerRunSummary.h"
+#include "Classes/iPhone_Sensors.h"
 #include "Modules/ParticleSystem/ParticleRunReport.h"
 #include "Classes/PlayerShell.h"
 #include "PlatformDependent/PlatformInput/PlatformInput.h"
@@ -237,10 +238,6 @@ bool HasEarlyShellInitRun()
     return QuarnAppControllerCpp::s_EarlyShellInitRan;
 }
 
-void SetPlatformFeatureDefaults()
-{
-}
-
 bool QuarnAppController::DidFinishLaunching()
 {
     QuarnAppControllerCpp::Print("-> applicationDidFinishLaunching()");
@@ -317,6 +314,7 @@ void QuarnAppController::DidReceiveMemoryWarning()
 void QuarnAppController::WillTerminate()
 {
     QuarnAppControllerCpp::Print("-> applicationWillTerminate()");
+    StopSensors();
     if (!m_PlayerQuit)
     {
         ReleaseUI();
@@ -448,6 +446,7 @@ void DeliverShellEvents()
         deliveries.orient = &TurnDevice;
         if (GetMainView() != nullptr)
             deliveries.touches = &TouchMainView;
+        AddScriptedSensorDeliveries(deliveries);
         run.touchScript->DeliverUntil(GetTimeSinceStartup() - run.framesStart + kSlack, deliveries);
     }
 }

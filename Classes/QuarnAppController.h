@@ -25,8 +25,6 @@ class GLESContext;
 void EarlyShellInit();
 // Whether EarlyShellInit ran in this process (the console hook is then decided).
 bool HasEarlyShellInitRun();
-// The platform's feature defaults; the device-information code fills it.
-void SetPlatformFeatureDefaults();
 
 // The notifications the controller posts, with itself as the object.
 constexpr const char* kQuarnWillFinishLaunchingWithOptions = "kQuarnWillFinishLaunchingWithOptions";

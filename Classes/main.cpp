@@ -3,6 +3,7 @@
 // runs the application delegate through its launch (the engine without graphics), its first
 // activation (graphics, the first scene) and its termination (shut-down), reporting what it found.
 #include "Classes/PlayerShell.h"
+#include "Classes/Quarn/DeviceInfo.h"
 #include "Classes/QuarnAppController.h"
 #include "Runtime/Allocator/BaseAllocator.h"
 #include "Runtime/Allocator/DebugAllocator.h"

@@ -20,16 +20,20 @@ bool SetFileFlags(const char* path, uint32_t mask, uint32_t value)
     if (!acts)
         return true;
 
-    if ((value & kExcludeBits) != 0)
-    {
-        const unsigned char one = 1;
-        if (setxattr(path, kBackupExclusionAttribute, &one, sizeof(one), 0) == 0)
-            return true;
-        return errno == ENOTSUP;
-    }
-    if (removexattr(path, kBackupExclusionAttribute) == 0)
+    const bool exclude = (value & kExcludeBits) != 0;
+    if (SetBackupExclusionAttribute(path, exclude))
         return true;
-    return errno == ENOTSUP || errno == ENODATA;
+    return errno == ENOTSUP || (!exclude && errno == ENODATA);
+}
+
+bool SetBackupExclusionAttribute(const char* path, bool on)
+{
+    if (path == nullptr)
+        return false;
+    if (!on)
+        return removexattr(path, kBackupExclusionAttribute) == 0;
+    const unsigned char one = 1;
+    return setxattr(path, kBackupExclusionAttribute, &one, sizeof(one), 0) == 0;
 }
 
 bool IsExcludedFromBackup(const char* path)

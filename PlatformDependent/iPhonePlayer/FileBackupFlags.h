@@ -21,6 +21,10 @@ constexpr const char* kBackupExclusionAttribute = "user.com.apple.MobileBackup";
 // state asked for.
 bool SetFileFlags(const char* path, uint32_t mask, uint32_t value);
 
+// The system call alone: on sets the attribute to the single byte 1, off removes it; true only when
+// the call succeeded (removing an attribute that is not there fails; errno says why).
+bool SetBackupExclusionAttribute(const char* path, bool on);
+
 // Whether the file carries the exclusion attribute (false when it cannot be read).
 bool IsExcludedFromBackup(const char* path);
 } // namespace iphone

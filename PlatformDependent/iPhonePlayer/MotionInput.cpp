@@ -18,6 +18,7 @@ uint32_t s_EventCount = 0;                          // guarded by s_Acceleration
 float s_Current[3] = {};                            // guarded by s_AccelerationMutex
 double s_LastTimestamp = -1.0;                      // guarded by s_AccelerationMutex
 uint32_t s_FilledInFrame = 0;                       // guarded by s_AccelerationMutex
+bool (*s_GyroAvailability)() = nullptr;
 
 void Store(float* target, float x, float y, float z)
 {
@@ -124,5 +125,10 @@ void GetCurrentAcceleration(float& x, float& y, float& z)
 
 bool IsGyroAvailable()
 {
-    return false;
+    return MotionInputCpp::s_GyroAvailability != nullptr && MotionInputCpp::s_GyroAvailability();
+}
+
+void SetGyroAvailabilityQuery(bool (*query)())
+{
+    MotionInputCpp::s_GyroAvailability = query;
 }

@@ -1,7 +1,6 @@
 #pragma once
-// The motion values the shell reports when it samples its sensors, and the frame's acceleration
-// events. On this headless host nothing samples sensors: the values stay at rest unless a caller (a
-// test, a tool) reports some, and nothing in the engine reads them back.
+// The motion values the shell reports when it samples its sensors (Classes/iPhone_Sensors.h, each
+// frame once its sensors started), and the frame's acceleration events; at rest until then.
 //
 // Threads: the acceleration list is guarded by its mutex (any thread); the rest is main thread.
 #include <cstdint>
@@ -31,5 +30,6 @@ void ClearAccelerationEvents();
 uint32_t GetAccelerationEventCount();
 bool GetAccelerationEvent(uint32_t index, AccelerationEvent& out);
 void GetCurrentAcceleration(float& x, float& y, float& z);
-// No gyroscope on this host.
+// The shell's sensors answer whether the device has a gyroscope, once they start (false before).
 bool IsGyroAvailable();
+void SetGyroAvailabilityQuery(bool (*query)());

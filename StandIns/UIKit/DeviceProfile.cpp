@@ -23,7 +23,8 @@ void SetDeviceProfile(const DeviceProfile& profile)
     const int32_t previousHeight = current.screenHeightPoints;
     const float previousScale = current.screenScale;
     current = profile;
-    for (auto text : {&DeviceProfile::model, &DeviceProfile::name, &DeviceProfile::systemName, &DeviceProfile::systemVersion})
+    for (auto text : {&DeviceProfile::model, &DeviceProfile::name, &DeviceProfile::systemName, &DeviceProfile::systemVersion,
+                      &DeviceProfile::preferredLanguages})
         DeviceProfileCpp::CopyText(current.*text, profile.*text);
     if (!(profile.screenWidthPoints > 0 && profile.screenHeightPoints > 0 && profile.screenScale > 0.0f))
     {

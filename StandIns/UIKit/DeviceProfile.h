@@ -28,6 +28,8 @@ struct DeviceProfile
     core::string name = core::string::create_from_external("Headless", kMemUtility);
     core::string systemName = core::string::create_from_external("Linux", kMemUtility);
     core::string systemVersion = core::string::create_from_external("1.0", kMemUtility);
+    // The user's preferred languages, most preferred first, as language tags separated by commas.
+    core::string preferredLanguages = core::string::create_from_external("en", kMemUtility);
     int32_t screenWidthPoints = 1280;
     int32_t screenHeightPoints = 720;
     float screenScale = 1.0f;     // pixels per point

@@ -181,6 +181,52 @@ bool ParseScreenLine(const Words& words, const ScriptLineReader& reader, TouchSc
     return reader.Refuse("expected \"<seconds> screen connect <width> <height>\" or \"<seconds> screen disconnect <n>\"");
 }
 
+// Accel and gyro lines take three numbers, motion lines nine.
+bool ParseSensorLine(const Words& words, const ScriptLineReader& reader, TouchScriptEvent& event)
+{
+    const bool motion = words[1] == "motion";
+    event.kind = motion ? TouchScriptKind::Motion : words[1] == "accel" ? TouchScriptKind::Accel : TouchScriptKind::Gyro;
+    const size_t count = motion ? kMotionValueCount : 3;
+    if (words.size() != count + 2)
+        return reader.Refuse(motion ? "expected \"<seconds> motion <gx> <gy> <gz> <ux> <uy> <uz> <rx> <ry> <rz>\""
+                                    : "expected \"<seconds> accel|gyro <x> <y> <z>\"");
+    for (size_t i = 0; i < count; ++i)
+    {
+        double value;
+        if (!ParseFinite(words[i + 2], value) || std::fabs(value) > 1e7)
+            return reader.Refuse("a sensor's value is not a number within +-10000000");
+        event.values[i] = static_cast<float>(value);
+    }
+    return true;
+}
+
+bool ParseControllerLine(const Words& words, const ScriptLineReader& reader, TouchScriptEvent& event)
+{
+    event.kind = TouchScriptKind::Controller;
+    constexpr const char* kForms =
+        "expected \"<seconds> controller connect <n> basic|extended [vendor <text>]\" or \"<seconds> controller "
+        "disconnect <n>\"";
+    if (words.size() < 4 || (words[2] != "connect" && words[2] != "disconnect"))
+        return reader.Refuse(kForms);
+    event.connect = words[2] == "connect";
+    if (!Parse(words[3], event.pad) || event.pad < 0 || event.pad >= kControllerCount)
+        return reader.Refuse("the controller is not one of 0 to 3");
+    if (!event.connect)
+        return words.size() == 4 || reader.Refuse(kForms);
+    if ((words.size() != 5 && words.size() != 7) || (words[4] != "basic" && words[4] != "extended") ||
+        (words.size() == 7 && words[5] != "vendor"))
+        return reader.Refuse(kForms);
+    event.extended = words[4] == "extended";
+    if (words.size() == 7)
+    {
+        if (words[6].size() >= kKeyboardLineTextCapacity)
+            return reader.Refuse("the vendor's name is longer than 63 bytes");
+        std::memcpy(event.text, words[6].data(), words[6].size());
+        event.text[words[6].size()] = '\0';
+    }
+    return true;
+}
+
 bool ParseLine(const ScriptLineReader& reader, double previousTime, TouchScriptEvent& event)
 {
     const Words& words = reader.GetWords();
@@ -194,9 +240,12 @@ bool ParseLine(const ScriptLineReader& reader, double previousTime, TouchScriptE
                                 : words[1] == "keyboard" ? &ParseKeyboardLine
                                 : words[1] == "orient"   ? &ParseOrientLine
                                 : words[1] == "screen"   ? &ParseScreenLine
-                                                         : nullptr;
+                                : words[1] == "accel" || words[1] == "gyro" || words[1] == "motion" ? &ParseSensorLine
+                                : words[1] == "controller" ? &ParseControllerLine
+                                                           : nullptr;
         if (kindReader == nullptr)
-            return reader.Refuse("unknown kind of line (a touch number, mouse, key, pad, keyboard, orient or screen)");
+            return reader.Refuse("unknown kind of line (a touch number, mouse, key, pad, keyboard, orient, screen, "
+                                 "accel, gyro, motion or controller)");
         return ParseTime(words[0], reader, previousTime, event.time) && kindReader(words, reader, event);
     }
     if (count < 5 || count > 11 || (count - 5) % 2 != 0)
@@ -364,6 +413,14 @@ void TouchScriptPlayer::DeliverOther(const TouchScriptEvent& event, const TouchS
         if (deliver.orient != nullptr)
             deliver.orient(event.orientation);
     }
+    else if (event.kind == TouchScriptKind::Accel && deliver.accel != nullptr)
+        deliver.accel(event.values, event.time);
+    else if (event.kind == TouchScriptKind::Gyro && deliver.gyro != nullptr)
+        deliver.gyro(event.values, event.time);
+    else if (event.kind == TouchScriptKind::Motion && deliver.motion != nullptr)
+        deliver.motion(event.values, event.time);
+    else if (event.kind == TouchScriptKind::Controller && deliver.controller != nullptr)
+        deliver.controller(ScriptedController{event.pad, event.connect, event.extended, event.text});
     else if (event.kind == TouchScriptKind::Screen)
         ActOnScreens(event);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Stands in for the platform's touch delivery on this headless host: a touch script, a text format of
-// ours (its lines and rules: Classes/README.md), replays touches into the shell's touch callbacks as
-// the device's view would, what the player does on the shown on-screen keyboard, and, for development and tests on a desktop, the mouse, keys and game pads.
+// ours (its lines and rules: Classes/README.md), replays touches as the device's view would, the shown
+// keyboard's typing, sensor samples, controllers connecting, and on a desktop the mouse, keys and pads.
 // Touch positions are view points from the top left; mouse positions screen pixels from the bottom
 // left, as scripts read them. Its lines come through the replay scripts' one reader (ScriptFile.h); a
 // line that does not read, or breaks a touch's life, refuses the whole script with the file and line,
@@ -23,6 +23,10 @@ enum class TouchScriptKind : uint8_t
     Keyboard,
     Orient,
     Screen,
+    Accel,
+    Gyro,
+    Motion,
+    Controller,
 };
 
 // What a keyboard line does on the shown on-screen keyboard (Keyboard.h).
@@ -51,6 +55,10 @@ enum class PadControl : uint8_t
 };
 constexpr int32_t kPadControlCount = 18;
 constexpr int32_t kPadCount = 4;
+// Controller lines name the game controllers 0 to 3, as pad lines the pads.
+constexpr int32_t kControllerCount = 4;
+// A motion line's numbers: gravity, user acceleration and rotation rate, three each.
+constexpr int32_t kMotionValueCount = 9;
 extern const char* const kPadControlNames[kPadControlCount];
 
 struct TouchScriptEvent
@@ -83,6 +91,21 @@ struct TouchScriptEvent
     int32_t screenWidth = 0;
     int32_t screenHeight = 0;
     int32_t screenNumber = 0;
+    // Accel and gyro lines: the first three; motion lines: all nine.
+    float values[kMotionValueCount] = {};
+    // Controller lines: the controller (in pad), connect or disconnect, the profile and the vendor (in
+    // text; empty when not given).
+    bool connect = false;
+    bool extended = false;
+};
+
+// What a controller line does.
+struct ScriptedController
+{
+    int32_t number = 0;
+    bool connect = false;
+    bool extended = false;
+    const char* vendor = "";
 };
 
 // The shell's touch callback the script drives (the view's began, moved, ended and cancelled
@@ -109,6 +132,11 @@ struct TouchScriptDeliveries
     // After an orient line has set the device profile's orientation (which it does with or without
     // this callback): the shell starts a rotation when the game rotates automatically.
     void (*orient)(int32_t orientation) = nullptr;
+    // The sensors' samples at the line's time (seconds), and the controllers' connections.
+    void (*accel)(const float values[3], double time) = nullptr;
+    void (*gyro)(const float values[3], double time) = nullptr;
+    void (*motion)(const float values[kMotionValueCount], double time) = nullptr;
+    void (*controller)(const ScriptedController& controller) = nullptr;
 };
 
 bool ParseTouchScript(const char* text, size_t size, const char* sourceName, dynamic_array<TouchScriptEvent>& out);

@@ -1,7 +1,8 @@
 // Touch scripts as the headless shell reads them (the player's -touchscript option). Whatever the
 // text, parsing never reads out of bounds, an accepted script has times that never decrease and
 // fields in their ranges (mouse buttons and wheel, key codes 0 to 669, pads 0 to 3 with a known
-// control and a value in its range), every touch follows its life (it begins only when up and does
+// control and a value in its range, orientations 1 to 6, finite sensor values within +-10000000,
+// controllers 0 to 3), every touch follows its life (it begins only when up and does
 // anything else only while down) with no option repeated on a line, and replaying it into the touch
 // table keeps the table's limits: at most 128 frame touches, each with a known phase; the other lines
 // reach their callbacks, one call each; orient lines hold an orientation of 1 to 6, screen lines a
@@ -15,6 +16,7 @@
 #include "StandIns/UIKit/UIKitViews.h"
 
 #include <cmath>
+#include <cstring>
 #include <set>
 #include <sstream>
 #include <string>
@@ -33,7 +35,8 @@ bool HasRepeatedOption(const char* text, size_t size)
         std::string word;
         for (int index = 0; words >> word; ++index)
         {
-            if (index == 1 && (word == "mouse" || word == "key" || word == "pad"))
+            if (index == 1 && (word == "mouse" || word == "key" || word == "pad" || word == "orient" ||
+                               word == "accel" || word == "gyro" || word == "motion" || word == "controller"))
                 break; // lines of fixed fields, without options
             // Options are the words at odd places from the sixth on: 5 tap 7 type ...
             if (index >= 5 && index % 2 == 1 && !seen.insert(word).second)
@@ -57,6 +60,31 @@ void CountPad(int32_t pad, PadControl control, float value)
 {
     FUZZ_CHECK(pad >= 0 && pad < kPadCount && static_cast<int32_t>(control) < kPadControlCount);
     FUZZ_CHECK(value >= -1.0f && value <= 1.0f);
+    ++s_OtherCalls;
+}
+void CountOrientation(int32_t orientation)
+{
+    FUZZ_CHECK(orientation >= 1 && orientation <= 6);
+    ++s_OtherCalls;
+}
+void CheckValues(const float* values, int32_t count)
+{
+    for (int32_t i = 0; i < count; ++i)
+        FUZZ_CHECK(std::isfinite(values[i]) && std::fabs(values[i]) <= 1e7f);
+    ++s_OtherCalls;
+}
+void CountAccelOrGyro(const float values[3], double)
+{
+    CheckValues(values, 3);
+}
+void CountMotion(const float values[kMotionValueCount], double)
+{
+    CheckValues(values, kMotionValueCount);
+}
+void CountController(const ScriptedController& controller)
+{
+    FUZZ_CHECK(controller.number >= 0 && controller.number < kControllerCount && controller.vendor != nullptr);
+    FUZZ_CHECK(std::strlen(controller.vendor) < kKeyboardLineTextCapacity);
     ++s_OtherCalls;
 }
 } // namespace TouchScriptFuzz
@@ -94,7 +122,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (event.kind != TouchScriptKind::Touch)
         {
             FUZZ_CHECK(event.kind == TouchScriptKind::Mouse || event.kind == TouchScriptKind::Key ||
-                       event.kind == TouchScriptKind::Pad);
+                       event.kind == TouchScriptKind::Pad || event.kind == TouchScriptKind::Orient ||
+                       event.kind == TouchScriptKind::Accel || event.kind == TouchScriptKind::Gyro ||
+                       event.kind == TouchScriptKind::Motion || event.kind == TouchScriptKind::Controller);
             ++otherLines;
             continue;
         }
@@ -110,8 +140,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(!TouchScriptFuzz::HasRepeatedOption(reinterpret_cast<const char*>(data), size));
     ResetTouchInput();
     TouchScriptFuzz::s_OtherCalls = 0;
-    const TouchScriptDeliveries deliveries{&RecordTouches, &TouchScriptFuzz::CountMouse, &TouchScriptFuzz::CountKey,
-                                           &TouchScriptFuzz::CountPad};
+    using namespace TouchScriptFuzz;
+    const TouchScriptDeliveries deliveries{&RecordTouches,      &CountMouse,       &CountKey,    &CountPad,
+                                           &CountOrientation,   &CountAccelOrGyro, &CountAccelOrGyro,
+                                           &CountMotion,        &CountController};
     // A frame every 1/30 s until the script ends (bounded: the fuzzer's times may be huge).
     double now = 0.0;
     for (int frame = 0; frame < 64 && !player.IsFinished(); ++frame)

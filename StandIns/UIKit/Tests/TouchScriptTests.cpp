@@ -137,6 +137,15 @@ TEST(TouchScript, RefusesTheWholeScriptAndNamesTheLineWhenALineDoesNotRead)
         {"0.2 screen disconnect 0", "screen number is not a whole number from 1"},
         {"0.2 screen attach 1", "expected"},
         {"0.2 screen connect 1280", "expected"},
+        {"0.2 accel 1 2", "expected"},
+        {"0.2 gyro 1 2 nan", "a sensor's value"},
+        {"0.2 motion 0 0 -1 0 0 0 0 0", "expected \"<seconds> motion"},
+        {"0.2 controller connect 4 basic", "controller is not one of 0 to 3"},
+        {"0.2 controller disconnect -1", "controller is not one of 0 to 3"},
+        {"0.2 controller connect 0 fancy", "expected"},
+        {"0.2 controller connect 0 basic maker Acme", "expected"},
+        {"0.2 controller unplug 0", "expected"},
+        {"0.2 controller disconnect 0 now", "expected"},
     };
     for (const Case& c : cases)
     {
@@ -231,6 +240,47 @@ void NotePad(int32_t pad, PadControl control, float value)
                           std::to_string(static_cast<int>(value * 10.0f)));
 }
 } // namespace TouchScriptTests
+
+namespace TouchScriptTests
+{
+std::vector<std::string> s_Sensed;
+void NoteAccel(const float values[3], double time)
+{
+    s_Sensed.push_back("accel " + std::to_string(values[0]) + " at " + std::to_string(time));
+}
+void NoteMotion(const float values[kMotionValueCount], double)
+{
+    s_Sensed.push_back("motion gravity z " + std::to_string(values[2]) + " rate z " + std::to_string(values[8]));
+}
+void NoteController(const ScriptedController& controller)
+{
+    s_Sensed.push_back(std::string(controller.connect ? "connect " : "disconnect ") + std::to_string(controller.number) +
+                       (controller.connect ? (controller.extended ? " extended by " : " basic by ") + std::string(controller.vendor)
+                                           : std::string()));
+}
+} // namespace TouchScriptTests
+
+TEST(TouchScript, DeliversSensorAndControllerLinesToTheirCallbacks)
+{
+    using namespace TouchScriptTests;
+    const std::string script = "0.1 accel 0.5 0 -1\n"
+                               "0.1 gyro 1 2 3\n"
+                               "0.2 motion 0 0 -1 0.1 0 0 0 0 2.5\n"
+                               "0.2 controller connect 2 extended vendor Acme\n"
+                               "0.3 controller connect 0 basic\n"
+                               "0.4 controller disconnect 2\n";
+    TouchScriptPlayer player;
+    ASSERT_TRUE(player.LoadText(script.data(), script.size(), "sensors.touches"));
+    s_Sensed.clear();
+    TouchScriptDeliveries deliveries;
+    deliveries.accel = &NoteAccel;
+    deliveries.motion = &NoteMotion;
+    deliveries.controller = &NoteController;
+    EXPECT_EQ(player.DeliverUntil(1.0, deliveries), 6u);
+    EXPECT_EQ(s_Sensed, (std::vector<std::string>{"accel 0.500000 at 0.100000", "motion gravity z -1.000000 rate z 2.500000",
+                                                  "connect 2 extended by Acme", "connect 0 basic by ", "disconnect 2"}))
+        << "the gyro line without a callback is skipped";
+}
 
 TEST(TouchScript, DeliversMouseKeyAndPadLinesInFileOrderEachToItsCallback)
 {
