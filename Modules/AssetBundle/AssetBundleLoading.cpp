@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/Serialize/PersistentManager.h"
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveStorageReader.h"
+#include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/VirtualFileSystem/AssetBundleFileSystem/AssetBundleFileSystem.h"
 
 namespace AssetBundleLoadingCpp
@@ -22,15 +23,18 @@ void Abandon(AssetBundleFileSystem* fileSystem, ArchiveStorageReader* reader)
     reader->Release();
 }
 
-// The loaded objects of the file; the bundle object, when found, in *bundle.
-dynamic_array<int32_t> LoadedObjectsOf(const core::string& path, AssetBundle** bundle)
+// The loaded objects of the files; the bundle object, when found in the first, in *bundle.
+dynamic_array<int32_t> LoadedObjectsOf(const dynamic_array<core::string>& paths, AssetBundle** bundle)
 {
     dynamic_array<int32_t> loaded(kMemTempAlloc);
-    GetPersistentManager().GetLoadedInstanceIDsAtPath(path.c_str(), loaded);
+    for (const core::string& path : paths)
+        GetPersistentManager().GetLoadedInstanceIDsAtPath(path.c_str(), loaded);
     if (bundle != nullptr)
     {
         *bundle = nullptr;
-        for (int32_t instanceID : loaded)
+        dynamic_array<int32_t> own(kMemTempAlloc);
+        GetPersistentManager().GetLoadedInstanceIDsAtPath(paths[0].c_str(), own);
+        for (int32_t instanceID : own)
             if (AssetBundle* found = DynamicObjectCast<AssetBundle>(FindLiveObject(instanceID)))
             {
                 *bundle = found;
@@ -40,12 +44,31 @@ dynamic_array<int32_t> LoadedObjectsOf(const core::string& path, AssetBundle** b
     return loaded;
 }
 
-// Closes the serialized file and forgets its objects' places in it.
-void CloseSerializedFile(const core::string& path)
+// Closes the serialized files and forgets their objects' places in them.
+void CloseSerializedFiles(const dynamic_array<core::string>& paths)
 {
     PersistentManager& persistent = GetPersistentManager();
-    persistent.UnloadStream(path.c_str());
-    persistent.UnregisterFileObjects(path.c_str());
+    for (const core::string& path : paths)
+    {
+        persistent.UnloadStream(path.c_str());
+        persistent.UnregisterFileObjects(path.c_str());
+    }
+}
+
+// The bundle's own file is opened as any file is; the others (a scene's level and shared assets) as
+// streams the bundle owns, which the scene load looks for. False at the first that does not open.
+bool OpenSerializedFiles(const dynamic_array<core::string>& paths, const char* bundlePath)
+{
+    PersistentManager& persistent = GetPersistentManager();
+    for (size_t i = 0; i < paths.size(); ++i)
+    {
+        const char* path = paths[i].c_str();
+        const bool opened = i == 0 ? persistent.GetSerializedFile(path) != nullptr
+                                   : persistent.LoadExternalStream(path, path, 0);
+        QUARN_FAIL_RETURN_IF(!opened, false,
+                             Format("The asset bundle %s holds no readable serialized file (%s)", bundlePath, path).c_str());
+    }
+    return true;
 }
 
 } // namespace AssetBundleLoadingCpp
@@ -66,46 +89,46 @@ AssetBundle* OpenAssetBundleFile(const char* path)
         return nullptr;
     }
     reader->Close(); // opened again when a node is read
-    const ArchiveNode* node = nullptr;
-    for (const ArchiveNode& candidate : reader->GetDirectory())
-        if ((candidate.flags & kArchiveNodeSerializedFile) != 0)
-        {
-            node = &candidate;
-            break;
-        }
-    if (node == nullptr)
+    const dynamic_array<core::string> serializedPaths = AssetBundleSerializedFilePaths(*reader);
+    if (serializedPaths.empty())
     {
         ErrorString(Format("The asset bundle %s holds no serialized file", path).c_str());
         Abandon(nullptr, reader);
         return nullptr;
     }
-    core::string serializedPath(fileSystem->GetPrefix().c_str(), kMemResource);
-    serializedPath += node->path;
     PersistentManager& persistent = GetPersistentManager();
-    if (persistent.IsStreamLoaded(serializedPath.c_str()))
-    {
-        ErrorString(Format("The asset bundle %s cannot be loaded: its file %s is loaded already by another bundle", path,
-                           serializedPath.c_str())
-                        .c_str());
-        Abandon(nullptr, reader);
-        return nullptr;
-    }
+    for (const core::string& serializedPath : serializedPaths)
+        if (persistent.IsStreamLoaded(serializedPath.c_str()))
+        {
+            ErrorString(Format("The asset bundle %s cannot be loaded: its file %s is loaded already by another bundle",
+                               path, serializedPath.c_str())
+                            .c_str());
+            Abandon(nullptr, reader);
+            return nullptr;
+        }
     fileSystem->AddArchive(reader);
-    if (persistent.GetSerializedFile(serializedPath.c_str()) == nullptr)
+    if (!OpenSerializedFiles(serializedPaths, path))
     {
-        ErrorString(Format("The asset bundle %s holds no readable serialized file (%s)", path, serializedPath.c_str()).c_str());
-        CloseSerializedFile(serializedPath);
+        CloseSerializedFiles(serializedPaths);
         Abandon(fileSystem, reader);
         return nullptr;
     }
+    const core::string& serializedPath = serializedPaths[0];
     persistent.LoadFileCompletely(serializedPath.c_str());
     AssetBundle* bundle = nullptr;
-    const dynamic_array<int32_t> loaded = LoadedObjectsOf(serializedPath, &bundle);
+    const dynamic_array<int32_t> loaded = LoadedObjectsOf(serializedPaths, &bundle);
+    core::string refusal(kMemTempAlloc);
     if (bundle == nullptr)
+        refusal = Format("The asset bundle %s holds no asset bundle object", path);
+    else if (bundle->GetRuntimeCompatibility() == 0)
+        refusal = Format("The AssetBundle '%s' could not be loaded because it is not compatible with this newer version "
+                         "of the Quarn runtime. Rebuild the AssetBundle to fix this error.",
+                         GetLastPathNameComponent(path).c_str());
+    if (!refusal.empty())
     {
-        ErrorString(Format("The asset bundle %s holds no asset bundle object", path).c_str());
+        ErrorString(refusal.c_str());
         DestroyObjectsLoadedFromBundle(loaded, nullptr);
-        CloseSerializedFile(serializedPath);
+        CloseSerializedFiles(serializedPaths);
         Abandon(fileSystem, reader);
         return nullptr;
     }

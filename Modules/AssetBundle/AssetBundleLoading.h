@@ -1,11 +1,12 @@
 #pragma once
-// Opening asset bundle files and unloading bundles. A bundle file is an archive holding one serialized
-// file; opening reads the archive (a missing or damaged file is reported by the reader and gives null),
-// adds it to the asset-bundle file system, loads every object of its serialized file through the
-// persistent manager and returns the AssetBundle object among them. A file cut short, a serialized file
-// that does not load, one already loaded or one without an AssetBundle object is refused with one error
-// naming the file, and whatever was mounted or loaded is given back. An opened bundle is registered with
-// the bundle manager. Main thread.
+// Opening asset bundle files and unloading bundles. A bundle file is an archive holding the bundle's
+// serialized file and, for scenes, each scene's level and shared-assets files; opening reads the archive
+// (a missing or damaged file is reported by the reader), mounts it, opens every serialized file (the
+// scenes' as streams the bundle owns), loads the bundle's own file and returns its AssetBundle object,
+// registered with the bundle manager. A file cut short, a serialized file that does not open, one
+// already loaded, one without an AssetBundle object or a bundle stamped incompatible (built for an
+// older runtime) gives null with an error naming the file, whatever was mounted or loaded given back.
+// Main thread.
 #include "Modules/AssetBundle/Public/AssetBundleSaveAndLoadHelper.h" // the unload
 
 class AssetBundle;

@@ -54,15 +54,10 @@ void UnloadAssetBundle(AssetBundle& bundle, bool unloadAllLoadedObjects)
     QUARN_FAIL_RETURN_VOID_IF(archive == nullptr, "Resource file has already been unloaded.");
     const core::string backingFile = bundle.GetBackingFile();
     const bool cached = bundle.IsBackingFileCached();
-    const core::string mountPoint = AssetBundleMountPoint(*archive);
-    dynamic_array<core::string> serializedFiles(kMemTempAlloc);
+    const dynamic_array<core::string> serializedFiles = AssetBundleSerializedFilePaths(*archive);
     PersistentManager& persistent = GetPersistentManager();
-    for (const ArchiveNode& node : archive->GetDirectory())
+    for (const core::string& path : serializedFiles)
     {
-        if ((node.flags & kArchiveNodeSerializedFile) == 0)
-            continue;
-        const core::string path = AppendPathName(mountPoint, GetLastPathNameComponent(node.path));
-        serializedFiles.push_back(path);
         dynamic_array<int32_t> loaded(kMemTempAlloc);
         persistent.GetLoadedInstanceIDsAtPath(path.c_str(), loaded);
         if (unloadAllLoadedObjects)

@@ -1,6 +1,7 @@
 // The natives of the script classes QuarnEngine.AssetBundle, AssetBundleCreateRequest and
-// AssetBundleRequest: opening a bundle file and taking an asset out of a bundle as operations that
-// complete in the next frame, unloading, and the operations' results. A null or destroyed receiver
+// AssetBundleRequest: opening a bundle file as an operation that completes in the next frame, taking
+// an asset out of a bundle as one that completes once the loading thread's work is integrated,
+// unloading, and the operations' results. A null or destroyed receiver
 // raises ArgumentNullException for "_quarn_self". Main thread.
 #include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "Modules/AssetBundle/AssetBundleLoading.h"
@@ -53,24 +54,10 @@ ScriptingObjectPtr NewRequest(const AssetBundleOperationHooks& hooks, void* oper
     return hooks.newRequestObject(operation, GetOptionalScriptingClass(kImage, "QuarnEngine", className));
 }
 
-// The loads the operations do when the preloading step integrates them.
+// The load the open operation does when the preloading step integrates it.
 Object* OpenBundleFile(const char* path, int32_t, const TypeRecord*)
 {
     return OpenAssetBundleFile(path);
-}
-
-Object* TakeBundleAsset(const char* name, int32_t bundleInstanceID, const TypeRecord* type)
-{
-    // The bundle may have been unloaded since the request.
-    AssetBundle* bundle = DynamicObjectCast<AssetBundle>(FindLiveObject(bundleInstanceID));
-    return bundle != nullptr ? bundle->FindAsset(name, type) : nullptr;
-}
-
-Object* LoadedObject(ScriptingObjectPtr self)
-{
-    void* operation = OperationOf(self);
-    const AssetBundleOperationHooks* hooks = GetAssetBundleOperationHooks();
-    return hooks != nullptr ? hooks->loadedObject(operation) : nullptr;
 }
 } // namespace AssetBundleBindingsCpp
 
@@ -97,10 +84,8 @@ ScriptingObjectPtr LoadAssetAsync_Internal(ScriptingObjectPtr self, ScriptingStr
     if (hooks == nullptr)
         return nullptr;
     const core::string assetName = ScriptingStringToCoreString(name);
-    const TypeRecord* nativeType = FindNativeTypeForScriptClass(ScriptingClassFromSystemType(type));
     return NewRequest(*hooks,
-                      hooks->queueLoad(&TakeBundleAsset, assetName.c_str(), bundle.GetInstanceID(),
-                                       nativeType != nullptr ? nativeType : Object::GetTypeStatic()),
+                      hooks->loadAssetAsync(bundle.GetInstanceID(), assetName.c_str(), ScriptingClassFromSystemType(type)),
                       "AssetBundleRequest");
 }
 
@@ -114,7 +99,9 @@ namespace AssetBundleCreateRequestBindings
 {
 ScriptingObjectPtr get_assetBundle(ScriptingObjectPtr self)
 {
-    AssetBundle* bundle = DynamicObjectCast<AssetBundle>(AssetBundleBindingsCpp::LoadedObject(self));
+    void* operation = AssetBundleBindingsCpp::OperationOf(self);
+    const AssetBundleOperationHooks* hooks = GetAssetBundleOperationHooks();
+    AssetBundle* bundle = hooks != nullptr ? DynamicObjectCast<AssetBundle>(hooks->loadedObject(operation)) : nullptr;
     return bundle != nullptr ? GetOrCreateScriptingWrapper(bundle) : nullptr;
 }
 } // namespace AssetBundleCreateRequestBindings
@@ -123,7 +110,9 @@ namespace AssetBundleRequestBindings
 {
 ScriptingObjectPtr get_asset(ScriptingObjectPtr self)
 {
-    Object* asset = AssetBundleBindingsCpp::LoadedObject(self);
+    void* operation = AssetBundleBindingsCpp::OperationOf(self);
+    const AssetBundleOperationHooks* hooks = GetAssetBundleOperationHooks();
+    Object* asset = hooks != nullptr ? hooks->loadedAsset(operation) : nullptr;
     return asset != nullptr ? GetOrCreateScriptingWrapper(asset) : nullptr;
 }
 } // namespace AssetBundleRequestBindings

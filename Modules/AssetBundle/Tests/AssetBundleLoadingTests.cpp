@@ -2,11 +2,13 @@
 // assets (a component type finds a prefab's component), what was loaded comes from the bundle's file in
 // the asset-bundle file system, unloading destroys it (or leaves it without a file) and the same file
 // opens again; a missing file, bytes that are no archive, an archive cut short, one without a
-// serialized file, one whose serialized file is damaged, one without a bundle object and a second open
-// of the same bundle each give null with one error, leaving nothing mounted or loaded.
+// serialized file, one whose serialized file is damaged, one without a bundle object, one stamped
+// incompatible and a second open of the same bundle each give null with one error, leaving nothing
+// mounted, loaded or registered.
 #include "Modules/AssetBundle/AssetBundleInterfaceImpl.h"
 #include "Modules/AssetBundle/AssetBundleLoading.h"
 #include "Modules/AssetBundle/Public/AssetBundle.h"
+#include "Modules/AssetBundle/Public/AssetBundleManager.h"
 #include "Modules/AssetBundle/Tests/AssetBundleTestFixture.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
@@ -186,6 +188,15 @@ TEST_F(AssetBundleLoadingTest, EveryFileThatIsNoBundleGivesNullWithOneErrorAndLe
          "holds no readable serialized file"},
         {"no bundle object", [&](const std::string& p) { return WriteArchive(p, strayFile, kArchiveNodeSerializedFile); },
          "holds no asset bundle object"},
+        {"a bundle stamped incompatible", [](const std::string& p) {
+             const CrateBundle crates; // its objects live while the bundle is written
+             AssetBundleDescription older = crates.Describe("crates");
+             older.runtimeCompatibility = 0;
+             std::string ignored;
+             return WriteAssetBundle(p, older, &ignored);
+         },
+         "The AssetBundle 'odd-7' could not be loaded because it is not compatible with this newer version of the "
+         "Quarn runtime. Rebuild the AssetBundle to fix this error."},
     };
     int index = 0;
     for (const Case& c : cases)
@@ -199,6 +210,7 @@ TEST_F(AssetBundleLoadingTest, EveryFileThatIsNoBundleGivesNullWithOneErrorAndLe
         EXPECT_FALSE(IsMounted());
         EXPECT_FALSE(GetPersistentManager().IsStreamLoaded("archive:/CAB-odd"));
         EXPECT_FALSE(GetPersistentManager().IsStreamLoaded("archive:/CAB-crates"));
+        EXPECT_EQ(GetAssetBundleManager().FindBundleByName("crates"), nullptr);
     }
 
     // The same bundle a second time: its file is loaded already.
