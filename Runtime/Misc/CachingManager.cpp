@@ -7,6 +7,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/CachingUtilities.h"
 #include "Runtime/Utilities/PathNameUtility.h"
+#include "Runtime/Utilities/SHA1.h"
 #include "Runtime/Utilities/WordNumbers.h"
 #include "Runtime/VirtualFileSystem/FileAccessor.h"
 #include "Runtime/VirtualFileSystem/FileListEntry.h"
@@ -187,6 +188,17 @@ core::string MakeEntryRelativePath(core::string_ref url, core::string_ref bundle
         name = DeletePathNameExtension(GetLastPathNameComponent(address));
     }
     return AppendPathName(name, Hash128ToString(version));
+}
+
+core::string MakeLegacyEntryName(core::string_ref url, const Hash128& version)
+{
+    core::string text = GetLastPathNameComponent(url);
+    const size_t query = text.find('?');
+    if (query != core::string::npos)
+        text.resize(query);
+    if (!(version == Hash128()))
+        text += Hash128ToString(version);
+    return SHA1HexDigest(text.c_str(), text.size());
 }
 
 int32_t CacheEntryVersionNumber(core::string_ref folder)
@@ -462,7 +474,18 @@ bool CachingManager::FindCachedEntry(core::string_ref url, core::string_ref bund
             return true;
         }
     cache = nullptr;
-    return false;
+    if (url.empty() || m_DefaultCache == nullptr || m_CacheForWriting == nullptr)
+        return false;
+    core::string legacyPath(kMemTempAlloc);
+    if (!m_DefaultCache->FindEntry(MakeLegacyEntryName(url, version), legacyPath, fileNames) || legacyPath.empty())
+        return false;
+    const core::string target = m_CacheForWriting->GetEntryPath(relative, false);
+    if (EnsureDirectoryExists(DeleteLastPathNameComponent(target).c_str()).empty() ||
+        !MoveCacheFile(legacyPath.c_str(), target.c_str()))
+        return false;
+    cache = m_CacheForWriting;
+    entryPath = target;
+    return true;
 }
 
 bool CachingManager::UnmarkEntryInUse(const core::string& path)

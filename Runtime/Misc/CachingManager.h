@@ -35,6 +35,9 @@ size_t WriteEntryInfoNow(const core::string& folder, const dynamic_array<core::s
 // "<name>/<32 hexadecimal digits of the version>", the name being the bundle name, else the URL's last
 // path component before any "?", without its extension.
 core::string MakeEntryRelativePath(core::string_ref url, core::string_ref bundleName, const Hash128& version);
+// The name of an entry of the older layout: the 40 hexadecimal digits of the SHA-1 of the URL's last path
+// component before any "?", followed by the version's digits unless the version is zero.
+core::string MakeLegacyEntryName(core::string_ref url, const Hash128& version);
 // The decimal number after the last "@" of the folder's name; 0 without one.
 int32_t CacheEntryVersionNumber(core::string_ref folder);
 // The cache root ("QuarnCache" in the Library folder) joined with the sub-folder, created when asked;
@@ -148,7 +151,8 @@ public:
     void Initialize();
     // The new cache at the root's sub-folder of that name, scanning, and the cache for writing.
     Cache* AddDefaultCache(const char* name, uint64_t maximumBytes);
-    // The first cache holding the entry (the manager keeps the reference).
+    // The first cache holding the entry (the manager keeps the reference); else, for a URL, an entry of
+    // the older layout in the default cache, moved into place in the cache for writing.
     bool FindCachedEntry(core::string_ref url, core::string_ref bundleName, const Hash128& version, Cache*& cache,
                          core::string& entryPath, dynamic_array<core::string>& fileNames);
     bool UnmarkEntryInUse(const core::string& path);

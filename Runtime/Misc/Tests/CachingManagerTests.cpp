@@ -267,7 +267,22 @@ TEST_F(CachingManagerTest, TheManagerFindsEntriesByNameOrURLAndCleansItsTemporar
     EXPECT_STREQ(entryPath.c_str(), (root + "/Shared/props/000102030405060708090a0b0c0d0e0f").c_str());
     EXPECT_EQ(Names(names), (std::vector<std::string>{"__data"}));
     version.bytes[0] = 0xff;
-    EXPECT_FALSE(manager.FindCachedEntry("http://host/props.bundle", "", version, cache, entryPath, names));
+    EXPECT_FALSE(manager.FindCachedEntry("", "props", version, cache, entryPath, names));
+
+    // An entry of the older layout, named by the SHA-1 (values of sha1sum) of the URL's file name and the
+    // version, moves into place.
+    EXPECT_STREQ(MakeLegacyEntryName("http://host/props.bundle?v=3", Hash128()).c_str(),
+                 "3fd184f0eb651612b33ff7b5b66ba5fe78f7ac8d");
+    const std::string legacy = MakeEntry(root + "/Shared", MakeLegacyEntryName("http://host/props.bundle", version).c_str(),
+                                         32, GetCurrentTimeSeconds());
+    EXPECT_STREQ(MakeLegacyEntryName("http://host/props.bundle", version).c_str(),
+                 "c1189205ca0cbb3dec0e01e637d63621a009d3a2");
+    ASSERT_TRUE(manager.FindCachedEntry("http://host/props.bundle", "", version, cache, entryPath, names));
+    EXPECT_EQ(cache, manager.GetCacheForWriting());
+    EXPECT_STREQ(entryPath.c_str(), (root + "/Shared/props/ff0102030405060708090a0b0c0d0e0f").c_str());
+    EXPECT_TRUE(IsFileCreated((entryPath + "/__data").c_str()));
+    EXPECT_FALSE(IsDirectoryCreated(legacy.c_str())) << "moved, not copied";
+    EXPECT_EQ(Names(names), (std::vector<std::string>{"__data"}));
 
     const core::string temp = GetCachingTempDirectory();
     EXPECT_EQ(std::string(temp.c_str()).rfind(root + "/Temp/", 0), 0u) << temp.c_str();
