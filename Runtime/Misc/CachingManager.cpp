@@ -4,7 +4,7 @@
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/FileUtilities/FileUtilities.h"
 #include "Runtime/LogSink/Format.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Misc/CachingUtilities.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/SHA1.h"
@@ -222,11 +222,7 @@ core::string GetCachingPath(const char* subFolder, bool create)
 core::string GetCachingTempDirectory()
 {
     const core::string temp = GetCachingPath(CachingManagerCpp::kTempFolderName, true);
-    if (temp.empty())
-    {
-        ErrorString("Failed to get Caching Temp directory!");
-        return temp;
-    }
+    QUARN_FAIL_RETURN_IF(temp.empty(), temp, "Failed to get Caching Temp directory!");
     return CreateTemporaryCacheDirectory((temp + "/").c_str(), CachingManagerCpp::kTemporaryPathAttempts);
 }
 

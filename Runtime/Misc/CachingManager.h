@@ -1,12 +1,9 @@
 #pragma once
-// The bundle cache: downloaded bundles kept under the Library folder's "QuarnCache", one folder per
-// bundle name and version hash, each described by a small text index file "__info" (the cache's own
-// "__info" holds its expiration time). A cache scans its folder on a thread of its own at start
-// ("ReadCacheIndex"), deleting entries unused for longer than its expiration delay and indexing the
-// rest oldest first, and makes room for new entries by deleting the oldest that nothing uses or locks.
-// The caching manager holds the caches, finds an entry for a URL, name and version, and gives writers
-// a temporary folder below "Temp".
-//
+// The bundle cache: downloaded bundles under the Library folder's "QuarnCache", one folder per bundle
+// name and version, each with a text index file "__info". A cache scans its folder on a thread of its
+// own ("ReadCacheIndex"), deleting entries unused past its expiration delay, indexing the rest oldest
+// first, and makes room by deleting the oldest that nothing uses or locks. The caching manager holds the
+// caches, finds entries by URL, name and version, and gives writers temporary folders below "Temp".
 // Threads: a cache's index, bytes used and in-use set are guarded by its mutex; its reference count
 // is atomic. The manager is made and torn down on the main thread; its lookups run on any thread.
 #include "Runtime/Core/Containers/String.h"
