@@ -32,7 +32,7 @@ constexpr uint32_t kInfoFileFlags = 10;
 constexpr uint32_t kTopLevelListing = kEnumerateSkipHiddenFiles | kEnumerateSkipVisibleFiles;
 
 std::atomic<int32_t> s_NextCacheNumber{0};
-CachingManager* s_Manager = nullptr;
+std::atomic<CachingManager*> s_Manager{nullptr};
 
 // The non-empty lines of the text.
 dynamic_array<core::string_ref> NonEmptyLines(core::string_ref text)
@@ -500,13 +500,20 @@ void CachingManager::ReleaseCaches()
 
 CachingManager& GetCachingManager()
 {
-    if (CachingManagerCpp::s_Manager == nullptr)
-        CachingManagerCpp::s_Manager = QUARN_NEW(CachingManager, kMemFile);
-    return *CachingManagerCpp::s_Manager;
+    using CachingManagerCpp::s_Manager;
+    if (s_Manager.load(std::memory_order_acquire) == nullptr)
+        s_Manager.store(QUARN_NEW(CachingManager, kMemFile), std::memory_order_release);
+    return *s_Manager.load(std::memory_order_acquire);
+}
+
+bool IsCachingCompressionEnabled()
+{
+    const CachingManager* manager = CachingManagerCpp::s_Manager.load(std::memory_order_acquire);
+    return manager == nullptr || manager->IsCompressionEnabled();
 }
 
 void CleanupCachingManager()
 {
-    QUARN_DELETE(CachingManagerCpp::s_Manager, kMemFile);
-    CachingManagerCpp::s_Manager = nullptr;
+    CachingManager* manager = CachingManagerCpp::s_Manager.exchange(nullptr, std::memory_order_acq_rel);
+    QUARN_DELETE(manager, kMemFile);
 }

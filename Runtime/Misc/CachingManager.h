@@ -168,5 +168,7 @@ private:
 
 // Made (and initialised) on first use. Main thread.
 CachingManager& GetCachingManager();
+// The manager's compression switch, without making a manager: on until one turns it off. Any thread.
+bool IsCachingCompressionEnabled();
 // Shutdown: the manager and its caches go.
 void CleanupCachingManager();

@@ -13,6 +13,8 @@
 #include "Runtime/VirtualFileSystem/AssetBundleFileSystem/AssetBundleFileSystem.h"
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
 
+#include <string_view>
+
 namespace AssetBundleSaveAndLoadHelperCpp
 {
 // Components added at run time to the file's game objects go first, last to first, so that the file's
@@ -77,7 +79,16 @@ void UnloadAssetBundle(AssetBundle& bundle, bool unloadAllLoadedObjects)
     if (AssetBundleFileSystem* fileSystem = GetAssetBundleFileSystem())
         fileSystem->RemoveArchive(reader);
     reader->Release();
+    ReleaseAssetBundleBackingPath(backingFile, cached);
+}
+
+void ReleaseAssetBundleBackingPath(const core::string& path, bool cached)
+{
     // A cached backing file stays for the cache; only a temporary conversion output is deleted.
-    if (!backingFile.empty() && !cached)
-        GetFileSystem().Delete(backingFile.c_str(), true);
+    if (path.empty() || cached)
+        return;
+    VirtualFileSystem& files = GetFileSystem();
+    files.Delete(path.c_str(), true);
+    if (std::string_view(path.c_str(), path.size()).starts_with(VirtualFileSystem::kMemoryMountPoint))
+        files.ReleaseMemoryFileSystem();
 }

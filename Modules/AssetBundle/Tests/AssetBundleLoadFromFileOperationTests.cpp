@@ -1,13 +1,18 @@
-// The file load operation over bundles the bundle writer wrote, waited on until done: a file read in
-// place (from its start or an offset, with or without its CRC) gives the registered bundle; a wrong
-// CRC, a second load of the same files and a bundle stamped incompatible end with their result codes
-// and messages logged as errors; a missing file ends without a bundle, the reader's error alone.
+// The file and memory load operations over bundles the bundle writer wrote, waited on until done: a
+// file read in place (from its start or an offset, with or without its CRC) gives the registered
+// bundle; a wrong CRC, a second load of the same files and a bundle stamped incompatible end with their
+// result codes and messages logged as errors; a missing file ends without a bundle, the reader's error
+// alone. From memory: nothing for no bytes, a bundle converted into the memory file system (gone with
+// its unload), and the codes of a wrong CRC, bytes that are no archive and an archive of no bundle.
 #include "Modules/AssetBundle/AssetBundleLoading.h"
 #include "Modules/AssetBundle/Public/AssetBundle.h"
 #include "Modules/AssetBundle/Public/AssetBundleManager.h"
 #include "Modules/AssetBundle/Tests/AssetBundleTestFixture.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Jobs/BackgroundJobQueue.h"
-#include "Runtime/Misc/PreloadManager/AssetBundleLoadFromAsyncOperation.h"
+#include "Runtime/FileUtilities/FileUtilities.h"
+#include "Runtime/Misc/PreloadManager/AssetBundleLoadFromStreamAsyncOperation.h"
+#include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveStorageCreator.h"
 #include "Runtime/Misc/PreloadManager/PreloadManager.h"
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveStorageReader.h"
 #include "Tools/AssetBundleWriter/AssetBundleWriter.h"
@@ -173,5 +178,60 @@ TEST_F(AssetBundleLoadFromFileOperationTest, FailuresEndWithTheirCodesAndMessage
     EXPECT_EQ(missing.result, AssetBundleLoadResult::kNone) << "no code of its own";
     EXPECT_TRUE(m_Log.HasEntryContaining("Unable to open archive file")) << m_Log.GetConsoleText().c_str();
     EXPECT_EQ(GetAssetBundleManager().FindBundleByName("older"), nullptr);
+}
+
+TEST_F(AssetBundleLoadFromFileOperationTest, FromMemoryTheBundleIsConvertedIntoTheMemoryFileSystem)
+{
+    std::ifstream in(m_Path, std::ios::binary);
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_EQ(AssetBundleLoadFromMemoryAsyncOperation::LoadFromMemory(bytes.data(), 0, 0), nullptr);
+    EXPECT_TRUE(m_Log.GetEntries().empty());
+
+    AssetBundle* bundle = AssetBundleLoadFromMemoryAsyncOperation::LoadFromMemory(bytes.data(), bytes.size(), m_CRC);
+    ASSERT_NE(bundle, nullptr) << m_Log.GetConsoleText().c_str();
+    const std::string backing = bundle->GetBackingFile().c_str();
+    EXPECT_EQ(backing.rfind("mem:/CAB-crates", 0), 0u) << backing;
+    EXPECT_FALSE(bundle->IsBackingFileCached());
+    EXPECT_TRUE(IsFileCreated((backing + "/__data").c_str()));
+    EXPECT_NE(bundle->FindAsset("Crate", GameObject::GetTypeStatic()), nullptr);
+    UnloadAssetBundle(*bundle, true);
+    EXPECT_FALSE(IsDirectoryCreated(backing.c_str())) << "the conversion's output goes with the bundle";
+
+    // An archive whose one node is no serialized file.
+    const std::string odd = m_Folder / "odd";
+    {
+        ArchiveStorageCreator creator;
+        const std::vector<uint8_t> node(40, 1);
+        uint32_t checksum = 0;
+        ASSERT_TRUE(creator.Open(odd.c_str(), true) && creator.BeginBlock(false, 0, 0, 4096) &&
+                    creator.AddData(node.data(), node.size()) && creator.AddNode("CAB-odd", 0, 0, node.size()) &&
+                    creator.Finalize(checksum));
+    }
+    std::ifstream oddIn(odd, std::ios::binary);
+    const std::vector<uint8_t> oddBytes{std::istreambuf_iterator<char>(oddIn), {}};
+    const std::vector<uint8_t> text(200, 'q');
+    char crcText[160];
+    snprintf(crcText, sizeof(crcText), "CRC Mismatch. Provided %x, calculated %x from data. Will not load AssetBundle 'Memory'",
+             m_CRC ^ 1, m_CRC);
+    struct Case
+    {
+        const char* what;
+        const std::vector<uint8_t>* bytes;
+        uint32_t crc;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a wrong CRC", &bytes, m_CRC ^ 1, crcText},
+        {"bytes that are no archive", &text, 0, "Failed to decompress data for the AssetBundle 'Memory'."},
+        {"an archive of no bundle", &oddBytes, 0, "The 'Memory' file is not a valid AssetBundle."},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        m_Log.Clear();
+        EXPECT_EQ(AssetBundleLoadFromMemoryAsyncOperation::LoadFromMemory(c.bytes->data(), c.bytes->size(), c.crc), nullptr);
+        EXPECT_TRUE(m_Log.HasEntryContaining(c.message)) << m_Log.GetConsoleText().c_str();
+    }
+    EXPECT_EQ(GetAssetBundleManager().FindBundleByName("crates"), nullptr);
 }
 } // namespace AssetBundleLoadFromFileOperationTests

@@ -3,12 +3,10 @@
 #include "Modules/AssetBundle/Public/AssetBundle.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
-#include "Runtime/Jobs/BackgroundJobQueue.h"
 #include "Runtime/LogSink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/PreloadManager/PreloadManager.h"
 #include "Runtime/Threads/Thread.h"
-#include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveStorageReader.h"
 
 #include <new>
@@ -24,6 +22,15 @@ AssetBundleLoadFromAsyncOperation::~AssetBundleLoadFromAsyncOperation()
 {
     if (m_Archive != nullptr)
         m_Archive->Release();
+    // A load that failed after making its output leaves nothing behind.
+    if (!m_BackingPath.empty())
+        ReleaseAssetBundleBackingPath(m_BackingPath, m_BackingPathCached);
+}
+
+void AssetBundleLoadFromAsyncOperation::SetBackingPath(const core::string& path, bool cached)
+{
+    m_BackingPath = path;
+    m_BackingPathCached = cached;
 }
 
 bool AssetBundleLoadFromAsyncOperation::IsDone()
@@ -70,11 +77,18 @@ bool AssetBundleLoadFromAsyncOperation::FinishLoad()
         SetResult(result, message);
         return false;
     }
+    bundle->SetBackingFile(m_BackingPath, m_BackingPathCached);
+    m_BackingPath.clear();
     m_Bundle.store(bundle->GetInstanceID(), std::memory_order_release);
     return true;
 }
 
 void AssetBundleLoadFromAsyncOperation::IntegrateMainThread()
+{
+    FinishNow();
+}
+
+void AssetBundleLoadFromAsyncOperation::FinishNow()
 {
     if (FinishLoad())
         return;
@@ -97,50 +111,4 @@ AssetBundle* AssetBundleLoadFromAsyncOperation::WaitForBundle()
             Thread::YieldThread();
     }
     return GetBundle();
-}
-
-AssetBundleLoadFromFileAsyncOperation* AssetBundleLoadFromFileAsyncOperation::LoadFromFileAsync(const char* path,
-                                                                                                uint32_t crc,
-                                                                                                uint64_t offset)
-{
-    void* memory = AllocateWithLabel(sizeof(AssetBundleLoadFromFileAsyncOperation), kMemFile,
-                                     alignof(AssetBundleLoadFromFileAsyncOperation), __FILE__, __LINE__);
-    auto* operation = new (memory) AssetBundleLoadFromFileAsyncOperation(path != nullptr ? path : "", crc, offset);
-    GetPreloadManager(); // made here, on the caller's thread, before the background step queues into it
-    if (BackgroundJobQueue* queue = GetBackgroundJobQueue())
-        queue->ScheduleJob(&OpenInBackground, operation);
-    else
-        OpenInBackground(operation);
-    return operation;
-}
-
-AssetBundleLoadFromFileAsyncOperation::AssetBundleLoadFromFileAsyncOperation(const char* path, uint32_t crc,
-                                                                             uint64_t offset)
-    : AssetBundleLoadFromAsyncOperation(GetLastPathNameComponent(path).c_str()), m_Path(path, kMemFile),
-      m_Offset(offset)
-{
-    m_ExpectedCRC = crc;
-}
-
-void AssetBundleLoadFromFileAsyncOperation::OpenInBackground(void* userData)
-{
-    auto* operation = static_cast<AssetBundleLoadFromFileAsyncOperation*>(userData);
-    if (operation->GetResult() == AssetBundleLoadResult::kNone)
-    {
-        ArchiveStorageReader* reader = nullptr;
-        AssetBundleLoadResult result = AssetBundleLoadResult::kNone;
-        core::string message(kMemTempAlloc);
-        const AssetBundleArchiveOpen opened =
-            OpenAssetBundleArchive(operation->m_Path.c_str(), operation->m_Offset, operation->m_ExpectedCRC,
-                                   operation->GetDisplayName().c_str(), reader, result, message);
-        if (opened == AssetBundleArchiveOpen::kOpened)
-            operation->SetArchive(reader);
-        else if (opened == AssetBundleArchiveOpen::kNeedsConversion)
-            // Streamed archives need the conversion into a block-based copy, which this build lacks.
-            operation->SetResult(AssetBundleLoadResult::kInternalError);
-        else if (result != AssetBundleLoadResult::kNone)
-            operation->SetResult(result, message);
-    }
-    GetPreloadManager().AddToQueue(operation);
-    operation->Release();
 }

@@ -3,8 +3,7 @@
 // background step opened, the result code of the first failure and its message, and the main-thread
 // finish (mount, open the serialized files, check compatibility, register the bundle) run when the
 // preload manager integrates the operation, a failure then logged as an error (a cancelled load is
-// not). AssetBundleLoadFromFileAsyncOperation opens a file from an offset, with an optional CRC, on
-// the background job queue, then queues itself in the preload manager.
+// not). The file, memory and stream loads build on it (AssetBundleLoadFromStreamAsyncOperation.h).
 // Threads: the background step on a background worker; the rest on the main thread. The result code
 // is atomic; the message is guarded by the operation's mutex.
 #include "Modules/AssetBundle/AssetBundleLoading.h"
@@ -43,6 +42,13 @@ protected:
     bool SetResult(AssetBundleLoadResult result, const core::string& text = core::string());
     // The archive the background step opened, the operation's until the finish hands it on.
     void SetArchive(ArchiveStorageReader* reader) { m_Archive = reader; }
+    bool HasArchive() const { return m_Archive != nullptr; }
+    // The main-thread finish and its logging, run at once (memory loads) or at integration.
+    void FinishNow();
+    // The directory or file the archive is read from when the load made one (a conversion's output),
+    // handed to the bundle on success; on failure deleted by the operation's destruction.
+    void SetBackingPath(const core::string& path, bool cached);
+    const core::string& GetBackingPath() const { return m_BackingPath; }
 
     uint32_t m_ExpectedCRC = 0;
     bool m_CheckCompatibility = true;
@@ -51,26 +57,11 @@ private:
     bool FinishLoad();
 
     ArchiveStorageReader* m_Archive = nullptr;
+    core::string m_BackingPath;
+    bool m_BackingPathCached = false;
     std::atomic<int32_t> m_Bundle{0};
     std::atomic<AssetBundleLoadResult> m_Result{AssetBundleLoadResult::kNone};
     core::string m_ErrorMessage; // guarded by m_Mutex
     mutable Mutex m_Mutex;
     core::string m_DisplayName;
-};
-
-class AssetBundleLoadFromFileAsyncOperation final : public AssetBundleLoadFromAsyncOperation
-{
-public:
-    // Named by the path's last component; returned with the caller's reference. The open runs on the
-    // background job queue (on the calling thread when there is none).
-    static AssetBundleLoadFromFileAsyncOperation* LoadFromFileAsync(const char* path, uint32_t crc, uint64_t offset);
-
-private:
-    AssetBundleLoadFromFileAsyncOperation(const char* path, uint32_t crc, uint64_t offset);
-    ~AssetBundleLoadFromFileAsyncOperation() override = default;
-    // Background job A: the direct open, then the preload manager's queue; drops the extra reference.
-    static void OpenInBackground(void* userData);
-
-    core::string m_Path;
-    uint64_t m_Offset;
 };

@@ -1,0 +1,77 @@
+#pragma once
+// Bundle loads of archives that cannot be read in place: fed in pieces to an archive converter that
+// writes a block-based copy "__data" into a fresh folder of the memory file system ("mem:/" and the
+// archive's first node, or "QuarnAssetBundle"), which is then opened in place and finished as every
+// bundle load is. The file load reads a file from an offset, opening it in place when its blocks allow
+// and converting it otherwise; the memory load converts an array at once on the calling thread.
+// Threads: one feeding thread at a time (a background worker for files, the caller for memory); the
+// finish on the main thread.
+#include "Runtime/Misc/PreloadManager/AssetBundleLoadFromAsyncOperation.h"
+#include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveStorageConverter.h"
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+class AssetBundleLoadFromStreamAsyncOperation : public AssetBundleLoadFromAsyncOperation,
+                                                 public IArchiveStorageConverterListener
+{
+public:
+    // Converted archives are written in blocks of this size; files are read in pieces of it.
+    static constexpr uint32_t kBlockSize = 131072;
+
+    // False once a failure is set or an archive is open; data the converter refuses sets code 9.
+    bool FeedChunk(const void* data, size_t size);
+    // Ends the input, checks the CRC of the converted data and opens it; a failure sets code 9 unless
+    // another came first.
+    bool FinishConversion();
+    float GetProgress() override;
+
+    // The target chosen once the header is read; code 3 when none can be made, 9 when refused.
+    bool OnHeaderRead(ArchiveStorageConverter& converter, ArchiveStorageReader& reader) override;
+    // Code 4 for a directory without a serialized file.
+    bool OnDirectoryRead(ArchiveStorageConverter& converter, ArchiveStorageReader& reader) override;
+
+protected:
+    AssetBundleLoadFromStreamAsyncOperation(const char* displayName, bool threadedConverter);
+    ~AssetBundleLoadFromStreamAsyncOperation() override;
+
+private:
+    bool Convert();
+    void DestroyConverter();
+
+    ArchiveStorageConverter* m_Converter = nullptr;
+    std::atomic<float> m_ConversionProgress{0.0f};
+    bool m_ThreadedConverter;
+};
+
+class AssetBundleLoadFromFileAsyncOperation final : public AssetBundleLoadFromStreamAsyncOperation
+{
+public:
+    // Named by the path's last component; returned with the caller's reference. The open (and any
+    // conversion) runs on the background job queue, on the calling thread when there is none.
+    static AssetBundleLoadFromFileAsyncOperation* LoadFromFileAsync(const char* path, uint32_t crc, uint64_t offset);
+
+private:
+    AssetBundleLoadFromFileAsyncOperation(const char* path, uint32_t crc, uint64_t offset);
+    ~AssetBundleLoadFromFileAsyncOperation() override = default;
+    // The direct open, or the file read in pieces through the conversion; then the preload
+    // manager's queue, and the background part's reference dropped.
+    static void OpenInBackground(void* userData);
+    void ConvertFile();
+
+    core::string m_Path;
+    uint64_t m_Offset;
+};
+
+class AssetBundleLoadFromMemoryAsyncOperation final : public AssetBundleLoadFromStreamAsyncOperation
+{
+public:
+    // The bundle of the bytes, finished at once ("Memory" in messages, a failure logged); null for
+    // none or an empty array.
+    static AssetBundle* LoadFromMemory(const void* bytes, size_t size, uint32_t crc);
+
+private:
+    explicit AssetBundleLoadFromMemoryAsyncOperation(uint32_t crc);
+    ~AssetBundleLoadFromMemoryAsyncOperation() override = default;
+};
