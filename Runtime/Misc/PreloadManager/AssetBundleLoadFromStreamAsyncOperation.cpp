@@ -3,11 +3,15 @@
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/FileUtilities/FileUtilities.h"
 #include "Runtime/Jobs/BackgroundJobQueue.h"
+#include "Runtime/LogSink/Format.h"
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/CachingManager.h"
+#include "Runtime/Misc/CachingUtilities.h"
 #include "Runtime/Misc/PreloadManager/PreloadManager.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveStorageReader.h"
 #include "Runtime/VirtualFileSystem/FileAccessor.h"
+#include "Runtime/VirtualFileSystem/FileEntryOperations.h"
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
 
 #include <algorithm>
@@ -16,11 +20,14 @@
 namespace AssetBundleLoadFromStreamAsyncOperationCpp
 {
 constexpr const char* kDataFileName = "__data";
+constexpr const char* kLockFileName = "__lock";
 constexpr const char* kUnnamedArchive = "QuarnAssetBundle";
 constexpr int kTemporaryPathAttempts = 100;
 constexpr uint32_t kStoredCompression = 0;
 constexpr uint32_t kLZ4Compression = 2;
 constexpr uint32_t kDefaultLevel = 0;
+// The file-system flags that keep a cached bundle out of the device's backup.
+constexpr uint32_t kExcludedFromBackupFlags = 10;
 
 uint32_t OutputCompression()
 {
@@ -42,6 +49,15 @@ AssetBundleLoadFromStreamAsyncOperation::AssetBundleLoadFromStreamAsyncOperation
 AssetBundleLoadFromStreamAsyncOperation::~AssetBundleLoadFromStreamAsyncOperation()
 {
     DestroyConverter();
+    m_LockFile.Close();
+    ReleaseTargetCache();
+}
+
+void AssetBundleLoadFromStreamAsyncOperation::ReleaseTargetCache()
+{
+    if (m_TargetCache != nullptr)
+        m_TargetCache->Release();
+    m_TargetCache = nullptr;
 }
 
 void AssetBundleLoadFromStreamAsyncOperation::DestroyConverter()
@@ -77,6 +93,58 @@ bool AssetBundleLoadFromStreamAsyncOperation::OnHeaderRead(ArchiveStorageConvert
                                                            ArchiveStorageReader& reader)
 {
     using namespace AssetBundleLoadFromStreamAsyncOperationCpp;
+    if (!(ChooseCacheTarget(converter) || ChooseMemoryTarget(converter)))
+    {
+        SetResult(AssetBundleLoadResult::kCacheFailed);
+        return false;
+    }
+    if (!converter.Initialize(AppendPathName(GetBackingPath(), kDataFileName).c_str(), OutputCompression(), kBlockSize,
+                              kDefaultLevel))
+    {
+        SetResult(AssetBundleLoadResult::kDecompressFailed);
+        return false;
+    }
+    return true;
+}
+
+bool AssetBundleLoadFromStreamAsyncOperation::ChooseCacheTarget(ArchiveStorageConverter& converter)
+{
+    using namespace AssetBundleLoadFromStreamAsyncOperationCpp;
+    if (m_CacheEntryName.empty() || m_TargetCache == nullptr)
+        return false;
+    const core::string entry = m_TargetCache->GetEntryPath(m_CacheEntryName, false);
+    if (IsFileOrDirectoryCreated(entry) && !DeleteIfExists(entry.c_str(), true))
+    {
+        WarningString(Format("Couldn't remove existing cached file '%s'.", entry.c_str()).c_str());
+        return false;
+    }
+    const uint64_t needed = converter.NeedsRecompression(OutputCompression()) ? converter.GetUncompressedArchiveSize()
+                                                                               : converter.GetSourceArchiveSize();
+    if (m_TargetCache->GetFreeSpace() < needed && !m_TargetCache->MakeRoom(needed))
+    {
+        WarningString(Format("Not enough space in cache to write file '%s'.", entry.c_str()).c_str());
+        return false;
+    }
+    const core::string temp = GetCachingTempDirectory();
+    if (temp.empty() || !CreateDirectoryIfMissing(temp.c_str(), true))
+    {
+        WarningString(Format("Couldn't create temporary cache directory '%s'!", temp.c_str()).c_str());
+        return false;
+    }
+    SetBackingPath(temp, true);
+    // The lock keeps the start-up's clean-up of the temporary folder away from it while it is written.
+    const core::string lock = AppendPathName(temp, kLockFileName);
+    FileEntry lockEntry(lock.c_str());
+    if (!EnsureFileExists(lock.c_str()) || !LockEntry(lockEntry, FileLockKind::Exclusive, &m_LockFile))
+        SetResult(AssetBundleLoadResult::kCacheFailed);
+    return true;
+}
+
+bool AssetBundleLoadFromStreamAsyncOperation::ChooseMemoryTarget(ArchiveStorageConverter& converter)
+{
+    using namespace AssetBundleLoadFromStreamAsyncOperationCpp;
+    m_CacheEntryName.clear();
+    ReleaseTargetCache();
     const dynamic_array<ArchiveNode>* directory = converter.GetDirectory();
     const core::string name = directory != nullptr && !directory->empty()
                                   ? GetLastPathNameComponent((*directory)[0].path)
@@ -89,16 +157,52 @@ bool AssetBundleLoadFromStreamAsyncOperation::OnHeaderRead(ArchiveStorageConvert
     if (folder.empty())
     {
         files.ReleaseMemoryFileSystem();
-        SetResult(AssetBundleLoadResult::kCacheFailed);
         return false;
     }
     SetBackingPath(folder, false);
-    if (!converter.Initialize(AppendPathName(folder, kDataFileName).c_str(), OutputCompression(), kBlockSize,
-                              kDefaultLevel))
+    return true;
+}
+
+bool AssetBundleLoadFromStreamAsyncOperation::WriteCacheEntry()
+{
+    using namespace AssetBundleLoadFromStreamAsyncOperationCpp;
+    if (m_CacheEntryName.empty())
+        return true;
+    const core::string temp = GetBackingPath();
+    m_LockFile.Close();
+    DeleteIfExists(AppendPathName(temp, kLockFileName).c_str(), false);
+    if (m_TargetCache == nullptr || EnsureDirectoryExists(m_TargetCache->GetPath().c_str()).empty())
     {
-        SetResult(AssetBundleLoadResult::kDecompressFailed);
+        SetResult(AssetBundleLoadResult::kCacheFailed,
+                  Format("Couldn't create cache folder '%s' when caching AssetBundle '%s'.", temp.c_str(),
+                         GetDisplayName().c_str()));
         return false;
     }
+    const core::string entry = m_TargetCache->GetEntryPath(m_CacheEntryName, false);
+    if (EnsureDirectoryExists(DeleteLastPathNameComponent(entry).c_str()).empty())
+        return false;
+    if (!MoveCacheFile(temp.c_str(), entry.c_str()))
+    {
+        SetResult(AssetBundleLoadResult::kCacheFailed,
+                  Format("Couldn't move cache data '%s' into place '%s' when caching AssetBundle '%s'.", temp.c_str(),
+                         entry.c_str(), GetDisplayName().c_str()));
+        return false;
+    }
+    SetBackingPath(entry, true);
+    dynamic_array<core::string> names(kMemTempAlloc);
+    names.emplace_back(kDataFileName);
+    const size_t infoSize = WriteEntryInfoNow(entry, names);
+    if (infoSize == 0)
+    {
+        SetResult(AssetBundleLoadResult::kCacheFailed,
+                  Format("Couldn't write cache header file when caching AssetBundle '%s'.", GetDisplayName().c_str()));
+        return false;
+    }
+    const core::string data = AppendPathName(entry, kDataFileName);
+    SetFileFlags(data, kExcludedFromBackupFlags, kExcludedFromBackupFlags);
+    m_TargetCache->MarkEntryInUse(entry);
+    m_TargetCache->AddEntry(entry, static_cast<int64_t>(GetFileLength(data) + infoSize));
+    ReleaseTargetCache();
     return true;
 }
 
@@ -129,22 +233,34 @@ bool AssetBundleLoadFromStreamAsyncOperation::FinishConversion()
 
 bool AssetBundleLoadFromStreamAsyncOperation::Convert()
 {
+    using namespace AssetBundleLoadFromStreamAsyncOperationCpp;
     uint32_t checksum = 0;
     const bool finished = m_Converter != nullptr && m_Converter->Finish(checksum);
     DestroyConverter();
-    if (!finished || GetBackingPath().empty())
+    if (!finished || GetBackingPath().empty() || GetResult() != AssetBundleLoadResult::kNone)
         return false;
-    // The converter keeps no checksum: the CRC is checked on the converted data as it is opened.
-    const core::string data = AppendPathName(GetBackingPath(), AssetBundleLoadFromStreamAsyncOperationCpp::kDataFileName);
-    ArchiveStorageReader* reader = nullptr;
+    // The converter keeps no checksum: the CRC is checked on the converted data before it is cached.
     AssetBundleLoadResult result = AssetBundleLoadResult::kNone;
     core::string message(kMemTempAlloc);
-    const AssetBundleArchiveOpen opened =
-        OpenAssetBundleArchive(data.c_str(), 0, m_ExpectedCRC, GetDisplayName().c_str(), reader, result, message);
-    m_ExpectedCRC = 0;
-    if (result != AssetBundleLoadResult::kNone)
-        SetResult(result, message);
-    if (opened != AssetBundleArchiveOpen::kOpened)
+    ArchiveStorageReader* reader = nullptr;
+    if (m_ExpectedCRC != 0)
+    {
+        const core::string data = AppendPathName(GetBackingPath(), kDataFileName);
+        const AssetBundleArchiveOpen checked =
+            OpenAssetBundleArchive(data.c_str(), 0, m_ExpectedCRC, GetDisplayName().c_str(), reader, result, message);
+        if (reader != nullptr)
+            reader->Release();
+        if (result != AssetBundleLoadResult::kNone)
+            SetResult(result, message);
+        if (checked != AssetBundleArchiveOpen::kOpened)
+            return false;
+        m_ExpectedCRC = 0;
+    }
+    if (!WriteCacheEntry())
+        return false;
+    const core::string data = AppendPathName(GetBackingPath(), kDataFileName);
+    if (OpenAssetBundleArchive(data.c_str(), 0, 0, GetDisplayName().c_str(), reader, result, message) !=
+        AssetBundleArchiveOpen::kOpened)
         return false;
     SetArchive(reader);
     return true;
@@ -238,5 +354,77 @@ AssetBundle* AssetBundleLoadFromMemoryAsyncOperation::LoadFromMemory(const void*
     operation->FinishNow();
     AssetBundle* bundle = operation->GetBundle();
     operation->Release();
+    return bundle;
+}
+
+// --- downloads, cached ---
+
+AssetBundleLoadFromCacheAsyncOperation* AssetBundleLoadFromCacheAsyncOperation::Create(const char* url,
+                                                                                       const char* bundleName,
+                                                                                       const Hash128& version,
+                                                                                       uint32_t crc)
+{
+    void* memory = AssetBundleLoadFromStreamAsyncOperationCpp::OperationMemory<AssetBundleLoadFromCacheAsyncOperation>();
+    return new (memory) AssetBundleLoadFromCacheAsyncOperation(url != nullptr ? url : "",
+                                                               bundleName != nullptr ? bundleName : "", version, crc);
+}
+
+AssetBundleLoadFromCacheAsyncOperation::AssetBundleLoadFromCacheAsyncOperation(const char* url, const char* bundleName,
+                                                                               const Hash128& version, uint32_t crc)
+    : AssetBundleLoadFromStreamAsyncOperation(GetLastPathNameComponent(url).c_str(), true), m_URL(url, kMemFile),
+      m_BundleName(bundleName, kMemFile), m_Version(version)
+{
+    m_ExpectedCRC = crc;
+    m_CacheEntryName = MakeEntryRelativePath(m_URL, m_BundleName, m_Version);
+    // Taken here, on the caller's thread: the header callback may come on the converter's.
+    if (Cache* cache = GetCachingManager().GetCacheForWriting())
+    {
+        cache->Retain();
+        m_TargetCache = cache;
+    }
+}
+
+bool AssetBundleLoadFromCacheAsyncOperation::TryLoadFromCache()
+{
+    using namespace AssetBundleLoadFromStreamAsyncOperationCpp;
+    if (m_CacheEntryName.empty())
+        return false;
+    Cache* cache = nullptr;
+    core::string entry(kMemTempAlloc);
+    dynamic_array<core::string> names(kMemTempAlloc);
+    if (!GetCachingManager().FindCachedEntry(m_URL, m_BundleName, m_Version, cache, entry, names))
+        return false;
+    const int64_t now = GetCurrentTimeSeconds();
+    core::string archive = entry;
+    if (!cache->IsReadOnly())
+    {
+        WriteEntryInfo(entry, names, static_cast<int32_t>(now));
+        archive = AppendPathName(entry, kDataFileName);
+    }
+    cache->UpdateEntryTimestamp(entry, now);
+    ArchiveStorageReader* reader = nullptr;
+    AssetBundleLoadResult result = AssetBundleLoadResult::kNone;
+    core::string message(kMemTempAlloc);
+    if (OpenAssetBundleArchive(archive.c_str(), 0, m_ExpectedCRC, GetDisplayName().c_str(), reader, result, message) !=
+        AssetBundleArchiveOpen::kOpened)
+    {
+        if (!cache->IsReadOnly())
+            DeleteIfExists(entry.c_str(), true);
+        return false;
+    }
+    m_ExpectedCRC = 0;
+    cache->MarkEntryInUse(entry);
+    if (!cache->IsReadOnly())
+        SetBackingPath(entry, true);
+    SetArchive(reader);
+    return true;
+}
+
+AssetBundle* AssetBundleLoadFromCacheAsyncOperation::FinishDownload()
+{
+    Retain();
+    FinishNow();
+    AssetBundle* bundle = GetBundle();
+    Release();
     return bundle;
 }

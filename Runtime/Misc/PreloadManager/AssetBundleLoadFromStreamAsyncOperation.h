@@ -1,17 +1,21 @@
 #pragma once
 // Bundle loads of archives that cannot be read in place: fed in pieces to an archive converter that
-// writes a block-based copy "__data" into a fresh folder of the memory file system ("mem:/" and the
-// archive's first node, or "QuarnAssetBundle"), which is then opened in place and finished as every
-// bundle load is. The file load reads a file from an offset, opening it in place when its blocks allow
-// and converting it otherwise; the memory load converts an array at once on the calling thread.
+// writes a block-based copy "__data" into a new entry of the bundle cache (downloads that are cached)
+// or a fresh folder of the memory file system, which is then opened in place and finished as every
+// bundle load is. The file load converts a file that its blocks do not let be read in place; the
+// memory load converts an array at once; the cache load first tries the entry already cached.
 // Threads: one feeding thread at a time (a background worker for files, the caller for memory); the
 // finish on the main thread.
 #include "Runtime/Misc/PreloadManager/AssetBundleLoadFromAsyncOperation.h"
+#include "Runtime/Utilities/Hash128.h"
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveStorageConverter.h"
+#include "Runtime/VirtualFileSystem/FileAccessor.h"
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+
+class Cache;
 
 class AssetBundleLoadFromStreamAsyncOperation : public AssetBundleLoadFromAsyncOperation,
                                                  public IArchiveStorageConverterListener
@@ -36,10 +40,23 @@ protected:
     AssetBundleLoadFromStreamAsyncOperation(const char* displayName, bool threadedConverter);
     ~AssetBundleLoadFromStreamAsyncOperation() override;
 
+    // The relative name of the cache entry to write and the cache for writing (one reference), held
+    // until the entry is written; an empty name sends the output to memory.
+    core::string m_CacheEntryName;
+    Cache* m_TargetCache = nullptr;
+
 private:
     bool Convert();
     void DestroyConverter();
+    // A temporary folder of the cache for writing, with room for the archive; false, with a warning,
+    // to fall back to memory.
+    bool ChooseCacheTarget(ArchiveStorageConverter& converter);
+    bool ChooseMemoryTarget(ArchiveStorageConverter& converter);
+    // The finished temporary folder moved into place as the cache entry, described and indexed.
+    bool WriteCacheEntry();
+    void ReleaseTargetCache();
 
+    FileAccessor m_LockFile;        // holds "__lock" of the folder being written
     ArchiveStorageConverter* m_Converter = nullptr;
     std::atomic<float> m_ConversionProgress{0.0f};
     bool m_ThreadedConverter;
@@ -74,4 +91,27 @@ public:
 private:
     explicit AssetBundleLoadFromMemoryAsyncOperation(uint32_t crc);
     ~AssetBundleLoadFromMemoryAsyncOperation() override = default;
+};
+
+class AssetBundleLoadFromCacheAsyncOperation final : public AssetBundleLoadFromStreamAsyncOperation
+{
+public:
+    // A download's load, cached under the URL, name and version (the caching manager made when
+    // needed); named by the URL's last component. Returned with the caller's reference and the
+    // download's: the feeder drops the latter once it has fed everything (or tried the cache).
+    static AssetBundleLoadFromCacheAsyncOperation* Create(const char* url, const char* bundleName, const Hash128& version,
+                                                          uint32_t crc);
+    // The cached entry opened instead of any download; false when there is none (a damaged writable
+    // entry is deleted).
+    bool TryLoadFromCache();
+    // The main-thread finish, when the download is asked for its bundle.
+    AssetBundle* FinishDownload();
+
+private:
+    AssetBundleLoadFromCacheAsyncOperation(const char* url, const char* bundleName, const Hash128& version, uint32_t crc);
+    ~AssetBundleLoadFromCacheAsyncOperation() override = default;
+
+    core::string m_URL;
+    core::string m_BundleName;
+    Hash128 m_Version;
 };
