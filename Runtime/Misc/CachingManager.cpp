@@ -506,9 +506,14 @@ CachingManager& GetCachingManager()
     return *s_Manager.load(std::memory_order_acquire);
 }
 
+CachingManager* FindCachingManager()
+{
+    return CachingManagerCpp::s_Manager.load(std::memory_order_acquire);
+}
+
 bool IsCachingCompressionEnabled()
 {
-    const CachingManager* manager = CachingManagerCpp::s_Manager.load(std::memory_order_acquire);
+    const CachingManager* manager = FindCachingManager();
     return manager == nullptr || manager->IsCompressionEnabled();
 }
 

@@ -168,6 +168,8 @@ private:
 
 // Made (and initialised) on first use. Main thread.
 CachingManager& GetCachingManager();
+// The manager when one is made, else null (nothing is made). Any thread.
+CachingManager* FindCachingManager();
 // The manager's compression switch, without making a manager: on until one turns it off. Any thread.
 bool IsCachingCompressionEnabled();
 // Shutdown: the manager and its caches go.

@@ -13,10 +13,13 @@
 #include "Runtime/VirtualFileSystem/AssetBundleFileSystem/AssetBundleFileSystem.h"
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
 
+#include <atomic>
 #include <string_view>
 
 namespace AssetBundleSaveAndLoadHelperCpp
 {
+std::atomic<ReleaseCachedBackingFunction> s_CachedBackingRelease{nullptr};
+
 // Components added at run time to the file's game objects go first, last to first, so that the file's
 // own objects are destroyed as they were loaded.
 void DestroyRuntimeComponents(const dynamic_array<int32_t>& loaded)
@@ -82,11 +85,23 @@ void UnloadAssetBundle(AssetBundle& bundle, bool unloadAllLoadedObjects)
     ReleaseAssetBundleBackingPath(backingFile, cached);
 }
 
+void SetAssetBundleCachedBackingRelease(ReleaseCachedBackingFunction release)
+{
+    AssetBundleSaveAndLoadHelperCpp::s_CachedBackingRelease.store(release, std::memory_order_release);
+}
+
 void ReleaseAssetBundleBackingPath(const core::string& path, bool cached)
 {
-    // A cached backing file stays for the cache; only a temporary conversion output is deleted.
-    if (path.empty() || cached)
+    if (path.empty())
         return;
+    // A cached backing file stays for the cache, which only learns it is no longer used.
+    if (cached)
+    {
+        if (ReleaseCachedBackingFunction release =
+                AssetBundleSaveAndLoadHelperCpp::s_CachedBackingRelease.load(std::memory_order_acquire))
+            release(path);
+        return;
+    }
     VirtualFileSystem& files = GetFileSystem();
     files.Delete(path.c_str(), true);
     if (std::string_view(path.c_str(), path.size()).starts_with(VirtualFileSystem::kMemoryMountPoint))

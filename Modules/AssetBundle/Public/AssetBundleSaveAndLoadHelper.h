@@ -20,6 +20,12 @@ void UnloadAssetBundle(AssetBundle& bundle, bool unloadAllLoadedObjects);
 // memory file system holds that file system (acquired when the output was made) until this releases it.
 void ReleaseAssetBundleBackingPath(const core::string& path, bool cached);
 
+// What the unload needs of the bundle cache, which lives in a library above the module: a cached
+// backing file's in-use mark dropped. Installed by the loads that write the cache; until then a
+// cached backing file cannot occur.
+using ReleaseCachedBackingFunction = void (*)(const core::string& path);
+void SetAssetBundleCachedBackingRelease(ReleaseCachedBackingFunction release);
+
 // Destroys what was loaded of a bundle's file, except one object: the components its game objects were
 // given at run time, then the game objects with their components and children, then what is left.
 void DestroyObjectsLoadedFromBundle(const dynamic_array<int32_t>& loaded, const Object* except);

@@ -1,6 +1,7 @@
 // A download's load into the bundle cache over a temporary Library folder: the bundle fed in pieces of
 // 1, 4096 and 131072 bytes becomes a cache entry ("__data" and its "__info") and loads; a second
-// request is served from the cache with no data fed; a damaged entry is deleted and the feed goes on.
+// request is served from the cache with no data fed; a damaged entry is deleted and the feed goes on;
+// a loaded bundle's entry is in use (never evicted) until the bundle is unloaded.
 #include "Modules/AssetBundle/AssetBundleLoading.h"
 #include "Modules/AssetBundle/Public/AssetBundle.h"
 #include "Modules/AssetBundle/Tests/AssetBundleTestFixture.h"
@@ -126,5 +127,20 @@ TEST_F(AssetBundleLoadFromCacheOperationTest, ADamagedEntryIsDeletedAndTheDownlo
     ASSERT_NE(bundle, nullptr) << m_Log.GetConsoleText().c_str();
     EXPECT_STREQ(bundle->GetBackingFile().c_str(), entry.c_str()) << "written again";
     UnloadAssetBundle(*bundle, true);
+}
+
+TEST_F(AssetBundleLoadFromCacheOperationTest, ALoadedBundlesEntryIsInUseUntilItIsUnloaded)
+{
+    constexpr uint64_t kMoreThanAnyVolume = uint64_t(1) << 60;
+    bool fromCache = true;
+    AssetBundle* bundle = Download(Version(5), 4096, &fromCache);
+    ASSERT_NE(bundle, nullptr);
+    const std::string entry = bundle->GetBackingFile().c_str();
+    Cache& cache = *GetCachingManager().GetDefaultCache();
+    EXPECT_FALSE(cache.MakeRoom(kMoreThanAnyVolume));
+    EXPECT_TRUE(IsDirectoryCreated(entry.c_str())) << "in use: never evicted";
+    UnloadAssetBundle(*bundle, true);
+    EXPECT_FALSE(cache.MakeRoom(kMoreThanAnyVolume));
+    EXPECT_FALSE(IsDirectoryCreated(entry.c_str())) << "released by the unload, then evicted";
 }
 } // namespace AssetBundleLoadFromCacheOperationTests

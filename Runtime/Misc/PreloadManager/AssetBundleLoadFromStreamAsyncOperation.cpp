@@ -4,7 +4,7 @@
 #include "Runtime/FileUtilities/FileUtilities.h"
 #include "Runtime/Jobs/BackgroundJobQueue.h"
 #include "Runtime/LogSink/Format.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Misc/CachingManager.h"
 #include "Runtime/Misc/CachingUtilities.h"
 #include "Runtime/Misc/PreloadManager/PreloadManager.h"
@@ -32,6 +32,13 @@ constexpr uint32_t kExcludedFromBackupFlags = 10;
 uint32_t OutputCompression()
 {
     return IsCachingCompressionEnabled() ? kLZ4Compression : kStoredCompression;
+}
+
+// A manager gone since the load took its marks with it.
+void ReleaseCachedEntry(const core::string& path)
+{
+    if (CachingManager* manager = FindCachingManager())
+        manager->UnmarkEntryInUse(path);
 }
 
 template <class T> void* OperationMemory()
@@ -113,24 +120,15 @@ bool AssetBundleLoadFromStreamAsyncOperation::ChooseCacheTarget(ArchiveStorageCo
     if (m_CacheEntryName.empty() || m_TargetCache == nullptr)
         return false;
     const core::string entry = m_TargetCache->GetEntryPath(m_CacheEntryName, false);
-    if (IsFileOrDirectoryCreated(entry) && !DeleteIfExists(entry.c_str(), true))
-    {
-        WarningString(Format("Couldn't remove existing cached file '%s'.", entry.c_str()).c_str());
-        return false;
-    }
+    QUARN_WARN_RETURN_IF(IsFileOrDirectoryCreated(entry) && !DeleteIfExists(entry.c_str(), true), false,
+                         Format("Couldn't remove existing cached file '%s'.", entry.c_str()).c_str());
     const uint64_t needed = converter.NeedsRecompression(OutputCompression()) ? converter.GetUncompressedArchiveSize()
                                                                                : converter.GetSourceArchiveSize();
-    if (m_TargetCache->GetFreeSpace() < needed && !m_TargetCache->MakeRoom(needed))
-    {
-        WarningString(Format("Not enough space in cache to write file '%s'.", entry.c_str()).c_str());
-        return false;
-    }
+    QUARN_WARN_RETURN_IF(m_TargetCache->GetFreeSpace() < needed && !m_TargetCache->MakeRoom(needed), false,
+                         Format("Not enough space in cache to write file '%s'.", entry.c_str()).c_str());
     const core::string temp = GetCachingTempDirectory();
-    if (temp.empty() || !CreateDirectoryIfMissing(temp.c_str(), true))
-    {
-        WarningString(Format("Couldn't create temporary cache directory '%s'!", temp.c_str()).c_str());
-        return false;
-    }
+    QUARN_WARN_RETURN_IF(temp.empty() || !CreateDirectoryIfMissing(temp.c_str(), true), false,
+                         Format("Couldn't create temporary cache directory '%s'!", temp.c_str()).c_str());
     SetBackingPath(temp, true);
     // The lock keeps the start-up's clean-up of the temporary folder away from it while it is written.
     const core::string lock = AppendPathName(temp, kLockFileName);
@@ -376,6 +374,7 @@ AssetBundleLoadFromCacheAsyncOperation::AssetBundleLoadFromCacheAsyncOperation(c
 {
     m_ExpectedCRC = crc;
     m_CacheEntryName = MakeEntryRelativePath(m_URL, m_BundleName, m_Version);
+    SetAssetBundleCachedBackingRelease(&AssetBundleLoadFromStreamAsyncOperationCpp::ReleaseCachedEntry);
     // Taken here, on the caller's thread: the header callback may come on the converter's.
     if (Cache* cache = GetCachingManager().GetCacheForWriting())
     {
