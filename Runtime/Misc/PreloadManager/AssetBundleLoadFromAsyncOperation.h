@@ -25,6 +25,8 @@ public:
     void Perform() override {}
     void IntegrateMainThread() override;
 
+    // The main-thread finish and its logging, run at once (memory loads, downloads) or at integration.
+    void FinishNow();
     // Code kCancelled unless another failure came first; a cancelled load is not logged.
     void Cancel() { SetResult(AssetBundleLoadResult::kCancelled); }
     // While not done, runs the preload manager's updates (yielding between them); then the bundle or null.
@@ -43,8 +45,6 @@ protected:
     // The archive the background step opened, the operation's until the finish hands it on.
     void SetArchive(ArchiveStorageReader* reader) { m_Archive = reader; }
     bool HasArchive() const { return m_Archive != nullptr; }
-    // The main-thread finish and its logging, run at once (memory loads) or at integration.
-    void FinishNow();
     // The directory or file the archive is read from when the load made one (a conversion's output),
     // handed to the bundle on success; on failure deleted by the operation's destruction.
     void SetBackingPath(const core::string& path, bool cached);

@@ -340,13 +340,19 @@ AssetBundleLoadFromMemoryAsyncOperation::AssetBundleLoadFromMemoryAsyncOperation
     m_ExpectedCRC = crc;
 }
 
+AssetBundleLoadFromMemoryAsyncOperation* AssetBundleLoadFromMemoryAsyncOperation::Create(uint32_t crc)
+{
+    void* memory = AssetBundleLoadFromStreamAsyncOperationCpp::OperationMemory<AssetBundleLoadFromMemoryAsyncOperation>();
+    auto* operation = new (memory) AssetBundleLoadFromMemoryAsyncOperation(crc);
+    operation->Release(); // no background part: its reference goes at once
+    return operation;
+}
+
 AssetBundle* AssetBundleLoadFromMemoryAsyncOperation::LoadFromMemory(const void* bytes, size_t size, uint32_t crc)
 {
     if (bytes == nullptr || size == 0)
         return nullptr;
-    void* memory = AssetBundleLoadFromStreamAsyncOperationCpp::OperationMemory<AssetBundleLoadFromMemoryAsyncOperation>();
-    auto* operation = new (memory) AssetBundleLoadFromMemoryAsyncOperation(crc);
-    operation->Release(); // no background part: its reference goes at once
+    AssetBundleLoadFromMemoryAsyncOperation* operation = Create(crc);
     if (operation->FeedChunk(bytes, size))
         operation->FinishConversion();
     operation->FinishNow();

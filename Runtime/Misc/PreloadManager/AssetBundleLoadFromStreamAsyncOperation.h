@@ -87,6 +87,9 @@ public:
     // The bundle of the bytes, finished at once ("Memory" in messages, a failure logged); null for
     // none or an empty array.
     static AssetBundle* LoadFromMemory(const void* bytes, size_t size, uint32_t crc);
+    // An operation to feed in pieces (FeedChunk, FinishConversion), then finish (FinishNow); with the
+    // caller's reference.
+    static AssetBundleLoadFromMemoryAsyncOperation* Create(uint32_t crc);
 
 private:
     explicit AssetBundleLoadFromMemoryAsyncOperation(uint32_t crc);
