@@ -7,6 +7,7 @@
 // caller. The engine's start-up installs them; until then the natives log and give null. Main thread.
 #include "Runtime/ScriptingTypes/ScriptingTypes.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class Object;
@@ -29,6 +30,8 @@ struct AssetBundleOperationHooks
     void* (*loadAssetAsync)(int32_t bundleInstanceID, const char* assetName, ScriptingClassPtr klass) = nullptr;
     // The asset load's asset, waiting for the queued loads first when it is not done; null for none.
     Object* (*loadedAsset)(void* operation) = nullptr;
+    // The bundle of the bytes, loaded at once (the CRC checked unless 0); null, the reason logged.
+    Object* (*loadFromMemory)(const void* bytes, size_t size, uint32_t crc) = nullptr;
     // A new script object of the class bound to the operation; the caller's reference passes to it.
     ScriptingObjectPtr (*newRequestObject)(void* operation, ScriptingClassPtr klass) = nullptr;
 };

@@ -1,5 +1,6 @@
 // The natives of the script classes QuarnEngine.AssetBundle, AssetBundleCreateRequest and
-// AssetBundleRequest: opening a bundle file as an operation that completes in the next frame, taking
+// AssetBundleRequest: loading a bundle from memory at once, opening a bundle file as an operation
+// that completes in the next frame, taking
 // an asset out of a bundle as one that completes once the loading thread's work is integrated,
 // unloading, and the operations' results. A null or destroyed receiver
 // raises ArgumentNullException for "_quarn_self". Main thread.
@@ -13,6 +14,7 @@
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
+#include "Runtime/Scripting/Backend/ScriptingArray.h"
 #include "Runtime/Scripting/Backend/ScriptingClass.h"
 #include "Runtime/Scripting/Backend/ScriptingObject.h"
 #include "Runtime/Scripting/Backend/ScriptingString.h"
@@ -87,6 +89,18 @@ ScriptingObjectPtr LoadAssetAsync_Internal(ScriptingObjectPtr self, ScriptingStr
     return NewRequest(*hooks,
                       hooks->loadAssetAsync(bundle.GetInstanceID(), assetName.c_str(), ScriptingClassFromSystemType(type)),
                       "AssetBundleRequest");
+}
+
+ScriptingObjectPtr LoadFromMemory_Internal(ScriptingArrayPtr binary, uint32_t crc)
+{
+    using namespace AssetBundleBindingsCpp;
+    const AssetBundleOperationHooks* hooks = Hooks();
+    const int32_t length = ScriptingArrayLength(binary);
+    if (hooks == nullptr || length == 0)
+        return nullptr;
+    const void* bytes = ScriptingArrayGetElementAddress(binary, sizeof(uint8_t), 0);
+    Object* bundle = hooks->loadFromMemory(bytes, static_cast<size_t>(length), crc);
+    return bundle != nullptr ? GetOrCreateScriptingWrapper(bundle) : nullptr;
 }
 
 void Unload(ScriptingObjectPtr self, bool unloadAllLoadedObjects)

@@ -8,6 +8,7 @@
 #include "Runtime/Misc/AsyncOperation.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Misc/PreloadManager/AssetBundleLoadAssetOperation.h"
+#include "Runtime/Misc/PreloadManager/AssetBundleLoadFromStreamAsyncOperation.h"
 #include "Runtime/Misc/PreloadManager/AssetBundleLoadOperations.h"
 #include "Runtime/Misc/PreloadManager/LoadResourceOperation.h"
 #include "Runtime/Misc/PreloadManager/PreloadManager.h"
@@ -74,6 +75,9 @@ const AssetBundleOperationHooks s_BundleHooks = [] {
     };
     hooks.loadedAsset = [](void* operation) {
         return static_cast<AssetBundleLoadAssetOperation*>(Cast(operation))->GetAsset();
+    };
+    hooks.loadFromMemory = [](const void* bytes, size_t size, uint32_t crc) -> Object* {
+        return AssetBundleLoadFromMemoryAsyncOperation::LoadFromMemory(bytes, size, crc);
     };
     // Bound as the other operations' script objects are, by the operation itself, so that the bundle's
     // requests do not depend on the natives' hooks (which tests replace).

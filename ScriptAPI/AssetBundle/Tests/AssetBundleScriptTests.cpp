@@ -2,7 +2,7 @@
 // standing for a frame: an open completes in the next step (the bundle a class of the asset-bundle
 // image), an asset load once its work is integrated (its asset, read before, waits for that), matched
 // by the loaded objects' script classes (behaviours under one name told apart by class and interface),
-// Unload(true) takes the loaded objects with it, a missing file completes with no bundle and its reason
+// a bundle loaded from memory at once, Unload(true) takes the loaded objects with it, a missing file completes with no bundle and its reason
 // logged, the argument checks of LoadAssetAsync, a destroyed bundle raising, and the cached request
 // over a "file://" address (progress, bundle, error) and over any other address.
 #include "Generated/ScriptBindingRegistration.h"
@@ -35,7 +35,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace AssetBundleScriptTests
 {
@@ -210,6 +214,22 @@ TEST_F(AssetBundleScriptTest, BehavioursUnderOneNameAreToldApartByTheirScriptCla
     }
     EXPECT_EQ(CountErrors(), 0) << m_Log.GetConsoleText().c_str();
     bundle->Unload(true);
+}
+
+TEST_F(AssetBundleScriptTest, LoadFromMemoryGivesTheBundleOfTheBytesAtOnce)
+{
+    std::ifstream in(m_Path, std::ios::binary);
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+    Ref<System::Array<uint8_t>> binary = System::Array<uint8_t>::New(static_cast<int32_t>(bytes.size()));
+    std::memcpy(binary->Data(), bytes.data(), bytes.size());
+    Ref<ScriptBundle> bundle = ScriptBundle::LoadFromMemory(binary, 0);
+    ASSERT_TRUE(bundle) << m_Log.GetConsoleText().c_str();
+    EXPECT_EQ(bundle->get_name()->ToUtf8(), "props");
+    Ref<AssetBundleRequest> load = bundle->LoadAssetAsync(Text("Crate"), ScriptRuntime::TypeOf<QuarnEngine::GameObject>());
+    EXPECT_TRUE(load->get_asset()) << "its assets load as any bundle's";
+    bundle->Unload(true);
+    EXPECT_TRUE(ScriptBundle::LoadFromMemory(System::Array<uint8_t>::New(0), 0).IsNull()) << "no bytes, no bundle";
+    EXPECT_TRUE(m_Log.GetEntries().empty()) << m_Log.GetConsoleText().c_str();
 }
 
 TEST_F(AssetBundleScriptTest, ASceneBundleRefusesAssetLoads)
