@@ -496,6 +496,11 @@ void Register_QuarnEngine_AssetBundle__Unload()
     ScriptingRegisterBinding("QuarnEngine.AssetBundle::Unload", reinterpret_cast<const void*>(&AssetBundleBindings::Unload));
 }
 
+void Register_QuarnEngine_AssetBundle__LoadFromMemory_Internal()
+{
+    ScriptingRegisterBinding("QuarnEngine.AssetBundle::LoadFromMemory_Internal", reinterpret_cast<const void*>(&AssetBundleBindings::LoadFromMemory_Internal));
+}
+
 void Register_QuarnEngine_AssetBundle__LoadFromFileAsync_Internal()
 {
     ScriptingRegisterBinding("QuarnEngine.AssetBundle::LoadFromFileAsync_Internal", reinterpret_cast<const void*>(&AssetBundleBindings::LoadFromFileAsync_Internal));
@@ -5793,6 +5798,7 @@ void RegisterAllBindings()
     Register_QuarnEngine_Application__get_platform();
     Register_QuarnEngine_Application__get_systemLanguage();
     Register_QuarnEngine_AssetBundle__Unload();
+    Register_QuarnEngine_AssetBundle__LoadFromMemory_Internal();
     Register_QuarnEngine_AssetBundle__LoadFromFileAsync_Internal();
     Register_QuarnEngine_AssetBundle__LoadAssetAsync_Internal();
     Register_QuarnEngine_AssetBundleCreateRequest__get_assetBundle();

@@ -165,7 +165,7 @@ const ScriptBindingRow kRows[] = {
     {"QuarnEngine.Application::get_platform", reinterpret_cast<const void*>(&ApplicationBindings::get_platform)},
     {"QuarnEngine.Application::get_systemLanguage", reinterpret_cast<const void*>(&ApplicationBindings::get_systemLanguage)},
     {"QuarnEngine.AssetBundle::Unload", reinterpret_cast<const void*>(&AssetBundleBindings::Unload)},
-    {"QuarnEngine.AssetBundle::LoadFromMemory_Internal", nullptr},
+    {"QuarnEngine.AssetBundle::LoadFromMemory_Internal", reinterpret_cast<const void*>(&AssetBundleBindings::LoadFromMemory_Internal)},
     {"QuarnEngine.AssetBundle::LoadFromFileAsync_Internal", reinterpret_cast<const void*>(&AssetBundleBindings::LoadFromFileAsync_Internal)},
     {"QuarnEngine.AssetBundle::LoadAssetAsync_Internal", reinterpret_cast<const void*>(&AssetBundleBindings::LoadAssetAsync_Internal)},
     {"QuarnEngine.AssetBundleCreateRequest::get_assetBundle", reinterpret_cast<const void*>(&AssetBundleCreateRequestBindings::get_assetBundle)},

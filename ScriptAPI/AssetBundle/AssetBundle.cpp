@@ -12,9 +12,23 @@ constinit ScriptRuntime::InternalCall<ScriptBindingTypes::QuarnEngine_AssetBundl
     s_LoadFromFileAsync("QuarnEngine.AssetBundle::LoadFromFileAsync_Internal(System.String,System.UInt32,System.UInt64)");
 constinit ScriptRuntime::InternalCall<ScriptBindingTypes::QuarnEngine_AssetBundle__LoadAssetAsync_Internal>
     s_LoadAssetAsync("QuarnEngine.AssetBundle::LoadAssetAsync_Internal(System.String,System.Type)");
+constinit ScriptRuntime::InternalCall<ScriptBindingTypes::QuarnEngine_AssetBundle__LoadFromMemory_Internal>
+    s_LoadFromMemory("QuarnEngine.AssetBundle::LoadFromMemory_Internal(System.Byte[],System.UInt32)");
 constinit ScriptRuntime::InternalCall<ScriptBindingTypes::QuarnEngine_AssetBundle__Unload>
     s_Unload("QuarnEngine.AssetBundle::Unload(System.Boolean)");
 } // namespace AssetBundleCpp
+
+ScriptRuntime::Ref<AssetBundle> AssetBundle::LoadFromMemory(ScriptRuntime::Ref<System::Array<uint8_t>> binary, uint32_t crc)
+{
+    return LoadFromMemory_Internal(binary, crc);
+}
+
+ScriptRuntime::Ref<AssetBundle> AssetBundle::LoadFromMemory_Internal(ScriptRuntime::Ref<System::Array<uint8_t>> binary,
+                                                                     uint32_t crc)
+{
+    return ScriptRuntime::Cast<AssetBundle>(
+        AssetBundleCpp::s_LoadFromMemory(reinterpret_cast<ScriptingArrayPtr>(binary.GetObject()), crc));
+}
 
 ScriptRuntime::Ref<AssetBundleCreateRequest> AssetBundle::LoadFromFileAsync(ScriptRuntime::Ref<System::String> path)
 {

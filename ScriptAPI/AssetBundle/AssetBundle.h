@@ -1,7 +1,8 @@
 #pragma once
 // QuarnEngine.AssetBundle: the script face of an opened asset bundle. LoadFromFileAsync opens a bundle
 // file as an operation that completes in the next frame (its bundle null when the file is missing or
-// damaged, the reason logged); LoadAssetAsync takes a named asset of a type out of it the same way;
+// damaged, the reason logged); LoadAssetAsync takes a named asset of a class out of it as an operation
+// that completes once the loading thread's work is integrated;
 // Unload destroys the bundle (with true also every object loaded from it). A destroyed bundle raises
 // ArgumentNullException for "_quarn_self". Main thread.
 #include "ScriptAPI/Core/Object.h"
@@ -18,6 +19,11 @@ class AssetBundle final : public Object
     SCRIPT_CLASS(AssetBundle, Object)
 
 public:
+    // The bundle of the bytes, loaded at once (its CRC checked unless 0); null for no bytes or a failed
+    // load, the reason logged.
+    static ScriptRuntime::Ref<AssetBundle> LoadFromMemory(ScriptRuntime::Ref<System::Array<uint8_t>> binary, uint32_t crc);
+    static ScriptRuntime::Ref<AssetBundle> LoadFromMemory_Internal(ScriptRuntime::Ref<System::Array<uint8_t>> binary,
+                                                                   uint32_t crc);
     static ScriptRuntime::Ref<AssetBundleCreateRequest> LoadFromFileAsync(ScriptRuntime::Ref<System::String> path);
     static ScriptRuntime::Ref<AssetBundleCreateRequest> LoadFromFileAsync_Internal(ScriptRuntime::Ref<System::String> path,
                                                                                    uint32_t crc, uint64_t offset);

@@ -30,6 +30,7 @@ std::vector<uint8_t> SerializedFileOf(const AssetBundleDescription& description,
     bundle.SetPathFlags(description.pathFlags);
     bundle.SetExplicitDataLayout(description.explicitDataLayout);
     bundle.SetStreamedSceneAssetBundle(description.sceneBundle);
+    bundle.SetRuntimeCompatibility(description.runtimeCompatibility);
     bundle.RebuildLookups(); // settles whether names are lowered
     const bool lowered = (bundle.GetPathFlags() & AssetBundlePathFlags::kCaseInsensitive) != 0;
     dynamic_array<PPtr<Object>> preloadTable(kMemTempAlloc);

@@ -39,6 +39,8 @@ struct AssetBundleDescription
     // they decide whether lookups ignore case.
     int32_t pathFlags = 7;
     bool explicitDataLayout = false;
+    // The compatibility stamp: 0 makes a bundle the loader refuses as built for an older runtime.
+    uint32_t runtimeCompatibility = 1;
     // A bundle of scenes: its assets are the scene paths, and scenes listed here are stored under the hash.
     bool sceneBundle = false;
     std::vector<std::pair<std::string, std::string>> sceneHashes;

@@ -9,6 +9,9 @@
 #include "Runtime/BaseClasses/Serialize/Transfer/ConstantStringTransfer.h"
 #include "Runtime/BaseClasses/Serialize/Transfer/MultimapTransfer.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
+#include "Runtime/Scripting/Backend/ScriptingClass.h"
+#include "Runtime/Scripting/Backend/ScriptingObject.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 
 QUARN_IMPLEMENT_OBJECT(AssetBundle, 142, "", TypeFlags::None)
@@ -27,11 +30,75 @@ bool HasFlag(int32_t flags, int32_t flag)
     return (flags & flag) != 0;
 }
 
+// How an entry's stored type answers an asset load: not at all, by its class, or only once the object
+// is loaded (a script-backed object's class, a game object's components).
+enum class StoredTypeMatch
+{
+    None,
+    ByClass,
+    OnceLoaded,
+};
+
+bool AsksForComponent(const AssetTypeFilter& filter)
+{
+    return filter.nativeType != nullptr && filter.nativeType->IsDerivedFrom(Component::GetTypeStatic());
+}
+
+StoredTypeMatch MatchStoredType(const TypeRecord* stored, const AssetTypeFilter& filter)
+{
+    if (filter.TakesAny())
+        return StoredTypeMatch::ByClass;
+    if (filter.scriptClass != nullptr)
+    {
+        ScriptingClassPtr storedClass = FindScriptClassForNativeType(stored);
+        if (storedClass != nullptr && ScriptingClassIsSubclassOf(storedClass, filter.scriptClass))
+            return StoredTypeMatch::ByClass;
+    }
+    else if (stored->IsDerivedFrom(filter.nativeType))
+        return StoredTypeMatch::ByClass;
+    if (stored->IsDerivedFrom(MonoBehaviour::GetTypeStatic()))
+        return StoredTypeMatch::OnceLoaded;
+    if (stored->IsDerivedFrom(GameObject::GetTypeStatic()) && AsksForComponent(filter))
+        return StoredTypeMatch::OnceLoaded;
+    return StoredTypeMatch::None;
+}
+
+// The object's own class against the filter; without a script wrapper (no scripting runtime) the
+// class's native type stands for it.
+bool ObjectMatches(Object* object, const AssetTypeFilter& filter)
+{
+    if (filter.scriptClass != nullptr)
+        if (ScriptingObjectPtr wrapper = GetOrCreateScriptingWrapper(object))
+            return ScriptingClassIsSubclassOf(ScriptingObjectGetClass(wrapper), filter.scriptClass);
+    return filter.nativeType != nullptr && object->GetTypeRecord()->IsDerivedFrom(filter.nativeType);
+}
+
 AssetBundle::AssetRange EmptyRange(const AssetBundle::AssetMap& map)
 {
     return {map.end(), map.end()};
 }
 } // namespace AssetBundleCpp
+
+AssetTypeFilter AssetTypeFilter::ForScriptClass(ScriptingClassPtr klass)
+{
+    return AssetTypeFilter{klass != nullptr ? FindNativeTypeForScriptClass(klass) : nullptr, klass};
+}
+
+Object* AssetTypeFilter::Resolve(Object* object) const
+{
+    if (object == nullptr || TakesAny() || AssetBundleCpp::ObjectMatches(object, *this))
+        return object;
+    GameObject* gameObject = DynamicObjectCast<GameObject>(object);
+    if (gameObject == nullptr || !AssetBundleCpp::AsksForComponent(*this))
+        return nullptr;
+    for (size_t i = 0; i < gameObject->GetComponentCount(); ++i)
+    {
+        Component* component = gameObject->GetComponentPtrAtIndex(i);
+        if (component != nullptr && AssetBundleCpp::ObjectMatches(component, *this))
+            return component;
+    }
+    return nullptr;
+}
 
 core::string ToLowerAscii(core::string_ref text)
 {
@@ -184,22 +251,22 @@ const TypeRecord* AssetBundle::GetAssetType(int32_t instanceID) const
     return found != m_TypeIndex.end() ? found->second : nullptr;
 }
 
-void AssetBundle::CollectAssetsOfType(AssetRange range, const TypeRecord* type, bool firstOnly,
+void AssetBundle::CollectAssetsOfType(AssetRange range, const AssetTypeFilter& filter, bool firstOnly,
                                       dynamic_array<int32_t>& preload, dynamic_array<int32_t>& assets) const
 {
-    const TypeRecord* scriptBacked = MonoBehaviour::GetTypeStatic();
+    using AssetBundleCpp::StoredTypeMatch;
     for (auto entry = range.first; entry != range.second; ++entry)
     {
         const AssetInfo& info = entry->second;
         const TypeRecord* stored = GetAssetType(info.asset.GetInstanceID());
         if (stored == nullptr || stored->createFunction == nullptr)
             continue;
-        const bool byClass = type == nullptr || stored->IsDerivedFrom(type);
-        if (!byClass && !stored->IsDerivedFrom(scriptBacked))
+        const StoredTypeMatch match = AssetBundleCpp::MatchStoredType(stored, filter);
+        if (match == StoredTypeMatch::None)
             continue;
         assets.push_back(info.asset.GetInstanceID());
         AppendPreloadRange(info.preloadIndex, info.preloadSize, preload);
-        if (firstOnly && byClass)
+        if (firstOnly && match == StoredTypeMatch::ByClass)
             return;
     }
 }
@@ -225,20 +292,11 @@ Object* AssetBundle::FindAsset(const char* name, const TypeRecord* type) const
 {
     if (name == nullptr || type == nullptr)
         return nullptr;
-    const bool componentType = type->IsDerivedFrom(Component::GetTypeStatic());
+    const AssetTypeFilter filter{type, nullptr};
     const AssetRange range = FindAssets(name);
     for (auto entry = range.first; entry != range.second; ++entry)
-    {
-        Object* asset = entry->second.asset;
-        if (asset == nullptr)
-            continue;
-        if (asset->GetTypeRecord()->IsDerivedFrom(type))
+        if (Object* asset = filter.Resolve(entry->second.asset))
             return asset;
-        if (componentType)
-            if (GameObject* gameObject = DynamicObjectCast<GameObject>(asset))
-                if (Component* component = gameObject->QueryComponentByType(type))
-                    return component;
-    }
     return nullptr;
 }
 

@@ -11,6 +11,7 @@
 #include "Runtime/Containers/ConstantString.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/BaseClasses/Serialize/ObjectTransferEntries.h"
+#include "Runtime/ScriptingTypes/ScriptingTypes.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
@@ -40,6 +41,21 @@ constexpr int32_t kFileName = 2;
 constexpr int32_t kCaseInsensitive = 4;
 constexpr int32_t kAll = kNameWithoutExtension | kFileName | kCaseInsensitive;
 } // namespace AssetBundlePathFlags
+
+// What an asset load asks for. A script class (what script code passes) is matched against the
+// objects' script classes, interfaces included; nativeType is then the native type the class stands
+// for (null for an interface). Without a class, nativeType alone is matched; with neither, any asset.
+struct AssetTypeFilter
+{
+    const TypeRecord* nativeType = nullptr;
+    ScriptingClassPtr scriptClass = nullptr;
+
+    static AssetTypeFilter ForScriptClass(ScriptingClassPtr klass);
+    bool TakesAny() const { return nativeType == nullptr && scriptClass == nullptr; }
+    // The object itself when it matches; for a request of a component type, a game object's first
+    // matching component; else null. Main thread (script wrappers are made to read classes).
+    Object* Resolve(Object* object) const;
+};
 
 // "A" to "Z" lowered, every other byte kept: bundle keys are lowered this way when they are built.
 core::string ToLowerAscii(core::string_ref text);
@@ -74,11 +90,11 @@ public:
     void AppendPreloadRange(int32_t index, int32_t count, dynamic_array<int32_t>& preload) const;
     // The asset's stored type, known without loading it; null for none.
     const TypeRecord* GetAssetType(int32_t instanceID) const;
-    // The entries of the range whose stored type derives from type, or whose real class is only known
-    // once loaded (script-backed objects): their assets and preload ranges appended. With firstOnly the
-    // walk ends at the first entry matched by its type.
-    void CollectAssetsOfType(AssetRange range, const TypeRecord* type, bool firstOnly, dynamic_array<int32_t>& preload,
-                             dynamic_array<int32_t>& assets) const;
+    // The entries of the range whose stored type matches the filter, or whose match is only known once
+    // loaded (script-backed objects, and game objects when a component type is asked for): their assets
+    // and preload ranges appended. With firstOnly the walk ends at the first entry matched by its type.
+    void CollectAssetsOfType(AssetRange range, const AssetTypeFilter& filter, bool firstOnly,
+                             dynamic_array<int32_t>& preload, dynamic_array<int32_t>& assets) const;
     // A scene bundle's scene paths in key order; nothing for another bundle.
     void CollectScenePaths(dynamic_array<core::string>& paths) const;
     bool GetSceneHash(core::string_ref scenePath, core::string& hash) const;

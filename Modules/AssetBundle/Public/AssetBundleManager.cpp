@@ -75,6 +75,16 @@ core::string AssetBundleMountPoint(const ArchiveStorageReader& archive)
     return AppendPathName(AssetBundleInterfaceImpl::kPathPrefix, folder);
 }
 
+dynamic_array<core::string> AssetBundleSerializedFilePaths(const ArchiveStorageReader& archive)
+{
+    const core::string mountPoint = AssetBundleMountPoint(archive);
+    dynamic_array<core::string> paths(kMemTempAlloc);
+    for (const ArchiveNode& node : archive.GetDirectory())
+        if ((node.flags & kArchiveNodeSerializedFile) != 0)
+            paths.push_back(AppendPathName(mountPoint, GetLastPathNameComponent(node.path)));
+    return paths;
+}
+
 void SetAssetBundlePreloadSorter(SortPreloadListFunction sorter)
 {
     AssetBundleManagerCpp::s_Sorter.store(sorter, std::memory_order_release);

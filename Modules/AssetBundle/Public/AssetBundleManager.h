@@ -23,6 +23,8 @@ class ConstantString;
 
 // The folder a bundle archive's files are mounted under: "archive:/" and the first node's folder.
 core::string AssetBundleMountPoint(const ArchiveStorageReader& archive);
+// The paths the archive's serialized files are opened under, in directory order (the bundle's own first).
+dynamic_array<core::string> AssetBundleSerializedFilePaths(const ArchiveStorageReader& archive);
 
 // An asset load that has not finished: the objects it will load, which must stay alive until it does.
 class PendingAssetBundleLoad

@@ -13,8 +13,13 @@
 #include "Runtime/VirtualFileSystem/AssetBundleFileSystem/AssetBundleFileSystem.h"
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
 
+#include <atomic>
+#include <string_view>
+
 namespace AssetBundleSaveAndLoadHelperCpp
 {
+std::atomic<ReleaseCachedBackingFunction> s_CachedBackingRelease{nullptr};
+
 // Components added at run time to the file's game objects go first, last to first, so that the file's
 // own objects are destroyed as they were loaded.
 void DestroyRuntimeComponents(const dynamic_array<int32_t>& loaded)
@@ -54,15 +59,10 @@ void UnloadAssetBundle(AssetBundle& bundle, bool unloadAllLoadedObjects)
     QUARN_FAIL_RETURN_VOID_IF(archive == nullptr, "Resource file has already been unloaded.");
     const core::string backingFile = bundle.GetBackingFile();
     const bool cached = bundle.IsBackingFileCached();
-    const core::string mountPoint = AssetBundleMountPoint(*archive);
-    dynamic_array<core::string> serializedFiles(kMemTempAlloc);
+    const dynamic_array<core::string> serializedFiles = AssetBundleSerializedFilePaths(*archive);
     PersistentManager& persistent = GetPersistentManager();
-    for (const ArchiveNode& node : archive->GetDirectory())
+    for (const core::string& path : serializedFiles)
     {
-        if ((node.flags & kArchiveNodeSerializedFile) == 0)
-            continue;
-        const core::string path = AppendPathName(mountPoint, GetLastPathNameComponent(node.path));
-        serializedFiles.push_back(path);
         dynamic_array<int32_t> loaded(kMemTempAlloc);
         persistent.GetLoadedInstanceIDsAtPath(path.c_str(), loaded);
         if (unloadAllLoadedObjects)
@@ -82,7 +82,28 @@ void UnloadAssetBundle(AssetBundle& bundle, bool unloadAllLoadedObjects)
     if (AssetBundleFileSystem* fileSystem = GetAssetBundleFileSystem())
         fileSystem->RemoveArchive(reader);
     reader->Release();
-    // A cached backing file stays for the cache; only a temporary conversion output is deleted.
-    if (!backingFile.empty() && !cached)
-        GetFileSystem().Delete(backingFile.c_str(), true);
+    ReleaseAssetBundleBackingPath(backingFile, cached);
+}
+
+void SetAssetBundleCachedBackingRelease(ReleaseCachedBackingFunction release)
+{
+    AssetBundleSaveAndLoadHelperCpp::s_CachedBackingRelease.store(release, std::memory_order_release);
+}
+
+void ReleaseAssetBundleBackingPath(const core::string& path, bool cached)
+{
+    if (path.empty())
+        return;
+    // A cached backing file stays for the cache, which only learns it is no longer used.
+    if (cached)
+    {
+        if (ReleaseCachedBackingFunction release =
+                AssetBundleSaveAndLoadHelperCpp::s_CachedBackingRelease.load(std::memory_order_acquire))
+            release(path);
+        return;
+    }
+    VirtualFileSystem& files = GetFileSystem();
+    files.Delete(path.c_str(), true);
+    if (std::string_view(path.c_str(), path.size()).starts_with(VirtualFileSystem::kMemoryMountPoint))
+        files.ReleaseMemoryFileSystem();
 }

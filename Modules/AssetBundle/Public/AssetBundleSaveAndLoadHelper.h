@@ -6,6 +6,7 @@
 // system, and the file the archive was read from, when the open produced one, is deleted. A bundle
 // whose archive is gone already only leaves the manager, with the error "Resource file has already
 // been unloaded.". Main thread.
+#include "Runtime/Core/Containers/String.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
@@ -14,6 +15,16 @@ class AssetBundle;
 class Object;
 
 void UnloadAssetBundle(AssetBundle& bundle, bool unloadAllLoadedObjects);
+
+// A load's output given back: a temporary one deleted, a cached one left to the cache. An output in the
+// memory file system holds that file system (acquired when the output was made) until this releases it.
+void ReleaseAssetBundleBackingPath(const core::string& path, bool cached);
+
+// What the unload needs of the bundle cache, which lives in a library above the module: a cached
+// backing file's in-use mark dropped. Installed by the loads that write the cache; until then a
+// cached backing file cannot occur.
+using ReleaseCachedBackingFunction = void (*)(const core::string& path);
+void SetAssetBundleCachedBackingRelease(ReleaseCachedBackingFunction release);
 
 // Destroys what was loaded of a bundle's file, except one object: the components its game objects were
 // given at run time, then the game objects with their components and children, then what is left.

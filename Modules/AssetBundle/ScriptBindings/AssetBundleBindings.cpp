@@ -1,6 +1,8 @@
 // The natives of the script classes QuarnEngine.AssetBundle, AssetBundleCreateRequest and
-// AssetBundleRequest: opening a bundle file and taking an asset out of a bundle as operations that
-// complete in the next frame, unloading, and the operations' results. A null or destroyed receiver
+// AssetBundleRequest: loading a bundle from memory at once, opening a bundle file as an operation
+// that completes in the next frame, taking
+// an asset out of a bundle as one that completes once the loading thread's work is integrated,
+// unloading, and the operations' results. A null or destroyed receiver
 // raises ArgumentNullException for "_quarn_self". Main thread.
 #include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "Modules/AssetBundle/AssetBundleLoading.h"
@@ -12,6 +14,7 @@
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
+#include "Runtime/Scripting/Backend/ScriptingArray.h"
 #include "Runtime/Scripting/Backend/ScriptingClass.h"
 #include "Runtime/Scripting/Backend/ScriptingObject.h"
 #include "Runtime/Scripting/Backend/ScriptingString.h"
@@ -53,24 +56,10 @@ ScriptingObjectPtr NewRequest(const AssetBundleOperationHooks& hooks, void* oper
     return hooks.newRequestObject(operation, GetOptionalScriptingClass(kImage, "QuarnEngine", className));
 }
 
-// The loads the operations do when the preloading step integrates them.
+// The load the open operation does when the preloading step integrates it.
 Object* OpenBundleFile(const char* path, int32_t, const TypeRecord*)
 {
     return OpenAssetBundleFile(path);
-}
-
-Object* TakeBundleAsset(const char* name, int32_t bundleInstanceID, const TypeRecord* type)
-{
-    // The bundle may have been unloaded since the request.
-    AssetBundle* bundle = DynamicObjectCast<AssetBundle>(FindLiveObject(bundleInstanceID));
-    return bundle != nullptr ? bundle->FindAsset(name, type) : nullptr;
-}
-
-Object* LoadedObject(ScriptingObjectPtr self)
-{
-    void* operation = OperationOf(self);
-    const AssetBundleOperationHooks* hooks = GetAssetBundleOperationHooks();
-    return hooks != nullptr ? hooks->loadedObject(operation) : nullptr;
 }
 } // namespace AssetBundleBindingsCpp
 
@@ -97,11 +86,21 @@ ScriptingObjectPtr LoadAssetAsync_Internal(ScriptingObjectPtr self, ScriptingStr
     if (hooks == nullptr)
         return nullptr;
     const core::string assetName = ScriptingStringToCoreString(name);
-    const TypeRecord* nativeType = FindNativeTypeForScriptClass(ScriptingClassFromSystemType(type));
     return NewRequest(*hooks,
-                      hooks->queueLoad(&TakeBundleAsset, assetName.c_str(), bundle.GetInstanceID(),
-                                       nativeType != nullptr ? nativeType : Object::GetTypeStatic()),
+                      hooks->loadAssetAsync(bundle.GetInstanceID(), assetName.c_str(), ScriptingClassFromSystemType(type)),
                       "AssetBundleRequest");
+}
+
+ScriptingObjectPtr LoadFromMemory_Internal(ScriptingArrayPtr binary, uint32_t crc)
+{
+    using namespace AssetBundleBindingsCpp;
+    const AssetBundleOperationHooks* hooks = Hooks();
+    const int32_t length = ScriptingArrayLength(binary);
+    if (hooks == nullptr || length == 0)
+        return nullptr;
+    const void* bytes = ScriptingArrayGetElementAddress(binary, sizeof(uint8_t), 0);
+    Object* bundle = hooks->loadFromMemory(bytes, static_cast<size_t>(length), crc);
+    return bundle != nullptr ? GetOrCreateScriptingWrapper(bundle) : nullptr;
 }
 
 void Unload(ScriptingObjectPtr self, bool unloadAllLoadedObjects)
@@ -114,7 +113,9 @@ namespace AssetBundleCreateRequestBindings
 {
 ScriptingObjectPtr get_assetBundle(ScriptingObjectPtr self)
 {
-    AssetBundle* bundle = DynamicObjectCast<AssetBundle>(AssetBundleBindingsCpp::LoadedObject(self));
+    void* operation = AssetBundleBindingsCpp::OperationOf(self);
+    const AssetBundleOperationHooks* hooks = GetAssetBundleOperationHooks();
+    AssetBundle* bundle = hooks != nullptr ? DynamicObjectCast<AssetBundle>(hooks->loadedObject(operation)) : nullptr;
     return bundle != nullptr ? GetOrCreateScriptingWrapper(bundle) : nullptr;
 }
 } // namespace AssetBundleCreateRequestBindings
@@ -123,7 +124,9 @@ namespace AssetBundleRequestBindings
 {
 ScriptingObjectPtr get_asset(ScriptingObjectPtr self)
 {
-    Object* asset = AssetBundleBindingsCpp::LoadedObject(self);
+    void* operation = AssetBundleBindingsCpp::OperationOf(self);
+    const AssetBundleOperationHooks* hooks = GetAssetBundleOperationHooks();
+    Object* asset = hooks != nullptr ? hooks->loadedAsset(operation) : nullptr;
     return asset != nullptr ? GetOrCreateScriptingWrapper(asset) : nullptr;
 }
 } // namespace AssetBundleRequestBindings

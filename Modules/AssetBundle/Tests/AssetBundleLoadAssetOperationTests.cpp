@@ -74,7 +74,7 @@ TEST_F(AssetBundleLoadAssetOperationTest, TheRequestTakesTheEntriesOfTheTypeAndI
     {
         SCOPED_TRACE(c.what);
         AssetBundleLoadAssetOperation* operation =
-            AssetBundleLoadAssetOperation::Create(m_Bundle->GetInstanceID(), c.name, c.type, c.allAssets);
+            AssetBundleLoadAssetOperation::Create(m_Bundle->GetInstanceID(), c.name, AssetTypeFilter{c.type}, c.allAssets);
         EXPECT_EQ(operation->GetResults().size(), c.results);
         Object* asset = operation->GetAsset();
         EXPECT_TRUE(operation->IsDone()) << "read before done, it waited";
@@ -95,7 +95,7 @@ TEST_F(AssetBundleLoadAssetOperationTest, ARequestOnAnUnloadedBundleCompletesEmp
     const int32_t bundleID = m_Bundle->GetInstanceID();
     UnloadAssetBundle(*m_Bundle, true);
     m_Bundle = nullptr;
-    AssetBundleLoadAssetOperation* operation = AssetBundleLoadAssetOperation::Create(bundleID, "Crate", nullptr, false);
+    AssetBundleLoadAssetOperation* operation = AssetBundleLoadAssetOperation::Create(bundleID, "Crate", AssetTypeFilter{}, false);
     EXPECT_EQ(operation->GetAsset(), nullptr);
     EXPECT_TRUE(operation->IsDone());
     EXPECT_TRUE(m_Log.HasEntryContaining("AssetBundleRequest won't complete. Asset bundle")) << m_Log.GetConsoleText().c_str();
@@ -109,7 +109,7 @@ TEST_F(AssetBundleLoadAssetOperationTest, ACollectionWhileALoadIsPendingKeepsWha
     ASSERT_NE(FindLiveObject(note), nullptr);
     Mutex::AutoLock hold(GetPreloadManager().GetSuspensionMutex());
     AssetBundleLoadAssetOperation* operation =
-        AssetBundleLoadAssetOperation::Create(m_Bundle->GetInstanceID(), "Note", PreloadData::GetTypeStatic(), false);
+        AssetBundleLoadAssetOperation::Create(m_Bundle->GetInstanceID(), "Note", AssetTypeFilter{PreloadData::GetTypeStatic()}, false);
     dynamic_array<int32_t> pending(kMemTempAlloc);
     GetIAssetBundle()->CollectPendingAssetLoads(pending);
     EXPECT_NE(std::find(pending.begin(), pending.end(), note), pending.end());

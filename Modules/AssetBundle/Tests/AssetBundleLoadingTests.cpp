@@ -2,11 +2,13 @@
 // assets (a component type finds a prefab's component), what was loaded comes from the bundle's file in
 // the asset-bundle file system, unloading destroys it (or leaves it without a file) and the same file
 // opens again; a missing file, bytes that are no archive, an archive cut short, one without a
-// serialized file, one whose serialized file is damaged, one without a bundle object and a second open
-// of the same bundle each give null with one error, leaving nothing mounted or loaded.
+// serialized file, one whose serialized file is damaged, one without a bundle object, one stamped
+// incompatible and a second open of the same bundle each give null with one error, leaving nothing
+// mounted, loaded or registered.
 #include "Modules/AssetBundle/AssetBundleInterfaceImpl.h"
 #include "Modules/AssetBundle/AssetBundleLoading.h"
 #include "Modules/AssetBundle/Public/AssetBundle.h"
+#include "Modules/AssetBundle/Public/AssetBundleManager.h"
 #include "Modules/AssetBundle/Tests/AssetBundleTestFixture.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
@@ -21,6 +23,7 @@
 #include "Runtime/VirtualFileSystem/AssetBundleFileSystem/AssetBundleFileSystem.h"
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveStorageCreator.h"
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveStorageFormat.h"
+#include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveStorageReader.h"
 #include "Runtime/VirtualFileSystem/Tests/FileSystemTestSupport.h"
 #include "Tools/AssetBundleWriter/AssetBundleWriter.h"
 #include "Tools/AssetBundleWriter/CrateBundle.h"
@@ -179,13 +182,23 @@ TEST_F(AssetBundleLoadingTest, EveryFileThatIsNoBundleGivesNullWithOneErrorAndLe
         {"cut inside the header", [&](const std::string& p) { return WriteAll(p, Bytes(whole.begin(), whole.begin() + 20)); },
          "is cut short"},
         {"cut inside the data", [&](const std::string& p) { return WriteAll(p, Bytes(whole.begin(), whole.end() - 40)); },
-         "holds no readable serialized file"},
+         "The AssetBundle 'odd-3' can't be loaded because it was not built with the right version or build target."},
         {"no serialized file", [](const std::string& p) { return WriteArchive(p, Bytes(40, 1), 0); },
-         "holds no serialized file"},
+         "The AssetBundle 'odd-4' can't be loaded because it doesn't have serialized data."},
         {"a damaged serialized file", [](const std::string& p) { return WriteArchive(p, Bytes(40, 1), kArchiveNodeSerializedFile); },
-         "holds no readable serialized file"},
-        {"no bundle object", [&](const std::string& p) { return WriteArchive(p, strayFile, kArchiveNodeSerializedFile); },
-         "holds no asset bundle object"},
+         "The AssetBundle 'odd-5' can't be loaded because it was not built with the right version or build target."},
+        {"no bundle object: data of an older runtime",
+         [&](const std::string& p) { return WriteArchive(p, strayFile, kArchiveNodeSerializedFile); },
+         "The AssetBundle 'odd-6' could not be loaded because it is not compatible with this newer version"},
+        {"a bundle stamped incompatible", [](const std::string& p) {
+             const CrateBundle crates; // its objects live while the bundle is written
+             AssetBundleDescription older = crates.Describe("crates");
+             older.runtimeCompatibility = 0;
+             std::string ignored;
+             return WriteAssetBundle(p, older, &ignored);
+         },
+         "The AssetBundle 'odd-7' could not be loaded because it is not compatible with this newer version of the "
+         "Quarn runtime. Rebuild the AssetBundle to fix this error."},
     };
     int index = 0;
     for (const Case& c : cases)
@@ -199,6 +212,7 @@ TEST_F(AssetBundleLoadingTest, EveryFileThatIsNoBundleGivesNullWithOneErrorAndLe
         EXPECT_FALSE(IsMounted());
         EXPECT_FALSE(GetPersistentManager().IsStreamLoaded("archive:/CAB-odd"));
         EXPECT_FALSE(GetPersistentManager().IsStreamLoaded("archive:/CAB-crates"));
+        EXPECT_EQ(GetAssetBundleManager().FindBundleByName("crates"), nullptr);
     }
 
     // The same bundle a second time: its file is loaded already.
@@ -206,9 +220,67 @@ TEST_F(AssetBundleLoadingTest, EveryFileThatIsNoBundleGivesNullWithOneErrorAndLe
     ASSERT_NE(first, nullptr);
     m_Log.Clear();
     EXPECT_EQ(OpenAssetBundleFile(m_Bundle.c_str()), nullptr);
-    EXPECT_TRUE(m_Log.HasEntryContaining("is loaded already by another bundle")) << m_Log.GetConsoleText().c_str();
+    EXPECT_TRUE(m_Log.HasEntryContaining("The AssetBundle 'crates' can't be loaded because another AssetBundle with the "
+                                         "same files is already loaded."))
+        << m_Log.GetConsoleText().c_str();
     EXPECT_EQ(CountEntries(m_Log, LogType::Error), 1);
     EXPECT_NE(first->FindAsset("Crate", GameObject::GetTypeStatic()), nullptr) << "the first stays";
     UnloadAssetBundle(*first, true);
+}
+} // namespace AssetBundleLoadingTests
+
+namespace AssetBundleLoadingTests
+{
+// The archive open with a CRC: the checksum covers the uncompressed data, so stored and LZ4 archives of
+// one bundle share it, and a bundle placed after other bytes is read from its offset; a wrong CRC
+// refuses the archive with both values in the message; a CRC of 0 checks nothing.
+TEST_F(AssetBundleLoadingTest, TheArchiveOpenChecksTheUncompressedDataAgainstTheCRC)
+{
+    const CrateBundle crates;
+    AssetBundleDescription stored = crates.Describe("crates");
+    stored.compression = BundleCompression::Stored;
+    std::string error;
+    const std::string storedPath = m_Folder / "crates-stored";
+    ASSERT_TRUE(WriteAssetBundle(storedPath, stored, &error)) << error;
+    const Bytes padding(100, 0x5A);
+    Bytes shifted = padding;
+    const Bytes whole = ReadAll(m_Bundle);
+    shifted.insert(shifted.end(), whole.begin(), whole.end());
+    const std::string shiftedPath = m_Folder / "crates-shifted";
+    ASSERT_TRUE(WriteAll(shiftedPath, shifted));
+
+    auto open = [](const std::string& path, uint64_t offset, uint32_t crc, AssetBundleLoadResult& result,
+                   core::string& message) {
+        ArchiveStorageReader* reader = nullptr;
+        const AssetBundleArchiveOpen opened =
+            OpenAssetBundleArchive(path.c_str(), offset, crc, "crates", reader, result, message);
+        uint32_t computed = 0;
+        if (reader != nullptr)
+        {
+            computed = ComputeArchiveCRC(*reader);
+            reader->Release();
+        }
+        return std::make_pair(opened, computed);
+    };
+    AssetBundleLoadResult result = AssetBundleLoadResult::kNone;
+    core::string message(kMemTempAlloc);
+    const uint32_t crc = open(m_Bundle, 0, 0, result, message).second;
+    ASSERT_NE(crc, 0u);
+    EXPECT_EQ(open(storedPath, 0, crc, result, message), std::make_pair(AssetBundleArchiveOpen::kOpened, crc))
+        << "stored blocks, the same data";
+    EXPECT_EQ(open(shiftedPath, padding.size(), crc, result, message),
+              std::make_pair(AssetBundleArchiveOpen::kOpened, crc))
+        << "read from its offset";
+    EXPECT_EQ(result, AssetBundleLoadResult::kNone);
+    EXPECT_TRUE(message.empty());
+
+    EXPECT_EQ(open(m_Bundle, 0, crc + 1, result, message).first, AssetBundleArchiveOpen::kFailed);
+    EXPECT_EQ(result, AssetBundleLoadResult::kInvalidCRC);
+    char expected[160];
+    snprintf(expected, sizeof(expected),
+             "CRC Mismatch. Provided %x, calculated %x from data. Will not load AssetBundle 'crates'", crc + 1, crc);
+    EXPECT_STREQ(message.c_str(), expected);
+    EXPECT_STREQ(AssetBundleLoadResultMessage(result, "crates").c_str(), "AssetBundle 'crates' has invalid crc!");
+    EXPECT_FALSE(IsMounted());
 }
 } // namespace AssetBundleLoadingTests

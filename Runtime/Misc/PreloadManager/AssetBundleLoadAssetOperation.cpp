@@ -12,19 +12,19 @@
 #include <new>
 
 AssetBundleLoadAssetOperation* AssetBundleLoadAssetOperation::Create(int32_t bundleInstanceID, const char* assetName,
-                                                                     const TypeRecord* type, bool allAssets)
+                                                                     const AssetTypeFilter& filter, bool allAssets)
 {
     void* memory = AllocateWithLabel(sizeof(AssetBundleLoadAssetOperation), kMemResource,
                                      alignof(AssetBundleLoadAssetOperation), __FILE__, __LINE__);
-    auto* operation = new (memory) AssetBundleLoadAssetOperation(bundleInstanceID, assetName, type, allAssets);
+    auto* operation = new (memory) AssetBundleLoadAssetOperation(bundleInstanceID, assetName, filter, allAssets);
     GetPreloadManager().AddToQueue(operation);
     return operation;
 }
 
 AssetBundleLoadAssetOperation::AssetBundleLoadAssetOperation(int32_t bundleInstanceID, const char* assetName,
-                                                             const TypeRecord* type, bool allAssets)
+                                                             const AssetTypeFilter& filter, bool allAssets)
     : LoadOperation(kMemResource), m_BundleInstanceID(bundleInstanceID),
-      m_AssetName(assetName != nullptr ? assetName : "", kMemResource), m_Type(type), m_Results(kMemResource),
+      m_AssetName(assetName != nullptr ? assetName : "", kMemResource), m_Filter(filter), m_Results(kMemResource),
       m_PreloadList(kMemResource)
 {
     GetAssetBundleManager().AddLoadAssetOperation(this);
@@ -41,7 +41,7 @@ AssetBundleLoadAssetOperation::AssetBundleLoadAssetOperation(int32_t bundleInsta
         m_AssetName.empty() ? AssetBundle::AssetRange(bundle->GetContainer().begin(), bundle->GetContainer().end())
                             : bundle->FindAssets(m_AssetName);
     Mutex::AutoLock lock(m_Mutex);
-    bundle->CollectAssetsOfType(range, m_Type, !allAssets, m_PreloadList, m_Results);
+    bundle->CollectAssetsOfType(range, m_Filter, !allAssets, m_PreloadList, m_Results);
 }
 
 AssetBundleLoadAssetOperation::~AssetBundleLoadAssetOperation()
@@ -88,10 +88,7 @@ Object* AssetBundleLoadAssetOperation::GetAsset()
     if (!IsDone())
         GetPreloadManager().WaitForAllAsyncOperationsToComplete();
     for (int32_t instanceID : m_Results)
-    {
-        Object* object = InstanceIDToObject(instanceID);
-        if (object != nullptr && (m_Type == nullptr || object->GetTypeRecord()->IsDerivedFrom(m_Type)))
-            return object;
-    }
+        if (Object* asset = m_Filter.Resolve(InstanceIDToObject(instanceID)))
+            return asset;
     return nullptr;
 }

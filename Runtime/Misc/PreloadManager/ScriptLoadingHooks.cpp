@@ -7,6 +7,8 @@
 #include "Runtime/Export/SceneScriptEvents.h"
 #include "Runtime/Misc/AsyncOperation.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
+#include "Runtime/Misc/PreloadManager/AssetBundleLoadAssetOperation.h"
+#include "Runtime/Misc/PreloadManager/AssetBundleLoadFromStreamAsyncOperation.h"
 #include "Runtime/Misc/PreloadManager/AssetBundleLoadOperations.h"
 #include "Runtime/Misc/PreloadManager/LoadResourceOperation.h"
 #include "Runtime/Misc/PreloadManager/PreloadManager.h"
@@ -59,10 +61,23 @@ const AssetBundleOperationHooks s_BundleHooks = [] {
     AssetBundleOperationHooks hooks;
     hooks.queueLoad = [](MainThreadObjectLoad load, const char* text, int32_t sourceInstanceID,
                          const TypeRecord* type) -> void* {
-        return AssetBundleLoadOperation::Create(load, text, sourceInstanceID, type);
+        AsyncOperation* operation = AssetBundleLoadOperation::Create(load, text, sourceInstanceID, type);
+        return operation;
     };
     hooks.loadedObject = [](void* operation) {
-        return static_cast<AssetBundleLoadOperation*>(operation)->GetLoadedObject();
+        return static_cast<AssetBundleLoadOperation*>(Cast(operation))->GetLoadedObject();
+    };
+    // Handed out as the operation's AsyncOperation part, as every other operation is.
+    hooks.loadAssetAsync = [](int32_t bundleInstanceID, const char* assetName, ScriptingClassPtr klass) -> void* {
+        AsyncOperation* operation = AssetBundleLoadAssetOperation::Create(
+            bundleInstanceID, assetName, AssetTypeFilter::ForScriptClass(klass), false);
+        return operation;
+    };
+    hooks.loadedAsset = [](void* operation) {
+        return static_cast<AssetBundleLoadAssetOperation*>(Cast(operation))->GetAsset();
+    };
+    hooks.loadFromMemory = [](const void* bytes, size_t size, uint32_t crc) -> Object* {
+        return AssetBundleLoadFromMemoryAsyncOperation::LoadFromMemory(bytes, size, crc);
     };
     // Bound as the other operations' script objects are, by the operation itself, so that the bundle's
     // requests do not depend on the natives' hooks (which tests replace).

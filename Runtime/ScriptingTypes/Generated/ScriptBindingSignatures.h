@@ -238,6 +238,8 @@ using QuarnEngine_Application__get_platform = int32_t();
 using QuarnEngine_Application__get_systemLanguage = int32_t();
 // QuarnEngine.AssetBundle::Unload
 using QuarnEngine_AssetBundle__Unload = void(ScriptingObjectPtr self, bool unloadAllLoadedObjects);
+// QuarnEngine.AssetBundle::LoadFromMemory_Internal
+using QuarnEngine_AssetBundle__LoadFromMemory_Internal = ScriptingObjectPtr(ScriptingArrayPtr binary, uint32_t crc);
 // QuarnEngine.AssetBundle::LoadFromFileAsync_Internal
 using QuarnEngine_AssetBundle__LoadFromFileAsync_Internal = ScriptingObjectPtr(ScriptingStringPtr path, uint32_t crc, uint64_t offset);
 // QuarnEngine.AssetBundle::LoadAssetAsync_Internal
@@ -2491,6 +2493,7 @@ ScriptBindingTypes::QuarnEngine_Application__get_systemLanguage get_systemLangua
 namespace AssetBundleBindings
 {
 ScriptBindingTypes::QuarnEngine_AssetBundle__Unload Unload;
+ScriptBindingTypes::QuarnEngine_AssetBundle__LoadFromMemory_Internal LoadFromMemory_Internal;
 ScriptBindingTypes::QuarnEngine_AssetBundle__LoadFromFileAsync_Internal LoadFromFileAsync_Internal;
 ScriptBindingTypes::QuarnEngine_AssetBundle__LoadAssetAsync_Internal LoadAssetAsync_Internal;
 } // namespace AssetBundleBindings

@@ -19,6 +19,8 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineAssetBundleModul
     {
         DefineClass<::QuarnEngine::AssetBundle>(image, "QuarnEngine", "AssetBundle")
             .Constructor()
+            .Method<&::QuarnEngine::AssetBundle::LoadFromMemory>("LoadFromMemory")
+            .Method<&::QuarnEngine::AssetBundle::LoadFromMemory_Internal>("LoadFromMemory_Internal")
             .Method<&::QuarnEngine::AssetBundle::LoadFromFileAsync>("LoadFromFileAsync")
             .Method<&::QuarnEngine::AssetBundle::LoadFromFileAsync_Internal>("LoadFromFileAsync_Internal")
             .Method<&::QuarnEngine::AssetBundle::LoadAssetAsync>("LoadAssetAsync")

@@ -1,8 +1,10 @@
 // The asset-bundle script API over the module's natives and the preload manager, one preloading step
-// standing for a frame: an open and an asset load each complete in the next step (the bundle a class of
-// the asset-bundle image), Unload(true) takes the loaded objects with it, a missing file completes with
-// no bundle and its reason logged, the argument checks of LoadAssetAsync, a destroyed bundle raising, and
-// the cached request over a "file://" address (progress, bundle, error) and over any other address.
+// standing for a frame: an open completes in the next step (the bundle a class of the asset-bundle
+// image), an asset load once its work is integrated (its asset, read before, waits for that), matched
+// by the loaded objects' script classes (behaviours under one name told apart by class and interface),
+// a bundle loaded from memory at once, Unload(true) takes the loaded objects with it, a missing file completes with no bundle and its reason
+// logged, the argument checks of LoadAssetAsync, a destroyed bundle raising, and the cached request
+// over a "file://" address (progress, bundle, error) and over any other address.
 #include "Generated/ScriptBindingRegistration.h"
 #include "Modules/AssetBundle/AssetBundleInterfaceImpl.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -16,6 +18,8 @@
 #include "Runtime/BaseClasses/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/BaseClasses/Serialize/PersistentManager.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Export/Tests/GameObjectTestScripts.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/VirtualFileSystem/AssetBundleFileSystem/IAssetBundle.h"
 #include "Runtime/VirtualFileSystem/Tests/FileSystemTestSupport.h"
 #include "ScriptAPI/AssetBundle/AssetBundle.h"
@@ -31,7 +35,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace AssetBundleScriptTests
 {
@@ -54,6 +62,7 @@ public:
         ScriptRuntime::RegisterImage("QuarnEngine.dll");
         QuarnEngine::RegisterCoreModuleScripts();
         QuarnEngine::RegisterAssetBundleModuleScripts();
+        GameObjectTestScripts::RegisterGameObjectTestScripts();
         RegisterAllBindings();
         InitializeAsyncReadManager();
         SetupAwakeOrderTable();
@@ -64,7 +73,7 @@ const testing::Environment* const s_Environment = testing::AddGlobalTestEnvironm
 class AssetBundleScriptTest : public ScriptAPIFixtures::ScriptAPIFixture
 {
 protected:
-    AssetBundleScriptTest() : ScriptAPIFixture({"QuarnEngine.AssetBundleModule.dll"}) {}
+    AssetBundleScriptTest() : ScriptAPIFixture({"QuarnEngine.AssetBundleModule.dll", "GameObjectTests.dll"}) {}
 
     void SetUp() override
     {
@@ -102,11 +111,19 @@ protected:
         return request->get_assetBundle();
     }
 
+    int CountErrors() const
+    {
+        int count = 0;
+        for (const CapturedLogEntry& entry : m_Log.GetEntries())
+            count += entry.type == LogType::Error ? 1 : 0;
+        return count;
+    }
+
     FileSystemTestSupport::TemporaryFolder m_Folder;
     std::string m_Path;
 };
 
-TEST_F(AssetBundleScriptTest, AnOpenAndAnAssetLoadEachCompleteInTheNextStep)
+TEST_F(AssetBundleScriptTest, AnOpenCompletesInTheNextStepAndAnAssetLoadOnceIntegrated)
 {
     Ref<AssetBundleCreateRequest> request = ScriptBundle::LoadFromFileAsync(Text(m_Path));
     ASSERT_FALSE(request.IsNull());
@@ -121,17 +138,19 @@ TEST_F(AssetBundleScriptTest, AnOpenAndAnAssetLoadEachCompleteInTheNextStep)
     EXPECT_EQ(bundle->get_name()->ToUtf8(), "props");
 
     Ref<AssetBundleRequest> load = bundle->LoadAssetAsync(Text("Crate"), ScriptRuntime::TypeOf<QuarnEngine::GameObject>());
-    EXPECT_FALSE(load->get_isDone());
-    Step();
-    ASSERT_TRUE(load->get_isDone());
+    EXPECT_FALSE(load->get_isDone()) << "integrated on the main thread only";
     Ref<QuarnEngine::GameObject> crate = ScriptRuntime::As<QuarnEngine::GameObject>(load->get_asset().Get());
+    EXPECT_TRUE(load->get_isDone()) << "the asset waited for it";
     ASSERT_TRUE(crate);
     EXPECT_EQ(crate->get_name()->ToUtf8(), "Crate");
     Ref<AssetBundleRequest> transform = bundle->LoadAssetAsync(Text("Crate"), ScriptRuntime::TypeOf<QuarnEngine::Transform>());
+    Ref<AssetBundleRequest> anyObject = bundle->LoadAssetAsync(Text("Crate"), ScriptRuntime::TypeOf<QuarnEngine::Object>());
     Ref<AssetBundleRequest> missing = bundle->LoadAssetAsync(Text("Barrel"), ScriptRuntime::TypeOf<QuarnEngine::GameObject>());
-    Step();
+    // Polled as scripts poll it, a step at a time until done: how many steps is the loading thread's affair.
+    while (!missing->get_isDone())
+        Step();
     EXPECT_EQ(transform->get_asset().Get(), crate->get_transform().Get()) << "a component type gives the prefab's component";
-    EXPECT_TRUE(missing->get_isDone());
+    EXPECT_EQ(anyObject->get_asset().Get(), crate.Get());
     EXPECT_TRUE(missing->get_asset().IsNull());
 
     bundle->Unload(true);
@@ -141,6 +160,76 @@ TEST_F(AssetBundleScriptTest, AnOpenAndAnAssetLoadEachCompleteInTheNextStep)
     EXPECT_EQ(RaisedBy([&] { bundle->Unload(true); }).className, "ArgumentNullException");
     EXPECT_EQ(RaisedBy([&] { bundle->LoadAssetAsync(Text("Crate"), ScriptRuntime::TypeOf<QuarnEngine::GameObject>()); }).paramName,
               "_quarn_self");
+}
+
+TEST_F(AssetBundleScriptTest, BehavioursUnderOneNameAreToldApartByTheirScriptClassesOnceLoaded)
+{
+    // A keeper holding a Health and then a Mover, both named "Behaviour" in the bundle.
+    GameObject& keeper = MakeGameObject("Keeper");
+    Ref<QuarnEngine::GameObject> scripted = WrapperOf<QuarnEngine::GameObject>(&keeper);
+    Ref<GameObjectTestScripts::Health> health = scripted->AddComponent<GameObjectTestScripts::Health>();
+    Ref<GameObjectTestScripts::Mover> mover = scripted->AddComponent<GameObjectTestScripts::Mover>();
+    ASSERT_TRUE(health);
+    ASSERT_TRUE(mover);
+    auto* nativeHealth = static_cast<::MonoBehaviour*>(health->GetCachedPtr());
+    auto* nativeMover = static_cast<::MonoBehaviour*>(mover->GetCachedPtr());
+    AssetBundleDescription description;
+    description.name = "behaviours";
+    description.assets = {{"Behaviour", nativeHealth}, {"Behaviour", nativeMover}};
+    description.objects = {&keeper, keeper.QueryTransform(), nativeHealth, nativeMover};
+    std::string error;
+    m_Path = m_Folder / "behaviours";
+    ASSERT_TRUE(WriteAssetBundle(m_Path, description, &error)) << error;
+    DestroyObjectHighLevel(&keeper);
+    Ref<ScriptBundle> bundle = Open();
+    ASSERT_TRUE(bundle) << m_Log.GetConsoleText().c_str();
+
+    struct Case
+    {
+        const char* what;
+        Ref<System::Type> type;
+        const char* className; // null for none
+    };
+    const Case cases[] = {
+        {"the second behaviour's class: the first skipped once loaded", ScriptRuntime::TypeOf<GameObjectTestScripts::Mover>(), "Mover"},
+        {"the first behaviour's class", ScriptRuntime::TypeOf<GameObjectTestScripts::Health>(), "Health"},
+        {"an interface the first implements", ScriptRuntime::TypeOf<GameObjectTestScripts::IHealth>(), "Health"},
+        {"a class derived from the first's", ScriptRuntime::TypeOf<GameObjectTestScripts::BossHealth>(), nullptr},
+        {"the engine's behaviour class", ScriptRuntime::TypeOf<QuarnEngine::MonoBehaviour>(), "Health"},
+        {"a native class neither is", ScriptRuntime::TypeOf<QuarnEngine::Transform>(), nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Ref<AssetBundleRequest> load = bundle->LoadAssetAsync(Text("Behaviour"), c.type);
+        Ref<QuarnEngine::Object> asset = load->get_asset();
+        EXPECT_TRUE(load->get_isDone());
+        if (c.className == nullptr)
+            EXPECT_TRUE(asset.IsNull());
+        else
+        {
+            ASSERT_TRUE(asset);
+            EXPECT_STREQ(asset.Get()->GetClass()->GetName(), c.className);
+        }
+    }
+    EXPECT_EQ(CountErrors(), 0) << m_Log.GetConsoleText().c_str();
+    bundle->Unload(true);
+}
+
+TEST_F(AssetBundleScriptTest, LoadFromMemoryGivesTheBundleOfTheBytesAtOnce)
+{
+    std::ifstream in(m_Path, std::ios::binary);
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+    Ref<System::Array<uint8_t>> binary = System::Array<uint8_t>::New(static_cast<int32_t>(bytes.size()));
+    std::memcpy(binary->Data(), bytes.data(), bytes.size());
+    Ref<ScriptBundle> bundle = ScriptBundle::LoadFromMemory(binary, 0);
+    ASSERT_TRUE(bundle) << m_Log.GetConsoleText().c_str();
+    EXPECT_EQ(bundle->get_name()->ToUtf8(), "props");
+    Ref<AssetBundleRequest> load = bundle->LoadAssetAsync(Text("Crate"), ScriptRuntime::TypeOf<QuarnEngine::GameObject>());
+    EXPECT_TRUE(load->get_asset()) << "its assets load as any bundle's";
+    bundle->Unload(true);
+    EXPECT_TRUE(ScriptBundle::LoadFromMemory(System::Array<uint8_t>::New(0), 0).IsNull()) << "no bytes, no bundle";
+    EXPECT_TRUE(m_Log.GetEntries().empty()) << m_Log.GetConsoleText().c_str();
 }
 
 TEST_F(AssetBundleScriptTest, ASceneBundleRefusesAssetLoads)
