@@ -105,7 +105,21 @@ const MTLBundle& MTLFrameworkBundle()
     return bundle;
 }
 
-MTLTexture::MTLTexture(const MTLTextureDescriptor& descriptor) : m_Descriptor(descriptor) {}
+MTLTexture::MTLTexture(const MTLTextureDescriptor& descriptor, MTLHeap* heap) : m_Descriptor(descriptor), m_Heap(heap)
+{
+    if (m_Heap != nullptr)
+        m_Heap->retain();
+}
+
+MTLTexture::~MTLTexture()
+{
+    MTLRelease(m_Heap);
+}
+
+MTLTexture* MTLHeap::newTextureWithDescriptor(const MTLTextureDescriptor& descriptor)
+{
+    return new MTLTexture(descriptor, this);
+}
 
 void MTLTexture::replaceRegion(const MTLRegion& region, uint32_t level, uint32_t slice, const void* bytes,
                                size_t bytesPerRow)

@@ -144,8 +144,9 @@ public:
 class MTLTexture;
 struct MTLPassAttachment
 {
-    MTLTexture* texture = nullptr; // not retained: the caller keeps it while the pass is encoded
+    MTLTexture* texture = nullptr; // not retained: a render encoder's command buffer retains its pass's
     MTLTexture* resolveTexture = nullptr;
+    uint32_t level = 0, slice = 0, depthPlane = 0;
     MTLLoadAction loadAction = MTLLoadAction::DontCare;
     MTLStoreAction storeAction = MTLStoreAction::DontCare;
     double clearValue[4] = {0, 0, 0, 1}; // colour, or depth in [0] and stencil in [1]
@@ -203,10 +204,14 @@ private:
     uint32_t m_Options;
 };
 
+class MTLHeap;
 class MTLTexture : public MTLObject
 {
 public:
-    explicit MTLTexture(const MTLTextureDescriptor& descriptor);
+    explicit MTLTexture(const MTLTextureDescriptor& descriptor, MTLHeap* heap = nullptr);
+    ~MTLTexture() override;
+    // The heap the texture was made from (retained), or null.
+    MTLHeap* heap() const { return m_Heap; }
     const char* className() const override { return "MTLTexture"; }
     const MTLTextureDescriptorFields& descriptor() const { return m_Descriptor; }
     MTLPixelFormat pixelFormat() const { return m_Descriptor.pixelFormat; }
@@ -226,6 +231,7 @@ private:
     };
     MTLTextureDescriptorFields m_Descriptor;
     std::vector<Write> m_Writes;
+    MTLHeap* m_Heap;
 };
 
 class MTLSamplerState : public MTLObject
@@ -308,6 +314,8 @@ public:
     const char* className() const override { return "MTLHeap"; }
     size_t size() const { return m_Descriptor.size; }
     MTLStorageMode storageMode() const { return m_Descriptor.storageMode; }
+    // One reference; the texture keeps the heap alive.
+    MTLTexture* newTextureWithDescriptor(const MTLTextureDescriptor& descriptor);
 
 private:
     MTLHeapDescriptorFields m_Descriptor;
