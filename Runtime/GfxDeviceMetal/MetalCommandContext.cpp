@@ -90,6 +90,8 @@ void MetalCommandContext::Commit(MetalCommitWait wait)
 {
     using namespace MetalCommandContextCpp;
     EndComputeEncoder();
+    // A blit encoder left open belongs to the buffer committed now: end it rather than keep it.
+    EndBlitEncoder();
     if (m_ComputeCommandBuffer != nullptr)
     {
         m_ComputeCommandBuffer->commit();

@@ -104,7 +104,23 @@ CompletionThread& GetCompletionThread()
     static CompletionThread thread;
     return thread;
 }
+
+std::mutex s_ObserverMutex;
+std::function<void(MTLCommandBuffer&)> s_Observer; // s_ObserverMutex
+
+void NotifyCommit(MTLCommandBuffer& buffer)
+{
+    std::lock_guard<std::mutex> lock(s_ObserverMutex);
+    if (s_Observer)
+        s_Observer(buffer);
+}
 } // namespace MetalCommandsCpp
+
+void MTLSetCommitObserver(std::function<void(MTLCommandBuffer&)> observer)
+{
+    std::lock_guard<std::mutex> lock(MetalCommandsCpp::s_ObserverMutex);
+    MetalCommandsCpp::s_Observer = std::move(observer);
+}
 
 void MTLSetCompletionHeld(bool held)
 {
@@ -439,6 +455,7 @@ void MTLCommandBuffer::commit()
         m_Status = MTLCommandBufferStatus::Committed;
         m_CommitIndex = m_Queue.NextCommitIndex();
     }
+    MetalCommandsCpp::NotifyCommit(*this);
     m_Committed.store(true, std::memory_order_release);
     if (enqueued)
     {

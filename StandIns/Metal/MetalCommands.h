@@ -147,6 +147,8 @@ public:
     uint64_t commitIndex() const { return m_CommitIndex; }
 
     const std::vector<MTLRecordedCall>& record() const { return m_Record; }
+    size_t encoderCount() const { return m_Encoders.size(); }
+    const MTLCommandEncoder* encoder(size_t index) const { return index < m_Encoders.size() ? m_Encoders[index] : nullptr; }
     // Committed (set by commit before the buffer can complete; read by the completion thread).
     bool IsCommitted() const { return m_Committed.load(std::memory_order_acquire); }
     void Append(MTLRecordedCall call, const std::vector<MTLObject*>& objects);
@@ -180,6 +182,9 @@ private:
 
 // While held, committed command buffers wait; releasing the hold completes them in commit order.
 void MTLSetCompletionHeld(bool held);
+// Tests see every command buffer as it is committed, on the committing thread, before it can
+// complete (retain it to read its record later); an empty function stops it.
+void MTLSetCommitObserver(std::function<void(MTLCommandBuffer&)> observer);
 // True on the layer's completion thread.
 bool MTLIsCompletionThread();
 // Blocks until every committed command buffer has completed (not while completion is held).
