@@ -176,6 +176,8 @@ void MetalScratchBuffer::FrameUpdate()
     if (m_LastFrame == frame)
         return;
     m_LastFrame = frame;
+    // Allocations on other threads count the chunks they begin under the lock.
+    Mutex::AutoLock lock(m_Lock);
     const double now = GetTimeSinceStartup();
     if (now - m_StatisticsStart >= kStatisticsWindowSeconds)
     {
