@@ -161,6 +161,10 @@ protected:
 
     GfxDeviceMetal* device = nullptr;
 
+protected:
+    // Textures of the surfaces made here; any other a pass renders into is the screen's drawable.
+    bool IsSurfaceTexture(const MTLTexture* texture) const { return m_Names.count(texture) != 0; }
+
 private:
     std::string Name(const MTLTexture* texture) const
     {
