@@ -1,11 +1,9 @@
 #pragma once
-// The Metal device: GfxDeviceMetalBase holds the command context, the render passes built lazily
-// from the render-target set, the render state and the placeholder operations the full device
-// replaces; GfxDeviceMetal, the only class made, adds the frame semaphore and frame submission, the
-// scratch buffers, the back-buffer records and the frame timing. CreateGfxDeviceMetal makes it for renderer 16 over the
-// platform's Metal device (the Metal stand-in here): the descriptor classes are looked up, the
-// capabilities filled, then the device built; plugins get event 0 when it is built and event 1 when
-// it goes. The threaded client sits in front of it unchanged.
+// The Metal device: GfxDeviceMetalBase holds the command context, the lazy render passes and the
+// placeholder operations; GfxDeviceMetal, the only class made, adds frames under the frame
+// semaphore, the scratch buffers and the back-buffer records. CreateGfxDeviceMetal makes it for
+// renderer 16 over the platform's Metal device (the stand-in here); plugins get event 0 when it is
+// built and event 1 when it goes. The threaded client sits in front of it unchanged.
 //
 // Threads: the real device's owner (GfxDeviceSetup.h); completion handlers only publish the
 // completed frame index and signal the semaphore.

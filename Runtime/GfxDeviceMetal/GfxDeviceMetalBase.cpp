@@ -100,7 +100,6 @@ void GfxDeviceMetalBase::DrawBuffersIndirect(GfxBuffer*, GfxPrimitiveType, GfxBu
 
 void GfxDeviceMetalBase::ResolveColorSurface(RenderSurfaceHandle, RenderSurfaceHandle) {}
 
-
 bool GfxDeviceMetalBase::CreateRenderColorSurface(RenderSurfaceBase*, uint32_t)
 {
     return false;
@@ -161,4 +160,3 @@ void GfxDeviceMetalBase::GrabIntoRenderTexture(RenderSurfaceHandle, RenderSurfac
                                                int32_t)
 {
 }
-

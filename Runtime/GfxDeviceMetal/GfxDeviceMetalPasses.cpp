@@ -32,9 +32,12 @@ MTLLoadAction LoadAction(uint8_t engineAction)
 {
     switch (engineAction)
     {
-        case kLoadActionClear: return MTLLoadAction::Clear;
-        case kLoadActionDontCare: return MTLLoadAction::DontCare;
-        default: return MTLLoadAction::Load;
+    case kLoadActionClear:
+        return MTLLoadAction::Clear;
+    case kLoadActionDontCare:
+        return MTLLoadAction::DontCare;
+    default:
+        return MTLLoadAction::Load;
     }
 }
 
@@ -80,7 +83,7 @@ RenderSurfaceHandle GfxDeviceMetalBase::GetActiveRenderColorSurface(int32_t inde
     if (set.colorCount == 0 && set.depth == nullptr)
         return index == 0 ? const_cast<GfxDeviceMetalBase*>(this)->GetBackBufferColorSurface() : RenderSurfaceHandle();
     return index >= 0 && static_cast<uint32_t>(index) < set.colorCount ? RenderSurfaceHandle(set.color[index])
-                                                                        : RenderSurfaceHandle();
+                                                                       : RenderSurfaceHandle();
 }
 
 RenderSurfaceHandle GfxDeviceMetalBase::GetActiveRenderDepthSurface() const
@@ -264,8 +267,7 @@ MTLRenderPassDescriptor* GfxDeviceMetalBase::BuildRenderPassDescriptor()
     return pass;
 }
 
-// The texture registered under a surface's ID (the texture code's) is not looked up here yet: the
-// surface's own textures serve.
+// The surface's own textures serve; the texture registered under its ID is the texture code's.
 void GfxDeviceMetalBase::AddColorAttachment(MTLRenderPassDescriptor& pass, uint32_t index)
 {
     using namespace GfxDeviceMetalPassesCpp;
@@ -479,8 +481,8 @@ void GfxDeviceMetalBase::DisableScissor()
     if (MTLRenderCommandEncoder* encoder = m_Context.GetRenderEncoder())
     {
         const RectInt& s = m_Context.scissor;
-        encoder->setScissorRect(static_cast<uint32_t>(s.x), static_cast<uint32_t>(s.y),
-                                static_cast<uint32_t>(s.width), static_cast<uint32_t>(s.height));
+        encoder->setScissorRect(static_cast<uint32_t>(s.x), static_cast<uint32_t>(s.y), static_cast<uint32_t>(s.width),
+                                static_cast<uint32_t>(s.height));
     }
 }
 

@@ -233,18 +233,18 @@ void MetalCommandContext::ResolveDeferredStoreActions()
         const auto* surface = static_cast<const RenderSurfaceMetal*>(m_Targets.color[i]);
         if (attachment.texture == nullptr || attachment.storeAction != MTLStoreAction::Unknown || surface == nullptr)
             continue;
-        const MTLStoreAction action =
-            ChooseStoreAction(m_Targets.colorStoreAction[i], surface->renderFlags,
-                              attachment.texture->descriptor().storageMode, attachment.resolveTexture != nullptr,
-                              m_ContentsNeeded[i]);
+        const MTLStoreAction action = ChooseStoreAction(m_Targets.colorStoreAction[i], surface->renderFlags,
+                                                        attachment.texture->descriptor().storageMode,
+                                                        attachment.resolveTexture != nullptr, m_ContentsNeeded[i]);
         m_RenderEncoder->setColorStoreAction(action, i);
     }
     const bool discardDepth = m_Targets.depthStoreAction == kStoreActionMemoryless;
     if (pass.depthAttachment.texture != nullptr && pass.depthAttachment.storeAction == MTLStoreAction::Unknown)
     {
-        const MTLStoreAction action = pass.depthAttachment.resolveTexture != nullptr ? MTLStoreAction::MultisampleResolve
-                                      : discardDepth                                ? MTLStoreAction::DontCare
-                                                                                    : MTLStoreAction::Store;
+        const MTLStoreAction action = pass.depthAttachment.resolveTexture != nullptr
+                                          ? MTLStoreAction::MultisampleResolve
+                                      : discardDepth ? MTLStoreAction::DontCare
+                                                     : MTLStoreAction::Store;
         m_RenderEncoder->setDepthStoreAction(action);
     }
     if (pass.stencilAttachment.texture != nullptr && pass.stencilAttachment.storeAction == MTLStoreAction::Unknown)

@@ -91,15 +91,9 @@ MTLTexture* NoSurfaceTexture(RenderSurfaceBase*)
 
 MetalPluginInterface MakeInterface()
 {
-    return {&GetBundle,
-            &GetDevice,
-            &CurrentCommandBuffer,
-            &CurrentEncoder,
-            &EndCurrentEncoder,
-            &CopyCurrentRenderPassDescriptor,
-            &ResolveRenderBuffer,
-            &NoSurfaceTexture,
-            &NoSurfaceTexture,
+    return {&GetBundle,           &GetDevice,         &CurrentCommandBuffer,
+            &CurrentEncoder,      &EndCurrentEncoder, &CopyCurrentRenderPassDescriptor,
+            &ResolveRenderBuffer, &NoSurfaceTexture,  &NoSurfaceTexture,
             &NoSurfaceTexture};
 }
 

@@ -32,10 +32,14 @@ MTLStoreAction ChooseStoreAction(uint8_t engineAction, uint32_t renderFlags, MTL
     }
     switch (action)
     {
-        case kStoreActionStore: return MTLStoreAction::Store;
-        case kStoreActionResolve: return MTLStoreAction::MultisampleResolve;
-        case kStoreActionStoreAndResolve: return MTLStoreAction::StoreAndMultisampleResolve;
-        default: return MTLStoreAction::DontCare;
+    case kStoreActionStore:
+        return MTLStoreAction::Store;
+    case kStoreActionResolve:
+        return MTLStoreAction::MultisampleResolve;
+    case kStoreActionStoreAndResolve:
+        return MTLStoreAction::StoreAndMultisampleResolve;
+    default:
+        return MTLStoreAction::DontCare;
     }
 }
 
@@ -49,12 +53,17 @@ void SetAttachmentSlice(MTLPassAttachment& attachment, const RenderSurfaceBase& 
     attachment.depthPlane = 0;
     switch (surface.dim)
     {
-        case kTexDimCube:
-            attachment.slice = static_cast<uint32_t>(std::clamp(face, 0, MetalRenderPassesCpp::kLastCubeFace));
-            break;
-        case kTexDim2DArray:
-        case kTexDimCubeArray: attachment.slice = static_cast<uint32_t>(std::max(depthSlice, 0)); break;
-        case kTexDim3D: attachment.depthPlane = static_cast<uint32_t>(std::max(depthSlice, 0)); break;
-        default: break;
+    case kTexDimCube:
+        attachment.slice = static_cast<uint32_t>(std::clamp(face, 0, MetalRenderPassesCpp::kLastCubeFace));
+        break;
+    case kTexDim2DArray:
+    case kTexDimCubeArray:
+        attachment.slice = static_cast<uint32_t>(std::max(depthSlice, 0));
+        break;
+    case kTexDim3D:
+        attachment.depthPlane = static_cast<uint32_t>(std::max(depthSlice, 0));
+        break;
+    default:
+        break;
     }
 }

@@ -156,12 +156,13 @@ void MetalScratchBuffer::SetChunkBuffer(Chunk& chunk, uint32_t size)
     chunk.contents = nullptr;
     const size_t length = m_MinimumChunkSize >= size ? m_MinimumChunkSize : std::bit_ceil(size);
     MTLDevice* device = GetMetalGlobals().device;
-    chunk.buffer = device != nullptr ? device->newBufferWithLength(length, static_cast<uint32_t>(m_ResourceOptions))
-                                     : nullptr;
+    chunk.buffer =
+        device != nullptr ? device->newBufferWithLength(length, static_cast<uint32_t>(m_ResourceOptions)) : nullptr;
     if (chunk.buffer == nullptr)
         return;
     if (m_MaximumChunks >= 2 && m_Identifier != kSingleChunkIdentifier)
-        chunk.buffer->label = Format("ScratchBuffer%d_%i", static_cast<int32_t>(m_Identifier), ++m_ChunkLabelCounter).c_str();
+        chunk.buffer->label =
+            Format("ScratchBuffer%d_%i", static_cast<int32_t>(m_Identifier), ++m_ChunkLabelCounter).c_str();
     else
         chunk.buffer->label = m_Label;
     chunk.length = static_cast<uint32_t>(chunk.buffer->length());

@@ -1,10 +1,8 @@
 #pragma once
 // Short-lived GPU-visible memory carved off the end of a few large Metal buffers (the chunks). A
-// frame's first allocation starts a chunk afresh and stamps it with the frame index; a chunk is
-// rewritten only once the GPU completed the frame that last used it, and the pool grows on demand
-// up to its maximum and gives unneeded chunks back every 60 frames. The device owns instances 0
-// and 3; a scratch buffer destroyed while its chunk is in flight leaves the chunk on the deferred
-// list, freed once its frame completed.
+// frame's first allocation starts a chunk afresh, stamped with the frame index; a chunk is rewritten
+// only once the GPU completed that frame. The pool grows up to its maximum and trims every 60
+// frames; a chunk in flight when its scratch buffer goes waits on the deferred list.
 //
 // Threads: Allocate from any thread (under the instance's lock); FrameUpdate and the deferred list
 // on the thread that ends the frame.

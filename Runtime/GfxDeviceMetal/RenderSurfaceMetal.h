@@ -24,8 +24,8 @@ struct RenderSurfaceMetal : RenderSurfaceBase
     MTLTexture* resolvedTexture; // single-sample resolve target
     MTLTexture* stencilTexture;  // depth surfaces: the depth texture again when it has stencil
     MTLTexture* stencilResolvedTexture;
-    uint32_t renderFlags;          // kRenderFlag* bits
-    uint8_t hadTexture;            // rescaled: its next pass starts from a clear
+    uint32_t renderFlags; // kRenderFlag* bits
+    uint8_t hadTexture;   // rescaled: its next pass starts from a clear
     uint8_t hadStencilTexture;
     QuarnDisplaySurfaceMTL* displaySurface; // the screen's drawable source until a pass takes it
 };

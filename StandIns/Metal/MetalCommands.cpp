@@ -85,7 +85,7 @@ private:
         }
     }
 
-    // A buffer enqueued but not yet committed keeps every later one waiting (m_Mutex held).
+    // A buffer enqueued and still uncommitted keeps every later one waiting (m_Mutex held).
     bool FrontReady() const { return !m_Pending.empty() && m_Pending.front()->IsCommitted(); }
 
     std::mutex m_Mutex;

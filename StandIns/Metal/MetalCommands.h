@@ -148,7 +148,10 @@ public:
 
     const std::vector<MTLRecordedCall>& record() const { return m_Record; }
     size_t encoderCount() const { return m_Encoders.size(); }
-    const MTLCommandEncoder* encoder(size_t index) const { return index < m_Encoders.size() ? m_Encoders[index] : nullptr; }
+    const MTLCommandEncoder* encoder(size_t index) const
+    {
+        return index < m_Encoders.size() ? m_Encoders[index] : nullptr;
+    }
     // Committed (set by commit before the buffer can complete; read by the completion thread).
     bool IsCommitted() const { return m_Committed.load(std::memory_order_acquire); }
     void Append(MTLRecordedCall call, const std::vector<MTLObject*>& objects);

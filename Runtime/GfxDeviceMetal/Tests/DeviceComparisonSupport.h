@@ -64,7 +64,8 @@ template <int Index, class R, class... A> struct Forward<Index, R (*)(A...)>
 enum SlotIndex
 {
 #define QUARN_COMPARISON_SLOT_INDEX(ret, name, params) kSlot_##name,
-    QUARN_GLES_CORE_ENTRY_POINTS(QUARN_COMPARISON_SLOT_INDEX) QUARN_GLES_EXTENSION_ENTRY_POINTS(QUARN_COMPARISON_SLOT_INDEX)
+    QUARN_GLES_CORE_ENTRY_POINTS(QUARN_COMPARISON_SLOT_INDEX)
+        QUARN_GLES_EXTENSION_ENTRY_POINTS(QUARN_COMPARISON_SLOT_INDEX)
 #undef QUARN_COMPARISON_SLOT_INDEX
 };
 
@@ -91,8 +92,8 @@ inline void InstallLoggingTable(ApiGLESEntryPoints& api)
     {
         api.glInvalidateFramebuffer = [](uint32_t target, int32_t count, const uint32_t* attachments)
         {
-            Log().push_back(LoggedCall{"glInvalidateFramebuffer", {double(target)},
-                                       std::vector<uint32_t>(attachments, attachments + count)});
+            Log().push_back(LoggedCall{
+                "glInvalidateFramebuffer", {double(target)}, std::vector<uint32_t>(attachments, attachments + count)});
             s_RealInvalidate(target, count, attachments);
         };
     }

@@ -158,10 +158,10 @@ public:
         int32_t framebuffer = 0, viewport[4] = {};
         glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &framebuffer);
         glGetIntegerv(GL_VIEWPORT, viewport);
-        Log().push_back(LoggedCall{"#draw",
-                                   {double(framebuffer), double(viewport[0]), double(viewport[1]), double(viewport[2]),
-                                    double(viewport[3])},
-                                   {}});
+        Log().push_back(LoggedCall{
+            "#draw",
+            {double(framebuffer), double(viewport[0]), double(viewport[1]), double(viewport[2]), double(viewport[3])},
+            {}});
     }
     uint32_t ScreenFramebuffer() { return m_Device->GetFramebuffers().GetCurrentState().GetDefaultFramebuffer().name; }
 
@@ -249,7 +249,8 @@ protected:
             {
                 RenderSurfaceBase*& surface = surfaces[name];
                 if (surface == nullptr)
-                    surface = test.MakeSurface(name, name[0] != 'D', name[0] == 'B' ? 32 : 64, name[0] == 'B' ? 16 : 64);
+                    surface =
+                        test.MakeSurface(name, name[0] != 'D', name[0] == 'B' ? 32 : 64, name[0] == 'B' ? 16 : 64);
                 return surface;
             }
             void Draw() override
@@ -275,14 +276,17 @@ protected:
 private:
     NeutralList::Pass Begun(NeutralList& list, const MTLRenderPassDescriptorFields& pass)
     {
-        auto load = [](const MTLPassAttachment& a, const std::string& clear)
-        { return a.loadAction == MTLLoadAction::Clear ? clear : a.loadAction == MTLLoadAction::Load ? "load" : "dontcare"; };
+        auto load = [](const MTLPassAttachment& a, const std::string& clear) {
+            return a.loadAction == MTLLoadAction::Clear  ? clear
+                   : a.loadAction == MTLLoadAction::Load ? "load"
+                                                         : "dontcare";
+        };
         const MTLPassAttachment& color = pass.colorAttachments[0];
         const MTLPassAttachment& depth = pass.depthAttachment;
         NeutralList::Pass begun;
         begun.target = list.Name(reinterpret_cast<uintptr_t>(color.texture), !IsSurfaceTexture(color.texture));
-        begun.colorLoad = load(color, ClearText({color.clearValue[0], color.clearValue[1], color.clearValue[2],
-                                                 color.clearValue[3]}));
+        begun.colorLoad = load(
+            color, ClearText({color.clearValue[0], color.clearValue[1], color.clearValue[2], color.clearValue[3]}));
         if (depth.texture != nullptr && depth.loadAction != MTLLoadAction::Load)
             begun.depthLoad = load(depth, ClearText({1.0 - depth.clearValue[0]})); // the engine's depth again
         return begun;

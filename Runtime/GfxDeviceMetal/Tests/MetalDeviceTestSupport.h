@@ -179,11 +179,16 @@ private:
     {
         switch (action)
         {
-            case MTLStoreAction::Store: return "store";
-            case MTLStoreAction::DontCare: return "discard";
-            case MTLStoreAction::MultisampleResolve: return "resolve";
-            case MTLStoreAction::StoreAndMultisampleResolve: return "store+resolve";
-            default: return "unknown";
+        case MTLStoreAction::Store:
+            return "store";
+        case MTLStoreAction::DontCare:
+            return "discard";
+        case MTLStoreAction::MultisampleResolve:
+            return "resolve";
+        case MTLStoreAction::StoreAndMultisampleResolve:
+            return "store+resolve";
+        default:
+            return "unknown";
         }
     }
     static std::string Numbers(const std::vector<double>& numbers, size_t count)
@@ -209,8 +214,8 @@ private:
             {
                 text += Load(a.loadAction);
                 if (a.loadAction == MTLLoadAction::Clear)
-                    text += "(" + Numbers({a.clearValue[0], a.clearValue[1], a.clearValue[2], a.clearValue[3]}, 4) +
-                            ")";
+                    text +=
+                        "(" + Numbers({a.clearValue[0], a.clearValue[1], a.clearValue[2], a.clearValue[3]}, 4) + ")";
             }
             else
             {

@@ -1,6 +1,7 @@
 // The Metal device's render passes: the store-action choice and attachment slices as tables, then
 // passes through the device read back from the stand-in's records as neutral lists (lazy opening,
 // clears performed by load actions, action-only target changes, discards, the depth convention).
+#include "Runtime/GfxDevice/PluginInterface.h"
 #include "Runtime/GfxDeviceMetal/MetalRenderPasses.h"
 #include "Runtime/GfxDeviceMetal/Tests/MetalDeviceTestSupport.h"
 
@@ -260,9 +261,9 @@ TEST_F(MetalPassTest, NativeSubPassesMapAttachmentsPastTheDepthAttachment)
 TEST_F(MetalPassTest, PluginInterfaceHandsOutTheOpenPassAndEndsIt)
 {
     RenderSurfaceMetal* a = MakeSurface("A", true);
-    const MetalPluginInterface& plugin = *static_cast<const MetalPluginInterface*>(
-        GetPluginInterfaceRegistry()->FindInterfaceByParts(kMetalPluginInterfaceGUIDs[0][0],
-                                                           kMetalPluginInterfaceGUIDs[0][1]));
+    const MetalPluginInterface& plugin =
+        *static_cast<const MetalPluginInterface*>(GetPluginInterfaceRegistry()->FindInterfaceByParts(
+            kMetalPluginInterfaceGUIDs[0][0], kMetalPluginInterfaceGUIDs[0][1]));
     device->SetRenderTargets(Set(a, nullptr));
     device->BeforeDrawCall();
     EXPECT_EQ(plugin.GetCurrentCommandEncoder(), Context().GetRenderEncoder());

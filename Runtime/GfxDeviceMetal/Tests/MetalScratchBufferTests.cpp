@@ -66,9 +66,9 @@ TEST_F(MetalScratchTest, FramesAndRequestsGiveTheChunksTheTableSays)
         const char* label;
         int32_t frame, completed;
         uint32_t size, alignment;
-        uint32_t offset;     // of the piece
-        size_t chunks;       // in the pool afterwards
-        bool sameBuffer;     // as the previous step's
+        uint32_t offset; // of the piece
+        size_t chunks;   // in the pool afterwards
+        bool sameBuffer; // as the previous step's
     };
     const Step steps[] = {
         {"first allocation", 100, 0, 100, 64, 0, 1, false},
