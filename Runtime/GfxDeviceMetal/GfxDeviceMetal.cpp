@@ -59,13 +59,15 @@ GfxDeviceMetal::~GfxDeviceMetal()
     m_Context.EndBlitEncoder();
     m_Context.Commit(MetalCommitWait::None);
     MTLWaitForCompletionIdle();
-    m_ScratchBuffers[1].reset();
-    m_ScratchBuffers[0].reset();
-    ReleaseDeferredScratchChunks(true);
     for (RenderSurfaceHandle surface : {GetBackBufferColorSurface(), GetBackBufferDepthSurface()})
         if (surface.IsValid())
             ReleaseSurfaceTextures(*static_cast<RenderSurfaceMetal*>(surface.object));
+    // The device's own buffers go before the scratch memory: their rings' chunks join the
+    // deferred list that is emptied last.
     ReleaseDeviceResources();
+    m_ScratchBuffers[1].reset();
+    m_ScratchBuffers[0].reset();
+    ReleaseDeferredScratchChunks(true);
     GfxDeviceMetalCpp::s_CurrentDevice = nullptr;
     SetFrameTimingManager(nullptr);
     GetMainMetalDisplay().DestroyRendering();

@@ -157,6 +157,14 @@ public:
     void PresentFrame() override;
     void FinishRendering() override;
     void Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil) override;
+    // Buffers (BufferMetal): storage in rings of their own, written without touching a block the
+    // GPU may still read.
+    GfxBuffer* CreateBuffer(const GfxBufferDesc& desc) override;
+    void SetBufferData(GfxBuffer* buffer, const void* data, size_t size) override;
+    void ReleaseBuffer(GfxBuffer* buffer) override;
+    void UpdateBuffer(GfxBuffer* buffer, const void* data) override;
+    void* BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size) override;
+    void EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten) override;
 
     // Waits for a free frame slot, hands the frame's command buffer a completion handler that
     // publishes its frame index, runs the per-frame resource update, commits and moves to the next
