@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDeviceMetal/GraphicsCapsMetal.h"
 #include "Runtime/GfxDeviceMetal/MetalGlobals.h"
+#include "Runtime/GfxDeviceMetal/MetalHeapAllocator.h"
 #include "Runtime/GfxDeviceMetal/MetalScratchBuffer.h"
 #include "StandIns/Metal/Metal.h"
 #include "StandIns/Metal/MetalDisplay.h"
@@ -25,6 +26,7 @@ GfxDeviceMetal::GfxDeviceMetal(MemLabelId label) : GfxDeviceMetalBase(label)
     m_LastBegunFrame = 0;
     m_ScratchBuffers[0] = std::make_unique<MetalScratchBuffer>(0, kScratchChunkSize, 16, 4, kSharedStorage);
     m_ScratchBuffers[1] = std::make_unique<MetalScratchBuffer>(3, kScratchChunkSize, 1, 1, kPrivateStorage);
+    m_HeapAllocator = std::make_unique<MetalHeapAllocator>();
     const GfxDeviceServiceHooks& hooks = GetGfxDeviceServiceHooks();
     m_FrameTimingStats = hooks.getEnableFrameTimingStats != nullptr && hooks.getEnableFrameTimingStats();
     m_PreserveFramebufferAlpha = hooks.getPreserveFramebufferAlpha != nullptr && hooks.getPreserveFramebufferAlpha();
@@ -65,6 +67,7 @@ GfxDeviceMetal::~GfxDeviceMetal()
     // The device's own buffers go before the scratch memory: their rings' chunks join the
     // deferred list that is emptied last.
     ReleaseDeviceResources();
+    m_HeapAllocator.reset();
     m_ScratchBuffers[1].reset();
     m_ScratchBuffers[0].reset();
     ReleaseDeferredScratchChunks(true);

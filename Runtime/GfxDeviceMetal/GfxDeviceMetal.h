@@ -19,6 +19,7 @@
 
 class MTLDevice;
 class MTLRenderPassDescriptor;
+class MetalHeapAllocator;
 class MetalScratchBuffer;
 struct GPUFence;
 
@@ -176,6 +177,7 @@ public:
     void UpdateFrameResources();
     // Instance 0 (shared, 16 chunks) or 3 (private, one chunk).
     MetalScratchBuffer& GetScratchBuffer(int32_t which) { return *m_ScratchBuffers[which == 3 ? 1 : 0]; }
+    MetalHeapAllocator& GetHeapAllocator() { return *m_HeapAllocator; }
 
     // At most this many frames in flight: its capacity is the maximum buffered frames at construction.
     CappedSemaphore& GetFrameSemaphore() { return m_FrameSemaphore; }
@@ -187,6 +189,7 @@ public:
 private:
     CappedSemaphore m_FrameSemaphore;
     std::unique_ptr<MetalScratchBuffer> m_ScratchBuffers[2];
+    std::unique_ptr<MetalHeapAllocator> m_HeapAllocator;
     bool m_FrameTimingStats = false;
     bool m_PreserveFramebufferAlpha = false;
     FrameTimingManager m_FrameTiming;

@@ -3,7 +3,9 @@
 // per-frame resource update, clears and resolves.
 #include "Runtime/GfxDeviceMetal/GfxDeviceMetal.h"
 
+#include "Runtime/GfxDeviceMetal/GraphicsCapsMetal.h"
 #include "Runtime/GfxDeviceMetal/MetalGlobals.h"
+#include "Runtime/GfxDeviceMetal/MetalHeapAllocator.h"
 #include "Runtime/GfxDeviceMetal/MetalScratchBuffer.h"
 #include "StandIns/Metal/Metal.h"
 #include "StandIns/Metal/MetalDisplay.h"
@@ -72,6 +74,8 @@ void GfxDeviceMetal::SubmitFrame()
         m_FrameSemaphore.Signal(1);
     }
     UpdateFrameResources();
+    if (GetGraphicsCapsMetal().hasHeaps)
+        m_HeapAllocator->MakePendingAliasable();
     m_Context.Commit(MetalCommitWait::None);
     GetMetalFrameIndex().fetch_add(1, std::memory_order_seq_cst);
 }
@@ -81,6 +85,8 @@ void GfxDeviceMetal::UpdateFrameResources()
     for (const std::unique_ptr<MetalScratchBuffer>& scratch : m_ScratchBuffers)
         if (scratch != nullptr)
             scratch->FrameUpdate();
+    if (GetGraphicsCapsMetal().hasHeaps)
+        m_HeapAllocator->Trim(false);
     ReleaseDeferredScratchChunks(false);
 }
 
