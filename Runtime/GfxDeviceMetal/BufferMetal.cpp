@@ -86,13 +86,13 @@ bool BufferMetal::TakeBlock()
 
 void* BufferMetal::Map(uint32_t offset, uint32_t length)
 {
-    if (m_Ring == nullptr || offset > m_BlockLength)
+    if ((m_Ring == nullptr && m_Current.buffer == nullptr) || offset > m_BlockLength)
         return nullptr;
     if (length == 0)
         length = m_BlockLength - offset;
     if (length > m_BlockLength - offset)
         return nullptr;
-    if (m_Dynamic && (m_Current.buffer == nullptr || !BufferMetalCpp::IsCompleted(m_Current)))
+    if (m_Ring != nullptr && m_Dynamic && (m_Current.buffer == nullptr || !BufferMetalCpp::IsCompleted(m_Current)))
     {
         MetalScratchAllocation old = m_Current;
         if (old.buffer != nullptr)
@@ -127,6 +127,16 @@ void BufferMetal::Unmap(uint32_t)
     m_Current.frame = static_cast<uint32_t>(GetMetalFrameIndex().load(std::memory_order_acquire));
     m_MappedOffset = m_MappedLength = -1;
     m_CarriedOver = false;
+}
+
+void BufferMetal::AdoptBlock(const MetalScratchAllocation& block)
+{
+    ReleaseStorage();
+    m_Dynamic = false;
+    m_Current = block;
+    if (m_Current.buffer != nullptr)
+        m_Current.buffer->retain();
+    m_BlockLength = m_TransientSize = block.buffer != nullptr ? block.size : 0;
 }
 
 void BufferMetal::ReleaseStorage()

@@ -31,6 +31,11 @@ public:
     // The block's last use is this frame.
     void Unmap(uint32_t length);
     void ReleaseStorage();
+    // A transient buffer's storage: the block (its buffer retained here), the size its length; an
+    // empty block leaves no storage and size 0.
+    void AdoptBlock(const MetalScratchAllocation& block);
+    bool OwnsStorage() const { return m_Ring != nullptr; }
+    uint32_t GetTransientSize() const { return m_TransientSize; }
 
     const MetalScratchAllocation& GetAllocation() const { return m_Current; }
     bool IsDynamic() const { return m_Dynamic; }
@@ -53,4 +58,5 @@ private:
     bool m_Dynamic = false;
     uint32_t m_DataOffset = 0;
     uint32_t m_BlockLength = 0;
+    uint32_t m_TransientSize = 0;
 };

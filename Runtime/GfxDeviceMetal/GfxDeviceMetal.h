@@ -19,6 +19,7 @@
 
 class MTLDevice;
 class MTLRenderPassDescriptor;
+class DynamicVBOScratchMemory;
 class MetalHeapAllocator;
 class MetalScratchBuffer;
 struct GPUFence;
@@ -166,6 +167,9 @@ public:
     void UpdateBuffer(GfxBuffer* buffer, const void* data) override;
     void* BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size) override;
     void EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten) override;
+    // A transient buffer (no storage of its own) and its scratch memory over scratch buffer 0, which
+    // the caller destroys with the "GfxDevice" label before releasing the buffer.
+    GfxBuffer* CreateTransientBuffer(uint32_t target, DynamicVBOScratchMemory** scratch);
 
     // Waits for a free frame slot, hands the frame's command buffer a completion handler that
     // publishes its frame index, runs the per-frame resource update, commits and moves to the next

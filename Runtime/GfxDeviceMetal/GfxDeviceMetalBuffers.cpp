@@ -4,6 +4,7 @@
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/GfxDevice/GfxBufferUploads.h"
 #include "Runtime/GfxDeviceMetal/BufferMetal.h"
+#include "Runtime/GfxDeviceMetal/MetalDynamicVBOScratchMemory.h"
 
 #include <cstring>
 
@@ -59,4 +60,19 @@ void GfxDeviceMetal::EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten)
         return;
     static_cast<BufferMetal*>(buffer)->Unmap(static_cast<uint32_t>(bytesWritten));
     CountGfxBufferUpload(GetStats(), *buffer, bytesWritten);
+}
+
+GfxBuffer* GfxDeviceMetal::CreateTransientBuffer(uint32_t target, DynamicVBOScratchMemory** scratch)
+{
+    GfxBufferDesc desc;
+    desc.target = target;
+    desc.mode = kGfxBufferModeDynamic;
+    auto* buffer = QUARN_NEW_ARGS(BufferMetal, GetMemoryLabel(), desc);
+    auto* memory = QUARN_NEW_ARGS(MetalDynamicVBOScratchMemory, GetMemoryLabel(), GetScratchBuffer(0));
+    buffer->AdoptBlock(memory->GetBlock());
+    if (scratch != nullptr)
+        *scratch = memory;
+    else
+        QUARN_DELETE(memory, GetMemoryLabel());
+    return buffer;
 }
