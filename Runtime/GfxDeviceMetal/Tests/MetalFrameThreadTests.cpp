@@ -1,12 +1,16 @@
 // The Metal device's frames with completion on the stand-in's thread as early as it comes: the
 // handlers only publish the completed frame index and signal the frame semaphore, while another
-// thread allocates scratch memory as geometry jobs do. Run again under ThreadSanitizer.
+// thread allocates scratch memory and takes transient geometry chunks as geometry code does. Run
+// again under ThreadSanitizer.
+#include "Runtime/GfxDeviceMetal/BufferMetal.h"
+#include "Runtime/GfxDeviceMetal/MetalDynamicVBOScratchMemory.h"
 #include "Runtime/GfxDeviceMetal/MetalScratchBuffer.h"
 #include "Runtime/GfxDeviceMetal/Tests/MetalDeviceTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <thread>
 
 namespace MetalFrameThreadTests
@@ -50,5 +54,39 @@ TEST_F(MetalDeviceThreads, AHundredFramesCompleteInOrderWhileAnotherThreadAlloca
     EXPECT_EQ(device->GetFrameSemaphore().GetCount(), 4);
     EXPECT_GT(pieces.load(), 0);
     EXPECT_EQ(CommittedCount(), 100u);
+}
+
+TEST_F(MetalDeviceThreads, TransientChunksAreTakenOnTheGeometryThreadWhileTheDeviceRunsFrames)
+{
+    DynamicVBOScratchMemory* memory = nullptr;
+    auto* buffer = static_cast<BufferMetal*>(device->CreateTransientBuffer(kGfxBufferTargetVertex, &memory));
+    std::atomic<bool> stop{false};
+    std::thread frames(
+        [&]
+        {
+            while (!stop.load())
+            {
+                device->BeginFrame();
+                device->Clear(1, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+                device->PresentFrame();
+                device->EndFrame();
+            }
+        });
+    int32_t written = 0;
+    for (int32_t i = 0; i < 2000; ++i)
+    {
+        memory->AcquireChunk(buffer, 256);
+        const MetalScratchAllocation& block = buffer->GetAllocation();
+        if (block.contents == nullptr)
+            continue;
+        memset(static_cast<uint8_t*>(block.contents) + block.offset, i & 0xFF, 256);
+        ++written;
+    }
+    stop = true;
+    frames.join();
+    EXPECT_EQ(written, 2000);
+    EXPECT_EQ(buffer->GetTransientSize(), 256u);
+    QUARN_DELETE(memory, kMemGfxDevice);
+    device->ReleaseBuffer(buffer);
 }
 } // namespace MetalFrameThreadTests
