@@ -3,6 +3,7 @@
 #include "Runtime/GfxDeviceGLES/GfxDeviceGLES.h"
 
 #include "Runtime/Allocator/AllocationFunctions.h"
+#include "Runtime/GfxDevice/GfxBufferUploads.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDeviceGLES/BufferGLES.h"
 #include "Runtime/GfxDeviceGLES/GraphicsCapsGLES.h"
@@ -26,17 +27,7 @@ constexpr uint32_t kAccessAppend = GL_MAP_WRITE_BIT | GL_MAP_FLUSH_EXPLICIT_BIT 
 
 void GfxDeviceGLES::CountBufferUpload(const GfxBuffer& buffer, size_t bytes)
 {
-    GfxDeviceStats& stats = GetStats();
-    if ((buffer.GetDesc().target & kGfxBufferTargetVertex) != 0)
-    {
-        ++stats.vertexUploads;
-        stats.vertexUploadBytes += bytes;
-    }
-    if ((buffer.GetDesc().target & kGfxBufferTargetIndex) != 0)
-    {
-        ++stats.indexUploads;
-        stats.indexUploadBytes += bytes;
-    }
+    CountGfxBufferUpload(GetStats(), buffer, bytes);
 }
 
 GfxBuffer* GfxDeviceGLES::CreateBuffer(const GfxBufferDesc& desc)

@@ -4,17 +4,29 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDeviceMetal/GraphicsCapsMetal.h"
 #include "Runtime/GfxDeviceMetal/MetalGlobals.h"
+#include "Runtime/GfxDeviceMetal/MetalHeapAllocator.h"
+#include "Runtime/GfxDeviceMetal/MetalScratchBuffer.h"
 #include "StandIns/Metal/Metal.h"
+#include "StandIns/Metal/MetalDisplay.h"
 
 namespace GfxDeviceMetalCpp
 {
 GfxDeviceMetal* s_CurrentDevice = nullptr;
+
+// The device's two scratch buffers: shared memory for per-draw data, private GPU work memory.
+constexpr uint32_t kScratchChunkSize = 4194304;
+constexpr uint64_t kSharedStorage = 0;
+constexpr uint64_t kPrivateStorage = static_cast<uint64_t>(MTLStorageMode::Private) << 4;
 } // namespace GfxDeviceMetalCpp
 
 GfxDeviceMetal::GfxDeviceMetal(MemLabelId label) : GfxDeviceMetalBase(label)
 {
-    GfxDeviceMetalCpp::s_CurrentDevice = this;
+    using namespace GfxDeviceMetalCpp;
+    s_CurrentDevice = this;
     m_LastBegunFrame = 0;
+    m_ScratchBuffers[0] = std::make_unique<MetalScratchBuffer>(0, kScratchChunkSize, 16, 4, kSharedStorage);
+    m_ScratchBuffers[1] = std::make_unique<MetalScratchBuffer>(3, kScratchChunkSize, 1, 1, kPrivateStorage);
+    m_HeapAllocator = std::make_unique<MetalHeapAllocator>();
     const GfxDeviceServiceHooks& hooks = GetGfxDeviceServiceHooks();
     m_FrameTimingStats = hooks.getEnableFrameTimingStats != nullptr && hooks.getEnableFrameTimingStats();
     m_PreserveFramebufferAlpha = hooks.getPreserveFramebufferAlpha != nullptr && hooks.getPreserveFramebufferAlpha();
@@ -23,9 +35,17 @@ GfxDeviceMetal::GfxDeviceMetal(MemLabelId label) : GfxDeviceMetalBase(label)
     m_FrameSemaphore.SetMaximum(frames);
     for (int32_t i = 0; i < frames; ++i)
         m_FrameSemaphore.Signal(1);
+    QuarnDisplaySurfaceMTL* display = GetMainMetalDisplay().GetSurfaceMTL();
+    for (RenderSurfaceMetal* record : {&m_BackBufferColorRecord, &m_BackBufferDepthRecord})
+    {
+        record->samples = 1;
+        record->depth = 1;
+        record->dim = kTexDim2D;
+        record->width = record->scaledWidth = static_cast<uint16_t>(display != nullptr ? display->width : 0);
+        record->height = record->scaledHeight = static_cast<uint16_t>(display != nullptr ? display->height : 0);
+    }
     m_BackBufferColorRecord.colorSurface = 1;
-    m_BackBufferColorRecord.samples = 1;
-    m_BackBufferDepthRecord.samples = 1;
+    m_BackBufferColorRecord.displaySurface = display;
     SetBackBufferSurfaces(RenderSurfaceHandle(&m_BackBufferColorRecord), RenderSurfaceHandle(&m_BackBufferDepthRecord));
     SetFrameTimingManager(&m_FrameTiming);
     DispatchPluginDeviceEvent(kGfxRendererMetal, kGfxDevicePluginEventInitialize);
@@ -35,9 +55,25 @@ GfxDeviceMetal::~GfxDeviceMetal()
 {
     NotifyShutdown();
     DispatchPluginDeviceEvent(kGfxRendererMetal, kGfxDevicePluginEventShutdown);
+    // Completion handlers reach the frame semaphore: every frame in flight completes first.
+    if (m_Context.GetRenderEncoder() != nullptr)
+        m_Context.EndRenderPass();
+    m_Context.EndBlitEncoder();
+    m_Context.Commit(MetalCommitWait::None);
+    MTLWaitForCompletionIdle();
+    for (RenderSurfaceHandle surface : {GetBackBufferColorSurface(), GetBackBufferDepthSurface()})
+        if (surface.IsValid())
+            ReleaseSurfaceTextures(*static_cast<RenderSurfaceMetal*>(surface.object));
+    // The device's own buffers go before the scratch memory: their rings' chunks join the
+    // deferred list that is emptied last.
     ReleaseDeviceResources();
+    m_HeapAllocator.reset();
+    m_ScratchBuffers[1].reset();
+    m_ScratchBuffers[0].reset();
+    ReleaseDeferredScratchChunks(true);
     GfxDeviceMetalCpp::s_CurrentDevice = nullptr;
     SetFrameTimingManager(nullptr);
+    GetMainMetalDisplay().DestroyRendering();
     MTLRelease(GetMetalGlobals().device);
 }
 
@@ -51,6 +87,8 @@ GfxDevice* CreateGfxDeviceMetal(int32_t)
         return nullptr;
     RegisterMetalPluginInterface();
     InitMetalGraphicsCaps(GetGraphicsCaps(), *globals.device);
+    // The platform's start-up makes the main display's Metal surface before the device.
+    GetMainMetalDisplay().InitRendering(*globals.device);
     return QUARN_NEW_ARGS(GfxDeviceMetal, kMemGfxDevice, kMemGfxDevice);
 }
 

@@ -1,20 +1,28 @@
 #pragma once
-// The Metal device: GfxDeviceMetalBase holds the render state and the placeholder operations the
-// full device replaces; GfxDeviceMetal, the only class made, adds the frame semaphore, the
-// back-buffer records and the frame timing. CreateGfxDeviceMetal makes it for renderer 16 over the
-// platform's Metal device (the Metal stand-in here): the descriptor classes are looked up, the
-// capabilities filled, then the device built; plugins get event 0 when it is built and event 1 when
-// it goes. The threaded client sits in front of it unchanged.
+// The Metal device: GfxDeviceMetalBase holds the command context, the lazy render passes and the
+// placeholder operations; GfxDeviceMetal, the only class made, adds frames under the frame
+// semaphore, the scratch buffers and the back-buffer records. CreateGfxDeviceMetal makes it for
+// renderer 16 over the platform's Metal device (the stand-in here); plugins get event 0 when it is
+// built and event 1 when it goes. The threaded client sits in front of it unchanged.
 //
-// Threads: the real device's owner (GfxDeviceSetup.h); completion handlers signal the semaphore.
+// Threads: the real device's owner (GfxDeviceSetup.h); completion handlers only publish the
+// completed frame index and signal the semaphore.
 #include "Runtime/GfxDevice/FrameTimingManager.h"
+#include "Runtime/GfxDeviceMetal/MetalCommandContext.h"
+#include "Runtime/GfxDeviceMetal/RenderSurfaceMetal.h"
 #include "Runtime/GfxDevice/GfxStateKeepingDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/ThreadPrimitives/CappedSemaphore.h"
 
 #include <cstdint>
+#include <memory>
 
 class MTLDevice;
+class MTLRenderPassDescriptor;
+class DynamicVBOScratchMemory;
+class MetalHeapAllocator;
+class MetalScratchBuffer;
+struct GPUFence;
 
 class GfxDeviceMetalBase : public GfxStateKeepingDevice
 {
@@ -79,18 +87,64 @@ public:
                                int32_t width, int32_t height) override;
     void BeforeDrawCall() override;
     void SetRenderTargetsImpl(const RenderTargetSetup& setup) override;
+    void BeginRenderPassImpl(const RenderPassSetup& setup) override;
+    void NextSubPassImpl() override;
+    void EndRenderPassImpl() override;
+    void SetViewport(const RectInt& rect) override;
+    void SetScissorRect(const RectInt& rect) override;
+    void DisableScissor() override;
+    void SetBackBufferSurfaces(RenderSurfaceHandle color, RenderSurfaceHandle depth) override;
+    void CopyRenderSurfaceDesc(RenderSurfaceBase* destination, const RenderSurfaceBase* source) override;
+    void Flush() override;
+    void CreateGPUFence(GPUFence* fence) override;
+    bool HasGPUFencePassed(uint64_t fence) override;
 
-    // The Metal device's own operations after the threadable device's.
-    virtual void CommitIfSplittingCommandBuffers() {}
+    // --- the Metal device's own operations ---
+    // With splitting on: commits now, or after the open render pass.
+    virtual void CommitIfSplittingCommandBuffers();
+    // Ends the open pass keeping the targets, then commits with the wait asked for.
+    void FlushAndWait(MetalCommitWait wait);
+    void BeginDebugGroup(const char* name) { m_Context.PushDebugGroup(name); }
+    void EndDebugGroup() { m_Context.PopDebugGroup(); }
+    // The surface's contents are not needed: its next use does not load them and, when it is a
+    // current target, the open set does not store them.
+    void DiscardRenderSurfaceContents(RenderSurfaceBase* surface);
 
+    // --- render passes ---
+    // Ends the open pass (a pending clear with no pass is performed first); without keepTargets
+    // the back buffer becomes the target again.
+    void EndCurrentRenderPass(bool keepTargets);
+    // A new descriptor (one reference) for the current set and pending clear; the clear is taken.
+    MTLRenderPassDescriptor* BuildRenderPassDescriptor();
+    void EnsureRenderPass();
+    // Takes the descriptor's reference; null: only re-applies the encoder's state.
+    void BeginRenderPassWithDescriptor(MTLRenderPassDescriptor* descriptor);
+    // Clear values: count colours and one depth-stencil value, or null for zeros.
+    void SwitchRenderTargets(const RenderTargetSetup& set, const ColorRGBAf* clearColors, uint32_t clearColorCount,
+                             const RenderPassClearValue* depthClear);
+    void MarkAttachmentsDontCare(const RenderSurfaceBase* surface);
+    void PerformInitialClear(RenderSurfaceMetal* surface);
+    void SetBackBufferTargets(RenderSurfaceHandle color, RenderSurfaceHandle depth);
+
+    MetalCommandContext& GetCommandContext() { return m_Context; }
     int32_t GetDefaultDepthFormat() const { return m_DefaultDepthFormat; }
+    uint32_t GetRenderTargetChangeCount() const { return m_RenderTargetChanges; }
 
 protected:
-    RenderSurfaceBase m_BackBufferColorRecord{};
-    RenderSurfaceBase m_BackBufferDepthRecord{};
+    RenderSurfaceMetal m_BackBufferColorRecord{};
+    RenderSurfaceMetal m_BackBufferDepthRecord{};
+    MetalCommandContext m_Context;
 
 private:
+    void ApplyViewport();
+    void ApplyScissor();
+    void ResetViewportAndScissor(const RenderSurfaceBase* surface);
+    void GenerateTargetMips();
+    void AddColorAttachment(MTLRenderPassDescriptor& pass, uint32_t index);
+    void AddDepthAttachments(MTLRenderPassDescriptor& pass);
+
     int32_t m_DefaultDepthFormat = 0;
+    uint32_t m_RenderTargetChanges = 0;
 };
 
 class GfxDeviceMetal : public GfxDeviceMetalBase
@@ -98,6 +152,36 @@ class GfxDeviceMetal : public GfxDeviceMetalBase
 public:
     explicit GfxDeviceMetal(MemLabelId label = kMemGfxDevice);
     ~GfxDeviceMetal() override;
+
+    void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
+    void BeginFrame() override;
+    void EndFrame() override;
+    void PresentFrame() override;
+    void FinishRendering() override;
+    void Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil) override;
+    // Buffers (BufferMetal): storage in rings of their own, written without touching a block the
+    // GPU may still read.
+    GfxBuffer* CreateBuffer(const GfxBufferDesc& desc) override;
+    void SetBufferData(GfxBuffer* buffer, const void* data, size_t size) override;
+    void ReleaseBuffer(GfxBuffer* buffer) override;
+    void UpdateBuffer(GfxBuffer* buffer, const void* data) override;
+    void* BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size) override;
+    void EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten) override;
+    // A transient buffer (no storage of its own) and its scratch memory over scratch buffer 0, which
+    // the caller destroys with the "GfxDevice" label before releasing the buffer.
+    GfxBuffer* CreateTransientBuffer(uint32_t target, DynamicVBOScratchMemory** scratch);
+
+    // Waits for a free frame slot, hands the frame's command buffer a completion handler that
+    // publishes its frame index, runs the per-frame resource update, commits and moves to the next
+    // frame index.
+    void SubmitFrame();
+    // Ends the pass, returns to the back buffer and submits, without presenting.
+    void FinishFrameWithoutPresent();
+    // Scratch buffers' frame updates and the deferred chunks, at the end of each frame.
+    void UpdateFrameResources();
+    // Instance 0 (shared, 16 chunks) or 3 (private, one chunk).
+    MetalScratchBuffer& GetScratchBuffer(int32_t which) { return *m_ScratchBuffers[which == 3 ? 1 : 0]; }
+    MetalHeapAllocator& GetHeapAllocator() { return *m_HeapAllocator; }
 
     // At most this many frames in flight: its capacity is the maximum buffered frames at construction.
     CappedSemaphore& GetFrameSemaphore() { return m_FrameSemaphore; }
@@ -108,6 +192,8 @@ public:
 
 private:
     CappedSemaphore m_FrameSemaphore;
+    std::unique_ptr<MetalScratchBuffer> m_ScratchBuffers[2];
+    std::unique_ptr<MetalHeapAllocator> m_HeapAllocator;
     bool m_FrameTimingStats = false;
     bool m_PreserveFramebufferAlpha = false;
     FrameTimingManager m_FrameTiming;

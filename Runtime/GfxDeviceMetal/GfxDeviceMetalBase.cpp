@@ -29,6 +29,7 @@ GfxDeviceMetalBase::GfxDeviceMetalBase(MemLabelId label) : GfxStateKeepingDevice
     MarkStateChanged();
     SetMaxBufferedFrames(kBufferedFrames);
     m_DefaultDepthFormat = kDefaultDepthFormat;
+    m_Context.SetOwner(this);
 }
 
 GfxDeviceMetalBase::~GfxDeviceMetalBase() = default;
@@ -99,27 +100,6 @@ void GfxDeviceMetalBase::DrawBuffersIndirect(GfxBuffer*, GfxPrimitiveType, GfxBu
 
 void GfxDeviceMetalBase::ResolveColorSurface(RenderSurfaceHandle, RenderSurfaceHandle) {}
 
-RenderSurfaceHandle GfxDeviceMetalBase::GetActiveRenderColorSurface(int32_t index) const
-{
-    return index == 0 ? const_cast<GfxDeviceMetalBase*>(this)->GetBackBufferColorSurface() : RenderSurfaceHandle();
-}
-
-RenderSurfaceHandle GfxDeviceMetalBase::GetActiveRenderDepthSurface() const
-{
-    return const_cast<GfxDeviceMetalBase*>(this)->GetBackBufferDepthSurface();
-}
-
-int32_t GfxDeviceMetalBase::GetActiveRenderTargetCount() const
-{
-    return 1;
-}
-
-// The surfaces are plain records until the device's surface code gives them textures.
-size_t GfxDeviceMetalBase::GetRenderSurfaceSize(bool, RenderSurfaceBase*) const
-{
-    return sizeof(RenderSurfaceBase);
-}
-
 bool GfxDeviceMetalBase::CreateRenderColorSurface(RenderSurfaceBase*, uint32_t)
 {
     return false;
@@ -180,6 +160,3 @@ void GfxDeviceMetalBase::GrabIntoRenderTexture(RenderSurfaceHandle, RenderSurfac
                                                int32_t)
 {
 }
-
-void GfxDeviceMetalBase::BeforeDrawCall() {}
-void GfxDeviceMetalBase::SetRenderTargetsImpl(const RenderTargetSetup&) {}

@@ -2,6 +2,7 @@
 
 #include "Runtime/GfxDevice/PluginInterface.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
+#include "Runtime/GfxDeviceMetal/GfxDeviceMetal.h"
 #include "StandIns/Metal/Metal.h"
 
 const char* const kMetalClassNames[static_cast<int32_t>(MetalClass::Count)] = {
@@ -40,23 +41,42 @@ MTLDevice* GetDevice()
     return GetMetalGlobals().device;
 }
 
-// The command context and the render surfaces' textures come with the device's command and
-// surface code; until then there is no command buffer, encoder, pass or surface texture.
-MTLCommandBuffer* NoCommandBuffer()
+// The command context of the device while it exists; null without one.
+MetalCommandContext* Context()
 {
-    return nullptr;
+    GfxDeviceMetal* device = GetCurrentMetalDevice();
+    return device != nullptr ? &device->GetCommandContext() : nullptr;
 }
 
-MTLCommandEncoder* NoEncoder()
+MTLCommandBuffer* CurrentCommandBuffer()
 {
-    return nullptr;
+    MetalCommandContext* context = Context();
+    return context != nullptr ? context->GetCommandBuffer(true) : nullptr;
 }
 
-void EndNoEncoder() {}
-
-MTLRenderPassDescriptor* NoRenderPass()
+MTLCommandEncoder* CurrentEncoder()
 {
-    return nullptr;
+    MetalCommandContext* context = Context();
+    return context != nullptr ? context->GetCurrentEncoder() : nullptr;
+}
+
+// The plugin encodes its own work next: the engine's open pass ends, keeping its targets.
+void EndCurrentEncoder()
+{
+    GfxDeviceMetal* device = GetCurrentMetalDevice();
+    if (device == nullptr)
+        return;
+    device->EndCurrentRenderPass(true);
+    device->GetCommandContext().EndComputeEncoder();
+    device->GetCommandContext().EndBlitEncoder();
+}
+
+// A copy (one reference, the plugin's to release) of the open pass's descriptor, or null.
+MTLRenderPassDescriptor* CopyCurrentRenderPassDescriptor()
+{
+    MetalCommandContext* context = Context();
+    MTLRenderPassDescriptor* pass = context != nullptr ? context->GetRenderPassDescriptor() : nullptr;
+    return pass != nullptr ? static_cast<MTLRenderPassDescriptor*>(pass->copy()) : nullptr;
 }
 
 RenderSurfaceBase* ResolveRenderBuffer(void* renderBuffer)
@@ -71,8 +91,10 @@ MTLTexture* NoSurfaceTexture(RenderSurfaceBase*)
 
 MetalPluginInterface MakeInterface()
 {
-    return {&GetBundle,    &GetDevice,           &NoCommandBuffer,  &NoEncoder,        &EndNoEncoder,
-            &NoRenderPass, &ResolveRenderBuffer, &NoSurfaceTexture, &NoSurfaceTexture, &NoSurfaceTexture};
+    return {&GetBundle,           &GetDevice,         &CurrentCommandBuffer,
+            &CurrentEncoder,      &EndCurrentEncoder, &CopyCurrentRenderPassDescriptor,
+            &ResolveRenderBuffer, &NoSurfaceTexture,  &NoSurfaceTexture,
+            &NoSurfaceTexture};
 }
 
 MetalPluginInterface s_Interfaces[2] = {MakeInterface(), MakeInterface()};

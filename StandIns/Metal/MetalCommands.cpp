@@ -25,6 +25,8 @@ public:
             m_Thread.join();
     }
 
+    // Takes the buffer's place in the completion order (at enqueue or commit); it completes once
+    // committed and every buffer before it completed.
     void Push(MTLCommandBuffer* buffer)
     {
         {
@@ -32,6 +34,14 @@ public:
             m_Pending.push_back(buffer);
             if (!m_Thread.joinable())
                 m_Thread = std::thread([this] { Run(); });
+        }
+        m_Wake.notify_all();
+    }
+
+    void Notify()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
         }
         m_Wake.notify_all();
     }
@@ -48,7 +58,7 @@ public:
     void WaitIdle()
     {
         std::unique_lock<std::mutex> lock(m_Mutex);
-        m_Idle.wait(lock, [this] { return m_Pending.empty() && !m_Running; });
+        m_Idle.wait(lock, [this] { return !FrontReady() && !m_Running; });
     }
 
     bool IsThisThread() const { return std::this_thread::get_id() == m_Id.load(); }
@@ -60,8 +70,8 @@ private:
         std::unique_lock<std::mutex> lock(m_Mutex);
         for (;;)
         {
-            m_Wake.wait(lock, [this] { return m_Stopping || (!m_Held && !m_Pending.empty()); });
-            if (m_Pending.empty() && m_Stopping)
+            m_Wake.wait(lock, [this] { return m_Stopping || (!m_Held && FrontReady()); });
+            if (!FrontReady() && m_Stopping)
                 return;
             MTLCommandBuffer* buffer = m_Pending.front();
             m_Pending.pop_front();
@@ -74,6 +84,9 @@ private:
             m_Idle.notify_all();
         }
     }
+
+    // A buffer enqueued and still uncommitted keeps every later one waiting (m_Mutex held).
+    bool FrontReady() const { return !m_Pending.empty() && m_Pending.front()->IsCommitted(); }
 
     std::mutex m_Mutex;
     std::condition_variable m_Wake;
@@ -91,7 +104,23 @@ CompletionThread& GetCompletionThread()
     static CompletionThread thread;
     return thread;
 }
+
+std::mutex s_ObserverMutex;
+std::function<void(MTLCommandBuffer&)> s_Observer; // s_ObserverMutex
+
+void NotifyCommit(MTLCommandBuffer& buffer)
+{
+    std::lock_guard<std::mutex> lock(s_ObserverMutex);
+    if (s_Observer)
+        s_Observer(buffer);
+}
 } // namespace MetalCommandsCpp
+
+void MTLSetCommitObserver(std::function<void(MTLCommandBuffer&)> observer)
+{
+    std::lock_guard<std::mutex> lock(MetalCommandsCpp::s_ObserverMutex);
+    MetalCommandsCpp::s_Observer = std::move(observer);
+}
 
 void MTLSetCompletionHeld(bool held)
 {
@@ -150,6 +179,35 @@ void MTLCommandEncoder::updateFence(MTLFence* fence)
 void MTLCommandEncoder::waitForFence(MTLFence* fence)
 {
     Record("waitForFence", {}, {fence});
+}
+
+void MTLRenderCommandEncoder::setColorStoreAction(MTLStoreAction action, uint32_t index)
+{
+    Record("setColorStoreAction", {double(action), double(index)});
+    if (index < kMTLMaxColorAttachments)
+        m_Pass.colorAttachments[index].storeAction = action;
+}
+
+void MTLRenderCommandEncoder::setDepthStoreAction(MTLStoreAction action)
+{
+    Record("setDepthStoreAction", {double(action)});
+    m_Pass.depthAttachment.storeAction = action;
+}
+
+void MTLRenderCommandEncoder::setStencilStoreAction(MTLStoreAction action)
+{
+    Record("setStencilStoreAction", {double(action)});
+    m_Pass.stencilAttachment.storeAction = action;
+}
+
+void MTLRenderCommandEncoder::updateFenceAfterStages(MTLFence* fence, uint32_t stages)
+{
+    Record("updateFence", {double(stages)}, {fence});
+}
+
+void MTLRenderCommandEncoder::waitForFenceBeforeStages(MTLFence* fence, uint32_t stages)
+{
+    Record("waitForFence", {double(stages)}, {fence});
 }
 
 void MTLRenderCommandEncoder::setRenderPipelineState(MTLRenderPipelineState* state)
@@ -324,6 +382,16 @@ MTLRenderCommandEncoder* MTLCommandBuffer::renderCommandEncoderWithDescriptor(co
 {
     auto* encoder = new MTLRenderCommandEncoder(*this, static_cast<int32_t>(m_Encoders.size()), pass);
     m_Encoders.push_back(encoder);
+    auto keep = [this](const MTLPassAttachment& attachment)
+    {
+        for (MTLTexture* texture : {attachment.texture, attachment.resolveTexture})
+            if (texture != nullptr)
+                m_Retained.push_back(texture->retain());
+    };
+    for (const MTLPassAttachment& attachment : pass.colorAttachments)
+        keep(attachment);
+    keep(pass.depthAttachment);
+    keep(pass.stencilAttachment);
     return encoder;
 }
 
@@ -364,14 +432,35 @@ void MTLCommandBuffer::addCompletedHandler(MTLCommandBufferHandler handler)
     m_Handlers.push_back(std::move(handler));
 }
 
-void MTLCommandBuffer::commit()
+void MTLCommandBuffer::enqueue()
 {
     {
         std::lock_guard<std::mutex> lock(m_StatusMutex);
         if (m_Status != MTLCommandBufferStatus::NotEnqueued)
             return;
+        m_Status = MTLCommandBufferStatus::Enqueued;
+    }
+    retain(); // held until it completed
+    MetalCommandsCpp::GetCompletionThread().Push(this);
+}
+
+void MTLCommandBuffer::commit()
+{
+    bool enqueued = false;
+    {
+        std::lock_guard<std::mutex> lock(m_StatusMutex);
+        if (m_Status != MTLCommandBufferStatus::NotEnqueued && m_Status != MTLCommandBufferStatus::Enqueued)
+            return;
+        enqueued = m_Status == MTLCommandBufferStatus::Enqueued;
         m_Status = MTLCommandBufferStatus::Committed;
         m_CommitIndex = m_Queue.NextCommitIndex();
+    }
+    MetalCommandsCpp::NotifyCommit(*this);
+    m_Committed.store(true, std::memory_order_release);
+    if (enqueued)
+    {
+        MetalCommandsCpp::GetCompletionThread().Notify();
+        return;
     }
     retain(); // held until it completed
     MetalCommandsCpp::GetCompletionThread().Push(this);

@@ -71,6 +71,13 @@ public:
     void setCullMode(uint32_t mode);
     void setFrontFacingWinding(uint32_t winding);
     void setDepthBias(float bias, float slope, float clamp);
+    // Store actions left unknown when the pass began, decided before it ends (the pass copy follows).
+    void setColorStoreAction(MTLStoreAction action, uint32_t index);
+    void setDepthStoreAction(MTLStoreAction action);
+    void setStencilStoreAction(MTLStoreAction action);
+    // Fences ordered against render stages (bit 0 vertex, bit 1 fragment).
+    void updateFenceAfterStages(MTLFence* fence, uint32_t stages);
+    void waitForFenceBeforeStages(MTLFence* fence, uint32_t stages);
     void setStencilReferenceValue(uint32_t value);
     void setBlendColor(float r, float g, float b, float a);
     void drawPrimitives(uint32_t primitive, uint32_t vertexStart, uint32_t vertexCount, uint32_t instanceCount);
@@ -125,8 +132,13 @@ public:
     MTLBlitCommandEncoder* blitCommandEncoder();
     void presentDrawable(MTLDrawable* drawable);
     void addCompletedHandler(MTLCommandBufferHandler handler);
+    // Reserves the command buffer's place in its queue's order: it completes before buffers
+    // enqueued or committed after it, even when those commit first.
+    void enqueue();
     // Hands the command buffer to its queue's completion order; a second commit is ignored.
     void commit();
+    // Committed buffers count as scheduled at once (the layer has no GPU to wait for).
+    void waitUntilScheduled() {}
     // Blocks until completed; not while completion is held.
     void waitUntilCompleted();
     MTLCommandBufferStatus status() const;
@@ -135,6 +147,13 @@ public:
     uint64_t commitIndex() const { return m_CommitIndex; }
 
     const std::vector<MTLRecordedCall>& record() const { return m_Record; }
+    size_t encoderCount() const { return m_Encoders.size(); }
+    const MTLCommandEncoder* encoder(size_t index) const
+    {
+        return index < m_Encoders.size() ? m_Encoders[index] : nullptr;
+    }
+    // Committed (set by commit before the buffer can complete; read by the completion thread).
+    bool IsCommitted() const { return m_Committed.load(std::memory_order_acquire); }
     void Append(MTLRecordedCall call, const std::vector<MTLObject*>& objects);
     // The completion thread's call.
     void Complete();
@@ -149,6 +168,7 @@ private:
     std::condition_variable m_Completed;
     MTLCommandBufferStatus m_Status = MTLCommandBufferStatus::NotEnqueued; // m_StatusMutex
     uint64_t m_CommitIndex = 0;
+    std::atomic<bool> m_Committed{false};
 };
 
 class MTLCommandQueue : public MTLObject
@@ -165,6 +185,9 @@ private:
 
 // While held, committed command buffers wait; releasing the hold completes them in commit order.
 void MTLSetCompletionHeld(bool held);
+// Tests see every command buffer as it is committed, on the committing thread, before it can
+// complete (retain it to read its record later); an empty function stops it.
+void MTLSetCommitObserver(std::function<void(MTLCommandBuffer&)> observer);
 // True on the layer's completion thread.
 bool MTLIsCompletionThread();
 // Blocks until every committed command buffer has completed (not while completion is held).

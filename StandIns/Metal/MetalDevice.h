@@ -36,6 +36,14 @@ public:
     MTLComputePipelineState* newComputePipelineStateWithFunction(const MTLFunction& function);
     MTLDepthStencilState* newDepthStencilStateWithDescriptor(const MTLDepthStencilDescriptor& descriptor);
     MTLHeap* newHeapWithDescriptor(const MTLHeapDescriptor& descriptor);
+    MTLSizeAndAlign heapBufferSizeAndAlignWithLength(size_t length, uint32_t) const
+    {
+        return MTLHeapBufferSizeAndAlign(length);
+    }
+    MTLSizeAndAlign heapTextureSizeAndAlignWithDescriptor(const MTLTextureDescriptor& descriptor) const
+    {
+        return MTLHeapTextureSizeAndAlign(descriptor);
+    }
     MTLFence* newFence();
     MTLCommandQueue* newCommandQueue();
 

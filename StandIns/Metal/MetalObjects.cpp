@@ -107,6 +107,62 @@ const MTLBundle& MTLFrameworkBundle()
 
 MTLTexture::MTLTexture(const MTLTextureDescriptor& descriptor) : m_Descriptor(descriptor) {}
 
+void MTLHeapPlacement::Place(MTLHeap* from, size_t size)
+{
+    heap = from;
+    bytes = size;
+    heap->retain();
+    heap->Give(bytes);
+}
+
+void MTLHeapPlacement::Leave()
+{
+    if (heap == nullptr)
+        return;
+    heap->TakeBack(bytes);
+    MTLRelease(heap);
+}
+
+size_t MTLHeap::maxAvailableSizeWithAlignment(size_t alignment) const
+{
+    const size_t used = alignment != 0 ? (m_Used + alignment - 1) / alignment * alignment : m_Used;
+    return used < size() ? size() - used : 0;
+}
+
+MTLTexture* MTLHeap::newTextureWithDescriptor(const MTLTextureDescriptor& descriptor)
+{
+    const MTLSizeAndAlign needed = MTLHeapTextureSizeAndAlign(descriptor);
+    if (needed.size > maxAvailableSizeWithAlignment(needed.align))
+        return nullptr;
+    auto* texture = new MTLTexture(descriptor);
+    texture->placement().Place(this, needed.size);
+    return texture;
+}
+
+MTLBuffer* MTLHeap::newBufferWithLength(size_t length, uint32_t options)
+{
+    const MTLSizeAndAlign needed = MTLHeapBufferSizeAndAlign(length);
+    if (needed.size > maxAvailableSizeWithAlignment(needed.align))
+        return nullptr;
+    auto* buffer = new MTLBuffer(length, options);
+    buffer->placement().Place(this, needed.size);
+    return buffer;
+}
+
+MTLSizeAndAlign MTLHeapBufferSizeAndAlign(size_t length)
+{
+    constexpr size_t kAlign = 256;
+    return {(length + kAlign - 1) / kAlign * kAlign, kAlign};
+}
+
+MTLSizeAndAlign MTLHeapTextureSizeAndAlign(const MTLTextureDescriptorFields& d)
+{
+    constexpr size_t kAlign = 65536, kBytesPerTexel = 4;
+    const size_t texels = size_t{d.width} * d.height * d.depth * d.arrayLength * d.sampleCount *
+                          (d.textureType == MTLTextureType::TypeCube ? 6 : 1);
+    return {(texels * kBytesPerTexel + kAlign - 1) / kAlign * kAlign, kAlign};
+}
+
 void MTLTexture::replaceRegion(const MTLRegion& region, uint32_t level, uint32_t slice, const void* bytes,
                                size_t bytesPerRow)
 {

@@ -144,8 +144,9 @@ public:
 class MTLTexture;
 struct MTLPassAttachment
 {
-    MTLTexture* texture = nullptr; // not retained: the caller keeps it while the pass is encoded
+    MTLTexture* texture = nullptr; // not retained: a render encoder's command buffer retains its pass's
     MTLTexture* resolveTexture = nullptr;
+    uint32_t level = 0, slice = 0, depthPlane = 0;
     MTLLoadAction loadAction = MTLLoadAction::DontCare;
     MTLStoreAction storeAction = MTLStoreAction::DontCare;
     double clearValue[4] = {0, 0, 0, 1}; // colour, or depth in [0] and stencil in [1]
@@ -165,6 +166,7 @@ struct MTLHeapDescriptorFields
 {
     size_t size = 0;
     MTLStorageMode storageMode = MTLStorageMode::Private;
+    uint32_t cpuCacheMode = 0;
 };
 class MTLHeapDescriptor : public MTLDescriptor, public MTLHeapDescriptorFields
 {
@@ -189,24 +191,60 @@ public:
 const MTLBundle& MTLFrameworkBundle();
 
 // --- resources ---
+// A heap resource's bytes and alignment: buffers rounded to 256 bytes, textures four bytes a texel
+// (every slice, face and sample, the first level) rounded to 64 KiB.
+struct MTLSizeAndAlign
+{
+    size_t size = 0;
+    size_t align = 0;
+};
+struct MTLTextureDescriptorFields;
+MTLSizeAndAlign MTLHeapBufferSizeAndAlign(size_t length);
+MTLSizeAndAlign MTLHeapTextureSizeAndAlign(const MTLTextureDescriptorFields& descriptor);
+class MTLHeap;
+// Where a resource made from a heap sits: the heap (retained) and the bytes it takes there, given
+// back when the resource goes or is made aliasable.
+struct MTLHeapPlacement
+{
+    MTLHeap* heap = nullptr;
+    size_t bytes = 0;
+    bool aliasable = false;
+    void Place(MTLHeap* from, size_t size);
+    void Leave();
+};
+
 class MTLBuffer : public MTLObject
 {
 public:
     MTLBuffer(size_t length, uint32_t options) : m_Bytes(length), m_Options(options) {}
+    ~MTLBuffer() override { m_Placement.Leave(); }
     const char* className() const override { return "MTLBuffer"; }
     void* contents() { return m_Bytes.data(); }
     size_t length() const { return m_Bytes.size(); }
     uint32_t resourceOptions() const { return m_Options; }
+    MTLHeap* heap() const { return m_Placement.heap; }
+    // Its heap may give its bytes to later resources from now on.
+    void makeAliasable() { m_Placement.aliasable = true; }
+    bool isAliasable() const { return m_Placement.aliasable; }
+    MTLHeapPlacement& placement() { return m_Placement; }
 
 private:
     std::vector<uint8_t> m_Bytes;
     uint32_t m_Options;
+    MTLHeapPlacement m_Placement;
 };
 
+class MTLHeap;
 class MTLTexture : public MTLObject
 {
 public:
     explicit MTLTexture(const MTLTextureDescriptor& descriptor);
+    ~MTLTexture() override { m_Placement.Leave(); }
+    // The heap the texture was made from (retained), or null.
+    MTLHeap* heap() const { return m_Placement.heap; }
+    void makeAliasable() { m_Placement.aliasable = true; }
+    bool isAliasable() const { return m_Placement.aliasable; }
+    MTLHeapPlacement& placement() { return m_Placement; }
     const char* className() const override { return "MTLTexture"; }
     const MTLTextureDescriptorFields& descriptor() const { return m_Descriptor; }
     MTLPixelFormat pixelFormat() const { return m_Descriptor.pixelFormat; }
@@ -226,6 +264,7 @@ private:
     };
     MTLTextureDescriptorFields m_Descriptor;
     std::vector<Write> m_Writes;
+    MTLHeapPlacement m_Placement;
 };
 
 class MTLSamplerState : public MTLObject
@@ -308,9 +347,19 @@ public:
     const char* className() const override { return "MTLHeap"; }
     size_t size() const { return m_Descriptor.size; }
     MTLStorageMode storageMode() const { return m_Descriptor.storageMode; }
+    uint32_t cpuCacheMode() const { return m_Descriptor.cpuCacheMode; }
+    // Bytes its live resources take (aliasable ones included until they go).
+    size_t usedSize() const { return m_Used; }
+    size_t maxAvailableSizeWithAlignment(size_t alignment) const;
+    // One reference each, or null when the heap has no room; the resource keeps the heap alive.
+    MTLTexture* newTextureWithDescriptor(const MTLTextureDescriptor& descriptor);
+    MTLBuffer* newBufferWithLength(size_t length, uint32_t options);
+    void Give(size_t bytes) { m_Used += bytes; }
+    void TakeBack(size_t bytes) { m_Used -= bytes; }
 
 private:
     MTLHeapDescriptorFields m_Descriptor;
+    size_t m_Used = 0;
 };
 
 class MTLFence : public MTLObject

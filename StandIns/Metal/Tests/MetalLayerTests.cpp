@@ -182,3 +182,75 @@ TEST(MetalDisplay, GivesOneDrawableAFrameOverTwoQueues)
     }
     EXPECT_EQ(MTLLiveObjectCount(), before);
 }
+
+TEST(MetalLayer, AnEnqueuedBufferCompletesBeforeLaterOnesAndCommitsAreObserved)
+{
+    const size_t before = MTLLiveObjectCount();
+    {
+        MTLDevice* device = MTLCreateSystemDefaultDevice();
+        MTLCommandQueue* queue = device->newCommandQueue();
+        MTLCommandBuffer* early = queue->commandBuffer();
+        MTLCommandBuffer* late = queue->commandBuffer();
+        std::mutex mutex;
+        std::vector<int32_t> order;
+        int32_t observed = 0;
+        MTLSetCommitObserver([&](MTLCommandBuffer&) { ++observed; });
+        early->addCompletedHandler(
+            [&](MTLCommandBuffer&)
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                order.push_back(1);
+            });
+        late->addCompletedHandler(
+            [&](MTLCommandBuffer&)
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                order.push_back(2);
+            });
+        early->enqueue();
+        late->commit(); // waits behind the enqueued one
+        EXPECT_EQ(late->status(), MTLCommandBufferStatus::Committed);
+        early->commit();
+        early->commit(); // ignored
+        late->waitUntilCompleted();
+        early->waitUntilCompleted();
+        MTLSetCommitObserver({});
+        EXPECT_EQ(order, (std::vector<int32_t>{1, 2}));
+        EXPECT_EQ(observed, 2);
+        early->release();
+        late->release();
+        queue->release();
+        device->release();
+    }
+    MTLWaitForCompletionIdle();
+    EXPECT_EQ(MTLLiveObjectCount(), before);
+}
+
+TEST(MetalLayer, RenderEncodersKeepTheirPassesTexturesAndItsLateStoreActions)
+{
+    const size_t before = MTLLiveObjectCount();
+    {
+        MTLDevice* device = MTLCreateSystemDefaultDevice();
+        MTLCommandQueue* queue = device->newCommandQueue();
+        MTLCommandBuffer* commands = queue->commandBuffer();
+        MTLTextureDescriptor descriptor;
+        MTLRenderPassDescriptor pass;
+        pass.colorAttachments[1].texture = device->newTextureWithDescriptor(descriptor);
+        pass.colorAttachments[1].storeAction = MTLStoreAction::Unknown;
+        MTLRenderCommandEncoder* render = commands->renderCommandEncoderWithDescriptor(pass);
+        MTLRelease(pass.colorAttachments[1].texture); // the command buffer holds it now
+        render->setColorStoreAction(MTLStoreAction::DontCare, 1);
+        render->setDepthStoreAction(MTLStoreAction::Store);
+        render->endEncoding();
+        EXPECT_EQ(render->passDescriptor().colorAttachments[1].storeAction, MTLStoreAction::DontCare);
+        EXPECT_EQ(render->passDescriptor().depthAttachment.storeAction, MTLStoreAction::Store);
+        EXPECT_EQ(render->passDescriptor().colorAttachments[1].texture->retainCount(), 1);
+        ASSERT_EQ(commands->record().size(), 3u);
+        EXPECT_EQ(commands->record()[0].name, "setColorStoreAction");
+        EXPECT_EQ(commands->record()[0].numbers, (std::vector<double>{0, 1}));
+        commands->release();
+        queue->release();
+        device->release();
+    }
+    EXPECT_EQ(MTLLiveObjectCount(), before);
+}

@@ -1,0 +1,151 @@
+#include "Runtime/GfxDeviceMetal/BufferMetal.h"
+
+#include "Runtime/GfxDeviceMetal/MetalGlobals.h"
+#include "Runtime/Logging/ConsolePrint.h"
+#include "Runtime/LogSink/Format.h"
+#include "StandIns/Metal/Metal.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace BufferMetalCpp
+{
+constexpr uint32_t kRingIdentifier = 1;
+constexpr uint32_t kDynamicBlocks = 16, kDynamicBlocksKept = 4;
+constexpr uint32_t kBlockAlignment = 16;
+constexpr uint64_t kSharedStorage = 0;
+
+bool IsCompleted(const MetalScratchAllocation& block)
+{
+    return static_cast<int32_t>(block.frame) < GetMetalGlobals().completedFrameIndex.load(std::memory_order_acquire);
+}
+} // namespace BufferMetalCpp
+
+BufferMetal::~BufferMetal()
+{
+    ReleaseStorage();
+}
+
+void BufferMetal::Allocate(const void* data)
+{
+    using namespace BufferMetalCpp;
+    ReleaseStorage();
+    const GfxBufferDesc& desc = GetDesc();
+    uint32_t length = desc.size;
+    if (length == 0)
+    {
+        PrintConsoleMessage("Metal: buffer with 0 size was requested\n");
+        length = 1;
+    }
+    const bool compute = (desc.target & kComputeTargets) != 0;
+    m_Dynamic = compute || desc.mode != kGfxBufferModeImmutable;
+    if (compute)
+    {
+        m_DataOffset = kCounterBytes;
+        length += kCounterBytes;
+    }
+    m_BlockLength = length;
+    m_Ring = m_Dynamic ? std::make_unique<MetalScratchBuffer>(kRingIdentifier, length, kDynamicBlocks,
+                                                              kDynamicBlocksKept, kSharedStorage)
+                       : std::make_unique<MetalScratchBuffer>(kRingIdentifier, length, 1, 1, kSharedStorage);
+    if (compute)
+        m_Name = Format("Compute_%d", static_cast<int32_t>(desc.bufferID)).c_str();
+    if (data == nullptr || !m_Dynamic)
+        TakeBlock();
+    if (data == nullptr)
+    {
+        if (compute && m_Current.contents != nullptr)
+            memset(static_cast<uint8_t*>(m_Current.contents) + m_Current.offset, 0, length);
+        return;
+    }
+    auto* bytes = static_cast<uint8_t*>(Map(0, length));
+    if (bytes == nullptr)
+        return;
+    if (compute)
+        memset(bytes, 0, kCounterBytes);
+    memcpy(bytes + m_DataOffset, data, desc.size);
+    Unmap(length);
+}
+
+// A fresh block of the ring; false when the ring could give none.
+bool BufferMetal::TakeBlock()
+{
+    MetalScratchAllocation block;
+    m_Ring->Allocate(m_BlockLength, &block, BufferMetalCpp::kBlockAlignment);
+    if (block.buffer == nullptr || block.contents == nullptr)
+    {
+        MTLRelease(block.buffer);
+        return false;
+    }
+    if (!m_Name.empty())
+        block.buffer->label = m_Name;
+    MTLRelease(m_Current.buffer);
+    m_Current = block;
+    return true;
+}
+
+void* BufferMetal::Map(uint32_t offset, uint32_t length)
+{
+    if ((m_Ring == nullptr && m_Current.buffer == nullptr) || offset > m_BlockLength)
+        return nullptr;
+    if (length == 0)
+        length = m_BlockLength - offset;
+    if (length > m_BlockLength - offset)
+        return nullptr;
+    if (m_Ring != nullptr && m_Dynamic && (m_Current.buffer == nullptr || !BufferMetalCpp::IsCompleted(m_Current)))
+    {
+        MetalScratchAllocation old = m_Current;
+        if (old.buffer != nullptr)
+            old.buffer->retain();
+        m_Ring->FrameUpdate();
+        if (!TakeBlock())
+        {
+            MTLRelease(old.buffer);
+            return nullptr;
+        }
+        if (old.buffer != nullptr)
+        {
+            memcpy(static_cast<uint8_t*>(m_Current.contents) + m_Current.offset,
+                   static_cast<const uint8_t*>(old.contents) + old.offset, std::min(old.size, m_Current.size));
+            m_CarriedOver = true;
+            MTLRelease(old.buffer);
+        }
+        else if (m_DataOffset != 0)
+        {
+            memset(static_cast<uint8_t*>(m_Current.contents) + m_Current.offset, 0, m_Current.size);
+        }
+    }
+    if (m_Current.contents == nullptr)
+        return nullptr;
+    m_MappedOffset = offset;
+    m_MappedLength = length;
+    return static_cast<uint8_t*>(m_Current.contents) + m_Current.offset + offset;
+}
+
+void BufferMetal::Unmap(uint32_t)
+{
+    m_Current.frame = static_cast<uint32_t>(GetMetalFrameIndex().load(std::memory_order_acquire));
+    m_MappedOffset = m_MappedLength = -1;
+    m_CarriedOver = false;
+}
+
+void BufferMetal::AdoptBlock(const MetalScratchAllocation& block)
+{
+    ReleaseStorage();
+    m_Dynamic = false;
+    m_Current = block;
+    if (m_Current.buffer != nullptr)
+        m_Current.buffer->retain();
+    m_BlockLength = m_TransientSize = block.buffer != nullptr ? block.size : 0;
+}
+
+void BufferMetal::ReleaseStorage()
+{
+    MTLRelease(m_Current.buffer);
+    m_Current = MetalScratchAllocation();
+    m_MappedOffset = m_MappedLength = -1;
+    m_CarriedOver = false;
+    m_DataOffset = 0;
+    m_BlockLength = 0;
+    m_Ring.reset();
+}

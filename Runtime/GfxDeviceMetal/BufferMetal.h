@@ -1,0 +1,62 @@
+#pragma once
+// The Metal device's GfxBuffer: its bytes live in blocks of a ring of its own (a MetalScratchBuffer
+// whose chunks are the buffer's size). A write to a dynamic buffer whose block the GPU may still
+// read goes to a fresh block seeded with the old contents; a block whose frame has completed is
+// written in place. Compute kinds keep a 32-bit counter word in front of their data.
+//
+// Threads: the thread that drives the device.
+#include "Runtime/GfxDevice/GfxBuffer.h"
+#include "Runtime/GfxDeviceMetal/MetalScratchBuffer.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class BufferMetal : public GfxBuffer
+{
+public:
+    static constexpr uint32_t kComputeTargets = 0x1F0;
+    static constexpr uint32_t kCounterTargets = 0xC0;
+    static constexpr uint32_t kCounterBytes = 4;
+
+    explicit BufferMetal(const GfxBufferDesc& desc) : GfxBuffer(desc) {}
+    ~BufferMetal() override;
+
+    // Storage for the description's size (one byte for none, with the console line), filled with
+    // the data when given.
+    void Allocate(const void* data);
+    // A CPU pointer to length bytes at offset (0: to the end), in a block the GPU no longer reads;
+    // null without storage or when the range leaves the block.
+    void* Map(uint32_t offset, uint32_t length);
+    // The block's last use is this frame.
+    void Unmap(uint32_t length);
+    void ReleaseStorage();
+    // A transient buffer's storage: the block (its buffer retained here), the size its length; an
+    // empty block leaves no storage and size 0.
+    void AdoptBlock(const MetalScratchAllocation& block);
+    bool OwnsStorage() const { return m_Ring != nullptr; }
+    uint32_t GetTransientSize() const { return m_TransientSize; }
+
+    const MetalScratchAllocation& GetAllocation() const { return m_Current; }
+    bool IsDynamic() const { return m_Dynamic; }
+    bool WasCarriedOver() const { return m_CarriedOver; }
+    // 4 for compute kinds (the counter word), else 0.
+    uint32_t GetDataOffset() const { return m_DataOffset; }
+    // The block's bytes: the buffer's size plus the counter word.
+    uint32_t GetBlockLength() const { return m_BlockLength; }
+    const std::string& GetName() const { return m_Name; }
+
+private:
+    bool TakeBlock();
+
+    MetalScratchAllocation m_Current;
+    std::unique_ptr<MetalScratchBuffer> m_Ring;
+    int64_t m_MappedOffset = -1;
+    int64_t m_MappedLength = -1;
+    bool m_CarriedOver = false;
+    std::string m_Name;
+    bool m_Dynamic = false;
+    uint32_t m_DataOffset = 0;
+    uint32_t m_BlockLength = 0;
+    uint32_t m_TransientSize = 0;
+};

@@ -1,0 +1,226 @@
+#pragma once
+// The comparison later Metal tests make against the OpenGL ES device: one script of device calls
+// run on the OpenGL ES device on Mesa, through a logging table that forwards every entry point to
+// the real GL, and on the Metal device over the stand-in, reading its command buffers' records;
+// both reduced to one neutral list of passes. It compares lists, never pixels.
+//
+// The neutral list: "begin <target>: <load>[(clear colour)]" with " depth:clear(<depth>)" or
+// " depth:dontcare" when the depth is cleared or not loaded; "viewport x,y,w,h" at a draw whose
+// viewport changed within its pass; "end <target>: store|discard" with " depth:discard"; "present".
+// Targets are named "screen" for the back buffer and T0, T1... in the order passes first use them;
+// the back buffer's depth is left out (the Metal back buffer has no depth texture here). Scissors
+// are not compared: the OpenGL ES device turns the test off where Metal sends the whole target.
+#include "Runtime/GfxDeviceGLES/GfxDeviceGLES.h"
+#include "Runtime/GfxDeviceGLES/SetupPlatformGLESContext.h"
+#include "Runtime/GfxDeviceGLES/Tests/GLESProbeSupport.h"
+#include "Runtime/GfxDeviceMetal/Tests/MetalDeviceTestSupport.h"
+
+#include <GLES3/gl32.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace DeviceComparison
+{
+using List = std::vector<std::string>;
+
+// One GL call as the logging table saw it: the entry point, its number arguments in order
+// (pointers as 0), and the draw framebuffer and viewport where the reduction needs them.
+struct LoggedCall
+{
+    std::string name;
+    std::vector<double> numbers;
+    std::vector<uint32_t> attachments; // glInvalidateFramebuffer's list
+};
+inline std::vector<LoggedCall>& Log()
+{
+    static std::vector<LoggedCall> log;
+    return log;
+}
+
+template <class T> double AsNumber(T value)
+{
+    if constexpr (std::is_arithmetic_v<T> || std::is_enum_v<T>)
+        return static_cast<double>(value);
+    else
+        return 0.0;
+}
+
+// Forwards one entry point, logging it first. Index tells the slots apart.
+template <int Index, class F> struct Forward;
+template <int Index, class R, class... A> struct Forward<Index, R (*)(A...)>
+{
+    static inline R (*real)(A...) = nullptr;
+    static inline const char* name = nullptr;
+    static R Call(A... arguments)
+    {
+        Log().push_back(LoggedCall{name, {AsNumber(arguments)...}, {}});
+        return real(arguments...);
+    }
+};
+
+enum SlotIndex
+{
+#define QUARN_COMPARISON_SLOT_INDEX(ret, name, params) kSlot_##name,
+    QUARN_GLES_CORE_ENTRY_POINTS(QUARN_COMPARISON_SLOT_INDEX)
+        QUARN_GLES_EXTENSION_ENTRY_POINTS(QUARN_COMPARISON_SLOT_INDEX)
+#undef QUARN_COMPARISON_SLOT_INDEX
+};
+
+inline void (*s_RealInvalidate)(uint32_t, int32_t, const uint32_t*) = nullptr;
+
+// Every filled slot of the table forwards through the log from now on.
+inline void InstallLoggingTable(ApiGLESEntryPoints& api)
+{
+    Log().clear();
+#define QUARN_COMPARISON_INSTALL(ret, slot, params)                                                                    \
+    if (api.slot != nullptr)                                                                                           \
+    {                                                                                                                  \
+        using Slot = Forward<kSlot_##slot, decltype(api.slot)>;                                                        \
+        Slot::real = api.slot;                                                                                         \
+        Slot::name = #slot;                                                                                            \
+        api.slot = &Slot::Call;                                                                                        \
+    }
+    QUARN_GLES_CORE_ENTRY_POINTS(QUARN_COMPARISON_INSTALL)
+    QUARN_GLES_EXTENSION_ENTRY_POINTS(QUARN_COMPARISON_INSTALL)
+#undef QUARN_COMPARISON_INSTALL
+    // The invalidated attachments are the point of this one: kept whole.
+    s_RealInvalidate = Forward<kSlot_glInvalidateFramebuffer, decltype(api.glInvalidateFramebuffer)>::real;
+    if (s_RealInvalidate != nullptr)
+    {
+        api.glInvalidateFramebuffer = [](uint32_t target, int32_t count, const uint32_t* attachments)
+        {
+            Log().push_back(LoggedCall{
+                "glInvalidateFramebuffer", {double(target)}, std::vector<uint32_t>(attachments, attachments + count)});
+            s_RealInvalidate(target, count, attachments);
+        };
+    }
+}
+
+// What a script asks of the device under comparison.
+class ComparedDevice
+{
+public:
+    virtual ~ComparedDevice() = default;
+    virtual GfxDevice& Device() = 0;
+    // "A", "B": 64 x 64 and 32 x 16 colour surfaces; "D": a 64 x 64 depth surface.
+    virtual RenderSurfaceBase* Surface(const char* name) = 0;
+    // A draw as far as targets go: the device prepares it and the comparison marks it.
+    virtual void Draw() = 0;
+
+    void Target(RenderSurfaceBase* color, RenderSurfaceBase* depth, uint8_t colorLoad = kLoadActionLoad,
+                uint8_t colorStore = kStoreActionStore, uint8_t depthLoad = kLoadActionLoad,
+                uint8_t depthStore = kStoreActionStore)
+    {
+        RenderTargetSetup setup;
+        setup.color[0] = color;
+        setup.colorCount = color != nullptr ? 1 : 0;
+        setup.depth = depth;
+        setup.colorLoadAction[0] = colorLoad;
+        setup.colorStoreAction[0] = colorStore;
+        setup.depthLoadAction = depthLoad;
+        setup.depthStoreAction = depthStore;
+        Device().SetRenderTargets(setup);
+    }
+    void Screen() { Target(Device().GetBackBufferColorSurface().object, Device().GetBackBufferDepthSurface().object); }
+};
+using Script = std::function<void(ComparedDevice&)>;
+
+inline std::string Numbers(const std::vector<double>& numbers)
+{
+    std::string text;
+    for (size_t i = 0; i < numbers.size(); ++i)
+    {
+        char number[32];
+        snprintf(number, sizeof(number), "%s%g", i == 0 ? "" : ",", numbers[i]);
+        text += number;
+    }
+    return text;
+}
+
+// Builds the neutral list from passes as either device shows them.
+class NeutralList
+{
+public:
+    struct Pass
+    {
+        std::string target;
+        std::string colorLoad;
+        std::string depthLoad; // empty: loaded
+        bool colorDiscarded = false;
+        bool depthDiscarded = false;
+        std::vector<double> viewport;
+        size_t beginIndex = 0;
+    };
+
+    std::string Name(uintptr_t identity, bool screen)
+    {
+        if (screen)
+            return "screen";
+        auto found = m_Names.find(identity);
+        if (found != m_Names.end())
+            return found->second;
+        const std::string name = "T" + std::to_string(m_Names.size());
+        m_Names[identity] = name;
+        return name;
+    }
+    bool IsOpen() const { return m_Open; }
+    Pass& Current() { return m_Pass; }
+    void Begin(const Pass& pass)
+    {
+        End();
+        m_Pass = pass;
+        m_Pass.beginIndex = m_List.size();
+        m_List.push_back({});
+        m_Open = true;
+        Rewrite();
+    }
+    // The begin entry again, after a clear folded into it.
+    void Rewrite()
+    {
+        std::string text = "begin " + m_Pass.target + ": " + m_Pass.colorLoad;
+        if (!m_Pass.depthLoad.empty() && m_Pass.target != "screen")
+            text += " depth:" + m_Pass.depthLoad;
+        m_List[m_Pass.beginIndex] = text;
+    }
+    void Viewport(const std::vector<double>& viewport)
+    {
+        if (viewport != m_Pass.viewport)
+            m_List.push_back("viewport " + Numbers(viewport));
+        m_Pass.viewport = viewport;
+    }
+    void End()
+    {
+        if (!m_Open)
+            return;
+        std::string text = "end " + m_Pass.target + ": " + (m_Pass.colorDiscarded ? "discard" : "store");
+        if (m_Pass.depthDiscarded && m_Pass.target != "screen")
+            text += " depth:discard";
+        m_List.push_back(text);
+        m_Open = false;
+    }
+    void Present()
+    {
+        End();
+        m_List.push_back("present");
+    }
+    List Take()
+    {
+        End();
+        return m_List;
+    }
+
+private:
+    std::map<uintptr_t, std::string> m_Names;
+    List m_List;
+    Pass m_Pass;
+    bool m_Open = false;
+};
+
+inline std::string ClearText(const std::vector<double>& color)
+{
+    return "clear(" + Numbers(color) + ")";
+}
+} // namespace DeviceComparison
