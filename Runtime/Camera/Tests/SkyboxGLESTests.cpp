@@ -50,19 +50,6 @@ protected:
         ForwardLoopGLESTest::TearDown();
     }
 
-    Texture2D& SolidTexture(uint32_t rgba)
-    {
-        Texture2D* texture = Object::Produce<Texture2D>();
-        texture->Reset();
-        m_Made.push_back(texture->GetInstanceID());
-        EXPECT_TRUE(texture->InitTexture(4, 4, kTexFormatRGBA32, 0, 1, 1));
-        uint8_t* data = texture->GetTextureDataForWrite()->GetData();
-        for (int i = 0; i < 16; ++i)
-            for (int c = 0; c < 4; ++c)
-                data[i * 4 + c] = static_cast<uint8_t>(rgba >> (24 - 8 * c));
-        texture->UploadTexture();
-        return *texture;
-    }
     // The six-sided sky of the built-in shader with the passes the edit leaves.
     Material& SixSidedSky(void (*editPasses)(BuiltinShaderSource&) = nullptr)
     {
@@ -71,7 +58,7 @@ protected:
             editPasses(source);
         Material& material = MakeMaterial(LoadShader(source, nullptr), ColorRGBAf(1, 1, 1, 1));
         for (int face = 0; face < 6; ++face)
-            material.SetTexture(FastPropertyName::ToID(kFaceTextures[face]), SolidTexture(kFaceColors[face]).GetInstanceID());
+            material.SetTexture(FastPropertyName::ToID(kFaceTextures[face]), MakeSolidTexture(kFaceColors[face]).GetInstanceID());
         return material;
     }
     Camera& SkyCamera(const Quaternionf& rotation)

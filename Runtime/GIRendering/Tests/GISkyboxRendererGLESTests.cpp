@@ -8,10 +8,8 @@
 #include "Runtime/Camera/Skybox.h"
 #include "Runtime/GI/GIEnvironment.h"
 #include "Runtime/GIRendering/GISkyboxRenderer.h"
-#include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
-#include "Runtime/Graphics/SharedTextureData.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Math/GammaCurves.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -55,26 +53,13 @@ protected:
         ForwardLoopGLESTest::TearDown();
     }
 
-    Texture2D& SolidTexture(uint32_t rgba)
-    {
-        Texture2D* texture = Object::Produce<Texture2D>();
-        texture->Reset();
-        m_Made.push_back(texture->GetInstanceID());
-        EXPECT_TRUE(texture->InitTexture(4, 4, kTexFormatRGBA32, 0, 1, 1));
-        uint8_t* data = texture->GetTextureDataForWrite()->GetData();
-        for (int i = 0; i < 16; ++i)
-            for (int c = 0; c < 4; ++c)
-                data[i * 4 + c] = static_cast<uint8_t>(rgba >> (24 - 8 * c));
-        texture->UploadTexture();
-        return *texture;
-    }
     Material& SixSidedSky()
     {
         const BuiltinShaderSource source = BuiltinShaderReadBack::FindBuiltinSource("Skybox-6Sided.shader");
         Material& material = MakeMaterial(LoadShader(source, nullptr), ColorRGBAf(1, 1, 1, 1));
         for (int pass = 0; pass < 6; ++pass)
             material.SetTexture(FastPropertyName::ToID(kPassTextures[pass]),
-                                SolidTexture(kPassColors[pass]).GetInstanceID());
+                                MakeSolidTexture(kPassColors[pass]).GetInstanceID());
         return material;
     }
     // The cube's texel of a face: r, g, b, a.

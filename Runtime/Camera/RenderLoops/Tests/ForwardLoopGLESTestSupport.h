@@ -18,6 +18,7 @@
 struct BuiltinShaderSource;
 class Material;
 class Shader;
+class Texture2D;
 class RenderNodeQueue;
 
 // A quad of the scene: its corners in world space at depth z, and its vertex colour (0xRRGGBBAA),
@@ -125,6 +126,8 @@ protected:
     // A built-in shader of the data builder's table, by its resource name, written and read back.
     Shader& LoadBuiltin(const char* resourceName);
     Material& MakeMaterial(Shader& shader, const ColorRGBAf& color);
+    // A 4 x 4 texture of one colour (0xRRGGBBAA), uploaded.
+    Texture2D& MakeSolidTexture(uint32_t rgba);
     // A quad drawn with the material; batchable: it brings the batch callback.
     QuadRenderer& AddQuad(Material& material, const QuadShape& shape, bool batchable = false);
     // An orthographic camera of size 1 clearing to opaque black, without HDR or MSAA.
