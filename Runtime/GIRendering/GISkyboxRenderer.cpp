@@ -17,7 +17,7 @@
 #include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Math/HalfFloat.h"
 #include "Runtime/Shaders/Material.h"
@@ -136,11 +136,7 @@ bool RenderFaces(const RenderSettings& settings, GfxDevice& device, const FaceTa
     projection.SetPerspective(kFieldOfView, 1.0f, kNearPlane, kFarPlane);
     device.SetProjectionMatrix(projection);
     device.SetWorldMatrix(Matrix4x4f::Identity);
-    if (!SetSunVectors(settings, device))
-    {
-        WarningString(kGISkyboxTransformWarning);
-        return false;
-    }
+    QUARN_WARN_RETURN_IF(!SetSunVectors(settings, device), false, kGISkyboxTransformWarning);
     const bool linearValues =
         !IsSRGBFormat(target.texture->GetGraphicsFormat()) && GetActiveColorSpace() == kLinearColorSpace;
     const size_t texels = static_cast<size_t>(size) * static_cast<size_t>(size);

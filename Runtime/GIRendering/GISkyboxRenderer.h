@@ -7,7 +7,7 @@
 
 class RenderSettings;
 
-// The warning given when the sun's transform cannot be read yet.
+// The warning given when the sun's transform has no hierarchy to read its direction from.
 extern const char* const kGISkyboxTransformWarning;
 
 // Renders the skybox into size x size x 6 texels of four floats; false without a usable device, a
