@@ -10,12 +10,8 @@
 #include "Runtime/GIRendering/GISkyboxRenderer.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
-#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Math/GammaCurves.h"
-#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
-#include "Tools/PlayerDataBuilder/BuiltinShaders.h"
-#include "Tools/PlayerDataBuilder/Tests/BuiltinShaderReadBack.h"
 
 #include <gtest/gtest.h>
 
@@ -26,10 +22,6 @@ namespace GISkyboxRendererGLESTests
 namespace
 {
 constexpr int32_t kSide = 8;
-// Pass order +Z, -Z, +X, -X, +Y, -Y; each channel full or empty, so its linear value is 0 or 1 in
-// either colour space. 0xRRGGBBAA.
-const uint32_t kPassColors[6] = {0xFF0000FFu, 0x00FF00FFu, 0x0000FFFFu, 0xFFFF00FFu, 0xFF00FFFFu, 0x00FFFFFFu};
-const char* const kPassTextures[6] = {"_FrontTex", "_BackTex", "_LeftTex", "_RightTex", "_UpTex", "_DownTex"};
 
 class GISkyboxRendererGLESTest : public ForwardLoopGLESTest
 {
@@ -53,15 +45,6 @@ protected:
         ForwardLoopGLESTest::TearDown();
     }
 
-    Material& SixSidedSky()
-    {
-        const BuiltinShaderSource source = BuiltinShaderReadBack::FindBuiltinSource("Skybox-6Sided.shader");
-        Material& material = MakeMaterial(LoadShader(source, nullptr), ColorRGBAf(1, 1, 1, 1));
-        for (int pass = 0; pass < 6; ++pass)
-            material.SetTexture(FastPropertyName::ToID(kPassTextures[pass]),
-                                MakeSolidTexture(kPassColors[pass]).GetInstanceID());
-        return material;
-    }
     // The cube's texel of a face: r, g, b, a.
     static std::vector<float> Texel(const std::vector<float>& cube, int32_t face, int32_t x, int32_t y)
     {
@@ -85,7 +68,7 @@ TEST_F(GISkyboxRendererGLESTest, ASixPassSkyLandsInTheCubeFacesByThePassOrder)
 {
     if (m_GLES == nullptr)
         GTEST_SKIP() << "no GL context";
-    m_Settings->SetSkyboxMaterial(&SixSidedSky());
+    m_Settings->SetSkyboxMaterial(&MakeSixSidedSky());
     m_Settings->SetAmbientMode(AmbientMode::kSkybox);
     m_Settings->SetAmbientIntensity(0.5f);
     RenderTexture* const active = RenderTexture::GetActive();
@@ -98,7 +81,7 @@ TEST_F(GISkyboxRendererGLESTest, ASixPassSkyLandsInTheCubeFacesByThePassOrder)
     for (int32_t face = 0; face < 6; ++face)
     {
         SCOPED_TRACE(face);
-        const std::vector<float> expected = Linear(kPassColors[passOfFace[face]], 0.5f);
+        const std::vector<float> expected = Linear(kSixSidedSkyColors[passOfFace[face]], 0.5f);
         for (const auto& [x, y] : {std::pair{kSide / 2, kSide / 2}, std::pair{1, 1}, std::pair{kSide - 2, kSide - 2}})
         {
             const std::vector<float> got = Texel(cube, face, x, y);
@@ -131,7 +114,7 @@ TEST_F(GISkyboxRendererGLESTest, ScenesWithoutASkyboxKeepTheFlatOrGradientEnviro
         {"gradient with a skybox material", AmbientMode::kTrilight, true, 1.0f, 0.21586053f},
         {"flat with a skybox material", AmbientMode::kFlat, true, 0.21404114f, 0.21404114f},
     };
-    Material& sky = SixSidedSky();
+    Material& sky = MakeSixSidedSky();
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);

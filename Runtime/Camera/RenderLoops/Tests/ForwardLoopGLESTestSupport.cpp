@@ -279,6 +279,19 @@ Texture2D& ForwardLoopGLESTest::MakeSolidTexture(uint32_t rgba)
     return *texture;
 }
 
+Material& ForwardLoopGLESTest::MakeSixSidedSky(void (*editPasses)(BuiltinShaderSource&))
+{
+    static const char* const kFaceTextures[6] = {"_FrontTex", "_BackTex", "_LeftTex", "_RightTex", "_UpTex", "_DownTex"};
+    BuiltinShaderSource source = BuiltinShaderReadBack::FindBuiltinSource("Skybox-6Sided.shader");
+    if (editPasses != nullptr)
+        editPasses(source);
+    Material& material = MakeMaterial(LoadShader(source, nullptr), ColorRGBAf(1, 1, 1, 1));
+    for (int face = 0; face < 6; ++face)
+        material.SetTexture(FastPropertyName::ToID(kFaceTextures[face]),
+                            MakeSolidTexture(kSixSidedSkyColors[face]).GetInstanceID());
+    return material;
+}
+
 QuadRenderer& ForwardLoopGLESTest::AddQuad(Material& material, const QuadShape& shape, bool batchable)
 {
     m_Quads.push_back(std::make_unique<QuadRenderer>(shape, batchable));
