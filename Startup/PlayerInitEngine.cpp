@@ -32,6 +32,7 @@
 #include "Runtime/BaseClasses/Serialize/TypeTreeCache.h"
 #include "Runtime/GI/EnlightenRuntimeManager.h"
 #include "Runtime/GIRendering/GIMetaRenderer.h"
+#include "Runtime/GIRendering/GISkyboxRenderer.h"
 #include "Runtime/Graphics/AsyncUploadManager.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Renderers/2D/SpriteAtlas/SpriteAtlasManager.h"
@@ -115,6 +116,7 @@ void RegisterRuntimeStatics()
     RegisterSceneManagerStatics(registry);
     RegisterEnlightenRuntimeStatics(registry);
     RegisterGIMetaRenderer();
+    RegisterGISkyboxRenderer();
     // Order-0 nodes after the proxy registry's order -1 node above: the registry exists when they run.
     RegisterCoreScriptingProxies();
 }

@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Camera/CameraStack.h"
+#include "Runtime/Camera/CubeFaceViews.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/IntermediateRenderers.h"
@@ -51,23 +52,6 @@ const ProfilerMarker& GetMarker()
     return marker;
 }
 
-Matrix4x4f FaceWorldToCamera(int32_t face, const Vector3f& position)
-{
-    Matrix4x4f rotation;
-    rotation.SetIdentity();
-    for (int row = 0; row < 3; ++row)
-        for (int column = 0; column < 3; ++column)
-            rotation.Get(row, column) = kFaceRotations[face][row][column];
-    Matrix4x4f translation;
-    translation.SetIdentity();
-    translation.Get(0, 3) = -position.x;
-    translation.Get(1, 3) = -position.y;
-    translation.Get(2, 3) = -position.z;
-    Matrix4x4f out;
-    MultiplyMatrices4x4(rotation, translation, &out);
-    return out;
-}
-
 // What a cube render changes on the device and writes back.
 struct SavedDevice
 {
@@ -94,6 +78,24 @@ struct SavedDevice
     bool backface;
 };
 } // namespace CameraCubemapRenderCpp
+
+Matrix4x4f GetCubeFaceWorldToView(int32_t face, const Vector3f& position)
+{
+    using namespace CameraCubemapRenderCpp;
+    Matrix4x4f rotation;
+    rotation.SetIdentity();
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+            rotation.Get(row, column) = kFaceRotations[face][row][column];
+    Matrix4x4f translation;
+    translation.SetIdentity();
+    translation.Get(0, 3) = -position.x;
+    translation.Get(1, 3) = -position.y;
+    translation.Get(2, 3) = -position.z;
+    Matrix4x4f out;
+    MultiplyMatrices4x4(rotation, translation, &out);
+    return out;
+}
 
 bool Camera::RenderToCubemap(Texture* target, int32_t faceMask, float resolutionScale, int32_t eye)
 {
@@ -204,7 +206,7 @@ bool Camera::RenderToCubemap(Texture* target, int32_t faceMask, float resolution
             const bool eyeRender = eye == 0 || eye == 1;
             if (eyeRender && passContext != nullptr)
                 passContext->keywords.Enable(kCameraKeywordStereoCubemap);
-            m_State.worldToCamera = FaceWorldToCamera(face, position);
+            m_State.worldToCamera = GetCubeFaceWorldToView(face, position);
             m_State.implicitWorldToCamera = false;
             // Forced: a disabled camera (a probe's) renders its cube too.
             CullResults results;

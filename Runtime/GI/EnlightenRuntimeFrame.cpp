@@ -17,6 +17,8 @@ constexpr double kNanosecondsPerMillisecond = 1000000.0;
 constexpr int32_t kIncompleteFramesBeforeRunning = 4;
 constexpr const char* kAlbedoIssueFailedMessage = "Failed to issue albedo update.";
 
+EnlightenRuntimeManager::RealtimeGIQuery s_RealtimeGIQuery = &IsRealtimeGIEnabled;
+
 double PlatformNanosecondsPerTick()
 {
     uint32_t numerator = 1;
@@ -25,6 +27,11 @@ double PlatformNanosecondsPerTick()
     return static_cast<double>(numerator) / static_cast<double>(denominator);
 }
 } // namespace
+
+void EnlightenRuntimeManager::SetRealtimeGIQuery(RealtimeGIQuery query)
+{
+    s_RealtimeGIQuery = query != nullptr ? query : &IsRealtimeGIEnabled;
+}
 
 void EnlightenRuntimeManager::SetTickSource(TickSource source, double nanosecondsPerTick)
 {
@@ -87,7 +94,8 @@ void EnlightenRuntimeManager::RunSolverStage()
 
 void EnlightenRuntimeManager::Update()
 {
-    if (!AreRealtimeLightmapsEnabled() || IsHeadless())
+    LightmapSettings* settings = GetLightmapSettingsPtr();
+    if (settings == nullptr || !s_RealtimeGIQuery(settings->GetGISettings()) || IsHeadless())
         return;
     // The last scene's data gone, its atlases still go once no system holds them.
     if (!HasSceneData())
@@ -97,8 +105,7 @@ void EnlightenRuntimeManager::Update()
     }
     if (m_UpdateManager == nullptr)
         return;
-    LightmapSettings* settings = GetLightmapSettingsPtr();
-    const int32_t mode = settings == nullptr ? 0 : settings->GetLightmapsMode();
+    const int32_t mode = settings->GetLightmapsMode();
     if (GetWantedWorkerThreadCount() != m_WorkerThreadCount || GetGITextureFormat() != m_OutputTextureFormat ||
         mode != m_LightmapsMode)
         CreateUpdateManager();
@@ -108,7 +115,7 @@ void EnlightenRuntimeManager::Update()
     // rather than skipping, so that what was sent is solved this frame.
     if (m_UpdateManager->IsBusy())
         m_UpdateManager->FlushCommands();
-    const int32_t budgetMs = settings != nullptr ? settings->GetGISettings().m_UnserializedInteger : 0;
+    const int32_t budgetMs = settings->GetGISettings().m_UnserializedInteger;
     if (!RunMaterialStage(budgetMs))
         return;
     UpdateEnvironmentFromScene();

@@ -20,6 +20,7 @@
 #include <memory>
 
 class EnlightenSceneMapping;
+struct GISettings;
 class Light;
 class SceneLights;
 struct GIReadbackRecord;
@@ -184,7 +185,8 @@ public:
     size_t GetKitLightCount() { return m_SceneLights.size(); }
 
     // --- the frame step (EnlightenRuntimeFrame.cpp) ---
-    // The frame's GI work, in order: nothing while realtime lightmaps are off, in a headless player,
+    // The frame's GI work, in order: nothing while realtime GI is off (the render pipeline does not
+    // support realtime bakes, or realtime lightmaps are off), in a headless player,
     // without data or update manager, or while suspended; a rebuild of the update manager when its
     // thread count, texture format or lightmaps mode no longer match; a wait while the worker is busy
     // (unless synchronous); the material queue under the budget, holding the rest back while the
@@ -196,6 +198,10 @@ public:
     // the platform tick counter.
     using TickSource = uint64_t (*)();
     void SetTickSource(TickSource source, double nanosecondsPerTick);
+    // Whether realtime GI is on for the settings (IsRealtimeGIEnabled, which asks the render pipeline
+    // through scripts); null restores it. For every manager of the process.
+    using RealtimeGIQuery = bool (*)(const GISettings& settings);
+    static void SetRealtimeGIQuery(RealtimeGIQuery query);
     // Whole milliseconds since the ticks given, rounded to the nearest.
     int64_t RoundedMillisecondsSince(uint64_t startTicks) const;
     int32_t GetIncompleteMaterialFrames() const { return m_IncompleteMaterialFrames; }

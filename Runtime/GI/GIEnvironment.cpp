@@ -35,6 +35,11 @@ void SetGISkyboxRenderer(GISkyboxRenderer renderer)
     g_SkyboxRenderer = renderer;
 }
 
+GISkyboxRenderer GetGISkyboxRenderer()
+{
+    return g_SkyboxRenderer;
+}
+
 void ConvertSkyboxFace(float* output, int32_t size, float intensity, int32_t face, const EnvironmentFaceImage& image,
                        bool linearValues)
 {

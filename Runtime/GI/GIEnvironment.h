@@ -44,3 +44,4 @@ bool ProcessSkybox(const RenderSettings& settings, int32_t size, float* output);
 // Renders the settings' skybox material into the six faces of the cube.
 using GISkyboxRenderer = bool (*)(const RenderSettings& settings, int32_t size, float* output);
 void SetGISkyboxRenderer(GISkyboxRenderer renderer);
+GISkyboxRenderer GetGISkyboxRenderer();

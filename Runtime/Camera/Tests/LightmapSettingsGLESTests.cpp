@@ -63,20 +63,6 @@ protected:
         SetManagerInContext(kLightmapSettingsSlot, nullptr);
         ForwardLoopGLESTest::TearDown();
     }
-    // A 4 x 4 texture of one colour (0xRRGGBBAA).
-    Texture2D& Solid(uint32_t rgba)
-    {
-        Texture2D* texture = Object::Produce<Texture2D>();
-        texture->Reset();
-        m_Made.push_back(texture->GetInstanceID());
-        EXPECT_TRUE(texture->InitTexture(4, 4, kTexFormatRGBA32, 0, 1, 1));
-        uint8_t* data = texture->GetTextureDataForWrite()->GetData();
-        for (int i = 0; i < 16; ++i)
-            for (int c = 0; c < 4; ++c)
-                data[i * 4 + c] = static_cast<uint8_t>(rgba >> (24 - 8 * c));
-        texture->UploadTexture();
-        return *texture;
-    }
     LightmapSettings& MakeSettings(const std::vector<uint32_t>& colours)
     {
         LightmapSettings* settings = Object::Produce<LightmapSettings>();
@@ -84,7 +70,7 @@ protected:
         m_Made.push_back(settings->GetInstanceID());
         std::vector<LightmapData> lightmaps(colours.size());
         for (size_t i = 0; i < colours.size(); ++i)
-            lightmaps[i].m_Lightmap = PPtr<Texture2D>(&Solid(colours[i]));
+            lightmaps[i].m_Lightmap = PPtr<Texture2D>(&MakeSolidTexture(colours[i]));
         settings->SetLightmaps(lightmaps.data(), lightmaps.size());
         settings->SetLightmapsMode(0);
         return *settings;

@@ -26,9 +26,8 @@
 
 namespace
 {
-// Face (pass) order: +Z, -Z, +X, -X, +Y, -Y; 0xRRGGBBAA.
-const uint32_t kFaceColors[6] = {0xFF0000FFu, 0x00FF00FFu, 0x0000FFFFu, 0xFFFF00FFu, 0xFF00FFFFu, 0x00FFFFFFu};
-const char* const kFaceTextures[6] = {"_FrontTex", "_BackTex", "_LeftTex", "_RightTex", "_UpTex", "_DownTex"};
+// Face (pass) order: +Z, -Z, +X, -X, +Y, -Y.
+constexpr const uint32_t (&kFaceColors)[6] = kSixSidedSkyColors;
 
 class SkyboxGLESTest : public ForwardLoopGLESTest
 {
@@ -50,30 +49,6 @@ protected:
         ForwardLoopGLESTest::TearDown();
     }
 
-    Texture2D& SolidTexture(uint32_t rgba)
-    {
-        Texture2D* texture = Object::Produce<Texture2D>();
-        texture->Reset();
-        m_Made.push_back(texture->GetInstanceID());
-        EXPECT_TRUE(texture->InitTexture(4, 4, kTexFormatRGBA32, 0, 1, 1));
-        uint8_t* data = texture->GetTextureDataForWrite()->GetData();
-        for (int i = 0; i < 16; ++i)
-            for (int c = 0; c < 4; ++c)
-                data[i * 4 + c] = static_cast<uint8_t>(rgba >> (24 - 8 * c));
-        texture->UploadTexture();
-        return *texture;
-    }
-    // The six-sided sky of the built-in shader with the passes the edit leaves.
-    Material& SixSidedSky(void (*editPasses)(BuiltinShaderSource&) = nullptr)
-    {
-        BuiltinShaderSource source = BuiltinShaderReadBack::FindBuiltinSource("Skybox-6Sided.shader");
-        if (editPasses != nullptr)
-            editPasses(source);
-        Material& material = MakeMaterial(LoadShader(source, nullptr), ColorRGBAf(1, 1, 1, 1));
-        for (int face = 0; face < 6; ++face)
-            material.SetTexture(FastPropertyName::ToID(kFaceTextures[face]), SolidTexture(kFaceColors[face]).GetInstanceID());
-        return material;
-    }
     Camera& SkyCamera(const Quaternionf& rotation)
     {
         Camera& camera = MakeCamera("Sky", Vector3f(3.0f, -2.0f, 5.0f), rotation);
@@ -112,7 +87,7 @@ Quaternionf AxisAngle(const Vector3f& axis, float degrees)
 
 TEST_F(SkyboxGLESTest, CamerasLookingAlongEachAxisSeeThatFace)
 {
-    Material& sky = SixSidedSky();
+    Material& sky = MakeSixSidedSky();
     m_Settings->SetSkyboxMaterial(&sky);
     struct Case
     {
@@ -141,7 +116,7 @@ TEST_F(SkyboxGLESTest, CamerasLookingAlongEachAxisSeeThatFace)
 
 TEST_F(SkyboxGLESTest, TheSkyFillsTheFrameWithAFarPlaneOfOneAndForAnOrthographicCamera)
 {
-    Material& sky = SixSidedSky();
+    Material& sky = MakeSixSidedSky();
     m_Settings->SetSkyboxMaterial(&sky);
     Camera& camera = SkyCamera(AxisAngle(Vector3f(0, 1, 0), 30.0f));
     camera.SetFar(1.0f);
@@ -177,7 +152,7 @@ TEST_F(SkyboxGLESTest, SixPassesDrawTheCubeAndOtherPassCountsTheSphere)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        Material& sky = SixSidedSky(c.edit);
+        Material& sky = MakeSixSidedSky(c.edit);
         m_GLES->BeginStats();
         const uint32_t before = m_GLES->GetStats().vertices;
         RenderSkybox(&sky, camera);
@@ -191,7 +166,7 @@ TEST_F(SkyboxGLESTest, AMissingOrDestroyedSkyMaterialLeavesTheBackgroundColourWi
     camera.SetBackgroundColor(ColorRGBAf(0.0f, 0.0f, 1.0f, 1.0f));
     RenderFrame();
     EXPECT_EQ(Pixel(0.5f, 0.5f), 0x0000FFFFu);
-    Material& sky = SixSidedSky();
+    Material& sky = MakeSixSidedSky();
     m_Settings->SetSkyboxMaterial(&sky);
     RenderFrame();
     EXPECT_TRUE(PixelsWithin(Pixel(0.5f, 0.5f), kFaceColors[0]));

@@ -539,7 +539,7 @@ const char* const kHeadlessArguments[] = {"player", "-batchmode", "-nographics"}
 const char* const kPlainArguments[] = {"player"};
 } // namespace
 
-TEST_F(GIMaterialTest, FrameStepRunsOnlyWithRealtimeLightmapsInAPlayerWithGraphics)
+TEST_F(GIMaterialTest, FrameStepRunsOnlyWithRealtimeGIInAPlayerWithGraphics)
 {
     AddSystem(H(1), H(101), 0, 0, 0);
     AddAtlas(kAtlas, 8, 0);
@@ -547,18 +547,21 @@ TEST_F(GIMaterialTest, FrameStepRunsOnlyWithRealtimeLightmapsInAPlayerWithGraphi
     struct Case
     {
         const char* name;
+        bool pipelineSupportsRealtime;
         bool realtime;
         bool headless;
         bool runs;
     };
     const Case cases[] = {
-        {"realtime lightmaps off", false, false, false},
-        {"batchmode and nographics", true, true, false},
-        {"a player with graphics", true, false, true},
+        {"realtime lightmaps off", true, false, false, false},
+        {"a render pipeline without realtime bakes", false, true, false, false},
+        {"batchmode and nographics", true, true, true, false},
+        {"a player with graphics", true, true, false, true},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
+        s_PipelineSupportsRealtime = c.pipelineSupportsRealtime;
         m_Settings->GetGISettings().m_EnableRealtimeLightmaps = c.realtime;
         if (c.headless)
             ParseCommandLineOptions(3, kHeadlessArguments);

@@ -63,12 +63,15 @@ protected:
         SetManagerInContext(kLightmapSettingsSlot, m_Settings);
         SetManagerInContext(kGraphicsSettingsSlot, m_Graphics);
         SetUsage(100);
+        s_PipelineSupportsRealtime = true;
+        EnlightenRuntimeManager::SetRealtimeGIQuery(&RealtimeGIForTests);
         m_Manager = std::make_unique<EnlightenRuntimeManager>();
         m_Manager->SetProcessorCount(2);
     }
     void TearDown() override
     {
         m_Manager.reset();
+        EnlightenRuntimeManager::SetRealtimeGIQuery(nullptr);
         SetManagerInContext(kLightmapSettingsSlot, nullptr);
         SetManagerInContext(kGraphicsSettingsSlot, m_PreviousGraphics);
         GetFileSystem().Unmount(&m_FileSystem);
@@ -76,6 +79,15 @@ protected:
     }
 
     static Hash128 H(uint64_t low, uint64_t high = 0) { return GIDataWriter::MakeHash(low, high); }
+
+    // The render pipeline's answer for realtime bakes: these tests run no scripts, so the query the
+    // engine makes of the pipeline is answered here, together with the settings' switch as the
+    // engine's own query does.
+    static inline bool s_PipelineSupportsRealtime = true;
+    static bool RealtimeGIForTests(const GISettings& settings)
+    {
+        return s_PipelineSupportsRealtime && settings.m_EnableRealtimeLightmaps;
+    }
 
     void SetUsage(int32_t percent)
     {

@@ -352,10 +352,10 @@ void InitCoreScriptingClasses()
     table->shadowDrawingSettings = GetOptionalScriptingClass(kAssembly, "QuarnEngine.Rendering", "ShadowDrawingSettings"); // pending
     table->shadowSplitData = GetOptionalScriptingClass(kAssembly, "QuarnEngine.Rendering", "ShadowSplitData"); // pending
     table->sphericalHarmonicsL2 = GetOptionalScriptingClass(kAssembly, "QuarnEngine.Rendering", "SphericalHarmonicsL2");
-    table->supportedRenderingFeaturesFallbackMixedLightingModeByRef = GetOptionalScriptingMethod(kAssembly, "QuarnEngine.Rendering", "SupportedRenderingFeatures", "FallbackMixedLightingModeByRef"); // pending: required once it exists
-    table->supportedRenderingFeaturesIsLightmapBakeTypeSupportedByRef = GetOptionalScriptingMethod(kAssembly, "QuarnEngine.Rendering", "SupportedRenderingFeatures", "IsLightmapBakeTypeSupportedByRef"); // pending: required once it exists
-    table->supportedRenderingFeaturesIsLightmapsModeSupportedByRef = GetOptionalScriptingMethod(kAssembly, "QuarnEngine.Rendering", "SupportedRenderingFeatures", "IsLightmapsModeSupportedByRef"); // pending: required once it exists
-    table->supportedRenderingFeaturesIsMixedLightingModeSupportedByRef = GetOptionalScriptingMethod(kAssembly, "QuarnEngine.Rendering", "SupportedRenderingFeatures", "IsMixedLightingModeSupportedByRef"); // pending: required once it exists
+    table->supportedRenderingFeaturesFallbackMixedLightingModeByRef = GetRequiredScriptingMethod(kAssembly, "QuarnEngine.Rendering", "SupportedRenderingFeatures", "FallbackMixedLightingModeByRef");
+    table->supportedRenderingFeaturesIsLightmapBakeTypeSupportedByRef = GetRequiredScriptingMethod(kAssembly, "QuarnEngine.Rendering", "SupportedRenderingFeatures", "IsLightmapBakeTypeSupportedByRef");
+    table->supportedRenderingFeaturesIsLightmapsModeSupportedByRef = GetRequiredScriptingMethod(kAssembly, "QuarnEngine.Rendering", "SupportedRenderingFeatures", "IsLightmapsModeSupportedByRef");
+    table->supportedRenderingFeaturesIsMixedLightingModeSupportedByRef = GetRequiredScriptingMethod(kAssembly, "QuarnEngine.Rendering", "SupportedRenderingFeatures", "IsMixedLightingModeSupportedByRef");
     table->visibleLight = GetOptionalScriptingClass(kAssembly, "QuarnEngine.Rendering", "VisibleLight"); // pending
     table->visibleReflectionProbe = GetOptionalScriptingClass(kAssembly, "QuarnEngine.Rendering", "VisibleReflectionProbe"); // pending
     table->renderTexture = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "RenderTexture");

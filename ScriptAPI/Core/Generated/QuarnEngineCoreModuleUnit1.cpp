@@ -90,6 +90,7 @@
 #include "ScriptAPI/Core/Renderer.h"
 #include "ScriptAPI/Core/Rendering/CommandBuffer.h"
 #include "ScriptAPI/Core/Rendering/RenderPipeline.h"
+#include "ScriptAPI/Core/Rendering/SupportedRenderingFeatures.h"
 #include "ScriptAPI/Core/ResourceRequest.h"
 #include "ScriptAPI/Core/Resources.h"
 #include "ScriptAPI/Core/SceneManager.h"

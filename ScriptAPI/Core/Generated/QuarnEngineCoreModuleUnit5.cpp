@@ -90,6 +90,7 @@
 #include "ScriptAPI/Core/Renderer.h"
 #include "ScriptAPI/Core/Rendering/CommandBuffer.h"
 #include "ScriptAPI/Core/Rendering/RenderPipeline.h"
+#include "ScriptAPI/Core/Rendering/SupportedRenderingFeatures.h"
 #include "ScriptAPI/Core/ResourceRequest.h"
 #include "ScriptAPI/Core/Resources.h"
 #include "ScriptAPI/Core/SceneManager.h"
@@ -415,6 +416,59 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegist
             .Method<&::QuarnEngine::Rendering::RenderPipelineManager::get_currentPipeline>("get_currentPipeline")
             .Method<&::QuarnEngine::Rendering::RenderPipelineManager::CleanupRenderPipeline>("CleanupRenderPipeline")
             .Method<&::QuarnEngine::Rendering::RenderPipelineManager::DoRenderLoop_Internal>("DoRenderLoop_Internal");
+    }
+    [[gnu::noinline]] static void Define_QuarnEngine_LightmapBakeType(Image* image)
+    {
+        DefineClass<::QuarnEngine::LightmapBakeType>(image, "QuarnEngine", "LightmapBakeType")
+            .EnumValue("Mixed", ::QuarnEngine::LightmapBakeType::Mixed)
+            .EnumValue("Baked", ::QuarnEngine::LightmapBakeType::Baked)
+            .EnumValue("Realtime", ::QuarnEngine::LightmapBakeType::Realtime);
+    }
+    [[gnu::noinline]] static void Define_QuarnEngine_MixedLightingMode(Image* image)
+    {
+        DefineClass<::QuarnEngine::MixedLightingMode>(image, "QuarnEngine", "MixedLightingMode")
+            .EnumValue("IndirectOnly", ::QuarnEngine::MixedLightingMode::IndirectOnly)
+            .EnumValue("Subtractive", ::QuarnEngine::MixedLightingMode::Subtractive)
+            .EnumValue("Shadowmask", ::QuarnEngine::MixedLightingMode::Shadowmask);
+    }
+    [[gnu::noinline]] static void Define_QuarnEngine_LightmapsMode(Image* image)
+    {
+        DefineClass<::QuarnEngine::LightmapsMode>(image, "QuarnEngine", "LightmapsMode")
+            .EnumValue("NonDirectional", ::QuarnEngine::LightmapsMode::NonDirectional)
+            .EnumValue("CombinedDirectional", ::QuarnEngine::LightmapsMode::CombinedDirectional);
+    }
+    [[gnu::noinline]] static void Define_QuarnEngine_Rendering_SupportedRenderingFeatures(Image* image)
+    {
+        DefineClass<::QuarnEngine::Rendering::SupportedRenderingFeatures>(image, "QuarnEngine.Rendering", "SupportedRenderingFeatures")
+            .StaticField("s_Active", &::QuarnEngine::Rendering::SupportedRenderingFeatures::s_Active)
+            .Field("m_DefaultMixedLightingModes", &::QuarnEngine::Rendering::SupportedRenderingFeatures::m_DefaultMixedLightingModes, kFieldPrivate)
+            .Field("m_MixedLightingModes", &::QuarnEngine::Rendering::SupportedRenderingFeatures::m_MixedLightingModes, kFieldPrivate)
+            .Field("m_LightmapBakeTypes", &::QuarnEngine::Rendering::SupportedRenderingFeatures::m_LightmapBakeTypes, kFieldPrivate)
+            .Field("m_LightmapsModes", &::QuarnEngine::Rendering::SupportedRenderingFeatures::m_LightmapsModes, kFieldPrivate)
+            .Constructor()
+            .Method<&::QuarnEngine::Rendering::SupportedRenderingFeatures::get_active>("get_active")
+            .Method<&::QuarnEngine::Rendering::SupportedRenderingFeatures::set_active>("set_active")
+            .Method<&::QuarnEngine::Rendering::SupportedRenderingFeatures::get_defaultMixedLightingModes>("get_defaultMixedLightingModes")
+            .Method<&::QuarnEngine::Rendering::SupportedRenderingFeatures::set_defaultMixedLightingModes>("set_defaultMixedLightingModes")
+            .Method<&::QuarnEngine::Rendering::SupportedRenderingFeatures::get_mixedLightingModes>("get_mixedLightingModes")
+            .Method<&::QuarnEngine::Rendering::SupportedRenderingFeatures::set_mixedLightingModes>("set_mixedLightingModes")
+            .Method<&::QuarnEngine::Rendering::SupportedRenderingFeatures::get_lightmapBakeTypes>("get_lightmapBakeTypes")
+            .Method<&::QuarnEngine::Rendering::SupportedRenderingFeatures::set_lightmapBakeTypes>("set_lightmapBakeTypes")
+            .Method<&::QuarnEngine::Rendering::SupportedRenderingFeatures::get_lightmapsModes>("get_lightmapsModes")
+            .Method<&::QuarnEngine::Rendering::SupportedRenderingFeatures::set_lightmapsModes>("set_lightmapsModes")
+            .Method<&::QuarnEngine::Rendering::SupportedRenderingFeatures::IsLightmapBakeTypeSupportedByRef>("IsLightmapBakeTypeSupportedByRef")
+            .Method<&::QuarnEngine::Rendering::SupportedRenderingFeatures::IsMixedLightingModeSupportedByRef>("IsMixedLightingModeSupportedByRef")
+            .Method<&::QuarnEngine::Rendering::SupportedRenderingFeatures::IsLightmapsModeSupportedByRef>("IsLightmapsModeSupportedByRef")
+            .Method<&::QuarnEngine::Rendering::SupportedRenderingFeatures::FallbackMixedLightingModeByRef>("FallbackMixedLightingModeByRef");
+    }
+    [[gnu::noinline]] static void Define_QuarnEngine_Rendering_SupportedRenderingFeatures_LightmapMixedBakeModes(Image* image)
+    {
+        DefineClass<::QuarnEngine::Rendering::SupportedRenderingFeatures::LightmapMixedBakeModes>(image, "", "LightmapMixedBakeModes")
+            .NestedIn(ClassOf<::QuarnEngine::Rendering::SupportedRenderingFeatures>())
+            .EnumValue("None", ::QuarnEngine::Rendering::SupportedRenderingFeatures::LightmapMixedBakeModes::None)
+            .EnumValue("IndirectOnly", ::QuarnEngine::Rendering::SupportedRenderingFeatures::LightmapMixedBakeModes::IndirectOnly)
+            .EnumValue("Subtractive", ::QuarnEngine::Rendering::SupportedRenderingFeatures::LightmapMixedBakeModes::Subtractive)
+            .EnumValue("Shadowmask", ::QuarnEngine::Rendering::SupportedRenderingFeatures::LightmapMixedBakeModes::Shadowmask);
     }
     [[gnu::noinline]] static void Define_QuarnEngine_ResourceRequest(Image* image)
     {
@@ -1004,6 +1058,11 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegist
         Define_QuarnEngine_Rendering_RenderPipeline(image);
         Define_QuarnEngine_Rendering_RenderPipelineAsset(image);
         Define_QuarnEngine_Rendering_RenderPipelineManager(image);
+        Define_QuarnEngine_LightmapBakeType(image);
+        Define_QuarnEngine_MixedLightingMode(image);
+        Define_QuarnEngine_LightmapsMode(image);
+        Define_QuarnEngine_Rendering_SupportedRenderingFeatures(image);
+        Define_QuarnEngine_Rendering_SupportedRenderingFeatures_LightmapMixedBakeModes(image);
         Define_QuarnEngine_ResourceRequest(image);
         Define_QuarnEngine_Resources(image);
         Define_QuarnEngine_SceneManagement_LoadSceneMode(image);

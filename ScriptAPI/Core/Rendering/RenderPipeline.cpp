@@ -1,6 +1,7 @@
 #include "ScriptAPI/Core/Rendering/RenderPipeline.h"
 
 #include "ScriptAPI/Core/Camera.h"
+#include "ScriptAPI/Core/Rendering/SupportedRenderingFeatures.h"
 
 namespace QuarnEngine::Rendering
 {
@@ -24,6 +25,8 @@ void RenderPipelineManager::CleanupRenderPipeline()
         s_CurrentPipeline->Dispose();
     s_CurrentPipeline = nullptr;
     s_CurrentPipelineAsset = nullptr;
+    // What the pipeline supported leaves with it.
+    SupportedRenderingFeatures::set_active(nullptr);
 }
 
 void RenderPipelineManager::DoRenderLoop_Internal(ScriptRuntime::Ref<RenderPipelineAsset> pipe,

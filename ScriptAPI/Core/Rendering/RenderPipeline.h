@@ -49,7 +49,7 @@ class RenderPipelineManager final : public System::Object
 
 public:
     static ScriptRuntime::Ref<RenderPipeline> get_currentPipeline() { return s_CurrentPipeline; }
-    // Disposes of the current pipeline and forgets its asset.
+    // Disposes of the current pipeline, forgets its asset and puts the default supported features back.
     static void CleanupRenderPipeline();
     // The engine's entry: makes the asset's pipeline when the asset changed or its pipeline was
     // disposed of, then renders the cameras with it.

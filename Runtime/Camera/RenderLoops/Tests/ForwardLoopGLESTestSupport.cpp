@@ -8,6 +8,9 @@
 #include "Runtime/GfxDeviceGLES/GLContextLevel.h"
 #include "Runtime/GfxDeviceGLES/Tests/GLESProbeSupport.h"
 #include "Runtime/GfxDeviceGLES/Tests/GLESProgramTestSupport.h"
+#include "Runtime/Graphics/Image/TextureFormat.h"
+#include "Runtime/Graphics/SharedTextureData.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Profiler/ProfilerMarker.h"
 #include "Runtime/BaseClasses/Serialize/Tests/ObjectTransferTestSupport.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -260,6 +263,33 @@ Material& ForwardLoopGLESTest::MakeMaterial(Shader& shader, const ColorRGBAf& co
     m_Made.push_back(material->GetInstanceID());
     material->SetColor(FastPropertyName::ToID("_Color"), color);
     return *material;
+}
+
+Texture2D& ForwardLoopGLESTest::MakeSolidTexture(uint32_t rgba)
+{
+    Texture2D* texture = Object::Produce<Texture2D>();
+    texture->Reset();
+    m_Made.push_back(texture->GetInstanceID());
+    EXPECT_TRUE(texture->InitTexture(4, 4, kTexFormatRGBA32, 0, 1, 1));
+    uint8_t* data = texture->GetTextureDataForWrite()->GetData();
+    for (int i = 0; i < 16; ++i)
+        for (int c = 0; c < 4; ++c)
+            data[i * 4 + c] = static_cast<uint8_t>(rgba >> (24 - 8 * c));
+    texture->UploadTexture();
+    return *texture;
+}
+
+Material& ForwardLoopGLESTest::MakeSixSidedSky(void (*editPasses)(BuiltinShaderSource&))
+{
+    static const char* const kFaceTextures[6] = {"_FrontTex", "_BackTex", "_LeftTex", "_RightTex", "_UpTex", "_DownTex"};
+    BuiltinShaderSource source = BuiltinShaderReadBack::FindBuiltinSource("Skybox-6Sided.shader");
+    if (editPasses != nullptr)
+        editPasses(source);
+    Material& material = MakeMaterial(LoadShader(source, nullptr), ColorRGBAf(1, 1, 1, 1));
+    for (int face = 0; face < 6; ++face)
+        material.SetTexture(FastPropertyName::ToID(kFaceTextures[face]),
+                            MakeSolidTexture(kSixSidedSkyColors[face]).GetInstanceID());
+    return material;
 }
 
 QuadRenderer& ForwardLoopGLESTest::AddQuad(Material& material, const QuadShape& shape, bool batchable)

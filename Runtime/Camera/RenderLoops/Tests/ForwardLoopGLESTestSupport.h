@@ -18,6 +18,7 @@
 struct BuiltinShaderSource;
 class Material;
 class Shader;
+class Texture2D;
 class RenderNodeQueue;
 
 // A quad of the scene: its corners in world space at depth z, and its vertex colour (0xRRGGBBAA),
@@ -109,6 +110,11 @@ struct BackBufferImage
     bool operator==(const BackBufferImage& other) const = default;
 };
 
+// The faces of MakeSixSidedSky in its pass order (+Z, -Z, +X, -X, +Y, -Y), 0xRRGGBBAA: each channel
+// full or empty, so a face reads the same in either colour space.
+inline constexpr uint32_t kSixSidedSkyColors[6] = {0xFF0000FFu, 0x00FF00FFu, 0x0000FFFFu,
+                                                   0xFFFF00FFu, 0xFF00FFFFu, 0x00FFFFFFu};
+
 class ForwardLoopGLESTest : public CameraRenderTest
 {
 protected:
@@ -125,6 +131,11 @@ protected:
     // A built-in shader of the data builder's table, by its resource name, written and read back.
     Shader& LoadBuiltin(const char* resourceName);
     Material& MakeMaterial(Shader& shader, const ColorRGBAf& color);
+    // A 4 x 4 texture of one colour (0xRRGGBBAA), uploaded.
+    Texture2D& MakeSolidTexture(uint32_t rgba);
+    // The built-in six-sided sky, a solid texture of kSixSidedSkyColors a pass, with the passes the
+    // edit leaves.
+    Material& MakeSixSidedSky(void (*editPasses)(BuiltinShaderSource&) = nullptr);
     // A quad drawn with the material; batchable: it brings the batch callback.
     QuadRenderer& AddQuad(Material& material, const QuadShape& shape, bool batchable = false);
     // An orthographic camera of size 1 clearing to opaque black, without HDR or MSAA.
