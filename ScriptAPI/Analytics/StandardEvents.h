@@ -46,7 +46,7 @@ public:
 
     // Raises ArgumentException with the message.
     [[noreturn]] static void FailValidation(Ref<System::String> message);
-    // Adds each entry whose key sharedEventData does not hold yet; nothing for null.
+    // Adds each entry whose key sharedEventData lacks (a fixed key is never replaced); nothing for null.
     static void MergeCustomData(Ref<EventParameters> parameters);
     // The text enumTexts holds for an enumeration value's name, else the name lower-cased.
     static Ref<System::String> EnumText(Ref<System::String> valueName);
