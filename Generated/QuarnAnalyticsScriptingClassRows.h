@@ -23,6 +23,9 @@ inline constexpr const char* kQuarnAnalyticsScriptingClassesAssembly = "QuarnEng
 inline constexpr QuarnAnalyticsScriptingClassRow kQuarnAnalyticsScriptingClassRows[] = {
     {offsetof(QuarnAnalyticsScriptingClasses, analyticsSessionInfo), "analyticsSessionInfo", "QuarnEngine.Analytics", "AnalyticsSessionInfo", nullptr, true, false},
     {offsetof(QuarnAnalyticsScriptingClasses, analyticsSessionInfoCallSessionStateChanged), "analyticsSessionInfoCallSessionStateChanged", "QuarnEngine.Analytics", "AnalyticsSessionInfo", "CallSessionStateChanged", true, false},
+    {offsetof(QuarnAnalyticsScriptingClasses, analyticsSessionState), "analyticsSessionState", "QuarnEngine.Analytics", "AnalyticsSessionState", nullptr, true, false},
+    {offsetof(QuarnAnalyticsScriptingClasses, remoteConfigSettings), "remoteConfigSettings", "QuarnEngine", "RemoteConfigSettings", nullptr, true, false},
+    {offsetof(QuarnAnalyticsScriptingClasses, remoteConfigSettingsUpdated), "remoteConfigSettingsUpdated", "QuarnEngine", "RemoteConfigSettings", "RemoteConfigSettingsUpdated", true, false},
     {offsetof(QuarnAnalyticsScriptingClasses, remoteSettings), "remoteSettings", "QuarnEngine", "RemoteSettings", nullptr, true, false},
     {offsetof(QuarnAnalyticsScriptingClasses, remoteSettingsUpdated), "remoteSettingsUpdated", "QuarnEngine", "RemoteSettings", "RemoteSettingsUpdated", true, false},
     {offsetof(QuarnAnalyticsScriptingClasses, remoteSettingsBeforeFetchFromServer), "remoteSettingsBeforeFetchFromServer", "QuarnEngine", "RemoteSettings", "RemoteSettingsBeforeFetchFromServer", true, false},

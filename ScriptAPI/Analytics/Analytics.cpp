@@ -75,7 +75,8 @@ Ref<System::String> TextOrEmpty(const Ref<System::String>& text)
     return text.IsNull() ? System::String::Empty() : text;
 }
 
-// The one boxed number conversion: each integer type to the widest native of its sign.
+// The one boxed number conversion: the integer types below 32 bits as Int32 (bytes zero-extended) but
+// UInt16 as UInt32, the wider ones to the native of their own width and sign.
 bool AddNumber(CustomEventData& data, const Ref<System::String>& key, System::Object* value, bool& added)
 {
     using ScriptRuntime::CorlibClass;
@@ -103,7 +104,7 @@ bool AddNumber(CustomEventData& data, const Ref<System::String>& key, System::Ob
     else if (cls == GetCorlibClass(CorlibClass::SByte))
         added = data.AddInt32(key, *static_cast<const int8_t*>(raw));
     else if (cls == GetCorlibClass(CorlibClass::Byte))
-        added = data.AddUInt32(key, *static_cast<const uint8_t*>(raw));
+        added = data.AddInt32(key, *static_cast<const uint8_t*>(raw));
     else
         return false;
     return true;

@@ -21,7 +21,6 @@ enum class AnalyticsResult : int32_t
     SizeLimitReached = 4,
     TooManyRequests = 5,
     InvalidData = 6,
-    UnsupportedPlatform = 7,
 };
 
 // One custom event's name and values, held by the analytics module until disposed (or finalised).

@@ -2,7 +2,8 @@
 
 #include "StandIns/ScriptRuntime/Exception.h"
 
-#include <cmath>
+#include <cstdlib>
+#include <string>
 
 namespace System
 {
@@ -69,10 +70,19 @@ void Decimal::Ctor(int64_t value)
     SetMagnitude(*this, negative ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value), negative);
 }
 
+// Through the decimal text, so the result is the double nearest the decimal (0.1m gives 0.1 and 1e-28m
+// gives 1e-28, which a division by a power of ten, itself rounded, can miss).
 double Decimal::ToDouble(Decimal value)
 {
-    const double magnitude = static_cast<double>(MagnitudeOf(value)) / std::pow(10.0, value.GetScale());
-    return value.IsNegative() ? -magnitude : magnitude;
+    Magnitude magnitude = MagnitudeOf(value);
+    std::string digits;
+    do
+    {
+        digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(magnitude % 10)));
+        magnitude /= 10;
+    } while (magnitude != 0);
+    const std::string text = (value.IsNegative() ? "-" : "") + digits + "e-" + std::to_string(value.GetScale());
+    return std::strtod(text.c_str(), nullptr);
 }
 
 bool Decimal::Equals(const Decimal& other) const

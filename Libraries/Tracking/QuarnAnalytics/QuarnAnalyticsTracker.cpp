@@ -14,8 +14,8 @@ namespace Ostrevan::Tracker::QuarnAnalytics
 namespace QuarnAnalyticsTrackerCpp
 {
 using QuarnEngine::Analytics::AnalyticsResult;
-using QuarnEngine::Analytics::ResourceKind;
-using QuarnEngine::Analytics::StandardEvents;
+using QuarnEngine::Analytics::AmountEventKind;
+using QuarnEngine::Analytics::StandardEvent;
 using Parameters = System::Collections::Generic::Dictionary<System::String, System::Object>;
 
 // What this back end's own log lines begin with: the failed-send lines would otherwise come back as
@@ -81,11 +81,11 @@ System::Decimal Hundredths(int32_t amount)
     return value;
 }
 
-ResourceKind KindOf(const Ref<System::String>& currency)
+AmountEventKind KindOf(const Ref<System::String>& currency)
 {
     const bool premium =
         !currency.IsNull() && System::String::Equals(currency->ToLower().Get(), Text(kPremiumCurrency).Get());
-    return premium ? ResourceKind::Premium : ResourceKind::Standard;
+    return premium ? AmountEventKind::Premium : AmountEventKind::Standard;
 }
 } // namespace QuarnAnalyticsTrackerCpp
 
@@ -122,7 +122,7 @@ bool QuarnAnalyticsTracker::InitializeImpl()
         QuarnEngine::Analytics::Analytics::get_playerOptedOutInternal() ||
         System::String::IsNullOrEmpty(versionInfo.Get()))
         return false;
-    CheckResult(StandardEvents::SendNamedEvent(versionInfo, Ref<Parameters>()));
+    CheckResult(StandardEvent::Send(versionInfo, Ref<Parameters>()));
     QuarnEngine::Debug::Log(Ref<System::Object>(Concat(Text(kSessionPrefix), versionInfo).Get()));
     return true;
 }
@@ -136,7 +136,7 @@ void QuarnAnalyticsTracker::TrackEventImpl(Ref<System::String> eventName)
 {
     if (!BeginCall("QuarnAnalyticsTracker.TrackEvent({0})", {Quoted(eventName)}))
         return;
-    CheckResult(StandardEvents::SendNamedEvent(eventName, Ref<Parameters>()));
+    CheckResult(StandardEvent::Send(eventName, Ref<Parameters>()));
 }
 
 void QuarnAnalyticsTracker::TrackEventImpl(Ref<System::String> eventName, float value)
@@ -145,7 +145,7 @@ void QuarnAnalyticsTracker::TrackEventImpl(Ref<System::String> eventName, float 
         return;
     eventParameters->Clear();
     eventParameters->set_Item(Text(BackendTexts::kScoreKey), ScriptRuntime::Box(value));
-    CheckResult(StandardEvents::SendNamedEvent(eventName, eventParameters));
+    CheckResult(StandardEvent::Send(eventName, eventParameters));
 }
 
 void QuarnAnalyticsTracker::TrackEventImpl(Ref<System::String> eventName, Ref<ParameterMap> parameters)
@@ -157,7 +157,7 @@ void QuarnAnalyticsTracker::TrackEventImpl(Ref<System::String> eventName, Ref<Pa
     if (!parameters.IsNull())
         for (auto& entry : *parameters)
             eventParameters->set_Item(entry.get_Key(), Ref<System::Object>(entry.get_Value().Get()));
-    CheckResult(StandardEvents::SendNamedEvent(eventName, eventParameters));
+    CheckResult(StandardEvent::Send(eventName, eventParameters));
 }
 
 void QuarnAnalyticsTracker::TrackProgressionImpl(ProgressionStatus status, Ref<System::String> part1,
@@ -170,18 +170,18 @@ void QuarnAnalyticsTracker::TrackProgressionImpl(ProgressionStatus status, Ref<S
     switch (status)
     {
     case ProgressionStatus::Fail:
-        return CheckResult(StandardEvents::SendLevelFailed(level, Ref<Parameters>()));
+        return CheckResult(StandardEvent::SendTextEventC(level, Ref<Parameters>()));
     case ProgressionStatus::Complete:
-        return CheckResult(StandardEvents::SendLevelPassed(level, Ref<Parameters>()));
+        return CheckResult(StandardEvent::SendTextEventB(level, Ref<Parameters>()));
     case ProgressionStatus::Start:
-        return CheckResult(StandardEvents::SendLevelBegun(level, Ref<Parameters>()));
+        return CheckResult(StandardEvent::SendTextEventA(level, Ref<Parameters>()));
     default:
         break;
     }
     eventParameters->Clear();
     eventParameters->set_Item(Text(BackendTexts::kPart1Key), Ref<System::Object>(part1.Get()));
     eventParameters->set_Item(Text(BackendTexts::kPart2Key), Ref<System::Object>(part2.Get()));
-    CheckResult(StandardEvents::SendNamedEvent(Concat(Text(BackendTexts::kProgressionPrefix), NameOf(status)),
+    CheckResult(StandardEvent::Send(Concat(Text(BackendTexts::kProgressionPrefix), NameOf(status)),
                                                eventParameters));
 }
 
@@ -193,7 +193,7 @@ void QuarnAnalyticsTracker::TrackScoreImpl(int32_t score, Ref<System::String> pa
     eventParameters->set_Item(Text(BackendTexts::kScoreKey), ScriptRuntime::Box(score));
     eventParameters->set_Item(Text(BackendTexts::kPart1Key), Ref<System::Object>(part1.Get()));
     eventParameters->set_Item(Text(BackendTexts::kPart2Key), Ref<System::Object>(part2.Get()));
-    CheckResult(StandardEvents::SendNamedEvent(Text(BackendTexts::kScoreEventName), eventParameters));
+    CheckResult(StandardEvent::Send(Text(BackendTexts::kScoreEventName), eventParameters));
 }
 
 void QuarnAnalyticsTracker::TrackResourceSourceImpl(Ref<System::String> currency, Ref<System::String> itemId, float amount)
@@ -201,7 +201,7 @@ void QuarnAnalyticsTracker::TrackResourceSourceImpl(Ref<System::String> currency
     if (!BeginCall("QuarnAnalyticsTracker.TrackResourceSource({0}, {1}, {2})",
                    {Quoted(currency), Quoted(itemId), QuotedValue(amount)}))
         return;
-    CheckResult(StandardEvents::SendResourceGained(KindOf(currency), itemId, amount, currency, {}, {}, {}, {}));
+    CheckResult(StandardEvent::SendAmountEventA(KindOf(currency), itemId, amount, currency, {}, {}, {}, {}));
 }
 
 void QuarnAnalyticsTracker::TrackResourceSinkImpl(Ref<System::String> currency, Ref<System::String> itemId, float amount)
@@ -209,7 +209,7 @@ void QuarnAnalyticsTracker::TrackResourceSinkImpl(Ref<System::String> currency, 
     if (!BeginCall("QuarnAnalyticsTracker.TrackResourceSink({0}, {1}, {2})",
                    {Quoted(currency), Quoted(itemId), QuotedValue(amount)}))
         return;
-    CheckResult(StandardEvents::SendResourceSpent(KindOf(currency), itemId, amount, currency, {}, {}, {}, {}));
+    CheckResult(StandardEvent::SendAmountEventB(KindOf(currency), itemId, amount, currency, {}, {}, {}, {}));
 }
 
 void QuarnAnalyticsTracker::TrackBusinessEventImpl(Ref<System::String> currency, int32_t amount,
@@ -264,7 +264,7 @@ void QuarnAnalyticsTracker::ReportError(ErrorSeverity severity, Ref<System::Stri
     const int32_t contextLength = context.IsNull() ? 0 : context->GetLength();
     eventParameters->set_Item(Text(kMessageKey),
                               Ref<System::Object>(LimitLength(message, contextLength + kMessageReserve, -1).Get()));
-    CheckResult(StandardEvents::SendNamedEvent(NameOf(severity), eventParameters));
+    CheckResult(StandardEvent::Send(NameOf(severity), eventParameters));
 }
 
 void QuarnAnalyticsTracker::CheckResult(QuarnEngine::Analytics::AnalyticsResult result)

@@ -52,7 +52,7 @@ void ResetProcessState()
     Ostrevan::SingletonRegistry<Flurry>::instance = Ref<Flurry>();
     Ostrevan::SingletonRegistry<Flurry>::registrations = 0;
     Ostrevan::SingletonRegistry<Flurry>::announced = false;
-    QuarnEngine::Analytics::StandardEvents::debugMode = false;
+    QuarnEngine::Analytics::StandardEvent::debugMode = false;
     QuarnEngine::Application::runsInEditorForTests = false;
     ClearScriptPlatformForTesting();
     Ostrevan::LogMessageHook::ResetForTests();

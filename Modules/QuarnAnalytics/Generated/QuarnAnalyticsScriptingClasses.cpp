@@ -34,6 +34,9 @@ void InitQuarnAnalyticsScriptingClasses()
     s_Table = table;
     table->analyticsSessionInfo = GetOptionalScriptingClass(kAssembly, "QuarnEngine.Analytics", "AnalyticsSessionInfo");
     table->analyticsSessionInfoCallSessionStateChanged = GetOptionalScriptingMethod(kAssembly, "QuarnEngine.Analytics", "AnalyticsSessionInfo", "CallSessionStateChanged");
+    table->analyticsSessionState = GetOptionalScriptingClass(kAssembly, "QuarnEngine.Analytics", "AnalyticsSessionState");
+    table->remoteConfigSettings = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "RemoteConfigSettings");
+    table->remoteConfigSettingsUpdated = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "RemoteConfigSettings", "RemoteConfigSettingsUpdated");
     table->remoteSettings = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "RemoteSettings");
     table->remoteSettingsUpdated = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "RemoteSettings", "RemoteSettingsUpdated");
     table->remoteSettingsBeforeFetchFromServer = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "RemoteSettings", "RemoteSettingsBeforeFetchFromServer");
@@ -60,6 +63,23 @@ void Scripting::QuarnEngine::Analytics::AnalyticsSessionInfoProxy::CallSessionSt
     invocation.AddInt64(sessionId);
     invocation.AddInt64(sessionElapsedTime);
     invocation.AddBoolean(sessionChanged);
+    ScriptingExceptionPtr local = nullptr;
+    ScriptingExceptionPtr* slot = ScriptingInvocationExceptionSlot(invocation, exception, &local);
+    invocation.InvokeObject(slot);
+}
+
+void Scripting::QuarnEngine::RemoteConfigSettingsProxy::RemoteConfigSettingsUpdated(ScriptingObjectPtr settings, bool wasLastUpdatedFromServer, ScriptingExceptionPtr* exception)
+{
+    ScriptingMethodPtr method = GetQuarnAnalyticsScriptingClasses()->remoteConfigSettingsUpdated;
+    if (method == nullptr)
+    {
+        if (exception != nullptr)
+            *exception = nullptr;
+        return;
+    }
+    ScriptingInvocation invocation(method);
+    invocation.AddObject(settings);
+    invocation.AddBoolean(wasLastUpdatedFromServer);
     ScriptingExceptionPtr local = nullptr;
     ScriptingExceptionPtr* slot = ScriptingInvocationExceptionSlot(invocation, exception, &local);
     invocation.InvokeObject(slot);

@@ -21,8 +21,11 @@ struct QuarnAnalyticsScriptingClasses
     // QuarnEngine.Analytics
     ScriptingClassPtr analyticsSessionInfo;
     ScriptingMethodPtr analyticsSessionInfoCallSessionStateChanged;
+    ScriptingClassPtr analyticsSessionState;
 
     // QuarnEngine
+    ScriptingClassPtr remoteConfigSettings;
+    ScriptingMethodPtr remoteConfigSettingsUpdated;
     ScriptingClassPtr remoteSettings;
     ScriptingMethodPtr remoteSettingsUpdated;
     ScriptingMethodPtr remoteSettingsBeforeFetchFromServer;
@@ -36,6 +39,10 @@ void CleanupQuarnAnalyticsScriptingClasses();
 
 namespace Scripting::QuarnEngine
 {
+struct RemoteConfigSettingsProxy
+{
+    static void RemoteConfigSettingsUpdated(ScriptingObjectPtr settings, bool wasLastUpdatedFromServer, ScriptingExceptionPtr* exception = nullptr);
+};
 struct RemoteSettingsProxy
 {
     static void RemoteSettingsUpdated(bool wasLastUpdatedFromServer, ScriptingExceptionPtr* exception = nullptr);
