@@ -3,6 +3,7 @@
 #include "Libraries/StandardScripts/Behaviours/BehaviourWaits.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentRegistry.h"
+#include "Libraries/StandardScripts/Behaviours/ComponentRemoval.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentResolverBehaviour.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentResolvers.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentWaits.h"
@@ -437,6 +438,14 @@ template <> struct ScriptRuntime::ScriptRegistration<OstrevanStandardScriptsRegi
             .Constructor()
             .Method<&::Ostrevan::ComponentLookup::AwaitDependency>("AwaitDependency")
             .Method<&::Ostrevan::ComponentLookup::CompleteResolution>("CompleteResolution");
+    }
+    [[gnu::noinline]] static void Define_Ostrevan_ComponentRemoval(Image* image)
+    {
+        DefineClass<::Ostrevan::ComponentRemoval>(image, "Ostrevan", "ComponentRemoval")
+            .Constructor()
+            .Method<&::Ostrevan::ComponentRemoval::DestroyInOrder>("DestroyInOrder")
+            .Method<&::Ostrevan::ComponentRemoval::RequiredTypes>("RequiredTypes")
+            .Method<&::Ostrevan::ComponentRemoval::GetJointBaseType>("GetJointBaseType");
     }
     [[gnu::noinline]] static void Define_Ostrevan_TaskBehaviour(Image* image)
     {
@@ -1183,6 +1192,7 @@ template <> struct ScriptRuntime::ScriptRegistration<OstrevanStandardScriptsRegi
         Define_Ostrevan_RefreshEntry(image);
         Define_Ostrevan_ExtendedBehaviour(image);
         Define_Ostrevan_ComponentLookup(image);
+        Define_Ostrevan_ComponentRemoval(image);
         Define_Ostrevan_TaskBehaviour(image);
         Define_Ostrevan_ComponentResolverBehaviour(image);
         Define_Ostrevan_EagerComponentResolver(image);

@@ -3,6 +3,7 @@
 #include "Libraries/StandardScripts/Behaviours/BehaviourWaits.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentRegistry.h"
+#include "Libraries/StandardScripts/Behaviours/ComponentRemoval.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentResolverBehaviour.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentResolvers.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentWaits.h"

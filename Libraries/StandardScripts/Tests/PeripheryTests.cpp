@@ -1,6 +1,7 @@
 // The library's small services: arrays held in variables, attribute members, command-line queries, debug
 // lines and outline points, component queries by type, names and layer masks, the registry's explicit
 // calls, the unique-name guard and store links.
+#include "Libraries/StandardScripts/Behaviours/ComponentRemoval.h"
 #include "Libraries/StandardScripts/Behaviours/UniqueNameGuard.h"
 #include "Libraries/StandardScripts/Reflection/ReflectionUtility.h"
 #include "Libraries/StandardScripts/Stores/StoreLink.h"
@@ -10,12 +11,17 @@
 #include "Libraries/StandardScripts/Utilities/CommandLineArguments.h"
 #include "Libraries/StandardScripts/Utilities/ComponentExtensions.h"
 #include "Libraries/StandardScripts/Utilities/DebugDraw.h"
+#include "Libraries/StandardScripts/Utilities/RendererUtility.h"
 #include "PlatformDependent/iPhonePlayer/URLOpener.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Export/DebugLineHook.h"
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Math/Vector3f.h"
+#include "Runtime/Renderers/MeshRenderer.h"
+#include "Runtime/Scripting/ScriptBindingObjects.h"
+#include "Runtime/Shaders/Material.h"
+#include "ScriptAPI/Core/MeshRenderer.h"
 #include "ScriptAPI/Core/Attributes.h"
 
 #include <cmath>
@@ -329,5 +335,78 @@ TEST_F(PeripheryTest, StoreLinksOpenPrefixAndIdentifier)
     EXPECT_EQ(s_Opened, (std::vector<std::string>{"bundle:com.example.game"})) << "the scene's instance";
     SetOpenURLListener(nullptr, nullptr);
     StoreLink::ClearPrefixes();
+}
+
+TEST_F(PeripheryTest, ARegistryRootOfItsOwnListsTheLevelsBelowIt)
+{
+    Ref<RootedProbeGrandchild> probe = Make("grandchild")->AddComponent<RootedProbeGrandchild>();
+    EXPECT_EQ(Ostrevan::RegisteredComponent::GetCount<RootedProbeGrandchild>(), 1);
+    EXPECT_EQ(Ostrevan::RegisteredComponent::GetCount<RootedProbeChild>(), 1);
+    EXPECT_EQ(Ostrevan::RegisteredComponent::GetCount<RootedProbe>(), 0) << "the root itself lists nothing";
+    EXPECT_EQ(Ostrevan::RegisteredComponent::GetCount<Ostrevan::RegisteredComponent>(), 0);
+    QuarnEngine::Object::DestroyImmediate(probe->get_gameObject());
+    EXPECT_EQ(Ostrevan::RegisteredComponent::GetCount<RootedProbeChild>(), 0);
+    EXPECT_TRUE(m_Log.GetEntries().empty());
+}
+
+TEST_F(PeripheryTest, RemovalGoesInRequirementOrderAndStopsAtACycle)
+{
+    using ComponentList = Ostrevan::ComponentRemoval::ComponentList;
+    EXPECT_TRUE(Ostrevan::ComponentRemoval::DestroyInOrder(ScriptRuntime::New<ComponentList>()));
+
+    Ref<QuarnEngine::GameObject> holder = Make("holder");
+    Ref<RequiringPart> requiring = holder->AddComponent<RequiringPart>();
+    Ref<RequiredPart> required = holder->GetComponent<RequiredPart>();
+    ASSERT_TRUE(required) << "added with the one requiring it";
+    auto list = ScriptRuntime::New<ComponentList>();
+    list->Add(required);
+    list->Add(requiring);
+    m_Log.Clear();
+    EXPECT_TRUE(Ostrevan::ComponentRemoval::DestroyInOrder(list));
+    EXPECT_EQ(list->Count(), 0);
+    EXPECT_FALSE(QuarnEngine::Object::op_Implicit(holder->GetComponent<RequiringPart>()));
+    EXPECT_FALSE(QuarnEngine::Object::op_Implicit(holder->GetComponent<RequiredPart>()));
+    EXPECT_TRUE(m_Log.GetEntries().empty()) << "the engine refused nothing";
+
+    Ref<QuarnEngine::GameObject> ring = Make("ring");
+    ring->AddComponent<CycleFirst>();
+    Ref<RequiredPart> loose = ring->AddComponent<RequiredPart>();
+    list->Add(ring->GetComponent<CycleFirst>());
+    list->Add(ring->GetComponent<CycleSecond>());
+    list->Add(loose);
+    ASSERT_EQ(list->Count(), 3);
+    EXPECT_FALSE(Ostrevan::ComponentRemoval::DestroyInOrder(list));
+    EXPECT_EQ(list->Count(), 2) << "the cycle's two stay listed";
+    EXPECT_FALSE(QuarnEngine::Object::op_Implicit(loose)) << "what could go went";
+    EXPECT_TRUE(QuarnEngine::Object::op_Implicit(ring->GetComponent<CycleFirst>()));
+}
+
+TEST_F(PeripheryTest, SetMaterialReplacesOneSlotAndKeepsTheOthers)
+{
+    ::MeshRenderer* native = ::Object::Produce<::MeshRenderer>();
+    native->Reset();
+    Keep(native);
+    Ref<QuarnEngine::MeshRenderer> renderer = WrapperOf<QuarnEngine::MeshRenderer>(native);
+    Ref<System::Array<QuarnEngine::Material>> slots = System::Array<QuarnEngine::Material>::New(3);
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        ::Material* made = ::Material::CreateMaterial(std::string(1, static_cast<char>('A' + i)).c_str());
+        Keep(made);
+        (*slots)[i] = WrapperOf<QuarnEngine::Material>(made);
+    }
+    renderer->set_sharedMaterials(slots);
+    ::Material* replacement = ::Material::CreateMaterial("Z");
+    Keep(replacement);
+    Ostrevan::RendererUtility::SetMaterial(renderer, 1, WrapperOf<QuarnEngine::Material>(replacement));
+    Ref<System::Array<QuarnEngine::Material>> now = renderer->get_sharedMaterials();
+    ASSERT_EQ(now->Length(), 3);
+    for (int32_t i = 0; i < 3; ++i)
+        Keep(&GetNativeOfScriptObject<::Material>((*now)[i].Get()));
+    EXPECT_EQ(&GetNativeOfScriptObject<::Material>((*now)[1].Get()), replacement);
+    EXPECT_EQ((*now)[0]->get_name()->ToUtf8().substr(0, 1), "A") << "the renderer's own copy of the first";
+    EXPECT_EQ((*now)[2]->get_name()->ToUtf8().substr(0, 1), "C");
+    EXPECT_EQ(ScriptAPIFixtures::RaisedBy([&] { Ostrevan::RendererUtility::SetMaterial(renderer, 3, {}); }).className,
+              "IndexOutOfRangeException");
+    EXPECT_EQ(renderer->get_sharedMaterials()->Length(), 3);
 }
 } // namespace StandardScriptsTests
