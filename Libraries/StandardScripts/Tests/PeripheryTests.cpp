@@ -212,8 +212,15 @@ TEST_F(PeripheryTest, ComponentsByTypeNamesAndLayerMasks)
                                                                             ScriptRuntime::TypeOf<RegisteredProbe>())->Count(), 1)
         << "inactive children are not searched";
     EXPECT_EQ(Ostrevan::ComponentExtensions::GetComponentsOfType(root, ScriptRuntime::TypeOf<QuarnEngine::Transform>())->Count(), 1);
-    EXPECT_EQ(Ostrevan::ComponentExtensions::CollectComponentsInChildrenOfType<RegisteredProbe>(root, true)->Length(), 2);
+    EXPECT_EQ(Ostrevan::ComponentExtensions::CollectComponentsInChildrenOfType<RegisteredProbe>(root, true)->Count(), 2);
     EXPECT_THROW(Ostrevan::ComponentExtensions::GetComponentsOfType<RegisteredProbe>({}), ScriptRuntime::ManagedException);
+    Ref<QuarnEngine::GameObject> keeper = hidden;
+    auto found = Ostrevan::ComponentExtensions::FindComponentsInChildrenOfType<RegisteredProbe>(
+        root, keeper, true, [](const Ref<QuarnEngine::GameObject>& wanted, const Ref<RegisteredProbe>& probe) {
+            return probe->get_gameObject().Get() == wanted.Get();
+        });
+    ASSERT_EQ(found->Count(), 1) << "the predicate asked with the captured value";
+    EXPECT_EQ((*found)[0]->get_gameObject().Get(), hidden.Get());
 
     struct NameCase
     {

@@ -62,16 +62,17 @@ public:
         return OfType<T>(Filter(gameObject->GetComponentsInChildren(ScriptRuntime::TypeOf<Component>(), includeInactive),
                                 ScriptRuntime::TypeOf<T>()));
     }
-    // As copies of their own (a list the caller may keep and change).
-    template <class T> static Ref<System::Array<T>> CollectComponentsOfType(Ref<QuarnEngine::GameObject> gameObject)
+    // A new list the caller may keep and change.
+    template <class T>
+    static Ref<System::Collections::Generic::List<T>> CollectComponentsOfType(Ref<QuarnEngine::GameObject> gameObject)
     {
-        return GetComponentsOfType<T>(gameObject)->ToArray();
+        return GetComponentsOfType<T>(gameObject);
     }
     template <class T>
-    static Ref<System::Array<T>> CollectComponentsInChildrenOfType(Ref<QuarnEngine::GameObject> gameObject,
-                                                                   bool includeInactive)
+    static Ref<System::Collections::Generic::List<T>> CollectComponentsInChildrenOfType(Ref<QuarnEngine::GameObject> gameObject,
+                                                                                        bool includeInactive)
     {
-        return GetComponentsInChildrenOfType<T>(gameObject, includeInactive)->ToArray();
+        return GetComponentsInChildrenOfType<T>(gameObject, includeInactive);
     }
     // Those the predicate keeps, each asked as predicate(captured, component).
     template <class T, class Captured, class Predicate>
