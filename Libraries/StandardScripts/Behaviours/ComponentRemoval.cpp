@@ -97,8 +97,8 @@ void DestroyExactly(ComponentRemoval::ComponentList& components, const TypeRef& 
 }
 } // namespace ComponentRemovalCpp
 
-ScriptRuntime::Ref<System::Collections::Generic::List<System::Type>> ComponentRemoval::RequiredTypes(
-    ScriptRuntime::Ref<QuarnEngine::RequireComponent> attribute)
+ScriptRuntime::Ref<System::Collections::Generic::List<System::Type>>
+ComponentRemoval::RequiredTypes(ScriptRuntime::Ref<QuarnEngine::RequireComponent> attribute)
 {
     auto types = ScriptRuntime::New<System::Collections::Generic::List<System::Type>>();
     for (const ScriptRuntime::Ref<System::Type>& type : {attribute->m_Type0, attribute->m_Type1, attribute->m_Type2})

@@ -3,7 +3,7 @@
 // every component that requires it (RequireComponent on its class or a base class) is gone, since the
 // engine refuses to destroy a component another still requires. The ordering graph is built per call
 // from the components' types. A second, built-in rule puts the 3D joints before the rigid body they
-// hold; the physics image defines no joint class yet, so that rule matches nothing for now. Main thread.
+// hold; the physics image defines no joint class, so that rule matches nothing while it has none. Main thread.
 #include "ScriptAPI/Core/Attributes.h"
 #include "ScriptAPI/Core/Component.h"
 #include "StandIns/ScriptRuntime/List.h"
@@ -22,8 +22,8 @@ public:
     // destroyed, the rest stays listed. An empty list gives true.
     static bool DestroyInOrder(ScriptRuntime::Ref<ComponentList> components);
     // The attribute's first, second and third type, each only when set.
-    static ScriptRuntime::Ref<System::Collections::Generic::List<System::Type>> RequiredTypes(
-        ScriptRuntime::Ref<QuarnEngine::RequireComponent> attribute);
+    static ScriptRuntime::Ref<System::Collections::Generic::List<System::Type>>
+    RequiredTypes(ScriptRuntime::Ref<QuarnEngine::RequireComponent> attribute);
     // The base class whose components go before a rigid body: none while the physics image has no joint.
     static ScriptRuntime::Ref<System::Type> GetJointBaseType() { return {}; }
 };

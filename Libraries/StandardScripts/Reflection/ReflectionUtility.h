@@ -25,7 +25,7 @@ public:
     // carrying two raises AmbiguousMatchException.
     template <class TAttribute>
     static std::vector<MemberWithAttribute<TAttribute>> GetMembersWithAttribute(ScriptRuntime::Ref<System::Type> type,
-                                                                               bool includeBaseTypes)
+                                                                                bool includeBaseTypes)
     {
         std::vector<MemberWithAttribute<TAttribute>> found;
         if (!type)
@@ -36,7 +36,8 @@ public:
         for (int32_t i = 0; i < members->Count(); ++i)
         {
             ScriptRuntime::Ref<System::Reflection::MemberInfo> member = (*members)[i];
-            if (ScriptRuntime::Ref<System::Attribute> attribute = System::Attribute::GetCustomAttribute(member, attributeType, false))
+            if (ScriptRuntime::Ref<System::Attribute> attribute =
+                    System::Attribute::GetCustomAttribute(member, attributeType, false))
                 found.push_back({member, ScriptRuntime::Cast<TAttribute>(attribute)});
         }
         return found;

@@ -18,7 +18,7 @@ bool IsKnown(StoreKind kind)
 ScriptRuntime::Ref<System::String> StoreLink::GetStoreId(StoreKind kind)
 {
     const ScriptRuntime::Ref<System::String>* fields[] = {&storeId0, &storeId1, &storeId2, &storeId3,
-                                                         &storeId4, &storeId5, &storeId6, &storeId7};
+                                                          &storeId4, &storeId5, &storeId6, &storeId7};
     if (!StoreLinkCpp::IsKnown(kind))
         return {};
     const ScriptRuntime::Ref<System::String>& id = *fields[static_cast<int32_t>(kind)];
@@ -96,7 +96,8 @@ void StoreLink::SetPrefix(StorePage page, StoreKind kind, bool itemNumber, Scrip
 {
     if (!StoreLinkCpp::IsKnown(kind))
         ScriptRuntime::ThrowArgumentOutOfRange("kind");
-    const int32_t slot = kind == StoreKind::Store5 && itemNumber ? StoreLinkCpp::kItemNumberSlot : static_cast<int32_t>(kind);
+    const int32_t slot =
+        kind == StoreKind::Store5 && itemNumber ? StoreLinkCpp::kItemNumberSlot : static_cast<int32_t>(kind);
     const size_t table = page == StorePage::Alternate ? 1 : 0;
     prefixSet[table][slot] = static_cast<bool>(prefix);
     prefixes[table][slot] = prefix ? std::u16string(prefix->View()) : std::u16string();

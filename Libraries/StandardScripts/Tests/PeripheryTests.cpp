@@ -96,14 +96,18 @@ TEST_F(PeripheryTest, ArraysGrowAndShrinkInTheirVariable)
 TEST_F(PeripheryTest, MembersWithAnAttributeComeFromTheTypeThenItsBases)
 {
     using Tooltip = QuarnEngine::TooltipAttribute;
-    auto own = Ostrevan::ReflectionUtility::GetMembersWithAttribute<Tooltip>(ScriptRuntime::TypeOf<Ostrevan::StoreLink>(), false);
+    auto own = Ostrevan::ReflectionUtility::GetMembersWithAttribute<Tooltip>(
+        ScriptRuntime::TypeOf<Ostrevan::StoreLink>(), false);
     ASSERT_EQ(own.size(), 8u) << "the eight identifier fields";
     EXPECT_EQ(own[0].member->get_Name()->ToUtf8(), "storeId0") << "member order";
     EXPECT_TRUE(own[0].attribute);
-    auto all = Ostrevan::ReflectionUtility::GetMembersWithAttribute<Tooltip>(ScriptRuntime::TypeOf<Ostrevan::StoreLink>(), true);
+    auto all = Ostrevan::ReflectionUtility::GetMembersWithAttribute<Tooltip>(
+        ScriptRuntime::TypeOf<Ostrevan::StoreLink>(), true);
     EXPECT_EQ(all.size(), 8u) << "its bases carry none";
     EXPECT_TRUE((Ostrevan::ReflectionUtility::GetMembersWithAttribute<Tooltip>(Ref<System::Type>(), true).empty()));
-    EXPECT_TRUE((Ostrevan::ReflectionUtility::GetMembersWithAttribute<Tooltip>(ScriptRuntime::TypeOf<RegisteredProbe>(), true).empty()));
+    EXPECT_TRUE(
+        (Ostrevan::ReflectionUtility::GetMembersWithAttribute<Tooltip>(ScriptRuntime::TypeOf<RegisteredProbe>(), true)
+             .empty()));
 }
 
 TEST_F(PeripheryTest, CommandLineOptionsAndPositionalArguments)
@@ -113,8 +117,8 @@ TEST_F(PeripheryTest, CommandLineOptionsAndPositionalArguments)
     EXPECT_FALSE(Ostrevan::CommandLineArguments::Has(Text("level")));
     EXPECT_EQ(Ostrevan::CommandLineArguments::get_PositionalCount(), 0);
 
-    Ostrevan::CommandLineArguments::set_Arguments(Texts({"-prog", "-Level=3", "+mode:fast", "data.bin", "-flag", "-t=\"a b\"",
-                                                         "-x=1.5", "-n=abc"}));
+    Ostrevan::CommandLineArguments::set_Arguments(
+        Texts({"-prog", "-Level=3", "+mode:fast", "data.bin", "-flag", "-t=\"a b\"", "-x=1.5", "-n=abc"}));
     EXPECT_EQ(Ostrevan::CommandLineArguments::IndexOf(Text("level")), 1);
     EXPECT_EQ(Ostrevan::CommandLineArguments::IndexOf(Text("prog")), -1) << "element 0 is the program";
     int32_t level = 0;
@@ -135,7 +139,8 @@ TEST_F(PeripheryTest, CommandLineOptionsAndPositionalArguments)
     ASSERT_TRUE(Ostrevan::CommandLineArguments::TryGetPositional(0, ScriptRuntime::Out(text)));
     EXPECT_EQ(text->ToUtf8(), "data.bin");
     EXPECT_FALSE(Ostrevan::CommandLineArguments::TryGetPositional(1, ScriptRuntime::Out(text)));
-    EXPECT_THROW(Ostrevan::CommandLineArguments::TryGetValueAt(8, ScriptRuntime::Out(text)), ScriptRuntime::ManagedException);
+    EXPECT_THROW(Ostrevan::CommandLineArguments::TryGetValueAt(8, ScriptRuntime::Out(text)),
+                 ScriptRuntime::ManagedException);
     EXPECT_THROW(Ostrevan::CommandLineArguments::IndexOf(Ref<System::String>()), ScriptRuntime::ManagedException);
     Ostrevan::CommandLineArguments::set_Arguments({});
 }
@@ -179,7 +184,8 @@ TEST_F(PeripheryTest, DebugLinesAndOutlinePoints)
     ASSERT_EQ(circle->Length(), 5);
     for (int32_t i = 0; i < 5; ++i)
         EXPECT_TRUE(Near((*circle)[i], expected[i])) << i;
-    Ref<System::Array<Vector3>> aroundRight = Ostrevan::DebugDraw::CirclePoints(4, Vector3{0, 0, 0}, Vector3{1, 0, 0}, 1.0f);
+    Ref<System::Array<Vector3>> aroundRight =
+        Ostrevan::DebugDraw::CirclePoints(4, Vector3{0, 0, 0}, Vector3{1, 0, 0}, 1.0f);
     EXPECT_TRUE(Near((*aroundRight)[0], Vector3{0, 0, -1})) << "the up axis crossed with the normal";
 
     QuarnEngine::Bounds box{};
@@ -206,30 +212,40 @@ TEST_F(PeripheryTest, ComponentsByTypeNamesAndLayerMasks)
     root->AddComponent<RegisteredProbeChild>();
     Ref<QuarnEngine::GameObject> hidden = Make("hidden", root, false);
     hidden->AddComponent<RegisteredProbe>();
-    EXPECT_EQ(Ostrevan::ComponentExtensions::GetComponentsOfType<RegisteredProbe>(root)->Count(), 1) << "derived ones count";
+    EXPECT_EQ(Ostrevan::ComponentExtensions::GetComponentsOfType<RegisteredProbe>(root)->Count(), 1)
+        << "derived ones count";
     EXPECT_EQ(Ostrevan::ComponentExtensions::GetComponentsInChildrenOfType<RegisteredProbe>(root, true)->Count(), 2);
     EXPECT_EQ(Ostrevan::ComponentExtensions::GetComponentsInChildrenOfType(root->get_transform(),
-                                                                            ScriptRuntime::TypeOf<RegisteredProbe>())->Count(), 1)
+                                                                           ScriptRuntime::TypeOf<RegisteredProbe>())
+                  ->Count(),
+              1)
         << "inactive children are not searched";
-    EXPECT_EQ(Ostrevan::ComponentExtensions::GetComponentsOfType(root, ScriptRuntime::TypeOf<QuarnEngine::Transform>())->Count(), 1);
-    EXPECT_EQ(Ostrevan::ComponentExtensions::CollectComponentsInChildrenOfType<RegisteredProbe>(root, true)->Count(), 2);
-    EXPECT_THROW(Ostrevan::ComponentExtensions::GetComponentsOfType<RegisteredProbe>({}), ScriptRuntime::ManagedException);
+    EXPECT_EQ(Ostrevan::ComponentExtensions::GetComponentsOfType(root, ScriptRuntime::TypeOf<QuarnEngine::Transform>())
+                  ->Count(),
+              1);
+    EXPECT_EQ(Ostrevan::ComponentExtensions::CollectComponentsInChildrenOfType<RegisteredProbe>(root, true)->Count(),
+              2);
+    EXPECT_THROW(Ostrevan::ComponentExtensions::GetComponentsOfType<RegisteredProbe>({}),
+                 ScriptRuntime::ManagedException);
     Ref<QuarnEngine::GameObject> keeper = hidden;
     auto found = Ostrevan::ComponentExtensions::FindComponentsInChildrenOfType<RegisteredProbe>(
-        root, keeper, true, [](const Ref<QuarnEngine::GameObject>& wanted, const Ref<RegisteredProbe>& probe) {
-            return probe->get_gameObject().Get() == wanted.Get();
-        });
+        root, keeper, true,
+        [](const Ref<QuarnEngine::GameObject>& wanted, const Ref<RegisteredProbe>& probe)
+        { return probe->get_gameObject().Get() == wanted.Get(); });
     ASSERT_EQ(found->Count(), 1) << "the predicate asked with the captured value";
     EXPECT_EQ((*found)[0]->get_gameObject().Get(), hidden.Get());
 
     struct NameCase
     {
         const char* name;
-        int32_t number; // -1: none
+        int32_t number;   // -1: none
         const char* part; // null: none
     };
-    const NameCase names[] = {{"Plank (12)", 12, "Plank"}, {"Plank 7", 7, "Plank"}, {"Plank_3", 3, "Plank"},
-                              {"Plank", -1, nullptr}, {"42", 42, nullptr}};
+    const NameCase names[] = {{"Plank (12)", 12, "Plank"},
+                              {"Plank 7", 7, "Plank"},
+                              {"Plank_3", 3, "Plank"},
+                              {"Plank", -1, nullptr},
+                              {"42", 42, nullptr}};
     for (const NameCase& c : names)
     {
         root->set_name(Text(c.name));

@@ -48,8 +48,8 @@ public:
 
     SCRIPT_HIDDEN static void WarnOutOfRange(int32_t index)
     {
-        QuarnEngine::Debug::LogWarning(System::String::FromUtf8("ArrayUtility.RemoveAt: no element at index " +
-                                                                std::to_string(index)));
+        QuarnEngine::Debug::LogWarning(
+            System::String::FromUtf8("ArrayUtility.RemoveAt: no element at index " + std::to_string(index)));
     }
 };
 } // namespace Ostrevan

@@ -53,8 +53,8 @@ Ref<ComponentExtensions::ComponentList> ComponentExtensions::Filter(Ref<System::
     return kept;
 }
 
-Ref<ComponentExtensions::ComponentList> ComponentExtensions::GetComponentsOfType(Ref<QuarnEngine::GameObject> gameObject,
-                                                                                 Ref<System::Type> type)
+Ref<ComponentExtensions::ComponentList>
+ComponentExtensions::GetComponentsOfType(Ref<QuarnEngine::GameObject> gameObject, Ref<System::Type> type)
 {
     if (!gameObject)
         ScriptRuntime::ThrowNullReference();
@@ -66,7 +66,8 @@ Ref<ComponentExtensions::ComponentList> ComponentExtensions::GetComponentsInChil
 {
     if (!component)
         ScriptRuntime::ThrowNullReference();
-    return Filter(component->get_gameObject()->GetComponentsInChildren(ScriptRuntime::TypeOf<Component>(), false), type);
+    return Filter(component->get_gameObject()->GetComponentsInChildren(ScriptRuntime::TypeOf<Component>(), false),
+                  type);
 }
 
 int32_t ComponentExtensions::GetNameNumber(Ref<QuarnEngine::Object> object)
@@ -110,7 +111,8 @@ int32_t ComponentExtensions::ToLayerMask(Ref<System::String> layerName)
     const int32_t layer = QuarnEngine::LayerMask::NameToLayer(layerName);
     if (layer >= 0)
         return static_cast<int32_t>(1u << (layer % ComponentQueriesCpp::kLayerBits));
-    QuarnEngine::Debug::LogError(System::String::FromUtf8("No layer is named " + StringQuote::Quote(layerName)->ToUtf8()));
+    QuarnEngine::Debug::LogError(
+        System::String::FromUtf8("No layer is named " + StringQuote::Quote(layerName)->ToUtf8()));
     return 0;
 }
 

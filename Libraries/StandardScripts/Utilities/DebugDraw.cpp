@@ -17,7 +17,8 @@ constexpr int32_t kBoxPoints = 24;
 void DebugDraw::Cross(Vector3 position, Vector3 direction, float size, QuarnEngine::Color color, float duration,
                       bool depthTest)
 {
-    const QuarnEngine::Quaternion rotation = QuarnEngine::Quaternion::FromToRotation(Vector3{0.0f, 0.0f, 1.0f}, direction);
+    const QuarnEngine::Quaternion rotation =
+        QuarnEngine::Quaternion::FromToRotation(Vector3{0.0f, 0.0f, 1.0f}, direction);
     const float half = size * 0.5f;
     const Vector3 a = (rotation * Vector3{1.0f, 1.0f, 0.0f}) * half;
     const Vector3 b = (rotation * Vector3{1.0f, -1.0f, 0.0f}) * half;
