@@ -18,7 +18,7 @@ constexpr int32_t kInitializationCompleted = 2;
 
 bool Alive(const Ref<QuarnEngine::Object>& object)
 {
-    return QuarnEngine::Object::op_Implicit(object);
+    return static_cast<bool>(object); // a destroyed object tests false
 }
 
 bool SameObject(const Ref<QuarnEngine::Object>& a, const Ref<QuarnEngine::Object>& b)
@@ -87,7 +87,8 @@ void TimelineTrackBinder::Update()
 {
     if (QuarnEngine::Application::get_isPlaying() && get_Status() != TimelineTrackBinderCpp::kInitializationCompleted)
         return;
-    if (bindingMode == BindingMode::Provider || !TimelineTrackBinderCpp::Alive(director) || autoBind != AutoBindMode::Watch)
+    if (bindingMode == BindingMode::Provider || !TimelineTrackBinderCpp::Alive(director) ||
+        autoBind != AutoBindMode::Watch)
         return;
     const Ref<SequenceAsset> current = assetSource == AssetSource::Explicit ? explicitAsset : DirectorAsset();
     if (!TimelineTrackBinderCpp::SameObject(resolvedAsset, current))
@@ -191,9 +192,10 @@ Ref<QuarnEngine::GameObject> TimelineTrackBinder::GetTargetGameObject()
         // Providers that take their target from a provider again could go round for ever.
         if (std::find(followed.begin(), followed.end(), current.Get()) != followed.end())
         {
-            QuarnEngine::Debug::LogError(TimelineTrackBinderCpp::Format("TimelineTrackBinder: the providers of track \"",
-                                                                        trackName, "\" take their targets in a ring"),
-                                         Ref<QuarnEngine::Object>(this));
+            QuarnEngine::Debug::LogError(
+                TimelineTrackBinderCpp::Format("TimelineTrackBinder: the providers of track \"", trackName,
+                                               "\" take their targets in a ring"),
+                Ref<QuarnEngine::Object>(this));
             return {};
         }
         followed.push_back(current.Get());
@@ -272,7 +274,8 @@ bool TimelineTrackBinder::FindBoundBinding(Ref<SequenceAsset> asset, ScriptRunti
 TimelineTrackBinder::PlayableBinding TimelineTrackBinder::FindBinding()
 {
     Ref<System::Array<PlayableBinding>> outputs = resolvedAsset->get_outputs();
-    const auto first = [&](bool unboundOnly) -> PlayableBinding {
+    const auto first = [&](bool unboundOnly) -> PlayableBinding
+    {
         for (int32_t i = 0; i < outputs->Length(); ++i)
         {
             const PlayableBinding& candidate = (*outputs)[i];
@@ -302,7 +305,8 @@ Ref<System::String> TimelineTrackBinder::MissingTrackMessage()
     {
     case BindingMode::FirstByName:
     case BindingMode::PreferUnbound:
-        return TimelineTrackBinderCpp::Format("TimelineTrackBinder: the timeline has no track named \"", trackName, "\"");
+        return TimelineTrackBinderCpp::Format("TimelineTrackBinder: the timeline has no track named \"", trackName,
+                                              "\"");
     case BindingMode::UnboundOnly:
         return TimelineTrackBinderCpp::Format("TimelineTrackBinder: the timeline has no unbound track named \"",
                                               trackName, "\"");

@@ -309,9 +309,9 @@ TEST_F(PeripheryTest, TwoGuardedObjectsOfOneNameLeaveOne)
     Ref<QuarnEngine::GameObject> second = Make("Keeper");
     Make("child", second);
     second->AddComponent<Ostrevan::UniqueNameGuard>();
-    EXPECT_TRUE(QuarnEngine::Object::op_Implicit(first));
-    EXPECT_TRUE(QuarnEngine::Object::op_Implicit(other)) << "other names are left alone";
-    EXPECT_FALSE(QuarnEngine::Object::op_Implicit(second)) << "the newcomer removed itself at once";
+    EXPECT_TRUE(static_cast<bool>(first));
+    EXPECT_TRUE(static_cast<bool>(other)) << "other names are left alone";
+    EXPECT_FALSE(static_cast<bool>(second)) << "the newcomer removed itself at once";
 }
 
 namespace
@@ -387,8 +387,8 @@ TEST_F(PeripheryTest, RemovalGoesInRequirementOrderAndStopsAtACycle)
     m_Log.Clear();
     EXPECT_TRUE(Ostrevan::ComponentRemoval::DestroyInOrder(list));
     EXPECT_EQ(list->Count(), 0);
-    EXPECT_FALSE(QuarnEngine::Object::op_Implicit(holder->GetComponent<RequiringPart>()));
-    EXPECT_FALSE(QuarnEngine::Object::op_Implicit(holder->GetComponent<RequiredPart>()));
+    EXPECT_FALSE(static_cast<bool>(holder->GetComponent<RequiringPart>()));
+    EXPECT_FALSE(static_cast<bool>(holder->GetComponent<RequiredPart>()));
     EXPECT_TRUE(m_Log.GetEntries().empty()) << "the engine refused nothing";
 
     Ref<QuarnEngine::GameObject> ring = Make("ring");
@@ -400,8 +400,8 @@ TEST_F(PeripheryTest, RemovalGoesInRequirementOrderAndStopsAtACycle)
     ASSERT_EQ(list->Count(), 3);
     EXPECT_FALSE(Ostrevan::ComponentRemoval::DestroyInOrder(list));
     EXPECT_EQ(list->Count(), 2) << "the cycle's two stay listed";
-    EXPECT_FALSE(QuarnEngine::Object::op_Implicit(loose)) << "what could go went";
-    EXPECT_TRUE(QuarnEngine::Object::op_Implicit(ring->GetComponent<CycleFirst>()));
+    EXPECT_FALSE(static_cast<bool>(loose)) << "what could go went";
+    EXPECT_TRUE(static_cast<bool>(ring->GetComponent<CycleFirst>()));
 }
 
 TEST_F(PeripheryTest, SetMaterialReplacesOneSlotAndKeepsTheOthers)

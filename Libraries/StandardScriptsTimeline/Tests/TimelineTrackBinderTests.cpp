@@ -33,10 +33,10 @@ class Environment : public testing::Environment
 public:
     void SetUp() override
     {
-        ASSERT_TRUE(StartScriptTestRuntime({&QuarnEngine::RegisterAnimationModuleScripts,
-                                            &QuarnEngine::RegisterDirectorModuleScripts,
-                                            &QuarnEngine::Timeline::RegisterTimelineScripts, &Ostrevan::RegisterStandardScripts,
-                                            &Ostrevan::RegisterStandardScriptsTimeline, &RegisterBinderTestScripts}));
+        ASSERT_TRUE(StartScriptTestRuntime(
+            {&QuarnEngine::RegisterAnimationModuleScripts, &QuarnEngine::RegisterDirectorModuleScripts,
+             &QuarnEngine::Timeline::RegisterTimelineScripts, &Ostrevan::RegisterStandardScripts,
+             &Ostrevan::RegisterStandardScriptsTimeline, &RegisterBinderTestScripts}));
     }
 };
 const testing::Environment* const s_Environment = testing::AddGlobalTestEnvironment(new Environment);
@@ -73,7 +73,7 @@ protected:
     {
         TimelineTrackBinder::get_Providers()->Clear();
         for (auto it = m_Kept.rbegin(); it != m_Kept.rend(); ++it)
-            if (QuarnEngine::Object::op_Implicit(*it))
+            if (*it)
                 QuarnEngine::Object::DestroyImmediate(*it, true);
         m_Kept.clear();
         SetIsPlaying(m_WasPlaying);
@@ -239,5 +239,31 @@ TEST_F(TimelineTrackBinderTest, ARingOfProvidersStopsWithOneError)
     m_Log.Clear();
     EXPECT_FALSE(ringA->GetTargetGameObject());
     EXPECT_EQ(Logged(LogType::Error), 1);
+}
+TEST_F(TimelineTrackBinderTest, AWatchingBinderFollowsTheDirectorsNewTimeline)
+{
+    AddTrack<ObjectTrack>("Crane");
+    Ref<TimelineTrackBinder> binder = MakeBinder("Crane");
+    binder->autoBind = TimelineTrackBinder::AutoBindMode::Watch;
+    binder->CompleteInitialization();
+    binder->Update();
+    EXPECT_EQ(binder->resolvedAsset.Get(), m_Timeline.Get()) << "resolved on the first look";
+
+    Ref<SequenceAsset> next = ScriptRuntime::Cast<SequenceAsset>(
+        QuarnEngine::ScriptableObject::CreateInstance(ScriptRuntime::TypeOf<SequenceAsset>()).Get());
+    m_Kept.push_back(next);
+    Ref<TrackBase> track = next->CreateTrack(ScriptRuntime::TypeOf<ObjectTrack>(), {}, Text("Crane"));
+    m_Kept.push_back(track);
+    GetNativeOfScriptObject<::PlayableDirector>(m_Director.Get())
+        .SetPlayableAsset(&GetNativeOfScriptObject<::Object>(next.Get()));
+    binder->Update();
+    EXPECT_EQ(binder->resolvedAsset.Get(), next.Get());
+    EXPECT_EQ(BoundTo(track).Get(), binder->get_gameObject().Get()) << "bound on the new timeline";
+
+    binder->autoBind = TimelineTrackBinder::AutoBindMode::Once;
+    GetNativeOfScriptObject<::PlayableDirector>(m_Director.Get())
+        .SetPlayableAsset(&GetNativeOfScriptObject<::Object>(m_Timeline.Get()));
+    binder->Update();
+    EXPECT_EQ(binder->resolvedAsset.Get(), next.Get()) << "only a watching binder looks again";
 }
 } // namespace BinderTests
