@@ -199,6 +199,8 @@ template <> struct ScriptRuntime::ScriptRegistration<OstrevanStandardScriptsRegi
             .Method<&::Ostrevan::ComponentExtensions::GetNamePart>("GetNamePart")
             .Method<static_cast<int (*)(::ScriptRuntime::Ref<::System::String>)>(&::Ostrevan::ComponentExtensions::ToLayerMask)>("ToLayerMask")
             .Method<static_cast<int (*)(::ScriptRuntime::Ref<::System::Array<::System::String>>)>(&::Ostrevan::ComponentExtensions::ToLayerMask)>("ToLayerMask")
+            .Method<&::Ostrevan::ComponentExtensions::StartCoroutine>("StartCoroutine")
+            .Method<&::Ostrevan::ComponentExtensions::StopCoroutine>("StopCoroutine")
             .Method<&::Ostrevan::ComponentExtensions::ResetBody>("ResetBody")
             .Method<static_cast<void (*)(::ScriptRuntime::Ref<::QuarnEngine::GameObject>, int, bool)>(&::Ostrevan::ComponentExtensions::SetLayer)>("SetLayer")
             .Method<static_cast<void (*)(::ScriptRuntime::Ref<::QuarnEngine::GameObject>, ::ScriptRuntime::Ref<::System::String>, bool)>(&::Ostrevan::ComponentExtensions::SetLayer)>("SetLayer")

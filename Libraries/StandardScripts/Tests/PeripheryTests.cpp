@@ -432,4 +432,29 @@ TEST_F(PeripheryTest, SetMaterialReplacesOneSlotAndKeepsTheOthers)
               "IndexOutOfRangeException");
     EXPECT_EQ(renderer->get_sharedMaterials()->Length(), 3);
 }
+
+TEST_F(PeripheryTest, CoroutinesGoByTheCallbacksMethodName)
+{
+    Ref<CallbackRoutineHost> host = Make("host")->AddComponent<CallbackRoutineHost>();
+    Ref<System::Reflection::MethodInfo> method =
+        Ostrevan::ReflectionBridge::GetMethod(ScriptRuntime::TypeOf<CallbackRoutineHost>(), Text("Ticking"));
+    ASSERT_TRUE(method);
+    using Callback = System::Func<Ref<System::Collections::IEnumerator>(Ref<System::Object>)>;
+    Ref<System::Delegate> callback =
+        Ostrevan::ReflectionBridge::CreateDelegate(ScriptRuntime::TypeOf<Callback>(), host, method, true);
+    ASSERT_TRUE(callback);
+    Ostrevan::ComponentExtensions::StartCoroutine(host, callback, Text("on"));
+    EXPECT_EQ(host->m_Ticks, 1) << "its first step runs at once, with the argument";
+    RunFrame();
+    EXPECT_EQ(host->m_Ticks, 2);
+    Ostrevan::ComponentExtensions::StopCoroutine(host, callback);
+    RunFrame();
+    EXPECT_EQ(host->m_Ticks, 2) << "stopped by the same name";
+
+    Ref<Callback> lambda =
+        Callback::FromLambda([](Ref<System::Object>) { return Ref<System::Collections::IEnumerator>(); });
+    EXPECT_THROW(Ostrevan::ComponentExtensions::StartCoroutine(host, lambda, {}), ScriptRuntime::ManagedException)
+        << "no method record, no name";
+    EXPECT_THROW(Ostrevan::ComponentExtensions::StopCoroutine({}, callback), ScriptRuntime::ManagedException);
+}
 } // namespace StandardScriptsTests

@@ -118,4 +118,13 @@ class SCRIPT_ATTR(RequireComponent(typeof(StandardScriptsTests::CycleFirst))) Cy
 {
     SCRIPT_CLASS(CycleSecond, QuarnEngine::MonoBehaviour)
 };
+// A coroutine started by its callback's method: records each step with the argument it was given.
+class CallbackRoutineHost final : public QuarnEngine::MonoBehaviour
+{
+    SCRIPT_CLASS(CallbackRoutineHost, QuarnEngine::MonoBehaviour)
+
+public:
+    ScriptRuntime::Ref<System::Collections::IEnumerator> Ticking(ScriptRuntime::Ref<System::Object> label);
+    int32_t m_Ticks = 0;
+};
 } // namespace StandardScriptsTests

@@ -6,6 +6,7 @@
 // NullReferenceException (SetLayer tests engine null and does nothing). Main thread.
 #include "Libraries/StandardScripts/Routines/AsyncOperationAwaiter.h"
 #include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/Core/MonoBehaviour.h"
 #include "ScriptAPI/Core/Transform.h"
 #include "ScriptAPI/Core/UIElements/VisualElement.h"
 #include "ScriptAPI/Physics2D/Rigidbody2D.h"
@@ -101,6 +102,13 @@ public:
     static int32_t ToLayerMask(Ref<System::String> layerName);
     // The OR of every name's bit; each unknown name logs its own error.
     static int32_t ToLayerMask(Ref<System::Array<System::String>> layerNames);
+    // Starts the engine coroutine named after the callback's target method (its method record), passing
+    // the argument. A null behaviour or callback raises NullReferenceException; a callback made from no
+    // method record raises ArgumentException.
+    static Ref<QuarnEngine::Coroutine> StartCoroutine(Ref<QuarnEngine::MonoBehaviour> behaviour,
+                                                      Ref<System::Delegate> callback, Ref<System::Object> argument);
+    // Stops the coroutines started under that method's name.
+    static void StopCoroutine(Ref<QuarnEngine::MonoBehaviour> behaviour, Ref<System::Delegate> callback);
     // The body's type set, linear and angular velocity zero.
     static void ResetBody(Ref<QuarnEngine::Rigidbody2D> body, QuarnEngine::RigidbodyType2D bodyType);
 
@@ -133,6 +141,7 @@ public:
     SCRIPT_HIDDEN static constexpr const char* StyleSheetPath = "Ostrevan/StandardScriptsStyles";
 
 private:
+    SCRIPT_HIDDEN static Ref<System::String> MethodNameOf(const Ref<System::Delegate>& callback);
     SCRIPT_HIDDEN static Ref<ComponentList> Filter(Ref<System::Array<Component>> components, Ref<System::Type> type);
     template <class T> static Ref<System::Collections::Generic::List<T>> OfType(Ref<ComponentList> components)
     {

@@ -1,5 +1,5 @@
-// ComponentExtensions: the type-filtered component queries, the name scanners, layer masks by name and
-// the 2D body reset.
+// ComponentExtensions: the type-filtered component queries, the name scanners, layer masks by name,
+// coroutines by a callback's method and the 2D body reset.
 #include "Libraries/StandardScripts/Formats/StringQuote.h"
 #include "Libraries/StandardScripts/Utilities/ComponentExtensions.h"
 #include "ScriptAPI/Core/Debug.h"
@@ -124,6 +124,32 @@ int32_t ComponentExtensions::ToLayerMask(Ref<System::Array<System::String>> laye
     for (int32_t i = 0; i < layerNames->Length(); ++i)
         mask |= ToLayerMask(Ref<System::String>((*layerNames)[i]));
     return mask;
+}
+
+Ref<System::String> ComponentExtensions::MethodNameOf(const Ref<System::Delegate>& callback)
+{
+    if (!callback)
+        ScriptRuntime::ThrowNullReference();
+    const ScriptRuntime::Method* method = callback->GetMethod();
+    if (method == nullptr)
+        ScriptRuntime::ThrowArgument("The callback calls no script method", "callback");
+    return System::String::FromUtf8(method->GetName());
+}
+
+Ref<QuarnEngine::Coroutine> ComponentExtensions::StartCoroutine(Ref<QuarnEngine::MonoBehaviour> behaviour,
+                                                                Ref<System::Delegate> callback,
+                                                                Ref<System::Object> argument)
+{
+    if (!behaviour)
+        ScriptRuntime::ThrowNullReference();
+    return behaviour->StartCoroutine(MethodNameOf(callback), argument);
+}
+
+void ComponentExtensions::StopCoroutine(Ref<QuarnEngine::MonoBehaviour> behaviour, Ref<System::Delegate> callback)
+{
+    if (!behaviour)
+        ScriptRuntime::ThrowNullReference();
+    behaviour->StopCoroutine(MethodNameOf(callback));
 }
 
 void ComponentExtensions::ResetBody(Ref<QuarnEngine::Rigidbody2D> body, QuarnEngine::RigidbodyType2D bodyType)

@@ -285,6 +285,13 @@ template <> struct ScriptRuntime::ScriptRegistration<StandardScriptsTestScriptsR
             .Attribute<::QuarnEngine::RequireComponent>(::ScriptRuntime::TypeOfArgument<::StandardScriptsTests::CycleFirst>())
             .Constructor();
     }
+    [[gnu::noinline]] static void Define_StandardScriptsTests_CallbackRoutineHost(Image* image)
+    {
+        DefineClass<::StandardScriptsTests::CallbackRoutineHost>(image, "StandardScriptsTests", "CallbackRoutineHost")
+            .Field("m_Ticks", &::StandardScriptsTests::CallbackRoutineHost::m_Ticks)
+            .Constructor()
+            .Method<&::StandardScriptsTests::CallbackRoutineHost::Ticking>("Ticking");
+    }
     [[gnu::noinline]] static void Define_StandardScriptsTests_MemoryIntStore(Image* image)
     {
         DefineClass<::StandardScriptsTests::MemoryIntStore>(image, "StandardScriptsTests", "MemoryIntStore")
@@ -472,6 +479,7 @@ template <> struct ScriptRuntime::ScriptRegistration<StandardScriptsTestScriptsR
         Define_StandardScriptsTests_RequiringPart(image);
         Define_StandardScriptsTests_CycleFirst(image);
         Define_StandardScriptsTests_CycleSecond(image);
+        Define_StandardScriptsTests_CallbackRoutineHost(image);
         Define_StandardScriptsTests_MemoryIntStore(image);
         Define_StandardScriptsTests_GatedTask(image);
         Define_StandardScriptsTests_ReadinessRecorder(image);
