@@ -3,6 +3,7 @@
 // thread (script code on worker threads logs through them); only the main thread reads the context
 // object's instance ID.
 #include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
+#include "Runtime/Export/DebugLineHook.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Logging/ConsolePrint.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -27,7 +28,14 @@ int32_t ContextInstanceID(ScriptingObjectPtr context)
     const Object* native = ScriptingObjectWithIntPtrField<Object>(context).GetPtr();
     return native != nullptr ? native->GetInstanceID() : 0;
 }
+
+DebugLineRecorder s_LineRecorder = nullptr;
 } // namespace DebugBindingsCpp
+
+void SetDebugLineRecorder(DebugLineRecorder recorder)
+{
+    DebugBindingsCpp::s_LineRecorder = recorder;
+}
 
 namespace DebugLogHandlerBindings
 {
@@ -67,9 +75,11 @@ void WriteStringToQuarnLogImpl(ScriptingStringPtr message)
 
 namespace DebugBindings
 {
-// The player draws no debug lines.
-void DrawLine_Injected(const Vector3f*, const Vector3f*, const ColorRGBAf*, float, bool)
+// The player draws no debug lines; only an installed recorder hears of them.
+void DrawLine_Injected(const Vector3f* start, const Vector3f* end, const ColorRGBAf* color, float duration, bool depthTest)
 {
+    if (DebugBindingsCpp::s_LineRecorder != nullptr && start != nullptr && end != nullptr && color != nullptr)
+        DebugBindingsCpp::s_LineRecorder(*start, *end, *color, duration, depthTest);
 }
 
 bool get_isDebugBuild()

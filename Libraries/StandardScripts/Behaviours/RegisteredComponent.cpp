@@ -20,7 +20,7 @@ std::string NameOf(RegisteredComponent& component)
 // The instance's type and each base type below the registry's root.
 template <class Visit> void ForEachRegisteredType(RegisteredComponent& component, Visit visit)
 {
-    const ScriptRuntime::Ref<System::Type> root = ScriptRuntime::TypeOf<RegisteredComponent>();
+    const ScriptRuntime::Ref<System::Type> root = component.GetRegistryRootType();
     for (ScriptRuntime::Ref<System::Type> type = component.GetType(); type && type.Get() != root.Get();
          type = type->get_BaseType())
         visit(type);
@@ -28,6 +28,16 @@ template <class Visit> void ForEachRegisteredType(RegisteredComponent& component
 } // namespace RegisteredComponentCpp
 
 void RegisteredComponent::Awake()
+{
+    Register();
+}
+
+ScriptRuntime::Ref<System::Type> RegisteredComponent::GetRegistryRootType()
+{
+    return ScriptRuntime::TypeOf<RegisteredComponent>();
+}
+
+void RegisteredComponent::Register()
 {
     if (isRegistered)
     {
@@ -45,7 +55,11 @@ void RegisteredComponent::Awake()
             list = ScriptRuntime::New<Instances>();
             registry->Add(type, list);
         }
-        list->Add(self);
+        if (list->Contains(self))
+            QuarnEngine::Debug::LogError(System::String::FromUtf8(
+                "RegisteredComponent: " + RegisteredComponentCpp::NameOf(*this) + " was listed already"));
+        else
+            list->Add(self);
     });
     isRegistered = true;
     wasUnregistered = false;
@@ -58,21 +72,47 @@ void RegisteredComponent::OnDestroy()
     if (!isRegistered && wasUnregistered)
         if (ScriptRuntime::Ref<PoolableObject> poolable = GetComponent<PoolableObject>(); poolable && poolable->get_IsInPool())
             return;
-    if (!isRegistered || !registry)
+    if (!isRegistered)
     {
-        QuarnEngine::Debug::LogWarning(System::String::FromUtf8(
-            "RegisteredComponent: " + RegisteredComponentCpp::NameOf(*this) + " is not registered (registered " +
-            (isRegistered ? "true" : "false") + ", unregistered " + (wasUnregistered ? "true" : "false") + ")"));
+        WarnUnbalanced();
         return;
     }
-    ScriptRuntime::Ref<RegisteredComponent> self(this);
-    RegisteredComponentCpp::ForEachRegisteredType(*this, [&](const ScriptRuntime::Ref<System::Type>& type) {
-        ScriptRuntime::Ref<Instances> list;
-        if (registry->TryGetValue(type, ScriptRuntime::Out(list)))
-            list->Remove(self);
-    });
-    isRegistered = false;
-    wasUnregistered = true;
+    Unregister();
+}
+
+void RegisteredComponent::Unregister()
+{
+    if (isRegistered && !wasUnregistered && registry)
+    {
+        ScriptRuntime::Ref<RegisteredComponent> self(this);
+        RegisteredComponentCpp::ForEachRegisteredType(*this, [&](const ScriptRuntime::Ref<System::Type>& type) {
+            ScriptRuntime::Ref<Instances> list;
+            if (!registry->TryGetValue(type, ScriptRuntime::Out(list)) || !list->Remove(self))
+                QuarnEngine::Debug::LogError(System::String::FromUtf8(
+                    "RegisteredComponent: " + RegisteredComponentCpp::NameOf(*this) + " was not listed"));
+        });
+        isRegistered = false;
+        wasUnregistered = true;
+        return;
+    }
+    if (!isRegistered && wasUnregistered)
+        return;
+    WarnUnbalanced();
+}
+
+void RegisteredComponent::WarnUnbalanced()
+{
+    QuarnEngine::Debug::LogWarning(System::String::FromUtf8(
+        "RegisteredComponent: " + RegisteredComponentCpp::NameOf(*this) + " is not registered (registered " +
+        (isRegistered ? "true" : "false") + ", unregistered " + (wasUnregistered ? "true" : "false") + ")"));
+}
+
+int32_t RegisteredComponent::CountOfType(ScriptRuntime::Ref<System::Type> type)
+{
+    ScriptRuntime::Ref<Instances> list;
+    if (!registry || !type || !registry->TryGetValue(type, ScriptRuntime::Out(list)))
+        return 0;
+    return list->Count();
 }
 
 ScriptRuntime::Ref<System::Array<RegisteredComponent>> RegisteredComponent::GetAllOfType(ScriptRuntime::Ref<System::Type> type)

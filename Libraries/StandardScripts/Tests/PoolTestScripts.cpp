@@ -60,4 +60,14 @@ void PoolMessageRecorder::OnPoolReawake() { Note("Reawake"); }
 void PoolMessageRecorder::OnPoolSpawned() { Note("Spawned"); }
 void PoolMessageRecorder::OnPoolRedestroy() { Note("Redestroy"); }
 void PoolMessageRecorder::OnPoolDespawned() { Note("Despawned"); }
+
+ScriptRuntime::Ref<System::Collections::IEnumerator> CallbackRoutineHost::Ticking(ScriptRuntime::Ref<System::Object> label)
+{
+    for (;;)
+    {
+        if (label)
+            ++m_Ticks;
+        co_yield nullptr;
+    }
+}
 } // namespace StandardScriptsTests

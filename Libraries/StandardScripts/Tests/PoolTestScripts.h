@@ -4,6 +4,7 @@
 // engine's and the pools' messages. Each records "<object name> <what>" with LifeRecorder::Record.
 #include "Libraries/StandardScripts/Tests/StandardScriptsTestScripts.h"
 #include "Libraries/StandardScripts/Behaviours/RegisteredComponent.h"
+#include "ScriptAPI/Core/Attributes.h"
 #include "ScriptAPI/Core/MonoBehaviour.h"
 
 namespace StandardScriptsTests
@@ -72,5 +73,58 @@ class RegisteredProbe : public Ostrevan::RegisteredComponent
 class RegisteredProbeChild final : public RegisteredProbe
 {
     SCRIPT_CLASS(RegisteredProbeChild, RegisteredProbe)
+};
+
+// A registry rooted at its own class: the grandchild is two levels below that root.
+class RootedProbe : public Ostrevan::RegisteredComponent
+{
+    SCRIPT_CLASS(RootedProbe, Ostrevan::RegisteredComponent)
+
+public:
+    ScriptRuntime::Ref<System::Type> GetRegistryRootType() override { return ScriptRuntime::TypeOf<RootedProbe>(); }
+};
+
+class RootedProbeChild : public RootedProbe
+{
+    SCRIPT_CLASS(RootedProbeChild, RootedProbe)
+};
+
+class RootedProbeGrandchild final : public RootedProbeChild
+{
+    SCRIPT_CLASS(RootedProbeGrandchild, RootedProbeChild)
+};
+
+// Requirements for the ordered removal: a chain and a cycle.
+class RequiredPart final : public QuarnEngine::MonoBehaviour
+{
+    SCRIPT_CLASS(RequiredPart, QuarnEngine::MonoBehaviour)
+};
+
+class SCRIPT_ATTR(RequireComponent(typeof(StandardScriptsTests::RequiredPart))) RequiringPart final
+    : public QuarnEngine::MonoBehaviour
+{
+    SCRIPT_CLASS(RequiringPart, QuarnEngine::MonoBehaviour)
+};
+
+class CycleSecond;
+class SCRIPT_ATTR(RequireComponent(typeof(StandardScriptsTests::CycleSecond))) CycleFirst final
+    : public QuarnEngine::MonoBehaviour
+{
+    SCRIPT_CLASS(CycleFirst, QuarnEngine::MonoBehaviour)
+};
+
+class SCRIPT_ATTR(RequireComponent(typeof(StandardScriptsTests::CycleFirst))) CycleSecond final
+    : public QuarnEngine::MonoBehaviour
+{
+    SCRIPT_CLASS(CycleSecond, QuarnEngine::MonoBehaviour)
+};
+// A coroutine started by its callback's method: records each step with the argument it was given.
+class CallbackRoutineHost final : public QuarnEngine::MonoBehaviour
+{
+    SCRIPT_CLASS(CallbackRoutineHost, QuarnEngine::MonoBehaviour)
+
+public:
+    ScriptRuntime::Ref<System::Collections::IEnumerator> Ticking(ScriptRuntime::Ref<System::Object> label);
+    int32_t m_Ticks = 0;
 };
 } // namespace StandardScriptsTests

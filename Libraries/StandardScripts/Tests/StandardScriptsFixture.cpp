@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Export/Tests/ScriptTestRuntime.h"
 #include "Runtime/Misc/PlayerLoop.h"
+#include "ScriptAPI/Physics2D/Physics2DModuleScripts.h"
 
 namespace StandardScriptsTests
 {
@@ -18,7 +19,9 @@ class Environment : public testing::Environment
 public:
     void SetUp() override
     {
-        ASSERT_TRUE(StartScriptTestRuntime({&Ostrevan::RegisterStandardScripts, &RegisterStandardScriptsTestScripts}));
+        // The library reaches the 2D bodies' script classes (ComponentExtensions.ResetBody).
+        ASSERT_TRUE(StartScriptTestRuntime(
+            {&QuarnEngine::RegisterPhysics2DModuleScripts, &Ostrevan::RegisterStandardScripts, &RegisterStandardScriptsTestScripts}));
     }
 };
 const testing::Environment* const s_Environment = testing::AddGlobalTestEnvironment(new Environment);

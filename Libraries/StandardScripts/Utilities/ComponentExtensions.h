@@ -1,12 +1,15 @@
 #pragma once
 // Typed component lookups of the game: on the component's own object or up its parents, and the first
-// in its subtree including inactive objects; layers over a hierarchy, child search by name, transform
+// in its subtree including inactive objects; components of a class or interface; numbers and text in
+// object names, layer masks by name, the 2D body reset; layers over a hierarchy, child search by name, transform
 // resets, an awaiter over an engine operation, and the library's style sheet on a UI element. A null transform, component or game object raises
 // NullReferenceException (SetLayer tests engine null and does nothing). Main thread.
 #include "Libraries/StandardScripts/Routines/AsyncOperationAwaiter.h"
 #include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/Core/MonoBehaviour.h"
 #include "ScriptAPI/Core/Transform.h"
 #include "ScriptAPI/Core/UIElements/VisualElement.h"
+#include "ScriptAPI/Physics2D/Rigidbody2D.h"
 
 namespace Ostrevan
 {
@@ -41,6 +44,74 @@ public:
     }
 
     template <class T> using Ref = ScriptRuntime::Ref<T>;
+    using Component = QuarnEngine::Component;
+    using ComponentList = System::Collections::Generic::List<QuarnEngine::Component>;
+
+    // The object's own components that are of T (T may be an interface), in component order. A null game
+    // object raises NullReferenceException. The lists are new on every call.
+    template <class T> static Ref<System::Collections::Generic::List<T>> GetComponentsOfType(Ref<QuarnEngine::GameObject> gameObject)
+    {
+        return OfType<T>(GetComponentsOfType(gameObject, ScriptRuntime::TypeOf<T>()));
+    }
+    // The same over the object and its descendants, inactive ones with includeInactive.
+    template <class T>
+    static Ref<System::Collections::Generic::List<T>> GetComponentsInChildrenOfType(Ref<QuarnEngine::GameObject> gameObject,
+                                                                                    bool includeInactive)
+    {
+        if (!gameObject)
+            ScriptRuntime::ThrowNullReference();
+        return OfType<T>(Filter(gameObject->GetComponentsInChildren(ScriptRuntime::TypeOf<Component>(), includeInactive),
+                                ScriptRuntime::TypeOf<T>()));
+    }
+    // A new list the caller may keep and change.
+    template <class T>
+    static Ref<System::Collections::Generic::List<T>> CollectComponentsOfType(Ref<QuarnEngine::GameObject> gameObject)
+    {
+        return GetComponentsOfType<T>(gameObject);
+    }
+    template <class T>
+    static Ref<System::Collections::Generic::List<T>> CollectComponentsInChildrenOfType(Ref<QuarnEngine::GameObject> gameObject,
+                                                                                        bool includeInactive)
+    {
+        return GetComponentsInChildrenOfType<T>(gameObject, includeInactive);
+    }
+    // Those the predicate keeps, each asked as predicate(captured, component).
+    template <class T, class Captured, class Predicate>
+    static Ref<System::Collections::Generic::List<T>> FindComponentsInChildrenOfType(Ref<QuarnEngine::GameObject> gameObject,
+                                                                                     Captured captured,
+                                                                                     bool includeInactive, Predicate predicate)
+    {
+        Ref<System::Collections::Generic::List<T>> all = GetComponentsInChildrenOfType<T>(gameObject, includeInactive);
+        auto kept = ScriptRuntime::New<System::Collections::Generic::List<T>>();
+        for (int32_t i = 0; i < all->Count(); ++i)
+            if (predicate(captured, (*all)[i]))
+                kept->Add((*all)[i]);
+        return kept;
+    }
+    // The forms taking the type: a component counts when the type is assignable from its run-time type.
+    static Ref<ComponentList> GetComponentsOfType(Ref<QuarnEngine::GameObject> gameObject, Ref<System::Type> type);
+    // The component's object and its descendants, active objects only.
+    static Ref<ComponentList> GetComponentsInChildrenOfType(Ref<Component> component, Ref<System::Type> type);
+    // The number at the end of the object's name ("Plank 12", "Plank (12)", "Plank12"). A name without one
+    // raises InvalidOperationException.
+    static int32_t GetNameNumber(Ref<QuarnEngine::Object> object);
+    // The text before that number, spaces, '_' and '(' after it dropped ("Plank" for all three). A name
+    // without a trailing number or without text before it raises InvalidOperationException.
+    static Ref<System::String> GetNamePart(Ref<QuarnEngine::Object> object);
+    // The mask bit of the named layer; a name no layer has logs one error naming it and gives 0.
+    static int32_t ToLayerMask(Ref<System::String> layerName);
+    // The OR of every name's bit; each unknown name logs its own error.
+    static int32_t ToLayerMask(Ref<System::Array<System::String>> layerNames);
+    // Starts the engine coroutine named after the callback's target method (its method record), passing
+    // the argument. A null behaviour or callback raises NullReferenceException; a callback made from no
+    // method record raises ArgumentException.
+    static Ref<QuarnEngine::Coroutine> StartCoroutine(Ref<QuarnEngine::MonoBehaviour> behaviour,
+                                                      Ref<System::Delegate> callback, Ref<System::Object> argument);
+    // Stops the coroutines started under that method's name.
+    static void StopCoroutine(Ref<QuarnEngine::MonoBehaviour> behaviour, Ref<System::Delegate> callback);
+    // The body's type set, linear and angular velocity zero.
+    static void ResetBody(Ref<QuarnEngine::Rigidbody2D> body, QuarnEngine::RigidbodyType2D bodyType);
+
     using Transform = QuarnEngine::Transform;
     using TransformList = System::Collections::Generic::List<QuarnEngine::Transform>;
 
@@ -70,6 +141,15 @@ public:
     SCRIPT_HIDDEN static constexpr const char* StyleSheetPath = "Ostrevan/StandardScriptsStyles";
 
 private:
+    SCRIPT_HIDDEN static Ref<System::String> MethodNameOf(const Ref<System::Delegate>& callback);
+    SCRIPT_HIDDEN static Ref<ComponentList> Filter(Ref<System::Array<Component>> components, Ref<System::Type> type);
+    template <class T> static Ref<System::Collections::Generic::List<T>> OfType(Ref<ComponentList> components)
+    {
+        auto typed = ScriptRuntime::New<System::Collections::Generic::List<T>>();
+        for (int32_t i = 0; i < components->Count(); ++i)
+            typed->Add(ScriptRuntime::As<T>((*components)[i]));
+        return typed;
+    }
     SCRIPT_HIDDEN static Ref<Transform> FindFirst(const Ref<Transform>& transform, const Ref<System::String>& text,
                                                   bool recursive, bool containing);
 };

@@ -246,6 +246,52 @@ template <> struct ScriptRuntime::ScriptRegistration<StandardScriptsTestScriptsR
         DefineClass<::StandardScriptsTests::RegisteredProbeChild>(image, "StandardScriptsTests", "RegisteredProbeChild")
             .Constructor();
     }
+    [[gnu::noinline]] static void Define_StandardScriptsTests_RootedProbe(Image* image)
+    {
+        DefineClass<::StandardScriptsTests::RootedProbe>(image, "StandardScriptsTests", "RootedProbe")
+            .Constructor()
+            .Method<&::StandardScriptsTests::RootedProbe::GetRegistryRootType>("GetRegistryRootType", kMethodPublic | kMethodVirtual);
+    }
+    [[gnu::noinline]] static void Define_StandardScriptsTests_RootedProbeChild(Image* image)
+    {
+        DefineClass<::StandardScriptsTests::RootedProbeChild>(image, "StandardScriptsTests", "RootedProbeChild")
+            .Constructor();
+    }
+    [[gnu::noinline]] static void Define_StandardScriptsTests_RootedProbeGrandchild(Image* image)
+    {
+        DefineClass<::StandardScriptsTests::RootedProbeGrandchild>(image, "StandardScriptsTests", "RootedProbeGrandchild")
+            .Constructor();
+    }
+    [[gnu::noinline]] static void Define_StandardScriptsTests_RequiredPart(Image* image)
+    {
+        DefineClass<::StandardScriptsTests::RequiredPart>(image, "StandardScriptsTests", "RequiredPart")
+            .Constructor();
+    }
+    [[gnu::noinline]] static void Define_StandardScriptsTests_RequiringPart(Image* image)
+    {
+        DefineClass<::StandardScriptsTests::RequiringPart>(image, "StandardScriptsTests", "RequiringPart")
+            .Attribute<::QuarnEngine::RequireComponent>(::ScriptRuntime::TypeOfArgument<::StandardScriptsTests::RequiredPart>())
+            .Constructor();
+    }
+    [[gnu::noinline]] static void Define_StandardScriptsTests_CycleFirst(Image* image)
+    {
+        DefineClass<::StandardScriptsTests::CycleFirst>(image, "StandardScriptsTests", "CycleFirst")
+            .Attribute<::QuarnEngine::RequireComponent>(::ScriptRuntime::TypeOfArgument<::StandardScriptsTests::CycleSecond>())
+            .Constructor();
+    }
+    [[gnu::noinline]] static void Define_StandardScriptsTests_CycleSecond(Image* image)
+    {
+        DefineClass<::StandardScriptsTests::CycleSecond>(image, "StandardScriptsTests", "CycleSecond")
+            .Attribute<::QuarnEngine::RequireComponent>(::ScriptRuntime::TypeOfArgument<::StandardScriptsTests::CycleFirst>())
+            .Constructor();
+    }
+    [[gnu::noinline]] static void Define_StandardScriptsTests_CallbackRoutineHost(Image* image)
+    {
+        DefineClass<::StandardScriptsTests::CallbackRoutineHost>(image, "StandardScriptsTests", "CallbackRoutineHost")
+            .Field("m_Ticks", &::StandardScriptsTests::CallbackRoutineHost::m_Ticks)
+            .Constructor()
+            .Method<&::StandardScriptsTests::CallbackRoutineHost::Ticking>("Ticking");
+    }
     [[gnu::noinline]] static void Define_StandardScriptsTests_MemoryIntStore(Image* image)
     {
         DefineClass<::StandardScriptsTests::MemoryIntStore>(image, "StandardScriptsTests", "MemoryIntStore")
@@ -426,6 +472,14 @@ template <> struct ScriptRuntime::ScriptRegistration<StandardScriptsTestScriptsR
         Define_StandardScriptsTests_PoolMessageRecorder(image);
         Define_StandardScriptsTests_RegisteredProbe(image);
         Define_StandardScriptsTests_RegisteredProbeChild(image);
+        Define_StandardScriptsTests_RootedProbe(image);
+        Define_StandardScriptsTests_RootedProbeChild(image);
+        Define_StandardScriptsTests_RootedProbeGrandchild(image);
+        Define_StandardScriptsTests_RequiredPart(image);
+        Define_StandardScriptsTests_RequiringPart(image);
+        Define_StandardScriptsTests_CycleFirst(image);
+        Define_StandardScriptsTests_CycleSecond(image);
+        Define_StandardScriptsTests_CallbackRoutineHost(image);
         Define_StandardScriptsTests_MemoryIntStore(image);
         Define_StandardScriptsTests_GatedTask(image);
         Define_StandardScriptsTests_ReadinessRecorder(image);
