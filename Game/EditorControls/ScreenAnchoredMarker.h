@@ -10,6 +10,7 @@
 
 namespace Brenvik
 {
+using ScriptRuntime::Ref;
 class IControllerCursor;
 class InputModeController;
 class PointerInputController;
