@@ -67,6 +67,7 @@
 #include "Game/Camera/WholeAreaCameraBounds.h"
 #include "Game/Camera/WorldPlane.h"
 #include "Game/Camera/ZoomLimitsByAspect.h"
+#include "Game/EditorControls/ConnectionControls.h"
 #include "Game/EditorControls/EditorModeControls.h"
 #include "Game/EditorControls/EditorPanelControls.h"
 #include "Game/EditorControls/EditorPlacementButtons.h"
