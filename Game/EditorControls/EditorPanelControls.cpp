@@ -2,6 +2,7 @@
 
 #include "Game/Input/EditorInputGate.h"
 #include "Game/LevelEditor/EditorObjectRegistry.h"
+#include "Game/Switches/BoolState.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Behaviours/DependencyReadiness.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
@@ -71,6 +72,35 @@ void KindPlaceableInteractable::UpdateInteractable()
 {
     Ref<EditorObjectKind> kind = kindSource ? kindSource->get_Value() : Ref<EditorObjectKind>();
     SetInteractable(kind && registry && registry->CanPlace(kind->id));
+}
+
+Ref<System::Object> BoolStateVisibility::OnInitialize()
+{
+    return Ref<System::Object>(InitializeSteps());
+}
+
+Ref<System::Collections::IEnumerator> BoolStateVisibility::InitializeSteps()
+{
+    co_yield Ostrevan::RoutineSet::Of(ApplyDefaultChildState(), ResolveComponent<BoolState>(this, stateSource));
+    if (!stateSource)
+        co_return;
+    m_OnState = System::Action<bool>::Bind<&BoolStateVisibility::OnStateChanged>(this);
+    stateSource->add_StateChanged(m_OnState);
+    SetVisible(stateSource->get_State());
+}
+
+void BoolStateVisibility::OnDestroy()
+{
+    if (stateSource && m_OnState)
+        stateSource->remove_StateChanged(m_OnState);
+    UiVisibilityController::OnDestroy();
+}
+
+void BoolStateVisibility::OnRefresh()
+{
+    UiVisibilityController::OnRefresh();
+    if (stateSource)
+        SetVisible(stateSource->get_State());
 }
 
 Ref<System::Object> SourceReadyVisibility::OnInitialize()

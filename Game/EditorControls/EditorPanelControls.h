@@ -13,6 +13,7 @@
 
 namespace Brenvik
 {
+class BoolState;
 class EditorInteractionState;
 class EditorObjectRegistry;
 
@@ -55,6 +56,25 @@ private:
     SCRIPT_HIDDEN void OnRegistryChanged(Ref<LevelEditorObject> object) { UpdateInteractable(); }
 
     Ref<System::Action<Ref<LevelEditorObject>>> m_OnChanged;
+};
+
+class BoolStateVisibility final : public UiVisibilityController
+{
+    SCRIPT_CLASS(BoolStateVisibility, UiVisibilityController)
+
+public:
+    Ref<System::Object> OnInitialize() override;
+    void OnDestroy();
+    // Shown while the state is on.
+    void OnRefresh() override;
+
+    Ref<BoolState> stateSource;
+
+private:
+    SCRIPT_HIDDEN Ref<System::Collections::IEnumerator> InitializeSteps();
+    SCRIPT_HIDDEN void OnStateChanged(bool state) { SetVisible(state); }
+
+    Ref<System::Action<bool>> m_OnState;
 };
 
 class SourceReadyVisibility final : public UiVisibilityController

@@ -2,6 +2,7 @@
 
 #include "Game/Input/EditorInputGate.h"
 #include "Game/LevelEditor/IEditorSelectionSource.h"
+#include "Game/LevelEditor/LevelEditor.h"
 #include "Game/LevelEditor/LevelEditorObject.h"
 #include "Game/LevelEditor/ObjectFlipTool.h"
 #include "Game/Session/SelectionManager.h"
@@ -59,6 +60,24 @@ void IdleVisibility::OnRefresh()
 {
     UiVisibilityController::OnRefresh();
     SetVisible(editorState && editorState->get_Idle());
+}
+
+Ref<System::Object> KindActionVisibility::OnInitialize()
+{
+    Ref<System::Object> base = TypedUiVisibilityController<IEditorSelectionSource>::OnInitialize();
+    return Ostrevan::RoutineSet::Of(base, ResolveComponent<LevelEditor>(this, levelEditor));
+}
+
+void KindActionVisibility::OnRefresh()
+{
+    TypedUiVisibilityController<IEditorSelectionSource>::OnRefresh();
+    if (!target || !target->get_IsInitialized())
+        SetVisible(defaultVisible);
+    Ref<LevelEditorObject> owner = OwnerOf(target);
+    if (!owner || !levelEditor)
+        return;
+    Ref<EditorObjectKind> kind = levelEditor->FindObjectKind(owner->kind);
+    SetVisible(kind && kind->AllowsAction());
 }
 
 Ref<System::Object> CloseContextMenuButton::OnInitialize()

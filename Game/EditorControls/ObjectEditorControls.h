@@ -4,6 +4,8 @@
 // interaction mode and by the idle flag, and the context menu's close and flip buttons. Each re-evaluates
 // its rule whenever a source it resolved reports a change. Main thread.
 #include "Game/Menus/ButtonClickHandler.h"
+#include "Game/LevelEditor/IEditorSelectionSource.h"
+#include "Game/UiState/TypedUiVisibilityController.h"
 #include "Game/UiState/UiVisibilityController.h"
 
 #include <cstdint>
@@ -11,7 +13,7 @@
 namespace Brenvik
 {
 class EditorInteractionState;
-class IEditorSelectionSource;
+class LevelEditor;
 class LevelEditorObject;
 class ObjectFlipTool;
 namespace Session
@@ -54,6 +56,18 @@ public:
     void OnRefresh() override;
 
     Ref<EditorInteractionState> editorState;
+};
+
+// Shown while the owner's kind allows its action; before the source initialised, the default visibility.
+class KindActionVisibility final : public TypedUiVisibilityController<IEditorSelectionSource>
+{
+    SCRIPT_CLASS(KindActionVisibility, TypedUiVisibilityController<IEditorSelectionSource>)
+
+public:
+    Ref<System::Object> OnInitialize() override;
+    void OnRefresh() override;
+
+    Ref<LevelEditor> levelEditor;
 };
 
 class CloseContextMenuButton final : public ButtonClickHandler

@@ -463,6 +463,7 @@
 #include "Game/StageParticipants/StageParticipant.h"
 #include "Game/StageParticipants/StagedAssemblyAnimation.h"
 #include "Game/StageParticipants/StagedMoveAnimation.h"
+#include "Game/Switches/BoolState.h"
 #include "Game/Switches/ConnectionDisplay.h"
 #include "Game/Switches/DeferredRefreshStep.h"
 #include "Game/Switches/ISwitchLinkSource.h"

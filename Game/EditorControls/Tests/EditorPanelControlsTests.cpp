@@ -1,11 +1,13 @@
 // The editor's panel controllers: a group usable in listed interaction modes only; a group usable while
 // its kind may be placed once more, following registrations and removals; the variant choice hidden for
 // a kind of one variant; the same-variant mark hidden while a source has no variant, inverted or not; and
-// the deselect button, which clears the selection only while the editor is idle.
+// the bool state visibility; and the deselect button, which clears the selection only while the editor
+// is idle.
 #include "Game/EditorControls/EditorPanelControls.h"
 #include "Game/EditorControls/EditorPlacementButtons.h"
 #include "Game/Input/EditorInputGate.h"
 #include "Game/LevelEditor/Tests/EditorToolScene.h"
+#include "Game/Switches/BoolState.h"
 #include "ScriptAPI/UIModule/CanvasGroup.h"
 
 namespace GameTests
@@ -136,6 +138,23 @@ TEST_F(EditorPanelControlsTest, TheVariantChoiceHidesForOneVariantAndTheSameVari
         EXPECT_EQ(markChild->get_activeSelf(), invert) << "another variant";
     }
 }
+TEST_F(EditorPanelControlsTest, TheBoolStateVisibilityTakesTheCurrentStateAndFollowsItsChanges)
+{
+    Ref<GameObject> go = Make("bool state");
+    go->SetActive(false);
+    Ref<GameObject> child = Make("child", go);
+    Ref<Brenvik::BoolState> state = go->AddComponent<Brenvik::BoolState>();
+    state->state = true;
+    go->AddComponent<Brenvik::BoolStateVisibility>();
+    go->SetActive(true);
+    Settle();
+    EXPECT_TRUE(child->get_activeSelf());
+    state->set_State(false);
+    EXPECT_FALSE(child->get_activeSelf());
+    state->set_State(true);
+    EXPECT_TRUE(child->get_activeSelf());
+}
+
 TEST_F(EditorPanelControlsTest, DeselectClearsTheSelectionWhileIdleAndDoesNothingWhileDragging)
 {
     Ref<Brenvik::LevelEditorObject> rock = Place(kRock, Vector3{});

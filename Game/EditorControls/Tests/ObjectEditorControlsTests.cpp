@@ -1,5 +1,6 @@
 // The object editor controls: visibility by interaction mode ({2, 4}: placing and dragging), the frame
-// shown while its owner is focused or selected, and the close button, which ends only a context menu.
+// shown while its owner is focused or selected, the kind action visibility, and the close button, which
+// ends only a context menu.
 #include "Game/EditorControls/ObjectEditorControls.h"
 #include "Game/Input/EditorInputGate.h"
 #include "Game/LevelEditor/Tests/EditorToolScene.h"
@@ -70,6 +71,38 @@ TEST_F(ObjectEditorControlsTest, TheFrameShowsWhileItsOwnerIsFocusedOrSelected)
         m_Selection->focused = c.focused;
         m_Selection->selected = c.selected;
         frame->OnRefresh();
+        EXPECT_EQ(child->get_activeSelf(), c.shown) << c.what;
+    }
+}
+
+TEST_F(ObjectEditorControlsTest, TheKindActionVisibilityFollowsTheOwnersKindAndTheDefaultBeforeTheSource)
+{
+    Ref<Brenvik::LevelEditorObject> rock = Place(kRock, Vector3{});
+    Ref<Brenvik::LevelEditorObject> fixed = Place(kFixed, Vector3{2.0f, 0.0f, 0.0f});
+    Ref<GameObject> go = Make("action");
+    go->SetActive(false);
+    Ref<GameObject> child = Make("child", go);
+    Ref<FixedHandle> handle = go->AddComponent<FixedHandle>();
+    Ref<Brenvik::KindActionVisibility> visibility = go->AddComponent<Brenvik::KindActionVisibility>();
+    visibility->defaultVisible = false;
+    go->SetActive(true);
+    Settle();
+    struct Case
+    {
+        const char* what;
+        Ref<Brenvik::LevelEditorObject> owner;
+        bool initialized;
+        bool shown;
+    };
+    const Case cases[] = {{"a kind with its action", rock, true, true},
+                          {"a kind without", fixed, true, false},
+                          {"no owner, the source not initialised: the default", {}, false, false},
+                          {"no owner: unchanged", {}, true, false}};
+    for (const Case& c : cases)
+    {
+        handle->owner = c.owner;
+        handle->initialized = c.initialized;
+        visibility->OnRefresh();
         EXPECT_EQ(child->get_activeSelf(), c.shown) << c.what;
     }
 }
