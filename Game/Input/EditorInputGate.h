@@ -1,11 +1,14 @@
 #pragma once
 // The building interaction as the pointer input controller meets it: the input gate,
 // which locks the controller's mouse-drag and two-finger panning (panLocked) while an edit needs the
-// pointer; the interaction state, the one place that says what the editor's pointer is doing (mode 0
+// pointer (while the level is edited, state 8: always in terrain and path painting, in object editing
+// only while a tool places, moves or shows its context menu; in the building state 9 of an editor level
+// only that last rule; never in any other state); the interaction state, the one place that says what the editor's pointer is doing (mode 0
 // nothing, 2 placing, 3 connecting, 4 moving or dragging, 5 an object's context menu; a change of mode
 // counts as an interruption) with its idle flag, cleared while a placement, move or drag runs; and the
 // interaction rig, whose event resets the controller's gesture state. Main thread.
 #include "Game/Session/IEditorModeState.h"
+#include "Game/Session/IEditorToolModeSource.h"
 #include "Libraries/StandardScripts/Singletons/Singleton.h"
 #include "ScriptAPI/Core/Vector2.h"
 #include "ScriptAPI/Core/Vector3.h"
@@ -15,6 +18,7 @@
 namespace Brenvik
 {
 using ScriptRuntime::Ref;
+class EditorInteractionState;
 class ILevelProvider;
 class PointerInputController;
 class StateBroadcaster;
@@ -24,9 +28,19 @@ class EditorInputGate : public Ostrevan::ExtendedBehaviour
     SCRIPT_CLASS(EditorInputGate, Ostrevan::ExtendedBehaviour)
 
 public:
+    // The base routine with the level editor (silent when missing), the interaction state, the input
+    // controller and the broadcaster, each tracked.
+    Ref<System::Object> OnInitialize() override;
+    // Every change of one of them sets the lock afresh.
+    void OnRefresh() override;
     void SetPanLocked(bool locked);
+    // Whether pointer drags are held away from the controller now.
+    bool ShouldLock();
 
+    Ref<IEditorToolModeSource> levelEditor;
+    Ref<EditorInteractionState> editorState;
     Ref<PointerInputController> controller;
+    Ref<StateBroadcaster> stateBroadcaster;
 };
 
 class EditorInteractionState : public Ostrevan::Singleton<EditorInteractionState>, public IEditorModeState

@@ -1,8 +1,10 @@
 #pragma once
 // Script classes of the level editor's tests: an editor tool that counts its cancellations, a pad
-// cursor standing at a set screen position, an editing handle of a set editor object, an entry list
+// cursor standing at a set screen position, an editing handle of a set editor object, an element source
+// of a set highlight element, an entry list
 // that destroys the entries it is asked to remove, counting them, a prefab source answering each request
 // a frame later (with its listed prefab or null), and a level provider of a set level type.
+#include "Game/Highlights/IHighlightElement.h"
 #include "Game/LevelData/IEditorEntryList.h"
 #include "Game/LevelEditor/EditorInputBehaviour.h"
 #include "Game/LevelEditor/IEditorSelectionSource.h"
@@ -52,6 +54,15 @@ public:
 
     Ref<Brenvik::LevelEditorObject> owner;
     bool initialized = true;
+};
+class FixedElementSource final : public QuarnEngine::MonoBehaviour, public Brenvik::IHighlightElementSource
+{
+    SCRIPT_CLASS(FixedElementSource, QuarnEngine::MonoBehaviour)
+
+public:
+    Ref<Brenvik::IHighlightElement> get_Element() override { return element; }
+
+    Ref<Brenvik::IHighlightElement> element;
 };
 class CountingEntryList final : public QuarnEngine::MonoBehaviour, public Brenvik::IEditorEntryList
 {

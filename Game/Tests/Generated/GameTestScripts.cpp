@@ -371,6 +371,14 @@ template <> struct ScriptRuntime::ScriptRegistration<GameTestScriptsRegistration
             .Method<&::GameTests::FixedHandle::get_IsInitialized>("get_IsInitialized", kMethodPublic | kMethodVirtual | kMethodFinal)
             .Method<&::GameTests::FixedHandle::get_SelectedObject>("get_SelectedObject", kMethodPublic | kMethodVirtual | kMethodFinal);
     }
+    [[gnu::noinline]] static void Define_GameTests_FixedElementSource(Image* image)
+    {
+        DefineClass<::GameTests::FixedElementSource>(image, "GameTests", "FixedElementSource")
+            .Interface<::Brenvik::IHighlightElementSource>()
+            .Field("element", &::GameTests::FixedElementSource::element)
+            .Constructor()
+            .Method<&::GameTests::FixedElementSource::get_Element>("get_Element", kMethodPublic | kMethodVirtual | kMethodFinal);
+    }
     [[gnu::noinline]] static void Define_GameTests_CountingEntryList(Image* image)
     {
         DefineClass<::GameTests::CountingEntryList>(image, "GameTests", "CountingEntryList")
@@ -441,6 +449,7 @@ template <> struct ScriptRuntime::ScriptRegistration<GameTestScriptsRegistration
         Define_GameTests_CountingEditorTool(image);
         Define_GameTests_FixedPadCursor(image);
         Define_GameTests_FixedHandle(image);
+        Define_GameTests_FixedElementSource(image);
         Define_GameTests_CountingEntryList(image);
         Define_GameTests_LaterPrefabSource(image);
         Define_GameTests_FixedLevelProvider(image);
