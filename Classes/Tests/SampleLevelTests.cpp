@@ -1549,8 +1549,10 @@ TEST_F(SampleRun, WithConnectSettingsTheRunsReportReachesTheLoopbackCollector)
     // The start-up handed the build settings' version to the device description.
     EXPECT_NE(uploads.find("\"app_build_ver\":\"5.0.0a1\""), std::string::npos) << uploads;
 
+    // The later runs here check only what was sent, which drawing leaves alone: without it a run costs a
+    // fifth as much.
     const size_t before = collector.GetRequests().size();
-    ASSERT_EQ(RunLevel(player, SampleBuildScript()).exitCode, 0);
+    ASSERT_EQ(RunLevel(player, SampleBuildScript(), "-nographics").exitCode, 0);
     EXPECT_EQ(WithoutTimedEvents(UploadedTypes(collector.GetRequests(), before)),
               (std::vector<std::string>{"appStart", "custom", "appStop"}))
         << "the second launch of the same build";
@@ -1558,12 +1560,13 @@ TEST_F(SampleRun, WithConnectSettingsTheRunsReportReachesTheLoopbackCollector)
 
 TEST_F(SampleRun, ARunWithTheCollectorDownKeepsItsReportForTheNextRun)
 {
+    // Without drawing, as above.
     const uint16_t port = LoopbackServer::FindClosedPort();
     InstalledPlayer player;
     ASSERT_TRUE(player.Install(PlayerData::Built, "-connect-url http://127.0.0.1:" + std::to_string(port)));
-    ASSERT_EQ(RunLevel(player, SampleBuildScript()).exitCode, 0);
+    ASSERT_EQ(RunLevel(player, SampleBuildScript(), "-nographics").exitCode, 0);
     LoopbackServer collector({{"/config", 200, {}, "{}"}, {"/events", 200, {}, ""}}, nullptr, port);
-    const ProcessResult result = RunLevel(player, SampleBuildScript());
+    const ProcessResult result = RunLevel(player, SampleBuildScript(), "-nographics");
     ASSERT_EQ(result.exitCode, 0) << result.output;
     EXPECT_EQ(WithoutTimedEvents(UploadedTypes(collector.GetRequests())),
               (std::vector<std::string>{"appStart", "appInstall", "deviceInfo", "custom", "appStop", "appStart", "custom",

@@ -256,7 +256,8 @@ class ModuleModelBuilder:
         return self._ordered(module_types, models)
 
     def _ordered(self, module_types, models):
-        """Bases, interfaces and declaring classes before the classes that need them."""
+        """Bases (with a generic base's type arguments), interfaces and declaring classes before the classes
+        that need them."""
         ordered, done = [], set()
 
         def visit(script_type):
@@ -267,6 +268,10 @@ class ModuleModelBuilder:
             dependencies = [self.catalogue.find(script_type.cursor.semantic_parent)]
             for base_type, _ in self.catalogue.bases(script_type):
                 dependencies.append(self.catalogue.of_type(base_type))
+                # A generic base's instance names its type arguments' classes when it is defined.
+                canonical = base_type.get_canonical()
+                for index in range(max(canonical.get_num_template_arguments(), 0)):
+                    dependencies.append(self.catalogue.of_type(canonical.get_template_argument_type(index)))
             for dependency in dependencies:
                 if dependency is not None:
                     visit(dependency)

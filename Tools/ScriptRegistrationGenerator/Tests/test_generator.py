@@ -792,6 +792,30 @@ class RegisteredShapes(GeneratorTest):
         self.assertEqual(order, ["DefineClass<::Cases::IFirst>", "DefineClass<::Cases::Base>",
                                  "DefineClass<::Cases::Outer>", "DefineClass<::Cases::Outer::Nested>"])
 
+    def test_a_generic_bases_type_arguments_register_before_the_class_deriving_from_its_instance(self):
+        # Defining the derived class makes the base's instance, which names its argument's class: an argument
+        # declared later in the headers still registers first.
+        text, _ = self.generate("""
+            class ISource;
+            template <class T> class Follower : public System::Object
+            {
+                SCRIPT_CLASS(Follower, System::Object)
+
+            public:
+                Ref<T> source;
+            };
+            class SourceFollower final : public Follower<ISource>
+            {
+                SCRIPT_CLASS(SourceFollower, Follower<ISource>)
+            };
+            class ISource
+            {
+                SCRIPT_INTERFACE(ISource)
+            };
+            """)
+        order = [chain.split("(", 1)[0] for chain in _chains(text)]
+        self.assertLess(order.index("DefineClass<::Cases::ISource>"), order.index("DefineClass<::Cases::SourceFollower>"))
+
 
 class RegistrationUnits(GeneratorTest):
     """Each class registers in a function of its own; a module of more weight than one part calls its parts, files
