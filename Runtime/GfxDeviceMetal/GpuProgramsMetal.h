@@ -4,11 +4,6 @@
 // fragment program's outputs and inputs map onto the current pass's attachments), and for
 // tessellated vertex programs the "patchKernel" function and the blob's tessellation words.
 //
-// Blob layouts (little-endian u32 words): with the header (first word 0xF00DCAFE) magic, entry
-// offset, version, source offset, partition mode, winding, maximum tessellation factor, patches per
-// threadgroup and, from version 2, the tessellation buffers' first index; the legacy layout is a
-// source offset followed by the NUL-terminated entry name. The source runs to the blob's end.
-//
 // Threads: the thread that drives the device; the function cache has no lock of its own.
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDeviceMetal/MetalCommandContext.h" // kMetalNoRemapKey: the source without remap defines
@@ -22,6 +17,9 @@
 class MTLFunction;
 class MTLLibrary;
 
+// Blob layouts (little-endian u32 words): with the header (first word 0xF00DCAFE) these nine words,
+// the last read only from version 2; the legacy layout is a source offset followed by the
+// NUL-terminated entry name. The source runs from its offset to the blob's end.
 struct MetalProgramHeader
 {
     static constexpr uint32_t kMagic = 0xF00DCAFEu;

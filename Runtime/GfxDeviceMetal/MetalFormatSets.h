@@ -4,6 +4,7 @@
 // the formats; an index leads back to its formats.
 //
 // Threads: the thread that drives the device.
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -30,7 +31,7 @@ MetalFormatSet MakeMetalFormatSet(const RenderTargetSetup& setup, bool hasStoreA
 class MetalFormatSets
 {
 public:
-    // The set's index: its existing one, else the next (the count registered so far).
+    // The set's index: its existing one, else the number of sets registered before it.
     uint16_t GetFormatSetIndex(const MetalFormatSet& set);
     const MetalFormatSet& GetFormatSet(uint16_t index) const { return *m_ByIndex[index]; }
     size_t GetCount() const { return m_ByIndex.size(); }
