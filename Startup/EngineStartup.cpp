@@ -55,6 +55,7 @@
 #include "Runtime/GfxDeviceNull/GfxDeviceNull.h"
 #include "Runtime/GfxDeviceGLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDeviceGLES/GlslGpuProgramGLES.h"
+#include "Runtime/GfxDeviceMetal/GpuProgramsMetal.h"
 #include "Runtime/GfxDeviceMetal/GfxDeviceMetal.h"
 #include "Runtime/GfxDeviceThreaded/GfxDeviceClient.h"
 #include "Runtime/Misc/Plugins.h"
@@ -452,8 +453,9 @@ void RegisterGfxDeviceCreators()
     for (int32_t renderer : {kGfxRendererOpenGLES2, kGfxRendererOpenGLES3, kGfxRendererOpenGLCore})
         RegisterRealGfxDeviceCreator(renderer, &CreateGfxDeviceGLES);
     RegisterRealGfxDeviceCreator(kGfxRendererMetal, &CreateGfxDeviceMetal);
-    // The device layer makes programs through the factory, which hands GL program types here.
+    // The device layer makes programs through the factory, which hands GL and Metal program types here.
     RegisterGpuProgramCreator(GpuProgramFamily::OpenGLES, &CreateGlslGpuProgramGLES);
+    RegisterGpuProgramCreator(GpuProgramFamily::Metal, &CreateGpuProgramMetal);
     // Modes 1 to 4 put the threaded client in front of the real device.
     SetGfxDeviceClientCreator(&CreateClientGfxDevice);
 }

@@ -9,9 +9,13 @@
 #include "StandIns/Metal/Metal.h"
 #include "StandIns/Metal/MetalDisplay.h"
 
+#include <mutex>
+
 namespace GfxDeviceMetalCpp
 {
 GfxDeviceMetal* s_CurrentDevice = nullptr;
+// Held while the device's state caches are emptied at shutdown.
+std::mutex s_StateCacheMutex;
 
 // The device's two scratch buffers: shared memory for per-draw data, private GPU work memory.
 constexpr uint32_t kScratchChunkSize = 4194304;
@@ -67,6 +71,11 @@ GfxDeviceMetal::~GfxDeviceMetal()
     // The device's own buffers go before the scratch memory: their rings' chunks join the
     // deferred list that is emptied last.
     ReleaseDeviceResources();
+    {
+        std::lock_guard<std::mutex> lock(GfxDeviceMetalCpp::s_StateCacheMutex);
+        m_DepthStencilStates.Reset();
+    }
+    m_VertexDeclarations.DestroyAll();
     m_HeapAllocator.reset();
     m_ScratchBuffers[1].reset();
     m_ScratchBuffers[0].reset();

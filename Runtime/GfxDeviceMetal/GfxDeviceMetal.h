@@ -9,7 +9,10 @@
 // completed frame index and signal the semaphore.
 #include "Runtime/GfxDevice/FrameTimingManager.h"
 #include "Runtime/GfxDeviceMetal/MetalCommandContext.h"
+#include "Runtime/GfxDeviceMetal/MetalDepthStencilCache.h"
+#include "Runtime/GfxDeviceMetal/MetalFormatSets.h"
 #include "Runtime/GfxDeviceMetal/RenderSurfaceMetal.h"
+#include "Runtime/GfxDeviceMetal/VertexDeclarationMetal.h"
 #include "Runtime/GfxDevice/GfxStateKeepingDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/ThreadPrimitives/CappedSemaphore.h"
@@ -170,6 +173,14 @@ public:
     // A transient buffer (no storage of its own) and its scratch memory over scratch buffer 0, which
     // the caller destroys with the "GfxDevice" label before releasing the buffer.
     GfxBuffer* CreateTransientBuffer(uint32_t target, DynamicVBOScratchMemory** scratch);
+    // One declaration per byte-equal layout, kept until the device goes.
+    VertexDeclaration* GetVertexDeclaration(const VertexChannelsInfo& channels) override;
+    // Depth-stencil states by key, lookups without a lock; released at shutdown under the device's mutex.
+    MTLDepthStencilState* GetDepthStencilState(const MetalDepthStencilKey& key)
+    {
+        return m_DepthStencilStates.GetDepthStencilState(key);
+    }
+    MetalFormatSets& GetFormatSets() { return m_FormatSets; }
 
     // Waits for a free frame slot, hands the frame's command buffer a completion handler that
     // publishes its frame index, runs the per-frame resource update, commits and moves to the next
@@ -198,6 +209,9 @@ private:
     bool m_PreserveFramebufferAlpha = false;
     FrameTimingManager m_FrameTiming;
     uint32_t m_LastBegunFrame = 0;
+    VertexDeclarationCacheMetal m_VertexDeclarations;
+    MetalDepthStencilCache m_DepthStencilStates;
+    MetalFormatSets m_FormatSets;
 };
 
 // Renderer 16's creator: null when the platform has no Metal device (nothing is built then).

@@ -2,6 +2,8 @@
 // resource, pass and frame code replaces, which do nothing here.
 #include "Runtime/GfxDeviceMetal/GfxDeviceMetal.h"
 
+#include "Runtime/Allocator/AllocationFunctions.h"
+#include "Runtime/GfxDeviceMetal/GpuProgramsMetal.h"
 #include "Runtime/Logging/LogAssert.h"
 
 namespace GfxDeviceMetalBaseCpp
@@ -86,7 +88,12 @@ bool GfxDeviceMetalBase::HasActiveProgramStage(ShaderStage)
     return false;
 }
 
-void GfxDeviceMetalBase::DestroyGpuProgram(GpuProgram*) {}
+void GfxDeviceMetalBase::DestroyGpuProgram(GpuProgram* program)
+{
+    // Every program this device is handed was made by the Metal family's creator.
+    if (program != nullptr)
+        QUARN_DELETE(static_cast<GpuProgramMetal*>(program), kMemGfxDevice);
+}
 
 void GfxDeviceMetalBase::DrawBuffers(GfxBuffer*, GfxPrimitiveType, GfxBuffer* const*, const uint32_t*, int32_t,
                                      const DrawBuffersRange*, int32_t, VertexDeclaration*)
@@ -100,17 +107,6 @@ void GfxDeviceMetalBase::DrawBuffersIndirect(GfxBuffer*, GfxPrimitiveType, GfxBu
 
 void GfxDeviceMetalBase::ResolveColorSurface(RenderSurfaceHandle, RenderSurfaceHandle) {}
 
-bool GfxDeviceMetalBase::CreateRenderColorSurface(RenderSurfaceBase*, uint32_t)
-{
-    return false;
-}
-
-bool GfxDeviceMetalBase::CreateRenderDepthSurface(RenderSurfaceBase*, int32_t)
-{
-    return false;
-}
-
-void GfxDeviceMetalBase::DestroyRenderSurface(RenderSurfaceBase*) {}
 void GfxDeviceMetalBase::UploadTexture2D(TextureID, int32_t, const void*, uint32_t, int32_t, int32_t, int32_t, int32_t,
                                          uint64_t, int32_t)
 {

@@ -76,3 +76,8 @@ GfxBuffer* GfxDeviceMetal::CreateTransientBuffer(uint32_t target, DynamicVBOScra
         QUARN_DELETE(memory, GetMemoryLabel());
     return buffer;
 }
+
+VertexDeclaration* GfxDeviceMetal::GetVertexDeclaration(const VertexChannelsInfo& channels)
+{
+    return m_VertexDeclarations.GetVertexDeclaration(channels);
+}

@@ -53,6 +53,43 @@ MTLLibrary* MTLDevice::newLibraryWithSource(const std::string& source)
     return new MTLLibrary(source);
 }
 
+namespace MetalDeviceCpp
+{
+std::mutex s_LibraryMutex;
+std::string s_FailureDescription, s_FailureReason;
+std::function<void(const MTLLibrary&)> s_LibraryObserver;
+} // namespace MetalDeviceCpp
+
+void MTLSetLibraryFailure(const std::string& description, const std::string& reason)
+{
+    std::lock_guard<std::mutex> lock(MetalDeviceCpp::s_LibraryMutex);
+    MetalDeviceCpp::s_FailureDescription = description;
+    MetalDeviceCpp::s_FailureReason = reason;
+}
+
+void MTLSetLibraryObserver(std::function<void(const MTLLibrary&)> observer)
+{
+    std::lock_guard<std::mutex> lock(MetalDeviceCpp::s_LibraryMutex);
+    MetalDeviceCpp::s_LibraryObserver = std::move(observer);
+}
+
+MTLLibrary* MTLDevice::newLibraryWithSource(const std::string& source, const MTLCompileOptions& options,
+                                            MTLCompileError& error)
+{
+    using namespace MetalDeviceCpp;
+    std::lock_guard<std::mutex> lock(s_LibraryMutex);
+    error = {};
+    if (!s_FailureDescription.empty())
+    {
+        error = {true, s_FailureDescription, s_FailureReason};
+        return nullptr;
+    }
+    auto* library = new MTLLibrary(source, options);
+    if (s_LibraryObserver)
+        s_LibraryObserver(*library);
+    return library;
+}
+
 MTLRenderPipelineState* MTLDevice::newRenderPipelineStateWithDescriptor(const MTLRenderPipelineDescriptor& descriptor)
 {
     if (descriptor.vertexFunction == nullptr)

@@ -31,6 +31,10 @@ public:
     MTLTexture* newTextureWithDescriptor(const MTLTextureDescriptor& descriptor);
     MTLSamplerState* newSamplerStateWithDescriptor(const MTLSamplerDescriptor& descriptor);
     MTLLibrary* newLibraryWithSource(const std::string& source);
+    // Null with the error filled while a library failure is set (MTLSetLibraryFailure); every
+    // library made is shown to the library observer first.
+    MTLLibrary* newLibraryWithSource(const std::string& source, const MTLCompileOptions& options,
+                                     MTLCompileError& error);
     MTLRenderPipelineState* newRenderPipelineStateWithDescriptor(const MTLRenderPipelineDescriptor& descriptor);
     // Null unless the function is a kernel.
     MTLComputePipelineState* newComputePipelineStateWithFunction(const MTLFunction& function);
@@ -50,6 +54,10 @@ public:
 private:
     MTLDeviceProfile m_Profile;
 };
+
+// Tests make compiles fail with the description and reason; an empty description ends it.
+void MTLSetLibraryFailure(const std::string& description, const std::string& reason);
+void MTLSetLibraryObserver(std::function<void(const MTLLibrary&)> observer);
 
 // The system's default device (one reference), or null when the system has none.
 MTLDevice* MTLCreateSystemDefaultDevice();

@@ -1,6 +1,7 @@
 #include "StandIns/Metal/MetalObjects.h"
 
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 
 namespace MetalObjectsCpp
@@ -180,7 +181,7 @@ std::vector<uint8_t> MTLTexture::writtenBytes(uint32_t level, uint32_t slice) co
     return {};
 }
 
-MTLLibrary::MTLLibrary(const std::string& source)
+MTLLibrary::MTLLibrary(const std::string& source, MTLCompileOptions options) : m_Source(source), m_Options(options)
 {
     using MetalObjectsCpp::IsIdentifierChar;
     static const std::pair<const char*, MTLFunctionType> kQualifiers[] = {{"vertex", MTLFunctionType::Vertex},
@@ -188,7 +189,7 @@ MTLLibrary::MTLLibrary(const std::string& source)
                                                                           {"kernel", MTLFunctionType::Kernel}};
     // Reads identifiers in order; after a qualifier, the last identifier before "(" names the function.
     size_t i = 0;
-    MTLFunctionType pending{};
+    MTLFunctionDeclaration pending;
     bool inDeclaration = false;
     std::string last;
     while (i < source.size())
@@ -200,10 +201,19 @@ MTLLibrary::MTLLibrary(const std::string& source)
             while (i < source.size() && IsIdentifierChar(source[i]))
                 ++i;
             last = source.substr(start, i - start);
+            if (last == "patch" && i < source.size() && source[i] == '(')
+            {
+                const size_t close = source.find(')', i);
+                const std::string arguments = source.substr(i + 1, close == std::string::npos ? 0 : close - i - 1);
+                pending.patchType = arguments.find("quad") != std::string::npos ? 2 : 1;
+                const size_t comma = arguments.find(',');
+                pending.patchControlPointCount =
+                    comma == std::string::npos ? 0 : std::strtoll(arguments.c_str() + comma + 1, nullptr, 10);
+            }
             for (const auto& [word, type] : kQualifiers)
                 if (last == word)
                 {
-                    pending = type;
+                    pending.type = type;
                     inDeclaration = true;
                     last.clear();
                 }
@@ -212,7 +222,13 @@ MTLLibrary::MTLLibrary(const std::string& source)
         if (c == '(' && inDeclaration)
         {
             if (!last.empty())
-                m_Functions.emplace_back(last, pending);
+            {
+                pending.name = last;
+                if (pending.type != MTLFunctionType::Vertex)
+                    pending.patchType = 0, pending.patchControlPointCount = 0;
+                m_Functions.push_back(pending);
+            }
+            pending = {};
             inDeclaration = false;
         }
         else if (c == ';' || c == '{')
@@ -223,8 +239,8 @@ MTLLibrary::MTLLibrary(const std::string& source)
 
 MTLFunction* MTLLibrary::newFunctionWithName(const std::string& name) const
 {
-    for (const auto& [functionName, type] : m_Functions)
-        if (functionName == name)
-            return new MTLFunction(functionName, type);
+    for (const MTLFunctionDeclaration& declaration : m_Functions)
+        if (declaration.name == name)
+            return new MTLFunction(declaration);
     return nullptr;
 }

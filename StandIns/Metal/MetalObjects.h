@@ -278,17 +278,41 @@ private:
     MTLSamplerDescriptorFields m_Descriptor;
 };
 
+// What a function declares beyond its name and kind: a "[[patch(triangle|quad, N)]]" attribute
+// before a vertex function gives patch type 1 or 2 and N control points.
+struct MTLFunctionDeclaration
+{
+    std::string name;
+    MTLFunctionType type{};
+    uint64_t patchType = 0;
+    int64_t patchControlPointCount = 0;
+};
+
 class MTLFunction : public MTLObject
 {
 public:
-    MTLFunction(std::string name, MTLFunctionType type) : m_Name(std::move(name)), m_Type(type) {}
+    MTLFunction(std::string name, MTLFunctionType type) : m_Declaration{std::move(name), type} {}
+    explicit MTLFunction(MTLFunctionDeclaration declaration) : m_Declaration(std::move(declaration)) {}
     const char* className() const override { return "MTLFunction"; }
-    const std::string& name() const { return m_Name; }
-    MTLFunctionType functionType() const { return m_Type; }
+    const std::string& name() const { return m_Declaration.name; }
+    MTLFunctionType functionType() const { return m_Declaration.type; }
+    uint64_t patchType() const { return m_Declaration.patchType; }
+    int64_t patchControlPointCount() const { return m_Declaration.patchControlPointCount; }
 
 private:
-    std::string m_Name;
-    MTLFunctionType m_Type;
+    MTLFunctionDeclaration m_Declaration;
+};
+
+struct MTLCompileOptions
+{
+    bool fastMathEnabled = true;
+};
+
+// A failed compile's (or a compile warning's) description and reason.
+struct MTLCompileError
+{
+    bool present = false;
+    std::string localizedDescription, localizedFailureReason;
 };
 
 // Made from source text: each "vertex", "fragment" or "kernel" qualifier followed by a return type
@@ -296,14 +320,18 @@ private:
 class MTLLibrary : public MTLObject
 {
 public:
-    explicit MTLLibrary(const std::string& source);
+    explicit MTLLibrary(const std::string& source, MTLCompileOptions options = {});
     const char* className() const override { return "MTLLibrary"; }
     // One reference, or null when the library has no function of that name.
     MTLFunction* newFunctionWithName(const std::string& name) const;
-    const std::vector<std::pair<std::string, MTLFunctionType>>& functionNames() const { return m_Functions; }
+    const std::vector<MTLFunctionDeclaration>& functions() const { return m_Functions; }
+    const std::string& source() const { return m_Source; }
+    const MTLCompileOptions& options() const { return m_Options; }
 
 private:
-    std::vector<std::pair<std::string, MTLFunctionType>> m_Functions;
+    std::vector<MTLFunctionDeclaration> m_Functions;
+    std::string m_Source;
+    MTLCompileOptions m_Options;
 };
 
 class MTLRenderPipelineState : public MTLObject

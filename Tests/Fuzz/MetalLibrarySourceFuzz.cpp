@@ -16,8 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         const std::string source(reinterpret_cast<const char*>(data), size);
         MTLLibrary* library = new MTLLibrary(source);
-        for (const auto& [name, type] : library->functionNames())
+        for (const MTLFunctionDeclaration& declaration : library->functions())
         {
+            const std::string& name = declaration.name;
             if (name.empty() || name.size() > size)
                 abort();
             MTLFunction* function = library->newFunctionWithName(name);

@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -32,6 +33,18 @@ namespace BuiltinShadersCpp
 // The newest entry layout, and the program kind of GLSL ES 3.00 text.
 constexpr uint32_t kEntryStamp = 201806140u;
 constexpr int32_t kGlslES30ProgramType = 4;
+constexpr int32_t kMetalVertexProgramType = 23;
+constexpr int32_t kMetalFragmentProgramType = 24;
+constexpr uint32_t kMetalProgramMagic = 0xF00DCAFEu;
+constexpr uint32_t kMetalProgramVersion = 2;
+constexpr uint32_t kMetalProgramHeaderWords = 9;
+constexpr const char* kMetalVertexEntry = "quarn_vertex";
+constexpr const char* kMetalFragmentEntry = "quarn_fragment";
+// The Metal chunk's programs only name their entry points: the device over the Metal stand-in
+// finds functions by name and compiles nothing.
+constexpr const char* kMetalVertexSource = "vertex float4 quarn_vertex(uint vertexID [[vertex_id]])\n"
+                                           "{\n    return float4(0.0);\n}\n";
+constexpr const char* kMetalFragmentSource = "fragment half4 quarn_fragment()\n{\n    return half4(0.0h);\n}\n";
 // The built-in keyword the camera turns on for a high-dynamic-range render.
 constexpr int32_t kKeywordHDROn = 23;
 
@@ -1602,12 +1615,13 @@ BuiltinShaderSource SpriteShaderSource()
             Veldtype::Shaders::SpriteColorProperties(), Veldtype::Shaders::SpriteTextureProperties(), UIStencilProperties()};
 }
 
-std::vector<uint8_t> MakeGlslBlobEntry(const std::string& code, const std::vector<std::string>& keywords)
+namespace BuiltinShadersCpp
 {
-    using namespace BuiltinShadersCpp;
+std::vector<uint8_t> MakeBlobEntry(int32_t programType, const std::string& code, const std::vector<std::string>& keywords)
+{
     std::vector<uint8_t> entry;
     AppendWord(entry, kEntryStamp);
-    AppendWord(entry, kGlslES30ProgramType);
+    AppendWord(entry, static_cast<uint32_t>(programType));
     for (int i = 0; i < 4; ++i)
         AppendWord(entry, 0);
     AppendWord(entry, static_cast<uint32_t>(keywords.size()));
@@ -1620,6 +1634,43 @@ std::vector<uint8_t> MakeGlslBlobEntry(const std::string& code, const std::vecto
     AppendWord(entry, 0); // constant buffers
     AppendWord(entry, 0); // resource bindings
     return entry;
+}
+
+// Each entry's text and keywords in the order FillBuiltinShader names them.
+std::vector<std::pair<const std::string*, const std::vector<std::string>*>> ShaderEntries(
+    const BuiltinShaderSource& source)
+{
+    static const std::vector<std::string> kInstancing = {"INSTANCING_ON"};
+    std::vector<std::pair<const std::string*, const std::vector<std::string>*>> entries;
+    for (const BuiltinShaderPass& pass : source.passes)
+        entries.emplace_back(&pass.source, &pass.keywords);
+    for (const BuiltinShaderPass& pass : source.passes)
+        if (!pass.instancedSource.empty())
+            entries.emplace_back(&pass.instancedSource, &kInstancing);
+    for (const BuiltinShaderPass& pass : source.passes)
+        for (const BuiltinShaderPass::Variant& variant : pass.variants)
+            entries.emplace_back(&variant.source, &variant.keywords);
+    return entries;
+}
+} // namespace BuiltinShadersCpp
+
+std::vector<uint8_t> MakeGlslBlobEntry(const std::string& code, const std::vector<std::string>& keywords)
+{
+    return BuiltinShadersCpp::MakeBlobEntry(BuiltinShadersCpp::kGlslES30ProgramType, code, keywords);
+}
+
+std::string MakeMetalProgramCode(const std::string& entryName, const std::string& source)
+{
+    using namespace BuiltinShadersCpp;
+    const uint32_t entryOffset = kMetalProgramHeaderWords * 4;
+    const uint32_t sourceOffset = entryOffset + static_cast<uint32_t>(entryName.size()) + 1;
+    std::vector<uint8_t> code;
+    for (uint32_t word : {kMetalProgramMagic, entryOffset, kMetalProgramVersion, sourceOffset, 0u, 0u, 0u, 0u, 0u})
+        AppendWord(code, word);
+    code.insert(code.end(), entryName.begin(), entryName.end());
+    code.push_back(0);
+    code.insert(code.end(), source.begin(), source.end());
+    return std::string(code.begin(), code.end());
 }
 
 std::vector<uint8_t> MakeProgramBlob(const std::vector<std::vector<uint8_t>>& entries)
@@ -1642,16 +1693,46 @@ std::vector<uint8_t> MakeProgramBlob(const std::vector<std::vector<uint8_t>>& en
 std::vector<uint8_t> MakeBuiltinShaderBlob(const BuiltinShaderSource& source)
 {
     std::vector<std::vector<uint8_t>> entries;
-    for (const BuiltinShaderPass& pass : source.passes)
-        entries.push_back(MakeGlslBlobEntry(pass.source, pass.keywords));
-    for (const BuiltinShaderPass& pass : source.passes)
-        if (!pass.instancedSource.empty())
-            entries.push_back(MakeGlslBlobEntry(pass.instancedSource, {"INSTANCING_ON"}));
-    for (const BuiltinShaderPass& pass : source.passes)
-        for (const BuiltinShaderPass::Variant& variant : pass.variants)
-            entries.push_back(MakeGlslBlobEntry(variant.source, variant.keywords));
+    for (const auto& [code, keywords] : BuiltinShadersCpp::ShaderEntries(source))
+        entries.push_back(MakeGlslBlobEntry(*code, *keywords));
     return MakeProgramBlob(entries);
 }
+
+std::vector<uint8_t> MakeBuiltinShaderMetalBlob(const BuiltinShaderSource& source)
+{
+    using namespace BuiltinShadersCpp;
+    const std::string vertex = MakeMetalProgramCode(kMetalVertexEntry, kMetalVertexSource);
+    const std::string fragment = MakeMetalProgramCode(kMetalFragmentEntry, kMetalFragmentSource);
+    std::vector<std::vector<uint8_t>> entries;
+    for (const auto& [code, keywords] : ShaderEntries(source))
+    {
+        entries.push_back(MakeBlobEntry(kMetalVertexProgramType, vertex, *keywords));
+        entries.push_back(MakeBlobEntry(kMetalFragmentProgramType, fragment, *keywords));
+    }
+    return MakeProgramBlob(entries);
+}
+
+namespace BuiltinShadersCpp
+{
+// Beside each GLSL vertex program naming GLSL entry k, a Metal vertex and fragment program naming
+// Metal entries 2k and 2k + 1, with the same keywords: each device keeps its own types.
+void AddMetalSubPrograms(SerializedPass& pass)
+{
+    const size_t glslCount = pass.programs[kProgramSlotVertex].m_SubPrograms.size();
+    for (size_t i = 0; i < glslCount; ++i)
+    {
+        const SerializedSubProgram glsl = pass.programs[kProgramSlotVertex].m_SubPrograms[i];
+        for (int32_t slot : {kProgramSlotVertex, kProgramSlotFragment})
+        {
+            SerializedSubProgram program = glsl;
+            const bool vertex = slot == kProgramSlotVertex;
+            program.blobIndex = 2 * glsl.blobIndex + (vertex ? 0u : 1u);
+            program.gpuProgramType = vertex ? kMetalVertexProgramType : kMetalFragmentProgramType;
+            pass.programs[slot].m_SubPrograms.push_back(program);
+        }
+    }
+}
+} // namespace BuiltinShadersCpp
 
 void FillBuiltinShader(Shader& shader, const BuiltinShaderSource& source)
 {
@@ -1746,6 +1827,7 @@ void FillBuiltinShader(Shader& shader, const BuiltinShaderSource& source)
             EnableKeywords(shader, program.keywords, variant.keywords);
             pass.programs[kProgramSlotVertex].m_SubPrograms.push_back(program);
         }
+        AddMetalSubPrograms(pass);
         if (!built.lightMode.empty())
             pass.m_State.m_Tags.tags[shadertag::LightMode.id] = ShaderTag(built.lightMode.c_str()).id;
         for (const auto& [name, value] : built.tags)
@@ -1758,15 +1840,19 @@ void FillBuiltinShader(Shader& shader, const BuiltinShaderSource& source)
 std::vector<uint8_t> WriteBuiltinShaderData(Shader& shader, const BuiltinShaderSource& source)
 {
     using namespace BuiltinShadersCpp;
-    const std::vector<uint8_t> blob = MakeBuiltinShaderBlob(source);
-    const std::vector<uint8_t> compressed = CompressLz4(blob);
-
     ShaderPlatformBlobs blobs;
-    blobs.platforms.push_back(kShaderCompPlatformGLES3Plus);
-    blobs.offsets.push_back(0);
-    blobs.compressedLengths.push_back(static_cast<uint32_t>(compressed.size()));
-    blobs.decompressedLengths.push_back(static_cast<uint32_t>(blob.size()));
-    blobs.compressedBlob.assign(compressed.begin(), compressed.end());
+    const std::pair<uint32_t, std::vector<uint8_t>> platforms[] = {
+        {kShaderCompPlatformGLES3Plus, MakeBuiltinShaderBlob(source)},
+        {kShaderCompPlatformMetal, MakeBuiltinShaderMetalBlob(source)}};
+    for (const auto& [platform, blob] : platforms)
+    {
+        const std::vector<uint8_t> compressed = CompressLz4(blob);
+        blobs.platforms.push_back(platform);
+        blobs.offsets.push_back(static_cast<uint32_t>(blobs.compressedBlob.size()));
+        blobs.compressedLengths.push_back(static_cast<uint32_t>(compressed.size()));
+        blobs.decompressedLengths.push_back(static_cast<uint32_t>(blob.size()));
+        blobs.compressedBlob.insert(blobs.compressedBlob.end(), compressed.begin(), compressed.end());
+    }
 
     // The shader's own write stores no blob (a clone carries none): the fields are written here in the
     // order the shader's transfer reads them.

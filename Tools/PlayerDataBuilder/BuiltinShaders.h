@@ -91,11 +91,17 @@ std::vector<uint8_t> MakeProgramBlob(const std::vector<std::vector<uint8_t>>& en
 // The decompressed blob of a source's passes in the entry order FillBuiltinShader names: each pass's
 // text, then the instanced variants' in pass order, then the keyword variants' in pass order.
 std::vector<uint8_t> MakeBuiltinShaderBlob(const BuiltinShaderSource& source);
+// A Metal program's code: the 0xF00DCAFE header (version 2, no tessellation), the entry name, the source.
+std::string MakeMetalProgramCode(const std::string& entryName, const std::string& source);
+// The Metal chunk: for GLSL entry k, a vertex program (type 23) at 2k and a fragment program (type 24)
+// at 2k + 1, with the entry's keywords and the same (empty) parameter records.
+std::vector<uint8_t> MakeBuiltinShaderMetalBlob(const BuiltinShaderSource& source);
 
 // Fills a made shader's stored form from the source: one subshader, a pass per source pass whose
 // vertex and fragment programs name blob entry i for pass i; a pass's instanced variant is a second
 // vertex program ("INSTANCING_ON") naming the entries after the passes', in pass order; keyword
-// variants are further vertex programs naming the entries after those.
+// variants are further vertex programs naming the entries after those. Each of those vertex programs
+// also has a Metal vertex and fragment program beside it (MakeBuiltinShaderMetalBlob's entries).
 void FillBuiltinShader(Shader& shader, const BuiltinShaderSource& source);
 // The shader's object data as the file stores it, with the blob of the source's passes as its one
 // platform chunk (OpenGL ES 3, LZ4).

@@ -36,7 +36,7 @@ TEST_F(MetalTransientTest, AcquisitionsShareAChunkInAFrameAndTheNextFrameStartsA
     Create();
     EXPECT_FALSE(buffer->OwnsStorage());
     EXPECT_EQ(buffer->GetTransientSize(), 0u);
-    EXPECT_EQ(device->BeginBufferWrite(buffer, 0, 0), nullptr); // nothing acquired yet
+    EXPECT_EQ(device->BeginBufferWrite(buffer, 0, 0), nullptr); // no chunk acquired
     memory->AcquireChunk(buffer, 100);
     const MetalScratchAllocation first = buffer->GetAllocation();
     EXPECT_EQ(buffer->GetTransientSize(), 100u);

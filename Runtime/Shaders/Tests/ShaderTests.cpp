@@ -14,6 +14,8 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderImpl/ShaderImpl.h"
 #include "Runtime/Shaders/ShaderImpl/ShaderPass.h"
+#include "Runtime/Shaders/ShaderProgramBlob.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Tools/PlayerDataBuilder/BuiltinShaders.h"
@@ -251,6 +253,66 @@ TEST_F(ShaderTest, OnTheNullDeviceEveryBuiltinShaderKeepsItsStagesWithoutAWarnin
         EXPECT_EQ(capture.GetConsoleText(), "");
     }
     GetGraphicsCaps().Reset();
+}
+
+// The data builder writes a Metal chunk beside each shader's GLSL ES one: for GLSL entry k a Metal
+// vertex program at 2k and a fragment program at 2k + 1, whose code is a 0xF00DCAFE blob naming its
+// entry point, and programs of types 23 and 24 beside the GLSL ones naming them.
+TEST_F(ShaderTest, EveryBuiltinShaderCarriesAMetalChunkBesideItsGlslOne)
+{
+    auto word = [](const std::vector<uint8_t>& bytes, size_t at)
+    {
+        uint32_t value = 0;
+        std::memcpy(&value, bytes.data() + at, sizeof(value));
+        return value;
+    };
+    for (const BuiltinShaderSource& source : GetBuiltinShaderSources())
+    {
+        SCOPED_TRACE(source.shaderName);
+        Shader& written = MakeLoose<Shader>();
+        FillBuiltinShader(written, source);
+        ShaderKeywordSpace& space = written.GetKeywordSpace();
+        const std::vector<uint8_t> glsl = MakeBuiltinShaderBlob(source);
+        const std::vector<uint8_t> metal = MakeBuiltinShaderMetalBlob(source);
+        ASSERT_EQ(word(metal, 0), 2 * word(glsl, 0));
+        for (uint32_t i = 0; i < word(metal, 0); ++i)
+        {
+            const std::vector<uint8_t> entry(metal.begin() + word(metal, 4 + 8 * i),
+                                             metal.begin() + word(metal, 4 + 8 * i) + word(metal, 8 + 8 * i));
+            const bool vertex = i % 2 == 0;
+            ASSERT_EQ(GetGpuProgramTypeFromBlob(entry.data(), entry.size()), vertex ? 23 : 24);
+            const std::vector<uint8_t> glslEntry(glsl.begin() + word(glsl, 4 + 8 * (i / 2)),
+                                                 glsl.begin() + word(glsl, 4 + 8 * (i / 2)) + word(glsl, 8 + 8 * (i / 2)));
+            SerializedSubProgram* parsed =
+                ParseShaderProgramBlobEntry(entry.data(), entry.size(), *space.globalMap, space.localMap, nullptr);
+            SerializedSubProgram* parsedGlsl = ParseShaderProgramBlobEntry(glslEntry.data(), glslEntry.size(),
+                                                                           *space.globalMap, space.localMap, nullptr);
+            ASSERT_NE(parsed, nullptr);
+            ASSERT_NE(parsedGlsl, nullptr);
+            EXPECT_TRUE(parsed->keywords == parsedGlsl->keywords);
+            const std::vector<uint8_t> code(parsed->programCode.begin(), parsed->programCode.end());
+            ASSERT_GT(code.size(), 36u);
+            EXPECT_EQ(word(code, 0), 0xF00DCAFEu);
+            EXPECT_EQ(word(code, 8), 2u);
+            const std::string name(reinterpret_cast<const char*>(code.data()) + word(code, 4));
+            EXPECT_EQ(name, vertex ? "quarn_vertex" : "quarn_fragment");
+            const std::string text(code.begin() + word(code, 12), code.end());
+            EXPECT_NE(text.find(std::string(vertex ? "vertex float4 " : "fragment half4 ") + name + "("),
+                      std::string::npos);
+            QUARN_DELETE(parsed, kMemShader);
+            QUARN_DELETE(parsedGlsl, kMemShader);
+        }
+        const SerializedPass& pass = written.GetParsedForm()->m_SubShaders[0].m_Passes[0];
+        const auto& vertexPrograms = pass.programs[kProgramSlotVertex].m_SubPrograms;
+        const auto& fragmentPrograms = pass.programs[kProgramSlotFragment].m_SubPrograms;
+        ASSERT_EQ(vertexPrograms.size() % 2, 0u);
+        const size_t glslCount = vertexPrograms.size() / 2;
+        EXPECT_EQ(vertexPrograms[glslCount].gpuProgramType, 23);
+        EXPECT_EQ(vertexPrograms[glslCount].blobIndex, 2 * vertexPrograms[0].blobIndex);
+        ASSERT_EQ(fragmentPrograms.size(), 1 + glslCount);
+        EXPECT_EQ(fragmentPrograms[1].gpuProgramType, 24);
+        EXPECT_EQ(fragmentPrograms[1].blobIndex, 2 * vertexPrograms[0].blobIndex + 1);
+    }
 }
 
 TEST_F(ShaderTest, LonelyGrabPassRemovesItsSubshaderWithTheAllPassesLines)
