@@ -1310,6 +1310,7 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             .Field("uiScale", &::Brenvik::DisplayScaleSettings::uiScale)
             .Field("uiScaleAlternate", &::Brenvik::DisplayScaleSettings::uiScaleAlternate)
             .Constructor()
+            .Method<&::Brenvik::DisplayScaleSettings::IsSingletonObject>("IsSingletonObject", kMethodPublic | kMethodVirtual)
             .Method<&::Brenvik::DisplayScaleSettings::OnInitialize>("OnInitialize", kMethodPublic | kMethodVirtual)
             .Method<&::Brenvik::DisplayScaleSettings::GetScale>("GetScale")
             .Method<&::Brenvik::DisplayScaleSettings::Apply>("Apply")

@@ -1387,6 +1387,7 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             .Field("jointPress", &::Brenvik::GestureToleranceSettings::jointPress)
             .Field("objectPress", &::Brenvik::GestureToleranceSettings::objectPress)
             .Constructor()
+            .Method<&::Brenvik::GestureToleranceSettings::IsSingletonObject>("IsSingletonObject", kMethodPublic | kMethodVirtual)
             .Method<&::Brenvik::GestureToleranceSettings::get_MoveTolerancePixels>("get_MoveTolerancePixels")
             .Method<&::Brenvik::GestureToleranceSettings::get_JointPressDuration>("get_JointPressDuration")
             .Method<&::Brenvik::GestureToleranceSettings::get_ObjectPressDuration>("get_ObjectPressDuration");

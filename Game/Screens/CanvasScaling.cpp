@@ -92,7 +92,8 @@ void CanvasReferenceScaler::OnRefresh()
 
 void CanvasReferenceScaler::Update()
 {
-    if (applyEveryFrame)
+    // Before the initialisation there is nothing to scale from.
+    if (applyEveryFrame && canvasScaler)
         ApplyScale();
 }
 

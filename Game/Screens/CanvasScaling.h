@@ -77,6 +77,7 @@ public:
     // Resolves the scale settings, then takes the object's scaler and records its reference values.
     Ref<System::Object> OnInitialize() override;
     void OnRefresh() override;
+    // ApplyScale each frame with applyEveryFrame, once initialised.
     void Update();
 
     // The chosen factor, at most maxScale.
