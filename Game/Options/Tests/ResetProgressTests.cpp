@@ -11,6 +11,7 @@
 #include "Game/Tests/MenuSceneFixture.h"
 #include "Game/Tests/SaveStoreFixture.h"
 #include "Libraries/LevelModel/Messages/SaveDataMessages.h"
+#include "Libraries/StandardScripts/Utilities/PlatformUtility.h"
 #include "Libraries/StandardScripts/Utilities/RandomUtility.h"
 #include "ScriptAPI/Core/Sprite.h"
 #include "ScriptAPI/Core/Texture2D.h"
