@@ -35,6 +35,7 @@
 #include "Game/BuildButtons/GameStateButtons.h"
 #include "Game/BuildButtons/ModeControls.h"
 #include "Game/BuildButtons/RecordTable.h"
+#include "Game/BuildButtons/StoredBridgeButtons.h"
 #include "Game/BuildingInput/BuildInputBlocker.h"
 #include "Game/BuildingInput/BuildPointerInput.h"
 #include "Game/BuildingInput/ControllerCursor.h"
@@ -264,6 +265,7 @@
 #include "Game/LevelScene/FieldValueGameRows.h"
 #include "Game/LevelScene/LevelSceneBuilder.h"
 #include "Game/LevelScene/OwnedPointWithValue.h"
+#include "Game/LevelState/CameraFrameCapture.h"
 #include "Game/LevelState/ComponentMarkerAttribute.h"
 #include "Game/LevelState/FieldOrderAttribute.h"
 #include "Game/LevelState/ICurrentLevelSource.h"
@@ -386,6 +388,8 @@
 #include "Game/Screens/FrameRateDisplay.h"
 #include "Game/Screens/Preset.h"
 #include "Game/Screens/PresetSelector.h"
+#include "Game/Screens/SceneStateDebugKeys.h"
+#include "Game/Screens/ScreenBindings.h"
 #include "Game/Screens/ScreenKit.h"
 #include "Game/Session/ArrivalRequirement.h"
 #include "Game/Session/CloneOrigin.h"
@@ -439,6 +443,7 @@
 #include "Game/Simulation/SimulationPauseRule.h"
 #include "Game/Simulation/SimulationRoutine.h"
 #include "Game/Simulation/SimulationStepper.h"
+#include "Game/Simulation/SimulationTraceLog.h"
 #include "Game/Simulation/SimulationWaits.h"
 #include "Game/Simulation/SmallSceneComponents.h"
 #include "Game/Simulation/TransformSnapshot.h"
@@ -1250,8 +1255,10 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             .Method<&::Brenvik::NamedBridgeStore::get_Entries>("get_Entries")
             .Method<&::Brenvik::NamedBridgeStore::get_CurrentBridgeKey>("get_CurrentBridgeKey")
             .Method<&::Brenvik::NamedBridgeStore::GetCurrentEntry>("GetCurrentEntry")
+            .Method<&::Brenvik::NamedBridgeStore::FindEntry>("FindEntry")
             .Method<&::Brenvik::NamedBridgeStore::StoreBridge>("StoreBridge")
             .Method<&::Brenvik::NamedBridgeStore::RestoreCurrentBridge>("RestoreCurrentBridge")
+            .Method<&::Brenvik::NamedBridgeStore::RestoreEntry>("RestoreEntry")
             .Method<&::Brenvik::NamedBridgeStore::RemoveEntry>("RemoveEntry")
             .Method<&::Brenvik::NamedBridgeStore::AddOrReplace>("AddOrReplace")
             .Method<&::Brenvik::NamedBridgeStore::DeserializeEntry>("DeserializeEntry")
