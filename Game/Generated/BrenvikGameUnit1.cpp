@@ -391,6 +391,7 @@
 #include "Game/Screens/SceneStateDebugKeys.h"
 #include "Game/Screens/ScreenBindings.h"
 #include "Game/Screens/ScreenKit.h"
+#include "Game/Screens/ScreenViews.h"
 #include "Game/Session/ArrivalRequirement.h"
 #include "Game/Session/CloneOrigin.h"
 #include "Game/Session/EditorToolMode.h"
