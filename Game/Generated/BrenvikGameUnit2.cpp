@@ -307,6 +307,7 @@
 #include "Game/Options/OptionDropdown.h"
 #include "Game/Options/OptionsPanel.h"
 #include "Game/Options/ResolutionOptions.h"
+#include "Game/Options/SaveConflictDialog.h"
 #include "Game/PathEditing/LevelMaterialSwitcher.h"
 #include "Game/PathEditing/MaterialFader.h"
 #include "Game/PathEditing/PaintModeButton.h"
