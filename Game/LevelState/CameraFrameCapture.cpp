@@ -8,14 +8,14 @@ namespace Brenvik
 void CameraFrameCapture::Awake()
 {
     capturedCamera = GetComponent<QuarnEngine::Camera>();
-    if (!QuarnEngine::Object::op_Implicit(sharedTarget))
+    if (!sharedTarget) // engine null: a destroyed texture is made again
         sharedTarget = ScriptRuntime::New<QuarnEngine::RenderTexture>(
             capturedCamera->get_pixelWidth(), capturedCamera->get_pixelHeight(), kDepthBits);
 }
 
 void CameraFrameCapture::OnPreRender()
 {
-    if (FrameRendered && !QuarnEngine::Object::op_Implicit(capturedCamera->get_targetTexture()))
+    if (FrameRendered && !capturedCamera->get_targetTexture())
         capturedCamera->set_targetTexture(sharedTarget);
 }
 

@@ -74,7 +74,7 @@ Ref<System::Collections::IEnumerator> VersionChoiceButton::InitializeSteps()
 Ref<System::Collections::IEnumerable> VersionChoiceButton::Unlock()
 {
     co_yield Ref<System::Object>(ScriptRuntime::New<QuarnEngine::WaitForSeconds>(kLockSeconds));
-    if (QuarnEngine::Object::op_Implicit(button))
+    if (button)
         button->set_interactable(true);
 }
 

@@ -6,8 +6,7 @@
 // time after it starts (a paused game keeps it locked), then writes its choice into the pending
 // conflict: 1 keeps the local copy, any other value takes the cloud's; a click without a pending
 // conflict raises NullReferenceException. ReloadHandler covers the screen during a reload and, on a
-// restart, destroys every object outside the "PersistentRoot" hierarchy before scene 0 loads.
-// Main thread.
+// restart, destroys every object outside the "PersistentRoot" hierarchy before scene 0 loads. Main thread.
 #include "Game/Menus/ButtonClickHandler.h"
 #include "Game/Menus/TextDisplay.h"
 #include "Game/UiState/BoundLabel.h"

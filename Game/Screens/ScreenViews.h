@@ -1,13 +1,12 @@
 #pragma once
 // Small screen views. MaterialKeywordToggle drives its renderer's shared material every frame: the
-// float property from value, and keyword "DETAIL_LOW" below 0.95 or "DETAIL_HIGH" from there on (only
-// when the side changes; every renderer sharing the material follows). MaterialByKey gives its renderer
-// the material of the first entry whose key is the current preset's name (an entry without a material
-// empties the slot), defaultMaterial when none matches. ScreenFlag is a plain flag scene objects set;
-// FlagVisibility shows its children while the flag is set. ConsoleFileRegistration adds its file names,
-// under the file system's root folder, to the developer console's file list in order.
-// PointerHandlerLabel shows the pointer input controller's handler description. The rest add nothing
-// to their bases. A missing renderer, material or key source raises NullReferenceException. Main thread.
+// float property from value, keyword "DETAIL_LOW" below 0.95, else "DETAIL_HIGH" (switched only when the
+// side changes). MaterialByKey gives its renderer the material of the first entry keyed by the current
+// preset's name (one without a material empties the slot), else defaultMaterial. FlagVisibility shows
+// its children while its ScreenFlag is set. ConsoleFileRegistration lists its files, under the file
+// system's root, in the developer console, in order. PointerHandlerLabel shows the pointer handler's
+// description; the rest add nothing. A missing renderer, material or key source raises
+// NullReferenceException. Main thread.
 #include "Game/Input/InputReceiver.h"
 #include "Game/Input/PointerInputController.h"
 #include "Game/Screens/PresetSelector.h"

@@ -46,7 +46,7 @@ public:
     static Ref<System::String> get_TraceFolder();
     static Ref<System::String> get_CurrentFilePath();
     static int32_t get_FileIndex() { return fileIndex; }
-    // The buffer's text so far.
+    // The buffer's text.
     static Ref<System::String> get_BufferText();
 
     bool loggingEnabled = false;

@@ -5,6 +5,7 @@
 #include "Game/SceneStates/StateAnimatedObject.h"
 #include "Game/Tests/SimulationSceneFixture.h"
 #include "Modules/Animation/Public/AnimationClip.h"
+#include "Modules/Animation/Public/Animator.h"
 #include "Modules/Animation/Public/AnimatorController.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Input/InputManager.h"

@@ -17,6 +17,6 @@ public:
     SCRIPT_HIDDEN static constexpr int32_t kRestartMode = 2;
 
     virtual void ShowOverlay() = 0;
-    virtual Ref<System::Collections::IEnumerator> Teardown(int32_t mode, bool restart) = 0;
+    virtual ScriptRuntime::Ref<System::Collections::IEnumerator> Teardown(int32_t mode, bool restart) = 0;
 };
 } // namespace OstrevanFiles
