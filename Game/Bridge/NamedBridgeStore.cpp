@@ -85,7 +85,12 @@ int32_t NamedBridgeStore::IndexOf(const Ref<System::String>& key)
 
 Ref<NamedBridgeEntry> NamedBridgeStore::GetCurrentEntry()
 {
-    const int32_t index = IndexOf(get_CurrentBridgeKey());
+    return FindEntry(get_CurrentBridgeKey());
+}
+
+Ref<NamedBridgeEntry> NamedBridgeStore::FindEntry(Ref<System::String> key)
+{
+    const int32_t index = IndexOf(key);
     return index < 0 ? Ref<NamedBridgeEntry>() : (*entries)[index];
 }
 
@@ -107,7 +112,12 @@ void NamedBridgeStore::StoreBridge(Ref<System::String> key)
 
 void NamedBridgeStore::RestoreCurrentBridge()
 {
-    Ref<NamedBridgeEntry> entry = GetCurrentEntry();
+    RestoreEntry(get_CurrentBridgeKey());
+}
+
+void NamedBridgeStore::RestoreEntry(Ref<System::String> key)
+{
+    Ref<NamedBridgeEntry> entry = FindEntry(key);
     if (entry.IsNull())
         return;
     // A bridge that does not decode is not handed over: the level keeps the bridge it has.

@@ -1,6 +1,6 @@
 #pragma once
 // Bridges kept as bridge-file bytes under text keys (ordinal, the empty key included; one entry per key).
-// Only an entry under the current-bridge key is ever added unforced, and only that entry is restored.
+// Only an entry under the current-bridge key is ever added unforced.
 // The level's bridge is the scene's bridge controller (its model, and its replacement), resolved when
 // the store initialises, unless two callbacks were given for it; the store writes no files. A stored
 // entry that does not decode leaves the level's bridge as it is (the bridge reader logs the one error).
@@ -59,11 +59,15 @@ public:
     static Ref<System::String> get_CurrentBridgeKey();
 
     Ref<NamedBridgeEntry> GetCurrentEntry();
+    // The entry under the key; null without one.
+    Ref<NamedBridgeEntry> FindEntry(Ref<System::String> key);
     // The level's bridge under the key; an empty bridge (or one that does not write) removes the key.
     void StoreBridge(Ref<System::String> key);
     // The current-bridge entry decoded into the level's bridge; nothing without one or when it does
     // not decode.
     void RestoreCurrentBridge();
+    // The same for the entry under the key.
+    void RestoreEntry(Ref<System::String> key);
     // Removes the key's entry and notifies; nothing (no notification) without one.
     void RemoveEntry(Ref<System::String> key);
     // Replaces the entry of the same key in place, or appends; unforced only for the current-bridge

@@ -35,6 +35,7 @@
 #include "Game/BuildButtons/GameStateButtons.h"
 #include "Game/BuildButtons/ModeControls.h"
 #include "Game/BuildButtons/RecordTable.h"
+#include "Game/BuildButtons/StoredBridgeButtons.h"
 #include "Game/BuildingInput/BuildInputBlocker.h"
 #include "Game/BuildingInput/BuildPointerInput.h"
 #include "Game/BuildingInput/ControllerCursor.h"
@@ -275,6 +276,7 @@
 #include "Game/LevelScene/FieldValueGameRows.h"
 #include "Game/LevelScene/LevelSceneBuilder.h"
 #include "Game/LevelScene/OwnedPointWithValue.h"
+#include "Game/LevelState/CameraFrameCapture.h"
 #include "Game/LevelState/ComponentMarkerAttribute.h"
 #include "Game/LevelState/FieldOrderAttribute.h"
 #include "Game/LevelState/ICurrentLevelSource.h"
@@ -318,6 +320,7 @@
 #include "Game/Options/OptionsPanel.h"
 #include "Game/Options/ResetProgressButton.h"
 #include "Game/Options/ResolutionOptions.h"
+#include "Game/Options/SaveConflictDialog.h"
 #include "Game/PathEditing/LevelMaterialSwitcher.h"
 #include "Game/PathEditing/MaterialFader.h"
 #include "Game/PathEditing/PaintModeButton.h"
@@ -401,7 +404,10 @@
 #include "Game/Screens/FrameRateDisplay.h"
 #include "Game/Screens/Preset.h"
 #include "Game/Screens/PresetSelector.h"
+#include "Game/Screens/SceneStateDebugKeys.h"
+#include "Game/Screens/ScreenBindings.h"
 #include "Game/Screens/ScreenKit.h"
+#include "Game/Screens/ScreenViews.h"
 #include "Game/Session/ArrivalRequirement.h"
 #include "Game/Session/CloneOrigin.h"
 #include "Game/Session/EditorToolMode.h"
@@ -454,6 +460,7 @@
 #include "Game/Simulation/SimulationPauseRule.h"
 #include "Game/Simulation/SimulationRoutine.h"
 #include "Game/Simulation/SimulationStepper.h"
+#include "Game/Simulation/SimulationTraceLog.h"
 #include "Game/Simulation/SimulationWaits.h"
 #include "Game/Simulation/SmallSceneComponents.h"
 #include "Game/Simulation/TransformSnapshot.h"
@@ -1266,8 +1273,10 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             .Method<&::Brenvik::NamedBridgeStore::get_Entries>("get_Entries")
             .Method<&::Brenvik::NamedBridgeStore::get_CurrentBridgeKey>("get_CurrentBridgeKey")
             .Method<&::Brenvik::NamedBridgeStore::GetCurrentEntry>("GetCurrentEntry")
+            .Method<&::Brenvik::NamedBridgeStore::FindEntry>("FindEntry")
             .Method<&::Brenvik::NamedBridgeStore::StoreBridge>("StoreBridge")
             .Method<&::Brenvik::NamedBridgeStore::RestoreCurrentBridge>("RestoreCurrentBridge")
+            .Method<&::Brenvik::NamedBridgeStore::RestoreEntry>("RestoreEntry")
             .Method<&::Brenvik::NamedBridgeStore::RemoveEntry>("RemoveEntry")
             .Method<&::Brenvik::NamedBridgeStore::AddOrReplace>("AddOrReplace")
             .Method<&::Brenvik::NamedBridgeStore::DeserializeEntry>("DeserializeEntry")
