@@ -1,6 +1,7 @@
 #include "Classes/QuarnAppController.h"
 
 #include "Classes/Quarn/DisplayManager.h"
+#include "Classes/UI/Keyboard.h"
 #include "Classes/UI/OrientationSupport.h"
 #include "PlatformDependent/PlatformInput/PlatformInput.h"
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
@@ -27,6 +28,7 @@ void MakeRootController(UIWindow& window, UIViewController* controller)
 
 QuarnView* QuarnAppController::CreateQuarnView()
 {
+    InstallShellKeyboard();
     return QuarnView::CreateFromMainScreen(MakeViewHooks());
 }
 
