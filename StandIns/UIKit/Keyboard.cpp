@@ -134,6 +134,12 @@ void ScriptedKeyboard::Cancel()
         Finish(ScriptedKeyboardStatus::Canceled);
 }
 
+void ScriptedKeyboard::Done()
+{
+    if (IsActive())
+        Finish(ScriptedKeyboardStatus::Done);
+}
+
 void ScriptedKeyboard::Finish(ScriptedKeyboardStatus status)
 {
     m_Status = status;
