@@ -1,5 +1,6 @@
 #include "Classes/QuarnAppController.h"
 
+#include "Classes/Quarn/DeviceInfo.h"
 #include "Classes/Quarn/DisplayManager.h"
 #include "Classes/UI/Keyboard.h"
 #include "Classes/UI/OrientationSupport.h"
@@ -9,6 +10,7 @@
 #include "StandIns/UIKit/UIKitViews.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace QuarnAppControllerViews
 {
@@ -28,7 +30,10 @@ void MakeRootController(UIWindow& window, UIViewController* controller)
 
 QuarnView* QuarnAppController::CreateQuarnView()
 {
-    InstallShellKeyboard();
+    KeyboardDelegateHooks keyboardHooks;
+    keyboardHooks.mainView = [] { return static_cast<UIView*>(GetMainView()); };
+    keyboardHooks.screenDPI = &GetScreenDPI;
+    InstallShellKeyboard(std::move(keyboardHooks));
     return QuarnView::CreateFromMainScreen(MakeViewHooks());
 }
 

@@ -1,7 +1,5 @@
 #include "Classes/UI/Keyboard.h"
 
-#include "Classes/Quarn/DeviceInfo.h"
-#include "Classes/QuarnAppController.h"
 #include "Classes/UI/OSVersionFlags.h"
 #include "Classes/UI/QuarnView.h"
 #include "PlatformDependent/PlatformInput/PlatformKeyboard.h"
@@ -135,9 +133,9 @@ KeyboardDelegate::KeyboardDelegate(KeyboardDelegateHooks hooks)
       m_FieldToolbar(CGRect{{0.0, 840.0}, {320.0, kToolbarHeight}})
 {
     if (!m_Hooks.mainView)
-        m_Hooks.mainView = [] { return static_cast<UIView*>(GetMainView()); };
+        m_Hooks.mainView = [] { return static_cast<UIView*>(nullptr); };
     if (!m_Hooks.screenDPI)
-        m_Hooks.screenDPI = &GetScreenDPI;
+        m_Hooks.screenDPI = [] { return 0; };
     if (!m_Hooks.now)
         m_Hooks.now = &SteadySeconds;
     if (!m_Hooks.textChanged)
@@ -567,8 +565,10 @@ void KeyboardSetSelection(int32_t start, int32_t length)
 }
 } // namespace ShellKeyboardCalls
 
-void InstallShellKeyboard()
+void InstallShellKeyboard(KeyboardDelegateHooks hooks)
 {
+    if (s_Instance == nullptr)
+        KeyboardDelegate::SetHooksForNextInstance(std::move(hooks));
     namespace Calls = ShellKeyboardCalls;
     static constexpr ShellKeyboard kShellKeyboard = {
         &Calls::KeyboardOpen,         &Calls::KeyboardShow,           &Calls::KeyboardHide,

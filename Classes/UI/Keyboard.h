@@ -1,12 +1,10 @@
 #pragma once
-// The on-screen keyboard of the shell: one delegate owning a one-line text field and a multi-line text
-// view (UIKit stand-in editors); making one first responder brings up the keyboard, with a toolbar of
-// Done and Cancel above it (the one-line toolbar also carries the field). It applies the engine's
-// keyboard parameters, keeps the editing status (0 editing, 1 done, 2 canceled, 3 lost focus) and the
-// keyboard's area in main-view points, enforces the character limit, hides the input line while still
-// editing (through a shadow selection) and reports text and status changes to the engine. The C entry
-// functions below are the engine's only way in.
-//
+// The shell's on-screen keyboard: one delegate owning a one-line text field and a multi-line text view
+// (UIKit stand-in editors); making one first responder brings up the keyboard, with a Done and Cancel
+// toolbar above it (the one-line toolbar also carries the field). It applies the engine's parameters,
+// keeps the status (0 editing, 1 done, 2 canceled, 3 lost focus) and the keyboard's area in main-view
+// points, enforces the character limit, hides the input line while editing (a shadow selection) and
+// reports text and status changes. The entry functions below are the engine's only way in.
 // Threads: main thread (editor callbacks, notifications, the delayed hide and the engine's calls).
 #include "Runtime/Core/Containers/String.h"
 #include "StandIns/UIKit/NotificationCenter.h"
@@ -35,7 +33,8 @@ enum class KeyboardStatus : int32_t
     LostFocus = 3,
 };
 
-// What the delegate calls outside itself; each has a default in the running shell.
+// What the delegate calls outside itself. The shell sets the main view and the screen density (no
+// main view: nothing is placed; no density: the lower one); the engine's reports are the defaults.
 struct KeyboardDelegateHooks
 {
     std::function<void(const core::string&)> textChanged;
@@ -55,7 +54,7 @@ public:
     static KeyboardDelegate* Existing();
     static void StartReorientation();
     static void FinishReorientation();
-    // Tests: the hooks the next instance gets, and the instance gone.
+    // The hooks the next instance gets (the shell's, or a test's); tests: the instance gone.
     static void SetHooksForNextInstance(KeyboardDelegateHooks hooks);
     static void DestroyInstance();
 
@@ -157,5 +156,6 @@ void KeyboardGetSelection(int32_t* start, int32_t* length);
 void KeyboardSetSelection(int32_t start, int32_t length);
 } // namespace ShellKeyboardCalls
 
-// Makes these the platform layer's keyboard (SetShellKeyboard); at the shell's start.
-void InstallShellKeyboard();
+// Makes these the platform layer's keyboard (SetShellKeyboard), the delegate to be made with the
+// shell's hooks; at the shell's start.
+void InstallShellKeyboard(KeyboardDelegateHooks hooks);
