@@ -247,9 +247,13 @@ TEST_F(KeyCommands, InputsAndModifiersNameTheirKeys)
     for (const auto& c : cases)
     {
         m_Keys.clear();
-        HardwareKeyCommands::Instance().SetHooks(KeyCommandHooks{
-            [this](int32_t code, bool down) { m_Keys.push_back({code, down ? 1 : 0}); }, {}, {}, [this] { return m_Now; },
-            [] { return false; }});
+        HardwareKeyCommands::Instance().SetHooks(KeyCommandHooks{[this](int32_t code, bool down) {
+                                                                     m_Keys.push_back({code, down ? 1 : 0});
+                                                                 },
+                                                                 {},
+                                                                 {},
+                                                                 [this] { return m_Now; },
+                                                                 [] { return false; }});
         HardwareKeyCommands::Instance().HandleCommand(Command(c.input, c.flags));
         EXPECT_EQ(m_Keys, (std::vector<std::pair<int32_t, int32_t>>{{c.expected, 1}})) << c.input;
     }

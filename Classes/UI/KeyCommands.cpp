@@ -126,13 +126,15 @@ const dynamic_array<UIKeyCommand>* HardwareKeyCommands::KeyCommands()
 
 void HardwareKeyCommands::CreateKeyboard()
 {
-    auto add = [this](const core::string& input, uint32_t flags) {
+    auto add = [this](const core::string& input, uint32_t flags)
+    {
         UIKeyCommand command;
         command.input = input;
         command.modifierFlags = flags;
         m_Commands.push_back(command);
     };
-    auto addEach = [&add](const char* characters, uint32_t flags) {
+    auto addEach = [&add](const char* characters, uint32_t flags)
+    {
         for (const char* c = characters; *c != '\0'; ++c)
             add(core::string(c, 1, kMemUtility), flags);
     };

@@ -32,8 +32,7 @@ KeyboardDelegateHooks s_NextHooks;
 bool s_HideInputRequest = false;
 bool s_HideInputPending = false;
 
-template <size_t N>
-int64_t MapIndex(const int64_t (&table)[N], int32_t index)
+template <size_t N> int64_t MapIndex(const int64_t (&table)[N], int32_t index)
 {
     return index >= 0 && static_cast<size_t>(index) < N ? table[index] : table[0];
 }
@@ -63,8 +62,7 @@ bool TypeAllowsHiddenInput(int64_t type)
 
 UITextAutocapitalization CapitalisationFor(int64_t type)
 {
-    return type == 3 || type == 7 || type == 10 ? UITextAutocapitalization::None
-                                                : UITextAutocapitalization::Sentences;
+    return type == 3 || type == 7 || type == 10 ? UITextAutocapitalization::None : UITextAutocapitalization::Sentences;
 }
 
 CGRect Union(const CGRect& a, const CGRect& b)
@@ -154,15 +152,16 @@ KeyboardDelegate::KeyboardDelegate(KeyboardDelegateHooks hooks)
     CreateToolbar(m_ViewToolbar, nullptr);
     CreateToolbar(m_FieldToolbar, &m_TextField);
     NotificationCenter& center = NotificationCenter::Default();
-    m_Observers[0] = center.AddObserver(kUIKeyboardWillShowNotification,
-                                        [this](const Notification& n) { KeyboardWillShow(n); });
-    m_Observers[1] = center.AddObserver(kUIKeyboardDidShowNotification, [this](const Notification&) { m_Active = true; });
-    m_Observers[2] = center.AddObserver(kUIKeyboardWillHideNotification,
-                                        [this](const Notification&) { SystemHideKeyboard(); });
+    m_Observers[0] =
+        center.AddObserver(kUIKeyboardWillShowNotification, [this](const Notification& n) { KeyboardWillShow(n); });
+    m_Observers[1] =
+        center.AddObserver(kUIKeyboardDidShowNotification, [this](const Notification&) { m_Active = true; });
+    m_Observers[2] =
+        center.AddObserver(kUIKeyboardWillHideNotification, [this](const Notification&) { SystemHideKeyboard(); });
     m_Observers[3] = center.AddObserver(kUIKeyboardDidChangeFrameNotification,
                                         [this](const Notification& n) { KeyboardDidChangeFrame(n); });
-    m_Observers[4] = center.AddObserver(kUITextFieldTextDidEndEditingNotification,
-                                        [this](const Notification&) { TextInputDone(); });
+    m_Observers[4] =
+        center.AddObserver(kUITextFieldTextDidEndEditingNotification, [this](const Notification&) { TextInputDone(); });
 }
 
 KeyboardDelegate::~KeyboardDelegate()

@@ -22,9 +22,7 @@ void SetKeyStateFromView(int32_t keyCode, bool pressed)
     SetKeyState(keyCode, pressed);
 }
 
-void SendKeyboardCommand(const char*)
-{
-}
+void SendKeyboardCommand(const char*) {}
 
 int32_t GetKeyCodeFromName(const char* name)
 {
@@ -127,13 +125,9 @@ void KeyboardSetCharacterLimit(KeyboardOnScreen& keyboard, int32_t limit)
         s_Shell->setCharacterLimit(limit);
 }
 
-void KeyboardTextChanged(const core::string&)
-{
-}
+void KeyboardTextChanged(const core::string&) {}
 
-void KeyboardStatusChanged(int32_t)
-{
-}
+void KeyboardStatusChanged(int32_t) {}
 
 bool TakeKeyboardShowRequest()
 {

@@ -40,7 +40,8 @@ ShellKeyboard RecordingShell()
 {
     ShellKeyboard shell{};
     shell.open = [](int32_t type, int32_t autocorrection, bool multiline, bool secure, int32_t appearance,
-                    const char* text, const char* placeholder, int32_t limit) {
+                    const char* text, const char* placeholder, int32_t limit)
+    {
         s_Calls.push_back("open " + std::to_string(type) + " " + std::to_string(autocorrection) + " " +
                           std::to_string(multiline) + std::to_string(secure) + " " + std::to_string(appearance) + " " +
                           text + " " + placeholder + " " + std::to_string(limit));
@@ -53,13 +54,13 @@ ShellKeyboard RecordingShell()
     shell.getStatus = [] { return 1; };
     shell.setInputHidden = [](bool hidden) { s_Calls.push_back("hidden " + std::to_string(hidden)); };
     shell.setCharacterLimit = [](int32_t limit) { s_Calls.push_back("limit " + std::to_string(limit)); };
-    shell.getSelection = [](int32_t* start, int32_t* length) {
+    shell.getSelection = [](int32_t* start, int32_t* length)
+    {
         *start = 2;
         *length = 3;
     };
-    shell.setSelection = [](int32_t start, int32_t length) {
-        s_Calls.push_back("select " + std::to_string(start) + " " + std::to_string(length));
-    };
+    shell.setSelection = [](int32_t start, int32_t length)
+    { s_Calls.push_back("select " + std::to_string(start) + " " + std::to_string(length)); };
     return shell;
 }
 } // namespace PlatformKeyboardTestsLocal
@@ -90,7 +91,8 @@ TEST_F(PlatformKeyboardTest, ViewKeysTypeCharactersForCodesUpTo127Only)
 TEST_F(PlatformKeyboardTest, TheOnScreenKeyboardIsTheShellsAndReadsCanceledWithoutOne)
 {
     KeyboardOnScreen record;
-    KeyboardOpen(record, core::string("a", kMemUtility), 4, true, false, true, false, core::string("p", kMemUtility), 9);
+    KeyboardOpen(record, core::string("a", kMemUtility), 4, true, false, true, false, core::string("p", kMemUtility),
+                 9);
     EXPECT_EQ(record.keyboardType, 4);
     EXPECT_FALSE(TakeKeyboardShowRequest()) << "no shell keyboard: nothing to show";
     EXPECT_FALSE(KeyboardIsActive());
@@ -104,8 +106,8 @@ TEST_F(PlatformKeyboardTest, TheOnScreenKeyboardIsTheShellsAndReadsCanceledWitho
     static const ShellKeyboard shell = RecordingShell();
     SetShellKeyboard(&shell);
     s_Calls.clear();
-    KeyboardOpen(record, core::string("abc", kMemUtility), 2, false, true, false, true, core::string("name", kMemUtility),
-                 5);
+    KeyboardOpen(record, core::string("abc", kMemUtility), 2, false, true, false, true,
+                 core::string("name", kMemUtility), 5);
     EXPECT_TRUE(record.multiline && record.alert && !record.secure && !record.autocorrection);
     EXPECT_EQ(std::string(record.placeholder.c_str()), "name");
     EXPECT_EQ(record.characterLimit, 0) << "only the limit call writes the record's limit";

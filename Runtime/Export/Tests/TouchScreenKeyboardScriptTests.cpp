@@ -38,8 +38,8 @@ TEST_F(TouchScreenKeyboardScriptTest, TheShortOpenFormsAreNeitherAlertNorLimited
     EXPECT_TRUE(shown->GetOptions().multiline);
     EXPECT_FALSE(shown->GetOptions().secure || shown->GetOptions().alert);
     EXPECT_EQ(shown->GetOptions().characterLimit, 0);
-    keyboard = TouchScreenKeyboard::Open(System::String::FromUtf8("x"), TouchScreenKeyboardType::Default, true, false,
-                                         true);
+    keyboard =
+        TouchScreenKeyboard::Open(System::String::FromUtf8("x"), TouchScreenKeyboardType::Default, true, false, true);
     shown = ScriptedKeyboard::Shown();
     ASSERT_NE(shown, nullptr);
     EXPECT_TRUE(shown->GetOptions().secure && shown->GetOptions().autocorrection);
