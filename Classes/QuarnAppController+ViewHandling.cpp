@@ -1,6 +1,8 @@
 #include "Classes/QuarnAppController.h"
 
+#include "Classes/Quarn/DeviceInfo.h"
 #include "Classes/Quarn/DisplayManager.h"
+#include "Classes/UI/Keyboard.h"
 #include "Classes/UI/OrientationSupport.h"
 #include "PlatformDependent/PlatformInput/PlatformInput.h"
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
@@ -8,6 +10,7 @@
 #include "StandIns/UIKit/UIKitViews.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace QuarnAppControllerViews
 {
@@ -27,6 +30,10 @@ void MakeRootController(UIWindow& window, UIViewController* controller)
 
 QuarnView* QuarnAppController::CreateQuarnView()
 {
+    KeyboardDelegateHooks keyboardHooks;
+    keyboardHooks.mainView = [] { return static_cast<UIView*>(GetMainView()); };
+    keyboardHooks.screenDPI = &GetScreenDPI;
+    InstallShellKeyboard(std::move(keyboardHooks));
     return QuarnView::CreateFromMainScreen(MakeViewHooks());
 }
 

@@ -1,7 +1,10 @@
 #include "Classes/UI/QuarnView.h"
 
+#include "Classes/UI/KeyCommands.h"
+#include "Classes/UI/Keyboard.h"
 #include "Classes/UI/OSVersionFlags.h"
 #include "Classes/UI/OrientationSupport.h"
+#include "PlatformDependent/PlatformInput/PlatformKeyboard.h"
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
 
 #include <utility>
@@ -188,6 +191,7 @@ void QuarnView::WillRotateToOrientation(int32_t to, int32_t from)
     else
         m_CurOrientation = OrientationAfterTransform(m_CurOrientation, RotationBetweenOrientations(from, to));
     m_ViewIsRotating = true;
+    KeyboardDelegate::StartReorientation();
 }
 
 void QuarnView::DidRotate()
@@ -195,6 +199,26 @@ void QuarnView::DidRotate()
     if (m_ShouldRecreateView)
         RecreateRenderingSurface();
     m_ViewIsRotating = false;
+    KeyboardDelegate::FinishReorientation();
+}
+
+void QuarnView::ProcessKeyboard()
+{
+    if (TakeKeyboardShowRequest())
+        ShellKeyboardCalls::KeyboardShow();
+    if (KeyboardDelegate* keyboard = KeyboardDelegate::Existing())
+        keyboard->RunDelayedCalls();
+    HardwareKeyCommands::Instance().ProcessKeyboard();
+}
+
+const dynamic_array<UIKeyCommand>* QuarnView::KeyCommands()
+{
+    return HardwareKeyCommands::Instance().KeyCommands();
+}
+
+void QuarnView::HandleCommand(const UIKeyCommand& command)
+{
+    HardwareKeyCommands::Instance().HandleCommand(command);
 }
 
 void QuarnView::TouchesBegan(const PlatformTouch* touches, uint32_t count, const PlatformTouch* all, uint32_t allCount)

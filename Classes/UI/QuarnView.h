@@ -8,6 +8,7 @@
 // Threads: main thread; the flags are also read by the graphics device's present, which may run on the
 // graphics worker thread.
 #include "PlatformDependent/PlatformInput/PlatformInput.h"
+#include "StandIns/UIKit/TextEditors.h"
 #include "StandIns/UIKit/UIKitViews.h"
 
 #include <atomic>
@@ -110,8 +111,12 @@ public:
     // longer serves the wanted settings.
     void RecreateRenderingSurfaceIfNeeded();
     void RecreateRenderingSurface();
-    // The on-screen keyboard's per-frame work (none while the shell has no keyboard of its own).
-    void ProcessKeyboard() {}
+    // The keyboard's per-frame work before the player frame: shows the on-screen keyboard an open asked
+    // for, runs its delayed hide and releases the hardware keys no longer repeated.
+    void ProcessKeyboard();
+    // The hardware keyboard's commands (null while the on-screen keyboard edits) and their handler.
+    const dynamic_array<UIKeyCommand>* KeyCommands();
+    void HandleCommand(const UIKeyCommand& command);
     // The platform's four touch callbacks: the touches and the event's whole set to the recorder.
     void TouchesBegan(const PlatformTouch* touches, uint32_t count, const PlatformTouch* all, uint32_t allCount);
     void TouchesMoved(const PlatformTouch* touches, uint32_t count, const PlatformTouch* all, uint32_t allCount);

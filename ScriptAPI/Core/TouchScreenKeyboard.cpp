@@ -59,9 +59,17 @@ void TouchScreenKeyboard::Ctor(Ref<System::String> text, TouchScreenKeyboardType
 
 bool TouchScreenKeyboard::get_isSupported()
 {
-    switch (Application::get_platform())
+    // The phone and tablet, console and handheld platforms' codes.
+    switch (static_cast<int32_t>(Application::get_platform()))
     {
-    case RuntimePlatform::IPhonePlayer:
+    case 8:
+    case 11:
+    case 18:
+    case 19:
+    case 20:
+    case 25:
+    case 31:
+    case 32:
         return true;
     default:
         return false;
@@ -74,6 +82,18 @@ Ref<TouchScreenKeyboard> TouchScreenKeyboard::Open(Ref<System::String> text, Tou
 {
     return ScriptRuntime::New<TouchScreenKeyboard>(text, keyboardType, autocorrection, multiline, secure, alert,
                                                    textPlaceholder, characterLimit);
+}
+
+Ref<TouchScreenKeyboard> TouchScreenKeyboard::Open(Ref<System::String> text, TouchScreenKeyboardType keyboardType,
+                                                   bool autocorrection, bool multiline, bool secure)
+{
+    return Open(text, keyboardType, autocorrection, multiline, secure, false, System::String::Empty(), 0);
+}
+
+Ref<TouchScreenKeyboard> TouchScreenKeyboard::Open(Ref<System::String> text, TouchScreenKeyboardType keyboardType,
+                                                   bool autocorrection, bool multiline)
+{
+    return Open(text, keyboardType, autocorrection, multiline, false, false, System::String::Empty(), 0);
 }
 
 Ref<TouchScreenKeyboard> TouchScreenKeyboard::Open(Ref<System::String> text)
@@ -130,6 +150,10 @@ RangeInt TouchScreenKeyboard::get_selection()
 void TouchScreenKeyboard::set_selection(RangeInt value)
 {
     if (value.start < 0 || value.length < 0)
+        ScriptRuntime::ThrowArgumentOutOfRange("selection");
+    Ref<System::String> text = get_text();
+    const int32_t textLength = text ? text->GetLength() : 0;
+    if (value.length > textLength - value.start)
         ScriptRuntime::ThrowArgumentOutOfRange("selection");
     TouchScreenKeyboardCpp::s_SetSelection(this, value.start, value.length);
 }

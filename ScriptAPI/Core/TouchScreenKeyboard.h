@@ -2,8 +2,8 @@
 // QuarnEngine.TouchScreenKeyboard: the platform's on-screen keyboard, opened for one edit with its text,
 // keyboard kind, flags and character limit, whose text, visibility and status (visible, done, cancelled,
 // lost focus) script code reads every frame. The platform keyboard behind it (m_Ptr, the first field) is
-// the UIKit stand-in's scripted keyboard. This platform always has a keyboard and never edits in place;
-// the keyboard cannot report or take a selection. Main thread.
+// the UIKit stand-in's scripted keyboard. Keyboards are supported on the mobile and console platform
+// codes, never edit in place, and report no selection support (the two flags stay false). Main thread.
 #include "ScriptAPI/Core/Ray.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
@@ -54,6 +54,13 @@ public:
                                                         bool multiline, bool secure, bool alert,
                                                         ScriptRuntime::Ref<System::String> textPlaceholder,
                                                         int32_t characterLimit);
+    // Alert false, no placeholder, no limit (and, without `secure`, plain entry).
+    static ScriptRuntime::Ref<TouchScreenKeyboard> Open(ScriptRuntime::Ref<System::String> text,
+                                                        TouchScreenKeyboardType keyboardType, bool autocorrection,
+                                                        bool multiline, bool secure);
+    static ScriptRuntime::Ref<TouchScreenKeyboard> Open(ScriptRuntime::Ref<System::String> text,
+                                                        TouchScreenKeyboardType keyboardType, bool autocorrection,
+                                                        bool multiline);
     static ScriptRuntime::Ref<TouchScreenKeyboard> Open(ScriptRuntime::Ref<System::String> text);
 
     ScriptRuntime::Ref<System::String> get_text();
@@ -66,14 +73,17 @@ public:
     Status get_status();
     int32_t get_characterLimit() { return m_CharacterLimit; }
     void set_characterLimit(int32_t value);
-    bool get_canGetSelection() { return false; }
-    bool get_canSetSelection() { return false; }
+    bool get_canGetSelection() { return canGetSelection; }
+    bool get_canSetSelection() { return canSetSelection; }
     RangeInt get_selection();
-    // A negative start or length raises ArgumentOutOfRangeException.
+    // A negative start or length, or a range past the end of the text, raises
+    // ArgumentOutOfRangeException.
     void set_selection(RangeInt value);
 
     // The first field, where the natives read it.
     void* m_Ptr = nullptr;
+    bool canGetSelection = false;
+    bool canSetSelection = false;
     int32_t m_CharacterLimit = 0;
 
 private:

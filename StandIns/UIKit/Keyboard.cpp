@@ -1,37 +1,17 @@
 #include "StandIns/UIKit/Keyboard.h"
 
 #include "Runtime/Allocator/AllocationFunctions.h"
+#include "StandIns/UIKit/TextEditors.h"
 
 namespace KeyboardCpp
 {
 ScriptedKeyboard* s_Shown = nullptr;
 bool s_HideInput = false;
 
-// Code points of UTF-8 text: the bytes that start one.
-size_t CountCharacters(const core::string& text)
-{
-    size_t count = 0;
-    for (char c : text)
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80)
-            ++count;
-    return count;
-}
-
 // The first `limit` code points.
 void CutToCharacters(core::string& text, size_t limit)
 {
-    size_t count = 0;
-    for (size_t i = 0; i < text.size(); ++i)
-    {
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80)
-            continue;
-        if (count == limit)
-        {
-            text.resize(i);
-            return;
-        }
-        ++count;
-    }
+    text.resize(TextByteOffset(text, static_cast<int32_t>(limit)));
 }
 } // namespace KeyboardCpp
 
@@ -104,7 +84,7 @@ void ScriptedKeyboard::Type(const core::string& characters)
         return;
     m_Text.append(characters.c_str(), characters.size());
     if (m_Options.characterLimit > 0 &&
-        KeyboardCpp::CountCharacters(m_Text) > static_cast<size_t>(m_Options.characterLimit))
+        CountTextCharacters(m_Text) > m_Options.characterLimit)
         KeyboardCpp::CutToCharacters(m_Text, static_cast<size_t>(m_Options.characterLimit));
 }
 
@@ -132,6 +112,12 @@ void ScriptedKeyboard::Cancel()
 {
     if (IsActive())
         Finish(ScriptedKeyboardStatus::Canceled);
+}
+
+void ScriptedKeyboard::Done()
+{
+    if (IsActive())
+        Finish(ScriptedKeyboardStatus::Done);
 }
 
 void ScriptedKeyboard::Finish(ScriptedKeyboardStatus status)

@@ -59,6 +59,8 @@ public:
     void DeleteBackward();
     void PressReturn();
     void Cancel();
+    // The Done item: ends the edit, single- or multi-line.
+    void Done();
 
     // Made only by Open.
     ScriptedKeyboard() = default;

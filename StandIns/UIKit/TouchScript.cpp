@@ -4,6 +4,7 @@
 #include "Runtime/LogSink/Format.h"
 #include "StandIns/UIKit/DeviceProfile.h"
 #include "StandIns/UIKit/Keyboard.h"
+#include "StandIns/UIKit/TextEditors.h"
 #include "StandIns/UIKit/ScriptFile.h"
 #include "StandIns/UIKit/UIKitViews.h"
 
@@ -140,14 +141,23 @@ bool ParseKeyboardLine(const Words& words, const ScriptLineReader& reader, Touch
         event.text[words[3].size()] = '\0';
         return true;
     }
-    if (words.size() == 3 && (words[2] == "backspace" || words[2] == "return" || words[2] == "cancel"))
+    struct Named
     {
-        event.keyboardAction = words[2] == "backspace" ? KeyboardAction::Backspace
-                               : words[2] == "return"  ? KeyboardAction::Return
-                                                       : KeyboardAction::Cancel;
-        return true;
-    }
-    return reader.Refuse("expected \"<seconds> keyboard type <text>\" or \"<seconds> keyboard backspace|return|cancel\"");
+        const char* word;
+        KeyboardAction action;
+    };
+    static constexpr Named kActions[] = {{"backspace", KeyboardAction::Backspace},
+                                         {"return", KeyboardAction::Return},
+                                         {"cancel", KeyboardAction::Cancel},
+                                         {"done", KeyboardAction::Done}};
+    for (const Named& named : kActions)
+        if (words.size() == 3 && words[2] == named.word)
+        {
+            event.keyboardAction = named.action;
+            return true;
+        }
+    return reader.Refuse(
+        "expected \"<seconds> keyboard type <text>\" or \"<seconds> keyboard backspace|return|cancel|done\"");
 }
 
 bool ParseOrientLine(const Words& words, const ScriptLineReader& reader, TouchScriptEvent& event)
@@ -438,9 +448,46 @@ void TouchScriptPlayer::ActOnScreens(const TouchScriptEvent& event)
         UIScreen::Disconnect(screens[static_cast<size_t>(event.screenNumber)]);
 }
 
+namespace TouchScriptCpp
+{
+// The toolbar an editor shows with (its accessory, or the toolbar that carries it); null for none.
+UIToolbar* ToolbarOf(UITextEditor& editor)
+{
+    if (auto* toolbar = dynamic_cast<UIToolbar*>(editor.inputAccessoryView))
+        return toolbar;
+    return dynamic_cast<UIToolbar*>(editor.Superview());
+}
+
+void ActOnEditor(UITextEditor& editor, const TouchScriptEvent& event)
+{
+    switch (event.keyboardAction)
+    {
+    case KeyboardAction::Type:
+        editor.InsertText(core::string(event.text, kMemUtility));
+        break;
+    case KeyboardAction::Backspace:
+        editor.DeleteBackward();
+        break;
+    case KeyboardAction::Return:
+        editor.PressReturn();
+        break;
+    case KeyboardAction::Cancel:
+    case KeyboardAction::Done:
+        if (UIToolbar* toolbar = ToolbarOf(editor))
+            toolbar->Press(event.keyboardAction == KeyboardAction::Done ? UIBarButtonKind::Done : UIBarButtonKind::Cancel);
+        break;
+    }
+}
+} // namespace TouchScriptCpp
+
 // A line for a keyboard that is not shown does nothing, as typing does on a device without one.
 void TouchScriptPlayer::ActOnKeyboard(const TouchScriptEvent& event)
 {
+    if (UITextEditor* editor = UITextEditor::FirstResponder())
+    {
+        TouchScriptCpp::ActOnEditor(*editor, event);
+        return;
+    }
     ScriptedKeyboard* keyboard = ScriptedKeyboard::Shown();
     if (keyboard == nullptr)
         return;
@@ -457,6 +504,9 @@ void TouchScriptPlayer::ActOnKeyboard(const TouchScriptEvent& event)
         break;
     case KeyboardAction::Cancel:
         keyboard->Cancel();
+        break;
+    case KeyboardAction::Done:
+        keyboard->Done();
         break;
     }
 }

@@ -29,13 +29,15 @@ enum class TouchScriptKind : uint8_t
     Controller,
 };
 
-// What a keyboard line does on the shown on-screen keyboard (Keyboard.h).
+// What a keyboard line does on the editor that is first responder (TextEditors.h), else on the shown
+// scripted keyboard (Keyboard.h); done and cancel press the editor's toolbar items.
 enum class KeyboardAction : uint8_t
 {
     Type,
     Backspace,
     Return,
     Cancel,
+    Done,
 };
 // The longest text one keyboard line types, in bytes.
 constexpr size_t kKeyboardLineTextCapacity = 64;

@@ -5,6 +5,7 @@
 
 #include "Runtime/LogSink/LogCapture.h"
 #include "StandIns/UIKit/Keyboard.h"
+#include "StandIns/UIKit/TextEditors.h"
 
 #include <gtest/gtest.h>
 
@@ -336,6 +337,45 @@ TEST(TouchScript, KeyboardLinesTypeReturnAndCancelOnTheShownKeyboard)
         LogCapture log;
         EXPECT_FALSE(refused.LoadText(bad, std::strlen(bad), "bad.touches")) << bad;
     }
+}
+
+TEST(TouchScript, KeyboardLinesActOnTheFirstResponderAndPressItsToolbar)
+{
+    const std::string script = "0.0 keyboard type Bridgx\n"
+                               "0.0 keyboard backspace\n"
+                               "0.0 keyboard type e\n"
+                               "0.1 keyboard done\n"
+                               "0.2 keyboard cancel\n";
+    TouchScriptPlayer player;
+    ASSERT_TRUE(player.LoadText(script.data(), script.size(), "editor.touches"));
+    UIToolbar toolbar;
+    UITextField field;
+    toolbar.AddSubview(&field);
+    std::vector<std::string> pressed;
+    toolbar.items.push_back(UIBarButtonItem{UIBarButtonKind::Done, nullptr, [&pressed] { pressed.push_back("done"); }});
+    toolbar.items.push_back(UIBarButtonItem{UIBarButtonKind::Cancel, nullptr, [&pressed] { pressed.push_back("cancel"); }});
+    ASSERT_TRUE(field.BecomeFirstResponder());
+    player.DeliverUntil(0.0, TouchScriptDeliveries{});
+    EXPECT_EQ(std::string(field.Text().c_str()), "Bridge");
+    player.DeliverUntil(0.1, TouchScriptDeliveries{});
+    EXPECT_EQ(pressed, (std::vector<std::string>{"done"}));
+    UITextView view;
+    view.inputAccessoryView = &toolbar;
+    ASSERT_TRUE(view.BecomeFirstResponder());
+    EXPECT_FALSE(field.IsFirstResponder());
+    player.DeliverUntil(0.2, TouchScriptDeliveries{});
+    EXPECT_EQ(pressed, (std::vector<std::string>{"done", "cancel"})) << "the text view's accessory toolbar";
+    view.ResignFirstResponder();
+    field.RemoveFromSuperview();
+
+    ScriptedKeyboard* keyboard = ScriptedKeyboard::Open(core::string("x", kMemUtility), core::string(kMemUtility),
+                                                        ScriptedKeyboardOptions{.multiline = true});
+    const char* done = "0 keyboard done\n";
+    TouchScriptPlayer doneLine;
+    ASSERT_TRUE(doneLine.LoadText(done, std::strlen(done), "done.touches"));
+    doneLine.DeliverUntil(0.0, TouchScriptDeliveries{});
+    EXPECT_EQ(keyboard->GetStatus(), ScriptedKeyboardStatus::Done) << "without an editor: the scripted keyboard";
+    ScriptedKeyboard::Destroy(keyboard);
 }
 
 TEST(TouchScript, TheScriptedKeyboardKeepsOneShownAndAddsLineBreaksToMultiLineText)
