@@ -2531,6 +2531,22 @@ TEST(SampleRunFrames, TheStartFrameMatchesTheRawGlesReferenceDrawnFromTheLevelFi
     EXPECT_EXIT(RunWithTheScriptRuntimeAndExit(&CompareTheStartFrameWithTheRawReference), testing::ExitedWithCode(0), "");
 }
 
+// The Metal device over its recording layer: the whole level runs through it to the same outcome as a run
+// that draws nothing, with no error (the layer keeps no pixels, so no frame is saved).
+TEST_F(SampleRun, RunsTheWholeLevelThroughTheMetalStandInToTheSameOutcomeWithoutAnError)
+{
+    const ProcessResult metal = RunLevel(m_Player, SampleBuildScript(), "-metal-standin");
+    ASSERT_EQ(metal.exitCode, 0) << metal.output;
+    EXPECT_NE(metal.output.find("\nRendering API: Metal\n"), std::string::npos) << metal.output;
+    const std::string summary = SummaryLine(metal.output);
+    EXPECT_NE(summary.find(" frames, "), std::string::npos) << summary;
+    EXPECT_NE(summary.find(", 0 errors, "), std::string::npos) << summary;
+    const ProcessResult plain = RunLevel(m_Player, SampleBuildScript(), "-nographics");
+    ASSERT_EQ(plain.exitCode, 0) << plain.output;
+    ASSERT_FALSE(OutcomeOf(plain.output).empty()) << plain.output;
+    EXPECT_EQ(OutcomeOf(metal.output), OutcomeOf(plain.output));
+}
+
 TEST_F(SampleRun, DrawsTheSameFramesAndPrintsTheSameSummaryInEveryGraphicsThreadingModeButForTheMode)
 {
     // The run up to the built frame: the menu's canvas with its labels, the level's first frame and the

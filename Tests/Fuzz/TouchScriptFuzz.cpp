@@ -103,13 +103,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         FUZZ_CHECK(std::isfinite(event.time) && event.time >= previous);
         previous = event.time;
-        // Keyboard, orient and screen lines act on the stand-in's keyboard, device profile and screen
-        // list, not through the counted callbacks.
+        // Keyboard and screen lines act on the stand-in's keyboard and screen list, not through the counted
+        // callbacks; an orient line sets the device profile and is counted by its callback too.
         if (event.kind == TouchScriptKind::Keyboard)
             continue;
         if (event.kind == TouchScriptKind::Orient)
         {
             FUZZ_CHECK(event.orientation >= 1 && event.orientation <= 6);
+            ++otherLines;
             continue;
         }
         if (event.kind == TouchScriptKind::Screen)
