@@ -571,6 +571,39 @@ TEST_F(TransformTest, LoadedFatherLoopsAreCutOnceEvenWhenTheCheckWakesTheTransfo
     }
 }
 
+TEST_F(TransformTest, AFatherLoopThroughAnAwakeTransformOfAnEarlierLoadIsCutAtTheLoadedOne)
+{
+    using namespace TransformTestsLocal;
+    Transform* father = MakeTransform("Father");
+    MakeTransform("Child", father);
+    ByteBuffer layout(kMemTempAlloc);
+    WriteObject(*father, layout);
+    Transform* earlier = MakeTransform("Earlier");
+    Transform* loaded = Produce<Transform>();
+    ByteBuffer bytes(layout);
+    PatchStreamedReference(bytes, kGameObjectOffset, MakeBareGameObject("Claimed")->GetInstanceID());
+    PatchStreamedReference(bytes, kChildOffset, earlier->GetInstanceID());
+    PatchStreamedReference(bytes, kFatherOffset, earlier->GetInstanceID());
+    ReadObject(*loaded, bytes);
+    // The earlier object, awake with its own tree, read again with the new one as father (same file
+    // and path ids); only the new one is checked.
+    ByteBuffer again(layout);
+    PatchStreamedReference(again, kGameObjectOffset, earlier->GetGameObjectPtr()->GetInstanceID());
+    PatchStreamedReference(again, kChildOffset, loaded->GetInstanceID());
+    PatchStreamedReference(again, kFatherOffset, loaded->GetInstanceID());
+    ReadObject(*earlier, again);
+    ASSERT_TRUE(earlier->HasHierarchy());
+
+    loaded->CheckConsistency();
+    loaded->AwakeFromLoad(AwakeFromLoadMode::DidLoadFromDisk);
+    EXPECT_TRUE(m_Log.HasEntryContaining("CheckConsistency: Transform is its own ancestor; detached from its parent"));
+    EXPECT_EQ(loaded->GetParent(), nullptr);
+    EXPECT_EQ(earlier->GetParent(), loaded);
+    EXPECT_EQ(&earlier->GetRoot(), loaded);
+    EXPECT_EQ(DescribeHierarchyFaults(*loaded), "");
+    EXPECT_EQ(loaded->GetHierarchyTransformCount(), 2);
+}
+
 TEST_F(TransformTest, RebuildingATreeCutsAFatherLoopNoCheckRepaired)
 {
     using namespace TransformTestsLocal;
