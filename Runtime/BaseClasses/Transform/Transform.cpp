@@ -247,6 +247,13 @@ void Transform::CheckConsistency()
 {
     using TransformCpp::IsFinite;
     using TransformCpp::RepairRotationLength;
+    // Broken data can make a transform its own ancestor; every walk up the tree would then never end.
+    // Cut before the component check, which can wake this transform and build its tree.
+    Transform* cut = CutFatherLoop("CheckConsistency: Transform is its own ancestor; detached from its parent");
+    bool linksChanged = cut != nullptr;
+    // A loop entered above this transform leaves the transform cut loose with a record of the loop.
+    if (cut != nullptr && cut != this && cut->HasHierarchy())
+        cut->RebuildTransformHierarchy();
     Component::CheckConsistency();
     if (HasHierarchy())
         CopySlotToSerialized();
@@ -260,16 +267,6 @@ void Transform::CheckConsistency()
     }
     RepairRotationLength(m_LocalRotation);
 
-    bool linksChanged = false;
-    // Broken data can make a transform its own ancestor; every walk up the tree would then never
-    // end. The loop is cut here, at the transform that finds itself in it.
-    if (IsInFatherCycle())
-    {
-        ErrorStringObject("CheckConsistency: Transform is its own ancestor; detached from its parent", GetInstanceID());
-        m_Father->RemoveFromChildren(*this);
-        m_Father = nullptr;
-        linksChanged = true;
-    }
     if (m_Father != nullptr && m_Father->GetChildIndex(*this) < 0)
     {
         m_Father->m_Children.push_back(this);
@@ -338,7 +335,7 @@ void Transform::ForgetAcyclicFathers()
     TransformCpp::s_FatherLinksStamp.fetch_add(1, std::memory_order_relaxed);
 }
 
-bool Transform::IsInFatherCycle() const
+Transform* Transform::FindFatherLoopEntry() const
 {
     // Floyd's walk: ends on any loop, whether or not it passes through this transform. It also ends at
     // a transform an earlier walk found reaching a root: checking every transform of a deep tree (as
@@ -362,17 +359,27 @@ bool Transform::IsInFatherCycle() const
     {
         for (const Transform* t = this; t != nullptr && t->m_AcyclicStamp != stamp; t = t->m_Father)
             t->m_AcyclicStamp = stamp;
-        return false;
+        return nullptr;
     }
-    // A loop exists; this transform is in it when walking the loop comes back to it.
-    const Transform* t = slow;
-    do
+    // As far from this transform as the meeting point is from the loop's entry, round the loop.
+    const Transform* entry = this;
+    while (entry != slow)
     {
-        if (t == this)
-            return true;
-        t = t->m_Father;
-    } while (t != slow);
-    return false;
+        entry = entry->m_Father;
+        slow = slow->m_Father;
+    }
+    return const_cast<Transform*>(entry);
+}
+
+Transform* Transform::CutFatherLoop(const char* error)
+{
+    Transform* entry = FindFatherLoopEntry();
+    if (entry == nullptr)
+        return nullptr;
+    ErrorStringObject(error, entry->GetInstanceID());
+    entry->m_Father->RemoveFromChildren(*entry);
+    entry->m_Father = nullptr;
+    return entry;
 }
 
 size_t Transform::FindChildEntry(const Transform& father, const Transform& child)

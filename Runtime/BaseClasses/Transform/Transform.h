@@ -284,8 +284,12 @@ private:
     // A hierarchy for a transform that has none (loaded data still asleep, objects built in code).
     void EnsureHasHierarchy();
     void RemoveFromChildren(Transform& child);
-    // True when walking up through m_Father comes back to this transform (broken data only).
-    bool IsInFatherCycle() const;
+    // The first transform on the way up from this one (this one included) that is its own ancestor, or
+    // null when the way up reaches a root. Only broken data ties such a loop.
+    Transform* FindFatherLoopEntry() const;
+    // Cuts the loop the way up from this transform runs into, at the transform where it enters it,
+    // logging `error` for that transform; returns it (null when there is no loop).
+    Transform* CutFatherLoop(const char* error);
     // After a father was set that could tie a loop: no transform is known to reach a root any more.
     static void ForgetAcyclicFathers();
     // IsChildOf(ancestor) through the hierarchy records when both have one.

@@ -29,13 +29,6 @@ void DispatchSubtree(TransformHierarchy& hierarchy, int32_t slot, uint32_t kinds
         dispatch->DispatchSubtree(hierarchy, slot, kinds);
 }
 
-Transform* TopByFather(Transform* transform)
-{
-    while (transform->GetParent() != nullptr)
-        transform = transform->GetParent();
-    return transform;
-}
-
 void AddDistinct(dynamic_array<TransformHierarchy*>& list, TransformHierarchy* hierarchy)
 {
     for (TransformHierarchy* entry : list)
@@ -61,7 +54,9 @@ int32_t Transform::CountTransformsInSubtree() const
 {
     if (m_Children.empty())
         return 1;
-    // A stack of its own: a tree may be far deeper than the thread's stack has room for calls.
+    // A stack of its own: a tree may be far deeper than the thread's stack has room for calls. Only
+    // children that name the transform as father are followed: lists that broken data left pointing
+    // elsewhere (even back up the tree) must not be counted or walked twice.
     int32_t count = 0;
     dynamic_array<const Transform*> pending(kMemTempAlloc);
     pending.push_back(this);
@@ -72,7 +67,7 @@ int32_t Transform::CountTransformsInSubtree() const
         ++count;
         for (const Transform* child : transform->m_Children)
         {
-            if (child != nullptr)
+            if (child != nullptr && child->m_Father == transform)
                 pending.push_back(child);
         }
     }
@@ -146,11 +141,22 @@ struct Rebuilder
     dynamic_array<TransformHierarchy*>& oldHierarchies;
     int32_t counter = 0;
 
+    // The transform at the top of `transform`'s tree, through the fathers; a loop of fathers is cut first.
+    static Transform* TopByFather(Transform* transform);
     void AssignTree(Transform& top);
     // Gives x the next slot; returns it.
     int32_t Assign(Transform& x, int32_t parentSlot);
 };
 } // namespace TransformHierarchyLinksCpp
+
+Transform* TransformHierarchyLinksCpp::Rebuilder::TopByFather(Transform* transform)
+{
+    // Broken data that no consistency check repaired would keep the walk below going round a loop.
+    transform->CutFatherLoop("Transform is its own ancestor; detached from its parent");
+    while (transform->m_Father != nullptr)
+        transform = transform->m_Father;
+    return transform;
+}
 
 void TransformHierarchyLinksCpp::Rebuilder::AssignTree(Transform& top)
 {
@@ -171,7 +177,8 @@ void TransformHierarchyLinksCpp::Rebuilder::AssignTree(Transform& top)
         const dynamic_array<Transform*>& children = next.transform->m_Children;
         for (size_t i = children.size(); i-- > 0;)
         {
-            if (children[i] != nullptr)
+            // As in CountTransformsInSubtree: only the children that name this father.
+            if (children[i] != nullptr && children[i]->m_Father == next.transform)
                 pending.push_back(Pending{children[i], slot});
         }
     }
@@ -248,7 +255,7 @@ void Transform::RebuildTransformHierarchies(Transform* const* roots, size_t coun
     {
         if (roots[i] == nullptr || isBuilt(roots[i]->m_HierarchySlot.hierarchy))
             continue;
-        Transform* top = TopByFather(roots[i]);
+        Transform* top = Rebuilder::TopByFather(roots[i]);
         if (many ? !topSet.insert(top).second : std::find(tops.begin(), tops.end(), top) != tops.end())
             continue;
         tops.push_back(top);

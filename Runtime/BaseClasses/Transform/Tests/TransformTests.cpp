@@ -511,6 +511,125 @@ TEST_F(TransformTest, CheckConsistencyCutsAFatherLoopAndTheTreeWakesUpWhenLoaded
     EXPECT_EQ(DescribeHierarchyFaults(*a), "");
 }
 
+TEST_F(TransformTest, LoadedFatherLoopsAreCutOnceEvenWhenTheCheckWakesTheTransformsUp)
+{
+    using namespace TransformTestsLocal;
+    struct Case
+    {
+        const char* name;
+        // Per loaded transform, checked in this order: the index of its father and of its one child.
+        std::vector<std::pair<int, int>> fatherAndChild;
+        // The transform whose father link is cut.
+        int cut;
+    };
+    const Case cases[] = {
+        {"two name each other", {{1, 1}, {0, 0}}, 0},
+        {"three in a ring", {{1, 2}, {2, 0}, {0, 1}}, 0},
+        {"the first checked hangs below a loop of two", {{1, -1}, {2, 2}, {1, 1}}, 1},
+    };
+    Transform* father = MakeTransform("Father");
+    MakeTransform("Child", father);
+    ByteBuffer layout(kMemTempAlloc);
+    WriteObject(*father, layout);
+    ASSERT_EQ(layout.size(), 80u);
+    const char* const error = "CheckConsistency: Transform is its own ancestor; detached from its parent";
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_Log.Clear();
+        // Each claims a game object that does not list it: the component check attaches it, which
+        // wakes the transform and builds its tree before its own links are repaired.
+        std::vector<Transform*> loaded;
+        for (size_t i = 0; i < c.fatherAndChild.size(); ++i)
+            loaded.push_back(Produce<Transform>());
+        for (size_t i = 0; i < loaded.size(); ++i)
+        {
+            const auto [fatherIndex, childIndex] = c.fatherAndChild[i];
+            ByteBuffer bytes(layout);
+            PatchStreamedReference(bytes, kGameObjectOffset, MakeBareGameObject("Claimed")->GetInstanceID());
+            PatchStreamedReference(bytes, kChildOffset, childIndex >= 0 ? loaded[childIndex]->GetInstanceID() : 0);
+            PatchStreamedReference(bytes, kFatherOffset, loaded[fatherIndex]->GetInstanceID());
+            ReadObject(*loaded[i], bytes);
+        }
+        for (Transform* transform : loaded)
+            transform->CheckConsistency();
+        for (Transform* transform : loaded)
+            transform->AwakeFromLoad(AwakeFromLoadMode::DidLoadFromDisk);
+
+        int errors = 0;
+        for (const CapturedLogEntry& entry : m_Log.GetEntries())
+            errors += entry.message.find(error) != core::string::npos ? 1 : 0;
+        EXPECT_EQ(errors, 1);
+        for (size_t i = 0; i < loaded.size(); ++i)
+        {
+            Transform* expectedFather = static_cast<int>(i) == c.cut ? nullptr : loaded[c.fatherAndChild[i].first];
+            EXPECT_EQ(loaded[i]->GetParent(), expectedFather) << "transform " << i;
+            EXPECT_EQ(&loaded[i]->GetRoot(), loaded[c.cut]) << "transform " << i;
+        }
+        EXPECT_EQ(DescribeHierarchyFaults(*loaded[c.cut]), "");
+        EXPECT_EQ(loaded[c.cut]->GetHierarchyTransformCount(), static_cast<int32_t>(loaded.size()));
+    }
+}
+
+TEST_F(TransformTest, AFatherLoopThroughAnAwakeTransformOfAnEarlierLoadIsCutAtTheLoadedOne)
+{
+    using namespace TransformTestsLocal;
+    Transform* father = MakeTransform("Father");
+    MakeTransform("Child", father);
+    ByteBuffer layout(kMemTempAlloc);
+    WriteObject(*father, layout);
+    Transform* earlier = MakeTransform("Earlier");
+    Transform* loaded = Produce<Transform>();
+    ByteBuffer bytes(layout);
+    PatchStreamedReference(bytes, kGameObjectOffset, MakeBareGameObject("Claimed")->GetInstanceID());
+    PatchStreamedReference(bytes, kChildOffset, earlier->GetInstanceID());
+    PatchStreamedReference(bytes, kFatherOffset, earlier->GetInstanceID());
+    ReadObject(*loaded, bytes);
+    // The earlier object, awake with its own tree, read again with the new one as father (same file
+    // and path ids); only the new one is checked.
+    ByteBuffer again(layout);
+    PatchStreamedReference(again, kGameObjectOffset, earlier->GetGameObjectPtr()->GetInstanceID());
+    PatchStreamedReference(again, kChildOffset, loaded->GetInstanceID());
+    PatchStreamedReference(again, kFatherOffset, loaded->GetInstanceID());
+    ReadObject(*earlier, again);
+    ASSERT_TRUE(earlier->HasHierarchy());
+
+    loaded->CheckConsistency();
+    loaded->AwakeFromLoad(AwakeFromLoadMode::DidLoadFromDisk);
+    EXPECT_TRUE(m_Log.HasEntryContaining("CheckConsistency: Transform is its own ancestor; detached from its parent"));
+    EXPECT_EQ(loaded->GetParent(), nullptr);
+    EXPECT_EQ(earlier->GetParent(), loaded);
+    EXPECT_EQ(&earlier->GetRoot(), loaded);
+    EXPECT_EQ(DescribeHierarchyFaults(*loaded), "");
+    EXPECT_EQ(loaded->GetHierarchyTransformCount(), 2);
+}
+
+TEST_F(TransformTest, RebuildingATreeCutsAFatherLoopNoCheckRepaired)
+{
+    using namespace TransformTestsLocal;
+    Transform* father = MakeTransform("Father");
+    MakeTransform("Child", father);
+    ByteBuffer layout(kMemTempAlloc);
+    WriteObject(*father, layout);
+    Transform* a = Produce<Transform>();
+    Transform* b = Produce<Transform>();
+    for (const auto& [target, other] : {std::pair{a, b}, std::pair{b, a}})
+    {
+        ByteBuffer bytes(layout);
+        PatchStreamedReference(bytes, kGameObjectOffset, 0);
+        PatchStreamedReference(bytes, kChildOffset, other->GetInstanceID());
+        PatchStreamedReference(bytes, kFatherOffset, other->GetInstanceID());
+        ReadObject(*target, bytes);
+    }
+    // Woken without a consistency check, as an object read on its own may be.
+    b->AwakeFromLoad(AwakeFromLoadMode::DidLoadFromDisk);
+    EXPECT_TRUE(m_Log.HasEntryContaining("Transform is its own ancestor; detached from its parent"));
+    EXPECT_EQ(b->GetParent(), nullptr);
+    EXPECT_EQ(a->GetParent(), b);
+    EXPECT_EQ(DescribeHierarchyFaults(*b), "");
+    EXPECT_EQ(b->GetHierarchyTransformCount(), 2);
+}
+
 TEST_F(TransformTest, CheckConsistencyDropsDuplicateAndForeignChildLinksWithOneErrorEach)
 {
     using namespace TransformTestsLocal;
