@@ -68,8 +68,8 @@ void AdvertisingFixture::SetUp()
     // Two days after the first date: its tenths fit in 32 bits, and no time zone takes it below zero.
     s_WallTicks = 2 * kTicksPerDay;
     m_PreviousWallClock = System::SetUtcClockSource(&TestWallClock);
-    ResetAdvertisingState();
     m_LoopManagers.Create(kFramePeriod);
+    ResetAdvertisingState();
     RunFrames(1);
     m_Log.Clear();
 }

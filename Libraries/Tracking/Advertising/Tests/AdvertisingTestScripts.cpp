@@ -20,7 +20,7 @@ std::vector<std::string>& RecordingAdProvider::Journal()
 
 void RecordingAdProvider::Write(const char* call, const Ref<System::String>& placementId)
 {
-    Journal().push_back(Utf8(label) + ": " + call + " " + Utf8(placementId));
+    Journal().push_back(AdUtf8(label) + ": " + call + " " + AdUtf8(placementId));
 }
 
 void RecordingAdProvider::RequestAd(Ref<System::String> placementId)
