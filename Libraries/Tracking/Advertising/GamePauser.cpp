@@ -69,7 +69,7 @@ void GamePauser::Resume(bool restoreAudio)
     Advertising::AdLog("resuming the game after an ad");
     Time::set_timeScale(savedTimeScale);
     Application::set_targetFrameRate(savedTargetFrameRate);
-    if (QuarnEngine::Object::op_Implicit(switchedOffCamera))
+    if (switchedOffCamera)
         switchedOffCamera->set_enabled(true);
     switchedOffCamera = nullptr;
     if (restoreAudio)
