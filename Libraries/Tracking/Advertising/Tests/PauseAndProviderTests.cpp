@@ -1,13 +1,13 @@
 // The game pause while an ad covers it, and the four provider kinds driven by the callbacks a network
 // would make.
 #include "Libraries/Plugins/NativePlugin/PluginFacade.h"
+#include "Libraries/Tracking/Advertising/AdvertisingLog.h"
 #include "Libraries/Tracking/Advertising/GamePauser.h"
 #include "Libraries/Tracking/Advertising/PlatformKeyAdProvider.h"
 #include "Libraries/Tracking/Advertising/PollingAdProvider.h"
 #include "Libraries/Tracking/Advertising/QueuedAdProvider.h"
 #include "Libraries/Tracking/Advertising/StatusAdProvider.h"
 #include "Libraries/Tracking/Advertising/Tests/AdvertisingFixture.h"
-#include "Runtime/Camera/Camera.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "ScriptAPI/Audio/AudioSource.h"
 #include "ScriptAPI/Core/Application.h"
