@@ -243,13 +243,15 @@ TEST_F(ProviderTest, PollingRefreshesOnEveryReturnFromTheBackground)
     provider->pollRewards = true;
     provider->Initialize();
     m_Log.Clear();
-    const int asked = [&] { return CountLogged("asking for pending rewards"); }();
+    const int asked = CountLogged("asking for pending rewards");
     provider->OnApplicationPause(true);
     EXPECT_EQ(CountLogged("asking for pending rewards"), asked) << "a pause alone asks nothing";
     provider->OnApplicationPause(false);
     provider->OnApplicationPause(true);
     provider->OnApplicationPause(false);
     EXPECT_EQ(CountLogged("asking for pending rewards"), asked + 2);
+    // The listener's object outlives scenes: gone before the next test.
+    QuarnEngine::Object::DestroyImmediate(QuarnEngine::GameObject::Find(Text(OstrevanPlugins::PluginEventHub::kObjectName)));
 }
 
 TEST_F(ProviderTest, PlatformKeyChoosesByPlatform)
