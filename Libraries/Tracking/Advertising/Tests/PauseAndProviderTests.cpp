@@ -254,6 +254,23 @@ TEST_F(ProviderTest, PollingRefreshesOnEveryReturnFromTheBackground)
     QuarnEngine::Object::DestroyImmediate(QuarnEngine::GameObject::Find(Text(OstrevanPlugins::PluginEventHub::kObjectName)));
 }
 
+TEST_F(ProviderTest, PollingShowsAnInterstitialOnceItLoads)
+{
+    Listen();
+    Ref<PollingAdProvider> provider = MakeProviderOf<PollingAdProvider>("polling");
+    provider->ShowAd(Text("p"));
+    EXPECT_TRUE(provider->showWhenReady);
+    EXPECT_FALSE(provider->interstitialLoading) << "loads are switched off";
+
+    provider->loadInterstitials = true;
+    provider->ShowAd(Text("p"));
+    EXPECT_TRUE(provider->interstitialLoading);
+    provider->OnInterstitialLoaded();
+    EXPECT_EQ(interstitialLoaded, 1);
+    EXPECT_FALSE(provider->interstitialReady || provider->interstitialLoading || provider->showWhenReady)
+        << "shown on the load, back to idle";
+}
+
 TEST_F(ProviderTest, PlatformKeyChoosesByPlatform)
 {
     Ref<PlatformKeyAdProvider> provider = MakeProviderOf<PlatformKeyAdProvider>("keyed");
