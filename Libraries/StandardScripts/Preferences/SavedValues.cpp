@@ -34,6 +34,33 @@ void SavedBool::Set(bool newValue)
     PlayerPrefs::Save();
 }
 
+void SavedInt::Ctor(Ref<System::String> preferenceKey)
+{
+    hasValue = false;
+    value = 0;
+    key = preferenceKey;
+}
+
+int32_t SavedInt::Get(int32_t defaultValue)
+{
+    if (!hasValue)
+    {
+        value = PlayerPrefs::GetInt(key, defaultValue);
+        hasValue = true;
+    }
+    return value;
+}
+
+void SavedInt::Set(int32_t newValue)
+{
+    if (hasValue && value == newValue)
+        return;
+    hasValue = true;
+    value = newValue;
+    PlayerPrefs::SetInt(key, newValue);
+    PlayerPrefs::Save();
+}
+
 void SavedString::Ctor(Ref<System::String> preferenceKey)
 {
     value = Ref<System::String>();

@@ -2,8 +2,8 @@
 // One player-preference key with its value kept in memory after the first read, so settings can be read
 // every frame without going to the store. Setting a new value caches it, writes it through and saves the
 // store; setting the cached value again does nothing. Once read, later changes other code makes to the
-// store are not seen. A bool is stored as the integer 1 or 0 (any other number reads as true), a text as a
-// text. Main thread.
+// store are not seen. A bool is stored as the integer 1 or 0 (any other number reads as true), an
+// integer as itself, a text as a text. Main thread.
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 namespace Ostrevan
@@ -18,6 +18,18 @@ struct SavedBool
     void Ctor(ScriptRuntime::Ref<System::String> preferenceKey);
     bool Get(bool defaultValue);
     void Set(bool newValue);
+};
+
+struct SavedInt
+{
+    SCRIPT_STRUCT(SavedInt)
+    bool hasValue = false; // the cached value: whether there is one, and it
+    int32_t value = 0;
+    ScriptRuntime::Ref<System::String> key;
+
+    void Ctor(ScriptRuntime::Ref<System::String> preferenceKey);
+    int32_t Get(int32_t defaultValue);
+    void Set(int32_t newValue);
 };
 
 struct SavedString

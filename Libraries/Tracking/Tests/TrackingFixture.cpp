@@ -1,6 +1,10 @@
 #include "Libraries/Tracking/Tests/TrackingFixture.h"
 
+#include "Libraries/AudioToolkit/AudioToolkitModule.h"
+#include "Libraries/Diagnostics/DiagnosticsModule.h"
+#include "Libraries/Plugins/PluginsModule.h"
 #include "Libraries/StandardScripts/StandardScriptsModule.h"
+#include "Libraries/Tracking/Advertising/Tests/AdvertisingTestScripts.h"
 #include "Libraries/StandardScripts/Utilities/LogMessageHook.h"
 #include "Libraries/Tracking/TrackingModule.h"
 #include "Libraries/Tracking/Flurry/Flurry.h"
@@ -10,9 +14,12 @@
 #include "Runtime/Export/Tests/ScriptTestRuntime.h"
 #include "ScriptAPI/Analytics/AnalyticsModuleScripts.h"
 #include "ScriptAPI/Analytics/StandardEvents.h"
+#include "ScriptAPI/Audio/AudioModuleScripts.h"
+#include "ScriptAPI/Physics/PhysicsModuleScripts.h"
 #include "ScriptAPI/Core/Application.h"
 #include "ScriptAPI/Core/Transform.h"
 #include "ScriptAPI/GameCenter/GameCenterModuleScripts.h"
+#include "Packages/Veldtype/VeldtypeModule.h"
 #include "StandIns/GameAnalytics/GameAnalytics.h"
 #include "StandIns/GameAnalytics/GameAnalyticsModule.h"
 #include "StandIns/GameAnalytics/GameAnalyticsRecord.h"
@@ -25,18 +32,22 @@ namespace TrackingTests
 {
 namespace
 {
-// The one script runtime of this test binary, with the images of both fixtures (the tracker's and the
-// game service's) and their test scripts.
+// The one script runtime of this test binary, with the images of the three fixtures (the tracker's, the
+// game service's and advertising's, which takes the plug-ins' and diagnostics' libraries and what they
+// build on) and their test scripts.
 class Environment : public testing::Environment
 {
 public:
     void SetUp() override
     {
-        ASSERT_TRUE(StartScriptTestRuntime({&QuarnEngine::RegisterGameCenterModuleScripts, &QuarnEngine::RegisterAnalyticsModuleScripts,
-                                            &Ostrevan::RegisterStandardScripts,
-                                            &GameAnalyticsSDK::RegisterGameAnalyticsScripts,
-                                            &OstrevanTracking::RegisterTrackingScripts, &RegisterTrackingTestScripts,
-                                            &RegisterGamersNetworkTestScripts}));
+        ASSERT_TRUE(StartScriptTestRuntime(
+            {&QuarnEngine::RegisterGameCenterModuleScripts, &QuarnEngine::RegisterAnalyticsModuleScripts,
+             &QuarnEngine::RegisterAudioModuleScripts, &QuarnEngine::RegisterPhysicsModuleScripts,
+             &Veldtype::RegisterVeldtypeScripts, &Ostrevan::RegisterStandardScripts,
+             &OstrevanDiagnostics::RegisterDiagnosticsScripts, &OstrevanAudio::RegisterAudioToolkitScripts,
+             &OstrevanPlugins::RegisterPluginsScripts, &GameAnalyticsSDK::RegisterGameAnalyticsScripts,
+             &OstrevanTracking::RegisterTrackingScripts, &RegisterTrackingTestScripts,
+             &RegisterGamersNetworkTestScripts, &AdvertisingTests::RegisterAdvertisingTestScripts}));
     }
 };
 const testing::Environment* const s_Environment = testing::AddGlobalTestEnvironment(new Environment);
