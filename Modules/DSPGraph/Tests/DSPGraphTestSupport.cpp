@@ -18,6 +18,35 @@ std::unique_ptr<JobReflectionData> MakeAudioJobRecord2(CompiledScriptJob2 functi
     return record;
 }
 
+void RunSine(void* job, void* additional, void*, void*, int32_t)
+{
+    auto* call = static_cast<AudioJobCall*>(additional);
+    if (call->selector != AudioJobSelector::kExecuteNode)
+        return;
+    auto* sine = static_cast<SineJob*>(job);
+    auto* context = static_cast<DSPNodeMixContext*>(call->context);
+    for (uint32_t f = 0; f < context->frames; ++f, ++sine->phase)
+    {
+        const float value = (sine->phase % 4 == 1) ? 1.0f : ((sine->phase % 4 == 3) ? -1.0f : 0.0f);
+        for (uint32_t ch = 0; ch < context->channels; ++ch)
+            context->output[f * context->channels + ch] = value;
+    }
+}
+
+void RunGain(void*, void* additional, void*, void*, int32_t)
+{
+    auto* call = static_cast<AudioJobCall*>(additional);
+    if (call->selector != AudioJobSelector::kExecuteNode)
+        return;
+    auto* context = static_cast<DSPNodeMixContext*>(call->context);
+    for (uint32_t f = 0; f < context->frames; ++f)
+        for (uint32_t ch = 0; ch < context->channels; ++ch)
+        {
+            const uint32_t i = f * context->channels + ch;
+            context->output[i] = context->input[i] * context->parameters[0][f];
+        }
+}
+
 std::vector<std::string> LogMessages(const LogCapture& log)
 {
     std::vector<std::string> messages;
@@ -35,7 +64,8 @@ void DSPGraphFixture::SetUp()
 
 void DSPGraphFixture::TearDown()
 {
-    DSPGraphFactory::Get().DestroyGraph(m_GraphHandle);
+    if (m_GraphHandle.IsValid())
+        DSPGraphFactory::Get().DestroyGraph(m_GraphHandle);
     DSPGraphFactory::Destroy();
 }
 

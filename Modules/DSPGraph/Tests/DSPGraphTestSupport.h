@@ -25,6 +25,20 @@ T* NewAudioJobData(const T& value)
 
 std::vector<std::string> LogMessages(const LogCapture& log);
 
+// A square-ish test tone (0, 1, 0, -1 per frame) and a gain by parameter 0: nodes with kExecuteNode.
+struct SineJob
+{
+    float frequency;
+    float sampleRate;
+    uint64_t phase;
+};
+struct GainJob
+{
+    float unused;
+};
+void RunSine(void* job, void* additional, void*, void*, int32_t);
+void RunGain(void* job, void* additional, void*, void*, int32_t);
+
 class DSPGraphFixture : public testing::Test
 {
 public:

@@ -6,46 +6,6 @@
 
 namespace
 {
-struct SineJob
-{
-    float frequency;
-    float sampleRate;
-    uint64_t phase;
-};
-struct GainJob
-{
-    float unused;
-};
-
-void RunSine(void* job, void* additional, void*, void*, int32_t)
-{
-    auto* call = static_cast<AudioJobCall*>(additional);
-    if (call->selector != AudioJobSelector::kExecuteNode)
-        return;
-    auto* sine = static_cast<SineJob*>(job);
-    auto* context = static_cast<DSPNodeMixContext*>(call->context);
-    for (uint32_t f = 0; f < context->frames; ++f, ++sine->phase)
-    {
-        const float value = (sine->phase % 4 == 1) ? 1.0f : ((sine->phase % 4 == 3) ? -1.0f : 0.0f);
-        for (uint32_t ch = 0; ch < context->channels; ++ch)
-            context->output[f * context->channels + ch] = value;
-    }
-}
-
-void RunGain(void*, void* additional, void*, void*, int32_t)
-{
-    auto* call = static_cast<AudioJobCall*>(additional);
-    if (call->selector != AudioJobSelector::kExecuteNode)
-        return;
-    auto* context = static_cast<DSPNodeMixContext*>(call->context);
-    for (uint32_t f = 0; f < context->frames; ++f)
-        for (uint32_t ch = 0; ch < context->channels; ++ch)
-        {
-            const uint32_t i = f * context->channels + ch;
-            context->output[i] = context->input[i] * context->parameters[0][f];
-        }
-}
-
 int g_DisposeCalls = 0;
 void DisposeLeavingTwo(void*, void* additional, void*, void*, int32_t)
 {
