@@ -4,6 +4,7 @@
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/LogSink/Format.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Threads/AtomicQueue.h"
 
@@ -20,8 +21,7 @@ struct AddJobPayload
 };
 
 // The engine-wide lists whose events tear every job and graph down.
-template <typename Visit>
-void ForEachTeardownList(Visit visit)
+template <typename Visit> void ForEachTeardownList(Visit visit)
 {
     GlobalCallbacks& callbacks = GetGlobalCallbacks();
     visit(callbacks.beforeDomainUnload);
@@ -130,11 +130,7 @@ void AudioOutputHookManager::ProcessCommands()
 
 void AudioOutputHookManager::AddJobInternal(const DSPHandle& handle, const JobReflectionData* reflection, void* jobData)
 {
-    if (!handle.IsValid())
-    {
-        ErrorString("Invalid handle passed to AudioOutputHookManager::AddJobInternal");
-        return;
-    }
+    QUARN_FAIL_RETURN_VOID_IF(!handle.IsValid(), "Invalid handle passed to AudioOutputHookManager::AddJobInternal");
     size_t entry = m_Jobs.size();
     for (size_t i = m_Jobs.size(); i-- > 0;)
         if (m_Jobs[i].reflection == nullptr)
@@ -153,11 +149,7 @@ void AudioOutputHookManager::AddJobInternal(const DSPHandle& handle, const JobRe
 
 void AudioOutputHookManager::RemoveJobInternal(const DSPHandle& handle)
 {
-    if (!handle.IsPlaced())
-    {
-        ErrorString("Invalid handle passed to AudioOutputHookManager::RemoveJobInternal");
-        return;
-    }
+    QUARN_FAIL_RETURN_VOID_IF(!handle.IsPlaced(), "Invalid handle passed to AudioOutputHookManager::RemoveJobInternal");
     RemoveJobAt(static_cast<size_t>(handle.GetIndex()));
 }
 

@@ -44,7 +44,10 @@ struct DSPPortDescription
 {
     uint32_t channels = 0;
     uint32_t format = 0;
-    bool operator==(const DSPPortDescription& other) const { return channels == other.channels && format == other.format; }
+    bool operator==(const DSPPortDescription& other) const
+    {
+        return channels == other.channels && format == other.format;
+    }
 };
 
 struct DSPParameterDescription

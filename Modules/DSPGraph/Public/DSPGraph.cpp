@@ -3,6 +3,7 @@
 #include "Modules/Audio/Public/AudioSampleProvider.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/LogSink/Format.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Threads/AtomicQueue.h"
 #include "Runtime/Threads/AtomicStack.h"
@@ -120,11 +121,8 @@ void DSPGraph::AddCommand(const DSPHandle& block, DSPCommandKind kind, AtomicNod
 void DSPGraph::SubmitCommandBlock(const DSPHandle& block)
 {
     const int32_t index = block.GetIndex();
-    if (index < 0 || static_cast<size_t>(index) >= m_CommandBlocks.size())
-    {
-        ErrorString("Invalid DSP command block handle");
-        return;
-    }
+    QUARN_FAIL_RETURN_VOID_IF(index < 0 || static_cast<size_t>(index) >= m_CommandBlocks.size(),
+                              "Invalid DSP command block handle");
     auto* entries = QUARN_NEW(std::vector<CommandEntry>, kMemAudioTemp);
     entries->swap(m_CommandBlocks[index].entries);
     m_CommandBlocks[index] = CommandBlock{};

@@ -73,7 +73,7 @@ struct DSPNodeMixContext
     float* output = nullptr;      // frames * channels
     uint32_t frames = 0;
     uint32_t channels = 0;
-    uint64_t dspClock = 0;        // of the block's first frame
+    uint64_t dspClock = 0;                    // of the block's first frame
     const float* const* parameters = nullptr; // per parameter: its value at every frame
     const DSPSampleProviders* providers = nullptr;
 };
@@ -93,8 +93,7 @@ public:
     DSPHandle BeginCommandBlock();
     // A message whose 128-byte payload the caller fills with the command's arguments.
     AtomicNode* AllocateMessage();
-    template <typename Command>
-    void AddCommand(const DSPHandle& block, DSPCommandKind kind, const Command& command)
+    template <typename Command> void AddCommand(const DSPHandle& block, DSPCommandKind kind, const Command& command)
     {
         static_assert(sizeof(Command) <= kDSPPayloadSize);
         AtomicNode* message = AllocateMessage();

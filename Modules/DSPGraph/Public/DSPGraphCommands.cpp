@@ -3,6 +3,7 @@
 #include "Modules/DSPGraph/Public/DSPGraph.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/LogSink/Format.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Threads/AtomicQueue.h"
 
@@ -10,8 +11,7 @@ namespace
 {
 constexpr size_t kNodeGrowth = 64;
 
-template <typename Command>
-const Command& As(void* payload)
+template <typename Command> const Command& As(void* payload)
 {
     return *static_cast<const Command*>(payload);
 }
@@ -88,8 +88,8 @@ void DSPGraph::ApplyCommand(DSPCommandKind kind, void* payload)
     case DSPCommandKind::kAddAttenuationKey:
     {
         const auto& command = As<AddAttenuationKeyCommand>(payload);
-        if (DSPConnection* connection = FindLiveConnection(
-                command.connection, "Invalid DSP connection handle when updating attenuation keys"))
+        if (DSPConnection* connection =
+                FindLiveConnection(command.connection, "Invalid DSP connection handle when updating attenuation keys"))
             connection->attenuation.AddKey(m_KeyPool, command.clock, command.value, command.sustain != 0, m_DSPClock);
         break;
     }
@@ -103,7 +103,8 @@ void DSPGraph::ApplyCommand(DSPCommandKind kind, void* payload)
         }
         DSPNode& node = m_Nodes[index];
         AtomicNode* event = AllocateMessage();
-        *static_cast<DisposeJobEvent*>(event->GetData(1)) = DisposeJobEvent{node.jobData, node.reflection, node.allocations};
+        *static_cast<DisposeJobEvent*>(event->GetData(1)) =
+            DisposeJobEvent{node.jobData, node.reflection, node.allocations};
         node.allocations = nullptr;
         PostEvent(DSPEventKind::kDisposeJob, event);
         DestroyNode(index);
@@ -205,31 +206,18 @@ void DSPGraph::CreateNode(const CreateNodeCommand& command)
 DSPParameter* DSPGraph::FindParameter(const DSPHandle& handle, const JobReflectionData* expected, uint32_t index)
 {
     const uint32_t node = ResolveNode(handle);
-    if (node == kNoDSPIndex)
-    {
-        ErrorString("Invalid DSP node handle when updating DSPNode parameter keys");
-        return nullptr;
-    }
-    if (m_Nodes[node].reflection != expected)
-    {
-        ErrorString("Using incorrect DSPNode for given IAudioJob implementation.");
-        return nullptr;
-    }
-    if (index >= m_Nodes[node].parameters.size())
-    {
-        ErrorString(Format("Invalid DSPNode parameter index %u", index).c_str());
-        return nullptr;
-    }
+    QUARN_FAIL_RETURN_IF(node == kNoDSPIndex, nullptr, "Invalid DSP node handle when updating DSPNode parameter keys");
+    QUARN_FAIL_RETURN_IF(m_Nodes[node].reflection != expected, nullptr,
+                         "Using incorrect DSPNode for given IAudioJob implementation.");
+    QUARN_FAIL_RETURN_IF(index >= m_Nodes[node].parameters.size(), nullptr,
+                         Format("Invalid DSPNode parameter index %u", index).c_str());
     return &m_Nodes[node].parameters[index];
 }
 
 DSPConnection* DSPGraph::FindLiveConnection(const DSPHandle& handle, const char* error)
 {
-    if (!handle.IsPlaced() || static_cast<size_t>(handle.GetIndex()) >= m_Connections.size())
-    {
-        ErrorString(error);
-        return nullptr;
-    }
+    QUARN_FAIL_RETURN_IF(!handle.IsPlaced() || static_cast<size_t>(handle.GetIndex()) >= m_Connections.size(), nullptr,
+                         error);
     return &m_Connections[handle.GetIndex()];
 }
 
@@ -244,7 +232,8 @@ void DSPGraph::UpdateJob(const UpdateJobCommand& command)
     else
     {
         DSPNode& node = m_Nodes[index];
-        const ScriptJobInstance jobs[2] = {{command.updateData, command.updateReflection}, {node.jobData, node.reflection}};
+        const ScriptJobInstance jobs[2] = {{command.updateData, command.updateReflection},
+                                           {node.jobData, node.reflection}};
         RunAudioJob(jobs, 2, &node, AudioJobSelector::kUpdate, &node.allocations);
         ran = true;
     }

@@ -2,6 +2,7 @@
 #include "Modules/DSPGraph/Public/DSPGraph.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/LogSink/Format.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 
 #include <algorithm>
@@ -21,36 +22,22 @@ uint32_t DSPGraph::Connect(uint32_t inputNode, uint32_t inputPort, uint32_t outp
 {
     const DSPNode& output = m_Nodes[outputNode];
     const DSPNode& input = m_Nodes[inputNode];
-    if (outputPort >= output.outputs.size())
-    {
-        ErrorString(Format("Invalid output port %u on node %u", outputPort, outputNode).c_str());
-        return kNoDSPIndex;
-    }
-    if (inputPort >= input.inputs.size())
-    {
-        ErrorString(Format("Invalid input port %u on node %u", inputPort, inputNode).c_str());
-        return kNoDSPIndex;
-    }
+    QUARN_FAIL_RETURN_IF(outputPort >= output.outputs.size(), kNoDSPIndex,
+                         Format("Invalid output port %u on node %u", outputPort, outputNode).c_str());
+    QUARN_FAIL_RETURN_IF(inputPort >= input.inputs.size(), kNoDSPIndex,
+                         Format("Invalid input port %u on node %u", inputPort, inputNode).c_str());
     const DSPPortDescription& in = input.inputs[inputPort];
     const DSPPortDescription& out = output.outputs[outputPort];
-    if (!(in == out))
-    {
-        ErrorString(Format("Trying to connect incompatible DSP ports together, aborting!\n\nInput: %d channel%s, "
-                           "format=%d.\nOutput: %d channel%s, format=%d.\n",
-                           in.channels, Plural(in.channels), in.format, out.channels, Plural(out.channels), out.format)
-                        .c_str());
-        return kNoDSPIndex;
-    }
-    if (FindConnection(inputNode, inputPort, outputNode, outputPort) != kNoDSPIndex)
-    {
-        ErrorString("Trying to make DSPNode connection that already exists, aborting!");
-        return kNoDSPIndex;
-    }
-    if (IsReachable(inputNode, outputNode))
-    {
-        ErrorString("Trying to connect two nodes that would result in a DSP cycle, aborting!");
-        return kNoDSPIndex;
-    }
+    QUARN_FAIL_RETURN_IF(!(in == out), kNoDSPIndex,
+                         Format("Trying to connect incompatible DSP ports together, aborting!\n\nInput: %d channel%s, "
+                                "format=%d.\nOutput: %d channel%s, format=%d.\n",
+                                in.channels, Plural(in.channels), in.format, out.channels, Plural(out.channels),
+                                out.format)
+                             .c_str());
+    QUARN_FAIL_RETURN_IF(FindConnection(inputNode, inputPort, outputNode, outputPort) != kNoDSPIndex, kNoDSPIndex,
+                         "Trying to make DSPNode connection that already exists, aborting!");
+    QUARN_FAIL_RETURN_IF(IsReachable(inputNode, outputNode), kNoDSPIndex,
+                         "Trying to connect two nodes that would result in a DSP cycle, aborting!");
     size_t entry = 0;
     while (entry < m_Connections.size() && m_Connections[entry].IsLive())
         ++entry;
@@ -82,7 +69,8 @@ bool DSPGraph::IsReachable(uint32_t from, uint32_t to) const
     return false;
 }
 
-uint32_t DSPGraph::FindConnection(uint32_t inputNode, uint32_t inputPort, uint32_t outputNode, uint32_t outputPort) const
+uint32_t DSPGraph::FindConnection(uint32_t inputNode, uint32_t inputPort, uint32_t outputNode,
+                                  uint32_t outputPort) const
 {
     for (uint32_t c = m_Nodes[outputNode].firstOutgoing; c != kNoDSPIndex; c = m_Connections[c].nextOutgoing)
     {
@@ -150,7 +138,8 @@ void DSPGraph::DestroyAllNodes()
         }
     if (destroyed > 0)
     {
-        WarningString(Format("Destroyed %d DSPNodes that were not cleaned up. Memory leak may result.", destroyed).c_str());
+        WarningString(
+            Format("Destroyed %d DSPNodes that were not cleaned up. Memory leak may result.", destroyed).c_str());
         m_TraversalCache = {};
     }
 }
@@ -190,8 +179,8 @@ void DSPGraph::MixNode(uint32_t index, uint32_t frames, uint32_t channels, std::
         node.buffer = input;
         return;
     }
-    DSPNodeMixContext context{input.data(), node.buffer.data(), frames, channels, m_DSPClock, pointers.data(),
-                              node.providers.get()};
+    DSPNodeMixContext context{input.data(),    node.buffer.data(),  frames, channels, m_DSPClock,
+                              pointers.data(), node.providers.get()};
     const ScriptJobInstance job{node.jobData, node.reflection};
     RunAudioJob(&job, 1, &context, AudioJobSelector::kExecuteNode, &node.allocations);
 }

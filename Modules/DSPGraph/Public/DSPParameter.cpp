@@ -1,5 +1,6 @@
 #include "Modules/DSPGraph/Public/DSPParameter.h"
 
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 
 namespace
@@ -41,18 +42,11 @@ uint32_t DSPParameter::LastKey(const DSPKeyPool& pool) const
 
 bool DSPParameter::AddKey(DSPKeyPool& pool, uint64_t clock, const DSPValue& target, bool sustain, uint64_t dspClock)
 {
-    if (clock < dspClock)
-    {
-        ErrorString("Scheduling float key for DSP clock in the past");
-        return false;
-    }
+    QUARN_FAIL_RETURN_IF(clock < dspClock, false, "Scheduling float key for DSP clock in the past");
     // Keys are strictly increasing, so only the last one can lie at or after the new clock.
     const uint32_t last = LastKey(pool);
-    if (last != kNoDSPKey && pool[last].clock >= clock)
-    {
-        ErrorString("Adding non-consecutive change key to parameter, aborting.");
-        return false;
-    }
+    QUARN_FAIL_RETURN_IF(last != kNoDSPKey && pool[last].clock >= clock, false,
+                         "Adding non-consecutive change key to parameter, aborting.");
     AppendKey(pool, clock, sustain ? (last != kNoDSPKey ? pool[last].value : value) : target);
     return true;
 }

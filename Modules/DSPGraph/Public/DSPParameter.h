@@ -4,6 +4,7 @@
 // key's value at the key's clock, moving linearly from the previous value.
 //
 // Threads: the mixing side (the graph's state owner).
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

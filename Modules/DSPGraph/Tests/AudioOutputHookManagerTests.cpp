@@ -8,7 +8,7 @@ namespace
 {
 struct OutputJob
 {
-    int32_t leave;     // allocations the dispose operation leaves behind
+    int32_t leave; // allocations the dispose operation leaves behind
     int32_t initialised;
     void* kept[2];
 };
@@ -93,7 +93,8 @@ TEST_F(AudioOutputHooks, StaleHandlesAreRefused)
     };
     const Case cases[] = {
         {"removing a job twice",
-         [](AudioOutputHooks& f) {
+         [](AudioOutputHooks& f)
+         {
              const DSPHandle handle = f.Add(0);
              f.m_Manager.QueueRemove(handle);
              f.m_Manager.QueueRemove(handle);
@@ -101,7 +102,8 @@ TEST_F(AudioOutputHooks, StaleHandlesAreRefused)
          },
          "Invalid handle passed to AudioOutputHookManager::RemoveJobInternal"},
         {"adding with a freed handle",
-         [](AudioOutputHooks& f) {
+         [](AudioOutputHooks& f)
+         {
              const DSPHandle handle = f.Add(0);
              f.m_Manager.QueueRemove(handle);
              f.m_Manager.QueueAdd(handle, f.m_Record.get(), nullptr);
@@ -109,7 +111,8 @@ TEST_F(AudioOutputHooks, StaleHandlesAreRefused)
          },
          "Invalid handle passed to AudioOutputHookManager::AddJobInternal"},
         {"an unknown command",
-         [](AudioOutputHooks& f) {
+         [](AudioOutputHooks& f)
+         {
              f.m_Manager.QueueCommand(9, nullptr);
              f.m_Manager.ProcessCommands();
          },

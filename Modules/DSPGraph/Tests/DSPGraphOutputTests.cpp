@@ -42,8 +42,10 @@ TEST_F(DSPGraphHeard, ASineThroughAGainPlaysAtTheGainAndAnAttenuationKeyHalvesIt
     // Queued from the main thread: the mixer applies them before its next block.
     const uint64_t at = 256 + 101; // frame 101 of the second block
     const DSPHandle block = g.BeginCommandBlock();
-    g.AddCommand(block, DSPCommandKind::kAddAttenuationKey, AddAttenuationKeyCommand{toRoot, at - 1, DSPValue::Scalar(1.0f), 1});
-    g.AddCommand(block, DSPCommandKind::kAddAttenuationKey, AddAttenuationKeyCommand{toRoot, at, DSPValue::Scalar(0.5f), 0});
+    g.AddCommand(block, DSPCommandKind::kAddAttenuationKey,
+                 AddAttenuationKeyCommand{toRoot, at - 1, DSPValue::Scalar(1.0f), 1});
+    g.AddCommand(block, DSPCommandKind::kAddAttenuationKey,
+                 AddAttenuationKeyCommand{toRoot, at, DSPValue::Scalar(0.5f), 0});
     g.SubmitCommandBlock(block);
     ASSERT_EQ(AudioKit::kResultOk, m_System->mixBlocks(1));
     const std::vector<float> both = Left();

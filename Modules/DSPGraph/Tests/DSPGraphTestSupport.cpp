@@ -70,14 +70,18 @@ void DSPGraphFixture::TearDown()
 }
 
 DSPHandle DSPGraphFixture::CreateNode(const std::vector<uint32_t>& inputChannels,
-                                      const std::vector<uint32_t>& outputChannels,
-                                      const JobReflectionData* reflection, void* jobData,
-                                      const std::vector<DSPParameterDescription>* parameters)
+                                      const std::vector<uint32_t>& outputChannels, const JobReflectionData* reflection,
+                                      void* jobData, const std::vector<DSPParameterDescription>* parameters)
 {
     const DSPHandle node = m_Graph->AllocateHandle();
-    CreateNodeCommand create{node, reflection, jobData, parameters != nullptr ? parameters->data() : nullptr,
+    CreateNodeCommand create{node,
+                             reflection,
+                             jobData,
+                             parameters != nullptr ? parameters->data() : nullptr,
                              parameters != nullptr ? static_cast<int32_t>(parameters->size()) : 0,
-                             nullptr, 0, nullptr};
+                             nullptr,
+                             0,
+                             nullptr};
     const DSPHandle block = m_Graph->BeginCommandBlock();
     m_Graph->AddCommand(block, DSPCommandKind::kCreateNode, create);
     for (uint32_t channels : inputChannels)

@@ -15,8 +15,7 @@ std::unique_ptr<JobReflectionData> MakeAudioJobRecord(CompiledScriptJob1 functio
 std::unique_ptr<JobReflectionData> MakeAudioJobRecord2(CompiledScriptJob2 function, int32_t structSize);
 
 // Job data under the audio label, as the graph and the hooks own it.
-template <typename T>
-T* NewAudioJobData(const T& value)
+template <typename T> T* NewAudioJobData(const T& value)
 {
     T* data = static_cast<T*>(QUARN_MALLOC(kMemAudio, sizeof(T)));
     *data = value;
@@ -50,8 +49,7 @@ public:
                          const JobReflectionData* reflection = nullptr, void* jobData = nullptr,
                          const std::vector<DSPParameterDescription>* parameters = nullptr);
     // Submits one command in its own block and applies it.
-    template <typename Command>
-    void Apply(DSPCommandKind kind, const Command& command)
+    template <typename Command> void Apply(DSPCommandKind kind, const Command& command)
     {
         const DSPHandle block = m_Graph->BeginCommandBlock();
         m_Graph->AddCommand(block, kind, command);

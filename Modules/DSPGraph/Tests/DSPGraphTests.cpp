@@ -32,16 +32,19 @@ TEST_F(DSPGraphConnections, RefusedConnectionsLogTheirReasonAndChangeNothing)
         std::vector<std::string> contains;
     };
     const Case cases[] = {
-        {"a node connected to itself", [](auto& f, DSPHandle a, DSPHandle, DSPHandle) { f.Connect(a, 0, a, 0); },
+        {"a node connected to itself",
+         [](auto& f, DSPHandle a, DSPHandle, DSPHandle) { f.Connect(a, 0, a, 0); },
          {"Trying to connect two nodes that would result in a DSP cycle, aborting!"}},
         {"a loop through another node",
-         [](auto& f, DSPHandle a, DSPHandle b, DSPHandle) {
+         [](auto& f, DSPHandle a, DSPHandle b, DSPHandle)
+         {
              f.Connect(a, 0, b, 0);
              f.Connect(b, 0, a, 0);
          },
          {"Trying to connect two nodes that would result in a DSP cycle, aborting!"}},
         {"the same ports twice",
-         [](auto& f, DSPHandle a, DSPHandle b, DSPHandle) {
+         [](auto& f, DSPHandle a, DSPHandle b, DSPHandle)
+         {
              f.Connect(a, 0, b, 0);
              f.Connect(a, 0, b, 0);
          },
@@ -118,10 +121,12 @@ class DSPGraphEvents : public DSPGraphFixture
 TEST_F(DSPGraphEvents, NodeEventsReachTheirHandlersInOrder)
 {
     std::vector<int> seen;
-    m_Graph->AddEventHandler(7, [&](const DSPHandle& node, const void* data) {
-        EXPECT_EQ(node.slot, m_Root.slot);
-        seen.push_back(*static_cast<const int*>(data));
-    });
+    m_Graph->AddEventHandler(7,
+                             [&](const DSPHandle& node, const void* data)
+                             {
+                                 EXPECT_EQ(node.slot, m_Root.slot);
+                                 seen.push_back(*static_cast<const int*>(data));
+                             });
     m_Graph->AddEventHandler(8, [&](const DSPHandle&, const void*) { seen.push_back(-1); });
     for (int i = 0; i < 5; ++i)
         m_Graph->PostNodeEvent(m_Root, 7, &i, sizeof(i));
@@ -141,7 +146,8 @@ TEST_F(DSPGraphEvents, AnUpdateForAnInvalidRequestFreesItsResultAndCallsNothing)
     int calls = 0;
     const DSPHandle request = m_Graph->AddUpdateRequest([&](const DSPHandle&) { ++calls; });
     void* update = QUARN_MALLOC(kMemNativeArray, 16);
-    Apply(DSPCommandKind::kUpdateJob, UpdateJobCommand{node, request, nullptr, update, updateRecord.get(), record.get()});
+    Apply(DSPCommandKind::kUpdateJob,
+          UpdateJobCommand{node, request, nullptr, update, updateRecord.get(), record.get()});
     m_Graph->ReleaseUpdateRequest(request);
     m_Graph->ProcessEvents(false);
     EXPECT_EQ(calls, 0);
@@ -193,8 +199,8 @@ TEST_F(DSPGraphMix, ASineThroughAGainPlaysAtTheGainAndAnAttenuationKeyHalvesIt)
     Apply(DSPCommandKind::kAddAttenuationKey, AddAttenuationKeyCommand{toRoot, at - 1, DSPValue::Scalar(1.0f), 1});
     Apply(DSPCommandKind::kAddAttenuationKey, AddAttenuationKeyCommand{toRoot, at, DSPValue::Scalar(0.5f), 0});
     m_Graph->Mix(out.data(), frames, 2);
-    EXPECT_EQ(out[5 * 2], 0.5f);   // clock + 5, before the key
-    EXPECT_EQ(out[9 * 2], 0.25f);  // clock + 9: the scheduled sample
+    EXPECT_EQ(out[5 * 2], 0.5f);  // clock + 5, before the key
+    EXPECT_EQ(out[9 * 2], 0.25f); // clock + 9: the scheduled sample
     EXPECT_EQ(out[13 * 2], 0.25f);
     for (const DSPHandle& node : {sine, gain})
         Apply(DSPCommandKind::kDestroyNode, DestroyNodeCommand{node});

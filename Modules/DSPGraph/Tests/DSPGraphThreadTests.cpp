@@ -37,26 +37,28 @@ TEST_F(DSPGraphThreads, CommandsSubmittedWhileTheMixerAppliesAndMixesAreAllAppli
     auto record = MakeAudioJobRecord(RunAnnouncing, sizeof(AnnouncingJob));
     std::vector<int32_t> posted;
     std::vector<int32_t> received;
-    m_Graph->AddEventHandler(1, [&](const DSPHandle&, const void* data) {
-        received.push_back(*static_cast<const int32_t*>(data));
-    });
+    m_Graph->AddEventHandler(1, [&](const DSPHandle&, const void* data)
+                             { received.push_back(*static_cast<const int32_t*>(data)); });
 
     // The mixer stops once every node announced itself: no time limit, no sleeping.
-    std::thread mixer([&] {
-        std::vector<float> block(2 * 32);
-        while (posted.size() < static_cast<size_t>(kNodes))
+    std::thread mixer(
+        [&]
         {
-            m_Graph->ApplyCommands();
-            m_Graph->Mix(block.data(), 32, 2);
-        }
-    });
+            std::vector<float> block(2 * 32);
+            while (posted.size() < static_cast<size_t>(kNodes))
+            {
+                m_Graph->ApplyCommands();
+                m_Graph->Mix(block.data(), 32, 2);
+            }
+        });
     for (int32_t i = 0; i < kNodes; ++i)
     {
         const DSPHandle node = m_Graph->AllocateHandle();
         AnnouncingJob job{m_Graph, &posted, node.slot, node.version, i, 0};
         const DSPHandle block = m_Graph->BeginCommandBlock();
-        m_Graph->AddCommand(block, DSPCommandKind::kCreateNode,
-                            CreateNodeCommand{node, record.get(), NewAudioJobData(job), nullptr, 0, nullptr, 0, nullptr});
+        m_Graph->AddCommand(
+            block, DSPCommandKind::kCreateNode,
+            CreateNodeCommand{node, record.get(), NewAudioJobData(job), nullptr, 0, nullptr, 0, nullptr});
         m_Graph->AddCommand(block, DSPCommandKind::kAddPort, AddPortCommand{node, {2, 0}, 0});
         m_Graph->AddCommand(block, DSPCommandKind::kConnect,
                             ConnectCommand{m_Graph->AllocateHandle(), node, 0, m_Root, 0});

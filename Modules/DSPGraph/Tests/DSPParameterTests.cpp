@@ -33,33 +33,52 @@ TEST(DSPParameter, SchedulingRules)
     const uint64_t now = 1000;
     const Case cases[] = {
         {"the current value with a length drops pending keys and adds none",
-         [&](Keys& k) {
+         [&](Keys& k)
+         {
              k.parameter.AddKey(k.pool, now + 10, DSPValue::Scalar(1.0f), false, now);
              k.parameter.SetValue(k.pool, DSPValue::Scalar(0.5f), 64, now);
          },
-         {}, 0.5f, {}},
+         {},
+         0.5f,
+         {}},
         {"length 1 puts the key at the current clock",
-         [&](Keys& k) { k.parameter.SetValue(k.pool, DSPValue::Scalar(2.0f), 1, now); }, {now}, 0.5f, {}},
-        {"length 0 changes at once", [&](Keys& k) { k.parameter.SetValue(k.pool, DSPValue::Scalar(2.0f), 0, now); },
-         {}, 2.0f, {}},
+         [&](Keys& k) { k.parameter.SetValue(k.pool, DSPValue::Scalar(2.0f), 1, now); },
+         {now},
+         0.5f,
+         {}},
+        {"length 0 changes at once",
+         [&](Keys& k) { k.parameter.SetValue(k.pool, DSPValue::Scalar(2.0f), 0, now); },
+         {},
+         2.0f,
+         {}},
         {"a key at the current clock is accepted",
-         [&](Keys& k) { EXPECT_TRUE(k.parameter.AddKey(k.pool, now, DSPValue::Scalar(1.0f), false, now)); }, {now},
-         0.5f, {}},
+         [&](Keys& k) { EXPECT_TRUE(k.parameter.AddKey(k.pool, now, DSPValue::Scalar(1.0f), false, now)); },
+         {now},
+         0.5f,
+         {}},
         {"a key before the current clock is refused",
-         [&](Keys& k) { EXPECT_FALSE(k.parameter.AddKey(k.pool, now - 1, DSPValue::Scalar(1.0f), false, now)); }, {},
-         0.5f, {"Scheduling float key for DSP clock in the past"}},
+         [&](Keys& k) { EXPECT_FALSE(k.parameter.AddKey(k.pool, now - 1, DSPValue::Scalar(1.0f), false, now)); },
+         {},
+         0.5f,
+         {"Scheduling float key for DSP clock in the past"}},
         {"a second key at the last key's clock is refused",
-         [&](Keys& k) {
+         [&](Keys& k)
+         {
              k.parameter.AddKey(k.pool, now + 5, DSPValue::Scalar(1.0f), false, now);
              EXPECT_FALSE(k.parameter.AddKey(k.pool, now + 5, DSPValue::Scalar(2.0f), false, now));
          },
-         {now + 5}, 0.5f, {"Adding non-consecutive change key to parameter, aborting."}},
+         {now + 5},
+         0.5f,
+         {"Adding non-consecutive change key to parameter, aborting."}},
         {"a sustain key on a keyless parameter holds the current value",
-         [&](Keys& k) {
+         [&](Keys& k)
+         {
              k.parameter.AddKey(k.pool, now + 5, DSPValue::Scalar(9.0f), true, now);
              EXPECT_EQ(k.pool[k.parameter.firstKey].value.lanes[0], 0.5f);
          },
-         {now + 5}, 0.5f, {}},
+         {now + 5},
+         0.5f,
+         {}},
     };
     for (const Case& c : cases)
     {
