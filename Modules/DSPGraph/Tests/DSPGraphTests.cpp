@@ -202,7 +202,68 @@ TEST_F(DSPGraphMix, ASineThroughAGainPlaysAtTheGainAndAnAttenuationKeyHalvesIt)
     EXPECT_EQ(out[5 * 2], 0.5f);  // clock + 5, before the key
     EXPECT_EQ(out[9 * 2], 0.25f); // clock + 9: the scheduled sample
     EXPECT_EQ(out[13 * 2], 0.25f);
+
+    // A gain ramp over 256 ticks reaches its target on the 256th tick of the mixed block.
+    Apply(DSPCommandKind::kSetParameter, SetParameterCommand{gain, gainRecord.get(), 0, 1.0f, 256});
+    std::vector<float> ramp(256 * 2);
+    m_Graph->Mix(ramp.data(), 256, 2);
+    EXPECT_GT(ramp[251 * 2], -0.5f); // frame 251 of the tone is -1, the gain still short of 1
+    EXPECT_EQ(ramp[255 * 2], -0.5f); // the tone's -1 at gain 1 and attenuation 0.5
     for (const DSPHandle& node : {sine, gain})
         Apply(DSPCommandKind::kDestroyNode, DestroyNodeCommand{node});
+    m_Graph->ProcessEvents(false);
+}
+
+TEST_F(DSPGraphConnections, CommandsOnStaleHandlesOrTheWrongJobLogAndChangeNothing)
+{
+    auto record = MakeAudioJobRecord(RunGain, sizeof(GainJob));
+    auto other = MakeAudioJobRecord(RunSine, sizeof(SineJob));
+    const std::vector<DSPParameterDescription> parameters{{{0, 0}, 0.25f}};
+    const DSPHandle node = CreateNode({2}, {2}, record.get(), NewAudioJobData(GainJob{}), &parameters);
+    const DSPHandle stale = CreateNode({2}, {2});
+    Apply(DSPCommandKind::kDestroyNode, DestroyNodeCommand{stale});
+    m_Graph->ProcessEvents(false);
+    struct Case
+    {
+        const char* name;
+        std::function<void(DSPGraphConnections&)> run;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"a parameter of a destroyed node",
+         [&](auto& f) {
+             f.Apply(DSPCommandKind::kSetParameter, SetParameterCommand{stale, record.get(), 0, 1.0f, 0});
+         },
+         "Invalid DSP node handle when updating DSPNode parameter keys"},
+        {"a parameter through another job type",
+         [&](auto& f) {
+             f.Apply(DSPCommandKind::kSetParameter, SetParameterCommand{node, other.get(), 0, 1.0f, 0});
+         },
+         "Using incorrect DSPNode for given IAudioJob implementation."},
+        {"destroying a destroyed node",
+         [&](auto& f) { f.Apply(DSPCommandKind::kDestroyNode, DestroyNodeCommand{stale}); },
+         "Invalid DSP node handle when trying to destroy it"},
+        {"a port on a destroyed node",
+         [&](auto& f) {
+             f.Apply(DSPCommandKind::kAddPort, AddPortCommand{stale, {2, 0}, 1});
+         },
+         "Invalid DSP node handle trying to add ports"},
+        {"the attenuation of a connection never made",
+         [&](auto& f)
+         {
+             f.Apply(DSPCommandKind::kSetAttenuation,
+                     SetAttenuationCommand{f.m_Graph->AllocateHandle(), DSPValue::Scalar(0.5f), 0});
+         },
+         "Invalid DSP connection handle when updating attenuation"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        c.run(*this);
+        EXPECT_EQ(LogMessages(log), std::vector<std::string>{c.error});
+        EXPECT_EQ(m_Graph->GetNodes()[node.GetIndex()].parameters[0].value.lanes[0], 0.25f);
+    }
+    Apply(DSPCommandKind::kDestroyNode, DestroyNodeCommand{node});
     m_Graph->ProcessEvents(false);
 }
