@@ -1,3 +1,4 @@
+#include "Modules/Audio/Public/AudioSampleProvider.h"
 #include "Modules/DSPGraph/Tests/DSPGraphTestSupport.h"
 
 #include "Runtime/Allocator/AllocationFunctions.h"
@@ -266,4 +267,32 @@ TEST_F(DSPGraphConnections, CommandsOnStaleHandlesOrTheWrongJobLogAndChangeNothi
     }
     Apply(DSPCommandKind::kDestroyNode, DestroyNodeCommand{node});
     m_Graph->ProcessEvents(false);
+}
+
+TEST_F(DSPGraphConnections, ProvidersPlacedWithTheTrackFlagAreTrackedUntilTheirNodeGoes)
+{
+    const std::vector<DSPProviderArrayDescription> arrays{{0, 0}, {1, 2}};
+    const DSPHandle node = m_Graph->AllocateHandle();
+    Apply(DSPCommandKind::kCreateNode,
+          CreateNodeCommand{node, nullptr, nullptr, nullptr, 0, arrays.data(), 2, nullptr});
+    const DSPSampleProviders& providers = *m_Graph->GetNodes()[node.GetIndex()].providers;
+    ASSERT_EQ(providers.GetArrayCount(), 2u);
+    EXPECT_EQ(providers.GetArray(0).size(), 1u); // a single slot
+    EXPECT_EQ(providers.GetArray(1).size(), 2u);
+
+    const uint32_t id = AudioSampleProvider::Create(2, 48000);
+    AudioSampleProvider* provider = nullptr;
+    ASSERT_TRUE(AudioSampleProvider::Acquire(id, &provider));
+    provider->AddReference(); // the command's own reference, dropped when its message is recycled
+    Apply(DSPCommandKind::kSetSampleProvider, SetSampleProviderCommand{node, provider, 1, 0, 0, 1});
+    EXPECT_EQ(providers.GetArray(1)[0], provider);
+    EXPECT_EQ(m_Graph->GetProviderIDs().count(id), 1u);
+    const int32_t held = provider->GetReferenceCount();
+
+    Apply(DSPCommandKind::kDestroyNode, DestroyNodeCommand{node});
+    m_Graph->ProcessEvents(false);
+    EXPECT_EQ(m_Graph->GetProviderIDs().count(id), 0u);
+    EXPECT_EQ(provider->GetReferenceCount(), held - 1);
+    AudioSampleProvider::Release(provider);
+    AudioSampleProvider::Unregister(id);
 }
