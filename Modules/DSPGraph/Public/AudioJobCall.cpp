@@ -1,0 +1,74 @@
+#include "Modules/DSPGraph/Public/AudioJobCall.h"
+
+#include "Runtime/Allocator/AllocationFunctions.h"
+
+namespace
+{
+thread_local JobAllocation** t_JobAllocationList = nullptr;
+constexpr size_t kHeaderSize = 16; // keeps the caller's bytes 16-byte aligned
+} // namespace
+
+JobAllocation** GetJobAllocationList()
+{
+    return t_JobAllocationList;
+}
+
+JobAllocationListScope::JobAllocationListScope(JobAllocation** list) : m_Previous(t_JobAllocationList)
+{
+    t_JobAllocationList = list;
+}
+
+JobAllocationListScope::~JobAllocationListScope()
+{
+    t_JobAllocationList = m_Previous;
+}
+
+void* AllocateAudioJobMemory(size_t size)
+{
+    auto* header = static_cast<JobAllocation*>(QUARN_MALLOC(kMemAudio, size + kHeaderSize));
+    header->next = nullptr;
+    if (JobAllocation** list = t_JobAllocationList)
+    {
+        header->next = *list;
+        *list = header;
+    }
+    return reinterpret_cast<char*>(header) + kHeaderSize;
+}
+
+void FreeAudioJobMemory(void* memory)
+{
+    if (memory == nullptr)
+        return;
+    auto* header = reinterpret_cast<JobAllocation*>(static_cast<char*>(memory) - kHeaderSize);
+    if (JobAllocation** list = t_JobAllocationList)
+    {
+        for (JobAllocation** link = list; *link != nullptr; link = &(*link)->next)
+            if (*link == header)
+            {
+                *link = header->next;
+                break;
+            }
+    }
+    QUARN_FREE(kMemAudio, header);
+}
+
+uint32_t FreeJobAllocations(JobAllocation*& list)
+{
+    uint32_t count = 0;
+    while (list != nullptr)
+    {
+        JobAllocation* next = list->next;
+        QUARN_FREE(kMemAudio, list);
+        list = next;
+        ++count;
+    }
+    return count;
+}
+
+void RunAudioJob(const ScriptJobInstance* jobs, int32_t jobCount, void* context, AudioJobSelector selector,
+                 JobAllocation** list)
+{
+    JobAllocationListScope scope(list);
+    AudioJobCall call{context, selector};
+    ExecuteScriptJob(jobs, jobCount, 0, &call, nullptr, nullptr);
+}

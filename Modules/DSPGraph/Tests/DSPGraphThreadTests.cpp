@@ -1,0 +1,86 @@
+#include "Modules/DSPGraph/Tests/DSPGraphTestSupport.h"
+
+#include <algorithm>
+#include <thread>
+
+namespace
+{
+// Posts its sequence number as a node event the first time the graph mixes it.
+struct AnnouncingJob
+{
+    DSPGraph* graph;
+    std::vector<int32_t>* posted; // the mixing side's record, read after it stopped
+    HandleSlot* slot;
+    int32_t version;
+    int32_t sequence;
+    int32_t announced;
+};
+
+void RunAnnouncing(void* data, void* additional, void*, void*, int32_t)
+{
+    auto* job = static_cast<AnnouncingJob*>(data);
+    if (static_cast<AudioJobCall*>(additional)->selector != AudioJobSelector::kExecuteNode || job->announced != 0)
+        return;
+    job->announced = 1;
+    job->posted->push_back(job->sequence);
+    job->graph->PostNodeEvent(DSPHandle{job->slot, job->version}, 1, &job->sequence, sizeof(job->sequence));
+}
+} // namespace
+
+class DSPGraphThreads : public DSPGraphFixture
+{
+};
+
+TEST_F(DSPGraphThreads, CommandsSubmittedWhileTheMixerAppliesAndMixesAreAllAppliedAndEventsArriveInOrder)
+{
+    constexpr int32_t kNodes = 200;
+    auto record = MakeAudioJobRecord(RunAnnouncing, sizeof(AnnouncingJob));
+    std::vector<int32_t> posted;
+    std::vector<int32_t> received;
+    m_Graph->AddEventHandler(1, [&](const DSPHandle&, const void* data)
+                             { received.push_back(*static_cast<const int32_t*>(data)); });
+
+    // The mixer stops once every node announced itself: no time limit, no sleeping.
+    std::thread mixer(
+        [&]
+        {
+            std::vector<float> block(2 * 32);
+            while (posted.size() < static_cast<size_t>(kNodes))
+            {
+                m_Graph->ApplyCommands();
+                m_Graph->Mix(block.data(), 32, 2);
+            }
+        });
+    for (int32_t i = 0; i < kNodes; ++i)
+    {
+        const DSPHandle node = m_Graph->AllocateHandle();
+        AnnouncingJob job{m_Graph, &posted, node.slot, node.version, i, 0};
+        const DSPHandle block = m_Graph->BeginCommandBlock();
+        m_Graph->AddCommand(
+            block, DSPCommandKind::kCreateNode,
+            CreateNodeCommand{node, record.get(), NewAudioJobData(job), nullptr, 0, nullptr, 0, nullptr});
+        m_Graph->AddCommand(block, DSPCommandKind::kAddPort, AddPortCommand{node, {2, 0}, 0});
+        m_Graph->AddCommand(block, DSPCommandKind::kConnect,
+                            ConnectCommand{m_Graph->AllocateHandle(), node, 0, m_Root, 0});
+        m_Graph->SubmitCommandBlock(block);
+        m_Graph->ProcessEvents(false);
+    }
+    mixer.join();
+    m_Graph->ProcessEvents(false);
+
+    EXPECT_EQ(received, posted);
+    std::vector<int32_t> sorted = received;
+    std::sort(sorted.begin(), sorted.end());
+    ASSERT_EQ(sorted.size(), static_cast<size_t>(kNodes));
+    for (int32_t i = 0; i < kNodes; ++i)
+        EXPECT_EQ(sorted[i], i);
+    m_Graph->ApplyCommands();
+    size_t live = 0;
+    for (const DSPNode& node : m_Graph->GetNodes())
+        live += node.IsLive() ? 1 : 0;
+    EXPECT_EQ(live, static_cast<size_t>(kNodes) + 1);
+    // The teardown's clear destroys them (with its leak warning).
+    LogCapture quiet;
+    DSPGraphFactory::Get().DestroyGraph(m_GraphHandle);
+    m_GraphHandle = DSPHandle{};
+}
