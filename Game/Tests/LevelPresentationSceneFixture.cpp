@@ -46,6 +46,12 @@ void CollectHierarchy(::GameObject& gameObject, std::vector<Object*>& objects)
 } // namespace LevelPresentationSceneFixtureCpp
 using namespace LevelPresentationSceneFixtureCpp;
 
+void LevelPresentationSceneFixture::FinishQueuedLoads()
+{
+    if (GetPreloadManager().HasPendingOperations())
+        GetPreloadManager().WaitForAllAsyncOperationsToComplete();
+}
+
 void LevelPresentationSceneFixture::SetUp()
 {
     // What the player's start-up does before its first scene; the hooks before the fixture keeps them.

@@ -33,17 +33,21 @@ public:
     // A manager on a new object below the scene's root, whose resolver offers it to lookups, initialised and
     // activated as the scene's would be (frames run).
     Ref<Brenvik::AssetBundleManager> MakeManager(std::initializer_list<const char*> bundleNames = {});
-    // Frames until the condition holds, at most limit; the frames run.
+    // Frames until the condition holds, at most limit; the frames run. As the player's stepped frames do,
+    // each first finishes the loads queued before it (a bundle's, an asset's), so how many frames a load
+    // spans does not follow the loading thread's speed.
     template <class Condition> int RunFramesUntil(Condition condition, int limit = 120)
     {
         int frames = 0;
         while (!condition() && frames < limit)
         {
+            FinishQueuedLoads();
             RunFrames(1);
             ++frames;
         }
         return frames;
     }
+    static void FinishQueuedLoads();
 
 private:
     FileSystemTestSupport::TemporaryFolder m_Folder;

@@ -127,6 +127,10 @@ TEST_F(LevelThumbnailTest, AFlatOrEmptyLevelHasNoExtent)
 
 TEST_F(LevelThumbnailTest, ThePictureHasFivePixelsAUnitWithAMarginAndAtMost4096OnASide)
 {
+    // Against what was alive before: an earlier test's objects are not this render's.
+    const int32_t cameras = CountObjects<QuarnEngine::Camera>();
+    const int32_t targets = CountObjects<QuarnEngine::RenderTexture>();
+    const int32_t textures = CountObjects<QuarnEngine::Texture2D>();
     struct Case
     {
         float width, height;
@@ -145,9 +149,9 @@ TEST_F(LevelThumbnailTest, ThePictureHasFivePixelsAUnitWithAMarginAndAtMost4096O
         EXPECT_EQ(png.colorType, PNG_COLOR_TYPE_RGB);
         EXPECT_EQ(png.rgb[0] + png.rgb[1] + png.rgb[2], 0) << "the null device reads black";
     }
-    EXPECT_EQ(CountObjects<QuarnEngine::Camera>(), 0) << "the camera object is released";
-    EXPECT_EQ(CountObjects<QuarnEngine::RenderTexture>(), 0);
-    EXPECT_EQ(CountObjects<QuarnEngine::Texture2D>(), 0);
+    EXPECT_EQ(CountObjects<QuarnEngine::Camera>(), cameras) << "the camera object is released";
+    EXPECT_EQ(CountObjects<QuarnEngine::RenderTexture>(), targets);
+    EXPECT_EQ(CountObjects<QuarnEngine::Texture2D>(), textures);
     EXPECT_TRUE(GameObject::Find(System::String::FromUtf8(LevelThumbnail::kCameraName)).IsNull());
     EXPECT_EQ(CountOf(m_Log, LogType::Error), 0);
 }
@@ -200,6 +204,10 @@ TEST_F(LevelThumbnailTest, AFolderTheProcessMayNotWriteLogsOneErrorWithThePathAn
     chmod(folder.c_str(), 0755);
     Ref<GameObject> root = Make("level");
     MakeBox("deck", root, 0.0f, 0.0f, 20.0f, 10.0f);
+    // Against what was alive before: an earlier test's objects are not this render's.
+    const int32_t cameras = CountObjects<QuarnEngine::Camera>();
+    const int32_t targets = CountObjects<QuarnEngine::RenderTexture>();
+    const int32_t textures = CountObjects<QuarnEngine::Texture2D>();
     for (const char* name : {"thumbnail.png", "inner/thumbnail.png"})
     {
         SCOPED_TRACE(name);
@@ -215,9 +223,9 @@ TEST_F(LevelThumbnailTest, AFolderTheProcessMayNotWriteLogsOneErrorWithThePathAn
             failed += CountOf(m_Log, LogType::Error) == 1 ? 0 : 1;
             failed += CountLogged(("\"" + path + "\"").c_str()) == 1 ? 0 : 1;
             failed += CountLogged("is denied") == 1 ? 0 : 1;
-            failed += CountObjects<QuarnEngine::Camera>() == 0 ? 0 : 1;
-            failed += CountObjects<QuarnEngine::RenderTexture>() == 0 ? 0 : 1;
-            failed += CountObjects<QuarnEngine::Texture2D>() == 0 ? 0 : 1;
+            failed += CountObjects<QuarnEngine::Camera>() == cameras ? 0 : 1;
+            failed += CountObjects<QuarnEngine::RenderTexture>() == targets ? 0 : 1;
+            failed += CountObjects<QuarnEngine::Texture2D>() == textures ? 0 : 1;
             _exit(failed);
         }
         int status = 0;
