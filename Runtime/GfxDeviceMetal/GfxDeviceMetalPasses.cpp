@@ -168,8 +168,8 @@ void GfxDeviceMetalBase::SetBackBufferTargets(RenderSurfaceHandle color, RenderS
     setup.mipLevel = 0;
     setup.cubemapFace = -1;
     setup.depthSlice = 0;
-    setup.colorLoadAction[0] = backColor != nullptr ? backColor->loadAction : kLoadActionLoad;
-    setup.depthLoadAction = backDepth != nullptr ? backDepth->loadAction : kLoadActionLoad;
+    setup.colorLoadAction[0] = backColor != nullptr ? backColor->loadAction : static_cast<uint8_t>(kLoadActionLoad);
+    setup.depthLoadAction = backDepth != nullptr ? backDepth->loadAction : static_cast<uint8_t>(kLoadActionLoad);
     SetRenderTargets(setup);
 }
 
