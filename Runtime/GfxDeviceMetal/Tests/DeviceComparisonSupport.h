@@ -114,15 +114,7 @@ public:
                 uint8_t colorStore = kStoreActionStore, uint8_t depthLoad = kLoadActionLoad,
                 uint8_t depthStore = kStoreActionStore)
     {
-        RenderTargetSetup setup;
-        setup.color[0] = color;
-        setup.colorCount = color != nullptr ? 1 : 0;
-        setup.depth = depth;
-        setup.colorLoadAction[0] = colorLoad;
-        setup.colorStoreAction[0] = colorStore;
-        setup.depthLoadAction = depthLoad;
-        setup.depthStoreAction = depthStore;
-        Device().SetRenderTargets(setup);
+        Device().SetRenderTargets(OneTargetSetup(color, depth, colorLoad, colorStore, depthLoad, depthStore));
     }
     void Screen() { Target(Device().GetBackBufferColorSurface().object, Device().GetBackBufferDepthSurface().object); }
 };

@@ -19,6 +19,21 @@
 #include <string>
 #include <vector>
 
+// One colour target (or none) and a depth target with their load and store actions.
+inline RenderTargetSetup OneTargetSetup(RenderSurfaceBase* color, RenderSurfaceBase* depth, uint8_t colorLoad,
+                                        uint8_t colorStore, uint8_t depthLoad, uint8_t depthStore)
+{
+    RenderTargetSetup setup;
+    setup.color[0] = color;
+    setup.colorCount = color != nullptr ? 1 : 0;
+    setup.depth = depth;
+    setup.colorLoadAction[0] = colorLoad;
+    setup.colorStoreAction[0] = colorStore;
+    setup.depthLoadAction = depthLoad;
+    setup.depthStoreAction = depthStore;
+    return setup;
+}
+
 class MetalFrameTest : public testing::Test
 {
 protected:
@@ -102,15 +117,7 @@ protected:
                           uint8_t colorStore = kStoreActionStore, uint8_t depthLoad = kLoadActionLoad,
                           uint8_t depthStore = kStoreActionStore)
     {
-        RenderTargetSetup setup;
-        setup.color[0] = color;
-        setup.colorCount = color != nullptr ? 1 : 0;
-        setup.depth = depth;
-        setup.colorLoadAction[0] = colorLoad;
-        setup.colorStoreAction[0] = colorStore;
-        setup.depthLoadAction = depthLoad;
-        setup.depthStoreAction = depthStore;
-        return setup;
+        return OneTargetSetup(color, depth, colorLoad, colorStore, depthLoad, depthStore);
     }
 
     std::vector<MTLCommandBuffer*> Committed()
