@@ -57,6 +57,6 @@ public:
 private:
     XRHapticChannel* FindChannel(uint32_t deviceId, uint32_t channel, XRHapticDevice*& device);
 
-    hash_map<uint32_t, XRHapticDevice> m_Devices;
+    core::hash_map<uint32_t, XRHapticDevice> m_Devices;
     const XRHapticsProvider* m_Provider = nullptr;
 };
