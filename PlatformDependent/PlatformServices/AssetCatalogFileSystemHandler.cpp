@@ -191,7 +191,10 @@ void AssetCatalogFileSystemHandler::ReleaseEntry(FileEntry& entry)
 bool AssetCatalogFileSystemHandler::GetFileLocation(FileEntry& entry, core::string& path, uint64_t& offset,
                                                     uint64_t& size)
 {
-    return false; // catalog data has no file and byte range of its own to read directly
+    // Catalog data has no file and byte range of its own to read directly: the chain asks the next
+    // handler.
+    entry.SetLastError(FileSystemError::NotSupported);
+    return false;
 }
 
 bool AssetCatalogFileSystemHandler::Enumerate(const char* path, FileList& list, bool recursive, uint64_t& totalSize,

@@ -12,6 +12,10 @@ public:
     virtual bool WaitForPresent() = 0;
     // Receives GfxDevice::NotifyXRDevice.
     virtual void OnDeviceRequest(uint32_t request, uint32_t argument) = 0;
+    // The two requests plug-ins reach through the XR subsystem interface; a module without them
+    // ignores them.
+    virtual void OnSubsystemRequest() {}
+    virtual void OnSubsystemRequestWith(void* argument) {}
 };
 
 IXRDeviceModule* GetXRDeviceModule();

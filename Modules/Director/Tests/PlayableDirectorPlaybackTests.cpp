@@ -187,6 +187,25 @@ TEST_F(PlayableDirectorPlaybackTest, KeepsAPlayingGraphAndItsTimeThroughADisable
     EXPECT_EQ(counts.stopped, 0);
 }
 
+TEST_F(PlayableDirectorPlaybackTest, ResetGivesTheDefaultsAndDropsAPlayingGraph)
+{
+    Ref<CountingAsset> asset = MakeCountingAsset(10.0);
+    PlayableDirector& director = MakeDirector("Defaults", asset.Get());
+    Frame(kFrame);
+    ASSERT_NE(GraphOf(director), nullptr);
+    director.SetInitialState(PlayableDirector::kPlayStateStopped);
+    director.SetWrapMode(static_cast<int32_t>(DirectorWrapMode::kLoop));
+    director.SetUpdateMode(0);
+    director.SetInitialTime(3.0);
+    director.Reset();
+    EXPECT_EQ(director.GetInitialState(), 1);
+    EXPECT_EQ(director.GetWrapMode(), 2);
+    EXPECT_EQ(director.GetUpdateMode(), 1);
+    EXPECT_EQ(director.GetInitialTime(), 0.0);
+    EXPECT_EQ(director.GetTime(), 0.0);
+    EXPECT_EQ(GraphOf(director), nullptr);
+}
+
 TEST_F(PlayableDirectorPlaybackTest, ReactivatingRebuildsTheGraphAtTheRememberedTime)
 {
     Ref<CountingAsset> asset = MakeCountingAsset(10.0);

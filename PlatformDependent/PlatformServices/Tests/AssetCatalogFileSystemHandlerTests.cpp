@@ -2,6 +2,8 @@
 
 #include "Runtime/VirtualFileSystem/FileAccessor.h"
 #include "Runtime/VirtualFileSystem/FileEntry.h"
+#include "Runtime/VirtualFileSystem/HandlerChain.h"
+#include "Runtime/VirtualFileSystem/Tests/FileSystemTestSupport.h"
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
 #include "StandIns/Foundation/Tests/FoundationTestFolder.h"
 
@@ -153,4 +155,27 @@ TEST(AssetCatalogFileSystemHandler, ReadsThroughTheVirtualFileSystem)
     EXPECT_EQ(catalog.handler.ToAbsolutePath("greeting"), "res:/greeting");
     EXPECT_TRUE(catalog.handler.IsAbsolutePath("res:/x"));
     EXPECT_FALSE(catalog.handler.HandlesPath("re:/x"));
+}
+
+TEST(AssetCatalogFileSystemHandler, RefusesTheFileRegionSoTheChainAsksTheNextHandler)
+{
+    using namespace AssetCatalogTests;
+    MountedCatalog catalog;
+    FileEntry entry("res:/greeting");
+    core::string path;
+    uint64_t offset = 0;
+    uint64_t size = 0;
+    EXPECT_FALSE(catalog.handler.GetFileLocation(entry, path, offset, size));
+    EXPECT_EQ(entry.GetLastError(), FileSystemError::NotSupported);
+    EXPECT_EQ(static_cast<uint32_t>(entry.GetLastError()), 15u);
+
+    // Added after a handler that maps the entry, the catalog is asked first and the older one answers.
+    FileSystemTestSupport::FakeHandler older("res:");
+    older.answer = true;
+    HandlerChain chain;
+    chain.AddHandler(&older);
+    chain.AddHandler(&catalog.handler);
+    FileEntry chained("res:/greeting");
+    EXPECT_TRUE(chain.GetFileLocation(chained, path, offset, size));
+    EXPECT_EQ(chained.GetLastError(), FileSystemError::NotSupported);
 }
