@@ -23,6 +23,9 @@ public:
     void AddListener(Ref<IGamepadListener> listener);
     void RemoveListener(Ref<IGamepadListener> listener);
     void ClearListeners() override;
+    Ref<System::String> get_DebugName() override { return JoinDebugName("Gamepad hub: "); }
+    void SaveListeners(Ref<System::Object> key, bool overwrite) override;
+    void RestoreListeners(Ref<System::Object> key) override;
 
     static GamepadState GetState(int32_t player);
     static void SetState(int32_t player, GamepadState state);

@@ -25,6 +25,9 @@ public:
     void AddListener(Ref<IKeyboardListener> listener);
     void RemoveListener(Ref<IKeyboardListener> listener);
     void ClearListeners() override;
+    Ref<System::String> get_DebugName() override { return JoinDebugName("Keyboard hub: "); }
+    void SaveListeners(Ref<System::Object> key, bool overwrite) override;
+    void RestoreListeners(Ref<System::Object> key) override;
 
     static KeyboardAndMouseInputState GetState();
     static void SetState(KeyboardAndMouseInputState state);
@@ -51,6 +54,9 @@ public:
     void AddListener(Ref<IMouseListener> listener);
     void RemoveListener(Ref<IMouseListener> listener);
     void ClearListeners() override;
+    Ref<System::String> get_DebugName() override { return JoinDebugName("Mouse hub: "); }
+    void SaveListeners(Ref<System::Object> key, bool overwrite) override;
+    void RestoreListeners(Ref<System::Object> key) override;
 
     static KeyboardAndMouseInputState GetState();
     static void SetState(KeyboardAndMouseInputState state);
