@@ -2,6 +2,10 @@
 // the development redirect of player 1's pad, and the inert providers.
 #include "Libraries/AudioToolkit/Tests/InputLayerFixture.h"
 
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Settings/BuildSettings.h"
+
 #include <cmath>
 #include <initializer_list>
 #include <utility>
@@ -142,6 +146,11 @@ TEST_F(GamepadRumbleTest, BroadcastRaisesConnectedPlayersAnalogueStateAndRelease
 
 TEST_F(GamepadRumbleTest, RedirectDrivesTheTargetPlayerWithPlayerOnesPadAndSkipsTheTargetsOwn)
 {
+    // A development build: the redirect is read from the build settings' flag.
+    BuildSettings* build = Object::Produce<BuildSettings>();
+    build->Reset();
+    build->isDebugBuild = true;
+    SetManagerInContext(kBuildSettingsSlot, build);
     m_Gamepads->debugRedirect = true;
     m_Gamepads->debugTargetPlayer = 1;
     GamepadState one = Pad();
@@ -154,6 +163,12 @@ TEST_F(GamepadRumbleTest, RedirectDrivesTheTargetPlayerWithPlayerOnesPadAndSkips
     EXPECT_EQ(Step({{1, Pad()}, {2, two}}), (Lines{"2 button1 up"})) << "against player 2's own previous record";
     m_Gamepads->debugTargetPlayer = 7;
     EXPECT_EQ(Step({{1, one}}), (Lines{"1 button0 down", "2 button1 held"})) << "other targets mean player 1";
+
+    build->isDebugBuild = false;
+    m_Gamepads->debugTargetPlayer = 1;
+    EXPECT_EQ(Step({{1, one}}), (Lines{"1 button0 held", "2 button1 held"})) << "a release build: no redirect";
+    SetManagerInContext(kBuildSettingsSlot, nullptr);
+    DestroySingleObject(build);
 }
 
 TEST_F(GamepadRumbleTest, PlatformProvidersAreNotAvailableAndOnlyKeepThePreviousRecords)
