@@ -669,7 +669,17 @@ template <> struct ScriptRuntime::ScriptRegistration<OstrevanAudioToolkitRegistr
             .Method<&::OstrevanAudio::GamepadEventHub::RaiseDPadUp>("RaiseDPadUp")
             .Method<&::OstrevanAudio::GamepadEventHub::RaiseDPadRight>("RaiseDPadRight")
             .Method<&::OstrevanAudio::GamepadEventHub::RaiseDPadDown>("RaiseDPadDown")
-            .Method<&::OstrevanAudio::GamepadEventHub::RaiseButton>("RaiseButton");
+            .Method<&::OstrevanAudio::GamepadEventHub::RaiseButton>("RaiseButton")
+            .Method<&::OstrevanAudio::GamepadEventHub::RaiseButton4>("RaiseButton4")
+            .Method<&::OstrevanAudio::GamepadEventHub::RaiseButton5>("RaiseButton5")
+            .Method<&::OstrevanAudio::GamepadEventHub::RaiseButton0>("RaiseButton0")
+            .Method<&::OstrevanAudio::GamepadEventHub::RaiseButton1>("RaiseButton1")
+            .Method<&::OstrevanAudio::GamepadEventHub::RaiseButton2>("RaiseButton2")
+            .Method<&::OstrevanAudio::GamepadEventHub::RaiseButton3>("RaiseButton3")
+            .Method<&::OstrevanAudio::GamepadEventHub::RaiseButton6>("RaiseButton6")
+            .Method<&::OstrevanAudio::GamepadEventHub::RaiseButton7>("RaiseButton7")
+            .Method<&::OstrevanAudio::GamepadEventHub::RaiseButton8>("RaiseButton8")
+            .Method<&::OstrevanAudio::GamepadEventHub::RaiseButton9>("RaiseButton9");
     }
     [[gnu::noinline]] static void Define_OstrevanAudio_GamepadRumble(Image* image)
     {

@@ -39,8 +39,18 @@ public:
     static void RaiseDPadUp(int32_t player, ButtonPhase phase) { Raise(dPadUp, player, DPadDirection::Up, phase); }
     static void RaiseDPadRight(int32_t player, ButtonPhase phase) { Raise(dPadRight, player, DPadDirection::Right, phase); }
     static void RaiseDPadDown(int32_t player, ButtonPhase phase) { Raise(dPadDown, player, DPadDirection::Down, phase); }
-    // Button n (0 to 9) of the state record; RaiseButton0 to RaiseButton9 of the hub.
+    // Button n (0 to 9) of the state record, delivered on the listeners' OnButtonN.
     static void RaiseButton(int32_t button, int32_t player, ButtonPhase phase);
+    static void RaiseButton4(int32_t player, ButtonPhase phase) { RaiseButton(4, player, phase); }
+    static void RaiseButton5(int32_t player, ButtonPhase phase) { RaiseButton(5, player, phase); }
+    static void RaiseButton0(int32_t player, ButtonPhase phase) { RaiseButton(0, player, phase); }
+    static void RaiseButton1(int32_t player, ButtonPhase phase) { RaiseButton(1, player, phase); }
+    static void RaiseButton2(int32_t player, ButtonPhase phase) { RaiseButton(2, player, phase); }
+    static void RaiseButton3(int32_t player, ButtonPhase phase) { RaiseButton(3, player, phase); }
+    static void RaiseButton6(int32_t player, ButtonPhase phase) { RaiseButton(6, player, phase); }
+    static void RaiseButton7(int32_t player, ButtonPhase phase) { RaiseButton(7, player, phase); }
+    static void RaiseButton8(int32_t player, ButtonPhase phase) { RaiseButton(8, player, phase); }
+    static void RaiseButton9(int32_t player, ButtonPhase phase) { RaiseButton(9, player, phase); }
 
     // Class-wide handler slots, empty until a listener is added.
     static inline Ref<GamepadVectorHandler> leftStick;

@@ -101,6 +101,20 @@ TEST_F(HubListenerSetTest, DebugRowsTakeARowAndAGapPerHubAndNothingWhileThePlatf
     EXPECT_EQ(InputSettings::DrawDebugRows(false, start).y, 20.0f);
 }
 
+TEST_F(HubListenerSetTest, EachButtonRaiserReachesItsOwnListenerSlot)
+{
+    using Raiser = void (*)(int32_t, ButtonPhase);
+    const Raiser raisers[] = {&GamepadEventHub::RaiseButton0, &GamepadEventHub::RaiseButton1, &GamepadEventHub::RaiseButton2,
+                              &GamepadEventHub::RaiseButton3, &GamepadEventHub::RaiseButton4, &GamepadEventHub::RaiseButton5,
+                              &GamepadEventHub::RaiseButton6, &GamepadEventHub::RaiseButton7, &GamepadEventHub::RaiseButton8,
+                              &GamepadEventHub::RaiseButton9};
+    for (int32_t button = 0; button < 10; ++button)
+    {
+        raisers[button](3, ButtonPhase::Held);
+        EXPECT_EQ(m_Listener->Take(), (Lines{"3 button" + std::to_string(button) + " held"}));
+    }
+}
+
 TEST_F(HubListenerSetTest, DebugNamesJoinTheHubsPrefixToTheObjectsName)
 {
     EXPECT_EQ(m_GamepadHub->get_DebugName()->ToUtf8(), "Gamepad hub: input");
