@@ -4,7 +4,7 @@
 // registration order. GetState and SetState act only while the hub singleton is live (player 0 reads
 // and writes player 1); the raisers always deliver. Main thread.
 #include "Libraries/AudioToolkit/Input/GamepadState.h"
-#include "Libraries/AudioToolkit/Input/InputEventHub.h"
+#include "Libraries/AudioToolkit/Input/TypedInputEventHub.h"
 #include "Libraries/AudioToolkit/Input/InputListeners.h"
 
 namespace OstrevanAudio
@@ -14,14 +14,14 @@ using GamepadAxisHandler = System::Action<int32_t, float>;
 using GamepadButtonHandler = System::Action<int32_t, ButtonPhase>;
 using GamepadDirectionHandler = System::Action<int32_t, DPadDirection, ButtonPhase>;
 
-class GamepadEventHub final : public InputEventHub
+class GamepadEventHub final : public TypedInputEventHub<IGamepadListener>
 {
-    SCRIPT_CLASS(GamepadEventHub, InputEventHub)
+    SCRIPT_CLASS(GamepadEventHub, TypedInputEventHub<IGamepadListener>)
 
 public:
     int32_t get_Category() override { return 0; }
-    void AddListener(Ref<IGamepadListener> listener);
-    void RemoveListener(Ref<IGamepadListener> listener);
+    void AddListener(Ref<IGamepadListener> listener) override;
+    void RemoveListener(Ref<IGamepadListener> listener) override;
     void ClearListeners() override;
     Ref<System::String> get_DebugName() override { return JoinDebugName("Gamepad hub: "); }
     void SaveListeners(Ref<System::Object> key, bool overwrite) override;

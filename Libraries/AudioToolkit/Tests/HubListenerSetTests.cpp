@@ -115,6 +115,16 @@ TEST_F(HubListenerSetTest, EachButtonRaiserReachesItsOwnListenerSlot)
     }
 }
 
+TEST_F(HubListenerSetTest, ListenersRegisterThroughTheTypedBase)
+{
+    Ref<TypedInputEventHub<IKeyboardListener>> typed(m_KeyboardHub.Get());
+    Ref<IKeyboardListener> listener = NewKeyboardListener();
+    typed->AddListener(listener);
+    EXPECT_EQ(m_KeyboardHub->listeners->Count(), 2);
+    typed->RemoveListener(listener);
+    EXPECT_EQ(m_KeyboardHub->listeners->Count(), 1);
+}
+
 TEST_F(HubListenerSetTest, DebugNamesJoinTheHubsPrefixToTheObjectsName)
 {
     EXPECT_EQ(m_GamepadHub->get_DebugName()->ToUtf8(), "Gamepad hub: input");
