@@ -4,9 +4,8 @@
 // axes (one fixed table: the touch script's pad controls, Classes/README.md), player by player in the order of the
 // engine's joystick names. GamepadManager publishes each player's record through the game pad hub and
 // raises what changed: connection, sticks and triggers away from rest (and their return), the d-pad
-// as a vector and as directions, buttons Down, Held and Up. It keeps each player's motor strengths and
-// sends them to the rumble output every frame the pad is attached; a development build can drive another
-// player with player 1's pad. All of it idles while the category is off.
+// as a vector and as directions, buttons Down, Held and Up; it sends each attached player's motor
+// strengths to the rumble output every frame. All of it idles while the category is off.
 // Main thread.
 #include "Libraries/AudioToolkit/Input/GamepadRumble.h"
 #include "Libraries/AudioToolkit/Input/GamepadState.h"
