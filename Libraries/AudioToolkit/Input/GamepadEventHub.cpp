@@ -1,5 +1,7 @@
 #include "Libraries/AudioToolkit/Input/GamepadEventHub.h"
 
+#include "Libraries/AudioToolkit/Input/GamepadManager.h"
+
 namespace OstrevanAudio
 {
 namespace GamepadEventHubDetail
@@ -11,10 +13,31 @@ GamepadState* Entry(int32_t player)
         return nullptr;
     return &GamepadEventHub::States[player == 0 ? 0 : player - 1];
 }
+// No rumble asked for by one listener set outlives it; never creates a manager.
+void StopAllRumble()
+{
+    if (Ostrevan::Singleton<GamepadManager>::DoesInstanceExist())
+        GamepadManager::get_Instance()->StopAllVibration();
+}
+// The 19 handler slots in the listener interface's order.
+template <class Visit> void ForEachSlot(Visit visit)
+{
+    using Hub = GamepadEventHub;
+    visit(Hub::leftStick);
+    visit(Hub::rightStick);
+    visit(Hub::dPad);
+    for (Ref<GamepadDirectionHandler>* slot : {&Hub::dPadLeft, &Hub::dPadUp, &Hub::dPadRight, &Hub::dPadDown})
+        visit(*slot);
+    visit(Hub::leftTrigger);
+    visit(Hub::rightTrigger);
+    for (int32_t button : {4, 5, 0, 1, 2, 3, 6, 7, 8, 9})
+        visit(Hub::buttons[button]);
+}
 } // namespace GamepadEventHubDetail
 
 void GamepadEventHub::AddListener(Ref<IGamepadListener> listener)
 {
+    GamepadEventHubDetail::StopAllRumble();
     if (AppendListener(ScriptRuntime::ObjectOf(listener.Get())))
         BindAll(listener.Get(), true);
 }
@@ -22,7 +45,20 @@ void GamepadEventHub::AddListener(Ref<IGamepadListener> listener)
 void GamepadEventHub::RemoveListener(Ref<IGamepadListener> listener)
 {
     RemoveFromListeners(ScriptRuntime::ObjectOf(listener.Get()));
+    GamepadEventHubDetail::StopAllRumble();
     BindAll(listener.Get(), false);
+}
+
+void GamepadEventHub::SaveListeners(Ref<System::Object> key, bool overwrite)
+{
+    GamepadEventHubDetail::StopAllRumble();
+    SaveSets(key, overwrite, [](auto visit) { GamepadEventHubDetail::ForEachSlot(visit); });
+}
+
+void GamepadEventHub::RestoreListeners(Ref<System::Object> key)
+{
+    GamepadEventHubDetail::StopAllRumble();
+    RestoreSets(key, [](auto visit) { GamepadEventHubDetail::ForEachSlot(visit); });
 }
 
 // In the listener interface's order, the d-pad directions in the order left, up, right, down.
@@ -51,14 +87,8 @@ void GamepadEventHub::BindAll(IGamepadListener* listener, bool add)
 
 void GamepadEventHub::ClearListeners()
 {
-    for (Ref<GamepadVectorHandler>* slot : {&leftStick, &rightStick, &dPad})
-        *slot = nullptr;
-    for (Ref<GamepadDirectionHandler>* slot : {&dPadLeft, &dPadUp, &dPadRight, &dPadDown})
-        *slot = nullptr;
-    leftTrigger = nullptr;
-    rightTrigger = nullptr;
-    for (Ref<GamepadButtonHandler>& slot : buttons)
-        slot = nullptr;
+    GamepadEventHubDetail::StopAllRumble();
+    GamepadEventHubDetail::ForEachSlot([](auto& slot) { slot = nullptr; });
     ResetListeners();
 }
 

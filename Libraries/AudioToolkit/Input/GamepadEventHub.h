@@ -4,7 +4,7 @@
 // registration order. GetState and SetState act only while the hub singleton is live (player 0 reads
 // and writes player 1); the raisers always deliver. Main thread.
 #include "Libraries/AudioToolkit/Input/GamepadState.h"
-#include "Libraries/AudioToolkit/Input/InputEventHub.h"
+#include "Libraries/AudioToolkit/Input/TypedInputEventHub.h"
 #include "Libraries/AudioToolkit/Input/InputListeners.h"
 
 namespace OstrevanAudio
@@ -14,15 +14,18 @@ using GamepadAxisHandler = System::Action<int32_t, float>;
 using GamepadButtonHandler = System::Action<int32_t, ButtonPhase>;
 using GamepadDirectionHandler = System::Action<int32_t, DPadDirection, ButtonPhase>;
 
-class GamepadEventHub final : public InputEventHub
+class GamepadEventHub final : public TypedInputEventHub<IGamepadListener>
 {
-    SCRIPT_CLASS(GamepadEventHub, InputEventHub)
+    SCRIPT_CLASS(GamepadEventHub, TypedInputEventHub<IGamepadListener>)
 
 public:
     int32_t get_Category() override { return 0; }
-    void AddListener(Ref<IGamepadListener> listener);
-    void RemoveListener(Ref<IGamepadListener> listener);
+    void AddListener(Ref<IGamepadListener> listener) override;
+    void RemoveListener(Ref<IGamepadListener> listener) override;
     void ClearListeners() override;
+    Ref<System::String> get_DebugName() override { return JoinDebugName("Gamepad hub: "); }
+    void SaveListeners(Ref<System::Object> key, bool overwrite) override;
+    void RestoreListeners(Ref<System::Object> key) override;
 
     static GamepadState GetState(int32_t player);
     static void SetState(int32_t player, GamepadState state);
@@ -36,8 +39,18 @@ public:
     static void RaiseDPadUp(int32_t player, ButtonPhase phase) { Raise(dPadUp, player, DPadDirection::Up, phase); }
     static void RaiseDPadRight(int32_t player, ButtonPhase phase) { Raise(dPadRight, player, DPadDirection::Right, phase); }
     static void RaiseDPadDown(int32_t player, ButtonPhase phase) { Raise(dPadDown, player, DPadDirection::Down, phase); }
-    // Button n (0 to 9) of the state record; RaiseButton0 to RaiseButton9 of the hub.
+    // Button n (0 to 9) of the state record, delivered on the listeners' OnButtonN.
     static void RaiseButton(int32_t button, int32_t player, ButtonPhase phase);
+    static void RaiseButton4(int32_t player, ButtonPhase phase) { RaiseButton(4, player, phase); }
+    static void RaiseButton5(int32_t player, ButtonPhase phase) { RaiseButton(5, player, phase); }
+    static void RaiseButton0(int32_t player, ButtonPhase phase) { RaiseButton(0, player, phase); }
+    static void RaiseButton1(int32_t player, ButtonPhase phase) { RaiseButton(1, player, phase); }
+    static void RaiseButton2(int32_t player, ButtonPhase phase) { RaiseButton(2, player, phase); }
+    static void RaiseButton3(int32_t player, ButtonPhase phase) { RaiseButton(3, player, phase); }
+    static void RaiseButton6(int32_t player, ButtonPhase phase) { RaiseButton(6, player, phase); }
+    static void RaiseButton7(int32_t player, ButtonPhase phase) { RaiseButton(7, player, phase); }
+    static void RaiseButton8(int32_t player, ButtonPhase phase) { RaiseButton(8, player, phase); }
+    static void RaiseButton9(int32_t player, ButtonPhase phase) { RaiseButton(9, player, phase); }
 
     // Class-wide handler slots, empty until a listener is added.
     static inline Ref<GamepadVectorHandler> leftStick;

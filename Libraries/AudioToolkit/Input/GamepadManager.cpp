@@ -3,6 +3,7 @@
 #include "Libraries/AudioToolkit/Input/ButtonPhase.h"
 #include "Libraries/AudioToolkit/Input/GamepadEventHub.h"
 #include "Libraries/AudioToolkit/Input/InputSettings.h"
+#include "ScriptAPI/Core/Debug.h"
 #include "ScriptAPI/Core/Input.h"
 #include "ScriptAPI/Core/Mathf.h"
 
@@ -121,13 +122,38 @@ bool GamepadManager::IsCategoryOn()
     return InputSettings::get_Instance()->get_GamepadInputEnabled();
 }
 
+namespace GamepadManagerDetail
+{
+// The object's component of the class, added when it has none.
+template <class Component> Ref<Component> Ensure(GamepadManager* owner)
+{
+    Ref<Component> found = owner->GetComponent<Component>();
+    return found ? found : owner->get_gameObject()->AddComponent<Component>();
+}
+bool IsPlayer(int32_t player)
+{
+    return player >= 1 && player <= 4;
+}
+} // namespace GamepadManagerDetail
+
 Ref<System::Object> GamepadManager::OnInitialize()
 {
-    if (IsCategoryOn() && providerKind == 0)
+    using GamepadManagerDetail::Ensure;
+    if (IsCategoryOn())
     {
-        provider = GetComponent<JoystickGamepadStateProvider>();
-        if (!provider)
-            provider = get_gameObject()->AddComponent<JoystickGamepadStateProvider>();
+        GamepadManager* object = this;
+        switch (providerKind)
+        {
+        case 0: provider = Ensure<JoystickGamepadStateProvider>(object); break;
+        case 1: provider = Ensure<PlatformGamepadStateProviderA>(object); break;
+        case 2: provider = Ensure<PlatformGamepadStateProviderB>(object); break;
+        case 3: provider = Ensure<PlatformGamepadStateProviderC>(object); break;
+        default: break;
+        }
+        if (rumbleKind == 1)
+            rumble = Ensure<PlatformGamepadRumbleA>(object);
+        else if (rumbleKind == 2)
+            rumble = Ensure<PlatformGamepadRumbleB>(object);
     }
     return Ostrevan::Singleton<GamepadManager>::OnInitialize();
 }
@@ -164,6 +190,63 @@ void GamepadManager::SetState(int32_t player, GamepadState state)
     provider->SetState(state, GamepadStateProvider::ValidPlayer(player), true);
 }
 
+void GamepadManager::SetVibration(int32_t player, float left, float right)
+{
+    if (!IsCategoryOn() || !GamepadManagerDetail::IsPlayer(player))
+        return;
+    // Written as "0 or more" so that NaN, like a negative value, keeps the strength.
+    if (left >= 0.0f)
+        leftMotor[player - 1] = left;
+    if (right >= 0.0f)
+        rightMotor[player - 1] = right;
+}
+
+float GamepadManager::GetLeftMotor(int32_t player) const
+{
+    return GamepadManagerDetail::IsPlayer(player) ? leftMotor[player - 1] : 0.0f;
+}
+
+float GamepadManager::GetRightMotor(int32_t player) const
+{
+    return GamepadManagerDetail::IsPlayer(player) ? rightMotor[player - 1] : 0.0f;
+}
+
+void GamepadManager::StopAllVibration()
+{
+    for (int32_t player = 1; player <= 4; ++player)
+        SetVibration(player, 0.0f, 0.0f);
+}
+
+void GamepadManager::BroadcastState()
+{
+    if (!IsCategoryOn())
+        return;
+    for (int32_t player = 1; player <= 4; ++player)
+    {
+        const GamepadState state = GetState(player);
+        if (!state.IsConnected)
+            continue;
+        GamepadEventHub::RaiseLeftStick(player, state.Sticks.Left.ToVector2());
+        GamepadEventHub::RaiseRightStick(player, state.Sticks.Right.ToVector2());
+        GamepadEventHub::RaiseLeftTrigger(player, state.Triggers.Left);
+        GamepadEventHub::RaiseRightTrigger(player, state.Triggers.Right);
+        GamepadEventHub::RaiseDPad(player, DPadToVector(state));
+    }
+}
+
+void GamepadManager::ReleaseAll()
+{
+    if (!IsCategoryOn())
+        return;
+    for (int32_t player = 1; player <= 4; ++player)
+    {
+        GamepadState rest{};
+        rest.IsConnected = GetState(player).IsConnected;
+        SetState(player, rest);
+    }
+    Update();
+}
+
 Vector2 GamepadManager::DPadToVector(const GamepadState& state)
 {
     Vector2 v{0.0f, 0.0f};
@@ -183,13 +266,18 @@ void GamepadManager::Update()
     if (!IsCategoryOn())
         return;
     for (int32_t player = 1; player <= 4; ++player)
-        UpdatePlayer(player);
+        player = UpdatePlayer(player);
 }
 
-void GamepadManager::UpdatePlayer(int32_t player)
+int32_t GamepadManager::RedirectTarget() const
+{
+    return debugTargetPlayer >= 1 && debugTargetPlayer <= 3 ? debugTargetPlayer + 1 : 1;
+}
+
+int32_t GamepadManager::UpdatePlayer(int32_t player)
 {
     const GamepadState cur = GetState(player);
-    const GamepadState prev = GetPreviousState(player);
+    GamepadState prev = GetPreviousState(player);
     GamepadEventHub::SetState(player, cur);
     connected[player - 1] = cur.IsConnected;
     if (!cur.IsConnected)
@@ -198,9 +286,10 @@ void GamepadManager::UpdatePlayer(int32_t player)
         {
             if (Ref<PlayerHandler> handler = Disconnected)
                 handler->Invoke(player);
+            SetVibration(player, 0.0f, 0.0f);
             NotifyChanged();
         }
-        return;
+        return player;
     }
     if (!prev.IsConnected)
     {
@@ -208,6 +297,21 @@ void GamepadManager::UpdatePlayer(int32_t player)
             handler->Invoke(player);
         NotifyChanged();
     }
+    if (player == 1 && debugRedirect && QuarnEngine::Debug::get_isDebugBuild())
+    {
+        connected[0] = false;
+        player = RedirectTarget();
+        prev = GetPreviousState(player);
+        connected[player - 1] = true;
+    }
+    if (rumble)
+        rumble->SetVibration(player, leftMotor[player - 1], rightMotor[player - 1]);
+    RaiseChanges(player, cur, prev);
+    return player;
+}
+
+void GamepadManager::RaiseChanges(int32_t player, const GamepadState& cur, const GamepadState& prev)
+{
     const Vector2 rest{0.0f, 0.0f};
     if (prev.Sticks.Left != cur.Sticks.Left || cur.Sticks.Left != rest)
         GamepadEventHub::RaiseLeftStick(player, cur.Sticks.Left.ToVector2());

@@ -39,6 +39,21 @@ void InputEventHub::RemoveFromListeners(System::Object* listener)
     listeners->Remove(Ref<System::Object>(listener));
 }
 
+Ref<System::String> InputEventHub::JoinDebugName(const char* prefix)
+{
+    return System::String::Concat(System::String::FromUtf8(prefix).Get(), get_gameObject()->get_name().Get());
+}
+
+System::Collections::Hashtable* InputEventHub::SavedTable(int32_t index)
+{
+    using Tables = System::Collections::Generic::List<System::Collections::Hashtable>;
+    if (!savedSets)
+        savedSets = ScriptRuntime::New<Tables>();
+    while (savedSets->Count() <= index)
+        savedSets->Add(ScriptRuntime::New<System::Collections::Hashtable>());
+    return (*savedSets)[index].Get();
+}
+
 void InputEventHub::ResetListeners()
 {
     listeners = ScriptRuntime::New<Objects>();

@@ -2,8 +2,10 @@
 
 #include "Libraries/AudioToolkit/Input/GamepadEventHub.h"
 #include "Libraries/AudioToolkit/Input/KeyboardEventHub.h"
+#include "Libraries/Diagnostics/DebugGui/DebugGuiScale.h"
 #include "ScriptAPI/Core/Application.h"
 #include "ScriptAPI/Core/Input.h"
+#include "ScriptAPI/IMGUI/GUI.h"
 
 namespace OstrevanAudio
 {
@@ -155,5 +157,46 @@ void InputSettings::ClearAllListeners()
         return;
     for (const Ref<InputEventHub>& hub : *hubs)
         hub->ClearListeners();
+}
+
+void InputSettings::SaveAllListeners(Ref<System::Object> key, bool overwrite)
+{
+    if (!get_PlatformSupported() || !hubs)
+        return;
+    for (const Ref<InputEventHub>& hub : *hubs)
+        hub->SaveListeners(key, overwrite);
+}
+
+void InputSettings::RestoreAllListeners(Ref<System::Object> key)
+{
+    if (!get_PlatformSupported() || !hubs)
+        return;
+    for (const Ref<InputEventHub>& hub : *hubs)
+        hub->RestoreListeners(key);
+}
+
+OstrevanDiagnostics::DebugGuiLayout InputSettings::DrawDebugRows(bool showListeners, OstrevanDiagnostics::DebugGuiLayout cursor)
+{
+    using OstrevanDiagnostics::DebugGuiLayout;
+    constexpr float kGapHeight = 5.0f;
+    if (!get_PlatformSupported() || !hubs)
+        return cursor;
+    const float rowHeight = OstrevanDiagnostics::DebugGuiScale::get_RowHeight();
+    for (const Ref<InputEventHub>& hub : *hubs)
+    {
+        const QuarnEngine::Rect nameRow = DebugGuiLayout::NextRow(cursor, rowHeight);
+        if (showListeners)
+        {
+            QuarnEngine::GUI::Label(nameRow, hub->get_DebugName());
+            static const Ref<System::String> prefix = System::String::FromUtf8("  listener: ");
+            for (const Ref<System::Object>& listener : *hub->listeners)
+            {
+                const QuarnEngine::Rect row = DebugGuiLayout::NextRow(cursor, rowHeight);
+                QuarnEngine::GUI::Label(row, System::String::Concat(prefix.Get(), listener->ToString().Get()));
+            }
+        }
+        DebugGuiLayout::NextRow(cursor, kGapHeight);
+    }
+    return cursor;
 }
 } // namespace OstrevanAudio

@@ -5,6 +5,7 @@
 // false: it reads the engine's Input.mousePresent, true only with the device profile's desktop switch
 // on, so on a device only touches reach the game. Main thread.
 #include "Libraries/AudioToolkit/Input/InputEventHub.h"
+#include "Libraries/Diagnostics/DebugGui/DebugGuiLayout.h"
 #include "Libraries/StandardScripts/Singletons/Singleton.h"
 
 namespace OstrevanAudio
@@ -34,6 +35,13 @@ public:
     static void RegisterListener(Ref<System::Object> listener);
     static void UnregisterListener(Ref<System::Object> listener);
     static void ClearAllListeners();
+    // Every hub's listener set parked under (reinstalled from) the key, in hub order; nothing while the
+    // platform is not supported.
+    static void SaveAllListeners(Ref<System::Object> key, bool overwrite);
+    static void RestoreAllListeners(Ref<System::Object> key);
+    // Per hub, in order: a row (its name, and a row per listener when asked), then a gap; the cursor
+    // advanced by what was taken.
+    static OstrevanDiagnostics::DebugGuiLayout DrawDebugRows(bool showListeners, OstrevanDiagnostics::DebugGuiLayout cursor);
 
     bool gamepadInputEnabled = false;
     bool keyboardInputEnabled = false;

@@ -25,11 +25,47 @@ void KeyboardEventHub::BindAll(IKeyboardListener* listener, bool add)
     InputEventHubDetail::Bind<&IKeyboardListener::OnKeyboardButton>(button, listener, add);
 }
 
+namespace KeyboardEventHubDetail
+{
+template <class Visit> void ForEachKeyboardSlot(Visit visit)
+{
+    visit(KeyboardEventHub::axis);
+    visit(KeyboardEventHub::button);
+}
+template <class Visit> void ForEachMouseSlot(Visit visit)
+{
+    visit(MouseEventHub::move);
+    visit(MouseEventHub::left);
+    visit(MouseEventHub::right);
+    visit(MouseEventHub::middle);
+    visit(MouseEventHub::scroll);
+}
+} // namespace KeyboardEventHubDetail
+
 void KeyboardEventHub::ClearListeners()
 {
-    axis = nullptr;
-    button = nullptr;
+    KeyboardEventHubDetail::ForEachKeyboardSlot([](auto& slot) { slot = nullptr; });
     ResetListeners();
+}
+
+void KeyboardEventHub::SaveListeners(Ref<System::Object> key, bool overwrite)
+{
+    SaveSets(key, overwrite, [](auto visit) { KeyboardEventHubDetail::ForEachKeyboardSlot(visit); });
+}
+
+void KeyboardEventHub::RestoreListeners(Ref<System::Object> key)
+{
+    RestoreSets(key, [](auto visit) { KeyboardEventHubDetail::ForEachKeyboardSlot(visit); });
+}
+
+void MouseEventHub::SaveListeners(Ref<System::Object> key, bool overwrite)
+{
+    SaveSets(key, overwrite, [](auto visit) { KeyboardEventHubDetail::ForEachMouseSlot(visit); });
+}
+
+void MouseEventHub::RestoreListeners(Ref<System::Object> key)
+{
+    RestoreSets(key, [](auto visit) { KeyboardEventHubDetail::ForEachMouseSlot(visit); });
 }
 
 KeyboardAndMouseInputState KeyboardEventHub::GetState()
@@ -93,9 +129,7 @@ void MouseEventHub::BindAll(IMouseListener* listener, bool add)
 
 void MouseEventHub::ClearListeners()
 {
-    move = nullptr;
-    left = right = middle = nullptr;
-    scroll = nullptr;
+    KeyboardEventHubDetail::ForEachMouseSlot([](auto& slot) { slot = nullptr; });
     ResetListeners();
 }
 

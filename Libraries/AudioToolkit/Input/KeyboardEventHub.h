@@ -4,7 +4,7 @@
 // delivers the dispatcher's change reports to its listeners in registration order. The getters answer
 // defaults unless the hub singleton is live; the keyboard's raisers deliver only while it is, the
 // mouse's always. Main thread.
-#include "Libraries/AudioToolkit/Input/InputEventHub.h"
+#include "Libraries/AudioToolkit/Input/TypedInputEventHub.h"
 #include "Libraries/AudioToolkit/Input/InputListeners.h"
 #include "Libraries/AudioToolkit/Input/KeyboardAndMouseInputState.h"
 
@@ -16,15 +16,18 @@ using MouseMoveHandler = System::Action<QuarnEngine::Vector2>;
 using MouseButtonHandler = System::Action<ButtonPhase>;
 using MouseScrollHandler = System::Action<float>;
 
-class KeyboardEventHub final : public InputEventHub
+class KeyboardEventHub final : public TypedInputEventHub<IKeyboardListener>
 {
-    SCRIPT_CLASS(KeyboardEventHub, InputEventHub)
+    SCRIPT_CLASS(KeyboardEventHub, TypedInputEventHub<IKeyboardListener>)
 
 public:
     int32_t get_Category() override { return 1; }
-    void AddListener(Ref<IKeyboardListener> listener);
-    void RemoveListener(Ref<IKeyboardListener> listener);
+    void AddListener(Ref<IKeyboardListener> listener) override;
+    void RemoveListener(Ref<IKeyboardListener> listener) override;
     void ClearListeners() override;
+    Ref<System::String> get_DebugName() override { return JoinDebugName("Keyboard hub: "); }
+    void SaveListeners(Ref<System::Object> key, bool overwrite) override;
+    void RestoreListeners(Ref<System::Object> key) override;
 
     static KeyboardAndMouseInputState GetState();
     static void SetState(KeyboardAndMouseInputState state);
@@ -42,15 +45,18 @@ private:
     SCRIPT_HIDDEN void BindAll(IKeyboardListener* listener, bool add);
 };
 
-class MouseEventHub final : public InputEventHub
+class MouseEventHub final : public TypedInputEventHub<IMouseListener>
 {
-    SCRIPT_CLASS(MouseEventHub, InputEventHub)
+    SCRIPT_CLASS(MouseEventHub, TypedInputEventHub<IMouseListener>)
 
 public:
     int32_t get_Category() override { return 2; }
-    void AddListener(Ref<IMouseListener> listener);
-    void RemoveListener(Ref<IMouseListener> listener);
+    void AddListener(Ref<IMouseListener> listener) override;
+    void RemoveListener(Ref<IMouseListener> listener) override;
     void ClearListeners() override;
+    Ref<System::String> get_DebugName() override { return JoinDebugName("Mouse hub: "); }
+    void SaveListeners(Ref<System::Object> key, bool overwrite) override;
+    void RestoreListeners(Ref<System::Object> key) override;
 
     static KeyboardAndMouseInputState GetState();
     static void SetState(KeyboardAndMouseInputState state);
