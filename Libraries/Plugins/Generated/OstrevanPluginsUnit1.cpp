@@ -28,6 +28,7 @@
 #include "Libraries/Plugins/Highlight/GlowShaderNames.h"
 #include "Libraries/Plugins/Highlight/HighlightBehaviours.h"
 #include "Libraries/Plugins/Highlight/HighlightControllers.h"
+#include "Libraries/Plugins/Input/FlyCamera.h"
 #include "Libraries/Plugins/Input/InputEventLogger.h"
 #include "Libraries/Plugins/Input/InputKeys.h"
 #include "Libraries/Plugins/Input/MouseRayCaster.h"

@@ -28,6 +28,7 @@
 #include "Libraries/Plugins/Highlight/GlowShaderNames.h"
 #include "Libraries/Plugins/Highlight/HighlightBehaviours.h"
 #include "Libraries/Plugins/Highlight/HighlightControllers.h"
+#include "Libraries/Plugins/Input/FlyCamera.h"
 #include "Libraries/Plugins/Input/InputEventLogger.h"
 #include "Libraries/Plugins/Input/InputKeys.h"
 #include "Libraries/Plugins/Input/MouseRayCaster.h"
@@ -78,6 +79,25 @@ template <> struct ScriptRuntime::ScriptRegistration<OstrevanPluginsRegistration
             .Method<&::OstrevanPlugins::HighlightTestSpawner::CycleShaders>("CycleShaders")
             .Method<&::OstrevanPlugins::HighlightTestSpawner::RemoveObject>("RemoveObject")
             .Method<&::OstrevanPlugins::HighlightTestSpawner::get_spawnedCount>("get_spawnedCount");
+    }
+    [[gnu::noinline]] static void Define_OstrevanPlugins_FlyCamera(Image* image)
+    {
+        DefineClass<::OstrevanPlugins::FlyCamera>(image, "OstrevanPlugins", "FlyCamera")
+            .Field("moveSpeed", &::OstrevanPlugins::FlyCamera::moveSpeed)
+            .Field("stickDeadZone", &::OstrevanPlugins::FlyCamera::stickDeadZone)
+            .Field("stickSaturation", &::OstrevanPlugins::FlyCamera::stickSaturation)
+            .Field("strafeSpeedMin", &::OstrevanPlugins::FlyCamera::strafeSpeedMin)
+            .Field("strafeSpeedMax", &::OstrevanPlugins::FlyCamera::strafeSpeedMax)
+            .Field("verticalSpeed", &::OstrevanPlugins::FlyCamera::verticalSpeed)
+            .Field("forwardSpeedMin", &::OstrevanPlugins::FlyCamera::forwardSpeedMin)
+            .Field("forwardSpeedMax", &::OstrevanPlugins::FlyCamera::forwardSpeedMax)
+            .Field("lookSpeedMin", &::OstrevanPlugins::FlyCamera::lookSpeedMin)
+            .Field("lookSpeedMax", &::OstrevanPlugins::FlyCamera::lookSpeedMax)
+            .Constructor()
+            .Method<&::OstrevanPlugins::FlyCamera::Awake>("Awake")
+            .Method<&::OstrevanPlugins::FlyCamera::Start>("Start")
+            .Method<&::OstrevanPlugins::FlyCamera::Update>("Update")
+            .Method<&::OstrevanPlugins::FlyCamera::MouseViewportPoint>("MouseViewportPoint", kMethodPrivate);
     }
     [[gnu::noinline]] static void Define_OstrevanPlugins_InputEventLogger(Image* image)
     {
@@ -844,6 +864,7 @@ template <> struct ScriptRuntime::ScriptRegistration<OstrevanPluginsRegistration
     static void Register(Image* image)
     {
         Define_OstrevanPlugins_HighlightTestSpawner(image);
+        Define_OstrevanPlugins_FlyCamera(image);
         Define_OstrevanPlugins_InputEventLogger(image);
         Define_OstrevanPlugins_InputKeys(image);
         Define_OstrevanPlugins_IMouseRayReceiver(image);
