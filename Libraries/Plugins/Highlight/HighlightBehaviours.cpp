@@ -35,7 +35,7 @@ void RandomBehaviourToggler::OnValidate()
 
 void RandomBehaviourToggler::Toggle()
 {
-    if (QuarnEngine::Object::op_Implicit(Ref<QuarnEngine::Object>(target.Get())))
+    if (target)
         target->set_enabled(!target->get_enabled());
 }
 
