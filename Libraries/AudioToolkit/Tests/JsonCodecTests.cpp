@@ -142,6 +142,19 @@ TEST(JsonCodecTest, EachKindOfValueEncodesAsItsJsonText)
         EXPECT_EQ(Utf8(JsonCodec::Encode(c.value())), c.encoded) << c.what;
 }
 
+TEST(JsonCodecTest, NestingBeyondTheBoundFailsBothWays)
+{
+    const std::string deep = std::string(JsonCodec::kMaxDepth + 1, '[') + std::string(JsonCodec::kMaxDepth + 1, ']');
+    EXPECT_TRUE(JsonCodec::Decode(Text(deep.c_str())).IsNull());
+    EXPECT_EQ(JsonCodec::LastErrorPosition(), JsonCodec::kMaxDepth);
+    const std::string bound = std::string(JsonCodec::kMaxDepth, '[') + std::string(JsonCodec::kMaxDepth, ']');
+    EXPECT_EQ(Utf8(JsonCodec::Encode(JsonCodec::Decode(Text(bound.c_str())))), bound);
+    const Ref<JsonCodec::ValueList> itself = ScriptRuntime::New<JsonCodec::ValueList>();
+    itself->Add(itself);
+    EXPECT_TRUE(JsonCodec::Encode(itself).IsNull()) << "a list holding itself";
+    itself->Clear();
+}
+
 TEST(JsonCodecTest, EncodeContainerAppendsOnlyMapsAndLists)
 {
     const Ref<System::Text::StringBuilder> builder = ScriptRuntime::New<System::Text::StringBuilder>();
