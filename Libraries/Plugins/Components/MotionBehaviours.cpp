@@ -88,11 +88,16 @@ void RandomActiveToggler::Start()
     StartCoroutine(ToggleForever());
 }
 
-void RandomActiveToggler::OnValidate()
+void RepairIntervals(float& minInterval, float& maxInterval)
 {
     minInterval = std::max(minInterval, 0.0f);
     maxInterval = std::max(maxInterval, 0.0f);
     minInterval = std::min(minInterval, maxInterval);
+}
+
+void RandomActiveToggler::OnValidate()
+{
+    RepairIntervals(minInterval, maxInterval);
 }
 
 Ref<System::Collections::IEnumerator> RandomActiveToggler::ToggleForever()

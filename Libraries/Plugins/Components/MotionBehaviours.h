@@ -71,6 +71,9 @@ private:
     Ref<QuarnEngine::Transform> cachedTransform;
 };
 
+// A random wait's bounds repaired: both at least 0, the minimum no larger than the maximum.
+void RepairIntervals(float& minInterval, float& maxInterval);
+
 class RandomActiveToggler final : public QuarnEngine::MonoBehaviour
 {
     SCRIPT_CLASS(RandomActiveToggler, QuarnEngine::MonoBehaviour)
