@@ -258,7 +258,6 @@
 #include "Game/LevelPresentation/GeometryEvents.h"
 #include "Game/LevelPresentation/IControllerCursor.h"
 #include "Game/LevelPresentation/LevelStatistics.h"
-#include "Game/LevelPresentation/LevelStatisticsRecorder.h"
 #include "Game/LevelPresentation/LevelTextureRecord.h"
 #include "Game/LevelPresentation/LevelThemeMaterial.h"
 #include "Game/LevelPresentation/NamedStateListener.h"
@@ -533,6 +532,7 @@
 #include "Game/Vehicles/CargoHold.h"
 #include "Game/Vehicles/DestroyInfo.h"
 #include "Game/Vehicles/DrivingVehicle.h"
+#include "Game/Vehicles/LevelStatisticsRecorder.h"
 #include "Game/Vehicles/Vehicle.h"
 #include "Game/Vehicles/VehicleBodySet.h"
 

@@ -1,7 +1,7 @@
 #include "Game/Hazards/BounceSurface.h"
 
 #include "Game/LevelData/VehicleKinds.h"
-#include "Game/LevelPresentation/LevelStatisticsRecorder.h"
+#include "Game/Vehicles/LevelStatisticsRecorder.h"
 #include "Game/PhysicsComponents/FarseerCollider.h"
 #include "Game/PhysicsComponents/FarseerWorld.h"
 #include "Game/Simulation/SimulationStepper.h"

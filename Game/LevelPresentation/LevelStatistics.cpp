@@ -101,7 +101,7 @@ void PairStreakStatistic::Record(Ref<System::Object> key, Ref<System::Object> fi
     Ref<PairStreakEntry> entry = EntryOf(key);
     if (!entry)
     {
-        // A new key has seen nothing yet: its first record starts both streaks at 0.
+        // A new key has no previous pair: its first record starts both streaks at 0.
         entry = ScriptRuntime::New<PairStreakEntry>();
         entry->key = key;
         entries->Add(entry);

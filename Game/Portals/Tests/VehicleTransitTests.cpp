@@ -5,7 +5,7 @@
 // the sounds and the portals' particle emission following the passage.
 #include "Game/Bridge/Tests/BridgeRunFixture.h"
 #include "Game/LevelData/LevelNames.h"
-#include "Game/LevelPresentation/LevelStatisticsRecorder.h"
+#include "Game/Vehicles/LevelStatisticsRecorder.h"
 #include "Game/PhysicsComponents/FarseerBoxCollider.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Game/Portals/Portal.h"

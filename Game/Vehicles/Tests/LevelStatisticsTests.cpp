@@ -1,7 +1,7 @@
 // The run's statistics: pair streaks of repeats and back-and-forths per key, the simulated milliseconds
 // of a step cut to whole ones, changes told only when a value changes, the restart when the simulation
 // starts and the values kept when it stops, reports without their statistic dropped.
-#include "Game/LevelPresentation/LevelStatisticsRecorder.h"
+#include "Game/Vehicles/LevelStatisticsRecorder.h"
 #include "Game/Tests/SimulationSceneFixture.h"
 
 #include <gtest/gtest.h>
@@ -38,7 +38,7 @@ TEST_F(LevelStatisticsTest, PairStreaksCountRepeatsAndBackAndForthsPerKey)
         int32_t repeat, alternate, maxRepeat, maxAlternate;
     };
     const std::vector<Case> cases = {
-        {a, b, 0, 0, 0, 0}, // the key's first record: nothing to repeat yet
+        {a, b, 0, 0, 0, 0}, // the key's first record: no previous pair
         {a, b, 1, 0, 1, 0}, // the same first again
         {b, a, 0, 1, 1, 1}, // the previous second: back
         {a, b, 0, 2, 1, 2}, // and forth

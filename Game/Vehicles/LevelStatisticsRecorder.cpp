@@ -1,4 +1,4 @@
-#include "Game/LevelPresentation/LevelStatisticsRecorder.h"
+#include "Game/Vehicles/LevelStatisticsRecorder.h"
 
 #include "Game/Simulation/SimulationStepper.h"
 
