@@ -1,7 +1,7 @@
 #include "Game/Hazards/BounceSurface.h"
 
 #include "Game/LevelData/VehicleKinds.h"
-#include "Game/LevelPresentation/BounceStatistics.h"
+#include "Game/Vehicles/LevelStatisticsRecorder.h"
 #include "Game/PhysicsComponents/FarseerCollider.h"
 #include "Game/PhysicsComponents/FarseerWorld.h"
 #include "Game/Simulation/SimulationStepper.h"
@@ -137,8 +137,8 @@ bool BounceSurface::TryBounce(Ref<Vehicle> entity, Ref<GamePhysics::Fixture> own
         each->set_velocity(Vector2{w.x + n.x * speedOut, w.y + n.y * speedOut});
     }
     lastBounce->set_Item(entity->GetInstanceID(), now);
-    if (entity->get_kind() == VehicleKinds::kPlayer && BounceStatistics::DoesInstanceExist())
-        BounceStatistics::get_Instance()->CountBounce(entity->GetInstanceID());
+    if (entity->get_kind() == VehicleKinds::kPlayer)
+        LevelStatisticsRecorder::CountKey(entity);
     OstrevanAudio::AudioController::PlayItem(System::String::FromUtf8(kBounceSound), Ref<QuarnEngine::Transform>(),
                                                    QuarnEngine::Vector3{contactPoint.x, contactPoint.y, 0.0f});
     return true;

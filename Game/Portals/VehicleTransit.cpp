@@ -2,7 +2,7 @@
 // set crosses the entry portal a clone set stands at the partner, mirrored through the pair, and follows
 // it step by step; once the centre of mass has crossed, the two swap roles. Collisions the clone meets
 // are replayed onto the active set after the step, so an obstacle behind the exit acts on the vehicle.
-#include "Game/LevelPresentation/PortalPassageStatistics.h"
+#include "Game/Vehicles/LevelStatisticsRecorder.h"
 #include "Game/PhysicsComponents/FarseerCollider.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Game/Portals/CloneCopy.h"
@@ -10,7 +10,6 @@
 #include "Game/Portals/PortalSettings.h"
 #include "Game/Simulation/ContainerRegistry.h"
 #include "Game/Simulation/GameUtility.h"
-#include "Game/Vehicles/ArrivalCandidate.h"
 #include "Game/Vehicles/Vehicle.h"
 #include "Game/Vehicles/VehicleBodySet.h"
 #include "ScriptAPI/Core/Quaternion.h"
@@ -201,12 +200,8 @@ void Vehicle::EndTransit()
     clone->get_gameObject()->SetActive(false);
     if (PortalLeft)
         PortalLeft->Invoke(portal);
-    if (mirrored && kind == 0 && PortalPassageStatistics::DoesInstanceExist() && portal)
-    {
-        Ref<ArrivalCandidate> candidate = GetComponent<ArrivalCandidate>();
-        const int32_t number = candidate ? candidate->id : 0;
-        PortalPassageStatistics::get_Instance()->RecordPassage(number, portal->FindPartner(), portal);
-    }
+    if (mirrored && kind == 0 && portal)
+        LevelStatisticsRecorder::RecordPair(this, portal, portal->FindPartner()); // the exit it left, then the entry
     clone = nullptr;
     portal = nullptr;
 }

@@ -4,7 +4,7 @@
 #include "Game/Hazards/BounceSurface.h"
 #include "Game/Hazards/SpeedZone.h"
 #include "Game/Hazards/ZoneMarker.h"
-#include "Game/LevelPresentation/BounceStatistics.h"
+#include "Game/LevelPresentation/LevelStatistics.h"
 #include "Game/PhysicsComponents/FarseerCollider.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Game/Simulation/SimulationStepper.h"
@@ -104,7 +104,7 @@ TEST_F(SurfaceEffectTest, AVehicleFallingOntoTheSurfaceIsThrownBackAndCounted)
     BuildSwitchScene();
     Ref<GameObject> statistics = ScriptRuntime::New<GameObject>(System::String::FromUtf8("Statistics"));
     m_Scene.roots.push_back(statistics);
-    Ref<Brenvik::BounceStatistics> counted = statistics->AddComponent<Brenvik::BounceStatistics>();
+    Ref<Brenvik::KeyCountStatistic> counted = statistics->AddComponent<Brenvik::KeyCountStatistic>();
     Ref<BounceSurface> bounce = MakeBounce();
     Ref<Vehicle> vehicle = VehicleAbove(Vector2{0.0f, -3.0f}, 0.3f);
     float speedIn = 0.0f;
@@ -117,7 +117,7 @@ TEST_F(SurfaceEffectTest, AVehicleFallingOntoTheSurfaceIsThrownBackAndCounted)
     EXPECT_GT(speedIn, 3.0f);
     // Thrown back at the speed it fell with, give or take one step of gravity.
     EXPECT_NEAR(VelocityOf(vehicle, 0).y, speedIn, 9.81f * m_Stepper->get_StepLength() + 0.05f);
-    EXPECT_EQ(counted->CountOf(vehicle->GetInstanceID()), 1) << "both wheels touch; one bounce";
+    EXPECT_EQ(counted->CountOf(vehicle->get_gameObject()), 1) << "both wheels touch; one bounce";
     EXPECT_EQ(counted->maxCount, 1);
     EXPECT_EQ(Played(BounceSurface::kBounceSound), 1);
 }

@@ -5,7 +5,7 @@
 // the sounds and the portals' particle emission following the passage.
 #include "Game/Bridge/Tests/BridgeRunFixture.h"
 #include "Game/LevelData/LevelNames.h"
-#include "Game/LevelPresentation/PortalPassageStatistics.h"
+#include "Game/Vehicles/LevelStatisticsRecorder.h"
 #include "Game/PhysicsComponents/FarseerBoxCollider.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Game/Portals/Portal.h"
@@ -97,7 +97,7 @@ public:
         BuildScene(layout);
         m_Entry = MakePortal(1, kEntryX);
         m_Exit = MakePortal(1, kExitX, Vector3{0.0f, 180.0f, 0.0f});
-        m_Statistics = Make("passages")->AddComponent<Brenvik::PortalPassageStatistics>();
+        m_Statistics = Make("passages")->AddComponent<Brenvik::PairStreakStatistic>();
         Simulate(1);
         Ref<Vehicle> vehicle = m_Scene.vehicles[0];
         vehicle->add_ActiveBodiesChanged(System::Action<>::FromLambda([this] { ++m_Swaps; }));
@@ -131,7 +131,7 @@ public:
     std::vector<Ref<QuarnEngine::ParticleSystem>> m_Particles; // in the order the portals were made
     Ref<Portal> m_Entry;
     Ref<Portal> m_Exit;
-    Ref<Brenvik::PortalPassageStatistics> m_Statistics;
+    Ref<Brenvik::PairStreakStatistic> m_Statistics;
     int32_t m_Swaps = 0;
 };
 } // namespace
@@ -171,7 +171,11 @@ TEST_F(VehicleTransitTest, AVehicleDrivesThroughAPairAndEmergesAtThePartner)
     EXPECT_EQ(m_Swaps, 1) << "swapped once";
     EXPECT_FALSE(home->get_gameObject()->get_activeSelf());
     EXPECT_FALSE(m_Entry->HasVehicles());
-    EXPECT_EQ(m_Statistics->maxSameDirection, 1) << "one passage counted";
+    Ref<Brenvik::PairStreakEntry> passage = m_Statistics->EntryOf(vehicle->get_gameObject());
+    ASSERT_TRUE(passage) << "one passage counted";
+    EXPECT_EQ(passage->lastFirst.Get(), m_Exit.Get()) << "the exit portal first";
+    EXPECT_EQ(passage->lastSecond.Get(), m_Entry.Get());
+    EXPECT_EQ(m_Statistics->entries->Count(), 1);
     EXPECT_TRUE(Played("portal_leave"));
     EXPECT_TRUE(Portal::get_activePairs()->Contains(1));
     for (int32_t i = 0; i < 100; ++i)
@@ -224,7 +228,7 @@ TEST_F(VehicleTransitTest, AVehicleThatBacksOutNeverSwapsAndCountsNoPassage)
     EXPECT_EQ(m_Swaps, 0);
     EXPECT_FALSE(vehicle->mirrored);
     EXPECT_EQ(vehicle->get_bodies().Get(), home.Get());
-    EXPECT_EQ(m_Statistics->runs->Count(), 0) << "no passage counted";
+    EXPECT_EQ(m_Statistics->entries->Count(), 0) << "no passage counted";
     EXPECT_FALSE(m_Entry->HasVehicles());
     EXPECT_FALSE(m_Exit->HasVehicles());
     EXPECT_LT(vehicle->GetCenterOfMass().x, kEntryX - 1.0f);
