@@ -6,9 +6,15 @@
 // the camera no longer rebuilds, so the controller remembers the camera state it was built from (pixel size, lens, clip
 // planes, projection mode) and rebuilds it when that changed before a conversion reads it (Refresh): a resized screen
 // or moved clip plane reaches the conversions at once. The ray and the screen point read the camera's current matrices.
+// The view values move the picture between the camera's perspective and a flat view: `lensShiftY` slants the
+// frustum vertically (clip y grows with depth), `screenOffsetY` moves the whole picture in clip space, and
+// `orthographicBlend` blends the perspective matrix into an orthographic one that shows the same half-height on
+// the focus plane (the focus target's depth, the plane z = 0 without one). All zero leave the camera's own matrix.
 // Main thread only.
 #include "ScriptAPI/Core/Camera.h"
+#include "ScriptAPI/Core/Matrix4x4.h"
 #include "ScriptAPI/Core/MonoBehaviour.h"
+#include "ScriptAPI/Core/Transform.h"
 #include "ScriptAPI/Core/Ray.h"
 #include "ScriptAPI/Core/Vector2.h"
 #include "ScriptAPI/Core/Vector3.h"
@@ -38,9 +44,15 @@ public:
 
     Ref<QuarnEngine::Camera> targetCamera;
     QuarnEngine::Vector2 scale{1.0f, 1.0f};
+    float lensShiftY = 0.0f;
+    float screenOffsetY = 0.0f;
+    float orthographicBlend = 0.0f;
+    Ref<QuarnEngine::Transform> focusTarget;
 
 private:
     Ref<QuarnEngine::Camera> TargetCamera();
+    // The orthographic matrix showing the perspective's half-height at the focus plane.
+    SCRIPT_HIDDEN QuarnEngine::Matrix4x4 FlatProjection(QuarnEngine::Camera& camera);
 
     // The camera state the projection was last built from; all zero at first, so the first check
     // always counts as a change.
