@@ -1,16 +1,9 @@
 #pragma once
-// CameraViewController, its zoom half: the visible half-height of the level plane (z = 0) as a factor of
-// the half-height the camera sees unzoomed, measured once at initialisation from the camera's distance
-// and field of view. SetZoom clamps the factor so that the half-height stays within the limits and hands
-// the projection controller the matching scale, so the picture grows without the camera moving. Main
-// thread only.
-//
-// Its view transitions follow the level state: running or finished move the projection towards the
-// perspective view it was set up with, building, the secondary state, stopped and the alternative
-// building state towards the flat view (orthographic, no shift); the rest leaves a transition running.
-// TransitionProgress goes from 0 (flat) to 1 (perspective) over transitionDuration, shorter when the
-// view is already part of the way there. PerspectiveViewPanel shows its children away from the flat
-// view (with invert, only in it).
+// CameraViewController: the zoom keeps the visible half-height of the level plane (z = 0), measured at
+// initialisation, within its limits by scaling the projection, so the picture grows without the camera
+// moving. Its view transitions move the projection between the perspective view it was set up with and
+// the flat view (orthographic, no shift) as the level state changes. PerspectiveViewPanel shows its
+// children away from the flat view (with invert, only in it). Main thread only.
 #include "Game/LevelState/StateListenerBehaviour.h"
 #include "Game/UiState/UiVisibilityController.h"
 #include "Libraries/AudioToolkit/CameraProjectionController.h"
@@ -50,7 +43,10 @@ public:
     float get_TransitionProgress() const { return transitionProgress; }
     // Notifies the change listeners when the value changes.
     void set_TransitionProgress(float value);
-    // Starts a transition from the projection's current blend towards the perspective or the flat view.
+    // Running or finished: towards the perspective view; building, the secondary state, stopped and the
+    // alternative building state: towards the flat view; any other state leaves a transition running.
+    // A transition starts from the projection's current blend; the nearer the target, the shorter it runs
+    // (transitionDuration for the whole way).
     void StartTransition(bool towardsPerspective);
     // The per-frame step: the half-height kept in step with the zoom, then the running transition.
     void Update();
