@@ -660,6 +660,7 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
     {
         DefineClass<::Brenvik::CameraViewController>(image, "Brenvik", "CameraViewController")
             .Field("transitionDuration", &::Brenvik::CameraViewController::transitionDuration)
+            .Field("followLevelState", &::Brenvik::CameraViewController::followLevelState)
             .Field("transitionRunning", &::Brenvik::CameraViewController::transitionRunning)
             .Field("transitionSpeed", &::Brenvik::CameraViewController::transitionSpeed)
             .Field("flatView", &::Brenvik::CameraViewController::flatView)

@@ -114,6 +114,8 @@ void CameraViewController::Update()
 void CameraViewController::OnStateEvent1(LevelState previous, LevelState state)
 {
     StateListenerBehaviour::OnStateEvent1(previous, state);
+    if (!followLevelState)
+        return;
     switch (state)
     {
     case LevelState::kSimulation:

@@ -56,6 +56,8 @@ public:
     Ref<System::Collections::IEnumerator> InitializeSteps();
 
     float transitionDuration = 0.5f;
+    // Off: the level state leaves the view where it is (a scene that keeps the perspective throughout).
+    bool followLevelState = true;
     bool transitionRunning = false;
     float transitionSpeed = 0.0f;
     // Lens shift, screen offset and orthographic blend of the two views.

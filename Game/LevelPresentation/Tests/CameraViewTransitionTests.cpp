@@ -114,6 +114,10 @@ TEST_F(CameraViewTransitionTest, TheLevelStateStartsKeepsOrLeavesTheTransition)
     FramesToFinish();
     EXPECT_FLOAT_EQ(m_View->get_TransitionProgress(), 1.0f);
     EXPECT_FLOAT_EQ(m_Projection->orthographicBlend, 0.0f);
+
+    m_View->followLevelState = false;
+    m_Broadcaster->ChangeState(LevelState::kBuilding, true);
+    EXPECT_FALSE(m_View->transitionRunning) << "a view kept in perspective";
 }
 
 TEST_F(CameraViewTransitionTest, TheFlatViewShowsTheSameHalfHeightOnTheLevelPlane)
