@@ -1,20 +1,28 @@
 #pragma once
-// CameraViewController, its zoom half: the visible half-height of the level plane (z = 0) as a factor of
-// the half-height the camera sees unzoomed, measured once at initialisation from the camera's distance
-// and field of view. SetZoom clamps the factor so that the half-height stays within the limits and hands
-// the projection controller the matching scale, so the picture grows without the camera moving. Main
-// thread only.
+// CameraViewController: the zoom keeps the visible half-height of the level plane (z = 0), measured at
+// initialisation, within its limits by scaling the projection, so the picture grows without the camera
+// moving. Its view transitions move the projection between the perspective view it was set up with and
+// the flat view (orthographic, no shift) as the level state changes. PerspectiveViewPanel shows its
+// children away from the flat view (with invert, only in it). Main thread only.
+#include "Game/LevelState/StateListenerBehaviour.h"
+#include "Game/UiState/UiVisibilityController.h"
 #include "Libraries/AudioToolkit/CameraProjectionController.h"
-#include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 #include "ScriptAPI/Core/Camera.h"
+#include "ScriptAPI/Core/Vector3.h"
 
 namespace Brenvik
 {
 using ScriptRuntime::Ref;
 
-class CameraViewController final : public Ostrevan::ExtendedBehaviour
+// Marks the object whose transform the projection keeps in focus; the first one in the scene counts.
+class LevelFocusMarker final : public QuarnEngine::MonoBehaviour
 {
-    SCRIPT_CLASS(CameraViewController, Ostrevan::ExtendedBehaviour)
+    SCRIPT_CLASS(LevelFocusMarker, QuarnEngine::MonoBehaviour)
+};
+
+class CameraViewController final : public StateListenerBehaviour
+{
+    SCRIPT_CLASS(CameraViewController, StateListenerBehaviour)
 
 public:
     float get_Zoom() const { return zoom; }
@@ -32,8 +40,30 @@ public:
     // The camera's unzoomed half-height on the plane z = 0 and the factor 1.
     void Measure();
 
-    Ref<System::Object> OnInitialize() override;
+    float get_TransitionProgress() const { return transitionProgress; }
+    // Notifies the change listeners when the value changes.
+    void set_TransitionProgress(float value);
+    // Running or finished: towards the perspective view; building, the secondary state, stopped and the
+    // alternative building state: towards the flat view; any other state leaves a transition running.
+    // A transition starts from the projection's current blend; the nearer the target, the shorter it runs
+    // (transitionDuration for the whole way).
+    void StartTransition(bool towardsPerspective);
+    // The per-frame step: the half-height kept in step with the zoom, then the running transition.
+    void Update();
+    void OnStateEvent1(LevelState previous, LevelState state) override;
 
+    Ref<System::Object> OnInitialize() override;
+    Ref<System::Collections::IEnumerator> InitializeSteps();
+
+    float transitionDuration = 0.5f;
+    // Off: the level state leaves the view where it is (a scene that keeps the perspective throughout).
+    bool followLevelState = true;
+    bool transitionRunning = false;
+    float transitionSpeed = 0.0f;
+    // Lens shift, screen offset and orthographic blend of the two views.
+    QuarnEngine::Vector3 flatView{0.0f, 0.0f, 1.0f};
+    QuarnEngine::Vector3 perspectiveView{0.0f, 0.0f, 0.0f};
+    float transitionProgress = 0.0f;
     float minHalfHeight = 20.0f;
     float maxHalfHeight = 120.0f;
     Ref<QuarnEngine::Camera> viewCamera;
@@ -41,5 +71,20 @@ public:
     float zoom = 1.0f;
     float baseHalfHeight = 0.0f;
     float visibleHalfHeight = 0.0f;
+
+private:
+    void ApplyView(QuarnEngine::Vector3 view);
+};
+
+class PerspectiveViewPanel final : public UiVisibilityController
+{
+    SCRIPT_CLASS(PerspectiveViewPanel, UiVisibilityController)
+
+public:
+    void Ctor();
+    Ref<System::Object> OnInitialize() override;
+    void OnRefresh() override;
+
+    Ref<CameraViewController> view;
 };
 } // namespace Brenvik

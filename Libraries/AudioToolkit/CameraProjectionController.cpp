@@ -1,7 +1,11 @@
 #include "Libraries/AudioToolkit/CameraProjectionController.h"
 
 #include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/Core/Mathf.h"
+#include "ScriptAPI/Core/Transform.h"
 #include "StandIns/ScriptRuntime/Exception.h"
+
+#include <cmath>
 
 namespace OstrevanAudio
 {
@@ -52,15 +56,37 @@ void CameraProjectionController::Refresh()
         Apply();
 }
 
+QuarnEngine::Matrix4x4 CameraProjectionController::FlatProjection(QuarnEngine::Camera& camera)
+{
+    const float cameraZ = camera.get_transform()->get_position().z;
+    const float focusZ = focusTarget ? focusTarget->get_position().z : 0.0f;
+    const float halfHeight = std::fabs(focusZ - cameraZ) * std::tan(camera.get_fieldOfView() * 0.5f * 0.017453292f);
+    const float halfWidth = halfHeight * camera.get_aspect();
+    return QuarnEngine::Matrix4x4::Ortho(-halfWidth, halfWidth, -halfHeight, halfHeight, camera.get_nearClipPlane(),
+                                         camera.get_farClipPlane());
+}
+
 void CameraProjectionController::Apply()
 {
     Ref<QuarnEngine::Camera> camera = TargetCamera();
     HasCameraChanged(); // what this projection is built from
     camera->ResetProjectionMatrix();
-    if (scale.x == 1.0f && scale.y == 1.0f)
+    if (scale.x == 1.0f && scale.y == 1.0f && lensShiftY == 0.0f && screenOffsetY == 0.0f && orthographicBlend == 0.0f)
         return;
-    // Scaling the clip-space x and y rows scales the picture about the view centre.
     QuarnEngine::Matrix4x4 projection = camera->get_projectionMatrix();
+    if (orthographicBlend != 0.0f && !camera->get_orthographic())
+    {
+        const QuarnEngine::Matrix4x4 flat = FlatProjection(*camera);
+        for (int32_t row = 0; row < 4; ++row)
+            for (int32_t column = 0; column < 4; ++column)
+                projection.set_Item(row, column, QuarnEngine::Mathf::LerpUnclamped(projection.get_Item(row, column),
+                                                                                   flat.get_Item(row, column), orthographicBlend));
+    }
+    projection.set_Item(1, 2, projection.get_Item(1, 2) + lensShiftY);
+    // Clip y plus offset times w moves every point by the offset after the divide.
+    for (int32_t column = 0; column < 4; ++column)
+        projection.set_Item(1, column, projection.get_Item(1, column) + screenOffsetY * projection.get_Item(3, column));
+    // Scaling the clip-space x and y rows scales the picture about the view centre.
     for (int32_t column = 0; column < 4; ++column)
     {
         projection.set_Item(0, column, projection.get_Item(0, column) * scale.x);

@@ -6,9 +6,11 @@
 // the camera no longer rebuilds, so the controller remembers the camera state it was built from (pixel size, lens, clip
 // planes, projection mode) and rebuilds it when that changed before a conversion reads it (Refresh): a resized screen
 // or moved clip plane reaches the conversions at once. The ray and the screen point read the camera's current matrices.
-// Main thread only.
+// The view values (all zero: the camera's own matrix) move the picture towards a flat view. Main thread only.
 #include "ScriptAPI/Core/Camera.h"
+#include "ScriptAPI/Core/Matrix4x4.h"
 #include "ScriptAPI/Core/MonoBehaviour.h"
+#include "ScriptAPI/Core/Transform.h"
 #include "ScriptAPI/Core/Ray.h"
 #include "ScriptAPI/Core/Vector2.h"
 #include "ScriptAPI/Core/Vector3.h"
@@ -38,9 +40,19 @@ public:
 
     Ref<QuarnEngine::Camera> targetCamera;
     QuarnEngine::Vector2 scale{1.0f, 1.0f};
+    // Slants the frustum vertically: clip y grows with depth.
+    float lensShiftY = 0.0f;
+    // Moves the whole picture vertically, in clip space.
+    float screenOffsetY = 0.0f;
+    // Blends towards an orthographic matrix showing the same half-height on the focus plane (the focus
+    // target's depth, the plane z = 0 without one).
+    float orthographicBlend = 0.0f;
+    Ref<QuarnEngine::Transform> focusTarget;
 
 private:
     Ref<QuarnEngine::Camera> TargetCamera();
+    // The orthographic matrix showing the perspective's half-height at the focus plane.
+    SCRIPT_HIDDEN QuarnEngine::Matrix4x4 FlatProjection(QuarnEngine::Camera& camera);
 
     // The camera state the projection was last built from; all zero at first, so the first check
     // always counts as a change.

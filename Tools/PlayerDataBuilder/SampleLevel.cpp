@@ -137,6 +137,8 @@ Ref<ScriptGameObject> MakeCamera(const Ref<QuarnEngine::Transform>& holder)
     Ref<CameraViewController> view = rig->AddComponent<CameraViewController>();
     view->minHalfHeight = 5.0f;
     view->maxHalfHeight = 120.0f;
+    // The sample's saved frames show the level in perspective in every state.
+    view->followLevelState = false;
     rig->AddComponent<GameCamera>()->position = QuarnEngine::Vector2{kCameraPosition.x, kCameraPosition.y};
     rig->AddComponent<QuarnEngine::AudioListener>();
     return rig;

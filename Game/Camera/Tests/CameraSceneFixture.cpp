@@ -60,6 +60,10 @@ template <class Base>
 Ref<QuarnEngine::GameObject> CameraScene<Base>::MakeCameraRig(float z, float fieldOfView,
                                                                const std::function<void(QuarnEngine::GameObject&)>& extra)
 {
+    // The view controller follows the level state.
+    if (!m_Broadcaster)
+        m_Broadcaster = Brenvik::StateBroadcaster::DoesInstanceExist() ? Brenvik::StateBroadcaster::get_Instance()
+                                                                        : this->MakeLevelState(0);
     m_Rig = this->Make("camera");
     m_Rig->SetActive(false);
     m_Rig->get_transform()->set_position(QuarnEngine::Vector3{0.0f, 0.0f, z});
