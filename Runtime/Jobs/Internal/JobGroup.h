@@ -95,10 +95,11 @@ struct alignas(64) JobGroup
     // completion function is pending, plus kQueuedBit. Every job changes it, so it has a cache line
     // of its own: the fields above are read by every job.
     alignas(64) std::atomic<uint32_t> m_Count{0};
-    // The next for-each index to claim, and the claimers started (or one of the marks below);
-    // changed by every claimer, so on a line of their own too.
+    // The next for-each index to claim, the claimers added (or one of the marks below) and those
+    // that have begun to claim; changed by every claimer, so on a line of their own too.
     alignas(64) std::atomic<uint32_t> m_ForEachCursor{0};
     std::atomic<uint32_t> m_ForEachClaimers{0};
+    std::atomic<uint32_t> m_ForEachStarted{0};
     // A group that adds no claimers; one whose first claimer is still to add the others; one whose
     // first claimer is adding them. After that the word holds the claimer count.
     static constexpr uint32_t kNoClaimersToAdd = 0;
@@ -107,7 +108,10 @@ struct alignas(64) JobGroup
     bool ClaimersPending() const
     {
         const uint32_t claimers = m_ForEachClaimers.load(std::memory_order_acquire);
-        return claimers == kClaimersToAdd || claimers == kAddingClaimers;
+        if (claimers == kClaimersToAdd || claimers == kAddingClaimers)
+            return true;
+        // Added but not all taken: one may sit on the stack of a thread busy in the group's own jobs.
+        return claimers > 1 && m_ForEachStarted.load(std::memory_order_acquire) < claimers;
     }
 
     // While free: the next group in a thread's cache or in a chain of the shared pool, and on a

@@ -339,7 +339,12 @@ JobNode* JobQueue::TakeReadyJobFrom(AtomicStack& stack, int self)
     uint32_t count = 0;
     AtomicNode* first = stack.PopHalf(JobQueueImpl::kStealCount, last, count);
     if (first != nullptr && count > 1)
+    {
+        // While they were in no stack another worker may have found nothing and gone to sleep; this
+        // thread is about to run the first, so the rest need a thread that is awake.
         m_WorkerStacks[self].PushAll(first->Next(), last);
+        WakeWorkers(count - 1);
+    }
     return static_cast<JobNode*>(first);
 }
 
@@ -361,6 +366,7 @@ JobGroup* JobQueue::AcquireGroup(uint32_t jobCount, const JobFence& dependency)
     group->m_IsDefaultDependency.store(false, std::memory_order_relaxed);
     group->m_Queue.store(this, std::memory_order_relaxed);
     group->m_ForEachClaimers.store(JobGroup::kNoClaimersToAdd, std::memory_order_relaxed);
+    group->m_ForEachStarted.store(0, std::memory_order_relaxed);
     // Atomic although nobody else may change it now: a thread holding a fence of an earlier use
     // may still read the word.
     TaggedPointer state = group->m_State.Load();
@@ -566,6 +572,8 @@ void JobQueue::RunForEachClaims(const JobNode* claimer)
     // makes them from its own thread's cache, where the nodes are hot, all in one chain with one
     // wake-up, rather than each new claimer adding the next one steal later.
     const uint32_t maxClaimers = group->m_ForEachMaxClaimers;
+    if (maxClaimers > 1)
+        group->m_ForEachStarted.fetch_add(1, std::memory_order_release);
     if (maxClaimers > 1 && group->m_ForEachClaimers.load(std::memory_order_relaxed) == JobGroup::kClaimersToAdd &&
         group->m_ForEachClaimers.exchange(JobGroup::kAddingClaimers, std::memory_order_relaxed) ==
             JobGroup::kClaimersToAdd)
