@@ -11,6 +11,7 @@
 #include "Runtime/GfxDeviceMetal/MetalCommandContext.h"
 #include "Runtime/GfxDeviceMetal/MetalDepthStencilCache.h"
 #include "Runtime/GfxDeviceMetal/MetalFormatSets.h"
+#include "Runtime/GfxDeviceMetal/MetalPipelineStates.h"
 #include "Runtime/GfxDeviceMetal/RenderSurfaceMetal.h"
 #include "Runtime/GfxDeviceMetal/VertexDeclarationMetal.h"
 #include "Runtime/GfxDevice/GfxStateKeepingDevice.h"
@@ -181,6 +182,8 @@ public:
         return m_DepthStencilStates.GetDepthStencilState(key);
     }
     MetalFormatSets& GetFormatSets() { return m_FormatSets; }
+    // One compute pipeline per function and stage-input layout, kept until the device goes.
+    MetalComputePipelineCache& GetComputePipelines() { return m_ComputePipelines; }
 
     // Waits for a free frame slot, hands the frame's command buffer a completion handler that
     // publishes its frame index, runs the per-frame resource update, commits and moves to the next
@@ -212,6 +215,7 @@ private:
     VertexDeclarationCacheMetal m_VertexDeclarations;
     MetalDepthStencilCache m_DepthStencilStates;
     MetalFormatSets m_FormatSets;
+    MetalComputePipelineCache m_ComputePipelines;
 };
 
 // Renderer 16's creator: null when the platform has no Metal device (nothing is built then).

@@ -175,6 +175,19 @@ void GpuProgramMetal::SetName(const char* name)
         m_PatchKernel->label = m_Label;
 }
 
+MTLRenderPipelineState* GpuProgramMetal::GetPipelineState(const metal::PipeKey& key, const MetalFormatSets& formatSets)
+{
+    return m_Pipelines.Get(key, [&formatSets](const metal::PipeKey& made)
+                           { return CreateRenderPipelineState(made, formatSets); });
+}
+
+size_t GpuProgramMetal::GetPipelineCount() const
+{
+    size_t count = 0;
+    m_Pipelines.ForEachEntry([&count](size_t, const metal::PipeKey&, MTLRenderPipelineState* const&) { ++count; });
+    return count;
+}
+
 std::string MakeRemapDefines(uint64_t remapKey)
 {
     int entries[16];

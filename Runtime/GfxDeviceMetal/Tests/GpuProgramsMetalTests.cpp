@@ -17,26 +17,6 @@ constexpr int32_t kVertexType = 23;
 constexpr int32_t kFragmentType = 24;
 constexpr const char* kVertexSource = "vertex float4 vert(uint id [[vertex_id]]) { return float4(0.0); }\n";
 
-void Word(std::vector<uint8_t>& bytes, uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
-}
-
-// A blob with the 0xF00DCAFE header: nine words, the entry name, the source.
-std::vector<uint8_t> HeaderBlob(uint32_t version, const std::string& entry, const std::string& source,
-                                uint32_t maxFactor = 0, uint32_t patches = 0, uint32_t word32 = 0)
-{
-    std::vector<uint8_t> blob;
-    const uint32_t sourceOffset = 36 + static_cast<uint32_t>(entry.size()) + 1;
-    for (uint32_t word : {0xF00DCAFEu, 36u, version, sourceOffset, 1u, 1u, maxFactor, patches, word32})
-        Word(blob, word);
-    blob.insert(blob.end(), entry.begin(), entry.end());
-    blob.push_back(0);
-    blob.insert(blob.end(), source.begin(), source.end());
-    return blob;
-}
-
 std::vector<uint8_t> LegacyBlob(const std::string& entry, const std::string& source)
 {
     std::vector<uint8_t> blob;
