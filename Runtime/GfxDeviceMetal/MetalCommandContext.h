@@ -12,6 +12,7 @@
 #include "Runtime/Math/ColorRGBAf.h"
 
 #include <cstdint>
+#include <memory>
 
 class GfxDeviceMetalBase;
 class GpuProgram;
@@ -24,6 +25,8 @@ class MTLFence;
 class MTLRenderCommandEncoder;
 class MTLRenderPassDescriptor;
 class MTLTexture;
+class MetalConstantBufferState;
+class MetalScratchBuffer;
 
 enum class MetalCommitWait : int32_t
 {
@@ -103,6 +106,14 @@ public:
     // The resolve texture of the open pass's colour attachment holding the surface, or null.
     MTLTexture* GetResolveTexture(const RenderSurfaceBase* surface) const;
 
+    // --- constant buffers and stage buffer slots ---
+    // Made by the device over its upload ring; every encoder's end resets the stage tables and
+    // marks the slots to be bound again, each commit drops the slots' blocks, and a new render
+    // encoder is given the vertex and fragment buffers set so far.
+    void CreateConstantBuffers(MetalScratchBuffer& ring);
+    void DestroyConstantBuffers();
+    MetalConstantBufferState* GetConstantBuffers() const { return m_Constants.get(); }
+
     // --- debug groups (the names stay the caller's until popped) ---
     void PushDebugGroup(const char* name);
     void PopDebugGroup();
@@ -131,6 +142,7 @@ private:
     void CreateCommandBuffer();
     MTLComputeCommandEncoder* BeginComputeEncoder(MTLCommandBuffer* commandBuffer);
     void EndRenderEncoder();
+    void EncoderEnded();
     void ResolveDeferredStoreActions();
     MTLFence* RotateFence(MetalFencePair& pair);
     void ReleaseFences(MetalFencePair& pair);
@@ -155,4 +167,5 @@ private:
     EndOfPassCallback m_EndOfPass = nullptr;
     void* m_EndOfPassData = nullptr;
     uint32_t m_FencesMade = 0;
+    std::unique_ptr<MetalConstantBufferState> m_Constants;
 };

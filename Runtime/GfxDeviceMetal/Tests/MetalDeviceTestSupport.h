@@ -79,6 +79,9 @@ protected:
     void TearDown() override
     {
         MTLSetCompletionHeld(false);
+        // A pass left open names the surfaces: it ends before they go.
+        if (device != nullptr && Context().GetRenderEncoder() != nullptr)
+            device->EndCurrentRenderPass(false);
         for (RenderSurfaceMetal* surface : m_Surfaces)
         {
             ReleaseSurfaceTextures(*surface);
