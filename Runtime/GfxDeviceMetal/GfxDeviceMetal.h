@@ -21,8 +21,11 @@
 #include <cstdint>
 #include <memory>
 
+class MTLDepthStencilState;
 class MTLDevice;
+class MTLRenderCommandEncoder;
 class MTLRenderPassDescriptor;
+class MTLRenderPipelineState;
 class DynamicVBOScratchMemory;
 class MetalHeapAllocator;
 class MetalScratchBuffer;
@@ -138,6 +141,11 @@ protected:
     RenderSurfaceMetal m_BackBufferColorRecord{};
     RenderSurfaceMetal m_BackBufferDepthRecord{};
     MetalCommandContext m_Context;
+    // The canonical states set last; the draw builds its pipeline and depth-stencil state from them.
+    const DeviceBlendState* m_BlendState = nullptr;
+    const DeviceDepthState* m_DepthState = nullptr;
+    const DeviceStencilState* m_StencilState = nullptr;
+    uint32_t m_StencilReference = 0;
 
 private:
     void ApplyViewport();
@@ -163,6 +171,10 @@ public:
     void PresentFrame() override;
     void FinishRendering() override;
     void Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil) override;
+    // Before each draw, after the pass and the constants: the depth-stencil state of the set states
+    // and the pass's attachments, the stencil reference, and the render pipeline of the bound
+    // programs (GpuProgramMetal::GetPipelineState), each set on the encoder when it changed.
+    void BeforeDrawCall() override;
     // Buffers (BufferMetal): storage in rings of their own, written without touching a block the
     // GPU may still read.
     GfxBuffer* CreateBuffer(const GfxBufferDesc& desc) override;
@@ -205,6 +217,8 @@ public:
     bool PreservesFramebufferAlpha() const { return m_PreserveFramebufferAlpha; }
 
 private:
+    void ApplyDrawState();
+
     CappedSemaphore m_FrameSemaphore;
     std::unique_ptr<MetalScratchBuffer> m_ScratchBuffers[2];
     std::unique_ptr<MetalHeapAllocator> m_HeapAllocator;
@@ -216,6 +230,11 @@ private:
     MetalDepthStencilCache m_DepthStencilStates;
     MetalFormatSets m_FormatSets;
     MetalComputePipelineCache m_ComputePipelines;
+    // What the open render encoder was given (reset with each new encoder).
+    const MTLRenderCommandEncoder* m_StateEncoder = nullptr;
+    const MTLDepthStencilState* m_EncoderDepthStencil = nullptr;
+    const MTLRenderPipelineState* m_EncoderPipeline = nullptr;
+    uint32_t m_EncoderStencilReference = 0;
 };
 
 // Renderer 16's creator: null when the platform has no Metal device (nothing is built then).

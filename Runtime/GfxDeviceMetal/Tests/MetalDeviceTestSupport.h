@@ -117,7 +117,7 @@ protected:
     // A surface with layer textures of its own (a resolve texture when multisampled), named for the
     // neutral lists.
     RenderSurfaceMetal* MakeSurface(const char* name, bool color, uint32_t width = 64, uint32_t height = 64,
-                                    uint32_t samples = 1)
+                                    uint32_t samples = 1, MTLPixelFormat pixelFormat = MTLPixelFormatInvalid)
     {
         auto* surface = static_cast<RenderSurfaceMetal*>(device->AllocRenderSurface(color));
         surface->width = surface->scaledWidth = static_cast<uint16_t>(width);
@@ -126,7 +126,9 @@ protected:
         surface->samples = static_cast<uint8_t>(samples);
         surface->dim = kTexDim2D;
         surface->colorSurface = color ? 1 : 0;
-        const MTLPixelFormat format = color ? MTLPixelFormatRGBA8Unorm : MTLPixelFormatDepth32Float;
+        const MTLPixelFormat format = pixelFormat != MTLPixelFormatInvalid ? pixelFormat
+                                      : color                              ? MTLPixelFormatRGBA8Unorm
+                                                                           : MTLPixelFormatDepth32Float;
         surface->texture = NewTexture(width, height, samples, format);
         if (samples > 1)
             surface->resolvedTexture = NewTexture(width, height, 1, format);
