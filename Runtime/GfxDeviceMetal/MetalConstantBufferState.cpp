@@ -301,8 +301,8 @@ void MetalConstantBufferState::SaveSlotData()
     for (int32_t i = 0; i < kSlotCount; ++i)
     {
         const Slot& slot = m_Slots[i];
-        const bool kept = slot.state == SlotState::Written || slot.state == SlotState::Bound ||
-                          slot.state == SlotState::Rebind;
+        const bool kept =
+            slot.state == SlotState::Written || slot.state == SlotState::Bound || slot.state == SlotState::Rebind;
         m_SavedSlotValid[i] = kept && VersionBase(slot) != nullptr;
         m_SavedSlots[i].clear();
         if (m_SavedSlotValid[i])

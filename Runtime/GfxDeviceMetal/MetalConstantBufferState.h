@@ -71,8 +71,8 @@ public:
     {
         MTLBuffer* buffers[kStageBufferCount] = {}; // one reference each
         uint32_t offsets[kStageBufferCount] = {};
-        IndexRange bufferChanges, offsetChanges;         // not yet issued
-        IndexRange allBufferChanges, allOffsetChanges;   // since the tables were last reset
+        IndexRange bufferChanges, offsetChanges;       // not yet issued
+        IndexRange allBufferChanges, allOffsetChanges; // since the tables were last reset
     };
 
     // The context issues the stage calls to its open encoders; without one nothing is issued.

@@ -327,7 +327,8 @@ void FillStageInput(MTLComputePipelineDescriptor& descriptor, const metal::Compu
     for (int32_t c = 0; c < kShaderChannelCount && channels != nullptr; ++c)
     {
         const int32_t index = program.m_AttributeIndices[c];
-        if ((program.m_ChannelMask & (1u << c)) == 0 || index < 0 || index >= static_cast<int32_t>(kMTLMaxVertexAttributes))
+        if ((program.m_ChannelMask & (1u << c)) == 0 || index < 0 ||
+            index >= static_cast<int32_t>(kMTLMaxVertexAttributes))
             continue;
         const ChannelInfo& channel = channels[c];
         const uint32_t stream = channel.stream % metal::kPipeStreamCount;

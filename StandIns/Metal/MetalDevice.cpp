@@ -142,8 +142,8 @@ MTLComputePipelineState* MTLDevice::newComputePipelineStateWithFunction(const MT
     return newComputePipelineStateWithDescriptor(descriptor, error);
 }
 
-MTLComputePipelineState* MTLDevice::newComputePipelineStateWithDescriptor(const MTLComputePipelineDescriptor& descriptor,
-                                                                          MTLCompileError& error)
+MTLComputePipelineState*
+MTLDevice::newComputePipelineStateWithDescriptor(const MTLComputePipelineDescriptor& descriptor, MTLCompileError& error)
 {
     using namespace MetalDeviceCpp;
     error = {};

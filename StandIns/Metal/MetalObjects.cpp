@@ -58,8 +58,8 @@ bool IsIdentifierChar(char c)
 // MTLDataType of a scalar or vector type name ("float3" gives Float3, 5); 0 for any other name.
 uint32_t DataTypeOfName(const std::string& name)
 {
-    static const std::pair<const char*, uint32_t> kScalars[] = {{"float", 3}, {"half", 16},   {"int", 29},
-                                                                {"uint", 33}, {"short", 37},  {"ushort", 41},
+    static const std::pair<const char*, uint32_t> kScalars[] = {{"float", 3}, {"half", 16},  {"int", 29},
+                                                                {"uint", 33}, {"short", 37}, {"ushort", 41},
                                                                 {"char", 45}, {"uchar", 49}, {"bool", 53}};
     for (const auto& [scalar, first] : kScalars)
     {

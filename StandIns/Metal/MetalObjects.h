@@ -201,7 +201,10 @@ struct MTLVertexDescriptorFields
     MTLVertexAttributeDescriptorFields attributes[kMTLMaxVertexAttributes];
     MTLVertexBufferLayoutDescriptorFields layouts[kMTLMaxBufferIndices];
     // The subscripted stores of Metal's attribute and layout arrays (copies of the fields).
-    void setAttribute(const MTLVertexAttributeDescriptorFields& attribute, size_t index) { attributes[index] = attribute; }
+    void setAttribute(const MTLVertexAttributeDescriptorFields& attribute, size_t index)
+    {
+        attributes[index] = attribute;
+    }
     void setLayout(const MTLVertexBufferLayoutDescriptorFields& layout, size_t index) { layouts[index] = layout; }
 };
 class MTLVertexDescriptor : public MTLDescriptor, public MTLVertexDescriptorFields
@@ -226,9 +229,9 @@ struct MTLRenderPipelineDescriptorFields
     uint32_t tessellationPartitionMode = 0;
     uint32_t maxTessellationFactor = 16;
     bool tessellationFactorScaleEnabled = false;
-    uint32_t tessellationFactorFormat = 0;           // half
-    uint32_t tessellationControlPointIndexType = 0;  // none
-    uint64_t tessellationFactorStepFunction = 0;     // constant
+    uint32_t tessellationFactorFormat = 0;          // half
+    uint32_t tessellationControlPointIndexType = 0; // none
+    uint64_t tessellationFactorStepFunction = 0;    // constant
     uint32_t tessellationOutputWindingOrder = 0;
     // The subscripted store of Metal's colorAttachments array (a copy of the fields).
     void setColorAttachment(const MTLPipelineColorAttachment& attachment, size_t index)

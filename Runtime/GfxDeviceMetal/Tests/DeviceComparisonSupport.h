@@ -229,13 +229,16 @@ inline std::string ClearText(const std::vector<double>& color)
 // A draw's state in neutral words, from values already named (see the list's description).
 struct DrawState
 {
-    static constexpr const char* kFactors[] = {"zero",     "one",         "srccolor", "oneminussrccolor",
-                                               "srcalpha", "oneminussrcalpha", "dstcolor", "oneminusdstcolor",
-                                               "dstalpha", "oneminusdstalpha", "srcalphasat"};
+    static constexpr const char* kFactors[] = {"zero",       "one",
+                                               "srccolor",   "oneminussrccolor",
+                                               "srcalpha",   "oneminussrcalpha",
+                                               "dstcolor",   "oneminusdstcolor",
+                                               "dstalpha",   "oneminusdstalpha",
+                                               "srcalphasat"};
     static constexpr const char* kOperations[] = {"add", "sub", "revsub", "min", "max"};
     static constexpr const char* kCompares[] = {"never",   "less",     "equal",  "lequal",
                                                 "greater", "notequal", "gequal", "always"};
-    static constexpr const char* kStencilOps[] = {"keep",   "zero",     "replace", "incrsat",
+    static constexpr const char* kStencilOps[] = {"keep",    "zero",   "replace",  "incrsat",
                                                   "decrsat", "invert", "incrwrap", "decrwrap"};
 
     bool blend = false;
@@ -264,8 +267,8 @@ struct DrawState
             if ((mask & bit) != 0)
                 text += letter;
         text += std::string(" depth:") + kCompares[depthCompare] + "," + (depthWrite ? "write" : "nowrite");
-        const bool noStencil = !stencil || (stencilCompare == 7 && stencilOps[0] == 0 && stencilOps[1] == 0 &&
-                                            stencilOps[2] == 0);
+        const bool noStencil =
+            !stencil || (stencilCompare == 7 && stencilOps[0] == 0 && stencilOps[1] == 0 && stencilOps[2] == 0);
         text += " stencil:";
         if (noStencil)
             return text + "off";

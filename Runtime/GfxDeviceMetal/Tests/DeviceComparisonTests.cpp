@@ -33,10 +33,11 @@ int Index(const std::map<uint32_t, int>& table, double value)
 // The draw state as the GL calls of the log leave it.
 void TrackGLState(DrawState& state, const LoggedCall& call)
 {
-    static const std::map<uint32_t, int> kFactors = {{0, 0},      {1, 1},      {0x300, 2}, {0x301, 3},
-                                                     {0x302, 4},  {0x303, 5},  {0x306, 6}, {0x307, 7},
-                                                     {0x304, 8},  {0x305, 9},  {0x308, 10}};
-    static const std::map<uint32_t, int> kOperations = {{0x8006, 0}, {0x800A, 1}, {0x800B, 2}, {0x8007, 3}, {0x8008, 4}};
+    static const std::map<uint32_t, int> kFactors = {{0, 0},     {1, 1},     {0x300, 2}, {0x301, 3},
+                                                     {0x302, 4}, {0x303, 5}, {0x306, 6}, {0x307, 7},
+                                                     {0x304, 8}, {0x305, 9}, {0x308, 10}};
+    static const std::map<uint32_t, int> kOperations = {
+        {0x8006, 0}, {0x800A, 1}, {0x800B, 2}, {0x8007, 3}, {0x8008, 4}};
     static const std::map<uint32_t, int> kStencilOps = {{0x1E00, 0}, {0, 1},      {0x1E01, 2}, {0x1E02, 3},
                                                         {0x1E03, 4}, {0x150A, 5}, {0x8507, 6}, {0x8508, 7}};
     constexpr uint32_t kBlend = 0x0BE2, kStencilTest = 0x0B90, kBack = 0x0405, kNever = 0x200;
@@ -353,10 +354,9 @@ protected:
             {
                 RenderSurfaceBase*& surface = surfaces[name];
                 if (surface == nullptr)
-                    surface = test.MakeSurface(name, name[0] != 'D', name[0] == 'B' ? 32 : 64,
-                                               name[0] == 'B' ? 16 : 64, 1,
-                                               name[0] == 'D' ? MTLPixelFormatDepth32Float_Stencil8
-                                                              : MTLPixelFormatRGBA8Unorm);
+                    surface = test.MakeSurface(
+                        name, name[0] != 'D', name[0] == 'B' ? 32 : 64, name[0] == 'B' ? 16 : 64, 1,
+                        name[0] == 'D' ? MTLPixelFormatDepth32Float_Stencil8 : MTLPixelFormatRGBA8Unorm);
                 return surface;
             }
             void Draw() override

@@ -91,8 +91,8 @@ TEST_F(MetalProgramTest, BlobsGiveTheirHeaderSourceAndEntryByLayout)
     const std::string fragment = "fragment half4 frag() { return half4(1.0h); }\n";
     std::vector<uint8_t> offsetAtEnd = HeaderBlob(2, "vert", "");
     const Case cases[] = {
-        {"version 1 ignores the word at byte 32", HeaderBlob(1, "vert", kVertexSource, 0, 0, 9), kVertexType, 1, 1,
-         0, "vert"},
+        {"version 1 ignores the word at byte 32", HeaderBlob(1, "vert", kVertexSource, 0, 0, 9), kVertexType, 1, 1, 0,
+         "vert"},
         {"version 2 reads it", HeaderBlob(2, "vert", kVertexSource, 0, 0, 9), kVertexType, 1, 2, 9, "vert"},
         {"legacy", LegacyBlob("frag", fragment), kFragmentType, 2, 0, 0, "frag"},
         {"source offset equal to the size", offsetAtEnd, kVertexType, -1, 2, 0, ""},
@@ -140,7 +140,8 @@ TEST_F(MetalProgramTest, RemapKeysOtherThanTheNoRemapKeyPrependTheTwoDefineLines
     ASSERT_NE(program->GetFunction(inOrder), nullptr);
     ASSERT_EQ(m_Sources.size(), 2u);
     EXPECT_EQ(m_Sources[0], fragment);
-    EXPECT_EQ(m_Sources[1], "#define XLT_REMAP_I {0,1,2,3,4,5,6,7}\n#define XLT_REMAP_O {0,1,2,3,4,5,6,7}\n" + fragment);
+    EXPECT_EQ(m_Sources[1],
+              "#define XLT_REMAP_I {0,1,2,3,4,5,6,7}\n#define XLT_REMAP_O {0,1,2,3,4,5,6,7}\n" + fragment);
     EXPECT_EQ(MakeRemapDefines(0x00000000000000F1ull),
               "#define XLT_REMAP_I {1,15,0,0,0,0,0,0}\n#define XLT_REMAP_O {0,0,0,0,0,0,0,0}");
 }

@@ -177,7 +177,12 @@ TEST_F(MetalStageBufferTest, ChangesReachTheEncoderAsRangedBufferOrOffsetOnlyCal
         std::vector<std::string> expected;
     };
     const Case cases[] = {
-        {"an offset-only change of vertex index 3", MetalStage::Vertex, 3, a, 128, false,
+        {"an offset-only change of vertex index 3",
+         MetalStage::Vertex,
+         3,
+         a,
+         128,
+         false,
          {"setVertexBufferOffset 128 3"}},
         {"nothing changed", MetalStage::Vertex, 3, a, 128, false, {}},
         {"nothing changed, applied now", MetalStage::Vertex, 3, a, 128, true, {}},
@@ -227,10 +232,9 @@ TEST_F(MetalStageBufferTest, ADrawBindsEachConstantBufferAtItsStagesIndices)
     device->BeforeDrawCall();
     const uint32_t base = constants->GetSlot(0).block.offset + constants->GetSlot(0).cursor;
     const uint32_t drawBase = constants->GetSlot(4).block.offset + constants->GetSlot(4).cursor;
-    EXPECT_EQ(calls.Take(),
-              (std::vector<std::string>{"setVertexBuffers 1 6 " + std::to_string(base) + " 0 0 0 0 " +
-                                            std::to_string(drawBase),
-                                        "setFragmentBuffer " + std::to_string(base) + " 2"}));
+    EXPECT_EQ(calls.Take(), (std::vector<std::string>{"setVertexBuffers 1 6 " + std::to_string(base) + " 0 0 0 0 " +
+                                                          std::to_string(drawBase),
+                                                      "setFragmentBuffer " + std::to_string(base) + " 2"}));
     device->BeforeDrawCall(); // nothing changed: nothing issued
     EXPECT_TRUE(calls.Take().empty());
     const float changed[4] = {5, 6, 7, 8};

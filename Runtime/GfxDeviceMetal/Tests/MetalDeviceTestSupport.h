@@ -43,7 +43,7 @@ inline void Word(std::vector<uint8_t>& bytes, uint32_t value)
 
 // A blob with the 0xF00DCAFE header: nine words, the entry name, the source.
 inline std::vector<uint8_t> HeaderBlob(uint32_t version, const std::string& entry, const std::string& source,
-                                uint32_t maxFactor = 0, uint32_t patches = 0, uint32_t word32 = 0)
+                                       uint32_t maxFactor = 0, uint32_t patches = 0, uint32_t word32 = 0)
 {
     std::vector<uint8_t> blob;
     const uint32_t sourceOffset = 36 + static_cast<uint32_t>(entry.size()) + 1;

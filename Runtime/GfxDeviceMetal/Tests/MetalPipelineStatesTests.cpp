@@ -124,24 +124,86 @@ TEST_F(MetalPipelineTest, BlendRecordsSetEachAttachmentsBlendingAndWriteMask)
     };
     const RenderTargetBlendDesc standard;
     const Case cases[] = {
-        {"default records", {standard, standard, standard, standard}, true, MTLPixelFormatRGBA8Unorm, false, 0xF,
-         MTLBlendFactor::One, MTLBlendFactor::Zero, MTLBlendOperation::Add, false},
-        {"write mask 0 on a blendable format", {Record(1, 0, 0, 0)}, false, MTLPixelFormatRGBA8Unorm, true, 0,
-         MTLBlendFactor::One, MTLBlendFactor::Zero, MTLBlendOperation::Add, false},
-        {"write mask 0 on a format that cannot blend", {Record(1, 0, 0, 0)}, false, MTLPixelFormatR32Uint, false, 0xF,
-         MTLBlendFactor::One, MTLBlendFactor::Zero, MTLBlendOperation::Add, true},
-        {"alpha blended", {Record(5, 10)}, false, MTLPixelFormatRGBA8Unorm, true, 0xF, MTLBlendFactor::SourceAlpha,
-         MTLBlendFactor::OneMinusSourceAlpha, MTLBlendOperation::Add, false},
-        {"additive, reverse subtract", {Record(1, 1, 2)}, false, MTLPixelFormatBGRA8Unorm, true, 0xF,
-         MTLBlendFactor::One, MTLBlendFactor::One, MTLBlendOperation::ReverseSubtract, false},
-        {"an operation Metal lacks adds", {Record(2, 4, 20, 8)}, false, MTLPixelFormatRGBA8Unorm, true, 8,
-         MTLBlendFactor::DestinationColor, MTLBlendFactor::OneMinusDestinationColor, MTLBlendOperation::Add, false},
-        {"separate off: attachment 3 takes record 0", {Record(5, 10), standard, standard, standard}, false,
-         MTLPixelFormatRGBA8Unorm, true, 0xF, MTLBlendFactor::SourceAlpha, MTLBlendFactor::OneMinusSourceAlpha,
-         MTLBlendOperation::Add, false},
-        {"separate on: attachment 3 takes record 3", {Record(5, 10), standard, standard, Record(7, 8, 4)}, true,
-         MTLPixelFormatRGBA8Unorm, true, 0xF, MTLBlendFactor::DestinationAlpha,
-         MTLBlendFactor::OneMinusDestinationAlpha, MTLBlendOperation::Max, false},
+        {"default records",
+         {standard, standard, standard, standard},
+         true,
+         MTLPixelFormatRGBA8Unorm,
+         false,
+         0xF,
+         MTLBlendFactor::One,
+         MTLBlendFactor::Zero,
+         MTLBlendOperation::Add,
+         false},
+        {"write mask 0 on a blendable format",
+         {Record(1, 0, 0, 0)},
+         false,
+         MTLPixelFormatRGBA8Unorm,
+         true,
+         0,
+         MTLBlendFactor::One,
+         MTLBlendFactor::Zero,
+         MTLBlendOperation::Add,
+         false},
+        {"write mask 0 on a format that cannot blend",
+         {Record(1, 0, 0, 0)},
+         false,
+         MTLPixelFormatR32Uint,
+         false,
+         0xF,
+         MTLBlendFactor::One,
+         MTLBlendFactor::Zero,
+         MTLBlendOperation::Add,
+         true},
+        {"alpha blended",
+         {Record(5, 10)},
+         false,
+         MTLPixelFormatRGBA8Unorm,
+         true,
+         0xF,
+         MTLBlendFactor::SourceAlpha,
+         MTLBlendFactor::OneMinusSourceAlpha,
+         MTLBlendOperation::Add,
+         false},
+        {"additive, reverse subtract",
+         {Record(1, 1, 2)},
+         false,
+         MTLPixelFormatBGRA8Unorm,
+         true,
+         0xF,
+         MTLBlendFactor::One,
+         MTLBlendFactor::One,
+         MTLBlendOperation::ReverseSubtract,
+         false},
+        {"an operation Metal lacks adds",
+         {Record(2, 4, 20, 8)},
+         false,
+         MTLPixelFormatRGBA8Unorm,
+         true,
+         8,
+         MTLBlendFactor::DestinationColor,
+         MTLBlendFactor::OneMinusDestinationColor,
+         MTLBlendOperation::Add,
+         false},
+        {"separate off: attachment 3 takes record 0",
+         {Record(5, 10), standard, standard, standard},
+         false,
+         MTLPixelFormatRGBA8Unorm,
+         true,
+         0xF,
+         MTLBlendFactor::SourceAlpha,
+         MTLBlendFactor::OneMinusSourceAlpha,
+         MTLBlendOperation::Add,
+         false},
+        {"separate on: attachment 3 takes record 3",
+         {Record(5, 10), standard, standard, Record(7, 8, 4)},
+         true,
+         MTLPixelFormatRGBA8Unorm,
+         true,
+         0xF,
+         MTLBlendFactor::DestinationAlpha,
+         MTLBlendFactor::OneMinusDestinationAlpha,
+         MTLBlendOperation::Max,
+         false},
     };
     // Canonical states: one object per distinct state, as keys compare their addresses.
     DeviceBlendState blends[std::size(cases)];
@@ -219,7 +281,7 @@ TEST_F(MetalPipelineTest, DeclaredStreamsGetLayoutsByTheirKeyStrides)
     key.firstVertexBuffer = 4;
     for (uint8_t& stride : key.strides)
         stride = metal::kPipeStreamUnbound;
-    key.strides[0] = 0;  // every vertex reads the same element
+    key.strides[0] = 0;   // every vertex reads the same element
     key.strides[1] = 255; // not bound, though uv0 points at it
     key.strides[2] = 8;
     MTLRenderPipelineState* state = Pipeline(key);
@@ -229,8 +291,8 @@ TEST_F(MetalPipelineTest, DeclaredStreamsGetLayoutsByTheirKeyStrides)
     {
         uint32_t index, format, offset, buffer;
     };
-    for (const Attribute& a : {Attribute{0, 30, 0, 4}, Attribute{3, 9, 12, 4}, Attribute{4, 29, 0, 5},
-                               Attribute{5, 25, 4, 6}})
+    for (const Attribute& a :
+         {Attribute{0, 30, 0, 4}, Attribute{3, 9, 12, 4}, Attribute{4, 29, 0, 5}, Attribute{5, 25, 4, 6}})
     {
         SCOPED_TRACE(a.index);
         EXPECT_EQ(layout.attributes[a.index].format, a.format);
