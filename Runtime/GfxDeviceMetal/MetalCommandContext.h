@@ -109,7 +109,7 @@ public:
     // --- constant buffers and stage buffer slots ---
     // Made by the device over its upload ring; every encoder's end resets the stage tables and
     // marks the slots to be bound again, each commit drops the slots' blocks, and a new render
-    // encoder is given the vertex and fragment buffers set so far.
+    // encoder is given the vertex and fragment buffers set since the last encoder ended.
     void CreateConstantBuffers(MetalScratchBuffer& ring);
     void DestroyConstantBuffers();
     MetalConstantBufferState* GetConstantBuffers() const { return m_Constants.get(); }

@@ -1,11 +1,9 @@
 #pragma once
-// The Metal device's constant-buffer memory: five slots, each a run of versions inside a block of
-// the device's upload ring, and the bindings that place each named constant buffer at an offset of
-// a slot's version and at a buffer index per stage. A version the GPU may read is never changed: a
-// write to a bound version starts a new one (a copy), and after each commit every slot takes a
-// fresh block. It also mirrors the buffer bindings of the three stages (compute, vertex, fragment;
-// 31 indices each) and issues to the open encoders only the ranges that changed: one ranged call
-// per stage, or an offset-only call when a single offset moved.
+// The Metal device's constant buffers: five slots of versions in blocks of the upload ring, and the
+// bindings placing each named buffer in a slot's version and at a buffer index per stage. A version
+// the GPU may read is never changed (a write to it starts a copy), and after each commit every slot
+// takes a fresh block. The three stages' 31 buffer indices are mirrored, and only changed ranges
+// reach the encoders: one ranged call per stage, or an offset-only call when one offset moved.
 //
 // Threads: the thread that drives the device.
 #include "Runtime/GfxDeviceMetal/MetalScratchBuffer.h"
@@ -71,7 +69,7 @@ public:
     {
         MTLBuffer* buffers[kStageBufferCount] = {}; // one reference each
         uint32_t offsets[kStageBufferCount] = {};
-        IndexRange bufferChanges, offsetChanges;       // not yet issued
+        IndexRange bufferChanges, offsetChanges;       // to be issued at the next flush
         IndexRange allBufferChanges, allOffsetChanges; // since the tables were last reset
     };
 
