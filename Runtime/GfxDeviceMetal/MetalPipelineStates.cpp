@@ -55,6 +55,19 @@ bool IsDefaultBlend(const RenderTargetBlendDesc& record)
            record.blendOp == 0 && record.blendOpAlpha == 0 && record.writeMask == kAllChannels;
 }
 
+// Calls visit(attribute index, channel record) for each channel the program reads at an attribute
+// index, lowest channel first.
+template <class Visit> void ForEachProgramInput(const GpuProgram& program, const ChannelInfo* channels, Visit visit)
+{
+    for (int32_t c = 0; c < kShaderChannelCount; ++c)
+    {
+        const int32_t attribute = program.m_AttributeIndices[c];
+        if ((program.m_ChannelMask & (1u << c)) != 0 && attribute >= 0 &&
+            attribute < static_cast<int32_t>(kMTLMaxVertexAttributes))
+            visit(static_cast<size_t>(attribute), channels[c]);
+    }
+}
+
 template <class T> T* NewDescriptor(MetalClass which)
 {
     const MTLClass* type = GetMetalClass(which);
@@ -106,30 +119,23 @@ void AddColorAttachments(MTLRenderPipelineDescriptor& descriptor, const metal::P
 // Inputs from the declaration's channel records, at the program's attribute indices.
 void AddDeclaredLayout(MTLVertexDescriptor& vertex, const metal::PipeKey& key)
 {
-    const GpuProgramMetal& program = *key.vertexProgram;
-    const ChannelInfo* channels = key.vertexDeclaration->GetChannels();
     uint8_t strides[metal::kPipeStreamCount] = {};
-    for (int32_t c = 0; c < kShaderChannelCount; ++c)
-    {
-        const int32_t attribute = program.m_AttributeIndices[c];
-        if ((program.m_ChannelMask & (1u << c)) == 0 || attribute < 0 ||
-            attribute >= static_cast<int32_t>(kMTLMaxVertexAttributes))
-            continue;
-        const ChannelInfo& channel = channels[c];
-        const uint32_t stream = channel.stream % metal::kPipeStreamCount;
-        auto* input = NewDescriptor<MTLVertexAttributeDescriptor>(MetalClass::VertexAttributeDescriptor);
-        input->format = GetMetalVertexFormat(channel.format, channel.dimension & 0xF);
-        input->offset = channel.offset;
-        input->bufferIndex = key.firstVertexBuffer + stream;
-        vertex.setAttribute(*input, static_cast<size_t>(attribute));
-        input->release();
-        if (key.strides[stream] != 0)
-            strides[stream] = key.strides[stream];
-        else
-            strides[stream] = std::max<uint8_t>(
-                strides[stream],
-                static_cast<uint8_t>(channel.offset + GetVertexFormatSize(channel.format) * (channel.dimension & 0xF)));
-    }
+    ForEachProgramInput(
+        *key.vertexProgram, key.vertexDeclaration->GetChannels(),
+        [&](size_t attribute, const ChannelInfo& channel)
+        {
+            const uint32_t stream = channel.stream % metal::kPipeStreamCount;
+            auto* input = NewDescriptor<MTLVertexAttributeDescriptor>(MetalClass::VertexAttributeDescriptor);
+            input->format = GetMetalVertexFormat(channel.format, channel.dimension & 0xF);
+            input->offset = channel.offset;
+            input->bufferIndex = key.firstVertexBuffer + stream;
+            vertex.setAttribute(*input, attribute);
+            input->release();
+            // 8-bit arithmetic, as the channel records keep their sizes.
+            const auto end =
+                static_cast<uint8_t>(channel.offset + GetVertexFormatSize(channel.format) * (channel.dimension & 0xF));
+            strides[stream] = key.strides[stream] != 0 ? key.strides[stream] : std::max<uint8_t>(strides[stream], end);
+        });
     for (uint32_t s = 0; s < metal::kPipeStreamCount; ++s)
     {
         const size_t index = key.firstVertexBuffer + s;
@@ -292,14 +298,7 @@ MTLRenderPipelineState* CreateRenderPipelineState(const metal::PipeKey& key, con
 bool MetalComputePipelineCache::LastWordFirst::operator()(const metal::ComputePipelineKey& a,
                                                           const metal::ComputePipelineKey& b) const
 {
-    constexpr size_t kWords = sizeof(metal::ComputePipelineKey) / sizeof(uint64_t);
-    uint64_t left[kWords], right[kWords];
-    std::memcpy(left, &a, sizeof(left));
-    std::memcpy(right, &b, sizeof(right));
-    for (size_t i = kWords; i-- > 0;)
-        if (left[i] != right[i])
-            return left[i] < right[i];
-    return false;
+    return IsLessByWordsLastFirst<uint64_t>(a, b);
 }
 
 MetalComputePipelineCache::~MetalComputePipelineCache()
@@ -321,25 +320,21 @@ void FillStageInput(MTLComputePipelineDescriptor& descriptor, const metal::Compu
 {
     constexpr uint32_t kIndex32 = 4, kConstantStride = 16;
     auto* stageInput = NewDescriptor<MTLStageInputOutputDescriptor>(MetalClass::StageInputOutputDescriptor);
-    const GpuProgram& program = *key.programInputs;
     bool used[metal::kPipeStreamCount] = {};
-    const ChannelInfo* channels = key.vertexDeclaration != nullptr ? key.vertexDeclaration->GetChannels() : nullptr;
-    for (int32_t c = 0; c < kShaderChannelCount && channels != nullptr; ++c)
-    {
-        const int32_t index = program.m_AttributeIndices[c];
-        if ((program.m_ChannelMask & (1u << c)) == 0 || index < 0 ||
-            index >= static_cast<int32_t>(kMTLMaxVertexAttributes))
-            continue;
-        const ChannelInfo& channel = channels[c];
-        const uint32_t stream = channel.stream % metal::kPipeStreamCount;
-        auto* attribute = NewDescriptor<MTLAttributeDescriptor>(MetalClass::AttributeDescriptor);
-        attribute->format = GetMetalVertexFormat(channel.format, channel.dimension & 0xF);
-        attribute->offset = channel.offset;
-        attribute->bufferIndex = key.firstBuffer + stream;
-        stageInput->setAttribute(*attribute, static_cast<size_t>(index));
-        attribute->release();
-        used[stream] = true;
-    }
+    if (key.vertexDeclaration != nullptr)
+        ForEachProgramInput(*key.programInputs, key.vertexDeclaration->GetChannels(),
+                            [&](size_t index, const ChannelInfo& channel)
+                            {
+                                const uint32_t stream = channel.stream % metal::kPipeStreamCount;
+                                auto* attribute =
+                                    NewDescriptor<MTLAttributeDescriptor>(MetalClass::AttributeDescriptor);
+                                attribute->format = GetMetalVertexFormat(channel.format, channel.dimension & 0xF);
+                                attribute->offset = channel.offset;
+                                attribute->bufferIndex = key.firstBuffer + stream;
+                                stageInput->setAttribute(*attribute, index);
+                                attribute->release();
+                                used[stream] = true;
+                            });
     for (uint32_t s = 0; s < metal::kPipeStreamCount; ++s)
     {
         const size_t index = key.firstBuffer + s;

@@ -1,12 +1,11 @@
 #include "Runtime/GfxDeviceMetal/GpuProgramsMetal.h"
 
 #include "Runtime/Allocator/AllocationFunctions.h"
-#include "Runtime/GfxDeviceMetal/Tests/MetalDeviceTestSupport.h"
+#include "Runtime/GfxDeviceMetal/Tests/MetalProgramTestSupport.h"
 #include "Runtime/Logging/ConsolePrint.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdarg>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -27,24 +26,12 @@ std::vector<uint8_t> LegacyBlob(const std::string& entry, const std::string& sou
     return blob;
 }
 
-std::vector<std::string> s_Printed;
-bool Capture(LogType, const char* format, va_list args)
-{
-    char text[2048];
-    vsnprintf(text, sizeof(text), format, args);
-    s_Printed.emplace_back(text);
-    return false;
-}
-
-class MetalProgramTest : public MetalFrameTest
+class MetalProgramTest : public MetalProgramFixture
 {
 protected:
     void SetUp() override
     {
-        MetalFrameTest::SetUp();
-        s_Printed.clear();
-        m_PreviousHook = GetConsolePrintHook();
-        SetConsolePrintHook(&Capture);
+        MetalProgramFixture::SetUp();
         MTLSetLibraryObserver(
             [this](const MTLLibrary& library)
             {
@@ -56,24 +43,11 @@ protected:
     {
         MTLSetLibraryObserver({});
         MTLSetLibraryFailure("", "");
-        SetConsolePrintHook(m_PreviousHook);
-        for (GpuProgramMetal* program : m_Programs)
-            QUARN_DELETE(program, kMemGfxDevice);
-        MetalFrameTest::TearDown();
-    }
-    GpuProgramMetal* Make(int32_t type, const std::vector<uint8_t>& blob)
-    {
-        GpuProgramMetal* program = GpuProgramMetal::Create(type, blob.data(), blob.size());
-        m_Programs.push_back(program);
-        return program;
+        MetalProgramFixture::TearDown();
     }
 
     std::vector<std::string> m_Sources;
     std::vector<bool> m_FastMath;
-
-private:
-    ConsolePrintHook m_PreviousHook = nullptr;
-    std::vector<GpuProgramMetal*> m_Programs;
 };
 } // namespace
 
@@ -179,17 +153,17 @@ TEST_F(MetalProgramTest, AMissingEntryPointOrAFailingLibraryIsReportedAndMarksTh
 {
     GpuProgramMetal* missing = Make(kVertexType, HeaderBlob(2, "absent", kVertexSource));
     EXPECT_FALSE(missing->IsSupported());
-    ASSERT_EQ(s_Printed.size(), 1u);
-    EXPECT_EQ(s_Printed[0], "Metal: Failed to get shader entry point 'absent'\n");
+    ASSERT_EQ(Printed().size(), 1u);
+    EXPECT_EQ(Printed()[0], "Metal: Failed to get shader entry point 'absent'\n");
 
-    s_Printed.clear();
+    Printed().clear();
     MTLSetLibraryFailure("Compilation failed", "line 1: unknown type");
     GpuProgramMetal* failing = Make(kVertexType, HeaderBlob(2, "vert", "// first\n\n" + std::string(kVertexSource)));
     EXPECT_FALSE(failing->IsSupported());
-    ASSERT_GE(s_Printed.size(), 3u);
-    EXPECT_EQ(s_Printed[0], "Compilation failed\nline 1: unknown type\n\n");
-    EXPECT_NE(s_Printed[1].find("// first"), std::string::npos); // then the source, line by line
-    EXPECT_NE(s_Printed.back().find("vertex float4 vert"), std::string::npos);
+    ASSERT_GE(Printed().size(), 3u);
+    EXPECT_EQ(Printed()[0], "Compilation failed\nline 1: unknown type\n\n");
+    EXPECT_NE(Printed()[1].find("// first"), std::string::npos); // then the source, line by line
+    EXPECT_NE(Printed().back().find("vertex float4 vert"), std::string::npos);
     // Failures are not cached: the next request compiles again.
     MTLSetLibraryFailure("", "");
     EXPECT_NE(failing->GetFunction(kMetalNoRemapKey), nullptr);

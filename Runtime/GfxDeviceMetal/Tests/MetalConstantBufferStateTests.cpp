@@ -176,19 +176,16 @@ TEST_F(MetalStageBufferTest, ChangesReachTheEncoderAsRangedBufferOrOffsetOnlyCal
         bool applyNow;
         std::vector<std::string> expected;
     };
+    // clang-format off
     const Case cases[] = {
-        {"an offset-only change of vertex index 3",
-         MetalStage::Vertex,
-         3,
-         a,
-         128,
-         false,
+        {"an offset-only change of vertex index 3", MetalStage::Vertex, 3, a, 128, false,
          {"setVertexBufferOffset 128 3"}},
         {"nothing changed", MetalStage::Vertex, 3, a, 128, false, {}},
         {"nothing changed, applied now", MetalStage::Vertex, 3, a, 128, true, {}},
         {"a new buffer, applied now", MetalStage::Fragment, 2, b, 16, true, {"setFragmentBuffer 16 2"}},
         {"a fragment offset", MetalStage::Fragment, 2, b, 32, false, {"setFragmentBufferOffset 32 2"}},
     };
+    // clang-format on
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);

@@ -5,13 +5,11 @@
 
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDeviceMetal/GpuProgramsMetal.h"
-#include "Runtime/GfxDeviceMetal/Tests/MetalDeviceTestSupport.h"
-#include "Runtime/Logging/ConsolePrint.h"
+#include "Runtime/GfxDeviceMetal/Tests/MetalProgramTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdarg>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -28,15 +26,6 @@ constexpr const char* kPatchSource =
     "[[patch(triangle, 3)]] vertex float4 post(PatchIn in [[stage_in]]) { return 0; }\n";
 constexpr const char* kKernelSource = "kernel void fill(uint i [[thread_position_in_grid]]) {}\n";
 
-std::vector<std::string> s_Printed;
-bool Capture(LogType, const char* format, va_list args)
-{
-    char text[2048];
-    vsnprintf(text, sizeof(text), format, args);
-    s_Printed.emplace_back(text);
-    return false;
-}
-
 RenderTargetBlendDesc Record(uint8_t src, uint8_t dst, uint8_t op = 0, uint8_t mask = 0xF)
 {
     RenderTargetBlendDesc record;
@@ -47,15 +36,12 @@ RenderTargetBlendDesc Record(uint8_t src, uint8_t dst, uint8_t op = 0, uint8_t m
     return record;
 }
 
-class MetalPipelineTest : public MetalFrameTest
+class MetalPipelineTest : public MetalProgramFixture
 {
 protected:
     void SetUp() override
     {
-        MetalFrameTest::SetUp();
-        s_Printed.clear();
-        m_PreviousHook = GetConsolePrintHook();
-        SetConsolePrintHook(&Capture);
+        MetalProgramFixture::SetUp();
         vertex = Make(GpuProgramMetal::kVertexProgramType, HeaderBlob(2, "vert", kVertexSource));
         fragment = Make(24, HeaderBlob(2, "frag", kFragmentSource));
         fragment->SetName("Hidden/Test");
@@ -64,16 +50,7 @@ protected:
     void TearDown() override
     {
         MTLSetPipelineFailure("", "");
-        SetConsolePrintHook(m_PreviousHook);
-        for (GpuProgramMetal* program : m_Programs)
-            QUARN_DELETE(program, kMemGfxDevice);
-        MetalFrameTest::TearDown();
-    }
-    GpuProgramMetal* Make(int32_t type, const std::vector<uint8_t>& blob)
-    {
-        GpuProgramMetal* program = GpuProgramMetal::Create(type, blob.data(), blob.size());
-        m_Programs.push_back(program);
-        return program;
+        MetalProgramFixture::TearDown();
     }
     uint16_t Formats(std::vector<uint16_t> colors, uint16_t depth = MTLPixelFormatDepth32Float, uint8_t samples = 1)
     {
@@ -102,10 +79,6 @@ protected:
 
     GpuProgramMetal* vertex = nullptr;
     GpuProgramMetal* fragment = nullptr;
-
-private:
-    ConsolePrintHook m_PreviousHook = nullptr;
-    std::vector<GpuProgramMetal*> m_Programs;
 };
 
 TEST_F(MetalPipelineTest, BlendRecordsSetEachAttachmentsBlendingAndWriteMask)
@@ -123,94 +96,34 @@ TEST_F(MetalPipelineTest, BlendRecordsSetEachAttachmentsBlendingAndWriteMask)
         bool message;
     };
     const RenderTargetBlendDesc standard;
+    // clang-format off
     const Case cases[] = {
-        {"default records",
-         {standard, standard, standard, standard},
-         true,
-         MTLPixelFormatRGBA8Unorm,
-         false,
-         0xF,
-         MTLBlendFactor::One,
-         MTLBlendFactor::Zero,
-         MTLBlendOperation::Add,
-         false},
-        {"write mask 0 on a blendable format",
-         {Record(1, 0, 0, 0)},
-         false,
-         MTLPixelFormatRGBA8Unorm,
-         true,
-         0,
-         MTLBlendFactor::One,
-         MTLBlendFactor::Zero,
-         MTLBlendOperation::Add,
-         false},
-        {"write mask 0 on a format that cannot blend",
-         {Record(1, 0, 0, 0)},
-         false,
-         MTLPixelFormatR32Uint,
-         false,
-         0xF,
-         MTLBlendFactor::One,
-         MTLBlendFactor::Zero,
-         MTLBlendOperation::Add,
-         true},
-        {"alpha blended",
-         {Record(5, 10)},
-         false,
-         MTLPixelFormatRGBA8Unorm,
-         true,
-         0xF,
-         MTLBlendFactor::SourceAlpha,
-         MTLBlendFactor::OneMinusSourceAlpha,
-         MTLBlendOperation::Add,
-         false},
-        {"additive, reverse subtract",
-         {Record(1, 1, 2)},
-         false,
-         MTLPixelFormatBGRA8Unorm,
-         true,
-         0xF,
-         MTLBlendFactor::One,
-         MTLBlendFactor::One,
-         MTLBlendOperation::ReverseSubtract,
-         false},
-        {"an operation Metal lacks adds",
-         {Record(2, 4, 20, 8)},
-         false,
-         MTLPixelFormatRGBA8Unorm,
-         true,
-         8,
-         MTLBlendFactor::DestinationColor,
-         MTLBlendFactor::OneMinusDestinationColor,
-         MTLBlendOperation::Add,
-         false},
-        {"separate off: attachment 3 takes record 0",
-         {Record(5, 10), standard, standard, standard},
-         false,
-         MTLPixelFormatRGBA8Unorm,
-         true,
-         0xF,
-         MTLBlendFactor::SourceAlpha,
-         MTLBlendFactor::OneMinusSourceAlpha,
-         MTLBlendOperation::Add,
-         false},
-        {"separate on: attachment 3 takes record 3",
-         {Record(5, 10), standard, standard, Record(7, 8, 4)},
-         true,
-         MTLPixelFormatRGBA8Unorm,
-         true,
-         0xF,
-         MTLBlendFactor::DestinationAlpha,
-         MTLBlendFactor::OneMinusDestinationAlpha,
-         MTLBlendOperation::Max,
-         false},
+        {"default records", {standard, standard, standard, standard}, true, MTLPixelFormatRGBA8Unorm, false, 0xF,
+         MTLBlendFactor::One, MTLBlendFactor::Zero, MTLBlendOperation::Add, false},
+        {"write mask 0 on a blendable format", {Record(1, 0, 0, 0)}, false, MTLPixelFormatRGBA8Unorm, true, 0,
+         MTLBlendFactor::One, MTLBlendFactor::Zero, MTLBlendOperation::Add, false},
+        {"write mask 0 on a format that cannot blend", {Record(1, 0, 0, 0)}, false, MTLPixelFormatR32Uint, false, 0xF,
+         MTLBlendFactor::One, MTLBlendFactor::Zero, MTLBlendOperation::Add, true},
+        {"alpha blended", {Record(5, 10)}, false, MTLPixelFormatRGBA8Unorm, true, 0xF, MTLBlendFactor::SourceAlpha,
+         MTLBlendFactor::OneMinusSourceAlpha, MTLBlendOperation::Add, false},
+        {"additive, reverse subtract", {Record(1, 1, 2)}, false, MTLPixelFormatBGRA8Unorm, true, 0xF,
+         MTLBlendFactor::One, MTLBlendFactor::One, MTLBlendOperation::ReverseSubtract, false},
+        {"an operation Metal lacks adds", {Record(2, 4, 20, 8)}, false, MTLPixelFormatRGBA8Unorm, true, 8,
+         MTLBlendFactor::DestinationColor, MTLBlendFactor::OneMinusDestinationColor, MTLBlendOperation::Add, false},
+        {"separate off: attachment 3 takes record 0", {Record(5, 10), standard, standard, standard}, false,
+         MTLPixelFormatRGBA8Unorm, true, 0xF, MTLBlendFactor::SourceAlpha, MTLBlendFactor::OneMinusSourceAlpha,
+         MTLBlendOperation::Add, false},
+        {"separate on: attachment 3 takes record 3", {Record(5, 10), standard, standard, Record(7, 8, 4)}, true,
+         MTLPixelFormatRGBA8Unorm, true, 0xF, MTLBlendFactor::DestinationAlpha,
+         MTLBlendFactor::OneMinusDestinationAlpha, MTLBlendOperation::Max, false},
     };
+    // clang-format on
     // Canonical states: one object per distinct state, as keys compare their addresses.
     DeviceBlendState blends[std::size(cases)];
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        s_Printed.clear();
+        Printed().clear();
         DeviceBlendState& blend = blends[&c - cases];
         for (size_t i = 0; i < c.records.size(); ++i)
             blend.sourceState.renderTargets[i] = c.records[i];
@@ -228,7 +141,7 @@ TEST_F(MetalPipelineTest, BlendRecordsSetEachAttachmentsBlendingAndWriteMask)
         EXPECT_EQ(attachment.rgbBlendOperation, c.operation);
         EXPECT_EQ(attachment.alphaBlendOperation, c.operation);
         const std::string message = "Metal: Blending not supported for format " + std::to_string(c.format) + "\n";
-        EXPECT_EQ(std::count(s_Printed.begin(), s_Printed.end(), message), c.message ? 4 : 0);
+        EXPECT_EQ(std::count(Printed().begin(), Printed().end(), message), c.message ? 4 : 0);
     }
 }
 
@@ -383,8 +296,8 @@ TEST_F(MetalPipelineTest, ARefusedDescriptorPrintsOncePerKeyAndStaysNull)
     EXPECT_EQ(Pipeline(key), nullptr);
     MTLSetPipelineFailure("", "");
     EXPECT_EQ(Pipeline(key), nullptr); // kept: not tried again
-    ASSERT_EQ(s_Printed.size(), 1u);
-    EXPECT_EQ(s_Printed[0], "Metal: Error creating pipeline state (Hidden/TestVertex): Invalid pipeline\n"
+    ASSERT_EQ(Printed().size(), 1u);
+    EXPECT_EQ(Printed()[0], "Metal: Error creating pipeline state (Hidden/TestVertex): Invalid pipeline\n"
                             "Fragment input mismatch.");
 
     metal::PipeKey noFragment = key;
@@ -393,7 +306,7 @@ TEST_F(MetalPipelineTest, ARefusedDescriptorPrintsOncePerKeyAndStaysNull)
     metal::PipeKey unknownFormats = key;
     unknownFormats.formatSet = 999;
     EXPECT_EQ(Pipeline(unknownFormats), nullptr);
-    EXPECT_EQ(s_Printed.size(), 1u);
+    EXPECT_EQ(Printed().size(), 1u);
 }
 
 TEST_F(MetalPipelineTest, ComputePipelinesPerFunctionAndLayout)
@@ -440,11 +353,11 @@ TEST_F(MetalPipelineTest, ComputePipelinesPerFunctionAndLayout)
 
     metal::ComputePipelineKey notKernel = plain;
     notKernel.function = vertex->GetFunction(kMetalNoRemapKey);
-    s_Printed.clear();
+    Printed().clear();
     EXPECT_EQ(cache.GetComputePipelineState(notKernel), nullptr);
     EXPECT_EQ(cache.GetComputePipelineState(notKernel), nullptr);
-    ASSERT_EQ(s_Printed.size(), 1u);
-    EXPECT_EQ(s_Printed[0].rfind("Metal: Error creating compute pipeline state: ", 0), 0u);
+    ASSERT_EQ(Printed().size(), 1u);
+    EXPECT_EQ(Printed()[0].rfind("Metal: Error creating compute pipeline state: ", 0), 0u);
     EXPECT_EQ(cache.GetCount(), 3u);
 }
 } // namespace MetalPipelineStatesTests
