@@ -23,7 +23,6 @@
 
 class MTLDepthStencilState;
 class MTLDevice;
-class MTLRenderCommandEncoder;
 class MTLRenderPassDescriptor;
 class MTLRenderPipelineState;
 class DynamicVBOScratchMemory;
@@ -231,7 +230,7 @@ private:
     MetalFormatSets m_FormatSets;
     MetalComputePipelineCache m_ComputePipelines;
     // What the open render encoder was given (reset with each new encoder).
-    const MTLRenderCommandEncoder* m_StateEncoder = nullptr;
+    uint64_t m_StateEncoderSerial = 0;
     const MTLDepthStencilState* m_EncoderDepthStencil = nullptr;
     const MTLRenderPipelineState* m_EncoderPipeline = nullptr;
     uint32_t m_EncoderStencilReference = 0;

@@ -19,9 +19,9 @@ void GfxDeviceMetal::ApplyDrawState()
     MTLRenderCommandEncoder* encoder = m_Context.GetRenderEncoder();
     if (encoder == nullptr)
         return;
-    if (encoder != m_StateEncoder)
+    if (m_Context.GetRenderEncoderSerial() != m_StateEncoderSerial)
     {
-        m_StateEncoder = encoder;
+        m_StateEncoderSerial = m_Context.GetRenderEncoderSerial();
         m_EncoderDepthStencil = nullptr;
         m_EncoderPipeline = nullptr;
         m_EncoderStencilReference = 0;

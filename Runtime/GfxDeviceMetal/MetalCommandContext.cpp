@@ -187,6 +187,7 @@ void MetalCommandContext::BeginRenderEncoder(MTLRenderPassDescriptor* descriptor
     if (buffer == nullptr || descriptor == nullptr)
         return;
     m_RenderEncoder = buffer->renderCommandEncoderWithDescriptor(*descriptor);
+    ++m_RenderEncoderSerial;
     if (m_HeapTargets && FencesAvailable())
     {
         RotateFence(m_FencesA);

@@ -90,6 +90,9 @@ public:
     MTLBlitCommandEncoder* GetBlitEncoder();
     void EndBlitEncoder();
     MTLRenderCommandEncoder* GetRenderEncoder() const { return m_RenderEncoder; }
+    // Counts the render encoders begun: state given to one encoder is not on the next, even when the
+    // next takes the same address.
+    uint64_t GetRenderEncoderSerial() const { return m_RenderEncoderSerial; }
     // The first open among render, compute and blit, or null.
     MTLCommandEncoder* GetCurrentEncoder() const;
     MTLRenderPassDescriptor* GetRenderPassDescriptor() const { return m_PassDescriptor; }
@@ -157,6 +160,7 @@ private:
     MetalFencePair m_FencesB;
     bool m_HeapTargets = false;
     MTLRenderCommandEncoder* m_RenderEncoder = nullptr;
+    uint64_t m_RenderEncoderSerial = 0;
     MTLComputeCommandEncoder* m_ComputeEncoder = nullptr;
     MTLBlitCommandEncoder* m_BlitEncoder = nullptr;
     bool m_CommitRequested = false;

@@ -289,6 +289,41 @@ TEST_F(MetalPipelineTest, EachKeyIsMadeOnceAndARemapKeyGivesItsOwnFragmentFuncti
     EXPECT_EQ(fragment->GetPipelineCount(), 0u);
 }
 
+TEST_F(MetalPipelineTest, DrawsWithTheSameStateReuseOnePipelineAcrossSurfacesOfEqualFormats)
+{
+    Context().stagePrograms[static_cast<int32_t>(ShaderStage::Vertex)] = vertex;
+    Context().stagePrograms[static_cast<int32_t>(ShaderStage::Fragment)] = fragment;
+    BlendStateDesc alpha;
+    alpha.renderTargets[0].srcBlend = 5;
+    alpha.renderTargets[0].dstBlend = 10;
+    device->SetBlendState(device->CreateBlendState(alpha));
+    const size_t made = MTLRenderPipelineStatesMade();
+    const size_t sets = device->GetFormatSets().GetCount();
+    device->SetRenderTargets(Set(MakeSurface("A", true), nullptr));
+    device->BeforeDrawCall();
+    device->BeforeDrawCall();
+    device->SetRenderTargets(Set(MakeSurface("B", true), nullptr)); // other surfaces, the same formats
+    device->BeforeDrawCall();
+    EXPECT_EQ(MTLRenderPipelineStatesMade(), made + 1);
+    EXPECT_EQ(device->GetFormatSets().GetCount(), sets + 1);
+    MTLCommandBuffer* buffer = Context().GetCommandBuffer(false);
+    ASSERT_NE(buffer, nullptr);
+    std::vector<int32_t> encoders; // of each setRenderPipelineState: once per encoder
+    for (const MTLRecordedCall& call : buffer->record())
+        if (call.name == "setRenderPipelineState")
+        {
+            encoders.push_back(call.encoder);
+            EXPECT_TRUE(static_cast<const MTLRenderPipelineState*>(call.objects[0])
+                            ->descriptor()
+                            .colorAttachments[0]
+                            .blendingEnabled);
+        }
+    ASSERT_EQ(encoders.size(), 2u);
+    EXPECT_NE(encoders[0], encoders[1]);
+    Context().stagePrograms[static_cast<int32_t>(ShaderStage::Vertex)] = nullptr;
+    Context().stagePrograms[static_cast<int32_t>(ShaderStage::Fragment)] = nullptr;
+}
+
 TEST_F(MetalPipelineTest, ARefusedDescriptorPrintsOncePerKeyAndStaysNull)
 {
     metal::PipeKey key = Key(Formats({MTLPixelFormatRGBA8Unorm}));
