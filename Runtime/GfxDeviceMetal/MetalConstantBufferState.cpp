@@ -375,7 +375,12 @@ void MetalConstantBufferState::FlushStage(bool full, MetalStage stage)
     MTLRenderCommandEncoder* render = compute ? nullptr : m_Context->GetRenderEncoder();
     MTLComputeCommandEncoder* computeEncoder = compute ? m_Context->GetComputeEncoder() : nullptr;
     if (render == nullptr && computeEncoder == nullptr)
-        return; // kept for the next encoder's full flush
+    {
+        // The full ranges keep them for the next render encoder's flush.
+        table.bufferChanges = {};
+        table.offsetChanges = {};
+        return;
+    }
     const uint32_t first = static_cast<uint32_t>(range.first);
     const uint32_t count = static_cast<uint32_t>(range.last - range.first + 1);
     size_t offsets[kStageBufferCount];

@@ -263,3 +263,19 @@ TEST_F(MetalStageBufferTest, SavedSlotBytesComeBackAndAFrameStartsEmpty)
     EXPECT_EQ(constants->GetSlot(0).state, MetalConstantBufferState::SlotState::Unused);
     EXPECT_EQ(constants->GetDrawCallInfoBinding(), -1);
 }
+
+TEST_F(MetalStageBufferTest, TheComputeStageTakesTheVertexStagesConstantsThroughItsOwnEncoder)
+{
+    const uint64_t globals = Key(FastPropertyName::ToID("QuarnTestGlobals"), 32);
+    constants->RegisterBinding(globals, 32, false, 1, 5); // vertex index 5
+    const uint8_t bytes[32] = {7};
+    ASSERT_TRUE(constants->WriteConstants(0, 0, bytes, sizeof(bytes)));
+    device->EndCurrentRenderPass(true);
+    calls.Take();
+    constants->BindSlotsForCompute(1);
+    constants->FlushStageBuffers(false, MetalStage::Compute, MetalStage::Compute);
+    const std::string offset = std::to_string(constants->GetSlot(0).block.offset + constants->GetSlot(0).cursor);
+    EXPECT_EQ(calls.Take(), std::vector<std::string>{"setBuffer " + offset + " 5"});
+    EXPECT_EQ(constants->GetStageBuffers(MetalStage::Compute).buffers[5], constants->GetSlot(0).block.buffer);
+    EXPECT_EQ(constants->GetStageBuffers(MetalStage::Vertex).buffers[5], nullptr); // the vertex stage untouched
+}
