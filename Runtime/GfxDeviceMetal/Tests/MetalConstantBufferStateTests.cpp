@@ -95,7 +95,7 @@ TEST_F(MetalConstantBufferTest, WritesOutsideABindingOrIntoAnUnusedSlotWriteNoth
     EXPECT_EQ(state.GetSlot(1).state, MetalConstantBufferState::SlotState::Unused);
 }
 
-namespace
+namespace MetalStageBufferTests
 {
 // The buffer calls the open render encoder (or the compute encoder) received since the last look.
 class StageCalls
@@ -154,7 +154,6 @@ protected:
 private:
     std::vector<MTLBuffer*> m_Buffers;
 };
-} // namespace
 
 TEST_F(MetalStageBufferTest, ChangesReachTheEncoderAsRangedBufferOrOffsetOnlyCalls)
 {
@@ -279,3 +278,4 @@ TEST_F(MetalStageBufferTest, TheComputeStageTakesTheVertexStagesConstantsThrough
     EXPECT_EQ(constants->GetStageBuffers(MetalStage::Compute).buffers[5], constants->GetSlot(0).block.buffer);
     EXPECT_EQ(constants->GetStageBuffers(MetalStage::Vertex).buffers[5], nullptr); // the vertex stage untouched
 }
+} // namespace MetalStageBufferTests
