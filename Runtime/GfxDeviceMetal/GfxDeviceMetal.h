@@ -11,6 +11,7 @@
 #include "Runtime/GfxDeviceMetal/MetalCommandContext.h"
 #include "Runtime/GfxDeviceMetal/MetalDepthStencilCache.h"
 #include "Runtime/GfxDeviceMetal/MetalFormatSets.h"
+#include "Runtime/GfxDeviceMetal/MetalPipelineStates.h"
 #include "Runtime/GfxDeviceMetal/RenderSurfaceMetal.h"
 #include "Runtime/GfxDeviceMetal/VertexDeclarationMetal.h"
 #include "Runtime/GfxDevice/GfxStateKeepingDevice.h"
@@ -20,8 +21,10 @@
 #include <cstdint>
 #include <memory>
 
+class MTLDepthStencilState;
 class MTLDevice;
 class MTLRenderPassDescriptor;
+class MTLRenderPipelineState;
 class DynamicVBOScratchMemory;
 class MetalHeapAllocator;
 class MetalScratchBuffer;
@@ -137,6 +140,11 @@ protected:
     RenderSurfaceMetal m_BackBufferColorRecord{};
     RenderSurfaceMetal m_BackBufferDepthRecord{};
     MetalCommandContext m_Context;
+    // The canonical states set last; the draw builds its pipeline and depth-stencil state from them.
+    const DeviceBlendState* m_BlendState = nullptr;
+    const DeviceDepthState* m_DepthState = nullptr;
+    const DeviceStencilState* m_StencilState = nullptr;
+    uint32_t m_StencilReference = 0;
 
 private:
     void ApplyViewport();
@@ -162,6 +170,10 @@ public:
     void PresentFrame() override;
     void FinishRendering() override;
     void Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil) override;
+    // Before each draw, after the pass and the constants: the depth-stencil state of the set states
+    // and the pass's attachments, the stencil reference, and the render pipeline of the bound
+    // programs (GpuProgramMetal::GetPipelineState), each set on the encoder when it changed.
+    void BeforeDrawCall() override;
     // Buffers (BufferMetal): storage in rings of their own, written without touching a block the
     // GPU may still read.
     GfxBuffer* CreateBuffer(const GfxBufferDesc& desc) override;
@@ -181,6 +193,8 @@ public:
         return m_DepthStencilStates.GetDepthStencilState(key);
     }
     MetalFormatSets& GetFormatSets() { return m_FormatSets; }
+    // One compute pipeline per function and stage-input layout, kept until the device goes.
+    MetalComputePipelineCache& GetComputePipelines() { return m_ComputePipelines; }
 
     // Waits for a free frame slot, hands the frame's command buffer a completion handler that
     // publishes its frame index, runs the per-frame resource update, commits and moves to the next
@@ -202,6 +216,8 @@ public:
     bool PreservesFramebufferAlpha() const { return m_PreserveFramebufferAlpha; }
 
 private:
+    void ApplyDrawState();
+
     CappedSemaphore m_FrameSemaphore;
     std::unique_ptr<MetalScratchBuffer> m_ScratchBuffers[2];
     std::unique_ptr<MetalHeapAllocator> m_HeapAllocator;
@@ -212,6 +228,12 @@ private:
     VertexDeclarationCacheMetal m_VertexDeclarations;
     MetalDepthStencilCache m_DepthStencilStates;
     MetalFormatSets m_FormatSets;
+    MetalComputePipelineCache m_ComputePipelines;
+    // What the open render encoder was given (reset with each new encoder).
+    uint64_t m_StateEncoderSerial = 0;
+    const MTLDepthStencilState* m_EncoderDepthStencil = nullptr;
+    const MTLRenderPipelineState* m_EncoderPipeline = nullptr;
+    uint32_t m_EncoderStencilReference = 0;
 };
 
 // Renderer 16's creator: null when the platform has no Metal device (nothing is built then).

@@ -62,10 +62,23 @@ void* GfxDeviceMetalBase::BeginBufferWrite(GfxBuffer*, size_t, size_t)
 void GfxDeviceMetalBase::EndBufferWrite(GfxBuffer*, size_t) {}
 
 void GfxDeviceMetalBase::Clear(uint32_t, const ColorRGBAf&, float, uint32_t) {}
-void GfxDeviceMetalBase::SetBlendState(const DeviceBlendState*) {}
+void GfxDeviceMetalBase::SetBlendState(const DeviceBlendState* state)
+{
+    m_BlendState = state;
+}
+
 void GfxDeviceMetalBase::SetRasterState(const DeviceRasterState*) {}
-void GfxDeviceMetalBase::SetDepthState(const DeviceDepthState*) {}
-void GfxDeviceMetalBase::SetStencilState(const DeviceStencilState*, int32_t) {}
+
+void GfxDeviceMetalBase::SetDepthState(const DeviceDepthState* state)
+{
+    m_DepthState = state;
+}
+
+void GfxDeviceMetalBase::SetStencilState(const DeviceStencilState* state, int32_t stencilRef)
+{
+    m_StencilState = state;
+    m_StencilReference = static_cast<uint32_t>(stencilRef);
+}
 
 void GfxDeviceMetalBase::SetUserBackfaceMode(bool enable)
 {

@@ -4,6 +4,7 @@
 #include "Runtime/GfxDeviceMetal/GfxDeviceMetal.h"
 
 #include "Runtime/GfxDeviceMetal/GraphicsCapsMetal.h"
+#include "Runtime/GfxDeviceMetal/MetalConstantBufferState.h"
 #include "Runtime/GfxDeviceMetal/MetalGlobals.h"
 #include "Runtime/GfxDeviceMetal/MetalHeapAllocator.h"
 #include "Runtime/GfxDeviceMetal/MetalScratchBuffer.h"
@@ -88,6 +89,8 @@ void GfxDeviceMetal::UpdateFrameResources()
     if (GetGraphicsCapsMetal().hasHeaps)
         m_HeapAllocator->Trim(false);
     ReleaseDeferredScratchChunks(false);
+    if (MetalConstantBufferState* constants = m_Context.GetConstantBuffers())
+        constants->ResetForFrame();
 }
 
 // Until the internal clear draws into an open pass, a clear ends the open pass and becomes the

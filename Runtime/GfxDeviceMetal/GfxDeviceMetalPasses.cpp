@@ -5,6 +5,7 @@
 #include "Runtime/GfxDeviceMetal/GfxDeviceMetal.h"
 
 #include "Runtime/GfxDeviceMetal/GraphicsCapsMetal.h"
+#include "Runtime/GfxDeviceMetal/MetalConstantBufferState.h"
 #include "Runtime/GfxDeviceMetal/MetalGlobals.h"
 #include "Runtime/GfxDeviceMetal/MetalRenderPasses.h"
 #include "Runtime/Graphics/GPUFenceManager.h"
@@ -425,6 +426,14 @@ void GfxDeviceMetalBase::PerformInitialClear(RenderSurfaceMetal* surface)
 void GfxDeviceMetalBase::BeforeDrawCall()
 {
     EnsureRenderPass();
+    // The draw's constants at the programs' buffer indices: changed slots, the per-draw slot, then
+    // one flush of what changed in the vertex and fragment stages.
+    if (MetalConstantBufferState* constants = m_Context.GetConstantBuffers())
+    {
+        constants->CommitSlots();
+        constants->CommitDrawSlot();
+        constants->FlushStageBuffers(false, MetalStage::Vertex, MetalStage::Fragment);
+    }
 }
 
 // --- viewport and scissor ---

@@ -116,8 +116,7 @@ void GpuProgramMetal::Init(int32_t programType, const char* source, size_t lengt
         m_NotSupported = true;
 }
 
-bool GpuProgramMetal::InitFromSource(MetalProgramStage stage, const char* source, size_t length,
-                                     const char* entryName)
+bool GpuProgramMetal::InitFromSource(MetalProgramStage stage, const char* source, size_t length, const char* entryName)
 {
     m_Stage = stage;
     m_ProgramType = stage == MetalProgramStage::Vertex ? 1 : 2;
@@ -175,6 +174,19 @@ void GpuProgramMetal::SetName(const char* name)
         m_PatchKernel->label = m_Label;
 }
 
+MTLRenderPipelineState* GpuProgramMetal::GetPipelineState(const metal::PipeKey& key, const MetalFormatSets& formatSets)
+{
+    return m_Pipelines.Get(key, [&formatSets](const metal::PipeKey& made)
+                           { return CreateRenderPipelineState(made, formatSets); });
+}
+
+size_t GpuProgramMetal::GetPipelineCount() const
+{
+    size_t count = 0;
+    m_Pipelines.ForEachEntry([&count](size_t, const metal::PipeKey&, MTLRenderPipelineState* const&) { ++count; });
+    return count;
+}
+
 std::string MakeRemapDefines(uint64_t remapKey)
 {
     int entries[16];
@@ -184,8 +196,7 @@ std::string MakeRemapDefines(uint64_t remapKey)
     std::snprintf(text, sizeof(text),
                   "#define XLT_REMAP_I {%d,%d,%d,%d,%d,%d,%d,%d}\n#define XLT_REMAP_O {%d,%d,%d,%d,%d,%d,%d,%d}",
                   entries[0], entries[1], entries[2], entries[3], entries[4], entries[5], entries[6], entries[7],
-                  entries[8], entries[9], entries[10], entries[11], entries[12], entries[13], entries[14],
-                  entries[15]);
+                  entries[8], entries[9], entries[10], entries[11], entries[12], entries[13], entries[14], entries[15]);
     return text;
 }
 

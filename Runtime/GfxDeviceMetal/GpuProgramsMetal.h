@@ -7,6 +7,7 @@
 // Threads: the thread that drives the device; the function cache has no lock of its own.
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDeviceMetal/MetalCommandContext.h" // kMetalNoRemapKey: the source without remap defines
+#include "Runtime/GfxDeviceMetal/MetalPipelineStates.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -59,6 +60,18 @@ public:
     // The function for the remap key, or null (failures are not cached). The program keeps it.
     MTLFunction* GetFunction(uint64_t remapKey);
     MTLFunction* GetPatchKernel() const { return m_PatchKernel; }
+    // Asked of the key's vertex program: the key's pipeline, made once (CreateRenderPipelineState,
+    // with the device's format sets); a failure stays null. The program keeps the state.
+    MTLRenderPipelineState* GetPipelineState(const metal::PipeKey& key, const MetalFormatSets& formatSets);
+    size_t GetPipelineCount() const;
+    // A tessellated pipeline's input strides, which the tessellated draw sizes its buffers from.
+    void SetPatchStrides(uint32_t controlPoint, uint32_t perPatch)
+    {
+        m_ControlPointStride = controlPoint;
+        m_PatchStride = perPatch;
+    }
+    uint32_t GetControlPointStride() const { return m_ControlPointStride; }
+    uint32_t GetPatchStride() const { return m_PatchStride; }
 
     const MetalProgramHeader& GetHeader() const { return m_Header; }
     MetalProgramStage GetStage() const { return m_Stage; }
@@ -85,6 +98,9 @@ private:
     std::unordered_map<uint64_t, MTLFunction*> m_Functions; // one reference each
     MTLFunction* m_PatchKernel = nullptr;
     MetalProgramStage m_Stage = MetalProgramStage::None;
+    metal::PipelineCache m_Pipelines{kMemGfxDevice, true, &metal::ReleasePipelineState};
+    uint32_t m_ControlPointStride = 0;
+    uint32_t m_PatchStride = 0;
 };
 
 // The source compiled for the key: the two remap define lines and a newline before it for any key

@@ -1,6 +1,7 @@
 #include "Runtime/GfxDeviceMetal/MetalCommandContext.h"
 
 #include "Runtime/GfxDeviceMetal/GraphicsCapsMetal.h"
+#include "Runtime/GfxDeviceMetal/MetalConstantBufferState.h"
 #include "Runtime/GfxDeviceMetal/MetalGlobals.h"
 #include "Runtime/GfxDeviceMetal/MetalRenderPasses.h"
 #include "Runtime/GfxDeviceMetal/RenderSurfaceMetal.h"
@@ -38,6 +39,7 @@ MetalCommandContext::MetalCommandContext() = default;
 
 MetalCommandContext::~MetalCommandContext()
 {
+    m_Constants.reset();
     m_Owner = nullptr;
     MTLRelease(m_Queue);
     MTLRelease(m_CommandBuffer);
@@ -46,6 +48,16 @@ MetalCommandContext::~MetalCommandContext()
     ReleaseFences(m_FencesB);
     ReleaseFences(tessellationFence);
     MTLRelease(m_PassDescriptor);
+}
+
+void MetalCommandContext::CreateConstantBuffers(MetalScratchBuffer& ring)
+{
+    m_Constants = std::make_unique<MetalConstantBufferState>(ring, this);
+}
+
+void MetalCommandContext::DestroyConstantBuffers()
+{
+    m_Constants.reset();
 }
 
 void MetalCommandContext::SetEndOfPassCallback(EndOfPassCallback callback, void* userData)
@@ -100,6 +112,8 @@ void MetalCommandContext::Commit(MetalCommitWait wait)
         if (m_HeapTargets && FencesAvailable())
             ReleaseFences(m_FencesB);
     }
+    if (m_Constants != nullptr)
+        m_Constants->DropSlotBlocks();
     if (m_CommandBuffer != nullptr)
     {
         m_CommandBuffer->enqueue();
@@ -173,6 +187,7 @@ void MetalCommandContext::BeginRenderEncoder(MTLRenderPassDescriptor* descriptor
     if (buffer == nullptr || descriptor == nullptr)
         return;
     m_RenderEncoder = buffer->renderCommandEncoderWithDescriptor(*descriptor);
+    ++m_RenderEncoderSerial;
     if (m_HeapTargets && FencesAvailable())
     {
         RotateFence(m_FencesA);
@@ -180,6 +195,8 @@ void MetalCommandContext::BeginRenderEncoder(MTLRenderPassDescriptor* descriptor
             m_RenderEncoder->waitForFenceBeforeStages(m_FencesA.previous, kVertexAndFragmentStages);
     }
     PushDebugGroupsOn(*m_RenderEncoder);
+    if (m_Constants != nullptr)
+        m_Constants->FlushStageBuffers(true, MetalStage::Vertex, MetalStage::Fragment);
 }
 
 void MetalCommandContext::EndRenderPass()
@@ -214,6 +231,7 @@ void MetalCommandContext::EndRenderEncoder()
         PopDebugGroupsFrom(*m_RenderEncoder); // before the end: an ended encoder takes no calls
         m_RenderEncoder->endEncoding();
         m_RenderEncoder = nullptr;
+        EncoderEnded();
     }
     if (m_CommitRequested)
     {
@@ -300,6 +318,14 @@ MTLComputeCommandEncoder* MetalCommandContext::GetTessellationComputeEncoder()
     return m_ComputeEncoder;
 }
 
+void MetalCommandContext::EncoderEnded()
+{
+    if (m_Constants == nullptr)
+        return;
+    m_Constants->ResetStageBuffers();
+    m_Constants->MarkSlotsForRebind();
+}
+
 void MetalCommandContext::EndComputeEncoder()
 {
     using namespace MetalCommandContextCpp;
@@ -318,6 +344,7 @@ void MetalCommandContext::EndComputeEncoder()
     PopDebugGroupsFrom(*m_ComputeEncoder); // before the end: an ended encoder takes no calls
     m_ComputeEncoder->endEncoding();
     m_ComputeEncoder = nullptr;
+    EncoderEnded();
 }
 
 MTLBlitCommandEncoder* MetalCommandContext::GetBlitEncoder()

@@ -12,6 +12,7 @@
 #include "Runtime/Math/ColorRGBAf.h"
 
 #include <cstdint>
+#include <memory>
 
 class GfxDeviceMetalBase;
 class GpuProgram;
@@ -24,6 +25,8 @@ class MTLFence;
 class MTLRenderCommandEncoder;
 class MTLRenderPassDescriptor;
 class MTLTexture;
+class MetalConstantBufferState;
+class MetalScratchBuffer;
 
 enum class MetalCommitWait : int32_t
 {
@@ -87,6 +90,9 @@ public:
     MTLBlitCommandEncoder* GetBlitEncoder();
     void EndBlitEncoder();
     MTLRenderCommandEncoder* GetRenderEncoder() const { return m_RenderEncoder; }
+    // Counts the render encoders begun: state given to one encoder is not on the next, even when the
+    // next takes the same address.
+    uint64_t GetRenderEncoderSerial() const { return m_RenderEncoderSerial; }
     // The first open among render, compute and blit, or null.
     MTLCommandEncoder* GetCurrentEncoder() const;
     MTLRenderPassDescriptor* GetRenderPassDescriptor() const { return m_PassDescriptor; }
@@ -102,6 +108,14 @@ public:
     void SetAttachmentContentsNeeded(const RenderSurfaceBase* surface, bool needed);
     // The resolve texture of the open pass's colour attachment holding the surface, or null.
     MTLTexture* GetResolveTexture(const RenderSurfaceBase* surface) const;
+
+    // --- constant buffers and stage buffer slots ---
+    // Made by the device over its upload ring; every encoder's end resets the stage tables and
+    // marks the slots to be bound again, each commit drops the slots' blocks, and a new render
+    // encoder is given the vertex and fragment buffers set since the last encoder ended.
+    void CreateConstantBuffers(MetalScratchBuffer& ring);
+    void DestroyConstantBuffers();
+    MetalConstantBufferState* GetConstantBuffers() const { return m_Constants.get(); }
 
     // --- debug groups (the names stay the caller's until popped) ---
     void PushDebugGroup(const char* name);
@@ -131,6 +145,7 @@ private:
     void CreateCommandBuffer();
     MTLComputeCommandEncoder* BeginComputeEncoder(MTLCommandBuffer* commandBuffer);
     void EndRenderEncoder();
+    void EncoderEnded();
     void ResolveDeferredStoreActions();
     MTLFence* RotateFence(MetalFencePair& pair);
     void ReleaseFences(MetalFencePair& pair);
@@ -145,6 +160,7 @@ private:
     MetalFencePair m_FencesB;
     bool m_HeapTargets = false;
     MTLRenderCommandEncoder* m_RenderEncoder = nullptr;
+    uint64_t m_RenderEncoderSerial = 0;
     MTLComputeCommandEncoder* m_ComputeEncoder = nullptr;
     MTLBlitCommandEncoder* m_BlitEncoder = nullptr;
     bool m_CommitRequested = false;
@@ -155,4 +171,5 @@ private:
     EndOfPassCallback m_EndOfPass = nullptr;
     void* m_EndOfPassData = nullptr;
     uint32_t m_FencesMade = 0;
+    std::unique_ptr<MetalConstantBufferState> m_Constants;
 };

@@ -1,7 +1,10 @@
 #include "Runtime/GfxDeviceMetal/MetalConstantBufferState.h"
 
+#include "Runtime/GfxDeviceMetal/MetalCommandContext.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 #include "StandIns/Metal/Metal.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace MetalConstantBufferStateCpp
@@ -10,12 +13,46 @@ uint32_t RoundUp(uint32_t value, uint32_t granule)
 {
     return (value + granule - 1) / granule * granule;
 }
+
+constexpr const char* kDrawCallInfoName = "QuarnDrawCallInfo";
+constexpr const char* kStereoEyeIndexName = "QuarnStereoEyeIndex";
+constexpr const char* kStereoGlobalsName = "QuarnStereoGlobals";
+
+bool IsName(uint64_t key, const char* name)
+{
+    const int32_t id = FastPropertyName::ToID(name);
+    return id != FastPropertyName::kNoProperty && static_cast<uint32_t>(key) == static_cast<uint32_t>(id);
+}
 } // namespace MetalConstantBufferStateCpp
+
+void MetalConstantBufferState::IndexRange::Add(int32_t index)
+{
+    if (first < 0)
+    {
+        first = last = index;
+        return;
+    }
+    first = std::min(first, index);
+    last = std::max(last, index);
+}
+
+MetalConstantBufferState::MetalConstantBufferState(MetalScratchBuffer& ring, MetalCommandContext* context)
+    : m_Ring(ring), m_Context(context)
+{
+    ResetForFrame();
+    ResetStageBuffers();
+}
 
 MetalConstantBufferState::~MetalConstantBufferState()
 {
     for (Slot& slot : m_Slots)
         MTLRelease(slot.block.buffer);
+    ResetStageBuffers();
+}
+
+void MetalConstantBufferState::ForgetRememberedBindings()
+{
+    m_DrawCallInfo = m_StereoEyeIndex = m_StereoGlobals = -1;
 }
 
 void MetalConstantBufferState::ResetBindings()
@@ -23,6 +60,7 @@ void MetalConstantBufferState::ResetBindings()
     m_Bindings.clear();
     for (Slot& slot : m_Slots)
         slot.state = SlotState::Unused;
+    ForgetRememberedBindings();
 }
 
 void MetalConstantBufferState::RegisterBinding(uint64_t key, uint32_t size, bool kindFlag, int32_t column,
@@ -34,9 +72,30 @@ void MetalConstantBufferState::RegisterBinding(uint64_t key, uint32_t size, bool
         m_Bindings[existing].bindIndex[column] = bindIndex;
         return;
     }
-    Binding binding{key, kindFlag ? 1 : 0, size, 0, {-1, -1, -1, -1, -1, -1}};
+    using namespace MetalConstantBufferStateCpp;
+    Binding binding{key, 0, size, 0, {-1, -1, -1, -1, -1, -1}};
     binding.bindIndex[column] = bindIndex;
+    const int32_t index = static_cast<int32_t>(m_Bindings.size());
+    if (kindFlag)
+        binding.slot = 1;
+    else if (IsName(key, kDrawCallInfoName))
+        binding.slot = kDrawSlot, m_DrawCallInfo = index;
+    else if (IsName(key, kStereoEyeIndexName))
+        binding.slot = kDrawSlot, m_StereoEyeIndex = index;
+    else if (IsName(key, kStereoGlobalsName))
+        m_StereoGlobals = index;
     m_Bindings.push_back(binding);
+    m_Slots[binding.slot].state = SlotState::Stale;
+}
+
+void MetalConstantBufferState::SetBindingSize(uint64_t key, uint32_t size)
+{
+    const int32_t index = FindBinding(key);
+    if (index < 0)
+        return;
+    Binding& binding = m_Bindings[index];
+    binding.size = size;
+    binding.key = (static_cast<uint64_t>(size) << 32) | (binding.key & 0xFFFFFFFFull);
     m_Slots[binding.slot].state = SlotState::Stale;
 }
 
@@ -122,28 +181,251 @@ bool MetalConstantBufferState::WriteConstants(int32_t bindingIndex, uint32_t byt
     return true;
 }
 
-std::vector<MetalConstantBufferState::StageBinding> MetalConstantBufferState::CommitSlots()
+void MetalConstantBufferState::BindBinding(const Binding& binding)
 {
-    std::vector<StageBinding> bound;
+    const Slot& slot = m_Slots[binding.slot];
+    for (int32_t column = 0; column < kStageCount; ++column)
+    {
+        if (binding.bindIndex[column] >= 0)
+            SetStageBuffer(static_cast<MetalStage>(column), binding.bindIndex[column], slot.block.buffer,
+                           slot.block.offset + slot.cursor + binding.offset, false);
+    }
+}
+
+void MetalConstantBufferState::CommitSlots()
+{
     for (const Binding& binding : m_Bindings)
     {
-        const Slot& slot = m_Slots[binding.slot];
-        if (slot.state != SlotState::Written && slot.state != SlotState::Rebind)
-            continue;
-        for (int32_t column = 0; column < 3; ++column)
-        {
-            if (binding.bindIndex[column] >= 0)
-                bound.push_back({column, binding.bindIndex[column], slot.block.buffer,
-                                 slot.block.offset + slot.cursor + binding.offset});
-        }
+        const SlotState state = m_Slots[binding.slot].state;
+        if (state == SlotState::Written || state == SlotState::Rebind)
+            BindBinding(binding);
     }
-    for (int32_t i = 0; i < kSlotCount - 1; ++i)
+    for (int32_t i = 0; i < kDrawSlot; ++i)
     {
         Slot& slot = m_Slots[i];
         if (slot.state == SlotState::Stale || slot.state == SlotState::Written || slot.state == SlotState::Rebind)
             slot.state = SlotState::Bound;
     }
-    return bound;
+}
+
+void MetalConstantBufferState::CommitDrawSlot()
+{
+    Slot& slot = m_Slots[kDrawSlot];
+    if (slot.state == SlotState::Unused || slot.state == SlotState::Bound)
+        return;
+    if (slot.state == SlotState::Stale)
+        LayoutSlot(slot, kDrawSlot);
+    for (int32_t index : {m_DrawCallInfo, m_StereoEyeIndex})
+        if (index >= 0)
+            BindBinding(m_Bindings[index]);
+    slot.state = SlotState::Bound;
+}
+
+void MetalConstantBufferState::BindSlotsForCompute(int32_t column)
+{
+    for (const Binding& binding : m_Bindings)
+    {
+        const Slot& slot = m_Slots[binding.slot];
+        if (slot.state == SlotState::Stale || slot.state == SlotState::Unused || binding.bindIndex[column] < 0)
+            continue;
+        SetStageBuffer(MetalStage::Compute, binding.bindIndex[column], slot.block.buffer,
+                       slot.block.offset + slot.cursor + binding.offset, false);
+    }
+}
+
+void MetalConstantBufferState::BindExternalBuffer(int32_t column, int32_t bindIndex, int32_t slotIndex, uint32_t size,
+                                                  const MetalScratchAllocation& allocation, uint32_t offset)
+{
+    int32_t found = -1;
+    for (size_t i = 0; i < m_Bindings.size(); ++i)
+    {
+        Binding& binding = m_Bindings[i];
+        if (binding.bindIndex[column] != bindIndex)
+            continue;
+        if (binding.slot == slotIndex)
+            found = static_cast<int32_t>(i);
+        else
+            binding.bindIndex[column] = -1;
+    }
+    if (found < 0)
+    {
+        Binding binding{static_cast<uint64_t>(size) << 32, slotIndex, size, 0, {-1, -1, -1, -1, -1, -1}};
+        m_Bindings.push_back(binding);
+        found = static_cast<int32_t>(m_Bindings.size()) - 1;
+    }
+    Slot& slot = m_Slots[slotIndex];
+    if (allocation.buffer != nullptr)
+        allocation.buffer->retain();
+    MTLRelease(slot.block.buffer);
+    slot.block = allocation;
+    slot.cursor = 0;
+    slot.state = SlotState::Written;
+    Binding& binding = m_Bindings[found];
+    binding.size = size;
+    binding.offset = offset;
+    binding.bindIndex[column] = bindIndex;
+}
+
+void MetalConstantBufferState::UnbindStageIndex(int32_t bindIndex, int32_t column)
+{
+    for (Binding& binding : m_Bindings)
+        if (binding.bindIndex[column] == bindIndex)
+            binding.bindIndex[column] = -1;
+}
+
+void MetalConstantBufferState::ResetForFrame()
+{
+    for (int32_t i = 0; i < kSlotCount; ++i)
+    {
+        Slot& slot = m_Slots[i];
+        if (i == 0 || i == 2 || i == 3)
+        {
+            // Slot 0 takes a fresh block at its next layout; the external buffers are dropped.
+            MTLRelease(slot.block.buffer);
+            slot.block = {};
+            slot.cursor = 0;
+        }
+        else
+        {
+            slot.cursor += slot.versionSize;
+        }
+        slot.versionSize = 0;
+        slot.state = SlotState::Unused;
+    }
+    m_Bindings.clear();
+    ForgetRememberedBindings();
+}
+
+void MetalConstantBufferState::SaveSlotData()
+{
+    for (int32_t i = 0; i < kSlotCount; ++i)
+    {
+        const Slot& slot = m_Slots[i];
+        const bool kept =
+            slot.state == SlotState::Written || slot.state == SlotState::Bound || slot.state == SlotState::Rebind;
+        m_SavedSlotValid[i] = kept && VersionBase(slot) != nullptr;
+        m_SavedSlots[i].clear();
+        if (m_SavedSlotValid[i])
+            m_SavedSlots[i].assign(VersionBase(slot), VersionBase(slot) + slot.versionSize);
+    }
+}
+
+void MetalConstantBufferState::RestoreSlotData()
+{
+    for (int32_t i = 0; i < kSlotCount; ++i)
+    {
+        if (!m_SavedSlotValid[i])
+            continue;
+        Slot& slot = m_Slots[i];
+        if (slot.state == SlotState::Stale)
+            LayoutSlot(slot, i);
+        if (slot.versionSize == m_SavedSlots[i].size() && VersionBase(slot) != nullptr)
+            std::memcpy(VersionBase(slot), m_SavedSlots[i].data(), slot.versionSize);
+        m_SavedSlotValid[i] = false;
+    }
+}
+
+// --- stage buffers ---
+
+void MetalConstantBufferState::SetStageBuffer(MetalStage stage, int32_t index, MTLBuffer* buffer, uint32_t offset,
+                                              bool applyNow)
+{
+    if (index < 0 || index >= kStageBufferCount)
+        return;
+    StageBuffers& table = m_Stages[static_cast<int32_t>(stage)];
+    if (table.buffers[index] != buffer)
+    {
+        MTLAssign(table.buffers[index], buffer);
+        table.offsets[index] = offset;
+        table.bufferChanges.Add(index);
+        table.allBufferChanges.Add(index);
+        table.offsetChanges.Add(index);
+        table.allOffsetChanges.Add(index);
+        if (applyNow)
+            FlushStage(false, stage);
+        return;
+    }
+    if (table.offsets[index] != offset)
+    {
+        table.offsets[index] = offset;
+        table.offsetChanges.Add(index);
+        table.allOffsetChanges.Add(index);
+        if (applyNow || table.bufferChanges.IsEmpty())
+            FlushStage(false, stage);
+        return;
+    }
+    if (applyNow)
+        FlushStage(false, stage);
+}
+
+void MetalConstantBufferState::FlushStageBuffers(bool full, MetalStage first, MetalStage last)
+{
+    for (int32_t stage = static_cast<int32_t>(first); stage <= static_cast<int32_t>(last) && stage < kStageCount;
+         ++stage)
+        FlushStage(full, static_cast<MetalStage>(stage));
+}
+
+void MetalConstantBufferState::FlushStage(bool full, MetalStage stage)
+{
+    StageBuffers& table = m_Stages[static_cast<int32_t>(stage)];
+    const IndexRange range = full ? table.allOffsetChanges : table.offsetChanges;
+    if (range.IsEmpty() || m_Context == nullptr)
+        return;
+    const bool compute = stage == MetalStage::Compute;
+    MTLRenderCommandEncoder* render = compute ? nullptr : m_Context->GetRenderEncoder();
+    MTLComputeCommandEncoder* computeEncoder = compute ? m_Context->GetComputeEncoder() : nullptr;
+    if (render == nullptr && computeEncoder == nullptr)
+    {
+        // The full ranges keep them for the next render encoder's flush.
+        table.bufferChanges = {};
+        table.offsetChanges = {};
+        return;
+    }
+    const uint32_t first = static_cast<uint32_t>(range.first);
+    const uint32_t count = static_cast<uint32_t>(range.last - range.first + 1);
+    size_t offsets[kStageBufferCount];
+    for (uint32_t i = 0; i < count; ++i)
+        offsets[i] = table.offsets[first + i];
+    if (count == 1 && !full && table.bufferChanges.IsEmpty())
+    {
+        if (compute)
+            computeEncoder->setBufferOffset(offsets[0], first);
+        else if (stage == MetalStage::Vertex)
+            render->setVertexBufferOffset(offsets[0], first);
+        else
+            render->setFragmentBufferOffset(offsets[0], first);
+    }
+    else if (count == 1)
+    {
+        if (compute)
+            computeEncoder->setBuffer(table.buffers[first], offsets[0], first);
+        else if (stage == MetalStage::Vertex)
+            render->setVertexBuffer(table.buffers[first], offsets[0], first);
+        else
+            render->setFragmentBuffer(table.buffers[first], offsets[0], first);
+    }
+    else
+    {
+        if (compute)
+            computeEncoder->setBuffers(table.buffers + first, offsets, first, count);
+        else if (stage == MetalStage::Vertex)
+            render->setVertexBuffers(table.buffers + first, offsets, first, count);
+        else
+            render->setFragmentBuffers(table.buffers + first, offsets, first, count);
+    }
+    table.bufferChanges = {};
+    table.offsetChanges = {};
+}
+
+void MetalConstantBufferState::ResetStageBuffers()
+{
+    for (StageBuffers& table : m_Stages)
+    {
+        for (MTLBuffer*& buffer : table.buffers)
+            MTLRelease(buffer);
+        std::fill(std::begin(table.offsets), std::end(table.offsets), 0u);
+        table.bufferChanges = table.offsetChanges = table.allBufferChanges = table.allOffsetChanges = {};
+    }
 }
 
 void MetalConstantBufferState::DropSlotBlocks()

@@ -9,9 +9,11 @@ MetalFormatSet MakeMetalFormatSet(const RenderTargetSetup& setup, bool hasStoreA
 {
     MetalFormatSet set;
     std::memset(&set, 0, sizeof(set));
-    const uint32_t count = setup.colorCount < MetalFormatSet::kMaxColors ? setup.colorCount : MetalFormatSet::kMaxColors;
+    const uint32_t count =
+        setup.colorCount < MetalFormatSet::kMaxColors ? setup.colorCount : MetalFormatSet::kMaxColors;
     for (uint32_t i = 0; i < count; ++i)
-        set.colorFormats[i] = static_cast<uint16_t>(GetSurfacePixelFormat(static_cast<const RenderSurfaceMetal*>(setup.color[i])));
+        set.colorFormats[i] =
+            static_cast<uint16_t>(GetSurfacePixelFormat(static_cast<const RenderSurfaceMetal*>(setup.color[i])));
     set.depthFormat = static_cast<uint16_t>(GetSurfacePixelFormat(static_cast<const RenderSurfaceMetal*>(setup.depth)));
     set.colorCount = static_cast<uint8_t>(count);
     const auto* first = count > 0 ? static_cast<const RenderSurfaceMetal*>(setup.color[0]) : nullptr;
@@ -25,16 +27,7 @@ MetalFormatSet MakeMetalFormatSet(const RenderTargetSetup& setup, bool hasStoreA
 
 bool MetalFormatSets::LastWordFirst::operator()(const MetalFormatSet& a, const MetalFormatSet& b) const
 {
-    constexpr size_t kWords = sizeof(MetalFormatSet) / sizeof(uint16_t);
-    uint16_t left[kWords], right[kWords];
-    std::memcpy(left, &a, sizeof(left));
-    std::memcpy(right, &b, sizeof(right));
-    for (size_t i = kWords; i-- > 0;)
-    {
-        if (left[i] != right[i])
-            return left[i] < right[i];
-    }
-    return false;
+    return IsLessByWordsLastFirst<uint16_t>(a, b);
 }
 
 uint16_t MetalFormatSets::GetFormatSetIndex(const MetalFormatSet& set)

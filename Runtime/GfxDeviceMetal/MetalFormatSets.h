@@ -6,10 +6,27 @@
 // Threads: the thread that drives the device.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <vector>
 
 struct RenderTargetSetup;
+
+// The registries' map order: records compared as words of Word, from the last word to the first.
+template <class Word, class Record> bool IsLessByWordsLastFirst(const Record& a, const Record& b)
+{
+    static_assert(sizeof(Record) % sizeof(Word) == 0, "a record is whole words");
+    constexpr size_t kWords = sizeof(Record) / sizeof(Word);
+    Word left[kWords], right[kWords];
+    std::memcpy(left, &a, sizeof(left));
+    std::memcpy(right, &b, sizeof(right));
+    for (size_t i = kWords; i-- > 0;)
+    {
+        if (left[i] != right[i])
+            return left[i] < right[i];
+    }
+    return false;
+}
 
 // Compared as 11 16-bit words (the colour formats, depth format and reserved word, then the sample
 // and colour counts in one word), last word first.

@@ -230,6 +230,49 @@ void MTLRenderCommandEncoder::setFragmentBuffer(MTLBuffer* buffer, size_t offset
     Record("setFragmentBuffer", {double(offset), double(index)}, {buffer});
 }
 
+void MTLRenderCommandEncoder::setVertexBufferOffset(size_t offset, uint32_t index)
+{
+    Record("setVertexBufferOffset", {double(offset), double(index)});
+}
+
+void MTLRenderCommandEncoder::setFragmentBufferOffset(size_t offset, uint32_t index)
+{
+    Record("setFragmentBufferOffset", {double(offset), double(index)});
+}
+
+namespace MetalCommandsCpp
+{
+// A ranged call's record: first and count, then the offsets; the buffers as its objects.
+void RecordRange(std::vector<double>& numbers, std::vector<MTLObject*>& objects, MTLBuffer* const* buffers,
+                 const size_t* offsets, uint32_t first, uint32_t count)
+{
+    numbers = {double(first), double(count)};
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        numbers.push_back(double(offsets[i]));
+        objects.push_back(buffers[i]);
+    }
+}
+} // namespace MetalCommandsCpp
+
+void MTLRenderCommandEncoder::setVertexBuffers(MTLBuffer* const* buffers, const size_t* offsets, uint32_t first,
+                                               uint32_t count)
+{
+    std::vector<double> numbers;
+    std::vector<MTLObject*> objects;
+    MetalCommandsCpp::RecordRange(numbers, objects, buffers, offsets, first, count);
+    Record("setVertexBuffers", std::move(numbers), std::move(objects));
+}
+
+void MTLRenderCommandEncoder::setFragmentBuffers(MTLBuffer* const* buffers, const size_t* offsets, uint32_t first,
+                                                 uint32_t count)
+{
+    std::vector<double> numbers;
+    std::vector<MTLObject*> objects;
+    MetalCommandsCpp::RecordRange(numbers, objects, buffers, offsets, first, count);
+    Record("setFragmentBuffers", std::move(numbers), std::move(objects));
+}
+
 // Inline bytes are kept in the call's text, as given.
 void MTLRenderCommandEncoder::setVertexBytes(const void* bytes, size_t length, uint32_t index)
 {
@@ -314,6 +357,20 @@ void MTLComputeCommandEncoder::setComputePipelineState(MTLComputePipelineState* 
 void MTLComputeCommandEncoder::setBuffer(MTLBuffer* buffer, size_t offset, uint32_t index)
 {
     Record("setBuffer", {double(offset), double(index)}, {buffer});
+}
+
+void MTLComputeCommandEncoder::setBufferOffset(size_t offset, uint32_t index)
+{
+    Record("setBufferOffset", {double(offset), double(index)});
+}
+
+void MTLComputeCommandEncoder::setBuffers(MTLBuffer* const* buffers, const size_t* offsets, uint32_t first,
+                                          uint32_t count)
+{
+    std::vector<double> numbers;
+    std::vector<MTLObject*> objects;
+    MetalCommandsCpp::RecordRange(numbers, objects, buffers, offsets, first, count);
+    Record("setBuffers", std::move(numbers), std::move(objects));
 }
 
 void MTLComputeCommandEncoder::setBytes(const void* bytes, size_t length, uint32_t index)

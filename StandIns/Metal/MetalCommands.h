@@ -61,6 +61,11 @@ public:
     void setDepthStencilState(MTLDepthStencilState* state);
     void setVertexBuffer(MTLBuffer* buffer, size_t offset, uint32_t index);
     void setFragmentBuffer(MTLBuffer* buffer, size_t offset, uint32_t index);
+    // Offset-only changes of a bound buffer, and ranges of buffers (first, count) in one call.
+    void setVertexBufferOffset(size_t offset, uint32_t index);
+    void setFragmentBufferOffset(size_t offset, uint32_t index);
+    void setVertexBuffers(MTLBuffer* const* buffers, const size_t* offsets, uint32_t first, uint32_t count);
+    void setFragmentBuffers(MTLBuffer* const* buffers, const size_t* offsets, uint32_t first, uint32_t count);
     void setVertexBytes(const void* bytes, size_t length, uint32_t index);
     void setFragmentBytes(const void* bytes, size_t length, uint32_t index);
     void setVertexTexture(MTLTexture* texture, uint32_t index);
@@ -95,6 +100,8 @@ public:
     const char* className() const override { return "MTLComputeCommandEncoder"; }
     void setComputePipelineState(MTLComputePipelineState* state);
     void setBuffer(MTLBuffer* buffer, size_t offset, uint32_t index);
+    void setBufferOffset(size_t offset, uint32_t index);
+    void setBuffers(MTLBuffer* const* buffers, const size_t* offsets, uint32_t first, uint32_t count);
     void setBytes(const void* bytes, size_t length, uint32_t index);
     void setTexture(MTLTexture* texture, uint32_t index);
     void setSamplerState(MTLSamplerState* sampler, uint32_t index);

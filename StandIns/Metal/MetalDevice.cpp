@@ -58,6 +58,8 @@ namespace MetalDeviceCpp
 std::mutex s_LibraryMutex;
 std::string s_FailureDescription, s_FailureReason;
 std::function<void(const MTLLibrary&)> s_LibraryObserver;
+std::string s_PipelineFailureDescription, s_PipelineFailureReason;
+std::atomic<size_t> s_PipelinesMade{0};
 } // namespace MetalDeviceCpp
 
 void MTLSetLibraryFailure(const std::string& description, const std::string& reason)
@@ -92,16 +94,70 @@ MTLLibrary* MTLDevice::newLibraryWithSource(const std::string& source, const MTL
 
 MTLRenderPipelineState* MTLDevice::newRenderPipelineStateWithDescriptor(const MTLRenderPipelineDescriptor& descriptor)
 {
-    if (descriptor.vertexFunction == nullptr)
+    MTLCompileError error;
+    return newRenderPipelineStateWithDescriptor(descriptor, error);
+}
+
+MTLRenderPipelineState* MTLDevice::newRenderPipelineStateWithDescriptor(const MTLRenderPipelineDescriptor& descriptor,
+                                                                        MTLCompileError& error)
+{
+    using namespace MetalDeviceCpp;
+    error = {};
+    {
+        std::lock_guard<std::mutex> lock(s_LibraryMutex);
+        if (!s_PipelineFailureDescription.empty())
+            error = {true, s_PipelineFailureDescription, s_PipelineFailureReason};
+    }
+    if (!error.present && descriptor.vertexFunction == nullptr)
+        error = {true, "Vertex function is not set", "A render pipeline needs a vertex function."};
+    if (error.present)
         return nullptr;
+    s_PipelinesMade.fetch_add(1, std::memory_order_relaxed);
     return new MTLRenderPipelineState(descriptor);
+}
+
+void MTLSetPipelineFailure(const std::string& description, const std::string& reason)
+{
+    std::lock_guard<std::mutex> lock(MetalDeviceCpp::s_LibraryMutex);
+    MetalDeviceCpp::s_PipelineFailureDescription = description;
+    MetalDeviceCpp::s_PipelineFailureReason = reason;
+}
+
+size_t MTLRenderPipelineStatesMade()
+{
+    return MetalDeviceCpp::s_PipelinesMade.load(std::memory_order_relaxed);
 }
 
 MTLComputePipelineState* MTLDevice::newComputePipelineStateWithFunction(const MTLFunction& function)
 {
-    if (function.functionType() != MTLFunctionType::Kernel)
+    MTLCompileError error;
+    return newComputePipelineStateWithFunction(function, error);
+}
+
+MTLComputePipelineState* MTLDevice::newComputePipelineStateWithFunction(const MTLFunction& function,
+                                                                        MTLCompileError& error)
+{
+    MTLComputePipelineDescriptor descriptor;
+    descriptor.computeFunction = &function;
+    return newComputePipelineStateWithDescriptor(descriptor, error);
+}
+
+MTLComputePipelineState*
+MTLDevice::newComputePipelineStateWithDescriptor(const MTLComputePipelineDescriptor& descriptor, MTLCompileError& error)
+{
+    using namespace MetalDeviceCpp;
+    error = {};
+    {
+        std::lock_guard<std::mutex> lock(s_LibraryMutex);
+        if (!s_PipelineFailureDescription.empty())
+            error = {true, s_PipelineFailureDescription, s_PipelineFailureReason};
+    }
+    const MTLFunction* function = descriptor.computeFunction;
+    if (!error.present && (function == nullptr || function->functionType() != MTLFunctionType::Kernel))
+        error = {true, "Compute function is not a kernel", "A compute pipeline needs a kernel function."};
+    if (error.present)
         return nullptr;
-    return new MTLComputePipelineState(function.name());
+    return new MTLComputePipelineState(function->name(), descriptor);
 }
 
 MTLDepthStencilState* MTLDevice::newDepthStencilStateWithDescriptor(const MTLDepthStencilDescriptor& descriptor)

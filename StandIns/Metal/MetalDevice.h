@@ -36,8 +36,16 @@ public:
     MTLLibrary* newLibraryWithSource(const std::string& source, const MTLCompileOptions& options,
                                      MTLCompileError& error);
     MTLRenderPipelineState* newRenderPipelineStateWithDescriptor(const MTLRenderPipelineDescriptor& descriptor);
+    // Null with the error filled when the descriptor has no vertex function or a pipeline failure
+    // is set (MTLSetPipelineFailure); each state made counts in MTLRenderPipelineStatesMade.
+    MTLRenderPipelineState* newRenderPipelineStateWithDescriptor(const MTLRenderPipelineDescriptor& descriptor,
+                                                                 MTLCompileError& error);
     // Null unless the function is a kernel.
     MTLComputePipelineState* newComputePipelineStateWithFunction(const MTLFunction& function);
+    // Null with the error filled unless the function is a kernel, or while a pipeline failure is set.
+    MTLComputePipelineState* newComputePipelineStateWithFunction(const MTLFunction& function, MTLCompileError& error);
+    MTLComputePipelineState* newComputePipelineStateWithDescriptor(const MTLComputePipelineDescriptor& descriptor,
+                                                                   MTLCompileError& error);
     MTLDepthStencilState* newDepthStencilStateWithDescriptor(const MTLDepthStencilDescriptor& descriptor);
     MTLHeap* newHeapWithDescriptor(const MTLHeapDescriptor& descriptor);
     MTLSizeAndAlign heapBufferSizeAndAlignWithLength(size_t length, uint32_t) const
@@ -58,6 +66,10 @@ private:
 // Tests make compiles fail with the description and reason; an empty description ends it.
 void MTLSetLibraryFailure(const std::string& description, const std::string& reason);
 void MTLSetLibraryObserver(std::function<void(const MTLLibrary&)> observer);
+// Tests make render pipeline creation fail the same way; an empty description ends it.
+void MTLSetPipelineFailure(const std::string& description, const std::string& reason);
+// Render pipeline states made since start-up.
+size_t MTLRenderPipelineStatesMade();
 
 // The system's default device (one reference), or null when the system has none.
 MTLDevice* MTLCreateSystemDefaultDevice();

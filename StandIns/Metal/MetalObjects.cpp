@@ -1,5 +1,6 @@
 #include "StandIns/Metal/MetalObjects.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -18,48 +19,73 @@ template <const char* Name> MTLDescriptor* MakeNamed()
     return new MTLDescriptor(Name);
 }
 constexpr char kStencil[] = "MTLStencilDescriptor";
-constexpr char kComputePipeline[] = "MTLComputePipelineDescriptor";
-constexpr char kColorAttachment[] = "MTLRenderPipelineColorAttachmentDescriptor";
 constexpr char kPassAttachment[] = "MTLRenderPassAttachmentDescriptor";
 constexpr char kPassColor[] = "MTLRenderPassColorAttachmentDescriptor";
 constexpr char kPassDepth[] = "MTLRenderPassDepthAttachmentDescriptor";
 constexpr char kPassStencil[] = "MTLRenderPassStencilAttachmentDescriptor";
-constexpr char kVertex[] = "MTLVertexDescriptor";
-constexpr char kVertexAttribute[] = "MTLVertexAttributeDescriptor";
-constexpr char kVertexLayout[] = "MTLVertexBufferLayoutDescriptor";
 constexpr char kCompileOptions[] = "MTLCompileOptions";
-constexpr char kStageInput[] = "MTLStageInputOutputDescriptor";
-constexpr char kBufferLayout[] = "MTLBufferLayoutDescriptor";
-constexpr char kAttribute[] = "MTLAttributeDescriptor";
 constexpr char kCaptureManager[] = "MTLCaptureManager";
 
 const MTLClass kClasses[] = {
     {"MTLDepthStencilDescriptor", &Make<MTLDepthStencilDescriptor>},
     {kStencil, &MakeNamed<kStencil>},
     {"MTLRenderPipelineDescriptor", &Make<MTLRenderPipelineDescriptor>},
-    {kComputePipeline, &MakeNamed<kComputePipeline>},
-    {kColorAttachment, &MakeNamed<kColorAttachment>},
+    {"MTLComputePipelineDescriptor", &Make<MTLComputePipelineDescriptor>},
+    {"MTLRenderPipelineColorAttachmentDescriptor", &Make<MTLRenderPipelineColorAttachmentDescriptor>},
     {"MTLRenderPassDescriptor", &Make<MTLRenderPassDescriptor>},
     {kPassAttachment, &MakeNamed<kPassAttachment>},
     {kPassColor, &MakeNamed<kPassColor>},
     {kPassDepth, &MakeNamed<kPassDepth>},
     {kPassStencil, &MakeNamed<kPassStencil>},
     {"MTLSamplerDescriptor", &Make<MTLSamplerDescriptor>},
-    {kVertex, &MakeNamed<kVertex>},
-    {kVertexAttribute, &MakeNamed<kVertexAttribute>},
-    {kVertexLayout, &MakeNamed<kVertexLayout>},
+    {"MTLVertexDescriptor", &Make<MTLVertexDescriptor>},
+    {"MTLVertexAttributeDescriptor", &Make<MTLVertexAttributeDescriptor>},
+    {"MTLVertexBufferLayoutDescriptor", &Make<MTLVertexBufferLayoutDescriptor>},
     {"MTLTextureDescriptor", &Make<MTLTextureDescriptor>},
     {kCompileOptions, &MakeNamed<kCompileOptions>},
-    {kStageInput, &MakeNamed<kStageInput>},
+    {"MTLStageInputOutputDescriptor", &Make<MTLStageInputOutputDescriptor>},
     {"MTLHeapDescriptor", &Make<MTLHeapDescriptor>},
-    {kBufferLayout, &MakeNamed<kBufferLayout>},
-    {kAttribute, &MakeNamed<kAttribute>},
+    {"MTLBufferLayoutDescriptor", &Make<MTLBufferLayoutDescriptor>},
+    {"MTLAttributeDescriptor", &Make<MTLAttributeDescriptor>},
     {kCaptureManager, &MakeNamed<kCaptureManager>},
 };
 
 bool IsIdentifierChar(char c)
 {
     return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_';
+}
+
+// MTLDataType of a scalar or vector type name ("float3" gives Float3, 5); 0 for any other name.
+uint32_t DataTypeOfName(const std::string& name)
+{
+    static const std::pair<const char*, uint32_t> kScalars[] = {{"float", 3}, {"half", 16},  {"int", 29},
+                                                                {"uint", 33}, {"short", 37}, {"ushort", 41},
+                                                                {"char", 45}, {"uchar", 49}, {"bool", 53}};
+    for (const auto& [scalar, first] : kScalars)
+    {
+        const size_t length = std::strlen(scalar);
+        if (name.compare(0, length, scalar) != 0)
+            continue;
+        if (name.size() == length)
+            return first;
+        if (name.size() == length + 1 && name[length] >= '2' && name[length] <= '4')
+            return first + static_cast<uint32_t>(name[length] - '1');
+    }
+    return 0;
+}
+
+// The struct names "patch_control_point<Name>" uses in the source.
+std::vector<std::string> ControlPointStructs(const std::string& source)
+{
+    static const std::string kTemplate = "patch_control_point<";
+    std::vector<std::string> names;
+    for (size_t at = source.find(kTemplate); at != std::string::npos; at = source.find(kTemplate, at + 1))
+    {
+        const size_t start = at + kTemplate.size(), end = source.find('>', start);
+        if (end != std::string::npos)
+            names.push_back(source.substr(start, end - start));
+    }
+    return names;
 }
 } // namespace MetalObjectsCpp
 
@@ -188,10 +214,13 @@ MTLLibrary::MTLLibrary(const std::string& source, MTLCompileOptions options) : m
                                                                           {"fragment", MTLFunctionType::Fragment},
                                                                           {"kernel", MTLFunctionType::Kernel}};
     // Reads identifiers in order; after a qualifier, the last identifier before "(" names the function.
+    // "[[attribute(N)]]" after "type name" declares an input of the next vertex function.
     size_t i = 0;
     MTLFunctionDeclaration pending;
-    bool inDeclaration = false;
-    std::string last;
+    bool inDeclaration = false, structNameNext = false;
+    std::string last, previous, beforePrevious, structName;
+    std::vector<std::pair<MTLVertexAttribute, std::string>> attributes; // with the struct declaring it
+    const std::vector<std::string> controlPointStructs = MetalObjectsCpp::ControlPointStructs(source);
     while (i < source.size())
     {
         const char c = source[i];
@@ -200,7 +229,20 @@ MTLLibrary::MTLLibrary(const std::string& source, MTLCompileOptions options) : m
             const size_t start = i;
             while (i < source.size() && IsIdentifierChar(source[i]))
                 ++i;
+            beforePrevious = previous;
+            previous = last;
             last = source.substr(start, i - start);
+            if (structNameNext)
+                structName = last, structNameNext = false;
+            structNameNext = last == "struct";
+            if (last == "attribute" && i < source.size() && source[i] == '(')
+            {
+                MTLVertexAttribute attribute;
+                attribute.name = previous;
+                attribute.attributeType = MetalObjectsCpp::DataTypeOfName(beforePrevious);
+                attribute.attributeIndex = static_cast<uint32_t>(std::strtoul(source.c_str() + i + 1, nullptr, 10));
+                attributes.push_back({attribute, structName});
+            }
             if (last == "patch" && i < source.size() && source[i] == '(')
             {
                 const size_t close = source.find(')', i);
@@ -226,6 +268,16 @@ MTLLibrary::MTLLibrary(const std::string& source, MTLCompileOptions options) : m
                 pending.name = last;
                 if (pending.type != MTLFunctionType::Vertex)
                     pending.patchType = 0, pending.patchControlPointCount = 0;
+                else
+                    for (auto& [attribute, owner] : attributes)
+                    {
+                        const bool controlPoint = std::find(controlPointStructs.begin(), controlPointStructs.end(),
+                                                            owner) != controlPointStructs.end();
+                        attribute.isPatchControlPointData = pending.patchType != 0 && controlPoint;
+                        attribute.isPatchData = pending.patchType != 0 && !controlPoint;
+                        pending.vertexAttributes.push_back(attribute);
+                    }
+                attributes.clear();
                 m_Functions.push_back(pending);
             }
             pending = {};

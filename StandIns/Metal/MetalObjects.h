@@ -119,12 +119,100 @@ public:
 };
 
 class MTLFunction;
+// Blend factors and operations by Metal's published values (the ones the device uses).
+enum class MTLBlendFactor : uint32_t
+{
+    Zero = 0,
+    One = 1,
+    SourceColor = 2,
+    OneMinusSourceColor = 3,
+    SourceAlpha = 4,
+    OneMinusSourceAlpha = 5,
+    DestinationColor = 6,
+    OneMinusDestinationColor = 7,
+    DestinationAlpha = 8,
+    OneMinusDestinationAlpha = 9,
+    SourceAlphaSaturated = 10,
+};
+enum class MTLBlendOperation : uint32_t
+{
+    Add = 0,
+    Subtract = 1,
+    ReverseSubtract = 2,
+    Min = 3,
+    Max = 4,
+};
+// A colour attachment of a render pipeline, at Metal's defaults: blending off, all channels written.
 struct MTLPipelineColorAttachment
 {
     MTLPixelFormat pixelFormat = MTLPixelFormatInvalid;
     bool blendingEnabled = false;
-    uint32_t writeMask = 0xF;
+    uint32_t writeMask = 0xF; // red 8, green 4, blue 2, alpha 1
+    MTLBlendOperation rgbBlendOperation = MTLBlendOperation::Add;
+    MTLBlendOperation alphaBlendOperation = MTLBlendOperation::Add;
+    MTLBlendFactor sourceRGBBlendFactor = MTLBlendFactor::One;
+    MTLBlendFactor sourceAlphaBlendFactor = MTLBlendFactor::One;
+    MTLBlendFactor destinationRGBBlendFactor = MTLBlendFactor::Zero;
+    MTLBlendFactor destinationAlphaBlendFactor = MTLBlendFactor::Zero;
 };
+using MTLRenderPipelineColorAttachmentDescriptorFields = MTLPipelineColorAttachment;
+class MTLRenderPipelineColorAttachmentDescriptor : public MTLDescriptor,
+                                                   public MTLRenderPipelineColorAttachmentDescriptorFields
+{
+public:
+    QUARN_MTL_DESCRIPTOR(MTLRenderPipelineColorAttachmentDescriptor)
+};
+
+// Vertex fetch: attributes and buffer layouts at Metal's 31 buffer indices.
+constexpr size_t kMTLMaxVertexAttributes = 31;
+constexpr size_t kMTLMaxBufferIndices = 31;
+enum class MTLVertexStepFunction : uint32_t
+{
+    Constant = 0,
+    PerVertex = 1,
+    PerInstance = 2,
+    PerPatch = 3,
+    PerPatchControlPoint = 4,
+};
+struct MTLVertexAttributeDescriptorFields
+{
+    uint32_t format = 0; // MTLVertexFormat; 0 invalid (the attribute is not set)
+    uint32_t offset = 0;
+    uint32_t bufferIndex = 0;
+};
+class MTLVertexAttributeDescriptor : public MTLDescriptor, public MTLVertexAttributeDescriptorFields
+{
+public:
+    QUARN_MTL_DESCRIPTOR(MTLVertexAttributeDescriptor)
+};
+struct MTLVertexBufferLayoutDescriptorFields
+{
+    uint32_t stride = 0; // 0: the layout is not set
+    MTLVertexStepFunction stepFunction = MTLVertexStepFunction::PerVertex;
+    uint32_t stepRate = 1;
+};
+class MTLVertexBufferLayoutDescriptor : public MTLDescriptor, public MTLVertexBufferLayoutDescriptorFields
+{
+public:
+    QUARN_MTL_DESCRIPTOR(MTLVertexBufferLayoutDescriptor)
+};
+struct MTLVertexDescriptorFields
+{
+    MTLVertexAttributeDescriptorFields attributes[kMTLMaxVertexAttributes];
+    MTLVertexBufferLayoutDescriptorFields layouts[kMTLMaxBufferIndices];
+    // The subscripted stores of Metal's attribute and layout arrays (copies of the fields).
+    void setAttribute(const MTLVertexAttributeDescriptorFields& attribute, size_t index)
+    {
+        attributes[index] = attribute;
+    }
+    void setLayout(const MTLVertexBufferLayoutDescriptorFields& layout, size_t index) { layouts[index] = layout; }
+};
+class MTLVertexDescriptor : public MTLDescriptor, public MTLVertexDescriptorFields
+{
+public:
+    QUARN_MTL_DESCRIPTOR(MTLVertexDescriptor)
+};
+
 struct MTLRenderPipelineDescriptorFields
 {
     // Not retained: descriptors are copied freely; the caller keeps the functions while it builds.
@@ -134,11 +222,90 @@ struct MTLRenderPipelineDescriptorFields
     MTLPixelFormat depthAttachmentPixelFormat = MTLPixelFormatInvalid;
     MTLPixelFormat stencilAttachmentPixelFormat = MTLPixelFormatInvalid;
     uint32_t sampleCount = 1;
+    bool alphaToCoverageEnabled = false;
+    std::string pipelineLabel;
+    MTLVertexDescriptorFields vertexDescriptor;
+    // Tessellation, by Metal's values (partition mode 0 pow2, winding 0 clockwise).
+    uint32_t tessellationPartitionMode = 0;
+    uint32_t maxTessellationFactor = 16;
+    bool tessellationFactorScaleEnabled = false;
+    uint32_t tessellationFactorFormat = 0;          // half
+    uint32_t tessellationControlPointIndexType = 0; // none
+    uint64_t tessellationFactorStepFunction = 0;    // constant
+    uint32_t tessellationOutputWindingOrder = 0;
+    // The subscripted store of Metal's colorAttachments array (a copy of the fields).
+    void setColorAttachment(const MTLPipelineColorAttachment& attachment, size_t index)
+    {
+        colorAttachments[index] = attachment;
+    }
 };
 class MTLRenderPipelineDescriptor : public MTLDescriptor, public MTLRenderPipelineDescriptorFields
 {
 public:
     QUARN_MTL_DESCRIPTOR(MTLRenderPipelineDescriptor)
+};
+
+// A compute kernel's stage-input layout (Metal's MTLStageInputOutputDescriptor): attributes and
+// buffer layouts at the 31 buffer indices, and the index buffer of indexed thread positions.
+enum class MTLStepFunction : uint32_t
+{
+    Constant = 0,
+    ThreadPositionInGridX = 5,
+    ThreadPositionInGridY = 6,
+    ThreadPositionInGridXIndexed = 7,
+};
+struct MTLAttributeDescriptorFields
+{
+    uint32_t format = 0; // MTLAttributeFormat; 0 invalid
+    uint32_t offset = 0;
+    uint32_t bufferIndex = 0;
+};
+class MTLAttributeDescriptor : public MTLDescriptor, public MTLAttributeDescriptorFields
+{
+public:
+    QUARN_MTL_DESCRIPTOR(MTLAttributeDescriptor)
+};
+struct MTLBufferLayoutDescriptorFields
+{
+    uint32_t stride = 0; // 0: not set
+    MTLStepFunction stepFunction = MTLStepFunction::Constant;
+    uint32_t stepRate = 1;
+};
+class MTLBufferLayoutDescriptor : public MTLDescriptor, public MTLBufferLayoutDescriptorFields
+{
+public:
+    QUARN_MTL_DESCRIPTOR(MTLBufferLayoutDescriptor)
+};
+struct MTLStageInputOutputDescriptorFields
+{
+    MTLAttributeDescriptorFields attributes[kMTLMaxVertexAttributes];
+    MTLBufferLayoutDescriptorFields layouts[kMTLMaxBufferIndices];
+    uint32_t indexType = 0; // 0 16-bit, 1 32-bit
+    uint32_t indexBufferIndex = 0;
+    void setAttribute(const MTLAttributeDescriptorFields& attribute, size_t index) { attributes[index] = attribute; }
+    void setLayout(const MTLBufferLayoutDescriptorFields& layout, size_t index) { layouts[index] = layout; }
+};
+class MTLStageInputOutputDescriptor : public MTLDescriptor, public MTLStageInputOutputDescriptorFields
+{
+public:
+    QUARN_MTL_DESCRIPTOR(MTLStageInputOutputDescriptor)
+};
+struct MTLComputePipelineDescriptorFields
+{
+    const MTLFunction* computeFunction = nullptr; // not retained, as for render pipelines
+    std::string pipelineLabel;
+    bool hasStageInput = false;
+    MTLStageInputOutputDescriptorFields stageInputDescriptor;
+    void setStageInputDescriptor(const MTLStageInputOutputDescriptorFields& stageInput)
+    {
+        stageInputDescriptor = stageInput;
+        hasStageInput = true;
+    }
+};
+class MTLComputePipelineDescriptor : public MTLDescriptor, public MTLComputePipelineDescriptorFields
+{
+public:
+    QUARN_MTL_DESCRIPTOR(MTLComputePipelineDescriptor)
 };
 
 class MTLTexture;
@@ -278,26 +445,43 @@ private:
     MTLSamplerDescriptorFields m_Descriptor;
 };
 
+// One "[[attribute(N)]]" input of a vertex function: its data type (Metal's MTLDataType numbers,
+// from the member's type name) and, for patch functions, whether it is control-point data (a member
+// of the struct that "patch_control_point<...>" names) or per-patch data.
+struct MTLVertexAttribute
+{
+    std::string name;
+    uint32_t attributeIndex = 0;
+    uint32_t attributeType = 0;
+    bool isPatchData = false;
+    bool isPatchControlPointData = false;
+};
+
 // What a function declares beyond its name and kind: a "[[patch(triangle|quad, N)]]" attribute
-// before a vertex function gives patch type 1 or 2 and N control points.
+// before a vertex function gives patch type 1 or 2 and N control points; the "[[attribute(N)]]"
+// members declared since the previous function are a vertex function's inputs.
 struct MTLFunctionDeclaration
 {
     std::string name;
     MTLFunctionType type{};
     uint64_t patchType = 0;
     int64_t patchControlPointCount = 0;
+    std::vector<MTLVertexAttribute> vertexAttributes;
 };
 
 class MTLFunction : public MTLObject
 {
 public:
-    MTLFunction(std::string name, MTLFunctionType type) : m_Declaration{std::move(name), type} {}
+    MTLFunction(std::string name, MTLFunctionType type) : m_Declaration{std::move(name), type, 0, 0, {}} {}
     explicit MTLFunction(MTLFunctionDeclaration declaration) : m_Declaration(std::move(declaration)) {}
     const char* className() const override { return "MTLFunction"; }
     const std::string& name() const { return m_Declaration.name; }
     MTLFunctionType functionType() const { return m_Declaration.type; }
     uint64_t patchType() const { return m_Declaration.patchType; }
     int64_t patchControlPointCount() const { return m_Declaration.patchControlPointCount; }
+    // The inputs (Metal's vertexAttributes; for patch functions also its stageInputAttributes).
+    const std::vector<MTLVertexAttribute>& vertexAttributes() const { return m_Declaration.vertexAttributes; }
+    const std::vector<MTLVertexAttribute>& stageInputAttributes() const { return m_Declaration.vertexAttributes; }
 
 private:
     MTLFunctionDeclaration m_Declaration;
@@ -349,12 +533,20 @@ class MTLComputePipelineState : public MTLObject
 {
 public:
     explicit MTLComputePipelineState(std::string functionName) : m_FunctionName(std::move(functionName)) {}
+    MTLComputePipelineState(std::string functionName, const MTLComputePipelineDescriptorFields& descriptor)
+        : m_FunctionName(std::move(functionName)), m_Descriptor(descriptor)
+    {
+        m_Descriptor.computeFunction = nullptr; // the function may go before the state
+    }
     const char* className() const override { return "MTLComputePipelineState"; }
     const std::string& functionName() const { return m_FunctionName; }
     uint32_t maxTotalThreadsPerThreadgroup() const { return 512; }
+    // What it was made from (empty when made from a function alone).
+    const MTLComputePipelineDescriptorFields& descriptor() const { return m_Descriptor; }
 
 private:
     std::string m_FunctionName;
+    MTLComputePipelineDescriptorFields m_Descriptor;
 };
 
 class MTLDepthStencilState : public MTLObject

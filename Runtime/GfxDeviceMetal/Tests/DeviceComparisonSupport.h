@@ -7,6 +7,9 @@
 // The neutral list: "begin <target>: <load>[(clear colour)]" with " depth:clear(<depth>)" or
 // " depth:dontcare" when the depth is cleared or not loaded; "viewport x,y,w,h" at a draw whose
 // viewport changed within its pass; "end <target>: store|discard" with " depth:discard"; "present".
+// With states compared, "state blend:<off|s,d,sa,da/op,opa> mask:<rgba> depth:<compare>,<write|nowrite>
+// stencil:<off|compare,fail,zfail,pass,read,write,ref>" at a draw whose state changed within its pass
+// (the front face; blending with one, zero and add counts as off).
 // Targets are named "screen" for the back buffer and T0, T1... in the order passes first use them;
 // the back buffer's depth is left out (the Metal back buffer has no depth texture here). Scissors
 // are not compared: the OpenGL ES device turns the test off where Metal sends the whole target.
@@ -144,6 +147,7 @@ public:
         bool colorDiscarded = false;
         bool depthDiscarded = false;
         std::vector<double> viewport;
+        std::string state;
         size_t beginIndex = 0;
     };
 
@@ -183,6 +187,12 @@ public:
             m_List.push_back("viewport " + Numbers(viewport));
         m_Pass.viewport = viewport;
     }
+    void State(const std::string& state)
+    {
+        if (state != m_Pass.state)
+            m_List.push_back("state " + state);
+        m_Pass.state = state;
+    }
     void End()
     {
         if (!m_Open)
@@ -215,4 +225,56 @@ inline std::string ClearText(const std::vector<double>& color)
 {
     return "clear(" + Numbers(color) + ")";
 }
+
+// A draw's state in neutral words, from values already named (see the list's description).
+struct DrawState
+{
+    static constexpr const char* kFactors[] = {"zero",       "one",
+                                               "srccolor",   "oneminussrccolor",
+                                               "srcalpha",   "oneminussrcalpha",
+                                               "dstcolor",   "oneminusdstcolor",
+                                               "dstalpha",   "oneminusdstalpha",
+                                               "srcalphasat"};
+    static constexpr const char* kOperations[] = {"add", "sub", "revsub", "min", "max"};
+    static constexpr const char* kCompares[] = {"never",   "less",     "equal",  "lequal",
+                                                "greater", "notequal", "gequal", "always"};
+    static constexpr const char* kStencilOps[] = {"keep",    "zero",   "replace",  "incrsat",
+                                                  "decrsat", "invert", "incrwrap", "decrwrap"};
+
+    bool blend = false;
+    int factors[4] = {1, 0, 1, 0}; // indices into kFactors: src, dst, src alpha, dst alpha
+    int operations[2] = {0, 0};
+    uint32_t mask = 0xF; // r 8, g 4, b 2, a 1
+    int depthCompare = 7;
+    bool depthWrite = true;
+    bool stencil = false;
+    int stencilCompare = 7;
+    int stencilOps[3] = {0, 0, 0}; // fail, depth fail, pass
+    uint32_t readMask = 0xFF, writeMask = 0xFF, reference = 0;
+
+    std::string Text() const
+    {
+        const bool noBlend = !blend || (factors[0] == 1 && factors[1] == 0 && factors[2] == 1 && factors[3] == 0 &&
+                                        operations[0] == 0 && operations[1] == 0);
+        std::string text = "blend:";
+        if (noBlend)
+            text += "off";
+        else
+            text += std::string(kFactors[factors[0]]) + "," + kFactors[factors[1]] + "," + kFactors[factors[2]] + "," +
+                    kFactors[factors[3]] + "/" + kOperations[operations[0]] + "," + kOperations[operations[1]];
+        text += " mask:";
+        for (const auto& [bit, letter] : {std::pair{8u, 'r'}, {4u, 'g'}, {2u, 'b'}, {1u, 'a'}})
+            if ((mask & bit) != 0)
+                text += letter;
+        text += std::string(" depth:") + kCompares[depthCompare] + "," + (depthWrite ? "write" : "nowrite");
+        const bool noStencil =
+            !stencil || (stencilCompare == 7 && stencilOps[0] == 0 && stencilOps[1] == 0 && stencilOps[2] == 0);
+        text += " stencil:";
+        if (noStencil)
+            return text + "off";
+        return text + kCompares[stencilCompare] + "," + kStencilOps[stencilOps[0]] + "," + kStencilOps[stencilOps[1]] +
+               "," + kStencilOps[stencilOps[2]] + "," + std::to_string(readMask) + "," + std::to_string(writeMask) +
+               "," + std::to_string(reference);
+    }
+};
 } // namespace DeviceComparison

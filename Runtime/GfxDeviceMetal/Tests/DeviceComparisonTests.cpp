@@ -4,6 +4,8 @@
 // target whose depth is discarded.
 #include "Runtime/GfxDeviceMetal/Tests/DeviceComparisonSupport.h"
 
+#include "Runtime/GfxDeviceMetal/GpuProgramsMetal.h"
+
 #include <gtest/gtest.h>
 
 namespace DeviceComparisonTests
@@ -22,12 +24,66 @@ bool IsDepthAttachment(uint32_t attachment)
     return attachment == GL_DEPTH_ATTACHMENT || attachment == GL_DEPTH_STENCIL_ATTACHMENT || attachment == GL_DEPTH;
 }
 
+int Index(const std::map<uint32_t, int>& table, double value)
+{
+    auto found = table.find(static_cast<uint32_t>(value));
+    return found != table.end() ? found->second : 0;
+}
+
+// The draw state as the GL calls of the log leave it.
+void TrackGLState(DrawState& state, const LoggedCall& call)
+{
+    static const std::map<uint32_t, int> kFactors = {{0, 0},     {1, 1},     {0x300, 2}, {0x301, 3},
+                                                     {0x302, 4}, {0x303, 5}, {0x306, 6}, {0x307, 7},
+                                                     {0x304, 8}, {0x305, 9}, {0x308, 10}};
+    static const std::map<uint32_t, int> kOperations = {
+        {0x8006, 0}, {0x800A, 1}, {0x800B, 2}, {0x8007, 3}, {0x8008, 4}};
+    static const std::map<uint32_t, int> kStencilOps = {{0x1E00, 0}, {0, 1},      {0x1E01, 2}, {0x1E02, 3},
+                                                        {0x1E03, 4}, {0x150A, 5}, {0x8507, 6}, {0x8508, 7}};
+    constexpr uint32_t kBlend = 0x0BE2, kStencilTest = 0x0B90, kBack = 0x0405, kNever = 0x200;
+    const std::vector<double>& n = call.numbers;
+    const std::string& name = call.name;
+    if ((name == "glEnable" || name == "glDisable") && (n[0] == kBlend || n[0] == kStencilTest))
+        (n[0] == kBlend ? state.blend : state.stencil) = name == "glEnable";
+    else if (name == "glBlendFuncSeparate" || name == "glBlendFunc")
+    {
+        const bool separate = n.size() == 4;
+        for (int i = 0; i < 4; ++i)
+            state.factors[i] = Index(kFactors, n[separate ? i : i % 2]);
+    }
+    else if (name == "glBlendEquationSeparate" || name == "glBlendEquation")
+    {
+        state.operations[0] = Index(kOperations, n[0]);
+        state.operations[1] = Index(kOperations, n[n.size() - 1]);
+    }
+    else if (name == "glColorMask")
+        state.mask = (n[0] != 0 ? 8u : 0u) | (n[1] != 0 ? 4u : 0u) | (n[2] != 0 ? 2u : 0u) | (n[3] != 0 ? 1u : 0u);
+    else if (name == "glDepthFunc")
+        state.depthCompare = static_cast<int>(n[0] - kNever);
+    else if (name == "glDepthMask")
+        state.depthWrite = n[0] != 0;
+    else if (name == "glStencilFuncSeparate" && n[0] != kBack)
+    {
+        state.stencilCompare = static_cast<int>(n[1] - kNever);
+        state.reference = static_cast<uint32_t>(n[2]);
+        state.readMask = static_cast<uint32_t>(n[3]);
+    }
+    else if (name == "glStencilOpSeparate" && n[0] != kBack)
+    {
+        for (int i = 0; i < 3; ++i)
+            state.stencilOps[i] = Index(kStencilOps, n[1 + i]);
+    }
+    else if (name == "glStencilMask")
+        state.writeMask = static_cast<uint32_t>(n[0]);
+}
+
 // The GL log as passes: a pass begins at the first clear or draw on a framebuffer other than the
 // open one's (a clear after a draw begins another, as Metal's does); invalidations of the open pass
 // are its discards, those of another framebuffer its next pass's don't-care loads.
-List ReduceGL(const std::vector<LoggedCall>& log, uint32_t screen)
+List ReduceGL(const std::vector<LoggedCall>& log, uint32_t screen, bool states)
 {
     NeutralList list;
+    DrawState state;
     uint32_t drawFramebuffer = 0, openFramebuffer = 0;
     std::vector<double> clearColor = {0, 0, 0, 0};
     double clearDepth = 1;
@@ -80,6 +136,8 @@ List ReduceGL(const std::vector<LoggedCall>& log, uint32_t screen)
             if (!list.IsOpen() || openFramebuffer != framebuffer)
                 begin(framebuffer, "", "");
             list.Viewport({n[1], n[2], n[3], n[4]});
+            if (states)
+                list.State(state.Text());
             drawn = true;
         }
         else if (call.name == "glInvalidateFramebuffer")
@@ -105,6 +163,10 @@ List ReduceGL(const std::vector<LoggedCall>& log, uint32_t screen)
         else if (call.name == "#present")
         {
             list.Present();
+        }
+        else
+        {
+            TrackGLState(state, call);
         }
     }
     return list.Take();
@@ -170,7 +232,7 @@ private:
     std::map<std::string, RenderSurfaceBase*> m_Surfaces;
 };
 
-List RunOnGLES(const Script& script)
+List RunOnGLES(const Script& script, bool states)
 {
     GLESCompared compared;
     EXPECT_TRUE(compared.IsValid());
@@ -183,7 +245,7 @@ List RunOnGLES(const Script& script)
     SetPresentFrameHookGLES([](const GLESFrameStatistics&) { Log().push_back(LoggedCall{"#present", {}, {}}); });
     script(compared);
     SetPresentFrameHookGLES(nullptr);
-    const List list = ReduceGL(Log(), compared.ScreenFramebuffer());
+    const List list = ReduceGL(Log(), compared.ScreenFramebuffer(), states);
     Log().clear();
     return list;
 }
@@ -199,9 +261,46 @@ protected:
 
     // The committed command buffers as passes: each render encoder one, its draws marked by the
     // signposts the script's draws leave.
-    List ReduceMetal()
+    // The draw state as the encoder's pipeline and depth-stencil states give it; Metal's depth
+    // compares are those of the reversed depth range, turned back here.
+    static void TrackMetalState(DrawState& state, const MTLRecordedCall& call)
+    {
+        static const int kUnreversed[] = {0, 4, 2, 6, 1, 5, 3, 7};
+        if (call.name == "setRenderPipelineState" && !call.objects.empty())
+        {
+            const MTLPipelineColorAttachment& color =
+                static_cast<const MTLRenderPipelineState*>(call.objects[0])->descriptor().colorAttachments[0];
+            state.blend = color.blendingEnabled;
+            state.factors[0] = static_cast<int>(color.sourceRGBBlendFactor);
+            state.factors[1] = static_cast<int>(color.destinationRGBBlendFactor);
+            state.factors[2] = static_cast<int>(color.sourceAlphaBlendFactor);
+            state.factors[3] = static_cast<int>(color.destinationAlphaBlendFactor);
+            state.operations[0] = static_cast<int>(color.rgbBlendOperation);
+            state.operations[1] = static_cast<int>(color.alphaBlendOperation);
+            state.mask = color.writeMask;
+        }
+        else if (call.name == "setDepthStencilState" && !call.objects.empty())
+        {
+            const MTLDepthStencilDescriptorFields& d =
+                static_cast<const MTLDepthStencilState*>(call.objects[0])->descriptor();
+            state.depthCompare = kUnreversed[d.depthCompareFunction & 7];
+            state.depthWrite = d.depthWriteEnabled;
+            state.stencil = true;
+            state.stencilCompare = static_cast<int>(d.frontFaceStencil.compareFunction);
+            state.stencilOps[0] = static_cast<int>(d.frontFaceStencil.stencilFailure);
+            state.stencilOps[1] = static_cast<int>(d.frontFaceStencil.depthFailure);
+            state.stencilOps[2] = static_cast<int>(d.frontFaceStencil.depthStencilPass);
+            state.readMask = d.frontFaceStencil.readMask;
+            state.writeMask = d.frontFaceStencil.writeMask;
+        }
+        else if (call.name == "setStencilReferenceValue")
+            state.reference = static_cast<uint32_t>(call.numbers[0]);
+    }
+
+    List ReduceMetal(bool states)
     {
         NeutralList list;
+        DrawState state;
         std::vector<double> viewport;
         for (MTLCommandBuffer* buffer : Committed())
         {
@@ -224,7 +323,11 @@ protected:
                 if (call.name == "setViewport")
                     viewport.assign(call.numbers.begin(), call.numbers.begin() + 4);
                 else if (call.name == "insertDebugSignpost" && call.text == "draw")
+                {
                     list.Viewport(viewport);
+                    if (states)
+                        list.State(state.Text());
+                }
                 else if (call.name == "endEncoding")
                 {
                     list.Current().colorDiscarded = pass.colorAttachments[0].storeAction == MTLStoreAction::DontCare;
@@ -232,12 +335,14 @@ protected:
                                                     pass.depthAttachment.storeAction == MTLStoreAction::DontCare;
                     list.End();
                 }
+                else
+                    TrackMetalState(state, call);
             }
         }
         return list.Take();
     }
 
-    List RunOnMetal(const Script& script)
+    List RunOnMetal(const Script& script, bool states)
     {
         struct MetalCompared : ComparedDevice
         {
@@ -249,8 +354,9 @@ protected:
             {
                 RenderSurfaceBase*& surface = surfaces[name];
                 if (surface == nullptr)
-                    surface =
-                        test.MakeSurface(name, name[0] != 'D', name[0] == 'B' ? 32 : 64, name[0] == 'B' ? 16 : 64);
+                    surface = test.MakeSurface(
+                        name, name[0] != 'D', name[0] == 'B' ? 32 : 64, name[0] == 'B' ? 16 : 64, 1,
+                        name[0] == 'D' ? MTLPixelFormatDepth32Float_Stencil8 : MTLPixelFormatRGBA8Unorm);
                 return surface;
             }
             void Draw() override
@@ -260,15 +366,29 @@ protected:
                     encoder->insertDebugSignpost("draw");
             }
         } compared(*this);
+        // Any pair of programs: the pipelines' blending and formats are what the lists compare.
+        GpuProgramMetal* programs[2] = {
+            GpuProgramMetal::Create(GpuProgramMetal::kVertexProgramType,
+                                    HeaderBlob(2, "vert", "vertex float4 vert() { return 0; }\n").data(),
+                                    HeaderBlob(2, "vert", "vertex float4 vert() { return 0; }\n").size()),
+            GpuProgramMetal::Create(24, HeaderBlob(2, "frag", "fragment half4 frag() { return 0; }\n").data(),
+                                    HeaderBlob(2, "frag", "fragment half4 frag() { return 0; }\n").size())};
+        Context().stagePrograms[static_cast<int32_t>(ShaderStage::Vertex)] = programs[0];
+        Context().stagePrograms[static_cast<int32_t>(ShaderStage::Fragment)] = programs[1];
         script(compared);
         device->Flush();
-        return ReduceMetal();
+        const List list = ReduceMetal(states);
+        Context().stagePrograms[static_cast<int32_t>(ShaderStage::Vertex)] = nullptr;
+        Context().stagePrograms[static_cast<int32_t>(ShaderStage::Fragment)] = nullptr;
+        for (GpuProgramMetal* program : programs)
+            QUARN_DELETE(program, kMemGfxDevice);
+        return list;
     }
 
-    void Compare(const Script& script, const List& expected)
+    void Compare(const Script& script, const List& expected, bool states = false)
     {
-        const List gles = RunOnGLES(script);
-        const List metal = RunOnMetal(script);
+        const List gles = RunOnGLES(script, states);
+        const List metal = RunOnMetal(script, states);
         EXPECT_EQ(metal, gles);
         EXPECT_EQ(metal, expected);
     }
@@ -373,5 +493,51 @@ TEST_F(DeviceComparisonTest, ATargetWithDiscardOfDepth)
         },
         {"begin T0: load depth:clear(1)", "viewport 0,0,64,64", "end T0: store depth:discard", "begin T1: load",
          "viewport 0,0,32,16", "end T1: store"});
+}
+
+// Material passes as both devices set them up: opaque with depth writes, alpha blended into red,
+// green and blue without depth writes, additive, and a stencil-tested pass.
+TEST_F(DeviceComparisonTest, MaterialPassesGiveTheSameBlendDepthAndStencilStates)
+{
+    Compare(
+        [](ComparedDevice& d)
+        {
+            GfxDevice& device = d.Device();
+            BlendStateDesc opaque, alpha, additive;
+            alpha.renderTargets[0].srcBlend = alpha.renderTargets[0].srcBlendAlpha = 5;
+            alpha.renderTargets[0].dstBlend = alpha.renderTargets[0].dstBlendAlpha = 10;
+            alpha.renderTargets[0].writeMask = 0xE;
+            additive.renderTargets[0].dstBlend = additive.renderTargets[0].dstBlendAlpha = 1;
+            DepthStateDesc writing, testing;
+            writing.depthFunc = CompareFunction::LessEqual;
+            testing.depthWrite = false;
+            testing.depthFunc = CompareFunction::Less;
+            StencilStateDesc off, marked;
+            marked.stencilEnable = true;
+            marked.readMask = 0x0F;
+            marked.writeMask = 0xF0;
+            marked.front.func = marked.back.func = CompareFunction::Equal;
+            marked.front.passOp = marked.back.passOp = 2; // replace
+            marked.front.failOp = marked.back.failOp = 1; // zero
+            d.Target(d.Surface("A"), d.Surface("D"));
+            device.SetStencilState(device.CreateStencilState(off), 0);
+            device.SetBlendState(device.CreateBlendState(opaque));
+            device.SetDepthState(device.CreateDepthState(writing));
+            d.Draw();
+            device.SetBlendState(device.CreateBlendState(alpha));
+            device.SetDepthState(device.CreateDepthState(testing));
+            d.Draw();
+            device.SetBlendState(device.CreateBlendState(additive));
+            d.Draw();
+            device.SetBlendState(device.CreateBlendState(opaque));
+            device.SetStencilState(device.CreateStencilState(marked), 3);
+            d.Draw();
+        },
+        {"begin T0: load", "viewport 0,0,64,64", "state blend:off mask:rgba depth:lequal,write stencil:off",
+         "state blend:srcalpha,oneminussrcalpha,srcalpha,oneminussrcalpha/add,add mask:rgb depth:less,nowrite "
+         "stencil:off",
+         "state blend:one,one,one,one/add,add mask:rgba depth:less,nowrite stencil:off",
+         "state blend:off mask:rgba depth:less,nowrite stencil:equal,zero,keep,replace,15,240,3", "end T0: store"},
+        true);
 }
 } // namespace DeviceComparisonTests

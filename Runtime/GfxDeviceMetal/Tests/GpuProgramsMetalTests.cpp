@@ -1,12 +1,11 @@
 #include "Runtime/GfxDeviceMetal/GpuProgramsMetal.h"
 
 #include "Runtime/Allocator/AllocationFunctions.h"
-#include "Runtime/GfxDeviceMetal/Tests/MetalDeviceTestSupport.h"
+#include "Runtime/GfxDeviceMetal/Tests/MetalProgramTestSupport.h"
 #include "Runtime/Logging/ConsolePrint.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdarg>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -16,26 +15,6 @@ namespace
 constexpr int32_t kVertexType = 23;
 constexpr int32_t kFragmentType = 24;
 constexpr const char* kVertexSource = "vertex float4 vert(uint id [[vertex_id]]) { return float4(0.0); }\n";
-
-void Word(std::vector<uint8_t>& bytes, uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
-}
-
-// A blob with the 0xF00DCAFE header: nine words, the entry name, the source.
-std::vector<uint8_t> HeaderBlob(uint32_t version, const std::string& entry, const std::string& source,
-                                uint32_t maxFactor = 0, uint32_t patches = 0, uint32_t word32 = 0)
-{
-    std::vector<uint8_t> blob;
-    const uint32_t sourceOffset = 36 + static_cast<uint32_t>(entry.size()) + 1;
-    for (uint32_t word : {0xF00DCAFEu, 36u, version, sourceOffset, 1u, 1u, maxFactor, patches, word32})
-        Word(blob, word);
-    blob.insert(blob.end(), entry.begin(), entry.end());
-    blob.push_back(0);
-    blob.insert(blob.end(), source.begin(), source.end());
-    return blob;
-}
 
 std::vector<uint8_t> LegacyBlob(const std::string& entry, const std::string& source)
 {
@@ -47,24 +26,12 @@ std::vector<uint8_t> LegacyBlob(const std::string& entry, const std::string& sou
     return blob;
 }
 
-std::vector<std::string> s_Printed;
-bool Capture(LogType, const char* format, va_list args)
-{
-    char text[2048];
-    vsnprintf(text, sizeof(text), format, args);
-    s_Printed.emplace_back(text);
-    return false;
-}
-
-class MetalProgramTest : public MetalFrameTest
+class MetalProgramTest : public MetalProgramFixture
 {
 protected:
     void SetUp() override
     {
-        MetalFrameTest::SetUp();
-        s_Printed.clear();
-        m_PreviousHook = GetConsolePrintHook();
-        SetConsolePrintHook(&Capture);
+        MetalProgramFixture::SetUp();
         MTLSetLibraryObserver(
             [this](const MTLLibrary& library)
             {
@@ -76,24 +43,11 @@ protected:
     {
         MTLSetLibraryObserver({});
         MTLSetLibraryFailure("", "");
-        SetConsolePrintHook(m_PreviousHook);
-        for (GpuProgramMetal* program : m_Programs)
-            QUARN_DELETE(program, kMemGfxDevice);
-        MetalFrameTest::TearDown();
-    }
-    GpuProgramMetal* Make(int32_t type, const std::vector<uint8_t>& blob)
-    {
-        GpuProgramMetal* program = GpuProgramMetal::Create(type, blob.data(), blob.size());
-        m_Programs.push_back(program);
-        return program;
+        MetalProgramFixture::TearDown();
     }
 
     std::vector<std::string> m_Sources;
     std::vector<bool> m_FastMath;
-
-private:
-    ConsolePrintHook m_PreviousHook = nullptr;
-    std::vector<GpuProgramMetal*> m_Programs;
 };
 } // namespace
 
@@ -111,8 +65,8 @@ TEST_F(MetalProgramTest, BlobsGiveTheirHeaderSourceAndEntryByLayout)
     const std::string fragment = "fragment half4 frag() { return half4(1.0h); }\n";
     std::vector<uint8_t> offsetAtEnd = HeaderBlob(2, "vert", "");
     const Case cases[] = {
-        {"version 1 ignores the word at byte 32", HeaderBlob(1, "vert", kVertexSource, 0, 0, 9), kVertexType, 1, 1,
-         0, "vert"},
+        {"version 1 ignores the word at byte 32", HeaderBlob(1, "vert", kVertexSource, 0, 0, 9), kVertexType, 1, 1, 0,
+         "vert"},
         {"version 2 reads it", HeaderBlob(2, "vert", kVertexSource, 0, 0, 9), kVertexType, 1, 2, 9, "vert"},
         {"legacy", LegacyBlob("frag", fragment), kFragmentType, 2, 0, 0, "frag"},
         {"source offset equal to the size", offsetAtEnd, kVertexType, -1, 2, 0, ""},
@@ -160,7 +114,8 @@ TEST_F(MetalProgramTest, RemapKeysOtherThanTheNoRemapKeyPrependTheTwoDefineLines
     ASSERT_NE(program->GetFunction(inOrder), nullptr);
     ASSERT_EQ(m_Sources.size(), 2u);
     EXPECT_EQ(m_Sources[0], fragment);
-    EXPECT_EQ(m_Sources[1], "#define XLT_REMAP_I {0,1,2,3,4,5,6,7}\n#define XLT_REMAP_O {0,1,2,3,4,5,6,7}\n" + fragment);
+    EXPECT_EQ(m_Sources[1],
+              "#define XLT_REMAP_I {0,1,2,3,4,5,6,7}\n#define XLT_REMAP_O {0,1,2,3,4,5,6,7}\n" + fragment);
     EXPECT_EQ(MakeRemapDefines(0x00000000000000F1ull),
               "#define XLT_REMAP_I {1,15,0,0,0,0,0,0}\n#define XLT_REMAP_O {0,0,0,0,0,0,0,0}");
 }
@@ -198,17 +153,17 @@ TEST_F(MetalProgramTest, AMissingEntryPointOrAFailingLibraryIsReportedAndMarksTh
 {
     GpuProgramMetal* missing = Make(kVertexType, HeaderBlob(2, "absent", kVertexSource));
     EXPECT_FALSE(missing->IsSupported());
-    ASSERT_EQ(s_Printed.size(), 1u);
-    EXPECT_EQ(s_Printed[0], "Metal: Failed to get shader entry point 'absent'\n");
+    ASSERT_EQ(Printed().size(), 1u);
+    EXPECT_EQ(Printed()[0], "Metal: Failed to get shader entry point 'absent'\n");
 
-    s_Printed.clear();
+    Printed().clear();
     MTLSetLibraryFailure("Compilation failed", "line 1: unknown type");
     GpuProgramMetal* failing = Make(kVertexType, HeaderBlob(2, "vert", "// first\n\n" + std::string(kVertexSource)));
     EXPECT_FALSE(failing->IsSupported());
-    ASSERT_GE(s_Printed.size(), 3u);
-    EXPECT_EQ(s_Printed[0], "Compilation failed\nline 1: unknown type\n\n");
-    EXPECT_NE(s_Printed[1].find("// first"), std::string::npos); // then the source, line by line
-    EXPECT_NE(s_Printed.back().find("vertex float4 vert"), std::string::npos);
+    ASSERT_GE(Printed().size(), 3u);
+    EXPECT_EQ(Printed()[0], "Compilation failed\nline 1: unknown type\n\n");
+    EXPECT_NE(Printed()[1].find("// first"), std::string::npos); // then the source, line by line
+    EXPECT_NE(Printed().back().find("vertex float4 vert"), std::string::npos);
     // Failures are not cached: the next request compiles again.
     MTLSetLibraryFailure("", "");
     EXPECT_NE(failing->GetFunction(kMetalNoRemapKey), nullptr);

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "Runtime/Shaders/FastPropertyName.h"
+
+#include <cstring>
+#include <string>
 #include <vector>
 
 namespace
@@ -35,10 +39,12 @@ TEST_F(MetalConstantBufferTest, VersionsFollowWritesToBoundBuffersAndCommits)
     EXPECT_EQ(state.GetBinding(large).offset, 64u);
     EXPECT_EQ(state.GetSlot(0).versionSize, 192u);
     EXPECT_EQ(state.GetSlot(0).block.size % MetalConstantBufferState::kBlockGranule, 0u);
-    const std::vector<MetalConstantBufferState::StageBinding> bound = state.CommitSlots();
-    ASSERT_EQ(bound.size(), 2u);
-    EXPECT_EQ(bound[1].index, 1);
-    EXPECT_EQ(bound[1].offset, state.GetSlot(0).block.offset + 64);
+    state.CommitSlots();
+    const MetalConstantBufferState::StageBuffers& bound = state.GetStageBuffers(MetalStage::Vertex);
+    EXPECT_EQ(bound.bufferChanges.first, 0);
+    EXPECT_EQ(bound.bufferChanges.last, 1);
+    EXPECT_EQ(bound.buffers[1], state.GetSlot(0).block.buffer);
+    EXPECT_EQ(bound.offsets[1], state.GetSlot(0).block.offset + 64);
 
     struct Case
     {
@@ -88,3 +94,188 @@ TEST_F(MetalConstantBufferTest, WritesOutsideABindingOrIntoAnUnusedSlotWriteNoth
     state.ResetBindings();
     EXPECT_EQ(state.GetSlot(1).state, MetalConstantBufferState::SlotState::Unused);
 }
+
+namespace MetalStageBufferTests
+{
+// The buffer calls the open render encoder (or the compute encoder) received since the last look.
+class StageCalls
+{
+public:
+    void Watch(MetalCommandContext& context) { m_Context = &context; }
+    std::vector<std::string> Take()
+    {
+        std::vector<std::string> calls;
+        MTLCommandBuffer* buffer = m_Context != nullptr ? m_Context->GetCommandBuffer(false) : nullptr;
+        if (buffer == nullptr)
+            return calls;
+        const std::vector<MTLRecordedCall>& record = buffer->record();
+        for (; m_Seen < record.size(); ++m_Seen)
+        {
+            const MTLRecordedCall& call = record[m_Seen];
+            if (call.name.find("Buffer") == std::string::npos)
+                continue;
+            std::string text = call.name;
+            for (double number : call.numbers)
+                text += " " + std::to_string(static_cast<long long>(number));
+            calls.push_back(text);
+        }
+        return calls;
+    }
+
+private:
+    MetalCommandContext* m_Context = nullptr;
+    size_t m_Seen = 0;
+};
+
+class MetalStageBufferTest : public MetalFrameTest
+{
+protected:
+    void SetUp() override
+    {
+        MetalFrameTest::SetUp();
+        device->SetRenderTargets(Set(MakeSurface("A", true), nullptr));
+        device->BeforeDrawCall(); // opens the render encoder
+        constants = Context().GetConstantBuffers();
+        ASSERT_NE(constants, nullptr);
+        calls.Watch(Context());
+        calls.Take();
+    }
+    MTLBuffer* NewBuffer() { return m_Buffers.emplace_back(GetMetalGlobals().device->newBufferWithLength(256, 0)); }
+    void TearDown() override
+    {
+        for (MTLBuffer*& buffer : m_Buffers)
+            MTLRelease(buffer);
+        MetalFrameTest::TearDown();
+    }
+
+    MetalConstantBufferState* constants = nullptr;
+    StageCalls calls;
+
+private:
+    std::vector<MTLBuffer*> m_Buffers;
+};
+
+TEST_F(MetalStageBufferTest, ChangesReachTheEncoderAsRangedBufferOrOffsetOnlyCalls)
+{
+    MTLBuffer* a = NewBuffer();
+    MTLBuffer* b = NewBuffer();
+    constants->SetStageBuffer(MetalStage::Vertex, 3, a, 0, false);
+    constants->SetStageBuffer(MetalStage::Vertex, 5, b, 64, false);
+    EXPECT_TRUE(calls.Take().empty()); // buffer changes wait for the flush
+    constants->FlushStageBuffers(false, MetalStage::Vertex, MetalStage::Fragment);
+    EXPECT_EQ(calls.Take(), std::vector<std::string>{"setVertexBuffers 3 3 0 0 64"}); // 3 to 5, one call
+
+    struct Case
+    {
+        const char* name;
+        MetalStage stage;
+        int32_t index;
+        MTLBuffer* buffer;
+        uint32_t offset;
+        bool applyNow;
+        std::vector<std::string> expected;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"an offset-only change of vertex index 3", MetalStage::Vertex, 3, a, 128, false,
+         {"setVertexBufferOffset 128 3"}},
+        {"nothing changed", MetalStage::Vertex, 3, a, 128, false, {}},
+        {"nothing changed, applied now", MetalStage::Vertex, 3, a, 128, true, {}},
+        {"a new buffer, applied now", MetalStage::Fragment, 2, b, 16, true, {"setFragmentBuffer 16 2"}},
+        {"a fragment offset", MetalStage::Fragment, 2, b, 32, false, {"setFragmentBufferOffset 32 2"}},
+    };
+    // clang-format on
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        constants->SetStageBuffer(c.stage, c.index, c.buffer, c.offset, c.applyNow);
+        EXPECT_EQ(calls.Take(), c.expected);
+    }
+
+    // An offset change while a buffer change of the stage waits goes with it at the flush.
+    constants->SetStageBuffer(MetalStage::Vertex, 7, b, 0, false);
+    constants->SetStageBuffer(MetalStage::Vertex, 3, a, 256, false);
+    EXPECT_TRUE(calls.Take().empty());
+    constants->FlushStageBuffers(false, MetalStage::Vertex, MetalStage::Vertex);
+    EXPECT_EQ(calls.Take(), std::vector<std::string>{"setVertexBuffers 3 5 256 0 64 0 0"});
+}
+
+TEST_F(MetalStageBufferTest, ANewRenderEncoderGetsEveryBufferSetSinceTheLastEnd)
+{
+    MTLBuffer* a = NewBuffer();
+    device->SetRenderTargets(Set(MakeSurface("B", true), nullptr)); // ends the pass: tables reset
+    constants->SetStageBuffer(MetalStage::Vertex, 4, a, 32, false);
+    constants->SetStageBuffer(MetalStage::Fragment, 0, a, 0, true); // no encoder: kept
+    EXPECT_TRUE(calls.Take().empty());
+    device->BeforeDrawCall();
+    EXPECT_EQ(calls.Take(), (std::vector<std::string>{"setVertexBuffer 32 4", "setFragmentBuffer 0 0"}));
+}
+
+TEST_F(MetalStageBufferTest, ADrawBindsEachConstantBufferAtItsStagesIndices)
+{
+    const int32_t kVertexColumn = 1, kFragmentColumn = 2;
+    const uint64_t globals = Key(FastPropertyName::ToID("QuarnTestGlobals"), 64);
+    const uint64_t drawInfo = Key(FastPropertyName::ToID("QuarnDrawCallInfo"), 16);
+    constants->RegisterBinding(globals, 64, false, kVertexColumn, 1);
+    constants->RegisterBinding(globals, 64, false, kFragmentColumn, 2);
+    constants->RegisterBinding(drawInfo, 16, false, kVertexColumn, 6);
+    const int32_t globalsBinding = constants->FindBinding(globals);
+    ASSERT_EQ(constants->GetDrawCallInfoBinding(), constants->FindBinding(drawInfo));
+    EXPECT_EQ(constants->GetBinding(constants->GetDrawCallInfoBinding()).slot, MetalConstantBufferState::kDrawSlot);
+    const float values[4] = {1, 2, 3, 4};
+    EXPECT_TRUE(constants->WriteConstants(globalsBinding, 0, values, sizeof(values)));
+    EXPECT_TRUE(constants->WriteConstants(constants->GetDrawCallInfoBinding(), 0, values, 16));
+    device->BeforeDrawCall();
+    const uint32_t base = constants->GetSlot(0).block.offset + constants->GetSlot(0).cursor;
+    const uint32_t drawBase = constants->GetSlot(4).block.offset + constants->GetSlot(4).cursor;
+    EXPECT_EQ(calls.Take(), (std::vector<std::string>{"setVertexBuffers 1 6 " + std::to_string(base) + " 0 0 0 0 " +
+                                                          std::to_string(drawBase),
+                                                      "setFragmentBuffer " + std::to_string(base) + " 2"}));
+    device->BeforeDrawCall(); // nothing changed: nothing issued
+    EXPECT_TRUE(calls.Take().empty());
+    const float changed[4] = {5, 6, 7, 8};
+    EXPECT_TRUE(constants->WriteConstants(globalsBinding, 0, changed, sizeof(changed)));
+    device->BeforeDrawCall(); // a new version of slot 0: offsets only
+    const std::string moved = std::to_string(base + constants->GetSlot(0).versionSize);
+    EXPECT_EQ(calls.Take(), (std::vector<std::string>{"setVertexBufferOffset " + moved + " 1",
+                                                      "setFragmentBufferOffset " + moved + " 2"}));
+    const float* written = reinterpret_cast<const float*>(constants->GetBindingData(globalsBinding));
+    EXPECT_EQ(written[0], 5.0f);
+}
+
+TEST_F(MetalStageBufferTest, SavedSlotBytesComeBackAndAFrameStartsEmpty)
+{
+    const uint64_t globals = Key(FastPropertyName::ToID("QuarnTestGlobals"), 32);
+    constants->RegisterBinding(globals, 32, false, 1, 0);
+    const uint8_t first[32] = {1, 2, 3};
+    ASSERT_TRUE(constants->WriteConstants(0, 0, first, sizeof(first)));
+    constants->CommitSlots();
+    constants->SaveSlotData();
+    const uint8_t clearing[32] = {9, 9, 9};
+    ASSERT_TRUE(constants->WriteConstants(0, 0, clearing, sizeof(clearing)));
+    constants->RestoreSlotData();
+    EXPECT_EQ(std::memcmp(constants->GetBindingData(0), first, sizeof(first)), 0);
+
+    constants->ResetForFrame();
+    EXPECT_EQ(constants->GetBindingCount(), 0u);
+    EXPECT_EQ(constants->GetSlot(0).block.buffer, nullptr); // a fresh block at its next layout
+    EXPECT_EQ(constants->GetSlot(0).state, MetalConstantBufferState::SlotState::Unused);
+    EXPECT_EQ(constants->GetDrawCallInfoBinding(), -1);
+}
+
+TEST_F(MetalStageBufferTest, TheComputeStageTakesTheVertexStagesConstantsThroughItsOwnEncoder)
+{
+    const uint64_t globals = Key(FastPropertyName::ToID("QuarnTestGlobals"), 32);
+    constants->RegisterBinding(globals, 32, false, 1, 5); // vertex index 5
+    const uint8_t bytes[32] = {7};
+    ASSERT_TRUE(constants->WriteConstants(0, 0, bytes, sizeof(bytes)));
+    device->EndCurrentRenderPass(true);
+    calls.Take();
+    constants->BindSlotsForCompute(1);
+    constants->FlushStageBuffers(false, MetalStage::Compute, MetalStage::Compute);
+    const std::string offset = std::to_string(constants->GetSlot(0).block.offset + constants->GetSlot(0).cursor);
+    EXPECT_EQ(calls.Take(), std::vector<std::string>{"setBuffer " + offset + " 5"});
+    EXPECT_EQ(constants->GetStageBuffers(MetalStage::Compute).buffers[5], constants->GetSlot(0).block.buffer);
+    EXPECT_EQ(constants->GetStageBuffers(MetalStage::Vertex).buffers[5], nullptr); // the vertex stage untouched
+}
+} // namespace MetalStageBufferTests

@@ -34,6 +34,27 @@ inline RenderTargetSetup OneTargetSetup(RenderSurfaceBase* color, RenderSurfaceB
     return setup;
 }
 
+// Program blobs as the shader compiler writes them for the Metal device.
+inline void Word(std::vector<uint8_t>& bytes, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+// A blob with the 0xF00DCAFE header: nine words, the entry name, the source.
+inline std::vector<uint8_t> HeaderBlob(uint32_t version, const std::string& entry, const std::string& source,
+                                       uint32_t maxFactor = 0, uint32_t patches = 0, uint32_t word32 = 0)
+{
+    std::vector<uint8_t> blob;
+    const uint32_t sourceOffset = 36 + static_cast<uint32_t>(entry.size()) + 1;
+    for (uint32_t word : {0xF00DCAFEu, 36u, version, sourceOffset, 1u, 1u, maxFactor, patches, word32})
+        Word(blob, word);
+    blob.insert(blob.end(), entry.begin(), entry.end());
+    blob.push_back(0);
+    blob.insert(blob.end(), source.begin(), source.end());
+    return blob;
+}
+
 class MetalFrameTest : public testing::Test
 {
 protected:
@@ -58,6 +79,9 @@ protected:
     void TearDown() override
     {
         MTLSetCompletionHeld(false);
+        // A pass left open names the surfaces: it ends before they go.
+        if (device != nullptr && Context().GetRenderEncoder() != nullptr)
+            device->EndCurrentRenderPass(false);
         for (RenderSurfaceMetal* surface : m_Surfaces)
         {
             ReleaseSurfaceTextures(*surface);
@@ -93,7 +117,7 @@ protected:
     // A surface with layer textures of its own (a resolve texture when multisampled), named for the
     // neutral lists.
     RenderSurfaceMetal* MakeSurface(const char* name, bool color, uint32_t width = 64, uint32_t height = 64,
-                                    uint32_t samples = 1)
+                                    uint32_t samples = 1, MTLPixelFormat pixelFormat = MTLPixelFormatInvalid)
     {
         auto* surface = static_cast<RenderSurfaceMetal*>(device->AllocRenderSurface(color));
         surface->width = surface->scaledWidth = static_cast<uint16_t>(width);
@@ -102,7 +126,9 @@ protected:
         surface->samples = static_cast<uint8_t>(samples);
         surface->dim = kTexDim2D;
         surface->colorSurface = color ? 1 : 0;
-        const MTLPixelFormat format = color ? MTLPixelFormatRGBA8Unorm : MTLPixelFormatDepth32Float;
+        const MTLPixelFormat format = pixelFormat != MTLPixelFormatInvalid ? pixelFormat
+                                      : color                              ? MTLPixelFormatRGBA8Unorm
+                                                                           : MTLPixelFormatDepth32Float;
         surface->texture = NewTexture(width, height, samples, format);
         if (samples > 1)
             surface->resolvedTexture = NewTexture(width, height, 1, format);
