@@ -213,7 +213,7 @@ void UnregisterConfigTreeTransfer()
 
 void ReadScriptObjectFromConfigTree(const ConfigSettingsValue& node, ScriptingObjectPtr object, InstructionFlags flags)
 {
-    if (object == nullptr || node.tag != ConfigSettingsTag::Object)
+    if (object == nullptr)
         return;
     ConfigTreeRead reader(node, flags);
     ManagedReferenceRegistry registry;

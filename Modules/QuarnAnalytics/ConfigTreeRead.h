@@ -131,7 +131,9 @@ void RegisterConfigTreeTransfer();
 void UnregisterConfigTreeTransfer();
 
 // Reads the fields of object (of its own class) from node's members with flags, then stores the
-// objects of its managed references. Nothing for a null object, a node that is no object or when
-// kind 13 has no table. The tree stays unchanged meanwhile (hold the service's lock over a live one).
+// objects of its managed references. A node that is no object has no members: no field is read, but
+// the commands run (null nested fields get their instances, the after-deserialize callback runs).
+// Nothing for a null object or when kind 13 has no table. The tree stays unchanged meanwhile (hold
+// the service's lock over a live one).
 void ReadScriptObjectFromConfigTree(const ConfigSettingsValue& node, ScriptingObjectPtr object, InstructionFlags flags);
 } // namespace QuarnEngine::Analytics

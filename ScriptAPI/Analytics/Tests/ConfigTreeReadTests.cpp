@@ -214,9 +214,9 @@ TEST_F(ConfigTreeRead, ReferencesAndTheAfterDeserializeCallback)
     EXPECT_EQ(settings.m_AfterCount, 1);
     Read(settings, R"({})", kTransferNoScriptCallbacks);
     EXPECT_EQ(settings.m_AfterCount, 1);
-    // A node that is no object reads nothing.
+    // A node that is no object has no members: nothing is read, the callback still runs.
     Read(settings, R"([{"m_Int": 3}])");
-    EXPECT_EQ(settings.m_AfterCount, 1);
+    EXPECT_EQ(settings.m_AfterCount, 2);
     EXPECT_EQ(settings.m_Int, 0);
 }
 
