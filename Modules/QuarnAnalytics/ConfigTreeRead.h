@@ -1,14 +1,11 @@
 #pragma once
 // The transfer backend that reads script objects' fields from a node of the analytics configuration
-// tree (transfer kind 13): the JSON reader's commands and value shapes over already parsed nodes. Every
-// value is read by name from the members of the innermost object node entered; a value whose node is
-// no object (an element, a composite) takes its members from the enclosing object. A member that is
-// absent leaves its field unchanged; a node of the wrong kind converts to a neutral value (numbers 0,
-// texts empty, arrays empty). Nothing is reported or logged; the reader knows no data versions (every
-// stored value reads as version 1) and no former field names.
-//
-// Lives on its caller's stack for one read, on the caller's thread; owns nothing: the tree must stay
-// unchanged while a read runs.
+// tree (transfer kind 13): the JSON reader's commands and value shapes over already parsed nodes. A
+// value is read by name from the innermost object node entered (a value whose node is no object takes
+// its members from the enclosing object); an absent member leaves its field; a node of the wrong kind
+// converts to a neutral value (numbers 0, texts and arrays empty). Nothing is logged; no data versions
+// (all read as version 1), no former names. One read on the caller's stack and thread; owns nothing:
+// the tree stays unchanged meanwhile.
 #include "Modules/JSONSerialize/Public/JSONRead.h"
 #include "Modules/JSONSerialize/Public/JSONReadValueTypes.h"
 #include "Modules/QuarnAnalytics/RemoteConfigRouter.h"

@@ -3,15 +3,8 @@
 // 9) and the analytics configuration-tree reader (kind 13) run the same commands. Each reads its field
 // by name into a native temporary and touches managed memory only when the member was found (strings,
 // arrays and class values are replaced then; structs and scalars are read in place, so absent
-// components keep their values).
-//
-// A Reader offers: Transfer(value, name, metaFlags) with DidReadLastField, the instruction flags and
-// the managed-reference registry of TransferBackendBase, BeginMember/EndMember over its MemberScope,
-// GetPosition/SetPosition (where an element loop returns after each element), SelectElement,
-// IsObjectNode, and ObjectArrayNodeSize (the element count of the current node for arrays of nested
-// objects and managed references; -1 leaves the field's array as it is).
-//
-// Include only from the command files.
+// components keep their values). What a Reader offers is listed above NamedReadCommands. Include only
+// from the command files.
 #include "Modules/JSONSerialize/Public/JSONReadValueTypes.h"
 #include "Runtime/MonoSerialization/CommandSupport.h"
 #include "Runtime/Scripting/Backend/ScriptingArray.h"
@@ -22,6 +15,11 @@
 #include <algorithm>
 #include <cstring>
 
+// A Reader offers: Transfer(value, name, metaFlags) with DidReadLastField, the instruction flags and
+// the managed-reference registry of TransferBackendBase, BeginMember/EndMember over its MemberScope,
+// GetPosition/SetPosition (where an element loop returns after each element), SelectElement,
+// IsObjectNode, and ObjectArrayNodeSize (the element count of the current node for arrays of nested
+// objects and managed references; -1 leaves the field's array as it is).
 template <class Reader> struct NamedReadCommands
 {
     static constexpr const char* kGenericTypeName = "Generic Mono";
