@@ -58,7 +58,7 @@ void ExpectAnIdleService()
         FinishRun(10, "the service keeps events without settings");
     if (Exists(std::string(DocumentsFolderPath()) + "/Quarn"))
         FinishRun(11, "the service stored something");
-    if (GetTransferScriptingTraits(kTransferKindAnalytics) == nullptr)
+    if (GetTransferScriptingTraits(kTransferKindConfigTreeRead) == nullptr)
         FinishRun(12, "the module built no script-field table once the assemblies were loaded");
     FinishRun(0);
 }

@@ -1,7 +1,7 @@
 #include "Modules/QuarnAnalytics/QuarnAnalyticsModule.h"
 
 #include "Modules/QuarnAnalytics/AnalyticsSessionService.h"
-#include "Modules/QuarnAnalytics/AnalyticsTransferTraits.h"
+#include "Modules/QuarnAnalytics/ConfigTreeRead.h"
 #include "Modules/QuarnAnalytics/QuarnAnalytics.h"
 #include "Runtime/Utilities/ModuleRegistry.h"
 
@@ -19,14 +19,14 @@ void RegisterModule_QuarnAnalytics()
 {
     ModuleDescription module;
     module.name = "QuarnAnalytics";
-    // The script-field table follows the script runtime's loads; the session follows the engine's
-    // notifications from the start, and the service follows the session; the flag keeps a repeated
-    // initialise or clean-up from doing it twice.
+    // The configuration-tree reader's table follows the script runtime's loads; the session follows
+    // the engine's notifications from the start, and the service follows the session; the flag keeps a
+    // repeated initialise or clean-up from doing it twice.
     module.initialize = [] {
         if (QuarnAnalyticsModuleCpp::s_Loaded)
             return;
         QuarnAnalyticsModuleCpp::s_Loaded = true;
-        QuarnEngine::Analytics::InstallAnalyticsTransferTraits();
+        QuarnEngine::Analytics::RegisterConfigTreeTransfer();
         CreateSessionService();
         QuarnEngine::Analytics::CreateAnalyticsService();
     };
@@ -36,7 +36,7 @@ void RegisterModule_QuarnAnalytics()
         QuarnAnalyticsModuleCpp::s_Loaded = false;
         QuarnEngine::Analytics::DestroyAnalyticsService();
         DestroySessionService();
-        QuarnEngine::Analytics::RemoveAnalyticsTransferTraits();
+        QuarnEngine::Analytics::UnregisterConfigTreeTransfer();
     };
     RegisterModule(module);
 }

@@ -73,6 +73,13 @@ ConfigSettingsValue Convert(const JSONValue& node)
 }
 } // namespace RemoteConfigRouterCpp
 
+ConfigSettingsValue ParseConfigSettings(const char* text)
+{
+    JSONRead reader(text);
+    const JSONValue* root = reader.GetCurrentNode();
+    return root != nullptr ? RemoteConfigRouterCpp::Convert(*root) : ConfigSettingsValue();
+}
+
 const ConfigSettingsValue* ConfigSettingsMap::Find(const core::string& name) const
 {
     const auto found = m_Members.find(name);

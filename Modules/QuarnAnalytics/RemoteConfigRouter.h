@@ -61,6 +61,10 @@ struct ConfigSettingsValue
     std::shared_ptr<ConfigSettingsMap> object;
 };
 
+// A configuration tree from JSON text, converted as the router keeps a document's members; text that
+// does not parse gives a node of no kind.
+ConfigSettingsValue ParseConfigSettings(const char* text);
+
 class RemoteConfigRouter
 {
 public:

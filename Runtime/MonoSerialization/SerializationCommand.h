@@ -23,7 +23,7 @@ enum TransferKind : uint8_t
     kTransferKindRemapPPtr = 7,
     kTransferKindJSONWrite = 8,
     kTransferKindJSONRead = 9,
-    kTransferKindAnalytics = 13,
+    kTransferKindConfigTreeRead = 13, // the analytics module's reader of its configuration tree
 };
 
 // A transfer kind and a variant: 0 for every kind but the reference remapping, whose variant 1 is the

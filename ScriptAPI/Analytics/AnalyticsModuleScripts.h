@@ -1,6 +1,7 @@
 #pragma once
 // The script module "QuarnEngine.QuarnAnalyticsModule.dll", the engine analytics' part of the script
-// API: the service class Analytics, custom event data and the standard events package's operations.
+// API: the service class Analytics, custom event data, and the classes whose static methods the engine
+// calls when the session or the downloaded configuration changes.
 
 namespace QuarnEngine
 {

@@ -4,6 +4,8 @@
 // until released (disposed, finalised or ReleaseNative; a second release does nothing). The engine looks
 // RemoteConfigSettingsUpdated up by name with the class table but calls no script code through it: the
 // native follower tells its section's changes itself. Main thread.
+//
+// QuarnEngine.RemoteConfigSettingsHelper with its nested class Tag: names the class table finds.
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 namespace QuarnEngine
@@ -28,5 +30,18 @@ private:
     void ReleaseNative();
     // A null settings object raises NullReferenceException; else raises its onUpdated with the flag.
     static void RemoteConfigSettingsUpdated(ScriptRuntime::Ref<RemoteConfigSettings> settings, bool wasLastUpdatedFromServer);
+};
+
+// Looked up by name with the class table (its nested Tag as "RemoteConfigSettingsHelper/Tag"); neither
+// has members: the sections' values are read natively.
+class RemoteConfigSettingsHelper final : public System::Object
+{
+    SCRIPT_CLASS(RemoteConfigSettingsHelper, System::Object)
+
+public:
+    class Tag final : public System::Object
+    {
+        SCRIPT_CLASS(Tag, System::Object)
+    };
 };
 } // namespace QuarnEngine

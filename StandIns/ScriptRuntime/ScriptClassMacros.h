@@ -139,7 +139,7 @@ private:
 //   SCRIPT_ATTR(Name(args...))  a script attribute of the class, field or method ("Name" or
 //                               "NameAttribute", as script code writes it; literal arguments only)
 //   SCRIPT_HIDDEN               a member the runtime does not see (test hooks, C++-only helpers)
-//   SCRIPT_NAME("name")         a name C++ cannot spell: a C++ keyword or a compiler-made name
+//   SCRIPT_NAME("name")         a name C++ cannot spell: keyword, compiler-made, a sibling namespace's
 //   SCRIPT_NAMESPACE("")        a class outside every script namespace
 // Written where C++ takes attributes: before a member's declaration, after class/struct/enum.
 #if defined(QUARN_SCRIPT_REGISTRATION_PARSE)

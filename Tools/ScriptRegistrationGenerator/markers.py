@@ -46,11 +46,12 @@ class MarkerError(Exception):
     pass
 
 
-def read_markers(cursor, hand_registered=False):
+def read_markers(cursor, hand_registered=False, namespace_names=frozenset()):
     """The markers written on a declaration. Raises MarkerError for a marker it cannot read. A declaration
     of the runtime's core library (hand_registered) may name what C++ can spell: the core library registers
     by hand, and its SCRIPT_NAME tells the generator the name that registration gives, so that the
-    overrides it writes for script classes register under the same name."""
+    overrides it writes for script classes register under the same name. A class may take the name of a
+    C++ namespace beside it (namespace_names), which C++ cannot give a class there."""
     markers = Markers()
     for child in cursor.get_children():
         if child.kind != CursorKind.ANNOTATE_ATTR or not child.spelling.startswith("script."):
@@ -61,7 +62,7 @@ def read_markers(cursor, hand_registered=False):
         elif kind == "script.hidden":
             markers.hidden = True
         elif kind == "script.name":
-            markers.name = parse_name(text, hand_registered)
+            markers.name = parse_name(text, hand_registered, namespace_names)
         elif kind == "script.namespace":
             markers.namespace = parse_namespace(text)
         elif kind == "script.event":
@@ -75,16 +76,18 @@ def _unquote(literal):
     return bytes(literal[1:-1], "utf-8").decode("unicode_escape").encode("latin-1").decode("utf-8")
 
 
-def parse_name(text, hand_registered=False):
+def parse_name(text, hand_registered=False, namespace_names=frozenset()):
     text = text.strip()
     if not _STRING.fullmatch(text):
         raise MarkerError(f"SCRIPT_NAME takes a string literal, not '{text}'")
     name = _unquote(text)
     if not name:
         raise MarkerError("SCRIPT_NAME takes a non-empty name")
-    if _IDENTIFIER.fullmatch(name) and name not in CPP_KEYWORDS and not hand_registered:
+    if _IDENTIFIER.fullmatch(name) and name not in CPP_KEYWORDS and not hand_registered and \
+            name not in namespace_names:
         raise MarkerError(f"SCRIPT_NAME(\"{name}\") names what C++ can spell: name the C++ member '{name}' "
-                          "(the marker is for C++ keywords and compiler-made names)")
+                          "(the marker is for C++ keywords, compiler-made names and classes named as a "
+                          "namespace beside them)")
     return name
 
 

@@ -172,6 +172,7 @@ class ModuleModelBuilder:
         self.root = root
         self.problems = []
         self.function_header = None  # the header declaring the module's registration function
+        self._namespace_children = {}  # namespace -> the names of the namespaces declared in it
 
     # Helpers ----------------------------------------------------------------------------------------
     def _problem(self, cursor, message):
@@ -182,10 +183,29 @@ class ModuleModelBuilder:
 
     def _markers(self, cursor):
         try:
-            return read_markers(cursor, self._in_runtime(cursor))
+            return read_markers(cursor, self._in_runtime(cursor), self._sibling_namespaces(cursor))
         except MarkerError as error:
             self._problem(cursor, f"bad marker argument: {error}")
             return Markers()
+
+    def _sibling_namespaces(self, cursor):
+        """The names of the C++ namespaces declared in the namespace that declares a class: a script class
+        of such a name needs SCRIPT_NAME, as C++ cannot declare both."""
+        if cursor.kind not in (CursorKind.CLASS_DECL, CursorKind.STRUCT_DECL) or \
+                cursor.semantic_parent.kind not in (CursorKind.NAMESPACE, CursorKind.TRANSLATION_UNIT):
+            return frozenset()
+        outer = qualified_name(cursor.semantic_parent) if cursor.semantic_parent.kind == CursorKind.NAMESPACE else ""
+        if outer not in self._namespace_children:
+            self._namespace_children[outer] = frozenset(self._namespaces_in(outer))
+        return self._namespace_children[outer]
+
+    def _namespaces_in(self, outer):
+        parts = [part for part in outer.split("::") if part]
+        level = [self.catalogue.translation_unit.cursor]
+        for part in parts:
+            level = [c for parent in level for c in parent.get_children()
+                     if c.kind == CursorKind.NAMESPACE and c.spelling == part]
+        return {c.spelling for parent in level for c in parent.get_children() if c.kind == CursorKind.NAMESPACE}
 
     @staticmethod
     def _in_runtime(cursor):

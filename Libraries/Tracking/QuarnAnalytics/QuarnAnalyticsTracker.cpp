@@ -2,7 +2,7 @@
 
 #include "Libraries/StandardScripts/Formats/StringQuote.h"
 #include "Libraries/Tracking/Tracker/BackendTexts.h"
-#include "ScriptAPI/Analytics/StandardEvents.h"
+#include "ScriptAPI/AnalyticsStandardEvents/StandardEvents.h"
 #include "ScriptAPI/Core/Application.h"
 #include "ScriptAPI/Core/Debug.h"
 

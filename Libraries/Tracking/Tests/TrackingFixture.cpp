@@ -13,7 +13,8 @@
 #include "Runtime/Export/ScriptPlatformOverride.h"
 #include "Runtime/Export/Tests/ScriptTestRuntime.h"
 #include "ScriptAPI/Analytics/AnalyticsModuleScripts.h"
-#include "ScriptAPI/Analytics/StandardEvents.h"
+#include "ScriptAPI/AnalyticsStandardEvents/StandardEventsScripts.h"
+#include "ScriptAPI/AnalyticsStandardEvents/StandardEvents.h"
 #include "ScriptAPI/Audio/AudioModuleScripts.h"
 #include "ScriptAPI/Physics/PhysicsModuleScripts.h"
 #include "ScriptAPI/Core/Application.h"
@@ -42,6 +43,7 @@ public:
     {
         ASSERT_TRUE(StartScriptTestRuntime(
             {&QuarnEngine::RegisterGameCenterModuleScripts, &QuarnEngine::RegisterAnalyticsModuleScripts,
+             &QuarnEngine::Analytics::RegisterStandardEventsScripts,
              &QuarnEngine::RegisterAudioModuleScripts, &QuarnEngine::RegisterPhysicsModuleScripts,
              &Veldtype::RegisterVeldtypeScripts, &Ostrevan::RegisterStandardScripts,
              &OstrevanDiagnostics::RegisterDiagnosticsScripts, &OstrevanAudio::RegisterAudioToolkitScripts,

@@ -350,6 +350,18 @@ int32_t JSONRead::ArrayNodeSize()
     return 0;
 }
 
+int32_t JSONRead::ObjectArrayNodeSize()
+{
+    if (m_CurrentNode == nullptr || m_CurrentNode->IsNull())
+        return 0;
+    if (!m_CurrentNode->IsArray())
+    {
+        ReportUnexpectedNode();
+        return -1;
+    }
+    return static_cast<int32_t>(m_CurrentNode->Size());
+}
+
 void JSONRead::SelectElement(int32_t index, const char* typeName)
 {
     m_CurrentNode = &(*m_CurrentNode)[static_cast<rapidjson::SizeType>(index)];

@@ -81,6 +81,12 @@ public:
     void SelectElement(int32_t index, const char* typeName);
     const JSONValue* GetCurrentNode() const { return m_CurrentNode; }
     void SetCurrentNode(const JSONValue* node) { m_CurrentNode = node; }
+    // Where an element loop returns after each element: the current node.
+    const JSONValue* GetPosition() const { return m_CurrentNode; }
+    void SetPosition(const JSONValue* node) { m_CurrentNode = node; }
+    // The current node as an array of nested objects or managed references: its element count, 0 for
+    // null; another kind reports the error and gives -1, which leaves the field's array.
+    int32_t ObjectArrayNodeSize();
     const char* GetTypeName() const { return m_TypeName; }
     void SetTypeName(const char* typeName) { m_TypeName = typeName; }
     FieldMetaFlags GetMetaFlags() const;

@@ -35,8 +35,10 @@ void InitQuarnAnalyticsScriptingClasses()
     table->analyticsSessionInfo = GetOptionalScriptingClass(kAssembly, "QuarnEngine.Analytics", "AnalyticsSessionInfo");
     table->analyticsSessionInfoCallSessionStateChanged = GetOptionalScriptingMethod(kAssembly, "QuarnEngine.Analytics", "AnalyticsSessionInfo", "CallSessionStateChanged");
     table->analyticsSessionState = GetOptionalScriptingClass(kAssembly, "QuarnEngine.Analytics", "AnalyticsSessionState");
+    table->continuousEvent = GetOptionalScriptingClass(kAssembly, "QuarnEngine.Analytics", "ContinuousEvent");
     table->remoteConfigSettings = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "RemoteConfigSettings");
     table->remoteConfigSettingsUpdated = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "RemoteConfigSettings", "RemoteConfigSettingsUpdated");
+    table->remoteConfigSettingsHelperTag = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "RemoteConfigSettingsHelper/Tag");
     table->remoteSettings = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "RemoteSettings");
     table->remoteSettingsUpdated = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "RemoteSettings", "RemoteSettingsUpdated");
     table->remoteSettingsBeforeFetchFromServer = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "RemoteSettings", "RemoteSettingsBeforeFetchFromServer");

@@ -22,10 +22,12 @@ struct QuarnAnalyticsScriptingClasses
     ScriptingClassPtr analyticsSessionInfo;
     ScriptingMethodPtr analyticsSessionInfoCallSessionStateChanged;
     ScriptingClassPtr analyticsSessionState;
+    ScriptingClassPtr continuousEvent;
 
     // QuarnEngine
     ScriptingClassPtr remoteConfigSettings;
     ScriptingMethodPtr remoteConfigSettingsUpdated;
+    ScriptingClassPtr remoteConfigSettingsHelperTag;
     ScriptingClassPtr remoteSettings;
     ScriptingMethodPtr remoteSettingsUpdated;
     ScriptingMethodPtr remoteSettingsBeforeFetchFromServer;

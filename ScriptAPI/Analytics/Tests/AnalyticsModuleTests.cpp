@@ -1,7 +1,10 @@
 // The analytics module's hooks, in the script API's test runtime: its initialise makes the session
-// service, then the service object, and waits for the script runtime's load to build the script-field
-// table of transfer kind 13; its clean-up destroys them in the reverse order and drops the table.
+// service, then the service object, and registers the configuration-tree reader (transfer kind 13),
+// whose table is built at the script runtime's load, or at once when a load has already happened (any
+// earlier test that started a script manager); its clean-up destroys them in the reverse order and
+// drops the table. Each test starts from whatever the tests before it left.
 #include "Modules/QuarnAnalytics/AnalyticsSessionService.h"
+#include "Modules/QuarnAnalytics/ConfigTreeRead.h"
 #include "Modules/QuarnAnalytics/QuarnAnalytics.h"
 #include "Modules/QuarnAnalytics/QuarnAnalyticsModule.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
@@ -16,30 +19,63 @@ namespace AnalyticsModuleTests
 {
 namespace
 {
-TEST(AnalyticsModule, ItsHooksFollowTheScriptLoadsAndMakeTheServicesInOrder)
+const ModuleDescription* AnalyticsModule()
 {
-    FoundationTestFolder folder;
     if (FindModule("QuarnAnalytics") == nullptr)
         RegisterModule_QuarnAnalytics();
-    const ModuleDescription* module = FindModule("QuarnAnalytics");
+    return FindModule("QuarnAnalytics");
+}
+
+bool ScriptsLoaded()
+{
+    return GetTransferScriptingTraits(kTransferKindStreamedBinaryRead) != nullptr;
+}
+
+TEST(AnalyticsModule, ItsHooksMakeTheServicesInOrderAndDropTheReadersTable)
+{
+    FoundationTestFolder folder;
+    const ModuleDescription* module = AnalyticsModule();
     ASSERT_NE(module, nullptr);
-    // The test runtime builds no built-in tables and announces no load: the table waits for one.
-    ASSERT_EQ(GetTransferScriptingTraits(kTransferKindStreamedBinaryRead), nullptr);
-    ASSERT_EQ(GetTransferScriptingTraits(kTransferKindAnalytics), nullptr);
+    ASSERT_FALSE(IsModuleLoaded_QuarnAnalytics());
+    ASSERT_EQ(GetTransferScriptingTraits(kTransferKindConfigTreeRead), nullptr);
+    const bool loaded = ScriptsLoaded();
 
     module->initialize();
     EXPECT_TRUE(IsModuleLoaded_QuarnAnalytics());
     ASSERT_NE(GetSessionService(), nullptr);
     ASSERT_NE(QuarnEngine::Analytics::GetQuarnAnalytics(), nullptr);
-    EXPECT_EQ(GetTransferScriptingTraits(kTransferKindAnalytics), nullptr) << "no load announced yet";
-    // A table as a load would have made it (the player's tests see the real one).
-    RegisterTransferScriptingTraits(kTransferKindAnalytics, QUARN_NEW(TransferFunctionScriptingTraits, kMemSerialization));
+    EXPECT_EQ(GetTransferScriptingTraits(kTransferKindConfigTreeRead) != nullptr, loaded)
+        << "built at once after a load, else at the next one";
+    if (!loaded) // a table as a load would have made it
+        RegisterTransferScriptingTraits(kTransferKindConfigTreeRead, QUARN_NEW(TransferFunctionScriptingTraits, kMemSerialization));
 
     module->cleanup();
     EXPECT_FALSE(IsModuleLoaded_QuarnAnalytics());
     EXPECT_EQ(QuarnEngine::Analytics::GetQuarnAnalytics(), nullptr);
     EXPECT_EQ(GetSessionService(), nullptr);
-    EXPECT_EQ(GetTransferScriptingTraits(kTransferKindAnalytics), nullptr) << "dropped";
+    EXPECT_EQ(GetTransferScriptingTraits(kTransferKindConfigTreeRead), nullptr) << "dropped";
+}
+
+TEST(AnalyticsModule, AModuleStartedAfterTheScriptsLoadedBuildsTheReadersTableAtOnce)
+{
+    FoundationTestFolder folder;
+    const ModuleDescription* module = AnalyticsModule();
+    ASSERT_NE(module, nullptr);
+    if (!ScriptsLoaded())
+        BuildBuiltinTransferScriptingTraits(); // what a script manager's start does
+    ASSERT_TRUE(ScriptsLoaded());
+
+    module->initialize();
+    const TransferFunctionScriptingTraits* table = GetTransferScriptingTraits(kTransferKindConfigTreeRead);
+    ASSERT_NE(table, nullptr);
+    TransferFunctionScriptingTraits expected;
+    QuarnEngine::Analytics::FillConfigTreeReadTraits(expected);
+    ASSERT_EQ(table->entries.size(), expected.entries.size());
+    EXPECT_EQ(table->entries[0].fieldCommand, expected.entries[0].fieldCommand) << "the reader's own commands";
+    EXPECT_EQ(table->nestedClassCommands.arrayCommand, expected.nestedClassCommands.arrayCommand);
+
+    module->cleanup();
+    EXPECT_EQ(GetTransferScriptingTraits(kTransferKindConfigTreeRead), nullptr);
 }
 } // namespace
 } // namespace AnalyticsModuleTests

@@ -6,7 +6,8 @@
 #include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Export/Tests/ScriptTestRuntime.h"
 #include "ScriptAPI/Analytics/AnalyticsModuleScripts.h"
-#include "ScriptAPI/Analytics/StandardEvents.h"
+#include "ScriptAPI/AnalyticsStandardEvents/StandardEventsScripts.h"
+#include "ScriptAPI/AnalyticsStandardEvents/StandardEvents.h"
 #include "StandIns/ScriptRuntime/List.h"
 #include "Tests/TestFolders.h"
 
@@ -23,7 +24,7 @@ namespace AnalyticsTests
 class Environment : public testing::Environment
 {
 public:
-    void SetUp() override { ASSERT_TRUE(StartScriptTestRuntime({&QuarnEngine::RegisterAnalyticsModuleScripts})); }
+    void SetUp() override { ASSERT_TRUE(StartScriptTestRuntime({&QuarnEngine::RegisterAnalyticsModuleScripts, &QuarnEngine::Analytics::RegisterStandardEventsScripts})); }
 };
 const testing::Environment* const s_Environment = testing::AddGlobalTestEnvironment(new Environment);
 

@@ -3,6 +3,7 @@
 // invocation without stopping the next call.
 #include "Modules/QuarnAnalytics/Generated/QuarnAnalyticsScriptingClasses.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
+#include "Runtime/Scripting/Backend/ScriptingClass.h"
 #include "ScriptAPI/Analytics/AnalyticsSessionInfo.h"
 #include "ScriptAPI/Analytics/RemoteConfigSettings.h"
 #include "ScriptAPI/Analytics/RemoteSettings.h"
@@ -114,6 +115,17 @@ TEST_F(AnalyticsCallbacks, EachInvokerReachesItsHandlersAndAFailingHandlerIsLogg
         call();
         EXPECT_EQ(s_Heard, Strings{heard}) << "the next call works";
     }
+}
+
+TEST_F(AnalyticsCallbacks, TheTableFindsTheClassesItOnlyLooksUp)
+{
+    const QuarnAnalyticsScriptingClasses* table = GetQuarnAnalyticsScriptingClasses();
+    ASSERT_NE(table, nullptr);
+    ASSERT_NE(table->continuousEvent, nullptr);
+    EXPECT_STREQ(ScriptingClassGetName(table->continuousEvent), "ContinuousEvent");
+    EXPECT_STREQ(ScriptingClassGetNamespace(table->continuousEvent), "QuarnEngine.Analytics");
+    ASSERT_NE(table->remoteConfigSettingsHelperTag, nullptr);
+    EXPECT_STREQ(ScriptingClassGetName(table->remoteConfigSettingsHelperTag), "Tag");
 }
 
 TEST_F(AnalyticsCallbacks, ANullSettingsObjectRaisesIntoTheExceptionSlot)

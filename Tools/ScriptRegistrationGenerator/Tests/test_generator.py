@@ -1007,6 +1007,25 @@ class Mistakes(GeneratorTest):
             };
             """, ["SCRIPT_CLASS(Bad, System::Object) names another base than the first C++ base"])
 
+    def test_a_class_named_as_a_namespace_beside_it_takes_its_name_from_script_name(self):
+        self.assertChains("""
+            namespace Sampling
+            {
+            }
+            class SCRIPT_NAME("Sampling") SamplingClass : public System::Object
+            {
+                SCRIPT_CLASS(SamplingClass, System::Object)
+            };
+            """, ["""
+            DefineClass<::Cases::SamplingClass>(image, "Cases", "Sampling")
+            .Constructor();"""])
+        self.assertProblem("""
+            class SCRIPT_NAME("Elsewhere") Named : public System::Object // <-
+            {
+                SCRIPT_CLASS(Named, System::Object)
+            };
+            """, ["bad marker argument", "names what C++ can spell"])
+
     def test_bad_marker_arguments_are_reported(self):
         cases = [
             ("SCRIPT_ATTR(Note(kWeight)) int32_t m_A; // <-", ["bad marker argument", "'kWeight' is not a literal"]),

@@ -7,6 +7,7 @@
 // for TooManyItems and InvalidData, warnings for the rest); with debugMode set it also logs every Ok
 // send with its parameters. One thread at a time: the shared dictionary takes no lock.
 #include "ScriptAPI/Analytics/Analytics.h"
+#include "ScriptAPI/AnalyticsStandardEvents/StandardEventAttributes.h"
 
 namespace QuarnEngine::Analytics
 {
@@ -19,7 +20,7 @@ enum class AmountEventKind : int32_t
     Premium = 1,
 };
 
-class StandardEvent final : public System::Object
+class SCRIPT_ATTR(EventCatalogue) SCRIPT_ATTR(EventSchemaVersion(1)) StandardEvent final : public System::Object
 {
     SCRIPT_CLASS(StandardEvent, System::Object)
 

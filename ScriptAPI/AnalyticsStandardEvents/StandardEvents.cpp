@@ -1,4 +1,4 @@
-#include "ScriptAPI/Analytics/StandardEvents.h"
+#include "ScriptAPI/AnalyticsStandardEvents/StandardEvents.h"
 
 #include "ScriptAPI/Core/Debug.h"
 #include "StandIns/ScriptRuntime/Boxing.h"
