@@ -12,6 +12,7 @@
 #include "Runtime/GfxDeviceMetal/MetalDepthStencilCache.h"
 #include "Runtime/GfxDeviceMetal/MetalFormatSets.h"
 #include "Runtime/GfxDeviceMetal/RenderSurfaceMetal.h"
+#include "Runtime/GfxDeviceMetal/TexturesMetal.h"
 #include "Runtime/GfxDeviceMetal/VertexDeclarationMetal.h"
 #include "Runtime/GfxDevice/GfxStateKeepingDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -173,6 +174,36 @@ public:
     // A transient buffer (no storage of its own) and its scratch memory over scratch buffer 0, which
     // the caller destroys with the "GfxDevice" label before releasing the buffer.
     GfxBuffer* CreateTransientBuffer(uint32_t target, DynamicVBOScratchMemory** scratch);
+    // Textures (TexturesMetal): one record per ID in the devices' resource-ID map.
+    void UploadTexture2D(TextureID texture, int32_t dim, const void* data, uint32_t dataSize, int32_t width,
+                         int32_t height, int32_t format, int32_t mipCount, uint64_t uploadFlags,
+                         int32_t colorSpace) override;
+    void UploadTextureSubData2D(TextureID texture, const void* data, uint32_t dataSize, int32_t mipLevel, int32_t x,
+                                int32_t y, int32_t width, int32_t height, uint64_t format, int32_t colorSpace) override;
+    void UploadTextureCube(TextureID texture, const void* data, uint32_t dataSize, uint32_t faceDataSize, int32_t size,
+                           int32_t format, int32_t mipCount, uint32_t uploadFlags) override;
+    void UploadTexture3D(TextureID texture, const void* data, uint32_t dataSize, int32_t width, int32_t height,
+                         int32_t depth, int32_t format, uint64_t mipCountAndFlags) override;
+    void UploadTexture2DArray(TextureID texture, const void* data, size_t sliceSize, int32_t width, int32_t height,
+                              int32_t sliceCount, int32_t format, int32_t mipCount, uint32_t uploadFlags) override;
+    void UploadTextureCubeArray(TextureID texture, const void* data, size_t faceSize, int32_t size, int32_t cubeCount,
+                                int32_t format, int32_t mipCount, uint32_t uploadFlags) override;
+    void DeleteTexture(TextureID texture) override;
+    void RegisterNativeTexture(TextureID texture, void* nativeTexture) override;
+    void UnregisterNativeTexture(TextureID texture) override;
+    void* GetNativeTexturePointer(TextureID texture) override;
+    // Asynchronous creation: 2D only; the request and its prepared token are made and uploaded on a
+    // loading thread, integrated on the device's thread.
+    bool SupportsThreadedTextureCreation(TextureID texture, TextureDimension dim, int32_t width, int32_t height,
+                                         int32_t format, bool* idInUse, bool* supported) override;
+    TextureCreationDesc* CreateTextureCreationDesc(TextureID texture, TextureDimension dim, const void* data,
+                                                   int32_t width, int32_t height, int32_t format) override;
+    bool CreateTextureFromDesc(TextureCreationDesc* desc, PreparedTexture** out) override;
+    void DestroyTextureCreationDesc(TextureCreationDesc* desc) override;
+    void DestroyPreparedTexture(PreparedTexture*& texture) override;
+    void IntegratePreparedTexture(PreparedTexture* texture) override;
+    TexturesMetal& GetTextures() { return m_Textures; }
+
     // One declaration per byte-equal layout, kept until the device goes.
     VertexDeclaration* GetVertexDeclaration(const VertexChannelsInfo& channels) override;
     // Depth-stencil states by key, lookups without a lock; released at shutdown under the device's mutex.
@@ -212,6 +243,7 @@ private:
     VertexDeclarationCacheMetal m_VertexDeclarations;
     MetalDepthStencilCache m_DepthStencilStates;
     MetalFormatSets m_FormatSets;
+    TexturesMetal m_Textures;
 };
 
 // Renderer 16's creator: null when the platform has no Metal device (nothing is built then).
