@@ -248,6 +248,15 @@ MTLPixelFormatLayout MTLGetPixelFormatLayout(MTLPixelFormat format);
 size_t MTLPixelFormatRowBytes(MTLPixelFormat format, uint32_t width);
 size_t MTLPixelFormatImageBytes(MTLPixelFormat format, uint32_t width, uint32_t height);
 
+// One replaceRegion call as the texture kept it.
+struct MTLTextureWrite
+{
+    MTLRegion region;
+    uint32_t level, slice;
+    std::vector<uint8_t> bytes;
+    size_t bytesPerRow, bytesPerImage;
+};
+
 class MTLHeap;
 class MTLTexture : public MTLObject
 {
@@ -281,6 +290,7 @@ public:
     // empty when nothing was ever written or copied into it.
     std::vector<uint8_t> levelBytes(uint32_t level, uint32_t slice) const;
     size_t writeCount() const { return m_Writes.size(); }
+    const std::vector<MTLTextureWrite>& writes() const { return m_Writes; }
     // The strides the last replaceRegion call passed.
     size_t lastBytesPerRow() const { return m_Writes.empty() ? 0 : m_Writes.back().bytesPerRow; }
     size_t lastBytesPerImage() const { return m_Writes.empty() ? 0 : m_Writes.back().bytesPerImage; }
@@ -290,19 +300,12 @@ public:
                       const MTLOrigin& destinationOrigin) const;
 
 private:
-    struct Write
-    {
-        MTLRegion region;
-        uint32_t level, slice;
-        std::vector<uint8_t> bytes;
-        size_t bytesPerRow, bytesPerImage;
-    };
     std::vector<uint8_t>& LevelImage(uint32_t level, uint32_t slice);
     void WriteImage(const MTLRegion& region, uint32_t level, uint32_t slice, const uint8_t* bytes, size_t bytesPerRow,
                     size_t bytesPerImage);
     MTLSize LevelSize(uint32_t level) const;
     MTLTextureDescriptorFields m_Descriptor;
-    std::vector<Write> m_Writes;
+    std::vector<MTLTextureWrite> m_Writes;
     std::vector<std::vector<uint8_t>> m_Images; // level + slice * levels
     MTLHeapPlacement m_Placement;
 };
