@@ -56,6 +56,10 @@ public:
     // Reserved for the threaded device client, whichever device made the buffer.
     GfxBufferClientRecord& GetClientRecord() { return m_ClientRecord; }
 
+protected:
+    // A device's transient buffer takes the size of the memory it was last pointed at.
+    void SetDescSize(uint32_t size) { m_Desc.size = size; }
+
 private:
     GfxBufferDesc m_Desc;
     GfxBufferClientRecord m_ClientRecord;

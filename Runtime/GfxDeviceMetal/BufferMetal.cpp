@@ -137,6 +137,7 @@ void BufferMetal::AdoptBlock(const MetalScratchAllocation& block)
     if (m_Current.buffer != nullptr)
         m_Current.buffer->retain();
     m_BlockLength = m_TransientSize = block.buffer != nullptr ? block.size : 0;
+    SetDescSize(m_TransientSize);
 }
 
 void BufferMetal::ReleaseStorage()

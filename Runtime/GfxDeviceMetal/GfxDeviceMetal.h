@@ -171,9 +171,10 @@ public:
     void UpdateBuffer(GfxBuffer* buffer, const void* data) override;
     void* BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size) override;
     void EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten) override;
-    // A transient buffer (no storage of its own) and its scratch memory over scratch buffer 0, which
-    // the caller destroys with the "GfxDevice" label before releasing the buffer.
-    GfxBuffer* CreateTransientBuffer(uint32_t target, DynamicVBOScratchMemory** scratch);
+    // A transient buffer (no storage of its own; the size is ignored) and its scratch memory over
+    // scratch buffer 0, which the caller destroys with the "GfxDevice" label before releasing the
+    // buffer. Without an out-argument the scratch memory is not made and the buffer stays empty.
+    GfxBuffer* CreateTransientBuffer(uint64_t size, uint32_t target, DynamicVBOScratchMemory** scratch) override;
     // Textures (TexturesMetal): one record per ID in the devices' resource-ID map.
     void UploadTexture2D(TextureID texture, int32_t dim, const void* data, uint32_t dataSize, int32_t width,
                          int32_t height, int32_t format, int32_t mipCount, uint64_t uploadFlags,

@@ -62,7 +62,7 @@ void GfxDeviceMetal::EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten)
     CountGfxBufferUpload(GetStats(), *buffer, bytesWritten);
 }
 
-GfxBuffer* GfxDeviceMetal::CreateTransientBuffer(uint32_t target, DynamicVBOScratchMemory** scratch)
+GfxBuffer* GfxDeviceMetal::CreateTransientBuffer(uint64_t, uint32_t target, DynamicVBOScratchMemory** scratch)
 {
     GfxBufferDesc desc;
     desc.target = target;

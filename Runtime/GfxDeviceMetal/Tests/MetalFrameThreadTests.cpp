@@ -59,7 +59,7 @@ TEST_F(MetalDeviceThreads, AHundredFramesCompleteInOrderWhileAnotherThreadAlloca
 TEST_F(MetalDeviceThreads, TransientChunksAreTakenOnTheGeometryThreadWhileTheDeviceRunsFrames)
 {
     DynamicVBOScratchMemory* memory = nullptr;
-    auto* buffer = static_cast<BufferMetal*>(device->CreateTransientBuffer(kGfxBufferTargetVertex, &memory));
+    auto* buffer = static_cast<BufferMetal*>(device->CreateTransientBuffer(0, kGfxBufferTargetVertex, &memory));
     std::atomic<bool> stop{false};
     std::thread frames(
         [&]
