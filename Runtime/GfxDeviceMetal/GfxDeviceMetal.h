@@ -20,7 +20,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 
+class BufferMetal;
 class MTLDevice;
 class MTLRenderPassDescriptor;
 class DynamicVBOScratchMemory;
@@ -171,6 +173,19 @@ public:
     void UpdateBuffer(GfxBuffer* buffer, const void* data) override;
     void* BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size) override;
     void EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten) override;
+    // The main thread's writes of direct-write buffers while this device runs on its thread; null
+    // for every other mode (the threaded client then stages the write).
+    void* MapBufferRangeDirect(GfxBuffer* buffer, size_t offset, size_t size) override;
+    void UnmapBufferDirect(GfxBuffer* buffer, size_t bytesWritten) override;
+    // Compute buffers by ID: reads wait for (and commit) the command buffer that last wrote them.
+    void SetComputeBufferData(ComputeBufferID* buffer, const void* data, size_t size, size_t offset) override;
+    void GetComputeBufferData(ComputeBufferID* buffer, void* destination, size_t size, size_t offset) override;
+    void SetComputeBufferCounterValue(ComputeBufferID* buffer, uint32_t value) override;
+    void CopyComputeBufferCount(ComputeBufferID* source, ComputeBufferID* destination,
+                                uint32_t destinationOffset) override;
+    void CopyBuffer(GfxBuffer* source, GfxBuffer* destination) override;
+    // The registered buffer of an ID (compute kinds and target bit 9), or null.
+    BufferMetal* FindComputeBuffer(uint32_t id) const;
     // A transient buffer (no storage of its own; the size is ignored) and its scratch memory over
     // scratch buffer 0, which the caller destroys with the "GfxDevice" label before releasing the
     // buffer. Without an out-argument the scratch memory is not made and the buffer stays empty.
@@ -245,6 +260,10 @@ private:
     MetalDepthStencilCache m_DepthStencilStates;
     MetalFormatSets m_FormatSets;
     TexturesMetal m_Textures;
+    std::unordered_map<uint32_t, BufferMetal*> m_ComputeBuffers;
+
+    // Commits the command buffer that last wrote the buffer when it is still open, then waits for it.
+    void WaitForGPUWrites(BufferMetal& buffer);
 };
 
 // Renderer 16's creator: null when the platform has no Metal device (nothing is built then).
