@@ -1,16 +1,11 @@
 #pragma once
-// The Metal device's textures: Metal textures made for texture IDs from pixel data (2D, cube, 3D,
-// 2D array, cube array), region updates, textures registered from elsewhere, deletion and the
-// native objects handed out to plug-ins. Each ID holds a MetalTextureRecord in the devices'
-// resource-ID map. Level counts drop the levels smaller than the format's block (a 4x4-block
-// format loses two); three-channel formats are stored as their four-channel form and converted row
-// by row; a compressed format the device cannot sample is decompressed to 8-bit RGBA with a console
-// warning. An upload into private storage goes through a shared staging texture and one blit.
-// A handed-out native object keeps its identity: a later upload of the same shape is copied into
-// it when the next render encoder ends; one of another shape logs an error and leaves it stale.
+// The Metal device's textures: a MetalTextureRecord per texture ID in the devices' resource-ID map,
+// Metal textures made from pixel data (2D, cube, 3D, 2D array, cube array), region updates through
+// a staging blit when storage is private, registration of textures made elsewhere, deletion, and
+// native objects handed out to plug-ins, which keep their identity.
 //
-// Threads: the thread that drives the device; the asynchronous creation steps (create, upload) on
-// a loading thread, touching no map slot; the map reads without a lock.
+// Threads: the device's thread; the asynchronous create and upload steps on a loading thread,
+// touching no map slot; the map reads without a lock.
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 
@@ -74,7 +69,13 @@ public:
     void Attach(MetalCommandContext* context);
 
     // --- creation steps ---
+    // Levels smaller than the stored format's block are dropped (a 4x4-block format loses two);
+    // three-channel formats are stored as their four-channel form; a compressed format the device
+    // cannot sample is stored as 8-bit RGBA with the console warning. A later creation for an ID
+    // whose object was handed out copies into that object at the next render-encoder end when the
+    // shape is the same, else logs the reshaping error and leaves it stale.
     bool CreateTexture(TextureCreationRequestMetal& request);
+    // Every level of every slice, converted row by row or decompressed where the formats differ.
     void UploadTextureData(TextureCreationRequestMetal& request);
     void FinishTexture(TextureCreationRequestMetal& request);
     void RegisterCreatedTexture(TextureCreationRequestMetal& request);
