@@ -33,7 +33,7 @@ void* BufferMetal::MapDirect(uint32_t offset, uint32_t length)
     // The device thread's first SetBufferData signals; later waits find the storage published.
     if (!m_HasStorage.load(std::memory_order_acquire))
         m_StorageSemaphore.WaitForSignal();
-    return Map(offset, length);
+    return Map(m_DataOffset + offset, length);
 }
 
 void BufferMetal::SetLastGPUWriter(MTLCommandBuffer* commandBuffer)

@@ -55,8 +55,8 @@ public:
     bool HasCounter() const { return (GetDesc().target & kCounterTargets) != 0; }
 
     // The main thread's write of a direct-write buffer (mode kGfxBufferModeDirect) while the device
-    // thread owns the device: waits until the device thread gave the buffer its storage; null for
-    // every other mode.
+    // thread owns the device, at offset after the counter word: waits until the device thread gave
+    // the buffer its storage; null for every other mode.
     void* MapDirect(uint32_t offset, uint32_t length);
 
     // The command buffer that last wrote the buffer on the GPU (retained), handed over to a waiter.

@@ -90,8 +90,8 @@ void* GfxDeviceMetal::MapBufferRangeDirect(GfxBuffer* buffer, size_t offset, siz
 {
     if (buffer == nullptr || buffer->GetDesc().mode != kGfxBufferModeDirect)
         return nullptr;
-    auto& target = *static_cast<BufferMetal*>(buffer);
-    return target.MapDirect(target.GetDataOffset() + static_cast<uint32_t>(offset), static_cast<uint32_t>(size));
+    // The data offset is read after the wait: the device thread sets it with the storage.
+    return static_cast<BufferMetal*>(buffer)->MapDirect(static_cast<uint32_t>(offset), static_cast<uint32_t>(size));
 }
 
 // The upload statistics stay the device thread's: this runs on the main thread.

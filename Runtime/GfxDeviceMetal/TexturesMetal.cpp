@@ -313,16 +313,22 @@ void TexturesMetal::UploadTextureData(TextureCreationRequestMetal& request)
     }
 }
 
+MTLBlitCommandEncoder* TexturesMetal::BeginBlit()
+{
+    if (m_Context == nullptr)
+        return nullptr;
+    if (m_Context->GetRenderEncoder() != nullptr && m_Context->GetOwner() != nullptr)
+        m_Context->GetOwner()->EndCurrentRenderPass(true);
+    return m_Context->GetBlitEncoder();
+}
+
 void TexturesMetal::FinishTexture(TextureCreationRequestMetal& request)
 {
     if (request.privateTexture == nullptr || request.texture == nullptr)
         return;
-    if (m_Context != nullptr)
+    if (MTLBlitCommandEncoder* blit = BeginBlit())
     {
-        if (m_Context->GetRenderEncoder() != nullptr && m_Context->GetOwner() != nullptr)
-            m_Context->GetOwner()->EndCurrentRenderPass(true);
-        if (MTLBlitCommandEncoder* blit = m_Context->GetBlitEncoder())
-            CopyMetalTextureContents(*blit, *request.texture, *request.privateTexture);
+        CopyMetalTextureContents(*blit, *request.texture, *request.privateTexture);
         m_Context->EndBlitEncoder();
     }
     TexturesMetalCpp::ReleaseTexture(request.texture);
@@ -387,13 +393,10 @@ void TexturesMetal::UploadSubData2D(TextureID id, const void* data, int32_t leve
     if (staging == nullptr)
         return;
     staging->replaceRegion({{}, region.size}, 0, 0, data, rowBytes);
-    if (m_Context != nullptr)
+    if (MTLBlitCommandEncoder* blit = BeginBlit())
     {
-        if (m_Context->GetRenderEncoder() != nullptr && m_Context->GetOwner() != nullptr)
-            m_Context->GetOwner()->EndCurrentRenderPass(true);
-        if (MTLBlitCommandEncoder* blit = m_Context->GetBlitEncoder())
-            blit->copyFromTexture(staging, 0, 0, MTLOrigin{}, region.size, record->texture, 0,
-                                  static_cast<uint32_t>(level), region.origin);
+        blit->copyFromTexture(staging, 0, 0, MTLOrigin{}, region.size, record->texture, 0,
+                              static_cast<uint32_t>(level), region.origin);
         m_Context->EndBlitEncoder();
     }
     MTLRelease(staging);

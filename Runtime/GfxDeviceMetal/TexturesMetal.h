@@ -106,6 +106,8 @@ private:
         MTLTexture* texture; // retained
         uint32_t id;
     };
+    // The blit encoder after the open render pass ended (null without a command context).
+    MTLBlitCommandEncoder* BeginBlit();
     void ForgetNativeObject(uint32_t id);
     MTLTexture* FindNativeObject(uint32_t id);
 
