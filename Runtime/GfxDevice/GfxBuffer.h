@@ -14,6 +14,7 @@ enum GfxBufferMode : uint32_t
 {
     kGfxBufferModeImmutable = 0,
     kGfxBufferModeDynamic = 1, // rewritten by the CPU often, mapped for writing
+    kGfxBufferModeDirect = 4,  // written by the main thread in place while a worker owns the device
 };
 
 struct GfxBufferDesc
@@ -55,6 +56,10 @@ public:
     bool IsRegistered() const { return m_Next != nullptr; }
     // Reserved for the threaded device client, whichever device made the buffer.
     GfxBufferClientRecord& GetClientRecord() { return m_ClientRecord; }
+
+protected:
+    // A device's transient buffer takes the size of the memory it was last pointed at.
+    void SetDescSize(uint32_t size) { m_Desc.size = size; }
 
 private:
     GfxBufferDesc m_Desc;

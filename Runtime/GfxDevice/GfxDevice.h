@@ -29,6 +29,7 @@
 #include <cstdint>
 
 class DynamicVBO;
+class DynamicVBOScratchMemory;
 class GpuProgramParams;
 class GfxDevice;
 class ShaderPropertyLookup;
@@ -276,6 +277,13 @@ public:
     virtual void ReallocDynamicGeometryBuffer(DynamicGeometryBufferCompanion* companion, GfxBuffer* buffer,
                                               size_t size);
     virtual void* MapDynamicGeometryBuffer(GfxBuffer* buffer);
+    // A per-thread transient geometry buffer of at least size bytes. A device with per-frame memory
+    // may pair it with scratch memory (*scratch), which then gives the buffer its storage at each
+    // AcquireTransientChunk and which the caller destroys (label kMemGfxDevice) before releasing the
+    // buffer; here *scratch is null and the buffer has no storage until SetBufferData.
+    virtual GfxBuffer* CreateTransientBuffer(uint64_t size, uint32_t target, DynamicVBOScratchMemory** scratch);
+    // Fresh memory of size bytes behind a transient buffer made with scratch memory.
+    virtual void AcquireTransientChunk(DynamicVBOScratchMemory* scratch, GfxBuffer* buffer, uint32_t size);
     // Replaces the whole contents (null data: undefined contents of the buffer's size).
     virtual void UpdateBuffer(GfxBuffer* buffer, const void* data) = 0;
     virtual void UpdateBufferRegions(GfxBuffer* buffer, const GfxBufferRegion* regions, int32_t regionCount,

@@ -4,6 +4,7 @@
 
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/GfxDevice/DynamicVBOScratchMemory.h"
 #include "Runtime/GfxDevice/DrawImmediate.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -67,6 +68,25 @@ GfxBuffer* GfxDevice::CreateDynamicGeometryBuffer(DynamicGeometryBufferCompanion
     desc.target = kind;
     desc.mode = kGfxBufferModeDynamic;
     return CreateBuffer(desc);
+}
+
+GfxBuffer* GfxDevice::CreateTransientBuffer(uint64_t size, uint32_t target, DynamicVBOScratchMemory** scratch)
+{
+    if (scratch != nullptr)
+        *scratch = nullptr;
+    if (size > 0xFFFFFFFFu)
+        return nullptr;
+    GfxBufferDesc desc;
+    desc.size = static_cast<uint32_t>(size);
+    desc.target = target;
+    desc.mode = kGfxBufferModeDynamic;
+    return CreateBuffer(desc);
+}
+
+void GfxDevice::AcquireTransientChunk(DynamicVBOScratchMemory* scratch, GfxBuffer* buffer, uint32_t size)
+{
+    if (scratch != nullptr)
+        scratch->AcquireChunk(buffer, size);
 }
 
 void GfxDevice::ReallocDynamicGeometryBuffer(DynamicGeometryBufferCompanion* companion, GfxBuffer* buffer, size_t size)

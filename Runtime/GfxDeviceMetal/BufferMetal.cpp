@@ -26,6 +26,28 @@ BufferMetal::~BufferMetal()
     ReleaseStorage();
 }
 
+void* BufferMetal::MapDirect(uint32_t offset, uint32_t length)
+{
+    if (GetDesc().mode != kGfxBufferModeDirect)
+        return nullptr;
+    // The device thread's first SetBufferData signals; later waits find the storage published.
+    if (!m_HasStorage.load(std::memory_order_acquire))
+        m_StorageSemaphore.WaitForSignal();
+    return Map(m_DataOffset + offset, length);
+}
+
+void BufferMetal::SetLastGPUWriter(MTLCommandBuffer* commandBuffer)
+{
+    MTLAssign(m_LastGPUWriter, commandBuffer);
+}
+
+MTLCommandBuffer* BufferMetal::TakeLastGPUWriter()
+{
+    MTLCommandBuffer* writer = m_LastGPUWriter;
+    m_LastGPUWriter = nullptr;
+    return writer;
+}
+
 void BufferMetal::Allocate(const void* data)
 {
     using namespace BufferMetalCpp;
@@ -38,7 +60,7 @@ void BufferMetal::Allocate(const void* data)
         length = 1;
     }
     const bool compute = (desc.target & kComputeTargets) != 0;
-    m_Dynamic = compute || desc.mode != kGfxBufferModeImmutable;
+    m_Dynamic = compute || (desc.mode != kGfxBufferModeImmutable && desc.mode != kGfxBufferModeDirect);
     if (compute)
     {
         m_DataOffset = kCounterBytes;
@@ -48,23 +70,25 @@ void BufferMetal::Allocate(const void* data)
     m_Ring = m_Dynamic ? std::make_unique<MetalScratchBuffer>(kRingIdentifier, length, kDynamicBlocks,
                                                               kDynamicBlocksKept, kSharedStorage)
                        : std::make_unique<MetalScratchBuffer>(kRingIdentifier, length, 1, 1, kSharedStorage);
-    if (compute)
+    if (IsRegistered())
         m_Name = Format("Compute_%d", static_cast<int32_t>(desc.bufferID)).c_str();
     if (data == nullptr || !m_Dynamic)
         TakeBlock();
     if (data == nullptr)
     {
-        if (compute && m_Current.contents != nullptr)
+        if (IsRegistered() && m_Current.contents != nullptr)
             memset(static_cast<uint8_t*>(m_Current.contents) + m_Current.offset, 0, length);
-        return;
     }
-    auto* bytes = static_cast<uint8_t*>(Map(0, length));
-    if (bytes == nullptr)
-        return;
-    if (compute)
-        memset(bytes, 0, kCounterBytes);
-    memcpy(bytes + m_DataOffset, data, desc.size);
-    Unmap(length);
+    else if (auto* bytes = static_cast<uint8_t*>(Map(0, length)))
+    {
+        if (compute)
+            memset(bytes, 0, kCounterBytes);
+        memcpy(bytes + m_DataOffset, data, desc.size);
+        Unmap(length);
+    }
+    if (desc.mode == kGfxBufferModeDirect && !m_HasStorage.exchange(true, std::memory_order_acq_rel))
+        for (int32_t i = 0; i < kDirectWaiters; ++i)
+            m_StorageSemaphore.Signal();
 }
 
 // A fresh block of the ring; false when the ring could give none.
@@ -137,6 +161,7 @@ void BufferMetal::AdoptBlock(const MetalScratchAllocation& block)
     if (m_Current.buffer != nullptr)
         m_Current.buffer->retain();
     m_BlockLength = m_TransientSize = block.buffer != nullptr ? block.size : 0;
+    SetDescSize(m_TransientSize);
 }
 
 void BufferMetal::ReleaseStorage()
@@ -148,4 +173,5 @@ void BufferMetal::ReleaseStorage()
     m_DataOffset = 0;
     m_BlockLength = 0;
     m_Ring.reset();
+    MTLRelease(m_LastGPUWriter);
 }

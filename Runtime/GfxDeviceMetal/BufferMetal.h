@@ -4,13 +4,18 @@
 // read goes to a fresh block seeded with the old contents; a block whose frame has completed is
 // written in place. Compute kinds keep a 32-bit counter word in front of their data.
 //
-// Threads: the thread that drives the device.
+// Threads: the thread that drives the device; MapDirect and the direct write's Unmap on the main
+// thread while the device thread runs (direct-write buffers only, which never move to fresh blocks).
 #include "Runtime/GfxDevice/GfxBuffer.h"
 #include "Runtime/GfxDeviceMetal/MetalScratchBuffer.h"
+#include "Runtime/ThreadPrimitives/Semaphore.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
+
+class MTLCommandBuffer;
 
 class BufferMetal : public GfxBuffer
 {
@@ -45,8 +50,23 @@ public:
     // The block's bytes: the buffer's size plus the counter word.
     uint32_t GetBlockLength() const { return m_BlockLength; }
     const std::string& GetName() const { return m_Name; }
+    // Compute kinds and target bit 9: named "Compute_<id>" and found by their ID.
+    bool IsRegistered() const { return (GetDesc().target & kRegisteredTargets) != 0; }
+    bool HasCounter() const { return (GetDesc().target & kCounterTargets) != 0; }
+
+    // The main thread's write of a direct-write buffer (mode kGfxBufferModeDirect) while the device
+    // thread owns the device, at offset after the counter word: waits until the device thread gave
+    // the buffer its storage; null for every other mode.
+    void* MapDirect(uint32_t offset, uint32_t length);
+
+    // The command buffer that last wrote the buffer on the GPU (retained), handed over to a waiter.
+    void SetLastGPUWriter(MTLCommandBuffer* commandBuffer);
+    MTLCommandBuffer* TakeLastGPUWriter();
 
 private:
+    static constexpr uint32_t kRegisteredTargets = kComputeTargets | 0x200;
+    // Main-thread maps that may wait for the first storage (each consumes one signal).
+    static constexpr int32_t kDirectWaiters = 1024;
     bool TakeBlock();
 
     MetalScratchAllocation m_Current;
@@ -59,4 +79,8 @@ private:
     uint32_t m_DataOffset = 0;
     uint32_t m_BlockLength = 0;
     uint32_t m_TransientSize = 0;
+    MTLCommandBuffer* m_LastGPUWriter = nullptr;
+    // Direct-write buffers: the device thread's allocation is published to the main thread.
+    std::atomic<bool> m_HasStorage{false};
+    Semaphore m_StorageSemaphore;
 };

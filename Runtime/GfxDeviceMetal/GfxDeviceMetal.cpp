@@ -32,6 +32,7 @@ GfxDeviceMetal::GfxDeviceMetal(MemLabelId label) : GfxDeviceMetalBase(label)
     m_ScratchBuffers[1] = std::make_unique<MetalScratchBuffer>(3, kScratchChunkSize, 1, 1, kPrivateStorage);
     m_HeapAllocator = std::make_unique<MetalHeapAllocator>();
     m_Context.CreateConstantBuffers(*m_ScratchBuffers[0]);
+    m_Textures.Attach(&m_Context);
     const GfxDeviceServiceHooks& hooks = GetGfxDeviceServiceHooks();
     m_FrameTimingStats = hooks.getEnableFrameTimingStats != nullptr && hooks.getEnableFrameTimingStats();
     m_PreserveFramebufferAlpha = hooks.getPreserveFramebufferAlpha != nullptr && hooks.getPreserveFramebufferAlpha();

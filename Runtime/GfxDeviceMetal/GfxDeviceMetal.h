@@ -13,6 +13,7 @@
 #include "Runtime/GfxDeviceMetal/MetalFormatSets.h"
 #include "Runtime/GfxDeviceMetal/MetalPipelineStates.h"
 #include "Runtime/GfxDeviceMetal/RenderSurfaceMetal.h"
+#include "Runtime/GfxDeviceMetal/TexturesMetal.h"
 #include "Runtime/GfxDeviceMetal/VertexDeclarationMetal.h"
 #include "Runtime/GfxDevice/GfxStateKeepingDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -20,8 +21,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 
 class MTLDepthStencilState;
+class BufferMetal;
 class MTLDevice;
 class MTLRenderPassDescriptor;
 class MTLRenderPipelineState;
@@ -182,9 +185,53 @@ public:
     void UpdateBuffer(GfxBuffer* buffer, const void* data) override;
     void* BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size) override;
     void EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten) override;
-    // A transient buffer (no storage of its own) and its scratch memory over scratch buffer 0, which
-    // the caller destroys with the "GfxDevice" label before releasing the buffer.
-    GfxBuffer* CreateTransientBuffer(uint32_t target, DynamicVBOScratchMemory** scratch);
+    // The main thread's writes of direct-write buffers while this device runs on its thread; null
+    // for every other mode (the threaded client then stages the write).
+    void* MapBufferRangeDirect(GfxBuffer* buffer, size_t offset, size_t size) override;
+    void UnmapBufferDirect(GfxBuffer* buffer, size_t bytesWritten) override;
+    // Compute buffers by ID: reads wait for (and commit) the command buffer that last wrote them.
+    void SetComputeBufferData(ComputeBufferID* buffer, const void* data, size_t size, size_t offset) override;
+    void GetComputeBufferData(ComputeBufferID* buffer, void* destination, size_t size, size_t offset) override;
+    void SetComputeBufferCounterValue(ComputeBufferID* buffer, uint32_t value) override;
+    void CopyComputeBufferCount(ComputeBufferID* source, ComputeBufferID* destination,
+                                uint32_t destinationOffset) override;
+    void CopyBuffer(GfxBuffer* source, GfxBuffer* destination) override;
+    // The registered buffer of an ID (compute kinds and target bit 9), or null.
+    BufferMetal* FindComputeBuffer(uint32_t id) const;
+    // A transient buffer (no storage of its own; the size is ignored) and its scratch memory over
+    // scratch buffer 0, which the caller destroys with the "GfxDevice" label before releasing the
+    // buffer. Without an out-argument the scratch memory is not made and the buffer stays empty.
+    GfxBuffer* CreateTransientBuffer(uint64_t size, uint32_t target, DynamicVBOScratchMemory** scratch) override;
+    // Textures (TexturesMetal): one record per ID in the devices' resource-ID map.
+    void UploadTexture2D(TextureID texture, int32_t dim, const void* data, uint32_t dataSize, int32_t width,
+                         int32_t height, int32_t format, int32_t mipCount, uint64_t uploadFlags,
+                         int32_t colorSpace) override;
+    void UploadTextureSubData2D(TextureID texture, const void* data, uint32_t dataSize, int32_t mipLevel, int32_t x,
+                                int32_t y, int32_t width, int32_t height, uint64_t format, int32_t colorSpace) override;
+    void UploadTextureCube(TextureID texture, const void* data, uint32_t dataSize, uint32_t faceDataSize, int32_t size,
+                           int32_t format, int32_t mipCount, uint32_t uploadFlags) override;
+    void UploadTexture3D(TextureID texture, const void* data, uint32_t dataSize, int32_t width, int32_t height,
+                         int32_t depth, int32_t format, uint64_t mipCountAndFlags) override;
+    void UploadTexture2DArray(TextureID texture, const void* data, size_t sliceSize, int32_t width, int32_t height,
+                              int32_t sliceCount, int32_t format, int32_t mipCount, uint32_t uploadFlags) override;
+    void UploadTextureCubeArray(TextureID texture, const void* data, size_t faceSize, int32_t size, int32_t cubeCount,
+                                int32_t format, int32_t mipCount, uint32_t uploadFlags) override;
+    void DeleteTexture(TextureID texture) override;
+    void RegisterNativeTexture(TextureID texture, void* nativeTexture) override;
+    void UnregisterNativeTexture(TextureID texture) override;
+    void* GetNativeTexturePointer(TextureID texture) override;
+    // Asynchronous creation: 2D only; the request and its prepared token are made and uploaded on a
+    // loading thread, integrated on the device's thread.
+    bool SupportsThreadedTextureCreation(TextureID texture, TextureDimension dim, int32_t width, int32_t height,
+                                         int32_t format, bool* idInUse, bool* supported) override;
+    TextureCreationDesc* CreateTextureCreationDesc(TextureID texture, TextureDimension dim, const void* data,
+                                                   int32_t width, int32_t height, int32_t format) override;
+    bool CreateTextureFromDesc(TextureCreationDesc* desc, PreparedTexture** out) override;
+    void DestroyTextureCreationDesc(TextureCreationDesc* desc) override;
+    void DestroyPreparedTexture(PreparedTexture*& texture) override;
+    void IntegratePreparedTexture(PreparedTexture* texture) override;
+    TexturesMetal& GetTextures() { return m_Textures; }
+
     // One declaration per byte-equal layout, kept until the device goes.
     VertexDeclaration* GetVertexDeclaration(const VertexChannelsInfo& channels) override;
     // Depth-stencil states by key, lookups without a lock; released at shutdown under the device's mutex.
@@ -234,6 +281,11 @@ private:
     const MTLDepthStencilState* m_EncoderDepthStencil = nullptr;
     const MTLRenderPipelineState* m_EncoderPipeline = nullptr;
     uint32_t m_EncoderStencilReference = 0;
+    TexturesMetal m_Textures;
+    std::unordered_map<uint32_t, BufferMetal*> m_ComputeBuffers;
+
+    // Commits the command buffer that last wrote the buffer when it is still open, then waits for it.
+    void WaitForGPUWrites(BufferMetal& buffer);
 };
 
 // Renderer 16's creator: null when the platform has no Metal device (nothing is built then).

@@ -2,6 +2,7 @@
 
 #include "StandIns/Metal/MetalDevice.h"
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <thread>
@@ -412,6 +413,29 @@ void MTLBlitCommandEncoder::copyFromTexture(MTLTexture* source, uint32_t sourceS
     Record("copyFromTexture",
            {double(sourceSlice), double(sourceLevel), double(destinationSlice), double(destinationLevel)},
            {source, destination});
+    if (source == nullptr || destination == nullptr)
+        return;
+    const MTLTextureDescriptorFields& d = source->descriptor();
+    const bool is3D = d.textureType == MTLTextureType::Type3D;
+    const MTLSize size{std::max(1u, d.width >> sourceLevel), std::max(1u, d.height >> sourceLevel),
+                       is3D ? std::max(1u, d.depth >> sourceLevel) : 1u};
+    source->CopyRegionTo(*destination, sourceSlice, sourceLevel, {}, size, destinationSlice, destinationLevel, {});
+}
+
+void MTLBlitCommandEncoder::copyFromTexture(MTLTexture* source, uint32_t sourceSlice, uint32_t sourceLevel,
+                                            const MTLOrigin& sourceOrigin, const MTLSize& sourceSize,
+                                            MTLTexture* destination, uint32_t destinationSlice,
+                                            uint32_t destinationLevel, const MTLOrigin& destinationOrigin)
+{
+    Record("copyFromTexture",
+           {double(sourceSlice), double(sourceLevel), double(destinationSlice), double(destinationLevel),
+            double(sourceOrigin.x), double(sourceOrigin.y), double(sourceOrigin.z), double(sourceSize.width),
+            double(sourceSize.height), double(sourceSize.depth), double(destinationOrigin.x),
+            double(destinationOrigin.y), double(destinationOrigin.z)},
+           {source, destination});
+    if (source != nullptr && destination != nullptr)
+        source->CopyRegionTo(*destination, sourceSlice, sourceLevel, sourceOrigin, sourceSize, destinationSlice,
+                             destinationLevel, destinationOrigin);
 }
 
 void MTLBlitCommandEncoder::generateMipmapsForTexture(MTLTexture* texture)

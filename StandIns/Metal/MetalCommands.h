@@ -116,9 +116,13 @@ public:
     // Copies the bytes (the layer keeps buffer bytes, so a buffer copy is real).
     void copyFromBuffer(MTLBuffer* source, size_t sourceOffset, MTLBuffer* destination, size_t destinationOffset,
                         size_t size);
-    // Recorded only: textures hold the bytes they were given, no copy is made up.
+    // Copies the bytes the source's level holds (none: nothing is made up); the first form copies
+    // the whole level.
     void copyFromTexture(MTLTexture* source, uint32_t sourceSlice, uint32_t sourceLevel, MTLTexture* destination,
                          uint32_t destinationSlice, uint32_t destinationLevel);
+    void copyFromTexture(MTLTexture* source, uint32_t sourceSlice, uint32_t sourceLevel, const MTLOrigin& sourceOrigin,
+                         const MTLSize& sourceSize, MTLTexture* destination, uint32_t destinationSlice,
+                         uint32_t destinationLevel, const MTLOrigin& destinationOrigin);
     void generateMipmapsForTexture(MTLTexture* texture);
     void fillBuffer(MTLBuffer* buffer, size_t offset, size_t length, uint8_t value);
 };

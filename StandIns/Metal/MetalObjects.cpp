@@ -190,13 +190,126 @@ MTLSizeAndAlign MTLHeapTextureSizeAndAlign(const MTLTextureDescriptorFields& d)
     return {(texels * kBytesPerTexel + kAlign - 1) / kAlign * kAlign, kAlign};
 }
 
-void MTLTexture::replaceRegion(const MTLRegion& region, uint32_t level, uint32_t slice, const void* bytes,
-                               size_t bytesPerRow)
+MTLPixelFormatLayout MTLGetPixelFormatLayout(MTLPixelFormat f)
 {
-    const size_t size = bytesPerRow * region.size.height * region.size.depth;
+    auto in = [f](uint32_t low, uint32_t high) { return f >= low && f <= high; };
+    if (f == MTLPixelFormatA8Unorm || in(10, 14) || f == MTLPixelFormatStencil8)
+        return {1};
+    if (in(20, 25) || in(30, 34) || in(40, 43))
+        return {2};
+    if (in(53, 55) || in(60, 65) || in(70, 74) || in(80, 81) || in(90, 94) || in(554, 555) ||
+        f == MTLPixelFormatDepth32Float)
+        return {4};
+    if (in(103, 105) || in(110, 115) || in(552, 553) || f == MTLPixelFormatDepth32Float_Stencil8 ||
+        f == MTLPixelFormatX32_Stencil8)
+        return {8};
+    if (in(123, 125))
+        return {16};
+    if (in(160, 167))
+        return {8, f <= MTLPixelFormatPVRTC_RGB_2BPP_sRGB || in(164, 165) ? 8u : 4u, 4, true};
+    if (f == MTLPixelFormatEAC_R11Unorm || f == MTLPixelFormatEAC_R11Snorm || in(180, 183))
+        return {8, 4, 4};
+    if (in(174, 179))
+        return {16, 4, 4};
+    if (f == MTLPixelFormatGBGR422)
+        return {4, 2, 1};
+    // ASTC: 16 bytes a block; the block's side by the format (sRGB and LDR rows alike).
+    static const std::pair<uint32_t, uint32_t> kASTC[] = {{186, 4},  {188, 5},  {190, 6},  {194, 8},
+                                                           {198, 10}, {200, 12}, {204, 4},  {206, 5},
+                                                           {208, 6},  {212, 8},  {216, 10}, {218, 12}};
+    for (const auto& [format, side] : kASTC)
+        if (f == format)
+            return {16, side, side};
+    return {};
+}
+
+size_t MTLPixelFormatRowBytes(MTLPixelFormat format, uint32_t width)
+{
+    const MTLPixelFormatLayout layout = MTLGetPixelFormatLayout(format);
+    if (layout.pvrtc)
+        return MTLPixelFormatImageBytes(format, width, 1);
+    return size_t{(width + layout.blockWidth - 1) / layout.blockWidth} * layout.blockBytes;
+}
+
+size_t MTLPixelFormatImageBytes(MTLPixelFormat format, uint32_t width, uint32_t height)
+{
+    const MTLPixelFormatLayout layout = MTLGetPixelFormatLayout(format);
+    if (layout.pvrtc)
+    {
+        const uint32_t bitsPerPixel = layout.blockWidth == 8 ? 2 : 4;
+        const size_t w = std::max(width, bitsPerPixel == 2 ? 16u : 8u), h = std::max(height, 8u);
+        return w * h * bitsPerPixel / 8;
+    }
+    return MTLPixelFormatRowBytes(format, width) * ((height + layout.blockHeight - 1) / layout.blockHeight);
+}
+
+MTLSize MTLTexture::LevelSize(uint32_t level) const
+{
+    const bool is3D = m_Descriptor.textureType == MTLTextureType::Type3D;
+    return {std::max(1u, m_Descriptor.width >> level), std::max(1u, m_Descriptor.height >> level),
+            is3D ? std::max(1u, m_Descriptor.depth >> level) : 1u};
+}
+
+std::vector<uint8_t>& MTLTexture::LevelImage(uint32_t level, uint32_t slice)
+{
+    const size_t index = level + size_t{slice} * m_Descriptor.mipmapLevelCount;
+    if (m_Images.size() <= index)
+        m_Images.resize(index + 1);
+    std::vector<uint8_t>& image = m_Images[index];
+    if (image.empty())
+    {
+        const MTLSize size = LevelSize(level);
+        image.resize(MTLPixelFormatImageBytes(m_Descriptor.pixelFormat, size.width, size.height) * size.depth);
+    }
+    return image;
+}
+
+void MTLTexture::replaceRegion(const MTLRegion& region, uint32_t level, uint32_t slice, const void* bytes,
+                               size_t bytesPerRow, size_t bytesPerImage)
+{
+    const MTLPixelFormatLayout layout = MTLGetPixelFormatLayout(m_Descriptor.pixelFormat);
+    const MTLSize levelSize = LevelSize(level);
+    const size_t blockRows = (region.size.height + layout.blockHeight - 1) / layout.blockHeight;
+    size_t imageBytes = bytesPerImage != 0 ? bytesPerImage : bytesPerRow * blockRows;
+    if (layout.pvrtc)
+        imageBytes = MTLPixelFormatImageBytes(m_Descriptor.pixelFormat, levelSize.width, levelSize.height);
     const uint8_t* begin = static_cast<const uint8_t*>(bytes);
-    m_Writes.push_back(
-        {region, level, slice, bytes != nullptr ? std::vector<uint8_t>(begin, begin + size) : std::vector<uint8_t>()});
+    const size_t size = imageBytes * region.size.depth;
+    m_Writes.push_back({region, level, slice,
+                        bytes != nullptr ? std::vector<uint8_t>(begin, begin + size) : std::vector<uint8_t>(),
+                        bytesPerRow, bytesPerImage});
+    WriteImage(region, level, slice, begin, bytesPerRow, imageBytes);
+}
+
+void MTLTexture::WriteImage(const MTLRegion& region, uint32_t level, uint32_t slice, const uint8_t* bytes,
+                            size_t bytesPerRow, size_t bytesPerImage)
+{
+    const MTLPixelFormatLayout layout = MTLGetPixelFormatLayout(m_Descriptor.pixelFormat);
+    if (bytes == nullptr || layout.blockBytes == 0 || level >= m_Descriptor.mipmapLevelCount)
+        return;
+    const MTLSize levelSize = LevelSize(level);
+    std::vector<uint8_t>& image = LevelImage(level, slice);
+    const size_t levelRow = MTLPixelFormatRowBytes(m_Descriptor.pixelFormat, levelSize.width);
+    const size_t levelPlane = MTLPixelFormatImageBytes(m_Descriptor.pixelFormat, levelSize.width, levelSize.height);
+    const size_t blockRows = (region.size.height + layout.blockHeight - 1) / layout.blockHeight;
+    const size_t copied = MTLPixelFormatRowBytes(m_Descriptor.pixelFormat, region.size.width);
+    const size_t x = size_t{region.origin.x / layout.blockWidth} * layout.blockBytes;
+    for (uint32_t z = 0; z < region.size.depth; ++z)
+    {
+        const size_t plane = size_t{region.origin.z + z} * levelPlane;
+        if (layout.pvrtc)
+        {
+            if (plane + levelPlane <= image.size())
+                memcpy(image.data() + plane, bytes + z * bytesPerImage, levelPlane);
+            continue;
+        }
+        for (size_t row = 0; row < blockRows; ++row)
+        {
+            const size_t at = plane + (region.origin.y / layout.blockHeight + row) * levelRow + x;
+            if (at + copied <= image.size() && copied <= bytesPerRow)
+                memcpy(image.data() + at, bytes + z * bytesPerImage + row * bytesPerRow, copied);
+        }
+    }
 }
 
 std::vector<uint8_t> MTLTexture::writtenBytes(uint32_t level, uint32_t slice) const
@@ -205,6 +318,39 @@ std::vector<uint8_t> MTLTexture::writtenBytes(uint32_t level, uint32_t slice) co
         if (it->level == level && it->slice == slice)
             return it->bytes;
     return {};
+}
+
+std::vector<uint8_t> MTLTexture::levelBytes(uint32_t level, uint32_t slice) const
+{
+    const size_t index = level + size_t{slice} * m_Descriptor.mipmapLevelCount;
+    return index < m_Images.size() ? m_Images[index] : std::vector<uint8_t>();
+}
+
+void MTLTexture::CopyRegionTo(MTLTexture& destination, uint32_t sourceSlice, uint32_t sourceLevel,
+                              const MTLOrigin& origin, const MTLSize& size, uint32_t destinationSlice,
+                              uint32_t destinationLevel, const MTLOrigin& destinationOrigin) const
+{
+    const std::vector<uint8_t> source = levelBytes(sourceLevel, sourceSlice);
+    const MTLPixelFormatLayout layout = MTLGetPixelFormatLayout(m_Descriptor.pixelFormat);
+    if (source.empty() || layout.blockBytes == 0 || destination.pixelFormat() != m_Descriptor.pixelFormat)
+        return;
+    const MTLSize levelSize = LevelSize(sourceLevel);
+    const size_t row = MTLPixelFormatRowBytes(m_Descriptor.pixelFormat, levelSize.width);
+    const size_t plane = MTLPixelFormatImageBytes(m_Descriptor.pixelFormat, levelSize.width, levelSize.height);
+    const size_t offset = size_t{origin.z} * plane + size_t{origin.y / layout.blockHeight} * row +
+                          size_t{origin.x / layout.blockWidth} * layout.blockBytes;
+    if (layout.pvrtc)
+    {
+        destination.WriteImage({destinationOrigin, size}, destinationLevel, destinationSlice, source.data() + offset,
+                               plane, plane);
+        return;
+    }
+    const size_t needed = offset + (size.depth - 1) * plane +
+                          ((size.height + layout.blockHeight - 1) / layout.blockHeight - 1) * row +
+                          MTLPixelFormatRowBytes(m_Descriptor.pixelFormat, size.width);
+    if (size.width > 0 && size.height > 0 && size.depth > 0 && needed <= source.size())
+        destination.WriteImage({destinationOrigin, size}, destinationLevel, destinationSlice, source.data() + offset,
+                               row, plane);
 }
 
 MTLLibrary::MTLLibrary(const std::string& source, MTLCompileOptions options) : m_Source(source), m_Options(options)

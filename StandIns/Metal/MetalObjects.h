@@ -401,6 +401,29 @@ private:
     MTLHeapPlacement m_Placement;
 };
 
+// How a pixel format's bytes are laid out: blockBytes bytes for each blockWidth x blockHeight
+// block; PVRTC formats are stored whole, by bits per pixel over at least 16 x 8 (2 bpp) or 8 x 8
+// (4 bpp) pixels. Zero bytes: a format whose layout the layer does not know.
+struct MTLPixelFormatLayout
+{
+    uint32_t blockBytes = 0, blockWidth = 1, blockHeight = 1;
+    bool pvrtc = false;
+};
+MTLPixelFormatLayout MTLGetPixelFormatLayout(MTLPixelFormat format);
+// Bytes of one row of blocks and of one depth plane of a width x height image (PVRTC: the row is
+// the whole image).
+size_t MTLPixelFormatRowBytes(MTLPixelFormat format, uint32_t width);
+size_t MTLPixelFormatImageBytes(MTLPixelFormat format, uint32_t width, uint32_t height);
+
+// One replaceRegion call as the texture kept it.
+struct MTLTextureWrite
+{
+    MTLRegion region;
+    uint32_t level, slice;
+    std::vector<uint8_t> bytes;
+    size_t bytesPerRow, bytesPerImage;
+};
+
 class MTLHeap;
 class MTLTexture : public MTLObject
 {
@@ -415,22 +438,42 @@ public:
     const char* className() const override { return "MTLTexture"; }
     const MTLTextureDescriptorFields& descriptor() const { return m_Descriptor; }
     MTLPixelFormat pixelFormat() const { return m_Descriptor.pixelFormat; }
-    // Keeps the bytes of one region of one mip level and slice, as given; bytes outside it stay
-    // unwritten (the layer never makes up pixels).
-    void replaceRegion(const MTLRegion& region, uint32_t level, uint32_t slice, const void* bytes, size_t bytesPerRow);
-    // The bytes last written into that region, or empty.
+    MTLTextureType textureType() const { return m_Descriptor.textureType; }
+    MTLStorageMode storageMode() const { return m_Descriptor.storageMode; }
+    uint32_t width() const { return m_Descriptor.width; }
+    uint32_t height() const { return m_Descriptor.height; }
+    uint32_t depth() const { return m_Descriptor.depth; }
+    uint32_t mipmapLevelCount() const { return m_Descriptor.mipmapLevelCount; }
+    uint32_t arrayLength() const { return m_Descriptor.arrayLength; }
+    // Keeps the bytes of one region of one mip level and slice, as given, in the level's image (a
+    // region of a 3D level covers its depth planes, bytesPerImage apart; 0: rows times height).
+    // Bytes never given read as zero (the layer never makes up pixels); PVRTC levels take 0 for
+    // both strides and are written whole.
+    void replaceRegion(const MTLRegion& region, uint32_t level, uint32_t slice, const void* bytes, size_t bytesPerRow,
+                       size_t bytesPerImage = 0);
+    // The bytes last written by one replaceRegion call into that level and slice, or empty.
     std::vector<uint8_t> writtenBytes(uint32_t level, uint32_t slice) const;
+    // The level's whole image of that slice (rows of blocks, depth planes after each other), or
+    // empty when nothing was ever written or copied into it.
+    std::vector<uint8_t> levelBytes(uint32_t level, uint32_t slice) const;
     size_t writeCount() const { return m_Writes.size(); }
+    const std::vector<MTLTextureWrite>& writes() const { return m_Writes; }
+    // The strides the last replaceRegion call passed.
+    size_t lastBytesPerRow() const { return m_Writes.empty() ? 0 : m_Writes.back().bytesPerRow; }
+    size_t lastBytesPerImage() const { return m_Writes.empty() ? 0 : m_Writes.back().bytesPerImage; }
+    // The blit encoder's copy: the region's blocks of one level and slice into another texture's.
+    void CopyRegionTo(MTLTexture& destination, uint32_t sourceSlice, uint32_t sourceLevel, const MTLOrigin& origin,
+                      const MTLSize& size, uint32_t destinationSlice, uint32_t destinationLevel,
+                      const MTLOrigin& destinationOrigin) const;
 
 private:
-    struct Write
-    {
-        MTLRegion region;
-        uint32_t level, slice;
-        std::vector<uint8_t> bytes;
-    };
+    std::vector<uint8_t>& LevelImage(uint32_t level, uint32_t slice);
+    void WriteImage(const MTLRegion& region, uint32_t level, uint32_t slice, const uint8_t* bytes, size_t bytesPerRow,
+                    size_t bytesPerImage);
+    MTLSize LevelSize(uint32_t level) const;
     MTLTextureDescriptorFields m_Descriptor;
-    std::vector<Write> m_Writes;
+    std::vector<MTLTextureWrite> m_Writes;
+    std::vector<std::vector<uint8_t>> m_Images; // level + slice * levels
     MTLHeapPlacement m_Placement;
 };
 

@@ -14,13 +14,13 @@ namespace BufferMetalTests
 using MetalBufferTest = MetalFrameTest;
 
 BufferMetal* Make(GfxDevice& device, uint32_t size, uint32_t mode, uint32_t target = kGfxBufferTargetVertex,
-                  const void* data = nullptr)
+                  const void* data = nullptr, uint32_t id = 7)
 {
     GfxBufferDesc desc;
     desc.size = size;
     desc.mode = mode;
     desc.target = target;
-    desc.bufferID = 7;
+    desc.bufferID = id;
     GfxBuffer* buffer = device.CreateBuffer(desc);
     device.SetBufferData(buffer, data, size);
     return static_cast<BufferMetal*>(buffer);
@@ -144,5 +144,64 @@ TEST_F(MetalBufferTest, ComputeZeroSizeAndOutOfRangeBuffersAsATable)
     for (BufferMetal* buffer : {compute, empty, fixed})
         device->ReleaseBuffer(buffer);
     EXPECT_EQ(device->GetRegisteredBufferCount(), 0u);
+}
+
+TEST_F(MetalBufferTest, ComputeReadsCountersAndCopiesAsATable)
+{
+    constexpr uint32_t kCounted = 0x40, kPlain = 0x10;
+    const uint8_t data[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    BufferMetal* counted = Make(*device, 16, kGfxBufferModeImmutable, kCounted, data, 21);
+    BufferMetal* plain = Make(*device, 16, kGfxBufferModeImmutable, kPlain, data, 22);
+    EXPECT_EQ(device->FindComputeBuffer(21), counted);
+
+    uint8_t read[32];
+    memset(read, 0xEE, sizeof(read));
+    device->GetComputeBufferData(MakeComputeBufferID(21), read, sizeof(read), 4); // too long: clipped
+    EXPECT_EQ(std::vector<uint8_t>(read, read + 12), std::vector<uint8_t>(data + 4, data + 16));
+    EXPECT_EQ(read[12], 0xEE); // nothing past the 16 data bytes
+    EXPECT_EQ(Bytes(counted->GetAllocation(), 4), (std::vector<uint8_t>{0, 0, 0, 0}));
+
+    device->SetComputeBufferCounterValue(MakeComputeBufferID(21), 0x01020304);
+    EXPECT_EQ(Bytes(counted->GetAllocation(), 4), (std::vector<uint8_t>{4, 3, 2, 1}));
+    device->SetComputeBufferCounterValue(MakeComputeBufferID(22), 99); // no bit 6 or 7: nothing
+    EXPECT_EQ(Bytes(plain->GetAllocation(), 4), (std::vector<uint8_t>{0, 0, 0, 0}));
+
+    const uint8_t update[4] = {0xA0, 0xA1, 0xA2, 0xA3};
+    device->SetComputeBufferData(MakeComputeBufferID(22), update, 4, 8);
+    device->GetComputeBufferData(MakeComputeBufferID(22), read, 16, 0);
+    EXPECT_EQ(read[8], 0xA0);
+    EXPECT_EQ(read[11], 0xA3);
+    EXPECT_EQ(read[7], 8);
+
+    // The counter copied by a blit: the read that follows commits and waits for it.
+    device->CopyComputeBufferCount(MakeComputeBufferID(21), MakeComputeBufferID(22), 0);
+    const size_t committed = CommittedCount();
+    device->GetComputeBufferData(MakeComputeBufferID(22), read, 4, 0);
+    EXPECT_EQ(CommittedCount(), committed + 1);
+    EXPECT_EQ(std::vector<uint8_t>(read, read + 4), (std::vector<uint8_t>{4, 3, 2, 1}));
+    device->ReleaseBuffer(counted);
+    device->ReleaseBuffer(plain);
+    EXPECT_EQ(device->FindComputeBuffer(21), nullptr);
+}
+
+TEST_F(MetalBufferTest, DirectMapsServeDirectWriteBuffersOnly)
+{
+    const uint8_t data[8] = {};
+    BufferMetal* fixed = Make(*device, 8, kGfxBufferModeImmutable, kGfxBufferTargetVertex, data);
+    EXPECT_EQ(device->MapBufferRangeDirect(fixed, 0, 8), nullptr);
+    BufferMetal* direct = Make(*device, 8, kGfxBufferModeDirect, kGfxBufferTargetVertex, data);
+    EXPECT_FALSE(direct->IsDynamic());
+    auto* bytes = static_cast<uint8_t*>(device->MapBufferRangeDirect(direct, 2, 4));
+    ASSERT_NE(bytes, nullptr);
+    memset(bytes, 0x77, 4);
+    device->UnmapBufferDirect(direct, 4);
+    EXPECT_EQ(Bytes(direct->GetAllocation(), 8), (std::vector<uint8_t>{0, 0, 0x77, 0x77, 0x77, 0x77, 0, 0}));
+    const MetalScratchAllocation before = direct->GetAllocation();
+    EXPECT_NE(device->MapBufferRangeDirect(direct, 0, 8), nullptr); // written in place, never moved
+    EXPECT_EQ(direct->GetAllocation().buffer, before.buffer);
+    EXPECT_EQ(direct->GetAllocation().offset, before.offset);
+    device->UnmapBufferDirect(direct, 8);
+    device->ReleaseBuffer(fixed);
+    device->ReleaseBuffer(direct);
 }
 } // namespace BufferMetalTests

@@ -4,6 +4,7 @@
 // storage.
 #include "Runtime/GfxDeviceMetal/BufferMetal.h"
 #include "Runtime/GfxDeviceMetal/MetalDynamicVBOScratchMemory.h"
+#include "Runtime/Graphics/Mesh/TransientGeometryBuffers.h"
 #include "Runtime/GfxDeviceMetal/Tests/MetalDeviceTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +24,7 @@ protected:
     }
     void Create()
     {
-        buffer = static_cast<BufferMetal*>(device->CreateTransientBuffer(kGfxBufferTargetVertex, &memory));
+        buffer = static_cast<BufferMetal*>(device->CreateTransientBuffer(0, kGfxBufferTargetVertex, &memory));
         ASSERT_NE(buffer, nullptr);
         ASSERT_NE(memory, nullptr);
     }
@@ -35,16 +36,16 @@ TEST_F(MetalTransientTest, AcquisitionsShareAChunkInAFrameAndTheNextFrameStartsA
 {
     Create();
     EXPECT_FALSE(buffer->OwnsStorage());
-    EXPECT_EQ(buffer->GetTransientSize(), 0u);
+    EXPECT_EQ(buffer->GetSize(), 0u);
     EXPECT_EQ(device->BeginBufferWrite(buffer, 0, 0), nullptr); // no chunk acquired
     memory->AcquireChunk(buffer, 100);
     const MetalScratchAllocation first = buffer->GetAllocation();
-    EXPECT_EQ(buffer->GetTransientSize(), 100u);
+    EXPECT_EQ(buffer->GetSize(), 100u);
     memory->AcquireChunk(buffer, 40);
     const MetalScratchAllocation second = buffer->GetAllocation();
     EXPECT_EQ(second.buffer, first.buffer);
     EXPECT_EQ(second.offset, first.offset + 128); // 100 rounded up to 64
-    EXPECT_EQ(buffer->GetTransientSize(), 40u);
+    EXPECT_EQ(buffer->GetSize(), 40u);
     auto* bytes = static_cast<uint8_t*>(device->BeginBufferWrite(buffer, 0, 0));
     ASSERT_NE(bytes, nullptr);
     EXPECT_EQ(bytes, static_cast<uint8_t*>(second.contents) + second.offset);
@@ -78,7 +79,36 @@ TEST_F(MetalTransientTest, AFailedAcquisitionLeavesNoStorage)
     memory->AcquireChunk(buffer, 64);
     GetMetalGlobals().device = saved;
     EXPECT_EQ(buffer->GetAllocation().buffer, nullptr);
-    EXPECT_EQ(buffer->GetTransientSize(), 0u);
+    EXPECT_EQ(buffer->GetSize(), 0u);
     EXPECT_EQ(device->BeginBufferWrite(buffer, 0, 0), nullptr);
+}
+
+// The per-thread transient buffers of the geometry code take their memory from the device's
+// scratch memory: every reservation a fresh block at offset 0, adjacent within a frame.
+TEST_F(MetalTransientTest, TheThreadsTransientBuffersTakeEveryChunkFromTheScratchMemory)
+{
+    const size_t live = MTLLiveObjectCount();
+    uint64_t offset = 1;
+    const TransientBufferRef first = BeginDynamicGeometryChunk(*device, kGfxBufferTargetVertex, 100, 24, &offset);
+    ASSERT_NE(first.buffer, nullptr);
+    EXPECT_EQ(offset, 0u);
+    EXPECT_EQ(first.buffer->GetSize(), 2400u);
+    auto& transient = *static_cast<BufferMetal*>(first.buffer);
+    EXPECT_FALSE(transient.OwnsStorage());
+    const MetalScratchAllocation a = transient.GetAllocation();
+    ASSERT_NE(device->BeginBufferWrite(first.buffer, 0, 2400), nullptr);
+    device->EndBufferWrite(first.buffer, 2400);
+
+    const TransientBufferRef second = BeginDynamicGeometryChunk(*device, kGfxBufferTargetVertex, 10, 36, &offset);
+    EXPECT_EQ(second.buffer, first.buffer);
+    EXPECT_EQ(offset, 0u);
+    EXPECT_EQ(first.buffer->GetSize(), 360u);
+    EXPECT_EQ(transient.GetAllocation().buffer, a.buffer);
+    EXPECT_EQ(transient.GetAllocation().offset, a.offset + 2432); // 2400 rounded up to 64
+    ReleaseAllDynamicBuffers(*device);
+    EXPECT_EQ(GetDynamicVBOThreadData().vertex.buffer, nullptr);
+    EXPECT_EQ(GetDynamicVBOThreadData().vertex.scratch, nullptr);
+    device->UpdateFrameResources();
+    EXPECT_LE(MTLLiveObjectCount(), live + 1); // at most the scratch buffer's chunk, kept for reuse
 }
 } // namespace MetalDynamicVBOScratchMemoryTests

@@ -1,6 +1,8 @@
 #include "Runtime/Graphics/Mesh/TransientGeometryBuffers.h"
 
+#include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/GfxDevice/DynamicVBOScratchMemory.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -44,8 +46,25 @@ GfxBuffer* CreateBuffer(GfxDevice& device, uint32_t target, uint64_t size)
     return buffer;
 }
 
+// A thread's buffer through the device's transient-buffer creation: storage of its own when the
+// device pairs it with no scratch memory.
+GfxBuffer* CreateThreadBuffer(GfxDevice& device, uint32_t target, uint64_t size, DynamicVBOScratchMemory** scratch)
+{
+    *scratch = nullptr;
+    if (size > kLargestBuffer)
+        return nullptr;
+    GfxBuffer* buffer = device.CreateTransientBuffer(size, target, scratch);
+    if (buffer != nullptr && *scratch == nullptr)
+        device.SetBufferData(buffer, nullptr, static_cast<size_t>(size));
+    return buffer;
+}
+
 void ReleaseRef(GfxDevice& device, TransientBufferRef& ref)
 {
+    // The scratch memory goes first: it may hold the buffer's storage.
+    if (ref.scratch != nullptr)
+        QUARN_DELETE(ref.scratch, kMemGfxDevice);
+    ref.scratch = nullptr;
     if (ref.buffer != nullptr)
         device.ReleaseBuffer(ref.buffer);
     ref.buffer = nullptr;
@@ -93,11 +112,18 @@ TransientBufferRef BeginDynamicGeometryChunk(GfxDevice& device, uint32_t target,
         // this device's to use.
         ref.buffer = nullptr;
         data.vertex.buffer = data.index.buffer = nullptr;
+        data.vertex.scratch = data.index.scratch = nullptr;
     }
     data.device = &device;
     data.deviceSerial = device.GetDeviceSerial();
     const uint64_t start = stride != 0 ? RoundUp(usedEnd, stride) : usedEnd;
-    if (ref.buffer != nullptr && start + size <= ref.buffer->GetSize())
+    if (ref.buffer != nullptr && ref.scratch != nullptr)
+    {
+        device.AcquireTransientChunk(ref.scratch, ref.buffer, static_cast<uint32_t>(std::min(size, kLargestBuffer)));
+        writeOffset = 0;
+        usedEnd = size;
+    }
+    else if (ref.buffer != nullptr && start + size <= ref.buffer->GetSize())
     {
         writeOffset = start;
         usedEnd = start + size;
@@ -107,7 +133,10 @@ TransientBufferRef BeginDynamicGeometryChunk(GfxDevice& device, uint32_t target,
         if (ref.buffer == nullptr || ref.buffer->GetSize() < size)
         {
             ReleaseRef(device, ref);
-            ref.buffer = CreateBuffer(device, target, GetTransientBufferSize(target, size));
+            ref.buffer = CreateThreadBuffer(device, target, GetTransientBufferSize(target, size), &ref.scratch);
+            if (ref.buffer != nullptr && ref.scratch != nullptr)
+                device.AcquireTransientChunk(ref.scratch, ref.buffer,
+                                             static_cast<uint32_t>(std::min(size, kLargestBuffer)));
         }
         writeOffset = 0;
         usedEnd = size;

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+class DynamicVBOScratchMemory;
 class GfxDevice;
 struct DynamicVBOChunk;
 
@@ -20,6 +21,9 @@ struct TransientBufferRef
     uint32_t target = 0;        // kGfxBufferTargetVertex, kGfxBufferTargetIndex, 0 none
     void* mapped = nullptr;     // where a geometry job writes; null for chunks
     uint32_t size = 0;          // bytes of a geometry-job buffer
+    // The device's per-frame memory behind a thread's buffer (GfxDevice::CreateTransientBuffer), or
+    // null; owned by the record that names the buffer.
+    DynamicVBOScratchMemory* scratch = nullptr;
 };
 
 struct DynamicVBOThreadData
@@ -45,6 +49,8 @@ uint64_t GetGeometryJobBufferSize(uint32_t target, uint64_t request);
 // that buffer (null buffer when the device made none) and *offset receives the chunk's byte offset.
 // Reservations append within a frame: successive chunks share one buffer, each starting at the used
 // end rounded up to its stride; one that does not fit replaces a too-small buffer and starts at 0.
+// A buffer the device paired with scratch memory moves to fresh memory of the chunk's size at each
+// reservation instead, and the chunk starts at 0.
 // Any thread: each uses its own record, so no lock.
 TransientBufferRef BeginDynamicGeometryChunk(GfxDevice& device, uint32_t target, uint32_t count, uint32_t stride,
                                              uint64_t* offset);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -251,6 +252,64 @@ TEST(MetalLayer, RenderEncodersKeepTheirPassesTexturesAndItsLateStoreActions)
         commands->release();
         queue->release();
         device->release();
+    }
+    EXPECT_EQ(MTLLiveObjectCount(), before);
+}
+
+TEST(MetalLayer, TexturesKeepLevelImagesByBlocksAndBlitsCopyThem)
+{
+    const size_t before = MTLLiveObjectCount();
+    {
+        MTLDevice* device = MTLCreateSystemDefaultDevice();
+        // ASTC 4x4, 8 x 8: two rows of two 16-byte blocks; a region of one block lands in its place.
+        MTLTextureDescriptor astc;
+        astc.pixelFormat = MTLPixelFormatASTC_4x4_LDR;
+        astc.width = astc.height = 8;
+        MTLTexture* blocks = device->newTextureWithDescriptor(astc);
+        std::vector<uint8_t> block(16, 0x5A);
+        blocks->replaceRegion({{4, 4, 0}, {4, 4, 1}}, 0, 0, block.data(), 16);
+        std::vector<uint8_t> expected(64, 0);
+        std::fill(expected.begin() + 48, expected.end(), 0x5A);
+        EXPECT_EQ(blocks->levelBytes(0, 0), expected);
+        EXPECT_EQ(blocks->writtenBytes(0, 0), block);
+
+        // A 3D level's planes lie after each other; a blit copies a region between levels.
+        MTLTextureDescriptor volume;
+        volume.textureType = MTLTextureType::Type3D;
+        volume.width = volume.height = 2;
+        volume.depth = 2;
+        MTLTexture* source = device->newTextureWithDescriptor(volume);
+        std::vector<uint8_t> plane(16);
+        for (uint8_t z = 0; z < 2; ++z)
+        {
+            std::fill(plane.begin(), plane.end(), static_cast<uint8_t>(z + 1));
+            source->replaceRegion({{0, 0, z}, {2, 2, 1}}, 0, 0, plane.data(), 8);
+        }
+        MTLTextureDescriptor flat;
+        flat.width = flat.height = 4;
+        MTLTexture* destination = device->newTextureWithDescriptor(flat);
+        MTLCommandQueue* queue = device->newCommandQueue();
+        MTLCommandBuffer* commands = queue->commandBuffer();
+        MTLBlitCommandEncoder* blit = commands->blitCommandEncoder();
+        blit->copyFromTexture(source, 0, 0, {0, 1, 1}, {2, 1, 1}, destination, 0, 0, {2, 3, 0});
+        blit->endEncoding();
+        std::vector<uint8_t> copied(64, 0);
+        std::fill(copied.begin() + 3 * 16 + 8, copied.end(), 2); // row 3, pixels 2 and 3, from plane 1
+        EXPECT_EQ(destination->levelBytes(0, 0), copied);
+        EXPECT_EQ(destination->writeCount(), 0u); // a copy is no CPU write
+        EXPECT_TRUE(destination->levelBytes(1, 0).empty());
+
+        // PVRTC levels are whole images of at least 8 x 8 pixels (4 bpp): strides of 0.
+        MTLTextureDescriptor pvrtc;
+        pvrtc.pixelFormat = MTLPixelFormatPVRTC_RGB_4BPP;
+        pvrtc.width = pvrtc.height = 4;
+        MTLTexture* compressed = device->newTextureWithDescriptor(pvrtc);
+        std::vector<uint8_t> image(32, 9);
+        compressed->replaceRegion({{0, 0, 0}, {4, 4, 1}}, 0, 0, image.data(), 0, 0);
+        EXPECT_EQ(compressed->levelBytes(0, 0), image);
+        for (MTLObject* object : std::initializer_list<MTLObject*>{blocks, source, destination, commands, queue,
+                                                                   compressed, device})
+            object->release();
     }
     EXPECT_EQ(MTLLiveObjectCount(), before);
 }
