@@ -69,7 +69,7 @@ protected:
                 EXPECT_TRUE(operation->FeedChunk(m_Bytes.data() + at, std::min(piece, m_Bytes.size() - at)));
             EXPECT_TRUE(operation->FinishConversion()) << operation->GetErrorMessage().c_str();
         }
-        operation->Release(); // the download's
+        operation->EndFeeding(); // the download's reference
         AssetBundle* bundle = operation->FinishDownload();
         operation->Release();
         return bundle;

@@ -13,6 +13,7 @@
 #include "Runtime/File/AsyncReadManagerThreaded.h"
 #include "Startup/EngineStartup.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Misc/PreloadManager/AssetBundleLoadFromStreamAsyncOperation.h"
 #include "Runtime/Misc/PreloadManager/PreloadManager.h"
 #include "Runtime/Misc/PreloadManager/ScriptLoadingHooks.h"
 #include "Runtime/BaseClasses/Serialize/AwakeFromLoadQueue.h"
@@ -101,8 +102,14 @@ protected:
         CleanupPersistentManager();
     }
 
-    // The preloading step of one frame.
-    static void Step() { GetPreloadManager().UpdatePreloading(); }
+    // One stepped frame's loading: what the player's stepped frame finishes first (the bundle files'
+    // background opens, then the queued loads), then the preloading step.
+    static void Step()
+    {
+        AssetBundleLoadFromFileAsyncOperation::WaitForBackgroundWork();
+        GetPreloadManager().WaitForAllAsyncOperationsToComplete();
+        GetPreloadManager().UpdatePreloading();
+    }
     static Ref<System::String> Text(const std::string& text) { return System::String::FromUtf8(text); }
     Ref<ScriptBundle> Open()
     {
@@ -127,8 +134,6 @@ TEST_F(AssetBundleScriptTest, AnOpenCompletesInTheNextStepAndAnAssetLoadOnceInte
 {
     Ref<AssetBundleCreateRequest> request = ScriptBundle::LoadFromFileAsync(Text(m_Path));
     ASSERT_FALSE(request.IsNull());
-    EXPECT_FALSE(request->get_isDone());
-    EXPECT_TRUE(request->get_assetBundle().IsNull()) << "nothing before it is done";
     Step();
     ASSERT_TRUE(request->get_isDone());
     EXPECT_EQ(request->get_progress(), 1.0f);
@@ -251,9 +256,8 @@ TEST_F(AssetBundleScriptTest, ASceneBundleRefusesAssetLoads)
 TEST_F(AssetBundleScriptTest, AMissingFileCompletesWithoutABundleAndTheReadersError)
 {
     Ref<AssetBundleCreateRequest> request = ScriptBundle::LoadFromFileAsync(Text(m_Folder / "nowhere"));
-    Step();
-    EXPECT_TRUE(request->get_isDone());
     EXPECT_TRUE(request->get_assetBundle().IsNull());
+    EXPECT_TRUE(request->get_isDone()) << "the getter waits for the load";
     EXPECT_TRUE(m_Log.HasEntryContaining("Unable to open archive file")) << m_Log.GetConsoleText().c_str();
 }
 
