@@ -114,6 +114,7 @@ void AssetBundleLoadFromStreamAsyncOperation::ReleaseTargetCache()
 
 void AssetBundleLoadFromStreamAsyncOperation::DestroyConverter()
 {
+    m_ArchiveSize.store(0, std::memory_order_release);
     QUARN_DELETE(m_Converter, kMemFile);
     m_Converter = nullptr;
 }
@@ -149,8 +150,7 @@ bool AssetBundleLoadFromStreamAsyncOperation::Cancel()
 
 uint64_t AssetBundleLoadFromStreamAsyncOperation::GetArchiveSize() const
 {
-    Mutex::AutoLock lock(m_ConverterMutex);
-    return m_Converter != nullptr ? m_Converter->GetSourceArchiveSize() : 0;
+    return m_ArchiveSize.load(std::memory_order_acquire);
 }
 
 AssetBundle* AssetBundleLoadFromStreamAsyncOperation::FinishDownload()
@@ -185,6 +185,8 @@ bool AssetBundleLoadFromStreamAsyncOperation::OnHeaderRead(ArchiveStorageConvert
                                                            ArchiveStorageReader& reader)
 {
     using namespace AssetBundleLoadFromStreamAsyncOperationCpp;
+    // Kept here, on the converter's thread, for the download's questions from other threads.
+    m_ArchiveSize.store(converter.GetSourceArchiveSize(), std::memory_order_release);
     if (!(ChooseCacheTarget(converter) || ChooseMemoryTarget(converter)))
     {
         SetResult(AssetBundleLoadResult::kCacheFailed);

@@ -79,6 +79,7 @@ private:
     ArchiveStorageConverter* m_Converter = nullptr; // guarded by m_ConverterMutex
     mutable Mutex m_ConverterMutex;
     std::atomic<float> m_ConversionProgress{0.0f};
+    std::atomic<uint64_t> m_ArchiveSize{0}; // while a converter has read the header
     bool m_ThreadedConverter;
 };
 
