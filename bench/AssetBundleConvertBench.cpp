@@ -139,34 +139,30 @@ void DeleteEntry()
 
 static void BM_ConvertStreamedLzmaIntoCache(benchmark::State& state)
 {
+    bool converted = true;
     for (auto _ : state)
     {
-        if (!ConvertIntoCache())
-        {
-            state.SkipWithError("the cache load failed");
-            break;
-        }
+        converted = ConvertIntoCache() && converted;
         state.PauseTiming();
         DeleteEntry();
         state.ResumeTiming();
     }
+    CheckResult(converted, "AssetBundleConvertBench: the cache load failed");
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kDataSize));
 }
 
 static void BM_DecodeLzmaAndWriteLz4Blocks(benchmark::State& state)
 {
     const std::string path = s_Folder + "/peer.lz4";
+    bool decoded = true;
     for (auto _ : state)
     {
-        if (!DecodeAndWriteLz4Blocks(path))
-        {
-            state.SkipWithError("the direct decode failed");
-            break;
-        }
+        decoded = DecodeAndWriteLz4Blocks(path) && decoded;
         state.PauseTiming();
         unlink(path.c_str());
         state.ResumeTiming();
     }
+    CheckResult(decoded, "AssetBundleConvertBench: the direct decode failed");
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kDataSize));
 }
 
