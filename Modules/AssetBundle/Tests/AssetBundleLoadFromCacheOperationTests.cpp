@@ -1,5 +1,6 @@
 // A download's load into the bundle cache over a temporary Library folder: the bundle fed in pieces of
-// 1, 4096 and 131072 bytes becomes a cache entry ("__data" and its "__info") and loads; a second
+// 1, 4096 and 131072 bytes becomes a cache entry ("__data" and its "__info") and loads; a cache that
+// cannot take it (no room, no temporary folder) warns and the load goes to memory; a second
 // request is served from the cache with no data fed; a damaged entry is deleted and the feed goes on;
 // a loaded bundle's entry is in use (never evicted) until the bundle is unloaded. A read-only cache
 // serves its entries where they lie and changes nothing in its folder: an expired or damaged entry
@@ -145,6 +146,45 @@ TEST_F(AssetBundleLoadFromCacheOperationTest, ALoadedBundlesEntryIsInUseUntilItI
     UnloadAssetBundle(*bundle, true);
     EXPECT_FALSE(cache.MakeRoom(kMoreThanAnyVolume));
     EXPECT_FALSE(IsDirectoryCreated(entry.c_str())) << "released by the unload, then evicted";
+}
+
+TEST_F(AssetBundleLoadFromCacheOperationTest, ACacheThatCannotTakeTheEntryWarnsAndTheLoadGoesToMemory)
+{
+    struct Case
+    {
+        const char* what;
+        bool fullCache;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {"no room", true, "Not enough space in cache to write file '"},
+        {"no temporary folder", false, "Couldn't create temporary cache directory ''!"},
+    };
+    uint8_t next = 20;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        m_Log.Clear();
+        CleanupCachingManager();
+        const std::string temp = m_Library + "/QuarnCache/Temp";
+        DeleteIfExists(temp.c_str(), true);
+        if (!c.fullCache)
+            std::ofstream(temp) << "a file where the folder goes";
+        if (c.fullCache)
+            GetCachingManager().GetDefaultCache()->SetMaximumBytes(1);
+        const Hash128 version = Version(next++);
+        bool fromCache = true;
+        AssetBundle* bundle = Download(version, 4096, &fromCache);
+        EXPECT_FALSE(fromCache);
+        ASSERT_NE(bundle, nullptr) << m_Log.GetConsoleText().c_str();
+        const std::string backing = bundle->GetBackingFile().c_str();
+        EXPECT_EQ(backing.rfind("mem:/", 0), 0u) << backing;
+        EXPECT_FALSE(bundle->IsBackingFileCached());
+        EXPECT_TRUE(m_Log.HasEntryContaining(c.warning)) << m_Log.GetConsoleText().c_str();
+        EXPECT_FALSE(IsDirectoryCreated((m_Library + "/QuarnCache/Shared/crates/" + Hash128ToString(version).c_str()).c_str()));
+        UnloadAssetBundle(*bundle, true);
+        DeleteIfExists(temp.c_str(), true);
+    }
 }
 
 TEST_F(AssetBundleLoadFromCacheOperationTest, AReadOnlyCacheServesItsEntriesInPlaceAndWritesNothingInItsFolder)
