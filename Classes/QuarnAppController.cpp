@@ -26,6 +26,7 @@
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Settings/PlayerSettings.h"
+#include "Runtime/Misc/PreloadManager/AssetBundleLoadFromStreamAsyncOperation.h"
 #include "Runtime/Misc/PreloadManager/PreloadManager.h"
 #include "Runtime/Bootstrap/Argv.h"
 #include "Runtime/Bootstrap/BootConfig.h"
@@ -460,12 +461,15 @@ double FixedStepPeriod()
 }
 
 // The shell's frame: the deferred platform work, one run of the player loop, then the quit flag. A
-// stepped frame first finishes every load queued before it (a scene's, a bundle's): how many frames a
-// load in the loading thread spans would be the machine's to say, and a stepped run takes the same
-// frames on every machine.
+// stepped frame first finishes every load asked for before it (a scene's, a bundle's, whose file a
+// background worker opens before it queues the load): how many frames a load on the loading thread or
+// a worker spans would be the machine's to say, and a stepped run takes the same frames on every
+// machine.
 void PlayerFrame()
 {
     PlayerRun& run = GetPlayerRun();
+    if (run.steppedFrames)
+        AssetBundleLoadFromFileAsyncOperation::WaitForBackgroundWork();
     if (run.steppedFrames && GetPreloadManager().HasPendingOperations())
         GetPreloadManager().WaitForAllAsyncOperationsToComplete();
     RunDeferredPlatformStep();
@@ -695,6 +699,8 @@ int RunApplicationMain(QuarnAppController& controller)
         driver.ConnectTargetFrameRate();
         run.frameLimit = options.frameCount;
         run.steppedFrames = options.mode == FrameDriverMode::Stepped;
+        // A bundle file's failure is then known in the frame that asked, whatever the workers' timing.
+        AssetBundleLoadFromFileAsyncOperation::SetWaitsForBackgroundPart(run.steppedFrames);
         run.framesRun = 0;
         run.framesStart = GetTimeSinceStartup();
         run.touchScript = hasTouchScript ? &touchScript : nullptr;
@@ -727,6 +733,7 @@ int RunApplicationMain(QuarnAppController& controller)
         driver.DisconnectTargetFrameRate();
         run.frameDriver = nullptr;
         run.steppedFrames = false;
+        AssetBundleLoadFromFileAsyncOperation::SetWaitsForBackgroundPart(false);
         status = controller.GetExitCode();
         if (capturing)
         {

@@ -1,30 +1,31 @@
 #pragma once
-// What the asset-bundle natives need of the loading machinery, which lives in a library above the
-// module: queueing a bundle file's open, which completes in the next frame's preloading step (the
-// module hands the open over as a function the operation calls), queueing an asset load out of a
-// bundle, which completes once the loading thread's work is integrated, their results, and the script
-// object bound to an operation. An operation is an opaque pointer here, holding one reference for the
-// caller. The engine's start-up installs them; until then the natives log and give null. Main thread.
+// What the asset-bundle natives and the web request module's bundle download need of the loading
+// machinery, which lives in a library above the module: a bundle file's load (opened on a background
+// worker, finished when the preload manager integrates it), a download's load fed in pieces into the
+// bundle cache or memory, cancel and priority, an asset load out of a bundle, which completes once the
+// loading thread's work is integrated, their results, and the script object bound to an operation.
+// An operation is an opaque pointer here (its AsyncOperation part, so the asynchronous-operation
+// hooks apply to it too), holding one reference for the caller. The engine's start-up installs them;
+// until then the natives log and give null. Main thread, but the download feed (the receiving thread).
+#include "Runtime/Core/Containers/String.h"
 #include "Runtime/ScriptingTypes/ScriptingTypes.h"
 
 #include <cstddef>
 #include <cstdint>
 
 class Object;
-struct TypeRecord;
-
-// A load an operation does on the main thread when it is integrated: the object made from the text
-// (a file path), the instance ID of the object it starts from (0 for none) and the
-// type asked for (null for any); null for none.
-using MainThreadObjectLoad = Object* (*)(const char* text, int32_t sourceInstanceID, const TypeRecord* type);
+struct Hash128;
 
 struct AssetBundleOperationHooks
 {
-    // Queues an operation that calls the load with these arguments when it is integrated.
-    void* (*queueLoad)(MainThreadObjectLoad load, const char* text, int32_t sourceInstanceID,
-                       const TypeRecord* type) = nullptr;
-    // The loaded object once the operation is done; null before, for none, and once it is destroyed.
-    Object* (*loadedObject)(void* operation) = nullptr;
+    // A bundle file's load from the offset (the CRC of its data checked unless 0).
+    void* (*loadFromFileAsync)(const char* path, uint32_t crc, uint64_t offset) = nullptr;
+    // The bundle load's bundle, waiting for the load first; null for none and once it is destroyed.
+    Object* (*loadedBundle)(void* operation) = nullptr;
+    // Cancels a bundle load not done (a cancelled load logs nothing), or sets its priority (also
+    // its converter thread's).
+    void (*cancelBundleLoad)(void* operation) = nullptr;
+    void (*setBundleLoadPriority)(void* operation, int32_t priority) = nullptr;
     // Queues a load of the bundle's first asset of that name whose script class is klass or derives
     // from it (null for any class).
     void* (*loadAssetAsync)(int32_t bundleInstanceID, const char* assetName, ScriptingClassPtr klass) = nullptr;
@@ -34,6 +35,24 @@ struct AssetBundleOperationHooks
     Object* (*loadFromMemory)(const void* bytes, size_t size, uint32_t crc) = nullptr;
     // A new script object of the class bound to the operation; the caller's reference passes to it.
     ScriptingObjectPtr (*newRequestObject)(void* operation, ScriptingClassPtr klass) = nullptr;
+
+    // A download's load. With a version it is cached under the URL, the bundle name (the URL's last
+    // component when empty) and the version, else converted into memory. It comes with the caller's
+    // reference and the feed's, which endDownloadFeed drops; the feeder holds a reference of its own
+    // while it feeds (a cancel may drop the feed's first).
+    void* (*createDownloadLoad)(const char* url, const char* bundleName, const Hash128* version, uint32_t crc) = nullptr;
+    // Before any data: the bundle's entry already cached opened instead (true), no data to be fed.
+    bool (*tryLoadFromCache)(void* operation) = nullptr;
+    // Each received piece, then the end of the data; false once the load has failed.
+    bool (*feedDownload)(void* operation, const void* data, size_t size) = nullptr;
+    bool (*finishDownloadData)(void* operation) = nullptr;
+    void (*endDownloadFeed)(void* operation) = nullptr;
+    // The archive size the incoming header records (0 before it is read).
+    uint64_t (*downloadArchiveSize)(void* operation) = nullptr;
+    // Main thread, once the data ended: the bundle loaded (a failure logged), or null.
+    Object* (*downloadedBundle)(void* operation) = nullptr;
+    // The first failure's text; empty while none.
+    core::string (*bundleLoadError)(void* operation) = nullptr;
 };
 
 void SetAssetBundleOperationHooks(const AssetBundleOperationHooks* hooks);

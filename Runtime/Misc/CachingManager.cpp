@@ -304,7 +304,8 @@ void Cache::AddEntry(const core::string& folder, int64_t size)
     ReadEntryInfo(folder, timestamp, nullptr);
     if (IsExpired(timestamp))
     {
-        DeleteIfExists(folder.c_str(), true);
+        if (!m_ReadOnly)
+            DeleteIfExists(folder.c_str(), true);
         return;
     }
     Mutex::AutoLock lock(m_Mutex);
@@ -343,8 +344,13 @@ bool Cache::FindEntry(core::string_ref relativePath, core::string& entryPath, dy
     const core::string folder = AppendPathName(m_Path, relative);
     if (m_ReadOnly)
     {
+        // The folder is given too: without it a found entry could not be opened.
         Mutex::AutoLock lock(m_Mutex);
-        return std::any_of(m_Index.begin(), m_Index.end(), [&](const Entry& entry) { return entry.path == folder; });
+        const bool found =
+            std::any_of(m_Index.begin(), m_Index.end(), [&](const Entry& entry) { return entry.path == folder; });
+        if (found)
+            entryPath = folder;
+        return found;
     }
     fileNames.clear();
     entryPath = folder;
@@ -385,6 +391,8 @@ bool Cache::MakeRoom(uint64_t bytes)
 {
     Mutex::AutoLock lock(m_Mutex);
     uint64_t free = GetFreeSpaceLocked();
+    if (m_ReadOnly)
+        return free >= bytes;
     for (auto entry = m_Index.begin(); entry != m_Index.end() && free < bytes;)
     {
         const bool removable = IsDirectoryCreated(entry->path) && m_InUse.count(entry->path) == 0 &&
@@ -457,6 +465,24 @@ Cache* CachingManager::AddDefaultCache(const char* name, uint64_t maximumBytes)
     if (!path.empty())
         cache->StartReadCacheIndex();
     return cache;
+}
+
+Cache* CachingManager::AddCache(const char* name, const char* path, uint64_t maximumBytes, bool readOnly)
+{
+    Cache* cache = QUARN_NEW_ARGS(Cache, kMemFile, name, path, maximumBytes, readOnly);
+    m_Caches.push_back(cache);
+    if (path != nullptr && path[0] != '\0')
+        cache->StartReadCacheIndex();
+    return cache;
+}
+
+core::string CachingManager::GetEntryPathForWriting(const Cache& target, core::string_ref entryName) const
+{
+    const core::string lastTwo = AppendPathName(GetLastPathNameComponent(DeleteLastPathNameComponent(entryName)),
+                                                GetLastPathNameComponent(entryName));
+    if (target.IsReadOnly())
+        return m_DefaultCache != nullptr ? AppendPathName(m_DefaultCache->GetPath(), lastTwo) : core::string();
+    return target.GetEntryPath(CachingManagerCpp::IsURL(entryName) ? core::string_ref(lastTwo) : entryName, false);
 }
 
 bool CachingManager::FindCachedEntry(core::string_ref url, core::string_ref bundleName, const Hash128& version,

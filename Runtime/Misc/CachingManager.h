@@ -78,15 +78,17 @@ public:
 
     // The cache's folder joined with the relative path, created when asked (empty when that fails).
     core::string GetEntryPath(core::string_ref relativePath, bool create) const;
-    // A writable cache reads the entry's "__info" (entryPath its folder); a read-only one answers from
-    // its index (entryPath left empty).
+    // A writable cache reads the entry's "__info"; a read-only one answers from its index. entryPath
+    // is the entry's folder.
     bool FindEntry(core::string_ref relativePath, core::string& entryPath, dynamic_array<core::string>& fileNames);
-    // Indexes a folder of that size, or deletes it when its last use is past the expiration delay.
+    // Indexes a folder of that size, or deletes it when its last use is past the expiration delay (a
+    // read-only cache leaves such a folder in place, unindexed).
     void AddEntry(const core::string& folder, int64_t size);
     void UpdateEntryTimestamp(const core::string& folder, int64_t time);
     // What the maximum leaves, limited by the volume's free bytes when the file system tells them.
     uint64_t GetFreeSpace() const;
-    // Deletes the oldest entries nothing uses or locks until the bytes fit; whether they do.
+    // Deletes the oldest entries nothing uses or locks until the bytes fit; whether they do. A
+    // read-only cache deletes nothing.
     bool MakeRoom(uint64_t bytes);
     void MarkEntryInUse(const core::string& path);
     // False when the path was not marked.
@@ -148,6 +150,15 @@ public:
     void Initialize();
     // The new cache at the root's sub-folder of that name, scanning, and the cache for writing.
     Cache* AddDefaultCache(const char* name, uint64_t maximumBytes);
+    // A further cache over a folder of its own (one that the application ships, read-only), scanning,
+    // asked after those added before it. The manager keeps the reference.
+    Cache* AddCache(const char* name, const char* path, uint64_t maximumBytes, bool readOnly);
+    // One of the manager's caches; a read-only one sends new entries to the default cache's folder.
+    void SetCacheForWriting(Cache* cache) { m_CacheForWriting = cache; }
+    // Where a new entry of that relative name written for the target cache goes: in the default
+    // cache's folder for a read-only target, else the target's path for the name (its last folder and
+    // last component for a URL).
+    core::string GetEntryPathForWriting(const Cache& target, core::string_ref entryName) const;
     // The first cache holding the entry (the manager keeps the reference); else, for a URL, an entry of
     // the older layout in the default cache, moved into place in the cache for writing.
     bool FindCachedEntry(core::string_ref url, core::string_ref bundleName, const Hash128& version, Cache*& cache,

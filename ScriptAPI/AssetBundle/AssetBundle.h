@@ -1,7 +1,8 @@
 #pragma once
 // QuarnEngine.AssetBundle: the script face of an opened asset bundle. LoadFromFileAsync opens a bundle
-// file as an operation that completes in the next frame (its bundle null when the file is missing or
-// damaged, the reason logged); LoadAssetAsync takes a named asset of a class out of it as an operation
+// file on a background worker as an operation done once the preloading step integrates it (a stepped
+// frame finishes it first, so it is done in the next frame; its bundle null when the file is missing
+// or damaged, the reason logged); LoadAssetAsync takes a named asset of a class out of it as an operation
 // that completes once the loading thread's work is integrated;
 // Unload destroys the bundle (with true also every object loaded from it). A destroyed bundle raises
 // ArgumentNullException for "_quarn_self". Main thread.

@@ -1,6 +1,6 @@
 #pragma once
-// QuarnEngine.AssetBundleCreateRequest: the operation of a bundle open; its bundle once it is done, null
-// before and when the file did not open. Made by the engine without a script constructor. Main thread,
+// QuarnEngine.AssetBundleCreateRequest: the operation of a bundle open; its bundle, the getter waiting
+// for the open when it is not done; null when the file did not open. Made by the engine without a script constructor. Main thread,
 // except the finaliser.
 #include "ScriptAPI/Core/AsyncOperation.h"
 

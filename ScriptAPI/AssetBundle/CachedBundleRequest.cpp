@@ -47,7 +47,8 @@ ScriptRuntime::Ref<System::String> CachedBundleRequest::get_error()
 
 ScriptRuntime::Ref<AssetBundle> CachedBundleRequest::get_assetBundle()
 {
-    if (!get_error().IsNull() || fileRequest.IsNull())
+    // Not the file request's getter before it is done: that one waits.
+    if (!get_error().IsNull() || fileRequest.IsNull() || !fileRequest->get_isDone())
         return ScriptRuntime::Ref<AssetBundle>();
     return fileRequest->get_assetBundle();
 }

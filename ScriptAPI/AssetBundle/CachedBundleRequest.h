@@ -1,8 +1,7 @@
 #pragma once
 // QuarnEngine.CachedBundleRequest: an asset bundle fetched from an address, keyed by a content version.
-// There is no web request module and no bundle cache in this build: a "file://" address opens the file
-// it names (as AssetBundle.LoadFromFileAsync, completing in the next frame; the version is kept and
-// unused), and any other address fails at once, its error naming the address. The error is null while
+// Nothing downloads bundles in this build: a "file://" address opens the file it names (as
+// AssetBundle.LoadFromFileAsync; the version is kept and unused), and any other address fails at once, its error naming the address. The error is null while
 // the request runs and when it succeeded; a file that did not open gives an error naming its path. The
 // progress is the file open's (negative values read as 0), 1 for a failed address. Polled by its owner;
 // main thread.

@@ -1,9 +1,9 @@
 // The natives of the script classes QuarnEngine.AssetBundle, AssetBundleCreateRequest and
-// AssetBundleRequest: loading a bundle from memory at once, opening a bundle file as an operation
-// that completes in the next frame, taking
-// an asset out of a bundle as one that completes once the loading thread's work is integrated,
-// unloading, and the operations' results. A null or destroyed receiver
-// raises ArgumentNullException for "_quarn_self". Main thread.
+// AssetBundleRequest: loading a bundle from memory at once, loading a bundle file as an operation
+// opened on a background worker and finished when the preload manager integrates it, taking an asset
+// out of a bundle as one that completes once the loading thread's work is integrated, unloading, and
+// the operations' results (a bundle request's getter waits for its load). A null or destroyed
+// receiver raises ArgumentNullException for "_quarn_self". Main thread.
 #include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "Modules/AssetBundle/AssetBundleLoading.h"
 #include "Modules/AssetBundle/AssetBundleOperationHooks.h"
@@ -55,17 +55,11 @@ ScriptingObjectPtr NewRequest(const AssetBundleOperationHooks& hooks, void* oper
 {
     return hooks.newRequestObject(operation, GetOptionalScriptingClass(kImage, "QuarnEngine", className));
 }
-
-// The load the open operation does when the preloading step integrates it.
-Object* OpenBundleFile(const char* path, int32_t, const TypeRecord*)
-{
-    return OpenAssetBundleFile(path);
-}
 } // namespace AssetBundleBindingsCpp
 
 namespace AssetBundleBindings
 {
-// The CRC and the offset are taken as the script side passes them (0): no checksum, the file from its start.
+// A CRC of 0 checks nothing; the offset is where the bundle starts in the file.
 ScriptingObjectPtr LoadFromFileAsync_Internal(ScriptingStringPtr path, uint32_t crc, uint64_t offset)
 {
     using namespace AssetBundleBindingsCpp;
@@ -73,7 +67,7 @@ ScriptingObjectPtr LoadFromFileAsync_Internal(ScriptingStringPtr path, uint32_t 
     if (hooks == nullptr)
         return nullptr;
     const core::string file = path != nullptr ? ScriptingStringToCoreString(path) : core::string(kMemTempAlloc);
-    return NewRequest(*hooks, hooks->queueLoad(&OpenBundleFile, file.c_str(), 0, nullptr), "AssetBundleCreateRequest");
+    return NewRequest(*hooks, hooks->loadFromFileAsync(file.c_str(), crc, offset), "AssetBundleCreateRequest");
 }
 
 ScriptingObjectPtr LoadAssetAsync_Internal(ScriptingObjectPtr self, ScriptingStringPtr name, ScriptingSystemTypePtr type)
@@ -115,7 +109,7 @@ ScriptingObjectPtr get_assetBundle(ScriptingObjectPtr self)
 {
     void* operation = AssetBundleBindingsCpp::OperationOf(self);
     const AssetBundleOperationHooks* hooks = GetAssetBundleOperationHooks();
-    AssetBundle* bundle = hooks != nullptr ? DynamicObjectCast<AssetBundle>(hooks->loadedObject(operation)) : nullptr;
+    AssetBundle* bundle = hooks != nullptr ? DynamicObjectCast<AssetBundle>(hooks->loadedBundle(operation)) : nullptr;
     return bundle != nullptr ? GetOrCreateScriptingWrapper(bundle) : nullptr;
 }
 } // namespace AssetBundleCreateRequestBindings

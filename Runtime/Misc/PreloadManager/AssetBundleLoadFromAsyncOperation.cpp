@@ -33,6 +33,12 @@ void AssetBundleLoadFromAsyncOperation::SetBackingPath(const core::string& path,
     m_BackingPathCached = cached;
 }
 
+void AssetBundleLoadFromAsyncOperation::ReleaseBackgroundReference()
+{
+    if (m_BackgroundReferenceHeld.exchange(false, std::memory_order_acq_rel))
+        Release();
+}
+
 bool AssetBundleLoadFromAsyncOperation::IsDone()
 {
     return GetResult() != AssetBundleLoadResult::kNone || PreloadManagerOperation::IsDone();

@@ -27,8 +27,9 @@ public:
 
     // The main-thread finish and its logging, run at once (memory loads, downloads) or at integration.
     void FinishNow();
-    // Code kCancelled unless another failure came first; a cancelled load is not logged.
-    void Cancel() { SetResult(AssetBundleLoadResult::kCancelled); }
+    // Code kCancelled unless another failure came first; a cancelled load is not logged. True when
+    // the cancel was the first result.
+    virtual bool Cancel() { return SetResult(AssetBundleLoadResult::kCancelled); }
     // While not done, runs the preload manager's updates (yielding between them); then the bundle or null.
     AssetBundle* WaitForBundle();
     AssetBundle* GetBundle() const;
@@ -49,6 +50,8 @@ protected:
     // handed to the bundle on success; on failure deleted by the operation's destruction.
     void SetBackingPath(const core::string& path, bool cached);
     const core::string& GetBackingPath() const { return m_BackingPath; }
+    // Drops the reference the constructor took for the background part; only the first call does.
+    void ReleaseBackgroundReference();
 
     uint32_t m_ExpectedCRC = 0;
     bool m_CheckCompatibility = true;
@@ -59,6 +62,7 @@ private:
     ArchiveStorageReader* m_Archive = nullptr;
     core::string m_BackingPath;
     bool m_BackingPathCached = false;
+    std::atomic<bool> m_BackgroundReferenceHeld{true};
     std::atomic<int32_t> m_Bundle{0};
     std::atomic<AssetBundleLoadResult> m_Result{AssetBundleLoadResult::kNone};
     core::string m_ErrorMessage; // guarded by m_Mutex

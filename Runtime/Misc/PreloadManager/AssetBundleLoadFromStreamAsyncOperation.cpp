@@ -8,6 +8,7 @@
 #include "Runtime/Misc/CachingManager.h"
 #include "Runtime/Misc/CachingUtilities.h"
 #include "Runtime/Misc/PreloadManager/PreloadManager.h"
+#include "Runtime/ThreadPrimitives/Semaphore.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveStorageReader.h"
 #include "Runtime/VirtualFileSystem/FileAccessor.h"
@@ -41,6 +42,47 @@ void ReleaseCachedEntry(const core::string& path)
         manager->UnmarkEntryInUse(path);
 }
 
+// The file loads' background parts still running, and the threads waiting for there to be none.
+struct BackgroundWork
+{
+    Mutex mutex;
+    int32_t outstanding = 0; // guarded by mutex
+    int32_t waiters = 0;     // guarded by mutex
+    Semaphore done;          // one signal per waiter when outstanding reaches 0
+};
+
+BackgroundWork& GetBackgroundWork()
+{
+    static BackgroundWork work;
+    return work;
+}
+
+void BeginBackgroundWork()
+{
+    BackgroundWork& work = GetBackgroundWork();
+    Mutex::AutoLock lock(work.mutex);
+    ++work.outstanding;
+}
+
+void EndBackgroundWork()
+{
+    BackgroundWork& work = GetBackgroundWork();
+    Mutex::AutoLock lock(work.mutex);
+    if (--work.outstanding != 0)
+        return;
+    for (; work.waiters > 0; --work.waiters)
+        work.done.Signal();
+}
+
+std::atomic<bool> s_WaitsForBackgroundPart{false};
+
+ThreadPriority ConverterPriority(int32_t priority)
+{
+    const bool known = priority >= static_cast<int32_t>(ThreadPriority::Low) &&
+                       priority <= static_cast<int32_t>(ThreadPriority::Realtime);
+    return known ? static_cast<ThreadPriority>(priority) : ThreadPriority::Normal;
+}
+
 template <class T> void* OperationMemory()
 {
     return AllocateWithLabel(sizeof(T), kMemFile, alignof(T), __FILE__, __LINE__);
@@ -55,7 +97,10 @@ AssetBundleLoadFromStreamAsyncOperation::AssetBundleLoadFromStreamAsyncOperation
 
 AssetBundleLoadFromStreamAsyncOperation::~AssetBundleLoadFromStreamAsyncOperation()
 {
-    DestroyConverter();
+    {
+        Mutex::AutoLock lock(m_ConverterMutex);
+        DestroyConverter();
+    }
     m_LockFile.Close();
     ReleaseTargetCache();
 }
@@ -69,6 +114,7 @@ void AssetBundleLoadFromStreamAsyncOperation::ReleaseTargetCache()
 
 void AssetBundleLoadFromStreamAsyncOperation::DestroyConverter()
 {
+    m_ArchiveSize.store(0, std::memory_order_release);
     QUARN_DELETE(m_Converter, kMemFile);
     m_Converter = nullptr;
 }
@@ -81,12 +127,51 @@ float AssetBundleLoadFromStreamAsyncOperation::GetProgress()
            0.9f * m_ConversionProgress.load(std::memory_order_relaxed);
 }
 
+void AssetBundleLoadFromStreamAsyncOperation::SetPriority(int32_t priority)
+{
+    Mutex::AutoLock lock(m_ConverterMutex); // the feeding thread reads the priority under it
+    AssetBundleLoadFromAsyncOperation::SetPriority(priority);
+    if (m_Converter != nullptr)
+        m_Converter->SetThreadPriority(AssetBundleLoadFromStreamAsyncOperationCpp::ConverterPriority(priority));
+}
+
+bool AssetBundleLoadFromStreamAsyncOperation::Cancel()
+{
+    if (!AssetBundleLoadFromAsyncOperation::Cancel())
+        return false;
+    {
+        Mutex::AutoLock lock(m_ConverterMutex);
+        DestroyConverter();
+    }
+    if (CancelDropsBackgroundReference())
+        ReleaseBackgroundReference();
+    return true;
+}
+
+uint64_t AssetBundleLoadFromStreamAsyncOperation::GetArchiveSize() const
+{
+    return m_ArchiveSize.load(std::memory_order_acquire);
+}
+
+AssetBundle* AssetBundleLoadFromStreamAsyncOperation::FinishDownload()
+{
+    Retain();
+    FinishNow();
+    AssetBundle* bundle = GetBundle();
+    Release();
+    return bundle;
+}
+
 bool AssetBundleLoadFromStreamAsyncOperation::FeedChunk(const void* data, size_t size)
 {
+    Mutex::AutoLock lock(m_ConverterMutex);
     if (GetResult() != AssetBundleLoadResult::kNone || HasArchive())
         return false;
     if (m_Converter == nullptr)
+    {
         m_Converter = QUARN_NEW_ARGS(ArchiveStorageConverter, kMemFile, this, m_ThreadedConverter);
+        m_Converter->SetThreadPriority(AssetBundleLoadFromStreamAsyncOperationCpp::ConverterPriority(GetPriority()));
+    }
     if (data != nullptr && size != 0 && m_Converter->Write(data, size) == ArchiveStorageConverter::kFailed)
     {
         SetResult(AssetBundleLoadResult::kDecompressFailed);
@@ -100,6 +185,8 @@ bool AssetBundleLoadFromStreamAsyncOperation::OnHeaderRead(ArchiveStorageConvert
                                                            ArchiveStorageReader& reader)
 {
     using namespace AssetBundleLoadFromStreamAsyncOperationCpp;
+    // Kept here, on the converter's thread, for the download's questions from other threads.
+    m_ArchiveSize.store(converter.GetSourceArchiveSize(), std::memory_order_release);
     if (!(ChooseCacheTarget(converter) || ChooseMemoryTarget(converter)))
     {
         SetResult(AssetBundleLoadResult::kCacheFailed);
@@ -117,9 +204,11 @@ bool AssetBundleLoadFromStreamAsyncOperation::OnHeaderRead(ArchiveStorageConvert
 bool AssetBundleLoadFromStreamAsyncOperation::ChooseCacheTarget(ArchiveStorageConverter& converter)
 {
     using namespace AssetBundleLoadFromStreamAsyncOperationCpp;
-    if (m_CacheEntryName.empty() || m_TargetCache == nullptr)
+    CachingManager* manager = FindCachingManager();
+    if (m_CacheEntryName.empty() || m_TargetCache == nullptr || manager == nullptr)
         return false;
-    const core::string entry = m_TargetCache->GetEntryPath(m_CacheEntryName, false);
+    // Where the entry will be written: a read-only target's own folder is never touched.
+    const core::string entry = manager->GetEntryPathForWriting(*m_TargetCache, m_CacheEntryName);
     QUARN_WARN_RETURN_IF(IsFileOrDirectoryCreated(entry) && !DeleteIfExists(entry.c_str(), true), false,
                          Format("Couldn't remove existing cached file '%s'.", entry.c_str()).c_str());
     const uint64_t needed = converter.NeedsRecompression(OutputCompression()) ? converter.GetUncompressedArchiveSize()
@@ -176,8 +265,10 @@ bool AssetBundleLoadFromStreamAsyncOperation::WriteCacheEntry()
                          GetDisplayName().c_str()));
         return false;
     }
-    const core::string entry = m_TargetCache->GetEntryPath(m_CacheEntryName, false);
-    if (EnsureDirectoryExists(DeleteLastPathNameComponent(entry).c_str()).empty())
+    CachingManager* manager = FindCachingManager();
+    const core::string entry =
+        manager != nullptr ? manager->GetEntryPathForWriting(*m_TargetCache, m_CacheEntryName) : core::string();
+    if (entry.empty() || EnsureDirectoryExists(DeleteLastPathNameComponent(entry).c_str()).empty())
         return false;
     if (!MoveCacheFile(temp.c_str(), entry.c_str()))
     {
@@ -219,6 +310,7 @@ bool AssetBundleLoadFromStreamAsyncOperation::OnDirectoryRead(ArchiveStorageConv
 
 bool AssetBundleLoadFromStreamAsyncOperation::FinishConversion()
 {
+    Mutex::AutoLock lock(m_ConverterMutex);
     if (GetResult() != AssetBundleLoadResult::kNone || HasArchive())
         return false;
     const bool converted = Convert();
@@ -273,11 +365,40 @@ AssetBundleLoadFromFileAsyncOperation* AssetBundleLoadFromFileAsyncOperation::Lo
     void* memory = AssetBundleLoadFromStreamAsyncOperationCpp::OperationMemory<AssetBundleLoadFromFileAsyncOperation>();
     auto* operation = new (memory) AssetBundleLoadFromFileAsyncOperation(path != nullptr ? path : "", crc, offset);
     GetPreloadManager(); // made here, on the caller's thread, before the background step queues into it
+    AssetBundleLoadFromStreamAsyncOperationCpp::BeginBackgroundWork();
     if (BackgroundJobQueue* queue = GetBackgroundJobQueue())
         queue->ScheduleJob(&OpenInBackground, operation);
     else
         OpenInBackground(operation);
+    if (AssetBundleLoadFromStreamAsyncOperationCpp::s_WaitsForBackgroundPart.load(std::memory_order_relaxed))
+        WaitForBackgroundWork();
     return operation;
+}
+
+bool AssetBundleLoadFromFileAsyncOperation::HasBackgroundWork()
+{
+    AssetBundleLoadFromStreamAsyncOperationCpp::BackgroundWork& work =
+        AssetBundleLoadFromStreamAsyncOperationCpp::GetBackgroundWork();
+    Mutex::AutoLock lock(work.mutex);
+    return work.outstanding != 0;
+}
+
+void AssetBundleLoadFromFileAsyncOperation::WaitForBackgroundWork()
+{
+    AssetBundleLoadFromStreamAsyncOperationCpp::BackgroundWork& work =
+        AssetBundleLoadFromStreamAsyncOperationCpp::GetBackgroundWork();
+    {
+        Mutex::AutoLock lock(work.mutex);
+        if (work.outstanding == 0)
+            return;
+        ++work.waiters;
+    }
+    work.done.WaitForSignal();
+}
+
+void AssetBundleLoadFromFileAsyncOperation::SetWaitsForBackgroundPart(bool wait)
+{
+    AssetBundleLoadFromStreamAsyncOperationCpp::s_WaitsForBackgroundPart.store(wait, std::memory_order_relaxed);
 }
 
 AssetBundleLoadFromFileAsyncOperation::AssetBundleLoadFromFileAsyncOperation(const char* path, uint32_t crc,
@@ -307,7 +428,8 @@ void AssetBundleLoadFromFileAsyncOperation::OpenInBackground(void* userData)
             operation->SetResult(result, message);
     }
     GetPreloadManager().AddToQueue(operation);
-    operation->Release();
+    operation->ReleaseBackgroundReference();
+    AssetBundleLoadFromStreamAsyncOperationCpp::EndBackgroundWork();
 }
 
 void AssetBundleLoadFromFileAsyncOperation::ConvertFile()
@@ -344,7 +466,7 @@ AssetBundleLoadFromMemoryAsyncOperation* AssetBundleLoadFromMemoryAsyncOperation
 {
     void* memory = AssetBundleLoadFromStreamAsyncOperationCpp::OperationMemory<AssetBundleLoadFromMemoryAsyncOperation>();
     auto* operation = new (memory) AssetBundleLoadFromMemoryAsyncOperation(crc);
-    operation->Release(); // no background part: its reference goes at once
+    operation->ReleaseBackgroundReference(); // no background part: its reference goes at once
     return operation;
 }
 
@@ -400,12 +522,10 @@ bool AssetBundleLoadFromCacheAsyncOperation::TryLoadFromCache()
     if (!GetCachingManager().FindCachedEntry(m_URL, m_BundleName, m_Version, cache, entry, names))
         return false;
     const int64_t now = GetCurrentTimeSeconds();
-    core::string archive = entry;
+    // A read-only cache's entry is read where it lies, its "__info" left as it is.
+    const core::string archive = AppendPathName(entry, kDataFileName);
     if (!cache->IsReadOnly())
-    {
         WriteEntryInfo(entry, names, static_cast<int32_t>(now));
-        archive = AppendPathName(entry, kDataFileName);
-    }
     cache->UpdateEntryTimestamp(entry, now);
     ArchiveStorageReader* reader = nullptr;
     AssetBundleLoadResult result = AssetBundleLoadResult::kNone;
@@ -423,13 +543,4 @@ bool AssetBundleLoadFromCacheAsyncOperation::TryLoadFromCache()
         SetBackingPath(entry, true);
     SetArchive(reader);
     return true;
-}
-
-AssetBundle* AssetBundleLoadFromCacheAsyncOperation::FinishDownload()
-{
-    Retain();
-    FinishNow();
-    AssetBundle* bundle = GetBundle();
-    Release();
-    return bundle;
 }

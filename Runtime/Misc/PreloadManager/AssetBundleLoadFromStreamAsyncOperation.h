@@ -4,8 +4,9 @@
 // or a fresh folder of the memory file system, which is then opened in place and finished as every
 // bundle load is. The file load converts a file that its blocks do not let be read in place; the
 // memory load converts an array at once; the cache load first tries the entry already cached.
-// Threads: one feeding thread at a time (a background worker for files, the caller for memory); the
-// finish on the main thread.
+// Threads: one feeding thread at a time (a background worker for files, the caller for memory, the
+// download's receiving thread); cancel and the priority from the main thread while it feeds (the
+// converter is guarded by its own mutex); the finish on the main thread.
 #include "Runtime/Misc/PreloadManager/AssetBundleLoadFromAsyncOperation.h"
 #include "Runtime/Utilities/Hash128.h"
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveStorageConverter.h"
@@ -16,6 +17,7 @@
 #include <cstdint>
 
 class Cache;
+class Object;
 
 class AssetBundleLoadFromStreamAsyncOperation : public AssetBundleLoadFromAsyncOperation,
                                                  public IArchiveStorageConverterListener
@@ -30,6 +32,20 @@ public:
     // another came first.
     bool FinishConversion();
     float GetProgress() override;
+    // Also the converter's thread priority (levels outside ThreadPriority's read as normal).
+    void SetPriority(int32_t priority) override;
+    // After code kCancelled, the converter is finished and destroyed; the first result also drops
+    // the background part's reference unless a background job still holds it (file loads).
+    bool Cancel() override;
+    // The archive size the incoming header records; 0 before it is read and without a converter.
+    uint64_t GetArchiveSize() const;
+
+    // Downloads: the cached entry opened instead of any data (false but in the cache load), then the
+    // pieces fed, then the end of the feed, which drops the download's reference; the bundle is
+    // finished on the main thread when the download is asked for it.
+    virtual bool TryLoadFromCache() { return false; }
+    void EndFeeding() { ReleaseBackgroundReference(); }
+    AssetBundle* FinishDownload();
 
     // The target chosen once the header is read; code 3 when none can be made, 9 when refused.
     bool OnHeaderRead(ArchiveStorageConverter& converter, ArchiveStorageReader& reader) override;
@@ -46,7 +62,10 @@ protected:
     Cache* m_TargetCache = nullptr;
 
 private:
+    // Whether a cancel may drop the background part's reference (not while a job of its own runs).
+    virtual bool CancelDropsBackgroundReference() const { return true; }
     bool Convert();
+    // Under m_ConverterMutex.
     void DestroyConverter();
     // A temporary folder of the cache for writing, with room for the archive; false, with a warning,
     // to fall back to memory.
@@ -57,8 +76,10 @@ private:
     void ReleaseTargetCache();
 
     FileAccessor m_LockFile;        // holds "__lock" of the folder being written
-    ArchiveStorageConverter* m_Converter = nullptr;
+    ArchiveStorageConverter* m_Converter = nullptr; // guarded by m_ConverterMutex
+    mutable Mutex m_ConverterMutex;
     std::atomic<float> m_ConversionProgress{0.0f};
+    std::atomic<uint64_t> m_ArchiveSize{0}; // while a converter has read the header
     bool m_ThreadedConverter;
 };
 
@@ -69,9 +90,19 @@ public:
     // conversion) runs on the background job queue, on the calling thread when there is none.
     static AssetBundleLoadFromFileAsyncOperation* LoadFromFileAsync(const char* path, uint32_t crc, uint64_t offset);
 
+    // Any thread: whether a file load's background part (open, conversion, queueing) still runs, and
+    // a wait until none does. A stepped frame waits so that a load spans the same frames on every
+    // machine.
+    static bool HasBackgroundWork();
+    static void WaitForBackgroundWork();
+    // Main thread: each LoadFromFileAsync waits for the background part it started (a stepped run, so
+    // that a failure is known in the frame that asked, whatever the workers' timing).
+    static void SetWaitsForBackgroundPart(bool wait);
+
 private:
     AssetBundleLoadFromFileAsyncOperation(const char* path, uint32_t crc, uint64_t offset);
     ~AssetBundleLoadFromFileAsyncOperation() override = default;
+    bool CancelDropsBackgroundReference() const override { return false; }
     // The direct open, or the file read in pieces through the conversion; then the preload
     // manager's queue, and the background part's reference dropped.
     static void OpenInBackground(void* userData);
@@ -101,14 +132,13 @@ class AssetBundleLoadFromCacheAsyncOperation final : public AssetBundleLoadFromS
 public:
     // A download's load, cached under the URL, name and version (the caching manager made when
     // needed); named by the URL's last component. Returned with the caller's reference and the
-    // download's: the feeder drops the latter once it has fed everything (or tried the cache).
+    // download's: the feeder drops the latter with EndFeeding once it has fed everything (or tried the
+    // cache), holding a reference of its own while it feeds (a cancel may drop the download's first).
     static AssetBundleLoadFromCacheAsyncOperation* Create(const char* url, const char* bundleName, const Hash128& version,
                                                           uint32_t crc);
     // The cached entry opened instead of any download; false when there is none (a damaged writable
-    // entry is deleted).
-    bool TryLoadFromCache();
-    // The main-thread finish, when the download is asked for its bundle.
-    AssetBundle* FinishDownload();
+    // entry is deleted). A read-only cache's entry is read where it lies.
+    bool TryLoadFromCache() override;
 
 private:
     AssetBundleLoadFromCacheAsyncOperation(const char* url, const char* bundleName, const Hash128& version, uint32_t crc);

@@ -9,7 +9,6 @@
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Misc/PreloadManager/AssetBundleLoadAssetOperation.h"
 #include "Runtime/Misc/PreloadManager/AssetBundleLoadFromStreamAsyncOperation.h"
-#include "Runtime/Misc/PreloadManager/AssetBundleLoadOperations.h"
 #include "Runtime/Misc/PreloadManager/LoadResourceOperation.h"
 #include "Runtime/Misc/PreloadManager/PreloadManager.h"
 #include "Runtime/Misc/PreloadManager/LoadSceneOperation.h"
@@ -57,16 +56,43 @@ const AsyncOperationHooks s_Hooks = [] {
     return hooks;
 }();
 
+AssetBundleLoadFromAsyncOperation* BundleLoad(void* operation)
+{
+    return static_cast<AssetBundleLoadFromAsyncOperation*>(Cast(operation));
+}
+
+AssetBundleLoadFromStreamAsyncOperation* StreamLoad(void* operation)
+{
+    return static_cast<AssetBundleLoadFromStreamAsyncOperation*>(Cast(operation));
+}
+
 const AssetBundleOperationHooks s_BundleHooks = [] {
     AssetBundleOperationHooks hooks;
-    hooks.queueLoad = [](MainThreadObjectLoad load, const char* text, int32_t sourceInstanceID,
-                         const TypeRecord* type) -> void* {
-        AsyncOperation* operation = AssetBundleLoadOperation::Create(load, text, sourceInstanceID, type);
+    hooks.loadFromFileAsync = [](const char* path, uint32_t crc, uint64_t offset) -> void* {
+        AsyncOperation* operation = AssetBundleLoadFromFileAsyncOperation::LoadFromFileAsync(path, crc, offset);
         return operation;
     };
-    hooks.loadedObject = [](void* operation) {
-        return static_cast<AssetBundleLoadOperation*>(Cast(operation))->GetLoadedObject();
+    hooks.loadedBundle = [](void* operation) -> Object* { return BundleLoad(operation)->WaitForBundle(); };
+    hooks.cancelBundleLoad = [](void* operation) { BundleLoad(operation)->Cancel(); };
+    hooks.setBundleLoadPriority = [](void* operation, int32_t priority) { BundleLoad(operation)->SetPriority(priority); };
+    hooks.createDownloadLoad = [](const char* url, const char* bundleName, const Hash128* version,
+                                  uint32_t crc) -> void* {
+        AsyncOperation* operation = nullptr;
+        if (version != nullptr)
+            operation = AssetBundleLoadFromCacheAsyncOperation::Create(url, bundleName, *version, crc);
+        else
+            operation = AssetBundleLoadFromMemoryAsyncOperation::Create(crc);
+        return operation;
     };
+    hooks.tryLoadFromCache = [](void* operation) { return StreamLoad(operation)->TryLoadFromCache(); };
+    hooks.feedDownload = [](void* operation, const void* data, size_t size) {
+        return StreamLoad(operation)->FeedChunk(data, size);
+    };
+    hooks.finishDownloadData = [](void* operation) { return StreamLoad(operation)->FinishConversion(); };
+    hooks.endDownloadFeed = [](void* operation) { StreamLoad(operation)->EndFeeding(); };
+    hooks.downloadArchiveSize = [](void* operation) { return StreamLoad(operation)->GetArchiveSize(); };
+    hooks.downloadedBundle = [](void* operation) -> Object* { return StreamLoad(operation)->FinishDownload(); };
+    hooks.bundleLoadError = [](void* operation) { return BundleLoad(operation)->GetErrorMessage(); };
     // Handed out as the operation's AsyncOperation part, as every other operation is.
     hooks.loadAssetAsync = [](int32_t bundleInstanceID, const char* assetName, ScriptingClassPtr klass) -> void* {
         AsyncOperation* operation = AssetBundleLoadAssetOperation::Create(

@@ -7,12 +7,20 @@
 // over a "file://" address (progress, bundle, error) and over any other address.
 #include "Generated/ScriptBindingRegistration.h"
 #include "Modules/AssetBundle/AssetBundleInterfaceImpl.h"
+#include "Modules/AssetBundle/AssetBundleLoading.h"
+#include "Modules/AssetBundle/AssetBundleOperationHooks.h"
+#include "Modules/AssetBundle/Public/AssetBundle.h"
+#include "PlatformDependent/iPhonePlayer/ApplicationFolders.h"
+#include "Runtime/Export/AsyncOperationHooks.h"
+#include "Runtime/FileUtilities/FileUtilities.h"
+#include "Runtime/Misc/CachingManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 #include "Runtime/File/AsyncReadManagerThreaded.h"
 #include "Startup/EngineStartup.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Misc/PreloadManager/AssetBundleLoadFromStreamAsyncOperation.h"
 #include "Runtime/Misc/PreloadManager/PreloadManager.h"
 #include "Runtime/Misc/PreloadManager/ScriptLoadingHooks.h"
 #include "Runtime/BaseClasses/Serialize/AwakeFromLoadQueue.h"
@@ -101,8 +109,14 @@ protected:
         CleanupPersistentManager();
     }
 
-    // The preloading step of one frame.
-    static void Step() { GetPreloadManager().UpdatePreloading(); }
+    // One stepped frame's loading: what the player's stepped frame finishes first (the bundle files'
+    // background opens, then the queued loads), then the preloading step.
+    static void Step()
+    {
+        AssetBundleLoadFromFileAsyncOperation::WaitForBackgroundWork();
+        GetPreloadManager().WaitForAllAsyncOperationsToComplete();
+        GetPreloadManager().UpdatePreloading();
+    }
     static Ref<System::String> Text(const std::string& text) { return System::String::FromUtf8(text); }
     Ref<ScriptBundle> Open()
     {
@@ -127,8 +141,6 @@ TEST_F(AssetBundleScriptTest, AnOpenCompletesInTheNextStepAndAnAssetLoadOnceInte
 {
     Ref<AssetBundleCreateRequest> request = ScriptBundle::LoadFromFileAsync(Text(m_Path));
     ASSERT_FALSE(request.IsNull());
-    EXPECT_FALSE(request->get_isDone());
-    EXPECT_TRUE(request->get_assetBundle().IsNull()) << "nothing before it is done";
     Step();
     ASSERT_TRUE(request->get_isDone());
     EXPECT_EQ(request->get_progress(), 1.0f);
@@ -251,9 +263,8 @@ TEST_F(AssetBundleScriptTest, ASceneBundleRefusesAssetLoads)
 TEST_F(AssetBundleScriptTest, AMissingFileCompletesWithoutABundleAndTheReadersError)
 {
     Ref<AssetBundleCreateRequest> request = ScriptBundle::LoadFromFileAsync(Text(m_Folder / "nowhere"));
-    Step();
-    EXPECT_TRUE(request->get_isDone());
     EXPECT_TRUE(request->get_assetBundle().IsNull());
+    EXPECT_TRUE(request->get_isDone()) << "the getter waits for the load";
     EXPECT_TRUE(m_Log.HasEntryContaining("Unable to open archive file")) << m_Log.GetConsoleText().c_str();
 }
 
@@ -312,5 +323,80 @@ TEST_F(AssetBundleScriptTest, ACachedRequestOpensAFileAddressAndFailsAnyOtherNam
     EXPECT_TRUE(remote->get_assetBundle().IsNull());
     EXPECT_EQ(RaisedBy([] { ScriptRuntime::New<CachedBundleRequest>(Ref<System::String>(), 0); }).className,
               "ArgumentNullException");
+}
+
+// What the web request module's bundle download reaches through the hooks: a feed into the cache that
+// the next request's cache lookup serves without data, bytes that are no bundle failing with the text
+// logged, and a cancelled feed refusing the rest without a message.
+TEST_F(AssetBundleScriptTest, ADownloadFedThroughTheHooksIsCachedThenServedFromTheCache)
+{
+    const std::string library = m_Folder / "Library";
+    ASSERT_TRUE(CreateDirectoryRecursive(library.c_str()));
+    ApplicationFolderPaths folders;
+    folders.libraryPath = library.c_str();
+    SetApplicationFolders(folders);
+    std::ifstream in(m_Path, std::ios::binary);
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+    const AssetBundleOperationHooks& hooks = *GetAssetBundleOperationHooks();
+    const AsyncOperationHooks& operations = *GetAsyncOperationHooks();
+    const auto feed = [&](void* load, size_t size) {
+        bool fed = true;
+        for (size_t at = 0; fed && at < size; at += 4096)
+            fed = hooks.feedDownload(load, bytes.data() + at, std::min<size_t>(4096, size - at));
+        return fed;
+    };
+    Hash128 version;
+    version.bytes[0] = 4;
+    const std::string entry = library + "/QuarnCache/Shared/props/" + Hash128ToString(version).c_str();
+    for (const bool cachedAlready : {false, true})
+    {
+        SCOPED_TRACE(cachedAlready);
+        void* load = hooks.createDownloadLoad("https://host/bundles/props.bundle?v=4", "", &version, 0);
+        EXPECT_EQ(hooks.tryLoadFromCache(load), cachedAlready);
+        if (!cachedAlready)
+        {
+            EXPECT_TRUE(feed(load, bytes.size()));
+            EXPECT_TRUE(hooks.finishDownloadData(load));
+        }
+        hooks.endDownloadFeed(load);
+        auto* bundle = static_cast<AssetBundle*>(hooks.downloadedBundle(load));
+        ASSERT_NE(bundle, nullptr) << m_Log.GetConsoleText().c_str();
+        EXPECT_TRUE(hooks.bundleLoadError(load).empty());
+        EXPECT_EQ(operations.getProgress(load), 1.0f);
+        EXPECT_STREQ(bundle->GetBackingFile().c_str(), entry.c_str());
+        UnloadAssetBundle(*bundle, true);
+        operations.releaseReference(load);
+    }
+
+    void* damaged = hooks.createDownloadLoad("https://host/bundles/junk", "", nullptr, 0);
+    EXPECT_FALSE(hooks.tryLoadFromCache(damaged)) << "no cache without a version";
+    const uint8_t junk[64] = {'n', 'o', 't', ' ', 'a', ' ', 'b', 'u', 'n', 'd', 'l', 'e'};
+    hooks.feedDownload(damaged, junk, sizeof(junk)); // refused now or at the finish, as the converter's thread goes
+    EXPECT_FALSE(hooks.finishDownloadData(damaged));
+    hooks.endDownloadFeed(damaged);
+    EXPECT_EQ(hooks.downloadedBundle(damaged), nullptr);
+    const std::string failure = hooks.bundleLoadError(damaged).c_str();
+    EXPECT_FALSE(failure.empty());
+    EXPECT_TRUE(m_Log.HasEntryContaining(failure.c_str())) << m_Log.GetConsoleText().c_str();
+    operations.releaseReference(damaged);
+
+    m_Log.Clear();
+    Hash128 other;
+    other.bytes[0] = 5;
+    void* cancelled = hooks.createDownloadLoad("https://host/bundles/props.bundle", "", &other, 0);
+    EXPECT_FALSE(hooks.tryLoadFromCache(cancelled));
+    EXPECT_TRUE(feed(cancelled, bytes.size() / 2));
+    hooks.setBundleLoadPriority(cancelled, 4);
+    hooks.cancelBundleLoad(cancelled);
+    EXPECT_FALSE(hooks.feedDownload(cancelled, bytes.data(), 16));
+    EXPECT_EQ(hooks.downloadArchiveSize(cancelled), 0u) << "no converter left";
+    hooks.endDownloadFeed(cancelled); // dropped by the cancel already: nothing more
+    EXPECT_EQ(hooks.downloadedBundle(cancelled), nullptr);
+    EXPECT_EQ(std::string(hooks.bundleLoadError(cancelled).c_str()), "Cancelled loading AssetBundle 'props.bundle'.");
+    operations.releaseReference(cancelled);
+    EXPECT_EQ(CountErrors(), 0) << m_Log.GetConsoleText().c_str();
+    EXPECT_FALSE(IsDirectoryCreated((library + "/QuarnCache/Shared/props/" + Hash128ToString(other).c_str()).c_str()));
+    CleanupCachingManager();
+    ResetApplicationFolders();
 }
 } // namespace AssetBundleScriptTests
