@@ -728,6 +728,7 @@ template <> struct ScriptRuntime::ScriptRegistration<OstrevanAudioToolkitRegistr
             .Field("frozen", &::OstrevanAudio::GamepadStateProvider::frozen)
             .Constructor()
             .Method<&::OstrevanAudio::GamepadStateProvider::ValidPlayer>("ValidPlayer")
+            .Method<&::OstrevanAudio::GamepadStateProvider::OnInitialize>("OnInitialize", kMethodPublic | kMethodVirtual)
             .Method<&::OstrevanAudio::GamepadStateProvider::GetState>("GetState")
             .Method<&::OstrevanAudio::GamepadStateProvider::GetPreviousState>("GetPreviousState")
             .Method<static_cast<void (::OstrevanAudio::GamepadStateProvider::*)(::OstrevanAudio::GamepadState, int, bool)>(&::OstrevanAudio::GamepadStateProvider::SetState)>("SetState")
