@@ -33,12 +33,15 @@ public:
         // pad 0 must be the first name this process registered.
         ASSERT_EQ(GetJoystickNameRegistry().GetJoystickIndex("Scripted pad 1"), 0);
         GetJoystickNameRegistry().SetConnected("Scripted pad 1", false); // named by the script's first line
-        m_Joysticks = Ref<JoystickGamepadStateProvider>(ScriptRuntime::Cast<JoystickGamepadStateProvider>(m_Gamepads->provider));
+        m_Joysticks =
+            Ref<JoystickGamepadStateProvider>(ScriptRuntime::Cast<JoystickGamepadStateProvider>(m_Gamepads->provider));
         m_Joysticks->maxPlayers = 2;
-        m_Gamepads->Connected = PlayerHandler::FromLambda([this](int32_t player) { m_Heard.push_back("connected " + std::to_string(player)); });
-        m_Gamepads->Disconnected =
-            PlayerHandler::FromLambda([this](int32_t player) { m_Heard.push_back("disconnected " + std::to_string(player)); });
-        m_Gamepads->AddChangeListener(Ostrevan::ChangeCallback::FromLambda([this](Ostrevan::IChangeSource*) { m_Heard.push_back("notified"); }));
+        m_Gamepads->Connected = PlayerHandler::FromLambda(
+            [this](int32_t player) { m_Heard.push_back("connected " + std::to_string(player)); });
+        m_Gamepads->Disconnected = PlayerHandler::FromLambda(
+            [this](int32_t player) { m_Heard.push_back("disconnected " + std::to_string(player)); });
+        m_Gamepads->AddChangeListener(
+            Ostrevan::ChangeCallback::FromLambda([this](Ostrevan::IChangeSource*) { m_Heard.push_back("notified"); }));
     }
     void TearDown() override
     {
@@ -119,7 +122,8 @@ TEST_F(GamepadScriptTest, PadLinesReachEachPlayersEventsFrameByFrame)
         {"d-pad up with left",
          {"pad 0 dpadx -1", "pad 0 dpady 1"},
          {"1 dpad -1,1", "1 dpad left down", "1 dpad up down", "2 dpad -1,1", "2 dpad left down", "2 dpad up down"}},
-        {"d-pad back", {"pad 0 dpadx 0", "pad 0 dpady 0"},
+        {"d-pad back",
+         {"pad 0 dpadx 0", "pad 0 dpady 0"},
          {"1 dpad 0,0", "1 dpad left up", "1 dpad up up", "2 dpad 0,0", "2 dpad left up", "2 dpad up up"}},
     };
     for (const Step& step : steps)
@@ -135,7 +139,8 @@ TEST_F(GamepadScriptTest, PadLinesReachEachPlayersEventsFrameByFrame)
     EXPECT_EQ(Frame({"pad 0 leftx -0.5"}), (Lines{"disconnected 2", "notified", "1 left stick -0.5,0"}));
     EXPECT_EQ(m_Gamepads->GetLeftMotor(2), 0.0f) << "the rumble stopped";
     EXPECT_EQ(m_Gamepads->GetRightMotor(2), 0.0f);
-    EXPECT_EQ(Frame({"pad 0 button1 1"}), (Lines{"1 left stick -0.5,0", "1 button1 down"})) << "no more events of player 2";
+    EXPECT_EQ(Frame({"pad 0 button1 1"}), (Lines{"1 left stick -0.5,0", "1 button1 down"}))
+        << "no more events of player 2";
     EXPECT_FALSE(m_Gamepads->connected[1]);
 }
 
@@ -167,7 +172,8 @@ TEST_F(GamepadScriptTest, OppositeDPadDirectionsTogetherRaiseTheRestVectorAndNoH
 
 TEST_F(GamepadScriptTest, AProviderStartsEveryPlayerAtRestAndKeepsItsFrozenFlag)
 {
-    Ref<QuarnEngine::GameObject> holder = ScriptRuntime::New<QuarnEngine::GameObject>(System::String::FromUtf8("provider"));
+    Ref<QuarnEngine::GameObject> holder =
+        ScriptRuntime::New<QuarnEngine::GameObject>(System::String::FromUtf8("provider"));
     holder->SetActive(false);
     Ref<GamepadStateProvider> provider = holder->AddComponent<PlatformGamepadStateProviderA>();
     GamepadState pad{};
@@ -216,7 +222,8 @@ class InputDebugRowsTest : public InputLayerFixture
 {
 public:
     InputDebugRowsTest()
-        : InputLayerFixture({"QuarnEngine.IMGUIModule.dll", "QuarnEngine.TextRenderingModule.dll", "Ostrevan.Diagnostics.dll"})
+        : InputLayerFixture(
+              {"QuarnEngine.IMGUIModule.dll", "QuarnEngine.TextRenderingModule.dll", "Ostrevan.Diagnostics.dll"})
     {
     }
     void SetUp() override
