@@ -65,8 +65,8 @@ void CameraViewController::ApplyView(QuarnEngine::Vector3 view)
 {
     if (!projection)
         return;
-    projection->lensShiftY = view.x;
-    projection->screenOffsetY = view.y;
+    projection->lensShift = QuarnEngine::Vector2{projection->lensShift.x, view.x};
+    projection->offset = QuarnEngine::Vector2{projection->offset.x, view.y};
     projection->orthographicBlend = view.z;
     projection->Apply();
 }
@@ -145,10 +145,12 @@ Ref<System::Collections::IEnumerator> CameraViewController::InitializeSteps()
     if (projection)
     {
         flatView = QuarnEngine::Vector3{0.0f, 0.0f, 1.0f};
-        perspectiveView = QuarnEngine::Vector3{projection->lensShiftY, projection->screenOffsetY, 0.0f};
+        perspectiveView = QuarnEngine::Vector3{projection->lensShift.y, projection->offset.y, 0.0f};
         set_TransitionProgress(1.0f - projection->orthographicBlend);
         if (Ref<LevelFocusMarker> focus = QuarnEngine::Object::FindObjectOfType<LevelFocusMarker>())
             projection->focusTarget = focus->get_transform();
+        else // the level plane z = 0, straight ahead
+            projection->focusDistance = -viewCamera->get_transform()->get_position().z;
     }
 }
 

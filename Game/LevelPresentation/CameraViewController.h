@@ -60,7 +60,7 @@ public:
     bool followLevelState = true;
     bool transitionRunning = false;
     float transitionSpeed = 0.0f;
-    // Lens shift, screen offset and orthographic blend of the two views.
+    // The projection's vertical lens shift, vertical screen offset and orthographic blend of the two views.
     QuarnEngine::Vector3 flatView{0.0f, 0.0f, 1.0f};
     QuarnEngine::Vector3 perspectiveView{0.0f, 0.0f, 0.0f};
     float transitionProgress = 0.0f;

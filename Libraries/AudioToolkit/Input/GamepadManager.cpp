@@ -15,6 +15,13 @@ using QuarnEngine::Input;
 using QuarnEngine::Vector2;
 
 // --- providers ---
+Ref<System::Object> GamepadStateProvider::OnInitialize()
+{
+    for (int32_t i = 0; i < 4; ++i)
+        current[i] = previous[i] = GamepadState{};
+    return Ostrevan::Singleton<GamepadStateProvider>::OnInitialize();
+}
+
 GamepadState GamepadStateProvider::GetState(int32_t player)
 {
     return ValidPlayer(player) != 0 ? current[player - 1] : GamepadState{};

@@ -23,6 +23,9 @@ class GamepadStateProvider : public Ostrevan::Singleton<GamepadStateProvider>
 public:
     // The number when it is 1 to 4, else 0.
     static int32_t ValidPlayer(int32_t player) { return player >= 1 && player <= 4 ? player : 0; }
+    // Every slot's current and previous record back to the default (frozen is kept), so what was
+    // written before the provider initialised does not reach the manager as a pad.
+    Ref<System::Object> OnInitialize() override;
     GamepadState GetState(int32_t player);
     GamepadState GetPreviousState(int32_t player);
     using Ostrevan::ExtendedBehaviour::SetState;

@@ -219,7 +219,8 @@ TEST_F(InputLayerTest, GamepadManagerReportsConnectionRestAndPhasesFrameByFrame)
 TEST_F(InputLayerTest, JoystickProviderFillsPlayerOneFromThePadAxesOfTheFirstNamedJoystick)
 {
     AppendPadAxes(*m_Input);
-    GetJoystickNameRegistry().GetJoystickIndex("Provider test pad");
+    GetJoystickNameRegistry().GetJoystickIndex("Scripted pad 1");
+    GetJoystickNameRegistry().SetConnected("Scripted pad 1", true); // again, when an earlier test disconnected it
     struct Axis
     {
         int32_t axis;
@@ -240,7 +241,7 @@ TEST_F(InputLayerTest, JoystickProviderFillsPlayerOneFromThePadAxesOfTheFirstNam
     EXPECT_FALSE(state.DPad.Right || state.DPad.Up || state.DPad.Down);
     EXPECT_TRUE(state.Buttons.Button8);
     EXPECT_FALSE(state.Buttons.Button6);
-    GetJoystickNameRegistry().SetConnected("Provider test pad", false);
+    GetJoystickNameRegistry().SetConnected("Scripted pad 1", false);
 }
 
 TEST(GamepadState, StickValuesCompareExactlyAndHashByTheirTruncatedProduct)

@@ -1,5 +1,7 @@
 #include "Libraries/AudioToolkit/Tests/InputTestScripts.h"
 
+#include "Libraries/AudioToolkit/Input/InputSettings.h"
+
 #include "Runtime/LogSink/Format.h"
 
 namespace AudioToolkitTests
@@ -47,5 +49,10 @@ std::vector<std::string> RecordingInputListener::Take()
     std::vector<std::string> lines;
     lines.swap(m_Lines);
     return lines;
+}
+
+void InputRowsOverlay::OnGUI()
+{
+    cursor = OstrevanAudio::InputSettings::DrawDebugRows(showListeners, start);
 }
 } // namespace AudioToolkitTests

@@ -1,7 +1,9 @@
 #pragma once
 // Script classes of the input-state layer's tests: a listener of all three hubs that writes each call
-// as one line of text.
+// as one line of text, and an overlay drawing the layer's developer rows in its GUI passes.
 #include "Libraries/AudioToolkit/Input/InputListeners.h"
+#include "Libraries/Diagnostics/DebugGui/DebugGuiLayout.h"
+#include "ScriptAPI/Core/MonoBehaviour.h"
 
 #include <string>
 #include <vector>
@@ -54,6 +56,19 @@ private:
     SCRIPT_HIDDEN void Note(int32_t player, const char* what, float value);
     SCRIPT_HIDDEN void NoteButton(int32_t player, int32_t button, ButtonPhase phase);
     SCRIPT_HIDDEN std::vector<std::string> m_Lines;
+};
+
+// Draws InputSettings' rows from `start` in every GUI pass and keeps the cursor they returned.
+class InputRowsOverlay : public QuarnEngine::MonoBehaviour
+{
+    SCRIPT_CLASS(InputRowsOverlay, QuarnEngine::MonoBehaviour)
+
+public:
+    void OnGUI();
+
+    bool showListeners = true;
+    OstrevanDiagnostics::DebugGuiLayout start{10.0f, 20.0f, 300.0f};
+    OstrevanDiagnostics::DebugGuiLayout cursor{0.0f, 0.0f, 0.0f};
 };
 
 // The module "AudioToolkitTests.dll", after the toolkit; once.

@@ -43,6 +43,15 @@ template <> struct ScriptRuntime::ScriptRegistration<AudioToolkitTestScriptsRegi
             .Method<&::AudioToolkitTests::RecordingInputListener::OnMouseMiddleButton>("OnMouseMiddleButton", kMethodPublic | kMethodVirtual | kMethodFinal)
             .Method<&::AudioToolkitTests::RecordingInputListener::OnMouseScroll>("OnMouseScroll", kMethodPublic | kMethodVirtual | kMethodFinal);
     }
+    [[gnu::noinline]] static void Define_AudioToolkitTests_InputRowsOverlay(Image* image)
+    {
+        DefineClass<::AudioToolkitTests::InputRowsOverlay>(image, "AudioToolkitTests", "InputRowsOverlay")
+            .Field("showListeners", &::AudioToolkitTests::InputRowsOverlay::showListeners)
+            .Field("start", &::AudioToolkitTests::InputRowsOverlay::start)
+            .Field("cursor", &::AudioToolkitTests::InputRowsOverlay::cursor)
+            .Constructor()
+            .Method<&::AudioToolkitTests::InputRowsOverlay::OnGUI>("OnGUI");
+    }
     [[gnu::noinline]] static void Define_AudioToolkitTests_HelperRecord(Image* image)
     {
         DefineClass<::AudioToolkitTests::HelperRecord>(image, "AudioToolkitTests", "HelperRecord")
@@ -54,6 +63,7 @@ template <> struct ScriptRuntime::ScriptRegistration<AudioToolkitTestScriptsRegi
     static void Register(Image* image)
     {
         Define_AudioToolkitTests_RecordingInputListener(image);
+        Define_AudioToolkitTests_InputRowsOverlay(image);
         Define_AudioToolkitTests_HelperRecord(image);
     }
 };
