@@ -510,6 +510,7 @@
 #include "Game/Timelines/TimelineMover.h"
 #include "Game/Timelines/TimelineStepRun.h"
 #include "Game/TutorialControl/LevelResult.h"
+#include "Game/TutorialControl/TutorialBridgeGoals.h"
 #include "Game/TutorialControl/TutorialController.h"
 #include "Game/TutorialControl/TutorialDefinitions.h"
 #include "Game/TutorialControl/TutorialPanels.h"

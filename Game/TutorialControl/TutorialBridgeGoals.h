@@ -80,9 +80,7 @@ public:
     Ref<NamedBridgeStore> bridgeSaves;
     Ref<SelectionController> operationTracker;
     Ref<SelectionMode> moveFlag;
-    SCRIPT_ATTR(Tooltip("Define a bridge, a level and the tutorial event to be fired.\nWith this you can add a event "
-                        "condition with the same name to the tutorial\nThe tutorial can then wait for the event.\nThe "
-                        "event will be fired when the user builds at least the bridge defined here."))
+    SCRIPT_ATTR(Tooltip("Define a bridge, a level and the tutorial event to be fired.\nWith this you can add a event condition with the same name to the tutorial\nThe tutorial can then wait for the event.\nThe event will be fired when the user builds at least the bridge defined here."))
     Ref<System::Collections::Generic::List<TutorialBridgeGoal>> goals;
     Ref<QuarnEngine::GameObject> goalViewPrefab;
 
