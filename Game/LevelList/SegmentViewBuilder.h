@@ -1,13 +1,10 @@
 #pragma once
-// SegmentViewBuilder: the current level's bridge segments as scene objects. The level's data is the
-// bridge saved in the current level's automatic design slot (none without one). At every change of the
-// level source that has data it rebuilds: every child of the parent (its own transform without one) is
-// destroyed at once; in one initialisation batch each segment gets a copy of the prefab of each entry of
-// its kind (prefabForVariant1 for mode 1, else prefabOtherwise; the last copy is bound), its segment
-// view is given the segment, and each distinct end point (x and y compared exactly) one marker at the
-// point (z 0.5). A segment kind without an entry, or a copy without a segment view, raises
-// NullReferenceException there: the rebuild stops at that segment and the batch still closes. Main
-// thread.
+// SegmentViewBuilder: the current level's bridge segments as scene objects: the bridge saved in the
+// current level's automatic design slot (none without one). At every change of the level source that has
+// such data it destroys every child of the parent (its own transform without one) and, in one
+// initialisation batch, gives each segment a copy of the prefab of each entry of its kind (the last copy
+// bound to it) and each distinct end point one marker. A kind without an entry, or a copy without a
+// segment view, raises NullReferenceException there: the rebuild stops, the batch still closes. Main thread.
 #include "Libraries/LevelModel/Messages/PackedSegment.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 #include "Libraries/StandardScripts/Models/ModelView.h"
@@ -48,7 +45,9 @@ public:
     void Ctor();
     Ref<System::Object> OnInitialize() override;
     void OnRefresh() override;
+    // Per segment: prefabForVariant1 for mode kVariantOne, else prefabOtherwise.
     void Rebuild(Ref<System::Collections::Generic::List<KolvaneProtocolBuffersModel::PackedSegment>> segments);
+    // A marker at the position (z kEndpointZ) unless one stands at its x and y (compared exactly).
     void PlaceEndpoint(QuarnEngine::Vector3 position);
     // The current level's segments, or null without a level or a saved automatic design.
     Ref<System::Collections::Generic::List<KolvaneProtocolBuffersModel::PackedSegment>> CurrentSegments();
