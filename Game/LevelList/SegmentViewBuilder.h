@@ -15,6 +15,8 @@
 
 namespace Brenvik
 {
+using ScriptRuntime::Ref;
+
 class LevelSource;
 
 class SegmentView : public Ostrevan::ModelView<KolvaneProtocolBuffersModel::PackedSegment>

@@ -14,11 +14,15 @@
 #include "ScriptAPI/Core/Renderer.h"
 #include "ScriptAPI/Core/Vector3.h"
 #include "ScriptAPI/ParticleSystem/ParticleSystem.h"
+#include "StandIns/ScriptRuntime/Dictionary.h"
+#include "StandIns/ScriptRuntime/HashSet.h"
 
 #include <cstdint>
 
 namespace Brenvik
 {
+using ScriptRuntime::Ref;
+
 class FarseerRigidbody;
 class VehicleWreckEffects;
 
