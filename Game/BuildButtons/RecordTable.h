@@ -1,13 +1,27 @@
 #pragma once
 // RecordTable: the game's table of records by index and its current index (1 until set), which the
 // section buttons choose. Setting the index stores only a different value and then notifies the change
-// listeners. Main thread.
+// listeners. An index without a record of its own reads the default record (value 0, count 2, factor
+// 2). The table is idle while no operation on it is pending. Main thread.
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
+#include "StandIns/ScriptRuntime/Dictionary.h"
 
 #include <cstdint>
 
 namespace Brenvik
 {
+using ScriptRuntime::Ref;
+
+class IndexedRecord final : public System::Object
+{
+    SCRIPT_CLASS(IndexedRecord, System::Object)
+
+public:
+    int32_t value = 0;
+    int32_t count = 2;
+    float factor = 2.0f;
+};
+
 class RecordTable final : public Ostrevan::ExtendedBehaviour
 {
     SCRIPT_CLASS(RecordTable, Ostrevan::ExtendedBehaviour)
@@ -17,7 +31,17 @@ public:
 
     int32_t get_CurrentIndex() { return currentIndex; }
     void set_CurrentIndex(int32_t value);
+    // The index's record, else the default record (never null).
+    Ref<IndexedRecord> GetRecord(int32_t index);
+    // Stores the record under the index, then notifies.
+    void SetRecord(int32_t index, Ref<IndexedRecord> record);
+    bool get_IsIdle() { return pendingOperation.IsNull(); }
 
     int32_t currentIndex = kDefaultIndex;
+    Ref<System::Collections::Generic::Dictionary<int32_t, IndexedRecord>> records;
+    Ref<System::Object> pendingOperation;
+
+private:
+    Ref<IndexedRecord> defaultRecord;
 };
 } // namespace Brenvik

@@ -143,8 +143,14 @@ void LevelCatalog::BuildCatalogue()
             }
             else if (Ref<SideDescriptor> side = ScriptRuntime::As<SideDescriptor>(descriptor.Get()); !side.IsNull())
             {
-                entry = ScriptRuntime::New<SideEntry>(side->id, Ref<System::Object>(side->source), Ref<System::Object>(group), prerequisites,
-                                                      sequence + position, sideNumber);
+                if (ScriptRuntime::As<PresentedDescriptor>(descriptor.Get()))
+                    entry = ScriptRuntime::New<PresentedEntry>(side->id, Ref<System::Object>(side->source),
+                                                               Ref<System::Object>(group), prerequisites, sequence + position,
+                                                               sideNumber);
+                else
+                    entry = ScriptRuntime::New<SideEntry>(side->id, Ref<System::Object>(side->source),
+                                                          Ref<System::Object>(group), prerequisites, sequence + position,
+                                                          sideNumber);
                 sideNumber += 1;
             }
             if (!entry.IsNull())

@@ -1,7 +1,8 @@
 #pragma once
 // The level list the catalogue is built from: descriptors in list order. Every descriptor has an id, its
 // source text, the key of its group and the ids of its prerequisites; a level descriptor also has a kind
-// (0 or 1 make sense), a side descriptor nothing more. A plain descriptor of neither class is kept in the
+// (0 or 1 make sense), a side descriptor nothing more (a presented one is shown by the menus instead of
+// a level). A plain descriptor of neither class is kept in the
 // list and becomes a null entry of the catalogue. Main thread.
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 
@@ -37,9 +38,15 @@ public:
     int32_t kind = 0;
 };
 
-class SideDescriptor final : public CatalogDescriptor
+class SideDescriptor : public CatalogDescriptor
 {
     SCRIPT_CLASS(SideDescriptor, CatalogDescriptor)
+};
+
+// A side entry the menus present (a story page, a tutorial screen) in place of starting a level.
+class PresentedDescriptor final : public SideDescriptor
+{
+    SCRIPT_CLASS(PresentedDescriptor, SideDescriptor)
 };
 
 class LevelList final : public Ostrevan::ExtendedBehaviour

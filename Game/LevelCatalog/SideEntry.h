@@ -27,4 +27,10 @@ public:
     Ref<System::Collections::Generic::List<CatalogEntry>> prerequisites;
     int32_t sequenceNumber = 0;
 };
+
+// A side entry the entry presenter shows in place of a level; status 1 marks it seen.
+class PresentedEntry final : public SideEntry
+{
+    SCRIPT_CLASS(PresentedEntry, SideEntry)
+};
 } // namespace Brenvik

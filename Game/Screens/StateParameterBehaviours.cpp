@@ -1,5 +1,6 @@
 #include "Game/Screens/StateParameterBehaviours.h"
 
+#include "Game/Vehicles/WreckEffects.h"
 #include "Libraries/AudioToolkit/AudioController.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
@@ -54,6 +55,14 @@ void NamedIntParameterBehaviour::OnStateEnter(Ref<Animator> animator, AnimatorSt
 {
     Ref<NamedIntTable> table = Required(animator->GetComponentInParent<NamedIntTable>(), "No named int table above the animator.");
     animator->SetIntegerString(parameterName, table->Get(key));
+}
+
+void RearmWreckStateBehaviour::OnStateEnter(Ref<Animator> animator, AnimatorStateInfo, int32_t)
+{
+    Ref<VehicleWreckEffects> effects = animator->GetComponentInParent<VehicleWreckEffects>();
+    if (!effects)
+        ScriptRuntime::ThrowNullReference();
+    effects->OnEnable();
 }
 
 void IntParameterBehaviour::OnStateEnter(Ref<Animator> animator, AnimatorStateInfo, int32_t)

@@ -1,8 +1,9 @@
 #pragma once
 // Animator parameters set from outside the animation: state behaviours that set an integer (fixed, drawn
-// at random, or read from the nearest NamedIntTable above the animator) or a random float, or play a
-// sound, as their state is entered; a driver that sets parameters from the UI state model's rules; and
-// a setter that copies a number into a renderer's shared material. Main thread.
+// at random, or read from the nearest NamedIntTable above the animator) or a random float, play a sound
+// or re-arm a vehicle's wreck effects, as their state is entered; a driver that sets parameters from the
+// UI state model's rules; and a setter that copies a number into a renderer's shared material. Main
+// thread.
 #include "Game/UiState/UiStateModel.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 #include "Libraries/StandardScripts/Collections/WeightedRandomList.h"
@@ -41,6 +42,15 @@ public:
 
     Ref<System::String> parameterName;
     Ref<System::String> key;
+};
+
+// Re-arms the vehicle wreck effects above the animator (their enable set-up runs again).
+class RearmWreckStateBehaviour final : public QuarnEngine::StateMachineBehaviour
+{
+    SCRIPT_CLASS(RearmWreckStateBehaviour, QuarnEngine::StateMachineBehaviour)
+
+public:
+    void OnStateEnter(Ref<Animator> animator, AnimatorStateInfo stateInfo, int32_t layerIndex);
 };
 
 class IntParameterBehaviour final : public QuarnEngine::StateMachineBehaviour

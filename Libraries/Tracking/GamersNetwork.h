@@ -79,6 +79,12 @@ public:
     void Start();
     void OnDestroy() override;
 
+    // The sign-in state the menus show: kSignInOff while switched off, else kSignedIn with a signed-in
+    // player and kSignedOut without one.
+    SCRIPT_HIDDEN static constexpr int32_t kSignInOff = 0;
+    SCRIPT_HIDDEN static constexpr int32_t kSignedOut = 1;
+    SCRIPT_HIDDEN static constexpr int32_t kSignedIn = 2;
+    int32_t get_SignInState() { return disabled ? kSignInOff : (signedIn ? kSignedIn : kSignedOut); }
     bool get_SignedIn() { return signedIn; }
     bool get_Connected() { return connected; }
     int32_t get_AchievementLoadState() { return achievementLoadState; }

@@ -5,6 +5,9 @@
 #include "Game/Tests/MenuSceneFixture.h"
 #include "Modules/Animation/Public/Animator.h"
 #include "Modules/Animation/Public/AnimatorController.h"
+#include "Modules/JSONSerialize/Public/JSONReadCommands.h"
+#include "Runtime/BaseClasses/Serialize/TransferFunctions/TransferNameConversions.h"
+#include "Runtime/Scripting/Backend/ScriptingClass.h"
 #include "Runtime/Renderers/Renderer.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"
 #include "Runtime/Shaders/Material.h"
@@ -16,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 
 namespace GameTests
 {
@@ -175,6 +179,33 @@ TEST_F(StateParameterTest, TheFloatSetterWritesTheSharedMaterialOfEveryRenderer)
     RunFrames(1);
     EXPECT_FLOAT_EQ(second->get_sharedMaterial()->GetFloat(Text("_Glow")), 0.75f) << "and after each update";
     EXPECT_EQ(first->get_sharedMaterial().Get(), second->get_sharedMaterial().Get());
+}
+// Stored before its fields were renamed, under "name" and "renderer": both former names are in the
+// rename table the converting reads search, and a stored setter read back finds its property under
+// "name" and applies it.
+TEST_F(StateParameterTest, AStoredFloatSetterReadsBackThroughItsFormerFieldNames)
+{
+    const char* owner = ScriptingClassGetName(MaterialFloatSetter::StaticClass());
+    using Renames = TransferNameConversions;
+    EXPECT_TRUE(Renames::Contains(Renames::Find(Renames::Get(), owner, "propertyName"), "name"));
+    EXPECT_TRUE(Renames::Contains(Renames::Find(Renames::Get(), owner, "targetRenderer"), "renderer"));
+
+    ::Material* shared = ::Material::CreateMaterial("Stored");
+    Keep(shared);
+    Ref<QuarnEngine::MeshRenderer> target = Make("target")->AddComponent<QuarnEngine::MeshRenderer>();
+    GetNativeOfScriptObject<::Renderer>(target.Get()).SetMaterial(shared, 0);
+    Ref<QuarnEngine::GameObject> holder = Make("setter");
+    holder->SetActive(false);
+    Ref<MaterialFloatSetter> setter = holder->AddComponent<MaterialFloatSetter>();
+    RegisterJSONReadTraits(); // the JSON module's read table, which the player makes on demand
+    ReadScriptObjectFromJSON("{\"name\":\"_Glow\",\"value\":0.5}", setter.GetObject(), 0);
+    UnregisterJSONReadTraits();
+    ASSERT_TRUE(setter->propertyName);
+    EXPECT_EQ(setter->propertyName->ToUtf8(), "_Glow");
+    EXPECT_FLOAT_EQ(setter->value, 0.5f);
+    setter->targetRenderer = target;
+    holder->SetActive(true);
+    EXPECT_FLOAT_EQ(target->get_sharedMaterial()->GetFloat(Text("_Glow")), 0.5f) << "the read setter applies";
 }
 } // namespace StateParameterBehaviourTests
 } // namespace GameTests
