@@ -702,6 +702,7 @@ Result System::close()
     for (Sound* sound : sounds)
         s.DestroySound(sound);
     s.sounds.clear();
+    s.DestroyReverbs();
     for (DSP* dsp : s.dsps)
     {
         if (dsp->m_Description.release != nullptr)
