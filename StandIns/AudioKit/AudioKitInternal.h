@@ -219,8 +219,9 @@ struct SystemImpl
     // Adds a voice's rendered frames (interleaved, `channels` wide) from the block's frame `offset`
     // on to the send at that gain.
     void SendToReverbs(const float* frames, uint32_t offset, uint32_t count, int32_t channels, float gain);
-    // close: every reverb goes with the system.
+    // close: every reverb and every unit goes with the system (a unit's release callback runs).
     void DestroyReverbs();
+    void DestroyUnits();
     // Both threads' entries.
     static void* MixerEntry(void* self);
     static void* LoaderEntry(void* self);

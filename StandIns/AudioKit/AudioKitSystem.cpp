@@ -703,13 +703,7 @@ Result System::close()
         s.DestroySound(sound);
     s.sounds.clear();
     s.DestroyReverbs();
-    for (DSP* dsp : s.dsps)
-    {
-        if (dsp->m_Description.release != nullptr)
-            dsp->m_Description.release(&dsp->m_State);
-        delete dsp;
-    }
-    s.dsps.clear();
+    s.DestroyUnits();
     for (ChannelGroup* group : s.groups)
     {
         delete group->m_Head;
