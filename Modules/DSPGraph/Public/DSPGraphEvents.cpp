@@ -147,6 +147,7 @@ void DSPGraph::Clear()
 {
     ClearEventHandlers();
     SubmitClear();
+    WaitForRootFence();
     ProcessEvents(true);
 }
 
