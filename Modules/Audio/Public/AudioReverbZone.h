@@ -1,13 +1,10 @@
 #pragma once
-// AudioReverbZone (class ID 167): places one of the kit's 3D reverbs at its game object's position,
-// heard fully within the minimum distance and fading out at the maximum. A preset 0 to 26 picks one
-// of the kit's standard presets ("off" first); above 26 the zone's own values replace the "off"
-// preset's room, room HF and LF, decay time, decay HF ratio, reflections and delay, reverb and delay,
-// HF and LF reference, diffusion and density. While enabled it is in the audio manager's zone list
-// (m_ReverbZones): the manager moves its reverb with its transform each frame, releases the reverb
-// when the kit system shuts down and sets the zone up again after a reset. Nothing is made while
-// audio is disabled. Stored in member order after the behaviour's fields.
-//
+// AudioReverbZone (class ID 167): one of the kit's 3D reverbs at its game object's position, heard
+// fully within the minimum distance and fading out at the maximum, with a kit preset (0 to 26, "off"
+// first) or, above 26, the "off" preset with the zone's own values (GetReverbProperties). While
+// enabled it is in the audio manager's zone list (m_ReverbZones), which moves its reverb with its
+// transform each frame, releases it at the kit's shutdown and sets the zone up again after a reset.
+// Nothing is made while audio is disabled. Stored in member order after the behaviour's fields.
 // Threads: main thread.
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Runtime/BaseClasses/Behaviour.h"

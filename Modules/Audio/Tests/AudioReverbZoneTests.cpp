@@ -21,7 +21,9 @@ AudioKit::ReverbProperties KitProperties(const AudioReverbZone& zone)
     AudioKit::ReverbProperties properties;
     EXPECT_NE(zone.GetKitReverb(), nullptr);
     if (zone.GetKitReverb() != nullptr)
+    {
         EXPECT_EQ(zone.GetKitReverb()->getProperties(&properties), AudioKit::kResultOk);
+    }
     return properties;
 }
 
@@ -175,9 +177,13 @@ TEST_F(AudioReverbZoneTest, ASourceInAZoneLeavesAWetTailAfterItsClipAndOneBypass
         ASSERT_GT(capture.left.size(), afterClip + m_Block);
         EXPECT_GT(PeakFrom(capture.left, begin), 0.5f) << "the click itself is heard";
         if (bypass)
+        {
             EXPECT_EQ(PeakFrom(capture.left, afterClip), 0.0f) << "bypassing the zones: no tail";
+        }
         else
+        {
             EXPECT_GT(PeakFrom(capture.left, afterClip), 0.001f) << "a wet tail after the click";
+        }
         source.Stop(true);
     }
 }

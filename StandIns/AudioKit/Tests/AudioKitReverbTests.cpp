@@ -85,7 +85,9 @@ protected:
                                const std::function<void(Channel*)>& channelSetup = {})
     {
         if (m_System != nullptr)
+        {
             EXPECT_EQ(kResultOk, m_System->release());
+        }
         m_System = nullptr;
         m_Capture = Capture{};
         Start(kBlock);
