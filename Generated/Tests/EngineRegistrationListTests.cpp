@@ -242,6 +242,7 @@ TEST(ModuleList, RegistersEveryModuleInOrderWithTLSTwiceWhenTheStartUpRegisters)
                                     "Animation",
                                     "AssetBundle",
                                     "Audio",
+                                    "DSPGraph",
                                     "Director",
                                     "ParticleSystem",
                                     "Physics",

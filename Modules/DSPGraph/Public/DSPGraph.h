@@ -5,9 +5,8 @@
 // drains (ProcessEvents): job disposal, clear requests, node events and update results.
 //
 // Threads: BeginCommandBlock, AddCommand, SubmitCommandBlock, ProcessEvents, Clear and the handlers
-// on the main thread; ApplyCommands and Mix on the mixing side (one consumer at a time). Each mix
-// holds the root's fence (a manual job fence, none without a job queue); Clear and the destructor wait
-// for it before they touch the graph's state.
+// on the main thread; ApplyCommands and Mix on the mixing side (one consumer at a time), each mix
+// under the root's fence, which Clear and the destructor wait for (GetRootFence).
 #include "Modules/Audio/Public/DSPSampleProvider.h"
 #include "Modules/DSPGraph/Public/AudioJobCall.h"
 #include "Modules/DSPGraph/Public/DSPCommands.h"
@@ -138,7 +137,8 @@ public:
     const DSPKeyPool& GetKeyPool() const { return m_KeyPool; }
     const DSPSampleProviders::ProviderIDSet& GetProviderIDs() const { return m_ProviderIDs; }
     const std::vector<uint32_t>& GetTraversalCache() const { return m_TraversalCache; }
-    // The fence of the root's mix: the block the mixing side is on, or the last one (complete).
+    // The fence of the root's mix (a manual job fence; none without a job queue): the block the
+    // mixing side is on, or the last one (complete).
     JobFence GetRootFence() const;
     // Main thread: returns once no mix of this graph is under way (Clear and the destructor wait).
     void WaitForRootFence() const;
