@@ -14,6 +14,7 @@ namespace AudioKit
 namespace
 {
 constexpr int32_t kSilentLevel = -10000;
+constexpr int32_t kMaxLevel = 2000;
 constexpr int32_t kCombCount = 4;
 constexpr int32_t kAllpassCount = 2;
 constexpr int32_t kEarlyTapCount = 4;
@@ -63,6 +64,12 @@ const ReverbProperties kPresets[kReverbPresetCount] = {
     {0, 25, 0.50f, -1000, -151, 0, 7.56f, 0.91f, 1.0f, -626, 0.020f, 774, 0.030f, 4.00f, 1.000f, 5000, 250, 100, 100, 0x1f},
 };
 
+// A stored record may carry any float: a value that is no finite number takes the "off" preset's.
+float Finite(float value, float fallback)
+{
+    return std::isfinite(value) ? value : fallback;
+}
+
 uint32_t Samples(float seconds, int32_t rate)
 {
     return static_cast<uint32_t>(std::lround(std::max(0.0f, seconds) * static_cast<float>(rate)));
@@ -96,10 +103,15 @@ float Weight(const Reverb& reverb, const Vector& listener)
                    listener.z - reverb.m_MixPosition.z};
     const float distance = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
     const float inner = reverb.m_MixMinDistance, outer = reverb.m_MixMaxDistance;
+    if (!std::isfinite(distance))
+        return 0.0f;
     if (distance <= inner)
         return 1.0f;
     if (distance >= outer)
         return 0.0f;
+    // A zone without an end fades over no finite span: heard fully.
+    if (!std::isfinite(outer))
+        return 1.0f;
     return (outer - distance) / (outer - inner);
 }
 } // namespace
@@ -128,8 +140,21 @@ struct ReverbUnit
             allpass[k].assign(std::max<uint32_t>(1, Samples(kAllpassSeconds[k], rate)), 0.0f);
     }
 
-    static ReverbCoefficients Coefficients(const ReverbProperties& p, int32_t rate)
+    static ReverbCoefficients Coefficients(const ReverbProperties& given, int32_t rate)
     {
+        const ReverbProperties& off = kPresets[0];
+        ReverbProperties p = given;
+        p.decayTime = Finite(p.decayTime, off.decayTime);
+        p.decayHFRatio = Finite(p.decayHFRatio, off.decayHFRatio);
+        p.reflectionsDelay = Finite(p.reflectionsDelay, off.reflectionsDelay);
+        p.reverbDelay = Finite(p.reverbDelay, off.reverbDelay);
+        p.hfReference = Finite(p.hfReference, off.hfReference);
+        p.lfReference = Finite(p.lfReference, off.lfReference);
+        p.diffusion = Finite(p.diffusion, off.diffusion);
+        p.density = Finite(p.density, off.density);
+        // Levels above +1000 mB are no reverb's: the sum of two stays within int32.
+        for (int32_t* level : {&p.room, &p.roomHF, &p.roomLF, &p.reflections, &p.reverb})
+            *level = std::clamp(*level, kSilentLevel, kMaxLevel);
         ReverbCoefficients c;
         c.silent = p.room <= kSilentLevel;
         c.earlyGain = ReverbLevelGain(std::max(kSilentLevel, p.room + p.reflections));
@@ -287,8 +312,8 @@ Result Reverb::release()
 
 Result Reverb::set3DAttributes(const Vector* position, float minDistance, float maxDistance)
 {
-    if (minDistance < 0.0f || maxDistance < minDistance)
-        return kResultInvalidParam;
+    if (!(minDistance >= 0.0f) || !(maxDistance >= minDistance))
+        return kResultInvalidParam; // NaN too
     if (position != nullptr)
         m_Position = *position;
     m_MinDistance = minDistance;

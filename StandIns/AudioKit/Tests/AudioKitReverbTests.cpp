@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 
 namespace AudioKitTests
 {
@@ -239,6 +240,27 @@ TEST_F(AudioKitReverb, TheSendFollowsTheChannelsRoomLevelItsGroupsVolumeAndTheZo
         for (size_t i = 1; i < left.size(); ++i)
             ASSERT_NEAR(full[i] * row.wetGain, left[i], peak * 1e-5f) << row.name << ", frame " << i;
     }
+}
+
+TEST_F(AudioKitReverb, ARecordOfNoFiniteNumbersOrExtremeLevelsStillRingsFinitely)
+{
+    ReverbProperties wild = LateOnly(1.0f);
+    wild.decayTime = std::numeric_limits<float>::quiet_NaN();
+    wild.decayHFRatio = std::numeric_limits<float>::infinity();
+    wild.reverbDelay = -std::numeric_limits<float>::infinity();
+    wild.density = std::numeric_limits<float>::quiet_NaN();
+    wild.room = std::numeric_limits<int32_t>::max();
+    wild.reverb = std::numeric_limits<int32_t>::max();
+    const std::vector<float> left = Impulse(
+        [&](System* s) { MakeZone(s, wild, Vector{}, 0, std::numeric_limits<float>::infinity()); }, 20);
+    for (size_t i = 0; i < left.size(); ++i)
+        ASSERT_TRUE(std::isfinite(left[i])) << "frame " << i;
+    EXPECT_GT(Peak(left, 1), 0.0f) << "an endless zone is heard";
+    Reverb* reverb = nullptr;
+    ASSERT_EQ(kResultOk, m_System->createReverb(&reverb));
+    const Vector at;
+    EXPECT_EQ(kResultInvalidParam, reverb->set3DAttributes(&at, std::numeric_limits<float>::quiet_NaN(), 1));
+    EXPECT_EQ(kResultInvalidParam, reverb->set3DAttributes(&at, 0, std::numeric_limits<float>::quiet_NaN()));
 }
 
 TEST_F(AudioKitReverb, AReverbAnswersWhatItWasGivenAndGoesWithTheSystemsClose)
