@@ -22,6 +22,7 @@
 #include "Modules/Audio/Public/AudioClip.h"
 #include "Modules/Audio/Public/AudioListener.h"
 #include "Modules/Audio/Public/AudioManager.h"
+#include "Modules/Audio/Public/AudioReverbZone.h"
 #include "Modules/Audio/Public/AudioSource.h"
 #include "Modules/Audio/Public/mixer/AudioMixer.h"
 #include "Modules/Audio/Public/mixer/AudioMixerGroup.h"
@@ -189,6 +190,7 @@ void RegisterEngineClasses()
     AudioSource::RegisterClass("Audio");
     AudioMixerGroup::RegisterClass("Audio");
     AudioMixer::RegisterClass("Audio");
+    AudioReverbZone::RegisterClass("Audio");
     PlayableDirector::RegisterClass("Director");
     ParticleSystem::RegisterClass("ParticleSystem");
     ParticleSystemRenderer::RegisterClass("ParticleSystem");
@@ -305,6 +307,7 @@ const EngineClassListEntry kEntries[] = {
     {"AudioSource", 82, "", "AudioBehaviour", false, "Audio", true},
     {"AudioMixerGroup", 273, "", "NamedObject", false, "Audio", true},
     {"AudioMixer", 24100, "", "NamedObject", false, "Audio", true},
+    {"AudioReverbZone", 167, "", "Behaviour", false, "Audio", true},
     {"PlayableDirector", 320, "", "Behaviour", false, "Director", true},
     {"ParticleSystem", 198, "", "Component", false, "ParticleSystem", true},
     {"ParticleSystemRenderer", 199, "", "Renderer", false, "ParticleSystem", true},

@@ -5,6 +5,7 @@
 #include "Modules/Animation/AnimationModule.h"
 #include "Modules/AssetBundle/AssetBundleModule.h"
 #include "Modules/Audio/AudioModule.h"
+#include "Modules/DSPGraph/DSPGraphModule.h"
 #include "Modules/Director/DirectorModule.h"
 #include "Modules/IMGUI/IMGUIModule.h"
 #include "Modules/ImageConversion/ImageConversionModule.h"
@@ -128,6 +129,7 @@ void RegisterModules()
     RegisterModule_Animation();
     RegisterModule_AssetBundle();
     RegisterModule_Audio();
+    RegisterModule_DSPGraph();
     RegisterModule_Director();
     RegisterModule_ParticleSystem();
     RegisterModule_Physics();

@@ -113,6 +113,7 @@ const ExpectedClass kExpectedClasses[] = {
     {"AudioSource", 82, "", "AudioBehaviour", false, "Audio"},
     {"AudioMixerGroup", 273, "", "NamedObject", false, "Audio"},
     {"AudioMixer", 24100, "", "NamedObject", false, "Audio"},
+    {"AudioReverbZone", 167, "", "Behaviour", false, "Audio"},
     {"PlayableDirector", 320, "", "Behaviour", false, "Director"},
     {"ParticleSystem", 198, "", "Component", false, "ParticleSystem"},
     {"ParticleSystemRenderer", 199, "", "Renderer", false, "ParticleSystem"},
@@ -157,7 +158,7 @@ TEST(EngineClassList, ListsTheEngineClassesInOrderWithTheirDescriptorDataWhenRea
 {
     using namespace EngineRegistrationListTests;
     constexpr size_t kExpectedCount = sizeof(kExpectedClasses) / sizeof(kExpectedClasses[0]);
-    ASSERT_EQ(kExpectedCount, 111u);
+    ASSERT_EQ(kExpectedCount, 112u);
     ASSERT_EQ(GetEngineClassListEntryCount(), kExpectedCount);
     const EngineClassListEntry* entries = GetEngineClassListEntries();
     for (size_t i = 0; i < kExpectedCount; ++i)
@@ -241,6 +242,7 @@ TEST(ModuleList, RegistersEveryModuleInOrderWithTLSTwiceWhenTheStartUpRegisters)
                                     "Animation",
                                     "AssetBundle",
                                     "Audio",
+                                    "DSPGraph",
                                     "Director",
                                     "ParticleSystem",
                                     "Physics",

@@ -7,6 +7,7 @@
 #include "Modules/Audio/Public/AudioListener.h"
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Audio/Public/AudioPlayables.h"
+#include "Modules/Audio/Public/AudioReverbZone.h"
 #include "Modules/Audio/Public/AudioSampleProviderChannel.h"
 #include "Modules/Audio/Public/AudioSource.h"
 #include "Modules/Audio/Public/ScriptSampleBuffers.h"
@@ -95,6 +96,9 @@ void InstallAudioModuleParts(AudioManager& manager)
                                            [](AudioPlayableOutput& output) { output.ReleaseKitResources(); });
     });
     manager.AddKitCallback(AudioKitStage::Shutdown, [](AudioManager&) { AudioSampleProviderChannel::StopAll(); });
+    manager.AddKitCallback(AudioKitStage::Shutdown, [](AudioManager& m) {
+        ForEachMember<AudioReverbZone>(m, AudioMemberKind::ReverbZone, [](AudioReverbZone& zone) { zone.ReleaseReverb(); });
+    });
 
     manager.AddKitCallback(AudioKitStage::Released, [](AudioManager&) {
         ForEachObject<AudioClip>([](AudioClip& clip) { clip.UnloadSound(); });
@@ -116,6 +120,9 @@ void InstallAudioModuleParts(AudioManager& manager)
         ForEachMember<AudioListener>(m, AudioMemberKind::Listener, [](AudioListener& listener) { listener.UpdateAttributes(); });
     });
     manager.AddKitCallback(AudioKitStage::Restarted, &RestoreFilters);
+    manager.AddKitCallback(AudioKitStage::Restarted, [](AudioManager& m) {
+        ForEachMember<AudioReverbZone>(m, AudioMemberKind::ReverbZone, [](AudioReverbZone& zone) { zone.SetupReverb(); });
+    });
 
     manager.AddKitCallback(AudioKitStage::Destroying, [](AudioManager& m) {
         QUARN_DELETE(m.GetScriptSampleBuffersIfExists(), kMemAudio);

@@ -420,7 +420,14 @@ Result Channel::setReverbProperties(const ReverbChannelProperties* properties)
     Record(m_System, "setReverbProperties", {double(properties != nullptr)});
     if (properties == nullptr)
         return kResultInvalidParam;
-    m_Reverb = *properties; // stored: the stand-in has no reverb
+    // The room level is the send to the 3D reverbs; the rest is stored for the queries.
+    const int32_t before = m_Reverb.room;
+    m_Reverb = *properties;
+    if (properties->room != before)
+    {
+        const float send = ReverbLevelGain(properties->room);
+        AUDIOKIT_POST_VOICE(v->reverbSend = send);
+    }
     return kResultOk;
 }
 

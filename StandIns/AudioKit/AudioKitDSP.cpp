@@ -63,6 +63,17 @@ void MakeGroupNodes(SystemImpl& s, ChannelGroup& group, const char* name)
     RelinkChain(group);
 }
 
+void SystemImpl::DestroyUnits()
+{
+    for (DSP* dsp : dsps)
+    {
+        if (dsp->m_Description.release != nullptr)
+            dsp->m_Description.release(&dsp->m_State);
+        delete dsp;
+    }
+    dsps.clear();
+}
+
 // ---- connections ----
 
 Result DSPConnection::setMix(float volume)

@@ -78,6 +78,7 @@ struct Voice
     uint32_t loopStart = 0, loopEnd = 0;
     ChannelGroup* group = nullptr;
     uint64_t delay[kDelayTypeCount] = {};
+    float reverbSend = 1; // the channel's reverb room level as a gain (0 for -10000 and below)
     bool ended = false;
     std::vector<DSP*> dsps;
     // Decoding through a window of frames (kinds other than Sample).
@@ -185,6 +186,13 @@ struct SystemImpl
     std::vector<float> mixOutput;
     std::vector<Voice*> mixCandidates;
     uint64_t mixVisit = 0;
+    // 3D reverbs: made on the main thread, listed on the mixer's side in the order made.
+    std::vector<Reverb*> reverbs;
+    std::vector<Reverb*> mixReverbs;
+    std::vector<float> mixReverbWeights; // per entry of mixReverbs, this block's
+    std::vector<float> mixReverbSend;    // the block's send: mono, summed over the voices
+    std::vector<float> mixReverbInput, mixReverbOutput;
+    bool mixReverbSending = false; // some zone hears the listener in this block
 
     // Loader thread.
     Thread loaderThread;
@@ -201,6 +209,19 @@ struct SystemImpl
     void ApplyCommands();
     void MixBlock();
     void WriteOutput(const float* buffer, uint32_t frames);
+    // Mixer thread, each block: the zones' weights at the listener (before the voices send), then
+    // every zone that is heard or still ringing mixed into the master's input.
+    void WeighReverbs();
+    void MixReverbs(float* master, uint32_t frames, int32_t channels);
+    // A voice's share of the block's send: its channel's level times its groups' volumes below the
+    // master; 0 when no zone hears the listener.
+    float ReverbSendOf(const Voice& voice) const;
+    // Adds a voice's rendered frames (interleaved, `channels` wide) from the block's frame `offset`
+    // on to the send at that gain.
+    void SendToReverbs(const float* frames, uint32_t offset, uint32_t count, int32_t channels, float gain);
+    // close: every reverb and every unit goes with the system (a unit's release callback runs).
+    void DestroyReverbs();
+    void DestroyUnits();
     // Both threads' entries.
     static void* MixerEntry(void* self);
     static void* LoaderEntry(void* self);
@@ -225,6 +246,9 @@ void RelinkChain(ChannelGroup& group);
 void MakeGroupNodes(SystemImpl& s, ChannelGroup& group, const char* name);
 // The kit's own DSP types' descriptions (null for a type it does not have).
 const DSPDescription* BuiltInDSPDescription(int32_t type);
+
+// A level in millibels as a gain: 10^(mB / 2000), exactly 0 at -10000 and below, exactly 1 at 0.
+float ReverbLevelGain(int32_t millibels);
 
 template <class T> void Erase(std::vector<T*>& list, T* item)
 {

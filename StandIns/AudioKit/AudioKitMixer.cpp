@@ -397,6 +397,8 @@ bool MixVoice(SystemImpl& s, Voice& v, float* target, uint32_t from, uint32_t to
         RunChain(s, v.dsps, v.scratch.data(), to - from, outChannels);
         for (size_t i = 0; i < samples; ++i)
             target[static_cast<size_t>(from) * outChannels + i] += v.scratch[i] * v.volume;
+        if (const float send = s.ReverbSendOf(v); send > 0.0f)
+            s.SendToReverbs(v.scratch.data(), from, to - from, outChannels, send * v.volume);
         return true;
     }
     const double ratio = static_cast<double>(v.frequency) * pitch / s.sampleRate;
@@ -405,7 +407,9 @@ bool MixVoice(SystemImpl& s, Voice& v, float* target, uint32_t from, uint32_t to
     if (target != nullptr)
         VoiceGains(s, v, outChannels, gains);
     float* into = target;
-    if (target != nullptr && !v.dsps.empty())
+    // A voice with units of its own, or one the reverbs hear, renders apart before it joins its group.
+    const float send = target != nullptr ? s.ReverbSendOf(v) : 0.0f;
+    if (target != nullptr && (!v.dsps.empty() || send > 0.0f))
     {
         v.scratch.assign(static_cast<size_t>(s.dspBufferLength) * outChannels, 0.0f);
         into = v.scratch.data();
@@ -435,6 +439,8 @@ bool MixVoice(SystemImpl& s, Voice& v, float* target, uint32_t from, uint32_t to
         const size_t samples = static_cast<size_t>(s.dspBufferLength) * outChannels;
         for (size_t i = 0; i < samples; ++i)
             target[i] += into[i];
+        if (send > 0.0f)
+            s.SendToReverbs(into, 0, s.dspBufferLength, outChannels, send);
     }
     return alive;
 }
@@ -456,6 +462,7 @@ void SystemImpl::MixBlock()
     for (ChannelGroup* group : mixGroups)
         std::fill(group->m_MixBuffer.begin(), group->m_MixBuffer.end(), 0.0f);
     PrepareGroups(master, 1.0f, false, false);
+    WeighReverbs();
 
     // Which voices sound: those that would play in this block, the most important first (lower
     // priority numbers, then earlier plays); the rest advance silently.
@@ -526,6 +533,8 @@ void SystemImpl::MixBlock()
             v->publishedEnded.store(true, std::memory_order_release);
     }
 
+    // The reverbs' tails join the master's input, where its units and volume apply to them.
+    MixReverbs(master->m_MixBuffer.data(), frames, channels);
     FinishGroup(*this, master, frames, channels);
 #if !defined(__SSE__) && !defined(__x86_64__)
     // Without the processor's flush-to-zero mode the output's denormals are flushed here.

@@ -270,6 +270,41 @@ public:
     std::vector<float> m_MixScratch;
 };
 
+struct ReverbUnit;
+
+// A 3D reverb: a zone around its position. The listener hears it fully within the minimum distance,
+// fading linearly to nothing at the maximum; where zones overlap and their weights sum above 1 they
+// are scaled to share 1. Each voice sends to the reverbs by its channel's reverb room level (and its
+// groups' volumes); each zone's reverb unit takes the send at its weight and its tail sounds on the
+// master group's input, under the master's units. Made active.
+class Reverb
+{
+public:
+    Result release();
+    Result set3DAttributes(const Vector* position, float minDistance, float maxDistance);
+    Result get3DAttributes(Vector* position, float* minDistance, float* maxDistance);
+    Result setProperties(const ReverbProperties* properties);
+    Result getProperties(ReverbProperties* properties);
+    Result setActive(bool active);
+    Result getActive(bool* active);
+    Result setUserData(void* userData);
+    Result getUserData(void** userData);
+
+    // Internal (main thread).
+    SystemImpl* m_System = nullptr;
+    ReverbProperties m_Properties;
+    Vector m_Position;
+    float m_MinDistance = 0, m_MaxDistance = 0;
+    bool m_Active = true;
+    void* m_UserData = nullptr;
+    // The unit's delay lines and coefficients: touched by the mixer thread only once posted.
+    std::unique_ptr<ReverbUnit> m_Unit;
+    // Mixer thread.
+    Vector m_MixPosition;
+    float m_MixMinDistance = 0, m_MixMaxDistance = 0;
+    bool m_MixActive = true;
+};
+
 class System
 {
 public:
@@ -316,6 +351,7 @@ public:
     Result createChannelGroup(const char* name, ChannelGroup** group);
     Result createDSP(const DSPDescription* description, DSP** dsp);
     Result createDSPByType(int32_t type, DSP** dsp);
+    Result createReverb(Reverb** reverb);
     Result createSound(const char* nameOrData, uint32_t mode, CreateSoundExInfo* exInfo, Sound** sound);
     Result createStream(const char* nameOrData, uint32_t mode, CreateSoundExInfo* exInfo, Sound** sound);
     Result playSound(int32_t channelId, Sound* sound, bool paused, Channel** channel);

@@ -702,13 +702,8 @@ Result System::close()
     for (Sound* sound : sounds)
         s.DestroySound(sound);
     s.sounds.clear();
-    for (DSP* dsp : s.dsps)
-    {
-        if (dsp->m_Description.release != nullptr)
-            dsp->m_Description.release(&dsp->m_State);
-        delete dsp;
-    }
-    s.dsps.clear();
+    s.DestroyReverbs();
+    s.DestroyUnits();
     for (ChannelGroup* group : s.groups)
     {
         delete group->m_Head;

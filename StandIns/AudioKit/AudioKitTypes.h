@@ -144,12 +144,53 @@ struct ReverbChannelProperties
 };
 static_assert(sizeof(ReverbChannelProperties) == 24);
 
+// A 3D reverb's properties (80 bytes): levels in millibels (-10000 silent), times in seconds,
+// references in hertz, diffusion and density in percent. Reflections and the late reverb are levels
+// relative to the room level; room HF and room LF shelve the reverb's input above the HF and below
+// the LF reference. The mix reads room, room HF and LF, decay time, decay HF ratio, reflections and
+// their delay, reverb and its delay, both references, diffusion and density; the other fields are
+// stored and answered.
+struct ReverbProperties
+{
+    int32_t instance = 0;
+    int32_t environment = -1;
+    float environmentDiffusion = 1.0f;
+    int32_t room = -10000;
+    int32_t roomHF = -10000;
+    int32_t roomLF = 0;
+    float decayTime = 1.0f;
+    float decayHFRatio = 1.0f;
+    float decayLFRatio = 1.0f;
+    int32_t reflections = -2602;
+    float reflectionsDelay = 0.007f;
+    int32_t reverb = 200;
+    float reverbDelay = 0.011f;
+    float modulationTime = 0.25f;
+    float modulationDepth = 0.0f;
+    float hfReference = 5000.0f;
+    float lfReference = 250.0f;
+    float diffusion = 0.0f;
+    float density = 0.0f;
+    uint32_t flags = 0x33f;
+};
+static_assert(sizeof(ReverbProperties) == 80);
+
+// The standard reverb presets in their published order: index 0 is "off" (environment -1), indices
+// 1 to 26 environments 0 to 25 (generic, padded cell, room, bathroom, living room, stone room,
+// auditorium, concert hall, cave, arena, hangar, carpeted hallway, hallway, stone corridor, alley,
+// forest, city, mountains, quarry, plain, parking lot, sewer pipe, underwater, drugged, dizzy,
+// psychotic).
+constexpr int32_t kReverbPresetCount = 27;
+// The preset's record; an index outside 0..26 answers "off".
+const ReverbProperties& ReverbPreset(int32_t index);
+
 class System;
 class Sound;
 class Channel;
 class ChannelGroup;
 class DSP;
 class DSPConnection;
+class Reverb;
 
 typedef void* (*MemoryAllocCallback)(uint32_t size, uint32_t type);
 typedef void* (*MemoryReallocCallback)(void* pointer, uint32_t size, uint32_t type);

@@ -529,7 +529,7 @@ void AudioManager::ShutdownAudioSystem()
     if (m_IsRecording)
         StopRecording();
     // Script filters, mixers, sources, playable outputs and sample-provider channels release their
-    // kit objects; then clips their sounds and the sound manager goes. This build has no zones.
+    // kit objects, reverb zones their reverbs; then clips their sounds and the sound manager goes.
     RunKitStage(AudioKitStage::Shutdown);
     ReleaseChannelGroups();
     RunKitStage(AudioKitStage::Released);
@@ -612,6 +612,7 @@ void AudioManager::Update()
     StartScheduledSources();
     AudioManagerCpp::VisitMembers(*this, AudioMemberKind::Listener, &AudioMember::OnAudioUpdate);
     AudioManagerCpp::VisitMembers(*this, AudioMemberKind::Source, &AudioMember::OnAudioUpdate);
+    AudioManagerCpp::VisitMembers(*this, AudioMemberKind::ReverbZone, &AudioMember::OnAudioUpdate);
     if (!m_DisableAudio)
         AudioManagerCpp::VisitMembers(*this, AudioMemberKind::Mixer, &AudioMember::OnAudioUpdate);
 

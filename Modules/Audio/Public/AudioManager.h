@@ -4,7 +4,7 @@
 // master groups, pause and DSP time, output devices, configuration-changed resets, the plug-ins'
 // effect definitions. It knows no component: sources, listeners, mixers, playable outputs and script
 // filters join its tables (AudioMember), and the module's parts (AudioModuleParts.cpp) add what each
-// kit stage runs. Queries answer 0, false or null without a kit system. No reverb zones here.
+// kit stage runs. Queries answer 0, false or null without a kit system.
 // Threads: main thread; the kit calls the memory callbacks from any of its threads, the file
 // callbacks from its stream thread and the master effect on its mixer thread.
 #include "Modules/Audio/Public/AudioEffectHost.h"
@@ -34,14 +34,15 @@ enum class AudioMemberKind : uint8_t
     ScheduledSource, // sources whose queued play the next update starts
     Mixer,
     PlayableOutput,
-    Filter, // script filters
+    Filter,     // script filters
+    ReverbZone, // m_ReverbZones: enabled reverb zones
     Count
 };
 
 // A source, listener, mixer, playable output or script filter as the manager sees it: it joins a
 // table with one of its handles (AudioManager::Register) and the manager calls it back from there.
-// Only the hooks of its tables are called: the frame update and fixed step visit listeners, then
-// sources, then mixers; pause changes visit sources; the update's start visits scheduled sources.
+// Only the hooks of its tables are called: the frame update visits listeners, then sources, then
+// reverb zones, then mixers, the fixed step listeners then sources; pause changes visit sources; the update's start visits scheduled sources.
 class AudioMember
 {
 public:

@@ -35,6 +35,7 @@ DSPGraph::DSPGraph(DSPHandle handle)
 
 DSPGraph::~DSPGraph()
 {
+    WaitForRootFence();
     ApplyCommands();
     ProcessEvents(false);
     ApplyCommands();

@@ -5,14 +5,18 @@
 // drains (ProcessEvents): job disposal, clear requests, node events and update results.
 //
 // Threads: BeginCommandBlock, AddCommand, SubmitCommandBlock, ProcessEvents, Clear and the handlers
-// on the main thread; ApplyCommands and Mix on the mixing side (one consumer at a time).
+// on the main thread; ApplyCommands and Mix on the mixing side (one consumer at a time), each mix
+// under the root's fence, which Clear and the destructor wait for (GetRootFence).
 #include "Modules/Audio/Public/DSPSampleProvider.h"
 #include "Modules/DSPGraph/Public/AudioJobCall.h"
 #include "Modules/DSPGraph/Public/DSPCommands.h"
 
+#include "Runtime/Jobs/JobFence.h"
+
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class AtomicQueue;
@@ -132,8 +136,12 @@ public:
     const std::vector<DSPConnection>& GetConnections() const { return m_Connections; }
     const DSPKeyPool& GetKeyPool() const { return m_KeyPool; }
     const DSPSampleProviders::ProviderIDSet& GetProviderIDs() const { return m_ProviderIDs; }
-    size_t GetTraversalCacheSize() const { return m_TraversalCache.size(); }
-    void* GetRootFence() { return nullptr; }
+    const std::vector<uint32_t>& GetTraversalCache() const { return m_TraversalCache; }
+    // The fence of the root's mix (a manual job fence; none without a job queue): the block the
+    // mixing side is on, or the last one (complete).
+    JobFence GetRootFence() const;
+    // Main thread: returns once no mix of this graph is under way (Clear and the destructor wait).
+    void WaitForRootFence() const;
 
 private:
     struct CommandEntry
@@ -164,7 +172,10 @@ private:
     void DestroyAllNodes();
     void DisposeJob(const DisposeJobEvent& event);
     void CompleteUpdate(const UpdateCompletedEvent& event, bool clearing);
-    void MixNode(uint32_t index, uint32_t frames, uint32_t channels, std::vector<uint8_t>& mixed);
+    // The mixing side's order of the nodes the root depends on, inputs first, root last.
+    void FillTraversalCache();
+    // One node's block, its inputs already mixed.
+    void MixNode(uint32_t index, uint32_t frames, uint32_t channels);
     uint32_t ResolveNode(const DSPHandle& handle) const;
 
     DSPHandle m_Handle;
@@ -182,6 +193,10 @@ private:
     std::multimap<int64_t, NodeEventHandler> m_Handlers;
     DSPSampleProviders::ProviderIDSet m_ProviderIDs;
     uint64_t m_DSPClock = 0;
+    // Set by the mixing side at the start of each mix, completed at its end; copied under the lock
+    // (a fence is two words), waited on outside it.
+    mutable std::mutex m_RootFenceMutex;
+    JobFence m_RootFence;
 };
 
 // Graphs by handle; destroys the graphs still alive when it goes (logged).

@@ -147,6 +147,7 @@ void DSPGraph::Clear()
 {
     ClearEventHandlers();
     SubmitClear();
+    WaitForRootFence();
     ProcessEvents(true);
 }
 
@@ -194,8 +195,10 @@ DSPGraph* DSPGraphFactory::GetGraph(const DSPHandle& handle) const
     return m_Graphs[index];
 }
 
-void DSPGraphFactory::DestroyGraph(const DSPHandle& handle)
+void DSPGraphFactory::DestroyGraph(const DSPHandle& given)
 {
+    // A copy: the caller may pass the graph's own handle, which goes with the graph.
+    const DSPHandle handle = given;
     DSPGraph* graph = GetGraph(handle);
     if (graph == nullptr)
         return;

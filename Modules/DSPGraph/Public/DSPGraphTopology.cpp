@@ -1,6 +1,7 @@
 // Connections with their cycle check, node destruction and the mix in dependency order.
 #include "Modules/DSPGraph/Public/DSPGraph.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
+#include "Runtime/Jobs/Jobs.h"
 #include "Runtime/LogSink/Format.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -144,18 +145,41 @@ void DSPGraph::DestroyAllNodes()
     }
 }
 
-void DSPGraph::MixNode(uint32_t index, uint32_t frames, uint32_t channels, std::vector<uint8_t>& mixed)
+void DSPGraph::FillTraversalCache()
 {
-    if (mixed[index] != 0)
-        return;
-    mixed[index] = 1;
+    // Depth first from the root along the incoming connections; a node joins once all its inputs
+    // have, so the cache is a dependency order (connections never close a cycle).
+    std::vector<uint8_t> state(m_Nodes.size(), 0); // 0 unseen, 1 on the path, 2 placed
+    std::vector<std::pair<uint32_t, uint32_t>> path{{0u, m_Nodes[0].firstIncoming}};
+    state[0] = 1;
+    while (!path.empty())
+    {
+        auto& [index, next] = path.back();
+        if (next == kNoDSPIndex)
+        {
+            state[index] = 2;
+            m_TraversalCache.push_back(index);
+            path.pop_back();
+            continue;
+        }
+        const DSPConnection& connection = m_Connections[next];
+        next = connection.nextIncoming;
+        if (state[connection.outputNode] == 0)
+        {
+            state[connection.outputNode] = 1;
+            path.emplace_back(connection.outputNode, m_Nodes[connection.outputNode].firstIncoming);
+        }
+    }
+}
+
+void DSPGraph::MixNode(uint32_t index, uint32_t frames, uint32_t channels)
+{
     DSPNode& node = m_Nodes[index];
     const size_t samples = static_cast<size_t>(frames) * channels;
     std::vector<float> input(samples, 0.0f);
     for (uint32_t c = node.firstIncoming; c != kNoDSPIndex; c = m_Connections[c].nextIncoming)
     {
         DSPConnection& connection = m_Connections[c];
-        MixNode(connection.outputNode, frames, channels, mixed);
         const std::vector<float>& source = m_Nodes[connection.outputNode].buffer;
         for (uint32_t frame = 0; frame < frames; ++frame)
         {
@@ -185,15 +209,38 @@ void DSPGraph::MixNode(uint32_t index, uint32_t frames, uint32_t channels, std::
     RunAudioJob(&job, 1, &context, AudioJobSelector::kExecuteNode, &node.allocations);
 }
 
+JobFence DSPGraph::GetRootFence() const
+{
+    std::lock_guard<std::mutex> lock(m_RootFenceMutex);
+    return m_RootFence;
+}
+
+void DSPGraph::WaitForRootFence() const
+{
+    const JobFence fence = GetRootFence();
+    if (fence.HasJob())
+        WaitForFence(fence);
+}
+
 void DSPGraph::Mix(float* output, uint32_t frames, uint32_t channels)
 {
+    JobFence fence = CreateManualJobFence();
+    {
+        std::lock_guard<std::mutex> lock(m_RootFenceMutex);
+        m_RootFence = fence;
+    }
     const size_t samples = static_cast<size_t>(frames) * channels;
     std::fill(output, output + samples, 0.0f);
     if (!m_Nodes.empty() && m_Nodes[0].IsLive())
     {
-        std::vector<uint8_t> mixed(m_Nodes.size(), 0);
-        MixNode(0, frames, channels, mixed);
+        // The order lasts until a command changes the topology (which empties the cache).
+        if (m_TraversalCache.empty())
+            FillTraversalCache();
+        for (const uint32_t index : m_TraversalCache)
+            MixNode(index, frames, channels);
         std::copy(m_Nodes[0].buffer.begin(), m_Nodes[0].buffer.end(), output);
     }
     m_DSPClock += frames;
+    if (fence.HasJob())
+        CompleteManualJobFence(fence);
 }

@@ -3,6 +3,7 @@
 
 #include "Runtime/Allocator/AllocationFunctions.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace
@@ -212,6 +213,56 @@ TEST_F(DSPGraphMix, ASineThroughAGainPlaysAtTheGainAndAnAttenuationKeyHalvesIt)
     EXPECT_EQ(ramp[255 * 2], -0.5f); // the tone's -1 at gain 1 and attenuation 0.5
     for (const DSPHandle& node : {sine, gain})
         Apply(DSPCommandKind::kDestroyNode, DestroyNodeCommand{node});
+    m_Graph->ProcessEvents(false);
+}
+
+TEST_F(DSPGraphMix, TheTraversalCacheOrdersWhatTheRootHearsInputsFirstUntilTheTopologyChanges)
+{
+    auto sineRecord = MakeAudioJobRecord(RunSine, sizeof(SineJob));
+    auto gainRecord = MakeAudioJobRecord(RunGain, sizeof(GainJob));
+    const std::vector<DSPParameterDescription> half{{{0, 0}, 0.5f}}, quarter{{{0, 0}, 0.25f}};
+    // A diamond: one tone through two gains into the root, and a node nothing connects.
+    const DSPHandle sine = CreateNode({}, {2}, sineRecord.get(), NewAudioJobData(SineJob{}));
+    const DSPHandle a = CreateNode({2}, {2}, gainRecord.get(), NewAudioJobData(GainJob{}), &half);
+    const DSPHandle b = CreateNode({2}, {2}, gainRecord.get(), NewAudioJobData(GainJob{}), &quarter);
+    const DSPHandle lone = CreateNode({2}, {2}, gainRecord.get(), NewAudioJobData(GainJob{}), &half);
+    Connect(sine, 0, a, 0);
+    Connect(sine, 0, b, 0);
+    Connect(a, 0, m_Root, 0);
+    Connect(b, 0, m_Root, 0);
+    EXPECT_TRUE(m_Graph->GetTraversalCache().empty());
+    std::vector<float> out(8 * 2);
+    m_Graph->Mix(out.data(), 8, 2);
+    EXPECT_EQ(out[1 * 2], 0.75f) << "the tone mixed once a block, heard through both gains";
+    EXPECT_EQ(out[3 * 2], -0.75f);
+    const auto position = [&](const DSPHandle& node) {
+        const std::vector<uint32_t>& cache = m_Graph->GetTraversalCache();
+        const auto at = std::find(cache.begin(), cache.end(), static_cast<uint32_t>(node.GetIndex()));
+        return at == cache.end() ? -1 : static_cast<int>(at - cache.begin());
+    };
+    ASSERT_EQ(m_Graph->GetTraversalCache().size(), 4u);
+    EXPECT_EQ(position(m_Root), 3) << "the root last";
+    EXPECT_EQ(position(sine), 0);
+    EXPECT_GT(position(a), position(sine));
+    EXPECT_GT(position(b), position(sine));
+    EXPECT_EQ(position(lone), -1) << "a node the root does not hear is not mixed";
+    m_Graph->Mix(out.data(), 8, 2);
+    EXPECT_EQ(m_Graph->GetTraversalCache().size(), 4u) << "kept while the topology stands";
+
+    Connect(b, 0, lone, 0);
+    EXPECT_TRUE(m_Graph->GetTraversalCache().empty()) << "a connection empties it";
+    Connect(lone, 0, m_Root, 0);
+    m_Graph->Mix(out.data(), 8, 2);
+    ASSERT_EQ(m_Graph->GetTraversalCache().size(), 5u);
+    EXPECT_GT(position(lone), position(b));
+    EXPECT_EQ(out[1 * 2], 0.75f + 0.125f);
+    for (const DSPHandle& node : {lone, b, a, sine})
+    {
+        Apply(DSPCommandKind::kDestroyNode, DestroyNodeCommand{node});
+        EXPECT_TRUE(m_Graph->GetTraversalCache().empty());
+    }
+    m_Graph->Mix(out.data(), 8, 2);
+    EXPECT_EQ(m_Graph->GetTraversalCache().size(), 1u) << "the root alone";
     m_Graph->ProcessEvents(false);
 }
 

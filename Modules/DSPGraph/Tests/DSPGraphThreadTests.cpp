@@ -1,6 +1,9 @@
 #include "Modules/DSPGraph/Tests/DSPGraphTestSupport.h"
+#include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Jobs/Jobs.h"
 
 #include <algorithm>
+#include <atomic>
 #include <thread>
 
 namespace
@@ -25,11 +28,65 @@ void RunAnnouncing(void* data, void* additional, void*, void*, int32_t)
     job->posted->push_back(job->sequence);
     job->graph->PostNodeEvent(DSPHandle{job->slot, job->version}, 1, &job->sequence, sizeof(job->sequence));
 }
+
+// Holds the first mix inside the node's job until the test lets it go: stage 1 inside, 2 let go,
+// 3 done.
+struct HoldingJob
+{
+    std::atomic<int32_t>* stage;
+};
+
+void RunHolding(void* data, void* additional, void*, void*, int32_t)
+{
+    if (static_cast<AudioJobCall*>(additional)->selector != AudioJobSelector::kExecuteNode)
+        return;
+    std::atomic<int32_t>& stage = *static_cast<HoldingJob*>(data)->stage;
+    if (stage.load() != 0)
+        return; // only the first mix is held
+    stage.store(1);
+    while (stage.load() != 2)
+        std::this_thread::yield();
+    stage.store(3);
+}
 } // namespace
 
 class DSPGraphThreads : public DSPGraphFixture
 {
 };
+
+TEST_F(DSPGraphThreads, TheRootsFenceIsHeldByTheMixUnderWayAndTheWaitForItEndsAfterThatMix)
+{
+    CreateJobQueue("DSPGraph", "Worker", 1);
+    auto record = MakeAudioJobRecord(RunHolding, sizeof(HoldingJob));
+    std::atomic<int32_t> stage{0};
+    const DSPHandle node = CreateNode({}, {2}, record.get(), NewAudioJobData(HoldingJob{&stage}));
+    Connect(node, 0, m_Root, 0);
+    std::thread mixer([&] {
+        std::vector<float> block(2 * 32);
+        m_Graph->Mix(block.data(), 32, 2);
+    });
+    while (stage.load() != 1)
+        std::this_thread::yield();
+    EXPECT_TRUE(m_Graph->GetRootFence().HasJob());
+    EXPECT_FALSE(IsFenceDone(m_Graph->GetRootFence())) << "the mix is under way";
+    std::atomic<int32_t> seen{-1};
+    std::thread waiter([&] {
+        m_Graph->WaitForRootFence();
+        seen.store(stage.load());
+    });
+    stage.store(2);
+    waiter.join();
+    mixer.join();
+    EXPECT_EQ(seen.load(), 3) << "the wait ended only once the mix had";
+    EXPECT_TRUE(IsFenceDone(m_Graph->GetRootFence()));
+    DestroyJobQueue();
+    // Without a queue a mix holds no fence, so nothing is left of the queue's groups.
+    std::vector<float> block(2 * 32);
+    m_Graph->Mix(block.data(), 32, 2);
+    EXPECT_FALSE(m_Graph->GetRootFence().HasJob());
+    Apply(DSPCommandKind::kDestroyNode, DestroyNodeCommand{node});
+    m_Graph->ProcessEvents(false);
+}
 
 TEST_F(DSPGraphThreads, CommandsSubmittedWhileTheMixerAppliesAndMixesAreAllAppliedAndEventsArriveInOrder)
 {

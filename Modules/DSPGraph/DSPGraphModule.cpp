@@ -1,0 +1,42 @@
+#include "Modules/DSPGraph/DSPGraphModule.h"
+
+#include "Modules/DSPGraph/Public/AudioOutputHookManager.h"
+#include "Modules/DSPGraph/Public/DSPGraph.h"
+#include "Runtime/Utilities/ModuleRegistry.h"
+
+namespace DSPGraphModuleCpp
+{
+bool s_Loaded = false;
+
+void Initialize()
+{
+    if (s_Loaded)
+        return;
+    CreateAudioOutputHookManager();
+    s_Loaded = true;
+}
+
+void Cleanup()
+{
+    if (!s_Loaded)
+        return;
+    // Graphs first: their clear runs before the manager that would clear them at a teardown goes.
+    DSPGraphFactory::Destroy();
+    DestroyAudioOutputHookManager();
+    s_Loaded = false;
+}
+} // namespace DSPGraphModuleCpp
+
+bool IsModuleLoaded_DSPGraph()
+{
+    return DSPGraphModuleCpp::s_Loaded;
+}
+
+void RegisterModule_DSPGraph()
+{
+    ModuleDescription module;
+    module.name = "DSPGraph";
+    module.initialize = &DSPGraphModuleCpp::Initialize;
+    module.cleanup = &DSPGraphModuleCpp::Cleanup;
+    RegisterModule(module);
+}
