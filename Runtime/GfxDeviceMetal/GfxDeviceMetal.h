@@ -12,6 +12,7 @@
 #include "Runtime/GfxDeviceMetal/MetalDepthStencilCache.h"
 #include "Runtime/GfxDeviceMetal/MetalFormatSets.h"
 #include "Runtime/GfxDeviceMetal/MetalPipelineStates.h"
+#include "Runtime/GfxDeviceMetal/MetalTextureBindings.h"
 #include "Runtime/GfxDeviceMetal/RenderSurfaceMetal.h"
 #include "Runtime/GfxDeviceMetal/TexturesMetal.h"
 #include "Runtime/GfxDeviceMetal/VertexDeclarationMetal.h"
@@ -191,6 +192,10 @@ public:
     bool HasActiveProgramStage(ShaderStage stage) override;
     // Also empties every stage slot holding the program.
     void DestroyGpuProgram(GpuProgram* program) override;
+    // Vertex and fragment textures with their samplers (the binding's own slot when it names no
+    // sampler), sent at the next draw.
+    void SetTextures(ShaderStage stage, int32_t count, const GfxTextureBinding* bindings) override;
+    MetalTextureBindings& GetTextureBindings() { return m_TextureBindings; }
     // No draw reports anything: a missing declaration, buffer or pipeline draws nothing.
     void DrawBuffers(GfxBuffer* indexBuffer, GfxPrimitiveType topology, GfxBuffer* const* vertexBuffers,
                      const uint32_t* strides, int32_t streamCount, const DrawBuffersRange* ranges, int32_t rangeCount,
@@ -343,6 +348,7 @@ private:
         bool operator==(const EncoderRaster&) const = default;
     };
     EncoderRaster m_EncoderRaster;
+    MetalTextureBindings m_TextureBindings;
     TexturesMetal m_Textures;
     std::unordered_map<uint32_t, BufferMetal*> m_ComputeBuffers;
 

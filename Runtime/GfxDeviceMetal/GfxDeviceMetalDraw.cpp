@@ -103,9 +103,25 @@ GfxDeviceMetal::PipelineRecord GfxDeviceMetal::ApplyRenderPipelineAndState(Verte
     return record;
 }
 
+void GfxDeviceMetal::SetTextures(ShaderStage stage, int32_t count, const GfxTextureBinding* bindings)
+{
+    if (stage != ShaderStage::Vertex && stage != ShaderStage::Fragment)
+        return;
+    const MetalStage metalStage = stage == ShaderStage::Vertex ? MetalStage::Vertex : MetalStage::Fragment;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const GfxTextureBinding& binding = bindings[i];
+        const int32_t sampler = binding.samplerIndex >= 0 ? binding.samplerIndex : binding.nameIndex;
+        m_TextureBindings.SetTexture(metalStage, binding.texture, binding.nameIndex, sampler);
+    }
+}
+
 void GfxDeviceMetal::ApplyEncoderState(MTLRenderCommandEncoder& encoder, MTLRenderPipelineState* pipeline)
 {
-    if (m_Context.GetRenderEncoderSerial() != m_StateEncoderSerial)
+    const bool newEncoder = m_Context.GetRenderEncoderSerial() != m_StateEncoderSerial;
+    for (const MetalStage stage : {MetalStage::Vertex, MetalStage::Fragment})
+        m_TextureBindings.ApplyBindings(stage, encoder, newEncoder);
+    if (newEncoder)
     {
         m_StateEncoderSerial = m_Context.GetRenderEncoderSerial();
         m_EncoderDepthStencil = nullptr;

@@ -314,4 +314,90 @@ TEST_F(MetalDrawTest, RasterStateReachesTheEncoderOnceAsTheTableSays)
     device->SetNegativeScaleFlip(false);
     device->SetGlobalDepthBias(0.0f, 0.0f);
 }
+
+const std::vector<std::string> kBindingCalls = {"setFragmentTexture", "setFragmentTextures", "setFragmentSamplerState",
+                                                "setFragmentSamplerStates"};
+
+GfxTextureBinding Binding(uint32_t id, int32_t slot)
+{
+    GfxTextureBinding binding;
+    binding.texture.m_ID = id;
+    binding.nameIndex = slot;
+    binding.dimension = kTexDim2D;
+    return binding;
+}
+
+// IDs without a texture bind the 4 x 4 transparent texture; changed slots go as one call per kind.
+TEST_F(MetalDrawTest, TextureSlotsReachTheEncoderAsOneRangeAndOnlyWhenChanged)
+{
+    Begin(false);
+    DrawBuffersRange range;
+    range.vertexCount = 3;
+    const GfxTextureBinding bindings[] = {Binding(7, 3), Binding(9, 7)};
+    device->SetTextures(ShaderStage::Fragment, 2, bindings);
+    Draw(nullptr, range);
+    EXPECT_EQ(Since(kBindingCalls),
+              (std::vector<std::string>{"setFragmentTextures 3,5", "setFragmentSamplerStates 3,5"}));
+    MTLTexture* standIn = device->GetTextureBindings().GetDefaultTexture();
+    ASSERT_NE(standIn, nullptr);
+    EXPECT_EQ(standIn->width(), 4u);
+    EXPECT_EQ(standIn->pixelFormat(), MTLPixelFormatRGBA8Unorm);
+    const std::vector<MTLRecordedCall>& record = Record();
+    const auto textures = std::find_if(record.rbegin(), record.rend(),
+                                       [](const MTLRecordedCall& c) { return c.name == "setFragmentTextures"; });
+    ASSERT_EQ(textures->objects.size(), 5u);
+    EXPECT_EQ(textures->objects[0], standIn);
+    EXPECT_EQ(textures->objects[4], standIn);
+    EXPECT_EQ(textures->objects[1], nullptr);
+
+    device->SetTextures(ShaderStage::Fragment, 2, bindings); // the same again: nothing sent
+    Draw(nullptr, range);
+    EXPECT_TRUE(Since(kBindingCalls).empty());
+    const GfxTextureBinding none = Binding(0, 2); // ID 0 without a record: the slot keeps what it holds
+    device->SetTextures(ShaderStage::Fragment, 1, &none);
+    Draw(nullptr, range);
+    EXPECT_TRUE(Since(kBindingCalls).empty());
+    device->EndCurrentRenderPass(true); // a new encoder gets every slot set
+    Draw(nullptr, range);
+    EXPECT_EQ(Since(kBindingCalls),
+              (std::vector<std::string>{"setFragmentTextures 3,5", "setFragmentSamplerStates 3,5"}));
+}
+
+TEST_F(MetalDrawTest, SamplersAreMadeOncePerKeyWithTheirLabelsAndClampedAnisotropy)
+{
+    struct Case
+    {
+        MetalTextureBindings::SamplerKey key;
+        const char* label;
+        uint32_t minFilter, mipFilter, anisotropy, s, t, r;
+    };
+    const Case cases[] = {
+        {{2, 0, 0, 0, 20, 1}, "Sampler_flt2_wrap000", 1, 2, 16, 2, 2, 2},
+        {{2, 0, 0, 0, 0, 1}, "Sampler_flt2_wrap000", 1, 2, 1, 2, 2, 2}, // anisotropy 0 leaves Metal's 1
+        {{0, 1, 2, 3, 4, 0}, "Sampler_flt0_wrap123", 0, 1, 4, 0, 3, 3},  // mirror-once mirrors
+        {{1, 1, 1, 1, 0, 0}, "Sampler_flt1_wrap111", 1, 1, 1, 0, 0, 0},
+    };
+    MetalTextureBindings& bindings = device->GetTextureBindings();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        MTLSamplerState* sampler = bindings.GetSampler(c.key);
+        ASSERT_NE(sampler, nullptr);
+        EXPECT_EQ(sampler, bindings.GetSampler(c.key)) << "one sampler per key";
+        EXPECT_EQ(sampler->label, c.label);
+        const MTLSamplerDescriptorFields& d = sampler->descriptor();
+        EXPECT_EQ(d.minFilter, c.minFilter);
+        EXPECT_EQ(d.magFilter, c.minFilter);
+        EXPECT_EQ(d.mipFilter, c.mipFilter);
+        EXPECT_EQ(d.maxAnisotropy, c.anisotropy);
+        EXPECT_EQ(d.sAddressMode, c.s);
+        EXPECT_EQ(d.tAddressMode, c.t);
+        EXPECT_EQ(d.rAddressMode, c.r);
+    }
+    EXPECT_EQ(bindings.GetSamplerCount(), std::size(cases));
+    // Two textures of the same key share one sampler.
+    const GfxTextureBinding two[] = {Binding(11, 0), Binding(12, 1)};
+    device->SetTextures(ShaderStage::Fragment, 2, two);
+    EXPECT_EQ(bindings.GetSamplerCount(), std::size(cases) + 1);
+}
 } // namespace MetalDrawTests
