@@ -348,6 +348,19 @@ private:
         bool operator==(const EncoderRaster&) const = default;
     };
     EncoderRaster m_EncoderRaster;
+    // Where the bound programs declare the built-in matrices (world, inverse world, view, inverse
+    // view, projection, view-projection): per matrix and drawn stage (vertex, fragment), the
+    // constant-buffer binding (-1: not declared) and the byte offset in it.
+    struct BuiltinMatrixBinding
+    {
+        int32_t binding = -1;
+        uint32_t offset = 0;
+    };
+    static constexpr int32_t kBuiltinMatrices = 6;
+    BuiltinMatrixBinding m_BuiltinMatrixBindings[kBuiltinMatrices][2];
+    void RegisterConstantBuffers(const GpuProgramParameters* const parameters[kShaderStageCount]);
+    void RegisterBuiltinMatrices(const GpuProgramParameters* const parameters[kShaderStageCount]);
+    void WriteBuiltinMatrices();
     MetalTextureBindings m_TextureBindings;
     TexturesMetal m_Textures;
     std::unordered_map<uint32_t, BufferMetal*> m_ComputeBuffers;

@@ -97,7 +97,10 @@ GfxDeviceMetal::PipelineRecord GfxDeviceMetal::ApplyRenderPipelineAndState(Verte
     if (pipeline == nullptr)
         return record;
     if (prepare)
+    {
+        WriteBuiltinMatrices();
         GfxDeviceMetalBase::BeforeDrawCall();
+    }
     if (MTLRenderCommandEncoder* encoder = m_Context.GetRenderEncoder())
         ApplyEncoderState(*encoder, pipeline);
     return record;

@@ -7,7 +7,9 @@
 #include "Runtime/GfxDeviceMetal/BufferMetal.h"
 #include "Runtime/GfxDeviceMetal/GpuProgramsMetal.h"
 #include "Runtime/GfxDeviceMetal/MetalConstantBufferState.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamIndices.h"
 #include "Runtime/GfxDevice/GpuProgramParams.h"
+#include "Runtime/Math/MatrixInverse.h"
 #include "Runtime/GfxDevice/extensions/StereoSupportExt.h"
 #include "StandIns/Metal/Metal.h"
 
@@ -53,6 +55,12 @@ void AddStatistics(GfxDeviceStats& stats, GfxPrimitiveType topology, uint32_t el
         ++stats.batches;
 }
 
+// A constant buffer's binding key: its name low, its size high.
+uint64_t BindingKey(const GpuProgramParameters::ConstantBuffer& buffer)
+{
+    return static_cast<uint32_t>(buffer.nameID) | (static_cast<uint64_t>(static_cast<uint32_t>(buffer.size)) << 32);
+}
+
 // Four words {count, instances, first index or vertex, ...} at the offset of the arguments' bytes.
 bool ReadArguments(GfxBuffer* arguments, uint32_t offset, uint32_t words[4])
 {
@@ -83,6 +91,14 @@ void GfxDeviceMetal::SetShadersWorker(GpuProgram* const programs[kShaderStageCou
     MetalConstantBufferState* constants = m_Context.GetConstantBuffers();
     if (!changed || constants == nullptr)
         return;
+    RegisterConstantBuffers(parameters);
+    RegisterBuiltinMatrices(parameters);
+}
+
+void GfxDeviceMetal::RegisterConstantBuffers(const GpuProgramParameters* const parameters[kShaderStageCount])
+{
+    using namespace GfxDeviceMetalDrawCallsCpp;
+    MetalConstantBufferState* constants = m_Context.GetConstantBuffers();
     // Each buffer a drawn stage declares, at that stage's buffer index: key name low, size high.
     constants->ResetBindings();
     for (size_t i = 0; i < std::size(kDrawnStages); ++i)
@@ -94,12 +110,58 @@ void GfxDeviceMetal::SetShadersWorker(GpuProgram* const programs[kShaderStageCou
         {
             if (buffer.size <= 0 || buffer.binding < 0)
                 continue;
-            const uint64_t key =
-                static_cast<uint32_t>(buffer.nameID) | (static_cast<uint64_t>(static_cast<uint32_t>(buffer.size)) << 32);
-            constants->RegisterBinding(key, static_cast<uint32_t>(buffer.size), false, kConstantColumns[i],
-                                       buffer.binding);
+            constants->RegisterBinding(BindingKey(buffer), static_cast<uint32_t>(buffer.size), false,
+                                       kConstantColumns[i], buffer.binding);
         }
     }
+}
+
+void GfxDeviceMetal::RegisterBuiltinMatrices(const GpuProgramParameters* const parameters[kShaderStageCount])
+{
+    using namespace GfxDeviceMetalDrawCallsCpp;
+    static_assert(kBuiltinMatrices == GpuProgramParameters::kBuiltinMatrixSlotCount, "one record per slot");
+    const MetalConstantBufferState* constants = m_Context.GetConstantBuffers();
+    for (int32_t slot = 0; slot < kBuiltinMatrices; ++slot)
+    {
+        for (size_t i = 0; i < std::size(kDrawnStages); ++i)
+        {
+            BuiltinMatrixBinding& record = m_BuiltinMatrixBindings[slot][i];
+            record = BuiltinMatrixBinding();
+            const GpuProgramParameters* stageParameters = parameters[static_cast<int32_t>(kDrawnStages[i])];
+            if (stageParameters == nullptr || constants == nullptr)
+                continue;
+            const GpuProgramParameters::BuiltinMatrixSlot& declared = stageParameters->GetBuiltinMatrixSlot(slot);
+            const GpuProgramParameters::ConstantBuffer* buffer =
+                declared.index >= 0 && declared.constantBuffer >= 0 &&
+                        static_cast<size_t>(declared.constantBuffer) < stageParameters->GetConstantBuffers().size()
+                    ? &stageParameters->GetConstantBuffers()[declared.constantBuffer]
+                    : nullptr;
+            if (buffer == nullptr)
+                continue;
+            record.binding = constants->FindBinding(BindingKey(*buffer));
+            record.offset = static_cast<uint32_t>(declared.index);
+        }
+    }
+}
+
+// Each declared matrix into its stage's buffer; unchanged matrices are not written again (the
+// constant-buffer state compares writes of 64 bytes).
+void GfxDeviceMetal::WriteBuiltinMatrices()
+{
+    MetalConstantBufferState* constants = m_Context.GetConstantBuffers();
+    if (constants == nullptr)
+        return;
+    Matrix4x4f values[kBuiltinMatrices];
+    values[kShaderObjMatObjectToWorld] = GetWorldMatrix();
+    InvertMatrix4x4Full(values[kShaderObjMatObjectToWorld], &values[kShaderObjMatWorldToObject]);
+    values[kShaderObjMatView] = GetBuiltinParamMatrix(kShaderMatView);
+    values[kShaderObjMatInvView] = GetBuiltinParamMatrix(kShaderMatInvView);
+    values[kShaderObjMatProjection] = GetBuiltinParamMatrix(kShaderMatProj);
+    values[kShaderObjMatViewProj] = GetBuiltinParamMatrix(kShaderMatViewProj);
+    for (int32_t slot = 0; slot < kBuiltinMatrices; ++slot)
+        for (const BuiltinMatrixBinding& record : m_BuiltinMatrixBindings[slot])
+            if (record.binding >= 0)
+                constants->WriteConstants(record.binding, record.offset, values[slot].m_Data, sizeof(values[slot].m_Data));
 }
 
 bool GfxDeviceMetal::HasActiveProgramStage(ShaderStage stage)

@@ -2,7 +2,10 @@
 // statistics it adds, and which state calls reach the encoder (only what the encoder lacks).
 #include "Runtime/GfxDeviceMetal/BufferMetal.h"
 #include "Runtime/GfxDeviceMetal/Tests/MetalProgramTestSupport.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
+#include "Runtime/GfxDevice/GpuProgramParams.h"
 #include "Runtime/GfxDevice/VertexDeclaration.h"
+#include "Runtime/GfxDeviceMetal/MetalConstantBufferState.h"
 #include "Runtime/GfxDevice/extensions/StereoSupportExt.h"
 
 #include <gtest/gtest.h>
@@ -399,5 +402,40 @@ TEST_F(MetalDrawTest, SamplersAreMadeOncePerKeyWithTheirLabelsAndClampedAnisotro
     const GfxTextureBinding two[] = {Binding(11, 0), Binding(12, 1)};
     device->SetTextures(ShaderStage::Fragment, 2, two);
     EXPECT_EQ(bindings.GetSamplerCount(), std::size(cases) + 1);
+}
+
+// A vertex program declaring the world matrix 64 bytes into its one constant buffer: each draw
+// writes the matrix there, and the vertex streams follow that buffer's index.
+TEST_F(MetalDrawTest, TheWorldMatrixReachesTheBufferThatDeclaresItAndStreamsFollowTheBuffers)
+{
+    InitializeBuiltinShaderParamNames();
+    GpuProgramParams parameters;
+    const int32_t buffer = parameters.AddConstantBuffer("QuarnPerDraw", 128, 0, false, nullptr);
+    parameters.AddMatrixParam("quarn_ObjectToWorld", 64, 0, 0, 4, 4, buffer, -1, 0, nullptr);
+    ASSERT_GE(parameters.GetBuiltinMatrixSlot(kShaderObjMatObjectToWorld).index, 0);
+    GpuProgram* programs[kShaderStageCount] = {};
+    programs[static_cast<int32_t>(ShaderStage::Vertex)] = Context().stagePrograms[0];
+    programs[static_cast<int32_t>(ShaderStage::Fragment)] = Context().stagePrograms[1];
+    const GpuProgramParameters* stageParameters[kShaderStageCount] = {&parameters, nullptr};
+    const uint8_t* values[kShaderStageCount] = {};
+    device->SetShadersWorker(programs, stageParameters, values);
+    Begin(false);
+    Matrix4x4f world;
+    world.Get(0, 3) = 5.0f;
+    device->SetWorldMatrix(world);
+    DrawBuffersRange range;
+    range.vertexCount = 3;
+    Draw(nullptr, range);
+    MetalConstantBufferState& constants = *Context().GetConstantBuffers();
+    const int32_t binding = constants.FindBinding(
+        static_cast<uint32_t>(parameters.GetConstantBuffers()[buffer].nameID) | (uint64_t{128} << 32));
+    ASSERT_GE(binding, 0);
+    ASSERT_NE(constants.GetBindingData(binding), nullptr) << testing::PrintToString(Since(kDraws));
+    EXPECT_EQ(std::memcmp(constants.GetBindingData(binding) + 64, world.m_Data, sizeof(world.m_Data)), 0);
+    EXPECT_EQ(constants.GetStageBuffers(MetalStage::Vertex).buffers[1],
+              static_cast<BufferMetal*>(vertices)->GetAllocation().buffer)
+        << "the stream after the program's one buffer";
+    const GpuProgramParameters* none[kShaderStageCount] = {};
+    device->SetShadersWorker(programs, none, values);
 }
 } // namespace MetalDrawTests
