@@ -146,9 +146,14 @@ void* BufferMetal::Map(uint32_t offset, uint32_t length)
     return static_cast<uint8_t*>(m_Current.contents) + m_Current.offset + offset;
 }
 
-void BufferMetal::Unmap(uint32_t)
+void BufferMetal::StampUse()
 {
     m_Current.frame = static_cast<uint32_t>(GetMetalFrameIndex().load(std::memory_order_acquire));
+}
+
+void BufferMetal::Unmap(uint32_t)
+{
+    StampUse();
     m_MappedOffset = m_MappedLength = -1;
     m_CarriedOver = false;
 }

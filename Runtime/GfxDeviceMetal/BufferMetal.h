@@ -35,6 +35,8 @@ public:
     void* Map(uint32_t offset, uint32_t length);
     // The block's last use is this frame.
     void Unmap(uint32_t length);
+    // A draw reads the block in this frame.
+    void StampUse();
     void ReleaseStorage();
     // A transient buffer's storage: the block (its buffer retained here), the size its length; an
     // empty block leaves no storage and size 0.

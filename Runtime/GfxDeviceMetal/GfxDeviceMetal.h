@@ -12,6 +12,7 @@
 #include "Runtime/GfxDeviceMetal/MetalDepthStencilCache.h"
 #include "Runtime/GfxDeviceMetal/MetalFormatSets.h"
 #include "Runtime/GfxDeviceMetal/MetalPipelineStates.h"
+#include "Runtime/GfxDeviceMetal/MetalTextureBindings.h"
 #include "Runtime/GfxDeviceMetal/RenderSurfaceMetal.h"
 #include "Runtime/GfxDeviceMetal/TexturesMetal.h"
 #include "Runtime/GfxDeviceMetal/VertexDeclarationMetal.h"
@@ -26,6 +27,7 @@
 class MTLDepthStencilState;
 class BufferMetal;
 class MTLDevice;
+class MTLRenderCommandEncoder;
 class MTLRenderPassDescriptor;
 class MTLRenderPipelineState;
 class DynamicVBOScratchMemory;
@@ -147,7 +149,9 @@ protected:
     const DeviceBlendState* m_BlendState = nullptr;
     const DeviceDepthState* m_DepthState = nullptr;
     const DeviceStencilState* m_StencilState = nullptr;
+    const DeviceRasterState* m_RasterState = nullptr;
     uint32_t m_StencilReference = 0;
+    bool m_NegativeScaleFlip = false;
 
 private:
     void ApplyViewport();
@@ -177,6 +181,52 @@ public:
     // and the pass's attachments, the stencil reference, and the render pipeline of the bound
     // programs (GpuProgramMetal::GetPipelineState), each set on the encoder when it changed.
     void BeforeDrawCall() override;
+
+    // --- programs and draws ---
+    // The stage programs and parameters draws use from now on; the constant buffers the programs
+    // declare get their bindings at the programs' buffer indices.
+    void SetShadersWorker(GpuProgram* const programs[kShaderStageCount],
+                          const GpuProgramParameters* const parameters[kShaderStageCount],
+                          const uint8_t* const parameterValues[kShaderStageCount]) override;
+    // Hull and domain: a vertex program with a patch type; other stages: a program is set.
+    bool HasActiveProgramStage(ShaderStage stage) override;
+    // Also empties every stage slot holding the program.
+    void DestroyGpuProgram(GpuProgram* program) override;
+    // Vertex and fragment textures with their samplers (the binding's own slot when it names no
+    // sampler), sent at the next draw.
+    void SetTextures(ShaderStage stage, int32_t count, const GfxTextureBinding* bindings) override;
+    MetalTextureBindings& GetTextureBindings() { return m_TextureBindings; }
+    // No draw reports anything: a missing declaration, buffer or pipeline draws nothing.
+    void DrawBuffers(GfxBuffer* indexBuffer, GfxPrimitiveType topology, GfxBuffer* const* vertexBuffers,
+                     const uint32_t* strides, int32_t streamCount, const DrawBuffersRange* ranges, int32_t rangeCount,
+                     VertexDeclaration* declaration) override;
+    // Arguments {count, instances, first, ...} read from the buffer's shared contents at encoding
+    // time (the stand-in device has no native indirect draws); no statistics.
+    void DrawBuffersIndirect(GfxBuffer* indexBuffer, GfxPrimitiveType topology, GfxBuffer* const* vertexBuffers,
+                             const uint32_t* strides, int32_t streamCount, GfxBuffer* argumentsBuffer,
+                             uint32_t argumentsOffset, VertexDeclaration* declaration) override;
+    void DrawProceduralNullGeometry(GfxPrimitiveType topology, int32_t vertexCount, uint32_t instanceCount) override;
+
+    // What a draw's pipeline application found: where its vertex streams start among the vertex
+    // stage's buffer indices, and whether the pipeline tessellates.
+    struct PipelineRecord
+    {
+        uint16_t firstVertexSlot = 0;
+        bool tessellated = false;
+        bool found = false;
+    };
+    // The pipeline of the bound programs, set states and the draw's layout; without one nothing is
+    // set (and, with prepare, BeforeDrawCall's preparation is not run). Then the pipeline,
+    // depth-stencil state, stencil reference and raster state, each sent when the encoder lacks it.
+    PipelineRecord ApplyRenderPipelineAndState(VertexDeclaration* declaration, GfxBuffer* const* vertexBuffers,
+                                               const uint32_t* strides, int32_t streamCount, bool prepare);
+    // The records of one buffer draw: instances shifted left by eyeShift; statistics per record.
+    void EncodeDrawRecords(const PipelineRecord& pipeline, GfxBuffer* indexBuffer, uint32_t indexFormat,
+                           GfxBuffer* const* vertexBuffers, const uint32_t* strides, int32_t streamCount,
+                           const DrawBuffersRange* ranges, int32_t rangeCount, uint32_t eyeShift);
+    // {value, instances (at least 1), 0, 0} into "QuarnDrawCallInfo" when a program declares it.
+    void WriteDrawCallInfo(uint32_t value, uint32_t instanceCount);
+
     // Buffers (BufferMetal): storage in rings of their own, written without touching a block the
     // GPU may still read.
     GfxBuffer* CreateBuffer(const GfxBufferDesc& desc) override;
@@ -264,6 +314,12 @@ public:
 
 private:
     void ApplyDrawState();
+    MTLRenderPipelineState* FindPipeline(VertexDeclaration* declaration, GfxBuffer* const* vertexBuffers,
+                                         const uint32_t* strides, int32_t streamCount, PipelineRecord& record);
+    void ApplyEncoderState(MTLRenderCommandEncoder& encoder, MTLRenderPipelineState* pipeline);
+    void ApplyRasterState(MTLRenderCommandEncoder& encoder);
+    void BindVertexStreams(const PipelineRecord& pipeline, GfxBuffer* const* vertexBuffers, const uint32_t* strides,
+                           int32_t streamCount, uint32_t baseVertex, bool addOffsets);
 
     CappedSemaphore m_FrameSemaphore;
     std::unique_ptr<MetalScratchBuffer> m_ScratchBuffers[2];
@@ -281,12 +337,42 @@ private:
     const MTLDepthStencilState* m_EncoderDepthStencil = nullptr;
     const MTLRenderPipelineState* m_EncoderPipeline = nullptr;
     uint32_t m_EncoderStencilReference = 0;
+    // The raster state the open encoder was given: cull mode, winding, depth bias and slope.
+    struct EncoderRaster
+    {
+        uint32_t cull = 0;
+        uint32_t winding = 0;
+        float bias = 0.0f;
+        float slope = 0.0f;
+        bool given = false;
+        bool operator==(const EncoderRaster&) const = default;
+    };
+    EncoderRaster m_EncoderRaster;
+    // Where the bound programs declare the built-in matrices (world, inverse world, view, inverse
+    // view, projection, view-projection): per matrix and drawn stage (vertex, fragment), the
+    // constant-buffer binding (-1: not declared) and the byte offset in it.
+    struct BuiltinMatrixBinding
+    {
+        int32_t binding = -1;
+        uint32_t offset = 0;
+    };
+    static constexpr int32_t kBuiltinMatrices = 6;
+    BuiltinMatrixBinding m_BuiltinMatrixBindings[kBuiltinMatrices][2];
+    void RegisterConstantBuffers(const GpuProgramParameters* const parameters[kShaderStageCount]);
+    void RegisterBuiltinMatrices(const GpuProgramParameters* const parameters[kShaderStageCount]);
+    void WriteBuiltinMatrices();
+    MetalTextureBindings m_TextureBindings;
     TexturesMetal m_Textures;
     std::unordered_map<uint32_t, BufferMetal*> m_ComputeBuffers;
 
     // Commits the command buffer that last wrote the buffer when it is still open, then waits for it.
     void WaitForGPUWrites(BufferMetal& buffer);
 };
+
+// Eight stride bytes of a draw's streams: the given stride, or the buffer's own without strides,
+// for each stream below the count; 0xFF (not bound) for the rest.
+void FillStreamStrides(GfxBuffer* const* vertexBuffers, const uint32_t* strides, int32_t streamCount,
+                       uint8_t out[metal::kPipeStreamCount]);
 
 // Renderer 16's creator: null when the platform has no Metal device (nothing is built then).
 GfxDevice* CreateGfxDeviceMetal(int32_t renderer = kGfxRendererMetal);

@@ -67,7 +67,10 @@ void GfxDeviceMetalBase::SetBlendState(const DeviceBlendState* state)
     m_BlendState = state;
 }
 
-void GfxDeviceMetalBase::SetRasterState(const DeviceRasterState*) {}
+void GfxDeviceMetalBase::SetRasterState(const DeviceRasterState* state)
+{
+    m_RasterState = state;
+}
 
 void GfxDeviceMetalBase::SetDepthState(const DeviceDepthState* state)
 {
@@ -90,7 +93,10 @@ void GfxDeviceMetalBase::SetForceCullMode(CullMode mode)
     SetForcedCullModeValue(mode);
 }
 
-void GfxDeviceMetalBase::SetNegativeScaleFlip(bool) {}
+void GfxDeviceMetalBase::SetNegativeScaleFlip(bool enable)
+{
+    m_NegativeScaleFlip = enable;
+}
 
 void GfxDeviceMetalBase::SetTextures(ShaderStage, int32_t, const GfxTextureBinding*) {}
 void GfxDeviceMetalBase::SetTextureParams(TextureID, const GfxTextureParams&) {}

@@ -194,6 +194,11 @@ void MetalConstantBufferState::BindBinding(const Binding& binding)
 
 void MetalConstantBufferState::CommitSlots()
 {
+    // A slot not laid out yet gets its version first: bound without one, later writes would have
+    // nowhere to go.
+    for (int32_t i = 0; i < kDrawSlot; ++i)
+        if (m_Slots[i].state == SlotState::Stale)
+            LayoutSlot(m_Slots[i], i);
     for (const Binding& binding : m_Bindings)
     {
         const SlotState state = m_Slots[binding.slot].state;
@@ -203,7 +208,7 @@ void MetalConstantBufferState::CommitSlots()
     for (int32_t i = 0; i < kDrawSlot; ++i)
     {
         Slot& slot = m_Slots[i];
-        if (slot.state == SlotState::Stale || slot.state == SlotState::Written || slot.state == SlotState::Rebind)
+        if (slot.state == SlotState::Written || slot.state == SlotState::Rebind)
             slot.state = SlotState::Bound;
     }
 }

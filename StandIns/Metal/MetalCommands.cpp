@@ -296,6 +296,43 @@ void MTLRenderCommandEncoder::setFragmentTexture(MTLTexture* texture, uint32_t i
     Record("setFragmentTexture", {double(index)}, {texture});
 }
 
+namespace
+{
+template <class T> std::vector<MTLObject*> RangeObjects(T* const* objects, uint32_t count)
+{
+    std::vector<MTLObject*> list;
+    for (uint32_t i = 0; i < count; ++i)
+        list.push_back(objects[i]);
+    return list;
+}
+} // namespace
+
+void MTLRenderCommandEncoder::setVertexTextures(MTLTexture* const* textures, uint32_t first, uint32_t count)
+{
+    Record("setVertexTextures", {double(first), double(count)}, RangeObjects(textures, count));
+}
+
+void MTLRenderCommandEncoder::setFragmentTextures(MTLTexture* const* textures, uint32_t first, uint32_t count)
+{
+    Record("setFragmentTextures", {double(first), double(count)}, RangeObjects(textures, count));
+}
+
+void MTLRenderCommandEncoder::setVertexSamplerState(MTLSamplerState* sampler, uint32_t index)
+{
+    Record("setVertexSamplerState", {double(index)}, {sampler});
+}
+
+void MTLRenderCommandEncoder::setVertexSamplerStates(MTLSamplerState* const* samplers, uint32_t first, uint32_t count)
+{
+    Record("setVertexSamplerStates", {double(first), double(count)}, RangeObjects(samplers, count));
+}
+
+void MTLRenderCommandEncoder::setFragmentSamplerStates(MTLSamplerState* const* samplers, uint32_t first,
+                                                       uint32_t count)
+{
+    Record("setFragmentSamplerStates", {double(first), double(count)}, RangeObjects(samplers, count));
+}
+
 void MTLRenderCommandEncoder::setFragmentSamplerState(MTLSamplerState* sampler, uint32_t index)
 {
     Record("setFragmentSamplerState", {double(index)}, {sampler});

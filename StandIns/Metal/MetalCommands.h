@@ -71,6 +71,12 @@ public:
     void setVertexTexture(MTLTexture* texture, uint32_t index);
     void setFragmentTexture(MTLTexture* texture, uint32_t index);
     void setFragmentSamplerState(MTLSamplerState* sampler, uint32_t index);
+    // Ranges of textures and samplers (first, count) in one call.
+    void setVertexTextures(MTLTexture* const* textures, uint32_t first, uint32_t count);
+    void setFragmentTextures(MTLTexture* const* textures, uint32_t first, uint32_t count);
+    void setVertexSamplerState(MTLSamplerState* sampler, uint32_t index);
+    void setVertexSamplerStates(MTLSamplerState* const* samplers, uint32_t first, uint32_t count);
+    void setFragmentSamplerStates(MTLSamplerState* const* samplers, uint32_t first, uint32_t count);
     void setViewport(double x, double y, double width, double height, double znear, double zfar);
     void setScissorRect(uint32_t x, uint32_t y, uint32_t width, uint32_t height);
     void setCullMode(uint32_t mode);

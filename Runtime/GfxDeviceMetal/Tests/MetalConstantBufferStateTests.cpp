@@ -95,6 +95,21 @@ TEST_F(MetalConstantBufferTest, WritesOutsideABindingOrIntoAnUnusedSlotWriteNoth
     EXPECT_EQ(state.GetSlot(1).state, MetalConstantBufferState::SlotState::Unused);
 }
 
+// A draw before the first write binds the slot with a version of its own, so that the write that
+// follows lands there (and is bound again).
+TEST_F(MetalConstantBufferTest, ASlotCommittedBeforeItsFirstWriteStillTakesTheWrite)
+{
+    MetalConstantBufferState state(device->GetScratchBuffer(0));
+    state.RegisterBinding(Key(1, 64), 64, false, kVertex, 0);
+    state.CommitSlots();
+    EXPECT_EQ(state.GetSlot(0).state, MetalConstantBufferState::SlotState::Bound);
+    ASSERT_NE(state.GetBindingData(0), nullptr);
+    const uint8_t bytes[16] = {1, 2, 3, 4};
+    EXPECT_TRUE(state.WriteConstants(0, 16, bytes, sizeof(bytes)));
+    EXPECT_EQ(std::memcmp(state.GetBindingData(0) + 16, bytes, sizeof(bytes)), 0);
+    EXPECT_EQ(state.GetSlot(0).state, MetalConstantBufferState::SlotState::Written);
+}
+
 namespace MetalStageBufferTests
 {
 // The buffer calls the open render encoder (or the compute encoder) received since the last look.

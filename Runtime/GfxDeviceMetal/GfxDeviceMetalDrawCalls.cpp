@@ -1,0 +1,328 @@
+// The Metal device's draws: buffer draws record by record (vertex streams bound again for each
+// record, as their offsets follow the base vertex), indirect draws from the arguments' shared
+// contents, procedural draws without geometry, and the statistics the buffer and procedural draws
+// add. The programs' slots and constant-buffer bindings are set here too.
+#include "Runtime/GfxDeviceMetal/GfxDeviceMetal.h"
+
+#include "Runtime/GfxDeviceMetal/BufferMetal.h"
+#include "Runtime/GfxDeviceMetal/GpuProgramsMetal.h"
+#include "Runtime/GfxDeviceMetal/MetalConstantBufferState.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamIndices.h"
+#include "Runtime/GfxDevice/GpuProgramParams.h"
+#include "Runtime/Math/MatrixInverse.h"
+#include "Runtime/GfxDevice/extensions/StereoSupportExt.h"
+#include "StandIns/Metal/Metal.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace GfxDeviceMetalDrawCallsCpp
+{
+constexpr uint32_t kIndexTypeUInt16 = 0;
+constexpr uint32_t kIndexTypeUInt32 = 1;
+constexpr uint32_t kFourByteIndices = 4;
+constexpr int32_t kConstantColumns[] = {static_cast<int32_t>(MetalStage::Vertex),
+                                        static_cast<int32_t>(MetalStage::Fragment)};
+constexpr ShaderStage kDrawnStages[] = {ShaderStage::Vertex, ShaderStage::Fragment};
+
+// Engine topology to Metal primitive type; quads arrive as triangle index lists.
+uint32_t PrimitiveType(GfxPrimitiveType topology)
+{
+    constexpr uint32_t kTypes[] = {3, 4, 3, 1, 2, 0};
+    const auto index = static_cast<size_t>(topology);
+    return index < std::size(kTypes) ? kTypes[index] : kTypes[0];
+}
+
+uint32_t IndexType(uint32_t indexFormat)
+{
+    return indexFormat == kFourByteIndices ? kIndexTypeUInt32 : kIndexTypeUInt16;
+}
+
+BufferMetal* AsMetal(GfxBuffer* buffer)
+{
+    return static_cast<BufferMetal*>(buffer);
+}
+
+void AddStatistics(GfxDeviceStats& stats, GfxPrimitiveType topology, uint32_t elements, uint32_t vertices,
+                   uint32_t instances, bool firstOfCall)
+{
+    const uint32_t primitives = GetPrimitiveCount(topology, elements) * instances;
+    ++stats.drawCalls;
+    stats.triangles += primitives;
+    stats.primitives += primitives;
+    stats.vertices += vertices * instances;
+    if (firstOfCall)
+        ++stats.batches;
+}
+
+// A constant buffer's binding key: its name low, its size high.
+uint64_t BindingKey(const GpuProgramParameters::ConstantBuffer& buffer)
+{
+    return static_cast<uint32_t>(buffer.nameID) | (static_cast<uint64_t>(static_cast<uint32_t>(buffer.size)) << 32);
+}
+
+// Four words {count, instances, first index or vertex, ...} at the offset of the arguments' bytes.
+bool ReadArguments(GfxBuffer* arguments, uint32_t offset, uint32_t words[4])
+{
+    BufferMetal* buffer = AsMetal(arguments);
+    const MetalScratchAllocation& block = buffer->GetAllocation();
+    const uint32_t start = buffer->GetDataOffset() + offset;
+    if (block.contents == nullptr || static_cast<uint64_t>(start) + 4 * sizeof(uint32_t) > block.size)
+        return false;
+    std::memcpy(words, static_cast<const uint8_t*>(block.contents) + block.offset + start, 4 * sizeof(uint32_t));
+    buffer->StampUse();
+    return true;
+}
+} // namespace GfxDeviceMetalDrawCallsCpp
+
+void GfxDeviceMetal::SetShadersWorker(GpuProgram* const programs[kShaderStageCount],
+                                      const GpuProgramParameters* const parameters[kShaderStageCount],
+                                      const uint8_t* const[kShaderStageCount])
+{
+    using namespace GfxDeviceMetalDrawCallsCpp;
+    bool changed = false;
+    for (int32_t stage = 0; stage < kShaderStageCount; ++stage)
+    {
+        changed = changed || m_Context.stagePrograms[stage] != programs[stage] ||
+                  m_Context.stageParameters[stage] != parameters[stage];
+        m_Context.stagePrograms[stage] = programs[stage];
+        m_Context.stageParameters[stage] = parameters[stage];
+    }
+    MetalConstantBufferState* constants = m_Context.GetConstantBuffers();
+    if (!changed || constants == nullptr)
+        return;
+    RegisterConstantBuffers(parameters);
+    RegisterBuiltinMatrices(parameters);
+}
+
+void GfxDeviceMetal::RegisterConstantBuffers(const GpuProgramParameters* const parameters[kShaderStageCount])
+{
+    using namespace GfxDeviceMetalDrawCallsCpp;
+    MetalConstantBufferState* constants = m_Context.GetConstantBuffers();
+    // Each buffer a drawn stage declares, at that stage's buffer index: key name low, size high.
+    constants->ResetBindings();
+    for (size_t i = 0; i < std::size(kDrawnStages); ++i)
+    {
+        const GpuProgramParameters* stageParameters = parameters[static_cast<int32_t>(kDrawnStages[i])];
+        if (stageParameters == nullptr)
+            continue;
+        for (const GpuProgramParameters::ConstantBuffer& buffer : stageParameters->GetConstantBuffers())
+        {
+            if (buffer.size <= 0 || buffer.binding < 0)
+                continue;
+            constants->RegisterBinding(BindingKey(buffer), static_cast<uint32_t>(buffer.size), false,
+                                       kConstantColumns[i], buffer.binding);
+        }
+    }
+}
+
+void GfxDeviceMetal::RegisterBuiltinMatrices(const GpuProgramParameters* const parameters[kShaderStageCount])
+{
+    using namespace GfxDeviceMetalDrawCallsCpp;
+    static_assert(kBuiltinMatrices == GpuProgramParameters::kBuiltinMatrixSlotCount, "one record per slot");
+    const MetalConstantBufferState* constants = m_Context.GetConstantBuffers();
+    for (int32_t slot = 0; slot < kBuiltinMatrices; ++slot)
+    {
+        for (size_t i = 0; i < std::size(kDrawnStages); ++i)
+        {
+            BuiltinMatrixBinding& record = m_BuiltinMatrixBindings[slot][i];
+            record = BuiltinMatrixBinding();
+            const GpuProgramParameters* stageParameters = parameters[static_cast<int32_t>(kDrawnStages[i])];
+            if (stageParameters == nullptr || constants == nullptr)
+                continue;
+            const GpuProgramParameters::BuiltinMatrixSlot& declared = stageParameters->GetBuiltinMatrixSlot(slot);
+            const GpuProgramParameters::ConstantBuffer* buffer =
+                declared.index >= 0 && declared.constantBuffer >= 0 &&
+                        static_cast<size_t>(declared.constantBuffer) < stageParameters->GetConstantBuffers().size()
+                    ? &stageParameters->GetConstantBuffers()[declared.constantBuffer]
+                    : nullptr;
+            if (buffer == nullptr)
+                continue;
+            record.binding = constants->FindBinding(BindingKey(*buffer));
+            record.offset = static_cast<uint32_t>(declared.index);
+        }
+    }
+}
+
+// Each declared matrix into its stage's buffer; unchanged matrices are not written again (the
+// constant-buffer state compares writes of 64 bytes).
+void GfxDeviceMetal::WriteBuiltinMatrices()
+{
+    MetalConstantBufferState* constants = m_Context.GetConstantBuffers();
+    if (constants == nullptr)
+        return;
+    Matrix4x4f values[kBuiltinMatrices];
+    values[kShaderObjMatObjectToWorld] = GetWorldMatrix();
+    InvertMatrix4x4Full(values[kShaderObjMatObjectToWorld], &values[kShaderObjMatWorldToObject]);
+    values[kShaderObjMatView] = GetBuiltinParamMatrix(kShaderMatView);
+    values[kShaderObjMatInvView] = GetBuiltinParamMatrix(kShaderMatInvView);
+    values[kShaderObjMatProjection] = GetBuiltinParamMatrix(kShaderMatProj);
+    values[kShaderObjMatViewProj] = GetBuiltinParamMatrix(kShaderMatViewProj);
+    for (int32_t slot = 0; slot < kBuiltinMatrices; ++slot)
+        for (const BuiltinMatrixBinding& record : m_BuiltinMatrixBindings[slot])
+            if (record.binding >= 0)
+                constants->WriteConstants(record.binding, record.offset, values[slot].m_Data, sizeof(values[slot].m_Data));
+}
+
+bool GfxDeviceMetal::HasActiveProgramStage(ShaderStage stage)
+{
+    if (stage == ShaderStage::Hull || stage == ShaderStage::Domain)
+    {
+        const auto* vertex =
+            dynamic_cast<const GpuProgramMetal*>(m_Context.stagePrograms[static_cast<int32_t>(ShaderStage::Vertex)]);
+        return vertex != nullptr && vertex->GetPatchType() != 0;
+    }
+    return m_Context.stagePrograms[static_cast<int32_t>(stage)] != nullptr;
+}
+
+void GfxDeviceMetal::DestroyGpuProgram(GpuProgram* program)
+{
+    for (int32_t stage = 0; stage < kShaderStageCount; ++stage)
+    {
+        if (program != nullptr && m_Context.stagePrograms[stage] == program)
+        {
+            m_Context.stagePrograms[stage] = nullptr;
+            m_Context.stageParameters[stage] = nullptr;
+        }
+    }
+    GfxDeviceMetalBase::DestroyGpuProgram(program);
+}
+
+void GfxDeviceMetal::WriteDrawCallInfo(uint32_t value, uint32_t instanceCount)
+{
+    MetalConstantBufferState* constants = m_Context.GetConstantBuffers();
+    if (constants == nullptr)
+        return;
+    if (constants->GetDrawCallInfoBinding() >= 0)
+    {
+        const uint32_t info[4] = {value, std::max<uint32_t>(instanceCount, 1), 0, 0};
+        constants->WriteConstants(constants->GetDrawCallInfoBinding(), 0, info, sizeof(info));
+    }
+    constants->CommitDrawSlot();
+}
+
+void GfxDeviceMetal::BindVertexStreams(const PipelineRecord& pipeline, GfxBuffer* const* vertexBuffers,
+                                       const uint32_t* strides, int32_t streamCount, uint32_t baseVertex,
+                                       bool addOffsets)
+{
+    using namespace GfxDeviceMetalDrawCallsCpp;
+    MetalConstantBufferState* constants = m_Context.GetConstantBuffers();
+    if (constants == nullptr)
+        return;
+    for (int32_t s = 0; s < streamCount; ++s)
+    {
+        BufferMetal* buffer = AsMetal(vertexBuffers[s]);
+        const int32_t index = pipeline.firstVertexSlot + s;
+        if (buffer == nullptr || index >= MetalConstantBufferState::kStageBufferCount)
+            continue;
+        const MetalScratchAllocation& block = buffer->GetAllocation();
+        const uint32_t stride = strides != nullptr ? strides[s] : buffer->GetDesc().stride;
+        uint32_t offset = 0;
+        if (block.buffer != nullptr && addOffsets)
+            offset = block.offset + buffer->GetDataOffset() + stride * baseVertex;
+        buffer->StampUse();
+        constants->SetStageBuffer(MetalStage::Vertex, index, block.buffer, offset, false);
+    }
+}
+
+void GfxDeviceMetal::DrawBuffers(GfxBuffer* indexBuffer, GfxPrimitiveType, GfxBuffer* const* vertexBuffers,
+                                 const uint32_t* strides, int32_t streamCount, const DrawBuffersRange* ranges,
+                                 int32_t rangeCount, VertexDeclaration* declaration)
+{
+    if (declaration == nullptr)
+        return;
+    const uint32_t indexFormat = indexBuffer != nullptr ? indexBuffer->GetDesc().stride : 0;
+    // Stereo is never on here: one pass over the records.
+    const PipelineRecord pipeline = ApplyRenderPipelineAndState(declaration, vertexBuffers, strides, streamCount, true);
+    if (pipeline.found)
+        EncodeDrawRecords(pipeline, indexBuffer, indexFormat, vertexBuffers, strides, streamCount, ranges, rangeCount,
+                          0);
+}
+
+void GfxDeviceMetal::EncodeDrawRecords(const PipelineRecord& pipeline, GfxBuffer* indexBuffer, uint32_t indexFormat,
+                                       GfxBuffer* const* vertexBuffers, const uint32_t* strides, int32_t streamCount,
+                                       const DrawBuffersRange* ranges, int32_t rangeCount, uint32_t eyeShift)
+{
+    using namespace GfxDeviceMetalDrawCallsCpp;
+    MTLRenderCommandEncoder* encoder = m_Context.GetRenderEncoder();
+    MetalConstantBufferState* constants = m_Context.GetConstantBuffers();
+    if (encoder == nullptr)
+        return;
+    const uint32_t format = indexFormat != 0 || indexBuffer == nullptr ? indexFormat : indexBuffer->GetDesc().stride;
+    GfxDeviceStats& stats = GetStats();
+    for (int32_t i = 0; i < rangeCount; ++i)
+    {
+        const DrawBuffersRange& range = ranges[i];
+        WriteDrawCallInfo(range.baseInstance, range.instanceCount);
+        BindVertexStreams(pipeline, vertexBuffers, strides, streamCount, range.baseVertex, true);
+        if (constants != nullptr)
+            constants->FlushStageBuffers(false, MetalStage::Vertex, MetalStage::Fragment);
+        const uint32_t instances = std::max<uint32_t>(range.instanceCount, 1) << eyeShift;
+        uint32_t elements = range.vertexCount;
+        if (indexBuffer != nullptr)
+        {
+            BufferMetal* indices = AsMetal(indexBuffer);
+            const MetalScratchAllocation& block = indices->GetAllocation();
+            const size_t offset =
+                block.buffer != nullptr ? block.offset + indices->GetDataOffset() + range.firstIndexByte : 0;
+            indices->StampUse();
+            encoder->drawIndexedPrimitives(PrimitiveType(range.topology), range.indexCount, IndexType(format),
+                                           block.buffer, offset, instances);
+            elements = range.indexCount;
+        }
+        else
+        {
+            encoder->drawPrimitives(PrimitiveType(range.topology), range.firstVertex, range.vertexCount, instances);
+        }
+        AddStatistics(stats, range.topology, elements, range.vertexCount, instances, i == 0);
+    }
+}
+
+void GfxDeviceMetal::DrawBuffersIndirect(GfxBuffer* indexBuffer, GfxPrimitiveType topology,
+                                         GfxBuffer* const* vertexBuffers, const uint32_t* strides,
+                                         int32_t streamCount, GfxBuffer* argumentsBuffer, uint32_t argumentsOffset,
+                                         VertexDeclaration* declaration)
+{
+    using namespace GfxDeviceMetalDrawCallsCpp;
+    if (declaration == nullptr || argumentsBuffer == nullptr)
+        return;
+    const PipelineRecord pipeline = ApplyRenderPipelineAndState(declaration, vertexBuffers, strides, streamCount, true);
+    MTLRenderCommandEncoder* encoder = m_Context.GetRenderEncoder();
+    if (!pipeline.found || encoder == nullptr)
+        return;
+    // Streams at offset 0: an indirect draw's arguments carry their own base vertex.
+    BindVertexStreams(pipeline, vertexBuffers, strides, streamCount, 0, false);
+    WriteDrawCallInfo(0, 0);
+    if (MetalConstantBufferState* constants = m_Context.GetConstantBuffers())
+        constants->FlushStageBuffers(false, MetalStage::Vertex, MetalStage::Fragment);
+    uint32_t words[4] = {};
+    if (ReadArguments(argumentsBuffer, argumentsOffset, words))
+    {
+        if (indexBuffer != nullptr)
+        {
+            BufferMetal* indices = AsMetal(indexBuffer);
+            indices->StampUse();
+            encoder->drawIndexedPrimitives(PrimitiveType(topology), words[0], IndexType(indexBuffer->GetDesc().stride),
+                                           indices->GetAllocation().buffer, 0, words[1]);
+        }
+        else
+        {
+            encoder->drawPrimitives(PrimitiveType(topology), words[2], words[0], words[1]);
+        }
+    }
+}
+
+void GfxDeviceMetal::DrawProceduralNullGeometry(GfxPrimitiveType topology, int32_t vertexCount,
+                                                uint32_t instanceCount)
+{
+    using namespace GfxDeviceMetalDrawCallsCpp;
+    const PipelineRecord pipeline = ApplyRenderPipelineAndState(nullptr, nullptr, nullptr, 0, true);
+    MTLRenderCommandEncoder* encoder = m_Context.GetRenderEncoder();
+    if (!pipeline.found || encoder == nullptr)
+        return;
+    const uint32_t doubled = GetStereoRenderMode() == kStereoRenderModeInstanced ? 2u : 1u;
+    const uint32_t instances = std::max<uint32_t>(instanceCount, 1) * doubled;
+    const auto vertices = static_cast<uint32_t>(std::max(vertexCount, 0));
+    encoder->drawPrimitives(PrimitiveType(topology), 0, vertices, instances);
+    AddStatistics(GetStats(), topology, vertices, vertices, instances, true);
+}
