@@ -120,6 +120,9 @@ TEST_F(AssetBundleLoadingTest, UnloadingDestroysWhatItLoadedOrLeavesItWithoutAFi
         ASSERT_NE(crate, nullptr);
         const int32_t crateID = crate->GetInstanceID();
         const int32_t lidID = crate->QueryTransform()->GetChild(0).GetGameObject().GetInstanceID();
+        Object* note = bundle->FindAsset("Note", PreloadData::GetTypeStatic());
+        ASSERT_NE(note, nullptr);
+        const int32_t noteID = note->GetInstanceID();
         UnloadAssetBundle(*bundle, unloadAll);
         EXPECT_EQ(FindLiveObject(bundleID), nullptr);
         EXPECT_FALSE(IsMounted()) << "its archive left the file system";
@@ -128,12 +131,18 @@ TEST_F(AssetBundleLoadingTest, UnloadingDestroysWhatItLoadedOrLeavesItWithoutAFi
         {
             EXPECT_EQ(FindLiveObject(crateID), nullptr);
             EXPECT_EQ(FindLiveObject(lidID), nullptr);
+            EXPECT_EQ(FindLiveObject(noteID), nullptr);
         }
         else
         {
-            ASSERT_NE(FindLiveObject(crateID), nullptr);
-            EXPECT_FALSE(FindLiveObject(crateID)->IsPersistent());
+            // Kept objects are the caller's to destroy: every one of them, or it outlives the test.
+            for (const int32_t kept : {crateID, noteID})
+            {
+                ASSERT_NE(FindLiveObject(kept), nullptr);
+                EXPECT_FALSE(FindLiveObject(kept)->IsPersistent());
+            }
             DestroyObjectHighLevel(FindLiveObject(crateID));
+            DestroySingleObject(FindLiveObject(noteID));
         }
         AssetBundle* again = OpenAssetBundleFile(m_Bundle.c_str());
         ASSERT_NE(again, nullptr) << m_Log.GetConsoleText().c_str();

@@ -137,6 +137,7 @@ TEST_F(AssetBundleStreamedLoadTest, TheSameStreamFedInPiecesReadsBackByteForByte
         operation->Release();
         ExpectConvertedAndUnload(bundle);
     }
+    EXPECT_EQ(CountEntries(m_Log, LogType::Error), 0) << m_Log.GetConsoleText().c_str();
 }
 
 // Every background worker held until released, so that a job scheduled meanwhile waits.
