@@ -214,8 +214,13 @@ struct SystemImpl
     void WeighReverbs();
     void MixReverbs(float* master, uint32_t frames, int32_t channels);
     // A voice's share of the block's send: its channel's level times its groups' volumes below the
-    // master; 0 when no zone hears the listener.
-    float ReverbSendOf(const Voice& voice) const;
+    // master; 0 when no zone hears the listener. Inline: every voice asks in every block, and with no
+    // zone heard the answer must cost the mix nothing.
+    float ReverbSendOf(const Voice& voice) const
+    {
+        return mixReverbSending && voice.reverbSend > 0.0f ? GroupedReverbSend(voice) : 0.0f;
+    }
+    float GroupedReverbSend(const Voice& voice) const;
     // Adds a voice's rendered frames (interleaved, `channels` wide) from the block's frame `offset`
     // on to the send at that gain.
     void SendToReverbs(const float* frames, uint32_t offset, uint32_t count, int32_t channels, float gain);

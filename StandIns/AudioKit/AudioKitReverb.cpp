@@ -416,10 +416,8 @@ void SystemImpl::WeighReverbs()
         mixReverbSend.assign(dspBufferLength, 0.0f);
 }
 
-float SystemImpl::ReverbSendOf(const Voice& voice) const
+float SystemImpl::GroupedReverbSend(const Voice& voice) const
 {
-    if (!mixReverbSending || voice.reverbSend <= 0.0f)
-        return 0.0f;
     float gain = voice.reverbSend;
     for (const ChannelGroup* group = voice.group; group != nullptr && group != master; group = group->m_MixParent)
     {
