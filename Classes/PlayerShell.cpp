@@ -12,6 +12,7 @@
 #include "PlatformDependent/PlatformDisplay/DisplayTable.h"
 #include "PlatformDependent/PlatformDisplay/SurfaceSettings.h"
 #include "PlatformDependent/PlatformInput/PlatformInput.h"
+#include "PlatformDependent/PlatformServices/DeviceInfo.h"
 #include "PlatformDependent/PlatformServices/AssetCatalogFileSystemHandler.h"
 #include "PlatformDependent/PlatformServices/PlayerPrefs.h"
 #include "PlatformDependent/PlatformServices/SettingsBundleDefaults.h"
@@ -154,6 +155,7 @@ bool InitPlayerRuntime(int argc, char** argv, const char* applicationFolder)
     // benchmark, a test's child player) sends the console to the system log.
     options.systemLog = !HasEarlyShellInitRun();
     PlayerStaticInit(options);
+    SetDeviceGenerationSource(&GetDeviceGeneration);
     // After the static start-up rather than before it: the preferences store allocates under its
     // memory label, so the memory manager must exist.
     RegisterSettingsBundleDefaults();

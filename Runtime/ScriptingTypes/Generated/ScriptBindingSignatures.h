@@ -1045,6 +1045,8 @@ using QuarnEngine_Input__get_deviceOrientation = int32_t();
 using QuarnEngine_Input__get_imeCompositionMode = int32_t();
 // QuarnEngine.iOS.Device::SetNoBackupFlag
 using QuarnEngine_iOS_Device__SetNoBackupFlag = void(ScriptingStringPtr path);
+// QuarnEngine.iOS.Device::get_generation
+using QuarnEngine_iOS_Device__get_generation = int32_t();
 // QuarnEngine.LayerMask::NameToLayer
 using QuarnEngine_LayerMask__NameToLayer = int32_t(ScriptingStringPtr layerName);
 // QuarnEngine.Light::get_bounceIntensity
@@ -3089,6 +3091,7 @@ ScriptBindingTypes::QuarnEngine_Input__get_imeCompositionMode get_imeComposition
 namespace DeviceBindings
 {
 ScriptBindingTypes::QuarnEngine_iOS_Device__SetNoBackupFlag SetNoBackupFlag;
+ScriptBindingTypes::QuarnEngine_iOS_Device__get_generation get_generation;
 } // namespace DeviceBindings
 
 namespace LayerMaskBindings
