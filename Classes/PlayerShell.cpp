@@ -1,5 +1,6 @@
 #include "Classes/PlayerShell.h"
 #include "Classes/QuarnAppController.h"
+#include "Classes/Quarn/DeviceInfo.h"
 #include "Classes/Quarn/DisplayManager.h"
 #include "Classes/PlayerRun.h"
 #include "Classes/PlayerRunSummary.h"
@@ -11,6 +12,7 @@
 #include "PlatformDependent/PlatformDisplay/DisplayTable.h"
 #include "PlatformDependent/PlatformDisplay/SurfaceSettings.h"
 #include "PlatformDependent/PlatformInput/PlatformInput.h"
+#include "PlatformDependent/PlatformServices/DeviceInfo.h"
 #include "PlatformDependent/PlatformServices/AssetCatalogFileSystemHandler.h"
 #include "PlatformDependent/PlatformServices/PlayerPrefs.h"
 #include "PlatformDependent/PlatformServices/SettingsBundleDefaults.h"
@@ -113,12 +115,14 @@ void PublishHeadlessDisplays()
                            static_cast<float>(main->m_RenderingWidth), static_cast<float>(main->m_RenderingHeight));
 }
 
-// The device profile is the one source of the screen's density: the screen manager answers
-// Screen.dpi from its device facts, the surface settings scale by the profile.
+// Screen.dpi is the screen manager's device fact: the density of the device's generation, and for a
+// model without one (density 0, such as the headless profile's) the profile's own density; the surface
+// settings scale by the profile.
 void WriteDeviceFactsToScreen()
 {
     ScreenDeviceFacts facts = GetScreenDeviceFacts();
-    facts.dpi = GetDeviceProfile().screenDpi;
+    const int32_t generationDpi = GetScreenDPI();
+    facts.dpi = generationDpi > 0 ? static_cast<float>(generationDpi) : GetDeviceProfile().screenDpi;
     SetScreenDeviceFacts(facts);
 }
 } // namespace PlayerShellCpp
@@ -151,6 +155,7 @@ bool InitPlayerRuntime(int argc, char** argv, const char* applicationFolder)
     // benchmark, a test's child player) sends the console to the system log.
     options.systemLog = !HasEarlyShellInitRun();
     PlayerStaticInit(options);
+    SetDeviceGenerationSource(&GetDeviceGeneration);
     // After the static start-up rather than before it: the preferences store allocates under its
     // memory label, so the memory manager must exist.
     RegisterSettingsBundleDefaults();

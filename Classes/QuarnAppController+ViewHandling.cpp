@@ -7,6 +7,7 @@
 #include "PlatformDependent/PlatformInput/PlatformInput.h"
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
 #include "Runtime/Logging/ErrorMacros.h"
+#include "Runtime/Utilities/TimeSinceStartup.h"
 #include "StandIns/UIKit/UIKitViews.h"
 
 #include <cstdio>
@@ -33,6 +34,8 @@ QuarnView* QuarnAppController::CreateQuarnView()
     KeyboardDelegateHooks keyboardHooks;
     keyboardHooks.mainView = [] { return static_cast<UIView*>(GetMainView()); };
     keyboardHooks.screenDPI = &GetScreenDPI;
+    // The engine clock, so the delayed hide follows the frames (stepped runs step it).
+    keyboardHooks.now = &GetTimeSinceStartup;
     InstallShellKeyboard(std::move(keyboardHooks));
     return QuarnView::CreateFromMainScreen(MakeViewHooks());
 }

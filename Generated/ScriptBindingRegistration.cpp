@@ -2511,6 +2511,11 @@ void Register_QuarnEngine_iOS_Device__SetNoBackupFlag()
     ScriptingRegisterBinding("QuarnEngine.iOS.Device::SetNoBackupFlag", reinterpret_cast<const void*>(&DeviceBindings::SetNoBackupFlag));
 }
 
+void Register_QuarnEngine_iOS_Device__get_generation()
+{
+    ScriptingRegisterBinding("QuarnEngine.iOS.Device::get_generation", reinterpret_cast<const void*>(&DeviceBindings::get_generation));
+}
+
 void Register_QuarnEngine_LayerMask__NameToLayer()
 {
     ScriptingRegisterBinding("QuarnEngine.LayerMask::NameToLayer", reinterpret_cast<const void*>(&LayerMaskBindings::NameToLayer));
@@ -6201,6 +6206,7 @@ void RegisterAllBindings()
     Register_QuarnEngine_Input__get_deviceOrientation();
     Register_QuarnEngine_Input__get_imeCompositionMode();
     Register_QuarnEngine_iOS_Device__SetNoBackupFlag();
+    Register_QuarnEngine_iOS_Device__get_generation();
     Register_QuarnEngine_LayerMask__NameToLayer();
     Register_QuarnEngine_Light__get_bounceIntensity();
     Register_QuarnEngine_Light__get_intensity();

@@ -591,7 +591,7 @@ const ScriptBindingRow kRows[] = {
     {"QuarnEngine.Input::get_imeCompositionMode", reinterpret_cast<const void*>(&InputBindings::get_imeCompositionMode)},
     {"QuarnEngine.iOS.Device::get_systemVersion", nullptr},
     {"QuarnEngine.iOS.Device::SetNoBackupFlag", reinterpret_cast<const void*>(&DeviceBindings::SetNoBackupFlag)},
-    {"QuarnEngine.iOS.Device::get_generation", nullptr},
+    {"QuarnEngine.iOS.Device::get_generation", reinterpret_cast<const void*>(&DeviceBindings::get_generation)},
     {"QuarnEngine.iOS.NotificationHelper::DestroyLocal", nullptr},
     {"QuarnEngine.iOS.NotificationHelper::DestroyRemote", nullptr},
     {"QuarnEngine.LayerMask::NameToLayer", reinterpret_cast<const void*>(&LayerMaskBindings::NameToLayer)},

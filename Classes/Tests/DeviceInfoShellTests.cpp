@@ -6,7 +6,9 @@
 #include "Classes/Quarn/DeviceInfo.h"
 #include "Classes/QuarnAppController+Notifications.h"
 #include "PlatformDependent/iPhonePlayer/ApplicationFolders.h"
+#include "PlatformDependent/PlatformServices/DeviceInfo.h"
 #include "PlatformDependent/iPhonePlayer/FileBackupFlags.h"
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "Tests/TestFolders.h"
 #include "StandIns/Foundation/UserDefaults.h"
 #include "StandIns/UIKit/DeviceProfile.h"
@@ -95,6 +97,20 @@ TEST_F(DeviceAnswers, TheDeviceGenerationAndDensityAreKeptFromTheFirstAsk)
     EXPECT_EQ(GetDeviceGeneration(), 39);
     EXPECT_FALSE(DeviceSupportsPortraitUpsideDown());
     EXPECT_EQ(GetDeviceOrientationMask(), 26);
+}
+
+// The script API's Device.generation reaches the shell's answer through the source the shell
+// installs; a host without it answers unknown.
+TEST_F(DeviceAnswers, TheScriptGenerationIsTheShellsOnceInstalled)
+{
+    UseProfile("iPhone10,6", "en");
+    SetDeviceGenerationSource(nullptr);
+    EXPECT_EQ(DeviceBindings::get_generation(), kDeviceGenerationUnknown);
+    SetDeviceGenerationSource(&GetDeviceGeneration);
+    EXPECT_EQ(DeviceBindings::get_generation(), 39);
+    UseProfile("iPad8,6", "en");
+    EXPECT_EQ(DeviceBindings::get_generation(), 39) << "the same on every call";
+    SetDeviceGenerationSource(nullptr);
 }
 
 TEST_F(DeviceAnswers, TheFirstPreferredLanguageOrdersTheFallbackFonts)

@@ -8,8 +8,8 @@
 #include "Modules/UI/CanvasRenderer.h"
 #include "Packages/Veldtype/components/VeldtypeTextUI.h"
 #include "Packages/Veldtype/controls/VLD_InputField.h"
+#include "PlatformDependent/PlatformInput/PlatformKeyboard.h"
 #include "Runtime/Graphics/Mesh/SharedMeshData.h"
-#include "StandIns/UIKit/Keyboard.h"
 #include "Tools/PlayerDataBuilder/SampleMenuInputField.h"
 
 #include <gtest/gtest.h>
@@ -108,7 +108,7 @@ void Check()
         FinishRun(6, "the field's text is not the validated text");
     if (g_EndEdits != std::vector<std::string>{kValidated})
         FinishRun(7, "the edit did not end once with the validated text");
-    if (g_Field->get_isFocused() || ScriptedKeyboard::Shown() != nullptr)
+    if (g_Field->get_isFocused() || KeyboardIsActive())
         FinishRun(13, "the field still edits after return");
     CheckTheLabel();
     FinishRun(0);
@@ -121,7 +121,7 @@ void AfterRendering()
     ++g_Frame;
     if (g_Frame == kHearFrame)
         HearTheField();
-    else if (g_Frame == kTypeFrame - 1 && (ScriptedKeyboard::Shown() == nullptr || !g_Field->get_isFocused()))
+    else if (g_Frame == kTypeFrame - 1 && (!KeyboardIsActive() || !g_Field->get_isFocused()))
         FinishRun(5, "the tap on the field opened no keyboard");
     else if (g_Frame == kLastFrame)
         Check();

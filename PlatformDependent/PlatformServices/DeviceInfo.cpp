@@ -11,7 +11,19 @@
 namespace DeviceInfoCpp
 {
 std::atomic<bool> s_ScreenSleepEnabled{true};
+std::atomic<int32_t (*)()> s_GenerationSource{nullptr};
 } // namespace DeviceInfoCpp
+
+void SetDeviceGenerationSource(int32_t (*source)())
+{
+    DeviceInfoCpp::s_GenerationSource.store(source);
+}
+
+int32_t GetDeviceGenerationCode()
+{
+    int32_t (*source)() = DeviceInfoCpp::s_GenerationSource.load();
+    return source != nullptr ? source() : 0;
+}
 
 const char* GetDeviceModel()
 {

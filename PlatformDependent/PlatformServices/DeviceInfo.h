@@ -16,5 +16,9 @@ const char* GetCachesFolder();
 // The idle timer: when sleep is disabled the screen never dims (no effect on this host).
 bool IsScreenSleepEnabled();
 void SetScreenSleepEnabled(bool enabled);
+// The device generation code from the model (0 unknown), as the shell's device information answers
+// it once installed (the shell lies above); 0 without it.
+void SetDeviceGenerationSource(int32_t (*source)());
+int32_t GetDeviceGenerationCode();
 // The local file system's set-flags operation: bits 0 and 3 exclude the file from the backup.
 bool SetFileBackupFlags(const char* path, uint32_t mask, uint32_t value);

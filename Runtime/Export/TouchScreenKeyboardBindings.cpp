@@ -1,11 +1,17 @@
-// The natives of the script class QuarnEngine.TouchScreenKeyboard over the UIKit stand-in's scripted
-// keyboard (the keyboard behind the wrapper's first field). A null receiver or a destroyed keyboard
-// raises NullReferenceException. Main thread, except Internal_Destroy: the wrapper's finaliser runs on
-// whichever thread drops it last, and from any other thread the keyboard is freed at a frame end.
+// The natives of QuarnEngine.TouchScreenKeyboard. Each script keyboard owns one native record; the
+// device's one on-screen keyboard is the shell's, reached through the platform layer's glue, so text,
+// visibility, status and selection are shared and only the limit is kept per record too. Without the
+// shell's keyboard (the engine's own tests) a record types on a stand-in keyboard of its own. A
+// receiver without a record raises ArgumentNullException for "_quarn_self". Main thread, except
+// Internal_Destroy: from any other thread the record is freed at a frame end.
+#include "PlatformDependent/PlatformInput/PlatformKeyboard.h"
+#include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/BaseClasses/Serialize/EndOfFrameRetirement.h"
 #include "Runtime/Scripting/Backend/ScriptingString.h"
-#include "Runtime/Scripting/ScriptBindingObjects.h"
+#include "Runtime/Scripting/ScriptingExceptions.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
+#include "Runtime/ScriptingTypes/ScriptBindingRecords.h"
 #include "Runtime/ThreadPrimitives/CurrentThread.h"
 #include "StandIns/UIKit/Keyboard.h"
 
@@ -13,9 +19,30 @@ namespace TouchScreenKeyboardBindings
 {
 namespace
 {
-ScriptedKeyboard& KeyboardOf(ScriptingObjectPtr self)
+// A script keyboard's native side: the record, and the UIKit stand-in's scripted keyboard it types on
+// when the shell installed none (shown while it is the newest, freed with the record).
+struct NativeKeyboard
 {
-    return GetNativeOfScriptObject<ScriptedKeyboard>(self);
+    KeyboardOnScreen record;
+    ScriptedKeyboard* standIn = nullptr;
+};
+
+// The newest record's stand-in keyboard (the one the stand-in's keyboard calls act on).
+ScriptedKeyboard* s_NewestStandIn = nullptr;
+
+// What the calls below act on: the shell's keyboard, else the newest stand-in keyboard (none: the
+// glue's answers).
+ScriptedKeyboard* StandIn()
+{
+    return HasShellKeyboard() ? nullptr : s_NewestStandIn;
+}
+
+NativeKeyboard& NativeOf(ScriptingObjectPtr self)
+{
+    NativeKeyboard* native = ScriptingObjectWithIntPtrField<NativeKeyboard>(self).GetPtr();
+    if (native == nullptr)
+        ScriptingRaiseException(ScriptingCreateArgumentNullException("_quarn_self"));
+    return *native;
 }
 
 ScriptingStringPtr NewString(const core::string& text)
@@ -23,31 +50,54 @@ ScriptingStringPtr NewString(const core::string& text)
     return ScriptingStringNewUTF16(text.c_str(), text.size());
 }
 
-void DestroyKeyboard(void* keyboard)
+void DestroyKeyboard(void* pointer)
 {
-    ScriptedKeyboard::Destroy(static_cast<ScriptedKeyboard*>(keyboard));
+    NativeKeyboard* native = static_cast<NativeKeyboard*>(pointer);
+    if (native->standIn != nullptr)
+    {
+        if (s_NewestStandIn == native->standIn)
+            s_NewestStandIn = nullptr;
+        ScriptedKeyboard::Destroy(native->standIn);
+    }
+    KeyboardDestroy(native->record);
+    QUARN_DELETE(native, kMemUtility);
+}
+
+void OpenStandIn(NativeKeyboard& native, const core::string& text, const core::string& placeholder,
+                 int32_t characterLimit)
+{
+    ScriptedKeyboardOptions options;
+    options.keyboardType = native.record.keyboardType;
+    options.autocorrection = native.record.autocorrection;
+    options.multiline = native.record.multiline;
+    options.secure = native.record.secure;
+    options.alert = native.record.alert;
+    options.characterLimit = characterLimit;
+    native.standIn = ScriptedKeyboard::Open(text, placeholder, options);
+    s_NewestStandIn = native.standIn;
 }
 } // namespace
 
-void* TouchScreenKeyboard_InternalConstructorHelper(ScriptingStringPtr text, int32_t keyboardType, bool autocorrection,
-                                                    bool multiline, bool secure, bool alert,
-                                                    ScriptingStringPtr textPlaceholder, int32_t characterLimit)
+void* TouchScreenKeyboard_InternalConstructorHelper(const ScriptBindingRecords::TouchScreenKeyboardArguments* arguments,
+                                                    ScriptingStringPtr text, ScriptingStringPtr textPlaceholder)
 {
-    ScriptedKeyboardOptions options;
-    options.keyboardType = keyboardType;
-    options.autocorrection = autocorrection;
-    options.multiline = multiline;
-    options.secure = secure;
-    options.alert = alert;
-    options.characterLimit = characterLimit;
-    return ScriptedKeyboard::Open(ScriptingStringToCoreString(text), ScriptingStringToCoreString(textPlaceholder),
-                                  options);
+    NativeKeyboard* native = QUARN_NEW(NativeKeyboard, kMemUtility);
+    const core::string textUtf8 = ScriptingStringToCoreString(text);
+    const core::string placeholder = ScriptingStringToCoreString(textPlaceholder);
+    KeyboardOpen(native->record, textUtf8, static_cast<int32_t>(arguments->keyboardType),
+                 arguments->autocorrection != 0, arguments->multiline != 0, arguments->secure != 0,
+                 arguments->alert != 0, placeholder, arguments->characterLimit);
+    if (!HasShellKeyboard())
+        OpenStandIn(*native, textUtf8, placeholder, arguments->characterLimit);
+    return native;
 }
 
-// The shown keyboard is main-thread state. Without an end-of-frame queue (no frames run any more) it
-// is freed at once.
+// TouchScreenKeyboard_Destroy: the record goes; the shell's keyboard stays as it is. Without an
+// end-of-frame queue (no frames run any more) it is freed at once.
 void Internal_Destroy(void* keyboard)
 {
+    if (keyboard == nullptr)
+        return;
     if (!CurrentThread::IsMainThread() && RetireAtEndOfNextFrame(DestroyKeyboard, keyboard))
         return;
     DestroyKeyboard(keyboard);
@@ -55,49 +105,73 @@ void Internal_Destroy(void* keyboard)
 
 bool get_active(ScriptingObjectPtr self)
 {
-    return KeyboardOf(self).IsActive();
+    NativeOf(self);
+    ScriptedKeyboard* standIn = StandIn();
+    return standIn != nullptr ? standIn->IsActive() : KeyboardIsActive();
 }
 
 void set_active(ScriptingObjectPtr self, bool value)
 {
-    KeyboardOf(self).SetActive(value);
+    NativeOf(self);
+    if (ScriptedKeyboard* standIn = StandIn())
+        standIn->SetActive(value);
+    else
+        KeyboardSetActive(value);
 }
 
 ScriptingStringPtr get_text(ScriptingObjectPtr self)
 {
-    return NewString(KeyboardOf(self).GetText());
+    NativeOf(self);
+    ScriptedKeyboard* standIn = StandIn();
+    return NewString(standIn != nullptr ? standIn->GetText() : KeyboardGetText());
 }
 
 void set_text(ScriptingObjectPtr self, ScriptingStringPtr value)
 {
-    KeyboardOf(self).SetText(ScriptingStringToCoreString(value));
+    NativeOf(self);
+    const core::string text = ScriptingStringToCoreString(value);
+    if (ScriptedKeyboard* standIn = StandIn())
+        standIn->SetText(text);
+    else
+        KeyboardSetText(text);
 }
 
 int32_t get_status(ScriptingObjectPtr self)
 {
-    return static_cast<int32_t>(KeyboardOf(self).GetStatus());
+    NativeOf(self);
+    ScriptedKeyboard* standIn = StandIn();
+    return standIn != nullptr ? static_cast<int32_t>(standIn->GetStatus()) : KeyboardGetStatus();
 }
 
 void set_characterLimit(ScriptingObjectPtr self, int32_t value)
 {
-    KeyboardOf(self).SetCharacterLimit(value);
+    NativeKeyboard& native = NativeOf(self);
+    KeyboardSetCharacterLimit(native.record, value);
+    if (ScriptedKeyboard* standIn = StandIn())
+        standIn->SetCharacterLimit(value);
 }
 
 void set_hideInput(bool value)
 {
     ScriptedKeyboard::SetHideInput(value);
+    KeyboardSetHideInput(value);
 }
 
-// The stand-in keeps no selection: the caret is at the end of the text.
-void GetSelection(ScriptingObjectPtr self, int32_t* start, int32_t* length)
+// The stand-in keeps no selection: its caret is at the end of the text (UTF-16 units, as scripts count).
+void GetSelection(int32_t* start, int32_t* length)
 {
-    const core::string& text = KeyboardOf(self).GetText();
-    *start = ScriptingStringGetLength(NewString(text));
-    *length = 0;
+    if (ScriptedKeyboard* standIn = StandIn())
+    {
+        *start = ScriptingStringGetLength(NewString(standIn->GetText()));
+        *length = 0;
+        return;
+    }
+    KeyboardGetSelection(*start, *length);
 }
 
-void SetSelection(ScriptingObjectPtr self, int32_t start, int32_t length)
+void SetSelection(int32_t start, int32_t length)
 {
-    KeyboardOf(self);
+    if (StandIn() == nullptr)
+        KeyboardSetSelection(start, length);
 }
 } // namespace TouchScreenKeyboardBindings

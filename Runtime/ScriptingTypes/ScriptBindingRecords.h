@@ -65,4 +65,17 @@ struct DrawTextureArguments
     void* material;
 };
 static_assert(sizeof(DrawTextureArguments) == 120, "scripts hand the draw-texture record over whole");
+// A touch-screen keyboard's settings as its script constructor hands them over (the script
+// TouchScreenKeyboard_InternalConstructorHelperArguments): keyboard type, the four flags as 0 or 1
+// (autocorrection, multiline, secure, alert), then the character limit. 24 bytes.
+struct TouchScreenKeyboardArguments
+{
+    uint32_t keyboardType;
+    uint32_t autocorrection;
+    uint32_t multiline;
+    uint32_t secure;
+    uint32_t alert;
+    int32_t characterLimit;
+};
+static_assert(sizeof(TouchScreenKeyboardArguments) == 24, "scripts hand the keyboard's settings over whole");
 } // namespace ScriptBindingRecords

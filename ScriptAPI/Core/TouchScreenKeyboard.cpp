@@ -1,6 +1,7 @@
 #include "ScriptAPI/Core/TouchScreenKeyboard.h"
 
 #include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
+#include "Runtime/ScriptingTypes/ScriptBindingRecords.h"
 #include "ScriptAPI/Core/Application.h"
 
 namespace QuarnEngine
@@ -11,8 +12,8 @@ using namespace ScriptBindingTypes;
 using ScriptRuntime::InternalCall;
 
 constinit InternalCall<QuarnEngine_TouchScreenKeyboard__TouchScreenKeyboard_InternalConstructorHelper> s_Create(
-    "QuarnEngine.TouchScreenKeyboard::TouchScreenKeyboard_InternalConstructorHelper(System.String,QuarnEngine."
-    "TouchScreenKeyboardType,System.Boolean,System.Boolean,System.Boolean,System.Boolean,System.String,System.Int32)");
+    "QuarnEngine.TouchScreenKeyboard::TouchScreenKeyboard_InternalConstructorHelper(QuarnEngine."
+    "TouchScreenKeyboard_InternalConstructorHelperArguments&,System.String,System.String)");
 constinit InternalCall<QuarnEngine_TouchScreenKeyboard__Internal_Destroy>
     s_Destroy("QuarnEngine.TouchScreenKeyboard::Internal_Destroy(System.IntPtr)");
 constinit InternalCall<QuarnEngine_TouchScreenKeyboard__get_text>
@@ -53,8 +54,14 @@ void TouchScreenKeyboard::Ctor(Ref<System::String> text, TouchScreenKeyboardType
                                int32_t characterLimit)
 {
     m_CharacterLimit = characterLimit;
-    m_Ptr = TouchScreenKeyboardCpp::s_Create(text.Get(), static_cast<int32_t>(keyboardType), autocorrection, multiline,
-                                             secure, alert, textPlaceholder.Get(), characterLimit);
+    ScriptBindingRecords::TouchScreenKeyboardArguments arguments{};
+    arguments.keyboardType = static_cast<uint32_t>(keyboardType);
+    arguments.autocorrection = autocorrection ? 1u : 0u;
+    arguments.multiline = multiline ? 1u : 0u;
+    arguments.secure = secure ? 1u : 0u;
+    arguments.alert = alert ? 1u : 0u;
+    arguments.characterLimit = characterLimit;
+    m_Ptr = TouchScreenKeyboardCpp::s_Create(&arguments, text.Get(), textPlaceholder.Get());
 }
 
 bool TouchScreenKeyboard::get_isSupported()
@@ -143,7 +150,7 @@ void TouchScreenKeyboard::set_characterLimit(int32_t value)
 RangeInt TouchScreenKeyboard::get_selection()
 {
     RangeInt range{};
-    TouchScreenKeyboardCpp::s_GetSelection(this, &range.start, &range.length);
+    TouchScreenKeyboardCpp::s_GetSelection(&range.start, &range.length);
     return range;
 }
 
@@ -155,6 +162,6 @@ void TouchScreenKeyboard::set_selection(RangeInt value)
     const int32_t textLength = text ? text->GetLength() : 0;
     if (value.length > textLength - value.start)
         ScriptRuntime::ThrowArgumentOutOfRange("selection");
-    TouchScreenKeyboardCpp::s_SetSelection(this, value.start, value.length);
+    TouchScreenKeyboardCpp::s_SetSelection(value.start, value.length);
 }
 } // namespace QuarnEngine

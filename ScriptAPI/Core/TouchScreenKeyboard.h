@@ -1,8 +1,8 @@
 #pragma once
 // QuarnEngine.TouchScreenKeyboard: the platform's on-screen keyboard, opened for one edit with its text,
 // keyboard kind, flags and character limit, whose text, visibility and status (visible, done, cancelled,
-// lost focus) script code reads every frame. The platform keyboard behind it (m_Ptr, the first field) is
-// the UIKit stand-in's scripted keyboard. Keyboards are supported on the mobile and console platform
+// lost focus) script code reads every frame. Behind it (m_Ptr, the first field) is its native record;
+// the keyboard itself is the device's one on-screen keyboard, shared by every script keyboard. Keyboards are supported on the mobile and console platform
 // codes, never edit in place, and report no selection support (the two flags stay false). Main thread.
 #include "ScriptAPI/Core/Ray.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"

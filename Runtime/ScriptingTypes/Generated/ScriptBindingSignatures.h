@@ -36,6 +36,7 @@ struct PlayableOutputHandleTag;
 struct RenderTextureDescriptor;
 struct RenderTargetIdentifier;
 namespace ScriptBindingRecords { struct DrawTextureArguments; }
+namespace ScriptBindingRecords { struct TouchScreenKeyboardArguments; }
 using PlayableGraphHandle = DirectorHandle<PlayableGraphHandleTag>;
 using PlayableHandle = DirectorHandle<PlayableHandleTag>;
 using PlayableOutputHandle = DirectorHandle<PlayableOutputHandleTag>;
@@ -1044,6 +1045,8 @@ using QuarnEngine_Input__get_deviceOrientation = int32_t();
 using QuarnEngine_Input__get_imeCompositionMode = int32_t();
 // QuarnEngine.iOS.Device::SetNoBackupFlag
 using QuarnEngine_iOS_Device__SetNoBackupFlag = void(ScriptingStringPtr path);
+// QuarnEngine.iOS.Device::get_generation
+using QuarnEngine_iOS_Device__get_generation = int32_t();
 // QuarnEngine.LayerMask::NameToLayer
 using QuarnEngine_LayerMask__NameToLayer = int32_t(ScriptingStringPtr layerName);
 // QuarnEngine.Light::get_bounceIntensity
@@ -2211,15 +2214,15 @@ using QuarnEngine_Time__set_timeScale = void(float value);
 // QuarnEngine.TouchScreenKeyboard::get_active
 using QuarnEngine_TouchScreenKeyboard__get_active = bool(ScriptingObjectPtr self);
 // QuarnEngine.TouchScreenKeyboard::TouchScreenKeyboard_InternalConstructorHelper
-using QuarnEngine_TouchScreenKeyboard__TouchScreenKeyboard_InternalConstructorHelper = void*(ScriptingStringPtr text, int32_t keyboardType, bool autocorrection, bool multiline, bool secure, bool alert, ScriptingStringPtr textPlaceholder, int32_t characterLimit);
+using QuarnEngine_TouchScreenKeyboard__TouchScreenKeyboard_InternalConstructorHelper = void*(const ScriptBindingRecords::TouchScreenKeyboardArguments* arguments, ScriptingStringPtr text, ScriptingStringPtr textPlaceholder);
 // QuarnEngine.TouchScreenKeyboard::get_text
 using QuarnEngine_TouchScreenKeyboard__get_text = ScriptingStringPtr(ScriptingObjectPtr self);
 // QuarnEngine.TouchScreenKeyboard::GetSelection
-using QuarnEngine_TouchScreenKeyboard__GetSelection = void(ScriptingObjectPtr self, int32_t* start, int32_t* length);
+using QuarnEngine_TouchScreenKeyboard__GetSelection = void(int32_t* start, int32_t* length);
 // QuarnEngine.TouchScreenKeyboard::Internal_Destroy
 using QuarnEngine_TouchScreenKeyboard__Internal_Destroy = void(void* keyboard);
 // QuarnEngine.TouchScreenKeyboard::SetSelection
-using QuarnEngine_TouchScreenKeyboard__SetSelection = void(ScriptingObjectPtr self, int32_t start, int32_t length);
+using QuarnEngine_TouchScreenKeyboard__SetSelection = void(int32_t start, int32_t length);
 // QuarnEngine.TouchScreenKeyboard::set_active
 using QuarnEngine_TouchScreenKeyboard__set_active = void(ScriptingObjectPtr self, bool value);
 // QuarnEngine.TouchScreenKeyboard::set_characterLimit
@@ -3088,6 +3091,7 @@ ScriptBindingTypes::QuarnEngine_Input__get_imeCompositionMode get_imeComposition
 namespace DeviceBindings
 {
 ScriptBindingTypes::QuarnEngine_iOS_Device__SetNoBackupFlag SetNoBackupFlag;
+ScriptBindingTypes::QuarnEngine_iOS_Device__get_generation get_generation;
 } // namespace DeviceBindings
 
 namespace LayerMaskBindings

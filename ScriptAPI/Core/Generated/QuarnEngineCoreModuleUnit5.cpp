@@ -1037,7 +1037,8 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegist
     {
         DefineClass<::QuarnEngine::iOS::Device>(image, "QuarnEngine.iOS", "Device")
             .Constructor()
-            .Method<&::QuarnEngine::iOS::Device::SetNoBackupFlag>("SetNoBackupFlag");
+            .Method<&::QuarnEngine::iOS::Device::SetNoBackupFlag>("SetNoBackupFlag")
+            .Method<&::QuarnEngine::iOS::Device::get_generation>("get_generation");
     }
     static void Register(Image* image)
     {
