@@ -246,7 +246,7 @@ Ref<System::Object> ReplaceWithVariantButton::OnInitialize()
 void ReplaceWithVariantButton::OnClick()
 {
     using Ostrevan::DependencyReadiness;
-    if (!target || !variantSource || !DependencyReadiness::IsInitializationComplete(Ref<System::Object>(target.GetObject())) ||
+    if (!target || !variantSource || !target->get_IsInitialized() ||
         !DependencyReadiness::IsInitializationComplete(Ref<System::Object>(variantSource.Get())))
         return;
     Ref<LevelEditorObject> old = target->get_SelectedObject();

@@ -23,7 +23,7 @@ using ObjectEditorOwner::OwnerOf;
 
 bool IsInitialized(const Ref<IEditorSelectionSource>& source)
 {
-    return source && DependencyReadiness::IsInitializationComplete(Ref<System::Object>(source.GetObject()));
+    return source && source->get_IsInitialized();
 }
 
 Ref<SwitchableRow> RowOf(const Ref<IEditorSelectionSource>& source)
