@@ -410,6 +410,7 @@
 #include "Game/Screens/ScreenBindings.h"
 #include "Game/Screens/ScreenKit.h"
 #include "Game/Screens/ScreenViews.h"
+#include "Game/Screens/StartupLoading.h"
 #include "Game/Screens/StateParameterBehaviours.h"
 #include "Game/Session/ArrivalRequirement.h"
 #include "Game/Session/CloneOrigin.h"
@@ -619,6 +620,12 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             .Method<&::Brenvik::ButtonClickHandler::OnInputCommand>("OnInputCommand")
             .Method<&::Brenvik::ButtonClickHandler::ClickIfInteractable>("ClickIfInteractable")
             .Method<&::Brenvik::ButtonClickHandler::InitializeSteps>("InitializeSteps", kMethodPrivate);
+    }
+    [[gnu::noinline]] static void Define_Brenvik_InertButton(Image* image)
+    {
+        DefineClass<::Brenvik::InertButton>(image, "Brenvik", "InertButton")
+            .Constructor()
+            .Method<&::Brenvik::InertButton::OnClick>("OnClick", kMethodPublic | kMethodVirtual);
     }
     [[gnu::noinline]] static void Define_Brenvik_TextBuilder(Image* image)
     {
@@ -1550,6 +1557,7 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
         Define_Brenvik_InputPhase(image);
         Define_Brenvik_ButtonMapping(image);
         Define_Brenvik_ButtonClickHandler(image);
+        Define_Brenvik_InertButton(image);
         Define_Brenvik_TextBuilder(image);
         Define_Brenvik_UiVisibilityController(image);
         Define_Brenvik_BridgeSaveSlot(image);

@@ -410,6 +410,7 @@
 #include "Game/Screens/ScreenBindings.h"
 #include "Game/Screens/ScreenKit.h"
 #include "Game/Screens/ScreenViews.h"
+#include "Game/Screens/StartupLoading.h"
 #include "Game/Screens/StateParameterBehaviours.h"
 #include "Game/Session/ArrivalRequirement.h"
 #include "Game/Session/CloneOrigin.h"
