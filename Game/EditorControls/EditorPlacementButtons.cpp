@@ -106,8 +106,8 @@ Ref<System::Object> KindPlacementButton::OnInitialize()
     Ostrevan::RoutineSet::AddStep(steps, ResolveComponent<BridgeController>(this, buildingController));
     Ostrevan::RoutineSet::AddStep(steps, ResolveComponent<EditorObjectRegistry>(this, registry, any, Untracked()));
     Ostrevan::RoutineSet::AddStep(
-        steps, ResolveComponent<EditorObjectKindHolder>(this, kindHolder, System::String::FromUtf8(KindPlacement::kKindHintName),
-                                                        Untracked()));
+        steps, ResolveComponent<EditorObjectKindHolder>(
+                   this, kindHolder, System::String::FromUtf8(KindPlacement::kKindHintName), Untracked()));
     Ostrevan::RoutineSet::AddStep(steps, ResolveComponent<ICurrentLevelSource>(this, levelProvider));
     Ostrevan::RoutineSet::AddStep(steps, ResolveComponent<ToolSource>(this, toolSource, any, Untracked()));
     return Ostrevan::RoutineSet::Complete(steps);
@@ -189,8 +189,8 @@ Ref<System::Collections::IEnumerator> KindPlacementToggle::InitializeSteps()
     Ostrevan::RoutineSet::AddStep(steps, ResolveComponent<BridgeController>(this, buildingController));
     Ostrevan::RoutineSet::AddStep(steps, ResolveComponent<ToolSource>(this, toolSource, any, Untracked()));
     Ostrevan::RoutineSet::AddStep(
-        steps, ResolveComponent<EditorObjectKindHolder>(this, kindHolder, System::String::FromUtf8(KindPlacement::kKindHintName),
-                                                        Untracked()));
+        steps, ResolveComponent<EditorObjectKindHolder>(
+                   this, kindHolder, System::String::FromUtf8(KindPlacement::kKindHintName), Untracked()));
     co_yield Ostrevan::RoutineSet::Complete(steps);
     toggle = GetComponent<QuarnEngine::UI::Toggle>();
 }
@@ -265,9 +265,10 @@ void ReplaceWithVariantButton::Replace(const Ref<LevelEditorObject>& old, const 
     Ref<LevelEditorObject> made = factory->Create(variant->prefabKey);
     if (!made)
     {
-        QuarnEngine::Debug::LogError(System::String::FromUtf8("ReplaceWithVariantButton: the variant \"" +
-                                                              (variant->prefabKey ? variant->prefabKey->ToUtf8() : std::string()) +
-                                                              "\" has no LevelEditorObject; nothing was replaced."));
+        QuarnEngine::Debug::LogError(
+            System::String::FromUtf8("ReplaceWithVariantButton: the variant \"" +
+                                     (variant->prefabKey ? variant->prefabKey->ToUtf8() : std::string()) +
+                                     "\" has no LevelEditorObject; nothing was replaced."));
         return;
     }
     const bool holder = made->kind == EditorObjectKindId::Holder;

@@ -1,14 +1,7 @@
 #pragma once
-// The placement and selection buttons of the editor's panels. DeselectButton: clears the editor's
-// selection while nothing is under way, and drops the held object while one is being placed; in any
-// other interaction mode it does nothing. KindPlacementButton and KindPlacementToggle: start placing an
-// object of their kind source's kind under the pointer (while the registry lets the kind be placed once
-// more) and stand for one building tool: the button cancels its placement when another tool is taken,
-// the toggle switches on when its tool is taken and cancels when switched off; when a placement ends
-// while the editor is idle they give the building controller back its previous tool (the button only in
-// a catalogue level made with the editor). Both publish their kind to the kind hint holder while the
-// pointer is over them. ReplaceWithVariantButton: replaces the selected object by a copy of the chosen
-// variant at its place, orientation and part poses. Main thread.
+// The placement and selection buttons of the editor's panels: the deselect button; the kind placement
+// button and toggle, which place their kind source's kind under the pointer and stand for one building
+// tool; and the replacement of the selected object by another variant of its kind. Main thread.
 #include "Game/Menus/ButtonClickHandler.h"
 #include "Game/Menus/TargetedButton.h"
 #include "Game/EditorTools/KindSources.h"
@@ -32,6 +25,8 @@ class SelectionManager;
 
 using ToolSource = Ostrevan::ValueNode<int32_t>;
 
+// Clears the selection while nothing is under way and drops the held object while one is being placed;
+// in any other interaction mode it does nothing.
 class DeselectButton final : public ButtonClickHandler
 {
     SCRIPT_CLASS(DeselectButton, ButtonClickHandler)
@@ -62,6 +57,9 @@ void SetListening(const Ref<ObjectPlacementTool>& tool, const Ref<System::Action
 bool IsToolKnown(const Ref<ToolSource>& toolSource);
 } // namespace KindPlacement
 
+// Cancels its placement when another building tool is taken; when a placement ends while the editor is
+// idle in a catalogue level made with the editor, the building controller gets its previous tool back.
+// The kind hint shows its kind while the pointer is over it.
 class KindPlacementButton final : public ButtonClickHandler,
                                   public QuarnEngine::UI::IPointerEnterHandler,
                                   public QuarnEngine::UI::IPointerExitHandler
@@ -96,6 +94,9 @@ private:
     SCRIPT_HIDDEN Ref<System::Action<>> m_OnPlacementChanged;
 };
 
+// Switches on (placing) when its building tool is taken and cancels the placement when switched off; when
+// a placement ends while it is on and the editor is idle, the building controller gets its previous tool
+// back.
 class KindPlacementToggle final : public Ostrevan::ExtendedBehaviour
 {
     SCRIPT_CLASS(KindPlacementToggle, Ostrevan::ExtendedBehaviour)
@@ -128,6 +129,7 @@ private:
     SCRIPT_HIDDEN Ref<System::Action<>> m_OnPlacementChanged;
 };
 
+// Replaces the selected object by a copy of the chosen variant at its place, orientation and part poses.
 class ReplaceWithVariantButton final : public TargetedButton<IEditorSelectionSource>
 {
     SCRIPT_CLASS(ReplaceWithVariantButton, TargetedButton<IEditorSelectionSource>)

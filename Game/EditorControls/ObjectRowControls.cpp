@@ -18,8 +18,8 @@ namespace Brenvik
 {
 namespace ObjectRowControlsCpp
 {
-using Ostrevan::DependencyReadiness;
 using ObjectEditorOwner::OwnerOf;
+using Ostrevan::DependencyReadiness;
 
 bool IsInitialized(const Ref<IEditorSelectionSource>& source)
 {
@@ -36,7 +36,8 @@ using namespace ObjectRowControlsCpp;
 
 Ref<System::Object> SelectedByEditorVisibility::OnInitialize()
 {
-    return Ostrevan::RoutineSet::Of3(ApplyDefaultChildState(), ResolveComponent<IEditorSelectionSource>(this, selectionSource),
+    return Ostrevan::RoutineSet::Of3(ApplyDefaultChildState(),
+                                     ResolveComponent<IEditorSelectionSource>(this, selectionSource),
                                      ResolveComponent<Session::SelectionManager>(this, selection));
 }
 
@@ -95,7 +96,8 @@ void RemoveRowItemButton::OnClick()
 
 Ref<System::Object> DeleteObjectButton::OnInitialize()
 {
-    return Ostrevan::RoutineSet::Of3(ButtonClickHandler::OnInitialize(), ResolveComponent<ObjectDeleteTool>(this, deleteTool),
+    return Ostrevan::RoutineSet::Of3(ButtonClickHandler::OnInitialize(),
+                                     ResolveComponent<ObjectDeleteTool>(this, deleteTool),
                                      ResolveComponent<IEditorSelectionSource>(this, selectionSource));
 }
 
@@ -137,7 +139,8 @@ void ToolModeTwoButton::OnRefresh()
 void ToolModeTwoButton::OnClick()
 {
     Ref<LevelEditorObject> owner = OwnerOf(target);
-    Ref<IndexedComponent> entry = owner ? owner->GetComponentInChildren<IndexedComponent>(true) : Ref<IndexedComponent>();
+    Ref<IndexedComponent> entry =
+        owner ? owner->GetComponentInChildren<IndexedComponent>(true) : Ref<IndexedComponent>();
     if (!entry)
         return;
     if (targetPanel)

@@ -85,7 +85,8 @@ void SelectionFollower::Follow()
 {
     Ref<IHighlightElement> element = selectionSource ? selectionSource->get_Element() : Ref<IHighlightElement>();
     Ref<QuarnEngine::Transform> target = element ? element->get_Transform() : Ref<QuarnEngine::Transform>();
-    Ref<QuarnEngine::Camera> gameCamera = cameraController ? cameraController->targetCamera : Ref<QuarnEngine::Camera>();
+    Ref<QuarnEngine::Camera> gameCamera =
+        cameraController ? cameraController->targetCamera : Ref<QuarnEngine::Camera>();
     Ref<QuarnEngine::Camera> canvasCamera = canvas ? canvas->get_worldCamera() : Ref<QuarnEngine::Camera>();
     if (!target || !gameCamera || !canvasCamera || !rectTransform)
         return;
@@ -132,7 +133,8 @@ Ref<SwitchTargetHighlight> SwitchTargetFinder::Transform(Ref<LevelEditorObject> 
 {
     if (!object)
         return nullptr;
-    Ref<System::Array<SwitchTargetHighlight>> found = object->get_gameObject()->GetComponentsInChildren<SwitchTargetHighlight>(true);
+    Ref<System::Array<SwitchTargetHighlight>> found =
+        object->get_gameObject()->GetComponentsInChildren<SwitchTargetHighlight>(true);
     for (int32_t i = 0; i < found->Length(); ++i)
         if (Ref<SwitchTargetHighlight> target = (*found)[i]; target && target->listensToOn == matchListensToOn)
             return target;

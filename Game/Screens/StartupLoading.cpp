@@ -49,7 +49,8 @@ Ref<System::Object> StatusTaskLabel::OnInitialize()
 Ref<System::Collections::IEnumerator> StatusTaskLabel::InitializeSteps()
 {
     text = GetComponent<QuarnEngine::UI::Text>();
-    co_yield Ostrevan::RoutineSet::Of(Ostrevan::ExtendedBehaviour::OnInitialize(), ResolveComponent<StatusTask>(this, source));
+    co_yield Ostrevan::RoutineSet::Of(Ostrevan::ExtendedBehaviour::OnInitialize(),
+                                      ResolveComponent<StatusTask>(this, source));
 }
 
 void StatusTaskLabel::OnRefresh()
@@ -66,7 +67,8 @@ Ref<System::Object> PlatformRequestTask::OnInitialize()
 
 Ref<System::Collections::IEnumerator> PlatformRequestTask::InitializeSteps()
 {
-    co_yield Ostrevan::RoutineSet::Of(Ostrevan::TaskBehaviour::OnInitialize(), ResolveComponent<ScreenFlag>(this, guard));
+    co_yield Ostrevan::RoutineSet::Of(Ostrevan::TaskBehaviour::OnInitialize(),
+                                      ResolveComponent<ScreenFlag>(this, guard));
     Run(kRunArgument, nullptr);
 }
 
@@ -139,7 +141,7 @@ Ref<System::Collections::IEnumerator> BundleSceneLoader::LoadRoutine(Ref<AssetBu
     NotifyChanged();
     co_yield nullptr;
     QuarnEngine::SceneManagement::SceneManager::LoadScene(System::String::FromUtf8(kFirstSceneName),
-                                                         QuarnEngine::SceneManagement::LoadSceneMode::Single);
+                                                          QuarnEngine::SceneManagement::LoadSceneMode::Single);
     NotifyChanged();
 }
 

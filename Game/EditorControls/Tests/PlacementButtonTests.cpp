@@ -49,7 +49,10 @@ public:
         holder->SetKind(m_Editor->FindObjectKind(kRock));
         return holder;
     }
-    static Ref<QuarnEngine::UI::PointerEventData> Press() { return ScriptRuntime::New<QuarnEngine::UI::PointerEventData>(); }
+    static Ref<QuarnEngine::UI::PointerEventData> Press()
+    {
+        return ScriptRuntime::New<QuarnEngine::UI::PointerEventData>();
+    }
 
     Ref<Brenvik::ObjectPlacementTool> m_Placement;
     Ref<Brenvik::BridgeController> m_Building;

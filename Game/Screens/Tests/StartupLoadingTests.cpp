@@ -79,9 +79,9 @@ TEST_F(StartupLoadingTest, TheContentBundleTakesTheProgressToOneAndTheSceneLoads
     TakeLoads();
     // Every published progress with its frame.
     std::vector<std::pair<int32_t, float>> published;
-    MakeScreen(Ostrevan::ChangeCallback::FromLambda([&](Ostrevan::IChangeSource*) {
-        published.emplace_back(QuarnEngine::Time::get_frameCount(), m_Loader->progress);
-    }));
+    MakeScreen(Ostrevan::ChangeCallback::FromLambda(
+        [&](Ostrevan::IChangeSource*)
+        { published.emplace_back(QuarnEngine::Time::get_frameCount(), m_Loader->progress); }));
     RunUntilLoaded();
     ASSERT_EQ(m_Loads, (std::vector<std::string>{"sync Main"}));
     ASSERT_GE(published.size(), 3u);
