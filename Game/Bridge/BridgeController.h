@@ -88,6 +88,10 @@ public:
 
     // Events.
     void RaiseBridgeChanged(bool loaded);
+    // The building tool: another index cancels a joint move by hand, keeps the replaced tool as
+    // previousTool, notifies the change listeners and raises ToolChanged with the new index; the current
+    // index changes nothing.
+    void SelectTool(int32_t tool);
 
     bool get_IsSimulating() { return simulating; }
     void set_IsSimulating(bool value) { simulating = value; }
@@ -254,6 +258,7 @@ public:
     SCRIPT_EVENT(BridgeEdited, System::Action<>)
     SCRIPT_EVENT(LinksRemoved, System::Action<>)
     SCRIPT_EVENT(ElementChanged, ObjectCallback)
+    SCRIPT_EVENT(ToolChanged, System::Action<int32_t>)
     float ambientIntensity = 0.8f;
     float gravity = 1.0f;
     float gravityDivisor = 1.0f;
@@ -320,6 +325,8 @@ public:
     Ref<SelectionController> sceneObjectA;
     Ref<SelectionMode> selectionMode;
     bool m_SetUpDone = false;
+    int32_t currentTool = 0;
+    int32_t previousTool = 0;
     // The vehicle contacts' bodies during the pass over the links (drivable links pass over far contacts).
     SCRIPT_HIDDEN const ContactBroadPhase& GetContactBroadPhase() const { return m_ContactBroadPhase; }
 
@@ -328,6 +335,8 @@ private:
     // Whether a link of the list other than exclude crosses the segment (ValidateLink's link test).
     SCRIPT_HIDDEN bool AnyLinkCrosses(Links& list, const BridgeLink* exclude, Vector2 pointA, Vector2 pointB);
     SCRIPT_HIDDEN int32_t SumCost(Ref<LinkTypeCounter> counter, bool includePreview);
+    // A joint in the middle of a move by hand goes back to where the move began.
+    SCRIPT_HIDDEN void CancelJointMove();
     // The touch position of the removal in progress, given to the undo group it opens.
     Vector2 m_GroupPosition{};
     bool m_HasGroupPosition = false;

@@ -33,14 +33,31 @@ using KolvaneProtocolBuffersModel::ShiftState;
 using QuarnEngine::Object;
 using Segments = System::Collections::Generic::List<PackedSegment>;
 
+void BridgeController::CancelJointMove()
+{
+    if (IsJointMoveActive())
+        if (Ref<SelectionController> movement = get_SceneObjectA(); movement && movement->move)
+            movement->CancelMove();
+}
+
+void BridgeController::SelectTool(int32_t tool)
+{
+    if (tool == currentTool)
+        return;
+    CancelJointMove();
+    previousTool = currentTool;
+    currentTool = tool;
+    NotifyChanged();
+    if (Ref<System::Action<int32_t>> handlers = ToolChanged)
+        handlers->Invoke(tool);
+}
+
 Ref<BridgeModelMessage> BridgeController::BuildBridgeModel()
 {
     Ref<BridgeModelMessage> model = ScriptRuntime::New<BridgeModelMessage>();
     model->Shift = ShiftState::Shifted;
     // A joint in the middle of a move goes back first, so the model holds it where the move began.
-    if (IsJointMoveActive())
-        if (Ref<SelectionController> movement = get_SceneObjectA(); movement && movement->move)
-            movement->CancelMove();
+    CancelJointMove();
     for (int32_t i = 0; i < links->Count(); ++i)
     {
         Ref<BridgeLink> link = (*links)[i];

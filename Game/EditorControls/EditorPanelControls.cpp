@@ -1,7 +1,11 @@
 #include "Game/EditorControls/EditorPanelControls.h"
 
 #include "Game/Input/EditorInputGate.h"
+#include "Game/LevelCatalog/DownloadedLevelEntry.h"
+#include "Game/LevelCatalog/LevelEntry.h"
+#include "Game/LevelCatalog/UserLevelEntry.h"
 #include "Game/LevelEditor/EditorObjectRegistry.h"
+#include "Game/Session/SelectionManager.h"
 #include "Game/Switches/BoolState.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Behaviours/DependencyReadiness.h"
@@ -139,5 +143,45 @@ void VariantChoiceVisibility::OnRefresh()
     TypedUiVisibilityController<KindSource>::OnRefresh();
     Ref<EditorObjectKind> kind = EditorPanelSources::IsSet(target.GetObject()) ? target->get_Value() : Ref<EditorObjectKind>();
     SetVisible(kind && kind->variants->Count() > 1);
+}
+
+Ref<System::Object> ActiveObjectVisibility::OnInitialize()
+{
+    return Ostrevan::RoutineSet::Of(ApplyDefaultChildState(), ResolveComponent<Session::SelectionManager>(this, selection));
+}
+
+void ActiveObjectVisibility::OnRefresh()
+{
+    UiVisibilityController::OnRefresh();
+    SetVisible(selection && selection->GetActiveObject());
+}
+
+int32_t LevelRecordClasses::IndexOf(const Ref<PlayableEntry>& level)
+{
+    if (ScriptRuntime::As<LevelEntry>(level))
+        return 0;
+    if (ScriptRuntime::As<UserLevelEntry>(level))
+        return 1;
+    if (ScriptRuntime::As<DownloadedLevelEntry>(level))
+        return 2;
+    return kNone;
+}
+
+void LevelClassVisibility::Ctor()
+{
+    allowedClasses = ScriptRuntime::New<System::Collections::Generic::List<int32_t>>();
+    TypedUiVisibilityController<ICurrentLevelSource>::Ctor();
+}
+
+void LevelClassVisibility::OnRefresh()
+{
+    TypedUiVisibilityController<ICurrentLevelSource>::OnRefresh();
+    if (!target || !Ostrevan::DependencyReadiness::IsInitializationComplete(Ref<System::Object>(target.GetObject())))
+    {
+        SetVisible(false);
+        return;
+    }
+    const int32_t index = LevelRecordClasses::IndexOf(target->GetCurrentLevel());
+    SetVisible(index != LevelRecordClasses::kNone && allowedClasses->Contains(index));
 }
 } // namespace Brenvik

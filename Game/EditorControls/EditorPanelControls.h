@@ -1,10 +1,11 @@
 #pragma once
 // The level editor's panel state controllers: groups usable only in certain interaction modes or while
-// another object of their kind may still be placed, and visibility controllers that follow whether the
-// kind source has a kind, whether its kind offers a choice of variants, and whether the chosen variant is
-// the one the selected object has. Each recomputes its one flag whenever a source it tracks changes.
-// Main thread.
+// another object of their kind may still be placed, and visibility controllers that follow whether an
+// object is active, whether the kind source has a kind, whether its kind offers a choice of variants,
+// whether the chosen variant is the one the selected object has, and the class of the current level.
+// Each recomputes its one flag whenever a source it tracks changes. Main thread.
 #include "Game/EditorTools/KindSources.h"
+#include "Game/LevelState/ICurrentLevelSource.h"
 #include "Game/Menus/CanvasGroupInteractable.h"
 #include "Game/Session/IEditorModeState.h"
 #include "Game/UiState/TypedUiVisibilityController.h"
@@ -16,6 +17,11 @@ namespace Brenvik
 class BoolState;
 class EditorInteractionState;
 class EditorObjectRegistry;
+class ICurrentLevelSource;
+namespace Session
+{
+class SelectionManager;
+}
 
 namespace EditorPanelSources
 {
@@ -114,5 +120,39 @@ class VariantChoiceVisibility final : public TypedUiVisibilityController<KindSou
 public:
     // Shown while the source's kind has more than one variant.
     void OnRefresh() override;
+};
+
+// Shown while the selection has an active object (the selected one in a level made with the editor, else
+// the focused one).
+class ActiveObjectVisibility final : public UiVisibilityController
+{
+    SCRIPT_CLASS(ActiveObjectVisibility, UiVisibilityController)
+
+public:
+    Ref<System::Object> OnInitialize() override;
+    void OnRefresh() override;
+
+    Ref<Session::SelectionManager> selection;
+};
+
+// The record classes of the current level, in the order the catalogue names them: a catalogue level (0),
+// a level of the player's own (1), a downloaded level (2).
+namespace LevelRecordClasses
+{
+constexpr int32_t kNone = -1;
+int32_t IndexOf(const Ref<PlayableEntry>& level);
+} // namespace LevelRecordClasses
+
+// Shown while the level source has initialised and its current level's record class is one of
+// allowedClasses.
+class LevelClassVisibility final : public TypedUiVisibilityController<ICurrentLevelSource>
+{
+    SCRIPT_CLASS(LevelClassVisibility, TypedUiVisibilityController<ICurrentLevelSource>)
+
+public:
+    void Ctor();
+    void OnRefresh() override;
+
+    Ref<System::Collections::Generic::List<int32_t>> allowedClasses;
 };
 } // namespace Brenvik

@@ -11,14 +11,11 @@
 
 namespace Brenvik
 {
-namespace ObjectEditorControlsCpp
-{
-Ref<LevelEditorObject> OwnerOf(const Ref<IEditorSelectionSource>& source)
+Ref<LevelEditorObject> ObjectEditorOwner::OwnerOf(const Ref<IEditorSelectionSource>& source)
 {
     return source ? source->get_SelectedObject() : Ref<LevelEditorObject>();
 }
-} // namespace ObjectEditorControlsCpp
-using namespace ObjectEditorControlsCpp;
+using ObjectEditorOwner::OwnerOf;
 
 Ref<System::Object> SelectedObjectFrame::OnInitialize()
 {

@@ -21,6 +21,12 @@ namespace Session
 class SelectionManager;
 }
 
+namespace ObjectEditorOwner
+{
+// The source's selected object; none without a source.
+Ref<LevelEditorObject> OwnerOf(const Ref<IEditorSelectionSource>& source);
+} // namespace ObjectEditorOwner
+
 // Shown while the owner is the selected object or the one the pointer is over.
 class SelectedObjectFrame final : public UiVisibilityController
 {

@@ -128,11 +128,16 @@ Ref<LevelEditorObject> EditorObjectFactory::Create(Ref<System::String> prefabKey
     Ref<QuarnEngine::GameObject> clone = NamedCloneFactory::Spawn(prefabs->get_Item(prefabKey));
     LevelObjectKey::Attach(clone, clone->get_name());
     Ref<LevelEditorObject> object = clone->GetComponent<LevelEditorObject>();
+    // A copy the editor cannot hold would stay in the scene unowned.
+    if (!object)
+    {
+        QuarnEngine::Object::DestroyImmediate(clone);
+        return nullptr;
+    }
     // The copy carries its prefab's id; every object needs its own for the undo records to find it.
-    if (object)
-        object->objectId = LevelEditorObject::TakeObjectId();
+    object->objectId = LevelEditorObject::TakeObjectId();
     Ref<System::String> container;
-    if (object && LevelEditor::DoesInstanceExist())
+    if (LevelEditor::DoesInstanceExist())
         if (Ref<EditorObjectKind> kind = LevelEditor::get_Instance()->FindObjectKind(object->kind))
             container = kind->containerName;
     clone->get_transform()->SetParent(GetContainer(container), true);

@@ -31,7 +31,8 @@ public:
 
     void Ctor();
     Ref<System::Object> OnInitialize() override;
-    // The copy gets an objectId of its own.
+    // The copy gets an objectId of its own. A prefab without a LevelEditorObject gives none, and its copy
+    // is destroyed at once.
     Ref<LevelEditorObject> Create(Ref<System::String> prefabKey);
     // At once, so that the registry's counts and searches see the change immediately.
     void Destroy(Ref<LevelEditorObject> object);

@@ -52,4 +52,13 @@ public:
 private:
     Ref<System::Collections::IEnumerator> InitializeSteps();
 };
+
+// A button that only looks like one: the base still hooks the canvas button, and a click does nothing.
+class InertButton final : public ButtonClickHandler
+{
+    SCRIPT_CLASS(InertButton, ButtonClickHandler)
+
+public:
+    void OnClick() override {}
+};
 } // namespace Brenvik

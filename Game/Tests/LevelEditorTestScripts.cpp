@@ -2,6 +2,24 @@
 
 namespace GameTests
 {
+void PivotWiring::OnAfterDeserialize()
+{
+    Ref<Brenvik::LevelEditorObject> object = GetComponent<Brenvik::LevelEditorObject>();
+    Ref<QuarnEngine::Transform> own = get_transform();
+    for (int32_t i = 0; object && i < own->get_childCount(); ++i)
+    {
+        Ref<QuarnEngine::Transform> child = own->GetChild(i);
+        if (child->get_name()->ToUtf8() == "anchor")
+            object->snapAnchor->pivot = child;
+        else if (child->get_name()->ToUtf8() == "part")
+        {
+            Ref<Brenvik::SnapAnchor> part = ScriptRuntime::New<Brenvik::SnapAnchor>();
+            part->pivot = child;
+            object->parts->Add(part);
+        }
+    }
+}
+
 void LaterPrefabSource::Ctor()
 {
     Ostrevan::ExtendedBehaviour::Ctor();

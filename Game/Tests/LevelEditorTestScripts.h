@@ -13,6 +13,7 @@
 #include "Game/LevelPresentation/IControllerCursor.h"
 #include "Game/Session/ILevelProvider.h"
 #include "ScriptAPI/Core/MonoBehaviour.h"
+#include "ScriptAPI/Core/SerializationAttributes.h"
 
 #include <cstdint>
 
@@ -54,6 +55,16 @@ public:
 
     Ref<Brenvik::LevelEditorObject> owner;
     bool initialized = true;
+};
+// Gives the editor object on its object the pivots a saved prefab would carry, as a copy is made (before
+// it wakes): the child "anchor" for the snap anchor and a part for every child "part", in child order.
+class PivotWiring final : public QuarnEngine::MonoBehaviour, public QuarnEngine::ISerializationCallbackReceiver
+{
+    SCRIPT_CLASS(PivotWiring, QuarnEngine::MonoBehaviour)
+
+public:
+    void OnBeforeSerialize() override {}
+    void OnAfterDeserialize() override;
 };
 class FixedElementSource final : public QuarnEngine::MonoBehaviour, public Brenvik::IHighlightElementSource
 {

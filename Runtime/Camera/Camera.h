@@ -360,6 +360,9 @@ public:
     // empty ones; the first owner becomes the current target texture), then the viewport: the
     // pixel rect on a back buffer, else GetRenderTargetRect, rounded.
     void SetRenderTargetAndViewport();
+    // A target texture the camera's own scripts set as it began rendering (OnPreRender): the stack the
+    // camera renders alone ends in it, as if it had been set before the frame grouped the cameras.
+    void FollowTargetSetBeforeRender();
     // A camera drawing into an intermediate of its stack that should keep the image below it: the
     // camera's rect of the real target copied into the intermediate (through a single-sampled
     // temporary of the real target's format and a blit when the two differ in anti-aliasing or

@@ -525,7 +525,10 @@ void Camera::Render(CullResults& results, ShaderPassContext* passContext, const 
         const int32_t target = m_State.targetTexture.m_InstanceID;
         SendToGameObject(*this, kOnPreRender);
         if (target != m_State.targetTexture.m_InstanceID)
+        {
             SetViewportFromRect(GetRoundedPixelRect());
+            FollowTargetSetBeforeRender();
+        }
         FireScriptCameraDelegate(*this, CameraScriptDelegate::PreRender);
         if (!wasHidden)
             SetHideFlags(GetHideFlags() & ~kHideFlagRendering);

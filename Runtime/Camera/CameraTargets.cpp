@@ -107,6 +107,16 @@ bool Camera::BoundColorIsBackBuffer() const
     return !m_TargetColorBuffer[0].IsValid() || CameraTargetsCpp::IsBackBufferSurface(m_TargetColorBuffer[0]);
 }
 
+void Camera::FollowTargetSetBeforeRender()
+{
+    RenderManager* manager = GetRenderManagerPtr();
+    CameraStackRenderingState* stack = manager != nullptr ? manager->GetCurrentStackState() : nullptr;
+    if (stack == nullptr || stack->firstCamera != this || stack->lastCamera != this)
+        return;
+    stack->SetTargetTexture(GetTargetTexture());
+    stack->targetType = CalculateTargetType(*stack);
+}
+
 void Camera::SetRenderTargetAndViewport()
 {
     using namespace CameraTargetsCpp;

@@ -1,13 +1,19 @@
 // The connection controls: the disconnect button usable only with a ready source whose element has
-// relations; the connectable visibility hidden while a connection is open and shown again after it; and
-// the relation and state visibilities of the selected element.
+// relations; the connectable visibility hidden while a connection is open and shown again after it; the
+// relation and state visibilities of the selected element; the menu's connect button keeping the element
+// it found first; the switch target finder matching the on-list flag; the portal group usable only with
+// more than three portal elements in the level; and the row buttons of an object's switch-driven row.
 #include "Game/EditorControls/ConnectionControls.h"
+#include "Game/EditorControls/ObjectRowControls.h"
+#include "Game/EditorControls/SelectionControls.h"
 #include "Game/EditorHandles/ConnectionTool.h"
 #include "Game/EditorHandles/Tests/ConnectionScene.h"
 #include "Game/Highlights/HighlightValueHolders.h"
 #include "Game/LevelLoading/LevelContainer.h"
+#include "Game/Switches/SwitchableRow.h"
 #include "Game/Tests/LevelEditorTestScripts.h"
 #include "ScriptAPI/UI/Button.h"
+#include "ScriptAPI/UIModule/CanvasGroup.h"
 
 namespace GameTests
 {
@@ -121,6 +127,115 @@ TEST_F(ConnectionControlsTest, TheConnectableVisibilityHidesWhileAConnectionIsOp
     m_Source->element = MakeTarget();
     relations->OnRefresh();
     EXPECT_FALSE(relationsChild->get_activeSelf());
+}
+
+TEST_F(ConnectionControlsTest, TheMenuConnectButtonKeepsTheElementItFoundFirst)
+{
+    Ref<Brenvik::SwitchTargetHighlight> first = MakeTarget();
+    Ref<Brenvik::SwitchTargetHighlight> second = MakeTarget();
+    m_Ui->AddComponent<QuarnEngine::UI::Button>();
+    Ref<FixedHandle> menu = m_Ui->AddComponent<FixedHandle>();
+    menu->owner = first->get_Owner();
+    Ref<Brenvik::MenuConnectButton> button = m_Ui->AddComponent<Brenvik::MenuConnectButton>();
+    m_Ui->SetActive(true);
+    Settle();
+    ASSERT_EQ(button->element.GetObject(), static_cast<System::Object*>(first.Get()));
+
+    menu->owner = second->get_Owner();
+    button->OnRefresh();
+    EXPECT_EQ(button->element.GetObject(), static_cast<System::Object*>(first.Get())) << "the menu opened for another object";
+    m_Interaction->OpenContextMenu(QuarnEngine::Vector2{});
+    button->OnClick();
+    EXPECT_EQ(m_Tool->sourceHolder->get_Held().GetObject(), static_cast<System::Object*>(first.Get()));
+    EXPECT_EQ(m_Interaction->get_Mode(), Brenvik::EditorMode::Connecting);
+}
+
+TEST_F(ConnectionControlsTest, TheSwitchTargetFinderTakesTheFirstTargetWithTheWantedList)
+{
+    Ref<Brenvik::SwitchTargetHighlight> onList = MakeTarget(true);
+    Ref<Brenvik::LevelEditorObject> owner = onList->get_Owner();
+    Ref<GameObject> below = Make("off listener", owner->get_gameObject());
+    below->SetActive(false);
+    below->AddComponent<Brenvik::SwitchableObject>();
+    Ref<Brenvik::SwitchTargetHighlight> offList = below->AddComponent<Brenvik::SwitchTargetHighlight>();
+    offList->listensToOn = false;
+    Ref<Brenvik::SwitchTargetFinder> finder = m_Ui->AddComponent<Brenvik::SwitchTargetFinder>();
+    for (auto [match, expected] : {std::pair{true, onList.Get()}, std::pair{false, offList.Get()}})
+    {
+        finder->matchListensToOn = match;
+        EXPECT_EQ(finder->Transform(owner).Get(), expected) << "matching " << match << ", the inactive one included";
+    }
+    onList->listensToOn = false;
+    finder->matchListensToOn = true;
+    EXPECT_FALSE(finder->Transform(owner)) << "no target on the on-list";
+    EXPECT_FALSE(finder->Transform(nullptr));
+}
+
+TEST_F(ConnectionControlsTest, APortalsGroupIsUsableOnlyWithMoreThanThreePortalElements)
+{
+    Ref<Brenvik::PairHighlight> portal = MakePortal(0, 0.0f);
+    MakePortal(0, 3.0f);
+    MakePortal(1, 6.0f);
+    Ref<FixedHandle> owner = m_Ui->AddComponent<FixedHandle>();
+    owner->owner = portal->get_Owner();
+    Ref<QuarnEngine::CanvasGroup> canvasGroup = m_Ui->AddComponent<QuarnEngine::CanvasGroup>();
+    Ref<Brenvik::ConnectableGroup> group = m_Ui->AddComponent<Brenvik::ConnectableGroup>();
+    m_Ui->SetActive(true);
+    Settle();
+    ASSERT_EQ(group->cachedElement.GetObject(), static_cast<System::Object*>(portal.Get()));
+    EXPECT_FALSE(canvasGroup->get_interactable()) << "three portal elements";
+
+    MakePortal(1, 9.0f);
+    group->OnRefresh();
+    EXPECT_FALSE(canvasGroup->get_interactable()) << "the cached element keeps the answer until a change";
+    group->OnPreRefresh();
+    group->OnRefresh();
+    EXPECT_TRUE(canvasGroup->get_interactable()) << "four portal elements";
+}
+
+TEST_F(ConnectionControlsTest, TheAddButtonTurnsOffAtTheRowsCapacityAndOnAgainAfterARemoval)
+{
+    Ref<Brenvik::LevelEditorObject> owner = Place(kRock, QuarnEngine::Vector3{});
+    Ref<GameObject> lamp = Make("lamp", m_Prefabs);
+    lamp->AddComponent<Brenvik::SwitchableObject>();
+    Ref<GameObject> rowObject = Make("row", owner->get_gameObject());
+    rowObject->SetActive(false);
+    Ref<Brenvik::SwitchableRow> row = rowObject->AddComponent<Brenvik::SwitchableRow>();
+    row->itemPrefab = lamp;
+    row->maxItems = 2;
+    rowObject->SetActive(true);
+    m_Ui->AddComponent<FixedHandle>()->owner = owner;
+    Ref<GameObject> addObject = Make("add", m_Ui);
+    Ref<QuarnEngine::UI::Button> addButton = addObject->AddComponent<QuarnEngine::UI::Button>();
+    Ref<Brenvik::AddRowItemButton> add = addObject->AddComponent<Brenvik::AddRowItemButton>();
+    Ref<GameObject> removeObject = Make("remove", m_Ui);
+    removeObject->AddComponent<QuarnEngine::UI::Button>();
+    Ref<Brenvik::RemoveRowItemButton> remove = removeObject->AddComponent<Brenvik::RemoveRowItemButton>();
+    m_Ui->SetActive(true);
+    Settle();
+    ASSERT_EQ(add->itemRow.Get(), row.Get());
+    ASSERT_EQ(remove->itemRow.Get(), row.Get());
+    struct Step
+    {
+        const char* what;
+        Ref<Brenvik::ButtonClickHandler> clicked;
+        int32_t items;
+        bool addUsable;
+    };
+    const Step steps[] = {{"one item", add, 1, true},
+                          {"at capacity", add, 2, false},
+                          {"a click at capacity adds nothing", add, 2, false},
+                          {"after a removal", remove, 1, true},
+                          {"empty", remove, 0, true},
+                          {"a removal from an empty row", remove, 0, true}};
+    EXPECT_TRUE(addButton->get_interactable()) << "an empty row";
+    for (const Step& step : steps)
+    {
+        step.clicked->OnClick();
+        Settle();
+        EXPECT_EQ(row->items->Count(), step.items) << step.what;
+        EXPECT_EQ(addButton->get_interactable(), step.addUsable) << step.what;
+    }
 }
 } // namespace ConnectionControlsTests
 } // namespace GameTests

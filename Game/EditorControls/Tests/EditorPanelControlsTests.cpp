@@ -1,11 +1,13 @@
 // The editor's panel controllers: a group usable in listed interaction modes only; a group usable while
 // its kind may be placed once more, following registrations and removals; the variant choice hidden for
 // a kind of one variant; the same-variant mark hidden while a source has no variant, inverted or not; and
-// the bool state visibility; and the deselect button, which clears the selection only while the editor
-// is idle.
+// the bool state visibility; the level class visibility over the record classes; and the deselect button,
+// which clears the selection only while the editor is idle.
 #include "Game/EditorControls/EditorPanelControls.h"
 #include "Game/EditorControls/EditorPlacementButtons.h"
 #include "Game/Input/EditorInputGate.h"
+#include "Game/LevelCatalog/DownloadedLevelEntry.h"
+#include "Game/LevelState/LevelSource.h"
 #include "Game/LevelEditor/Tests/EditorToolScene.h"
 #include "Game/Switches/BoolState.h"
 #include "ScriptAPI/UIModule/CanvasGroup.h"
@@ -172,6 +174,38 @@ TEST_F(EditorPanelControlsTest, DeselectClearsTheSelectionWhileIdleAndDoesNothin
         m_Interaction->mode = mode;
         button->OnClick();
         EXPECT_EQ(static_cast<bool>(m_Selection->get_Selected()), kept) << "mode " << static_cast<int>(mode);
+    }
+}
+
+TEST_F(EditorPanelControlsTest, TheLevelClassVisibilityShowsTheListedRecordClassesOnly)
+{
+    Ref<GameObject> go = Make("level class");
+    go->SetActive(false);
+    Ref<GameObject> child = Make("child", go);
+    Ref<Brenvik::LevelClassVisibility> visibility = go->AddComponent<Brenvik::LevelClassVisibility>();
+    visibility->allowedClasses->Add(0);
+    visibility->allowedClasses->Add(2);
+    go->SetActive(true);
+    Settle();
+    ASSERT_EQ(visibility->target.GetObject(), static_cast<System::Object*>(m_LevelSource.Get()));
+    struct Case
+    {
+        const char* what;
+        Ref<Brenvik::PlayableEntry> level;
+        bool shown;
+    };
+    const Case cases[] = {{"a catalogue level (class 0)", MakeLevel(0, false, false), true},
+                          {"the player's own level (class 1)", MakeLevel(0, false, true), false},
+                          {"a downloaded level (class 2)",
+                           ScriptRuntime::New<Brenvik::DownloadedLevelEntry>(ScriptRuntime::New<Brenvik::DownloadRecord>(
+                               0, System::String::FromUtf8("level.dat"), 7, nullptr)),
+                           true},
+                          {"no level", nullptr, false}};
+    for (const Case& c : cases)
+    {
+        m_LevelSource->currentLevel = c.level;
+        visibility->OnRefresh();
+        EXPECT_EQ(child->get_activeSelf(), c.shown) << c.what;
     }
 }
 } // namespace EditorPanelControlsTests

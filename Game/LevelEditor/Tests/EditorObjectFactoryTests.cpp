@@ -1,6 +1,6 @@
 // The editor object factory's prefab loading: which keys a level asks its prefab source for, that the
 // initialisation ends only once every answer came back (a frame or more later), and that two kinds
-// sharing a prefab key fail it.
+// sharing a prefab key fail it; a prefab without a level editor object leaves no copy behind.
 #include "Game/LevelEditor/EditorObjectFactory.h"
 #include "Game/LevelEditor/EditorObjectKind.h"
 #include "Game/LevelEditor/EditorObjectVariant.h"
@@ -122,5 +122,23 @@ TEST_F(EditorObjectFactoryTest, TwoKindsSharingAPrefabKeyFailTheInitialisation)
     EXPECT_EQ(m_Factory->get_status(), Ostrevan::kStatusFailed);
     EXPECT_EQ(CountLogged("share the prefab key \"portal\""), 1);
     EXPECT_EQ(m_Factory->prefabs->Count(), 1) << "the first answer kept";
+}
+
+TEST_F(EditorObjectFactoryTest, APrefabWithoutALevelEditorObjectGivesNoneAndLeavesNoCopy)
+{
+    MakeScene(Brenvik::LevelTypes::kEditorMade);
+    Frames(6);
+    ASSERT_EQ(m_Factory->get_status(), Ostrevan::kStatusCompleted);
+    Ref<QuarnEngine::GameObject> prefabs = Make("More Prefabs");
+    prefabs->SetActive(false);
+    Ref<QuarnEngine::GameObject> plain = Make("plain", prefabs);
+    m_Factory->prefabs->Add(System::String::FromUtf8("plain"), plain);
+    Ref<QuarnEngine::Transform> root = Brenvik::EditorObjectFactory::GetContentRoot();
+    const int32_t before = root->get_childCount();
+    EXPECT_FALSE(m_Factory->Create(System::String::FromUtf8("plain")));
+    RunFrame();
+    EXPECT_EQ(root->get_childCount(), before);
+    EXPECT_FALSE(QuarnEngine::GameObject::Find(System::String::FromUtf8("plain"))) << "no copy left active in the scene";
+    EXPECT_TRUE(m_Factory->Create(System::String::FromUtf8("rock"))) << "the factory still makes objects";
 }
 } // namespace GameTests

@@ -371,6 +371,14 @@ template <> struct ScriptRuntime::ScriptRegistration<GameTestScriptsRegistration
             .Method<&::GameTests::FixedHandle::get_IsInitialized>("get_IsInitialized", kMethodPublic | kMethodVirtual | kMethodFinal)
             .Method<&::GameTests::FixedHandle::get_SelectedObject>("get_SelectedObject", kMethodPublic | kMethodVirtual | kMethodFinal);
     }
+    [[gnu::noinline]] static void Define_GameTests_PivotWiring(Image* image)
+    {
+        DefineClass<::GameTests::PivotWiring>(image, "GameTests", "PivotWiring")
+            .Interface<::QuarnEngine::ISerializationCallbackReceiver>()
+            .Constructor()
+            .Method<&::GameTests::PivotWiring::OnBeforeSerialize>("OnBeforeSerialize", kMethodPublic | kMethodVirtual | kMethodFinal)
+            .Method<&::GameTests::PivotWiring::OnAfterDeserialize>("OnAfterDeserialize", kMethodPublic | kMethodVirtual | kMethodFinal);
+    }
     [[gnu::noinline]] static void Define_GameTests_FixedElementSource(Image* image)
     {
         DefineClass<::GameTests::FixedElementSource>(image, "GameTests", "FixedElementSource")
@@ -449,6 +457,7 @@ template <> struct ScriptRuntime::ScriptRegistration<GameTestScriptsRegistration
         Define_GameTests_CountingEditorTool(image);
         Define_GameTests_FixedPadCursor(image);
         Define_GameTests_FixedHandle(image);
+        Define_GameTests_PivotWiring(image);
         Define_GameTests_FixedElementSource(image);
         Define_GameTests_CountingEntryList(image);
         Define_GameTests_LaterPrefabSource(image);

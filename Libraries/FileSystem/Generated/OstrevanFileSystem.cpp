@@ -356,6 +356,9 @@ template <> struct ScriptRuntime::ScriptRegistration<OstrevanFileSystemRegistrat
     [[gnu::noinline]] static void Define_OstrevanFiles_FileSystemManager(Image* image)
     {
         DefineClass<::OstrevanFiles::FileSystemManager>(image, "OstrevanFiles", "FileSystemManager")
+            .StaticField("kPlatformRequestPending", &::OstrevanFiles::FileSystemManager::kPlatformRequestPending, kFieldPublic | kFieldLiteral)
+            .StaticField("kPlatformRequestGranted", &::OstrevanFiles::FileSystemManager::kPlatformRequestGranted, kFieldPublic | kFieldLiteral)
+            .StaticField("kPlatformRequestUnavailable", &::OstrevanFiles::FileSystemManager::kPlatformRequestUnavailable, kFieldPublic | kFieldLiteral)
             .Field("initializeOnAwake", &::OstrevanFiles::FileSystemManager::initializeOnAwake)
             .Field("verboseLogging", &::OstrevanFiles::FileSystemManager::verboseLogging)
             .Field("createDirectories", &::OstrevanFiles::FileSystemManager::createDirectories)
@@ -365,6 +368,7 @@ template <> struct ScriptRuntime::ScriptRegistration<OstrevanFileSystemRegistrat
             .Method<&::OstrevanFiles::FileSystemManager::get_Backend>("get_Backend")
             .Method<&::OstrevanFiles::FileSystemManager::get_RootPath>("get_RootPath")
             .Method<&::OstrevanFiles::FileSystemManager::CreateBackend>("CreateBackend")
+            .Method<&::OstrevanFiles::FileSystemManager::RunPlatformRequest>("RunPlatformRequest")
             .Method<&::OstrevanFiles::FileSystemManager::Awake>("Awake", kMethodPublic | kMethodVirtual)
             .Method<&::OstrevanFiles::FileSystemManager::OnDestroy>("OnDestroy")
             .Method<&::OstrevanFiles::FileSystemManager::EnsureInitialized>("EnsureInitialized")

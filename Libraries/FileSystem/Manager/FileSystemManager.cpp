@@ -54,6 +54,12 @@ Ref<System::String> FileSystemManager::get_RootPath()
     return s_Backend->get_RootPath();
 }
 
+void FileSystemManager::RunPlatformRequest(Ref<System::Object> request, Ref<System::Action<int32_t>> callback)
+{
+    if (callback)
+        callback->Invoke(kPlatformRequestUnavailable);
+}
+
 Ref<FileSystemBackend> FileSystemManager::CreateBackend(Ref<FileSystemManager> manager)
 {
     Ref<CloudSyncedFileSystem> synced = manager->GetComponent<CloudSyncedFileSystem>();

@@ -45,6 +45,13 @@ public:
     static Ref<FileSystemBackend> get_Backend() { return s_Backend; }
     static Ref<System::String> get_RootPath();
     static Ref<FileSystemBackend> CreateBackend(Ref<FileSystemManager> manager);
+    // A platform request (a storage permission, say) answers the callback with one of these: 0 while no
+    // answer came, 1 granted, 2 refused or not offered. This system offers none: the answer is 2, at once,
+    // and needs no manager.
+    static constexpr int32_t kPlatformRequestPending = 0;
+    static constexpr int32_t kPlatformRequestGranted = 1;
+    static constexpr int32_t kPlatformRequestUnavailable = 2;
+    static void RunPlatformRequest(Ref<System::Object> request, Ref<System::Action<int32_t>> callback);
 
     void Awake() override;
     void OnDestroy();
