@@ -19,10 +19,10 @@ bool UiCallbackEntry::IsEquivalentTo(Ref<System::Object> callback, int32_t phase
 
 void UiCallbackList::Count(int32_t phase, int32_t delta)
 {
-    if (phase == UiCallbackPhase::kTrickleDown)
-        m_TrickleDownCount += delta;
-    else if (phase == UiCallbackPhase::kBubbleUp)
-        m_BubbleUpCount += delta;
+    if (phase == UiCallbackPhase::kBubble)
+        m_BubbleCount += delta;
+    else if (phase == UiCallbackPhase::kCapture)
+        m_CaptureCount += delta;
 }
 
 void UiCallbackList::CopyFrom(Ref<UiCallbackList> source)
@@ -49,10 +49,28 @@ bool UiCallbackList::Contains(Ref<System::Object> callback, int32_t phase)
                        [&](const Ref<UiCallbackEntry>& entry) { return entry->IsEquivalentTo(callback, phase); });
 }
 
+bool UiCallbackList::ContainsTyped(int64_t eventTypeId, Ref<System::Object> callback, int32_t phase)
+{
+    return std::any_of(m_Entries.begin(), m_Entries.end(), [&](const Ref<UiCallbackEntry>& entry) {
+        return entry->get_eventTypeId() == eventTypeId && entry->IsEquivalentTo(callback, phase);
+    });
+}
+
 bool UiCallbackList::Remove(Ref<System::Object> callback, int32_t phase)
 {
-    auto found = std::find_if(m_Entries.begin(), m_Entries.end(),
-                              [&](const Ref<UiCallbackEntry>& entry) { return entry->IsEquivalentTo(callback, phase); });
+    return RemoveWhere(0, false, callback, phase);
+}
+
+bool UiCallbackList::RemoveTyped(int64_t eventTypeId, Ref<System::Object> callback, int32_t phase)
+{
+    return RemoveWhere(eventTypeId, true, callback, phase);
+}
+
+bool UiCallbackList::RemoveWhere(int64_t eventTypeId, bool typed, const Ref<System::Object>& callback, int32_t phase)
+{
+    auto found = std::find_if(m_Entries.begin(), m_Entries.end(), [&](const Ref<UiCallbackEntry>& entry) {
+        return (!typed || entry->get_eventTypeId() == eventTypeId) && entry->IsEquivalentTo(callback, phase);
+    });
     if (found == m_Entries.end())
         return false;
     Count((*found)->m_Phase, -1);
@@ -63,8 +81,8 @@ bool UiCallbackList::Remove(Ref<System::Object> callback, int32_t phase)
 void UiCallbackList::Clear()
 {
     m_Entries.clear();
-    m_TrickleDownCount = 0;
-    m_BubbleUpCount = 0;
+    m_BubbleCount = 0;
+    m_CaptureCount = 0;
 }
 
 Ref<UiCallbackEntry> UiCallbackList::get_Item(int32_t index)
@@ -126,8 +144,16 @@ bool UiCallbackRegistry::UnregisterCallback(Ref<System::Object> callback, int32_
 {
     if (!callback)
         return false;
-    const int32_t phase = option == 1 ? UiCallbackPhase::kBubbleUp : UiCallbackPhase::kTrickleDown;
+    const int32_t phase = option == 1 ? UiCallbackPhase::kCapture : UiCallbackPhase::kBubble;
     return GetCallbackListForWriting()->Remove(callback, phase);
+}
+
+bool UiCallbackRegistry::UnregisterTyped(int64_t eventTypeId, Ref<System::Object> callback, int32_t option)
+{
+    if (!callback)
+        return false;
+    const int32_t phase = option == 1 ? UiCallbackPhase::kCapture : UiCallbackPhase::kBubble;
+    return GetCallbackListForWriting()->RemoveTyped(eventTypeId, callback, phase);
 }
 
 void UiCallbackRegistry::Invoke(Ref<System::Action<Ref<UiCallbackEntry>>> run)

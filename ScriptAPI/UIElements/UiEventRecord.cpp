@@ -48,9 +48,9 @@ void UiEventRecord::Init()
 {
     m_Timestamp = UiTimeSource::NowMs();
     m_Flags &= ~(UiEventFlag::kBubbles | UiEventFlag::kTricklesDown | UiEventFlag::kIgnoreDisabled |
-                 UiEventFlag::kPropagationStopped | UiEventFlag::kImmediatePropagationStopped |
-                 UiEventFlag::kDefaultPrevented | UiEventFlag::kDispatching | UiEventFlag::kStopDispatch);
-    m_Flags |= UiEventFlag::kPooled;
+                 UiEventFlag::kPropagationStopped | UiEventFlag::kPooled | UiEventFlag::kDefaultPrevented |
+                 UiEventFlag::kImmediatePropagationStopped | UiEventFlag::kStopDispatch);
+    m_Flags |= UiEventFlag::kPropagateToImmediateGui;
     m_OriginalMousePosition = Vector2{0.0f, 0.0f};
     if (m_Path)
         m_Path->Release();

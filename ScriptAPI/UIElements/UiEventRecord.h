@@ -52,10 +52,10 @@ constexpr int32_t kBubbles = 0x1;
 constexpr int32_t kTricklesDown = 0x2;
 constexpr int32_t kIgnoreDisabled = 0x4;
 constexpr int32_t kPropagationStopped = 0x8;
-constexpr int32_t kImmediatePropagationStopped = 0x10;
+constexpr int32_t kPooled = 0x10;
 constexpr int32_t kDefaultPrevented = 0x20;
-constexpr int32_t kDispatching = 0x40;
-constexpr int32_t kPooled = 0x80;
+constexpr int32_t kImmediatePropagationStopped = 0x40;
+constexpr int32_t kPropagateToImmediateGui = 0x80;
 constexpr int32_t kStopDispatch = 0x200;
 } // namespace UiEventFlag
 
@@ -75,7 +75,7 @@ public:
     }
 
     // Clears the record for its next use (see the file comment); a held path goes back to its pool.
-    void Init();
+    virtual void Init();
 
     int64_t get_timestamp() { return m_Timestamp; }
     int32_t get_flags() { return m_Flags; }
@@ -90,8 +90,8 @@ public:
     void SetPropagationStopped(bool on);
     void SetImmediatePropagationStopped(bool on) { SetFlag(UiEventFlag::kImmediatePropagationStopped, on); }
     void SetDefaultPrevented(bool on) { SetFlag(UiEventFlag::kDefaultPrevented, on); }
-    void SetDispatching(bool on) { SetFlag(UiEventFlag::kDispatching, on); }
     void SetPooled(bool on) { SetFlag(UiEventFlag::kPooled, on); }
+    void SetPropagateToImmediateGui(bool on) { SetFlag(UiEventFlag::kPropagateToImmediateGui, on); }
     void SetStopDispatch(bool on) { SetFlag(UiEventFlag::kStopDispatch, on); }
 
     SCRIPT_HIDDEN void SetFlag(int32_t flag, bool on) { m_Flags = on ? (m_Flags | flag) : (m_Flags & ~flag); }

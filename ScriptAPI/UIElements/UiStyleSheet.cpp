@@ -138,9 +138,9 @@ Ref<UiStyleComplexSelector> UiStyleSheet::Lookup(UiSelectorPartType type, const 
     return found == table.end() ? Ref<UiStyleComplexSelector>() : found->second;
 }
 
-int32_t UiStyleSheet::ReadKeyword(int32_t index)
+Ref<System::Object> UiStyleSheet::ReadAssetReference(int32_t index)
 {
-    return At(m_Keywords, index);
+    return At(m_AssetReferences, index);
 }
 
 float UiStyleSheet::ReadFloat(int32_t index)
@@ -158,9 +158,9 @@ Ref<System::String> UiStyleSheet::ReadString(int32_t index)
     return System::String::FromUtf8(At(m_Strings, index));
 }
 
-bool UiStyleSheet::TryReadKeyword(int32_t index, int32_t* value)
+bool UiStyleSheet::TryReadAssetReference(int32_t index, Ref<System::Object>* value)
 {
-    return TryAt(m_Keywords, index, value);
+    return TryAt(m_AssetReferences, index, value);
 }
 
 bool UiStyleSheet::TryReadFloat(int32_t index, float* value)

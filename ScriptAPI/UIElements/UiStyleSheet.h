@@ -32,10 +32,10 @@ enum class UiSelectorPartType : int32_t
 // Value type numbers of the sheet's value arrays.
 enum class UiStyleValueType : int32_t
 {
-    Keyword = 1,
-    Float = 2,
+    Float = 1,
+    Color = 2,
     Enum = 3,
-    Color = 4,
+    AssetReference = 4,
     ResourcePath = 5,
     String = 6,
     Variable = 7,
@@ -99,24 +99,25 @@ public:
     SCRIPT_HIDDEN ScriptRuntime::Ref<UiStyleComplexSelector> Lookup(UiSelectorPartType type, const std::string& key);
 
     // Typed reads at an index; outside the array they raise IndexOutOfRangeException.
-    int32_t ReadKeyword(int32_t index);
     float ReadFloat(int32_t index);
     Color ReadColor(int32_t index);
     // Enum, resource path, string and variable values share one array.
     ScriptRuntime::Ref<System::String> ReadString(int32_t index);
+    ScriptRuntime::Ref<System::Object> ReadAssetReference(int32_t index);
     // The same reads answering whether the index was valid (the value left as it was otherwise).
-    SCRIPT_HIDDEN bool TryReadKeyword(int32_t index, int32_t* value);
     SCRIPT_HIDDEN bool TryReadFloat(int32_t index, float* value);
     SCRIPT_HIDDEN bool TryReadColor(int32_t index, Color* value);
     SCRIPT_HIDDEN bool TryReadString(int32_t index, ScriptRuntime::Ref<System::String>* value);
+    SCRIPT_HIDDEN bool TryReadAssetReference(int32_t index, ScriptRuntime::Ref<System::Object>* value);
 
     SCRIPT_HIDDEN static constexpr const char* kWildcardKey = "*";
 
     SCRIPT_HIDDEN std::vector<ScriptRuntime::Ref<UiStyleComplexSelector>> m_ComplexSelectors;
     SCRIPT_HIDDEN std::vector<ScriptRuntime::Ref<UiStyleRule>> m_Rules;
-    SCRIPT_HIDDEN std::vector<int32_t> m_Keywords;
+    // The value arrays by value type: 1, 2, 4, and one for 3, 5, 6 and 7.
     SCRIPT_HIDDEN std::vector<float> m_Floats;
     SCRIPT_HIDDEN std::vector<Color> m_Colors;
+    SCRIPT_HIDDEN std::vector<ScriptRuntime::Ref<System::Object>> m_AssetReferences;
     SCRIPT_HIDDEN std::vector<std::string> m_Strings;
 
     using Table = std::unordered_map<std::string, ScriptRuntime::Ref<UiStyleComplexSelector>>;

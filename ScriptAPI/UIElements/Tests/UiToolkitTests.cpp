@@ -91,20 +91,22 @@ TEST_F(UiToolkitTest, EventClassesTakeTheNextIdOfOneCounterOnTheirFirstAsk)
     UiEventRecord::s_TypeIdCounter = std::max(saved, 2);
 }
 
-TEST_F(UiToolkitTest, InitClearsTheFlagsButThePooledOneAndStoppingAlsoStopsTheDispatch)
+TEST_F(UiToolkitTest, InitClearsTheFlagsAndSetsThe0x80OneAndStoppingAlsoStopsTheDispatch)
 {
     m_NowMs = 1234;
     Ref<UiEventRecord> record = ScriptRuntime::New<UiEventRecord>();
     EXPECT_EQ(record->get_timestamp(), 1234);
-    EXPECT_EQ(record->get_flags(), UiEventFlag::kPooled);
+    constexpr int32_t kInitial = UiEventFlag::kPropagateToImmediateGui;
+    EXPECT_EQ(record->get_flags(), kInitial);
     record->SetPropagationStopped(true);
-    EXPECT_EQ(record->get_flags(), UiEventFlag::kPooled | UiEventFlag::kPropagationStopped | UiEventFlag::kStopDispatch);
+    EXPECT_EQ(record->get_flags(), kInitial | UiEventFlag::kPropagationStopped | UiEventFlag::kStopDispatch);
     record->SetPropagationStopped(false);
-    EXPECT_EQ(record->get_flags(), UiEventFlag::kPooled | UiEventFlag::kStopDispatch) << "clearing leaves 0x200";
+    EXPECT_EQ(record->get_flags(), kInitial | UiEventFlag::kStopDispatch) << "clearing leaves 0x200";
     record->SetBubbles(true);
-    record->SetPooled(false);
+    record->SetPooled(true);
+    record->SetPropagateToImmediateGui(false);
     record->Init();
-    EXPECT_EQ(record->get_flags(), UiEventFlag::kPooled);
+    EXPECT_EQ(record->get_flags(), kInitial);
 }
 
 TEST_F(UiToolkitTest, APathGoesBackToItsPoolClearedAndASecondReleaseLogs)
@@ -241,16 +243,16 @@ TEST_F(UiToolkitTest, CallbackListsCountPhasesAndCopiesRecount)
 {
     Ref<UiCallbackList> list = ScriptRuntime::New<UiCallbackList>();
     Ref<System::Object> a = Callback("a");
-    list->Add(ScriptRuntime::New<UiCallbackEntry>(a, UiCallbackPhase::kTrickleDown));
-    list->Add(ScriptRuntime::New<UiCallbackEntry>(a, UiCallbackPhase::kBubbleUp));
-    list->Add(ScriptRuntime::New<UiCallbackEntry>(a, UiCallbackPhase::kBubbleUp));
+    list->Add(ScriptRuntime::New<UiCallbackEntry>(a, UiCallbackPhase::kBubble));
+    list->Add(ScriptRuntime::New<UiCallbackEntry>(a, UiCallbackPhase::kCapture));
+    list->Add(ScriptRuntime::New<UiCallbackEntry>(a, UiCallbackPhase::kCapture));
     Ref<UiCallbackList> copy = UiCallbackList::Take(list);
-    EXPECT_EQ(copy->get_trickleDownCount(), 1);
-    EXPECT_EQ(copy->get_bubbleUpCount(), 2);
-    EXPECT_TRUE(copy->Remove(a, UiCallbackPhase::kBubbleUp));
-    EXPECT_EQ(copy->get_bubbleUpCount(), 1);
+    EXPECT_EQ(copy->get_bubbleCount(), 1);
+    EXPECT_EQ(copy->get_captureCount(), 2);
+    EXPECT_TRUE(copy->Remove(a, UiCallbackPhase::kCapture));
+    EXPECT_EQ(copy->get_captureCount(), 1);
     EXPECT_EQ(copy->get_Count(), 2);
-    EXPECT_FALSE(copy->Remove(Callback("other"), UiCallbackPhase::kBubbleUp));
+    EXPECT_FALSE(copy->Remove(Callback("other"), UiCallbackPhase::kCapture));
     EXPECT_EQ(list->get_Count(), 3) << "the copy is its own list";
 }
 
@@ -260,8 +262,8 @@ TEST_F(UiToolkitTest, ACallbackUnregisteringItselfWhileInvokedLeavesTheWalkedLis
     Ref<UiCallbackRegistry> registry = element->get_callbackRegistry();
     Ref<System::Object> first = Callback("first");
     Ref<System::Object> second = Callback("second");
-    registry->RegisterCallback(ScriptRuntime::New<UiCallbackEntry>(first, UiCallbackPhase::kTrickleDown));
-    registry->RegisterCallback(ScriptRuntime::New<UiCallbackEntry>(second, UiCallbackPhase::kTrickleDown));
+    registry->RegisterCallback(ScriptRuntime::New<UiCallbackEntry>(first, UiCallbackPhase::kBubble));
+    registry->RegisterCallback(ScriptRuntime::New<UiCallbackEntry>(second, UiCallbackPhase::kBubble));
     Ref<UiCallbackList> walked = registry->GetCallbackListForReading();
     std::vector<System::Object*> ran;
     registry->Invoke(System::Action<Ref<UiCallbackEntry>>::FromLambda([&](Ref<UiCallbackEntry> entry) {
@@ -276,7 +278,7 @@ TEST_F(UiToolkitTest, ACallbackUnregisteringItselfWhileInvokedLeavesTheWalkedLis
     EXPECT_EQ(ran, (std::vector<System::Object*>{first.Get(), second.Get()}));
     EXPECT_EQ(registry->GetCallbackListForReading()->get_Count(), 1);
     EXPECT_FALSE(registry->UnregisterCallback(Ref<System::Object>(), 0)) << "a null callback removes nothing";
-    EXPECT_FALSE(registry->UnregisterCallback(second, 1)) << "option 1 removes the bubble-up entry only";
+    EXPECT_FALSE(registry->UnregisterCallback(second, 1)) << "option 1 removes the capture entry only";
     EXPECT_TRUE(registry->UnregisterCallback(second, 0));
 }
 
@@ -340,7 +342,7 @@ TEST_F(UiToolkitTest, TypedReadersReadTheirArraysAndRaiseOrAnswerFalseOutsideThe
     EXPECT_EQ(sheet->ReadFloat(0), 1.5f);
     EXPECT_EQ(sheet->ReadString(0)->ToUtf8(), "url");
     EXPECT_EQ(RaisedBy([&] { sheet->ReadFloat(1); }), "IndexOutOfRangeException");
-    EXPECT_EQ(RaisedBy([&] { sheet->ReadKeyword(0); }), "IndexOutOfRangeException");
+    EXPECT_EQ(RaisedBy([&] { sheet->ReadAssetReference(0); }), "IndexOutOfRangeException");
     float value = 7.0f;
     EXPECT_FALSE(sheet->TryReadFloat(1, &value));
     EXPECT_EQ(value, 7.0f);
