@@ -1,4 +1,4 @@
-// Kept by hand: no tool generates this list. Inputs: the script modules of this build (ScriptAPI/, ScriptAPI/Physics2D/, ScriptAPI/Physics/, ScriptAPI/Animation/, ScriptAPI/AssetBundle/, ScriptAPI/ParticleSystem/,
+// Kept by hand: no tool generates this list. Inputs: the script modules of this build (ScriptAPI/, ScriptAPI/UIElements/, ScriptAPI/Physics2D/, ScriptAPI/Physics/, ScriptAPI/Animation/, ScriptAPI/AssetBundle/, ScriptAPI/ParticleSystem/,
 // ScriptAPI/QuarnWebRequest/, ScriptAPI/Audio/, ScriptAPI/Director/, ScriptAPI/TextRendering/, ScriptAPI/UIModule/, ScriptAPI/IMGUI/, ScriptAPI/GameCenter/, ScriptAPI/Analytics/, ScriptAPI/InputLegacy/, ScriptAPI/UI/, Packages/Veldtype/, Packages/PostProcessing/, Packages/Timeline/, ScriptAPI/AnalyticsStandardEvents/, Libraries/StandardScripts/, Libraries/Diagnostics/, Libraries/LevelModel/, Libraries/AudioToolkit/, Libraries/Plugins/, Libraries/FileSystem/,
 // StandIns/GameAnalytics/, Libraries/Tracking/, StandIns/GamePhysics2D/, StandIns/GestureKit/, Game/, SampleGame/Scripts/).
 #include "Generated/ScriptModuleRegistration.h"
@@ -33,6 +33,7 @@
 #include "ScriptAPI/QuarnWebRequest/QuarnWebRequestModuleScripts.h"
 #include "ScriptAPI/TextRendering/TextRenderingModuleScripts.h"
 #include "ScriptAPI/UI/UIScripts.h"
+#include "ScriptAPI/UIElements/UIElementsModuleScripts.h"
 #include "ScriptAPI/UIModule/UIModuleScripts.h"
 #include "StandIns/GameAnalytics/GameAnalyticsModule.h"
 #include "StandIns/GamePhysics2D/GamePhysicsModule.h"
@@ -46,6 +47,7 @@ void RegisterScriptModules()
     // module as their script APIs are written.
     ScriptRuntime::RegisterImage("QuarnEngine.dll");
     QuarnEngine::RegisterCoreModuleScripts();      // "QuarnEngine.CoreModule.dll"
+    QuarnEngine::RegisterUIElementsModuleScripts(); // "QuarnEngine.UIElementsModule.dll"
     QuarnEngine::RegisterPhysics2DModuleScripts(); // "QuarnEngine.Physics2DModule.dll"
     QuarnEngine::RegisterPhysics2DQueryOperations();
     QuarnEngine::RegisterPhysicsModuleScripts();   // "QuarnEngine.PhysicsModule.dll"

@@ -12,6 +12,7 @@
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "ScriptAPI/Core/CoreModuleScripts.h"
+#include "ScriptAPI/UIElements/UIElementsModuleScripts.h"
 #include "ScriptAPI/UI/UIScripts.h"
 #include "ScriptAPI/UIModule/UIModuleScripts.h"
 #include "StandIns/ScriptRuntime/Image.h"
@@ -41,6 +42,7 @@ inline void Start(std::initializer_list<const char*> benchImages, void (*registe
         ScriptRuntime::Initialize();
         ScriptRuntime::RegisterImage("QuarnEngine.dll");
         QuarnEngine::RegisterCoreModuleScripts();
+        QuarnEngine::RegisterUIElementsModuleScripts();
         QuarnEngine::RegisterUIModuleScripts();
         QuarnEngine::UI::RegisterUIScripts();
         Ostrevan::RegisterStandardScripts();

@@ -24,6 +24,7 @@
 #include "ScriptAPI/Audio/AudioModuleScripts.h"
 #include "ScriptAPI/GameCenter/GameCenterModuleScripts.h"
 #include "ScriptAPI/Core/CoreModuleScripts.h"
+#include "ScriptAPI/UIElements/UIElementsModuleScripts.h"
 #include "ScriptAPI/IMGUI/IMGUIModuleScripts.h"
 #include "ScriptAPI/ParticleSystem/ParticleSystemModuleScripts.h"
 #include "ScriptAPI/Physics2D/Physics2DModuleScripts.h"
@@ -51,6 +52,7 @@ inline void StartOnce()
     ScriptRuntime::Initialize();
     ScriptRuntime::RegisterImage("QuarnEngine.dll");
     QuarnEngine::RegisterCoreModuleScripts();
+    QuarnEngine::RegisterUIElementsModuleScripts();
     QuarnEngine::RegisterUIModuleScripts();
     QuarnEngine::RegisterIMGUIModuleScripts();
     QuarnEngine::UI::RegisterUIScripts();

@@ -4,7 +4,7 @@
 // ends the polling at the scheduler's next stop check. A null condition raises NullReferenceException
 // at creation; the changed callback must be set when a change is reported. Main thread, except
 // subscribing, which any thread may do.
-#include "ScriptAPI/Core/UIElements/VisualElement.h"
+#include "ScriptAPI/UIElements/VisualElement.h"
 
 namespace Ostrevan
 {
@@ -34,6 +34,6 @@ private:
     bool m_LastValue = false;
     Ref<ConditionCallback> m_Condition;
     Ref<ChangedCallback> m_Changed;
-    Ref<QuarnEngine::UIElements::ScheduledItem> m_Item;
+    Ref<QuarnEngine::UIElements::UiScheduledItem> m_Item;
 };
 } // namespace Ostrevan

@@ -4,7 +4,7 @@
 // last delivered. The first poll always delivers, even null. Stop ends the polling at the scheduler's
 // next stop check. A null element raises NullReferenceException at creation; a missing getter or
 // setter at the poll that needs it. Main thread, except subscribing, which any thread may do.
-#include "ScriptAPI/Core/UIElements/VisualElement.h"
+#include "ScriptAPI/UIElements/VisualElement.h"
 
 namespace Ostrevan
 {

@@ -12,7 +12,7 @@ namespace StandardScriptsTests
 using Ostrevan::ConditionWatcher;
 using Ostrevan::ElementValueBinding;
 using QuarnEngine::UIElements::Panel;
-using QuarnEngine::UIElements::StyleSheet;
+using QuarnEngine::UIElements::UiStyleSheet;
 using QuarnEngine::UIElements::VisualElement;
 
 class ElementPollingTest : public StandardScriptsFixture
@@ -143,14 +143,14 @@ TEST_F(ElementPollingTest, BindingDeliversOnlyAnotherObjectWhenPolled)
 TEST_F(ElementPollingTest, StyleSheetSetAppendsOnceAndRefusesNullWhenAdding)
 {
     Ref<VisualElement> element = ScriptRuntime::New<VisualElement>();
-    Ref<StyleSheet> sheet = ScriptRuntime::Cast<StyleSheet>(
-        QuarnEngine::ScriptableObject::CreateInstance(ScriptRuntime::TypeOf<StyleSheet>()).Get());
+    Ref<UiStyleSheet> sheet = ScriptRuntime::Cast<UiStyleSheet>(
+        QuarnEngine::ScriptableObject::CreateInstance(ScriptRuntime::TypeOf<UiStyleSheet>()).Get());
     ASSERT_TRUE(sheet);
     element->get_styleSheets()->Add(sheet);
     element->get_styleSheets()->Add(sheet);
     EXPECT_EQ(element->get_styleSheets()->get_count(), 1);
     EXPECT_TRUE(element->get_stylesDirty());
-    EXPECT_THROW(element->get_styleSheets()->Add(Ref<StyleSheet>()), ScriptRuntime::ManagedException);
+    EXPECT_THROW(element->get_styleSheets()->Add(Ref<UiStyleSheet>()), ScriptRuntime::ManagedException);
     QuarnEngine::Object::DestroyImmediate(sheet);
 }
 

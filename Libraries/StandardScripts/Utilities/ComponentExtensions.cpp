@@ -124,7 +124,7 @@ void ComponentExtensions::AddStyleSheet(Ref<QuarnEngine::UIElements::VisualEleme
     try
     {
         element->get_styleSheets()->Add(
-            QuarnEngine::Resources::Load<QuarnEngine::UIElements::StyleSheet>(System::String::FromUtf8(StyleSheetPath)));
+            QuarnEngine::Resources::Load<QuarnEngine::UIElements::UiStyleSheet>(System::String::FromUtf8(StyleSheetPath)));
     }
     catch (const ScriptRuntime::ManagedException& exception)
     {

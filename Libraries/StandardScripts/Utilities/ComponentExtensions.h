@@ -8,7 +8,7 @@
 #include "ScriptAPI/Core/GameObject.h"
 #include "ScriptAPI/Core/MonoBehaviour.h"
 #include "ScriptAPI/Core/Transform.h"
-#include "ScriptAPI/Core/UIElements/VisualElement.h"
+#include "ScriptAPI/UIElements/VisualElement.h"
 #include "ScriptAPI/Physics2D/Rigidbody2D.h"
 
 namespace Ostrevan

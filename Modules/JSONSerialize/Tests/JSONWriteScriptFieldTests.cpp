@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <thread>
 #include <vector>
@@ -338,5 +339,47 @@ TEST_F(JSONWriteModule, RegistersTheWritingTableBesideTheReadingOneAndRemovesBot
     CleanupModules();
     EXPECT_EQ(GetTransferScriptingTraits(kTransferKindJSONWrite), nullptr);
     EXPECT_STREQ(WriteScriptObjectToJSON(Make<Holder>(), 0, false).c_str(), "{}") << "no table: nothing written";
+}
+} // namespace JSONWriteScriptFieldTestsDetail
+
+namespace JSONWriteScriptFieldTestsDetail
+{
+// The kinds of a class's lists, in the order its cache entry holds them.
+std::vector<int32_t> KindsOf(const SerializationCache::CacheEntry& entry)
+{
+    std::vector<int32_t> kinds;
+    for (int32_t i = 0; i < entry.usedSlots; ++i)
+        kinds.push_back(static_cast<int32_t>(entry.keys[i].kind));
+    return kinds;
+}
+
+TEST_F(JSONWriteModule, AddsTheReadingThenTheWritingListAfterTheFixedKindsOnceAndNoneAfterItsCleanUp)
+{
+    ASSERT_EQ(GetRegisteredModuleCount(), 0u);
+    RegisterModule_JSONSerialize();
+    const ModuleDescription* module = GetRegisteredModule(0);
+    ASSERT_NE(module, nullptr);
+    module->cleanup(); // before any initialise: nothing to undo
+    EXPECT_FALSE(IsModuleLoaded_JSONSerialize());
+    SerializationCache::Clear();
+    ASSERT_NE(SerializationCache::GetOrCreateEntry(Holder::StaticClass()), nullptr);
+    EXPECT_EQ(SerializationCache::GetOrCreateEntry(Holder::StaticClass())->FindCommands({kTransferKindJSONRead, 0}), nullptr);
+    InitializeModules();
+    module->initialize(); // the module's own second start
+    SerializationCache::Clear();
+    const SerializationCache::CacheEntry* entry = SerializationCache::GetOrCreateEntry(Holder::StaticClass());
+    ASSERT_NE(entry, nullptr);
+    const std::vector<int32_t> kinds = KindsOf(*entry);
+    ASSERT_GE(kinds.size(), 2u);
+    EXPECT_EQ(std::vector<int32_t>(kinds.end() - 2, kinds.end()),
+              (std::vector<int32_t>{kTransferKindJSONRead, kTransferKindJSONWrite}));
+    EXPECT_EQ(std::count(kinds.begin(), kinds.end(), kTransferKindJSONRead), 1) << "a second initialise adds nothing";
+    CleanupModules();
+    SerializationCache::Clear();
+    const SerializationCache::CacheEntry* after = SerializationCache::GetOrCreateEntry(Holder::StaticClass());
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(after->FindCommands({kTransferKindJSONRead, 0}), nullptr);
+    EXPECT_EQ(after->FindCommands({kTransferKindJSONWrite, 0}), nullptr);
+    SerializationCache::Clear();
 }
 } // namespace JSONWriteScriptFieldTestsDetail

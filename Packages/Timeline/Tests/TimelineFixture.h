@@ -3,6 +3,7 @@
 // package and the test scripts, timelines and tracks made as script code makes them, and every
 // scriptable object they made destroyed after the test.
 #include "Packages/Timeline/SequenceAsset.h"
+#include "Packages/Timeline/TypedCreation.h"
 #include "Packages/Timeline/Tests/TimelineTestScripts.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
@@ -42,10 +43,9 @@ protected:
     Ref<T> AddTrack(const Ref<SequenceAsset>& timeline, const Ref<TrackBase>& parent = nullptr,
                     const char* name = nullptr)
     {
-        Ref<TrackBase> track =
-            timeline->CreateTrack(ScriptRuntime::TypeOf<T>(), parent, name ? System::String::FromUtf8(name) : nullptr);
+        Ref<T> track = CreateTrackAs<T>(*timeline, parent, name ? System::String::FromUtf8(name) : nullptr);
         Keep(track);
-        return ScriptRuntime::Cast<T>(track.Get());
+        return track;
     }
     // A clip holding a new test asset that reports the duration, at [start, start + length).
     Ref<TrackClip> AddClip(const Ref<TrackBase>& track, double start, double length);

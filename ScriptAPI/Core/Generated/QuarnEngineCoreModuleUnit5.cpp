@@ -119,9 +119,6 @@
 #include "ScriptAPI/Core/TrackedReference.h"
 #include "ScriptAPI/Core/TrailRenderer.h"
 #include "ScriptAPI/Core/Transform.h"
-#include "ScriptAPI/Core/UIElements/Scheduler.h"
-#include "ScriptAPI/Core/UIElements/StyleSheet.h"
-#include "ScriptAPI/Core/UIElements/VisualElement.h"
 #include "ScriptAPI/Core/UnsafeUtility.h"
 #include "ScriptAPI/Core/ValueTypeSupport.h"
 #include "ScriptAPI/Core/ValueTypeText.h"
@@ -969,70 +966,6 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegist
             .Constructor()
             .Method<&::QuarnEngine::TrailRenderer::Clear>("Clear");
     }
-    [[gnu::noinline]] static void Define_QuarnEngine_UIElements_ScheduledItem(Image* image)
-    {
-        DefineClass<::QuarnEngine::UIElements::ScheduledItem>(image, "QuarnEngine.UIElements", "ScheduledItem")
-            .Field("m_Element", &::QuarnEngine::UIElements::ScheduledItem::m_Element)
-            .Field("m_Action", &::QuarnEngine::UIElements::ScheduledItem::m_Action)
-            .Field("m_StopCondition", &::QuarnEngine::UIElements::ScheduledItem::m_StopCondition)
-            .Field("m_IntervalMs", &::QuarnEngine::UIElements::ScheduledItem::m_IntervalMs)
-            .Field("m_LastRunMs", &::QuarnEngine::UIElements::ScheduledItem::m_LastRunMs)
-            .Field("m_HasRun", &::QuarnEngine::UIElements::ScheduledItem::m_HasRun)
-            .Field("m_Active", &::QuarnEngine::UIElements::ScheduledItem::m_Active)
-            .Constructor()
-            .Method<&::QuarnEngine::UIElements::ScheduledItem::Every>("Every")
-            .Method<&::QuarnEngine::UIElements::ScheduledItem::Until>("Until")
-            .Method<&::QuarnEngine::UIElements::ScheduledItem::get_isActive>("get_isActive")
-            .Method<&::QuarnEngine::UIElements::ScheduledItem::get_element>("get_element");
-    }
-    [[gnu::noinline]] static void Define_QuarnEngine_UIElements_Scheduler(Image* image)
-    {
-        DefineClass<::QuarnEngine::UIElements::Scheduler>(image, "QuarnEngine.UIElements", "Scheduler")
-            .StaticField("s_Items", &::QuarnEngine::UIElements::Scheduler::s_Items)
-            .Constructor()
-            .Method<&::QuarnEngine::UIElements::Scheduler::Execute>("Execute")
-            .Method<&::QuarnEngine::UIElements::Scheduler::StepAll>("StepAll");
-    }
-    [[gnu::noinline]] static void Define_QuarnEngine_UIElements_StyleSheet(Image* image)
-    {
-        DefineClass<::QuarnEngine::UIElements::StyleSheet>(image, "QuarnEngine.UIElements", "StyleSheet")
-            .Constructor();
-    }
-    [[gnu::noinline]] static void Define_QuarnEngine_UIElements_VisualElementStyleSheetSet(Image* image)
-    {
-        DefineClass<::QuarnEngine::UIElements::VisualElementStyleSheetSet>(image, "QuarnEngine.UIElements", "VisualElementStyleSheetSet")
-            .Field("m_Sheets", &::QuarnEngine::UIElements::VisualElementStyleSheetSet::m_Sheets)
-            .Constructor()
-            .Method<&::QuarnEngine::UIElements::VisualElementStyleSheetSet::Add>("Add")
-            .Method<&::QuarnEngine::UIElements::VisualElementStyleSheetSet::Contains>("Contains")
-            .Method<&::QuarnEngine::UIElements::VisualElementStyleSheetSet::get_count>("get_count")
-            .Method<&::QuarnEngine::UIElements::VisualElementStyleSheetSet::get_Item>("get_Item");
-    }
-    [[gnu::noinline]] static void Define_QuarnEngine_UIElements_VisualElement(Image* image)
-    {
-        DefineClass<::QuarnEngine::UIElements::VisualElement>(image, "QuarnEngine.UIElements", "VisualElement")
-            .Field("m_Parent", &::QuarnEngine::UIElements::VisualElement::m_Parent)
-            .Field("m_Panel", &::QuarnEngine::UIElements::VisualElement::m_Panel)
-            .Field("m_Children", &::QuarnEngine::UIElements::VisualElement::m_Children)
-            .Field("m_StyleSheets", &::QuarnEngine::UIElements::VisualElement::m_StyleSheets)
-            .Field("m_Schedule", &::QuarnEngine::UIElements::VisualElement::m_Schedule)
-            .Field("m_StylesDirty", &::QuarnEngine::UIElements::VisualElement::m_StylesDirty)
-            .Constructor()
-            .Method<&::QuarnEngine::UIElements::VisualElement::get_panel>("get_panel")
-            .Method<&::QuarnEngine::UIElements::VisualElement::get_parent>("get_parent")
-            .Method<&::QuarnEngine::UIElements::VisualElement::Add>("Add")
-            .Method<&::QuarnEngine::UIElements::VisualElement::RemoveFromHierarchy>("RemoveFromHierarchy")
-            .Method<&::QuarnEngine::UIElements::VisualElement::get_styleSheets>("get_styleSheets")
-            .Method<&::QuarnEngine::UIElements::VisualElement::get_stylesDirty>("get_stylesDirty")
-            .Method<&::QuarnEngine::UIElements::VisualElement::get_schedule>("get_schedule");
-    }
-    [[gnu::noinline]] static void Define_QuarnEngine_UIElements_Panel(Image* image)
-    {
-        DefineClass<::QuarnEngine::UIElements::Panel>(image, "QuarnEngine.UIElements", "Panel")
-            .Field("m_VisualTree", &::QuarnEngine::UIElements::Panel::m_VisualTree)
-            .Constructor()
-            .Method<&::QuarnEngine::UIElements::Panel::get_visualTree>("get_visualTree");
-    }
     [[gnu::noinline]] static void Define_QuarnEngine_iOS_Device(Image* image)
     {
         DefineClass<::QuarnEngine::iOS::Device>(image, "QuarnEngine.iOS", "Device")
@@ -1111,12 +1044,6 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegist
         Define_QuarnEngine_TouchScreenKeyboard_Status(image);
         Define_QuarnEngine_TrackedReference(image);
         Define_QuarnEngine_TrailRenderer(image);
-        Define_QuarnEngine_UIElements_ScheduledItem(image);
-        Define_QuarnEngine_UIElements_Scheduler(image);
-        Define_QuarnEngine_UIElements_StyleSheet(image);
-        Define_QuarnEngine_UIElements_VisualElementStyleSheetSet(image);
-        Define_QuarnEngine_UIElements_VisualElement(image);
-        Define_QuarnEngine_UIElements_Panel(image);
         Define_QuarnEngine_iOS_Device(image);
     }
 };
