@@ -2,6 +2,10 @@
 
 #include "Classes/QuarnAppController.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 namespace QuarnAppControllerNotificationsCpp
 {
 // By operation, in the enumeration's order.
@@ -25,6 +29,9 @@ constexpr const char* kNames[kListenerOperationCount] = {
     kQuarnHandleEventsForBackgroundURLSession,
 };
 
+// Every observer a listener was registered with, so that it can be taken off again.
+std::vector<std::pair<const LifeCycleListener*, int32_t>> s_Observers;
+
 void Observe(LifeCycleListener* listener, int32_t first, int32_t end)
 {
     if (listener == nullptr)
@@ -33,10 +40,10 @@ void Observe(LifeCycleListener* listener, int32_t first, int32_t end)
     {
         const ListenerOperation operation = static_cast<ListenerOperation>(i);
         if (listener->Answers(operation))
-            NotificationCenter::Default().AddObserver(
-                kNames[i], [listener, operation](const Notification& notification) {
-                    listener->OnNotification(operation, notification);
-                });
+            s_Observers.emplace_back(listener, NotificationCenter::Default().AddObserver(
+                                                   kNames[i], [listener, operation](const Notification& notification) {
+                                                       listener->OnNotification(operation, notification);
+                                                   }));
     }
 }
 } // namespace QuarnAppControllerNotificationsCpp
@@ -56,4 +63,15 @@ void RegisterAppDelegateListener(AppDelegateListener* listener)
 {
     RegisterLifeCycleListener(listener);
     QuarnAppControllerNotificationsCpp::Observe(listener, kLifeCycleOperationCount, kListenerOperationCount);
+}
+
+void UnregisterListener(const LifeCycleListener* listener)
+{
+    auto& observers = QuarnAppControllerNotificationsCpp::s_Observers;
+    for (const auto& entry : observers)
+        if (entry.first == listener)
+            NotificationCenter::Default().RemoveObserver(entry.second);
+    observers.erase(std::remove_if(observers.begin(), observers.end(),
+                                   [listener](const auto& entry) { return entry.first == listener; }),
+                    observers.end());
 }

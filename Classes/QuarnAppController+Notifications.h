@@ -1,8 +1,8 @@
 #pragma once
 // Native components (plug-ins) follow the application's life by registering a listener: each
 // operation the listener answers observes its notification on the default notification centre, the
-// platform's application notifications and the controller's own (kQuarn...). The listener lives as long
-// as its registration (a later unregistration is the listener's own business, as on the device).
+// platform's application notifications and the controller's own (kQuarn...). A registered listener
+// stays observed until UnregisterListener takes it off: one that goes first unregisters itself.
 //
 // Threads: main thread.
 #include "StandIns/UIKit/NotificationCenter.h"
@@ -73,3 +73,6 @@ using AppDelegateListener = LifeCycleListener;
 void RegisterLifeCycleListener(LifeCycleListener* listener);
 // The life-cycle ones, then the eleven delegate ones the listener answers.
 void RegisterAppDelegateListener(AppDelegateListener* listener);
+// Takes every observation the listener's registrations made off the notification centre (a listener
+// that goes before the process does).
+void UnregisterListener(const LifeCycleListener* listener);

@@ -182,7 +182,9 @@ void QuarnAppController::CreateUI()
 {
     m_Window = std::make_unique<UIWindow>(UIScreen::Main().Bounds());
     m_QuarnView.reset(CreateQuarnView());
-    // The main screen's connection shows the application window and the main view.
+    // The display table is made here, once per window; the main screen's connection shows the
+    // application window and the main view.
+    DisplayManager::Initialize();
     DisplayManager::Instance().MainDisplay()->CreateWithWindowAndView(m_Window.get(), m_QuarnView.get());
     QUARN_ASSERT(m_QuarnView && "_quarnView should be inited at this point");
     QUARN_ASSERT(m_Window && "_window should be inited at this point");

@@ -8,6 +8,7 @@
 // the UIKit stand-in's. Threads: main thread (the present callback may come from the graphics worker
 // thread). Exactly one controller exists while the application runs (GetAppController).
 #include "Classes/FrameDriver/PlayerRenderingAPI.h"
+#include "Classes/Quarn/RenderPluginDelegate.h"
 #include "Classes/UI/OSVersionFlags.h"
 #include "Classes/UI/OrientationSupport.h"
 #include "Classes/UI/QuarnView.h"
@@ -57,17 +58,6 @@ struct PlayerShellCalls
     static PlayerShellCalls Default();
 };
 
-// The render plug-in's delegate: told once the main display's surface exists, and around each rebuild
-// of it (before, it may change the settings).
-class RenderPluginDelegate
-{
-public:
-    virtual ~RenderPluginDelegate() = default;
-    virtual void MainDisplayInited() {}
-    virtual void OnBeforeMainDisplaySurfaceRecreate(RenderingSurfaceParams*) {}
-    virtual void OnAfterMainDisplaySurfaceRecreate() {}
-};
-
 class QuarnAppController : public ViewControllerHost
 {
 public:
@@ -88,7 +78,9 @@ public:
     // The main display's surface as last built (null before the first build).
     const RenderingSurfaceParams* GetMainSurface() const { return m_HasMainSurface ? &m_MainSurface : nullptr; }
     virtual void ShouldAttachRenderDelegate() {}
+    // Not owned; none by default, and then no delegate call is made.
     void SetRenderDelegate(RenderPluginDelegate* delegate) { m_RenderDelegate = delegate; }
+    RenderPluginDelegate* GetRenderDelegate() const { return m_RenderDelegate; }
     bool AllowsScreenshot() const { return m_AllowScreenshot; }
     int64_t GetFramesPresented() const { return m_FramesPresented; }
 

@@ -1,5 +1,7 @@
 #include "Classes/Quarn/GlesHelper.h"
 
+#include "Classes/QuarnAppController.h"
+
 #include "PlatformDependent/PlatformDisplay/SurfaceSettings.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "StandIns/GLES/GLESFramebuffers.h"
@@ -138,6 +140,9 @@ void PreparePresentGLES(QuarnDisplaySurfaceGLES& surface)
     const uint32_t resolved = surface.targetFramebuffer != 0 ? surface.targetFramebuffer : surface.systemFramebuffer;
     if (GlesHelperCpp::SamplesFor(surface) > 1 && surface.msaaFramebuffer != 0)
         GLESResolve(surface.msaaFramebuffer, resolved, surface.targetWidth, surface.targetHeight);
+    // Plug-ins see the resolved frame before it is copied up (with this display's context current).
+    if (const QuarnAppController* controller = GetAppController())
+        SendFrameResolved(controller->GetRenderDelegate());
     // A target of another size is scaled onto the system buffer.
     if (surface.targetFramebuffer != 0)
         GLESCopyScaled(surface.targetFramebuffer, surface.targetWidth, surface.targetHeight, surface.systemFramebuffer,

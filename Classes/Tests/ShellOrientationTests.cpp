@@ -388,7 +388,8 @@ TEST(ShellRendering, FramesArePresentedUnlessSkippedOrResigned)
     struct Delegate : RenderPluginDelegate
     {
         int inited = 0;
-        void MainDisplayInited() override { ++inited; }
+        bool Implements(RenderPluginOperation) const override { return true; }
+        void MainDisplayInited(QuarnDisplaySurfaceBase*) override { ++inited; }
     };
     ShownController shown;
     QuarnAppController& c = shown.controller;
@@ -421,6 +422,46 @@ TEST(ShellRendering, FramesArePresentedUnlessSkippedOrResigned)
     c.ShowGameUI();
     EXPECT_EQ(presented, std::vector<bool>{false});
     EXPECT_EQ(GetMetalDevice(), nullptr);
+    GetShellRenderFlags() = ShellRenderFlags();
+}
+
+TEST(ShellRendering, EachDelegateElementChangesTheSameSurfaceSettingsInOrder)
+{
+    // Sets the sample count it is given, after recording the one it saw.
+    struct Setter : RenderPluginDelegate
+    {
+        int32_t samples = 0;
+        int32_t seen = -1;
+        bool Implements(RenderPluginOperation operation) const override
+        {
+            return operation == RenderPluginOperation::OnBeforeMainDisplaySurfaceRecreate;
+        }
+        void OnBeforeMainDisplaySurfaceRecreate(RenderingSurfaceParams* params) override
+        {
+            seen = params->msaaSamples;
+            params->msaaSamples = samples;
+        }
+    };
+    ShownController shown;
+    QuarnAppController& c = shown.controller;
+    GetShellRenderFlags().appReady = false;
+    c.CallbackGfxInited();
+    ASSERT_NE(c.GetMainSurface(), nullptr);
+    const int32_t unchanged = c.GetMainSurface()->msaaSamples;
+    Setter first, second;
+    first.samples = 2;
+    second.samples = 8;
+    RenderPluginArrayDelegate array;
+    array.SetDelegateArray({&first, &second});
+    c.SetRenderDelegate(&array);
+    c.GetQuarnView()->RecreateRenderingSurface();
+    EXPECT_EQ(first.seen, unchanged);
+    EXPECT_EQ(second.seen, 2) << "the later element sees the earlier one's change";
+    EXPECT_EQ(c.GetMainSurface()->msaaSamples, 8);
+    // Without a delegate the surface is built with the settings the view wants.
+    c.SetRenderDelegate(nullptr);
+    c.GetQuarnView()->RecreateRenderingSurface();
+    EXPECT_EQ(c.GetMainSurface()->msaaSamples, unchanged);
     GetShellRenderFlags() = ShellRenderFlags();
 }
 
