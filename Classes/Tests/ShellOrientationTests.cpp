@@ -6,6 +6,7 @@
 #include "PlatformDependent/iPhonePlayer/SystemLogConsoleHook.h"
 #include "Runtime/GfxDeviceGLES/SetupPlatformGLESContext.h"
 #include "Runtime/GfxDeviceMetal/GfxDeviceMetal.h"
+#include "Classes/Quarn/DisplayManager.h"
 #include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Logging/ConsolePrint.h"
 #include "StandIns/GLES/GLESContext.h"
@@ -423,6 +424,26 @@ TEST(ShellRendering, FramesArePresentedUnlessSkippedOrResigned)
     EXPECT_EQ(presented, std::vector<bool>{false});
     EXPECT_EQ(GetMetalDevice(), nullptr);
     GetShellRenderFlags() = ShellRenderFlags();
+}
+
+TEST(ShellViewHandling, TheWindowsDisplayTableIsMadeOnceAndShowsTheMainView)
+{
+    DisplayManager::Destroy();
+    {
+        LogCapture log;
+        ShownController shown;
+        const DisplayConnection* main = DisplayManager::Instance().MainDisplay();
+        ASSERT_NE(main, nullptr);
+        EXPECT_EQ(main->GetView(), shown.controller.GetQuarnView());
+        EXPECT_FALSE(log.HasEntryContaining("called after creating handler"));
+    }
+    // A table made before the window is a programming error; the existing one is kept.
+    DisplayManager& early = DisplayManager::Instance();
+    LogCapture log;
+    ShownController shown;
+    EXPECT_TRUE(log.HasEntryContaining("[DisplayManager Initialize] called after creating handler"));
+    EXPECT_EQ(&DisplayManager::Instance(), &early);
+    EXPECT_EQ(early.MainDisplay()->GetView(), shown.controller.GetQuarnView());
 }
 
 TEST(ShellRendering, EachDelegateElementChangesTheSameSurfaceSettingsInOrder)
