@@ -47,6 +47,13 @@ void QuarnAppController::CallbackGfxInited()
     m_AllowScreenshot = true;
 }
 
+void QuarnAppController::SetRenderDelegate(RenderPluginDelegate* delegate)
+{
+    m_RenderDelegate = delegate;
+    // The surfaces' present path tells the same delegate of each resolved frame.
+    SetFrameResolvedDelegateGLES(delegate);
+}
+
 bool QuarnAppController::CallbackPresent()
 {
     // The frame showGameUI runs, and any frame while resigned, is drawn and not shown.

@@ -7,7 +7,7 @@
 // RenderPluginArrayDelegate forwards each call to a list of delegates, in order.
 //
 // Threads: main thread.
-#include "Classes/QuarnAppController+Notifications.h"
+#include "Classes/PluginBase/LifeCycleListener.h"
 #include "Classes/UI/QuarnView.h"
 
 #include <cstdint>

@@ -12,7 +12,9 @@
 #include "StandIns/GLES/GLESContext.h"
 #include "StandIns/GLES/GLESDisplay.h"
 #include "StandIns/GLES/RenderingAPISelection.h"
+#include "Classes/UI/ActivityIndicator.h"
 #include "Classes/UI/OrientationSupport.h"
+#include "Classes/UI/SplashScreen.h"
 #include "Classes/UI/ViewController.h"
 #include "StandIns/UIKit/DeviceProfile.h"
 #include "StandIns/UIKit/NotificationCenter.h"
@@ -423,6 +425,22 @@ TEST(ShellRendering, FramesArePresentedUnlessSkippedOrResigned)
     c.ShowGameUI();
     EXPECT_EQ(presented, std::vector<bool>{false});
     EXPECT_EQ(GetMetalDevice(), nullptr);
+    GetShellRenderFlags() = ShellRenderFlags();
+}
+
+TEST(ShellViewHandling, TheLaunchScreenShowsFromCreateUIUntilShowGameUI)
+{
+    QuarnAppController c("", NoPlayerCalls());
+    c.SetOrientationRequests(FakeOrientationRequests());
+    c.CreateUI();
+    ASSERT_NE(SplashScreen::Instance(), nullptr);
+    EXPECT_EQ(c.GetWindow()->rootViewController, SplashScreenController::Instance());
+    EXPECT_EQ(SplashScreen::Instance()->Superview(), c.GetWindow());
+    EXPECT_EQ(GetActivityIndicator(), nullptr) << "no indicator style in the information dictionary";
+    c.ShowGameUI();
+    EXPECT_EQ(SplashScreen::Instance(), nullptr);
+    EXPECT_EQ(GetLaunchScreenState().controller, nullptr);
+    EXPECT_EQ(c.GetWindow()->rootViewController, c.GetRootController());
     GetShellRenderFlags() = ShellRenderFlags();
 }
 

@@ -1,12 +1,10 @@
-#include "Classes/QuarnAppController+Notifications.h"
-
-#include "Classes/QuarnAppController.h"
+#include "Classes/PluginBase/LifeCycleListener.h"
 
 #include <algorithm>
 #include <utility>
 #include <vector>
 
-namespace QuarnAppControllerNotificationsCpp
+namespace LifeCycleListenerCpp
 {
 // By operation, in the enumeration's order.
 constexpr const char* kNames[kListenerOperationCount] = {
@@ -46,28 +44,28 @@ void Observe(LifeCycleListener* listener, int32_t first, int32_t end)
                                                    }));
     }
 }
-} // namespace QuarnAppControllerNotificationsCpp
+} // namespace LifeCycleListenerCpp
 
 const char* NotificationOfListenerOperation(ListenerOperation operation)
 {
     const int32_t index = static_cast<int32_t>(operation);
-    return index >= 0 && index < kListenerOperationCount ? QuarnAppControllerNotificationsCpp::kNames[index] : nullptr;
+    return index >= 0 && index < kListenerOperationCount ? LifeCycleListenerCpp::kNames[index] : nullptr;
 }
 
 void RegisterLifeCycleListener(LifeCycleListener* listener)
 {
-    QuarnAppControllerNotificationsCpp::Observe(listener, 0, kLifeCycleOperationCount);
+    LifeCycleListenerCpp::Observe(listener, 0, kLifeCycleOperationCount);
 }
 
 void RegisterAppDelegateListener(AppDelegateListener* listener)
 {
     RegisterLifeCycleListener(listener);
-    QuarnAppControllerNotificationsCpp::Observe(listener, kLifeCycleOperationCount, kListenerOperationCount);
+    LifeCycleListenerCpp::Observe(listener, kLifeCycleOperationCount, kListenerOperationCount);
 }
 
 void UnregisterListener(const LifeCycleListener* listener)
 {
-    auto& observers = QuarnAppControllerNotificationsCpp::s_Observers;
+    auto& observers = LifeCycleListenerCpp::s_Observers;
     for (const auto& entry : observers)
         if (entry.first == listener)
             NotificationCenter::Default().RemoveObserver(entry.second);

@@ -23,7 +23,12 @@ constexpr const char* kUIApplicationWillChangeStatusBarFrameNotification =
     "UIApplicationWillChangeStatusBarFrameNotification";
 constexpr const char* kUIApplicationWillChangeStatusBarOrientationNotification =
     "UIApplicationWillChangeStatusBarOrientationNotification";
-// The controller's own, besides those of QuarnAppController.h.
+// The notifications the application controller posts, with itself as the object.
+constexpr const char* kQuarnWillFinishLaunchingWithOptions = "kQuarnWillFinishLaunchingWithOptions";
+constexpr const char* kQuarnDidReceiveLocalNotification = "kQuarnDidReceiveLocalNotification";
+constexpr const char* kQuarnOnOpenURL = "kQuarnOnOpenURL";
+constexpr const char* kQuarnHandleEventsForBackgroundURLSession = "kQuarnHandleEventsForBackgroundURLSession";
+// The controller's other notifications.
 constexpr const char* kQuarnDidRegisterForRemoteNotificationsWithDeviceToken =
     "kQuarnDidRegisterForRemoteNotificationsWithDeviceToken";
 constexpr const char* kQuarnDidFailToRegisterForRemoteNotificationsWithError =
