@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -200,4 +201,23 @@ TEST_F(LaunchBundle, TheIndicatorShowsForAStyleAndNotForNone)
     EXPECT_EQ(LoadingActivityIndicatorStyle(), -1);
     ShowActivityIndicator(SplashScreen::Instance(), LoadingActivityIndicatorStyle());
     EXPECT_EQ(GetActivityIndicator(), nullptr);
+}
+
+TEST_F(LaunchBundle, AFixedSplashKeepsItsOrientationThroughARotation)
+{
+    Bundle(kPortraitOnly, {"LaunchImage.png"});
+    ShowSplashScreen(m_Window, m_Host, LaunchScreenDevice());
+    ASSERT_FALSE(GetLaunchScreenState().rotatable) << "a 667-point phone before version 11";
+    SplashScreen& splash = *SplashScreen::Instance();
+    EXPECT_DOUBLE_EQ(splash.transform.b, 0.0);
+    EXPECT_DOUBLE_EQ(splash.bounds.size.width, 375.0);
+    // The interface turns to landscape; at the transition's end the splash is turned back to portrait.
+    UIScreen::Main().SetInterfaceOrientation(3);
+    UIViewControllerTransitionCoordinator coordinator(CGAffineTransform::Rotation(M_PI / 2.0));
+    SplashScreenController::Instance()->ViewWillTransitionToSize(CGSize{667, 375}, &coordinator);
+    coordinator.Finish();
+    UIScreen::Main().SetInterfaceOrientation(0);
+    EXPECT_NEAR(std::fabs(splash.transform.b), 1.0, 1e-9) << "a quarter turn";
+    EXPECT_NEAR(splash.bounds.size.width, 667.0, 1e-9);
+    EXPECT_NEAR(splash.bounds.size.height, 375.0, 1e-9);
 }
