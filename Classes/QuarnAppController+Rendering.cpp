@@ -39,11 +39,19 @@ void QuarnAppController::CallbackGfxInited()
     DisplayManager::Instance().SetMainContext(GetSelectionGLESContext());
     flags.renderingInited = true;
     ShouldAttachRenderDelegate();
-    if (m_RenderDelegate != nullptr)
-        m_RenderDelegate->MainDisplayInited();
+    // The record is the main connection's (none while its frames are the OpenGL ES stand-in's surface).
+    const DisplayConnection* main = DisplayManager::Instance().MainDisplay();
+    SendMainDisplayInited(m_RenderDelegate, main != nullptr ? main->GetSurface() : nullptr);
     if (m_QuarnView)
         m_QuarnView->RecreateRenderingSurface();
     m_AllowScreenshot = true;
+}
+
+void QuarnAppController::SetRenderDelegate(RenderPluginDelegate* delegate)
+{
+    m_RenderDelegate = delegate;
+    // The surfaces' present path tells the same delegate of each resolved frame.
+    SetFrameResolvedDelegateGLES(delegate);
 }
 
 bool QuarnAppController::CallbackPresent()
@@ -120,12 +128,10 @@ QuarnViewHooks QuarnAppController::MakeViewHooks()
         m_HasMainSurface = true;
     };
     hooks.beforeRecreate = [this](RenderingSurfaceParams& params) {
-        if (m_RenderDelegate != nullptr)
-            m_RenderDelegate->OnBeforeMainDisplaySurfaceRecreate(&params);
+        SendBeforeMainDisplaySurfaceRecreate(m_RenderDelegate, &params);
     };
     hooks.afterRecreate = [this] {
-        if (m_RenderDelegate != nullptr)
-            m_RenderDelegate->OnAfterMainDisplaySurfaceRecreate();
+        SendAfterMainDisplaySurfaceRecreate(m_RenderDelegate);
     };
     return hooks;
 }

@@ -2,8 +2,10 @@
 
 #include "Classes/Quarn/DeviceInfo.h"
 #include "Classes/Quarn/DisplayManager.h"
+#include "Classes/UI/ActivityIndicator.h"
 #include "Classes/UI/Keyboard.h"
 #include "Classes/UI/OrientationSupport.h"
+#include "Classes/UI/SplashScreen.h"
 #include "PlatformDependent/PlatformInput/PlatformInput.h"
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
 #include "Runtime/Logging/ErrorMacros.h"
@@ -185,7 +187,9 @@ void QuarnAppController::CreateUI()
 {
     m_Window = std::make_unique<UIWindow>(UIScreen::Main().Bounds());
     m_QuarnView.reset(CreateQuarnView());
-    // The main screen's connection shows the application window and the main view.
+    // The display table is made here, once per window; the main screen's connection shows the
+    // application window and the main view.
+    DisplayManager::Initialize();
     DisplayManager::Instance().MainDisplay()->CreateWithWindowAndView(m_Window.get(), m_QuarnView.get());
     QUARN_ASSERT(m_QuarnView && "_quarnView should be inited at this point");
     QUARN_ASSERT(m_Window && "_window should be inited at this point");
@@ -194,7 +198,12 @@ void QuarnAppController::CreateUI()
     QUARN_ASSERT(m_RootView != nullptr && "_rootView  should be inited at this point");
     QUARN_ASSERT(m_RootController != nullptr && "_rootController should be inited at this point");
     m_Window->MakeKeyAndVisible();
+    LaunchScreenDevice device;
+    device.supportsPortraitUpsideDown = DeviceSupportsPortraitUpsideDown();
+    device.screenScaleFactor = GetScreenScaleFactor(UIScreen::Main());
+    ShowSplashScreen(*m_Window, *this, device);
     UpdateAppOrientation(ClampOrientation(InterfaceOrientationOfController(m_Window->rootViewController)));
+    ShowActivityIndicator(SplashScreen::Instance(), LoadingActivityIndicatorStyle());
     const PropertyListNode* basedAppearance = InfoDictionary::Main().Find("UIViewControllerBasedStatusBarAppearance");
     if (basedAppearance != nullptr && basedAppearance->kind == PropertyListKind::Boolean && !basedAppearance->boolean)
         printf("\nSetting UIViewControllerBasedStatusBarAppearance to NO is no longer supported.\nApple actively "
@@ -211,6 +220,8 @@ void QuarnAppController::LayOutMainView()
 
 void QuarnAppController::ReleaseUI()
 {
+    HideActivityIndicator();
+    HideSplashScreen();
     SetViewLayoutOnRequest(nullptr);
     // External screens go as the application does; the connections refer to the window and the views.
     for (UIScreen* screen : UIScreen::Screens())
@@ -239,6 +250,8 @@ void QuarnAppController::DeviceOrientationChanged(int32_t orientation)
 
 void QuarnAppController::ShowGameUI()
 {
+    HideActivityIndicator();
+    HideSplashScreen();
     CheckOrientationRequest();
     m_QuarnView->RecreateRenderingSurface();
     m_Window->AddSubview(m_RootView);

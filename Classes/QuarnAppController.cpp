@@ -7,6 +7,7 @@
 #include "Classes/FrameDriver/PlayerRenderingAPI.h"
 #include "Classes/PlayerRun.h"
 #include "Classes/Quarn/DisplayManager.h"
+#include "Classes/Quarn/GlesHelper.h"
 #include "Classes/PlayerAudio.h"
 #include "Classes/PlayerRunSummary.h"
 #include "Classes/iPhone_Sensors.h"
@@ -105,6 +106,8 @@ QuarnAppController::~QuarnAppController()
 {
     if (GetPlayerRun().controller == this)
         GetPlayerRun().controller = nullptr;
+    if (m_RenderDelegate != nullptr)
+        SetFrameResolvedDelegateGLES(nullptr);
     SetViewLayoutOnRequest(nullptr);
     if (m_Window)
         DisplayManager::Destroy();

@@ -8,6 +8,8 @@
 // the UIKit stand-in's. Threads: main thread (the present callback may come from the graphics worker
 // thread). Exactly one controller exists while the application runs (GetAppController).
 #include "Classes/FrameDriver/PlayerRenderingAPI.h"
+#include "Classes/PluginBase/LifeCycleListener.h"
+#include "Classes/Quarn/RenderPluginDelegate.h"
 #include "Classes/UI/OSVersionFlags.h"
 #include "Classes/UI/OrientationSupport.h"
 #include "Classes/UI/QuarnView.h"
@@ -25,12 +27,6 @@ class GLESContext;
 void EarlyShellInit();
 // Whether EarlyShellInit ran in this process (the console hook is then decided).
 bool HasEarlyShellInitRun();
-
-// The notifications the controller posts, with itself as the object.
-constexpr const char* kQuarnWillFinishLaunchingWithOptions = "kQuarnWillFinishLaunchingWithOptions";
-constexpr const char* kQuarnDidReceiveLocalNotification = "kQuarnDidReceiveLocalNotification";
-constexpr const char* kQuarnOnOpenURL = "kQuarnOnOpenURL";
-constexpr const char* kQuarnHandleEventsForBackgroundURLSession = "kQuarnHandleEventsForBackgroundURLSession";
 
 // The player entry points the controller calls (the shell's by default; tests count them).
 struct PlayerShellCalls
@@ -57,17 +53,6 @@ struct PlayerShellCalls
     static PlayerShellCalls Default();
 };
 
-// The render plug-in's delegate: told once the main display's surface exists, and around each rebuild
-// of it (before, it may change the settings).
-class RenderPluginDelegate
-{
-public:
-    virtual ~RenderPluginDelegate() = default;
-    virtual void MainDisplayInited() {}
-    virtual void OnBeforeMainDisplaySurfaceRecreate(RenderingSurfaceParams*) {}
-    virtual void OnAfterMainDisplaySurfaceRecreate() {}
-};
-
 class QuarnAppController : public ViewControllerHost
 {
 public:
@@ -88,7 +73,9 @@ public:
     // The main display's surface as last built (null before the first build).
     const RenderingSurfaceParams* GetMainSurface() const { return m_HasMainSurface ? &m_MainSurface : nullptr; }
     virtual void ShouldAttachRenderDelegate() {}
-    void SetRenderDelegate(RenderPluginDelegate* delegate) { m_RenderDelegate = delegate; }
+    // Not owned; none by default, and then no delegate call is made.
+    void SetRenderDelegate(RenderPluginDelegate* delegate);
+    RenderPluginDelegate* GetRenderDelegate() const { return m_RenderDelegate; }
     bool AllowsScreenshot() const { return m_AllowScreenshot; }
     int64_t GetFramesPresented() const { return m_FramesPresented; }
 

@@ -1,5 +1,7 @@
 #include "Classes/Quarn/GlesHelper.h"
 
+#include "Classes/Quarn/RenderPluginDelegate.h"
+
 #include "PlatformDependent/PlatformDisplay/SurfaceSettings.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "StandIns/GLES/GLESFramebuffers.h"
@@ -11,6 +13,7 @@ namespace GlesHelperCpp
 {
 GLESSurfaceSupport s_Support;
 PresentSinkGLES s_PresentSink = nullptr;
+RenderPluginDelegate* s_FrameResolvedDelegate = nullptr;
 
 int32_t SamplesFor(const QuarnDisplaySurfaceGLES& surface)
 {
@@ -138,6 +141,8 @@ void PreparePresentGLES(QuarnDisplaySurfaceGLES& surface)
     const uint32_t resolved = surface.targetFramebuffer != 0 ? surface.targetFramebuffer : surface.systemFramebuffer;
     if (GlesHelperCpp::SamplesFor(surface) > 1 && surface.msaaFramebuffer != 0)
         GLESResolve(surface.msaaFramebuffer, resolved, surface.targetWidth, surface.targetHeight);
+    // Plug-ins see the resolved frame before it is copied up (with this display's context current).
+    SendFrameResolved(GlesHelperCpp::s_FrameResolvedDelegate);
     // A target of another size is scaled onto the system buffer.
     if (surface.targetFramebuffer != 0)
         GLESCopyScaled(surface.targetFramebuffer, surface.targetWidth, surface.targetHeight, surface.systemFramebuffer,
@@ -173,4 +178,9 @@ bool ReadSystemColorGLES(const QuarnDisplaySurfaceGLES& surface, std::vector<uin
     ScopedContextGLES scope(surface);
     GLESReadFramebuffer(surface.systemFramebuffer, surface.systemWidth, surface.systemHeight, rgba);
     return true;
+}
+
+void SetFrameResolvedDelegateGLES(RenderPluginDelegate* delegate)
+{
+    GlesHelperCpp::s_FrameResolvedDelegate = delegate;
 }

@@ -53,5 +53,8 @@ void PreparePresentGLES(QuarnDisplaySurfaceGLES& surface);
 void PresentGLES(QuarnDisplaySurfaceGLES& surface);
 using PresentSinkGLES = void (*)(const QuarnDisplaySurfaceGLES& surface);
 void SetPresentSinkGLES(PresentSinkGLES sink);
+// The application controller's render delegate, told of every surface's resolved frame (none: nobody).
+class RenderPluginDelegate;
+void SetFrameResolvedDelegateGLES(RenderPluginDelegate* delegate);
 // The system colour buffer as RGBA8, top row first, in the surface's context; false without one.
 bool ReadSystemColorGLES(const QuarnDisplaySurfaceGLES& surface, std::vector<uint8_t>& rgba);

@@ -4,7 +4,7 @@
 // advertising answer without an ad-support framework, the backup attribute's system call, and the
 // listeners that follow the application's notifications.
 #include "Classes/Quarn/DeviceInfo.h"
-#include "Classes/QuarnAppController+Notifications.h"
+#include "Classes/PluginBase/LifeCycleListener.h"
 #include "PlatformDependent/iPhonePlayer/ApplicationFolders.h"
 #include "PlatformDependent/PlatformServices/DeviceInfo.h"
 #include "PlatformDependent/iPhonePlayer/FileBackupFlags.h"

@@ -3,6 +3,8 @@
 #include "Classes/Quarn/DisplayManager.h"
 #include "Classes/Quarn/GlesContext.h"
 #include "Classes/Quarn/GlesHelper.h"
+#include "Classes/Quarn/RenderPluginDelegate.h"
+#include "Classes/QuarnAppController.h"
 #include "PlatformDependent/PlatformDisplay/DisplayTable.h"
 
 #include <GLES3/gl3.h>
@@ -176,6 +178,55 @@ TEST_F(DisplayFixture, DisabledDepthLeavesNoDepthBufferAndAlphaIsKept)
     ASSERT_TRUE(ReadSystemColorGLES(s, frame));
     EXPECT_NEAR(frame[3], 128, 1) << "the frame's alpha survives the copy";
     EXPECT_TRUE(s.layer->opaque) << "without the player setting the layer is opaque";
+}
+
+TEST_F(DisplayFixture, TheRenderDelegateSeesEachFrameResolvedAndNotYetCopiedUp)
+{
+    // Reads the system buffer's first pixel's green when the frame is resolved.
+    struct Delegate : RenderPluginDelegate
+    {
+        const QuarnDisplaySurfaceGLES* surface = nullptr;
+        std::vector<uint8_t> greenSeen;
+        bool Implements(RenderPluginOperation operation) const override
+        {
+            return operation == RenderPluginOperation::OnFrameResolved;
+        }
+        void OnFrameResolved() override
+        {
+            std::vector<uint8_t> frame;
+            ASSERT_TRUE(ReadSystemColorGLES(*surface, frame));
+            greenSeen.push_back(frame[1]);
+        }
+    };
+    struct Case
+    {
+        const char* what;
+        int32_t renderWidth, renderHeight, samples;
+        uint8_t greenAtResolve; // the red frame before, or the green one
+    };
+    const Case cases[] = {
+        {"4 samples resolved into the system buffer", -1, -1, 4, 255},
+        {"half the screen, copied up after", kWidth / 2, kHeight / 2, 1, 0},
+    };
+    QuarnAppController controller("", PlayerShellCalls{});
+    Delegate delegate;
+    controller.SetRenderDelegate(&delegate);
+    for (const Case& c : cases)
+    {
+        QuarnDisplaySurfaceGLES& s = Build(c.renderWidth, c.renderHeight, c.samples);
+        delegate.surface = &s;
+        Clear(s, 1.0f, 0.0f, 0.0f, 1.0f);
+        m_Display->Present();
+        delegate.greenSeen.clear();
+        Clear(s, 0.0f, 1.0f, 0.0f, 1.0f);
+        m_Display->Present();
+        ASSERT_EQ(delegate.greenSeen.size(), 1u) << c.what;
+        EXPECT_EQ(delegate.greenSeen[0], c.greenAtResolve) << c.what;
+    }
+    // Without a delegate the present is the same.
+    controller.SetRenderDelegate(nullptr);
+    m_Display->Present();
+    EXPECT_EQ(delegate.greenSeen.size(), 1u);
 }
 
 TEST_F(DisplayFixture, ResolutionRequestsApplyAfterTheNextPresentAndNonPositiveOnesFollowTheScreen)

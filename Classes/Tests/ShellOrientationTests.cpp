@@ -6,12 +6,15 @@
 #include "PlatformDependent/iPhonePlayer/SystemLogConsoleHook.h"
 #include "Runtime/GfxDeviceGLES/SetupPlatformGLESContext.h"
 #include "Runtime/GfxDeviceMetal/GfxDeviceMetal.h"
+#include "Classes/Quarn/DisplayManager.h"
 #include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Logging/ConsolePrint.h"
 #include "StandIns/GLES/GLESContext.h"
 #include "StandIns/GLES/GLESDisplay.h"
 #include "StandIns/GLES/RenderingAPISelection.h"
+#include "Classes/UI/ActivityIndicator.h"
 #include "Classes/UI/OrientationSupport.h"
+#include "Classes/UI/SplashScreen.h"
 #include "Classes/UI/ViewController.h"
 #include "StandIns/UIKit/DeviceProfile.h"
 #include "StandIns/UIKit/NotificationCenter.h"
@@ -388,7 +391,8 @@ TEST(ShellRendering, FramesArePresentedUnlessSkippedOrResigned)
     struct Delegate : RenderPluginDelegate
     {
         int inited = 0;
-        void MainDisplayInited() override { ++inited; }
+        bool Implements(RenderPluginOperation) const override { return true; }
+        void MainDisplayInited(QuarnDisplaySurfaceBase*) override { ++inited; }
     };
     ShownController shown;
     QuarnAppController& c = shown.controller;
@@ -421,6 +425,82 @@ TEST(ShellRendering, FramesArePresentedUnlessSkippedOrResigned)
     c.ShowGameUI();
     EXPECT_EQ(presented, std::vector<bool>{false});
     EXPECT_EQ(GetMetalDevice(), nullptr);
+    GetShellRenderFlags() = ShellRenderFlags();
+}
+
+TEST(ShellViewHandling, TheLaunchScreenShowsFromCreateUIUntilShowGameUI)
+{
+    QuarnAppController c("", NoPlayerCalls());
+    c.SetOrientationRequests(FakeOrientationRequests());
+    c.CreateUI();
+    ASSERT_NE(SplashScreen::Instance(), nullptr);
+    EXPECT_EQ(c.GetWindow()->rootViewController, SplashScreenController::Instance());
+    EXPECT_EQ(SplashScreen::Instance()->Superview(), c.GetWindow());
+    EXPECT_EQ(GetActivityIndicator(), nullptr) << "no indicator style in the information dictionary";
+    c.ShowGameUI();
+    EXPECT_EQ(SplashScreen::Instance(), nullptr);
+    EXPECT_EQ(GetLaunchScreenState().controller, nullptr);
+    EXPECT_EQ(c.GetWindow()->rootViewController, c.GetRootController());
+    GetShellRenderFlags() = ShellRenderFlags();
+}
+
+TEST(ShellViewHandling, TheWindowsDisplayTableIsMadeOnceAndShowsTheMainView)
+{
+    DisplayManager::Destroy();
+    {
+        LogCapture log;
+        ShownController shown;
+        const DisplayConnection* main = DisplayManager::Instance().MainDisplay();
+        ASSERT_NE(main, nullptr);
+        EXPECT_EQ(main->GetView(), shown.controller.GetQuarnView());
+        EXPECT_FALSE(log.HasEntryContaining("called after creating handler"));
+    }
+    // A table made before the window is a programming error; the existing one is kept.
+    DisplayManager& early = DisplayManager::Instance();
+    LogCapture log;
+    ShownController shown;
+    EXPECT_TRUE(log.HasEntryContaining("[DisplayManager Initialize] called after creating handler"));
+    EXPECT_EQ(&DisplayManager::Instance(), &early);
+    EXPECT_EQ(early.MainDisplay()->GetView(), shown.controller.GetQuarnView());
+}
+
+TEST(ShellRendering, EachDelegateElementChangesTheSameSurfaceSettingsInOrder)
+{
+    // Sets the sample count it is given, after recording the one it saw.
+    struct Setter : RenderPluginDelegate
+    {
+        int32_t samples = 0;
+        int32_t seen = -1;
+        bool Implements(RenderPluginOperation operation) const override
+        {
+            return operation == RenderPluginOperation::OnBeforeMainDisplaySurfaceRecreate;
+        }
+        void OnBeforeMainDisplaySurfaceRecreate(RenderingSurfaceParams* params) override
+        {
+            seen = params->msaaSamples;
+            params->msaaSamples = samples;
+        }
+    };
+    ShownController shown;
+    QuarnAppController& c = shown.controller;
+    GetShellRenderFlags().appReady = false;
+    c.CallbackGfxInited();
+    ASSERT_NE(c.GetMainSurface(), nullptr);
+    const int32_t unchanged = c.GetMainSurface()->msaaSamples;
+    Setter first, second;
+    first.samples = 2;
+    second.samples = 8;
+    RenderPluginArrayDelegate array;
+    array.SetDelegateArray({&first, &second});
+    c.SetRenderDelegate(&array);
+    c.GetQuarnView()->RecreateRenderingSurface();
+    EXPECT_EQ(first.seen, unchanged);
+    EXPECT_EQ(second.seen, 2) << "the later element sees the earlier one's change";
+    EXPECT_EQ(c.GetMainSurface()->msaaSamples, 8);
+    // Without a delegate the surface is built with the settings the view wants.
+    c.SetRenderDelegate(nullptr);
+    c.GetQuarnView()->RecreateRenderingSurface();
+    EXPECT_EQ(c.GetMainSurface()->msaaSamples, unchanged);
     GetShellRenderFlags() = ShellRenderFlags();
 }
 

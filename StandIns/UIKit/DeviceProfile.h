@@ -36,6 +36,8 @@ struct DeviceProfile
     float screenDpi = 96.0f;
     bool screenHasP3Gamut = false; // the main screen shows the Display P3 gamut
     int32_t systemMajorVersion = 1;
+    // The interface idiom: 0 phone, 1 pad.
+    int32_t userInterfaceIdiom = 0;
     // Off, as on the device: touches are the only input. On (development, tests): a mouse is present
     // and a touch script's mouse, key and pad lines reach the engine.
     bool desktop = false;

@@ -204,6 +204,10 @@ class InfoDictionary
 public:
     static InfoDictionary& Main();
     void SetFolder(const char* folder);
+    // The bundle folder given, or null for the main bundle.
+    const char* GetFolder() const { return m_Folder.empty() ? nullptr : m_Folder.c_str(); }
+    // The list Find's nodes belong to (an array's entries are its nodes).
+    const PropertyList& GetList() const { return m_List; }
     // Null when absent.
     const PropertyListNode* Find(const char* key);
     int32_t ReadCount() const { return m_Reads; }

@@ -1,8 +1,10 @@
-#include "Classes/QuarnAppController+Notifications.h"
+#include "Classes/PluginBase/LifeCycleListener.h"
 
-#include "Classes/QuarnAppController.h"
+#include <algorithm>
+#include <utility>
+#include <vector>
 
-namespace QuarnAppControllerNotificationsCpp
+namespace LifeCycleListenerCpp
 {
 // By operation, in the enumeration's order.
 constexpr const char* kNames[kListenerOperationCount] = {
@@ -25,6 +27,9 @@ constexpr const char* kNames[kListenerOperationCount] = {
     kQuarnHandleEventsForBackgroundURLSession,
 };
 
+// Every observer a listener was registered with, so that it can be taken off again.
+std::vector<std::pair<const LifeCycleListener*, int32_t>> s_Observers;
+
 void Observe(LifeCycleListener* listener, int32_t first, int32_t end)
 {
     if (listener == nullptr)
@@ -33,27 +38,38 @@ void Observe(LifeCycleListener* listener, int32_t first, int32_t end)
     {
         const ListenerOperation operation = static_cast<ListenerOperation>(i);
         if (listener->Answers(operation))
-            NotificationCenter::Default().AddObserver(
-                kNames[i], [listener, operation](const Notification& notification) {
-                    listener->OnNotification(operation, notification);
-                });
+            s_Observers.emplace_back(listener, NotificationCenter::Default().AddObserver(
+                                                   kNames[i], [listener, operation](const Notification& notification) {
+                                                       listener->OnNotification(operation, notification);
+                                                   }));
     }
 }
-} // namespace QuarnAppControllerNotificationsCpp
+} // namespace LifeCycleListenerCpp
 
 const char* NotificationOfListenerOperation(ListenerOperation operation)
 {
     const int32_t index = static_cast<int32_t>(operation);
-    return index >= 0 && index < kListenerOperationCount ? QuarnAppControllerNotificationsCpp::kNames[index] : nullptr;
+    return index >= 0 && index < kListenerOperationCount ? LifeCycleListenerCpp::kNames[index] : nullptr;
 }
 
 void RegisterLifeCycleListener(LifeCycleListener* listener)
 {
-    QuarnAppControllerNotificationsCpp::Observe(listener, 0, kLifeCycleOperationCount);
+    LifeCycleListenerCpp::Observe(listener, 0, kLifeCycleOperationCount);
 }
 
 void RegisterAppDelegateListener(AppDelegateListener* listener)
 {
     RegisterLifeCycleListener(listener);
-    QuarnAppControllerNotificationsCpp::Observe(listener, kLifeCycleOperationCount, kListenerOperationCount);
+    LifeCycleListenerCpp::Observe(listener, kLifeCycleOperationCount, kListenerOperationCount);
+}
+
+void UnregisterListener(const LifeCycleListener* listener)
+{
+    auto& observers = LifeCycleListenerCpp::s_Observers;
+    for (const auto& entry : observers)
+        if (entry.first == listener)
+            NotificationCenter::Default().RemoveObserver(entry.second);
+    observers.erase(std::remove_if(observers.begin(), observers.end(),
+                                   [listener](const auto& entry) { return entry.first == listener; }),
+                    observers.end());
 }

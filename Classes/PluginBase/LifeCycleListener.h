@@ -1,8 +1,8 @@
 #pragma once
 // Native components (plug-ins) follow the application's life by registering a listener: each
 // operation the listener answers observes its notification on the default notification centre, the
-// platform's application notifications and the controller's own (kQuarn...). The listener lives as long
-// as its registration (a later unregistration is the listener's own business, as on the device).
+// platform's application notifications and the controller's own (kQuarn...). A registered listener
+// stays observed until UnregisterListener takes it off: one that goes first unregisters itself.
 //
 // Threads: main thread.
 #include "StandIns/UIKit/NotificationCenter.h"
@@ -23,7 +23,12 @@ constexpr const char* kUIApplicationWillChangeStatusBarFrameNotification =
     "UIApplicationWillChangeStatusBarFrameNotification";
 constexpr const char* kUIApplicationWillChangeStatusBarOrientationNotification =
     "UIApplicationWillChangeStatusBarOrientationNotification";
-// The controller's own, besides those of QuarnAppController.h.
+// The notifications the application controller posts, with itself as the object.
+constexpr const char* kQuarnWillFinishLaunchingWithOptions = "kQuarnWillFinishLaunchingWithOptions";
+constexpr const char* kQuarnDidReceiveLocalNotification = "kQuarnDidReceiveLocalNotification";
+constexpr const char* kQuarnOnOpenURL = "kQuarnOnOpenURL";
+constexpr const char* kQuarnHandleEventsForBackgroundURLSession = "kQuarnHandleEventsForBackgroundURLSession";
+// The controller's other notifications.
 constexpr const char* kQuarnDidRegisterForRemoteNotificationsWithDeviceToken =
     "kQuarnDidRegisterForRemoteNotificationsWithDeviceToken";
 constexpr const char* kQuarnDidFailToRegisterForRemoteNotificationsWithError =
@@ -73,3 +78,6 @@ using AppDelegateListener = LifeCycleListener;
 void RegisterLifeCycleListener(LifeCycleListener* listener);
 // The life-cycle ones, then the eleven delegate ones the listener answers.
 void RegisterAppDelegateListener(AppDelegateListener* listener);
+// Takes every observation the listener's registrations made off the notification centre (a listener
+// that goes before the process does).
+void UnregisterListener(const LifeCycleListener* listener);
