@@ -43,7 +43,7 @@ void AvatarPlayback::SetFrameCapacity(int32_t capacity)
     m_CursorIndex = -1;
 }
 
-void AvatarPlayback::RecordFrame(kinetra::AvatarMemory& avatar, kinetra::ControllerMemory* controller,
+void AvatarPlayback::RecordFrame(const kinetra::AvatarMemory& avatar, const kinetra::ControllerMemory* controller,
                                  float timeStep)
 {
     if (m_FrameCapacity == kNoFrameStorage)

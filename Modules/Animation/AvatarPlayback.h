@@ -38,7 +38,7 @@ public:
     // unbounded list, or none).
     void SetFrameCapacity(int32_t capacity);
     // The first frame's time is 0, each further one the cursor frame's time plus timeStep.
-    void RecordFrame(kinetra::AvatarMemory& avatar, kinetra::ControllerMemory* controller, float timeStep);
+    void RecordFrame(const kinetra::AvatarMemory& avatar, const kinetra::ControllerMemory* controller, float timeStep);
     // The chosen frame's time (0 with nothing recorded, outputs untouched); its copies stay owned by
     // the recorder, and the controller copy is marked so that its blend trees bind again.
     float SeekToTime(float time, kinetra::AvatarMemory*& avatar, kinetra::ControllerMemory*& controller);

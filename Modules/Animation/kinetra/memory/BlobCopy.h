@@ -9,11 +9,12 @@
 
 namespace kinetra
 {
-template <class T> T* CopyAsBlob(T& source, RuntimeBaseAllocator& allocator)
+template <class T> T* CopyAsBlob(const T& source, RuntimeBaseAllocator& allocator)
 {
     dynamic_array<uint8_t> blob(kMemDynamicArray);
     BlobWriter writer(blob, 0, kBlobRunningPlatform);
-    writer.TransferRoot(source);
+    // Writing a blob only reads the record; the transfer functions are not const.
+    writer.TransferRoot(const_cast<T&>(source));
     void* copy = allocator.Allocate(blob.size(), 16);
     if (copy == nullptr)
         return nullptr;
