@@ -3,7 +3,7 @@
 #include "Modules/Animation/kinetra/Avatar.h"
 #include "Modules/Animation/kinetra/Controller.h"
 #include "Modules/Animation/kinetra/memory/BlobCopy.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/ErrorMacros.h"
 
 AvatarPlayback::AvatarPlayback(MemLabelId label) : m_Frames(label), m_Allocator(label) {}
 
@@ -46,11 +46,8 @@ void AvatarPlayback::SetFrameCapacity(int32_t capacity)
 void AvatarPlayback::RecordFrame(const kinetra::AvatarMemory& avatar, const kinetra::ControllerMemory* controller,
                                  float timeStep)
 {
-    if (m_FrameCapacity == kNoFrameStorage)
-    {
-        WarningString("Could not record Animator. Frame allocation has failed.");
-        return;
-    }
+    QUARN_WARN_RETURN_VOID_IF(m_FrameCapacity == kNoFrameStorage,
+                              "Could not record Animator. Frame allocation has failed.");
     Frame frame;
     frame.time = m_StartIndex == -1 ? 0.0f : m_Frames[static_cast<size_t>(m_CursorIndex)].time + timeStep;
     frame.avatar = kinetra::CopyAsBlob(avatar, m_Allocator);

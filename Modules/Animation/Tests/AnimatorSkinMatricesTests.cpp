@@ -10,7 +10,9 @@
 #include "Modules/Animation/kinetra/Hash.h"
 #include "Modules/Animation/kinetra/SkeletonPose.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/SharedMeshData.h"
+#include "Runtime/Renderers/SkinnedMeshRenderer.h"
 #include "Tools/AnimationDataWriter/AnimationDataWriter.h"
 
 #include <gtest/gtest.h>
@@ -239,6 +241,41 @@ TEST_F(SkinMatricesTest, AMisalignedOutputIsReportedAndWrittenAnyway)
     CalculateAnimatorSkinMatrices(&record);
     EXPECT_EQ(CountContaining(m_Log, "Skin matrices must be 16-byte aligned"), 1);
     ExpectNear(FromColumns(kSpine), *output, "written");
+}
+
+TEST_F(SkinMatricesTest, ARendererWithoutBoneTransformsTakesItsMatricesFromTheAnimatorAboveIt)
+{
+    ::Animator& animator = MakeSkeletalAnimator();
+    Mesh& mesh = Make<Mesh>("Body");
+    const uint32_t hashes[] = {kinetra::NameHash("Hips"), kinetra::NameHash("Hips/Spine")};
+    mesh.SetBoneNameHashes(hashes, 2);
+    mesh.SetRootBoneNameHash(kinetra::NameHash("Hips"));
+    Matrix4x4f binds[2];
+    binds[1].SetTranslate(Vector3f(0, 0, -1));
+    mesh.SetBindPoses(binds, 2);
+    GameObject& body = MakeGameObject("Body", animator.GetGameObject().QueryTransform());
+    auto& renderer = *static_cast<SkinnedMeshRenderer*>(AddComponent(body, SkinnedMeshRenderer::GetTypeStatic()));
+    renderer.SetMesh(&mesh);
+    // Binding asks the animator for its skeleton, which initialises it: the pose is set afterwards.
+    ASSERT_TRUE(renderer.BindToAnimator());
+    const Matrix4x4f nodes[3] = {Matrix4x4f::Identity, FromColumns(kRoot), FromColumns(kSpine)};
+    SetPose(animator, nodes, QuarterTurnAboutZ());
+
+    alignas(16) Matrix4x4f output[2];
+    ASSERT_TRUE(renderer.CalculateSkinMatrices(output, 2));
+    EXPECT_TRUE(renderer.IsBoundToAnimator());
+    const float root[16] = {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 1};
+    const float spine[16] = {0, -1, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 1, 0, -1, 1};
+    ExpectNear(FromColumns(root), output[0], "root bone");
+    ExpectNear(FromColumns(spine), output[1], "spine");
+    EXPECT_EQ(mesh.GetSharedMeshData().GetRefCount(), 1) << "the renderer's own call does not release the mesh data";
+
+    // Bones the skeleton lacks bind nothing.
+    const uint32_t strange[] = {kinetra::NameHash("Hips"), kinetra::NameHash("Tail")};
+    mesh.SetBoneNameHashes(strange, 2);
+    m_Log.Clear();
+    EXPECT_FALSE(renderer.BindToAnimator());
+    EXPECT_FALSE(renderer.IsBoundToAnimator());
 }
 
 // Two renderers share one mesh data, each job owning its record and one reference: whichever job
