@@ -3,6 +3,7 @@
 #include "Modules/Animation/AnimationManager.h"
 #include "Modules/Animation/AnimatorManager.h"
 #include "Modules/Animation/AnimatorUpdate.h"
+#include "Modules/Animation/CalculateAnimatorSkinMatrices.h"
 #include "Modules/Animation/Constraints/ConstraintManager.h"
 #include "Modules/Animation/GenericAnimationBindingCache.h"
 #include "Modules/Animation/KinetraAnimation.h"
@@ -33,7 +34,7 @@ constexpr ComponentTypePair kComponentRequirements[] = {
 // What the rest of the engine reaches the module through.
 void PublishServices()
 {
-    SetSkinMatrixJobHook(&ComputeAnimatorSkinMatrices);
+    SetSkinMatrixJobHook(&CalculateAnimatorSkinMatrices);
     SetKinetraAnimationModule(QUARN_NEW(KinetraAnimation, kMemAnimation));
     RegisterScriptCacheCreatedCallback(&MarkStateMachineBehaviourCache);
 }

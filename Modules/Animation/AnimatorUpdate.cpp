@@ -554,8 +554,11 @@ void EndOfUpdate(AnimatorJob& job, float batchDelta)
     if (FindLiveObject(job.instanceID) != job.animator)
         return;
     animator.SetCallbackFlag(AnimatorCallbackFlag::kEndOfUpdate, false);
-    if (IsValid(job) && animator.IsInitialized())
-        kinetra::ClearAvatarMemoryPending(*AnimatorBatchAccess::AvatarData(animator)->memory, batchDelta);
+    if (!IsValid(job) || !animator.IsInitialized())
+        return;
+    if (animator.IsRecording())
+        animator.RecordPlaybackFrame(job.deltaTime);
+    kinetra::ClearAvatarMemoryPending(*AnimatorBatchAccess::AvatarData(animator)->memory, batchDelta);
 }
 
 void WritePass(dynamic_array<AnimatorJob>& jobs, float batchDelta)

@@ -1,7 +1,9 @@
 #include "Modules/Animation/KinetraAnimation.h"
 
+#include "Modules/Animation/AnimatedPropertyEvaluator.h"
 #include "Modules/Animation/AnimatorBindingRecords.h"
 #include "Modules/Animation/GenericAnimationBindingCache.h"
+#include "Modules/Animation/Public/AnimationClip.h"
 #include "Modules/Animation/Public/Avatar.h"
 #include "Modules/Animation/Public/Animator.h"
 #include "Modules/Animation/kinetra/Avatar.h"
@@ -62,27 +64,13 @@ JobFence& KinetraAnimation::GetSkinMatricesFence(Animator& animator)
     return animator.GetSkinMatricesFence();
 }
 
-IAnimatedPropertyEvaluator* KinetraAnimation::CreateAnimatedPropertyEvaluator(Object* object, Object* target)
+IAnimatedPropertyEvaluator* KinetraAnimation::CreateAnimatedPropertyEvaluator(Object* object, ScriptingObjectPtr target)
 {
-    static_cast<void>(object);
-    static_cast<void>(target);
-    return nullptr;
+    AnimationClip* clip = object != nullptr && object->Is<AnimationClip>() ? static_cast<AnimationClip*>(object) : nullptr;
+    return CreateAnimatedPropertyEvaluatorFor(clip, target);
 }
 
 void KinetraAnimation::DestroyAnimatedPropertyEvaluator(IAnimatedPropertyEvaluator*& evaluator)
 {
-    if (evaluator != nullptr)
-        QUARN_DELETE(evaluator, kMemAnimation);
-    evaluator = nullptr;
-}
-
-void ComputeAnimatorSkinMatrices(const SkinMatrixJobInput& input)
-{
-    for (int32_t i = 0; i < input.boneCount; ++i)
-    {
-        const int32_t node = input.boneIndices[i];
-        Matrix4x4f skin = node >= 0 && node < input.skeletonCount ? input.skeletonMatrices[node] : Matrix4x4f::Identity;
-        skin *= input.bindposes[i];
-        input.output[i] = skin;
-    }
+    DestroyAnimatedPropertyEvaluatorAt(evaluator);
 }

@@ -1,8 +1,7 @@
 #pragma once
 // The animation module's interface object (IAnimation): the module makes one at start-up and
-// publishes it, and its skin-matrix job for the renderers' hook. Main thread.
+// publishes it. Main thread.
 #include "Runtime/BaseClasses/IAnimation.h"
-#include "Runtime/Renderers/SkinMatrixHook.h"
 
 class KinetraAnimation final : public IAnimation
 {
@@ -11,11 +10,6 @@ public:
                                 int16_t* indices) override;
     void RegisterAnimationBinding(const TypeRecord* type, int32_t customBinding, IAnimationBinding* binding) override;
     JobFence& GetSkinMatricesFence(Animator& animator) override;
-    // The module evaluates no animated properties for playables: null for every object.
-    IAnimatedPropertyEvaluator* CreateAnimatedPropertyEvaluator(Object* object, Object* target) override;
+    IAnimatedPropertyEvaluator* CreateAnimatedPropertyEvaluator(Object* object, ScriptingObjectPtr target) override;
     void DestroyAnimatedPropertyEvaluator(IAnimatedPropertyEvaluator*& evaluator) override;
 };
-
-// Skin matrix of each bone: its skeleton node's world matrix times its bind pose; a bone whose node
-// is -1 or out of range gets its bind pose alone.
-void ComputeAnimatorSkinMatrices(const SkinMatrixJobInput& input);

@@ -4,6 +4,7 @@
 // the playable core makes property evaluators for clips, all without linking the module. The module
 // publishes its interface when it starts and null when it shuts down; every caller checks for null.
 // Main thread.
+#include "Runtime/ScriptingTypes/ScriptingTypes.h"
 #include "Runtime/Utilities/NonCopyable.h"
 
 #include <cstdint>
@@ -14,11 +15,14 @@ class Object;
 struct JobFence;
 struct TypeRecord;
 
-// Writes a clip's animated properties onto a target; made and destroyed through IAnimation.
+// Writes a clip's animated properties onto a script object; made and destroyed through IAnimation.
+// One evaluator is evaluated on one thread at a time (its curves keep evaluation caches).
 class IAnimatedPropertyEvaluator
 {
 public:
     virtual ~IAnimatedPropertyEvaluator();
+    // data: the script object's storage (null writes nothing); time in seconds.
+    virtual void Evaluate(void* data, float time) = 0;
 };
 
 class IAnimation : public NonCopyable
@@ -33,8 +37,9 @@ public:
     virtual void RegisterAnimationBinding(const TypeRecord* type, int32_t customBinding, IAnimationBinding* binding) = 0;
     // The fence the renderer stores for the skin-matrix job it schedules on the animator's skeleton.
     virtual JobFence& GetSkinMatricesFence(Animator& animator) = 0;
-    // Null unless the object is a clip the module can evaluate for the target.
-    virtual IAnimatedPropertyEvaluator* CreateAnimatedPropertyEvaluator(Object* object, Object* target) = 0;
+    // Null unless the object is an animation clip; otherwise an evaluator of the clip's float curves
+    // that bind to fields of the target script object (possibly none).
+    virtual IAnimatedPropertyEvaluator* CreateAnimatedPropertyEvaluator(Object* object, ScriptingObjectPtr target) = 0;
     // Destroys and frees it (nothing for null) and sets the pointer to null.
     virtual void DestroyAnimatedPropertyEvaluator(IAnimatedPropertyEvaluator*& evaluator) = 0;
     virtual ~IAnimation();

@@ -1,8 +1,12 @@
 #include "Runtime/Renderers/SkinnedMeshRenderer.h"
 
+#include "Runtime/BaseClasses/IAnimation.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/PlayerLoopCallbacks.h"
+#include "Runtime/BaseClasses/TypeManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Renderers/BlendshapePropertyBinding.h"
+#include "Runtime/Renderers/SkinMatrixHook.h"
 #include "Runtime/Renderers/SkinnedMeshRendererManager.h"
 
 #include "Runtime/BaseClasses/MessageData.h"
@@ -334,16 +338,50 @@ int32_t SkinnedMeshRenderer::GetValidBlendShapeWeightCount() const
                                           static_cast<int32_t>(m_BlendShapeWeights.size()));
 }
 
+namespace SkinnedMeshRendererAnimatorCpp
+{
+constexpr int32_t kAnimatorClassID = 95;
+
+// The nearest animator at or above the transform. The animator class lies above this library; it
+// derives from Component alone, so the component's address is the animator's.
+Animator* FindAnimatorAbove(Transform* transform)
+{
+    const TypeRecord* type = GetTypeManager().FindTypeByClassID(kAnimatorClassID);
+    for (Transform* at = transform; type != nullptr && at != nullptr; at = at->GetParent())
+        if (Component* animator = at->GetGameObject().QueryComponentByType(type))
+            return reinterpret_cast<Animator*>(animator);
+    return nullptr;
+}
+} // namespace SkinnedMeshRendererAnimatorCpp
+
 bool SkinnedMeshRenderer::BindToAnimator()
 {
     UnbindFromAnimator();
     if (m_CachedMesh == nullptr)
         return false;
     const SharedMeshData& data = m_CachedMesh->GetSharedMeshData();
-    QUARN_FAIL_RETURN_IF(m_CachedMesh->GetBoneNameHashes().size() != data.m_BindPoses.size(), false,
-                         "Bones do not match bindpose.", m_CachedMesh->GetInstanceID());
-    // Skeleton mapping goes through the animation module, which this build does not have.
-    return false;
+    const dynamic_array<uint32_t>& hashes = m_CachedMesh->GetBoneNameHashes();
+    QUARN_FAIL_RETURN_IF(hashes.size() != data.m_BindPoses.size(), false, "Bones do not match bindpose.",
+                         m_CachedMesh->GetInstanceID());
+    IAnimation* module = GetKinetraAnimationModule();
+    if (module == nullptr || GetSkinMatrixJobHook() == nullptr)
+        return false;
+    Animator* animator = SkinnedMeshRendererAnimatorCpp::FindAnimatorAbove(GetGameObject().QueryTransform());
+    if (animator == nullptr)
+        return false;
+    m_SkeletonIndices.resize_uninitialized(hashes.size());
+    const uint32_t rootHash = m_CachedMesh->GetRootBoneNameHash();
+    int16_t root = 0;
+    if (!module->GetSkeletonBoneIndices(*animator, hashes.data(), static_cast<int32_t>(hashes.size()),
+                                        m_SkeletonIndices.data()) ||
+        !module->GetSkeletonBoneIndices(*animator, &rootHash, 1, &root))
+    {
+        m_SkeletonIndices.clear();
+        return false;
+    }
+    m_RootSkeletonIndex = root;
+    m_BoundAnimatorID = reinterpret_cast<Component*>(animator)->GetInstanceID();
+    return true;
 }
 
 void SkinnedMeshRenderer::UnbindFromAnimator()
@@ -352,7 +390,32 @@ void SkinnedMeshRenderer::UnbindFromAnimator()
         SyncFence(m_SkinMatrixFence);
     m_SkeletonIndices.clear();
     m_RootSkeletonIndex = 0;
-    m_BoundAnimator = nullptr;
+    m_BoundAnimatorID = 0;
+}
+
+bool SkinnedMeshRenderer::CalculateAnimatorSkinMatrices(Matrix4x4f* destination, int32_t count) const
+{
+    SkinnedMeshRenderer& self = const_cast<SkinnedMeshRenderer&>(*this);
+    Object* animator = FindLiveObject(m_BoundAnimatorID);
+    if (animator == nullptr && !self.BindToAnimator())
+        return false;
+    animator = FindLiveObject(m_BoundAnimatorID);
+    const SkinMatrixJobFunction job = GetSkinMatrixJobHook();
+    if (animator == nullptr || job == nullptr || static_cast<int32_t>(m_SkeletonIndices.size()) < count)
+        return false;
+    if ((reinterpret_cast<uintptr_t>(destination) & 15u) != 0)
+        ErrorString("Skin matrices must be 16-byte aligned");
+    // Run here, so the record is the caller's: the job neither releases the mesh data nor frees it.
+    SkinMatrixJobRecord record;
+    record.animator = reinterpret_cast<Animator*>(animator);
+    record.boneIndices = reinterpret_cast<const uint16_t*>(m_SkeletonIndices.data());
+    record.rootBoneIndex = m_RootSkeletonIndex;
+    record.boneCount = count;
+    // A record the job does not own leaves the mesh data untouched.
+    record.meshSkinData = const_cast<SharedMeshData*>(&m_CachedMesh->GetSharedMeshData());
+    record.output = destination;
+    job(&record);
+    return true;
 }
 
 bool SkinnedMeshRenderer::GetBoneMatrices(Matrix4x4f* out, int32_t count) const
@@ -377,11 +440,7 @@ bool SkinnedMeshRenderer::CalculateSkinMatrices(Matrix4x4f* destination, int32_t
     if (static_cast<int32_t>(bindPoses.size()) < count)
         return false;
     if (m_Bones.empty())
-    {
-        // Bones driven by an animator's skeleton: only the animation module computes them.
-        const_cast<SkinnedMeshRenderer*>(this)->BindToAnimator();
-        return false;
-    }
+        return CalculateAnimatorSkinMatrices(destination, count);
     Transform* root = GetActualRootBone();
     if (root == nullptr)
         return false;

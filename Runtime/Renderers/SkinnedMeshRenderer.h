@@ -2,8 +2,9 @@
 // SkinnedMeshRenderer (class ID 137, renderer type 2): draws its mesh deformed by bone transforms and
 // blend-shape weights. Each time it is drawn after becoming due it skins on the CPU (a geometry job
 // writing its own vertex buffer, which then replaces the mesh's first stream); its bounds come from the
-// mesh's bone boxes in the root bone's frame. GPU skinning is not offered by any device here, and no
-// animation module drives bones without transforms, so such a renderer is not skinned.
+// mesh's bone boxes in the root bone's frame. GPU skinning is not offered by any device here. A renderer
+// without bone transforms takes its skin matrices from the nearest animator at or above it that
+// drives its skeleton without transforms, through the animation module's skin-matrix hook.
 // Threads: main thread; the skinning job runs on a job worker through its own geometry reference.
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
@@ -67,11 +68,12 @@ public:
     // No device here skins on the GPU.
     bool CanSkinOnGPU() const { return false; }
 
-    // Bones without transforms are driven by an animator's skeleton through the animation module; with
-    // no module present nothing binds and the renderer stays unbound.
+    // Bones without transforms are driven by an animator's skeleton through the animation module: the
+    // mesh's bone and root bone names are mapped to its skeleton nodes. With no module (or hook), no
+    // animator or bones the skeleton lacks, nothing binds and the renderer stays unbound.
     bool BindToAnimator();
     void UnbindFromAnimator();
-    bool IsBoundToAnimator() const { return m_BoundAnimator != nullptr; }
+    bool IsBoundToAnimator() const { return m_BoundAnimatorID != 0; }
 
     bool GetUpdateWhenOffscreen() const { return m_UpdateWhenOffscreen; }
     void SetUpdateWhenOffscreen(bool update);
@@ -117,6 +119,9 @@ private:
     friend void ScheduleSkinGeometryJobs(GfxDevice& device, SkinJobData* const* records,
                                          SkinnedMeshRenderer* const* renderers, int32_t count);
     void Relink(Mesh* from, Mesh* to);
+    // Skin matrices from the bound animator's skeleton (binding first when unbound or its animator
+    // went); false when nothing binds.
+    bool CalculateAnimatorSkinMatrices(Matrix4x4f* destination, int32_t count) const;
     // Bone local-to-world matrices, false when a bone is missing or the count is short of count.
     bool GetBoneMatrices(Matrix4x4f* out, int32_t count) const;
     // The union of the mesh's bone boxes transformed by base x bone matrix; false when it cannot be made.
@@ -132,9 +137,9 @@ private:
     Mesh* m_CachedMesh = nullptr;
     dynamic_array<PPtr<Transform>> m_Bones{kMemRenderer};
     PPtr<Transform> m_RootBone;
-    dynamic_array<int32_t> m_SkeletonIndices{kMemRenderer};
+    dynamic_array<int16_t> m_SkeletonIndices{kMemRenderer};
     int32_t m_RootSkeletonIndex = 0;
-    void* m_BoundAnimator = nullptr;
+    int32_t m_BoundAnimatorID = 0; // instance ID: the animator may go before the renderer
     dynamic_array<float> m_BlendShapeWeights{kMemRenderer};
     AABB m_AABB{Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f)};
     int32_t m_Quality = 0;

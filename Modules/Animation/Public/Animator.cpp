@@ -779,3 +779,18 @@ void Animator::UpdateSourcesPausedState()
                 source->Play();
         }
 }
+
+void Animator::StartRecording(int32_t frameCount)
+{
+    m_AvatarPlayback.SetFrameCapacity(frameCount);
+    m_RecorderMode = kRecorderRecording;
+}
+
+void Animator::RecordPlaybackFrame(float deltaTime)
+{
+    if (m_AvatarData == nullptr || m_AvatarData->memory == nullptr)
+        return;
+    const AnimatorControllerPlayable* playable = GetControllerPlayable();
+    m_AvatarPlayback.RecordFrame(*m_AvatarData->memory, playable != nullptr ? playable->GetControllerMemory() : nullptr,
+                                 m_Speed * deltaTime);
+}

@@ -6,6 +6,7 @@
 // output that names it as target, hands the parameter calls and state queries scripts make to the
 // controller playables of its outputs (GetCalls records every call), and follows its renderers'
 // visibility for culling. Main thread.
+#include "Modules/Animation/AvatarPlayback.h"
 #include "Modules/Animation/Director/AnimationPassRecords.h"
 #include "Modules/Animation/Director/AnimationStreamHandles.h"
 #include "Modules/Animation/Public/AnimatorStateInfo.h"
@@ -176,6 +177,16 @@ public:
     const kinetra::SkeletonMatrixPose* GetSkeletonMatrices(int32_t rootBone, kinetra::float4& rootRotation,
                                                            kinetra::SkeletonMatrixPose*& temporary);
     static void FreeSkeletonMatrices(kinetra::SkeletonMatrixPose* temporary);
+    // --- recorder ---
+    // Starts recording a frame at each end of update into frameCount slots (a ring; 0 unbounded),
+    // dropping what was recorded. Native entry: the script surface has no recorder controls.
+    void StartRecording(int32_t frameCount);
+    void StopRecording() { m_RecorderMode = kRecorderOff; }
+    bool IsRecording() const { return m_RecorderMode == kRecorderRecording && m_Speed >= 0.0f; }
+    // The end of update's frame: the avatar and controller memories, m_Speed times deltaTime on.
+    void RecordPlaybackFrame(float deltaTime);
+    AvatarPlayback& GetAvatarPlayback() { return m_AvatarPlayback; }
+
     // The skin-matrix job a renderer scheduled on the skeleton (IAnimation::GetSkinMatricesFence).
     JobFence& GetSkinMatricesFence() { return m_SkinMatricesFence; }
 
@@ -314,7 +325,10 @@ private:
     uint8_t m_CallbackFlags = 0;
     int32_t m_BindingGeneration = 2;
     int32_t m_IKPassCount = 0;
-    int32_t m_RecorderMode = 0;
+    static constexpr int32_t kRecorderOff = 0;
+    static constexpr int32_t kRecorderRecording = 2;
+    int32_t m_RecorderMode = kRecorderOff;
+    AvatarPlayback m_AvatarPlayback{kMemAnimation};
     int32_t m_AvatarRootCache = 0; // instance ID of the cached avatar root, 0 for none
     float m_Speed = 1.0f;
     Vector3f m_DeltaPosition = Vector3f(0.0f, 0.0f, 0.0f);

@@ -5,6 +5,7 @@
 #include "Modules/Animation/Public/Animator.h"
 
 #include "Modules/Animation/AnimationModule.h"
+#include "Modules/Animation/CalculateAnimatorSkinMatrices.h"
 #include "Modules/Animation/Director/AnimationPlayableOutput.h"
 #include "Modules/Animation/Director/AnimatorControllerPlayable.h"
 #include "Modules/Animation/KinetraAnimation.h"
@@ -473,7 +474,7 @@ TEST_F(AnimatorScriptDrivingTest, StartAndShutdownPublishAndWithdrawTheServicesO
     ASSERT_NE(module, nullptr);
     EXPECT_EQ(module->componentRequirementCount, 6u);
     ASSERT_NE(GetKinetraAnimationModule(), nullptr);
-    EXPECT_EQ(GetSkinMatrixJobHook(), &ComputeAnimatorSkinMatrices);
+    EXPECT_EQ(GetSkinMatrixJobHook(), &CalculateAnimatorSkinMatrices);
     module->cleanup();
     module->cleanup();
     EXPECT_EQ(GetKinetraAnimationModule(), nullptr);
@@ -483,7 +484,7 @@ TEST_F(AnimatorScriptDrivingTest, StartAndShutdownPublishAndWithdrawTheServicesO
     module->initialize();
     EXPECT_NE(started, nullptr);
     EXPECT_EQ(GetKinetraAnimationModule(), started) << "a second start installs nothing";
-    EXPECT_EQ(GetSkinMatrixJobHook(), &ComputeAnimatorSkinMatrices);
+    EXPECT_EQ(GetSkinMatrixJobHook(), &CalculateAnimatorSkinMatrices);
     // The restart made a new binding cache: the bindings the test environment registered go into it
     // again, for the tests that run after this one.
     RectTransformPropertyBinding::Destroy();

@@ -568,3 +568,45 @@ TEST(AnimationManagerTest, UpdatesTheNormalListWithTheGameTimeAndLetsAClientLeav
     DestroySingleObject(time);
 }
 } // namespace AnimatorBatchTests
+
+namespace AnimatorBatchTests
+{
+TEST_F(AnimatorUpdateTest, ARecordedAnimatorIsFoundAgainFrameByFrameBySeeking)
+{
+    ::Animator& hero = MakeHero("Recorded");
+    hero.SetApplyRootMotion(true);
+    AnimationClip& clip = Kept(MakeWalkClip(1.0f, 10.0f));
+    PlayOn(*m_Graph, hero, clip);
+    m_Graph->Evaluate(kFrame);
+    hero.StartRecording(50);
+    std::vector<Vector3f> positions;
+    for (int frame = 0; frame < 50; ++frame)
+    {
+        m_Graph->Evaluate(kFrame);
+        positions.push_back(Root(hero).GetPosition());
+    }
+    AvatarPlayback& playback = hero.GetAvatarPlayback();
+    EXPECT_EQ(playback.GetStartIndex(), 0);
+    EXPECT_EQ(playback.GetLastIndex(), 49);
+    EXPECT_NEAR(playback.GetLastFrameTime(), 49 * kFrame, 1e-4f);
+    EXPECT_NE(positions.front().x, positions.back().x) << "the animator walked";
+    // Backwards, then forwards from the middle: each frame's own time, and a time just after it, find
+    // the frame with the transform recorded then.
+    for (int i = 49; i >= 0; --i)
+        for (float late : {0.0f, 0.5f * kFrame})
+        {
+            kinetra::AvatarMemory* avatar = nullptr;
+            kinetra::ControllerMemory* controller = nullptr;
+            const float time = playback.GetFrames()[static_cast<size_t>(i)].time;
+            EXPECT_EQ(playback.SeekToTime(time + late, avatar, controller), time) << "frame " << i;
+            ASSERT_NE(avatar, nullptr);
+            EXPECT_EQ(Vector3f(avatar->m_AvatarX.t.x, avatar->m_AvatarX.t.y, avatar->m_AvatarX.t.z),
+                      positions[static_cast<size_t>(i)])
+                << "frame " << i;
+            EXPECT_EQ(controller, nullptr) << "a clip without a controller";
+        }
+    hero.StopRecording();
+    m_Graph->Evaluate(kFrame);
+    EXPECT_EQ(playback.GetLastIndex(), 49) << "stopped: nothing more is recorded";
+}
+} // namespace AnimatorBatchTests

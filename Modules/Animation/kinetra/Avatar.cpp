@@ -3,6 +3,7 @@
 #include "Modules/Animation/kinetra/Human.h"
 #include "Modules/Animation/kinetra/SkeletonPose.h"
 #include "Modules/Animation/kinetra/memory/RecordAllocation.h"
+#include "Modules/Animation/kinetra/memory/BlobCopy.h"
 #include "Runtime/BaseClasses/Serialize/Blobification/BlobWriter.h"
 #include "Runtime/BaseClasses/Serialize/TransferFunctions/TransferNameConversions.h"
 
@@ -151,14 +152,7 @@ void ClearAvatarMemoryPending(AvatarMemory& memory, float timeStep)
 
 AvatarMemory* CopyAvatarMemory(AvatarMemory& source, RuntimeBaseAllocator& allocator)
 {
-    dynamic_array<uint8_t> blob(kMemTempAlloc);
-    BlobWriter writer(blob, 0, kBlobRunningPlatform);
-    writer.TransferRoot(source);
-    void* copy = allocator.Allocate(blob.size(), 16);
-    if (copy == nullptr)
-        return nullptr;
-    memcpy(copy, blob.data(), blob.size());
-    return static_cast<AvatarMemory*>(copy);
+    return CopyAsBlob(source, allocator);
 }
 
 uint32_t MeasureAvatarConstant(AvatarConstant& avatar)

@@ -1,5 +1,7 @@
 #include "Runtime/Director/Core/Playable.h"
 
+#include "Runtime/Allocator/AllocationFunctions.h"
+#include "Runtime/BaseClasses/IAnimation.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
 #include "Runtime/Director/Core/PlayableGraphEvaluation.h"
 #include "Runtime/Director/Core/ScriptPlayableCallbacks.h"
@@ -20,6 +22,7 @@ Playable::Playable(PlayableGraph& graph, int32_t kind)
 
 Playable::~Playable()
 {
+    ReleaseAnimatedProperties();
     m_ScriptInstance.Release();
     // A playable deleted without its clean-up still must not leave live handles behind.
     if (m_HandleNode != nullptr)
@@ -119,6 +122,8 @@ void Playable::PrepareFrame(const PlayableVisitContext& context)
 {
     if (GetCallbackIndex() == kCallbackIndexNotLookedUp)
         return;
+    if (m_AnimatedProperties != nullptr)
+        m_AnimatedProperties->Evaluate(GetScriptInstance(), static_cast<float>(m_Time));
     CallPlayableCallback(*this, PlayableCallback::kPrepareFrame,
                          MakeScriptFrameInfo(*this, *context.m_Frame, context.m_Delta));
 }
@@ -139,6 +144,7 @@ void Playable::DestroyCleanup()
         CallPlayableCallback(*this, PlayableCallback::kOnGraphStop);
     }
     CallPlayableCallback(*this, PlayableCallback::kOnPlayableDestroy);
+    ReleaseAnimatedProperties();
     m_ScriptInstance.Release();
     m_CallbackIndex = kCallbackIndexNotLookedUp;
     if (m_HandleNode != nullptr)
@@ -326,4 +332,24 @@ Playable* Playable::GetOutput(int32_t port) const
     if (port == -1)
         port = 0;
     return port >= 0 && port < GetOutputCount() ? Outputs()[static_cast<size_t>(port)] : nullptr;
+}
+
+void Playable::ReleaseAnimatedProperties()
+{
+    if (m_AnimatedProperties == nullptr)
+        return;
+    if (IAnimation* module = GetKinetraAnimationModule())
+        module->DestroyAnimatedPropertyEvaluator(m_AnimatedProperties);
+    else // the module shut down first: its evaluators live under its label
+        QUARN_DELETE(m_AnimatedProperties, kMemAnimation);
+    m_AnimatedProperties = nullptr;
+}
+
+void Playable::SetAnimatedProperties(Object* clip)
+{
+    ReleaseAnimatedProperties();
+    ScriptingObjectPtr instance = GetScriptInstance();
+    IAnimation* module = GetKinetraAnimationModule();
+    if (instance != nullptr && module != nullptr)
+        m_AnimatedProperties = module->CreateAnimatedPropertyEvaluator(clip, instance);
 }

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+class IAnimatedPropertyEvaluator;
 class Object;
 class Playable;
 class PlayableGraph;
@@ -131,6 +132,11 @@ public:
     uint16_t GetStoredCallbackIndex() const { return m_CallbackIndex; }
     // A script class that provides any of the callbacks.
     bool HasScriptCallbacks() const;
+    // Replaces the evaluator of the script instance's animated fields: the clip's float curves drive
+    // them at the playable's time before each "PrepareFrame". Null, no script instance or no
+    // animation module: none.
+    void SetAnimatedProperties(Object* clip);
+    const IAnimatedPropertyEvaluator* GetAnimatedPropertyEvaluator() const { return m_AnimatedProperties; }
     // May run on a job worker: thread-safe and no script callbacks.
     bool IsEffectivelyThreadSafe() const { return HasFlag(kPlayableThreadSafe) && !HasScriptCallbacks(); }
     // A change of the effective thread safety asks a playing graph to check itself again.
@@ -174,12 +180,14 @@ private:
     dynamic_array<Playable*>& Outputs() { return m_Connections->m_Outputs; }
     const dynamic_array<Playable*>& Outputs() const { return m_Connections->m_Outputs; }
     // Room for inputCount inputs, moving to a larger block when they would fill this one.
+    void ReleaseAnimatedProperties();
     void ReserveInputs(size_t inputCount) { m_Connections = GrowConnectionBlock(m_Connections, inputCount); }
 
     PlayableGraph& m_Graph;
     int32_t m_Kind;
     HandleNode* m_HandleNode = nullptr;
     ScriptingGCHandle m_ScriptInstance;
+    IAnimatedPropertyEvaluator* m_AnimatedProperties = nullptr;
     ConnectionBlock* m_Connections; // inputs and one output port, never more
     uint32_t m_Flags = kPlayableThreadSafe | kPlayableConnectionsChanged;
     uint32_t m_Restrictions = 0;
