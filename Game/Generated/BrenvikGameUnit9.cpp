@@ -328,6 +328,8 @@
 #include "Game/PathEditing/PathGridMarker.h"
 #include "Game/PathEditing/StrokeRectDisplay.h"
 #include "Game/PathEditing/StrokeVisibilityController.h"
+#include "Game/PathOutlines/PathOutlineCollider.h"
+#include "Game/PathOutlines/RoundedRectPathShape.h"
 #include "Game/PhysicsComponents/CellGridDecorator.h"
 #include "Game/PhysicsComponents/FarseerBoxCollider.h"
 #include "Game/PhysicsComponents/FarseerChainCollider.h"
@@ -343,6 +345,7 @@
 #include "Game/PhysicsComponents/PairWithCount.h"
 #include "Game/PhysicsComponents/PointWithValue.h"
 #include "Game/PhysicsComponents/PolylineShape.h"
+#include "Game/PhysicsComponents/ShapePointSource.h"
 #include "Game/PhysicsComponents/SimulationClock.h"
 #include "Game/PhysicsComponents/TerrainShapeCollider.h"
 #include "Game/PhysicsComponents/TransformMirror.h"
@@ -365,6 +368,10 @@
 #include "Game/Saves/SavedStatistics.h"
 #include "Game/Saves/StatisticsStore.h"
 #include "Game/Saves/UserLevelRecord.h"
+#include "Game/SceneComponents/InterfaceComponents.h"
+#include "Game/SceneComponents/LineDisplays.h"
+#include "Game/SceneComponents/SceneGlue.h"
+#include "Game/SceneComponents/StretchConnector.h"
 #include "Game/SceneLoading/BootSceneLoader.h"
 #include "Game/SceneLoading/LevelFlow.h"
 #include "Game/SceneLoading/LevelRestarter.h"
@@ -516,6 +523,7 @@
 #include "Game/UiState/MenuState.h"
 #include "Game/UiState/StatisticsCounter.h"
 #include "Game/UiState/TextBuilder.h"
+#include "Game/UiState/TextFormatting.h"
 #include "Game/UiState/TextSetter.h"
 #include "Game/UiState/TypedUiVisibilityController.h"
 #include "Game/UiState/UiStateModel.h"
@@ -688,6 +696,13 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             .Method<&::Brenvik::TextDisplay::UpdateText>("UpdateText")
             .Method<&::Brenvik::TextDisplay::GetText>("GetText", kMethodPublic | kMethodVirtual | kMethodAbstract)
             .Method<&::Brenvik::TextDisplay::TextFor>("TextFor", kMethodPublic | kMethodVirtual | kMethodFinal);
+    }
+    [[gnu::noinline]] static void Define_Brenvik_TextApply(Image* image)
+    {
+        DefineClass<::Brenvik::TextApply>(image, "Brenvik", "TextApply")
+            .Constructor()
+            .Method<&::Brenvik::TextApply::ToUiText>("ToUiText")
+            .Method<&::Brenvik::TextApply::ToTextMesh>("ToTextMesh");
     }
     [[gnu::noinline]] static void Define_Brenvik_StatisticsCounter(Image* image)
     {
@@ -1419,6 +1434,51 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             .Method<&::Brenvik::StrokeVisibilityController::OnInitialize>("OnInitialize", kMethodPublic | kMethodVirtual)
             .Method<&::Brenvik::StrokeVisibilityController::Update>("Update");
     }
+    [[gnu::noinline]] static void Define_Brenvik_PathOutlineCollider(Image* image)
+    {
+        DefineClass<::Brenvik::PathOutlineCollider>(image, "Brenvik", "PathOutlineCollider")
+            .Field("points", &::Brenvik::PathOutlineCollider::points)
+            .Field("offset", &::Brenvik::PathOutlineCollider::offset)
+            .Field("closed", &::Brenvik::PathOutlineCollider::closed)
+            .Field("colliderFlag", &::Brenvik::PathOutlineCollider::colliderFlag)
+            .Field("colliderReference", &::Brenvik::PathOutlineCollider::colliderReference)
+            .Field("collider", &::Brenvik::PathOutlineCollider::collider)
+            .Field("stateSource", &::Brenvik::PathOutlineCollider::stateSource)
+            .Field("path", &::Brenvik::PathOutlineCollider::path)
+            .Constructor()
+            .Method<&::Brenvik::PathOutlineCollider::OnInitialize>("OnInitialize", kMethodPublic | kMethodVirtual)
+            .Method<&::Brenvik::PathOutlineCollider::OnDestroy>("OnDestroy")
+            .Method<&::Brenvik::PathOutlineCollider::Start>("Start")
+            .Method<&::Brenvik::PathOutlineCollider::Rebuild>("Rebuild")
+            .Method<&::Brenvik::PathOutlineCollider::RebuildFromPath>("RebuildFromPath")
+            .Method<&::Brenvik::PathOutlineCollider::OnPathChanged>("OnPathChanged")
+            .Method<&::Brenvik::PathOutlineCollider::SegmentNormal>("SegmentNormal");
+    }
+    [[gnu::noinline]] static void Define_Brenvik_ShapePointSource(Image* image)
+    {
+        DefineClass<::Brenvik::ShapePointSource>(image, "Brenvik", "ShapePointSource")
+            .Field("path", &::Brenvik::ShapePointSource::path)
+            .Method<&::Brenvik::ShapePointSource::get_Closed>("get_Closed", kMethodPublic | kMethodVirtual | kMethodAbstract)
+            .Method<&::Brenvik::ShapePointSource::get_Points>("get_Points", kMethodPublic | kMethodVirtual | kMethodAbstract)
+            .Method<&::Brenvik::ShapePointSource::ApplyToShape>("ApplyToShape");
+    }
+    [[gnu::noinline]] static void Define_Brenvik_RoundedRectPathShape(Image* image)
+    {
+        DefineClass<::Brenvik::RoundedRectPathShape>(image, "Brenvik", "RoundedRectPathShape")
+            .Field("isCircle", &::Brenvik::RoundedRectPathShape::isCircle)
+            .Field("maxRadius", &::Brenvik::RoundedRectPathShape::maxRadius)
+            .Field("cornerRadius", &::Brenvik::RoundedRectPathShape::cornerRadius)
+            .Constructor()
+            .Method<&::Brenvik::RoundedRectPathShape::get_Closed>("get_Closed", kMethodPublic | kMethodVirtual)
+            .Method<&::Brenvik::RoundedRectPathShape::get_Points>("get_Points", kMethodPublic | kMethodVirtual)
+            .Method<&::Brenvik::RoundedRectPathShape::ToPathPoint>("ToPathPoint")
+            .Method<&::Brenvik::RoundedRectPathShape::AddArc>("AddArc")
+            .Method<&::Brenvik::RoundedRectPathShape::RemoveDuplicates>("RemoveDuplicates")
+            .Method<&::Brenvik::RoundedRectPathShape::ApplySettings>("ApplySettings")
+            .Method<&::Brenvik::RoundedRectPathShape::ConstrainScale>("ConstrainScale")
+            .Method<&::Brenvik::RoundedRectPathShape::OnEnable>("OnEnable")
+            .Method<&::Brenvik::RoundedRectPathShape::Start>("Start");
+    }
     [[gnu::noinline]] static void Define_Brenvik_ShapePoint(Image* image)
     {
         DefineClass<::Brenvik::ShapePoint>(image, "Brenvik", "ShapePoint")
@@ -1496,6 +1556,7 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
         Define_Brenvik_StartChoice(image);
         Define_Brenvik_ITextSource(image);
         Define_Brenvik_TextDisplay(image);
+        Define_Brenvik_TextApply(image);
         Define_Brenvik_StatisticsCounter(image);
         Define_Brenvik_CounterLabel(image);
         Define_Brenvik_NumberText(image);
@@ -1551,6 +1612,9 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
         Define_Brenvik_PathGridEditor(image);
         Define_Brenvik_StrokeRectDisplay(image);
         Define_Brenvik_StrokeVisibilityController(image);
+        Define_Brenvik_PathOutlineCollider(image);
+        Define_Brenvik_ShapePointSource(image);
+        Define_Brenvik_RoundedRectPathShape(image);
         Define_Brenvik_ShapePoint(image);
         Define_Brenvik_PolylineShape(image);
         Define_Brenvik_CellFillRule(image);
