@@ -1,15 +1,15 @@
 #pragma once
 // Script classes of the scene components' tests: a segment source handing out the segment a test sets.
 #include "Game/SceneComponents/LineDisplays.h"
-#include "ScriptAPI/Core/MonoBehaviour.h"
+#include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 
 namespace GameTests
 {
 using ScriptRuntime::Ref;
 
-class FixedSegmentSource final : public QuarnEngine::MonoBehaviour, public Brenvik::ISegmentSource
+class FixedSegmentSource final : public Ostrevan::ExtendedBehaviour, public Brenvik::ISegmentSource
 {
-    SCRIPT_CLASS(FixedSegmentSource, QuarnEngine::MonoBehaviour)
+    SCRIPT_CLASS(FixedSegmentSource, Ostrevan::ExtendedBehaviour)
 
 public:
     Ref<KolvaneProtocolBuffersModel::PackedSegment> GetCurrentSegment() override { return segment; }

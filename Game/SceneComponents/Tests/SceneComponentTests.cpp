@@ -110,7 +110,7 @@ TEST_F(SceneGlueComponentTest, ScrollingLineWithoutItsEndChildLogsOneErrorAndDra
 TEST_F(SceneGlueComponentTest, SegmentLineDrawsTheStoredCoordinatesMinus8192)
 {
     Ref<FixedSegmentSource> source = Make("segments")->AddComponent<FixedSegmentSource>();
-    Ref<QuarnEngine::GameObject> go = Make("segment line");
+    Ref<QuarnEngine::GameObject> go = Make("segment line", source->get_gameObject());
     go->SetActive(false);
     Ref<QuarnEngine::LineRenderer> line = go->AddComponent<QuarnEngine::LineRenderer>();
     line->set_positionCount(2);
@@ -179,7 +179,8 @@ TEST_F(SceneGlueComponentTest, CameraStartMarkerMovesTheCameraOnceTheSceneHasSta
     Ref<Brenvik::SceneStartSequencer> sequencer = Make("sequencer")->AddComponent<Brenvik::SceneStartSequencer>();
     RunFrame();
     sequencer->set_State(Brenvik::SequencerState::Done);
-    Ref<QuarnEngine::GameObject> marker = Make("camera start");
+    // Below the rig, which it finds above itself, as a scene's resolver would find it elsewhere.
+    Ref<QuarnEngine::GameObject> marker = Make("camera start", rig);
     marker->get_transform()->set_position(Vector3{7, -3, 5});
     marker->AddComponent<Brenvik::CameraStartMarker>();
     RunFrame();
@@ -189,7 +190,7 @@ TEST_F(SceneGlueComponentTest, CameraStartMarkerMovesTheCameraOnceTheSceneHasSta
     EXPECT_FLOAT_EQ(rig->get_transform()->get_position().z, -10.0f) << "the camera keeps its depth";
 
     sequencer->set_State(Brenvik::SequencerState::NotStarted);
-    Ref<QuarnEngine::GameObject> later = Make("camera start 2");
+    Ref<QuarnEngine::GameObject> later = Make("camera start 2", rig);
     later->get_transform()->set_position(Vector3{1, 2, 0});
     later->AddComponent<Brenvik::CameraStartMarker>();
     RunFrame();
