@@ -69,9 +69,11 @@ Ref<System::String> Composite(int i)
     (*arguments)[1] = ScriptRuntime::Box(f.minutes);
     (*arguments)[2] = ScriptRuntime::Box(f.seconds);
     (*arguments)[3] = ScriptRuntime::Box(f.hundredths);
-    const System::String* format = f.hours > 0     ? SCRIPT_STR("{0:D2}h{1:D2}m{2:D2},{3:D2}s").Get()
-                                   : f.minutes > 0 ? SCRIPT_STR("{1:D2}m{2:D2},{3:D2}s").Get()
-                                                   : SCRIPT_STR("{2:D2},{3:D2}s").Get();
+    // Hours and minutes each only when above 0, as the run timer shows them.
+    static const Ref<System::String> s_Formats[] = {
+        System::String::FromUtf8("{2:D2},{3:D2}s"), System::String::FromUtf8("{1:D2}m{2:D2},{3:D2}s"),
+        System::String::FromUtf8("{0:D2}h{2:D2},{3:D2}s"), System::String::FromUtf8("{0:D2}h{1:D2}m{2:D2},{3:D2}s")};
+    const System::String* format = s_Formats[(f.hours > 0 ? 2 : 0) + (f.minutes > 0 ? 1 : 0)].Get();
     return ScriptRuntime::FormatComposite(format, arguments.Get());
 }
 
