@@ -1,14 +1,10 @@
 #pragma once
 // Small components that level and menu scenes use as glue.
-// CameraStartMarker: once every level-building component of the scene is done (the scene start
-// sequencer), the game camera moves over this object (its own depth kept), once.
-// ValueEventSource: a component that reports values and resets; AnimatorValueFeedback plays an
-// animator reaction to each reported value ("Value", "Level": 0 while storedCount is below threshold,
-// else threshold; trigger "React", "Reset" reset) and sets "Reset" on a reset.
-// StateRendererSwitch: on entering its animator state, the renderer on the animator's object is
-// enabled or disabled. TransformProxy: the own transform's local values as plain operations (reading
-// the scale resets it to one first when resetScaleOnRead). EmptyComponent: nothing of its own.
-// TextListHolder: the scene's one list of texts. Main thread.
+// CameraStartMarker: once the scene start sequencer is done, the game camera moves over this object
+// (its own depth kept), once. ValueEventSource reports values and resets; AnimatorValueFeedback plays an
+// animator reaction to each. StateRendererSwitch: on entering its animator state, the renderer on the
+// animator's object is switched. TransformProxy: the own transform's local values as plain operations.
+// EmptyComponent: nothing of its own. TextListHolder: the scene's one list of texts. Main thread.
 #include "Game/Camera/GameCamera.h"
 #include "Game/LevelLoading/SceneStartSequencer.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
@@ -67,6 +63,8 @@ class AnimatorValueFeedback final : public Ostrevan::ExtendedBehaviour
 public:
     Ref<System::Object> OnInitialize() override;
     void OnDestroy();
+    // "Value" = value, "Level" = 0 while storedCount is below threshold, else threshold; trigger "React"
+    // set and "Reset" reset. OnReset sets "Reset".
     void OnValue(float value);
     void OnReset();
 
@@ -101,6 +99,7 @@ public:
     void set_LocalPosition(QuarnEngine::Vector3 value);
     QuarnEngine::Quaternion get_LocalRotation();
     void set_LocalRotation(QuarnEngine::Quaternion value);
+    // With resetScaleOnRead the scale is set to one first.
     QuarnEngine::Vector3 get_LocalScale();
     void set_LocalScale(QuarnEngine::Vector3 value);
 
