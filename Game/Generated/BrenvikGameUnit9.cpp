@@ -335,6 +335,8 @@
 #include "Game/PathEditing/PathGridMarker.h"
 #include "Game/PathEditing/StrokeRectDisplay.h"
 #include "Game/PathEditing/StrokeVisibilityController.h"
+#include "Game/PathOutlines/PathOutlineCollider.h"
+#include "Game/PathOutlines/RoundedRectPathShape.h"
 #include "Game/PhysicsComponents/CellGridDecorator.h"
 #include "Game/PhysicsComponents/FarseerBoxCollider.h"
 #include "Game/PhysicsComponents/FarseerChainCollider.h"
@@ -350,6 +352,7 @@
 #include "Game/PhysicsComponents/PairWithCount.h"
 #include "Game/PhysicsComponents/PointWithValue.h"
 #include "Game/PhysicsComponents/PolylineShape.h"
+#include "Game/PhysicsComponents/ShapePointSource.h"
 #include "Game/PhysicsComponents/SimulationClock.h"
 #include "Game/PhysicsComponents/TerrainShapeCollider.h"
 #include "Game/PhysicsComponents/TransformMirror.h"
@@ -372,6 +375,10 @@
 #include "Game/Saves/SavedStatistics.h"
 #include "Game/Saves/StatisticsStore.h"
 #include "Game/Saves/UserLevelRecord.h"
+#include "Game/SceneComponents/InterfaceComponents.h"
+#include "Game/SceneComponents/LineDisplays.h"
+#include "Game/SceneComponents/SceneGlue.h"
+#include "Game/SceneComponents/StretchConnector.h"
 #include "Game/SceneLoading/BootSceneLoader.h"
 #include "Game/SceneLoading/LevelFlow.h"
 #include "Game/SceneLoading/LevelRestarter.h"
@@ -527,6 +534,7 @@
 #include "Game/UiState/RevealingText.h"
 #include "Game/UiState/StatisticsCounter.h"
 #include "Game/UiState/TextBuilder.h"
+#include "Game/UiState/TextFormatting.h"
 #include "Game/UiState/TextSetter.h"
 #include "Game/UiState/TypedUiVisibilityController.h"
 #include "Game/UiState/UiStateModel.h"
@@ -1312,6 +1320,13 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             .Method<&::Brenvik::TextDisplay::GetText>("GetText", kMethodPublic | kMethodVirtual | kMethodAbstract)
             .Method<&::Brenvik::TextDisplay::TextFor>("TextFor", kMethodPublic | kMethodVirtual | kMethodFinal);
     }
+    [[gnu::noinline]] static void Define_Brenvik_TextApply(Image* image)
+    {
+        DefineClass<::Brenvik::TextApply>(image, "Brenvik", "TextApply")
+            .Constructor()
+            .Method<&::Brenvik::TextApply::ToUiText>("ToUiText")
+            .Method<&::Brenvik::TextApply::ToTextMesh>("ToTextMesh");
+    }
     [[gnu::noinline]] static void Define_Brenvik_StatisticsCounter(Image* image)
     {
         DefineClass<::Brenvik::StatisticsCounter>(image, "Brenvik", "StatisticsCounter")
@@ -1623,6 +1638,7 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
         Define_Brenvik_StartChoice(image);
         Define_Brenvik_ITextSource(image);
         Define_Brenvik_TextDisplay(image);
+        Define_Brenvik_TextApply(image);
         Define_Brenvik_StatisticsCounter(image);
         Define_Brenvik_CounterLabel(image);
         Define_Brenvik_NumberText(image);

@@ -4,10 +4,13 @@
 // there, escape pairs resolved; a null text changes nothing. As a text source it fills the "{0}" of a text
 // key with that text (text setters ask it so). ValueTextDisplay<T> takes its text from one
 // value node, resolved (and tracked, so its changes refresh the display) by name when sourceName is set.
-// Main thread.
+// Without either text component the display logs one error naming its object and shows nothing.
+// TextApply writes an object's text form into a text component and makes it rebuild. Main thread.
 #include "Game/UiState/BoundLabel.h"
 #include "Game/UiState/TextSetter.h"
 #include "Libraries/StandardScripts/Values/ValueNode.h"
+#include "ScriptAPI/Core/Debug.h"
+#include "ScriptAPI/Core/GameObject.h"
 #include "StandIns/ScriptRuntime/Nullable.h"
 
 namespace Brenvik
@@ -22,6 +25,11 @@ public:
         meshText = GetComponent<Veldtype::VLD_Text>();
         if (!meshText)
             uiText = GetComponent<QuarnEngine::UI::Text>();
+        if (!meshText && !uiText)
+            QuarnEngine::Debug::LogError(Ref<System::Object>(System::String::FromUtf8(
+                                             "The text display " + get_gameObject()->get_name()->ToUtf8() +
+                                             " has no text component; it shows nothing")),
+                                         Ref<QuarnEngine::Object>(this));
         return Ostrevan::ExtendedBehaviour::OnInitialize();
     }
     void OnRefresh() override
@@ -52,6 +60,31 @@ public:
 
     Ref<Veldtype::VLD_Text> meshText;
     Ref<QuarnEngine::UI::Text> uiText;
+};
+
+class TextApply final : public System::Object
+{
+    SCRIPT_CLASS(TextApply, System::Object)
+
+public:
+    // A null text or source raises NullReferenceException.
+    static void ToUiText(Ref<QuarnEngine::UI::Text> text, Ref<System::Object> source)
+    {
+        if (!text || !source)
+            ScriptRuntime::ThrowNullReference();
+        text->set_text(source->ToString());
+        text->get_cachedTextGenerator()->Invalidate();
+        text->SetVerticesDirty();
+        text->SetLayoutDirty();
+    }
+    // The empty text first: the text mesh rebuilds even for an unchanged text.
+    static void ToTextMesh(Ref<Veldtype::VLD_Text> text, Ref<System::Object> source)
+    {
+        if (!text || !source)
+            ScriptRuntime::ThrowNullReference();
+        text->SetText(System::String::Empty());
+        text->SetText(source->ToString());
+    }
 };
 
 template <class T> class ValueTextDisplay : public TextDisplay
