@@ -214,11 +214,12 @@ void ImageEffectBase::DrawBorder(Ref<RenderTexture> destination, Ref<Material> m
     RenderTexture::set_active(destination);
     const float texelX = 1.0f / static_cast<float>(destination->get_width());
     const float texelY = 1.0f / static_cast<float>(destination->get_height());
-    // Left, right, bottom, top: each edge a quad one texel across, in the orthographic 0..1 square.
+    // Left, right, bottom, top: each edge a quad one texel across, in the orthographic 0..1 square; the
+    // bottom and top stop short of the corners, so every edge texel is drawn once a pass.
     const float edges[4][4] = {{0.0f, 0.0f, texelX, 1.0f},
                                {1.0f - texelX, 0.0f, 1.0f, 1.0f},
-                               {0.0f, 0.0f, 1.0f, texelY},
-                               {0.0f, 1.0f - texelY, 1.0f, 1.0f}};
+                               {texelX, 0.0f, 1.0f - texelX, texelY},
+                               {texelX, 1.0f - texelY, 1.0f - texelX, 1.0f}};
     GL::PushMatrix();
     GL::LoadOrtho();
     for (int32_t pass = 0; pass < material->get_passCount(); ++pass)

@@ -1,7 +1,8 @@
 // The menu blur's pictures on the OpenGL ES device over Mesa (llvmpipe): a 64 x 64 pattern of coloured
 // 8 x 8 blocks blurred at half size with one-texel and two-texel spreads equals, away from the edges,
 // the blur this test computes of the same pattern (2 x 2 means, then three-tap means across and up,
-// rounded to bytes after every pass).
+// rounded to bytes after every pass); and DrawBorder with an additive two-pass material colours only the
+// one-texel edge of an 8 x 8 target, corners included, with both passes' colour once each.
 #include "Game/Screens/MenuBlurEffect.h"
 #include "Game/Tests/SimulationSceneFixture.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
@@ -17,6 +18,7 @@
 #include "Runtime/Scripting/ScriptBindingObjects.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/ShaderTags.h"
 #include "ScriptAPI/Core/GameObject.h"
 #include "ScriptAPI/Core/Material.h"
@@ -63,6 +65,14 @@ std::string BlurPass(const char* direction)
 const std::string kCopyPass = std::string(kVertex) +
                               "#ifdef FRAGMENT\nuniform highp sampler2D _MainTex;\nin highp vec2 vUV;\n"
                               "out highp vec4 fragColor;\nvoid main() { fragColor = vec4(texture(_MainTex, vUV).rgb, 1.0); }\n#endif\n";
+// A quarter of red added over the target, whatever the vertex colour.
+const char* const kQuarterRedPass =
+    "#version 300 es\n#ifdef VERTEX\nuniform highp mat4 quarn_ObjectToWorld;\nuniform highp mat4 quarn_MatrixVP;\n"
+    "in highp vec4 _glesVertex;\nin mediump vec4 _glesColor;\nout mediump vec4 vColor;\n"
+    "void main() { vColor = _glesColor; gl_Position = quarn_MatrixVP * (quarn_ObjectToWorld * _glesVertex); }\n"
+    "#endif\n#ifdef FRAGMENT\nin mediump vec4 vColor;\nout highp vec4 fragColor;\n"
+    "void main() { fragColor = vec4(0.25, 0.0, 0.0, 1.0) + 0.0 * vColor; }\n#endif\n";
+
 using Image = std::vector<std::array<float, 3>>; // row by row, bottom first, 0 to 255
 
 std::array<float, 3> BlockColour(int32_t bx, int32_t by)
@@ -114,6 +124,12 @@ protected:
         InstallRenderLoopFunctions();
         InstallMaterialPassApplication(true);
         m_Installed = true;
+        // Material passes set for the immediate-mode GL apply through the pass context.
+        if (GetShaderPassContext() == nullptr)
+        {
+            CreateShaderPassContext();
+            m_MadeContext = true;
+        }
     }
     void TearDown() override
     {
@@ -131,6 +147,8 @@ protected:
             if (Object* object = InstanceIDToObject(id))
                 DestroySingleObject(object);
         SimulationSceneFixture::TearDown();
+        if (m_MadeContext)
+            DestroyShaderPassContext();
         if (m_GLES != nullptr)
         {
             SetGfxDevice(m_Previous);
@@ -153,15 +171,17 @@ protected:
         ::Shader& shader = BuiltinShaderReadBack::ReadBackBuiltinShader(source, nullptr, m_Made);
         return WrapperOf<QuarnEngine::Shader>(&shader);
     }
-    static BuiltinShaderPass Pass(const std::string& text)
+    static BuiltinShaderPass Pass(const std::string& text, bool additive = false)
     {
         BuiltinShaderPass pass;
         pass.source = text;
+        if (additive)
+            pass.destBlend = 1.0f;
         return pass;
     }
-    Ref<ScriptRenderTexture> Target(int32_t side)
+    Ref<ScriptRenderTexture> Target(int32_t side, int32_t depth = 0)
     {
-        Ref<ScriptRenderTexture> target = ScriptRuntime::New<ScriptRenderTexture>(side, side, 0);
+        Ref<ScriptRenderTexture> target = ScriptRuntime::New<ScriptRenderTexture>(side, side, depth);
         m_Textures.push_back(target);
         return target;
     }
@@ -199,6 +219,7 @@ protected:
     std::vector<Ref<ScriptRenderTexture>> m_Textures;
     bool m_Installed = false;
     bool m_StartedPrograms = false;
+    bool m_MadeContext = false;
 };
 
 TEST_F(BlurEffectGLESTest, TheBlurredStillEqualsTheTestsOwnBlurOfTheSameFrame)
@@ -254,5 +275,27 @@ TEST_F(BlurEffectGLESTest, TheBlurredStillEqualsTheTestsOwnBlurOfTheSameFrame)
     EXPECT_LE(worst, 3) << "largest difference from the computed blur";
 }
 
+TEST_F(BlurEffectGLESTest, DrawBorderColoursOnlyTheOneTexelEdgeOncePerPass)
+{
+    constexpr int32_t kTarget = 8;
+    Ref<ScriptRenderTexture> target = Target(kTarget, 24);
+    Fill(target, 0, 0, kTarget, kTarget, {0.0f, 0.0f, 0.0f});
+    Ref<QuarnEngine::Material> material = ScriptRuntime::New<QuarnEngine::Material>(
+        MakeShader("Test/QuarterRed", {Pass(kQuarterRedPass, true), Pass(kQuarterRedPass, true)}));
+    ASSERT_EQ(material->get_passCount(), 2);
+    Brenvik::ImageEffectBase::DrawBorder(target, material);
+    Image pixels = ReadBack(target, kTarget);
+    int wrong = 0;
+    for (int32_t y = 0; y < kTarget; ++y)
+        for (int32_t x = 0; x < kTarget; ++x)
+        {
+            const bool edge = x == 0 || y == 0 || x == kTarget - 1 || y == kTarget - 1;
+            const std::array<float, 3>& pixel = pixels[static_cast<size_t>(y) * kTarget + x];
+            if (std::abs(pixel[0] - (edge ? 128.0f : 0.0f)) > 2.0f || pixel[1] != 0.0f)
+                ++wrong;
+        }
+    EXPECT_EQ(wrong, 0) << "corner " << pixels[0][0] << ", centre " << pixels[27][0];
+    QuarnEngine::Object::DestroyImmediate(material);
+}
 } // namespace MenuBlurEffectGLESTests
 } // namespace GameTests
