@@ -322,6 +322,55 @@ void AddShadowReceivers(ForwardShadowState& shadows, const ForwardLightBlock& bl
         add(block.Lights()[i]);
 }
 
+// The lightmap's scale and offset as a matrix for the "VertexLM" passes; identity for a draw without
+// its own lightmap (unlit or statically batched).
+void WriteLightmapMatrix(DrawBatcher& batcher, const RenderNode& node)
+{
+    Matrix4x4f lightmapMatrix = Matrix4x4f::Identity;
+    if (IsLightmapped(node) && node.staticBatchSubMeshCount == 0)
+    {
+        lightmapMatrix.m_Data[0] = node.lightmapST.x;
+        lightmapMatrix.m_Data[5] = node.lightmapST.y;
+        lightmapMatrix.m_Data[12] = node.lightmapST.z;
+        lightmapMatrix.m_Data[13] = node.lightmapST.w;
+    }
+    batcher.WriteMatrix(kShaderMatLightmap, lightmapMatrix);
+}
+
+// The probe values: the block's for "FORWARDBASE", the defaults for the other passes.
+// The values are written again only when they or the probe flag differ from the cached ones, except
+// for instanced draws, which carry them per instance.
+void ApplyProbeValues(DrawBatcher& batcher, ShaderPassContext& passContext, const ForwardLightBlock& block,
+                      int32_t lightMode, Vector4f (&cachedSH)[kSHVectorCount], bool& cachedProbeFlag, bool& shWritten)
+{
+    static const Vector4f kDefaultSH[kSHVectorCount] = {};
+    const bool base = lightMode == static_cast<int32_t>(ShaderPassType::ForwardBase);
+    const Vector4f* sh = base ? block.sh : kDefaultSH;
+    const bool probeFlag = base && block.HasProbes();
+    const bool instancedSH = (batcher.GetInstancedBuiltins() & InstancedBuiltins::kSH) != 0;
+    if (instancedSH)
+    {
+        for (int32_t k = 0; k < kSHVectorCount; ++k)
+            batcher.WriteDeviceVector(kShaderVecSHAr + k, sh[k]);
+    }
+    else if (!shWritten || probeFlag != cachedProbeFlag ||
+             std::memcmp(sh, cachedSH, sizeof(cachedSH)) != 0)
+    {
+        batcher.Flush(BatchFlushReason::StateChange);
+        WriteSH(batcher, sh);
+    }
+    if (instancedSH || !shWritten || probeFlag != cachedProbeFlag)
+    {
+        if (probeFlag)
+            passContext.keywords.Enable(kKeywordLightProbeSH);
+        else
+            passContext.keywords.Disable(kKeywordLightProbeSH);
+    }
+    std::memcpy(cachedSH, sh, sizeof(cachedSH));
+    cachedProbeFlag = probeFlag;
+    shWritten = true;
+}
+
 void ForwardRenderJob(GfxDeviceAsyncCommand::ArgScratch& base, GfxDeviceAsyncCommand::Arg& arg)
 {
     auto& scratch = static_cast<ForwardShaderRenderLoopScratch&>(base);
@@ -449,47 +498,11 @@ void ForwardRenderJob(GfxDeviceAsyncCommand::ArgScratch& base, GfxDeviceAsyncCom
             previousLightMode = lightMode;
             lightmapST.Set(node);
             if (lightMode == static_cast<int32_t>(ShaderPassType::VertexLM))
-            {
-                Matrix4x4f lightmapMatrix = Matrix4x4f::Identity;
-                if (IsLightmapped(node) && node.staticBatchSubMeshCount == 0)
-                {
-                    lightmapMatrix.m_Data[0] = node.lightmapST.x;
-                    lightmapMatrix.m_Data[5] = node.lightmapST.y;
-                    lightmapMatrix.m_Data[12] = node.lightmapST.z;
-                    lightmapMatrix.m_Data[13] = node.lightmapST.w;
-                }
-                batcher.WriteMatrix(kShaderMatLightmap, lightmapMatrix);
-            }
+                WriteLightmapMatrix(batcher, node);
             lodFade.Set(node.lodFade, node.lodFadeMode);
             const bool probeTexturesChanged = reflectionProbes.Set(node, object.nodeIndex);
 
-            // The probe values: the block's for "FORWARDBASE", the defaults for the other passes.
-            static const Vector4f kDefaultSH[kSHVectorCount] = {};
-            const bool base = lightMode == static_cast<int32_t>(ShaderPassType::ForwardBase);
-            const Vector4f* sh = base ? block.sh : kDefaultSH;
-            const bool probeFlag = base && block.HasProbes();
-            const bool instancedSH = (batcher.GetInstancedBuiltins() & InstancedBuiltins::kSH) != 0;
-            if (instancedSH)
-            {
-                for (int32_t k = 0; k < kSHVectorCount; ++k)
-                    batcher.WriteDeviceVector(kShaderVecSHAr + k, sh[k]);
-            }
-            else if (!shWritten || probeFlag != cachedProbeFlag ||
-                     std::memcmp(sh, cachedSH, sizeof(cachedSH)) != 0)
-            {
-                batcher.Flush(BatchFlushReason::StateChange);
-                WriteSH(batcher, sh);
-            }
-            if (instancedSH || !shWritten || probeFlag != cachedProbeFlag)
-            {
-                if (probeFlag)
-                    passContext.keywords.Enable(kKeywordLightProbeSH);
-                else
-                    passContext.keywords.Disable(kKeywordLightProbeSH);
-            }
-            std::memcpy(cachedSH, sh, sizeof(cachedSH));
-            cachedProbeFlag = probeFlag;
-            shWritten = true;
+            ApplyProbeValues(batcher, passContext, block, lightMode, cachedSH, cachedProbeFlag, shWritten);
 
             PassApply apply{material, pass};
             const BatchPassFacts facts = FactsOf(*pass, object.shader, material);

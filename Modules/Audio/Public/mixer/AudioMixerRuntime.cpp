@@ -5,6 +5,7 @@
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/LogSink/Format.h"
 #include "Runtime/Logging/ConsolePrint.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 
 #include <cmath>
@@ -107,6 +108,88 @@ void ApplyBypass(const AudioMixerConstant& constant, AudioMixerRuntime& runtime,
     if (current != bypass)
         Check(record.dsp->setBypass(bypass), 747);
 }
+
+// One effect's unit made and added to its group, bypassed until the whole tree is built; rate is the
+// kit's output rate and plugins the plug-in definitions found for the effects.
+void CreateEffectUnit(const AudioMixerConstant& constant, AudioMixerRuntime& r, AudioKit::System& system, int32_t rate,
+                      const dynamic_array<const AudioEffectInternal*>& plugins, size_t i)
+{
+    const AudioMixerEffectConstant& effect = constant.effects[i];
+    AudioMixerEffectRecord& record = r.effects[i];
+    const size_t g = static_cast<size_t>(effect.groupIndex);
+    AudioKit::ChannelGroup* group = r.groups[g];
+    Result result = AudioKit::kResultOk;
+    int addLine = 393;
+    switch (effect.type)
+    {
+    case kAudioMixerEffectDuckVolume:
+    case kAudioMixerEffectReceive:
+    {
+        const bool duck = effect.type == kAudioMixerEffectDuckVolume;
+        record.dsp = BuiltIn(effect.type).CreateDSP(system, &record, record.sideChainBuffer, nullptr, nullptr, &result);
+        Check(result, duck ? 342 : 301);
+        addLine = duck ? 344 : 303;
+        break;
+    }
+    case kAudioMixerEffectSend:
+    {
+        const int32_t target = effect.sendTargetIndex;
+        if (target >= 0 && r.effects[static_cast<size_t>(target)].dsp != nullptr &&
+            r.effects[static_cast<size_t>(target)].sideChainBuffer != nullptr)
+        {
+            record.sideChainBuffer = r.effects[static_cast<size_t>(target)].sideChainBuffer;
+            record.dsp = BuiltIn(effect.type).CreateDSP(system, &record, record.sideChainBuffer, nullptr, nullptr, &result);
+            Check(result, 278);
+        }
+        addLine = 280;
+        break;
+    }
+    case kAudioMixerEffectEmbeddedFader:
+    {
+        AudioMixerFaderState& fader = r.embeddedFaders[g];
+        fader.SetMeterConstants(static_cast<float>(rate));
+        fader.flags.fetch_or(AudioMixerFaderState::kFlagApplyGain);
+        r.vuFaders[g].flags.fetch_and(~AudioMixerFaderState::kFlagApplyGain);
+        record.dsp = BuiltIn(effect.type).CreateDSP(system, &fader, nullptr, nullptr, nullptr, &result);
+        Check(result, 367);
+        addLine = 369;
+        break;
+    }
+    default:
+        if (!IsPlugin(effect))
+        {
+            const AudioEffectInternal kit(effect.type == kAudioMixerEffectKitMixer ? AudioKit::kDSPTypeMixer : effect.type);
+            record.dsp = kit.CreateDSP(system, &record, nullptr, nullptr);
+            if (record.dsp == nullptr)
+                ErrorString("Could not initialise internal audio effect");
+        }
+        else
+        {
+            addLine = 383;
+            const AudioEffectInternal* definition = plugins[i];
+            if (definition != nullptr)
+                record.dsp = definition->CreateDSP(system, &record, record.sideChainBuffer, nullptr);
+            if (record.dsp == nullptr)
+                ErrorString(Format("Audio effect %s could not be found. Check that the project contains the correct "
+                                   "native audio plugin libraries and that the importer settings are set up correctly.",
+                                   definition != nullptr ? definition->GetName()
+                                                         : constant.pluginEffectNames[static_cast<size_t>(
+                                                               effect.type - kAudioMixerEffectPluginBase)].c_str())
+                                .c_str());
+        }
+        break;
+    }
+    QUARN_FAIL_RETURN_VOID_IF(record.dsp == nullptr,
+                              Format("AudioMixer: Instantiation of DSP effect of type %d failed. The target platform "
+                                     "does not seem to support it.\n",
+                                     effect.type)
+                                  .c_str());
+    record.level.store(1.0f, std::memory_order_relaxed);
+    if (effect.type < kAudioMixerEffectKitMixer)
+        Check(record.dsp->setBypass(true), addLine - 1);
+    if (group != nullptr)
+        Check(group->addDSP(record.dsp, nullptr), addLine);
+}
 } // namespace AudioMixerRuntimeCpp
 
 float AudioMixerTransitionValue(int32_t type, float start, float target, float t)
@@ -201,86 +284,7 @@ AudioMixerRuntime* CreateAudioMixerRuntime(const AudioMixerConstant& constant, A
 
     // 6. Effect units.
     for (size_t i = 0; i < effectCount; ++i)
-    {
-        const AudioMixerEffectConstant& effect = constant.effects[i];
-        AudioMixerEffectRecord& record = r.effects[i];
-        const size_t g = static_cast<size_t>(effect.groupIndex);
-        AudioKit::ChannelGroup* group = r.groups[g];
-        Result result = AudioKit::kResultOk;
-        int addLine = 393;
-        switch (effect.type)
-        {
-        case kAudioMixerEffectDuckVolume:
-        case kAudioMixerEffectReceive:
-        {
-            const bool duck = effect.type == kAudioMixerEffectDuckVolume;
-            record.dsp = BuiltIn(effect.type).CreateDSP(system, &record, record.sideChainBuffer, nullptr, nullptr, &result);
-            Check(result, duck ? 342 : 301);
-            addLine = duck ? 344 : 303;
-            break;
-        }
-        case kAudioMixerEffectSend:
-        {
-            const int32_t target = effect.sendTargetIndex;
-            if (target >= 0 && r.effects[static_cast<size_t>(target)].dsp != nullptr &&
-                r.effects[static_cast<size_t>(target)].sideChainBuffer != nullptr)
-            {
-                record.sideChainBuffer = r.effects[static_cast<size_t>(target)].sideChainBuffer;
-                record.dsp = BuiltIn(effect.type).CreateDSP(system, &record, record.sideChainBuffer, nullptr, nullptr, &result);
-                Check(result, 278);
-            }
-            addLine = 280;
-            break;
-        }
-        case kAudioMixerEffectEmbeddedFader:
-        {
-            AudioMixerFaderState& fader = r.embeddedFaders[g];
-            fader.SetMeterConstants(static_cast<float>(rate));
-            fader.flags.fetch_or(AudioMixerFaderState::kFlagApplyGain);
-            r.vuFaders[g].flags.fetch_and(~AudioMixerFaderState::kFlagApplyGain);
-            record.dsp = BuiltIn(effect.type).CreateDSP(system, &fader, nullptr, nullptr, nullptr, &result);
-            Check(result, 367);
-            addLine = 369;
-            break;
-        }
-        default:
-            if (!IsPlugin(effect))
-            {
-                const AudioEffectInternal kit(effect.type == kAudioMixerEffectKitMixer ? AudioKit::kDSPTypeMixer : effect.type);
-                record.dsp = kit.CreateDSP(system, &record, nullptr, nullptr);
-                if (record.dsp == nullptr)
-                    ErrorString("Could not initialise internal audio effect");
-            }
-            else
-            {
-                addLine = 383;
-                const AudioEffectInternal* definition = plugins[i];
-                if (definition != nullptr)
-                    record.dsp = definition->CreateDSP(system, &record, record.sideChainBuffer, nullptr);
-                if (record.dsp == nullptr)
-                    ErrorString(Format("Audio effect %s could not be found. Check that the project contains the correct "
-                                       "native audio plugin libraries and that the importer settings are set up correctly.",
-                                       definition != nullptr ? definition->GetName()
-                                                             : constant.pluginEffectNames[static_cast<size_t>(
-                                                                   effect.type - kAudioMixerEffectPluginBase)].c_str())
-                                    .c_str());
-            }
-            break;
-        }
-        if (record.dsp == nullptr)
-        {
-            ErrorString(Format("AudioMixer: Instantiation of DSP effect of type %d failed. The target platform does not "
-                               "seem to support it.\n",
-                               effect.type)
-                            .c_str());
-            continue;
-        }
-        record.level.store(1.0f, std::memory_order_relaxed);
-        if (effect.type < kAudioMixerEffectKitMixer)
-            Check(record.dsp->setBypass(true), addLine - 1);
-        if (group != nullptr)
-            Check(group->addDSP(record.dsp, nullptr), addLine);
-    }
+        CreateEffectUnit(constant, r, system, rate, plugins, i);
 
     // 7. VU faders.
     for (size_t g = 0; g < groupCount; ++g)
