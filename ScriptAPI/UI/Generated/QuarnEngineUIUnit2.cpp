@@ -24,6 +24,7 @@
 #include "ScriptAPI/UI/ICanvasElement.h"
 #include "ScriptAPI/UI/Image.h"
 #include "ScriptAPI/UI/InputField.h"
+#include "ScriptAPI/UI/InputFieldInternal.h"
 #include "ScriptAPI/UI/LayoutComponents.h"
 #include "ScriptAPI/UI/LayoutElement.h"
 #include "ScriptAPI/UI/LayoutGroup.h"
