@@ -57,7 +57,7 @@ protected:
         m_Buffers.push_back(buffer);
         return buffer;
     }
-    // Targets with a colour surface and, when asked, a depth-stencil one; the calls recorded so far
+    // Targets with a colour surface and, when asked, a depth-stencil one; the calls recorded before
     // are forgotten.
     void Begin(bool withDepth)
     {

@@ -316,7 +316,7 @@ protected:
     std::vector<List> RunOnMetal()
     {
         std::vector<List> lists;
-        std::map<uint32_t, size_t> seen; // writes read so far, by ID
+        std::map<uint32_t, size_t> seen; // the writes read before this step, by ID
         for (const Step& step : Script())
         {
             step.call(*device, TextureID(step.id));
