@@ -2,6 +2,7 @@
 
 #include "ScriptAPI/Core/Debug.h"
 #include "ScriptAPI/UIElements/UiScheduler.h"
+#include "ScriptAPI/UIElements/VisualElement.h"
 
 namespace QuarnEngine::UIElements
 {

@@ -3,6 +3,7 @@
 // (unless one is already), a temporary folder for the bundle files it writes, and the log captured;
 // at the end, no object loaded from a file may be left alive.
 #include "Modules/AssetBundle/AssetBundleInterfaceImpl.h"
+#include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/Serialize/PersistentManager.h"
 #include "Runtime/LogSink/LogCapture.h"

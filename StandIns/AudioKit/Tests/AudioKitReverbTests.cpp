@@ -3,6 +3,7 @@
 // mix sample for sample; overlapping zones share the listener; a listener between the distances hears
 // the zone in proportion; the channel's send, its group's volume and the reverb's active switch.
 #include "StandIns/AudioKit/Tests/AudioKitTestSupport.h"
+#include "StandIns/AudioKit/AudioKitInternal.h"
 
 #include <algorithm>
 #include <cmath>
