@@ -426,7 +426,9 @@ TEST(StateMachineExitTimes, WindowsFireWithTheirOvershoot)
         const TransitionResult result = EvaluateTransition(transition, window);
         EXPECT_EQ(result.fires, c.fires) << c.name;
         if (c.fires)
+        {
             EXPECT_NEAR(result.overshoot, c.overshoot, 1e-5f) << c.name;
+        }
     }
 }
 

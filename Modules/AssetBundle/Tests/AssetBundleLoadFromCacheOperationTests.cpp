@@ -2,6 +2,7 @@
 // 1, 4096 and 131072 bytes becomes a cache entry ("__data" and its "__info") and loads; a cache that
 // cannot take it (no room, no temporary folder) warns and the load goes to memory; a second
 // request is served from the cache with no data fed; a damaged entry is deleted and the feed goes on;
+// a cache write failing after its target was chosen ends the load with code 3;
 // a loaded bundle's entry is in use (never evicted) until the bundle is unloaded. A read-only cache
 // serves its entries where they lie and changes nothing in its folder: an expired or damaged entry
 // stays, and new entries written for it go to the default cache's folder.
@@ -15,6 +16,7 @@
 #include "Runtime/Misc/CachingUtilities.h"
 #include "Runtime/Misc/PreloadManager/AssetBundleLoadFromStreamAsyncOperation.h"
 #include "Runtime/Misc/PreloadManager/PreloadManager.h"
+#include "Runtime/Utilities/PathNameUtility.h"
 #include "Tools/AssetBundleWriter/AssetBundleWriter.h"
 #include "Tools/AssetBundleWriter/CrateBundle.h"
 
@@ -184,6 +186,47 @@ TEST_F(AssetBundleLoadFromCacheOperationTest, ACacheThatCannotTakeTheEntryWarnsA
         EXPECT_FALSE(IsDirectoryCreated((m_Library + "/QuarnCache/Shared/crates/" + Hash128ToString(version).c_str()).c_str()));
         UnloadAssetBundle(*bundle, true);
         DeleteIfExists(temp.c_str(), true);
+    }
+}
+
+TEST_F(AssetBundleLoadFromCacheOperationTest, ACacheWriteFailingAfterItsTargetWasChosenEndsTheLoadWithCode3)
+{
+    // The converter writes only into the temporary folder, so a folder of the cache replaced by a file after
+    // every byte was fed is met by the write into place, on this thread.
+    struct Case
+    {
+        const char* what;
+        const char* blocked; // under the Library folder
+        const char* message;
+    };
+    const Case cases[] = {
+        {"the cache's folder", "/QuarnCache/Shared", "Couldn't create cache folder '"},
+        {"the bundle's folder in the cache", "/QuarnCache/Shared/crates", "Couldn't create cache folder '"},
+    };
+    uint8_t next = 40;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        m_Log.Clear();
+        CleanupCachingManager();
+        DeleteIfExists((m_Library + "/QuarnCache/Shared").c_str(), true);
+        AssetBundleLoadFromCacheAsyncOperation* operation =
+            AssetBundleLoadFromCacheAsyncOperation::Create(kURL, "", Version(next++), 0);
+        ASSERT_FALSE(operation->TryLoadFromCache());
+        for (size_t at = 0; at < m_Bytes.size(); at += 4096)
+            EXPECT_TRUE(operation->FeedChunk(m_Bytes.data() + at, std::min<size_t>(4096, m_Bytes.size() - at)));
+        const std::string blocked = m_Library + c.blocked;
+        DeleteIfExists(blocked.c_str(), true);
+        CreateDirectoryRecursive(DeleteLastPathNameComponent(core::string(blocked.c_str())).c_str());
+        std::ofstream(blocked) << "a file where the folder goes";
+
+        EXPECT_FALSE(operation->FinishConversion());
+        EXPECT_EQ(operation->GetResult(), AssetBundleLoadResult::kCacheFailed);
+        EXPECT_NE(operation->GetErrorMessage().find(c.message), core::string::npos) << operation->GetErrorMessage().c_str();
+        operation->EndFeeding();
+        EXPECT_EQ(operation->FinishDownload(), nullptr);
+        operation->Release();
+        DeleteIfExists(blocked.c_str(), false);
     }
 }
 

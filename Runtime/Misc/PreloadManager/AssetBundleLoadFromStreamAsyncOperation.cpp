@@ -269,7 +269,13 @@ bool AssetBundleLoadFromStreamAsyncOperation::WriteCacheEntry()
     const core::string entry =
         manager != nullptr ? manager->GetEntryPathForWriting(*m_TargetCache, m_CacheEntryName) : core::string();
     if (entry.empty() || EnsureDirectoryExists(DeleteLastPathNameComponent(entry).c_str()).empty())
+    {
+        // Without a result the load would report a decompression failure for a cache that could not be written.
+        SetResult(AssetBundleLoadResult::kCacheFailed,
+                  Format("Couldn't create cache folder '%s' when caching AssetBundle '%s'.",
+                         DeleteLastPathNameComponent(entry).c_str(), GetDisplayName().c_str()));
         return false;
+    }
     if (!MoveCacheFile(temp.c_str(), entry.c_str()))
     {
         SetResult(AssetBundleLoadResult::kCacheFailed,

@@ -157,7 +157,9 @@ TEST(RootMotionOutputTests, FootGroupsOutsideTheMaskOrOfANonHumanAreUntouched)
             EXPECT_EQ(record.rightFootSpeedT, original.rightFootSpeedT);
         }
         if (!c.human)
+        {
             EXPECT_EQ(records[0].motionWeightXZ, original.motionWeightXZ);
+        }
         EXPECT_EQ(records[0].deltaPosition, source.deltaPosition) << c.name;
     }
 }
