@@ -3,6 +3,9 @@
 // shared texture every frame, holding that picture (read back through Texture2D.ReadPixels,
 // the blue background nowhere), and the camera's target is cleared after it. The capture sets the target
 // in OnPreRender, after the frame grouped its cameras by target: the camera's stack must end in it.
+// A camera without HDR draws straight into the texture, so the listener holds the frame just drawn, the
+// first one included. An HDR camera draws into the stack's intermediate, which is copied into the
+// texture after OnPostRender: its listener holds the frame before (the scene switched off shows a frame late).
 #include "Game/LevelState/CameraFrameCapture.h"
 #include "Game/Tests/GLESSceneFixture.h"
 #include "Runtime/Camera/Camera.h"
@@ -77,6 +80,14 @@ TEST_F(CameraFrameCaptureGLESTest, TheListenerGetsTheCamerasFrameInTheSharedText
     ASSERT_TRUE(CameraFrameCapture::get_SharedTarget());
     ASSERT_EQ(CameraFrameCapture::get_SharedTarget()->get_width(), kWidth);
 
+    struct Case
+    {
+        const char* what;
+        bool hdr;
+        int32_t framesLate;
+    };
+    const Case cases[] = {{"without HDR", false, 0}, {"HDR, through the intermediate", true, 1}}; // in this order: the second starts on the first's picture
+    ::Camera& nativeCamera = GetNativeOfScriptObject<::Camera>(camera.Get());
     std::vector<QuarnEngine::RenderTexture*> received;
     Ref<QuarnEngine::Texture2D> pixels =
         ScriptRuntime::New<QuarnEngine::Texture2D>(kWidth, kHeight, QuarnEngine::TextureFormat::RGB24, false);
@@ -96,19 +107,43 @@ TEST_F(CameraFrameCaptureGLESTest, TheListenerGetsTheCamerasFrameInTheSharedText
         const uint8_t* p = image.data + y * image.rowPitch + x * 3;
         return std::vector<int>{p[0], p[1], p[2]};
     };
-    // Each frame renders the camera and hands the listener the shared texture; the second frame's is read.
-    RunFrame();
-    RunFrame();
-    const std::vector<QuarnEngine::RenderTexture*> shared(2, CameraFrameCapture::get_SharedTarget().Get());
-    ASSERT_EQ(received, shared);
-    EXPECT_FALSE(camera->get_targetTexture()) << "the camera draws to the screen again";
-    ASSERT_TRUE(native.GetImageReference(0, 0, image));
-    for (int32_t y : {1, kHeight / 2, kHeight - 2})
+    const std::vector<int> red{255, 0, 0}, green{0, 255, 0}, blue{0, 0, 255};
+    auto expectPicture = [&](const std::vector<int>& left, const std::vector<int>& right, const char* when)
     {
-        EXPECT_EQ(at(4, y), (std::vector<int>{255, 0, 0})) << "left, row " << y;
-        EXPECT_EQ(at(kWidth / 2 - 2, y), (std::vector<int>{255, 0, 0})) << "left of the middle, row " << y;
-        EXPECT_EQ(at(kWidth / 2 + 1, y), (std::vector<int>{0, 255, 0})) << "right of the middle, row " << y;
-        EXPECT_EQ(at(kWidth - 4, y), (std::vector<int>{0, 255, 0})) << "right, row " << y;
+        ASSERT_TRUE(native.GetImageReference(0, 0, image));
+        for (int32_t y : {1, kHeight / 2, kHeight - 2})
+        {
+            EXPECT_EQ(at(4, y), left) << when << ", left, row " << y;
+            EXPECT_EQ(at(kWidth / 2 - 2, y), left) << when << ", left of the middle, row " << y;
+            EXPECT_EQ(at(kWidth / 2 + 1, y), right) << when << ", right of the middle, row " << y;
+            EXPECT_EQ(at(kWidth - 4, y), right) << when << ", right, row " << y;
+        }
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        nativeCamera.SetAllowHDR(c.hdr);
+        scene->SetActive(true);
+        received.clear();
+        // Each frame renders the camera and hands the listener the shared texture.
+        RunFrame();
+        if (c.framesLate == 0)
+            expectPicture(red, green, "the first frame");
+        else
+            expectPicture(blue, blue, "the first frame: the texture still holds the case before's last frame");
+        RunFrame();
+        expectPicture(red, green, "the second frame");
+        scene->SetActive(false);
+        RunFrame();
+        if (c.framesLate == 0)
+            expectPicture(blue, blue, "the frame with the scene off");
+        else
+            expectPicture(red, green, "the frame with the scene off, before the copy");
+        RunFrame();
+        expectPicture(blue, blue, "the next frame with the scene off");
+        const std::vector<QuarnEngine::RenderTexture*> shared(4, CameraFrameCapture::get_SharedTarget().Get());
+        EXPECT_EQ(received, shared);
+        EXPECT_FALSE(camera->get_targetTexture()) << "the camera draws to the screen again";
     }
 }
 } // namespace CameraFrameCaptureGLESTests
