@@ -201,6 +201,7 @@ int ArchiveStorageConverter::CopyStep()
         if (!m_CopyOutput->Write(got, m_Transfer.data(), written) || written != got)
             return kFailed;
         m_Processed += got;
+        PublishProgress();
         m_ReleasedPosition = m_Processed;
         m_Input->DiscardBefore(m_ReleasedPosition);
     }
@@ -223,6 +224,7 @@ int ArchiveStorageConverter::RecompressStep()
         if (!m_Creator->AddData(m_Transfer.data(), got)) // the creator names the problem
             return kFailed;
         m_Processed += got;
+        PublishProgress();
         const uint64_t released = FirstStoredByteStillNeeded(*m_Reader, m_Processed, m_InputFile->GetPosition());
         if (released > m_ReleasedPosition)
         {
@@ -367,9 +369,15 @@ uint64_t ArchiveStorageConverter::GetUncompressedArchiveSize() const
 
 float ArchiveStorageConverter::GetProgress() const
 {
-    if (!m_HeaderRead || m_Total == 0)
-        return 0.0f;
-    return static_cast<float>(static_cast<double>(m_Processed) / static_cast<double>(m_Total));
+    return m_Progress.load(std::memory_order_relaxed);
+}
+
+void ArchiveStorageConverter::PublishProgress()
+{
+    const float progress = m_HeaderRead && m_Total != 0
+                               ? static_cast<float>(static_cast<double>(m_Processed) / static_cast<double>(m_Total))
+                               : 0.0f;
+    m_Progress.store(progress, std::memory_order_relaxed);
 }
 
 void ArchiveStorageConverter::SetThreadPriority(ThreadPriority priority)

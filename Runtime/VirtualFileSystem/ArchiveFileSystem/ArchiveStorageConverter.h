@@ -90,6 +90,7 @@ private:
     int CopyStep();
     int RecompressStep();
     void MarkFailed();
+    void PublishProgress(); // after m_Processed moves, on the thread that converts
 
     IArchiveStorageConverterListener* m_Listener;
     RingBufferMemoryFileData* m_Input = nullptr; // the input file holds its only reference
@@ -98,9 +99,10 @@ private:
     MemoryFile* m_InputFile = nullptr;
     ArchiveStorageReader* m_Reader = nullptr;
     uint64_t m_RequiredHeaderBytes = 0;
-    uint64_t m_Processed = 0;
-    uint64_t m_Total = 0;
+    uint64_t m_Processed = 0; // conversion thread
+    uint64_t m_Total = 0;     // conversion thread
     bool m_HeaderRead = false;
+    std::atomic<float> m_Progress{0.0f}; // m_Processed over m_Total, for the writer's thread
     bool m_DirectoryReported = false;
     FileAccessor* m_CopyOutput = nullptr;       // owned
     ArchiveStorageCreator* m_Creator = nullptr; // owned

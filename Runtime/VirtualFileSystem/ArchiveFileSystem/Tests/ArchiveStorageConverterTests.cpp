@@ -372,3 +372,31 @@ TEST(ArchiveStorageConverter, RecompressesLz4BlocksStoredLargerThanTheirDataWhen
         }
     }
 }
+
+// The writer asks for the progress after each piece while the converter's thread converts: it only
+// grows, from 0 to 1 at the finish (the thread publishes it; the writer never reads its counters).
+TEST(ArchiveStorageConverterThreads, ProgressReadByTheWriterWhileTheThreadConvertsOnlyGrows)
+{
+    using namespace ArchiveStorageConverterTests;
+    TemporaryFolder folder;
+    const Source source = Sources()[0];
+    Listener listener;
+    listener.outputPath = folder / "progress.pack";
+    ArchiveStorageConverter converter(&listener, true);
+    float last = 0.0f;
+    for (size_t at = 0; at < source.bytes.size(); at += 4096)
+    {
+        ASSERT_GE(converter.Write(source.bytes.data() + at, std::min<size_t>(4096, source.bytes.size() - at)), 0);
+        // Asked many times, so some questions meet the thread's steps.
+        for (int question = 0; question < 200; ++question)
+        {
+            const float progress = converter.GetProgress();
+            ASSERT_GE(progress, last);
+            ASSERT_LE(progress, 1.0f);
+            last = progress;
+        }
+    }
+    uint32_t checksum = 0;
+    ASSERT_TRUE(converter.Finish(checksum));
+    EXPECT_FLOAT_EQ(converter.GetProgress(), 1.0f);
+}
