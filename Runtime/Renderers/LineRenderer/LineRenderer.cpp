@@ -415,14 +415,8 @@ void LineRenderer::PrepareForRendering(LineRenderer* const* renderers, size_t co
         job.positions = line.m_Positions;
         job.parameters = line.m_Parameters;
         DynamicVBOGeometryJobDescriptor& descriptor = *new (&batch->descriptors[index]) DynamicVBOGeometryJobDescriptor();
-        descriptor.vertexCount = static_cast<uint32_t>(counts.vertexCount);
-        descriptor.vertexStride = stride;
-        descriptor.indexStride = 2;
-        line.m_Strip.vertexCount = counts.vertexCount;
-        offset = (offset + stride - 1) / stride * stride;
-        line.m_Strip.vertexByteOffset = static_cast<uint32_t>(offset);
-        line.m_Strip.hasLightingData = line.m_Parameters->generateLightingData;
-        offset += counts.vertexCount * stride;
+        PlaceStripGeometry(line.m_Strip, descriptor, counts.vertexCount, stride, line.m_Parameters->generateLightingData,
+                           offset);
         scheduled.push_back(&line.m_Strip);
     }
     ScheduleStripGeometryJobs(device, scheduled, offset, &LineGeometryJob, &FreeLineGeometryBatch, batch->descriptors,

@@ -29,6 +29,19 @@ void SetupStripRenderNode(RenderNodeDataCursor& cursor, RenderNode& node, const 
     node.meshWord = batchKey | (slot.hasLightingData ? 1u : 0u);
 }
 
+void PlaceStripGeometry(StripGeometrySlot& slot, DynamicVBOGeometryJobDescriptor& descriptor, uint64_t vertexCount,
+                        uint32_t stride, bool hasLightingData, uint64_t& offset)
+{
+    descriptor.vertexCount = static_cast<uint32_t>(vertexCount);
+    descriptor.vertexStride = stride;
+    descriptor.indexStride = 2;
+    slot.vertexCount = vertexCount;
+    offset = (offset + stride - 1) / stride * stride;
+    slot.vertexByteOffset = static_cast<uint32_t>(offset);
+    slot.hasLightingData = hasLightingData;
+    offset += vertexCount * stride;
+}
+
 void ScheduleStripGeometryJobs(GfxDevice* device, const dynamic_array<StripGeometrySlot*>& scheduled, uint64_t byteCount,
                                DynamicVBOGeometryJobFunc job, DynamicVBOGeometryJobCompletion completion,
                                DynamicVBOGeometryJobDescriptor* descriptors, uint32_t count)

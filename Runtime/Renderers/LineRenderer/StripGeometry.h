@@ -32,6 +32,11 @@ constexpr uint32_t kTrailStripBatchKey = 10;
 void SetupStripRenderNode(RenderNodeDataCursor& cursor, RenderNode& node, const StripGeometrySlot& slot,
                           uint32_t batchKey);
 
+// Places the slot's strip in the frame's vertex buffer at `offset` (rounded up to the stride) and
+// describes its job; `offset` moves past the strip.
+void PlaceStripGeometry(StripGeometrySlot& slot, DynamicVBOGeometryJobDescriptor& descriptor, uint64_t vertexCount,
+                        uint32_t stride, bool hasLightingData, uint64_t& offset);
+
 // Hands the frame's strips to one batch of geometry jobs: a vertex buffer of `byteCount` bytes from the
 // frame's geometry job buffers, and the job slot and buffer chunk written into every scheduled strip.
 // Without a device, a job or a buffer, the strips draw nothing and `completion` frees the batch at once.

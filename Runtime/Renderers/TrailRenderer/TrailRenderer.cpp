@@ -556,14 +556,8 @@ void TrailRenderer::PrepareForRendering(TrailRenderer* const* renderers, size_t 
         trail.m_Points->AddRef();
         trail.m_Parameters->AddRef();
         DynamicVBOGeometryJobDescriptor& descriptor = *new (&batch->descriptors[index]) DynamicVBOGeometryJobDescriptor();
-        descriptor.vertexCount = static_cast<uint32_t>(counts.vertexCount);
-        descriptor.vertexStride = stride;
-        descriptor.indexStride = 2;
-        trail.m_Strip.vertexCount = counts.vertexCount;
-        offset = (offset + stride - 1) / stride * stride;
-        trail.m_Strip.vertexByteOffset = static_cast<uint32_t>(offset);
-        trail.m_Strip.hasLightingData = trail.m_Parameters->generateLightingData;
-        offset += counts.vertexCount * stride;
+        PlaceStripGeometry(trail.m_Strip, descriptor, counts.vertexCount, stride, trail.m_Parameters->generateLightingData,
+                           offset);
         scheduled.push_back(&trail.m_Strip);
     }
     ScheduleStripGeometryJobs(device, scheduled, offset, &TrailGeometryJob, &FreeTrailGeometryBatch, batch->descriptors,
