@@ -31,6 +31,7 @@
 #include "Runtime/BaseClasses/Serialize/PersistentManager.h"
 #include "Runtime/BaseClasses/Serialize/TypeTreeCache.h"
 #include "Runtime/GI/EnlightenRuntimeManager.h"
+#include "Runtime/GIRendering/GIDebugView.h"
 #include "Runtime/GIRendering/GIMetaRenderer.h"
 #include "Runtime/GIRendering/GISkyboxRenderer.h"
 #include "Runtime/Graphics/AsyncUploadManager.h"
@@ -117,6 +118,7 @@ void RegisterRuntimeStatics()
     RegisterEnlightenRuntimeStatics(registry);
     RegisterGIMetaRenderer();
     RegisterGISkyboxRenderer();
+    RegisterGIDebugView();
     // Order-0 nodes after the proxy registry's order -1 node above: the registry exists when they run.
     RegisterCoreScriptingProxies();
 }

@@ -231,6 +231,11 @@ struct PlayerRenderHooks
 };
 PlayerRenderHooks& GetPlayerRenderHooks();
 
+// What a camera flagged for the GI debug view calls after it rendered; the GI rendering area, above
+// the cameras, installs it. Null draws nothing.
+using CameraGIDebugViewHook = void (*)(Camera& camera);
+void SetCameraGIDebugViewHook(CameraGIDebugViewHook hook);
+
 struct CameraRay
 {
     Vector3f origin;
@@ -313,6 +318,9 @@ public:
     bool GetAllowHDR() const { return m_State.hdr; }
     void SetAllowHDR(bool allow) { m_State.hdr = allow; }
     bool GetAllowMSAA() const { return m_State.allowMSAA; }
+    // A development aid: a flagged camera draws the GI debug view after it rendered. Not stored.
+    bool GetDrawsGIDebugView() const { return m_DrawsGIDebugView; }
+    void SetDrawsGIDebugView(bool draws) { m_DrawsGIDebugView = draws; }
     void SetAllowMSAA(bool allow) { m_State.allowMSAA = allow; }
     bool GetForceIntoRenderTexture() const { return m_State.forceIntoRT; }
     void SetForceIntoRenderTexture(bool force) { m_State.forceIntoRT = force; }
@@ -682,6 +690,7 @@ private:
     bool m_IsCulling = false;
     bool m_IsRendering = false;
     bool m_IsCustomRendering = false;
+    bool m_DrawsGIDebugView = false;
     bool m_IsStereoRendering = false;
     bool m_HasNonJitteredProjection = false;
     Matrix4x4f m_NonJitteredProjection;

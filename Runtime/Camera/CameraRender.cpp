@@ -61,6 +61,7 @@ namespace CameraRenderCpp
 {
 RenderLoopFunctions s_RenderLoop;
 PlayerRenderHooks s_PlayerHooks;
+CameraGIDebugViewHook s_GIDebugViewHook = nullptr;
 
 const char* const kEventNames[kCameraEventCount] = {
     "BeforeDepthTexture", "AfterDepthTexture", "BeforeDepthNormalsTexture", "AfterDepthNormalsTexture",
@@ -196,6 +197,11 @@ CameraRenderCallbacks& GetCameraRenderCallbacks()
 PlayerRenderHooks& GetPlayerRenderHooks()
 {
     return CameraRenderCpp::s_PlayerHooks;
+}
+
+void SetCameraGIDebugViewHook(CameraGIDebugViewHook hook)
+{
+    CameraRenderCpp::s_GIDebugViewHook = hook;
 }
 
 const Camera::DefaultPerformRenderFunction& Camera::DefaultPerformRenderFunction::Instance()
@@ -620,6 +626,8 @@ void Camera::Render(CullResults& results, ShaderPassContext* passContext, const 
                 layer->Render(*this, GetCullingMask(), GetPixelRect());
             }
         ExecuteCommandBuffers(kCameraEventAfterEverything);
+        if (m_DrawsGIDebugView && CameraRenderCpp::s_GIDebugViewHook != nullptr)
+            CameraRenderCpp::s_GIDebugViewHook(*this);
     }
     ReleaseDepthTextures();
     ReleasePersistentShadowMaps(m_PersistentShadowMaps);

@@ -554,6 +554,64 @@ std::string StandardMetaText()
            "fragColor = result;\n}\n#endif\n";
 }
 
+// "Unlit/Color": the material's "_Color", blended over the target by its alpha.
+std::string UnlitColorText()
+{
+    return std::string("#version 300 es\n#ifdef VERTEX\n") + kMatrices + "in highp vec4 _glesVertex;\nvoid main() {\n" +
+           kTransform +
+           "}\n#endif\n#ifdef FRAGMENT\nuniform mediump vec4 _Color;\nout mediump vec4 fragColor;\n"
+           "void main() { fragColor = _Color; }\n#endif\n";
+}
+
+// "Hidden/GIDebug/TextureUV": a GI texture at the quad's texture coordinates, decoded as the overlay
+// asks ("_Decode_HDR".x below zero: the texels as they are; else scale times alpha raised to the
+// exponent where w is set, times the colour), taken to linear when "_ConvertToLinearSpace" is set and
+// scaled by two to the "_Exposure". Opaque.
+std::string GIDebugTextureUVText()
+{
+    return std::string("#version 300 es\n#ifdef VERTEX\n") + kMatrices +
+           "in highp vec4 _glesVertex;\nin highp vec2 _glesMultiTexCoord0;\nout highp vec2 vUV;\nvoid main() {\n"
+           "vUV = _glesMultiTexCoord0;\n" +
+           kTransform +
+           "}\n#endif\n#ifdef FRAGMENT\nuniform highp sampler2D _MainTex;\nuniform highp vec4 _Decode_HDR;\n"
+           "uniform highp float _ConvertToLinearSpace;\nuniform highp float _Exposure;\nin highp vec2 vUV;\n"
+           "out highp vec4 fragColor;\nvoid main() {\nhighp vec4 texel = texture(_MainTex, vUV);\n"
+           "highp vec3 colour = texel.rgb;\n"
+           "if (_Decode_HDR.x >= 0.0) {\n"
+           "    highp float alpha = _Decode_HDR.w > 0.0 ? pow(max(texel.a, 0.0), _Decode_HDR.y) : 1.0;\n"
+           "    colour *= _Decode_HDR.x * alpha;\n}\n"
+           "if (_ConvertToLinearSpace > 0.0)\n    colour = pow(max(colour, vec3(0.0)), vec3(2.2));\n"
+           "fragColor = vec4(colour * exp2(_Exposure), 1.0);\n}\n#endif\n";
+}
+
+// "Hidden/GIDebug/UV1sAsPositions": a mesh drawn at its lightmap coordinates (the first lightmap
+// channel under "quarn_LightmapST" where "_StaticUV1" is set, else the second under
+// "quarn_DynamicLightmapST"; the projection maps the unit square onto the viewport) in "_Color",
+// blended by its alpha.
+std::string GIDebugUV1sAsPositionsText()
+{
+    return std::string("#version 300 es\n#ifdef VERTEX\n") + kMatrices +
+           "uniform highp float _StaticUV1;\nuniform highp vec4 quarn_LightmapST;\n"
+           "uniform highp vec4 quarn_DynamicLightmapST;\nin highp vec4 _glesVertex;\n"
+           "in highp vec2 _glesMultiTexCoord1;\nin highp vec2 _glesMultiTexCoord2;\nvoid main() {\n"
+           "highp vec2 uv = _StaticUV1 > 0.0 ? _glesMultiTexCoord1 * quarn_LightmapST.xy + quarn_LightmapST.zw\n"
+           "    : _glesMultiTexCoord2 * quarn_DynamicLightmapST.xy + quarn_DynamicLightmapST.zw;\n"
+           // The position stays an input of the program.
+           "highp float depth = _glesVertex.z > 1.0e30 ? 1.0e-4 : 0.0;\n"
+           "gl_Position = quarn_MatrixVP * vec4(uv, depth, 1.0);\n}\n#endif\n"
+           "#ifdef FRAGMENT\nuniform mediump vec4 _Color;\nout mediump vec4 fragColor;\n"
+           "void main() { fragColor = _Color; }\n#endif\n";
+}
+
+// A pass blended by the source's alpha.
+BuiltinShaderPass AlphaBlendedPass(std::string source)
+{
+    BuiltinShaderPass pass = Pass("", std::move(source));
+    pass.srcBlend = 5.0f;   // source alpha
+    pass.destBlend = 10.0f; // one minus source alpha
+    return pass;
+}
+
 // "Standard": "Diffuse"'s passes, then the meta pass the GI albedo and emission renders draw with.
 std::vector<BuiltinShaderPass> StandardPasses()
 {
@@ -1513,6 +1571,11 @@ const std::vector<BuiltinShaderSource>& GetBuiltinShaderSources()
         ScaledBlitSource("ScaledBlit-Resample.shader", 10791, 2),
         ScaledBlitSource("ScaledBlit-Smooth.shader", 10792, 3),
         ScaledBlitSource("ScaledBlit-Copy.shader", 10793, 4),
+        {"Unlit-Color.shader", 10900, "Unlit/Color", {AlphaBlendedPass(UnlitColorText())}, {"_Color"}, {}},
+        {"GIDebug-TextureUV.shader", 10901, "Hidden/GIDebug/TextureUV", {Pass("", GIDebugTextureUVText())}, {},
+         {"_MainTex"}, {{"_StaticUV1", 0.0f}, {"_ConvertToLinearSpace", 0.0f}, {"_Exposure", 0.0f}}},
+        {"GIDebug-UV1sAsPositions.shader", 10902, "Hidden/GIDebug/UV1sAsPositions",
+         {AlphaBlendedPass(GIDebugUV1sAsPositionsText())}, {"_Color"}, {}, {{"_StaticUV1", 0.0f}}},
     });
     return sources;
 }
