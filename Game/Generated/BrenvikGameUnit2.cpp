@@ -415,6 +415,7 @@
 #include "Game/Screens/CanvasScaling.h"
 #include "Game/Screens/DisplayScaleSettings.h"
 #include "Game/Screens/FrameRateDisplay.h"
+#include "Game/Screens/MenuBlurEffect.h"
 #include "Game/Screens/Preset.h"
 #include "Game/Screens/PresetSelector.h"
 #include "Game/Screens/SceneStateDebugKeys.h"
