@@ -9,6 +9,7 @@
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/RenderNodes/MaterialPassApplication.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDeviceGLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDeviceGLES/Tests/GLESProbeSupport.h"
 #include "Runtime/GfxDeviceGLES/Tests/GLESProgramTestSupport.h"
@@ -154,6 +155,8 @@ protected:
             SetGfxDevice(m_Previous);
             QUARN_DELETE(m_GLES, kMemGfxDevice);
             ForgetGLES3Choice();
+            // The device's capabilities stay in the shared record past it: later tests start clean.
+            GetGraphicsCaps().Reset();
         }
         m_GLES = nullptr;
         if (m_StartedPrograms)

@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDeviceNull/GfxDeviceNull.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"
@@ -93,6 +94,9 @@ protected:
         SimulationSceneFixture::SetUp();
         m_PreviousDevice = GetUncheckedGfxDevice();
         SetGfxDevice(&m_Device);
+        // The device's start fills the shared capability record with the null device's, which keeps
+        // the shaders' programs; without it the record holds whatever device a test before left.
+        m_Device.Start();
         s_Blits.clear();
         ImageEffectBase::blitObserver = &RecordBlit;
     }
@@ -107,6 +111,7 @@ protected:
             if (Object* object = InstanceIDToObject(id))
                 DestroySingleObject(object);
         SimulationSceneFixture::TearDown();
+        GetGraphicsCaps().Reset();
         SetGfxDevice(m_PreviousDevice);
     }
     BuiltinShaderSource BlurShaderSource()
