@@ -238,6 +238,7 @@
 #include "Game/LevelList/LevelMenuComponents.h"
 #include "Game/LevelList/LevelNumberFill.h"
 #include "Game/LevelList/MenuButtons.h"
+#include "Game/LevelList/MenuLabels.h"
 #include "Game/LevelList/MenuPanels.h"
 #include "Game/LevelList/SegmentViewBuilder.h"
 #include "Game/LevelList/StartLevelButton.h"
