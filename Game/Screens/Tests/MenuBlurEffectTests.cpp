@@ -1,7 +1,8 @@
 // The menu blur from the blits it makes (any device): the work size, the pass order of both blur types
 // for 0 to 2 iterations, the kept result shown again until an update is asked for, the textures handed
-// back to the pool; the camera chosen by the UI state, freezing, and an effect without shader. On the
-// OpenGL ES device (MenuBlurEffectGLESTests.cpp): the blurred still against the test's own blur.
+// back to the pool; the camera chosen by the UI state, freezing, and an effect without shader or with one
+// the device cannot run. On the OpenGL ES device (MenuBlurEffectGLESTests.cpp): the blurred still against
+// the test's own blur.
 #include "Game/LevelState/CameraFrameCapture.h"
 #include "Game/Screens/MenuBlurEffect.h"
 #include "Game/Tests/SimulationSceneFixture.h"
@@ -260,6 +261,30 @@ TEST_F(BlurEffectTest, AnEffectWithoutShaderCopiesItsSourceAndDisablesItselfWith
     EXPECT_EQ(s_Blits[0].pass, -1);
     EXPECT_FALSE(effect->get_enabled());
     EXPECT_EQ(CountLogged(ImageEffectBase::kNoShaderText), 1);
+}
+
+TEST_F(BlurEffectTest, AnUnsupportedShaderDisablesTheEffectWhichCopiesItsSourceAndReportsIt)
+{
+    // A shader without a parsed form stands for one the device cannot run.
+    ::Shader* bare = ::Object::Produce<::Shader>();
+    bare->Reset();
+    m_Made.push_back(bare->GetInstanceID());
+    bare->AwakeFromLoad(AwakeFromLoadMode::Default);
+    ASSERT_FALSE(bare->IsSupported());
+    Ref<BlurEffect> effect = MakeEffect(false);
+    effect->blurShader = WrapperOf<QuarnEngine::Shader>(bare);
+    Ref<ScriptRenderTexture> source = Texture(32, 32);
+    Ref<ScriptRenderTexture> destination = Texture(32, 32);
+    effect->RenderBlur(source, destination);
+    ASSERT_EQ(s_Blits.size(), 1u);
+    EXPECT_EQ(s_Blits[0].source, source.Get());
+    EXPECT_EQ(s_Blits[0].destination, destination.Get());
+    EXPECT_EQ(s_Blits[0].pass, -1);
+    EXPECT_FALSE(effect->get_enabled());
+    EXPECT_FALSE(effect->isSupported);
+    EXPECT_FALSE(effect->blurMaterial);
+    EXPECT_EQ(CountLogged(ImageEffectBase::kUnsupportedShaderText[1]), 1);
+    EXPECT_EQ(CountLogged(ImageEffectBase::kDisabledText), 1);
 }
 
 TEST_F(BlurEffectTest, TheUiStateChoosesTheCameraAndFreezingKeepsTheFirstMask)
