@@ -238,6 +238,7 @@
 #include "Game/LevelList/LevelMenuComponents.h"
 #include "Game/LevelList/LevelNumberFill.h"
 #include "Game/LevelList/MenuButtons.h"
+#include "Game/LevelList/MenuLabels.h"
 #include "Game/LevelList/MenuPanels.h"
 #include "Game/LevelList/SegmentViewBuilder.h"
 #include "Game/LevelList/StartLevelButton.h"
@@ -415,6 +416,7 @@
 #include "Game/Screens/CanvasScaling.h"
 #include "Game/Screens/DisplayScaleSettings.h"
 #include "Game/Screens/FrameRateDisplay.h"
+#include "Game/Screens/MenuBlurEffect.h"
 #include "Game/Screens/Preset.h"
 #include "Game/Screens/PresetSelector.h"
 #include "Game/Screens/SceneStateDebugKeys.h"
@@ -925,6 +927,7 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             .Method<&::Brenvik::CatalogEntry::get_Id>("get_Id")
             .Method<&::Brenvik::CatalogEntry::get_Source>("get_Source")
             .Method<&::Brenvik::CatalogEntry::get_NumberText>("get_NumberText")
+            .Method<&::Brenvik::CatalogEntry::get_TextKey>("get_TextKey")
             .Method<&::Brenvik::CatalogEntry::HasStatus>("HasStatus", kMethodPublic | kMethodVirtual | kMethodFinal)
             .Method<&::Brenvik::CatalogEntry::ReachStatus>("ReachStatus")
             .Method<&::Brenvik::CatalogEntry::ToString>("ToString", kMethodPublic | kMethodVirtual);

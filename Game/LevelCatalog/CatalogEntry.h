@@ -25,6 +25,8 @@ public:
     Ref<System::String> get_Id() { return id; }
     Ref<System::Object> get_Source() { return source; }
     Ref<System::String> get_NumberText() { return numberText; }
+    // The key of the entry's title in the text table: its id, the name the text tables list levels by.
+    Ref<System::String> get_TextKey() { return id; }
 
     bool HasStatus(int32_t value) override;
     // Stores value when the entry does not have it, raises StatusReached(value, newly) and notifies.

@@ -1,12 +1,14 @@
 #include "Game/LevelList/ConditionPanels.h"
 
 #include "Game/BuildButtons/RecordTable.h"
+#include "Game/LevelState/LevelSource.h"
 #include "Game/LevelPresentation/CameraViewController.h"
 #include "Game/Options/ResetProgressButton.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
 #include "Libraries/StandardScripts/Stores/StoreLink.h"
 #include "Libraries/StandardScripts/Utilities/PlatformUtility.h"
+#include "ScriptAPI/Core/Debug.h"
 
 namespace Brenvik
 {
@@ -161,6 +163,43 @@ void SelectionIndexPanel::OnRefresh()
     if (!recordTable)
         ScriptRuntime::ThrowNullReference();
     SetVisible(recordTable->get_CurrentIndex() == index);
+}
+
+void EntryFlagView::SetFlags(Ref<EntryFlags> value)
+{
+    flags = value;
+    NotifyChanged();
+}
+
+void ItemFlagPanel::Ctor()
+{
+    UiVisibilityController::Ctor();
+}
+
+void ItemFlagPanel::OnRefresh()
+{
+    UiVisibilityController::OnRefresh();
+    Ref<EntryFlags> flags = target && target->get_Model() ? target->get_Flags() : Ref<EntryFlags>();
+    if (flags && flags->unavailable)
+        QuarnEngine::Debug::LogError(Ref<System::Object>(System::String::FromUtf8(kUnavailableText)), get_gameObject());
+    SetVisible(flags && !flags->unavailable && flags->marked);
+}
+
+void LevelAllowsPanel::Ctor()
+{
+    UiVisibilityController::Ctor();
+}
+
+Ref<System::Object> LevelAllowsPanel::OnInitialize()
+{
+    return WithResolved(this, levelSource);
+}
+
+void LevelAllowsPanel::OnRefresh()
+{
+    UiVisibilityController::OnRefresh();
+    Ref<PlayableEntry> level = levelSource ? levelSource->get_CurrentLevel() : Ref<PlayableEntry>();
+    SetVisible(level && level->IsModeOpen(index));
 }
 
 void LevelKindPanel::Ctor()

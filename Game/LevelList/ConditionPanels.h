@@ -1,6 +1,7 @@
 #pragma once
 // Menu panels shown or hidden by one condition: the platform, the game service's state, the camera
-// view's transition, the reset confirmation's step, the record table's index or the shown level's kind.
+// view's transition, the reset confirmation's step, the record table's index, the shown level's kind and
+// flags, or the modes the current level opens.
 // Each computes its condition in OnRefresh and passes it to the visibility base; the components it
 // resolves refresh it at every change they report. The game service is read where it is asked for
 // (the singleton, when there is one), so the panels that read it alone decide once, at initialisation.
@@ -15,6 +16,7 @@
 namespace Brenvik
 {
 class CameraViewController;
+class LevelSource;
 class RecordTable;
 class ResetProgressButton;
 
@@ -117,6 +119,58 @@ public:
 
     int32_t index = 0;
     Ref<RecordTable> recordTable;
+};
+
+// The two flags an entry view shows of its entry: unavailable (the entry cannot be shown, an error) and
+// marked (the entry is marked for this view: what the flag panel follows).
+class SCRIPT_ATTR(Serializable) EntryFlags final : public System::Object
+{
+    SCRIPT_CLASS(EntryFlags, System::Object)
+
+public:
+    bool unavailable = false;
+    bool marked = false;
+};
+
+// An entry view that also gives its entry's flags (null: none).
+class EntryFlagView final : public EntryView
+{
+    SCRIPT_CLASS(EntryFlagView, EntryView)
+
+public:
+    Ref<EntryFlags> get_Flags() { return flags; }
+    // Then notifies, as a new entry does.
+    void SetFlags(Ref<EntryFlags> value);
+
+    Ref<EntryFlags> flags;
+};
+
+// Visible while its view shows an entry whose flags are marked; an unavailable entry logs an error and
+// hides the panel; without an entry or flags hidden.
+class ItemFlagPanel final : public TypedUiVisibilityController<EntryFlagView>
+{
+    SCRIPT_CLASS(ItemFlagPanel, TypedUiVisibilityController<EntryFlagView>)
+
+public:
+    SCRIPT_HIDDEN static constexpr const char* kUnavailableText = "Flag panel: the entry shown is unavailable";
+
+    void Ctor();
+    void OnRefresh() override;
+};
+
+// Visible while the current level opens the mode index (PlayableEntry.IsModeOpen: mode 1 always, mode
+// 2 once solved); hidden without a level.
+class LevelAllowsPanel final : public UiVisibilityController
+{
+    SCRIPT_CLASS(LevelAllowsPanel, UiVisibilityController)
+
+public:
+    void Ctor();
+    Ref<System::Object> OnInitialize() override;
+    void OnRefresh() override;
+
+    int32_t index = 0;
+    Ref<LevelSource> levelSource;
 };
 
 // Visible while its entry view shows an entry of the kind; without an entry hidden whatever invert says.

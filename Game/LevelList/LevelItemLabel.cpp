@@ -28,7 +28,7 @@ Ref<System::String> LevelItemLabel::Format(Ref<EntryView> from)
         if (!level)
             return item->get_Id();
         // Without a text service the key is the best text there is.
-        Ref<System::String> title = texts ? texts->Localize(level->get_Id()) : level->get_Id();
+        Ref<System::String> title = texts ? texts->Localize(level->get_TextKey()) : level->get_TextKey();
         if (mode == kTitle)
             return title;
         Ref<System::String> prefix =

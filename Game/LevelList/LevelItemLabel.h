@@ -1,8 +1,8 @@
 #pragma once
 // LevelItemLabel: a level item's number or title, by mode. 0: the level's number (its sequence number,
 // decimal), a fixed text for an item that is not a level; 2: the title; 3: the level's number text, a
-// separator and the title; 1 and every other mode: no text. A level's title is its id looked up in the
-// text table; any other item's title is its id unchanged. No item: no text. Main thread.
+// separator and the title; 1 and every other mode: no text. A level's title is its text key (its id)
+// looked up in the text table; any other item's title is its id unchanged. No item: no text. Main thread.
 #include "Game/LevelCatalog/EntryView.h"
 #include "Game/UiState/BoundLabel.h"
 

@@ -1,11 +1,12 @@
 // The panels that follow one condition: the platform and store build, the game service's state, the
-// reset confirmation's step, the record table's index, the shown entry's kind, the camera view's
-// transition, and the fixed ones (always, never, shown and hidden by calls).
+// reset confirmation's step, the record table's index, the shown entry's kind and flags, the modes the
+// current level opens, the camera view's transition, and the fixed ones (always, never, shown and hidden by calls).
 #include "Game/BuildButtons/RecordTable.h"
 #include "Game/Camera/Tests/CameraSceneFixture.h"
 #include "Game/Input/InputReceiver.h"
 #include "Game/LevelCatalog/EntryView.h"
 #include "Game/LevelList/ConditionPanels.h"
+#include "Game/LevelState/LevelSource.h"
 #include "Game/LevelPresentation/CameraViewController.h"
 #include "Game/Menus/GamePlatformServices.h"
 #include "Game/Options/ResetProgressButton.h"
@@ -15,6 +16,8 @@
 #include "Runtime/Export/ScriptPlatformOverride.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace GameTests
 {
@@ -245,6 +248,73 @@ TEST_F(ViewIdlePanelTest, TheViewIdlePanelHidesAtAnyTransitionProgressAboveZero)
         m_View->set_TransitionProgress(progress);
         RunFrames(1);
         EXPECT_FALSE(Shown(panel));
+    }
+}
+} // namespace ConditionPanelTests
+} // namespace GameTests
+
+namespace GameTests
+{
+namespace ConditionPanelTests
+{
+TEST_F(ConditionPanelTest, TheLevelAllowsPanelFollowsTheModesTheCurrentLevelOpens)
+{
+    Ref<Brenvik::LevelSource> source = Make("level source")->AddComponent<Brenvik::LevelSource>();
+    RunFrames(1);
+    Ref<Brenvik::PlayableEntry> level = MakeLevel(0);
+    struct Case
+    {
+        int32_t index;
+        bool withLevel;
+        bool shown;
+    };
+    const Case cases[] = {{1, false, false}, {1, true, true}, {0, true, false}, {3, true, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE("mode " + std::to_string(c.index) + (c.withLevel ? " with a level" : " without a level"));
+        source->set_CurrentLevel(c.withLevel ? level : Ref<Brenvik::PlayableEntry>());
+        auto panel = MakePanel<Brenvik::LevelAllowsPanel>([&](auto& p) { p->index = c.index; });
+        EXPECT_EQ(panel->levelSource.Get(), source.Get());
+        EXPECT_EQ(Shown(panel), c.shown);
+        QuarnEngine::Object::DestroyImmediate(panel->get_gameObject());
+    }
+}
+
+TEST_F(ConditionPanelTest, TheItemFlagPanelFollowsTheMarkAndHidesAnUnavailableEntryWithAnError)
+{
+    Ref<Brenvik::EntryFlagView> view = Make("entry view")->AddComponent<Brenvik::EntryFlagView>();
+    RunFrames(1);
+    auto panel = MakePanel<Brenvik::ItemFlagPanel>([](auto&) {}, view->get_gameObject());
+    EXPECT_FALSE(Shown(panel)) << "no entry";
+    struct Case
+    {
+        bool withEntry;
+        bool withFlags;
+        bool unavailable;
+        bool marked;
+        bool shown;
+    };
+    const Case cases[] = {{true, false, false, false, false}, {true, true, false, true, true},
+                          {true, true, false, false, false},  {false, true, false, true, false},
+                          {true, true, true, true, false}};
+    int errors = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.withEntry) + std::to_string(c.withFlags) + std::to_string(c.unavailable) +
+                     std::to_string(c.marked));
+        view->SetModel(c.withEntry ? MakeLevel(0) : Ref<Brenvik::PlayableEntry>());
+        Ref<Brenvik::EntryFlags> flags;
+        if (c.withFlags)
+        {
+            flags = ScriptRuntime::New<Brenvik::EntryFlags>();
+            flags->unavailable = c.unavailable;
+            flags->marked = c.marked;
+        }
+        view->SetFlags(flags);
+        RunFrames(1);
+        EXPECT_EQ(Shown(panel), c.shown);
+        errors += c.withEntry && c.unavailable ? 1 : 0;
+        EXPECT_EQ(CountLogged(Brenvik::ItemFlagPanel::kUnavailableText), errors);
     }
 }
 } // namespace ConditionPanelTests
