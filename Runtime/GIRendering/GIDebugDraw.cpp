@@ -259,10 +259,11 @@ void DrawGIDebugTexture(Texture* texture, int32_t type, Object* object, float sc
         if (Renderer* renderer = DynamicObjectCast<Renderer>(object))
             DrawRendererUVLayout(type, *renderer, true);
 
+    // The view matrix first: setting it resets the world matrix.
     device.SetViewport(savedViewport);
-    device.SetWorldMatrix(savedWorld);
-    device.SetViewMatrix(savedView);
     device.SetProjectionMatrix(savedProjection);
+    device.SetViewMatrix(savedView);
+    device.SetWorldMatrix(savedWorld);
 }
 
 void DrawRendererUVLayout(int32_t type, Renderer& renderer, bool highlighted)
