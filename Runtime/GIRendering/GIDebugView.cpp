@@ -8,9 +8,9 @@
 #include "Runtime/Graphics/EnlightenSceneMapping.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/Texture2D.h"
-#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Renderers/MeshRenderer.h"
 #include "Runtime/Utilities/RuntimeStatic.h"
+#include "Runtime/Utilities/TimeSinceStartup.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <algorithm>
@@ -41,7 +41,8 @@ void CollectCandidates(dynamic_array<Candidate>& out)
         if (object != nullptr && renderer == nullptr)
             continue;
         const bool inMapping = entry.systemId >= 0 && static_cast<size_t>(entry.systemId) < mapping.m_Systems.size();
-        out.push_back({renderer, inMapping ? mapping.m_Systems[entry.systemId].inputSystemHash : Hash128()});
+        // The runtime textures are made by the system's data hash.
+        out.push_back({renderer, inMapping ? mapping.m_Systems[entry.systemId].radiositySystemHash : Hash128()});
     }
 }
 
@@ -99,13 +100,17 @@ void ReleaseGIDebugViewTexture(GIDebugViewState& state)
 
 void DrawGIDebugView(GIDebugViewState& state)
 {
+    DrawGIDebugView(state, GetIEnlighten());
+}
+
+void DrawGIDebugView(GIDebugViewState& state, IEnlighten* enlighten)
+{
     using namespace GIDebugViewCpp;
-    IEnlighten* enlighten = GetIEnlighten();
     if (!IsPlaying() || enlighten == nullptr)
         return;
     if (state.autoAdvance && !state.paused)
     {
-        const double now = GetTimeManager().GetRealtimeSinceStartup();
+        const double now = GetTimeSinceStartup();
         if (now > state.nextAdvanceTime)
         {
             state.nextAdvanceTime = now + state.advanceInterval;

@@ -8,11 +8,13 @@
 
 #include <cstdint>
 
+class IEnlighten;
+
 struct GIDebugViewState
 {
     int32_t rendererID = 0; // the selected renderer's instance ID
     int32_t kind = 3;       // the GI texture kind shown
-    Hash128 systemHash;     // the selected renderer's system (its input hash)
+    Hash128 systemHash;     // the selected renderer's system (its data hash)
     Hash128 textureKey;     // the key of the texture held
     int32_t textureID = 0;  // the runtime texture shown, owned by the view
     int32_t filterMode = 0; // applied to the texture while it is drawn
@@ -20,7 +22,7 @@ struct GIDebugViewState
     bool paused = false;
     int32_t selectedIndex = 0;
     float advanceInterval = 2.0f; // seconds
-    double nextAdvanceTime = 0.0; // seconds since start-up
+    double nextAdvanceTime = 0.0; // on the engine clock
 
     GIDebugViewState() = default;
     GIDebugViewState(const GIDebugViewState&) = delete;
@@ -37,6 +39,8 @@ GIDebugViewState& GetGIDebugView();
 // Nothing unless the game plays and the GI manager exists; the timed advance, then the selected
 // renderer's texture (made again whenever its key changes) and bounds.
 void DrawGIDebugView(GIDebugViewState& state);
+// The same with the GI manager given (null: none).
+void DrawGIDebugView(GIDebugViewState& state, IEnlighten* enlighten);
 // Moves the selection by the step through the renderers of the current scene mapping (wrapped once,
 // then clamped to the list).
 void AdvanceGIDebugView(GIDebugViewState& state, int32_t step);

@@ -38,7 +38,7 @@ TEST(BuiltinResources, LookupLogsAndGivesNullWhenTheDefaultResourceFileIsAbsent)
     }
     InitializeBuiltinResources();
     EXPECT_TRUE(AreBuiltinResourcesReady());
-    EXPECT_EQ(GetBuiltinResourceCount(), 96u);
+    EXPECT_EQ(GetBuiltinResourceCount(), 99u);
     // No default resource file exists here: every lookup reports the name and gives null.
     EXPECT_EQ(GetBuiltinResource(Transform::GetTypeStatic(), core::string("Arial.ttf")), nullptr);
     EXPECT_TRUE(log.HasEntryContaining("The resource Arial.ttf could not be loaded from the resource file!"));
