@@ -219,24 +219,27 @@ TEST_F(RaycastCollisionDetectionTest, AKinematicBodyIsOnlyResolvedByTheFixedStep
     EXPECT_NEAR(BallZ(), 5.0f, 2e-3f);
 }
 
-// The physics-driven step (fixed step 0.02 s, 2 units) only sweeps; a deflection writes the swept end
-// back and holds the ball still, and the next fixed step gives its velocity back.
+// The physics-driven step (fixed step 0.02 s, 2 units) only sweeps; a deflection sweeps the rest from
+// where the ball would be (just short of the wall, so the wall is touched again at once, not a step
+// further on), writes the swept end back and holds the ball still; the next fixed step gives its
+// velocity back.
 TEST_F(RaycastCollisionDetectionTest, APhysicsDrivenDeflectionWritesBackAndHaltsForOneStep)
 {
     m_Time->SetFixedDeltaTime(0.02f);
     WallAt(1.5f);
     MakeBall(Detection::kDeflect);
-    m_Detection->maxDeflections = 0;
     m_Ball->set_velocity(Forward());
     m_Detection->FixedUpdate();
-    ASSERT_EQ(m_Handler->Count(), 1);
-    EXPECT_NEAR(BallZ(), 0.99f, 2e-3f);
+    ASSERT_EQ(m_Handler->Count(), 2);
+    EXPECT_NEAR((*m_Handler->m_Hits)[0]->position.z, 1.0f, 2e-3f);
+    EXPECT_NEAR((*m_Handler->m_Hits)[1]->position.z, 1.0f, 2e-3f) << "the second sweep starts at 0.99";
+    EXPECT_EQ(m_Handler->m_BodyPositions[1].z, 0.0f) << "nothing moves the body during the sweep";
+    EXPECT_NEAR(BallZ(), 0.99f + 0.01f * 0.99f, 2e-3f) << "written back";
     EXPECT_EQ(m_Ball->get_velocity().z, 0.0f);
-    m_Detection->writeBackOnDeflection = false;
+    m_Handler->m_Answer = 0;
     m_Detection->FixedUpdate();
     EXPECT_EQ(m_Ball->get_velocity().z, kSpeed) << "restored while nothing else changed it";
-    EXPECT_EQ(m_Handler->Count(), 2);
-    EXPECT_NEAR(BallZ(), 0.99f, 2e-3f) << "no write-back: the step leaves the body to the physics";
+    EXPECT_NEAR(BallZ(), 0.9999f, 2e-3f) << "no deflection, no write-back: the body is the physics' to move";
 }
 
 TEST_F(RaycastCollisionDetectionTest, WithoutOneHandlerTheStepDoesNothing)
