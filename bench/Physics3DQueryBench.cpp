@@ -3,8 +3,11 @@
 // tests, the layer and trigger filter, the hit record) against the same rays through Bullet's own ray
 // test called directly on the same Bullet world: a closest-hit callback whose collision filter admits
 // what the query's does (the collider's layer in the same mask, triggers as the global setting says),
-// read from a table by the objects' world index made once. Goal: the queries within 1.3x of Bullet's
-// ray test. Both sides must find the same closest hit of every ray (its collider), checked once.
+// read from a table by the objects' world index made once. Beside them the same rays through the script
+// API (`Physics.Raycast` with an out hit: the default scene asked from the engine, the direction's test
+// and division, the native call, the hit written back). Goals: the queries and the script casts each
+// within 1.3x of Bullet's ray test. Every side must find the same closest hit of every ray (its
+// collider), checked once.
 #include "Modules/Physics/PhysXContext.h"
 #include "Modules/Physics/PhysicsQuery.h"
 #include "Modules/Physics/PhysicsScene.h"
@@ -15,7 +18,12 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
+#include "Generated/ScriptBindingRegistration.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
+#include "ScriptAPI/Core/CoreModuleScripts.h"
+#include "ScriptAPI/Physics/Physics.h"
+#include "ScriptAPI/Physics/PhysicsModuleScripts.h"
+#include "StandIns/ScriptRuntime/ScriptRuntime.h"
 #include "Startup/EngineStartup.h"
 #include "StandIns/PhysicsKit/PxPhysics.h"
 #include "bench/CheckResult.h"
@@ -86,6 +94,10 @@ struct QueryScene
         RegisterPhysicsStatics();
         RunStartup(StartupStage::ObjectModel, StartupOptions());
         GetMessageHandler().ResolveCallbacks();
+        ScriptRuntime::Initialize();
+        QuarnEngine::RegisterCoreModuleScripts();
+        QuarnEngine::RegisterPhysicsModuleScripts();
+        RegisterAllBindings();
         manager = Object::Produce<PhysicsManager>();
         manager->Reset();
         SetManagerInContext(kPhysicsManagerSlot, manager);
@@ -149,6 +161,24 @@ struct QueryScene
         return hits;
     }
 
+    // The same through the script API, as game code casts.
+    int CastThroughScript(std::vector<int32_t>* hitColliders = nullptr) const
+    {
+        int hits = 0;
+        for (const Ray& ray : rays)
+        {
+            QuarnEngine::RaycastHit hit{};
+            const bool found = QuarnEngine::Physics::Raycast(
+                QuarnEngine::Vector3{ray.origin.x, ray.origin.y, ray.origin.z},
+                QuarnEngine::Vector3{ray.direction.x, ray.direction.y, ray.direction.z}, ScriptRuntime::Out(hit),
+                kRayLength, kLayerMask);
+            hits += found ? 1 : 0;
+            if (hitColliders != nullptr)
+                hitColliders->push_back(found ? hit.collider : 0);
+        }
+        return hits;
+    }
+
     int CastThroughBullet(std::vector<int32_t>* hitColliders = nullptr) const
     {
         int hits = 0;
@@ -171,16 +201,24 @@ struct QueryScene
 // distances differ by Bullet's collision margin: its convex ray test meets the box's rounded margin.)
 void CheckSameHits(const QueryScene& scene)
 {
-    std::vector<int32_t> queries, bullet;
+    std::vector<int32_t> queries, script, bullet;
     const int hits = scene.CastThroughQueries(&queries);
+    scene.CastThroughScript(&script);
     scene.CastThroughBullet(&bullet);
     CheckResult(hits > kRayCount / 2, "most rays should hit a box");
     size_t differing = 0;
+    size_t scriptDiffering = 0;
     for (size_t i = 0; i < queries.size(); ++i)
+    {
         differing += queries[i] != bullet[i] ? 1 : 0;
-    std::fprintf(stderr, "Physics3DQueryBench: %d of %d rays hit; %zu name another collider on the two sides\n", hits,
-                 kRayCount, differing);
+        scriptDiffering += script[i] != queries[i] ? 1 : 0;
+    }
+    std::fprintf(stderr,
+                 "Physics3DQueryBench: %d of %d rays hit; %zu name another collider on the two sides, %zu through "
+                 "the script API\n",
+                 hits, kRayCount, differing, scriptDiffering);
     CheckResult(differing == 0, "a ray's closest hit differs between the queries and Bullet's ray test");
+    CheckResult(scriptDiffering == 0, "a ray's closest hit differs between the script API and the queries");
 }
 
 QueryScene& Scene()
@@ -203,6 +241,16 @@ void BM_QueryRaycasts(benchmark::State& state)
 }
 BENCHMARK(BM_QueryRaycasts)->Unit(benchmark::kMicrosecond);
 
+void BM_ScriptRaycasts(benchmark::State& state)
+{
+    const QueryScene& scene = Scene();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(scene.CastThroughScript());
+    CheckSameHits(scene);
+    state.SetItemsProcessed(state.iterations() * kRayCount);
+}
+BENCHMARK(BM_ScriptRaycasts)->Unit(benchmark::kMicrosecond);
+
 void BM_BulletRayTestPeer(benchmark::State& state)
 {
     const QueryScene& scene = Scene();
@@ -217,5 +265,5 @@ BENCHMARK(BM_BulletRayTestPeer)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv)
 {
     Physics3DQueryBench::CheckSameHits(Physics3DQueryBench::Scene());
-    return RunBenchmarksOrGoals(argc, argv, {{"BM_QueryRaycasts", "BM_BulletRayTestPeer", 1.3}});
+    return RunBenchmarksOrGoals(argc, argv, {{"BM_QueryRaycasts", "BM_BulletRayTestPeer", 1.3}, {"BM_ScriptRaycasts", "BM_BulletRayTestPeer", 1.3}});
 }

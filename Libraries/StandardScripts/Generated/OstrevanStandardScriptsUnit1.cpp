@@ -64,6 +64,8 @@
 #include "Libraries/StandardScripts/Json/JsonTreeWalk.h"
 #include "Libraries/StandardScripts/Models/ChangeNotifier.h"
 #include "Libraries/StandardScripts/Models/ModelView.h"
+#include "Libraries/StandardScripts/Physics/ColliderOverlap.h"
+#include "Libraries/StandardScripts/Physics/RaycastCollisionDetection.h"
 #include "Libraries/StandardScripts/Pooling/ChildPrefabSpawner.h"
 #include "Libraries/StandardScripts/Pooling/ObjectPool.h"
 #include "Libraries/StandardScripts/Pooling/ObjectPoolController.h"

@@ -3,9 +3,12 @@
 #include "Libraries/StandardScripts/Behaviours/InitializationBatch.h"
 #include "Libraries/StandardScripts/Refresh/RefreshScheduler.h"
 #include "Libraries/StandardScripts/StandardScriptsModule.h"
+#include "Modules/Physics/PhysXContext.h"
+#include "Modules/Physics/PhysicsModule.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Export/Tests/ScriptTestRuntime.h"
 #include "Runtime/Misc/PlayerLoop.h"
+#include "ScriptAPI/Physics/PhysicsModuleScripts.h"
 #include "ScriptAPI/Physics2D/Physics2DModuleScripts.h"
 
 namespace StandardScriptsTests
@@ -19,10 +22,15 @@ class Environment : public testing::Environment
 public:
     void SetUp() override
     {
-        // The library reaches the 2D bodies' script classes (ComponentExtensions.ResetBody).
-        ASSERT_TRUE(StartScriptTestRuntime(
-            {&QuarnEngine::RegisterPhysics2DModuleScripts, &Ostrevan::RegisterStandardScripts, &RegisterStandardScriptsTestScripts}));
+        // The library reaches the 2D and 3D bodies' script classes (ComponentExtensions.ResetBody, the
+        // ray-cast collision detection); the 3D module runs so its natives have a kit to query.
+        RegisterPhysicsStatics();
+        ASSERT_TRUE(StartScriptTestRuntime({&QuarnEngine::RegisterPhysics2DModuleScripts,
+                                            &QuarnEngine::RegisterPhysicsModuleScripts, &Ostrevan::RegisterStandardScripts,
+                                            &RegisterStandardScriptsTestScripts}));
+        StartPhysicsModule();
     }
+    void TearDown() override { StopPhysicsModule(); }
 };
 const testing::Environment* const s_Environment = testing::AddGlobalTestEnvironment(new Environment);
 } // namespace

@@ -1,7 +1,7 @@
 #pragma once
 // Typed component lookups of the game: on the component's own object or up its parents, and the first
 // in its subtree including inactive objects; components of a class or interface; numbers and text in
-// object names, layer masks by name, the 2D body reset; layers over a hierarchy, child search by name, transform
+// object names, layer masks by name, the 2D and 3D body resets; layers over a hierarchy, child search by name, transform
 // resets, an awaiter over an engine operation, and the library's style sheet on a UI element. A null transform, component or game object raises
 // NullReferenceException (SetLayer tests engine null and does nothing). Main thread.
 #include "Libraries/StandardScripts/Routines/AsyncOperationAwaiter.h"
@@ -9,6 +9,7 @@
 #include "ScriptAPI/Core/MonoBehaviour.h"
 #include "ScriptAPI/Core/Transform.h"
 #include "ScriptAPI/UIElements/VisualElement.h"
+#include "ScriptAPI/Physics/Rigidbody.h"
 #include "ScriptAPI/Physics2D/Rigidbody2D.h"
 
 namespace Ostrevan
@@ -111,6 +112,8 @@ public:
     static void StopCoroutine(Ref<QuarnEngine::MonoBehaviour> behaviour, Ref<System::Delegate> callback);
     // The body's type set, linear and angular velocity zero.
     static void ResetBody(Ref<QuarnEngine::Rigidbody2D> body, QuarnEngine::RigidbodyType2D bodyType);
+    // The 3D body's kinematic flag set, linear and angular velocity zero.
+    static void ResetBody(Ref<QuarnEngine::Rigidbody> body, bool isKinematic);
 
     using Transform = QuarnEngine::Transform;
     using TransformList = System::Collections::Generic::List<QuarnEngine::Transform>;

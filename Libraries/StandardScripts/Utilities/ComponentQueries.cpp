@@ -1,5 +1,5 @@
 // ComponentExtensions: the type-filtered component queries, the name scanners, layer masks by name,
-// coroutines by a callback's method and the 2D body reset.
+// coroutines by a callback's method and the 2D and 3D body resets.
 #include "Libraries/StandardScripts/Formats/StringQuote.h"
 #include "Libraries/StandardScripts/Utilities/ComponentExtensions.h"
 #include "ScriptAPI/Core/Debug.h"
@@ -159,5 +159,14 @@ void ComponentExtensions::ResetBody(Ref<QuarnEngine::Rigidbody2D> body, QuarnEng
     body->set_bodyType(bodyType);
     body->set_velocity(QuarnEngine::Vector2{0.0f, 0.0f});
     body->set_angularVelocity(0.0f);
+}
+
+void ComponentExtensions::ResetBody(Ref<QuarnEngine::Rigidbody> body, bool isKinematic)
+{
+    if (!body)
+        ScriptRuntime::ThrowNullReference();
+    body->set_isKinematic(isKinematic);
+    body->set_velocity(QuarnEngine::Vector3{0.0f, 0.0f, 0.0f});
+    body->set_angularVelocity(QuarnEngine::Vector3{0.0f, 0.0f, 0.0f});
 }
 } // namespace Ostrevan

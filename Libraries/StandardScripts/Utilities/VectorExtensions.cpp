@@ -119,6 +119,11 @@ float VectorExtensions::MaxAbsComponent(Vector3 v)
     return Mathf::Max(Mathf::Max(Mathf::Abs(v.x), Mathf::Abs(v.y)), Mathf::Abs(v.z));
 }
 
+float VectorExtensions::MaxComponent(Vector3 v)
+{
+    return Mathf::Max(Mathf::Max(v.x, v.y), v.z);
+}
+
 Vector2 VectorExtensions::Clamp(Vector2 v, Vector2 min, Vector2 max)
 {
     return Vector2{Mathf::Clamp(v.x, min.x, max.x), Mathf::Clamp(v.y, min.y, max.y)};

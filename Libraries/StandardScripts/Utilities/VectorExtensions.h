@@ -50,6 +50,7 @@ public:
     static Vector3 RotateY(Vector3 v, float degrees);
     static Vector3 RotateZ(Vector3 v, float degrees);
     static float MaxAbsComponent(Vector3 v);
+    static float MaxComponent(Vector3 v);
     static Vector2 Clamp(Vector2 v, Vector2 min, Vector2 max);
     static Vector3 Clamp(Vector3 v, Vector3 min, Vector3 max);
     static bool InRange(Vector2 v, Vector2 min, Vector2 max);

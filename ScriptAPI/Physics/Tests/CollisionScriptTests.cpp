@@ -8,6 +8,7 @@
 #include "Modules/Physics/Public/BoxCollider.h"
 #include "Modules/Physics/Public/PhysicsManager.h"
 #include "Modules/Physics/Public/Rigidbody.h"
+#include "Modules/Physics/Public/SphereCollider.h"
 #include "Modules/Physics/ScriptingCollision.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -102,6 +103,33 @@ TEST_F(CollisionScriptTest, AScriptBehaviourGetsACollisionNamingTheGroundWhenIts
     ASSERT_TRUE(listener->m_LastCollision);
     EXPECT_EQ(listener->m_LastCollision->m_Rigidbody, 0) << "the ground has no body";
     EXPECT_TRUE(m_Log.GetEntries().empty()) << m_Log.GetConsoleText().c_str();
+}
+
+// A sphere dropped on a box: the point of its first contact, read through the contact array, lies
+// on the box's top face under the sphere (the kit reports points on the pair's second shape, here the
+// box, made after the ball; the fixture's own two are moved aside).
+TEST_F(CollisionScriptTest, ASphereLandingOnABoxTouchesItsTopFace)
+{
+    m_Body->GetGameObject().QueryTransform()->SetPosition(Vector3f(20.0f, 0.0f, 0.0f));
+    m_Body->SetIsKinematic(true);
+    m_GroundCollider->GetGameObject().QueryTransform()->SetPosition(Vector3f(-20.0f, 0.0f, 0.0f));
+    GameObject& ball = MakeGameObject("Ball");
+    ball.QueryTransform()->SetPosition(Vector3f(1.0f, 2.0f, -1.0f));
+    AddComponent(ball, Rigidbody::GetTypeStatic());
+    AddComponent(ball, SphereCollider::GetTypeStatic());
+    GameObject& slab = MakeGameObject("Slab");
+    slab.QueryTransform()->SetPosition(Vector3f(0.0f, -0.5f, 0.0f));
+    BoxCollider& slabBox = *static_cast<BoxCollider*>(AddComponent(slab, BoxCollider::GetTypeStatic()));
+    slabBox.SetSize(Vector3f(10.0f, 1.0f, 10.0f));
+    const Ref<PhysicsTestScripts::CollisionListener> listener =
+        WrapperOf<QuarnEngine::GameObject>(&ball)->AddComponent<PhysicsTestScripts::CollisionListener>();
+    for (int step = 0; step < 120 && listener->m_Enters == 0; ++step)
+        m_Manager->Simulate(m_Manager->GetDefaultPhysicsSceneHandle(), 0.02f);
+    ASSERT_EQ(listener->m_Enters, 1);
+    EXPECT_EQ(listener->m_LastOther, slabBox.GetInstanceID());
+    EXPECT_NEAR(listener->m_LastPoint.y, 0.0f, 0.02f) << "the top face";
+    EXPECT_NEAR(listener->m_LastPoint.x, 1.0f, 0.05f);
+    EXPECT_NEAR(listener->m_LastPoint.z, -1.0f, 0.05f);
 }
 
 TEST_F(CollisionScriptTest, ACollisionIsSeenFromTheSideBeingToldAndReusedOnlyWhenTheManagerSaysSo)

@@ -22,13 +22,17 @@ public:
         m_LastOther = collision->m_Collider;
         m_LastContactCount = collision->get_contactCount();
         if (m_LastContactCount > 0)
+        {
             m_LastNormal = collision->GetContact(0).get_normal();
+            m_LastPoint = (*collision->get_contacts())[0].get_point();
+        }
     }
 
     int32_t m_Enters = 0;
     int32_t m_LastOther = 0;
     int32_t m_LastContactCount = 0;
     QuarnEngine::Vector3 m_LastNormal{};
+    QuarnEngine::Vector3 m_LastPoint{};
     ScriptRuntime::Ref<QuarnEngine::Collision> m_LastCollision;
 };
 

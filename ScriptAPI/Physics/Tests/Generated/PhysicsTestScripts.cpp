@@ -18,6 +18,7 @@ template <> struct ScriptRuntime::ScriptRegistration<PhysicsTestScriptsRegistrat
             .Field("m_LastOther", &::PhysicsTestScripts::CollisionListener::m_LastOther)
             .Field("m_LastContactCount", &::PhysicsTestScripts::CollisionListener::m_LastContactCount)
             .Field("m_LastNormal", &::PhysicsTestScripts::CollisionListener::m_LastNormal)
+            .Field("m_LastPoint", &::PhysicsTestScripts::CollisionListener::m_LastPoint)
             .Field("m_LastCollision", &::PhysicsTestScripts::CollisionListener::m_LastCollision)
             .Constructor()
             .Method<&::PhysicsTestScripts::CollisionListener::OnCollisionEnter>("OnCollisionEnter");
