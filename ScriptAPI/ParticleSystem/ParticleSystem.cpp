@@ -787,6 +787,7 @@ void ParticleSystem::MinMaxGradient::Ctor(Color color)
 {
     *this = MinMaxGradient{};
     m_Mode = ParticleSystemGradientMode::Color;
+    m_ColorMin = Color{0.0f, 0.0f, 0.0f, 1.0f};
     m_ColorMax = color;
 }
 

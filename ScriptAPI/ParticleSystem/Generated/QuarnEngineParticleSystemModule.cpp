@@ -655,7 +655,8 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineParticleSystemMo
     {
         DefineClass<::QuarnEngine::ParticleSystemRenderer>(image, "QuarnEngine", "ParticleSystemRenderer")
             .Constructor()
-            .Method<&::QuarnEngine::ParticleSystemRenderer::set_trailMaterial>("set_trailMaterial");
+            .Method<&::QuarnEngine::ParticleSystemRenderer::set_trailMaterial>("set_trailMaterial")
+            .Method<&::QuarnEngine::ParticleSystemRenderer::GetMeshes>("GetMeshes");
     }
     static void Register(Image* image)
     {
