@@ -2,8 +2,9 @@
 // pre-mapped geometry buffer pools, and the operations on one system. Each resolves its system (a
 // null receiver or a destroyed system raises NullReferenceException) and finishes the system's running
 // update job first: actions, emission and writes of particles wait for the geometry jobs too, reads
-// and the state getters do not. Particle arrays cross as arrays of the script's 128-byte particle
-// record. Main thread, from script code only (raising unwinds).
+// and the state getters do not (the per-particle queries and the sub-emitter triggers wait for both).
+// Particle arrays and lists cross as the script's 128-byte particle record, one particle by reference as
+// one record. Main thread, from script code only (raising unwinds).
 #include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "Modules/ParticleSystem/Modules/InitialModule.h"
 #include "Modules/ParticleSystem/PreMappedBufferPools.h"
@@ -210,16 +211,19 @@ void Emit_Internal(ScriptingObjectPtr self, int32_t count)
     Synced(self, true).EmitParticlesExternal(count);
 }
 
+// The script array's elements are the engine's records (the layout is asserted above): the copies go
+// straight between them and the particle channels; no script code runs meanwhile.
+ParticleExplicitRecord* Records(ScriptingArrayPtr particles)
+{
+    return static_cast<ParticleExplicitRecord*>(ScriptingArrayGetElementAddress(particles, kRecordSize, 0));
+}
+
 int32_t GetParticles(ScriptingObjectPtr self, ScriptingArrayPtr particles, int32_t size, int32_t offset)
 {
     RequireParticles(particles);
     ParticleSystem& system = Synced(self, false);
     const int32_t length = ScriptingArrayLength(particles);
-    std::vector<ParticleExplicitRecord> records(static_cast<size_t>(length));
-    const size_t copied = system.GetParticles(records.data(), records.size(), size, offset);
-    if (copied > 0)
-        std::memcpy(ScriptingArrayGetElementAddress(particles, kRecordSize, 0), records.data(), copied * kRecordSize);
-    return static_cast<int32_t>(copied);
+    return static_cast<int32_t>(system.GetParticles(Records(particles), static_cast<size_t>(length), size, offset));
 }
 
 void SetParticles(ScriptingObjectPtr self, ScriptingArrayPtr particles, int32_t size, int32_t offset)
@@ -228,10 +232,7 @@ void SetParticles(ScriptingObjectPtr self, ScriptingArrayPtr particles, int32_t 
     ParticleSystem& system = Synced(self, true);
     const int32_t length = ScriptingArrayLength(particles);
     const int32_t n = std::clamp(size < 0 ? length : size, 0, length);
-    std::vector<ParticleExplicitRecord> records(static_cast<size_t>(n));
-    if (n > 0)
-        std::memcpy(records.data(), ScriptingArrayGetElementAddress(particles, kRecordSize, 0), n * kRecordSize);
-    system.SetParticles(records.data(), n, offset);
+    system.SetParticles(Records(particles), n, offset);
 }
 
 void Emit_Injected(ScriptingObjectPtr self, const void* emitParams, int32_t count)
