@@ -3296,6 +3296,11 @@ void Register_QuarnEngine_ParticleSystem__GetCustomParticleData()
     ScriptingRegisterBinding("QuarnEngine.ParticleSystem::GetCustomParticleData", reinterpret_cast<const void*>(&ParticleSystemBindings::GetCustomParticleData));
 }
 
+void Register_QuarnEngine_ParticleSystem__GetParticleMeshIndex()
+{
+    ScriptingRegisterBinding("QuarnEngine.ParticleSystem::GetParticleMeshIndex", reinterpret_cast<const void*>(&ParticleSystemBindings::GetParticleMeshIndex));
+}
+
 void Register_QuarnEngine_ParticleSystem__GetParticles()
 {
     ScriptingRegisterBinding("QuarnEngine.ParticleSystem::GetParticles", reinterpret_cast<const void*>(&ParticleSystemBindings::GetParticles));
@@ -3309,6 +3314,11 @@ void Register_QuarnEngine_ParticleSystem__get_particleCount()
 void Register_QuarnEngine_ParticleSystem__GetJobSystemPtr()
 {
     ScriptingRegisterBinding("QuarnEngine.ParticleSystem::GetJobSystemPtr", reinterpret_cast<const void*>(&ParticleSystemBindings::GetJobSystemPtr));
+}
+
+void Register_QuarnEngine_ParticleSystem__GetParticleCurrentSize()
+{
+    ScriptingRegisterBinding("QuarnEngine.ParticleSystem::GetParticleCurrentSize", reinterpret_cast<const void*>(&ParticleSystemBindings::GetParticleCurrentSize));
 }
 
 void Register_QuarnEngine_ParticleSystem__get_time()
@@ -3344,6 +3354,16 @@ void Register_QuarnEngine_ParticleSystem__Emit_Injected()
 void Register_QuarnEngine_ParticleSystem__Emit_Internal()
 {
     ScriptingRegisterBinding("QuarnEngine.ParticleSystem::Emit_Internal", reinterpret_cast<const void*>(&ParticleSystemBindings::Emit_Internal));
+}
+
+void Register_QuarnEngine_ParticleSystem__GetParticleCurrentColor_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.ParticleSystem::GetParticleCurrentColor_Injected", reinterpret_cast<const void*>(&ParticleSystemBindings::GetParticleCurrentColor_Injected));
+}
+
+void Register_QuarnEngine_ParticleSystem__GetParticleCurrentSize3D_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.ParticleSystem::GetParticleCurrentSize3D_Injected", reinterpret_cast<const void*>(&ParticleSystemBindings::GetParticleCurrentSize3D_Injected));
 }
 
 void Register_QuarnEngine_ParticleSystem__Pause()
@@ -3384,6 +3404,11 @@ void Register_QuarnEngine_ParticleSystem__Stop()
 void Register_QuarnEngine_ParticleSystem__TriggerSubEmitter()
 {
     ScriptingRegisterBinding("QuarnEngine.ParticleSystem::TriggerSubEmitter", reinterpret_cast<const void*>(&ParticleSystemBindings::TriggerSubEmitter));
+}
+
+void Register_QuarnEngine_ParticleSystem__TriggerSubEmitterForParticle_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.ParticleSystem::TriggerSubEmitterForParticle_Injected", reinterpret_cast<const void*>(&ParticleSystemBindings::TriggerSubEmitterForParticle_Injected));
 }
 
 void Register_QuarnEngine_ParticleSystem__set_randomSeed()
@@ -3429,6 +3454,26 @@ void Register_QuarnEngine_ParticleSystem_EmissionModule__set_rateOverDistance_In
 void Register_QuarnEngine_ParticleSystem_EmissionModule__set_rateOverTime_Injected()
 {
     ScriptingRegisterBinding("QuarnEngine.ParticleSystem/EmissionModule::set_rateOverTime_Injected", reinterpret_cast<const void*>(&EmissionModuleBindings::set_rateOverTime_Injected));
+}
+
+void Register_QuarnEngine_ParticleSystem_ForceOverLifetimeModule__get_randomized_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.ParticleSystem/ForceOverLifetimeModule::get_randomized_Injected", reinterpret_cast<const void*>(&ForceOverLifetimeModuleBindings::get_randomized_Injected));
+}
+
+void Register_QuarnEngine_ParticleSystem_ForceOverLifetimeModule__get_x_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.ParticleSystem/ForceOverLifetimeModule::get_x_Injected", reinterpret_cast<const void*>(&ForceOverLifetimeModuleBindings::get_x_Injected));
+}
+
+void Register_QuarnEngine_ParticleSystem_ForceOverLifetimeModule__get_y_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.ParticleSystem/ForceOverLifetimeModule::get_y_Injected", reinterpret_cast<const void*>(&ForceOverLifetimeModuleBindings::get_y_Injected));
+}
+
+void Register_QuarnEngine_ParticleSystem_ForceOverLifetimeModule__get_z_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.ParticleSystem/ForceOverLifetimeModule::get_z_Injected", reinterpret_cast<const void*>(&ForceOverLifetimeModuleBindings::get_z_Injected));
 }
 
 void Register_QuarnEngine_ParticleSystem_MainModule__get_loop_Injected()
@@ -3604,6 +3649,11 @@ void Register_QuarnEngine_ParticleSystem_MainModule__get_scalingMode_Injected()
 void Register_QuarnEngine_ParticleSystem_MainModule__get_simulationSpace_Injected()
 {
     ScriptingRegisterBinding("QuarnEngine.ParticleSystem/MainModule::get_simulationSpace_Injected", reinterpret_cast<const void*>(&MainModuleBindings::get_simulationSpace_Injected));
+}
+
+void Register_QuarnEngine_ParticleSystemRenderer__GetMeshes()
+{
+    ScriptingRegisterBinding("QuarnEngine.ParticleSystemRenderer::GetMeshes", reinterpret_cast<const void*>(&ParticleSystemRendererBindings::GetMeshes));
 }
 
 void Register_QuarnEngine_ParticleSystemRenderer__set_trailMaterial()
@@ -6363,9 +6413,11 @@ void RegisterAllBindings()
     Register_QuarnEngine_ParticleSystem__get_proceduralSimulationSupported();
     Register_QuarnEngine_ParticleSystem__get_useAutoRandomSeed();
     Register_QuarnEngine_ParticleSystem__GetCustomParticleData();
+    Register_QuarnEngine_ParticleSystem__GetParticleMeshIndex();
     Register_QuarnEngine_ParticleSystem__GetParticles();
     Register_QuarnEngine_ParticleSystem__get_particleCount();
     Register_QuarnEngine_ParticleSystem__GetJobSystemPtr();
+    Register_QuarnEngine_ParticleSystem__GetParticleCurrentSize();
     Register_QuarnEngine_ParticleSystem__get_time();
     Register_QuarnEngine_ParticleSystem__get_randomSeed();
     Register_QuarnEngine_ParticleSystem__Clear();
@@ -6373,6 +6425,8 @@ void RegisterAllBindings()
     Register_QuarnEngine_ParticleSystem__EmitOld_Internal();
     Register_QuarnEngine_ParticleSystem__Emit_Injected();
     Register_QuarnEngine_ParticleSystem__Emit_Internal();
+    Register_QuarnEngine_ParticleSystem__GetParticleCurrentColor_Injected();
+    Register_QuarnEngine_ParticleSystem__GetParticleCurrentSize3D_Injected();
     Register_QuarnEngine_ParticleSystem__Pause();
     Register_QuarnEngine_ParticleSystem__Play();
     Register_QuarnEngine_ParticleSystem__ResetPreMappedBufferMemory();
@@ -6381,6 +6435,7 @@ void RegisterAllBindings()
     Register_QuarnEngine_ParticleSystem__Simulate();
     Register_QuarnEngine_ParticleSystem__Stop();
     Register_QuarnEngine_ParticleSystem__TriggerSubEmitter();
+    Register_QuarnEngine_ParticleSystem__TriggerSubEmitterForParticle_Injected();
     Register_QuarnEngine_ParticleSystem__set_randomSeed();
     Register_QuarnEngine_ParticleSystem__set_time();
     Register_QuarnEngine_ParticleSystem__set_useAutoRandomSeed();
@@ -6390,6 +6445,10 @@ void RegisterAllBindings()
     Register_QuarnEngine_ParticleSystem_EmissionModule__set_enabled_Injected();
     Register_QuarnEngine_ParticleSystem_EmissionModule__set_rateOverDistance_Injected();
     Register_QuarnEngine_ParticleSystem_EmissionModule__set_rateOverTime_Injected();
+    Register_QuarnEngine_ParticleSystem_ForceOverLifetimeModule__get_randomized_Injected();
+    Register_QuarnEngine_ParticleSystem_ForceOverLifetimeModule__get_x_Injected();
+    Register_QuarnEngine_ParticleSystem_ForceOverLifetimeModule__get_y_Injected();
+    Register_QuarnEngine_ParticleSystem_ForceOverLifetimeModule__get_z_Injected();
     Register_QuarnEngine_ParticleSystem_MainModule__get_loop_Injected();
     Register_QuarnEngine_ParticleSystem_MainModule__get_playOnAwake_Injected();
     Register_QuarnEngine_ParticleSystem_MainModule__get_maxParticles_Injected();
@@ -6425,6 +6484,7 @@ void RegisterAllBindings()
     Register_QuarnEngine_ParticleSystem_MainModule__set_startSpeedMultiplier_Injected();
     Register_QuarnEngine_ParticleSystem_MainModule__get_scalingMode_Injected();
     Register_QuarnEngine_ParticleSystem_MainModule__get_simulationSpace_Injected();
+    Register_QuarnEngine_ParticleSystemRenderer__GetMeshes();
     Register_QuarnEngine_ParticleSystemRenderer__set_trailMaterial();
     Register_QuarnEngine_Physics__get_defaultContactOffset();
     Register_QuarnEngine_Physics__get_defaultPhysicsScene_Injected();

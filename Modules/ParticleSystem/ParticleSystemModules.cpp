@@ -51,6 +51,14 @@ void ParticleSystemModules::TintParticleColor(const ParticleExplicitRecord& reco
         colorBySpeedModule.ApplyToParticle(record, color);
 }
 
+void ParticleSystemModules::ScaleParticleSize(const ParticleExplicitRecord& record, bool threeAxes, float* size) const
+{
+    if (sizeModule.GetEnabled())
+        sizeModule.EvaluateForParticle(record, threeAxes, size);
+    if (sizeBySpeedModule.GetEnabled())
+        sizeBySpeedModule.EvaluateForParticle(record, threeAxes, size);
+}
+
 ParticleSystemModule* ParticleSystemModules::Module(size_t index)
 {
     switch (index)

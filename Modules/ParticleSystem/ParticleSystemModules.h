@@ -47,6 +47,9 @@ struct ParticleSystemModules
     void TintColors(const ParticleSystemParticles& particles, ColorRGBA32* colors) const;
     // One particle's visible colour through the same modules (the single-particle colour queries).
     void TintParticleColor(const ParticleExplicitRecord& record, ColorRGBA32& color) const;
+    // One particle's visible size: size[0] (and size[1], size[2] with threeAxes) holds its start size
+    // and is scaled in place by size over lifetime, then size by speed.
+    void ScaleParticleSize(const ParticleExplicitRecord& record, bool threeAxes, float* size) const;
 
     // Each module as a sub-node named and typed by its class name, in the stored order.
     template <class TransferFunction> void Transfer(TransferFunction& transfer)

@@ -21,20 +21,7 @@ constexpr float kMinDirectionLength = 1e-5f;
 constexpr float kTriggerWindowLength = 1e-4f;
 constexpr float kMinCatchUpStep = 1e-4f;
 
-// The words of a script particle record this file reads.
-namespace Word
-{
-constexpr int kPosition = 0;
-constexpr int kVelocity = 3;
-constexpr int kAnimatedVelocity = 6;
-constexpr int kAxisOfRotation = 12;
-constexpr int kRotation = 15;
-constexpr int kStartSize = 21;
-constexpr int kColor = 24;
-constexpr int kRandomSeed = 25;
-constexpr int kRemainingLifetime = 26;
-constexpr int kStartLifetime = 27;
-} // namespace Word
+namespace Word = ParticleRecordWord;
 
 Vector3f RecordVector(const ParticleExplicitRecord& record, int word)
 {
@@ -51,20 +38,14 @@ SubEmitterInheritedValues Inherit(ParticleSystem& parent, const ParticleExplicit
     if ((properties & SubEmitterInherit::kColor) != 0)
     {
         values.color = std::bit_cast<ColorRGBA32>(record.words[Word::kColor]);
-        if (modules.colorModule.GetEnabled())
-            modules.colorModule.ApplyToParticle(record, values.color);
-        if (modules.colorBySpeedModule.GetEnabled())
-            modules.colorBySpeedModule.ApplyToParticle(record, values.color);
+        modules.TintParticleColor(record, values.color);
     }
     if ((properties & SubEmitterInherit::kSize) != 0)
     {
         const bool threeAxes = parent.GetParticles().usesSize3D;
         float size[3] = {record.GetFloat(Word::kStartSize), record.GetFloat(Word::kStartSize + 1),
                          record.GetFloat(Word::kStartSize + 2)};
-        if (modules.sizeModule.GetEnabled())
-            modules.sizeModule.EvaluateForParticle(record, threeAxes, size);
-        if (modules.sizeBySpeedModule.GetEnabled())
-            modules.sizeBySpeedModule.EvaluateForParticle(record, threeAxes, size);
+        modules.ScaleParticleSize(record, threeAxes, size);
         values.size = threeAxes ? Vector3f(size[0], size[1], size[2]) : Vector3f(size[0], size[0], size[0]);
     }
     if ((properties & SubEmitterInherit::kRotation) != 0)
@@ -336,7 +317,7 @@ void ParticleSystem::PrepareSubEmitterEntry(SubEmitterEntry& entry, ParticleSyst
     new (&entry) SubEmitterEntry{properties, emitProbability, &child, nullptr};
 }
 
-void ParticleSystem::TriggerSubEmitter(int32_t index)
+void ParticleSystem::TriggerSubEmitter(int32_t index, const ParticleExplicitRecord* records, size_t recordCount)
 {
     using namespace ParticleSystemSubEmittersCpp;
     const SubModule& subModule = m_Modules->subModule;
@@ -355,16 +336,20 @@ void ParticleSystem::TriggerSubEmitter(int32_t index)
     if (shape.GetEnabled())
         shape.PrepareSources(*child, child->m_State.worldToLocal);
     const ParticleSystemParticles& particles = *m_Particles;
-    for (size_t i = 0; i < particles.Count(); ++i)
+    const size_t count = records != nullptr ? recordCount : particles.Count();
+    for (size_t i = 0; i < count; ++i)
     {
         ParticleExplicitRecord record;
-        ParticleToRecord(particles, i, record);
+        if (records != nullptr)
+            record = records[i];
+        else
+            ParticleToRecord(particles, i, record);
         const float startLifetime = record.GetFloat(Word::kStartLifetime);
         const float remaining = record.GetFloat(Word::kRemainingLifetime);
         const float age =
             startLifetime != 0.0f ? std::clamp((startLifetime - remaining) / startLifetime, 0.0f, 1.0f) : 0.0f;
         ParticleSystemEmissionState emission;
-        emission.random.SetSeed(static_cast<int32_t>(m_State.emissionState.random.x + particles.randomSeed[i]));
+        emission.random.SetSeed(static_cast<int32_t>(m_State.emissionState.random.x + record.words[Word::kRandomSeed]));
         SpawnSubEmitterFromRecord(emission, record, *child, entry.properties, *this, entry.emitProbability, age,
                                   kTriggerWindowLength);
     }

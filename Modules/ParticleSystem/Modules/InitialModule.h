@@ -72,6 +72,34 @@ struct ParticleExplicitRecord
     }
 };
 
+// The words of ParticleExplicitRecord, in the order of the script's particle fields.
+namespace ParticleRecordWord
+{
+constexpr int kPosition = 0;
+constexpr int kVelocity = 3;
+constexpr int kAnimatedVelocity = 6;
+constexpr int kInitialVelocity = 9;
+constexpr int kAxisOfRotation = 12;
+constexpr int kRotation = 15;
+constexpr int kAngularVelocity = 18;
+constexpr int kStartSize = 21;
+constexpr int kColor = 24;
+constexpr int kRandomSeed = 25;
+constexpr int kRemainingLifetime = 26;
+constexpr int kStartLifetime = 27;
+constexpr int kMeshIndex = 28;
+constexpr int kEmitAccumulator = 29;
+constexpr int kFlags = 31;
+} // namespace ParticleRecordWord
+
+// Bits of the record's flags word.
+namespace ParticleRecordFlags
+{
+constexpr uint32_t kSize3D = 1u << 0;
+constexpr uint32_t kRotation3D = 1u << 1;
+constexpr uint32_t kMeshIndex = 1u << 2;
+} // namespace ParticleRecordFlags
+
 // The values a caller of explicit emission supplies itself (bits of StartExplicit's flags).
 namespace ParticleExplicitValues
 {

@@ -275,14 +275,19 @@ void ComputeTextureSheetUVs(const ParticleRenderParams& params, const float fram
 
 uint32_t SelectMeshIndex(uint32_t meshCount, const ParticleSystemParticles& particles, size_t index)
 {
-    if (particles.usesMeshIndex && particles.meshIndex[index] != ParticleSystemParticles::kNoMeshIndex)
+    return SelectMeshIndex(meshCount, particles.usesMeshIndex, particles.usesMeshIndex ? particles.meshIndex[index] : 0,
+                           particles.randomSeed[index]);
+}
+
+uint32_t SelectMeshIndex(uint32_t meshCount, bool hasIndex, int32_t meshIndex, uint32_t randomSeed)
+{
+    if (hasIndex && meshIndex != ParticleSystemParticles::kNoMeshIndex)
     {
-        const int32_t value = particles.meshIndex[index];
         if (meshCount == 0)
             return 0;
-        return static_cast<uint32_t>(std::clamp<int32_t>(value, 0, static_cast<int32_t>(meshCount) - 1));
+        return static_cast<uint32_t>(std::clamp<int32_t>(meshIndex, 0, static_cast<int32_t>(meshCount) - 1));
     }
-    const uint32_t s = particles.randomSeed[index] - kMeshChoiceConstant;
+    const uint32_t s = randomSeed - kMeshChoiceConstant;
     const uint32_t t = s ^ (s << 11);
     const uint32_t x3 = s * 1790253981u + 1900727103u;
     const uint32_t r = x3 ^ (x3 >> 19) ^ t ^ (t >> 8);

@@ -139,3 +139,6 @@ void ComputeTextureSheetUVs(const ParticleRenderParams& params, const float fram
 
 // The mesh a particle draws: its explicit index (clamped) when it has one, else a random choice.
 uint32_t SelectMeshIndex(uint32_t meshCount, const ParticleSystemParticles& particles, size_t index);
+// The same choice from the particle's values: meshIndex counts only with hasIndex and when it is not the
+// particles' kNoMeshIndex.
+uint32_t SelectMeshIndex(uint32_t meshCount, bool hasIndex, int32_t meshIndex, uint32_t randomSeed);

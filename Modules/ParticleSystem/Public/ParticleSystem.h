@@ -381,9 +381,15 @@ public:
     void SetPlayOnAwakeTree(bool value);
     // The texture sheet's tile counts the geometry jobs cut frames by: 1 and 1 without a sheet.
     void GetUVTiles(int32_t& tilesX, int32_t& tilesY) const;
-    // Every live particle emits into sub-emitter entry `index`'s child as its bursts say (whatever the
-    // entry's type); warns of a disabled sub-emitter module or an index past its entries.
-    void TriggerSubEmitter(int32_t index);
+    // Every live particle (or each of the records when given) emits into sub-emitter entry `index`'s child
+    // as its bursts say (whatever the entry's type); warns of a disabled sub-emitter module or an index past
+    // its entries.
+    void TriggerSubEmitter(int32_t index, const ParticleExplicitRecord* records = nullptr, size_t recordCount = 0);
+    // A record's visible size (x, y and z; all three the same unless the record's size is 3D) and colour
+    // through the size and colour modules, and the mesh it is drawn with among meshCount meshes.
+    Vector3f GetParticleCurrentSize3D(const ParticleExplicitRecord& record) const;
+    ColorRGBA32 GetParticleCurrentColor(const ParticleExplicitRecord& record) const;
+    static int32_t GetParticleMeshIndex(const ParticleExplicitRecord& record, int32_t meshCount);
     // The geometry jobs' need: the axis of rotation kept for every particle.
     void EnsureAxisOfRotation() { m_Particles->EnableAxisOfRotation(); }
 

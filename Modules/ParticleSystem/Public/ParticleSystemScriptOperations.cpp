@@ -4,6 +4,7 @@
 #include "Modules/ParticleSystem/Public/ParticleSystem.h"
 
 #include "Modules/ParticleSystem/Modules/InitialModule.h"
+#include "Modules/ParticleSystem/ParticleSystemGeometryJob/ParticleVertexStreams.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
@@ -16,30 +17,10 @@
 
 namespace ParticleSystemScriptOperationsCpp
 {
-// The record's word indices (the script's particle structure).
-namespace Word
-{
-constexpr int kPosition = 0;
-constexpr int kVelocity = 3;
-constexpr int kAnimatedVelocity = 6;
-constexpr int kInitialVelocity = 9;
-constexpr int kAxisOfRotation = 12;
-constexpr int kRotation = 15;
-constexpr int kAngularVelocity = 18;
-constexpr int kStartSize = 21;
-constexpr int kColor = 24;
-constexpr int kRandomSeed = 25;
-constexpr int kRemainingLifetime = 26;
-constexpr int kStartLifetime = 27;
-constexpr int kMeshIndex = 28;
-constexpr int kEmitAccumulator = 29;
-constexpr int kFlags = 31;
-} // namespace Word
-
-// Bits of the record's flags word.
-constexpr uint32_t kFlagSize3D = 1u << 0;
-constexpr uint32_t kFlagRotation3D = 1u << 1;
-constexpr uint32_t kFlagMeshIndex = 1u << 2;
+namespace Word = ParticleRecordWord;
+constexpr uint32_t kFlagSize3D = ParticleRecordFlags::kSize3D;
+constexpr uint32_t kFlagRotation3D = ParticleRecordFlags::kRotation3D;
+constexpr uint32_t kFlagMeshIndex = ParticleRecordFlags::kMeshIndex;
 
 // The age of a particle that is to die at the next step.
 constexpr float kDeadAge = 100.00001f;
@@ -382,4 +363,33 @@ void ParticleSystem::SetParticles(const ParticleExplicitRecord* records, int32_t
     }
     SizeModules(*this, particles, std::min(start, live), live);
     UpdateBounds(*this, particles, m_State, m_Settings);
+}
+
+Vector3f ParticleSystem::GetParticleCurrentSize3D(const ParticleExplicitRecord& record) const
+{
+    using namespace ParticleSystemScriptOperationsCpp;
+    const bool threeAxes = (record.words[Word::kFlags] & kFlagSize3D) != 0;
+    float size[3] = {record.GetFloat(Word::kStartSize), record.GetFloat(Word::kStartSize + 1),
+                     record.GetFloat(Word::kStartSize + 2)};
+    m_Modules->ScaleParticleSize(record, threeAxes, size);
+    return threeAxes ? Vector3f(size[0], size[1], size[2]) : Vector3f(size[0], size[0], size[0]);
+}
+
+ColorRGBA32 ParticleSystem::GetParticleCurrentColor(const ParticleExplicitRecord& record) const
+{
+    using namespace ParticleSystemScriptOperationsCpp;
+    ColorRGBA32 color = std::bit_cast<ColorRGBA32>(record.words[Word::kColor]);
+    m_Modules->TintParticleColor(record, color);
+    return color;
+}
+
+int32_t ParticleSystem::GetParticleMeshIndex(const ParticleExplicitRecord& record, int32_t meshCount)
+{
+    using namespace ParticleSystemScriptOperationsCpp;
+    if (meshCount <= 0)
+        return 0;
+    return static_cast<int32_t>(SelectMeshIndex(static_cast<uint32_t>(meshCount),
+                                                (record.words[Word::kFlags] & kFlagMeshIndex) != 0,
+                                                std::bit_cast<int32_t>(record.words[Word::kMeshIndex]),
+                                                record.words[Word::kRandomSeed]));
 }

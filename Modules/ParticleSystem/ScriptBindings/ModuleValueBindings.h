@@ -5,9 +5,11 @@
 // system raises NullReferenceException. Setters first finish the system's running jobs (which read the
 // module values), then copy the script value into the module's value, run the module's own refresh and
 // mark the system's settings as changed; getters of a module with no system answer the shared default
-// value. Main thread, from script code only (raising unwinds).
+// value, plain getters the zero value. Main thread, from script code only (raising unwinds).
 #include "Modules/ParticleSystem/Public/ParticleSystem.h"
 #include "Runtime/ScriptingTypes/ScriptingTypes.h"
+
+#include <type_traits>
 
 namespace ModuleValueBindings
 {
@@ -35,9 +37,13 @@ template <class Value, class Select> auto GetValue(ScriptingObjectPtr particleSy
     return static_cast<const Value&>(select(GetModuleSystem(particleSystem))).ToScript();
 }
 
-// A plain module flag or number read straight from the system (Get: T (const ParticleSystem&)).
+// A plain module flag or number read straight from the system (Get: T (const ParticleSystem&)); a
+// module of no system reads T's zero value.
 template <class Get> auto GetPlain(ScriptingObjectPtr particleSystem, Get get)
 {
+    using Result = std::invoke_result_t<Get, const ParticleSystem&>;
+    if (particleSystem == nullptr)
+        return Result{};
     return get(static_cast<const ParticleSystem&>(GetModuleSystem(particleSystem)));
 }
 

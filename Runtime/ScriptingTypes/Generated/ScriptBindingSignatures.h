@@ -11,6 +11,7 @@ struct AnimatorStateInfo;
 struct CameraRay;
 struct ContactFilter;
 struct ColorRGBAf;
+struct ColorRGBA32;
 struct Hash128;
 template <class T> struct KeyframeTpl;
 using Keyframe = KeyframeTpl<float>;
@@ -1359,12 +1360,16 @@ using QuarnEngine_ParticleSystem__get_proceduralSimulationSupported = bool(Scrip
 using QuarnEngine_ParticleSystem__get_useAutoRandomSeed = bool(ScriptingObjectPtr self);
 // QuarnEngine.ParticleSystem::GetCustomParticleData
 using QuarnEngine_ParticleSystem__GetCustomParticleData = int32_t(ScriptingObjectPtr self, ScriptingObjectPtr customData, int32_t streamIndex);
+// QuarnEngine.ParticleSystem::GetParticleMeshIndex
+using QuarnEngine_ParticleSystem__GetParticleMeshIndex = int32_t(ScriptingObjectPtr self, const void* particle);
 // QuarnEngine.ParticleSystem::GetParticles
 using QuarnEngine_ParticleSystem__GetParticles = int32_t(ScriptingObjectPtr self, ScriptingArrayPtr particles, int32_t size, int32_t offset);
 // QuarnEngine.ParticleSystem::get_particleCount
 using QuarnEngine_ParticleSystem__get_particleCount = int32_t(ScriptingObjectPtr self);
 // QuarnEngine.ParticleSystem::GetJobSystemPtr
 using QuarnEngine_ParticleSystem__GetJobSystemPtr = void(ScriptingObjectPtr self, const void* jobData);
+// QuarnEngine.ParticleSystem::GetParticleCurrentSize
+using QuarnEngine_ParticleSystem__GetParticleCurrentSize = float(ScriptingObjectPtr self, const void* particle);
 // QuarnEngine.ParticleSystem::get_time
 using QuarnEngine_ParticleSystem__get_time = float(ScriptingObjectPtr self);
 // QuarnEngine.ParticleSystem::get_randomSeed
@@ -1379,6 +1384,10 @@ using QuarnEngine_ParticleSystem__EmitOld_Internal = void(ScriptingObjectPtr sel
 using QuarnEngine_ParticleSystem__Emit_Injected = void(ScriptingObjectPtr self, const void* emitParams, int32_t count);
 // QuarnEngine.ParticleSystem::Emit_Internal
 using QuarnEngine_ParticleSystem__Emit_Internal = void(ScriptingObjectPtr self, int32_t count);
+// QuarnEngine.ParticleSystem::GetParticleCurrentColor_Injected
+using QuarnEngine_ParticleSystem__GetParticleCurrentColor_Injected = void(ScriptingObjectPtr self, const void* particle, ColorRGBA32* result);
+// QuarnEngine.ParticleSystem::GetParticleCurrentSize3D_Injected
+using QuarnEngine_ParticleSystem__GetParticleCurrentSize3D_Injected = void(ScriptingObjectPtr self, const void* particle, Vector3f* result);
 // QuarnEngine.ParticleSystem::Pause
 using QuarnEngine_ParticleSystem__Pause = void(ScriptingObjectPtr self, bool withChildren);
 // QuarnEngine.ParticleSystem::Play
@@ -1395,6 +1404,8 @@ using QuarnEngine_ParticleSystem__Simulate = void(ScriptingObjectPtr self, float
 using QuarnEngine_ParticleSystem__Stop = void(ScriptingObjectPtr self, bool withChildren, int32_t stopBehavior);
 // QuarnEngine.ParticleSystem::TriggerSubEmitter
 using QuarnEngine_ParticleSystem__TriggerSubEmitter = void(ScriptingObjectPtr self, int32_t subEmitterIndex, ScriptingObjectPtr particles);
+// QuarnEngine.ParticleSystem::TriggerSubEmitterForParticle_Injected
+using QuarnEngine_ParticleSystem__TriggerSubEmitterForParticle_Injected = void(ScriptingObjectPtr self, int32_t subEmitterIndex, const void* particle);
 // QuarnEngine.ParticleSystem::set_randomSeed
 using QuarnEngine_ParticleSystem__set_randomSeed = void(ScriptingObjectPtr self, uint32_t value);
 // QuarnEngine.ParticleSystem::set_time
@@ -1413,6 +1424,14 @@ using QuarnEngine_ParticleSystem_EmissionModule__set_enabled_Injected = void(Scr
 using QuarnEngine_ParticleSystem_EmissionModule__set_rateOverDistance_Injected = void(ScriptingObjectPtr particleSystem, const void* value);
 // QuarnEngine.ParticleSystem/EmissionModule::set_rateOverTime_Injected
 using QuarnEngine_ParticleSystem_EmissionModule__set_rateOverTime_Injected = void(ScriptingObjectPtr particleSystem, const void* value);
+// QuarnEngine.ParticleSystem/ForceOverLifetimeModule::get_randomized_Injected
+using QuarnEngine_ParticleSystem_ForceOverLifetimeModule__get_randomized_Injected = bool(ScriptingObjectPtr particleSystem);
+// QuarnEngine.ParticleSystem/ForceOverLifetimeModule::get_x_Injected
+using QuarnEngine_ParticleSystem_ForceOverLifetimeModule__get_x_Injected = void(ScriptingObjectPtr particleSystem, void* result);
+// QuarnEngine.ParticleSystem/ForceOverLifetimeModule::get_y_Injected
+using QuarnEngine_ParticleSystem_ForceOverLifetimeModule__get_y_Injected = void(ScriptingObjectPtr particleSystem, void* result);
+// QuarnEngine.ParticleSystem/ForceOverLifetimeModule::get_z_Injected
+using QuarnEngine_ParticleSystem_ForceOverLifetimeModule__get_z_Injected = void(ScriptingObjectPtr particleSystem, void* result);
 // QuarnEngine.ParticleSystem/MainModule::get_loop_Injected
 using QuarnEngine_ParticleSystem_MainModule__get_loop_Injected = bool(ScriptingObjectPtr particleSystem);
 // QuarnEngine.ParticleSystem/MainModule::get_playOnAwake_Injected
@@ -1483,6 +1502,8 @@ using QuarnEngine_ParticleSystem_MainModule__set_startSpeedMultiplier_Injected =
 using QuarnEngine_ParticleSystem_MainModule__get_scalingMode_Injected = int32_t(ScriptingObjectPtr particleSystem);
 // QuarnEngine.ParticleSystem/MainModule::get_simulationSpace_Injected
 using QuarnEngine_ParticleSystem_MainModule__get_simulationSpace_Injected = int32_t(ScriptingObjectPtr particleSystem);
+// QuarnEngine.ParticleSystemRenderer::GetMeshes
+using QuarnEngine_ParticleSystemRenderer__GetMeshes = int32_t(ScriptingObjectPtr self, ScriptingArrayPtr meshes);
 // QuarnEngine.ParticleSystemRenderer::set_trailMaterial
 using QuarnEngine_ParticleSystemRenderer__set_trailMaterial = void(ScriptingObjectPtr self, ScriptingObjectPtr material);
 // QuarnEngine.Physics::get_defaultContactOffset
@@ -3336,9 +3357,11 @@ ScriptBindingTypes::QuarnEngine_ParticleSystem__get_isStopped get_isStopped;
 ScriptBindingTypes::QuarnEngine_ParticleSystem__get_proceduralSimulationSupported get_proceduralSimulationSupported;
 ScriptBindingTypes::QuarnEngine_ParticleSystem__get_useAutoRandomSeed get_useAutoRandomSeed;
 ScriptBindingTypes::QuarnEngine_ParticleSystem__GetCustomParticleData GetCustomParticleData;
+ScriptBindingTypes::QuarnEngine_ParticleSystem__GetParticleMeshIndex GetParticleMeshIndex;
 ScriptBindingTypes::QuarnEngine_ParticleSystem__GetParticles GetParticles;
 ScriptBindingTypes::QuarnEngine_ParticleSystem__get_particleCount get_particleCount;
 ScriptBindingTypes::QuarnEngine_ParticleSystem__GetJobSystemPtr GetJobSystemPtr;
+ScriptBindingTypes::QuarnEngine_ParticleSystem__GetParticleCurrentSize GetParticleCurrentSize;
 ScriptBindingTypes::QuarnEngine_ParticleSystem__get_time get_time;
 ScriptBindingTypes::QuarnEngine_ParticleSystem__get_randomSeed get_randomSeed;
 ScriptBindingTypes::QuarnEngine_ParticleSystem__Clear Clear;
@@ -3346,6 +3369,8 @@ ScriptBindingTypes::QuarnEngine_ParticleSystem__ClearJob ClearJob;
 ScriptBindingTypes::QuarnEngine_ParticleSystem__EmitOld_Internal EmitOld_Internal;
 ScriptBindingTypes::QuarnEngine_ParticleSystem__Emit_Injected Emit_Injected;
 ScriptBindingTypes::QuarnEngine_ParticleSystem__Emit_Internal Emit_Internal;
+ScriptBindingTypes::QuarnEngine_ParticleSystem__GetParticleCurrentColor_Injected GetParticleCurrentColor_Injected;
+ScriptBindingTypes::QuarnEngine_ParticleSystem__GetParticleCurrentSize3D_Injected GetParticleCurrentSize3D_Injected;
 ScriptBindingTypes::QuarnEngine_ParticleSystem__Pause Pause;
 ScriptBindingTypes::QuarnEngine_ParticleSystem__Play Play;
 ScriptBindingTypes::QuarnEngine_ParticleSystem__ResetPreMappedBufferMemory ResetPreMappedBufferMemory;
@@ -3354,6 +3379,7 @@ ScriptBindingTypes::QuarnEngine_ParticleSystem__SetParticles SetParticles;
 ScriptBindingTypes::QuarnEngine_ParticleSystem__Simulate Simulate;
 ScriptBindingTypes::QuarnEngine_ParticleSystem__Stop Stop;
 ScriptBindingTypes::QuarnEngine_ParticleSystem__TriggerSubEmitter TriggerSubEmitter;
+ScriptBindingTypes::QuarnEngine_ParticleSystem__TriggerSubEmitterForParticle_Injected TriggerSubEmitterForParticle_Injected;
 ScriptBindingTypes::QuarnEngine_ParticleSystem__set_randomSeed set_randomSeed;
 ScriptBindingTypes::QuarnEngine_ParticleSystem__set_time set_time;
 ScriptBindingTypes::QuarnEngine_ParticleSystem__set_useAutoRandomSeed set_useAutoRandomSeed;
@@ -3368,6 +3394,14 @@ ScriptBindingTypes::QuarnEngine_ParticleSystem_EmissionModule__set_enabled_Injec
 ScriptBindingTypes::QuarnEngine_ParticleSystem_EmissionModule__set_rateOverDistance_Injected set_rateOverDistance_Injected;
 ScriptBindingTypes::QuarnEngine_ParticleSystem_EmissionModule__set_rateOverTime_Injected set_rateOverTime_Injected;
 } // namespace EmissionModuleBindings
+
+namespace ForceOverLifetimeModuleBindings
+{
+ScriptBindingTypes::QuarnEngine_ParticleSystem_ForceOverLifetimeModule__get_randomized_Injected get_randomized_Injected;
+ScriptBindingTypes::QuarnEngine_ParticleSystem_ForceOverLifetimeModule__get_x_Injected get_x_Injected;
+ScriptBindingTypes::QuarnEngine_ParticleSystem_ForceOverLifetimeModule__get_y_Injected get_y_Injected;
+ScriptBindingTypes::QuarnEngine_ParticleSystem_ForceOverLifetimeModule__get_z_Injected get_z_Injected;
+} // namespace ForceOverLifetimeModuleBindings
 
 namespace MainModuleBindings
 {
@@ -3410,6 +3444,7 @@ ScriptBindingTypes::QuarnEngine_ParticleSystem_MainModule__get_simulationSpace_I
 
 namespace ParticleSystemRendererBindings
 {
+ScriptBindingTypes::QuarnEngine_ParticleSystemRenderer__GetMeshes GetMeshes;
 ScriptBindingTypes::QuarnEngine_ParticleSystemRenderer__set_trailMaterial set_trailMaterial;
 } // namespace ParticleSystemRendererBindings
 

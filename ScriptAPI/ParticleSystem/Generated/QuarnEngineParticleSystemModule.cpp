@@ -5,6 +5,7 @@
 #include "ScriptAPI/ParticleSystem/ParticleSystemRenderer.h"
 
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
+#include "StandIns/ScriptRuntime/ParameterInfo.h"
 
 namespace QuarnEngineParticleSystemModuleRegistration
 {
@@ -42,26 +43,85 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineParticleSystemMo
             .EnumValue("Custom1", ::QuarnEngine::ParticleSystemCustomData::Custom1)
             .EnumValue("Custom2", ::QuarnEngine::ParticleSystemCustomData::Custom2);
     }
+    [[gnu::noinline]] static void Define_QuarnEngine_ParticleSystemSimulationSpace(Image* image)
+    {
+        DefineClass<::QuarnEngine::ParticleSystemSimulationSpace>(image, "QuarnEngine", "ParticleSystemSimulationSpace")
+            .EnumValue("Local", ::QuarnEngine::ParticleSystemSimulationSpace::Local)
+            .EnumValue("World", ::QuarnEngine::ParticleSystemSimulationSpace::World)
+            .EnumValue("Custom", ::QuarnEngine::ParticleSystemSimulationSpace::Custom);
+    }
+    [[gnu::noinline]] static void Define_QuarnEngine_ParticleSystemScalingMode(Image* image)
+    {
+        DefineClass<::QuarnEngine::ParticleSystemScalingMode>(image, "QuarnEngine", "ParticleSystemScalingMode")
+            .EnumValue("Hierarchy", ::QuarnEngine::ParticleSystemScalingMode::Hierarchy)
+            .EnumValue("Local", ::QuarnEngine::ParticleSystemScalingMode::Local)
+            .EnumValue("Shape", ::QuarnEngine::ParticleSystemScalingMode::Shape);
+    }
     [[gnu::noinline]] static void Define_QuarnEngine_ParticleSystem(Image* image)
     {
         DefineClass<::QuarnEngine::ParticleSystem>(image, "QuarnEngine", "ParticleSystem")
             .Constructor()
-            .Method<&::QuarnEngine::ParticleSystem::get_emission>("get_emission")
             .Method<&::QuarnEngine::ParticleSystem::get_main>("get_main")
-            .Method<&::QuarnEngine::ParticleSystem::Play>("Play")
-            .Method<&::QuarnEngine::ParticleSystem::Pause>("Pause")
-            .Method<&::QuarnEngine::ParticleSystem::Stop>("Stop")
-            .Method<&::QuarnEngine::ParticleSystem::Clear>("Clear")
-            .Method<&::QuarnEngine::ParticleSystem::IsAlive>("IsAlive")
-            .Method<&::QuarnEngine::ParticleSystem::Simulate>("Simulate")
+            .Method<&::QuarnEngine::ParticleSystem::get_emission>("get_emission")
+            .Method<&::QuarnEngine::ParticleSystem::get_shape>("get_shape")
+            .Method<&::QuarnEngine::ParticleSystem::get_velocityOverLifetime>("get_velocityOverLifetime")
+            .Method<&::QuarnEngine::ParticleSystem::get_limitVelocityOverLifetime>("get_limitVelocityOverLifetime")
+            .Method<&::QuarnEngine::ParticleSystem::get_inheritVelocity>("get_inheritVelocity")
+            .Method<&::QuarnEngine::ParticleSystem::get_forceOverLifetime>("get_forceOverLifetime")
+            .Method<&::QuarnEngine::ParticleSystem::get_colorOverLifetime>("get_colorOverLifetime")
+            .Method<&::QuarnEngine::ParticleSystem::get_colorBySpeed>("get_colorBySpeed")
+            .Method<&::QuarnEngine::ParticleSystem::get_sizeOverLifetime>("get_sizeOverLifetime")
+            .Method<&::QuarnEngine::ParticleSystem::get_sizeBySpeed>("get_sizeBySpeed")
+            .Method<&::QuarnEngine::ParticleSystem::get_rotationOverLifetime>("get_rotationOverLifetime")
+            .Method<&::QuarnEngine::ParticleSystem::get_rotationBySpeed>("get_rotationBySpeed")
+            .Method<&::QuarnEngine::ParticleSystem::get_externalForces>("get_externalForces")
+            .Method<&::QuarnEngine::ParticleSystem::get_noise>("get_noise")
+            .Method<&::QuarnEngine::ParticleSystem::get_collision>("get_collision")
+            .Method<&::QuarnEngine::ParticleSystem::get_trigger>("get_trigger")
+            .Method<&::QuarnEngine::ParticleSystem::get_subEmitters>("get_subEmitters")
+            .Method<&::QuarnEngine::ParticleSystem::get_textureSheetAnimation>("get_textureSheetAnimation")
+            .Method<&::QuarnEngine::ParticleSystem::get_lights>("get_lights")
+            .Method<&::QuarnEngine::ParticleSystem::get_trail>("get_trail")
+            .Method<&::QuarnEngine::ParticleSystem::get_customData>("get_customData")
+            .Method<static_cast<void (::QuarnEngine::ParticleSystem::*)()>(&::QuarnEngine::ParticleSystem::Play)>("Play")
+            .Method<static_cast<void (::QuarnEngine::ParticleSystem::*)(bool)>(&::QuarnEngine::ParticleSystem::Play)>("Play")
+            .Method<static_cast<void (::QuarnEngine::ParticleSystem::*)()>(&::QuarnEngine::ParticleSystem::Pause)>("Pause")
+            .Method<static_cast<void (::QuarnEngine::ParticleSystem::*)(bool)>(&::QuarnEngine::ParticleSystem::Pause)>("Pause")
+            .Method<static_cast<void (::QuarnEngine::ParticleSystem::*)()>(&::QuarnEngine::ParticleSystem::Stop)>("Stop")
+            .Method<static_cast<void (::QuarnEngine::ParticleSystem::*)(bool)>(&::QuarnEngine::ParticleSystem::Stop)>("Stop")
+            .Method<static_cast<void (::QuarnEngine::ParticleSystem::*)(bool, ::QuarnEngine::ParticleSystemStopBehavior)>(&::QuarnEngine::ParticleSystem::Stop)>("Stop")
+            .Method<static_cast<void (::QuarnEngine::ParticleSystem::*)()>(&::QuarnEngine::ParticleSystem::Clear)>("Clear")
+            .Method<static_cast<void (::QuarnEngine::ParticleSystem::*)(bool)>(&::QuarnEngine::ParticleSystem::Clear)>("Clear")
+            .Method<static_cast<bool (::QuarnEngine::ParticleSystem::*)()>(&::QuarnEngine::ParticleSystem::IsAlive)>("IsAlive")
+            .Method<static_cast<bool (::QuarnEngine::ParticleSystem::*)(bool)>(&::QuarnEngine::ParticleSystem::IsAlive)>("IsAlive")
+            .Method<static_cast<void (::QuarnEngine::ParticleSystem::*)(float)>(&::QuarnEngine::ParticleSystem::Simulate)>("Simulate")
+            .Method<static_cast<void (::QuarnEngine::ParticleSystem::*)(float, bool)>(&::QuarnEngine::ParticleSystem::Simulate)>("Simulate")
+            .Method<static_cast<void (::QuarnEngine::ParticleSystem::*)(float, bool, bool)>(&::QuarnEngine::ParticleSystem::Simulate)>("Simulate")
+            .Method<static_cast<void (::QuarnEngine::ParticleSystem::*)(float, bool, bool, bool)>(&::QuarnEngine::ParticleSystem::Simulate)>("Simulate")
             .Method<static_cast<void (::QuarnEngine::ParticleSystem::*)(int)>(&::QuarnEngine::ParticleSystem::Emit)>("Emit")
             .Method<static_cast<void (::QuarnEngine::ParticleSystem::*)(const ::QuarnEngine::ParticleSystem::EmitParams &, int)>(&::QuarnEngine::ParticleSystem::Emit)>("Emit")
             .Method<static_cast<void (::QuarnEngine::ParticleSystem::*)(const ::QuarnEngine::ParticleSystem::Particle &)>(&::QuarnEngine::ParticleSystem::Emit)>("Emit")
-            .Method<&::QuarnEngine::ParticleSystem::GetParticles>("GetParticles")
-            .Method<&::QuarnEngine::ParticleSystem::SetParticles>("SetParticles")
-            .Method<&::QuarnEngine::ParticleSystem::TriggerSubEmitter>("TriggerSubEmitter")
+            .WithAttribute<::System::ObsoleteAttribute>(::System::String::FromUtf8("Emit with a single particle structure is deprecated. Pass a ParticleSystem.EmitParams parameter instead, which allows you to override some/all of the emission properties"), false)
+            .Method<static_cast<void (::QuarnEngine::ParticleSystem::*)(::QuarnEngine::Vector3, ::QuarnEngine::Vector3, float, float, ::QuarnEngine::Color32)>(&::QuarnEngine::ParticleSystem::Emit)>("Emit")
+            .WithAttribute<::System::ObsoleteAttribute>(::System::String::FromUtf8("Emit with specific parameters is deprecated. Pass a ParticleSystem.EmitParams parameter instead, which allows you to override some/all of the emission properties"), false)
+            .Method<static_cast<int (::QuarnEngine::ParticleSystem::*)(::ScriptRuntime::Ref<::System::Array<::QuarnEngine::ParticleSystem::Particle>>)>(&::QuarnEngine::ParticleSystem::GetParticles)>("GetParticles")
+            .Method<static_cast<int (::QuarnEngine::ParticleSystem::*)(::ScriptRuntime::Ref<::System::Array<::QuarnEngine::ParticleSystem::Particle>>, int)>(&::QuarnEngine::ParticleSystem::GetParticles)>("GetParticles")
+            .Method<static_cast<int (::QuarnEngine::ParticleSystem::*)(::ScriptRuntime::Ref<::System::Array<::QuarnEngine::ParticleSystem::Particle>>, int, int)>(&::QuarnEngine::ParticleSystem::GetParticles)>("GetParticles")
+            .Method<static_cast<void (::QuarnEngine::ParticleSystem::*)(::ScriptRuntime::Ref<::System::Array<::QuarnEngine::ParticleSystem::Particle>>)>(&::QuarnEngine::ParticleSystem::SetParticles)>("SetParticles")
+            .Method<static_cast<void (::QuarnEngine::ParticleSystem::*)(::ScriptRuntime::Ref<::System::Array<::QuarnEngine::ParticleSystem::Particle>>, int)>(&::QuarnEngine::ParticleSystem::SetParticles)>("SetParticles")
+            .Method<static_cast<void (::QuarnEngine::ParticleSystem::*)(::ScriptRuntime::Ref<::System::Array<::QuarnEngine::ParticleSystem::Particle>>, int, int)>(&::QuarnEngine::ParticleSystem::SetParticles)>("SetParticles")
+            .Method<static_cast<void (::QuarnEngine::ParticleSystem::*)(int)>(&::QuarnEngine::ParticleSystem::TriggerSubEmitter)>("TriggerSubEmitter")
+            .Method<static_cast<void (::QuarnEngine::ParticleSystem::*)(int, ::ScriptRuntime::Ref<::System::Collections::Generic::List<::QuarnEngine::ParticleSystem::Particle>>)>(&::QuarnEngine::ParticleSystem::TriggerSubEmitter)>("TriggerSubEmitter")
+            .Method<static_cast<void (::QuarnEngine::ParticleSystem::*)(int, ::QuarnEngine::ParticleSystem::Particle &)>(&::QuarnEngine::ParticleSystem::TriggerSubEmitter)>("TriggerSubEmitter")
             .Method<&::QuarnEngine::ParticleSystem::SetCustomParticleData>("SetCustomParticleData")
             .Method<&::QuarnEngine::ParticleSystem::GetCustomParticleData>("GetCustomParticleData")
+            .Method<&::QuarnEngine::ParticleSystem::GetParticleCurrentSize>("GetParticleCurrentSize")
+            .Method<&::QuarnEngine::ParticleSystem::GetParticleCurrentSize3D>("GetParticleCurrentSize3D")
+            .Method<&::QuarnEngine::ParticleSystem::GetParticleCurrentColor>("GetParticleCurrentColor")
+            .Method<&::QuarnEngine::ParticleSystem::GetParticleMeshIndex>("GetParticleMeshIndex")
+            .Method<&::QuarnEngine::ParticleSystem::ResetPreMappedBufferMemory>("ResetPreMappedBufferMemory")
+            .Method<&::QuarnEngine::ParticleSystem::ClearJob>("ClearJob")
+            .Method<&::QuarnEngine::ParticleSystem::GetJobSystemPtr>("GetJobSystemPtr")
             .Method<&::QuarnEngine::ParticleSystem::get_isPlaying>("get_isPlaying")
             .Method<&::QuarnEngine::ParticleSystem::get_isEmitting>("get_isEmitting")
             .Method<&::QuarnEngine::ParticleSystem::get_isStopped>("get_isStopped")
@@ -73,7 +133,151 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineParticleSystemMo
             .Method<&::QuarnEngine::ParticleSystem::set_randomSeed>("set_randomSeed")
             .Method<&::QuarnEngine::ParticleSystem::get_useAutoRandomSeed>("get_useAutoRandomSeed")
             .Method<&::QuarnEngine::ParticleSystem::set_useAutoRandomSeed>("set_useAutoRandomSeed")
-            .Method<&::QuarnEngine::ParticleSystem::get_proceduralSimulationSupported>("get_proceduralSimulationSupported");
+            .Method<&::QuarnEngine::ParticleSystem::get_proceduralSimulationSupported>("get_proceduralSimulationSupported")
+            .Method<&::QuarnEngine::ParticleSystem::get_startDelay>("get_startDelay")
+            .WithAttribute<::System::ObsoleteAttribute>(::System::String::FromUtf8("startDelay property is deprecated. Use main.startDelayMultiplier instead."), false)
+            .Method<&::QuarnEngine::ParticleSystem::set_startDelay>("set_startDelay")
+            .WithAttribute<::System::ObsoleteAttribute>(::System::String::FromUtf8("startDelay property is deprecated. Use main.startDelayMultiplier instead."), false)
+            .Method<&::QuarnEngine::ParticleSystem::get_loop>("get_loop")
+            .WithAttribute<::System::ObsoleteAttribute>(::System::String::FromUtf8("loop property is deprecated. Use main.loop instead."), false)
+            .Method<&::QuarnEngine::ParticleSystem::set_loop>("set_loop")
+            .WithAttribute<::System::ObsoleteAttribute>(::System::String::FromUtf8("loop property is deprecated. Use main.loop instead."), false)
+            .Method<&::QuarnEngine::ParticleSystem::get_playOnAwake>("get_playOnAwake")
+            .WithAttribute<::System::ObsoleteAttribute>(::System::String::FromUtf8("playOnAwake property is deprecated. Use main.playOnAwake instead."), false)
+            .Method<&::QuarnEngine::ParticleSystem::set_playOnAwake>("set_playOnAwake")
+            .WithAttribute<::System::ObsoleteAttribute>(::System::String::FromUtf8("playOnAwake property is deprecated. Use main.playOnAwake instead."), false)
+            .Method<&::QuarnEngine::ParticleSystem::get_duration>("get_duration")
+            .WithAttribute<::System::ObsoleteAttribute>(::System::String::FromUtf8("duration property is deprecated. Use main.duration instead."), false)
+            .Method<&::QuarnEngine::ParticleSystem::get_playbackSpeed>("get_playbackSpeed")
+            .WithAttribute<::System::ObsoleteAttribute>(::System::String::FromUtf8("playbackSpeed property is deprecated. Use main.simulationSpeed instead."), false)
+            .Method<&::QuarnEngine::ParticleSystem::set_playbackSpeed>("set_playbackSpeed")
+            .WithAttribute<::System::ObsoleteAttribute>(::System::String::FromUtf8("playbackSpeed property is deprecated. Use main.simulationSpeed instead."), false)
+            .Method<&::QuarnEngine::ParticleSystem::get_enableEmission>("get_enableEmission")
+            .WithAttribute<::System::ObsoleteAttribute>(::System::String::FromUtf8("enableEmission property is deprecated. Use emission.enabled instead."), false)
+            .Method<&::QuarnEngine::ParticleSystem::set_enableEmission>("set_enableEmission")
+            .WithAttribute<::System::ObsoleteAttribute>(::System::String::FromUtf8("enableEmission property is deprecated. Use emission.enabled instead."), false)
+            .Method<&::QuarnEngine::ParticleSystem::get_emissionRate>("get_emissionRate")
+            .WithAttribute<::System::ObsoleteAttribute>(::System::String::FromUtf8("emissionRate property is deprecated. Use emission.rateOverTime instead."), false)
+            .Method<&::QuarnEngine::ParticleSystem::set_emissionRate>("set_emissionRate")
+            .WithAttribute<::System::ObsoleteAttribute>(::System::String::FromUtf8("emissionRate property is deprecated. Use emission.rateOverTime instead."), false)
+            .Method<&::QuarnEngine::ParticleSystem::get_startSpeed>("get_startSpeed")
+            .WithAttribute<::System::ObsoleteAttribute>(::System::String::FromUtf8("startSpeed property is deprecated. Use main.startSpeedMultiplier instead."), false)
+            .Method<&::QuarnEngine::ParticleSystem::set_startSpeed>("set_startSpeed")
+            .WithAttribute<::System::ObsoleteAttribute>(::System::String::FromUtf8("startSpeed property is deprecated. Use main.startSpeedMultiplier instead."), false)
+            .Method<&::QuarnEngine::ParticleSystem::get_startSize>("get_startSize")
+            .WithAttribute<::System::ObsoleteAttribute>(::System::String::FromUtf8("startSize property is deprecated. Use main.startSizeMultiplier instead."), false)
+            .Method<&::QuarnEngine::ParticleSystem::set_startSize>("set_startSize")
+            .WithAttribute<::System::ObsoleteAttribute>(::System::String::FromUtf8("startSize property is deprecated. Use main.startSizeMultiplier instead."), false)
+            .Method<&::QuarnEngine::ParticleSystem::get_startColor>("get_startColor")
+            .WithAttribute<::System::ObsoleteAttribute>(::System::String::FromUtf8("startColor property is deprecated. Use main.startColor instead."), false)
+            .Method<&::QuarnEngine::ParticleSystem::set_startColor>("set_startColor")
+            .WithAttribute<::System::ObsoleteAttribute>(::System::String::FromUtf8("startColor property is deprecated. Use main.startColor instead."), false)
+            .Method<&::QuarnEngine::ParticleSystem::get_startRotation>("get_startRotation")
+            .WithAttribute<::System::ObsoleteAttribute>(::System::String::FromUtf8("startRotation property is deprecated. Use main.startRotationMultiplier instead."), false)
+            .Method<&::QuarnEngine::ParticleSystem::set_startRotation>("set_startRotation")
+            .WithAttribute<::System::ObsoleteAttribute>(::System::String::FromUtf8("startRotation property is deprecated. Use main.startRotationMultiplier instead."), false)
+            .Method<&::QuarnEngine::ParticleSystem::get_startRotation3D>("get_startRotation3D")
+            .WithAttribute<::System::ObsoleteAttribute>(::System::String::FromUtf8("startRotation3D property is deprecated. Use main.startRotationXMultiplier, main.startRotationYMultiplier and main.startRotationZMultiplier instead."), false)
+            .Method<&::QuarnEngine::ParticleSystem::set_startRotation3D>("set_startRotation3D")
+            .WithAttribute<::System::ObsoleteAttribute>(::System::String::FromUtf8("startRotation3D property is deprecated. Use main.startRotationXMultiplier, main.startRotationYMultiplier and main.startRotationZMultiplier instead."), false)
+            .Method<&::QuarnEngine::ParticleSystem::get_startLifetime>("get_startLifetime")
+            .WithAttribute<::System::ObsoleteAttribute>(::System::String::FromUtf8("startLifetime property is deprecated. Use main.startLifetimeMultiplier instead."), false)
+            .Method<&::QuarnEngine::ParticleSystem::set_startLifetime>("set_startLifetime")
+            .WithAttribute<::System::ObsoleteAttribute>(::System::String::FromUtf8("startLifetime property is deprecated. Use main.startLifetimeMultiplier instead."), false)
+            .Method<&::QuarnEngine::ParticleSystem::get_gravityModifier>("get_gravityModifier")
+            .WithAttribute<::System::ObsoleteAttribute>(::System::String::FromUtf8("gravityModifier property is deprecated. Use main.gravityModifierMultiplier instead."), false)
+            .Method<&::QuarnEngine::ParticleSystem::set_gravityModifier>("set_gravityModifier")
+            .WithAttribute<::System::ObsoleteAttribute>(::System::String::FromUtf8("gravityModifier property is deprecated. Use main.gravityModifierMultiplier instead."), false)
+            .Method<&::QuarnEngine::ParticleSystem::get_maxParticles>("get_maxParticles")
+            .WithAttribute<::System::ObsoleteAttribute>(::System::String::FromUtf8("maxParticles property is deprecated. Use main.maxParticles instead."), false)
+            .Method<&::QuarnEngine::ParticleSystem::set_maxParticles>("set_maxParticles")
+            .WithAttribute<::System::ObsoleteAttribute>(::System::String::FromUtf8("maxParticles property is deprecated. Use main.maxParticles instead."), false)
+            .Method<&::QuarnEngine::ParticleSystem::get_simulationSpace>("get_simulationSpace")
+            .WithAttribute<::System::ObsoleteAttribute>(::System::String::FromUtf8("simulationSpace property is deprecated. Use main.simulationSpace instead."), false)
+            .Method<&::QuarnEngine::ParticleSystem::set_simulationSpace>("set_simulationSpace")
+            .WithAttribute<::System::ObsoleteAttribute>(::System::String::FromUtf8("simulationSpace property is deprecated. Use main.simulationSpace instead."), false)
+            .Method<&::QuarnEngine::ParticleSystem::get_scalingMode>("get_scalingMode")
+            .WithAttribute<::System::ObsoleteAttribute>(::System::String::FromUtf8("scalingMode property is deprecated. Use main.scalingMode instead."), false)
+            .Method<&::QuarnEngine::ParticleSystem::set_scalingMode>("set_scalingMode")
+            .WithAttribute<::System::ObsoleteAttribute>(::System::String::FromUtf8("scalingMode property is deprecated. Use main.scalingMode instead."), false)
+            .Method<&::QuarnEngine::ParticleSystem::get_automaticCullingEnabled>("get_automaticCullingEnabled")
+            .WithAttribute<::System::ObsoleteAttribute>(::System::String::FromUtf8("automaticCullingEnabled property is deprecated. Use proceduralSimulationSupported instead."), false);
+        {
+            const ::ScriptRuntime::Method* method = ::ScriptRuntime::FindMethodOfFunction(::ScriptRuntime::Detail::FunctionKey<static_cast<void (::QuarnEngine::ParticleSystem::*)(const ::QuarnEngine::ParticleSystem::Particle &)>(&::QuarnEngine::ParticleSystem::Emit)>());
+            ::ScriptRuntime::DescribeParameter(method, 0, "particle");
+        }
+        {
+            const ::ScriptRuntime::Method* method = ::ScriptRuntime::FindMethodOfFunction(::ScriptRuntime::Detail::FunctionKey<static_cast<void (::QuarnEngine::ParticleSystem::*)(::QuarnEngine::Vector3, ::QuarnEngine::Vector3, float, float, ::QuarnEngine::Color32)>(&::QuarnEngine::ParticleSystem::Emit)>());
+            ::ScriptRuntime::DescribeParameter(method, 0, "position");
+            ::ScriptRuntime::DescribeParameter(method, 1, "velocity");
+            ::ScriptRuntime::DescribeParameter(method, 2, "size");
+            ::ScriptRuntime::DescribeParameter(method, 3, "lifetime");
+            ::ScriptRuntime::DescribeParameter(method, 4, "color");
+        }
+        {
+            const ::ScriptRuntime::Method* method = ::ScriptRuntime::FindMethodOfFunction(::ScriptRuntime::Detail::FunctionKey<&::QuarnEngine::ParticleSystem::set_startDelay>());
+            ::ScriptRuntime::DescribeParameter(method, 0, "value");
+        }
+        {
+            const ::ScriptRuntime::Method* method = ::ScriptRuntime::FindMethodOfFunction(::ScriptRuntime::Detail::FunctionKey<&::QuarnEngine::ParticleSystem::set_loop>());
+            ::ScriptRuntime::DescribeParameter(method, 0, "value");
+        }
+        {
+            const ::ScriptRuntime::Method* method = ::ScriptRuntime::FindMethodOfFunction(::ScriptRuntime::Detail::FunctionKey<&::QuarnEngine::ParticleSystem::set_playOnAwake>());
+            ::ScriptRuntime::DescribeParameter(method, 0, "value");
+        }
+        {
+            const ::ScriptRuntime::Method* method = ::ScriptRuntime::FindMethodOfFunction(::ScriptRuntime::Detail::FunctionKey<&::QuarnEngine::ParticleSystem::set_playbackSpeed>());
+            ::ScriptRuntime::DescribeParameter(method, 0, "value");
+        }
+        {
+            const ::ScriptRuntime::Method* method = ::ScriptRuntime::FindMethodOfFunction(::ScriptRuntime::Detail::FunctionKey<&::QuarnEngine::ParticleSystem::set_enableEmission>());
+            ::ScriptRuntime::DescribeParameter(method, 0, "value");
+        }
+        {
+            const ::ScriptRuntime::Method* method = ::ScriptRuntime::FindMethodOfFunction(::ScriptRuntime::Detail::FunctionKey<&::QuarnEngine::ParticleSystem::set_emissionRate>());
+            ::ScriptRuntime::DescribeParameter(method, 0, "value");
+        }
+        {
+            const ::ScriptRuntime::Method* method = ::ScriptRuntime::FindMethodOfFunction(::ScriptRuntime::Detail::FunctionKey<&::QuarnEngine::ParticleSystem::set_startSpeed>());
+            ::ScriptRuntime::DescribeParameter(method, 0, "value");
+        }
+        {
+            const ::ScriptRuntime::Method* method = ::ScriptRuntime::FindMethodOfFunction(::ScriptRuntime::Detail::FunctionKey<&::QuarnEngine::ParticleSystem::set_startSize>());
+            ::ScriptRuntime::DescribeParameter(method, 0, "value");
+        }
+        {
+            const ::ScriptRuntime::Method* method = ::ScriptRuntime::FindMethodOfFunction(::ScriptRuntime::Detail::FunctionKey<&::QuarnEngine::ParticleSystem::set_startColor>());
+            ::ScriptRuntime::DescribeParameter(method, 0, "value");
+        }
+        {
+            const ::ScriptRuntime::Method* method = ::ScriptRuntime::FindMethodOfFunction(::ScriptRuntime::Detail::FunctionKey<&::QuarnEngine::ParticleSystem::set_startRotation>());
+            ::ScriptRuntime::DescribeParameter(method, 0, "value");
+        }
+        {
+            const ::ScriptRuntime::Method* method = ::ScriptRuntime::FindMethodOfFunction(::ScriptRuntime::Detail::FunctionKey<&::QuarnEngine::ParticleSystem::set_startRotation3D>());
+            ::ScriptRuntime::DescribeParameter(method, 0, "value");
+        }
+        {
+            const ::ScriptRuntime::Method* method = ::ScriptRuntime::FindMethodOfFunction(::ScriptRuntime::Detail::FunctionKey<&::QuarnEngine::ParticleSystem::set_startLifetime>());
+            ::ScriptRuntime::DescribeParameter(method, 0, "value");
+        }
+        {
+            const ::ScriptRuntime::Method* method = ::ScriptRuntime::FindMethodOfFunction(::ScriptRuntime::Detail::FunctionKey<&::QuarnEngine::ParticleSystem::set_gravityModifier>());
+            ::ScriptRuntime::DescribeParameter(method, 0, "value");
+        }
+        {
+            const ::ScriptRuntime::Method* method = ::ScriptRuntime::FindMethodOfFunction(::ScriptRuntime::Detail::FunctionKey<&::QuarnEngine::ParticleSystem::set_maxParticles>());
+            ::ScriptRuntime::DescribeParameter(method, 0, "value");
+        }
+        {
+            const ::ScriptRuntime::Method* method = ::ScriptRuntime::FindMethodOfFunction(::ScriptRuntime::Detail::FunctionKey<&::QuarnEngine::ParticleSystem::set_simulationSpace>());
+            ::ScriptRuntime::DescribeParameter(method, 0, "value");
+        }
+        {
+            const ::ScriptRuntime::Method* method = ::ScriptRuntime::FindMethodOfFunction(::ScriptRuntime::Detail::FunctionKey<&::QuarnEngine::ParticleSystem::set_scalingMode>());
+            ::ScriptRuntime::DescribeParameter(method, 0, "value");
+        }
     }
     [[gnu::noinline]] static void Define_QuarnEngine_ParticleSystem_MinMaxCurve(Image* image)
     {
@@ -87,6 +291,8 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineParticleSystemMo
             .Field("m_ConstantMax", &::QuarnEngine::ParticleSystem::MinMaxCurve::m_ConstantMax)
             .Constructor<static_cast<void (::QuarnEngine::ParticleSystem::MinMaxCurve::*)(float)>(&::QuarnEngine::ParticleSystem::MinMaxCurve::Ctor)>()
             .Constructor<static_cast<void (::QuarnEngine::ParticleSystem::MinMaxCurve::*)(float, ::ScriptRuntime::Ref<::QuarnEngine::AnimationCurve>)>(&::QuarnEngine::ParticleSystem::MinMaxCurve::Ctor)>()
+            .Constructor<static_cast<void (::QuarnEngine::ParticleSystem::MinMaxCurve::*)(float, ::ScriptRuntime::Ref<::QuarnEngine::AnimationCurve>, ::ScriptRuntime::Ref<::QuarnEngine::AnimationCurve>)>(&::QuarnEngine::ParticleSystem::MinMaxCurve::Ctor)>()
+            .Constructor<static_cast<void (::QuarnEngine::ParticleSystem::MinMaxCurve::*)(float, float)>(&::QuarnEngine::ParticleSystem::MinMaxCurve::Ctor)>()
             .Method<&::QuarnEngine::ParticleSystem::MinMaxCurve::get_mode>("get_mode")
             .Method<&::QuarnEngine::ParticleSystem::MinMaxCurve::get_curveMultiplier>("get_curveMultiplier")
             .Method<&::QuarnEngine::ParticleSystem::MinMaxCurve::get_curve>("get_curve")
@@ -123,6 +329,7 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineParticleSystemMo
         DefineClass<::QuarnEngine::ParticleSystem::EmissionModule>(image, "", "EmissionModule")
             .NestedIn(ClassOf<::QuarnEngine::ParticleSystem>())
             .Field("m_ParticleSystem", &::QuarnEngine::ParticleSystem::EmissionModule::m_ParticleSystem)
+            .Constructor<&::QuarnEngine::ParticleSystem::EmissionModule::Ctor>()
             .Method<&::QuarnEngine::ParticleSystem::EmissionModule::get_enabled>("get_enabled")
             .Method<&::QuarnEngine::ParticleSystem::EmissionModule::set_enabled>("set_enabled")
             .Method<&::QuarnEngine::ParticleSystem::EmissionModule::get_rateOverTime>("get_rateOverTime")
@@ -135,21 +342,186 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineParticleSystemMo
         DefineClass<::QuarnEngine::ParticleSystem::MainModule>(image, "", "MainModule")
             .NestedIn(ClassOf<::QuarnEngine::ParticleSystem>())
             .Field("m_ParticleSystem", &::QuarnEngine::ParticleSystem::MainModule::m_ParticleSystem)
+            .Constructor<&::QuarnEngine::ParticleSystem::MainModule::Ctor>()
             .Method<&::QuarnEngine::ParticleSystem::MainModule::get_duration>("get_duration")
             .Method<&::QuarnEngine::ParticleSystem::MainModule::get_loop>("get_loop")
             .Method<&::QuarnEngine::ParticleSystem::MainModule::set_loop>("set_loop")
-            .Method<&::QuarnEngine::ParticleSystem::MainModule::get_simulationSpeed>("get_simulationSpeed")
-            .Method<&::QuarnEngine::ParticleSystem::MainModule::set_simulationSpeed>("set_simulationSpeed")
-            .Method<&::QuarnEngine::ParticleSystem::MainModule::get_maxParticles>("get_maxParticles")
-            .Method<&::QuarnEngine::ParticleSystem::MainModule::set_maxParticles>("set_maxParticles")
-            .Method<&::QuarnEngine::ParticleSystem::MainModule::get_playOnAwake>("get_playOnAwake")
-            .Method<&::QuarnEngine::ParticleSystem::MainModule::set_playOnAwake>("set_playOnAwake")
             .Method<&::QuarnEngine::ParticleSystem::MainModule::get_startDelayMultiplier>("get_startDelayMultiplier")
             .Method<&::QuarnEngine::ParticleSystem::MainModule::set_startDelayMultiplier>("set_startDelayMultiplier")
+            .Method<&::QuarnEngine::ParticleSystem::MainModule::get_startLifetime>("get_startLifetime")
             .Method<&::QuarnEngine::ParticleSystem::MainModule::get_startLifetimeMultiplier>("get_startLifetimeMultiplier")
             .Method<&::QuarnEngine::ParticleSystem::MainModule::set_startLifetimeMultiplier>("set_startLifetimeMultiplier")
+            .Method<&::QuarnEngine::ParticleSystem::MainModule::get_startSpeed>("get_startSpeed")
+            .Method<&::QuarnEngine::ParticleSystem::MainModule::get_startSpeedMultiplier>("get_startSpeedMultiplier")
+            .Method<&::QuarnEngine::ParticleSystem::MainModule::set_startSpeedMultiplier>("set_startSpeedMultiplier")
+            .Method<&::QuarnEngine::ParticleSystem::MainModule::get_startSizeMultiplier>("get_startSizeMultiplier")
+            .Method<&::QuarnEngine::ParticleSystem::MainModule::set_startSizeMultiplier>("set_startSizeMultiplier")
+            .Method<&::QuarnEngine::ParticleSystem::MainModule::get_startRotationMultiplier>("get_startRotationMultiplier")
+            .Method<&::QuarnEngine::ParticleSystem::MainModule::set_startRotationMultiplier>("set_startRotationMultiplier")
+            .Method<&::QuarnEngine::ParticleSystem::MainModule::get_startRotationXMultiplier>("get_startRotationXMultiplier")
+            .Method<&::QuarnEngine::ParticleSystem::MainModule::set_startRotationXMultiplier>("set_startRotationXMultiplier")
+            .Method<&::QuarnEngine::ParticleSystem::MainModule::get_startRotationYMultiplier>("get_startRotationYMultiplier")
+            .Method<&::QuarnEngine::ParticleSystem::MainModule::set_startRotationYMultiplier>("set_startRotationYMultiplier")
+            .Method<&::QuarnEngine::ParticleSystem::MainModule::get_startRotationZMultiplier>("get_startRotationZMultiplier")
+            .Method<&::QuarnEngine::ParticleSystem::MainModule::set_startRotationZMultiplier>("set_startRotationZMultiplier")
             .Method<&::QuarnEngine::ParticleSystem::MainModule::get_startColor>("get_startColor")
-            .Method<&::QuarnEngine::ParticleSystem::MainModule::set_startColor>("set_startColor");
+            .Method<&::QuarnEngine::ParticleSystem::MainModule::set_startColor>("set_startColor")
+            .Method<&::QuarnEngine::ParticleSystem::MainModule::get_gravityModifierMultiplier>("get_gravityModifierMultiplier")
+            .Method<&::QuarnEngine::ParticleSystem::MainModule::set_gravityModifierMultiplier>("set_gravityModifierMultiplier")
+            .Method<&::QuarnEngine::ParticleSystem::MainModule::get_simulationSpace>("get_simulationSpace")
+            .Method<&::QuarnEngine::ParticleSystem::MainModule::set_simulationSpace>("set_simulationSpace")
+            .Method<&::QuarnEngine::ParticleSystem::MainModule::get_simulationSpeed>("get_simulationSpeed")
+            .Method<&::QuarnEngine::ParticleSystem::MainModule::set_simulationSpeed>("set_simulationSpeed")
+            .Method<&::QuarnEngine::ParticleSystem::MainModule::get_scalingMode>("get_scalingMode")
+            .Method<&::QuarnEngine::ParticleSystem::MainModule::set_scalingMode>("set_scalingMode")
+            .Method<&::QuarnEngine::ParticleSystem::MainModule::get_playOnAwake>("get_playOnAwake")
+            .Method<&::QuarnEngine::ParticleSystem::MainModule::set_playOnAwake>("set_playOnAwake")
+            .Method<&::QuarnEngine::ParticleSystem::MainModule::get_maxParticles>("get_maxParticles")
+            .Method<&::QuarnEngine::ParticleSystem::MainModule::set_maxParticles>("set_maxParticles");
+    }
+    [[gnu::noinline]] static void Define_QuarnEngine_ParticleSystem_ForceOverLifetimeModule(Image* image)
+    {
+        DefineClass<::QuarnEngine::ParticleSystem::ForceOverLifetimeModule>(image, "", "ForceOverLifetimeModule")
+            .NestedIn(ClassOf<::QuarnEngine::ParticleSystem>())
+            .Field("m_ParticleSystem", &::QuarnEngine::ParticleSystem::ForceOverLifetimeModule::m_ParticleSystem)
+            .Constructor<&::QuarnEngine::ParticleSystem::ForceOverLifetimeModule::Ctor>()
+            .Method<&::QuarnEngine::ParticleSystem::ForceOverLifetimeModule::get_x>("get_x")
+            .Method<&::QuarnEngine::ParticleSystem::ForceOverLifetimeModule::get_y>("get_y")
+            .Method<&::QuarnEngine::ParticleSystem::ForceOverLifetimeModule::get_z>("get_z")
+            .Method<&::QuarnEngine::ParticleSystem::ForceOverLifetimeModule::get_randomized>("get_randomized");
+    }
+    [[gnu::noinline]] static void Define_QuarnEngine_ParticleSystem_ShapeModule(Image* image)
+    {
+        DefineClass<::QuarnEngine::ParticleSystem::ShapeModule>(image, "", "ShapeModule")
+            .NestedIn(ClassOf<::QuarnEngine::ParticleSystem>())
+            .Field("m_ParticleSystem", &::QuarnEngine::ParticleSystem::ShapeModule::m_ParticleSystem)
+            .Constructor<&::QuarnEngine::ParticleSystem::ShapeModule::Ctor>();
+    }
+    [[gnu::noinline]] static void Define_QuarnEngine_ParticleSystem_VelocityOverLifetimeModule(Image* image)
+    {
+        DefineClass<::QuarnEngine::ParticleSystem::VelocityOverLifetimeModule>(image, "", "VelocityOverLifetimeModule")
+            .NestedIn(ClassOf<::QuarnEngine::ParticleSystem>())
+            .Field("m_ParticleSystem", &::QuarnEngine::ParticleSystem::VelocityOverLifetimeModule::m_ParticleSystem)
+            .Constructor<&::QuarnEngine::ParticleSystem::VelocityOverLifetimeModule::Ctor>();
+    }
+    [[gnu::noinline]] static void Define_QuarnEngine_ParticleSystem_LimitVelocityOverLifetimeModule(Image* image)
+    {
+        DefineClass<::QuarnEngine::ParticleSystem::LimitVelocityOverLifetimeModule>(image, "", "LimitVelocityOverLifetimeModule")
+            .NestedIn(ClassOf<::QuarnEngine::ParticleSystem>())
+            .Field("m_ParticleSystem", &::QuarnEngine::ParticleSystem::LimitVelocityOverLifetimeModule::m_ParticleSystem)
+            .Constructor<&::QuarnEngine::ParticleSystem::LimitVelocityOverLifetimeModule::Ctor>();
+    }
+    [[gnu::noinline]] static void Define_QuarnEngine_ParticleSystem_InheritVelocityModule(Image* image)
+    {
+        DefineClass<::QuarnEngine::ParticleSystem::InheritVelocityModule>(image, "", "InheritVelocityModule")
+            .NestedIn(ClassOf<::QuarnEngine::ParticleSystem>())
+            .Field("m_ParticleSystem", &::QuarnEngine::ParticleSystem::InheritVelocityModule::m_ParticleSystem)
+            .Constructor<&::QuarnEngine::ParticleSystem::InheritVelocityModule::Ctor>();
+    }
+    [[gnu::noinline]] static void Define_QuarnEngine_ParticleSystem_ColorOverLifetimeModule(Image* image)
+    {
+        DefineClass<::QuarnEngine::ParticleSystem::ColorOverLifetimeModule>(image, "", "ColorOverLifetimeModule")
+            .NestedIn(ClassOf<::QuarnEngine::ParticleSystem>())
+            .Field("m_ParticleSystem", &::QuarnEngine::ParticleSystem::ColorOverLifetimeModule::m_ParticleSystem)
+            .Constructor<&::QuarnEngine::ParticleSystem::ColorOverLifetimeModule::Ctor>();
+    }
+    [[gnu::noinline]] static void Define_QuarnEngine_ParticleSystem_ColorBySpeedModule(Image* image)
+    {
+        DefineClass<::QuarnEngine::ParticleSystem::ColorBySpeedModule>(image, "", "ColorBySpeedModule")
+            .NestedIn(ClassOf<::QuarnEngine::ParticleSystem>())
+            .Field("m_ParticleSystem", &::QuarnEngine::ParticleSystem::ColorBySpeedModule::m_ParticleSystem)
+            .Constructor<&::QuarnEngine::ParticleSystem::ColorBySpeedModule::Ctor>();
+    }
+    [[gnu::noinline]] static void Define_QuarnEngine_ParticleSystem_SizeOverLifetimeModule(Image* image)
+    {
+        DefineClass<::QuarnEngine::ParticleSystem::SizeOverLifetimeModule>(image, "", "SizeOverLifetimeModule")
+            .NestedIn(ClassOf<::QuarnEngine::ParticleSystem>())
+            .Field("m_ParticleSystem", &::QuarnEngine::ParticleSystem::SizeOverLifetimeModule::m_ParticleSystem)
+            .Constructor<&::QuarnEngine::ParticleSystem::SizeOverLifetimeModule::Ctor>();
+    }
+    [[gnu::noinline]] static void Define_QuarnEngine_ParticleSystem_SizeBySpeedModule(Image* image)
+    {
+        DefineClass<::QuarnEngine::ParticleSystem::SizeBySpeedModule>(image, "", "SizeBySpeedModule")
+            .NestedIn(ClassOf<::QuarnEngine::ParticleSystem>())
+            .Field("m_ParticleSystem", &::QuarnEngine::ParticleSystem::SizeBySpeedModule::m_ParticleSystem)
+            .Constructor<&::QuarnEngine::ParticleSystem::SizeBySpeedModule::Ctor>();
+    }
+    [[gnu::noinline]] static void Define_QuarnEngine_ParticleSystem_RotationOverLifetimeModule(Image* image)
+    {
+        DefineClass<::QuarnEngine::ParticleSystem::RotationOverLifetimeModule>(image, "", "RotationOverLifetimeModule")
+            .NestedIn(ClassOf<::QuarnEngine::ParticleSystem>())
+            .Field("m_ParticleSystem", &::QuarnEngine::ParticleSystem::RotationOverLifetimeModule::m_ParticleSystem)
+            .Constructor<&::QuarnEngine::ParticleSystem::RotationOverLifetimeModule::Ctor>();
+    }
+    [[gnu::noinline]] static void Define_QuarnEngine_ParticleSystem_RotationBySpeedModule(Image* image)
+    {
+        DefineClass<::QuarnEngine::ParticleSystem::RotationBySpeedModule>(image, "", "RotationBySpeedModule")
+            .NestedIn(ClassOf<::QuarnEngine::ParticleSystem>())
+            .Field("m_ParticleSystem", &::QuarnEngine::ParticleSystem::RotationBySpeedModule::m_ParticleSystem)
+            .Constructor<&::QuarnEngine::ParticleSystem::RotationBySpeedModule::Ctor>();
+    }
+    [[gnu::noinline]] static void Define_QuarnEngine_ParticleSystem_ExternalForcesModule(Image* image)
+    {
+        DefineClass<::QuarnEngine::ParticleSystem::ExternalForcesModule>(image, "", "ExternalForcesModule")
+            .NestedIn(ClassOf<::QuarnEngine::ParticleSystem>())
+            .Field("m_ParticleSystem", &::QuarnEngine::ParticleSystem::ExternalForcesModule::m_ParticleSystem)
+            .Constructor<&::QuarnEngine::ParticleSystem::ExternalForcesModule::Ctor>();
+    }
+    [[gnu::noinline]] static void Define_QuarnEngine_ParticleSystem_NoiseModule(Image* image)
+    {
+        DefineClass<::QuarnEngine::ParticleSystem::NoiseModule>(image, "", "NoiseModule")
+            .NestedIn(ClassOf<::QuarnEngine::ParticleSystem>())
+            .Field("m_ParticleSystem", &::QuarnEngine::ParticleSystem::NoiseModule::m_ParticleSystem)
+            .Constructor<&::QuarnEngine::ParticleSystem::NoiseModule::Ctor>();
+    }
+    [[gnu::noinline]] static void Define_QuarnEngine_ParticleSystem_CollisionModule(Image* image)
+    {
+        DefineClass<::QuarnEngine::ParticleSystem::CollisionModule>(image, "", "CollisionModule")
+            .NestedIn(ClassOf<::QuarnEngine::ParticleSystem>())
+            .Field("m_ParticleSystem", &::QuarnEngine::ParticleSystem::CollisionModule::m_ParticleSystem)
+            .Constructor<&::QuarnEngine::ParticleSystem::CollisionModule::Ctor>();
+    }
+    [[gnu::noinline]] static void Define_QuarnEngine_ParticleSystem_TriggerModule(Image* image)
+    {
+        DefineClass<::QuarnEngine::ParticleSystem::TriggerModule>(image, "", "TriggerModule")
+            .NestedIn(ClassOf<::QuarnEngine::ParticleSystem>())
+            .Field("m_ParticleSystem", &::QuarnEngine::ParticleSystem::TriggerModule::m_ParticleSystem)
+            .Constructor<&::QuarnEngine::ParticleSystem::TriggerModule::Ctor>();
+    }
+    [[gnu::noinline]] static void Define_QuarnEngine_ParticleSystem_SubEmittersModule(Image* image)
+    {
+        DefineClass<::QuarnEngine::ParticleSystem::SubEmittersModule>(image, "", "SubEmittersModule")
+            .NestedIn(ClassOf<::QuarnEngine::ParticleSystem>())
+            .Field("m_ParticleSystem", &::QuarnEngine::ParticleSystem::SubEmittersModule::m_ParticleSystem)
+            .Constructor<&::QuarnEngine::ParticleSystem::SubEmittersModule::Ctor>();
+    }
+    [[gnu::noinline]] static void Define_QuarnEngine_ParticleSystem_TextureSheetAnimationModule(Image* image)
+    {
+        DefineClass<::QuarnEngine::ParticleSystem::TextureSheetAnimationModule>(image, "", "TextureSheetAnimationModule")
+            .NestedIn(ClassOf<::QuarnEngine::ParticleSystem>())
+            .Field("m_ParticleSystem", &::QuarnEngine::ParticleSystem::TextureSheetAnimationModule::m_ParticleSystem)
+            .Constructor<&::QuarnEngine::ParticleSystem::TextureSheetAnimationModule::Ctor>();
+    }
+    [[gnu::noinline]] static void Define_QuarnEngine_ParticleSystem_LightsModule(Image* image)
+    {
+        DefineClass<::QuarnEngine::ParticleSystem::LightsModule>(image, "", "LightsModule")
+            .NestedIn(ClassOf<::QuarnEngine::ParticleSystem>())
+            .Field("m_ParticleSystem", &::QuarnEngine::ParticleSystem::LightsModule::m_ParticleSystem)
+            .Constructor<&::QuarnEngine::ParticleSystem::LightsModule::Ctor>();
+    }
+    [[gnu::noinline]] static void Define_QuarnEngine_ParticleSystem_TrailModule(Image* image)
+    {
+        DefineClass<::QuarnEngine::ParticleSystem::TrailModule>(image, "", "TrailModule")
+            .NestedIn(ClassOf<::QuarnEngine::ParticleSystem>())
+            .Field("m_ParticleSystem", &::QuarnEngine::ParticleSystem::TrailModule::m_ParticleSystem)
+            .Constructor<&::QuarnEngine::ParticleSystem::TrailModule::Ctor>();
+    }
+    [[gnu::noinline]] static void Define_QuarnEngine_ParticleSystem_CustomDataModule(Image* image)
+    {
+        DefineClass<::QuarnEngine::ParticleSystem::CustomDataModule>(image, "", "CustomDataModule")
+            .NestedIn(ClassOf<::QuarnEngine::ParticleSystem>())
+            .Field("m_ParticleSystem", &::QuarnEngine::ParticleSystem::CustomDataModule::m_ParticleSystem)
+            .Constructor<&::QuarnEngine::ParticleSystem::CustomDataModule::Ctor>();
     }
     [[gnu::noinline]] static void Define_QuarnEngine_ParticleSystem_Particle(Image* image)
     {
@@ -157,8 +529,8 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineParticleSystemMo
             .NestedIn(ClassOf<::QuarnEngine::ParticleSystem>())
             .Field("m_Position", &::QuarnEngine::ParticleSystem::Particle::m_Position)
             .Field("m_Velocity", &::QuarnEngine::ParticleSystem::Particle::m_Velocity)
-            .Field("m_AnimatedVelocity", &::QuarnEngine::ParticleSystem::Particle::m_AnimatedVelocity)
-            .Field("m_InitialVelocity", &::QuarnEngine::ParticleSystem::Particle::m_InitialVelocity)
+            .Field("m_AuxVelocity0", &::QuarnEngine::ParticleSystem::Particle::m_AuxVelocity0)
+            .Field("m_AuxVelocity1", &::QuarnEngine::ParticleSystem::Particle::m_AuxVelocity1)
             .Field("m_AxisOfRotation", &::QuarnEngine::ParticleSystem::Particle::m_AxisOfRotation)
             .Field("m_Rotation", &::QuarnEngine::ParticleSystem::Particle::m_Rotation)
             .Field("m_AngularVelocity", &::QuarnEngine::ParticleSystem::Particle::m_AngularVelocity)
@@ -175,12 +547,31 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineParticleSystemMo
             .Method<&::QuarnEngine::ParticleSystem::Particle::set_position>("set_position")
             .Method<&::QuarnEngine::ParticleSystem::Particle::get_velocity>("get_velocity")
             .Method<&::QuarnEngine::ParticleSystem::Particle::set_velocity>("set_velocity")
+            .Method<&::QuarnEngine::ParticleSystem::Particle::get_animatedVelocity>("get_animatedVelocity")
+            .Method<&::QuarnEngine::ParticleSystem::Particle::get_totalVelocity>("get_totalVelocity")
+            .Method<&::QuarnEngine::ParticleSystem::Particle::get_axisOfRotation>("get_axisOfRotation")
+            .Method<&::QuarnEngine::ParticleSystem::Particle::set_axisOfRotation>("set_axisOfRotation")
             .Method<&::QuarnEngine::ParticleSystem::Particle::get_remainingLifetime>("get_remainingLifetime")
             .Method<&::QuarnEngine::ParticleSystem::Particle::set_remainingLifetime>("set_remainingLifetime")
             .Method<&::QuarnEngine::ParticleSystem::Particle::get_startLifetime>("get_startLifetime")
             .Method<&::QuarnEngine::ParticleSystem::Particle::set_startLifetime>("set_startLifetime")
             .Method<&::QuarnEngine::ParticleSystem::Particle::get_randomSeed>("get_randomSeed")
-            .Method<&::QuarnEngine::ParticleSystem::Particle::set_randomSeed>("set_randomSeed");
+            .Method<&::QuarnEngine::ParticleSystem::Particle::set_randomSeed>("set_randomSeed")
+            .Method<&::QuarnEngine::ParticleSystem::Particle::get_startColor>("get_startColor")
+            .Method<&::QuarnEngine::ParticleSystem::Particle::set_startColor>("set_startColor")
+            .Method<&::QuarnEngine::ParticleSystem::Particle::get_rotation>("get_rotation")
+            .Method<&::QuarnEngine::ParticleSystem::Particle::set_rotation>("set_rotation")
+            .Method<&::QuarnEngine::ParticleSystem::Particle::get_rotation3D>("get_rotation3D")
+            .Method<&::QuarnEngine::ParticleSystem::Particle::set_rotation3D>("set_rotation3D")
+            .Method<&::QuarnEngine::ParticleSystem::Particle::get_angularVelocity>("get_angularVelocity")
+            .Method<&::QuarnEngine::ParticleSystem::Particle::set_angularVelocity>("set_angularVelocity")
+            .Method<&::QuarnEngine::ParticleSystem::Particle::get_angularVelocity3D>("get_angularVelocity3D")
+            .Method<&::QuarnEngine::ParticleSystem::Particle::set_angularVelocity3D>("set_angularVelocity3D")
+            .Method<&::QuarnEngine::ParticleSystem::Particle::get_startSize>("get_startSize")
+            .Method<&::QuarnEngine::ParticleSystem::Particle::set_startSize>("set_startSize")
+            .Method<&::QuarnEngine::ParticleSystem::Particle::get_startSize3D>("get_startSize3D")
+            .Method<&::QuarnEngine::ParticleSystem::Particle::set_startSize3D>("set_startSize3D")
+            .Method<&::QuarnEngine::ParticleSystem::Particle::SetMeshIndex>("SetMeshIndex");
     }
     [[gnu::noinline]] static void Define_QuarnEngine_ParticleSystem_EmitParams(Image* image)
     {
@@ -191,24 +582,81 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineParticleSystemMo
             .Field("m_VelocitySet", &::QuarnEngine::ParticleSystem::EmitParams::m_VelocitySet)
             .Field("m_AxisOfRotationSet", &::QuarnEngine::ParticleSystem::EmitParams::m_AxisOfRotationSet)
             .Field("m_RotationSet", &::QuarnEngine::ParticleSystem::EmitParams::m_RotationSet)
-            .Field("m_AngularVelocitySet", &::QuarnEngine::ParticleSystem::EmitParams::m_AngularVelocitySet)
+            .Field("m_RotationalSpeedSet", &::QuarnEngine::ParticleSystem::EmitParams::m_RotationalSpeedSet)
             .Field("m_StartSizeSet", &::QuarnEngine::ParticleSystem::EmitParams::m_StartSizeSet)
             .Field("m_StartColorSet", &::QuarnEngine::ParticleSystem::EmitParams::m_StartColorSet)
             .Field("m_RandomSeedSet", &::QuarnEngine::ParticleSystem::EmitParams::m_RandomSeedSet)
             .Field("m_StartLifetimeSet", &::QuarnEngine::ParticleSystem::EmitParams::m_StartLifetimeSet)
             .Field("m_MeshIndexSet", &::QuarnEngine::ParticleSystem::EmitParams::m_MeshIndexSet)
             .Field("m_ApplyShapeToPosition", &::QuarnEngine::ParticleSystem::EmitParams::m_ApplyShapeToPosition)
+            .Method<&::QuarnEngine::ParticleSystem::EmitParams::get_particle>("get_particle")
+            .Method<&::QuarnEngine::ParticleSystem::EmitParams::set_particle>("set_particle")
             .Method<&::QuarnEngine::ParticleSystem::EmitParams::set_position>("set_position")
             .Method<&::QuarnEngine::ParticleSystem::EmitParams::set_velocity>("set_velocity")
+            .Method<&::QuarnEngine::ParticleSystem::EmitParams::set_axisOfRotation>("set_axisOfRotation")
+            .Method<&::QuarnEngine::ParticleSystem::EmitParams::set_rotation>("set_rotation")
+            .Method<&::QuarnEngine::ParticleSystem::EmitParams::set_rotation3D>("set_rotation3D")
+            .Method<&::QuarnEngine::ParticleSystem::EmitParams::set_angularVelocity>("set_angularVelocity")
+            .Method<&::QuarnEngine::ParticleSystem::EmitParams::set_angularVelocity3D>("set_angularVelocity3D")
+            .Method<&::QuarnEngine::ParticleSystem::EmitParams::set_startSize>("set_startSize")
+            .Method<&::QuarnEngine::ParticleSystem::EmitParams::set_startSize3D>("set_startSize3D")
+            .Method<&::QuarnEngine::ParticleSystem::EmitParams::set_startColor>("set_startColor")
+            .Method<&::QuarnEngine::ParticleSystem::EmitParams::set_randomSeed>("set_randomSeed")
             .Method<&::QuarnEngine::ParticleSystem::EmitParams::set_startLifetime>("set_startLifetime")
+            .Method<&::QuarnEngine::ParticleSystem::EmitParams::set_meshIndex>("set_meshIndex")
             .Method<&::QuarnEngine::ParticleSystem::EmitParams::get_applyShapeToPosition>("get_applyShapeToPosition")
             .Method<&::QuarnEngine::ParticleSystem::EmitParams::set_applyShapeToPosition>("set_applyShapeToPosition");
+    }
+    [[gnu::noinline]] static void Define_QuarnEngine_ParticleSystemNativeArray3(Image* image)
+    {
+        DefineClass<::QuarnEngine::ParticleSystemNativeArray3>(image, "QuarnEngine", "ParticleSystemNativeArray3")
+            .Field("x", &::QuarnEngine::ParticleSystemNativeArray3::x)
+            .Field("y", &::QuarnEngine::ParticleSystemNativeArray3::y)
+            .Field("z", &::QuarnEngine::ParticleSystemNativeArray3::z);
+    }
+    [[gnu::noinline]] static void Define_QuarnEngine_ParticleSystemNativeArray4(Image* image)
+    {
+        DefineClass<::QuarnEngine::ParticleSystemNativeArray4>(image, "QuarnEngine", "ParticleSystemNativeArray4")
+            .Field("x", &::QuarnEngine::ParticleSystemNativeArray4::x)
+            .Field("y", &::QuarnEngine::ParticleSystemNativeArray4::y)
+            .Field("z", &::QuarnEngine::ParticleSystemNativeArray4::z)
+            .Field("w", &::QuarnEngine::ParticleSystemNativeArray4::w);
+    }
+    [[gnu::noinline]] static void Define_QuarnEngine_ParticleSystemJobData(Image* image)
+    {
+        DefineClass<::QuarnEngine::ParticleSystemJobData>(image, "QuarnEngine", "ParticleSystemJobData")
+            .Field("m_Count", &::QuarnEngine::ParticleSystemJobData::m_Count)
+            .Field("m_Positions", &::QuarnEngine::ParticleSystemJobData::m_Positions)
+            .Field("m_Velocities", &::QuarnEngine::ParticleSystemJobData::m_Velocities)
+            .Field("m_Rotations", &::QuarnEngine::ParticleSystemJobData::m_Rotations)
+            .Field("m_RotationalSpeeds", &::QuarnEngine::ParticleSystemJobData::m_RotationalSpeeds)
+            .Field("m_Sizes", &::QuarnEngine::ParticleSystemJobData::m_Sizes)
+            .Field("m_StartColors", &::QuarnEngine::ParticleSystemJobData::m_StartColors)
+            .Field("m_AliveTimePercent", &::QuarnEngine::ParticleSystemJobData::m_AliveTimePercent)
+            .Field("m_InverseStartLifetimes", &::QuarnEngine::ParticleSystemJobData::m_InverseStartLifetimes)
+            .Field("m_RandomSeeds", &::QuarnEngine::ParticleSystemJobData::m_RandomSeeds)
+            .Field("m_CustomData1", &::QuarnEngine::ParticleSystemJobData::m_CustomData1)
+            .Field("m_CustomData2", &::QuarnEngine::ParticleSystemJobData::m_CustomData2)
+            .Constructor<&::QuarnEngine::ParticleSystemJobData::Ctor>()
+            .Method<&::QuarnEngine::ParticleSystemJobData::get_count>("get_count")
+            .Method<&::QuarnEngine::ParticleSystemJobData::get_positions>("get_positions")
+            .Method<&::QuarnEngine::ParticleSystemJobData::get_velocities>("get_velocities")
+            .Method<&::QuarnEngine::ParticleSystemJobData::get_rotations>("get_rotations")
+            .Method<&::QuarnEngine::ParticleSystemJobData::get_rotationalSpeeds>("get_rotationalSpeeds")
+            .Method<&::QuarnEngine::ParticleSystemJobData::get_sizes>("get_sizes")
+            .Method<&::QuarnEngine::ParticleSystemJobData::get_startColors>("get_startColors")
+            .Method<&::QuarnEngine::ParticleSystemJobData::get_aliveTimePercent>("get_aliveTimePercent")
+            .Method<&::QuarnEngine::ParticleSystemJobData::get_inverseStartLifetimes>("get_inverseStartLifetimes")
+            .Method<&::QuarnEngine::ParticleSystemJobData::get_randomSeeds>("get_randomSeeds")
+            .Method<&::QuarnEngine::ParticleSystemJobData::get_customData1>("get_customData1")
+            .Method<&::QuarnEngine::ParticleSystemJobData::get_customData2>("get_customData2");
     }
     [[gnu::noinline]] static void Define_QuarnEngine_ParticleSystemRenderer(Image* image)
     {
         DefineClass<::QuarnEngine::ParticleSystemRenderer>(image, "QuarnEngine", "ParticleSystemRenderer")
             .Constructor()
-            .Method<&::QuarnEngine::ParticleSystemRenderer::set_trailMaterial>("set_trailMaterial");
+            .Method<&::QuarnEngine::ParticleSystemRenderer::set_trailMaterial>("set_trailMaterial")
+            .Method<&::QuarnEngine::ParticleSystemRenderer::GetMeshes>("GetMeshes");
     }
     static void Register(Image* image)
     {
@@ -216,13 +664,38 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineParticleSystemMo
         Define_QuarnEngine_ParticleSystemGradientMode(image);
         Define_QuarnEngine_ParticleSystemStopBehavior(image);
         Define_QuarnEngine_ParticleSystemCustomData(image);
+        Define_QuarnEngine_ParticleSystemSimulationSpace(image);
+        Define_QuarnEngine_ParticleSystemScalingMode(image);
         Define_QuarnEngine_ParticleSystem(image);
         Define_QuarnEngine_ParticleSystem_MinMaxCurve(image);
         Define_QuarnEngine_ParticleSystem_MinMaxGradient(image);
         Define_QuarnEngine_ParticleSystem_EmissionModule(image);
         Define_QuarnEngine_ParticleSystem_MainModule(image);
+        Define_QuarnEngine_ParticleSystem_ForceOverLifetimeModule(image);
+        Define_QuarnEngine_ParticleSystem_ShapeModule(image);
+        Define_QuarnEngine_ParticleSystem_VelocityOverLifetimeModule(image);
+        Define_QuarnEngine_ParticleSystem_LimitVelocityOverLifetimeModule(image);
+        Define_QuarnEngine_ParticleSystem_InheritVelocityModule(image);
+        Define_QuarnEngine_ParticleSystem_ColorOverLifetimeModule(image);
+        Define_QuarnEngine_ParticleSystem_ColorBySpeedModule(image);
+        Define_QuarnEngine_ParticleSystem_SizeOverLifetimeModule(image);
+        Define_QuarnEngine_ParticleSystem_SizeBySpeedModule(image);
+        Define_QuarnEngine_ParticleSystem_RotationOverLifetimeModule(image);
+        Define_QuarnEngine_ParticleSystem_RotationBySpeedModule(image);
+        Define_QuarnEngine_ParticleSystem_ExternalForcesModule(image);
+        Define_QuarnEngine_ParticleSystem_NoiseModule(image);
+        Define_QuarnEngine_ParticleSystem_CollisionModule(image);
+        Define_QuarnEngine_ParticleSystem_TriggerModule(image);
+        Define_QuarnEngine_ParticleSystem_SubEmittersModule(image);
+        Define_QuarnEngine_ParticleSystem_TextureSheetAnimationModule(image);
+        Define_QuarnEngine_ParticleSystem_LightsModule(image);
+        Define_QuarnEngine_ParticleSystem_TrailModule(image);
+        Define_QuarnEngine_ParticleSystem_CustomDataModule(image);
         Define_QuarnEngine_ParticleSystem_Particle(image);
         Define_QuarnEngine_ParticleSystem_EmitParams(image);
+        Define_QuarnEngine_ParticleSystemNativeArray3(image);
+        Define_QuarnEngine_ParticleSystemNativeArray4(image);
+        Define_QuarnEngine_ParticleSystemJobData(image);
         Define_QuarnEngine_ParticleSystemRenderer(image);
     }
 };

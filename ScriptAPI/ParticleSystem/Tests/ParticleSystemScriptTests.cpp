@@ -3,18 +3,17 @@
 // which the scripting manager maps only because the class lives there), the emission module switches
 // the system's stored flag, and a destroyed system or a module of none raises.
 #include "Generated/ScriptBindingRegistration.h"
-#include "Modules/ParticleSystem/Public/ParticleSystem.h"
-#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
-#include "Runtime/Export/Tests/ScriptAPIFixture.h"
 #include "Startup/EngineStartup.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"
 #include "ScriptAPI/Core/CoreModuleScripts.h"
-#include "ScriptAPI/Core/GameObject.h"
-#include "ScriptAPI/ParticleSystem/ParticleSystem.h"
 #include "ScriptAPI/ParticleSystem/ParticleSystemModuleScripts.h"
+#include "ScriptAPI/ParticleSystem/Tests/ParticleSystemScriptFixture.h"
+#include "StandIns/ScriptRuntime/InternalCalls.h"
 
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -23,6 +22,68 @@ namespace ParticleSystemScriptTests
 using ScriptAPIFixtures::RaisedBy;
 using ScriptRuntime::Ref;
 using ScriptParticles = QuarnEngine::ParticleSystem;
+
+namespace
+{
+using namespace ScriptBindingTypes;
+
+std::string Text(bool value)
+{
+    return value ? "true" : "false";
+}
+
+template <class Function> Function* Native(const char* name)
+{
+    return reinterpret_cast<Function*>(const_cast<void*>(ScriptRuntime::FindInternalCall(name)));
+}
+
+// Each recorder logs its arguments, then runs the native it stands before.
+#define QUARN_RECORDER(Name, Function, Parameters, Line, Arguments)                                                   \
+    Function* s_##Name = nullptr;                                                                                      \
+    auto Record##Name Parameters                                                                                       \
+    {                                                                                                                  \
+        NativeCalls().push_back(Line);                                                                                 \
+        return s_##Name Arguments;                                                                                     \
+    }
+QUARN_RECORDER(Play, QuarnEngine_ParticleSystem__Play, (ScriptingObjectPtr self, bool children),
+               "Play " + Text(children), (self, children))
+QUARN_RECORDER(Pause, QuarnEngine_ParticleSystem__Pause, (ScriptingObjectPtr self, bool children),
+               "Pause " + Text(children), (self, children))
+QUARN_RECORDER(Clear, QuarnEngine_ParticleSystem__Clear, (ScriptingObjectPtr self, bool children),
+               "Clear " + Text(children), (self, children))
+QUARN_RECORDER(IsAlive, QuarnEngine_ParticleSystem__IsAlive, (ScriptingObjectPtr self, bool children),
+               "IsAlive " + Text(children), (self, children))
+QUARN_RECORDER(Stop, QuarnEngine_ParticleSystem__Stop, (ScriptingObjectPtr self, bool children, int32_t behavior),
+               "Stop " + Text(children) + " " + std::to_string(behavior), (self, children, behavior))
+QUARN_RECORDER(Simulate, QuarnEngine_ParticleSystem__Simulate,
+               (ScriptingObjectPtr self, float t, bool children, bool restart, bool fixed),
+               "Simulate " + std::to_string(t) + " " + Text(children) + " " + Text(restart) + " " + Text(fixed),
+               (self, t, children, restart, fixed))
+QUARN_RECORDER(GetParticles, QuarnEngine_ParticleSystem__GetParticles,
+               (ScriptingObjectPtr self, ScriptingArrayPtr particles, int32_t size, int32_t offset),
+               "GetParticles " + std::to_string(size) + " " + std::to_string(offset), (self, particles, size, offset))
+QUARN_RECORDER(SetParticles, QuarnEngine_ParticleSystem__SetParticles,
+               (ScriptingObjectPtr self, ScriptingArrayPtr particles, int32_t size, int32_t offset),
+               "SetParticles " + std::to_string(size) + " " + std::to_string(offset), (self, particles, size, offset))
+#undef QUARN_RECORDER
+} // namespace
+
+void RecordDefaultedNatives()
+{
+#define QUARN_INSTALL(Name, Function)                                                                                  \
+    s_##Name = Native<Function>("QuarnEngine.ParticleSystem::" #Name);                                                \
+    ScriptRuntime::RuntimeAddInternalCall("QuarnEngine.ParticleSystem::" #Name,                                        \
+                                          reinterpret_cast<const void*>(&Record##Name))
+    QUARN_INSTALL(Play, QuarnEngine_ParticleSystem__Play);
+    QUARN_INSTALL(Pause, QuarnEngine_ParticleSystem__Pause);
+    QUARN_INSTALL(Clear, QuarnEngine_ParticleSystem__Clear);
+    QUARN_INSTALL(IsAlive, QuarnEngine_ParticleSystem__IsAlive);
+    QUARN_INSTALL(Stop, QuarnEngine_ParticleSystem__Stop);
+    QUARN_INSTALL(Simulate, QuarnEngine_ParticleSystem__Simulate);
+    QUARN_INSTALL(GetParticles, QuarnEngine_ParticleSystem__GetParticles);
+    QUARN_INSTALL(SetParticles, QuarnEngine_ParticleSystem__SetParticles);
+#undef QUARN_INSTALL
+}
 
 class Environment : public testing::Environment
 {
@@ -34,23 +95,10 @@ public:
         QuarnEngine::RegisterCoreModuleScripts();
         QuarnEngine::RegisterParticleSystemModuleScripts();
         RegisterAllBindings();
+        RecordDefaultedNatives();
     }
 };
 const testing::Environment* const s_Environment = testing::AddGlobalTestEnvironment(new Environment);
-
-class ParticleSystemScriptTest : public ScriptAPIFixtures::ScriptAPIFixture
-{
-protected:
-    ParticleSystemScriptTest() : ScriptAPIFixture({"QuarnEngine.ParticleSystemModule.dll"}) {}
-
-    // A game object carrying an engine particle system, as script code sees the object.
-    Ref<QuarnEngine::GameObject> MakeEffect(::ParticleSystem*& system)
-    {
-        GameObject& go = MakeGameObject("Sparks");
-        system = static_cast<::ParticleSystem*>(AddComponent(go, ::ParticleSystem::GetTypeStatic()));
-        return WrapperOf<QuarnEngine::GameObject>(&go);
-    }
-};
 
 TEST_F(ParticleSystemScriptTest, GetComponentFromScriptReturnsTheEngineSystemAsAParticleSystemModuleClass)
 {
