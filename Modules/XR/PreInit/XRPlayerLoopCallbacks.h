@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-// The pause list's callbacks chain one result: each gets the paused flag and the result so far,
-// which it may change (true when nothing changed it).
+// The pause list's callbacks chain one result: each gets the paused flag and the result of the
+// callbacks before it, which it may change (true when nothing changed it).
 using XRPauseCallbackArray = CallbackArray<bool, bool&>;
 
 struct XRPlayerLoopCallbacks

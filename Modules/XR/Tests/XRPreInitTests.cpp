@@ -12,9 +12,16 @@
 
 #include <cstring>
 #include <filesystem>
+#include <string>
 
 namespace XRPreInitTests
 {
+// The tests' plug-in library, built beside the test executable.
+std::string TestPluginPath()
+{
+    return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "libQuarnXRTestPreInitPlugin.so").string();
+}
+
 // A private object (the global one may hold the tests' library's provider); the global slot keeps
 // pointing at the global one.
 struct PreInitFixture : testing::Test
@@ -99,7 +106,7 @@ TEST_F(LibraryFixture, RegistersTheInterfaceAndOpensNothingWithoutTheBootKey)
 
 TEST_F(LibraryFixture, TheNamedLibraryRegistersAProviderThatAnswersTheQueries)
 {
-    config.Set(kXRPreInitBootKey, QUARN_XR_TEST_PLUGIN);
+    config.Set(kXRPreInitBootKey, TestPluginPath().c_str());
     ASSERT_NE(RunXRPreInitialization(config, ""), nullptr);
     XRPreInit& preInit = GetXRPreInitObject();
     uint64_t value = 0;
@@ -120,7 +127,7 @@ TEST_F(LibraryFixture, PrefersABundleOfTheNameInTheFrameworksFolder)
     ScopedTestFolder folder("XRPreInitContents");
     const fs::path contents(folder.Path());
     fs::create_directories(contents / "Frameworks");
-    fs::copy_file(QUARN_XR_TEST_PLUGIN, contents / "Frameworks" / "TestXR.bundle",
+    fs::copy_file(TestPluginPath(), contents / "Frameworks" / "TestXR.bundle",
                   fs::copy_options::overwrite_existing);
     EXPECT_EQ(ResolveXRPreInitLibraryPath(contents.c_str(), "TestXR"),
               core::string((contents / "Frameworks" / "TestXR.bundle").c_str()));

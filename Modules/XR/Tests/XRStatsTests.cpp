@@ -31,7 +31,7 @@ struct StatsFixture : testing::Test
 
 TEST_F(StatsFixture, IssuesIndicesFromZeroOncePerNameAndHandle)
 {
-    EXPECT_EQ(stats.SetStatFloat(0, 1.0f), 2); // no stat yet
+    EXPECT_EQ(stats.SetStatFloat(0, 1.0f), 2); // before any stat
     EXPECT_EQ(stats.RegisterStatsForSubsystem(1), 0);
     EXPECT_EQ(stats.RegisterStatsForSubsystem(2), 0);
     EXPECT_EQ(stats.RegisterStatDefinition(1, "fps", 0), 0u);
