@@ -9,6 +9,7 @@
 #include "Modules/XR/XRSubsystemManager.h"
 #include "Runtime/BaseClasses/ModuleInterfaceSlots.h"
 #include "Runtime/BaseClasses/PlayerLoopCallbacks.h"
+#include "Runtime/Bootstrap/BootConfig.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 
@@ -137,9 +138,14 @@ TEST(XRRuntimeIdle, AnswersNoDeviceAndMakesNoScriptCall)
     EXPECT_TRUE(listeners.devices.GetQueue().empty());
     EXPECT_TRUE(listeners.inputManager.GetDevices().empty());
     EXPECT_TRUE(listeners.tracking.GetNodes().empty());
-    // The published objects of the module exist from start.
+    // The published objects of the module exist from start; the notification before the graphics
+    // device registers the pre-initialisation table though the configuration names no library.
     EXPECT_EQ(GetXRPreInit(), &GetXRPreInitObject());
     PluginInterfaceRegistry* plugins = GetPluginInterfaceRegistry();
+    ASSERT_FALSE(GetBootConfig().HasKey(kXRPreInitBootKey));
+    GetGlobalCallbacks().beforeGfxDeviceCreation.Invoke();
+    EXPECT_NE(plugins->FindInterface(kXRPreInitInterfaceGUID), nullptr);
+    EXPECT_FALSE(GetXRPreInitObject().HasProvider());
     EXPECT_EQ(plugins->FindInterface(kXRTraceInterfaceGUID), &GetXRTraceInterface());
     EXPECT_EQ(plugins->FindInterface(kXRStatsInterfaceGUID), &GetXRStatsInterface());
     EXPECT_EQ(GetXRStatsIfCreated(), nullptr);
