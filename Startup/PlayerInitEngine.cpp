@@ -1,6 +1,7 @@
 #include "Startup/PlayerInitEngine.h"
 
 #include "Runtime/Scripting/Generated/CoreScriptingProxies.h"
+#include "Modules/XR/XRModule.h"
 #include "Runtime/Allocator/TLSAllocator.h"
 #include "Runtime/Camera/Batching/InstancingBatcher.h"
 #include "Runtime/Camera/CullingGroup.h"
@@ -119,6 +120,8 @@ void RegisterRuntimeStatics()
     RegisterGIMetaRenderer();
     RegisterGISkyboxRenderer();
     RegisterGIDebugView();
+    // The XR objects exist from start to exit whatever the module list holds; no device connects here.
+    RegisterXRModuleStatics();
     // Order-0 nodes after the proxy registry's order -1 node above: the registry exists when they run.
     RegisterCoreScriptingProxies();
 }

@@ -8,7 +8,6 @@
 namespace VRInputSubsystemCpp
 {
 constinit RuntimeStatic<VRInputSubsystem> s_Subsystem(kMemVR);
-constinit RuntimeStatic<XRInputDeviceRegistry> s_Registry(kMemVR);
 
 constexpr uint32_t kCapabilitiesCode = XRCommandCode("XHC0");
 constexpr uint32_t kImpulseCode = XRCommandCode("XHI0");
@@ -23,35 +22,6 @@ XRDeviceCommandResult Answer(bool handled)
 }
 } // namespace VRInputSubsystemCpp
 
-void XRInputDeviceRegistry::AddDevice(uint32_t deviceId, const QuarnXRInputDeviceDefinition* definition)
-{
-    if (FindDevice(deviceId) == nullptr)
-        m_Devices.push_back(Entry{deviceId, definition});
-}
-
-void XRInputDeviceRegistry::RemoveDevice(uint32_t deviceId)
-{
-    for (size_t i = 0; i < m_Devices.size(); ++i)
-        if (m_Devices[i].m_DeviceId == deviceId)
-        {
-            m_Devices.erase(m_Devices.begin() + i);
-            return;
-        }
-}
-
-const QuarnXRInputDeviceDefinition* XRInputDeviceRegistry::FindDevice(uint32_t deviceId) const
-{
-    for (const Entry& entry : m_Devices)
-        if (entry.m_DeviceId == deviceId)
-            return entry.m_Definition;
-    return nullptr;
-}
-
-XRInputDeviceRegistry& GetXRInputDeviceRegistry()
-{
-    return *VRInputSubsystemCpp::s_Registry;
-}
-
 VRInputSubsystem::~VRInputSubsystem()
 {
     for (DeviceRecord* record : m_Devices)
@@ -65,7 +35,7 @@ void VRInputSubsystem::AddDevice(uint32_t deviceId, const QuarnXRInputDeviceDefi
 
 void VRInputSubsystem::SyncConnectionState()
 {
-    XRInputDeviceRegistry& registry = GetXRInputDeviceRegistry();
+    XRInputSubsystemRegistry& registry = GetXRInputSubsystemRegistry();
     const bool enabled = registry.IsEnabled();
     if (enabled == m_ConnectionState)
         return;

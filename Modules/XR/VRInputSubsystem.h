@@ -1,9 +1,9 @@
 #pragma once
 // The XR input subsystem: the devices its provider reported, their connection to the engine's
-// input device registry, and the device commands (haptics by four-character code, recentering)
+// XR input registry, and the device commands (haptics by four-character code, recentering)
 // that scripts and the input layer send to a device. One object, made on first use. Main thread.
 #include "Modules/XR/XRHaptics.h"
-#include "Modules/XR/XRInputDeviceDefinition.h"
+#include "Modules/XR/Subsystems/Input/XRInputSubsystemRegistry.h"
 
 #include <cstdint>
 

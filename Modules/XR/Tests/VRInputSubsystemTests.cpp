@@ -206,7 +206,7 @@ TEST(VRInputSubsystem, StopsAPlayingDeviceAndReportsItsState)
 
 TEST(VRInputSubsystem, RemovesEveryDeviceOnceWhenTheRegistryIsDisabled)
 {
-    XRInputDeviceRegistry& registry = GetXRInputDeviceRegistry();
+    XRInputSubsystemRegistry& registry = GetXRInputSubsystemRegistry();
     VRInputSubsystem subsystem;
     QuarnXRInputDeviceDefinition definition;
     definition.m_Name = "Controller";

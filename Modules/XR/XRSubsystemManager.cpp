@@ -1,0 +1,92 @@
+#include "Modules/XR/XRSubsystemManager.h"
+
+#include "Runtime/Allocator/AllocationFunctions.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Utilities/RuntimeStatic.h"
+
+#include <atomic>
+
+namespace XRSubsystemManagerCpp
+{
+constinit RuntimeStatic<XRSubsystemManager, RuntimeStaticCreation::AtStartup> s_Manager(kMemVR);
+constinit RuntimeStatic<IVRDeviceShim, RuntimeStaticCreation::AtStartup> s_DeviceShim(kMemVR);
+const XRScriptingClasses s_ScriptingClasses;
+std::atomic<uint32_t> s_ScriptCalls{0};
+
+// A static method of the XR script module; skipped without a scripting manager or the class.
+void InvokeManagedStatic(ScriptingClassPtr klass, const char* method)
+{
+    if (GetScriptingManagerPtr() == nullptr || klass == nullptr)
+        return;
+    s_ScriptCalls.fetch_add(1, std::memory_order_relaxed);
+    ScriptingInvocation invocation(klass, method);
+    ScriptingExceptionPtr exception = nullptr;
+    invocation.InvokeIfValid(&exception);
+}
+} // namespace XRSubsystemManagerCpp
+
+const XRScriptingClasses& GetXRScriptingClasses()
+{
+    return XRSubsystemManagerCpp::s_ScriptingClasses;
+}
+
+uint32_t GetXRScriptCallCount()
+{
+    return XRSubsystemManagerCpp::s_ScriptCalls.load(std::memory_order_relaxed);
+}
+
+XRSubsystemManager::~XRSubsystemManager()
+{
+    using namespace XRSubsystemManagerCpp;
+    InvokeManagedStatic(GetXRScriptingClasses().subsystemInstances, "Internal_ClearManagedInstances");
+    for (XRSubsystemInstance* instance : m_Instances)
+        instance->Stop();
+    for (XRSubsystemInstance* instance : m_Instances)
+    {
+        if (XRSubsystemHandle* handle = instance->GetHandle())
+            *handle = XRSubsystemHandle();
+        QUARN_DELETE(instance, kMemVR);
+    }
+    m_Instances.clear();
+    m_Started = false;
+    for (IXRSubsystemProvider* provider : m_Providers)
+        provider->Stop();
+    for (XRLibraryRecord* library : m_Libraries)
+        QUARN_DELETE(library, kMemVR);
+    m_Libraries.clear();
+    for (XRSubsystemDescriptorBase* descriptor : m_Descriptors)
+        QUARN_DELETE(descriptor, kMemVR);
+    m_Descriptors.clear();
+    m_Providers.clear();
+    m_Scratch.clear();
+    InvokeManagedStatic(GetXRScriptingClasses().subsystemDescriptors, "Internal_ClearManagedDescriptors");
+    for (XRManagedObject* object : m_OwnedObjects)
+        QUARN_DELETE(object, kMemVR);
+    m_OwnedObjects.clear_dealloc();
+    m_Libraries.clear_dealloc();
+    m_Descriptors.clear_dealloc();
+    m_Providers.clear_dealloc();
+    m_Scratch.clear_dealloc();
+    m_Instances.clear_dealloc();
+    m_SecondScratch.clear_dealloc();
+}
+
+XRSubsystemManager& GetXRSubsystemManager()
+{
+    return *XRSubsystemManagerCpp::s_Manager;
+}
+
+IVRDeviceShim& GetVRDeviceShim()
+{
+    return *XRSubsystemManagerCpp::s_DeviceShim;
+}
+
+void RegisterXRSubsystemManagerStatics()
+{
+    using namespace XRSubsystemManagerCpp;
+    s_DeviceShim.SetAllocationNames("VR", "IVRDeviceShim");
+    s_DeviceShim.Register();
+    s_Manager.SetAllocationNames("VR", "XRSubsystemManager");
+    s_Manager.Register();
+}
