@@ -8,25 +8,27 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <thread>
 #include <vector>
 
 namespace VideoTests
 {
-// A file of 1000 bytes, byte i holding i % 251.
-std::string WriteCountingFile(const char* name)
+// A file of 1000 bytes, byte i holding i % 251, removed when it goes.
+std::unique_ptr<MediaContainerTests::TempMediaFile> WriteCountingFile(const char* name)
 {
     std::vector<uint8_t> bytes(1000);
     for (size_t i = 0; i < bytes.size(); ++i)
         bytes[i] = static_cast<uint8_t>(i % 251);
-    const std::string path = testing::TempDir() + name;
-    EXPECT_TRUE(MediaContainerTests::WriteFileWithPadding(path, bytes));
-    return path;
+    auto file = std::make_unique<MediaContainerTests::TempMediaFile>(testing::TempDir() + name, bytes);
+    EXPECT_TRUE(file->IsWritten());
+    return file;
 }
 
 TEST(VideoDataFileProvider, RangeCoversWhatInitAskedWithinTheFile)
 {
-    const std::string path = WriteCountingFile("range.bin");
+    const auto file = WriteCountingFile("range.bin");
+    const std::string& path = file->Path();
     struct Case
     {
         uint64_t offset, size, expectedSize;
@@ -54,7 +56,8 @@ TEST(VideoDataFileProvider, RangeCoversWhatInitAskedWithinTheFile)
 TEST(VideoDataFileProvider, ReadsAndSeeksStayInsideTheRange)
 {
     VideoDataFileProvider provider;
-    ASSERT_TRUE(provider.Init(WriteCountingFile("inside.bin").c_str(), 200, 100));
+    const auto file = WriteCountingFile("inside.bin");
+    ASSERT_TRUE(provider.Init(file->Path().c_str(), 200, 100));
     uint8_t buffer[64] = {};
     EXPECT_EQ(provider.ReadAt(100, 10, buffer), 0u) << "at the size";
     EXPECT_EQ(provider.ReadAt(150, 10, buffer), 0u) << "past the size";

@@ -176,8 +176,9 @@ bool AVFoundationMediaLoader::OpenWithURL(const core::string& url)
     }
     if (!opened)
     {
-        m_Status = kStatusError;
+        // Closing resets the status, so the error is set after it: callers read it to learn why.
         Close();
+        m_Status = kStatusError;
     }
     return opened;
 }
@@ -198,8 +199,9 @@ bool AVFoundationMediaLoader::OpenWithFile(const core::string& path, uint64_t of
     }
     if (!opened)
     {
-        m_Status = kStatusError;
+        // Closing resets the status, so the error is set after it: callers read it to learn why.
         Close();
+        m_Status = kStatusError;
     }
     return opened;
 }
