@@ -25,14 +25,14 @@ void MTAudioProcessingTap::FailNextCreations(int32_t count)
     AVAudioMixState::s_FailCreations.store(count);
 }
 
-void MTAudioProcessingTap::Run(CMItemCount frames, const AudioStreamBasicDescription& format, AudioBufferList& buffers,
-                               MTAudioProcessingTapSource& source)
+void MTAudioProcessingTap::Run(CMItemCount maxFrames, CMItemCount frames, const AudioStreamBasicDescription& format,
+                               AudioBufferList& buffers, MTAudioProcessingTapSource& source)
 {
     if (!m_Prepared)
     {
         m_Prepared = true;
         if (m_Callbacks.prepare != nullptr)
-            m_Callbacks.prepare(this, frames, &format);
+            m_Callbacks.prepare(this, maxFrames, &format);
     }
     if (m_Callbacks.process == nullptr)
         return;

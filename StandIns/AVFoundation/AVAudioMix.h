@@ -69,9 +69,10 @@ public:
     void* Storage() const { return m_Storage; }
     const MTAudioProcessingTapCallbacks& Callbacks() const { return m_Callbacks; }
     bool IsPrepared() const { return m_Prepared; }
-    // Player item side: prepares once, then processes one block whose source is given.
-    void Run(CMItemCount frames, const AudioStreamBasicDescription& format, AudioBufferList& buffers,
-             MTAudioProcessingTapSource& source);
+    // Player item side: prepares once for blocks of up to maxFrames, then processes one block of
+    // frames whose source is given.
+    void Run(CMItemCount maxFrames, CMItemCount frames, const AudioStreamBasicDescription& format,
+             AudioBufferList& buffers, MTAudioProcessingTapSource& source);
     MTAudioProcessingTapSource* CurrentSource() const { return m_Source; }
 
     // Host side: taps alive now; the next count creations fail.

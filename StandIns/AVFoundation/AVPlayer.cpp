@@ -299,6 +299,7 @@ void AVPlayerItem::PostFailedToPlayToEndTime(const std::string& errorDescription
 std::vector<AVAudioTrackOutputRecord> AVPlayerItem::RenderAudio(uint32_t frames)
 {
     std::vector<AVAudioTrackOutputRecord> records;
+    frames = std::min(frames, kMaxRenderFrames);
     if (!m_Asset->IsLoaded() || frames == 0)
         return records;
     const MediaContainerInfo& info = m_Asset->Container();
@@ -338,7 +339,7 @@ std::vector<AVAudioTrackOutputRecord> AVPlayerItem::RenderAudio(uint32_t frames)
             }
             AudioStreamBasicDescription format = track.FormatDescriptions()[0].audio.mASBD;
             format.mFormatFlags |= kAudioFormatFlagIsNonInterleaved;
-            parameters->AudioTapProcessor()->Run(frames, format, buffers, tapSource);
+            parameters->AudioTapProcessor()->Run(kMaxRenderFrames, frames, format, buffers, tapSource);
             for (uint32_t c = 0; c < channels; ++c)
                 record.bytes += buffers.mBuffers[c].mDataByteSize;
         }

@@ -129,8 +129,10 @@ public:
     // Host side.
     void PostPlaybackStalled();
     void PostFailedToPlayToEndTime(const std::string& errorDescription);
-    // Runs one block of frames of every enabled audio track: taps process theirs, the others are
-    // heard at their mix volume. Answers what each track gave the player's own output.
+    // Runs one block of frames (at most kMaxRenderFrames, the largest a tap is told of) of every
+    // enabled audio track: taps process theirs, the others are heard at their mix volume. Answers
+    // what each track gave the player's own output.
+    static constexpr uint32_t kMaxRenderFrames = 4096;
     std::vector<AVAudioTrackOutputRecord> RenderAudio(uint32_t frames);
     // Asset seconds per item second.
     double AssetSecondsPerSecond() const;

@@ -32,15 +32,16 @@ public:
     int plays = 0;
 };
 
-class MediaLoaderTest : public testing::Test
+// The owner's part, for fixtures of either kind.
+class MediaLoaderHarness
 {
-protected:
-    void SetUp() override
+public:
+    void StartLoader()
     {
         MediaHostClock::SetManual(true);
         MakeLoader(false);
     }
-    void TearDown() override
+    void FinishLoader()
     {
         DestroyLoader();
         ReleaseAudioTrackOutputs(m_Owner.outputs);
@@ -58,9 +59,9 @@ protected:
     }
     void InstallCallbacks()
     {
-        m_Loader->SetErrorCallback(&MediaLoaderTest::OnError, this);
-        m_Loader->SetReadyCallback(&MediaLoaderTest::OnReady, this);
-        m_Loader->SetReachedEndCallback(&MediaLoaderTest::OnEnd, this);
+        m_Loader->SetErrorCallback(&MediaLoaderHarness::OnError, this);
+        m_Loader->SetReadyCallback(&MediaLoaderHarness::OnReady, this);
+        m_Loader->SetReachedEndCallback(&MediaLoaderHarness::OnEnd, this);
     }
     void DestroyLoader()
     {
@@ -92,12 +93,12 @@ protected:
 
     static void OnError(void* target, const core::string& message)
     {
-        MediaLoaderTest* self = static_cast<MediaLoaderTest*>(target);
+        MediaLoaderHarness* self = static_cast<MediaLoaderHarness*>(target);
         self->m_Errors.push_back(message.c_str());
         self->m_ErrorsOnMain += Thread::CurrentThreadIsMainThread() ? 1 : 0;
     }
-    static void OnReady(void* target) { ++static_cast<MediaLoaderTest*>(target)->m_Ready; }
-    static void OnEnd(void* target) { ++static_cast<MediaLoaderTest*>(target)->m_Ends; }
+    static void OnReady(void* target) { ++static_cast<MediaLoaderHarness*>(target)->m_Ready; }
+    static void OnEnd(void* target) { ++static_cast<MediaLoaderHarness*>(target)->m_Ends; }
 
     TestOwner m_Owner;
     PlayerPriv m_Priv;
@@ -107,5 +108,12 @@ protected:
     int m_ErrorsOnMain = 0;
     int m_Ready = 0;
     int m_Ends = 0;
+};
+
+class MediaLoaderTest : public testing::Test, public MediaLoaderHarness
+{
+protected:
+    void SetUp() override { StartLoader(); }
+    void TearDown() override { FinishLoader(); }
 };
 } // namespace VideoTests
