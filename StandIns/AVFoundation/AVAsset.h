@@ -212,7 +212,7 @@ public:
     AVAssetResourceLoader& ResourceLoader() { return m_ResourceLoader; }
     const AVURLAssetOptions& Options() const { return m_Options; }
 
-    // Loads the bytes if not yet done, then runs the completion on a global queue's thread.
+    // Loads the bytes once (the first call), then runs the completion on a global queue's thread.
     void LoadValuesAsynchronously(const std::vector<std::string>& keys, std::function<void()> completion);
     AVKeyValueStatus StatusOfValue(const std::string& key) const;
 
@@ -225,7 +225,7 @@ public:
     const MediaContainerInfo& Container() const { return m_Info; }
     const uint8_t* ContainerBytes() const { return m_Bytes.data(); }
 
-    // Host side: the keys of every load asked for, in order, and the assets made so far.
+    // Host side: the keys of every load asked for, in order, and the count of assets made.
     std::vector<std::string> RequestedKeys() const;
     static uint64_t GetCreatedCount();
 

@@ -1,5 +1,5 @@
 #pragma once
-// The media-framework stand-in's host side and Foundation pieces: URLs (NSURL's parts the loader
+// The media-framework stand-in's host side and its share of Foundation: URLs (NSURL's parts the loader
 // uses), the clock players and dates run on (real time, or manual for tests that move it), the
 // contents served for http and https URLs (no network playback: the host registers a URL's bytes),
 // the notification centre and key-value observation. Any thread unless said otherwise.

@@ -53,7 +53,7 @@ public:
     void Resume();
     void Cancel();
     bool IsCancelled() const;
-    // Firings that ran their handler so far.
+    // The count of firings that ran their handler.
     uint64_t GetFireCount() const;
 
     struct State;
