@@ -177,6 +177,19 @@ TEST_F(MediaLoaderAudioTest, ClosingTwiceReleasesEachTapOnce)
     EXPECT_EQ(m_Loader->GetAudioTrackCount(), 0u);
 }
 
+TEST_F(MediaLoaderAudioTest, APreparationQueuedBeforeACloseFindsNoTapAndDoesNothing)
+{
+    AudioTrackOutput output;
+    output.enabled = true;
+    output.apiOnly = true;
+    OpenWithOutput(output);
+    Render(64); // queues the tap's preparation
+    m_Loader->Close();
+    EXPECT_EQ(MTAudioProcessingTap::GetLiveCount(), 0);
+    m_Loader->UpdateQueueFlush();
+    EXPECT_EQ(m_Owner.outputs[0].provider, nullptr) << "nothing prepared for a released tap";
+}
+
 class MediaLoaderAudioSourceTest : public AudioTests::AudioSourceTest, public MediaLoaderHarness
 {
 protected:

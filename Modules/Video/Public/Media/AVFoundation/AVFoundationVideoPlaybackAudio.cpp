@@ -56,8 +56,14 @@ void AVFoundationMediaLoader::TapPrepare(MTAudioProcessingTapRef tap, CMItemCoun
     AVFoundationMediaLoader* loader = storage->owner->loader;
     const uint16_t channels = static_cast<uint16_t>(format->mChannelsPerFrame);
     const uint32_t sampleRate = static_cast<uint32_t>(format->mSampleRate);
-    // The tap stays referenced by the item's mix until the loader closes, which drops the queue too.
-    loader->UpdateQueueAdd([loader, storage, maxFrames, channels, sampleRate] {
+    loader->UpdateQueueAdd([loader, tap, maxFrames, channels, sampleRate] {
+        // A loader closed since then released the tap: it is found among the loader's taps or not at all.
+        bool held = false;
+        for (const std::shared_ptr<MTAudioProcessingTap>& own : loader->m_AudioTaps)
+            held = held || own.get() == tap;
+        if (!held)
+            return;
+        TapStorage* storage = static_cast<TapStorage*>(MTAudioProcessingTapGetStorage(tap));
         PlayerPriv* owner = storage->owner;
         AudioTrackOutputs* outputs = AVFoundationVideoPlaybackAudio::OutputsOf(owner);
         if (outputs == nullptr ||
@@ -66,7 +72,8 @@ void AVFoundationMediaLoader::TapPrepare(MTAudioProcessingTapRef tap, CMItemCoun
         AudioSampleProvider* provider = storage->provider.exchange(nullptr);
         AudioSampleProvider::Acquire(GetAudioTrackSampleProviderId(*outputs, storage->track), &provider);
         storage->interleave.resize_initialized(static_cast<size_t>(maxFrames) * channels, 0.0f);
-        storage->provider.store(provider);
+        // Published after the buffer is sized: the audio thread touches the buffer only with a provider.
+        storage->provider.store(provider, std::memory_order_release);
         --loader->m_PendingAudioTaps;
         if (loader->m_PlayState.load() == static_cast<int32_t>(PlayState::kPlayRequested))
             owner->owner->Play();
@@ -87,15 +94,21 @@ void AVFoundationMediaLoader::TapProcess(MTAudioProcessingTapRef tap, CMItemCoun
     const uint32_t c = buffers->mNumberBuffers;
     if (c == 0)
         return;
-    const size_t n = std::min<size_t>(static_cast<size_t>(obtained), storage->interleave.size() / c);
+    AudioSampleProvider* provider = storage->provider.load(std::memory_order_acquire);
+    size_t n = 0;
     float* interleaved = storage->interleave.data();
-    for (uint32_t i = 0; i < c; ++i)
+    if (provider != nullptr)
     {
-        const float* samples = static_cast<const float*>(buffers->mBuffers[i].mData);
-        for (size_t j = 0; j < n; ++j)
-            interleaved[j * c + i] = samples[j];
-        buffers->mBuffers[i].mDataByteSize = 0;
+        n = std::min<size_t>(static_cast<size_t>(obtained), storage->interleave.size() / c);
+        for (uint32_t i = 0; i < c; ++i)
+        {
+            const float* samples = static_cast<const float*>(buffers->mBuffers[i].mData);
+            for (size_t j = 0; j < n; ++j)
+                interleaved[j * c + i] = samples[j];
+        }
     }
+    for (uint32_t i = 0; i < c; ++i)
+        buffers->mBuffers[i].mDataByteSize = 0; // the player itself plays nothing of this track
     AudioTrackOutputs* outputs = AVFoundationVideoPlaybackAudio::OutputsOf(storage->owner);
     if (storage->stopped.load() || outputs == nullptr || !IsAudioTrackOutputEnabled(*outputs, storage->track))
         return;
@@ -104,7 +117,7 @@ void AVFoundationMediaLoader::TapProcess(MTAudioProcessingTapRef tap, CMItemCoun
         ClearAudioTrackOutputs(*outputs);
         return;
     }
-    if (AudioSampleProvider* provider = storage->provider.load())
+    if (provider != nullptr)
         provider->QueueSampleFrames(interleaved, static_cast<uint32_t>(n));
 }
 
