@@ -1,13 +1,11 @@
 #pragma once
 // The media-framework stand-in's playback (AVFoundation's player item, its tracks and video output,
 // the player; CoreVideo's pixel buffer as BGRA memory). An item's time runs on MediaHostClock at the
-// player's rate, in the time of the composition (or asset) it plays; the item turns ready to play on
-// the low-priority global queue once a player takes it, or failed when its asset did not load.
-// Seeks land exactly and complete on that queue; a newer seek completes the older one unfinished.
-// The end is noticed when the host clock advances. Audio runs only when the host renders it
-// (RenderAudio): taps get their blocks, other enabled tracks count as heard at their mix volume.
-// Left out: every codec, network playback, buffering and stalls of its own (the host posts them),
-// external playback, AirPlay, subtitles.
+// player's rate in its composition's time; it turns ready once a player takes it (failed for an
+// asset that did not load). Seeks land exactly and complete on the low-priority queue, a newer one
+// completing the older unfinished; the end is noticed when the host clock advances; audio runs when
+// the host renders it. Left out: every codec, network playback, buffering and stalls of its own
+// (the host posts them), external playback, subtitles.
 #include "StandIns/AVFoundation/AVAsset.h"
 #include "StandIns/AVFoundation/AVAudioMix.h"
 #include "StandIns/AVFoundation/CMTime.h"

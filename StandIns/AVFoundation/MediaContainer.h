@@ -1,25 +1,8 @@
 #pragma once
-// The one container the media-framework stand-in plays (our own, in place of every codec): a
-// header, uncompressed BGRA frames at a fixed rate, then optional tracks of interleaved 32-bit
-// float PCM. All numbers little-endian.
-//
-//   offset size
-//   0      4    magic "QVC1"
-//   4      4    width in pixels (1 to 8192)
-//   8      4    height in pixels (1 to 8192)
-//   12     4    timescale, units per second (1 to 1000000000)
-//   16     4    frame duration in timescale units (1 or more)
-//   20     4    frame count
-//   24     4    flags: bit 0 the frames carry alpha
-//   28     8    estimated data rate in bytes per second (0: the frame bytes times the frame rate)
-//   36     4    audio track count (0 to 8)
-//   40     16   per audio track: channels (1 to 8), sample rate (1 to 384000), sample frames,
-//               flags (bit 0 playable) and a three-letter language code with a terminating 0
-//   then   frame count × width × height × 4 bytes of frames, rows top to bottom
-//   then   per audio track, sample frames × channels floats
-//
-// Parse checks every field and that the data is all there; a container holds at most 2 GiB of
-// frames. Pure functions, any thread.
+// The one container the media-framework stand-in plays, in place of every codec: a header,
+// uncompressed BGRA frames at a fixed rate, then optional tracks of interleaved 32-bit float PCM
+// (layout in StandIns/AVFoundation/README.md). Parse checks every field and that the data is all
+// there. Pure functions, any thread.
 #include <cstddef>
 #include <cstdint>
 #include <string>

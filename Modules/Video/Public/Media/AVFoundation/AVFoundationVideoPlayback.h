@@ -1,17 +1,11 @@
 #pragma once
-// The media loader of video playback over the platform media framework (here its stand-in): it
-// opens a video from a URL, a path or a byte range of a file (served through the private
-// "quarnvideo" scheme and the read-buffer pool), prepares a player for it, reports readiness, errors
-// and the clip's end through function callbacks run on the main thread, plays, pauses, seeks, steps
-// and loops, reaches any rate by time-scaling the clip by a power of two and running the player at
-// the rest, hands out BGRA pixel buffers, and routes each audio track into the engine through a
-// processing tap or lets the player play it directly.
-//
-// Threads: the owner calls it on the main thread and flushes its update queue there every frame;
-// key loading, seek completions and item status arrive on the framework's threads and are queued;
-// the resource-loading delegate runs on the high-priority global queue; taps run on audio threads.
-// Its owner, AVFoundationVideoPlayback, lies outside the engine: it creates the loader with a
-// PlayerPriv, keeps the audio track outputs and calls StopOutput before releasing it.
+// The media loader of video playback over the platform media framework: it opens a URL, a path or
+// a byte range of a file (the "quarnvideo" scheme), prepares a player, reports readiness, errors and
+// the end through callbacks run on the main thread, plays, seeks, steps and loops, reaches any rate by
+// scaling the clip by a power of two, hands out BGRA pixel buffers and routes audio tracks through
+// taps or direct output. Main thread; framework callbacks are queued for UpdateQueueFlush, the
+// resource-loading delegate runs on the high-priority global queue, taps on audio threads. Its owner
+// (AVFoundationVideoPlayback, outside the engine) keeps the audio track outputs.
 #include "Modules/Video/Public/Base/MediaComponent.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/ThreadPrimitives/SpinLock.h"
