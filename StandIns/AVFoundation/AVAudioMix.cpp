@@ -1,11 +1,30 @@
 #include "StandIns/AVFoundation/AVAudioMix.h"
 
 #include <algorithm>
+#include <mutex>
 
 namespace AVAudioMixState
 {
 std::atomic<int64_t> s_LiveTaps{0};
-std::atomic<int32_t> s_FailCreations{0};
+std::mutex s_FailMutex;
+int32_t s_SucceedFirst = 0; // guarded by s_FailMutex
+int32_t s_FailCount = 0;    // guarded by s_FailMutex
+
+bool NextCreationFails()
+{
+    std::lock_guard<std::mutex> lock(s_FailMutex);
+    if (s_SucceedFirst > 0)
+    {
+        --s_SucceedFirst;
+        return false;
+    }
+    if (s_FailCount > 0)
+    {
+        --s_FailCount;
+        return true;
+    }
+    return false;
+}
 } // namespace AVAudioMixState
 
 MTAudioProcessingTap::~MTAudioProcessingTap()
@@ -20,9 +39,11 @@ int64_t MTAudioProcessingTap::GetLiveCount()
     return AVAudioMixState::s_LiveTaps.load();
 }
 
-void MTAudioProcessingTap::FailNextCreations(int32_t count)
+void MTAudioProcessingTap::FailCreations(int32_t after, int32_t count)
 {
-    AVAudioMixState::s_FailCreations.store(count);
+    std::lock_guard<std::mutex> lock(AVAudioMixState::s_FailMutex);
+    AVAudioMixState::s_SucceedFirst = count > 0 ? after : 0;
+    AVAudioMixState::s_FailCount = count;
 }
 
 void MTAudioProcessingTap::Run(CMItemCount maxFrames, CMItemCount frames, const AudioStreamBasicDescription& format,
@@ -49,13 +70,11 @@ OSStatus MTAudioProcessingTapCreate(const MTAudioProcessingTapCallbacks* callbac
     if (callbacks == nullptr || tapOut == nullptr || callbacks->version != kMTAudioProcessingTapCallbacksVersion_0 ||
         (flags & (kMTAudioProcessingTapCreationFlag_PreEffects | kMTAudioProcessingTapCreationFlag_PostEffects)) == 0)
         return kMTAudioProcessingTapError;
-    int32_t failing = AVAudioMixState::s_FailCreations.load();
-    while (failing > 0)
-        if (AVAudioMixState::s_FailCreations.compare_exchange_weak(failing, failing - 1))
-        {
-            tapOut->reset();
-            return kMTAudioProcessingTapError;
-        }
+    if (AVAudioMixState::NextCreationFails())
+    {
+        tapOut->reset();
+        return kMTAudioProcessingTapError;
+    }
     std::shared_ptr<MTAudioProcessingTap> tap(new MTAudioProcessingTap());
     AVAudioMixState::s_LiveTaps.fetch_add(1);
     tap->m_Callbacks = *callbacks;

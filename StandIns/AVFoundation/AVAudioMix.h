@@ -75,9 +75,9 @@ public:
              AudioBufferList& buffers, MTAudioProcessingTapSource& source);
     MTAudioProcessingTapSource* CurrentSource() const { return m_Source; }
 
-    // Host side: taps alive now; the next count creations fail.
+    // Host side: taps alive now; after `after` more creations succeed, the next count fail.
     static int64_t GetLiveCount();
-    static void FailNextCreations(int32_t count);
+    static void FailCreations(int32_t after, int32_t count);
 
 private:
     friend OSStatus MTAudioProcessingTapCreate(const MTAudioProcessingTapCallbacks* callbacks, uint32_t flags,

@@ -152,12 +152,34 @@ TEST_F(MediaLoaderAudioTest, AFailedTapLeavesTheLoaderReadyWithoutTappedAudioWhe
     AudioTrackOutput output;
     output.enabled = true;
     output.apiOnly = true;
-    MTAudioProcessingTap::FailNextCreations(1);
+    MTAudioProcessingTap::FailCreations(0, 1);
     OpenWithOutput(output);
-    MTAudioProcessingTap::FailNextCreations(0);
+    MTAudioProcessingTap::FailCreations(0, 0);
     EXPECT_TRUE(m_Loader->IsReady()) << "nothing pending";
     EXPECT_FALSE(m_Loader->HasEnabledAudioSource(0));
     EXPECT_EQ(m_Loader->GetPlayerItem()->AudioMix(), nullptr) << "no mix installed";
+}
+
+TEST_F(MediaLoaderAudioTest, ALaterTapFailingLeavesTheEarlierPendingAndTheLoaderNotReady)
+{
+    TestVideo video = VideoWithStereoTrack();
+    video.audio.push_back(video.audio[0]);
+    AudioTrackOutput output;
+    output.enabled = true;
+    output.apiOnly = true;
+    m_Owner.outputs.push_back(output);
+    m_Owner.outputs.push_back(output);
+    const auto& file = File("two-tracks.qvc", video);
+    MTAudioProcessingTap::FailCreations(1, 1);
+    ASSERT_TRUE(m_Loader->OpenWithURL(core::string(file.Path().c_str())));
+    Pump();
+    MTAudioProcessingTap::FailCreations(0, 0);
+    EXPECT_EQ(m_Ready, 1) << "configured";
+    EXPECT_EQ(m_Loader->GetPendingAudioTaps(), 1) << "the first tap, never prepared";
+    EXPECT_EQ(m_Loader->GetPlayerItem()->AudioMix(), nullptr) << "no mix installed";
+    m_Loader->GetPlayerItem()->RenderAudio(64);
+    Pump();
+    EXPECT_FALSE(m_Loader->IsReady());
 }
 
 TEST_F(MediaLoaderAudioTest, ClosingTwiceReleasesEachTapOnce)

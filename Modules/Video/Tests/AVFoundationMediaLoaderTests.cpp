@@ -248,6 +248,30 @@ TEST_F(MediaLoaderRateTest, TheEndPausesOrLoopsAndCallsBackOnTheMainThread)
     EXPECT_LT(CMTimeGetSeconds(m_Loader->GetCurrentTime()), 1.0) << "back at the start";
 }
 
+TEST_F(MediaLoaderRateTest, SeekCallbacksRunOnceAtTheFlushAndStopClearsThem)
+{
+    OpenReady();
+    int completed = 0;
+    auto onSeek = [](void* target) { ++*static_cast<int*>(target); };
+    m_Loader->SeekTo(CMTimeMake(3, 1), true, onSeek, &completed, kCMTimeZero, kCMTimeZero);
+    EXPECT_NEAR(CMTimeGetSeconds(m_Loader->GetCurrentTime()), 3.0, 1e-6);
+    DispatchQueue::WaitUntilIdle();
+    EXPECT_EQ(completed, 0) << "not before the flush";
+    m_Loader->UpdateQueueFlush();
+    EXPECT_EQ(completed, 1);
+    m_Loader->SeekTo(CMTimeMake(4, 1)); // no callbacks: the installed one stays, unused
+    Pump();
+    EXPECT_EQ(completed, 1);
+    m_Loader->Play();
+    m_Loader->Stop();
+    Pump();
+    EXPECT_FALSE(m_Loader->IsPlaying());
+    EXPECT_EQ(CMTimeGetSeconds(m_Loader->GetCurrentTime()), 0.0);
+    m_Loader->SeekTo(CMTimeMake(1, 1), true, nullptr, nullptr, kCMTimeZero, kCMTimeZero);
+    Pump();
+    EXPECT_EQ(completed, 1) << "Stop cleared the callback";
+}
+
 TEST_F(MediaLoaderRateTest, StepsMoveOneFrameAndAStallSeeksToTheCurrentTime)
 {
     OpenReady();
