@@ -8,7 +8,8 @@
 namespace AVAssetLoading
 {
 std::atomic<uint64_t> s_CreatedAssets{0};
-// The framework's own request size: the whole rest of the resource, as a player starting at 0 asks.
+// Each round asks for the whole rest of the resource, as a player starting at 0 does; a delegate
+// that keeps answering a little at a time still ends.
 constexpr int kMaxDelegateRounds = 1 << 20;
 } // namespace AVAssetLoading
 

@@ -343,7 +343,6 @@ void AVFoundationMediaLoader::ObserveValueForKeyPath(const std::string& keyPath,
                                                      void* context)
 {
     // The effects run on the main thread: status changes arrive on the framework's threads.
-    std::shared_ptr<Link> link = m_Link;
     if (context == &AVFoundationVideoPlaybackState::s_StatusContext && keyPath == "status")
         UpdateQueueAdd([this, object] {
             if (m_PlayerItem != nullptr && object == m_PlayerItem.get())
