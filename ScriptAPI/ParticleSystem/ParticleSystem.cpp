@@ -158,7 +158,10 @@ bool ParticleSystem::IsAlive()
 
 void ParticleSystem::Simulate(float t)
 {
-    Simulate(t, true, true, true);
+    constexpr bool kWithChildren = true;
+    constexpr bool kRestart = true;
+    constexpr bool kFixedTimeStep = true;
+    Simulate(t, kWithChildren, kRestart, kFixedTimeStep);
 }
 
 void ParticleSystem::Simulate(float t, bool withChildren)

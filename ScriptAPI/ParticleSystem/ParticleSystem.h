@@ -1,15 +1,10 @@
 #pragma once
-// QuarnEngine.ParticleSystem: the script face of the engine's particle emitter component: its playback,
-// emission and particle arrays, and its 22 module views, values that each stand for one native module of
-// the system they were taken from and hold nothing else (every read goes to the module, every write lands
-// there at once). MainModule (main settings and start values), EmissionModule (emission on and off, the
-// rates over time and distance) and ForceOverLifetimeModule (the force curves) carry operations. A
-// destroyed system raises NullReferenceException; a view of no system reads defaults and refuses writes.
-// Main thread.
-// ParticleSystem.MinMaxCurve is a plain value (a constant, two constants, a curve or two curves, and
-// the curve's multiplier) that stored level data and the module rates carry; MinMaxGradient is its
-// colour counterpart; Particle is the engine's per-particle record and EmitParams a particle with the
-// values it sets. ParticleSystemJobData views the native particle buffers a particle job reads.
+// QuarnEngine.ParticleSystem: the script face of the particle emitter component: playback, emission,
+// particle arrays and the 22 module views, each holding only its system (reads go to the module, writes
+// land at once; a view of no system reads defaults and refuses writes; a destroyed system raises
+// NullReferenceException). MinMaxCurve and MinMaxGradient are plain values (constants, curves and a
+// multiplier), Particle the engine's per-particle record, EmitParams a particle with the values it
+// sets, ParticleSystemJobData views of the native particle buffers a particle job reads. Main thread.
 #include "ScriptAPI/Core/Collections/NativeArray.h"
 #include "ScriptAPI/Core/Color.h"
 #include "ScriptAPI/Core/Component.h"

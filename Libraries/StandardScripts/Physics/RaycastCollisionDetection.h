@@ -1,13 +1,10 @@
 #pragma once
-// Keeps a fast 3D body from passing through thin colliders between two physics steps: each step the
-// body's collider (a sphere or capsule; anything else as a ray) is swept along the step's displacement
-// with the default scene's "all" casts, and every hit goes, nearest first, to one hit handler, which
-// answers stop (the body ends at the hit), deflect (the body stays a little short of the hit and the
-// rest of the step is swept again, at most maxDeflections times) or anything else (the next hit).
-// Physics-driven (the fixed step reads the body's velocity and only sweeps; a deflection may write
-// the swept position back) or code-driven (Move and MoveTo move the body themselves; MoveTo reports
-// every hit and always reaches its target). During its own sweeps the object sits on the layer
-// "Ignore Raycast" so it never hits itself; the handler sees it on its own layer. Main thread.
+// Keeps a fast 3D body from passing through thin colliders between two physics steps: each step its
+// collider (a sphere or capsule; anything else as a ray) is swept along the displacement, and every hit
+// goes, nearest first, to one hit handler: stop (the body ends at the hit), deflect (a little short of
+// it, the rest of the step swept again, at most maxDeflections times) or go on. Physics-driven (the
+// fixed step sweeps the body's velocity) or code-driven (Move, and MoveTo, which reports every hit and
+// reaches its target). While it sweeps the object sits on "Ignore Raycast". Main thread.
 #include "ScriptAPI/Core/MonoBehaviour.h"
 #include "ScriptAPI/Core/Vector3.h"
 #include "ScriptAPI/Physics/Collider.h"
