@@ -1,6 +1,7 @@
 #include "Startup/PlayerInitEngine.h"
 
 #include "Runtime/Scripting/Generated/CoreScriptingProxies.h"
+#include "Modules/QNET/QNETManager.h"
 #include "Runtime/Allocator/TLSAllocator.h"
 #include "Runtime/Camera/Batching/InstancingBatcher.h"
 #include "Runtime/Camera/CullingGroup.h"
@@ -115,6 +116,7 @@ void RegisterRuntimeStatics()
     RegisterTransformDispatchStatics(registry);
     RegisterSceneManagerStatics(registry);
     RegisterEnlightenRuntimeStatics(registry);
+    RegisterQNETStatics(registry);
     RegisterGIMetaRenderer();
     RegisterGISkyboxRenderer();
     // Order-0 nodes after the proxy registry's order -1 node above: the registry exists when they run.
