@@ -35,7 +35,7 @@ public:
     void* Pop();
 
     int32_t GetSize() const { return m_Size.load(std::memory_order_seq_cst); }
-    // Producer thread: the nodes allocated so far, the consumer's sentinel among them.
+    // Producer thread: the nodes ever allocated, the consumer's sentinel among them.
     int32_t GetNodeCount() const { return m_NodeCount; }
 
     static void* AllocateDefaultNode();
