@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -82,17 +83,16 @@ protected:
     }
 
     // The request for the URL with the handler, sent and run to its end; null when it never ends.
-    static QuarnWebRequest* Run(const std::string& url, DownloadHandlerAssetBundle* handler)
+    // Its completion lives as long as the test, which the request may outlive.
+    QuarnWebRequest* Run(const std::string& url, DownloadHandlerAssetBundle* handler)
     {
         QuarnWebRequest* request = QuarnWebRequest::Create();
         request->SetUrl(core::string(url.c_str()));
         request->SetDownloadHandler(handler);
-        CountingCompletion completion;
+        CountingCompletion& completion = m_Completions.emplace_back();
         request->SetAsyncOperation(&completion);
         const bool sent = request->SendRequest() == QuarnWebRequestError::OK;
-        const bool done = sent && RunMainThreadJobsUntil([&] { return completion.completions == 1; });
-        request->SetAsyncOperation(nullptr);
-        if (done)
+        if (sent && RunMainThreadJobsUntil([&] { return completion.completions == 1; }))
             return request;
         request->Abort();
         request->Release();
@@ -107,6 +107,7 @@ protected:
         return count;
     }
 
+    std::deque<CountingCompletion> m_Completions;
     std::string m_Library;
     std::string m_Bytes;
     Hash128 m_Version;
