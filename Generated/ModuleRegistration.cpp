@@ -18,6 +18,7 @@
 #include "Modules/QuarnAnalytics/QuarnAnalyticsModule.h"
 #include "Modules/QuarnConnect/QuarnConnectModule.h"
 #include "Modules/QuarnWebRequest/QuarnWebRequestModule.h"
+#include "Modules/QuarnWebRequestAssetBundle/QuarnWebRequestAssetBundleModule.h"
 #include "Modules/TLS/TLSModule.h"
 #include "Modules/Terrain/TerrainModule.h"
 #include "Modules/TextRendering/TextRenderingModule.h"
@@ -28,7 +29,6 @@ namespace ModuleRegistrationCpp
 // One byte per module, 0 at load; only the module's own callbacks change it.
 bool s_CoreLoaded = false;
 bool s_AndroidJNILoaded = false;
-bool s_QuarnWebRequestAssetBundleLoaded = false;
 bool s_GameCenterLoaded = false;
 bool s_UIElementsLoaded = false;
 bool s_GridLoaded = false;
@@ -59,20 +59,6 @@ void RegisterModule_AndroidJNI()
     module.name = "AndroidJNI";
     module.initialize = [] { ModuleRegistrationCpp::s_AndroidJNILoaded = true; };
     module.cleanup = [] { ModuleRegistrationCpp::s_AndroidJNILoaded = false; };
-    RegisterModule(module);
-}
-
-bool IsModuleLoaded_QuarnWebRequestAssetBundle()
-{
-    return ModuleRegistrationCpp::s_QuarnWebRequestAssetBundleLoaded;
-}
-
-void RegisterModule_QuarnWebRequestAssetBundle()
-{
-    ModuleDescription module;
-    module.name = "QuarnWebRequestAssetBundle";
-    module.initialize = [] { ModuleRegistrationCpp::s_QuarnWebRequestAssetBundleLoaded = true; };
-    module.cleanup = [] { ModuleRegistrationCpp::s_QuarnWebRequestAssetBundleLoaded = false; };
     RegisterModule(module);
 }
 

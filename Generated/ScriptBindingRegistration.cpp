@@ -3051,6 +3051,16 @@ void Register_QuarnEngine_Networking_DownloadHandler__Release()
     ScriptingRegisterBinding("QuarnEngine.Networking.DownloadHandler::Release", reinterpret_cast<const void*>(&DownloadHandlerBindings::Release));
 }
 
+void Register_QuarnEngine_Networking_DownloadHandlerAssetBundle__CreateCached_Injected()
+{
+    ScriptingRegisterBinding("QuarnEngine.Networking.DownloadHandlerAssetBundle::CreateCached_Injected", reinterpret_cast<const void*>(&DownloadHandlerAssetBundleBindings::CreateCached_Injected));
+}
+
+void Register_QuarnEngine_Networking_DownloadHandlerAssetBundle__get_assetBundle()
+{
+    ScriptingRegisterBinding("QuarnEngine.Networking.DownloadHandlerAssetBundle::get_assetBundle", reinterpret_cast<const void*>(&DownloadHandlerAssetBundleBindings::get_assetBundle));
+}
+
 void Register_QuarnEngine_Networking_DownloadHandlerBuffer__Create()
 {
     ScriptingRegisterBinding("QuarnEngine.Networking.DownloadHandlerBuffer::Create", reinterpret_cast<const void*>(&DownloadHandlerBufferBindings::Create));
@@ -6364,6 +6374,8 @@ void RegisterAllBindings()
     Register_QuarnEngine_Networking_DownloadHandler__InternalGetByteArray();
     Register_QuarnEngine_Networking_DownloadHandler__GetContentType();
     Register_QuarnEngine_Networking_DownloadHandler__Release();
+    Register_QuarnEngine_Networking_DownloadHandlerAssetBundle__CreateCached_Injected();
+    Register_QuarnEngine_Networking_DownloadHandlerAssetBundle__get_assetBundle();
     Register_QuarnEngine_Networking_DownloadHandlerBuffer__Create();
     Register_QuarnEngine_Networking_QuarnWebRequest__IsExecuting();
     Register_QuarnEngine_Networking_QuarnWebRequest__get_isDone();

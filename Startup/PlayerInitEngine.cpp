@@ -1,6 +1,7 @@
 #include "Startup/PlayerInitEngine.h"
 
 #include "Runtime/Scripting/Generated/CoreScriptingProxies.h"
+#include "Modules/QNET/QNETManager.h"
 #include "Modules/XR/XRModule.h"
 #include "Runtime/Allocator/TLSAllocator.h"
 #include "Runtime/Camera/Batching/InstancingBatcher.h"
@@ -117,6 +118,7 @@ void RegisterRuntimeStatics()
     RegisterTransformDispatchStatics(registry);
     RegisterSceneManagerStatics(registry);
     RegisterEnlightenRuntimeStatics(registry);
+    RegisterQNETStatics(registry);
     RegisterGIMetaRenderer();
     RegisterGISkyboxRenderer();
     RegisterGIDebugView();

@@ -53,6 +53,11 @@ struct AssetBundleOperationHooks
     Object* (*downloadedBundle)(void* operation) = nullptr;
     // The first failure's text; empty while none.
     core::string (*bundleLoadError)(void* operation) = nullptr;
+    // Any thread, for a download's holder: the load's progress (0 to 1), whether it is done (failed,
+    // or finished), and the release of a reference it holds.
+    float (*bundleLoadProgress)(void* operation) = nullptr;
+    bool (*bundleLoadDone)(void* operation) = nullptr;
+    void (*releaseBundleLoad)(void* operation) = nullptr;
 };
 
 void SetAssetBundleOperationHooks(const AssetBundleOperationHooks* hooks);

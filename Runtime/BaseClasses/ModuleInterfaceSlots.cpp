@@ -14,6 +14,7 @@ Slot<IWindManager> s_WindManager;
 Slot<IAnimationStateNetworkProvider> s_AnimationStateNetworkProvider;
 Slot<IOcclusionCullingModule> s_OcclusionCulling;
 Slot<IXRPreInit> s_XRPreInit;
+Slot<INetworkingModule> s_NetworkingModule;
 } // namespace ModuleInterfaceSlotsCpp
 
 IWindManager* GetWindManager()
@@ -54,4 +55,14 @@ IXRPreInit* GetXRPreInit()
 void SetXRPreInit(IXRPreInit* preInit)
 {
     ModuleInterfaceSlotsCpp::s_XRPreInit.Set(preInit);
+}
+
+INetworkingModule* GetNetworkingModule()
+{
+    return ModuleInterfaceSlotsCpp::s_NetworkingModule.Get();
+}
+
+void SetNetworkingModule(INetworkingModule* module)
+{
+    ModuleInterfaceSlotsCpp::s_NetworkingModule.Set(module);
 }

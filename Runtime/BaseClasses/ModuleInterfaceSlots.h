@@ -11,6 +11,7 @@ class IWindManager;
 class IAnimationStateNetworkProvider;
 class IOcclusionCullingModule;
 class IXRPreInit;
+class INetworkingModule;
 
 IWindManager* GetWindManager();
 void SetWindManager(IWindManager* manager);
@@ -20,3 +21,5 @@ IOcclusionCullingModule* GetUmbraModule();
 void SetUmbraModule(IOcclusionCullingModule* module);
 IXRPreInit* GetXRPreInit();
 void SetXRPreInit(IXRPreInit* preInit);
+INetworkingModule* GetNetworkingModule();
+void SetNetworkingModule(INetworkingModule* module);

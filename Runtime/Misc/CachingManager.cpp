@@ -14,6 +14,7 @@
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
 
 #include <algorithm>
+#include <utility>
 #include <cinttypes>
 #include <map>
 
@@ -413,8 +414,10 @@ bool Cache::MakeRoom(uint64_t bytes)
 
 void Cache::MarkEntryInUse(const core::string& path)
 {
+    // A copy of the cache's own: the caller's text may be another thread's temporary memory.
+    core::string kept(path, kMemFile);
     Mutex::AutoLock lock(m_Mutex);
-    m_InUse.insert(path);
+    m_InUse.insert(std::move(kept));
 }
 
 bool Cache::UnmarkEntryInUse(const core::string& path)

@@ -43,6 +43,8 @@ struct GlobalCallbacks
     CallbackArray<> firstSceneLoading;
     CallbackArray<bool> playerPauseChanged;
     CallbackArray<> playerQuitting;
+    // (suspending) The application is being suspended (true) or resumed from a suspension (false).
+    CallbackArray<bool> applicationSuspend;
     // The platform warned that memory is low (QuarnLowMemory): caches let go of what they can.
     CallbackArray<> lowMemory;
     // Every loaded animator binds again (its hierarchy or its bindings' sources changed).

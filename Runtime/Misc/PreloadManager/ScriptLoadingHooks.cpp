@@ -93,6 +93,9 @@ const AssetBundleOperationHooks s_BundleHooks = [] {
     hooks.downloadArchiveSize = [](void* operation) { return StreamLoad(operation)->GetArchiveSize(); };
     hooks.downloadedBundle = [](void* operation) -> Object* { return StreamLoad(operation)->FinishDownload(); };
     hooks.bundleLoadError = [](void* operation) { return BundleLoad(operation)->GetErrorMessage(); };
+    hooks.bundleLoadProgress = [](void* operation) { return BundleLoad(operation)->GetProgress(); };
+    hooks.bundleLoadDone = [](void* operation) { return BundleLoad(operation)->IsDone(); };
+    hooks.releaseBundleLoad = [](void* operation) { Cast(operation)->Release(); };
     // Handed out as the operation's AsyncOperation part, as every other operation is.
     hooks.loadAssetAsync = [](int32_t bundleInstanceID, const char* assetName, ScriptingClassPtr klass) -> void* {
         AsyncOperation* operation = AssetBundleLoadAssetOperation::Create(

@@ -1262,6 +1262,10 @@ using QuarnEngine_Networking_DownloadHandler__InternalGetByteArray = ScriptingAr
 using QuarnEngine_Networking_DownloadHandler__GetContentType = ScriptingStringPtr(ScriptingObjectPtr self);
 // QuarnEngine.Networking.DownloadHandler::Release
 using QuarnEngine_Networking_DownloadHandler__Release = void(ScriptingObjectPtr self);
+// QuarnEngine.Networking.DownloadHandlerAssetBundle::CreateCached_Injected
+using QuarnEngine_Networking_DownloadHandlerAssetBundle__CreateCached_Injected = void*(ScriptingObjectPtr object, ScriptingStringPtr url, ScriptingStringPtr cachedName, const Hash128* hash, uint32_t crc);
+// QuarnEngine.Networking.DownloadHandlerAssetBundle::get_assetBundle
+using QuarnEngine_Networking_DownloadHandlerAssetBundle__get_assetBundle = ScriptingObjectPtr(ScriptingObjectPtr self);
 // QuarnEngine.Networking.DownloadHandlerBuffer::Create
 using QuarnEngine_Networking_DownloadHandlerBuffer__Create = void*(ScriptingObjectPtr object);
 // QuarnEngine.Networking.QuarnWebRequest::IsExecuting
@@ -3281,6 +3285,12 @@ ScriptBindingTypes::QuarnEngine_Networking_DownloadHandler__InternalGetByteArray
 ScriptBindingTypes::QuarnEngine_Networking_DownloadHandler__GetContentType GetContentType;
 ScriptBindingTypes::QuarnEngine_Networking_DownloadHandler__Release Release;
 } // namespace DownloadHandlerBindings
+
+namespace DownloadHandlerAssetBundleBindings
+{
+ScriptBindingTypes::QuarnEngine_Networking_DownloadHandlerAssetBundle__CreateCached_Injected CreateCached_Injected;
+ScriptBindingTypes::QuarnEngine_Networking_DownloadHandlerAssetBundle__get_assetBundle get_assetBundle;
+} // namespace DownloadHandlerAssetBundleBindings
 
 namespace DownloadHandlerBufferBindings
 {

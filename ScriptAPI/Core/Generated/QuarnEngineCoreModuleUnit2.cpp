@@ -38,6 +38,7 @@
 #include "ScriptAPI/Core/Graphics.h"
 #include "ScriptAPI/Core/GraphicsFormat.h"
 #include "ScriptAPI/Core/GraphicsSettings.h"
+#include "ScriptAPI/Core/Hash128.h"
 #include "ScriptAPI/Core/ImageConversion.h"
 #include "ScriptAPI/Core/Input.h"
 #include "ScriptAPI/Core/Keyframe.h"

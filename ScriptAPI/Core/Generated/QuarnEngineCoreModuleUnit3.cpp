@@ -38,6 +38,7 @@
 #include "ScriptAPI/Core/Graphics.h"
 #include "ScriptAPI/Core/GraphicsFormat.h"
 #include "ScriptAPI/Core/GraphicsSettings.h"
+#include "ScriptAPI/Core/Hash128.h"
 #include "ScriptAPI/Core/ImageConversion.h"
 #include "ScriptAPI/Core/Input.h"
 #include "ScriptAPI/Core/Keyframe.h"
@@ -523,6 +524,12 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegist
         DefineClass<::QuarnEngine::Rendering::GraphicsSettings>(image, "QuarnEngine.Rendering", "GraphicsSettings")
             .Constructor()
             .Method<&::QuarnEngine::Rendering::GraphicsSettings::get_lightsUseLinearIntensity>("get_lightsUseLinearIntensity");
+    }
+    [[gnu::noinline]] static void Define_QuarnEngine_Hash128(Image* image)
+    {
+        DefineClass<::QuarnEngine::Hash128>(image, "QuarnEngine", "Hash128")
+            .Field("u64_0", &::QuarnEngine::Hash128::u64_0)
+            .Field("u64_1", &::QuarnEngine::Hash128::u64_1);
     }
     [[gnu::noinline]] static void Define_QuarnEngine_Texture2D(Image* image)
     {
@@ -1149,6 +1156,7 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegist
         Define_QuarnEngine_GUILayer(image);
         Define_QuarnEngine_GameObject(image);
         Define_QuarnEngine_Rendering_GraphicsSettings(image);
+        Define_QuarnEngine_Hash128(image);
         Define_QuarnEngine_Texture2D(image);
         Define_QuarnEngine_ImageConversion(image);
         Define_QuarnEngine_TouchPhase(image);

@@ -20,6 +20,8 @@
 #include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "Runtime/VirtualFileSystem/Tests/FileSystemTestSupport.h"
 #include "ScriptAPI/Core/GameObject.h"
+#include "Modules/QuarnWebRequestAssetBundle/DownloadHandlerAssetBundle.h"
+#include "ScriptAPI/QuarnWebRequest/DownloadHandlerAssetBundle.h"
 #include "ScriptAPI/QuarnWebRequest/QuarnWebRequest.h"
 #include "ScriptAPI/QuarnWebRequest/QuarnWebRequestAsyncOperation.h"
 #include "ScriptAPI/QuarnWebRequest/QuarnWebRequestModuleScripts.h"
@@ -720,5 +722,31 @@ TEST_F(QuarnWebRequestScriptTest, ClassTableFindsEveryRowButThePendingOnesWithou
         EXPECT_EQ(slot != nullptr, !row.pending);
     }
     EXPECT_TRUE(m_Log.GetEntries().empty()) << m_Log.GetConsoleText().c_str();
+}
+TEST_F(QuarnWebRequestScriptTest, AssetBundleRequestIsAGetWhoseHandlerKeepsNoBytesAndHasNoBundleBeforeItIsDone)
+{
+    QuarnEngine::CachedAssetBundle cached{};
+    cached.m_Name = Text("crates");
+    cached.m_Hash.u64_0 = 7;
+    Ref<ScriptRequest> request = QuarnEngine::Networking::QuarnWebRequestAssetBundle::GetAssetBundle(
+        Text("http://localhost/none/crates.bundle"), cached, 0);
+    ASSERT_FALSE(request.IsNull());
+    EXPECT_EQ(NativeOf(request).GetMethod(), static_cast<uint32_t>(ScriptRequest::kMethodGet));
+    EXPECT_TRUE(request->get_uploadHandler().IsNull());
+    Ref<DownloadHandler> handler = request->get_downloadHandler();
+    ASSERT_FALSE(handler.IsNull());
+    auto* bundleHandler = static_cast<QuarnEngine::Networking::DownloadHandlerAssetBundle*>(handler.Get());
+    ASSERT_NE(handler->nativeHandle, nullptr);
+    auto* native = static_cast<::DownloadHandlerAssetBundle*>(static_cast<::DownloadHandler*>(handler->nativeHandle));
+    EXPECT_EQ(NativeOf(request).GetDownloadHandler(), static_cast<::DownloadHandler*>(handler->nativeHandle));
+    for (const auto& call : {std::function<void()>([&] { handler->get_data(); }),
+                             std::function<void()>([&] { handler->get_text(); })})
+        EXPECT_EQ(RaisedBy(call).className, "NotSupportedException");
+    EXPECT_TRUE(bundleHandler->get_assetBundle().IsNull());
+    EXPECT_EQ(native->GetBundleState(), AssetBundleDownloadState::Created) << "asking early changes nothing";
+    request->Dispose();
+    ScriptRuntime::Ref<QuarnEngine::Networking::DownloadHandlerAssetBundle> disposed(bundleHandler);
+    EXPECT_EQ(disposed->nativeHandle, nullptr);
+    EXPECT_EQ(RaisedBy([&] { disposed->get_assetBundle(); }).className, "ArgumentNullException");
 }
 } // namespace QuarnWebRequestScriptTests
