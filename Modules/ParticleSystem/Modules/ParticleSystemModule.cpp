@@ -305,6 +305,9 @@ void ClampMinMaxCurve(MinMaxCurve& curve, MinMaxCurveClamp clamp)
         lo = kMinPositiveSetting;
         hi = std::numeric_limits<float>::infinity();
         break;
+    case MinMaxCurveClamp::UnitInterval:
+        hi = 1.0f;
+        break;
     }
     curve.SetScalar(std::clamp(curve.GetScalar(), lo, hi));
     curve.SetMinScalar(std::clamp(curve.GetMinScalar(), lo, hi));

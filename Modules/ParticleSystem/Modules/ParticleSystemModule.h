@@ -176,6 +176,7 @@ enum class MinMaxCurveClamp : int32_t
     Angle = 2,           // [-1745.3292, 1745.3292]
     NonNegative = 3,     // [0, infinity)
     Lifetime = 4,        // [0.0001, infinity)
+    UnitInterval = 5,    // [0, 1]
 };
 
 // scalar clamped (the polynomial form rebuilt with it), then minScalar; NaN stays.

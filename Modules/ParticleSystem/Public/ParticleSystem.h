@@ -452,6 +452,9 @@ private:
                                  size_t end, float dt);
     static void SizeModules(const ParticleSystem& system, ParticleSystemParticles& particles, size_t first, size_t end);
     // The box of the particles (and their stretched tails), widening lo and hi.
+    // Each recorded particle trail's newest point (particle trails only), widening lo and hi.
+    static void TrailBounds(const ParticleSystem& system, const ParticleSystemParticles& particles,
+                            const ParticleSystemState& state, bool worldSimulation, Vector3f& lo, Vector3f& hi);
     static void ParticleBounds(const ParticleSystemParticles& particles, const ParticleSystemRenderer* renderer,
                                Vector3f& lo, Vector3f& hi);
     // The box new particles can reach over the longest life from the shape, the start speeds and gravity, into lo
