@@ -149,6 +149,8 @@ void ParticleSystem::ApplyChannels(const ParticleSystem& system, ParticleSystemP
         particles.EnableVelocityScale();
     if (modules.trailModule.RecordsParticleTrails())
         particles.EnableTrails();
+    if (modules.lightsModule.GetEnabled())
+        particles.EnableLights();
     for (int stream = 0; stream < CustomDataModule::kStreamCount; ++stream)
         if (modules.customDataModule.UsesStream(stream))
             particles.EnableCustomData(stream);

@@ -294,6 +294,8 @@ void ParticleSystem::UpdateBounds(const ParticleSystem& system, ParticleSystemPa
         lo = lo - grow;
         hi = hi + grow;
     }
+    if (system.m_Modules->lightsModule.GetEnabled())
+        margin *= system.m_Modules->lightsModule.BoundsSizeFactor();
     margin *= kSizeToRadius;
     if (world)
         margin *= LargestComponent(state.emitterScale);

@@ -110,6 +110,8 @@ size_t ParticleSystem::InitializeNewParticles(ParticleSystemUpdateData& data, Pa
         modules.shapeModule.Emit(*data.state, particles, ShapeEmissionTiming{emission.inverseAmount, emission.carry},
                                  emitter, first, true, static_cast<uint32_t>(count));
     }
+    if (modules.lightsModule.GetEnabled())
+        modules.lightsModule.AssignToNewParticles(particles, first, count);
     ApplyStartSpeed(system, particles, first, end, emitterVelocity, times.data(), true, true);
     UpdateModules(data, particles, first, end, lived.data(), false);
     if (modules.trailModule.RecordsParticleTrails())

@@ -2,6 +2,9 @@
 // rules, movement, death, and the modules that look at where the step left the particles.
 #include "Modules/ParticleSystem/Public/ParticleSystem.h"
 
+#include "Modules/ParticleSystem/Public/ParticleSystemRenderer.h"
+#include "Runtime/BaseClasses/GameObject.h"
+
 #include <algorithm>
 
 namespace ParticleSystemUpdateIntegrationCpp
@@ -20,11 +23,27 @@ void ParticleSystem::KillParticle(ParticleSystemUpdateData& data, ParticleSystem
     particles.Resize(count);
 }
 
+ParticleLightsContext ParticleSystem::LightsContext(const ParticleSystemUpdateData& data)
+{
+    ParticleLightsContext context;
+    context.simulationInWorld =
+        data.settings->moveWithTransform == static_cast<int32_t>(ParticleSystemSimulationSpace::World);
+    context.localToWorld = data.state->localToWorld;
+    context.emitterScale = data.state->emitterScale;
+    context.modules = data.system->m_Modules;
+    const ParticleSystemRenderer* renderer = data.system->GetGameObjectPtr() != nullptr
+                                                 ? data.system->GetGameObject().QueryComponent<ParticleSystemRenderer>()
+                                                 : nullptr;
+    context.meshParticles = renderer != nullptr && renderer->GetRenderMode() == ParticleRenderMode::Mesh;
+    return context;
+}
+
 bool ParticleSystem::NeedsSizeEveryStep(const ParticleSystem& system)
 {
     const ParticleSystemModules& modules = *system.m_Modules;
     return modules.collisionModule.GetEnabled() || modules.triggerModule.GetEnabled() ||
-           modules.clampVelocityModule.DragNeedsSize() || modules.trailModule.NeedsSizeEveryStep();
+           modules.clampVelocityModule.DragNeedsSize() || modules.trailModule.NeedsSizeEveryStep() ||
+           modules.lightsModule.NeedsSizeEveryStep();
 }
 
 void ParticleSystem::SizeModules(const ParticleSystem& system, ParticleSystemParticles& particles, size_t first,
@@ -205,6 +224,8 @@ void ParticleSystem::EndOfStepModules(ParticleSystemUpdateData& data, ParticleSy
         modules.collisionModule.Update(data, particles, first, end, deltaTimes.data());
     if (modules.triggerModule.GetEnabled())
         modules.triggerModule.Update(data, particles, first, end, deltaTimes.data());
+    if (modules.lightsModule.GetEnabled())
+        modules.lightsModule.Update(LightsContext(data), particles, first, end);
     if (modules.trailModule.RecordsParticleTrails())
         modules.trailModule.Update(data, particles, first, end, &dt);
     else

@@ -321,6 +321,8 @@ public:
     ParticleSystemModules& GetModules() { return *m_Modules; }
     const ParticleSystemModules& GetModules() const { return *m_Modules; }
     ParticleSystemParticles& GetParticles() { return *m_Particles; }
+    // What the lights module reads of the system in its update step.
+    static ParticleLightsContext LightsContext(const ParticleSystemUpdateData& data);
 
     // Set when script code changed a module value: what the system derives from its settings
     // (bounds, whether it can simulate procedurally) is worked out again before its next update.
@@ -462,6 +464,7 @@ private:
     static void ProceduralBounds(const ParticleSystem& system, const ParticleSystemState& state, Vector3f& lo,
                                  Vector3f& hi);
     static bool NeedsSizeEveryStep(const ParticleSystem& system);
+
     static void EmitStep(ParticleSystemUpdateData& data, ParticleSystemParticles& particles, uint32_t rateCount,
                          uint32_t totalCount, float timeAfterStep, float emittingTime, float extraSubSteps);
     // Returns how many of the block's particles live on.
