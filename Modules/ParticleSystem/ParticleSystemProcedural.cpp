@@ -185,6 +185,8 @@ void ParticleSystem::RegenerateProcedural(ParticleSystemUpdateData& data, Partic
         if (modules.shapeModule.GetEnabled())
             modules.shapeModule.Emit(state, particles, ShapeEmissionTiming{}, emitter, first, true,
                                      static_cast<uint32_t>(end - first));
+        if (modules.lightsModule.GetEnabled())
+            modules.lightsModule.AssignToNewParticles(particles, first, end - first);
         times.resize_initialized(RoundUpParticles(end - first, 4), record.time / settings.lengthInSec);
         ApplyStartSpeed(system, particles, first, end, still, times.data(), true, false);
         times.clear_dealloc();
