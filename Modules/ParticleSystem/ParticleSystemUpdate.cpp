@@ -149,6 +149,9 @@ void ParticleSystem::ApplyChannels(const ParticleSystem& system, ParticleSystemP
         particles.EnableVelocityScale();
     if (modules.trailModule.RecordsParticleTrails())
         particles.EnableTrails();
+    const TrailModule& trails = modules.trailModule;
+    if (trails.GetEnabled() && trails.GetMode() == TrailMode::Ribbon && trails.splitSubEmitterRibbons)
+        particles.EnableTrailData();
     if (modules.lightsModule.GetEnabled())
         particles.EnableLights();
     for (int stream = 0; stream < CustomDataModule::kStreamCount; ++stream)

@@ -185,3 +185,57 @@ TEST_F(ParticleTrailGeometryTest, AStraightTrailLiesOnItsPathWithinItsWidth)
         tail = std::min(tail, vertex.position.x);
     EXPECT_NEAR(tail, 1.5f, 1e-3f);
 }
+
+TEST_F(ParticleTrailGeometryTest, SplitRibbonsBreakWhereTheRibbonGroupChanges)
+{
+    m_Trails->mode = static_cast<int32_t>(TrailMode::Ribbon);
+    m_Trails->splitSubEmitterRibbons = true;
+    MakeParticles(6);
+    ParticleSystemParticles& particles = m_System->GetParticles();
+    particles.EnableTrailData();
+    const uint32_t groups[] = {5, 7, 5, 7, 5, 7};
+    for (size_t i = 0; i < 6; ++i)
+        particles.trailData[i] = groups[i];
+    uint32_t written = 0;
+    std::vector<LineVertex> vertices = Generate(written);
+    // Two ribbons of three points each; the rest of the doubled reservation is zero.
+    EXPECT_EQ(vertices.size(), 2u * (2u * 1u + 2u * 6u));
+    EXPECT_EQ(written, 8u + 8u);
+    for (size_t k = written; k < vertices.size(); ++k)
+        EXPECT_EQ(vertices[k].position, Vector3f(0.0f, 0.0f, 0.0f));
+    // Group 7 first (the higher word sorts first), each group's particles oldest first: 5, 3, 1.
+    EXPECT_NEAR(vertices[0].position.x, 5.0f, 1e-4f);
+    EXPECT_NEAR(vertices[7].position.x, 1.0f, 1e-4f);
+    EXPECT_NEAR(vertices[8].position.x, 4.0f, 1e-4f);
+
+    // Unsplit, the same particles make one ribbon through all six, oldest first.
+    m_Trails->splitSubEmitterRibbons = false;
+    vertices = Generate(written);
+    EXPECT_EQ(written, 2u * 6u + 2u);
+    EXPECT_NEAR(vertices[0].position.x, 5.0f, 1e-4f);
+    EXPECT_NEAR(vertices.back().position.x, 0.0f, 1e-4f);
+}
+
+TEST_F(ParticleSystemObjectTest, NewParticlesTakeTheRibbonGroupOverride)
+{
+    TrailModule& trails = m_System->GetModules().trailModule;
+    trails.SetEnabled(true);
+    trails.mode = static_cast<int32_t>(TrailMode::Ribbon);
+    trails.splitSubEmitterRibbons = true;
+    // Rebuilt in closed form, particles take the default group.
+    m_System->Simulate(0.5f, ParticleSystemSimulateFlags::kFixedStep | ParticleSystemSimulateFlags::kRestart);
+    const ParticleSystemParticles& particles = m_System->GetParticles();
+    ASSERT_GT(particles.Count(), 0u);
+    ASSERT_TRUE(particles.usesTrailData);
+    for (size_t i = 0; i < particles.Count(); ++i)
+        EXPECT_EQ(particles.trailData[i], 0u);
+    // Stepped, they take the group a sub-emitter spawn sets (the parent particle's seed).
+    m_System->EditSettings().moveWithTransform = static_cast<int32_t>(ParticleSystemSimulationSpace::World);
+    InitialModuleEmissionOverrides overrides;
+    overrides.ribbonGroup = 42;
+    m_System->GetModules().initialModule.SetEmissionOverrides(overrides);
+    m_System->Simulate(0.5f, ParticleSystemSimulateFlags::kFixedStep | ParticleSystemSimulateFlags::kRestart);
+    ASSERT_GT(particles.Count(), 0u);
+    for (size_t i = 0; i < particles.Count(); ++i)
+        EXPECT_EQ(particles.trailData[i], 42u);
+}
