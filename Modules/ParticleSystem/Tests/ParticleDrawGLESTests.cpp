@@ -414,7 +414,7 @@ TEST_F(ParticleDrawGLESTest, ARibbonStripMatchesTheSameVerticesDrawnStraightThro
     ASSERT_EQ(ParticleSystemGeometryJob::GenerateTrailGeometry(trail, vertices.data()), trail.vertexCount);
     trail.snapshot.Release();
     std::vector<uint16_t> indices;
-    for (uint16_t k = 0; k + 2 < trail.vertexCount; ++k)
+    for (uint16_t k = 0; k + 2u < trail.vertexCount; ++k)
         for (uint16_t corner : {k, static_cast<uint16_t>(k + 1), static_cast<uint16_t>(k + 2)})
             indices.push_back(corner);
     const std::vector<uint8_t> reference = DrawReference(vertices, kLineVertexStride, indices, 12u, 16u);
