@@ -43,37 +43,49 @@ size_t AlignTo16(size_t bytes)
     return (bytes + kAlign - 1) & ~(kAlign - 1);
 }
 
-// The per-view block: this header, the descriptors, then one record per descriptor.
-struct alignas(16) ParticleJobBlock
+// A per-view block: this header, the descriptors, then one record per descriptor (the particle
+// records of the geometry jobs, or the trail records of the trail jobs).
+template <class Record> struct alignas(16) JobBlock
 {
     DynamicVBOGeometryJobDescriptor* descriptors = nullptr;
-    ParticleGeometryJobData* records = nullptr;
+    Record* records = nullptr;
     uint32_t capacity = 0;
 };
+using ParticleJobBlock = JobBlock<ParticleGeometryJobData>;
+using ParticleTrailBlock = JobBlock<ParticleTrailJobData>;
 
-ParticleJobBlock* AllocateJobBlock(uint32_t capacity)
+template <class Record> JobBlock<Record>* AllocateBlock(uint32_t capacity)
 {
-    const size_t header = AlignTo16(sizeof(ParticleJobBlock));
+    const size_t header = AlignTo16(sizeof(JobBlock<Record>));
     const size_t descriptorBytes = AlignTo16(sizeof(DynamicVBOGeometryJobDescriptor) * capacity);
-    void* memory = QUARN_MALLOC_ALIGNED(kMemTempJobAlloc,
-                                        header + descriptorBytes + sizeof(ParticleGeometryJobData) * capacity, kAlign);
-    auto* block = new (memory) ParticleJobBlock();
+    void* memory = QUARN_MALLOC_ALIGNED(kMemTempJobAlloc, header + descriptorBytes + sizeof(Record) * capacity, kAlign);
+    auto* block = new (memory) JobBlock<Record>();
     auto* bytes = static_cast<uint8_t*>(memory);
     block->descriptors = reinterpret_cast<DynamicVBOGeometryJobDescriptor*>(bytes + header);
-    block->records = reinterpret_cast<ParticleGeometryJobData*>(bytes + header + descriptorBytes);
+    block->records = reinterpret_cast<Record*>(bytes + header + descriptorBytes);
     block->capacity = capacity;
     for (uint32_t i = 0; i < capacity; ++i)
     {
         new (&block->descriptors[i]) DynamicVBOGeometryJobDescriptor();
-        new (&block->records[i]) ParticleGeometryJobData();
+        new (&block->records[i]) Record();
     }
     return block;
 }
 
+ParticleJobBlock* AllocateJobBlock(uint32_t capacity)
+{
+    return AllocateBlock<ParticleGeometryJobData>(capacity);
+}
+
+template <class Record> JobBlock<Record>* BlockOfRecords(DynamicVBOGeometryJobDescriptor* descriptors)
+{
+    return reinterpret_cast<JobBlock<Record>*>(reinterpret_cast<uint8_t*>(descriptors) -
+                                               AlignTo16(sizeof(JobBlock<Record>)));
+}
+
 ParticleJobBlock* BlockOf(DynamicVBOGeometryJobDescriptor* descriptors)
 {
-    return reinterpret_cast<ParticleJobBlock*>(reinterpret_cast<uint8_t*>(descriptors) -
-                                               AlignTo16(sizeof(ParticleJobBlock)));
+    return BlockOfRecords<ParticleGeometryJobData>(descriptors);
 }
 
 ParticleGeometrySnapshot SnapshotOf(const ParticleGeometryJobData& record)
@@ -167,37 +179,9 @@ void CommitChunk(GfxDevice& device, const DynamicVBOChunk& chunk, uint32_t bytes
         device.EndBufferWrite(chunk.buffer, bytes);
 }
 
-// The view's trail jobs: this header, the descriptors, then one trail record per descriptor.
-struct alignas(16) ParticleTrailBlock
-{
-    DynamicVBOGeometryJobDescriptor* descriptors = nullptr;
-    ParticleTrailJobData* records = nullptr;
-    uint32_t capacity = 0;
-};
-
-ParticleTrailBlock* AllocateTrailBlock(uint32_t capacity)
-{
-    const size_t header = AlignTo16(sizeof(ParticleTrailBlock));
-    const size_t descriptorBytes = AlignTo16(sizeof(DynamicVBOGeometryJobDescriptor) * capacity);
-    void* memory = QUARN_MALLOC_ALIGNED(kMemTempJobAlloc,
-                                        header + descriptorBytes + sizeof(ParticleTrailJobData) * capacity, kAlign);
-    auto* block = new (memory) ParticleTrailBlock();
-    auto* bytes = static_cast<uint8_t*>(memory);
-    block->descriptors = reinterpret_cast<DynamicVBOGeometryJobDescriptor*>(bytes + header);
-    block->records = reinterpret_cast<ParticleTrailJobData*>(bytes + header + descriptorBytes);
-    block->capacity = capacity;
-    for (uint32_t i = 0; i < capacity; ++i)
-    {
-        new (&block->descriptors[i]) DynamicVBOGeometryJobDescriptor();
-        new (&block->records[i]) ParticleTrailJobData();
-    }
-    return block;
-}
-
 ParticleTrailBlock* TrailBlockOf(DynamicVBOGeometryJobDescriptor* descriptors)
 {
-    return reinterpret_cast<ParticleTrailBlock*>(reinterpret_cast<uint8_t*>(descriptors) -
-                                                 AlignTo16(sizeof(ParticleTrailBlock)));
+    return BlockOfRecords<ParticleTrailJobData>(descriptors);
 }
 
 void RunTrailDescriptor(DynamicVBOGeometryJobDescriptor* descriptors, uint32_t index)
@@ -244,7 +228,7 @@ void ScheduleTrailJobs(ParticleSystemRenderer* const* visible, size_t count, con
     GfxDevice* device = GetUncheckedGfxDevice();
     if (owners.empty() || device == nullptr)
         return;
-    ParticleTrailBlock* block = AllocateTrailBlock(static_cast<uint32_t>(owners.size()));
+    ParticleTrailBlock* block = AllocateBlock<ParticleTrailJobData>(static_cast<uint32_t>(owners.size()));
     dynamic_array<uint64_t> offsets(kMemTempAlloc);
     uint64_t bytes = 0;
     const bool shadowPass = view.fromLight != 0;

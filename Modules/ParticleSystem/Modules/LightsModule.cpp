@@ -237,7 +237,8 @@ void LightsModule::Update(const ParticleLightsContext& context, const ParticleSy
     const Matrix4x4f& m = context.simulationInWorld ? Matrix4x4f::Identity : context.localToWorld;
     const Vector3f& s = context.emitterScale;
     const float scale = std::max(kMinEmitterScale, std::cbrt(std::fabs(s.x * s.y * s.z)));
-    const dynamic_array<float>* sizes = particles.usesCurrentSize ? particles.currentSize : particles.startSize;
+    const float* sizes[3];
+    GetParticleSizeArrays(particles, sizes);
 
     // The visible colours of the range, through the colour modules.
     dynamic_array<ColorRGBA32> colors(kMemTempJobAlloc);
@@ -295,15 +296,7 @@ void LightsModule::Update(const ParticleLightsContext& context, const ParticleSy
 
         float base = RangeValue(source);
         if (range)
-        {
-            float size = sizes[0][i];
-            if (particles.usesSize3D)
-            {
-                size *= sizes[1][i];
-                size = context.meshParticles ? std::cbrt(size * sizes[2][i]) : std::sqrt(size);
-            }
-            base *= size;
-        }
+            base *= CombinedParticleSize(sizes, i, particles.usesSize3D, context.meshParticles);
         target.m_Range = scale * rangeValue * base;
         CopyTemplateSettings(source, target);
     }

@@ -74,12 +74,8 @@ void TrailModule::Update(const ParticleSystemUpdateData& data, ParticleSystemPar
     trailClock += deltaTime[0];
     toIndex = std::min({toIndex, particles.Count(), trails.GetParticleCapacity()});
 
-    const bool keepsSizes = particles.usesCurrentSize;
-    const dynamic_array<float>* sizeArrays = keepsSizes ? particles.currentSize : particles.startSize;
-    const int axes = particles.usesSize3D ? 3 : 1;
-    const float* sizes[3] = {sizeArrays[0].data(), nullptr, nullptr};
-    for (int c = 1; c < axes; ++c)
-        sizes[c] = sizeArrays[c].data();
+    const float* sizes[3];
+    GetParticleSizeArrays(particles, sizes);
     const bool transformToWorld =
         worldSpace && data.settings->moveWithTransform != static_cast<int32_t>(ParticleSystemSimulationSpace::World);
     const Matrix4x4f& localToWorld = data.state->localToWorld;

@@ -46,9 +46,7 @@ public:
     {
         const Vector3f& s = record.emitterScale;
         m_Scale = std::pow(std::fabs(s.x * s.y * s.z), kThird);
-        const dynamic_array<float>* sizes = m_Particles.usesCurrentSize ? m_Particles.currentSize : m_Particles.startSize;
-        for (int c = 0; c < 3; ++c)
-            m_Sizes[c] = m_Particles.usesSize3D || c == 0 ? sizes[c].data() : nullptr;
+        GetParticleSizeArrays(m_Particles, m_Sizes);
         if (m_Trails.inheritParticleColor)
         {
             m_Colors.assign(m_Particles.color.begin(), m_Particles.color.end());
@@ -62,16 +60,8 @@ public:
     {
         using namespace ParticleTrailGeometryCpp;
         ParticleTrailState state;
-        float size = 1.0f;
-        if (m_Trails.sizeAffectsWidth)
-        {
-            size = m_Sizes[0][i];
-            if (m_Particles.usesSize3D)
-            {
-                size *= m_Sizes[1][i];
-                size = m_Record.meshMode ? std::cbrt(size * m_Sizes[2][i]) : std::sqrt(size);
-            }
-        }
+        const float size =
+            m_Trails.sizeAffectsWidth ? CombinedParticleSize(m_Sizes, i, m_Particles.usesSize3D, m_Record.meshMode) : 1.0f;
         state.width = m_Scale * size;
         if (m_Trails.inheritParticleColor)
             state.color = m_Colors[i];
@@ -178,10 +168,8 @@ void WriteParticleTrails(const ParticleTrailJobData& record, TrailWriter& writer
     const size_t count = std::min(particles.Count(), history.GetParticleCapacity());
     dynamic_array<Vector3f> points(kMemTempJobAlloc);
     points.resize_uninitialized(static_cast<size_t>(history.GetMaxPointsPerParticle()) + 1);
-    const float* sizes[3] = {};
-    const dynamic_array<float>* sizeArrays = particles.usesCurrentSize ? particles.currentSize : particles.startSize;
-    for (int c = 0; c < 3; ++c)
-        sizes[c] = particles.usesSize3D || c == 0 ? sizeArrays[c].data() : nullptr;
+    const float* sizes[3];
+    GetParticleSizeArrays(particles, sizes);
     for (size_t i = 0; i < count; ++i)
     {
         const uint64_t h = history.GetCount(i);
