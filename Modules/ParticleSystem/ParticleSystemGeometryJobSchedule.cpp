@@ -6,6 +6,7 @@
 #include "Modules/ParticleSystem/ParticleSystemGeometryJob/ParticleMeshWriters.h"
 #include "Modules/ParticleSystem/ParticleSystemGeometryJob/ParticleQuadWriters.h"
 #include "Modules/ParticleSystem/ParticleSystemGeometryJob/ParticleSorting.h"
+#include "Modules/ParticleSystem/ParticleSystemGeometryJob/ParticleTrailGeometry.h"
 #include "Modules/ParticleSystem/ParticleSystemManager.h"
 #include "Modules/ParticleSystem/ParticleSystemModules.h"
 #include "Modules/ParticleSystem/ParticleSystemParticles.h"
@@ -24,6 +25,7 @@
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Logging/LogType.h"
+#include "Runtime/Renderers/LineRenderer/LineBuilder.h"
 #include "Runtime/Shaders/ComputeBuffer.h"
 
 #include <algorithm>
@@ -41,37 +43,49 @@ size_t AlignTo16(size_t bytes)
     return (bytes + kAlign - 1) & ~(kAlign - 1);
 }
 
-// The per-view block: this header, the descriptors, then one record per descriptor.
-struct alignas(16) ParticleJobBlock
+// A per-view block: this header, the descriptors, then one record per descriptor (the particle
+// records of the geometry jobs, or the trail records of the trail jobs).
+template <class Record> struct alignas(16) JobBlock
 {
     DynamicVBOGeometryJobDescriptor* descriptors = nullptr;
-    ParticleGeometryJobData* records = nullptr;
+    Record* records = nullptr;
     uint32_t capacity = 0;
 };
+using ParticleJobBlock = JobBlock<ParticleGeometryJobData>;
+using ParticleTrailBlock = JobBlock<ParticleTrailJobData>;
 
-ParticleJobBlock* AllocateJobBlock(uint32_t capacity)
+template <class Record> JobBlock<Record>* AllocateBlock(uint32_t capacity)
 {
-    const size_t header = AlignTo16(sizeof(ParticleJobBlock));
+    const size_t header = AlignTo16(sizeof(JobBlock<Record>));
     const size_t descriptorBytes = AlignTo16(sizeof(DynamicVBOGeometryJobDescriptor) * capacity);
-    void* memory = QUARN_MALLOC_ALIGNED(kMemTempJobAlloc,
-                                        header + descriptorBytes + sizeof(ParticleGeometryJobData) * capacity, kAlign);
-    auto* block = new (memory) ParticleJobBlock();
+    void* memory = QUARN_MALLOC_ALIGNED(kMemTempJobAlloc, header + descriptorBytes + sizeof(Record) * capacity, kAlign);
+    auto* block = new (memory) JobBlock<Record>();
     auto* bytes = static_cast<uint8_t*>(memory);
     block->descriptors = reinterpret_cast<DynamicVBOGeometryJobDescriptor*>(bytes + header);
-    block->records = reinterpret_cast<ParticleGeometryJobData*>(bytes + header + descriptorBytes);
+    block->records = reinterpret_cast<Record*>(bytes + header + descriptorBytes);
     block->capacity = capacity;
     for (uint32_t i = 0; i < capacity; ++i)
     {
         new (&block->descriptors[i]) DynamicVBOGeometryJobDescriptor();
-        new (&block->records[i]) ParticleGeometryJobData();
+        new (&block->records[i]) Record();
     }
     return block;
 }
 
+ParticleJobBlock* AllocateJobBlock(uint32_t capacity)
+{
+    return AllocateBlock<ParticleGeometryJobData>(capacity);
+}
+
+template <class Record> JobBlock<Record>* BlockOfRecords(DynamicVBOGeometryJobDescriptor* descriptors)
+{
+    return reinterpret_cast<JobBlock<Record>*>(reinterpret_cast<uint8_t*>(descriptors) -
+                                               AlignTo16(sizeof(JobBlock<Record>)));
+}
+
 ParticleJobBlock* BlockOf(DynamicVBOGeometryJobDescriptor* descriptors)
 {
-    return reinterpret_cast<ParticleJobBlock*>(reinterpret_cast<uint8_t*>(descriptors) -
-                                               AlignTo16(sizeof(ParticleJobBlock)));
+    return BlockOfRecords<ParticleGeometryJobData>(descriptors);
 }
 
 ParticleGeometrySnapshot SnapshotOf(const ParticleGeometryJobData& record)
@@ -163,6 +177,106 @@ void CommitChunk(GfxDevice& device, const DynamicVBOChunk& chunk, uint32_t bytes
 {
     if (chunk.buffer != nullptr && bytes != 0)
         device.EndBufferWrite(chunk.buffer, bytes);
+}
+
+ParticleTrailBlock* TrailBlockOf(DynamicVBOGeometryJobDescriptor* descriptors)
+{
+    return BlockOfRecords<ParticleTrailJobData>(descriptors);
+}
+
+void RunTrailDescriptor(DynamicVBOGeometryJobDescriptor* descriptors, uint32_t index)
+{
+    ParticleSystemGeometryJob::RunTrailJob(TrailBlockOf(descriptors)->records[index],
+                                           static_cast<uint8_t*>(descriptors[index].vertexData));
+}
+
+// Completion: a record whose job never ran still holds its snapshot.
+void FreeTrailBlock(DynamicVBOGeometryJobDescriptor* descriptors)
+{
+    ParticleTrailBlock* block = TrailBlockOf(descriptors);
+    for (uint32_t i = 0; i < block->capacity; ++i)
+    {
+        block->records[i].snapshot.Release();
+        block->records[i].~ParticleTrailJobData();
+    }
+    QUARN_FREE(kMemTempJobAlloc, block);
+}
+
+ParticleSystem* SystemOf(ParticleSystemRenderer& renderer)
+{
+    return renderer.GetGameObjectPtr() != nullptr ? renderer.GetGameObject().QueryComponent<ParticleSystem>() : nullptr;
+}
+
+// A renderer of render mode None draws its trails alone: it keeps its particle count without a slice.
+bool DrawsTrailsOnly(ParticleSystemRenderer& renderer)
+{
+    return renderer.GetRenderMode() == ParticleRenderMode::None && renderer.GetRenderData().trailVertexCount > 0;
+}
+
+// One trail record and descriptor per renderer whose system has trails and particles, all in one
+// vertex buffer of the view, written by one batch of jobs.
+void ScheduleTrailJobs(ParticleSystemRenderer* const* visible, size_t count, const RendererTypeVisibilityView& view)
+{
+    dynamic_array<size_t> owners(kMemTempAlloc);
+    for (size_t i = 0; i < count; ++i)
+    {
+        ParticleSystem* system = SystemOf(*visible[i]);
+        if (system != nullptr && system->GetModules().trailModule.GetEnabled() &&
+            visible[i]->GetRenderData().particleCount > 0)
+            owners.push_back(i);
+    }
+    GfxDevice* device = GetUncheckedGfxDevice();
+    if (owners.empty() || device == nullptr)
+        return;
+    ParticleTrailBlock* block = AllocateBlock<ParticleTrailJobData>(static_cast<uint32_t>(owners.size()));
+    dynamic_array<uint64_t> offsets(kMemTempAlloc);
+    uint64_t bytes = 0;
+    const bool shadowPass = view.fromLight != 0;
+    for (size_t k = 0; k < owners.size(); ++k)
+    {
+        ParticleSystemRenderer& renderer = *visible[owners[k]];
+        ParticleSystem& system = *SystemOf(renderer);
+        ParticleGeometryJobData job;
+        FillParticleGeometrySnapshot(job, &system);
+        renderer.SetupJobParameters(system, view, *job.particles, job, shadowPass);
+        ParticleTrailJobData& trail = block->records[k];
+        ParticleSystemGeometryJob::SetupTrailJob(trail, &system, &renderer, job, shadowPass);
+        ParticleSystemGeometryJob::ReleaseJobData(job);
+        DynamicVBOGeometryJobDescriptor& descriptor = block->descriptors[k];
+        descriptor.vertexStride = GetTrailVertexStride(system.GetModules().trailModule);
+        descriptor.vertexCount = trail.vertexCount;
+        descriptor.indexStride = 1;
+        // The device lays the descriptors out the same way: each at a multiple of its stride.
+        const uint64_t offset = (bytes + descriptor.vertexStride - 1) / descriptor.vertexStride * descriptor.vertexStride;
+        offsets.push_back(offset);
+        bytes = offset + uint64_t{trail.vertexCount} * descriptor.vertexStride;
+    }
+    DynamicVBOChunk vertices;
+    if (bytes > 0 && bytes <= kMaxLineVertexBytes)
+        vertices = RequestChunk(*device, true, static_cast<uint32_t>(bytes));
+    if (vertices.buffer == nullptr)
+    {
+        FreeTrailBlock(block->descriptors);
+        return;
+    }
+    const GeometryJobFence slot = GetGeometryJobTasks().ReserveJobSlot();
+    for (size_t k = 0; k < owners.size(); ++k)
+    {
+        ParticleRenderData& data = visible[owners[k]]->GetRenderData();
+        const ParticleTrailJobData& trail = block->records[k];
+        data.trailVertexCount = static_cast<int32_t>(trail.vertexCount);
+        data.trailByteOffset = static_cast<int32_t>(vertices.offset + offsets[k]);
+        data.trailHasNormals = !trail.snapshot.IsEmpty() && trail.snapshot.modules->trailModule.generateLightingData;
+        data.trailBuffer = vertices;
+        data.trailJobSlot = slot;
+    }
+    const int32_t scheduled =
+        device->ScheduleDynamicVBOGeometryJobs(slot, &RunTrailDescriptor, &FreeTrailBlock, block->descriptors,
+                                               static_cast<uint32_t>(owners.size()), &vertices, nullptr);
+    if ((scheduled & kScheduledOnWorker) != 0)
+        device->WaitOnCPUFence(device->InsertCPUFence());
+    FinishGeometryJobs(slot);
+    CommitChunk(*device, vertices, static_cast<uint32_t>(bytes));
 }
 } // namespace ParticleSystemGeometryJobScheduleCpp
 
@@ -333,6 +447,7 @@ void ParticleSystemGeometryJob::ScheduleGeometryJobs(BaseRenderer* const* render
         data.vertexStride = renderer.GetVertexStride();
         data.meshCount = 0;
         data.trailVertexCount = 0;
+        data.trailJobSlot = kNoGeometryJob;
         data.jobSlot = kNoGeometryJob;
         data.instanceJobSlot = kNoGeometryJob;
         data.instanced = false;
@@ -371,6 +486,8 @@ void ParticleSystemGeometryJob::ScheduleGeometryJobs(BaseRenderer* const* render
         ++records;
     }
 
+    ScheduleTrailJobs(visible.data(), visible.size(), view);
+
     if (!instances.empty())
     {
         if (GfxDevice* device = GetUncheckedGfxDevice())
@@ -397,7 +514,8 @@ void ParticleSystemGeometryJob::ScheduleGeometryJobs(BaseRenderer* const* render
     if (vertices.buffer == nullptr || indices.buffer == nullptr)
     {
         for (ParticleSystemRenderer* renderer : visible)
-            renderer->GetRenderData().particleCount = 0;
+            if (!DrawsTrailsOnly(*renderer))
+                renderer->GetRenderData().particleCount = 0;
         FreeJobBlock(block->descriptors);
         return;
     }
@@ -410,7 +528,8 @@ void ParticleSystemGeometryJob::ScheduleGeometryJobs(BaseRenderer* const* render
         ParticleRenderData& data = visible[i]->GetRenderData();
         if (slice.descriptor < 0)
         {
-            data.particleCount = 0;
+            if (!DrawsTrailsOnly(*visible[i]))
+                data.particleCount = 0;
             continue;
         }
         // Offsets in the buffers the chunks lie in, which the draw ranges count from.

@@ -4,6 +4,8 @@
 
 #include "Modules/ParticleSystem/Public/ParticleSystem.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
+#include "Runtime/Camera/SceneCulling.h"
+#include "Runtime/Camera/LightCulling.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Math/Random/Random.h"
 
@@ -26,7 +28,33 @@ void PrepareGeometryJobs(ParticleSystemRenderer* const* renderers, size_t count)
 {
     ParticleSystem::PrepareGeometryJobs(renderers, count);
 }
+
+// Each live system's lights, its update job waited for first (the module's lists are not locked).
+void GatherParticleLights(const SceneCullingParameters& parameters, dynamic_array<const SharedLightData*>& out)
+{
+    if (s_Manager == nullptr)
+        return;
+    for (ParticleSystem* system : s_Manager->GetLiveSystems())
+    {
+        LightsModule& lights = system->GetModules().lightsModule;
+        if (!lights.GetEnabled())
+            continue;
+        system->SyncJobs(false);
+        lights.GatherVisibleLights(parameters.cullingMask, out);
+    }
+}
 } // namespace ParticleSystemManagerCpp
+
+void RegisterParticleLightSource()
+{
+    if (!IsParticleLightSourceRegistered())
+        LightCulling::AddExtraLightSource(&ParticleSystemManagerCpp::GatherParticleLights);
+}
+
+bool IsParticleLightSourceRegistered()
+{
+    return LightCulling::HasExtraLightSource(&ParticleSystemManagerCpp::GatherParticleLights);
+}
 
 ParticleGeometryJobCallbacks& GetParticleGeometryJobCallbacks()
 {
@@ -47,6 +75,7 @@ ParticleSystemManager::~ParticleSystemManager()
     ForgetDeferredFences();
     GetParticleGeometryJobCallbacks().Unregister(&ParticleSystemManagerCpp::PrepareGeometryJobs);
     ParticleSystemGeometryJob::UnregisterCallbacks();
+    LightCulling::RemoveExtraLightSource(&ParticleSystemManagerCpp::GatherParticleLights);
 }
 
 void ParticleSystemManager::DeferFence(const JobFence& fence)

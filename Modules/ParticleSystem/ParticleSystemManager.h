@@ -56,6 +56,11 @@ private:
     Rand m_Random{0};
 };
 
+// Lists the live systems' particle lights with the light culling, once; the manager's teardown removes
+// them. Main thread.
+void RegisterParticleLightSource();
+bool IsParticleLightSourceRegistered();
+
 // Null before the ParticleSystem class starts and after it is cleaned up.
 ParticleSystemManager* GetParticleSystemManager();
 void CreateParticleSystemManager();

@@ -70,16 +70,18 @@ bool ParticleSystem::IsProceduralSupported() const
         return false;
     if (modules.emissionModule.GetData().rateOverDistance.GetScalar() != 0.0f)
         return false;
-    // The trail module keeps no mode here, so an enabled one is taken as particle trails, which need
-    // each particle's path; so does the noise module, whose turbulence has no closed form.
+    // Particle trails need each particle's path (ribbons only its current place); so does the noise
+    // module, whose turbulence has no closed form.
     const ParticleSystemModule* const pathModules[] = {
         &modules.externalForcesModule, &modules.clampVelocityModule, &modules.rotationBySpeedModule,
         &modules.collisionModule,      &modules.triggerModule,       &modules.subModule,
-        &modules.trailModule,          &modules.noiseModule,
+        &modules.noiseModule,
     };
     for (const ParticleSystemModule* module : pathModules)
         if (module->GetEnabled())
             return false;
+    if (modules.trailModule.RecordsParticleTrails())
+        return false;
     const InitialModule& initial = modules.initialModule;
     if (initial.GetEnabled() && (!std::isfinite(initial.startLifetime.GetScalar()) ||
                                  initial.gravityModifier.GetState() != MinMaxCurveState::Constant))
@@ -183,6 +185,8 @@ void ParticleSystem::RegenerateProcedural(ParticleSystemUpdateData& data, Partic
         if (modules.shapeModule.GetEnabled())
             modules.shapeModule.Emit(state, particles, ShapeEmissionTiming{}, emitter, first, true,
                                      static_cast<uint32_t>(end - first));
+        if (modules.lightsModule.GetEnabled())
+            modules.lightsModule.AssignToNewParticles(particles, first, end - first);
         times.resize_initialized(RoundUpParticles(end - first, 4), record.time / settings.lengthInSec);
         ApplyStartSpeed(system, particles, first, end, still, times.data(), true, false);
         times.clear_dealloc();
@@ -215,5 +219,8 @@ void ParticleSystem::RegenerateProcedural(ParticleSystemUpdateData& data, Partic
     if (modules.forceModule.GetEnabled())
         modules.forceModule.UpdateProcedural(settings, state, particles);
     SizeModules(system, particles, 0, particles.Count());
+    // Custom streams are functions of age and seed alone: rebuilt particles get them as stepped ones do.
+    if (modules.customDataModule.GetEnabled())
+        modules.customDataModule.Update(particles, 0, particles.Count());
     state.pendingEmissions.clear();
 }

@@ -126,6 +126,8 @@ InitialModuleEmissionOverrides OverridesFrom(const SubEmitterInheritedValues& va
     overrides.axis = values.axisOfRotation;
     overrides.lifetimeMultiplier = values.lifetime;
     overrides.fixedEmissionTime = values.duration;
+    // One ribbon group per parent particle: split ribbons break where the parent changes.
+    overrides.ribbonGroup = static_cast<int32_t>(values.randomSeed);
     return overrides;
 }
 } // namespace ParticleSystemSubEmittersCpp

@@ -147,6 +147,16 @@ void ParticleSystem::ApplyChannels(const ParticleSystem& system, ParticleSystemP
         particles.EnableCurrentSize();
     if (modules.velocityModule.GetEnabled() && modules.velocityModule.NeedsSpeedModifier())
         particles.EnableVelocityScale();
+    if (modules.trailModule.RecordsParticleTrails())
+        particles.EnableTrails();
+    const TrailModule& trails = modules.trailModule;
+    if (trails.GetEnabled() && trails.GetMode() == TrailMode::Ribbon && trails.splitSubEmitterRibbons)
+        particles.EnableTrailData();
+    if (modules.lightsModule.GetEnabled())
+        particles.EnableLights();
+    for (int stream = 0; stream < CustomDataModule::kStreamCount; ++stream)
+        if (modules.customDataModule.UsesStream(stream))
+            particles.EnableCustomData(stream);
     if (modules.inheritVelocityModule.GetEnabled() && modules.inheritVelocityModule.SharesOverLifetime())
         particles.EnableInitialVelocity();
     if (modules.noiseModule.GetEnabled() && modules.noiseModule.sizeAmount.GetScalar() > 0.0f)

@@ -211,6 +211,29 @@ void ParticleSystem::ProceduralBounds(const ParticleSystem& system, const Partic
     hi = box.max;
 }
 
+void ParticleSystem::TrailBounds(const ParticleSystem& system, const ParticleSystemParticles& particles,
+                                 const ParticleSystemState& state, bool worldSimulation, Vector3f& lo, Vector3f& hi)
+{
+    const TrailModule& trail = system.m_Modules->trailModule;
+    if (!trail.RecordsParticleTrails() || !particles.usesTrails)
+        return;
+    // Points recorded in world space by a system simulating elsewhere are taken back into its space.
+    const bool fromWorld = trail.worldSpace && !worldSimulation;
+    const ParticleTrails& trails = particles.trails;
+    const size_t count = std::min(particles.Count(), trails.GetParticleCapacity());
+    for (size_t i = 0; i < count; ++i)
+    {
+        const uint64_t points = trails.GetCount(i);
+        if (points == 0)
+            continue;
+        Vector3f p = trails.Point(i, points - 1).position;
+        if (fromWorld)
+            p = state.worldToLocal.MultiplyPoint3(p);
+        lo = Vector3f(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
+        hi = Vector3f(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
+    }
+}
+
 void ParticleSystem::UpdateBounds(const ParticleSystem& system, ParticleSystemParticles& particles,
                                   ParticleSystemState& state, const ParticleSystemReadOnlyState& settings)
 {
@@ -247,7 +270,10 @@ void ParticleSystem::UpdateBounds(const ParticleSystem& system, ParticleSystemPa
     if (procedural)
         ProceduralBounds(system, state, lo, hi);
     else
+    {
         ParticleBounds(particles, renderer, lo, hi);
+        TrailBounds(system, particles, state, world, lo, hi);
+    }
 
     const InitialModule& initial = system.m_Modules->initialModule;
     float margin = std::max(MaxCurveValue(initial.startSize), 0.0f);
@@ -268,6 +294,8 @@ void ParticleSystem::UpdateBounds(const ParticleSystem& system, ParticleSystemPa
         lo = lo - grow;
         hi = hi + grow;
     }
+    if (system.m_Modules->lightsModule.GetEnabled())
+        margin *= system.m_Modules->lightsModule.BoundsSizeFactor();
     margin *= kSizeToRadius;
     if (world)
         margin *= LargestComponent(state.emitterScale);

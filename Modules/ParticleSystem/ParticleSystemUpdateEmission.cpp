@@ -110,8 +110,15 @@ size_t ParticleSystem::InitializeNewParticles(ParticleSystemUpdateData& data, Pa
         modules.shapeModule.Emit(*data.state, particles, ShapeEmissionTiming{emission.inverseAmount, emission.carry},
                                  emitter, first, true, static_cast<uint32_t>(count));
     }
+    if (modules.lightsModule.GetEnabled())
+        modules.lightsModule.AssignToNewParticles(particles, first, count);
     ApplyStartSpeed(system, particles, first, end, emitterVelocity, times.data(), true, true);
     UpdateModules(data, particles, first, end, lived.data(), false);
+    if (modules.trailModule.RecordsParticleTrails())
+    {
+        const float noStep = 0.0f;
+        modules.trailModule.Update(data, particles, first, end, &noStep);
+    }
 
     const float speed = data.settings->simulationSpeed;
     const float realEmittingTime = speed > 0.0f ? emittingTime / speed : 0.0f;

@@ -2,6 +2,9 @@
 // rules, movement, death, and the modules that look at where the step left the particles.
 #include "Modules/ParticleSystem/Public/ParticleSystem.h"
 
+#include "Modules/ParticleSystem/Public/ParticleSystemRenderer.h"
+#include "Runtime/BaseClasses/GameObject.h"
+
 #include <algorithm>
 
 namespace ParticleSystemUpdateIntegrationCpp
@@ -20,11 +23,27 @@ void ParticleSystem::KillParticle(ParticleSystemUpdateData& data, ParticleSystem
     particles.Resize(count);
 }
 
+ParticleLightsContext ParticleSystem::LightsContext(const ParticleSystemUpdateData& data)
+{
+    ParticleLightsContext context;
+    context.simulationInWorld =
+        data.settings->moveWithTransform == static_cast<int32_t>(ParticleSystemSimulationSpace::World);
+    context.localToWorld = data.state->localToWorld;
+    context.emitterScale = data.state->emitterScale;
+    context.modules = data.system->m_Modules;
+    const ParticleSystemRenderer* renderer = data.system->GetGameObjectPtr() != nullptr
+                                                 ? data.system->GetGameObject().QueryComponent<ParticleSystemRenderer>()
+                                                 : nullptr;
+    context.meshParticles = renderer != nullptr && renderer->GetRenderMode() == ParticleRenderMode::Mesh;
+    return context;
+}
+
 bool ParticleSystem::NeedsSizeEveryStep(const ParticleSystem& system)
 {
     const ParticleSystemModules& modules = *system.m_Modules;
     return modules.collisionModule.GetEnabled() || modules.triggerModule.GetEnabled() ||
-           modules.clampVelocityModule.DragNeedsSize();
+           modules.clampVelocityModule.DragNeedsSize() || modules.trailModule.NeedsSizeEveryStep() ||
+           modules.lightsModule.NeedsSizeEveryStep();
 }
 
 void ParticleSystem::SizeModules(const ParticleSystem& system, ParticleSystemParticles& particles, size_t first,
@@ -79,6 +98,8 @@ void ParticleSystem::UpdateModules(ParticleSystemUpdateData& data, ParticleSyste
         modules.clampVelocityModule.Update(*data.settings, *data.state, particles, first, end, deltaTimes);
     if (modules.rotationBySpeedModule.GetEnabled())
         modules.rotationBySpeedModule.Update(particles, first, end, randomizeRotationDirection);
+    if (modules.customDataModule.GetEnabled())
+        modules.customDataModule.Update(particles, first, end);
 }
 
 void ParticleSystem::AgeAndIntegrate(ParticleSystemUpdateData& data, ParticleSystemParticles& particles, size_t first,
@@ -91,7 +112,18 @@ void ParticleSystem::AgeAndIntegrate(ParticleSystemUpdateData& data, ParticleSys
     const float cap = mode == ParticleSystemRingBufferMode::PauseUntilReplaced ? kPausedAgeCap : kAgeCap;
     const float ageStep = 100.0f * dt;
     const size_t maxParticles = static_cast<size_t>(std::max(modules.initialModule.maxNumParticles, 0));
+    // Trails that outlive their particles keep them, still, until the trail has gone too.
+    const bool trailsOutlive = modules.trailModule.RecordsParticleTrails() && !modules.trailModule.dieWithParticles &&
+                               particles.usesTrails;
     float* age = particles.age.data();
+    if (trailsOutlive)
+        for (size_t i = first; i < end; ++i)
+            if (age[i] > kDeadAge)
+                for (int c = 0; c < 3; ++c)
+                {
+                    particles.velocity[c][i] = 0.0f;
+                    particles.animatedVelocity[c][i] = 0.0f;
+                }
     const float* invLifetime = particles.invStartLifetime.data();
     if (mode == ParticleSystemRingBufferMode::LoopUntilReplaced)
     {
@@ -142,9 +174,12 @@ void ParticleSystem::AgeAndIntegrate(ParticleSystemUpdateData& data, ParticleSys
     };
     if (anyDead && mode == ParticleSystemRingBufferMode::Disabled)
     {
+        auto trailAlive = [&](size_t i) {
+            return trailsOutlive && i < particles.trails.GetParticleCapacity() && particles.trails.GetCount(i) > 0;
+        };
         for (size_t i = first; i < std::min(end, count);)
         {
-            if (particles.age[i] > kDeadAge)
+            if (particles.age[i] > kDeadAge && !trailAlive(i))
                 kill(i);
             else
                 ++i;
@@ -189,10 +224,12 @@ void ParticleSystem::EndOfStepModules(ParticleSystemUpdateData& data, ParticleSy
         modules.collisionModule.Update(data, particles, first, end, deltaTimes.data());
     if (modules.triggerModule.GetEnabled())
         modules.triggerModule.Update(data, particles, first, end, deltaTimes.data());
-    // Trails are recorded by the trail module's own work; without it every history stays empty.
-    if (particles.usesTrails)
-        for (size_t i = first; i < end && i < particles.trails.GetParticleCapacity(); ++i)
-            particles.trails.ClearParticle(i);
+    if (modules.lightsModule.GetEnabled())
+        modules.lightsModule.Update(LightsContext(data), particles, first, end);
+    if (modules.trailModule.RecordsParticleTrails())
+        modules.trailModule.Update(data, particles, first, end, &dt);
+    else
+        TrailModule::ClearTrails(particles, first, end);
     if (NeedsSizeEveryStep(*data.system))
         SizeModules(*data.system, particles, first, end);
     if (first < end && modules.subModule.GetEnabled())

@@ -372,7 +372,38 @@ void CullLightsHook(CullResults& results)
 {
     LightCulling::CullLights(results);
 }
+
+LightCulling::ExtraLightSource g_ExtraLightSources[LightCulling::kMaxExtraLightSources] = {};
 } // namespace LightCullingCpp
+
+bool LightCulling::AddExtraLightSource(ExtraLightSource source)
+{
+    using namespace LightCullingCpp;
+    if (source == nullptr || HasExtraLightSource(source))
+        return false;
+    for (ExtraLightSource& slot : g_ExtraLightSources)
+        if (slot == nullptr)
+        {
+            slot = source;
+            return true;
+        }
+    return false;
+}
+
+void LightCulling::RemoveExtraLightSource(ExtraLightSource source)
+{
+    for (ExtraLightSource& slot : LightCullingCpp::g_ExtraLightSources)
+        if (slot == source)
+            slot = nullptr;
+}
+
+bool LightCulling::HasExtraLightSource(ExtraLightSource source)
+{
+    for (ExtraLightSource slot : LightCullingCpp::g_ExtraLightSources)
+        if (slot != nullptr && slot == source)
+            return true;
+    return false;
+}
 
 ActiveLights::ActiveLights() : lights(kMemTempJobAlloc) {}
 
@@ -504,40 +535,41 @@ void LightCulling::CullLights(CullResults& results)
     ActiveLights& out = results.activeLights;
     SyncFence(results.activeLightsFence);
     out.Clear();
-    LightManager* manager = GetLightManagerPtr();
-    if (manager == nullptr)
-        return;
-    const size_t lightCount = manager->CountLights();
-    if (lightCount == 0)
-        return;
     const SceneCullingParameters& parameters = results.parameters;
-    if ((kLightSceneCullingMask & parameters.sceneCullingMask) == 0)
+    LightManager* manager = GetLightManagerPtr();
+    // The extra sources' records, each holding the reference its source took.
+    dynamic_array<const SharedLightData*> extra(kMemTempAlloc);
+    for (ExtraLightSource source : g_ExtraLightSources)
+        if (source != nullptr)
+            source(parameters, extra);
+    const size_t lightCount = (manager != nullptr ? manager->CountLights() : 0) + extra.size();
+    if (lightCount == 0 || (kLightSceneCullingMask & parameters.sceneCullingMask) == 0)
+    {
+        for (const SharedLightData* record : extra)
+            record->Release();
         return;
+    }
 
     CullJobData* data = QUARN_NEW_ARGS(CullJobData, kMemTempJobAlloc, kMemTempJobAlloc);
     data->output = &out;
     data->lights.reserve(lightCount);
     data->spheres.reserve(lightCount);
     dynamic_array<const SharedLightData*> directional(kMemTempAlloc);
-    // Every listed light's matrices before any is read.
-    manager->EnsureAllLightsUpToDate();
-    const List<Light>& lights = manager->GetLights();
-    for (ListNode<Light>* node = lights.Front(); node != nullptr; node = lights.Next(*node))
-    {
-        Light& light = *node->GetData();
-        const SharedLightData& record = light.GetLightData();
+    // Takes a record into the cull (one more reference) when it is cullable; false for a light nothing culls.
+    auto take = [&](const SharedLightData& record, int32_t instanceID) {
         if (HasNonFiniteValues(record))
         {
             ErrorStringObject("Light: its intensity, range or transform is not a finite number; the light is not "
                               "culled in",
-                              light.GetInstanceID());
-            continue;
+                              instanceID);
+            return;
         }
         if (!IsLightCullable(record, parameters.cullingMask))
-            continue;
+            return;
         switch (record.GetType())
         {
             case LightType::kDirectional:
+                record.AddRef();
                 directional.push_back(&record);
                 break;
             case LightType::kSpot:
@@ -548,9 +580,22 @@ void LightCulling::CullLights(CullResults& results)
                 data->spheres.push_back(CullingSphere(record));
                 break;
             default:
-                ErrorStringObject("Unsupported light type", light.GetInstanceID());
+                ErrorStringObject("Unsupported light type", instanceID);
                 break;
         }
+    };
+    if (manager != nullptr)
+    {
+        // Every listed light's matrices before any is read.
+        manager->EnsureAllLightsUpToDate();
+        const List<Light>& lights = manager->GetLights();
+        for (ListNode<Light>* node = lights.Front(); node != nullptr; node = lights.Next(*node))
+            take(node->GetData()->GetLightData(), node->GetData()->GetInstanceID());
+    }
+    for (const SharedLightData* record : extra)
+    {
+        take(*record, record->m_OwnerID);
+        record->Release();
     }
 
     // The directional lights: the main light first, then the rest in list order.
@@ -581,6 +626,9 @@ void LightCulling::CullLights(CullResults& results)
             appendDirectional(*directional[i]);
     out.hasMainLight = mainIndex >= 0;
     out.directionalCount = static_cast<int32_t>(out.lights.size());
+    // The records hold their own references now.
+    for (const SharedLightData* record : directional)
+        record->Release();
 
     const size_t count = data->lights.size();
     if (count == 0)

@@ -108,9 +108,19 @@ Light* FindBrightestDirectionalLight(bool onlyCullable, uint64_t sceneMask);
 // intensity x (0.3 r + 0.59 g + 0.11 b) of the light's colour.
 float LuminanceIntensity(const SharedLightData& light);
 
-// Gathers the manager's lights for the cull and schedules their culling into the results'
-// ActiveLights behind results.activeLightsFence. Main thread.
+// Gathers the manager's lights and those of the extra sources for the cull and schedules their
+// culling into the results' ActiveLights behind results.activeLightsFence. Main thread.
 void CullLights(CullResults& results);
+
+// Lights that are no scene components (the lights particles carry), offered to every cull after the
+// manager's: a source appends records for the cull's parameters to out, one reference taken on each,
+// which the cull then owns. The cull tests them as it tests the manager's. Main thread.
+using ExtraLightSource = void (*)(const SceneCullingParameters& parameters, dynamic_array<const SharedLightData*>& out);
+inline constexpr size_t kMaxExtraLightSources = 8;
+// False when the source is listed already or the list is full.
+bool AddExtraLightSource(ExtraLightSource source);
+void RemoveExtraLightSource(ExtraLightSource source);
+bool HasExtraLightSource(ExtraLightSource source);
 // Installs the culling hook (the light class does at start-up).
 void InstallCullingHook();
 void UninstallCullingHook();

@@ -266,6 +266,8 @@ void InitialModule::Start(ParticleSystemParticles& particles, const Matrix4x4f& 
                 particles.trails.ClearParticle(i);
             if (particles.usesMeshIndex)
                 particles.meshIndex[i] = ParticleSystemParticles::kNoMeshIndex;
+            if (particles.usesTrailData)
+                particles.trailData[i] = static_cast<uint32_t>(overrides.ribbonGroup);
         }
     }
 }
@@ -429,6 +431,9 @@ void InitialModule::StartProcedural(const ParticleSystemReadOnlyState& settings,
         {
             const size_t i = first + lane;
             ClearStartChannels(particles, i, Vector3f(0.0f, 0.0f, 1.0f), true);
+            // Rebuilt particles take no overrides: the default ribbon group, never a stale one.
+            if (particles.usesTrailData)
+                particles.trailData[i] = 0;
             if (particles.usesInitialVelocity)
             {
                 particles.initialVelocity[0][i] = inheritVelocity.x;

@@ -5,6 +5,7 @@
 #include "Runtime/Math/FastReciprocal.h"
 
 #include <atomic>
+#include <cmath>
 #include <limits>
 
 namespace ParticleSystemModuleCpp
@@ -120,6 +121,21 @@ template <> struct CurveKernel<MinMaxCurveKernel::KeyframeCurves>
     }
 };
 } // namespace ParticleSystemModuleKernelsCpp
+
+void GetParticleSizeArrays(const ParticleSystemParticles& particles, const float* sizes[3])
+{
+    const dynamic_array<float>* arrays = particles.usesCurrentSize ? particles.currentSize : particles.startSize;
+    for (int c = 0; c < 3; ++c)
+        sizes[c] = c == 0 || particles.usesSize3D ? arrays[c].data() : nullptr;
+}
+
+float CombinedParticleSize(const float* const sizes[3], size_t i, bool threeAxes, bool meshes)
+{
+    if (!threeAxes)
+        return sizes[0][i];
+    const float xy = sizes[0][i] * sizes[1][i];
+    return meshes ? std::cbrt(xy * sizes[2][i]) : std::sqrt(xy);
+}
 
 float ParticleSpeed(const ParticleSystemParticles& particles, size_t i)
 {
@@ -304,6 +320,9 @@ void ClampMinMaxCurve(MinMaxCurve& curve, MinMaxCurveClamp clamp)
     case MinMaxCurveClamp::Lifetime:
         lo = kMinPositiveSetting;
         hi = std::numeric_limits<float>::infinity();
+        break;
+    case MinMaxCurveClamp::UnitInterval:
+        hi = 1.0f;
         break;
     }
     curve.SetScalar(std::clamp(curve.GetScalar(), lo, hi));

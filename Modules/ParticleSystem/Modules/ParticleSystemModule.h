@@ -93,6 +93,13 @@ struct ParticleSystemParticles;
 // square root (0 at rest): the speed the by-speed modules map into their range.
 float ParticleSpeed(const ParticleSystemParticles& particles, size_t i);
 
+// The size arrays a module reads: the current sizes when the buffer keeps them, else the start
+// sizes; y and z only with three-axis sizes (null otherwise).
+void GetParticleSizeArrays(const ParticleSystemParticles& particles, const float* sizes[3]);
+// One size of particle i: its x size, or with three-axis sizes the square root of x y (billboards)
+// or the cube root of x y z (meshes).
+float CombinedParticleSize(const float* const sizes[3], size_t i, bool threeAxes, bool meshes);
+
 // clamp(offset + speed * scale, 0, 1) with (scale, offset) from CalculateInverseLerpParams.
 inline float MapSpeedToUnit(float speed, std::pair<float, float> scaleOffset)
 {
@@ -176,6 +183,7 @@ enum class MinMaxCurveClamp : int32_t
     Angle = 2,           // [-1745.3292, 1745.3292]
     NonNegative = 3,     // [0, infinity)
     Lifetime = 4,        // [0.0001, infinity)
+    UnitInterval = 5,    // [0, 1]
 };
 
 // scalar clamped (the polynomial form rebuilt with it), then minScalar; NaN stays.

@@ -364,6 +364,7 @@ void ParticleSystem::Restart()
         system.m_Modules->noiseModule.ResetScrollOffset();
         system.m_Modules->shapeModule.Reseed(settings);
         system.m_Modules->collisionModule.ReseedRandom(settings.randomSeed);
+        system.m_Modules->lightsModule.Seed(settings);
     };
     reseed(*this);
     ParticleSystem* children[64];
@@ -419,6 +420,7 @@ void ParticleSystem::AwakeFromLoad(AwakeFromLoadMode mode)
     m_State.keep3DRotation = false;
     m_State.keep3DSize = false;
     m_Modules->noiseModule.ResetScrollOffset();
+    m_Modules->lightsModule.Seed(m_Settings);
     if (::IsPlaying() && m_Settings.playOnAwake)
         Play(true);
     if (m_Particles->Count() != 0 || IsPlaying())

@@ -321,6 +321,8 @@ public:
     ParticleSystemModules& GetModules() { return *m_Modules; }
     const ParticleSystemModules& GetModules() const { return *m_Modules; }
     ParticleSystemParticles& GetParticles() { return *m_Particles; }
+    // What the lights module reads of the system in its update step.
+    static ParticleLightsContext LightsContext(const ParticleSystemUpdateData& data);
 
     // Set when script code changed a module value: what the system derives from its settings
     // (bounds, whether it can simulate procedurally) is worked out again before its next update.
@@ -458,6 +460,9 @@ private:
                                  size_t end, float dt);
     static void SizeModules(const ParticleSystem& system, ParticleSystemParticles& particles, size_t first, size_t end);
     // The box of the particles (and their stretched tails), widening lo and hi.
+    // Each recorded particle trail's newest point (particle trails only), widening lo and hi.
+    static void TrailBounds(const ParticleSystem& system, const ParticleSystemParticles& particles,
+                            const ParticleSystemState& state, bool worldSimulation, Vector3f& lo, Vector3f& hi);
     static void ParticleBounds(const ParticleSystemParticles& particles, const ParticleSystemRenderer* renderer,
                                Vector3f& lo, Vector3f& hi);
     // The box new particles can reach over the longest life from the shape, the start speeds and gravity, into lo
@@ -465,6 +470,7 @@ private:
     static void ProceduralBounds(const ParticleSystem& system, const ParticleSystemState& state, Vector3f& lo,
                                  Vector3f& hi);
     static bool NeedsSizeEveryStep(const ParticleSystem& system);
+
     static void EmitStep(ParticleSystemUpdateData& data, ParticleSystemParticles& particles, uint32_t rateCount,
                          uint32_t totalCount, float timeAfterStep, float emittingTime, float extraSubSteps);
     // Returns how many of the block's particles live on.

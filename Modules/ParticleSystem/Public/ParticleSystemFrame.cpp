@@ -4,6 +4,7 @@
 #include "Modules/ParticleSystem/ParticlePhysics2D.h"
 #include "Modules/ParticleSystem/ParticleSystemManager.h"
 #include "Modules/ParticleSystem/Public/ParticleSystem.h"
+
 #include "Modules/ParticleSystem/Public/ParticleSystemRenderer.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -161,6 +162,8 @@ void ParticleSystem::PrepareUpdate(ParticleSystemUpdateData& data)
     }
     if (m_Modules->triggerModule.GetEnabled())
         m_Modules->triggerModule.PrepareShapes(data);
+    if (m_Modules->lightsModule.GetEnabled())
+        m_Modules->lightsModule.PrepareUpdate();
 }
 
 void ParticleSystem::UpdateJob(void* userData)
@@ -364,8 +367,13 @@ void ParticleSystem::SyncAllJobs()
 void ParticleSystem::FinishUpdate()
 {
     ProcessCollisionAndTriggerMessages();
+    if (m_Modules->lightsModule.GetEnabled())
+        RegisterParticleLightSource();
     if (IsStopped())
+    {
+        m_Modules->lightsModule.RecycleLights();
         SetInterests(false);
+    }
     m_State.previousEmitterPosition = m_State.simulationMatrix.GetPosition();
     CullIfInvisible();
 }

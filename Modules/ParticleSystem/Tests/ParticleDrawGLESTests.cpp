@@ -4,6 +4,7 @@
 // through GL with the same program and blending.
 #include "Modules/ParticleSystem/ParticleSystemGeometryJob.h"
 #include "Modules/ParticleSystem/ParticleSystemGeometryJob/ParticleGeometryJobData.h"
+#include "Modules/ParticleSystem/ParticleSystemGeometryJob/ParticleTrailGeometry.h"
 #include "Modules/ParticleSystem/ParticleSystemParticles.h"
 #include "Modules/ParticleSystem/Public/ParticleSystem.h"
 #include "Modules/ParticleSystem/Public/ParticleSystemRenderer.h"
@@ -21,10 +22,12 @@
 #include "Runtime/GfxDevice/Tests/ShaderPropertyTestSheet.h"
 #include "Runtime/GfxDeviceGLES/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDeviceGLES/Tests/GLESDeviceTestSupport.h"
+#include "Runtime/Renderers/LineRenderer/LineBuilder.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -362,6 +365,62 @@ TEST_F(ParticleDrawGLESTest, FiftyCubeParticlesMatchTheSameVerticesDrawnStraight
 
     ASSERT_EQ(drawn.size(), reference.size());
     EXPECT_GT(CountSkyless(reference), static_cast<size_t>(kSize * kSize / 20)) << "the cubes show";
+    const size_t far = RawMeshSceneGLES::CountFarPixels(drawn, reference, 4);
+    EXPECT_TRUE(RawMeshSceneGLES::FramesAgree(far, drawn.size() / 4)) << far << " pixels differ by more than 2";
+}
+
+TEST_F(ParticleDrawGLESTest, ARibbonStripMatchesTheSameVerticesDrawnStraightThroughGL)
+{
+    ParticleSystem& system = *m_Objects.System();
+    TrailModule& trails = system.GetModules().trailModule;
+    trails.SetEnabled(true);
+    trails.mode = static_cast<int32_t>(TrailMode::Ribbon);
+    trails.widthOverTrail.Reset(MinMaxCurveState::Constant, 0.6f);
+    constexpr int32_t kPoints = 12;
+    Emit(kPoints);
+    // A wave across the frame, oldest on the left: the ribbon joins the particles in age order.
+    ParticleSystemParticles& particles = system.GetParticles();
+    for (int32_t i = 0; i < kPoints; ++i)
+    {
+        particles.position[0][i] = -2.75f + 0.5f * static_cast<float>(i);
+        particles.position[1][i] = 1.2f * std::sin(0.7f * static_cast<float>(i));
+        particles.age[i] = 90.0f - 5.0f * static_cast<float>(i);
+        particles.color[i].a = 255;
+    }
+    ParticleSystemRenderer& renderer = *m_Objects.Object()->QueryComponent<ParticleSystemRenderer>();
+    BaseRenderer* const visible[] = {&renderer};
+    ParticleSystemGeometryJob::ScheduleGeometryJobs(visible, 1, ParticleTestView());
+    const ParticleRenderData& data = renderer.GetRenderData();
+    ASSERT_NE(data.trailJobSlot, kNoGeometryJob);
+    ASSERT_EQ(data.trailVertexCount, 2 * 1 + 2 * kPoints);
+    EXPECT_FALSE(data.trailHasNormals);
+
+    // The node prepared and its particle slot drawn, then the frame cleared and the trail slot (material
+    // slot 1) drawn alone.
+    std::vector<uint8_t> drawn;
+    ASSERT_NO_FATAL_FAILURE(DrawNode(renderer, drawn));
+    device->Clear(kGfxClearColor | kGfxClearDepth, ColorRGBAf(kSky[0], kSky[1], kSky[2], kSky[3]), 1.0f, 0);
+    m_Queue->GetNode(0).drawCallback(*m_Queue, 0, 0, 1);
+    drawn = Read(0, 0, kSize, kSize);
+
+    // The same strip into plain memory, drawn as its triangles.
+    ParticleGeometryJobData job;
+    FillParticleGeometrySnapshot(job, &system);
+    renderer.SetupJobParameters(system, ParticleTestView(), system.GetParticles(), job, false);
+    ParticleTrailJobData trail;
+    ParticleSystemGeometryJob::SetupTrailJob(trail, &system, &renderer, job, false);
+    ParticleSystemGeometryJob::ReleaseJobData(job);
+    std::vector<uint8_t> vertices(static_cast<size_t>(trail.vertexCount) * kLineVertexStride, 0);
+    ASSERT_EQ(ParticleSystemGeometryJob::GenerateTrailGeometry(trail, vertices.data()), trail.vertexCount);
+    trail.snapshot.Release();
+    std::vector<uint16_t> indices;
+    for (uint16_t k = 0; k + 2u < trail.vertexCount; ++k)
+        for (uint16_t corner : {k, static_cast<uint16_t>(k + 1), static_cast<uint16_t>(k + 2)})
+            indices.push_back(corner);
+    const std::vector<uint8_t> reference = DrawReference(vertices, kLineVertexStride, indices, 12u, 16u);
+
+    ASSERT_EQ(drawn.size(), reference.size());
+    EXPECT_GT(CountSkyless(reference), static_cast<size_t>(kSize * kSize / 50)) << "the ribbon shows";
     const size_t far = RawMeshSceneGLES::CountFarPixels(drawn, reference, 4);
     EXPECT_TRUE(RawMeshSceneGLES::FramesAgree(far, drawn.size() / 4)) << far << " pixels differ by more than 2";
 }

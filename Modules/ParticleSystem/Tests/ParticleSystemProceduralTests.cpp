@@ -134,6 +134,10 @@ TEST_F(ParticleSystemProceduralTest, OptionsOnUnusedShapesOrDisabledModulesDoNot
     modules.shapeModule.SetEnabled(false);
     modules.shapeModule.type = ShapeType::Cone;
     EXPECT_TRUE(m_System->IsProceduralSupported());
+    // Ribbons join the particles where they are: no path to keep.
+    modules.trailModule.SetEnabled(true);
+    modules.trailModule.mode = static_cast<int32_t>(TrailMode::Ribbon);
+    EXPECT_TRUE(m_System->IsProceduralSupported());
 }
 
 TEST_F(ParticleSystemProceduralTest, EmissionRecordsSplitBurstAndRateAndNeverHoldMoreThanFit)

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <new>
@@ -355,6 +356,22 @@ TEST_F(SubEmitterTest, ChildrenSpawnAtTheParentParticlesWorldPosition)
         EXPECT_NEAR(child.GetParticles().position[1][0], 2.0f, 1e-4f);
         EXPECT_NEAR(child.GetParticles().position[2][0], 3.0f, 1e-4f);
     }
+}
+
+TEST_F(SubEmitterTest, ChildrenTakeTheirParentParticlesRibbonGroup)
+{
+    ParticleSystem& child = MakeChild(1);
+    child.GetParticles().EnableTrailData(); // as split ribbons switch it on
+    AddEntry(&child, Type::Death);
+    Prepare();
+    AddParent(Vector3f(0.0f, 0.0f, 0.0f), 1.0f, 5);
+    AddParent(Vector3f(1.0f, 0.0f, 0.0f), 1.0f, 9);
+    KillAll();
+    ASSERT_EQ(child.GetParticleCount(), 2u);
+    const ParticleSystemParticles& spawned = child.GetParticles();
+    std::vector<uint32_t> groups = {spawned.trailData[0], spawned.trailData[1]};
+    std::sort(groups.begin(), groups.end());
+    EXPECT_EQ(groups, (std::vector<uint32_t>{5u, 9u}));
 }
 
 TEST_F(SubEmitterTest, ChildrenInheritSizeAndColourAsAsked)

@@ -790,6 +790,65 @@ TEST_F(LightCullingTest, ACameraWithoutLightsHasNoActiveLights)
     EXPECT_EQ(results.activeLights.directionalCount, 0);
 }
 
+// Records an extra source offers: one in front of the default camera, one behind it.
+struct ExtraLights
+{
+    static SharedLightData* Make(const Vector3f& position)
+    {
+        SharedLightData* record = SharedLightData::Create(kMemTest);
+        record->m_Type = static_cast<int32_t>(LightType::kPoint);
+        record->m_Range = 2.0f;
+        Matrix4x4f toWorld;
+        toWorld.SetTranslate(position);
+        Matrix4x4f toLight;
+        toLight.SetTranslate(-position);
+        record->UpdateMatrices(toWorld, toLight);
+        record->Precalc(false);
+        return record;
+    }
+    static void Offer(const SceneCullingParameters&, dynamic_array<const SharedLightData*>& out)
+    {
+        for (const SharedLightData* record : {inFront, behind})
+        {
+            record->AddRef();
+            out.push_back(record);
+        }
+    }
+    static inline SharedLightData* inFront = nullptr;
+    static inline SharedLightData* behind = nullptr;
+};
+
+TEST_F(LightCullingTest, ExtraSourcesLightsAreCulledLikeTheManagersAndGiveBackTheirReferences)
+{
+    Camera& camera = MakeViewer();
+    Light& point = MakeLight("point", LightType::kPoint, Vector3f(0, 0, 20));
+    ExtraLights::inFront = ExtraLights::Make(Vector3f(0, 0, 10));
+    ExtraLights::behind = ExtraLights::Make(Vector3f(0, 0, -50));
+    ASSERT_TRUE(LightCulling::AddExtraLightSource(&ExtraLights::Offer));
+    EXPECT_FALSE(LightCulling::AddExtraLightSource(&ExtraLights::Offer)); // listed once
+    {
+        CullResults results;
+        Culled(camera, results);
+        const ActiveLights& lights = results.activeLights;
+        ASSERT_EQ(lights.lights.size(), 2u);
+        const std::vector<const SharedLightData*> listed = {lights.lights[0].light, lights.lights[1].light};
+        EXPECT_NE(std::find(listed.begin(), listed.end(), &point.GetLightData()), listed.end());
+        EXPECT_NE(std::find(listed.begin(), listed.end(), ExtraLights::inFront), listed.end());
+        EXPECT_EQ(ExtraLights::inFront->GetRefCount(), 2);
+        EXPECT_EQ(ExtraLights::behind->GetRefCount(), 1);
+    }
+    EXPECT_EQ(ExtraLights::inFront->GetRefCount(), 1);
+    LightCulling::RemoveExtraLightSource(&ExtraLights::Offer);
+    EXPECT_FALSE(LightCulling::HasExtraLightSource(&ExtraLights::Offer));
+    {
+        CullResults results;
+        Culled(camera, results);
+        EXPECT_EQ(results.activeLights.lights.size(), 1u);
+    }
+    ExtraLights::inFront->Release();
+    ExtraLights::behind->Release();
+}
+
 TEST_F(LightCullingTest, LightsComeInKindOrderWithTheMainLightFirstAndNearLightsFaded)
 {
     Camera& camera = MakeViewer();
