@@ -71,6 +71,18 @@ protected:
         MakeGameObject("Lamp", hero.QueryTransform());
         return *static_cast<::Animator*>(AddComponent(hero, ::Animator::GetTypeStatic()));
     }
+    // A hero whose controller's one state plays the looping lamp swing, updated once at 0.
+    ::Animator& MakeSwingingHero(const char* name)
+    {
+        AnimatorController& controller = Kept(Object::Produce<AnimatorController>());
+        AnimatorStateSettings swing;
+        swing.clip = &Kept(MakeLampClip());
+        controller.AddState(controller.AddLayer("Base"), "Swing", swing);
+        ::Animator& hero = MakeHero(name);
+        hero.SetRuntimeAnimatorController(&controller);
+        hero.Update(0.0f);
+        return hero;
+    }
     static Transform& Lamp(::Animator& animator) { return animator.GetGameObject().QueryTransform()->GetChild(0); }
     static Transform& Root(::Animator& animator) { return *animator.GetGameObject().QueryTransform(); }
 
@@ -616,14 +628,8 @@ TEST_F(AnimatorUpdateTest, ARecordedAnimatorIsFoundAgainFrameByFrameBySeeking)
 // the recording did.
 TEST_F(AnimatorUpdateTest, PlaybackShowsTheRecordedPoseOfTheFrameAtThePlaybackTime)
 {
-    AnimatorController& controller = Kept(Object::Produce<AnimatorController>());
-    AnimatorStateSettings swing;
-    swing.clip = &Kept(MakeLampClip());
-    controller.AddState(controller.AddLayer("Base"), "Swing", swing);
-    ::Animator& hero = MakeHero("Played");
-    hero.SetRuntimeAnimatorController(&controller);
+    ::Animator& hero = MakeSwingingHero("Played");
     ASSERT_NE(hero.GetControllerPlayable(), nullptr);
-    hero.Update(0.0f);
     hero.StartRecording(0);
     struct Pose
     {
@@ -674,13 +680,7 @@ TEST_F(AnimatorUpdateTest, PlaybackShowsTheRecordedPoseOfTheFrameAtThePlaybackTi
 // times the delta, shows the frame found there and lets the state machine make up the rest.
 TEST_F(AnimatorUpdateTest, ANegativeSpeedWhileRecordingWalksTheRecordingBackwards)
 {
-    AnimatorController& controller = Kept(Object::Produce<AnimatorController>());
-    AnimatorStateSettings swing;
-    swing.clip = &Kept(MakeLampClip());
-    controller.AddState(controller.AddLayer("Base"), "Swing", swing);
-    ::Animator& hero = MakeHero("Rewound");
-    hero.SetRuntimeAnimatorController(&controller);
-    hero.Update(0.0f);
+    ::Animator& hero = MakeSwingingHero("Rewound");
     hero.StartRecording(0);
     std::vector<Vector3f> recorded;
     for (int frame = 0; frame < 6; ++frame)

@@ -1,17 +1,12 @@
 // The standard controls factory: each built tree's root rectangle, children and wiring, the sprites by
 // role (and none from an empty record), the layer handed down a whole tree, a factory that makes
 // nothing, and built controls that work: a tap clicks the built button and opens the built drop-down.
-#include "Runtime/Export/Tests/EventTestScripts.h"
-#include "Runtime/Export/Tests/UIControlFixture.h"
+#include "Runtime/Export/Tests/UITapFixture.h"
 
-#include "Modules/UI/Canvas.h"
-#include "Modules/UI/CanvasManager.h"
 #include "ScriptAPI/Core/Texture2D.h"
 #include "ScriptAPI/Core/Transform.h"
 #include "ScriptAPI/UI/Button.h"
 #include "ScriptAPI/UI/Dropdown.h"
-#include "ScriptAPI/UI/EventSystems/Raycasters.h"
-#include "ScriptAPI/UI/EventSystems/StandaloneInputModule.h"
 #include "ScriptAPI/UI/Image.h"
 #include "ScriptAPI/UI/InputField.h"
 #include "ScriptAPI/UI/RawImage.h"
@@ -21,7 +16,6 @@
 #include "ScriptAPI/UI/StandardControls.h"
 #include "ScriptAPI/UI/Text.h"
 #include "ScriptAPI/UI/Toggle.h"
-#include "ScriptAPI/UIModule/Canvas.h"
 
 #include <functional>
 #include <string>
@@ -35,21 +29,23 @@ using QuarnEngine::RectTransform;
 using QuarnEngine::Sprite;
 using QuarnEngine::UI::StandardControls;
 using ScriptRuntime::Ref;
-using UIControlTests::Rect;
 using UIControlTests::Vector2;
 using GameObjectRef = Ref<GameObject>;
 using Resources = StandardControls::Resources;
 
-class StandardControlsTest : public UIControlTests::UIControlFixture
+// Built trees are destroyed after each test; the tap fixture's canvas takes those a test places.
+class StandardControlsTest : public UIControlTests::UITapFixture
 {
 protected:
     void TearDown() override
     {
+        // The selection's fade must end while the clock still runs.
+        m_EventSystem->get_gameObject()->SetActive(false);
         for (const GameObjectRef& root : m_Built)
             if (root)
                 QuarnEngine::Object::DestroyImmediate(root);
         m_Built.clear();
-        UIControlFixture::TearDown();
+        UITapFixture::TearDown();
     }
 
     GameObjectRef Built(GameObjectRef root)
@@ -101,6 +97,17 @@ protected:
         if (tree == "drop-down")
             return StandardControls::BuildDropdown(resources);
         return StandardControls::BuildScrollView(resources);
+    }
+
+    // The built root under the root canvas with its lower-left corner at the point.
+    void Place(const GameObjectRef& built, Vector2 at)
+    {
+        StandardControls::AttachToParent(built, m_Root);
+        Ref<RectTransform> rect = RectOf(built);
+        rect->set_anchorMin(Vector2{0, 0});
+        rect->set_anchorMax(Vector2{0, 0});
+        rect->set_pivot(Vector2{0, 0});
+        rect->set_anchoredPosition(at);
     }
 
     std::vector<GameObjectRef> m_Built;
@@ -326,64 +333,11 @@ TEST_F(StandardControlsTest, AFactoryThatMakesNothingFailsWithTheNullReferenceEr
     EXPECT_TRUE(static_cast<bool>(Built(StandardControls::BuildPanel({})))) << "the runtime factory again";
 }
 
-// Built trees under a world canvas seen by no camera (world units are screen points), tapped through
-// the standalone input module: the button clicks, the drop-down opens its list.
-class BuiltControlsTapTest : public StandardControlsTest
+// Built trees placed under the root canvas and tapped: the button clicks, the drop-down opens its list.
+TEST_F(StandardControlsTest, ATapClicksTheBuiltButtonAndOpensTheBuiltDropdown)
 {
-protected:
-    void SetUp() override
-    {
-        StandardControlsTest::SetUp();
-        m_Input = m_EventSystem->get_gameObject()->AddComponent<EventTestScripts::ScriptedInput>();
-        m_EventSystem->get_gameObject()->AddComponent<QuarnEngine::UI::StandaloneInputModule>()->set_inputOverride(m_Input);
-        m_Root = Placed("Root", {}, Rect{0.0f, 0.0f, 400.0f, 400.0f});
-        m_Root->AddComponent<QuarnEngine::Canvas>()->set_renderMode(QuarnEngine::RenderMode::WorldSpace);
-        m_Root->AddComponent<QuarnEngine::UI::GraphicRaycaster>();
-        // The first event system frame switches to the module and processes nothing.
-        TapFrame();
-    }
-    void TearDown() override
-    {
-        // The selection's fade must end while the clock still runs.
-        m_EventSystem->get_gameObject()->SetActive(false);
-        StandardControlsTest::TearDown();
-    }
-    // The built root under the canvas root with its lower-left corner at (x, y).
-    void Place(const GameObjectRef& built, Vector2 at)
-    {
-        StandardControls::AttachToParent(built, m_Root);
-        Ref<RectTransform> rect = RectOf(built);
-        rect->set_anchorMin(Vector2{0, 0});
-        rect->set_anchorMax(Vector2{0, 0});
-        rect->set_pivot(Vector2{0, 0});
-        rect->set_anchoredPosition(at);
-    }
-    void Tap(Vector2 at)
-    {
-        Ref<System::Array<QuarnEngine::Canvas>> canvases = m_Root->GetComponentsInChildren<QuarnEngine::Canvas>();
-        for (int32_t i = 0; i < canvases->Length(); ++i)
-            GetCanvasManager()->RebuildElementOrder(*static_cast<::Canvas*>((*canvases)[i]->GetCachedPtr()));
-        m_Input->m_MousePosition = at;
-        m_Input->m_MouseDown = {0};
-        m_Input->m_MouseHeld = {0};
-        TapFrame();
-        m_Input->m_MouseUp = {0};
-        m_Input->m_MouseHeld.clear();
-        TapFrame();
-    }
-    void TapFrame()
-    {
-        Frame();
-        m_EventSystem->Update();
-        m_Input->NextFrame();
-    }
-
-    Ref<EventTestScripts::ScriptedInput> m_Input;
-    GameObjectRef m_Root;
-};
-
-TEST_F(BuiltControlsTapTest, ATapClicksTheBuiltButtonAndOpensTheBuiltDropdown)
-{
+    // The first event system frame switches to the module and processes nothing.
+    TapFrame();
     GameObjectRef button = StandardControls::BuildButton({});
     Place(button, Vector2{20.0f, 300.0f});
     int clicks = 0;
