@@ -834,9 +834,9 @@ float Animator::RestorePlaybackFrame(float deltaTime)
                          "The recorded controller memory does not fit the animator's controller.");
     // The avatar memory is a flat record: the recorded copy carries no pointers.
     *m_AvatarData->memory = *avatar;
-    // Before the first frame the seek clamps forward: nothing is left to advance. The state machines
-    // scale what they are given by the speed, so the rest is handed over unscaled.
-    if (m_PlaybackTime <= found || m_Speed == 0.0f)
+    // Outside the recording the seek clamps to its first or last frame, which is shown as it is. The
+    // state machines scale what they are given by the speed, so the rest is handed over unscaled.
+    if (m_PlaybackTime <= found || m_PlaybackTime > m_AvatarPlayback.GetLastFrameTime() || m_Speed == 0.0f)
         return 0.0f;
     return (m_PlaybackTime - found) / m_Speed;
 }

@@ -200,7 +200,7 @@ public:
     // A playback update's prepare setup: the frame at the playback time (moved by the update's delta
     // in a negative-speed recording) restored into the avatar and controller memories. Returns the
     // evaluation delta: what the found frame falls short of the playback time, divided by m_Speed
-    // (which the state machines multiply it by); 0 without a frame.
+    // (which the state machines multiply it by); 0 without a frame and outside the recording.
     float RestorePlaybackFrame(float deltaTime);
     AvatarPlayback& GetAvatarPlayback() { return m_AvatarPlayback; }
 

@@ -622,10 +622,10 @@ TEST_F(AnimatorUpdateTest, ARecordedAnimatorIsFoundAgainFrameByFrameBySeeking)
     EXPECT_EQ(playback.GetLastIndex(), 49) << "stopped: nothing more is recorded";
 }
 
-// A controller playing the looping lamp swing, recorded for 20 updates: in playback each update shows
-// the frame at the playback time (backwards, repeated, clamped at both ends) with exactly the lamp
-// pose recorded then, however long the update; leaving playback continues from the frame shown as
-// the recording did.
+// A controller playing the looping lamp swing, recorded for 50 updates: in playback each update shows
+// the frame at the playback time (every frame backwards, then repeated, clamped at both ends) with
+// exactly the lamp pose recorded then, however long the update; leaving playback continues from the
+// frame shown as the recording did.
 TEST_F(AnimatorUpdateTest, PlaybackShowsTheRecordedPoseOfTheFrameAtThePlaybackTime)
 {
     ::Animator& hero = MakeSwingingHero("Played");
@@ -638,27 +638,34 @@ TEST_F(AnimatorUpdateTest, PlaybackShowsTheRecordedPoseOfTheFrameAtThePlaybackTi
     };
     const auto pose = [&] { return Pose{Lamp(hero).GetLocalPosition(), Lamp(hero).GetLocalRotation()}; };
     std::vector<Pose> recorded;
-    for (int frame = 0; frame < 20; ++frame)
+    for (int frame = 0; frame < 50; ++frame)
     {
         hero.Update(kFrame);
         recorded.push_back(pose());
     }
     ASSERT_NE(recorded.front().position, recorded.back().position) << "the lamp swung";
     const dynamic_array<AvatarPlayback::Frame>& frames = hero.GetAvatarPlayback().GetFrames();
-    ASSERT_EQ(frames.size(), 20u);
+    ASSERT_EQ(frames.size(), 50u);
     ASSERT_NE(frames[0].controller, nullptr);
 
     hero.StartPlayback();
     EXPECT_TRUE(hero.IsInPlayback());
     EXPECT_FALSE(hero.IsRecording());
+    for (size_t i = frames.size(); i-- > 0;)
+    {
+        hero.SetPlaybackTime(frames[i].time);
+        hero.Update(kFrame);
+        EXPECT_EQ(pose().position, recorded[i].position) << "frame " << i;
+        EXPECT_EQ(pose().rotation, recorded[i].rotation) << "frame " << i;
+    }
     struct Case
     {
         float time;
         size_t frame;
         float delta;
     };
-    const Case cases[] = {{frames[19].time, 19, kFrame}, {frames[7].time, 7, kFrame}, {frames[7].time, 7, 0.5f},
-                          {frames[3].time, 3, 0.0f},    {-1.0f, 0, kFrame},         {frames[12].time, 12, kFrame}};
+    const Case cases[] = {{frames[7].time, 7, kFrame}, {frames[7].time, 7, 0.5f},  {frames[3].time, 3, 0.0f},
+                          {-1.0f, 0, kFrame},          {99.0f, 49, 0.0f},         {frames[12].time, 12, kFrame}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << "time " << c.time << " delta " << c.delta);
