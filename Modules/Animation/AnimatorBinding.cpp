@@ -287,15 +287,7 @@ void Animator::Initialize()
                                     ? BuildHumanTransformBindings(*root, data.constant, data.allocator)
                                     : BuildExposedTransformBindings(*root, data.constant, data.allocator);
     data.valid = true;
-    if (Transform* own = GetGameObject().QueryTransform())
-    {
-        const Vector3f position = own->GetPosition();
-        const Quaternionf rotation = own->GetRotation();
-        const Vector3f scale = own->GetWorldScaleLossy();
-        data.memory->m_AvatarX.t = kinetra::float4{position.x, position.y, position.z, 0.0f};
-        data.memory->m_AvatarX.q = kinetra::float4{rotation.x, rotation.y, rotation.z, rotation.w};
-        data.memory->m_AvatarX.s = kinetra::float4{scale.x, scale.y, scale.z, 1.0f};
-    }
+    ReadAvatarPlacement();
     CreateGraph();
     CreateControllerPlayable();
     BindController();
@@ -331,13 +323,49 @@ void Animator::Rebind(bool restoreDefaults)
     UpdateVisibilityWatch();
 }
 
+void Animator::ReadAvatarPlacement()
+{
+    Transform* own = GetGameObject().QueryTransform();
+    if (m_AvatarData == nullptr || m_AvatarData->memory == nullptr || own == nullptr)
+        return;
+    const Vector3f position = own->GetPosition();
+    const Quaternionf rotation = own->GetRotation();
+    const Vector3f scale = own->GetWorldScaleLossy();
+    kinetra::xform& placement = m_AvatarData->memory->m_AvatarX;
+    placement.t = kinetra::float4{position.x, position.y, position.z, 0.0f};
+    placement.q = kinetra::float4{rotation.x, rotation.y, rotation.z, rotation.w};
+    placement.s = kinetra::float4{scale.x, scale.y, scale.z, 1.0f};
+}
+
+bool Animator::HasAnimationToBind()
+{
+    if (GetRuntimeAnimatorController() != nullptr || m_StreamHandles.GetHandleClip() != nullptr)
+        return true;
+    dynamic_array<AnimationPlayable*> roots(kMemTempAlloc);
+    GetAnimationRoots(roots);
+    dynamic_array<AnimationClip*> clips(kMemTempAlloc);
+    for (AnimationPlayable* root : roots)
+        root->CollectAnimationClips(clips);
+    return !clips.empty();
+}
+
 bool Animator::EnsureInitialized()
 {
+    // Binding fails again until a controller or a clip arrives; until then the avatar data built once
+    // stays, following the transform it is placed at, instead of being built anew on every call.
     if (!m_Initialized)
-        Initialize();
+    {
+        if (m_AvatarData != nullptr && IsActive() && !HasAnimationToBind())
+            ReadAvatarPlacement();
+        else
+            Initialize();
+    }
     if (GetRuntimeAnimatorController() != nullptr)
         if (AnimatorControllerPlayable* playable = GetControllerPlayable())
+        {
             playable->SetSpeed(m_Speed);
+            playable->SetDrivenByRecording(IsInPlayback());
+        }
     return m_Initialized;
 }
 

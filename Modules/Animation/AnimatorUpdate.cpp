@@ -3,6 +3,7 @@
 #include "Modules/Animation/AnimationEvents.h"
 #include "Modules/Animation/AnimatorBindingRecords.h"
 #include "Modules/Animation/Director/AnimationClipPlayable.h"
+#include "Modules/Animation/Director/AnimatorControllerPlayable.h"
 #include "Modules/Animation/Director/AnimationOutputEvaluation.h"
 #include "Modules/Animation/Director/AnimationPlayable.h"
 #include "Modules/Animation/Director/AnimationPlayableOutput.h"
@@ -69,6 +70,7 @@ struct AnimatorJob
     bool human = false;
     bool rootMotion = false;
     bool evaluated = false;
+    bool playback = false; // the pose comes from a recorded frame: the transform is not read
 };
 
 // The batch's records with the pass's setting that the jobs need.
@@ -298,7 +300,8 @@ void PrepareJob(AnimatorJob& job)
     Animator& animator = *job.animator;
     AnimatorAvatarData& data = *AnimatorBatchAccess::AvatarData(animator);
     kinetra::AvatarMemory& memory = *data.memory;
-    ReadWorldTransform(job.access, memory.m_AvatarX);
+    if (!job.playback)
+        ReadWorldTransform(job.access, memory.m_AvatarX);
     AnimationPassInput& input = AnimatorBatchAccess::PassInput(animator);
     const AnimationBindingContext& context = animator.GetBindingContext();
     InitializePassInput(AnimationPass::kRootMotion, context, data.input, true, input);
@@ -397,9 +400,37 @@ bool WriteRootTransform(Transform& transform, const Vector3f& position, const Qu
     return true;
 }
 
+// The recorded root placed on the transform (with root motion applied), then the root values.
+void ApplyRecordedRoot(AnimatorJob& job)
+{
+    Animator& animator = *job.animator;
+    const AnimatorAvatarData& data = *AnimatorBatchAccess::AvatarData(animator);
+    const bool applied = animator.GetApplyRootMotion();
+    if (applied)
+    {
+        const kinetra::xform& root = data.memory->m_AvatarX;
+        WriteRootTransform(*job.transform, Vector3f(root.t.x, root.t.y, root.t.z),
+                           Quaternionf(root.q.x, root.q.y, root.q.z, root.q.w));
+    }
+    if (data.output->m_Values != nullptr)
+    {
+        const AnimationBindingContext& context = animator.GetBindingContext();
+        WriteRootTransformValues(context.rootPositionIndex, context.rootRotationIndex, context.rootScaleIndex,
+                                 *data.output->m_Values, job.transform->GetTransformAccess(), applied,
+                                 job.changeSystems);
+    }
+}
+
 void ApplyRootMotion(AnimatorJob& job)
 {
     Animator& animator = *job.animator;
+    if (job.playback)
+    {
+        animator.SetCallbackFlag(AnimatorCallbackFlag::kOnAnimatorMove, true);
+        ApplyRecordedRoot(job);
+        animator.SetCallbackFlag(AnimatorCallbackFlag::kOnAnimatorMove, false);
+        return;
+    }
     GameObject& gameObject = animator.GetGameObject();
     animator.SetCallbackFlag(AnimatorCallbackFlag::kOnAnimatorMove, true);
     // A script that handles the message owns root motion.
@@ -427,10 +458,18 @@ void PreparePass(dynamic_array<AnimatorJob>& jobs)
 {
     for (AnimatorJob& job : jobs)
     {
-        AnimatorAvatarData& data = *AnimatorBatchAccess::AvatarData(*job.animator);
-        data.input->m_DeltaTime = job.deltaTime;
-        data.input->m_LinearVelocityBlending = job.animator->GetLinearVelocityBlending();
+        Animator& animator = *job.animator;
+        AnimatorAvatarData& data = *AnimatorBatchAccess::AvatarData(animator);
+        job.playback = animator.IsInPlayback();
+        // In playback the recorded frame stands for the state machines' advance: they step only by
+        // what the frame falls short of the playback time.
+        const float evaluationDelta = job.playback ? animator.RestorePlaybackFrame(job.deltaTime) : job.deltaTime;
+        data.input->m_DeltaTime = evaluationDelta;
+        data.input->m_LinearVelocityBlending = animator.GetLinearVelocityBlending();
         data.memory->m_Written = false;
+        if (job.playback)
+            if (AnimatorControllerPlayable* playable = animator.GetControllerPlayable())
+                playable->UpdateFromRecording(evaluationDelta, !animator.GetEnabled());
     }
     RunJobPhase(jobs, nullptr, &PrepareJob);
     const int32_t flags = SetDisallowedCallFlags(GetDisallowedCallFlags() | kDisallowImmediateDestroy);

@@ -436,6 +436,26 @@ void AnimatorControllerPlayable::MarkAdvanced()
         m_ControllerMemory->m_Advanced = 2;
 }
 
+void AnimatorControllerPlayable::SetDrivenByRecording(bool driven)
+{
+    if (IsBound())
+        m_ControllerMemory->m_SkipUpdate = driven;
+}
+
+bool AnimatorControllerPlayable::RestoreMemory(const kinetra::ControllerMemory& recorded)
+{
+    return IsBound() && kinetra::RestoreControllerMemory(recorded, *m_ControllerMemory);
+}
+
+void AnimatorControllerPlayable::UpdateFromRecording(float deltaTime, bool animatorDisabled)
+{
+    if (!IsBound())
+        return;
+    if (m_ControllerMemory->m_Advanced == 0 && (deltaTime != 0.0f || animatorDisabled))
+        m_ControllerMemory->m_Advanced = 1;
+    UpdateStateMachines(deltaTime);
+}
+
 void AnimatorControllerPlayable::SetSpeed(float speed)
 {
     if (m_StateRequests != nullptr)

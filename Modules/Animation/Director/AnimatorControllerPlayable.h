@@ -85,6 +85,13 @@ public:
     void UpdateFromGraph(double deltaTime, bool forced);
     // After the animator's first batch step.
     void MarkAdvanced();
+    // While a recording is played back the graph's traversal leaves the state machines alone.
+    void SetDrivenByRecording(bool driven);
+    // The recorded frame's controller memory into the live one; false (and nothing changed) for a
+    // memory of another shape.
+    bool RestoreMemory(const kinetra::ControllerMemory& recorded);
+    // A playback update's own step of the state machines from the restored memory.
+    void UpdateFromRecording(float deltaTime, bool animatorDisabled);
     void SetSpeed(float speed);
     bool ValidateLayerIndex(int32_t index) const;
     bool IsInTransition(int32_t layer) const;

@@ -29,6 +29,7 @@
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/LogSink/Format.h"
+#include "Modules/Animation/kinetra/Avatar.h"
 #include "Modules/Animation/kinetra/Hash.h"
 
 #include <cmath>
@@ -784,6 +785,15 @@ void Animator::StartRecording(int32_t frameCount)
 {
     m_AvatarPlayback.SetFrameCapacity(frameCount);
     m_RecorderMode = kRecorderRecording;
+    m_PlaybackTime = 0.0f;
+    if (AnimatorControllerPlayable* playable = GetControllerPlayable())
+        playable->SetDrivenByRecording(IsInPlayback());
+}
+
+void Animator::StopRecording()
+{
+    if (m_RecorderMode == kRecorderRecording)
+        StopPlayback();
 }
 
 void Animator::RecordPlaybackFrame(float deltaTime)
@@ -793,4 +803,40 @@ void Animator::RecordPlaybackFrame(float deltaTime)
     const AnimatorControllerPlayable* playable = GetControllerPlayable();
     m_AvatarPlayback.RecordFrame(*m_AvatarData->memory, playable != nullptr ? playable->GetControllerMemory() : nullptr,
                                  m_Speed * deltaTime);
+    m_PlaybackTime = m_AvatarPlayback.GetCursorTime();
+}
+
+void Animator::StartPlayback()
+{
+    m_RecorderMode = kRecorderPlayback;
+    if (AnimatorControllerPlayable* playable = GetControllerPlayable())
+        playable->SetDrivenByRecording(true);
+}
+
+void Animator::StopPlayback()
+{
+    m_RecorderMode = kRecorderOff;
+    if (AnimatorControllerPlayable* playable = GetControllerPlayable())
+        playable->SetDrivenByRecording(false);
+}
+
+float Animator::RestorePlaybackFrame(float deltaTime)
+{
+    if (m_RecorderMode == kRecorderRecording)
+        m_PlaybackTime += m_Speed * deltaTime;
+    kinetra::AvatarMemory* avatar = nullptr;
+    kinetra::ControllerMemory* controller = nullptr;
+    const float found = m_AvatarPlayback.SeekToTime(m_PlaybackTime, avatar, controller);
+    if (avatar == nullptr || m_AvatarData == nullptr || m_AvatarData->memory == nullptr)
+        return 0.0f;
+    AnimatorControllerPlayable* playable = GetControllerPlayable();
+    QUARN_WARN_RETURN_IF(controller != nullptr && playable != nullptr && !playable->RestoreMemory(*controller), 0.0f,
+                         "The recorded controller memory does not fit the animator's controller.");
+    // The avatar memory is a flat record: the recorded copy carries no pointers.
+    *m_AvatarData->memory = *avatar;
+    // Outside the recording the seek clamps to its first or last frame, which is shown as it is. The
+    // state machines scale what they are given by the speed, so the rest is handed over unscaled.
+    if (m_PlaybackTime <= found || m_PlaybackTime > m_AvatarPlayback.GetLastFrameTime() || m_Speed == 0.0f)
+        return 0.0f;
+    return (m_PlaybackTime - found) / m_Speed;
 }

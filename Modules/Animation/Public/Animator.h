@@ -181,10 +181,27 @@ public:
     // Starts recording a frame at each end of update into frameCount slots (a ring; 0 unbounded),
     // dropping what was recorded. Native entry: the script surface has no recorder controls.
     void StartRecording(int32_t frameCount);
-    void StopRecording() { m_RecorderMode = kRecorderOff; }
+    void StopRecording();
     bool IsRecording() const { return m_RecorderMode == kRecorderRecording && m_Speed >= 0.0f; }
     // The end of update's frame: the avatar and controller memories, m_Speed times deltaTime on.
     void RecordPlaybackFrame(float deltaTime);
+    // Playback: each update shows the recorded frame at the playback time instead of advancing the
+    // controller; the time stays where SetPlaybackTime puts it (from the last frame recorded). A
+    // recording at a negative speed plays back too, its time moving by m_Speed times each delta.
+    // Native entries, as the recording's.
+    void StartPlayback();
+    void StopPlayback();
+    bool IsInPlayback() const
+    {
+        return m_RecorderMode == kRecorderPlayback || (m_RecorderMode == kRecorderRecording && m_Speed < 0.0f);
+    }
+    float GetPlaybackTime() const { return m_PlaybackTime; }
+    void SetPlaybackTime(float time) { m_PlaybackTime = time; }
+    // A playback update's prepare setup: the frame at the playback time (moved by the update's delta
+    // in a negative-speed recording) restored into the avatar and controller memories. Returns the
+    // evaluation delta: what the found frame falls short of the playback time, divided by m_Speed
+    // (which the state machines multiply it by); 0 without a frame and outside the recording.
+    float RestorePlaybackFrame(float deltaTime);
     AvatarPlayback& GetAvatarPlayback() { return m_AvatarPlayback; }
 
     // The skin-matrix job a renderer scheduled on the skeleton (IAnimation::GetSkinMatricesFence).
@@ -298,6 +315,10 @@ private:
     void RebuildControllerPlayables();
     void RestoreDefaultValues();
     void ReleaseRenderersToReset();
+    // The avatar memory's root placement from the game object's world transform.
+    void ReadAvatarPlacement();
+    // A controller, a clip of a bound subtree or the stream handles' clip: what binding needs.
+    bool HasAnimationToBind();
     static void OnRendererEvent(void* userData, Object* renderer, ObjectEventKind kind);
 
     const AnimatorController* ResolveController() const;
@@ -326,8 +347,10 @@ private:
     int32_t m_BindingGeneration = 2;
     int32_t m_IKPassCount = 0;
     static constexpr int32_t kRecorderOff = 0;
+    static constexpr int32_t kRecorderPlayback = 1;
     static constexpr int32_t kRecorderRecording = 2;
     int32_t m_RecorderMode = kRecorderOff;
+    float m_PlaybackTime = 0.0f;
     AvatarPlayback m_AvatarPlayback{kMemAnimation};
     int32_t m_AvatarRootCache = 0; // instance ID of the cached avatar root, 0 for none
     float m_Speed = 1.0f;

@@ -654,4 +654,37 @@ TEST_F(AnimatorBindingTest, ReactivationResumesTheStatesOnlyWhenTheAnimatorKeeps
         EXPECT_EQ(info.nameHash, ::Animator::StringToHash(keep ? "Open" : "Idle"));
     }
 }
+
+// Without a controller or a clip nothing can bind: asking again keeps the avatar data built once (no
+// rebuild, so no changed event) and only moves its placement with the transform; a clip that arrives
+// binds at the next ask.
+TEST_F(AnimatorBindingTest, AnAnimatorWithNothingToBindKeepsItsAvatarDataWhenAskedAgain)
+{
+    Transform& hero = Node("Hero");
+    Node("Marker", &hero);
+    ::Animator& animator = AddAnimator(hero);
+    EXPECT_FALSE(animator.EnsureInitialized());
+    const AnimatorAvatarData* built = animator.GetAvatarData();
+    ASSERT_NE(built, nullptr);
+    int changes = 0;
+    const ObjectEventCallback count = [](void* counter, Object*, ObjectEventKind kind)
+    {
+        if (kind == ObjectEventKind::AnimatorChanged)
+            ++*static_cast<int*>(counter);
+    };
+    animator.AddEvent(count, &changes);
+    hero.SetPosition(Vector3f(4.0f, 5.0f, 6.0f));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(animator.EnsureInitialized());
+    EXPECT_EQ(changes, 0) << "the bindings were not cleared and built again";
+    EXPECT_EQ(animator.GetAvatarData(), built);
+    const kinetra::float4 placed = animator.GetAvatarData()->memory->m_AvatarX.t;
+    EXPECT_EQ(Vector3f(placed.x, placed.y, placed.z), Vector3f(4.0f, 5.0f, 6.0f));
+
+    AnimationPlayable* root = nullptr;
+    ForeignOutput(animator, root, &ScaleClip("Marker"));
+    EXPECT_TRUE(animator.EnsureInitialized()) << "the clip binds";
+    EXPECT_GT(changes, 0);
+    animator.RemoveEvent(count, &changes);
+}
 } // namespace AnimatorBindingTests

@@ -71,6 +71,18 @@ protected:
         MakeGameObject("Lamp", hero.QueryTransform());
         return *static_cast<::Animator*>(AddComponent(hero, ::Animator::GetTypeStatic()));
     }
+    // A hero whose controller's one state plays the looping lamp swing, updated once at 0.
+    ::Animator& MakeSwingingHero(const char* name)
+    {
+        AnimatorController& controller = Kept(Object::Produce<AnimatorController>());
+        AnimatorStateSettings swing;
+        swing.clip = &Kept(MakeLampClip());
+        controller.AddState(controller.AddLayer("Base"), "Swing", swing);
+        ::Animator& hero = MakeHero(name);
+        hero.SetRuntimeAnimatorController(&controller);
+        hero.Update(0.0f);
+        return hero;
+    }
     static Transform& Lamp(::Animator& animator) { return animator.GetGameObject().QueryTransform()->GetChild(0); }
     static Transform& Root(::Animator& animator) { return *animator.GetGameObject().QueryTransform(); }
 
@@ -608,5 +620,91 @@ TEST_F(AnimatorUpdateTest, ARecordedAnimatorIsFoundAgainFrameByFrameBySeeking)
     hero.StopRecording();
     m_Graph->Evaluate(kFrame);
     EXPECT_EQ(playback.GetLastIndex(), 49) << "stopped: nothing more is recorded";
+}
+
+// A controller playing the looping lamp swing, recorded for 50 updates: in playback each update shows
+// the frame at the playback time (every frame backwards, then repeated, clamped at both ends) with
+// exactly the lamp pose recorded then, however long the update; leaving playback continues from the
+// frame shown as the recording did.
+TEST_F(AnimatorUpdateTest, PlaybackShowsTheRecordedPoseOfTheFrameAtThePlaybackTime)
+{
+    ::Animator& hero = MakeSwingingHero("Played");
+    ASSERT_NE(hero.GetControllerPlayable(), nullptr);
+    hero.StartRecording(0);
+    struct Pose
+    {
+        Vector3f position;
+        Quaternionf rotation;
+    };
+    const auto pose = [&] { return Pose{Lamp(hero).GetLocalPosition(), Lamp(hero).GetLocalRotation()}; };
+    std::vector<Pose> recorded;
+    for (int frame = 0; frame < 50; ++frame)
+    {
+        hero.Update(kFrame);
+        recorded.push_back(pose());
+    }
+    ASSERT_NE(recorded.front().position, recorded.back().position) << "the lamp swung";
+    const dynamic_array<AvatarPlayback::Frame>& frames = hero.GetAvatarPlayback().GetFrames();
+    ASSERT_EQ(frames.size(), 50u);
+    ASSERT_NE(frames[0].controller, nullptr);
+
+    hero.StartPlayback();
+    EXPECT_TRUE(hero.IsInPlayback());
+    EXPECT_FALSE(hero.IsRecording());
+    for (size_t i = frames.size(); i-- > 0;)
+    {
+        hero.SetPlaybackTime(frames[i].time);
+        hero.Update(kFrame);
+        EXPECT_EQ(pose().position, recorded[i].position) << "frame " << i;
+        EXPECT_EQ(pose().rotation, recorded[i].rotation) << "frame " << i;
+    }
+    struct Case
+    {
+        float time;
+        size_t frame;
+        float delta;
+    };
+    const Case cases[] = {{frames[7].time, 7, kFrame}, {frames[7].time, 7, 0.5f},  {frames[3].time, 3, 0.0f},
+                          {-1.0f, 0, kFrame},          {99.0f, 49, 0.0f},         {frames[12].time, 12, kFrame}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "time " << c.time << " delta " << c.delta);
+        hero.SetPlaybackTime(c.time);
+        hero.Update(c.delta);
+        EXPECT_EQ(pose().position, recorded[c.frame].position);
+        EXPECT_EQ(pose().rotation, recorded[c.frame].rotation);
+    }
+    EXPECT_EQ(hero.GetAvatarPlayback().GetCursorIndex(), 12);
+
+    hero.StopPlayback();
+    EXPECT_FALSE(hero.IsInPlayback());
+    hero.Update(kFrame);
+    EXPECT_EQ(pose().position, recorded[13].position) << "the state machine went on from the frame shown";
+    EXPECT_EQ(pose().rotation, recorded[13].rotation);
+}
+
+// A recording at a negative speed plays back: each update moves the playback time back by the speed
+// times the delta, shows the frame found there and lets the state machine make up the rest.
+TEST_F(AnimatorUpdateTest, ANegativeSpeedWhileRecordingWalksTheRecordingBackwards)
+{
+    ::Animator& hero = MakeSwingingHero("Rewound");
+    hero.StartRecording(0);
+    std::vector<Vector3f> recorded;
+    for (int frame = 0; frame < 6; ++frame)
+    {
+        hero.Update(kFrame);
+        recorded.push_back(Lamp(hero).GetLocalPosition());
+    }
+    hero.SetSpeed(-1.0f);
+    ASSERT_TRUE(hero.IsInPlayback());
+    // Two steps back from the last frame land within rounding of frame 3: that frame, or frame 2 and
+    // a step made up.
+    hero.Update(2.0f * kFrame);
+    const Vector3f shown = Lamp(hero).GetLocalPosition();
+    for (int axis = 0; axis < 3; ++axis)
+        EXPECT_NEAR(shown[axis], recorded[3][axis], 1e-4f) << "axis " << axis;
+    EXPECT_EQ(hero.GetAvatarPlayback().GetLastIndex(), 5) << "nothing recorded while going back";
+    hero.Update(10.0f);
+    EXPECT_EQ(Lamp(hero).GetLocalPosition(), recorded[0]) << "clamped at the first frame";
 }
 } // namespace AnimatorBatchTests

@@ -63,6 +63,62 @@ void DestroyControllerMemory(ControllerMemory* memory, RuntimeBaseAllocator& all
     allocator.Deallocate(memory);
 }
 
+namespace ControllerDetail
+{
+bool SameValueShape(const ValueArray* a, const ValueArray* b)
+{
+    if (a == nullptr || b == nullptr)
+        return a == b;
+    return a->m_PositionCount == b->m_PositionCount && a->m_QuaternionCount == b->m_QuaternionCount &&
+           a->m_ScaleCount == b->m_ScaleCount && a->m_FloatCount == b->m_FloatCount &&
+           a->m_IntCount == b->m_IntCount && a->m_BoolCount == b->m_BoolCount;
+}
+
+bool SameShape(const ControllerMemory& a, const ControllerMemory& b)
+{
+    if (a.m_StateMachineCount != b.m_StateMachineCount || a.m_LayerCount != b.m_LayerCount ||
+        !SameValueShape(a.m_Values.Get(), b.m_Values.Get()))
+        return false;
+    for (uint32_t i = 0; i < a.m_StateMachineCount; ++i)
+    {
+        const StateMachineMemory* x = a.m_StateMachineMemory[i].Get();
+        const StateMachineMemory* y = b.m_StateMachineMemory[i].Get();
+        if ((x == nullptr) != (y == nullptr))
+            return false;
+        if (x != nullptr && x->m_SynchronizedLayerAutoWeightCount != y->m_SynchronizedLayerAutoWeightCount)
+            return false;
+    }
+    return true;
+}
+} // namespace ControllerDetail
+
+bool RestoreControllerMemory(const ControllerMemory& recorded, ControllerMemory& target)
+{
+    if (!SameShape(recorded, target))
+        return false;
+    for (uint32_t i = 0; i < target.m_StateMachineCount; ++i)
+    {
+        StateMachineMemory* live = target.m_StateMachineMemory[i].Get();
+        if (live == nullptr)
+            continue;
+        // A byte copy of the record, then the live weight array set again: the copied offset is
+        // relative to the recorded record.
+        const StateMachineMemory& from = *recorded.m_StateMachineMemory[i];
+        float* weights = live->m_SynchronizedLayerAutoWeightArray.Get();
+        const float* fromWeights = from.m_SynchronizedLayerAutoWeightArray.Get();
+        std::memcpy(static_cast<void*>(live), &from, sizeof(StateMachineMemory));
+        live->m_SynchronizedLayerAutoWeightArray.Set(weights);
+        for (uint32_t k = 0; k < live->m_SynchronizedLayerAutoWeightCount; ++k)
+            weights[k] = fromWeights[k];
+    }
+    for (uint32_t i = 0; i < target.m_LayerCount; ++i)
+        target.m_LayerWeights.Get()[i] = recorded.m_LayerWeights.Get()[i];
+    if (target.m_Values.Get() != nullptr)
+        ValueArrayCopy(*recorded.m_Values, *target.m_Values);
+    target.m_Advanced = recorded.m_Advanced;
+    return true;
+}
+
 ControllerWorkspace* CreateControllerWorkspace(const ControllerConstant& constant, RuntimeBaseAllocator& allocator)
 {
     ControllerWorkspace* workspace = NewRecord<ControllerWorkspace>(allocator);

@@ -222,6 +222,9 @@ struct ControllerStateRequests
 
 ControllerMemory* CreateControllerMemory(const ControllerConstant& constant, RuntimeBaseAllocator& allocator);
 void DestroyControllerMemory(ControllerMemory* memory, RuntimeBaseAllocator& allocator);
+// Copies a recorded memory of the same controller into the live one, in place (its blocks stay where
+// they are); false, and nothing changed, when their shapes differ. The skip flag stays the target's.
+bool RestoreControllerMemory(const ControllerMemory& recorded, ControllerMemory& target);
 ControllerWorkspace* CreateControllerWorkspace(const ControllerConstant& constant, RuntimeBaseAllocator& allocator);
 void DestroyControllerWorkspace(ControllerWorkspace* workspace, RuntimeBaseAllocator& allocator);
 ControllerStateRequests* CreateControllerStateRequests(const ControllerConstant& constant,

@@ -9,8 +9,7 @@
 #include "Packages/Veldtype/controls/VLD_DefaultControls.h"
 #include "Packages/Veldtype/controls/VLD_Dropdown.h"
 #include "Packages/Veldtype/controls/VLD_InputField.h"
-#include "Runtime/Export/Tests/EventTestScripts.h"
-#include "Runtime/Export/Tests/UIControlFixture.h"
+#include "Runtime/Export/Tests/UITapFixture.h"
 
 #include "Modules/UI/Canvas.h"
 #include "Modules/UI/CanvasManager.h"
@@ -62,22 +61,15 @@ struct LateHook : Veldtype::VLD_InputField
     }
 };
 
-// A 400 x 400 root canvas at the origin with a graphic ray caster; an event system with a standalone
-// module reading a scripted input.
-class DropdownTest : public UIControlTests::UIControlFixture
+// On the tap fixture's root canvas, with the canvas element rebuild registry made.
+class DropdownTest : public UIControlTests::UITapFixture
 {
 protected:
-    DropdownTest() : UIControlFixture({"QuarnEngine.PhysicsModule.dll", "Veldtype.TextMesh.dll"}) {}
+    DropdownTest() : UITapFixture({"QuarnEngine.PhysicsModule.dll", "Veldtype.TextMesh.dll"}) {}
     void SetUp() override
     {
-        UIControlFixture::SetUp();
+        UITapFixture::SetUp();
         QuarnEngine::UI::CanvasUpdateRegistry::get_instance();
-        m_Input = m_EventSystem->get_gameObject()->AddComponent<EventTestScripts::ScriptedInput>();
-        m_EventSystem->get_gameObject()->AddComponent<QuarnEngine::UI::StandaloneInputModule>()->set_inputOverride(m_Input);
-        m_Root = Placed("Root", {}, Rect{0.0f, 0.0f, 400.0f, 400.0f});
-        Ref<QuarnEngine::Canvas> canvas = m_Root->AddComponent<QuarnEngine::Canvas>();
-        canvas->set_renderMode(QuarnEngine::RenderMode::WorldSpace);
-        m_Root->AddComponent<QuarnEngine::UI::GraphicRaycaster>();
         // The first event system frame switches to the module and processes nothing.
         TapFrame();
         TapFrame();
@@ -89,7 +81,7 @@ protected:
         for (Ref<QuarnEngine::Object>& asset : m_Assets)
             if (asset)
                 QuarnEngine::Object::DestroyImmediate(asset);
-        UIControlFixture::TearDown();
+        UITapFixture::TearDown();
     }
 
     static Ref<System::String> S(const char* text) { return System::String::FromUtf8(text); }
@@ -163,31 +155,6 @@ protected:
         }
         return items;
     }
-    // Every canvas numbers its graphics, as a frame's canvas update does.
-    void NumberDepths()
-    {
-        Ref<System::Array<QuarnEngine::Canvas>> canvases = m_Root->GetComponentsInChildren<QuarnEngine::Canvas>();
-        for (int32_t i = 0; i < canvases->Length(); ++i)
-            GetCanvasManager()->RebuildElementOrder(*static_cast<::Canvas*>((*canvases)[i]->GetCachedPtr()));
-    }
-    // A press and a release at the point, a frame each, through the event system.
-    void Tap(Vector2 at)
-    {
-        NumberDepths();
-        m_Input->m_MousePosition = at;
-        m_Input->m_MouseDown = {0};
-        m_Input->m_MouseHeld = {0};
-        TapFrame();
-        m_Input->m_MouseUp = {0};
-        m_Input->m_MouseHeld.clear();
-        TapFrame();
-    }
-    void TapFrame()
-    {
-        Frame();
-        m_EventSystem->Update();
-        m_Input->NextFrame();
-    }
     // Frames past the fade's real time.
     void PastTheFade()
     {
@@ -224,8 +191,6 @@ protected:
         return font;
     }
 
-    Ref<EventTestScripts::ScriptedInput> m_Input;
-    GameObjectRef m_Root;
     std::vector<int32_t> m_Values;
     std::vector<Ref<QuarnEngine::Object>> m_Assets;
 };

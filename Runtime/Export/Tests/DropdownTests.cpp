@@ -2,8 +2,7 @@
 // screen points): its value and caption, the list it opens (items, toggles, navigation, layout, the
 // mirror at the canvas's edge, the blocker), the template checks, and taps through the standalone
 // input module in stepped frames: opening, choosing, tapping outside.
-#include "Runtime/Export/Tests/EventTestScripts.h"
-#include "Runtime/Export/Tests/UIControlFixture.h"
+#include "Runtime/Export/Tests/UITapFixture.h"
 
 #include "Modules/UI/Canvas.h"
 #include "Modules/UI/CanvasManager.h"
@@ -39,22 +38,15 @@ using GameObjectRef = Ref<QuarnEngine::GameObject>;
 
 std::vector<int32_t> s_Values;
 
-// A 400 x 400 root canvas at the origin with a graphic ray caster; a drop-down with a caption text, a
-// template below it (content, one item toggle with its label) and options A, B, C; an event system with
-// a standalone module reading a scripted input.
-class DropdownTest : public UIControlTests::UIControlFixture
+// On the tap fixture's root canvas, a drop-down with a caption text, a template below it (content, one
+// item toggle with its label) and options A, B, C.
+class DropdownTest : public UIControlTests::UITapFixture
 {
 protected:
     void SetUp() override
     {
-        UIControlFixture::SetUp();
+        UITapFixture::SetUp();
         s_Values.clear();
-        m_Input = m_EventSystem->get_gameObject()->AddComponent<EventTestScripts::ScriptedInput>();
-        m_EventSystem->get_gameObject()->AddComponent<QuarnEngine::UI::StandaloneInputModule>()->set_inputOverride(m_Input);
-        m_Root = Placed("Root", {}, Rect{0.0f, 0.0f, 400.0f, 400.0f});
-        m_RootCanvas = m_Root->AddComponent<QuarnEngine::Canvas>();
-        m_RootCanvas->set_renderMode(QuarnEngine::RenderMode::WorldSpace);
-        m_Root->AddComponent<GraphicRaycaster>();
         m_Dropdown = MakeDropdown(m_Root, 300.0f);
         m_Dropdown->AddOptions(Texts({"A", "B", "C"}));
         // The first event system frame switches to the module and processes nothing.
@@ -65,7 +57,7 @@ protected:
     {
         // The selection's fade must end while the clock still runs.
         m_EventSystem->get_gameObject()->SetActive(false);
-        UIControlFixture::TearDown();
+        UITapFixture::TearDown();
     }
 
     static Ref<System::Collections::Generic::List<System::String>> Texts(std::initializer_list<const char*> texts)
@@ -140,36 +132,8 @@ protected:
         }
         return items;
     }
-    // Every canvas numbers its graphics, as a frame's canvas update does.
-    void NumberDepths()
-    {
-        Ref<System::Array<QuarnEngine::Canvas>> canvases = m_Root->GetComponentsInChildren<QuarnEngine::Canvas>();
-        for (int32_t i = 0; i < canvases->Length(); ++i)
-            GetCanvasManager()->RebuildElementOrder(*static_cast<::Canvas*>((*canvases)[i]->GetCachedPtr()));
-    }
-    // A press and a release at the point, a frame each, through the event system.
-    void Tap(Vector2 at)
-    {
-        NumberDepths();
-        m_Input->m_MousePosition = at;
-        m_Input->m_MouseDown = {0};
-        m_Input->m_MouseHeld = {0};
-        TapFrame();
-        m_Input->m_MouseUp = {0};
-        m_Input->m_MouseHeld.clear();
-        TapFrame();
-    }
-    void TapFrame()
-    {
-        Frame();
-        m_EventSystem->Update();
-        m_Input->NextFrame();
-    }
     std::string Caption() { return m_Dropdown->get_captionText()->get_text()->ToUtf8(); }
 
-    Ref<EventTestScripts::ScriptedInput> m_Input;
-    GameObjectRef m_Root;
-    Ref<QuarnEngine::Canvas> m_RootCanvas;
     Ref<Dropdown> m_Dropdown;
 };
 

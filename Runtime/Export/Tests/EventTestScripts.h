@@ -2,8 +2,9 @@
 // Script classes the canvas UI's event tests put on objects: a click handler that writes its name to a
 // shared log and may throw, an enter and exit recorder, a select handler that selects another object from inside its event, an
 // input module that logs its calls and says whether it wants to run, a ray caster that answers
-// fixed hits, an input source whose touches, mouse, axes and buttons a test sets frame by frame, and a
-// control that logs the pointer, drag and navigation events it gets. The module "EventTests.dll" is generated from this header
+// fixed hits, an input source whose touches, mouse, axes and buttons a test sets frame by frame, a
+// control that logs the pointer, drag and navigation events it gets, and an object factory for the
+// standard controls that makes nothing. The module "EventTests.dll" is generated from this header
 // (Tests/Generated/EventTestScripts.cpp).
 #include "ScriptAPI/Core/MonoBehaviour.h"
 #include "ScriptAPI/UI/EventSystems/BaseInput.h"
@@ -12,6 +13,7 @@
 #include "ScriptAPI/UI/EventSystems/EventSystem.h"
 #include "ScriptAPI/UI/EventSystems/Raycasters.h"
 #include "ScriptAPI/UI/Selectable.h"
+#include "ScriptAPI/UI/StandardControls.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 #include <map>
@@ -210,6 +212,19 @@ public:
 
     bool m_UseUpdate = false;
     ScriptRuntime::Ref<QuarnEngine::UI::Selectable> m_DisableOnClick;
+};
+
+// Answers every request with no object.
+class EmptyControlFactory final : public System::Object, public QuarnEngine::UI::ControlObjectFactory
+{
+    SCRIPT_CLASS(EmptyControlFactory, System::Object)
+
+public:
+    ScriptRuntime::Ref<QuarnEngine::GameObject> MakeObject(ScriptRuntime::Ref<System::String>,
+                                                           ScriptRuntime::Ref<System::Array<System::Type>>) override
+    {
+        return {};
+    }
 };
 
 // The module "EventTests.dll", after the UI module; once.

@@ -39,6 +39,7 @@
 #include "ScriptAPI/UI/Selectable.h"
 #include "ScriptAPI/UI/SetPropertyUtility.h"
 #include "ScriptAPI/UI/Slider.h"
+#include "ScriptAPI/UI/StandardControls.h"
 #include "ScriptAPI/UI/StencilMaterial.h"
 #include "ScriptAPI/UI/Text.h"
 #include "ScriptAPI/UI/Toggle.h"

@@ -39,6 +39,7 @@
 #include "ScriptAPI/UI/Selectable.h"
 #include "ScriptAPI/UI/SetPropertyUtility.h"
 #include "ScriptAPI/UI/Slider.h"
+#include "ScriptAPI/UI/StandardControls.h"
 #include "ScriptAPI/UI/StencilMaterial.h"
 #include "ScriptAPI/UI/Text.h"
 #include "ScriptAPI/UI/Toggle.h"
@@ -503,6 +504,55 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineUIRegistration::
             .EnumValue("Horizontal", ::QuarnEngine::UI::Slider::Axis::Horizontal)
             .EnumValue("Vertical", ::QuarnEngine::UI::Slider::Axis::Vertical);
     }
+    [[gnu::noinline]] static void Define_QuarnEngine_UI_ControlObjectFactory(Image* image)
+    {
+        DefineClass<::QuarnEngine::UI::ControlObjectFactory>(image, "QuarnEngine.UI", "ControlObjectFactory")
+            .Method<&::QuarnEngine::UI::ControlObjectFactory::MakeObject>("MakeObject", kMethodPublic | kMethodVirtual | kMethodAbstract);
+    }
+    [[gnu::noinline]] static void Define_QuarnEngine_UI_RuntimeObjectFactory(Image* image)
+    {
+        DefineClass<::QuarnEngine::UI::RuntimeObjectFactory>(image, "QuarnEngine.UI", "RuntimeObjectFactory")
+            .Interface<::QuarnEngine::UI::ControlObjectFactory>()
+            .Constructor()
+            .Method<&::QuarnEngine::UI::RuntimeObjectFactory::MakeObject>("MakeObject", kMethodPublic | kMethodVirtual | kMethodFinal);
+    }
+    [[gnu::noinline]] static void Define_QuarnEngine_UI_StandardControls(Image* image)
+    {
+        DefineClass<::QuarnEngine::UI::StandardControls>(image, "QuarnEngine.UI", "StandardControls")
+            .StaticField("wideElementSize", &::QuarnEngine::UI::StandardControls::wideElementSize, kFieldPublic | kFieldLiteral)
+            .StaticField("narrowElementSize", &::QuarnEngine::UI::StandardControls::narrowElementSize, kFieldPublic | kFieldLiteral)
+            .StaticField("pictureElementSize", &::QuarnEngine::UI::StandardControls::pictureElementSize, kFieldPublic | kFieldLiteral)
+            .StaticField("selectableColor", &::QuarnEngine::UI::StandardControls::selectableColor, kFieldPublic | kFieldLiteral)
+            .StaticField("panelTint", &::QuarnEngine::UI::StandardControls::panelTint, kFieldPublic | kFieldLiteral)
+            .StaticField("labelColor", &::QuarnEngine::UI::StandardControls::labelColor, kFieldPublic | kFieldLiteral)
+            .Constructor()
+            .Method<&::QuarnEngine::UI::StandardControls::get_objectFactory>("get_objectFactory")
+            .Method<&::QuarnEngine::UI::StandardControls::BuildPanel>("BuildPanel")
+            .Method<&::QuarnEngine::UI::StandardControls::BuildButton>("BuildButton")
+            .Method<&::QuarnEngine::UI::StandardControls::BuildText>("BuildText")
+            .Method<&::QuarnEngine::UI::StandardControls::BuildImage>("BuildImage")
+            .Method<&::QuarnEngine::UI::StandardControls::BuildRawImage>("BuildRawImage")
+            .Method<&::QuarnEngine::UI::StandardControls::BuildSlider>("BuildSlider")
+            .Method<&::QuarnEngine::UI::StandardControls::BuildScrollbar>("BuildScrollbar")
+            .Method<&::QuarnEngine::UI::StandardControls::BuildToggle>("BuildToggle")
+            .Method<&::QuarnEngine::UI::StandardControls::BuildInputField>("BuildInputField")
+            .Method<&::QuarnEngine::UI::StandardControls::BuildDropdown>("BuildDropdown")
+            .Method<&::QuarnEngine::UI::StandardControls::BuildScrollView>("BuildScrollView")
+            .Method<&::QuarnEngine::UI::StandardControls::AttachToParent>("AttachToParent")
+            .Method<&::QuarnEngine::UI::StandardControls::ApplyLayerToTree>("ApplyLayerToTree");
+    }
+    [[gnu::noinline]] static void Define_QuarnEngine_UI_StandardControls_Resources(Image* image)
+    {
+        DefineClass<::QuarnEngine::UI::StandardControls::Resources>(image, "", "Resources")
+            .NestedIn(ClassOf<::QuarnEngine::UI::StandardControls>())
+            .Field("standard", &::QuarnEngine::UI::StandardControls::Resources::standard)
+            .Field("backdrop", &::QuarnEngine::UI::StandardControls::Resources::backdrop)
+            .Field("entryBox", &::QuarnEngine::UI::StandardControls::Resources::entryBox)
+            .Field("thumb", &::QuarnEngine::UI::StandardControls::Resources::thumb)
+            .Field("tick", &::QuarnEngine::UI::StandardControls::Resources::tick)
+            .Field("arrow", &::QuarnEngine::UI::StandardControls::Resources::arrow)
+            .Field("clipMask", &::QuarnEngine::UI::StandardControls::Resources::clipMask);
+    }
     [[gnu::noinline]] static void Define_QuarnEngine_Rendering_StencilOp(Image* image)
     {
         DefineClass<::QuarnEngine::Rendering::StencilOp>(image, "QuarnEngine.Rendering", "StencilOp")
@@ -632,6 +682,10 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineUIRegistration::
         Define_QuarnEngine_UI_Slider(image);
         Define_QuarnEngine_UI_Slider_Direction(image);
         Define_QuarnEngine_UI_Slider_Axis(image);
+        Define_QuarnEngine_UI_ControlObjectFactory(image);
+        Define_QuarnEngine_UI_RuntimeObjectFactory(image);
+        Define_QuarnEngine_UI_StandardControls(image);
+        Define_QuarnEngine_UI_StandardControls_Resources(image);
         Define_QuarnEngine_Rendering_StencilOp(image);
         Define_QuarnEngine_Rendering_CompareFunction(image);
         Define_QuarnEngine_Rendering_ColorWriteMask(image);

@@ -1,5 +1,6 @@
 #include "Modules/Animation/kinetra/Controller.h"
 
+#include "Modules/Animation/kinetra/memory/BlobCopy.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/BaseClasses/Serialize/Blobification/BlobWriter.h"
 #include "Runtime/BaseClasses/Serialize/TransferFunctions/TransferNameConversions.h"
@@ -80,6 +81,46 @@ TEST(ControllerMemory, StartsFromTheConstantsDefaultsWhenCreated)
     EXPECT_EQ(stateMachine.m_SynchronizedLayerAutoWeightCount, 1u);
     kinetra::DestroyControllerMemory(memory, controller.heap());
     kinetra::DestroyControllerMemory(nullptr, controller.heap());
+}
+
+// A recorded copy (one block) goes into a live memory of the same controller in place: values, layer
+// weights, state-machine state and its weights, the advance mark; the live blocks and the live skip
+// flag stay. A memory of another shape changes nothing.
+TEST(ControllerMemory, RestoresARecordedCopyInPlaceOnlyIntoTheSameShape)
+{
+    WrittenController controller(Description({{"Speed", ValueType::kFloat, 0.5f}}));
+    kinetra::memory::HeapAllocator& heap = controller.heap();
+    kinetra::ControllerMemory* live = kinetra::CreateControllerMemory(controller.constant(), heap);
+    kinetra::ControllerMemory* source = kinetra::CreateControllerMemory(controller.constant(), heap);
+    source->m_Values->m_FloatValues[0] = 2.0f;
+    source->m_LayerWeights[0] = 0.25f;
+    source->m_StateMachineMemory[0]->m_CurrentStateTime = 1.5f;
+    source->m_StateMachineMemory[0]->m_SynchronizedLayerAutoWeightArray[0] = 0.5f;
+    source->m_Advanced = 2;
+    kinetra::ControllerMemory* recorded = kinetra::CopyAsBlob(*source, heap);
+    ASSERT_NE(recorded, nullptr);
+    live->m_SkipUpdate = true;
+    const float* liveWeights = live->m_StateMachineMemory[0]->m_SynchronizedLayerAutoWeightArray.Get();
+
+    ASSERT_TRUE(kinetra::RestoreControllerMemory(*recorded, *live));
+    EXPECT_EQ(live->m_Values->m_FloatValues[0], 2.0f);
+    EXPECT_EQ(live->m_LayerWeights[0], 0.25f);
+    EXPECT_EQ(live->m_StateMachineMemory[0]->m_CurrentStateTime, 1.5f);
+    EXPECT_EQ(live->m_StateMachineMemory[0]->m_SynchronizedLayerAutoWeightArray.Get(), liveWeights) << "its own block";
+    EXPECT_EQ(liveWeights[0], 0.5f);
+    EXPECT_EQ(live->m_Advanced, 2);
+    EXPECT_TRUE(live->m_SkipUpdate);
+
+    WrittenController other(Description({{"Speed", ValueType::kFloat, 0.5f}, {"Lives", ValueType::kInt, 3}}));
+    kinetra::ControllerMemory* otherMemory = kinetra::CreateControllerMemory(other.constant(), other.heap());
+    live->m_Values->m_FloatValues[0] = 7.0f;
+    EXPECT_FALSE(kinetra::RestoreControllerMemory(*otherMemory, *live));
+    EXPECT_EQ(live->m_Values->m_FloatValues[0], 7.0f);
+
+    kinetra::DestroyControllerMemory(otherMemory, other.heap());
+    heap.Deallocate(recorded);
+    kinetra::DestroyControllerMemory(source, heap);
+    kinetra::DestroyControllerMemory(live, heap);
 }
 
 TEST(ControllerWorkspace, SizesItsRecordsFromTheConstantWhenCreated)

@@ -105,6 +105,13 @@ template <> struct ScriptRuntime::ScriptRegistration<EventTestScriptsRegistratio
             .Method<&::EventTestScripts::EventRecorder::OnCancel>("OnCancel", kMethodPublic | kMethodVirtual | kMethodFinal)
             .Method<&::EventTestScripts::EventRecorder::OnButtonClicked>("OnButtonClicked");
     }
+    [[gnu::noinline]] static void Define_EventTestScripts_EmptyControlFactory(Image* image)
+    {
+        DefineClass<::EventTestScripts::EmptyControlFactory>(image, "EventTestScripts", "EmptyControlFactory")
+            .Interface<::QuarnEngine::UI::ControlObjectFactory>()
+            .Constructor()
+            .Method<&::EventTestScripts::EmptyControlFactory::MakeObject>("MakeObject", kMethodPublic | kMethodVirtual | kMethodFinal);
+    }
     static void Register(Image* image)
     {
         Define_EventTestScripts_ClickRecorder(image);
@@ -114,6 +121,7 @@ template <> struct ScriptRuntime::ScriptRegistration<EventTestScriptsRegistratio
         Define_EventTestScripts_FixedRaycaster(image);
         Define_EventTestScripts_ScriptedInput(image);
         Define_EventTestScripts_EventRecorder(image);
+        Define_EventTestScripts_EmptyControlFactory(image);
     }
 };
 
