@@ -557,13 +557,10 @@ void LightCulling::CullLights(CullResults& results)
     dynamic_array<const SharedLightData*> directional(kMemTempAlloc);
     // Takes a record into the cull (one more reference) when it is cullable; false for a light nothing culls.
     auto take = [&](const SharedLightData& record, int32_t instanceID) {
-        if (HasNonFiniteValues(record))
-        {
-            ErrorStringObject("Light: its intensity, range or transform is not a finite number; the light is not "
-                              "culled in",
-                              instanceID);
-            return;
-        }
+        QUARN_FAIL_RETURN_VOID_IF(HasNonFiniteValues(record),
+                                  "Light: its intensity, range or transform is not a finite number; the light is not "
+                                  "culled in",
+                                  instanceID);
         if (!IsLightCullable(record, parameters.cullingMask))
             return;
         switch (record.GetType())
