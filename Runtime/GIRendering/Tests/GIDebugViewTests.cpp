@@ -107,7 +107,7 @@ TEST_F(GIDebugViewTest, AutoAdvanceMovesToTheNextRendererEveryTwoSecondsAndWraps
     struct Step
     {
         double now;
-        int32_t selected; // -1: none yet
+        int32_t selected; // -1: no renderer selected
     };
     // The first frame past 0 advances from index 0; then every two seconds after that frame.
     const Step steps[] = {{0.0, -1}, {0.5, 1}, {2.0, 1}, {2.6, 2}, {4.5, 2}, {4.7, 0}, {6.8, 1}};
