@@ -13,7 +13,7 @@
 #include "Runtime/GfxDeviceMetal/BufferMetal.h"
 #include "Runtime/GfxDeviceMetal/FormatTablesMetal.h"
 #include "Runtime/GfxDeviceMetal/MetalGlobals.h"
-#include "Runtime/Graphics/Image/BlitOperations.h"
+#include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Utilities/MemoryPool.h"
 #include "StandIns/Metal/Metal.h"
@@ -66,10 +66,7 @@ void ConvertSlices(const TextureCopyOut& copy, uint8_t* contents, uint8_t* desti
         const ImageReference target{copy.destinationFormat, copy.width, copy.height, destinationRow,
                                     destination + static_cast<size_t>(s) * static_cast<size_t>(destinationRow) *
                                                       static_cast<size_t>(copy.height)};
-        if (IsHighPrecisionFormat(source.format) || IsHighPrecisionFormat(target.format))
-            BlitterBlitFloat(source, target, kBlitModeCopy);
-        else
-            BlitterBlit(source, target, kBlitModeCopy);
+        BlitImage(target, source, ImageBlitMode::Copy);
     }
 }
 

@@ -9,7 +9,7 @@
 #include "Runtime/GfxDeviceMetal/GraphicsCapsMetal.h"
 #include "Runtime/GfxDeviceMetal/MetalGlobals.h"
 #include "Runtime/Graphics/FramebufferDepthPolicy.h"
-#include "Runtime/Graphics/Image/BlitOperations.h"
+#include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "StandIns/Metal/Metal.h"
@@ -46,14 +46,6 @@ MTLTexture* NewSharedClone(const MTLTexture& source)
     return device->newTextureWithDescriptor(descriptor);
 }
 
-// Converts between images of any two formats the blitter knows.
-void BlitImage(const ImageReference& source, const ImageReference& destination)
-{
-    if (IsHighPrecisionFormat(source.format) || IsHighPrecisionFormat(destination.format))
-        BlitterBlitFloat(source, destination, kBlitModeCopy);
-    else
-        BlitterBlit(source, destination, kBlitModeCopy);
-}
 } // namespace TextureReadbackMetalCpp
 
 GfxDeviceMetal::ReadPixelsResult GfxDeviceMetal::ReadSurfacePixels(RenderSurfaceMetal& surface, int32_t x, int32_t y,
@@ -114,8 +106,8 @@ void GfxDeviceMetal::ReadSurfaceIntoImage(ImageReference& destination, RenderSur
                                           int32_t y, int32_t width, int32_t height)
 {
     ReadPixelsResult read = ReadSurfacePixels(surface, x, y, width, height);
-    BlitterFlipVertical(read.image);
-    TextureReadbackMetalCpp::BlitImage(read.image, destination);
+    FlipImageY(read.image);
+    BlitImage(destination, read.image, ImageBlitMode::Copy);
 }
 
 bool GfxDeviceMetal::ReadbackImage(int32_t x, int32_t y, int32_t width, int32_t height, ImageReference& image)
@@ -202,7 +194,7 @@ void GfxDeviceMetal::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurf
         std::vector<uint8_t> converted(static_cast<size_t>(GetTextureFormatRowBytes(width, format)) *
                                        static_cast<size_t>(height));
         ImageReference image{format, width, height, GetTextureFormatRowBytes(width, format), converted.data()};
-        BlitImage(read.image, image);
+        BlitImage(image, read.image, ImageBlitMode::Copy);
         MTLTexture* written = target;
         if (IsPrivate(*target))
             written = NewSharedClone(*target);
