@@ -92,6 +92,25 @@ TEST_F(MetalReadbackTest, ReadPixelsRefusesARectangleOnePastTheTargetsWidthAndRe
     EXPECT_TRUE(device->ReadPixels(destination, 0, 0, 16, 1, 0, 0)) << "exactly the width is inside";
 }
 
+// The caller's image bounds the write as the target bounds the read: a view leaving the image is
+// refused rather than written past its end.
+TEST_F(MetalReadbackTest, ReadPixelsRefusesADestinationOffsetThatLeavesTheImage)
+{
+    PatternTarget();
+    struct Case
+    {
+        int32_t destinationX, destinationY;
+    };
+    for (const Case& c : {Case{13, 0}, Case{0, 2}, Case{-1, 0}})
+    {
+        SCOPED_TRACE(testing::Message() << c.destinationX << "," << c.destinationY);
+        Bytes image(16 * 2 * 4 + 8, 0xEE);
+        ImageReference destination{kTexFormatRGBA32, 16, 2, 64, image.data()};
+        EXPECT_FALSE(device->ReadPixels(destination, 0, 0, 4, 1, c.destinationX, c.destinationY));
+        EXPECT_EQ(image, Bytes(image.size(), 0xEE));
+    }
+}
+
 // Engine rows count from the bottom: unless the projection is inverted, (0, 0, 4, 2) is the
 // texture's last two rows, and the image's first row is the texture's last.
 TEST_F(MetalReadbackTest, ReadPixelsTakesTheBottomRowsFlippedUnlessTheProjectionIsInverted)
