@@ -8,6 +8,7 @@
 #include "Runtime/GfxDeviceMetal/BufferMetal.h"
 #include "Runtime/GfxDeviceMetal/FrameTimingManagerMetal.h"
 #include "Runtime/GfxDeviceMetal/Tests/MetalDeviceTestSupport.h"
+#include "Runtime/Graphics/FramebufferDepthPolicy.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/LogSink/LogCapture.h"
 
@@ -254,6 +255,23 @@ TEST_F(MetalReadbackTest, AGrabIntoAHalfFloatTextureConvertsThroughTheCPU)
     EXPECT_EQ(CountCalls(Committed(), "copyFromTexture"), 2u);
 }
 
+// A grab would need the memoryless depth stored: nothing is copied, and later back buffers store
+// their depth (the automatic choice is turned off).
+TEST_F(MetalReadbackTest, AGrabFromATargetWithMemorylessDepthCopiesNothingAndTurnsAutomaticMemorylessOff)
+{
+    RenderSurfaceMetal* target = MakeSurface("target", true, 16, 16);
+    RenderSurfaceMetal* depth = MakeSurface("depth", false, 16, 16);
+    depth->flags |= kSurfaceMemoryless;
+    device->SetRenderTargets(Set(target, depth));
+    RenderSurfaceMetal* destination = MakeSurface("grab", true, 4, 4);
+    SetAutoMemorylessDepthAllowed(true);
+    device->GrabIntoRenderTexture(RenderSurfaceHandle(destination), RenderSurfaceHandle(), 0, 0, 4, 4);
+    EXPECT_FALSE(GetAutoMemorylessDepthAllowed());
+    SetAutoMemorylessDepthAllowed(true);
+    device->FlushAndWait(MetalCommitWait::Completed);
+    EXPECT_EQ(CountCalls(Committed(), "copyFromTexture"), 0u);
+}
+
 // --- asynchronous readback ---
 
 class MetalAsyncReadbackTest : public MetalReadbackTest
@@ -401,11 +419,22 @@ TEST_F(MetalAsyncReadbackTest, TheStatusIsInFlightUntilTheCommandBufferCompletes
     device->UpdateAsyncReadback(&record, true);
     EXPECT_EQ(record.m_Status, GfxAsyncReadbackData::kStatusDone);
     EXPECT_EQ(destination, Bytes(64, 9));
-    // A region outside the texture is refused and leaves the status as it was.
+    // A region outside the texture, a texture ID out of range and a destination too small are
+    // refused and leave the status as it was.
     AsyncReadbackRequest outside = TextureRequest(304, 0, 1);
     outside.x = 1;
     device->RequestAsyncReadback(&record, outside);
     EXPECT_EQ(record.m_Status, GfxAsyncReadbackData::kStatusDone);
+    {
+        LogCapture capture;
+        device->RequestAsyncReadback(&record, TextureRequest(0x100000, 0, 1));
+        EXPECT_TRUE(capture.HasEntryContaining("Resource ID out of range in GetResource: 1048576 (max is 1048575)"));
+    }
+    EXPECT_EQ(record.m_Status, GfxAsyncReadbackData::kStatusDone);
+    record.m_DestinationSize = 63;
+    device->RequestAsyncReadback(&record, TextureRequest(304, 0, 1));
+    EXPECT_EQ(record.m_Status, GfxAsyncReadbackData::kStatusDone);
+    EXPECT_EQ(CountCalls(Committed(), "copyFromTextureToBuffer"), 1u);
 }
 
 // --- frame timing ---
