@@ -504,8 +504,8 @@ TEST_F(MetalFrameTimingTest, TheFirstFrameMeasuresFromItsOwnPresentAndLaterOnesF
     EXPECT_EQ(timing.GetPreviousCompletionTicks(), 1025000u);
 }
 
-// Capture runs before the frame's command buffer completes: a record carries the GPU time of the
-// last completed frame.
+// Capture runs once the frame's command buffer is committed: a record carries the GPU time of the
+// last main command buffer completed by then (equal durations until the held frame).
 TEST_F(MetalFrameTimingTest, TheGPUTimeIsTheMainBufferPlusTheLastComputeTimeAndZeroBeforeTenThree)
 {
     struct Case
@@ -532,7 +532,14 @@ TEST_F(MetalFrameTimingTest, TheGPUTimeIsTheMainBufferPlusTheLastComputeTimeAndZ
         compute->commit();
         compute->waitUntilCompleted();
         compute->release();
-        Frame();
+        // Held back, the frame's own command buffer cannot complete before its record is taken.
+        MTLSetCompletionHeld(true);
+        device->BeginFrame();
+        device->Clear(1, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+        device->PresentFrame();
+        device->EndFrame();
+        MTLSetCompletionHeld(false);
+        MTLWaitForCompletionIdle();
         timing.CaptureFrameTimings();
         EXPECT_EQ(timing.GetSnapshotCount(), 3u);
         EXPECT_NEAR(FrameTimingManagerMetal::GpuFrameMilliseconds(timing.GetSnapshot(0)), c.withComputeMilliseconds,
