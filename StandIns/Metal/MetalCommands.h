@@ -1,7 +1,8 @@
 #pragma once
 // The Metal stand-in's command objects: queues, command buffers and the render, compute and blit
 // encoders. An encoder appends each call with its arguments to its command buffer's record, in call
-// order, and retains the objects it was given until the command buffer goes. Committed command
+// order, and retains the objects it was given until the command buffer goes; a render pass's clears
+// fill its attachments as its encoder begins, the only pixels a pass writes. Committed command
 // buffers complete in commit order on the layer's completion thread, which runs their completion
 // handlers once each. Tests may hold completion back (MTLSetCompletionHeld).
 //
