@@ -2532,11 +2532,28 @@ TEST(SampleRunFrames, TheStartFrameMatchesTheRawGlesReferenceDrawnFromTheLevelFi
 }
 
 // The Metal device over its recording layer: the whole level runs through it to the same outcome as a run
-// that draws nothing, with no error (the layer keeps no pixels, so no frame is saved).
+// that draws nothing, with no error. The layer rasterises nothing but clears, so each of scripts/run's
+// saved frames is one colour, the camera's clear colour.
 TEST_F(SampleRun, RunsTheWholeLevelThroughTheMetalStandInToTheSameOutcomeWithoutAnError)
 {
-    const ProcessResult metal = RunLevel(m_Player, SampleBuildScript(), "-metal-standin");
+    const std::string frames = m_Player.folder + "/frames-metal";
+    ASSERT_EQ(mkdir(frames.c_str(), 0755), 0);
+    const ProcessResult metal = RunLevel(m_Player, SampleBuildScript(), "-metal-standin " + ScreenshotOptions(frames));
     ASSERT_EQ(metal.exitCode, 0) << metal.output;
+    for (const SavedFrame& saved : kSavedFrames)
+    {
+        SCOPED_TRACE(saved.name);
+        EXPECT_NE(metal.output.find("Saved frame " + std::to_string(saved.frame) + " to "), std::string::npos);
+        const DecodedImage image = DecodePng(frames + "/" + saved.name + ".png");
+        ASSERT_TRUE(image.read);
+        EXPECT_EQ(image.width, 1280);
+        EXPECT_EQ(image.height, 720);
+        size_t other = 0;
+        for (int32_t y = 0; y < image.height; ++y)
+            for (int32_t x = 0; x < image.width; ++x)
+                other += image.At(x, y) != image.At(0, 0) ? 1 : 0;
+        EXPECT_EQ(other, 0u) << "pixels beside the clear colour";
+    }
     EXPECT_NE(metal.output.find("\nRendering API: Metal\n"), std::string::npos) << metal.output;
     const std::string summary = SummaryLine(metal.output);
     EXPECT_NE(summary.find(" frames, "), std::string::npos) << summary;

@@ -6,6 +6,7 @@
 #include "Runtime/GfxDeviceMetal/MetalGlobals.h"
 #include "Runtime/GfxDeviceMetal/MetalHeapAllocator.h"
 #include "Runtime/GfxDeviceMetal/MetalScratchBuffer.h"
+#include "Runtime/Utilities/MemoryPool.h"
 #include "StandIns/Metal/Metal.h"
 #include "StandIns/Metal/MetalDisplay.h"
 
@@ -53,7 +54,10 @@ GfxDeviceMetal::GfxDeviceMetal(MemLabelId label) : GfxDeviceMetalBase(label)
     m_BackBufferColorRecord.colorSurface = 1;
     m_BackBufferColorRecord.displaySurface = display;
     SetBackBufferSurfaces(RenderSurfaceHandle(&m_BackBufferColorRecord), RenderSurfaceHandle(&m_BackBufferDepthRecord));
-    SetFrameTimingManager(&m_FrameTiming);
+    if (m_FrameTimingStats)
+        SetFrameTimingManager(&m_FrameTimingMetal);
+    else
+        SetFrameTimingManager(&m_FrameTiming);
     DispatchPluginDeviceEvent(kGfxRendererMetal, kGfxDevicePluginEventInitialize);
 }
 

@@ -8,6 +8,7 @@
 // Threads: the real device's owner (GfxDeviceSetup.h); completion handlers only publish the
 // completed frame index and signal the semaphore.
 #include "Runtime/GfxDevice/FrameTimingManager.h"
+#include "Runtime/GfxDeviceMetal/FrameTimingManagerMetal.h"
 #include "Runtime/GfxDeviceMetal/MetalCommandContext.h"
 #include "Runtime/GfxDeviceMetal/MetalDepthStencilCache.h"
 #include "Runtime/GfxDeviceMetal/MetalFormatSets.h"
@@ -18,11 +19,13 @@
 #include "Runtime/GfxDeviceMetal/VertexDeclarationMetal.h"
 #include "Runtime/GfxDevice/GfxStateKeepingDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/Image/ImageRowJob.h"
 #include "Runtime/ThreadPrimitives/CappedSemaphore.h"
 
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 class MTLDepthStencilState;
 class BufferMetal;
@@ -33,6 +36,7 @@ class MTLRenderPipelineState;
 class DynamicVBOScratchMemory;
 class MetalHeapAllocator;
 class MetalScratchBuffer;
+class MemoryPool;
 struct GPUFence;
 
 class GfxDeviceMetalBase : public GfxStateKeepingDevice
@@ -293,6 +297,41 @@ public:
     // One compute pipeline per function and stage-input layout, kept until the device goes.
     MetalComputePipelineCache& GetComputePipelines() { return m_ComputePipelines; }
 
+    // --- asynchronous readback ---
+    // Records from the device's "AsyncDataPool"; deleting one whose request is in flight waits for it.
+    AsyncReadbackData* CreateAsyncReadbackData() override;
+    void DeleteAsyncReadbackData(AsyncReadbackData*& data) override;
+    // Encodes the copy into a shared buffer and commits; the completion thread fills the record's
+    // destination and sets the status to done. A refused request (unknown buffer or texture, a
+    // region outside the source, a destination too small) leaves the status as it was; a kind
+    // other than buffer or texture sets it idle.
+    void RequestAsyncReadback(AsyncReadbackData* data, const AsyncReadbackRequest& request) override;
+    // With wait, yields until an in-flight request completed; otherwise returns at once.
+    void UpdateAsyncReadback(AsyncReadbackData* data, bool wait) override;
+
+    // --- texture readback (the reads submit and wait for the GPU) ---
+    // The back buffer's rectangle as 8-bit RGBA rows, bottom row first.
+    bool ReadbackImage(int32_t x, int32_t y, int32_t width, int32_t height, ImageReference& image) override;
+    // The active colour target's rectangle into the image at the destination offset; 0 with an
+    // error when it leaves the target, 0 for a memoryless target.
+    bool ReadPixels(ImageReference& image, int32_t x, int32_t y, int32_t width, int32_t height, int32_t destinationX,
+                    int32_t destinationY) override;
+    // The active colour target's rectangle into level 0 of the render texture: a GPU copy when the
+    // pixel formats match, else read, converted and written. A framebuffer-only source copies nothing.
+    void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle secondary, int32_t x, int32_t y,
+                               int32_t width, int32_t height) override;
+    // A read's image (the surface's readback format, rows of the texture top first) and its bytes.
+    struct ReadPixelsResult
+    {
+        ImageReference image;
+        std::vector<uint8_t> bytes;
+    };
+    ReadPixelsResult ReadSurfacePixels(RenderSurfaceMetal& surface, int32_t x, int32_t y, int32_t width,
+                                       int32_t height);
+    // The read, flipped to bottom-up rows and converted into the destination image.
+    void ReadSurfaceIntoImage(ImageReference& destination, RenderSurfaceMetal& surface, int32_t x, int32_t y,
+                              int32_t width, int32_t height);
+
     // Waits for a free frame slot, hands the frame's command buffer a completion handler that
     // publishes its frame index, runs the per-frame resource update, commits and moves to the next
     // frame index.
@@ -311,6 +350,7 @@ public:
     // The player settings as the device was built (frame timing, internal clears).
     bool IsFrameTimingStatsEnabled() const { return m_FrameTimingStats; }
     bool PreservesFramebufferAlpha() const { return m_PreserveFramebufferAlpha; }
+    FrameTimingManagerMetal& GetFrameTimingMetal() { return m_FrameTimingMetal; }
 
 private:
     void ApplyDrawState();
@@ -327,6 +367,7 @@ private:
     bool m_FrameTimingStats = false;
     bool m_PreserveFramebufferAlpha = false;
     FrameTimingManager m_FrameTiming;
+    FrameTimingManagerMetal m_FrameTimingMetal; // installed with enableFrameTimingStats only
     uint32_t m_LastBegunFrame = 0;
     VertexDeclarationCacheMetal m_VertexDeclarations;
     MetalDepthStencilCache m_DepthStencilStates;
@@ -364,6 +405,9 @@ private:
     MetalTextureBindings m_TextureBindings;
     TexturesMetal m_Textures;
     std::unordered_map<uint32_t, BufferMetal*> m_ComputeBuffers;
+
+    void RequestBufferReadback(AsyncReadbackData& data, const AsyncReadbackRequest& request);
+    std::unique_ptr<MemoryPool> m_AsyncReadbackPool;
 
     // Commits the command buffer that last wrote the buffer when it is still open, then waits for it.
     void WaitForGPUWrites(BufferMetal& buffer);

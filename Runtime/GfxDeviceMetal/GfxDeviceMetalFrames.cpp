@@ -29,9 +29,10 @@ void GfxDeviceMetal::EndFrame()
 }
 
 // The platform's present path: the drawable this frame took goes out on the frame's command
-// buffer. Frame timing records presents once the frame timing code is in.
+// buffer; with frame timing on, the ticks around the submission become the frame's record.
 void GfxDeviceMetal::PresentFrame()
 {
+    const uint64_t presentTicks = m_FrameTimingStats ? FrameTimingManagerMetal::NowTicks() : 0;
     EndCurrentRenderPass(false);
     MetalDisplay& display = GetMainMetalDisplay();
     QuarnDisplaySurfaceMTL* surface = display.GetSurfaceMTL();
@@ -42,6 +43,8 @@ void GfxDeviceMetal::PresentFrame()
     }
     SubmitFrame();
     display.EndFrame();
+    if (m_FrameTimingStats)
+        m_FrameTimingMetal.CaptureFrame(presentTicks, FrameTimingManagerMetal::NowTicks());
 }
 
 void GfxDeviceMetal::FinishRendering()
@@ -69,11 +72,15 @@ void GfxDeviceMetal::SubmitFrame()
                 GetMetalGlobals().completedFrameIndex.store(frame, std::memory_order_release);
                 semaphore->Signal(1);
             });
+        if (m_FrameTimingStats)
+            m_FrameTimingMetal.AddMainGPUTimeHandler(*buffer, GetGraphicsCapsMetal().osVersion);
     }
     else
     {
         m_FrameSemaphore.Signal(1);
     }
+    if (MTLCommandBuffer* compute = m_Context.GetComputeCommandBuffer(); compute != nullptr && m_FrameTimingStats)
+        m_FrameTimingMetal.AddComputeGPUTimeHandler(*compute, GetGraphicsCapsMetal().osVersion);
     UpdateFrameResources();
     if (GetGraphicsCapsMetal().hasHeaps)
         m_HeapAllocator->MakePendingAliasable();

@@ -3,12 +3,15 @@
 #include "StandIns/Metal/MetalDevice.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <deque>
 #include <thread>
 
 namespace MetalCommandsCpp
 {
+std::atomic<double> gGPUDuration{0.0};
+
 // The layer's completion thread: committed command buffers in commit order. Started on the first
 // commit and joined when the process ends.
 class CompletionThread
@@ -475,6 +478,30 @@ void MTLBlitCommandEncoder::copyFromTexture(MTLTexture* source, uint32_t sourceS
                              destinationLevel, destinationOrigin);
 }
 
+void MTLBlitCommandEncoder::copyFromTexture(MTLTexture* source, uint32_t sourceSlice, uint32_t sourceLevel,
+                                            const MTLOrigin& sourceOrigin, const MTLSize& sourceSize,
+                                            MTLBuffer* destination, size_t destinationOffset,
+                                            size_t destinationBytesPerRow, size_t destinationBytesPerImage)
+{
+    Record("copyFromTextureToBuffer",
+           {double(sourceSlice), double(sourceLevel), double(sourceOrigin.x), double(sourceOrigin.y),
+            double(sourceOrigin.z), double(sourceSize.width), double(sourceSize.height), double(sourceSize.depth),
+            double(destinationOffset), double(destinationBytesPerRow), double(destinationBytesPerImage)},
+           {source, destination});
+    if (source == nullptr || destination == nullptr || sourceSize.depth == 0)
+        return;
+    const size_t image = destinationBytesPerImage != 0 ? destinationBytesPerImage
+                                                       : destinationBytesPerRow * sourceSize.height;
+    const size_t needed = destinationOffset + image * (sourceSize.depth - 1) +
+                          destinationBytesPerRow * (sourceSize.height - 1) +
+                          MTLPixelFormatRowBytes(source->pixelFormat(), sourceSize.width);
+    if (needed > destination->length())
+        return;
+    source->CopyRegionToBytes(static_cast<uint8_t*>(destination->contents()) + destinationOffset,
+                              destinationBytesPerRow, destinationBytesPerImage, {sourceOrigin, sourceSize},
+                              sourceLevel, sourceSlice);
+}
+
 void MTLBlitCommandEncoder::generateMipmapsForTexture(MTLTexture* texture)
 {
     Record("generateMipmapsForTexture", {}, {texture});
@@ -510,6 +537,23 @@ MTLRenderCommandEncoder* MTLCommandBuffer::renderCommandEncoderWithDescriptor(co
         keep(attachment);
     keep(pass.depthAttachment);
     keep(pass.stencilAttachment);
+    // The pass's clears are all it writes: each cleared attachment (and its resolve texture) takes
+    // its clear value in every texel.
+    auto clear = [](const MTLPassAttachment& attachment)
+    {
+        if (attachment.loadAction != MTLLoadAction::Clear)
+            return;
+        for (MTLTexture* texture : {attachment.texture, attachment.resolveTexture})
+        {
+            uint8_t texel[16];
+            size_t bytes = 0;
+            if (texture != nullptr && MTLEncodeClearTexel(texture->pixelFormat(), attachment.clearValue, texel, bytes))
+                texture->FillLevel(attachment.level, attachment.slice, attachment.depthPlane, texel, bytes);
+        }
+    };
+    for (const MTLPassAttachment& attachment : pass.colorAttachments)
+        clear(attachment);
+    clear(pass.depthAttachment);
     return encoder;
 }
 
@@ -586,6 +630,8 @@ void MTLCommandBuffer::commit()
 
 void MTLCommandBuffer::Complete()
 {
+    m_GPUStartTime = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    m_GPUEndTime = m_GPUStartTime + MetalCommandsCpp::gGPUDuration.load(std::memory_order_relaxed);
     for (MTLCommandBufferHandler& handler : m_Handlers)
         handler(*this);
     m_Handlers.clear();
@@ -608,4 +654,9 @@ MTLCommandBufferStatus MTLCommandBuffer::status() const
 {
     std::lock_guard<std::mutex> lock(m_StatusMutex);
     return m_Status;
+}
+
+void MTLSetCommandBufferGPUDuration(double seconds)
+{
+    MetalCommandsCpp::gGPUDuration.store(seconds, std::memory_order_relaxed);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The Metal stand-in's command objects: queues, command buffers and the render, compute and blit
 // encoders. An encoder appends each call with its arguments to its command buffer's record, in call
-// order, and retains the objects it was given until the command buffer goes. Committed command
+// order, and retains the objects it was given until the command buffer goes; a render pass's clears
+// fill its attachments as its encoder begins, the only pixels a pass writes. Committed command
 // buffers complete in commit order on the layer's completion thread, which runs their completion
 // handlers once each. Tests may hold completion back (MTLSetCompletionHeld).
 //
@@ -129,6 +130,11 @@ public:
     void copyFromTexture(MTLTexture* source, uint32_t sourceSlice, uint32_t sourceLevel, const MTLOrigin& sourceOrigin,
                          const MTLSize& sourceSize, MTLTexture* destination, uint32_t destinationSlice,
                          uint32_t destinationLevel, const MTLOrigin& destinationOrigin);
+    // Copies the region's bytes of one slice and level into the buffer, rows and depth planes at the
+    // given pitches (the texture may be private); nothing when the region or buffer do not fit.
+    void copyFromTexture(MTLTexture* source, uint32_t sourceSlice, uint32_t sourceLevel, const MTLOrigin& sourceOrigin,
+                         const MTLSize& sourceSize, MTLBuffer* destination, size_t destinationOffset,
+                         size_t destinationBytesPerRow, size_t destinationBytesPerImage);
     void generateMipmapsForTexture(MTLTexture* texture);
     void fillBuffer(MTLBuffer* buffer, size_t offset, size_t length, uint8_t value);
 };
@@ -162,6 +168,10 @@ public:
     MTLCommandQueue& commandQueue() const { return m_Queue; }
     // Index of this command buffer in its queue's commit order (0 before commit).
     uint64_t commitIndex() const { return m_CommitIndex; }
+    // When the GPU ran it, in seconds of the layer's clock: both taken as it completes, the end
+    // the start plus MTLSetCommandBufferGPUDuration's value (0 before completion).
+    double GPUStartTime() const { return m_GPUStartTime; }
+    double GPUEndTime() const { return m_GPUEndTime; }
 
     const std::vector<MTLRecordedCall>& record() const { return m_Record; }
     size_t encoderCount() const { return m_Encoders.size(); }
@@ -186,6 +196,8 @@ private:
     MTLCommandBufferStatus m_Status = MTLCommandBufferStatus::NotEnqueued; // m_StatusMutex
     uint64_t m_CommitIndex = 0;
     std::atomic<bool> m_Committed{false};
+    double m_GPUStartTime = 0.0; // written by the completion thread before the handlers run
+    double m_GPUEndTime = 0.0;
 };
 
 class MTLCommandQueue : public MTLObject
@@ -205,6 +217,9 @@ void MTLSetCompletionHeld(bool held);
 // Tests see every command buffer as it is committed, on the committing thread, before it can
 // complete (retain it to read its record later); an empty function stops it.
 void MTLSetCommitObserver(std::function<void(MTLCommandBuffer&)> observer);
+// The GPU time every command buffer completed from now on reports (seconds; 0 at start: the
+// layer runs no GPU work).
+void MTLSetCommandBufferGPUDuration(double seconds);
 // True on the layer's completion thread.
 bool MTLIsCompletionThread();
 // Blocks until every committed command buffer has completed (not while completion is held).

@@ -237,7 +237,11 @@ MTLDisplayLayer::~MTLDisplayLayer()
 MTLDrawable* MTLDisplayLayer::nextDrawable()
 {
     if (m_Current == nullptr)
+    {
         m_Current = new MTLDrawable(m_Device.newTextureWithDescriptor(m_Descriptor), m_Frame);
+        if (m_Current->texture() != nullptr)
+            m_Current->texture()->setFramebufferOnly(framebufferOnly);
+    }
     return m_Current;
 }
 

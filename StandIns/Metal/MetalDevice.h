@@ -110,6 +110,9 @@ public:
     MTLDrawable* nextDrawable();
     void NextFrame();
     uint64_t frameCount() const { return m_Frame; }
+    // Drawables made from now on are framebuffer-only (Metal's layers default to it; the player's
+    // setting decides here, off unless set).
+    bool framebufferOnly = false;
 
 private:
     MTLDevice& m_Device;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -190,6 +191,128 @@ MTLSizeAndAlign MTLHeapTextureSizeAndAlign(const MTLTextureDescriptorFields& d)
     return {(texels * kBytesPerTexel + kAlign - 1) / kAlign * kAlign, kAlign};
 }
 
+namespace MetalObjectsCpp
+{
+uint8_t Unorm8(double value)
+{
+    return static_cast<uint8_t>(std::lround(std::clamp(value, 0.0, 1.0) * 255.0));
+}
+
+double EncodeSRGB(double linear)
+{
+    const double v = std::clamp(linear, 0.0, 1.0);
+    return v <= 0.0031308 ? v * 12.92 : 1.055 * std::pow(v, 1.0 / 2.4) - 0.055;
+}
+
+// IEEE half precision, rounded to nearest; out of range saturates to infinity.
+uint16_t Half(double value)
+{
+    const float f = static_cast<float>(value);
+    uint32_t bits = 0;
+    memcpy(&bits, &f, sizeof(bits));
+    const uint32_t sign = (bits >> 16) & 0x8000u;
+    const int32_t exponent = static_cast<int32_t>((bits >> 23) & 0xFF) - 127 + 15;
+    uint32_t mantissa = bits & 0x7FFFFFu;
+    if (((bits >> 23) & 0xFF) == 0xFF)
+        return static_cast<uint16_t>(sign | 0x7C00u | (mantissa != 0 ? 0x200u : 0u));
+    if (exponent >= 31)
+        return static_cast<uint16_t>(sign | 0x7C00u);
+    if (exponent <= 0)
+    {
+        if (exponent < -10)
+            return static_cast<uint16_t>(sign);
+        mantissa |= 0x800000u;
+        const uint32_t shift = static_cast<uint32_t>(14 - exponent);
+        const uint32_t rounded = (mantissa + (1u << (shift - 1))) >> shift;
+        return static_cast<uint16_t>(sign | rounded);
+    }
+    const uint32_t rounded = (static_cast<uint32_t>(exponent) << 10) + ((mantissa + 0x1000u) >> 13);
+    return static_cast<uint16_t>(sign | std::min(rounded, 0x7C00u));
+}
+} // namespace MetalObjectsCpp
+
+bool MTLEncodeClearTexel(MTLPixelFormat format, const double value[4], uint8_t texel[16], size_t& bytes)
+{
+    using namespace MetalObjectsCpp;
+    const bool srgb = format == MTLPixelFormatRGBA8Unorm_sRGB || format == MTLPixelFormatBGRA8Unorm_sRGB ||
+                      format == MTLPixelFormatR8Unorm_sRGB || format == MTLPixelFormatRG8Unorm_sRGB;
+    // Colour channels are sRGB-encoded; alpha stays linear.
+    auto channel = [&](int32_t c) { return srgb && c < 3 ? EncodeSRGB(value[c]) : value[c]; };
+    auto floats = [&](int32_t count)
+    {
+        for (int32_t c = 0; c < count; ++c)
+        {
+            const float f = static_cast<float>(value[c]);
+            memcpy(texel + c * 4, &f, 4);
+        }
+        bytes = size_t(count) * 4;
+    };
+    auto halves = [&](int32_t count)
+    {
+        for (int32_t c = 0; c < count; ++c)
+        {
+            const uint16_t h = Half(value[c]);
+            memcpy(texel + c * 2, &h, 2);
+        }
+        bytes = size_t(count) * 2;
+    };
+    switch (format)
+    {
+    case MTLPixelFormatR8Unorm:
+    case MTLPixelFormatR8Unorm_sRGB:
+    case MTLPixelFormatRG8Unorm:
+    case MTLPixelFormatRG8Unorm_sRGB:
+    case MTLPixelFormatRGBA8Unorm:
+    case MTLPixelFormatRGBA8Unorm_sRGB:
+    {
+        bytes = format >= MTLPixelFormatRGBA8Unorm ? 4 : (format >= MTLPixelFormatRG8Unorm ? 2 : 1);
+        for (size_t c = 0; c < bytes; ++c)
+            texel[c] = Unorm8(channel(static_cast<int32_t>(c)));
+        return true;
+    }
+    case MTLPixelFormatBGRA8Unorm:
+    case MTLPixelFormatBGRA8Unorm_sRGB:
+        texel[0] = Unorm8(channel(2));
+        texel[1] = Unorm8(channel(1));
+        texel[2] = Unorm8(channel(0));
+        texel[3] = Unorm8(channel(3));
+        bytes = 4;
+        return true;
+    case MTLPixelFormatRGB10A2Unorm:
+    case MTLPixelFormatBGR10A2Unorm:
+    {
+        auto ten = [&](double v) { return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0, 1.0) * 1023.0)); };
+        const bool bgr = format == MTLPixelFormatBGR10A2Unorm;
+        const uint32_t packed = ten(value[bgr ? 2 : 0]) | (ten(value[1]) << 10) | (ten(value[bgr ? 0 : 2]) << 20) |
+                                (static_cast<uint32_t>(std::lround(std::clamp(value[3], 0.0, 1.0) * 3.0)) << 30);
+        memcpy(texel, &packed, 4);
+        bytes = 4;
+        return true;
+    }
+    case MTLPixelFormatR16Float:
+        halves(1);
+        return true;
+    case MTLPixelFormatRG16Float:
+        halves(2);
+        return true;
+    case MTLPixelFormatRGBA16Float:
+        halves(4);
+        return true;
+    case MTLPixelFormatR32Float:
+    case MTLPixelFormatDepth32Float:
+        floats(1);
+        return true;
+    case MTLPixelFormatRG32Float:
+        floats(2);
+        return true;
+    case MTLPixelFormatRGBA32Float:
+        floats(4);
+        return true;
+    default:
+        return false;
+    }
+}
+
 MTLPixelFormatLayout MTLGetPixelFormatLayout(MTLPixelFormat f)
 {
     auto in = [f](uint32_t low, uint32_t high) { return f >= low && f <= high; };
@@ -310,6 +433,76 @@ void MTLTexture::WriteImage(const MTLRegion& region, uint32_t level, uint32_t sl
                 memcpy(image.data() + at, bytes + z * bytesPerImage + row * bytesPerRow, copied);
         }
     }
+}
+
+bool MTLTexture::CopyRegionToBytes(uint8_t* bytes, size_t bytesPerRow, size_t bytesPerImage, const MTLRegion& region,
+                                   uint32_t level, uint32_t slice) const
+{
+    const MTLPixelFormatLayout layout = MTLGetPixelFormatLayout(m_Descriptor.pixelFormat);
+    if (bytes == nullptr || layout.blockBytes == 0 || layout.pvrtc || level >= m_Descriptor.mipmapLevelCount)
+        return false;
+    const uint32_t slices =
+        m_Descriptor.arrayLength * (m_Descriptor.textureType == MTLTextureType::TypeCube ||
+                                            m_Descriptor.textureType == MTLTextureType::TypeCubeArray
+                                        ? 6u
+                                        : 1u);
+    const MTLSize levelSize = LevelSize(level);
+    const MTLOrigin& o = region.origin;
+    const MTLSize& s = region.size;
+    if (slice >= slices || s.width == 0 || s.height == 0 || s.depth == 0 || o.x + s.width > levelSize.width ||
+        o.y + s.height > levelSize.height || o.z + s.depth > levelSize.depth)
+        return false;
+    const std::vector<uint8_t> image = levelBytes(level, slice);
+    const size_t levelRow = MTLPixelFormatRowBytes(m_Descriptor.pixelFormat, levelSize.width);
+    const size_t levelPlane = MTLPixelFormatImageBytes(m_Descriptor.pixelFormat, levelSize.width, levelSize.height);
+    const size_t blockRows = (s.height + layout.blockHeight - 1) / layout.blockHeight;
+    const size_t copied = MTLPixelFormatRowBytes(m_Descriptor.pixelFormat, s.width);
+    const size_t plane = bytesPerImage != 0 ? bytesPerImage : bytesPerRow * blockRows;
+    const size_t x = size_t{o.x / layout.blockWidth} * layout.blockBytes;
+    for (uint32_t z = 0; z < s.depth; ++z)
+        for (size_t row = 0; row < blockRows; ++row)
+        {
+            uint8_t* to = bytes + z * plane + row * bytesPerRow;
+            const size_t at = size_t{o.z + z} * levelPlane + (o.y / layout.blockHeight + row) * levelRow + x;
+            if (at + copied <= image.size())
+                memcpy(to, image.data() + at, copied);
+            else
+                memset(to, 0, copied);
+        }
+    return true;
+}
+
+void MTLTexture::getBytes(void* bytes, size_t bytesPerRow, const MTLRegion& region, uint32_t level) const
+{
+    getBytes(bytes, bytesPerRow, 0, region, level, 0);
+}
+
+void MTLTexture::getBytes(void* bytes, size_t bytesPerRow, size_t bytesPerImage, const MTLRegion& region,
+                          uint32_t level, uint32_t slice) const
+{
+    if (m_FramebufferOnly || m_Descriptor.storageMode == MTLStorageMode::Private ||
+        m_Descriptor.storageMode == MTLStorageMode::Memoryless)
+        return;
+    CopyRegionToBytes(static_cast<uint8_t*>(bytes), bytesPerRow, bytesPerImage, region, level, slice);
+}
+
+void MTLTexture::FillLevel(uint32_t level, uint32_t slice, uint32_t depthPlane, const uint8_t* texel,
+                           size_t texelBytes)
+{
+    const MTLPixelFormatLayout layout = MTLGetPixelFormatLayout(m_Descriptor.pixelFormat);
+    if (texel == nullptr || layout.blockBytes != texelBytes || layout.blockWidth != 1 || layout.blockHeight != 1 ||
+        level >= m_Descriptor.mipmapLevelCount)
+        return;
+    const MTLSize levelSize = LevelSize(level);
+    if (depthPlane >= levelSize.depth)
+        return;
+    std::vector<uint8_t>& image = LevelImage(level, slice);
+    const size_t plane = MTLPixelFormatImageBytes(m_Descriptor.pixelFormat, levelSize.width, levelSize.height);
+    const bool is3D = m_Descriptor.textureType == MTLTextureType::Type3D;
+    const size_t begin = is3D ? depthPlane * plane : 0;
+    const size_t end = is3D ? begin + plane : image.size();
+    for (size_t at = begin; at + texelBytes <= end && at + texelBytes <= image.size(); at += texelBytes)
+        memcpy(image.data() + at, texel, texelBytes);
 }
 
 std::vector<uint8_t> MTLTexture::writtenBytes(uint32_t level, uint32_t slice) const

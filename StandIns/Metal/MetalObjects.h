@@ -415,6 +415,11 @@ MTLPixelFormatLayout MTLGetPixelFormatLayout(MTLPixelFormat format);
 size_t MTLPixelFormatRowBytes(MTLPixelFormat format, uint32_t width);
 size_t MTLPixelFormatImageBytes(MTLPixelFormat format, uint32_t width, uint32_t height);
 
+// The bytes of one texel of a colour or depth format holding a pass's clear value (colour
+// channels, or depth in value[0]): normalised 8-bit (sRGB-encoded for the sRGB forms), 16 and
+// 32-bit float and 10-bit formats; false for a format the layer does not encode.
+bool MTLEncodeClearTexel(MTLPixelFormat format, const double value[4], uint8_t texel[16], size_t& bytes);
+
 // One replaceRegion call as the texture kept it.
 struct MTLTextureWrite
 {
@@ -465,6 +470,22 @@ public:
     void CopyRegionTo(MTLTexture& destination, uint32_t sourceSlice, uint32_t sourceLevel, const MTLOrigin& origin,
                       const MTLSize& size, uint32_t destinationSlice, uint32_t destinationLevel,
                       const MTLOrigin& destinationOrigin) const;
+    // The blit encoder's copy into memory: the region's blocks of one level and slice as rows
+    // bytesPerRow apart and depth planes bytesPerImage apart (0: rows times height). Bytes never
+    // written read as zero; a region outside the level or an unknown layout copies nothing.
+    bool CopyRegionToBytes(uint8_t* bytes, size_t bytesPerRow, size_t bytesPerImage, const MTLRegion& region,
+                           uint32_t level, uint32_t slice) const;
+    // The CPU's read (Metal's getBytes): as CopyRegionToBytes, but nothing is read from a private or
+    // framebuffer-only texture, which the CPU cannot reach.
+    void getBytes(void* bytes, size_t bytesPerRow, const MTLRegion& region, uint32_t level) const;
+    void getBytes(void* bytes, size_t bytesPerRow, size_t bytesPerImage, const MTLRegion& region, uint32_t level,
+                  uint32_t slice) const;
+    // A display layer's drawable texture may be framebuffer-only: passes render into it, nothing reads it.
+    bool isFramebufferOnly() const { return m_FramebufferOnly; }
+    void setFramebufferOnly(bool framebufferOnly) { m_FramebufferOnly = framebufferOnly; }
+    // A render pass's clear: every texel of one level and slice (a 3D level's one depth plane) takes
+    // the texel's bytes, which must be the pixel format's block size.
+    void FillLevel(uint32_t level, uint32_t slice, uint32_t depthPlane, const uint8_t* texel, size_t texelBytes);
 
 private:
     std::vector<uint8_t>& LevelImage(uint32_t level, uint32_t slice);
@@ -472,6 +493,7 @@ private:
                     size_t bytesPerImage);
     MTLSize LevelSize(uint32_t level) const;
     MTLTextureDescriptorFields m_Descriptor;
+    bool m_FramebufferOnly = false;
     std::vector<MTLTextureWrite> m_Writes;
     std::vector<std::vector<uint8_t>> m_Images; // level + slice * levels
     MTLHeapPlacement m_Placement;
