@@ -282,6 +282,18 @@ public:
     void IntegratePreparedTexture(PreparedTexture* texture) override;
     TexturesMetal& GetTextures() { return m_Textures; }
 
+    // Compute (MetalCompute.cpp): programs from blobs of kernel source and thread-group size, run on
+    // the compute encoder SetComputeProgram opens; every dispatch ends it.
+    ComputeProgram* CreateComputeProgram(const void* code, size_t size, const char* name) override;
+    void DestroyComputeProgram(ComputeProgram*& program) override;
+    void SetComputeProgram(ComputeProgram* program) override;
+    void UploadComputeConstants(int32_t count, const uint64_t* handles, uint32_t dirtyMask, size_t dataSize,
+                                const void* data, const uint32_t* sizes, const uint32_t* offsets,
+                                const int32_t* bindPoints) override;
+    void SetComputeResources(const ComputeProgramResources& resources) override;
+    void DispatchCompute(ComputeProgram* program, int32_t groupsX, int32_t groupsY, int32_t groupsZ) override;
+    void DispatchComputeIndirect(ComputeProgram* program, ComputeBufferID* arguments, uint32_t offset) override;
+
     // One declaration per byte-equal layout, kept until the device goes.
     VertexDeclaration* GetVertexDeclaration(const VertexChannelsInfo& channels) override;
     // Depth-stencil states by key, lookups without a lock; released at shutdown under the device's mutex.
@@ -364,6 +376,10 @@ private:
     MetalTextureBindings m_TextureBindings;
     TexturesMetal m_Textures;
     std::unordered_map<uint32_t, BufferMetal*> m_ComputeBuffers;
+
+    bool ApplyComputePipeline();
+    void SetComputeTextures(const ComputeProgramResources& resources);
+    void BindComputeBuffer(uint32_t id, int32_t index, bool written);
 
     // Commits the command buffer that last wrote the buffer when it is still open, then waits for it.
     void WaitForGPUWrites(BufferMetal& buffer);

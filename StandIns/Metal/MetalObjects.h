@@ -576,20 +576,24 @@ class MTLComputePipelineState : public MTLObject
 {
 public:
     explicit MTLComputePipelineState(std::string functionName) : m_FunctionName(std::move(functionName)) {}
-    MTLComputePipelineState(std::string functionName, const MTLComputePipelineDescriptorFields& descriptor)
-        : m_FunctionName(std::move(functionName)), m_Descriptor(descriptor)
+    MTLComputePipelineState(std::string functionName, const MTLComputePipelineDescriptorFields& descriptor,
+                            uint32_t maxThreads = kDefaultMaxThreads)
+        : m_FunctionName(std::move(functionName)), m_Descriptor(descriptor), m_MaxThreads(maxThreads)
     {
         m_Descriptor.computeFunction = nullptr; // the function may go before the state
     }
+    static constexpr uint32_t kDefaultMaxThreads = 512;
     const char* className() const override { return "MTLComputePipelineState"; }
     const std::string& functionName() const { return m_FunctionName; }
-    uint32_t maxTotalThreadsPerThreadgroup() const { return 512; }
+    // The device profile's limit.
+    uint32_t maxTotalThreadsPerThreadgroup() const { return m_MaxThreads; }
     // What it was made from (empty when made from a function alone).
     const MTLComputePipelineDescriptorFields& descriptor() const { return m_Descriptor; }
 
 private:
     std::string m_FunctionName;
     MTLComputePipelineDescriptorFields m_Descriptor;
+    uint32_t m_MaxThreads = kDefaultMaxThreads;
 };
 
 class MTLDepthStencilState : public MTLObject
