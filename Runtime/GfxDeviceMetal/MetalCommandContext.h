@@ -139,7 +139,7 @@ public:
     const void* stageParameters[kShaderStageCount] = {};
     MetalFencePair tessellationFence; // pair C: signalled by the render or compute encoder that ends
     // The compute program SetComputeProgram opened its pass for, and the pipeline its encoder was
-    // given last (null: none yet).
+    // given last (null: nothing given).
     const ComputeProgramMetal* computeProgram = nullptr;
     const MTLComputePipelineState* computePipeline = nullptr;
 
