@@ -12,6 +12,7 @@
 #include "Runtime/GfxDeviceMetal/MetalDepthStencilCache.h"
 #include "Runtime/GfxDeviceMetal/MetalFormatSets.h"
 #include "Runtime/GfxDeviceMetal/MetalPipelineStates.h"
+#include "Runtime/GfxDeviceMetal/MetalTextureCopies.h"
 #include "Runtime/GfxDeviceMetal/MetalTextureBindings.h"
 #include "Runtime/GfxDeviceMetal/RenderSurfaceMetal.h"
 #include "Runtime/GfxDeviceMetal/TexturesMetal.h"
@@ -294,6 +295,26 @@ public:
     void DispatchCompute(ComputeProgram* program, int32_t groupsX, int32_t groupsY, int32_t groupsZ) override;
     void DispatchComputeIndirect(ComputeProgram* program, ComputeBufferID* arguments, uint32_t offset) override;
 
+    // Texture copies, labels and plug-in access (MetalTextureCopies.cpp). Copies that change the
+    // format between render-target colour formats are drawn copies, which this device skips.
+    void CopyTexture(TextureID source, TextureID destination) override;
+    void CopyTextureElement(TextureID source, int32_t sourceElement, int32_t sourceMip, TextureID destination,
+                            int32_t destinationElement, int32_t destinationMip) override;
+    void CopyTextureRegion(TextureID source, int32_t sourceElement, int32_t sourceMip, int32_t sourceX,
+                           int32_t sourceY, int32_t width, int32_t height, TextureID destination,
+                           int32_t destinationElement, int32_t destinationMip, int32_t destinationX,
+                           int32_t destinationY) override;
+    // Every slice and level at the source's full size.
+    void CopyMetalTexture(MTLTexture* source, MTLTexture* destination);
+    void CopyTextureRegions(TextureCopyPair& pair, const TextureCopyRequest& request);
+    void GenerateMips(RenderSurfaceBase* surface) override;
+    // "<name>" or "<name> MSAA"; a resolve texture gets the label with " resolved".
+    void SetTextureName(TextureID texture, const char* name) override;
+    void SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name) override;
+    // Events 7 and 8 (or 9 and 10 for the second layout) around the plug-in's fill; what it leaves
+    // at the data pointer becomes level 0. No texture for the ID: the plug-in is not called.
+    void IssuePluginCustomTextureUpdate(GfxPluginEventFunc callback, void* updateDescription) override;
+
     // One declaration per byte-equal layout, kept until the device goes.
     VertexDeclaration* GetVertexDeclaration(const VertexChannelsInfo& channels) override;
     // Depth-stencil states by key, lookups without a lock; released at shutdown under the device's mutex.
@@ -377,6 +398,7 @@ private:
     TexturesMetal m_Textures;
     std::unordered_map<uint32_t, BufferMetal*> m_ComputeBuffers;
 
+    void CopyWholeTexture(TextureCopyPair& pair);
     bool ApplyComputePipeline();
     void SetComputeTextures(const ComputeProgramResources& resources);
     void BindComputeBuffer(uint32_t id, int32_t index, bool written);

@@ -429,7 +429,13 @@ class MTLTexture : public MTLObject
 {
 public:
     explicit MTLTexture(const MTLTextureDescriptor& descriptor);
-    ~MTLTexture() override { m_Placement.Leave(); }
+    ~MTLTexture() override;
+    // A texture over the same bytes read as another pixel format of the same block size (one
+    // reference; null for another block size). The layer's views start at level 0 and slice 0.
+    MTLTexture* newTextureViewWithPixelFormat(MTLPixelFormat format, MTLTextureType type, uint32_t levelCount,
+                                              uint32_t sliceCount);
+    // The texture a view reads (null for a texture with storage of its own).
+    const MTLTexture* parentTexture() const { return m_Parent; }
     // The heap the texture was made from (retained), or null.
     MTLHeap* heap() const { return m_Placement.heap; }
     void makeAliasable() { m_Placement.aliasable = true; }
@@ -471,10 +477,18 @@ private:
     void WriteImage(const MTLRegion& region, uint32_t level, uint32_t slice, const uint8_t* bytes, size_t bytesPerRow,
                     size_t bytesPerImage);
     MTLSize LevelSize(uint32_t level) const;
+    // A view's storage is its parent's.
+    std::vector<std::vector<uint8_t>>& Images() { return m_Parent != nullptr ? m_Parent->m_Images : m_Images; }
+    const std::vector<std::vector<uint8_t>>& Images() const
+    {
+        return m_Parent != nullptr ? m_Parent->m_Images : m_Images;
+    }
+    size_t ImageIndex(uint32_t level, uint32_t slice) const;
     MTLTextureDescriptorFields m_Descriptor;
     std::vector<MTLTextureWrite> m_Writes;
     std::vector<std::vector<uint8_t>> m_Images; // level + slice * levels
     MTLHeapPlacement m_Placement;
+    MTLTexture* m_Parent = nullptr; // retained
 };
 
 class MTLSamplerState : public MTLObject
