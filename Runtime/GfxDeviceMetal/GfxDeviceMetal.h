@@ -207,6 +207,9 @@ public:
                              const uint32_t* strides, int32_t streamCount, GfxBuffer* argumentsBuffer,
                              uint32_t argumentsOffset, VertexDeclaration* declaration) override;
     void DrawProceduralNullGeometry(GfxPrimitiveType topology, int32_t vertexCount, uint32_t instanceCount) override;
+    // The batch renderer's items (MetalBatchedDraws.h) in one call: an item whose pipeline cannot be
+    // applied draws nothing and the batch goes on.
+    void DrawBuffersBatched(const GfxDrawBuffersBatchDesc& batch) override;
 
     // What a draw's pipeline application found: where its vertex streams start among the vertex
     // stage's buffer indices, and whether the pipeline tessellates.
