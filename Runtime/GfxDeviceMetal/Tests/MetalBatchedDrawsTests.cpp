@@ -101,7 +101,7 @@ protected:
     void Draw(MetalBatchDesc& batch)
     {
         GfxDrawBuffersBatchDesc setup;
-        std::memcpy(&setup, &batch, sizeof(setup));
+        std::memcpy(static_cast<void*>(&setup), &batch, sizeof(setup));
         m_Seen = Calls().size();
         device->DrawBuffersBatched(setup);
     }
@@ -338,9 +338,11 @@ TEST_F(MetalBatchedDrawTest, InstanceDataAsATable)
                               data.back().data(), data.back().size()),
                   0);
         if (!data.front().empty())
+        {
             EXPECT_EQ(std::memcmp(static_cast<const uint8_t*>(block->contents()) + static_cast<size_t>(offsets[0]),
                                   data.front().data(), data.front().size()),
                       0);
+        }
         const int32_t binding = [&]
         {
             for (size_t i = 0; i < Context().GetConstantBuffers()->GetBindingCount(); ++i)
