@@ -317,6 +317,9 @@ public:
     // Events 7 and 8 (or 9 and 10 for the second layout) around the plug-in's fill; what it leaves
     // at the data pointer becomes level 0. No texture for the ID: the plug-in is not called.
     void IssuePluginCustomTextureUpdate(GfxPluginEventFunc callback, void* updateDescription) override;
+    // The platform's Metal device; a buffer's Metal buffer (its block's use stamped), or null.
+    void* GetNativeGfxDevice() override;
+    void* GetNativeBufferPointer(GfxBuffer* buffer) override;
 
     // One declaration per byte-equal layout, kept until the device goes.
     VertexDeclaration* GetVertexDeclaration(const VertexChannelsInfo& channels) override;

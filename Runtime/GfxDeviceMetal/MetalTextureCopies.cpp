@@ -3,6 +3,7 @@
 // needs another usage bit for a copy is cloned once with it and the clone takes its ID.
 #include "Runtime/GfxDeviceMetal/MetalTextureCopies.h"
 
+#include "Runtime/GfxDeviceMetal/BufferMetal.h"
 #include "Runtime/GfxDeviceMetal/FormatTablesMetal.h"
 #include "Runtime/GfxDeviceMetal/GfxDeviceMetal.h"
 #include "Runtime/GfxDeviceMetal/MetalGlobals.h"
@@ -336,4 +337,18 @@ void GfxDeviceMetal::IssuePluginCustomTextureUpdate(GfxPluginEventFunc callback,
         m_Textures.UploadSubData2D(id, data, 0, 0, 0, static_cast<int32_t>(texture->width()),
                                    static_cast<int32_t>(texture->height()), format);
     callback(layout.endEvent, structure);
+}
+
+void* GfxDeviceMetal::GetNativeGfxDevice()
+{
+    return GetMetalGlobals().device;
+}
+
+void* GfxDeviceMetal::GetNativeBufferPointer(GfxBuffer* buffer)
+{
+    if (buffer == nullptr)
+        return nullptr;
+    auto* metal = static_cast<BufferMetal*>(buffer);
+    metal->StampUse();
+    return metal->GetAllocation().buffer;
 }

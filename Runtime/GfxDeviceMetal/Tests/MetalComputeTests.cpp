@@ -329,5 +329,15 @@ TEST_F(MetalComputeTest, AComputeProgramEndsTheOpenRenderPassKeepingTheTargets)
     device->DispatchCompute(program, 1, 1, 1);
     device->EnsureRenderPass();
     EXPECT_NE(Context().GetRenderEncoder(), nullptr);
+
+    // A compute pass left open without a dispatch ends before the next render pass begins.
+    device->SetComputeProgram(program);
+    device->EnsureRenderPass();
+    ASSERT_NE(Context().GetRenderEncoder(), nullptr);
+    EXPECT_EQ(Context().GetCurrentEncoder(), static_cast<MTLCommandEncoder*>(Context().GetRenderEncoder()));
+    MTLCommandBuffer* commands = Context().GetCommandBuffer(false);
+    for (size_t i = 0; i < commands->encoderCount(); ++i)
+        if (dynamic_cast<const MTLComputeCommandEncoder*>(commands->encoder(i)) != nullptr)
+            EXPECT_TRUE(commands->encoder(i)->hasEnded()) << i;
 }
 } // namespace MetalComputeTests

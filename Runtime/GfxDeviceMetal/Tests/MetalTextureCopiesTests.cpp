@@ -1,6 +1,7 @@
 // Texture copies on the Metal device over the stand-in: copy pairs and their limits, the blit
 // copies of the three copy forms with the levels both textures have, the clone a format-changing
 // copy makes once, PVRTC regions, mip generation, labels and the plug-in texture update events.
+#include "Runtime/GfxDeviceMetal/BufferMetal.h"
 #include "Runtime/GfxDeviceMetal/FormatTablesMetal.h"
 #include "Runtime/GfxDeviceMetal/MetalTextureCopies.h"
 #include "Runtime/GfxDeviceMetal/Tests/MetalProgramTestSupport.h"
@@ -364,5 +365,19 @@ TEST_F(MetalTextureCopyTest, TheNativePointerStaysAcrossSameShapeUploads)
                             GetGraphicsFormatFromMetal(MTLPixelFormatRGBA8Unorm), 1, 0, 0);
     EXPECT_EQ(device->GetNativeTexturePointer(TextureID(95)), first);
     device->DeleteTexture(TextureID(95));
+}
+
+TEST_F(MetalTextureCopyTest, NativeObjectsAreTheMetalDeviceAndABuffersMetalBuffer)
+{
+    EXPECT_EQ(device->GetNativeGfxDevice(), GetMetalGlobals().device);
+    EXPECT_EQ(device->GetNativeBufferPointer(nullptr), nullptr);
+    GfxBufferDesc desc;
+    desc.size = 64;
+    desc.target = kGfxBufferTargetVertex;
+    GfxBuffer* buffer = device->CreateBuffer(desc);
+    device->SetBufferData(buffer, nullptr, 64);
+    EXPECT_EQ(device->GetNativeBufferPointer(buffer), static_cast<BufferMetal*>(buffer)->GetAllocation().buffer);
+    EXPECT_NE(device->GetNativeBufferPointer(buffer), nullptr);
+    device->ReleaseBuffer(buffer);
 }
 } // namespace MetalTextureCopiesTests
