@@ -41,6 +41,11 @@ void BufferMetal::SetLastGPUWriter(MTLCommandBuffer* commandBuffer)
     MTLAssign(m_LastGPUWriter, commandBuffer);
 }
 
+void BufferMetal::SetLastCounterWriter(MTLCommandBuffer* commandBuffer)
+{
+    MTLAssign(m_LastCounterWriter, commandBuffer);
+}
+
 MTLCommandBuffer* BufferMetal::TakeLastGPUWriter()
 {
     MTLCommandBuffer* writer = m_LastGPUWriter;
@@ -179,4 +184,5 @@ void BufferMetal::ReleaseStorage()
     m_BlockLength = 0;
     m_Ring.reset();
     MTLRelease(m_LastGPUWriter);
+    MTLRelease(m_LastCounterWriter);
 }

@@ -64,6 +64,9 @@ public:
     // The command buffer that last wrote the buffer on the GPU (retained), handed over to a waiter.
     void SetLastGPUWriter(MTLCommandBuffer* commandBuffer);
     MTLCommandBuffer* TakeLastGPUWriter();
+    // The command buffer that last used the counter word on the GPU (retained).
+    void SetLastCounterWriter(MTLCommandBuffer* commandBuffer);
+    MTLCommandBuffer* GetLastCounterWriter() const { return m_LastCounterWriter; }
 
 private:
     static constexpr uint32_t kRegisteredTargets = kComputeTargets | 0x200;
@@ -82,6 +85,7 @@ private:
     uint32_t m_BlockLength = 0;
     uint32_t m_TransientSize = 0;
     MTLCommandBuffer* m_LastGPUWriter = nullptr;
+    MTLCommandBuffer* m_LastCounterWriter = nullptr;
     // Direct-write buffers: the device thread's allocation is published to the main thread.
     std::atomic<bool> m_HasStorage{false};
     Semaphore m_StorageSemaphore;

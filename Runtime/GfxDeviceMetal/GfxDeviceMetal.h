@@ -13,6 +13,7 @@
 #include "Runtime/GfxDeviceMetal/MetalDepthStencilCache.h"
 #include "Runtime/GfxDeviceMetal/MetalFormatSets.h"
 #include "Runtime/GfxDeviceMetal/MetalPipelineStates.h"
+#include "Runtime/GfxDeviceMetal/MetalTextureCopies.h"
 #include "Runtime/GfxDeviceMetal/MetalTextureBindings.h"
 #include "Runtime/GfxDeviceMetal/RenderSurfaceMetal.h"
 #include "Runtime/GfxDeviceMetal/TexturesMetal.h"
@@ -210,6 +211,9 @@ public:
                              const uint32_t* strides, int32_t streamCount, GfxBuffer* argumentsBuffer,
                              uint32_t argumentsOffset, VertexDeclaration* declaration) override;
     void DrawProceduralNullGeometry(GfxPrimitiveType topology, int32_t vertexCount, uint32_t instanceCount) override;
+    // The batch renderer's items (MetalBatchedDraws.h) in one call: an item whose pipeline cannot be
+    // applied draws nothing and the batch goes on.
+    void DrawBuffersBatched(const GfxDrawBuffersBatchDesc& batch) override;
 
     // What a draw's pipeline application found: where its vertex streams start among the vertex
     // stage's buffer indices, and whether the pipeline tessellates.
@@ -285,6 +289,41 @@ public:
     void DestroyPreparedTexture(PreparedTexture*& texture) override;
     void IntegratePreparedTexture(PreparedTexture* texture) override;
     TexturesMetal& GetTextures() { return m_Textures; }
+
+    // Compute (MetalCompute.cpp): programs from blobs of kernel source and thread-group size, run on
+    // the compute encoder SetComputeProgram opens; every dispatch ends it.
+    ComputeProgram* CreateComputeProgram(const void* code, size_t size, const char* name) override;
+    void DestroyComputeProgram(ComputeProgram*& program) override;
+    void SetComputeProgram(ComputeProgram* program) override;
+    void UploadComputeConstants(int32_t count, const uint64_t* handles, uint32_t dirtyMask, size_t dataSize,
+                                const void* data, const uint32_t* sizes, const uint32_t* offsets,
+                                const int32_t* bindPoints) override;
+    void SetComputeResources(const ComputeProgramResources& resources) override;
+    void DispatchCompute(ComputeProgram* program, int32_t groupsX, int32_t groupsY, int32_t groupsZ) override;
+    void DispatchComputeIndirect(ComputeProgram* program, ComputeBufferID* arguments, uint32_t offset) override;
+
+    // Texture copies, labels and plug-in access (MetalTextureCopies.cpp). Copies that change the
+    // format between render-target colour formats are drawn copies, which this device skips.
+    void CopyTexture(TextureID source, TextureID destination) override;
+    void CopyTextureElement(TextureID source, int32_t sourceElement, int32_t sourceMip, TextureID destination,
+                            int32_t destinationElement, int32_t destinationMip) override;
+    void CopyTextureRegion(TextureID source, int32_t sourceElement, int32_t sourceMip, int32_t sourceX,
+                           int32_t sourceY, int32_t width, int32_t height, TextureID destination,
+                           int32_t destinationElement, int32_t destinationMip, int32_t destinationX,
+                           int32_t destinationY) override;
+    // Every slice and level at the source's full size.
+    void CopyMetalTexture(MTLTexture* source, MTLTexture* destination);
+    void CopyTextureRegions(TextureCopyPair& pair, const TextureCopyRequest& request);
+    void GenerateMips(RenderSurfaceBase* surface) override;
+    // "<name>" or "<name> MSAA"; a resolve texture gets the label with " resolved".
+    void SetTextureName(TextureID texture, const char* name) override;
+    void SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name) override;
+    // Events 7 and 8 (or 9 and 10 for the second layout) around the plug-in's fill; what it leaves
+    // at the data pointer becomes level 0. No texture for the ID: the plug-in is not called.
+    void IssuePluginCustomTextureUpdate(GfxPluginEventFunc callback, void* updateDescription) override;
+    // The platform's Metal device; a buffer's Metal buffer (its block's use stamped), or null.
+    void* GetNativeGfxDevice() override;
+    void* GetNativeBufferPointer(GfxBuffer* buffer) override;
 
     // One declaration per byte-equal layout, kept until the device goes.
     VertexDeclaration* GetVertexDeclaration(const VertexChannelsInfo& channels) override;
@@ -408,6 +447,10 @@ private:
 
     void RequestBufferReadback(AsyncReadbackData& data, const AsyncReadbackRequest& request);
     std::unique_ptr<MemoryPool> m_AsyncReadbackPool;
+    void CopyWholeTexture(TextureCopyPair& pair);
+    bool ApplyComputePipeline();
+    void SetComputeTextures(const ComputeProgramResources& resources);
+    void BindComputeBuffer(uint32_t id, int32_t index, bool written);
 
     // Commits the command buffer that last wrote the buffer when it is still open, then waits for it.
     void WaitForGPUWrites(BufferMetal& buffer);

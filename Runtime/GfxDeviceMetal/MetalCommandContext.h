@@ -21,12 +21,14 @@ class MTLCommandBuffer;
 class MTLCommandEncoder;
 class MTLCommandQueue;
 class MTLComputeCommandEncoder;
+class MTLComputePipelineState;
 class MTLFence;
 class MTLRenderCommandEncoder;
 class MTLRenderPassDescriptor;
 class MTLTexture;
 class MetalConstantBufferState;
 class MetalScratchBuffer;
+struct ComputeProgramMetal;
 
 enum class MetalCommitWait : int32_t
 {
@@ -136,6 +138,10 @@ public:
     GpuProgram* stagePrograms[kShaderStageCount] = {};
     const void* stageParameters[kShaderStageCount] = {};
     MetalFencePair tessellationFence; // pair C: signalled by the render or compute encoder that ends
+    // The compute program SetComputeProgram opened its pass for, and the pipeline its encoder was
+    // given last (null: nothing given).
+    const ComputeProgramMetal* computeProgram = nullptr;
+    const MTLComputePipelineState* computePipeline = nullptr;
 
     // Fences made since start-up (tests see that none are made without heap targets).
     uint32_t GetFencesMade() const { return m_FencesMade; }

@@ -307,6 +307,42 @@ MetalComputePipelineCache::~MetalComputePipelineCache()
         MTLRelease(entry.second);
 }
 
+void MetalComputePipelineCache::EraseState(const MTLComputePipelineState* state)
+{
+    for (auto entry = m_States.begin(); entry != m_States.end();)
+    {
+        if (entry->second != state)
+        {
+            ++entry;
+            continue;
+        }
+        MTLFunction* function = entry->first.function;
+        const bool ownsFunction = entry->first.programInputs == nullptr;
+        MTLRelease(entry->second);
+        entry = m_States.erase(entry);
+        if (ownsFunction)
+            MTLRelease(function);
+    }
+}
+
+void MetalComputePipelineCache::EraseFunction(MTLFunction* function)
+{
+    bool erased = false;
+    for (auto entry = m_States.begin(); entry != m_States.end();)
+    {
+        if (entry->first.function != function)
+        {
+            ++entry;
+            continue;
+        }
+        MTLRelease(entry->second);
+        entry = m_States.erase(entry);
+        erased = true;
+    }
+    if (erased)
+        MTLRelease(function);
+}
+
 namespace MetalPipelineStatesCpp
 {
 MTLStepFunction ComputeStep(uint8_t stride, uint32_t indexType)

@@ -84,6 +84,11 @@ public:
     // creating compute pipeline state" once and stays null.
     MTLComputePipelineState* GetComputePipelineState(const metal::ComputePipelineKey& key);
     size_t GetCount() const { return m_States.size(); }
+    // Erases every entry holding the state; an erased key without program inputs gives back the
+    // function reference it held.
+    void EraseState(const MTLComputePipelineState* state);
+    // Erases the entries keyed by the function (a failed creation's), giving back its reference.
+    void EraseFunction(MTLFunction* function);
 
 private:
     struct LastWordFirst

@@ -151,3 +151,24 @@ void MetalTextureBindings::ApplyBindings(MetalStage stage, MTLRenderCommandEncod
     slots.newTextures = Range();
     slots.newSamplers = Range();
 }
+
+void MetalTextureBindings::ApplyBindings(MTLComputeCommandEncoder& encoder)
+{
+    Stage& slots = m_Stages[static_cast<int32_t>(MetalStage::Compute)];
+    for (int32_t slot = slots.newTextures.first; slot >= 0 && slot <= slots.newTextures.last; ++slot)
+        encoder.setTexture(slots.textures[slot], static_cast<uint32_t>(slot));
+    for (int32_t slot = slots.newSamplers.first; slot >= 0 && slot <= slots.newSamplers.last; ++slot)
+        encoder.setSamplerState(slots.samplers[slot], static_cast<uint32_t>(slot));
+    slots.newTextures = Range();
+    slots.newSamplers = Range();
+}
+
+void MetalTextureBindings::ClearBindings(MetalStage stage)
+{
+    if (static_cast<int32_t>(stage) >= MetalConstantBufferState::kStageCount)
+        return;
+    Stage& slots = m_Stages[static_cast<int32_t>(stage)];
+    for (MTLTexture*& texture : slots.textures)
+        MTLRelease(texture);
+    slots = Stage();
+}

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <map>
 
+class MTLComputeCommandEncoder;
 class MTLRenderCommandEncoder;
 class MTLSamplerState;
 class MTLTexture;
@@ -38,6 +39,10 @@ public:
     size_t GetSamplerCount() const { return m_Samplers.size(); }
     // The changed slots of a vertex or fragment stage (all slots with all) to the encoder.
     void ApplyBindings(MetalStage stage, MTLRenderCommandEncoder& encoder, bool all);
+    // The compute stage's changed slots, one call per slot.
+    void ApplyBindings(MTLComputeCommandEncoder& encoder);
+    // Empties the stage's slots: what is set next is sent again.
+    void ClearBindings(MetalStage stage);
     MTLTexture* GetDefaultTexture() const { return m_DefaultTexture; }
 
 private:

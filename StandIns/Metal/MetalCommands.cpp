@@ -436,6 +436,15 @@ void MTLComputeCommandEncoder::dispatchThreadgroups(const MTLSize& groups, const
             double(threadsPerGroup.height), double(threadsPerGroup.depth)});
 }
 
+void MTLComputeCommandEncoder::dispatchThreadgroupsWithIndirectBuffer(MTLBuffer* arguments, size_t offset,
+                                                                      const MTLSize& threadsPerGroup)
+{
+    Record("dispatchThreadgroupsWithIndirectBuffer",
+           {double(offset), double(threadsPerGroup.width), double(threadsPerGroup.height),
+            double(threadsPerGroup.depth)},
+           {arguments});
+}
+
 void MTLBlitCommandEncoder::copyFromBuffer(MTLBuffer* source, size_t sourceOffset, MTLBuffer* destination,
                                            size_t destinationOffset, size_t size)
 {

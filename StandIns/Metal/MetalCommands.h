@@ -113,6 +113,8 @@ public:
     void setTexture(MTLTexture* texture, uint32_t index);
     void setSamplerState(MTLSamplerState* sampler, uint32_t index);
     void dispatchThreadgroups(const MTLSize& groups, const MTLSize& threadsPerGroup);
+    // The group counts are three u32 values the GPU reads at the offset (the layer reads none).
+    void dispatchThreadgroupsWithIndirectBuffer(MTLBuffer* arguments, size_t offset, const MTLSize& threadsPerGroup);
 };
 
 class MTLBlitCommandEncoder : public MTLCommandEncoder

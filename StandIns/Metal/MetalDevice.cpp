@@ -157,7 +157,7 @@ MTLDevice::newComputePipelineStateWithDescriptor(const MTLComputePipelineDescrip
         error = {true, "Compute function is not a kernel", "A compute pipeline needs a kernel function."};
     if (error.present)
         return nullptr;
-    return new MTLComputePipelineState(function->name(), descriptor);
+    return new MTLComputePipelineState(function->name(), descriptor, m_Profile.maxThreadsPerThreadgroup);
 }
 
 MTLDepthStencilState* MTLDevice::newDepthStencilStateWithDescriptor(const MTLDepthStencilDescriptor& descriptor)

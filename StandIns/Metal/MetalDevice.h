@@ -13,6 +13,7 @@ struct MTLDeviceProfile
     uint32_t osVersion = 110400; // major * 10000 + minor * 100 + patch
     uint64_t physicalMemoryMB = 2048;
     std::vector<uint32_t> sampleCounts = {1, 2, 4};
+    uint32_t maxThreadsPerThreadgroup = 512; // every compute pipeline's maxTotalThreadsPerThreadgroup
 };
 
 class MTLDevice : public MTLObject

@@ -135,6 +135,40 @@ const MTLBundle& MTLFrameworkBundle()
 
 MTLTexture::MTLTexture(const MTLTextureDescriptor& descriptor) : m_Descriptor(descriptor) {}
 
+MTLTexture::~MTLTexture()
+{
+    m_Placement.Leave();
+    MTLRelease(m_Parent);
+}
+
+MTLTexture* MTLTexture::newTextureViewWithPixelFormat(MTLPixelFormat format, MTLTextureType type,
+                                                      uint32_t levelCount, uint32_t sliceCount)
+{
+    const MTLPixelFormatLayout from = MTLGetPixelFormatLayout(m_Descriptor.pixelFormat);
+    const MTLPixelFormatLayout to = MTLGetPixelFormatLayout(format);
+    if (from.blockBytes == 0 || from.blockBytes != to.blockBytes || from.blockWidth != to.blockWidth ||
+        from.blockHeight != to.blockHeight || from.pvrtc != to.pvrtc)
+        return nullptr;
+    MTLTextureDescriptor descriptor;
+    static_cast<MTLTextureDescriptorFields&>(descriptor) = m_Descriptor;
+    descriptor.pixelFormat = format;
+    descriptor.textureType = type;
+    descriptor.mipmapLevelCount = std::min(levelCount, m_Descriptor.mipmapLevelCount);
+    if (type == MTLTextureType::Type1DArray || type == MTLTextureType::Type2DArray)
+        descriptor.arrayLength = std::min(sliceCount, m_Descriptor.arrayLength);
+    auto* view = new MTLTexture(descriptor);
+    MTLTexture* root = m_Parent != nullptr ? m_Parent : this;
+    root->retain();
+    view->m_Parent = root;
+    return view;
+}
+
+size_t MTLTexture::ImageIndex(uint32_t level, uint32_t slice) const
+{
+    const uint32_t levels = m_Parent != nullptr ? m_Parent->m_Descriptor.mipmapLevelCount : m_Descriptor.mipmapLevelCount;
+    return level + size_t{slice} * levels;
+}
+
 void MTLHeapPlacement::Place(MTLHeap* from, size_t size)
 {
     heap = from;
@@ -375,10 +409,11 @@ MTLSize MTLTexture::LevelSize(uint32_t level) const
 
 std::vector<uint8_t>& MTLTexture::LevelImage(uint32_t level, uint32_t slice)
 {
-    const size_t index = level + size_t{slice} * m_Descriptor.mipmapLevelCount;
-    if (m_Images.size() <= index)
-        m_Images.resize(index + 1);
-    std::vector<uint8_t>& image = m_Images[index];
+    const size_t index = ImageIndex(level, slice);
+    std::vector<std::vector<uint8_t>>& images = Images();
+    if (images.size() <= index)
+        images.resize(index + 1);
+    std::vector<uint8_t>& image = images[index];
     if (image.empty())
     {
         const MTLSize size = LevelSize(level);
@@ -515,8 +550,9 @@ std::vector<uint8_t> MTLTexture::writtenBytes(uint32_t level, uint32_t slice) co
 
 std::vector<uint8_t> MTLTexture::levelBytes(uint32_t level, uint32_t slice) const
 {
-    const size_t index = level + size_t{slice} * m_Descriptor.mipmapLevelCount;
-    return index < m_Images.size() ? m_Images[index] : std::vector<uint8_t>();
+    const size_t index = ImageIndex(level, slice);
+    const std::vector<std::vector<uint8_t>>& images = Images();
+    return index < images.size() ? images[index] : std::vector<uint8_t>();
 }
 
 void MTLTexture::CopyRegionTo(MTLTexture& destination, uint32_t sourceSlice, uint32_t sourceLevel,

@@ -434,7 +434,13 @@ class MTLTexture : public MTLObject
 {
 public:
     explicit MTLTexture(const MTLTextureDescriptor& descriptor);
-    ~MTLTexture() override { m_Placement.Leave(); }
+    ~MTLTexture() override;
+    // A texture over the same bytes read as another pixel format of the same block size (one
+    // reference; null for another block size). The layer's views start at level 0 and slice 0.
+    MTLTexture* newTextureViewWithPixelFormat(MTLPixelFormat format, MTLTextureType type, uint32_t levelCount,
+                                              uint32_t sliceCount);
+    // The texture a view reads (null for a texture with storage of its own).
+    const MTLTexture* parentTexture() const { return m_Parent; }
     // The heap the texture was made from (retained), or null.
     MTLHeap* heap() const { return m_Placement.heap; }
     void makeAliasable() { m_Placement.aliasable = true; }
@@ -492,11 +498,19 @@ private:
     void WriteImage(const MTLRegion& region, uint32_t level, uint32_t slice, const uint8_t* bytes, size_t bytesPerRow,
                     size_t bytesPerImage);
     MTLSize LevelSize(uint32_t level) const;
+    // A view's storage is its parent's.
+    std::vector<std::vector<uint8_t>>& Images() { return m_Parent != nullptr ? m_Parent->m_Images : m_Images; }
+    const std::vector<std::vector<uint8_t>>& Images() const
+    {
+        return m_Parent != nullptr ? m_Parent->m_Images : m_Images;
+    }
+    size_t ImageIndex(uint32_t level, uint32_t slice) const;
     MTLTextureDescriptorFields m_Descriptor;
     bool m_FramebufferOnly = false;
     std::vector<MTLTextureWrite> m_Writes;
     std::vector<std::vector<uint8_t>> m_Images; // level + slice * levels
     MTLHeapPlacement m_Placement;
+    MTLTexture* m_Parent = nullptr; // retained
 };
 
 class MTLSamplerState : public MTLObject
@@ -598,20 +612,24 @@ class MTLComputePipelineState : public MTLObject
 {
 public:
     explicit MTLComputePipelineState(std::string functionName) : m_FunctionName(std::move(functionName)) {}
-    MTLComputePipelineState(std::string functionName, const MTLComputePipelineDescriptorFields& descriptor)
-        : m_FunctionName(std::move(functionName)), m_Descriptor(descriptor)
+    MTLComputePipelineState(std::string functionName, const MTLComputePipelineDescriptorFields& descriptor,
+                            uint32_t maxThreads = kDefaultMaxThreads)
+        : m_FunctionName(std::move(functionName)), m_Descriptor(descriptor), m_MaxThreads(maxThreads)
     {
         m_Descriptor.computeFunction = nullptr; // the function may go before the state
     }
+    static constexpr uint32_t kDefaultMaxThreads = 512;
     const char* className() const override { return "MTLComputePipelineState"; }
     const std::string& functionName() const { return m_FunctionName; }
-    uint32_t maxTotalThreadsPerThreadgroup() const { return 512; }
+    // The device profile's limit.
+    uint32_t maxTotalThreadsPerThreadgroup() const { return m_MaxThreads; }
     // What it was made from (empty when made from a function alone).
     const MTLComputePipelineDescriptorFields& descriptor() const { return m_Descriptor; }
 
 private:
     std::string m_FunctionName;
     MTLComputePipelineDescriptorFields m_Descriptor;
+    uint32_t m_MaxThreads = kDefaultMaxThreads;
 };
 
 class MTLDepthStencilState : public MTLObject

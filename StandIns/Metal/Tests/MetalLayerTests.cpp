@@ -313,3 +313,57 @@ TEST(MetalLayer, TexturesKeepLevelImagesByBlocksAndBlitsCopyThem)
     }
     EXPECT_EQ(MTLLiveObjectCount(), before);
 }
+
+TEST(MetalLayer, TextureViewsShareTheirParentsBytesInAnotherFormatOfTheSameBlock)
+{
+    MTLDevice* device = MTLCreateSystemDefaultDevice();
+    MTLTextureDescriptor descriptor;
+    descriptor.pixelFormat = MTLPixelFormatRGBA8Unorm_sRGB;
+    descriptor.width = descriptor.height = 2;
+    descriptor.mipmapLevelCount = 2;
+    MTLTexture* texture = device->newTextureWithDescriptor(descriptor);
+    MTLTexture* view = texture->newTextureViewWithPixelFormat(MTLPixelFormatRGBA8Unorm, MTLTextureType::Type2D, 2, 1);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->pixelFormat(), MTLPixelFormatRGBA8Unorm);
+    EXPECT_EQ(view->parentTexture(), texture);
+    const std::vector<uint8_t> pixel = {1, 2, 3, 4};
+    view->replaceRegion(MTLRegion{{0, 0, 0}, {1, 1, 1}}, 1, 0, pixel.data(), 4);
+    EXPECT_EQ(texture->levelBytes(1, 0), pixel); // written through the view
+    // Another block size gives no view.
+    EXPECT_EQ(texture->newTextureViewWithPixelFormat(MTLPixelFormatPVRTC_RGBA_4BPP, MTLTextureType::Type2D, 1, 1),
+              nullptr);
+    view->release();
+    texture->release();
+    device->release();
+}
+
+TEST(MetalLayer, ComputePipelinesTakeTheProfilesThreadLimitAndIndirectDispatchesAreRecorded)
+{
+    MTLDeviceProfile profile;
+    profile.maxThreadsPerThreadgroup = 1024;
+    MTLSetSystemDeviceProfile(&profile);
+    MTLDevice* device = MTLCreateSystemDefaultDevice();
+    MTLLibrary* library = device->newLibraryWithSource("kernel void k(uint i) {}");
+    MTLFunction* function = library->newFunctionWithName("k");
+    MTLComputePipelineState* state = device->newComputePipelineStateWithFunction(*function);
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(state->maxTotalThreadsPerThreadgroup(), 1024u);
+
+    MTLBuffer* arguments = device->newBufferWithLength(64, 0);
+    MTLCommandQueue* queue = device->newCommandQueue();
+    MTLCommandBuffer* commands = queue->commandBuffer();
+    MTLComputeCommandEncoder* encoder = commands->computeCommandEncoder();
+    encoder->dispatchThreadgroupsWithIndirectBuffer(arguments, 16, MTLSize{8, 4, 1});
+    encoder->endEncoding();
+    ASSERT_FALSE(commands->record().empty());
+    const MTLRecordedCall& call = commands->record().front();
+    EXPECT_EQ(call.name, "dispatchThreadgroupsWithIndirectBuffer");
+    EXPECT_EQ(call.numbers, (std::vector<double>{16, 8, 4, 1}));
+    ASSERT_EQ(call.objects.size(), 1u);
+    EXPECT_EQ(call.objects[0], arguments);
+    for (MTLObject* object : std::initializer_list<MTLObject*>{commands, queue, arguments, state, function, library,
+                                                              device})
+        object->release();
+    MTLDeviceProfile standard;
+    MTLSetSystemDeviceProfile(&standard);
+}
