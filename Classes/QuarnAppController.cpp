@@ -8,7 +8,8 @@
 #include "Classes/PlayerRun.h"
 #include "Classes/Quarn/DisplayManager.h"
 #include "Classes/Quarn/GlesHelper.h"
-#include "Classes/Quarn/MainQueue.h"
+#include "Classes/Quarn/VideoPlayer.h"
+#include "Classes/UI/MainQueue.h"
 #include "Classes/UI/AVKitVideoPlayback.h"
 #include "Classes/PlayerAudio.h"
 #include "Classes/PlayerRunSummary.h"
@@ -103,6 +104,9 @@ QuarnAppController::QuarnAppController(const char* applicationFolder, const Play
     QUARN_ASSERT(GetPlayerRun().controller == nullptr && "one application controller at a time");
     GetPlayerRun().controller = this;
     VideoPlaybackShell shell;
+    shell.createVideoPlayer = [](VideoPlayerDelegate* delegate) -> std::shared_ptr<VideoPlayerControl> {
+        return VideoPlayer::Create(delegate);
+    };
     shell.pause = [this](bool paused) { m_Calls.pause(paused); };
     shell.isPaused = [this] { return m_Calls.isPaused(); };
     shell.rootViewController = [this] { return m_RootController; };

@@ -1,6 +1,6 @@
 #include "Classes/Quarn/VideoPlayer.h"
 
-#include "Classes/Quarn/MainQueue.h"
+#include "Classes/UI/MainQueue.h"
 
 #include "StandIns/AVFoundation/AVAudioMix.h"
 #include "StandIns/GLES/GLESFramebuffers.h"
@@ -471,16 +471,6 @@ float VideoPlayer::DurationSeconds() const
 bool VideoPlayer::CanPlayToTexture(const MediaURL* url)
 {
     return url != nullptr && url->IsFileURL();
-}
-
-bool VideoPlayer::CheckScalingModeAspectFill(CGSize videoSize, CGSize screenSize)
-{
-    const auto videoWidth = static_cast<float>(videoSize.width), videoHeight = static_cast<float>(videoSize.height);
-    const auto screenWidth = static_cast<float>(screenSize.width), screenHeight = static_cast<float>(screenSize.height);
-    if (videoHeight <= 0.0f || screenWidth <= 0.0f || screenHeight <= 0.0f)
-        return false;
-    const float scale = (videoWidth / videoHeight) / (screenWidth / screenHeight);
-    return std::ceil(videoWidth * scale) == videoWidth && std::ceil(videoHeight * scale) == videoHeight;
 }
 
 bool VideoPlayer::HasAudioRouteChanged()

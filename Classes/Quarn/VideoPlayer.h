@@ -8,6 +8,7 @@
 // Threads: main thread. The asset's load and the item's status arrive on the media framework's
 // threads and are moved to the main queue (MainQueue.h); nothing happens before it runs.
 #include "Classes/Quarn/CVTextureCache.h"
+#include "Classes/UI/VideoPlayerDelegate.h"
 #include "StandIns/AVFoundation/AVAssetReader.h"
 #include "StandIns/AVFoundation/AVPlayer.h"
 #include "StandIns/AVFoundation/AVPlayerViewController.h"
@@ -40,24 +41,6 @@ uintptr_t CMVideoSampling_SampleFromSampleBuffer(CMVideoSampling* sampling, cons
                                                  size_t* width, size_t* height);
 uintptr_t CMVideoSampling_LastSampledTexture(const CMVideoSampling* sampling);
 
-// An error handed to the delegate: the description and, when there is one, the failure reason.
-struct VideoPlayerError
-{
-    std::string localizedDescription;
-    std::string localizedFailureReason;
-};
-
-class VideoPlayerDelegate
-{
-public:
-    virtual ~VideoPlayerDelegate() = default;
-    virtual void OnPlayerReady() = 0;
-    virtual void OnPlayerDidFinishPlayingVideo() = 0;
-    // Null for an error reported by its text only.
-    virtual void OnPlayerError(const VideoPlayerError* error) = 0;
-    virtual void OnPlayerTryResume() {}
-};
-
 // A view whose layer is a player layer; it lets the player go when destroyed.
 class VideoPlayerView : public UIView
 {
@@ -72,24 +55,24 @@ private:
     AVPlayerLayer m_Layer;
 };
 
-class VideoPlayer : public std::enable_shared_from_this<VideoPlayer>
+class VideoPlayer : public VideoPlayerControl, public std::enable_shared_from_this<VideoPlayer>
 {
 public:
     // The delegate is not owned: its owner outlives the player or unloads it first.
     static std::shared_ptr<VideoPlayer> Create(VideoPlayerDelegate* delegate);
-    ~VideoPlayer();
+    ~VideoPlayer() override;
     VideoPlayer(const VideoPlayer&) = delete;
     VideoPlayer& operator=(const VideoPlayer&) = delete;
 
     // False when no asset can be made for the URL; else starts loading "tracks" and "playable".
-    bool LoadVideo(const std::shared_ptr<MediaURL>& url);
+    bool LoadVideo(const std::shared_ptr<MediaURL>& url) override;
     // Each false while not ready (or, for the texture, when the reader cannot be prepared).
     bool PlayToView(VideoPlayerView* view);
     bool PlayToTexture();
-    bool PlayVideoPlayer();
-    bool IsPlaying() const;
+    bool PlayVideoPlayer() override;
+    bool IsPlaying() const override;
     void Pause();
-    void Resume();
+    void Resume() override;
     void Rewind();
     // Whole seconds: the time is made with a timescale of 1.
     void SeekTo(float seconds);
@@ -97,21 +80,23 @@ public:
     // The texture of the frame for the player's current time, or 0.
     uintptr_t CurFrameTexture();
     bool SetAudioVolume(float volume);
-    void UnloadPlayer();
+    void UnloadPlayer() override;
 
     bool ReadyToPlay() const { return m_PlayerReady; }
-    CGSize VideoSize() const { return m_VideoSize; }
+    CGSize VideoSize() const override { return m_VideoSize; }
     CMTime Duration() const { return m_Duration; }
     // 0 while the duration is not valid.
     float DurationSeconds() const;
-    const std::shared_ptr<AVPlayer>& Player() const { return m_Player; }
+    const std::shared_ptr<AVPlayer>& Player() const override { return m_Player; }
     // Tests: the reader's output, null off the texture path.
     const std::shared_ptr<AVAssetReaderTrackOutput>& ReaderOutput() const { return m_VideoOut; }
 
     static bool CanPlayToTexture(const MediaURL* url);
-    // Whether the two aspect ratios agree: each side of the video equals itself scaled by the video's
-    // aspect over the screen's, rounded up in single precision.
-    static bool CheckScalingModeAspectFill(CGSize videoSize, CGSize screenSize);
+    // VideoPlayerDelegate.h's CheckScalingModeAspectFill.
+    static bool CheckScalingModeAspectFill(CGSize videoSize, CGSize screenSize)
+    {
+        return ::CheckScalingModeAspectFill(videoSize, screenSize);
+    }
 
     // Process-wide: any player has seen the audio route change (never cleared).
     static bool HasAudioRouteChanged();

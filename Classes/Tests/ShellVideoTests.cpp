@@ -6,7 +6,7 @@
 #include "Classes/Quarn/DisplayManager.h"
 #include "Classes/Quarn/GlesContext.h"
 #include "Classes/Quarn/GlesHelper.h"
-#include "Classes/Quarn/MainQueue.h"
+#include "Classes/UI/MainQueue.h"
 #include "Classes/Quarn/VideoPlayer.h"
 #include "Classes/UI/AVKitVideoPlayback.h"
 #include "PlatformDependent/PlatformDisplay/DisplayTable.h"
@@ -426,6 +426,9 @@ protected:
         m_Root.view = &m_RootView;
         m_RootView.SetBounds(CGRect{{0, 0}, {16, 8}});
         VideoPlaybackShell shell;
+        shell.createVideoPlayer = [](VideoPlayerDelegate* delegate) -> std::shared_ptr<VideoPlayerControl> {
+            return VideoPlayer::Create(delegate);
+        };
         shell.pause = [](bool paused) { g_Paused = paused; };
         shell.isPaused = [] { return g_Paused; };
         shell.rootViewController = [this] { return &m_Root; };

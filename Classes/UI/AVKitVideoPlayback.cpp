@@ -1,6 +1,6 @@
 #include "Classes/UI/AVKitVideoPlayback.h"
 
-#include "Classes/Quarn/MainQueue.h"
+#include "Classes/UI/MainQueue.h"
 
 #include <cstring>
 #include <string>
@@ -111,8 +111,11 @@ void AVKitVideoPlayback::ActuallyStartTheMovie(const std::shared_ptr<MediaURL>& 
         recognizer->delegate = this;
         m_VideoViewController->view->AddGestureRecognizer(std::move(recognizer));
     }
-    m_VideoPlayer = VideoPlayer::Create(this);
-    m_VideoPlayer->LoadVideo(url);
+    if (AVKitVideoPlaybackCpp::s_Shell.createVideoPlayer)
+        m_VideoPlayer = AVKitVideoPlaybackCpp::s_Shell.createVideoPlayer(this);
+    // Without a player (or one that cannot load the URL) the movie ends as a failed load does.
+    if (m_VideoPlayer == nullptr || !m_VideoPlayer->LoadVideo(url))
+        Finish();
 }
 
 void AVKitVideoPlayback::OnPlayerReady()
@@ -122,7 +125,7 @@ void AVKitVideoPlayback::OnPlayerReady()
     AVPlayerViewController& player = m_VideoViewController->Player();
     player.SetPlayer(m_VideoPlayer->Player());
     UIView* root = AVKitVideoPlaybackCpp::s_Shell.rootView ? AVKitVideoPlaybackCpp::s_Shell.rootView() : nullptr;
-    if (root != nullptr && VideoPlayer::CheckScalingModeAspectFill(m_VideoPlayer->VideoSize(), root->bounds.size) &&
+    if (root != nullptr && CheckScalingModeAspectFill(m_VideoPlayer->VideoSize(), root->bounds.size) &&
         player.VideoGravity() == AVLayerVideoGravity::kResizeAspect)
         player.SetVideoGravity(AVLayerVideoGravity::kResizeAspectFill);
     m_VideoPlayer->PlayVideoPlayer();
@@ -170,7 +173,7 @@ void AVKitVideoPlayback::Finish()
         controller->DismissViewController(false);
     if (m_VideoPlayer != nullptr)
     {
-        std::shared_ptr<VideoPlayer> player = std::move(m_VideoPlayer);
+        std::shared_ptr<VideoPlayerControl> player = std::move(m_VideoPlayer);
         player->UnloadPlayer();
     }
     if (m_VideoViewController != nullptr)

@@ -6,7 +6,7 @@
 // the movie (its cancel recogniser, or the playback controls), not to the game.
 //
 // Threads: main thread.
-#include "Classes/Quarn/VideoPlayer.h"
+#include "Classes/UI/VideoPlayerDelegate.h"
 #include "StandIns/AVFoundation/AVPlayerViewController.h"
 #include "StandIns/UIKit/UIKitViews.h"
 
@@ -14,11 +14,13 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 // What the playback needs of the shell above it (the application controller installs it; tests
-// install their own): the engine's pause, and the root controller and view.
+// install their own): the engine's pause, the root controller and view, and the video player.
 struct VideoPlaybackShell
 {
+    std::function<std::shared_ptr<VideoPlayerControl>(VideoPlayerDelegate* delegate)> createVideoPlayer;
     std::function<void(bool paused)> pause;
     std::function<bool()> isPaused;
     std::function<UIViewController*()> rootViewController;
@@ -74,7 +76,7 @@ public:
     void Finish();
 
     AVKitPlayerViewController* VideoViewController() const { return m_VideoViewController.get(); }
-    VideoPlayer* Player() const { return m_VideoPlayer.get(); }
+    VideoPlayerControl* Player() const { return m_VideoPlayer.get(); }
     bool ShowsControls() const { return m_ShowControls; }
 
 private:
@@ -83,7 +85,7 @@ private:
 
     std::recursive_mutex m_Mutex; // Finish is reached again from the dismissal it makes
     std::shared_ptr<AVKitPlayerViewController> m_VideoViewController;
-    std::shared_ptr<VideoPlayer> m_VideoPlayer;
+    std::shared_ptr<VideoPlayerControl> m_VideoPlayer;
     float m_BgColor[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     AVLayerVideoGravity m_VideoGravity = AVLayerVideoGravity::kResizeAspect;
     bool m_ShowControls = false;

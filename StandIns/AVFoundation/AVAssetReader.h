@@ -45,7 +45,7 @@ public:
     // The next frame of the reader's range; null at its end (the reader turns completed) or while
     // the reader is not reading.
     CMSampleBufferRef CopyNextSampleBuffer();
-    // Host side: the samples handed out so far.
+    // Host side: the count of samples handed out.
     uint64_t GetSamplesRead() const { return m_SamplesRead; }
 
 private:

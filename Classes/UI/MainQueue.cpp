@@ -1,4 +1,4 @@
-#include "Classes/Quarn/MainQueue.h"
+#include "Classes/UI/MainQueue.h"
 
 #include <mutex>
 #include <utility>
