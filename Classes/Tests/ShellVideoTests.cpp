@@ -41,7 +41,7 @@ void Settle()
 }
 
 // The main display of kWidth x kHeight with its surface built (its context is the cache's).
-class MainDisplayFixture : public testing::Test
+class ShellVideoTextureCache : public testing::Test
 {
 protected:
     void SetUp() override
@@ -112,12 +112,12 @@ struct RecordingDelegate : VideoPlayerDelegate
 };
 
 // The cache's display, a manual media clock and a 3-second movie of 8 x 4 frames at 30 a second.
-class VideoPlayerFixture : public MainDisplayFixture
+class ShellVideoPlayer : public ShellVideoTextureCache
 {
 protected:
     void SetUp() override
     {
-        MainDisplayFixture::SetUp();
+        ShellVideoTextureCache::SetUp();
         if (IsSkipped())
             return;
         MediaHostClock::SetManual(true);
@@ -131,7 +131,7 @@ protected:
         Settle();
         MediaHostNetwork::Clear();
         MediaHostClock::SetManual(false);
-        MainDisplayFixture::TearDown();
+        ShellVideoTextureCache::TearDown();
     }
 
     // A player of the URL, once ready.
@@ -155,7 +155,7 @@ protected:
 
 using namespace ShellVideoTestsLocal;
 
-TEST_F(MainDisplayFixture, ABGRABufferReadsBackThroughItsCacheTextureInChannelOrder)
+TEST_F(ShellVideoTextureCache, ABGRABufferReadsBackThroughItsCacheTextureInChannelOrder)
 {
     CVOpenGLESTextureCacheRef cache = CreateVideoTextureCache();
     ASSERT_NE(cache, nullptr);
@@ -196,7 +196,7 @@ TEST_F(MainDisplayFixture, ABGRABufferReadsBackThroughItsCacheTextureInChannelOr
     EXPECT_EQ(madeTexture->Image(), made);
 }
 
-TEST_F(MainDisplayFixture, AFailingCacheCreationPrintsItsTextAndAFailingUploadItsOwn)
+TEST_F(ShellVideoTextureCache, AFailingCacheCreationPrintsItsTextAndAFailingUploadItsOwn)
 {
     CVOpenGLESTextureCacheFailNextCreation(kCVReturnAllocationFailed);
     testing::internal::CaptureStdout();
@@ -211,7 +211,7 @@ TEST_F(MainDisplayFixture, AFailingCacheCreationPrintsItsTextAndAFailingUploadIt
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error at CVOpenGLESTextureCacheCreateTextureFromImage: -6680\n");
 }
 
-TEST_F(MainDisplayFixture, TheTargetDrawsIntoTheCacheTextureWithTheTextureCacheAndAPlainOneWhenItFails)
+TEST_F(ShellVideoTextureCache, TheTargetDrawsIntoTheCacheTextureWithTheTextureCacheAndAPlainOneWhenItFails)
 {
     QuarnDisplaySurfaceGLES& cached = Build(true);
     ASSERT_NE(cached.textureCache, nullptr);
@@ -248,7 +248,7 @@ TEST_F(MainDisplayFixture, TheTargetDrawsIntoTheCacheTextureWithTheTextureCacheA
     EXPECT_EQ(plain.targetFramebuffer, 0u) << "the screen's size without the cache needs no target";
 }
 
-TEST_F(VideoPlayerFixture, FractionalSeeksLandOnWholeSeconds)
+TEST_F(ShellVideoPlayer, FractionalSeeksLandOnWholeSeconds)
 {
     VideoPlayer& player = ReadyOnFile();
     EXPECT_FLOAT_EQ(player.DurationSeconds(), 3.0f);
@@ -265,7 +265,7 @@ TEST_F(VideoPlayerFixture, FractionalSeeksLandOnWholeSeconds)
     }
 }
 
-TEST_F(VideoPlayerFixture, ARemoteURLPlaysToAViewButRefusesTextures)
+TEST_F(ShellVideoPlayer, ARemoteURLPlaysToAViewButRefusesTextures)
 {
     const std::string url = "https://media.example/remote.qvc";
     MediaHostNetwork::Serve(url, WriteMediaContainer(m_Video));
@@ -283,7 +283,7 @@ TEST_F(VideoPlayerFixture, ARemoteURLPlaysToAViewButRefusesTextures)
     EXPECT_EQ(player.CurFrameTexture(), 0u) << "no reader, no texture";
 }
 
-TEST_F(VideoPlayerFixture, FramesFollowThePlayersClockAndTheSameTimeTwiceReadsNothing)
+TEST_F(ShellVideoPlayer, FramesFollowThePlayersClockAndTheSameTimeTwiceReadsNothing)
 {
     VideoPlayer& player = ReadyOnFile();
     ASSERT_TRUE(player.PlayToTexture());
@@ -316,7 +316,7 @@ TEST_F(VideoPlayerFixture, FramesFollowThePlayersClockAndTheSameTimeTwiceReadsNo
     EXPECT_EQ(m_Delegate.finished, 1);
 }
 
-TEST_F(VideoPlayerFixture, APausedTexturePlayerStartsAgainAfterARouteChange)
+TEST_F(ShellVideoPlayer, APausedTexturePlayerStartsAgainAfterARouteChange)
 {
     VideoPlayer& player = ReadyOnFile();
     ASSERT_TRUE(player.PlayToTexture());
@@ -333,7 +333,7 @@ TEST_F(VideoPlayerFixture, APausedTexturePlayerStartsAgainAfterARouteChange)
     EXPECT_TRUE(player.IsPlaying());
 }
 
-TEST_F(MainDisplayFixture, SamplingAnotherPixelFormatPrintsItsFourCharactersAndYieldsNoTexture)
+TEST_F(ShellVideoTextureCache, SamplingAnotherPixelFormatPrintsItsFourCharactersAndYieldsNoTexture)
 {
     CMVideoSampling sampling;
     CMVideoSampling_Initialize(&sampling);
@@ -412,7 +412,7 @@ void DeliverShellEvents()
     g_Script->DeliverUntil(g_ScriptTime, deliveries);
 }
 
-class MovieFixture : public testing::Test
+class ShellMovie : public testing::Test
 {
 protected:
     void SetUp() override
@@ -477,7 +477,7 @@ protected:
 };
 } // namespace ShellVideoTestsLocal
 
-TEST_F(MovieFixture, WithCancelOnTouchTheFirstTouchEndsItAndTheGameRunsOnTheNextFrame)
+TEST_F(ShellMovie, WithCancelOnTouchTheFirstTouchEndsItAndTheGameRunsOnTheNextFrame)
 {
     AVKitPlayerViewController* controller = Start(FullScreenMovieControls::kCancelOnTouch, FullScreenMovieScaling::kAspectFit);
     ASSERT_NE(controller, nullptr);
@@ -509,7 +509,7 @@ TEST_F(MovieFixture, WithCancelOnTouchTheFirstTouchEndsItAndTheGameRunsOnTheNext
     EXPECT_EQ(g_GameTouches, 2) << "later events are the game's";
 }
 
-TEST_F(MovieFixture, WithoutCancelOnTouchTouchesGoToTheControlsAndTheMovieEndsByItself)
+TEST_F(ShellMovie, WithoutCancelOnTouchTouchesGoToTheControlsAndTheMovieEndsByItself)
 {
     AVKitPlayerViewController* controller = Start(FullScreenMovieControls::kFull, FullScreenMovieScaling::kAspectFit);
     ASSERT_NE(controller, nullptr);
@@ -532,7 +532,7 @@ TEST_F(MovieFixture, WithoutCancelOnTouchTouchesGoToTheControlsAndTheMovieEndsBy
     EXPECT_EQ(g_Frames, 1);
 }
 
-TEST_F(MovieFixture, AVideoOfTheScreensAspectIsShownWithAspectFill)
+TEST_F(ShellMovie, AVideoOfTheScreensAspectIsShownWithAspectFill)
 {
     AVKitPlayerViewController* controller = Start(FullScreenMovieControls::kHidden, FullScreenMovieScaling::kAspectFit);
     ASSERT_NE(controller, nullptr);
@@ -551,7 +551,7 @@ TEST_F(MovieFixture, AVideoOfTheScreensAspectIsShownWithAspectFill)
     EXPECT_EQ(controller->Player().VideoGravity(), AVLayerVideoGravity::kResize) << "only resize-aspect turns into fill";
 }
 
-TEST_F(MovieFixture, TheStatusBarShowsWithControlsOnly)
+TEST_F(ShellMovie, TheStatusBarShowsWithControlsOnly)
 {
     AVKitPlayerViewController standalone;
     EXPECT_EQ(standalone.PrefersStatusBarHidden(), m_Root.PrefersStatusBarHidden()) << "no playback: the root's answer";
@@ -566,7 +566,7 @@ TEST_F(MovieFixture, TheStatusBarShowsWithControlsOnly)
     EXPECT_TRUE(controller->PrefersStatusBarHidden());
 }
 
-TEST_F(MovieFixture, AMovieThatFailsToLoadResumesTheEngineAndADismissalEndsIt)
+TEST_F(ShellMovie, AMovieThatFailsToLoadResumesTheEngineAndADismissalEndsIt)
 {
     const std::string junk = testing::TempDir() + "shell-movie-junk.qvc";
     TempMediaFile file(junk, std::vector<uint8_t>{'n', 'o', 't', ' ', 'a', ' ', 'm', 'o', 'v', 'i', 'e'});
