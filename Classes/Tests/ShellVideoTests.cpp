@@ -8,6 +8,7 @@
 #include "Classes/Quarn/GlesHelper.h"
 #include "Classes/UI/MainQueue.h"
 #include "Classes/Quarn/VideoPlayer.h"
+#include "Classes/QuarnAppController.h"
 #include "Classes/UI/AVKitVideoPlayback.h"
 #include "PlatformDependent/PlatformDisplay/DisplayTable.h"
 #include "StandIns/AVFoundation/Tests/MediaContainerWriter.h"
@@ -263,6 +264,32 @@ TEST_F(ShellVideoPlayer, FractionalSeeksLandOnWholeSeconds)
         player.SeekTo(c.seconds);
         EXPECT_DOUBLE_EQ(CMTimeGetSeconds(player.Player()->CurrentTime()), c.landed) << c.seconds;
     }
+}
+
+TEST_F(ShellVideoPlayer, TheVolumeReachesEveryAudioTrackOnceReadyAndRewindGoesBackToTheStart)
+{
+    TestVideo withAudio = m_Video;
+    withAudio.audio.resize(2);
+    withAudio.audio[0].samples.assign(2 * 4800, 0.5f);
+    withAudio.audio[1].channels = 1;
+    withAudio.audio[1].samples.assign(4800, 0.25f);
+    TempMediaFile file(testing::TempDir() + "shell-video-audio.qvc", WriteMediaContainer(withAudio));
+    ASSERT_TRUE(file.IsWritten());
+    m_Player = VideoPlayer::Create(&m_Delegate);
+    EXPECT_FALSE(m_Player->SetAudioVolume(0.5f)) << "not ready";
+    ASSERT_TRUE(m_Player->LoadVideo(MediaURL::FileURLWithPath(file.Path())));
+    Settle();
+    ASSERT_TRUE(m_Player->ReadyToPlay());
+    ASSERT_TRUE(m_Player->SetAudioVolume(0.25f));
+    const std::shared_ptr<AVAudioMix> mix = m_Player->Player()->CurrentItem()->AudioMix();
+    ASSERT_NE(mix, nullptr);
+    ASSERT_EQ(mix->InputParameters().size(), 2u);
+    for (const auto& input : mix->InputParameters())
+        EXPECT_FLOAT_EQ(input->VolumeAt(kCMTimeZero), 0.25f) << input->TrackID();
+
+    m_Player->SeekTo(2.0f);
+    m_Player->Rewind();
+    EXPECT_DOUBLE_EQ(CMTimeGetSeconds(m_Player->Player()->CurrentTime()), 0.0);
 }
 
 TEST_F(ShellVideoPlayer, ARemoteURLPlaysToAViewButRefusesTextures)
@@ -564,6 +591,20 @@ TEST_F(ShellMovie, TheStatusBarShowsWithControlsOnly)
     controller = Start(FullScreenMovieControls::kCancelOnTouch, FullScreenMovieScaling::kNone);
     ASSERT_NE(controller, nullptr);
     EXPECT_TRUE(controller->PrefersStatusBarHidden());
+}
+
+TEST_F(ShellMovie, TheApplicationControllerSeesTheMovieAndAsksItToGoOn)
+{
+    EXPECT_FALSE(HasActiveVideoPlayback());
+    EXPECT_FALSE(TryResumeVideoPlayback());
+    AVKitPlayerViewController* controller = Start(FullScreenMovieControls::kFull, FullScreenMovieScaling::kNone);
+    ASSERT_NE(controller, nullptr);
+    EXPECT_TRUE(HasActiveVideoPlayback());
+    const std::shared_ptr<AVPlayer> player = controller->Player().Player();
+    player->Pause();
+    EXPECT_TRUE(TryResumeVideoPlayback());
+    EXPECT_EQ(player->Rate(), 1.0f);
+    EXPECT_TRUE(g_Paused) << "the engine stays paused while the movie goes on";
 }
 
 TEST_F(ShellMovie, AMovieThatFailsToLoadResumesTheEngineAndADismissalEndsIt)
