@@ -164,9 +164,9 @@ void AVKitVideoPlayback::HandleTap(UIGestureRecognizer& recognizer)
 
 void AVKitVideoPlayback::Finish()
 {
-    std::lock_guard<std::recursive_mutex> lock(m_Mutex);
-    // The last reference may be the current playback's, cleared below.
+    // The last reference may be the current playback's, cleared below: the object outlives the lock.
     std::shared_ptr<AVKitVideoPlayback> keep = weak_from_this().lock();
+    std::lock_guard<std::recursive_mutex> lock(m_Mutex);
     std::shared_ptr<AVKitPlayerViewController> controller = m_VideoViewController;
     if (controller != nullptr && AVKitVideoPlaybackCpp::TopMostController() == controller.get() &&
         !controller->IsBeingDismissed())
