@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-namespace
+namespace CoreVideoTestsLocal
 {
 // A current OpenGL ES 3 context for the test's lifetime.
 class CoreVideoTextureCache : public ::testing::Test
@@ -48,7 +48,9 @@ CVPixelBufferRef MakeBuffer(uint32_t width, uint32_t height)
     EXPECT_EQ(CVPixelBufferCreate(width, height, kCVPixelFormatType_32BGRA, nullptr, &buffer), kCVReturnSuccess);
     return buffer;
 }
-} // namespace
+} // namespace CoreVideoTestsLocal
+
+using namespace CoreVideoTestsLocal;
 
 TEST_F(CoreVideoTextureCache, UploadsABGRABufferThatReadsBackInRGBAOrder)
 {
