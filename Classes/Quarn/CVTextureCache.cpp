@@ -9,11 +9,6 @@
 
 namespace CVTextureCacheCpp
 {
-constexpr uint32_t kGLRed = 0x1903;           // GL_RED, GL_RED_EXT
-constexpr uint32_t kGLR16F = 0x822D;          // GL_R16F
-constexpr uint32_t kGLHalfFloat = 0x140B;     // GL_HALF_FLOAT
-constexpr uint32_t kGLHalfFloatOES = 0x8D61;  // GL_HALF_FLOAT_OES
-
 bool IsMetalSelected()
 {
     return GetSelectedRenderingAPI() == kRenderingAPIMetal;
@@ -69,8 +64,8 @@ CVOpenGLESTextureRef CreateHalfFloatTextureFromImage(const CVOpenGLESTextureCach
 {
     using namespace CVTextureCacheCpp;
     if (GetSelectedRenderingAPI() == kRenderingAPIOpenGLES2)
-        return CreateTexture(cache, image, width, height, static_cast<int32_t>(kGLRed), kGLRed, kGLHalfFloatOES);
-    return CreateTexture(cache, image, width, height, static_cast<int32_t>(kGLR16F), kGLRed, kGLHalfFloat);
+        return CreateTexture(cache, image, width, height, static_cast<int32_t>(kCVGLRed), kCVGLRed, kCVGLHalfFloatOES);
+    return CreateTexture(cache, image, width, height, static_cast<int32_t>(kCVGLR16F), kCVGLRed, kCVGLHalfFloat);
 }
 
 uint32_t GetGLTextureFromCVTextureCache(const CVOpenGLESTextureRef& texture)

@@ -53,10 +53,10 @@ const char* const kStatus = "status";
 const char* const kCurrentItem = "currentItem";
 constexpr uint32_t kNewAndInitial = kAVKeyValueObservingOptionNew | kAVKeyValueObservingOptionInitial;
 
+// The cache's textures are GL names whenever Metal is not the API (the cache exists only then).
 bool IsOpenGLES()
 {
-    const RenderingAPI api = GetSelectedRenderingAPI();
-    return api == kRenderingAPIOpenGLES2 || api == kRenderingAPIOpenGLES3;
+    return GetSelectedRenderingAPI() != kRenderingAPIMetal;
 }
 } // namespace VideoPlayerCpp
 

@@ -375,7 +375,16 @@ TEST_F(ShellVideoTextureCache, SamplingAnotherPixelFormatPrintsItsFourCharacters
     GLint filter = 0;
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(handle));
     glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &filter);
+    GLint wrap = 0;
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &wrap);
     glBindTexture(GL_TEXTURE_2D, 0);
+    EXPECT_EQ(filter, GL_LINEAR);
+    EXPECT_EQ(wrap, GL_CLAMP_TO_EDGE);
+
+    const auto depth = std::make_shared<CVPixelBuffer>(2, 2, kCVPixelFormatType_DepthFloat16, std::vector<uint8_t>(8));
+    const uintptr_t depthHandle = CMVideoSampling_SampleBuffer(&sampling, depth, &width, &height);
+    EXPECT_NE(depthHandle, 0u) << "half-float depth makes a one-channel texture";
+    EXPECT_EQ(CMVideoSampling_LastSampledTexture(&sampling), depthHandle);
 
     constexpr uint32_t kY420 = 0x79343230; // 'y420'
     const auto planar = std::make_shared<CVPixelBuffer>(4, 2, kY420, std::vector<uint8_t>(32));

@@ -1,6 +1,7 @@
 #pragma once
 // CoreVideo's pixel buffer as the media-framework stand-in hands it out: one plane of pixel memory,
-// rows top to bottom, four bytes a pixel, with its width, height and four-character pixel format.
+// rows top to bottom without padding, with its width, height and four-character pixel format (four
+// bytes a pixel; two for half-float depth).
 // The texture caches that turn a buffer into a texture are StandIns/CoreVideo's. Immutable once made
 // (its bytes and attributes are set before it is shared); any thread.
 #include <cstddef>
@@ -28,7 +29,10 @@ public:
     uint32_t Width() const { return m_Width; }
     uint32_t Height() const { return m_Height; }
     uint32_t PixelFormatType() const { return m_Format; }
-    size_t BytesPerRow() const { return static_cast<size_t>(m_Width) * 4; }
+    size_t BytesPerRow() const
+    {
+        return static_cast<size_t>(m_Width) * (m_Format == kCVPixelFormatType_DepthFloat16 ? 2 : 4);
+    }
     const uint8_t* BaseAddress() const { return m_Bytes.data(); }
     uint8_t* MutableBaseAddress() { return m_Bytes.data(); }
     size_t DataSize() const { return m_Bytes.size(); }

@@ -120,8 +120,15 @@ CVReturn CVOpenGLESTextureCacheCreateTextureFromImage(const void* /*allocator*/,
         width <= 0 || height <= 0 || static_cast<uint32_t>(width) != image->Width() ||
         static_cast<uint32_t>(height) != image->Height())
         return kCVReturnInvalidArgument;
-    if (image->PixelFormatType() != kCVPixelFormatType_32BGRA || format != kCVGLBGRA || type != kCVGLUnsignedByte)
+    const bool bgra =
+        image->PixelFormatType() == kCVPixelFormatType_32BGRA && format == kCVGLBGRA && type == kCVGLUnsignedByte;
+    const bool depth = image->PixelFormatType() == kCVPixelFormatType_DepthFloat16 && format == kCVGLRed &&
+                       (type == kCVGLHalfFloat || type == kCVGLHalfFloatOES);
+    if (!bgra && !depth)
         return kCVReturnInvalidPixelFormat;
+    // A buffer made by hand may hold fewer bytes than its size says: nothing is read past them.
+    if (image->DataSize() < image->BytesPerRow() * image->Height())
+        return kCVReturnInvalidArgument;
 
     CoreVideoCpp::ScopedCacheContext scope(cache->m_Context);
     GLint previous = 0;
@@ -132,10 +139,15 @@ CVReturn CVOpenGLESTextureCacheCreateTextureFromImage(const void* /*allocator*/,
     GLuint name = 0;
     glGenTextures(1, &name);
     glBindTexture(GL_TEXTURE_2D, name);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    // OpenGL ES takes the internal format equal to the format: Mesa's BGRA8888 extension holds BGRA
-    // pixels as they are, where the platform's cache reads the buffer's memory in place.
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_BGRA_EXT, width, height, 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE, image->BaseAddress());
+    // Rows are packed: two or four bytes a pixel always align to 2.
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 2);
+    if (bgra)
+        // OpenGL ES takes the internal format equal to the format: Mesa's BGRA8888 extension holds
+        // BGRA pixels as they are, where the platform's cache reads the buffer's memory in place.
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_BGRA_EXT, width, height, 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE,
+                     image->BaseAddress());
+    else
+        glTexImage2D(GL_TEXTURE_2D, 0, kCVGLR16F, width, height, 0, GL_RED_EXT, kCVGLHalfFloat, image->BaseAddress());
     const GLenum error = glGetError();
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
     if (error != GL_NO_ERROR)

@@ -3,9 +3,9 @@
 // the media-framework stand-in's (StandIns/AVFoundation/CVPixelBuffer.h): BGRA memory with its size
 // and format. A texture cache belongs to one OpenGL ES context; a texture made from a pixel buffer is
 // a GL_TEXTURE_2D of that context's share group holding the buffer's pixels (the platform shares the
-// memory; here the bytes are uploaded once, with GL_BGRA_EXT on Mesa). A released texture's name is
-// deleted at the cache's next flush or with the cache. Left out: the Metal texture cache, planar and
-// other pixel formats' textures, IOSurfaces (an IOSurface-backed buffer is plain memory), the
+// memory; here the bytes are uploaded once, with GL_BGRA_EXT on Mesa; a half-float depth buffer as a
+// one-channel half-float texture). A released texture's name is deleted at the cache's next flush or
+// with the cache. Left out: the Metal texture cache, planar and other pixel formats' textures, IOSurfaces (an IOSurface-backed buffer is plain memory), the
 // allocators and attribute dictionaries beyond the fields below.
 //
 // Threads: a cache, its textures and their flush on the thread that has the cache's context (or one
@@ -31,6 +31,10 @@ constexpr uint32_t kCVGLTexture2D = 0x0DE1;      // GL_TEXTURE_2D
 constexpr uint32_t kCVGLRGBA = 0x1908;           // GL_RGBA
 constexpr uint32_t kCVGLBGRA = 0x80E1;           // GL_BGRA_EXT
 constexpr uint32_t kCVGLUnsignedByte = 0x1401;   // GL_UNSIGNED_BYTE
+constexpr uint32_t kCVGLRed = 0x1903;            // GL_RED, GL_RED_EXT
+constexpr uint32_t kCVGLR16F = 0x822D;           // GL_R16F
+constexpr uint32_t kCVGLHalfFloat = 0x140B;      // GL_HALF_FLOAT
+constexpr uint32_t kCVGLHalfFloatOES = 0x8D61;   // GL_HALF_FLOAT_OES
 
 // A zeroed buffer keeping the attributes given; kCVReturnInvalidArgument for a zero or over-large size or a null out argument,
 // kCVReturnInvalidPixelFormat for a format other than 32-bit BGRA.
@@ -99,7 +103,7 @@ CVReturn CVOpenGLESTextureCacheCreate(const void* allocator, const void* cacheAt
                                       const void* textureAttributes, CVOpenGLESTextureCacheRef* cacheOut);
 // A 2D texture of the image's plane 0 at width x height (the image's own size), its pixels uploaded
 // in the current context: kCVReturnInvalidArgument for a null cache, image or out argument, another
-// target, a plane other than 0 or a size other than the image's; kCVReturnInvalidPixelFormat when
+// target, a plane other than 0, a size other than the image's or an image holding fewer bytes than its size; kCVReturnInvalidPixelFormat when
 // the image is not BGRA or the format and type are not GL_BGRA_EXT and GL_UNSIGNED_BYTE;
 // kCVReturnAllocationFailed when OpenGL refuses the upload.
 CVReturn CVOpenGLESTextureCacheCreateTextureFromImage(const void* allocator, const CVOpenGLESTextureCacheRef& cache,

@@ -125,6 +125,8 @@ TEST_F(CoreVideoTextureCache, RefusesWhatItCannotUpload)
         {"another size", bgra, kCVGLTexture2D, 16, kCVGLBGRA, 0, kCVReturnInvalidArgument},
         {"plane 1", bgra, kCVGLTexture2D, 8, kCVGLBGRA, 1, kCVReturnInvalidArgument},
         {"RGBA format", bgra, kCVGLTexture2D, 8, kCVGLRGBA, 0, kCVReturnInvalidPixelFormat},
+        {"short of bytes", std::make_shared<CVPixelBuffer>(8, 4, kCVPixelFormatType_32BGRA, std::vector<uint8_t>(127)),
+         kCVGLTexture2D, 8, kCVGLBGRA, 0, kCVReturnInvalidArgument},
         {"ARGB image", argb, kCVGLTexture2D, 8, kCVGLBGRA, 0, kCVReturnInvalidPixelFormat},
     };
     const uint64_t made = CVOpenGLESTextureCache::GetTexturesMadeCount();
@@ -138,6 +140,28 @@ TEST_F(CoreVideoTextureCache, RefusesWhatItCannotUpload)
         EXPECT_EQ(texture, nullptr) << c.what;
     }
     EXPECT_EQ(CVOpenGLESTextureCache::GetTexturesMadeCount(), made);
+}
+
+TEST_F(CoreVideoTextureCache, UploadsAHalfFloatDepthBufferAsAOneChannelTexture)
+{
+    CVOpenGLESTextureCacheRef cache;
+    ASSERT_EQ(CVOpenGLESTextureCacheCreate(nullptr, nullptr, m_Context, nullptr, &cache), kCVReturnSuccess);
+    const std::vector<uint8_t> ones = {0x00, 0x3C, 0x00, 0x3C, 0x00, 0x3C, 0x00, 0x3C, 0x00, 0x3C, 0x00, 0x3C};
+    const auto depth = std::make_shared<CVPixelBuffer>(3, 2, kCVPixelFormatType_DepthFloat16, ones);
+    EXPECT_EQ(depth->BytesPerRow(), 6u);
+    for (uint32_t type : {kCVGLHalfFloat, kCVGLHalfFloatOES})
+    {
+        CVOpenGLESTextureRef texture;
+        ASSERT_EQ(CVOpenGLESTextureCacheCreateTextureFromImage(nullptr, cache, depth, nullptr, kCVGLTexture2D,
+                                                               static_cast<int32_t>(kCVGLR16F), 3, 2, kCVGLRed, type, 0,
+                                                               &texture),
+                  kCVReturnSuccess);
+        EXPECT_TRUE(glIsTexture(texture->Name()));
+    }
+    CVOpenGLESTextureRef refused;
+    EXPECT_EQ(CVOpenGLESTextureCacheCreateTextureFromImage(nullptr, cache, depth, nullptr, kCVGLTexture2D, kCVGLRGBA, 3,
+                                                           2, kCVGLBGRA, kCVGLUnsignedByte, 0, &refused),
+              kCVReturnInvalidPixelFormat);
 }
 
 TEST(CoreVideoCreation, AnswersTheFailureCodes)
