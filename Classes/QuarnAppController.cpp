@@ -8,6 +8,9 @@
 #include "Classes/PlayerRun.h"
 #include "Classes/Quarn/DisplayManager.h"
 #include "Classes/Quarn/GlesHelper.h"
+#include "Classes/Quarn/VideoPlayer.h"
+#include "Classes/UI/MainQueue.h"
+#include "Classes/UI/AVKitVideoPlayback.h"
 #include "Classes/PlayerAudio.h"
 #include "Classes/PlayerRunSummary.h"
 #include "Classes/iPhone_Sensors.h"
@@ -100,6 +103,15 @@ QuarnAppController::QuarnAppController(const char* applicationFolder, const Play
 {
     QUARN_ASSERT(GetPlayerRun().controller == nullptr && "one application controller at a time");
     GetPlayerRun().controller = this;
+    VideoPlaybackShell shell;
+    shell.createVideoPlayer = [](VideoPlayerDelegate* delegate) -> std::shared_ptr<VideoPlayerControl> {
+        return VideoPlayer::Create(delegate);
+    };
+    shell.pause = [this](bool paused) { m_Calls.pause(paused); };
+    shell.isPaused = [this] { return m_Calls.isPaused(); };
+    shell.rootViewController = [this] { return m_RootController; };
+    shell.rootView = [this] { return m_RootView; };
+    SetVideoPlaybackShell(shell);
 }
 
 QuarnAppController::~QuarnAppController()
@@ -113,6 +125,7 @@ QuarnAppController::~QuarnAppController()
         DisplayManager::Destroy();
     // The process-wide rendering flags are the controller's.
     GetShellRenderFlags() = ShellRenderFlags();
+    SetVideoPlaybackShell(VideoPlaybackShell());
 }
 
 bool QuarnAppController::WillFinishLaunching()
@@ -189,12 +202,12 @@ void PostViewControllerNotification(const char* name)
 
 bool HasActiveVideoPlayback()
 {
-    return false;
+    return HasCurrentVideoPlayback();
 }
 
 bool TryResumeVideoPlayback()
 {
-    return false;
+    return TryResumeCurrentVideoPlayback();
 }
 
 namespace QuarnAppControllerCpp
@@ -267,6 +280,9 @@ void QuarnAppController::DidBecomeActive()
                 m_Calls.willResume();
             m_Calls.pause(false);
         }
+        // The player stays paused (the movie's end resumes it); the movie itself is asked to go on.
+        else if (m_WasPausedAtResign && HasActiveVideoPlayback())
+            TryResumeVideoPlayback();
         if (m_Calls.setFocus != nullptr)
             m_Calls.setFocus(true);
     }
@@ -426,6 +442,12 @@ void TurnDevice(int32_t orientation)
 // The touch script's touches reach the engine through the main view, as a finger's do.
 void TouchMainView(const PlatformTouch* touches, uint32_t count, const PlatformTouch* all, uint32_t allCount)
 {
+    uint32_t began = 0;
+    for (uint32_t i = 0; i < count; ++i)
+        began += touches[i].phase == TouchPhase::Began ? 1 : 0;
+    // A movie shown over the game takes the touches.
+    if (RouteTouchesToVideoPlayback(began))
+        return;
     GetMainView()->TouchesBegan(touches, count, all, allCount);
 }
 
@@ -443,6 +465,7 @@ void DeliverShellEvents()
     // 0.02 s in a stepped run) from an arbitrary start, so an event at 0.1 s must not miss the frame
     // at 0.0999999 s.
     constexpr double kSlack = 1e-6;
+    RunMainQueue();
     const PlayerRun& run = GetPlayerRun();
     if (run.touchScript != nullptr && IsInputSamplingStarted())
     {

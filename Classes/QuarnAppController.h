@@ -263,7 +263,7 @@ int32_t GetContentOrientation();
 // Notifications on the default centre: with the controller, or the window's root controller, as object.
 void PostAppControllerNotification(const char* name);
 void PostViewControllerNotification(const char* name);
-// No full-screen video plays on this host: false, and nothing resumes.
+// Whether a full-screen movie is current (AVKitVideoPlayback.h), and asking it to resume its movie.
 bool HasActiveVideoPlayback();
 bool TryResumeVideoPlayback();
 

@@ -1,5 +1,6 @@
 #include "Classes/Quarn/GlesHelper.h"
 
+#include "Classes/Quarn/CVTextureCache.h"
 #include "Classes/Quarn/RenderPluginDelegate.h"
 
 #include "PlatformDependent/PlatformDisplay/SurfaceSettings.h"
@@ -84,7 +85,20 @@ void CreateRenderingSurfaceGLES(QuarnDisplaySurfaceGLES& surface)
     if (surface.targetWidth != surface.systemWidth || surface.targetHeight != surface.systemHeight ||
         surface.useTextureCache != 0)
     {
-        surface.targetColorTexture = GLESMakeTargetTexture(surface.targetWidth, surface.targetHeight);
+        if (surface.useTextureCache != 0)
+        {
+            surface.textureCache = CreateVideoTextureCache();
+            if (surface.textureCache != nullptr)
+                surface.textureCacheTexture = CreatePixelBufferTexture(surface.textureCache, surface.targetWidth,
+                                                                       surface.targetHeight, &surface.pixelBuffer);
+            surface.targetColorTexture = GetGLTextureFromCVTextureCache(surface.textureCacheTexture);
+            if (surface.targetColorTexture != 0)
+                GLESSetTextureLinearClamp(surface.targetColorTexture);
+        }
+        // A cache that failed (its text printed) leaves a plain target, so the engine still draws
+        // into a complete framebuffer.
+        if (surface.targetColorTexture == 0)
+            surface.targetColorTexture = GLESMakeTargetTexture(surface.targetWidth, surface.targetHeight);
         surface.targetFramebuffer = GLESMakeFramebufferWithColorTexture(surface.targetColorTexture);
     }
     if (GlesHelperCpp::SamplesFor(surface) > 1)
@@ -100,8 +114,14 @@ void DestroyRenderingSurfaceGLES(QuarnDisplaySurfaceGLES& surface)
     if (surface.context == nullptr)
         return;
     ScopedContextGLES scope(surface);
-    GLESDeleteTexture(surface.targetColorTexture);
+    // The cache's texture goes with the cache, not by name.
+    if (surface.textureCacheTexture == nullptr)
+        GLESDeleteTexture(surface.targetColorTexture);
+    surface.targetColorTexture = 0;
     GLESUnbindFramebuffers();
+    surface.textureCacheTexture.reset();
+    surface.pixelBuffer.reset();
+    surface.textureCache.reset();
     GLESDeleteFramebuffer(surface.targetFramebuffer);
     GLESDeleteRenderbuffer(surface.msaaColorRenderbuffer);
     GLESDeleteFramebuffer(surface.msaaFramebuffer);

@@ -1,13 +1,15 @@
 #pragma once
 // A display's OpenGL ES surface: framebuffer objects in the display's own context. The system
 // framebuffer's colour renderbuffer takes its storage from the display's layer and is shown; a target
-// framebuffer with a colour texture exists when the engine renders at another size, a multisampled one
+// framebuffer with a colour texture exists when the engine renders at another size or through the video
+// texture cache (the texture then comes from the cache, over a pixel buffer), a multisampled one
 // when samples are asked for and supported, one depth(-stencil) renderbuffer unless depth is off. At
 // present the multisampled image is resolved, a target copied up onto the system buffer, and the
 // attachments the frame no longer needs are invalidated.
 //
 // Threads: main thread.
 #include "Classes/Quarn/DisplayManager.h"
+#include "StandIns/CoreVideo/CoreVideo.h"
 
 #include <cstdint>
 #include <vector>
@@ -20,6 +22,10 @@ struct QuarnDisplaySurfaceGLES : QuarnDisplaySurfaceBase
     uint32_t systemColorRenderbuffer = 0;
     uint32_t targetFramebuffer = 0;
     uint32_t targetColorTexture = 0;
+    // With useTextureCache the target texture is the video texture cache's, over its pixel buffer.
+    CVOpenGLESTextureCacheRef textureCache;
+    CVOpenGLESTextureRef textureCacheTexture;
+    CVPixelBufferRef pixelBuffer;
     uint32_t msaaFramebuffer = 0;
     uint32_t msaaColorRenderbuffer = 0;
     uint32_t depthRenderbuffer = 0;

@@ -7,6 +7,7 @@
 // valid and failed otherwise. Left out: every codec, network playback, metadata, chapters, the
 // asset cache, authorisation and renewal requests.
 #include "StandIns/AVFoundation/CMTime.h"
+#include "StandIns/AVFoundation/CVPixelBuffer.h"
 #include "StandIns/AVFoundation/MediaContainer.h"
 
 #include <atomic>
@@ -119,8 +120,6 @@ enum class AVMediaType
     kAudio,
 };
 
-constexpr uint32_t kCVPixelFormatType_32BGRA = 0x42475241;  // 'BGRA'
-constexpr uint32_t kCVPixelFormatType_32ARGB = 0x00000020;
 constexpr uint32_t kAudioFormatLinearPCM = 0x6C70636D;      // 'lpcm'
 constexpr uint32_t kAudioFormatFlagIsFloat = 1u << 0;
 constexpr uint32_t kAudioFormatFlagIsNonInterleaved = 1u << 5;

@@ -24,11 +24,6 @@ Players& ThePlayers()
 constexpr int32_t kItemTimescale = 1000000000;
 } // namespace AVPlayerRegistry
 
-CVPixelBuffer::CVPixelBuffer(uint32_t width, uint32_t height, uint32_t format, std::vector<uint8_t> bytes)
-    : m_Width(width), m_Height(height), m_Format(format), m_Bytes(std::move(bytes))
-{
-}
-
 std::shared_ptr<AVPlayerItemVideoOutput> AVPlayerItemVideoOutput::WithPixelBufferAttributes(
     const AVPixelBufferAttributes& attributes)
 {

@@ -1,6 +1,6 @@
 #pragma once
 // The media-framework stand-in's playback (AVFoundation's player item, its tracks and video output,
-// the player; CoreVideo's pixel buffer as BGRA memory). An item's time runs on MediaHostClock at the
+// the player; the pixel buffers are CVPixelBuffer.h's). An item's time runs on MediaHostClock at the
 // player's rate in its composition's time; it turns ready once a player takes it (failed for an
 // asset that did not load). Seeks land exactly and complete on the low-priority queue, a newer one
 // completing the older unfinished; the end is noticed when the host clock advances; audio runs when
@@ -9,6 +9,7 @@
 #include "StandIns/AVFoundation/AVAsset.h"
 #include "StandIns/AVFoundation/AVAudioMix.h"
 #include "StandIns/AVFoundation/CMTime.h"
+#include "StandIns/AVFoundation/CVPixelBuffer.h"
 #include "StandIns/AVFoundation/MediaHost.h"
 
 #include <atomic>
@@ -19,22 +20,6 @@
 #include <vector>
 
 class AVPlayerItem;
-
-class CVPixelBuffer
-{
-public:
-    CVPixelBuffer(uint32_t width, uint32_t height, uint32_t format, std::vector<uint8_t> bytes);
-    uint32_t Width() const { return m_Width; }
-    uint32_t Height() const { return m_Height; }
-    uint32_t PixelFormatType() const { return m_Format; }
-    size_t BytesPerRow() const { return static_cast<size_t>(m_Width) * 4; }
-    const uint8_t* BaseAddress() const { return m_Bytes.data(); }
-
-private:
-    uint32_t m_Width, m_Height, m_Format;
-    std::vector<uint8_t> m_Bytes;
-};
-typedef std::shared_ptr<CVPixelBuffer> CVPixelBufferRef;
 
 struct AVPixelBufferAttributes
 {

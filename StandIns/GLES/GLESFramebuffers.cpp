@@ -54,6 +54,26 @@ void GLESBindRenderbuffer(uint32_t name)
     glBindRenderbuffer(GL_RENDERBUFFER, name);
 }
 
+namespace GLESFramebuffersCpp
+{
+void SetLinearClampOnBound()
+{
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+} // namespace GLESFramebuffersCpp
+
+void GLESSetTextureLinearClamp(uint32_t texture)
+{
+    GLint previous = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    GLESFramebuffersCpp::SetLinearClampOnBound();
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+}
+
 uint32_t GLESMakeTargetTexture(uint32_t width, uint32_t height)
 {
     GLint previous = 0;
@@ -61,10 +81,7 @@ uint32_t GLESMakeTargetTexture(uint32_t width, uint32_t height)
     GLuint name = 0;
     glGenTextures(1, &name);
     glBindTexture(GL_TEXTURE_2D, name);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    GLESFramebuffersCpp::SetLinearClampOnBound();
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0, GL_RGBA,
                  GL_UNSIGNED_BYTE, nullptr);
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));

@@ -22,6 +22,8 @@ void GLESSetRenderbufferStorage(int32_t width, int32_t height);
 void GLESBindRenderbuffer(uint32_t name);
 // An RGBA8 texture of the size, linear and clamped, without data; the 2D binding is kept.
 uint32_t GLESMakeTargetTexture(uint32_t width, uint32_t height);
+// Linear filtering and clamp-to-edge wrapping for an existing 2D texture; the 2D binding is kept.
+void GLESSetTextureLinearClamp(uint32_t texture);
 // A new framebuffer, left bound for drawing, with the renderbuffer or the texture as colour 0.
 uint32_t GLESMakeFramebufferWithColorRenderbuffer(uint32_t renderbuffer);
 uint32_t GLESMakeFramebufferWithColorTexture(uint32_t texture);

@@ -158,6 +158,48 @@ UIView::UIView(const CGRect& frameRect)
     SetFrame(frameRect);
 }
 
+void UIGestureRecognizer::SetState(UIGestureRecognizerState state)
+{
+    m_State = state;
+    if (state != UIGestureRecognizerState::kPossible && m_Action)
+        m_Action(*this);
+}
+
+void UIView::AddGestureRecognizer(std::shared_ptr<UIGestureRecognizer> recognizer)
+{
+    if (recognizer != nullptr)
+        m_Recognizers.push_back(std::move(recognizer));
+}
+
+UIViewController::~UIViewController()
+{
+    if (presentedViewController != nullptr)
+        presentedViewController->presentingViewController = nullptr;
+    if (presentingViewController != nullptr && presentingViewController->presentedViewController == this)
+        presentingViewController->presentedViewController = nullptr;
+}
+
+void UIViewController::PresentViewController(UIViewController* controller, bool /*animated*/)
+{
+    if (controller == nullptr || controller == this || presentedViewController != nullptr ||
+        controller->presentingViewController != nullptr)
+        return;
+    presentedViewController = controller;
+    controller->presentingViewController = this;
+}
+
+void UIViewController::DismissViewController(bool /*animated*/)
+{
+    UIViewController* dismissed = presentedViewController != nullptr ? presentedViewController : this;
+    UIViewController* presenting = dismissed->presentingViewController;
+    if (presenting == nullptr)
+        return;
+    presenting->presentedViewController = nullptr;
+    dismissed->presentingViewController = nullptr;
+    if (dismissed->transitioningDelegate != nullptr)
+        dismissed->transitioningDelegate->AnimationControllerForDismissedController(dismissed);
+}
+
 UIView::~UIView()
 {
     RemoveFromSuperview();

@@ -1,7 +1,8 @@
 #pragma once
 // Stands in for the part of UIKit the application shell drives: the main screen, windows and views
 // (frame, bounds, a rotation transform, subviews, the layout pass, safe-area insets), view controllers
-// (supported orientations, status-bar and home-indicator queries, the size transition with a
+// (supported orientations, status-bar and home-indicator queries, presentation and dismissal at once,
+// gesture recognisers on views that the host hands touches, the size transition with a
 // coordinator whose rotation is computed here), the application object and the information
 // dictionary ("Info.plist" in the bundle), and the list of screens with external ones connected and
 // disconnected on request. Plain objects hold what the platform's would: nothing is
@@ -13,6 +14,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <vector>
 
 struct CGPoint
 {
@@ -94,6 +97,34 @@ private:
     int32_t m_ExternalHeight = 0;
 };
 
+// The platform's recogniser states (their values).
+enum class UIGestureRecognizerState : int32_t
+{
+    kPossible = 0,
+    kBegan = 1,
+    kChanged = 2,
+    kEnded = 3,
+    kCancelled = 4,
+    kFailed = 5,
+};
+
+// A gesture recogniser on a view: the host hands it the touches that begin on its view; a subclass
+// decides the state, and every state but possible sends the action (the target's selector).
+class UIGestureRecognizer
+{
+public:
+    explicit UIGestureRecognizer(std::function<void(UIGestureRecognizer&)> action) : m_Action(std::move(action)) {}
+    virtual ~UIGestureRecognizer() = default;
+    UIGestureRecognizerState State() const { return m_State; }
+    void SetState(UIGestureRecognizerState state);
+    virtual void TouchesBegan(uint32_t count) {}
+    void* delegate = nullptr; // not retained
+
+private:
+    std::function<void(UIGestureRecognizer&)> m_Action;
+    UIGestureRecognizerState m_State = UIGestureRecognizerState::kPossible;
+};
+
 class UIView
 {
 public:
@@ -130,8 +161,11 @@ public:
     virtual void OnQuarnUpdateViewLayout() {}
     // A copy of the view's frame, as the platform's snapshot (nothing is drawn here).
     UIView* SnapshotViewAfterScreenUpdates();
+    void AddGestureRecognizer(std::shared_ptr<UIGestureRecognizer> recognizer);
+    const std::vector<std::shared_ptr<UIGestureRecognizer>>& GestureRecognizers() const { return m_Recognizers; }
 
 private:
+    std::vector<std::shared_ptr<UIGestureRecognizer>> m_Recognizers;
     dynamic_array<UIView*> m_Subviews{kMemUtility}; // not owned
     UIView* m_Superview = nullptr;
     bool m_NeedsLayout = true;
@@ -163,12 +197,32 @@ private:
     dynamic_array<std::function<void()>> m_Completions{kMemUtility};
 };
 
+class UIViewController;
+
+// Asked when a controller it is set on is dismissed; null: the platform's own animation.
+class UIViewControllerTransitioningDelegate
+{
+public:
+    virtual ~UIViewControllerTransitioningDelegate() = default;
+    virtual const void* AnimationControllerForDismissedController(UIViewController* dismissed) = 0;
+};
+
 class UIViewController
 {
 public:
-    virtual ~UIViewController() = default;
+    virtual ~UIViewController();
     UIView* view = nullptr; // not owned
     UIViewController* presentedViewController = nullptr;
+    UIViewController* presentingViewController = nullptr;
+    UIViewControllerTransitioningDelegate* transitioningDelegate = nullptr; // not retained
+
+    // Transitions take no time here: a controller is presented (over this one) or dismissed at once,
+    // so none is ever being presented or dismissed when asked. Dismiss acts on the controller this
+    // one presents, else on this one when it is presented; its transitioning delegate hears of it.
+    void PresentViewController(UIViewController* controller, bool animated);
+    void DismissViewController(bool animated);
+    bool IsBeingPresented() const { return false; }
+    bool IsBeingDismissed() const { return false; }
 
     virtual uint32_t SupportedInterfaceOrientations() const { return kInterfaceOrientationMaskAllButUpsideDown; }
     virtual bool ShouldAutorotate() const { return true; }

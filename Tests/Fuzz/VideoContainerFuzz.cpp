@@ -1,11 +1,14 @@
 // The media-framework stand-in's container reader on any bytes, served as a remote video: a valid
 // container loads every key and plays (its last frame pulled, a block of every audio track rendered
-// through a tap), anything else fails every key; nothing reads outside the input.
+// through a tap, every frame read in order by an asset reader), anything else fails every key and
+// makes no reader; nothing reads outside the input.
+#include "StandIns/AVFoundation/AVAssetReader.h"
 #include "StandIns/AVFoundation/AVPlayer.h"
 #include "StandIns/AVFoundation/MediaContainer.h"
 #include "StandIns/Dispatch/Dispatch.h"
 #include "Tests/Fuzz/FuzzSupport.h"
 
+#include <string>
 #include <vector>
 
 namespace VideoContainerFuzz
@@ -36,6 +39,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     DispatchQueue::WaitUntilIdle();
     const AVKeyValueStatus expected = valid ? AVKeyValueStatus::kLoaded : AVKeyValueStatus::kFailed;
     FUZZ_CHECK(asset->StatusOfValue("tracks") == expected && asset->StatusOfValue("duration") == expected);
+    std::string readerError;
+    std::shared_ptr<AVAssetReader> reader = AVAssetReader::WithAsset(asset, &readerError);
+    FUZZ_CHECK((reader != nullptr) == valid);
+    if (valid)
+    {
+        const auto videoTracks = asset->TracksWithMediaType(AVMediaType::kVideo);
+        FUZZ_CHECK(!videoTracks.empty());
+        std::shared_ptr<AVAssetReaderTrackOutput> frames =
+            AVAssetReaderTrackOutput::WithTrack(videoTracks[0], kCVPixelFormatType_32BGRA);
+        FUZZ_CHECK(reader->CanAddOutput(frames));
+        reader->AddOutput(frames);
+        FUZZ_CHECK(reader->StartReading());
+        CMTime previous = kCMTimeInvalid;
+        while (CMSampleBufferRef sample = frames->CopyNextSampleBuffer())
+        {
+            FUZZ_CHECK(CMTimeCompare(previous, sample->presentationTimeStamp) < 0);
+            FUZZ_CHECK(sample->imageBuffer->DataSize() == info.FrameBytes());
+            previous = sample->presentationTimeStamp;
+        }
+        FUZZ_CHECK(frames->GetSamplesRead() == info.frameCount);
+        FUZZ_CHECK(reader->Status() == AVAssetReaderStatus::kCompleted);
+    }
     if (valid)
     {
         std::shared_ptr<AVPlayerItem> item = AVPlayerItem::WithAsset(asset);
