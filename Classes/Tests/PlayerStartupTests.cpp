@@ -1033,7 +1033,7 @@ TEST(PlayerStartup, StartsWithoutDefaultResourcesAndReportsBuiltinLookupsWhenThe
             options.dataFolder = folder.c_str();
             if (!RunStartup(StartupStage::EngineGraphics, options))
                 std::_Exit(3);
-            if (!IsBatchDeleteThreadRunning() || GetBuiltinResourceCount() != 96)
+            if (!IsBatchDeleteThreadRunning() || GetBuiltinResourceCount() != 99)
                 std::_Exit(4);
             LogCapture log;
             const TypeRecord* settings = PlayerSettings::GetTypeStatic();
