@@ -618,6 +618,13 @@ void AddScriptedSensorDeliveries(TouchScriptDeliveries& deliveries)
     deliveries.pad = &DeliverPad;
 }
 
+void DisconnectScriptedControllers()
+{
+    GCController::DisconnectAll();
+    for (GCController*& scripted : iPhoneSensorsCpp::s_ScriptedControllers)
+        scripted = nullptr;
+}
+
 void SetContentOrientationQuery(int32_t (*query)())
 {
     iPhoneSensorsCpp::s_OrientationQuery = query;

@@ -58,6 +58,9 @@ void GetControllerNames(dynamic_array<core::string>& out);
 // also gives the input manager its pad axes (AppendPadAxes); a button0 line of 1 presses pause. The
 // frame's UpdateGameControllers then reads them as any controller.
 void AddScriptedSensorDeliveries(TouchScriptDeliveries& deliveries);
+// At the run's end: the simulated controllers (the script's among them) leave, and the controller list
+// gives its memory back while the memory manager still serves it.
+void DisconnectScriptedControllers();
 
 // Tests: no manager, gyroscope off, no controllers (found anew at the next update, which installs
 // their names as the engine's joystick names), attitude state at rest.
