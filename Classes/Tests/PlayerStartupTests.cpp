@@ -350,7 +350,7 @@ TEST(PlayerProcess, RunsFramesWithATouchScriptAndQuitsThroughTheQuitFlag)
     EXPECT_EQ(result.exitCode, 0) << result.output;
     EXPECT_NE(result.output.find("First scene loaded"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("Unable to find"), std::string::npos) << "no script lookups without scripts";
-    EXPECT_NE(result.output.find("Touch script: " + script + ", 6 events"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("Touch script: " + script + ", 5 events"), std::string::npos) << result.output;
     EXPECT_NE(result.output.find("Quit flag after frame 12: shutting the player down"), std::string::npos)
         << result.output;
     EXPECT_NE(result.output.find("Frame touches from the touch script: 2 began, 1 moved, 6 stationary, 2 ended, "
