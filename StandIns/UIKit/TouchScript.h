@@ -58,7 +58,7 @@ enum class PadControl : uint8_t
 };
 constexpr int32_t kPadControlCount = 17;
 constexpr int32_t kPadCount = 4;
-// Controller lines name the game controllers 0 to 3, as pad lines the pads.
+// Controller lines and pad lines name the game controllers 0 to 3 (pad n is controller n).
 constexpr int32_t kControllerCount = 4;
 // A motion line's numbers: gravity, user acceleration and rotation rate, three each.
 constexpr int32_t kMotionValueCount = 9;
