@@ -284,15 +284,24 @@ GCControllerButtonInput* PadButtonElement(GCGamepad& pad, GCExtendedGamepad* ext
 {
     switch (button)
     {
-    case PadButton::A: return &pad.buttonA;
-    case PadButton::B: return &pad.buttonB;
-    case PadButton::X: return &pad.buttonX;
-    case PadButton::Y: return &pad.buttonY;
-    case PadButton::LeftShoulder: return &pad.leftShoulder;
-    case PadButton::RightShoulder: return &pad.rightShoulder;
-    case PadButton::LeftTrigger: return extended != nullptr ? &extended->leftTrigger : nullptr;
-    case PadButton::RightTrigger: return extended != nullptr ? &extended->rightTrigger : nullptr;
-    case PadButton::Pause: break;
+    case PadButton::A:
+        return &pad.buttonA;
+    case PadButton::B:
+        return &pad.buttonB;
+    case PadButton::X:
+        return &pad.buttonX;
+    case PadButton::Y:
+        return &pad.buttonY;
+    case PadButton::LeftShoulder:
+        return &pad.leftShoulder;
+    case PadButton::RightShoulder:
+        return &pad.rightShoulder;
+    case PadButton::LeftTrigger:
+        return extended != nullptr ? &extended->leftTrigger : nullptr;
+    case PadButton::RightTrigger:
+        return extended != nullptr ? &extended->rightTrigger : nullptr;
+    case PadButton::Pause:
+        break;
     }
     return nullptr;
 }
@@ -334,7 +343,8 @@ void SetPadControl(GCController& controller, PadControl control, float value)
         return;
     default:
     {
-        const auto button = static_cast<PadButton>(static_cast<int32_t>(control) - static_cast<int32_t>(PadControl::Button0));
+        const auto button =
+            static_cast<PadButton>(static_cast<int32_t>(control) - static_cast<int32_t>(PadControl::Button0));
         if (button == PadButton::Pause)
         {
             if (value > 0.0f)

@@ -401,8 +401,8 @@ TEST(PlayerProcess, RunsADesktopScriptOfMouseKeyAndPadLinesWithTheDesktopOption)
     FILE* file = fopen(script.c_str(), "w");
     ASSERT_NE(file, nullptr);
     // A pad and a controller connected until the end: the shut-down frees them (the leak check sees it).
-    fputs("0.00 1 0 10 10\n0.05 mouse 30 40 1 0 0 1\n0.05 key 32 down\n0.10 pad 0 leftx 0.5\n0.12 controller connect 1 basic\n"
-          "0.15 1 3 10 10\n",
+    fputs("0.00 1 0 10 10\n0.05 mouse 30 40 1 0 0 1\n0.05 key 32 down\n0.10 pad 0 leftx 0.5\n"
+          "0.12 controller connect 1 basic\n0.15 1 3 10 10\n",
           file);
     fclose(file);
     const ProcessResult result = RunCommand(player.Command() + " -desktop -frames 8 -touchscript '" + script + "'");

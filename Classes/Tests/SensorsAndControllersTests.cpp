@@ -397,7 +397,7 @@ PAD_TEST(EachControlReachesItsElementsAxisAndButtonAndThePadAxisReadsItBack)
     struct Case
     {
         const char* line;
-        int32_t axis;        // the joystick axis the element reports on, -1 for none
+        int32_t axis; // the joystick axis the element reports on, -1 for none
         float axisValue;
         const char* key;     // the element's per-controller key, held; null for none
         const char* padAxis; // the input manager's pad axis

@@ -55,9 +55,9 @@ public:
         InputLayerFixture::TearDown();
     }
     // One frame of the layer: the script's lines (each "pad ..." without its time) delivered as the
-    // shell delivers them, the controllers read, the input manager's axes updated, the provider's step, then the manager's, and the input manager's end of the
-    // frame (a key's down-this-frame mark counts as held until then); what the handlers, the change
-    // listeners and the recording listener heard, in that order.
+    // shell delivers them, the controllers read, the input manager's axes updated, the provider's step, then the
+    // manager's, and the input manager's end of the frame (a key's down-this-frame mark counts as held until then);
+    // what the handlers, the change listeners and the recording listener heard, in that order.
     Lines Frame(const std::vector<std::string>& lines)
     {
         std::string script;
