@@ -362,6 +362,7 @@ void ShutdownPlayer()
     // What the run still holds goes while the engine serves its memory.
     if (run.touchScript != nullptr)
         run.touchScript->Unload();
+    DisconnectScriptedControllers();
     if (run.assetCatalog != nullptr)
     {
         GetFileSystem().Unmount(run.assetCatalog);

@@ -5,6 +5,7 @@
 #include "PlatformDependent/PlatformInput/PlatformInput.h"
 #include "PlatformDependent/iPhonePlayer/MotionInput.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/JoystickNameRegistry.h"
 #include "Runtime/Input/KeyNames.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "StandIns/CoreMotion/CMMotionManager.h"
@@ -262,6 +263,115 @@ void DeliverController(const ScriptedController& line)
         slot = nullptr;
     }
 }
+
+// The elements a pad line's buttons press, in the order of the buttons' numbers (button0 on).
+enum class PadButton : int32_t
+{
+    Pause,
+    A,
+    B,
+    X,
+    Y,
+    LeftShoulder,
+    RightShoulder,
+    LeftTrigger,
+    RightTrigger,
+};
+
+// A pad button's element: null for pause, which is a press rather than an element, and for an element
+// the controller's profile lacks.
+GCControllerButtonInput* PadButtonElement(GCGamepad& pad, GCExtendedGamepad* extended, PadButton button)
+{
+    switch (button)
+    {
+    case PadButton::A:
+        return &pad.buttonA;
+    case PadButton::B:
+        return &pad.buttonB;
+    case PadButton::X:
+        return &pad.buttonX;
+    case PadButton::Y:
+        return &pad.buttonY;
+    case PadButton::LeftShoulder:
+        return &pad.leftShoulder;
+    case PadButton::RightShoulder:
+        return &pad.rightShoulder;
+    case PadButton::LeftTrigger:
+        return extended != nullptr ? &extended->leftTrigger : nullptr;
+    case PadButton::RightTrigger:
+        return extended != nullptr ? &extended->rightTrigger : nullptr;
+    case PadButton::Pause:
+        break;
+    }
+    return nullptr;
+}
+
+// One control of a pad line on its controller's element; a control whose element the profile lacks
+// (a basic controller's thumbsticks and triggers) changes nothing.
+void SetPadControl(GCController& controller, PadControl control, float value)
+{
+    GCGamepad* pad = controller.gamepad();
+    if (pad == nullptr)
+        return;
+    GCExtendedGamepad* extended = controller.extendedGamepad();
+    GCControllerDirectionPad* stick = nullptr;
+    bool isX = true;
+    switch (control)
+    {
+    case PadControl::LeftStickX:
+    case PadControl::LeftStickY:
+        stick = extended != nullptr ? &extended->leftThumbstick : nullptr;
+        isX = control == PadControl::LeftStickX;
+        break;
+    case PadControl::RightStickX:
+    case PadControl::RightStickY:
+        stick = extended != nullptr ? &extended->rightThumbstick : nullptr;
+        isX = control == PadControl::RightStickX;
+        break;
+    case PadControl::DPadX:
+    case PadControl::DPadY:
+        stick = &pad->dpad;
+        isX = control == PadControl::DPadX;
+        break;
+    case PadControl::LeftTrigger:
+        if (extended != nullptr)
+            extended->leftTrigger.Set(value);
+        return;
+    case PadControl::RightTrigger:
+        if (extended != nullptr)
+            extended->rightTrigger.Set(value);
+        return;
+    default:
+    {
+        const auto button =
+            static_cast<PadButton>(static_cast<int32_t>(control) - static_cast<int32_t>(PadControl::Button0));
+        if (button == PadButton::Pause)
+        {
+            if (value > 0.0f)
+                controller.PressPause();
+        }
+        else if (GCControllerButtonInput* element = PadButtonElement(*pad, extended, button))
+            element->Set(value);
+        return;
+    }
+    }
+    if (stick != nullptr)
+        stick->Set(isX ? value : stick->xAxis.value, isX ? stick->yAxis.value : value);
+}
+
+// Pad n is the controller that controller lines name n: a pad line connects it (extended, the
+// vendor "Scripted") when it is not connected. Only on a desktop, as a device has no pad to script.
+void DeliverPad(int32_t pad, PadControl control, float value)
+{
+    if (!IsMousePresent())
+        return;
+    if (InputManager* manager = GetInputManagerPtr())
+        AppendPadAxes(*manager);
+    GCController*& slot = s_ScriptedControllers[pad];
+    if (slot == nullptr)
+        slot = &GCController::Connect(GCProfileKind::Extended, kScriptedVendor);
+    SetPadControl(*slot, control, value);
+}
 } // namespace iPhoneSensorsCpp
 
 uint32_t MaxQueuedAccelerationEvents()
@@ -451,6 +561,7 @@ void InitGameControllers()
         snprintf(name, sizeof(name), "joystick button %d", b);
         s_AnyButtons[b] = AnyButton{StringToKey(name), false};
     }
+    SetControllerNamesQuery(&GetControllerNames);
     s_ControllersInitialised = true;
 }
 
@@ -514,6 +625,14 @@ void AddScriptedSensorDeliveries(TouchScriptDeliveries& deliveries)
     deliveries.gyro = &DeliverGyro;
     deliveries.motion = &DeliverMotion;
     deliveries.controller = &DeliverController;
+    deliveries.pad = &DeliverPad;
+}
+
+void DisconnectScriptedControllers()
+{
+    GCController::DisconnectAll();
+    for (GCController*& scripted : iPhoneSensorsCpp::s_ScriptedControllers)
+        scripted = nullptr;
 }
 
 void SetContentOrientationQuery(int32_t (*query)())
@@ -529,6 +648,8 @@ void ResetSensorsAndControllers()
     s_OrientationQuery = nullptr;
     s_ControllerClass = nullptr;
     s_ControllersInitialised = false;
+    SetControllerNamesQuery(nullptr);
+    GCController::DisconnectAll();
     for (GCController*& scripted : s_ScriptedControllers)
         scripted = nullptr;
     for (uint8_t& flag : s_PauseFlags)

@@ -42,7 +42,8 @@ void RotateAttitudeForOrientation(int32_t orientation, float attitude[4]);
 // The rotation taking direction a to direction b (x, y, z, w).
 void ShortestArcQuaternion(const float a[3], const float b[3], float out[4]);
 
-// Once, at the first update: finds the controller class and the any-joystick keys.
+// Once, at the first update: finds the controller class and the any-joystick keys, and gives the
+// engine the controllers' names as the names of their joysticks (SetControllerNamesQuery).
 void InitGameControllers();
 // Once a frame: every controller's axes, buttons, motion and pause, then the any-joystick keys.
 void UpdateGameControllers();
@@ -51,10 +52,18 @@ void GetControllerNames(dynamic_array<core::string>& out);
 
 // A touch script's accel, gyro and motion lines become the simulated sensors' samples, its controller
 // lines connect and disconnect the simulated controllers 0 to 3 (a number already connected, or not
-// connected, is left as it is; without a vendor the controller's is "Scripted").
+// connected, is left as it is; without a vendor the controller's is "Scripted"). Its pad lines, on a
+// desktop only (the device profile's switch), set the elements of those controllers, pad n being
+// controller n, connected as an extended one with the vendor "Scripted" by its first pad line, which
+// also gives the input manager its pad axes (AppendPadAxes); a button0 line of 1 presses pause. The
+// frame's UpdateGameControllers then reads them as any controller.
 void AddScriptedSensorDeliveries(TouchScriptDeliveries& deliveries);
+// At the run's end: the simulated controllers (the script's among them) leave, and the controller list
+// gives its memory back while the memory manager still serves it.
+void DisconnectScriptedControllers();
 
-// Tests: no manager, gyroscope off, controllers found anew at the next update, attitude state at rest.
+// Tests: no manager, gyroscope off, no controllers (found anew at the next update, which installs
+// their names as the engine's joystick names), attitude state at rest.
 void ResetSensorsAndControllers();
 // Tests: where the readings' orientation comes from (null: the main view's content orientation).
 void SetContentOrientationQuery(int32_t (*query)());

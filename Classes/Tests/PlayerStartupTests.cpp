@@ -400,12 +400,15 @@ TEST(PlayerProcess, RunsADesktopScriptOfMouseKeyAndPadLinesWithTheDesktopOption)
     const std::string script = player.folder + "/desk.touches";
     FILE* file = fopen(script.c_str(), "w");
     ASSERT_NE(file, nullptr);
-    fputs("0.00 1 0 10 10\n0.05 mouse 30 40 1 0 0 1\n0.05 key 32 down\n0.10 pad 0 leftx 0.5\n0.15 1 3 10 10\n", file);
+    // A pad and a controller connected until the end: the shut-down frees them (the leak check sees it).
+    fputs("0.00 1 0 10 10\n0.05 mouse 30 40 1 0 0 1\n0.05 key 32 down\n0.10 pad 0 leftx 0.5\n"
+          "0.12 controller connect 1 basic\n0.15 1 3 10 10\n",
+          file);
     fclose(file);
     const ProcessResult result = RunCommand(player.Command() + " -desktop -frames 8 -touchscript '" + script + "'");
     EXPECT_EQ(result.exitCode, 0) << result.output;
     EXPECT_NE(result.output.find("Desktop input: mouse, keys and game pads"), std::string::npos) << result.output;
-    EXPECT_NE(result.output.find("Touch script: " + script + ", 5 events"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("Touch script: " + script + ", 6 events"), std::string::npos) << result.output;
     EXPECT_NE(result.output.find("Frames run: 8"), std::string::npos) << result.output;
 }
 

@@ -12,6 +12,7 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/JoystickNameRegistry.h"
 #include "Runtime/Input/KeyNames.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "StandIns/CoreMotion/CMMotionManager.h"
@@ -351,5 +352,138 @@ SENSORS_TEST(TouchScriptLinesReachTheSensorsAndControllers)
     GetControllerNames(names);
     ASSERT_EQ(names.size(), 1u);
     EXPECT_STREQ(names[0].c_str(), "[basic,wireless] joystick 1 by Scripted") << "the later controller moves up";
+}
+} // namespace SensorsAndControllersTests
+
+namespace SensorsAndControllersTests
+{
+// The desktop switch on, the script's lines delivered with the shell's deliveries, then one frame of
+// the controllers and the input manager's axes.
+class PadScene : public SensorsScene
+{
+public:
+    void Desktop(bool on)
+    {
+        DeviceProfile profile = GetDeviceProfile();
+        profile.desktop = on;
+        SetDeviceProfile(profile);
+    }
+    void Play(const std::string& lines)
+    {
+        TouchScriptPlayer player;
+        ASSERT_TRUE(player.LoadText(lines.data(), lines.size(), "pads.touches"));
+        TouchScriptDeliveries deliveries;
+        AddScriptedSensorDeliveries(deliveries);
+        player.DeliverUntil(1e9, deliveries);
+        Frame();
+        m_Input->UpdateAxes(0.02f);
+    }
+};
+
+#define PAD_TEST(name)                                                                                                 \
+    struct name##Checks final : PadScene                                                                               \
+    {                                                                                                                  \
+        void Run() override;                                                                                           \
+    };                                                                                                                 \
+    TEST(ScriptedPads, name)                                                                                           \
+    {                                                                                                                  \
+        EXPECT_EXIT(RunInChild<name##Checks>(), testing::ExitedWithCode(0), "");                                       \
+    }                                                                                                                  \
+    void name##Checks::Run()
+
+PAD_TEST(EachControlReachesItsElementsAxisAndButtonAndThePadAxisReadsItBack)
+{
+    Desktop(true);
+    struct Case
+    {
+        const char* line;
+        int32_t axis; // the joystick axis the element reports on, -1 for none
+        float axisValue;
+        const char* key;     // the element's per-controller key, held; null for none
+        const char* padAxis; // the input manager's pad axis
+        float padValue;
+    };
+    const Case cases[] = {
+        {"pad 0 leftx -0.5", 0, -0.5f, nullptr, "Pad Left X", -0.5f},
+        {"pad 0 lefty 0.25", 1, -0.25f, nullptr, "Pad Left Y", 0.25f},
+        {"pad 0 rightx 1", 2, 1.0f, nullptr, "Pad Right X", 1.0f},
+        {"pad 0 righty -1", 3, 1.0f, nullptr, "Pad Right Y", -1.0f},
+        {"pad 0 lefttrigger 0.75", 10, 0.75f, "joystick 1 button 10", "Pad Left Trigger", 0.75f},
+        {"pad 0 righttrigger 0.25", 11, 0.25f, nullptr, "Pad Right Trigger", -0.25f},
+        {"pad 0 dpadx -1", 7, 1.0f, "joystick 1 button 7", "Pad DPad X", -1.0f},
+        {"pad 0 dpadx 1", 5, 1.0f, "joystick 1 button 5", "Pad DPad X", 1.0f},
+        {"pad 0 dpady 1", 4, 1.0f, "joystick 1 button 4", "Pad DPad Y", 1.0f},
+        {"pad 0 dpady -1", 6, 1.0f, "joystick 1 button 6", "Pad DPad Y", -1.0f},
+        {"pad 0 button1 1", 14, 1.0f, "joystick 1 button 14", "Pad Button 1", 1.0f},
+        {"pad 0 button2 1", 13, 1.0f, "joystick 1 button 13", "Pad Button 2", 1.0f},
+        {"pad 0 button3 1", -1, 0.0f, "joystick 1 button 15", "Pad Button 3", 1.0f},
+        {"pad 0 button4 1", 12, 1.0f, "joystick 1 button 12", "Pad Button 4", 1.0f},
+        {"pad 0 button5 1", 8, 1.0f, "joystick 1 button 8", "Pad Button 5", 1.0f},
+        {"pad 0 button6 1", 9, 1.0f, "joystick 1 button 9", "Pad Button 6", 1.0f},
+        {"pad 0 button7 1", 10, 1.0f, "joystick 1 button 10", "Pad Button 7", 1.0f},
+        {"pad 0 button8 1", 11, 1.0f, "joystick 1 button 11", "Pad Button 8", 1.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.line);
+        Play(std::string("0 ") + c.line + "\n");
+        if (c.axis >= 0)
+            EXPECT_FLOAT_EQ(Axis(1, c.axis), c.axisValue);
+        if (c.key != nullptr)
+            EXPECT_TRUE(Down(c.key));
+        EXPECT_FLOAT_EQ(m_Input->GetAxisRaw(c.padAxis), c.padValue);
+    }
+    EXPECT_EQ(Axis(1, 15), 1.0f) << "the X button's value: the scripted pad has no motion";
+    Play("0 pad 0 dpadx 0\n0 pad 0 button1 0\n");
+    EXPECT_EQ(m_Input->GetAxisRaw("Pad DPad X"), 0.0f);
+    EXPECT_EQ(m_Input->GetAxisRaw("Pad DPad Y"), -1.0f) << "the d-pad's other direction kept";
+    EXPECT_FALSE(Down("joystick 1 button 14"));
+    EXPECT_EQ(GCController::controllers().size(), 1u) << "one pad, one controller";
+}
+
+PAD_TEST(Button0PressesPauseForOneFrameAndTwoPressesCancel)
+{
+    Desktop(true);
+    Play("0 pad 0 leftx 0\n");
+    Play("0 pad 0 button0 1\n");
+    EXPECT_TRUE(Down("joystick 1 button 0"));
+    EXPECT_TRUE(Down("joystick button 0"));
+    EXPECT_EQ(m_Input->GetAxisRaw("Pad Button 0"), 1.0f);
+    Play("0 pad 0 button0 0\n");
+    EXPECT_FALSE(Down("joystick 1 button 0")) << "released the next frame; a value of 0 presses nothing";
+    Play("0 pad 0 button0 1\n0 pad 0 button0 1\n");
+    EXPECT_FALSE(Down("joystick 1 button 0")) << "two presses cancel";
+}
+
+PAD_TEST(PadsShareControllerNumbersAndNameTheirJoysticks)
+{
+    Desktop(true);
+    for (const char* device : {"a registered device", "a second one", "a third one"})
+        GetJoystickNameRegistry().GetJoystickIndex(device);
+    Play("0 controller connect 1 basic vendor Acme\n0 pad 1 leftx 1\n0 pad 1 dpadx 1\n0 pad 0 rightx 0.5\n");
+    EXPECT_EQ(Axis(1, 0), 1.0f) << "a basic controller's axis 0 is its d-pad's x";
+    EXPECT_EQ(Axis(2, 2), 0.5f) << "pad 0 connected second, as joystick 2";
+    dynamic_array<core::string> registered(kMemTempAlloc);
+    GetJoystickNameRegistry().GetNames(registered);
+    ASSERT_GE(registered.size(), 3u);
+    dynamic_array<core::string> names(kMemTempAlloc);
+    CollectJoystickNames(names);
+    ASSERT_EQ(names.size(), registered.size());
+    EXPECT_STREQ(names[0].c_str(), "[basic,wireless] joystick 1 by Acme");
+    EXPECT_STREQ(names[1].c_str(), "[extended,wireless] joystick 2 by Scripted");
+    for (size_t i = 2; i < names.size(); ++i)
+        EXPECT_STREQ(names[i].c_str(), registered[i].c_str()) << "the registry's names past the controllers";
+    Play("0 controller disconnect 1\n");
+    CollectJoystickNames(names);
+    EXPECT_STREQ(names[0].c_str(), "[extended,wireless] joystick 1 by Scripted") << "the later controller moves up";
+}
+
+PAD_TEST(OnADevicePadLinesAreDroppedAndConnectNothing)
+{
+    Desktop(false);
+    Play("0 pad 0 leftx 1\n0 pad 0 button1 1\n");
+    EXPECT_TRUE(GCController::controllers().empty());
+    EXPECT_EQ(Axis(1, 0), 0.0f);
+    EXPECT_FALSE(m_Input->HasAxisOrButton("Pad Left X")) << "no pad axes given";
 }
 } // namespace SensorsAndControllersTests

@@ -1,10 +1,12 @@
 #include "Game/Tests/InputSceneFixture.h"
 
+#include "Classes/iPhone_Sensors.h"
 #include "Libraries/AudioToolkit/Input/GamepadEventHub.h"
 #include "Libraries/AudioToolkit/Input/GamepadManager.h"
 #include "Libraries/AudioToolkit/Input/InputSettings.h"
 #include "Libraries/AudioToolkit/Input/KeyboardAndMouseSampler.h"
 #include "Libraries/AudioToolkit/Input/KeyboardEventHub.h"
+#include "PlatformDependent/PlatformInput/ScriptedInputDelivery.h"
 #include "StandIns/UIKit/DeviceProfile.h"
 
 namespace GameTests
@@ -16,6 +18,13 @@ void InputSceneFixture::SetDesktop(bool desktop)
     DeviceProfile profile = GetDeviceProfile();
     profile.desktop = desktop;
     SetDeviceProfile(profile);
+}
+
+TouchScriptDeliveries InputSceneFixture::Deliveries()
+{
+    TouchScriptDeliveries deliveries = GetScriptedInputDeliveries();
+    AddScriptedSensorDeliveries(deliveries);
+    return deliveries;
 }
 
 void InputSceneFixture::SetUp()

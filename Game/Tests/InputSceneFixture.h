@@ -6,6 +6,7 @@
 #include "Game/Session/InputModeController.h"
 #include "Game/Tests/InputTestScripts.h"
 #include "Game/Tests/SimulationSceneFixture.h"
+#include "StandIns/UIKit/TouchScript.h"
 
 #include <string>
 #include <vector>
@@ -22,6 +23,9 @@ protected:
 
 public:
     static void SetDesktop(bool desktop);
+    // A touch script's lines as the shell delivers them: pad lines drive its game controllers, which
+    // each frame reads (UpdateGameControllers, after the frame's touches).
+    static TouchScriptDeliveries Deliveries();
     // The input-state layer of this scene on a new object of the scene, and its clearing at tear-down.
     static Ref<QuarnEngine::GameObject> MakeInputLayer(SimulationSceneFixture& scene);
     static void ClearInputLayer();

@@ -2,17 +2,7 @@
 
 #include "PlatformDependent/PlatformInput/PlatformInput.h"
 #include "Runtime/Input/InputManager.h"
-#include "Runtime/Input/JoystickNameRegistry.h"
 #include "Runtime/Input/KeyNames.h"
-#include "Runtime/LogSink/Format.h"
-#include "StandIns/UIKit/DeviceProfile.h"
-
-const PadControlInput kPadControlInputs[kPadControlCount] = {
-    {0, -1}, {1, -1}, {2, -1}, {3, -1}, // left stick x, y; right stick x, y
-    {4, -1}, {5, -1},                   // left trigger, right trigger
-    {6, -1}, {7, -1},                   // d-pad x, y
-    {-1, 0}, {-1, 1}, {-1, 2}, {-1, 3}, {-1, 4}, {-1, 5}, {-1, 6}, {-1, 7}, {-1, 8}, {-1, 9},
-};
 
 namespace ScriptedInputDeliveryCpp
 {
@@ -34,23 +24,6 @@ void DeliverKey(int32_t keyCode, bool down)
     if (IsMousePresent())
         SetKeyState(keyCode, down);
 }
-
-void DeliverPad(int32_t pad, PadControl control, float value)
-{
-    InputManager* manager = GetInputManagerPtr();
-    if (!IsMousePresent() || manager == nullptr)
-        return;
-    AppendPadAxes(*manager);
-    const core::string name = Format("Scripted pad %d", pad + 1);
-    JoystickNameRegistry& names = GetJoystickNameRegistry();
-    const int32_t joystick = names.GetJoystickIndex(name.c_str()) + 1;
-    names.SetConnected(name.c_str(), true); // again, when a test disconnected it
-    const PadControlInput& input = kPadControlInputs[static_cast<int32_t>(control)];
-    if (input.axis >= 0)
-        SetJoystickPosition(joystick, input.axis, value);
-    else
-        SetKeyState(GetJoystickButtonKey(joystick, input.button), value > 0.0f);
-}
 } // namespace ScriptedInputDeliveryCpp
 
 TouchScriptDeliveries GetScriptedInputDeliveries()
@@ -60,6 +33,5 @@ TouchScriptDeliveries GetScriptedInputDeliveries()
     deliveries.touches = &QuarnTouchesBegan;
     deliveries.mouse = &DeliverMouse;
     deliveries.key = &DeliverKey;
-    deliveries.pad = &DeliverPad;
     return deliveries;
 }

@@ -178,7 +178,7 @@ void GetTouch_Injected(int32_t index, Touch* result)
 ScriptingArrayPtr GetJoystickNames()
 {
     dynamic_array<core::string> names(kMemTempAlloc);
-    GetJoystickNameRegistry().GetNames(names);
+    CollectJoystickNames(names);
     const int32_t count = static_cast<int32_t>(names.size());
     // The core library's string class exists from the runtime's start, with or without a scripting manager.
     ScriptingClassPtr stringClass = ScriptRuntime::GetCorlibClass(ScriptRuntime::CorlibClass::String);

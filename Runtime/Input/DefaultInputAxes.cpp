@@ -50,25 +50,31 @@ constexpr AxisDefaults kSubmitCancelAxes[] = {
     {"Cancel", kKey, "escape", "", "joystick button 1", "", 0, 1000.0f, 0.001f, 1000.0f, false, false},
 };
 
+// The pad axes read a game controller's joystick axes and buttons by the platform's numbers: y axes
+// point down there, so the sticks' y axes read inverted (up positive); each d-pad direction is an axis
+// of its own, two axes of one name giving a direction's pair (the larger magnitude wins); the right
+// trigger reads inverted as the input-state layer expects. Sticks and triggers over all joysticks,
+// buttons of joystick 1.
 constexpr AxisDefaults kPadAxes[] = {
     {"Pad Left X", kJoystick, "", "", "", "", 0, 0.0f, 0.0f, 1.0f, false, false},
-    {"Pad Left Y", kJoystick, "", "", "", "", 1, 0.0f, 0.0f, 1.0f, false, false},
+    {"Pad Left Y", kJoystick, "", "", "", "", 1, 0.0f, 0.0f, 1.0f, false, true},
     {"Pad Right X", kJoystick, "", "", "", "", 2, 0.0f, 0.0f, 1.0f, false, false},
-    {"Pad Right Y", kJoystick, "", "", "", "", 3, 0.0f, 0.0f, 1.0f, false, false},
-    {"Pad Left Trigger", kJoystick, "", "", "", "", 4, 0.0f, 0.0f, 1.0f, false, false},
-    {"Pad Right Trigger", kJoystick, "", "", "", "", 5, 0.0f, 0.0f, 1.0f, false, true},
-    {"Pad DPad X", kJoystick, "", "", "", "", 6, 0.0f, 0.0f, 1.0f, false, false},
-    {"Pad DPad Y", kJoystick, "", "", "", "", 7, 0.0f, 0.0f, 1.0f, false, false},
+    {"Pad Right Y", kJoystick, "", "", "", "", 3, 0.0f, 0.0f, 1.0f, false, true},
+    {"Pad Left Trigger", kJoystick, "", "", "", "", 10, 0.0f, 0.0f, 1.0f, false, false},
+    {"Pad Right Trigger", kJoystick, "", "", "", "", 11, 0.0f, 0.0f, 1.0f, false, true},
+    {"Pad DPad X", kJoystick, "", "", "", "", 5, 0.0f, 0.0f, 1.0f, false, false},
+    {"Pad DPad X", kJoystick, "", "", "", "", 7, 0.0f, 0.0f, 1.0f, false, true},
+    {"Pad DPad Y", kJoystick, "", "", "", "", 4, 0.0f, 0.0f, 1.0f, false, false},
+    {"Pad DPad Y", kJoystick, "", "", "", "", 6, 0.0f, 0.0f, 1.0f, false, true},
     {"Pad Button 0", kKey, "joystick 1 button 0", "", "", "", 0, 1000.0f, 0.001f, 1000.0f, false, false},
-    {"Pad Button 1", kKey, "joystick 1 button 1", "", "", "", 0, 1000.0f, 0.001f, 1000.0f, false, false},
-    {"Pad Button 2", kKey, "joystick 1 button 2", "", "", "", 0, 1000.0f, 0.001f, 1000.0f, false, false},
-    {"Pad Button 3", kKey, "joystick 1 button 3", "", "", "", 0, 1000.0f, 0.001f, 1000.0f, false, false},
-    {"Pad Button 4", kKey, "joystick 1 button 4", "", "", "", 0, 1000.0f, 0.001f, 1000.0f, false, false},
-    {"Pad Button 5", kKey, "joystick 1 button 5", "", "", "", 0, 1000.0f, 0.001f, 1000.0f, false, false},
-    {"Pad Button 6", kKey, "joystick 1 button 6", "", "", "", 0, 1000.0f, 0.001f, 1000.0f, false, false},
-    {"Pad Button 7", kKey, "joystick 1 button 7", "", "", "", 0, 1000.0f, 0.001f, 1000.0f, false, false},
-    {"Pad Button 8", kKey, "joystick 1 button 8", "", "", "", 0, 1000.0f, 0.001f, 1000.0f, false, false},
-    {"Pad Button 9", kKey, "joystick 1 button 9", "", "", "", 0, 1000.0f, 0.001f, 1000.0f, false, false},
+    {"Pad Button 1", kKey, "joystick 1 button 14", "", "", "", 0, 1000.0f, 0.001f, 1000.0f, false, false},
+    {"Pad Button 2", kKey, "joystick 1 button 13", "", "", "", 0, 1000.0f, 0.001f, 1000.0f, false, false},
+    {"Pad Button 3", kKey, "joystick 1 button 15", "", "", "", 0, 1000.0f, 0.001f, 1000.0f, false, false},
+    {"Pad Button 4", kKey, "joystick 1 button 12", "", "", "", 0, 1000.0f, 0.001f, 1000.0f, false, false},
+    {"Pad Button 5", kKey, "joystick 1 button 8", "", "", "", 0, 1000.0f, 0.001f, 1000.0f, false, false},
+    {"Pad Button 6", kKey, "joystick 1 button 9", "", "", "", 0, 1000.0f, 0.001f, 1000.0f, false, false},
+    {"Pad Button 7", kKey, "joystick 1 button 10", "", "", "", 0, 1000.0f, 0.001f, 1000.0f, false, false},
+    {"Pad Button 8", kKey, "joystick 1 button 11", "", "", "", 0, 1000.0f, 0.001f, 1000.0f, false, false},
 };
 
 void AppendAxis(InputManager& manager, const AxisDefaults& defaults)

@@ -157,11 +157,13 @@ InputManager* GetInputManagerPtr();
 void MakeDefaultAxes(InputManager& manager);
 // Appends "Submit", "Submit", "Cancel" (also given to settings older than version 2).
 void AppendSubmitCancelAxes(InputManager& manager);
-// The game pad axes of joystick 1, for a desktop's scripted pads (unless an axis named "Pad Left X"
-// exists already): "Pad Left X", "Pad Left Y", "Pad Right X", "Pad Right Y" (joystick axes 0 to 3),
-// "Pad Left Trigger" (axis 4), "Pad Right Trigger" (axis 5, read inverted), "Pad DPad X", "Pad DPad Y"
-// (axes 6 and 7), and "Pad Button 0" to "Pad Button 9" (joystick 1's buttons 0 to 9, 1 while held).
-// Joystick axes pass their values unchanged: no dead zone, sensitivity 1.
+// The game pad axes, for a desktop's scripted pads (unless an axis named "Pad Left X" exists
+// already), over a game controller's axis and button numbers: "Pad Left X", "Pad Left Y", "Pad Right
+// X", "Pad Right Y" (joystick axes 0 to 3, the y axes read inverted), "Pad Left Trigger" (axis 10),
+// "Pad Right Trigger" (axis 11, read inverted), "Pad DPad X" (axes 5 and 7, the left one inverted),
+// "Pad DPad Y" (axes 4 and 6, the down one inverted), and "Pad Button 0" to "Pad Button 8" (joystick
+// 1's buttons 0, 14, 13, 15, 12, 8, 9, 10 and 11, 1 while held). Joystick axes pass their values
+// unchanged: no dead zone, sensitivity 1.
 void AppendPadAxes(InputManager& manager);
 
 // The screen height in pixels that flips the y of simulated GUI mouse events (GUI events count y

@@ -37,3 +37,26 @@ void JoystickNameRegistry::GetNames(dynamic_array<core::string>& out) const
     for (const Entry& entry : m_Entries)
         out.push_back(entry.connected ? entry.name : core::string());
 }
+
+namespace JoystickNameRegistryCpp
+{
+ControllerNamesQuery s_ControllerNames = nullptr;
+} // namespace JoystickNameRegistryCpp
+
+void SetControllerNamesQuery(ControllerNamesQuery query)
+{
+    JoystickNameRegistryCpp::s_ControllerNames = query;
+}
+
+void CollectJoystickNames(dynamic_array<core::string>& out)
+{
+    GetJoystickNameRegistry().GetNames(out);
+    if (JoystickNameRegistryCpp::s_ControllerNames == nullptr)
+        return;
+    dynamic_array<core::string> controllers(kMemTempAlloc);
+    JoystickNameRegistryCpp::s_ControllerNames(controllers);
+    while (out.size() < controllers.size())
+        out.push_back(core::string());
+    for (size_t i = 0; i < controllers.size(); ++i)
+        out[i] = controllers[i];
+}

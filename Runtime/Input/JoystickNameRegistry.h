@@ -34,3 +34,11 @@ private:
 };
 
 JoystickNameRegistry& GetJoystickNameRegistry();
+
+// The platform's game controllers own joystick numbers 1 to n, in the order of their list; the
+// platform layer installs the query of their names (null: none).
+using ControllerNamesQuery = void (*)(dynamic_array<core::string>& out);
+void SetControllerNamesQuery(ControllerNamesQuery query);
+// The engine's joystick names by position (joystick number minus 1): the controllers' names, then the
+// registry's names at the positions past them.
+void CollectJoystickNames(dynamic_array<core::string>& out);

@@ -79,6 +79,7 @@ void GCController::DisconnectAll()
 {
     while (!GCControllerCpp::List().empty())
         Disconnect(*GCControllerCpp::List().back());
+    GCControllerCpp::List().clear_dealloc();
 }
 
 void GCController::PressPause()

@@ -109,6 +109,8 @@ public:
                                  bool withMotion = false);
     // Leaves the list (later controllers move up), the disconnect notification is posted, then it is freed.
     static void Disconnect(GCController& controller);
+    // Every controller leaves, and the list gives its memory back: the host's shut-down calls it while
+    // the memory manager still serves that memory (it ignores releases after its own shutdown).
     static void DisconnectAll();
     // The pause button: calls the pause handler, when one is set.
     void PressPause();

@@ -332,8 +332,8 @@ bool FollowsTheTouchsLife(const TouchScriptEvent& event, core::hash_set<uint32_t
 } // namespace TouchScriptCpp
 
 const char* const kPadControlNames[kPadControlCount] = {
-    "leftx",  "lefty",   "rightx",  "righty",  "lefttrigger", "righttrigger", "dpadx",   "dpady",   "button0",
-    "button1", "button2", "button3", "button4", "button5",     "button6",      "button7", "button8", "button9"};
+    "leftx",   "lefty",   "rightx",  "righty",  "lefttrigger", "righttrigger", "dpadx",   "dpady",  "button0",
+    "button1", "button2", "button3", "button4", "button5",     "button6",      "button7", "button8"};
 
 bool ParseTouchScript(const char* text, size_t size, const char* sourceName, dynamic_array<TouchScriptEvent>& out)
 {

@@ -42,7 +42,8 @@ enum class KeyboardAction : uint8_t
 // The longest text one keyboard line types, in bytes.
 constexpr size_t kKeyboardLineTextCapacity = 64;
 
-// The pad record's controls, in the order of their names (kPadControlNames).
+// The pad record's controls, in the order of their names (kPadControlNames): each names one element of
+// the game controller a pad line drives (the shell's mapping: Classes/README.md).
 enum class PadControl : uint8_t
 {
     LeftStickX,
@@ -53,11 +54,11 @@ enum class PadControl : uint8_t
     RightTrigger,
     DPadX,
     DPadY,
-    Button0, // Button0 + n is button n, up to 9
+    Button0, // Button0 + n is button n, up to 8
 };
-constexpr int32_t kPadControlCount = 18;
+constexpr int32_t kPadControlCount = 17;
 constexpr int32_t kPadCount = 4;
-// Controller lines name the game controllers 0 to 3, as pad lines the pads.
+// Controller lines and pad lines name the game controllers 0 to 3 (pad n is controller n).
 constexpr int32_t kControllerCount = 4;
 // A motion line's numbers: gravity, user acceleration and rotation rate, three each.
 constexpr int32_t kMotionValueCount = 9;

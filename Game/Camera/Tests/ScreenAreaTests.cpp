@@ -3,15 +3,14 @@
 // resizes it within its limits, saves or discards it, and hears the pad through the input layer.
 #include "Game/Camera/ScreenArea.h"
 #include "Game/Camera/ScreenAreaCalibration.h"
+#include "Classes/iPhone_Sensors.h"
 #include "Game/Tests/InputSceneFixture.h"
 #include "Game/Tests/MenuSceneFixture.h"
 #include "PlatformDependent/PlatformInput/PlatformInput.h"
-#include "PlatformDependent/PlatformInput/ScriptedInputDelivery.h"
 #include "PlatformDependent/iPhonePlayer/TouchInput.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/TagManager.h"
-#include "Runtime/Input/JoystickNameRegistry.h"
 #include "ScriptAPI/Core/Camera.h"
 #include "ScriptAPI/Core/PlayerPrefs.h"
 #include "StandIns/ScriptRuntime/Heap.h"
@@ -329,7 +328,7 @@ public:
     }
     void TearDown() override
     {
-        GetJoystickNameRegistry().SetConnected("Scripted pad 1", false);
+        ResetSensorsAndControllers();
         StopInput();
         SetTouchScreenGeometry(1.0f, 1.0f, 1.0f, 1.0f);
         InputSceneFixture::TearDown();
@@ -358,8 +357,9 @@ TEST_F(ScreenAreaInputTest, WithTheDesktopSwitchOnATouchScriptsPadLinesMoveTheAr
     float xWhileHeld = 0.0f;
     for (int frame = 0; frame < 30; ++frame)
     {
-        script.DeliverUntil(frame * 0.02 + 1e-6, GetScriptedInputDeliveries());
+        script.DeliverUntil(frame * 0.02 + 1e-6, Deliveries());
         ProcessTouchesForFrame();
+        UpdateGameControllers();
         RunFrame();
         if (frame == 12)
             xWhileHeld = calibration->area.get_x();

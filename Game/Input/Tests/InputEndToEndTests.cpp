@@ -1,13 +1,12 @@
 // One touch script of touch, key, mouse and pad lines played through the shell's deliveries in stepped
 // frames: on a desktop the lines reach the active receiver through the engine's input and the
 // input-state layer, each handler reporting its device; on a device only the touch reaches Input.
+#include "Classes/iPhone_Sensors.h"
 #include "Game/Tests/InputSceneFixture.h"
 
 #include "Libraries/AudioToolkit/Input/KeyboardAndMouseSampler.h"
 #include "PlatformDependent/PlatformInput/PlatformInput.h"
-#include "PlatformDependent/PlatformInput/ScriptedInputDelivery.h"
 #include "PlatformDependent/iPhonePlayer/TouchInput.h"
-#include "Runtime/Input/JoystickNameRegistry.h"
 #include "ScriptAPI/Core/Input.h"
 
 #include <algorithm>
@@ -45,7 +44,7 @@ public:
     }
     void TearDown() override
     {
-        GetJoystickNameRegistry().SetConnected("Scripted pad 1", false);
+        ResetSensorsAndControllers();
         StopInput();
         SetTouchScreenGeometry(1.0f, 1.0f, 1.0f, 1.0f);
         InputSceneFixture::TearDown();
@@ -59,8 +58,9 @@ public:
         Lines heard;
         for (int frame = 0; frame < 40; ++frame)
         {
-            script.DeliverUntil(frame * 0.02 + 1e-6, GetScriptedInputDeliveries());
+            script.DeliverUntil(frame * 0.02 + 1e-6, Deliveries());
             ProcessTouchesForFrame();
+            UpdateGameControllers();
             RunFrame();
             m_MaxTouches = std::max(m_MaxTouches, Input::get_touchCount());
             m_SawSpace = m_SawSpace || Input::GetKey(QuarnEngine::KeyCode::Space);

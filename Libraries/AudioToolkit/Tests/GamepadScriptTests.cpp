@@ -1,6 +1,8 @@
-// The game pad category driven as a player drives it: a touch script's pad lines reach the joystick
-// provider through the engine's pad axes, and the manager turns them into each player's events. Also the
+// The game pad category driven as a player drives it: a touch script's pad lines set the shell's game
+// controllers, whose frame's reading reaches the joystick provider through the engine's pad axes, and
+// the manager turns them into each player's events. Also the
 // provider's initialisation, a parked set of the wrong kind, and the developer rows' labels.
+#include "Classes/iPhone_Sensors.h"
 #include "Libraries/AudioToolkit/Tests/InputLayerFixture.h"
 #include "Libraries/Diagnostics/DebugGui/DebugGuiScale.h"
 #include "Libraries/Diagnostics/DebugGui/Tests/GuiTestScreen.h"
@@ -29,10 +31,12 @@ public:
     void SetUp() override
     {
         InputLayerFixture::SetUp();
-        // Pad n is the joystick named "Scripted pad n+1", and the pad axes read joystick 1: the script's
-        // pad 0 must be the first name this process registered.
-        ASSERT_EQ(GetJoystickNameRegistry().GetJoystickIndex("Scripted pad 1"), 0);
-        GetJoystickNameRegistry().SetConnected("Scripted pad 1", false); // named by the script's first line
+        // Pad n is controller n, whose joystick number is its place among the connected controllers:
+        // no other joystick may be named, or it would count as a player.
+        dynamic_array<core::string> names(kMemTempAlloc);
+        CollectJoystickNames(names);
+        for (const core::string& name : names)
+            ASSERT_STREQ(name.c_str(), "");
         m_Joysticks =
             Ref<JoystickGamepadStateProvider>(ScriptRuntime::Cast<JoystickGamepadStateProvider>(m_Gamepads->provider));
         m_Joysticks->maxPlayers = 2;
@@ -45,20 +49,15 @@ public:
     }
     void TearDown() override
     {
-        JoystickNameRegistry& names = GetJoystickNameRegistry();
-        names.SetConnected("Scripted pad 1", false);
-        names.SetConnected("Scripted pad 2", false);
-        for (int32_t axis = 0; axis < 8; ++axis)
-            m_Input->SetJoystickPosition(1, axis, 0.0f);
-        for (int32_t button = 0; button < 10; ++button)
-            m_Input->SetKeyState(GetJoystickButtonKey(1, button), false);
+        ResetSensorsAndControllers();
+        m_Input->ResetInputAxes();
         m_Joysticks = nullptr;
         InputLayerFixture::TearDown();
     }
-    // One frame of the layer: the script's lines (each "pad ..." without its time) delivered, the input
-    // manager's axes updated, the provider's step, then the manager's, and the input manager's end of the
-    // frame (a key's down-this-frame mark counts as held until then); what the handlers, the change
-    // listeners and the recording listener heard, in that order.
+    // One frame of the layer: the script's lines (each "pad ..." without its time) delivered as the
+    // shell delivers them, the controllers read, the input manager's axes updated, the provider's step, then the
+    // manager's, and the input manager's end of the frame (a key's down-this-frame mark counts as held until then);
+    // what the handlers, the change listeners and the recording listener heard, in that order.
     Lines Frame(const std::vector<std::string>& lines)
     {
         std::string script;
@@ -66,7 +65,10 @@ public:
             script += "0 " + line + "\n";
         TouchScriptPlayer player;
         EXPECT_TRUE(player.LoadText(script.data(), script.size(), "pads.touches"));
-        player.DeliverUntil(1.0, GetScriptedInputDeliveries());
+        TouchScriptDeliveries deliveries = GetScriptedInputDeliveries();
+        AddScriptedSensorDeliveries(deliveries);
+        player.DeliverUntil(1.0, deliveries);
+        UpdateGameControllers();
         m_Input->UpdateAxes(0.02f);
         m_Joysticks->Update();
         m_Gamepads->Update();
@@ -103,7 +105,8 @@ TEST_F(GamepadScriptTest, PadLinesReachEachPlayersEventsFrameByFrame)
         std::vector<std::string> lines;
         Lines heard;
     };
-    // Both named pads read the same pad axes (joystick 1's): the axes, not the slot, give the values.
+    // Both named pads read the same pad axes (the sticks and triggers over all joysticks, joystick 1's
+    // buttons): the axes, not the slot, give the values.
     const Step steps[] = {
         {"pad 0 attached at rest", {"pad 0 leftx 0"}, {"connected 1", "notified"}},
         {"pad 1 attached for player 2, the stick at (0.3, 0)",

@@ -219,29 +219,35 @@ TEST_F(InputLayerTest, GamepadManagerReportsConnectionRestAndPhasesFrameByFrame)
 TEST_F(InputLayerTest, JoystickProviderFillsPlayerOneFromThePadAxesOfTheFirstNamedJoystick)
 {
     AppendPadAxes(*m_Input);
-    GetJoystickNameRegistry().GetJoystickIndex("Scripted pad 1");
-    GetJoystickNameRegistry().SetConnected("Scripted pad 1", true); // again, when an earlier test disconnected it
+    GetJoystickNameRegistry().GetJoystickIndex("Test pad");
+    GetJoystickNameRegistry().SetConnected("Test pad", true); // again, when an earlier test disconnected it
     struct Axis
     {
         int32_t axis;
         float value;
     };
-    for (const Axis& set : {Axis{0, -0.25f}, Axis{1, 1.0f}, Axis{4, 1.5f}, Axis{5, 0.4f}, Axis{6, -1.0f}, Axis{7, 0.0f}})
+    // A game controller's numbers: the left stick's y pointing down, the triggers on 10 and 11, the d-pad's
+    // up, right, down and left values on 4 to 7.
+    for (const Axis& set : {Axis{0, -0.25f}, Axis{1, -1.0f}, Axis{10, 1.5f}, Axis{11, 0.4f}, Axis{7, 1.0f},
+                            Axis{4, 0.0f}, Axis{5, 0.0f}, Axis{6, 0.0f}})
         m_Input->SetJoystickPosition(1, set.axis, set.value);
-    m_Input->SetKeyState(GetJoystickButtonKey(1, 8), true);
+    m_Input->SetKeyState(GetJoystickButtonKey(1, 11), true); // the right trigger's button: pad button 8
     m_Input->UpdateAxes(0.02f);
     m_Gamepads->provider->Update();
     const GamepadState state = m_Gamepads->GetState(1);
     EXPECT_TRUE(state.IsConnected);
     EXPECT_EQ(state.Sticks.Left.X, -0.25f);
-    EXPECT_EQ(state.Sticks.Left.Y, 1.0f);
+    EXPECT_EQ(state.Sticks.Left.Y, 1.0f) << "read inverted: up positive";
     EXPECT_EQ(state.Triggers.Left, 1.0f) << "clamped";
     EXPECT_EQ(state.Triggers.Right, 0.4f) << "the inverted axis negated back";
     EXPECT_TRUE(state.DPad.Left);
     EXPECT_FALSE(state.DPad.Right || state.DPad.Up || state.DPad.Down);
     EXPECT_TRUE(state.Buttons.Button8);
     EXPECT_FALSE(state.Buttons.Button6);
-    GetJoystickNameRegistry().SetConnected("Scripted pad 1", false);
+    m_Input->SetKeyState(GetJoystickButtonKey(1, 11), false);
+    for (const Axis& set : {Axis{0, 0.0f}, Axis{1, 0.0f}, Axis{10, 0.0f}, Axis{11, 0.0f}, Axis{7, 0.0f}})
+        m_Input->SetJoystickPosition(1, set.axis, set.value);
+    GetJoystickNameRegistry().SetConnected("Test pad", false);
 }
 
 TEST(GamepadState, StickValuesCompareExactlyAndHashByTheirTruncatedProduct)

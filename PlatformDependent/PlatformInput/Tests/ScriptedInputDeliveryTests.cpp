@@ -1,6 +1,8 @@
 // A touch script's mouse, key and pad lines reach the input manager only on a desktop (the device
-// profile's switch): the pointer, wheel and mouse buttons, key codes, and the pad's joystick axes and
-// buttons as the input manager's pad axes read them.
+// profile's switch): the pointer, wheel and mouse buttons, key codes, and, through the shell's game
+// controller that the pad drives, the pad's joystick axes and buttons as the input manager's pad axes
+// read them.
+#include "Classes/iPhone_Sensors.h"
 #include "PlatformDependent/PlatformInput/PlatformInput.h"
 #include "PlatformDependent/PlatformInput/ScriptedInputDelivery.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -30,6 +32,7 @@ protected:
     }
     void TearDown() override
     {
+        ResetSensorsAndControllers();
         StopInput();
         DestroySingleObject(m_Input);
         GetGUIEventManager().Clear();
@@ -46,7 +49,11 @@ protected:
     {
         TouchScriptPlayer player;
         ASSERT_TRUE(player.LoadText(script.data(), script.size(), "desk.touches"));
-        player.DeliverUntil(1e9, GetScriptedInputDeliveries());
+        TouchScriptDeliveries deliveries = GetScriptedInputDeliveries();
+        EXPECT_EQ(deliveries.pad, nullptr) << "pads are the shell's controllers";
+        AddScriptedSensorDeliveries(deliveries);
+        player.DeliverUntil(1e9, deliveries);
+        UpdateGameControllers();
         m_Input->UpdateAxes(0.1f);
     }
     InputManager* m_Input = nullptr;
@@ -70,7 +77,10 @@ TEST_F(ScriptedInputDeliveryTest, DesktopLinesReachTheMouseKeysAndPadAxesWhenThe
     EXPECT_FALSE(m_Input->GetMouseButton(1));
     EXPECT_TRUE(m_Input->GetMouseButton(2));
     EXPECT_TRUE(m_Input->GetKey(97));
-    EXPECT_EQ(GetJoystickNameRegistry().GetOrAddIndex("Scripted pad 1", false) + 1, 1) << "pad 0 is joystick 1";
+    dynamic_array<core::string> names(kMemTempAlloc);
+    CollectJoystickNames(names);
+    ASSERT_FALSE(names.empty());
+    EXPECT_STREQ(names[0].c_str(), "[extended,wireless] joystick 1 by Scripted") << "pad 0 is joystick 1";
     EXPECT_EQ(m_Input->GetAxisRaw("Pad Left X"), -0.5f);
     EXPECT_EQ(m_Input->GetAxisRaw("Pad Right Trigger"), -0.25f) << "read inverted";
     EXPECT_EQ(m_Input->GetAxisRaw("Pad Button 3"), 1.0f);
@@ -86,6 +96,10 @@ TEST_F(ScriptedInputDeliveryTest, OnlyTouchesReachTheEngineWhenTheSwitchIsOff)
     EXPECT_FALSE(m_Input->GetMouseButton(0));
     EXPECT_FALSE(m_Input->GetKey(97));
     EXPECT_EQ(m_Input->GetAxisRaw("Pad Left X"), 0.0f) << "no pad axes were added";
+    dynamic_array<core::string> names(kMemTempAlloc);
+    CollectJoystickNames(names);
+    for (const core::string& name : names)
+        EXPECT_STREQ(name.c_str(), "") << "no pad connected";
     ProcessTouchesForFrame();
     EXPECT_EQ(GetTouchCount(), 1u);
 }

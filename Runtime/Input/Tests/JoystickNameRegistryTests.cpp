@@ -43,6 +43,41 @@ TEST(JoystickNameRegistry, ExistsAsARuntimeStaticOfTheInputModule)
     EXPECT_EQ(GetJoystickNameRegistry().GetOrAddIndex("a device only this test names", false), index);
 }
 
+namespace JoystickNameRegistryTests
+{
+size_t g_ControllerCount = 0;
+void TwoControllers(dynamic_array<core::string>& out)
+{
+    out.clear();
+    for (size_t i = 0; i < g_ControllerCount; ++i)
+        out.push_back(core::string(i == 0 ? "first controller" : "second controller"));
+}
+} // namespace JoystickNameRegistryTests
+
+TEST(JoystickNameRegistry, ThePlatformsControllersNameTheFirstJoysticksAndTheRegistryTheRest)
+{
+    using namespace JoystickNameRegistryTests;
+    dynamic_array<core::string> registered(kMemTempAlloc);
+    GetJoystickNameRegistry().GetNames(registered);
+    dynamic_array<core::string> names(kMemTempAlloc);
+    CollectJoystickNames(names);
+    ASSERT_EQ(names.size(), registered.size()) << "no query: the registry's names";
+
+    SetControllerNamesQuery(&TwoControllers);
+    g_ControllerCount = 2;
+    CollectJoystickNames(names);
+    ASSERT_EQ(names.size(), registered.size() > 2 ? registered.size() : 2u) << "the list grows to the controllers";
+    EXPECT_STREQ(names[0].c_str(), "first controller");
+    EXPECT_STREQ(names[1].c_str(), "second controller");
+    for (size_t i = 2; i < names.size(); ++i)
+        EXPECT_STREQ(names[i].c_str(), registered[i].c_str());
+
+    g_ControllerCount = 0;
+    CollectJoystickNames(names);
+    EXPECT_EQ(names.size(), registered.size()) << "no controllers connected: the registry's names";
+    SetControllerNamesQuery(nullptr);
+}
+
 TEST(GUIEventManager, QueuesEventsInOrderAndDropsThoseTheGUINeverSees)
 {
     GUIEventManager queue(kMemManager);

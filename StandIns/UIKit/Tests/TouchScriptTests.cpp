@@ -124,7 +124,7 @@ TEST(TouchScript, RefusesTheWholeScriptAndNamesTheLineWhenALineDoesNotRead)
         {"0.2 pad 0 stick 0", "unknown pad control"},
         {"0.2 pad 0 leftx 1.5", "stick's or d-pad's value"},
         {"0.2 pad 0 righttrigger -0.5", "trigger's value"},
-        {"0.2 pad 0 button10 1", "unknown pad control"},
+        {"0.2 pad 0 button9 1", "unknown pad control"},
         {"0.2 pad 0 button3 2", "button's value"},
         {"0.2 pad 0 dpadx", "expected"},
         {"0.2 orient 0", "orientation is not one of 1 to 6"},
@@ -292,7 +292,7 @@ TEST(TouchScript, DeliversMouseKeyAndPadLinesInFileOrderEachToItsCallback)
                                "0.0 1 1 7 7\n"
                                "0.1 key 273 down\n"
                                "0.1 pad 3 righttrigger 0.5\n"
-                               "0.1 pad 0 button9 1\n"
+                               "0.1 pad 0 button8 1\n"
                                "0.2 1 3 7 7\n"
                                "0.2 key 273 up\n";
     TouchScriptPlayer player;
@@ -302,7 +302,7 @@ TEST(TouchScript, DeliversMouseKeyAndPadLinesInFileOrderEachToItsCallback)
     TouchScriptDeliveries deliveries{&NoteTouches, &NoteMouse, &NoteKey, &NotePad};
     EXPECT_EQ(player.DeliverUntil(0.1, deliveries), 7u);
     EXPECT_EQ(s_Delivered, (std::vector<std::string>{"touches 1/0 2/0 of 2", "mouse 100,50 L-M -3", "touches 1/1 of 2",
-                                                     "key 273 down", "pad 3 righttrigger 5", "pad 0 button9 10"}));
+                                                     "key 273 down", "pad 3 righttrigger 5", "pad 0 button8 10"}));
     s_Delivered.clear();
     EXPECT_EQ(player.DeliverUntil(1.0, TouchScriptDeliveries{&NoteTouches}), 2u) << "a kind without a callback is skipped";
     EXPECT_EQ(s_Delivered, (std::vector<std::string>{"touches 1/3 of 2"}));
