@@ -1,5 +1,6 @@
 #include "Modules/ParticleSystem/ParticleSystemModule.h"
 
+#include "Modules/ParticleSystem/ParticleSystemPropertyBinding.h"
 #include "Modules/ParticleSystem/Public/ParticleSystem.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Utilities/ModuleRegistry.h"
@@ -19,6 +20,7 @@ void Load()
     s_Loaded = true;
     void* memory = QUARN_MALLOC_ALIGNED(kMemParticles, sizeof(ParticlesModule), 16);
     s_Module = new (memory) ParticlesModule();
+    ParticleSystemPropertyBindings::Create();
 }
 
 void Unload()
@@ -26,6 +28,7 @@ void Unload()
     if (!s_Loaded)
         return;
     s_Loaded = false;
+    ParticleSystemPropertyBindings::Destroy();
     s_Module->~ParticlesModule();
     QUARN_FREE(kMemParticles, s_Module);
     s_Module = nullptr;

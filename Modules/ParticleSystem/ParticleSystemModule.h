@@ -1,7 +1,8 @@
 #pragma once
 // The particle system module: the collision result cache, the pre-mapped geometry buffer pools, the
 // twist angle the renderer uses, and the module object through which other areas reach the
-// particle systems. Loading publishes the module object; unloading withdraws it. Main thread.
+// particle systems. Loading publishes the module object and, with an animation module, the particle
+// systems' animation binding; unloading withdraws both. Main thread.
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>

@@ -6,6 +6,7 @@
 #include "Modules/Animation/AnimationModule.h"
 #include "Modules/Animation/Tests/AnimationClipTestSupport.h"
 #include "Modules/Animation/Tests/AnimationTestScripts.h"
+#include "Modules/ParticleSystem/ParticleSystemPropertyBinding.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/Transform/RectTransformPropertyBinding.h"
 #include "Startup/EngineStartup.h"
@@ -39,11 +40,13 @@ public:
         // The engine starts its modules before the class initialisers; here the initialisers ran
         // first and found no animation module, so their bindings register now.
         RectTransformPropertyBinding::Create();
+        ParticleSystemPropertyBindings::Create();
         RegisterMonoBehaviourAnimationBinding();
     }
     void TearDown() override
     {
         UnregisterMonoBehaviourAnimationBinding();
+        ParticleSystemPropertyBindings::Destroy();
         RectTransformPropertyBinding::Destroy();
         CleanupModules();
     }

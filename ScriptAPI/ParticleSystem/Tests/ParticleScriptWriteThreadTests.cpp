@@ -1,7 +1,9 @@
 // Script writes while a system's update job runs on a job worker: the job is held inside its update until
 // another thread lets it go, and reads the settings the writes change once it goes on. Each script
 // setter and operation finishes the job before it writes (the job has ended when the call returns, and a
-// ThreadSanitizer build sees every read of the job ordered before the write).
+// ThreadSanitizer build sees every read of the job ordered before the write). Animated writes through the
+// particle systems' animation binding wait the same way.
+#include "Modules/ParticleSystem/ParticleSystemPropertyBinding.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Misc/Tests/LoopTestManagers.h"
 #include "ScriptAPI/ParticleSystem/Tests/ParticleSystemScriptFixture.h"
@@ -122,5 +124,46 @@ TEST_F(ParticleScriptWriteOnWorkers, EveryWriteWaitsForTheRunningUpdateJob)
         ::ParticleSystem::EndUpdateAll();
     }
     EXPECT_GT(s_Seen.load(), 0.0f);
+}
+
+TEST_F(ParticleScriptWriteOnWorkers, AnimatedWritesWaitForTheRunningUpdateJob)
+{
+    ::ParticleSystem* native = nullptr;
+    ScriptRuntime::Ref<ScriptParticles> system = MakeEffect(native)->GetComponent<ScriptParticles>();
+    const ParticleSystemPropertyBinding binding;
+    const std::pair<const char*, float> writes[] = {
+        {"looping", 0.0f},
+        {"simulationSpeed", 1.5f},
+        {"startDelay", 0.0f},
+        {"InitialModule.startLifetime.scalar", 2.0f},
+        {"InitialModule.startSpeed.scalar", 3.0f},
+        {"InitialModule.startColor.maxColor.r", 0.5f},
+        {"InitialModule.gravityModifier.scalar", 0.5f},
+        {"EmissionModule.enabled", 1.0f},
+        {"EmissionModule.rateOverTime.scalar", 4.0f},
+        {"EmissionModule.rateOverDistance.scalar", 2.0f},
+        {"ColorModule.gradient.maxColor.g", 0.25f},
+    };
+    system->Play();
+    for (const auto& [name, value] : writes)
+    {
+        SCOPED_TRACE(name);
+        const int32_t index = binding.FindAttribute(name, false);
+        ASSERT_GE(index, 0);
+        s_Entered = false;
+        s_Release = false;
+        s_Finished = false;
+        ::ParticleSystem::BeginUpdateAll();
+        ASSERT_TRUE(native->IsJobPending());
+        while (!s_Entered.load())
+            std::this_thread::yield();
+        std::thread releaser([] { s_Release.store(true); });
+        binding.SetFloatValue(*native, index, value);
+        EXPECT_TRUE(s_Finished.load()) << "the job had ended before the write";
+        EXPECT_FALSE(native->IsJobPending());
+        EXPECT_FLOAT_EQ(binding.GetFloatValue(*native, index), value);
+        releaser.join();
+        ::ParticleSystem::EndUpdateAll();
+    }
 }
 } // namespace ParticleScriptWriteThreadTests
