@@ -111,10 +111,11 @@ std::string DownloadHandler::CharsetOf(const std::string& contentType)
         return {};
     std::string_view value(contentType);
     value.remove_prefix(equals + 1);
+    // Cut at the next parameter before trimming, so a quoted value followed by others loses both quotes.
+    value = value.substr(0, value.find(';'));
     value = DownloadHandlerCpp::Trim(value, " \t\r\n");
     value = DownloadHandlerCpp::Trim(value, "'\"");
-    value = DownloadHandlerCpp::Trim(value, " \t\r\n");
-    return std::string(value.substr(0, value.find(';')));
+    return std::string(DownloadHandlerCpp::Trim(value, " \t\r\n"));
 }
 
 bool DownloadHandler::ReceiveData(ScriptRuntime::Ref<System::Array<uint8_t>> data, int32_t dataLength)
