@@ -12,7 +12,10 @@ namespace QuarnEngineInternal
 {
 namespace WebRequestUtilsCpp
 {
-constexpr const char* kDomainPattern = "^[A-Za-z0-9-]+(\\.[A-Za-z0-9-]+)+(:[0-9]+)?([/?#].*)?$";
+constexpr const char* kDomainPattern = "^[A-Za-z0-9-]+(\\.[A-Za-z0-9-]+)+(:[0-9]+)?$";
+// The longest host name with a port: a longer first part is no host name, and the matcher's recursion
+// stays short.
+constexpr size_t kLongestHostAndPort = 253 + 6;
 // The scheme of URLs that point into an archive file ("jar:file:///game.apk!/assets/x").
 constexpr std::string_view kArchiveScheme = "jar";
 
@@ -177,6 +180,10 @@ std::string AbsolutePath(const Uri& uri)
         return "/";
     if (!uri.hasAuthority)
         return path;
+    // A leading "/." keeps a path starting with "//" from reading as an authority; the dot goes with
+    // the other dot segments.
+    if (path.front() == '/')
+        path.insert(0, "/.");
     const core::string resolved = ResolveUrlReference(core::string("x://h", kMemString),
                                                       core::string(path.data(), path.size(), kMemString));
     return std::string(resolved.c_str() + 5);
@@ -297,7 +304,8 @@ ScriptRuntime::Ref<System::String> WebRequestUtils::MakeInitialUrl(ScriptRuntime
         uri = resolve(t, error);
         schemeAdded = true;
     }
-    if (!uri && DomainRegex()->IsMatch(System::String::FromUtf8(t)))
+    const std::string hostPart = t.substr(0, t.find_first_of("/?#"));
+    if (!uri && hostPart.size() <= kLongestHostAndPort && DomainRegex()->IsMatch(System::String::FromUtf8(hostPart)))
     {
         t = local->scheme + "://" + t;
         schemeAdded = true;

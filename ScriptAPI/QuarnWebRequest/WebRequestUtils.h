@@ -30,8 +30,8 @@ public:
     // The local base of relative request URLs.
     SCRIPT_HIDDEN static constexpr const char* kLocalBase = "http://localhost/";
 
-    // A URL that starts with a dotted host name (an optional port, then a path, query or the end) and
-    // names no scheme.
+    // The part of a URL before its first '/', '?' or '#' when that is a dotted host name with an
+    // optional port (so the URL names no scheme).
     static inline ScriptRuntime::Ref<System::Text::RegularExpressions::Regex> domainRegex;
 };
 } // namespace QuarnEngineInternal
