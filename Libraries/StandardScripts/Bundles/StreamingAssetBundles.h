@@ -45,6 +45,25 @@ public:
     Ref<System::Collections::Generic::HashSet<System::String>> m_FailedAssets;
 };
 
+// One asset load that waits for its bundle first; its body is an instance coroutine, the form clang
+// compiles under the sanitizers' function-type check.
+class BundleAssetLoad final : public System::Object
+{
+    SCRIPT_CLASS(BundleAssetLoad, System::Object)
+
+public:
+    template <class T> using Ref = ScriptRuntime::Ref<T>;
+    template <class T> using Task = System::Threading::Tasks::Task<T>;
+
+    template <class T> SCRIPT_HIDDEN Ref<Task<T>> Run(Ref<Task<LoadedBundle>> bundleTask, Ref<System::String> assetName)
+    {
+        Ref<BundleAssetLoad> self(this);
+        Ref<LoadedBundle> bundle = co_await bundleTask;
+        Ref<T> asset = co_await bundle->LoadAssetAsync<T>(assetName);
+        co_return asset;
+    }
+};
+
 class StreamingAssetBundles final : public System::Object
 {
     SCRIPT_CLASS(StreamingAssetBundles, System::Object)
@@ -58,11 +77,7 @@ public:
 
     // The named asset of the named bundle, loading the bundle first unless a task of it exists.
     template <class T>
-    SCRIPT_HIDDEN static Ref<Task<T>> LoadAssetAsync(Ref<System::String> bundleName, Ref<System::String> assetName)
-    {
-        Ref<LoadedBundle> bundle = co_await BundleTask(bundleName);
-        co_return co_await bundle->LoadAssetAsync<T>(assetName);
-    }
+    SCRIPT_HIDDEN static Ref<Task<T>> LoadAssetAsync(Ref<System::String> bundleName, Ref<System::String> assetName);
     // The shared task of the named bundle, started on the first request.
     static Ref<Task<LoadedBundle>> BundleTask(Ref<System::String> bundleName);
     // One load of the named bundle, logged; its LoadedBundle holds null when it failed.
@@ -75,4 +90,10 @@ public:
     // The load task of every bundle asked for, by name (ordinal).
     static inline Ref<System::Collections::Generic::Dictionary<System::String, Task<LoadedBundle>>> BundleTasks;
 };
+template <class T>
+ScriptRuntime::Ref<System::Threading::Tasks::Task<T>>
+StreamingAssetBundles::LoadAssetAsync(Ref<System::String> bundleName, Ref<System::String> assetName)
+{
+    return ScriptRuntime::New<BundleAssetLoad>()->Run<T>(BundleTask(bundleName), assetName);
+}
 } // namespace Ostrevan
