@@ -117,7 +117,7 @@ ScriptRuntime::Ref<System::Array<uint8_t>> WWW::get_bytes()
 
 ScriptRuntime::Ref<AssetBundle> WWW::get_assetBundle()
 {
-    if (QuarnEngine::Object::op_Implicit(bundle))
+    if (bundle)
         return bundle;
     if (!WaitUntilDoneIfPossible() || request->get_isNetworkError())
         return nullptr;

@@ -9,7 +9,11 @@
 // so later requests for it give null at once. Main thread.
 #include "ScriptAPI/AssetBundle/AssetBundle.h"
 #include "ScriptAPI/Core/Object.h"
+#include "StandIns/ScriptRuntime/Dictionary.h"
+#include "StandIns/ScriptRuntime/HashSet.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
+#include "StandIns/ScriptRuntime/SystemType.h"
+#include "StandIns/ScriptRuntime/Task.h"
 
 namespace Ostrevan
 {
