@@ -1,5 +1,5 @@
 #pragma once
-// Asset bundles shipped in the streaming-assets folder ("<streamingAssetsPath>/Bundles/<name>"), loaded
+// Asset bundles shipped in the streaming-assets folder ("<streamingAssetsPath>/<name>"), loaded
 // as tasks that continue on the main thread. Each bundle loads at most once per process: its task is
 // kept by name (entries are never removed), so later and concurrent requests share it; a bundle that
 // fails to load is kept too, as a LoadedBundle with a null Bundle (its asset requests then fault with
@@ -89,7 +89,7 @@ public:
     // The file load itself: the bundle, or null.
     static Ref<Task<QuarnEngine::AssetBundle>> LoadBundleFileAsync(Ref<System::String> bundleName);
 
-    SCRIPT_HIDDEN static constexpr const char* kFolderSuffix = "/Bundles/";
+    SCRIPT_HIDDEN static constexpr const char* kFolderSuffix = "/";
 
     // The load task of every bundle asked for, by name (ordinal).
     static inline Ref<System::Collections::Generic::Dictionary<System::String, Task<LoadedBundle>>> BundleTasks;

@@ -68,7 +68,7 @@ protected:
         ApplicationFolderPaths folders;
         folders.bundlePath = application.c_str();
         SetApplicationFolders(folders);
-        const std::string bundles = application + "/Data/Raw/Bundles";
+        const std::string bundles = application + "/Data/Raw";
         ASSERT_TRUE(CreateDirectoryRecursive(bundles.c_str()));
         // A bundle "props" holding a crate prefab, in the streaming-assets folder.
         ::GameObject* crate = &MakeGameObject("Crate");
@@ -117,7 +117,7 @@ protected:
 
 TEST_F(StreamingAssetBundlesTest, TwoRequestsInOneFrameShareOneBundleLoadAndGetTheOneAsset)
 {
-    EXPECT_EQ(StreamingAssetBundles::get_BasePath()->ToUtf8(), (m_Folder / "Application") + "/Data/Raw/Bundles/");
+    EXPECT_EQ(StreamingAssetBundles::get_BasePath()->ToUtf8(), (m_Folder / "Application") + "/Data/Raw/");
     Ref<Task<QuarnEngine::GameObject>> first =
         StreamingAssetBundles::LoadAssetAsync<QuarnEngine::GameObject>(Text("props"), Text("Crate"));
     Ref<Task<QuarnEngine::GameObject>> second =
