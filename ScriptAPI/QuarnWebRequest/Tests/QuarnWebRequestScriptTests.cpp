@@ -251,6 +251,27 @@ TEST_F(QuarnWebRequestCoroutineTest, CoroutineResumesWithTheFileWhenItYieldsTheS
     EXPECT_TRUE(m_Log.GetEntries().empty()) << m_Log.GetConsoleText().c_str();
 }
 
+TEST_F(QuarnWebRequestCoroutineTest, CoroutineYieldingAWWWResumesOnceItIsDone)
+{
+    ASSERT_TRUE(FileSystemTestSupport::WriteWholeFile(m_Folder / "deck.txt", "truss"));
+    GameObject& gameObject = MakeGameObject("WwwFetcher");
+    Ref<QuarnWebRequestTestScripts::WwwFetcher> fetcher =
+        WrapperOf<QuarnEngine::GameObject>(&gameObject)->AddComponent<QuarnWebRequestTestScripts::WwwFetcher>();
+    ASSERT_FALSE(fetcher.IsNull());
+    fetcher->url = Text(FileUrl("deck.txt"));
+    constexpr int kFrameLimit = 200000;
+    for (int frame = 0; frame < kFrameLimit && !fetcher->m_Finished; ++frame)
+    {
+        std::this_thread::yield();
+        RunFrame();
+    }
+    ASSERT_TRUE(fetcher->m_Finished);
+    EXPECT_TRUE(fetcher->m_DoneWhenResumed);
+    EXPECT_EQ(fetcher->m_Progress, 1.0f);
+    EXPECT_EQ(Utf8(fetcher->m_Text), "truss");
+    EXPECT_TRUE(m_Log.GetEntries().empty()) << m_Log.GetConsoleText().c_str();
+}
+
 // The loopback server sends each body in kPieces pieces, holding every piece after the first until the
 // test releases it, one each time the script's poll saw the download progress rise.
 class QuarnWebRequestProgressTest : public QuarnWebRequestCoroutineTest
