@@ -22,10 +22,10 @@ inline constexpr const char* kQuarnWebRequestScriptingClassesAssembly = "QuarnEn
 
 inline constexpr QuarnWebRequestScriptingClassRow kQuarnWebRequestScriptingClassRows[] = {
     {offsetof(QuarnWebRequestScriptingClasses, certificateHandlerValidateCertificateNative), "certificateHandlerValidateCertificateNative", "QuarnEngine.Networking", "CertificateHandler", "ValidateCertificateNative", false, false},
-    {offsetof(QuarnWebRequestScriptingClasses, downloadHandlerReceiveData), "downloadHandlerReceiveData", "QuarnEngine.Networking", "DownloadHandler", "ReceiveData", false, true},
-    {offsetof(QuarnWebRequestScriptingClasses, downloadHandlerGetProgress), "downloadHandlerGetProgress", "QuarnEngine.Networking", "DownloadHandler", "GetProgress", false, true},
-    {offsetof(QuarnWebRequestScriptingClasses, downloadHandlerCompleteContent), "downloadHandlerCompleteContent", "QuarnEngine.Networking", "DownloadHandler", "CompleteContent", false, true},
-    {offsetof(QuarnWebRequestScriptingClasses, downloadHandlerReceiveContentLengthHeader), "downloadHandlerReceiveContentLengthHeader", "QuarnEngine.Networking", "DownloadHandler", "ReceiveContentLengthHeader", false, true},
+    {offsetof(QuarnWebRequestScriptingClasses, downloadHandlerReceiveData), "downloadHandlerReceiveData", "QuarnEngine.Networking", "DownloadHandler", "ReceiveData", false, false},
+    {offsetof(QuarnWebRequestScriptingClasses, downloadHandlerGetProgress), "downloadHandlerGetProgress", "QuarnEngine.Networking", "DownloadHandler", "GetProgress", false, false},
+    {offsetof(QuarnWebRequestScriptingClasses, downloadHandlerCompleteContent), "downloadHandlerCompleteContent", "QuarnEngine.Networking", "DownloadHandler", "CompleteContent", false, false},
+    {offsetof(QuarnWebRequestScriptingClasses, downloadHandlerReceiveContentLengthHeader), "downloadHandlerReceiveContentLengthHeader", "QuarnEngine.Networking", "DownloadHandler", "ReceiveContentLengthHeader", false, false},
     {offsetof(QuarnWebRequestScriptingClasses, quarnWebRequestAsyncOperation), "quarnWebRequestAsyncOperation", "QuarnEngine.Networking", "QuarnWebRequestAsyncOperation", nullptr, false, false},
     {offsetof(QuarnWebRequestScriptingClasses, webRequestUtilsRedirectTo), "webRequestUtilsRedirectTo", "QuarnEngineInternal", "WebRequestUtils", "RedirectTo", false, false},
 };

@@ -18,6 +18,11 @@ constinit ScriptRuntime::InternalCall<ScriptBindingTypes::QuarnEngine_AssetBundl
     s_Unload("QuarnEngine.AssetBundle::Unload(System.Boolean)");
 } // namespace AssetBundleCpp
 
+ScriptRuntime::Ref<AssetBundle> AssetBundle::LoadFromMemory(ScriptRuntime::Ref<System::Array<uint8_t>> binary)
+{
+    return LoadFromMemory_Internal(binary, 0);
+}
+
 ScriptRuntime::Ref<AssetBundle> AssetBundle::LoadFromMemory(ScriptRuntime::Ref<System::Array<uint8_t>> binary, uint32_t crc)
 {
     return LoadFromMemory_Internal(binary, crc);

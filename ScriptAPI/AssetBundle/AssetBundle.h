@@ -22,6 +22,7 @@ class AssetBundle final : public Object
 public:
     // The bundle of the bytes, loaded at once (its CRC checked unless 0); null for no bytes or a failed
     // load, the reason logged.
+    static ScriptRuntime::Ref<AssetBundle> LoadFromMemory(ScriptRuntime::Ref<System::Array<uint8_t>> binary);
     static ScriptRuntime::Ref<AssetBundle> LoadFromMemory(ScriptRuntime::Ref<System::Array<uint8_t>> binary, uint32_t crc);
     static ScriptRuntime::Ref<AssetBundle> LoadFromMemory_Internal(ScriptRuntime::Ref<System::Array<uint8_t>> binary,
                                                                    uint32_t crc);

@@ -3,6 +3,7 @@
 #include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "ScriptAPI/QuarnWebRequest/NativeHandles.h"
 #include "ScriptAPI/QuarnWebRequest/QuarnWebRequestAsyncOperation.h"
+#include "ScriptAPI/QuarnWebRequest/WebRequestUtils.h"
 
 #include <string>
 
@@ -112,8 +113,10 @@ ScriptRuntime::Ref<System::String> QuarnWebRequest::get_url()
 
 void QuarnWebRequest::set_url(ScriptRuntime::Ref<System::String> value)
 {
+    ScriptRuntime::Ref<System::String> url =
+        QuarnEngineInternal::WebRequestUtils::MakeInitialUrl(value, SCRIPT_STR(QuarnEngineInternal::WebRequestUtils::kLocalBase));
     CheckModifiable();
-    CheckResult(QuarnWebRequestCpp::s_SetUrl(this, value.Get()));
+    CheckResult(QuarnWebRequestCpp::s_SetUrl(this, url.Get()));
 }
 
 void QuarnWebRequest::set_method(ScriptRuntime::Ref<System::String> value)

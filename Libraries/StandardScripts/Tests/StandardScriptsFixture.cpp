@@ -8,8 +8,10 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Export/Tests/ScriptTestRuntime.h"
 #include "Runtime/Misc/PlayerLoop.h"
+#include "ScriptAPI/AssetBundle/AssetBundleModuleScripts.h"
 #include "ScriptAPI/Physics/PhysicsModuleScripts.h"
 #include "ScriptAPI/Physics2D/Physics2DModuleScripts.h"
+#include "ScriptAPI/QuarnWebRequest/QuarnWebRequestModuleScripts.h"
 
 namespace StandardScriptsTests
 {
@@ -25,8 +27,11 @@ public:
         // The library reaches the 2D and 3D bodies' script classes (ComponentExtensions.ResetBody, the
         // ray-cast collision detection); the 3D module runs so its natives have a kit to query.
         RegisterPhysicsStatics();
+        // The asset-bundle and web request modules serve the streaming-assets bundles and WWW.
         ASSERT_TRUE(StartScriptTestRuntime({&QuarnEngine::RegisterPhysics2DModuleScripts,
-                                            &QuarnEngine::RegisterPhysicsModuleScripts, &Ostrevan::RegisterStandardScripts,
+                                            &QuarnEngine::RegisterPhysicsModuleScripts,
+                                            &QuarnEngine::RegisterAssetBundleModuleScripts,
+                                            &QuarnEngine::RegisterQuarnWebRequestModuleScripts, &Ostrevan::RegisterStandardScripts,
                                             &RegisterStandardScriptsTestScripts}));
         StartPhysicsModule();
     }
@@ -35,8 +40,16 @@ public:
 const testing::Environment* const s_Environment = testing::AddGlobalTestEnvironment(new Environment);
 } // namespace
 
-StandardScriptsFixture::StandardScriptsFixture()
-    : ScriptAPIFixture({"Ostrevan.StandardScripts.dll", "StandardScriptsTests.dll"})
+StandardScriptsFixture::StandardScriptsFixture() : StandardScriptsFixture(std::vector<const char*>{}) {}
+
+StandardScriptsFixture::StandardScriptsFixture(std::vector<const char*> featureModules)
+    : ScriptAPIFixture(
+          [&featureModules]
+          {
+              std::vector<const char*> modules = {"Ostrevan.StandardScripts.dll", "StandardScriptsTests.dll"};
+              modules.insert(modules.end(), featureModules.begin(), featureModules.end());
+              return modules;
+          }())
 {
 }
 

@@ -19,6 +19,8 @@ class StandardScriptsFixture : public ScriptAPIFixtures::ScriptAPIFixture
 {
 protected:
     StandardScriptsFixture();
+    // With these feature-module images listed too ("QuarnEngine.<Module>Module.dll").
+    explicit StandardScriptsFixture(std::vector<const char*> featureModules);
     void SetUp() override;
     void TearDown() override;
 

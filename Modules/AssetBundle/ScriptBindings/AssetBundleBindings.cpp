@@ -7,6 +7,7 @@
 #include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "Modules/AssetBundle/AssetBundleLoading.h"
 #include "Modules/AssetBundle/AssetBundleOperationHooks.h"
+#include "Modules/AssetBundle/Generated/AssetBundleScriptingClasses.h"
 #include "Modules/AssetBundle/Public/AssetBundle.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Logging/ErrorMacros.h"
@@ -21,8 +22,6 @@
 
 namespace AssetBundleBindingsCpp
 {
-constexpr const char* kImage = "QuarnEngine.AssetBundleModule.dll";
-
 [[noreturn]] void RaiseNoReceiver()
 {
     ScriptingRaiseException(ScriptingCreateArgumentNullException("_quarn_self"));
@@ -51,9 +50,9 @@ const AssetBundleOperationHooks* Hooks()
     return hooks;
 }
 
-ScriptingObjectPtr NewRequest(const AssetBundleOperationHooks& hooks, void* operation, const char* className)
+ScriptingObjectPtr NewRequest(const AssetBundleOperationHooks& hooks, void* operation, ScriptingClassPtr scriptClass)
 {
-    return hooks.newRequestObject(operation, GetOptionalScriptingClass(kImage, "QuarnEngine", className));
+    return hooks.newRequestObject(operation, scriptClass);
 }
 } // namespace AssetBundleBindingsCpp
 
@@ -67,7 +66,8 @@ ScriptingObjectPtr LoadFromFileAsync_Internal(ScriptingStringPtr path, uint32_t 
     if (hooks == nullptr)
         return nullptr;
     const core::string file = path != nullptr ? ScriptingStringToCoreString(path) : core::string(kMemTempAlloc);
-    return NewRequest(*hooks, hooks->loadFromFileAsync(file.c_str(), crc, offset), "AssetBundleCreateRequest");
+    return NewRequest(*hooks, hooks->loadFromFileAsync(file.c_str(), crc, offset),
+                      GetAssetBundleScriptingClasses()->assetBundleCreateRequest);
 }
 
 ScriptingObjectPtr LoadAssetAsync_Internal(ScriptingObjectPtr self, ScriptingStringPtr name, ScriptingSystemTypePtr type)
@@ -82,7 +82,7 @@ ScriptingObjectPtr LoadAssetAsync_Internal(ScriptingObjectPtr self, ScriptingStr
     const core::string assetName = ScriptingStringToCoreString(name);
     return NewRequest(*hooks,
                       hooks->loadAssetAsync(bundle.GetInstanceID(), assetName.c_str(), ScriptingClassFromSystemType(type)),
-                      "AssetBundleRequest");
+                      GetAssetBundleScriptingClasses()->assetBundleRequest);
 }
 
 ScriptingObjectPtr LoadFromMemory_Internal(ScriptingArrayPtr binary, uint32_t crc)

@@ -4,8 +4,11 @@
 // by the loaded objects' script classes (behaviours under one name told apart by class and interface),
 // a bundle loaded from memory at once, Unload(true) takes the loaded objects with it, a missing file completes with no bundle and its reason
 // logged, the argument checks of LoadAssetAsync, a destroyed bundle raising, and the cached request
-// over a "file://" address (progress, bundle, error) and over any other address.
+// over a "file://" address (progress, bundle, error) and over any other address; the module's class
+// table and the operations the natives make of its classes.
+#include "Generated/AssetBundleScriptingClassRows.h"
 #include "Generated/ScriptBindingRegistration.h"
+#include "Modules/AssetBundle/Generated/AssetBundleScriptingClasses.h"
 #include "Modules/AssetBundle/AssetBundleInterfaceImpl.h"
 #include "Modules/AssetBundle/AssetBundleLoading.h"
 #include "Modules/AssetBundle/AssetBundleOperationHooks.h"
@@ -398,5 +401,29 @@ TEST_F(AssetBundleScriptTest, ADownloadFedThroughTheHooksIsCachedThenServedFromT
     EXPECT_FALSE(IsDirectoryCreated((library + "/QuarnCache/Shared/props/" + Hash128ToString(other).c_str()).c_str()));
     CleanupCachingManager();
     ResetApplicationFolders();
+}
+
+TEST_F(AssetBundleScriptTest, ClassTableFindsEveryRowWithoutLoggingAndTheNativesMakeItsOperations)
+{
+    InitAssetBundleScriptingClasses();
+    const AssetBundleScriptingClasses* table = GetAssetBundleScriptingClasses();
+    for (const AssetBundleScriptingClassRow& row : kAssetBundleScriptingClassRows)
+    {
+        SCOPED_TRACE(row.slotName);
+        void* slot = nullptr;
+        std::memcpy(&slot, reinterpret_cast<const char*>(table) + row.offset, sizeof(slot));
+        EXPECT_NE(slot, nullptr);
+    }
+    EXPECT_TRUE(m_Log.GetEntries().empty()) << m_Log.GetConsoleText().c_str();
+    Ref<AssetBundleCreateRequest> request = ScriptBundle::LoadFromFileAsync(Text(m_Path));
+    ASSERT_FALSE(request.IsNull());
+    EXPECT_EQ(request.Get()->GetClass(), table->assetBundleCreateRequest);
+    Step();
+    Ref<ScriptBundle> bundle = request->get_assetBundle();
+    ASSERT_TRUE(bundle);
+    Ref<AssetBundleRequest> load = bundle->LoadAssetAsync(Text("Crate"), ScriptRuntime::TypeOf<QuarnEngine::GameObject>());
+    EXPECT_EQ(load.Get()->GetClass(), table->assetBundleRequest);
+    EXPECT_TRUE(load->get_asset());
+    bundle->Unload(true);
 }
 } // namespace AssetBundleScriptTests

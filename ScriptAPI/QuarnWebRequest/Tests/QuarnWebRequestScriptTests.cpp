@@ -4,7 +4,9 @@
 // coroutine's once-a-frame poll of the progress of a download and of a POST from the loopback server, a missing
 // file as an HTTP error, the exceptions of sending and of the setters, the method names, Dispose, the
 // natives' receiver checks and refused setters, and redirects resolved by the script side's
-// WebRequestUtils.RedirectTo on the pipeline's worker, its failure logged.
+// WebRequestUtils.RedirectTo on the pipeline's worker, its failure logged; the URL rules and percent
+// decoding as tables, the content type's character set, and WWW over files and the loopback server
+// (text, bytes, form posts, errors, redirects, progress, reads of unfinished or failed downloads).
 #include "Generated/QuarnWebRequestScriptingClassRows.h"
 #include "Generated/ScriptBindingRegistration.h"
 #include "Modules/QuarnWebRequest/ScriptBindings/WebRequestScriptRedirect.h"
@@ -26,6 +28,8 @@
 #include "ScriptAPI/QuarnWebRequest/QuarnWebRequestAsyncOperation.h"
 #include "ScriptAPI/QuarnWebRequest/QuarnWebRequestModuleScripts.h"
 #include "ScriptAPI/QuarnWebRequest/Tests/QuarnWebRequestTestScripts.h"
+#include "ScriptAPI/QuarnWebRequest/UrlTranscoder.h"
+#include "ScriptAPI/QuarnWebRequest/WWW.h"
 #include "ScriptAPI/QuarnWebRequest/WebRequestUtils.h"
 #include "StandIns/ScriptRuntime/Image.h"
 #include "Tests/Support/LoopbackServer.h"
@@ -244,6 +248,27 @@ TEST_F(QuarnWebRequestCoroutineTest, CoroutineResumesWithTheFileWhenItYieldsTheS
     const std::string text = Utf8(fetcher->m_Text);
     EXPECT_EQ(text.size(), contents.size());
     EXPECT_TRUE(text == contents) << "the text differs from the file's bytes";
+    EXPECT_TRUE(m_Log.GetEntries().empty()) << m_Log.GetConsoleText().c_str();
+}
+
+TEST_F(QuarnWebRequestCoroutineTest, CoroutineYieldingAWWWResumesOnceItIsDone)
+{
+    ASSERT_TRUE(FileSystemTestSupport::WriteWholeFile(m_Folder / "deck.txt", "truss"));
+    GameObject& gameObject = MakeGameObject("WwwFetcher");
+    Ref<QuarnWebRequestTestScripts::WwwFetcher> fetcher =
+        WrapperOf<QuarnEngine::GameObject>(&gameObject)->AddComponent<QuarnWebRequestTestScripts::WwwFetcher>();
+    ASSERT_FALSE(fetcher.IsNull());
+    fetcher->url = Text(FileUrl("deck.txt"));
+    constexpr int kFrameLimit = 200000;
+    for (int frame = 0; frame < kFrameLimit && !fetcher->m_Finished; ++frame)
+    {
+        std::this_thread::yield();
+        RunFrame();
+    }
+    ASSERT_TRUE(fetcher->m_Finished);
+    EXPECT_TRUE(fetcher->m_DoneWhenResumed);
+    EXPECT_EQ(fetcher->m_Progress, 1.0f);
+    EXPECT_EQ(Utf8(fetcher->m_Text), "truss");
     EXPECT_TRUE(m_Log.GetEntries().empty()) << m_Log.GetConsoleText().c_str();
 }
 
@@ -748,5 +773,306 @@ TEST_F(QuarnWebRequestScriptTest, AssetBundleRequestIsAGetWhoseHandlerKeepsNoByt
     ScriptRuntime::Ref<QuarnEngine::Networking::DownloadHandlerAssetBundle> disposed(bundleHandler);
     EXPECT_EQ(disposed->nativeHandle, nullptr);
     EXPECT_EQ(RaisedBy([&] { disposed->get_assetBundle(); }).className, "ArgumentNullException");
+}
+
+TEST_F(QuarnWebRequestScriptTest, MethodNamesSelectTheirNumbersOrACustomNameWhenSet)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t number; // -1: a custom method
+        const char* custom;
+    };
+    const Case cases[] = {
+        {"get", ScriptRequest::kMethodGet, ""},   {"Post", ScriptRequest::kMethodPost, ""},
+        {"put", ScriptRequest::kMethodPut, ""},   {"HEAD", ScriptRequest::kMethodHead, ""},
+        {"patch", -1, "PATCH"},                   {"Delete", -1, "DELETE"},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        Ref<ScriptRequest> request = ScriptRuntime::New<ScriptRequest>(Text("file:///x"), Text(test.name));
+        if (test.number >= 0)
+        {
+            EXPECT_EQ(NativeOf(request).GetMethod(), static_cast<uint32_t>(test.number));
+        }
+        else
+        {
+            EXPECT_STREQ(NativeOf(request).GetCustomMethod().c_str(), test.custom);
+        }
+        EXPECT_EQ(request->get_downloadProgress(), -1.0f);
+        request->Dispose();
+    }
+
+    // A refused setter leaves the handler field as it was.
+    Ref<ScriptRequest> sent = ScriptRequest::Get(Text("file:///nothing-here"));
+    Ref<DownloadHandler> before = sent->get_downloadHandler();
+    ASSERT_FALSE(sent->SendWebRequest().IsNull());
+    Ref<DownloadHandlerBuffer> other = ScriptRuntime::New<DownloadHandlerBuffer>();
+    EXPECT_EQ(RaisedBy([&] { sent->set_downloadHandler(other); }).className, "InvalidOperationException");
+    EXPECT_EQ(sent->get_downloadHandler().Get(), before.Get());
+    ASSERT_TRUE(RunUntil([&] { return sent->get_isDone(); }));
+    sent->Dispose();
+    other->Dispose();
+}
+
+TEST_F(QuarnWebRequestScriptTest, InitialUrlFollowsTheUrlRulesWhenMadeFromEachText)
+{
+    struct Case
+    {
+        const char* target; // null: a null text
+        const char* url;    // null: raises FormatException
+    };
+    const Case cases[] = {
+        {nullptr, ""},
+        {"", ""},
+        {"/data/level.json", "http://localhost/data/level.json"},
+        {"/a/../b?q=1", "http://localhost/b?q=1"},
+        {"example.org/path", "http://example.org/path"},
+        {"cdn.example.org:8080", "http://cdn.example.org:8080/"},
+        {"http://h/a%20b/c%2Fd", "http://h/a%20b/c%2Fd"},
+        {"HTTP://Example.ORG:80/a/./b/../c d", "http://example.org/a/c%20d"},
+        {"https://h:443/x#frag", "https://h/x#frag"},
+        {"http://h:8080", "http://h:8080/"},
+        {"file:///tmp/a%20b.txt", "file:///tmp/a b.txt"},
+        {"file://localhost/tmp/x.txt", "file:///tmp/x.txt"},
+        {"file://server/share/x.txt", "file://server/share/x.txt"},
+        {"jar:file:///game.apk!/assets/x", "jar:file:///game.apk!/assets/x"},
+        {"mailto:someone@example.org", "mailto:someone@example.org"},
+        {"relative/page.html", "http://localhost/relative/page.html"},
+        {"./here", "http://localhost/here"},
+        {"http://", nullptr},
+        {"http://h:99999/", nullptr},
+        {"http://bad host/", nullptr},
+        {"https://h:port/", nullptr},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.target != nullptr ? test.target : "<null>");
+        Ref<System::String> target = test.target != nullptr ? Text(test.target) : Ref<System::String>();
+        Ref<System::String> url;
+        const Raised raised = RaisedBy([&] { url = WebRequestUtils::MakeInitialUrl(target, Text(WebRequestUtils::kLocalBase)); });
+        if (test.url == nullptr)
+        {
+            EXPECT_EQ(raised.className, "FormatException");
+            EXPECT_EQ(raised.message.rfind("Invalid URI: ", 0), 0u) << raised.message;
+            continue;
+        }
+        ASSERT_EQ(raised.className, "") << raised.message;
+        EXPECT_EQ(Utf8(url), test.url);
+    }
+
+    // A request takes the made URL; a text that makes none raises before the native request changes.
+    Ref<ScriptRequest> request = ScriptRuntime::New<ScriptRequest>(Text("/levels/1"), Text("GET"));
+    EXPECT_EQ(Utf8(request->get_url()), "http://localhost/levels/1");
+    EXPECT_EQ(RaisedBy([&] { request->set_url(Text("http://")); }).className, "FormatException");
+    EXPECT_EQ(Utf8(request->get_url()), "http://localhost/levels/1");
+    request->Dispose();
+}
+
+TEST_F(QuarnWebRequestScriptTest, PercentDecodingFollowsTheEscapeRulesWhenGivenEachText)
+{
+    struct Case
+    {
+        const char* text;
+        const char* decoded;
+    };
+    const Case cases[] = {
+        {"a+b", "a b"},           {"%41%62c", "Abc"},   {"%4G", "?"},           {"%G4", "?"},
+        {"%4a%4A", "JJ"},         {"abc%4", "abc%4"},   {"%", "%"},             {"x%2", "x%2"},
+        {"%e2%82%ac", "\xe2\x82\xac"}, {"%%41", "?1"},  {"", ""},               {"%201", " 1"},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.text);
+        EXPECT_EQ(Utf8(QuarnEngine::UrlTranscoder::URLDecode(Text(test.text))), test.decoded);
+        EXPECT_EQ(Bytes(QuarnEngine::UrlTranscoder::URLDecode(ByteArray(test.text))), test.decoded);
+    }
+    EXPECT_EQ(RaisedBy([] { QuarnEngine::UrlTranscoder::URLDecode(Ref<System::String>()); }).className,
+              "ArgumentNullException");
+}
+
+TEST_F(QuarnWebRequestScriptTest, CharsetIsTakenFromTheContentTypeWhenQuotedOrFollowedByParameters)
+{
+    struct Case
+    {
+        const char* contentType;
+        const char* charset;
+    };
+    const Case cases[] = {
+        {"text/plain; charset='utf-32'; format=flowed", "utf-32"},
+        {"text/html; CHARSET = \"UTF-8\" ; q=1", "UTF-8"},
+        {"text/plain;charset=koi8-r", "koi8-r"},
+        {"text/plain", ""},
+        {"text/plain; charset", ""},
+        {"", ""},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.contentType);
+        EXPECT_EQ(DownloadHandler::CharsetOf(test.contentType), test.charset);
+    }
+}
+
+// WWW over local files and the loopback server: each WWW is sent at construction and read once done.
+class WWWScriptTest : public QuarnWebRequestScriptTest
+{
+protected:
+    static std::string Utf32(const std::u32string& text)
+    {
+        std::string bytes;
+        for (char32_t c : text)
+            for (int shift = 0; shift < 32; shift += 8)
+                bytes += static_cast<char>((c >> shift) & 0xff);
+        return bytes;
+    }
+
+    static std::vector<LoopbackRoute> Routes()
+    {
+        LoopbackRoute utf32{"/utf32", 200, {{"Content-Type", "text/plain; charset=\"utf-32\"; format=fixed"}},
+                            Utf32(U"p\u00e9ont \U0001F309")};
+        LoopbackRoute unknown{"/koi8", 200, {{"Content-Type", "text/plain; charset=koi8-r"}}, "caf\xc3\xa9"};
+        LoopbackRoute missing{"/missing", 404, {}, "no such page"};
+        LoopbackRoute moved{"/old/page", 302, {{"Location", "../new/page?x=1"}}, ""};
+        LoopbackRoute target{"/new/page", 200, {}, "moved here"};
+        LoopbackRoute echo{"/echo", 200, {}, "", false, false, true};
+        LoopbackRoute held{"/held", 200, {}, Pattern(4096)};
+        held.blocks = 2;
+        held.gated = true;
+        return {utf32, unknown, missing, moved, target, echo, held};
+    }
+
+    bool Finish(const Ref<QuarnEngine::WWW>& www)
+    {
+        return RunUntil([&] { return www->get_isDone(); });
+    }
+
+    LoopbackServer m_Server{Routes()};
+};
+
+TEST_F(WWWScriptTest, FileUrlGivesItsTextAndBytesWithoutYieldingWhileMissingFilesGiveTheStatusError)
+{
+    const std::string contents = "span \xc3\xa9 deck\n\x01";
+    ASSERT_TRUE(FileSystemTestSupport::WriteWholeFile(m_Folder / "level.txt", contents));
+    Ref<QuarnEngine::WWW> www = ScriptRuntime::New<QuarnEngine::WWW>(Text(FileUrl("level.txt")));
+    EXPECT_GE(www->get_progress(), 0.0f);
+    // Read at once: a file URL is waited for instead of logged.
+    EXPECT_EQ(Utf8(www->get_text()), contents);
+    EXPECT_TRUE(www->get_isDone());
+    EXPECT_FALSE(www->get_keepWaiting());
+    EXPECT_EQ(Bytes(www->get_bytes()), contents);
+    EXPECT_TRUE(www->get_error().IsNull());
+    EXPECT_EQ(www->get_progress(), 1.0f);
+    EXPECT_EQ(Utf8(www->get_url()), FileUrl("level.txt"));
+    www->Dispose();
+    EXPECT_TRUE(www->request.IsNull());
+    EXPECT_FALSE(www->get_keepWaiting());
+
+    Ref<QuarnEngine::WWW> missing = ScriptRuntime::New<QuarnEngine::WWW>(Text(FileUrl("absent.txt")));
+    ASSERT_TRUE(Finish(missing));
+    EXPECT_EQ(Utf8(missing->get_error()), "404 Not Found");
+    EXPECT_TRUE(missing->request->get_isHttpError());
+    EXPECT_EQ(Utf8(missing->get_text()), "");
+    missing->Dispose();
+    EXPECT_TRUE(m_Log.GetEntries().empty()) << m_Log.GetConsoleText().c_str();
+}
+
+TEST_F(WWWScriptTest, HttpAnswersGiveTheirStatusErrorsRedirectsAndDecodedTextWhenDone)
+{
+    Ref<QuarnEngine::WWW> missing = ScriptRuntime::New<QuarnEngine::WWW>(Text(m_Server.Url("/missing")));
+    ASSERT_TRUE(Finish(missing));
+    EXPECT_TRUE(missing->request->get_isHttpError());
+    EXPECT_EQ(missing->request->get_responseCode(), 404);
+    EXPECT_EQ(Utf8(missing->get_error()), "404 Not Found");
+    EXPECT_EQ(Utf8(missing->request->get_error()), "HTTP/1.1 404 Not Found");
+    EXPECT_EQ(Utf8(missing->get_text()), "no such page") << "an error status still has its body";
+
+    // The relative location resolves against the request's URL through the script side.
+    Ref<QuarnEngine::WWW> moved = ScriptRuntime::New<QuarnEngine::WWW>(Text(m_Server.Url("/old/page")));
+    ASSERT_TRUE(Finish(moved));
+    EXPECT_TRUE(moved->get_error().IsNull());
+    EXPECT_EQ(Utf8(moved->get_text()), "moved here");
+    const std::vector<LoopbackRequest> requests = m_Server.GetRequests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[2].path, "/new/page?x=1");
+
+    Ref<QuarnEngine::WWW> utf32 = ScriptRuntime::New<QuarnEngine::WWW>(Text(m_Server.Url("/utf32")));
+    ASSERT_TRUE(Finish(utf32));
+    EXPECT_EQ(Utf8(utf32->get_text()), "p\xc3\xa9ont \xf0\x9f\x8c\x89");
+    EXPECT_TRUE(m_Log.GetEntries().empty()) << m_Log.GetConsoleText().c_str();
+
+    Ref<QuarnEngine::WWW> unknown = ScriptRuntime::New<QuarnEngine::WWW>(Text(m_Server.Url("/koi8")));
+    ASSERT_TRUE(Finish(unknown));
+    EXPECT_EQ(Utf8(unknown->get_text()), "caf\xc3\xa9");
+    const std::string log = m_Log.GetConsoleText().c_str();
+    EXPECT_NE(log.find("Unsupported encoding 'koi8-r'"), std::string::npos) << log;
+    m_Log.Clear();
+    for (const Ref<QuarnEngine::WWW>& www : {missing, moved, utf32, unknown})
+        www->Dispose();
+}
+
+TEST_F(WWWScriptTest, FormPostSendsTheBytesAsUrlEncodedFormDataWhenMadeWithPostData)
+{
+    const std::string form = "name=deck&span=12";
+    Ref<QuarnEngine::WWW> www = ScriptRuntime::New<QuarnEngine::WWW>(Text(m_Server.Url("/echo")), ByteArray(form));
+    ASSERT_TRUE(Finish(www));
+    EXPECT_TRUE(www->get_error().IsNull());
+    EXPECT_EQ(Utf8(www->get_text()), form);
+    const std::vector<LoopbackRequest> requests = m_Server.GetRequests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].method, "POST");
+    EXPECT_EQ(requests[0].body, form);
+    EXPECT_FALSE(requests[0].chunked);
+    const std::string* type = requests[0].FindHeader("Content-Type");
+    ASSERT_NE(type, nullptr);
+    EXPECT_EQ(*type, "application/x-www-form-urlencoded");
+    www->Dispose();
+}
+
+TEST_F(WWWScriptTest, ReadsOfAnUnfinishedOrFailedDownloadLogAndGiveEmptyResultsWithoutRaising)
+{
+    Ref<QuarnEngine::WWW> held = ScriptRuntime::New<QuarnEngine::WWW>(Text(m_Server.Url("/held")));
+    EXPECT_GE(held->get_progress(), 0.0f);
+    EXPECT_TRUE(held->get_keepWaiting());
+    EXPECT_TRUE(held->get_error().IsNull()) << "no error while it runs";
+    struct Read
+    {
+        const char* what;
+        std::function<bool()> empty;
+    };
+    const Read reads[] = {
+        {"text", [&] { return Utf8(held->get_text()).empty(); }},
+        {"bytes", [&] { return held->get_bytes()->Length() == 0; }},
+        {"assetBundle", [&] { return held->get_assetBundle().IsNull(); }},
+    };
+    for (const Read& read : reads)
+    {
+        SCOPED_TRACE(read.what);
+        bool empty = false;
+        EXPECT_EQ(RaisedBy([&] { empty = read.empty(); }).className, "");
+        EXPECT_TRUE(empty);
+        EXPECT_EQ(m_Log.GetEntries().size(), 1u) << "each early read logs once";
+        EXPECT_NE(std::string(m_Log.GetConsoleText().c_str()).find("has not finished"), std::string::npos);
+        m_Log.Clear();
+    }
+    // The progress polled while the held piece waits never drops below 0.
+    EXPECT_GE(held->get_progress(), 0.0f);
+    m_Server.ReleaseBlock();
+    ASSERT_TRUE(Finish(held));
+    EXPECT_EQ(Bytes(held->get_bytes()), Pattern(4096));
+    held->Dispose();
+
+    // A transport failure: its error text, and empty reads that log nothing.
+    const std::string closed = "http://127.0.0.1:" + std::to_string(LoopbackServer::FindClosedPort()) + "/x";
+    Ref<QuarnEngine::WWW> failed = ScriptRuntime::New<QuarnEngine::WWW>(Text(closed));
+    ASSERT_TRUE(Finish(failed));
+    EXPECT_TRUE(failed->request->get_isNetworkError());
+    EXPECT_FALSE(Utf8(failed->get_error()).empty());
+    EXPECT_EQ(Utf8(failed->get_text()), "");
+    EXPECT_EQ(failed->get_bytes()->Length(), 0);
+    EXPECT_TRUE(failed->get_assetBundle().IsNull());
+    EXPECT_EQ(failed->get_progress() >= 0.0f, true);
+    EXPECT_TRUE(m_Log.GetEntries().empty()) << m_Log.GetConsoleText().c_str();
+    failed->Dispose();
 }
 } // namespace QuarnWebRequestScriptTests

@@ -8,6 +8,7 @@
 #include "ScriptAPI/QuarnWebRequest/QuarnWebRequest.h"
 #include "ScriptAPI/QuarnWebRequest/QuarnWebRequestAsyncOperation.h"
 #include "ScriptAPI/QuarnWebRequest/UploadHandler.h"
+#include "ScriptAPI/QuarnWebRequest/WWW.h"
 #include "StandIns/ScriptRuntime/List.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
@@ -92,6 +93,32 @@ public:
     bool m_Finished = false;
     int64_t m_ResponseCode = 0;
     ScriptRuntime::Ref<System::Array<uint8_t>> m_Data;
+};
+
+// Yields a WWW of its URL, then keeps its text, whether it was done when resumed and its progress.
+class WwwFetcher : public QuarnEngine::MonoBehaviour
+{
+    SCRIPT_CLASS(WwwFetcher, QuarnEngine::MonoBehaviour)
+
+public:
+    void Start() { StartCoroutine(Fetch()); }
+
+    ScriptRuntime::Ref<System::Collections::IEnumerator> Fetch()
+    {
+        ScriptRuntime::Ref<QuarnEngine::WWW> www = ScriptRuntime::New<QuarnEngine::WWW>(url);
+        co_yield www;
+        m_DoneWhenResumed = www->get_isDone();
+        m_Progress = www->get_progress();
+        m_Text = www->get_text();
+        www->Dispose();
+        m_Finished = true;
+    }
+
+    ScriptRuntime::Ref<System::String> url;
+    bool m_Finished = false;
+    bool m_DoneWhenResumed = false;
+    float m_Progress = -1.0f;
+    ScriptRuntime::Ref<System::String> m_Text;
 };
 
 // The module "QuarnWebRequestTests.dll", after the web request module; once.

@@ -90,6 +90,13 @@ class sessionInfo optional
 Changed sessionInfoChanged optional
 """
 
+ASSETBUNDLE_TABLE = """assembly Bundles.dll
+run Ns.Compression
+class compression required
+run Ns.CreateRequest
+class createRequest required
+"""
+
 PROXY_TABLE = """run Core.dll
 Ns.Alpha 8
 Ns.Outer/Inner 1
@@ -121,7 +128,8 @@ class ScriptTablesTest(unittest.TestCase):
                   class_table_list.IMGUI.path: IMGUI_TABLE,
                   class_table_list.INPUTLEGACY.path: INPUTLEGACY_TABLE,
                   class_table_list.DIRECTOR.path: DIRECTOR_TABLE,
-                  class_table_list.ANALYTICS.path: ANALYTICS_TABLE}
+                  class_table_list.ANALYTICS.path: ANALYTICS_TABLE,
+                  class_table_list.ASSETBUNDLE.path: ASSETBUNDLE_TABLE}
         tables.pop(table, None)
         return tables
 
@@ -203,6 +211,15 @@ class ScriptTablesTest(unittest.TestCase):
                       "ScriptingExceptionPtr* exception = nullptr);", header)
         source = files["Modules/QuarnAnalytics/Generated/QuarnAnalyticsScriptingClasses.cpp"]
         self.assertIn("invocation.AddInt64(sessionId);", source)
+
+    def test_the_asset_bundle_table_sits_with_its_module_and_its_rows_with_the_lists(self):
+        files = self.class_outputs(ASSETBUNDLE_TABLE, class_table_list.ASSETBUNDLE.path)
+        header = files["Modules/AssetBundle/Generated/AssetBundleScriptingClasses.h"]
+        self.assertIn("ScriptingClassPtr createRequest;", header)
+        self.assertIn("AssetBundleScriptingClasses* GetAssetBundleScriptingClasses();", header)
+        source = files["Modules/AssetBundle/Generated/AssetBundleScriptingClasses.cpp"]
+        self.assertIn('GetRequiredScriptingClass(kAssembly, "Ns", "Compression")', source)
+        self.assertIn("Generated/AssetBundleScriptingClassRows.h", files)
 
     def test_refusals_name_the_table_they_come_from(self):
         text = PHYSICS2D_TABLE.replace("class raycastHit2D optional", "class collision2D optional")

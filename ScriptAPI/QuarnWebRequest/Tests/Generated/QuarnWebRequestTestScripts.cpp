@@ -39,10 +39,23 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnWebRequestTestScriptsR
             .Method<&::QuarnWebRequestTestScripts::ProgressWatcher::Start>("Start")
             .Method<&::QuarnWebRequestTestScripts::ProgressWatcher::Watch>("Watch");
     }
+    [[gnu::noinline]] static void Define_QuarnWebRequestTestScripts_WwwFetcher(Image* image)
+    {
+        DefineClass<::QuarnWebRequestTestScripts::WwwFetcher>(image, "QuarnWebRequestTestScripts", "WwwFetcher")
+            .Field("url", &::QuarnWebRequestTestScripts::WwwFetcher::url)
+            .Field("m_Finished", &::QuarnWebRequestTestScripts::WwwFetcher::m_Finished)
+            .Field("m_DoneWhenResumed", &::QuarnWebRequestTestScripts::WwwFetcher::m_DoneWhenResumed)
+            .Field("m_Progress", &::QuarnWebRequestTestScripts::WwwFetcher::m_Progress)
+            .Field("m_Text", &::QuarnWebRequestTestScripts::WwwFetcher::m_Text)
+            .Constructor()
+            .Method<&::QuarnWebRequestTestScripts::WwwFetcher::Start>("Start")
+            .Method<&::QuarnWebRequestTestScripts::WwwFetcher::Fetch>("Fetch");
+    }
     static void Register(Image* image)
     {
         Define_QuarnWebRequestTestScripts_FileFetcher(image);
         Define_QuarnWebRequestTestScripts_ProgressWatcher(image);
+        Define_QuarnWebRequestTestScripts_WwwFetcher(image);
     }
 };
 
