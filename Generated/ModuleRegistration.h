@@ -11,7 +11,6 @@ void RegisterModule_Core();
 void RegisterModule_AndroidJNI();
 void RegisterModule_QuarnWebRequestAssetBundle();
 void RegisterModule_GameCenter();
-void RegisterModule_UIElements();
 void RegisterModule_Grid();
 void RegisterModule_TLSEarly();
 
@@ -20,5 +19,4 @@ bool IsModuleLoaded_Core();
 bool IsModuleLoaded_AndroidJNI();
 bool IsModuleLoaded_QuarnWebRequestAssetBundle();
 bool IsModuleLoaded_GameCenter();
-bool IsModuleLoaded_UIElements();
 bool IsModuleLoaded_Grid();
