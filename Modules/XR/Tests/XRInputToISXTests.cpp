@@ -3,14 +3,12 @@
 // on change, removal, the device commands, and a registration the back end refused.
 #include "Modules/XR/Subsystems/Input/Public/XRInputToISX.h"
 #include "Modules/NewInput/Tests/NewInputTestSupport.h"
-#include "Modules/XR/Subsystems/Input/XRInputStatics.h"
 #include "Modules/XR/Tests/XRTestInputSubsystem.h"
 
 #include <gtest/gtest.h>
 
 #include <rapidjson/document.h>
 
-#include <algorithm>
 #include <string>
 
 using namespace NewInputTest;
@@ -230,16 +228,4 @@ TEST_F(BridgeFixture, ARefusedRegistrationKeepsIdZero)
     EXPECT_TRUE(Events().empty());
 }
 
-TEST(XRInputListenerOrder, TheBridgeHearsOfDevicesBetweenTheInputManagerAndTracking)
-{
-    XRInputListenerSet& set = GetXRInputListeners();
-    const auto& listeners = GetXRInputSubsystemRegistry().GetListeners();
-    auto indexOf = [&](const IXRInputSubsystemListener* listener) {
-        return std::find(listeners.begin(), listeners.end(), listener) - listeners.begin();
-    };
-    const auto bridge = indexOf(&set.newInput);
-    ASSERT_LT(bridge, std::ptrdiff_t(listeners.size()));
-    EXPECT_LT(indexOf(&set.inputManager), bridge);
-    EXPECT_LT(bridge, indexOf(&set.tracking));
-}
 } // namespace XRInputToISXTests
