@@ -36,7 +36,9 @@ bool ComputeWindZoneDirection(const WindSource& zone, const WindBounds& bounds, 
 
 float WindManager::TimeSinceLevelLoad()
 {
-    return static_cast<float>(GetTimeManager().GetTimeSinceSceneLoad());
+    // The script binding's value: single precision; no time manager, no time.
+    const TimeManager* time = GetTimeManagerIfExists();
+    return time != nullptr ? static_cast<float>(time->GetTimeSinceSceneLoad()) : 0.0f;
 }
 
 WindManager::WindManager(TimeSource time) : m_Time(time)
