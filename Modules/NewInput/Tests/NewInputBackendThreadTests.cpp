@@ -89,6 +89,23 @@ TEST(NewInputBackendThreads, EventsFromEightThreadsArriveOnceAndWhole)
     EXPECT_TRUE(std::adjacent_find(eventIds.begin(), eventIds.end()) == eventIds.end());
 }
 
+TEST(NewInputBackendThreads, AnotherThreadsEventsBeyondTheRingAreRefused)
+{
+    NewInputBackend backend;
+    int accepted = 0;
+    std::thread writer([&] {
+        std::vector<uint8_t> event = MakeEvent(InputFourCC('F', 'U', 'L', 'L'), 1024);
+        while (backend.QueueInputEvent(event.data()))
+            ++accepted;
+    });
+    writer.join();
+    // Records of 1028 bytes in 8192: the eighth would fill the ring completely.
+    EXPECT_EQ(accepted, 7);
+    EXPECT_EQ(backend.GetOtherThreadEventCount(), 7u);
+    EXPECT_EQ(backend.GetMainThreadEventCount(), 0u);
+    EXPECT_EQ(Drain(backend).size(), 7u);
+}
+
 // The polling thread's clock: stepped by each poll, never by the wall clock.
 std::atomic<double> s_Now{0.0};
 std::mutex s_SleepsMutex;
