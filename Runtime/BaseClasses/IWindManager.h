@@ -26,7 +26,7 @@ public:
     virtual float GetMainStrength() const = 0;
     virtual float GetPulseMagnitude() const = 0;
     virtual float GetPulseFrequency() const = 0;
-    // The pulse's share that the particle forces add as turbulence.
+    // The force's fourth component is the pulse times this.
     virtual float GetTurbulence() const { return 0.0f; }
     // The game object of the zone's component; null for a source of no object.
     virtual const GameObject* GetGameObject() const { return nullptr; }
