@@ -23,6 +23,7 @@
 #include "Modules/Terrain/TerrainModule.h"
 #include "Modules/TextRendering/TextRenderingModule.h"
 #include "Modules/UI/UIModule.h"
+#include "Modules/UIElements/UIElementsModule.h"
 
 namespace ModuleRegistrationCpp
 {
@@ -30,7 +31,6 @@ namespace ModuleRegistrationCpp
 bool s_CoreLoaded = false;
 bool s_AndroidJNILoaded = false;
 bool s_GameCenterLoaded = false;
-bool s_UIElementsLoaded = false;
 bool s_GridLoaded = false;
 } // namespace ModuleRegistrationCpp
 
@@ -73,20 +73,6 @@ void RegisterModule_GameCenter()
     module.name = "GameCenter";
     module.initialize = [] { ModuleRegistrationCpp::s_GameCenterLoaded = true; };
     module.cleanup = [] { ModuleRegistrationCpp::s_GameCenterLoaded = false; };
-    RegisterModule(module);
-}
-
-bool IsModuleLoaded_UIElements()
-{
-    return ModuleRegistrationCpp::s_UIElementsLoaded;
-}
-
-void RegisterModule_UIElements()
-{
-    ModuleDescription module;
-    module.name = "UIElements";
-    module.initialize = [] { ModuleRegistrationCpp::s_UIElementsLoaded = true; };
-    module.cleanup = [] { ModuleRegistrationCpp::s_UIElementsLoaded = false; };
     RegisterModule(module);
 }
 

@@ -10,7 +10,6 @@ void RegisterModules();
 void RegisterModule_Core();
 void RegisterModule_AndroidJNI();
 void RegisterModule_GameCenter();
-void RegisterModule_UIElements();
 void RegisterModule_Grid();
 void RegisterModule_TLSEarly();
 
@@ -18,5 +17,4 @@ void RegisterModule_TLSEarly();
 bool IsModuleLoaded_Core();
 bool IsModuleLoaded_AndroidJNI();
 bool IsModuleLoaded_GameCenter();
-bool IsModuleLoaded_UIElements();
 bool IsModuleLoaded_Grid();

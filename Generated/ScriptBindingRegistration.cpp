@@ -5760,6 +5760,31 @@ void Register_QuarnEngine_Vector3__Slerp_Injected()
 {
     ScriptingRegisterBinding("QuarnEngine.Vector3::Slerp_Injected", reinterpret_cast<const void*>(&Vector3Bindings::Slerp_Injected));
 }
+
+void Register_QuarnEngine_Yoga_Native__YGNodeLayoutGetHeight()
+{
+    ScriptingRegisterBinding("QuarnEngine.Yoga.Native::YGNodeLayoutGetHeight", reinterpret_cast<const void*>(&YogaNativeBindings::YGNodeLayoutGetHeight));
+}
+
+void Register_QuarnEngine_Yoga_Native__YGNodeLayoutGetLeft()
+{
+    ScriptingRegisterBinding("QuarnEngine.Yoga.Native::YGNodeLayoutGetLeft", reinterpret_cast<const void*>(&YogaNativeBindings::YGNodeLayoutGetLeft));
+}
+
+void Register_QuarnEngine_Yoga_Native__YGNodeLayoutGetTop()
+{
+    ScriptingRegisterBinding("QuarnEngine.Yoga.Native::YGNodeLayoutGetTop", reinterpret_cast<const void*>(&YogaNativeBindings::YGNodeLayoutGetTop));
+}
+
+void Register_QuarnEngine_Yoga_Native__YGNodeLayoutGetWidth()
+{
+    ScriptingRegisterBinding("QuarnEngine.Yoga.Native::YGNodeLayoutGetWidth", reinterpret_cast<const void*>(&YogaNativeBindings::YGNodeLayoutGetWidth));
+}
+
+void Register_QuarnEngine_Yoga_Native__YGNodeFreeInternal()
+{
+    ScriptingRegisterBinding("QuarnEngine.Yoga.Native::YGNodeFreeInternal", reinterpret_cast<const void*>(&YogaNativeBindings::YGNodeFreeInternal));
+}
 } // namespace ScriptBindingRegistrationCpp
 
 void RegisterAllBindings()
@@ -6916,4 +6941,9 @@ void RegisterAllBindings()
     Register_QuarnEngine_QuarnLogWriter__WriteStringToQuarnLogImpl();
     Register_QuarnEngine_Vector3__OrthoNormalize2();
     Register_QuarnEngine_Vector3__Slerp_Injected();
+    Register_QuarnEngine_Yoga_Native__YGNodeLayoutGetHeight();
+    Register_QuarnEngine_Yoga_Native__YGNodeLayoutGetLeft();
+    Register_QuarnEngine_Yoga_Native__YGNodeLayoutGetTop();
+    Register_QuarnEngine_Yoga_Native__YGNodeLayoutGetWidth();
+    Register_QuarnEngine_Yoga_Native__YGNodeFreeInternal();
 }

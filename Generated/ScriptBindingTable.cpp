@@ -1283,11 +1283,11 @@ const ScriptBindingRow kRows[] = {
     {"QuarnEngine.QuarnLogWriter::WriteStringToQuarnLogImpl", reinterpret_cast<const void*>(&QuarnLogWriterBindings::WriteStringToQuarnLogImpl)},
     {"QuarnEngine.Vector3::OrthoNormalize2", reinterpret_cast<const void*>(&Vector3Bindings::OrthoNormalize2)},
     {"QuarnEngine.Vector3::Slerp_Injected", reinterpret_cast<const void*>(&Vector3Bindings::Slerp_Injected)},
-    {"QuarnEngine.Yoga.Native::YGNodeLayoutGetHeight", nullptr},
-    {"QuarnEngine.Yoga.Native::YGNodeLayoutGetLeft", nullptr},
-    {"QuarnEngine.Yoga.Native::YGNodeLayoutGetTop", nullptr},
-    {"QuarnEngine.Yoga.Native::YGNodeLayoutGetWidth", nullptr},
-    {"QuarnEngine.Yoga.Native::YGNodeFreeInternal", nullptr},
+    {"QuarnEngine.Yoga.Native::YGNodeLayoutGetHeight", reinterpret_cast<const void*>(&YogaNativeBindings::YGNodeLayoutGetHeight)},
+    {"QuarnEngine.Yoga.Native::YGNodeLayoutGetLeft", reinterpret_cast<const void*>(&YogaNativeBindings::YGNodeLayoutGetLeft)},
+    {"QuarnEngine.Yoga.Native::YGNodeLayoutGetTop", reinterpret_cast<const void*>(&YogaNativeBindings::YGNodeLayoutGetTop)},
+    {"QuarnEngine.Yoga.Native::YGNodeLayoutGetWidth", reinterpret_cast<const void*>(&YogaNativeBindings::YGNodeLayoutGetWidth)},
+    {"QuarnEngine.Yoga.Native::YGNodeFreeInternal", reinterpret_cast<const void*>(&YogaNativeBindings::YGNodeFreeInternal)},
 };
 } // namespace ScriptBindingTableCpp
 

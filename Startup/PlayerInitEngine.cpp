@@ -1,7 +1,10 @@
 #include "Startup/PlayerInitEngine.h"
 
 #include "Runtime/Scripting/Generated/CoreScriptingProxies.h"
+#include "Modules/NewInput/NewInputBackend.h"
 #include "Modules/QNET/QNETManager.h"
+#include "Modules/VFX/VFXDeclarations.h"
+#include "Modules/Wind/WindManager.h"
 #include "Modules/XR/XRModule.h"
 #include "Runtime/Allocator/TLSAllocator.h"
 #include "Runtime/Camera/Batching/InstancingBatcher.h"
@@ -122,6 +125,12 @@ void RegisterRuntimeStatics()
     RegisterGIMetaRenderer();
     RegisterGISkyboxRenderer();
     RegisterGIDebugView();
+    // The new input back end, the wind service and the visual-effect defaults exist from start to exit;
+    // nothing here queues input, links a wind zone or plays an effect. The back end comes before the XR
+    // listeners that publish devices to it, so it outlives them.
+    RegisterNewInputStatics();
+    RegisterWindStatics();
+    RegisterVFXStatics();
     // The XR objects exist from start to exit whatever the module list holds; no device connects here.
     RegisterXRModuleStatics();
     // Order-0 nodes after the proxy registry's order -1 node above: the registry exists when they run.

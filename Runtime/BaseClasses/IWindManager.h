@@ -11,6 +11,8 @@
 #include <cstddef>
 #include <cstdint>
 
+class GameObject;
+
 class WindSource
 {
 public:
@@ -24,9 +26,11 @@ public:
     virtual float GetMainStrength() const = 0;
     virtual float GetPulseMagnitude() const = 0;
     virtual float GetPulseFrequency() const = 0;
+    // The force's fourth component is the pulse times this.
+    virtual float GetTurbulence() const { return 0.0f; }
+    // The game object of the zone's component; null for a source of no object.
+    virtual const GameObject* GetGameObject() const { return nullptr; }
 };
-
-class GameObject;
 
 // An axis-aligned box, as the wind queries take it.
 struct WindBounds
@@ -45,7 +49,7 @@ class IWindManager
 {
 public:
     using ZoneNode = ListNode<WindSource>;
-    using ZoneList = List<ZoneNode>;
+    using ZoneList = List<WindSource>; // of ZoneNode elements
 
     virtual ~IWindManager() = default;
     // Every zone's force on the box summed: (direction times strength times pulse, pulse times turbulence).

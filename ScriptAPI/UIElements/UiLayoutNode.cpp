@@ -1,5 +1,8 @@
 #include "ScriptAPI/UIElements/UiLayoutNode.h"
 
+#include <cstdlib>
+#include <new>
+
 namespace QuarnEngine::UIElements
 {
 namespace UiLayoutNative
@@ -7,6 +10,28 @@ namespace UiLayoutNative
 namespace
 {
 int32_t s_LiveNodes = 0;
+
+void* LibraryAllocate(size_t size)
+{
+    return std::malloc(size);
+}
+
+void* LibraryAllocateZeroed(size_t count, size_t size)
+{
+    return std::calloc(count, size);
+}
+
+void* LibraryReallocate(void* pointer, size_t size)
+{
+    return std::realloc(pointer, size);
+}
+
+void LibraryFree(void* pointer)
+{
+    std::free(pointer);
+}
+
+MemoryFunctions s_Memory = {&LibraryAllocate, &LibraryAllocateZeroed, &LibraryReallocate, &LibraryFree};
 
 UiLayoutNodeRecord* RecordOf(intptr_t node)
 {
@@ -16,10 +41,29 @@ UiLayoutNodeRecord* RecordOf(intptr_t node)
 }
 } // namespace
 
+void SetMemoryFunctions(AllocateFunction allocate, AllocateZeroedFunction allocateZeroed, ReallocateFunction reallocate,
+                        FreeFunction free)
+{
+    if (allocate == nullptr || allocateZeroed == nullptr || reallocate == nullptr || free == nullptr)
+        s_Memory = {&LibraryAllocate, &LibraryAllocateZeroed, &LibraryReallocate, &LibraryFree};
+    else
+        s_Memory = {allocate, allocateZeroed, reallocate, free};
+}
+
+MemoryFunctions GetMemoryFunctions()
+{
+    return s_Memory;
+}
+
 intptr_t NodeNew()
 {
+    void* memory = s_Memory.allocateZeroed(1, sizeof(UiLayoutNodeRecord));
+    if (memory == nullptr)
+        throw std::bad_alloc();
     ++s_LiveNodes;
-    return reinterpret_cast<intptr_t>(new UiLayoutNodeRecord());
+    UiLayoutNodeRecord* record = new (memory) UiLayoutNodeRecord();
+    record->release = s_Memory.free;
+    return reinterpret_cast<intptr_t>(record);
 }
 
 void NodeFree(intptr_t node)
@@ -27,7 +71,10 @@ void NodeFree(intptr_t node)
     if (node == 0)
         return;
     --s_LiveNodes;
-    delete reinterpret_cast<UiLayoutNodeRecord*>(node);
+    UiLayoutNodeRecord* record = reinterpret_cast<UiLayoutNodeRecord*>(node);
+    FreeFunction release = record->release;
+    record->~UiLayoutNodeRecord();
+    release(record);
 }
 
 float LayoutGetLeft(intptr_t node)
@@ -52,7 +99,11 @@ float LayoutGetHeight(intptr_t node)
 
 void LayoutSet(intptr_t node, float left, float top, float width, float height)
 {
-    *RecordOf(node) = UiLayoutNodeRecord{left, top, width, height};
+    UiLayoutNodeRecord* record = RecordOf(node);
+    record->left = left;
+    record->top = top;
+    record->width = width;
+    record->height = height;
 }
 
 int32_t LiveNodeCount()

@@ -6,6 +6,7 @@
 // InvalidOperationException on a node without one. Main thread.
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace QuarnEngine::UIElements
@@ -17,11 +18,30 @@ struct UiLayoutNodeRecord
     float top = 0.0f;
     float width = 0.0f;
     float height = 0.0f;
+    // The free function of the allocator the record came from.
+    void (*release)(void* pointer) = nullptr;
 };
 
 // The node record's calls, by handle (a handle of zero names nothing).
 namespace UiLayoutNative
 {
+// Where node records get their memory: the engine module installs its allocator's; any null entry
+// puts the C library's four functions back.
+using AllocateFunction = void* (*)(size_t size);
+using AllocateZeroedFunction = void* (*)(size_t count, size_t size);
+using ReallocateFunction = void* (*)(void* pointer, size_t size);
+using FreeFunction = void (*)(void* pointer);
+void SetMemoryFunctions(AllocateFunction allocate, AllocateZeroedFunction allocateZeroed, ReallocateFunction reallocate,
+                        FreeFunction free);
+struct MemoryFunctions
+{
+    AllocateFunction allocate;
+    AllocateZeroedFunction allocateZeroed;
+    ReallocateFunction reallocate;
+    FreeFunction free;
+};
+MemoryFunctions GetMemoryFunctions();
+
 intptr_t NodeNew();
 void NodeFree(intptr_t node);
 float LayoutGetLeft(intptr_t node);

@@ -125,11 +125,12 @@ TEST(XRRuntimeIdle, AnswersNoDeviceAndMakesNoScriptCall)
     // Every listener is there in its order, and a frame finds nothing to do.
     XRInputListenerSet& listeners = GetXRInputListeners();
     const dynamic_array<IXRInputSubsystemListener*>& order = registry.GetListeners();
-    ASSERT_GE(order.size(), 4u);
+    ASSERT_GE(order.size(), 5u);
     EXPECT_EQ(order[0], &listeners.disconnectedDevices);
     EXPECT_EQ(order[1], &listeners.devices);
     EXPECT_EQ(order[2], &listeners.inputManager);
-    EXPECT_EQ(order[3], &listeners.tracking);
+    EXPECT_EQ(order[3], &listeners.newInput);
+    EXPECT_EQ(order[4], &listeners.tracking);
     const uint32_t calls = GetXRScriptCallCount();
     RaiseXREarlyUpdate();
     RaiseXRUpdate();
@@ -138,6 +139,7 @@ TEST(XRRuntimeIdle, AnswersNoDeviceAndMakesNoScriptCall)
     EXPECT_TRUE(listeners.devices.GetQueue().empty());
     EXPECT_TRUE(listeners.inputManager.GetDevices().empty());
     EXPECT_TRUE(listeners.tracking.GetNodes().empty());
+    EXPECT_TRUE(listeners.newInput.GetDevices().empty());
     // The published objects of the module exist from start; the notification before the graphics
     // device registers the pre-initialisation table though the configuration names no library.
     EXPECT_EQ(GetXRPreInit(), &GetXRPreInitObject());

@@ -2346,6 +2346,16 @@ using QuarnEngine_QuarnLogWriter__WriteStringToQuarnLogImpl = void(ScriptingStri
 using QuarnEngine_Vector3__OrthoNormalize2 = void(Vector3f* normal, Vector3f* tangent);
 // QuarnEngine.Vector3::Slerp_Injected
 using QuarnEngine_Vector3__Slerp_Injected = void(const Vector3f* a, const Vector3f* b, float t, Vector3f* result);
+// QuarnEngine.Yoga.Native::YGNodeLayoutGetHeight
+using QuarnEngine_Yoga_Native__YGNodeLayoutGetHeight = float(intptr_t node);
+// QuarnEngine.Yoga.Native::YGNodeLayoutGetLeft
+using QuarnEngine_Yoga_Native__YGNodeLayoutGetLeft = float(intptr_t node);
+// QuarnEngine.Yoga.Native::YGNodeLayoutGetTop
+using QuarnEngine_Yoga_Native__YGNodeLayoutGetTop = float(intptr_t node);
+// QuarnEngine.Yoga.Native::YGNodeLayoutGetWidth
+using QuarnEngine_Yoga_Native__YGNodeLayoutGetWidth = float(intptr_t node);
+// QuarnEngine.Yoga.Native::YGNodeFreeInternal
+using QuarnEngine_Yoga_Native__YGNodeFreeInternal = void(intptr_t node);
 } // namespace ScriptBindingTypes
 
 namespace UnsafeUtilityBindings
@@ -4095,3 +4105,12 @@ namespace Vector3Bindings
 ScriptBindingTypes::QuarnEngine_Vector3__OrthoNormalize2 OrthoNormalize2;
 ScriptBindingTypes::QuarnEngine_Vector3__Slerp_Injected Slerp_Injected;
 } // namespace Vector3Bindings
+
+namespace YogaNativeBindings
+{
+ScriptBindingTypes::QuarnEngine_Yoga_Native__YGNodeLayoutGetHeight YGNodeLayoutGetHeight;
+ScriptBindingTypes::QuarnEngine_Yoga_Native__YGNodeLayoutGetLeft YGNodeLayoutGetLeft;
+ScriptBindingTypes::QuarnEngine_Yoga_Native__YGNodeLayoutGetTop YGNodeLayoutGetTop;
+ScriptBindingTypes::QuarnEngine_Yoga_Native__YGNodeLayoutGetWidth YGNodeLayoutGetWidth;
+ScriptBindingTypes::QuarnEngine_Yoga_Native__YGNodeFreeInternal YGNodeFreeInternal;
+} // namespace YogaNativeBindings

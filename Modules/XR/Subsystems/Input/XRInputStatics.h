@@ -3,6 +3,7 @@
 // at exit, before the registry. Main thread.
 #include "Modules/XR/Subsystems/Input/XRInputListeners.h"
 #include "Modules/XR/Subsystems/Input/XRInputManager.h"
+#include "Modules/XR/Subsystems/Input/Public/XRInputToISX.h"
 
 struct XRInputListenerSet
 {
@@ -10,6 +11,7 @@ struct XRInputListenerSet
     XRDisconnectedDeviceInfo disconnectedDevices;
     XRInputDevices devices;
     XRInputManager inputManager;
+    XRInputToISX newInput;
     XRInputTracking tracking;
 };
 
