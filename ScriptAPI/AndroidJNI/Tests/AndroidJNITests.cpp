@@ -122,7 +122,7 @@ TEST_F(JavaBridgeTest, HandleZeroMakesNoNativeCall)
     none->Dispose();
     EXPECT_TRUE(RecordingJNI::Methods().empty());
     EXPECT_TRUE(none->m_Disposed);
-    EXPECT_EQ(RaisedBy([] { GlobalJavaRef::op_Implicit(nullptr); }).className, "System.NullReferenceException");
+    EXPECT_EQ(RaisedBy([] { GlobalJavaRef::op_Implicit(nullptr); }).className, "NullReferenceException");
 }
 
 TEST_F(JavaBridgeTest, InertInstancesHoldNullReferencesAndCallsGiveZero)
@@ -135,7 +135,7 @@ TEST_F(JavaBridgeTest, InertInstancesHoldNullReferencesAndCallsGiveZero)
     EXPECT_EQ(instance->Call<int32_t>(Str("length"), Args({})), 0);
     EXPECT_TRUE(instance->Call<Ref<AndroidJavaInstance>>(Str("reverse"), Args({})).IsNull());
     instance->Dispose();
-    EXPECT_EQ(RaisedBy([&] { instance->GetRawObject(); }).className, "System.NullReferenceException");
+    EXPECT_EQ(RaisedBy([&] { instance->GetRawObject(); }).className, "NullReferenceException");
 
     Ref<AndroidJavaInterfaceProxy> proxy = New<AndroidJNITestScripts::ListenerProxy>();
     EXPECT_EQ(proxy->GetRawProxy(), nullptr);
@@ -202,10 +202,10 @@ TEST_F(JavaBridgeTest, SignaturesOfScriptValues)
         EXPECT_EQ(Text(c.signature), c.expected) << c.what;
 
     const auto rank = RaisedBy([] { _AndroidJNIHelper::ArraySignatureOf(TypeOf<int32_t>(), 2); });
-    EXPECT_EQ(rank.className, "System.Exception");
+    EXPECT_EQ(rank.className, "Exception");
     EXPECT_EQ(rank.message, "JNI: System.Array in n dimensions is not allowed");
     const auto unknown = RaisedBy([] { _AndroidJNIHelper::SignatureOf(Ref<System::Object>(New<GlobalJavaRef>(nullptr))); });
-    EXPECT_EQ(unknown.className, "System.Exception");
+    EXPECT_EQ(unknown.className, "Exception");
     EXPECT_NE(unknown.message.find("QuarnEngine.GlobalJavaRef"), std::string::npos) << unknown.message;
 }
 
@@ -231,10 +231,10 @@ TEST_F(JavaBridgeTest, ArgumentsBecomeJvaluesAndTheirLocalReferencesAreReleased)
     EXPECT_EQ(RecordingJNI::Methods(), std::vector<std::string>{"DeleteLocalRef"}) << "only the string's";
 
     const auto unsupported = RaisedBy([] { _AndroidJNIHelper::ToJniArguments(Args({New<GlobalJavaRef>(nullptr)})); });
-    EXPECT_EQ(unsupported.className, "System.Exception");
+    EXPECT_EQ(unsupported.className, "Exception");
     EXPECT_NE(unsupported.message.find("QuarnEngine.GlobalJavaRef"), std::string::npos);
     EXPECT_EQ(RaisedBy([] { _AndroidJNIHelper::ToJniArguments(Ref<ObjectArray>()); }).className,
-              "System.NullReferenceException");
+              "NullReferenceException");
 }
 
 TEST_F(JavaBridgeTest, ObjectArraysTakeTheCommonElementClass)
@@ -261,7 +261,7 @@ TEST_F(JavaBridgeTest, ObjectArraysTakeTheCommonElementClass)
     const auto unsupported = RaisedBy([] {
         _AndroidJNIHelper::ArrayToJava(Ref<System::Object>(System::Array<GlobalJavaRef>::New(1)));
     });
-    EXPECT_EQ(unsupported.className, "System.Exception");
+    EXPECT_EQ(unsupported.className, "Exception");
     EXPECT_NE(unsupported.message.find("QuarnEngine.GlobalJavaRef"), std::string::npos) << unsupported.message;
 }
 
@@ -307,7 +307,7 @@ TEST_F(JavaBridgeTest, AFailedReflectedLookupFallsBackToTheDirectOne)
     const auto first = RaisedBy([] {
         _AndroidJNIHelper::ConstructorIdFor(RecordingJNI::ClassHandle("com/example/Foo"), Str("()V"));
     });
-    EXPECT_EQ(first.className, "QuarnEngine.AndroidJavaError");
+    EXPECT_EQ(first.className, "AndroidJavaError");
     EXPECT_EQ(first.message, "java.lang.NoSuchMethodError: getConstructorID") << "the first exception";
 }
 
