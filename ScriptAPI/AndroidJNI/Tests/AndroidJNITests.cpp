@@ -2,6 +2,7 @@
 // side: raw and checked calls with the exception check, references, signatures, argument and array
 // conversion, the reflected lookups with their fall-back, proxies called by Java, tasks and boxing.
 #include "Generated/ScriptBindingRegistration.h"
+#include "Modules/AndroidJNI/Generated/AndroidJNIScriptingClasses.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 #include "ScriptAPI/AndroidJNI/AndroidJava.h"
 #include "ScriptAPI/AndroidJNI/AndroidJavaProxy.h"
@@ -187,6 +188,9 @@ TEST_F(JavaBridgeTest, SignaturesOfScriptValues)
         {"a string", _AndroidJNIHelper::SignatureOf(Ref<System::Object>(Str("x"))), "Ljava/lang/String;"},
         {"null", _AndroidJNIHelper::SignatureOf(Ref<System::Object>()), "Ljava/lang/Object;"},
         {"AndroidJavaInstance[]", _AndroidJNIHelper::SignatureOf(Ref<System::Object>(objects)), "[Ljava/lang/Object;"},
+        {"AndroidJavaInstance[][]",
+         _AndroidJNIHelper::SignatureOf(Ref<System::Object>(TypeOf<System::Array<System::Array<AndroidJavaInstance>>>())),
+         "[[Ljava/lang/Object;"},
         {"string[][]", _AndroidJNIHelper::SignatureOf(Ref<System::Object>(TypeOf<System::Array<System::Array<System::String>>>())),
          "[[Ljava/lang/String;"},
         {"AndroidJavaType", _AndroidJNIHelper::SignatureOf(Ref<System::Object>(TypeOf<AndroidJavaType>())), "Ljava/lang/Class;"},
@@ -378,6 +382,23 @@ TEST_F(JavaBridgeTest, BoxingGivesJavaWrappers)
 
     Ref<AndroidJavaInstance> classObject = New<AndroidJavaInstance>(RecordingJNI::ClassHandle("com/example/A"));
     EXPECT_TRUE(ScriptRuntime::Is<AndroidJavaType>(_AndroidJNIHelper::UnboxFromJava(classObject)));
+}
+
+namespace
+{
+class JavaBridgeClassTableTest : public ScriptAPIFixtures::ScriptAPIFixture
+{
+protected:
+    JavaBridgeClassTableTest() : ScriptAPIFixture({"QuarnEngine.AndroidJNIModule.dll"}) {}
+};
+} // namespace
+
+TEST_F(JavaBridgeClassTableTest, FindsBothHelperClassesByName)
+{
+    AndroidJNIScriptingClasses* table = GetAndroidJNIScriptingClasses();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->androidJNIHelperImpl, _AndroidJNIHelper::StaticClass());
+    EXPECT_EQ(table->androidJNIHelper, AndroidJNIHelper::StaticClass());
 }
 
 TEST_F(JavaBridgeTest, ATaskRunsWhenJavaRunsTheRunnable)
