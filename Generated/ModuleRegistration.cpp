@@ -2,6 +2,7 @@
 #include "Generated/ModuleRegistration.h"
 
 #include "Runtime/Utilities/ModuleRegistry.h"
+#include "Modules/AndroidJNI/AndroidJNIModule.h"
 #include "Modules/Animation/AnimationModule.h"
 #include "Modules/AssetBundle/AssetBundleModule.h"
 #include "Modules/Audio/AudioModule.h"
@@ -29,7 +30,6 @@ namespace ModuleRegistrationCpp
 {
 // One byte per module, 0 at load; only the module's own callbacks change it.
 bool s_CoreLoaded = false;
-bool s_AndroidJNILoaded = false;
 bool s_GameCenterLoaded = false;
 bool s_GridLoaded = false;
 } // namespace ModuleRegistrationCpp
@@ -45,20 +45,6 @@ void RegisterModule_Core()
     module.name = "Core";
     module.initialize = [] { ModuleRegistrationCpp::s_CoreLoaded = true; };
     module.cleanup = [] { ModuleRegistrationCpp::s_CoreLoaded = false; };
-    RegisterModule(module);
-}
-
-bool IsModuleLoaded_AndroidJNI()
-{
-    return ModuleRegistrationCpp::s_AndroidJNILoaded;
-}
-
-void RegisterModule_AndroidJNI()
-{
-    ModuleDescription module;
-    module.name = "AndroidJNI";
-    module.initialize = [] { ModuleRegistrationCpp::s_AndroidJNILoaded = true; };
-    module.cleanup = [] { ModuleRegistrationCpp::s_AndroidJNILoaded = false; };
     RegisterModule(module);
 }
 

@@ -106,6 +106,306 @@ void Register_QuarnEngine_Analytics_CustomEventData__Internal_Destroy()
     ScriptingRegisterBinding("QuarnEngine.Analytics.CustomEventData::Internal_Destroy", reinterpret_cast<const void*>(&CustomEventDataBindings::Internal_Destroy));
 }
 
+void Register_QuarnEngine_AndroidJNI__CallBooleanMethod()
+{
+    ScriptingRegisterBinding("QuarnEngine.AndroidJNI::CallBooleanMethod", reinterpret_cast<const void*>(&AndroidJNIBindingsHelpers::CallBooleanMethod));
+}
+
+void Register_QuarnEngine_AndroidJNI__CallStaticBooleanMethod()
+{
+    ScriptingRegisterBinding("QuarnEngine.AndroidJNI::CallStaticBooleanMethod", reinterpret_cast<const void*>(&AndroidJNIBindingsHelpers::CallStaticBooleanMethod));
+}
+
+void Register_QuarnEngine_AndroidJNI__FromBooleanArray()
+{
+    ScriptingRegisterBinding("QuarnEngine.AndroidJNI::FromBooleanArray", reinterpret_cast<const void*>(&AndroidJNIBindingsHelpers::FromBooleanArray));
+}
+
+void Register_QuarnEngine_AndroidJNI__FromByteArray()
+{
+    ScriptingRegisterBinding("QuarnEngine.AndroidJNI::FromByteArray", reinterpret_cast<const void*>(&AndroidJNIBindingsHelpers::FromByteArray));
+}
+
+void Register_QuarnEngine_AndroidJNI__CallCharMethod()
+{
+    ScriptingRegisterBinding("QuarnEngine.AndroidJNI::CallCharMethod", reinterpret_cast<const void*>(&AndroidJNIBindingsHelpers::CallCharMethod));
+}
+
+void Register_QuarnEngine_AndroidJNI__CallStaticCharMethod()
+{
+    ScriptingRegisterBinding("QuarnEngine.AndroidJNI::CallStaticCharMethod", reinterpret_cast<const void*>(&AndroidJNIBindingsHelpers::CallStaticCharMethod));
+}
+
+void Register_QuarnEngine_AndroidJNI__FromCharArray()
+{
+    ScriptingRegisterBinding("QuarnEngine.AndroidJNI::FromCharArray", reinterpret_cast<const void*>(&AndroidJNIBindingsHelpers::FromCharArray));
+}
+
+void Register_QuarnEngine_AndroidJNI__CallDoubleMethod()
+{
+    ScriptingRegisterBinding("QuarnEngine.AndroidJNI::CallDoubleMethod", reinterpret_cast<const void*>(&AndroidJNIBindingsHelpers::CallDoubleMethod));
+}
+
+void Register_QuarnEngine_AndroidJNI__CallStaticDoubleMethod()
+{
+    ScriptingRegisterBinding("QuarnEngine.AndroidJNI::CallStaticDoubleMethod", reinterpret_cast<const void*>(&AndroidJNIBindingsHelpers::CallStaticDoubleMethod));
+}
+
+void Register_QuarnEngine_AndroidJNI__FromDoubleArray()
+{
+    ScriptingRegisterBinding("QuarnEngine.AndroidJNI::FromDoubleArray", reinterpret_cast<const void*>(&AndroidJNIBindingsHelpers::FromDoubleArray));
+}
+
+void Register_QuarnEngine_AndroidJNI__CallShortMethod()
+{
+    ScriptingRegisterBinding("QuarnEngine.AndroidJNI::CallShortMethod", reinterpret_cast<const void*>(&AndroidJNIBindingsHelpers::CallShortMethod));
+}
+
+void Register_QuarnEngine_AndroidJNI__CallStaticShortMethod()
+{
+    ScriptingRegisterBinding("QuarnEngine.AndroidJNI::CallStaticShortMethod", reinterpret_cast<const void*>(&AndroidJNIBindingsHelpers::CallStaticShortMethod));
+}
+
+void Register_QuarnEngine_AndroidJNI__FromShortArray()
+{
+    ScriptingRegisterBinding("QuarnEngine.AndroidJNI::FromShortArray", reinterpret_cast<const void*>(&AndroidJNIBindingsHelpers::FromShortArray));
+}
+
+void Register_QuarnEngine_AndroidJNI__CallIntMethod()
+{
+    ScriptingRegisterBinding("QuarnEngine.AndroidJNI::CallIntMethod", reinterpret_cast<const void*>(&AndroidJNIBindingsHelpers::CallIntMethod));
+}
+
+void Register_QuarnEngine_AndroidJNI__CallStaticIntMethod()
+{
+    ScriptingRegisterBinding("QuarnEngine.AndroidJNI::CallStaticIntMethod", reinterpret_cast<const void*>(&AndroidJNIBindingsHelpers::CallStaticIntMethod));
+}
+
+void Register_QuarnEngine_AndroidJNI__GetArrayLength()
+{
+    ScriptingRegisterBinding("QuarnEngine.AndroidJNI::GetArrayLength", reinterpret_cast<const void*>(&AndroidJNIBindingsHelpers::GetArrayLength));
+}
+
+void Register_QuarnEngine_AndroidJNI__FromIntArray()
+{
+    ScriptingRegisterBinding("QuarnEngine.AndroidJNI::FromIntArray", reinterpret_cast<const void*>(&AndroidJNIBindingsHelpers::FromIntArray));
+}
+
+void Register_QuarnEngine_AndroidJNI__CallLongMethod()
+{
+    ScriptingRegisterBinding("QuarnEngine.AndroidJNI::CallLongMethod", reinterpret_cast<const void*>(&AndroidJNIBindingsHelpers::CallLongMethod));
+}
+
+void Register_QuarnEngine_AndroidJNI__CallStaticLongMethod()
+{
+    ScriptingRegisterBinding("QuarnEngine.AndroidJNI::CallStaticLongMethod", reinterpret_cast<const void*>(&AndroidJNIBindingsHelpers::CallStaticLongMethod));
+}
+
+void Register_QuarnEngine_AndroidJNI__FromLongArray()
+{
+    ScriptingRegisterBinding("QuarnEngine.AndroidJNI::FromLongArray", reinterpret_cast<const void*>(&AndroidJNIBindingsHelpers::FromLongArray));
+}
+
+void Register_QuarnEngine_AndroidJNI__CallObjectMethod()
+{
+    ScriptingRegisterBinding("QuarnEngine.AndroidJNI::CallObjectMethod", reinterpret_cast<const void*>(&AndroidJNIBindingsHelpers::CallObjectMethod));
+}
+
+void Register_QuarnEngine_AndroidJNI__CallStaticObjectMethod()
+{
+    ScriptingRegisterBinding("QuarnEngine.AndroidJNI::CallStaticObjectMethod", reinterpret_cast<const void*>(&AndroidJNIBindingsHelpers::CallStaticObjectMethod));
+}
+
+void Register_QuarnEngine_AndroidJNI__ExceptionOccurred()
+{
+    ScriptingRegisterBinding("QuarnEngine.AndroidJNI::ExceptionOccurred", reinterpret_cast<const void*>(&AndroidJNIBindingsHelpers::ExceptionOccurred));
+}
+
+void Register_QuarnEngine_AndroidJNI__FindClass()
+{
+    ScriptingRegisterBinding("QuarnEngine.AndroidJNI::FindClass", reinterpret_cast<const void*>(&AndroidJNIBindingsHelpers::FindClass));
+}
+
+void Register_QuarnEngine_AndroidJNI__FromReflectedMethod()
+{
+    ScriptingRegisterBinding("QuarnEngine.AndroidJNI::FromReflectedMethod", reinterpret_cast<const void*>(&AndroidJNIBindingsHelpers::FromReflectedMethod));
+}
+
+void Register_QuarnEngine_AndroidJNI__GetMethodID()
+{
+    ScriptingRegisterBinding("QuarnEngine.AndroidJNI::GetMethodID", reinterpret_cast<const void*>(&AndroidJNIBindingsHelpers::GetMethodID));
+}
+
+void Register_QuarnEngine_AndroidJNI__GetObjectArrayElement()
+{
+    ScriptingRegisterBinding("QuarnEngine.AndroidJNI::GetObjectArrayElement", reinterpret_cast<const void*>(&AndroidJNIBindingsHelpers::GetObjectArrayElement));
+}
+
+void Register_QuarnEngine_AndroidJNI__GetObjectClass()
+{
+    ScriptingRegisterBinding("QuarnEngine.AndroidJNI::GetObjectClass", reinterpret_cast<const void*>(&AndroidJNIBindingsHelpers::GetObjectClass));
+}
+
+void Register_QuarnEngine_AndroidJNI__GetStaticMethodID()
+{
+    ScriptingRegisterBinding("QuarnEngine.AndroidJNI::GetStaticMethodID", reinterpret_cast<const void*>(&AndroidJNIBindingsHelpers::GetStaticMethodID));
+}
+
+void Register_QuarnEngine_AndroidJNI__NewGlobalRef()
+{
+    ScriptingRegisterBinding("QuarnEngine.AndroidJNI::NewGlobalRef", reinterpret_cast<const void*>(&AndroidJNIBindingsHelpers::NewGlobalRef));
+}
+
+void Register_QuarnEngine_AndroidJNI__NewLocalRef()
+{
+    ScriptingRegisterBinding("QuarnEngine.AndroidJNI::NewLocalRef", reinterpret_cast<const void*>(&AndroidJNIBindingsHelpers::NewLocalRef));
+}
+
+void Register_QuarnEngine_AndroidJNI__NewObject()
+{
+    ScriptingRegisterBinding("QuarnEngine.AndroidJNI::NewObject", reinterpret_cast<const void*>(&AndroidJNIBindingsHelpers::NewObject));
+}
+
+void Register_QuarnEngine_AndroidJNI__NewObjectArray()
+{
+    ScriptingRegisterBinding("QuarnEngine.AndroidJNI::NewObjectArray", reinterpret_cast<const void*>(&AndroidJNIBindingsHelpers::NewObjectArray));
+}
+
+void Register_QuarnEngine_AndroidJNI__NewStringFromStr()
+{
+    ScriptingRegisterBinding("QuarnEngine.AndroidJNI::NewStringFromStr", reinterpret_cast<const void*>(&AndroidJNIBindingsHelpers::NewStringFromStr));
+}
+
+void Register_QuarnEngine_AndroidJNI__NewWeakGlobalRef()
+{
+    ScriptingRegisterBinding("QuarnEngine.AndroidJNI::NewWeakGlobalRef", reinterpret_cast<const void*>(&AndroidJNIBindingsHelpers::NewWeakGlobalRef));
+}
+
+void Register_QuarnEngine_AndroidJNI__ToBooleanArray()
+{
+    ScriptingRegisterBinding("QuarnEngine.AndroidJNI::ToBooleanArray", reinterpret_cast<const void*>(&AndroidJNIBindingsHelpers::ToBooleanArray));
+}
+
+void Register_QuarnEngine_AndroidJNI__ToByteArray()
+{
+    ScriptingRegisterBinding("QuarnEngine.AndroidJNI::ToByteArray", reinterpret_cast<const void*>(&AndroidJNIBindingsHelpers::ToByteArray));
+}
+
+void Register_QuarnEngine_AndroidJNI__ToCharArray()
+{
+    ScriptingRegisterBinding("QuarnEngine.AndroidJNI::ToCharArray", reinterpret_cast<const void*>(&AndroidJNIBindingsHelpers::ToCharArray));
+}
+
+void Register_QuarnEngine_AndroidJNI__ToDoubleArray()
+{
+    ScriptingRegisterBinding("QuarnEngine.AndroidJNI::ToDoubleArray", reinterpret_cast<const void*>(&AndroidJNIBindingsHelpers::ToDoubleArray));
+}
+
+void Register_QuarnEngine_AndroidJNI__ToFloatArray()
+{
+    ScriptingRegisterBinding("QuarnEngine.AndroidJNI::ToFloatArray", reinterpret_cast<const void*>(&AndroidJNIBindingsHelpers::ToFloatArray));
+}
+
+void Register_QuarnEngine_AndroidJNI__ToIntArray()
+{
+    ScriptingRegisterBinding("QuarnEngine.AndroidJNI::ToIntArray", reinterpret_cast<const void*>(&AndroidJNIBindingsHelpers::ToIntArray));
+}
+
+void Register_QuarnEngine_AndroidJNI__ToLongArray()
+{
+    ScriptingRegisterBinding("QuarnEngine.AndroidJNI::ToLongArray", reinterpret_cast<const void*>(&AndroidJNIBindingsHelpers::ToLongArray));
+}
+
+void Register_QuarnEngine_AndroidJNI__ToObjectArray()
+{
+    ScriptingRegisterBinding("QuarnEngine.AndroidJNI::ToObjectArray", reinterpret_cast<const void*>(&AndroidJNIBindingsHelpers::ToObjectArray));
+}
+
+void Register_QuarnEngine_AndroidJNI__ToSByteArray()
+{
+    ScriptingRegisterBinding("QuarnEngine.AndroidJNI::ToSByteArray", reinterpret_cast<const void*>(&AndroidJNIBindingsHelpers::ToSByteArray));
+}
+
+void Register_QuarnEngine_AndroidJNI__ToShortArray()
+{
+    ScriptingRegisterBinding("QuarnEngine.AndroidJNI::ToShortArray", reinterpret_cast<const void*>(&AndroidJNIBindingsHelpers::ToShortArray));
+}
+
+void Register_QuarnEngine_AndroidJNI__CallSByteMethod()
+{
+    ScriptingRegisterBinding("QuarnEngine.AndroidJNI::CallSByteMethod", reinterpret_cast<const void*>(&AndroidJNIBindingsHelpers::CallSByteMethod));
+}
+
+void Register_QuarnEngine_AndroidJNI__CallStaticSByteMethod()
+{
+    ScriptingRegisterBinding("QuarnEngine.AndroidJNI::CallStaticSByteMethod", reinterpret_cast<const void*>(&AndroidJNIBindingsHelpers::CallStaticSByteMethod));
+}
+
+void Register_QuarnEngine_AndroidJNI__FromSByteArray()
+{
+    ScriptingRegisterBinding("QuarnEngine.AndroidJNI::FromSByteArray", reinterpret_cast<const void*>(&AndroidJNIBindingsHelpers::FromSByteArray));
+}
+
+void Register_QuarnEngine_AndroidJNI__CallFloatMethod()
+{
+    ScriptingRegisterBinding("QuarnEngine.AndroidJNI::CallFloatMethod", reinterpret_cast<const void*>(&AndroidJNIBindingsHelpers::CallFloatMethod));
+}
+
+void Register_QuarnEngine_AndroidJNI__CallStaticFloatMethod()
+{
+    ScriptingRegisterBinding("QuarnEngine.AndroidJNI::CallStaticFloatMethod", reinterpret_cast<const void*>(&AndroidJNIBindingsHelpers::CallStaticFloatMethod));
+}
+
+void Register_QuarnEngine_AndroidJNI__FromFloatArray()
+{
+    ScriptingRegisterBinding("QuarnEngine.AndroidJNI::FromFloatArray", reinterpret_cast<const void*>(&AndroidJNIBindingsHelpers::FromFloatArray));
+}
+
+void Register_QuarnEngine_AndroidJNI__CallStaticStringMethod()
+{
+    ScriptingRegisterBinding("QuarnEngine.AndroidJNI::CallStaticStringMethod", reinterpret_cast<const void*>(&AndroidJNIBindingsHelpers::CallStaticStringMethod));
+}
+
+void Register_QuarnEngine_AndroidJNI__CallStringMethod()
+{
+    ScriptingRegisterBinding("QuarnEngine.AndroidJNI::CallStringMethod", reinterpret_cast<const void*>(&AndroidJNIBindingsHelpers::CallStringMethod));
+}
+
+void Register_QuarnEngine_AndroidJNI__GetStringChars()
+{
+    ScriptingRegisterBinding("QuarnEngine.AndroidJNI::GetStringChars", reinterpret_cast<const void*>(&AndroidJNIBindingsHelpers::GetStringChars));
+}
+
+void Register_QuarnEngine_AndroidJNI__CallStaticVoidMethod()
+{
+    ScriptingRegisterBinding("QuarnEngine.AndroidJNI::CallStaticVoidMethod", reinterpret_cast<const void*>(&AndroidJNIBindingsHelpers::CallStaticVoidMethod));
+}
+
+void Register_QuarnEngine_AndroidJNI__DeleteGlobalRef()
+{
+    ScriptingRegisterBinding("QuarnEngine.AndroidJNI::DeleteGlobalRef", reinterpret_cast<const void*>(&AndroidJNIBindingsHelpers::DeleteGlobalRef));
+}
+
+void Register_QuarnEngine_AndroidJNI__DeleteLocalRef()
+{
+    ScriptingRegisterBinding("QuarnEngine.AndroidJNI::DeleteLocalRef", reinterpret_cast<const void*>(&AndroidJNIBindingsHelpers::DeleteLocalRef));
+}
+
+void Register_QuarnEngine_AndroidJNI__DeleteWeakGlobalRef()
+{
+    ScriptingRegisterBinding("QuarnEngine.AndroidJNI::DeleteWeakGlobalRef", reinterpret_cast<const void*>(&AndroidJNIBindingsHelpers::DeleteWeakGlobalRef));
+}
+
+void Register_QuarnEngine_AndroidJNI__ExceptionClear()
+{
+    ScriptingRegisterBinding("QuarnEngine.AndroidJNI::ExceptionClear", reinterpret_cast<const void*>(&AndroidJNIBindingsHelpers::ExceptionClear));
+}
+
+void Register_QuarnEngine_AndroidJNI__SetObjectArrayElement()
+{
+    ScriptingRegisterBinding("QuarnEngine.AndroidJNI::SetObjectArrayElement", reinterpret_cast<const void*>(&AndroidJNIBindingsHelpers::SetObjectArrayElement));
+}
+
 void Register_QuarnEngine_Animation__GetStateCount()
 {
     ScriptingRegisterBinding("QuarnEngine.Animation::GetStateCount", reinterpret_cast<const void*>(&AnimationBindings::GetStateCount));
@@ -5810,6 +6110,66 @@ void RegisterAllBindings()
     Register_QuarnEngine_Analytics_CustomEventData__AddUInt64();
     Register_QuarnEngine_Analytics_CustomEventData__Internal_Create();
     Register_QuarnEngine_Analytics_CustomEventData__Internal_Destroy();
+    Register_QuarnEngine_AndroidJNI__CallBooleanMethod();
+    Register_QuarnEngine_AndroidJNI__CallStaticBooleanMethod();
+    Register_QuarnEngine_AndroidJNI__FromBooleanArray();
+    Register_QuarnEngine_AndroidJNI__FromByteArray();
+    Register_QuarnEngine_AndroidJNI__CallCharMethod();
+    Register_QuarnEngine_AndroidJNI__CallStaticCharMethod();
+    Register_QuarnEngine_AndroidJNI__FromCharArray();
+    Register_QuarnEngine_AndroidJNI__CallDoubleMethod();
+    Register_QuarnEngine_AndroidJNI__CallStaticDoubleMethod();
+    Register_QuarnEngine_AndroidJNI__FromDoubleArray();
+    Register_QuarnEngine_AndroidJNI__CallShortMethod();
+    Register_QuarnEngine_AndroidJNI__CallStaticShortMethod();
+    Register_QuarnEngine_AndroidJNI__FromShortArray();
+    Register_QuarnEngine_AndroidJNI__CallIntMethod();
+    Register_QuarnEngine_AndroidJNI__CallStaticIntMethod();
+    Register_QuarnEngine_AndroidJNI__GetArrayLength();
+    Register_QuarnEngine_AndroidJNI__FromIntArray();
+    Register_QuarnEngine_AndroidJNI__CallLongMethod();
+    Register_QuarnEngine_AndroidJNI__CallStaticLongMethod();
+    Register_QuarnEngine_AndroidJNI__FromLongArray();
+    Register_QuarnEngine_AndroidJNI__CallObjectMethod();
+    Register_QuarnEngine_AndroidJNI__CallStaticObjectMethod();
+    Register_QuarnEngine_AndroidJNI__ExceptionOccurred();
+    Register_QuarnEngine_AndroidJNI__FindClass();
+    Register_QuarnEngine_AndroidJNI__FromReflectedMethod();
+    Register_QuarnEngine_AndroidJNI__GetMethodID();
+    Register_QuarnEngine_AndroidJNI__GetObjectArrayElement();
+    Register_QuarnEngine_AndroidJNI__GetObjectClass();
+    Register_QuarnEngine_AndroidJNI__GetStaticMethodID();
+    Register_QuarnEngine_AndroidJNI__NewGlobalRef();
+    Register_QuarnEngine_AndroidJNI__NewLocalRef();
+    Register_QuarnEngine_AndroidJNI__NewObject();
+    Register_QuarnEngine_AndroidJNI__NewObjectArray();
+    Register_QuarnEngine_AndroidJNI__NewStringFromStr();
+    Register_QuarnEngine_AndroidJNI__NewWeakGlobalRef();
+    Register_QuarnEngine_AndroidJNI__ToBooleanArray();
+    Register_QuarnEngine_AndroidJNI__ToByteArray();
+    Register_QuarnEngine_AndroidJNI__ToCharArray();
+    Register_QuarnEngine_AndroidJNI__ToDoubleArray();
+    Register_QuarnEngine_AndroidJNI__ToFloatArray();
+    Register_QuarnEngine_AndroidJNI__ToIntArray();
+    Register_QuarnEngine_AndroidJNI__ToLongArray();
+    Register_QuarnEngine_AndroidJNI__ToObjectArray();
+    Register_QuarnEngine_AndroidJNI__ToSByteArray();
+    Register_QuarnEngine_AndroidJNI__ToShortArray();
+    Register_QuarnEngine_AndroidJNI__CallSByteMethod();
+    Register_QuarnEngine_AndroidJNI__CallStaticSByteMethod();
+    Register_QuarnEngine_AndroidJNI__FromSByteArray();
+    Register_QuarnEngine_AndroidJNI__CallFloatMethod();
+    Register_QuarnEngine_AndroidJNI__CallStaticFloatMethod();
+    Register_QuarnEngine_AndroidJNI__FromFloatArray();
+    Register_QuarnEngine_AndroidJNI__CallStaticStringMethod();
+    Register_QuarnEngine_AndroidJNI__CallStringMethod();
+    Register_QuarnEngine_AndroidJNI__GetStringChars();
+    Register_QuarnEngine_AndroidJNI__CallStaticVoidMethod();
+    Register_QuarnEngine_AndroidJNI__DeleteGlobalRef();
+    Register_QuarnEngine_AndroidJNI__DeleteLocalRef();
+    Register_QuarnEngine_AndroidJNI__DeleteWeakGlobalRef();
+    Register_QuarnEngine_AndroidJNI__ExceptionClear();
+    Register_QuarnEngine_AndroidJNI__SetObjectArrayElement();
     Register_QuarnEngine_Animation__GetStateCount();
     Register_QuarnEngine_Animation__GetStateAtIndex();
     Register_QuarnEngine_AnimationClip__get_empty();

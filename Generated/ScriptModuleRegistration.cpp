@@ -1,5 +1,5 @@
 // Kept by hand: no tool generates this list. Inputs: the script modules of this build (ScriptAPI/, ScriptAPI/UIElements/, ScriptAPI/Physics2D/, ScriptAPI/Physics/, ScriptAPI/Animation/, ScriptAPI/AssetBundle/, ScriptAPI/ParticleSystem/,
-// ScriptAPI/QuarnWebRequest/, ScriptAPI/Audio/, ScriptAPI/Director/, ScriptAPI/TextRendering/, ScriptAPI/UIModule/, ScriptAPI/IMGUI/, ScriptAPI/GameCenter/, ScriptAPI/Analytics/, ScriptAPI/InputLegacy/, ScriptAPI/UI/, Packages/Veldtype/, Packages/PostProcessing/, Packages/Timeline/, ScriptAPI/AnalyticsStandardEvents/, Libraries/StandardScripts/, Libraries/Diagnostics/, Libraries/LevelModel/, Libraries/AudioToolkit/, Libraries/Plugins/, Libraries/FileSystem/,
+// ScriptAPI/QuarnWebRequest/, ScriptAPI/Audio/, ScriptAPI/Director/, ScriptAPI/TextRendering/, ScriptAPI/UIModule/, ScriptAPI/IMGUI/, ScriptAPI/GameCenter/, ScriptAPI/AndroidJNI/, ScriptAPI/Analytics/, ScriptAPI/InputLegacy/, ScriptAPI/UI/, Packages/Veldtype/, Packages/PostProcessing/, Packages/Timeline/, ScriptAPI/AnalyticsStandardEvents/, Libraries/StandardScripts/, Libraries/Diagnostics/, Libraries/LevelModel/, Libraries/AudioToolkit/, Libraries/Plugins/, Libraries/FileSystem/,
 // StandIns/GameAnalytics/, Libraries/Tracking/, StandIns/GamePhysics2D/, StandIns/GestureKit/, Game/, SampleGame/Scripts/).
 #include "Generated/ScriptModuleRegistration.h"
 
@@ -19,6 +19,7 @@
 #include "SampleGame/Scripts/SampleGameModule.h"
 #include "ScriptAPI/Analytics/AnalyticsModuleScripts.h"
 #include "ScriptAPI/AnalyticsStandardEvents/StandardEventsScripts.h"
+#include "ScriptAPI/AndroidJNI/AndroidJNIModuleScripts.h"
 #include "ScriptAPI/Animation/AnimationModuleScripts.h"
 #include "ScriptAPI/AssetBundle/AssetBundleModuleScripts.h"
 #include "ScriptAPI/Audio/AudioModuleScripts.h"
@@ -62,6 +63,7 @@ void RegisterScriptModules()
     QuarnEngine::RegisterUIModuleScripts();             // "QuarnEngine.UIModule.dll"
     QuarnEngine::RegisterIMGUIModuleScripts();          // "QuarnEngine.IMGUIModule.dll"
     QuarnEngine::RegisterGameCenterModuleScripts();     // "QuarnEngine.GameCenterModule.dll"
+    QuarnEngine::RegisterAndroidJNIModuleScripts();     // "QuarnEngine.AndroidJNIModule.dll"
     QuarnEngine::RegisterAnalyticsModuleScripts();      // "QuarnEngine.QuarnAnalyticsModule.dll"
     QuarnEngine::RegisterInputLegacyModuleScripts();    // "QuarnEngine.InputLegacyModule.dll"
     // The UI package, before the packages whose classes derive from its graphics and controls.

@@ -9,6 +9,10 @@ Writes (paths from the repository root):
   Generated/ScriptBindingRegistration.cpp  one registration function per row with a native, and
                                            RegisterAllBindings calling them in table order
   Generated/ScriptBindingTable.cpp         every row (pending ones too) with its native or null, for checks
+  the source each 'inert RUN SOURCE' line names
+                                           a body for every native of the run that does nothing and
+                                           returns its result type's zero (a string result: a new
+                                           empty string), for a platform interface this build lacks
 """
 import re
 
@@ -21,7 +25,7 @@ _FUNCTION_TYPE = re.compile(r"^[^()]+\(.*\)$")
 
 
 def read(root):
-    table = call_lists.read_run_table(root, TABLE, directives=("include", "declare"))
+    table = call_lists.read_run_table(root, TABLE, directives=("include", "declare", "inert"))
     natives = {}
     for run, row in table.rows():
         if row.pending:
@@ -36,6 +40,69 @@ def read(root):
                                         f"{natives[row.target]}")
         natives[row.target] = f"{run.name}::{row.key}"
     return table
+
+
+def inert_runs(table):
+    """{run name: source path} of the 'inert' lines; each names a run of the table once."""
+    runs = {run.name: run for run in table.runs}
+    result = {}
+    for line, value in table.directives.get("inert", []):
+        fields = value.split()
+        if len(fields) != 2:
+            raise call_lists.TableError(f"{TABLE}:{line}: 'inert' takes a run and a source path, got: {value}")
+        name, source = fields
+        if name not in runs or name in result:
+            raise call_lists.TableError(f"{TABLE}:{line}: 'inert' names no run, or one named before: {name}")
+        if any(row.pending for row in runs[name].rows):
+            raise call_lists.TableError(f"{TABLE}:{line}: an inert run has no pending rows: {name}")
+        result[name] = source
+    return result
+
+
+_PARAMETER = re.compile(r"^(.*?[\w*&>])\s*\b[A-Za-z_]\w*$")
+
+
+def unnamed_parameters(parameters, table, row):
+    """'void* obj, int32_t index' -> 'void*, int32_t': an inert body reads none of them."""
+    if not parameters.strip():
+        return ""
+    types = []
+    for parameter in parameters.split(","):
+        match = _PARAMETER.match(parameter.strip())
+        if not match:
+            raise call_lists.TableError(f"{TABLE}:{row.line}: parameter '{parameter.strip()}' has no name")
+        types.append(match.group(1).strip())
+    return ", ".join(types)
+
+
+def inert_source(table, run_name):
+    text = call_lists.banner(TABLE) + f"""// The natives of {run_name}: the platform interface behind them is absent from this build, so
+// each has no effect and returns its result type's zero; a string result is a new empty string.
+#include "{SIGNATURES}"
+
+#include "Runtime/Scripting/Backend/ScriptingString.h"
+"""
+    bodies = []
+    for run, row in table.rows():
+        if run.name != run_name:
+            continue
+        result, _, parameters = row.rest.partition("(")
+        result = result.strip()
+        parameters = unnamed_parameters(parameters.rsplit(")", 1)[0], table, row)
+        scope, name = call_lists.split_qualified(row.target)
+        if result == "void":
+            body = "{\n}\n"
+        elif result == "ScriptingStringPtr":
+            body = "{\n    return ScriptingStringNew(\"\");\n}\n"
+        else:
+            body = "{\n    return {};\n}\n"
+        bodies.append((scope, f"{result} {name}({parameters})\n{body}"))
+    separated = []
+    for index, (scope, text_of) in enumerate(bodies):
+        if index > 0 and bodies[index - 1][0] == scope:
+            text_of = "\n" + text_of
+        separated.append((scope, text_of))
+    return text + call_lists.in_namespaces(separated)
 
 
 def binding_name(run, row):
@@ -142,9 +209,12 @@ def outputs(root):
     """{path from the repository root: text}"""
     table = read(root)
     type_names = call_lists.unique_identifiers(table, [(row, binding_name(run, row)) for run, row in table.rows()])
-    return {
+    files = {
         SIGNATURES: signatures_header(table, type_names),
         f"{REGISTRATION}.h": registration_header(),
         f"{REGISTRATION}.cpp": registration_source(table, type_names),
         "Generated/ScriptBindingTable.cpp": table_source(table),
     }
+    for run_name, source in inert_runs(table).items():
+        files[source] = inert_source(table, run_name)
+    return files

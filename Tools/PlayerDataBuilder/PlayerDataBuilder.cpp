@@ -332,6 +332,7 @@ MonoManager& StartScriptManager(MadeObjects& objects, const std::vector<std::str
           "QuarnEngine.QuarnWebRequestModule.dll",
           "QuarnEngine.AudioModule.dll", "QuarnEngine.DirectorModule.dll", "QuarnEngine.TextRenderingModule.dll", "QuarnEngine.UIModule.dll",
           "QuarnEngine.PhysicsModule.dll", "QuarnEngine.IMGUIModule.dll", "QuarnEngine.GameCenterModule.dll",
+          "QuarnEngine.AndroidJNIModule.dll",
           "QuarnEngine.QuarnAnalyticsModule.dll",
           "QuarnEngine.InputLegacyModule.dll"})
     {

@@ -452,8 +452,14 @@ class ModuleModelBuilder:
         for child in children:
             if child.spelling in _INJECTED:
                 continue
-            if child.kind == CursorKind.FIELD_DECL:
+            if child.kind == CursorKind.FIELD_DECL and child.spelling:
                 self._field(script_type, model, child, static=False)
+            elif child.kind == CursorKind.UNION_DECL and child.is_anonymous():
+                # An anonymous union's members are the struct's own, all at the union's offset (a
+                # value type whose members overlap).
+                for member in child.get_children():
+                    if member.kind == CursorKind.FIELD_DECL:
+                        self._field(script_type, model, member, static=False)
             elif child.kind == CursorKind.VAR_DECL:
                 self._field(script_type, model, child, static=True)
             elif child.kind == CursorKind.CXX_METHOD and not _is_operator(child.spelling):

@@ -84,6 +84,126 @@ using QuarnEngine_Analytics_CustomEventData__AddUInt64 = bool(void* data, Script
 using QuarnEngine_Analytics_CustomEventData__Internal_Create = void*(ScriptingStringPtr name);
 // QuarnEngine.Analytics.CustomEventData::Internal_Destroy
 using QuarnEngine_Analytics_CustomEventData__Internal_Destroy = void(void* data);
+// QuarnEngine.AndroidJNI::CallBooleanMethod
+using QuarnEngine_AndroidJNI__CallBooleanMethod = bool(void* obj, void* methodID, ScriptingArrayPtr args);
+// QuarnEngine.AndroidJNI::CallStaticBooleanMethod
+using QuarnEngine_AndroidJNI__CallStaticBooleanMethod = bool(void* clazz, void* methodID, ScriptingArrayPtr args);
+// QuarnEngine.AndroidJNI::FromBooleanArray
+using QuarnEngine_AndroidJNI__FromBooleanArray = ScriptingArrayPtr(void* array);
+// QuarnEngine.AndroidJNI::FromByteArray
+using QuarnEngine_AndroidJNI__FromByteArray = ScriptingArrayPtr(void* array);
+// QuarnEngine.AndroidJNI::CallCharMethod
+using QuarnEngine_AndroidJNI__CallCharMethod = char16_t(void* obj, void* methodID, ScriptingArrayPtr args);
+// QuarnEngine.AndroidJNI::CallStaticCharMethod
+using QuarnEngine_AndroidJNI__CallStaticCharMethod = char16_t(void* clazz, void* methodID, ScriptingArrayPtr args);
+// QuarnEngine.AndroidJNI::FromCharArray
+using QuarnEngine_AndroidJNI__FromCharArray = ScriptingArrayPtr(void* array);
+// QuarnEngine.AndroidJNI::CallDoubleMethod
+using QuarnEngine_AndroidJNI__CallDoubleMethod = double(void* obj, void* methodID, ScriptingArrayPtr args);
+// QuarnEngine.AndroidJNI::CallStaticDoubleMethod
+using QuarnEngine_AndroidJNI__CallStaticDoubleMethod = double(void* clazz, void* methodID, ScriptingArrayPtr args);
+// QuarnEngine.AndroidJNI::FromDoubleArray
+using QuarnEngine_AndroidJNI__FromDoubleArray = ScriptingArrayPtr(void* array);
+// QuarnEngine.AndroidJNI::CallShortMethod
+using QuarnEngine_AndroidJNI__CallShortMethod = int16_t(void* obj, void* methodID, ScriptingArrayPtr args);
+// QuarnEngine.AndroidJNI::CallStaticShortMethod
+using QuarnEngine_AndroidJNI__CallStaticShortMethod = int16_t(void* clazz, void* methodID, ScriptingArrayPtr args);
+// QuarnEngine.AndroidJNI::FromShortArray
+using QuarnEngine_AndroidJNI__FromShortArray = ScriptingArrayPtr(void* array);
+// QuarnEngine.AndroidJNI::CallIntMethod
+using QuarnEngine_AndroidJNI__CallIntMethod = int32_t(void* obj, void* methodID, ScriptingArrayPtr args);
+// QuarnEngine.AndroidJNI::CallStaticIntMethod
+using QuarnEngine_AndroidJNI__CallStaticIntMethod = int32_t(void* clazz, void* methodID, ScriptingArrayPtr args);
+// QuarnEngine.AndroidJNI::GetArrayLength
+using QuarnEngine_AndroidJNI__GetArrayLength = int32_t(void* array);
+// QuarnEngine.AndroidJNI::FromIntArray
+using QuarnEngine_AndroidJNI__FromIntArray = ScriptingArrayPtr(void* array);
+// QuarnEngine.AndroidJNI::CallLongMethod
+using QuarnEngine_AndroidJNI__CallLongMethod = int64_t(void* obj, void* methodID, ScriptingArrayPtr args);
+// QuarnEngine.AndroidJNI::CallStaticLongMethod
+using QuarnEngine_AndroidJNI__CallStaticLongMethod = int64_t(void* clazz, void* methodID, ScriptingArrayPtr args);
+// QuarnEngine.AndroidJNI::FromLongArray
+using QuarnEngine_AndroidJNI__FromLongArray = ScriptingArrayPtr(void* array);
+// QuarnEngine.AndroidJNI::CallObjectMethod
+using QuarnEngine_AndroidJNI__CallObjectMethod = void*(void* obj, void* methodID, ScriptingArrayPtr args);
+// QuarnEngine.AndroidJNI::CallStaticObjectMethod
+using QuarnEngine_AndroidJNI__CallStaticObjectMethod = void*(void* clazz, void* methodID, ScriptingArrayPtr args);
+// QuarnEngine.AndroidJNI::ExceptionOccurred
+using QuarnEngine_AndroidJNI__ExceptionOccurred = void*();
+// QuarnEngine.AndroidJNI::FindClass
+using QuarnEngine_AndroidJNI__FindClass = void*(ScriptingStringPtr name);
+// QuarnEngine.AndroidJNI::FromReflectedMethod
+using QuarnEngine_AndroidJNI__FromReflectedMethod = void*(void* refMethod);
+// QuarnEngine.AndroidJNI::GetMethodID
+using QuarnEngine_AndroidJNI__GetMethodID = void*(void* clazz, ScriptingStringPtr name, ScriptingStringPtr sig);
+// QuarnEngine.AndroidJNI::GetObjectArrayElement
+using QuarnEngine_AndroidJNI__GetObjectArrayElement = void*(void* array, int32_t index);
+// QuarnEngine.AndroidJNI::GetObjectClass
+using QuarnEngine_AndroidJNI__GetObjectClass = void*(void* obj);
+// QuarnEngine.AndroidJNI::GetStaticMethodID
+using QuarnEngine_AndroidJNI__GetStaticMethodID = void*(void* clazz, ScriptingStringPtr name, ScriptingStringPtr sig);
+// QuarnEngine.AndroidJNI::NewGlobalRef
+using QuarnEngine_AndroidJNI__NewGlobalRef = void*(void* obj);
+// QuarnEngine.AndroidJNI::NewLocalRef
+using QuarnEngine_AndroidJNI__NewLocalRef = void*(void* obj);
+// QuarnEngine.AndroidJNI::NewObject
+using QuarnEngine_AndroidJNI__NewObject = void*(void* clazz, void* methodID, ScriptingArrayPtr args);
+// QuarnEngine.AndroidJNI::NewObjectArray
+using QuarnEngine_AndroidJNI__NewObjectArray = void*(int32_t size, void* clazz, void* obj);
+// QuarnEngine.AndroidJNI::NewStringFromStr
+using QuarnEngine_AndroidJNI__NewStringFromStr = void*(ScriptingStringPtr chars);
+// QuarnEngine.AndroidJNI::NewWeakGlobalRef
+using QuarnEngine_AndroidJNI__NewWeakGlobalRef = void*(void* obj);
+// QuarnEngine.AndroidJNI::ToBooleanArray
+using QuarnEngine_AndroidJNI__ToBooleanArray = void*(ScriptingArrayPtr array);
+// QuarnEngine.AndroidJNI::ToByteArray
+using QuarnEngine_AndroidJNI__ToByteArray = void*(ScriptingArrayPtr array);
+// QuarnEngine.AndroidJNI::ToCharArray
+using QuarnEngine_AndroidJNI__ToCharArray = void*(ScriptingArrayPtr array);
+// QuarnEngine.AndroidJNI::ToDoubleArray
+using QuarnEngine_AndroidJNI__ToDoubleArray = void*(ScriptingArrayPtr array);
+// QuarnEngine.AndroidJNI::ToFloatArray
+using QuarnEngine_AndroidJNI__ToFloatArray = void*(ScriptingArrayPtr array);
+// QuarnEngine.AndroidJNI::ToIntArray
+using QuarnEngine_AndroidJNI__ToIntArray = void*(ScriptingArrayPtr array);
+// QuarnEngine.AndroidJNI::ToLongArray
+using QuarnEngine_AndroidJNI__ToLongArray = void*(ScriptingArrayPtr array);
+// QuarnEngine.AndroidJNI::ToObjectArray
+using QuarnEngine_AndroidJNI__ToObjectArray = void*(ScriptingArrayPtr array, void* arrayClass);
+// QuarnEngine.AndroidJNI::ToSByteArray
+using QuarnEngine_AndroidJNI__ToSByteArray = void*(ScriptingArrayPtr array);
+// QuarnEngine.AndroidJNI::ToShortArray
+using QuarnEngine_AndroidJNI__ToShortArray = void*(ScriptingArrayPtr array);
+// QuarnEngine.AndroidJNI::CallSByteMethod
+using QuarnEngine_AndroidJNI__CallSByteMethod = int8_t(void* obj, void* methodID, ScriptingArrayPtr args);
+// QuarnEngine.AndroidJNI::CallStaticSByteMethod
+using QuarnEngine_AndroidJNI__CallStaticSByteMethod = int8_t(void* clazz, void* methodID, ScriptingArrayPtr args);
+// QuarnEngine.AndroidJNI::FromSByteArray
+using QuarnEngine_AndroidJNI__FromSByteArray = ScriptingArrayPtr(void* array);
+// QuarnEngine.AndroidJNI::CallFloatMethod
+using QuarnEngine_AndroidJNI__CallFloatMethod = float(void* obj, void* methodID, ScriptingArrayPtr args);
+// QuarnEngine.AndroidJNI::CallStaticFloatMethod
+using QuarnEngine_AndroidJNI__CallStaticFloatMethod = float(void* clazz, void* methodID, ScriptingArrayPtr args);
+// QuarnEngine.AndroidJNI::FromFloatArray
+using QuarnEngine_AndroidJNI__FromFloatArray = ScriptingArrayPtr(void* array);
+// QuarnEngine.AndroidJNI::CallStaticStringMethod
+using QuarnEngine_AndroidJNI__CallStaticStringMethod = ScriptingStringPtr(void* clazz, void* methodID, ScriptingArrayPtr args);
+// QuarnEngine.AndroidJNI::CallStringMethod
+using QuarnEngine_AndroidJNI__CallStringMethod = ScriptingStringPtr(void* obj, void* methodID, ScriptingArrayPtr args);
+// QuarnEngine.AndroidJNI::GetStringChars
+using QuarnEngine_AndroidJNI__GetStringChars = ScriptingStringPtr(void* str);
+// QuarnEngine.AndroidJNI::CallStaticVoidMethod
+using QuarnEngine_AndroidJNI__CallStaticVoidMethod = void(void* clazz, void* methodID, ScriptingArrayPtr args);
+// QuarnEngine.AndroidJNI::DeleteGlobalRef
+using QuarnEngine_AndroidJNI__DeleteGlobalRef = void(void* obj);
+// QuarnEngine.AndroidJNI::DeleteLocalRef
+using QuarnEngine_AndroidJNI__DeleteLocalRef = void(void* obj);
+// QuarnEngine.AndroidJNI::DeleteWeakGlobalRef
+using QuarnEngine_AndroidJNI__DeleteWeakGlobalRef = void(void* obj);
+// QuarnEngine.AndroidJNI::ExceptionClear
+using QuarnEngine_AndroidJNI__ExceptionClear = void();
+// QuarnEngine.AndroidJNI::SetObjectArrayElement
+using QuarnEngine_AndroidJNI__SetObjectArrayElement = void(void* array, int32_t index, void* obj);
 // QuarnEngine.Animation::GetStateCount
 using QuarnEngine_Animation__GetStateCount = int32_t(ScriptingObjectPtr self);
 // QuarnEngine.Animation::GetStateAtIndex
@@ -2394,6 +2514,70 @@ ScriptBindingTypes::QuarnEngine_Analytics_CustomEventData__AddUInt64 AddUInt64;
 ScriptBindingTypes::QuarnEngine_Analytics_CustomEventData__Internal_Create Internal_Create;
 ScriptBindingTypes::QuarnEngine_Analytics_CustomEventData__Internal_Destroy Internal_Destroy;
 } // namespace CustomEventDataBindings
+
+namespace AndroidJNIBindingsHelpers
+{
+ScriptBindingTypes::QuarnEngine_AndroidJNI__CallBooleanMethod CallBooleanMethod;
+ScriptBindingTypes::QuarnEngine_AndroidJNI__CallStaticBooleanMethod CallStaticBooleanMethod;
+ScriptBindingTypes::QuarnEngine_AndroidJNI__FromBooleanArray FromBooleanArray;
+ScriptBindingTypes::QuarnEngine_AndroidJNI__FromByteArray FromByteArray;
+ScriptBindingTypes::QuarnEngine_AndroidJNI__CallCharMethod CallCharMethod;
+ScriptBindingTypes::QuarnEngine_AndroidJNI__CallStaticCharMethod CallStaticCharMethod;
+ScriptBindingTypes::QuarnEngine_AndroidJNI__FromCharArray FromCharArray;
+ScriptBindingTypes::QuarnEngine_AndroidJNI__CallDoubleMethod CallDoubleMethod;
+ScriptBindingTypes::QuarnEngine_AndroidJNI__CallStaticDoubleMethod CallStaticDoubleMethod;
+ScriptBindingTypes::QuarnEngine_AndroidJNI__FromDoubleArray FromDoubleArray;
+ScriptBindingTypes::QuarnEngine_AndroidJNI__CallShortMethod CallShortMethod;
+ScriptBindingTypes::QuarnEngine_AndroidJNI__CallStaticShortMethod CallStaticShortMethod;
+ScriptBindingTypes::QuarnEngine_AndroidJNI__FromShortArray FromShortArray;
+ScriptBindingTypes::QuarnEngine_AndroidJNI__CallIntMethod CallIntMethod;
+ScriptBindingTypes::QuarnEngine_AndroidJNI__CallStaticIntMethod CallStaticIntMethod;
+ScriptBindingTypes::QuarnEngine_AndroidJNI__GetArrayLength GetArrayLength;
+ScriptBindingTypes::QuarnEngine_AndroidJNI__FromIntArray FromIntArray;
+ScriptBindingTypes::QuarnEngine_AndroidJNI__CallLongMethod CallLongMethod;
+ScriptBindingTypes::QuarnEngine_AndroidJNI__CallStaticLongMethod CallStaticLongMethod;
+ScriptBindingTypes::QuarnEngine_AndroidJNI__FromLongArray FromLongArray;
+ScriptBindingTypes::QuarnEngine_AndroidJNI__CallObjectMethod CallObjectMethod;
+ScriptBindingTypes::QuarnEngine_AndroidJNI__CallStaticObjectMethod CallStaticObjectMethod;
+ScriptBindingTypes::QuarnEngine_AndroidJNI__ExceptionOccurred ExceptionOccurred;
+ScriptBindingTypes::QuarnEngine_AndroidJNI__FindClass FindClass;
+ScriptBindingTypes::QuarnEngine_AndroidJNI__FromReflectedMethod FromReflectedMethod;
+ScriptBindingTypes::QuarnEngine_AndroidJNI__GetMethodID GetMethodID;
+ScriptBindingTypes::QuarnEngine_AndroidJNI__GetObjectArrayElement GetObjectArrayElement;
+ScriptBindingTypes::QuarnEngine_AndroidJNI__GetObjectClass GetObjectClass;
+ScriptBindingTypes::QuarnEngine_AndroidJNI__GetStaticMethodID GetStaticMethodID;
+ScriptBindingTypes::QuarnEngine_AndroidJNI__NewGlobalRef NewGlobalRef;
+ScriptBindingTypes::QuarnEngine_AndroidJNI__NewLocalRef NewLocalRef;
+ScriptBindingTypes::QuarnEngine_AndroidJNI__NewObject NewObject;
+ScriptBindingTypes::QuarnEngine_AndroidJNI__NewObjectArray NewObjectArray;
+ScriptBindingTypes::QuarnEngine_AndroidJNI__NewStringFromStr NewStringFromStr;
+ScriptBindingTypes::QuarnEngine_AndroidJNI__NewWeakGlobalRef NewWeakGlobalRef;
+ScriptBindingTypes::QuarnEngine_AndroidJNI__ToBooleanArray ToBooleanArray;
+ScriptBindingTypes::QuarnEngine_AndroidJNI__ToByteArray ToByteArray;
+ScriptBindingTypes::QuarnEngine_AndroidJNI__ToCharArray ToCharArray;
+ScriptBindingTypes::QuarnEngine_AndroidJNI__ToDoubleArray ToDoubleArray;
+ScriptBindingTypes::QuarnEngine_AndroidJNI__ToFloatArray ToFloatArray;
+ScriptBindingTypes::QuarnEngine_AndroidJNI__ToIntArray ToIntArray;
+ScriptBindingTypes::QuarnEngine_AndroidJNI__ToLongArray ToLongArray;
+ScriptBindingTypes::QuarnEngine_AndroidJNI__ToObjectArray ToObjectArray;
+ScriptBindingTypes::QuarnEngine_AndroidJNI__ToSByteArray ToSByteArray;
+ScriptBindingTypes::QuarnEngine_AndroidJNI__ToShortArray ToShortArray;
+ScriptBindingTypes::QuarnEngine_AndroidJNI__CallSByteMethod CallSByteMethod;
+ScriptBindingTypes::QuarnEngine_AndroidJNI__CallStaticSByteMethod CallStaticSByteMethod;
+ScriptBindingTypes::QuarnEngine_AndroidJNI__FromSByteArray FromSByteArray;
+ScriptBindingTypes::QuarnEngine_AndroidJNI__CallFloatMethod CallFloatMethod;
+ScriptBindingTypes::QuarnEngine_AndroidJNI__CallStaticFloatMethod CallStaticFloatMethod;
+ScriptBindingTypes::QuarnEngine_AndroidJNI__FromFloatArray FromFloatArray;
+ScriptBindingTypes::QuarnEngine_AndroidJNI__CallStaticStringMethod CallStaticStringMethod;
+ScriptBindingTypes::QuarnEngine_AndroidJNI__CallStringMethod CallStringMethod;
+ScriptBindingTypes::QuarnEngine_AndroidJNI__GetStringChars GetStringChars;
+ScriptBindingTypes::QuarnEngine_AndroidJNI__CallStaticVoidMethod CallStaticVoidMethod;
+ScriptBindingTypes::QuarnEngine_AndroidJNI__DeleteGlobalRef DeleteGlobalRef;
+ScriptBindingTypes::QuarnEngine_AndroidJNI__DeleteLocalRef DeleteLocalRef;
+ScriptBindingTypes::QuarnEngine_AndroidJNI__DeleteWeakGlobalRef DeleteWeakGlobalRef;
+ScriptBindingTypes::QuarnEngine_AndroidJNI__ExceptionClear ExceptionClear;
+ScriptBindingTypes::QuarnEngine_AndroidJNI__SetObjectArrayElement SetObjectArrayElement;
+} // namespace AndroidJNIBindingsHelpers
 
 namespace AnimationBindings
 {

@@ -31,6 +31,15 @@ class BindingTableTest(unittest.TestCase):
         self.assertIn("using A_C_D__z = int();", signatures)
         self.assertIn("ScriptBindingTypes::A_B__y y;", signatures)
 
+    def test_writes_an_inert_body_for_every_row_of_an_inert_run(self):
+        files = self.outputs("inert A.B M/Inert.cpp\nrun A.B\nf NS::f void*(void* obj, int32_t index)\n"
+                             "s NS::s ScriptingStringPtr(void* str)\nv NS::v void()\nrun A.C\ng NS::g int()\n")
+        source = files["M/Inert.cpp"]
+        self.assertIn("void* f(void*, int32_t)\n{\n    return {};\n}\n", source)
+        self.assertIn('ScriptingStringPtr s(void*)\n{\n    return ScriptingStringNew("");\n}\n', source)
+        self.assertIn("void v()\n{\n}\n", source)
+        self.assertNotIn(" g(", source, "only the inert run's natives")
+
     def test_refuses_tables_that_would_generate_wrong_code(self):
         cases = {
             "a shared native": ("run A\nx N::f void()\ny N::f void()\n", "already implements"),
@@ -41,6 +50,9 @@ class BindingTableTest(unittest.TestCase):
             "no target": ("run A\nx\n", "neither a target nor 'pending'"),
             "a bad native name": ("run A\nx N::1f void()\n", "not a C++ name"),
             "identifier clash": ("run A.B\nc pending\nrun A_B\nc pending\n", "gives the C++ name"),
+            "an inert run with a pending row": ("inert A M.cpp\nrun A\nx pending\n", "no pending rows"),
+            "an inert line naming no run": ("inert Z M.cpp\nrun A\nx N::x void()\n", "names no run"),
+            "an unnamed inert parameter": ("inert A M.cpp\nrun A\nx N::x void(int)\n", "has no name"),
         }
         for what, (text, message) in cases.items():
             with self.subTest(what):

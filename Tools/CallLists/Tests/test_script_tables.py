@@ -76,6 +76,10 @@ run Ns.SendMouseEvents
 SetMouseMoved sendMouseEventsSetMouseMoved optional pending
 """
 
+ANDROIDJNI_TABLE = """assembly AndroidJNI.dll
+run A.Helper
+class helper optional
+"""
 DIRECTOR_TABLE = """assembly Director.dll
 invoker void Ns.Director Played this
 run Ns.Director
@@ -129,7 +133,8 @@ class ScriptTablesTest(unittest.TestCase):
                   class_table_list.INPUTLEGACY.path: INPUTLEGACY_TABLE,
                   class_table_list.DIRECTOR.path: DIRECTOR_TABLE,
                   class_table_list.ANALYTICS.path: ANALYTICS_TABLE,
-                  class_table_list.ASSETBUNDLE.path: ASSETBUNDLE_TABLE}
+                  class_table_list.ASSETBUNDLE.path: ASSETBUNDLE_TABLE,
+                  class_table_list.ANDROIDJNI.path: ANDROIDJNI_TABLE}
         tables.pop(table, None)
         return tables
 

@@ -376,6 +376,24 @@ class RegisteredShapes(GeneratorTest):
             .Field("m_Secret", &::Cases::Fields::m_Secret, kFieldPrivate)
             .Constructor();"""])
 
+    def test_an_anonymous_unions_members_register_as_the_structs_fields(self):
+        self.assertChains("""
+            struct Overlap
+            {
+                SCRIPT_STRUCT(Overlap)
+                union
+                {
+                    int32_t i;
+                    float f;
+                };
+                int32_t m_After = 0;
+            };
+            """, ["""
+            DefineClass<::Cases::Overlap>(image, "Cases", "Overlap")
+            .Field("i", &::Cases::Overlap::i)
+            .Field("f", &::Cases::Overlap::f)
+            .Field("m_After", &::Cases::Overlap::m_After);"""])
+
     def test_every_method_kind_registers_with_flags_from_its_declaration(self):
         self.assertChains("""
             class Methods : public System::Object
