@@ -155,18 +155,20 @@ TEST(ScriptBindingList, RaisesMissingMethodExceptionWhenTheBindingIsPendingOrUnk
     using namespace ScriptBindingListTests;
     const ScriptBindingRow* rows = GetScriptBindingRows();
     size_t pending = 0;
+    std::string firstPending;
     for (size_t i = 0; i < GetScriptBindingRowCount(); ++i)
     {
         if (rows[i].native != nullptr)
             continue;
-        ++pending;
+        if (pending++ == 0)
+            firstPending = std::string(rows[i].name) + "()";
         SCOPED_TRACE(rows[i].name);
         EXPECT_EQ(ScriptRuntime::FindInternalCall(rows[i].name), nullptr);
     }
     EXPECT_GT(pending, 0u);
 
     const char* const cases[] = {
-        "QuarnEngine.ParticleSystem::GetParticleCurrentSize()", // a pending row, asked with a signature
+        firstPending.c_str(),                              // a pending row, asked with a signature
         "QuarnEngine.Nothing::Here",                       // no such binding
         "QuarnEngine.Transform::get_position",             // a prefix of a registered name is no match
         "QuarnEngine.Transform::get_position_Injected2()", // nor is a longer name
