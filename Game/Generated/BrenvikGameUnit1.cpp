@@ -379,6 +379,7 @@
 #include "Game/SceneComponents/InterfaceComponents.h"
 #include "Game/SceneComponents/LineDisplays.h"
 #include "Game/SceneComponents/SceneGlue.h"
+#include "Game/SceneComponents/SplineTagBinder.h"
 #include "Game/SceneComponents/StretchConnector.h"
 #include "Game/SceneLoading/BootSceneLoader.h"
 #include "Game/SceneLoading/LevelFlow.h"

@@ -26,6 +26,7 @@
 #include "StandIns/GameAnalytics/GameAnalyticsModule.h"
 #include "StandIns/GamePhysics2D/GamePhysicsModule.h"
 #include "StandIns/GestureKit/GestureKitModule.h"
+#include "StandIns/Splines/SplinesModule.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +44,7 @@ public:
              &QuarnEngine::RegisterAssetBundleModuleScripts, &QuarnEngine::RegisterAudioModuleScripts, &QuarnEngine::RegisterParticleSystemModuleScripts, &QuarnEngine::RegisterGameCenterModuleScripts, &QuarnEngine::RegisterAnalyticsModuleScripts, &QuarnEngine::Analytics::RegisterStandardEventsScripts, &Veldtype::RegisterVeldtypeScripts, &PostProcessing::RegisterPostProcessingScripts, &Ostrevan::RegisterStandardScripts, &OstrevanDiagnostics::RegisterDiagnosticsScripts,
              &GamePhysics::RegisterGamePhysicsScripts, &KolvaneProtocolBuffersModel::RegisterLevelModelScripts,
              &OstrevanAudio::RegisterAudioToolkitScripts, &OstrevanPlugins::RegisterPluginsScripts, &OstrevanFiles::RegisterFileSystemScripts, &GameAnalyticsSDK::RegisterGameAnalyticsScripts, &OstrevanTracking::RegisterTrackingScripts,
-             &GestureKit::RegisterGestureKitScripts, &Brenvik::RegisterGameScripts, &RegisterGameTestScripts},
+             &GestureKit::RegisterGestureKitScripts, &Splines::RegisterSplinesScripts, &Brenvik::RegisterGameScripts, &RegisterGameTestScripts},
             &Physics2DTests::RegisterContactTestClasses));
     }
 };

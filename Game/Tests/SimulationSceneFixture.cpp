@@ -27,7 +27,7 @@ SimulationSceneFixture::SimulationSceneFixture()
     : ScriptAPIFixture({"QuarnEngine.AudioModule.dll", "QuarnEngine.Physics2DModule.dll", "QuarnEngine.AnimationModule.dll", "QuarnEngine.AssetBundleModule.dll", "QuarnEngine.ParticleSystemModule.dll",
                         "QuarnEngine.TextRenderingModule.dll", "QuarnEngine.IMGUIModule.dll",
                         "Veldtype.TextMesh.dll", "Ostrevan.StandardScripts.dll", "GamePhysics.dll",
-                        "Ostrevan.AudioToolkit.dll", "Ostrevan.Plugins.dll", "Ostrevan.FileSystem.dll", "Ostrevan.Tracking.dll", "Ostrevan.Diagnostics.dll", "GestureKit.dll",
+                        "Ostrevan.AudioToolkit.dll", "Ostrevan.Plugins.dll", "Ostrevan.FileSystem.dll", "Ostrevan.Tracking.dll", "Ostrevan.Diagnostics.dll", "GestureKit.dll", "Splines.dll",
                         "Brenvik.dll", "GameTests.dll"})
 {
 }

@@ -33,6 +33,7 @@
 #include "StandIns/GameAnalytics/GameAnalyticsModule.h"
 #include "StandIns/GamePhysics2D/GamePhysicsModule.h"
 #include "StandIns/GestureKit/GestureKitModule.h"
+#include "StandIns/Splines/SplinesModule.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 #include <cstdint>
@@ -105,7 +106,7 @@ inline void StartGameScripts(void (*testScripts)() = nullptr, const char* testIm
                             &OstrevanAudio::RegisterAudioToolkitScripts, &OstrevanPlugins::RegisterPluginsScripts,
                             &OstrevanFiles::RegisterFileSystemScripts, &GameAnalyticsSDK::RegisterGameAnalyticsScripts,
                             &OstrevanTracking::RegisterTrackingScripts,
-                            &GestureKit::RegisterGestureKitScripts, &Brenvik::RegisterGameScripts, [] {
+                            &GestureKit::RegisterGestureKitScripts, &Splines::RegisterSplinesScripts, &Brenvik::RegisterGameScripts, [] {
                                 if (s_TestScripts != nullptr)
                                     s_TestScripts();
                             }});
@@ -115,7 +116,7 @@ inline void StartGameScripts(void (*testScripts)() = nullptr, const char* testIm
                                        "QuarnEngine.UI.dll", "Veldtype.TextMesh.dll",
                                        "PostProcessing.Runtime.dll", "Ostrevan.StandardScripts.dll", "GamePhysics.dll",
                                        "Ostrevan.AudioToolkit.dll", "Ostrevan.Plugins.dll", "Ostrevan.FileSystem.dll",
-                                       "Ostrevan.Tracking.dll", "Ostrevan.Diagnostics.dll", "GestureKit.dll", "Brenvik.dll"};
+                                       "Ostrevan.Tracking.dll", "Ostrevan.Diagnostics.dll", "GestureKit.dll", "Splines.dll", "Brenvik.dll"};
     if (testImage != nullptr)
         images.push_back(testImage);
     ListScriptImages(images);

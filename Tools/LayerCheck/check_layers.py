@@ -121,6 +121,8 @@ BAND_EXCEPTIONS = {
                           "code over the script API, in the libraries' band",
     "QuarnGestureKit": "the stand-in of the touch-gesture script library (\"GestureKit.dll\"): script code over "
                        "the plug-in library, in the libraries' band",
+    "QuarnSplines": "the stand-in of the spline script library (\"Splines.dll\"): script code over the script "
+                    "API, in the libraries' band",
 }
 BAND_TABLE_HEADER = re.compile(r'^\|\s*band\s*\|')
 
