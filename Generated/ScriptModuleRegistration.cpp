@@ -1,6 +1,6 @@
 // Kept by hand: no tool generates this list. Inputs: the script modules of this build (ScriptAPI/, ScriptAPI/UIElements/, ScriptAPI/Physics2D/, ScriptAPI/Physics/, ScriptAPI/Animation/, ScriptAPI/AssetBundle/, ScriptAPI/ParticleSystem/,
 // ScriptAPI/QuarnWebRequest/, ScriptAPI/Audio/, ScriptAPI/Director/, ScriptAPI/TextRendering/, ScriptAPI/UIModule/, ScriptAPI/IMGUI/, ScriptAPI/GameCenter/, ScriptAPI/AndroidJNI/, ScriptAPI/Analytics/, ScriptAPI/InputLegacy/, ScriptAPI/UI/, Packages/Veldtype/, Packages/PostProcessing/, Packages/Timeline/, ScriptAPI/AnalyticsStandardEvents/, Libraries/StandardScripts/, Libraries/Diagnostics/, Libraries/LevelModel/, Libraries/AudioToolkit/, Libraries/Plugins/, Libraries/FileSystem/,
-// StandIns/GameAnalytics/, Libraries/Tracking/, StandIns/GamePhysics2D/, StandIns/GestureKit/, Game/, SampleGame/Scripts/).
+// StandIns/GameAnalytics/, Libraries/Tracking/, StandIns/GamePhysics2D/, StandIns/GestureKit/, StandIns/Splines/, Game/, SampleGame/Scripts/).
 #include "Generated/ScriptModuleRegistration.h"
 
 #include "Game/GameModule.h"
@@ -39,6 +39,7 @@
 #include "StandIns/GameAnalytics/GameAnalyticsModule.h"
 #include "StandIns/GamePhysics2D/GamePhysicsModule.h"
 #include "StandIns/GestureKit/GestureKitModule.h"
+#include "StandIns/Splines/SplinesModule.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 void RegisterScriptModules()
@@ -83,6 +84,7 @@ void RegisterScriptModules()
     OstrevanTracking::RegisterTrackingScripts();              // "Ostrevan.Tracking.dll"
     GamePhysics::RegisterGamePhysicsScripts();                // "GamePhysics.dll"
     GestureKit::RegisterGestureKitScripts();                  // "GestureKit.dll"
+    Splines::RegisterSplinesScripts();                        // "Splines.dll"
     Brenvik::RegisterGameScripts();                           // "Brenvik.dll"
     // The game's own assemblies, after the engine's.
     SampleGame::RegisterSampleGameScripts(); // "SampleGame.dll"
