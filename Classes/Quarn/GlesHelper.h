@@ -2,12 +2,9 @@
 // A display's OpenGL ES surface: framebuffer objects in the display's own context. The system
 // framebuffer's colour renderbuffer takes its storage from the display's layer and is shown; a target
 // framebuffer with a colour texture exists when the engine renders at another size or through the video
-// texture cache (the texture then comes from the cache, over a pixel buffer), a multisampled one
-// when samples are asked for and supported, one depth(-stencil) renderbuffer unless depth is off. At
-// present the multisampled image is resolved, a target copied up onto the system buffer, and the
-// attachments the frame no longer needs are invalidated.
-//
-// Threads: main thread.
+// texture cache (over a pixel buffer), a multisampled one when samples are asked for, one depth(-stencil)
+// renderbuffer unless depth is off. At present the multisampled image is resolved, a target copied up
+// onto the system buffer, and attachments the frame no longer needs are invalidated. Main thread.
 #include "Classes/Quarn/DisplayManager.h"
 #include "StandIns/CoreVideo/CoreVideo.h"
 

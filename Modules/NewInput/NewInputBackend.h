@@ -1,16 +1,11 @@
 #pragma once
-// The engine side of the experimental input system's event stream. Platform code and the XR bridge
-// register input devices with JSON descriptions (optionally with callbacks that answer device commands
-// and can be polled) and queue byte-encoded events from any thread. The back end hands out 16-bit
-// device ids and 32-bit event ids, keeps main-thread events in a growing buffer and other threads'
-// events in a lock-free ring, splits oversized state events into delta events and polls the devices
-// that ask for it on a thread of its own at 60 Hz.
-//
-// Nothing in this player consumes the stream, so the main-thread buffer is bounded: past 1 MiB the
-// oldest events go (with one warning a run). A consumer drains both stores with ReadEvents.
-//
-// Threads: QueueInputEvent and the simple queues from any thread; registration and removal from any
-// thread (an exclusive lock); ReadEvents and the main-thread buffer's accessors on the main thread.
+// The engine side of the experimental input system's event stream: devices registered with JSON
+// descriptions (and optional command and polling callbacks) get 16-bit ids; byte-encoded events queued
+// from any thread get 32-bit ids, main-thread ones in a growing buffer (past 1 MiB the oldest go, with
+// one warning a run: nothing in this player consumes them), other threads' in a lock-free ring;
+// oversized state events are split into delta events; devices that ask are polled at 60 Hz on a thread
+// of its own. ReadEvents drains both. Threads: queueing from any thread; registration and removal from
+// any thread under an exclusive lock; ReadEvents and the buffer's accessors on the main thread.
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Threads/MultiWriterSingleReaderAtomicCircularBuffer.h"
 #include "Runtime/Threads/Thread.h"

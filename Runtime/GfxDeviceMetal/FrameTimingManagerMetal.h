@@ -1,17 +1,11 @@
 #pragma once
-// The Metal device's frame timing: the buffered manager's ring of three records filled from the
-// CPU tick counts taken around each frame's submission and the GPU times of the frame's main and
-// compute command buffers. The device makes one and installs it only when the player setting
-// enableFrameTimingStats is on; without it the plain manager reports no frames.
-//
-// Ticks are 100-nanosecond units since 1970-01-01. A record holds: firstTimestamp the present
-// ticks, firstValue the CPU frame time in milliseconds, secondTimestamp the completion ticks,
-// secondValue the GPU frame time in milliseconds (both values doubles in their 64 bits), then the
-// scale record.
-//
-// Threads: captures on the thread that drives the device; the GPU time handlers run on the Metal
-// completion thread and write one double each without a lock, so a record may carry an earlier
-// frame's GPU time.
+// The Metal device's frame timing, installed only with the player setting enableFrameTimingStats
+// (else the plain manager reports no frames): the buffered manager's three records filled from the CPU
+// ticks (100 ns units since 1970) around each frame's submission and the GPU times of its main and
+// compute command buffers: firstTimestamp the present ticks, firstValue the CPU frame time in ms,
+// secondTimestamp the completion ticks, secondValue the GPU time in ms. Threads: captures on the
+// device's thread; the GPU-time handlers run on the completion thread and write one double each
+// without a lock, so a record may carry an earlier frame's GPU time.
 #include "Runtime/GfxDevice/FrameTimingManager.h"
 
 #include <atomic>

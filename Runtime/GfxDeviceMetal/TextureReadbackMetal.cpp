@@ -11,6 +11,7 @@
 #include "Runtime/Graphics/FramebufferDepthPolicy.h"
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "StandIns/Metal/Metal.h"
 
@@ -81,11 +82,7 @@ GfxDeviceMetal::ReadPixelsResult GfxDeviceMetal::ReadSurfacePixels(RenderSurface
     result.image.rowPitch = GetTextureFormatRowBytes(width, result.image.format);
     result.bytes.assign(static_cast<size_t>(result.image.rowPitch) * static_cast<size_t>(height), 0);
     result.image.data = result.bytes.data();
-    if (framebufferOnly)
-    {
-        ErrorString(kWriteOnlyBackBuffer);
-        return result;
-    }
+    QUARN_FAIL_RETURN_IF(framebufferOnly, result, kWriteOnlyBackBuffer);
     const MTLTexture* read = shared != nullptr ? shared : source;
     if (read != nullptr && x >= 0 && y >= 0 && width > 0 && height > 0)
     {
@@ -124,12 +121,9 @@ bool GfxDeviceMetal::ReadPixels(ImageReference& image, int32_t x, int32_t y, int
                                 int32_t destinationX, int32_t destinationY)
 {
     auto* color = static_cast<RenderSurfaceMetal*>(GetActiveRenderColorSurface(0).object);
-    if (color == nullptr || y + height > static_cast<int32_t>(color->height) ||
-        x + width > static_cast<int32_t>(color->width))
-    {
-        ErrorString(TextureReadbackMetalCpp::kOutOfBounds);
-        return false;
-    }
+    QUARN_FAIL_RETURN_IF(color == nullptr || y + height > static_cast<int32_t>(color->height) ||
+                             x + width > static_cast<int32_t>(color->width),
+                         false, TextureReadbackMetalCpp::kOutOfBounds);
     if ((color->flags & kSurfaceMemoryless) != 0)
         return false;
     // The view must lie inside the caller's image.
@@ -162,11 +156,7 @@ void GfxDeviceMetal::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurf
         EndCurrentRenderPass(true);
     }
     MTLTexture* source = ReadableTexture(*sourceSurface);
-    if (source != nullptr && source->isFramebufferOnly())
-    {
-        ErrorString(kWriteOnlyBackBuffer);
-        return;
-    }
+    QUARN_FAIL_RETURN_VOID_IF(source != nullptr && source->isFramebufferOnly(), kWriteOnlyBackBuffer);
     if (memorylessDepth)
     {
         OnGrabFromMemorylessFramebufferDepth();

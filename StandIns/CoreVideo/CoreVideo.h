@@ -1,15 +1,11 @@
 #pragma once
-// Stands in for CoreVideo's pixel-buffer creation and its OpenGL ES texture cache. A pixel buffer is
-// the media-framework stand-in's (StandIns/AVFoundation/CVPixelBuffer.h): BGRA memory with its size
-// and format. A texture cache belongs to one OpenGL ES context; a texture made from a pixel buffer is
-// a GL_TEXTURE_2D of that context's share group holding the buffer's pixels (the platform shares the
-// memory; here the bytes are uploaded once, with GL_BGRA_EXT on Mesa; a half-float depth buffer as a
-// one-channel half-float texture). A released texture's name is deleted at the cache's next flush or
-// with the cache. Left out: the Metal texture cache, planar and other pixel formats' textures, IOSurfaces (an IOSurface-backed buffer is plain memory), the
-// allocators and attribute dictionaries beyond the fields below.
-//
-// Threads: a cache, its textures and their flush on the thread that has the cache's context (or one
-// of its share group) current; pixel buffers on any thread.
+// Stands in for CoreVideo's pixel-buffer creation and OpenGL ES texture cache. A pixel buffer is the
+// media stand-in's (StandIns/AVFoundation/CVPixelBuffer.h): BGRA memory with its size and format. A
+// cache belongs to one context; its textures are GL_TEXTURE_2D of that share group holding the buffer's
+// pixels, uploaded once (GL_BGRA_EXT on Mesa; half-float depth as one half-float channel); a released
+// texture's name goes at the next flush. Left out: the Metal cache, planar formats, IOSurfaces (plain
+// memory here), allocators and attributes beyond the fields below. Threads: a cache on the thread with
+// its context current; pixel buffers on any thread.
 #include "StandIns/AVFoundation/CVPixelBuffer.h"
 
 #include <cstddef>

@@ -1,13 +1,11 @@
 #pragma once
-// Stands in for the part of UIKit the application shell drives: the main screen, windows and views
-// (frame, bounds, a rotation transform, subviews, the layout pass, safe-area insets), view controllers
-// (supported orientations, status-bar and home-indicator queries, presentation and dismissal at once,
-// gesture recognisers on views that the host hands touches, the size transition with a
-// coordinator whose rotation is computed here), the application object and the information
-// dictionary ("Info.plist" in the bundle), and the list of screens with external ones connected and
-// disconnected on request. Plain objects hold what the platform's would: nothing is
-// drawn, no real window exists, no responder chain, animation or traits. The screen's facts come from
-// the device profile (DeviceProfile.h). Threads: main thread.
+// Stands in for the part of UIKit the shell drives: the main screen, windows and views (frame, bounds,
+// a rotation transform, subviews, layout, safe-area insets), view controllers (orientations, status-bar
+// and home-indicator queries, presentation and dismissal at once, gesture recognisers the host hands
+// touches, the size transition with its rotation), the application object, the information dictionary
+// ("Info.plist"), and screens with external ones connected on request. Plain objects hold what the
+// platform's would: nothing is drawn, no window, responder chain, animation or traits. The screen's
+// facts come from the device profile (DeviceProfile.h). Main thread.
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Utilities/dynamic_array.h"
 #include "StandIns/Foundation/PropertyList.h"
