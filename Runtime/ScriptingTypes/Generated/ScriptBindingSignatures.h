@@ -2058,10 +2058,22 @@ using QuarnEngine_Shader__SetGlobalVectorImpl_Injected = void(int32_t name, cons
 using QuarnEngine_Shader__get_disableBatching = int32_t(ScriptingObjectPtr self);
 // QuarnEngine.Shader::Find
 using QuarnEngine_Shader__Find = ScriptingObjectPtr(ScriptingStringPtr name);
+// QuarnEngine.SocialPlatforms.GameCenter.GameCenterPlatform::GetAuthenticated
+using QuarnEngine_SocialPlatforms_GameCenter_GameCenterPlatform__GetAuthenticated = bool();
+// QuarnEngine.SocialPlatforms.GameCenter.GameCenterPlatform::GetIsUnderage
+using QuarnEngine_SocialPlatforms_GameCenter_GameCenterPlatform__GetIsUnderage = bool();
+// QuarnEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_UserID
+using QuarnEngine_SocialPlatforms_GameCenter_GameCenterPlatform__Internal_UserID = ScriptingStringPtr();
+// QuarnEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_UserName
+using QuarnEngine_SocialPlatforms_GameCenter_GameCenterPlatform__Internal_UserName = ScriptingStringPtr();
 // QuarnEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_ShowAchievementsUI
 using QuarnEngine_SocialPlatforms_GameCenter_GameCenterPlatform__Internal_ShowAchievementsUI = void();
 // QuarnEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_ShowLeaderboardUI
 using QuarnEngine_SocialPlatforms_GameCenter_GameCenterPlatform__Internal_ShowLeaderboardUI = void();
+// QuarnEngine.SocialPlatforms.GameCenter.GameCenterPlatform::ShowSpecificLeaderboardUI
+using QuarnEngine_SocialPlatforms_GameCenter_GameCenterPlatform__ShowSpecificLeaderboardUI = void(ScriptingStringPtr leaderboardID, int32_t timeScope);
+// QuarnEngine.SocialPlatforms.GameCenter.GameCenterPlatform::GetUserImage
+using QuarnEngine_SocialPlatforms_GameCenter_GameCenterPlatform__GetUserImage = ScriptingObjectPtr();
 // QuarnEngine.SphereCollider::get_radius
 using QuarnEngine_SphereCollider__get_radius = float(ScriptingObjectPtr self);
 // QuarnEngine.SphereCollider::get_center_Injected
@@ -3870,8 +3882,14 @@ ScriptBindingTypes::QuarnEngine_Shader__Find Find;
 
 namespace GameCenterPlatformBindings
 {
+ScriptBindingTypes::QuarnEngine_SocialPlatforms_GameCenter_GameCenterPlatform__GetAuthenticated GetAuthenticated;
+ScriptBindingTypes::QuarnEngine_SocialPlatforms_GameCenter_GameCenterPlatform__GetIsUnderage GetIsUnderage;
+ScriptBindingTypes::QuarnEngine_SocialPlatforms_GameCenter_GameCenterPlatform__Internal_UserID Internal_UserID;
+ScriptBindingTypes::QuarnEngine_SocialPlatforms_GameCenter_GameCenterPlatform__Internal_UserName Internal_UserName;
 ScriptBindingTypes::QuarnEngine_SocialPlatforms_GameCenter_GameCenterPlatform__Internal_ShowAchievementsUI Internal_ShowAchievementsUI;
 ScriptBindingTypes::QuarnEngine_SocialPlatforms_GameCenter_GameCenterPlatform__Internal_ShowLeaderboardUI Internal_ShowLeaderboardUI;
+ScriptBindingTypes::QuarnEngine_SocialPlatforms_GameCenter_GameCenterPlatform__ShowSpecificLeaderboardUI ShowSpecificLeaderboardUI;
+ScriptBindingTypes::QuarnEngine_SocialPlatforms_GameCenter_GameCenterPlatform__GetUserImage GetUserImage;
 } // namespace GameCenterPlatformBindings
 
 namespace SphereColliderBindings
