@@ -9,7 +9,6 @@ void RegisterModules();
 // clear the module's loaded flag, so the registry's lists keep every module in its place.
 void RegisterModule_Core();
 void RegisterModule_AndroidJNI();
-void RegisterModule_GameCenter();
 void RegisterModule_UIElements();
 void RegisterModule_Grid();
 void RegisterModule_TLSEarly();
@@ -17,6 +16,5 @@ void RegisterModule_TLSEarly();
 // The loaded flag of each of those modules (set by its initialise, cleared by its clean-up).
 bool IsModuleLoaded_Core();
 bool IsModuleLoaded_AndroidJNI();
-bool IsModuleLoaded_GameCenter();
 bool IsModuleLoaded_UIElements();
 bool IsModuleLoaded_Grid();

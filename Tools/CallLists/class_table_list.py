@@ -8,7 +8,7 @@ physics module's, Modules/Physics/Generated; the canvas one's the canvas module'
 immediate-mode GUI one's the GUI module's, Modules/IMGUI/Generated; the legacy input one's the input
 layer's, Runtime/Input/Generated, as the legacy input module has no library of its own; the director one's the
 director module's, Modules/Director/Generated; the analytics one's the analytics module's,
-Modules/QuarnAnalytics/Generated):
+Modules/QuarnAnalytics/Generated; the game service one's the game service module's, Modules/GameCenter/Generated):
   <folder>/<Module>ScriptingClasses.h    the table record (one slot per row, in table order), its accessor,
                               set-up and clean-up, and the invokers as static members of their types' proxies
   <folder>/<Module>ScriptingClasses.cpp  the set-up: one lookup per row in slot order (a plain call
@@ -53,7 +53,9 @@ DIRECTOR = TableSpec("Tools/CallLists/Tables/DirectorScriptingClasses.txt", "Dir
                      "Modules/Director/Generated")
 ANALYTICS = TableSpec("Tools/CallLists/Tables/QuarnAnalyticsScriptingClasses.txt", "QuarnAnalytics", "analytics module",
                       "Modules/QuarnAnalytics/Generated")
-TABLES = [CORE, PHYSICS2D, WEBREQUEST, AUDIO, TEXTRENDERING, PHYSICS, UI, IMGUI, INPUTLEGACY, DIRECTOR, ANALYTICS]
+GAMECENTER = TableSpec("Tools/CallLists/Tables/GameCenterScriptingClasses.txt", "GameCenter", "game service module",
+                       "Modules/GameCenter/Generated")
+TABLES = [CORE, PHYSICS2D, WEBREQUEST, AUDIO, TEXTRENDERING, PHYSICS, UI, IMGUI, INPUTLEGACY, DIRECTOR, ANALYTICS, GAMECENTER]
 # The core table, which most checks use.
 TABLE = CORE.path
 

@@ -5,14 +5,17 @@
 #include "ScriptAPI/GameCenter/GameCenterModuleScripts.h"
 #include "ScriptAPI/GameCenter/GameCenterPlatform.h"
 
+#include "Generated/GameCenterScriptingClassRows.h"
 #include "Runtime/Export/Tests/ScriptTestRuntime.h"
 #include "Runtime/LogSink/LogCapture.h"
+#include "Runtime/Export/Tests/ScriptAPIFixture.h"
 #include "StandIns/GameCenterPlugin/GameCenterPlugin.h"
 #include "StandIns/GameCenterPlugin/GameCenterPluginSettings.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -470,5 +473,47 @@ TEST_F(GameCenterPlatformTest, LeaderboardResultsFillTheWrappedBoardAndResetAnsw
     GameCenterPlatform::TriggerResetAchievementCallback(true);
     GameCenterPlatform::TriggerResetAchievementCallback(false);
     EXPECT_EQ(resets, (std::vector<std::string>{"second true", "second false"})) << "the callback stays set";
+}
+} // namespace GameCenterPlatformTests
+
+namespace GameCenterPlatformTests
+{
+class GameCenterTableTest : public ScriptAPIFixtures::ScriptAPIFixture
+{
+protected:
+    GameCenterTableTest() : ScriptAPIFixture({"QuarnEngine.GameCenterModule.dll"}) {}
+
+    void TearDown() override
+    {
+        GameCenterPlatform::s_AuthenticateCallback = nullptr;
+        GameCenterPlatform::s_LocalUser = nullptr;
+        ScriptAPIFixture::TearDown();
+    }
+};
+
+TEST_F(GameCenterTableTest, FindsEveryResultMethodAndRecordWithoutLoggingAndCallsThemByName)
+{
+    InitGameCenterScriptingClasses();
+    const GameCenterScriptingClasses* table = GetGameCenterScriptingClasses();
+    for (const GameCenterScriptingClassRow& row : kGameCenterScriptingClassRows)
+    {
+        SCOPED_TRACE(row.slotName);
+        void* slot = nullptr;
+        std::memcpy(&slot, reinterpret_cast<const char*>(table) + row.offset, sizeof(slot));
+        EXPECT_EQ(slot != nullptr, !row.pending);
+    }
+    EXPECT_TRUE(m_Log.GetEntries().empty()) << m_Log.GetConsoleText().c_str();
+
+    // The invoker reaches the named result method: the unsupported answer refreshes the user, then calls back.
+    New<GameCenterPlatform>()->get_localUser();
+    std::string answer;
+    GameCenterPlatform::s_AuthenticateCallback =
+        ISocialService::AuthenticateCallback::FromLambda([&](bool success, Ref<System::String> error) {
+            answer = std::string(success ? "true " : "false ") + Utf8(error);
+        });
+    ::Scripting::QuarnEngine::SocialPlatforms::GameCenter::GameCenterPlatformProxy::AuthenticateCallbackWrapper(
+        0, "GameCenter is not supported");
+    EXPECT_EQ(answer, "false GameCenter is not supported");
+    CleanupGameCenterScriptingClasses();
 }
 } // namespace GameCenterPlatformTests
