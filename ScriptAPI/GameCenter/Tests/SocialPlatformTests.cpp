@@ -1,7 +1,7 @@
 // The social platform's access point and the platform's screens: one platform made on first use, and
 // each screen request of a signed-in player recorded with the game-service plug-in stand-in.
 #include "ScriptAPI/GameCenter/GameCenterModuleScripts.h"
-#include "ScriptAPI/GameCenter/SocialPlatform.h"
+#include "ScriptAPI/GameCenter/GameCenterPlatform.h"
 
 #include "Runtime/Export/Tests/ScriptTestRuntime.h"
 #include "StandIns/GameCenterPlugin/GameCenterPlugin.h"
