@@ -5061,6 +5061,11 @@ void Register_QuarnEngine_SocialPlatforms_GameCenter_GameCenterPlatform__Interna
     ScriptingRegisterBinding("QuarnEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_UserName", reinterpret_cast<const void*>(&GameCenterPlatformBindings::Internal_UserName));
 }
 
+void Register_QuarnEngine_SocialPlatforms_GameCenter_GameCenterPlatform__Authenticate()
+{
+    ScriptingRegisterBinding("QuarnEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Authenticate", reinterpret_cast<const void*>(&GameCenterPlatformBindings::Authenticate));
+}
+
 void Register_QuarnEngine_SocialPlatforms_GameCenter_GameCenterPlatform__Internal_ShowAchievementsUI()
 {
     ScriptingRegisterBinding("QuarnEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_ShowAchievementsUI", reinterpret_cast<const void*>(&GameCenterPlatformBindings::Internal_ShowAchievementsUI));
@@ -6806,6 +6811,7 @@ void RegisterAllBindings()
     Register_QuarnEngine_SocialPlatforms_GameCenter_GameCenterPlatform__GetIsUnderage();
     Register_QuarnEngine_SocialPlatforms_GameCenter_GameCenterPlatform__Internal_UserID();
     Register_QuarnEngine_SocialPlatforms_GameCenter_GameCenterPlatform__Internal_UserName();
+    Register_QuarnEngine_SocialPlatforms_GameCenter_GameCenterPlatform__Authenticate();
     Register_QuarnEngine_SocialPlatforms_GameCenter_GameCenterPlatform__Internal_ShowAchievementsUI();
     Register_QuarnEngine_SocialPlatforms_GameCenter_GameCenterPlatform__Internal_ShowLeaderboardUI();
     Register_QuarnEngine_SocialPlatforms_GameCenter_GameCenterPlatform__ShowSpecificLeaderboardUI();

@@ -1117,7 +1117,7 @@ const ScriptBindingRow kRows[] = {
     {"QuarnEngine.SocialPlatforms.GameCenter.GameCenterPlatform::GetIsUnderage", reinterpret_cast<const void*>(&GameCenterPlatformBindings::GetIsUnderage)},
     {"QuarnEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_UserID", reinterpret_cast<const void*>(&GameCenterPlatformBindings::Internal_UserID)},
     {"QuarnEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_UserName", reinterpret_cast<const void*>(&GameCenterPlatformBindings::Internal_UserName)},
-    {"QuarnEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Authenticate", nullptr},
+    {"QuarnEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Authenticate", reinterpret_cast<const void*>(&GameCenterPlatformBindings::Authenticate)},
     {"QuarnEngine.SocialPlatforms.GameCenter.GameCenterPlatform::InternalLoadAchievementDescriptions", nullptr},
     {"QuarnEngine.SocialPlatforms.GameCenter.GameCenterPlatform::InternalLoadAchievements", nullptr},
     {"QuarnEngine.SocialPlatforms.GameCenter.GameCenterPlatform::InternalLoadScores", nullptr},

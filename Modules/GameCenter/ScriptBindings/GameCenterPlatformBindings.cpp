@@ -1,9 +1,12 @@
 // The natives of the script class QuarnEngine.SocialPlatforms.GameCenter.GameCenterPlatform that answer
-// at once from the game-service plug-in stand-in: the local player's state and the platform's screens.
+// at once from the game-service plug-in stand-in: the local player's state, the sign-in and the
+// platform's screens. The sign-in answers through the platform's named result method during the call.
 // There is no screen to show on this host: each request is recorded with the stand-in. Main thread.
+#include "Modules/GameCenter/Generated/GameCenterScriptingClasses.h"
 #include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "Runtime/Scripting/Backend/ScriptingString.h"
 #include "StandIns/GameCenterPlugin/GameCenterPlugin.h"
+#include "StandIns/GameCenterPlugin/GameCenterPluginSettings.h"
 
 namespace GameCenterPlatformBindings
 {
@@ -32,6 +35,23 @@ ScriptingStringPtr Internal_UserName()
 ScriptingObjectPtr GetUserImage()
 {
     return nullptr;
+}
+
+// Signed in already or by the stand-in: (1, null); refused with the settings' error: (0, the error); a
+// player who declines without one gets no answer, as on the platform.
+void Authenticate()
+{
+    using Scripting::QuarnEngine::SocialPlatforms::GameCenter::GameCenterPlatformProxy;
+    if (!GameCenterPluginIsPlayerAuthenticated())
+        GameCenterPluginAuthenticateLocalPlayer();
+    if (GameCenterPluginIsPlayerAuthenticated())
+    {
+        GameCenterPlatformProxy::AuthenticateCallbackWrapper(1, nullptr);
+        return;
+    }
+    const std::string& error = GetGameCenterPluginSettings().authenticationError;
+    if (!error.empty())
+        GameCenterPlatformProxy::AuthenticateCallbackWrapper(0, error.c_str());
 }
 
 void Internal_ShowAchievementsUI()

@@ -517,3 +517,34 @@ TEST_F(GameCenterTableTest, FindsEveryResultMethodAndRecordWithoutLoggingAndCall
     CleanupGameCenterScriptingClasses();
 }
 } // namespace GameCenterPlatformTests
+
+namespace GameCenterPlatformTests
+{
+TEST_F(GameCenterTableTest, AuthenticateAnswersDuringTheCallAfterTheUserIsRefreshed)
+{
+    ResetGameCenterPluginSettings();
+    GameCenterPluginSettings settings;
+    settings.storeFile = testing::TempDir() + "GameCenterTableTestsStore.json";
+    settings.authenticationError = "The player declined";
+    SetGameCenterPluginSettings(settings);
+    Ref<GameCenterPlatform> platform = New<GameCenterPlatform>();
+    platform->get_localUser();
+    std::vector<std::string> answers;
+    Ref<ISocialService::AuthenticateCallback> callback =
+        ISocialService::AuthenticateCallback::FromLambda([&](bool success, Ref<System::String> error) {
+            answers.push_back(std::string(success ? "true " : "false ") + Utf8(error) + " " +
+                              Utf8(GameCenterPlatform::s_LocalUser->get_id()));
+        });
+    platform->Authenticate(nullptr, callback);
+    settings.playerId = "G:7";
+    settings.authenticationError.clear();
+    SetGameCenterPluginSettings(settings);
+    bool signedIn = false;
+    platform->Authenticate(nullptr, ISocialService::BoolCallback::FromLambda([&](bool success) { signedIn = success; }));
+    EXPECT_TRUE(signedIn) << "the one-argument callback gets the flag";
+    platform->Authenticate(nullptr, callback);
+    EXPECT_EQ(answers, (std::vector<std::string>{"false The player declined ", "true  G:7"}))
+        << "the invocation passes the missing error as an empty text";
+    ResetGameCenterPluginSettings();
+}
+} // namespace GameCenterPlatformTests
