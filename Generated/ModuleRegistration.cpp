@@ -8,6 +8,7 @@
 #include "Modules/Audio/AudioModule.h"
 #include "Modules/DSPGraph/DSPGraphModule.h"
 #include "Modules/Director/DirectorModule.h"
+#include "Modules/GameCenter/GameCenterModule.h"
 #include "Modules/IMGUI/IMGUIModule.h"
 #include "Modules/ImageConversion/ImageConversionModule.h"
 #include "Modules/InputLegacy/InputLegacyModule.h"
@@ -30,7 +31,6 @@ namespace ModuleRegistrationCpp
 {
 // One byte per module, 0 at load; only the module's own callbacks change it.
 bool s_CoreLoaded = false;
-bool s_GameCenterLoaded = false;
 bool s_GridLoaded = false;
 } // namespace ModuleRegistrationCpp
 
@@ -45,20 +45,6 @@ void RegisterModule_Core()
     module.name = "Core";
     module.initialize = [] { ModuleRegistrationCpp::s_CoreLoaded = true; };
     module.cleanup = [] { ModuleRegistrationCpp::s_CoreLoaded = false; };
-    RegisterModule(module);
-}
-
-bool IsModuleLoaded_GameCenter()
-{
-    return ModuleRegistrationCpp::s_GameCenterLoaded;
-}
-
-void RegisterModule_GameCenter()
-{
-    ModuleDescription module;
-    module.name = "GameCenter";
-    module.initialize = [] { ModuleRegistrationCpp::s_GameCenterLoaded = true; };
-    module.cleanup = [] { ModuleRegistrationCpp::s_GameCenterLoaded = false; };
     RegisterModule(module);
 }
 

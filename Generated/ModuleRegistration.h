@@ -8,11 +8,9 @@ void RegisterModules();
 // The modules this build does not have: registered all the same, with callbacks that only set and
 // clear the module's loaded flag, so the registry's lists keep every module in its place.
 void RegisterModule_Core();
-void RegisterModule_GameCenter();
 void RegisterModule_Grid();
 void RegisterModule_TLSEarly();
 
 // The loaded flag of each of those modules (set by its initialise, cleared by its clean-up).
 bool IsModuleLoaded_Core();
-bool IsModuleLoaded_GameCenter();
 bool IsModuleLoaded_Grid();

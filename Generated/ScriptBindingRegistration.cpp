@@ -5341,6 +5341,31 @@ void Register_QuarnEngine_Shader__Find()
     ScriptingRegisterBinding("QuarnEngine.Shader::Find", reinterpret_cast<const void*>(&ShaderBindings::Find));
 }
 
+void Register_QuarnEngine_SocialPlatforms_GameCenter_GameCenterPlatform__GetAuthenticated()
+{
+    ScriptingRegisterBinding("QuarnEngine.SocialPlatforms.GameCenter.GameCenterPlatform::GetAuthenticated", reinterpret_cast<const void*>(&GameCenterPlatformBindings::GetAuthenticated));
+}
+
+void Register_QuarnEngine_SocialPlatforms_GameCenter_GameCenterPlatform__GetIsUnderage()
+{
+    ScriptingRegisterBinding("QuarnEngine.SocialPlatforms.GameCenter.GameCenterPlatform::GetIsUnderage", reinterpret_cast<const void*>(&GameCenterPlatformBindings::GetIsUnderage));
+}
+
+void Register_QuarnEngine_SocialPlatforms_GameCenter_GameCenterPlatform__Internal_UserID()
+{
+    ScriptingRegisterBinding("QuarnEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_UserID", reinterpret_cast<const void*>(&GameCenterPlatformBindings::Internal_UserID));
+}
+
+void Register_QuarnEngine_SocialPlatforms_GameCenter_GameCenterPlatform__Internal_UserName()
+{
+    ScriptingRegisterBinding("QuarnEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_UserName", reinterpret_cast<const void*>(&GameCenterPlatformBindings::Internal_UserName));
+}
+
+void Register_QuarnEngine_SocialPlatforms_GameCenter_GameCenterPlatform__Authenticate()
+{
+    ScriptingRegisterBinding("QuarnEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Authenticate", reinterpret_cast<const void*>(&GameCenterPlatformBindings::Authenticate));
+}
+
 void Register_QuarnEngine_SocialPlatforms_GameCenter_GameCenterPlatform__Internal_ShowAchievementsUI()
 {
     ScriptingRegisterBinding("QuarnEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_ShowAchievementsUI", reinterpret_cast<const void*>(&GameCenterPlatformBindings::Internal_ShowAchievementsUI));
@@ -5349,6 +5374,16 @@ void Register_QuarnEngine_SocialPlatforms_GameCenter_GameCenterPlatform__Interna
 void Register_QuarnEngine_SocialPlatforms_GameCenter_GameCenterPlatform__Internal_ShowLeaderboardUI()
 {
     ScriptingRegisterBinding("QuarnEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_ShowLeaderboardUI", reinterpret_cast<const void*>(&GameCenterPlatformBindings::Internal_ShowLeaderboardUI));
+}
+
+void Register_QuarnEngine_SocialPlatforms_GameCenter_GameCenterPlatform__ShowSpecificLeaderboardUI()
+{
+    ScriptingRegisterBinding("QuarnEngine.SocialPlatforms.GameCenter.GameCenterPlatform::ShowSpecificLeaderboardUI", reinterpret_cast<const void*>(&GameCenterPlatformBindings::ShowSpecificLeaderboardUI));
+}
+
+void Register_QuarnEngine_SocialPlatforms_GameCenter_GameCenterPlatform__GetUserImage()
+{
+    ScriptingRegisterBinding("QuarnEngine.SocialPlatforms.GameCenter.GameCenterPlatform::GetUserImage", reinterpret_cast<const void*>(&GameCenterPlatformBindings::GetUserImage));
 }
 
 void Register_QuarnEngine_SphereCollider__get_radius()
@@ -7157,8 +7192,15 @@ void RegisterAllBindings()
     Register_QuarnEngine_Shader__SetGlobalVectorImpl_Injected();
     Register_QuarnEngine_Shader__get_disableBatching();
     Register_QuarnEngine_Shader__Find();
+    Register_QuarnEngine_SocialPlatforms_GameCenter_GameCenterPlatform__GetAuthenticated();
+    Register_QuarnEngine_SocialPlatforms_GameCenter_GameCenterPlatform__GetIsUnderage();
+    Register_QuarnEngine_SocialPlatforms_GameCenter_GameCenterPlatform__Internal_UserID();
+    Register_QuarnEngine_SocialPlatforms_GameCenter_GameCenterPlatform__Internal_UserName();
+    Register_QuarnEngine_SocialPlatforms_GameCenter_GameCenterPlatform__Authenticate();
     Register_QuarnEngine_SocialPlatforms_GameCenter_GameCenterPlatform__Internal_ShowAchievementsUI();
     Register_QuarnEngine_SocialPlatforms_GameCenter_GameCenterPlatform__Internal_ShowLeaderboardUI();
+    Register_QuarnEngine_SocialPlatforms_GameCenter_GameCenterPlatform__ShowSpecificLeaderboardUI();
+    Register_QuarnEngine_SocialPlatforms_GameCenter_GameCenterPlatform__GetUserImage();
     Register_QuarnEngine_SphereCollider__get_radius();
     Register_QuarnEngine_SphereCollider__get_center_Injected();
     Register_QuarnEngine_Sprite__GetPacked();

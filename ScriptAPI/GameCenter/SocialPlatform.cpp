@@ -1,21 +1,11 @@
 #include "ScriptAPI/GameCenter/SocialPlatform.h"
 
-#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
+#include "ScriptAPI/GameCenter/GameCenterPlatform.h"
 
 namespace QuarnEngine::SocialPlatforms
 {
 namespace SocialPlatformCpp
 {
-using namespace ScriptBindingTypes;
-using ScriptRuntime::InternalCall;
-
-constinit InternalCall<QuarnEngine_SocialPlatforms_GameCenter_GameCenterPlatform__Internal_ShowAchievementsUI>
-    s_Internal_ShowAchievementsUI(
-        "QuarnEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_ShowAchievementsUI()");
-constinit InternalCall<QuarnEngine_SocialPlatforms_GameCenter_GameCenterPlatform__Internal_ShowLeaderboardUI>
-    s_Internal_ShowLeaderboardUI(
-        "QuarnEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_ShowLeaderboardUI()");
-
 Ref<ISocialService>& Active()
 {
     static Ref<ISocialService> s_Active;
@@ -44,15 +34,5 @@ void SocialAccess::ShowAchievementsUI()
 void SocialAccess::ShowLeaderboardUI()
 {
     get_Active()->ShowLeaderboardUI();
-}
-
-void GameCenter::GameCenterPlatform::ShowAchievementsUI()
-{
-    SocialPlatformCpp::s_Internal_ShowAchievementsUI();
-}
-
-void GameCenter::GameCenterPlatform::ShowLeaderboardUI()
-{
-    SocialPlatformCpp::s_Internal_ShowLeaderboardUI();
 }
 } // namespace QuarnEngine::SocialPlatforms

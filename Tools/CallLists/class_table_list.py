@@ -9,7 +9,8 @@ immediate-mode GUI one's the GUI module's, Modules/IMGUI/Generated; the legacy i
 layer's, Runtime/Input/Generated, as the legacy input module has no library of its own; the director one's the
 director module's, Modules/Director/Generated; the analytics one's the analytics module's,
 Modules/QuarnAnalytics/Generated; the asset-bundle one's the asset-bundle module's, Modules/AssetBundle/Generated;
-the Java bridge one's the Java bridge module's, Modules/AndroidJNI/Generated):
+the Java bridge one's the Java bridge module's, Modules/AndroidJNI/Generated;
+the game service one's the game service module's, Modules/GameCenter/Generated):
   <folder>/<Module>ScriptingClasses.h    the table record (one slot per row, in table order), its accessor,
                               set-up and clean-up, and the invokers as static members of their types' proxies
   <folder>/<Module>ScriptingClasses.cpp  the set-up: one lookup per row in slot order (a plain call
@@ -58,8 +59,10 @@ ASSETBUNDLE = TableSpec("Tools/CallLists/Tables/AssetBundleScriptingClasses.txt"
                         "Modules/AssetBundle/Generated")
 ANDROIDJNI = TableSpec("Tools/CallLists/Tables/AndroidJNIScriptingClasses.txt", "AndroidJNI", "Java bridge module",
                        "Modules/AndroidJNI/Generated")
+GAMECENTER = TableSpec("Tools/CallLists/Tables/GameCenterScriptingClasses.txt", "GameCenter", "game service module",
+                       "Modules/GameCenter/Generated")
 TABLES = [CORE, PHYSICS2D, WEBREQUEST, AUDIO, TEXTRENDERING, PHYSICS, UI, IMGUI, INPUTLEGACY, DIRECTOR, ANALYTICS,
-          ASSETBUNDLE, ANDROIDJNI]
+          ASSETBUNDLE, ANDROIDJNI, GAMECENTER]
 # The core table, which most checks use.
 TABLE = CORE.path
 

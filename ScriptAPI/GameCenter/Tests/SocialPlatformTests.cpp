@@ -1,9 +1,10 @@
 // The social platform's access point and the platform's screens: one platform made on first use, and
-// each screen request recorded with the game-service plug-in stand-in.
+// each screen request of a signed-in player recorded with the game-service plug-in stand-in.
 #include "ScriptAPI/GameCenter/GameCenterModuleScripts.h"
-#include "ScriptAPI/GameCenter/SocialPlatform.h"
+#include "ScriptAPI/GameCenter/GameCenterPlatform.h"
 
 #include "Runtime/Export/Tests/ScriptTestRuntime.h"
+#include "StandIns/GameCenterPlugin/GameCenterPlugin.h"
 #include "StandIns/GameCenterPlugin/GameCenterPluginSettings.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,12 @@ using QuarnEngine::SocialPlatforms::SocialAccess;
 TEST(SocialAccess, GivesOnePlatformWhoseScreensAreRecordedWithThePlugIn)
 {
     ResetGameCenterPluginSettings();
+    GameCenterPluginSettings settings;
+    settings.playerId = "G:1";
+    settings.storeFile = testing::TempDir() + "SocialPlatformTestsStore.json";
+    SetGameCenterPluginSettings(settings);
+    GameCenterPluginAuthenticateLocalPlayer();
+    ClearGameCenterPluginRequests();
     ScriptRuntime::Ref<QuarnEngine::SocialPlatforms::ISocialService> active = SocialAccess::get_Active();
     ASSERT_TRUE(active);
     EXPECT_EQ(SocialAccess::get_Active().Get(), active.Get()) << "the same platform on every call";

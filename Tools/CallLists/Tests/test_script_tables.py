@@ -80,6 +80,10 @@ ANDROIDJNI_TABLE = """assembly AndroidJNI.dll
 run A.Helper
 class helper optional
 """
+GAMECENTER_TABLE = """assembly GameCenter.dll
+run G.Platform
+class platform optional
+"""
 DIRECTOR_TABLE = """assembly Director.dll
 invoker void Ns.Director Played this
 run Ns.Director
@@ -134,7 +138,8 @@ class ScriptTablesTest(unittest.TestCase):
                   class_table_list.DIRECTOR.path: DIRECTOR_TABLE,
                   class_table_list.ANALYTICS.path: ANALYTICS_TABLE,
                   class_table_list.ASSETBUNDLE.path: ASSETBUNDLE_TABLE,
-                  class_table_list.ANDROIDJNI.path: ANDROIDJNI_TABLE}
+                  class_table_list.ANDROIDJNI.path: ANDROIDJNI_TABLE,
+                  class_table_list.GAMECENTER.path: GAMECENTER_TABLE}
         tables.pop(table, None)
         return tables
 
