@@ -246,7 +246,7 @@ inline constexpr CoreScriptingClassRow kCoreScriptingClassRows[] = {
     {offsetof(CoreScriptingClasses, gradientAlphaKey), "gradientAlphaKey", "QuarnEngine", "GradientAlphaKey", nullptr, true, true},
     {offsetof(CoreScriptingClasses, gradientColorKey), "gradientColorKey", "QuarnEngine", "GradientColorKey", nullptr, true, true},
     {offsetof(CoreScriptingClasses, graphicsBuffer), "graphicsBuffer", "QuarnEngine", "GraphicsBuffer", nullptr, true, true},
-    {offsetof(CoreScriptingClasses, hash128), "hash128", "QuarnEngine", "Hash128", nullptr, true, true},
+    {offsetof(CoreScriptingClasses, hash128), "hash128", "QuarnEngine", "Hash128", nullptr, true, false},
     {offsetof(CoreScriptingClasses, helpURLAttribute), "helpURLAttribute", "QuarnEngine", "HelpURLAttribute", nullptr, true, true},
     {offsetof(CoreScriptingClasses, hideInInspector), "hideInInspector", "QuarnEngine", "HideInInspector", nullptr, true, false},
     {offsetof(CoreScriptingClasses, imageEffectAfterScale), "imageEffectAfterScale", "QuarnEngine", "ImageEffectAfterScale", nullptr, true, true},

@@ -1,10 +1,11 @@
-// The slots of the modules this build lacks: null from the start (every reader takes its path
-// without the module), holding what a module stores and null again once it unstores.
+// The slots of modules an interface stands for: null without the module (every reader takes its path
+// without it), holding what a module stores and null again once it unstores.
 #include "Runtime/BaseClasses/ModuleInterfaceSlots.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <iterator>
 
 namespace
 {
@@ -30,6 +31,14 @@ TEST(ModuleInterfaceSlots, AbsentModulesReadNullAndAStoredInterfaceUntilItIsUnst
         MakeSlot<IOcclusionCullingModule, &GetUmbraModule, &SetUmbraModule>("occlusion culling"),
         MakeSlot<IXRPreInit, &GetXRPreInit, &SetXRPreInit>("XR pre-init"),
     };
+    // The player's start-up fills some slots (the XR pre-initialisation, the wind service): kept aside
+    // while the slots are checked empty, and put back.
+    void* started[std::size(slots)] = {};
+    for (size_t i = 0; i < std::size(slots); ++i)
+    {
+        started[i] = slots[i].get();
+        slots[i].set(nullptr);
+    }
     int stored = 0;
     for (const Slot& slot : slots)
     {
@@ -43,4 +52,6 @@ TEST(ModuleInterfaceSlots, AbsentModulesReadNullAndAStoredInterfaceUntilItIsUnst
         slot.set(nullptr);
         EXPECT_EQ(slot.get(), nullptr);
     }
+    for (size_t i = 0; i < std::size(slots); ++i)
+        slots[i].set(started[i]);
 }

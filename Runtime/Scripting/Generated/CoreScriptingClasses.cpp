@@ -257,7 +257,7 @@ void InitCoreScriptingClasses()
     table->gradientAlphaKey = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "GradientAlphaKey"); // pending
     table->gradientColorKey = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "GradientColorKey"); // pending
     table->graphicsBuffer = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "GraphicsBuffer"); // pending
-    table->hash128 = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "Hash128"); // pending
+    table->hash128 = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "Hash128");
     table->helpURLAttribute = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "HelpURLAttribute"); // pending
     table->hideInInspector = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "HideInInspector");
     table->imageEffectAfterScale = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "ImageEffectAfterScale"); // pending
