@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/BaseClasses/TypeManager.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/GI/EnlightenRuntimeManager.h"
 #include "Runtime/GIRendering/GIDebugDraw.h"
@@ -71,7 +72,9 @@ Texture2D* RefreshTexture(GIDebugViewState& state, EnlightenRuntimeManager& mana
 
 GIDebugViewState::~GIDebugViewState()
 {
-    ReleaseGIDebugViewTexture(*this);
+    // At shutdown the object registry may be gone already, and its own clean-up took the texture with it.
+    if (GetTypeManagerPtr() != nullptr)
+        ReleaseGIDebugViewTexture(*this);
 }
 
 void RegisterGIDebugView()
