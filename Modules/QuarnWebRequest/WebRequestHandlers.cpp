@@ -84,6 +84,7 @@ size_t DownloadHandlerBuffer::ReceiveData(const void* bytes, size_t length)
     m_Data.resize_uninitialized(before + length);
     if (length > 0)
         std::memcpy(m_Data.data() + before, bytes, length);
+    m_Reserved.store(m_Data.capacity(), std::memory_order_relaxed);
     m_BytesReceived += length;
     return length;
 }
@@ -92,15 +93,18 @@ void DownloadHandlerBuffer::ReceiveContentLengthHeader(uint64_t length)
 {
     if (m_Data.capacity() < length)
         m_Data.reserve(static_cast<size_t>(length), true);
+    m_Reserved.store(m_Data.capacity(), std::memory_order_relaxed);
 }
 
 float DownloadHandlerBuffer::GetProgress()
 {
     if (m_ContentComplete)
         return 1.0f;
-    if (m_Data.capacity() == 0)
+    // Read from the main thread while the worker appends: the atomics, never the array.
+    const uint64_t reserved = m_Reserved.load(std::memory_order_relaxed);
+    if (reserved == 0)
         return 0.0f;
-    return std::min(static_cast<float>(m_Data.size()) / static_cast<float>(m_Data.capacity()), 1.0f);
+    return std::min(static_cast<float>(m_BytesReceived.load()) / static_cast<float>(reserved), 1.0f);
 }
 
 UploadHandler::UploadHandler() : m_ContentType(kMemWebRequest)

@@ -4,7 +4,8 @@
 // certificate handler may judge the server's certificate. Each is reference counted and shared by the
 // request and its script wrapper, which a handler holds only weakly. The pipeline calls a request's
 // handlers from one thread at a time (a background worker); script code reads them on the main
-// thread once the request is done. Reference counts are atomic.
+// thread once the request is done, and polls its progress while it runs: reference counts and the
+// progress figures are atomic.
 #include "Modules/QuarnWebRequest/HeaderHelper.h"
 #include "Modules/QuarnWebRequest/QuarnWebRequestError.h"
 #include "Runtime/Core/Containers/String.h"
@@ -61,9 +62,9 @@ protected:
     virtual ~DownloadHandler();
 
     ScriptingGCHandle m_ScriptObject;
-    bool m_ContentComplete = false;
+    std::atomic<bool> m_ContentComplete{false};
     std::atomic<int32_t> m_RefCount{1};
-    uint64_t m_BytesReceived = 0;
+    std::atomic<uint64_t> m_BytesReceived{0};
     double m_StartTime = 0.0;
     core::string m_ContentType;
 };
@@ -89,6 +90,8 @@ protected:
 
 private:
     dynamic_array<uint8_t> m_Data;
+    // The array's capacity as the worker last left it, for the main thread's progress.
+    std::atomic<uint64_t> m_Reserved{0};
 };
 
 class UploadHandler : public NonCopyable

@@ -7,23 +7,33 @@
 
 namespace WebRequestThreadTestsCpp
 {
-// Sends every request at once, waits until all are completed, and checks each one's body; releases them.
+// Sends every request at once, polls their progress as a script would while they run, waits until all are
+// completed, and checks each one's body; releases them.
 void SendAllAndCheck(const std::vector<QuarnWebRequest*>& requests, const std::vector<DownloadHandlerBuffer*>& handlers,
                      std::vector<CountingCompletion>& completions, const std::vector<std::string>& expected)
 {
     for (QuarnWebRequest* request : requests)
         ASSERT_EQ(request->SendRequest(), QuarnWebRequestError::OK);
+    bool progressOutOfRange = false;
     ASSERT_TRUE(RunMainThreadJobsUntil([&] {
+        for (size_t i = 0; i < requests.size(); ++i)
+        {
+            const float progress = requests[i]->GetDownloadProgress();
+            progressOutOfRange = progressOutOfRange || progress < 0.0f || progress > 1.0f;
+            (void)handlers[i]->GetBytesReceived();
+        }
         for (const CountingCompletion& completion : completions)
             if (completion.completions != 1)
                 return false;
         return true;
     }));
+    EXPECT_FALSE(progressOutOfRange);
     for (size_t i = 0; i < requests.size(); ++i)
     {
         SCOPED_TRACE(i);
         EXPECT_EQ(requests[i]->GetError(), QuarnWebRequestError::OK);
         EXPECT_EQ(requests[i]->GetResponseCode(), 200u);
+        EXPECT_EQ(requests[i]->GetDownloadProgress(), 1.0f);
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(handlers[i]->GetData()), handlers[i]->GetDataLength()),
                   expected[i]);
         requests[i]->Release();
