@@ -15,8 +15,10 @@
 #include "PlatformDependent/PlatformGameCenter/GameCenterLocalUser.h"
 #include "PlatformDependent/PlatformGameCenter/GameCenterRecords.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
+#include "Runtime/BaseClasses/PlayerLoopCallbacks.h"
 #include "Runtime/Logging/ConsolePrint.h"
 #include "Runtime/Scripting/Backend/ScriptingArray.h"
+#include "Runtime/Utilities/ModuleRegistry.h"
 #include "StandIns/GameCenterPlugin/GameCenterPlugin.h"
 #include "StandIns/GameCenterPlugin/GameCenterPluginSettings.h"
 #include "StandIns/GameCenterPlugin/GameKitSurface.h"
@@ -275,6 +277,33 @@ TEST_F(GameCenterServiceTest, QueuedResultsArriveOneAFrameInOrderAndTheLatestRes
     }
     DeliverNextGameCenterCallback();
     EXPECT_EQ(results.size(), 4u) << "an empty queue delivers nothing";
+}
+
+TEST_F(GameCenterServiceTest, TheModuleInstallsItsHostAndDeliversInThePlayerLoopStep)
+{
+    if (FindModule("GameCenter") == nullptr)
+        RegisterModule_GameCenter();
+    const ModuleDescription* module = FindModule("GameCenter");
+    ASSERT_NE(module, nullptr);
+    module->initialize();
+    EXPECT_EQ(GetGameCenterHost(), &GetGameCenterModuleHost());
+    PlayerLoopCallback step = GetPlayerLoopStepTable().callbacks[kPostLateUpdateExecuteGameCenterCallbacks];
+    EXPECT_EQ(step, &DeliverNextGameCenterCallback);
+
+    std::vector<std::string> results;
+    GameCenterPlatform::s_ResetCallback = Record(results, "reset");
+    QueueGameCenterCallback("TriggerResetAchievementCallback", 1);
+    QueueGameCenterCallback("TriggerResetAchievementCallback", 0);
+    step();
+    EXPECT_EQ(results, (std::vector<std::string>{"reset true"}));
+    step();
+    EXPECT_EQ(results, (std::vector<std::string>{"reset true", "reset false"}));
+
+    module->cleanup();
+    EXPECT_EQ(GetGameCenterHost(), nullptr);
+    EXPECT_EQ(GetPlayerLoopStepTable().callbacks[kPostLateUpdateExecuteGameCenterCallbacks], step) << "the step stays";
+    module->initialize();
+    SetGameCenterHost(&m_Host);
 }
 
 TEST_F(GameCenterServiceTest, FriendsArriveWithTheirPhotosAndTheTriggerAfterTheLast)
