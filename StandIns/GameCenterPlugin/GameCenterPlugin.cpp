@@ -679,10 +679,10 @@ void LoadScores(const LeaderboardQuery& query, std::function<void(LeaderboardRes
 void PresentGameCenterView(ViewState state, const std::string& leaderboard, int32_t timeScope,
                            std::function<void()> didFinish)
 {
-    GameCenterPluginCpp::State& state_ = Plugin();
-    state_.viewDelegate = std::move(didFinish);
-    state_.shownView = ShownView{state, leaderboard, timeScope};
-    state_.requests.emplace_back(state == ViewState::Achievements ? "show achievements" : "show leaderboards");
+    GameCenterPluginCpp::State& plugin = Plugin();
+    plugin.viewDelegate = std::move(didFinish);
+    plugin.shownView = ShownView{state, leaderboard, timeScope};
+    plugin.requests.emplace_back(state == ViewState::Achievements ? "show achievements" : "show leaderboards");
 }
 
 std::optional<ShownView> GetShownGameCenterView()

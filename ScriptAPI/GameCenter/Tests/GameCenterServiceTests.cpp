@@ -9,6 +9,7 @@
 
 #include "Modules/GameCenter/GameCenterModule.h"
 #include "Modules/GameCenter/Generated/GameCenterScriptingClasses.h"
+#include "Modules/ImageConversion/Tests/ImageTestFiles.h"
 #include "PlatformDependent/PlatformGameCenter/GameCenterAchievements.h"
 #include "PlatformDependent/PlatformGameCenter/GameCenterCallbackQueue.h"
 #include "PlatformDependent/PlatformGameCenter/GameCenterHost.h"
@@ -92,6 +93,11 @@ public:
 
     std::map<const void*, std::string> images;
 };
+
+ScriptingObjectPtr GetUserImageOfPlatform()
+{
+    return GameCenterLocalUser::Get().GetUserImage();
+}
 
 class GameCenterServiceTest : public ScriptAPIFixtures::ScriptAPIFixture
 {
@@ -253,6 +259,22 @@ TEST_F(GameCenterServiceTest, TheSignInViewTakesTheFocusAndTheAnswersAreQueued)
     m_Platform->Authenticate(nullptr, callback);
     EXPECT_EQ(answers.back(), "true <null>") << "signed in already: at once";
     EXPECT_EQ(answers.size(), 3u);
+}
+
+TEST_F(GameCenterServiceTest, TheSignedInPlayersPhotoIsItsPngFileLoadedIntoATexture)
+{
+    SetGameCenterHost(&GetGameCenterModuleHost());
+    const std::vector<uint8_t> png = ImageTestFiles::WritePng8(12, 6, 3, std::vector<uint8_t>(12 * 6 * 3, 200));
+    const std::string path = GameKitImagePath("G:9");
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    m_Files.push_back(path);
+    SignIn("G:9", "Ida");
+    Ref<QuarnEngine::Texture2D> photo = GameCenterPlatform::s_LocalUser->get_image();
+    ASSERT_TRUE(photo);
+    EXPECT_EQ(photo->get_width(), 12);
+    EXPECT_EQ(photo->get_height(), 6);
+    EXPECT_EQ(ScriptRuntime::As<QuarnEngine::Texture2D>(GetUserImageOfPlatform()).Get(), photo.Get())
+        << "the stored photo while signed in";
 }
 
 TEST_F(GameCenterServiceTest, QueuedResultsArriveOneAFrameInOrderAndTheLatestResetCallbackAnswers)
