@@ -13,8 +13,8 @@ struct GameCenterAchievementDescription
 {
     std::string identifier;
     std::string title;
-    std::string achievedDescription;
-    std::string unachievedDescription;
+    std::string achievedDescription{};
+    std::string unachievedDescription{};
     bool hidden = false;
     int32_t points = 0;
 };
@@ -23,7 +23,7 @@ struct GameCenterAchievementDescription
 struct GameCenterPlayer
 {
     std::string id;
-    std::string alias;
+    std::string alias{};
 };
 
 struct GameCenterPluginSettings
@@ -50,14 +50,14 @@ struct GameCenterPluginSettings
     // The sign-in asks the player through a sign-in view first.
     bool signInView = false;
     bool underage = false;
-    std::vector<GameCenterPlayer> friends;
+    std::vector<GameCenterPlayer> friends{};
     // Players that are not friends, found by id.
-    std::vector<GameCenterPlayer> players;
+    std::vector<GameCenterPlayer> players{};
     // Kit calls that fail with kGameKitFailureText: "load friends", "load players", "load descriptions",
     // "load achievements", "reset achievements", "load scores" (reports fail through failingReports).
-    std::vector<std::string> failingKitCalls;
+    std::vector<std::string> failingKitCalls{};
     // Leaderboard titles by identifier; a leaderboard without one is titled by its identifier.
-    std::vector<std::pair<std::string, std::string>> leaderboardTitles;
+    std::vector<std::pair<std::string, std::string>> leaderboardTitles{};
     // A slow kit: completions wait until ReleaseGameKitCompletion(s).
     bool holdKitCompletions = false;
 };
