@@ -200,6 +200,7 @@ void LoadGameCenterAchievementDescriptions(ScriptingObjectPtr callback)
     const ScriptingGCHandle held = HoldGameCenterCallback(callback);
     GameKit::LoadAchievementDescriptions([held](std::vector<GameKit::AchievementDescription> descriptions,
                                                 const GameKit::Error& error) {
+        ScriptingThreadAttachScope attach(ScriptingGetRootDomain());
         if (!error.empty())
         {
             PrintConsoleMessage("Failed to load achievement descriptions %s\n", error.c_str());
@@ -232,6 +233,7 @@ void LoadGameCenterAchievementDescriptions(ScriptingObjectPtr callback)
             InvokeGameCenterPlatformMethod("SetAchievementDescription", arguments);
             GameKit::LoadAchievementImage(description.identifier, [held, index, count](std::vector<uint8_t> png,
                                                                                         const GameKit::Error& imageError) {
+                ScriptingThreadAttachScope imageAttach(ScriptingGetRootDomain());
                 ++s_DescriptionImageCounter;
                 if (imageError.empty())
                 {

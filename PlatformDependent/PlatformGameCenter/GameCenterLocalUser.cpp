@@ -55,6 +55,7 @@ void LoadUserPhoto(const GameKit::Player& player, bool friends, int32_t index, i
 {
     GameKit::LoadPhoto(player.playerId, [friends, index, total, completion](std::vector<uint8_t> png,
                                                                              const GameKit::Error& error) {
+        ScriptingThreadAttachScope attach(ScriptingGetRootDomain());
         ScriptingArguments arguments;
         arguments.AddObject(TextureFromPlayerPhoto(png, error));
         arguments.AddInt(index);
@@ -71,6 +72,7 @@ void LoadUserPhoto(const GameKit::Player& player, bool friends, int32_t index, i
 void ProcessUsers(const std::vector<GameKit::Player>& players, bool friends, Completion completion,
                   const FriendTest& isFriend)
 {
+    ScriptingThreadAttachScope attach(ScriptingGetRootDomain());
     const int32_t count = static_cast<int32_t>(players.size());
     {
         ScriptingArguments arguments;
@@ -205,6 +207,7 @@ void GameCenterLocalUser::OnAuthenticationResult(bool signInView, const std::str
         return;
     }
     GameKit::LoadPhoto(GameKit::LocalPlayerId(), [](std::vector<uint8_t> png, const GameKit::Error& photoError) {
+        ScriptingThreadAttachScope attach(ScriptingGetRootDomain());
         Get().StoreImage(TextureFromPlayerPhoto(png, photoError));
         QueueGameCenterCallback("AuthenticateCallbackWrapper", kSuccess, std::nullopt);
     });
