@@ -8,6 +8,7 @@
 
 #include "Runtime/Scripting/Generated/CoreScriptingClasses.h"
 #include "Generated/ScriptModuleRegistration.h"
+#include "Modules/GameCenter/GameCenterModule.h"
 #include "PlatformDependent/iPhonePlayer/ApplicationFolders.h"
 #include "PlatformDependent/PlatformDisplay/DisplayTable.h"
 #include "PlatformDependent/PlatformDisplay/SurfaceSettings.h"
@@ -180,6 +181,8 @@ void InitPlayerNoGraphics(const char* applicationFolder)
     InstallScriptingRuntimeLists();
     InstallColorGamutSource();
     RegisterRunHostNatives();
+    // The platform's sign-in and game-service views take the focus through the shell's own entry.
+    SetGameCenterFocusHandler(&QuarnSetPlayerFocus);
     if (!InitializeScriptingRuntime(managedFolder, managedFolder, 1, scriptArguments))
         ExitWithStartupFailure("script runtime (ScriptRuntime) initialization failed");
     PlayerRun& run = GetPlayerRun();

@@ -5366,6 +5366,36 @@ void Register_QuarnEngine_SocialPlatforms_GameCenter_GameCenterPlatform__Authent
     ScriptingRegisterBinding("QuarnEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Authenticate", reinterpret_cast<const void*>(&GameCenterPlatformBindings::Authenticate));
 }
 
+void Register_QuarnEngine_SocialPlatforms_GameCenter_GameCenterPlatform__InternalLoadAchievementDescriptions()
+{
+    ScriptingRegisterBinding("QuarnEngine.SocialPlatforms.GameCenter.GameCenterPlatform::InternalLoadAchievementDescriptions", reinterpret_cast<const void*>(&GameCenterPlatformBindings::InternalLoadAchievementDescriptions));
+}
+
+void Register_QuarnEngine_SocialPlatforms_GameCenter_GameCenterPlatform__InternalLoadAchievements()
+{
+    ScriptingRegisterBinding("QuarnEngine.SocialPlatforms.GameCenter.GameCenterPlatform::InternalLoadAchievements", reinterpret_cast<const void*>(&GameCenterPlatformBindings::InternalLoadAchievements));
+}
+
+void Register_QuarnEngine_SocialPlatforms_GameCenter_GameCenterPlatform__InternalLoadScores()
+{
+    ScriptingRegisterBinding("QuarnEngine.SocialPlatforms.GameCenter.GameCenterPlatform::InternalLoadScores", reinterpret_cast<const void*>(&GameCenterPlatformBindings::InternalLoadScores));
+}
+
+void Register_QuarnEngine_SocialPlatforms_GameCenter_GameCenterPlatform__InternalReportProgress()
+{
+    ScriptingRegisterBinding("QuarnEngine.SocialPlatforms.GameCenter.GameCenterPlatform::InternalReportProgress", reinterpret_cast<const void*>(&GameCenterPlatformBindings::InternalReportProgress));
+}
+
+void Register_QuarnEngine_SocialPlatforms_GameCenter_GameCenterPlatform__InternalReportScore()
+{
+    ScriptingRegisterBinding("QuarnEngine.SocialPlatforms.GameCenter.GameCenterPlatform::InternalReportScore", reinterpret_cast<const void*>(&GameCenterPlatformBindings::InternalReportScore));
+}
+
+void Register_QuarnEngine_SocialPlatforms_GameCenter_GameCenterPlatform__Internal_LoadUsers()
+{
+    ScriptingRegisterBinding("QuarnEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_LoadUsers", reinterpret_cast<const void*>(&GameCenterPlatformBindings::Internal_LoadUsers));
+}
+
 void Register_QuarnEngine_SocialPlatforms_GameCenter_GameCenterPlatform__Internal_ShowAchievementsUI()
 {
     ScriptingRegisterBinding("QuarnEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_ShowAchievementsUI", reinterpret_cast<const void*>(&GameCenterPlatformBindings::Internal_ShowAchievementsUI));
@@ -5376,6 +5406,21 @@ void Register_QuarnEngine_SocialPlatforms_GameCenter_GameCenterPlatform__Interna
     ScriptingRegisterBinding("QuarnEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_ShowLeaderboardUI", reinterpret_cast<const void*>(&GameCenterPlatformBindings::Internal_ShowLeaderboardUI));
 }
 
+void Register_QuarnEngine_SocialPlatforms_GameCenter_GameCenterPlatform__LoadFriends()
+{
+    ScriptingRegisterBinding("QuarnEngine.SocialPlatforms.GameCenter.GameCenterPlatform::LoadFriends", reinterpret_cast<const void*>(&GameCenterPlatformBindings::LoadFriends));
+}
+
+void Register_QuarnEngine_SocialPlatforms_GameCenter_GameCenterPlatform__ResetAllAchievements()
+{
+    ScriptingRegisterBinding("QuarnEngine.SocialPlatforms.GameCenter.GameCenterPlatform::ResetAllAchievements", reinterpret_cast<const void*>(&GameCenterPlatformBindings::ResetAllAchievements));
+}
+
+void Register_QuarnEngine_SocialPlatforms_GameCenter_GameCenterPlatform__ShowDefaultAchievementBanner()
+{
+    ScriptingRegisterBinding("QuarnEngine.SocialPlatforms.GameCenter.GameCenterPlatform::ShowDefaultAchievementBanner", reinterpret_cast<const void*>(&GameCenterPlatformBindings::ShowDefaultAchievementBanner));
+}
+
 void Register_QuarnEngine_SocialPlatforms_GameCenter_GameCenterPlatform__ShowSpecificLeaderboardUI()
 {
     ScriptingRegisterBinding("QuarnEngine.SocialPlatforms.GameCenter.GameCenterPlatform::ShowSpecificLeaderboardUI", reinterpret_cast<const void*>(&GameCenterPlatformBindings::ShowSpecificLeaderboardUI));
@@ -5384,6 +5429,21 @@ void Register_QuarnEngine_SocialPlatforms_GameCenter_GameCenterPlatform__ShowSpe
 void Register_QuarnEngine_SocialPlatforms_GameCenter_GameCenterPlatform__GetUserImage()
 {
     ScriptingRegisterBinding("QuarnEngine.SocialPlatforms.GameCenter.GameCenterPlatform::GetUserImage", reinterpret_cast<const void*>(&GameCenterPlatformBindings::GetUserImage));
+}
+
+void Register_QuarnEngine_SocialPlatforms_GameCenter_GcLeaderboard__GcLeaderboard_Loading()
+{
+    ScriptingRegisterBinding("QuarnEngine.SocialPlatforms.GameCenter.GcLeaderboard::GcLeaderboard_Loading", reinterpret_cast<const void*>(&GcLeaderboardBindings::GcLeaderboard_Loading));
+}
+
+void Register_QuarnEngine_SocialPlatforms_GameCenter_GcLeaderboard__GcLeaderboard_LoadScores()
+{
+    ScriptingRegisterBinding("QuarnEngine.SocialPlatforms.GameCenter.GcLeaderboard::GcLeaderboard_LoadScores", reinterpret_cast<const void*>(&GcLeaderboardBindings::GcLeaderboard_LoadScores));
+}
+
+void Register_QuarnEngine_SocialPlatforms_GameCenter_GcLeaderboard__GcLeaderboard_Dispose()
+{
+    ScriptingRegisterBinding("QuarnEngine.SocialPlatforms.GameCenter.GcLeaderboard::GcLeaderboard_Dispose", reinterpret_cast<const void*>(&GcLeaderboardBindings::GcLeaderboard_Dispose));
 }
 
 void Register_QuarnEngine_SphereCollider__get_radius()
@@ -7197,10 +7257,22 @@ void RegisterAllBindings()
     Register_QuarnEngine_SocialPlatforms_GameCenter_GameCenterPlatform__Internal_UserID();
     Register_QuarnEngine_SocialPlatforms_GameCenter_GameCenterPlatform__Internal_UserName();
     Register_QuarnEngine_SocialPlatforms_GameCenter_GameCenterPlatform__Authenticate();
+    Register_QuarnEngine_SocialPlatforms_GameCenter_GameCenterPlatform__InternalLoadAchievementDescriptions();
+    Register_QuarnEngine_SocialPlatforms_GameCenter_GameCenterPlatform__InternalLoadAchievements();
+    Register_QuarnEngine_SocialPlatforms_GameCenter_GameCenterPlatform__InternalLoadScores();
+    Register_QuarnEngine_SocialPlatforms_GameCenter_GameCenterPlatform__InternalReportProgress();
+    Register_QuarnEngine_SocialPlatforms_GameCenter_GameCenterPlatform__InternalReportScore();
+    Register_QuarnEngine_SocialPlatforms_GameCenter_GameCenterPlatform__Internal_LoadUsers();
     Register_QuarnEngine_SocialPlatforms_GameCenter_GameCenterPlatform__Internal_ShowAchievementsUI();
     Register_QuarnEngine_SocialPlatforms_GameCenter_GameCenterPlatform__Internal_ShowLeaderboardUI();
+    Register_QuarnEngine_SocialPlatforms_GameCenter_GameCenterPlatform__LoadFriends();
+    Register_QuarnEngine_SocialPlatforms_GameCenter_GameCenterPlatform__ResetAllAchievements();
+    Register_QuarnEngine_SocialPlatforms_GameCenter_GameCenterPlatform__ShowDefaultAchievementBanner();
     Register_QuarnEngine_SocialPlatforms_GameCenter_GameCenterPlatform__ShowSpecificLeaderboardUI();
     Register_QuarnEngine_SocialPlatforms_GameCenter_GameCenterPlatform__GetUserImage();
+    Register_QuarnEngine_SocialPlatforms_GameCenter_GcLeaderboard__GcLeaderboard_Loading();
+    Register_QuarnEngine_SocialPlatforms_GameCenter_GcLeaderboard__GcLeaderboard_LoadScores();
+    Register_QuarnEngine_SocialPlatforms_GameCenter_GcLeaderboard__GcLeaderboard_Dispose();
     Register_QuarnEngine_SphereCollider__get_radius();
     Register_QuarnEngine_SphereCollider__get_center_Injected();
     Register_QuarnEngine_Sprite__GetPacked();

@@ -1,10 +1,25 @@
 #pragma once
 // The engine's game service module: the natives of "QuarnEngine.GameCenterModule.dll"'s platform class
-// over the game-service plug-in stand-in, and the module's script class table (generated), through
-// which results reach the platform's named script methods. It keeps no state of its own, so its
-// callbacks only keep its loaded flag.
+// and leaderboard loader over the platform layer's game service (PlatformDependent/PlatformGameCenter),
+// the module's script class table (generated), and the host that layer calls back through: the script
+// class GameCenterPlatform and the record classes from the table, textures made by the engine (a blank
+// 76 x 76 ARGB32 default image, PNG photos loaded by the image conversion module) and the player's
+// focus through the handler the shell installs. Its initialise installs the host and, once, the
+// delivery of queued results as the player-loop step "PostLateUpdate/ExecuteGameCenterCallbacks";
+// its clean-up removes the host, resets the layer and clears the once-flag (the step keeps its
+// function). Main thread.
+
+class IGameCenterHost;
 
 // Adds the module to the module registry; called by the generated module list.
 void RegisterModule_GameCenter();
 // Set by the module's initialise, cleared by its clean-up.
 bool IsModuleLoaded_GameCenter();
+
+// The shell's focus entry, which the platform's sign-in and game-service views call (false while one is
+// up). Null: focus changes are dropped.
+using GameCenterFocusHandler = void (*)(bool focused);
+void SetGameCenterFocusHandler(GameCenterFocusHandler handler);
+
+// The host the initialise installs (tests install it without loading the module).
+IGameCenterHost& GetGameCenterModuleHost();

@@ -3,9 +3,10 @@
 // calls) and for the notifications it sends back into the scene. On this host there is no service: the
 // local player, the achievement descriptions, injected failures and slow answers come from the settings
 // record of GameCenterPluginSettings.h, and what the player reported (progress and best scores) is kept
-// in one JSON file of the player's Library folder (GameCenterStore.h), so a later run loads it. Left out:
-// friends, challenges, matches, leaderboard contents and the service's own screens (a request to show one
-// is only recorded). Threads: main thread, like the scripts that call it.
+// in one JSON file of the player's Library folder (GameCenterStore.h), so a later run loads it. The game
+// kit beneath the engine's game service (GameKitSurface.h) shares that state. Left out: challenges,
+// matches and the service's own screens (a request to show one is only recorded). Threads: main
+// thread, like the scripts that call it.
 #include <cstdint>
 #include <string>
 

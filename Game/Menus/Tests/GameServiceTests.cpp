@@ -476,5 +476,47 @@ TEST_F(GameServiceTest, NoAchievementsNoEntries)
     EXPECT_EQ(list->get_transform()->get_childCount(), 0);
     EXPECT_EQ(CountOf(m_Log, LogType::Error), 0);
 }
+
+// Two runs of the player over one Library folder: the plug-in reads its store file at each start, so
+// what the first run reported through the platform's back end is what the second run loads.
+TEST_F(GameServiceTest, AnAchievementReportedInOneRunIsLoadedFromTheStoreFileInTheNext)
+{
+    GameCenterPluginSettings settings;
+    settings.storeFile = testing::TempDir() + "GameServiceTwoRunsStore.json";
+    settings.playerId = kPlayer;
+    settings.playerAlias = "Ada";
+    std::remove(settings.storeFile.c_str());
+    // An earlier progress, so the first run's load finds the service in sync (an empty list is retried).
+    SetGameCenterPluginSettings(settings);
+    StoreGameCenterProgress(kPlayer, "bridge", 20.0f);
+    for (int run = 1; run <= 2; ++run)
+    {
+        SCOPED_TRACE("run " + std::to_string(run));
+        OstrevanTracking::GameCenterPluginReceiver::ResetForTests();
+        ClearGameCenterPluginRequests();
+        SetGameCenterPluginSettings(settings);
+        Services services = MakeServices(false, true, {"bridge"});
+        RunFrames(1);
+        GamersNetwork::Connect();
+        RunFrames(2);
+        ASSERT_TRUE(services.manager->get_SignedIn());
+        Ref<GamersNetworkAchievement> bridge = (*services.manager->achievements)[0];
+        if (run == 1)
+        {
+            EXPECT_FLOAT_EQ(bridge->confirmed, 20.0f);
+            EXPECT_EQ(GamersNetwork::ReportProgress(Text("bridge"), 80.0f), 0);
+            RunFrames(2);
+            EXPECT_EQ(CountOfRequest("report bridge 80"), 1);
+            EXPECT_FLOAT_EQ(bridge->confirmed, 80.0f);
+        }
+        else
+        {
+            EXPECT_FLOAT_EQ(bridge->confirmed, 80.0f) << "read back from the file";
+            EXPECT_EQ(CountOfRequest("report bridge 80"), 0) << "not sent again";
+        }
+        QuarnEngine::Object::DestroyImmediate(services.manager->get_gameObject());
+    }
+    std::remove(settings.storeFile.c_str());
+}
 } // namespace GameServiceTests
 } // namespace GameTests

@@ -1,72 +1,150 @@
-// The natives of the script class QuarnEngine.SocialPlatforms.GameCenter.GameCenterPlatform that answer
-// at once from the game-service plug-in stand-in: the local player's state, the sign-in and the
-// platform's screens. The sign-in answers through the platform's named result method during the call.
-// There is no screen to show on this host: each request is recorded with the stand-in. Main thread.
-#include "Modules/GameCenter/Generated/GameCenterScriptingClasses.h"
-#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
+// The natives of the script classes QuarnEngine.SocialPlatforms.GameCenter.GameCenterPlatform and
+// GcLeaderboard over the platform layer's game service: each starts one request of the layer and returns
+// at once; results reach the script side's named result methods, some during the call, the rest queued
+// and delivered one a frame. Callback objects are held by the layer until their result is delivered.
+// Main thread.
+#include "PlatformDependent/PlatformGameCenter/GameCenterAchievements.h"
+#include "PlatformDependent/PlatformGameCenter/GameCenterLocalUser.h"
 #include "Runtime/Scripting/Backend/ScriptingString.h"
-#include "StandIns/GameCenterPlugin/GameCenterPlugin.h"
-#include "StandIns/GameCenterPlugin/GameCenterPluginSettings.h"
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
+#include "StandIns/GameCenterPlugin/GameKitSurface.h"
+
+#include <string>
+
+namespace GameCenterPlatformBindingsCpp
+{
+std::string TextOf(ScriptingStringPtr text)
+{
+    return std::string(ScriptingStringToCoreString(text).c_str());
+}
+} // namespace GameCenterPlatformBindingsCpp
 
 namespace GameCenterPlatformBindings
 {
+using GameCenterPlatformBindingsCpp::TextOf;
+
+void Authenticate()
+{
+    GameCenterLocalUser::Get().Authenticate();
+}
+
 bool GetAuthenticated()
 {
-    return GameCenterPluginIsPlayerAuthenticated();
-}
-
-// The stand-in's players are never flagged underage.
-bool GetIsUnderage()
-{
-    return false;
-}
-
-ScriptingStringPtr Internal_UserID()
-{
-    return ScriptingStringNew(GameCenterPluginPlayerId().c_str());
+    return GameCenterLocalUser::Get().IsAuthenticated();
 }
 
 ScriptingStringPtr Internal_UserName()
 {
-    return ScriptingStringNew(GameCenterPluginPlayerAlias().c_str());
+    return ScriptingStringNew(GameCenterLocalUser::Get().GetUserName().c_str());
 }
 
-// The stand-in keeps no photos.
+ScriptingStringPtr Internal_UserID()
+{
+    return ScriptingStringNew(GameCenterLocalUser::Get().GetUserID().c_str());
+}
+
+bool GetIsUnderage()
+{
+    return GameCenterLocalUser::Get().IsUnderage();
+}
+
 ScriptingObjectPtr GetUserImage()
 {
-    return nullptr;
+    return GameCenterLocalUser::Get().GetUserImage();
 }
 
-// Signed in already or by the stand-in: (1, null); refused with the settings' error: (0, the error); a
-// player who declines without one gets no answer, as on the platform.
-void Authenticate()
+void LoadFriends(ScriptingObjectPtr callback)
 {
-    using Scripting::QuarnEngine::SocialPlatforms::GameCenter::GameCenterPlatformProxy;
-    if (!GameCenterPluginIsPlayerAuthenticated())
-        GameCenterPluginAuthenticateLocalPlayer();
-    if (GameCenterPluginIsPlayerAuthenticated())
-    {
-        GameCenterPlatformProxy::AuthenticateCallbackWrapper(1, nullptr);
-        return;
-    }
-    const std::string& error = GetGameCenterPluginSettings().authenticationError;
-    if (!error.empty())
-        GameCenterPlatformProxy::AuthenticateCallbackWrapper(0, error.c_str());
+    GameCenterLocalUser::Get();
+    LoadGameCenterFriends(callback);
+}
+
+void Internal_LoadUsers(ScriptingArrayPtr userIDs, ScriptingObjectPtr callback)
+{
+    LoadGameCenterUsers(MakePlatformStringArray(userIDs), callback);
+}
+
+void InternalLoadAchievementDescriptions(ScriptingObjectPtr callback)
+{
+    GameCenterLocalUser::Get();
+    LoadGameCenterAchievementDescriptions(callback);
+}
+
+void InternalLoadAchievements(ScriptingObjectPtr callback)
+{
+    GameCenterLocalUser::Get();
+    LoadGameCenterAchievements(callback);
+}
+
+void InternalReportProgress(ScriptingStringPtr identifier, double progress, ScriptingObjectPtr callback)
+{
+    GameCenterLocalUser::Get();
+    ReportGameCenterProgress(TextOf(identifier), progress, callback);
+}
+
+void InternalReportScore(int64_t score, ScriptingStringPtr leaderboard, ScriptingObjectPtr callback)
+{
+    GameCenterLocalUser::Get();
+    ReportGameCenterScore(score, TextOf(leaderboard), callback);
+}
+
+void InternalLoadScores(ScriptingStringPtr leaderboard, ScriptingObjectPtr callback)
+{
+    GameCenterLocalUser::Get();
+    LoadGameCenterTopScore(TextOf(leaderboard), callback);
 }
 
 void Internal_ShowAchievementsUI()
 {
-    GameCenterPluginShowAchievements();
+    GameCenterLocalUser::Get();
+    ShowGameCenterAchievementsView();
 }
 
 void Internal_ShowLeaderboardUI()
 {
-    GameCenterPluginShowLeaderboards();
+    GameCenterLocalUser::Get();
+    ShowGameCenterLeaderboardView(std::string(), GameKit::kTimeScopeAllTime);
 }
 
-// The stand-in has one leaderboards screen, whatever board and period it opens at.
-void ShowSpecificLeaderboardUI(ScriptingStringPtr, int32_t)
+void ShowSpecificLeaderboardUI(ScriptingStringPtr leaderboard, int32_t timeScope)
 {
-    GameCenterPluginShowLeaderboards();
+    GameCenterLocalUser::Get();
+    ShowGameCenterLeaderboardView(TextOf(leaderboard), timeScope);
+}
+
+void ResetAllAchievements()
+{
+    GameCenterLocalUser::Get();
+    ResetGameCenterAchievements();
+}
+
+void ShowDefaultAchievementBanner(bool value)
+{
+    GameCenterLocalUser::Get();
+    SetGameCenterAchievementBanner(value);
 }
 } // namespace GameCenterPlatformBindings
+
+namespace GcLeaderboardBindings
+{
+intptr_t GcLeaderboard_LoadScores(ScriptingObjectPtr self, ScriptingStringPtr identifier, int32_t rangeStart,
+                                  int32_t rangeLength, ScriptingArrayPtr userIDs, int32_t playerScope,
+                                  int32_t timeScope, ScriptingObjectPtr callback)
+{
+    GameCenterLocalUser::Get();
+    return StartGameCenterLeaderboardQuery(self, GameCenterPlatformBindingsCpp::TextOf(identifier), rangeStart,
+                                           rangeLength, userIDs, playerScope, timeScope, callback);
+}
+
+bool GcLeaderboard_Loading(intptr_t query)
+{
+    GameCenterLocalUser::Get();
+    return IsGameCenterLeaderboardLoading(query);
+}
+
+void GcLeaderboard_Dispose(intptr_t query)
+{
+    GameCenterLocalUser::Get();
+    DisposeGameCenterLeaderboardQuery(query);
+}
+} // namespace GcLeaderboardBindings
