@@ -84,7 +84,7 @@ void DSPGraphScriptFixture::MixOnce()
 {
     ::DSPHandle native;
     static_assert(sizeof(native) == sizeof(handle));
-    std::memcpy(&native, &handle, sizeof(native));
+    std::memcpy(static_cast<void*>(&native), &handle, sizeof(native));
     return native;
 }
 } // namespace DSPGraphScriptTests
