@@ -62,9 +62,9 @@ void DSPGraph::Dispose()
 {
     if (m_Handle.m_Slot == 0)
         return;
-    const DSPHandle handle = m_Handle;
+    // Forgotten only once destroyed: a refused disposal leaves the graph to a later one.
+    DSPGraphCpp::s_DisposeGraph(DSPGraphCpp::Native(m_Handle));
     m_Handle = DSPHandle{};
-    DSPGraphCpp::s_DisposeGraph(DSPGraphCpp::Native(handle));
 }
 
 void DSPGraph::Update()

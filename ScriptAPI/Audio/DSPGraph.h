@@ -55,7 +55,8 @@ public:
     using UpdateRequestCallback = System::Action<DSPNodeUpdateRequest>;
 
     static ScriptRuntime::Ref<DSPGraph> Create();
-    // A second call does nothing.
+    // A second call does nothing. From the graph's own handlers or callbacks it raises
+    // InvalidOperationException and the graph stays.
     void Dispose();
     // Runs the handlers of the node events and the callbacks of the updates the mixing side finished.
     void Update();

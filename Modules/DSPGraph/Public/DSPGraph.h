@@ -142,6 +142,9 @@ public:
 
     // Main thread.
     void ProcessEvents(bool clearing);
+    // True while ProcessEvents runs (and with it the handlers and callbacks), which must not destroy
+    // the graph under it.
+    bool IsProcessingEvents() const { return m_ProcessingEvents; }
     void Clear();
     // Handlers of the events posted under key, run in the order added; each returns an ID that
     // RemoveEventHandler takes (IDs are never 0 and never reused by a graph).
@@ -237,6 +240,7 @@ private:
     int64_t m_LastHandlerID = 0;
     DSPSampleProviders::ProviderIDSet m_ProviderIDs;
     uint64_t m_DSPClock = 0;
+    bool m_ProcessingEvents = false;
     // Set by the mixing side at the start of each mix, completed at its end; copied under the lock
     // (a fence is two words), waited on outside it.
     mutable std::mutex m_RootFenceMutex;

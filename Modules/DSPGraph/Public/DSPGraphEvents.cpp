@@ -197,6 +197,13 @@ void DSPGraph::CompleteUpdate(const UpdateCompletedEvent& event, bool clearing)
 
 void DSPGraph::ProcessEvents(bool clearing)
 {
+    struct Processing
+    {
+        bool& flag;
+        bool outer;
+        explicit Processing(bool& f) : flag(f), outer(f) { flag = true; }
+        ~Processing() { flag = outer; } // also when a handler's exception escapes
+    } processing(m_ProcessingEvents);
     int32_t seen = 0;
     while (AtomicNode* event = m_Events->Dequeue())
     {

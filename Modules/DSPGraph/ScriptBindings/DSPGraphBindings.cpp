@@ -35,7 +35,8 @@ void Internal_CreateGraph(DSPHandle* graph)
 
 void Internal_DisposeGraph(const DSPHandle* graph)
 {
-    GraphOrRaise(graph);
+    if (GraphOrRaise(graph).IsProcessingEvents())
+        ScriptingRaiseInvalidOperationException("A DSPGraph cannot be disposed by its own event handlers or callbacks.");
     DSPGraphFactory::Get().DestroyGraph(*graph);
 }
 

@@ -160,6 +160,23 @@ TEST_F(DSPGraphScript, ADisposedGraphRefusesItsMembersAndANullHandlerIsRefused)
     m_Script->Dispose(); // a second disposal does nothing
     m_GraphHandle = DSPHandle{};
 
+    // A handler cannot destroy the graph that runs it; the refusal is logged like any throw.
+    ScriptRuntime::Ref<ScriptGraph> busy = ScriptGraph::Create();
+    busy->AddNodeEventHandler<int32_t>(NumberHandler::FromLambda([&](ScriptNode, int32_t) { busy->Dispose(); }));
+    DSPGraph* busyGraph = DSPGraphFactory::Get().GetGraph(Native(busy->get_Handle()));
+    const int32_t number = 1;
+    busyGraph->PostNodeEvent(DSPHandle{}, ScriptGraph::GetNodeEventKey<int32_t>(), &number, sizeof(number));
+    m_Log.Clear();
+    busy->Update();
+    EXPECT_EQ(DSPGraphFactory::Get().GetGraph(Native(busy->get_Handle())), busyGraph) << "still alive, still named";
+    ASSERT_EQ(m_Log.GetEntries().size(), 1u);
+    EXPECT_NE(std::string(m_Log.GetEntries()[0].message.c_str())
+                  .find("A DSPGraph cannot be disposed by its own event handlers or callbacks."),
+              std::string::npos);
+    EXPECT_FALSE(busyGraph->IsProcessingEvents());
+    busy->Dispose();
+    EXPECT_EQ(DSPGraphFactory::Get().GetGraph(Native(busy->get_Handle())), nullptr);
+
     // A copy of the script object still names the destroyed graph.
     ScriptRuntime::Ref<ScriptGraph> stale = ScriptGraph::Create();
     const ::DSPHandle live = Native(stale->get_Handle());
