@@ -96,7 +96,10 @@ void DSPGraph::DispatchNodeEvent(const NodeEventHeader& header)
         ScriptingInvocation invocation(target, "Invoke");
         invocation.AddStruct(&node);
         invocation.AddStruct(const_cast<void*>(data));
-        invocation.Invoke(nullptr); // a throw is logged and the next handler runs
+        // A delegate of another shape is not called (its missing arguments would be read as null);
+        // a throw is logged and the next handler runs.
+        if (invocation.CheckMethodAndArguments())
+            invocation.Invoke(nullptr);
     }
 }
 
@@ -191,7 +194,8 @@ void DSPGraph::CompleteUpdate(const UpdateCompletedEvent& event, bool clearing)
         DSPHandle handle = event.request;
         ScriptingInvocation invocation(target, "Invoke");
         invocation.AddStruct(&handle);
-        invocation.Invoke(nullptr); // a throw is logged
+        if (invocation.CheckMethodAndArguments()) // a throw is logged
+            invocation.Invoke(nullptr);
     }
 }
 

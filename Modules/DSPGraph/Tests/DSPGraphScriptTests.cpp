@@ -27,6 +27,10 @@ TEST_F(DSPGraphScript, NodeEventsPostedDuringTheMixReachTheirHandlersAtTheNextUp
             heard.push_back(number);
             nodes.emplace_back(Native(node.m_Handle), Native(node.m_Graph));
         }));
+    // A delegate of another shape under the same key is never called.
+    bool wrongShape = false;
+    m_Script->AddNodeEventHandlerForKey(key, System::Action<ScriptNode, int32_t, int32_t>::FromLambda(
+                                                 [&](ScriptNode, int32_t, int32_t) { wrongShape = true; }));
     int32_t otherType = 0;
     m_Script->AddNodeEventHandler<float>(
         System::Action<ScriptNode, float>::FromLambda([&](ScriptNode, float) { ++otherType; }));
@@ -38,6 +42,7 @@ TEST_F(DSPGraphScript, NodeEventsPostedDuringTheMixReachTheirHandlersAtTheNextUp
     m_Script->Update();
     EXPECT_EQ(heard, (std::vector<int32_t>{0, 1, 2, 3}));
     EXPECT_EQ(otherType, 0);
+    EXPECT_FALSE(wrongShape);
     ASSERT_EQ(nodes.size(), 4u);
     EXPECT_EQ(nodes[0].first.slot, poster.slot);
     EXPECT_EQ(nodes[0].first.version, poster.version);
