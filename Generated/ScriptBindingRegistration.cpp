@@ -1151,6 +1151,46 @@ void Register_QuarnEngine_Experimental_Audio_AudioSampleProvider__InternalSetScr
     ScriptingRegisterBinding("QuarnEngine.Experimental.Audio.AudioSampleProvider::InternalSetScriptingPtr", reinterpret_cast<const void*>(&AudioSampleProviderBindings::InternalSetScriptingPtr));
 }
 
+void Register_QuarnEngine_Experimental_Audio_DSPGraph__Internal_CreateGraph()
+{
+    ScriptingRegisterBinding("QuarnEngine.Experimental.Audio.DSPGraph::Internal_CreateGraph", reinterpret_cast<const void*>(&DSPGraphBindings::Internal_CreateGraph));
+}
+
+void Register_QuarnEngine_Experimental_Audio_DSPGraph__Internal_DisposeGraph()
+{
+    ScriptingRegisterBinding("QuarnEngine.Experimental.Audio.DSPGraph::Internal_DisposeGraph", reinterpret_cast<const void*>(&DSPGraphBindings::Internal_DisposeGraph));
+}
+
+void Register_QuarnEngine_Experimental_Audio_DSPGraph__Internal_Update()
+{
+    ScriptingRegisterBinding("QuarnEngine.Experimental.Audio.DSPGraph::Internal_Update", reinterpret_cast<const void*>(&DSPGraphBindings::Internal_Update));
+}
+
+void Register_QuarnEngine_Experimental_Audio_DSPGraph__Internal_AddNodeEventHandler()
+{
+    ScriptingRegisterBinding("QuarnEngine.Experimental.Audio.DSPGraph::Internal_AddNodeEventHandler", reinterpret_cast<const void*>(&DSPGraphBindings::Internal_AddNodeEventHandler));
+}
+
+void Register_QuarnEngine_Experimental_Audio_DSPGraph__Internal_RemoveNodeEventHandler()
+{
+    ScriptingRegisterBinding("QuarnEngine.Experimental.Audio.DSPGraph::Internal_RemoveNodeEventHandler", reinterpret_cast<const void*>(&DSPGraphBindings::Internal_RemoveNodeEventHandler));
+}
+
+void Register_QuarnEngine_Experimental_Audio_DSPGraph__Internal_CreateUpdateRequest()
+{
+    ScriptingRegisterBinding("QuarnEngine.Experimental.Audio.DSPGraph::Internal_CreateUpdateRequest", reinterpret_cast<const void*>(&DSPGraphBindings::Internal_CreateUpdateRequest));
+}
+
+void Register_QuarnEngine_Experimental_Audio_DSPGraph__Internal_DisposeUpdateRequest()
+{
+    ScriptingRegisterBinding("QuarnEngine.Experimental.Audio.DSPGraph::Internal_DisposeUpdateRequest", reinterpret_cast<const void*>(&DSPGraphBindings::Internal_DisposeUpdateRequest));
+}
+
+void Register_QuarnEngine_Experimental_Audio_DSPGraph__Internal_GetUpdateRequestState()
+{
+    ScriptingRegisterBinding("QuarnEngine.Experimental.Audio.DSPGraph::Internal_GetUpdateRequestState", reinterpret_cast<const void*>(&DSPGraphBindings::Internal_GetUpdateRequestState));
+}
+
 void Register_QuarnEngine_Behaviour__get_enabled()
 {
     ScriptingRegisterBinding("QuarnEngine.Behaviour::get_enabled", reinterpret_cast<const void*>(&BehaviourBindings::get_enabled));
@@ -6414,6 +6454,14 @@ void RegisterAllBindings()
     Register_QuarnEngine_Audio_AudioPlayableOutput__InternalSetEvaluateOnSeek();
     Register_QuarnEngine_Experimental_Audio_AudioSampleProvider__InternalRemove();
     Register_QuarnEngine_Experimental_Audio_AudioSampleProvider__InternalSetScriptingPtr();
+    Register_QuarnEngine_Experimental_Audio_DSPGraph__Internal_CreateGraph();
+    Register_QuarnEngine_Experimental_Audio_DSPGraph__Internal_DisposeGraph();
+    Register_QuarnEngine_Experimental_Audio_DSPGraph__Internal_Update();
+    Register_QuarnEngine_Experimental_Audio_DSPGraph__Internal_AddNodeEventHandler();
+    Register_QuarnEngine_Experimental_Audio_DSPGraph__Internal_RemoveNodeEventHandler();
+    Register_QuarnEngine_Experimental_Audio_DSPGraph__Internal_CreateUpdateRequest();
+    Register_QuarnEngine_Experimental_Audio_DSPGraph__Internal_DisposeUpdateRequest();
+    Register_QuarnEngine_Experimental_Audio_DSPGraph__Internal_GetUpdateRequestState();
     Register_QuarnEngine_Behaviour__get_enabled();
     Register_QuarnEngine_Behaviour__get_isActiveAndEnabled();
     Register_QuarnEngine_Behaviour__set_enabled();

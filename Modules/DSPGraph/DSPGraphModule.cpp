@@ -1,18 +1,28 @@
 #include "Modules/DSPGraph/DSPGraphModule.h"
 
+#include "Modules/DSPGraph/Public/AudioJobCall.h"
 #include "Modules/DSPGraph/Public/AudioOutputHookManager.h"
 #include "Modules/DSPGraph/Public/DSPGraph.h"
+#include "Runtime/Scripting/IDSPGraph.h"
 #include "Runtime/Utilities/ModuleRegistry.h"
 
 namespace DSPGraphModuleCpp
 {
 bool s_Loaded = false;
 
+class ModuleInterface final : public IDSPGraph
+{
+public:
+    bool FreeAudioKernelMemory(void* memory) override { return FreeAudioJobMemoryInContext(memory); }
+};
+ModuleInterface s_Interface;
+
 void Initialize()
 {
     if (s_Loaded)
         return;
     CreateAudioOutputHookManager();
+    SetDSPGraphModule(&s_Interface);
     s_Loaded = true;
 }
 
@@ -20,6 +30,7 @@ void Cleanup()
 {
     if (!s_Loaded)
         return;
+    SetDSPGraphModule(nullptr);
     // Graphs first: their clear runs before the manager that would clear them at a teardown goes.
     DSPGraphFactory::Destroy();
     DestroyAudioOutputHookManager();

@@ -6,6 +6,8 @@
 #include "Runtime/Allocator/MemLabelId.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Scripting/Backend/ScriptingClass.h"
+#include "Runtime/Scripting/IDSPGraph.h"
+#include "Runtime/Scripting/ScriptingExceptions.h"
 #include "StandIns/ScriptRuntime/Class.h"
 
 #include <cstring>
@@ -36,8 +38,11 @@ void Free(void* memory, int32_t allocator)
         QUARN_FREE(kMemTempJobAlloc, memory);
         break;
     case kAllocatorAudioKernel:
-        // Audio-kernel memory belongs to the audio graph module, which this player does not link.
-        ErrorString("DSPGraph module is no longer loaded");
+        // Audio-kernel memory belongs to the running audio job of the DSP graph module.
+        if (IDSPGraph* graphs = GetDSPGraphModule(); graphs == nullptr)
+            ErrorString("DSPGraph module is no longer loaded");
+        else if (!graphs->FreeAudioKernelMemory(memory))
+            ScriptingRaiseInvalidOperationException("Invalid context for freeing audio kernel memory");
         break;
     default:
         // Temporary and unowned memory is not the caller's to free.

@@ -42,7 +42,8 @@ class UnsafeUtility final : public System::Object
     SCRIPT_CLASS(UnsafeUtility, System::Object)
 
 public:
-    // Frees memory of the persistent and job-temporary allocators; other kinds are left alone.
+    // Frees memory of the persistent and job-temporary allocators, and audio-kernel memory of the audio
+    // job running on this thread (InvalidOperationException for any other); other kinds are left alone.
     static void Free(void* memory, Allocator allocator);
     // The size of a value of the type (a reference type: its fields' size).
     static int32_t SizeOf(ScriptRuntime::Ref<System::Type> type);

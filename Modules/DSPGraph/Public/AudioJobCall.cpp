@@ -35,21 +35,47 @@ void* AllocateAudioJobMemory(size_t size)
     return reinterpret_cast<char*>(header) + kHeaderSize;
 }
 
+namespace
+{
+JobAllocation* HeaderOf(void* memory)
+{
+    return reinterpret_cast<JobAllocation*>(static_cast<char*>(memory) - kHeaderSize);
+}
+
+// Takes header off the running job's list; false when it is not there (or no job runs).
+bool Unlink(JobAllocation* header)
+{
+    JobAllocation** list = t_JobAllocationList;
+    if (list == nullptr)
+        return false;
+    for (JobAllocation** link = list; *link != nullptr; link = &(*link)->next)
+        if (*link == header)
+        {
+            *link = header->next;
+            return true;
+        }
+    return false;
+}
+} // namespace
+
 void FreeAudioJobMemory(void* memory)
 {
     if (memory == nullptr)
         return;
-    auto* header = reinterpret_cast<JobAllocation*>(static_cast<char*>(memory) - kHeaderSize);
-    if (JobAllocation** list = t_JobAllocationList)
-    {
-        for (JobAllocation** link = list; *link != nullptr; link = &(*link)->next)
-            if (*link == header)
-            {
-                *link = header->next;
-                break;
-            }
-    }
+    JobAllocation* header = HeaderOf(memory);
+    Unlink(header);
     QUARN_FREE(kMemAudio, header);
+}
+
+bool FreeAudioJobMemoryInContext(void* memory)
+{
+    if (memory == nullptr)
+        return false;
+    JobAllocation* header = HeaderOf(memory);
+    if (!Unlink(header))
+        return false;
+    QUARN_FREE(kMemAudio, header);
+    return true;
 }
 
 uint32_t FreeJobAllocations(JobAllocation*& list)

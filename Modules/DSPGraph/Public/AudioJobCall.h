@@ -48,6 +48,8 @@ private:
 // Allocation and free for job code (audio label), linked into the running job's list when there is one.
 void* AllocateAudioJobMemory(size_t size);
 void FreeAudioJobMemory(void* memory);
+// Frees memory only when it is on the running job's list on this thread; false (nothing freed) otherwise.
+bool FreeAudioJobMemoryInContext(void* memory);
 // Frees every allocation left on list and returns how many there were.
 uint32_t FreeJobAllocations(JobAllocation*& list);
 

@@ -57,7 +57,9 @@ DSPGraph::~DSPGraph()
     }
     DestroyAtomicStack(m_FreeMessages);
     for (DSPNodeUpdateRequest& request : m_UpdateRequests)
-        QUARN_FREE(kMemNativeArray, request.result);
+        if (request.slot != nullptr)
+            ReleaseUpdateRequest(DSPHandle{request.slot, request.slot->version.load(std::memory_order_acquire)});
+    ClearEventHandlers();
 }
 
 AtomicNode* DSPGraph::AllocateQueueNode()

@@ -12,6 +12,7 @@
 #include "Modules/DSPGraph/Public/DSPCommands.h"
 
 #include "Runtime/Jobs/JobFence.h"
+#include "Runtime/ScriptingTypes/ScriptingGCHandle.h"
 
 #include <functional>
 #include <map>
@@ -65,9 +66,30 @@ struct DSPConnection
 struct DSPNodeUpdateRequest
 {
     bool used = false;
+    // The request's own slot: a handle of a node or connection with the same index is not this one.
+    HandleSlot* slot = nullptr;
     void* result = nullptr;
     std::function<void(const DSPHandle&)> callback;
+    // A script delegate run as "Invoke"(ref request handle) on completion; released with the request.
+    ScriptingGCHandle scriptCallback;
     bool failed = false;
+    bool completed = false; // an UpdateCompleted arrived
+};
+
+// What script code asks of an update request.
+enum class DSPNodeUpdateState : int32_t
+{
+    kPending = 0,
+    kCompleted = 1,
+    kFailed = 2,
+    kInvalid = 3, // released, or no request of this graph
+};
+
+// What a script node-event handler receives first (by reference), then the event data.
+struct DSPNodeReference
+{
+    DSPHandle node;
+    DSPHandle graph;
 };
 
 // What a node's job receives as its context when the graph mixes it (selector kExecuteNode).
@@ -120,13 +142,28 @@ public:
 
     // Main thread.
     void ProcessEvents(bool clearing);
+    // True while ProcessEvents runs (and with it the handlers and callbacks), which must not destroy
+    // the graph under it.
+    bool IsProcessingEvents() const { return m_ProcessingEvents; }
     void Clear();
-    void AddEventHandler(int64_t key, NodeEventHandler handler) { m_Handlers.emplace(key, std::move(handler)); }
-    void ClearEventHandlers() { m_Handlers.clear(); }
+    // Handlers of the events posted under key, run in the order added; each returns an ID that
+    // RemoveEventHandler takes (IDs are never 0 and never reused by a graph).
+    int64_t AddEventHandler(int64_t key, NodeEventHandler handler);
+    // A script delegate, held by a strong GC handle until removed or cleared, invoked as
+    // "Invoke"(ref DSPNodeReference, ref event data); an exception it throws is logged.
+    int64_t AddScriptEventHandler(int64_t key, ScriptingObjectPtr handler);
+    // False when no handler has that ID.
+    bool RemoveEventHandler(int64_t id);
+    void ClearEventHandlers();
+    size_t GetEventHandlerCount() const { return m_Handlers.size(); }
     // A request slot for UpdateJob results; callback runs on completion (may be empty).
     DSPHandle AddUpdateRequest(std::function<void(const DSPHandle&)> callback);
+    // The same with a script delegate (may be null), invoked as "Invoke"(ref request handle).
+    DSPHandle AddScriptUpdateRequest(ScriptingObjectPtr callback);
     void ReleaseUpdateRequest(const DSPHandle& request);
+    // Null unless the handle is one of this graph's live requests.
     const DSPNodeUpdateRequest* GetUpdateRequest(const DSPHandle& request) const;
+    DSPNodeUpdateState GetUpdateRequestState(const DSPHandle& request) const;
 
     // State, for the mixing side and tests.
     const DSPHandle& GetHandle() const { return m_Handle; }
@@ -144,6 +181,12 @@ public:
     void WaitForRootFence() const;
 
 private:
+    struct HandlerEntry
+    {
+        int64_t id;
+        NodeEventHandler native;
+        ScriptingGCHandle script;
+    };
     struct CommandEntry
     {
         DSPCommandKind kind;
@@ -172,6 +215,9 @@ private:
     void DestroyAllNodes();
     void DisposeJob(const DisposeJobEvent& event);
     void CompleteUpdate(const UpdateCompletedEvent& event, bool clearing);
+    void DispatchNodeEvent(const NodeEventHeader& header);
+    static void ReleaseRequest(DSPNodeUpdateRequest& request);
+    DSPNodeUpdateRequest* FindRequest(const DSPHandle& request);
     // The mixing side's order of the nodes the root depends on, inputs first, root last.
     void FillTraversalCache();
     // One node's block, its inputs already mixed.
@@ -190,9 +236,11 @@ private:
     std::vector<DSPNodeUpdateRequest> m_UpdateRequests;
     std::vector<CommandBlock> m_CommandBlocks;
     std::vector<uint32_t> m_TraversalCache;
-    std::multimap<int64_t, NodeEventHandler> m_Handlers;
+    std::multimap<int64_t, HandlerEntry> m_Handlers;
+    int64_t m_LastHandlerID = 0;
     DSPSampleProviders::ProviderIDSet m_ProviderIDs;
     uint64_t m_DSPClock = 0;
+    bool m_ProcessingEvents = false;
     // Set by the mixing side at the start of each mix, completed at its end; copied under the lock
     // (a fence is two words), waited on outside it.
     mutable std::mutex m_RootFenceMutex;

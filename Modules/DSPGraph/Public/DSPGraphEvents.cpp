@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/LogSink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Threads/AtomicQueue.h"
 
 #include <cstring>
@@ -32,62 +33,181 @@ void DSPGraph::DisposeJob(const DisposeJobEvent& event)
         WarningString(Format("%u leaked DSP node allocations", leaked).c_str());
 }
 
+int64_t DSPGraph::AddEventHandler(int64_t key, NodeEventHandler handler)
+{
+    const int64_t id = ++m_LastHandlerID;
+    m_Handlers.emplace(key, HandlerEntry{id, std::move(handler), ScriptingGCHandle()});
+    return id;
+}
+
+int64_t DSPGraph::AddScriptEventHandler(int64_t key, ScriptingObjectPtr handler)
+{
+    const int64_t id = ++m_LastHandlerID;
+    HandlerEntry entry{id, NodeEventHandler(), ScriptingGCHandle()};
+    entry.script.AcquireStrong(handler);
+    m_Handlers.emplace(key, std::move(entry));
+    return id;
+}
+
+bool DSPGraph::RemoveEventHandler(int64_t id)
+{
+    for (auto it = m_Handlers.begin(); it != m_Handlers.end(); ++it)
+        if (it->second.id == id)
+        {
+            it->second.script.Release();
+            m_Handlers.erase(it);
+            return true;
+        }
+    return false;
+}
+
+void DSPGraph::ClearEventHandlers()
+{
+    for (auto& [key, entry] : m_Handlers)
+        entry.script.Release();
+    m_Handlers.clear();
+}
+
+void DSPGraph::DispatchNodeEvent(const NodeEventHeader& header)
+{
+    // By ID: a handler may add or remove handlers, which would leave an iterator dangling.
+    std::vector<int64_t> ids;
+    const auto range = m_Handlers.equal_range(header.key);
+    for (auto it = range.first; it != range.second; ++it)
+        ids.push_back(it->second.id);
+    const void* data = &header + 1;
+    for (const int64_t id : ids)
+    {
+        auto it = m_Handlers.lower_bound(header.key);
+        while (it != m_Handlers.end() && it->first == header.key && it->second.id != id)
+            ++it;
+        if (it == m_Handlers.end() || it->first != header.key)
+            continue; // removed by an earlier handler
+        if (it->second.native)
+        {
+            const NodeEventHandler handler = it->second.native;
+            handler(header.node, data);
+            continue;
+        }
+        ScriptingObjectPtr target = it->second.script.Resolve();
+        if (target == nullptr)
+            continue;
+        DSPNodeReference node{header.node, m_Handle};
+        ScriptingInvocation invocation(target, "Invoke");
+        invocation.AddStruct(&node);
+        invocation.AddStruct(const_cast<void*>(data));
+        // A delegate of another shape is not called (its missing arguments would be read as null);
+        // a throw is logged and the next handler runs.
+        if (invocation.CheckMethodAndArguments())
+            invocation.Invoke(nullptr);
+    }
+}
+
+void DSPGraph::ReleaseRequest(DSPNodeUpdateRequest& request)
+{
+    QUARN_FREE(kMemNativeArray, request.result);
+    request.scriptCallback.Release();
+    // The slot stays until the handle is freed, so that a request released by a clear can still be.
+    HandleSlot* slot = request.slot;
+    request = DSPNodeUpdateRequest{};
+    request.slot = slot;
+}
+
+DSPHandle DSPGraph::AddScriptUpdateRequest(ScriptingObjectPtr callback)
+{
+    const DSPHandle handle = AddUpdateRequest(nullptr);
+    m_UpdateRequests[handle.GetIndex()].scriptCallback.AcquireStrong(callback);
+    return handle;
+}
+
 DSPHandle DSPGraph::AddUpdateRequest(std::function<void(const DSPHandle&)> callback)
 {
     DSPHandle handle = m_Handles.Allocate();
     size_t entry = 0;
-    while (entry < m_UpdateRequests.size() && m_UpdateRequests[entry].used)
+    while (entry < m_UpdateRequests.size() && m_UpdateRequests[entry].slot != nullptr)
         ++entry;
     if (entry == m_UpdateRequests.size())
         m_UpdateRequests.emplace_back();
-    m_UpdateRequests[entry] = DSPNodeUpdateRequest{true, nullptr, std::move(callback), false};
+    m_UpdateRequests[entry] = DSPNodeUpdateRequest{};
+    m_UpdateRequests[entry].used = true;
+    m_UpdateRequests[entry].slot = handle.slot;
+    m_UpdateRequests[entry].callback = std::move(callback);
     handle.slot->index.store(static_cast<int32_t>(entry), std::memory_order_release);
     return handle;
 }
 
 void DSPGraph::ReleaseUpdateRequest(const DSPHandle& request)
 {
-    const int32_t index = request.GetIndex();
-    if (index < 0 || static_cast<size_t>(index) >= m_UpdateRequests.size())
+    DSPNodeUpdateRequest* entry = FindRequest(request);
+    if (entry == nullptr)
         return;
-    QUARN_FREE(kMemNativeArray, m_UpdateRequests[index].result);
-    m_UpdateRequests[index] = DSPNodeUpdateRequest{};
+    ReleaseRequest(*entry);
+    entry->slot = nullptr;
     m_Handles.Free(request);
 }
 
-const DSPNodeUpdateRequest* DSPGraph::GetUpdateRequest(const DSPHandle& request) const
+DSPNodeUpdateRequest* DSPGraph::FindRequest(const DSPHandle& request)
 {
     const int32_t index = request.GetIndex();
     if (index < 0 || static_cast<size_t>(index) >= m_UpdateRequests.size())
         return nullptr;
-    return &m_UpdateRequests[index];
+    DSPNodeUpdateRequest& entry = m_UpdateRequests[index];
+    return entry.slot == request.slot ? &entry : nullptr;
+}
+
+const DSPNodeUpdateRequest* DSPGraph::GetUpdateRequest(const DSPHandle& request) const
+{
+    return const_cast<DSPGraph*>(this)->FindRequest(request);
+}
+
+DSPNodeUpdateState DSPGraph::GetUpdateRequestState(const DSPHandle& request) const
+{
+    const DSPNodeUpdateRequest* entry = GetUpdateRequest(request);
+    if (entry == nullptr || !entry->used)
+        return DSPNodeUpdateState::kInvalid;
+    if (!entry->completed)
+        return DSPNodeUpdateState::kPending;
+    return entry->failed ? DSPNodeUpdateState::kFailed : DSPNodeUpdateState::kCompleted;
 }
 
 void DSPGraph::CompleteUpdate(const UpdateCompletedEvent& event, bool clearing)
 {
-    const int32_t index = event.request.GetIndex();
-    const bool known = index >= 0 && static_cast<size_t>(index) < m_UpdateRequests.size();
-    if (clearing && known)
-    {
-        DSPNodeUpdateRequest& request = m_UpdateRequests[index];
-        QUARN_FREE(kMemNativeArray, request.result);
-        request = DSPNodeUpdateRequest{};
-    }
-    if (!known || !m_UpdateRequests[index].used)
+    DSPNodeUpdateRequest* request = FindRequest(event.request);
+    if (clearing && request != nullptr)
+        ReleaseRequest(*request);
+    if (request == nullptr || !request->used)
     {
         QUARN_FREE(kMemNativeArray, event.updateData);
         return;
     }
-    DSPNodeUpdateRequest& request = m_UpdateRequests[index];
-    QUARN_FREE(kMemNativeArray, request.result);
-    request.result = event.updateData;
-    request.failed = event.failed != 0;
-    if (request.callback)
-        request.callback(event.request);
+    QUARN_FREE(kMemNativeArray, request->result);
+    request->result = event.updateData;
+    request->failed = event.failed != 0;
+    request->completed = true;
+    if (request->callback)
+    {
+        const auto callback = request->callback; // the callback may release its own request
+        callback(event.request);
+    }
+    else if (ScriptingObjectPtr target = request->scriptCallback.Resolve())
+    {
+        DSPHandle handle = event.request;
+        ScriptingInvocation invocation(target, "Invoke");
+        invocation.AddStruct(&handle);
+        if (invocation.CheckMethodAndArguments()) // a throw is logged
+            invocation.Invoke(nullptr);
+    }
 }
 
 void DSPGraph::ProcessEvents(bool clearing)
 {
+    struct Processing
+    {
+        bool& flag;
+        bool outer;
+        explicit Processing(bool& f) : flag(f), outer(f) { flag = true; }
+        ~Processing() { flag = outer; } // also when a handler's exception escapes
+    } processing(m_ProcessingEvents);
     int32_t seen = 0;
     while (AtomicNode* event = m_Events->Dequeue())
     {
@@ -112,12 +232,7 @@ void DSPGraph::ProcessEvents(bool clearing)
             ++seen;
             const auto* header = static_cast<const NodeEventHeader*>(payload);
             if (!clearing)
-            {
-                const auto range = m_Handlers.equal_range(header->key);
-                for (auto it = range.first; it != range.second; ++it)
-                    if (it->second)
-                        it->second(header->node, header + 1);
-            }
+                DispatchNodeEvent(*header);
             QUARN_FREE(kMemAudioTemp, payload);
             break;
         }

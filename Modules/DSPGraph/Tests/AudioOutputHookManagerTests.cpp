@@ -29,7 +29,9 @@ void RunOutputJob(void* data, void* additional, void*, void*, int32_t)
         for (int32_t i = job->leave; i < 2; ++i)
             FreeAudioJobMemory(job->kept[i]);
 }
+} // namespace
 
+// Outside the unnamed namespace: the tests derive from it, and a unity build of them is one file.
 class AudioOutputHooks : public testing::Test
 {
 public:
@@ -56,7 +58,6 @@ public:
     AudioOutputHookManager m_Manager;
     std::unique_ptr<JobReflectionData> m_Record;
 };
-} // namespace
 
 TEST_F(AudioOutputHooks, LeakReportsByWhatTheDisposeLeaves)
 {

@@ -55,21 +55,31 @@ std::vector<std::string> LogMessages(const LogCapture& log)
     return messages;
 }
 
-void DSPGraphFixture::SetUp()
+void DSPGraphBuilder::OpenGraph(const DSPHandle& handle)
 {
-    m_GraphHandle = DSPGraphFactory::Get().CreateGraph();
+    m_GraphHandle = handle;
     m_Graph = DSPGraphFactory::Get().GetGraph(m_GraphHandle);
     m_Root = CreateNode({2}, {});
 }
 
-void DSPGraphFixture::TearDown()
+void DSPGraphBuilder::CloseGraph()
 {
     if (m_GraphHandle.IsValid())
         DSPGraphFactory::Get().DestroyGraph(m_GraphHandle);
     DSPGraphFactory::Destroy();
 }
 
-DSPHandle DSPGraphFixture::CreateNode(const std::vector<uint32_t>& inputChannels,
+void DSPGraphFixture::SetUp()
+{
+    OpenGraph(DSPGraphFactory::Get().CreateGraph());
+}
+
+void DSPGraphFixture::TearDown()
+{
+    CloseGraph();
+}
+
+DSPHandle DSPGraphBuilder::CreateNode(const std::vector<uint32_t>& inputChannels,
                                       const std::vector<uint32_t>& outputChannels, const JobReflectionData* reflection,
                                       void* jobData, const std::vector<DSPParameterDescription>* parameters)
 {
@@ -93,7 +103,7 @@ DSPHandle DSPGraphFixture::CreateNode(const std::vector<uint32_t>& inputChannels
     return node;
 }
 
-DSPHandle DSPGraphFixture::Connect(const DSPHandle& output, uint32_t outputPort, const DSPHandle& input,
+DSPHandle DSPGraphBuilder::Connect(const DSPHandle& output, uint32_t outputPort, const DSPHandle& input,
                                    uint32_t inputPort)
 {
     const DSPHandle connection = m_Graph->AllocateHandle();
@@ -101,7 +111,7 @@ DSPHandle DSPGraphFixture::Connect(const DSPHandle& output, uint32_t outputPort,
     return connection;
 }
 
-uint32_t DSPGraphFixture::CountLinks(uint32_t node, bool incoming) const
+uint32_t DSPGraphBuilder::CountLinks(uint32_t node, bool incoming) const
 {
     const auto& nodes = m_Graph->GetNodes();
     const auto& connections = m_Graph->GetConnections();

@@ -38,12 +38,10 @@ struct GainJob
 void RunSine(void* job, void* additional, void*, void*, int32_t);
 void RunGain(void* job, void* additional, void*, void*, int32_t);
 
-class DSPGraphFixture : public testing::Test
+// A graph's nodes and connections built and applied at once, for the fixtures below and beside.
+class DSPGraphBuilder
 {
 public:
-    void SetUp() override;
-    void TearDown() override;
-
     // Creates (and applies) a node with the given ports and parameters; job may be null.
     DSPHandle CreateNode(const std::vector<uint32_t>& inputChannels, const std::vector<uint32_t>& outputChannels,
                          const JobReflectionData* reflection = nullptr, void* jobData = nullptr,
@@ -59,7 +57,19 @@ public:
     DSPHandle Connect(const DSPHandle& output, uint32_t outputPort, const DSPHandle& input, uint32_t inputPort);
     uint32_t CountLinks(uint32_t node, bool incoming) const;
 
+    // Takes the graph of handle and gives it a two-channel root.
+    void OpenGraph(const DSPHandle& handle);
+    // Destroys the graph unless the test did, then the factory.
+    void CloseGraph();
+
     DSPHandle m_GraphHandle;
     DSPGraph* m_Graph = nullptr;
     DSPHandle m_Root;
+};
+
+class DSPGraphFixture : public testing::Test, public DSPGraphBuilder
+{
+public:
+    void SetUp() override;
+    void TearDown() override;
 };

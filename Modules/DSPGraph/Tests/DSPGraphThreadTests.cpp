@@ -1,3 +1,4 @@
+#include "Modules/DSPGraph/Tests/DSPGraphScriptTestSupport.h"
 #include "Modules/DSPGraph/Tests/DSPGraphTestSupport.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Jobs/Jobs.h"
@@ -140,4 +141,48 @@ TEST_F(DSPGraphThreads, CommandsSubmittedWhileTheMixerAppliesAndMixesAreAllAppli
     LogCapture quiet;
     DSPGraphFactory::Get().DestroyGraph(m_GraphHandle);
     m_GraphHandle = DSPHandle{};
+}
+
+class DSPGraphThreadsScript : public DSPGraphScriptTests::DSPGraphScriptFixture
+{
+};
+
+TEST_F(DSPGraphThreadsScript, HandlersOnTheMainThreadHearEveryEventOfTheMixerInOrder)
+{
+    using namespace DSPGraphScriptTests;
+    constexpr int32_t kEvents = 400;
+    const int64_t key = ScriptGraph::GetNodeEventKey<int32_t>();
+    const std::thread::id mainThread = std::this_thread::get_id();
+    std::vector<int32_t> heard;
+    bool offMainThread = false;
+    m_Script->AddNodeEventHandler<int32_t>(NumberHandler::FromLambda(
+        [&](ScriptNode, int32_t number)
+        {
+            offMainThread |= std::this_thread::get_id() != mainThread;
+            heard.push_back(number);
+        }));
+    CreatePostingNode(key, 2);
+
+    std::atomic<bool> stop{false};
+    std::thread mixer(
+        [&]
+        {
+            std::vector<float> block(2 * 16);
+            while (!stop.load())
+            {
+                m_Graph->ApplyCommands();
+                m_Graph->Mix(block.data(), 16, 2);
+            }
+        });
+    // The main thread's updates meet the mixer's events as they come: no time limit, no sleeping.
+    while (heard.size() < static_cast<size_t>(kEvents))
+        m_Script->Update();
+    stop.store(true);
+    mixer.join();
+    m_Script->Update();
+
+    EXPECT_FALSE(offMainThread);
+    ASSERT_GE(heard.size(), static_cast<size_t>(kEvents));
+    for (size_t i = 0; i < heard.size(); ++i)
+        ASSERT_EQ(heard[i], static_cast<int32_t>(i)) << "events in the order posted, none lost";
 }

@@ -44,6 +44,7 @@ inline constexpr ExpectedRun kExpectedRuns[] = {
     {"QuarnEngine.AudioSource", 54},
     {"QuarnEngine.Audio.AudioPlayableOutput", 1},
     {"QuarnEngine.Experimental.Audio.AudioSampleProvider", 2},
+    {"QuarnEngine.Experimental.Audio.DSPGraph", 8},
     {"QuarnEngine.Behaviour", 3},
     {"QuarnEngine.BoxCollider", 4},
     {"QuarnEngine.Camera", 55},

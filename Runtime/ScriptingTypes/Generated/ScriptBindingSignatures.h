@@ -12,6 +12,7 @@ struct CameraRay;
 struct ContactFilter;
 struct ColorRGBAf;
 struct ColorRGBA32;
+struct DSPHandle;
 struct Hash128;
 template <class T> struct KeyframeTpl;
 using Keyframe = KeyframeTpl<float>;
@@ -502,6 +503,22 @@ using QuarnEngine_Audio_AudioPlayableOutput__InternalSetEvaluateOnSeek = void(co
 using QuarnEngine_Experimental_Audio_AudioSampleProvider__InternalRemove = bool(uint32_t providerId);
 // QuarnEngine.Experimental.Audio.AudioSampleProvider::InternalSetScriptingPtr
 using QuarnEngine_Experimental_Audio_AudioSampleProvider__InternalSetScriptingPtr = void(uint32_t providerId, ScriptingObjectPtr provider);
+// QuarnEngine.Experimental.Audio.DSPGraph::Internal_CreateGraph
+using QuarnEngine_Experimental_Audio_DSPGraph__Internal_CreateGraph = void(DSPHandle* graph);
+// QuarnEngine.Experimental.Audio.DSPGraph::Internal_DisposeGraph
+using QuarnEngine_Experimental_Audio_DSPGraph__Internal_DisposeGraph = void(const DSPHandle* graph);
+// QuarnEngine.Experimental.Audio.DSPGraph::Internal_Update
+using QuarnEngine_Experimental_Audio_DSPGraph__Internal_Update = void(const DSPHandle* graph);
+// QuarnEngine.Experimental.Audio.DSPGraph::Internal_AddNodeEventHandler
+using QuarnEngine_Experimental_Audio_DSPGraph__Internal_AddNodeEventHandler = int64_t(const DSPHandle* graph, int64_t eventKey, ScriptingObjectPtr handler);
+// QuarnEngine.Experimental.Audio.DSPGraph::Internal_RemoveNodeEventHandler
+using QuarnEngine_Experimental_Audio_DSPGraph__Internal_RemoveNodeEventHandler = bool(const DSPHandle* graph, int64_t handlerId);
+// QuarnEngine.Experimental.Audio.DSPGraph::Internal_CreateUpdateRequest
+using QuarnEngine_Experimental_Audio_DSPGraph__Internal_CreateUpdateRequest = void(const DSPHandle* graph, ScriptingObjectPtr callback, DSPHandle* request);
+// QuarnEngine.Experimental.Audio.DSPGraph::Internal_DisposeUpdateRequest
+using QuarnEngine_Experimental_Audio_DSPGraph__Internal_DisposeUpdateRequest = void(const DSPHandle* graph, const DSPHandle* request);
+// QuarnEngine.Experimental.Audio.DSPGraph::Internal_GetUpdateRequestState
+using QuarnEngine_Experimental_Audio_DSPGraph__Internal_GetUpdateRequestState = int32_t(const DSPHandle* graph, const DSPHandle* request);
 // QuarnEngine.Behaviour::get_enabled
 using QuarnEngine_Behaviour__get_enabled = bool(ScriptingObjectPtr self);
 // QuarnEngine.Behaviour::get_isActiveAndEnabled
@@ -2861,6 +2878,18 @@ namespace AudioSampleProviderBindings
 ScriptBindingTypes::QuarnEngine_Experimental_Audio_AudioSampleProvider__InternalRemove InternalRemove;
 ScriptBindingTypes::QuarnEngine_Experimental_Audio_AudioSampleProvider__InternalSetScriptingPtr InternalSetScriptingPtr;
 } // namespace AudioSampleProviderBindings
+
+namespace DSPGraphBindings
+{
+ScriptBindingTypes::QuarnEngine_Experimental_Audio_DSPGraph__Internal_CreateGraph Internal_CreateGraph;
+ScriptBindingTypes::QuarnEngine_Experimental_Audio_DSPGraph__Internal_DisposeGraph Internal_DisposeGraph;
+ScriptBindingTypes::QuarnEngine_Experimental_Audio_DSPGraph__Internal_Update Internal_Update;
+ScriptBindingTypes::QuarnEngine_Experimental_Audio_DSPGraph__Internal_AddNodeEventHandler Internal_AddNodeEventHandler;
+ScriptBindingTypes::QuarnEngine_Experimental_Audio_DSPGraph__Internal_RemoveNodeEventHandler Internal_RemoveNodeEventHandler;
+ScriptBindingTypes::QuarnEngine_Experimental_Audio_DSPGraph__Internal_CreateUpdateRequest Internal_CreateUpdateRequest;
+ScriptBindingTypes::QuarnEngine_Experimental_Audio_DSPGraph__Internal_DisposeUpdateRequest Internal_DisposeUpdateRequest;
+ScriptBindingTypes::QuarnEngine_Experimental_Audio_DSPGraph__Internal_GetUpdateRequestState Internal_GetUpdateRequestState;
+} // namespace DSPGraphBindings
 
 namespace BehaviourBindings
 {
