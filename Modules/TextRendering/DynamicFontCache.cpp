@@ -236,14 +236,7 @@ bool FontImpl::AddCharacterToTexture(int32_t code, int32_t size, int32_t style, 
         bitmap = tight.data();
         flipped = true;
     }
-    else if (bitmap != nullptr && pitch > static_cast<int32_t>(width))
-    {
-        tight.resize_uninitialized(size_t(width) * rows);
-        for (uint32_t j = 0; j < rows; ++j)
-            std::memcpy(tight.data() + size_t(j) * width, bitmap + size_t(j) * pitch, width);
-        pitch = static_cast<int32_t>(width);
-        bitmap = tight.data();
-    }
+    // A padded row (pitch past the width) is written as it is: the texture writes take the pitch.
 
     const float f = static_cast<float>(m_CharacterPadding) / pixelScale;
     vert.x -= f;
@@ -340,7 +333,8 @@ void FontImpl::WriteToTexture(const uint8_t* bitmap, int32_t pitch, int32_t x, i
     if (device == nullptr)
         return;
     const uint64_t format = static_cast<uint64_t>(GetGraphicsFormatOfTextureFormat(kTextureFormatAlpha8, false));
-    if (x0 == x && y0 == y && x1 - x0 == width && y1 - y0 == rows)
+    // The device takes tight rows: a padded or clipped bitmap is copied tight first.
+    if (x0 == x && y0 == y && x1 - x0 == width && y1 - y0 == rows && pitch == width)
     {
         device->UploadTextureSubData2D(texture->GetTextureID(), bitmap, static_cast<uint32_t>(pitch * rows), 0, x, y,
                                        pitch, rows, format, 0);
