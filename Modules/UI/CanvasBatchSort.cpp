@@ -93,7 +93,9 @@ void DepthGrid::SpanFlat(const DepthGridRange& bounds, const std::vector<DepthGr
 {
     const int64_t width = int64_t(bounds.x1) - bounds.x0;
     const int64_t height = int64_t(bounds.y1) - bounds.y0;
-    if (width <= 0 || height <= 0 || width * height > kMaxFlatDepthGridCells)
+    // Each side tested first, so the product of two 32-bit spans cannot overflow.
+    if (width <= 0 || height <= 0 || width > kMaxFlatDepthGridCells || height > kMaxFlatDepthGridCells ||
+        width * height > kMaxFlatDepthGridCells)
         return;
     flatX = bounds.x0;
     flatY = bounds.y0;
