@@ -152,13 +152,15 @@ bool FontImpl::CacheFontForText(const uint16_t* characters, int32_t count, int32
     bool added = false;
     bool rebuilt = false;
     bool failedBefore = false;
+    // Looked up once for every glyph written, and again after a reset.
+    Texture2D* atlas = GetFontTexture2D(m_Owner);
     for (size_t k = 0; k < needed.size(); ++k)
     {
         const CharacterInfo key = needed[k];
         const int32_t code = static_cast<int32_t>((key.index + static_cast<uint32_t>(m_AsciiStartOffset)) % 65536u);
         if (code < 32 || HasCharacterInTexture(code, key.size, key.style, nullptr, key.scale))
             continue;
-        if (AddCharacterToTexture(code, key.size, key.style, key.scale))
+        if (AddCharacterToTexture(code, key.size, key.style, key.scale, atlas))
         {
             added = true;
             continue;
@@ -194,6 +196,7 @@ bool FontImpl::CacheFontForText(const uint16_t* characters, int32_t count, int32
             GrowTexture(GlyphSizeInPixels(largestSize, pixelScale));
         if (!ResetCachedTexture())
             return false;
+        atlas = GetFontTexture2D(m_Owner);
         rebuilt = true;
         k = static_cast<size_t>(-1); // the pass starts again from the first key
     }
@@ -213,6 +216,11 @@ bool FontImpl::CacheFontForText(const uint16_t* characters, int32_t count, int32
 }
 
 bool FontImpl::AddCharacterToTexture(int32_t code, int32_t size, int32_t style, float pixelScale)
+{
+    return AddCharacterToTexture(code, size, style, pixelScale, GetFontTexture2D(m_Owner));
+}
+
+bool FontImpl::AddCharacterToTexture(int32_t code, int32_t size, int32_t style, float pixelScale, Texture2D* atlas)
 {
     uint32_t width = 0, rows = 0;
     int32_t pitch = 0;
@@ -236,14 +244,7 @@ bool FontImpl::AddCharacterToTexture(int32_t code, int32_t size, int32_t style, 
         bitmap = tight.data();
         flipped = true;
     }
-    else if (bitmap != nullptr && pitch > static_cast<int32_t>(width))
-    {
-        tight.resize_uninitialized(size_t(width) * rows);
-        for (uint32_t j = 0; j < rows; ++j)
-            std::memcpy(tight.data() + size_t(j) * width, bitmap + size_t(j) * pitch, width);
-        pitch = static_cast<int32_t>(width);
-        bitmap = tight.data();
-    }
+    // A padded row (pitch past the width) is written as it is: the texture writes take the pitch.
 
     const float f = static_cast<float>(m_CharacterPadding) / pixelScale;
     vert.x -= f;
@@ -266,7 +267,7 @@ bool FontImpl::AddCharacterToTexture(int32_t code, int32_t size, int32_t style, 
     const int32_t X = x + static_cast<int32_t>(blockStart % m_AtlasWidth);
     const int32_t Y = y + static_cast<int32_t>((blockStart / m_AtlasWidth) * m_BlockSize);
     if (bitmap != nullptr)
-        WriteToTexture(bitmap, pitch, X + m_CharacterPadding, Y + m_CharacterPadding, static_cast<int32_t>(width),
+        WriteToTexture(atlas, bitmap, pitch, X + m_CharacterPadding, Y + m_CharacterPadding, static_cast<int32_t>(width),
                        static_cast<int32_t>(rows));
 
     const float aw = static_cast<float>(m_AtlasWidth), ah = static_cast<float>(m_AtlasHeight);
@@ -317,9 +318,9 @@ bool FontImpl::PlaceRectangle(int32_t rectWidth, int32_t rectHeight, int32_t& pl
     return true;
 }
 
-void FontImpl::WriteToTexture(const uint8_t* bitmap, int32_t pitch, int32_t x, int32_t y, int32_t width, int32_t rows)
+void FontImpl::WriteToTexture(Texture2D* texture, const uint8_t* bitmap, int32_t pitch, int32_t x, int32_t y,
+                              int32_t width, int32_t rows)
 {
-    Texture2D* texture = GetFontTexture2D(m_Owner);
     if (texture == nullptr || width <= 0 || rows <= 0)
         return;
     // Writes are clipped to the texture: after a refused growth the packer may place glyphs past it.
@@ -340,7 +341,8 @@ void FontImpl::WriteToTexture(const uint8_t* bitmap, int32_t pitch, int32_t x, i
     if (device == nullptr)
         return;
     const uint64_t format = static_cast<uint64_t>(GetGraphicsFormatOfTextureFormat(kTextureFormatAlpha8, false));
-    if (x0 == x && y0 == y && x1 - x0 == width && y1 - y0 == rows)
+    // The device takes tight rows: a padded or clipped bitmap is copied tight first.
+    if (x0 == x && y0 == y && x1 - x0 == width && y1 - y0 == rows && pitch == width)
     {
         device->UploadTextureSubData2D(texture->GetTextureID(), bitmap, static_cast<uint32_t>(pitch * rows), 0, x, y,
                                        pitch, rows, format, 0);
@@ -421,7 +423,7 @@ bool FontImpl::ResetCachedTexture()
     }
     else
         std::memset(onStack, 0, bytes);
-    WriteToTexture(zeros, width, 0, 0, width, height);
+    WriteToTexture(texture, zeros, width, 0, 0, width, height);
     if (throughImage)
         texture->UpdateImageData();
     ResetPacker();

@@ -131,12 +131,18 @@ bool TextGenerator::Populate(const core::string& text, const TextGenerationParam
         ox = RoundHalfUp(ox);
         oy = RoundHalfUp(oy);
 
-        m_Vertices.resize_uninitialized(vertices.size());
-        for (size_t v = 0; v < vertices.size(); ++v)
+        // The copies go through plain pointers and local offsets: the build lets any store alias, so
+        // the arrays' pointers and the offsets would otherwise be read again for every element.
+        const float offsetX = ox, offsetY = oy;
+        const size_t vertexCount = vertices.size();
+        m_Vertices.resize_uninitialized(vertexCount);
+        const TextLayoutVertex* fromVertices = vertices.data();
+        UIVertex* toVertices = m_Vertices.data();
+        for (size_t v = 0; v < vertexCount; ++v)
         {
-            const TextLayoutVertex& from = vertices[v];
-            UIVertex& to = m_Vertices[v];
-            to.position = Vector3f(from.position.x + ox, -(from.position.y + oy), from.position.z);
+            const TextLayoutVertex& from = fromVertices[v];
+            UIVertex& to = toVertices[v];
+            to.position = Vector3f(from.position.x + offsetX, -(from.position.y + offsetY), from.position.z);
             to.normal = kNormal;
             to.tangent = kTangent;
             to.color = from.color;
@@ -145,11 +151,15 @@ bool TextGenerator::Populate(const core::string& text, const TextGenerationParam
         }
         const dynamic_array<Vector2f>& carets = layout.GetCaretPositions();
         const dynamic_array<float>& advances = layout.GetAdvances();
-        m_Characters.resize_uninitialized(carets.size());
-        for (size_t c = 0; c < carets.size(); ++c)
+        const size_t characterCount = carets.size();
+        m_Characters.resize_uninitialized(characterCount);
+        const Vector2f* fromCarets = carets.data();
+        const float* fromAdvances = advances.data();
+        UICharInfo* toCharacters = m_Characters.data();
+        for (size_t c = 0; c < characterCount; ++c)
         {
-            m_Characters[c].cursorPos = Vector2f(carets[c].x + ox, -(carets[c].y + oy));
-            m_Characters[c].charWidth = advances[c];
+            toCharacters[c].cursorPos = Vector2f(fromCarets[c].x + offsetX, -(fromCarets[c].y + offsetY));
+            toCharacters[c].charWidth = fromAdvances[c];
         }
         const dynamic_array<UILineInfo>& lines = layout.GetLines();
         m_Lines.resize_uninitialized(lines.size());

@@ -254,16 +254,19 @@ bool TextLayout::PlaceGlyph(uint16_t c)
     const int32_t size = FontSizeInForce();
     const int32_t style = Top().style;
     const float grid = m_Settings.pixelGrid;
+    // The settings in locals: the build lets any store alias, so each rounding would read them again.
+    const bool roundToPixels = m_Settings.roundToPixels;
+    const auto round = [roundToPixels, grid](float value) { return RoundTo(value, roundToPixels, grid); };
     const GlyphMetrics& glyph = LookUpGlyph(c, size, style);
     Rectf vert = glyph.vert, uv = glyph.uv;
     const bool flipped = glyph.flipped;
-    const float advance = Round(glyph.advance);
+    const float advance = round(glyph.advance);
     m_Advances[i] = advance;
     if (vert.width == 0.0f)
         vert.width = advance;
 
-    float left = Round(vert.x), right = Round(vert.x + vert.width);
-    float top = Round(-vert.y), bottom = Round(-(vert.y + vert.height));
+    float left = round(vert.x), right = round(vert.x + vert.width);
+    float top = round(-vert.y), bottom = round(-(vert.y + vert.height));
 
     if (!impl.m_KerningValues.empty() && m_PreviousGlyph >= 0)
     {
@@ -438,8 +441,9 @@ void TextLayout::AlignLine(int32_t first, int32_t measuredLast, int32_t last)
 bool TextLayout::FinishLine(int32_t first, int32_t end, float& offset)
 {
     float largest = 0.0f;
+    const float* lineSizes = m_LineSizes.data();
     for (int32_t k = first; k < end; ++k)
-        largest = std::max(largest, m_LineSizes[k]);
+        largest = std::max(largest, lineSizes[k]);
     const int32_t size = TruncateToInt(largest);
     const FontImpl& impl = m_Font.GetImpl();
     const float ascent = Round(Scaled(impl.m_Ascent, size));
@@ -489,16 +493,20 @@ bool TextLayout::FinishLine(int32_t first, int32_t end, float& offset)
     return true;
 }
 
+// The loops below read the arrays and the cursor into locals first: the build lets any store alias,
+// so members would otherwise be read again for every vertex.
 void TextLayout::MoveCharacters(int32_t first, int32_t last, float dx, float dy)
 {
+    Vector2f* carets = m_Carets.data();
+    TextLayoutVertex* vertices = m_Vertices.data();
     for (int32_t k = first; k <= last; ++k)
     {
-        m_Carets[k].x += dx;
-        m_Carets[k].y += dy;
+        carets[k].x += dx;
+        carets[k].y += dy;
         for (size_t v = static_cast<size_t>(k) * 4; v < static_cast<size_t>(k) * 4 + 4; ++v)
         {
-            m_Vertices[v].position.x += dx;
-            m_Vertices[v].position.y += dy;
+            vertices[v].position.x += dx;
+            vertices[v].position.y += dy;
         }
     }
 }
@@ -506,10 +514,12 @@ void TextLayout::MoveCharacters(int32_t first, int32_t last, float dx, float dy)
 void TextLayout::SetQuad(int32_t index, const Vector2f corners[4], const Vector2f uvs[4])
 {
     TextLayoutVertex* quad = &m_Vertices[static_cast<size_t>(index) * 4];
+    const Vector3f cursor = m_Cursor;
+    const ColorRGBA32 color = Top().color;
     for (int k = 0; k < 4; ++k)
     {
-        quad[k].position = Vector3f(m_Cursor.x + corners[k].x, m_Cursor.y + corners[k].y, m_Cursor.z);
-        quad[k].color = Top().color;
+        quad[k].position = Vector3f(cursor.x + corners[k].x, cursor.y + corners[k].y, cursor.z);
+        quad[k].color = color;
         quad[k].uv = uvs[k];
     }
 }
@@ -517,10 +527,12 @@ void TextLayout::SetQuad(int32_t index, const Vector2f corners[4], const Vector2
 void TextLayout::SetPointQuad(int32_t index, float x, float y)
 {
     TextLayoutVertex* quad = &m_Vertices[static_cast<size_t>(index) * 4];
+    const float z = m_Cursor.z;
+    const ColorRGBA32 color = Top().color;
     for (int k = 0; k < 4; ++k)
     {
-        quad[k].position = Vector3f(x, y, m_Cursor.z);
-        quad[k].color = Top().color;
+        quad[k].position = Vector3f(x, y, z);
+        quad[k].color = color;
         quad[k].uv = Vector2f();
     }
 }

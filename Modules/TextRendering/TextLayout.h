@@ -93,14 +93,15 @@ public:
 
 private:
     // Rounds to the pixel grid when asked (called several times a character: kept inline).
-    float Round(float value) const
+    float Round(float value) const { return RoundTo(value, m_Settings.roundToPixels, m_Settings.pixelGrid); }
+    static float RoundTo(float value, bool roundToPixels, float pixelGrid)
     {
-        if (!m_Settings.roundToPixels)
+        if (!roundToPixels)
             return value;
         // A grid of one pixel a unit scales by exactly one: the divide (most of a rounding) is skipped.
-        if (m_Settings.pixelGrid == 1.0f)
+        if (pixelGrid == 1.0f)
             return std::floor(value + 0.5f);
-        return std::floor(value * m_Settings.pixelGrid + 0.5f) / m_Settings.pixelGrid;
+        return std::floor(value * pixelGrid + 0.5f) / pixelGrid;
     }
     float Scaled(float metric, int32_t size) const;
     const TextFormat& Top() const { return m_Stack.back(); }

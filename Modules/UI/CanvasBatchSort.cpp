@@ -15,7 +15,7 @@ bool IsBarrier(const RenderInstruction& instruction)
 }
 
 // Touching edges do not overlap.
-bool Overlaps(const float (&a)[8], const float (&b)[8])
+bool Overlaps(const float* a, const float* b)
 {
     const float aMaxX = -a[2], aMaxY = -a[3], bMaxX = -b[2], bMaxY = -b[3];
     return aMaxX > b[0] && aMaxY > b[1] && a[0] < bMaxX && a[1] < bMaxY;
@@ -78,21 +78,66 @@ void AddToCell(std::vector<DepthGridEntry>& cell, const RenderInstruction& instr
     cell.push_back(entry);
 }
 
+DepthGridRange GetDepthGridRange(const RenderInstruction& instruction, int32_t cellSize)
+{
+    const float size = static_cast<float>(cellSize);
+    DepthGridRange range;
+    range.x0 = static_cast<int32_t>(std::floor(instruction.packedRect[0] / size));
+    range.y0 = static_cast<int32_t>(std::floor(instruction.packedRect[1] / size));
+    range.x1 = static_cast<int32_t>(-std::floor(instruction.packedRect[2] / size));
+    range.y1 = static_cast<int32_t>(-std::floor(instruction.packedRect[3] / size));
+    return range;
+}
+
+void DepthGrid::SpanFlat(const DepthGridRange& bounds, const std::vector<DepthGridRange>& ranges)
+{
+    const int64_t width = int64_t(bounds.x1) - bounds.x0;
+    const int64_t height = int64_t(bounds.y1) - bounds.y0;
+    // Each side tested first, so the product of two 32-bit spans cannot overflow.
+    if (width <= 0 || height <= 0 || width > kMaxFlatDepthGridCells || height > kMaxFlatDepthGridCells ||
+        width * height > kMaxFlatDepthGridCells)
+        return;
+    flatX = bounds.x0;
+    flatY = bounds.y0;
+    flatWidth = static_cast<int32_t>(width);
+    flatHeight = static_cast<int32_t>(height);
+    // Each cell's entries counted first: the cells then grow once instead of doubling.
+    std::vector<uint32_t> counts(static_cast<size_t>(width * height), 0);
+    for (const DepthGridRange& range : ranges)
+        for (int64_t x = range.x0; x < range.x1; ++x)
+            for (int64_t y = range.y0; y < range.y1; ++y)
+                ++counts[static_cast<size_t>((x - flatX) * flatHeight + (y - flatY))];
+    flatCells.resize(counts.size());
+    for (size_t c = 0; c < counts.size(); ++c)
+        flatCells[c].reserve(counts[c]);
+}
+
+std::vector<DepthGridEntry>& DepthGrid::Cell(int32_t x, int32_t y)
+{
+    const int64_t column = int64_t(x) - flatX, row = int64_t(y) - flatY;
+    if (column >= 0 && column < flatWidth && row >= 0 && row < flatHeight)
+        return flatCells[static_cast<size_t>(column * flatHeight + row)];
+    return cells[{x, y}];
+}
+
+void DepthGrid::Clear()
+{
+    for (std::vector<DepthGridEntry>& cell : flatCells)
+        cell.clear();
+    cells.clear();
+}
+
 int32_t AssignDepth(DepthGrid& grid, const RenderInstruction& instruction, const RenderInstruction* instructions,
                     int32_t cellSize)
 {
-    const float size = static_cast<float>(cellSize);
-    const auto x0 = static_cast<int32_t>(std::floor(instruction.packedRect[0] / size));
-    const auto y0 = static_cast<int32_t>(std::floor(instruction.packedRect[1] / size));
-    const auto x1 = static_cast<int32_t>(-std::floor(instruction.packedRect[2] / size));
-    const auto y1 = static_cast<int32_t>(-std::floor(instruction.packedRect[3] / size));
+    const DepthGridRange range = GetDepthGridRange(instruction, cellSize);
     int32_t depth = 0;
     std::vector<std::vector<DepthGridEntry>*>& touched = grid.touched;
     touched.clear();
-    for (int32_t x = x0; x < x1; ++x)
-        for (int32_t y = y0; y < y1; ++y)
+    for (int32_t x = range.x0; x < range.x1; ++x)
+        for (int32_t y = range.y0; y < range.y1; ++y)
         {
-            std::vector<DepthGridEntry>& cell = grid.cells[{x, y}];
+            std::vector<DepthGridEntry>& cell = grid.Cell(x, y);
             depth = std::max(depth, GetCellDepth(cell, instruction, instructions));
             touched.push_back(&cell);
         }
@@ -108,6 +153,24 @@ void SortForBatching(const RenderInstruction* instructions, uint32_t count, Rend
         kMemTempJobAlloc, sizeof(BatchSortKey) * std::max<uint32_t>(count, 1), alignof(BatchSortKey)));
     std::fill(keys, keys + count, BatchSortKey());
     DepthGrid grid;
+    // The cells every flat instruction covers, so that they are found by index.
+    DepthGridRange span{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+    std::vector<DepthGridRange> ranges;
+    ranges.reserve(count);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        if (IsBarrier(instructions[i]))
+            continue;
+        const DepthGridRange range = GetDepthGridRange(instructions[i], cellSize);
+        if (range.x0 >= range.x1 || range.y0 >= range.y1)
+            continue;
+        ranges.push_back(range);
+        span.x0 = std::min(span.x0, range.x0);
+        span.y0 = std::min(span.y0, range.y0);
+        span.x1 = std::max(span.x1, range.x1);
+        span.y1 = std::max(span.y1, range.y1);
+    }
+    grid.SpanFlat(span, ranges);
     int32_t running = 0;
     bool afterBarrier = false;
     for (uint32_t i = 0; i < count; ++i)
@@ -124,7 +187,7 @@ void SortForBatching(const RenderInstruction* instructions, uint32_t count, Rend
         }
         if (afterBarrier)
         {
-            grid.cells.clear();
+            grid.Clear();
             grid.depthBase = running + 1;
             afterBarrier = false;
         }
@@ -133,7 +196,6 @@ void SortForBatching(const RenderInstruction* instructions, uint32_t count, Rend
         key.texture = static_cast<uint32_t>(instruction.texture);
         running = std::max(running, key.depth);
     }
-    grid.cells.clear();
     if (keysOut != nullptr)
         std::copy(keys, keys + count, keysOut);
     std::sort(keys, keys + count,

@@ -18,14 +18,42 @@ struct DepthGridEntry
     int32_t depth = 0;
     int32_t material = 0;
     int32_t texture = 0;
-    float packedRect[8] = {};
+    // The overlap test's part of the instruction's packed rectangle: min x, min y, -max x, -max y.
+    float packedRect[4] = {};
 };
+
+// The cells an instruction covers: [x0, x1) by [y0, y1) in cells of the grid's size.
+struct DepthGridRange
+{
+    int32_t x0 = 0;
+    int32_t y0 = 0;
+    int32_t x1 = 0;
+    int32_t y1 = 0;
+};
+DepthGridRange GetDepthGridRange(const RenderInstruction& instruction, int32_t cellSize);
+
+// The most cells a grid keeps in one array; a wider spread of instructions keeps its cells in a map.
+constexpr int64_t kMaxFlatDepthGridCells = 1 << 16;
 
 struct DepthGrid
 {
+    // Cells of the flat span (flatWidth x flatHeight from flatX, flatY), column by column, when
+    // every instruction lies in it; otherwise the map.
+    std::vector<std::vector<DepthGridEntry>> flatCells;
+    int32_t flatX = 0;
+    int32_t flatY = 0;
+    int32_t flatWidth = 0;
+    int32_t flatHeight = 0;
     std::map<std::pair<int32_t, int32_t>, std::vector<DepthGridEntry>> cells;
     int32_t depthBase = 0;
     std::vector<std::vector<DepthGridEntry>*> touched; // AssignDepth's cells of one instruction
+
+    // Spans the flat cells over the given ranges when they are few enough, each cell's storage
+    // reserved for the ranges that cover it.
+    void SpanFlat(const DepthGridRange& bounds, const std::vector<DepthGridRange>& ranges);
+    std::vector<DepthGridEntry>& Cell(int32_t x, int32_t y);
+    // Empties every cell (the flat ones keep their storage).
+    void Clear();
 };
 
 struct BatchSortKey

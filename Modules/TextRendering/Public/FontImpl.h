@@ -16,6 +16,8 @@
 #include <functional>
 #include <map>
 
+class Texture2D;
+
 namespace TextRendering
 {
 class Font;
@@ -90,6 +92,8 @@ public:
         return CacheFontForText(characters, count, size, style, nullptr, pixelScale);
     }
     bool AddCharacterToTexture(int32_t code, int32_t size, int32_t style, float pixelScale);
+    // The same into the font's texture already looked up (null: none).
+    bool AddCharacterToTexture(int32_t code, int32_t size, int32_t style, float pixelScale, Texture2D* atlas);
     void AddCharacterInfo(int32_t code, const Rectf& uv, const Rectf& vert, bool flipped, int32_t size, int32_t style,
                           float advance, float pixelScale);
     bool ResetCachedTexture();
@@ -153,7 +157,8 @@ public:
 private:
     void InsertIntoLookup(const CharacterInfo& info);
     // Writes a width x rows bitmap (rows pitch bytes apart) at (x, y) of the font texture, clipped to it.
-    void WriteToTexture(const uint8_t* bitmap, int32_t pitch, int32_t x, int32_t y, int32_t width, int32_t rows);
+    void WriteToTexture(Texture2D* texture, const uint8_t* bitmap, int32_t pitch, int32_t x, int32_t y, int32_t width,
+                        int32_t rows);
 
     Font& m_Owner;
     MemLabelId m_Label;

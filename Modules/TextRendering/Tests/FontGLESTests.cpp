@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
 
 using namespace FontTests;
 
@@ -55,49 +56,59 @@ TEST_F(FontGLES, GlyphsReadBackFromTheDeviceTextureAsFreeTypeRendersThem)
 {
     ASSERT_FALSE(GetGraphicsCaps().m_UpdatesTexturesThroughImage);
     const std::string path = DejaVuPath("DejaVuSans.ttf");
-    TextRendering::Font* font = Object::Produce<TextRendering::Font>();
-    font->Reset();
-    Texture2D* texture = Object::Produce<Texture2D>();
-    texture->Reset();
-    m_Made = {font, texture};
-    font->SetTexture(texture);
-    font->m_FontSize = 16;
-    TextRendering::FontImpl& impl = font->GetImpl();
-    impl.m_ConvertCase = TextRendering::kFontConvertCaseDynamic;
-    impl.m_FontNames.push_back(core::string("DejaVu Sans", kMemFont));
-    for (uint8_t byte : ReadBytes(path))
-        impl.m_FontData.push_back(static_cast<char>(byte));
-    font->AwakeFromLoad(AwakeFromLoadMode::Default);
-    const uint16_t text[] = {'A', 'g', '-', 0xDF};
-    ASSERT_TRUE(impl.CacheFontForText(text, 4, 0, 0, 1.0f));
-
-    const GLuint name =
-        static_cast<GLuint>(reinterpret_cast<uintptr_t>(m_Device->GetNativeTexturePointer(texture->GetTextureID())));
-    const std::vector<uint8_t> rgba = m_Readback->Read(name, 0, 256, 256);
-    // The single channel reads back in red (R8) or alpha (an alpha texture): take whichever is lit.
-    bool inAlpha = false;
-    for (size_t i = 0; i < rgba.size(); i += 4)
-        inAlpha = inAlpha || (rgba[i] == 0 && rgba[i + 3] != 0 && rgba[i + 3] != 255);
-    for (uint16_t code : text)
+    // Monochrome glyphs come with rows padded past their width: the upload must take tight rows.
+    const std::pair<int32_t, ReferenceStyle> modes[] = {{0, ReferenceStyle::Plain}, {2, ReferenceStyle::Mono}};
+    for (const auto& [mode, reference] : modes)
     {
-        SCOPED_TRACE(code);
-        TextRendering::CharacterInfo key = impl.MakeLookupKey(code, 0, 0, nullptr, 1.0f);
-        const TextRendering::CharacterInfo* info = impl.FindCharacter(key);
-        ASSERT_NE(info, nullptr);
-        ReferenceGlyph expected = RenderReference(path, code, 16, ReferenceStyle::Plain);
-        const int32_t x = static_cast<int32_t>(std::lround(info->uv.x * 256)) + 1;
-        const int32_t top = static_cast<int32_t>(std::lround((info->uv.y + info->uv.height) * 256)) + 1;
-        const uint32_t width = info->flipped ? expected.rows : expected.width;
-        const uint32_t rows = info->flipped ? expected.width : expected.rows;
-        std::vector<uint8_t> stored;
-        for (uint32_t j = 0; j < rows; ++j)
-            for (uint32_t i = 0; i < width; ++i)
-                stored.push_back(rgba[((size_t(top) + j) * 256 + x + i) * 4 + (inAlpha ? 3 : 0)]);
-        std::vector<uint8_t> source = stored;
-        if (info->flipped)
-            for (uint32_t i = 0; i < expected.width; ++i)
-                for (uint32_t j = 0; j < expected.rows; ++j)
-                    source[j * expected.width + i] = stored[(expected.width - 1 - i) * expected.rows + (expected.rows - 1 - j)];
-        EXPECT_EQ(source, expected.bytes);
+        SCOPED_TRACE(testing::Message() << "rendering mode " << mode);
+        TextRendering::Font* font = Object::Produce<TextRendering::Font>();
+        font->Reset();
+        Texture2D* texture = Object::Produce<Texture2D>();
+        texture->Reset();
+        m_Made.push_back(font);
+        m_Made.push_back(texture);
+        font->SetTexture(texture);
+        font->m_FontSize = 16;
+        TextRendering::FontImpl& impl = font->GetImpl();
+        impl.m_ConvertCase = TextRendering::kFontConvertCaseDynamic;
+        impl.m_FontRenderingMode = mode;
+        impl.m_FontNames.push_back(core::string("DejaVu Sans", kMemFont));
+        for (uint8_t byte : ReadBytes(path))
+            impl.m_FontData.push_back(static_cast<char>(byte));
+        font->AwakeFromLoad(AwakeFromLoadMode::Default);
+        const uint16_t text[] = {'A', 'g', '-', 0xDF};
+        ASSERT_TRUE(impl.CacheFontForText(text, 4, 0, 0, 1.0f));
+
+        const GLuint name = static_cast<GLuint>(
+            reinterpret_cast<uintptr_t>(m_Device->GetNativeTexturePointer(texture->GetTextureID())));
+        const std::vector<uint8_t> rgba = m_Readback->Read(name, 0, 256, 256);
+        // The single channel reads back in red (R8, alpha always 255) or alpha (an alpha texture, red
+        // always 0): an alpha below 255 says which.
+        bool inAlpha = false;
+        for (size_t i = 0; i < rgba.size(); i += 4)
+            inAlpha = inAlpha || (rgba[i] == 0 && rgba[i + 3] != 255);
+        for (uint16_t code : text)
+        {
+            SCOPED_TRACE(code);
+            TextRendering::CharacterInfo key = impl.MakeLookupKey(code, 0, 0, nullptr, 1.0f);
+            const TextRendering::CharacterInfo* info = impl.FindCharacter(key);
+            ASSERT_NE(info, nullptr);
+            ReferenceGlyph expected = RenderReference(path, code, 16, reference);
+            const int32_t x = static_cast<int32_t>(std::lround(info->uv.x * 256)) + 1;
+            const int32_t top = static_cast<int32_t>(std::lround((info->uv.y + info->uv.height) * 256)) + 1;
+            const uint32_t width = info->flipped ? expected.rows : expected.width;
+            const uint32_t rows = info->flipped ? expected.width : expected.rows;
+            std::vector<uint8_t> stored;
+            for (uint32_t j = 0; j < rows; ++j)
+                for (uint32_t i = 0; i < width; ++i)
+                    stored.push_back(rgba[((size_t(top) + j) * 256 + x + i) * 4 + (inAlpha ? 3 : 0)]);
+            std::vector<uint8_t> source = stored;
+            if (info->flipped)
+                for (uint32_t i = 0; i < expected.width; ++i)
+                    for (uint32_t j = 0; j < expected.rows; ++j)
+                        source[j * expected.width + i] =
+                            stored[(expected.width - 1 - i) * expected.rows + (expected.rows - 1 - j)];
+            EXPECT_EQ(source, expected.bytes);
+        }
     }
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 using CanvasBatchTests::Instruction;
@@ -152,4 +153,49 @@ TEST(CanvasBatchSort, CompatibilityTable)
         c.change(b);
         EXPECT_EQ(AreBatchCompatible(a, b), c.compatible) << c.name;
     }
+}
+
+namespace
+{
+std::vector<int32_t> SortedDepths(const std::vector<RenderInstruction>& instructions, int32_t cellSize)
+{
+    const uint32_t count = static_cast<uint32_t>(instructions.size());
+    std::vector<RenderInstruction> sorted(count);
+    std::vector<BatchSortKey> keys(count);
+    SortForBatching(instructions.data(), count, sorted.data(), cellSize, keys.data());
+    std::vector<int32_t> depths;
+    for (const BatchSortKey& key : keys)
+        depths.push_back(key.depth);
+    return depths;
+}
+} // namespace
+
+TEST(CanvasBatchSort, ASpreadTooWideForTheCellArrayGivesTheSameDepths)
+{
+    // Overlapping quads of two materials and textures, a barrier among them; then the same quads with
+    // one more far away, which spreads the grid past the cells one array holds.
+    std::vector<RenderInstruction> instructions;
+    uint32_t seed = 12345;
+    auto next = [&seed](uint32_t range)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>((seed >> 8) % range);
+    };
+    for (int32_t i = 0; i < 80; ++i)
+    {
+        const float x = next(200), y = next(200), w = 5.0f + next(40), h = 5.0f + next(40);
+        RenderInstruction r = Instruction(i, 1 + (i % 2), (i % 3) == 0 ? kA : kB, x, y, x + w, y + h);
+        instructions.push_back(i == 40 ? NotFlat(r) : r);
+    }
+    const std::vector<int32_t> near = SortedDepths(instructions, 20);
+    EXPECT_GT(*std::max_element(near.begin(), near.end()), 3);
+
+    const float far = 20.0f * static_cast<float>(kMaxFlatDepthGridCells) * 2.0f;
+    instructions.push_back(Instruction(80, 1, kA, far, far, far + 10.0f, far + 10.0f));
+    std::vector<int32_t> spread = SortedDepths(instructions, 20);
+    ASSERT_EQ(spread.size(), near.size() + 1);
+    // Overlapping nothing, it sits at the bottom of what follows the barrier.
+    EXPECT_EQ(spread.back(), near[40] + 1);
+    spread.pop_back();
+    EXPECT_EQ(spread, near);
 }
