@@ -6,7 +6,7 @@
 // the lens effects' hook (LensEffectHooks.h). Not drawn here: depth textures, halos (a render-loop
 // phase), image effects and the GUI layer (their steps run their events only), stereo.
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/PersistentShadowMaps.h"
+#include "Runtime/Shadows/PersistentShadowMaps.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageData.h"
