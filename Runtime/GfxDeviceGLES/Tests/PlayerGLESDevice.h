@@ -7,6 +7,8 @@
 #include "Runtime/GfxDeviceGLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDeviceGLES/Tests/GLESProbeSupport.h"
 
+#include <cstdint>
+
 class PlayerGLESDevice
 {
 public:
@@ -16,11 +18,15 @@ public:
     ~PlayerGLESDevice() { Stop(); }
 
     // False when the choice did not hold or no device was made: the test asserts on it, and Stop
-    // then undoes only what was made.
-    bool Start()
+    // then undoes what was made and forgets the choice.
+    // selectedAPI: the shell's choice the device starts from (a code past OpenGL ES 3's gives the
+    // highest level the context offers).
+    bool Start(int32_t selectedAPI = kSelectedGraphicsAPIOpenGLES3)
     {
+        m_Chose = true;
         if (!ChooseGLES3AsThePlayerDoes())
             return false;
+        SetSelectedGraphicsAPI(selectedAPI);
         m_Previous = GetUncheckedGfxDevice();
         m_Device = static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(kGfxRendererOpenGLES3));
         if (m_Device == nullptr)
@@ -30,16 +36,20 @@ public:
     }
     void Stop()
     {
-        if (m_Device == nullptr)
-            return;
-        SetGfxDevice(m_Previous);
-        QUARN_DELETE(m_Device, kMemGfxDevice);
-        ForgetGLES3Choice();
-        m_Device = nullptr;
+        if (m_Device != nullptr)
+        {
+            SetGfxDevice(m_Previous);
+            QUARN_DELETE(m_Device, kMemGfxDevice);
+            m_Device = nullptr;
+        }
+        if (m_Chose)
+            ForgetGLES3Choice();
+        m_Chose = false;
     }
     GfxDeviceGLES* Get() const { return m_Device; }
 
 private:
     GfxDeviceGLES* m_Device = nullptr;
     GfxDevice* m_Previous = nullptr;
+    bool m_Chose = false;
 };
