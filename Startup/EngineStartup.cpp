@@ -5,61 +5,45 @@
 #include "Modules/IMGUI/GUIDrawingResources.h"
 #include "Modules/QuarnAnalytics/AnalyticsBuildFacts.h"
 #include "Modules/TextRendering/Public/Font.h"
+#include "PlatformDependent/iPhonePlayer/PlatformInfo.h"
+#include "PlatformDependent/iPhonePlayer/SelectedGraphicsAPI.h"
 #include "PlatformDependent/iPhonePlayer/SystemLogConsoleHook.h"
 #include "Runtime/Allocator/DebugAllocator.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/BatchDeleteObjects.h"
+#include "Runtime/BaseClasses/ComponentRequirement.h"
 #include "Runtime/BaseClasses/ManagedObjectHost.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
-#include "Runtime/Misc/AsyncOperationCoroutineHooks.h"
-#include "Runtime/Misc/PreloadManager/ScriptLoadingHooks.h"
-#include "Runtime/Bootstrap/BootConfig.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/TypeManager.h"
+#include "Runtime/Bootstrap/Argv.h"
+#include "Runtime/Bootstrap/BootConfig.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CustomRenderTextureManager.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/LOD/LODGroupManager.h"
-#include "Runtime/Camera/RenderSettings.h"
-#include "Runtime/Camera/Skybox.h"
-#include "Runtime/Mono/MonoBehaviour.h"
-#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
-#include "Runtime/File/AsyncReadManagerThreaded.h"
-#include "Runtime/GameCode/GameManagerLoading.h"
-#include "Runtime/Jobs/JobSystem.h"
-#include "Runtime/Jobs/JobsModule.h"
-#include "Runtime/LogSink/EngineLogSink.h"
-#include "Runtime/Logging/ConsolePrint.h"
-#include "Runtime/Logging/ErrorMacros.h"
-#include "Runtime/LogSink/Format.h"
-#include "Runtime/Logging/LogAssert.h"
-#include "PlatformDependent/iPhonePlayer/PlatformInfo.h"
-#include "Runtime/BaseClasses/BatchDeleteObjects.h"
-#include "Runtime/Misc/BuiltinResourceManager.h"
-#include "Runtime/BaseClasses/ComponentRequirement.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
-#include "Runtime/Misc/EngineObjectCleanup.h"
-#include "Runtime/Misc/PlayerDebuggerWait.h"
-#include "Startup/PlayerInitEngine.h"
-#include "Runtime/Misc/PlayerLoop.h"
-#include "Runtime/Settings/BuildSettings.h"
-#include "Runtime/Settings/PlayerSettings.h"
+#include "Runtime/Camera/RenderNodes/MaterialPassApplication.h"
+#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/SkyboxHook.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Director/Core/DirectorManager.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
-#include "PlatformDependent/iPhonePlayer/SelectedGraphicsAPI.h"
+#include "Runtime/File/AsyncReadManagerThreaded.h"
+#include "Runtime/FileUtilities/FileUtilities.h"
+#include "Runtime/GameCode/GameManagerLoading.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GfxPropertyNameResolver.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/ShaderPropertyLookup.h"
-#include "Runtime/GfxDeviceNull/GfxDeviceNull.h"
 #include "Runtime/GfxDeviceGLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDeviceGLES/GlslGpuProgramGLES.h"
-#include "Runtime/GfxDeviceMetal/GpuProgramsMetal.h"
 #include "Runtime/GfxDeviceMetal/GfxDeviceMetal.h"
+#include "Runtime/GfxDeviceMetal/GpuProgramsMetal.h"
+#include "Runtime/GfxDeviceNull/GfxDeviceNull.h"
 #include "Runtime/GfxDeviceThreaded/GfxDeviceClient.h"
-#include "Runtime/Misc/Plugins.h"
-#include "Runtime/Camera/RenderNodes/MaterialPassApplication.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/MatrixStack.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
@@ -68,22 +52,39 @@
 #include "Runtime/Graphics/ShaderClearQuad.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/TextureCopy.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Jobs/JobsModule.h"
+#include "Runtime/Lighting/Skybox.h"
+#include "Runtime/LogSink/EngineLogSink.h"
+#include "Runtime/LogSink/Format.h"
+#include "Runtime/Logging/ConsolePrint.h"
+#include "Runtime/Logging/ErrorMacros.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Misc/AsyncOperationCoroutineHooks.h"
+#include "Runtime/Misc/BuiltinResourceManager.h"
+#include "Runtime/Misc/EngineObjectCleanup.h"
+#include "Runtime/Misc/PlayerDebuggerWait.h"
+#include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/Misc/Plugins.h"
+#include "Runtime/Misc/PreloadManager/ScriptLoadingHooks.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Settings/BuildSettings.h"
+#include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Shaders/ComputeShader.h"
 #include "Runtime/Shaders/ComputeShaderBuiltins.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
-#include "Runtime/Input/InputManager.h"
-#include "Runtime/Input/TimeManager.h"
 #include "Runtime/ThreadPrimitives/CurrentThread.h"
-#include "Runtime/Bootstrap/Argv.h"
-#include "Runtime/FileUtilities/FileUtilities.h"
-#include "Runtime/Utilities/InitCleanupRegistry.h"
 #include "Runtime/Utilities/BuildVersion.h"
+#include "Runtime/Utilities/InitCleanupRegistry.h"
 #include "Runtime/Utilities/ModuleRegistry.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
+#include "Startup/PlayerInitEngine.h"
 
 #include <sys/stat.h>
 
@@ -213,6 +214,18 @@ bool CallClassInitializers(const StartupOptions&)
 {
     GetTypeManager().CallInitializeCallbacks();
     return true;
+}
+
+// The camera layer's calls into the renderer's rooms above it that no class of theirs installs: the sky.
+bool InstallRendererHooks(const StartupOptions&)
+{
+    SetSkyboxDraw(&RenderSkybox);
+    return true;
+}
+
+void RemoveRendererHooks()
+{
+    SetSkyboxDraw(nullptr);
 }
 
 // Every object is gone by now; the message tables go before the classes' own clean-up.
@@ -569,6 +582,7 @@ const Step kSteps[] = {
     {"engine modules", StartupStage::EngineNoGraphics, &StartModules, &StopModules},
     {"player loop", StartupStage::EngineNoGraphics, &RegisterPlayerLoop, &FreePlayerLoops},
     {"class initializers", StartupStage::ObjectModel, &CallClassInitializers, &CallClassCleanups},
+    {"renderer hooks", StartupStage::ObjectModel, &InstallRendererHooks, &RemoveRendererHooks},
     {"batch deletion", StartupStage::EngineNoGraphics, &StartBatchDeletion, &StopBatchDeleteThread},
     {"screen manager", StartupStage::EngineNoGraphics, &StartScreenManager, &StopScreenManager},
     {"playable graphs", StartupStage::EngineNoGraphics, &StartPlayableGraphs, &DestroyAllPlayableGraphs},

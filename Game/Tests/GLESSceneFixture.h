@@ -1,20 +1,17 @@
 #pragma once
 // Scenes drawn on the OpenGL ES device over the GL stand-in's context (Mesa, llvmpipe). GLESSceneFixture:
 // the simulation fixture's objects with the device the player would choose, for read-backs of render
-// textures. GLESDrawingFixture: with the render loop and the material passes installed, the data builder's
-// built-in shaders read back as the player reads them, and quads of one vertex colour made in code.
+// textures. GLESDrawingFixture: with the render loop and the material passes installed (and a shader pass
+// context when the fixture asks), the data builder's built-in shaders read back as the player reads them,
+// and quads of one vertex colour made in code.
 #include "Game/Tests/ThumbnailSceneFixture.h"
-#include "Runtime/BaseClasses/ObjectRegistry.h"
-#include "Runtime/Camera/RenderLoops/RenderLoop.h"
-#include "Runtime/Camera/RenderNodes/MaterialPassApplication.h"
-#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Camera/RenderLoops/Tests/GLESDrawingInstall.h"
 #include "Runtime/GfxDeviceGLES/GfxDeviceGLES.h"
-#include "Runtime/GfxDeviceGLES/Tests/GLESProbeSupport.h"
 #include "Runtime/GfxDeviceGLES/Tests/GLESProgramTestSupport.h"
+#include "Runtime/GfxDeviceGLES/Tests/PlayerGLESDevice.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
-#include "Runtime/Shaders/ShaderTags.h"
 #include "ScriptAPI/Core/Material.h"
 #include "ScriptAPI/Core/Mesh.h"
 #include "ScriptAPI/Core/MeshFilter.h"
@@ -36,26 +33,21 @@ protected:
     {
         QUARN_REQUIRE_GLES_CONTEXT();
         SimulationSceneFixture::SetUp();
-        ASSERT_TRUE(ChooseGLES3AsThePlayerDoes());
-        m_Previous = GetUncheckedGfxDevice();
-        m_GLES = static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(kGfxRendererOpenGLES3));
-        ASSERT_NE(m_GLES, nullptr);
-        SetGfxDevice(m_GLES);
+        ASSERT_TRUE(m_Device.Start());
+        m_GLES = m_Device.Get();
     }
     void TearDown() override
     {
         SimulationSceneFixture::TearDown();
-        if (m_GLES != nullptr)
-        {
-            SetGfxDevice(m_Previous);
-            QUARN_DELETE(m_GLES, kMemGfxDevice);
-            ForgetGLES3Choice();
-        }
+        ReleaseBeforeTheDevice();
+        m_Device.Stop();
         m_GLES = nullptr;
     }
+    // What a derived fixture releases once the scene's objects are gone, while the device still stands.
+    virtual void ReleaseBeforeTheDevice() {}
 
+    PlayerGLESDevice m_Device;
     GfxDeviceGLES* m_GLES = nullptr;
-    GfxDevice* m_Previous = nullptr;
 };
 
 class GLESDrawingFixture : public GLESSceneFixture
@@ -65,35 +57,19 @@ protected:
     {
         QUARN_REQUIRE_GLES_CONTEXT();
         StartGlslProgramTests();
+        m_StartedPrograms = true;
         GLESSceneFixture::SetUp();
-        if (!ShaderTags::IsInitialized())
-            ShaderTags::Initialize();
-        m_SavedPhases = GetRenderLoopPhases();
-        InstallRenderLoopFunctions();
-        InstallMaterialPassApplication(true);
-        m_Installed = true;
+        m_Drawing.Install(m_MakePassContext);
     }
     void TearDown() override
     {
-        if (m_Installed)
-        {
-            InstallMaterialPassApplication(false);
-            GetRenderLoopPhases() = m_SavedPhases;
-        }
-        // The shaders' programs belong to the device: they go before it.
-        for (int32_t id : m_Made)
-            if (Object* object = InstanceIDToObject(id))
-                DestroySingleObject(object);
+        m_Drawing.Remove();
         GLESSceneFixture::TearDown();
-        if (m_Installed)
+        if (m_StartedPrograms)
             EndGlslProgramTests();
     }
-    // A shader of the data builder's table, as the player reads it.
-    Shader& LoadBuiltin(const char* resourceName)
-    {
-        return BuiltinShaderReadBack::ReadBackBuiltinShader(BuiltinShaderReadBack::FindBuiltinSource(resourceName),
-                                                            nullptr, m_Made);
-    }
+    void ReleaseBeforeTheDevice() override { m_Drawing.DestroyPassContext(); }
+    Shader& LoadBuiltin(const char* resourceName) { return m_Drawing.LoadBuiltin(resourceName); }
     // A quad from (minX, minY) to (maxX, maxY) at z 0 of one vertex colour, below parent.
     void MakeQuad(Ref<QuarnEngine::GameObject> parent, Material& material, float minX, float minY, float maxX,
                   float maxY, QuarnEngine::Color colour)
@@ -121,9 +97,10 @@ protected:
             WrapperOf<QuarnEngine::Material>(&material));
     }
 
-    RenderLoopPhases m_SavedPhases;
-    std::vector<int32_t> m_Made;
-    bool m_Installed = false;
+    GLESDrawingInstall m_Drawing;
+    // A fixture whose draws apply material passes outside a camera's render sets it before SetUp.
+    bool m_MakePassContext = false;
+    bool m_StartedPrograms = false;
     FileSystemTestSupport::TemporaryFolder m_Folder;
 };
 } // namespace GameTests

@@ -1,5 +1,5 @@
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/PersistentShadowMaps.h"
+#include "Runtime/Shadows/PersistentShadowMaps.h"
 
 #include "Runtime/Camera/CameraStack.h"
 

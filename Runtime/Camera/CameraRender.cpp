@@ -2,11 +2,11 @@
 // the camera's shader constants, the clear, command-buffer events, custom renders from script with
 // the device state saved around them, and the hand-off of the cull results to the render loop.
 //
-// The skybox step draws the sky through Skybox.cpp, the halo-and-flare step the lens flares through
-// the lens effects' hook (LensEffectHooks.h). Not drawn here: depth textures, halos (a render-loop
-// phase), image effects and the GUI layer (their steps run their events only), stereo.
+// The skybox step draws the sky through the sky's hook (SkyboxHook.h), the halo-and-flare step the
+// lens flares through the lens effects' hook (LensEffectHooks.h). Not drawn here: depth textures, halos
+// (a render-loop phase), image effects and the GUI layer (their steps run their events only), stereo.
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/PersistentShadowMaps.h"
+#include "Runtime/Shadows/PersistentShadowMaps.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageData.h"
@@ -30,7 +30,7 @@
 #include "Runtime/Camera/RendererUpdate/RendererUpdateManager.h"
 #include "Runtime/Camera/ScriptableRenderLoop/ScriptableRenderContext.h"
 #include "Runtime/Camera/SharedRendererScene.h"
-#include "Runtime/Camera/Skybox.h"
+#include "Runtime/Camera/SkyboxHook.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GfxProfileScope.h"
@@ -487,10 +487,11 @@ void Camera::RenderSkybox()
     if (m_State.clearFlags != kCameraClearSkybox)
         return;
     Material* material = GetSkyboxMaterial();
-    if (material == nullptr)
+    const SkyboxDraw draw = GetSkyboxDraw();
+    if (material == nullptr || draw == nullptr)
         return;
     ExecuteCommandBuffers(kCameraEventBeforeSkybox);
-    ::RenderSkybox(material, *this);
+    draw(material, *this);
     ExecuteCommandBuffers(kCameraEventAfterSkybox);
 }
 

@@ -4,12 +4,11 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/LightCulling.h"
+#include "Runtime/Camera/LightKeywords.h"
 #include "Runtime/Camera/RenderLoops/DrawBatcher.h"
+#include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/RenderNodeQueuePrepare.h"
 #include "Runtime/Camera/ScriptableRenderLoop/RenderLoopMarkers.h"
-#include "Runtime/Camera/LightKeywords.h"
-#include "Runtime/Camera/RenderLoops/RenderLoop.h"
-#include "Runtime/Camera/ShadowMapDrawing.h"
 #include "Runtime/Camera/SharedLightData.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamIndices.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -30,6 +29,7 @@
 #include "Runtime/Shaders/ShaderImpl/ShaderPass.h"
 #include "Runtime/Shaders/ShaderImpl/SubShader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shadows/ShadowMapDrawing.h"
 
 #include <algorithm>
 #include <cmath>

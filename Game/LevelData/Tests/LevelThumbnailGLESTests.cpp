@@ -69,7 +69,7 @@ TEST_F(ThumbnailGLESTest, TwoColouredObjectsAppearAtTheirPixelsOnBlack)
     // The camera renders through an intermediate target, copied into its own by the blit shader.
     LoadBuiltin("Internal-Blit.shader");
     Material* material = Material::CreateMaterial("Unlit", &LoadBuiltin("Unlit-VertexColor.shader"));
-    m_Made.push_back(material->GetInstanceID());
+    m_Drawing.made.push_back(material->GetInstanceID());
     material->SetColor(FastPropertyName::ToID("_Color"), ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
     Ref<QuarnEngine::GameObject> root = Make("level");
     MakeQuad(root, *material, 0.0f, 0.0f, 4.0f, 4.0f, QuarnEngine::Color{1.0f, 0.0f, 0.0f, 1.0f});

@@ -60,7 +60,7 @@ TEST_F(CameraFrameCaptureGLESTest, TheListenerGetsTheCamerasFrameInTheSharedText
 {
     LoadBuiltin("Internal-Blit.shader");
     Material* material = Material::CreateMaterial("Unlit", &LoadBuiltin("Unlit-VertexColor.shader"));
-    m_Made.push_back(material->GetInstanceID());
+    m_Drawing.made.push_back(material->GetInstanceID());
     material->SetColor(FastPropertyName::ToID("_Color"), ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
     // The camera sees 4 x 2 units around the origin: red on the left half, green on the right.
     Ref<QuarnEngine::GameObject> scene = Make("scene");

@@ -4,23 +4,15 @@
 // rounded to bytes after every pass); and DrawBorder with an additive two-pass material colours only the
 // one-texel edge of an 8 x 8 target, corners included, with both passes' colour once each.
 #include "Game/Screens/MenuBlurEffect.h"
-#include "Game/Tests/SimulationSceneFixture.h"
-#include "Runtime/BaseClasses/ObjectRegistry.h"
-#include "Runtime/Camera/RenderLoops/RenderLoop.h"
-#include "Runtime/Camera/RenderNodes/MaterialPassApplication.h"
-#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Game/Tests/GLESSceneFixture.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDeviceGLES/GfxDeviceGLES.h"
-#include "Runtime/GfxDeviceGLES/Tests/GLESProbeSupport.h"
-#include "Runtime/GfxDeviceGLES/Tests/GLESProgramTestSupport.h"
 #include "Runtime/Graphics/Image/ImageRowJob.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
-#include "Runtime/Shaders/ShaderPassContext.h"
-#include "Runtime/Shaders/ShaderTags.h"
 #include "ScriptAPI/Core/GameObject.h"
 #include "ScriptAPI/Core/Material.h"
 #include "ScriptAPI/Core/RenderTexture.h"
@@ -105,62 +97,20 @@ Image Blurred(const Image& image, int32_t side, int32_t dx, int32_t dy)
     return Rounded(out);
 }
 
-class BlurEffectGLESTest : public SimulationSceneFixture
+class BlurEffectGLESTest : public GLESDrawingFixture
 {
 protected:
-    void SetUp() override
-    {
-        QUARN_REQUIRE_GLES_CONTEXT();
-        StartGlslProgramTests();
-        m_StartedPrograms = true;
-        SimulationSceneFixture::SetUp();
-        if (!ShaderTags::IsInitialized())
-            ShaderTags::Initialize();
-        ASSERT_TRUE(ChooseGLES3AsThePlayerDoes());
-        m_Previous = GetUncheckedGfxDevice();
-        m_GLES = static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(kGfxRendererOpenGLES3));
-        ASSERT_NE(m_GLES, nullptr);
-        SetGfxDevice(m_GLES);
-        m_SavedPhases = GetRenderLoopPhases();
-        InstallRenderLoopFunctions();
-        InstallMaterialPassApplication(true);
-        m_Installed = true;
-        // Material passes set for the immediate-mode GL apply through the pass context.
-        if (GetShaderPassContext() == nullptr)
-        {
-            CreateShaderPassContext();
-            m_MadeContext = true;
-        }
-    }
+    // Material passes set for the immediate-mode GL apply through the pass context.
+    BlurEffectGLESTest() { m_MakePassContext = true; }
     void TearDown() override
     {
-        if (m_Installed)
-        {
-            InstallMaterialPassApplication(false);
-            GetRenderLoopPhases() = m_SavedPhases;
-        }
         for (const Ref<ScriptRenderTexture>& texture : m_Textures)
             if (texture)
                 QuarnEngine::Object::DestroyImmediate(texture);
         m_Textures.clear();
-        // The shaders' programs belong to the device: they go before it.
-        for (int32_t id : m_Made)
-            if (Object* object = InstanceIDToObject(id))
-                DestroySingleObject(object);
-        SimulationSceneFixture::TearDown();
-        if (m_MadeContext)
-            DestroyShaderPassContext();
-        if (m_GLES != nullptr)
-        {
-            SetGfxDevice(m_Previous);
-            QUARN_DELETE(m_GLES, kMemGfxDevice);
-            ForgetGLES3Choice();
-            // The device's capabilities stay in the shared record past it: later tests start clean.
-            GetGraphicsCaps().Reset();
-        }
-        m_GLES = nullptr;
-        if (m_StartedPrograms)
-            EndGlslProgramTests();
+        GLESDrawingFixture::TearDown();
+        // The device's capabilities stay in the shared record past it: later tests start clean.
+        GetGraphicsCaps().Reset();
     }
     Ref<QuarnEngine::Shader> MakeShader(const char* name, const std::vector<BuiltinShaderPass>& passes)
     {
@@ -171,8 +121,7 @@ protected:
         source.passes = passes;
         source.textureProperties = {"_MainTex"};
         source.colorProperties = {std::string(BlurEffect::kOffsetsProperty)};
-        ::Shader& shader = BuiltinShaderReadBack::ReadBackBuiltinShader(source, nullptr, m_Made);
-        return WrapperOf<QuarnEngine::Shader>(&shader);
+        return WrapperOf<QuarnEngine::Shader>(&m_Drawing.Load(source));
     }
     static BuiltinShaderPass Pass(const std::string& text, bool additive = false)
     {
@@ -215,14 +164,7 @@ protected:
         return pixels;
     }
 
-    GfxDeviceGLES* m_GLES = nullptr;
-    GfxDevice* m_Previous = nullptr;
-    RenderLoopPhases m_SavedPhases;
-    std::vector<int32_t> m_Made;
     std::vector<Ref<ScriptRenderTexture>> m_Textures;
-    bool m_Installed = false;
-    bool m_StartedPrograms = false;
-    bool m_MadeContext = false;
 };
 
 TEST_F(BlurEffectGLESTest, TheBlurredStillEqualsTheTestsOwnBlurOfTheSameFrame)

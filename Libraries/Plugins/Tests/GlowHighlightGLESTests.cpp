@@ -90,7 +90,7 @@ protected:
         LoadBuiltin("Internal-Blit.shader");
         for (const BuiltinShaderSource& source : PluginShaderSources())
         {
-            ::Shader& shader = BuiltinShaderReadBack::ReadBackBuiltinShader(source, nullptr, m_Made);
+            ::Shader& shader = m_Drawing.Load(source);
             if (ScriptMapper* registry = GetScriptMapper())
                 registry->AddShader(shader);
         }

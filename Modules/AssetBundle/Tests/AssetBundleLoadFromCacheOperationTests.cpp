@@ -8,23 +8,18 @@
 // stays, and new entries written for it go to the default cache's folder.
 #include "Modules/AssetBundle/AssetBundleLoading.h"
 #include "Modules/AssetBundle/Public/AssetBundle.h"
-#include "Modules/AssetBundle/Tests/AssetBundleTestFixture.h"
-#include "PlatformDependent/iPhonePlayer/ApplicationFolders.h"
+#include "Modules/AssetBundle/Tests/CrateCacheTestFixture.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/FileUtilities/FileUtilities.h"
 #include "Runtime/Misc/CachingManager.h"
 #include "Runtime/Misc/CachingUtilities.h"
 #include "Runtime/Misc/PreloadManager/AssetBundleLoadFromStreamAsyncOperation.h"
-#include "Runtime/Misc/PreloadManager/PreloadManager.h"
 #include "Runtime/Utilities/PathNameUtility.h"
-#include "Tools/AssetBundleWriter/AssetBundleWriter.h"
-#include "Tools/AssetBundleWriter/CrateBundle.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -32,31 +27,9 @@ namespace AssetBundleLoadFromCacheOperationTests
 {
 constexpr const char* kURL = "https://host/bundles/crates.bundle?v=2";
 
-class AssetBundleLoadFromCacheOperationTest : public AssetBundleTestFixture
+class AssetBundleLoadFromCacheOperationTest : public CrateCacheTestFixture
 {
 protected:
-    void SetUp() override
-    {
-        AssetBundleTestFixture::SetUp();
-        m_Library = m_Folder / "Library";
-        ASSERT_TRUE(CreateDirectoryRecursive(m_Library.c_str()));
-        ApplicationFolderPaths folders;
-        folders.libraryPath = m_Library.c_str();
-        SetApplicationFolders(folders);
-        const CrateBundle crates;
-        std::string error;
-        ASSERT_TRUE(WriteAssetBundle(m_Folder / "crates", crates.Describe("crates"), &error)) << error;
-        std::ifstream in(m_Folder / "crates", std::ios::binary);
-        m_Bytes.assign(std::istreambuf_iterator<char>(in), {});
-    }
-    void TearDown() override
-    {
-        ReleasePreloadManager();
-        CleanupCachingManager();
-        ResetApplicationFolders();
-        AssetBundleTestFixture::TearDown();
-    }
-
     static Hash128 Version(uint8_t first)
     {
         Hash128 version;
@@ -81,8 +54,6 @@ protected:
         return bundle;
     }
 
-    std::string m_Library;
-    std::vector<uint8_t> m_Bytes;
 };
 
 TEST_F(AssetBundleLoadFromCacheOperationTest, AFedDownloadBecomesACacheEntryThatTheNextRequestLoads)

@@ -6,29 +6,22 @@
 #include "Modules/AssetBundle/AssetBundleLoading.h"
 #include "Modules/AssetBundle/Public/AssetBundle.h"
 #include "Modules/AssetBundle/Public/AssetBundleSaveAndLoadHelper.h"
-#include "Modules/AssetBundle/Tests/AssetBundleTestFixture.h"
+#include "Modules/AssetBundle/Tests/CrateCacheTestFixture.h"
 #include "Modules/QuarnWebRequest/Tests/WebRequestTestSupport.h"
 #include "Modules/QuarnWebRequestAssetBundle/DownloadHandlerAssetBundle.h"
-#include "PlatformDependent/iPhonePlayer/ApplicationFolders.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/File/AsyncReadManagerThreaded.h"
 #include "Runtime/FileUtilities/FileUtilities.h"
-#include "Runtime/Misc/CachingManager.h"
-#include "Runtime/Misc/PreloadManager/PreloadManager.h"
 #include "Runtime/Misc/PreloadManager/ScriptLoadingHooks.h"
 #include "Runtime/Utilities/Hash128.h"
 #include "Startup/EngineStartup.h"
-#include "Tools/AssetBundleWriter/AssetBundleWriter.h"
-#include "Tools/AssetBundleWriter/CrateBundle.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
 #include <deque>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 namespace DownloadHandlerAssetBundleTests
@@ -46,35 +39,22 @@ public:
 };
 const testing::Environment* const s_Environment = testing::AddGlobalTestEnvironment(new Environment);
 
-class DownloadHandlerAssetBundleTest : public AssetBundleTestFixture
+class DownloadHandlerAssetBundleTest : public CrateCacheTestFixture
 {
 protected:
     void SetUp() override
     {
-        AssetBundleTestFixture::SetUp();
+        CrateCacheTestFixture::SetUp();
         InstallScriptLoadingHooks();
         CreateBackgroundJobQueue();
         QuarnWebRequestManager::Get().Initialise();
-        m_Library = m_Folder / "Library";
-        ASSERT_TRUE(CreateDirectoryRecursive(m_Library.c_str()));
-        ApplicationFolderPaths folders;
-        folders.libraryPath = m_Library.c_str();
-        SetApplicationFolders(folders);
-        const CrateBundle crates;
-        std::string error;
-        ASSERT_TRUE(WriteAssetBundle(m_Folder / "crates", crates.Describe("crates"), &error)) << error;
-        std::ifstream in(m_Folder / "crates", std::ios::binary);
-        m_Bytes.assign(std::istreambuf_iterator<char>(in), {});
         m_Version.bytes[0] = 7;
     }
     void TearDown() override
     {
         QuarnWebRequestManager::Get().Shutdown();
         DestroyBackgroundJobQueue();
-        ReleasePreloadManager();
-        CleanupCachingManager();
-        ResetApplicationFolders();
-        AssetBundleTestFixture::TearDown();
+        CrateCacheTestFixture::TearDown();
     }
 
     DownloadHandlerAssetBundle* NewHandler(const std::string& url)
@@ -108,8 +88,6 @@ protected:
     }
 
     std::deque<CountingCompletion> m_Completions;
-    std::string m_Library;
-    std::string m_Bytes;
     Hash128 m_Version;
 };
 
@@ -117,7 +95,7 @@ TEST_F(DownloadHandlerAssetBundleTest, ADownloadedBundleStreamsIntoTheCacheAndLo
 {
     LoopbackRoute route;
     route.path = "/bundles/crates.bundle";
-    route.body = m_Bytes;
+    route.body.assign(m_Bytes.begin(), m_Bytes.end());
     route.blocks = 16;
     LoopbackServer server({route});
     const std::string url = server.Url(route.path);

@@ -7,7 +7,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDeviceGLES/GfxDeviceGLES.h"
-#include "Runtime/GfxDeviceGLES/Tests/GLESProbeSupport.h"
+#include "Runtime/GfxDeviceGLES/Tests/PlayerGLESDevice.h"
 #include "Runtime/Graphics/Tests/GLTextureReadback.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "StandIns/CoreText/CoreText.h"
@@ -24,11 +24,8 @@ protected:
     void SetUp() override
     {
         QUARN_REQUIRE_GLES_CONTEXT();
-        ASSERT_TRUE(ChooseGLES3AsThePlayerDoes());
-        m_Device = static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(kGfxRendererOpenGLES3));
-        ASSERT_NE(m_Device, nullptr);
-        m_Previous = GetUncheckedGfxDevice();
-        SetGfxDevice(m_Device);
+        ASSERT_TRUE(m_PlayerDevice.Start());
+        m_Device = m_PlayerDevice.Get();
         m_Readback = std::make_unique<GLTextureReadback>();
         CoreText::SetFontFolders({"/nonexistent/fonts"});
     }
@@ -37,17 +34,13 @@ protected:
         for (Object* object : m_Made)
             DestroySingleObject(object);
         m_Readback.reset();
-        if (m_Device != nullptr)
-        {
-            SetGfxDevice(m_Previous);
-            QUARN_DELETE(m_Device, kMemGfxDevice);
-        }
-        ForgetGLES3Choice();
+        m_PlayerDevice.Stop();
+        m_Device = nullptr;
         CoreText::SetFontFolders({});
     }
 
+    PlayerGLESDevice m_PlayerDevice;
     GfxDeviceGLES* m_Device = nullptr;
-    GfxDevice* m_Previous = nullptr;
     std::unique_ptr<GLTextureReadback> m_Readback;
     std::vector<Object*> m_Made;
 };

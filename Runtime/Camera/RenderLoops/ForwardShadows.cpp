@@ -5,7 +5,6 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/LightCulling.h"
 #include "Runtime/Camera/LightKeywords.h"
-#include "Runtime/Camera/PersistentShadowMaps.h"
 #include "Runtime/Camera/ScreenSpaceShadows.h"
 #include "Runtime/Camera/ShadowMapSetup.h"
 #include "Runtime/Camera/ShadowMaps.h"
@@ -20,6 +19,7 @@
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/Shadows/PersistentShadowMaps.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,23 +1,25 @@
 // The scene's render settings: the stored form and its older versions, the field ranges, fog and
 // ambient globals written on the device, the ambient probe of each mode, the rule that only the
 // active scene's settings write globals, and the sun the sky sees.
-#include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/BaseClasses/Serialize/Tests/ObjectTransferTestSupport.h"
+#include "Runtime/BaseClasses/Serialize/TypeTreeIterator.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/RenderSettings.h"
-#include "Runtime/Camera/Skybox.h"
+#include "Runtime/Camera/SkyboxHook.h"
 #include "Runtime/Camera/Tests/CameraRenderTestSupport.h"
-#include "Runtime/BaseClasses/Serialize/Tests/ObjectTransferTestSupport.h"
-#include "Runtime/BaseClasses/Serialize/TypeTreeIterator.h"
+#include "Runtime/CommandBuffers/RenderingCommandBuffer.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamIndices.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/LightingMath.h"
+#include "Runtime/Lighting/Skybox.h"
 #include "Runtime/Math/GammaCurves.h"
 #include "Runtime/Math/Tests/ScopedActiveColorSpace.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -29,6 +31,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -640,4 +643,33 @@ TEST_F(RenderSettingsTest, TheSkySeesTheSunFromItsBackwardAxisWithItsFinalColour
     }
     ExpectVector(Builtin(kShaderVecWorldSpaceLightPos0), Vector4f(-1, 0, 0, 0), "the stored sun's backward axis");
     EXPECT_GT(bright.GetLightData().m_FinalColor.r, 1.0f);
+}
+
+// The camera draws its sky through the hook the start-up installs, with the render settings' sky material
+// and itself, between its skybox events; with no hook it draws no sky and runs neither event.
+TEST_F(RenderSettingsTest, TheCameraDrawsItsSkyThroughTheSkyHookBetweenItsSkyboxEvents)
+{
+    static std::vector<std::pair<const Material*, const Camera*>> s_Drawn;
+    s_Drawn.clear();
+    const SkyboxDraw installed = GetSkyboxDraw();
+    EXPECT_EQ(installed, &RenderSkybox) << "the start-up installs the sky's drawing";
+    RenderSettings& settings = MakeCurrent();
+    Material& sky = MakeMaterial();
+    settings.SetSkyboxMaterial(&sky);
+    Camera& camera = MakeCamera("Sky");
+    RenderingCommandBuffer before;
+    RenderingCommandBuffer after;
+    camera.AddCommandBuffer(kCameraEventBeforeSkybox, &before);
+    camera.AddCommandBuffer(kCameraEventAfterSkybox, &after);
+    SetSkyboxDraw([](Material* material, const Camera& drawn) { s_Drawn.emplace_back(material, &drawn); });
+    camera.RenderSkybox();
+    SetSkyboxDraw(nullptr);
+    camera.RenderSkybox();
+    SetSkyboxDraw(installed);
+    camera.RemoveAllCommandBuffers();
+    ASSERT_EQ(s_Drawn.size(), 1u);
+    EXPECT_EQ(s_Drawn[0].first, &sky);
+    EXPECT_EQ(s_Drawn[0].second, &camera);
+    EXPECT_EQ(before.GetExecutionCount(), 1u);
+    EXPECT_EQ(after.GetExecutionCount(), 1u);
 }

@@ -1,17 +1,17 @@
 // Shadow-map set-up: map sizes from custom and quality resolutions under the device's bounds, the
 // cascade splits and atlas layouts, local-light shadow projections, "_LightShadowData" and the depth
 // flip; and the camera's persistent shadow-map cache.
-#include "Runtime/Camera/PersistentShadowMaps.h"
 #include "Runtime/Camera/ShadowCulling.h"
 #include "Runtime/Camera/ShadowMapSetup.h"
-#include "Runtime/Camera/Tests/ShadowTestSupport.h"
 #include "Runtime/Camera/Tests/CameraTestSupport.h"
+#include "Runtime/Camera/Tests/ShadowTestSupport.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamIndices.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDeviceNull/GfxDeviceNull.h"
 #include "Runtime/Math/MatrixOperations.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/Shadows/PersistentShadowMaps.h"
 
 #include <gtest/gtest.h>
 

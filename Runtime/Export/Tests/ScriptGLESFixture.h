@@ -2,19 +2,14 @@
 // Script tests drawing on the OpenGL ES device over Mesa's context: the device made as the player makes
 // it, GLSL programs, the render loop and the material passes installed, and the built-in shaders read
 // back as the player reads them (destroyed before the device, which owns their programs). Main thread.
-#include "Runtime/BaseClasses/ObjectRegistry.h"
-#include "Runtime/Camera/RenderLoops/RenderLoop.h"
-#include "Runtime/Camera/RenderNodes/MaterialPassApplication.h"
+#include "Runtime/Camera/RenderLoops/Tests/GLESDrawingInstall.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
-#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDeviceGLES/GfxDeviceGLES.h"
-#include "Runtime/GfxDeviceGLES/Tests/GLESProbeSupport.h"
 #include "Runtime/GfxDeviceGLES/Tests/GLESProgramTestSupport.h"
+#include "Runtime/GfxDeviceGLES/Tests/PlayerGLESDevice.h"
 #include "Runtime/Graphics/Image/ImageRowJob.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Shaders/Shader.h"
-#include "Runtime/Shaders/ShaderPassContext.h"
-#include "Runtime/Shaders/ShaderTags.h"
 #include "ScriptAPI/Core/RenderTexture.h"
 #include "Tools/PlayerDataBuilder/Tests/BuiltinShaderReadBack.h"
 
@@ -44,52 +39,22 @@ protected:
         StartGlslProgramTests();
         m_StartedPrograms = true;
         ScriptAPIFixture::SetUp();
-        if (!ShaderTags::IsInitialized())
-            ShaderTags::Initialize();
-        ASSERT_TRUE(ChooseGLES3AsThePlayerDoes());
-        m_Previous = GetUncheckedGfxDevice();
-        m_GLES = static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(kGfxRendererOpenGLES3));
-        ASSERT_NE(m_GLES, nullptr);
-        SetGfxDevice(m_GLES);
-        InstallMaterialPassApplication(true);
-        m_SavedPhases = GetRenderLoopPhases();
-        InstallRenderLoopFunctions();
-        m_InstalledLoops = true;
-        if (GetShaderPassContext() == nullptr)
-        {
-            CreateShaderPassContext();
-            m_MadeContext = true;
-        }
+        ASSERT_TRUE(m_Device.Start());
+        m_GLES = m_Device.Get();
+        m_Drawing.Install(true);
     }
     void TearDown() override
     {
-        if (m_GLES != nullptr)
-            InstallMaterialPassApplication(false);
-        if (m_InstalledLoops)
-            GetRenderLoopPhases() = m_SavedPhases;
-        // The shaders' programs belong to the device: they go before it.
-        for (int32_t id : m_Made)
-            if (Object* object = InstanceIDToObject(id))
-                DestroySingleObject(object);
+        m_Drawing.Remove();
         ScriptAPIFixture::TearDown();
-        if (m_MadeContext)
-            DestroyShaderPassContext();
-        if (m_GLES != nullptr)
-        {
-            SetGfxDevice(m_Previous);
-            QUARN_DELETE(m_GLES, kMemGfxDevice);
-            ForgetGLES3Choice();
-        }
+        m_Drawing.DestroyPassContext();
+        m_Device.Stop();
         m_GLES = nullptr;
         if (m_StartedPrograms)
             EndGlslProgramTests();
     }
 
-    ::Shader& LoadBuiltin(const char* resourceName)
-    {
-        return BuiltinShaderReadBack::ReadBackBuiltinShader(BuiltinShaderReadBack::FindBuiltinSource(resourceName),
-                                                            nullptr, m_Made);
-    }
+    ::Shader& LoadBuiltin(const char* resourceName) { return m_Drawing.LoadBuiltin(resourceName); }
     // A shader of one pass of those programs, read back as a built-in one; sampled: it has "_MainTex".
     ::Shader& LoadProgramShader(const char* name, const char* programs, bool sampled)
     {
@@ -102,7 +67,7 @@ protected:
         source.passes.push_back(pass);
         if (sampled)
             source.textureProperties = {"_MainTex"};
-        return BuiltinShaderReadBack::ReadBackBuiltinShader(source, nullptr, m_Made);
+        return m_Drawing.Load(source);
     }
     // The target's pixels, bottom row first, RGBA8.
     std::vector<uint8_t> ReadBack(const ScriptRuntime::Ref<QuarnEngine::RenderTexture>& target, int32_t width,
@@ -121,12 +86,9 @@ protected:
         return pixels;
     }
 
+    PlayerGLESDevice m_Device;
     GfxDeviceGLES* m_GLES = nullptr;
-    GfxDevice* m_Previous = nullptr;
-    std::vector<int32_t> m_Made;
+    GLESDrawingInstall m_Drawing;
     bool m_StartedPrograms = false;
-    bool m_MadeContext = false;
-    bool m_InstalledLoops = false;
-    RenderLoopPhases m_SavedPhases;
 };
 } // namespace ScriptAPIFixtures

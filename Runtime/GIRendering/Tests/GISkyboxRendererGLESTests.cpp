@@ -5,11 +5,11 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/RenderLoops/Tests/ForwardLoopGLESTestSupport.h"
 #include "Runtime/Camera/RenderSettings.h"
-#include "Runtime/Camera/Skybox.h"
 #include "Runtime/GI/GIEnvironment.h"
 #include "Runtime/GIRendering/GISkyboxRenderer.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Lighting/Skybox.h"
 #include "Runtime/Math/GammaCurves.h"
 #include "Runtime/Shaders/Material.h"
 

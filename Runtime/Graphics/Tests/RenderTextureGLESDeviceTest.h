@@ -3,11 +3,9 @@
 // llvmpipe): the device made current as the player makes it, a render texture bound as the target,
 // and the device's blocking read-back of the bound target.
 #include "PlatformDependent/iPhonePlayer/SelectedGraphicsAPI.h"
-#include "Runtime/Allocator/AllocationFunctions.h"
-#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/RenderTargetSetup.h"
 #include "Runtime/GfxDeviceGLES/GfxDeviceGLES.h"
-#include "Runtime/GfxDeviceGLES/Tests/GLESProbeSupport.h"
+#include "Runtime/GfxDeviceGLES/Tests/PlayerGLESDevice.h"
 #include "Runtime/Graphics/Image/ImageRowJob.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/RenderTexture.h"
@@ -25,23 +23,14 @@ protected:
     void SetUp() override
     {
         QUARN_REQUIRE_GLES_CONTEXT();
-        ASSERT_TRUE(ChooseGLES3AsThePlayerDoes());
-        SetSelectedGraphicsAPI(m_SelectedAPI);
-        m_Device = static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(kGfxRendererOpenGLES3));
-        ASSERT_NE(m_Device, nullptr);
-        m_Previous = GetUncheckedGfxDevice();
-        SetGfxDevice(m_Device);
+        ASSERT_TRUE(m_PlayerDevice.Start(m_SelectedAPI));
+        m_Device = m_PlayerDevice.Get();
     }
     void TearDown() override
     {
         GraphicsObjectTest::TearDown();
-        if (m_Device != nullptr)
-        {
-            SetGfxDevice(m_Previous);
-            QUARN_DELETE(m_Device, kMemGfxDevice);
-        }
+        m_PlayerDevice.Stop();
         m_Device = nullptr;
-        ForgetGLES3Choice();
     }
     void Bind(const RenderTexture& texture)
     {
@@ -68,8 +57,8 @@ protected:
         return static_cast<GLuint>(reinterpret_cast<uintptr_t>(m_Device->GetNativeTexturePointer(texture.GetTextureID())));
     }
 
+    PlayerGLESDevice m_PlayerDevice;
     GfxDeviceGLES* m_Device = nullptr;
-    GfxDevice* m_Previous = nullptr;
     // The shell's choice the device starts from: OpenGL ES 3 gives an ES 3.0 context; a code past
     // the shell's gives the highest level the context offers (ES 3.2, with compute, on Mesa).
     int32_t m_SelectedAPI = kSelectedGraphicsAPIOpenGLES3;

@@ -4,9 +4,8 @@
 #include "Libraries/Diagnostics/Components/ScreenRegionCapture.h"
 #include "Libraries/Diagnostics/DebugGui/Tests/GuiTestScreen.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
-#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDeviceGLES/GfxDeviceGLES.h"
-#include "Runtime/GfxDeviceGLES/Tests/GLESProbeSupport.h"
+#include "Runtime/GfxDeviceGLES/Tests/PlayerGLESDevice.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"
@@ -47,28 +46,20 @@ protected:
         QUARN_REQUIRE_GLES_CONTEXT();
         ScriptAPIFixture::SetUp();
         m_Screen.emplace(kWidth, kHeight);
-        ASSERT_TRUE(ChooseGLES3AsThePlayerDoes());
-        m_Previous = GetUncheckedGfxDevice();
-        m_GLES = static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(kGfxRendererOpenGLES3));
-        ASSERT_NE(m_GLES, nullptr);
-        SetGfxDevice(m_GLES);
+        ASSERT_TRUE(m_Device.Start());
+        m_GLES = m_Device.Get();
     }
     void TearDown() override
     {
         ScriptAPIFixture::TearDown();
-        if (m_GLES != nullptr)
-        {
-            SetGfxDevice(m_Previous);
-            QUARN_DELETE(m_GLES, kMemGfxDevice);
-            ForgetGLES3Choice();
-        }
+        m_Device.Stop();
         m_GLES = nullptr;
         m_Screen.reset();
     }
 
     std::optional<DiagnosticsTestSupport::GuiTestScreen> m_Screen;
+    PlayerGLESDevice m_Device;
     GfxDeviceGLES* m_GLES = nullptr;
-    GfxDevice* m_Previous = nullptr;
 };
 
 TEST_F(ScreenRegionCaptureGLES, TheDefaultMarginsReadTheFramesPixelsFromOneTenthIn)

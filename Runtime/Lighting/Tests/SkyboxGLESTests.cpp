@@ -2,7 +2,7 @@
 // material of six solid faces made here, seen by cameras looking along each axis, with a far plane
 // of 1 and through an orthographic camera; the cube's and the sphere's vertex counts; and a sky
 // material that is missing or destroyed leaving the camera's background colour.
-#include "Runtime/Camera/Skybox.h"
+#include "Runtime/Lighting/Skybox.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"

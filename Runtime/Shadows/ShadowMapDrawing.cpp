@@ -1,4 +1,4 @@
-#include "Runtime/Camera/ShadowMapDrawing.h"
+#include "Runtime/Shadows/ShadowMapDrawing.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "Runtime/Camera/PersistentShadowMaps.h"
+#include "Runtime/Shadows/PersistentShadowMaps.h"
 
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Graphics/RenderBufferManager.h"

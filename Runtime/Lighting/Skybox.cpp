@@ -1,4 +1,4 @@
-#include "Runtime/Camera/Skybox.h"
+#include "Runtime/Lighting/Skybox.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"

@@ -1,6 +1,6 @@
 // Shadow-map drawing values: render-job shares, the bias constants per light kind, and caster sort keys
 // with the batch breaks they imply.
-#include "Runtime/Camera/ShadowMapDrawing.h"
+#include "Runtime/Shadows/ShadowMapDrawing.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Runtime/Camera/LightProbeProxyVolume.h"
+#include "Runtime/Lighting/LightProbeProxyVolume.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
