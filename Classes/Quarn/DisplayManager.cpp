@@ -33,13 +33,9 @@ DisplayConnection::DisplayConnection(UIScreen* screen) : m_Screen(screen)
 
 DisplayConnection::~DisplayConnection()
 {
-    if (m_Surface)
-    {
-        DestroySystemRenderingSurfaceGLES(*m_Surface);
-        DestroyRenderingSurfaceGLES(*m_Surface);
-        DestroySharedDepthbufferGLES(*m_Surface);
-        GLESContext::Release(m_Surface->context);
-    }
+    // The main surface the graphics device still draws into stays with the device's provider.
+    if (m_Surface && !RetireMainDisplaySurfaceGLES(m_Surface))
+        DestroySurfaceGLES(*m_Surface);
     if (m_OwnView)
         m_OwnView->RemoveFromSuperview();
 }
@@ -259,6 +255,11 @@ void DisplayManager::EnumerateNonMainDisplaysWithBlock(const std::function<void(
 void DisplayManager::Present()
 {
     EnumerateDisplaysWithBlock([](DisplayConnection& display) { display.Present(); });
+}
+
+void DisplayManager::PresentNonMainDisplays()
+{
+    EnumerateNonMainDisplaysWithBlock([](DisplayConnection& display) { display.Present(); });
 }
 
 void DisplayManager::ScreenDidConnect(UIScreen* screen)

@@ -44,6 +44,22 @@ void GLESFinish();
 // The framebuffer's colour as RGBA8, top row first.
 void GLESReadFramebuffer(uint32_t framebuffer, uint32_t width, uint32_t height, std::vector<uint8_t>& rgba);
 
+// Keeps the current context's draw and read framebuffer and renderbuffer bindings for its length: work
+// on a surface whose context a graphics device draws with leaves the device's bindings as they were.
+class GLESBindingScope
+{
+public:
+    GLESBindingScope();
+    ~GLESBindingScope();
+    GLESBindingScope(const GLESBindingScope&) = delete;
+    GLESBindingScope& operator=(const GLESBindingScope&) = delete;
+
+private:
+    int32_t m_Draw = 0;
+    int32_t m_Read = 0;
+    int32_t m_Renderbuffer = 0;
+};
+
 // The formats a surface is built with.
 constexpr uint32_t kGLESColorFormatRGBA8 = 0x8058;
 constexpr uint32_t kGLESDepth24Stencil8 = 0x88F0;
