@@ -559,12 +559,12 @@ bool MainDisplayCapturesAtPresent()
 }
 
 // The rendering step, then the capture of the frame it drew (the frame counted from 1), or, where
-// the main display presents its own surface, the frame's present told to hand its pixels over.
+// the main display presents its own surface, the capture left to the frame's present.
 void RenderAndCapture()
 {
     PlayerRun& run = GetPlayerRun();
     const int64_t frame = run.framesRun + 1;
-    const bool atPresent = MainDisplayCapturesAtPresent() && run.frameCapture.ExpectPresentedFrame(frame);
+    const bool atPresent = MainDisplayCapturesAtPresent() && run.frameCapture.WantsFrame(frame);
     s_PresentedCaptureFrame = atPresent ? frame : 0;
     if (s_RenderingStep != nullptr)
         s_RenderingStep();
@@ -572,19 +572,27 @@ void RenderAndCapture()
         run.frameCapture.CaptureFrame(frame);
 }
 
-// The present step, then the capture of the presented frame: a threaded device's worker is waited for,
-// so its present has run.
+// The present step with the capture of the presented frame. A threaded device's worker is waited for
+// before (no earlier frame's present may take the frame's place) and after (its present has run).
 void PresentAndCapture()
 {
-    if (s_PresentStep != nullptr)
-        s_PresentStep();
     const int64_t frame = s_PresentedCaptureFrame;
-    if (frame == 0)
-        return;
     s_PresentedCaptureFrame = 0;
+    if (frame == 0)
+    {
+        if (s_PresentStep != nullptr)
+            s_PresentStep();
+        return;
+    }
+    FrameCapture& capture = GetPlayerRun().frameCapture;
     if (IsGfxDevice())
         GetGfxDevice().FinishRendering();
-    GetPlayerRun().frameCapture.CaptureFrame(frame);
+    capture.ExpectPresentedFrame(frame);
+    if (s_PresentStep != nullptr)
+        s_PresentStep();
+    if (IsGfxDevice())
+        GetGfxDevice().FinishRendering();
+    capture.CaptureFrame(frame);
 }
 
 // The main display's present hands the wanted frame's system buffer to the capture.

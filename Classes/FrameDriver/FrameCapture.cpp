@@ -86,7 +86,7 @@ void FrameCapture::SetRequests(const std::vector<ScreenshotRequest>& requests)
 
 bool FrameCapture::ExpectPresentedFrame(int64_t frame)
 {
-    const bool wanted = m_Next < m_Requests.size() && m_Requests[m_Next].frame == frame;
+    const bool wanted = WantsFrame(frame);
     m_Expected = wanted ? frame : 0;
     return wanted;
 }

@@ -37,8 +37,10 @@ public:
     // The reader CaptureFrame uses (the graphics device's back buffer by default; tests set others).
     void SetBackBufferReader(BackBufferReader reader) { m_Reader = reader; }
 
-    // Before frame `frame` renders: when a request asks for it, the frame's present is to hand its
-    // pixels over. False when no request wants the frame.
+    // Whether a request asks for frame `frame`.
+    bool WantsFrame(int64_t frame) const { return m_Next < m_Requests.size() && m_Requests[m_Next].frame == frame; }
+    // Right before frame `frame` is presented (no earlier present still to run): when a request asks
+    // for it, the present is to hand its pixels over. False when no request wants the frame.
     bool ExpectPresentedFrame(int64_t frame);
     // The present side: whether the frame being presented is wanted, and its pixels (RGBA8, top row
     // first), kept for CaptureFrame of that frame.

@@ -151,7 +151,8 @@ void DisplayConnection::Present()
     params.disableDepthAndStencil = m_Surface->disableDepthAndStencil;
     params.renderWidth = static_cast<int32_t>(m_RequestedRenderingSize.width);
     params.renderHeight = static_cast<int32_t>(m_RequestedRenderingSize.height);
-    params.useTextureCache = 0;
+    // A target drawn through the video texture cache stays so.
+    params.useTextureCache = m_Surface->textureCache != nullptr ? 1 : 0;
     RecreateSurface(params);
     m_NeedRecreateSurface = false;
     m_RequestedRenderingSize = CGSize{static_cast<double>(m_Surface->targetWidth),

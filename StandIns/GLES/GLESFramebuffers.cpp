@@ -44,11 +44,6 @@ uint32_t GLESMakeEmptyRenderbuffer()
     return name;
 }
 
-void GLESSetRenderbufferStorage(int32_t width, int32_t height)
-{
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-}
-
 void GLESBindRenderbuffer(uint32_t name)
 {
     glBindRenderbuffer(GL_RENDERBUFFER, name);

@@ -1,6 +1,6 @@
 #pragma once
 // The OpenGL ES object work a display's surface needs, in the context current on the calling thread:
-// renderbuffers (single- or multisampled, or given their storage from a layer's size), the target
+// renderbuffers (single- or multisampled, or without storage for a layer's, GLESDisplay.h), the target
 // texture, framebuffers with their colour and depth attachments, the resolve, the scaled copy and the
 // invalidation at present, and reading a framebuffer back. The shell's surface code (above the
 // graphics API layer) builds its surfaces from these. Names are GL names; 0 is none. Threads: any
@@ -17,8 +17,6 @@ void GLESDeleteTexture(uint32_t& name);
 uint32_t GLESMakeRenderbuffer(uint32_t format, int32_t samples, uint32_t width, uint32_t height);
 // A new renderbuffer, left bound, without storage.
 uint32_t GLESMakeEmptyRenderbuffer();
-// The bound renderbuffer's RGBA8 storage of the size (0 x 0 releases it).
-void GLESSetRenderbufferStorage(int32_t width, int32_t height);
 void GLESBindRenderbuffer(uint32_t name);
 // An RGBA8 texture of the size, linear and clamped, without data; the 2D binding is kept.
 uint32_t GLESMakeTargetTexture(uint32_t width, uint32_t height);
