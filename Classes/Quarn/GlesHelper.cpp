@@ -227,6 +227,9 @@ public:
     {
         if (selectionContext == nullptr)
             return;
+        // The surface is built before the controller hears that graphics started: the flags its
+        // buffers follow (packed depth-stencil, multisampling) are read here.
+        InitRenderingGLES(selectionContext->GetAPI());
         DisplayManager& manager = DisplayManager::Instance();
         if (manager.GetMainContext() == nullptr)
             manager.SetMainContext(selectionContext);
