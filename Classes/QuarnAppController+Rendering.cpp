@@ -124,10 +124,11 @@ QuarnViewHooks QuarnAppController::MakeViewHooks()
     hooks.isPlayerPaused = [this] { return m_Calls.isPaused(); };
     hooks.wantedSurface = &QuarnAppControllerRendering::WantedMainSurface;
     hooks.currentSurface = [this] { return GetMainSurface(); };
-    // The main display's surface is the stand-in's single-sampled one: the sample count is not compared.
+    // The main display's surface is built once, when the device starts, on the thread that then hands
+    // the device to its worker: the view's checks are not rebuilds, and the sample count is not compared.
     hooks.supportsMSAA = [] { return false; };
     hooks.recreateSurface = [this](const RenderingSurfaceParams& params) {
-        // The surface keeps the screen's size; the record says what it was built for.
+        // The surface keeps the screen's size; the record says what the engine asked of it.
         m_MainSurface = params;
         m_HasMainSurface = true;
     };
