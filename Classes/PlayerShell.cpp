@@ -2,6 +2,7 @@
 #include "Classes/QuarnAppController.h"
 #include "Classes/Quarn/DeviceInfo.h"
 #include "Classes/Quarn/DisplayManager.h"
+#include "Classes/Quarn/GlesHelper.h"
 #include "Classes/PlayerRun.h"
 #include "Classes/PlayerRunSummary.h"
 #include "Classes/iPhone_Sensors.h"
@@ -377,7 +378,8 @@ void ShutdownPlayer()
     // The displays hold no rendering objects on the null surface; the table is emptied.
     ResetDisplayTable();
     // The player's OpenGL ES contexts go while the engine still serves their memory: the main
-    // display's surface and the rendering-API choice's context.
+    // display's surface (the connection's, kept for the device) and the rendering-API choice's context.
+    RemoveMainDisplayProviderGLES();
     GetMainDisplay().DestroyRendering();
     run.renderingAPI.Reset();
     PlayerStaticCleanup();

@@ -14,7 +14,6 @@
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
 #include "Runtime/ThreadPrimitives/CurrentThread.h"
 #include "StandIns/GLES/GLESContext.h"
-#include "StandIns/GLES/GLESDisplay.h"
 #include "StandIns/GLES/GLESFramebuffers.h"
 #include "StandIns/GLES/RenderingAPISelection.h"
 
@@ -39,8 +38,11 @@ void QuarnAppController::CallbackGfxInited()
     DisplayManager::Instance().SetMainContext(GetSelectionGLESContext());
     flags.renderingInited = true;
     ShouldAttachRenderDelegate();
-    // The record is the main connection's (none while its frames are the OpenGL ES stand-in's surface).
+    // The record is the main connection's (none without an OpenGL ES device).
     const DisplayConnection* main = DisplayManager::Instance().MainDisplay();
+    // Screen captures may read the main display from now on.
+    if (main != nullptr && main->GetSurface() != nullptr)
+        main->GetSurface()->allowScreenshot = 1;
     SendMainDisplayInited(m_RenderDelegate, main != nullptr ? main->GetSurface() : nullptr);
     if (m_QuarnView)
         m_QuarnView->RecreateRenderingSurface();
@@ -60,10 +62,12 @@ bool QuarnAppController::CallbackPresent()
     if (GetShellRenderFlags().skipPresent || m_DidResignActive)
         return false;
     ++m_FramesPresented;
-    // The display table is the main thread's: a present from the graphics worker thread has the
-    // displays presented before the next frame.
+    // The main display is presented by the thread that owns the device (its context is current there);
+    // the rest of the display table is the main thread's: a present from the graphics worker thread
+    // has the other displays presented before the next frame.
+    PresentMainDisplayGLES();
     if (CurrentThread::IsMainThread())
-        DisplayManager::Instance().Present();
+        DisplayManager::Instance().PresentNonMainDisplays();
     else
         m_DisplaysPresentPending = true;
     return true;
@@ -78,7 +82,7 @@ void QuarnAppController::CallbackFramerateChange(int32_t framesPerSecond)
 void QuarnAppController::PrepareRepaint()
 {
     if (m_DisplaysPresentPending.exchange(false))
-        DisplayManager::Instance().Present();
+        DisplayManager::Instance().PresentNonMainDisplays();
     if (!m_QuarnView)
         return;
     CheckOrientationRequest();
@@ -120,10 +124,11 @@ QuarnViewHooks QuarnAppController::MakeViewHooks()
     hooks.isPlayerPaused = [this] { return m_Calls.isPaused(); };
     hooks.wantedSurface = &QuarnAppControllerRendering::WantedMainSurface;
     hooks.currentSurface = [this] { return GetMainSurface(); };
-    // The main display's surface is the stand-in's single-sampled one: the sample count is not compared.
+    // The main display's surface is built once, when the device starts, on the thread that then hands
+    // the device to its worker: the view's checks are not rebuilds, and the sample count is not compared.
     hooks.supportsMSAA = [] { return false; };
     hooks.recreateSurface = [this](const RenderingSurfaceParams& params) {
-        // The surface keeps the screen's size; the record says what it was built for.
+        // The surface keeps the screen's size; the record says what the engine asked of it.
         m_MainSurface = params;
         m_HasMainSurface = true;
     };
@@ -164,7 +169,7 @@ void InitMainDisplayRendering()
 {
     // Made already when the OpenGL ES device started; without a selection context (Metal, no API)
     // there is nothing to make.
-    GetMainDisplay().InitRendering(GetSelectionGLESContext());
+    GetMainDisplayProviderGLES().InitRendering(GetSelectionGLESContext());
 }
 
 GLESContext* GetEAGLContext()
@@ -172,23 +177,32 @@ GLESContext* GetEAGLContext()
     return GetSelectionGLESContext();
 }
 
+namespace QuarnAppControllerRendering
+{
+const QuarnDisplaySurfaceGLES* MainSurfaceGLES()
+{
+    const DisplayConnection* main = DisplayManager::Instance().MainDisplay();
+    return main != nullptr ? main->GetSurfaceGLES() : nullptr;
+}
+} // namespace QuarnAppControllerRendering
+
 uint32_t GetMainDisplaySystemColorBuffer()
 {
-    const GLESSurface* surface = GetMainDisplay().GetSurfaceGLES();
-    return surface != nullptr ? surface->colorRenderbuffer : 0;
+    const QuarnDisplaySurfaceGLES* surface = QuarnAppControllerRendering::MainSurfaceGLES();
+    return surface != nullptr ? surface->systemColorRenderbuffer : 0;
 }
 
 uint32_t GetMainDisplaySystemDepthBuffer()
 {
-    const GLESSurface* surface = GetMainDisplay().GetSurfaceGLES();
+    const QuarnDisplaySurfaceGLES* surface = QuarnAppControllerRendering::MainSurfaceGLES();
     return surface != nullptr ? surface->depthRenderbuffer : 0;
 }
 
 void SetMainDisplayBackBuffer()
 {
-    const GLESSurface* surface = GetMainDisplay().GetSurfaceGLES();
-    if (surface != nullptr && GLESContext::GetCurrentContext() == surface->context)
-        GLESBindDrawFramebuffer(surface->framebuffer);
+    const MainDisplaySurfaceGLES surface = GetMainDisplaySurfaceGLES();
+    if (surface.context != nullptr && GLESContext::GetCurrentContext() == surface.context)
+        GLESBindDrawFramebuffer(surface.framebuffer);
 }
 
 void EndDisplayFrameRendering()

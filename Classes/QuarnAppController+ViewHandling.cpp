@@ -2,6 +2,7 @@
 
 #include "Classes/Quarn/DeviceInfo.h"
 #include "Classes/Quarn/DisplayManager.h"
+#include "Classes/Quarn/GlesHelper.h"
 #include "Classes/UI/ActivityIndicator.h"
 #include "Classes/UI/Keyboard.h"
 #include "Classes/UI/OrientationSupport.h"
@@ -191,6 +192,8 @@ void QuarnAppController::CreateUI()
     // application window and the main view.
     DisplayManager::Initialize();
     DisplayManager::Instance().MainDisplay()->CreateWithWindowAndView(m_Window.get(), m_QuarnView.get());
+    // The OpenGL ES device draws into the main connection's surface.
+    InstallMainDisplayProviderGLES();
     QUARN_ASSERT(m_QuarnView && "_quarnView should be inited at this point");
     QUARN_ASSERT(m_Window && "_window should be inited at this point");
     m_RootController = CreateRootViewController();

@@ -19,6 +19,8 @@
 #include "PlatformDependent/PlatformInput/PlatformInput.h"
 #include "PlatformDependent/iPhonePlayer/SelectedGraphicsAPI.h"
 #include "PlatformDependent/iPhonePlayer/SystemLogConsoleHook.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDeviceMetal/GfxDeviceMetal.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
@@ -542,30 +544,89 @@ void StopFrames(void*)
         driver->RequestStop();
 }
 
-// The engine's rendering step, while the capture's step stands in its slot.
+// The engine's rendering and present steps, while the capture's steps stand in their slots.
 PlayerLoopCallback s_RenderingStep = nullptr;
+PlayerLoopCallback s_PresentStep = nullptr;
+int64_t s_PresentedCaptureFrame = 0; // the frame whose present hands its pixels over, or 0
 
-// The rendering step, then the capture of the frame it drew (the frame counted from 1).
-void RenderAndCapture()
+// The main display hands its presented frames over when it presents a surface of its own that
+// screen captures may read.
+bool MainDisplayCapturesAtPresent()
 {
-    if (s_RenderingStep != nullptr)
-        s_RenderingStep();
-    PlayerRun& run = GetPlayerRun();
-    run.frameCapture.CaptureFrame(run.framesRun + 1);
+    const DisplayConnection* main = DisplayManager::Instance().MainDisplay();
+    const QuarnDisplaySurfaceGLES* surface = main != nullptr ? main->GetSurfaceGLES() : nullptr;
+    return surface != nullptr && surface->allowScreenshot != 0 && surface->systemFramebuffer != 0;
 }
 
-// Puts the capture after the rendering step while frames run with screenshots to take.
+// The rendering step, then the capture of the frame it drew (the frame counted from 1), or, where
+// the main display presents its own surface, the capture left to the frame's present.
+void RenderAndCapture()
+{
+    PlayerRun& run = GetPlayerRun();
+    const int64_t frame = run.framesRun + 1;
+    const bool atPresent = MainDisplayCapturesAtPresent() && run.frameCapture.WantsFrame(frame);
+    s_PresentedCaptureFrame = atPresent ? frame : 0;
+    if (s_RenderingStep != nullptr)
+        s_RenderingStep();
+    if (!atPresent)
+        run.frameCapture.CaptureFrame(frame);
+}
+
+// The present step with the capture of the presented frame. A threaded device's worker is waited for
+// before (no earlier frame's present may take the frame's place) and after (its present has run).
+void PresentAndCapture()
+{
+    const int64_t frame = s_PresentedCaptureFrame;
+    s_PresentedCaptureFrame = 0;
+    if (frame == 0)
+    {
+        if (s_PresentStep != nullptr)
+            s_PresentStep();
+        return;
+    }
+    FrameCapture& capture = GetPlayerRun().frameCapture;
+    if (IsGfxDevice())
+        GetGfxDevice().FinishRendering();
+    capture.ExpectPresentedFrame(frame);
+    if (s_PresentStep != nullptr)
+        s_PresentStep();
+    if (IsGfxDevice())
+        GetGfxDevice().FinishRendering();
+    capture.CaptureFrame(frame);
+}
+
+// The main display's present hands the wanted frame's system buffer to the capture.
+void HandPresentedFrameOver(const QuarnDisplaySurfaceGLES& surface)
+{
+    FrameCapture& capture = GetPlayerRun().frameCapture;
+    if (surface.allowScreenshot == 0 || !capture.IsPresentedFrameWanted())
+        return;
+    std::vector<uint8_t> rgba;
+    if (ReadSystemColorGLES(surface, rgba))
+        capture.TakePresentedFrame(std::move(rgba), static_cast<int32_t>(surface.systemWidth),
+                                   static_cast<int32_t>(surface.systemHeight));
+}
+
+// Puts the capture after the rendering and present steps while frames run with screenshots to take.
 void InstallFrameCapture()
 {
-    PlayerLoopCallback& slot = GetPlayerLoopStepTable().callbacks[kPostLateUpdateFinishFrameRendering];
-    s_RenderingStep = slot;
-    slot = &RenderAndCapture;
+    PlayerLoopCallback* slots = GetPlayerLoopStepTable().callbacks;
+    s_RenderingStep = slots[kPostLateUpdateFinishFrameRendering];
+    slots[kPostLateUpdateFinishFrameRendering] = &RenderAndCapture;
+    s_PresentStep = slots[kPostLateUpdatePresentAfterDraw];
+    slots[kPostLateUpdatePresentAfterDraw] = &PresentAndCapture;
+    SetPresentSinkGLES(&HandPresentedFrameOver);
 }
 
 void RemoveFrameCapture()
 {
-    GetPlayerLoopStepTable().callbacks[kPostLateUpdateFinishFrameRendering] = s_RenderingStep;
+    SetPresentSinkGLES(nullptr);
+    PlayerLoopCallback* slots = GetPlayerLoopStepTable().callbacks;
+    slots[kPostLateUpdateFinishFrameRendering] = s_RenderingStep;
+    slots[kPostLateUpdatePresentAfterDraw] = s_PresentStep;
     s_RenderingStep = nullptr;
+    s_PresentStep = nullptr;
+    s_PresentedCaptureFrame = 0;
 }
 
 const char* RenderingAPIName(RenderingAPI api)

@@ -78,6 +78,42 @@ void FrameCapture::SetRequests(const std::vector<ScreenshotRequest>& requests)
     m_Next = 0;
     m_Saved = 0;
     m_Failed = false;
+    m_Expected = 0;
+    std::lock_guard<std::mutex> lock(m_HandedOverMutex);
+    m_HandedOverFrame = 0;
+    m_HandedOver.clear();
+}
+
+bool FrameCapture::ExpectPresentedFrame(int64_t frame)
+{
+    const bool wanted = WantsFrame(frame);
+    m_Expected = wanted ? frame : 0;
+    return wanted;
+}
+
+void FrameCapture::TakePresentedFrame(std::vector<uint8_t>&& rgba, int32_t width, int32_t height)
+{
+    const int64_t frame = m_Expected.exchange(0);
+    if (frame == 0)
+        return;
+    std::lock_guard<std::mutex> lock(m_HandedOverMutex);
+    m_HandedOverFrame = frame;
+    m_HandedOver = std::move(rgba);
+    m_HandedOverWidth = width;
+    m_HandedOverHeight = height;
+}
+
+bool FrameCapture::TakeHandedOver(int64_t frame, std::vector<uint8_t>& rgba, int32_t& width, int32_t& height)
+{
+    std::lock_guard<std::mutex> lock(m_HandedOverMutex);
+    if (m_HandedOverFrame != frame)
+        return false;
+    rgba = std::move(m_HandedOver);
+    width = m_HandedOverWidth;
+    height = m_HandedOverHeight;
+    m_HandedOverFrame = 0;
+    m_HandedOver.clear();
+    return true;
 }
 
 void FrameCapture::CaptureFrame(int64_t frame)
@@ -86,8 +122,10 @@ void FrameCapture::CaptureFrame(int64_t frame)
         return;
     std::vector<uint8_t> rgba;
     int32_t width = 0, height = 0;
+    // A frame that was not presented (drawn and not shown) is read from the back buffer.
+    m_Expected = 0;
     const BackBufferReader reader = m_Reader != nullptr ? m_Reader : &ReadDeviceBackBuffer;
-    const bool read = reader(rgba, width, height);
+    const bool read = TakeHandedOver(frame, rgba, width, height) || reader(rgba, width, height);
     for (; m_Next < m_Requests.size() && m_Requests[m_Next].frame == frame; ++m_Next)
     {
         const ScreenshotRequest& request = m_Requests[m_Next];

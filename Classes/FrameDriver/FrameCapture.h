@@ -1,16 +1,20 @@
 #pragma once
 // The frames "-screenshot <frame> <file>" asks for, saved as PNG, JPEG or TGA files (the request's
-// format). The capture runs right after the rendering step (FinishFrameRendering), before the present:
-// the back buffer is read through the graphics device on the main thread (a threaded device reads on
-// its worker and waits) and encoded as 8-bit RGB by the image conversion module. Each saved frame prints
+// format) and encoded as 8-bit RGB by the image conversion module. Where the main display presents its
+// own surface, its system buffer is read at present by the thread that presents it (the graphics
+// worker when rendering is threaded) and handed over (TakePresentedFrame); otherwise the capture runs
+// right after the rendering step (FinishFrameRendering), the back buffer read through the graphics
+// device (a threaded device reads on its worker and waits). Each saved frame prints
 // "Saved frame F to <file> (W x H)". A failed read or write logs one error and the run goes on; the
 // capture then reports the failure, and so does a requested frame the run never reached.
 //
-// Threads: main thread.
+// Threads: main thread, but for the present side (IsPresentedFrameWanted, TakePresentedFrame).
 #include "Classes/FrameDriver/PlayerFrameOptions.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 class FrameCapture
@@ -33,7 +37,20 @@ public:
     // The reader CaptureFrame uses (the graphics device's back buffer by default; tests set others).
     void SetBackBufferReader(BackBufferReader reader) { m_Reader = reader; }
 
+    // Whether a request asks for frame `frame`.
+    bool WantsFrame(int64_t frame) const { return m_Next < m_Requests.size() && m_Requests[m_Next].frame == frame; }
+    // Right before frame `frame` is presented (no earlier present still to run): when a request asks
+    // for it, the present is to hand its pixels over. False when no request wants the frame.
+    bool ExpectPresentedFrame(int64_t frame);
+    // The present side: whether the frame being presented is wanted, and its pixels (RGBA8, top row
+    // first), kept for CaptureFrame of that frame.
+    bool IsPresentedFrameWanted() const { return m_Expected.load() != 0; }
+    void TakePresentedFrame(std::vector<uint8_t>&& rgba, int32_t width, int32_t height);
+
 private:
+    // The presented pixels of `frame`, when they were handed over (and forgotten then).
+    bool TakeHandedOver(int64_t frame, std::vector<uint8_t>& rgba, int32_t& width, int32_t& height);
+
     // Encodes the frame in the request's format and replaces its file; false (logged) on failure.
     static bool WriteFrame(const ScreenshotRequest& request, const std::vector<uint8_t>& rgba, int32_t width,
                            int32_t height);
@@ -43,6 +60,12 @@ private:
     size_t m_Saved = 0;
     bool m_Failed = false;
     BackBufferReader m_Reader = nullptr;
+    std::atomic<int64_t> m_Expected{0}; // the frame whose present is to hand its pixels over
+    std::mutex m_HandedOverMutex;
+    int64_t m_HandedOverFrame = 0;
+    std::vector<uint8_t> m_HandedOver;
+    int32_t m_HandedOverWidth = 0;
+    int32_t m_HandedOverHeight = 0;
 };
 
 // The graphics device's back buffer (the default reader).

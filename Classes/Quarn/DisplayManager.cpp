@@ -33,13 +33,9 @@ DisplayConnection::DisplayConnection(UIScreen* screen) : m_Screen(screen)
 
 DisplayConnection::~DisplayConnection()
 {
-    if (m_Surface)
-    {
-        DestroySystemRenderingSurfaceGLES(*m_Surface);
-        DestroyRenderingSurfaceGLES(*m_Surface);
-        DestroySharedDepthbufferGLES(*m_Surface);
-        GLESContext::Release(m_Surface->context);
-    }
+    // The main surface the graphics device still draws into stays with the device's provider.
+    if (m_Surface && !RetireMainDisplaySurfaceGLES(m_Surface))
+        DestroySurfaceGLES(*m_Surface);
     if (m_OwnView)
         m_OwnView->RemoveFromSuperview();
 }
@@ -155,7 +151,8 @@ void DisplayConnection::Present()
     params.disableDepthAndStencil = m_Surface->disableDepthAndStencil;
     params.renderWidth = static_cast<int32_t>(m_RequestedRenderingSize.width);
     params.renderHeight = static_cast<int32_t>(m_RequestedRenderingSize.height);
-    params.useTextureCache = 0;
+    // A target drawn through the video texture cache stays so.
+    params.useTextureCache = m_Surface->textureCache != nullptr ? 1 : 0;
     RecreateSurface(params);
     m_NeedRecreateSurface = false;
     m_RequestedRenderingSize = CGSize{static_cast<double>(m_Surface->targetWidth),
@@ -259,6 +256,11 @@ void DisplayManager::EnumerateNonMainDisplaysWithBlock(const std::function<void(
 void DisplayManager::Present()
 {
     EnumerateDisplaysWithBlock([](DisplayConnection& display) { display.Present(); });
+}
+
+void DisplayManager::PresentNonMainDisplays()
+{
+    EnumerateNonMainDisplaysWithBlock([](DisplayConnection& display) { display.Present(); });
 }
 
 void DisplayManager::ScreenDidConnect(UIScreen* screen)

@@ -106,6 +106,8 @@ public:
     void StartFrameRendering() {}
     void EndFrameRendering() {}
     void Present();
+    // Every display but the main one, which the device's thread presents (PresentMainDisplayGLES).
+    void PresentNonMainDisplays();
 
     void ScreenDidConnect(UIScreen* screen);
     void ScreenDidDisconnect(UIScreen* screen);

@@ -31,7 +31,7 @@ bool AllocateRenderbufferStorage(GLESContext* context, const GLESLayer* layer)
 {
     if (context == nullptr || GLESContext::GetCurrentContext() != context)
         return false;
-    GLESSetRenderbufferStorage(layer != nullptr ? layer->width : 0, layer != nullptr ? layer->height : 0);
+    GLESAllocateLayerStorage(layer);
     return true;
 }
 

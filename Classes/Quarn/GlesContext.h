@@ -6,20 +6,11 @@
 //
 // Threads: any; each thread has its own current context.
 #include "StandIns/GLES/GLESContext.h"
+#include "StandIns/GLES/GLESDisplay.h"
 
 #include <cstdint>
 
 struct QuarnDisplaySurfaceBase;
-
-// The drawable a display's colour renderbuffer takes its storage from. The platform's layer has a
-// pixel size and an opacity; here the storage is an RGBA8 renderbuffer of that size.
-struct GLESLayer
-{
-    int32_t width = 0;
-    int32_t height = 0;
-    bool opaque = true;
-    float backgroundColor[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-};
 
 // With shareWith, its API is taken (api is ignored) and the new context shares its objects.
 GLESContext* CreateContextGLES(GLESContext* shareWith, int api);

@@ -4,11 +4,13 @@
 #include "Classes/Quarn/RenderPluginDelegate.h"
 
 #include "PlatformDependent/PlatformDisplay/SurfaceSettings.h"
+#include "Runtime/GfxDeviceGLES/SetupPlatformGLESContext.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "StandIns/GLES/GLESFramebuffers.h"
 #include "StandIns/GLES/RenderingAPISelection.h"
 
 #include <cstring>
+#include <mutex>
 
 namespace GlesHelperCpp
 {
@@ -158,6 +160,7 @@ uint32_t EngineFramebufferGLES(const QuarnDisplaySurfaceGLES& surface)
 void PreparePresentGLES(QuarnDisplaySurfaceGLES& surface)
 {
     ScopedContextGLES scope(surface);
+    GLESBindingScope bindings;
     const uint32_t resolved = surface.targetFramebuffer != 0 ? surface.targetFramebuffer : surface.systemFramebuffer;
     if (GlesHelperCpp::SamplesFor(surface) > 1 && surface.msaaFramebuffer != 0)
         GLESResolve(surface.msaaFramebuffer, resolved, surface.targetWidth, surface.targetHeight);
@@ -181,6 +184,7 @@ void PresentGLES(QuarnDisplaySurfaceGLES& surface)
     if (surface.context == nullptr || surface.systemColorRenderbuffer == 0)
         return;
     ScopedContextGLES scope(surface);
+    GLESBindingScope bindings;
     GLESBindRenderbuffer(surface.systemColorRenderbuffer);
     if (GlesHelperCpp::s_PresentSink != nullptr)
         GlesHelperCpp::s_PresentSink(surface);
@@ -203,4 +207,127 @@ bool ReadSystemColorGLES(const QuarnDisplaySurfaceGLES& surface, std::vector<uin
 void SetFrameResolvedDelegateGLES(RenderPluginDelegate* delegate)
 {
     GlesHelperCpp::s_FrameResolvedDelegate = delegate;
+}
+
+void DestroySurfaceGLES(QuarnDisplaySurfaceGLES& surface)
+{
+    DestroySystemRenderingSurfaceGLES(surface);
+    DestroyRenderingSurfaceGLES(surface);
+    DestroySharedDepthbufferGLES(surface);
+    GLESContext::Release(surface.context);
+    surface.context = nullptr;
+}
+
+namespace GlesHelperCpp
+{
+class ConnectionMainDisplay final : public MainDisplayProviderGLES
+{
+public:
+    void InitRendering(GLESContext* selectionContext) override
+    {
+        if (selectionContext == nullptr)
+            return;
+        // The surface is built before the controller hears that graphics started: the flags its
+        // buffers follow (packed depth-stencil, multisampling) are read here.
+        InitRenderingGLES(selectionContext->GetAPI());
+        DisplayManager& manager = DisplayManager::Instance();
+        if (manager.GetMainContext() == nullptr)
+            manager.SetMainContext(selectionContext);
+        DisplayConnection* main = manager.MainDisplay();
+        if (main == nullptr || main->GetView() == nullptr)
+            return;
+        const QuarnDisplaySurfaceGLES* built = main->GetSurfaceGLES();
+        if (built == nullptr || built->systemFramebuffer == 0)
+        {
+            RenderingSurfaceParams params;
+            params.msaaSamples = SurfaceMsaaSampleCount(1);
+            params.renderWidth = -1;
+            params.renderHeight = -1;
+            params.srgb = SurfaceWantsLinear() ? 1 : 0;
+            params.disableDepthAndStencil = SurfaceDepthDisabled() ? 1 : 0;
+            main->RecreateSurface(params);
+        }
+        QuarnDisplaySurfaceGLES& surface = *main->GetSurfaceGLES();
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Surface = &surface;
+        m_Record.context = surface.context;
+        m_Record.framebuffer = EngineFramebufferGLES(surface);
+        m_Record.width = static_cast<int32_t>(surface.targetWidth);
+        m_Record.height = static_cast<int32_t>(surface.targetHeight);
+    }
+
+    bool GetSurface(MainDisplaySurfaceGLES& surface) const override
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        surface = m_Record;
+        return m_Record.context != nullptr;
+    }
+
+    void Present()
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        if (m_Surface == nullptr)
+            return;
+        PreparePresentGLES(*m_Surface);
+        PresentGLES(*m_Surface);
+    }
+
+    bool Retire(std::unique_ptr<QuarnDisplaySurfaceGLES>& surface)
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        if (!surface || surface->context == nullptr || surface->context != m_Record.context)
+            return false;
+        surface->layer = nullptr; // the connection's, gone with it
+        m_Retired.push_back(std::move(surface));
+        return true;
+    }
+
+    void Reset()
+    {
+        std::vector<std::unique_ptr<QuarnDisplaySurfaceGLES>> retired;
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            retired.swap(m_Retired);
+            m_Record = MainDisplaySurfaceGLES();
+            m_Surface = nullptr;
+        }
+        for (auto& surface : retired)
+            DestroySurfaceGLES(*surface);
+    }
+
+private:
+    mutable std::mutex m_Mutex; // the device's thread reads the record, the main thread builds it
+    MainDisplaySurfaceGLES m_Record;
+    QuarnDisplaySurfaceGLES* m_Surface = nullptr; // the main connection's, or a retired one
+    std::vector<std::unique_ptr<QuarnDisplaySurfaceGLES>> m_Retired;
+};
+
+ConnectionMainDisplay& GetConnectionMainDisplay()
+{
+    static ConnectionMainDisplay s_Provider;
+    return s_Provider;
+}
+} // namespace GlesHelperCpp
+
+void InstallMainDisplayProviderGLES()
+{
+    SetMainDisplayProviderGLES(&GlesHelperCpp::GetConnectionMainDisplay());
+}
+
+void RemoveMainDisplayProviderGLES()
+{
+    GlesHelperCpp::ConnectionMainDisplay& provider = GlesHelperCpp::GetConnectionMainDisplay();
+    if (&GetMainDisplayProviderGLES() == &provider)
+        SetMainDisplayProviderGLES(nullptr);
+    provider.Reset();
+}
+
+void PresentMainDisplayGLES()
+{
+    GlesHelperCpp::GetConnectionMainDisplay().Present();
+}
+
+bool RetireMainDisplaySurfaceGLES(std::unique_ptr<QuarnDisplaySurfaceGLES>& surface)
+{
+    return GlesHelperCpp::GetConnectionMainDisplay().Retire(surface);
 }

@@ -4,11 +4,16 @@
 // framebuffer with a colour texture exists when the engine renders at another size or through the video
 // texture cache (over a pixel buffer), a multisampled one when samples are asked for, one depth(-stencil)
 // renderbuffer unless depth is off. At present the multisampled image is resolved, a target copied up
-// onto the system buffer, and attachments the frame no longer needs are invalidated. Main thread.
+// onto the system buffer, and attachments the frame no longer needs are invalidated. Main thread, but
+// for the main display's present, which runs on the thread that owns the graphics device.
+//
+// The main display's surface is the one the OpenGL ES device draws into (its provider below): built
+// when the device starts, kept until the device is gone.
 #include "Classes/Quarn/DisplayManager.h"
 #include "StandIns/CoreVideo/CoreVideo.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 struct QuarnDisplaySurfaceGLES : QuarnDisplaySurfaceBase
@@ -61,3 +66,18 @@ class RenderPluginDelegate;
 void SetFrameResolvedDelegateGLES(RenderPluginDelegate* delegate);
 // The system colour buffer as RGBA8, top row first, in the surface's context; false without one.
 bool ReadSystemColorGLES(const QuarnDisplaySurfaceGLES& surface, std::vector<uint8_t>& rgba);
+
+// The OpenGL ES device's main display from the main connection: its surface is built when the device
+// starts (the view's size, the settings' samples and depth, the target following the screen). A display
+// table destroyed before the device (the application's UI goes before the engine stops) hands the
+// surface over (RetireMainDisplaySurfaceGLES), so the device keeps drawing into live objects.
+void InstallMainDisplayProviderGLES();
+// Once no device draws into it: the handed-over surface is destroyed and the stand-in's put back.
+void RemoveMainDisplayProviderGLES();
+// True when the surface is the one the device took (then it is kept until RemoveMainDisplayProviderGLES).
+bool RetireMainDisplaySurfaceGLES(std::unique_ptr<QuarnDisplaySurfaceGLES>& surface);
+// Resolves, copies and presents the surface the device draws into, on the thread that owns the device;
+// nothing without one. Its rendering-resolution changes come through the main view.
+void PresentMainDisplayGLES();
+// The surface's buffers and context released, in the order a connection tears its surface down.
+void DestroySurfaceGLES(QuarnDisplaySurfaceGLES& surface);

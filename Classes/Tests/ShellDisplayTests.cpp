@@ -6,10 +6,18 @@
 #include "Classes/Quarn/RenderPluginDelegate.h"
 #include "Classes/QuarnAppController.h"
 #include "PlatformDependent/PlatformDisplay/DisplayTable.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/GfxDeviceGLES/SetupPlatformGLESContext.h"
+#include "Runtime/Settings/PlayerSettings.h"
+#include "Startup/EngineStartup.h"
+#include "StandIns/GLES/GLESDisplay.h"
+#include "StandIns/GLES/GLESFramebuffers.h"
 
 #include <GLES3/gl3.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -322,4 +330,154 @@ TEST(ShellContextScope, SwitchesOnlyToAnotherContextAndRestoresWithoutReportingN
     EXPECT_EQ(GetReportedContextSwitchCount(), reports + 1);
     GLESContext::Release(b);
     GLESContext::Release(a);
+}
+
+namespace ShellDisplayTestsLocal
+{
+const QuarnDisplaySurfaceGLES* g_Presented = nullptr;
+uint32_t g_PresentedGreen = 0;
+int g_Presents = 0;
+
+void CountPresent(const QuarnDisplaySurfaceGLES& surface)
+{
+    ++g_Presents;
+    g_Presented = &surface;
+    std::vector<uint8_t> frame;
+    g_PresentedGreen = ReadSystemColorGLES(surface, frame) ? frame[1] : 0;
+}
+} // namespace ShellDisplayTestsLocal
+
+TEST(ShellMainDisplay, TheDeviceDrawsIntoTheMainConnectionsSurfaceUntilTheDeviceIsGone)
+{
+    if (!GLESContext::IsPlatformAvailable())
+        GTEST_SKIP() << "no EGL platform";
+    GLESContext* selection = GLESContext::Create(3);
+    ASSERT_NE(selection, nullptr);
+    DisplayManager::Destroy();
+    UIWindow window(CGRect{{0, 0}, {kWidth, kHeight}});
+    UIView view(CGRect{{0, 0}, {kWidth, kHeight}});
+    DisplayConnection* main = DisplayManager::Instance().MainDisplay();
+    ASSERT_NE(main, nullptr);
+    main->CreateWithWindowAndView(&window, &view);
+    SetGLESSurfaceSupport(GLESSurfaceSupport{}); // as before graphics start
+    InstallMainDisplayProviderGLES();
+    SetPresentSinkGLES(&CountPresent);
+    g_Presents = 0;
+
+    // Without a selection context (Metal, no API) nothing is built.
+    GetMainDisplayProviderGLES().InitRendering(nullptr);
+    EXPECT_EQ(main->GetSurfaceGLES(), nullptr);
+    EXPECT_EQ(GetMainDisplaySurfaceGLES().context, nullptr);
+
+    GetMainDisplayProviderGLES().InitRendering(selection);
+    const QuarnDisplaySurfaceGLES* surface = main->GetSurfaceGLES();
+    ASSERT_NE(surface, nullptr);
+    const MainDisplaySurfaceGLES record = GetMainDisplaySurfaceGLES();
+    EXPECT_EQ(record.context, surface->context);
+    EXPECT_NE(record.context, selection) << "the display's own context, in the selection's share group";
+    EXPECT_EQ(record.framebuffer, surface->systemFramebuffer) << "target equal to the screen: no other framebuffer";
+    EXPECT_EQ(record.width, kWidth);
+    EXPECT_EQ(record.height, kHeight);
+    EXPECT_EQ(surface->depthFormat, kGLESDepth24Stencil8) << "the device's stencil: the support flags read first";
+    EXPECT_TRUE(MakeMainContextCurrentGLES());
+    EXPECT_EQ(GLESContext::GetCurrentContext(), surface->context) << "the acquire hook takes the connection's context";
+
+    // The device's frame, presented on its thread, reaches the capture; the device's bindings stay.
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, record.framebuffer);
+    glViewport(0, 0, kWidth, kHeight);
+    glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    GLuint other = 0;
+    glGenFramebuffers(1, &other);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, other);
+    PresentMainDisplayGLES();
+    EXPECT_EQ(g_Presents, 1);
+    EXPECT_EQ(g_Presented, surface);
+    EXPECT_EQ(g_PresentedGreen, 255u);
+    GLint bound = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
+    EXPECT_EQ(static_cast<GLuint>(bound), other);
+    glDeleteFramebuffers(1, &other);
+
+    // The display table goes before the device: the surface stays the device's.
+    DisplayManager::Destroy();
+    EXPECT_EQ(GetMainDisplaySurfaceGLES().context, record.context);
+    PresentMainDisplayGLES();
+    EXPECT_EQ(g_Presents, 2);
+    EXPECT_EQ(g_PresentedGreen, 255u) << "the kept surface's objects are alive";
+
+    // Once the device is gone the surface goes and the stand-in's display is back.
+    GLESContext::SetCurrentContext(nullptr);
+    RemoveMainDisplayProviderGLES();
+    EXPECT_EQ(GetMainDisplaySurfaceGLES().context, GetMainDisplay().GetSurfaceContext());
+    PresentMainDisplayGLES();
+    EXPECT_EQ(g_Presents, 2);
+
+    SetPresentSinkGLES(nullptr);
+    UIScreen::DisconnectAll();
+    ResetDisplayTable();
+    GLESContext::Release(selection);
+}
+
+namespace ShellDisplayTestsLocal
+{
+// In a child with the object model started and preserveFramebufferAlpha on: a surface with a target of
+// half the screen, cleared to a quarter alpha and presented. The status names the first check that failed.
+int PresentWithPreservedAlpha()
+{
+    if (!RunStartup(StartupStage::ObjectModel))
+        return 2;
+    PlayerSettings* settings = Object::Produce<PlayerSettings>();
+    settings->Reset();
+    settings->preserveFramebufferAlpha = true;
+    SetManagerInContext(kPlayerSettingsSlot, settings);
+    GLESContext* main = GLESContext::Create(3);
+    if (main == nullptr)
+        return 3;
+    DisplayManager::Instance().SetMainContext(main);
+    InitRenderingGLES(3);
+    UIWindow window(CGRect{{0, 0}, {kWidth, kHeight}});
+    UIView view(CGRect{{0, 0}, {kWidth, kHeight}});
+    int status = 0;
+    {
+        DisplayConnection display(&UIScreen::Main());
+        display.CreateWithWindowAndView(&window, &view);
+        RenderingSurfaceParams params;
+        params.renderWidth = kWidth / 2;
+        params.renderHeight = kHeight / 2;
+        display.RecreateSurface(params);
+        const QuarnDisplaySurfaceGLES& s = *display.GetSurfaceGLES();
+        const float* background = s.layer->backgroundColor;
+        if (s.layer->opaque)
+            status = 4;
+        else if (background[0] != 1.0f || background[1] != 1.0f || background[2] != 1.0f || background[3] != 0.0f)
+            status = 5;
+        {
+            ScopedContextGLES scope(s);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, EngineFramebufferGLES(s));
+            glViewport(0, 0, kWidth / 2, kHeight / 2);
+            glClearColor(0.0f, 0.0f, 1.0f, 0.25f);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
+        display.Present();
+        std::vector<uint8_t> frame;
+        if (status == 0 && (!ReadSystemColorGLES(s, frame) || std::abs(frame[3] - 64) > 1 || frame[2] != 255))
+            status = 6;
+    }
+    DisplayManager::Destroy();
+    GLESContext::SetCurrentContext(nullptr);
+    GLESContext::Release(main);
+    SetManagerInContext(kPlayerSettingsSlot, nullptr);
+    DestroySingleObject(settings);
+    RunCleanup(StartupStage::ObjectModel);
+    return status;
+}
+} // namespace ShellDisplayTestsLocal
+
+TEST(ShellDisplaySurface, APreservedFramebufferAlphaShowsThroughAClearWhiteLayerAndStaysInTheFrame)
+{
+    if (!GLESContext::IsPlatformAvailable())
+        GTEST_SKIP() << "no EGL platform";
+    // The player setting is an object of the object model, which only a child starts.
+    EXPECT_EXIT(std::_Exit(PresentWithPreservedAlpha()), testing::ExitedWithCode(0), "");
 }

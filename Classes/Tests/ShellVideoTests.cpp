@@ -360,6 +360,19 @@ TEST_F(ShellVideoPlayer, APausedTexturePlayerStartsAgainAfterARouteChange)
     EXPECT_TRUE(player.IsPlaying());
 }
 
+TEST_F(ShellVideoTextureCache, AResolutionRequestKeepsTheTargetInTheTextureCache)
+{
+    QuarnDisplaySurfaceGLES& cached = Build(true);
+    ASSERT_NE(cached.textureCache, nullptr);
+    m_Display->RequestRenderingResolution(CGSize{kWidth / 2, kHeight / 2});
+    m_Display->Present();
+    EXPECT_EQ(cached.targetWidth, static_cast<uint32_t>(kWidth / 2));
+    EXPECT_EQ(cached.useTextureCache, 1);
+    ASSERT_NE(cached.textureCacheTexture, nullptr);
+    EXPECT_EQ(cached.pixelBuffer->Width(), static_cast<uint32_t>(kWidth / 2)) << "a cache texture of the new size";
+    EXPECT_EQ(cached.targetColorTexture, cached.textureCacheTexture->Name());
+}
+
 TEST_F(ShellVideoTextureCache, SamplingAnotherPixelFormatPrintsItsFourCharactersAndYieldsNoTexture)
 {
     CMVideoSampling sampling;

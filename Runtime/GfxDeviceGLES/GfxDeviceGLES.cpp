@@ -13,7 +13,6 @@
 #include "Runtime/Graphics/GPUFenceManager.h"
 #include "Runtime/Logging/ConsolePrint.h"
 #include "StandIns/GLES/GLESContext.h"
-#include "StandIns/GLES/GLESDisplay.h"
 
 #include <GLES3/gl32.h>
 
@@ -120,19 +119,19 @@ bool GfxDeviceGLES::Init(GLContextLevel level)
 
     CreateDefaultVertexBuffers();
     // The back buffer is the main display's framebuffer object, which the platform left bound.
-    const GLESSurface* surface = GetMainDisplay().GetSurfaceGLES();
+    const MainDisplaySurfaceGLES surface = GetMainDisplaySurfaceGLES();
     m_BackBufferColorRecord.colorSurface = 1;
     m_BackBufferColorRecord.samples = 1;
     m_BackBufferDepthRecord.samples = 1;
-    if (surface != nullptr)
+    if (surface.context != nullptr)
     {
-        m_BackBufferColorRecord.width = m_BackBufferDepthRecord.width = static_cast<uint16_t>(surface->width);
-        m_BackBufferColorRecord.height = m_BackBufferDepthRecord.height = static_cast<uint16_t>(surface->height);
+        m_BackBufferColorRecord.width = m_BackBufferDepthRecord.width = static_cast<uint16_t>(surface.width);
+        m_BackBufferColorRecord.height = m_BackBufferDepthRecord.height = static_cast<uint16_t>(surface.height);
         // A surfaceless context starts with a 0 x 0 viewport: nothing would reach a pixel.
     }
     RefreshBackBuffer();
-    if (surface != nullptr)
-        SetViewport(RectInt{0, 0, surface->width, surface->height});
+    if (surface.context != nullptr)
+        SetViewport(RectInt{0, 0, surface.width, surface.height});
     // The back buffer is bound and its viewport issued before anything draws.
     m_Framebuffers.GetCurrentState().ApplyPending(true);
     SetBackBufferSurfaces(RenderSurfaceHandle(&m_BackBufferColorRecord), RenderSurfaceHandle(&m_BackBufferDepthRecord));
@@ -158,10 +157,10 @@ void GfxDeviceGLES::CreateDefaultStateObjects()
 
 ContextBoundName GfxDeviceGLES::DisplayFramebufferFor(GLESContextHandle context) const
 {
-    const GLESSurface* surface = GetMainDisplay().GetSurfaceGLES();
-    const bool isMainDisplay =
-        surface != nullptr && context == static_cast<GLESContextHandle>(reinterpret_cast<uintptr_t>(surface->context));
-    return {isMainDisplay ? surface->framebuffer : 0u, context};
+    const MainDisplaySurfaceGLES surface = GetMainDisplaySurfaceGLES();
+    const bool isMainDisplay = surface.context != nullptr &&
+                               context == static_cast<GLESContextHandle>(reinterpret_cast<uintptr_t>(surface.context));
+    return {isMainDisplay ? surface.framebuffer : 0u, context};
 }
 
 void GfxDeviceGLES::RefreshBackBuffer()

@@ -11,20 +11,58 @@ namespace SetupPlatformGLESContextDetail
 GLESContext* s_SelectionContext = nullptr;
 GLESContext* s_MainContext = nullptr;
 ResetCameraAspectsFunction s_ResetCameraAspects = nullptr;
+
+// The stand-in's own surface, for a device that runs without the shell.
+class StandInMainDisplay final : public MainDisplayProviderGLES
+{
+public:
+    void InitRendering(GLESContext* selectionContext) override { GetMainDisplay().InitRendering(selectionContext); }
+    bool GetSurface(MainDisplaySurfaceGLES& out) const override
+    {
+        const GLESSurface* surface = GetMainDisplay().GetSurfaceGLES();
+        if (surface == nullptr)
+            return false;
+        out.context = surface->context;
+        out.framebuffer = surface->framebuffer;
+        out.width = surface->width;
+        out.height = surface->height;
+        return true;
+    }
+};
+StandInMainDisplay s_StandInMainDisplay;
+MainDisplayProviderGLES* s_Provider = nullptr;
 } // namespace SetupPlatformGLESContextDetail
+
+void SetMainDisplayProviderGLES(MainDisplayProviderGLES* provider)
+{
+    SetupPlatformGLESContextDetail::s_Provider = provider;
+}
+
+MainDisplayProviderGLES& GetMainDisplayProviderGLES()
+{
+    using namespace SetupPlatformGLESContextDetail;
+    return s_Provider != nullptr ? *s_Provider : static_cast<MainDisplayProviderGLES&>(s_StandInMainDisplay);
+}
+
+MainDisplaySurfaceGLES GetMainDisplaySurfaceGLES()
+{
+    MainDisplaySurfaceGLES surface;
+    if (!GetMainDisplayProviderGLES().GetSurface(surface))
+        surface = MainDisplaySurfaceGLES();
+    return surface;
+}
 
 bool SetupPlatformGLESContext(int requestedMajorVersion)
 {
     using namespace SetupPlatformGLESContextDetail;
     s_SelectionContext = GetSelectionGLESContext();
 
-    GLESDisplay& display = GetMainDisplay();
-    display.InitRendering(s_SelectionContext);
+    GetMainDisplayProviderGLES().InitRendering(s_SelectionContext);
     // A null answer is asked for once more and the second answer kept, null or not: the platform's
     // surface record can lag the surface's creation by one query.
-    s_MainContext = display.GetSurfaceContext();
+    s_MainContext = GetMainDisplaySurfaceGLES().context;
     if (s_MainContext == nullptr)
-        s_MainContext = display.GetSurfaceContext();
+        s_MainContext = GetMainDisplaySurfaceGLES().context;
 
     // Also with a null context: the thread is then left without one, as the device expects.
     GLESContext::SetCurrentContext(s_MainContext);
@@ -60,7 +98,7 @@ uint32_t s_PresentedFrames = 0;
 
 bool MakeMainContextCurrentGLES()
 {
-    GLESContext::SetCurrentContext(GetMainDisplay().GetSurfaceContext());
+    GLESContext::SetCurrentContext(GetMainDisplaySurfaceGLES().context);
     return true;
 }
 

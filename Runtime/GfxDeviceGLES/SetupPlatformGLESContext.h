@@ -4,9 +4,38 @@
 // context's share group), makes the surface's context current on the calling thread, refreshes the
 // aspect of the cameras that follow their viewport, and clears the device's blit program record so
 // its next use builds it in the new context. On the thread that initialises the device.
+//
+// The main display is whoever provides it: the shell's main display connection once the shell installed
+// its provider, else the stand-in's own surface (StandIns/GLES/GLESDisplay.h: device tests, benchmarks).
 #include <cstdint>
 
 class GLESContext;
+
+// What the device draws the main display's frames into: the surface's context, the framebuffer the
+// engine renders into in that context, and its size in pixels.
+struct MainDisplaySurfaceGLES
+{
+    GLESContext* context = nullptr;
+    uint32_t framebuffer = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+};
+
+class MainDisplayProviderGLES
+{
+public:
+    virtual ~MainDisplayProviderGLES() = default;
+    // Builds the surface once, its context in the selection context's share group; nothing without a
+    // selection context (Metal, no API).
+    virtual void InitRendering(GLESContext* selectionContext) = 0;
+    // False while there is no surface.
+    virtual bool GetSurface(MainDisplaySurfaceGLES& surface) const = 0;
+};
+// Null puts the stand-in's surface back. The provider outlives every device that started on it.
+void SetMainDisplayProviderGLES(MainDisplayProviderGLES* provider);
+MainDisplayProviderGLES& GetMainDisplayProviderGLES();
+// The provider's surface; a cleared record when there is none.
+MainDisplaySurfaceGLES GetMainDisplaySurfaceGLES();
 
 // requestedMajorVersion is what the device asks for (2 or 3); the contexts already have their API,
 // so it changes nothing. True when a selection context exists.

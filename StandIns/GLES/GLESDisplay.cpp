@@ -18,6 +18,12 @@ template <class Calls> void WithContextCurrent(GLESContext* context, Calls&& cal
 }
 } // namespace GLESDisplayCpp
 
+void GLESAllocateLayerStorage(const GLESLayer* layer)
+{
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, layer != nullptr ? layer->width : 0,
+                          layer != nullptr ? layer->height : 0);
+}
+
 GLESDisplay::~GLESDisplay()
 {
     DestroyRendering();
@@ -35,9 +41,12 @@ void GLESDisplay::InitRendering(GLESContext* selectionContext)
     m_Surface.height = m_Height;
     GLESSurface& surface = m_Surface;
     GLESDisplayCpp::WithContextCurrent(context, [&surface]() {
+        GLESLayer layer;
+        layer.width = surface.width;
+        layer.height = surface.height;
         glGenRenderbuffers(1, &surface.colorRenderbuffer);
         glBindRenderbuffer(GL_RENDERBUFFER, surface.colorRenderbuffer);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, surface.width, surface.height);
+        GLESAllocateLayerStorage(&layer);
         glGenRenderbuffers(1, &surface.depthRenderbuffer);
         glBindRenderbuffer(GL_RENDERBUFFER, surface.depthRenderbuffer);
         glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, surface.width, surface.height);

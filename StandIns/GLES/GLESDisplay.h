@@ -1,14 +1,28 @@
 #pragma once
-// Stands in for the platform's display connection (the main screen's DisplayConnection) as far as
-// its OpenGL ES surface goes: InitRendering makes the surface once, with its own context in the
-// share group of the rendering-API selection context. The surface has no layer behind it here:
-// it is its context, its size and a back-buffer framebuffer object in that context (the
-// surfaceless context has no window framebuffer), with RGBA8 colour and depth 24 / stencil 8
-// renderbuffers of the display's size. Left out: Metal surfaces, other displays, presentation.
-// Main thread.
+// Stands in for the platform's OpenGL ES drawable layer (the layer a display's colour renderbuffer
+// takes its storage from, renderbufferStorage:fromDrawable:): a pixel size and an opacity, whose
+// storage is an RGBA8 renderbuffer of that size (the surfaceless context has no window to show it).
+//
+// And a main screen for an OpenGL ES device that runs without the shell (the device's own tests,
+// benchmarks): InitRendering makes the surface once, with its own context in the share group of the
+// rendering-API selection context, a layer of the display's size as its colour and a depth 24 /
+// stencil 8 renderbuffer, in a back-buffer framebuffer object of that context. The player's main
+// screen is the shell's display connection instead. Left out: Metal surfaces, other displays,
+// presentation. Main thread.
 #include <cstdint>
 
 class GLESContext;
+
+struct GLESLayer
+{
+    int32_t width = 0;
+    int32_t height = 0;
+    bool opaque = true;
+    float backgroundColor[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+};
+
+// The renderbuffer bound in the current context gets the layer's storage; null releases it.
+void GLESAllocateLayerStorage(const GLESLayer* layer);
 
 struct GLESSurface
 {

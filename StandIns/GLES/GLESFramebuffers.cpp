@@ -44,11 +44,6 @@ uint32_t GLESMakeEmptyRenderbuffer()
     return name;
 }
 
-void GLESSetRenderbufferStorage(int32_t width, int32_t height)
-{
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-}
-
 void GLESBindRenderbuffer(uint32_t name)
 {
     glBindRenderbuffer(GL_RENDERBUFFER, name);
@@ -161,12 +156,29 @@ void GLESReadFramebuffer(uint32_t framebuffer, uint32_t width, uint32_t height, 
 {
     const size_t stride = static_cast<size_t>(width) * 4;
     std::vector<uint8_t> rows(stride * height);
+    GLint alignment = 4;
+    glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height), GL_RGBA, GL_UNSIGNED_BYTE,
                  rows.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, alignment);
     // GL's rows run bottom up.
     rgba.resize(rows.size());
     for (size_t y = 0; y < height; ++y)
         memcpy(rgba.data() + y * stride, rows.data() + (height - 1 - y) * stride, stride);
+}
+
+GLESBindingScope::GLESBindingScope()
+{
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &m_Draw);
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &m_Read);
+    glGetIntegerv(GL_RENDERBUFFER_BINDING, &m_Renderbuffer);
+}
+
+GLESBindingScope::~GLESBindingScope()
+{
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(m_Draw));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(m_Read));
+    glBindRenderbuffer(GL_RENDERBUFFER, static_cast<GLuint>(m_Renderbuffer));
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The OpenGL ES object work a display's surface needs, in the context current on the calling thread:
-// renderbuffers (single- or multisampled, or given their storage from a layer's size), the target
+// renderbuffers (single- or multisampled, or without storage for a layer's, GLESDisplay.h), the target
 // texture, framebuffers with their colour and depth attachments, the resolve, the scaled copy and the
 // invalidation at present, and reading a framebuffer back. The shell's surface code (above the
 // graphics API layer) builds its surfaces from these. Names are GL names; 0 is none. Threads: any
@@ -17,8 +17,6 @@ void GLESDeleteTexture(uint32_t& name);
 uint32_t GLESMakeRenderbuffer(uint32_t format, int32_t samples, uint32_t width, uint32_t height);
 // A new renderbuffer, left bound, without storage.
 uint32_t GLESMakeEmptyRenderbuffer();
-// The bound renderbuffer's RGBA8 storage of the size (0 x 0 releases it).
-void GLESSetRenderbufferStorage(int32_t width, int32_t height);
 void GLESBindRenderbuffer(uint32_t name);
 // An RGBA8 texture of the size, linear and clamped, without data; the 2D binding is kept.
 uint32_t GLESMakeTargetTexture(uint32_t width, uint32_t height);
@@ -43,6 +41,22 @@ void GLESInvalidate(uint32_t framebuffer, bool color);
 void GLESFinish();
 // The framebuffer's colour as RGBA8, top row first.
 void GLESReadFramebuffer(uint32_t framebuffer, uint32_t width, uint32_t height, std::vector<uint8_t>& rgba);
+
+// Keeps the current context's draw and read framebuffer and renderbuffer bindings for its length: work
+// on a surface whose context a graphics device draws with leaves the device's bindings as they were.
+class GLESBindingScope
+{
+public:
+    GLESBindingScope();
+    ~GLESBindingScope();
+    GLESBindingScope(const GLESBindingScope&) = delete;
+    GLESBindingScope& operator=(const GLESBindingScope&) = delete;
+
+private:
+    int32_t m_Draw = 0;
+    int32_t m_Read = 0;
+    int32_t m_Renderbuffer = 0;
+};
 
 // The formats a surface is built with.
 constexpr uint32_t kGLESColorFormatRGBA8 = 0x8058;
