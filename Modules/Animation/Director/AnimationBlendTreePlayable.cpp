@@ -38,7 +38,8 @@ void AnimationBlendTreePlayable::CreateBlendTreeInputs(int32_t count)
 
 AnimationClipPlayable* AnimationBlendTreePlayable::GetClipInput(int32_t index) const
 {
-    return dynamic_cast<AnimationClipPlayable*>(GetAnimationInput(index));
+    AnimationPlayable* input = GetAnimationInput(index);
+    return input != nullptr ? input->AsClipPlayable() : nullptr;
 }
 
 void AnimationBlendTreePlayable::ClearLeafWeights()
@@ -127,7 +128,7 @@ void AnimationBlendTreePlayable::SetPoseInputActive(bool active)
         if (AnimationPlayable* input = GetAnimationInput(pose))
         {
             input->SetCaptureRequested(true);
-            if (AnimationPosePlayable* posePlayable = dynamic_cast<AnimationPosePlayable*>(input))
+            if (AnimationPosePlayable* posePlayable = input->AsPosePlayable())
                 posePlayable->SetCaptureNextPose(true);
         }
 }

@@ -16,6 +16,7 @@ class AnimationBlendTreePlayable final : public AnimationMixerPlayable, public k
 {
 public:
     explicit AnimationBlendTreePlayable(PlayableGraph& graph);
+    AnimationBlendTreePlayable* AsBlendTreePlayable() override { return this; }
 
     // A new blend tree of the graph (the graph owns it).
     static AnimationBlendTreePlayable* Create(PlayableGraph& graph);

@@ -41,6 +41,7 @@ struct ClipTimeResult
 class AnimationClipPlayable final : public AnimationPlayable
 {
 public:
+    AnimationClipPlayable* AsClipPlayable() override { return this; }
     // Everything allocated per binding.
     class Memory
     {

@@ -9,8 +9,10 @@
 #include "Runtime/Director/Core/Playable.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
+class AnimationBlendTreePlayable;
 class AnimationClip;
 class AnimationClipPlayable;
+class AnimationPosePlayable;
 class Animator;
 struct AnimationClipEventInfo;
 
@@ -48,6 +50,11 @@ public:
 
     // The animation playable feeding input `index`, through script playables; null for none.
     AnimationPlayable* GetAnimationInput(int32_t index) const;
+    // This playable as its final class, or null: a virtual call where the evaluation asks every
+    // frame, in place of a cast through the class hierarchy (about a hundred instructions each).
+    virtual AnimationClipPlayable* AsClipPlayable() { return nullptr; }
+    virtual AnimationBlendTreePlayable* AsBlendTreePlayable() { return nullptr; }
+    virtual AnimationPosePlayable* AsPosePlayable() { return nullptr; }
     void RequestRebind();
     // Up through output 0 while a playable has exactly one output: the top-most animation playable.
     static AnimationPlayable* FindRebindRoot(Playable* start);

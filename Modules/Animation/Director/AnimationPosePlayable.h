@@ -10,6 +10,7 @@ class AnimationPosePlayable final : public AnimationPlayable
 {
 public:
     explicit AnimationPosePlayable(PlayableGraph& graph);
+    AnimationPosePlayable* AsPosePlayable() override { return this; }
 
     // A new pose playable of the graph (the graph owns it).
     static AnimationPosePlayable* Create(PlayableGraph& graph);

@@ -20,7 +20,8 @@ AnimationStateMachineMixerPlayable* AnimationStateMachineMixerPlayable::Create(P
 
 AnimationBlendTreePlayable* AnimationStateMachineMixerPlayable::GetStateTree(bool current) const
 {
-    return dynamic_cast<AnimationBlendTreePlayable*>(GetAnimationInput(current ? kCurrentInput : kNextInput));
+    AnimationPlayable* input = GetAnimationInput(current ? kCurrentInput : kNextInput);
+    return input != nullptr ? input->AsBlendTreePlayable() : nullptr;
 }
 
 kinetra::StateBlendTreeInput* AnimationStateMachineMixerPlayable::GetStateInput(bool current)
@@ -30,7 +31,8 @@ kinetra::StateBlendTreeInput* AnimationStateMachineMixerPlayable::GetStateInput(
 
 AnimationPosePlayable* AnimationStateMachineMixerPlayable::GetPoseSlotInput() const
 {
-    return dynamic_cast<AnimationPosePlayable*>(GetAnimationInput(m_PoseSlot));
+    AnimationPlayable* input = GetAnimationInput(m_PoseSlot);
+    return input != nullptr ? input->AsPosePlayable() : nullptr;
 }
 
 void AnimationStateMachineMixerPlayable::SetSlotWeight(bool current, float weight)

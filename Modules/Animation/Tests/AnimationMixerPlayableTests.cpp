@@ -2,7 +2,7 @@
 // partial weights with the defaults (not when additive), clearing everything at weight 0, skipping
 // negative weights, keeping the root-motion pass's float flags; and the blend tree's leaves: binding
 // clears surplus clips but never the pose input, and a mirrored state's leaves play half a cycle on
-// with their mirror inverted.
+// with their mirror inverted; a leaf is a clip only where a clip playable feeds the input.
 #include "Modules/Animation/Director/AnimationMixerPlayable.h"
 
 #include "Modules/Animation/Director/AnimationBlendTreePlayable.h"
@@ -193,6 +193,23 @@ protected:
     AnimationBlendTreePlayable* m_Tree = nullptr;
     memory::ChainedAllocator m_Arena{kMemTest};
 };
+
+TEST_F(BlendTreeTest, FindsAClipOnlyWhereAClipPlayableFeedsTheInput)
+{
+    m_Tree->DisconnectInput(1);
+    m_Graph->Connect(ValuePlayable::Create(*m_Graph, 1.0f), 0, m_Tree, 1);
+    m_Tree->DisconnectInput(2);
+    EXPECT_NE(m_Tree->GetClipInput(0), nullptr);
+    EXPECT_EQ(m_Tree->GetClipInput(1), nullptr) << "another animation playable";
+    EXPECT_EQ(m_Tree->GetClipInput(2), nullptr) << "nothing connected";
+    EXPECT_EQ(m_Tree->GetClipInput(7), nullptr) << "past the inputs";
+    EXPECT_EQ(m_Tree->AsClipPlayable(), nullptr);
+    EXPECT_EQ(m_Tree->AsPosePlayable(), nullptr);
+    EXPECT_EQ(m_Tree->AsBlendTreePlayable(), m_Tree);
+    AnimationClipPlayable* clip = m_Tree->GetClipInput(0);
+    EXPECT_EQ(clip->AsClipPlayable(), clip);
+    EXPECT_EQ(clip->AsBlendTreePlayable(), nullptr);
+}
 
 TEST_F(BlendTreeTest, BindingClearsTheSurplusClipsButNotThePoseInput)
 {

@@ -256,7 +256,10 @@ void DirectorManager::Unlink(PlayableGraph* graph)
         return true;
     };
     if (drop(m_Playing))
+    {
+        ++m_PlayingRemovals;
         return;
+    }
     Mutex::AutoLock lock(m_StoppedLock);
     drop(m_Stopped);
 }
@@ -499,6 +502,12 @@ void DirectorManager::RunPhase(DirectorPhase phase)
     ProcessCommands();
     RebuildEvaluationLists();
     const DirectorClock& clock = IsFixedPhase(p) ? m_FixedClock : m_NormalClock;
+    // The lists hold playing graphs only; a graph leaves them through Unlink, which counts. While
+    // the count stands, every graph copied from them still plays, without a search per graph.
+    const uint64_t removals = m_PlayingRemovals;
+    auto stillPlaying = [this, removals](PlayableGraph* graph) {
+        return m_PlayingRemovals == removals || std::find(m_Playing.begin(), m_Playing.end(), graph) != m_Playing.end();
+    };
 
     dynamic_array<EvaluationEntry>& jobs = m_JobLists[p];
     if (!jobs.empty())
@@ -524,7 +533,7 @@ void DirectorManager::RunPhase(DirectorPhase phase)
     for (size_t i = mainStart; i < evaluated.size(); ++i)
     {
         PlayableGraph* graph = evaluated[i];
-        if (std::find(m_Playing.begin(), m_Playing.end(), graph) == m_Playing.end())
+        if (!stillPlaying(graph))
             continue;
         double delta = 0.0;
         uint64_t position = 0;
@@ -533,7 +542,7 @@ void DirectorManager::RunPhase(DirectorPhase phase)
     }
     for (PlayableGraph* graph : evaluated)
     {
-        if (std::find(m_Playing.begin(), m_Playing.end(), graph) == m_Playing.end())
+        if (!stillPlaying(graph))
             continue;
         if ((graph->GetFlags() & kGraphStageCallbacksStale) != 0)
             m_CallbacksDirty = true;

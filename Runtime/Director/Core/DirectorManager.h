@@ -138,6 +138,8 @@ private:
     dynamic_array<EvaluationEntry> m_MainLists[kDirectorPhaseCount];
     dynamic_array<StageCallbackEntry> m_StageCallbacks[kDirectorPhaseCount];
     dynamic_array<PlayableGraph*> m_Playing{kMemDirector};
+    // Graphs taken out of m_Playing since start-up.
+    uint64_t m_PlayingRemovals = 0;
     dynamic_array<PlayableGraph*> m_Stopped{kMemDirector}; // guarded by m_StoppedLock
     dynamic_array<PlayableGraphHandle> m_Notifications{kMemDirector};
     Mutex m_StoppedLock;

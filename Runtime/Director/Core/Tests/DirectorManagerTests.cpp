@@ -278,6 +278,72 @@ TEST_F(DirectorManagerTest, ProcessesTheScriptOutputsOfAllPlayingGraphsInOneCall
     EXPECT_EQ(g_Processed, (std::vector<const void*>{&b, &a}));
 }
 
+// On the main thread, it destroys another graph when it is prepared (a script destroying a graph
+// from its own graph's callback).
+class GraphDestroyingPlayable : public Playable
+{
+public:
+    explicit GraphDestroyingPlayable(PlayableGraph& graph) : Playable(graph, kPlayableKindAny) {}
+    void PrepareFrame(const PlayableVisitContext&) override
+    {
+        if (m_Victim.IsValid())
+            DestroyPlayableGraph(m_Victim);
+        m_Victim = PlayableGraphHandle();
+    }
+    PlayableGraphHandle m_Victim;
+};
+
+TEST_F(DirectorManagerTest, SkipsTheGraphsOfAPhaseThatAnEarlierGraphOfItDestroyed)
+{
+    struct Case
+    {
+        const char* name;
+        int victims;    // graphs played after the destroying one; the middle one destroyed
+        bool destroyer; // false: nothing destroyed, every graph runs
+    };
+    const Case cases[] = {{"one graph destroyed of three", 3, true}, {"none destroyed", 3, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // Made again for each case: the graphs' clean-up destroys it.
+        DirectorManager& manager = GetDirectorManager();
+        PlayableGraphHandle first = manager.CreateGraph("destroyer");
+        PlayableGraph& destroyerGraph = *ResolvePlayableGraph(first);
+        destroyerGraph.SetUpdatePhase(2);
+        auto* destroyer = static_cast<GraphDestroyingPlayable*>(
+            destroyerGraph.AddPlayable(QUARN_NEW_ARGS(GraphDestroyingPlayable, kMemDirector, destroyerGraph)));
+        destroyer->SetThreadSafe(false);
+        destroyerGraph.CreateScriptOutput("out")->SetSourcePlayable(destroyer);
+        destroyerGraph.Play();
+        std::vector<PlayableGraphHandle> handles(static_cast<size_t>(c.victims));
+        std::vector<StatePlayable*> playables;
+        for (PlayableGraphHandle& handle : handles)
+        {
+            StatePlayable& playable = MakeGraph(handle, kDirectorUpdateGameTime, 2);
+            playable.SetThreadSafe(false);
+            ResolvePlayableGraph(handle)->Play();
+            playables.push_back(&playable);
+        }
+        manager.ProcessCommands();
+        const size_t middle = handles.size() / 2;
+        if (c.destroyer)
+            destroyer->m_Victim = handles[middle];
+        Frame(0.1f, 0.1f);
+        EXPECT_FALSE(manager.IsInJobList(&destroyerGraph));
+        for (size_t i = 0; i < handles.size(); ++i)
+        {
+            if (c.destroyer && i == middle)
+            {
+                EXPECT_EQ(ResolvePlayableGraph(handles[i]), nullptr);
+                continue;
+            }
+            EXPECT_EQ(playables[i]->m_Prepared, 1) << "graph " << i;
+        }
+        EXPECT_EQ(manager.GetPlayingGraphCount(), static_cast<uint32_t>(c.destroyer ? c.victims : c.victims + 1));
+        DestroyAllPlayableGraphs();
+    }
+}
+
 TEST_F(DirectorManagerTest, ReportsPlayingGraphsAsNotPlayingWhileTheApplicationIsPausedInPlay)
 {
     PlayableGraphHandle handle;
