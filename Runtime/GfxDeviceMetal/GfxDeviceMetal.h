@@ -9,6 +9,7 @@
 // completed frame index and signal the semaphore.
 #include "Runtime/GfxDevice/FrameTimingManager.h"
 #include "Runtime/GfxDeviceMetal/FrameTimingManagerMetal.h"
+#include "Runtime/GfxDeviceMetal/MetalBlitter.h"
 #include "Runtime/GfxDeviceMetal/MetalCommandContext.h"
 #include "Runtime/GfxDeviceMetal/MetalDepthStencilCache.h"
 #include "Runtime/GfxDeviceMetal/MetalFormatSets.h"
@@ -30,6 +31,7 @@
 
 class MTLDepthStencilState;
 class BufferMetal;
+class GpuProgramMetal;
 class MTLDevice;
 class MTLRenderCommandEncoder;
 class MTLRenderPassDescriptor;
@@ -181,7 +183,28 @@ public:
     void EndFrame() override;
     void PresentFrame() override;
     void FinishRendering() override;
+    // With a render encoder open the clear is drawn into its pass (ClearWithDraw); otherwise the
+    // open pass ends and the next pass's load actions perform it.
     void Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil) override;
+    // The internal clear programs ("Hidden/InternalClearMetal") and their parameters, made on the
+    // first drawn clear; a program that fails to compile is not kept and is tried again next time.
+    struct InternalClearShader
+    {
+        GpuProgramMetal* vertex = nullptr;
+        GpuProgramMetal* fragment = nullptr;
+        GpuProgramParameters* vertexParameters = nullptr;
+        GpuProgramParameters* fragmentParameters = nullptr;
+    };
+    // True when both clear programs exist.
+    bool CreateInternalClearShader();
+    const InternalClearShader& GetInternalClearShader() const { return m_ClearShader; }
+    // A quad over the whole target on the far plane, writing only what the flags ask for (depth at
+    // the far plane, stencil 0); the device's states, programs, constants, wireframe flag and
+    // matrices are as they were afterwards.
+    void ClearWithDraw(uint32_t clearFlags, const ColorRGBAf& color);
+    // The drawn copies' blitter and the presentation's, each with its own pipeline.
+    metal::Blitter& GetCopyBlitter() { return m_CopyBlitter; }
+    metal::Blitter& GetPresentBlitter() { return m_PresentBlitter; }
     // Before each draw, after the pass and the constants: the depth-stencil state of the set states
     // and the pass's attachments, the stencil reference, and the render pipeline of the bound
     // programs (GpuProgramMetal::GetPipelineState), each set on the encoder when it changed.
@@ -303,7 +326,7 @@ public:
     void DispatchComputeIndirect(ComputeProgram* program, ComputeBufferID* arguments, uint32_t offset) override;
 
     // Texture copies, labels and plug-in access (MetalTextureCopies.cpp). Copies that change the
-    // format between render-target colour formats are drawn copies, which this device skips.
+    // format between render-target colour formats are drawn through the copy blitter, whole levels.
     void CopyTexture(TextureID source, TextureID destination) override;
     void CopyTextureElement(TextureID source, int32_t sourceElement, int32_t sourceMip, TextureID destination,
                             int32_t destinationElement, int32_t destinationMip) override;
@@ -448,12 +471,19 @@ private:
     void RequestBufferReadback(AsyncReadbackData& data, const AsyncReadbackRequest& request);
     std::unique_ptr<MemoryPool> m_AsyncReadbackPool;
     void CopyWholeTexture(TextureCopyPair& pair);
+    void DrawTextureRegions(TextureCopyPair& pair, const TextureCopyRequest& request);
+    void ReplaceDestinationWithClone(TextureCopyPair& pair, uint32_t usage);
     bool ApplyComputePipeline();
     void SetComputeTextures(const ComputeProgramResources& resources);
     void BindComputeBuffer(uint32_t id, int32_t index, bool written);
 
     // Commits the command buffer that last wrote the buffer when it is still open, then waits for it.
     void WaitForGPUWrites(BufferMetal& buffer);
+
+    void DestroyInternalClearShader();
+    InternalClearShader m_ClearShader;
+    metal::Blitter m_CopyBlitter;
+    metal::Blitter m_PresentBlitter;
 };
 
 // Eight stride bytes of a draw's streams: the given stride, or the buffer's own without strides,
