@@ -228,12 +228,24 @@ public:
     void DrawBuffers(GfxBuffer* indexBuffer, GfxPrimitiveType topology, GfxBuffer* const* vertexBuffers,
                      const uint32_t* strides, int32_t streamCount, const DrawBuffersRange* ranges, int32_t rangeCount,
                      VertexDeclaration* declaration) override;
-    // Arguments {count, instances, first, ...} read from the buffer's shared contents at encoding
-    // time (the stand-in device has no native indirect draws); no statistics.
+    // The GPU's indirect draw, or without native indirect draws the arguments {count, instances,
+    // first, ...} read from the buffer's shared contents at encoding time; in stereo modes 1 and 2
+    // once per eye of the eye mask; no statistics.
     void DrawBuffersIndirect(GfxBuffer* indexBuffer, GfxPrimitiveType topology, GfxBuffer* const* vertexBuffers,
                              const uint32_t* strides, int32_t streamCount, GfxBuffer* argumentsBuffer,
                              uint32_t argumentsOffset, VertexDeclaration* declaration) override;
+    // The procedural draws: one pass, or in stereo mode 1 one per eye of the eye mask; instanced
+    // stereo doubles the instances of the two direct ones, which also add statistics once per call.
     void DrawProceduralNullGeometry(GfxPrimitiveType topology, int32_t vertexCount, uint32_t instanceCount) override;
+    void DrawProceduralIndexed(GfxBuffer* indexBuffer, GfxPrimitiveType topology, int32_t indexCount,
+                               uint32_t instanceCount) override;
+    // Arguments from a compute buffer by ID; none: nothing is drawn.
+    void DrawProceduralIndirect(GfxPrimitiveType topology, ComputeBufferID* arguments, uint32_t offset) override;
+    void DrawProceduralIndexedIndirect(GfxBuffer* indexBuffer, GfxPrimitiveType topology, ComputeBufferID* arguments,
+                                       uint32_t offset) override;
+    // One indirect draw on the encoder (see DrawBuffersIndirect), index type from the format.
+    void EncodeIndirectDraw(MTLRenderCommandEncoder& encoder, GfxPrimitiveType topology, GfxBuffer* indexBuffer,
+                            uint32_t indexFormat, GfxBuffer* argumentsBuffer, uint32_t argumentsOffset);
     // The batch renderer's items (MetalBatchedDraws.h) in one call: an item whose pipeline cannot be
     // applied draws nothing and the batch goes on.
     void DrawBuffersBatched(const GfxDrawBuffersBatchDesc& batch) override;

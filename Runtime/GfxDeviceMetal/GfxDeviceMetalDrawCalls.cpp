@@ -1,11 +1,12 @@
 // The Metal device's draws: buffer draws record by record (vertex streams bound again for each
-// record, as their offsets follow the base vertex), indirect draws from the arguments' shared
-// contents, procedural draws without geometry, and the statistics the buffer and procedural draws
-// add. The programs' slots and constant-buffer bindings are set here too.
+// record, as their offsets follow the base vertex), indirect draws (the GPU's, or from the
+// arguments' shared contents where the device has none), the procedural draws with their eye
+// passes, and the statistics the buffer and procedural draws add. The programs' slots and constant-buffer bindings are set here too.
 #include "Runtime/GfxDeviceMetal/GfxDeviceMetal.h"
 
 #include "Runtime/GfxDeviceMetal/BufferMetal.h"
 #include "Runtime/GfxDeviceMetal/GpuProgramsMetal.h"
+#include "Runtime/GfxDeviceMetal/GraphicsCapsMetal.h"
 #include "Runtime/GfxDeviceMetal/MetalConstantBufferState.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamIndices.h"
 #include "Runtime/GfxDevice/GpuProgramParams.h"
@@ -72,6 +73,44 @@ bool ReadArguments(GfxBuffer* arguments, uint32_t offset, uint32_t words[4])
     std::memcpy(words, static_cast<const uint8_t*>(block.contents) + block.offset + start, 4 * sizeof(uint32_t));
     buffer->StampUse();
     return true;
+}
+// Where a buffer's bytes start in its Metal buffer (0 without one).
+size_t DataStart(BufferMetal& buffer)
+{
+    const MetalScratchAllocation& block = buffer.GetAllocation();
+    return block.buffer != nullptr ? block.offset + buffer.GetDataOffset() : 0;
+}
+
+uint32_t EyeBit(int32_t eye)
+{
+    return eye == kStereoEyeRight ? kStereoEyeMaskRight : kStereoEyeMaskLeft;
+}
+
+// The draw's passes: one, or in stereo mode 1 (and with perEyeInstanced, mode 2) one for each eye
+// of the device's eye mask, current eye first; the stereo support switches to the other eye and
+// the stage buffers are flushed before the second. Modes above 3 draw nothing.
+template <class Draw> void ForEachEyePass(GfxDeviceMetal& device, bool perEyeInstanced, Draw&& draw)
+{
+    const int32_t mode = device.GetStereoRenderMode();
+    const bool perEye = mode == kStereoRenderModeDoubleWide || (perEyeInstanced && mode == kStereoRenderModeInstanced);
+    if (!perEye)
+    {
+        if (mode >= kStereoRenderModeOff && mode <= kStereoRenderModeMultiview)
+            draw();
+        return;
+    }
+    StereoSupportExt& stereo = device.GetStereoSupport();
+    const uint32_t mask = device.GetStereoEyeMask();
+    const int32_t eye = stereo.GetCurrentEye();
+    if ((mask & EyeBit(eye)) != 0)
+        draw();
+    const int32_t other = eye == kStereoEyeLeft ? kStereoEyeRight : kStereoEyeLeft;
+    if ((mask & EyeBit(other)) == 0)
+        return;
+    stereo.SwitchEye();
+    if (MetalConstantBufferState* constants = device.GetCommandContext().GetConstantBuffers())
+        constants->FlushStageBuffers(false, MetalStage::Vertex, MetalStage::Fragment);
+    draw();
 }
 } // namespace GfxDeviceMetalDrawCallsCpp
 
@@ -278,6 +317,37 @@ void GfxDeviceMetal::EncodeDrawRecords(const PipelineRecord& pipeline, GfxBuffer
     }
 }
 
+void GfxDeviceMetal::EncodeIndirectDraw(MTLRenderCommandEncoder& encoder, GfxPrimitiveType topology,
+                                        GfxBuffer* indexBuffer, uint32_t indexFormat, GfxBuffer* argumentsBuffer,
+                                        uint32_t argumentsOffset)
+{
+    using namespace GfxDeviceMetalDrawCallsCpp;
+    BufferMetal& arguments = *AsMetal(argumentsBuffer);
+    BufferMetal* indices = AsMetal(indexBuffer);
+    if (indices != nullptr)
+        indices->StampUse();
+    if (GetGraphicsCapsMetal().hasNativeIndirectDraw)
+    {
+        arguments.StampUse();
+        MTLBuffer* argumentBytes = arguments.GetAllocation().buffer;
+        const size_t at = DataStart(arguments) + argumentsOffset;
+        if (indices != nullptr)
+            encoder.drawIndexedPrimitives(PrimitiveType(topology), IndexType(indexFormat),
+                                          indices->GetAllocation().buffer, DataStart(*indices), argumentBytes, at);
+        else
+            encoder.drawPrimitives(PrimitiveType(topology), argumentBytes, at);
+        return;
+    }
+    uint32_t words[4] = {};
+    if (!ReadArguments(argumentsBuffer, argumentsOffset, words))
+        return;
+    if (indices != nullptr)
+        encoder.drawIndexedPrimitives(PrimitiveType(topology), words[0], IndexType(indexFormat),
+                                      indices->GetAllocation().buffer, DataStart(*indices), words[1]);
+    else
+        encoder.drawPrimitives(PrimitiveType(topology), words[2], words[0], words[1]);
+}
+
 void GfxDeviceMetal::DrawBuffersIndirect(GfxBuffer* indexBuffer, GfxPrimitiveType topology,
                                          GfxBuffer* const* vertexBuffers, const uint32_t* strides,
                                          int32_t streamCount, GfxBuffer* argumentsBuffer, uint32_t argumentsOffset,
@@ -295,34 +365,89 @@ void GfxDeviceMetal::DrawBuffersIndirect(GfxBuffer* indexBuffer, GfxPrimitiveTyp
     WriteDrawCallInfo(0, 0);
     if (MetalConstantBufferState* constants = m_Context.GetConstantBuffers())
         constants->FlushStageBuffers(false, MetalStage::Vertex, MetalStage::Fragment);
-    uint32_t words[4] = {};
-    if (ReadArguments(argumentsBuffer, argumentsOffset, words))
-    {
-        if (indexBuffer != nullptr)
-        {
-            BufferMetal* indices = AsMetal(indexBuffer);
-            indices->StampUse();
-            encoder->drawIndexedPrimitives(PrimitiveType(topology), words[0], IndexType(indexBuffer->GetDesc().stride),
-                                           indices->GetAllocation().buffer, 0, words[1]);
-        }
-        else
-        {
-            encoder->drawPrimitives(PrimitiveType(topology), words[2], words[0], words[1]);
-        }
-    }
+    const uint32_t indexFormat = indexBuffer != nullptr ? indexBuffer->GetDesc().stride : 0;
+    ForEachEyePass(*this, true,
+                   [&] { EncodeIndirectDraw(*encoder, topology, indexBuffer, indexFormat, argumentsBuffer,
+                                            argumentsOffset); });
 }
 
+// Tessellated programs draw nothing here: their factor pass is not built.
 void GfxDeviceMetal::DrawProceduralNullGeometry(GfxPrimitiveType topology, int32_t vertexCount,
                                                 uint32_t instanceCount)
 {
     using namespace GfxDeviceMetalDrawCallsCpp;
     const PipelineRecord pipeline = ApplyRenderPipelineAndState(nullptr, nullptr, nullptr, 0, true);
     MTLRenderCommandEncoder* encoder = m_Context.GetRenderEncoder();
-    if (!pipeline.found || encoder == nullptr)
+    if (!pipeline.found || pipeline.tessellated || encoder == nullptr)
         return;
     const uint32_t doubled = GetStereoRenderMode() == kStereoRenderModeInstanced ? 2u : 1u;
     const uint32_t instances = std::max<uint32_t>(instanceCount, 1) * doubled;
     const auto vertices = static_cast<uint32_t>(std::max(vertexCount, 0));
-    encoder->drawPrimitives(PrimitiveType(topology), 0, vertices, instances);
+    ForEachEyePass(*this, false, [&] { encoder->drawPrimitives(PrimitiveType(topology), 0, vertices, instances); });
     AddStatistics(GetStats(), topology, vertices, vertices, instances, true);
+}
+
+// The indices are read from the start of the buffer's bytes.
+void GfxDeviceMetal::DrawProceduralIndexed(GfxBuffer* indexBuffer, GfxPrimitiveType topology, int32_t indexCount,
+                                           uint32_t instanceCount)
+{
+    using namespace GfxDeviceMetalDrawCallsCpp;
+    if (indexBuffer == nullptr)
+        return;
+    const PipelineRecord pipeline = ApplyRenderPipelineAndState(nullptr, nullptr, nullptr, 0, true);
+    MTLRenderCommandEncoder* encoder = m_Context.GetRenderEncoder();
+    if (!pipeline.found || pipeline.tessellated || encoder == nullptr)
+        return;
+    const uint32_t doubled = GetStereoRenderMode() == kStereoRenderModeInstanced ? 2u : 1u;
+    const uint32_t instances = std::max<uint32_t>(instanceCount, 1) * doubled;
+    const auto indices = static_cast<uint32_t>(std::max(indexCount, 0));
+    BufferMetal& buffer = *AsMetal(indexBuffer);
+    ForEachEyePass(*this, false,
+                   [&]
+                   {
+                       buffer.StampUse();
+                       encoder->drawIndexedPrimitives(PrimitiveType(topology), indices,
+                                                      IndexType(indexBuffer->GetDesc().stride),
+                                                      buffer.GetAllocation().buffer, DataStart(buffer), instances);
+                   });
+    AddStatistics(GetStats(), topology, indices, indices, instances, true);
+}
+
+void GfxDeviceMetal::DrawProceduralIndirect(GfxPrimitiveType topology, ComputeBufferID* arguments, uint32_t offset)
+{
+    using namespace GfxDeviceMetalDrawCallsCpp;
+    BufferMetal* argumentsBuffer = FindComputeBuffer(GetComputeBufferIDValue(arguments));
+    if (argumentsBuffer == nullptr)
+        return;
+    const PipelineRecord pipeline = ApplyRenderPipelineAndState(nullptr, nullptr, nullptr, 0, true);
+    MTLRenderCommandEncoder* encoder = m_Context.GetRenderEncoder();
+    if (!pipeline.found || encoder == nullptr)
+        return;
+    ForEachEyePass(*this, false,
+                   [&] { EncodeIndirectDraw(*encoder, topology, nullptr, 0, argumentsBuffer, offset); });
+}
+
+// Always the GPU's indirect draw: the arguments are never read here.
+void GfxDeviceMetal::DrawProceduralIndexedIndirect(GfxBuffer* indexBuffer, GfxPrimitiveType topology,
+                                                   ComputeBufferID* arguments, uint32_t offset)
+{
+    using namespace GfxDeviceMetalDrawCallsCpp;
+    BufferMetal* argumentsBuffer = FindComputeBuffer(GetComputeBufferIDValue(arguments));
+    if (indexBuffer == nullptr || argumentsBuffer == nullptr)
+        return;
+    const PipelineRecord pipeline = ApplyRenderPipelineAndState(nullptr, nullptr, nullptr, 0, true);
+    MTLRenderCommandEncoder* encoder = m_Context.GetRenderEncoder();
+    if (!pipeline.found || encoder == nullptr)
+        return;
+    BufferMetal& indices = *AsMetal(indexBuffer);
+    ForEachEyePass(*this, false,
+                   [&]
+                   {
+                       indices.StampUse();
+                       argumentsBuffer->StampUse();
+                       encoder->drawIndexedPrimitives(PrimitiveType(topology), IndexType(indexBuffer->GetDesc().stride),
+                                                      indices.GetAllocation().buffer, DataStart(indices),
+                                                      argumentsBuffer->GetAllocation().buffer,
+                                                      DataStart(*argumentsBuffer) + offset);
+                   });
 }

@@ -390,6 +390,20 @@ void MTLRenderCommandEncoder::drawIndexedPrimitives(uint32_t primitive, uint32_t
            {indexBuffer});
 }
 
+void MTLRenderCommandEncoder::drawPrimitives(uint32_t primitive, MTLBuffer* indirectBuffer, size_t indirectOffset)
+{
+    Record("drawPrimitivesWithIndirectBuffer", {double(primitive), double(indirectOffset)}, {indirectBuffer});
+}
+
+void MTLRenderCommandEncoder::drawIndexedPrimitives(uint32_t primitive, uint32_t indexType, MTLBuffer* indexBuffer,
+                                                    size_t indexOffset, MTLBuffer* indirectBuffer,
+                                                    size_t indirectOffset)
+{
+    Record("drawIndexedPrimitivesWithIndirectBuffer",
+           {double(primitive), double(indexType), double(indexOffset), double(indirectOffset)},
+           {indexBuffer, indirectBuffer});
+}
+
 void MTLComputeCommandEncoder::setComputePipelineState(MTLComputePipelineState* state)
 {
     Record("setComputePipelineState", {}, {state});

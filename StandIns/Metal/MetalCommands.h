@@ -95,6 +95,10 @@ public:
     void drawPrimitives(uint32_t primitive, uint32_t vertexStart, uint32_t vertexCount, uint32_t instanceCount);
     void drawIndexedPrimitives(uint32_t primitive, uint32_t indexCount, uint32_t indexType, MTLBuffer* indexBuffer,
                                size_t indexOffset, uint32_t instanceCount);
+    // The counts are words the GPU reads at the indirect offset (the layer reads none).
+    void drawPrimitives(uint32_t primitive, MTLBuffer* indirectBuffer, size_t indirectOffset);
+    void drawIndexedPrimitives(uint32_t primitive, uint32_t indexType, MTLBuffer* indexBuffer, size_t indexOffset,
+                               MTLBuffer* indirectBuffer, size_t indirectOffset);
 
 private:
     MTLRenderPassDescriptorFields m_Pass;

@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/GpuProgramParams.h"
 #include "Runtime/GfxDevice/VertexDeclaration.h"
+#include "Runtime/GfxDeviceMetal/GraphicsCapsMetal.h"
 #include "Runtime/GfxDeviceMetal/MetalConstantBufferState.h"
 #include "Runtime/GfxDevice/extensions/StereoSupportExt.h"
 
@@ -107,6 +108,9 @@ private:
 };
 
 const std::vector<std::string> kDraws = {"drawPrimitives", "drawIndexedPrimitives"};
+const std::vector<std::string> kIndirectDraws = {"drawPrimitives", "drawIndexedPrimitives",
+                                                 "drawPrimitivesWithIndirectBuffer",
+                                                 "drawIndexedPrimitivesWithIndirectBuffer"};
 
 // Each case: one record drawn, its encoded call (primitive, counts, index type and offset,
 // instances) and the statistics it adds.
@@ -218,19 +222,128 @@ TEST_F(MetalDrawTest, NothingIsDrawnWithoutADeclarationOrAPipeline)
     EXPECT_TRUE(Printed().empty()) << Printed()[0];
 }
 
+// Each case: a device with or without native indirect draws; the arguments {6, 2, 0, 0, 0}.
 TEST_F(MetalDrawTest, IndirectDrawsReadTheirArgumentsAndAddNoStatistics)
 {
+    struct Case
+    {
+        const char* label;
+        bool native;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {"emulated: read on the CPU", false, {"drawPrimitives 3,0,6,2", "drawIndexedPrimitives 3,6,1,0,2"}},
+        {"native: the arguments' buffer at its data offset",
+         true,
+         {"drawPrimitivesWithIndirectBuffer 3,0", "drawIndexedPrimitivesWithIndirectBuffer 3,1,0,0"}},
+    };
     Begin(false);
     GfxBuffer* arguments = MakeBuffer(kGfxBufferTargetVertex, 4, 32);
     const uint32_t words[8] = {6, 2, 0, 0, 0}; // the buffer's 32 bytes
     device->SetBufferData(arguments, words, sizeof(words));
     GfxBuffer* streams[] = {vertices};
     GfxBuffer* indices = MakeBuffer(kGfxBufferTargetIndex, 4, 64);
+    const bool native = GetGraphicsCapsMetal().hasNativeIndirectDraw;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        GetGraphicsCapsMetal().hasNativeIndirectDraw = c.native;
+        const GfxDeviceStats before = device->GetStats();
+        device->DrawBuffersIndirect(nullptr, GfxPrimitiveType::Triangles, streams, nullptr, 1, arguments, 0,
+                                    declaration);
+        device->DrawBuffersIndirect(indices, GfxPrimitiveType::Triangles, streams, nullptr, 1, arguments, 0,
+                                    declaration);
+        std::vector<std::string> expected = c.calls;
+        const std::vector<std::string> drawn = Since(kIndirectDraws);
+        EXPECT_EQ(drawn, expected);
+        EXPECT_EQ(device->GetStats().drawCalls, before.drawCalls);
+    }
+    GetGraphicsCapsMetal().hasNativeIndirectDraw = native;
+}
+
+// The procedural draws' eye passes: stereo mode 1 draws once per eye of the eye mask (switching to
+// the other eye for the second), mode 2 doubles the direct draws' instances.
+TEST_F(MetalDrawTest, ProceduralDrawsRunAPassPerEyeInOneEyeAtATimeStereo)
+{
+    struct Case
+    {
+        const char* label;
+        int32_t mode;
+        uint32_t mask;
+        std::vector<std::string> calls;
+        int32_t eyeAfter;
+    };
+    const Case cases[] = {
+        {"off", kStereoRenderModeOff, kStereoEyeMaskBoth, {"drawPrimitives 3,0,6,1"}, kStereoEyeLeft},
+        {"mode 1, right eye only from the left: switched, drawn once",
+         kStereoRenderModeDoubleWide,
+         kStereoEyeMaskRight,
+         {"drawPrimitives 3,0,6,1"},
+         kStereoEyeRight},
+        {"mode 1, both eyes: twice",
+         kStereoRenderModeDoubleWide,
+         kStereoEyeMaskBoth,
+         {"drawPrimitives 3,0,6,1", "drawPrimitives 3,0,6,1"},
+         kStereoEyeRight},
+        {"mode 2: one pass, instances doubled", kStereoRenderModeInstanced, kStereoEyeMaskBoth,
+         {"drawPrimitives 3,0,6,2"}, kStereoEyeLeft},
+    };
+    Begin(false);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        // Start every case from the left eye.
+        if (device->GetStereoSupport().GetCurrentEye() != kStereoEyeLeft)
+            device->GetStereoSupport().SwitchEye();
+        device->SetStereoRenderMode(c.mode);
+        device->SetStereoEyeMask(c.mask);
+        device->DrawProceduralNullGeometry(GfxPrimitiveType::Triangles, 6, 0);
+        EXPECT_EQ(Since(kDraws), c.calls);
+        EXPECT_EQ(device->GetStereoSupport().GetCurrentEye(), c.eyeAfter);
+        device->SetStereoRenderMode(kStereoRenderModeOff);
+        device->SetStereoEyeMask(kStereoEyeMaskBoth);
+    }
+}
+
+// Indexed procedural draws read from the start of the index buffer's bytes with its stride's type
+// and count once per call; the indirect ones take their arguments from a compute buffer by ID.
+TEST_F(MetalDrawTest, IndexedAndIndirectProceduralDraws)
+{
+    Begin(false);
+    GfxBuffer* indices16 = MakeBuffer(kGfxBufferTargetIndex, 2, 64);
+    GfxBuffer* indices32 = MakeBuffer(kGfxBufferTargetIndex, 4, 64);
     const GfxDeviceStats before = device->GetStats();
-    device->DrawBuffersIndirect(nullptr, GfxPrimitiveType::Triangles, streams, nullptr, 1, arguments, 0, declaration);
-    device->DrawBuffersIndirect(indices, GfxPrimitiveType::Triangles, streams, nullptr, 1, arguments, 0, declaration);
-    EXPECT_EQ(Since(kDraws), (std::vector<std::string>{"drawPrimitives 3,0,6,2", "drawIndexedPrimitives 3,6,1,0,2"}));
-    EXPECT_EQ(device->GetStats().drawCalls, before.drawCalls);
+    device->DrawProceduralIndexed(indices16, GfxPrimitiveType::Triangles, 6, 3);
+    device->DrawProceduralIndexed(indices32, GfxPrimitiveType::Triangles, 3, 0);
+    device->DrawProceduralIndexed(nullptr, GfxPrimitiveType::Triangles, 3, 0);
+    EXPECT_EQ(Since(kDraws),
+              (std::vector<std::string>{"drawIndexedPrimitives 3,6,0,0,3", "drawIndexedPrimitives 3,3,1,0,1"}));
+    EXPECT_EQ(device->GetStats().drawCalls, before.drawCalls + 2);
+    EXPECT_EQ(device->GetStats().triangles, before.triangles + 6 + 1);
+    EXPECT_EQ(device->GetStats().vertices, before.vertices + 18 + 3);
+
+    GfxBufferDesc desc;
+    desc.size = 32;
+    desc.mode = kGfxBufferModeImmutable;
+    desc.target = 0x10; // a compute buffer registered by its ID
+    desc.bufferID = 31;
+    GfxBuffer* arguments = device->CreateBuffer(desc);
+    device->SetBufferData(arguments, nullptr, desc.size);
+    const uint32_t words[4] = {9, 2, 3, 0};
+    device->SetComputeBufferData(MakeComputeBufferID(31), words, sizeof(words), 0);
+    const bool native = GetGraphicsCapsMetal().hasNativeIndirectDraw;
+    GetGraphicsCapsMetal().hasNativeIndirectDraw = false;
+    device->DrawProceduralIndirect(GfxPrimitiveType::Triangles, MakeComputeBufferID(31), 0);
+    device->DrawProceduralIndirect(GfxPrimitiveType::Triangles, MakeComputeBufferID(99), 0); // no buffer
+    GetGraphicsCapsMetal().hasNativeIndirectDraw = native;
+    device->DrawProceduralIndexedIndirect(indices16, GfxPrimitiveType::Triangles, MakeComputeBufferID(31), 16);
+    device->DrawProceduralIndexedIndirect(nullptr, GfxPrimitiveType::Triangles, MakeComputeBufferID(31), 16);
+    const std::vector<std::string> drawn = Since(kIndirectDraws);
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(drawn[0], "drawPrimitives 3,3,9,2") << "emulated from the buffer's words";
+    EXPECT_EQ(drawn[1].rfind("drawIndexedPrimitivesWithIndirectBuffer 3,0,0,", 0), 0u) << drawn[1];
+    EXPECT_EQ(device->GetStats().drawCalls, before.drawCalls + 2) << "indirect draws add nothing";
+    device->ReleaseBuffer(arguments);
 }
 
 TEST_F(MetalDrawTest, ProceduralDrawsDoubleTheirInstancesForInstancedStereo)
