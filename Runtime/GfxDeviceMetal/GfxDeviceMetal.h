@@ -224,6 +224,13 @@ public:
     // sampler), sent at the next draw.
     void SetTextures(ShaderStage stage, int32_t count, const GfxTextureBinding* bindings) override;
     MetalTextureBindings& GetTextureBindings() { return m_TextureBindings; }
+    // Random-write targets, bound to the fragment stage at their indices at every draw until
+    // cleared: a texture (no sampler) or a compute buffer, marked written by the frame's command
+    // buffer. An index above 7 warns "Random write target index out of bounds" and changes nothing.
+    void SetRandomWriteTargetTexture(int32_t index, TextureID texture) override;
+    void SetRandomWriteTargetBuffer(int32_t index, ComputeBufferID* buffer) override;
+    void ClearRandomWriteTargets() override;
+    bool HasRandomWriteTargets() const override { return m_RandomWriteHighest >= 0; }
     // No draw reports anything: a missing declaration, buffer or pipeline draws nothing.
     void DrawBuffers(GfxBuffer* indexBuffer, GfxPrimitiveType topology, GfxBuffer* const* vertexBuffers,
                      const uint32_t* strides, int32_t streamCount, const DrawBuffersRange* ranges, int32_t rangeCount,
@@ -487,7 +494,13 @@ private:
     void ReplaceDestinationWithClone(TextureCopyPair& pair, uint32_t usage);
     bool ApplyComputePipeline();
     void SetComputeTextures(const ComputeProgramResources& resources);
-    void BindComputeBuffer(uint32_t id, int32_t index, bool written);
+    // The compute buffer at its allocation offset (its counter word stays visible) at the stage's index.
+    void BindComputeBuffer(uint32_t id, int32_t index, bool written, MetalStage stage = MetalStage::Compute);
+    void BindRandomWriteTargets();
+    static constexpr int32_t kRandomWriteTargets = 8;
+    uint32_t m_RandomWriteTextures[kRandomWriteTargets] = {};
+    uint32_t m_RandomWriteBuffers[kRandomWriteTargets] = {};
+    int32_t m_RandomWriteHighest = -1;
 
     // Commits the command buffer that last wrote the buffer when it is still open, then waits for it.
     void WaitForGPUWrites(BufferMetal& buffer);

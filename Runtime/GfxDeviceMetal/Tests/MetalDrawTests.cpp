@@ -357,6 +357,58 @@ TEST_F(MetalDrawTest, ProceduralDrawsDoubleTheirInstancesForInstancedStereo)
     EXPECT_EQ(device->GetStats().triangles, 2u + 12u);
 }
 
+// Random-write targets reach the fragment stage at every draw until cleared; out-of-range indices
+// warn and change nothing.
+TEST_F(MetalDrawTest, RandomWriteTargetsAreBoundToTheFragmentStageAtEachDraw)
+{
+    Begin(false);
+    GfxBufferDesc desc;
+    desc.size = 64;
+    desc.mode = kGfxBufferModeImmutable;
+    desc.target = 0x10;
+    desc.bufferID = 41;
+    GfxBuffer* written = device->CreateBuffer(desc);
+    device->SetBufferData(written, nullptr, desc.size);
+    MTLTexture* texture = NewTexture(8, 8, 1, MTLPixelFormatRGBA8Unorm);
+    device->RegisterNativeTexture(TextureID(61), texture);
+
+    for (const int32_t index : {8, -1})
+    {
+        Printed().clear();
+        device->SetRandomWriteTargetTexture(index, TextureID(61));
+        device->SetRandomWriteTargetBuffer(index, MakeComputeBufferID(41));
+        EXPECT_FALSE(device->HasRandomWriteTargets()) << index;
+        ASSERT_EQ(Printed().size(), 2u) << index;
+        EXPECT_NE(Printed()[0].find("Random write target index out of bounds"), std::string::npos);
+    }
+    device->SetRandomWriteTargetTexture(2, TextureID(61));
+    device->SetRandomWriteTargetBuffer(7, MakeComputeBufferID(41));
+    device->SetRandomWriteTargetBuffer(5, MakeComputeBufferID(99)); // names no buffer: skipped
+    EXPECT_TRUE(device->HasRandomWriteTargets());
+    DrawBuffersRange range;
+    range.vertexCount = 3;
+    Draw(nullptr, range);
+    const MetalConstantBufferState::StageBuffers& fragment =
+        Context().GetConstantBuffers()->GetStageBuffers(MetalStage::Fragment);
+    EXPECT_EQ(fragment.buffers[7], static_cast<BufferMetal*>(written)->GetAllocation().buffer);
+    EXPECT_EQ(fragment.buffers[5], nullptr);
+    MTLCommandBuffer* writer = static_cast<BufferMetal*>(written)->TakeLastGPUWriter();
+    EXPECT_EQ(writer, Context().GetCommandBuffer(false)) << "marked written by the frame's command buffer";
+    MTLRelease(writer);
+    bool textureSent = false;
+    for (const MTLRecordedCall& call : Record())
+        if ((call.name == "setFragmentTexture" || call.name == "setFragmentTextures") && !call.objects.empty())
+            for (const MTLObject* object : call.objects)
+                textureSent = textureSent || object == texture;
+    EXPECT_TRUE(textureSent);
+
+    device->ClearRandomWriteTargets();
+    EXPECT_FALSE(device->HasRandomWriteTargets());
+    device->UnregisterNativeTexture(TextureID(61));
+    MTLRelease(texture);
+    device->ReleaseBuffer(written);
+}
+
 const std::vector<std::string> kStateCalls = {"setDepthStencilState", "setStencilReferenceValue", "setCullMode",
                                               "setFrontFacingWinding", "setDepthBias", "setRenderPipelineState"};
 
