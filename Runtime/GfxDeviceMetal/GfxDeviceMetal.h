@@ -216,6 +216,14 @@ public:
     void SetShadersWorker(GpuProgram* const programs[kShaderStageCount],
                           const GpuProgramParameters* const parameters[kShaderStageCount],
                           const uint8_t* const parameterValues[kShaderStageCount]) override;
+    // The prepared parameter values of one drawn stage (GpuProgramParams::PrepareValues' sections,
+    // at most size bytes read): constant-buffer values converted to their types and written into
+    // the stage's bindings, textures to the stage's slots, buffers by ID at their slots, and
+    // constant buffers replaced by compute buffers. Values outside constant buffers are skipped.
+    void ApplyParameterValues(ShaderStage stage, const GpuProgramParameters& layout, const uint8_t* values,
+                              size_t size);
+    // The sheet's values for the vertex and fragment programs bound with their parameters.
+    void ApplyPropertySheet(const ShaderPropertySheet& sheet) override;
     // Hull and domain: a vertex program with a patch type; other stages: a program is set.
     bool HasActiveProgramStage(ShaderStage stage) override;
     // Also empties every stage slot holding the program.

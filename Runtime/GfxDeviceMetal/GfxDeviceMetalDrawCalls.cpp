@@ -116,7 +116,7 @@ template <class Draw> void ForEachEyePass(GfxDeviceMetal& device, bool perEyeIns
 
 void GfxDeviceMetal::SetShadersWorker(GpuProgram* const programs[kShaderStageCount],
                                       const GpuProgramParameters* const parameters[kShaderStageCount],
-                                      const uint8_t* const[kShaderStageCount])
+                                      const uint8_t* const parameterValues[kShaderStageCount])
 {
     using namespace GfxDeviceMetalDrawCallsCpp;
     bool changed = false;
@@ -128,10 +128,22 @@ void GfxDeviceMetal::SetShadersWorker(GpuProgram* const programs[kShaderStageCou
         m_Context.stageParameters[stage] = parameters[stage];
     }
     MetalConstantBufferState* constants = m_Context.GetConstantBuffers();
-    if (!changed || constants == nullptr)
+    if (constants == nullptr)
         return;
-    RegisterConstantBuffers(parameters);
-    RegisterBuiltinMatrices(parameters);
+    if (changed)
+    {
+        RegisterConstantBuffers(parameters);
+        RegisterBuiltinMatrices(parameters);
+    }
+    // Every set brings the draw's values, also for the programs already bound.
+    for (const ShaderStage stage : kDrawnStages)
+    {
+        const int32_t index = static_cast<int32_t>(stage);
+        if (programs[index] != nullptr && parameters[index] != nullptr && parameterValues != nullptr &&
+            parameterValues[index] != nullptr)
+            ApplyParameterValues(stage, *parameters[index], parameterValues[index],
+                                 parameters[index]->GetPreparedSizeBound());
+    }
 }
 
 void GfxDeviceMetal::RegisterConstantBuffers(const GpuProgramParameters* const parameters[kShaderStageCount])

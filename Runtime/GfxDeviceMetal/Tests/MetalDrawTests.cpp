@@ -3,7 +3,9 @@
 #include "Runtime/GfxDeviceMetal/BufferMetal.h"
 #include "Runtime/GfxDeviceMetal/Tests/MetalProgramTestSupport.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
+#include "Runtime/GfxDevice/GfxPropertyNameResolver.h"
 #include "Runtime/GfxDevice/GpuProgramParams.h"
+#include "Runtime/GfxDevice/Tests/ShaderPropertyTestSheet.h"
 #include "Runtime/GfxDevice/VertexDeclaration.h"
 #include "Runtime/GfxDeviceMetal/GraphicsCapsMetal.h"
 #include "Runtime/GfxDeviceMetal/MetalConstantBufferState.h"
@@ -407,6 +409,98 @@ TEST_F(MetalDrawTest, RandomWriteTargetsAreBoundToTheFragmentStageAtEachDraw)
     device->UnregisterNativeTexture(TextureID(61));
     MTLRelease(texture);
     device->ReleaseBuffer(written);
+}
+
+// The values a pass prepares reach the constant buffer converted to each parameter's type, each
+// time the programs are set; a texture of the values reaches the stage's slot.
+int32_t ResolveMaterialNames(const char* name)
+{
+    static const char* const kNames[] = {"QuarnMaterial", "_Scale", "_Flag", "_Tint", "_Pairs", "_MainTex"};
+    for (size_t i = 0; i < std::size(kNames); ++i)
+        if (std::strcmp(name, kNames[i]) == 0)
+            return 1000 + static_cast<int32_t>(i);
+    return -1;
+}
+
+TEST_F(MetalDrawTest, PreparedParameterValuesAreWrittenIntoTheirConstantBuffers)
+{
+    InitializeBuiltinShaderParamNames();
+    SetGfxPropertyNameResolver(&ResolveMaterialNames);
+    GpuProgramParams parameters;
+    const int32_t buffer = parameters.AddConstantBuffer("QuarnMaterial", 64, 0, false, nullptr);
+    parameters.AddValueParam("_Scale", 0, 0, 0, 1, buffer, -1, nullptr);   // float
+    parameters.AddValueParam("_Flag", 4, 0, 2, 1, buffer, -1, nullptr);    // bool
+    parameters.AddValueParam("_Tint", 16, 0, 3, 4, buffer, -1, nullptr);   // half4
+    parameters.AddValueParam("_Pairs", 32, 2, 0, 2, buffer, -1, nullptr);  // float2[2]
+    parameters.AddTextureParam("_MainTex", 3, 3, 2, 0, nullptr);
+    parameters.Finalize();
+    SetGfxPropertyNameResolver(nullptr);
+    const GpuProgramParams::ValueList& list = parameters.GetConstantBuffers()[buffer].valueList;
+    auto nameOf = [&](int32_t offset)
+    {
+        for (const GpuProgramParams::ValueParameter& value : list.values)
+            if (value.index == offset)
+                return value.nameID;
+        return -1;
+    };
+    ShaderPropertyTestSheet sheet;
+    sheet.SetFloats(nameOf(0), {2.5f});
+    sheet.SetFloats(nameOf(4), {-2.0f});
+    const float tint[4] = {1.0f, 0.5f, -2.0f, 0.0f};
+    sheet.SetValues(ShaderValueKind::Vector, nameOf(16), tint, 1);
+    const float pairs[8] = {1, 2, 9, 9, 3, 4, 9, 9};
+    sheet.SetValues(ShaderValueKind::Vector, nameOf(32), pairs, 2);
+    MTLTexture* texture = NewTexture(4, 4, 1, MTLPixelFormatRGBA8Unorm);
+    device->RegisterNativeTexture(TextureID(62), texture);
+    sheet.SetTexture(parameters.GetTextureParams()[0].nameID, 62);
+    dynamic_array<uint8_t> values(kMemTempAlloc);
+    bool perDraw = false;
+    parameters.PrepareValues(&sheet, nullptr, values, ShaderStage::Vertex, nullptr, perDraw);
+
+    GpuProgram* programs[kShaderStageCount] = {Context().stagePrograms[0], Context().stagePrograms[1]};
+    const GpuProgramParameters* stageParameters[kShaderStageCount] = {&parameters, nullptr};
+    const uint8_t* stageValues[kShaderStageCount] = {values.data(), nullptr};
+    device->SetShadersWorker(programs, stageParameters, stageValues);
+    MetalConstantBufferState& constants = *Context().GetConstantBuffers();
+    const int32_t binding = constants.FindBinding(
+        static_cast<uint32_t>(parameters.GetConstantBuffers()[buffer].nameID) | (uint64_t{64} << 32));
+    ASSERT_GE(binding, 0);
+    const uint8_t* bytes = constants.GetBindingData(binding);
+    ASSERT_NE(bytes, nullptr);
+    float scale = 0;
+    std::memcpy(&scale, bytes, sizeof(scale));
+    EXPECT_EQ(scale, 2.5f);
+    EXPECT_EQ(bytes[4], 1) << "a bool is one byte, 1 unless 0.0";
+    const uint16_t halves[4] = {0x3C00, 0x3800, 0xC000, 0x0000};
+    EXPECT_EQ(std::memcmp(bytes + 16, halves, sizeof(halves)), 0);
+    const float packed[4] = {1, 2, 3, 4};
+    EXPECT_EQ(std::memcmp(bytes + 32, packed, sizeof(packed)), 0) << "float2 elements 8 bytes apart";
+
+    Begin(false);
+    DrawBuffersRange range;
+    range.vertexCount = 3;
+    Draw(nullptr, range);
+    bool textureSent = false;
+    for (const MTLRecordedCall& call : Record())
+        if (call.name == "setVertexTexture" || call.name == "setVertexTextures")
+            for (const MTLObject* object : call.objects)
+                textureSent = textureSent || object == texture;
+    EXPECT_TRUE(textureSent);
+
+    // The same programs set again with other values: written again.
+    sheet.SetFloats(nameOf(0), {7.0f});
+    values.clear();
+    parameters.PrepareValues(&sheet, nullptr, values, ShaderStage::Vertex, nullptr, perDraw);
+    stageValues[0] = values.data();
+    device->SetShadersWorker(programs, stageParameters, stageValues);
+    std::memcpy(&scale, constants.GetBindingData(binding), sizeof(scale));
+    EXPECT_EQ(scale, 7.0f);
+
+    const GpuProgramParameters* none[kShaderStageCount] = {};
+    const uint8_t* noValues[kShaderStageCount] = {};
+    device->SetShadersWorker(programs, none, noValues);
+    device->UnregisterNativeTexture(TextureID(62));
+    MTLRelease(texture);
 }
 
 const std::vector<std::string> kStateCalls = {"setDepthStencilState", "setStencilReferenceValue", "setCullMode",
