@@ -41,6 +41,7 @@ GfxDeviceMetal::GfxDeviceMetal(MemLabelId label) : GfxDeviceMetalBase(label)
     m_Context.CreateConstantBuffers(*m_ScratchBuffers[0]);
     m_Textures.Attach(&m_Context);
     SetDynamicVBOFactory(&MakeDynamicVBO);
+    GetStereoSupport().Initialize(*this, this);
     const GfxDeviceServiceHooks& hooks = GetGfxDeviceServiceHooks();
     m_FrameTimingStats = hooks.getEnableFrameTimingStats != nullptr && hooks.getEnableFrameTimingStats();
     m_PreserveFramebufferAlpha = hooks.getPreserveFramebufferAlpha != nullptr && hooks.getPreserveFramebufferAlpha();
@@ -78,6 +79,7 @@ GfxDeviceMetal::~GfxDeviceMetal()
     m_Context.EndBlitEncoder();
     m_Context.Commit(MetalCommitWait::None);
     MTLWaitForCompletionIdle();
+    GetStereoSupport().SetImplementation(nullptr);
     DestroyInternalClearShader();
     SetDynamicVBOFactory(nullptr);
     if (auto* vbo = static_cast<DynamicVBOMetal*>(GetDynamicVBO()))

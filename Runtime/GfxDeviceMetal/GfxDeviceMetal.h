@@ -20,6 +20,7 @@
 #include "Runtime/GfxDeviceMetal/TexturesMetal.h"
 #include "Runtime/GfxDeviceMetal/VertexDeclarationMetal.h"
 #include "Runtime/GfxDevice/GfxStateKeepingDevice.h"
+#include "Runtime/GfxDevice/extensions/ISinglePassStereoImpl.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Image/ImageRowJob.h"
 #include "Runtime/ThreadPrimitives/CappedSemaphore.h"
@@ -172,7 +173,7 @@ private:
     uint32_t m_RenderTargetChanges = 0;
 };
 
-class GfxDeviceMetal : public GfxDeviceMetalBase
+class GfxDeviceMetal : public GfxDeviceMetalBase, public ISinglePassStereoImpl
 {
 public:
     explicit GfxDeviceMetal(MemLabelId label = kMemGfxDevice);
@@ -264,6 +265,26 @@ public:
     // The batch renderer's items (MetalBatchedDraws.h) in one call: an item whose pipeline cannot be
     // applied draws nothing and the batch goes on.
     void DrawBuffersBatched(const GfxDrawBuffersBatchDesc& batch) override;
+
+    // --- single-pass stereo (ISinglePassStereoImpl): the stereo support draws the pending buffer
+    // draw once, once per eye with an eye switch between (mode 1), or with instances doubled ---
+    void ApplyViewport(const RectInt& rect) override;
+    void EnableScissor() override;
+    void ApplyScissorRect(const RectInt& rect) override;
+    // The eye index into "QuarnStereoEyeIndex" (eye 2 as 0) and the stereo block's matrices and
+    // vectors into the stereo globals buffer, when the bound programs declare them.
+    void BindEyeConstantBuffers(int32_t eye, bool onlyIfChanged) override;
+    // The stereo support keeps the blocks; the programs' buffers get them at BindEyeConstantBuffers.
+    void CreateConstantBuffer(int32_t, const char*, size_t, const void*) override {}
+    void ReplaceConstantBuffer(int32_t, const void*) override {}
+    void WriteConstantBuffer64(int32_t, uint32_t, const void*) override {}
+    void WriteConstantBuffer16(int32_t, uint32_t, const void*) override {}
+    void DrawPending(bool doubleInstances) override;
+    // One pass of a buffer draw: the pipeline and the per-draw preparation, then the records with
+    // their instances shifted left by eyeShift.
+    void DrawStereoBuffers(GfxBuffer* indexBuffer, uint32_t indexFormat, GfxBuffer* const* vertexBuffers,
+                           const uint32_t* strides, int32_t streamCount, const DrawBuffersRange* ranges,
+                           int32_t rangeCount, VertexDeclaration* declaration, uint32_t eyeShift);
 
     // What a draw's pipeline application found: where its vertex streams start among the vertex
     // stage's buffer indices, and whether the pipeline tessellates.
@@ -512,6 +533,20 @@ private:
 
     // Commits the command buffer that last wrote the buffer when it is still open, then waits for it.
     void WaitForGPUWrites(BufferMetal& buffer);
+
+    // The buffer draw the stereo support's DrawPending runs.
+    struct PendingDraw
+    {
+        GfxBuffer* indexBuffer = nullptr;
+        uint32_t indexFormat = 0;
+        GfxBuffer* const* vertexBuffers = nullptr;
+        const uint32_t* strides = nullptr;
+        int32_t streamCount = 0;
+        const DrawBuffersRange* ranges = nullptr;
+        int32_t rangeCount = 0;
+        VertexDeclaration* declaration = nullptr;
+    };
+    PendingDraw m_PendingDraw;
 
     void DestroyInternalClearShader();
     InternalClearShader m_ClearShader;

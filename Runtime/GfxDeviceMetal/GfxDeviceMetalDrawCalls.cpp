@@ -283,11 +283,99 @@ void GfxDeviceMetal::DrawBuffers(GfxBuffer* indexBuffer, GfxPrimitiveType, GfxBu
     if (declaration == nullptr)
         return;
     const uint32_t indexFormat = indexBuffer != nullptr ? indexBuffer->GetDesc().stride : 0;
-    // Stereo is never on here: one pass over the records.
+    if (GetStereoRenderMode() == kStereoRenderModeOff)
+    {
+        DrawStereoBuffers(indexBuffer, indexFormat, vertexBuffers, strides, streamCount, ranges, rangeCount,
+                          declaration, 0);
+        return;
+    }
+    m_PendingDraw = PendingDraw{indexBuffer, indexFormat, vertexBuffers, strides, streamCount, ranges, rangeCount,
+                                declaration};
+    StereoSupportExt& stereo = GetStereoSupport();
+    stereo.BeforeDraw();
+    stereo.DrawBuffers();
+    stereo.AfterDraw();
+    m_PendingDraw = PendingDraw{};
+}
+
+void GfxDeviceMetal::DrawPending(bool doubleInstances)
+{
+    const PendingDraw& draw = m_PendingDraw;
+    if (draw.declaration == nullptr)
+        return;
+    if (MetalConstantBufferState* constants = m_Context.GetConstantBuffers())
+        constants->FlushStageBuffers(false, MetalStage::Vertex, MetalStage::Fragment);
+    DrawStereoBuffers(draw.indexBuffer, draw.indexFormat, draw.vertexBuffers, draw.strides, draw.streamCount,
+                      draw.ranges, draw.rangeCount, draw.declaration, doubleInstances ? 1u : 0u);
+}
+
+void GfxDeviceMetal::DrawStereoBuffers(GfxBuffer* indexBuffer, uint32_t indexFormat, GfxBuffer* const* vertexBuffers,
+                                       const uint32_t* strides, int32_t streamCount, const DrawBuffersRange* ranges,
+                                       int32_t rangeCount, VertexDeclaration* declaration, uint32_t eyeShift)
+{
+    if (declaration == nullptr)
+        return;
     const PipelineRecord pipeline = ApplyRenderPipelineAndState(declaration, vertexBuffers, strides, streamCount, true);
     if (pipeline.found)
         EncodeDrawRecords(pipeline, indexBuffer, indexFormat, vertexBuffers, strides, streamCount, ranges, rangeCount,
-                          0);
+                          eyeShift);
+}
+
+void GfxDeviceMetal::ApplyViewport(const RectInt& rect)
+{
+    m_Context.viewport = rect;
+    if (MTLRenderCommandEncoder* encoder = m_Context.GetRenderEncoder())
+        encoder->setViewport(rect.x, rect.y, rect.width, rect.height, 0.0, 1.0);
+}
+
+// The stored rectangle stays; setting it again is what enables the test.
+void GfxDeviceMetal::EnableScissor()
+{
+    GfxStateKeepingDevice::SetScissorRect(GetScissorRect());
+}
+
+void GfxDeviceMetal::ApplyScissorRect(const RectInt& rect)
+{
+    m_Context.scissor = rect;
+    if (MTLRenderCommandEncoder* encoder = m_Context.GetRenderEncoder(); encoder != nullptr && IsScissorEnabled())
+        encoder->setScissorRect(static_cast<uint32_t>(std::max(rect.x, 0)), static_cast<uint32_t>(std::max(rect.y, 0)),
+                                static_cast<uint32_t>(std::max(rect.width, 0)),
+                                static_cast<uint32_t>(std::max(rect.height, 0)));
+}
+
+void GfxDeviceMetal::BindEyeConstantBuffers(int32_t eye, bool)
+{
+    using namespace GfxDeviceMetalDrawCallsCpp;
+    MetalConstantBufferState* constants = m_Context.GetConstantBuffers();
+    if (constants == nullptr)
+        return;
+    if (constants->GetStereoEyeIndexBinding() >= 0)
+    {
+        const uint32_t index = eye == kStereoEyeRight ? 1u : 0u;
+        constants->WriteConstants(constants->GetStereoEyeIndexBinding(), 0, &index, sizeof(index));
+    }
+    const int32_t globals = constants->GetStereoGlobalsBinding();
+    if (globals >= 0 && constants->GetBinding(globals).size >= kStereoBlockSize)
+    {
+        // Eight pairs of matrices (eye 0, eye 1), then two pairs of vectors, as the block lays them out.
+        const StereoSupportExt& stereo = GetStereoSupport();
+        const int32_t block = eye == kStereoEyeNone ? kStereoSingleViewBuffer : kStereoEyesBuffer;
+        uint8_t bytes[kStereoBlockSize];
+        constexpr uint32_t kMatrixBytes = 64, kVectorBytes = 16, kMatrixArrays = 8;
+        for (uint32_t array = 0; array < kMatrixArrays; ++array)
+            for (uint32_t e = 0; e < 2; ++e)
+            {
+                const uint32_t offset = array * 2 * kMatrixBytes + e * kMatrixBytes;
+                std::memcpy(bytes + offset, stereo.GetBlockMatrix(block, offset).m_Data, kMatrixBytes);
+            }
+        for (const uint32_t start : {uint32_t{kStereoBlockCameraPosition}, uint32_t{kStereoBlockScaleOffset}})
+            for (uint32_t e = 0; e < 2; ++e)
+                std::memcpy(bytes + start + e * kVectorBytes, stereo.GetBlockVector(block, start + e * kVectorBytes),
+                            kVectorBytes);
+        constants->WriteConstants(globals, 0, bytes, sizeof(bytes));
+    }
+    constants->CommitDrawSlot();
+    constants->CommitSlots();
 }
 
 void GfxDeviceMetal::EncodeDrawRecords(const PipelineRecord& pipeline, GfxBuffer* indexBuffer, uint32_t indexFormat,

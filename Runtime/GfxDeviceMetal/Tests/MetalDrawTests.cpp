@@ -263,6 +263,44 @@ TEST_F(MetalDrawTest, IndirectDrawsReadTheirArgumentsAndAddNoStatistics)
     GetGraphicsCapsMetal().hasNativeIndirectDraw = native;
 }
 
+// Buffer draws through the stereo support: mode 1 draws the records once per eye of the mask with
+// the eye switched between, mode 2 once with the instances shifted for both eyes.
+TEST_F(MetalDrawTest, BufferDrawsRunThroughTheStereoSupportPerMode)
+{
+    struct Case
+    {
+        const char* label;
+        int32_t mode;
+        uint32_t mask;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {"off", kStereoRenderModeOff, kStereoEyeMaskBoth, {"drawPrimitives 3,0,3,2"}},
+        {"mode 1, both eyes", kStereoRenderModeDoubleWide, kStereoEyeMaskBoth,
+         {"drawPrimitives 3,0,3,2", "drawPrimitives 3,0,3,2"}},
+        {"mode 1, left eye only", kStereoRenderModeDoubleWide, kStereoEyeMaskLeft, {"drawPrimitives 3,0,3,2"}},
+        {"mode 2", kStereoRenderModeInstanced, kStereoEyeMaskBoth, {"drawPrimitives 3,0,3,4"}},
+    };
+    Begin(false);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        if (device->GetStereoSupport().GetCurrentEye() == kStereoEyeRight)
+            device->GetStereoSupport().SwitchEye();
+        device->SetStereoRenderMode(c.mode);
+        device->SetStereoEyeMask(c.mask);
+        const GfxDeviceStats before = device->GetStats();
+        DrawBuffersRange range;
+        range.vertexCount = 3;
+        range.instanceCount = 2;
+        Draw(nullptr, range);
+        EXPECT_EQ(Since(kDraws), c.calls);
+        EXPECT_EQ(device->GetStats().drawCalls, before.drawCalls + c.calls.size()) << "counted per pass";
+        device->SetStereoRenderMode(kStereoRenderModeOff);
+        device->SetStereoEyeMask(kStereoEyeMaskBoth);
+    }
+}
+
 // The procedural draws' eye passes: stereo mode 1 draws once per eye of the eye mask (switching to
 // the other eye for the second), mode 2 doubles the direct draws' instances.
 TEST_F(MetalDrawTest, ProceduralDrawsRunAPassPerEyeInOneEyeAtATimeStereo)
