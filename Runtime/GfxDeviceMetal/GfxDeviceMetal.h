@@ -299,10 +299,20 @@ public:
     // depth-stencil state, stencil reference and raster state, each sent when the encoder lacks it.
     PipelineRecord ApplyRenderPipelineAndState(VertexDeclaration* declaration, GfxBuffer* const* vertexBuffers,
                                                const uint32_t* strides, int32_t streamCount, bool prepare);
-    // The records of one buffer draw: instances shifted left by eyeShift; statistics per record.
+    // The records of one buffer draw: instances shifted left by eyeShift; statistics per record. A
+    // tessellated pipeline draws patches instead (DrawTessellatedPatches).
     void EncodeDrawRecords(const PipelineRecord& pipeline, GfxBuffer* indexBuffer, uint32_t indexFormat,
                            GfxBuffer* const* vertexBuffers, const uint32_t* strides, int32_t streamCount,
-                           const DrawBuffersRange* ranges, int32_t rangeCount, uint32_t eyeShift);
+                           const DrawBuffersRange* ranges, int32_t rangeCount, uint32_t eyeShift,
+                           VertexDeclaration* declaration = nullptr);
+    // Per record: the vertex program's patch kernel computes the factors and control points on the
+    // compute-first command buffer (into frame-lived work memory), then the patches are drawn, k
+    // instances of D patches as D x k patches of one instance. Without a patch kernel nothing is
+    // drawn; without a compute pipeline the patches are still drawn.
+    void DrawTessellatedPatches(const PipelineRecord& pipeline, GfxBuffer* indexBuffer, uint32_t indexFormat,
+                                GfxBuffer* const* vertexBuffers, const uint32_t* strides, int32_t streamCount,
+                                const DrawBuffersRange* ranges, int32_t rangeCount, uint32_t eyeShift,
+                                VertexDeclaration* declaration);
     // {value, instances (at least 1), 0, 0} into "QuarnDrawCallInfo" when a program declares it.
     void WriteDrawCallInfo(uint32_t value, uint32_t instanceCount);
 
@@ -548,6 +558,9 @@ private:
     };
     PendingDraw m_PendingDraw;
 
+    // Frame-lived GPU memory of the tessellation pass (a heap buffer, else scratch buffer 3); the
+    // record holds one reference.
+    MetalScratchAllocation AllocateGPUWorkBuffer(uint32_t size);
     void DestroyInternalClearShader();
     InternalClearShader m_ClearShader;
     metal::Blitter m_CopyBlitter;

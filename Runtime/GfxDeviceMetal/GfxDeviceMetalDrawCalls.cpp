@@ -8,6 +8,10 @@
 #include "Runtime/GfxDeviceMetal/GpuProgramsMetal.h"
 #include "Runtime/GfxDeviceMetal/GraphicsCapsMetal.h"
 #include "Runtime/GfxDeviceMetal/MetalConstantBufferState.h"
+#include "Runtime/GfxDeviceMetal/MetalGlobals.h"
+#include "Runtime/GfxDeviceMetal/MetalHeapAllocator.h"
+#include "Runtime/GfxDeviceMetal/MetalScratchBuffer.h"
+#include "Runtime/GfxDeviceMetal/VertexDeclarationMetal.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamIndices.h"
 #include "Runtime/GfxDevice/GpuProgramParams.h"
 #include "Runtime/Math/MatrixInverse.h"
@@ -15,6 +19,7 @@
 #include "StandIns/Metal/Metal.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace GfxDeviceMetalDrawCallsCpp
@@ -111,6 +116,30 @@ template <class Draw> void ForEachEyePass(GfxDeviceMetal& device, bool perEyeIns
     if (MetalConstantBufferState* constants = device.GetCommandContext().GetConstantBuffers())
         constants->FlushStageBuffers(false, MetalStage::Vertex, MetalStage::Fragment);
     draw();
+}
+constexpr uint32_t kOS10 = 100000;
+constexpr uint64_t kPrivateResourceOptions = 32;
+constexpr uint32_t kWorkAlignment = 64;
+constexpr uint32_t kFactorBytesPerPatch = 8;
+constexpr uint64_t kStepFunctionPerPatch = 1;
+constexpr uint32_t kVertexStageBit = 1;
+constexpr uint16_t kIntegerFactorOne = 0x0001;
+
+uint32_t RoundUp64(uint32_t size)
+{
+    return (size + kWorkAlignment - 1) & ~(kWorkAlignment - 1);
+}
+
+// The constant step function's one factor block: four 16-bit factors of integer 1 (two more for
+// quads at byte 8), written when the block is CPU-visible.
+void WriteConstantFactors(MetalScratchBuffer& scratch, MetalScratchAllocation& block, bool quads)
+{
+    auto* bytes = static_cast<uint8_t*>(scratch.Allocate(kWorkAlignment, &block, kWorkAlignment));
+    if (bytes == nullptr)
+        return;
+    const uint16_t ones[6] = {kIntegerFactorOne, kIntegerFactorOne, kIntegerFactorOne,
+                              kIntegerFactorOne, kIntegerFactorOne, kIntegerFactorOne};
+    std::memcpy(bytes, ones, (quads ? 6 : 4) * sizeof(uint16_t));
 }
 } // namespace GfxDeviceMetalDrawCallsCpp
 
@@ -318,7 +347,7 @@ void GfxDeviceMetal::DrawStereoBuffers(GfxBuffer* indexBuffer, uint32_t indexFor
     const PipelineRecord pipeline = ApplyRenderPipelineAndState(declaration, vertexBuffers, strides, streamCount, true);
     if (pipeline.found)
         EncodeDrawRecords(pipeline, indexBuffer, indexFormat, vertexBuffers, strides, streamCount, ranges, rangeCount,
-                          eyeShift);
+                          eyeShift, declaration);
 }
 
 void GfxDeviceMetal::ApplyViewport(const RectInt& rect)
@@ -380,9 +409,16 @@ void GfxDeviceMetal::BindEyeConstantBuffers(int32_t eye, bool)
 
 void GfxDeviceMetal::EncodeDrawRecords(const PipelineRecord& pipeline, GfxBuffer* indexBuffer, uint32_t indexFormat,
                                        GfxBuffer* const* vertexBuffers, const uint32_t* strides, int32_t streamCount,
-                                       const DrawBuffersRange* ranges, int32_t rangeCount, uint32_t eyeShift)
+                                       const DrawBuffersRange* ranges, int32_t rangeCount, uint32_t eyeShift,
+                                       VertexDeclaration* declaration)
 {
     using namespace GfxDeviceMetalDrawCallsCpp;
+    if (pipeline.tessellated)
+    {
+        DrawTessellatedPatches(pipeline, indexBuffer, indexFormat, vertexBuffers, strides, streamCount, ranges,
+                               rangeCount, eyeShift, declaration);
+        return;
+    }
     MTLRenderCommandEncoder* encoder = m_Context.GetRenderEncoder();
     MetalConstantBufferState* constants = m_Context.GetConstantBuffers();
     if (encoder == nullptr)
@@ -471,15 +507,24 @@ void GfxDeviceMetal::DrawBuffersIndirect(GfxBuffer* indexBuffer, GfxPrimitiveTyp
                                             argumentsOffset); });
 }
 
-// Tessellated programs draw nothing here: their factor pass is not built.
+// A tessellated program draws one record of the vertices as patches.
 void GfxDeviceMetal::DrawProceduralNullGeometry(GfxPrimitiveType topology, int32_t vertexCount,
                                                 uint32_t instanceCount)
 {
     using namespace GfxDeviceMetalDrawCallsCpp;
     const PipelineRecord pipeline = ApplyRenderPipelineAndState(nullptr, nullptr, nullptr, 0, true);
     MTLRenderCommandEncoder* encoder = m_Context.GetRenderEncoder();
-    if (!pipeline.found || pipeline.tessellated || encoder == nullptr)
+    if (!pipeline.found || encoder == nullptr)
         return;
+    if (pipeline.tessellated)
+    {
+        DrawBuffersRange record;
+        record.topology = topology;
+        record.vertexCount = static_cast<uint32_t>(std::max(vertexCount, 0));
+        record.instanceCount = instanceCount;
+        DrawTessellatedPatches(pipeline, nullptr, 0, nullptr, nullptr, 0, &record, 1, 0, nullptr);
+        return;
+    }
     const uint32_t doubled = GetStereoRenderMode() == kStereoRenderModeInstanced ? 2u : 1u;
     const uint32_t instances = std::max<uint32_t>(instanceCount, 1) * doubled;
     const auto vertices = static_cast<uint32_t>(std::max(vertexCount, 0));
@@ -487,7 +532,8 @@ void GfxDeviceMetal::DrawProceduralNullGeometry(GfxPrimitiveType topology, int32
     AddStatistics(GetStats(), topology, vertices, vertices, instances, true);
 }
 
-// The indices are read from the start of the buffer's bytes.
+// The indices are read from the start of the buffer's bytes; a tessellated program reads its
+// patches' control points through them.
 void GfxDeviceMetal::DrawProceduralIndexed(GfxBuffer* indexBuffer, GfxPrimitiveType topology, int32_t indexCount,
                                            uint32_t instanceCount)
 {
@@ -496,8 +542,18 @@ void GfxDeviceMetal::DrawProceduralIndexed(GfxBuffer* indexBuffer, GfxPrimitiveT
         return;
     const PipelineRecord pipeline = ApplyRenderPipelineAndState(nullptr, nullptr, nullptr, 0, true);
     MTLRenderCommandEncoder* encoder = m_Context.GetRenderEncoder();
-    if (!pipeline.found || pipeline.tessellated || encoder == nullptr)
+    if (!pipeline.found || encoder == nullptr)
         return;
+    if (pipeline.tessellated)
+    {
+        DrawBuffersRange record;
+        record.topology = topology;
+        record.indexCount = static_cast<uint32_t>(std::max(indexCount, 0));
+        record.instanceCount = instanceCount;
+        DrawTessellatedPatches(pipeline, indexBuffer, indexBuffer->GetDesc().stride, nullptr, nullptr, 0, &record, 1,
+                               0, nullptr);
+        return;
+    }
     const uint32_t doubled = GetStereoRenderMode() == kStereoRenderModeInstanced ? 2u : 1u;
     const uint32_t instances = std::max<uint32_t>(instanceCount, 1) * doubled;
     const auto indices = static_cast<uint32_t>(std::max(indexCount, 0));
@@ -550,4 +606,158 @@ void GfxDeviceMetal::DrawProceduralIndexedIndirect(GfxBuffer* indexBuffer, GfxPr
                                                       argumentsBuffer->GetAllocation().buffer,
                                                       DataStart(*argumentsBuffer) + offset);
                    });
+}
+
+MetalScratchAllocation GfxDeviceMetal::AllocateGPUWorkBuffer(uint32_t size)
+{
+    using namespace GfxDeviceMetalDrawCallsCpp;
+    MetalScratchAllocation allocation;
+    const GraphicsCapsMetal& caps = GetGraphicsCapsMetal();
+    if (caps.hasHeaps && caps.osVersion >= kOS10)
+    {
+        MTLBuffer* buffer = m_HeapAllocator->AllocateBuffer(size, kPrivateResourceOptions, &allocation, true);
+        if (buffer != nullptr)
+        {
+            buffer->release(); // the record holds its own reference
+            return allocation;
+        }
+        allocation = MetalScratchAllocation();
+    }
+    GetScratchBuffer(3).Allocate(size, &allocation, kWorkAlignment);
+    return allocation;
+}
+
+void GfxDeviceMetal::DrawTessellatedPatches(const PipelineRecord& pipeline, GfxBuffer* indexBuffer,
+                                            uint32_t indexFormat, GfxBuffer* const* vertexBuffers,
+                                            const uint32_t* strides, int32_t streamCount,
+                                            const DrawBuffersRange* ranges, int32_t rangeCount, uint32_t eyeShift,
+                                            VertexDeclaration* declaration)
+{
+    using namespace GfxDeviceMetalDrawCallsCpp;
+    auto* vertex = dynamic_cast<GpuProgramMetal*>(m_Context.stagePrograms[static_cast<int32_t>(ShaderStage::Vertex)]);
+    MTLRenderCommandEncoder* encoder = m_Context.GetRenderEncoder();
+    MetalConstantBufferState* constants = m_Context.GetConstantBuffers();
+    if (vertex == nullptr || encoder == nullptr || constants == nullptr)
+        return;
+    MTLComputeCommandEncoder* compute = m_Context.GetTessellationComputeEncoder();
+    MTLFunction* kernel = vertex->GetPatchKernel();
+    if (compute == nullptr || kernel == nullptr)
+        return;
+    const MetalProgramHeader& header = vertex->GetHeader();
+    const auto controlPoints = static_cast<uint32_t>(std::max<int64_t>(vertex->GetPatchControlPointCount(), 0));
+    const uint32_t perGroup = header.patchesPerThreadgroup;
+    const uint32_t controlPointStride = vertex->GetControlPointStride();
+    const uint32_t patchStride = vertex->GetPatchStride();
+    const uint32_t base = header.version >= 2 ? header.tessellationBufferIndex : pipeline.firstVertexSlot;
+    const uint32_t format = indexFormat != 0 || indexBuffer == nullptr ? indexFormat : indexBuffer->GetDesc().stride;
+
+    metal::ComputePipelineKey key;
+    key.function = kernel;
+    key.programInputs = vertex;
+    key.vertexDeclaration = static_cast<const ChannelVertexDeclaration*>(declaration);
+    key.indexType = indexBuffer == nullptr ? 0u : format == kFourByteIndices ? 4u : 2u;
+    key.firstBuffer = static_cast<uint16_t>(base + (controlPointStride != 0 ? 1 : 0) + (patchStride != 0 ? 1 : 0) + 2 +
+                                            (indexBuffer != nullptr ? 1 : 0));
+    FillStreamStrides(vertexBuffers, strides, streamCount, key.strides);
+    MTLComputePipelineState* computePipeline = m_ComputePipelines.GetComputePipelineState(key);
+    if (computePipeline != nullptr)
+        compute->setComputePipelineState(computePipeline);
+
+    const GraphicsCapsMetal& caps = GetGraphicsCapsMetal();
+    if (caps.osVersion >= kOS10 && !m_Context.UsesHeapTargets())
+    {
+        MetalFencePair& fences = m_Context.tessellationFence;
+        if (fences.previous != nullptr)
+        {
+            compute->waitForFence(fences.previous);
+            MTLRelease(fences.previous);
+        }
+        if (fences.current == nullptr)
+            if (MTLFence* fence = m_Context.RotateTessellationFence())
+            {
+                char label[32];
+                snprintf(label, sizeof(label), "[%d]TessFence", GetMetalFrameIndex().load(std::memory_order_acquire));
+                fence->label = label;
+                encoder->waitForFenceBeforeStages(fence, kVertexStageBit);
+            }
+    }
+
+    GfxDeviceStats& stats = GetStats();
+    for (int32_t i = 0; i < rangeCount; ++i)
+    {
+        const DrawBuffersRange& range = ranges[i];
+        WriteDrawCallInfo(range.baseInstance, range.instanceCount);
+        const uint32_t instances = std::max<uint32_t>(range.instanceCount, 1) << eyeShift;
+        const uint32_t elements = indexBuffer != nullptr ? range.indexCount : range.vertexCount - range.firstVertex;
+        const uint32_t patches = controlPoints != 0 ? elements / controlPoints : 0;
+        const uint32_t patchCount = patches * instances;
+
+        MetalScratchAllocation controlPointData, patchData, factors;
+        if (controlPointStride != 0)
+            controlPointData = AllocateGPUWorkBuffer(RoundUp64(patchCount * controlPointStride * controlPoints));
+        if (patchStride != 0)
+            patchData = AllocateGPUWorkBuffer(RoundUp64(patchCount * patchStride));
+        if (vertex->GetTessellationFactorStepFunction() == kStepFunctionPerPatch)
+            factors = AllocateGPUWorkBuffer(RoundUp64(patchCount * kFactorBytesPerPatch));
+        else
+            WriteConstantFactors(GetScratchBuffer(0), factors, range.topology == GfxPrimitiveType::Quads);
+
+        int32_t index = static_cast<int32_t>(base);
+        if (computePipeline != nullptr)
+        {
+            constants->BindSlotsForCompute(static_cast<int32_t>(MetalStage::Vertex));
+            for (const MetalScratchAllocation* work : {&controlPointData, &patchData})
+                if (work->buffer != nullptr)
+                    constants->SetStageBuffer(MetalStage::Compute, index++, work->buffer,
+                                              static_cast<uint32_t>(work->offset), false);
+            constants->SetStageBuffer(MetalStage::Compute, index++, factors.buffer, static_cast<uint32_t>(factors.offset),
+                                      false);
+            MetalScratchAllocation counts;
+            if (auto* words = static_cast<uint8_t*>(GetScratchBuffer(0).Allocate(kWorkAlignment, &counts, kWorkAlignment)))
+            {
+                const uint16_t points = static_cast<uint16_t>(controlPoints);
+                std::memcpy(words, &patches, sizeof(patches));
+                std::memcpy(words + sizeof(patches), &points, sizeof(points));
+            }
+            constants->SetStageBuffer(MetalStage::Compute, index++, counts.buffer, static_cast<uint32_t>(counts.offset),
+                                      false);
+            MTLRelease(counts.buffer);
+            if (indexBuffer != nullptr)
+            {
+                BufferMetal& indices = *AsMetal(indexBuffer);
+                indices.StampUse();
+                constants->SetStageBuffer(MetalStage::Compute, index++, indices.GetAllocation().buffer,
+                                          static_cast<uint32_t>(DataStart(indices) + range.firstIndexByte), false);
+            }
+            for (int32_t s = 0; s < streamCount; ++s)
+            {
+                BufferMetal* stream = AsMetal(vertexBuffers[s]);
+                if (stream == nullptr)
+                    continue;
+                const uint32_t stride = strides != nullptr ? strides[s] : stream->GetDesc().stride;
+                stream->StampUse();
+                constants->SetStageBuffer(MetalStage::Compute, key.firstBuffer + s, stream->GetAllocation().buffer,
+                                          static_cast<uint32_t>(DataStart(*stream) + stride * range.baseVertex), false);
+            }
+        }
+        if (controlPointData.buffer != nullptr)
+            constants->SetStageBuffer(MetalStage::Vertex, pipeline.firstVertexSlot, controlPointData.buffer,
+                                      static_cast<uint32_t>(controlPointData.offset), false);
+        if (patchData.buffer != nullptr)
+            constants->SetStageBuffer(MetalStage::Vertex, pipeline.firstVertexSlot + 1, patchData.buffer,
+                                      static_cast<uint32_t>(patchData.offset), false);
+        encoder->setTessellationFactorBuffer(factors.buffer, static_cast<size_t>(factors.offset), 0);
+        constants->FlushStageBuffers(false, MetalStage::Compute, MetalStage::Fragment);
+        encoder->setTessellationFactorScale(1.0f);
+        if (computePipeline != nullptr)
+        {
+            compute->setStageInRegion(MTLRegion{{0, range.baseInstance, 0}, {patches * controlPoints, instances, 1}});
+            const uint32_t groups = perGroup != 0 ? (patches + perGroup - 1) / perGroup : 0;
+            compute->dispatchThreadgroups(MTLSize{groups, instances, 1}, MTLSize{perGroup * controlPoints, 1, 1});
+        }
+        encoder->drawPatches(controlPoints, 0, patchCount, nullptr, 0, 1, 0);
+        AddStatistics(stats, range.topology, elements, range.vertexCount, instances, i == 0);
+        for (MetalScratchAllocation* work : {&controlPointData, &patchData, &factors})
+            MTLRelease(work->buffer);
+    }
 }

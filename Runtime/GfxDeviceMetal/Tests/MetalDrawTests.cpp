@@ -541,6 +541,66 @@ TEST_F(MetalDrawTest, PreparedParameterValuesAreWrittenIntoTheirConstantBuffers)
     MTLRelease(texture);
 }
 
+// A tessellated vertex program of triangle patches of 3 control points, 4 patches per threadgroup,
+// with a patch kernel in its library.
+const char* const kTessellatedSource = R"(struct ControlPoint { float4 position [[attribute(0)]]; };
+[[patch(triangle, 3)]]
+vertex float4 tessVert(patch_control_point<ControlPoint> points [[stage_in]]) { return 0; }
+kernel void patchKernel(uint id [[thread_position_in_grid]]) { }
+)";
+
+// 12 indices of 3 control points drawn twice: the kernel runs over (4 patches / 4 per group, 2
+// instances) and 8 patches of one instance are drawn.
+TEST_F(MetalDrawTest, ATessellatedDrawRunsThePatchKernelThenDrawsThePatches)
+{
+    GpuProgram* programs[kShaderStageCount] = {};
+    GpuProgramMetal* vertex =
+        Make(GpuProgramMetal::kVertexProgramType, HeaderBlob(2, "tessVert", kTessellatedSource, 16, 4, 0));
+    ASSERT_NE(vertex->GetPatchKernel(), nullptr);
+    ASSERT_EQ(vertex->GetPatchControlPointCount(), 3);
+    programs[static_cast<int32_t>(ShaderStage::Vertex)] = vertex;
+    programs[static_cast<int32_t>(ShaderStage::Fragment)] = Context().stagePrograms[1];
+    const GpuProgramParameters* parameters[kShaderStageCount] = {};
+    const uint8_t* values[kShaderStageCount] = {};
+    device->SetShadersWorker(programs, parameters, values);
+    Begin(false);
+    GfxBuffer* indices = MakeBuffer(kGfxBufferTargetIndex, 2, 64);
+    const GfxDeviceStats before = device->GetStats();
+    DrawBuffersRange range;
+    range.indexCount = 12;
+    range.vertexCount = 4;
+    range.instanceCount = 2;
+    GfxBuffer* streams[] = {vertices};
+    device->DrawBuffers(indices, GfxPrimitiveType::Triangles, streams, nullptr, 1, &range, 1, declaration);
+    EXPECT_EQ(Since({"drawPatches", "setTessellationFactorScale", "drawIndexedPrimitives"}),
+              (std::vector<std::string>{"setTessellationFactorScale 1", "drawPatches 3,0,8,0,1,0"}));
+    EXPECT_EQ(device->GetStats().drawCalls, before.drawCalls + 1);
+    EXPECT_EQ(device->GetStats().triangles, before.triangles + 8);
+
+    std::vector<std::string> compute;
+    MTLCommandBuffer* first = Context().GetComputeCommandBuffer();
+    ASSERT_NE(first, nullptr) << "the compute-first command buffer";
+    for (const MTLRecordedCall& call : first->record())
+        if (call.name == "setStageInRegion" || call.name == "dispatchThreadgroups")
+        {
+            std::string text = call.name;
+            for (size_t n = 0; n < call.numbers.size(); ++n)
+                text += (n == 0 ? " " : ",") + Number(call.numbers[n]);
+            compute.push_back(text);
+        }
+    EXPECT_EQ(compute, (std::vector<std::string>{"setStageInRegion 0,0,0,12,2,1", "dispatchThreadgroups 1,2,1,12,1,1"}));
+
+    // The patch kernel writes the factors per patch: into the frame's GPU work memory, no instance stride.
+    const MTLRecordedCall* factors = nullptr;
+    for (const MTLRecordedCall& call : Record())
+        if (call.name == "setTessellationFactorBuffer")
+            factors = &call;
+    ASSERT_NE(factors, nullptr);
+    EXPECT_NE(factors->objects[0], nullptr);
+    EXPECT_EQ(factors->numbers[1], 0.0);
+    device->EndCurrentRenderPass(true);
+}
+
 const std::vector<std::string> kStateCalls = {"setDepthStencilState", "setStencilReferenceValue", "setCullMode",
                                               "setFrontFacingWinding", "setDepthBias", "setRenderPipelineState"};
 
