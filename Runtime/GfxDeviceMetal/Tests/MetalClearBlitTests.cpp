@@ -427,6 +427,31 @@ TEST_F(MetalClearBlitTest, BlitSourcesOfEachTextureType)
     EXPECT_TRUE(Since().empty()) << "a volume texture is refused";
 }
 
+// By ID: the resolve texture when the record has one, else the main texture; an ID past the map
+// draws nothing.
+TEST_F(MetalClearBlitTest, BlitsByTextureIDReadTheResolvedTextureFirst)
+{
+    MTLTexture* target = Texture(MTLPixelFormatRGBA8Unorm, 16, 16, 1, MTLTextureType::Type2D, 1, 5);
+    MTLTexture* main = Texture(MTLPixelFormatRGBA8Unorm, 16, 16);
+    MTLTexture* resolved = Texture(MTLPixelFormatRGBA8Unorm, 16, 16);
+    MTLTexture* plain = Texture(MTLPixelFormatRGBA8Unorm, 16, 16);
+    Register(96, main);
+    device->GetTextures().SetResolvedTexture(TextureID(96), resolved);
+    Register(97, plain);
+    metal::Blitter blitter;
+    ASSERT_TRUE(blitter.Prepare(*device, target));
+    Since();
+    for (const auto& [id, expected] : {std::pair{96u, resolved}, std::pair{97u, plain}})
+    {
+        blitter.BlitTextureID(*device, TextureID(id), false);
+        const MTLRecordedCall* texture = Find(Since(), "setFragmentTexture");
+        ASSERT_NE(texture, nullptr) << id;
+        EXPECT_EQ(texture->objects[0], expected) << id;
+    }
+    blitter.BlitTextureID(*device, TextureID(0x100000), false);
+    EXPECT_TRUE(Since().empty());
+}
+
 // The pipeline follows the target's pixel format; a failure is reported and leaves no pipeline.
 TEST_F(MetalClearBlitTest, TheBlitPipelineIsMadePerTargetFormatAndItsFailureReported)
 {
