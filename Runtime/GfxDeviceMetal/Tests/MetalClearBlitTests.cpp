@@ -494,7 +494,9 @@ TEST_F(MetalClearBlitTest, AFormatChangeBetweenTargetFormatsIsDrawnThroughTheBli
     {
         // Only the clone's own contents are blit-copied into it.
         if (call->name == "copyFromTexture" && call->objects.back() == replaced)
+        {
             EXPECT_EQ(call->objects.front(), destination);
+        }
         if (call->name != "drawIndexedPrimitives")
             continue;
         const MTLPassAttachment& attachment = Encoder(*call)->passDescriptor().colorAttachments[0];
