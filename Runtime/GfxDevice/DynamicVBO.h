@@ -9,6 +9,8 @@
 #include <cstdint>
 
 class GfxBuffer;
+class GfxDevice;
+class VertexDeclaration;
 
 // A range of a dynamic buffer: the buffer, a byte offset within it and the memory already mapped
 // for it (null when the writer maps it). A reference of kind kDynamicVBOChunkVertices or
@@ -82,6 +84,9 @@ protected:
                              GfxPrimitiveType renderMode);
     // The counts written, never more than acquired.
     void RecordReleasedCounts(uint32_t vertexCount, uint32_t indexCount);
+    // Draws the last released chunk from the buffers it was written to; quads without indices are
+    // two triangles each of the device's shared quad indices (no device draws quads).
+    void DrawLastChunk(GfxDevice& device, GfxBuffer* vertices, GfxBuffer* indices, VertexDeclaration* declaration);
 
     DynamicVBOChunkRecord m_LastChunk;
 };

@@ -85,35 +85,8 @@ void DynamicVBOGLES::ReleaseChunk(uint32_t vertexCount, uint32_t indexCount)
 
 void DynamicVBOGLES::DrawChunk(VertexDeclaration* declaration)
 {
-    if (!m_Released || m_LastChunk.vertexCount == 0)
-        return;
-    DrawBuffersRange range;
-    range.topology = static_cast<GfxPrimitiveType>(m_LastChunk.renderMode);
-    range.vertexCount = m_LastChunk.vertexCount;
-    range.instanceCount = m_Device.GetInstanceCount();
-    GfxBuffer* indices = nullptr;
-    if (m_LastChunk.hasIndices)
-    {
-        if (m_LastChunk.indexCount == 0)
-            return;
-        indices = m_Indices;
-        range.indexCount = m_LastChunk.indexCount;
-    }
-    else if (range.topology == GfxPrimitiveType::Quads)
-    {
-        // GL has no quads: each four vertices are two triangles of the shared quad indices.
-        const uint32_t quads = m_LastChunk.vertexCount / 4;
-        indices = quads != 0 ? m_Device.GetQuadIndexBuffer(quads) : nullptr;
-        if (indices == nullptr)
-            return;
-        range.indexCount = quads * 6;
-        range.vertexCount = quads * 4;
-    }
-    if (range.topology == GfxPrimitiveType::Quads)
-        range.topology = GfxPrimitiveType::Triangles;
-    GfxBuffer* const streams[1] = {m_Vertices};
-    const uint32_t strides[1] = {m_LastChunk.vertexStride};
-    m_Device.DrawBuffers(indices, range.topology, streams, strides, 1, &range, 1, declaration);
+    if (m_Released)
+        DrawLastChunk(m_Device, m_Vertices, m_Indices, declaration);
 }
 
 void DynamicVBOGLES::RecycleBuffers()

@@ -2,6 +2,7 @@
 
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDeviceMetal/DynamicVBOMetal.h"
 #include "Runtime/GfxDeviceMetal/GraphicsCapsMetal.h"
 #include "Runtime/GfxDeviceMetal/MetalGlobals.h"
 #include "Runtime/GfxDeviceMetal/MetalHeapAllocator.h"
@@ -22,6 +23,11 @@ std::mutex s_StateCacheMutex;
 constexpr uint32_t kScratchChunkSize = 4194304;
 constexpr uint64_t kSharedStorage = 0;
 constexpr uint64_t kPrivateStorage = static_cast<uint64_t>(MTLStorageMode::Private) << 4;
+
+DynamicVBO* MakeDynamicVBO(GfxDevice& device)
+{
+    return QUARN_NEW_ARGS(DynamicVBOMetal, device.GetMemoryLabel(), device);
+}
 } // namespace GfxDeviceMetalCpp
 
 GfxDeviceMetal::GfxDeviceMetal(MemLabelId label) : GfxDeviceMetalBase(label)
@@ -34,6 +40,8 @@ GfxDeviceMetal::GfxDeviceMetal(MemLabelId label) : GfxDeviceMetalBase(label)
     m_HeapAllocator = std::make_unique<MetalHeapAllocator>();
     m_Context.CreateConstantBuffers(*m_ScratchBuffers[0]);
     m_Textures.Attach(&m_Context);
+    SetDynamicVBOFactory(&MakeDynamicVBO);
+    GetStereoSupport().Initialize(*this, this);
     const GfxDeviceServiceHooks& hooks = GetGfxDeviceServiceHooks();
     m_FrameTimingStats = hooks.getEnableFrameTimingStats != nullptr && hooks.getEnableFrameTimingStats();
     m_PreserveFramebufferAlpha = hooks.getPreserveFramebufferAlpha != nullptr && hooks.getPreserveFramebufferAlpha();
@@ -71,6 +79,11 @@ GfxDeviceMetal::~GfxDeviceMetal()
     m_Context.EndBlitEncoder();
     m_Context.Commit(MetalCommitWait::None);
     MTLWaitForCompletionIdle();
+    GetStereoSupport().SetImplementation(nullptr);
+    DestroyInternalClearShader();
+    SetDynamicVBOFactory(nullptr);
+    if (auto* vbo = static_cast<DynamicVBOMetal*>(GetDynamicVBO()))
+        vbo->ReleaseBuffers();
     for (RenderSurfaceHandle surface : {GetBackBufferColorSurface(), GetBackBufferDepthSurface()})
         if (surface.IsValid())
             ReleaseSurfaceTextures(*static_cast<RenderSurfaceMetal*>(surface.object));

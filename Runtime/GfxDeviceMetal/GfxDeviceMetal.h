@@ -9,6 +9,7 @@
 // completed frame index and signal the semaphore.
 #include "Runtime/GfxDevice/FrameTimingManager.h"
 #include "Runtime/GfxDeviceMetal/FrameTimingManagerMetal.h"
+#include "Runtime/GfxDeviceMetal/MetalBlitter.h"
 #include "Runtime/GfxDeviceMetal/MetalCommandContext.h"
 #include "Runtime/GfxDeviceMetal/MetalDepthStencilCache.h"
 #include "Runtime/GfxDeviceMetal/MetalFormatSets.h"
@@ -19,6 +20,7 @@
 #include "Runtime/GfxDeviceMetal/TexturesMetal.h"
 #include "Runtime/GfxDeviceMetal/VertexDeclarationMetal.h"
 #include "Runtime/GfxDevice/GfxStateKeepingDevice.h"
+#include "Runtime/GfxDevice/extensions/ISinglePassStereoImpl.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Image/ImageRowJob.h"
 #include "Runtime/ThreadPrimitives/CappedSemaphore.h"
@@ -30,6 +32,7 @@
 
 class MTLDepthStencilState;
 class BufferMetal;
+class GpuProgramMetal;
 class MTLDevice;
 class MTLRenderCommandEncoder;
 class MTLRenderPassDescriptor;
@@ -170,7 +173,7 @@ private:
     uint32_t m_RenderTargetChanges = 0;
 };
 
-class GfxDeviceMetal : public GfxDeviceMetalBase
+class GfxDeviceMetal : public GfxDeviceMetalBase, public ISinglePassStereoImpl
 {
 public:
     explicit GfxDeviceMetal(MemLabelId label = kMemGfxDevice);
@@ -181,7 +184,28 @@ public:
     void EndFrame() override;
     void PresentFrame() override;
     void FinishRendering() override;
+    // With a render encoder open the clear is drawn into its pass (ClearWithDraw); otherwise the
+    // open pass ends and the next pass's load actions perform it.
     void Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil) override;
+    // The internal clear programs ("Hidden/InternalClearMetal") and their parameters, made on the
+    // first drawn clear; a program that fails to compile is not kept and is tried again next time.
+    struct InternalClearShader
+    {
+        GpuProgramMetal* vertex = nullptr;
+        GpuProgramMetal* fragment = nullptr;
+        GpuProgramParameters* vertexParameters = nullptr;
+        GpuProgramParameters* fragmentParameters = nullptr;
+    };
+    // True when both clear programs exist.
+    bool CreateInternalClearShader();
+    const InternalClearShader& GetInternalClearShader() const { return m_ClearShader; }
+    // A quad over the whole target on the far plane, writing only what the flags ask for (depth at
+    // the far plane, stencil 0); the device's states, programs, constants, wireframe flag and
+    // matrices are as they were afterwards.
+    void ClearWithDraw(uint32_t clearFlags, const ColorRGBAf& color);
+    // The drawn copies' blitter and the presentation's, each with its own pipeline.
+    metal::Blitter& GetCopyBlitter() { return m_CopyBlitter; }
+    metal::Blitter& GetPresentBlitter() { return m_PresentBlitter; }
     // Before each draw, after the pass and the constants: the depth-stencil state of the set states
     // and the pass's attachments, the stencil reference, and the render pipeline of the bound
     // programs (GpuProgramMetal::GetPipelineState), each set on the encoder when it changed.
@@ -193,6 +217,14 @@ public:
     void SetShadersWorker(GpuProgram* const programs[kShaderStageCount],
                           const GpuProgramParameters* const parameters[kShaderStageCount],
                           const uint8_t* const parameterValues[kShaderStageCount]) override;
+    // The prepared parameter values of one drawn stage (GpuProgramParams::PrepareValues' sections,
+    // at most size bytes read): constant-buffer values converted to their types and written into
+    // the stage's bindings, textures to the stage's slots, buffers by ID at their slots, and
+    // constant buffers replaced by compute buffers. Values outside constant buffers are skipped.
+    void ApplyParameterValues(ShaderStage stage, const GpuProgramParameters& layout, const uint8_t* values,
+                              size_t size);
+    // The sheet's values for the vertex and fragment programs bound with their parameters.
+    void ApplyPropertySheet(const ShaderPropertySheet& sheet) override;
     // Hull and domain: a vertex program with a patch type; other stages: a program is set.
     bool HasActiveProgramStage(ShaderStage stage) override;
     // Also empties every stage slot holding the program.
@@ -201,19 +233,58 @@ public:
     // sampler), sent at the next draw.
     void SetTextures(ShaderStage stage, int32_t count, const GfxTextureBinding* bindings) override;
     MetalTextureBindings& GetTextureBindings() { return m_TextureBindings; }
+    // Random-write targets, bound to the fragment stage at their indices at every draw until
+    // cleared: a texture (no sampler) or a compute buffer, marked written by the frame's command
+    // buffer. An index above 7 warns "Random write target index out of bounds" and changes nothing.
+    void SetRandomWriteTargetTexture(int32_t index, TextureID texture) override;
+    void SetRandomWriteTargetBuffer(int32_t index, ComputeBufferID* buffer) override;
+    void ClearRandomWriteTargets() override;
+    bool HasRandomWriteTargets() const override { return m_RandomWriteHighest >= 0; }
     // No draw reports anything: a missing declaration, buffer or pipeline draws nothing.
     void DrawBuffers(GfxBuffer* indexBuffer, GfxPrimitiveType topology, GfxBuffer* const* vertexBuffers,
                      const uint32_t* strides, int32_t streamCount, const DrawBuffersRange* ranges, int32_t rangeCount,
                      VertexDeclaration* declaration) override;
-    // Arguments {count, instances, first, ...} read from the buffer's shared contents at encoding
-    // time (the stand-in device has no native indirect draws); no statistics.
+    // The GPU's indirect draw, or without native indirect draws the arguments {count, instances,
+    // first, ...} read from the buffer's shared contents at encoding time; in stereo modes 1 and 2
+    // once per eye of the eye mask; no statistics.
     void DrawBuffersIndirect(GfxBuffer* indexBuffer, GfxPrimitiveType topology, GfxBuffer* const* vertexBuffers,
                              const uint32_t* strides, int32_t streamCount, GfxBuffer* argumentsBuffer,
                              uint32_t argumentsOffset, VertexDeclaration* declaration) override;
+    // The procedural draws: one pass, or in stereo mode 1 one per eye of the eye mask; instanced
+    // stereo doubles the instances of the two direct ones, which also add statistics once per call.
     void DrawProceduralNullGeometry(GfxPrimitiveType topology, int32_t vertexCount, uint32_t instanceCount) override;
+    void DrawProceduralIndexed(GfxBuffer* indexBuffer, GfxPrimitiveType topology, int32_t indexCount,
+                               uint32_t instanceCount) override;
+    // Arguments from a compute buffer by ID; none: nothing is drawn.
+    void DrawProceduralIndirect(GfxPrimitiveType topology, ComputeBufferID* arguments, uint32_t offset) override;
+    void DrawProceduralIndexedIndirect(GfxBuffer* indexBuffer, GfxPrimitiveType topology, ComputeBufferID* arguments,
+                                       uint32_t offset) override;
+    // One indirect draw on the encoder (see DrawBuffersIndirect), index type from the format.
+    void EncodeIndirectDraw(MTLRenderCommandEncoder& encoder, GfxPrimitiveType topology, GfxBuffer* indexBuffer,
+                            uint32_t indexFormat, GfxBuffer* argumentsBuffer, uint32_t argumentsOffset);
     // The batch renderer's items (MetalBatchedDraws.h) in one call: an item whose pipeline cannot be
     // applied draws nothing and the batch goes on.
     void DrawBuffersBatched(const GfxDrawBuffersBatchDesc& batch) override;
+
+    // --- single-pass stereo (ISinglePassStereoImpl): the stereo support draws the pending buffer
+    // draw once, once per eye with an eye switch between (mode 1), or with instances doubled ---
+    void ApplyViewport(const RectInt& rect) override;
+    void EnableScissor() override;
+    void ApplyScissorRect(const RectInt& rect) override;
+    // The eye index into "QuarnStereoEyeIndex" (eye 2 as 0) and the stereo block's matrices and
+    // vectors into the stereo globals buffer, when the bound programs declare them.
+    void BindEyeConstantBuffers(int32_t eye, bool onlyIfChanged) override;
+    // The stereo support keeps the blocks; the programs' buffers get them at BindEyeConstantBuffers.
+    void CreateConstantBuffer(int32_t, const char*, size_t, const void*) override {}
+    void ReplaceConstantBuffer(int32_t, const void*) override {}
+    void WriteConstantBuffer64(int32_t, uint32_t, const void*) override {}
+    void WriteConstantBuffer16(int32_t, uint32_t, const void*) override {}
+    void DrawPending(bool doubleInstances) override;
+    // One pass of a buffer draw: the pipeline and the per-draw preparation, then the records with
+    // their instances shifted left by eyeShift.
+    void DrawStereoBuffers(GfxBuffer* indexBuffer, uint32_t indexFormat, GfxBuffer* const* vertexBuffers,
+                           const uint32_t* strides, int32_t streamCount, const DrawBuffersRange* ranges,
+                           int32_t rangeCount, VertexDeclaration* declaration, uint32_t eyeShift);
 
     // What a draw's pipeline application found: where its vertex streams start among the vertex
     // stage's buffer indices, and whether the pipeline tessellates.
@@ -228,10 +299,20 @@ public:
     // depth-stencil state, stencil reference and raster state, each sent when the encoder lacks it.
     PipelineRecord ApplyRenderPipelineAndState(VertexDeclaration* declaration, GfxBuffer* const* vertexBuffers,
                                                const uint32_t* strides, int32_t streamCount, bool prepare);
-    // The records of one buffer draw: instances shifted left by eyeShift; statistics per record.
+    // The records of one buffer draw: instances shifted left by eyeShift; statistics per record. A
+    // tessellated pipeline draws patches instead (DrawTessellatedPatches).
     void EncodeDrawRecords(const PipelineRecord& pipeline, GfxBuffer* indexBuffer, uint32_t indexFormat,
                            GfxBuffer* const* vertexBuffers, const uint32_t* strides, int32_t streamCount,
-                           const DrawBuffersRange* ranges, int32_t rangeCount, uint32_t eyeShift);
+                           const DrawBuffersRange* ranges, int32_t rangeCount, uint32_t eyeShift,
+                           VertexDeclaration* declaration = nullptr);
+    // Per record: the vertex program's patch kernel computes the factors and control points on the
+    // compute-first command buffer (into frame-lived work memory), then the patches are drawn, k
+    // instances of D patches as D x k patches of one instance. Without a patch kernel nothing is
+    // drawn; without a compute pipeline the patches are still drawn.
+    void DrawTessellatedPatches(const PipelineRecord& pipeline, GfxBuffer* indexBuffer, uint32_t indexFormat,
+                                GfxBuffer* const* vertexBuffers, const uint32_t* strides, int32_t streamCount,
+                                const DrawBuffersRange* ranges, int32_t rangeCount, uint32_t eyeShift,
+                                VertexDeclaration* declaration);
     // {value, instances (at least 1), 0, 0} into "QuarnDrawCallInfo" when a program declares it.
     void WriteDrawCallInfo(uint32_t value, uint32_t instanceCount);
 
@@ -303,7 +384,7 @@ public:
     void DispatchComputeIndirect(ComputeProgram* program, ComputeBufferID* arguments, uint32_t offset) override;
 
     // Texture copies, labels and plug-in access (MetalTextureCopies.cpp). Copies that change the
-    // format between render-target colour formats are drawn copies, which this device skips.
+    // format between render-target colour formats are drawn through the copy blitter, whole levels.
     void CopyTexture(TextureID source, TextureID destination) override;
     void CopyTextureElement(TextureID source, int32_t sourceElement, int32_t sourceMip, TextureID destination,
                             int32_t destinationElement, int32_t destinationMip) override;
@@ -448,12 +529,42 @@ private:
     void RequestBufferReadback(AsyncReadbackData& data, const AsyncReadbackRequest& request);
     std::unique_ptr<MemoryPool> m_AsyncReadbackPool;
     void CopyWholeTexture(TextureCopyPair& pair);
+    void DrawTextureRegions(TextureCopyPair& pair, const TextureCopyRequest& request);
+    void ReplaceDestinationWithClone(TextureCopyPair& pair, uint32_t usage);
     bool ApplyComputePipeline();
     void SetComputeTextures(const ComputeProgramResources& resources);
-    void BindComputeBuffer(uint32_t id, int32_t index, bool written);
+    // The compute buffer at its allocation offset (its counter word stays visible) at the stage's index.
+    void BindComputeBuffer(uint32_t id, int32_t index, bool written, MetalStage stage = MetalStage::Compute);
+    void BindRandomWriteTargets();
+    static constexpr int32_t kRandomWriteTargets = 8;
+    uint32_t m_RandomWriteTextures[kRandomWriteTargets] = {};
+    uint32_t m_RandomWriteBuffers[kRandomWriteTargets] = {};
+    int32_t m_RandomWriteHighest = -1;
 
     // Commits the command buffer that last wrote the buffer when it is still open, then waits for it.
     void WaitForGPUWrites(BufferMetal& buffer);
+
+    // The buffer draw the stereo support's DrawPending runs.
+    struct PendingDraw
+    {
+        GfxBuffer* indexBuffer = nullptr;
+        uint32_t indexFormat = 0;
+        GfxBuffer* const* vertexBuffers = nullptr;
+        const uint32_t* strides = nullptr;
+        int32_t streamCount = 0;
+        const DrawBuffersRange* ranges = nullptr;
+        int32_t rangeCount = 0;
+        VertexDeclaration* declaration = nullptr;
+    };
+    PendingDraw m_PendingDraw;
+
+    // Frame-lived GPU memory of the tessellation pass (a heap buffer, else scratch buffer 3); the
+    // record holds one reference.
+    MetalScratchAllocation AllocateGPUWorkBuffer(uint32_t size);
+    void DestroyInternalClearShader();
+    InternalClearShader m_ClearShader;
+    metal::Blitter m_CopyBlitter;
+    metal::Blitter m_PresentBlitter;
 };
 
 // Eight stride bytes of a draw's streams: the given stride, or the buffer's own without strides,

@@ -7,12 +7,16 @@
 #include "Runtime/GfxDeviceMetal/GpuProgramsMetal.h"
 #include "Runtime/GfxDeviceMetal/GraphicsCapsMetal.h"
 #include "Runtime/GfxDevice/GpuProgramParams.h"
+#include "Runtime/Logging/LogAssert.h"
 #include "StandIns/Metal/Metal.h"
+
+#include <algorithm>
 
 namespace GfxDeviceMetalDrawCpp
 {
 constexpr uint32_t kWindingClockwise = 0;
 constexpr uint32_t kWindingCounterClockwise = 1;
+constexpr const char* kRandomWriteOutOfBounds = "Random write target index out of bounds";
 
 GpuProgramMetal* StageProgram(const MetalCommandContext& context, ShaderStage stage)
 {
@@ -46,8 +50,54 @@ void FillStreamStrides(GfxBuffer* const* vertexBuffers, const uint32_t* strides,
 
 void GfxDeviceMetal::BeforeDrawCall()
 {
+    BindRandomWriteTargets();
     GfxDeviceMetalBase::BeforeDrawCall();
     ApplyDrawState();
+}
+
+void GfxDeviceMetal::SetRandomWriteTargetTexture(int32_t index, TextureID texture)
+{
+    using namespace GfxDeviceMetalDrawCpp;
+    if (static_cast<uint32_t>(index) >= kRandomWriteTargets)
+    {
+        WarningString(kRandomWriteOutOfBounds);
+        return;
+    }
+    m_RandomWriteTextures[index] = texture.m_ID;
+    m_RandomWriteBuffers[index] = 0;
+    m_RandomWriteHighest = std::max(m_RandomWriteHighest, index);
+}
+
+void GfxDeviceMetal::SetRandomWriteTargetBuffer(int32_t index, ComputeBufferID* buffer)
+{
+    using namespace GfxDeviceMetalDrawCpp;
+    if (static_cast<uint32_t>(index) >= kRandomWriteTargets)
+    {
+        WarningString(kRandomWriteOutOfBounds);
+        return;
+    }
+    m_RandomWriteBuffers[index] = GetComputeBufferIDValue(buffer);
+    m_RandomWriteTextures[index] = 0;
+    m_RandomWriteHighest = std::max(m_RandomWriteHighest, index);
+}
+
+void GfxDeviceMetal::ClearRandomWriteTargets()
+{
+    for (int32_t i = 0; i < kRandomWriteTargets; ++i)
+        m_RandomWriteTextures[i] = m_RandomWriteBuffers[i] = 0;
+    m_RandomWriteHighest = -1;
+}
+
+// Before the stage buffers and texture slots go to the encoder, so they go with them.
+void GfxDeviceMetal::BindRandomWriteTargets()
+{
+    for (int32_t i = 0; i <= m_RandomWriteHighest; ++i)
+    {
+        if (m_RandomWriteTextures[i] != 0)
+            m_TextureBindings.SetTexture(MetalStage::Fragment, TextureID(m_RandomWriteTextures[i]), i, -1);
+        else if (m_RandomWriteBuffers[i] != 0)
+            BindComputeBuffer(m_RandomWriteBuffers[i], i, true, MetalStage::Fragment);
+    }
 }
 
 // Draws through the common layer give no layout: the pipeline reads no vertex streams.
@@ -99,6 +149,7 @@ GfxDeviceMetal::PipelineRecord GfxDeviceMetal::ApplyRenderPipelineAndState(Verte
     if (prepare)
     {
         WriteBuiltinMatrices();
+        BindRandomWriteTargets();
         GfxDeviceMetalBase::BeforeDrawCall();
     }
     if (MTLRenderCommandEncoder* encoder = m_Context.GetRenderEncoder())

@@ -1,6 +1,6 @@
 // The Metal device's frames: the back buffer made the target once per frame index, the drawable
 // presented on the frame's command buffer, frame submission under the frame semaphore, the
-// per-frame resource update, clears and resolves.
+// per-frame resource update and resolves.
 #include "Runtime/GfxDeviceMetal/GfxDeviceMetal.h"
 
 #include "Runtime/GfxDeviceMetal/GraphicsCapsMetal.h"
@@ -98,15 +98,6 @@ void GfxDeviceMetal::UpdateFrameResources()
     ReleaseDeferredScratchChunks(false);
     if (MetalConstantBufferState* constants = m_Context.GetConstantBuffers())
         constants->ResetForFrame();
-}
-
-// Until the internal clear draws into an open pass, a clear ends the open pass and becomes the
-// load actions of the next one.
-void GfxDeviceMetal::Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil)
-{
-    if (m_Context.GetRenderEncoder() != nullptr)
-        EndCurrentRenderPass(true);
-    m_Context.SetPendingClear(clearFlags, color, depth, stencil);
 }
 
 // Resolve-target textures named by a surface come with the surface code.

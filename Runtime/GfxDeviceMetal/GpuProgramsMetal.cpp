@@ -125,6 +125,12 @@ bool GpuProgramMetal::InitFromSource(MetalProgramStage stage, const char* source
     return GetFunction(kMetalNoRemapKey) != nullptr;
 }
 
+void GpuProgramMetal::SetInputChannels(uint32_t channelMask, const int32_t (&attributeIndices)[kShaderChannelCount])
+{
+    m_ChannelMask = channelMask;
+    std::memcpy(m_AttributeIndices, attributeIndices, sizeof(m_AttributeIndices));
+}
+
 MTLFunction* GpuProgramMetal::GetFunction(uint64_t remapKey)
 {
     const auto cached = m_Functions.find(remapKey);

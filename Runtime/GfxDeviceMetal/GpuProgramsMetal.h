@@ -81,6 +81,9 @@ public:
     uint64_t GetTessellationFactorStepFunction() const { return m_TessellationFactorStepFunction; }
     uint64_t GetPatchType() const { return m_PatchType; }
     int64_t GetPatchControlPointCount() const { return m_PatchControlPointCount; }
+    // The vertex channels an engine-internal program reads and the attribute each is fetched at
+    // (-1: none); the shader compiler's record gives them to every other program.
+    void SetInputChannels(uint32_t channelMask, const int32_t (&attributeIndices)[kShaderChannelCount]);
     // Names the program (and its patch kernel); nothing for a program never initialised.
     void SetName(const char* name);
 

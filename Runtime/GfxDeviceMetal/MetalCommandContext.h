@@ -138,6 +138,8 @@ public:
     GpuProgram* stagePrograms[kShaderStageCount] = {};
     const void* stageParameters[kShaderStageCount] = {};
     MetalFencePair tessellationFence; // pair C: signalled by the render or compute encoder that ends
+    // Pair C's next fence (the current one becomes the previous); null without fences.
+    MTLFence* RotateTessellationFence() { return RotateFence(tessellationFence); }
     // The compute program SetComputeProgram opened its pass for, and the pipeline its encoder was
     // given last (null: nothing given).
     const ComputeProgramMetal* computeProgram = nullptr;

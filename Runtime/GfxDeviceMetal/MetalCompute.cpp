@@ -231,7 +231,7 @@ void GfxDeviceMetal::SetComputeTextures(const ComputeProgramResources& resources
         m_TextureBindings.ApplyBindings(*encoder);
 }
 
-void GfxDeviceMetal::BindComputeBuffer(uint32_t id, int32_t index, bool written)
+void GfxDeviceMetal::BindComputeBuffer(uint32_t id, int32_t index, bool written, MetalStage stage)
 {
     BufferMetal* buffer = FindComputeBuffer(id);
     MetalConstantBufferState* constants = m_Context.GetConstantBuffers();
@@ -239,8 +239,7 @@ void GfxDeviceMetal::BindComputeBuffer(uint32_t id, int32_t index, bool written)
         return;
     buffer->StampUse();
     const MetalScratchAllocation& block = buffer->GetAllocation();
-    constants->SetStageBuffer(MetalStage::Compute, index, block.buffer, block.buffer != nullptr ? block.offset : 0,
-                              false);
+    constants->SetStageBuffer(stage, index, block.buffer, block.buffer != nullptr ? block.offset : 0, false);
     MTLCommandBuffer* commandBuffer = m_Context.GetCommandBuffer(false);
     if (written)
         buffer->SetLastGPUWriter(commandBuffer);

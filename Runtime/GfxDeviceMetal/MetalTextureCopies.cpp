@@ -1,6 +1,7 @@
 // Texture copies, mip generation, labels and plug-in texture updates on the Metal device. Copies
-// run on the blit encoder after the open render pass ends (its targets kept); a texture that
-// needs another usage bit for a copy is cloned once with it and the clone takes its ID.
+// run on the blit encoder after the open render pass ends (its targets kept), or are drawn by the
+// copy blitter between render-target colour formats; a texture that needs another usage bit for a
+// copy is cloned once with it and the clone takes its ID.
 #include "Runtime/GfxDeviceMetal/MetalTextureCopies.h"
 
 #include "Runtime/GfxDeviceMetal/BufferMetal.h"
@@ -19,6 +20,7 @@
 namespace MetalTextureCopiesCpp
 {
 constexpr uint32_t kUsagePixelFormatView = 0x10;
+constexpr uint32_t kUsageRenderTarget = 0x4;
 constexpr const char* kPVRTCSubRegionMessage =
     "Metal: CopyTexture cannot be used with a subregion of a texture that has a PVRTC pixel format\n";
 
@@ -145,23 +147,13 @@ void GfxDeviceMetal::CopyTextureRegions(TextureCopyPair& pair, const TextureCopy
         return;
     if (!pair.plainCopy)
     {
-        // Drawn copies need the internal blitter, which this device does not have.
+        DrawTextureRegions(pair, request);
         return;
-    }
-    if (pair.source->pixelFormat() != pair.destination->pixelFormat() &&
-        (pair.destination->descriptor().usage & kUsagePixelFormatView) == 0)
-    {
-        MTLTexture* clone = CloneWithUsage(m_Context, *pair.destination, kUsagePixelFormatView);
-        if (clone != nullptr)
-        {
-            if (pair.destinationID != 0)
-                m_Textures.ReplaceRegisteredTexture(TextureID(pair.destinationID), pair.destination, clone);
-            pair.SetDestination(clone);
-            clone->release();
-        }
     }
     if (pair.source->pixelFormat() != pair.destination->pixelFormat())
     {
+        if ((pair.destination->descriptor().usage & kUsagePixelFormatView) == 0)
+            ReplaceDestinationWithClone(pair, kUsagePixelFormatView);
         // Every level of the destination: a copy may land below the levels the source has.
         MTLTexture* view = pair.destination->newTextureViewWithPixelFormat(
             pair.source->pixelFormat(), pair.destination->textureType(), pair.destination->mipmapLevelCount(),
@@ -207,6 +199,49 @@ void GfxDeviceMetal::CopyTextureRegions(TextureCopyPair& pair, const TextureCopy
                                   static_cast<uint32_t>(request.destinationMip + level), to);
         }
     m_Context.EndBlitEncoder();
+}
+
+// The clone takes the destination's place in the pair and, when the pair came from IDs, under
+// the destination's ID.
+void GfxDeviceMetal::ReplaceDestinationWithClone(TextureCopyPair& pair, uint32_t usage)
+{
+    MTLTexture* clone = MetalTextureCopiesCpp::CloneWithUsage(m_Context, *pair.destination, usage);
+    if (clone == nullptr)
+        return;
+    if (pair.destinationID != 0)
+        m_Textures.ReplaceRegisteredTexture(TextureID(pair.destinationID), pair.destination, clone);
+    pair.SetDestination(clone);
+    clone->release();
+}
+
+// A format change between render-target colour formats: each slice and level drawn whole by the
+// copy blitter (origins and sizes do not apply). The source is read through a 2D view, so it needs
+// the view usage (a clone serves this copy only); the destination must be a render target.
+void GfxDeviceMetal::DrawTextureRegions(TextureCopyPair& pair, const TextureCopyRequest& request)
+{
+    using namespace MetalTextureCopiesCpp;
+    MTLTexture* source = pair.source;
+    MTLTexture* sourceClone = nullptr;
+    if ((source->descriptor().usage & kUsagePixelFormatView) == 0)
+    {
+        sourceClone = CloneWithUsage(m_Context, *source, kUsagePixelFormatView);
+        if (sourceClone != nullptr)
+            source = sourceClone;
+    }
+    if ((pair.destination->descriptor().usage & kUsageRenderTarget) == 0)
+        ReplaceDestinationWithClone(pair, kUsageRenderTarget);
+    const int32_t levels =
+        std::min({request.mipCount, static_cast<int32_t>(source->mipmapLevelCount()) - request.sourceMip,
+                  static_cast<int32_t>(pair.destination->mipmapLevelCount()) - request.destinationMip});
+    metal::Blitter& blitter = GetCopyBlitter();
+    if (levels > 0 && blitter.Prepare(*this, pair.destination))
+        for (int32_t slice = 0; slice < request.sliceCount; ++slice)
+            for (int32_t level = 0; level < levels; ++level)
+                blitter.Blit(*this, source, static_cast<uint32_t>(request.sourceSlice + slice),
+                             static_cast<uint32_t>(request.sourceMip + level),
+                             static_cast<uint32_t>(request.destinationSlice + slice),
+                             static_cast<uint32_t>(request.destinationMip + level), false);
+    MTLRelease(sourceClone);
 }
 
 void GfxDeviceMetal::CopyWholeTexture(TextureCopyPair& pair)

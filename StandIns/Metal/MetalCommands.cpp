@@ -390,6 +390,46 @@ void MTLRenderCommandEncoder::drawIndexedPrimitives(uint32_t primitive, uint32_t
            {indexBuffer});
 }
 
+void MTLRenderCommandEncoder::setTessellationFactorBuffer(MTLBuffer* buffer, size_t offset, uint32_t instanceStride)
+{
+    Record("setTessellationFactorBuffer", {double(offset), double(instanceStride)}, {buffer});
+}
+
+void MTLRenderCommandEncoder::setTessellationFactorScale(float scale)
+{
+    Record("setTessellationFactorScale", {double(scale)});
+}
+
+void MTLRenderCommandEncoder::drawPatches(uint32_t controlPoints, uint32_t patchStart, uint32_t patchCount,
+                                          MTLBuffer* patchIndexBuffer, size_t patchIndexOffset,
+                                          uint32_t instanceCount, uint32_t baseInstance)
+{
+    Record("drawPatches",
+           {double(controlPoints), double(patchStart), double(patchCount), double(patchIndexOffset),
+            double(instanceCount), double(baseInstance)},
+           {patchIndexBuffer});
+}
+
+void MTLComputeCommandEncoder::setStageInRegion(const MTLRegion& region)
+{
+    Record("setStageInRegion", {double(region.origin.x), double(region.origin.y), double(region.origin.z),
+                                double(region.size.width), double(region.size.height), double(region.size.depth)});
+}
+
+void MTLRenderCommandEncoder::drawPrimitives(uint32_t primitive, MTLBuffer* indirectBuffer, size_t indirectOffset)
+{
+    Record("drawPrimitivesWithIndirectBuffer", {double(primitive), double(indirectOffset)}, {indirectBuffer});
+}
+
+void MTLRenderCommandEncoder::drawIndexedPrimitives(uint32_t primitive, uint32_t indexType, MTLBuffer* indexBuffer,
+                                                    size_t indexOffset, MTLBuffer* indirectBuffer,
+                                                    size_t indirectOffset)
+{
+    Record("drawIndexedPrimitivesWithIndirectBuffer",
+           {double(primitive), double(indexType), double(indexOffset), double(indirectOffset)},
+           {indexBuffer, indirectBuffer});
+}
+
 void MTLComputeCommandEncoder::setComputePipelineState(MTLComputePipelineState* state)
 {
     Record("setComputePipelineState", {}, {state});

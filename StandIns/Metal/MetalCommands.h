@@ -95,6 +95,15 @@ public:
     void drawPrimitives(uint32_t primitive, uint32_t vertexStart, uint32_t vertexCount, uint32_t instanceCount);
     void drawIndexedPrimitives(uint32_t primitive, uint32_t indexCount, uint32_t indexType, MTLBuffer* indexBuffer,
                                size_t indexOffset, uint32_t instanceCount);
+    // Tessellation: the factors' buffer and scale, and the patches drawn from the stage buffers.
+    void setTessellationFactorBuffer(MTLBuffer* buffer, size_t offset, uint32_t instanceStride);
+    void setTessellationFactorScale(float scale);
+    void drawPatches(uint32_t controlPoints, uint32_t patchStart, uint32_t patchCount, MTLBuffer* patchIndexBuffer,
+                     size_t patchIndexOffset, uint32_t instanceCount, uint32_t baseInstance);
+    // The counts are words the GPU reads at the indirect offset (the layer reads none).
+    void drawPrimitives(uint32_t primitive, MTLBuffer* indirectBuffer, size_t indirectOffset);
+    void drawIndexedPrimitives(uint32_t primitive, uint32_t indexType, MTLBuffer* indexBuffer, size_t indexOffset,
+                               MTLBuffer* indirectBuffer, size_t indirectOffset);
 
 private:
     MTLRenderPassDescriptorFields m_Pass;
@@ -112,6 +121,8 @@ public:
     void setBytes(const void* bytes, size_t length, uint32_t index);
     void setTexture(MTLTexture* texture, uint32_t index);
     void setSamplerState(MTLSamplerState* sampler, uint32_t index);
+    // The region of stage-input positions the next dispatch reads its inputs for.
+    void setStageInRegion(const MTLRegion& region);
     void dispatchThreadgroups(const MTLSize& groups, const MTLSize& threadsPerGroup);
     // The group counts are three u32 values the GPU reads at the offset (the layer reads none).
     void dispatchThreadgroupsWithIndirectBuffer(MTLBuffer* arguments, size_t offset, const MTLSize& threadsPerGroup);

@@ -144,29 +144,50 @@ MTLTexture::~MTLTexture()
 MTLTexture* MTLTexture::newTextureViewWithPixelFormat(MTLPixelFormat format, MTLTextureType type,
                                                       uint32_t levelCount, uint32_t sliceCount)
 {
+    return newTextureViewWithPixelFormat(format, type, 0, levelCount, 0, sliceCount);
+}
+
+MTLTexture* MTLTexture::newTextureViewWithPixelFormat(MTLPixelFormat format, MTLTextureType type, uint32_t firstLevel,
+                                                      uint32_t levelCount, uint32_t firstSlice, uint32_t sliceCount)
+{
     const MTLPixelFormatLayout from = MTLGetPixelFormatLayout(m_Descriptor.pixelFormat);
     const MTLPixelFormatLayout to = MTLGetPixelFormatLayout(format);
     if (from.blockBytes == 0 || from.blockBytes != to.blockBytes || from.blockWidth != to.blockWidth ||
         from.blockHeight != to.blockHeight || from.pvrtc != to.pvrtc)
         return nullptr;
+    const bool isArray = m_Descriptor.textureType == MTLTextureType::Type1DArray ||
+                         m_Descriptor.textureType == MTLTextureType::Type2DArray;
+    const uint32_t slices = m_Descriptor.textureType == MTLTextureType::TypeCube ? 6u
+                            : isArray                                           ? m_Descriptor.arrayLength
+                                                                                : 1u;
+    if (firstLevel >= m_Descriptor.mipmapLevelCount || firstSlice >= slices)
+        return nullptr;
     MTLTextureDescriptor descriptor;
     static_cast<MTLTextureDescriptorFields&>(descriptor) = m_Descriptor;
     descriptor.pixelFormat = format;
     descriptor.textureType = type;
-    descriptor.mipmapLevelCount = std::min(levelCount, m_Descriptor.mipmapLevelCount);
+    descriptor.mipmapLevelCount = std::min(levelCount, m_Descriptor.mipmapLevelCount - firstLevel);
+    descriptor.width = std::max(1u, m_Descriptor.width >> firstLevel);
+    descriptor.height = std::max(1u, m_Descriptor.height >> firstLevel);
+    if (m_Descriptor.textureType == MTLTextureType::Type3D)
+        descriptor.depth = std::max(1u, m_Descriptor.depth >> firstLevel);
     if (type == MTLTextureType::Type1DArray || type == MTLTextureType::Type2DArray)
-        descriptor.arrayLength = std::min(sliceCount, m_Descriptor.arrayLength);
+        descriptor.arrayLength = std::min(sliceCount, slices - firstSlice);
+    else if (firstSlice != 0 || firstLevel != 0)
+        descriptor.arrayLength = 1;
     auto* view = new MTLTexture(descriptor);
     MTLTexture* root = m_Parent != nullptr ? m_Parent : this;
     root->retain();
     view->m_Parent = root;
+    view->m_ViewLevel = m_ViewLevel + firstLevel;
+    view->m_ViewSlice = m_ViewSlice + firstSlice;
     return view;
 }
 
 size_t MTLTexture::ImageIndex(uint32_t level, uint32_t slice) const
 {
     const uint32_t levels = m_Parent != nullptr ? m_Parent->m_Descriptor.mipmapLevelCount : m_Descriptor.mipmapLevelCount;
-    return level + size_t{slice} * levels;
+    return level + m_ViewLevel + size_t{slice + m_ViewSlice} * levels;
 }
 
 void MTLHeapPlacement::Place(MTLHeap* from, size_t size)

@@ -439,6 +439,13 @@ public:
     // reference; null for another block size). The layer's views start at level 0 and slice 0.
     MTLTexture* newTextureViewWithPixelFormat(MTLPixelFormat format, MTLTextureType type, uint32_t levelCount,
                                               uint32_t sliceCount);
+    // Metal's ranged form: the view's level 0 and slice 0 are the texture's first level and slice
+    // (a view of a view counts from its parent's). Past the texture's levels or slices: null.
+    MTLTexture* newTextureViewWithPixelFormat(MTLPixelFormat format, MTLTextureType type, uint32_t firstLevel,
+                                              uint32_t levelCount, uint32_t firstSlice, uint32_t sliceCount);
+    // Where a view starts in the texture it reads (0 for a texture with storage of its own).
+    uint32_t parentRelativeLevel() const { return m_ViewLevel; }
+    uint32_t parentRelativeSlice() const { return m_ViewSlice; }
     // The texture a view reads (null for a texture with storage of its own).
     const MTLTexture* parentTexture() const { return m_Parent; }
     // The heap the texture was made from (retained), or null.
@@ -511,6 +518,7 @@ private:
     std::vector<std::vector<uint8_t>> m_Images; // level + slice * levels
     MTLHeapPlacement m_Placement;
     MTLTexture* m_Parent = nullptr; // retained
+    uint32_t m_ViewLevel = 0, m_ViewSlice = 0;
 };
 
 class MTLSamplerState : public MTLObject

@@ -6,7 +6,9 @@
 //
 // The neutral list: "begin <target>: <load>[(clear colour)]" with " depth:clear(<depth>)" or
 // " depth:dontcare" when the depth is cleared or not loaded; "viewport x,y,w,h" at a draw whose
-// viewport changed within its pass; "end <target>: store|discard" with " depth:discard"; "present".
+// viewport changed within its pass; "clear <color,depth,stencil>" for a clear after a draw within
+// its pass (Metal draws it into the open pass; the colour it writes is vertex data, not compared);
+// "end <target>: store|discard" with " depth:discard"; "present".
 // With states compared, "state blend:<off|s,d,sa,da/op,opa> mask:<rgba> depth:<compare>,<write|nowrite>
 // stencil:<off|compare,fail,zfail,pass,read,write,ref>" at a draw whose state changed within its pass
 // (the front face; blending with one, zero and add counts as off).
@@ -187,6 +189,8 @@ public:
             m_List.push_back("viewport " + Numbers(viewport));
         m_Pass.viewport = viewport;
     }
+    // A clear inside the pass, after its first draw: the buffers it writes.
+    void Clear(const std::string& buffers) { m_List.push_back("clear " + buffers); }
     void State(const std::string& state)
     {
         if (state != m_Pass.state)

@@ -13,7 +13,8 @@ namespace DeviceComparisonTests
 using namespace DeviceComparison;
 
 constexpr uint32_t kFramebufferTarget = 0x8D40, kDrawFramebufferTarget = 0x8CA9;
-constexpr uint32_t kColorBufferBit = 0x4000, kDepthBufferBit = 0x100;
+constexpr uint32_t kColorBufferBit = 0x4000, kDepthBufferBit = 0x100, kStencilBufferBit = 0x400;
+constexpr uint32_t kStencilZero = 1; // MTLStencilOperationZero
 
 bool IsColorAttachment(uint32_t attachment)
 {
@@ -78,8 +79,18 @@ void TrackGLState(DrawState& state, const LoggedCall& call)
 }
 
 // The GL log as passes: a pass begins at the first clear or draw on a framebuffer other than the
-// open one's (a clear after a draw begins another, as Metal's does); invalidations of the open pass
-// are its discards, those of another framebuffer its next pass's don't-care loads.
+// open one's; a clear before the pass's first draw is its load action, one after it a clear within
+// the pass (as Metal draws it); invalidations of the open pass are its discards, those of another
+// framebuffer its next pass's don't-care loads.
+std::string ClearedBuffers(bool color, bool depth, bool stencil)
+{
+    std::string text;
+    for (const auto& [cleared, word] : {std::pair{color, "color"}, {depth, "depth"}, {stencil, "stencil"}})
+        if (cleared)
+            text += (text.empty() ? "" : ",") + std::string(word);
+    return text;
+}
+
 List ReduceGL(const std::vector<LoggedCall>& log, uint32_t screen, bool states)
 {
     NeutralList list;
@@ -124,6 +135,11 @@ List ReduceGL(const std::vector<LoggedCall>& log, uint32_t screen, bool states)
                 if (!depth.empty())
                     list.Current().depthLoad = depth;
                 list.Rewrite();
+            }
+            else if (list.IsOpen() && openFramebuffer == drawFramebuffer)
+            {
+                list.Clear(ClearedBuffers((mask & kColorBufferBit) != 0, (mask & kDepthBufferBit) != 0,
+                                          (mask & kStencilBufferBit) != 0));
             }
             else
             {
@@ -302,11 +318,29 @@ protected:
         NeutralList list;
         DrawState state;
         std::vector<double> viewport;
+        // The pipeline and depth-stencil state the open encoder was given: a draw of the internal
+        // clear program is a clear within the pass.
+        const MTLRenderPipelineState* pipeline = nullptr;
+        const MTLDepthStencilState* depthStencil = nullptr;
         for (MTLCommandBuffer* buffer : Committed())
         {
             int32_t last = -1;
             for (const MTLRecordedCall& call : buffer->record())
             {
+                if (call.name == "setRenderPipelineState" && !call.objects.empty())
+                    pipeline = static_cast<const MTLRenderPipelineState*>(call.objects[0]);
+                else if (call.name == "setDepthStencilState" && !call.objects.empty())
+                    depthStencil = static_cast<const MTLDepthStencilState*>(call.objects[0]);
+                if ((call.name == "drawIndexedPrimitives" || call.name == "drawPrimitives") && pipeline != nullptr &&
+                    pipeline->descriptor().vertexFunction != nullptr &&
+                    pipeline->descriptor().vertexFunction->name() == "mtlClearVertexShader")
+                {
+                    const bool depth = depthStencil != nullptr && depthStencil->descriptor().depthWriteEnabled;
+                    const bool stencil = depthStencil != nullptr &&
+                                         depthStencil->descriptor().frontFaceStencil.depthStencilPass == kStencilZero;
+                    list.Clear(ClearedBuffers(pipeline->descriptor().colorAttachments[0].writeMask != 0, depth,
+                                              stencil));
+                }
                 if (call.name == "presentDrawable")
                 {
                     list.Present();
@@ -318,7 +352,13 @@ protected:
                     continue;
                 const MTLRenderPassDescriptorFields& pass = render->passDescriptor();
                 if (call.encoder != last)
+                {
                     list.Begin(Begun(list, pass));
+                    if (call.name != "setRenderPipelineState")
+                        pipeline = nullptr;
+                    if (call.name != "setDepthStencilState")
+                        depthStencil = nullptr;
+                }
                 last = call.encoder;
                 if (call.name == "setViewport")
                     viewport.assign(call.numbers.begin(), call.numbers.begin() + 4);
@@ -468,15 +508,15 @@ TEST_F(DeviceComparisonTest, ASetDifferingOnlyInLoadOrStoreActions)
             d.Draw();
             d.Target(d.Surface("A"), nullptr, kLoadActionDontCare, kStoreActionStore);
             d.Draw();
-            // A clear pending when the same set comes again: performed before the set's next draw.
+            // A clear after the pass's draws: drawn into the same pass.
             d.Device().Clear(kGfxClearColor, ColorRGBAf(0, 1, 0, 1), 1.0f, 0);
             d.Target(d.Surface("A"), nullptr);
             d.Draw();
             d.Target(d.Surface("B"), nullptr);
             d.Draw();
         },
-        {"begin T0: load", "viewport 0,0,64,64", "end T0: store", "begin T0: clear(0,1,0,1)", "viewport 0,0,64,64",
-         "end T0: store", "begin T1: load", "viewport 0,0,32,16", "end T1: store"});
+        {"begin T0: load", "viewport 0,0,64,64", "clear color", "end T0: store", "begin T1: load",
+         "viewport 0,0,32,16", "end T1: store"});
 }
 
 TEST_F(DeviceComparisonTest, ATargetWithDiscardOfDepth)

@@ -158,6 +158,8 @@ TEST_F(MetalContextTest, TheEndOfPassCallbackRunsAfterEveryPass)
     RenderSurfaceMetal* a = MakeSurface("A", true);
     device->SetRenderTargets(Set(a, nullptr));
     device->BeforeDrawCall();
+    device->EndCurrentRenderPass(true);
+    // With no pass open the clear is a pass of its own, performed by the flush.
     device->Clear(1, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
     device->Flush();
     EXPECT_EQ(calls, 2);

@@ -3,8 +3,11 @@
 #include "Runtime/GfxDeviceMetal/BufferMetal.h"
 #include "Runtime/GfxDeviceMetal/Tests/MetalProgramTestSupport.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
+#include "Runtime/GfxDevice/GfxPropertyNameResolver.h"
 #include "Runtime/GfxDevice/GpuProgramParams.h"
+#include "Runtime/GfxDevice/Tests/ShaderPropertyTestSheet.h"
 #include "Runtime/GfxDevice/VertexDeclaration.h"
+#include "Runtime/GfxDeviceMetal/GraphicsCapsMetal.h"
 #include "Runtime/GfxDeviceMetal/MetalConstantBufferState.h"
 #include "Runtime/GfxDevice/extensions/StereoSupportExt.h"
 
@@ -107,6 +110,9 @@ private:
 };
 
 const std::vector<std::string> kDraws = {"drawPrimitives", "drawIndexedPrimitives"};
+const std::vector<std::string> kIndirectDraws = {"drawPrimitives", "drawIndexedPrimitives",
+                                                 "drawPrimitivesWithIndirectBuffer",
+                                                 "drawIndexedPrimitivesWithIndirectBuffer"};
 
 // Each case: one record drawn, its encoded call (primitive, counts, index type and offset,
 // instances) and the statistics it adds.
@@ -218,19 +224,166 @@ TEST_F(MetalDrawTest, NothingIsDrawnWithoutADeclarationOrAPipeline)
     EXPECT_TRUE(Printed().empty()) << Printed()[0];
 }
 
+// Each case: a device with or without native indirect draws; the arguments {6, 2, 0, 0, 0}.
 TEST_F(MetalDrawTest, IndirectDrawsReadTheirArgumentsAndAddNoStatistics)
 {
+    struct Case
+    {
+        const char* label;
+        bool native;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {"emulated: read on the CPU", false, {"drawPrimitives 3,0,6,2", "drawIndexedPrimitives 3,6,1,0,2"}},
+        {"native: the arguments' buffer at its data offset",
+         true,
+         {"drawPrimitivesWithIndirectBuffer 3,0", "drawIndexedPrimitivesWithIndirectBuffer 3,1,0,0"}},
+    };
     Begin(false);
     GfxBuffer* arguments = MakeBuffer(kGfxBufferTargetVertex, 4, 32);
     const uint32_t words[8] = {6, 2, 0, 0, 0}; // the buffer's 32 bytes
     device->SetBufferData(arguments, words, sizeof(words));
     GfxBuffer* streams[] = {vertices};
     GfxBuffer* indices = MakeBuffer(kGfxBufferTargetIndex, 4, 64);
+    const bool native = GetGraphicsCapsMetal().hasNativeIndirectDraw;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        GetGraphicsCapsMetal().hasNativeIndirectDraw = c.native;
+        const GfxDeviceStats before = device->GetStats();
+        device->DrawBuffersIndirect(nullptr, GfxPrimitiveType::Triangles, streams, nullptr, 1, arguments, 0,
+                                    declaration);
+        device->DrawBuffersIndirect(indices, GfxPrimitiveType::Triangles, streams, nullptr, 1, arguments, 0,
+                                    declaration);
+        std::vector<std::string> expected = c.calls;
+        const std::vector<std::string> drawn = Since(kIndirectDraws);
+        EXPECT_EQ(drawn, expected);
+        EXPECT_EQ(device->GetStats().drawCalls, before.drawCalls);
+    }
+    GetGraphicsCapsMetal().hasNativeIndirectDraw = native;
+}
+
+// Buffer draws through the stereo support: mode 1 draws the records once per eye of the mask with
+// the eye switched between, mode 2 once with the instances shifted for both eyes.
+TEST_F(MetalDrawTest, BufferDrawsRunThroughTheStereoSupportPerMode)
+{
+    struct Case
+    {
+        const char* label;
+        int32_t mode;
+        uint32_t mask;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {"off", kStereoRenderModeOff, kStereoEyeMaskBoth, {"drawPrimitives 3,0,3,2"}},
+        {"mode 1, both eyes", kStereoRenderModeDoubleWide, kStereoEyeMaskBoth,
+         {"drawPrimitives 3,0,3,2", "drawPrimitives 3,0,3,2"}},
+        {"mode 1, left eye only", kStereoRenderModeDoubleWide, kStereoEyeMaskLeft, {"drawPrimitives 3,0,3,2"}},
+        {"mode 2", kStereoRenderModeInstanced, kStereoEyeMaskBoth, {"drawPrimitives 3,0,3,4"}},
+    };
+    Begin(false);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        if (device->GetStereoSupport().GetCurrentEye() == kStereoEyeRight)
+            device->GetStereoSupport().SwitchEye();
+        device->SetStereoRenderMode(c.mode);
+        device->SetStereoEyeMask(c.mask);
+        const GfxDeviceStats before = device->GetStats();
+        DrawBuffersRange range;
+        range.vertexCount = 3;
+        range.instanceCount = 2;
+        Draw(nullptr, range);
+        EXPECT_EQ(Since(kDraws), c.calls);
+        EXPECT_EQ(device->GetStats().drawCalls, before.drawCalls + c.calls.size()) << "counted per pass";
+        device->SetStereoRenderMode(kStereoRenderModeOff);
+        device->SetStereoEyeMask(kStereoEyeMaskBoth);
+    }
+}
+
+// The procedural draws' eye passes: stereo mode 1 draws once per eye of the eye mask (switching to
+// the other eye for the second), mode 2 doubles the direct draws' instances.
+TEST_F(MetalDrawTest, ProceduralDrawsRunAPassPerEyeInOneEyeAtATimeStereo)
+{
+    struct Case
+    {
+        const char* label;
+        int32_t mode;
+        uint32_t mask;
+        std::vector<std::string> calls;
+        int32_t eyeAfter;
+    };
+    const Case cases[] = {
+        {"off", kStereoRenderModeOff, kStereoEyeMaskBoth, {"drawPrimitives 3,0,6,1"}, kStereoEyeLeft},
+        {"mode 1, right eye only from the left: switched, drawn once",
+         kStereoRenderModeDoubleWide,
+         kStereoEyeMaskRight,
+         {"drawPrimitives 3,0,6,1"},
+         kStereoEyeRight},
+        {"mode 1, both eyes: twice",
+         kStereoRenderModeDoubleWide,
+         kStereoEyeMaskBoth,
+         {"drawPrimitives 3,0,6,1", "drawPrimitives 3,0,6,1"},
+         kStereoEyeRight},
+        {"mode 2: one pass, instances doubled", kStereoRenderModeInstanced, kStereoEyeMaskBoth,
+         {"drawPrimitives 3,0,6,2"}, kStereoEyeLeft},
+    };
+    Begin(false);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        // Start every case from the left eye.
+        if (device->GetStereoSupport().GetCurrentEye() != kStereoEyeLeft)
+            device->GetStereoSupport().SwitchEye();
+        device->SetStereoRenderMode(c.mode);
+        device->SetStereoEyeMask(c.mask);
+        device->DrawProceduralNullGeometry(GfxPrimitiveType::Triangles, 6, 0);
+        EXPECT_EQ(Since(kDraws), c.calls);
+        EXPECT_EQ(device->GetStereoSupport().GetCurrentEye(), c.eyeAfter);
+        device->SetStereoRenderMode(kStereoRenderModeOff);
+        device->SetStereoEyeMask(kStereoEyeMaskBoth);
+    }
+}
+
+// Indexed procedural draws read from the start of the index buffer's bytes with its stride's type
+// and count once per call; the indirect ones take their arguments from a compute buffer by ID.
+TEST_F(MetalDrawTest, IndexedAndIndirectProceduralDraws)
+{
+    Begin(false);
+    GfxBuffer* indices16 = MakeBuffer(kGfxBufferTargetIndex, 2, 64);
+    GfxBuffer* indices32 = MakeBuffer(kGfxBufferTargetIndex, 4, 64);
     const GfxDeviceStats before = device->GetStats();
-    device->DrawBuffersIndirect(nullptr, GfxPrimitiveType::Triangles, streams, nullptr, 1, arguments, 0, declaration);
-    device->DrawBuffersIndirect(indices, GfxPrimitiveType::Triangles, streams, nullptr, 1, arguments, 0, declaration);
-    EXPECT_EQ(Since(kDraws), (std::vector<std::string>{"drawPrimitives 3,0,6,2", "drawIndexedPrimitives 3,6,1,0,2"}));
-    EXPECT_EQ(device->GetStats().drawCalls, before.drawCalls);
+    device->DrawProceduralIndexed(indices16, GfxPrimitiveType::Triangles, 6, 3);
+    device->DrawProceduralIndexed(indices32, GfxPrimitiveType::Triangles, 3, 0);
+    device->DrawProceduralIndexed(nullptr, GfxPrimitiveType::Triangles, 3, 0);
+    EXPECT_EQ(Since(kDraws),
+              (std::vector<std::string>{"drawIndexedPrimitives 3,6,0,0,3", "drawIndexedPrimitives 3,3,1,0,1"}));
+    EXPECT_EQ(device->GetStats().drawCalls, before.drawCalls + 2);
+    EXPECT_EQ(device->GetStats().triangles, before.triangles + 6 + 1);
+    EXPECT_EQ(device->GetStats().vertices, before.vertices + 18 + 3);
+
+    GfxBufferDesc desc;
+    desc.size = 32;
+    desc.mode = kGfxBufferModeImmutable;
+    desc.target = 0x10; // a compute buffer registered by its ID
+    desc.bufferID = 31;
+    GfxBuffer* arguments = device->CreateBuffer(desc);
+    device->SetBufferData(arguments, nullptr, desc.size);
+    const uint32_t words[4] = {9, 2, 3, 0};
+    device->SetComputeBufferData(MakeComputeBufferID(31), words, sizeof(words), 0);
+    const bool native = GetGraphicsCapsMetal().hasNativeIndirectDraw;
+    GetGraphicsCapsMetal().hasNativeIndirectDraw = false;
+    device->DrawProceduralIndirect(GfxPrimitiveType::Triangles, MakeComputeBufferID(31), 0);
+    device->DrawProceduralIndirect(GfxPrimitiveType::Triangles, MakeComputeBufferID(99), 0); // no buffer
+    GetGraphicsCapsMetal().hasNativeIndirectDraw = native;
+    device->DrawProceduralIndexedIndirect(indices16, GfxPrimitiveType::Triangles, MakeComputeBufferID(31), 16);
+    device->DrawProceduralIndexedIndirect(nullptr, GfxPrimitiveType::Triangles, MakeComputeBufferID(31), 16);
+    const std::vector<std::string> drawn = Since(kIndirectDraws);
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(drawn[0], "drawPrimitives 3,3,9,2") << "emulated from the buffer's words";
+    EXPECT_EQ(drawn[1].rfind("drawIndexedPrimitivesWithIndirectBuffer 3,0,0,", 0), 0u) << drawn[1];
+    EXPECT_EQ(device->GetStats().drawCalls, before.drawCalls + 2) << "indirect draws add nothing";
+    device->ReleaseBuffer(arguments);
 }
 
 TEST_F(MetalDrawTest, ProceduralDrawsDoubleTheirInstancesForInstancedStereo)
@@ -242,6 +395,210 @@ TEST_F(MetalDrawTest, ProceduralDrawsDoubleTheirInstancesForInstancedStereo)
     device->SetStereoRenderMode(kStereoRenderModeOff);
     EXPECT_EQ(Since(kDraws), (std::vector<std::string>{"drawPrimitives 3,0,6,1", "drawPrimitives 3,0,6,6"}));
     EXPECT_EQ(device->GetStats().triangles, 2u + 12u);
+}
+
+// Random-write targets reach the fragment stage at every draw until cleared; out-of-range indices
+// warn and change nothing.
+TEST_F(MetalDrawTest, RandomWriteTargetsAreBoundToTheFragmentStageAtEachDraw)
+{
+    Begin(false);
+    GfxBufferDesc desc;
+    desc.size = 64;
+    desc.mode = kGfxBufferModeImmutable;
+    desc.target = 0x10;
+    desc.bufferID = 41;
+    GfxBuffer* written = device->CreateBuffer(desc);
+    device->SetBufferData(written, nullptr, desc.size);
+    MTLTexture* texture = NewTexture(8, 8, 1, MTLPixelFormatRGBA8Unorm);
+    device->RegisterNativeTexture(TextureID(61), texture);
+
+    for (const int32_t index : {8, -1})
+    {
+        Printed().clear();
+        device->SetRandomWriteTargetTexture(index, TextureID(61));
+        device->SetRandomWriteTargetBuffer(index, MakeComputeBufferID(41));
+        EXPECT_FALSE(device->HasRandomWriteTargets()) << index;
+        ASSERT_EQ(Printed().size(), 2u) << index;
+        EXPECT_NE(Printed()[0].find("Random write target index out of bounds"), std::string::npos);
+    }
+    device->SetRandomWriteTargetTexture(2, TextureID(61));
+    device->SetRandomWriteTargetBuffer(7, MakeComputeBufferID(41));
+    device->SetRandomWriteTargetBuffer(5, MakeComputeBufferID(99)); // names no buffer: skipped
+    EXPECT_TRUE(device->HasRandomWriteTargets());
+    DrawBuffersRange range;
+    range.vertexCount = 3;
+    Draw(nullptr, range);
+    const MetalConstantBufferState::StageBuffers& fragment =
+        Context().GetConstantBuffers()->GetStageBuffers(MetalStage::Fragment);
+    EXPECT_EQ(fragment.buffers[7], static_cast<BufferMetal*>(written)->GetAllocation().buffer);
+    EXPECT_EQ(fragment.buffers[5], nullptr);
+    MTLCommandBuffer* writer = static_cast<BufferMetal*>(written)->TakeLastGPUWriter();
+    EXPECT_EQ(writer, Context().GetCommandBuffer(false)) << "marked written by the frame's command buffer";
+    MTLRelease(writer);
+    bool textureSent = false;
+    for (const MTLRecordedCall& call : Record())
+        if ((call.name == "setFragmentTexture" || call.name == "setFragmentTextures") && !call.objects.empty())
+            for (const MTLObject* object : call.objects)
+                textureSent = textureSent || object == texture;
+    EXPECT_TRUE(textureSent);
+
+    device->ClearRandomWriteTargets();
+    EXPECT_FALSE(device->HasRandomWriteTargets());
+    device->UnregisterNativeTexture(TextureID(61));
+    MTLRelease(texture);
+    device->ReleaseBuffer(written);
+}
+
+// The values a pass prepares reach the constant buffer converted to each parameter's type, each
+// time the programs are set; a texture of the values reaches the stage's slot.
+int32_t ResolveMaterialNames(const char* name)
+{
+    static const char* const kNames[] = {"QuarnMaterial", "_Scale", "_Flag", "_Tint", "_Pairs", "_MainTex"};
+    for (size_t i = 0; i < std::size(kNames); ++i)
+        if (std::strcmp(name, kNames[i]) == 0)
+            return 1000 + static_cast<int32_t>(i);
+    return -1;
+}
+
+TEST_F(MetalDrawTest, PreparedParameterValuesAreWrittenIntoTheirConstantBuffers)
+{
+    InitializeBuiltinShaderParamNames();
+    SetGfxPropertyNameResolver(&ResolveMaterialNames);
+    GpuProgramParams parameters;
+    const int32_t buffer = parameters.AddConstantBuffer("QuarnMaterial", 64, 0, false, nullptr);
+    parameters.AddValueParam("_Scale", 0, 0, 0, 1, buffer, -1, nullptr);   // float
+    parameters.AddValueParam("_Flag", 4, 0, 2, 1, buffer, -1, nullptr);    // bool
+    parameters.AddValueParam("_Tint", 16, 0, 3, 4, buffer, -1, nullptr);   // half4
+    parameters.AddValueParam("_Pairs", 32, 2, 0, 2, buffer, -1, nullptr);  // float2[2]
+    parameters.AddTextureParam("_MainTex", 3, 3, 2, 0, nullptr);
+    parameters.Finalize();
+    SetGfxPropertyNameResolver(nullptr);
+    const GpuProgramParams::ValueList& list = parameters.GetConstantBuffers()[buffer].valueList;
+    auto nameOf = [&](int32_t offset)
+    {
+        for (const GpuProgramParams::ValueParameter& value : list.values)
+            if (value.index == offset)
+                return value.nameID;
+        return -1;
+    };
+    ShaderPropertyTestSheet sheet;
+    sheet.SetFloats(nameOf(0), {2.5f});
+    sheet.SetFloats(nameOf(4), {-2.0f});
+    const float tint[4] = {1.0f, 0.5f, -2.0f, 0.0f};
+    sheet.SetValues(ShaderValueKind::Vector, nameOf(16), tint, 1);
+    const float pairs[8] = {1, 2, 9, 9, 3, 4, 9, 9};
+    sheet.SetValues(ShaderValueKind::Vector, nameOf(32), pairs, 2);
+    MTLTexture* texture = NewTexture(4, 4, 1, MTLPixelFormatRGBA8Unorm);
+    device->RegisterNativeTexture(TextureID(62), texture);
+    sheet.SetTexture(parameters.GetTextureParams()[0].nameID, 62);
+    dynamic_array<uint8_t> values(kMemTempAlloc);
+    bool perDraw = false;
+    parameters.PrepareValues(&sheet, nullptr, values, ShaderStage::Vertex, nullptr, perDraw);
+
+    GpuProgram* programs[kShaderStageCount] = {Context().stagePrograms[0], Context().stagePrograms[1]};
+    const GpuProgramParameters* stageParameters[kShaderStageCount] = {&parameters, nullptr};
+    const uint8_t* stageValues[kShaderStageCount] = {values.data(), nullptr};
+    device->SetShadersWorker(programs, stageParameters, stageValues);
+    MetalConstantBufferState& constants = *Context().GetConstantBuffers();
+    const int32_t binding = constants.FindBinding(
+        static_cast<uint32_t>(parameters.GetConstantBuffers()[buffer].nameID) | (uint64_t{64} << 32));
+    ASSERT_GE(binding, 0);
+    const uint8_t* bytes = constants.GetBindingData(binding);
+    ASSERT_NE(bytes, nullptr);
+    float scale = 0;
+    std::memcpy(&scale, bytes, sizeof(scale));
+    EXPECT_EQ(scale, 2.5f);
+    EXPECT_EQ(bytes[4], 1) << "a bool is one byte, 1 unless 0.0";
+    const uint16_t halves[4] = {0x3C00, 0x3800, 0xC000, 0x0000};
+    EXPECT_EQ(std::memcmp(bytes + 16, halves, sizeof(halves)), 0);
+    const float packed[4] = {1, 2, 3, 4};
+    EXPECT_EQ(std::memcmp(bytes + 32, packed, sizeof(packed)), 0) << "float2 elements 8 bytes apart";
+
+    Begin(false);
+    DrawBuffersRange range;
+    range.vertexCount = 3;
+    Draw(nullptr, range);
+    bool textureSent = false;
+    for (const MTLRecordedCall& call : Record())
+        if (call.name == "setVertexTexture" || call.name == "setVertexTextures")
+            for (const MTLObject* object : call.objects)
+                textureSent = textureSent || object == texture;
+    EXPECT_TRUE(textureSent);
+
+    // The same programs set again with other values: written again.
+    sheet.SetFloats(nameOf(0), {7.0f});
+    values.clear();
+    parameters.PrepareValues(&sheet, nullptr, values, ShaderStage::Vertex, nullptr, perDraw);
+    stageValues[0] = values.data();
+    device->SetShadersWorker(programs, stageParameters, stageValues);
+    std::memcpy(&scale, constants.GetBindingData(binding), sizeof(scale));
+    EXPECT_EQ(scale, 7.0f);
+
+    const GpuProgramParameters* none[kShaderStageCount] = {};
+    const uint8_t* noValues[kShaderStageCount] = {};
+    device->SetShadersWorker(programs, none, noValues);
+    device->UnregisterNativeTexture(TextureID(62));
+    MTLRelease(texture);
+}
+
+// A tessellated vertex program of triangle patches of 3 control points, 4 patches per threadgroup,
+// with a patch kernel in its library.
+const char* const kTessellatedSource = R"(struct ControlPoint { float4 position [[attribute(0)]]; };
+[[patch(triangle, 3)]]
+vertex float4 tessVert(patch_control_point<ControlPoint> points [[stage_in]]) { return 0; }
+kernel void patchKernel(uint id [[thread_position_in_grid]]) { }
+)";
+
+// 12 indices of 3 control points drawn twice: the kernel runs over (4 patches / 4 per group, 2
+// instances) and 8 patches of one instance are drawn.
+TEST_F(MetalDrawTest, ATessellatedDrawRunsThePatchKernelThenDrawsThePatches)
+{
+    GpuProgram* programs[kShaderStageCount] = {};
+    GpuProgramMetal* vertex =
+        Make(GpuProgramMetal::kVertexProgramType, HeaderBlob(2, "tessVert", kTessellatedSource, 16, 4, 0));
+    ASSERT_NE(vertex->GetPatchKernel(), nullptr);
+    ASSERT_EQ(vertex->GetPatchControlPointCount(), 3);
+    programs[static_cast<int32_t>(ShaderStage::Vertex)] = vertex;
+    programs[static_cast<int32_t>(ShaderStage::Fragment)] = Context().stagePrograms[1];
+    const GpuProgramParameters* parameters[kShaderStageCount] = {};
+    const uint8_t* values[kShaderStageCount] = {};
+    device->SetShadersWorker(programs, parameters, values);
+    Begin(false);
+    GfxBuffer* indices = MakeBuffer(kGfxBufferTargetIndex, 2, 64);
+    const GfxDeviceStats before = device->GetStats();
+    DrawBuffersRange range;
+    range.indexCount = 12;
+    range.vertexCount = 4;
+    range.instanceCount = 2;
+    GfxBuffer* streams[] = {vertices};
+    device->DrawBuffers(indices, GfxPrimitiveType::Triangles, streams, nullptr, 1, &range, 1, declaration);
+    EXPECT_EQ(Since({"drawPatches", "setTessellationFactorScale", "drawIndexedPrimitives"}),
+              (std::vector<std::string>{"setTessellationFactorScale 1", "drawPatches 3,0,8,0,1,0"}));
+    EXPECT_EQ(device->GetStats().drawCalls, before.drawCalls + 1);
+    EXPECT_EQ(device->GetStats().triangles, before.triangles + 8);
+
+    std::vector<std::string> compute;
+    MTLCommandBuffer* first = Context().GetComputeCommandBuffer();
+    ASSERT_NE(first, nullptr) << "the compute-first command buffer";
+    for (const MTLRecordedCall& call : first->record())
+        if (call.name == "setStageInRegion" || call.name == "dispatchThreadgroups")
+        {
+            std::string text = call.name;
+            for (size_t n = 0; n < call.numbers.size(); ++n)
+                text += (n == 0 ? " " : ",") + Number(call.numbers[n]);
+            compute.push_back(text);
+        }
+    EXPECT_EQ(compute, (std::vector<std::string>{"setStageInRegion 0,0,0,12,2,1", "dispatchThreadgroups 1,2,1,12,1,1"}));
+
+    // The patch kernel writes the factors per patch: into the frame's GPU work memory, no instance stride.
+    const MTLRecordedCall* factors = nullptr;
+    for (const MTLRecordedCall& call : Record())
+        if (call.name == "setTessellationFactorBuffer")
+            factors = &call;
+    ASSERT_NE(factors, nullptr);
+    EXPECT_NE(factors->objects[0], nullptr);
+    EXPECT_EQ(factors->numbers[1], 0.0);
+    device->EndCurrentRenderPass(true);
 }
 
 const std::vector<std::string> kStateCalls = {"setDepthStencilState", "setStencilReferenceValue", "setCullMode",
@@ -304,7 +661,9 @@ TEST_F(MetalDrawTest, RasterStateReachesTheEncoderOnceAsTheTableSays)
         const std::vector<std::string> calls = Since({"setFrontFacingWinding"});
         const bool changed = !calls.empty();
         if (changed)
+        {
             EXPECT_EQ(calls, std::vector<std::string>{"setFrontFacingWinding " + std::to_string(c.winding)});
+        }
         device->EndCurrentRenderPass(true); // the draw's new encoder is given the whole state again
         Draw(nullptr, range);
         EXPECT_EQ(Since({"setFrontFacingWinding"}),

@@ -235,10 +235,16 @@ TEST_F(MetalTextureCopyTest, AFormatChangingRegionCopyClonesTheDestinationOnceFo
 
     device->CopyTextureRegion(from, 0, 0, 2, 2, 4, 4, to, 0, 0, 0, 0);
     EXPECT_EQ(TexturesMetal::GetRecord(to)->texture, clone); // the clone serves every later copy
-    // The whole-texture copy of the same pair is drawn: the blit copies nothing more.
-    const size_t calls = BlitCalls().size();
+    // The whole-texture copy of the same pair is drawn (the layer draws no pixels): no blit copy
+    // brings the source's bytes over the region the last copy wrote.
+    const std::vector<uint8_t> before = TexturesMetal::GetRecord(to)->texture->levelBytes(0, 0);
+    ASSERT_NE(before, source->levelBytes(0, 0));
     device->CopyTexture(from, to);
-    EXPECT_EQ(BlitCalls().size(), calls);
+    EXPECT_EQ(TexturesMetal::GetRecord(to)->texture->levelBytes(0, 0), before);
+    size_t draws = 0;
+    for (const MTLRecordedCall& call : Context().GetCommandBuffer(true)->record())
+        draws += call.name == "drawIndexedPrimitives" ? 1 : 0;
+    EXPECT_EQ(draws, 1u);
 }
 
 TEST_F(MetalTextureCopyTest, AFormatChangingCopyReachesDestinationLevelsBelowTheSourceLevels)

@@ -337,6 +337,43 @@ TEST(MetalLayer, TextureViewsShareTheirParentsBytesInAnotherFormatOfTheSameBlock
     device->release();
 }
 
+// A ranged view reads one level and slice of its parent as its own level 0 and slice 0.
+TEST(MetalLayer, RangedTextureViewsStartAtTheirFirstLevelAndSlice)
+{
+    MTLDevice* device = MTLCreateSystemDefaultDevice();
+    MTLTextureDescriptor descriptor;
+    descriptor.textureType = MTLTextureType::Type2DArray;
+    descriptor.pixelFormat = MTLPixelFormatRGBA8Unorm;
+    descriptor.width = descriptor.height = 4;
+    descriptor.mipmapLevelCount = 3;
+    descriptor.arrayLength = 3;
+    MTLTexture* texture = device->newTextureWithDescriptor(descriptor);
+    const std::vector<uint8_t> pixels(2 * 2 * 4, 7);
+    texture->replaceRegion(MTLRegion{{0, 0, 0}, {2, 2, 1}}, 1, 2, pixels.data(), 8);
+    MTLTexture* view =
+        texture->newTextureViewWithPixelFormat(MTLPixelFormatRGBA8Unorm, MTLTextureType::Type2D, 1, 1, 2, 1);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->width(), 2u);
+    EXPECT_EQ(view->mipmapLevelCount(), 1u);
+    EXPECT_EQ(view->parentRelativeLevel(), 1u);
+    EXPECT_EQ(view->parentRelativeSlice(), 2u);
+    EXPECT_EQ(view->levelBytes(0, 0), pixels);
+    // A view of the view counts from its parent's start.
+    MTLTexture* inner = view->newTextureViewWithPixelFormat(MTLPixelFormatRGBA8Unorm_sRGB, MTLTextureType::Type2D, 1, 1);
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(inner->parentRelativeSlice(), 2u);
+    EXPECT_EQ(inner->levelBytes(0, 0), pixels);
+    // Past the levels or slices: no view.
+    EXPECT_EQ(texture->newTextureViewWithPixelFormat(MTLPixelFormatRGBA8Unorm, MTLTextureType::Type2D, 3, 1, 0, 1),
+              nullptr);
+    EXPECT_EQ(texture->newTextureViewWithPixelFormat(MTLPixelFormatRGBA8Unorm, MTLTextureType::Type2D, 0, 1, 3, 1),
+              nullptr);
+    inner->release();
+    view->release();
+    texture->release();
+    device->release();
+}
+
 TEST(MetalLayer, ComputePipelinesTakeTheProfilesThreadLimitAndIndirectDispatchesAreRecorded)
 {
     MTLDeviceProfile profile;
