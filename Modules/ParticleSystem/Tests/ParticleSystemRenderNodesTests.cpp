@@ -417,7 +417,9 @@ TEST_F(ParticleRenderNodesTest, MeshesNeeding32BitIndicesOnADeviceWithoutThemLog
             errors += message.find("Trying to render a mesh with 32 bit indices") != std::string::npos ? 1 : 0;
         EXPECT_EQ(errors, c.errors);
         if (!c.device32)
+        {
             EXPECT_EQ(m_Renderer->GetRenderData().meshIndexCount, 0) << "nothing drawn in this view";
+        }
         EXPECT_NE(RendererOf(other).GetRenderData().jobSlot, kNoGeometryJob) << "the other renderer is drawn";
     }
     caps.m_Has32BitIndexBuffer = saved;

@@ -417,7 +417,9 @@ TEST_F(ParticleSystemRendererTest, InstanceBufferGrowsInStepsOf32AndIsKeptWhileL
         EXPECT_EQ(buffer->GetStride(), c.stride == 0 ? 56u : c.stride);
         EXPECT_EQ(job.meshTable.meshes[0].instanceCount, static_cast<int32_t>(c.particles));
         if (!c.replaced)
+        {
             EXPECT_EQ(buffer, previous) << "kept";
+        }
         previous = buffer;
         job.particles = nullptr;
         ReleaseParticleMeshTable(job.meshTable);

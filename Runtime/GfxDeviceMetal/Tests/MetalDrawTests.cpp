@@ -304,7 +304,9 @@ TEST_F(MetalDrawTest, RasterStateReachesTheEncoderOnceAsTheTableSays)
         const std::vector<std::string> calls = Since({"setFrontFacingWinding"});
         const bool changed = !calls.empty();
         if (changed)
+        {
             EXPECT_EQ(calls, std::vector<std::string>{"setFrontFacingWinding " + std::to_string(c.winding)});
+        }
         device->EndCurrentRenderPass(true); // the draw's new encoder is given the whole state again
         Draw(nullptr, range);
         EXPECT_EQ(Since({"setFrontFacingWinding"}),
