@@ -265,6 +265,8 @@ void BridgeController::RaiseBridgeChanged(bool loaded)
         BridgeChanged->Invoke(loaded);
     if (BridgeEdited)
         BridgeEdited->Invoke();
+    // Components that resolved the controller (panels, buttons) refresh from its change notice.
+    NotifyChanged();
 }
 
 int32_t BridgeController::get_LinkCount()

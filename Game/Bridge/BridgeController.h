@@ -86,7 +86,7 @@ public:
     void TearDown();
     void SimulationStep();
 
-    // Events.
+    // Events: BridgeChanged, then BridgeEdited, then the change listeners.
     void RaiseBridgeChanged(bool loaded);
     // The building tool: another index cancels a joint move by hand, keeps the replaced tool as
     // previousTool, notifies the change listeners and raises ToolChanged with the new index; the current

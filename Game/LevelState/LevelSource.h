@@ -25,7 +25,12 @@ public:
     }
     Ref<PlayableEntry> get_CurrentLevel() { return currentLevel; }
     Ref<PlayableEntry> GetCurrentLevel() override { return currentLevel; }
-    void set_CurrentLevel(Ref<PlayableEntry> value) { currentLevel = value; }
+    // Stores the level, then notifies the change listeners (the panels and views that follow the level).
+    void set_CurrentLevel(Ref<PlayableEntry> value)
+    {
+        currentLevel = value;
+        NotifyChanged();
+    }
     // Levels made in the level editor are the player's own.
     bool IsEditorLevel();
 

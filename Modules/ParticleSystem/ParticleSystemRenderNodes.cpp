@@ -18,7 +18,7 @@
 namespace ParticleSystemRenderNodesCpp
 {
 // Material slot 1 draws the system's trails; slot 0 its particles.
-constexpr int32_t kTrailMaterialSlot = 1;
+constexpr int32_t kTrailMaterialSlot = ParticleSystemRenderer::kTrailMaterialSlot;
 constexpr uint32_t kTrailStrideWithNormals = 52;
 constexpr uint32_t kTrailStride = 24;
 constexpr uint32_t kMeshIndexBytes32 = 4;

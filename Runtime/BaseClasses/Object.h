@@ -91,8 +91,9 @@ public:
     static const TypeRecord* GetTypeStatic() { return &s_TypeRecord; }
 
     // Creates an object of `type` and registers it (a new runtime ID when instanceID is 0). Null when
-    // the type has no create function, the function fails, or the result is not derived from
-    // targetType (that object is reset and destroyed).
+    // the type has no create function, the function fails, the result is not derived from
+    // targetType, or the registry refuses the given ID because another object holds it (that error
+    // names the ID); such an object is reset and destroyed.
     static Object* Produce(const TypeRecord* targetType, const TypeRecord* type, int32_t instanceID,
                            MemLabelId label, ObjectCreationMode mode);
     template <class T>
@@ -106,11 +107,13 @@ public:
     // and AwakeFromLoad). The NoLock form expects the caller to hold the registry mutex.
     static void RegisterWithNewInstanceID(Object* object);
     static void RegisterWithNewInstanceIDNoLock(Object* object);
-    // Register an object that already carries its instance ID and type index (objects a loading thread built).
-    static void RegisterInstanceID(Object* object);
-    static void RegisterInstanceIDNoLock(Object* object);
-    // Stores the class's type index first, then registers without the mutex.
-    static void SetTypeIndexAndRegisterNoLock(Object* object);
+    // Register an object that already carries its instance ID and type index (objects a loading thread
+    // built). False, with an error naming the ID, when another object holds it: the object stays
+    // unregistered and the caller destroys it.
+    static bool RegisterInstanceID(Object* object);
+    static bool RegisterInstanceIDNoLock(Object* object);
+    // Stores the class's type index first, then registers without the mutex (false as above).
+    static bool SetTypeIndexAndRegisterNoLock(Object* object);
 
     // --- identity and flags ---
     int32_t GetInstanceID() const { return m_InstanceID; }

@@ -47,7 +47,8 @@ TypeManager* s_TypeManager = nullptr;
 int32_t s_DisallowedCallFlags = kDisallowNoCalls;
 InitCleanupNode s_StaticInitNode;
 
-void InsertObject(Object* object)
+// False when another object holds the ID: the refused object stays out of the tables.
+bool InsertObject(Object* object)
 {
     const int32_t instanceID = object->GetInstanceID();
     auto inserted = s_Tables->idMap.try_emplace(instanceID, object);
@@ -59,11 +60,12 @@ void InsertObject(Object* object)
                        "Object of class %s cannot be registered: instance ID %d is already in use.",
                        object->GetTypeRecord()->name, instanceID);
         ErrorStringObject(message, instanceID);
-        return;
+        return false;
     }
     const uint32_t typeIndex = object->GetRuntimeTypeIndex();
     if (typeIndex < kMaxRuntimeTypeCount)
         s_Tables->typeSets[typeIndex].insert(object);
+    return true;
 }
 
 // A table an eighth full gives its memory back, down to four times its entries (never below the
@@ -164,11 +166,20 @@ Object* Object::Produce(const TypeRecord* targetType, const TypeRecord* type, in
     {
         object->m_InstanceID = instanceID;
         ObjectRegistryCpp::StoreTypeIndex(object);
+        bool registered = true;
         if (mode == ObjectCreationMode::DefaultNoLock)
-            RegisterInstanceIDNoLock(object);
+            registered = RegisterInstanceIDNoLock(object);
         else if (mode == ObjectCreationMode::Default)
-            RegisterInstanceID(object);
+            registered = RegisterInstanceID(object);
         // FromNonMainThread: the persistent manager registers it when it integrates the object.
+        if (!registered)
+        {
+            // Never answered: its ID names the other object. Nothing but this call knows it, and the
+            // ID's file association is the other object's, so it goes without the persistence step.
+            object->Reset();
+            DestroyObjectLocked(object);
+            return nullptr;
+        }
     }
     else if (mode == ObjectCreationMode::DefaultNoLock)
         RegisterWithNewInstanceIDNoLock(object);
@@ -200,21 +211,21 @@ void Object::RegisterWithNewInstanceIDNoLock(Object* object)
     ObjectRegistryCpp::InsertObject(object);
 }
 
-void Object::RegisterInstanceID(Object* object)
+bool Object::RegisterInstanceID(Object* object)
 {
     Mutex::AutoLock lock(ObjectRegistryCpp::s_RegistryMutex);
-    RegisterInstanceIDNoLock(object);
+    return RegisterInstanceIDNoLock(object);
 }
 
-void Object::RegisterInstanceIDNoLock(Object* object)
+bool Object::RegisterInstanceIDNoLock(Object* object)
 {
-    ObjectRegistryCpp::InsertObject(object);
+    return ObjectRegistryCpp::InsertObject(object);
 }
 
-void Object::SetTypeIndexAndRegisterNoLock(Object* object)
+bool Object::SetTypeIndexAndRegisterNoLock(Object* object)
 {
     ObjectRegistryCpp::StoreTypeIndex(object);
-    ObjectRegistryCpp::InsertObject(object);
+    return ObjectRegistryCpp::InsertObject(object);
 }
 
 // --- unregistration and destruction ---

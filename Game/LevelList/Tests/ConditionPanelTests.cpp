@@ -280,6 +280,20 @@ TEST_F(ConditionPanelTest, TheLevelAllowsPanelFollowsTheModesTheCurrentLevelOpen
     }
 }
 
+TEST_F(ConditionPanelTest, TheLevelAllowsPanelFollowsAChangeOfTheCurrentLevel)
+{
+    Ref<Brenvik::LevelSource> source = Make("level source")->AddComponent<Brenvik::LevelSource>();
+    RunFrames(1);
+    auto panel = MakePanel<Brenvik::LevelAllowsPanel>([](auto& p) { p->index = 1; });
+    ASSERT_FALSE(Shown(panel)) << "no level";
+    source->set_CurrentLevel(MakeLevel(0));
+    RunFrames(2);
+    EXPECT_TRUE(Shown(panel)) << "the level that opens mode 1, without the panel being made again";
+    source->set_CurrentLevel(Ref<Brenvik::PlayableEntry>());
+    RunFrames(2);
+    EXPECT_FALSE(Shown(panel));
+}
+
 TEST_F(ConditionPanelTest, TheItemFlagPanelFollowsTheMarkAndHidesAnUnavailableEntryWithAnError)
 {
     Ref<Brenvik::EntryFlagView> view = Make("entry view")->AddComponent<Brenvik::EntryFlagView>();

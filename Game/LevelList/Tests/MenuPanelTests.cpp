@@ -63,6 +63,29 @@ TEST_F(BuildContentPanelTest, ShowsForABridgeElementOrAnObjectThePlayerPlaced)
     EXPECT_TRUE(Shown(panel)) << "one bridge element";
 }
 
+TEST_F(BuildContentPanelTest, FollowsTheBridgesEditsWithoutBeingToldAgain)
+{
+    auto panel = MakeHidden<Brenvik::BuildContentPanel>(*this, [](auto&) {});
+    Settle();
+    ASSERT_FALSE(Shown(panel));
+    int notices = 0;
+    m_Controller->AddChangeListener(Ostrevan::ChangeCallback::FromLambda([&](Ostrevan::IChangeSource*) { ++notices; }));
+    Ref<Brenvik::BridgeLink> link =
+        m_Controller->PlaceLink(Brenvik::LinkType::Beam, KolvaneProtocolBuffersModel::SegmentMode::NotDrivable, false,
+                                true, true, false, {0.0f, 0.0f}, {2.0f, 0.0f}, 0, 0);
+    EXPECT_EQ(notices, 1) << "a placed link is a change of the bridge";
+    Settle();
+    EXPECT_TRUE(Shown(panel)) << "placing a link shows it";
+    m_Controller->RemoveElementAt(link, {1.0f, 0.0f}, true);
+    EXPECT_EQ(notices, 2);
+    Settle();
+    EXPECT_FALSE(Shown(panel)) << "removing the only link hides it";
+    m_Controller->Undo();
+    EXPECT_EQ(notices, 3);
+    Settle();
+    EXPECT_TRUE(Shown(panel)) << "undoing the removal shows it again";
+}
+
 class MenuPanelTest : public MenuSceneFixture
 {
 public:

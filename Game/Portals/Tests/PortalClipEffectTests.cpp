@@ -153,11 +153,14 @@ TEST_F(PortalClipTest, TheClipMaterialBecomesTheActiveParticleRenderersTrailMate
     ::Material* clip = static_cast<::Material*>(registry->GetMaterial(Key())->GetCachedPtr());
     const ::ParticleSystemRenderer& native = *static_cast<::ParticleSystemRenderer*>(renderer->GetCachedPtr());
     EXPECT_EQ(native.GetTrailMaterial().Resolve(), clip);
-    // A particle renderer keeps two material slots from its load on: the particle material's and the
-    // trail's; the effect sets the first.
+    // The particle material is slot 0 and the trail material slot 1 of the renderer's material list:
+    // the effect sets both, so the particles and their trails draw clipped.
     ASSERT_EQ(native.GetMaterialCount(), 2);
     EXPECT_EQ(native.GetMaterial(0).Resolve(), clip);
-    EXPECT_EQ(native.GetMaterial(1).Resolve(), nullptr);
+    EXPECT_EQ(native.GetMaterial(::ParticleSystemRenderer::kTrailMaterialSlot).Resolve(), clip);
+    Ref<System::Array<QuarnEngine::Material>> listed = renderer->get_sharedMaterials();
+    ASSERT_EQ(listed->Length(), 2);
+    EXPECT_EQ((*listed)[1].Get(), registry->GetMaterial(Key()).Get()) << "the script's material list shows the trail";
     const ::ParticleSystemRenderer& other = *static_cast<::ParticleSystemRenderer*>(passedOver->GetCachedPtr());
     EXPECT_EQ(other.GetTrailMaterial().Resolve(), nullptr);
     EXPECT_TRUE(other.GetMaterialCount() == 0 || other.GetMaterial(0).Resolve() != clip);

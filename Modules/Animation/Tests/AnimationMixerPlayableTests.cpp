@@ -141,7 +141,9 @@ TEST_F(MixerTest, WeightsDecideWhatContributesAndHowTheRestIsCompleted)
         AnimationMixerPlayable& mixer = Mix(c.inputs);
         EXPECT_EQ(PositionWritten(), c.written) << c.name;
         if (c.written)
+        {
             EXPECT_NEAR(Position(), c.position, 1e-6f) << c.name;
+        }
         for (AnimationPlayable* input : mixer.GetActiveInputs())
             EXPECT_NE(input, nullptr) << c.name;
     }

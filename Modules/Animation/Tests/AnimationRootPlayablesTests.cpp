@@ -32,7 +32,9 @@ void ExpectNear(const float4& actual, const float4& expected, bool withW = false
     EXPECT_NEAR(actual.y, expected.y, 1e-5f);
     EXPECT_NEAR(actual.z, expected.z, 1e-5f);
     if (withW)
+    {
         EXPECT_NEAR(actual.w, expected.w, 1e-5f);
+    }
 }
 
 // Writes the root values it is given (in motion-to-values mode) and a fixed motion delta.

@@ -372,7 +372,9 @@ TEST_F(ControllerPlayableTest, OneAdditiveLayerBlendsOverTheDefaultsAndASkeleton
         layers.ProcessAnimation(m_Context, m_Input, m_Output);
         EXPECT_EQ(m_Result->m_Mask->m_PositionValues[0], c.positionWritten);
         if (c.positionWritten)
+        {
             EXPECT_FLOAT_EQ(Position(), c.position);
+        }
         EXPECT_TRUE(m_Result->m_Mask->m_FloatValues[0]) << "floats pass every mask";
     }
 }

@@ -229,7 +229,9 @@ TEST_F(ConstraintManagerFixture, RecordsFollowTheEvaluationMode)
         EXPECT_TRUE(r.translationOffset == Vector3f(0, 0, 0) && r.rotationOffset == Vector3f(0, 0, 0));
         EXPECT_TRUE(r.atRestTranslation == Vector3f(0, 0, 0) && r.atRestRotation == Vector3f(0, 0, 0));
         if (r.kind == ConstraintKind::kScale)
+        {
             EXPECT_TRUE(r.scaleOffset == Vector3f(1, 1, 1) && r.atRestScale == Vector3f(1, 1, 1));
+        }
         ASSERT_EQ(1u, r.sourceTranslationOffsets.size());
         EXPECT_TRUE(r.sourceTranslationOffsets[0] == Vector3f(0, 0, 0));
     }

@@ -123,13 +123,21 @@ template <class TransferFunction> void ParticleSystemRenderer::Transfer(Transfer
     transfer.Transfer(m_Meshes[1], "m_Mesh1");
     transfer.Transfer(m_Meshes[2], "m_Mesh2");
     transfer.Transfer(m_Meshes[3], "m_Mesh3");
+    if constexpr (TransferFunction::IsSafeReading())
+    {
+        // Looked up before the mask interaction (which data of the earlier layout stores first): the
+        // mask is the last field then read, so the reader ends at the end of the current layout.
+        PPtr<Material> storedTrail;
+        transfer.Transfer(storedTrail, "m_TrailMaterial");
+        if (transfer.DidReadLastField() && storedTrail.GetInstanceID() != 0)
+            SetTrailMaterial(storedTrail);
+    }
     int32_t mask = static_cast<int32_t>(m_MaskInteraction);
     transfer.Transfer(mask, "m_MaskInteraction");
     if constexpr (TransferFunction::IsReadingAny())
         m_MaskInteraction = mask >= 0 && mask <= static_cast<int32_t>(ParticleMaskInteraction::VisibleOutsideMask)
                                 ? static_cast<ParticleMaskInteraction>(mask)
                                 : ParticleMaskInteraction::None;
-    transfer.Transfer(m_TrailMaterial, "m_TrailMaterial");
 
     if (transfer.IsVersionAtMost(5))
         m_ApplyActiveColorSpace = false;
@@ -279,6 +287,18 @@ void ParticleSystemRenderer::RendererBecameVisible()
         return;
     if (ParticleSystem* system = GetGameObject().QueryComponent<ParticleSystem>())
         system->Uncull();
+}
+
+PPtr<Material> ParticleSystemRenderer::GetTrailMaterial() const
+{
+    return GetMaterial(kTrailMaterialSlot);
+}
+
+void ParticleSystemRenderer::SetTrailMaterial(PPtr<Material> material)
+{
+    if (GetMaterialCount() <= kTrailMaterialSlot)
+        SetMaterialCount(kTrailMaterialSlot + 1);
+    SetMaterial(material, kTrailMaterialSlot);
 }
 
 void ParticleSystemRenderer::SetParticleMaterial(PPtr<Material> material)

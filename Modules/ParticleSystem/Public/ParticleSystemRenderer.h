@@ -3,8 +3,8 @@
 // system. It owns the drawing settings (render mode, sorting, size limits, alignment, pivot, flip,
 // vertex streams, up to four meshes, mask interaction), derives from them the vertex layout, the
 // usable meshes, the mesh bounds and the noise-stream flags, and fills the per-view job parameters the
-// geometry job reads. Material slot 0 holds the particle material; the trail material is a field of
-// its own ("m_TrailMaterial"), which effects that clip trails write. Main thread; the system's update
+// geometry job reads. Material slot 0 holds the particle material, slot 1 the trail material, so the
+// material list the render nodes are queued from draws both. Main thread; the system's update
 // job and the geometry jobs read the settings, and the render-node preparation jobs the view's render
 // data and layout, while no transfer writes them.
 #include "Modules/ParticleSystem/ParticleSystemGeometryJob/ParticleGeometryJobData.h"
@@ -67,8 +67,9 @@ class ParticleSystemRenderer final : public Renderer
     QUARN_DECLARE_OBJECT(ParticleSystemRenderer, Renderer)
     // Version 6. Renderer's fields, then "m_RenderMode", "m_SortMode" (UInt16), the eight floats
     // "m_MinParticleSize" to "m_ShadowBias", "m_RenderAlignment", "m_Pivot", "m_Flip", the four bools,
-    // "m_VertexStreams" (UInt8 list), "m_Mesh" to "m_Mesh3", "m_MaskInteraction" and "m_TrailMaterial"
-    // ("PPtr<Material>"). Older versions are converted after reading.
+    // "m_VertexStreams" (UInt8 list), "m_Mesh" to "m_Mesh3", "m_MaskInteraction". Older versions are
+    // converted after reading; a stored "m_TrailMaterial" ("PPtr<Material>", which data of an earlier
+    // layout holds) that names a material moves into the trail slot.
     QUARN_DECLARE_TRANSFER_ENTRIES
 public:
     // The source the renderer's warnings and errors name.
@@ -76,6 +77,7 @@ public:
     static constexpr float kDefaultLengthScale = 2.0f;
     static constexpr float kDefaultMaxParticleSize = 0.5f;
     static constexpr int kMaxMeshes = 4;
+    static constexpr int32_t kTrailMaterialSlot = 1;
     static constexpr uint32_t kLayoutHashSeed = 0x8F37154Bu;
 
     ParticleSystemRenderer(MemLabelId label, ObjectCreationMode mode);
@@ -108,8 +110,10 @@ public:
     // bit says nothing about whether anybody sees it, and its system is not culled.
     bool IsVisibilityKnown() const { return m_VisibilityKnown; }
 
-    PPtr<Material> GetTrailMaterial() const { return m_TrailMaterial; }
-    void SetTrailMaterial(PPtr<Material> material) { m_TrailMaterial = material; }
+    // Material slot 1 (null while the renderer has fewer slots); setting it makes room for two slots and
+    // leaves slot 0 as it is.
+    PPtr<Material> GetTrailMaterial() const;
+    void SetTrailMaterial(PPtr<Material> material);
     // Slot 0 changes the vertex layout (instancing depends on its shader).
     void SetParticleMaterial(PPtr<Material> material);
 
@@ -242,7 +246,6 @@ private:
     uint8_t m_VertexStreams[kParticleStreamListBytes] = {0, 1, 3, 4, kParticleStreamEnd};
     PPtr<Mesh> m_Meshes[kMaxMeshes];
     ParticleMaskInteraction m_MaskInteraction = ParticleMaskInteraction::None;
-    PPtr<Material> m_TrailMaterial;
 
     uint8_t m_EffectiveStreams[kParticleStreamListBytes] = {};
     uint32_t m_LayoutHash = 0;

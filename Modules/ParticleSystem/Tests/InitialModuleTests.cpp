@@ -89,7 +89,9 @@ TEST(InitialModule, TheRotationDirectionFollowsEachParticlesSeed)
                     : -1.0f;
             EXPECT_EQ(buffer.particles.rotation[0][i], sign) << i;
             if (randomize == 1.0f)
+            {
                 EXPECT_EQ(sign, -1.0f);
+            }
         }
     }
 }
@@ -294,7 +296,9 @@ TEST(InitialModule, AClosedFormRecordAppendsOnlyGroupsWithALiveParticle)
             EXPECT_NEAR(particles.age[i], (c.timeOffset + extra) / 5.0f * 100.0f, 1e-3f) << i;
         }
         if (c.appended == 8)
+        {
             EXPECT_GT(particles.age[6], 100.0f); // an expired lane of a live group
+        }
     }
 }
 
@@ -414,7 +418,9 @@ TEST(InitialModule, ExplicitEmissionFillsWhatTheCallerLeftInTheOrderOfTheValues)
             EXPECT_GE(r.GetFloat(21), 1.0f);
             EXPECT_LE(r.GetFloat(21), 3.0f);
             if (!c.threeAxisArrays)
+            {
                 EXPECT_EQ(r.words[23], r.words[21]);
+            }
         }
         EXPECT_EQ(records[0].GetFloat(15), (c.supplied & Values::kRotation) != 0 ? 9.0f : 0.0f);
     }

@@ -170,7 +170,9 @@ TEST_F(MeshWriterTest, FlatAndCollapsedCopiesGetFiniteNormals)
             if (c.allZero)
                 EXPECT_EQ(SqrMagnitude(n), 0.0f);
             else if (std::fabs(CubeSource().normals[v].x) == 1.0f)
+            {
                 EXPECT_NEAR(n.x, CubeSource().normals[v].x, 1e-4f) << "the kept axes keep their normals";
+            }
         }
     }
 }
@@ -271,7 +273,9 @@ TEST_F(MeshWriterTest, VertexLimitByIndexFormat)
         EXPECT_EQ(m_Vertices[c.copies * c.mesh->data.GetVertexCount() * kDefaultVertexBytes], kSentinel)
             << "nothing past the last copy";
         if (c.copies == 0)
+        {
             EXPECT_EQ(m_Indices[0], kSentinel);
+        }
         if (c.device32 && c.copies > 0)
         {
             uint32_t last[3];

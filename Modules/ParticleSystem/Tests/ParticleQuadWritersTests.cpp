@@ -407,7 +407,9 @@ TEST_F(ParticleQuadWriterTest, DeadParticlesAndNegativeMinimumLimitsGiveZeroArea
         for (int k = 1; k < 4; ++k)
             EXPECT_EQ(Corner(bytes, 0, k), Corner(bytes, 0, 0));
         if (c.mode == ParticleRenderMode::Billboard)
+        {
             EXPECT_TRUE(CompareApproximately(Corner(bytes, 0, 0), Vector3f(1.5f, 2.25f, 3.0f), 1e-5f)) << "the centre plus the pivot";
+        }
     }
     {
         SCOPED_TRACE("stretched keeps its length");

@@ -252,7 +252,9 @@ TEST_F(ParticleSystemPropertyBindingTest, WritesFollowTheSettingsConversionsAndC
         Write(c.name, c.value);
         EXPECT_FLOAT_EQ(Read(c.name), c.expected);
         if (c.other)
+        {
             EXPECT_FLOAT_EQ(c.other(*m_System), c.otherExpected);
+        }
     }
 }
 

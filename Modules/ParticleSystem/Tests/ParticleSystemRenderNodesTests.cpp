@@ -299,6 +299,34 @@ TEST_F(ParticleRenderNodesTest, RenderModeNoneDrawsOnlyTrailsAndSlotOneDrawsNoPa
     EXPECT_EQ(m_Device.bufferDraws[0].ranges[0].indexCount, 36u);
 }
 
+TEST_F(ParticleRenderNodesTest, TheTrailMaterialIsTheNodesSecondMaterialAndItsSlotDrawsTheTrails)
+{
+    Material& particles = MakeMaterial();
+    Material& trail = MakeMaterial();
+    m_Renderer->SetMaterialCount(1);
+    m_Renderer->SetParticleMaterial(PPtr<Material>(&particles));
+    m_Renderer->SetTrailMaterial(PPtr<Material>(&trail));
+    m_System->EmitParticlesExternal(2);
+    Schedule({m_Renderer});
+    ParticleRenderData& data = m_Renderer->GetRenderData();
+    data.trailVertexCount = 4;
+    data.trailByteOffset = 0;
+    data.trailHasNormals = false;
+    data.trailBuffer = data.vertexBuffer;
+    Prepare({m_Renderer});
+    ASSERT_EQ(m_Queue.GetNodeCount(), 1u);
+    const RenderNode& node = m_Queue.GetNode(0);
+    ASSERT_EQ(node.materialCount, 2);
+    EXPECT_EQ(node.materials[0].sharedMaterialData, particles.GetSharedMaterialDataIfCurrent());
+    EXPECT_EQ(node.materials[ParticleSystemRenderer::kTrailMaterialSlot].sharedMaterialData,
+              trail.GetSharedMaterialDataIfCurrent());
+    EXPECT_NE(node.materials[1].sharedMaterialData, nullptr);
+    Draw(0, ParticleSystemRenderer::kTrailMaterialSlot);
+    ASSERT_EQ(m_Device.bufferDraws.size(), 1u);
+    EXPECT_EQ(m_Device.bufferDraws[0].topology, GfxPrimitiveType::TriangleStrip) << "the trail slot draws the trails";
+    EXPECT_EQ(m_Device.bufferDraws[0].ranges[0].vertexCount, 4u);
+}
+
 TEST_F(ParticleRenderNodesTest, MaskInteractionsSetTheirStencilStatesWithReferenceOne)
 {
     struct Case
@@ -389,7 +417,9 @@ TEST_F(ParticleRenderNodesTest, MeshesNeeding32BitIndicesOnADeviceWithoutThemLog
             errors += message.find("Trying to render a mesh with 32 bit indices") != std::string::npos ? 1 : 0;
         EXPECT_EQ(errors, c.errors);
         if (!c.device32)
+        {
             EXPECT_EQ(m_Renderer->GetRenderData().meshIndexCount, 0) << "nothing drawn in this view";
+        }
         EXPECT_NE(RendererOf(other).GetRenderData().jobSlot, kNoGeometryJob) << "the other renderer is drawn";
     }
     caps.m_Has32BitIndexBuffer = saved;

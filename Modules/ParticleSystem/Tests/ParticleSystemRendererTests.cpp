@@ -10,9 +10,11 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Shaders/ComputeBuffer.h"
+#include "Runtime/Shaders/Material.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -415,7 +417,9 @@ TEST_F(ParticleSystemRendererTest, InstanceBufferGrowsInStepsOf32AndIsKeptWhileL
         EXPECT_EQ(buffer->GetStride(), c.stride == 0 ? 56u : c.stride);
         EXPECT_EQ(job.meshTable.meshes[0].instanceCount, static_cast<int32_t>(c.particles));
         if (!c.replaced)
+        {
             EXPECT_EQ(buffer, previous) << "kept";
+        }
         previous = buffer;
         job.particles = nullptr;
         ReleaseParticleMeshTable(job.meshTable);
@@ -461,5 +465,121 @@ TEST_F(ParticleSystemRendererTest, MeshJobDataCountsVerticesUpToTheIndexLimit)
         ReleaseParticleMeshTable(job.meshTable);
     }
     caps.m_Has32BitIndexBuffer = saved;
+}
+
+TEST_F(ParticleSystemRendererTest, TheTrailMaterialIsMaterialSlotOneAndSettingItKeepsTheParticleMaterial)
+{
+    Material* particle = Material::CreateMaterial("Particle");
+    Material* trail = Material::CreateMaterial("Trail");
+    m_Others.push_back(particle->GetInstanceID());
+    m_Others.push_back(trail->GetInstanceID());
+    struct Case
+    {
+        const char* name;
+        int32_t slotsBefore;
+        bool particleMaterial;
+    };
+    const Case cases[] = {{"no slot", 0, false}, {"one slot with the particle material", 1, true},
+                          {"three slots", 3, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ParticleSystemRenderer& r = MakeRenderer();
+        r.SetMaterialCount(c.slotsBefore);
+        if (c.particleMaterial)
+            r.SetParticleMaterial(PPtr<Material>(particle));
+        EXPECT_EQ(r.GetTrailMaterial().GetInstanceID(), 0) << "an empty or missing slot 1 holds none";
+        r.SetTrailMaterial(PPtr<Material>(trail));
+        EXPECT_EQ(r.GetMaterialCount(), std::max(c.slotsBefore, 2));
+        EXPECT_EQ(r.GetMaterial(ParticleSystemRenderer::kTrailMaterialSlot).Resolve(), trail);
+        EXPECT_EQ(r.GetTrailMaterial().Resolve(), trail);
+        EXPECT_EQ(r.GetMaterial(0).Resolve(), c.particleMaterial ? particle : nullptr) << "slot 0 is left alone";
+        r.SetTrailMaterial(PPtr<Material>());
+        EXPECT_EQ(r.GetMaterial(1).GetInstanceID(), 0);
+        EXPECT_EQ(r.GetMaterialCount(), std::max(c.slotsBefore, 2)) << "clearing keeps the slot";
+    }
+}
+
+TEST_F(ParticleSystemRendererTest, TheTrailSlotIsStoredWithTheMaterialsAndAStoredTrailFieldMovesIntoIt)
+{
+    Material* trail = Material::CreateMaterial("Trail");
+    m_Others.push_back(trail->GetInstanceID());
+    ParticleSystemRenderer& source = MakeRenderer();
+    source.SetTrailMaterial(PPtr<Material>(trail));
+    TypeTree tree(kMemTempAlloc);
+    GenerateObjectTree(source, tree);
+    EXPECT_FALSE(RenameStoredField(tree, 1, "m_TrailMaterial", "m_Unused")) << "no field of its own";
+
+    ByteBuffer bytes(kMemTempAlloc);
+    WriteObject(source, bytes);
+    ParticleSystemRenderer& streamed = MakeRenderer();
+    EXPECT_EQ(ReadObject(streamed, bytes), bytes.size());
+    EXPECT_EQ(streamed.GetTrailMaterial().Resolve(), trail);
+    EXPECT_EQ(streamed.GetMaterialCount(), 2);
+
+    // Data of the earlier layout: the renderer's fields with "m_TrailMaterial" after the mask
+    // interaction. Its node is a copy of the last mesh reference's subtree, its bytes that reference's.
+    TypeTree earlierTree(kMemTempAlloc);
+    GenerateObjectTree(source, earlierTree);
+    TypeTreeData& nodes = earlierTree.GetData();
+    size_t mesh3 = 0;
+    while (mesh3 < nodes.m_Nodes.size() &&
+           !(nodes.m_Nodes[mesh3].m_Level == 1 &&
+             std::strcmp(TypeTree_GetString(nodes, nodes.m_Nodes[mesh3].m_NameStrOffset), "m_Mesh3") == 0))
+        ++mesh3;
+    ASSERT_LT(mesh3, nodes.m_Nodes.size());
+    const int32_t referenceBytes = nodes.m_Nodes[mesh3].m_ByteSize;
+    ASSERT_GT(referenceBytes, 0);
+    std::vector<TypeTreeNode> copied;
+    for (size_t i = mesh3; i < nodes.m_Nodes.size() && (i == mesh3 || nodes.m_Nodes[i].m_Level > 1); ++i)
+        copied.push_back(nodes.m_Nodes[i]);
+    copied[0].m_NameStrOffset = TypeTree_InternString(nodes, "m_TrailMaterial");
+    copied[0].m_TypeStrOffset = TypeTree_InternString(nodes, "PPtr<Material>");
+    for (const TypeTreeNode& node : copied)
+    {
+        nodes.m_Nodes.push_back(node);
+        if (!nodes.m_ByteOffsets.empty())
+            nodes.m_ByteOffsets.push_back(0xFFFFFFFFu);
+    }
+    // The last mesh reference's bytes lie just before the mask interaction's 4.
+    ParticleSystemRenderer& holder = MakeRenderer();
+    holder.SetMeshReference(3, PPtr<Mesh>(trail->GetInstanceID()));
+    ByteBuffer holderBytes(kMemTempAlloc);
+    WriteObject(holder, holderBytes);
+    const size_t referenceAt = holderBytes.size() - 4 - static_cast<size_t>(referenceBytes);
+    struct Case
+    {
+        const char* name;
+        bool stored;
+        int32_t slotsAfter;
+    };
+    const Case cases[] = {{"a stored trail material takes slot 1", true, 2},
+                          {"none stored leaves the stored slots", false, 1}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ParticleSystemRenderer& earlier = MakeRenderer();
+        earlier.SetMaterialCount(1);
+        earlier.SetMaskInteraction(ParticleMaskInteraction::VisibleInsideMask);
+        ByteBuffer earlierBytes(kMemTempAlloc);
+        WriteObject(earlier, earlierBytes);
+        ParticleSystemRenderer& emptyHolder = MakeRenderer();
+        ByteBuffer emptyBytes(kMemTempAlloc);
+        WriteObject(emptyHolder, emptyBytes);
+        const ByteBuffer& reference = c.stored ? holderBytes : emptyBytes;
+        for (size_t i = 0; i < static_cast<size_t>(referenceBytes); ++i)
+            earlierBytes.push_back(reference[referenceAt + i]);
+
+        ParticleSystemRenderer& read = MakeRenderer();
+        read.SetMaterialCount(0);
+        EXPECT_LE(SafeReadObject(read, earlierTree, earlierBytes), earlierBytes.size());
+        EXPECT_EQ(read.GetMaterialCount(), c.slotsAfter);
+        EXPECT_EQ(read.GetTrailMaterial().Resolve(), c.stored ? trail : nullptr);
+        EXPECT_EQ(read.GetMeshReference(3).GetInstanceID(), 0) << "the field is no mesh";
+        EXPECT_EQ(read.GetMaskInteraction(), ParticleMaskInteraction::VisibleInsideMask);
+        read.AwakeFromLoad(AwakeFromLoadMode::Default);
+        EXPECT_EQ(read.GetMaterialCount(), 2);
+        EXPECT_EQ(read.GetTrailMaterial().Resolve(), c.stored ? trail : nullptr);
+    }
 }
 } // namespace ParticleSystemRendererTests

@@ -205,7 +205,9 @@ TEST_F(ParticleSystemScriptOperationsTest, RecordsConvertLifetimesBothWays)
         EXPECT_EQ(particles.invStartLifetime[0], c.invLifetime);
         const ParticleExplicitRecord out = Records(1, 0, 1).at(0);
         if (std::isfinite(c.start))
+        {
             EXPECT_FLOAT_EQ(out.GetFloat(kRemainingLifetime), std::min(c.remaining, c.start));
+        }
         EXPECT_EQ(out.GetFloat(kStartLifetime), c.start);
     }
     // A spent particle written in place reads 100.00001 until the step that kills it.

@@ -348,7 +348,9 @@ TEST_F(ShapeSourceTest, TexturedRectangleColoursAndClipsByPosition)
         const bool left = Position(i).x < 0.0f;
         EXPECT_EQ(m_Particles.age[i] > 100.0f, !left) << i;
         if (left)
+        {
             EXPECT_EQ(m_Particles.color[i], ColorRGBA32(255, 0, 0, 255)) << i;
+        }
         kept += left ? 1 : 0;
     }
     EXPECT_TRUE(kept > 0 && kept < 64);

@@ -22,20 +22,20 @@ struct StoredShape
 {
     int32_t version = 6;
     int32_t type = static_cast<int32_t>(ShapeType::Cone);
-    std::optional<float> angle;
-    std::optional<float> length;
-    std::optional<float> radiusThickness;
-    std::optional<float> donutRadius;
-    std::optional<int32_t> materialIndex;
-    std::optional<int32_t> uvChannel;
-    std::optional<float> plainRadius;
-    std::optional<float> plainArc;
-    std::optional<float> arcValue; // as a parameter
-    std::optional<float> boxX;
-    std::optional<float> boxY;
-    std::optional<float> boxZ;
-    std::optional<float> meshScale;
-    std::optional<bool> randomDirection;
+    std::optional<float> angle{};
+    std::optional<float> length{};
+    std::optional<float> radiusThickness{};
+    std::optional<float> donutRadius{};
+    std::optional<int32_t> materialIndex{};
+    std::optional<int32_t> uvChannel{};
+    std::optional<float> plainRadius{};
+    std::optional<float> plainArc{};
+    std::optional<float> arcValue{}; // as a parameter
+    std::optional<float> boxX{};
+    std::optional<float> boxY{};
+    std::optional<float> boxZ{};
+    std::optional<float> meshScale{};
+    std::optional<bool> randomDirection{};
 
     static const char* GetTypeString() { return "ShapeModule"; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer)

@@ -20,17 +20,17 @@ namespace UVModuleTestsDetail
 struct StoredUV
 {
     int32_t version = UVModule::kVersion;
-    std::optional<int32_t> mode;
-    std::optional<int32_t> timeMode;
-    std::optional<float> fps;
-    std::optional<float> frameOverTimeScalar;
-    std::optional<float> frameOverTimeMinScalar;
-    std::optional<float> startFrameScalar;
-    std::optional<int32_t> tilesX;
-    std::optional<int32_t> tilesY;
-    std::optional<int32_t> animationType;
-    std::optional<int32_t> rowMode;
-    std::optional<bool> randomRow;
+    std::optional<int32_t> mode{};
+    std::optional<int32_t> timeMode{};
+    std::optional<float> fps{};
+    std::optional<float> frameOverTimeScalar{};
+    std::optional<float> frameOverTimeMinScalar{};
+    std::optional<float> startFrameScalar{};
+    std::optional<int32_t> tilesX{};
+    std::optional<int32_t> tilesY{};
+    std::optional<int32_t> animationType{};
+    std::optional<int32_t> rowMode{};
+    std::optional<bool> randomRow{};
 
     static const char* GetTypeString() { return "UVModule"; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
@@ -293,7 +293,9 @@ TEST(UVModule, TheStoredFormHasTheVersionTheSpriteArrayAndTheCompactSpeedRange)
     {
         names.emplace_back(child.Name());
         if (names.back() == "speedRange")
+        {
             EXPECT_NE(child.GetNode().m_MetaFlag & kMetaCompactValue, 0u);
+        }
     }
     const std::vector<std::string> expected = {"enabled",   "mode",          "timeMode",      "fps",
                                                "frameOverTime", "startFrame", "speedRange",    "tilesX",

@@ -223,18 +223,27 @@ void AwakeFromLoadQueue::RebuildTransformHierarchies()
 
 void AwakeFromLoadQueue::RegisterObjects()
 {
+    dynamic_array<Object*> refused(kMemTempAlloc);
     LockObjectRegistry();
     for (dynamic_array<Item>& bucket : m_Buckets)
     {
-        for (Item& item : bucket)
+        size_t kept = 0;
+        for (size_t i = 0; i < bucket.size(); ++i)
         {
+            const Item item = bucket[i];
             // An object already registered (a reload, or queued twice) keeps its one entry.
-            if (FindLiveObject(item.instanceID) == item.object)
-                continue;
-            Object::SetTypeIndexAndRegisterNoLock(item.object);
+            if (FindLiveObject(item.instanceID) == item.object || Object::SetTypeIndexAndRegisterNoLock(item.object))
+                bucket[kept++] = item;
+            else
+                refused.push_back(item.object);
         }
+        bucket.resize_uninitialized(kept);
     }
     UnlockObjectRegistry();
+    // Another object holds each refused one's ID (the registry named it): it leaves the queue unwoken,
+    // destroyed outside the registry's lock, and the ID's file association stays with the holder.
+    for (Object* object : refused)
+        DestroyObjectLocked(object);
 }
 
 void AwakeFromLoadQueue::CheckConsistencyAll()

@@ -41,7 +41,8 @@ public:
     size_t GetCount() const;
     bool IsEmpty() const { return GetCount() == 0; }
 
-    // Enters every queued object into the object registry, under the registry's lock.
+    // Enters every queued object into the object registry, under the registry's lock. An object whose
+    // ID another object holds is refused (an error names the ID): it leaves the queue and is destroyed.
     void RegisterObjects();
     // Repairs links that file data left inconsistent (a component its game object does not list,
     // entries of objects that failed to load), bucket by bucket, so game objects go before their

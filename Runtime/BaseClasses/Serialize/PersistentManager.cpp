@@ -856,10 +856,16 @@ void PersistentManager::IntegrateObjectAndUnlockIntegrationMutex(int32_t instanc
     Object* object = entry->object;
     m_ActivationQueue.erase(instanceID);
     LockObjectRegistry();
-    if (FindLiveObject(instanceID) != object)
-        Object::SetTypeIndexAndRegisterNoLock(object);
+    const bool registered = FindLiveObject(instanceID) == object || Object::SetTypeIndexAndRegisterNoLock(object);
     UnlockObjectRegistry();
     Unlock(kLockFlagIntegration);
+    if (!registered)
+    {
+        // Another object holds the ID (the registry named it): the loaded one never wakes, and the
+        // ID's file association stays with the holder.
+        DestroyObjectLocked(object);
+        return;
+    }
     // After the lock: the repair may ask the streams whether listed objects are available.
     object->CheckConsistency();
     object->AwakeFromLoad(AwakeFromLoadMode::DidLoadFromDisk);
@@ -925,8 +931,10 @@ Object* PersistentManager::ReadObject(int32_t instanceID)
         ActivationEntry* entry = m_ActivationQueue.find_value(instanceID);
         if (entry != nullptr && entry->completed)
         {
+            Object* loaded = entry->object;
             IntegrateObjectAndUnlockIntegrationMutex(instanceID);
-            return FindLiveObject(instanceID);
+            Object* live = FindLiveObject(instanceID);
+            return live == loaded ? live : nullptr;
         }
         Unlock(kLockFlagIntegration);
     }
@@ -954,7 +962,9 @@ Object* PersistentManager::ReadObject(int32_t instanceID)
         LoadRemainingPreallocatedObjects(0);
         IntegrateAllThreadedObjects();
     }
-    return FindLiveObject(instanceID);
+    // A loaded object the registry refused was destroyed: the holder of its ID is not what was read.
+    Object* live = FindLiveObject(instanceID);
+    return live == object ? live : nullptr;
 }
 
 bool PersistentManager::ReloadFromDisk(Object& object)

@@ -153,7 +153,8 @@ public:
 
     // --- integration (main thread) ---
     Object* GetLoadedObjectFromActivationQueue(int32_t instanceID);
-    // Called holding the integration lock; releases it before the object wakes.
+    // Called holding the integration lock; releases it before the object wakes. An object whose ID
+    // another object holds is refused by the registry and destroyed unwoken.
     void IntegrateObjectAndUnlockIntegrationMutex(int32_t instanceID);
     void ExtractActivationQueueObjects(const int32_t* instanceIDs, size_t count, AwakeFromLoadQueue& queue,
                                        uint32_t lockFlags = 0);

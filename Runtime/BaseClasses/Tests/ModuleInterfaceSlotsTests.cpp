@@ -48,7 +48,9 @@ TEST(ModuleInterfaceSlots, AbsentModulesReadNullAndAStoredInterfaceUntilItIsUnst
         EXPECT_EQ(slot.get(), &stored);
         for (const Slot& other : slots)
             if (&other != &slot)
+            {
                 EXPECT_EQ(other.get(), nullptr) << other.name << " is a slot of its own";
+            }
         slot.set(nullptr);
         EXPECT_EQ(slot.get(), nullptr);
     }

@@ -160,7 +160,7 @@ TEST_F(ObjectFixture, TakenInstanceIDIsRefusedWhenRegisteredTwice)
     ASSERT_NE(second, nullptr);
 
     LogCapture capture;
-    Object::RegisterInstanceID(second);
+    EXPECT_FALSE(Object::RegisterInstanceID(second));
     EXPECT_TRUE(capture.HasEntryContaining(
         "Object of class TestObjectB cannot be registered: instance ID 2001 is already in use."));
     EXPECT_EQ(FindLiveObject(2001), first);
@@ -168,6 +168,28 @@ TEST_F(ObjectFixture, TakenInstanceIDIsRefusedWhenRegisteredTwice)
     // Destroying the refused object must not take the first one's entry with it.
     Destroy(second);
     EXPECT_EQ(FindLiveObject(2001), first);
+}
+
+TEST_F(ObjectFixture, ProducingUnderATakenInstanceIDAnswersNullAndDestroysTheRefusedObject)
+{
+    TestObjectA* first = Make<TestObjectA>(2003);
+    ASSERT_NE(first, nullptr);
+    const size_t live = GetLiveObjectCount();
+    for (ObjectCreationMode mode : {ObjectCreationMode::Default, ObjectCreationMode::DefaultNoLock})
+    {
+        SCOPED_TRACE(mode == ObjectCreationMode::Default ? "with the lock" : "under the caller's lock");
+        LogCapture capture;
+        if (mode == ObjectCreationMode::DefaultNoLock)
+            LockObjectRegistry();
+        TestObjectB* refused = Make<TestObjectB>(2003, mode);
+        if (mode == ObjectCreationMode::DefaultNoLock)
+            UnlockObjectRegistry();
+        EXPECT_EQ(refused, nullptr);
+        EXPECT_TRUE(capture.HasEntryContaining(
+            "Object of class TestObjectB cannot be registered: instance ID 2003 is already in use."));
+        EXPECT_EQ(FindLiveObject(2003), first) << "the holder keeps its ID";
+        EXPECT_EQ(GetLiveObjectCount(), live) << "the refused object is gone (leak detection checks its memory)";
+    }
 }
 
 TEST_F(ObjectFixture, DirectlyCreatedObjectIsRegisteredResetAndAwakenedWhenTheCallerFollowsTheProtocol)

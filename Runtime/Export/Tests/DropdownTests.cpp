@@ -284,7 +284,9 @@ TEST_F(DropdownTest, AMalformedTemplateOrAMissingCanvasOpensNothing)
         EXPECT_FALSE(static_cast<bool>(List(dropdown)));
         EXPECT_FALSE(static_cast<bool>(Blocker()));
         if (Ref<QuarnEngine::RectTransform> rect = dropdown->get_template())
+        {
             EXPECT_FALSE(rect->get_gameObject()->get_activeSelf());
+        }
         dropdown->get_gameObject()->SetActive(false);
     }
 

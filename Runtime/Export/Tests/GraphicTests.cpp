@@ -965,6 +965,7 @@ using CanvasUpdateTestScripts::RecordingLayoutGroup;
 using CanvasUpdateTestScripts::RecordingSelfController;
 using QuarnEngine::UI::LayoutRebuilder;
 using Log = std::vector<std::string>;
+} // namespace
 
 class LayoutRebuilderTest : public GraphicTest
 {
@@ -992,7 +993,6 @@ protected:
         return CallLog();
     }
 };
-} // namespace
 
 // The root is the outermost ancestor reached through parents with a live layout group; a rectangle
 // without such a parent is queued only when it carries a live controller itself.

@@ -198,8 +198,10 @@ TEST_F(LightmappingScriptTest, EachTypesRecordHoldsItsFieldsAtTheirOffsets)
             EXPECT_FLOAT_EQ(floatAt(20 + 4 * k), indirect[k]) << "indirect colour " << k;
         }
         if (expected[i].type != 0)
+        {
             for (int k = 0; k < 3; ++k)
                 EXPECT_FLOAT_EQ(floatAt(52 + 4 * k), expected[i].position[k]) << "position " << k;
+        }
         EXPECT_FLOAT_EQ(floatAt(64), expected[i].type == 0 ? 0.0f : lights[i]->GetRange()) << "range";
         EXPECT_FLOAT_EQ(floatAt(68), expected[i].cone) << "cone";
         EXPECT_FLOAT_EQ(floatAt(76), 0.0f) << "shape A";

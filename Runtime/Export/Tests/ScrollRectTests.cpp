@@ -17,6 +17,7 @@ namespace
 {
 using QuarnEngine::UI::ScrollRect;
 using QuarnEngine::UI::Scrollbar;
+} // namespace
 
 // A view 300 x 400 at the origin (the scroll rect's own rectangle, or a viewport filling it) whose
 // content, 300 x `height`, sits with its top at the view's top.
@@ -56,7 +57,6 @@ protected:
     Ref<QuarnEngine::RectTransform> m_Content;
     Ref<ScrollRect> m_Scroll;
 };
-} // namespace
 
 TEST_F(ScrollRectTest, WithoutContentDragsScrollsAndFramesDoNothing)
 {

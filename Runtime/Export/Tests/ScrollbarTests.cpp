@@ -18,6 +18,7 @@ std::vector<float>& BarReports()
     static std::vector<float> s_Values;
     return s_Values;
 }
+} // namespace
 
 // A bar 200 x 20 at the origin, its track the bar itself and a handle filling the track's other axis.
 class ScrollbarTest : public UIControlFixture
@@ -38,7 +39,6 @@ protected:
     Ref<Scrollbar> m_Bar;
     Ref<QuarnEngine::RectTransform> m_Handle;
 };
-} // namespace
 
 TEST_F(ScrollbarTest, StepsQuantiseTheValueAndAnOffGridValueReportsAgain)
 {
@@ -65,7 +65,9 @@ TEST_F(ScrollbarTest, StepsQuantiseTheValueAndAnOffGridValueReportsAgain)
         EXPECT_NEAR(m_Bar->get_value(), c.value, 1e-6f);
         EXPECT_EQ(BarReports().size(), c.reportsAfterTwoSets);
         if (!BarReports().empty())
+        {
             EXPECT_NEAR(BarReports().back(), c.value, 1e-6f);
+        }
         EXPECT_NEAR(m_Bar->get_stepSize(), c.stepSize, 1e-6f);
     }
 }

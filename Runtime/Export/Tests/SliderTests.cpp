@@ -23,6 +23,7 @@ std::vector<float>& SliderReports()
     static std::vector<float> s_Values;
     return s_Values;
 }
+} // namespace
 
 // A slider 200 x 20 at the origin: a fill area and a handle slide area filling it, a fill inside the
 // first and a handle 20 wide inside the second (so the handle's centre sits at value x 200).
@@ -54,7 +55,6 @@ protected:
     Ref<QuarnEngine::RectTransform> m_Fill;
     Ref<QuarnEngine::RectTransform> m_Handle;
 };
-} // namespace
 
 TEST_F(SliderTest, TheValueIsClampedToTheRangeAndRoundedHalfToEvenWithWholeNumbers)
 {

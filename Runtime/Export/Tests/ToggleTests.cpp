@@ -26,6 +26,7 @@ std::string& ToggleEvents()
     static std::string s_Log;
     return s_Log;
 }
+} // namespace
 
 class ToggleTest : public UIControlFixture
 {
@@ -53,7 +54,6 @@ protected:
         return states;
     }
 };
-} // namespace
 
 // Each case makes a group with toggles A, B and C (on as `start` says, joined silently), clears the log,
 // runs a frame (the group's start), acts, and ends with the states and the events (in order) given.

@@ -65,7 +65,9 @@ TEST_F(MetalBufferTest, WritesGoToFreshBlocksWhileTheGPUMayReadAndInPlaceOnceIts
         *bytes = value;
         device->EndBufferWrite(buffer, 1);
         if (s.newBlock)
+        {
             EXPECT_EQ(Bytes(before, 8), old); // what the GPU may read is untouched
+        }
         EXPECT_EQ(Bytes(buffer->GetAllocation(), 8)[2], value);
         ++value;
     }

@@ -150,7 +150,9 @@ TEST(FormatTablesMetal, UsageMasksAgreeWithTheTables)
         SCOPED_TRACE(format);
         // Only formats Metal has a pixel format for get usages.
         if (caps.m_FormatUsages[format] != 0)
+        {
             EXPECT_NE(GetMetalPixelFormat(format), MTLPixelFormatInvalid);
+        }
     }
     EXPECT_EQ(caps.m_FormatUsages[8] & 0x3C33u, 0x1C33u); // full, with 2 and 4 samples
     EXPECT_EQ(caps.m_FormatUsages[37] & 0x3C33u, 0x413u); // integer without multisampling

@@ -130,7 +130,9 @@ TEST_F(MetalDeviceTest, SplittingVariableDecidesCommitsAndItsLine)
             capture.GetConsoleText().find("Metal command buffer splitting enabled") != core::string::npos;
         EXPECT_EQ(printed, c.line != nullptr);
         if (c.line != nullptr)
+        {
             EXPECT_NE(capture.GetConsoleText().find(c.line), core::string::npos);
+        }
         Destroy(device);
     }
 }

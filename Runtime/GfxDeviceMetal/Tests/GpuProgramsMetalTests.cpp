@@ -25,6 +25,7 @@ std::vector<uint8_t> LegacyBlob(const std::string& entry, const std::string& sou
     blob.insert(blob.end(), source.begin(), source.end());
     return blob;
 }
+} // namespace
 
 class MetalProgramTest : public MetalProgramFixture
 {
@@ -49,7 +50,6 @@ protected:
     std::vector<std::string> m_Sources;
     std::vector<bool> m_FastMath;
 };
-} // namespace
 
 TEST_F(MetalProgramTest, BlobsGiveTheirHeaderSourceAndEntryByLayout)
 {

@@ -338,6 +338,8 @@ TEST_F(MetalComputeTest, AComputeProgramEndsTheOpenRenderPassKeepingTheTargets)
     MTLCommandBuffer* commands = Context().GetCommandBuffer(false);
     for (size_t i = 0; i < commands->encoderCount(); ++i)
         if (dynamic_cast<const MTLComputeCommandEncoder*>(commands->encoder(i)) != nullptr)
+        {
             EXPECT_TRUE(commands->encoder(i)->hasEnded()) << i;
+        }
 }
 } // namespace MetalComputeTests

@@ -9,6 +9,7 @@ namespace
 constexpr int32_t kRGBA8 = 8;      // graphics format R8G8B8A8_UNorm
 constexpr int32_t kDepthKindStencil = 2;
 constexpr int32_t kDepth24Stencil8 = 92;
+} // namespace
 
 class MetalSurfaceTest : public MetalFrameTest
 {
@@ -38,7 +39,6 @@ protected:
 private:
     std::vector<RenderSurfaceMetal*> m_Made;
 };
-} // namespace
 
 TEST_F(MetalSurfaceTest, ColourSurfacesGetTheirTexturesByTheSamplesAndFlagsTheyAskFor)
 {

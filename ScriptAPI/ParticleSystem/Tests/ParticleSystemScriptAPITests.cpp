@@ -582,8 +582,18 @@ TEST_F(ParticleScriptAPITest, TheRendererHandsOutItsMeshesAndTakesATrailMaterial
 
     Material* trail = Material::CreateMaterial("Trail");
     Keep(trail);
+    Material* particles = Material::CreateMaterial("Particles");
+    Keep(particles);
+    renderer->SetMaterialCount(1);
+    renderer->SetParticleMaterial(PPtr<Material>(particles));
     script->set_trailMaterial(WrapperOf<QuarnEngine::Material>(trail));
     EXPECT_EQ(renderer->GetTrailMaterial().Resolve(), trail);
+    ASSERT_EQ(renderer->GetMaterialCount(), 2) << "one slot grows to two";
+    EXPECT_EQ(renderer->GetMaterial(0).Resolve(), particles) << "the particle material stays";
+    EXPECT_EQ(renderer->GetMaterial(ParticleSystemRenderer::kTrailMaterialSlot).Resolve(), trail);
+    Ref<System::Array<QuarnEngine::Material>> listed = script->get_sharedMaterials();
+    ASSERT_EQ(listed->Length(), 2);
+    EXPECT_EQ(&GetNativeOfScriptObject<Material>((*listed)[1].Get()), trail) << "the material list shows it";
     script->set_trailMaterial(nullptr);
     EXPECT_EQ(renderer->GetTrailMaterial().Resolve(), nullptr);
 }

@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/Serialize/Tests/SerializeTestSupport.h"
 #include "Runtime/BaseClasses/Serialize/Tests/SerializedFileTestSupport.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/LogSink/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -109,6 +110,34 @@ TEST(AwakeFromLoadQueue, RegistersObjectsBuiltOffTheMainThread)
     queue.RegisterObjects(); // a second registration keeps the one entry
     EXPECT_EQ(FindLiveObject(424242), asset);
     DestroySingleObject(asset);
+}
+
+TEST(AwakeFromLoadQueue, AnObjectWhoseIDIsTakenLeavesTheQueueDestroyedAndUnwoken)
+{
+    AwakeLog().clear();
+    FileTestAsset* holder = static_cast<FileTestAsset*>(
+        Object::Produce(nullptr, FileTestAsset::GetTypeStatic(), 424250, kMemBaseObject, ObjectCreationMode::Default));
+    ASSERT_NE(holder, nullptr);
+    FileTestAsset* refused = static_cast<FileTestAsset*>(Object::Produce(
+        nullptr, FileTestAsset::GetTypeStatic(), 424250, kMemBaseObject, ObjectCreationMode::FromNonMainThread));
+    FileTestAsset* other = static_cast<FileTestAsset*>(Object::Produce(
+        nullptr, FileTestAsset::GetTypeStatic(), 424252, kMemBaseObject, ObjectCreationMode::FromNonMainThread));
+    ASSERT_NE(refused, nullptr);
+    ASSERT_NE(other, nullptr);
+    AwakeFromLoadQueue queue(kMemTest);
+    queue.Add(*refused);
+    queue.Add(*other);
+    LogCapture capture;
+    queue.RegisterObjects();
+    EXPECT_TRUE(capture.HasEntryContaining("instance ID 424250 is already in use"));
+    EXPECT_EQ(queue.GetCount(), 1u) << "the refused object is no longer queued";
+    EXPECT_EQ(FindLiveObject(424250), holder);
+    EXPECT_EQ(FindLiveObject(424252), other);
+    queue.CheckConsistencyAll();
+    queue.AwakeFromLoadAll();
+    EXPECT_EQ(AwakeLog(), (std::vector<int32_t>{424252})) << "only the registered one wakes";
+    DestroySingleObject(other);
+    DestroySingleObject(holder);
 }
 
 TEST(AwakeFromLoadQueue, BuildsHierarchiesOfQueuedTransformsThatHaveNone)

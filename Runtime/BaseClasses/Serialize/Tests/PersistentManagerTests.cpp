@@ -322,6 +322,42 @@ TEST_F(PersistentManagerTest, LoadsBatchOnceAndQueuesUntilIntegration)
     EXPECT_EQ(loaded.size(), 2u);
 }
 
+TEST_F(PersistentManagerTest, ALoadedObjectWhoseIDAnotherObjectTookIsDestroyedUnwoken)
+{
+    struct Case
+    {
+        const char* name;
+        void (*integrate)(PersistentManager& manager, int32_t id);
+    };
+    const Case cases[] = {
+        {"one object",
+         [](PersistentManager& manager, int32_t id) {
+             ASSERT_TRUE(manager.TryLockIntegrationMutex());
+             manager.IntegrateObjectAndUnlockIntegrationMutex(id);
+         }},
+        {"the whole queue", [](PersistentManager& manager, int32_t) { manager.IntegrateAllThreadedObjects(); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string path = WriteAssets(std::string("taken-") + std::to_string(&c - cases), {1});
+        const int32_t id = IDOf(path, 1);
+        Manager().LoadObjects(&id, 1, true);
+        ASSERT_NE(Manager().GetLoadedObjectFromActivationQueue(id), nullptr);
+        AwakeLog().clear();
+        FileTestAsset* holder = static_cast<FileTestAsset*>(
+            Object::Produce(nullptr, FileTestAsset::GetTypeStatic(), id, kMemBaseObject, ObjectCreationMode::Default));
+        ASSERT_NE(holder, nullptr);
+        LogCapture capture;
+        c.integrate(Manager(), id);
+        EXPECT_TRUE(capture.HasEntryContaining(("instance ID " + std::to_string(id) + " is already in use").c_str()));
+        EXPECT_EQ(FindLiveObject(id), holder) << "the holder keeps its ID";
+        EXPECT_EQ(Manager().GetActivationQueueCount(), 0u);
+        EXPECT_TRUE(AwakeLog().empty()) << "the refused object never wakes (leak detection sees it freed)";
+        DestroySingleObject(holder);
+    }
+}
+
 TEST_F(PersistentManagerTest, OffersEveryObjectOfAFileLoadForIntegrationWhenTheLoadReturns)
 {
     const std::vector<int64_t> pathIDs = {1, 2, 3};

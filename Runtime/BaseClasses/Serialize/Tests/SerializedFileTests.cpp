@@ -494,7 +494,9 @@ TEST(SerializedFile, RefusesDamagedFilesWithTheReaderErrorsNamingTheFile)
         if (const size_t at = message.find("%s"); at != std::string::npos)
             message.replace(at, 2, path);
         if (!message.empty())
+        {
             EXPECT_TRUE(log.HasEntryContaining(message.c_str())) << message;
+        }
     }
     // Files opened after the failures are unaffected.
     OpenedFile good(folder.Write("good", WriteSerializedFile(AssetFile(20, false, {1}))));
@@ -554,7 +556,9 @@ TEST(SerializedFile, ReportsTooLargeWhenStreamReachesFourGigabytes)
         OpenedFile opened(path);
         EXPECT_EQ(opened.result, c.result);
         if (c.result == kSerializedFileTooLarge)
+        {
             EXPECT_TRUE(log.HasEntryContaining("(4294967295 bytes) exceeds maximum. File name: '"));
+        }
     }
 }
 

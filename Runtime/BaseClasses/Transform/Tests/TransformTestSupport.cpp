@@ -191,7 +191,9 @@ Transform* TransformTest::MakeTransform(const char* name, Transform* parent)
 {
     Transform* transform = MakeGameObject(name)->QueryTransform();
     if (parent != nullptr)
+    {
         EXPECT_TRUE(transform->SetParent(parent, Transform::SetParentMode::LocalValuesStay));
+    }
     return transform;
 }
 

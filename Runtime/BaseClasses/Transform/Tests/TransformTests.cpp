@@ -126,7 +126,9 @@ TEST_F(TransformTest, LocalAndWorldValuesAgreeWhenARandomSequenceOfChangesRuns)
             // With uniform positive father scales the world position survives exactly enough.
             if (!cyclic && mode == Transform::SetParentMode::WorldPositionStays && father != nullptr &&
                 father->GetCombinedScaleClass() == 0)
+            {
                 EXPECT_TRUE(CompareApproximately(t->GetPosition(), before, 1e-2f));
+            }
             break;
         }
         default:
@@ -138,14 +140,18 @@ TEST_F(TransformTest, LocalAndWorldValuesAgreeWhenARandomSequenceOfChangesRuns)
             for (Transform* each : transforms)
             {
                 if (each->GetParent() == nullptr)
+                {
                     ASSERT_EQ(DescribeHierarchyFaults(*each), "") << "step " << step;
+                }
             }
         }
     }
     for (Transform* each : transforms)
     {
         if (each->GetParent() == nullptr)
+        {
             EXPECT_EQ(DescribeHierarchyFaults(*each), "");
+        }
         // A tolerance for the normalisation: scale products reach about 2^depth.
         const Vector3f expected = NaiveWorldPosition(*each);
         EXPECT_TRUE(CompareApproximately(each->GetPosition(), expected, 1e-3f * (1.0f + Magnitude(expected))));
