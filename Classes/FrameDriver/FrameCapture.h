@@ -1,13 +1,10 @@
 #pragma once
-// The frames "-screenshot <frame> <file>" asks for, saved as PNG, JPEG or TGA files (the request's
-// format) and encoded as 8-bit RGB by the image conversion module. Where the main display presents its
-// own surface, its system buffer is read at present by the thread that presents it (the graphics
-// worker when rendering is threaded) and handed over (TakePresentedFrame); otherwise the capture runs
-// right after the rendering step (FinishFrameRendering), the back buffer read through the graphics
-// device (a threaded device reads on its worker and waits). Each saved frame prints
-// "Saved frame F to <file> (W x H)". A failed read or write logs one error and the run goes on; the
-// capture then reports the failure, and so does a requested frame the run never reached.
-//
+// The frames "-screenshot <frame> <file>" asks for, saved as PNG, JPEG or TGA files (8-bit RGB, by the
+// image conversion module). Where the main display presents its own surface, its system buffer is read at
+// present by the thread that presents it (the graphics worker when threaded) and handed over
+// (TakePresentedFrame); otherwise the back buffer is read right after the rendering step. Each saved frame
+// prints "Saved frame F to <file> (W x H)"; a failed read or write logs one error, the run goes on, and the
+// capture reports the failure, as it does for a requested frame the run never reached.
 // Threads: main thread, but for the present side (IsPresentedFrameWanted, TakePresentedFrame).
 #include "Classes/FrameDriver/PlayerFrameOptions.h"
 

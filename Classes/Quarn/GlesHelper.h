@@ -1,14 +1,11 @@
 #pragma once
 // A display's OpenGL ES surface: framebuffer objects in the display's own context. The system
-// framebuffer's colour renderbuffer takes its storage from the display's layer and is shown; a target
-// framebuffer with a colour texture exists when the engine renders at another size or through the video
-// texture cache (over a pixel buffer), a multisampled one when samples are asked for, one depth(-stencil)
-// renderbuffer unless depth is off. At present the multisampled image is resolved, a target copied up
-// onto the system buffer, and attachments the frame no longer needs are invalidated. Main thread, but
-// for the main display's present, which runs on the thread that owns the graphics device.
-//
-// The main display's surface is the one the OpenGL ES device draws into (its provider below): built
-// when the device starts, kept until the device is gone.
+// framebuffer's colour renderbuffer takes its storage from the display's layer; a target framebuffer
+// exists when the engine renders at another size or through the video texture cache, a multisampled one
+// when samples are asked for, a depth(-stencil) renderbuffer unless depth is off. At present the
+// multisampled image is resolved, a target copied up and unneeded attachments invalidated. The main
+// display's surface is the one the OpenGL ES device draws into (its provider below), built when the device
+// starts and kept until it is gone. Main thread, but for the main display's present (the device's thread).
 #include "Classes/Quarn/DisplayManager.h"
 #include "StandIns/CoreVideo/CoreVideo.h"
 

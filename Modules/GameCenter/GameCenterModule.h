@@ -1,13 +1,10 @@
 #pragma once
 // The engine's game service module: the natives of "QuarnEngine.GameCenterModule.dll"'s platform class
-// and leaderboard loader over the platform layer's game service (PlatformDependent/PlatformGameCenter),
-// the module's script class table (generated), and the host that layer calls back through: the script
-// class GameCenterPlatform and the record classes from the table, textures made by the engine (a blank
-// 76 x 76 ARGB32 default image, PNG photos loaded by the image conversion module) and the player's
-// focus through the handler the shell installs. Its initialise installs the host and, once, the
-// delivery of queued results as the player-loop step "PostLateUpdate/ExecuteGameCenterCallbacks";
-// its clean-up removes the host, resets the layer and clears the once-flag (the step keeps its
-// function). Main thread.
+// and leaderboard loader over the platform layer's game service, the module's script class table
+// (generated), and the host that layer calls back through (script classes from the table, textures the
+// engine makes, the player's focus through the handler the shell installs). Its initialise installs the
+// host and, once, the step "PostLateUpdate/ExecuteGameCenterCallbacks" delivering queued results; its
+// clean-up removes the host, resets the layer and clears the once-flag. Main thread.
 
 class IGameCenterHost;
 

@@ -1,14 +1,11 @@
 #pragma once
-// How the game-service layer's results reach script code: every result is a static method of the
-// script class GameCenterPlatform, found by name when it is called. Some are called at once from the
-// kit's completion (InvokeGameCenterPlatformMethod); the final notifications are queued and delivered
-// one a frame, oldest first, by DeliverNextGameCenterCallback, which the game service module installs
-// as the player-loop step "PostLateUpdate/ExecuteGameCenterCallbacks". A queued callback object stays
-// held by a strong handle until its entry is delivered; it is passed as the first argument. A queued
-// text is kept as engine text and made a script string when delivered, so it outlives the frame it was
-// queued in. The queue is guarded by one recursive mutex: any thread may queue, and a script method
-// that queues again during a delivery does not block. Exceptions of the script methods are dropped
-// without a log entry; the entry is still removed.
+// How the game-service layer's results reach script code: static methods of the script class
+// GameCenterPlatform, found by name. Some are called at once from the kit's completion
+// (InvokeGameCenterPlatformMethod); final notifications are queued and delivered one a frame, oldest first,
+// by DeliverNextGameCenterCallback (the step "PostLateUpdate/ExecuteGameCenterCallbacks"). A queued callback
+// stays held by a strong handle until delivered; a queued text stays engine text until delivery, so it
+// outlives its frame. One recursive mutex guards the queue: any thread may queue, and a delivery that queues
+// again does not block. A script method's exception is dropped without a log entry; its entry is removed.
 #include "Runtime/Scripting/ScriptingArguments.h"
 #include "Runtime/ScriptingTypes/ScriptingGCHandle.h"
 

@@ -7,7 +7,7 @@
 #include "Runtime/GfxDeviceMetal/GpuProgramsMetal.h"
 #include "Runtime/GfxDeviceMetal/GraphicsCapsMetal.h"
 #include "Runtime/GfxDevice/GpuProgramParams.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "StandIns/Metal/Metal.h"
 
 #include <algorithm>
@@ -58,11 +58,7 @@ void GfxDeviceMetal::BeforeDrawCall()
 void GfxDeviceMetal::SetRandomWriteTargetTexture(int32_t index, TextureID texture)
 {
     using namespace GfxDeviceMetalDrawCpp;
-    if (static_cast<uint32_t>(index) >= kRandomWriteTargets)
-    {
-        WarningString(kRandomWriteOutOfBounds);
-        return;
-    }
+    QUARN_WARN_RETURN_VOID_IF(static_cast<uint32_t>(index) >= kRandomWriteTargets, kRandomWriteOutOfBounds);
     m_RandomWriteTextures[index] = texture.m_ID;
     m_RandomWriteBuffers[index] = 0;
     m_RandomWriteHighest = std::max(m_RandomWriteHighest, index);
@@ -71,11 +67,7 @@ void GfxDeviceMetal::SetRandomWriteTargetTexture(int32_t index, TextureID textur
 void GfxDeviceMetal::SetRandomWriteTargetBuffer(int32_t index, ComputeBufferID* buffer)
 {
     using namespace GfxDeviceMetalDrawCpp;
-    if (static_cast<uint32_t>(index) >= kRandomWriteTargets)
-    {
-        WarningString(kRandomWriteOutOfBounds);
-        return;
-    }
+    QUARN_WARN_RETURN_VOID_IF(static_cast<uint32_t>(index) >= kRandomWriteTargets, kRandomWriteOutOfBounds);
     m_RandomWriteBuffers[index] = GetComputeBufferIDValue(buffer);
     m_RandomWriteTextures[index] = 0;
     m_RandomWriteHighest = std::max(m_RandomWriteHighest, index);

@@ -1,14 +1,11 @@
 #pragma once
-// Stands in for the platform's OpenGL ES drawable layer (the layer a display's colour renderbuffer
-// takes its storage from, renderbufferStorage:fromDrawable:): a pixel size and an opacity, whose
-// storage is an RGBA8 renderbuffer of that size (the surfaceless context has no window to show it).
-//
-// And a main screen for an OpenGL ES device that runs without the shell (the device's own tests,
-// benchmarks): InitRendering makes the surface once, with its own context in the share group of the
-// rendering-API selection context, a layer of the display's size as its colour and a depth 24 /
-// stencil 8 renderbuffer, in a back-buffer framebuffer object of that context. The player's main
-// screen is the shell's display connection instead. Left out: Metal surfaces, other displays,
-// presentation. Main thread.
+// Stands in for the platform's OpenGL ES drawable layer (renderbufferStorage:fromDrawable:): a pixel size
+// and an opacity, whose storage is an RGBA8 renderbuffer of that size (the surfaceless context shows none).
+// And a main screen for an OpenGL ES device run without the shell (device tests, benchmarks):
+// InitRendering makes once a surface with its own context in the rendering-API selection context's share
+// group, a layer of the display's size and a depth 24 / stencil 8 renderbuffer in a back-buffer framebuffer
+// object. The player's main screen is the shell's display connection instead. Left out: Metal surfaces,
+// other displays, presentation. Main thread.
 #include <cstdint>
 
 class GLESContext;

@@ -1,13 +1,12 @@
 #pragma once
-// Stands in for the platform's game kit beneath the engine's game-service layer: the local player, its
-// friends and other players by id with their photos, achievement descriptions with their images, the
-// player's achievements, score reports and leaderboard queries, and the game-service view. It shares the
-// plug-in's settings record and store file (GameCenterPluginSettings.h, GameCenterStore.h): one player,
-// one set of achievements and scores for the plug-in and the engine alike. Photos and achievement images
-// are PNG files in the store file's folder: "<player id>.png" and "<achievement identifier>.png" (every
-// byte outside letters, digits, '-' and '.' written as '_'); a missing file is a failed load. Each call
-// answers through its completion, at once or, with the settings' holdKitCompletions, when the test
-// releases it. The views are only recorded. Errors are texts: empty means success. Main thread.
+// Stands in for the platform's game kit beneath the engine's game-service layer: the local player, friends
+// and players by id with photos, achievement descriptions with images, achievements, score reports,
+// leaderboard queries and the game-service view, over the plug-in's settings record and store file (one
+// player and one set of achievements and scores for plug-in and engine). Photos and images are PNG files
+// beside the store: "<player id>.png", "<achievement identifier>.png" (bytes other than letters, digits,
+// '-' and '.' as '_'); a missing file is a failed load. Calls answer through their completion, at once or,
+// with holdKitCompletions, when the test releases them. Views are only recorded; an empty error text is
+// success. Main thread.
 #include <cstdint>
 #include <functional>
 #include <optional>
