@@ -181,10 +181,14 @@ template <class Reader> struct NamedReadCommands
         transfer.EndMember(scope);
     }
 
-    static void NestedArray(const SerializationCommand& command, SerializationCommandContext& context)
+    // An array member of nodes: the field's managed array takes the node's element count, then each
+    // element is selected in turn and read by readElement(info, index), the reader put back at the
+    // array after each. Without the member or the field's array nothing changes.
+    template <class ReadElement>
+    static void ReadElementNodes(const SerializationCommand& command, SerializationCommandContext& context,
+                                 const char* elementTypeName, ReadElement&& readElement)
     {
         Reader& transfer = context.GetTransfer<Reader>();
-        CommandSpan nested = context.commands->TakeNested(command.nestedCommandCount);
         typename Reader::MemberScope scope;
         if (transfer.BeginMember(command.name, "Array", command.metaFlags, scope) && context.arrayInfo != nullptr)
         {
@@ -195,15 +199,26 @@ template <class Reader> struct NamedReadCommands
                 const auto arrayPosition = transfer.GetPosition();
                 for (int32_t i = 0; i < count; ++i)
                 {
-                    transfer.SelectElement(i, NestedTypeName(command.elementTypeName));
-                    SerializationCommandContext element = ArrayElementContext(context, info, command.elementClass, i, true);
-                    if (element.target != nullptr)
-                        RunSerializationCommands(nested, element);
+                    transfer.SelectElement(i, elementTypeName);
+                    readElement(info, i);
                     transfer.SetPosition(arrayPosition);
                 }
             }
         }
         transfer.EndMember(scope);
+    }
+
+    static void NestedArray(const SerializationCommand& command, SerializationCommandContext& context)
+    {
+        CommandSpan nested = context.commands->TakeNested(command.nestedCommandCount);
+        ReadElementNodes(command, context, NestedTypeName(command.elementTypeName),
+                         [&](ArrayInfo& info, int32_t i)
+                         {
+                             SerializationCommandContext element =
+                                 ArrayElementContext(context, info, command.elementClass, i, true);
+                             if (element.target != nullptr)
+                                 RunSerializationCommands(nested, element);
+                         });
     }
 
     // The "id" of a {"id": n} member; false when it is absent or not an object.
@@ -231,25 +246,14 @@ template <class Reader> struct NamedReadCommands
     {
         Reader& transfer = context.GetTransfer<Reader>();
         ManagedReferenceRegistry* registry = CommandSupport::RegistryOf(transfer);
-        typename Reader::MemberScope scope;
-        if (transfer.BeginMember(command.name, "Array", command.metaFlags, scope) && context.arrayInfo != nullptr)
-        {
-            ArrayInfo& info = *context.arrayInfo;
-            const int32_t count = transfer.ObjectArrayNodeSize();
-            if (count >= 0 && ResizeManagedArray(info, count, command.elementClass))
-            {
-                const auto arrayPosition = transfer.GetPosition();
-                for (int32_t i = 0; i < count; ++i)
-                {
-                    transfer.SelectElement(i, "ManagedRefArrayItem");
-                    int32_t id = 0;
-                    if (transfer.IsObjectNode() && ReadReferenceId(transfer, "reference", 0, id) && registry != nullptr)
-                        registry->RecordElementFixup(id, info.array, i);
-                    transfer.SetPosition(arrayPosition);
-                }
-            }
-        }
-        transfer.EndMember(scope);
+        ReadElementNodes(command, context, "ManagedRefArrayItem",
+                         [&](ArrayInfo& info, int32_t i)
+                         {
+                             int32_t id = 0;
+                             if (transfer.IsObjectNode() && ReadReferenceId(transfer, "reference", 0, id) &&
+                                 registry != nullptr)
+                                 registry->RecordElementFixup(id, info.array, i);
+                         });
     }
 
     static void GUIStyleField(const SerializationCommand& command, SerializationCommandContext& context)
