@@ -25,21 +25,6 @@ void CallGUIStylesAfterDeserialize(const SerializationCommandContext& context)
         CallGUIStyleAfterDeserialize(*ScriptingArrayGetObjectElementAddress(info.array, i));
 }
 
-SerializationCommandContext NestedFieldTarget(const SerializationCommand& command,
-                                              const SerializationCommandContext& context)
-{
-    if (command.isValueType && context.target != nullptr)
-        return context.NestedValue(command);
-    SerializationCommandContext inner = context;
-    inner.arrayInfo = nullptr;
-    inner.isManagedObject = true;
-    inner.valueOffset = -1;
-    inner.targetClass = command.fieldClass;
-    inner.target =
-        command.isValueType ? ScriptingObjectNew(command.fieldClass) : NestedClassObject(context, command, true);
-    return inner;
-}
-
 void RunArrayFieldCommand(const SerializationCommand& command, SerializationCommandContext& context,
                           bool nullListIsEmpty)
 {

@@ -1,7 +1,7 @@
 #pragma once
 // What every reader's commands do with a field's value once the reader has given it: the managed
 // array resized and filled, the fixed buffer, strings, native values and object references stored,
-// the GUI styles' hook, the target of a nested field, the array-field command and the callback
+// the GUI styles' hook, the array-field command and the callback
 // command. How the value is read, and whether it was there (a named reader's found member, a stream
 // still whole), stays with each reader's own commands. Include only from the command files.
 #include "Runtime/MonoSerialization/CommandSupport.h"
@@ -83,11 +83,6 @@ void StoreReferencedObjects(const SerializationCommand& command, SerializationCo
 
 // The GUI styles' after-deserialize hook on each element of the field's array.
 void CallGUIStylesAfterDeserialize(const SerializationCommandContext& context);
-
-// The target a nested field's commands run on: a value field's inline storage, else the field's
-// object (made when null); a value without a target gets a boxed instance of its own.
-SerializationCommandContext NestedFieldTarget(const SerializationCommand& command,
-                                              const SerializationCommandContext& context);
 
 // The array-field command: the element command runs over the field's array, which is stored back
 // unless it stayed null. nullListIsEmpty: a null generic list is first replaced by the empty list
