@@ -76,6 +76,21 @@ int32_t ElementSize(ScriptingClassPtr elementClass)
 {
     return elementClass != nullptr ? ScriptingClassGetArrayElementSize(elementClass) : 8;
 }
+
+SerializationCommandContext NestedFieldTarget(const SerializationCommand& command,
+                                              const SerializationCommandContext& context)
+{
+    if (command.isValueType && context.target != nullptr)
+        return context.NestedValue(command);
+    SerializationCommandContext inner = context;
+    inner.arrayInfo = nullptr;
+    inner.isManagedObject = true;
+    inner.valueOffset = -1;
+    inner.targetClass = command.fieldClass;
+    inner.target =
+        command.isValueType ? ScriptingObjectNew(command.fieldClass) : NestedClassObject(context, command, true);
+    return inner;
+}
 } // namespace CommandSupport
 
 bool CommandSupport::RunTopLevelCommands(CommandListKey key, ScriptingObjectPtr object,

@@ -132,6 +132,11 @@ template <class N> void ScriptObjectArrayToNative(const ArrayInfo& info, dynamic
 // with context's transfer; sets context's target and class. False for a null object or without a list.
 bool RunTopLevelCommands(CommandListKey key, ScriptingObjectPtr object, SerializationCommandContext& context);
 
+// The target a nested field's commands run on: a value field's inline storage, else the field's
+// object (made when null); a value without a target gets a boxed instance of its own.
+SerializationCommandContext NestedFieldTarget(const SerializationCommand& command,
+                                              const SerializationCommandContext& context);
+
 // The registry a backend carries.
 template <class Transfer> ManagedReferenceRegistry* RegistryOf(Transfer& transfer)
 {

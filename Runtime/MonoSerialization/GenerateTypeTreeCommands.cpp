@@ -71,25 +71,12 @@ void ObjectReferenceArray(const SerializationCommand& command, SerializationComm
     transfer.EndTransfer();
 }
 
-SerializationCommandContext NestedTarget(const SerializationCommand& command, const SerializationCommandContext& context)
-{
-    if (command.isValueType && context.target != nullptr)
-        return context.NestedValue(command);
-    SerializationCommandContext inner = context;
-    inner.arrayInfo = nullptr;
-    inner.isManagedObject = true;
-    inner.valueOffset = -1;
-    inner.targetClass = command.fieldClass;
-    inner.target = command.isValueType ? ScriptingObjectNew(command.fieldClass) : NestedClassObject(context, command, true);
-    return inner;
-}
-
 void NestedField(const SerializationCommand& command, SerializationCommandContext& context)
 {
     Describer& transfer = context.GetTransfer<Describer>();
     CommandSpan nested = context.commands->TakeNested(command.nestedCommandCount);
     transfer.BeginTransfer(command.name, command.typeName, nullptr, command.metaFlags);
-    RunSerializationCommands(nested, NestedTarget(command, context));
+    RunSerializationCommands(nested, NestedFieldTarget(command, context));
     transfer.EndTransfer();
 }
 

@@ -2,12 +2,9 @@
 // stored type tree and read into a native temporary first; managed memory is touched only when the
 // field was stored (a missing field keeps its value, a field stored with another type goes through
 // the reader's conversion). Counts come from the stored data and are checked by the reader.
-#include "Runtime/MonoSerialization/CommandSupport.h"
-#include "Runtime/Scripting/Backend/ScriptingArray.h"
-#include "Runtime/Scripting/Backend/ScriptingString.h"
+#include "Runtime/MonoSerialization/ReadCommandSupport.h"
 #include "Runtime/BaseClasses/Serialize/TransferFunctions/SafeBinaryRead.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace SafeBinaryReadCommandsCpp
@@ -31,14 +28,8 @@ template <class T> void Array(const SerializationCommand& command, Serialization
     Reader& transfer = context.GetTransfer<Reader>();
     dynamic_array<T> elements(kMemTempAlloc);
     transfer.Transfer(elements, command.name);
-    if (!transfer.DidReadLastField() || context.arrayInfo == nullptr ||
-        ElementSize(command.elementClass) != static_cast<int32_t>(sizeof(T)))
-        return;
-    ArrayInfo& info = *context.arrayInfo;
-    if (!ResizeManagedArray(info, static_cast<int32_t>(elements.size()), command.elementClass))
-        return;
-    if (!elements.empty())
-        std::memcpy(ElementData(info, sizeof(T)), elements.data(), elements.size() * sizeof(T));
+    if (transfer.DidReadLastField())
+        StoreElements(command, context, elements);
 }
 
 template <class T> void FixedBuffer(const SerializationCommand& command, SerializationCommandContext& context)
@@ -46,12 +37,8 @@ template <class T> void FixedBuffer(const SerializationCommand& command, Seriali
     Reader& transfer = context.GetTransfer<Reader>();
     dynamic_array<T> elements(kMemTempAlloc);
     transfer.Transfer(elements, command.name);
-    if (!transfer.DidReadLastField() || context.target == nullptr)
-        return;
-    const size_t capacity = static_cast<size_t>(ElementSize(command.fieldClass)) / sizeof(T);
-    const size_t count = std::min(capacity, elements.size());
-    if (count > 0)
-        std::memcpy(context.FieldAddress(command), elements.data(), count * sizeof(T));
+    if (transfer.DidReadLastField())
+        StoreFixedBuffer(command, context, elements);
 }
 
 void StringField(const SerializationCommand& command, SerializationCommandContext& context)
@@ -68,14 +55,8 @@ void StringArray(const SerializationCommand& command, SerializationCommandContex
     Reader& transfer = context.GetTransfer<Reader>();
     dynamic_array<core::string> texts(kMemTempAlloc);
     transfer.Transfer(texts, command.name);
-    if (!transfer.DidReadLastField() || context.arrayInfo == nullptr)
-        return;
-    ArrayInfo& info = *context.arrayInfo;
-    if (!ResizeManagedArray(info, static_cast<int32_t>(texts.size()), command.elementClass))
-        return;
-    for (size_t i = 0; i < texts.size(); ++i)
-        ScriptingArraySetObject(info.array, static_cast<int32_t>(i),
-                                StringObject(texts[i]));
+    if (transfer.DidReadLastField())
+        StoreStrings(command, context, texts);
 }
 
 template <class N> void NativeField(const SerializationCommand& command, SerializationCommandContext& context)
@@ -83,10 +64,8 @@ template <class N> void NativeField(const SerializationCommand& command, Seriali
     Reader& transfer = context.GetTransfer<Reader>();
     N value;
     transfer.Transfer(value, command.name);
-    if (!transfer.DidReadLastField())
-        return;
-    if (N* native = NativeOf<N>(NestedClassObject(context, command, true)))
-        *native = value;
+    if (transfer.DidReadLastField())
+        StoreNative(command, context, value);
 }
 
 template <class N> void NativeArray(const SerializationCommand& command, SerializationCommandContext& context)
@@ -94,17 +73,8 @@ template <class N> void NativeArray(const SerializationCommand& command, Seriali
     Reader& transfer = context.GetTransfer<Reader>();
     dynamic_array<N> values(kMemTempAlloc);
     transfer.Transfer(values, command.name);
-    if (!transfer.DidReadLastField() || context.arrayInfo == nullptr)
-        return;
-    ArrayInfo& info = *context.arrayInfo;
-    if (!ResizeManagedArray(info, static_cast<int32_t>(values.size()), command.elementClass))
-        return;
-    for (int32_t i = 0; i < info.length; ++i)
-    {
-        SerializationCommandContext element = ArrayElementContext(context, info, command.elementClass, i, true);
-        if (N* native = NativeOf<N>(static_cast<ScriptingObjectPtr>(element.target)))
-            *native = values[static_cast<size_t>(i)];
-    }
+    if (transfer.DidReadLastField())
+        StoreNativeElements(command, context, values);
 }
 
 void ObjectReferenceField(const SerializationCommand& command, SerializationCommandContext& context)
@@ -123,33 +93,18 @@ void ObjectReferenceArray(const SerializationCommand& command, SerializationComm
     Reader& transfer = context.GetTransfer<Reader>();
     dynamic_array<StoredObjectReference> references(kMemTempAlloc);
     transfer.Transfer(references, command.name);
-    if (!transfer.DidReadLastField() || context.arrayInfo == nullptr)
+    if (!transfer.DidReadLastField())
         return;
-    ArrayInfo& info = *context.arrayInfo;
-    if (!ResizeManagedArray(info, static_cast<int32_t>(references.size()), command.elementClass))
-        return;
-    for (size_t i = 0; i < references.size(); ++i)
-        ScriptingArraySetObject(info.array, static_cast<int32_t>(i),
-                                GetScriptingWrapperForInstanceID(references[i].instanceID, command.elementClass,
-                                                                 transfer.GetFlags()));
+    StoreReferencedObjects(command, context, references, [&](const StoredObjectReference& reference) {
+        return GetScriptingWrapperForInstanceID(reference.instanceID, command.elementClass, transfer.GetFlags());
+    });
 }
 
 void NestedField(const SerializationCommand& command, SerializationCommandContext& context)
 {
     Reader& transfer = context.GetTransfer<Reader>();
     // The target is resolved first: a null class field gets its instance even when it is not stored.
-    SerializationCommandContext inner = context;
-    inner.arrayInfo = nullptr;
-    if (command.isValueType && context.target != nullptr)
-        inner = context.NestedValue(command);
-    else
-    {
-        inner.isManagedObject = true;
-        inner.valueOffset = -1;
-        inner.targetClass = command.fieldClass;
-        inner.target = command.isValueType ? ScriptingObjectNew(command.fieldClass)
-                                           : NestedClassObject(context, command, true);
-    }
+    const SerializationCommandContext inner = NestedFieldTarget(command, context);
     CommandSpan nested = context.commands->TakeNested(command.nestedCommandCount);
     const int result = transfer.BeginTransfer(command.name, command.typeName, nullptr, true);
     if (result == SafeBinaryRead::kFieldAbsent)
@@ -248,29 +203,18 @@ void GUIStyleField(const SerializationCommand& command, SerializationCommandCont
 void GUIStyleArray(const SerializationCommand& command, SerializationCommandContext& context)
 {
     NativeArray<GUIStyleData>(command, context);
-    const ArrayInfo& info = *context.arrayInfo;
-    if (!context.GetTransfer<Reader>().DidReadLastField())
-        return;
-    for (int32_t i = 0; info.array != nullptr && i < info.length; ++i)
-        CallGUIStyleAfterDeserialize(*ScriptingArrayGetObjectElementAddress(info.array, i));
+    if (context.GetTransfer<Reader>().DidReadLastField())
+        CallGUIStylesAfterDeserialize(context);
 }
 
 void InvokeCallbackCommand(const SerializationCommand& command, SerializationCommandContext& context)
 {
-    if (command.isBeforeSerializeCallback || context.GetTransfer<Reader>().HasFlag(kTransferNoScriptCallbacks))
-        return;
-    InvokeCallback(command, context);
+    InvokeReadCallback<Reader>(command, context);
 }
 
 void ArrayFieldCommand(const SerializationCommand& command, SerializationCommandContext& context)
 {
-    ScriptingArrayAccessor accessor(context, command);
-    ArrayInfo info = accessor.Read();
-    SerializationCommandContext inner = context;
-    inner.arrayInfo = &info;
-    command.elementExecute(command, inner);
-    if (info.length != -1)
-        accessor.Write(info);
+    RunArrayFieldCommand(command, context, false);
 }
 } // namespace SafeBinaryReadCommandsCpp
 

@@ -2,13 +2,10 @@
 // and stores the value straight into managed memory. Counts are checked against the bytes left
 // before anything is allocated: a count the data cannot hold marks the reader damaged and leaves the
 // field as it was (the reader then yields zeros).
-#include "Runtime/MonoSerialization/CommandSupport.h"
-#include "Runtime/Scripting/Backend/ScriptingArray.h"
-#include "Runtime/Scripting/Backend/ScriptingString.h"
+#include "Runtime/MonoSerialization/ReadCommandSupport.h"
 #include "Runtime/BaseClasses/Serialize/TransferFunctions/StreamedBinaryRead.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace StreamedBinaryReadCommandsCpp
 {
@@ -48,16 +45,8 @@ template <class T> void Array(const SerializationCommand& command, Serialization
     Reader& transfer = context.GetTransfer<Reader>();
     dynamic_array<T> elements(kMemTempAlloc);
     TransferValueTraits<dynamic_array<T>>::Transfer(elements, transfer);
-    if (IsDamaged(transfer) || context.arrayInfo == nullptr)
-        return;
-    ArrayInfo& info = *context.arrayInfo;
-    if (ElementSize(command.elementClass) != static_cast<int32_t>(sizeof(T)))
-        return; // a layout this row does not serve: leave the field alone
-    const int32_t count = static_cast<int32_t>(elements.size());
-    if (!ResizeManagedArray(info, count, command.elementClass))
-        return;
-    if (count > 0)
-        std::memcpy(ElementData(info, sizeof(T)), elements.data(), elements.size() * sizeof(T));
+    if (!IsDamaged(transfer))
+        StoreElements(command, context, elements);
 }
 
 template <class T> void FixedBuffer(const SerializationCommand& command, SerializationCommandContext& context)
@@ -65,12 +54,8 @@ template <class T> void FixedBuffer(const SerializationCommand& command, Seriali
     Reader& transfer = context.GetTransfer<Reader>();
     dynamic_array<T> elements(kMemTempAlloc);
     TransferValueTraits<dynamic_array<T>>::Transfer(elements, transfer);
-    if (IsDamaged(transfer) || context.target == nullptr)
-        return;
-    const size_t capacity = static_cast<size_t>(ElementSize(command.fieldClass)) / sizeof(T);
-    const size_t count = std::min(capacity, elements.size());
-    if (count > 0)
-        std::memcpy(context.FieldAddress(command), elements.data(), count * sizeof(T));
+    if (!IsDamaged(transfer))
+        StoreFixedBuffer(command, context, elements);
 }
 
 void StringField(const SerializationCommand& command, SerializationCommandContext& context)
@@ -88,14 +73,8 @@ void StringArray(const SerializationCommand& command, SerializationCommandContex
     Reader& transfer = context.GetTransfer<Reader>();
     dynamic_array<core::string> texts(kMemTempAlloc);
     TransferValueTraits<dynamic_array<core::string>>::Transfer(texts, transfer);
-    if (IsDamaged(transfer) || context.arrayInfo == nullptr)
-        return;
-    ArrayInfo& info = *context.arrayInfo;
-    if (!ResizeManagedArray(info, static_cast<int32_t>(texts.size()), command.elementClass))
-        return;
-    for (size_t i = 0; i < texts.size(); ++i)
-        ScriptingArraySetObject(info.array, static_cast<int32_t>(i),
-                                StringObject(texts[i]));
+    if (!IsDamaged(transfer))
+        StoreStrings(command, context, texts);
 }
 
 template <class N> void NativeField(const SerializationCommand& command, SerializationCommandContext& context)
@@ -103,10 +82,8 @@ template <class N> void NativeField(const SerializationCommand& command, Seriali
     Reader& transfer = context.GetTransfer<Reader>();
     N value;
     TransferValueTraits<N>::Transfer(value, transfer);
-    if (IsDamaged(transfer))
-        return;
-    if (N* native = NativeOf<N>(NestedClassObject(context, command, true)))
-        *native = value;
+    if (!IsDamaged(transfer))
+        StoreNative(command, context, value);
 }
 
 template <class N> void NativeArray(const SerializationCommand& command, SerializationCommandContext& context)
@@ -114,17 +91,8 @@ template <class N> void NativeArray(const SerializationCommand& command, Seriali
     Reader& transfer = context.GetTransfer<Reader>();
     dynamic_array<N> values(kMemTempAlloc);
     TransferValueTraits<dynamic_array<N>>::Transfer(values, transfer);
-    if (IsDamaged(transfer) || context.arrayInfo == nullptr)
-        return;
-    ArrayInfo& info = *context.arrayInfo;
-    if (!ResizeManagedArray(info, static_cast<int32_t>(values.size()), command.elementClass))
-        return;
-    for (int32_t i = 0; i < info.length; ++i)
-    {
-        SerializationCommandContext element = ArrayElementContext(context, info, command.elementClass, i, true);
-        if (N* native = NativeOf<N>(static_cast<ScriptingObjectPtr>(element.target)))
-            *native = values[static_cast<size_t>(i)];
-    }
+    if (!IsDamaged(transfer))
+        StoreNativeElements(command, context, values);
 }
 
 void ObjectReferenceField(const SerializationCommand& command, SerializationCommandContext& context)
@@ -143,33 +111,17 @@ void ObjectReferenceArray(const SerializationCommand& command, SerializationComm
     Reader& transfer = context.GetTransfer<Reader>();
     dynamic_array<StoredObjectReference> references(kMemTempAlloc);
     TransferValueTraits<dynamic_array<StoredObjectReference>>::Transfer(references, transfer);
-    if (IsDamaged(transfer) || context.arrayInfo == nullptr)
+    if (IsDamaged(transfer))
         return;
-    ArrayInfo& info = *context.arrayInfo;
-    if (!ResizeManagedArray(info, static_cast<int32_t>(references.size()), command.elementClass))
-        return;
-    for (size_t i = 0; i < references.size(); ++i)
-        ScriptingArraySetObject(info.array, static_cast<int32_t>(i),
-                                GetScriptingWrapperForInstanceID(references[i].instanceID, command.elementClass,
-                                                                 transfer.GetFlags()));
+    StoreReferencedObjects(command, context, references, [&](const StoredObjectReference& reference) {
+        return GetScriptingWrapperForInstanceID(reference.instanceID, command.elementClass, transfer.GetFlags());
+    });
 }
 
 void NestedField(const SerializationCommand& command, SerializationCommandContext& context)
 {
     CommandSpan nested = context.commands->TakeNested(command.nestedCommandCount);
-    SerializationCommandContext inner = context;
-    inner.arrayInfo = nullptr;
-    if (command.isValueType && context.target != nullptr)
-        inner = context.NestedValue(command);
-    else
-    {
-        inner.isManagedObject = true;
-        inner.valueOffset = -1;
-        inner.targetClass = command.fieldClass;
-        inner.target = command.isValueType ? ScriptingObjectNew(command.fieldClass)
-                                           : NestedClassObject(context, command, true);
-    }
-    RunSerializationCommands(nested, inner);
+    RunSerializationCommands(nested, NestedFieldTarget(command, context));
 }
 
 void NestedArray(const SerializationCommand& command, SerializationCommandContext& context)
@@ -227,27 +179,17 @@ void GUIStyleField(const SerializationCommand& command, SerializationCommandCont
 void GUIStyleArray(const SerializationCommand& command, SerializationCommandContext& context)
 {
     NativeArray<GUIStyleData>(command, context);
-    const ArrayInfo& info = *context.arrayInfo;
-    for (int32_t i = 0; info.array != nullptr && i < info.length; ++i)
-        CallGUIStyleAfterDeserialize(*ScriptingArrayGetObjectElementAddress(info.array, i));
+    CallGUIStylesAfterDeserialize(context);
 }
 
 void InvokeCallbackCommand(const SerializationCommand& command, SerializationCommandContext& context)
 {
-    if (command.isBeforeSerializeCallback || context.GetTransfer<Reader>().HasFlag(kTransferNoScriptCallbacks))
-        return;
-    InvokeCallback(command, context);
+    InvokeReadCallback<Reader>(command, context);
 }
 
 void ArrayFieldCommand(const SerializationCommand& command, SerializationCommandContext& context)
 {
-    ScriptingArrayAccessor accessor(context, command);
-    ArrayInfo info = accessor.Read();
-    SerializationCommandContext inner = context;
-    inner.arrayInfo = &info;
-    command.elementExecute(command, inner);
-    if (info.length != -1)
-        accessor.Write(info);
+    RunArrayFieldCommand(command, context, false);
     context.GetTransfer<Reader>().Align();
 }
 } // namespace StreamedBinaryReadCommandsCpp

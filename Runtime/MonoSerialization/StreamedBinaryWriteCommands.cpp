@@ -130,19 +130,7 @@ void ObjectReferenceArray(const SerializationCommand& command, SerializationComm
 void NestedField(const SerializationCommand& command, SerializationCommandContext& context)
 {
     CommandSpan nested = context.commands->TakeNested(command.nestedCommandCount);
-    SerializationCommandContext inner = context;
-    inner.arrayInfo = nullptr;
-    if (command.isValueType && context.target != nullptr)
-        inner = context.NestedValue(command);
-    else
-    {
-        inner.isManagedObject = true;
-        inner.valueOffset = -1;
-        inner.targetClass = command.fieldClass;
-        inner.target = command.isValueType ? ScriptingObjectNew(command.fieldClass)
-                                           : NestedClassObject(context, command, true);
-    }
-    RunSerializationCommands(nested, inner);
+    RunSerializationCommands(nested, NestedFieldTarget(command, context));
 }
 
 void NestedArray(const SerializationCommand& command, SerializationCommandContext& context)

@@ -6,14 +6,10 @@
 // components keep their values). What a Reader offers is listed above NamedReadCommands. Include only
 // from the command files.
 #include "Modules/JSONSerialize/Public/JSONReadValueTypes.h"
-#include "Runtime/MonoSerialization/CommandSupport.h"
-#include "Runtime/Scripting/Backend/ScriptingArray.h"
+#include "Runtime/MonoSerialization/ReadCommandSupport.h"
 #include "Runtime/Scripting/Backend/ScriptingClass.h"
 #include "Runtime/Scripting/Backend/ScriptingObject.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
-
-#include <algorithm>
-#include <cstring>
 
 // A Reader offers: Transfer(value, name, metaFlags) with DidReadLastField, the instruction flags and
 // the managed-reference registry of TransferBackendBase, BeginMember/EndMember over its MemberScope,
@@ -34,18 +30,11 @@ template <class Reader> struct NamedReadCommands
 
     template <class T> static void Array(const SerializationCommand& command, SerializationCommandContext& context)
     {
-        using namespace CommandSupport;
         Reader& transfer = context.GetTransfer<Reader>();
         dynamic_array<T> elements(kMemTempAlloc);
         transfer.Transfer(elements, command.name, command.metaFlags);
-        if (!transfer.DidReadLastField() || context.arrayInfo == nullptr ||
-            ElementSize(command.elementClass) != static_cast<int32_t>(sizeof(T)))
-            return;
-        ArrayInfo& info = *context.arrayInfo;
-        if (!ResizeManagedArray(info, static_cast<int32_t>(elements.size()), command.elementClass))
-            return;
-        if (!elements.empty())
-            std::memcpy(ElementData(info, sizeof(T)), elements.data(), elements.size() * sizeof(T));
+        if (transfer.DidReadLastField())
+            CommandSupport::StoreElements(command, context, elements);
     }
 
     template <class T> static void FixedBuffer(const SerializationCommand& command, SerializationCommandContext& context)
@@ -53,12 +42,8 @@ template <class Reader> struct NamedReadCommands
         Reader& transfer = context.GetTransfer<Reader>();
         dynamic_array<T> elements(kMemTempAlloc);
         transfer.Transfer(elements, command.name, command.metaFlags);
-        if (!transfer.DidReadLastField() || context.target == nullptr)
-            return;
-        const size_t capacity = static_cast<size_t>(CommandSupport::ElementSize(command.fieldClass)) / sizeof(T);
-        const size_t count = std::min(capacity, elements.size());
-        if (count > 0)
-            std::memcpy(context.FieldAddress(command), elements.data(), count * sizeof(T));
+        if (transfer.DidReadLastField())
+            CommandSupport::StoreFixedBuffer(command, context, elements);
     }
 
     static void StringField(const SerializationCommand& command, SerializationCommandContext& context)
@@ -75,13 +60,8 @@ template <class Reader> struct NamedReadCommands
         Reader& transfer = context.GetTransfer<Reader>();
         dynamic_array<core::string> texts(kMemTempAlloc);
         transfer.Transfer(texts, command.name, command.metaFlags);
-        if (!transfer.DidReadLastField() || context.arrayInfo == nullptr)
-            return;
-        ArrayInfo& info = *context.arrayInfo;
-        if (!ResizeManagedArray(info, static_cast<int32_t>(texts.size()), command.elementClass))
-            return;
-        for (size_t i = 0; i < texts.size(); ++i)
-            ScriptingArraySetObject(info.array, static_cast<int32_t>(i), CommandSupport::StringObject(texts[i]));
+        if (transfer.DidReadLastField())
+            CommandSupport::StoreStrings(command, context, texts);
     }
 
     // Class values: a present member replaces the whole native value with what it holds over the fresh
@@ -91,10 +71,8 @@ template <class Reader> struct NamedReadCommands
         Reader& transfer = context.GetTransfer<Reader>();
         N value;
         transfer.Transfer(value, command.name, command.metaFlags);
-        if (!transfer.DidReadLastField())
-            return;
-        if (N* native = CommandSupport::NativeOf<N>(NestedClassObject(context, command, true)))
-            *native = value;
+        if (transfer.DidReadLastField())
+            CommandSupport::StoreNative(command, context, value);
     }
 
     template <class N> static void NativeArray(const SerializationCommand& command, SerializationCommandContext& context)
@@ -102,17 +80,8 @@ template <class Reader> struct NamedReadCommands
         Reader& transfer = context.GetTransfer<Reader>();
         dynamic_array<N> values(kMemTempAlloc);
         transfer.Transfer(values, command.name, command.metaFlags);
-        if (!transfer.DidReadLastField() || context.arrayInfo == nullptr)
-            return;
-        ArrayInfo& info = *context.arrayInfo;
-        if (!ResizeManagedArray(info, static_cast<int32_t>(values.size()), command.elementClass))
-            return;
-        for (int32_t i = 0; i < info.length; ++i)
-        {
-            SerializationCommandContext element = ArrayElementContext(context, info, command.elementClass, i, true);
-            if (N* native = CommandSupport::NativeOf<N>(static_cast<ScriptingObjectPtr>(element.target)))
-                *native = values[static_cast<size_t>(i)];
-        }
+        if (transfer.DidReadLastField())
+            CommandSupport::StoreNativeElements(command, context, values);
     }
 
     // The script object of an instance ID, kept only when the field's class can hold it.
@@ -140,14 +109,11 @@ template <class Reader> struct NamedReadCommands
         Reader& transfer = context.GetTransfer<Reader>();
         dynamic_array<JSONObjectReference> references(kMemTempAlloc);
         transfer.Transfer(references, command.name, command.metaFlags);
-        if (!transfer.DidReadLastField() || context.arrayInfo == nullptr)
+        if (!transfer.DidReadLastField())
             return;
-        ArrayInfo& info = *context.arrayInfo;
-        if (!ResizeManagedArray(info, static_cast<int32_t>(references.size()), command.elementClass))
-            return;
-        for (size_t i = 0; i < references.size(); ++i)
-            ScriptingArraySetObject(info.array, static_cast<int32_t>(i),
-                                    ReferencedObject(references[i].instanceID, command.elementClass, transfer.GetFlags()));
+        CommandSupport::StoreReferencedObjects(command, context, references, [&](const JSONObjectReference& reference) {
+            return ReferencedObject(reference.instanceID, command.elementClass, transfer.GetFlags());
+        });
     }
 
     static const char* NestedTypeName(const char* typeName)
@@ -181,10 +147,14 @@ template <class Reader> struct NamedReadCommands
         transfer.EndMember(scope);
     }
 
-    static void NestedArray(const SerializationCommand& command, SerializationCommandContext& context)
+    // An array member of nodes: the field's managed array takes the node's element count, then each
+    // element is selected in turn and read by readElement(info, index), the reader put back at the
+    // array after each. Without the member or the field's array nothing changes.
+    template <class ReadElement>
+    static void ReadElementNodes(const SerializationCommand& command, SerializationCommandContext& context,
+                                 const char* elementTypeName, ReadElement&& readElement)
     {
         Reader& transfer = context.GetTransfer<Reader>();
-        CommandSpan nested = context.commands->TakeNested(command.nestedCommandCount);
         typename Reader::MemberScope scope;
         if (transfer.BeginMember(command.name, "Array", command.metaFlags, scope) && context.arrayInfo != nullptr)
         {
@@ -195,15 +165,26 @@ template <class Reader> struct NamedReadCommands
                 const auto arrayPosition = transfer.GetPosition();
                 for (int32_t i = 0; i < count; ++i)
                 {
-                    transfer.SelectElement(i, NestedTypeName(command.elementTypeName));
-                    SerializationCommandContext element = ArrayElementContext(context, info, command.elementClass, i, true);
-                    if (element.target != nullptr)
-                        RunSerializationCommands(nested, element);
+                    transfer.SelectElement(i, elementTypeName);
+                    readElement(info, i);
                     transfer.SetPosition(arrayPosition);
                 }
             }
         }
         transfer.EndMember(scope);
+    }
+
+    static void NestedArray(const SerializationCommand& command, SerializationCommandContext& context)
+    {
+        CommandSpan nested = context.commands->TakeNested(command.nestedCommandCount);
+        ReadElementNodes(command, context, NestedTypeName(command.elementTypeName),
+                         [&](ArrayInfo& info, int32_t i)
+                         {
+                             SerializationCommandContext element =
+                                 ArrayElementContext(context, info, command.elementClass, i, true);
+                             if (element.target != nullptr)
+                                 RunSerializationCommands(nested, element);
+                         });
     }
 
     // The "id" of a {"id": n} member; false when it is absent or not an object.
@@ -231,25 +212,14 @@ template <class Reader> struct NamedReadCommands
     {
         Reader& transfer = context.GetTransfer<Reader>();
         ManagedReferenceRegistry* registry = CommandSupport::RegistryOf(transfer);
-        typename Reader::MemberScope scope;
-        if (transfer.BeginMember(command.name, "Array", command.metaFlags, scope) && context.arrayInfo != nullptr)
-        {
-            ArrayInfo& info = *context.arrayInfo;
-            const int32_t count = transfer.ObjectArrayNodeSize();
-            if (count >= 0 && ResizeManagedArray(info, count, command.elementClass))
-            {
-                const auto arrayPosition = transfer.GetPosition();
-                for (int32_t i = 0; i < count; ++i)
-                {
-                    transfer.SelectElement(i, "ManagedRefArrayItem");
-                    int32_t id = 0;
-                    if (transfer.IsObjectNode() && ReadReferenceId(transfer, "reference", 0, id) && registry != nullptr)
-                        registry->RecordElementFixup(id, info.array, i);
-                    transfer.SetPosition(arrayPosition);
-                }
-            }
-        }
-        transfer.EndMember(scope);
+        ReadElementNodes(command, context, "ManagedRefArrayItem",
+                         [&](ArrayInfo& info, int32_t i)
+                         {
+                             int32_t id = 0;
+                             if (transfer.IsObjectNode() && ReadReferenceId(transfer, "reference", 0, id) &&
+                                 registry != nullptr)
+                                 registry->RecordElementFixup(id, info.array, i);
+                         });
     }
 
     static void GUIStyleField(const SerializationCommand& command, SerializationCommandContext& context)
@@ -262,34 +232,20 @@ template <class Reader> struct NamedReadCommands
     static void GUIStyleArray(const SerializationCommand& command, SerializationCommandContext& context)
     {
         NativeArray<GUIStyleData>(command, context);
-        if (!context.GetTransfer<Reader>().DidReadLastField() || context.arrayInfo == nullptr)
-            return;
-        const ArrayInfo& info = *context.arrayInfo;
-        for (int32_t i = 0; info.array != nullptr && i < info.length; ++i)
-            CommandSupport::CallGUIStyleAfterDeserialize(*ScriptingArrayGetObjectElementAddress(info.array, i));
+        if (context.GetTransfer<Reader>().DidReadLastField())
+            CommandSupport::CallGUIStylesAfterDeserialize(context);
     }
 
     static void InvokeCallbackCommand(const SerializationCommand& command, SerializationCommandContext& context)
     {
-        if (command.isBeforeSerializeCallback || context.GetTransfer<Reader>().HasFlag(kTransferNoScriptCallbacks))
-            return;
-        CommandSupport::InvokeCallback(command, context);
+        CommandSupport::InvokeReadCallback<Reader>(command, context);
     }
 
     static void ArrayFieldCommand(const SerializationCommand& command, SerializationCommandContext& context)
     {
-        ScriptingArrayAccessor accessor(context, command);
-        ArrayInfo info = accessor.Read();
         // A null list stands for the new, empty list its default constructor makes: it is stored whether
         // or not the member is there. A null array stays null then.
-        if (info.length == -1 && context.target != nullptr && command.fieldClass != nullptr &&
-            ScriptingClassIsGenericList(command.fieldClass))
-            ResizeManagedArray(info, 0, command.elementClass);
-        SerializationCommandContext inner = context;
-        inner.arrayInfo = &info;
-        command.elementExecute(command, inner);
-        if (info.length != -1)
-            accessor.Write(info);
+        CommandSupport::RunArrayFieldCommand(command, context, true);
     }
 
     // The table: the same rows and special commands for every named-member reader.

@@ -113,14 +113,7 @@ void ReferenceMetrics(const std::string& path, int32_t size, float& ascent, floa
 
 void FontTest::SetUp()
 {
-    m_Previous = GetUncheckedGfxDevice();
-    SetGfxDevice(&m_Device);
-    GraphicsCaps& caps = GetGraphicsCaps();
-    caps.m_MaxTextureSize = 16384;
-    caps.m_NPOTSupport = 2;
-    caps.m_UpdatesTexturesThroughImage = true;
-    for (uint32_t& usages : caps.m_FormatUsages)
-        usages = ~0u;
+    m_GlyphUploads.emplace(m_Device);
     m_Folder = TestFolders::MakeFolderIn(TestFolders::TemporaryFolder(), "fonts");
     CoreText::SetFontFolders({m_Folder});
     TextRendering::DestroyOSFontRegistry();
@@ -137,8 +130,7 @@ void FontTest::TearDown()
     TextRendering::SetFontTextureRebuiltScriptCallback(nullptr);
     CoreText::SetFontFolders({});
     TestFolders::RemoveFolder(m_Folder);
-    GetGraphicsCaps().Reset();
-    SetGfxDevice(m_Previous);
+    m_GlyphUploads.reset();
 }
 
 TextRendering::Font& FontTest::MakeFont()

@@ -6,12 +6,14 @@
 // FreeType opened by the test itself for the reference renderings.
 #include "Modules/TextRendering/Public/Font.h"
 #include "Modules/TextRendering/Public/FontImpl.h"
+#include "Modules/TextRendering/Tests/GlyphUploadDeviceScope.h"
 #include "Runtime/GfxDevice/Tests/RecordingGfxDevice.h"
 #include "Runtime/LogSink/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,7 +72,7 @@ protected:
 private:
     void Keep(Object* object) { m_Made.push_back(object->GetInstanceID()); }
     std::vector<int32_t> m_Made;
-    GfxDevice* m_Previous = nullptr;
+    std::optional<GlyphUploadDeviceScope> m_GlyphUploads;
     std::string m_Folder;
 };
 } // namespace FontTests

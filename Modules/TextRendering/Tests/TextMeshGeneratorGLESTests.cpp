@@ -13,6 +13,7 @@
 #include "Runtime/GfxDeviceGLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDeviceGLES/Tests/GLESProbeSupport.h"
 #include "Runtime/GfxDeviceGLES/Tests/GLESProgramTestSupport.h"
+#include "Runtime/GfxDeviceGLES/Tests/PlayerGLESDevice.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/Tests/GLTextureReadback.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -76,11 +77,8 @@ protected:
     void SetUp() override
     {
         QUARN_REQUIRE_GLES_CONTEXT();
-        ASSERT_TRUE(ChooseGLES3AsThePlayerDoes());
-        m_Device = static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(kGfxRendererOpenGLES3));
-        ASSERT_NE(m_Device, nullptr);
-        m_Previous = GetUncheckedGfxDevice();
-        SetGfxDevice(m_Device);
+        ASSERT_TRUE(m_PlayerDevice.Start());
+        m_Device = m_PlayerDevice.Get();
         StartGlslProgramTests();
         m_Readback = std::make_unique<GLTextureReadback>();
         CoreText::SetFontFolders({"/nonexistent/fonts"});
@@ -94,13 +92,10 @@ protected:
             DestroySingleObject(object);
         m_Readback.reset();
         if (m_Device != nullptr)
-        {
             m_Programs.DestroyAll(*m_Device);
-            SetGfxDevice(m_Previous);
-            QUARN_DELETE(m_Device, kMemGfxDevice);
-        }
+        m_PlayerDevice.Stop();
+        m_Device = nullptr;
         EndGlslProgramTests();
-        ForgetGLES3Choice();
         CoreText::SetFontFolders({});
     }
 
@@ -170,8 +165,8 @@ protected:
     }
 
     static inline Font* s_BuiltinFont = nullptr;
+    PlayerGLESDevice m_PlayerDevice;
     GfxDeviceGLES* m_Device = nullptr;
-    GfxDevice* m_Previous = nullptr;
     std::unique_ptr<GLTextureReadback> m_Readback;
     GlslTestPrograms m_Programs;
     std::vector<Object*> m_Made;

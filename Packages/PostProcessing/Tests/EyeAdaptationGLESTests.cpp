@@ -10,18 +10,17 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/Serialize/Tests/ObjectTransferTestSupport.h"
-#include "Runtime/Camera/RenderNodes/MaterialPassApplication.h"
+#include "Runtime/Camera/RenderLoops/Tests/GLESDrawingInstall.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDeviceGLES/Tests/GLESDeviceTestSupport.h"
 #include "Runtime/GfxDeviceGLES/Tests/GLESProgramTestSupport.h"
+#include "Runtime/GfxDeviceGLES/Tests/PlayerGLESDevice.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"
 #include "Runtime/Settings/ResourceManager.h"
 #include "Runtime/Shaders/ComputeShader.h"
-#include "Runtime/Shaders/ShaderPassContext.h"
-#include "Runtime/Shaders/ShaderTags.h"
 #include "ScriptAPI/Core/GL.h"
 #include "ScriptAPI/Core/GameObject.h"
 #include "ScriptAPI/Core/ScriptableObject.h"
@@ -29,7 +28,6 @@
 #include "Tools/PlayerDataBuilder/ComputeShaderAsset.h"
 #include "Tools/PlayerDataBuilder/DataFileBuilder.h"
 #include "Tools/PlayerDataBuilder/SamplePostProcessing.h"
-#include "Tools/PlayerDataBuilder/Tests/BuiltinShaderReadBack.h"
 
 #include <GLES3/gl32.h>
 #include <gtest/gtest.h>
@@ -300,22 +298,11 @@ protected:
         StartGlslProgramTests();
         m_StartedPrograms = true;
         ScriptAPIFixture::SetUp();
-        if (!ShaderTags::IsInitialized())
-            ShaderTags::Initialize();
-        m_API = GetSelectedGraphicsAPI();
-        ASSERT_TRUE(ChooseGLES3AsThePlayerDoes());
-        SetSelectedGraphicsAPI(6); // past the shell's codes: the context's highest level, ES 3.2 on Mesa
-        m_Previous = GetUncheckedGfxDevice();
-        m_GLES = static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(kGfxRendererOpenGLES3));
-        ASSERT_NE(m_GLES, nullptr);
-        SetGfxDevice(m_GLES);
+        // Past the shell's codes: the context's highest level, ES 3.2 on Mesa.
+        ASSERT_TRUE(m_Device.Start(6));
+        m_GLES = m_Device.Get();
         ASSERT_EQ(m_GLES->GetDeviceLevel(), kGfxLevelES32);
-        InstallMaterialPassApplication(true);
-        if (GetShaderPassContext() == nullptr)
-        {
-            CreateShaderPassContext();
-            m_MadeContext = true;
-        }
+        m_Drawing.Install(true);
         m_WasPlaying = IsPlaying();
         SetIsPlaying(true);
         m_Time = Object::Produce<TimeManager>();
@@ -325,7 +312,7 @@ protected:
         SetManagerInContext(kTimeManagerSlot, m_Time);
 
         for (const char* row : {"Internal-Blit.shader", "PostProcessing-EyeAdaptation.shader"})
-            BuiltinShaderReadBack::ReadBackBuiltinShader(BuiltinShaderReadBack::FindBuiltinSource(row), nullptr, m_Made);
+            m_Drawing.LoadBuiltin(row);
         ASSERT_FALSE(HasFailure());
         m_Resources = Object::Produce<ResourceManager>();
         SetManagerInContext(kResourceManagerSlot, m_Resources);
@@ -355,9 +342,7 @@ protected:
         m_Source = m_Target = nullptr;
         m_Profile = nullptr;
         // The shaders' programs and the exposure targets belong to the device: they go before it.
-        for (int32_t id : m_Made)
-            if (Object* object = InstanceIDToObject(id))
-                DestroySingleObject(object);
+        m_Drawing.Remove();
         if (m_Resources != nullptr)
         {
             SetManagerInContext(kResourceManagerSlot, nullptr);
@@ -370,16 +355,8 @@ protected:
             SetIsPlaying(m_WasPlaying);
         }
         ScriptAPIFixture::TearDown();
-        if (m_MadeContext)
-            DestroyShaderPassContext();
-        if (m_GLES != nullptr)
-        {
-            InstallMaterialPassApplication(false);
-            SetGfxDevice(m_Previous);
-            QUARN_DELETE(m_GLES, kMemGfxDevice);
-            ForgetGLES3Choice();
-            SetSelectedGraphicsAPI(m_API);
-        }
+        m_Drawing.DestroyPassContext();
+        m_Device.Stop();
         m_GLES = nullptr;
         if (m_StartedPrograms)
             EndGlslProgramTests();
@@ -401,7 +378,7 @@ protected:
         const ByteBuffer bytes = WriteComputeShaderData(static_cast<ComputeShader&>(*asset));
         ComputeShader* shader = Object::Produce<ComputeShader>();
         shader->Reset();
-        m_Made.push_back(shader->GetInstanceID());
+        m_Drawing.made.push_back(shader->GetInstanceID());
         EXPECT_EQ(ReadObject(*shader, bytes), bytes.size());
         shader->AwakeFromLoad(AwakeFromLoadMode::Default);
         return shader;
@@ -484,15 +461,13 @@ protected:
         return texel[0];
     }
 
+    PlayerGLESDevice m_Device;
     GfxDeviceGLES* m_GLES = nullptr;
-    GfxDevice* m_Previous = nullptr;
-    int32_t m_API = 0;
+    GLESDrawingInstall m_Drawing;
     bool m_StartedPrograms = false;
-    bool m_MadeContext = false;
     bool m_WasPlaying = false;
     TimeManager* m_Time = nullptr;
     ResourceManager* m_Resources = nullptr;
-    std::vector<int32_t> m_Made;
     Ref<QuarnEngine::Camera> m_Camera;
     Ref<QuarnEngine::RenderTexture> m_Target;
     Ref<QuarnEngine::RenderTexture> m_Source;

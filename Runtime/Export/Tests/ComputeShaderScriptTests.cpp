@@ -4,14 +4,13 @@
 // material holds the device handle of a buffer set from script.
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 
-#include "PlatformDependent/iPhonePlayer/SelectedGraphicsAPI.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GfxPropertyNameResolver.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDeviceGLES/GfxDeviceGLES.h"
-#include "Runtime/GfxDeviceGLES/Tests/GLESProbeSupport.h"
+#include "Runtime/GfxDeviceGLES/Tests/PlayerGLESDevice.h"
 #include "Runtime/Scripting/Backend/ScriptingObject.h"
 #include "Runtime/Shaders/ComputeBuffer.h"
 #include "Runtime/Shaders/ComputeShader.h"
@@ -46,13 +45,9 @@ protected:
     {
         ScriptAPIFixture::SetUp();
         QUARN_REQUIRE_GLES_CONTEXT();
-        m_API = GetSelectedGraphicsAPI();
-        ASSERT_TRUE(ChooseGLES3AsThePlayerDoes());
-        SetSelectedGraphicsAPI(6);
-        m_Device = static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(kGfxRendererOpenGLES3));
-        ASSERT_NE(m_Device, nullptr);
-        m_Previous = GetUncheckedGfxDevice();
-        SetGfxDevice(m_Device);
+        // Past the shell's codes: the context's highest level, with compute.
+        ASSERT_TRUE(m_PlayerDevice.Start(6));
+        m_Device = m_PlayerDevice.Get();
         ASSERT_TRUE(GetGraphicsCaps().m_HasComputeShaders);
         // The player's resolver, which registers the names only the programs declare.
         SetGfxPropertyNameResolver(&FastPropertyName::ToID);
@@ -61,13 +56,7 @@ protected:
     {
         SetGfxPropertyNameResolver(nullptr);
         ScriptAPIFixture::TearDown();
-        if (m_Device != nullptr)
-        {
-            SetGfxDevice(m_Previous);
-            QUARN_DELETE(m_Device, kMemGfxDevice);
-            ForgetGLES3Choice();
-            SetSelectedGraphicsAPI(m_API);
-        }
+        m_PlayerDevice.Stop();
         m_Device = nullptr;
     }
     static Ref<System::String> Text(const char* text) { return System::String::FromUtf8(text); }
@@ -97,9 +86,8 @@ protected:
         return ScriptingObjectWithIntPtrField<::ComputeBuffer>(buffer.Get()).GetPtr();
     }
 
+    PlayerGLESDevice m_PlayerDevice;
     GfxDeviceGLES* m_Device = nullptr;
-    GfxDevice* m_Previous = nullptr;
-    int32_t m_API = 0;
 };
 
 TEST_F(ComputeShaderScriptTest, AKernelFoundByNameAddsAVectorToEveryElementOfABufferFilledFromScript)

@@ -4,9 +4,8 @@
 // size with no glyphs.
 #include "Modules/TextRendering/Public/Font.h"
 #include "Modules/TextRendering/Public/FontImpl.h"
+#include "Modules/TextRendering/Tests/GlyphUploadDeviceScope.h"
 #include "Runtime/Graphics/Texture2D.h"
-#include "Runtime/GfxDevice/GfxDeviceSetup.h"
-#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDeviceNull/GfxDeviceNull.h"
 
 #include <fstream>
@@ -17,27 +16,9 @@ namespace UITextTests
 {
 class NullDeviceScope
 {
-public:
-    NullDeviceScope()
-    {
-        m_Previous = GetUncheckedGfxDevice();
-        SetGfxDevice(&m_Device);
-        GraphicsCaps& caps = GetGraphicsCaps();
-        caps.m_MaxTextureSize = 16384;
-        caps.m_NPOTSupport = 2;
-        caps.m_UpdatesTexturesThroughImage = true;
-        for (uint32_t& usages : caps.m_FormatUsages)
-            usages = ~0u;
-    }
-    ~NullDeviceScope()
-    {
-        GetGraphicsCaps().Reset();
-        SetGfxDevice(m_Previous);
-    }
-
 private:
     GfxDeviceNull m_Device;
-    GfxDevice* m_Previous = nullptr;
+    GlyphUploadDeviceScope m_Scope{m_Device};
 };
 
 // `keep` takes each native object made, for the fixture to destroy after the test.

@@ -32,13 +32,16 @@ public:
         if (m_Device == nullptr)
             return false;
         SetGfxDevice(m_Device);
+        m_Set = true;
         return true;
     }
     void Stop()
     {
+        if (m_Set)
+            SetGfxDevice(m_Previous);
+        m_Set = false;
         if (m_Device != nullptr)
         {
-            SetGfxDevice(m_Previous);
             QUARN_DELETE(m_Device, kMemGfxDevice);
             m_Device = nullptr;
         }
@@ -47,9 +50,18 @@ public:
         m_Chose = false;
     }
     GfxDeviceGLES* Get() const { return m_Device; }
+    // The device goes to an owner that deletes it (a graphics client in front of it, with itself);
+    // Stop then puts the device before back and forgets the choice, deleting nothing.
+    GfxDeviceGLES* HandOver()
+    {
+        GfxDeviceGLES* device = m_Device;
+        m_Device = nullptr;
+        return device;
+    }
 
 private:
     GfxDeviceGLES* m_Device = nullptr;
     GfxDevice* m_Previous = nullptr;
     bool m_Chose = false;
+    bool m_Set = false;
 };

@@ -7,7 +7,7 @@
 #include "Runtime/GfxDevice/GfxAsyncReadbackData.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/GfxDeviceGLES/Tests/GLESDeviceTestSupport.h"
+#include "Runtime/GfxDeviceGLES/Tests/PlayerGLESDevice.h"
 #include "Runtime/GfxDeviceThreaded/GfxDeviceClient.h"
 #include "Runtime/GfxDeviceThreaded/Tests/TestWatchdog.h"
 
@@ -97,7 +97,7 @@ Results RunSequence(GfxDevice& d)
     return results;
 }
 
-class GfxDeviceClientComputeGLES : public GLESDeviceTest
+class GfxDeviceClientComputeGLES : public testing::Test
 {
 protected:
     void SetUp() override
@@ -110,7 +110,6 @@ protected:
     void TearDown() override
     {
         SetGfxDevice(nullptr);
-        GLESDeviceTest::TearDown();
         GetGraphicsCaps() = m_Caps;
         SetSelectedGraphicsAPI(m_API);
         SetRealGfxDevice(nullptr);
@@ -122,26 +121,17 @@ protected:
     // front of it, which goes with the device afterwards.
     Results RunInMode(GfxThreadingMode mode)
     {
-        EXPECT_TRUE(ChooseGLES3AsThePlayerDoes());
-        SetSelectedGraphicsAPI(6);
-        device = static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(kGfxRendererOpenGLES3));
-        EXPECT_NE(device, nullptr);
+        PlayerGLESDevice player;
+        EXPECT_TRUE(player.Start(6));
+        GfxDeviceGLES* device = player.Get();
         if (device == nullptr)
             return Results();
         EXPECT_EQ(device->GetDeviceLevel(), kGfxLevelES32);
         if (mode == GfxThreadingMode::Direct)
-        {
-            SetGfxDevice(device);
-            Results results = RunSequence(*device);
-            SetGfxDevice(nullptr);
-            QUARN_DELETE(device, kMemGfxDevice);
-            device = nullptr;
-            ForgetGLES3Choice();
-            return results;
-        }
+            return RunSequence(*device);
         SetGfxThreadingMode(mode);
         GfxDeviceClient* client = QUARN_NEW_ARGS(GfxDeviceClient, kMemGfxDevice, kMemGfxDevice, 0u, 256u * 1024u);
-        client->StartWithRealDevice(device);
+        client->StartWithRealDevice(player.HandOver());
         SetGfxDevice(client);
         Results results = RunSequence(*client);
         EXPECT_EQ(client->IsThreaded(), mode == GfxThreadingMode::Threaded);
@@ -150,8 +140,6 @@ protected:
         SetGfxDevice(nullptr);
         client->StopWorkerThread();
         QUARN_DELETE(client, kMemGfxDevice); // and the device with it
-        device = nullptr;
-        ForgetGLES3Choice();
         return results;
     }
 

@@ -8,7 +8,7 @@
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/GfxDeviceNull/GfxDeviceNull.h"
 #include "Runtime/GfxDeviceGLES/GfxDeviceGLES.h"
-#include "Runtime/GfxDeviceGLES/Tests/GLESProbeSupport.h"
+#include "Runtime/GfxDeviceGLES/Tests/PlayerGLESDevice.h"
 #include "Runtime/GfxDeviceThreaded/Tests/TestWatchdog.h"
 #include "Runtime/GfxDeviceThreaded/Tests/ThreadedDeviceTestSupport.h"
 #include "StandIns/GLES/GLESContext.h"
@@ -161,14 +161,14 @@ TEST_F(GfxDeviceClientOwnershipGLES, TheOpenGLESDeviceClearsOnWhicheverThreadOwn
     QUARN_REQUIRE_GLES_CONTEXT();
     s_MainThread = CurrentThread::GetID();
     TestWatchdog watchdog("ownership of the OpenGL ES device");
-    ASSERT_TRUE(ChooseGLES3AsThePlayerDoes());
-    GfxDevice* device = CreateGfxDeviceGLES(kGfxRendererOpenGLES3);
-    ASSERT_NE(device, nullptr);
+    PlayerGLESDevice player;
+    ASSERT_TRUE(player.Start());
+    GfxDevice* device = player.HandOver();
     s_ReadThroughDevice = false;
     GfxDeviceClient* client = MakeThreadedClient(device);
     EXPECT_EQ(GLESContext::GetCurrentContext(), nullptr) << "the worker took the context";
     ClearOnWorkerMainWorker(*client, *device);
     DestroyClient(client);
-    ForgetGLES3Choice();
+    player.Stop();
 }
 } // namespace GfxDeviceClientOwnershipGLESTests

@@ -5,7 +5,7 @@
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/PluginInterface.h"
-#include "Runtime/GfxDeviceGLES/Tests/GLESDeviceTestSupport.h"
+#include "Runtime/GfxDeviceGLES/Tests/PlayerGLESDevice.h"
 #include "Runtime/GfxDeviceThreaded/GfxDeviceClient.h"
 #include "Runtime/GfxDeviceThreaded/Tests/TestWatchdog.h"
 #include "Runtime/ThreadPrimitives/CurrentThread.h"
@@ -40,19 +40,14 @@ TEST(PluginDeviceEventsClientGLES, APluginHearsTheDeviceStartAndGoInTheSameOrder
         SCOPED_TRACE(static_cast<int>(mode));
         s_Events.clear();
         s_Kinds.clear();
-        ASSERT_TRUE(ChooseGLES3AsThePlayerDoes());
         SetGfxThreadingMode(mode);
-        GfxDevice* device = CreateGfxDeviceGLES(kGfxRendererOpenGLES3);
-        ASSERT_NE(device, nullptr);
+        PlayerGLESDevice player;
+        ASSERT_TRUE(player.Start());
         EXPECT_EQ(s_Events, (std::vector<int32_t>{0}));
-        if (mode == GfxThreadingMode::Direct)
-        {
-            QUARN_DELETE(device, kMemGfxDevice);
-        }
-        else
+        if (mode != GfxThreadingMode::Direct)
         {
             GfxDeviceClient* client = QUARN_NEW_ARGS(GfxDeviceClient, kMemGfxDevice, kMemGfxDevice, 0u, 256u * 1024u);
-            client->StartWithRealDevice(device);
+            client->StartWithRealDevice(player.HandOver());
             EXPECT_EQ(client->IsThreaded(), mode == GfxThreadingMode::Threaded);
             EXPECT_EQ(s_Events, (std::vector<int32_t>{0})) << "the client's start sends nothing";
             // The client goes, and the real device with it.
@@ -61,7 +56,7 @@ TEST(PluginDeviceEventsClientGLES, APluginHearsTheDeviceStartAndGoInTheSameOrder
             SetRealGfxDevice(nullptr);
             SetRealGfxDeviceThread(CurrentThread::GetID());
         }
-        ForgetGLES3Choice();
+        player.Stop();
         EXPECT_EQ(s_Events, (std::vector<int32_t>{0, 1}));
         EXPECT_EQ(s_Kinds, (std::vector<int32_t>{kGfxRendererOpenGLES3, kGfxRendererOpenGLES3}));
     }

@@ -9,7 +9,7 @@
 #include "Runtime/Graphics/SharedTextureData.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Tests/GLTextureReadback.h"
-#include "Runtime/Graphics/Tests/GraphicsObjectTestSupport.h"
+#include "Runtime/Graphics/Tests/GLESDeviceGraphicsTest.h"
 
 #include <cstring>
 #include <deque>
@@ -41,17 +41,14 @@ public:
 };
 } // namespace AsyncTextureUploadGLESDeviceTestsCpp
 
-class AsyncTextureUploadGLESDeviceTest : public GraphicsObjectTest
+class AsyncTextureUploadGLESDeviceTest : public GLESDeviceGraphicsTest
 {
 protected:
     void SetUp() override
     {
-        QUARN_REQUIRE_GLES_CONTEXT();
-        ASSERT_TRUE(ChooseGLES3AsThePlayerDoes());
-        m_Device = static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(kGfxRendererOpenGLES3));
-        ASSERT_NE(m_Device, nullptr);
-        m_Previous = GetUncheckedGfxDevice();
-        SetGfxDevice(m_Device);
+        GLESDeviceGraphicsTest::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
         CleanupAsyncUploadManager();
         InitializeAsyncUploadManager(&m_Reader);
         m_Readback = std::make_unique<GLTextureReadback>();
@@ -62,22 +59,10 @@ protected:
         m_Readback.reset();
         CleanupAsyncUploadManager();
         InitializeAsyncUploadManager();
-        if (m_Device != nullptr)
-        {
-            SetGfxDevice(m_Previous);
-            QUARN_DELETE(m_Device, kMemGfxDevice);
-        }
-        m_Device = nullptr;
-        ForgetGLES3Choice();
-    }
-    GLuint NameOf(const Texture& texture) const
-    {
-        return static_cast<GLuint>(reinterpret_cast<uintptr_t>(m_Device->GetNativeTexturePointer(texture.GetTextureID())));
+        StopDevice();
     }
 
     AsyncTextureUploadGLESDeviceTestsCpp::MemoryReader m_Reader;
-    GfxDeviceGLES* m_Device = nullptr;
-    GfxDevice* m_Previous = nullptr;
     std::unique_ptr<GLTextureReadback> m_Readback;
 };
 

@@ -13,40 +13,16 @@
 #include "Runtime/GfxDeviceGLES/Tests/GLESProbeSupport.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/SharedTextureData.h"
-#include "Runtime/Graphics/Tests/GraphicsObjectTestSupport.h"
+#include "Runtime/Graphics/Tests/GLESDeviceGraphicsTest.h"
 
 #include <GLES3/gl32.h>
 
 #include <cstring>
 #include <vector>
 
-class LayeredTextureGLESDeviceTest : public GraphicsObjectTest
+class LayeredTextureGLESDeviceTest : public GLESDeviceGraphicsTest
 {
 protected:
-    void SetUp() override
-    {
-        QUARN_REQUIRE_GLES_CONTEXT();
-        ASSERT_TRUE(ChooseGLES3AsThePlayerDoes());
-        m_Device = static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(kGfxRendererOpenGLES3));
-        ASSERT_NE(m_Device, nullptr);
-        m_Previous = GetUncheckedGfxDevice();
-        SetGfxDevice(m_Device);
-    }
-    void TearDown() override
-    {
-        GraphicsObjectTest::TearDown();
-        if (m_Device != nullptr)
-        {
-            SetGfxDevice(m_Previous);
-            QUARN_DELETE(m_Device, kMemGfxDevice);
-        }
-        m_Device = nullptr;
-        ForgetGLES3Choice();
-    }
-    GLuint NameOf(const Texture& texture) const
-    {
-        return static_cast<GLuint>(reinterpret_cast<uintptr_t>(m_Device->GetNativeTexturePointer(texture.GetTextureID())));
-    }
     // RGBA8 bytes of one cube face (target a face target) or one layer of an array or 3D texture
     // (target 0), level 0.
     static std::vector<uint8_t> ReadLayer(GLuint name, GLenum faceTarget, int32_t layer, int32_t width, int32_t height)
@@ -84,9 +60,6 @@ protected:
         for (size_t i = 0; i < size; ++i)
             bytes[i] = static_cast<uint8_t>((i * 7 + seed * 31 + (i >> 5)) & 0xFF);
     }
-
-    GfxDeviceGLES* m_Device = nullptr;
-    GfxDevice* m_Previous = nullptr;
 };
 
 TEST_F(LayeredTextureGLESDeviceTest, EachCubeFaceReadsBackItsSourceBytes)

@@ -1,37 +1,20 @@
 #pragma once
-// The render-texture tests' fixture on the OpenGL ES device over the GL stand-in's context (Mesa,
-// llvmpipe): the device made current as the player makes it, a render texture bound as the target,
-// and the device's blocking read-back of the bound target.
-#include "PlatformDependent/iPhonePlayer/SelectedGraphicsAPI.h"
+// The render-texture tests' fixture on the OpenGL ES device: a render texture bound as the target, and
+// the device's blocking read-back of the bound target.
 #include "Runtime/GfxDevice/RenderTargetSetup.h"
-#include "Runtime/GfxDeviceGLES/GfxDeviceGLES.h"
-#include "Runtime/GfxDeviceGLES/Tests/PlayerGLESDevice.h"
 #include "Runtime/Graphics/Image/ImageRowJob.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/RenderTexture.h"
-#include "Runtime/Graphics/Tests/GraphicsObjectTestSupport.h"
+#include "Runtime/Graphics/Tests/GLESDeviceGraphicsTest.h"
 
-#include <GLES3/gl32.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
 
-class RenderTextureGLESDeviceTest : public GraphicsObjectTest
+class RenderTextureGLESDeviceTest : public GLESDeviceGraphicsTest
 {
 protected:
-    void SetUp() override
-    {
-        QUARN_REQUIRE_GLES_CONTEXT();
-        ASSERT_TRUE(m_PlayerDevice.Start(m_SelectedAPI));
-        m_Device = m_PlayerDevice.Get();
-    }
-    void TearDown() override
-    {
-        GraphicsObjectTest::TearDown();
-        m_PlayerDevice.Stop();
-        m_Device = nullptr;
-    }
     void Bind(const RenderTexture& texture)
     {
         RenderTargetSetup setup;
@@ -52,14 +35,4 @@ protected:
         EXPECT_TRUE(m_Device->ReadPixels(image, 0, 0, width, height, 0, 0));
         return pixels;
     }
-    GLuint NameOf(const Texture& texture) const
-    {
-        return static_cast<GLuint>(reinterpret_cast<uintptr_t>(m_Device->GetNativeTexturePointer(texture.GetTextureID())));
-    }
-
-    PlayerGLESDevice m_PlayerDevice;
-    GfxDeviceGLES* m_Device = nullptr;
-    // The shell's choice the device starts from: OpenGL ES 3 gives an ES 3.0 context; a code past
-    // the shell's gives the highest level the context offers (ES 3.2, with compute, on Mesa).
-    int32_t m_SelectedAPI = kSelectedGraphicsAPIOpenGLES3;
 };

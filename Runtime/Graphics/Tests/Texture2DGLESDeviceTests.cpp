@@ -14,7 +14,7 @@
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/SharedTextureData.h"
 #include "Runtime/Graphics/Tests/GLTextureReadback.h"
-#include "Runtime/Graphics/Tests/GraphicsObjectTestSupport.h"
+#include "Runtime/Graphics/Tests/GLESDeviceGraphicsTest.h"
 #include "Runtime/LogSink/LogCapture.h"
 
 #include <astcenc.h>
@@ -24,38 +24,23 @@
 #include <random>
 #include <vector>
 
-class Texture2DGLESDeviceTest : public GraphicsObjectTest
+class Texture2DGLESDeviceTest : public GLESDeviceGraphicsTest
 {
 protected:
     void SetUp() override
     {
-        QUARN_REQUIRE_GLES_CONTEXT();
-        ASSERT_TRUE(ChooseGLES3AsThePlayerDoes());
-        m_Device = static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(kGfxRendererOpenGLES3));
-        ASSERT_NE(m_Device, nullptr);
-        m_Previous = GetUncheckedGfxDevice();
-        SetGfxDevice(m_Device);
+        GLESDeviceGraphicsTest::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
         m_Readback = std::make_unique<GLTextureReadback>();
     }
     void TearDown() override
     {
         GraphicsObjectTest::TearDown();
         m_Readback.reset();
-        if (m_Device != nullptr)
-        {
-            SetGfxDevice(m_Previous);
-            QUARN_DELETE(m_Device, kMemGfxDevice);
-        }
-        m_Device = nullptr;
-        ForgetGLES3Choice();
-    }
-    GLuint NameOf(const Texture& texture) const
-    {
-        return static_cast<GLuint>(reinterpret_cast<uintptr_t>(m_Device->GetNativeTexturePointer(texture.GetTextureID())));
+        StopDevice();
     }
 
-    GfxDeviceGLES* m_Device = nullptr;
-    GfxDevice* m_Previous = nullptr;
     std::unique_ptr<GLTextureReadback> m_Readback;
 };
 

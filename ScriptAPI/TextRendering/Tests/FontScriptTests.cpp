@@ -10,10 +10,9 @@
 #include "Modules/TextRendering/Public/Font.h"
 #include "Modules/TextRendering/Public/FontImpl.h"
 #include "Modules/TextRendering/TextRenderingModule.h"
+#include "Modules/TextRendering/Tests/GlyphUploadDeviceScope.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
-#include "Runtime/GfxDevice/GfxDeviceSetup.h"
-#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDeviceNull/GfxDeviceNull.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Startup/EngineStartup.h"
@@ -29,6 +28,7 @@
 #include <functional>
 #include <atomic>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -62,14 +62,7 @@ protected:
     void SetUp() override
     {
         ScriptAPIFixture::SetUp();
-        m_PreviousDevice = GetUncheckedGfxDevice();
-        SetGfxDevice(&m_Device);
-        GraphicsCaps& caps = GetGraphicsCaps();
-        caps.m_MaxTextureSize = 16384;
-        caps.m_NPOTSupport = 2;
-        caps.m_UpdatesTexturesThroughImage = true;
-        for (uint32_t& usages : caps.m_FormatUsages)
-            usages = ~0u;
+        m_GlyphUploads.emplace(m_Device);
         ScriptFont::add_textureRebuilt(
             ScriptFont::TextureRebuiltHandler::FromLambda([this](Ref<ScriptFont> font) { m_Rebuilt.push_back(font); }));
     }
@@ -78,8 +71,7 @@ protected:
         ScriptFont::textureRebuilt = nullptr;
         m_Rebuilt.clear();
         ScriptAPIFixture::TearDown();
-        GetGraphicsCaps().Reset();
-        SetGfxDevice(m_PreviousDevice);
+        m_GlyphUploads.reset();
     }
 
     // A dynamic font of DejaVu Sans (its bytes embedded) at the size, with its atlas and a material.
@@ -109,7 +101,7 @@ protected:
     }
 
     GfxDeviceNull m_Device;
-    GfxDevice* m_PreviousDevice = nullptr;
+    std::optional<GlyphUploadDeviceScope> m_GlyphUploads;
     std::vector<Ref<ScriptFont>> m_Rebuilt;
 };
 

@@ -10,10 +10,9 @@
 #include "Modules/TextRendering/Public/FontImpl.h"
 #include "Modules/TextRendering/TextGenerator.h"
 #include "Modules/TextRendering/TextRenderingModule.h"
+#include "Modules/TextRendering/Tests/GlyphUploadDeviceScope.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
-#include "Runtime/GfxDevice/GfxDeviceSetup.h"
-#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDeviceNull/GfxDeviceNull.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Startup/EngineStartup.h"
@@ -23,6 +22,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 namespace TextGeneratorScriptTests
 {
@@ -61,14 +61,7 @@ protected:
     void SetUp() override
     {
         ScriptAPIFixture::SetUp();
-        m_PreviousDevice = GetUncheckedGfxDevice();
-        SetGfxDevice(&m_Device);
-        GraphicsCaps& caps = GetGraphicsCaps();
-        caps.m_MaxTextureSize = 16384;
-        caps.m_NPOTSupport = 2;
-        caps.m_UpdatesTexturesThroughImage = true;
-        for (uint32_t& usages : caps.m_FormatUsages)
-            usages = ~0u;
+        m_GlyphUploads.emplace(m_Device);
         s_Attempts = 0;
         s_LastSize = -1;
         TextRendering::TextGenerator::SetAttemptHook(&CountAttempt);
@@ -77,8 +70,7 @@ protected:
     {
         TextRendering::TextGenerator::SetAttemptHook(nullptr);
         ScriptAPIFixture::TearDown();
-        GetGraphicsCaps().Reset();
-        SetGfxDevice(m_PreviousDevice);
+        m_GlyphUploads.reset();
     }
 
     TextRendering::Font& MakeDynamicFont(int32_t size)
@@ -113,7 +105,7 @@ protected:
     }
 
     GfxDeviceNull m_Device;
-    GfxDevice* m_PreviousDevice = nullptr;
+    std::optional<GlyphUploadDeviceScope> m_GlyphUploads;
 };
 
 TEST_F(TextGeneratorScript, PopulateGivesTheNativeGeneratorsResultAndGeneratesOnceForEqualSettings)
