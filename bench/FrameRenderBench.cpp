@@ -17,8 +17,6 @@
 #include "Classes/PlayerRun.h"
 #include "Classes/PlayerShell.h"
 #include "Classes/QuarnAppController.h"
-#include "Modules/ParticleSystem/Public/ParticleSystemRenderer.h"
-#include "Modules/UI/Canvas.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/PlayerLoopCallbacks.h"
@@ -30,6 +28,7 @@
 #include "bench/CheckResult.h"
 #include "bench/RawSampleFrame.h"
 #include "bench/InterleavedRepetitions.h"
+#include "bench/LevelOverlays.h"
 #include "bench/MedianTime.h"
 
 #include <GLES3/gl3.h>
@@ -69,8 +68,7 @@ struct RawFrame
 };
 
 RawFrame* s_Raw = nullptr;
-std::vector<ParticleSystemRenderer*> s_Effects;
-std::vector<Canvas*> s_Canvases;
+LevelOverlays s_Overlays;
 PlayerLoopCallback s_RenderingStep = nullptr;
 int s_Result = 1;
 bool s_Measured = false;
@@ -78,29 +76,6 @@ int s_BenchArgc = 0;
 int s_ReportOutput = STDOUT_FILENO; // the standard output as the program started
 char** s_BenchArgv = nullptr;
 uint8_t s_Finish[16];
-
-// The particle renderers drawn or not; the comparison with the raw program draws them not.
-void ShowEffects(bool show)
-{
-    for (ParticleSystemRenderer* renderer : s_Effects)
-        renderer->SetEnabled(show);
-}
-
-// The enabled objects of the class, which the raw program does not draw.
-template <class T> void FindEnabled(std::vector<T*>& into)
-{
-    dynamic_array<::Object*> found(kMemTempAlloc);
-    FindObjectsOfType(T::GetTypeStatic(), found, true);
-    for (::Object* object : found)
-        if (static_cast<T*>(object)->GetEnabled())
-            into.push_back(static_cast<T*>(object));
-}
-
-void ShowCanvases(bool show)
-{
-    for (Canvas* canvas : s_Canvases)
-        canvas->SetEnabled(show);
-}
 
 // The scene, taken once into the raw program's buffers and matrices.
 void TakeSceneOnce()
@@ -190,19 +165,19 @@ int CheckGoals()
     const std::string name = "FrameRenderBench: frame " + std::to_string(kBuiltFrame) + ", " +
                              std::to_string(s_Raw->scene.ObjectCount()) + " objects / the raw program";
     const std::string effect = "FrameRenderBench: frame " + std::to_string(kBuiltFrame) + " with the arrival effect (" +
-                               std::to_string(s_Effects.size()) + " particle renderers) / without it";
+                               std::to_string(s_Overlays.EffectCount()) + " particle renderers) / without it";
     const bool met = MeetsRatioGoals({{name, kGoal, [] { EngineFrame(); }, [] { RawFrameDraw(); }},
                                       {effect, kNoBound,
                                        [] {
-                                           ShowEffects(true);
+                                           s_Overlays.ShowEffects(true);
                                            EngineFrame();
                                        },
                                        [] {
-                                           ShowEffects(false);
+                                           s_Overlays.ShowEffects(false);
                                            EngineFrame();
                                        }}},
                                      3, kMinimumPairs);
-    ShowEffects(false);
+    s_Overlays.ShowEffects(false);
     double load[1] = {0.0};
     getloadavg(load, 1);
     std::fprintf(stderr, "FrameRenderBench: load %.1f\n", load[0]);
@@ -235,10 +210,8 @@ void RenderAndMeasure()
     s_Measured = true;
     s_Raw = new RawFrame;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &s_Raw->framebuffer);
-    FindEnabled(s_Effects);
-    FindEnabled(s_Canvases);
-    ShowEffects(false);
-    ShowCanvases(false);
+    s_Overlays.Find();
+    s_Overlays.Show(false);
     TakeSceneOnce();
     WarmBothSides();
     const bool checkGoals = s_BenchArgc == 2 && std::strcmp(s_BenchArgv[1], "--check-goals") == 0;
@@ -249,8 +222,7 @@ void RenderAndMeasure()
     std::fflush(stdout); // the report's stream shares the C stream's buffer
     dup2(STDERR_FILENO, STDOUT_FILENO);
     // The engine draws the frame once more, so that the run goes on from its own state.
-    ShowEffects(true);
-    ShowCanvases(true);
+    s_Overlays.Show(true);
     EngineFrame();
     delete s_Raw;
     s_Raw = nullptr;

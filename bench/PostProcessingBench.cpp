@@ -12,7 +12,9 @@
 // result), against the raw frame with the same pyramid of passes drawn by raw GL into half-float
 // textures of its own with our bloom shader's texts. Goal: at most 1.2 times. The player runs in this
 // process up to that frame, its device on the main thread ("-force-gfx-direct"); both frame sides are
-// read back once and compared. `--check-goals`
+// read back once and compared. The raw side draws the level's world only: the arrival effect's
+// particle renderers and the canvases (the level's buttons, drawn after the grading) are switched off
+// for the compared and timed frames. `--check-goals`
 // times both by turns and answers the goals as the exit status. LP_NUM_THREADS is fixed (4 unless set).
 //   QUARN_BENCH_BUILD_SCRIPT: the build script (SampleGame/Data/bridge.txt of the source by default)
 //   QUARN_BENCH_DATA_BUILDER: the data builder (the build's by default)
@@ -39,6 +41,7 @@
 #include "ScriptAPI/Core/SystemInfo.h"
 #include "bench/CheckResult.h"
 #include "bench/InterleavedRepetitions.h"
+#include "bench/LevelOverlays.h"
 #include "bench/MedianTime.h"
 #include "bench/RawSampleFrame.h"
 
@@ -127,6 +130,7 @@ struct RawSide
 };
 
 RawSide* s_Raw = nullptr;
+LevelOverlays s_Overlays;
 Ref<PostProcessing::PostProcessingBehaviour> s_Behaviour;
 PlayerLoopCallback s_RenderingStep = nullptr;
 int s_Result = 1;
@@ -617,6 +621,8 @@ void RenderAndMeasure()
     CheckResult(camera != nullptr, "the level has no main camera");
     CheckResult(!camera->GetImageFilters().GetFinalFilters().empty(), "the camera runs no image pass");
     SetBloomSettings();
+    s_Overlays.Find();
+    s_Overlays.Show(false);
     s_Raw = new RawSide;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &s_Raw->framebuffer);
     MakeRawSide();
@@ -627,6 +633,7 @@ void RenderAndMeasure()
     s_Result = checkGoals ? CheckGoals() : RunInterleavedRepetitions(s_BenchArgc, s_BenchArgv, 5);
     std::fflush(stdout);
     dup2(STDERR_FILENO, STDOUT_FILENO);
+    s_Overlays.Show(true);
     EngineFrame();
     delete s_Raw;
     s_Raw = nullptr;

@@ -60,9 +60,9 @@ void SetupShadowCulling(const Camera& camera, CullResults& results)
     input.pixelHeight = pixels.height;
     input.layerCullDistances = camera.GetLayerCullDistances();
     input.layerCullSpherical = camera.GetLayerCullSpherical();
-    ShadowCulling::SetupShadowCullData(input, results.parameters, level.shadowProjection == 1, results.shadowCullData,
+    ShadowCulling::SetupShadowCullData(input, results.parameters, level.shadowProjection == 1,
+                                       results.shadowCullData.emplace(),
                                        std::min(camera.GetFar(), level.shadowDistance));
-    results.hasShadowCullData = true;
 }
 ProfilerMarker s_CameraRenderMarker;
 bool s_MarkersCreated = false;

@@ -105,7 +105,7 @@ void CullResults::FreeLists()
         QUARN_DELETE(record, kMemTempJobAlloc);
     }
     shadowCasters.clear();
-    hasShadowCullData = false;
+    shadowCullData.reset();
     willRenderObject.clear();
     for (dynamic_array<BaseRenderer*>& list : renderersByType)
         list.clear();

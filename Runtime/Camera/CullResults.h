@@ -18,6 +18,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 class Shader;
 class SharedRendererScene;
@@ -94,11 +95,10 @@ public:
     RendererCullList* cullLists = nullptr;
     dynamic_array<LODDataRecord> lodData;
     JobFence shadowCasterCullingFence;
-    // The camera's shadow culling context (hasShadowCullData: filled for this cull) and one record per
-    // shadowed visible light, in order of creation (ActiveLight::shadowIndex); each record's lists are
-    // final after its own fence.
-    ShadowCullData shadowCullData;
-    bool hasShadowCullData = false;
+    // The camera's shadow culling context, made only by a cull that sets up shadows (a few kilobytes
+    // that a cull without shadowed lights does not zero), and one record per shadowed visible light,
+    // in order of creation (ActiveLight::shadowIndex); each record's lists are final after its own fence.
+    std::optional<ShadowCullData> shadowCullData;
     dynamic_array<ShadowCasterCullResult*> shadowCasters;
     const Shader* replacementShader = nullptr;
     int32_t replacementTagID = 0;

@@ -267,7 +267,7 @@ void SetupLocalVolume(const SharedLightData& light, LocalLightVolume& volume)
 void ScheduleRecord(CullResults& results, ShadowCasterCullResult& record, const JobFence& dependsOn,
                     JobBatchDispatcher& dispatcher)
 {
-    ShadowCullData& data = results.shadowCullData;
+    ShadowCullData& data = *results.shadowCullData;
     const SharedLightData& light = *record.light;
     const bool directional = light.GetType() == LightType::kDirectional;
     const uint8_t noSkip[6] = {0, 0, 0, 0, 0, 0};
@@ -900,10 +900,10 @@ void ShadowCulling::InvokeShadowCasterCullingCallbacks(const CullResults& result
 void ShadowCulling::CullShadowCasters(CullResults& results)
 {
     using namespace ShadowCullingCpp;
-    if (!results.hasShadowCullData || !results.parameters.shadowsInLightJob)
+    if (!results.shadowCullData.has_value() || !results.parameters.shadowsInLightJob)
         return;
     ActiveLights& lights = results.activeLights;
-    const ShadowCullData& data = results.shadowCullData;
+    const ShadowCullData& data = *results.shadowCullData;
     // Directional records come first: light culling appended them on this thread.
     const int32_t directionalCount = lights.directionalCount;
     for (int32_t i = 0; i < directionalCount; ++i)

@@ -363,14 +363,14 @@ ShadowMapJobHeader* ShadowMaps::PrepareShadowMap(CullResults& results, const Act
 {
     using namespace ShadowMapsCpp;
     if (IsEmpty(receiverBounds) || light.light == nullptr || light.shadowIndex < 0 ||
-        light.shadowIndex >= static_cast<int32_t>(results.shadowCasters.size()) || !results.hasShadowCullData)
+        light.shadowIndex >= static_cast<int32_t>(results.shadowCasters.size()) || !results.shadowCullData.has_value())
         return nullptr;
     GfxDevice& device = GetGfxDevice();
     const Markers& markers = GetMarkers();
     GfxProfileScope gpu(device, markers.prepare);
     ShadowCasterCullResult& record = *results.shadowCasters[static_cast<size_t>(light.shadowIndex)];
     SyncFence(record.fence);
-    ShadowCulling::InvokeShadowCasterCullingCallbacks(results, record, results.shadowCullData);
+    ShadowCulling::InvokeShadowCasterCullingCallbacks(results, record, *results.shadowCullData);
 
     const SharedLightData& data = *light.light;
     auto* header = QUARN_NEW_ARGS(ShadowMapJobHeader, kMemTempJobAlloc, data, receiverBounds);
@@ -382,17 +382,17 @@ ShadowMapJobHeader* ShadowMaps::PrepareShadowMap(CullResults& results, const Act
     const TierGraphicsSettings tier = graphics != nullptr ? graphics->GetActiveTierSettings() : TierGraphicsSettings();
     header->m_ResolutionShift = ShadowMapSetup::GetResolutionShift(data.m_Shadows.m_Resolution, level.shadowResolution);
     header->m_CustomResolution = data.m_Shadows.m_CustomResolution;
-    header->m_CullData = results.shadowCullData;
+    header->m_CullData = *results.shadowCullData;
     header->m_CullResults = &results;
     header->m_ShadowProjection = level.shadowProjection;
     // The camera's own projection (orthographic ones too): its clip space from camera space.
-    MultiplyMatrices4x4(results.shadowCullData.cameraWorldToClip, results.shadowCullData.cameraToWorld,
+    MultiplyMatrices4x4(results.shadowCullData->cameraWorldToClip, results.shadowCullData->cameraToWorld,
                         &header->m_CameraProjection);
-    header->m_CameraToWorld = results.shadowCullData.cameraToWorld;
+    header->m_CameraToWorld = results.shadowCullData->cameraToWorld;
     const bool directional = data.GetType() == LightType::kDirectional;
     header->m_Splits = ShadowMapSetup::CalculateShadowSplits(
-        !directional || results.shadowCullData.orthographic, tier.useCascadedShadowMaps ? level.shadowCascades : 1,
-        results.shadowCullData.nearClip, results.shadowCullData.shadowDistance, level.shadowCascade2Split,
+        !directional || results.shadowCullData->orthographic, tier.useCascadedShadowMaps ? level.shadowCascades : 1,
+        results.shadowCullData->nearClip, results.shadowCullData->shadowDistance, level.shadowCascade2Split,
         level.shadowCascade4Split);
     header->m_Settings.useCascadedShadowMaps = tier.useCascadedShadowMaps;
     header->m_Settings.shadows = level.shadows;
@@ -421,7 +421,7 @@ ShadowMapJobHeader* ShadowMaps::PrepareShadowMap(CullResults& results, const Act
     limits.videoMemoryMB = caps.m_VideoMemoryMB;
     limits.maxTextureSize = caps.m_MaxTextureSize;
     limits.maxCubeMapSize = caps.m_MaxCubeMapSize;
-    const int32_t size = ShadowMapSetup::CalculateShadowMapResolution(results.shadowCullData, data.GetType(), screenSize,
+    const int32_t size = ShadowMapSetup::CalculateShadowMapResolution(*results.shadowCullData, data.GetType(), screenSize,
                                                                       header->m_ResolutionShift,
                                                                       header->m_CustomResolution, limits);
     ShadowMapSetup::GetShadowMapSize(size, directional ? header->m_Splits.count : 1, header->m_Width, header->m_Height);

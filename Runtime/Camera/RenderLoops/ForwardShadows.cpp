@@ -213,14 +213,14 @@ void ForwardShadows::RenderForwardShadows(ForwardShadowState& state, ShaderPassC
                                                                LightKeywords::BuildHasSoftShadows(),
                                                                GetGraphicsCaps().m_DisablesSoftShadows, shadows, distance);
     state.m_Any = state.m_MainShadowLight != nullptr || !state.m_ShadowLights.empty();
-    if (state.m_CullResults != nullptr && state.m_CullResults->hasShadowCullData)
+    if (state.m_CullResults != nullptr && state.m_CullResults->shadowCullData.has_value())
     {
         Vector4f centre;
         float shadowDistance = 0.0f, radius = 0.0f;
-        ShadowCulling::GetShadowCullingSphere(state.m_CullResults->shadowCullData, centre, shadowDistance, radius);
+        ShadowCulling::GetShadowCullingSphere(*state.m_CullResults->shadowCullData, centre, shadowDistance, radius);
         state.m_FadeCenterAndType =
-            GetShadowFadeCenterAndType(centre, state.m_CullResults->shadowCullData.cameraPosition);
-        state.m_CameraFar = state.m_CullResults->shadowCullData.farClip;
+            GetShadowFadeCenterAndType(centre, state.m_CullResults->shadowCullData->cameraPosition);
+        state.m_CameraFar = state.m_CullResults->shadowCullData->farClip;
         state.m_ShadowDistance = shadowDistance;
         state.m_FadeDistance = radius;
         GetGfxDevice().SetBuiltinParamVector(kShaderVecShadowFadeCenterAndType, state.m_FadeCenterAndType);

@@ -617,7 +617,7 @@ TEST_F(ShadowCasterCullingTest, TypeCallbacksGetTheLightsCastersWithAViewFromThe
     CullResults results;
     Cull(camera, results);
     ASSERT_EQ(Casters(results, sun).size(), 1u);
-    ShadowCulling::InvokeShadowCasterCullingCallbacks(results, *results.shadowCasters[0], results.shadowCullData);
+    ShadowCulling::InvokeShadowCasterCullingCallbacks(results, *results.shadowCasters[0], *results.shadowCullData);
     callbacks.Unregister(callback);
     EXPECT_EQ(s_Seen, (std::vector<BaseRenderer*>{&caster}));
     EXPECT_EQ(s_FromLight, 1);
@@ -645,7 +645,7 @@ TEST_F(ShadowCasterCullingTest, ACullMakesItsShadowContextOnlyWhileSomeLightHasS
     {
         CullResults results;
         Cull(camera, results);
-        EXPECT_FALSE(results.hasShadowCullData);
+        EXPECT_FALSE(results.shadowCullData.has_value());
         EXPECT_TRUE(results.shadowCasters.empty());
         EXPECT_FALSE(results.activeLights.directionalCastsShadows);
     }
@@ -653,7 +653,7 @@ TEST_F(ShadowCasterCullingTest, ACullMakesItsShadowContextOnlyWhileSomeLightHasS
     GetLightManagerPtr()->EnsureLightUpToDate(sun);
     CullResults results;
     Cull(camera, results);
-    EXPECT_TRUE(results.hasShadowCullData);
+    EXPECT_TRUE(results.shadowCullData.has_value());
     ASSERT_EQ(results.shadowCasters.size(), 1u);
     EXPECT_EQ(Casters(results, sun).size(), 1u);
 }
