@@ -121,7 +121,7 @@ inline constexpr size_t kMaxExtraLightSources = 8;
 bool AddExtraLightSource(ExtraLightSource source);
 void RemoveExtraLightSource(ExtraLightSource source);
 bool HasExtraLightSource(ExtraLightSource source);
-// Installs the culling hook (the light class does at start-up).
+// Installs the culling hook (the camera class does at start-up, LightHooks.h).
 void InstallCullingHook();
 void UninstallCullingHook();
 } // namespace LightCulling

@@ -189,7 +189,7 @@ void SplitCastersByMask(dynamic_array<int32_t>* outLists, const uint8_t* masks, 
 void InvokeShadowCasterCullingCallbacks(const CullResults& results, const ShadowCasterCullResult& record,
                                         const ShadowCullData& data);
 
-// The culling hook CullScene calls after light culling; installed with the light class.
+// The culling hook CullScene calls after light culling; installed with the camera class.
 void CullShadowCasters(CullResults& results);
 void InstallCullingHook();
 void UninstallCullingHook();
