@@ -7,7 +7,7 @@
 // Threads: main thread; jobs write only the lists their fences cover.
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/LightCulling.h"
-#include "Runtime/Camera/ReflectionProbeCulling.h"
+#include "Runtime/Camera/ReflectionProbeCullRecords.h"
 #include "Runtime/Camera/SceneCulling.h"
 #include "Runtime/Camera/ShadowCulling.h"
 #include "Runtime/Core/Callbacks/CallbackArray.h"
@@ -88,7 +88,7 @@ public:
     JobFence reflectionProbeFollowUpFence;
     JobFence reflectionProbeCullingFence;
     // The camera's probes: culled behind reflectionProbeCullingFence, the visible list behind
-    // reflectionProbeFollowUpFence (ReflectionProbeCulling.h).
+    // reflectionProbeFollowUpFence (ReflectionProbeCulling.h fills them).
     ReflectionProbeCullResults reflectionProbes;
     SceneCullingParameters parameters;
     RendererCullList* cullLists = nullptr;
