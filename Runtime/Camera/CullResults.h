@@ -9,7 +9,7 @@
 #include "Runtime/Camera/LightCulling.h"
 #include "Runtime/Camera/ReflectionProbeCullRecords.h"
 #include "Runtime/Camera/SceneCulling.h"
-#include "Runtime/Camera/ShadowCulling.h"
+#include "Runtime/Camera/ShadowCullData.h"
 #include "Runtime/Core/Callbacks/CallbackArray.h"
 #include "Runtime/Jobs/JobFence.h"
 #include "Runtime/Math/Matrix4x4f.h"
@@ -45,6 +45,7 @@ RendererTypeVisibilityCallbacks& GetRendererTypeVisibilityCallbacks(RendererType
 
 struct BatchCullingContextSet;
 class CullResults;
+struct ShadowCasterCullResult;
 // Where light, shadow-caster and reflection-probe culling start from CullScene; a null hook does
 // nothing.
 struct CullingHooks

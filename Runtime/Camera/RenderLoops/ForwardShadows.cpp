@@ -6,6 +6,7 @@
 #include "Runtime/Camera/LightCulling.h"
 #include "Runtime/Camera/LightKeywords.h"
 #include "Runtime/Camera/ScreenSpaceShadows.h"
+#include "Runtime/Camera/ShadowCullData.h"
 #include "Runtime/Camera/ShadowMapSetup.h"
 #include "Runtime/Camera/ShadowMaps.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamIndices.h"
