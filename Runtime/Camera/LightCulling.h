@@ -7,7 +7,7 @@
 //
 // Threads: gathering on the culling thread with the lights quiescent; the jobs read only the records
 // they hold a reference on, and the follow-up job writes the results before their fence completes.
-#include "Runtime/Camera/SharedLightData.h"
+#include "Runtime/LightData/SharedLightData.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Rectf.h"
 #include "Runtime/Utilities/dynamic_array.h"

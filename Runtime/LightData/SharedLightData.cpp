@@ -1,4 +1,4 @@
-#include "Runtime/Camera/SharedLightData.h"
+#include "Runtime/LightData/SharedLightData.h"
 
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Logging/LogAssert.h"
