@@ -10,6 +10,7 @@
 #include "Runtime/Camera/CameraStack.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/LightCameraAnimationBindings.h"
+#include "Runtime/Camera/LightHooks.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/ScreenSpaceShadows.h"
 #include "Runtime/Camera/LOD/LODGroupManager.h"
@@ -146,11 +147,13 @@ void Camera::InitializeClass()
     RenderBufferManager::SetCurrentCameraSizeHook(&CameraCpp::CurrentCameraPixelSize);
     InstallCameraGrabPassHost();
     LightCameraAnimationBindings::CreateCamera();
+    LightHooks::Install();
 }
 
 void Camera::CleanupClass()
 {
     ScreenSpaceShadows::CleanupScreenSpaceShadows();
+    LightHooks::Uninstall();
     LightCameraAnimationBindings::DestroyCamera();
     UninstallCameraGrabPassHost();
     RenderBufferManager::SetCurrentCameraSizeHook(nullptr);

@@ -21,6 +21,7 @@
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/ScriptableRenderLoop/RenderLoopMarkers.h"
 #include "Runtime/Camera/RendererUpdate/RendererUpdateManager.h"
+#include "Runtime/Camera/ShadowCulling.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Input/TimeManager.h"

@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Camera/BatchRendererGroup.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Camera/ShadowCulling.h"
 #include "Runtime/Camera/SharedRendererScene.h"
 #include "Runtime/Camera/RendererUpdate/RendererUpdateManager.h"
 #include "Runtime/Jobs/Jobs.h"

@@ -7,9 +7,9 @@
 // Threads: main thread; jobs write only the lists their fences cover.
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/LightCulling.h"
-#include "Runtime/Camera/ReflectionProbeCulling.h"
+#include "Runtime/Camera/ReflectionProbeCullRecords.h"
 #include "Runtime/Camera/SceneCulling.h"
-#include "Runtime/Camera/ShadowCulling.h"
+#include "Runtime/Camera/ShadowCullData.h"
 #include "Runtime/Core/Callbacks/CallbackArray.h"
 #include "Runtime/Jobs/JobFence.h"
 #include "Runtime/Math/Matrix4x4f.h"
@@ -46,6 +46,7 @@ RendererTypeVisibilityCallbacks& GetRendererTypeVisibilityCallbacks(RendererType
 
 struct BatchCullingContextSet;
 class CullResults;
+struct ShadowCasterCullResult;
 // Where light, shadow-caster and reflection-probe culling start from CullScene; a null hook does
 // nothing.
 struct CullingHooks
@@ -89,7 +90,7 @@ public:
     JobFence reflectionProbeFollowUpFence;
     JobFence reflectionProbeCullingFence;
     // The camera's probes: culled behind reflectionProbeCullingFence, the visible list behind
-    // reflectionProbeFollowUpFence (ReflectionProbeCulling.h).
+    // reflectionProbeFollowUpFence (ReflectionProbeCulling.h fills them).
     ReflectionProbeCullResults reflectionProbes;
     SceneCullingParameters parameters;
     RendererCullList* cullLists = nullptr;

@@ -187,7 +187,7 @@ public:
     using PipelineDefaultMaterialSource = int32_t (*)(int32_t kind);
     static void SetPipelineDefaultMaterialSource(PipelineDefaultMaterialSource source);
     // Told when a read changes a light flag, with the linear-intensity setting then in force: the
-    // light class recomputes every loaded light's final colour.
+    // camera class installs the refresh of every loaded light's final colour (LightHooks.h).
     using LightsRefresh = void (*)(bool linearIntensity);
     static void SetLightsRefresh(LightsRefresh refresh);
 

@@ -11,10 +11,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/LensEffectHooks.h"
-#include "Runtime/Camera/LightCameraAnimationBindings.h"
-#include "Runtime/Camera/LightCulling.h"
 #include "Runtime/Camera/LightManager.h"
-#include "Runtime/Camera/ShadowCulling.h"
 #include "Runtime/CommandBuffers/RenderingCommandBuffer.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Logging/ErrorMacros.h"
@@ -37,15 +34,6 @@ bool LightsUseLinearIntensity()
 {
     const GraphicsSettings* settings = GetGraphicsSettingsPtr();
     return settings != nullptr && settings->GetLightsUseLinearIntensity();
-}
-
-// Every loaded light, enabled or not, takes the new intensity rule.
-void RefreshEveryLight(bool linearIntensity)
-{
-    dynamic_array<Object*> lights(kMemTempAlloc);
-    FindObjectsOfType(Light::GetTypeStatic(), lights);
-    for (Object* object : lights)
-        static_cast<Light*>(object)->GetFinalColor(linearIntensity);
 }
 
 // Version 1 of the baking output kept one mask of bake bits.
@@ -141,18 +129,10 @@ void Light::InitializeClass()
     TransferNameConversions::Register("Light", "m_IndirectIntensity", "m_BounceIntensity");
     TransferNameConversions::Register("Light", "m_Color", "m_ColorFilter");
     CreateLightManager();
-    GraphicsSettings::SetLightsRefresh(&LightCpp::RefreshEveryLight);
-    LightCulling::InstallCullingHook();
-    ShadowCulling::InstallCullingHook();
-    LightCameraAnimationBindings::CreateLight();
 }
 
 void Light::CleanupClass()
 {
-    LightCameraAnimationBindings::DestroyLight();
-    ShadowCulling::UninstallCullingHook();
-    LightCulling::UninstallCullingHook();
-    GraphicsSettings::SetLightsRefresh(nullptr);
     DestroyLightManager();
 }
 

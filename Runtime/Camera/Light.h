@@ -9,7 +9,7 @@
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/BaseClasses/Serialize/ObjectTransferEntries.h"
-#include "Runtime/Camera/SharedLightData.h"
+#include "Runtime/LightData/SharedLightData.h"
 #include "Runtime/Utilities/LinkedList.h"
 
 #include <cstdint>

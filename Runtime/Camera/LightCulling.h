@@ -7,7 +7,7 @@
 //
 // Threads: gathering on the culling thread with the lights quiescent; the jobs read only the records
 // they hold a reference on, and the follow-up job writes the results before their fence completes.
-#include "Runtime/Camera/SharedLightData.h"
+#include "Runtime/LightData/SharedLightData.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Rectf.h"
 #include "Runtime/Utilities/dynamic_array.h"
@@ -121,7 +121,7 @@ inline constexpr size_t kMaxExtraLightSources = 8;
 bool AddExtraLightSource(ExtraLightSource source);
 void RemoveExtraLightSource(ExtraLightSource source);
 bool HasExtraLightSource(ExtraLightSource source);
-// Installs the culling hook (the light class does at start-up).
+// Installs the culling hook (the camera class does at start-up, LightHooks.h).
 void InstallCullingHook();
 void UninstallCullingHook();
 } // namespace LightCulling

@@ -2,9 +2,9 @@
 
 #include "Runtime/Camera/LightCulling.h"
 #include "Runtime/Camera/RenderLoops/ForwardLights.h"
-#include "Runtime/Camera/SharedLightData.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamIndices.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/LightData/SharedLightData.h"
 #include "Runtime/Math/FloatMath.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/SphericalHarmonicsL2.h"

@@ -4,7 +4,7 @@
 // spherical-harmonics lighting, and the fixed-function vertex lights a device draws with. The maths
 // are pure functions (any thread); the vertex-light set-up writes the device's built-in state on
 // the thread that renders with it.
-#include "Runtime/Camera/SharedLightData.h"
+#include "Runtime/LightData/SharedLightData.h"
 #include "Runtime/Math/AABB.h"
 
 #include <cstdint>

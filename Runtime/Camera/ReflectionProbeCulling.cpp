@@ -80,19 +80,6 @@ void CullHook(CullResults& results)
 }
 } // namespace ReflectionProbeCullingCpp
 
-ReflectionProbeCullResults::ReflectionProbeCullResults()
-    : candidates(kMemRenderer), culled(kMemRenderer), visible(kMemRenderer)
-{
-}
-
-void ReflectionProbeCullResults::Clear()
-{
-    candidates.clear();
-    culled.clear();
-    culledCount = 0;
-    visible.clear();
-}
-
 bool ReflectionProbeCulling::IsProbeVisible(const Vector4f* planes, int32_t planeCount, const Matrix4x4f& probeMatrix,
                                             const ReflectionProbeBounds& bounds)
 {

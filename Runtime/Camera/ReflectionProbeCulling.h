@@ -6,6 +6,7 @@
 //
 // Threads: scheduled on the main thread; the jobs read the ReflectionProbes arrays with its mutex
 // held and write only the lists of the one cull.
+#include "Runtime/Camera/ReflectionProbeCullRecords.h"
 #include "Runtime/Camera/ReflectionProbes.h"
 #include "Runtime/Jobs/JobFence.h"
 #include "Runtime/Math/Vector4f.h"
@@ -16,27 +17,6 @@
 
 class CullResults;
 class SharedRendererScene;
-
-// One candidate of a camera's visible probe list, in candidate order.
-struct VisibleReflectionProbe
-{
-    ReflectionProbeData data;
-    ReflectionProbeBounds bounds;
-    uint64_t probeIndex = 0; // into the ReflectionProbes arrays
-    uint8_t frustumVisible = 0;
-};
-
-// What one cull keeps of its probes: the candidates, the indices the planes kept, the list.
-struct ReflectionProbeCullResults
-{
-    ReflectionProbeCullResults();
-    void Clear();
-
-    dynamic_array<uint64_t> candidates;
-    dynamic_array<uint64_t> culled;
-    size_t culledCount = 0;
-    dynamic_array<VisibleReflectionProbe> visible;
-};
 
 namespace ReflectionProbeCulling
 {

@@ -7,6 +7,7 @@
 //
 // Threads: parameters and outputs are set up on the main thread; the block jobs and combine steps run on job workers
 // and read only the parameters, the node and bounds arrays and their own slice.
+#include "Runtime/Camera/CustomCullCallback.h"
 #include "Runtime/Jobs/JobFence.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Matrix4x4f.h"
@@ -84,9 +85,6 @@ enum class LayerCullMode : int32_t
 
 struct CullingOutput;
 
-// Optional per-block filter after the built-in tests; it may shrink the index list (size in/out).
-using CustomCullCallback = void (*)(const SceneNode* nodes, const AABB* bounds, int32_t* indices, int32_t& size,
-                                    void* userData);
 
 constexpr int kMaxCullingPlanes = 10;
 constexpr int kCameraFarPlane = 5;

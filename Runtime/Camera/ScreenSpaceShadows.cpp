@@ -2,9 +2,8 @@
 
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CommandBuffer/RenderingCommandBufferExecute.h"
 #include "Runtime/Camera/GraphicsSettings.h"
-#include "Runtime/Camera/LightKeywords.h"
-#include "Runtime/Camera/SharedLightData.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GfxProfileScope.h"
@@ -14,6 +13,8 @@
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/LightData/LightKeywords.h"
+#include "Runtime/LightData/SharedLightData.h"
 #include "Runtime/Logging/LogType.h"
 #include "Runtime/Profiler/ProfilerMarker.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -145,7 +146,8 @@ RenderTexture* ScreenSpaceShadows::CollectScreenSpaceShadows(Camera& camera, con
     device.SetViewMatrix(Matrix4x4f::Identity);
     material->SetTexture(FastPropertyName::ToID("_ShadowMapTexture"),
                          cascadedMap != nullptr ? cascadedMap->GetInstanceID() : 0);
-    light.ExecuteCommandBuffers(kLightEventBeforeScreenspaceMask, ShadowMapPass::kAll, passContext);
+    ExecuteLightEventCommandBuffers(light.GetCommandBuffers(), kLightEventBeforeScreenspaceMask, ShadowMapPass::kAll,
+                                    passContext);
 
     const QualitySettings* quality = GetQualitySettingsPtr();
     const int32_t qualityShadows = quality != nullptr && quality->GetLevelCount() > 0 ? quality->GetCurrent().shadows : 0;
@@ -195,7 +197,8 @@ RenderTexture* ScreenSpaceShadows::CollectScreenSpaceShadows(Camera& camera, con
     if (!stereo)
         ReleaseTemporaryRenderTexture(cascadedMap);
     LightKeywords::SetShadowKeywords(passContext, LightType::kDirectional, shadowType, splitSpheres ? 1 : 0, true, soft);
-    light.ExecuteCommandBuffers(kLightEventAfterScreenspaceMask, ShadowMapPass::kAll, passContext);
+    ExecuteLightEventCommandBuffers(light.GetCommandBuffers(), kLightEventAfterScreenspaceMask, ShadowMapPass::kAll,
+                                    passContext);
     return mask;
 }
 

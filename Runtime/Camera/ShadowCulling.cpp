@@ -24,7 +24,6 @@
 
 namespace ShadowCullingCpp
 {
-constexpr float kSphereOffsetFactor = 0.4f;
 constexpr float kNoSphereRadius = 1e15f;
 constexpr float kSignificantPlaneDistance = 0.01f;
 constexpr float kMinimumDirectionalEdgeCross = 0.001f;
@@ -447,14 +446,6 @@ bool ShadowCulling::AnyLightCastsShadows()
         [](const SharedLightData& data) { return data.m_Shadows.m_Type != kLightShadowsNone; });
 }
 
-float ShadowCulling::CalculateShadowSphereOffset(bool orthographic, float fieldOfView)
-{
-    using namespace ShadowCullingCpp;
-    if (orthographic)
-        return kSphereOffsetFactor;
-    return kSphereOffsetFactor * std::clamp(1.0f - fieldOfView / 180.0f, 0.0f, 1.0f);
-}
-
 void ShadowCulling::SetupShadowCullData(const ShadowCameraInput& camera, const SceneCullingParameters& parameters,
                                         bool useStableFit, ShadowCullData& out, float shadowDistance)
 {
@@ -534,14 +525,6 @@ void ShadowCulling::SetupShadowCullData(const ShadowCameraInput& camera, const S
         for (int layer = 0; layer < 32; ++layer)
             out.layerCullDistances[layer] = camera.layerCullDistances[layer];
     out.layerCullSpherical = camera.layerCullSpherical;
-}
-
-void ShadowCulling::GetShadowCullingSphere(const ShadowCullData& data, Vector4f& centreAndFlag, float& distance,
-                                           float& radius)
-{
-    centreAndFlag = Vector4f(data.sphereCentre.x, data.sphereCentre.y, data.sphereCentre.z, data.useSphere ? 1.0f : 0.0f);
-    distance = data.shadowDistance;
-    radius = data.useSphere ? data.sphereRadius : data.shadowDistance;
 }
 
 int32_t ShadowCulling::CalculateShadowCasterCullingPlanes(bool orthographic, const Vector4f (&cameraPlanes)[6],

@@ -1,7 +1,7 @@
 #pragma once
 // Shadow-caster culling: for each visible light that casts shadows, the renderers that can throw a
 // shadow into what the camera sees (ShadowCasterCullResult, one per shadowed light), from the camera's
-// shadow culling context (ShadowCullData, one per cull). Also the splitting of a light's casters into
+// shadow culling context (ShadowCullData.h, one per cull). Also the splitting of a light's casters into
 // directional cascades and point-light cube faces, which the shadow-map set-up calls.
 //
 // Threads: set-up, plane computation and scheduling on the culling thread; the per-block tests and the
@@ -9,6 +9,7 @@
 // not depend on the worker count). A record's lists are final once its fence has completed.
 #include "Runtime/Camera/LightCulling.h"
 #include "Runtime/Camera/SceneCulling.h"
+#include "Runtime/Camera/ShadowCullData.h"
 #include "Runtime/Jobs/JobFence.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Matrix4x4f.h"
@@ -25,9 +26,6 @@ class SharedLightData;
 struct BatchCullingContextSet;
 
 constexpr int kMaxShadowCasterPlanes = 10;
-constexpr int kMaxShadowPlaneSetPlanes = 16;
-constexpr int kMaxShadowSplits = 6; // four cascades or six cube faces
-constexpr int kMaxShadowCascades = 4;
 // The per-node shadow work is split into blocks of at least this many nodes.
 constexpr size_t kMinimumShadowCastersPerBlock = 4096;
 
@@ -48,66 +46,6 @@ struct ShadowCameraInput
     float pixelHeight = 0.0f;
     const float* layerCullDistances = nullptr; // 32 values; null: no limits
     bool layerCullSpherical = false;
-};
-
-struct ShadowPlaneSet
-{
-    int32_t count = 0;
-    Vector4f planes[kMaxShadowPlaneSetPlanes];
-};
-
-// Frustum plane order of the culling data: left, right, bottom, top, near, far.
-enum ShadowFrustumPlane : int32_t
-{
-    kShadowPlaneLeft = 0,
-    kShadowPlaneRight = 1,
-    kShadowPlaneBottom = 2,
-    kShadowPlaneTop = 3,
-    kShadowPlaneNear = 4,
-    kShadowPlaneFar = 5,
-    kShadowFrustumPlaneCount = 6,
-};
-
-struct ShadowCullData
-{
-    Matrix4x4f cameraToWorld;
-    Matrix4x4f cameraClipToWorld;
-    // World-to-clip of a standard projection from the camera's near and far clip, field of view and
-    // aspect: the casters' sort depth.
-    Matrix4x4f standardWorldToClip;
-    Matrix4x4f cameraWorldToClip;
-    Matrix4x4f standardProjection;
-    Matrix4x4f shadowClipToWorld; // the frustum culled against: ends at the shadow distance
-    float shadowFrustumFar = 0.0f;
-    Matrix4x4f cullingMatrix;
-    uint32_t cullingMask = 0;
-    Vector3f cameraPosition;
-    Vector3f cameraForward;
-    float pixelWidth = 0.0f;
-    float pixelHeight = 0.0f;
-    bool stereo = false;
-    bool orthographic = false;
-    bool obliqueProjection = false;
-    bool implicitProjection = true;
-    float orthographicSize = 0.0f;
-    float fieldOfView = 0.0f;
-    float aspect = 1.0f;
-    float shadowDistance = 0.0f;
-    float nearClip = 0.0f;
-    float farClip = 0.0f;
-    Vector4f frustumPlanes[kShadowFrustumPlaneCount]; // inward normals; the far plane at the shadow distance
-    float layerPlaneOffset = 0.0f;                    // dot(camera position, camera forward)
-    Vector3f sphereCentre;
-    float sphereRadius = 1e15f;
-    float sphereRadiusSquared = 1e30f;
-    bool useSphere = false;
-    float layerCullDistances[32] = {};
-    bool layerCullSpherical = false;
-    ShadowPlaneSet wholeFrustumPlanes;
-    ShadowPlaneSet splitPlanes[kMaxShadowSplits];
-    CustomCullCallback customCullCallback = nullptr;
-    void* customCullUserData = nullptr;
-    const SceneCullingParameters* sceneCullingParameters = nullptr;
 };
 
 // One shadowed visible light's casters.
@@ -136,18 +74,11 @@ struct ShadowCascadeInfo
 
 namespace ShadowCulling
 {
-// The stable-fit sphere's offset factor: 0.4 for orthographic cameras, else 0.4 (1 - fov / 180)
-// clamped to 0..0.4.
-float CalculateShadowSphereOffset(bool orthographic, float fieldOfView);
-
 // Whether any light of the manager has a shadow type: without one a cull needs no shadow context.
 bool AnyLightCastsShadows();
 
 void SetupShadowCullData(const ShadowCameraInput& camera, const SceneCullingParameters& parameters,
                          bool useStableFit, ShadowCullData& out, float shadowDistance);
-
-// The sphere centre with w 1 when it is used, else w 0 (and the shadow distance as the radius).
-void GetShadowCullingSphere(const ShadowCullData& data, Vector4f& centreAndFlag, float& distance, float& radius);
 
 // At most kMaxShadowCasterPlanes planes that bound where casters of the light can reach the frustum;
 // skip[i] leaves camera plane i out (it still takes part in the silhouette). Returns the count.
@@ -189,7 +120,7 @@ void SplitCastersByMask(dynamic_array<int32_t>* outLists, const uint8_t* masks, 
 void InvokeShadowCasterCullingCallbacks(const CullResults& results, const ShadowCasterCullResult& record,
                                         const ShadowCullData& data);
 
-// The culling hook CullScene calls after light culling; installed with the light class.
+// The culling hook CullScene calls after light culling; installed with the camera class.
 void CullShadowCasters(CullResults& results);
 void InstallCullingHook();
 void UninstallCullingHook();

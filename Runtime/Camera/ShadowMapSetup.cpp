@@ -1,6 +1,6 @@
 #include "Runtime/Camera/ShadowMapSetup.h"
 
-#include "Runtime/Camera/ShadowCulling.h"
+#include "Runtime/Camera/ShadowCullData.h"
 #include "Runtime/Geometry/BoundingUtils.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamIndices.h"
 #include "Runtime/GfxDevice/GfxDevice.h"

@@ -4,9 +4,9 @@
 // the local lights' shadow projections, and the receiver values "_LightShadowData" and the depth flip
 // of projections: computations on values handed in, any thread. Also the receivers' cascade constants
 // and shadow keywords (main thread: they go to the device's built-in parameters and a pass context).
-#include "Runtime/Camera/SharedLightData.h"
-#include "Runtime/Math/MinMaxAABB.h"
+#include "Runtime/LightData/SharedLightData.h"
 #include "Runtime/Math/Matrix4x4f.h"
+#include "Runtime/Math/MinMaxAABB.h"
 #include "Runtime/Math/Vector2f.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Math/Vector4f.h"

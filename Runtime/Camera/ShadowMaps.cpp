@@ -1,15 +1,14 @@
 #include "Runtime/Camera/ShadowMaps.h"
 
 #include "Runtime/Allocator/AllocationFunctions.h"
+#include "Runtime/Camera/CommandBuffer/RenderingCommandBufferExecute.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/LightCulling.h"
-#include "Runtime/Camera/LightKeywords.h"
 #include "Runtime/Camera/RenderLoops/DrawBatcher.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/RenderNodeQueuePrepare.h"
 #include "Runtime/Camera/ScriptableRenderLoop/RenderLoopMarkers.h"
-#include "Runtime/Camera/SharedLightData.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamIndices.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -20,6 +19,8 @@
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Jobs/Jobs.h"
+#include "Runtime/LightData/LightKeywords.h"
+#include "Runtime/LightData/SharedLightData.h"
 #include "Runtime/Math/MatrixInverse.h"
 #include "Runtime/Math/MatrixOperations.h"
 #include "Runtime/Profiler/ProfilerMarker.h"
@@ -498,12 +499,13 @@ bool ShadowMaps::RenderShadowMap(ShadowMapJobHeader& header, ShaderPassContext& 
         result.splitDistances[k] = header.m_Splits.distances[k];
     result.cascadeCount = light.type == LightType::kDirectional ? header.m_Splits.count : 1;
 
-    const SharedLightData& events = *header.m_Light;
+    const RenderingEvents& events = header.m_Light->GetCommandBuffers();
     if (light.type == LightType::kDirectional)
     {
         RenderTexture::SetActive(texture);
         ClearMap(device);
-        events.ExecuteCommandBuffers(kLightEventBeforeShadowMap, ShadowMapPass::kDirectionalAll, passContext);
+        ExecuteLightEventCommandBuffers(events, kLightEventBeforeShadowMap, ShadowMapPass::kDirectionalAll,
+                                        passContext);
         const DirectionalShadowFit& fit = header.m_Fit;
         const float factor = ShadowMapDrawing::NormalBiasFactor(SoftCascadedBias(header));
         const int32_t count = std::clamp(header.m_Splits.count, 1, 4);
@@ -526,9 +528,9 @@ bool ShadowMaps::RenderShadowMap(ShadowMapJobHeader& header, ShaderPassContext& 
             if (count == 1)
                 device.SetScissorRect(RectInt{viewport.x + 1, viewport.y + 1, viewport.width - 2, viewport.height - 2});
             const uint32_t pass = ShadowMapPass::kDirectionalCascade0 << k;
-            events.ExecuteCommandBuffers(kLightEventBeforeShadowMapPass, pass, passContext);
+            ExecuteLightEventCommandBuffers(events, kLightEventBeforeShadowMapPass, pass, passContext);
             RunSplitJobs(device, header, k, passContext);
-            events.ExecuteCommandBuffers(kLightEventAfterShadowMapPass, pass, passContext);
+            ExecuteLightEventCommandBuffers(events, kLightEventAfterShadowMapPass, pass, passContext);
             if (count == 1)
                 device.DisableScissor();
         }
@@ -541,36 +543,37 @@ bool ShadowMaps::RenderShadowMap(ShadowMapJobHeader& header, ShaderPassContext& 
             RenderTexture::SetActive(texture, 0, face, 0);
             ClearMap(device);
             if (face == 0)
-                events.ExecuteCommandBuffers(kLightEventBeforeShadowMap, ShadowMapPass::kPointAll, passContext);
+                ExecuteLightEventCommandBuffers(events, kLightEventBeforeShadowMap, ShadowMapPass::kPointAll,
+                                                passContext);
             device.SetViewMatrix(header.m_FaceViews[face]);
             device.SetProjectionMatrix(header.m_FaceProjections[face]);
             device.UpdateViewProjectionMatrix();
             const uint32_t pass = ShadowMapPass::kPointFace0 << face;
-            events.ExecuteCommandBuffers(kLightEventBeforeShadowMapPass, pass, passContext);
+            ExecuteLightEventCommandBuffers(events, kLightEventBeforeShadowMapPass, pass, passContext);
             RunSplitJobs(device, header, face, passContext);
-            events.ExecuteCommandBuffers(kLightEventAfterShadowMapPass, pass, passContext);
+            ExecuteLightEventCommandBuffers(events, kLightEventAfterShadowMapPass, pass, passContext);
         }
     }
     else
     {
         RenderTexture::SetActive(texture);
         ClearMap(device);
-        events.ExecuteCommandBuffers(kLightEventBeforeShadowMap, ShadowMapPass::kSpot, passContext);
+        ExecuteLightEventCommandBuffers(events, kLightEventBeforeShadowMap, ShadowMapPass::kSpot, passContext);
         device.SetViewMatrix(header.m_SpotView);
         device.SetProjectionMatrix(header.m_SpotProjection);
         device.UpdateViewProjectionMatrix();
         device.SetBuiltinParamVector(kShaderVecLightShadowBias,
                                      ShadowMapDrawing::SpotLightShadowBias(light.bias, minusOneToOne,
                                                                            header.m_Settings.reversedDepth));
-        events.ExecuteCommandBuffers(kLightEventBeforeShadowMapPass, ShadowMapPass::kSpot, passContext);
+        ExecuteLightEventCommandBuffers(events, kLightEventBeforeShadowMapPass, ShadowMapPass::kSpot, passContext);
         RunSplitJobs(device, header, 0, passContext);
-        events.ExecuteCommandBuffers(kLightEventAfterShadowMapPass, ShadowMapPass::kSpot, passContext);
+        ExecuteLightEventCommandBuffers(events, kLightEventAfterShadowMapPass, ShadowMapPass::kSpot, passContext);
     }
     savedMatrices.Restore();
     const uint32_t fullMask = light.type == LightType::kDirectional ? ShadowMapPass::kDirectionalAll
                               : light.type == LightType::kPoint     ? ShadowMapPass::kPointAll
                                                                     : ShadowMapPass::kSpot;
-    events.ExecuteCommandBuffers(kLightEventAfterShadowMap, fullMask, passContext);
+    ExecuteLightEventCommandBuffers(events, kLightEventAfterShadowMap, fullMask, passContext);
     return true;
 }
 

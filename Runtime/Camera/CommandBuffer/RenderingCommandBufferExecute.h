@@ -6,6 +6,7 @@
 //
 // Threads: main thread.
 #include "Runtime/CommandBuffers/RenderingCommandBuffer.h"
+#include "Runtime/CommandBuffers/RenderingEvents.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
@@ -14,7 +15,6 @@ struct ProfilerMarker;
 class RenderNodeQueue;
 class RenderTexture;
 class RenderingCommandBufferState;
-class RenderingEvents;
 struct ShaderPassContext;
 
 // Sets up the per-execution state, runs the buffer's commands and cleans up; the buffer counts one
@@ -28,3 +28,7 @@ void ExecuteCommands(RenderingCommandBuffer& buffer, ShaderPassContext& passCont
 // Runs the event's buffers whose mask meets `mask` under the event's GPU profiling marker.
 void ExecuteEventCommandBuffers(const RenderingEvents& events, int32_t event, uint32_t mask,
                                 ShaderPassContext& passContext, RenderNodeQueue& queue, const ProfilerMarker* markers);
+// A light's event list run the same way, under the light events' markers, with a queue of its own: the
+// nodes the buffers' renderer draws add live as long as this event's run.
+void ExecuteLightEventCommandBuffers(const RenderingEvents& events, LightEvent event, uint32_t mask,
+                                     ShaderPassContext& passContext);

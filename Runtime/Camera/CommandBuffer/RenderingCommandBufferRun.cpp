@@ -3,7 +3,7 @@
 #include "Runtime/Camera/CommandBuffer/RenderingCommandBufferExecute.h"
 
 #include "Runtime/Camera/CommandBuffer/RenderingCommandBufferState.h"
-#include "Runtime/CommandBuffers/RenderingEvents.h"
+#include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GfxProfileScope.h"
@@ -38,4 +38,13 @@ void ExecuteEventCommandBuffers(const RenderingEvents& events, int32_t event, ui
             ExecuteCommandBuffer(*buffers[i], passContext, queue, false, nullptr, buffers[i]->GetQueueType(), nullptr);
     for (RenderingCommandBuffer* buffer : buffers)
         buffer->Release();
+}
+
+void ExecuteLightEventCommandBuffers(const RenderingEvents& events, LightEvent event, uint32_t mask,
+                                     ShaderPassContext& passContext)
+{
+    if (events.GetCommandBuffers(event).empty())
+        return;
+    RenderNodeQueue queue(kMemTempAlloc);
+    ExecuteEventCommandBuffers(events, event, mask, passContext, queue, GetLightEventMarkers());
 }

@@ -5,10 +5,10 @@
 #include "Runtime/Camera/RenderNode.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Camera/RenderStateUtility.h"
-#include "Runtime/Camera/SharedLightData.h"
 #include "Runtime/Geometry/Intersection.h"
 #include "Runtime/Jobs/BlockRange.h"
 #include "Runtime/Jobs/Jobs.h"
+#include "Runtime/LightData/SharedLightData.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/MatrixOperations.h"
 

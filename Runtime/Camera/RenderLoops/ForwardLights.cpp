@@ -2,19 +2,19 @@
 
 #include "Runtime/Camera/LightUtil.h"
 #include "Runtime/Camera/RenderNode.h"
-#include "Runtime/Camera/SharedLightData.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamIndices.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Graphics/TextureShaderFacts.h"
+#include "Runtime/LightData/SharedLightData.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Math/GammaCurves.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/MatrixOperations.h"
+#include "Runtime/Math/SphericalHarmonicsL2.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
-#include "Runtime/Math/SphericalHarmonicsL2.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,11 +1,10 @@
 // The keywords and textures of lit passes: bake types with their mixed modes, the occlusion-mask
 // selector, the shadow-mask and mixing keywords, the lightmap and shadow-mask textures with their
 // keywords, the decode values, the shadow keywords, and the shadow and soft-shadow rules.
-#include "Runtime/Camera/LightKeywords.h"
+#include "Runtime/LightData/LightKeywords.h"
 
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
-#include "Runtime/Camera/SharedLightData.h"
 #include "Runtime/Camera/Tests/CameraTestSupport.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamIndices.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -14,6 +13,7 @@
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/LightData/SharedLightData.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderPassContext.h"

@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/Serialize/Tests/ObjectTransferTestSupport.h"
 #include "Runtime/BaseClasses/Serialize/TypeTreeIterator.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/Light.h"
@@ -426,6 +427,21 @@ TEST_F(LightTest, MovedLightsRefreshTheirMatricesBeforeCullingReadsThem)
     const float* record = light.GetLightData().m_GpuRecord;
     EXPECT_EQ(Vector3f(record[0], record[1], record[2]), Vector3f(4, 5, 6));
     EXPECT_FLOAT_EQ(record[LightRecord::kType], 2.0f);
+}
+
+// Light and shadow culling start from the hooks the camera class installs: a camera class cleaned up
+// takes them away (a light then is never culled) and its next start puts them back.
+TEST_F(LightTest, TheCameraClassInstallsTheLightAndShadowCullingHooksUntilItsCleanUp)
+{
+    const CullingHooks& hooks = GetCullingHooks();
+    ASSERT_NE(hooks.cullLights, nullptr);
+    ASSERT_NE(hooks.cullShadowCasters, nullptr);
+    Camera::CleanupClass();
+    EXPECT_EQ(hooks.cullLights, nullptr);
+    EXPECT_EQ(hooks.cullShadowCasters, nullptr);
+    Camera::InitializeClass();
+    EXPECT_NE(hooks.cullLights, nullptr);
+    EXPECT_NE(hooks.cullShadowCasters, nullptr);
 }
 
 TEST_F(LightTest, SharedRecordDerivesSpotConstantsColoursAndAreaRanges)

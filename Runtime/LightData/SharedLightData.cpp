@@ -1,8 +1,6 @@
-#include "Runtime/Camera/SharedLightData.h"
+#include "Runtime/LightData/SharedLightData.h"
 
 #include "Runtime/Allocator/AllocationFunctions.h"
-#include "Runtime/Camera/CommandBuffer/RenderingCommandBufferExecute.h"
-#include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Math/GammaCurves.h"
@@ -85,15 +83,6 @@ void SharedLightData::Release() const
         SharedLightData* self = const_cast<SharedLightData*>(this);
         QUARN_DELETE(self, m_Label);
     }
-}
-
-void SharedLightData::ExecuteCommandBuffers(LightEvent event, uint32_t mask, ShaderPassContext& passContext) const
-{
-    if (m_CommandBuffers.GetCommandBuffers(event).empty())
-        return;
-    // The nodes the buffers' renderer draws add live as long as this event's run.
-    RenderNodeQueue queue(kMemTempAlloc);
-    ExecuteEventCommandBuffers(m_CommandBuffers, event, mask, passContext, queue, GetLightEventMarkers());
 }
 
 void SharedLightData::FreeExtraBlock()

@@ -18,8 +18,6 @@
 #include <atomic>
 #include <cstdint>
 
-struct ShaderPassContext;
-
 enum class LightType : int32_t
 {
     kSpot = 0,
@@ -160,8 +158,6 @@ public:
     // the light runs.
     RenderingEvents& GetCommandBuffers() { return m_CommandBuffers; }
     const RenderingEvents& GetCommandBuffers() const { return m_CommandBuffers; }
-    // Runs the event's buffers whose mask meets `mask` (main thread).
-    void ExecuteCommandBuffers(LightEvent event, uint32_t mask, ShaderPassContext& passContext) const;
 
     LightType GetType() const { return static_cast<LightType>(m_Type); }
     // The range the culling and shader code use: the area range for area lights.

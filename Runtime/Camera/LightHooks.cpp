@@ -1,0 +1,37 @@
+#include "Runtime/Camera/LightHooks.h"
+
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/LightCameraAnimationBindings.h"
+#include "Runtime/Camera/LightCulling.h"
+#include "Runtime/Camera/ShadowCulling.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+namespace LightHooksCpp
+{
+// Every loaded light, enabled or not, takes the new intensity rule.
+void RefreshEveryLight(bool linearIntensity)
+{
+    dynamic_array<Object*> lights(kMemTempAlloc);
+    FindObjectsOfType(Light::GetTypeStatic(), lights);
+    for (Object* object : lights)
+        static_cast<Light*>(object)->GetFinalColor(linearIntensity);
+}
+} // namespace LightHooksCpp
+
+void LightHooks::Install()
+{
+    GraphicsSettings::SetLightsRefresh(&LightHooksCpp::RefreshEveryLight);
+    LightCulling::InstallCullingHook();
+    ShadowCulling::InstallCullingHook();
+    LightCameraAnimationBindings::CreateLight();
+}
+
+void LightHooks::Uninstall()
+{
+    LightCameraAnimationBindings::DestroyLight();
+    ShadowCulling::UninstallCullingHook();
+    LightCulling::UninstallCullingHook();
+    GraphicsSettings::SetLightsRefresh(nullptr);
+}

@@ -1,0 +1,12 @@
+#pragma once
+// What the camera layer hangs on lights from its class start to its clean-up: the light and shadow
+// culling of every camera, the re-colouring of every loaded light when the graphics settings change
+// their intensity rule, and the lights' animation binding. The light class's own start and clean-up
+// call none of it, so they need nothing of the camera's culling.
+//
+// Threads: main thread.
+namespace LightHooks
+{
+void Install();
+void Uninstall();
+} // namespace LightHooks
