@@ -2,11 +2,17 @@
 // of the Metal command buffers' records.
 #include "Runtime/GfxDeviceMetal/DeviceCallList.h"
 
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDeviceGLES/ApiGLES.h"
+#include "Runtime/GfxDeviceGLES/GfxDeviceGLES.h"
 #include "StandIns/Metal/Metal.h"
+#include "StandIns/Metal/MetalDevice.h"
 
 #include <GLES3/gl32.h>
 
 #include <map>
+#include <set>
 #include <utility>
 
 namespace DeviceComparison
@@ -473,5 +479,88 @@ List ReduceMetal(const std::vector<MTLCommandBuffer*>& buffers, const std::funct
                  const Reduction& reduction)
 {
     return DeviceCallListCpp::ReduceMetalBuffers(buffers, isScreen, reduction);
+}
+FrameCallRecorder::~FrameCallRecorder()
+{
+    End();
+}
+
+bool FrameCallRecorder::Begin(GfxDevice& device)
+{
+    if (m_Device != nullptr)
+        return false;
+    const int32_t renderer = device.GetRenderer();
+    m_Metal = renderer == kGfxRendererMetal;
+    if (m_Metal)
+    {
+        // The stand-in calls the observer on the committing thread: the device's.
+        MTLSetCommitObserver(
+            [this](MTLCommandBuffer& buffer)
+            {
+                buffer.retain();
+                m_Committed.push_back(&buffer);
+            });
+    }
+    else
+    {
+        if (dynamic_cast<GfxDeviceGLES*>(&device) == nullptr || gApiGLES == nullptr)
+            return false;
+        ApiGLESEntryPoints& table = *gApiGLES;
+        m_Table = table;
+        InstallLoggingTable(table);
+        int32_t framebuffer = 0, viewport[4] = {};
+        m_Table.glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &framebuffer);
+        m_Table.glGetIntegerv(GL_VIEWPORT, viewport);
+        Log().push_back(LoggedCall{
+            "#start",
+            {double(framebuffer), double(viewport[0]), double(viewport[1]), double(viewport[2]), double(viewport[3])},
+            {}});
+    }
+    m_Device = &device;
+    m_Stats = device.GetStats();
+    return true;
+}
+
+List FrameCallRecorder::End()
+{
+    if (m_Device == nullptr)
+        return {};
+    Reduction reduction;
+    reduction.states = true;
+    reduction.draws = true;
+    List list;
+    if (m_Metal)
+    {
+        MTLSetCommitObserver(nullptr);
+        // The presented drawables' textures are the back buffer.
+        std::set<const MTLTexture*> screens;
+        for (MTLCommandBuffer* buffer : m_Committed)
+            for (const MTLRecordedCall& call : buffer->record())
+                if (call.name == "presentDrawable" && !call.objects.empty() && call.objects[0] != nullptr)
+                    screens.insert(static_cast<const MTLDrawable*>(call.objects[0])->texture());
+        list = ReduceMetal(
+            m_Committed, [&screens](const MTLTexture* texture) { return screens.count(texture) != 0; }, reduction);
+        for (MTLCommandBuffer* buffer : m_Committed)
+            MTLRelease(buffer);
+        m_Committed.clear();
+    }
+    else
+    {
+        static_cast<ApiGLESEntryPoints&>(*gApiGLES) = m_Table;
+        Log().push_back(LoggedCall{"#present", {}, {}});
+        auto& gles = static_cast<GfxDeviceGLES&>(*m_Device);
+        list = ReduceGL(Log(), gles.GetFramebuffers().GetCurrentState().GetDefaultFramebuffer().name, reduction);
+        Log().clear();
+    }
+    // The counters run on from frame to frame unless someone begins them again: the frame's share.
+    const GfxDeviceStats& stats = m_Device->GetStats();
+    const bool restarted = stats.drawCalls < m_Stats.drawCalls;
+    const GfxDeviceStats since = restarted ? GfxDeviceStats() : m_Stats;
+    list.push_back("stats draws=" + std::to_string(stats.drawCalls - since.drawCalls) +
+                   " batches=" + std::to_string(stats.batches - since.batches) +
+                   " vertices=" + std::to_string(stats.vertices - since.vertices) +
+                   " triangles=" + std::to_string(stats.triangles - since.triangles));
+    m_Device = nullptr;
+    return list;
 }
 } // namespace DeviceComparison

@@ -19,8 +19,8 @@
 // the back buffer's depth is left out (the Metal back buffer has no depth texture here). Scissors
 // are not compared: the OpenGL ES device turns the test off where Metal sends the whole target.
 //
-// Threads: the thread that drives the device (the log and the commit list are guarded for the Metal
-// stand-in's committing thread).
+// Threads: the thread that drives the device.
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDeviceGLES/ApiGLESEntryPoints.h"
 
 #include <cstdint>
@@ -31,6 +31,7 @@
 #include <type_traits>
 #include <vector>
 
+class GfxDevice;
 class MTLCommandBuffer;
 class MTLTexture;
 
@@ -68,6 +69,32 @@ List ReduceGL(const std::vector<LoggedCall>& log, uint32_t screen, const Reducti
 // the pass. isScreen names the colour textures of the back buffer.
 List ReduceMetal(const std::vector<MTLCommandBuffer*>& buffers, const std::function<bool(const MTLTexture*)>& isScreen,
                  const Reduction& reduction);
+
+// One frame's device work on the real device of the run, the OpenGL ES or the Metal device: Begin
+// before the frame, End after its present, on the thread that drives the device (the player records
+// with the device on its main thread). Any other device records nothing.
+class FrameCallRecorder
+{
+public:
+    FrameCallRecorder() = default;
+    FrameCallRecorder(const FrameCallRecorder&) = delete;
+    FrameCallRecorder& operator=(const FrameCallRecorder&) = delete;
+    ~FrameCallRecorder();
+
+    // False, recording nothing, for a device that is neither or while a recording runs.
+    bool Begin(GfxDevice& device);
+    bool IsRecording() const { return m_Device != nullptr; }
+    // The list with states and draws since Begin, the present included, then the frame's device
+    // statistics: "stats draws=D batches=B vertices=V triangles=T". Empty when nothing was recorded.
+    List End();
+
+private:
+    GfxDevice* m_Device = nullptr;
+    bool m_Metal = false;
+    ApiGLESEntryPoints m_Table{}; // the GL table as it was before the logging one
+    std::vector<MTLCommandBuffer*> m_Committed; // one reference each
+    GfxDeviceStats m_Stats;                      // the device's counters at Begin
+};
 
 // Primitive names of the list, from GL modes and from Metal primitive types.
 const char* GLTopologyName(uint32_t mode);
