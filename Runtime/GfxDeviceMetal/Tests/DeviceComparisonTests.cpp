@@ -1,7 +1,7 @@
 // The Metal device against the OpenGL ES device: the same device calls give the same neutral list
 // of passes (DeviceComparisonSupport.h) for a cleared back buffer, two render textures drawn in turn
 // before the screen, a clear with no draw after it, a set differing only in its actions, and a
-// target whose depth is discarded.
+// target whose depth is discarded; the GL draw calls' own entries.
 #include "Runtime/GfxDeviceMetal/Tests/DeviceComparisonSupport.h"
 
 #include "Runtime/GfxDeviceMetal/GpuProgramsMetal.h"
@@ -282,5 +282,27 @@ TEST_F(DeviceComparisonTest, MaterialPassesGiveTheSameBlendDepthAndStencilStates
          "state blend:one,one,one,one/add,add mask:rgba depth:less,nowrite stencil:off",
          "state blend:off mask:rgba depth:less,nowrite stencil:equal,zero,keep,replace,15,240,3", "end T0: store"},
         true);
+}
+// The GL draw calls' own entries, read from their arguments: the viewport last set, the index type,
+// the count and the instances of each form.
+TEST(DeviceCallList, GLDrawCallsAreListedWithTheirCountsAndInstances)
+{
+    constexpr double kTriangles = 4, kTriangleStrip = 5, kUnsignedShort = 0x1403, kUnsignedInt = 0x1405;
+    const std::vector<LoggedCall> log = {
+        {"#start", {0, 0, 0, 64, 64}, {}},
+        {"glViewport", {0, 0, 32, 16}, {}},
+        {"glDrawElements", {kTriangles, 6, kUnsignedShort, 0}, {}},
+        {"glDrawArraysInstanced", {kTriangleStrip, 2, 4, 3}, {}},
+        {"glDrawElementsInstancedBaseVertex", {kTriangles, 12, kUnsignedInt, 0, 2, 5}, {}},
+        {"glDrawArrays", {kTriangles, 0, 3}, {}},
+        {"#present", {}, {}},
+    };
+    Reduction reduction;
+    reduction.draws = true;
+    EXPECT_EQ(ReduceGL(log, 0, reduction),
+              (List{"begin screen: load", "viewport 0,0,32,16", "draw triangles u16 6 x1", "draw tristrip 4 x3",
+                    "draw triangles u32 12 x2", "draw triangles 3 x1", "end screen: store", "present"}));
+    reduction.draws = false;
+    EXPECT_EQ(ReduceGL(log, 0, reduction), (List{"present"})) << "only marked draws without draw entries";
 }
 } // namespace DeviceComparisonTests
