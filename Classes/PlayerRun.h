@@ -3,6 +3,7 @@
 // delegate, the frame pump's state, the run's options and what its summary counts. The shell's files
 // keep their state here, not in statics of their own, so one place shows all a run carries. Main
 // thread, except where a member says otherwise.
+#include "Classes/FrameDriver/DeviceCallCapture.h"
 #include "Classes/FrameDriver/FrameCapture.h"
 #include "Classes/FrameDriver/PlayerFrameOptions.h"
 #include "Classes/PlayerScaledCapture.h"
@@ -68,6 +69,8 @@ struct PlayerRun
     PlayerFrameOptions frameOptions;
     // The frames "-screenshot" saves, captured after each frame's rendering step (QuarnAppController.cpp).
     FrameCapture frameCapture;
+    // "-record-device-calls": the frames' neutral call lists, recorded around each frame (QuarnAppController.cpp).
+    DeviceCallCapture deviceCallCapture;
     // "-capture": the render scaler's capture, asked for before its frame (QuarnAppController.cpp).
     PlayerScaledCapture scaledCapture;
     // "-save-font-atlas <file>": written at the last frame, while the font is alive; false after a failed write.

@@ -506,7 +506,9 @@ void PlayerFrame()
     if (run.steppedFrames)
         AdvancePlayerAudioClock(run.framesRun + 1, FixedStepPeriod());
     run.scaledCapture.BeforeFrame(run.framesRun + 1);
+    run.deviceCallCapture.BeforeFrame(run.framesRun + 1);
     PlayerLoop();
+    run.deviceCallCapture.AfterFrame(run.framesRun + 1);
     ++run.framesRun;
     const bool lastFrame = run.frameLimit >= 0 && run.framesRun >= run.frameLimit;
     if (ShouldQuit() || lastFrame)
@@ -793,6 +795,7 @@ int RunApplicationMain(QuarnAppController& controller)
         run.touchScript = hasTouchScript ? &touchScript : nullptr;
         run.frameCapture.SetRequests(options.screenshots);
         run.scaledCapture.SetRequest(options.scaledCapture);
+        run.deviceCallCapture.SetRequests(options.deviceCalls);
         run.fontAtlasPath = options.fontAtlasPath;
         run.audioWavPath = options.audioWavPath;
         const bool capturing = run.frameCapture.HasRequests();
@@ -829,6 +832,9 @@ int RunApplicationMain(QuarnAppController& controller)
                 status = 1;
         }
         run.frameCapture.SetRequests({});
+        if (!run.deviceCallCapture.Finish(frames) && status == 0)
+            status = 1;
+        run.deviceCallCapture.SetRequests({});
         if (run.scaledCapture.HasFailed() && status == 0)
             status = 1;
         run.scaledCapture.SetRequest(std::nullopt);

@@ -96,6 +96,37 @@ bool ReadScreenshots(int64_t lastFrame, std::vector<ScreenshotRequest>& requests
     }
     return true;
 }
+bool ReadDeviceCalls(int64_t lastFrame, std::vector<DeviceCallsRequest>& requests)
+{
+    const std::vector<dynamic_array<core::string>> occurrences = GetValuesForEveryARGV("record-device-calls");
+    if (occurrences.empty())
+        return true;
+    QUARN_FAIL_RETURN_IF(HasARGV("nographics"), false,
+                         "Command line option -record-device-calls: -record-device-calls needs the OpenGL ES or "
+                         "the Metal device, which -nographics turns off");
+    for (const dynamic_array<core::string>& values : occurrences)
+    {
+        const core::string given = values.empty() ? core::string("") : values[0];
+        QUARN_FAIL_RETURN_IF(values.size() != 2, false,
+                             Format("Command line option -record-device-calls: \"%s\" is not a frame and a file "
+                                    "(-record-device-calls <frame> <file>)",
+                                    given.c_str())
+                                 .c_str());
+        const long long frame =
+            ReadWholeNumberOption({"record-device-calls", "a frame number", 1, lastFrame}, values[0]);
+        if (frame < 0)
+            return false;
+        const std::string path = values[1].c_str();
+        QUARN_FAIL_RETURN_IF(!IsWritableFolder(FolderOf(path)), false,
+                             Format("Command line option -record-device-calls: \"%s\" cannot be written (its folder "
+                                    "does not exist or is not writable)",
+                                    path.c_str())
+                                 .c_str());
+        requests.push_back(DeviceCallsRequest{frame, path});
+    }
+    return true;
+}
+
 // The capture's sizes: a side of the requested image, the supersampling factor (the scaler's inspector
 // range) and the rendered side, which the texture sizes of OpenGL ES devices keep to.
 constexpr long long kMaximumCaptureSide = 8192;
@@ -202,7 +233,8 @@ bool ReadPlayerFrameOptions(PlayerFrameOptions& options)
         read.frameCount = frames;
     }
     if (!ReadScreenshots(read.frameCount >= 0 ? read.frameCount : kMaximumFrames, read.screenshots) ||
-        !ReadScaledCapture(read.frameCount >= 0 ? read.frameCount : kMaximumFrames, read.scaledCapture))
+        !ReadScaledCapture(read.frameCount >= 0 ? read.frameCount : kMaximumFrames, read.scaledCapture) ||
+        !ReadDeviceCalls(read.frameCount >= 0 ? read.frameCount : kMaximumFrames, read.deviceCalls))
         return false;
     if (HasARGV("save-font-atlas"))
     {

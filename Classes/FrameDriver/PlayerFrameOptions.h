@@ -35,12 +35,21 @@ struct ScaledCaptureRequest
     int32_t factor = 1;
 };
 
+// "-record-device-calls <frame> <file>", repeatable: the device work of that frame as a neutral call
+// list in the file (Classes/FrameDriver/DeviceCallCapture.h).
+struct DeviceCallsRequest
+{
+    int64_t frame = 0;
+    std::string path;
+};
+
 struct PlayerFrameOptions
 {
     FrameDriverMode mode = FrameDriverMode::RealTime;
     int64_t frameCount = -1; // -1: until a quit request
     std::vector<ScreenshotRequest> screenshots; // in command-line order
     std::optional<ScaledCaptureRequest> scaledCapture;
+    std::vector<DeviceCallsRequest> deviceCalls; // in command-line order
     std::string fontAtlasPath; // "-save-font-atlas <file>": the built-in font's atlas after the last frame
     std::string audioWavPath;  // "-audio-wav <file>": the run's mixed sound as a WAV file
 };
@@ -53,7 +62,8 @@ struct PlayerFrameOptions
 // or "-nographics" (nothing is drawn on the null device), or when a "-capture" is refused as a
 // "-screenshot" is (its count of values, its frame, its folder, "-nographics"), for a file that is not
 // ".png", a width or height that is not a whole number from 1 to 8192, a factor that is not one from 1 to
-// 4, or a rendered size (the capture size times the factor) above 16384 pixels a side, or when "-save-font-atlas" or "-audio-wav" has
+// 4, or a rendered size (the capture size times the factor) above 16384 pixels a side, or when a
+// "-record-device-calls" is refused as a "-screenshot" is (any file name is taken), or when "-save-font-atlas" or "-audio-wav" has
 // no file or one whose folder does not exist or cannot be written (or, for "-audio-wav", a name longer
 // than the audio kit takes, or a folder). Options then keep their defaults.
 bool ReadPlayerFrameOptions(PlayerFrameOptions& options);

@@ -2564,6 +2564,65 @@ TEST_F(SampleRun, RunsTheWholeLevelThroughTheMetalStandInToTheSameOutcomeWithout
     EXPECT_EQ(OutcomeOf(metal.output), OutcomeOf(plain.output));
 }
 
+// A frame's neutral call list as the player wrote it, one entry a line, with what the Metal stand-in's
+// back buffer lacks left out: it has no depth or stencil texture, so in passes on the screen the
+// draws' depth and stencil states and the depth and stencil parts of clears are not compared.
+std::vector<std::string> CallListWithoutScreenDepth(const std::string& path)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(ReadFileBytes(path));
+    bool screen = false;
+    for (std::string line; std::getline(in, line);)
+    {
+        if (line.rfind("begin ", 0) == 0)
+            screen = line.rfind("begin screen:", 0) == 0;
+        if (screen && line.rfind("state ", 0) == 0)
+            line = line.substr(0, line.find(" depth:"));
+        if (screen && line.rfind("clear", 0) == 0 && line.find("(") == std::string::npos)
+            line = line.find("color") != std::string::npos ? "clear color" : "clear";
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// Each of scripts/run's saved frames through the Metal device over its recording layer and through
+// the OpenGL ES device: the same passes with their load and store actions and clear values, the same
+// viewports, draws (topology, index type and count, instances) and blend, depth and stencil states,
+// and the same device statistics.
+TEST_F(SampleRun, EachSavedFrameGivesTheSameNeutralCallListOnTheMetalStandInAndTheOpenGLESDevice)
+{
+    const std::string folder = m_Player.folder + "/device-calls";
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    auto options = [&folder](const std::string& device)
+    {
+        std::string recorded = "-force-gfx-direct";
+        for (const SavedFrame& saved : kSavedFrames)
+            recorded += " -record-device-calls " + std::to_string(saved.frame) + " '" + folder + "/" + device + "-" +
+                        saved.name + ".txt'";
+        return recorded;
+    };
+    const ProcessResult gles = RunLevelFor(kEndFrame, m_Player, SampleBuildScript(), options("gles"));
+    ASSERT_EQ(gles.exitCode, 0) << gles.output;
+    const ProcessResult metal = RunLevelFor(kEndFrame, m_Player, SampleBuildScript(), "-metal-standin " + options("metal"));
+    ASSERT_EQ(metal.exitCode, 0) << metal.output;
+    EXPECT_NE(metal.output.find("\nRendering API: Metal\n"), std::string::npos) << metal.output;
+    for (const SavedFrame& saved : kSavedFrames)
+    {
+        SCOPED_TRACE(saved.name);
+        const std::string line = "Saved device calls of frame " + std::to_string(saved.frame) + " to ";
+        EXPECT_NE(gles.output.find(line), std::string::npos);
+        EXPECT_NE(metal.output.find(line), std::string::npos);
+        const std::vector<std::string> expected = CallListWithoutScreenDepth(folder + "/gles-" + saved.name + ".txt");
+        const std::vector<std::string> drawn = CallListWithoutScreenDepth(folder + "/metal-" + saved.name + ".txt");
+        const size_t draws = static_cast<size_t>(std::count_if(
+            expected.begin(), expected.end(), [](const std::string& entry) { return entry.rfind("draw ", 0) == 0; }));
+        EXPECT_GT(draws, 0u) << "the frame draws";
+        ASSERT_FALSE(expected.empty());
+        EXPECT_EQ(expected.back().rfind("stats draws=", 0), 0u) << expected.back();
+        EXPECT_EQ(drawn, expected);
+    }
+}
+
 TEST_F(SampleRun, DrawsTheSameFramesAndPrintsTheSameSummaryInEveryGraphicsThreadingModeButForTheMode)
 {
     // The run up to the built frame: the menu's canvas with its labels, the level's first frame and the

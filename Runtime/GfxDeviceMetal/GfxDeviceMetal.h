@@ -313,6 +313,11 @@ public:
                                 GfxBuffer* const* vertexBuffers, const uint32_t* strides, int32_t streamCount,
                                 const DrawBuffersRange* ranges, int32_t rangeCount, uint32_t eyeShift,
                                 VertexDeclaration* declaration);
+    // The constant step function's one factor block, a 64-byte block of the scratch buffer: four
+    // 16-bit factors of integer 1 (not half-float 1.0), two more at byte 8 for quads, written when
+    // the block is CPU-visible. The caller releases the block's buffer.
+    static void WriteConstantTessellationFactors(MetalScratchBuffer& scratch, MetalScratchAllocation& block,
+                                                 bool quads);
     // {value, instances (at least 1), 0, 0} into "QuarnDrawCallInfo" when a program declares it.
     void WriteDrawCallInfo(uint32_t value, uint32_t instanceCount);
 

@@ -215,6 +215,8 @@ void GfxDeviceMetal::ClearWithDraw(uint32_t clearFlags, const ColorRGBAf& color)
         projection.SetOrtho(0.0f, 1.0f, 0.0f, 1.0f, kOrthoNear, kOrthoFar);
         SetProjectionMatrix(projection);
         SetViewMatrix(Matrix4x4f());
+        // A clear is no draw of the frame's: its quad leaves the statistics as a load-action clear does.
+        const GfxDeviceStats stats = GetStats();
         ImmediateBegin(GfxPrimitiveType::Quads, kClearChannels);
         ImmediateColor(color.r, color.g, color.b, color.a);
         ImmediateVertex(0.0f, 0.0f, kQuadDepth);
@@ -222,6 +224,7 @@ void GfxDeviceMetal::ClearWithDraw(uint32_t clearFlags, const ColorRGBAf& color)
         ImmediateVertex(1.0f, 1.0f, kQuadDepth);
         ImmediateVertex(1.0f, 0.0f, kQuadDepth);
         ImmediateEnd();
+        GetStats() = stats;
 
         SetWireframe(wireframe);
         const uint8_t* none[kShaderStageCount] = {};

@@ -130,10 +130,12 @@ uint32_t RoundUp64(uint32_t size)
     return (size + kWorkAlignment - 1) & ~(kWorkAlignment - 1);
 }
 
-// The constant step function's one factor block: four 16-bit factors of integer 1 (two more for
-// quads at byte 8), written when the block is CPU-visible.
-void WriteConstantFactors(MetalScratchBuffer& scratch, MetalScratchAllocation& block, bool quads)
+} // namespace GfxDeviceMetalDrawCallsCpp
+
+void GfxDeviceMetal::WriteConstantTessellationFactors(MetalScratchBuffer& scratch, MetalScratchAllocation& block,
+                                                      bool quads)
 {
+    using namespace GfxDeviceMetalDrawCallsCpp;
     auto* bytes = static_cast<uint8_t*>(scratch.Allocate(kWorkAlignment, &block, kWorkAlignment));
     if (bytes == nullptr)
         return;
@@ -141,7 +143,6 @@ void WriteConstantFactors(MetalScratchBuffer& scratch, MetalScratchAllocation& b
                               kIntegerFactorOne, kIntegerFactorOne, kIntegerFactorOne};
     std::memcpy(bytes, ones, (quads ? 6 : 4) * sizeof(uint16_t));
 }
-} // namespace GfxDeviceMetalDrawCallsCpp
 
 void GfxDeviceMetal::SetShadersWorker(GpuProgram* const programs[kShaderStageCount],
                                       const GpuProgramParameters* const parameters[kShaderStageCount],
@@ -700,7 +701,7 @@ void GfxDeviceMetal::DrawTessellatedPatches(const PipelineRecord& pipeline, GfxB
         if (vertex->GetTessellationFactorStepFunction() == kStepFunctionPerPatch)
             factors = AllocateGPUWorkBuffer(RoundUp64(patchCount * kFactorBytesPerPatch));
         else
-            WriteConstantFactors(GetScratchBuffer(0), factors, range.topology == GfxPrimitiveType::Quads);
+            WriteConstantTessellationFactors(GetScratchBuffer(0), factors, range.topology == GfxPrimitiveType::Quads);
 
         int32_t index = static_cast<int32_t>(base);
         if (computePipeline != nullptr)
@@ -739,6 +740,7 @@ void GfxDeviceMetal::DrawTessellatedPatches(const PipelineRecord& pipeline, GfxB
                 constants->SetStageBuffer(MetalStage::Compute, key.firstBuffer + s, stream->GetAllocation().buffer,
                                           static_cast<uint32_t>(DataStart(*stream) + stride * range.baseVertex), false);
             }
+            m_TextureBindings.ApplyBindingsToCompute(*compute, MetalStage::Vertex);
         }
         if (controlPointData.buffer != nullptr)
             constants->SetStageBuffer(MetalStage::Vertex, pipeline.firstVertexSlot, controlPointData.buffer,

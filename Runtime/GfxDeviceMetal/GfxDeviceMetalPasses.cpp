@@ -4,6 +4,7 @@
 // changes, flushes and presents end it; viewport and scissor reach every new encoder.
 #include "Runtime/GfxDeviceMetal/GfxDeviceMetal.h"
 
+#include "Runtime/GfxDevice/extensions/StereoSupportExt.h"
 #include "Runtime/GfxDeviceMetal/GraphicsCapsMetal.h"
 #include "Runtime/GfxDeviceMetal/MetalConstantBufferState.h"
 #include "Runtime/GfxDeviceMetal/MetalGlobals.h"
@@ -465,9 +466,13 @@ void GfxDeviceMetalBase::ApplyScissor()
                             static_cast<uint32_t>(s.height));
 }
 
+// In one-eye-at-a-time stereo the rectangle is only kept: the stereo support gives each eye's pass
+// its own viewport, which this one must not overwrite on the open encoder.
 void GfxDeviceMetalBase::SetViewport(const RectInt& rect)
 {
     GfxStateKeepingDevice::SetViewport(rect);
+    if (GetStereoRenderMode() == kStereoRenderModeDoubleWide)
+        return;
     m_Context.viewport = rect;
     ApplyViewport();
 }

@@ -163,6 +163,36 @@ void MetalTextureBindings::ApplyBindings(MTLComputeCommandEncoder& encoder)
     slots.newSamplers = Range();
 }
 
+void MetalTextureBindings::ApplyBindingsToCompute(MTLComputeCommandEncoder& encoder, MetalStage stage)
+{
+    if (static_cast<int32_t>(stage) >= MetalConstantBufferState::kStageCount)
+        return;
+    Stage& slots = m_Stages[static_cast<int32_t>(stage)];
+    if (slots.allTextures.first >= 0)
+    {
+        const auto first = static_cast<uint32_t>(slots.allTextures.first);
+        const auto count = static_cast<uint32_t>(slots.allTextures.last - slots.allTextures.first + 1);
+        if (count == 1)
+            encoder.setTexture(slots.textures[first], first);
+        else
+            encoder.setTextures(&slots.textures[first], first, count);
+    }
+    if (slots.allSamplers.first >= 0)
+    {
+        const auto first = static_cast<uint32_t>(slots.allSamplers.first);
+        const auto count = static_cast<uint32_t>(slots.allSamplers.last - slots.allSamplers.first + 1);
+        if (count == 1)
+            encoder.setSamplerState(slots.samplers[first], first);
+        else
+            encoder.setSamplerStates(&slots.samplers[first], first, count);
+    }
+    if (stage == MetalStage::Compute)
+    {
+        slots.newTextures = Range();
+        slots.newSamplers = Range();
+    }
+}
+
 void MetalTextureBindings::ClearBindings(MetalStage stage)
 {
     if (static_cast<int32_t>(stage) >= MetalConstantBufferState::kStageCount)

@@ -41,6 +41,10 @@ public:
     void ApplyBindings(MetalStage stage, MTLRenderCommandEncoder& encoder, bool all);
     // The compute stage's changed slots, one call per slot.
     void ApplyBindings(MTLComputeCommandEncoder& encoder);
+    // All of a stage's slots to a compute encoder, one call per kind (the single-slot call for one
+    // slot): the vertex stage of a tessellated draw runs as the patch kernel. A stage other than
+    // compute keeps its changed slots for the next render apply.
+    void ApplyBindingsToCompute(MTLComputeCommandEncoder& encoder, MetalStage stage);
     // Empties the stage's slots: what is set next is sent again.
     void ClearBindings(MetalStage stage);
     MTLTexture* GetDefaultTexture() const { return m_DefaultTexture; }

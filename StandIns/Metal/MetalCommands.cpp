@@ -464,9 +464,19 @@ void MTLComputeCommandEncoder::setTexture(MTLTexture* texture, uint32_t index)
     Record("setTexture", {double(index)}, {texture});
 }
 
+void MTLComputeCommandEncoder::setTextures(MTLTexture* const* textures, uint32_t first, uint32_t count)
+{
+    Record("setTextures", {double(first), double(count)}, RangeObjects(textures, count));
+}
+
 void MTLComputeCommandEncoder::setSamplerState(MTLSamplerState* sampler, uint32_t index)
 {
     Record("setSamplerState", {double(index)}, {sampler});
+}
+
+void MTLComputeCommandEncoder::setSamplerStates(MTLSamplerState* const* samplers, uint32_t first, uint32_t count)
+{
+    Record("setSamplerStates", {double(first), double(count)}, RangeObjects(samplers, count));
 }
 
 void MTLComputeCommandEncoder::dispatchThreadgroups(const MTLSize& groups, const MTLSize& threadsPerGroup)

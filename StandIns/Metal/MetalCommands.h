@@ -120,7 +120,9 @@ public:
     void setBuffers(MTLBuffer* const* buffers, const size_t* offsets, uint32_t first, uint32_t count);
     void setBytes(const void* bytes, size_t length, uint32_t index);
     void setTexture(MTLTexture* texture, uint32_t index);
+    void setTextures(MTLTexture* const* textures, uint32_t first, uint32_t count);
     void setSamplerState(MTLSamplerState* sampler, uint32_t index);
+    void setSamplerStates(MTLSamplerState* const* samplers, uint32_t first, uint32_t count);
     // The region of stage-input positions the next dispatch reads its inputs for.
     void setStageInRegion(const MTLRegion& region);
     void dispatchThreadgroups(const MTLSize& groups, const MTLSize& threadsPerGroup);

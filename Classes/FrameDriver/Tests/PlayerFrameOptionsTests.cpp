@@ -1,6 +1,7 @@
 // The player's "-frames" option: a valid count chooses stepped mode; anything else is reported. The
 // "-capture" option: a frame, a PNG file in a writable folder, a size and a factor, or one error naming
-// the option and what was refused.
+// the option and what was refused. The "-record-device-calls" option: frames and files, refused as
+// "-screenshot" is.
 #include "Classes/FrameDriver/PlayerFrameOptions.h"
 
 #include "Runtime/LogSink/LogCapture.h"
@@ -95,5 +96,46 @@ TEST(PlayerFrameOptions, CaptureOptionTakesAFrameAPngFileASizeAndAFactor)
     EXPECT_EQ(options.scaledCapture->width, 1920);
     EXPECT_EQ(options.scaledCapture->height, 1080);
     EXPECT_EQ(options.scaledCapture->factor, 2);
+    ParseCommandLineOptions(0, nullptr);
+}
+
+TEST(PlayerFrameOptions, RecordDeviceCallsTakesFramesAndFilesInTheirOrder)
+{
+    struct Case
+    {
+        std::vector<const char*> argv;
+        size_t requests;
+        const char* error; // a part of the one error of a refusal, or empty
+    };
+    const Case cases[] = {
+        {{"player", "-frames", "60", "-record-device-calls", "38", "a.txt", "-record-device-calls", "19", "b"}, 2, ""},
+        {{"player", "-frames", "60", "-record-device-calls", "61", "a.txt"}, 0, "\"61\" is not a frame number"},
+        {{"player", "-record-device-calls", "0", "a.txt"}, 0, "\"0\" is not a frame number"},
+        {{"player", "-record-device-calls", "30"}, 0, "is not a frame and a file"},
+        {{"player", "-record-device-calls", "30", "/no/such/folder/a.txt"}, 0, "cannot be written"},
+        {{"player", "-nographics", "-record-device-calls", "30", "a.txt"}, 0, "-nographics"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.error);
+        ParseCommandLineOptions(static_cast<int>(c.argv.size()), c.argv.data());
+        LogCapture log;
+        PlayerFrameOptions options;
+        const bool valid = c.error[0] == '\0';
+        EXPECT_EQ(ReadPlayerFrameOptions(options), valid);
+        ASSERT_EQ(options.deviceCalls.size(), c.requests);
+        const dynamic_array<CapturedLogEntry> entries = log.GetEntries();
+        if (valid)
+        {
+            EXPECT_TRUE(entries.empty());
+            EXPECT_EQ(options.deviceCalls[0].frame, 38);
+            EXPECT_EQ(options.deviceCalls[0].path, "a.txt");
+            EXPECT_EQ(options.deviceCalls[1].frame, 19);
+            continue;
+        }
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_NE(entries[0].message.find("Command line option -record-device-calls"), core::string::npos);
+        EXPECT_NE(entries[0].message.find(c.error), core::string::npos) << entries[0].message.c_str();
+    }
     ParseCommandLineOptions(0, nullptr);
 }

@@ -254,7 +254,11 @@ TEST_F(MetalClearBlitTest, ADrawnClearLeavesTheDeviceStateAsItWas)
     device->SetRasterState(raster);
     device->SetWireframe(true);
 
+    const GfxDeviceStats before = device->GetStats();
     device->Clear(kGfxClearAll, ColorRGBAf(1, 0, 0, 1), 1.0f, 0);
+    EXPECT_EQ(device->GetStats().drawCalls, before.drawCalls) << "the clear quad is no draw of the frame";
+    EXPECT_EQ(device->GetStats().vertices, before.vertices);
+    EXPECT_EQ(device->GetStats().triangles, before.triangles);
     EXPECT_EQ(Context().stagePrograms[0], programs[0]);
     EXPECT_EQ(Context().stagePrograms[1], programs[1]);
     EXPECT_EQ(Context().stageParameters[0], &parameters);

@@ -601,6 +601,112 @@ TEST_F(MetalDrawTest, ATessellatedDrawRunsThePatchKernelThenDrawsThePatches)
     device->EndCurrentRenderPass(true);
 }
 
+// The patch kernel runs on a compute encoder: it is given every texture and sampler of the vertex
+// stage, as one range call each, and the render encoder's vertex functions get them too.
+TEST_F(MetalDrawTest, ATessellatedDrawGivesThePatchKernelTheVertexStagesTextures)
+{
+    GpuProgram* programs[kShaderStageCount] = {};
+    programs[static_cast<int32_t>(ShaderStage::Vertex)] =
+        Make(GpuProgramMetal::kVertexProgramType, HeaderBlob(2, "tessVert", kTessellatedSource, 16, 4, 0));
+    programs[static_cast<int32_t>(ShaderStage::Fragment)] = Context().stagePrograms[1];
+    const GpuProgramParameters* parameters[kShaderStageCount] = {};
+    const uint8_t* values[kShaderStageCount] = {};
+    device->SetShadersWorker(programs, parameters, values);
+    Begin(false);
+    GfxTextureBinding bindings[2];
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        bindings[i].texture.m_ID = 7u + 2u * static_cast<uint32_t>(i);
+        bindings[i].nameIndex = 3 + 4 * i;
+        bindings[i].dimension = kTexDim2D;
+    }
+    device->SetTextures(ShaderStage::Vertex, 2, bindings);
+    GfxBuffer* indices = MakeBuffer(kGfxBufferTargetIndex, 2, 64);
+    DrawBuffersRange range;
+    range.indexCount = 6;
+    GfxBuffer* streams[] = {vertices};
+    for (const char* label : {"first draw", "second draw: the kernel is given them again"})
+    {
+        SCOPED_TRACE(label);
+        device->DrawBuffers(indices, GfxPrimitiveType::Triangles, streams, nullptr, 1, &range, 1, declaration);
+        MTLCommandBuffer* first = Context().GetComputeCommandBuffer();
+        ASSERT_NE(first, nullptr);
+        std::vector<std::string> compute;
+        for (const MTLRecordedCall& call : first->record())
+            if (call.name == "setTextures" || call.name == "setSamplerStates" || call.name == "setTexture" ||
+                call.name == "setSamplerState")
+                compute.push_back(call.name + " " + Number(call.numbers[0]) + "," + Number(call.numbers[1]));
+        ASSERT_FALSE(compute.empty());
+        EXPECT_EQ(std::vector<std::string>(compute.end() - 2, compute.end()),
+                  (std::vector<std::string>{"setTextures 3,5", "setSamplerStates 3,5"}));
+    }
+    bool vertexTextures = false;
+    for (const MTLRecordedCall& call : Record())
+        vertexTextures = vertexTextures || call.name == "setVertexTextures";
+    EXPECT_TRUE(vertexTextures) << "the compute apply leaves the vertex slots for the render encoder";
+    device->EndCurrentRenderPass(true);
+}
+
+// Without per-patch factors the patches read one block of integer factors of 1 (0x0001, not the
+// half-float 1.0 0x3C00): four for triangles, six for quads.
+TEST_F(MetalDrawTest, TheConstantFactorBlockHoldsIntegerOnesPerTopology)
+{
+    struct Case
+    {
+        bool quads;
+        uint16_t words[8];
+    };
+    const Case cases[] = {
+        {false, {1, 1, 1, 1, 0, 0, 0, 0}},
+        {true, {1, 1, 1, 1, 1, 1, 0, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.quads ? "quads" : "triangles");
+        MetalScratchAllocation block;
+        GfxDeviceMetal::WriteConstantTessellationFactors(device->GetScratchBuffer(0), block, c.quads);
+        ASSERT_NE(block.buffer, nullptr);
+        EXPECT_EQ(block.offset % 64, 0u);
+        uint16_t words[8];
+        std::memcpy(words, static_cast<const uint8_t*>(block.buffer->contents()) + block.offset, sizeof(words));
+        EXPECT_EQ(std::vector<uint16_t>(words, words + 8), std::vector<uint16_t>(c.words, c.words + 8));
+        MTLRelease(block.buffer);
+    }
+}
+
+// In one-eye-at-a-time stereo a viewport is only kept: the eye's own rectangle stays on the encoder
+// and on the next one opened.
+TEST_F(MetalDrawTest, ASetViewportIsHeldBackInOneEyeAtATimeStereo)
+{
+    struct Case
+    {
+        int32_t mode;
+        std::vector<std::string> sent;
+        std::vector<std::string> reopened;
+    };
+    const Case cases[] = {
+        {kStereoRenderModeOff, {"setViewport 1,2,30,40,0,1"}, {"setViewport 1,2,30,40,0,1"}},
+        {kStereoRenderModeDoubleWide, {}, {"setViewport 0,0,32,64,0,1"}},
+        {kStereoRenderModeInstanced, {"setViewport 1,2,30,40,0,1"}, {"setViewport 1,2,30,40,0,1"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mode);
+        Begin(false);
+        device->SetStereoRenderMode(c.mode);
+        device->ApplyViewport(RectInt{0, 0, 32, 64}); // as the stereo support sets an eye's
+        Since({"setViewport"});
+        device->SetViewport(RectInt{1, 2, 30, 40});
+        EXPECT_EQ(Since({"setViewport"}), c.sent);
+        EXPECT_EQ(device->GetViewport(), (RectInt{1, 2, 30, 40})) << "the device keeps the rectangle in every mode";
+        device->EndCurrentRenderPass(true);
+        device->BeforeDrawCall(); // a new encoder on the same targets
+        EXPECT_EQ(Since({"setViewport"}), c.reopened);
+        device->EndCurrentRenderPass(true);
+        device->SetStereoRenderMode(kStereoRenderModeOff);
+    }
+}
+
 const std::vector<std::string> kStateCalls = {"setDepthStencilState", "setStencilReferenceValue", "setCullMode",
                                               "setFrontFacingWinding", "setDepthBias", "setRenderPipelineState"};
 

@@ -616,6 +616,23 @@ PassVariantSelection ShaderPass::ApplyForDraw(GfxDevice& device, Shader* shader,
         parameters[stage]->PrepareValues(lookup, global, prepared, ShaderStage::Vertex, nullptr, perDrawValues);
     }
     values[stage] = prepared.empty() ? nullptr : prepared.data();
+    // A device with a program per stage (Metal) also draws with the fragment slot's; a GLSL variant
+    // leaves that slot empty.
+    SubProgram* fragment = variants[kProgramSlotFragment];
+    dynamic_array<uint8_t> fragmentPrepared(kMemTempAlloc);
+    if (fragment != nullptr && fragment->GetGpuProgram() != nullptr)
+    {
+        constexpr int32_t fragmentStage = static_cast<int32_t>(ShaderStage::Fragment);
+        programs[fragmentStage] = fragment->GetGpuProgram();
+        parameters[fragmentStage] = fragment->GetParams();
+        if (parameters[fragmentStage] != nullptr && (lookup != nullptr || global != nullptr))
+        {
+            bool perDrawValues = false;
+            parameters[fragmentStage]->PrepareValues(lookup, global, fragmentPrepared, ShaderStage::Fragment, nullptr,
+                                                     perDrawValues);
+        }
+        values[fragmentStage] = fragmentPrepared.empty() ? nullptr : fragmentPrepared.data();
+    }
     if (device.IsThreadable())
         static_cast<GfxThreadableDevice&>(device).SetShadersWorker(programs, parameters, values);
     else
