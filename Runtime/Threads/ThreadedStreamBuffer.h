@@ -154,8 +154,9 @@ public:
 
     // ---- Reader ----
 
-    // The next size bytes at the given alignment, in place. Valid until the next ReleaseRead.
-    const void* GetReadDataPointer(uint32_t size, uint32_t alignment)
+    // The next size bytes at the given alignment, in place. Valid until the next ReleaseRead. Always
+    // inlined: read once a command item, it is a compare and an add, less than a call.
+    [[gnu::always_inline]] const void* GetReadDataPointer(uint32_t size, uint32_t alignment)
     {
         uint32_t start = AlignPosition(m_ReadPosition, alignment);
         uint32_t end = start + RoundUpTo4(size);
