@@ -203,6 +203,62 @@ template <class Payload> inline void GfxWritePayload(ThreadedStreamBuffer& queue
                GfxItemsOf(payload));
 }
 
+// Places items one after another in room the caller already knows to be free (up to the queue's
+// GetWritableEnd), as GetWriteDataPointer would place them, without its check; the caller then sets
+// the queue's write position to position.
+struct GfxPlacedWriter
+{
+    char* buffer;
+    uint32_t position;
+
+    void* Reserve(uint32_t size, uint32_t alignment)
+    {
+        position = GfxAlignPosition(position, alignment);
+        void* at = buffer + position;
+        position += GfxPaddedSize(size);
+        return at;
+    }
+};
+
+// The most bytes a payload occupies after its command id, wherever the id lies: its slots and the
+// padding an 8-aligned slot may need.
+template <class Payload> constexpr uint32_t GfxMaxPayloadBytes()
+{
+    uint32_t bytes = 0;
+    for (const GfxSlot slot : GfxSlotsOf<Payload>())
+        bytes += slot.size + (slot.alignment - 4u);
+    return bytes;
+}
+
+// A command id and its payload, the same bytes as GfxWriteItem and GfxWritePayload one after the
+// other. Where the whole command fits in the room the queue already knows to be free, the items go
+// straight to their positions with one check and one position update: item by item, every store
+// into the queue's bytes makes the compiler read the queue's position back.
+template <class Payload> inline void GfxWriteCommand(ThreadedStreamBuffer& queue, uint32_t id, const Payload& payload)
+{
+    constexpr uint32_t kMaxBytes = 4u + GfxMaxPayloadBytes<Payload>();
+    uint32_t position = queue.GetWritePosition();
+    if (position + kMaxBytes <= queue.GetWritableEnd())
+    {
+        char* const buffer = queue.GetWriteBuffer();
+        std::memcpy(buffer + position, &id, 4);
+        position += 4u;
+        std::apply(
+            [&](const auto&... item)
+            {
+                ((position = GfxAlignPosition(position, GfxItemSlot<std::remove_cvref_t<decltype(item)>>::kAlignment),
+                  std::memcpy(buffer + position, &item, sizeof(item)),
+                  position += GfxItemSlot<std::remove_cvref_t<decltype(item)>>::kSize),
+                 ...);
+            },
+            GfxItemsOf(payload));
+        queue.SetWritePosition(position);
+        return;
+    }
+    GfxWriteItem(queue, id, 4);
+    GfxWritePayload(queue, payload);
+}
+
 // --- reader ---
 
 template <class T> inline T GfxReadItem(ThreadedStreamBuffer& queue, uint32_t alignment)

@@ -157,6 +157,14 @@ public:
                      !IsUnusedGfxCommand(static_cast<uint32_t>(command)));
         GfxWriteItem(*m_CurrentQueue, static_cast<uint32_t>(command), 4);
     }
+    // A command and its payload record (GfxCommands.h) in one write.
+    template <class Payload> void WriteCommand(GfxCommand command, const Payload& payload)
+    {
+        QUARN_ASSERT(static_cast<uint32_t>(command) >= kGfxFirstCommand &&
+                     static_cast<uint32_t>(command) <= kGfxLastCommand &&
+                     !IsUnusedGfxCommand(static_cast<uint32_t>(command)));
+        GfxWriteCommand(*m_CurrentQueue, static_cast<uint32_t>(command), payload);
+    }
     // A value of 1 to 64 bytes or a small record, at a 4- or 8-aligned position (1 byte takes 4).
     template <class T> void WriteValue(const T& value, uint32_t alignment = 4)
     {

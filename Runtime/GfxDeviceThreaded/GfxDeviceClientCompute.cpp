@@ -104,8 +104,7 @@ void GfxDeviceClient::SetComputeBufferData(ComputeBufferID* buffer, const void* 
     if (!m_Serialize)
         return m_RealDevice->SetComputeBufferData(buffer, data, size, offset);
     MarkRecordingOneShot();
-    WriteCommand(GfxCommand::SetComputeBufferData);
-    WritePayload(GfxCmdComputeBufferData{buffer, size, offset});
+    WriteCommand(GfxCommand::SetComputeBufferData, GfxCmdComputeBufferData{buffer, size, offset});
     WriteBufferData(data, size, false);
 }
 
@@ -116,8 +115,7 @@ void GfxDeviceClient::GetComputeBufferData(ComputeBufferID* buffer, void* destin
     RecordAndWait(
         [&]
         {
-            WriteCommand(GfxCommand::GetComputeBufferData);
-            WritePayload(GfxCmdGetComputeBufferData{buffer, size, offset, destination});
+            WriteCommand(GfxCommand::GetComputeBufferData, GfxCmdGetComputeBufferData{buffer, size, offset, destination});
         });
 }
 
@@ -125,8 +123,7 @@ void GfxDeviceClient::SetComputeBufferCounterValue(ComputeBufferID* buffer, uint
 {
     if (!m_Serialize)
         return m_RealDevice->SetComputeBufferCounterValue(buffer, value);
-    WriteCommand(GfxCommand::SetComputeBufferCounterValue);
-    WritePayload(GfxCmdSetComputeBufferCounterValue{buffer, static_cast<int32_t>(value)});
+    WriteCommand(GfxCommand::SetComputeBufferCounterValue, GfxCmdSetComputeBufferCounterValue{buffer, static_cast<int32_t>(value)});
 }
 
 void GfxDeviceClient::CopyComputeBufferCount(ComputeBufferID* source, ComputeBufferID* destination,
@@ -134,16 +131,14 @@ void GfxDeviceClient::CopyComputeBufferCount(ComputeBufferID* source, ComputeBuf
 {
     if (!m_Serialize)
         return m_RealDevice->CopyComputeBufferCount(source, destination, destinationOffset);
-    WriteCommand(GfxCommand::CopyComputeBufferCount);
-    WritePayload(GfxCmdCopyComputeBufferCount{source, destination, static_cast<int32_t>(destinationOffset)});
+    WriteCommand(GfxCommand::CopyComputeBufferCount, GfxCmdCopyComputeBufferCount{source, destination, static_cast<int32_t>(destinationOffset)});
 }
 
 void GfxDeviceClient::CopyBuffer(GfxBuffer* source, GfxBuffer* destination)
 {
     if (!m_Serialize)
         return m_RealDevice->CopyBuffer(source, destination);
-    WriteCommand(GfxCommand::CopyBuffer);
-    WritePayload(GfxCmdCopyBuffer{source, destination});
+    WriteCommand(GfxCommand::CopyBuffer, GfxCmdCopyBuffer{source, destination});
 }
 
 // --- random-write targets: the client keeps whether any is set (HasRandomWriteTargets) ---
@@ -153,8 +148,7 @@ void GfxDeviceClient::SetRandomWriteTargetTexture(int32_t index, TextureID textu
     m_RandomWriteTargets = true;
     if (!m_Serialize)
         return m_RealDevice->SetRandomWriteTargetTexture(index, texture);
-    WriteCommand(GfxCommand::SetRandomWriteTargetTexture);
-    WritePayload(GfxCmdSetRandomWriteTarget{index, texture.m_ID});
+    WriteCommand(GfxCommand::SetRandomWriteTargetTexture, GfxCmdSetRandomWriteTarget{index, texture.m_ID});
 }
 
 void GfxDeviceClient::SetRandomWriteTargetBuffer(int32_t index, ComputeBufferID* buffer)
@@ -162,8 +156,7 @@ void GfxDeviceClient::SetRandomWriteTargetBuffer(int32_t index, ComputeBufferID*
     m_RandomWriteTargets = true;
     if (!m_Serialize)
         return m_RealDevice->SetRandomWriteTargetBuffer(index, buffer);
-    WriteCommand(GfxCommand::SetRandomWriteTargetBuffer);
-    WritePayload(GfxCmdSetRandomWriteTarget{index, GetComputeBufferIDValue(buffer)});
+    WriteCommand(GfxCommand::SetRandomWriteTargetBuffer, GfxCmdSetRandomWriteTarget{index, GetComputeBufferIDValue(buffer)});
 }
 
 void GfxDeviceClient::ClearRandomWriteTargets()
@@ -209,8 +202,7 @@ void GfxDeviceClient::DestroyComputeProgram(ComputeProgram*& program)
         return;
     }
     MarkRecordingOneShot();
-    WriteCommand(GfxCommand::DestroyComputeProgram);
-    WritePayload(GfxCmdAddress{cell});
+    WriteCommand(GfxCommand::DestroyComputeProgram, GfxCmdAddress{cell});
     SubmitCommands();
 }
 
@@ -261,8 +253,7 @@ void GfxDeviceClient::CreateComputeConstantBuffers(int32_t count, const uint32_t
         return;
     }
     MarkRecordingOneShot();
-    WriteCommand(GfxCommand::CreateComputeConstantBuffers);
-    WritePayload(GfxCmdInt{count});
+    WriteCommand(GfxCommand::CreateComputeConstantBuffers, GfxCmdInt{count});
     WriteArray(cells, static_cast<size_t>(count), sizeof(ClientConstantBuffer*), 8);
     SubmitCommands();
 }
@@ -288,8 +279,7 @@ void GfxDeviceClient::DestroyComputeConstantBuffers(int32_t count, uint64_t* ids
     else
     {
         MarkRecordingOneShot();
-        WriteCommand(GfxCommand::DestroyComputeConstantBuffers);
-        WritePayload(GfxCmdInt{count});
+        WriteCommand(GfxCommand::DestroyComputeConstantBuffers, GfxCmdInt{count});
         WriteArray(ids, static_cast<size_t>(count), sizeof(uint64_t), 8);
         SubmitCommands();
     }
@@ -324,8 +314,7 @@ void GfxDeviceClient::UploadComputeConstants(int32_t count, const uint64_t* hand
         return m_RealDevice->UploadComputeConstants(count, reals, dirtyMask, dataSize, data, sizes, offsets,
                                                     bindPoints);
     }
-    WriteCommand(GfxCommand::UploadComputeConstants);
-    WritePayload(GfxCmdUploadComputeConstants{static_cast<uint32_t>(count), dirtyMask});
+    WriteCommand(GfxCommand::UploadComputeConstants, GfxCmdUploadComputeConstants{static_cast<uint32_t>(count), dirtyMask});
     for (int32_t i = 0; i < count; ++i)
     {
         WritePayload(GfxCmdComputeConstantsEntry{reinterpret_cast<const void*>(static_cast<uintptr_t>(handles[i])),
@@ -368,8 +357,7 @@ void GfxDeviceClient::SetComputeProgram(ComputeProgram* program)
         return;
     if (!m_Serialize)
         return m_RealDevice->SetComputeProgram(cell->real);
-    WriteCommand(GfxCommand::SetComputeProgram);
-    WritePayload(GfxCmdAddress{cell});
+    WriteCommand(GfxCommand::SetComputeProgram, GfxCmdAddress{cell});
 }
 
 void GfxDeviceClient::DispatchCompute(ComputeProgram* program, int32_t groupsX, int32_t groupsY, int32_t groupsZ)
@@ -379,8 +367,7 @@ void GfxDeviceClient::DispatchCompute(ComputeProgram* program, int32_t groupsX, 
         return;
     if (!m_Serialize)
         return m_RealDevice->DispatchCompute(cell->real, groupsX, groupsY, groupsZ);
-    WriteCommand(GfxCommand::DispatchCompute);
-    WritePayload(GfxCmdDispatchCompute{cell, groupsX, groupsY, static_cast<uint32_t>(groupsZ)});
+    WriteCommand(GfxCommand::DispatchCompute, GfxCmdDispatchCompute{cell, groupsX, groupsY, static_cast<uint32_t>(groupsZ)});
     SubmitCommands();
 }
 
@@ -391,8 +378,7 @@ void GfxDeviceClient::DispatchComputeIndirect(ComputeProgram* program, ComputeBu
         return;
     if (!m_Serialize)
         return m_RealDevice->DispatchComputeIndirect(cell->real, arguments, offset);
-    WriteCommand(GfxCommand::DispatchComputeIndirect);
-    WritePayload(GfxCmdDispatchComputeIndirect{cell, GetComputeBufferIDValue(arguments), static_cast<int32_t>(offset)});
+    WriteCommand(GfxCommand::DispatchComputeIndirect, GfxCmdDispatchComputeIndirect{cell, GetComputeBufferIDValue(arguments), static_cast<int32_t>(offset)});
     SubmitCommands();
 }
 
@@ -400,8 +386,7 @@ void GfxDeviceClient::ExecuteAsyncComputeCommandBuffer(int32_t value)
 {
     if (!m_Serialize)
         return m_RealDevice->ExecuteAsyncComputeCommandBuffer(value);
-    WriteCommand(GfxCommand::ExecuteAsyncComputeCommandBuffer);
-    WritePayload(GfxCmdInt{value});
+    WriteCommand(GfxCommand::ExecuteAsyncComputeCommandBuffer, GfxCmdInt{value});
 }
 
 // The dispatches go through the client, which records them with the rest of the frame.
@@ -421,8 +406,7 @@ void GfxDeviceClient::DrawProceduralNullGeometry(GfxPrimitiveType topology, int3
 {
     if (!m_Serialize)
         return m_RealDevice->DrawProceduralNullGeometry(topology, vertexCount, instanceCount);
-    WriteCommand(GfxCommand::DrawProceduralNullGeometry);
-    WritePayload(GfxCmdDrawProceduralNullGeometry{static_cast<int32_t>(topology), vertexCount, instanceCount});
+    WriteCommand(GfxCommand::DrawProceduralNullGeometry, GfxCmdDrawProceduralNullGeometry{static_cast<int32_t>(topology), vertexCount, instanceCount});
     SubmitCommands();
 }
 
@@ -470,8 +454,7 @@ AsyncReadbackData* GfxDeviceClient::CreateAsyncReadbackData()
         return wrapper;
     }
     MarkRecordingOneShot();
-    WriteCommand(GfxCommand::CreateAsyncReadbackData);
-    WritePayload(GfxCmdAddress{wrapper});
+    WriteCommand(GfxCommand::CreateAsyncReadbackData, GfxCmdAddress{wrapper});
     SubmitCommands();
     return wrapper;
 }
@@ -489,8 +472,7 @@ void GfxDeviceClient::DeleteAsyncReadbackData(AsyncReadbackData*& data)
         return;
     }
     MarkRecordingOneShot();
-    WriteCommand(GfxCommand::DeleteAsyncReadbackData);
-    WritePayload(GfxCmdAddress{wrapper});
+    WriteCommand(GfxCommand::DeleteAsyncReadbackData, GfxCmdAddress{wrapper});
     SubmitCommands();
 }
 
@@ -540,16 +522,14 @@ void GfxDeviceClient::UpdateAsyncReadback(AsyncReadbackData* data, bool wait)
     const GfxCmdUpdateAsyncReadback update{wrapper, static_cast<uint8_t>(wait ? 1 : 0), wrapper->m_RequestCount};
     if (!wait)
     {
-        WriteCommand(GfxCommand::UpdateAsyncReadback);
-        WritePayload(update);
+        WriteCommand(GfxCommand::UpdateAsyncReadback, update);
         SubmitCommands();
         return;
     }
     RecordAndWait(
         [&]
         {
-            WriteCommand(GfxCommand::UpdateAsyncReadback);
-            WritePayload(update);
+            WriteCommand(GfxCommand::UpdateAsyncReadback, update);
         });
     TakePublishedStatus(*wrapper);
 }

@@ -137,8 +137,7 @@ void GfxDeviceClient::PresentFrameWithParam(int32_t value)
     present.record.argument = value;
     m_PresentPending = true;
     present.record.presentCount = ++m_PresentCount;
-    WriteCommand(GfxCommand::PresentFrame);
-    WritePayload(present);
+    WriteCommand(GfxCommand::PresentFrame, present);
     SubmitCommands();
 }
 
@@ -150,8 +149,7 @@ void GfxDeviceClient::RunOnRenderThread(GfxRenderThreadCallback callback)
         return;
     }
     callback(*this, false);
-    WriteCommand(GfxCommand::RunOnRenderThread);
-    WritePayload(GfxCmdCallbackList{1});
+    WriteCommand(GfxCommand::RunOnRenderThread, GfxCmdCallbackList{1});
     WriteArray(&callback, 1, sizeof(callback), 8);
     SubmitCommands();
 }

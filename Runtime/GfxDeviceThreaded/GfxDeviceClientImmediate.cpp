@@ -40,8 +40,7 @@ void GfxDeviceClient::ImmediateVertex(float x, float y, float z)
 {
     if (!m_Serialize)
         return m_RealDevice->ImmediateVertex(x, y, z);
-    WriteCommand(GfxCommand::ImmediateVertex);
-    WritePayload(GfxCmdVector3{{x, y, z}});
+    WriteCommand(GfxCommand::ImmediateVertex, GfxCmdVector3{{x, y, z}});
     SubmitCommands();
 }
 
@@ -49,40 +48,35 @@ void GfxDeviceClient::ImmediateNormal(float x, float y, float z)
 {
     if (!m_Serialize)
         return m_RealDevice->ImmediateNormal(x, y, z);
-    WriteCommand(GfxCommand::ImmediateNormal);
-    WritePayload(GfxCmdVector3{{x, y, z}});
+    WriteCommand(GfxCommand::ImmediateNormal, GfxCmdVector3{{x, y, z}});
 }
 
 void GfxDeviceClient::ImmediateColor(float r, float g, float b, float a)
 {
     if (!m_Serialize)
         return m_RealDevice->ImmediateColor(r, g, b, a);
-    WriteCommand(GfxCommand::ImmediateColor);
-    WritePayload(GfxCmdColor{ColorRGBAf(r, g, b, a)});
+    WriteCommand(GfxCommand::ImmediateColor, GfxCmdColor{ColorRGBAf(r, g, b, a)});
 }
 
 void GfxDeviceClient::ImmediateTexCoord(float x, float y, float z)
 {
     if (!m_Serialize)
         return m_RealDevice->ImmediateTexCoord(x, y, z);
-    WriteCommand(GfxCommand::ImmediateTexCoord);
-    WritePayload(GfxCmdVector3{{x, y, z}});
+    WriteCommand(GfxCommand::ImmediateTexCoord, GfxCmdVector3{{x, y, z}});
 }
 
 void GfxDeviceClient::ImmediateTexCoordIndexed(int32_t unit, float x, float y, float z)
 {
     if (!m_Serialize)
         return m_RealDevice->ImmediateTexCoordIndexed(unit, x, y, z);
-    WriteCommand(GfxCommand::ImmediateTexCoordIndexed);
-    WritePayload(GfxCmdTexCoordIndexed{{static_cast<uint32_t>(unit), x, y, z}});
+    WriteCommand(GfxCommand::ImmediateTexCoordIndexed, GfxCmdTexCoordIndexed{{static_cast<uint32_t>(unit), x, y, z}});
 }
 
 void GfxDeviceClient::ImmediateBegin(GfxPrimitiveType type, uint32_t channelMask)
 {
     if (!m_Serialize)
         return m_RealDevice->ImmediateBegin(type, channelMask);
-    WriteCommand(GfxCommand::ImmediateBegin);
-    WritePayload(GfxCmdTwoWords{{static_cast<uint32_t>(type), channelMask}});
+    WriteCommand(GfxCommand::ImmediateBegin, GfxCmdTwoWords{{static_cast<uint32_t>(type), channelMask}});
     SubmitCommands();
 }
 
@@ -192,8 +186,7 @@ void GfxDeviceClient::SetGlobalDepthBias(float bias, float slopeBias)
     GfxDevice::SetGlobalDepthBias(bias, slopeBias);
     if (!m_Serialize)
         return m_RealDevice->SetGlobalDepthBias(bias, slopeBias);
-    WriteCommand(GfxCommand::SetGlobalDepthBias);
-    WritePayload(GfxCmdSetGlobalDepthBias{bias, slopeBias});
+    WriteCommand(GfxCommand::SetGlobalDepthBias, GfxCmdSetGlobalDepthBias{bias, slopeBias});
 }
 
 void GfxDeviceClient::GetGlobalDepthBias(float& bias, float& slopeBias) const
@@ -205,8 +198,7 @@ void GfxDeviceClient::SetDrawBuffers(int32_t flag)
 {
     if (!m_Serialize)
         return m_RealDevice->SetDrawBuffers(flag);
-    WriteCommand(GfxCommand::SetDrawBuffers);
-    WritePayload(GfxCmdInt{flag});
+    WriteCommand(GfxCommand::SetDrawBuffers, GfxCmdInt{flag});
 }
 
 // The stream carries a value the device interface does not take: 0.
@@ -214,8 +206,7 @@ void GfxDeviceClient::DiscardRenderTargetContents()
 {
     if (!m_Serialize)
         return m_RealDevice->DiscardRenderTargetContents();
-    WriteCommand(GfxCommand::DiscardRenderTargetContents);
-    WritePayload(GfxCmdInt{0});
+    WriteCommand(GfxCommand::DiscardRenderTargetContents, GfxCmdInt{0});
 }
 
 void GfxDeviceClient::SetStereoRenderMode(int32_t mode)
@@ -228,16 +219,14 @@ void GfxDeviceClient::SetStereoRenderMode(int32_t mode)
     }
     if (!m_Serialize)
         return m_RealDevice->SetStereoRenderMode(mode);
-    WriteCommand(GfxCommand::SetStereoRenderMode);
-    WritePayload(GfxCmdInt{mode});
+    WriteCommand(GfxCommand::SetStereoRenderMode, GfxCmdInt{mode});
 }
 
 void GfxDeviceClient::NotifyXRDevice(uint32_t request, uint32_t argument)
 {
     if (!m_Serialize)
         return m_RealDevice->NotifyXRDevice(request, argument);
-    WriteCommand(GfxCommand::NotifyXRDevice);
-    WritePayload(GfxCmdTwoWords{{request, argument}});
+    WriteCommand(GfxCommand::NotifyXRDevice, GfxCmdTwoWords{{request, argument}});
     SubmitCommands();
 }
 

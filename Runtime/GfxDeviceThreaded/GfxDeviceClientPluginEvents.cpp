@@ -29,8 +29,7 @@ void GfxDeviceClient::IssuePluginEventAndData(GfxPluginEventFunc callback, int32
 {
     if (!m_Serialize)
         return m_RealDevice->IssuePluginEventAndData(callback, eventID, data, 0);
-    WriteCommand(GfxCommand::IssuePluginEventAndData);
-    WritePayload(GfxCmdIssuePluginEventAndData{callback, eventID, size});
+    WriteCommand(GfxCommand::IssuePluginEventAndData, GfxCmdIssuePluginEventAndData{callback, eventID, size});
     if (size != 0)
         WriteArray(data, size, 1, 4);
     else
@@ -42,8 +41,7 @@ void GfxDeviceClient::IssuePluginCustomBlit(GfxPluginEventFunc callback, void* b
 {
     if (!m_Serialize)
         return m_RealDevice->IssuePluginCustomBlit(callback, blitDescription);
-    WriteCommand(GfxCommand::IssuePluginCustomBlit);
-    WritePayload(GfxDeviceClientPluginEventsCpp::PluginBlock<GfxCmdIssuePluginCustomBlit>(callback, blitDescription));
+    WriteCommand(GfxCommand::IssuePluginCustomBlit, GfxDeviceClientPluginEventsCpp::PluginBlock<GfxCmdIssuePluginCustomBlit>(callback, blitDescription));
     SubmitCommands();
 }
 
@@ -61,8 +59,7 @@ void GfxDeviceClient::ProcessUploadCommand(int32_t value)
 {
     if (!m_Serialize)
         return m_RealDevice->ProcessUploadCommand(value);
-    WriteCommand(GfxCommand::ProcessUploadCommand);
-    WritePayload(GfxCmdInt{value});
+    WriteCommand(GfxCommand::ProcessUploadCommand, GfxCmdInt{value});
     SubmitCommands();
 }
 
@@ -70,8 +67,7 @@ void GfxDeviceClient::IssuePluginEvent(GfxPluginEventFunc callback, int32_t even
 {
     if (!m_Serialize)
         return m_RealDevice->IssuePluginEvent(callback, eventID);
-    WriteCommand(GfxCommand::IssuePluginEvent);
-    WritePayload(GfxCmdIssuePluginEvent{callback, eventID});
+    WriteCommand(GfxCommand::IssuePluginEvent, GfxCmdIssuePluginEvent{callback, eventID});
     SubmitCommands();
 }
 
@@ -82,8 +78,7 @@ void GfxDeviceClient::SetFrameTimingManager(FrameTimingManager* manager)
     if (!m_Serialize)
         return m_RealDevice->SetFrameTimingManager(manager);
     const uint64_t address = reinterpret_cast<uintptr_t>(manager);
-    WriteCommand(GfxCommand::SetFrameTimingManager);
-    WritePayload(GfxCmdSetFrameTimingManager{{static_cast<uint32_t>(address), static_cast<uint32_t>(address >> 32)}});
+    WriteCommand(GfxCommand::SetFrameTimingManager, GfxCmdSetFrameTimingManager{{static_cast<uint32_t>(address), static_cast<uint32_t>(address >> 32)}});
     SubmitCommands();
 }
 

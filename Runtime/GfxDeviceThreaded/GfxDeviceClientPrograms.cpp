@@ -267,8 +267,7 @@ void GfxDeviceClient::DestroyGpuProgram(GpuProgram* program)
     m_CurrentContext->notCacheable = true;
     if (!m_Serialize)
         return m_RealDevice->DestroyGpuProgram(program);
-    WriteCommand(GfxCommand::DestroyGpuProgram);
-    WritePayload(GfxCmdAddress{program});
+    WriteCommand(GfxCommand::DestroyGpuProgram, GfxCmdAddress{program});
     SubmitCommands();
 }
 
@@ -277,8 +276,7 @@ void GfxDeviceClient::DestroyGpuProgramParams(GpuProgramParameters* parameters)
     m_CurrentContext->notCacheable = true;
     if (!m_Threaded || IsRealGfxDeviceThread())
         return m_RealDevice->DestroyGpuProgramParams(parameters);
-    WriteCommand(GfxCommand::DestroyGpuProgramParams);
-    WritePayload(GfxCmdAddress{parameters});
+    WriteCommand(GfxCommand::DestroyGpuProgramParams, GfxCmdAddress{parameters});
     SubmitCommands();
 }
 
@@ -304,8 +302,7 @@ void GfxDeviceClient::SetConstantBuffers(const uint64_t* bufferIDs, const uint64
     if (!m_Serialize)
         return m_RealDevice->SetConstantBuffers(bufferIDs, bindings, count, stage);
     const uint64_t written = count > 0 ? static_cast<uint64_t>(count) : 0;
-    WriteCommand(GfxCommand::SetConstantBuffers);
-    WritePayload(GfxCmdSetConstantBuffers{written});
+    WriteCommand(GfxCommand::SetConstantBuffers, GfxCmdSetConstantBuffers{written});
     WriteArray(bufferIDs, written, sizeof(uint64_t), 8);
     WriteArray(bindings, written, sizeof(uint64_t), 8);
     WritePayload(GfxCmdInt{static_cast<int32_t>(stage)});
@@ -484,8 +481,7 @@ void GfxDeviceClient::ReleaseBuffer(GfxBuffer* buffer)
         GfxDeviceClientProgramsCpp::FreeStaging(buffer->GetClientRecord());
     if (!m_Serialize)
         return m_RealDevice->ReleaseBuffer(buffer);
-    WriteCommand(GfxCommand::ReleaseBuffer);
-    WritePayload(GfxCmdAddress{buffer});
+    WriteCommand(GfxCommand::ReleaseBuffer, GfxCmdAddress{buffer});
     SubmitCommands();
 }
 
@@ -522,21 +518,46 @@ void GfxDeviceClient::DrawBuffers(GfxBuffer* indexBuffer, GfxPrimitiveType topol
                                          declaration);
     const uint32_t streams = streamCount > 0 ? static_cast<uint32_t>(streamCount) : 0u;
     const uint32_t draws = rangeCount > 0 ? static_cast<uint32_t>(rangeCount) : 0u;
-    WriteCommand(GfxCommand::DrawBuffers);
-    // Filled in place: a record assembled on the stack from its byte fields would be read back
-    // whole before those stores reach it.
-    auto* draw = static_cast<GfxCmdDrawBuffers::Rec*>(
-        m_CurrentQueue->GetWriteDataPointer(sizeof(GfxCmdDrawBuffers::Rec), alignof(GfxCmdDrawBuffers::Rec)));
-    draw->indexBuffer = indexBuffer;
-    draw->topology = static_cast<uint8_t>(topology);
-    draw->hasStrides = static_cast<uint8_t>(strides != nullptr);
-    draw->streamCount = static_cast<uint16_t>(streams);
-    draw->drawCount = draws;
-    draw->declaration = declaration;
-    WriteArray(vertexBuffers, streams, sizeof(GfxBuffer*), 8);
-    if (strides != nullptr)
-        WriteArray(strides, streams, sizeof(uint32_t));
-    WriteArray(ranges, draws, sizeof(DrawBuffersRange));
+    const uint32_t bufferBytes = streams * static_cast<uint32_t>(sizeof(GfxBuffer*));
+    const uint32_t strideBytes = strides != nullptr ? streams * static_cast<uint32_t>(sizeof(uint32_t)) : 0u;
+    const uint32_t rangeBytes = draws * static_cast<uint32_t>(sizeof(DrawBuffersRange));
+    // The id, the record and the arrays, written through reserve(size, alignment).
+    const auto write = [&](auto&& reserve)
+    {
+        const uint32_t id = static_cast<uint32_t>(GfxCommand::DrawBuffers);
+        std::memcpy(reserve(4u, 4u), &id, 4);
+        // Filled in place: a record assembled on the stack from its byte fields would be read back
+        // whole before those stores reach it.
+        auto* draw = static_cast<GfxCmdDrawBuffers::Rec*>(
+            reserve(sizeof(GfxCmdDrawBuffers::Rec), alignof(GfxCmdDrawBuffers::Rec)));
+        draw->indexBuffer = indexBuffer;
+        draw->topology = static_cast<uint8_t>(topology);
+        draw->hasStrides = static_cast<uint8_t>(strides != nullptr);
+        draw->streamCount = static_cast<uint16_t>(streams);
+        draw->drawCount = draws;
+        draw->declaration = declaration;
+        // An empty array is no item: not even its alignment.
+        if (bufferBytes != 0)
+            std::memcpy(reserve(bufferBytes, 8u), vertexBuffers, bufferBytes);
+        if (strideBytes != 0)
+            std::memcpy(reserve(strideBytes, 4u), strides, strideBytes);
+        if (rangeBytes != 0)
+            std::memcpy(reserve(rangeBytes, 4u), ranges, rangeBytes);
+    };
+    ThreadedStreamBuffer& queue = *m_CurrentQueue;
+    // With the padding before the record and before the buffers.
+    const uint32_t mostBytes =
+        4u + 4u + static_cast<uint32_t>(sizeof(GfxCmdDrawBuffers::Rec)) + 4u + bufferBytes + strideBytes + rangeBytes;
+    if (queue.GetWritePosition() + mostBytes <= queue.GetWritableEnd())
+    {
+        GfxPlacedWriter placed{queue.GetWriteBuffer(), queue.GetWritePosition()};
+        write([&](uint32_t size, uint32_t alignment) { return placed.Reserve(size, alignment); });
+        queue.SetWritePosition(placed.position);
+    }
+    else
+    {
+        write([&](uint32_t size, uint32_t alignment) { return queue.GetWriteDataPointer(size, alignment); });
+    }
     SubmitDraw();
 }
 
@@ -570,8 +591,7 @@ void GfxDeviceClient::DrawBuffersBatched(const GfxDrawBuffersBatchDesc& batch)
 {
     if (!m_Serialize)
         return m_RealDevice->DrawBuffersBatched(batch);
-    WriteCommand(GfxCommand::DrawBuffersBatched);
-    WritePayload(GfxCmdDrawBuffersBatched{batch});
+    WriteCommand(GfxCommand::DrawBuffersBatched, GfxCmdDrawBuffersBatched{batch});
     SubmitCommands();
 }
 
@@ -666,8 +686,7 @@ void GfxDeviceClient::WaitGeometryJob(GeometryJobFence& fence)
     if (fence == kNoGeometryJob)
         return;
     MarkRecordingOneShot();
-    WriteCommand(GfxCommand::WaitGeometryJob);
-    WritePayload(GfxCmdUInt{fence});
+    WriteCommand(GfxCommand::WaitGeometryJob, GfxCmdUInt{fence});
     fence = kNoGeometryJob;
 }
 
@@ -675,8 +694,7 @@ void GfxDeviceClient::ExecuteGeometryJobs(uint32_t count)
 {
     if (!RecordsWorkerTimeline())
         return m_RealDevice->ExecuteGeometryJobs(count);
-    WriteCommand(GfxCommand::ExecuteGeometryJobs);
-    WritePayload(GfxCmdUInt{count});
+    WriteCommand(GfxCommand::ExecuteGeometryJobs, GfxCmdUInt{count});
     SubmitCommands();
 }
 
@@ -726,8 +744,7 @@ void GfxDeviceClient::EndDynamicBatch(uint32_t transformType)
 {
     if (!RecordsWorkerTimeline())
         return m_RealDevice->EndDynamicBatch(transformType);
-    WriteCommand(GfxCommand::EndDynamicBatch);
-    WritePayload(GfxCmdUInt{transformType});
+    WriteCommand(GfxCommand::EndDynamicBatch, GfxCmdUInt{transformType});
     SubmitCommands();
 }
 
@@ -744,8 +761,7 @@ void GfxDeviceClient::ReleaseSharedMeshData(SharedMeshData* data)
     if (!RecordsWorkerTimeline())
         return m_RealDevice->ReleaseSharedMeshData(data);
     MarkRecordingOneShot();
-    WriteCommand(GfxCommand::ReleaseSharedMeshData);
-    WritePayload(GfxCmdAddress{data});
+    WriteCommand(GfxCommand::ReleaseSharedMeshData, GfxCmdAddress{data});
 }
 
 void GfxDeviceClient::ReleaseSharedData(SharedGfxData* data)
@@ -753,8 +769,7 @@ void GfxDeviceClient::ReleaseSharedData(SharedGfxData* data)
     if (!RecordsWorkerTimeline())
         return m_RealDevice->ReleaseSharedData(data);
     MarkRecordingOneShot();
-    WriteCommand(GfxCommand::ReleaseSharedData);
-    WritePayload(GfxCmdAddress{data});
+    WriteCommand(GfxCommand::ReleaseSharedData, GfxCmdAddress{data});
 }
 
 void GfxDeviceClient::ReleaseSharedPropertySheet(ShaderPropertySheet* sheet)
@@ -762,8 +777,7 @@ void GfxDeviceClient::ReleaseSharedPropertySheet(ShaderPropertySheet* sheet)
     if (!RecordsWorkerTimeline())
         return m_RealDevice->ReleaseSharedPropertySheet(sheet);
     MarkRecordingOneShot();
-    WriteCommand(GfxCommand::ReleaseSharedPropertySheet);
-    WritePayload(GfxCmdAddress{sheet});
+    WriteCommand(GfxCommand::ReleaseSharedPropertySheet, GfxCmdAddress{sheet});
 }
 
 // --- the worker's replay ---

@@ -21,8 +21,7 @@ void GfxDeviceClient::SetTextureName(TextureID texture, const char* name)
         return m_RealDevice->SetTextureName(texture, name);
     const uint32_t length = GfxDeviceClientServicesCpp::TextLength(name);
     MarkRecordingOneShot();
-    WriteCommand(GfxCommand::SetTextureName);
-    WritePayload(GfxCmdSetTextureName{{texture.m_ID, length}});
+    WriteCommand(GfxCommand::SetTextureName, GfxCmdSetTextureName{{texture.m_ID, length}});
     WriteArray(name, length, 1);
 }
 
@@ -32,8 +31,7 @@ void GfxDeviceClient::SetRenderSurfaceName(RenderSurfaceBase* surface, const cha
         return m_RealDevice->SetRenderSurfaceName(RealSurfaceOf(surface), name);
     const uint32_t length = GfxDeviceClientServicesCpp::TextLength(name);
     MarkRecordingOneShot();
-    WriteCommand(GfxCommand::SetRenderSurfaceName);
-    WritePayload(GfxCmdSetObjectName{{reinterpret_cast<uintptr_t>(surface), length}});
+    WriteCommand(GfxCommand::SetRenderSurfaceName, GfxCmdSetObjectName{{reinterpret_cast<uintptr_t>(surface), length}});
     WriteArray(name, length, 1);
 }
 
@@ -43,8 +41,7 @@ void GfxDeviceClient::SetBufferName(GfxBuffer* buffer, const char* name)
         return m_RealDevice->SetBufferName(buffer, name);
     const uint32_t length = GfxDeviceClientServicesCpp::TextLength(name);
     MarkRecordingOneShot();
-    WriteCommand(GfxCommand::SetBufferName);
-    WritePayload(GfxCmdSetObjectName{{reinterpret_cast<uintptr_t>(buffer), length}});
+    WriteCommand(GfxCommand::SetBufferName, GfxCmdSetObjectName{{reinterpret_cast<uintptr_t>(buffer), length}});
     WriteArray(name, length, 1);
 }
 
@@ -54,8 +51,7 @@ void GfxDeviceClient::SetGpuProgramName(GpuProgram* program, const char* name)
         return m_RealDevice->SetGpuProgramName(program, name);
     const uint32_t length = GfxDeviceClientServicesCpp::TextLength(name);
     MarkRecordingOneShot();
-    WriteCommand(GfxCommand::SetGpuProgramName);
-    WritePayload(GfxCmdSetObjectName{{reinterpret_cast<uintptr_t>(program), length}});
+    WriteCommand(GfxCommand::SetGpuProgramName, GfxCmdSetObjectName{{reinterpret_cast<uintptr_t>(program), length}});
     WriteArray(name, length, 1);
     SubmitCommands();
 }
@@ -65,16 +61,14 @@ void GfxDeviceClient::BeginGpuProfileSample(const ProfilerMarker* marker)
 {
     if (!m_Serialize)
         return m_RealDevice->BeginGpuProfileSample(marker);
-    WriteCommand(GfxCommand::BeginGpuProfileSample);
-    WritePayload(GfxCmdAddress{marker});
+    WriteCommand(GfxCommand::BeginGpuProfileSample, GfxCmdAddress{marker});
 }
 
 void GfxDeviceClient::EndGpuProfileSample(const ProfilerMarker* marker)
 {
     if (!m_Serialize)
         return m_RealDevice->EndGpuProfileSample(marker);
-    WriteCommand(GfxCommand::EndGpuProfileSample);
-    WritePayload(GfxCmdAddress{marker});
+    WriteCommand(GfxCommand::EndGpuProfileSample, GfxCmdAddress{marker});
 }
 
 // The client's own registered callbacks: each runs here with false, then on the worker with true.
@@ -87,8 +81,7 @@ void GfxDeviceClient::FlushPendingCallbacks()
         return;
     for (GfxRenderThreadCallback callback : callbacks)
         callback(*this, false);
-    WriteCommand(GfxCommand::FlushPendingCallbacks);
-    WritePayload(GfxCmdCallbackList{callbacks.size()});
+    WriteCommand(GfxCommand::FlushPendingCallbacks, GfxCmdCallbackList{callbacks.size()});
     WriteArray(callbacks.data(), callbacks.size(), sizeof(GfxRenderThreadCallback), 8);
     SubmitCommands();
 }

@@ -14,8 +14,7 @@ void GfxDeviceClient::InitGPUSkinPoseBuffer(GPUSkinPoseBuffer* buffer)
 {
     if (!RecordsWorkerTimeline())
         return m_RealDevice->InitGPUSkinPoseBuffer(buffer);
-    WriteCommand(GfxCommand::InitGPUSkinPoseBuffer);
-    WritePayload(GfxCmdAddress{buffer});
+    WriteCommand(GfxCommand::InitGPUSkinPoseBuffer, GfxCmdAddress{buffer});
     SubmitCommands();
 }
 
@@ -23,8 +22,7 @@ void GfxDeviceClient::DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* buffer)
 {
     if (!RecordsWorkerTimeline())
         return m_RealDevice->DeleteGPUSkinPoseBuffer(buffer);
-    WriteCommand(GfxCommand::DeleteGPUSkinPoseBuffer);
-    WritePayload(GfxCmdAddress{buffer});
+    WriteCommand(GfxCommand::DeleteGPUSkinPoseBuffer, GfxCmdAddress{buffer});
     SubmitCommands();
 }
 
@@ -32,8 +30,7 @@ void GfxDeviceClient::UpdateGPUSkinPoseBuffer(GPUSkinPoseBuffer* buffer, const v
 {
     if (!RecordsWorkerTimeline())
         return m_RealDevice->UpdateGPUSkinPoseBuffer(buffer, poses);
-    WriteCommand(GfxCommand::UpdateGPUSkinPoseBuffer);
-    WritePayload(GfxCmdUpdatePoseBuffer{reinterpret_cast<uintptr_t>(buffer), poses});
+    WriteCommand(GfxCommand::UpdateGPUSkinPoseBuffer, GfxCmdUpdatePoseBuffer{reinterpret_cast<uintptr_t>(buffer), poses});
     SubmitCommands();
 }
 
@@ -56,8 +53,7 @@ void GfxDeviceClient::UpdateComputeSkinPoseBuffer(ComputeBufferID* buffer, const
         return m_RealDevice->UpdateComputeSkinPoseBuffer(buffer, poses);
     // The upload drops a reference of the pose: a list around it runs once.
     MarkRecordingOneShot();
-    WriteCommand(GfxCommand::UpdateComputeSkinPoseBuffer);
-    WritePayload(GfxCmdUpdatePoseBuffer{reinterpret_cast<uintptr_t>(buffer), poses});
+    WriteCommand(GfxCommand::UpdateComputeSkinPoseBuffer, GfxCmdUpdatePoseBuffer{reinterpret_cast<uintptr_t>(buffer), poses});
     SubmitCommands();
 }
 

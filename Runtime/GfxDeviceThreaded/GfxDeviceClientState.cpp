@@ -205,8 +205,7 @@ void GfxDeviceClient::SetBlendState(const DeviceBlendState* state)
     const auto* client = static_cast<const ClientBlendState*>(state);
     if (!m_Serialize)
         return m_RealDevice->SetBlendState(client != nullptr ? client->realState : nullptr);
-    WriteCommand(GfxCommand::SetBlendState);
-    WritePayload(GfxCmdBlendState{const_cast<ClientBlendState*>(client)});
+    WriteCommand(GfxCommand::SetBlendState, GfxCmdBlendState{const_cast<ClientBlendState*>(client)});
 }
 
 void GfxDeviceClient::SetDepthState(const DeviceDepthState* state)
@@ -214,8 +213,7 @@ void GfxDeviceClient::SetDepthState(const DeviceDepthState* state)
     const auto* client = static_cast<const ClientDepthState*>(state);
     if (!m_Serialize)
         return m_RealDevice->SetDepthState(client != nullptr ? client->realState : nullptr);
-    WriteCommand(GfxCommand::SetDepthState);
-    WritePayload(GfxCmdDepthState{const_cast<ClientDepthState*>(client)});
+    WriteCommand(GfxCommand::SetDepthState, GfxCmdDepthState{const_cast<ClientDepthState*>(client)});
 }
 
 void GfxDeviceClient::SetRasterState(const DeviceRasterState* state)
@@ -223,8 +221,7 @@ void GfxDeviceClient::SetRasterState(const DeviceRasterState* state)
     const auto* client = static_cast<const ClientRasterState*>(state);
     if (!m_Serialize)
         return m_RealDevice->SetRasterState(client != nullptr ? client->realState : nullptr);
-    WriteCommand(GfxCommand::SetRasterState);
-    WritePayload(GfxCmdRasterState{const_cast<ClientRasterState*>(client)});
+    WriteCommand(GfxCommand::SetRasterState, GfxCmdRasterState{const_cast<ClientRasterState*>(client)});
 }
 
 void GfxDeviceClient::SetStencilState(const DeviceStencilState* state, int32_t stencilRef)
@@ -262,8 +259,7 @@ void GfxDeviceClient::SetMaxBufferedFrames(int32_t count)
     GfxDevice::SetMaxBufferedFrames(count);
     if (!m_Serialize)
         return m_RealDevice->SetMaxBufferedFrames(count);
-    WriteCommand(GfxCommand::SetMaxBufferedFrames);
-    WritePayload(GfxCmdInt{count});
+    WriteCommand(GfxCommand::SetMaxBufferedFrames, GfxCmdInt{count});
 }
 
 // Render loops read the bits from the main-thread device and OR them into the references they
@@ -284,8 +280,7 @@ void GfxDeviceClient::SetInvertProjectionMatrix(bool enable)
     }
     if (!m_Serialize)
         return m_RealDevice->SetInvertProjectionMatrix(enable);
-    WriteCommand(GfxCommand::SetInvertProjectionMatrix);
-    WritePayload(GfxDeviceClientStateCpp::Flag(enable));
+    WriteCommand(GfxCommand::SetInvertProjectionMatrix, GfxDeviceClientStateCpp::Flag(enable));
 }
 
 void GfxDeviceClient::BlendBarrier()
@@ -310,8 +305,7 @@ void GfxDeviceClient::SetSRGBWrite(bool enable)
     m_SRGBWrite = enable;
     if (!m_Serialize)
         return m_RealDevice->SetSRGBWrite(enable);
-    WriteCommand(GfxCommand::SetSRGBWrite);
-    WritePayload(GfxDeviceClientStateCpp::Flag(enable));
+    WriteCommand(GfxCommand::SetSRGBWrite, GfxDeviceClientStateCpp::Flag(enable));
 }
 
 bool GfxDeviceClient::GetSRGBWrite()
@@ -325,8 +319,7 @@ void GfxDeviceClient::SetUserBackfaceMode(bool enable)
     MarkStateChanged();
     if (!m_Serialize)
         return m_RealDevice->SetUserBackfaceMode(enable);
-    WriteCommand(GfxCommand::SetUserBackfaceMode);
-    WritePayload(GfxDeviceClientStateCpp::Flag(enable));
+    WriteCommand(GfxCommand::SetUserBackfaceMode, GfxDeviceClientStateCpp::Flag(enable));
 }
 
 void GfxDeviceClient::SetForceCullMode(CullMode mode)
@@ -335,8 +328,7 @@ void GfxDeviceClient::SetForceCullMode(CullMode mode)
     MarkStateChanged();
     if (!m_Serialize)
         return m_RealDevice->SetForceCullMode(mode);
-    WriteCommand(GfxCommand::SetForceCullMode);
-    WritePayload(GfxCmdInt{static_cast<int32_t>(mode)});
+    WriteCommand(GfxCommand::SetForceCullMode, GfxCmdInt{static_cast<int32_t>(mode)});
 }
 
 void GfxDeviceClient::SetWireframe(bool wire)
@@ -344,8 +336,7 @@ void GfxDeviceClient::SetWireframe(bool wire)
     m_Wireframe = wire;
     if (!m_Serialize)
         return m_RealDevice->SetWireframe(wire);
-    WriteCommand(GfxCommand::SetWireframe);
-    WritePayload(GfxDeviceClientStateCpp::Flag(wire));
+    WriteCommand(GfxCommand::SetWireframe, GfxDeviceClientStateCpp::Flag(wire));
 }
 
 bool GfxDeviceClient::GetWireframe() const
@@ -385,8 +376,7 @@ void GfxDeviceClient::SetWorldMatrix(const Matrix4x4f& matrix)
     GfxDevice::SetWorldMatrix(matrix);
     if (!m_Serialize)
         return m_RealDevice->SetWorldMatrix(matrix);
-    WriteCommand(GfxCommand::SetWorldMatrix);
-    WritePayload(GfxCmdMatrix{matrix});
+    WriteCommand(GfxCommand::SetWorldMatrix, GfxCmdMatrix{matrix});
 }
 
 void GfxDeviceClient::SetViewMatrix(const Matrix4x4f& matrix)
@@ -397,8 +387,7 @@ void GfxDeviceClient::SetViewMatrix(const Matrix4x4f& matrix)
     }
     if (!m_Serialize)
         return m_RealDevice->SetViewMatrix(matrix);
-    WriteCommand(GfxCommand::SetViewMatrix);
-    WritePayload(GfxCmdMatrix{matrix});
+    WriteCommand(GfxCommand::SetViewMatrix, GfxCmdMatrix{matrix});
 }
 
 void GfxDeviceClient::SetProjectionMatrix(const Matrix4x4f& matrix)
@@ -409,8 +398,7 @@ void GfxDeviceClient::SetProjectionMatrix(const Matrix4x4f& matrix)
     }
     if (!m_Serialize)
         return m_RealDevice->SetProjectionMatrix(matrix);
-    WriteCommand(GfxCommand::SetProjectionMatrix);
-    WritePayload(GfxCmdMatrix{matrix});
+    WriteCommand(GfxCommand::SetProjectionMatrix, GfxCmdMatrix{matrix});
 }
 
 void GfxDeviceClient::UpdateViewProjectionMatrix()
@@ -498,8 +486,7 @@ void GfxDeviceClient::SetSinglePassStereo(int32_t mode)
     GfxDevice::SetSinglePassStereo(mode);
     if (!m_Serialize)
         return m_RealDevice->SetSinglePassStereo(mode);
-    WriteCommand(GfxCommand::SetSinglePassStereo);
-    WritePayload(GfxCmdInt{mode});
+    WriteCommand(GfxCommand::SetSinglePassStereo, GfxCmdInt{mode});
 }
 
 // The client's copy of the stereo state is neither pushed nor popped.
@@ -524,8 +511,7 @@ void GfxDeviceClient::SetViewport(const RectInt& rect)
     m_Viewport = rect;
     if (!m_Serialize)
         return m_RealDevice->SetViewport(rect);
-    WriteCommand(GfxCommand::SetViewport);
-    WritePayload(GfxCmdRect{rect});
+    WriteCommand(GfxCommand::SetViewport, GfxCmdRect{rect});
 }
 
 RectInt GfxDeviceClient::GetViewport() const
@@ -539,8 +525,7 @@ void GfxDeviceClient::SetScissorRect(const RectInt& rect)
     m_ScissorState = 1;
     if (!m_Serialize)
         return m_RealDevice->SetScissorRect(rect);
-    WriteCommand(GfxCommand::SetScissorRect);
-    WritePayload(GfxCmdRect{m_ScissorRect});
+    WriteCommand(GfxCommand::SetScissorRect, GfxCmdRect{m_ScissorRect});
 }
 
 void GfxDeviceClient::DisableScissor()
@@ -621,8 +606,7 @@ void GfxDeviceClient::ApplyPropertySheet(const ShaderPropertySheet& sheet)
     if (lookup == nullptr)
         return;
     const size_t size = lookup->GetTransferSize();
-    WriteCommand(GfxCommand::ApplyPropertySheet);
-    WritePayload(GfxCmdApplyPropertySheet{size});
+    WriteCommand(GfxCommand::ApplyPropertySheet, GfxCmdApplyPropertySheet{size});
     ThreadedStreamBuffer& queue = *m_CurrentQueue;
     if (size <= static_cast<size_t>(queue.GetMaxInPlaceSize()))
     {
@@ -647,8 +631,7 @@ void GfxDeviceClient::ApplyPropertySheetShared(const ShaderPropertySheet& sheet)
     // The worker drops this reference once it applied the sheet.
     lookup->AddTransferReference();
     MarkRecordingOneShot();
-    WriteCommand(GfxCommand::ApplyPropertySheetShared);
-    WritePayload(GfxCmdAddress{&sheet});
+    WriteCommand(GfxCommand::ApplyPropertySheetShared, GfxCmdAddress{&sheet});
 }
 
 // --- the worker's replay ---

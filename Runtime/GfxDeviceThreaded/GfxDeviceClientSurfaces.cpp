@@ -182,8 +182,7 @@ void GfxDeviceClient::DeallocRenderSurface(RenderSurfaceBase* surface)
         return;
     }
     MarkRecordingOneShot();
-    WriteCommand(GfxCommand::DeallocRenderSurface);
-    WritePayload(GfxCmdAddress{client});
+    WriteCommand(GfxCommand::DeallocRenderSurface, GfxCmdAddress{client});
     SubmitCommands();
 }
 
@@ -229,16 +228,14 @@ void GfxDeviceClient::OnRenderSurfaceReleased(RenderSurfaceBase* surface, bool f
 {
     if (!m_Serialize)
         return m_RealDevice->OnRenderSurfaceReleased(RealSurfaceOf(surface), flag);
-    WriteCommand(GfxCommand::OnRenderSurfaceReleased);
-    WritePayload(GfxCmdSurfaceReleased{GfxDeviceClientSurfacesCpp::AsClient(surface), static_cast<uint8_t>(flag)});
+    WriteCommand(GfxCommand::OnRenderSurfaceReleased, GfxCmdSurfaceReleased{GfxDeviceClientSurfacesCpp::AsClient(surface), static_cast<uint8_t>(flag)});
 }
 
 void GfxDeviceClient::OnResolveSurfaceReleased(RenderSurfaceBase* surface, bool flag)
 {
     if (!m_Serialize)
         return m_RealDevice->OnResolveSurfaceReleased(RealSurfaceOf(surface), flag);
-    WriteCommand(GfxCommand::OnResolveSurfaceReleased);
-    WritePayload(GfxCmdSurfaceReleased{GfxDeviceClientSurfacesCpp::AsClient(surface), static_cast<uint8_t>(flag)});
+    WriteCommand(GfxCommand::OnResolveSurfaceReleased, GfxCmdSurfaceReleased{GfxDeviceClientSurfacesCpp::AsClient(surface), static_cast<uint8_t>(flag)});
 }
 
 void GfxDeviceClient::OnRenderSurfaceAcquired(RenderSurfaceBase* surface, int32_t a, int32_t b, bool flag, float value)
@@ -264,8 +261,7 @@ void GfxDeviceClient::SetRenderSurfaceScale(RenderSurfaceBase* surface, float sc
 {
     if (!m_Serialize)
         return m_RealDevice->SetRenderSurfaceScale(RealSurfaceOf(surface), scaleX, scaleY);
-    WriteCommand(GfxCommand::SetRenderSurfaceScale);
-    WritePayload(GfxCmdSetRenderSurfaceScale{GfxDeviceClientSurfacesCpp::AsClient(surface), scaleX, scaleY});
+    WriteCommand(GfxCommand::SetRenderSurfaceScale, GfxCmdSetRenderSurfaceScale{GfxDeviceClientSurfacesCpp::AsClient(surface), scaleX, scaleY});
 }
 
 void GfxDeviceClient::DestroyRenderSurface(RenderSurfaceBase* surface)
@@ -273,8 +269,7 @@ void GfxDeviceClient::DestroyRenderSurface(RenderSurfaceBase* surface)
     if (!m_Serialize)
         return m_RealDevice->DestroyRenderSurface(RealSurfaceOf(surface));
     MarkRecordingOneShot();
-    WriteCommand(GfxCommand::DestroyRenderSurface);
-    WritePayload(GfxCmdAddress{surface});
+    WriteCommand(GfxCommand::DestroyRenderSurface, GfxCmdAddress{surface});
     SubmitCommands();
 }
 
@@ -287,8 +282,7 @@ void GfxDeviceClient::CopyRenderSurfaceDesc(RenderSurfaceBase* destination, cons
     GfxDeviceClientSurfacesCpp::CopyClientDescription(*to, *from);
     if (!m_Serialize)
         return m_RealDevice->CopyRenderSurfaceDesc(to->realSurface, from->realSurface);
-    WriteCommand(GfxCommand::CopyRenderSurfaceDesc);
-    WritePayload(GfxCmdTwoSurfaces{to, const_cast<ClientRenderSurface*>(from)});
+    WriteCommand(GfxCommand::CopyRenderSurfaceDesc, GfxCmdTwoSurfaces{to, const_cast<ClientRenderSurface*>(from)});
     SubmitCommands();
 }
 
@@ -303,8 +297,7 @@ void GfxDeviceClient::AliasRenderSurface(RenderSurfaceBase* surface, TextureID s
         return m_RealDevice->AliasRenderSurface(client->realSurface, sourceTexture);
     }
     MarkRecordingOneShot();
-    WriteCommand(GfxCommand::AliasRenderSurface);
-    WritePayload(GfxCmdAliasRenderSurface{client, sourceTexture.m_ID});
+    WriteCommand(GfxCommand::AliasRenderSurface, GfxCmdAliasRenderSurface{client, sourceTexture.m_ID});
 }
 
 void GfxDeviceClient::SetRenderSurfaceStoreFlags(RenderSurfaceBase* surface, uint32_t flags)
@@ -322,8 +315,7 @@ void GfxDeviceClient::SetBackBufferScale(const GfxBackBufferScale& scale)
 {
     if (!m_Serialize)
         return m_RealDevice->SetBackBufferScale(scale);
-    WriteCommand(GfxCommand::SetBackBufferScale);
-    WritePayload(GfxCmdAddress{&scale});
+    WriteCommand(GfxCommand::SetBackBufferScale, GfxCmdAddress{&scale});
 }
 
 // --- render targets ---
@@ -365,8 +357,7 @@ void GfxDeviceClient::SetRenderTargetsImpl(const RenderTargetSetup& setup)
         ToRealSetup(real, *m_RealDevice);
         return m_RealDevice->SetRenderTargets(real);
     }
-    WriteCommand(GfxCommand::SetRenderTargetsImpl);
-    WritePayload(GfxCmdSetRenderTargets{setup});
+    WriteCommand(GfxCommand::SetRenderTargetsImpl, GfxCmdSetRenderTargets{setup});
     SubmitCommands();
 }
 
@@ -405,8 +396,7 @@ void GfxDeviceClient::DestroyRenderTarget(void*& renderTarget)
     surface->loadAction = kLoadActionDontCare;
     if (!m_Serialize)
         return m_RealDevice->DestroyRenderTarget(reinterpret_cast<void*&>(surface->realSurface));
-    WriteCommand(GfxCommand::DestroyRenderTarget);
-    WritePayload(GfxCmdAddress{surface});
+    WriteCommand(GfxCommand::DestroyRenderTarget, GfxCmdAddress{surface});
     SubmitCommands();
 }
 
@@ -535,8 +525,7 @@ void GfxDeviceClient::SetActiveContext(void* window)
     RecordAndWait(
         [&]
         {
-            WriteCommand(GfxCommand::SetActiveContext);
-            WritePayload(GfxCmdSetActiveContext{window, m_BackBufferColor, m_BackBufferDepth});
+            WriteCommand(GfxCommand::SetActiveContext, GfxCmdSetActiveContext{window, m_BackBufferColor, m_BackBufferDepth});
         });
 }
 
@@ -548,8 +537,7 @@ bool GfxDeviceClient::SetActiveDisplay(int32_t display)
         PointBackBufferWrappersAtRealDevice();
         return true;
     }
-    WriteCommand(GfxCommand::SetActiveDisplay);
-    WritePayload(GfxCmdSetActiveDisplay{display, m_BackBufferColor, m_BackBufferDepth});
+    WriteCommand(GfxCommand::SetActiveDisplay, GfxCmdSetActiveDisplay{display, m_BackBufferColor, m_BackBufferDepth});
     SubmitCommands();
     return true;
 }
@@ -571,8 +559,7 @@ void GfxDeviceClient::BeginRenderPassImpl(const RenderPassSetup& setup)
         m_RealDevice->BeginRenderPass(real);
         return;
     }
-    WriteCommand(GfxCommand::BeginRenderPassImpl);
-    WritePayload(GfxCmdUInt64{setup.subPassCount});
+    WriteCommand(GfxCommand::BeginRenderPassImpl, GfxCmdUInt64{setup.subPassCount});
     for (uint32_t i = 0; i < setup.subPassCount; ++i)
     {
         const RenderPassSubPass& subPass = setup.subPasses[i];

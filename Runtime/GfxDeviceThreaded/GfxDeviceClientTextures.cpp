@@ -149,8 +149,7 @@ void GfxDeviceClient::DeleteTexture(TextureID texture)
     SyncMainGfxDeviceGeometryJobs();
     if (!m_Serialize)
         return m_RealDevice->DeleteTexture(texture);
-    WriteCommand(GfxCommand::DeleteTexture);
-    WritePayload(GfxCmdUInt{texture.m_ID});
+    WriteCommand(GfxCommand::DeleteTexture, GfxCmdUInt{texture.m_ID});
     SubmitCommands();
 }
 
@@ -158,8 +157,7 @@ void GfxDeviceClient::UnregisterNativeTexture(TextureID texture)
 {
     if (!m_Serialize)
         return m_RealDevice->UnregisterNativeTexture(texture);
-    WriteCommand(GfxCommand::UnregisterNativeTexture);
-    WritePayload(GfxCmdUInt{texture.m_ID});
+    WriteCommand(GfxCommand::UnregisterNativeTexture, GfxCmdUInt{texture.m_ID});
     SubmitCommands();
 }
 
@@ -167,8 +165,7 @@ void GfxDeviceClient::GenerateMips(RenderSurfaceBase* surface)
 {
     if (!m_Serialize)
         return m_RealDevice->GenerateMips(RealSurfaceOf(surface));
-    WriteCommand(GfxCommand::GenerateMips);
-    WritePayload(GfxCmdAddress{surface});
+    WriteCommand(GfxCommand::GenerateMips, GfxCmdAddress{surface});
     SubmitCommands();
 }
 
@@ -177,8 +174,7 @@ void GfxDeviceClient::GenerateMips(RenderSurfaceBase* surface)
 void GfxDeviceClient::CopyTexture(TextureID source, TextureID destination)
 {
     QUARN_TEXTURE_FORWARD(CopyTexture(source, destination));
-    WriteCommand(GfxCommand::CopyTexture);
-    WritePayload(GfxCmdCopyTexture{{{source.m_ID, destination.m_ID}}});
+    WriteCommand(GfxCommand::CopyTexture, GfxCmdCopyTexture{{{source.m_ID, destination.m_ID}}});
     SubmitCommands();
 }
 

@@ -64,8 +64,7 @@ void GfxDeviceClient::WaitForAsyncUpload(uint64_t requestFirst, uint64_t request
     RecordAndWait(
         [&]
         {
-            WriteCommand(GfxCommand::WaitForAsyncUpload);
-            WritePayload(command);
+            WriteCommand(GfxCommand::WaitForAsyncUpload, command);
         });
 }
 
@@ -74,8 +73,7 @@ void GfxDeviceClient::InsertGPUFence(GPUFence* fence, int32_t a, uint32_t b)
     if (!m_Serialize)
         return m_RealDevice->InsertGPUFence(fence, a, b);
     MarkRecordingOneShot();
-    WriteCommand(GfxCommand::InsertGPUFence);
-    WritePayload(GfxCmdInsertGPUFence{fence, a, b});
+    WriteCommand(GfxCommand::InsertGPUFence, GfxCmdInsertGPUFence{fence, a, b});
     GfxDeviceClientUploadsAndFencesCpp::AddFenceReference(fence);
     SubmitCommands();
 }
@@ -85,8 +83,7 @@ void GfxDeviceClient::WaitOnGPUFence(GPUFence* fence, uint32_t stage)
     if (!m_Serialize)
         return m_RealDevice->WaitOnGPUFence(fence, stage);
     MarkRecordingOneShot();
-    WriteCommand(GfxCommand::WaitOnGPUFence);
-    WritePayload(GfxCmdWaitOnGPUFence{fence, stage});
+    WriteCommand(GfxCommand::WaitOnGPUFence, GfxCmdWaitOnGPUFence{fence, stage});
     GfxDeviceClientUploadsAndFencesCpp::AddFenceReference(fence);
 }
 

@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GfxThreadableDevice.h"
 #include "Runtime/GfxDeviceThreaded/GfxCommandItems.h"
+#include "Runtime/GfxDeviceThreaded/GfxCommands.h"
 #include "Runtime/LogSink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/ThreadPrimitives/CurrentThread.h"
@@ -155,7 +156,30 @@ int GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& queue)
 {
     const uint32_t commandId = GfxReadItem<uint32_t>(queue, 4);
     int result = 0;
-    if (!ExecuteCommand(commandId, queue, result))
+    bool handled;
+    // A draw's own commands go straight to their family: through the command switch and the chain
+    // of families, a recorded frame would pay several dispatches a draw, more than the device's call.
+    switch (static_cast<GfxCommand>(commandId))
+    {
+    case GfxCommand::SetBlendState:
+    case GfxCommand::SetDepthState:
+    case GfxCommand::SetStencilState:
+    case GfxCommand::SetRasterState:
+    case GfxCommand::SetWorldMatrix:
+    case GfxCommand::SetViewMatrix:
+    case GfxCommand::SetProjectionMatrix:
+        handled = ExecuteStateCommand(static_cast<GfxCommand>(commandId), queue);
+        break;
+    case GfxCommand::DrawBuffers:
+    case GfxCommand::DrawBuffersIndirect:
+    case GfxCommand::DrawBuffersBatched:
+        handled = ExecuteProgramCommand(static_cast<GfxCommand>(commandId), queue);
+        break;
+    default:
+        handled = ExecuteCommand(commandId, queue, result);
+        break;
+    }
+    if (!handled)
     {
         OnUnhandledCommand(commandId, queue);
         return 0;

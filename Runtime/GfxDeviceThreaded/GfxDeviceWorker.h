@@ -110,8 +110,8 @@ private:
     static void* ThreadMain(void* userData);
     // The handler of each command; false for an id without one.
     bool ExecuteCommand(uint32_t commandId, ThreadedStreamBuffer& queue, int& result);
-    // A command of one of the families below: a draw's own commands straight to theirs, the rest
-    // asked of each family in turn.
+    // A command of one of the families below, asked of each family in turn (RunCommand sends a
+    // draw's own commands straight to theirs).
     bool ExecuteFamilyCommand(GfxCommand command, ThreadedStreamBuffer& queue);
     // The debug names of programs, buffers, surfaces and textures.
     bool ExecuteNameCommand(GfxCommand command, ThreadedStreamBuffer& queue);

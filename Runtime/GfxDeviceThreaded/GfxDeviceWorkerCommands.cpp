@@ -300,27 +300,9 @@ bool GfxDeviceWorker::ExecuteCommand(uint32_t commandId, ThreadedStreamBuffer& q
 
 bool GfxDeviceWorker::ExecuteFamilyCommand(GfxCommand command, ThreadedStreamBuffer& queue)
 {
-    switch (command)
-    {
-    // A draw's own commands go straight to their family rather than down the chain below, which a
-    // recorded frame would walk several times a draw.
-    case GfxCommand::SetBlendState:
-    case GfxCommand::SetDepthState:
-    case GfxCommand::SetStencilState:
-    case GfxCommand::SetRasterState:
-    case GfxCommand::SetWorldMatrix:
-    case GfxCommand::SetViewMatrix:
-    case GfxCommand::SetProjectionMatrix:
-        return ExecuteStateCommand(command, queue);
-    case GfxCommand::DrawBuffers:
-    case GfxCommand::DrawBuffersIndirect:
-    case GfxCommand::DrawBuffersBatched:
-        return ExecuteProgramCommand(command, queue);
-    default:
-        return ExecuteNameCommand(command, queue) || ExecuteStateCommand(command, queue) ||
-               ExecuteProgramCommand(command, queue) || ExecuteSurfaceCommand(command, queue) ||
-               ExecuteTextureCommand(command, queue) || ExecuteImmediateCommand(command, queue) ||
-               ExecuteDynamicVBOCommand(command, queue) || ExecuteComputeCommand(command, queue) ||
-               ExecutePluginBlitCommand(command, queue);
-    }
+    return ExecuteNameCommand(command, queue) || ExecuteStateCommand(command, queue) ||
+           ExecuteProgramCommand(command, queue) || ExecuteSurfaceCommand(command, queue) ||
+           ExecuteTextureCommand(command, queue) || ExecuteImmediateCommand(command, queue) ||
+           ExecuteDynamicVBOCommand(command, queue) || ExecuteComputeCommand(command, queue) ||
+           ExecutePluginBlitCommand(command, queue);
 }

@@ -118,6 +118,14 @@ public:
         return m_WriteBuffer + start;
     }
 
+    // A writer that places several items itself: the next item's position, and how far from it
+    // writing needs no check. It stores each item at its alignment, none past GetWritableEnd, then
+    // moves the position past them, so that one check serves a whole command.
+    char* GetWriteBuffer() const { return m_WriteBuffer; }
+    uint32_t GetWritePosition() const { return m_WritePosition; }
+    uint32_t GetWritableEnd() const { return m_WritableEnd; }
+    void SetWritePosition(uint32_t position) { m_WritePosition = position; }
+
     template <class T> void WriteValueType(const T& value)
     {
         static_assert(std::is_trivially_copyable_v<T>, "stream items are copied as bytes");
@@ -146,8 +154,9 @@ public:
 
     // ---- Reader ----
 
-    // The next size bytes at the given alignment, in place. Valid until the next ReleaseRead.
-    const void* GetReadDataPointer(uint32_t size, uint32_t alignment)
+    // The next size bytes at the given alignment, in place. Valid until the next ReleaseRead. Always
+    // inlined: read once a command item, it is a compare and an add, less than a call.
+    [[gnu::always_inline]] const void* GetReadDataPointer(uint32_t size, uint32_t alignment)
     {
         uint32_t start = AlignPosition(m_ReadPosition, alignment);
         uint32_t end = start + RoundUpTo4(size);

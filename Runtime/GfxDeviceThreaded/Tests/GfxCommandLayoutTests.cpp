@@ -279,6 +279,57 @@ TEST_F(GfxCommandLayout, ItemsLandWhereTheFormatPlacesThem)
          },
          {{kRing - 40, Word(10017)}, {0, Bytes(reinterpret_cast<const uint8_t*>(&kMatrix), sizeof(kMatrix))}},
          kRing + 64},
+        // A command written with its payload in one write lands where the item-by-item writes put it.
+        {"one write: an address after an id at an 8-aligned position skips 4 bytes",
+         [](GfxDeviceClient& c)
+         {
+             c.WriteCommand(GfxCommand::SetBlendState,
+                            GfxCmdBlendState{reinterpret_cast<ClientBlendState*>(const_cast<void*>(kBuffer))});
+         },
+         {{0, Join({Word(10012), kSkip4, Quad(0x1122334455667788ull)})}},
+         16},
+        {"one write: an address after an id at 8n + 4 follows at once, then a byte and a uint32",
+         [](GfxDeviceClient& c)
+         {
+             c.WriteCommand(GfxCommand::InvalidateState);
+             GfxCmdSetBufferData set;
+             set.buffer = kBufferObject;
+             set.hasData = 1;
+             set.flags = 0xA0B0C0D0u;
+             c.WriteCommand(GfxCommand::SetBufferData, set);
+         },
+         {{0, Join({Word(10001), Word(10124), Quad(0x1122334455667788ull), {1, -1, -1, -1}, Word(0xA0B0C0D0u)})}},
+         24},
+        {"one write: a matrix whose command ends at the ring's end stays in this pass",
+         [](GfxDeviceClient& c)
+         {
+             c.WriteCommand(GfxCommand::SetComputeBufferData, GfxCmdComputeBufferData{nullptr, kRing / 2, 0});
+             c.WriteBufferData(kHalf.data(), kRing / 2, false);
+             const uint32_t second = kRing - 68 - (32 + kRing / 2) - 32;
+             c.WriteCommand(GfxCommand::SetComputeBufferData, GfxCmdComputeBufferData{nullptr, second, 0});
+             c.WriteBufferData(kHalf.data(), second, false);
+             ThreadedStreamBuffer& queue = *c.GetCurrentQueue();
+             queue.GetReadDataPointer(kRing - 68, 4);
+             queue.ReleaseRead();
+             c.WriteCommand(GfxCommand::SetWorldMatrix, GfxCmdMatrix{kMatrix});
+         },
+         {{kRing - 68, Join({Word(10017), Bytes(reinterpret_cast<const uint8_t*>(&kMatrix), sizeof(kMatrix))})}},
+         kRing},
+        {"one write: a matrix that passes the ring's end starts the next pass at 0 after its id",
+         [](GfxDeviceClient& c)
+         {
+             c.WriteCommand(GfxCommand::SetComputeBufferData, GfxCmdComputeBufferData{nullptr, kRing / 2, 0});
+             c.WriteBufferData(kHalf.data(), kRing / 2, false);
+             const uint32_t second = kRing - 40 - (32 + kRing / 2) - 32;
+             c.WriteCommand(GfxCommand::SetComputeBufferData, GfxCmdComputeBufferData{nullptr, second, 0});
+             c.WriteBufferData(kHalf.data(), second, false);
+             ThreadedStreamBuffer& queue = *c.GetCurrentQueue();
+             queue.GetReadDataPointer(kRing - 40, 4);
+             queue.ReleaseRead();
+             c.WriteCommand(GfxCommand::SetWorldMatrix, GfxCmdMatrix{kMatrix});
+         },
+         {{kRing - 40, Word(10017)}, {0, Bytes(reinterpret_cast<const uint8_t*>(&kMatrix), sizeof(kMatrix))}},
+         kRing + 64},
     };
     for (const Case& c : cases)
     {
