@@ -1,14 +1,11 @@
 #pragma once
-// The frames "-record-device-calls <frame> <file>" asks for: the device work of each such frame, from
-// its start to its present, written as a neutral call list, one entry a line, with the frame's device
-// statistics last (Runtime/GfxDeviceMetal/DeviceCallList.h). The same frame of the OpenGL ES device's
-// run and of the Metal stand-in's ("-metal-standin") gives the same list where the devices agree. It
-// records with the device on the main thread ("-force-gfx-direct"); each list written prints
-// "Saved device calls of frame F to <file> (N entries)". A frame without a recording device or a file
-// that cannot be written logs one error and the run goes on; Finish then reports the failure, and so
-// does a requested frame the run never reached.
-//
-// Threads: main thread.
+// The frames "-record-device-calls <frame> <file>" asks for: each such frame's device work, from its start
+// to its present, written as a neutral call list, one entry a line, the frame's device statistics last
+// (Runtime/GfxDeviceMetal/DeviceCallList.h); the OpenGL ES run and the Metal stand-in's give the same list
+// where the devices agree. It records with the device on the main thread ("-force-gfx-direct"); each list
+// prints "Saved device calls of frame F to <file> (N entries)". A frame without a recording device or an
+// unwritable file logs one error and the run goes on; Finish reports the failure, as it does for a
+// requested frame the run never reached. Threads: main thread.
 #include "Classes/FrameDriver/PlayerFrameOptions.h"
 
 #include <cstddef>

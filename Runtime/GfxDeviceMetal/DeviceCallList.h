@@ -2,24 +2,8 @@
 // One frame of device work as a neutral list, the same words for the OpenGL ES device (its GL calls,
 // seen through a logging table that forwards every entry point to the real GL) and the Metal device
 // (its committed command buffers' records on the stand-in): the player writes a chosen frame's list
-// ("-record-device-calls") and the device tests compare lists, never pixels.
-//
-// The list: "begin <target>: <load>[(clear colour)]" with " depth:clear(<depth>)" or
-// " depth:dontcare" when the depth is cleared or not loaded; "viewport x,y,w,h" at a draw whose
-// viewport changed within its pass; "clear <color,depth,stencil>" for a clear after a draw within
-// its pass (Metal draws it into the open pass; the colour it writes is vertex data, not compared);
-// "end <target>: store|discard" with " depth:discard"; "present".
-// With states compared, "state blend:<off|s,d,sa,da/op,opa> mask:<rgba> depth:<compare>,<write|nowrite>
-// stencil:<off|compare,fail,zfail,pass,read,write,ref>" at a draw whose state changed within its pass
-// (the front face; blending with one, zero and add counts as off).
-// With draws listed, each draw: "draw <topology> <count> x<instances>" for vertices, or
-// "draw <topology> u16|u32 <count> x<instances>" for indices (topologies "points", "lines",
-// "linestrip", "triangles", "tristrip").
-// Targets are named "screen" for the back buffer and T0, T1... in the order passes first use them;
-// the back buffer's depth is left out (the Metal back buffer has no depth texture here). Scissors
-// are not compared: the OpenGL ES device turns the test off where Metal sends the whole target.
-//
-// Threads: the thread that drives the device.
+// ("-record-device-calls") and the device tests compare lists, never pixels. The list's words are
+// described at the namespace below. Threads: the thread that drives the device.
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDeviceGLES/ApiGLESEntryPoints.h"
 
@@ -35,6 +19,21 @@ class GfxDevice;
 class MTLCommandBuffer;
 class MTLTexture;
 
+// The neutral list's words.
+// "begin <target>: <load>[(clear colour)]" with " depth:clear(<depth>)" or
+// " depth:dontcare" when the depth is cleared or not loaded; "viewport x,y,w,h" at a draw whose
+// viewport changed within its pass; "clear <color,depth,stencil>" for a clear after a draw within
+// its pass (Metal draws it into the open pass; the colour it writes is vertex data, not compared);
+// "end <target>: store|discard" with " depth:discard"; "present".
+// With states compared, "state blend:<off|s,d,sa,da/op,opa> mask:<rgba> depth:<compare>,<write|nowrite>
+// stencil:<off|compare,fail,zfail,pass,read,write,ref>" at a draw whose state changed within its pass
+// (the front face; blending with one, zero and add counts as off).
+// With draws listed, each draw: "draw <topology> <count> x<instances>" for vertices, or
+// "draw <topology> u16|u32 <count> x<instances>" for indices (topologies "points", "lines",
+// "linestrip", "triangles", "tristrip").
+// Targets are named "screen" for the back buffer and T0, T1... in the order passes first use them;
+// the back buffer's depth is left out (the Metal back buffer has no depth texture here). Scissors
+// are not compared: the OpenGL ES device turns the test off where Metal sends the whole target.
 namespace DeviceComparison
 {
 using List = std::vector<std::string>;
