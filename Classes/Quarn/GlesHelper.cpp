@@ -247,13 +247,10 @@ public:
             params.disableDepthAndStencil = SurfaceDepthDisabled() ? 1 : 0;
             main->RecreateSurface(params);
         }
-        QuarnDisplaySurfaceGLES& surface = *main->GetSurfaceGLES();
         std::lock_guard<std::mutex> lock(m_Mutex);
-        m_Surface = &surface;
-        m_Record.context = surface.context;
-        m_Record.framebuffer = EngineFramebufferGLES(surface);
-        m_Record.width = static_cast<int32_t>(surface.targetWidth);
-        m_Record.height = static_cast<int32_t>(surface.targetHeight);
+        m_Connection = main;
+        m_Surface = main->GetSurfaceGLES();
+        main->ReadSurface([this](const QuarnDisplaySurfaceGLES& surface) { Record(surface); });
     }
 
     bool GetSurface(MainDisplaySurfaceGLES& surface) const override
@@ -263,13 +260,28 @@ public:
         return m_Record.context != nullptr;
     }
 
-    void Present()
+    // shown: the frame is presented; else only the pending rebuilds run (a frame drawn, not shown).
+    void Present(bool shown)
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
         if (m_Surface == nullptr)
             return;
-        PreparePresentGLES(*m_Surface);
-        PresentGLES(*m_Surface);
+        if (m_Connection == nullptr)
+        {
+            // A retired surface is only presented: nobody asks it for another size.
+            if (shown)
+            {
+                PreparePresentGLES(*m_Surface);
+                PresentGLES(*m_Surface);
+            }
+            return;
+        }
+        const bool rebuilt = shown ? m_Connection->Present() : m_Connection->ApplyPendingSurfaceChanges();
+        if (!rebuilt)
+            return;
+        m_Connection->ReadSurface([this](const QuarnDisplaySurfaceGLES& surface) { Record(surface); });
+        // The device takes the new framebuffer and size before it draws again (on this thread).
+        NotifyMainDisplaySurfaceChangedGLES();
     }
 
     bool Retire(std::unique_ptr<QuarnDisplaySurfaceGLES>& surface)
@@ -278,6 +290,7 @@ public:
         if (!surface || surface->context == nullptr || surface->context != m_Record.context)
             return false;
         surface->layer = nullptr; // the connection's, gone with it
+        m_Connection = nullptr;
         m_Retired.push_back(std::move(surface));
         return true;
     }
@@ -290,14 +303,24 @@ public:
             retired.swap(m_Retired);
             m_Record = MainDisplaySurfaceGLES();
             m_Surface = nullptr;
+            m_Connection = nullptr;
         }
         for (auto& surface : retired)
             DestroySurfaceGLES(*surface);
     }
 
 private:
-    mutable std::mutex m_Mutex; // the device's thread reads the record, the main thread builds it
+    void Record(const QuarnDisplaySurfaceGLES& surface)
+    {
+        m_Record.context = surface.context;
+        m_Record.framebuffer = EngineFramebufferGLES(surface);
+        m_Record.width = static_cast<int32_t>(surface.targetWidth);
+        m_Record.height = static_cast<int32_t>(surface.targetHeight);
+    }
+
+    mutable std::mutex m_Mutex; // the device's thread reads the record and presents, the main thread builds it
     MainDisplaySurfaceGLES m_Record;
+    DisplayConnection* m_Connection = nullptr; // the main connection while it lives
     QuarnDisplaySurfaceGLES* m_Surface = nullptr; // the main connection's, or a retired one
     std::vector<std::unique_ptr<QuarnDisplaySurfaceGLES>> m_Retired;
 };
@@ -324,7 +347,12 @@ void RemoveMainDisplayProviderGLES()
 
 void PresentMainDisplayGLES()
 {
-    GlesHelperCpp::GetConnectionMainDisplay().Present();
+    GlesHelperCpp::GetConnectionMainDisplay().Present(true);
+}
+
+void ApplyMainDisplayChangesGLES()
+{
+    GlesHelperCpp::GetConnectionMainDisplay().Present(false);
 }
 
 bool RetireMainDisplaySurfaceGLES(std::unique_ptr<QuarnDisplaySurfaceGLES>& surface)

@@ -160,7 +160,9 @@ TEST_F(ShellVideoTextureCache, ABGRABufferReadsBackThroughItsCacheTextureInChann
 {
     CVOpenGLESTextureCacheRef cache = CreateVideoTextureCache();
     ASSERT_NE(cache, nullptr);
-    EXPECT_EQ(cache->Context(), GetMainDisplayContextGLES());
+    ASSERT_NE(cache->Context(), nullptr);
+    EXPECT_EQ(cache->Context(), GetVideoTextureCacheContextGLES()) << "the caches' own context";
+    EXPECT_NE(cache->Context(), GetMainDisplayContextGLES()) << "not the one the device draws with";
     CVPixelBufferRef buffer = CreatePixelBufferForTextureCache(kWidth, kHeight);
     ASSERT_NE(buffer, nullptr);
     EXPECT_EQ(buffer->PixelFormatType(), kCVPixelFormatType_32BGRA);
