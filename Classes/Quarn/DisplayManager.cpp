@@ -104,10 +104,29 @@ void DisplayConnection::RecreateSurface(const RenderingSurfaceParams& params)
 void DisplayConnection::RequestSurfaceRebuild(const RenderingSurfaceParams& params)
 {
     const CGSize systemSize = ViewPixelSize();
+    std::function<void()> arm;
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_PendingParams = params;
+        m_PendingSystemSize = systemSize;
+        m_RebuildPending = true;
+        m_Armed = m_Armed || !m_ArmRequest;
+        arm = m_ArmRequest;
+    }
+    if (arm)
+        arm();
+}
+
+void DisplayConnection::SetRequestArming(std::function<void()> armRequest)
+{
     std::lock_guard<std::mutex> lock(m_Mutex);
-    m_PendingParams = params;
-    m_PendingSystemSize = systemSize;
-    m_RebuildPending = true;
+    m_ArmRequest = std::move(armRequest);
+}
+
+void DisplayConnection::ArmPendingSurfaceChanges()
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_Armed = m_RebuildPending || m_NeedRecreateSurface;
 }
 
 void DisplayConnection::RebuildLocked(const RenderingSurfaceParams& params, CGSize systemSize)
@@ -168,10 +187,17 @@ void DisplayConnection::RefreshDisplaySizes()
 void DisplayConnection::RequestRenderingResolution(CGSize size)
 {
     const CGSize systemSize = ViewPixelSize();
-    std::lock_guard<std::mutex> lock(m_Mutex);
-    m_RequestedRenderingSize = size;
-    m_RequestedSystemSize = systemSize;
-    m_NeedRecreateSurface = true;
+    std::function<void()> arm;
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_RequestedRenderingSize = size;
+        m_RequestedSystemSize = systemSize;
+        m_NeedRecreateSurface = true;
+        m_Armed = m_Armed || !m_ArmRequest;
+        arm = m_ArmRequest;
+    }
+    if (arm)
+        arm();
 }
 
 bool DisplayConnection::Present()
@@ -192,6 +218,9 @@ bool DisplayConnection::ApplyPendingSurfaceChanges()
 
 bool DisplayConnection::ApplyPendingLocked()
 {
+    if (!m_Armed)
+        return false;
+    m_Armed = false;
     bool rebuilt = false;
     if (m_RebuildPending)
     {
@@ -412,10 +441,13 @@ DisplayConnection* EnsuredDisplay(UIScreen* screen)
     DisplayConnection* display = DisplayManager::Instance().Display(screen);
     if (display == nullptr)
         return nullptr;
+    // Building a display's surface leaves the thread's context as it was: the main display's where the
+    // thread draws with it, none on a thread whose device runs on the graphics worker (which holds the
+    // main display's context, so it cannot be current here too).
+    GLESContext* const before = GetCurrentContextGLES();
     display->EnsureDisplayRendering();
-    // Building another display's surface leaves the main display's context current again.
-    if (DisplayConnection* main = DisplayManager::Instance().MainDisplay(); main != nullptr && main->GetSurfaceGLES())
-        MakeContextCurrentGLES(main->GetSurfaceGLES()->context);
+    if (GetCurrentContextGLES() != before)
+        MakeContextCurrentGLES(before);
     return display->GetSurface() != nullptr ? display : nullptr;
 }
 } // namespace DisplayManagerCpp

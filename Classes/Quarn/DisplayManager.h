@@ -65,6 +65,11 @@ public:
     bool Present();
     // The pending rebuilds without a present (a frame drawn and not shown); true when one ran.
     bool ApplyPendingSurfaceChanges();
+    // A display presented on another thread applies a request only once armed there (in step with
+    // the frames it presents); `armRequest` is run on the requesting thread after each request, out of
+    // the lock. Without one (the default) a request is armed as it is made.
+    void SetRequestArming(std::function<void()> armRequest);
+    void ArmPendingSurfaceChanges();
     // Before a size is read: the view and a built surface.
     void EnsureDisplayRendering();
 
@@ -104,6 +109,8 @@ private:
     CGSize m_RequestedSystemSize; // the view's size when the resolution was requested
     bool m_NeedRecreateSurface = false;
     bool m_RebuildPending = false;
+    bool m_Armed = false;
+    std::function<void()> m_ArmRequest;
     RenderingSurfaceParams m_PendingParams;
     CGSize m_PendingSystemSize;
     std::atomic<bool> m_SizesStale{false};

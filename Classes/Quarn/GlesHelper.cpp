@@ -4,6 +4,8 @@
 #include "Classes/Quarn/RenderPluginDelegate.h"
 
 #include "PlatformDependent/PlatformDisplay/SurfaceSettings.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDeviceGLES/SetupPlatformGLESContext.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "StandIns/GLES/GLESFramebuffers.h"
@@ -247,6 +249,9 @@ public:
             params.disableDepthAndStencil = SurfaceDepthDisabled() ? 1 : 0;
             main->RecreateSurface(params);
         }
+        // Requests are armed in the device's command stream: one made while a frame is recorded takes
+        // effect after that frame's present, whichever thread presents it.
+        main->SetRequestArming(&ArmThroughTheDevice);
         std::lock_guard<std::mutex> lock(m_Mutex);
         m_Connection = main;
         m_Surface = main->GetSurfaceGLES();
@@ -259,6 +264,15 @@ public:
         surface = m_Record;
         return m_Record.context != nullptr;
     }
+
+    void Arm()
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        if (m_Connection != nullptr)
+            m_Connection->ArmPendingSurfaceChanges();
+    }
+
+    static void ArmThroughTheDevice();
 
     // shown: the frame is presented; else only the pending rebuilds run (a frame drawn, not shown).
     void Present(bool shown)
@@ -329,6 +343,20 @@ ConnectionMainDisplay& GetConnectionMainDisplay()
 {
     static ConnectionMainDisplay s_Provider;
     return s_Provider;
+}
+
+void ArmOnRenderThread(GfxDevice&, bool onRenderThread)
+{
+    if (onRenderThread)
+        GetConnectionMainDisplay().Arm();
+}
+
+void ConnectionMainDisplay::ArmThroughTheDevice()
+{
+    if (IsGfxDevice())
+        GetGfxDevice().RunOnRenderThread(&ArmOnRenderThread);
+    else
+        GetConnectionMainDisplay().Arm();
 }
 } // namespace GlesHelperCpp
 
