@@ -293,9 +293,12 @@ public:
         const bool rebuilt = shown ? m_Connection->Present() : m_Connection->ApplyPendingSurfaceChanges();
         if (!rebuilt)
             return;
+        const MainDisplaySurfaceGLES before = m_Record;
         m_Connection->ReadSurface([this](const QuarnDisplaySurfaceGLES& surface) { Record(surface); });
-        // The device takes the new framebuffer and size before it draws again (on this thread).
-        NotifyMainDisplaySurfaceChangedGLES();
+        // The device takes a new framebuffer or size before it draws again (on this thread).
+        if (m_Record.framebuffer != before.framebuffer || m_Record.width != before.width ||
+            m_Record.height != before.height)
+            NotifyMainDisplaySurfaceChangedGLES();
     }
 
     bool Retire(std::unique_ptr<QuarnDisplaySurfaceGLES>& surface)
