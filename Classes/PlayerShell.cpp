@@ -1,5 +1,6 @@
 #include "Classes/PlayerShell.h"
 #include "Classes/QuarnAppController.h"
+#include "Classes/Quarn/CVTextureCache.h"
 #include "Classes/Quarn/DeviceInfo.h"
 #include "Classes/Quarn/DisplayManager.h"
 #include "Classes/Quarn/GlesHelper.h"
@@ -380,6 +381,7 @@ void ShutdownPlayer()
     // The player's OpenGL ES contexts go while the engine still serves their memory: the main
     // display's surface (the connection's, kept for the device) and the rendering-API choice's context.
     RemoveMainDisplayProviderGLES();
+    ReleaseVideoTextureCacheContextGLES();
     GetMainDisplay().DestroyRendering();
     run.renderingAPI.Reset();
     PlayerStaticCleanup();

@@ -58,9 +58,13 @@ void QuarnAppController::SetRenderDelegate(RenderPluginDelegate* delegate)
 
 bool QuarnAppController::CallbackPresent()
 {
-    // The frame showGameUI runs, and any frame while resigned, is drawn and not shown.
+    // The frame showGameUI runs, and any frame while resigned, is drawn and not shown; the main
+    // display's rebuilds asked for before it still run once the device finished it.
     if (GetShellRenderFlags().skipPresent || m_DidResignActive)
+    {
+        ApplyMainDisplayChangesGLES();
         return false;
+    }
     ++m_FramesPresented;
     // The main display is presented by the thread that owns the device (its context is current there);
     // the rest of the display table is the main thread's: a present from the graphics worker thread
@@ -83,6 +87,8 @@ void QuarnAppController::PrepareRepaint()
 {
     if (m_DisplaysPresentPending.exchange(false))
         DisplayManager::Instance().PresentNonMainDisplays();
+    // Sizes a rebuild on the device's thread changed reach the display list here.
+    DisplayManager::Instance().RefreshDisplaySizes();
     if (!m_QuarnView)
         return;
     CheckOrientationRequest();
@@ -124,13 +130,15 @@ QuarnViewHooks QuarnAppController::MakeViewHooks()
     hooks.isPlayerPaused = [this] { return m_Calls.isPaused(); };
     hooks.wantedSurface = &QuarnAppControllerRendering::WantedMainSurface;
     hooks.currentSurface = [this] { return GetMainSurface(); };
-    // The main display's surface is built once, when the device starts, on the thread that then hands
-    // the device to its worker: the view's checks are not rebuilds, and the sample count is not compared.
-    hooks.supportsMSAA = [] { return false; };
+    hooks.supportsMSAA = [] { return GetGLESSurfaceSupport().msaa; };
     hooks.recreateSurface = [this](const RenderingSurfaceParams& params) {
-        // The surface keeps the screen's size; the record says what the engine asked of it.
+        // The record says what the engine asked of the surface. The surface's context is the device's:
+        // the rebuild runs on the device's thread after its next present (the frame the view runs next
+        // is drawn and not shown, so the first frame shown is drawn into the rebuilt surface).
         m_MainSurface = params;
         m_HasMainSurface = true;
+        if (DisplayConnection* main = DisplayManager::Instance().MainDisplay(); main != nullptr && main->GetSurface())
+            main->RequestSurfaceRebuild(params);
     };
     hooks.beforeRecreate = [this](RenderingSurfaceParams& params) {
         SendBeforeMainDisplaySurfaceRecreate(m_RenderDelegate, &params);
@@ -177,25 +185,20 @@ GLESContext* GetEAGLContext()
     return GetSelectionGLESContext();
 }
 
-namespace QuarnAppControllerRendering
-{
-const QuarnDisplaySurfaceGLES* MainSurfaceGLES()
-{
-    const DisplayConnection* main = DisplayManager::Instance().MainDisplay();
-    return main != nullptr ? main->GetSurfaceGLES() : nullptr;
-}
-} // namespace QuarnAppControllerRendering
-
 uint32_t GetMainDisplaySystemColorBuffer()
 {
-    const QuarnDisplaySurfaceGLES* surface = QuarnAppControllerRendering::MainSurfaceGLES();
-    return surface != nullptr ? surface->systemColorRenderbuffer : 0;
+    uint32_t name = 0;
+    if (const DisplayConnection* main = DisplayManager::Instance().MainDisplay())
+        main->ReadSurface([&name](const QuarnDisplaySurfaceGLES& surface) { name = surface.systemColorRenderbuffer; });
+    return name;
 }
 
 uint32_t GetMainDisplaySystemDepthBuffer()
 {
-    const QuarnDisplaySurfaceGLES* surface = QuarnAppControllerRendering::MainSurfaceGLES();
-    return surface != nullptr ? surface->depthRenderbuffer : 0;
+    uint32_t name = 0;
+    if (const DisplayConnection* main = DisplayManager::Instance().MainDisplay())
+        main->ReadSurface([&name](const QuarnDisplaySurfaceGLES& surface) { name = surface.depthRenderbuffer; });
+    return name;
 }
 
 void SetMainDisplayBackBuffer()

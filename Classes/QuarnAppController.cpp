@@ -556,8 +556,7 @@ int64_t s_PresentedCaptureFrame = 0; // the frame whose present hands its pixels
 bool MainDisplayCapturesAtPresent()
 {
     const DisplayConnection* main = DisplayManager::Instance().MainDisplay();
-    const QuarnDisplaySurfaceGLES* surface = main != nullptr ? main->GetSurfaceGLES() : nullptr;
-    return surface != nullptr && surface->allowScreenshot != 0 && surface->systemFramebuffer != 0;
+    return main != nullptr && main->SurfaceAllowsScreenshot();
 }
 
 // The rendering step, then the capture of the frame it drew (the frame counted from 1), or, where

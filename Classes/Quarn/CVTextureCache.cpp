@@ -3,12 +3,18 @@
 #include "Classes/Quarn/DisplayManager.h"
 
 #include "Runtime/Logging/ErrorMacros.h"
+#include "StandIns/GLES/GLESFramebuffers.h"
 #include "StandIns/GLES/RenderingAPISelection.h"
 
 #include <cstdio>
+#include <mutex>
 
 namespace CVTextureCacheCpp
 {
+std::mutex s_ContextMutex;
+GLESContext* s_Context = nullptr;
+GLESContext* s_ContextSharesWith = nullptr; // the main display context it was made for
+
 bool IsMetalSelected()
 {
     return GetSelectedRenderingAPI() == kRenderingAPIMetal;
@@ -19,9 +25,18 @@ CVOpenGLESTextureRef CreateTexture(const CVOpenGLESTextureCacheRef& cache, const
                                    uint32_t type)
 {
     CVOpenGLESTextureRef texture;
-    const CVReturn error = CVOpenGLESTextureCacheCreateTextureFromImage(
-        nullptr, cache, image, nullptr, kCVGLTexture2D, internalFormat, static_cast<int32_t>(width),
-        static_cast<int32_t>(height), format, type, 0, &texture);
+    // Without a context of its own the thread uploads in the cache's, and waits for the upload: the
+    // device's context is another one.
+    const bool inCacheContext = GLESContext::GetCurrentContext() == nullptr && cache != nullptr;
+    CVReturn error = kCVReturnInvalidArgument;
+    {
+        ScopedContextGLES scope(inCacheContext ? cache->Context() : GLESContext::GetCurrentContext());
+        error = CVOpenGLESTextureCacheCreateTextureFromImage(nullptr, cache, image, nullptr, kCVGLTexture2D,
+                                                             internalFormat, static_cast<int32_t>(width),
+                                                             static_cast<int32_t>(height), format, type, 0, &texture);
+        if (inCacheContext && error == kCVReturnSuccess)
+            GLESFinish();
+    }
     if (error != kCVReturnSuccess)
     {
         printf("Error at CVOpenGLESTextureCacheCreateTextureFromImage: %d\n", error);
@@ -37,14 +52,47 @@ CVOpenGLESTextureCacheRef CreateVideoTextureCache()
     // No Metal texture cache exists on this host: a Metal caller gets the platform's unsupported answer.
     const CVReturn error = CVTextureCacheCpp::IsMetalSelected()
                                ? kCVReturnUnsupported
-                               : CVOpenGLESTextureCacheCreate(nullptr, nullptr, GetMainDisplayContextGLES(), nullptr,
-                                                              &cache);
+                               : CVOpenGLESTextureCacheCreate(nullptr, nullptr, GetVideoTextureCacheContextGLES(),
+                                                              nullptr, &cache);
     if (error != kCVReturnSuccess)
     {
         printf("Error at CVOpenGLESTextureCacheCreate: %d", error);
         return nullptr;
     }
     return cache;
+}
+
+GLESContext* GetVideoTextureCacheContextGLES()
+{
+    using namespace CVTextureCacheCpp;
+    GLESContext* main = GetMainDisplayContextGLES();
+    if (main == nullptr)
+        return nullptr;
+    std::lock_guard<std::mutex> lock(s_ContextMutex);
+    if (s_Context != nullptr && s_ContextSharesWith != main)
+    {
+        GLESContext::Release(s_Context);
+        s_Context = nullptr;
+    }
+    if (s_Context == nullptr)
+    {
+        s_Context = CreateContextGLES(main, main->GetAPI());
+        s_ContextSharesWith = s_Context != nullptr ? main : nullptr;
+    }
+    return s_Context;
+}
+
+bool ReleaseVideoTextureCacheContextGLES()
+{
+    using namespace CVTextureCacheCpp;
+    std::lock_guard<std::mutex> lock(s_ContextMutex);
+    // A cache still alive deletes its names in the context when it goes.
+    if (s_Context == nullptr || CVOpenGLESTextureCache::GetLiveCount() > 0)
+        return s_Context == nullptr;
+    GLESContext::Release(s_Context);
+    s_Context = nullptr;
+    s_ContextSharesWith = nullptr;
+    return true;
 }
 
 void FlushVideoTextureCache(const CVOpenGLESTextureCacheRef& cache)

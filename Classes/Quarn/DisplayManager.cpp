@@ -1,5 +1,6 @@
 #include "Classes/Quarn/DisplayManager.h"
 
+#include "Classes/Quarn/CVTextureCache.h"
 #include "Classes/Quarn/GlesHelper.h"
 #include "Classes/UI/OSVersionFlags.h"
 #include "PlatformDependent/PlatformDisplay/DisplayTable.h"
@@ -82,17 +83,60 @@ void DisplayConnection::InitRendering()
     m_Surface->api = main != nullptr ? main->GetAPI() : kRenderingAPIOpenGLES3;
 }
 
+CGSize DisplayConnection::ViewPixelSize() const
+{
+    if (m_View != nullptr)
+        return DisplayManagerCpp::LayerPixelSize(*m_View);
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_ScreenSize;
+}
+
 void DisplayConnection::RecreateSurface(const RenderingSurfaceParams& params)
+{
+    const CGSize systemSize = ViewPixelSize();
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        RebuildLocked(params, systemSize);
+    }
+    RefreshDisplaySizes();
+}
+
+void DisplayConnection::RequestSurfaceRebuild(const RenderingSurfaceParams& params)
+{
+    const CGSize systemSize = ViewPixelSize();
+    std::function<void()> arm;
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_PendingParams = params;
+        m_PendingSystemSize = systemSize;
+        m_RebuildPending = true;
+        m_Armed = m_Armed || !m_ArmRequest;
+        arm = m_ArmRequest;
+    }
+    if (arm)
+        arm();
+}
+
+void DisplayConnection::SetRequestArming(std::function<void()> armRequest)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_ArmRequest = std::move(armRequest);
+}
+
+void DisplayConnection::ArmPendingSurfaceChanges()
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_Armed = m_RebuildPending || m_NeedRecreateSurface;
+}
+
+void DisplayConnection::RebuildLocked(const RenderingSurfaceParams& params, CGSize systemSize)
 {
     InitRendering();
     QuarnDisplaySurfaceGLES& s = *m_Surface;
     const bool msaaSupported = GetGLESSurfaceSupport().msaa;
-    if (m_View != nullptr)
-    {
-        m_ScreenSize = DisplayManagerCpp::LayerPixelSize(*m_View);
-        m_Layer.width = static_cast<int32_t>(m_ScreenSize.width);
-        m_Layer.height = static_cast<int32_t>(m_ScreenSize.height);
-    }
+    m_ScreenSize = systemSize;
+    m_Layer.width = static_cast<int32_t>(m_ScreenSize.width);
+    m_Layer.height = static_cast<int32_t>(m_ScreenSize.height);
     const uint32_t systemWidth = static_cast<uint32_t>(m_ScreenSize.width);
     const uint32_t systemHeight = static_cast<uint32_t>(m_ScreenSize.height);
 
@@ -118,6 +162,9 @@ void DisplayConnection::RecreateSurface(const RenderingSurfaceParams& params)
     s.useTextureCache = params.useTextureCache;
     s.memorylessDepth = params.memorylessDepth;
 
+    // A graphics device drawing with the surface's context keeps its bindings.
+    ScopedContextGLES scope(s);
+    GLESBindingScope bindings;
     if (systemSizeChanged || s.systemFramebuffer == 0)
         CreateSystemRenderingSurfaceGLES(s);
     const bool colorChanged = systemSizeChanged || targetSizeChanged || msaaChanged || textureCacheChanged;
@@ -127,23 +174,62 @@ void DisplayConnection::RecreateSurface(const RenderingSurfaceParams& params)
     // when no other exists).
     if (depthSettingsChanged || colorChanged || (s.depthRenderbuffer == 0 && s.disableDepthAndStencil == 0))
         CreateSharedDepthbufferGLES(s);
-    InvalidateDisplaySize(reinterpret_cast<PlatformScreen>(m_Screen));
+    // The display list is the main thread's: it is told there.
+    m_SizesStale = true;
+}
+
+void DisplayConnection::RefreshDisplaySizes()
+{
+    if (m_SizesStale.exchange(false))
+        InvalidateDisplaySize(reinterpret_cast<PlatformScreen>(m_Screen));
 }
 
 void DisplayConnection::RequestRenderingResolution(CGSize size)
 {
-    m_RequestedRenderingSize = size;
-    m_NeedRecreateSurface = true;
+    const CGSize systemSize = ViewPixelSize();
+    std::function<void()> arm;
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_RequestedRenderingSize = size;
+        m_RequestedSystemSize = systemSize;
+        m_NeedRecreateSurface = true;
+        m_Armed = m_Armed || !m_ArmRequest;
+        arm = m_ArmRequest;
+    }
+    if (arm)
+        arm();
 }
 
-void DisplayConnection::Present()
+bool DisplayConnection::Present()
 {
+    std::lock_guard<std::mutex> lock(m_Mutex);
     if (!m_Surface)
-        return;
+        return false;
     PreparePresentGLES(*m_Surface);
     PresentGLES(*m_Surface);
+    return ApplyPendingLocked();
+}
+
+bool DisplayConnection::ApplyPendingSurfaceChanges()
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_Surface && ApplyPendingLocked();
+}
+
+bool DisplayConnection::ApplyPendingLocked()
+{
+    if (!m_Armed)
+        return false;
+    m_Armed = false;
+    bool rebuilt = false;
+    if (m_RebuildPending)
+    {
+        m_RebuildPending = false;
+        RebuildLocked(m_PendingParams, m_PendingSystemSize);
+        rebuilt = true;
+    }
     if (!m_NeedRecreateSurface)
-        return;
+        return rebuilt;
     RenderingSurfaceParams params;
     params.msaaSamples = m_Surface->msaaSamples;
     params.srgb = m_Surface->srgb;
@@ -153,18 +239,66 @@ void DisplayConnection::Present()
     params.renderHeight = static_cast<int32_t>(m_RequestedRenderingSize.height);
     // A target drawn through the video texture cache stays so.
     params.useTextureCache = m_Surface->textureCache != nullptr ? 1 : 0;
-    RecreateSurface(params);
+    RebuildLocked(params, m_RequestedSystemSize);
     m_NeedRecreateSurface = false;
     m_RequestedRenderingSize = CGSize{static_cast<double>(m_Surface->targetWidth),
                                       static_cast<double>(m_Surface->targetHeight)};
+    return true;
+}
+
+CGSize DisplayConnection::GetScreenSize() const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_ScreenSize;
+}
+
+CGSize DisplayConnection::GetRequestedRenderingSize() const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_RequestedRenderingSize;
+}
+
+bool DisplayConnection::NeedsRecreateSurface() const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_NeedRecreateSurface;
+}
+
+bool DisplayConnection::GetSurfaceSizes(uint32_t& targetWidth, uint32_t& targetHeight, uint32_t& systemWidth,
+                                        uint32_t& systemHeight) const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    if (!m_Surface)
+        return false;
+    targetWidth = m_Surface->targetWidth;
+    targetHeight = m_Surface->targetHeight;
+    systemWidth = m_Surface->systemWidth;
+    systemHeight = m_Surface->systemHeight;
+    return true;
+}
+
+bool DisplayConnection::SurfaceAllowsScreenshot() const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_Surface && m_Surface->allowScreenshot != 0 && m_Surface->systemFramebuffer != 0;
+}
+
+void DisplayConnection::ReadSurface(const std::function<void(const QuarnDisplaySurfaceGLES&)>& read) const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    if (m_Surface)
+        read(*m_Surface);
 }
 
 void DisplayConnection::EnsureDisplayRendering()
 {
     if (m_View == nullptr)
         CreateView(true);
-    if (m_Surface && m_Surface->systemFramebuffer != 0)
-        return;
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        if (m_Surface && m_Surface->systemFramebuffer != 0)
+            return;
+    }
     RenderingSurfaceParams params;
     params.msaaSamples = SurfaceMsaaSampleCount(1);
     params.renderWidth = -1;
@@ -193,6 +327,8 @@ void DisplayManager::Destroy()
 {
     delete DisplayManagerCpp::s_Instance;
     DisplayManagerCpp::s_Instance = nullptr;
+    // The video texture caches' context goes with the table unless a cache outlives it.
+    ReleaseVideoTextureCacheContextGLES();
 }
 
 DisplayManager::DisplayManager()
@@ -258,6 +394,12 @@ void DisplayManager::Present()
     EnumerateDisplaysWithBlock([](DisplayConnection& display) { display.Present(); });
 }
 
+void DisplayManager::RefreshDisplaySizes()
+{
+    for (const auto& entry : m_Connections)
+        entry.second->RefreshDisplaySizes();
+}
+
 void DisplayManager::PresentNonMainDisplays()
 {
     EnumerateNonMainDisplaysWithBlock([](DisplayConnection& display) { display.Present(); });
@@ -299,29 +441,36 @@ DisplayConnection* EnsuredDisplay(UIScreen* screen)
     DisplayConnection* display = DisplayManager::Instance().Display(screen);
     if (display == nullptr)
         return nullptr;
+    // Building a display's surface leaves the thread's context as it was: the main display's where the
+    // thread draws with it, none on a thread whose device runs on the graphics worker (which holds the
+    // main display's context, so it cannot be current here too).
+    GLESContext* const before = GetCurrentContextGLES();
     display->EnsureDisplayRendering();
-    // Building another display's surface leaves the main display's context current again.
-    if (DisplayConnection* main = DisplayManager::Instance().MainDisplay(); main != nullptr && main->GetSurfaceGLES())
-        MakeContextCurrentGLES(main->GetSurfaceGLES()->context);
+    if (GetCurrentContextGLES() != before)
+        MakeContextCurrentGLES(before);
     return display->GetSurface() != nullptr ? display : nullptr;
 }
 } // namespace DisplayManagerCpp
 
 void GetDisplaySystemSize(UIScreen* screen, int32_t& width, int32_t& height)
 {
-    if (DisplayConnection* display = DisplayManagerCpp::EnsuredDisplay(screen))
+    uint32_t targetWidth = 0, targetHeight = 0, systemWidth = 0, systemHeight = 0;
+    if (DisplayConnection* display = DisplayManagerCpp::EnsuredDisplay(screen);
+        display != nullptr && display->GetSurfaceSizes(targetWidth, targetHeight, systemWidth, systemHeight))
     {
-        width = static_cast<int32_t>(display->GetSurface()->systemWidth);
-        height = static_cast<int32_t>(display->GetSurface()->systemHeight);
+        width = static_cast<int32_t>(systemWidth);
+        height = static_cast<int32_t>(systemHeight);
     }
 }
 
 void GetDisplayRenderingSize(UIScreen* screen, int32_t& width, int32_t& height)
 {
-    if (DisplayConnection* display = DisplayManagerCpp::EnsuredDisplay(screen))
+    uint32_t targetWidth = 0, targetHeight = 0, systemWidth = 0, systemHeight = 0;
+    if (DisplayConnection* display = DisplayManagerCpp::EnsuredDisplay(screen);
+        display != nullptr && display->GetSurfaceSizes(targetWidth, targetHeight, systemWidth, systemHeight))
     {
-        width = static_cast<int32_t>(display->GetSurface()->targetWidth);
-        height = static_cast<int32_t>(display->GetSurface()->targetHeight);
+        width = static_cast<int32_t>(targetWidth);
+        height = static_cast<int32_t>(targetHeight);
     }
 }
 

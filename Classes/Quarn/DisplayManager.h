@@ -5,14 +5,18 @@
 // ends and presents every display's frame and hands the engine's display list its screens. The
 // surfaces are OpenGL ES ones (GlesHelper.h); Metal surfaces are not built on this host.
 //
-// Threads: main thread.
+// Threads: main thread, but for a display presented by the thread that owns the graphics device (the
+// main one, PresentMainDisplayGLES): its present, and the rebuilds asked for since the last one, run
+// there. The connection's lock keeps its surface record whole for readers on other threads.
 #include "Classes/Quarn/GlesContext.h"
 #include "Classes/UI/QuarnView.h"
 #include "StandIns/UIKit/UIKitViews.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -49,24 +53,51 @@ public:
     void CreateView(bool useForRendering, bool showRightAway = true);
     // Makes the surface record with a context sharing the main context's objects, once.
     void InitRendering();
-    // Rebuilds what the new settings or the view's size need (see DisplayManager.cpp).
+    // Rebuilds what the new settings or the view's size need (see DisplayManager.cpp), at once.
     void RecreateSurface(const RenderingSurfaceParams& params);
+    // The same rebuild left to the thread that presents the display: carried out after its next
+    // present (the view's size is read now, on the main thread). A later request replaces it.
+    void RequestSurfaceRebuild(const RenderingSurfaceParams& params);
     // Takes effect after the next present.
     void RequestRenderingResolution(CGSize size);
-    // Resolves, copies and presents the frame, then carries out a pending resolution request.
-    void Present();
+    // Resolves, copies and presents the frame, then carries out the pending rebuilds; true when the
+    // surface was rebuilt.
+    bool Present();
+    // The pending rebuilds without a present (a frame drawn and not shown); true when one ran.
+    bool ApplyPendingSurfaceChanges();
+    // A display presented on another thread applies a request only once armed there (in step with
+    // the frames it presents); `armRequest` is run on the requesting thread after each request, out of
+    // the lock. Without one (the default) a request is armed as it is made.
+    void SetRequestArming(std::function<void()> armRequest);
+    void ArmPendingSurfaceChanges();
     // Before a size is read: the view and a built surface.
     void EnsureDisplayRendering();
 
     UIScreen* GetScreen() const { return m_Screen; }
     UIView* GetView() const { return m_View; }
-    CGSize GetScreenSize() const { return m_ScreenSize; }
-    CGSize GetRequestedRenderingSize() const { return m_RequestedRenderingSize; }
-    bool NeedsRecreateSurface() const { return m_NeedRecreateSurface; }
+    CGSize GetScreenSize() const;
+    CGSize GetRequestedRenderingSize() const;
+    bool NeedsRecreateSurface() const;
+    // The sizes of a built surface, read under the connection's lock; false without one.
+    bool GetSurfaceSizes(uint32_t& targetWidth, uint32_t& targetHeight, uint32_t& systemWidth,
+                         uint32_t& systemHeight) const;
+    // Whether a built surface lets screen captures read it.
+    bool SurfaceAllowsScreenshot() const;
+    // Runs `read` on the surface under the connection's lock (nothing without one).
+    void ReadSurface(const std::function<void(const QuarnDisplaySurfaceGLES&)>& read) const;
+    // Main thread: the display list told of sizes a rebuild on another thread changed.
+    void RefreshDisplaySizes();
     QuarnDisplaySurfaceBase* GetSurface() const;
     QuarnDisplaySurfaceGLES* GetSurfaceGLES() const { return m_Surface.get(); }
 
 private:
+    // The view's layer size in pixels (main thread).
+    CGSize ViewPixelSize() const;
+    // RecreateSurface's work for a system size read before; the lock is held.
+    void RebuildLocked(const RenderingSurfaceParams& params, CGSize systemSize);
+    bool ApplyPendingLocked();
+
+    mutable std::mutex m_Mutex; // the surface record, the layer's size and the pending rebuilds
     UIScreen* m_Screen;
     UIWindow* m_Window = nullptr;
     UIView* m_View = nullptr;
@@ -75,7 +106,14 @@ private:
     GLESLayer m_Layer;
     CGSize m_ScreenSize;
     CGSize m_RequestedRenderingSize{-1.0, -1.0};
+    CGSize m_RequestedSystemSize; // the view's size when the resolution was requested
     bool m_NeedRecreateSurface = false;
+    bool m_RebuildPending = false;
+    bool m_Armed = false;
+    std::function<void()> m_ArmRequest;
+    RenderingSurfaceParams m_PendingParams;
+    CGSize m_PendingSystemSize;
+    std::atomic<bool> m_SizesStale{false};
     std::unique_ptr<QuarnDisplaySurfaceGLES> m_Surface;
 };
 
@@ -106,6 +144,8 @@ public:
     void StartFrameRendering() {}
     void EndFrameRendering() {}
     void Present();
+    // Main thread: every display whose sizes a rebuild on another thread changed, to the display list.
+    void RefreshDisplaySizes();
     // Every display but the main one, which the device's thread presents (PresentMainDisplayGLES).
     void PresentNonMainDisplays();
 

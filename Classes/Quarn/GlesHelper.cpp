@@ -4,6 +4,8 @@
 #include "Classes/Quarn/RenderPluginDelegate.h"
 
 #include "PlatformDependent/PlatformDisplay/SurfaceSettings.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDeviceGLES/SetupPlatformGLESContext.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "StandIns/GLES/GLESFramebuffers.h"
@@ -247,13 +249,13 @@ public:
             params.disableDepthAndStencil = SurfaceDepthDisabled() ? 1 : 0;
             main->RecreateSurface(params);
         }
-        QuarnDisplaySurfaceGLES& surface = *main->GetSurfaceGLES();
+        // Requests are armed in the device's command stream: one made while a frame is recorded takes
+        // effect after that frame's present, whichever thread presents it.
+        main->SetRequestArming(&ArmThroughTheDevice);
         std::lock_guard<std::mutex> lock(m_Mutex);
-        m_Surface = &surface;
-        m_Record.context = surface.context;
-        m_Record.framebuffer = EngineFramebufferGLES(surface);
-        m_Record.width = static_cast<int32_t>(surface.targetWidth);
-        m_Record.height = static_cast<int32_t>(surface.targetHeight);
+        m_Connection = main;
+        m_Surface = main->GetSurfaceGLES();
+        main->ReadSurface([this](const QuarnDisplaySurfaceGLES& surface) { Record(surface); });
     }
 
     bool GetSurface(MainDisplaySurfaceGLES& surface) const override
@@ -263,13 +265,40 @@ public:
         return m_Record.context != nullptr;
     }
 
-    void Present()
+    void Arm()
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        if (m_Connection != nullptr)
+            m_Connection->ArmPendingSurfaceChanges();
+    }
+
+    static void ArmThroughTheDevice();
+
+    // shown: the frame is presented; else only the pending rebuilds run (a frame drawn, not shown).
+    void Present(bool shown)
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
         if (m_Surface == nullptr)
             return;
-        PreparePresentGLES(*m_Surface);
-        PresentGLES(*m_Surface);
+        if (m_Connection == nullptr)
+        {
+            // A retired surface is only presented: nobody asks it for another size.
+            if (shown)
+            {
+                PreparePresentGLES(*m_Surface);
+                PresentGLES(*m_Surface);
+            }
+            return;
+        }
+        const bool rebuilt = shown ? m_Connection->Present() : m_Connection->ApplyPendingSurfaceChanges();
+        if (!rebuilt)
+            return;
+        const MainDisplaySurfaceGLES before = m_Record;
+        m_Connection->ReadSurface([this](const QuarnDisplaySurfaceGLES& surface) { Record(surface); });
+        // The device takes a new framebuffer or size before it draws again (on this thread).
+        if (m_Record.framebuffer != before.framebuffer || m_Record.width != before.width ||
+            m_Record.height != before.height)
+            NotifyMainDisplaySurfaceChangedGLES();
     }
 
     bool Retire(std::unique_ptr<QuarnDisplaySurfaceGLES>& surface)
@@ -278,6 +307,7 @@ public:
         if (!surface || surface->context == nullptr || surface->context != m_Record.context)
             return false;
         surface->layer = nullptr; // the connection's, gone with it
+        m_Connection = nullptr;
         m_Retired.push_back(std::move(surface));
         return true;
     }
@@ -290,14 +320,24 @@ public:
             retired.swap(m_Retired);
             m_Record = MainDisplaySurfaceGLES();
             m_Surface = nullptr;
+            m_Connection = nullptr;
         }
         for (auto& surface : retired)
             DestroySurfaceGLES(*surface);
     }
 
 private:
-    mutable std::mutex m_Mutex; // the device's thread reads the record, the main thread builds it
+    void Record(const QuarnDisplaySurfaceGLES& surface)
+    {
+        m_Record.context = surface.context;
+        m_Record.framebuffer = EngineFramebufferGLES(surface);
+        m_Record.width = static_cast<int32_t>(surface.targetWidth);
+        m_Record.height = static_cast<int32_t>(surface.targetHeight);
+    }
+
+    mutable std::mutex m_Mutex; // the device's thread reads the record and presents, the main thread builds it
     MainDisplaySurfaceGLES m_Record;
+    DisplayConnection* m_Connection = nullptr; // the main connection while it lives
     QuarnDisplaySurfaceGLES* m_Surface = nullptr; // the main connection's, or a retired one
     std::vector<std::unique_ptr<QuarnDisplaySurfaceGLES>> m_Retired;
 };
@@ -306,6 +346,20 @@ ConnectionMainDisplay& GetConnectionMainDisplay()
 {
     static ConnectionMainDisplay s_Provider;
     return s_Provider;
+}
+
+void ArmOnRenderThread(GfxDevice&, bool onRenderThread)
+{
+    if (onRenderThread)
+        GetConnectionMainDisplay().Arm();
+}
+
+void ConnectionMainDisplay::ArmThroughTheDevice()
+{
+    if (IsGfxDevice())
+        GetGfxDevice().RunOnRenderThread(&ArmOnRenderThread);
+    else
+        GetConnectionMainDisplay().Arm();
 }
 } // namespace GlesHelperCpp
 
@@ -324,7 +378,12 @@ void RemoveMainDisplayProviderGLES()
 
 void PresentMainDisplayGLES()
 {
-    GlesHelperCpp::GetConnectionMainDisplay().Present();
+    GlesHelperCpp::GetConnectionMainDisplay().Present(true);
+}
+
+void ApplyMainDisplayChangesGLES()
+{
+    GlesHelperCpp::GetConnectionMainDisplay().Present(false);
 }
 
 bool RetireMainDisplaySurfaceGLES(std::unique_ptr<QuarnDisplaySurfaceGLES>& surface)

@@ -74,7 +74,11 @@ void RemoveMainDisplayProviderGLES();
 // True when the surface is the one the device took (then it is kept until RemoveMainDisplayProviderGLES).
 bool RetireMainDisplaySurfaceGLES(std::unique_ptr<QuarnDisplaySurfaceGLES>& surface);
 // Resolves, copies and presents the surface the device draws into, on the thread that owns the device;
-// nothing without one. Its rendering-resolution changes come through the main view.
+// nothing without one. Then the rebuilds asked of the main connection since the last present (the main
+// view's, RequestSurfaceRebuild, and its rendering-resolution requests) run there, and the device is
+// told to take the rebuilt surface's framebuffer and size.
 void PresentMainDisplayGLES();
+// The same rebuilds for a frame the device finished and the shell does not show.
+void ApplyMainDisplayChangesGLES();
 // The surface's buffers and context released, in the order a connection tears its surface down.
 void DestroySurfaceGLES(QuarnDisplaySurfaceGLES& surface);

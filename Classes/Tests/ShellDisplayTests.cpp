@@ -481,3 +481,70 @@ TEST(ShellDisplaySurface, APreservedFramebufferAlphaShowsThroughAClearWhiteLayer
     // The player setting is an object of the object model, which only a child starts.
     EXPECT_EXIT(std::_Exit(PresentWithPreservedAlpha()), testing::ExitedWithCode(0), "");
 }
+
+TEST(ShellMainDisplay, TheViewsRebuildRunsAtTheDevicesNextPresentShownOrNotAndTheDeviceIsTold)
+{
+    if (!GLESContext::IsPlatformAvailable())
+        GTEST_SKIP() << "no EGL platform";
+    GLESContext* selection = GLESContext::Create(3);
+    ASSERT_NE(selection, nullptr);
+    DisplayManager::Destroy();
+    UIWindow window(CGRect{{0, 0}, {kWidth, kHeight}});
+    UIView view(CGRect{{0, 0}, {kWidth, kHeight}});
+    DisplayConnection* main = DisplayManager::Instance().MainDisplay();
+    ASSERT_NE(main, nullptr);
+    main->CreateWithWindowAndView(&window, &view);
+    InstallMainDisplayProviderGLES();
+    SetPresentSinkGLES(&CountPresent);
+    g_Presents = 0;
+    GetMainDisplayProviderGLES().InitRendering(selection);
+    ASSERT_NE(main->GetSurfaceGLES(), nullptr);
+    GLESContext::SetCurrentContext(GetMainDisplaySurfaceGLES().context);
+
+    struct Case
+    {
+        const char* what;
+        bool shown;      // the frame is presented, or only finished
+        int32_t width;   // the asked rendering width (height: half of it), <= 0 the screen's
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {"half the screen, presented", true, kWidth / 2, kWidth / 2},
+        {"the screen again, a frame not shown", false, -1, kWidth},
+        {"a quarter, presented", true, kWidth / 4, kWidth / 4},
+    };
+    for (const Case& c : cases)
+    {
+        RenderingSurfaceParams params;
+        params.renderWidth = c.width;
+        params.renderHeight = c.width > 0 ? c.width / 2 : -1;
+        const uint32_t changes = GetMainDisplaySurfaceChangeCountGLES();
+        const int32_t before = GetMainDisplaySurfaceGLES().width;
+        main->RequestSurfaceRebuild(params);
+        EXPECT_EQ(GetMainDisplaySurfaceGLES().width, before) << c.what << ": not before the present";
+        const int presents = g_Presents;
+        if (c.shown)
+            PresentMainDisplayGLES();
+        else
+            ApplyMainDisplayChangesGLES();
+        EXPECT_EQ(g_Presents, presents + (c.shown ? 1 : 0)) << c.what;
+        const MainDisplaySurfaceGLES record = GetMainDisplaySurfaceGLES();
+        EXPECT_EQ(record.width, c.expected) << c.what;
+        EXPECT_EQ(record.framebuffer, EngineFramebufferGLES(*main->GetSurfaceGLES())) << c.what;
+        EXPECT_EQ(GetMainDisplaySurfaceChangeCountGLES(), changes + 1) << c.what << ": the device is told";
+        int32_t width = 0, height = 0;
+        GetDisplaySystemSize(&UIScreen::Main(), width, height);
+        EXPECT_EQ(width, kWidth) << c.what << ": the system buffer keeps the screen's size";
+        // Nothing pending: a later present rebuilds nothing.
+        PresentMainDisplayGLES();
+        EXPECT_EQ(GetMainDisplaySurfaceChangeCountGLES(), changes + 1) << c.what;
+    }
+
+    SetPresentSinkGLES(nullptr);
+    GLESContext::SetCurrentContext(nullptr);
+    DisplayManager::Destroy();
+    RemoveMainDisplayProviderGLES();
+    UIScreen::DisconnectAll();
+    ResetDisplayTable();
+    GLESContext::Release(selection);
+}

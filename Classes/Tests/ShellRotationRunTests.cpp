@@ -1,11 +1,15 @@
 // Player runs with touch scripts: one turns the device from landscape to portrait and back (under
 // auto-rotation the screen the scripts see follows, without it the screen stays as it was), one
-// connects a second screen.
+// connects a second screen; and runs in each graphics threading mode asking the main display for
+// another rendering resolution.
 #include "Classes/PlayerShell.h"
 #include "Classes/Quarn/DisplayManager.h"
 #include "Classes/Quarn/GlesHelper.h"
 #include "PlatformDependent/PlatformDisplay/DisplayTable.h"
 #include "Classes/Tests/PlayerProcessSupport.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDeviceGLES/SetupPlatformGLESContext.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "ScriptAPI/Core/Screen.h"
 
@@ -14,6 +18,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace ShellRotationRunTests
 {
@@ -154,3 +159,91 @@ TEST(ShellScreenRun, AConnectedScreenIsListedAndBuiltBesideTheMainOne)
     EXPECT_EXIT(RunWithASecondScreen(), testing::ExitedWithCode(0), "");
 }
 } // namespace ShellScreenRunTests
+
+namespace ShellResolutionRunTests
+{
+using namespace PlayerStartupTests;
+
+constexpr int kRequestFrame = 8;
+constexpr int kShotFrame = kRequestFrame + 2;
+constexpr int kLastFrame = kShotFrame + 1;
+constexpr int32_t kRequestedWidth = kHeadlessWidth / 2;
+constexpr int32_t kRequestedHeight = kHeadlessHeight / 2;
+int g_Frame = 0;
+std::string g_Shot;
+
+void Expect(bool holds, const char* what)
+{
+    if (holds)
+        return;
+    int32_t width = 0, height = 0, systemWidth = 0, systemHeight = 0;
+    GetDisplayRenderingSize(&UIScreen::Main(), width, height);
+    GetDisplaySystemSize(&UIScreen::Main(), systemWidth, systemHeight);
+    const MainDisplaySurfaceGLES device = GetMainDisplaySurfaceGLES();
+    char why[240];
+    snprintf(why, sizeof(why), "frame %d: %s (rendering %d x %d, system %d x %d, device %d x %d)", g_Frame, what, width,
+             height, systemWidth, systemHeight, device.width, device.height);
+    FinishRun(1, why);
+}
+
+// The main display asked for half the screen while a frame is recorded: nothing changes before that
+// frame's present, the next frame is drawn at the asked size by the device and shown at the screen's.
+void AfterRendering()
+{
+    ++g_Frame;
+    DisplayConnection* main = DisplayManager::Instance().MainDisplay();
+    Expect(main != nullptr && main->GetSurfaceGLES() != nullptr, "no main surface");
+    int32_t width = 0, height = 0, systemWidth = 0, systemHeight = 0;
+    if (g_Frame == kRequestFrame)
+    {
+        main->RequestRenderingResolution(CGSize{kRequestedWidth, kRequestedHeight});
+        GetDisplayRenderingSize(&UIScreen::Main(), width, height);
+        Expect(width == kHeadlessWidth && height == kHeadlessHeight, "the request took effect before the present");
+        return;
+    }
+    if (g_Frame < kRequestFrame + 1)
+        return;
+    // The device's thread has presented every frame before this one.
+    GetGfxDevice().FinishRendering();
+    GetDisplayRenderingSize(&UIScreen::Main(), width, height);
+    GetDisplaySystemSize(&UIScreen::Main(), systemWidth, systemHeight);
+    Expect(width == kRequestedWidth && height == kRequestedHeight, "the target is not the requested size");
+    Expect(systemWidth == kHeadlessWidth && systemHeight == kHeadlessHeight, "the system buffer changed size");
+    uint32_t targetFramebuffer = 0, engineFramebuffer = 0;
+    main->ReadSurface([&](const QuarnDisplaySurfaceGLES& s) {
+        targetFramebuffer = s.targetFramebuffer;
+        engineFramebuffer = EngineFramebufferGLES(s);
+    });
+    const MainDisplaySurfaceGLES device = GetMainDisplaySurfaceGLES();
+    Expect(device.width == kRequestedWidth && device.height == kRequestedHeight && targetFramebuffer != 0 &&
+               device.framebuffer == engineFramebuffer,
+           "the device does not draw into the target");
+    if (g_Frame < kLastFrame)
+        return;
+    int32_t shotWidth = 0, shotHeight = 0;
+    const std::vector<uint8_t> rgb = ReadRgb(g_Shot, shotWidth, shotHeight);
+    Expect(!rgb.empty() && shotWidth == kHeadlessWidth && shotHeight == kHeadlessHeight,
+           "the saved frame is not the screen's size");
+    FinishRun(0);
+}
+
+void StartTheScene()
+{
+    CallAfterEachRendering(&AfterRendering);
+    LoadFirstScene();
+}
+
+void RunWithARequest(const char* mode)
+{
+    NameRun(mode);
+    g_Shot = MakeRunFolder() + "/shot.png";
+    RunPlayerUntilTheTestEnds({.options = {mode, "-frames", "30", "-screenshot", std::to_string(kShotFrame), g_Shot},
+                               .loadFirstScene = &StartTheScene});
+}
+
+TEST(ShellResolutionRun, TheMainDisplaysRequestTakesEffectAfterTheNextPresentInEveryThreadingMode)
+{
+    for (const char* mode : {"-force-gfx-direct", "-force-gfx-st", "-force-gfx-mt"})
+        EXPECT_EXIT(RunWithARequest(mode), testing::ExitedWithCode(0), "") << mode;
+}
+} // namespace ShellResolutionRunTests

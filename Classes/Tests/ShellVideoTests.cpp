@@ -18,9 +18,12 @@
 #include <GLES3/gl3.h>
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace ShellVideoTestsLocal
@@ -160,7 +163,9 @@ TEST_F(ShellVideoTextureCache, ABGRABufferReadsBackThroughItsCacheTextureInChann
 {
     CVOpenGLESTextureCacheRef cache = CreateVideoTextureCache();
     ASSERT_NE(cache, nullptr);
-    EXPECT_EQ(cache->Context(), GetMainDisplayContextGLES());
+    ASSERT_NE(cache->Context(), nullptr);
+    EXPECT_EQ(cache->Context(), GetVideoTextureCacheContextGLES()) << "the caches' own context";
+    EXPECT_NE(cache->Context(), GetMainDisplayContextGLES()) << "not the one the device draws with";
     CVPixelBufferRef buffer = CreatePixelBufferForTextureCache(kWidth, kHeight);
     ASSERT_NE(buffer, nullptr);
     EXPECT_EQ(buffer->PixelFormatType(), kCVPixelFormatType_32BGRA);
@@ -651,4 +656,74 @@ TEST_F(ShellMovie, AMovieThatFailsToLoadResumesTheEngineAndADismissalEndsIt)
     controller->DismissViewController(false);
     EXPECT_FALSE(HasCurrentVideoPlayback()) << "the dismissal's transition finishes it";
     EXPECT_FALSE(g_Paused);
+}
+
+TEST_F(ShellVideoTextureCache, AThreadWithoutAContextUploadsWhileAnotherThreadHoldsTheMainDisplaysContext)
+{
+    // As with threaded rendering: the main display's context is current on a worker thread for the
+    // whole test, the main thread has none and makes the cache's texture.
+    GLESContext* const device = GetMainDisplayContextGLES();
+    GLESContext::SetCurrentContext(nullptr);
+    std::mutex mutex;
+    std::condition_variable changed;
+    int step = 0; // 1: the worker holds the context; 2: the texture is made; 3: read back
+    uint32_t name = 0;
+    std::vector<uint8_t> seen;
+    bool workerCurrent = false;
+    std::thread worker([&] {
+        workerCurrent = GLESContext::SetCurrentContext(device);
+        std::unique_lock<std::mutex> lock(mutex);
+        step = 1;
+        changed.notify_all();
+        changed.wait(lock, [&] { return step == 2; });
+        if (name != 0)
+            seen = ReadTexture(name, kWidth, kHeight);
+        GLESContext::SetCurrentContext(nullptr);
+        step = 3;
+        changed.notify_all();
+    });
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [&] { return step == 1; });
+    }
+    CVOpenGLESTextureCacheRef cache = CreateVideoTextureCache();
+    CVPixelBufferRef buffer = CreatePixelBufferForTextureCache(kWidth, kHeight);
+    ASSERT_NE(buffer, nullptr);
+    uint8_t* bytes = buffer->MutableBaseAddress();
+    for (uint32_t i = 0; i < static_cast<uint32_t>(kWidth * kHeight); ++i)
+    {
+        bytes[i * 4 + 0] = static_cast<uint8_t>(i % 251); // blue
+        bytes[i * 4 + 1] = 40;                            // green
+        bytes[i * 4 + 2] = 200;                           // red
+        bytes[i * 4 + 3] = 255;
+    }
+    CVOpenGLESTextureRef texture = cache != nullptr ? CreateTextureFromImage(cache, buffer, kWidth, kHeight) : nullptr;
+    EXPECT_EQ(GLESContext::GetCurrentContext(), nullptr) << "the main thread is left as it was";
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        name = GetGLTextureFromCVTextureCache(texture);
+        step = 2;
+    }
+    changed.notify_all();
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [&] { return step == 3; });
+    }
+    worker.join();
+    ASSERT_TRUE(workerCurrent);
+    ASSERT_NE(cache, nullptr);
+    ASSERT_NE(name, 0u) << "made in the caches' own context";
+    ASSERT_EQ(seen.size(), static_cast<size_t>(kWidth * kHeight * 4));
+    for (size_t i = 0; i < seen.size(); i += 4)
+    {
+        ASSERT_EQ(seen[i + 0], 200) << "red, in the device's context, at pixel " << i / 4;
+        ASSERT_EQ(seen[i + 1], 40) << "green at pixel " << i / 4;
+        ASSERT_EQ(seen[i + 2], bytes[i]) << "blue at pixel " << i / 4;
+    }
+    // The released texture's name goes at the flush, again on the main thread without a context.
+    texture.reset();
+    FlushVideoTextureCache(cache);
+    EXPECT_EQ(cache->GetPendingDeletionCount(), 0u);
+    EXPECT_EQ(GLESContext::GetCurrentContext(), nullptr);
+    GLESContext::SetCurrentContext(GetMainDisplayContextGLES());
 }

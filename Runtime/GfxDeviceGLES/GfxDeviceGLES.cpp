@@ -135,6 +135,7 @@ bool GfxDeviceGLES::Init(GLContextLevel level)
     // The back buffer is bound and its viewport issued before anything draws.
     m_Framebuffers.GetCurrentState().ApplyPending(true);
     SetBackBufferSurfaces(RenderSurfaceHandle(&m_BackBufferColorRecord), RenderSurfaceHandle(&m_BackBufferDepthRecord));
+    m_MainDisplayChanges = GetMainDisplaySurfaceChangeCountGLES();
     m_Initialized = true;
     SetFrameTimingManager(&m_FrameTiming);
     DispatchPluginDeviceEvent(GetRenderer(), kGfxDevicePluginEventInitialize);
@@ -300,6 +301,28 @@ void GfxDeviceGLES::PresentFrame()
     statistics.vertices = stats.vertices;
     PresentFrameGLES(statistics);
     ++m_Frames;
+    // The present may have rebuilt the main display's surface: the next frame draws into the new one.
+    if (m_Initialized && GetMainDisplaySurfaceChangeCountGLES() != m_MainDisplayChanges)
+        TakeMainDisplaySurface();
+}
+
+void GfxDeviceGLES::TakeMainDisplaySurface()
+{
+    m_MainDisplayChanges = GetMainDisplaySurfaceChangeCountGLES();
+    const MainDisplaySurfaceGLES surface = GetMainDisplaySurfaceGLES();
+    if (surface.context == nullptr)
+        return;
+    m_BackBufferColorRecord.width = m_BackBufferDepthRecord.width = static_cast<uint16_t>(surface.width);
+    m_BackBufferColorRecord.height = m_BackBufferDepthRecord.height = static_cast<uint16_t>(surface.height);
+    // Every context's back buffer takes the size; the main display's context also the framebuffer.
+    m_Framebuffers.ForEachContext([this](GLESContextHandle handle, FramebufferContextGLES& record) {
+        record.state.SetBackBuffer(&m_BackBufferColorRecord, &m_BackBufferDepthRecord, DisplayFramebufferFor(handle));
+    });
+    RefreshBackBuffer();
+    // The rebuild bound and deleted objects behind the device's back.
+    InvalidateState();
+    SetViewport(RectInt{0, 0, surface.width, surface.height});
+    SetBackBufferSurfaces(RenderSurfaceHandle(&m_BackBufferColorRecord), RenderSurfaceHandle(&m_BackBufferDepthRecord));
 }
 
 bool GfxDeviceGLES::IsValid() const

@@ -306,6 +306,8 @@ private:
     ContextBoundName DisplayFramebufferFor(GLESContextHandle context) const;
     // Gives the current context's framebuffer state the device's back-buffer records.
     void RefreshBackBuffer();
+    // The main display's rebuilt surface as the back buffer: its size, and its framebuffer in its context.
+    void TakeMainDisplaySurface();
     // The pending mip list: render textures whose mips are regenerated before their next use.
     void OnTargetApplied(const RenderTargetSetup& bound) override;
     void OnSurfaceDestroyed(const RenderSurfaceBase* surface) override;
@@ -390,6 +392,7 @@ private:
     const DeviceDepthState* m_DefaultDepthState = nullptr;
     const DeviceBlendState* m_DefaultBlendState = nullptr;
     const DeviceRasterState* m_RequestedRasterState = nullptr; // before bias and forced culling
+    uint32_t m_MainDisplayChanges = 0; // the surface changes the back buffer follows
     RenderSurfaceGLES m_BackBufferColorRecord{};
     RenderSurfaceGLES m_BackBufferDepthRecord{};
     // The program binding's records: one per built-in object matrix (GpuProgramParams' slots).

@@ -6,6 +6,8 @@
 #include "StandIns/GLES/GLESDisplay.h"
 #include "StandIns/GLES/RenderingAPISelection.h"
 
+#include <atomic>
+
 namespace SetupPlatformGLESContextDetail
 {
 GLESContext* s_SelectionContext = nullptr;
@@ -31,6 +33,7 @@ public:
 };
 StandInMainDisplay s_StandInMainDisplay;
 MainDisplayProviderGLES* s_Provider = nullptr;
+std::atomic<uint32_t> s_SurfaceChanges{0};
 } // namespace SetupPlatformGLESContextDetail
 
 void SetMainDisplayProviderGLES(MainDisplayProviderGLES* provider)
@@ -50,6 +53,16 @@ MainDisplaySurfaceGLES GetMainDisplaySurfaceGLES()
     if (!GetMainDisplayProviderGLES().GetSurface(surface))
         surface = MainDisplaySurfaceGLES();
     return surface;
+}
+
+void NotifyMainDisplaySurfaceChangedGLES()
+{
+    ++SetupPlatformGLESContextDetail::s_SurfaceChanges;
+}
+
+uint32_t GetMainDisplaySurfaceChangeCountGLES()
+{
+    return SetupPlatformGLESContextDetail::s_SurfaceChanges.load();
 }
 
 bool SetupPlatformGLESContext(int requestedMajorVersion)

@@ -36,6 +36,11 @@ void SetMainDisplayProviderGLES(MainDisplayProviderGLES* provider);
 MainDisplayProviderGLES& GetMainDisplayProviderGLES();
 // The provider's surface; a cleared record when there is none.
 MainDisplaySurfaceGLES GetMainDisplaySurfaceGLES();
+// The provider rebuilt the surface (another framebuffer or size) on the thread that owns the device,
+// during the device's present: the device takes the new record before it draws again. The count
+// rises by one each time.
+void NotifyMainDisplaySurfaceChangedGLES();
+uint32_t GetMainDisplaySurfaceChangeCountGLES();
 
 // requestedMajorVersion is what the device asks for (2 or 3); the contexts already have their API,
 // so it changes nothing. True when a selection context exists.

@@ -178,7 +178,14 @@ GLESBindingScope::GLESBindingScope()
 
 GLESBindingScope::~GLESBindingScope()
 {
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(m_Draw));
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(m_Read));
-    glBindRenderbuffer(GL_RENDERBUFFER, static_cast<GLuint>(m_Renderbuffer));
+    // A binding whose object the scope's work deleted (a rebuilt surface's) is left unbound: binding
+    // a deleted name is an error.
+    const GLuint draw = m_Draw != 0 && glIsFramebuffer(static_cast<GLuint>(m_Draw)) ? static_cast<GLuint>(m_Draw) : 0;
+    const GLuint read = m_Read != 0 && glIsFramebuffer(static_cast<GLuint>(m_Read)) ? static_cast<GLuint>(m_Read) : 0;
+    const GLuint renderbuffer = m_Renderbuffer != 0 && glIsRenderbuffer(static_cast<GLuint>(m_Renderbuffer))
+                                    ? static_cast<GLuint>(m_Renderbuffer)
+                                    : 0;
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, draw);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, read);
+    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
 }
