@@ -1,17 +1,10 @@
 #pragma once
-// The video texture cache: pixel buffers turned into textures of the selected rendering API through
-// the platform's texture cache (StandIns/CoreVideo). OpenGL ES only: the cache belongs to the main
-// display's context, and its textures are GL_TEXTURE_2D names in that context's share group. With
-// Metal selected no cache is made (the creation prints its failure) and the getters' precondition
-// stops a caller. Failures print their text and answer null.
-//
-// The cache's context is a context of its own in the main display's share group: the main display's
-// context belongs to the thread that owns the graphics device (the graphics worker when rendering is
-// threaded), so a thread without a current context (the main thread then) uploads in the cache's
-// context and waits for the upload before the device's context samples the texture. A thread with a
-// context of the share group current (the main display's in the other modes, a surface's while it is
-// built) uploads in that one.
-//
+// The video texture cache: pixel buffers turned into GL_TEXTURE_2D textures of the main display's share
+// group through the platform's texture cache (StandIns/CoreVideo). OpenGL ES only: with Metal selected no
+// cache is made (the creation prints its failure); failures print their text and answer null. The cache
+// has a context of its own in that share group, since the main display's context belongs to the thread
+// owning the graphics device: a thread with no current context uploads in the cache's and waits for the
+// upload before the device samples it; a thread with a context of the share group current uploads there.
 // Threads: main thread, and the thread that builds a surface drawn through the cache.
 #include "StandIns/CoreVideo/CoreVideo.h"
 

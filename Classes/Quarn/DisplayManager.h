@@ -1,13 +1,11 @@
 #pragma once
-// Every screen the device drives is one DisplayConnection (the screen, a window and a view on it, and
-// the rendering surface the engine draws that display into); DisplayManager is the one table of them,
-// keyed by screen, kept in step with the screens' connect and disconnect notifications, which starts,
-// ends and presents every display's frame and hands the engine's display list its screens. The
-// surfaces are OpenGL ES ones (GlesHelper.h); Metal surfaces are not built on this host.
-//
-// Threads: main thread, but for a display presented by the thread that owns the graphics device (the
-// main one, PresentMainDisplayGLES): its present, and the rebuilds asked for since the last one, run
-// there. The connection's lock keeps its surface record whole for readers on other threads.
+// Every screen the device drives is one DisplayConnection (the screen, a window and a view on it, and the
+// rendering surface the engine draws that display into); DisplayManager is the one table of them, keyed by
+// screen, kept in step with connect and disconnect notifications, which starts, ends and presents every
+// display's frame and hands the engine's display list its screens. Surfaces are OpenGL ES ones
+// (GlesHelper.h). Threads: main thread, but for the main display, presented by the thread owning the
+// graphics device (PresentMainDisplayGLES), where its present and the rebuilds asked since run; the
+// connection's lock keeps its surface record whole for readers on other threads.
 #include "Classes/Quarn/GlesContext.h"
 #include "Classes/UI/QuarnView.h"
 #include "StandIns/UIKit/UIKitViews.h"
