@@ -31,6 +31,13 @@ bool IsTracked(System::Object* object)
 {
     return (PrefixOf(object)->flags.load(std::memory_order_relaxed) & kObjectTracked) != 0;
 }
+// Whether the object's last count is gone (every live object has one, if only a deferred list's): its
+// destruction has begun or is about to on the thread whose drain took that count.
+bool IsDying(System::Object* object)
+{
+    return (PrefixOf(object)->flags.load(std::memory_order_acquire) & kObjectDestroying) != 0 ||
+           GetReferenceCount(object) <= 0;
+}
 
 // Drops the registry's holes, keeping the order of the rest (registry mutex held).
 void SqueezeRegistry(RuntimeState& runtime)
@@ -89,10 +96,12 @@ RuntimeVector<System::Object*> FindGarbage(RuntimeVector<System::Object*>& regis
         &counts);
 
     // Counts not explained by traced slots are external references: those objects and everything
-    // they reach through traced slots stay.
+    // they reach through traced slots stay. So does an object without a count: a drain on another
+    // thread took its last one and destroys it once it gets the registry back, and its finaliser may
+    // still read what it reaches.
     RuntimeVector<System::Object*> work;
     for (System::Object* object : registry)
-        if (object != nullptr && ScratchOf(counts, object) > 0)
+        if (object != nullptr && (ScratchOf(counts, object) > 0 || IsDying(object)))
         {
             PrefixOf(object)->flags.fetch_or(kObjectReachable, std::memory_order_relaxed);
             work.push_back(object);

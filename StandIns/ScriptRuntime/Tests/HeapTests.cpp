@@ -3,6 +3,7 @@
 #include "StandIns/ScriptRuntime/Tests/ScriptRuntimeTestSupport.h"
 #include "StandIns/ScriptRuntime/Tests/TestClasses.h"
 
+#include <atomic>
 #include <thread>
 #include <unistd.h>
 
@@ -188,6 +189,33 @@ TEST_F(HeapTest, ObjectsFreedOnAnotherThreadLeaveTheStatisticsWholeWhenTheThread
     }
     EXPECT_EQ(GetHeapStatistics().liveObjects, before.liveObjects);
     EXPECT_EQ(GetHeapStatistics().liveBytes, before.liveBytes);
+}
+
+TEST_F(HeapTest, ACollectionLeavesObjectsDyingOnAnotherThreadToThatThread)
+{
+    // A drain that took an object's last count destroys it a moment later, once the collector's registry
+    // is free again: a collection meanwhile finds it held by nothing and must not destroy it a second time.
+    DrainDeferredReleases();
+    const int32_t destroyed = Node::s_Destroyed;
+    constexpr int kRounds = 40;
+    constexpr int kObjects = 50;
+    std::atomic<bool> done{false};
+    std::thread worker(
+        [&]
+        {
+            AttachCurrentThread();
+            for (int round = 0; round < kRounds; ++round)
+            {
+                for (int i = 0; i < kObjects; ++i)
+                    New<Node>(i); // held by the deferred list alone
+                DrainDeferredReleases();
+            }
+            done.store(true, std::memory_order_release);
+        });
+    while (!done.load(std::memory_order_acquire))
+        CollectGarbage();
+    worker.join();
+    EXPECT_EQ(Node::s_Destroyed, destroyed + kRounds * kObjects);
 }
 
 TEST(HeapDeathTest, ScriptObjectOnTheStackIsRefused)
