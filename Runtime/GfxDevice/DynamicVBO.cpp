@@ -16,6 +16,18 @@ void DynamicVBO::RecordAcquiredChunk(uint32_t vertexStride, uint32_t vertexCount
     m_LastChunk.hasIndices = indexCount > 0;
 }
 
+void DynamicVBO::RecordChunkBuffers(GfxBuffer* vertices, size_t vertexBytes, GfxBuffer* indices, size_t indexBytes)
+{
+    m_LastChunk.vertexChunk.buffer = vertices;
+    m_LastChunk.vertexChunk.size = static_cast<uint32_t>(vertexBytes);
+    m_LastChunk.vertexChunk.kind = kDynamicVBOChunkVertices;
+    if (!m_LastChunk.hasIndices)
+        return;
+    m_LastChunk.indexChunk.buffer = indices;
+    m_LastChunk.indexChunk.size = static_cast<uint32_t>(indexBytes);
+    m_LastChunk.indexChunk.kind = kDynamicVBOChunkIndices;
+}
+
 void DynamicVBO::RecordReleasedCounts(uint32_t vertexCount, uint32_t indexCount)
 {
     if (vertexCount < m_LastChunk.vertexCount)

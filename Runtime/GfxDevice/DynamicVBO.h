@@ -82,6 +82,8 @@ protected:
     // The record of a granted chunk, as every buffer keeps it.
     void RecordAcquiredChunk(uint32_t vertexStride, uint32_t vertexCount, uint32_t indexStride, uint32_t indexCount,
                              GfxPrimitiveType renderMode);
+    // The granted chunk's buffers and byte sizes (the index chunk only when the chunk has indices).
+    void RecordChunkBuffers(GfxBuffer* vertices, size_t vertexBytes, GfxBuffer* indices, size_t indexBytes);
     // The counts written, never more than acquired.
     void RecordReleasedCounts(uint32_t vertexCount, uint32_t indexCount);
     // Draws the last released chunk from the buffers it was written to; quads without indices are

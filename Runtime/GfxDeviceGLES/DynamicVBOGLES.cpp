@@ -57,15 +57,7 @@ bool DynamicVBOGLES::AcquireChunk(uint32_t vertexStride, uint32_t vertexCount, u
     out.vertices = vertices;
     out.indices = static_cast<uint16_t*>(indices);
     RecordAcquiredChunk(vertexStride, vertexCount, indexStride, indexCount, renderMode);
-    m_LastChunk.vertexChunk.buffer = m_Vertices;
-    m_LastChunk.vertexChunk.size = static_cast<uint32_t>(vertexBytes);
-    m_LastChunk.vertexChunk.kind = kDynamicVBOChunkVertices;
-    if (indexCount > 0)
-    {
-        m_LastChunk.indexChunk.buffer = m_Indices;
-        m_LastChunk.indexChunk.size = static_cast<uint32_t>(indexBytes);
-        m_LastChunk.indexChunk.kind = kDynamicVBOChunkIndices;
-    }
+    RecordChunkBuffers(m_Vertices, vertexBytes, m_Indices, indexBytes);
     m_Acquired = true;
     m_Released = false;
     return true;

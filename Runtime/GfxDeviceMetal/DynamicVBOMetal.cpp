@@ -60,15 +60,7 @@ bool DynamicVBOMetal::AcquireChunk(uint32_t vertexStride, uint32_t vertexCount, 
     out.vertices = vertices;
     out.indices = static_cast<uint16_t*>(indices);
     RecordAcquiredChunk(vertexStride, vertexCount, indexStride, indexCount, renderMode);
-    m_LastChunk.vertexChunk.buffer = m_Vertices.buffer;
-    m_LastChunk.vertexChunk.size = static_cast<uint32_t>(vertexBytes);
-    m_LastChunk.vertexChunk.kind = kDynamicVBOChunkVertices;
-    if (indexCount > 0)
-    {
-        m_LastChunk.indexChunk.buffer = m_Indices.buffer;
-        m_LastChunk.indexChunk.size = static_cast<uint32_t>(indexBytes);
-        m_LastChunk.indexChunk.kind = kDynamicVBOChunkIndices;
-    }
+    RecordChunkBuffers(m_Vertices.buffer, vertexBytes, m_Indices.buffer, indexBytes);
     m_Acquired = true;
     m_Released = false;
     return true;
