@@ -138,11 +138,11 @@ void FinishRunOnLoggedErrors(const LogCapture& log, int status, bool warningsToo
 // the test replaces (null: the shell's own).
 struct RunStart
 {
-    std::vector<std::string> options;
+    std::vector<std::string> options{};
     void (*loadFirstScene)() = nullptr;
     void (*initNoGraphics)(const char* applicationFolder) = nullptr;
     // The application folder; empty: the one MakeRunFolder made.
-    std::string folder;
+    std::string folder{};
 };
 // Parses the options as the player's command line and reads the run's options from it (the run
 // driver's build script, the level), then runs the application's events on the folder: the status

@@ -561,7 +561,9 @@ TEST(PlayerProcess, StartsOnTheQualityLevelTheLastRunSelectedUntilThePreferenceI
     {
         SCOPED_TRACE(step.options);
         if (step.removePreferences)
+        {
             ASSERT_EQ(remove(preferences.c_str()), 0) << preferences;
+        }
         const ProcessResult result = RunCommand(player.Command() + " -nographics -frames 2 " + step.options);
         EXPECT_EQ(result.exitCode, step.exitCode) << result.output;
         EXPECT_NE(result.output.find(step.expected), std::string::npos) << result.output;
@@ -926,9 +928,13 @@ TEST(PlayerProcess, SaysWhyAndExitsWithOneWhenTheFirstDataFilesCannotBeUsed)
         EXPECT_EQ(result.exitCode, c.exitCode) << result.output;
         EXPECT_NE(result.output.find(c.expected), std::string::npos) << result.output;
         if (c.stage != nullptr)
+        {
             EXPECT_NE(result.output.find("\n   " + std::string(c.stage) + "\n"), std::string::npos) << result.output;
+        }
         if (c.exitCode == 0)
+        {
             EXPECT_NE(result.output.find("-> applicationWillTerminate()"), std::string::npos) << result.output;
+        }
     }
 }
 

@@ -1902,7 +1902,9 @@ TEST_F(SampleRun, PulsesTheMarkerAtEachArrivalAsTheClipAtTheControllersTimes)
         for (float value : trace[i].scale)
             Brenvik::MixRunHash(pulse, value);
         if (i > 0)
+        {
             EXPECT_EQ(trace[i].frame, trace[i - 1].frame + 1) << "one line a frame";
+        }
         if (i > 0 && trace[i].arrivals > trace[i - 1].arrivals)
             arrivals.push_back(i);
     }

@@ -428,9 +428,13 @@ PAD_TEST(EachControlReachesItsElementsAxisAndButtonAndThePadAxisReadsItBack)
         SCOPED_TRACE(c.line);
         Play(std::string("0 ") + c.line + "\n");
         if (c.axis >= 0)
+        {
             EXPECT_FLOAT_EQ(Axis(1, c.axis), c.axisValue);
+        }
         if (c.key != nullptr)
+        {
             EXPECT_TRUE(Down(c.key));
+        }
         EXPECT_FLOAT_EQ(m_Input->GetAxisRaw(c.padAxis), c.padValue);
     }
     EXPECT_EQ(Axis(1, 15), 1.0f) << "the X button's value: the scripted pad has no motion";

@@ -21,7 +21,7 @@ using System::Collections::Generic::Stack;
 namespace Detail = ScriptRuntime::Detail;
 using ScriptRuntimeTests::Node;
 
-namespace
+namespace CollectionTests
 {
 class CollectionTest : public ScriptRuntimeTests::RuntimeTest
 {
@@ -82,7 +82,6 @@ private:
         return folded;
     }
 };
-} // namespace
 
 TEST_F(CollectionTest, DictionaryKeepsInsertionOrderUntilARemovalThenFillsTheGap)
 {
@@ -360,3 +359,4 @@ TEST_F(CollectionTest, DictionaryAndSetHoldingTheirOwnerAreFreedByTheCollectorAn
     EXPECT_EQ(liveDictionary->get_Item(7), liveOwner);
     liveOwner->m_Any = nullptr;
 }
+} // namespace CollectionTests

@@ -50,7 +50,9 @@ TEST_F(DateTimeTest, PartsReadBackAndTicksMatchTheCalendarWhenBuiltFromDateParts
         SCOPED_TRACE(std::to_string(c.year) + "-" + std::to_string(c.month) + "-" + std::to_string(c.day));
         DateTime value = Make(c.year, c.month, c.day, c.hour, c.minute, c.second, DateTimeKind::Utc);
         if (c.ticks >= 0)
+        {
             EXPECT_EQ(value.get_Ticks(), c.ticks);
+        }
         EXPECT_EQ(value.get_Year(), c.year);
         EXPECT_EQ(value.get_Month(), c.month);
         EXPECT_EQ(value.get_Day(), c.day);

@@ -12,7 +12,7 @@ using ScriptRuntime::New;
 using ScriptRuntime::Ref;
 using ScriptRuntimeTests::Node;
 
-namespace
+namespace RuntimeEnumerationTests
 {
 class RuntimeEnumerationTest : public ScriptRuntimeTests::RuntimeTest
 {
@@ -54,7 +54,6 @@ Ref<System::Collections::IEnumerable> Countdown(int32_t from)
     for (int32_t i = from; i > 0; --i)
         co_yield ScriptRuntime::Box(i);
 }
-} // namespace
 
 TEST_F(RuntimeEnumerationTest, ArraysTextsAndListsEnumerateAsIEnumerableThroughEntryAndMethodRecord)
 {
@@ -215,3 +214,4 @@ TEST_F(RuntimeEnumerationTest, ArrayListAndHashtableAnswerIListAndIDictionary)
     EXPECT_EQ(asDictionary.get_Count(), 0);
     EXPECT_TRUE(table->GetClass()->IsSubclassOf(ScriptRuntime::ClassOf<System::Collections::IDictionary>()));
 }
+} // namespace RuntimeEnumerationTests

@@ -11,7 +11,7 @@ using ScriptRuntime::New;
 using System::DateTime;
 using System::TimeSpan;
 
-namespace
+namespace ValueTypeTests
 {
 class ValueTypeTest : public ScriptRuntimeTests::RuntimeTest
 {
@@ -23,7 +23,6 @@ System::Decimal MakeDecimal(int32_t low, int32_t high, bool negative, uint8_t sc
     value.Ctor(low, 0, high, negative, scale);
     return value;
 }
-} // namespace
 
 TEST_F(ValueTypeTest, DecimalsAreEqualWhenTheyDenoteTheSameNumber)
 {
@@ -48,7 +47,9 @@ TEST_F(ValueTypeTest, DecimalsAreEqualWhenTheyDenoteTheSameNumber)
         EXPECT_EQ(c.a.Equals(c.b), c.equal);
         EXPECT_EQ(System::Decimal::op_Equality(c.a, c.b), c.equal);
         if (c.equal)
+        {
             EXPECT_EQ(c.a.GetHashCode(), c.b.GetHashCode());
+        }
         EXPECT_EQ(ScriptRuntime::Box(c.a)->Equals(ScriptRuntime::Box(c.b).Get()),
                   std::memcmp(&c.a, &c.b, sizeof(c.a)) == 0); // a box compares bytes
     }
@@ -197,3 +198,4 @@ TEST_F(ValueTypeTest, TickCountAdvancesWithTheClock)
     EXPECT_GE(elapsed, 15);
     EXPECT_LT(elapsed, 5000);
 }
+} // namespace ValueTypeTests
