@@ -198,7 +198,9 @@ TEST_F(GfxDeviceClientFrames, TheClientsBackBufferFollowsARebuildAtThePresent)
         client->EndFrame();
         client->PresentFrame();
         if (c.meet != Meet::None)
+        {
             EXPECT_EQ(color.width, startWidth) << "taken before the client met the worker";
+        }
         if (c.meet == Meet::NextFrame)
             client->BeginFrame();
         else if (c.meet == Meet::Finish)
