@@ -39,10 +39,10 @@ void QuarnAppController::CallbackGfxInited()
     flags.renderingInited = true;
     ShouldAttachRenderDelegate();
     // The record is the main connection's (none without an OpenGL ES device).
-    const DisplayConnection* main = DisplayManager::Instance().MainDisplay();
+    DisplayConnection* main = DisplayManager::Instance().MainDisplay();
     // Screen captures may read the main display from now on.
-    if (main != nullptr && main->GetSurface() != nullptr)
-        main->GetSurface()->allowScreenshot = 1;
+    if (main != nullptr)
+        main->AllowScreenshots();
     SendMainDisplayInited(m_RenderDelegate, main != nullptr ? main->GetSurface() : nullptr);
     if (m_QuarnView)
         m_QuarnView->RecreateRenderingSurface();

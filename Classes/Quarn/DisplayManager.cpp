@@ -277,6 +277,15 @@ bool DisplayConnection::GetSurfaceSizes(uint32_t& targetWidth, uint32_t& targetH
     return true;
 }
 
+bool DisplayConnection::AllowScreenshots()
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    if (!m_Surface)
+        return false;
+    m_Surface->allowScreenshot = 1;
+    return true;
+}
+
 bool DisplayConnection::SurfaceAllowsScreenshot() const
 {
     std::lock_guard<std::mutex> lock(m_Mutex);

@@ -79,6 +79,9 @@ public:
     // The sizes of a built surface, read under the connection's lock; false without one.
     bool GetSurfaceSizes(uint32_t& targetWidth, uint32_t& targetHeight, uint32_t& systemWidth,
                          uint32_t& systemHeight) const;
+    // Screen captures may read a built surface from now on (the present reads the flag on the
+    // device's thread, so it is set under the lock); false without one.
+    bool AllowScreenshots();
     // Whether a built surface lets screen captures read it.
     bool SurfaceAllowsScreenshot() const;
     // Runs `read` on the surface under the connection's lock (nothing without one).

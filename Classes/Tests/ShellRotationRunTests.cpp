@@ -186,6 +186,13 @@ void Expect(bool holds, const char* what)
     FinishRun(1, why);
 }
 
+// The back buffer as the main thread's graphics device reports it.
+void ExpectBackBuffer(int32_t width, int32_t height, const char* what)
+{
+    const RenderSurfaceBase* back = GetGfxDevice().GetBackBufferColorSurface().object;
+    Expect(back != nullptr && back->width == width && back->height == height, what);
+}
+
 // The main display asked for half the screen while a frame is recorded: nothing changes before that
 // frame's present, the next frame is drawn at the asked size by the device and shown at the screen's.
 void AfterRendering()
@@ -199,6 +206,7 @@ void AfterRendering()
         main->RequestRenderingResolution(CGSize{kRequestedWidth, kRequestedHeight});
         GetDisplayRenderingSize(&UIScreen::Main(), width, height);
         Expect(width == kHeadlessWidth && height == kHeadlessHeight, "the request took effect before the present");
+        ExpectBackBuffer(kHeadlessWidth, kHeadlessHeight, "the device's back buffer changed before the present");
         return;
     }
     if (g_Frame < kRequestFrame + 1)
@@ -218,6 +226,8 @@ void AfterRendering()
     Expect(device.width == kRequestedWidth && device.height == kRequestedHeight && targetFramebuffer != 0 &&
                device.framebuffer == engineFramebuffer,
            "the device does not draw into the target");
+    // The main thread's device (the threaded client in -force-gfx-mt) follows the rebuild.
+    ExpectBackBuffer(kRequestedWidth, kRequestedHeight, "the device's back buffer is not the requested size");
     if (g_Frame < kLastFrame)
         return;
     int32_t shotWidth = 0, shotHeight = 0;

@@ -388,6 +388,9 @@ public:
     virtual RenderSurfaceHandle GetBackBufferColorSurface();
     virtual RenderSurfaceHandle GetBackBufferDepthSurface();
     virtual void SetBackBufferSurfaces(RenderSurfaceHandle color, RenderSurfaceHandle depth);
+    // Counts SetBackBufferSurfaces calls: a device that rebuilds its own back buffer (at a present)
+    // tells the threaded client so. Read on the thread that runs the device.
+    uint32_t GetBackBufferChangeCount() const { return m_BackBufferChanges; }
     virtual void SetBackBufferScale(const GfxBackBufferScale& scale);
     virtual size_t GetRenderSurfaceSize(bool color, RenderSurfaceBase* surface) const = 0;
     virtual RenderSurfaceBase* AllocRenderSurface(bool color);
@@ -894,6 +897,7 @@ private:
     int32_t m_MaxBufferedFrames = 0;
     RenderSurfaceBase* m_BackBufferColor = nullptr; // owned copies (SetBackBufferSurfaces)
     RenderSurfaceBase* m_BackBufferDepth = nullptr;
+    uint32_t m_BackBufferChanges = 0;
     ImmediateModeState* m_Immediate = nullptr; // owned
     FrameTimingManager* m_FrameTimingManager = nullptr;
     dynamic_array<void*> m_FrameTemporaries;

@@ -452,6 +452,7 @@ RenderSurfaceHandle GfxDevice::GetBackBufferDepthSurface()
 
 void GfxDevice::SetBackBufferSurfaces(RenderSurfaceHandle color, RenderSurfaceHandle depth)
 {
+    ++m_BackBufferChanges;
     if (color.IsValid())
     {
         if (m_BackBufferColor == nullptr)

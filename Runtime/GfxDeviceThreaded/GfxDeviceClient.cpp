@@ -106,6 +106,12 @@ void GfxDeviceClient::AttachRealDevice(GfxDevice* device)
     GfxDevice::SetMaxBufferedFrames(device->GetMaxBufferedFrames());
     // Asked once here: afterwards the client answers it without the worker.
     m_RenderTargetCacheKey = device->GetRenderTargetCacheKey();
+    // The wrappers start with the real back buffer's sizes; presents that rebuild it pass on the
+    // later ones.
+    const RenderSurfaceBase* color = device->GetBackBufferColorSurface().object;
+    const RenderSurfaceBase* depth = device->GetBackBufferDepthSurface().object;
+    if (color != nullptr && depth != nullptr)
+        TakeBackBufferSizes(*color, *depth);
     // Buffers that keep their size are the real device's, handed out as they are.
     if (GetGraphicsCaps().m_HasFixedDefaultVertexBuffers)
         AdoptDefaultVertexBuffers(device->GetDefaultVertexBuffer(0, 0), device->GetDefaultVertexBuffer(1, 0));
@@ -188,6 +194,8 @@ void GfxDeviceClient::WriteQueueCommandAndWait(GfxCommand command)
     GfxWriteItem(queue, static_cast<uint32_t>(command), 4);
     queue.SubmitWrite();
     m_DeviceWorker->WaitForSignal();
+    // The worker ran every present recorded before the command.
+    FollowPresentedBackBuffer();
 }
 
 uint64_t GfxDeviceClient::GetWriterBlockedTicks()

@@ -665,6 +665,11 @@ private:
     // out, the back-buffer wrappers, the render-target setups and passes for the real device.
     void CreateBackBufferWrappers();
     void PointBackBufferWrappersAtRealDevice();
+    // The real device rebuilt its back buffer in a present (the main display's new size): the
+    // wrappers take its sizes. At the points the client waits for the worker, or after a forwarded
+    // present.
+    void FollowPresentedBackBuffer();
+    void TakeBackBufferSizes(const RenderSurfaceBase& color, const RenderSurfaceBase& depth);
     bool CreateRenderSurface(GfxCommand command, RenderSurfaceBase* surface, uint32_t flags);
     void SetContentsOfActiveTargets(SurfaceContentsState colorState, bool colors, bool depth);
     // The statistics' timer runs: the contents of the active surfaces are tracked.
@@ -706,6 +711,7 @@ private:
     int32_t m_ActiveColorCount = 1;
     ClientRenderSurface* m_BackBufferColor = nullptr; // owned
     ClientRenderSurface* m_BackBufferDepth = nullptr; // owned
+    uint32_t m_SeenBackBufferChanges = 0; // the worker's count of rebuilding presents, as followed
     // The per-frame statistics SaveStats keeps for RestoreStats.
     GfxDeviceStats m_SavedFrameStats;
     bool m_RandomWriteTargets = false;

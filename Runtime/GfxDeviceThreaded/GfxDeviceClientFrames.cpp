@@ -76,6 +76,7 @@ void GfxDeviceClient::WaitForPreviousPresent()
     m_DeviceWorker->WaitForPresent();
     NotifyFrameTiming(kFrameEventPresentWaitEnd);
     m_PresentPending = false;
+    FollowPresentedBackBuffer();
 }
 
 void GfxDeviceClient::BeginFrame()
@@ -124,10 +125,15 @@ void GfxDeviceClient::PresentFrameWithParam(int32_t value)
     m_BackBufferDepth->contentsState = SurfaceContentsState::Unknown;
     if (!m_Serialize)
     {
+        const uint32_t backBufferChanges = m_RealDevice->GetBackBufferChangeCount();
         if (value == -1)
             m_RealDevice->PresentFrame();
         else
             m_RealDevice->PresentFrameWithParam(value);
+        const RenderSurfaceBase* color = m_RealDevice->GetBackBufferColorSurface().object;
+        const RenderSurfaceBase* depth = m_RealDevice->GetBackBufferDepthSurface().object;
+        if (m_RealDevice->GetBackBufferChangeCount() != backBufferChanges && color != nullptr && depth != nullptr)
+            TakeBackBufferSizes(*color, *depth);
         return;
     }
     // Only a present recorded while none is pending makes the worker signal, so each wait at a

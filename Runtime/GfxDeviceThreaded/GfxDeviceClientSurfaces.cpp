@@ -139,6 +139,28 @@ void GfxDeviceClient::PointBackBufferWrappersAtRealDevice()
         m_RealDevice != nullptr ? m_RealDevice->GetBackBufferDepthSurface().object : nullptr;
 }
 
+void GfxDeviceClient::FollowPresentedBackBuffer()
+{
+    RenderSurfaceBase color{};
+    RenderSurfaceBase depth{};
+    if (m_DeviceWorker != nullptr && m_DeviceWorker->TakePresentedBackBuffer(m_SeenBackBufferChanges, color, depth))
+        TakeBackBufferSizes(color, depth);
+}
+
+void GfxDeviceClient::TakeBackBufferSizes(const RenderSurfaceBase& color, const RenderSurfaceBase& depth)
+{
+    const std::pair<const RenderSurfaceBase*, ClientRenderSurface*> pairs[2] = {{&color, m_BackBufferColor},
+                                                                                {&depth, m_BackBufferDepth}};
+    for (const auto& [real, wrapper] : pairs)
+    {
+        wrapper->width = real->width;
+        wrapper->height = real->height;
+        wrapper->scaledWidth = real->scaledWidth;
+        wrapper->scaledHeight = real->scaledHeight;
+        wrapper->samples = real->samples;
+    }
+}
+
 size_t GfxDeviceClient::GetRenderSurfaceSize(bool, RenderSurfaceBase*) const
 {
     return kClientRenderSurfaceSize;

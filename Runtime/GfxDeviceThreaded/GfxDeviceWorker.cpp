@@ -252,6 +252,31 @@ void GfxDeviceWorker::GetLastFrameStats(GfxDeviceStats& out)
     out = m_StatsSnapshot;
 }
 
+bool GfxDeviceWorker::TakePresentedBackBuffer(uint32_t& seen, RenderSurfaceBase& color, RenderSurfaceBase& depth)
+{
+    Mutex::AutoLock lock(m_BackBufferMutex);
+    if (seen == m_PresentedBackBufferChanges)
+        return false;
+    seen = m_PresentedBackBufferChanges;
+    color = m_PresentedColor;
+    depth = m_PresentedDepth;
+    return true;
+}
+
+void GfxDeviceWorker::KeepBackBufferAfterPresent(uint32_t changesBefore)
+{
+    if (m_RealDevice->GetBackBufferChangeCount() == changesBefore)
+        return;
+    const RenderSurfaceBase* color = m_RealDevice->GetBackBufferColorSurface().object;
+    const RenderSurfaceBase* depth = m_RealDevice->GetBackBufferDepthSurface().object;
+    Mutex::AutoLock lock(m_BackBufferMutex);
+    if (color != nullptr)
+        m_PresentedColor = *color;
+    if (depth != nullptr)
+        m_PresentedDepth = *depth;
+    ++m_PresentedBackBufferChanges;
+}
+
 void GfxDeviceWorker::SynchronizeStats()
 {
     Mutex::AutoLock lock(m_StatsMutex);

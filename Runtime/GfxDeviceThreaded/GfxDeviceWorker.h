@@ -6,6 +6,7 @@
 // and only replays recorded command lists on the caller's thread. It owns the real device and
 // destroys it; how it answers the main thread, and on which threads each part runs: at the class.
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/GfxDeviceThreaded/GfxCreateGpuProgramQueue.h"
 #include "Runtime/ThreadPrimitives/Mutex.h"
 #include "Runtime/ThreadPrimitives/Semaphore.h"
@@ -96,6 +97,10 @@ public:
     void SetPassedFencesForTests(uint32_t fences) { m_PassedFences.store(fences, std::memory_order_release); }
     // Any thread: the real device's statistics as of the last SynchronizeStats command.
     void GetLastFrameStats(GfxDeviceStats& out);
+    // Any thread: the real back buffer's description as the last present that rebuilt it left it
+    // (the device's own rebuild, e.g. the main display's new size); false while `seen` already is
+    // the count of those presents, else `seen` takes it.
+    bool TakePresentedBackBuffer(uint32_t& seen, RenderSurfaceBase& color, RenderSurfaceBase& depth);
 
     // Any thread pushes; the worker serves the queue on CreateGpuProgram commands.
     GfxCreateGpuProgramQueue& GetProgramQueue() { return m_ProgramQueue; }
@@ -150,6 +155,8 @@ private:
     void EndBufferWrite(ThreadedStreamBuffer& queue);
     void UpdateConstantBuffers(ThreadedStreamBuffer& queue);
     void RunCallbackList(ThreadedStreamBuffer& queue);
+    // After a present: keeps the back buffer's description when the present rebuilt it.
+    void KeepBackBufferAfterPresent(uint32_t changesBefore);
 
     dynamic_array<uint8_t> m_TempData; // staging of streamed blocks; empty between commands
     Semaphore m_PresentSemaphore;
@@ -157,6 +164,11 @@ private:
     Semaphore m_SignalSemaphore;
     Mutex m_StatsMutex;
     GfxDeviceStats m_StatsSnapshot; // guarded by m_StatsMutex
+    Mutex m_BackBufferMutex;
+    // Guarded by m_BackBufferMutex: the back buffer after the last present that rebuilt it.
+    RenderSurfaceBase m_PresentedColor{};
+    RenderSurfaceBase m_PresentedDepth{};
+    uint32_t m_PresentedBackBufferChanges = 0;
     // Written by whichever thread runs commands: the worker, or the owner running a recording.
     std::atomic<uint32_t> m_LastCommand{0};
     GfxDevice* m_RealDevice = nullptr;

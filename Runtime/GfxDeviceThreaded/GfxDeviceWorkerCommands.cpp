@@ -162,10 +162,13 @@ bool GfxDeviceWorker::ExecuteCommand(uint32_t commandId, ThreadedStreamBuffer& q
     case GfxCommand::PresentFrame:
     {
         const GfxCmdPresentFrame::Rec present = Read<GfxCmdPresentFrame>(queue).record;
+        const uint32_t backBufferChanges = device.GetBackBufferChangeCount();
         if (present.argument == -1)
             device.PresentFrame();
         else
             device.PresentFrameWithParam(present.argument);
+        // Before the signal: a client woken by it finds the rebuilt back buffer.
+        KeepBackBufferAfterPresent(backBufferChanges);
         if (present.signal != 0)
             m_PresentSemaphore.Signal();
         queue.ReleaseRead();

@@ -660,11 +660,32 @@ void CallLogGfxDevice::PresentFrame()
 {
     Log("PresentFrame");
     GfxDeviceNull::PresentFrame();
+    RebuildBackBufferIfAsked();
 }
 
 void CallLogGfxDevice::PresentFrameWithParam(int32_t value)
 {
     Log(CallLogGfxDeviceCpp::Line("PresentFrameWithParam %d", value));
+    RebuildBackBufferIfAsked();
+}
+
+void CallLogGfxDevice::RebuildBackBufferAtNextPresent(uint16_t width, uint16_t height)
+{
+    m_RebuildWidth = width;
+    m_RebuildHeight = height;
+}
+
+void CallLogGfxDevice::RebuildBackBufferIfAsked()
+{
+    if (m_RebuildWidth == 0)
+        return;
+    m_RebuiltColor.colorSurface = 1;
+    m_RebuiltColor.samples = m_RebuiltDepth.samples = 1;
+    m_RebuiltColor.width = m_RebuiltColor.scaledWidth = m_RebuiltDepth.width = m_RebuiltDepth.scaledWidth = m_RebuildWidth;
+    m_RebuiltColor.height = m_RebuiltColor.scaledHeight = m_RebuiltDepth.height = m_RebuiltDepth.scaledHeight =
+        m_RebuildHeight;
+    m_RebuildWidth = m_RebuildHeight = 0;
+    GfxDeviceNull::SetBackBufferSurfaces(RenderSurfaceHandle(&m_RebuiltColor), RenderSurfaceHandle(&m_RebuiltDepth));
 }
 
 void CallLogGfxDevice::ImmediateVertex(float x, float y, float z)

@@ -209,6 +209,10 @@ public:
     GpuProgram* CreateGpuProgram(int32_t programType, const dynamic_array<uint8_t>& source,
                                  CreateGpuProgramOutput& output) override;
 
+    // The next present rebuilds the back buffer at this size, as a device whose display is rebuilt
+    // at its present does. Set before the present is recorded.
+    void RebuildBackBufferAtNextPresent(uint16_t width, uint16_t height);
+
     // While set, the next logged call waits (the worker is held before it replays anything more).
     std::atomic<bool> hold{false};
     // The values of each SetShadersWorker's first stage, as many bytes as PrepareValues wrote.
@@ -217,6 +221,7 @@ public:
 private:
     friend class CallLogDynamicVBO;
     void Log(std::string line);
+    void RebuildBackBufferIfAsked();
 
     std::vector<std::string> m_Log;
     std::vector<bool> m_OnMainThread;
@@ -225,6 +230,10 @@ private:
     std::map<const GfxBuffer*, size_t> m_WriteOffsets;
     size_t m_MainThreadCalls = 0;
     size_t m_OtherThreadCalls = 0;
+    RenderSurfaceBase m_RebuiltColor{};
+    RenderSurfaceBase m_RebuiltDepth{};
+    uint16_t m_RebuildWidth = 0; // 0: presents leave the back buffer
+    uint16_t m_RebuildHeight = 0;
 };
 
 // A started call-log device, registered as the real device's creator in tests.

@@ -161,6 +161,65 @@ TEST_F(GfxDeviceClientFrames, OnlyAPresentRecordedWhileNonePendsAsksTheWorkerToS
     DestroyClient(client);
 }
 
+// A present that rebuilds the real back buffer (a display rebuilt at its present) reaches the
+// client's back-buffer records: on the worker, at the next point the client waits for it (and not
+// before); forwarded, at once.
+TEST_F(GfxDeviceClientFrames, TheClientsBackBufferFollowsARebuildAtThePresent)
+{
+    TestWatchdog watchdog("back buffer rebuilds");
+    enum class Meet
+    {
+        None,
+        NextFrame,
+        Finish,
+    };
+    struct Case
+    {
+        const char* name;
+        GfxThreadingMode mode;
+        Meet meet;
+    };
+    const Case cases[] = {
+        {"threaded, the next frame's present wait", GfxThreadingMode::Threaded, Meet::NextFrame},
+        {"threaded, a finish", GfxThreadingMode::Threaded, Meet::Finish},
+        {"forwarded", GfxThreadingMode::SingleThreaded, Meet::None},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CallLogGfxDevice* device = nullptr;
+        GfxDeviceClient* client = MakeClient(c.mode, 64 * 1024, device);
+        client->SetPresentWaitMode(0);
+        const RenderSurfaceBase& color = *client->GetBackBufferColorSurface().object;
+        const RenderSurfaceBase& depth = *client->GetBackBufferDepthSurface().object;
+        const uint16_t startWidth = color.width;
+        device->RebuildBackBufferAtNextPresent(640, 360);
+        client->BeginFrame();
+        client->EndFrame();
+        client->PresentFrame();
+        if (c.meet != Meet::None)
+        {
+            EXPECT_EQ(color.width, startWidth) << "taken before the client met the worker";
+        }
+        if (c.meet == Meet::NextFrame)
+            client->BeginFrame();
+        else if (c.meet == Meet::Finish)
+            client->FinishRendering();
+        EXPECT_EQ(color.width, 640);
+        EXPECT_EQ(color.height, 360);
+        EXPECT_EQ(depth.width, 640);
+        EXPECT_EQ(depth.height, 360);
+        EXPECT_EQ(color.backBuffer, 1);
+        // A later present that rebuilds nothing leaves the sizes.
+        client->EndFrame();
+        client->PresentFrame();
+        client->FinishRendering();
+        EXPECT_EQ(color.width, 640);
+        DestroyClient(client);
+        s_FrameEvents.clear();
+    }
+}
+
 TEST_F(GfxDeviceClientFrames, CPUFencesSkipZeroAcrossTheWrapAndNeverBlockOnAFenceNotHandedOut)
 {
     TestWatchdog watchdog("CPU fences");
