@@ -27,14 +27,7 @@ protected:
     void SetUp() override
     {
         MetalProgramFixture::SetUp();
-        GpuProgram* programs[kShaderStageCount] = {};
-        programs[static_cast<int32_t>(ShaderStage::Vertex)] =
-            Make(GpuProgramMetal::kVertexProgramType, HeaderBlob(2, "vert", "vertex float4 vert() { return 0; }\n"));
-        programs[static_cast<int32_t>(ShaderStage::Fragment)] =
-            Make(24, HeaderBlob(2, "frag", "fragment half4 frag() { return 0; }\n"));
-        const GpuProgramParameters* parameters[kShaderStageCount] = {};
-        const uint8_t* values[kShaderStageCount] = {};
-        device->SetShadersWorker(programs, parameters, values);
+        SetDrawPrograms();
         VertexChannelsInfo channels{};
         channels.channels[0] = ChannelInfo{0, 0, 0, 3};
         declaration = device->GetVertexDeclaration(channels);

@@ -35,6 +35,19 @@ protected:
         m_Programs.push_back(program);
         return program;
     }
+    // A vertex and a fragment program that do nothing, set on the device: what a draw needs to find a
+    // pipeline.
+    void SetDrawPrograms()
+    {
+        GpuProgram* programs[kShaderStageCount] = {};
+        programs[static_cast<int32_t>(ShaderStage::Vertex)] =
+            Make(GpuProgramMetal::kVertexProgramType, HeaderBlob(2, "vert", "vertex float4 vert() { return 0; }\n"));
+        programs[static_cast<int32_t>(ShaderStage::Fragment)] =
+            Make(24, HeaderBlob(2, "frag", "fragment half4 frag() { return 0; }\n"));
+        const GpuProgramParameters* parameters[kShaderStageCount] = {};
+        const uint8_t* values[kShaderStageCount] = {};
+        device->SetShadersWorker(programs, parameters, values);
+    }
     // The messages printed since the test began.
     static std::vector<std::string>& Printed()
     {
