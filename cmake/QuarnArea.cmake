@@ -52,6 +52,12 @@ if(QUARN_TSAN)
     target_link_options(quarn_build INTERFACE -fsanitize=thread)
     target_compile_definitions(quarn_build INTERFACE QUARN_THREAD_SANITIZER=1)
 endif()
+if(QUARN_FUZZ)
+    # clang 14 cannot emit a coroutine compiled with both UBSan's function-type check and libFuzzer's
+    # coverage counters ("Cannot represent a difference across sections"); the fuzz build leaves that
+    # one check to the tests' build, which keeps it.
+    target_compile_options(quarn_build INTERFACE -fno-sanitize=function)
+endif()
 if(QUARN_FUZZ AND QUARN_FUZZ_COVERAGE STREQUAL "ALL")
     # libFuzzer's coverage instrumentation in every target but those that set QUARN_NO_COVERAGE.
     target_compile_options(quarn_build INTERFACE
