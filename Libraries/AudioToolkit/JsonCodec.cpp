@@ -26,6 +26,9 @@ namespace
 {
 constexpr int32_t kEnd = -1;
 constexpr size_t kEscapeDigits = 4;
+constexpr int32_t kHighSurrogateFirst = 0xD800;
+constexpr int32_t kLowSurrogateFirst = 0xDC00;
+constexpr int32_t kSurrogateLast = 0xDFFF;
 
 bool IsWhiteSpace(int32_t c)
 {
@@ -78,6 +81,7 @@ private:
     bool ReadArray(Ref<System::Object>& value);
     bool ReadString(Ref<System::String>& value);
     bool ReadEscape(std::u16string& text);
+    int32_t ReadEscapeDigits(); // four hexadecimal digits at the position, which has room for them
     Ref<System::Object> ReadNumber();
 
     std::u16string_view m_Text;
@@ -205,6 +209,30 @@ bool Decoder::ReadEscape(std::u16string& text)
     }
     if (m_Text.size() - m_Position < kEscapeDigits)
         return false;
+    const int32_t unit = ReadEscapeDigits();
+    if (unit >= kLowSurrogateFirst && unit <= kSurrogateLast)
+        ScriptRuntime::RaiseNew<System::FormatException>("A \\u escape names a surrogate unit, which is no character.");
+    if (unit >= kHighSurrogateFirst && unit < kLowSurrogateFirst)
+    {
+        // The writer escapes a character beyond the first plane as its two units: the pair is one character.
+        const bool lowFollows = m_Text.size() - m_Position >= kEscapeDigits + 2 && m_Text[m_Position] == u'\\' &&
+                                m_Text[m_Position + 1] == u'u';
+        if (!lowFollows)
+            ScriptRuntime::RaiseNew<System::FormatException>("A \\u escape names a surrogate unit, which is no character.");
+        m_Position += 2;
+        const int32_t low = ReadEscapeDigits();
+        if (low < kLowSurrogateFirst || low > kSurrogateLast)
+            ScriptRuntime::RaiseNew<System::FormatException>("A \\u escape names a surrogate unit, which is no character.");
+        text.push_back(static_cast<char16_t>(unit));
+        text.push_back(static_cast<char16_t>(low));
+        return true;
+    }
+    text.push_back(static_cast<char16_t>(unit));
+    return true;
+}
+
+int32_t Decoder::ReadEscapeDigits()
+{
     int32_t unit = 0;
     for (size_t i = 0; i < kEscapeDigits; ++i)
     {
@@ -213,10 +241,7 @@ bool Decoder::ReadEscape(std::u16string& text)
             ScriptRuntime::RaiseNew<System::FormatException>("A \\u escape needs four hexadecimal digits.");
         unit = unit * 16 + digit;
     }
-    if (unit >= 0xD800 && unit <= 0xDFFF)
-        ScriptRuntime::RaiseNew<System::FormatException>("A \\u escape names a surrogate unit, which is no character.");
-    text.push_back(static_cast<char16_t>(unit));
-    return true;
+    return unit;
 }
 
 Ref<System::Object> Decoder::ReadNumber()

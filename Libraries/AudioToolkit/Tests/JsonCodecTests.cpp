@@ -44,6 +44,8 @@ TEST(JsonCodecTest, DecodedTextsEncodeBackAsTheirValues)
         {"{,\"a\":[true,false,null],,}", "{\"a\":[true,false,null]}"},
         {"\"\\q\"", "\"\""},
         {"\"\\u00e9\\n\\/\"", "\"\\u00e9\\n/\""},
+        // A character beyond the first plane is written as its two units' escapes and read back as them.
+        {"\"\\ud83d\\ude00!\"", "\"\\ud83d\\ude00!\""},
         {"\"\\u12", kFails},
         {"\"abc", kFails},
         {"\"abc\\", kFails},
@@ -75,7 +77,8 @@ TEST(JsonCodecTest, DecodedTextsEncodeBackAsTheirValues)
 
 TEST(JsonCodecTest, MalformedNumbersAndEscapesRaiseFormatException)
 {
-    for (const char* text : {"-", "1.2.3", "[1e]", "\"\\uzz12\"", "\"\\ud800\""})
+    for (const char* text : {"-", "1.2.3", "[1e]", "\"\\uzz12\"", "\"\\ud800\"", "\"\\udc00\\ud800\"",
+                             "\"\\ud800\\u0041\"", "\"\\ud800\\ud800\"", "\"\\ud800x\\udc00\"", "\"\\ud83d\\ude0\""})
     {
         try
         {
