@@ -260,6 +260,9 @@ template <class T> void Erase(std::vector<T*>& list, T* item)
     list.erase(std::remove(list.begin(), list.end(), item), list.end());
 }
 
+// The most output channels a software format or a speaker mode gives.
+constexpr int32_t kMaxOutputChannels = 8;
+
 inline Result CheckInitialized(const SystemImpl* system)
 {
     return system != nullptr && system->state == SystemState::Initialized ? kResultOk : kResultUninitialized;

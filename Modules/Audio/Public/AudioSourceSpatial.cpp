@@ -1,0 +1,403 @@
+// The source's per-frame update and spatialisation: the parameter cache (position, velocity, distance
+// to the listener, blend, spread, reverb send, doppler, rolloff) and its values put on each channel and
+// on the spatializer's and ambisonic decoder's records.
+#include "Modules/Audio/Public/AudioSource.h"
+
+#include "Modules/Audio/Public/AudioKitCheck.h"
+#include "Modules/Audio/Public/AudioListener.h"
+#include "Modules/Audio/Public/AudioManager.h"
+#include "Modules/Audio/Public/AudioSourceInternal.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/IPhysics.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Logging/LogAssert.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace AudioSourceSpatialCpp
+{
+using namespace AudioSourceCpp;
+
+// A curve of exactly one key holds its value at any distance; other curves are evaluated.
+float EvaluateAtDistance(const AnimationCurve& curve, float distance, float maxDistance)
+{
+    if (maxDistance > 0 && curve.GetKeyCount() != 1)
+        return curve.Evaluate(distance / maxDistance);
+    return FirstKeyValue(curve);
+}
+
+constexpr int32_t kSilentRoomLevel = -10000; // millibels
+constexpr float kSpeedOfSound = 340.0f;      // metres a second
+constexpr float kMinDopplerPitch = 0.000001f;
+constexpr float kMinRolloffDistance = 0.000001f;
+
+// The reverb send of a zone mix in millibels: above 1 a boost of up to 1000, below it the level in
+// decibels times 100, silence at 0 or below.
+int32_t ReverbRoomLevel(float mix)
+{
+    if (mix <= 0)
+        return kSilentRoomLevel;
+    const float m = std::min(mix, kMaxReverbZoneMix);
+    // A full send, the default curve's value, is level 0 (what the logarithm gives) without its call.
+    if (m == 1.0f)
+        return 0;
+    if (m > 1.0f)
+        return static_cast<int32_t>((m - 1.0f) * 10000.0f);
+    return static_cast<int32_t>(std::log10(m) * 2000.0f);
+}
+
+// The kit's active speaker mode as a channel count; stereo without a kit system.
+int32_t OutputChannelCount(AudioManager* manager)
+{
+    AudioKit::System* system = manager != nullptr ? manager->GetFMODSystem() : nullptr;
+    int32_t mode = 0;
+    if (system == nullptr || system->getSpeakerMode(&mode) != AudioKit::kResultOk)
+        return 2;
+    constexpr int32_t kChannelsBySpeakerMode[] = {1, 2, 4, 5, 6, 8};
+    return mode >= 1 && mode <= 6 ? kChannelsBySpeakerMode[mode - 1] : 2;
+}
+} // namespace AudioSourceSpatialCpp
+
+int32_t AudioSource::ResolveVelocityUpdateMode()
+{
+    if (m_VelocityUpdateMode == static_cast<int32_t>(AudioVelocityUpdateMode::Auto))
+    {
+        AudioManager* manager = GetAudioManager();
+        m_VelocityUpdateMode = manager != nullptr && GetGameObjectPtr() != nullptr
+                                   ? manager->GetAutomaticVelocityUpdateMode(GetGameObject())
+                                   : AudioManager::kDynamicVelocityUpdate;
+    }
+    return m_VelocityUpdateMode;
+}
+
+void AudioSource::Update()
+{
+    if (m_DeferredPlayOnAwake)
+    {
+        m_DeferredPlayOnAwake = false;
+        UpdateParameterCache();
+        Play(0.0);
+    }
+    if (!IsPlaying() && m_ScratchChannels.empty())
+    {
+        ReleaseIfIdle(false);
+        return;
+    }
+    if (ResolveVelocityUpdateMode() == AudioManager::kDynamicVelocityUpdate)
+        UpdateChannelParameters();
+}
+
+void AudioSource::FixedUpdate()
+{
+    if (ResolveVelocityUpdateMode() == AudioManager::kFixedVelocityUpdate)
+        UpdateChannelParameters();
+}
+
+void AudioSource::UpdateChannelParameters()
+{
+    if (!IsAddedToManager())
+        return;
+    AudioManager* manager = GetAudioManager();
+    if (!m_Channel.IsNull())
+        m_ScratchChannels.push_back(m_Channel);
+    else
+    {
+        m_HasScheduledStartTime = false;
+        m_ScheduledNode.RemoveFromList();
+    }
+    for (ListNode<OneShot>* node = m_OneShots.Front(); node != nullptr;)
+    {
+        ListNode<OneShot>* next = m_OneShots.Next(*node);
+        OneShot* oneShot = node->GetData();
+        if (oneShot->channel.IsNull())
+        {
+            // A finished one-shot is reclaimed here, not when its channel ends.
+            node->RemoveFromList();
+            QUARN_DELETE(oneShot, kMemAudio);
+        }
+        else
+            m_ScratchChannels.push_back(oneShot->channel);
+        node = next;
+    }
+    for (const SoundChannel& channel : m_AdoptedChannels)
+        if (!channel.IsNull())
+            m_ScratchChannels.push_back(channel);
+
+    const bool virtualizeEffects = manager != nullptr && manager->GetVirtualizeEffects();
+    if (m_ScratchChannels.empty())
+    {
+        if (virtualizeEffects && !m_EffectsInactive)
+        {
+            m_EffectsInactive = true;
+            SetEffectsActive(false);
+        }
+        return;
+    }
+    UpdateParameterCache();
+    bool allVirtual = true;
+    for (SoundChannel& channel : m_ScratchChannels)
+        allVirtual = ApplyCachedParameters(*channel.Get()) && allVirtual;
+    m_ScratchChannels.clear();
+    allVirtual = allVirtual && virtualizeEffects;
+    if (allVirtual != m_EffectsInactive)
+    {
+        m_EffectsInactive = allVirtual;
+        SetEffectsActive(!allVirtual);
+    }
+    UpdateSpatializerData();
+    UpdateAmbisonicData();
+}
+
+void AudioSource::UpdateParameterCache()
+{
+    using namespace AudioSourceSpatialCpp;
+    AudioManager* manager = ::GetAudioManager();
+    Transform* transform = GetGameObjectPtr() != nullptr ? GetGameObject().QueryTransform() : nullptr;
+    const Vector3f position = transform != nullptr ? transform->GetPosition() : m_Cache.position;
+    Vector3f bodyVelocity;
+    if (GetOwnBodyVelocity(bodyVelocity))
+        m_Cache.velocity = bodyVelocity;
+    else
+    {
+        const TimeManager* time = GetTimeManagerIfExists();
+        m_Cache.velocity = (position - m_Cache.position) * (time != nullptr ? time->GetInvDeltaTime() : 0.0f);
+    }
+    m_Cache.position = position;
+    const AudioListener* listener = manager != nullptr ? GetActiveListener(*manager) : nullptr;
+    if (listener != nullptr)
+    {
+        m_Cache.relativePosition = position - listener->GetStoredPosition();
+        m_Cache.relativeVelocity = m_Cache.velocity - listener->GetStoredVelocity();
+        m_Cache.distance = Magnitude(m_Cache.relativePosition);
+    }
+    else
+    {
+        m_Cache.relativePosition = Vector3f(0, 0, 1);
+        m_Cache.relativeVelocity = Vector3f(0, 0, 0);
+        m_Cache.distance = 0.0f;
+    }
+
+    const float blend = EvaluateAtDistance(m_PanLevelCustomCurve, m_Cache.distance, m_MaxDistance);
+    const float spread = EvaluateAtDistance(m_SpreadCustomCurve, m_Cache.distance, m_MaxDistance);
+    m_Cache.panLevel = std::clamp(blend, 0.0f, 1.0f);
+    m_Cache.spread = spread < 0 ? 0.0f : std::min(spread, 1.0f) * 360.0f;
+    m_Cache.stereoPan = std::clamp(m_Pan2D, -1.0f, 1.0f);
+    m_Cache.minDistance = m_MinDistance;
+    m_Cache.maxDistance = m_MaxDistance;
+
+    const float mix = m_BypassReverbZones ? -1.0f
+                                          : EvaluateAtDistance(m_ReverbZoneMixCustomCurve, m_Cache.distance, m_MaxDistance);
+    m_Cache.reverbZoneMix = mix < 0 ? 0.0f : std::min(mix, kMaxReverbZoneMix);
+    m_Cache.reverbRoomLevel = ReverbRoomLevel(mix);
+
+    // The doppler level of the previous update: a new source starts without doppler.
+    if (m_DopplerLevel <= 0 || m_Cache.panLevel <= 0)
+        m_Cache.dopplerPitch = 1.0f;
+    else
+    {
+        const float factor = manager != nullptr ? manager->GetDopplerFactor() : 1.0f;
+        const float r = Magnitude(m_Cache.relativePosition);
+        const float radialSpeed = r > 0 ? Dot(m_Cache.relativeVelocity, m_Cache.relativePosition) / r : 0.0f;
+        const float p = std::max((kSpeedOfSound - factor * m_Cache.dopplerLevel * radialSpeed) / kSpeedOfSound,
+                                 kMinDopplerPitch);
+        m_Cache.dopplerPitch = (1.0f - m_Cache.panLevel) + m_Cache.panLevel * p;
+    }
+    m_Cache.dopplerLevel = m_DopplerLevel;
+
+    if (transform != nullptr)
+        m_Cache.sourceMatrix = transform->GetLocalToWorldMatrix();
+    m_Cache.listenerMatrix = listener != nullptr ? listener->GetStoredMatrix() : m_Cache.sourceMatrix;
+    m_Cache.outputChannels = OutputChannelCount(manager);
+
+    // A spatializer's own attenuation callback needs its effect's state, which only an effect
+    // plug-in gives; without one the engine's rolloff stands.
+    m_Cache.attenuation = EvaluateRolloff(m_Cache.distance);
+    CalculateAudibility();
+    m_Cache.mute = m_Mute;
+    m_Cache.priority = m_Priority;
+}
+
+float AudioSource::EvaluateRolloff(float distance) const
+{
+    float value = 1.0f;
+    switch (static_cast<AudioRolloffMode>(m_RolloffMode))
+    {
+        case AudioRolloffMode::Logarithmic:
+        {
+            const AudioManager* manager = ::GetAudioManager();
+            const float scale = manager != nullptr ? manager->GetRolloffScale() : 1.0f;
+            if (scale != 1.0f && distance > m_MinDistance)
+                distance = m_MinDistance + scale * (distance - m_MinDistance);
+            value = m_MinDistance / std::max(distance, AudioSourceSpatialCpp::kMinRolloffDistance);
+            break;
+        }
+        case AudioRolloffMode::Linear:
+            if (m_MaxDistance - m_MinDistance > 0)
+                value = (m_MaxDistance - distance) / (m_MaxDistance - m_MinDistance);
+            break;
+        case AudioRolloffMode::Custom:
+            if (m_MaxDistance > 0)
+                value = m_RolloffCustomCurve.Evaluate(distance / m_MaxDistance);
+            break;
+    }
+    return std::clamp(value, 0.0f, 1.0f);
+}
+
+void AudioSource::CalculateAudibility()
+{
+    // The spatializer's share of the attenuation (its input gain) needs its unit's effect record,
+    // which comes with a spatializer plug-in; without a unit the source's volume is the channel's.
+    m_Cache.volume = m_Volume;
+    const float audibilityFactor = 1.0f;
+    if (m_dryGroup != nullptr)
+        QUARN_AUDIO_KIT_CHECK(m_dryGroup->setAudibilityFactor(audibilityFactor), AudioSourceCpp::kSourceFile, 1795);
+}
+
+void AudioSource::SharePlacement(PluginPlacement& placement) const
+{
+    std::memcpy(placement.listenerMatrix, m_Cache.listenerMatrix.m_Data, sizeof(placement.listenerMatrix));
+    std::memcpy(placement.sourceMatrix, m_Cache.sourceMatrix.m_Data, sizeof(placement.sourceMatrix));
+}
+
+void AudioSource::UpdateSpatializerData()
+{
+    if (m_SpatializerData != nullptr)
+        SharePlacement(m_SpatializerData->placement);
+}
+
+void AudioSource::UpdateAmbisonicData()
+{
+    if (m_AmbisonicData == nullptr)
+        return;
+    SharePlacement(m_AmbisonicData->placement);
+    m_AmbisonicData->outputChannels = m_Cache.outputChannels;
+}
+
+void AudioSource::SetupAmbisonicDecoder(SoundChannelInstance& channel)
+{
+    if (m_AmbisonicData == nullptr)
+    {
+        m_AmbisonicData = QUARN_NEW(AmbisonicData, kMemAudio);
+        PluginPlacement& placement = m_AmbisonicData->placement;
+        std::memcpy(placement.listenerMatrix, Matrix4x4f::Identity.m_Data, sizeof(placement.listenerMatrix));
+        std::memcpy(placement.sourceMatrix, Matrix4x4f::Identity.m_Data, sizeof(placement.sourceMatrix));
+        placement.spatialBlend = 0;
+        placement.reverbZoneMix = 0;
+        placement.spread = 0;
+        placement.stereoPan = 0;
+        placement.distanceAttenuationCallback = nullptr;
+        m_AmbisonicData->outputChannels = 0;
+        m_AmbisonicData->volume = 1.0f;
+    }
+    // A decoder unit is made from the decoder effect the audio settings name; with no effect
+    // plug-in registered none is found, and a channel keeps a unit it has.
+    if (channel.m_EffectDSP == nullptr)
+        WarningStringObject("Audio source is playing an ambisonic audio clip, but an ambisonic decoder could not be "
+                            "created successfully. Make sure an ambisonic decoder is selected in the audio settings.",
+                            GetInstanceID());
+}
+
+bool AudioSource::GetOwnBodyVelocity(Vector3f& velocity) const
+{
+    IPhysics* physics = GetPhysicsModule();
+    const AudioManager* manager = ::GetAudioManager();
+    if (physics == nullptr || manager == nullptr || GetGameObjectPtr() == nullptr)
+        return false;
+    const TypeRecord* rigidbody = manager->GetRigidbodyType();
+    Component* body = rigidbody != nullptr ? GetGameObject().QueryComponentByType(rigidbody) : nullptr;
+    if (body == nullptr)
+        return false;
+    velocity = physics->GetRigidbodyVelocity(body);
+    return true;
+}
+
+bool AudioSource::ApplyCachedParameters(SoundChannelInstance& channel)
+{
+    using namespace AudioSourceSpatialCpp;
+    const bool hasSpatializer = m_SpatializerDSP != nullptr;
+    const bool decodesAmbisonic = channel.m_EffectDSP != nullptr && m_AmbisonicData != nullptr;
+    if ((hasSpatializer && m_SpatializerData != nullptr) || decodesAmbisonic)
+        channel.m_AttenuationVolume = 1.0f;
+    else
+    {
+        const float level = std::clamp(channel.m_SpatialLevel, 0.0f, 1.0f);
+        channel.m_AttenuationVolume = m_Cache.attenuation * level + (1.0f - level);
+    }
+    channel.UpdateVolume();
+    if (decodesAmbisonic)
+        channel.m_AmbisonicVolume = (m_Cache.attenuation - 1.0f) * m_AmbisonicData->placement.spatialBlend + 1.0f;
+
+    const AudioKit::Vector position = Kit(m_Cache.position);
+    const AudioKit::Vector velocity = Kit(m_Cache.velocity);
+    channel.set3DAttributes(&position, &velocity);
+    if (hasSpatializer || channel.m_EffectDSP != nullptr)
+    {
+        channel.m_SpatialLevel = 0.0f;
+        channel.Update3DPanLevel();
+        channel.m_Pan = 0.0f;
+        channel.UpdateStereoPan();
+    }
+    else
+    {
+        channel.m_SpatialLevel = m_Cache.panLevel;
+        channel.Update3DPanLevel();
+        KitCall(channel.set3DSpread(m_Cache.spread), "channel.set3DSpread(cache.spread)", kSourceFile,
+                                   1664);
+        channel.m_Pan = m_Cache.stereoPan;
+        channel.UpdateStereoPan();
+    }
+    for (PluginPlacement* placement : {m_SpatializerData != nullptr ? &m_SpatializerData->placement : nullptr,
+                                       m_AmbisonicData != nullptr ? &m_AmbisonicData->placement : nullptr})
+    {
+        if (placement == nullptr)
+            continue;
+        placement->spatialBlend = m_Cache.panLevel;
+        placement->spread = m_Cache.spread;
+        placement->stereoPan = m_Cache.stereoPan;
+    }
+
+    KitCall(channel.set3DMinMaxDistance(m_Cache.minDistance, m_Cache.maxDistance),
+                               "channel.set3DMinMaxDistance(cache.minDistance, cache.maxDistance)", kSourceFile, 1677);
+    if (m_SpatializerData != nullptr)
+    {
+        m_SpatializerData->minDistance = m_Cache.minDistance;
+        m_SpatializerData->maxDistance = m_Cache.maxDistance;
+    }
+
+    AudioKit::ReverbChannelProperties props;
+    if (KitCall(channel.getReverbProperties(&props), "channel.getReverbProperties(&props)",
+                                   kSourceFile, 1686))
+    {
+        // A plug-in record takes the send itself, so the kit's own send stays silent.
+        props.room = m_Cache.reverbRoomLevel;
+        if (m_SpatializerData != nullptr || m_AmbisonicData != nullptr)
+            props.room = kSilentRoomLevel;
+        if (m_SpatializerData != nullptr)
+            m_SpatializerData->placement.reverbZoneMix = m_Cache.reverbZoneMix;
+        if (m_AmbisonicData != nullptr)
+            m_AmbisonicData->placement.reverbZoneMix = m_Cache.reverbZoneMix;
+        KitCall(channel.setReverbProperties(&props), "channel.setReverbProperties(&props)",
+                                   kSourceFile, 1697);
+    }
+
+    channel.m_DopplerPitch = m_Cache.dopplerPitch;
+    channel.UpdatePitch();
+    channel.m_SourceVolume = decodesAmbisonic ? m_Cache.volume * channel.m_AmbisonicVolume : m_Cache.volume;
+    channel.UpdateVolume();
+    if (decodesAmbisonic)
+        m_AmbisonicData->volume = m_Cache.mute ? 0.0f : m_Cache.volume;
+    channel.setMute(m_Cache.mute);
+    KitCall(channel.setPriority(m_Cache.priority), "channel.setPriority(cache.priority)", kSourceFile,
+                               1712);
+    if (hasSpatializer)
+        channel.m_ChannelFlags |= 2u;
+    else
+        channel.m_ChannelFlags &= static_cast<uint8_t>(~2u);
+    bool isVirtual = true;
+    if (channel.isVirtual(&isVirtual) != AudioKit::kResultOk)
+        return true;
+    return isVirtual;
+}
