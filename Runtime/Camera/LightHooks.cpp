@@ -18,10 +18,17 @@ void RefreshEveryLight(bool linearIntensity)
     for (Object* object : lights)
         static_cast<Light*>(object)->GetFinalColor(linearIntensity);
 }
+
+bool SettingsUseLinearIntensity()
+{
+    const GraphicsSettings* settings = GetGraphicsSettingsPtr();
+    return settings != nullptr && settings->GetLightsUseLinearIntensity();
+}
 } // namespace LightHooksCpp
 
 void LightHooks::Install()
 {
+    Light::SetLinearIntensitySource(&LightHooksCpp::SettingsUseLinearIntensity);
     GraphicsSettings::SetLightsRefresh(&LightHooksCpp::RefreshEveryLight);
     LightCulling::InstallCullingHook();
     ShadowCulling::InstallCullingHook();
@@ -34,4 +41,5 @@ void LightHooks::Uninstall()
     ShadowCulling::UninstallCullingHook();
     LightCulling::UninstallCullingHook();
     GraphicsSettings::SetLightsRefresh(nullptr);
+    Light::SetLinearIntensitySource(nullptr);
 }
