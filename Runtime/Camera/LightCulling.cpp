@@ -3,11 +3,11 @@
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/BaseClasses/SceneManager/QuarnScene.h"
 #include "Runtime/Camera/CullResults.h"
-#include "Runtime/Camera/Light.h"
-#include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/SceneCulling.h"
 #include "Runtime/Jobs/BlockRange.h"
 #include "Runtime/Jobs/Jobs.h"
+#include "Runtime/LightData/Light.h"
+#include "Runtime/LightData/LightManager.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 

@@ -2,10 +2,10 @@
 
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Camera/GraphicsSettings.h"
-#include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightCameraAnimationBindings.h"
 #include "Runtime/Camera/LightCulling.h"
 #include "Runtime/Camera/ShadowCulling.h"
+#include "Runtime/LightData/Light.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 namespace LightHooksCpp
