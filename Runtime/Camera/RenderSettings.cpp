@@ -1,6 +1,7 @@
-#include "Runtime/Camera/LightCulling.h"
-#include "Runtime/Camera/ReflectionProbes.h"
 #include "Runtime/Camera/RenderSettings.h"
+
+#include "Runtime/Camera/ReflectionProbes.h"
+#include "Runtime/LightData/ActiveLights.h"
 #include "Runtime/LightData/Light.h"
 #include "Runtime/LightData/LightManager.h"
 
