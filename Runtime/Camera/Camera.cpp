@@ -12,6 +12,7 @@
 #include "Runtime/Camera/LightCameraAnimationBindings.h"
 #include "Runtime/Camera/LightHooks.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RenderSettingsHooks.h"
 #include "Runtime/Camera/ScreenSpaceShadows.h"
 #include "Runtime/Camera/LOD/LODGroupManager.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
@@ -137,11 +138,13 @@ void Camera::InitializeClass()
     InstallCameraGrabPassHost();
     LightCameraAnimationBindings::CreateCamera();
     LightHooks::Install();
+    RenderSettingsHooks::Install();
 }
 
 void Camera::CleanupClass()
 {
     ScreenSpaceShadows::CleanupScreenSpaceShadows();
+    RenderSettingsHooks::Uninstall();
     LightHooks::Uninstall();
     LightCameraAnimationBindings::DestroyCamera();
     UninstallCameraGrabPassHost();
