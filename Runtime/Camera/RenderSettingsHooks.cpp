@@ -1,7 +1,7 @@
 #include "Runtime/Camera/RenderSettingsHooks.h"
 
 #include "Runtime/Camera/ReflectionProbes.h"
-#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/LightData/RenderSettings.h"
 
 namespace RenderSettingsHooksCpp
 {

@@ -9,7 +9,6 @@
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/BaseClasses/Transform/TransformHierarchy.h"
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/Tests/CameraTestSupport.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/LensEffects/Flare.h"
@@ -18,6 +17,7 @@
 #include "Runtime/LensEffects/LensEffectInstall.h"
 #include "Runtime/LightData/LensEffectHooks.h"
 #include "Runtime/LightData/Light.h"
+#include "Runtime/LightData/RenderSettings.h"
 #include "Runtime/Math/GammaCurves.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/LightData/RenderSettings.h"
 
 #include "Runtime/LightData/ActiveLights.h"
 #include "Runtime/LightData/Light.h"
