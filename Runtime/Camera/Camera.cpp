@@ -12,6 +12,7 @@
 #include "Runtime/Camera/LightCameraAnimationBindings.h"
 #include "Runtime/Camera/LightHooks.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RenderSettingsHooks.h"
 #include "Runtime/Camera/ScreenSpaceShadows.h"
 #include "Runtime/Camera/LOD/LODGroupManager.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
@@ -84,17 +85,6 @@ Vector2f GetCameraScreenSize()
     return CameraCpp::s_ScreenSizeSource();
 }
 
-const char* CameraLayerMask::GetTypeString()
-{
-    return CommonTypeName("BitField");
-}
-
-template <class TransferFunction> void CameraLayerMask::Transfer(TransferFunction& transfer)
-{
-    transfer.Transfer(m_Bits, "m_Bits", kMetaBitFieldBits);
-}
-QUARN_INSTANTIATE_TRANSFER(CameraLayerMask)
-
 Camera::Camera(MemLabelId label, ObjectCreationMode mode) : Behaviour(label, mode)
 {
     m_PersistentShadowMaps = CreatePersistentShadowMaps();
@@ -148,11 +138,13 @@ void Camera::InitializeClass()
     InstallCameraGrabPassHost();
     LightCameraAnimationBindings::CreateCamera();
     LightHooks::Install();
+    RenderSettingsHooks::Install();
 }
 
 void Camera::CleanupClass()
 {
     ScreenSpaceShadows::CleanupScreenSpaceShadows();
+    RenderSettingsHooks::Uninstall();
     LightHooks::Uninstall();
     LightCameraAnimationBindings::DestroyCamera();
     UninstallCameraGrabPassHost();

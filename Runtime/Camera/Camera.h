@@ -12,6 +12,7 @@
 #include "Runtime/CommandBuffers/RenderingEvents.h"
 #include "Runtime/Core/Callbacks/CallbackArray.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
+#include "Runtime/LightData/CameraLayerMask.h"
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Quaternionf.h"
@@ -88,14 +89,6 @@ enum CameraEye : int32_t
     kCameraEyeLeft = 0,
     kCameraEyeRight = 1,
     kCameraEyeMono = 2,
-};
-
-// A layer mask stored as a "BitField" with one "m_Bits".
-struct CameraLayerMask
-{
-    uint32_t m_Bits = 0xFFFFFFFFu;
-    static const char* GetTypeString();
-    template <class TransferFunction> void Transfer(TransferFunction& transfer);
 };
 
 // The stored reference to the render texture drawn into instead of the screen.

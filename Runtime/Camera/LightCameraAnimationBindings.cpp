@@ -2,8 +2,8 @@
 
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/Light.h"
-#include "Runtime/Camera/LightManager.h"
+#include "Runtime/LightData/Light.h"
+#include "Runtime/LightData/LightManager.h"
 
 #include <cmath>
 

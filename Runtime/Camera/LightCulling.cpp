@@ -1,13 +1,12 @@
 #include "Runtime/Camera/LightCulling.h"
 
 #include "Runtime/Allocator/AllocationFunctions.h"
-#include "Runtime/BaseClasses/SceneManager/QuarnScene.h"
 #include "Runtime/Camera/CullResults.h"
-#include "Runtime/Camera/Light.h"
-#include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/SceneCulling.h"
 #include "Runtime/Jobs/BlockRange.h"
 #include "Runtime/Jobs/Jobs.h"
+#include "Runtime/LightData/Light.h"
+#include "Runtime/LightData/LightManager.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 
@@ -18,14 +17,6 @@
 namespace LightCullingCpp
 {
 constexpr int kNearPlane = 4;
-constexpr float kMinimumIntensity = 0.001f;
-constexpr float kMinimumPointRange = 1e-8f;
-constexpr float kMinimumSpotRange = 0.001f;
-constexpr float kMinimumSpotAngle = 0.001f;
-constexpr float kShadowLightWeight = 16.0f;
-// Lights carry the default scene's mask: the scene a light's game object belongs to is not recorded
-// per light.
-constexpr uint64_t kLightSceneCullingMask = QuarnScene::kDefaultSceneCullingMask;
 
 bool IsFiniteVector(const Vector3f& v)
 {
@@ -404,130 +395,6 @@ bool LightCulling::HasExtraLightSource(ExtraLightSource source)
         if (slot != nullptr && slot == source)
             return true;
     return false;
-}
-
-ActiveLights::ActiveLights() : lights(kMemTempJobAlloc) {}
-
-ActiveLights::ActiveLights(MemLabelId label) : lights(label) {}
-
-ActiveLights::~ActiveLights()
-{
-    Clear();
-}
-
-void ActiveLights::Clear()
-{
-    for (const ActiveLight& record : lights)
-        record.light->Release();
-    lights.clear();
-    hasMainLight = false;
-    directionalCount = 0;
-    for (int kind = 0; kind < kActiveLightKindCount; ++kind)
-        onScreenCounts[kind] = offScreenCounts[kind] = 0;
-    directionalCastsShadows = directionalUsesShadowmask = onScreenUsesShadowmask = false;
-}
-
-void ActiveLights::Append(const ActiveLight& light)
-{
-    light.light->AddRef();
-    lights.push_back(light);
-}
-
-void ActiveLights::CopyFrom(const ActiveLights& other)
-{
-    Clear();
-    lights.reserve(other.lights.size());
-    for (const ActiveLight& light : other.lights)
-        Append(light);
-    hasMainLight = other.hasMainLight;
-    directionalCount = other.directionalCount;
-    for (int kind = 0; kind < kActiveLightKindCount; ++kind)
-    {
-        onScreenCounts[kind] = other.onScreenCounts[kind];
-        offScreenCounts[kind] = other.offScreenCounts[kind];
-    }
-    directionalCastsShadows = other.directionalCastsShadows;
-    directionalUsesShadowmask = other.directionalUsesShadowmask;
-    onScreenUsesShadowmask = other.onScreenUsesShadowmask;
-}
-
-LightBakeClass LightCulling::GetBakeClass(const SharedLightData& light)
-{
-    if (light.GetType() == LightType::kDisc)
-        return LightBakeClass::kBakedOnly;
-    const LightmapBakeMode& mode = light.m_BakingOutput.lightmapBakeMode;
-    int32_t bakeType = light.m_BakingOutput.isBaked ? mode.lightmapBakeType : LightBakeType::kRealtime;
-    // Area lights are baked only: this build renders no realtime area lights.
-    if (light.GetType() == LightType::kRectangle)
-        bakeType = LightBakeType::kBaked;
-    if (bakeType == LightBakeType::kBaked)
-        return LightBakeClass::kBakedOnly;
-    if (bakeType == LightBakeType::kMixed && mode.mixedLightingMode == MixedLightingMode::kSubtractive)
-        return LightBakeClass::kSubtractive;
-    return LightBakeClass::kRealtime;
-}
-
-bool LightCulling::IsLightCullable(const SharedLightData& light, uint32_t mask)
-{
-    if (GetBakeClass(light) == LightBakeClass::kBakedOnly || (light.m_CullingMask & mask) == 0 ||
-        !(light.m_Intensity >= LightCullingCpp::kMinimumIntensity))
-        return false;
-    switch (light.GetType())
-    {
-        case LightType::kPoint:
-            return light.m_Range >= LightCullingCpp::kMinimumPointRange;
-        case LightType::kSpot:
-            return light.m_Range >= LightCullingCpp::kMinimumSpotRange &&
-                   light.m_SpotAngle >= LightCullingCpp::kMinimumSpotAngle;
-        default:
-            return true;
-    }
-}
-
-float LightCulling::LuminanceIntensity(const SharedLightData& light)
-{
-    const ColorRGBAf& c = light.m_Color;
-    return light.m_Intensity * (0.3f * c.r + 0.59f * c.g + 0.11f * c.b);
-}
-
-namespace LightCullingCpp
-{
-float MainLightWeight(const SharedLightData& light)
-{
-    const float weight = LightCulling::LuminanceIntensity(light);
-    return light.m_Shadows.m_Type != kLightShadowsNone ? weight * kShadowLightWeight : weight;
-}
-} // namespace LightCullingCpp
-
-Light* LightCulling::FindBrightestDirectionalLight(bool onlyCullable, uint64_t sceneMask)
-{
-    LightManager* manager = GetLightManagerPtr();
-    if (manager == nullptr || (LightCullingCpp::kLightSceneCullingMask & sceneMask) == 0)
-        return nullptr;
-    Light* brightest = nullptr;
-    float best = 0.0f;
-    const List<Light>& lights = manager->GetLights();
-    for (ListNode<Light>* node = lights.Front(); node != nullptr; node = lights.Next(*node))
-    {
-        Light& light = *node->GetData();
-        if (onlyCullable)
-        {
-            manager->EnsureLightUpToDate(light);
-            if (!IsLightCullable(light.GetLightData(), 0xFFFFFFFFu))
-                continue;
-        }
-        const SharedLightData& data = light.GetLightData();
-        if (data.GetType() != LightType::kDirectional ||
-            data.m_RenderMode == static_cast<int32_t>(LightRenderMode::kNotImportant))
-            continue;
-        const float weight = LightCullingCpp::MainLightWeight(data);
-        if (brightest == nullptr || weight > best)
-        {
-            brightest = &light;
-            best = weight;
-        }
-    }
-    return brightest;
 }
 
 void LightCulling::CullLights(CullResults& results)

@@ -1,112 +1,25 @@
 #pragma once
 // Light culling: which lights can affect one camera's picture, as ActiveLight records in the camera's
-// cull results, in the order directional (the main light first), on-screen spot, point and area
-// lights, then off-screen spot, point and area lights that still reach the view with a fade weight.
-// The positional lights are tested against the culling planes on job workers, in blocks of at least
-// 16 lights whose results are joined in block order, so the records do not depend on the worker count.
+// cull results (Runtime/LightData/ActiveLights.h), in the order directional (the main light first),
+// on-screen spot, point and area lights, then off-screen spot, point and area lights that still reach
+// the view with a fade weight. The positional lights are tested against the culling planes on job
+// workers, in blocks of at least 16 lights whose results are joined in block order, so the records do
+// not depend on the worker count.
 //
 // Threads: gathering on the culling thread with the lights quiescent; the jobs read only the records
 // they hold a reference on, and the follow-up job writes the results before their fence completes.
-#include "Runtime/LightData/SharedLightData.h"
-#include "Runtime/Math/AABB.h"
-#include "Runtime/Math/Rectf.h"
+#include "Runtime/LightData/ActiveLights.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
-#include <cstdint>
+#include <cstddef>
 
 class CullResults;
-class Light;
 struct SceneCullingParameters;
-
-// What a light contributes to baking decisions: 0 realtime, 1 mixed with subtractive lighting, 2
-// baked only (never culled in).
-enum class LightBakeClass : int32_t
-{
-    kRealtime = 0,
-    kSubtractive = 1,
-    kBakedOnly = 2,
-};
-
-// One light that reaches a camera. Copies share the light's record; the owning ActiveLights holds one
-// reference per record.
-struct ActiveLight
-{
-    const SharedLightData* light = nullptr;
-    LightBakingOutput bakingOutput;
-    int32_t shadowIndex = -1;
-    bool castsShadows = false;
-    bool isOnScreen = false;
-    LightBakeClass bakeClass = LightBakeClass::kRealtime;
-    uint32_t cullingMask = 0;
-    bool crossesNearPlane = false;
-    bool crossesFarPlane = false;
-    AABB bounds;
-    Rectf screenRects[2];
-    bool stereo = false;
-    bool hasCookie = false;
-    LightCookieRecord cookie;
-    int32_t renderMode = 0;
-    LightType type = LightType::kPoint;
-    Vector4f boundingSphere = Vector4f(0.0f, 0.0f, 0.0f, 0.0f); // centre xyz, radius w
-    Vector3f position;
-    float range = 0.0f;
-    float luminanceIntensity = 0.0f;
-    bool isOffScreen = false;
-    float visibilityFade = 1.0f;
-    // The nearest view depth the light reaches (positional lights): beyond the shadow distance it
-    // casts no visible shadows.
-    float shadowDepth = 0.0f;
-};
-
-// Indices of the three positional kinds in the count arrays.
-enum ActiveLightKind : int32_t
-{
-    kActiveLightSpot = 0,
-    kActiveLightPoint = 1,
-    kActiveLightArea = 2,
-    kActiveLightKindCount = 3,
-};
-
-class ActiveLights
-{
-public:
-    ActiveLights();
-    explicit ActiveLights(MemLabelId label);
-    // Releases every record's reference.
-    ~ActiveLights();
-    ActiveLights(const ActiveLights&) = delete;
-    ActiveLights& operator=(const ActiveLights&) = delete;
-
-    void Clear();
-    // Takes one reference on the record's light.
-    void Append(const ActiveLight& light);
-    // The other's records (one more reference each) and counts in place of these.
-    void CopyFrom(const ActiveLights& other);
-
-    dynamic_array<ActiveLight> lights;
-    bool hasMainLight = false;
-    int32_t directionalCount = 0;
-    int32_t onScreenCounts[kActiveLightKindCount] = {};
-    int32_t offScreenCounts[kActiveLightKindCount] = {};
-    bool directionalCastsShadows = false;
-    bool directionalUsesShadowmask = false;
-    bool onScreenUsesShadowmask = false;
-};
 
 namespace LightCulling
 {
 // Spheres, rects and near lights per light; blocks hold at least this many lights.
 constexpr size_t kMinimumLightsPerBlock = 16;
-
-LightBakeClass GetBakeClass(const SharedLightData& light);
-// Not baked only, sharing a layer with the mask, bright enough, and of a usable range and angle.
-bool IsLightCullable(const SharedLightData& light, uint32_t mask);
-// The main-light rule: the largest luminance intensity, 16 times over with shadows, among lights not
-// always per vertex; the first wins ties. Over the manager's lights (only the cullable ones when
-// asked) whose scene mask meets sceneMask; null when none is directional.
-Light* FindBrightestDirectionalLight(bool onlyCullable, uint64_t sceneMask);
-// intensity x (0.3 r + 0.59 g + 0.11 b) of the light's colour.
-float LuminanceIntensity(const SharedLightData& light);
 
 // Gathers the manager's lights and those of the extra sources for the cull and schedules their
 // culling into the results' ActiveLights behind results.activeLightsFence. Main thread.

@@ -2,10 +2,10 @@
 
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Camera/GraphicsSettings.h"
-#include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightCameraAnimationBindings.h"
 #include "Runtime/Camera/LightCulling.h"
 #include "Runtime/Camera/ShadowCulling.h"
+#include "Runtime/LightData/Light.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 namespace LightHooksCpp
@@ -18,10 +18,17 @@ void RefreshEveryLight(bool linearIntensity)
     for (Object* object : lights)
         static_cast<Light*>(object)->GetFinalColor(linearIntensity);
 }
+
+bool SettingsUseLinearIntensity()
+{
+    const GraphicsSettings* settings = GetGraphicsSettingsPtr();
+    return settings != nullptr && settings->GetLightsUseLinearIntensity();
+}
 } // namespace LightHooksCpp
 
 void LightHooks::Install()
 {
+    Light::SetLinearIntensitySource(&LightHooksCpp::SettingsUseLinearIntensity);
     GraphicsSettings::SetLightsRefresh(&LightHooksCpp::RefreshEveryLight);
     LightCulling::InstallCullingHook();
     ShadowCulling::InstallCullingHook();
@@ -34,4 +41,5 @@ void LightHooks::Uninstall()
     ShadowCulling::UninstallCullingHook();
     LightCulling::UninstallCullingHook();
     GraphicsSettings::SetLightsRefresh(nullptr);
+    Light::SetLinearIntensitySource(nullptr);
 }

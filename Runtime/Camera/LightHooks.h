@@ -1,7 +1,7 @@
 #pragma once
 // What the camera layer hangs on lights from its class start to its clean-up: the light and shadow
-// culling of every camera, the re-colouring of every loaded light when the graphics settings change
-// their intensity rule, and the lights' animation binding. The light class's own start and clean-up
+// culling of every camera, the graphics settings' intensity rule and the re-colouring of every loaded
+// light when they change it, and the lights' animation binding. The light class's own start and clean-up
 // call none of it, so they need nothing of the camera's culling.
 //
 // Threads: main thread.

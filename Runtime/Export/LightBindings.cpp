@@ -1,10 +1,10 @@
 // The natives of the script class QuarnEngine.Light: the light's type, colour, intensities, range,
 // spot angle and shadow type. A null receiver or a destroyed light raises NullReferenceException.
 // Main thread.
-#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
-#include "Runtime/Camera/Light.h"
+#include "Runtime/LightData/Light.h"
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 
 namespace LightBindings
 {

@@ -1,10 +1,10 @@
 // The natives of the script class QuarnEngine.RenderSettings: the active scene's fog values read,
 // its ambient intensity set. Main thread (the manager table is).
-#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
-#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/LightData/RenderSettings.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/ColorRGBAf.h"
+#include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 
 namespace RenderSettingsBindingsCpp
 {

@@ -1,6 +1,6 @@
 #include "Runtime/GI/GIEnvironment.h"
 
-#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/LightData/RenderSettings.h"
 #include "Runtime/Math/GammaCurves.h"
 #include "Runtime/Utilities/dynamic_array.h"
 

@@ -5,8 +5,8 @@
 // out sorted by record hash, duplicates reduced to one, with a hash of the whole set so that callers
 // skip work while nothing changed. Main thread.
 #include "Runtime/BaseClasses/Transform/TransformAccess.h"
-#include "Runtime/Camera/LightManager.h"
 #include "Runtime/GI/SortedHashArray.h"
+#include "Runtime/LightData/LightManager.h"
 #include "Runtime/Utilities/Hash128.h"
 #include "Runtime/Utilities/dynamic_array.h"
 

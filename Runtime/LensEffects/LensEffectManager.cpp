@@ -5,8 +5,8 @@
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/BaseClasses/Transform/TransformHierarchy.h"
 #include "Runtime/Camera/GraphicsSettings.h"
-#include "Runtime/Camera/Light.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/LightData/Light.h"
 #include "Runtime/LogSink/Format.h"
 #include "Runtime/Shaders/Material.h"
 

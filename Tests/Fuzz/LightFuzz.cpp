@@ -7,7 +7,7 @@
 // Input: the options byte (bit 0: swap bytes), the tree blob's byte count (UInt32, little-endian),
 // the blob, the data's byte count (UInt32), the data.
 #include "Runtime/BaseClasses/ObjectRegistry.h"
-#include "Runtime/Camera/Light.h"
+#include "Runtime/LightData/Light.h"
 #include "Startup/EngineStartup.h"
 #include "Tests/Fuzz/FuzzSupport.h"
 #include "Tests/Fuzz/StoredObjectFuzz.h"

@@ -9,7 +9,7 @@
 // blob, the data's byte count (UInt32), the data.
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
-#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/LightData/RenderSettings.h"
 #include "Startup/EngineStartup.h"
 #include "Tests/Fuzz/FuzzSupport.h"
 #include "Tests/Fuzz/StoredObjectFuzz.h"

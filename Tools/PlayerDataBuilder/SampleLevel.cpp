@@ -41,7 +41,7 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/Light.h"
+#include "Runtime/LightData/Light.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "SampleGame/Scripts/RunDriver.h"
 #include "ScriptAPI/Audio/AudioSource.h"

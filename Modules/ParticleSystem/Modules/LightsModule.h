@@ -10,7 +10,7 @@
 #include "Modules/ParticleSystem/Modules/ParticleSystemModule.h"
 #include "Runtime/Allocator/MemLabelId.h"
 #include "Runtime/BaseClasses/PPtr.h"
-#include "Runtime/Camera/Light.h"
+#include "Runtime/LightData/Light.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstddef>

@@ -8,10 +8,10 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/Serialize/Tests/SerializeTestSupport.h"
 #include "Runtime/Camera/CullResults.h"
-#include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightCulling.h"
 #include "Runtime/Camera/RenderStateUtility.h"
 #include "Runtime/Jobs/Jobs.h"
+#include "Runtime/LightData/Light.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 // maths, and light culling into a camera's cull results.
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/Serialize/Tests/ObjectTransferTestSupport.h"
 #include "Runtime/BaseClasses/Serialize/TypeTreeIterator.h"
@@ -10,12 +11,9 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/GraphicsSettings.h"
-#include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightCulling.h"
-#include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/LightUtil.h"
 #include "Runtime/Camera/RenderLoops/ForwardLights.h"
-#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/Tests/CameraTestSupport.h"
 #include "Runtime/CommandBuffers/RenderingCommandBuffer.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamIndices.h"
@@ -25,6 +23,9 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Jobs/Jobs.h"
+#include "Runtime/LightData/Light.h"
+#include "Runtime/LightData/LightManager.h"
+#include "Runtime/LightData/RenderSettings.h"
 #include "Runtime/Math/FloatMath.h"
 #include "Runtime/Math/GammaCurves.h"
 #include "Runtime/Math/SphericalHarmonicsL2.h"
@@ -442,6 +443,37 @@ TEST_F(LightTest, TheCameraClassInstallsTheLightAndShadowCullingHooksUntilItsCle
     Camera::InitializeClass();
     EXPECT_NE(hooks.cullLights, nullptr);
     EXPECT_NE(hooks.cullShadowCasters, nullptr);
+}
+
+// The graphics settings' linear-intensity rule reaches a light's final colour only while the camera
+// class has installed it; without it the light takes its intensity in gamma space.
+TEST_F(LightTest, TheCameraClassHandsTheGraphicsSettingsIntensityRuleToTheLights)
+{
+    GraphicsSettings* settings = Object::Produce<GraphicsSettings>();
+    settings->Reset();
+    settings->SetLightsUseLinearIntensity(true);
+    GraphicsSettings* previousSettings = GetGraphicsSettingsPtr();
+    SetManagerInContext(kGraphicsSettingsSlot, settings);
+    Light& light = MakeLight("light", LightType::kPoint);
+    light.SetColor(ColorRGBAf(0.5f, 0.5f, 0.5f, 1.0f));
+    light.SetIntensity(2.0f);
+    const float linear = light.GetFinalColor(true).r;
+    const float gamma = light.GetFinalColor(false).r;
+    ASSERT_NE(linear, gamma);
+
+    light.Precalc();
+    EXPECT_FLOAT_EQ(light.GetLightData().m_FinalColor.r, linear);
+    Camera::CleanupClass();
+    light.Precalc();
+    EXPECT_FLOAT_EQ(light.GetLightData().m_FinalColor.r, gamma);
+    Camera::InitializeClass();
+    light.Precalc();
+    EXPECT_FLOAT_EQ(light.GetLightData().m_FinalColor.r, linear);
+
+    SetManagerInContext(kGraphicsSettingsSlot, previousSettings);
+    light.Precalc();
+    EXPECT_FLOAT_EQ(light.GetLightData().m_FinalColor.r, gamma);
+    DestroySingleObject(settings);
 }
 
 TEST_F(LightTest, SharedRecordDerivesSpotConstantsColoursAndAreaRanges)

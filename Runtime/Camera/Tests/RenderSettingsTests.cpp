@@ -8,9 +8,8 @@
 #include "Runtime/BaseClasses/Serialize/Tests/ObjectTransferTestSupport.h"
 #include "Runtime/BaseClasses/Serialize/TypeTreeIterator.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
-#include "Runtime/Camera/Light.h"
-#include "Runtime/Camera/LightManager.h"
-#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/ReflectionProbes.h"
 #include "Runtime/Camera/SkyboxHook.h"
 #include "Runtime/Camera/Tests/CameraRenderTestSupport.h"
 #include "Runtime/CommandBuffers/RenderingCommandBuffer.h"
@@ -19,6 +18,9 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/LightingMath.h"
+#include "Runtime/LightData/Light.h"
+#include "Runtime/LightData/LightManager.h"
+#include "Runtime/LightData/RenderSettings.h"
 #include "Runtime/Lighting/Skybox.h"
 #include "Runtime/Math/GammaCurves.h"
 #include "Runtime/Math/Tests/ScopedActiveColorSpace.h"
@@ -672,4 +674,43 @@ TEST_F(RenderSettingsTest, TheCameraDrawsItsSkyThroughTheSkyHookBetweenItsSkybox
     EXPECT_EQ(s_Drawn[0].second, &camera);
     EXPECT_EQ(before.GetExecutionCount(), 1u);
     EXPECT_EQ(after.GetExecutionCount(), 1u);
+}
+
+// The reflection probes hear of the default reflection the current settings apply only while the
+// camera class has installed their sink.
+class RenderSettingsHooksTest : public CameraTest
+{
+protected:
+    void TearDown() override
+    {
+        SetManagerInContext(kRenderSettingsSlot, nullptr);
+        if (m_Settings != nullptr)
+            DestroySingleObject(m_Settings);
+        CameraTest::TearDown();
+    }
+    RenderSettings* m_Settings = nullptr;
+};
+
+TEST_F(RenderSettingsHooksTest, TheCameraClassHandsTheDefaultReflectionToTheReflectionProbes)
+{
+    ReflectionProbes* probes = GetReflectionProbes();
+    ASSERT_NE(probes, nullptr);
+    const int32_t savedTexture = probes->GetDefaultReflection();
+    const float savedIntensity = probes->GetDefaultReflectionIntensity();
+    m_Settings = Object::Produce<RenderSettings>();
+    m_Settings->Reset();
+    SetManagerInContext(kRenderSettingsSlot, m_Settings);
+
+    m_Settings->SetReflectionIntensity(0.5f);
+    m_Settings->ApplySettings();
+    EXPECT_FLOAT_EQ(probes->GetDefaultReflectionIntensity(), 0.5f);
+    Camera::CleanupClass();
+    m_Settings->SetReflectionIntensity(0.25f);
+    m_Settings->ApplySettings();
+    EXPECT_FLOAT_EQ(probes->GetDefaultReflectionIntensity(), 0.5f);
+    Camera::InitializeClass();
+    m_Settings->ApplySettings();
+    EXPECT_FLOAT_EQ(probes->GetDefaultReflectionIntensity(), 0.25f);
+
+    probes->SetDefaultReflection(savedTexture, savedIntensity);
 }

@@ -6,8 +6,6 @@
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Camera/BatchRendererGroup.h"
 #include "Runtime/Camera/CullResults.h"
-#include "Runtime/Camera/Light.h"
-#include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/RenderStateUtility.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/ShadowCulling.h"
@@ -17,6 +15,8 @@
 #include "Runtime/Geometry/Intersection.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Jobs/Jobs.h"
+#include "Runtime/LightData/Light.h"
+#include "Runtime/LightData/LightManager.h"
 #include "Runtime/Math/MatrixInverse.h"
 #include "Runtime/Math/MatrixOperations.h"
 

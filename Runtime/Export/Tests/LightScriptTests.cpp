@@ -3,7 +3,7 @@
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 
 #include "Runtime/BaseClasses/ObjectRegistry.h"
-#include "Runtime/Camera/Light.h"
+#include "Runtime/LightData/Light.h"
 #include "ScriptAPI/Core/Light.h"
 
 namespace LightScriptTests

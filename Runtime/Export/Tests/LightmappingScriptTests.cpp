@@ -8,7 +8,7 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Camera/GraphicsSettings.h"
-#include "Runtime/Camera/Light.h"
+#include "Runtime/LightData/Light.h"
 #include "Runtime/Math/GammaCurves.h"
 #include "Runtime/Scripting/Generated/CoreScriptingClasses.h"
 #include "ScriptAPI/Core/Lightmapping.h"

@@ -5,7 +5,7 @@
 
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
-#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/LightData/RenderSettings.h"
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "ScriptAPI/Core/RenderSettings.h"

@@ -5,9 +5,9 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
-#include "Runtime/Camera/Light.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GI/SceneLights.h"
+#include "Runtime/LightData/Light.h"
 #include "Startup/EngineStartup.h"
 
 #include <cstring>

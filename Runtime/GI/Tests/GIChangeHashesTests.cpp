@@ -5,14 +5,14 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
-#include "Runtime/Camera/Light.h"
-#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/LightData/Light.h"
+#include "Runtime/LightData/RenderSettings.h"
 #include "Runtime/Math/Quaternionf.h"
-#include "Startup/EngineStartup.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/QuarnPropertySheet.h"
 #include "Runtime/Utilities/SpookyHash.h"
+#include "Startup/EngineStartup.h"
 
 #include <gtest/gtest.h>
 

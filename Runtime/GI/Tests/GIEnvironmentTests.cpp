@@ -2,8 +2,8 @@
 #include "Runtime/GI/GIEnvironment.h"
 
 #include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/GI/Tests/GIRuntimeTestSupport.h"
+#include "Runtime/LightData/RenderSettings.h"
 #include "Runtime/Math/GammaCurves.h"
 #include "Startup/EngineStartup.h"
 

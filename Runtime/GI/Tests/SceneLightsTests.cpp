@@ -6,8 +6,8 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
-#include "Runtime/Camera/Light.h"
-#include "Runtime/Camera/LightManager.h"
+#include "Runtime/LightData/Light.h"
+#include "Runtime/LightData/LightManager.h"
 #include "Startup/EngineStartup.h"
 
 #include <gtest/gtest.h>

@@ -4,11 +4,11 @@
 // gradient environment although the renderer is registered.
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/RenderLoops/Tests/ForwardLoopGLESTestSupport.h"
-#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/GI/GIEnvironment.h"
 #include "Runtime/GIRendering/GISkyboxRenderer.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/LightData/RenderSettings.h"
 #include "Runtime/Lighting/Skybox.h"
 #include "Runtime/Math/GammaCurves.h"
 #include "Runtime/Shaders/Material.h"

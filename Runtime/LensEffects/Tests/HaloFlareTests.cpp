@@ -9,15 +9,15 @@
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/BaseClasses/Transform/TransformHierarchy.h"
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/LensEffectHooks.h"
-#include "Runtime/Camera/Light.h"
-#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/Tests/CameraTestSupport.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/LensEffects/Flare.h"
 #include "Runtime/LensEffects/FlareManager.h"
 #include "Runtime/LensEffects/HaloManager.h"
 #include "Runtime/LensEffects/LensEffectInstall.h"
+#include "Runtime/LightData/LensEffectHooks.h"
+#include "Runtime/LightData/Light.h"
+#include "Runtime/LightData/RenderSettings.h"
 #include "Runtime/Math/GammaCurves.h"
 
 #include <gtest/gtest.h>

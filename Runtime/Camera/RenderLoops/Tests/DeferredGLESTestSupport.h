@@ -3,8 +3,8 @@
 // render, quality and graphics settings of their own, the deferred shading and legacy lighting
 // shaders in their slots, the light volumes as the data builder makes them, and a "Diffuse" material
 // of one albedo; with the lights, the perspective camera and the read-backs the tests share.
-#include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderLoops/Tests/ForwardLoopGLESTestSupport.h"
+#include "Runtime/LightData/Light.h"
 #include "Runtime/Math/Quaternionf.h"
 
 #include <cstdint>

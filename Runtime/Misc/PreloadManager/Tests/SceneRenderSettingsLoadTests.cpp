@@ -8,7 +8,7 @@
 #include "Runtime/BaseClasses/Serialize/PersistentManager.h"
 #include "Runtime/BaseClasses/Serialize/PreloadData.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
-#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/LightData/RenderSettings.h"
 #include "Runtime/Misc/PreloadManager/LoadSceneOperation.h"
 #include "Runtime/Misc/PreloadManager/SceneLoading.h"
 #include "Runtime/Misc/PreloadManager/Tests/SceneLoadTestSupport.h"

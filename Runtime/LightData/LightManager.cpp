@@ -1,10 +1,10 @@
-#include "Runtime/Camera/LightManager.h"
+#include "Runtime/LightData/LightManager.h"
 
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/BaseClasses/Transform/TransformHierarchy.h"
-#include "Runtime/Camera/Light.h"
+#include "Runtime/LightData/Light.h"
 
 #include <algorithm>
 

@@ -156,6 +156,11 @@ public:
     // in a library above this one; null (the start state) finds nothing.
     using TextureResourceLookup = Texture2D* (*)(const char* name);
     static void SetTextureResourceLookup(TextureResourceLookup lookup);
+    // Told the default reflection (the cubemap's instance ID, 0 for none, and its intensity) as the
+    // current settings apply it: the camera class installs the reflection probes' from its start to
+    // its clean-up (Runtime/Camera/RenderSettingsHooks.h); with none installed nothing hears of it.
+    using DefaultReflectionSink = void (*)(int32_t textureID, float intensity);
+    static void SetDefaultReflectionSink(DefaultReflectionSink sink);
 
 protected:
     ~RenderSettings() override = default;

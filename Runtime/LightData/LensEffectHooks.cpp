@@ -1,4 +1,4 @@
-#include "Runtime/Camera/LensEffectHooks.h"
+#include "Runtime/LightData/LensEffectHooks.h"
 
 namespace LensEffectHooksCpp
 {

@@ -1,7 +1,8 @@
 #pragma once
-// The camera layer's calls into the lens effects (halos and lens flares, Runtime/LensEffects), which
-// sit above it: the lens effects install the hooks with their classes and remove them at clean-up;
-// without them a light keeps no halo or flare entry and nothing is drawn. Main thread.
+// The calls of lights and the camera layer into the lens effects (halos and lens flares,
+// Runtime/LensEffects), which sit above them: the lens effects install the hooks with their classes
+// and remove them at clean-up; without them a light keeps no halo or flare entry and nothing is drawn.
+// Main thread.
 class Camera;
 class CullResults;
 class Light;

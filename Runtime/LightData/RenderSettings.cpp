@@ -1,8 +1,8 @@
-#include "Runtime/Camera/RenderSettings.h"
-#include "Runtime/Camera/Light.h"
-#include "Runtime/Camera/LightCulling.h"
-#include "Runtime/Camera/LightManager.h"
-#include "Runtime/Camera/ReflectionProbes.h"
+#include "Runtime/LightData/RenderSettings.h"
+
+#include "Runtime/LightData/ActiveLights.h"
+#include "Runtime/LightData/Light.h"
+#include "Runtime/LightData/LightManager.h"
 
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectDefines.h"
@@ -45,6 +45,7 @@ const ColorRGBAf kDefaultGroundColor(0.047f, 0.043f, 0.035f, 1.0f);
 const ColorRGBAf kDefaultShadowColor(0.42f, 0.478f, 0.627f, 1.0f);
 
 RenderSettings::TextureResourceLookup s_TextureLookup = nullptr;
+RenderSettings::DefaultReflectionSink s_DefaultReflectionSink = nullptr;
 
 // The stored form of the baked ambient probe: its 27 coefficients as "sh[0]" to "sh[26]".
 struct StoredAmbientProbe
@@ -170,6 +171,11 @@ void RenderSettings::CleanupClass()
 void RenderSettings::SetTextureResourceLookup(TextureResourceLookup lookup)
 {
     RenderSettingsCpp::s_TextureLookup = lookup;
+}
+
+void RenderSettings::SetDefaultReflectionSink(DefaultReflectionSink sink)
+{
+    RenderSettingsCpp::s_DefaultReflectionSink = sink;
 }
 
 template <class TransferFunction> void RenderSettings::Transfer(TransferFunction& transfer)
@@ -481,8 +487,9 @@ void RenderSettings::ApplyDefaultReflection()
 {
     m_AppliedDefaultReflection = m_DefaultReflectionMode == 0 ? m_GeneratedSkyboxReflection : m_CustomReflection;
     m_AppliedReflectionIntensity = m_ReflectionIntensity;
-    if (ReflectionProbes* probes = GetReflectionProbes())
-        probes->SetDefaultReflection(m_AppliedDefaultReflection.GetInstanceID(), m_AppliedReflectionIntensity);
+    if (RenderSettingsCpp::s_DefaultReflectionSink != nullptr)
+        RenderSettingsCpp::s_DefaultReflectionSink(m_AppliedDefaultReflection.GetInstanceID(),
+                                                   m_AppliedReflectionIntensity);
 }
 
 void RenderSettings::UpdateIndirectSpecularColor()

@@ -104,6 +104,11 @@ public:
     void SetFlare(Object* flare);
     // The final colour worked out again with the given linear-intensity setting.
     ColorRGBAf GetFinalColor(bool linearIntensity);
+    // Whether the lights take their intensity in linear space, which the graphics settings say: the
+    // camera class installs their answer from its start to its clean-up (LightHooks.h); with none
+    // installed the lights take it in gamma space.
+    using LinearIntensitySource = bool (*)();
+    static void SetLinearIntensitySource(LinearIntensitySource source);
 
     // Makes the record private, sets its cookie flag, recomputes the derived values.
     void Precalc();

@@ -1,4 +1,4 @@
-#include "Runtime/Camera/Light.h"
+#include "Runtime/LightData/Light.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectDefines.h"
@@ -8,12 +8,11 @@
 #include "Runtime/BaseClasses/Serialize/TransferFunctions/TransferNameConversions.h"
 #include "Runtime/BaseClasses/Serialize/TransferUtility.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
-#include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/GraphicsSettings.h"
-#include "Runtime/Camera/LensEffectHooks.h"
-#include "Runtime/Camera/LightManager.h"
 #include "Runtime/CommandBuffers/RenderingCommandBuffer.h"
 #include "Runtime/Graphics/Texture.h"
+#include "Runtime/LightData/CameraLayerMask.h"
+#include "Runtime/LightData/LensEffectHooks.h"
+#include "Runtime/LightData/LightManager.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/ColorSpace.h"
@@ -30,10 +29,11 @@ constexpr FieldMetaFlags kAreaSizeFieldFlags = 0x200000;
 constexpr int32_t kLinearColorSpace = 1;
 constexpr const char* kSquareCookieError = "Spotlight cookies must be square (width and height must be equal)";
 
+Light::LinearIntensitySource s_LinearIntensitySource = nullptr;
+
 bool LightsUseLinearIntensity()
 {
-    const GraphicsSettings* settings = GetGraphicsSettingsPtr();
-    return settings != nullptr && settings->GetLightsUseLinearIntensity();
+    return s_LinearIntensitySource != nullptr && s_LinearIntensitySource();
 }
 
 // Version 1 of the baking output kept one mask of bake bits.
@@ -134,6 +134,11 @@ void Light::InitializeClass()
 void Light::CleanupClass()
 {
     DestroyLightManager();
+}
+
+void Light::SetLinearIntensitySource(LinearIntensitySource source)
+{
+    LightCpp::s_LinearIntensitySource = source;
 }
 
 void Light::PreDestroyCleanup()

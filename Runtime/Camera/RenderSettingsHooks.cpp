@@ -1,0 +1,24 @@
+#include "Runtime/Camera/RenderSettingsHooks.h"
+
+#include "Runtime/Camera/ReflectionProbes.h"
+#include "Runtime/LightData/RenderSettings.h"
+
+namespace RenderSettingsHooksCpp
+{
+// The probes' manager, while there is one, takes the default reflection.
+void SetProbesDefaultReflection(int32_t textureID, float intensity)
+{
+    if (ReflectionProbes* probes = GetReflectionProbes())
+        probes->SetDefaultReflection(textureID, intensity);
+}
+} // namespace RenderSettingsHooksCpp
+
+void RenderSettingsHooks::Install()
+{
+    RenderSettings::SetDefaultReflectionSink(&RenderSettingsHooksCpp::SetProbesDefaultReflection);
+}
+
+void RenderSettingsHooks::Uninstall()
+{
+    RenderSettings::SetDefaultReflectionSink(nullptr);
+}
