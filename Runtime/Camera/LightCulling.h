@@ -4,10 +4,9 @@
 // on-screen spot, point and area lights, then off-screen spot, point and area lights that still reach
 // the view with a fade weight. The positional lights are tested against the culling planes on job
 // workers, in blocks of at least 16 lights whose results are joined in block order, so the records do
-// not depend on the worker count.
-//
-// Threads: gathering on the culling thread with the lights quiescent; the jobs read only the records
-// they hold a reference on, and the follow-up job writes the results before their fence completes.
+// not depend on the worker count. Threads: gathering on the culling thread with the lights quiescent;
+// the jobs read only the records they reference, and the follow-up job writes the results before
+// their fence completes.
 #include "Runtime/LightData/ActiveLights.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
