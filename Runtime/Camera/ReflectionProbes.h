@@ -6,7 +6,7 @@
 // anchor manager, ReflectionProbeAnchorManager.h).
 //
 // Threads: main thread, except the arrays, which jobs read with the mutex held.
-#include "Runtime/Camera/RenderLoops/LightingStateCaches.h"
+#include "Runtime/Camera/ReflectionProbeRecord.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Vector4f.h"

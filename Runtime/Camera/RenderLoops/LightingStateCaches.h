@@ -7,6 +7,7 @@
 //
 // Threads: one set of caches per batcher; the environment is read-only while loops run.
 #include "Runtime/Camera/LightProbeProxyVolumeRecord.h"
+#include "Runtime/Camera/ReflectionProbeRecord.h"
 #include "Runtime/Camera/RenderLoops/DrawBatcher.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/LightProbes/LightProbeInterpolation.h"
@@ -173,25 +174,6 @@ private:
     int32_t m_VolumeIndex = -1;
     LightProbeMode m_Mode = LightProbeMode::Off;
 };
-
-struct ReflectionProbeSample
-{
-    Vector3f center{0.0f, 0.0f, 0.0f};
-    Vector3f extents{0.0f, 0.0f, 0.0f};
-    TextureID texture;
-    Vector4f hdr{0.0f, 0.0f, 0.0f, 0.0f};
-    Vector4f probePosition{0.0f, 0.0f, 0.0f, 0.0f};
-    bool operator==(const ReflectionProbeSample&) const = default;
-};
-
-// Compared bit for bit: no padding.
-struct ReflectionProbeRecord
-{
-    ReflectionProbeSample probes[2];
-    float blend = 0.0f;
-    bool operator==(const ReflectionProbeRecord&) const = default;
-};
-static_assert(sizeof(ReflectionProbeRecord) == 2 * 60 + 4, "reflection-probe records hold no padding");
 
 class ReflectionProbeStateCache
 {
