@@ -84,17 +84,6 @@ Vector2f GetCameraScreenSize()
     return CameraCpp::s_ScreenSizeSource();
 }
 
-const char* CameraLayerMask::GetTypeString()
-{
-    return CommonTypeName("BitField");
-}
-
-template <class TransferFunction> void CameraLayerMask::Transfer(TransferFunction& transfer)
-{
-    transfer.Transfer(m_Bits, "m_Bits", kMetaBitFieldBits);
-}
-QUARN_INSTANTIATE_TRANSFER(CameraLayerMask)
-
 Camera::Camera(MemLabelId label, ObjectCreationMode mode) : Behaviour(label, mode)
 {
     m_PersistentShadowMaps = CreatePersistentShadowMaps();

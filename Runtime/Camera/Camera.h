@@ -8,6 +8,7 @@
 // constants, the clear and the hand-off to the render loop.
 // Threads: main thread.
 #include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/BaseClasses/Serialize/Transfer/LayerMaskTransfer.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/CommandBuffers/RenderingEvents.h"
 #include "Runtime/Core/Callbacks/CallbackArray.h"
@@ -90,13 +91,8 @@ enum CameraEye : int32_t
     kCameraEyeMono = 2,
 };
 
-// A layer mask stored as a "BitField" with one "m_Bits".
-struct CameraLayerMask
-{
-    uint32_t m_Bits = 0xFFFFFFFFu;
-    static const char* GetTypeString();
-    template <class TransferFunction> void Transfer(TransferFunction& transfer);
-};
+// The culling mask of cameras, lights and projectors, stored as a "BitField".
+using CameraLayerMask = LayerMaskField;
 
 // The stored reference to the render texture drawn into instead of the screen.
 struct CameraTargetTextureReference

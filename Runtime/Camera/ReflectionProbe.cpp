@@ -5,10 +5,10 @@
 #include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/Serialize/ObjectTransferEntriesImpl.h"
+#include "Runtime/BaseClasses/Serialize/Transfer/LayerMaskTransfer.h"
 #include "Runtime/BaseClasses/Serialize/Transfer/MathTransfer.h"
 #include "Runtime/BaseClasses/Serialize/TransferUtility.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
-#include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/ReflectionProbeAnchorManager.h"
 #include "Runtime/Camera/ReflectionProbeCulling.h"
 #include "Runtime/Camera/ReflectionProbes.h"
@@ -87,7 +87,7 @@ template <class TransferFunction> void ReflectionProbe::Transfer(TransferFunctio
 {
     Super::Transfer(transfer);
     transfer.SetVersion(kStoredVersion);
-    CameraLayerMask cullingMask;
+    LayerMaskField cullingMask;
     cullingMask.m_Bits = m_CullingMask;
     transfer.Transfer(m_Type, "m_Type");
     transfer.Transfer(m_Mode, "m_Mode");
