@@ -11,6 +11,7 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/LightCameraAnimationBindings.h"
 #include "Runtime/Camera/LightHooks.h"
+#include "Runtime/Camera/ReflectionProbeHooks.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/ScreenSpaceShadows.h"
 #include "Runtime/Camera/LOD/LODGroupManager.h"
@@ -137,11 +138,13 @@ void Camera::InitializeClass()
     InstallCameraGrabPassHost();
     LightCameraAnimationBindings::CreateCamera();
     LightHooks::Install();
+    ReflectionProbeHooks::Install();
 }
 
 void Camera::CleanupClass()
 {
     ScreenSpaceShadows::CleanupScreenSpaceShadows();
+    ReflectionProbeHooks::Uninstall();
     LightHooks::Uninstall();
     LightCameraAnimationBindings::DestroyCamera();
     UninstallCameraGrabPassHost();

@@ -10,7 +10,6 @@
 #include "Runtime/BaseClasses/Serialize/TransferUtility.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Camera/ReflectionProbeAnchorManager.h"
-#include "Runtime/Camera/ReflectionProbeCulling.h"
 #include "Runtime/Camera/ReflectionProbes.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Core/Containers/hash_set.h"
@@ -74,12 +73,10 @@ ReflectionProbe::~ReflectionProbe() = default;
 void ReflectionProbe::InitializeClass()
 {
     CreateReflectionProbes();
-    ReflectionProbeCulling::InstallCullingHook();
 }
 
 void ReflectionProbe::CleanupClass()
 {
-    ReflectionProbeCulling::UninstallCullingHook();
     DestroyReflectionProbes();
 }
 
