@@ -18,6 +18,7 @@
 #include "Runtime/Camera/CameraStack.h"
 #include "Runtime/Camera/CubemapProcessing.h"
 #include "Runtime/Camera/ReflectionProbe.h"
+#include "Runtime/Camera/ReflectionProbeHooks.h"
 #include "Runtime/Camera/ReflectionProbes.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
@@ -666,7 +667,7 @@ void Teardown()
     for (GameObject* object : s_Objects)
         DestroyObjectHighLevel(object);
     s_Objects.clear();
-    if (Camera* camera = GetReflectionProbes()->GetProbeCamera())
+    if (Camera* camera = ReflectionProbeHooks::GetProbeCamera())
         DestroyObjectHighLevel(&camera->GetGameObject());
     CleanupCubemapProcessing();
     SetManagerInContext(kQualitySettingsSlot, nullptr);

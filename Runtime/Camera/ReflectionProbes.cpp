@@ -4,9 +4,9 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/SceneManager/QuarnScene.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
-#include "Runtime/Camera/CubemapProcessing.h"
 #include "Runtime/Camera/ReflectionProbe.h"
 #include "Runtime/Camera/ReflectionProbeAnchorManager.h"
+#include "Runtime/Camera/ReflectionProbeRenderHooks.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/HDRDecodeValues.h"
 #include "Runtime/Graphics/Texture.h"
@@ -89,7 +89,8 @@ void CreateReflectionProbes()
 
 void DestroyReflectionProbes()
 {
-    CleanupCubemapProcessing();
+    if (const auto cleanup = GetReflectionProbeRenderHooks().cleanup)
+        cleanup();
     DestroyReflectionProbeAnchorManager();
     QUARN_DELETE(ReflectionProbesCpp::s_Manager, kMemRenderer);
     ReflectionProbesCpp::s_Manager = nullptr;

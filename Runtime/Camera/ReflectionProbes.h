@@ -19,7 +19,6 @@
 #include <cstdint>
 #include <deque>
 
-class Camera;
 class ReflectionProbe;
 class RenderTexture;
 class Texture;
@@ -124,8 +123,9 @@ public:
     void ScheduleCommand(ReflectionProbeCommandKind kind, ReflectionProbe& probe, uint32_t faceMask);
     // Every queued command of the probe goes (the others keep their order), and its render data.
     void ForgetProbe(ReflectionProbe& probe);
-    // The hidden camera probes render with, made on first use.
-    Camera* GetProbeCamera();
+    // The instance ID of the hidden camera probes render with (0 until the camera layer makes it).
+    int32_t GetProbeCameraID() const { return m_ProbeCamera; }
+    void SetProbeCameraID(int32_t instanceID) { m_ProbeCamera = instanceID; }
     const dynamic_array<ReflectionProbeCommand>& GetImmediateCommands() const { return m_Immediate; }
     const std::deque<ReflectionProbeCommand>& GetTimeSlicedCommands() const { return m_TimeSliced; }
     bool IsIdle() const { return m_Idle; }

@@ -15,6 +15,7 @@
 #include "Runtime/Camera/CameraXRModule.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/ReflectionProbe.h"
+#include "Runtime/Camera/ReflectionProbeHooks.h"
 #include "Runtime/Camera/ReflectionProbes.h"
 #include "Runtime/Camera/RenderLoops/Tests/ForwardLoopGLESTestSupport.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
@@ -339,7 +340,7 @@ protected:
             DestroyObjectHighLevel(probe);
         m_Probes.clear();
         // A probe camera made by a test goes with it.
-        if (Camera* camera = GetReflectionProbes()->GetProbeCamera())
+        if (Camera* camera = ReflectionProbeHooks::GetProbeCamera())
             DestroyObjectHighLevel(&camera->GetGameObject());
         SetManagerInContext(kQualitySettingsSlot, nullptr);
         CameraCubemapGLESTest::TearDown();
@@ -469,7 +470,7 @@ ReflectionProbe* s_RecursiveProbe = nullptr;
 // Asks for the probe's refresh from inside the probe camera's render.
 void RequestFromInsideTheRender(Camera& camera)
 {
-    if (s_RecursiveProbe != nullptr && &camera == GetReflectionProbes()->GetProbeCamera())
+    if (s_RecursiveProbe != nullptr && &camera == ReflectionProbeHooks::GetProbeCamera())
         GetReflectionProbes()->RequestRender(*s_RecursiveProbe, 2, 0, true);
 }
 } // namespace CameraCubemapGLESTestsCpp
