@@ -7,10 +7,6 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CubemapProcessing.h"
 #include "Runtime/Camera/CullResults.h"
-#include "Runtime/Camera/ReflectionProbe.h"
-#include "Runtime/Camera/ReflectionProbeAnchorManager.h"
-#include "Runtime/Camera/ReflectionProbeCulling.h"
-#include "Runtime/Camera/ReflectionProbeRenderHooks.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/SharedRendererScene.h"
 #include "Runtime/GfxDevice/GraphicsFormat.h"
@@ -18,6 +14,10 @@
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Math/ColorRGBA32.h"
+#include "Runtime/ReflectionProbes/ReflectionProbe.h"
+#include "Runtime/ReflectionProbes/ReflectionProbeAnchorManager.h"
+#include "Runtime/ReflectionProbes/ReflectionProbeCulling.h"
+#include "Runtime/ReflectionProbes/ReflectionProbeRenderHooks.h"
 
 namespace ReflectionProbeHooksCpp
 {

@@ -7,13 +7,13 @@
 //
 // Threads: one set of caches per batcher; the environment is read-only while loops run.
 #include "Runtime/Camera/LightProbeProxyVolumeRecord.h"
-#include "Runtime/Camera/ReflectionProbeRecord.h"
 #include "Runtime/Camera/RenderLoops/DrawBatcher.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/LightProbes/LightProbeInterpolation.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Math/Vector4f.h"
+#include "Runtime/ReflectionProbes/ReflectionProbeRecord.h"
 
 #include <cstdint>
 

@@ -6,17 +6,15 @@
 // the queue, the recursion guard, and a finished probe's faces equal to the camera's cube render. A
 // camera's single-pass stereo render of two eyes into one double-wide texture, each half equal to
 // that eye's own render.
-#include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraXRModule.h"
 #include "Runtime/Camera/CullResults.h"
-#include "Runtime/Camera/ReflectionProbe.h"
 #include "Runtime/Camera/ReflectionProbeHooks.h"
-#include "Runtime/Camera/ReflectionProbes.h"
 #include "Runtime/Camera/RenderLoops/Tests/ForwardLoopGLESTestSupport.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Camera/Tests/TestRenderer.h"
@@ -30,6 +28,8 @@
 #include "Runtime/Math/ColorRGBA32.h"
 #include "Runtime/Math/MatrixOperations.h"
 #include "Runtime/Math/Tests/ScopedActiveColorSpace.h"
+#include "Runtime/ReflectionProbes/ReflectionProbe.h"
+#include "Runtime/ReflectionProbes/ReflectionProbes.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 

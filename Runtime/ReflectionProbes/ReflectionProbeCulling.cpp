@@ -1,4 +1,4 @@
-#include "Runtime/Camera/ReflectionProbeCulling.h"
+#include "Runtime/ReflectionProbes/ReflectionProbeCulling.h"
 
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Jobs/BlockRange.h"

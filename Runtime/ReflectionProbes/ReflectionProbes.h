@@ -6,10 +6,10 @@
 // anchor manager, ReflectionProbeAnchorManager.h).
 //
 // Threads: main thread, except the arrays, which jobs read with the mutex held.
-#include "Runtime/Camera/ReflectionProbeRecord.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Vector4f.h"
+#include "Runtime/ReflectionProbes/ReflectionProbeRecord.h"
 #include "Runtime/ThreadPrimitives/Mutex.h"
 #include "Runtime/Utilities/dynamic_array.h"
 

@@ -1,4 +1,4 @@
-#include "Runtime/Camera/ReflectionProbe.h"
+#include "Runtime/ReflectionProbes/ReflectionProbe.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -9,8 +9,6 @@
 #include "Runtime/BaseClasses/Serialize/Transfer/MathTransfer.h"
 #include "Runtime/BaseClasses/Serialize/TransferUtility.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
-#include "Runtime/Camera/ReflectionProbeAnchorManager.h"
-#include "Runtime/Camera/ReflectionProbes.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Core/Containers/hash_set.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -19,6 +17,8 @@
 #include "Runtime/LogSink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/GammaCurves.h"
+#include "Runtime/ReflectionProbes/ReflectionProbeAnchorManager.h"
+#include "Runtime/ReflectionProbes/ReflectionProbes.h"
 #include "Runtime/Scripting/Generated/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingManager.h"

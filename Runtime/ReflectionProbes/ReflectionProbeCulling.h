@@ -6,10 +6,10 @@
 //
 // Threads: scheduled on the main thread; the jobs read the ReflectionProbes arrays with its mutex
 // held and write only the lists of the one cull.
-#include "Runtime/Camera/ReflectionProbeCullRecords.h"
-#include "Runtime/Camera/ReflectionProbes.h"
 #include "Runtime/Jobs/JobFence.h"
 #include "Runtime/Math/Vector4f.h"
+#include "Runtime/ReflectionProbes/ReflectionProbeCullRecords.h"
+#include "Runtime/ReflectionProbes/ReflectionProbes.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstddef>

@@ -4,7 +4,7 @@
 // record by value, so the records stay apart from the culling that needs the cull results.
 //
 // Threads: written by one cull's jobs behind its probe fences; read on the main thread after them.
-#include "Runtime/Camera/ReflectionProbes.h"
+#include "Runtime/ReflectionProbes/ReflectionProbes.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstddef>

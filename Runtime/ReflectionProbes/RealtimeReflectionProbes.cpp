@@ -1,17 +1,15 @@
 // The realtime side of ReflectionProbes: render requests, the immediate list and the time-sliced
 // queue (one step a frame), the steps of a probe's render (its faces drawn, convolved and copied
 // through the render hooks, ReflectionProbeRenderHooks.h), and the pool of cube targets.
-#include "Runtime/Camera/ReflectionProbes.h"
+#include "Runtime/ReflectionProbes/ReflectionProbes.h"
 
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
-#include "Runtime/Camera/ReflectionProbe.h"
-#include "Runtime/Camera/ReflectionProbeRenderHooks.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GfxTextureParams.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/GraphicsFormat.h"
-#include "Runtime/GfxDevice/GfxTextureParams.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/HDRDecodeValues.h"
 #include "Runtime/Graphics/QualitySettings.h"
@@ -23,6 +21,8 @@
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Profiler/ProfilerCategory.h"
 #include "Runtime/Profiler/ProfilerMarker.h"
+#include "Runtime/ReflectionProbes/ReflectionProbe.h"
+#include "Runtime/ReflectionProbes/ReflectionProbeRenderHooks.h"
 #include "Runtime/Utilities/SpookyHash.h"
 
 #include <algorithm>
