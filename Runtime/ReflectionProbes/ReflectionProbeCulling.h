@@ -2,7 +2,7 @@
 // Per-camera reflection-probe culling: the probes of the camera's scenes are the candidates, their
 // boxes (rotated with each probe) are tested against the culling planes on job workers, and the
 // camera's visible probe list then holds every candidate, flagged when the frustum sees it. The
-// camera layer runs these steps from each cull (ReflectionProbeHooks.h).
+// camera layer runs these steps from each cull (Runtime/Camera/ReflectionProbeHooks.h).
 //
 // Threads: scheduled on the main thread; the jobs read the ReflectionProbes arrays with its mutex
 // held and write only the lists of the one cull.

@@ -1,8 +1,8 @@
 #pragma once
 // How a realtime probe's render reaches the cameras and the cube processing above the probes: the
 // camera class installs these at its start and takes them away at its clean-up
-// (ReflectionProbeHooks.h). Without them a realtime render draws nothing, converts nothing and
-// renders one bounce, as a build without cameras would.
+// (Runtime/Camera/ReflectionProbeHooks.h). Without them a realtime render draws nothing, converts
+// nothing and renders one bounce, as a build without cameras would.
 //
 // Threads: main thread.
 #include <cstdint>
