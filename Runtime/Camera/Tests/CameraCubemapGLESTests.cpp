@@ -29,6 +29,7 @@
 #include "Runtime/Math/MatrixOperations.h"
 #include "Runtime/Math/Tests/ScopedActiveColorSpace.h"
 #include "Runtime/ReflectionProbes/ReflectionProbe.h"
+#include "Runtime/ReflectionProbes/ReflectionProbeRenderHooks.h"
 #include "Runtime/ReflectionProbes/ReflectionProbes.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
@@ -432,6 +433,23 @@ TEST_F(RealtimeReflectionProbeGLESTest, TheQualitySwitchHoldsTheQueue)
     EXPECT_FALSE(manager.Update());
     EXPECT_TRUE(manager.Update()); // the finishing step
     EXPECT_TRUE(probe.IsRealtimeTextureValid());
+}
+
+TEST_F(RealtimeReflectionProbeGLESTest, WithoutTheRenderHooksARefreshFinishesWithNoProbeCameraMade)
+{
+    ScopedActiveColorSpace space(0);
+    ReflectionProbes& manager = *GetReflectionProbes();
+    ReflectionProbe& probe = MakeRealtimeProbe("unhooked", 2);
+    ReflectionProbeRenderHooks& hooks = GetReflectionProbeRenderHooks();
+    const ReflectionProbeRenderHooks installed = hooks;
+    hooks = ReflectionProbeRenderHooks{};
+    manager.RequestRender(probe, 2, 0, false);
+    manager.Update();
+    hooks = installed;
+    EXPECT_FALSE(probe.IsRenderPending());
+    EXPECT_TRUE(probe.IsRealtimeTextureValid());
+    EXPECT_EQ(PPtr<Camera>(manager.GetProbeCameraID()).Resolve(), nullptr);
+    EXPECT_TRUE(manager.IsIdle());
 }
 
 TEST_F(RealtimeReflectionProbeGLESTest, AFinishedProbeHoldsTheFacesTheCameraRendersIntoACube)
