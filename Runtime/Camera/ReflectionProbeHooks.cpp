@@ -36,7 +36,6 @@ void ListJob(void* userData)
     QUARN_DELETE(data, kMemTempJobAlloc);
 }
 
-constexpr uint32_t kHiddenObjectFlags = 61;
 constexpr int32_t kReflectionCameraType = 16;
 constexpr const char* kProbeCameraName = "Reflection Probes Camera";
 const char* const kCameraComponents[] = {"Transform", "Camera", nullptr};
@@ -153,7 +152,8 @@ Camera* ReflectionProbeHooks::GetProbeCamera()
         return nullptr;
     if (Camera* camera = PPtr<Camera>(probes->GetProbeCameraID()).Resolve())
         return camera;
-    GameObject& gameObject = CreateGameObjectWithComponents(kProbeCameraName, true, kHiddenObjectFlags, kCameraComponents);
+    GameObject& gameObject =
+        CreateGameObjectWithComponents(kProbeCameraName, true, ReflectionProbes::kHiddenObjectFlags, kCameraComponents);
     Camera* camera = gameObject.QueryComponent<Camera>();
     camera->SetEnabled(false);
     camera->SetCameraType(kReflectionCameraType);

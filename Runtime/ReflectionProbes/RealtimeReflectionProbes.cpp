@@ -29,7 +29,6 @@
 
 namespace RealtimeReflectionProbesCpp
 {
-constexpr uint32_t kHiddenObjectFlags = 61;
 constexpr int32_t kLinearColorSpace = 1;
 ReflectionProbeRenderHooks s_RenderHooks;
 

@@ -79,6 +79,8 @@ class ReflectionProbes
 public:
     static constexpr int32_t kMinCubeResolution = 16;
     static constexpr int32_t kMaxCubeResolution = 2048;
+    // The hide flags of what realtime renders make: the probe camera and the cube targets.
+    static constexpr uint32_t kHiddenObjectFlags = 61;
 
     ReflectionProbes();
     ~ReflectionProbes();
