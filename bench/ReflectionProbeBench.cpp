@@ -17,8 +17,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraStack.h"
 #include "Runtime/Camera/CubemapProcessing.h"
-#include "Runtime/Camera/ReflectionProbe.h"
-#include "Runtime/Camera/ReflectionProbes.h"
+#include "Runtime/Camera/ReflectionProbeHooks.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Camera/RenderNodes/MaterialPassApplication.h"
@@ -32,6 +31,8 @@
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/ReflectionProbes/ReflectionProbe.h"
+#include "Runtime/ReflectionProbes/ReflectionProbes.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
@@ -666,7 +667,7 @@ void Teardown()
     for (GameObject* object : s_Objects)
         DestroyObjectHighLevel(object);
     s_Objects.clear();
-    if (Camera* camera = GetReflectionProbes()->GetProbeCamera())
+    if (Camera* camera = ReflectionProbeHooks::GetProbeCamera())
         DestroyObjectHighLevel(&camera->GetGameObject());
     CleanupCubemapProcessing();
     SetManagerInContext(kQualitySettingsSlot, nullptr);

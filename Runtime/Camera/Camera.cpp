@@ -11,6 +11,7 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/LightCameraAnimationBindings.h"
 #include "Runtime/Camera/LightHooks.h"
+#include "Runtime/Camera/ReflectionProbeHooks.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettingsHooks.h"
 #include "Runtime/Camera/ScreenSpaceShadows.h"
@@ -139,12 +140,14 @@ void Camera::InitializeClass()
     LightCameraAnimationBindings::CreateCamera();
     LightHooks::Install();
     RenderSettingsHooks::Install();
+    ReflectionProbeHooks::Install();
 }
 
 void Camera::CleanupClass()
 {
     ScreenSpaceShadows::CleanupScreenSpaceShadows();
     RenderSettingsHooks::Uninstall();
+    ReflectionProbeHooks::Uninstall();
     LightHooks::Uninstall();
     LightCameraAnimationBindings::DestroyCamera();
     UninstallCameraGrabPassHost();

@@ -8,11 +8,11 @@
 // constants, the clear and the hand-off to the render loop.
 // Threads: main thread.
 #include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/BaseClasses/Serialize/Transfer/LayerMaskTransfer.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/CommandBuffers/RenderingEvents.h"
 #include "Runtime/Core/Callbacks/CallbackArray.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
-#include "Runtime/LightData/CameraLayerMask.h"
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Quaternionf.h"
@@ -90,6 +90,9 @@ enum CameraEye : int32_t
     kCameraEyeRight = 1,
     kCameraEyeMono = 2,
 };
+
+// The culling mask of cameras, lights and projectors, stored as a "BitField".
+using CameraLayerMask = LayerMaskField;
 
 // The stored reference to the render texture drawn into instead of the screen.
 struct CameraTargetTextureReference

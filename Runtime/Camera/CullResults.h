@@ -7,13 +7,13 @@
 // Threads: main thread; jobs write only the lists their fences cover.
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/LightCulling.h"
-#include "Runtime/Camera/ReflectionProbeCullRecords.h"
 #include "Runtime/Camera/SceneCulling.h"
 #include "Runtime/Camera/ShadowCullData.h"
 #include "Runtime/Core/Callbacks/CallbackArray.h"
 #include "Runtime/Jobs/JobFence.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Quaternionf.h"
+#include "Runtime/ReflectionProbes/ReflectionProbeCullRecords.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstddef>

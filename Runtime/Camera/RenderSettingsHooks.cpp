@@ -1,7 +1,7 @@
 #include "Runtime/Camera/RenderSettingsHooks.h"
 
-#include "Runtime/Camera/ReflectionProbes.h"
 #include "Runtime/LightData/RenderSettings.h"
+#include "Runtime/ReflectionProbes/ReflectionProbes.h"
 
 namespace RenderSettingsHooksCpp
 {

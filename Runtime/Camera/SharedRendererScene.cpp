@@ -3,7 +3,7 @@
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
-#include "Runtime/Camera/ReflectionProbeCulling.h"
+#include "Runtime/Camera/ReflectionProbeHooks.h"
 #include "Runtime/Camera/RenderNodeQueuePrepare.h"
 #include "Runtime/Camera/SortingGroupSource.h"
 #include "Runtime/Jobs/Jobs.h"
@@ -73,7 +73,7 @@ SharedRendererScene* CullResults::GetOrCreateSharedRendererScene()
                                         sharedRendererScene->activeLights.lights, sharedRendererScene->perObjectLights);
     SyncFence(reflectionProbeCullingFence);
     SyncFence(reflectionProbeFollowUpFence);
-    ReflectionProbeCulling::CopyReflectionProbes(*this, *sharedRendererScene);
+    ReflectionProbeHooks::CopyReflectionProbes(*this, *sharedRendererScene);
     if (const auto copyProbeVolumes = GetRenderLoopFunctions().copyProbeVolumes)
         copyProbeVolumes(*sharedRendererScene);
     if (const CopySortingGroupsFunction copySortingGroups = SharedRendererSceneCpp::s_CopySortingGroups)

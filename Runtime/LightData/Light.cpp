@@ -10,7 +10,7 @@
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/CommandBuffers/RenderingCommandBuffer.h"
 #include "Runtime/Graphics/Texture.h"
-#include "Runtime/LightData/CameraLayerMask.h"
+#include "Runtime/BaseClasses/Serialize/Transfer/LayerMaskTransfer.h"
 #include "Runtime/LightData/LensEffectHooks.h"
 #include "Runtime/LightData/LightManager.h"
 #include "Runtime/Logging/ErrorMacros.h"
@@ -204,7 +204,7 @@ template <class TransferFunction> void Light::Transfer(TransferFunction& transfe
         UnshareLightData();
     SharedLightData& d = *m_Data;
     PPtr<Texture> cookie(d.m_Cookie);
-    CameraLayerMask cullingMask;
+    LayerMaskField cullingMask;
     cullingMask.m_Bits = d.m_CullingMask;
     transfer.Transfer(d.m_Type, "m_Type");
     transfer.Transfer(d.m_Color, "m_Color");

@@ -2,7 +2,7 @@
 
 #include "Runtime/BaseClasses/PlayerLoopCallbacks.h"
 #include "Runtime/Camera/RenderManager.h"
-#include "Runtime/Camera/ReflectionProbes.h"
+#include "Runtime/Camera/RenderStateUtility.h"
 #include "Runtime/Director/Core/DirectorManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -15,7 +15,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Misc/SplashScreen.h"
-#include "Runtime/Camera/RenderStateUtility.h"
+#include "Runtime/ReflectionProbes/ReflectionProbes.h"
 
 namespace PlayerRenderingCpp
 {

@@ -6,10 +6,10 @@
 // weighted by overlap, ordered, and reduced to two probe slots and a blend factor. Scheduled on the
 // main thread; each job writes only its block's arrays; sampling reads the finished lists on the
 // drawing thread.
-#include "Runtime/Camera/ReflectionProbeCulling.h"
 #include "Runtime/Camera/RenderLoops/LightingStateCaches.h"
 #include "Runtime/Jobs/JobFence.h"
 #include "Runtime/Math/AABB.h"
+#include "Runtime/ReflectionProbes/ReflectionProbeCulling.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstddef>

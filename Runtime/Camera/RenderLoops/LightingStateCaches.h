@@ -13,6 +13,7 @@
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Math/Vector4f.h"
+#include "Runtime/ReflectionProbes/ReflectionProbeRecord.h"
 
 #include <cstdint>
 
@@ -173,25 +174,6 @@ private:
     int32_t m_VolumeIndex = -1;
     LightProbeMode m_Mode = LightProbeMode::Off;
 };
-
-struct ReflectionProbeSample
-{
-    Vector3f center{0.0f, 0.0f, 0.0f};
-    Vector3f extents{0.0f, 0.0f, 0.0f};
-    TextureID texture;
-    Vector4f hdr{0.0f, 0.0f, 0.0f, 0.0f};
-    Vector4f probePosition{0.0f, 0.0f, 0.0f, 0.0f};
-    bool operator==(const ReflectionProbeSample&) const = default;
-};
-
-// Compared bit for bit: no padding.
-struct ReflectionProbeRecord
-{
-    ReflectionProbeSample probes[2];
-    float blend = 0.0f;
-    bool operator==(const ReflectionProbeRecord&) const = default;
-};
-static_assert(sizeof(ReflectionProbeRecord) == 2 * 60 + 4, "reflection-probe records hold no padding");
 
 class ReflectionProbeStateCache
 {

@@ -6,16 +6,15 @@
 // the queue, the recursion guard, and a finished probe's faces equal to the camera's cube render. A
 // camera's single-pass stereo render of two eyes into one double-wide texture, each half equal to
 // that eye's own render.
-#include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraXRModule.h"
 #include "Runtime/Camera/CullResults.h"
-#include "Runtime/Camera/ReflectionProbe.h"
-#include "Runtime/Camera/ReflectionProbes.h"
+#include "Runtime/Camera/ReflectionProbeHooks.h"
 #include "Runtime/Camera/RenderLoops/Tests/ForwardLoopGLESTestSupport.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Camera/Tests/TestRenderer.h"
@@ -29,6 +28,9 @@
 #include "Runtime/Math/ColorRGBA32.h"
 #include "Runtime/Math/MatrixOperations.h"
 #include "Runtime/Math/Tests/ScopedActiveColorSpace.h"
+#include "Runtime/ReflectionProbes/ReflectionProbe.h"
+#include "Runtime/ReflectionProbes/ReflectionProbeRenderHooks.h"
+#include "Runtime/ReflectionProbes/ReflectionProbes.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 
@@ -339,7 +341,7 @@ protected:
             DestroyObjectHighLevel(probe);
         m_Probes.clear();
         // A probe camera made by a test goes with it.
-        if (Camera* camera = GetReflectionProbes()->GetProbeCamera())
+        if (Camera* camera = ReflectionProbeHooks::GetProbeCamera())
             DestroyObjectHighLevel(&camera->GetGameObject());
         SetManagerInContext(kQualitySettingsSlot, nullptr);
         CameraCubemapGLESTest::TearDown();
@@ -433,6 +435,23 @@ TEST_F(RealtimeReflectionProbeGLESTest, TheQualitySwitchHoldsTheQueue)
     EXPECT_TRUE(probe.IsRealtimeTextureValid());
 }
 
+TEST_F(RealtimeReflectionProbeGLESTest, WithoutTheRenderHooksARefreshFinishesWithNoProbeCameraMade)
+{
+    ScopedActiveColorSpace space(0);
+    ReflectionProbes& manager = *GetReflectionProbes();
+    ReflectionProbe& probe = MakeRealtimeProbe("unhooked", 2);
+    ReflectionProbeRenderHooks& hooks = GetReflectionProbeRenderHooks();
+    const ReflectionProbeRenderHooks installed = hooks;
+    hooks = ReflectionProbeRenderHooks{};
+    manager.RequestRender(probe, 2, 0, false);
+    manager.Update();
+    hooks = installed;
+    EXPECT_FALSE(probe.IsRenderPending());
+    EXPECT_TRUE(probe.IsRealtimeTextureValid());
+    EXPECT_EQ(PPtr<Camera>(manager.GetProbeCameraID()).Resolve(), nullptr);
+    EXPECT_TRUE(manager.IsIdle());
+}
+
 TEST_F(RealtimeReflectionProbeGLESTest, AFinishedProbeHoldsTheFacesTheCameraRendersIntoACube)
 {
     ScopedActiveColorSpace space(0);
@@ -469,7 +488,7 @@ ReflectionProbe* s_RecursiveProbe = nullptr;
 // Asks for the probe's refresh from inside the probe camera's render.
 void RequestFromInsideTheRender(Camera& camera)
 {
-    if (s_RecursiveProbe != nullptr && &camera == GetReflectionProbes()->GetProbeCamera())
+    if (s_RecursiveProbe != nullptr && &camera == ReflectionProbeHooks::GetProbeCamera())
         GetReflectionProbes()->RequestRender(*s_RecursiveProbe, 2, 0, true);
 }
 } // namespace CameraCubemapGLESTestsCpp

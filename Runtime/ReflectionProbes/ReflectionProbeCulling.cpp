@@ -1,9 +1,6 @@
-#include "Runtime/Camera/ReflectionProbeCulling.h"
+#include "Runtime/ReflectionProbes/ReflectionProbeCulling.h"
 
 #include "Runtime/Allocator/AllocationFunctions.h"
-#include "Runtime/Camera/CullResults.h"
-#include "Runtime/Camera/ReflectionProbeAnchorManager.h"
-#include "Runtime/Camera/SharedRendererScene.h"
 #include "Runtime/Jobs/BlockRange.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Math/Vector3f.h"
@@ -14,7 +11,7 @@ namespace ReflectionProbeCullingCpp
 {
 struct CullJobData
 {
-    Vector4f planes[kMaxCullingPlanes];
+    Vector4f planes[ReflectionProbeCulling::kMaxPlanes];
     int32_t planeCount = 0;
     ReflectionProbes* probes = nullptr;
     ReflectionProbeCullResults* out = nullptr;
@@ -61,23 +58,6 @@ void CombineJob(void* userData)
     QUARN_DELETE(data, kMemTempJobAlloc);
 }
 
-struct ListJobData
-{
-    ReflectionProbes* probes = nullptr;
-    ReflectionProbeCullResults* out = nullptr;
-};
-
-void ListJob(void* userData)
-{
-    ListJobData* data = static_cast<ListJobData*>(userData);
-    ReflectionProbeCulling::BuildVisibleProbeList(*data->probes, *data->out);
-    QUARN_DELETE(data, kMemTempJobAlloc);
-}
-
-void CullHook(CullResults& results)
-{
-    ReflectionProbeCulling::CullCameraProbes(results);
-}
 } // namespace ReflectionProbeCullingCpp
 
 bool ReflectionProbeCulling::IsProbeVisible(const Vector4f* planes, int32_t planeCount, const Matrix4x4f& probeMatrix,
@@ -125,7 +105,7 @@ void ReflectionProbeCulling::CullReflectionProbes(JobFence& fence, const Vector4
         return;
     out.culled.resize_uninitialized(count);
     CullJobData* data = QUARN_NEW(CullJobData, kMemTempJobAlloc);
-    data->planeCount = planeCount < kMaxCullingPlanes ? planeCount : kMaxCullingPlanes;
+    data->planeCount = planeCount < kMaxPlanes ? planeCount : kMaxPlanes;
     for (int32_t p = 0; p < data->planeCount; ++p)
         data->planes[p] = planes[p];
     data->probes = &probes;
@@ -158,67 +138,4 @@ void ReflectionProbeCulling::BuildVisibleProbeList(ReflectionProbes& probes, Ref
         record.probeIndex = index;
         record.frustumVisible = seen[index];
     }
-}
-
-void ReflectionProbeCulling::CullCameraProbes(CullResults& results)
-{
-    using namespace ReflectionProbeCullingCpp;
-    ReflectionProbeCullResults& out = results.reflectionProbes;
-    SyncFence(results.reflectionProbeCullingFence);
-    SyncFence(results.reflectionProbeFollowUpFence);
-    out.Clear();
-    ReflectionProbes* probes = GetReflectionProbes();
-    if (probes == nullptr)
-        return;
-    // The realtime-probe update that rebuilds the arrays every frame runs here, before any camera
-    // reads them.
-    probes->UpdateProbeData();
-    if (ReflectionProbeAnchorManager* anchors = GetReflectionProbeAnchorManager())
-        anchors->Update();
-    {
-        Mutex::AutoLock lock(probes->GetMutex());
-        if (probes->GetData().empty())
-            return;
-        SelectCandidates(*probes, results.parameters.sceneCullingMask, out.candidates);
-    }
-    if (out.candidates.empty())
-        return;
-    CullReflectionProbes(results.reflectionProbeCullingFence, results.parameters.cullingPlanes,
-                         results.parameters.cullingPlaneCount, *probes, out);
-    ListJobData* list = QUARN_NEW(ListJobData, kMemTempJobAlloc);
-    list->probes = probes;
-    list->out = &out;
-    ScheduleJobDepends(results.reflectionProbeFollowUpFence, &ListJob, list, results.reflectionProbeCullingFence);
-}
-
-void ReflectionProbeCulling::CopyReflectionProbes(CullResults& results, SharedRendererScene& scene)
-{
-    SyncFence(results.reflectionProbeCullingFence);
-    SyncFence(results.reflectionProbeFollowUpFence);
-    SharedReflectionProbesCopy& copy = scene.visibleReflectionProbes;
-    ReflectionProbes* probes = GetReflectionProbes();
-    if (probes == nullptr)
-        return;
-    {
-        Mutex::AutoLock lock(probes->GetMutex());
-        copy.bounds.assign(probes->GetBounds().begin(), probes->GetBounds().end());
-        copy.data.assign(probes->GetData().begin(), probes->GetData().end());
-        copy.defaultData = probes->GetDefaultData();
-    }
-    const dynamic_array<VisibleReflectionProbe>& visible = results.reflectionProbes.visible;
-    copy.visible.assign(visible.begin(), visible.end());
-    if (results.parameters.perObjectLightCulling)
-        PerObjectReflectionProbes::CullPerObjectReflectionProbes(scene.perObjectReflectionProbesFence, scene.queue,
-                                                                 copy.visible, copy.lists);
-}
-
-void ReflectionProbeCulling::InstallCullingHook()
-{
-    GetCullingHooks().cullReflectionProbes = &ReflectionProbeCullingCpp::CullHook;
-}
-
-void ReflectionProbeCulling::UninstallCullingHook()
-{
-    if (GetCullingHooks().cullReflectionProbes == &ReflectionProbeCullingCpp::CullHook)
-        GetCullingHooks().cullReflectionProbes = nullptr;
 }

@@ -6,10 +6,10 @@
 // anchor manager, ReflectionProbeAnchorManager.h).
 //
 // Threads: main thread, except the arrays, which jobs read with the mutex held.
-#include "Runtime/Camera/RenderLoops/LightingStateCaches.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Vector4f.h"
+#include "Runtime/ReflectionProbes/ReflectionProbeRecord.h"
 #include "Runtime/ThreadPrimitives/Mutex.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -19,7 +19,6 @@
 #include <cstdint>
 #include <deque>
 
-class Camera;
 class ReflectionProbe;
 class RenderTexture;
 class Texture;
@@ -80,6 +79,8 @@ class ReflectionProbes
 public:
     static constexpr int32_t kMinCubeResolution = 16;
     static constexpr int32_t kMaxCubeResolution = 2048;
+    // The hide flags of what realtime renders make: the probe camera and the cube targets.
+    static constexpr uint32_t kHiddenObjectFlags = 61;
 
     ReflectionProbes();
     ~ReflectionProbes();
@@ -124,8 +125,9 @@ public:
     void ScheduleCommand(ReflectionProbeCommandKind kind, ReflectionProbe& probe, uint32_t faceMask);
     // Every queued command of the probe goes (the others keep their order), and its render data.
     void ForgetProbe(ReflectionProbe& probe);
-    // The hidden camera probes render with, made on first use.
-    Camera* GetProbeCamera();
+    // The instance ID of the hidden camera probes render with (0 until the camera layer makes it).
+    int32_t GetProbeCameraID() const { return m_ProbeCamera; }
+    void SetProbeCameraID(int32_t instanceID) { m_ProbeCamera = instanceID; }
     const dynamic_array<ReflectionProbeCommand>& GetImmediateCommands() const { return m_Immediate; }
     const std::deque<ReflectionProbeCommand>& GetTimeSlicedCommands() const { return m_TimeSliced; }
     bool IsIdle() const { return m_Idle; }

@@ -1,16 +1,16 @@
-#include "Runtime/Camera/ReflectionProbes.h"
+#include "Runtime/ReflectionProbes/ReflectionProbes.h"
 
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/SceneManager/QuarnScene.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
-#include "Runtime/Camera/CubemapProcessing.h"
-#include "Runtime/Camera/ReflectionProbe.h"
-#include "Runtime/Camera/ReflectionProbeAnchorManager.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/HDRDecodeValues.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Math/ColorSpace.h"
+#include "Runtime/ReflectionProbes/ReflectionProbe.h"
+#include "Runtime/ReflectionProbes/ReflectionProbeAnchorManager.h"
+#include "Runtime/ReflectionProbes/ReflectionProbeRenderHooks.h"
 #include "Runtime/Scripting/Generated/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingManager.h"
@@ -89,7 +89,8 @@ void CreateReflectionProbes()
 
 void DestroyReflectionProbes()
 {
-    CleanupCubemapProcessing();
+    if (const auto cleanup = GetReflectionProbeRenderHooks().cleanup)
+        cleanup();
     DestroyReflectionProbeAnchorManager();
     QUARN_DELETE(ReflectionProbesCpp::s_Manager, kMemRenderer);
     ReflectionProbesCpp::s_Manager = nullptr;

@@ -1,17 +1,16 @@
 // Reflection probes: the stored form and its older version, the consistency clamps and texture
-// rules, the manager's list and arrays, the culling of rotated boxes and scene masks, the probe
-// anchors, and the per-object probe choice and blend factors.
+// rules, the manager's list and arrays, the culling of rotated boxes and scene masks, the hooks the
+// camera class hangs on the probes, the probe anchors, and the per-object probe choice and blend
+// factors.
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/Serialize/Tests/ObjectTransferTestSupport.h"
 #include "Runtime/BaseClasses/Serialize/TypeTreeIterator.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/Culling/PerObjectReflectionProbes.h"
-#include "Runtime/Camera/ReflectionProbe.h"
-#include "Runtime/Camera/ReflectionProbeAnchorManager.h"
-#include "Runtime/Camera/ReflectionProbeCulling.h"
-#include "Runtime/Camera/ReflectionProbes.h"
 #include "Runtime/Camera/RenderNode.h"
 #include "Runtime/Camera/SceneCulling.h"
 #include "Runtime/Camera/Tests/CameraTestSupport.h"
@@ -22,6 +21,11 @@
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Math/Quaternionf.h"
+#include "Runtime/ReflectionProbes/ReflectionProbe.h"
+#include "Runtime/ReflectionProbes/ReflectionProbeAnchorManager.h"
+#include "Runtime/ReflectionProbes/ReflectionProbeCulling.h"
+#include "Runtime/ReflectionProbes/ReflectionProbeRenderHooks.h"
+#include "Runtime/ReflectionProbes/ReflectionProbes.h"
 #include "Runtime/Scripting/Generated/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 
@@ -401,6 +405,24 @@ TEST_F(ReflectionProbeTest, VisibleListKeepsEveryCandidateOfTheCameraScenesWithI
     EXPECT_EQ(out.visible[1].frustumVisible, 0);
     EXPECT_EQ(out.visible[1].probeIndex, 1u);
     EXPECT_EQ(out.visible[1].bounds.m_Center, Vector3f(0, 0, -5));
+}
+
+TEST_F(ReflectionProbeTest, TheCameraClassHangsTheProbeCullAndRenderHooksOnUntilItsCleanUp)
+{
+    const CullingHooks& culling = GetCullingHooks();
+    const ReflectionProbeRenderHooks& render = GetReflectionProbeRenderHooks();
+    const auto installed = [&] {
+        return std::vector<bool>{culling.cullReflectionProbes != nullptr, render.renderFaces != nullptr,
+                                 render.convolve != nullptr, render.copy != nullptr,
+                                 render.reflectionBounces != nullptr, render.cleanup != nullptr};
+    };
+    const std::vector<bool> all(6, true);
+    const std::vector<bool> none(6, false);
+    ASSERT_EQ(installed(), all);
+    Camera::CleanupClass();
+    EXPECT_EQ(installed(), none);
+    Camera::InitializeClass();
+    EXPECT_EQ(installed(), all);
 }
 
 TEST_F(ReflectionProbeTest, AnchorsAreCountedAndFollowTheirTransforms)

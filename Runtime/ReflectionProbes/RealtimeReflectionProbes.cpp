@@ -1,16 +1,10 @@
 // The realtime side of ReflectionProbes: render requests, the immediate list and the time-sliced
-// queue (one step a frame), the hidden probe camera rendering a probe's cube, and the pool of cube
-// targets.
-#include "Runtime/Camera/ReflectionProbes.h"
+// queue (one step a frame), the steps of a probe's render (its faces drawn, convolved and copied
+// through the render hooks, ReflectionProbeRenderHooks.h), and the pool of cube targets.
+#include "Runtime/ReflectionProbes/ReflectionProbes.h"
 
 #include "Runtime/Allocator/AllocationFunctions.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
-#include "Runtime/BaseClasses/Transform/Transform.h"
-#include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/CubemapProcessing.h"
-#include "Runtime/Camera/ReflectionProbe.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GfxTextureParams.h"
@@ -25,21 +19,19 @@
 #include "Runtime/LogSink/Format.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Math/ColorRGBA32.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Profiler/ProfilerCategory.h"
 #include "Runtime/Profiler/ProfilerMarker.h"
+#include "Runtime/ReflectionProbes/ReflectionProbe.h"
+#include "Runtime/ReflectionProbes/ReflectionProbeRenderHooks.h"
 #include "Runtime/Utilities/SpookyHash.h"
 
 #include <algorithm>
 
 namespace RealtimeReflectionProbesCpp
 {
-constexpr uint32_t kHiddenObjectFlags = 61;
-constexpr int32_t kReflectionCameraType = 16;
 constexpr int32_t kLinearColorSpace = 1;
-constexpr const char* kProbeCameraName = "Reflection Probes Camera";
-const char* const kCameraComponents[] = {"Transform", "Camera", nullptr};
+ReflectionProbeRenderHooks s_RenderHooks;
 
 const ProfilerMarker& GetUpdateMarker()
 {
@@ -104,10 +96,14 @@ int32_t FrameCount()
 
 int32_t ReflectionBounces()
 {
-    const RenderSettings* settings = GetRenderSettingsPtr();
-    return settings != nullptr ? settings->GetReflectionBounces() : 1;
+    return s_RenderHooks.reflectionBounces != nullptr ? s_RenderHooks.reflectionBounces() : 1;
 }
 } // namespace RealtimeReflectionProbesCpp
+
+ReflectionProbeRenderHooks& GetReflectionProbeRenderHooks()
+{
+    return RealtimeReflectionProbesCpp::s_RenderHooks;
+}
 
 RenderTexture* ReflectionProbes::CreateProbeTexture(const ReflectionProbe& probe)
 {
@@ -150,19 +146,6 @@ RenderTexture* ReflectionProbes::CreateProbeTexture(const ReflectionProbe& probe
     texture->SetAnisoLevel(0);
     texture->AwakeFromLoad(AwakeFromLoadMode::Default);
     return texture;
-}
-
-Camera* ReflectionProbes::GetProbeCamera()
-{
-    using namespace RealtimeReflectionProbesCpp;
-    if (Camera* camera = PPtr<Camera>(m_ProbeCamera).Resolve())
-        return camera;
-    GameObject& gameObject = CreateGameObjectWithComponents(kProbeCameraName, true, kHiddenObjectFlags, kCameraComponents);
-    Camera* camera = gameObject.QueryComponent<Camera>();
-    camera->SetEnabled(false);
-    camera->SetCameraType(kReflectionCameraType);
-    m_ProbeCamera = camera->GetInstanceID();
-    return camera;
 }
 
 bool ReflectionProbes::Update()
@@ -328,32 +311,8 @@ void ReflectionProbes::RenderFaces(ReflectionProbe& probe, uint32_t faceMask)
     {
         RenderTexture& target = *renderData->target;
         target.DiscardContents(faceMask == kAllCubeFaces, true);
-        Camera& camera = *GetProbeCamera();
-        Transform* transform =
-            probe.GetGameObjectPtr() != nullptr ? probe.GetGameObject().QueryTransform() : nullptr;
-        Transform* cameraTransform = camera.GetGameObject().QueryTransform();
-        cameraTransform->SetPositionAndRotation(transform != nullptr ? transform->GetPosition() : Vector3f(0, 0, 0),
-                                                Quaternionf(0, 0, 0, 1));
-        camera.SetOrthographic(false);
-        camera.SetUseOcclusionCulling(probe.GetUseOcclusionCulling());
-        camera.SetAllowHDR(IsHDRFormat(target.GetGraphicsFormat()));
-        camera.SetAllowMSAA(false);
-        QualitySettings* quality = GetQualitySettingsPtr();
-        const float shadowDistance = quality != nullptr ? quality->GetCurrent().shadowDistance : 0.0f;
-        if (quality != nullptr)
-            quality->SetShadowDistance(probe.GetShadowDistance());
-        camera.SetNear(probe.GetNearClip());
-        camera.SetFar(probe.GetFarClip());
-        camera.SetClearFlags(probe.GetClearFlags());
-        ColorRGBA32 background = ToColorRGBA32(probe.GetBackgroundColor());
-        background.a = 255;
-        camera.SetBackgroundColor(ColorRGBAf(background.r / 255.0f, background.g / 255.0f, background.b / 255.0f,
-                                             background.a / 255.0f));
-        camera.SetCullingMask(probe.GetCullingMask());
-        camera.SetAspect(1.0f);
-        camera.RenderToCubemap(&target, static_cast<int32_t>(faceMask));
-        if (quality != nullptr)
-            quality->SetShadowDistance(shadowDistance);
+        if (s_RenderHooks.renderFaces != nullptr)
+            s_RenderHooks.renderFaces(probe, target, faceMask);
     }
     if (oneBounce)
         UpdateProbeData();
@@ -364,10 +323,9 @@ void ReflectionProbes::Convolve(ReflectionProbe& probe, bool rest)
     const ReflectionProbeRenderData* renderData = probe.GetRenderData();
     if (renderData == nullptr || renderData->target == nullptr || !renderData->target->GetMipMap())
         return;
-    if (rest)
-        ConvolveCubemap(renderData->target, renderData->partner, true, kAllCubeFaces, 2, kConvolveAllLevels, true);
-    else
-        ConvolveCubemap(renderData->target, renderData->partner, true, kAllCubeFaces, 1, 1, false);
+    const ReflectionProbeRenderHooks& hooks = RealtimeReflectionProbesCpp::s_RenderHooks;
+    if (hooks.convolve != nullptr && renderData->partner != nullptr)
+        hooks.convolve(*renderData->target, *renderData->partner, rest);
 }
 
 void ReflectionProbes::Finish(ReflectionProbe& probe)
@@ -384,8 +342,9 @@ void ReflectionProbes::Finish(ReflectionProbe& probe)
         if (destination == nullptr)
             destination = CreateProbeTexture(probe);
     }
-    if (destination->Create())
-        BlendCubemap(renderData->target, renderData->target, destination, 1.0f);
+    const ReflectionProbeRenderHooks& hooks = RealtimeReflectionProbesCpp::s_RenderHooks;
+    if (destination->Create() && hooks.copy != nullptr)
+        hooks.copy(*renderData->target, *destination);
     if (destination->GetInstanceID() != probe.GetRealtimeTarget())
         probe.SetRealtimeTexture(destination->GetInstanceID(), true);
     else

@@ -1,17 +1,14 @@
-#include "Runtime/Camera/ReflectionProbe.h"
+#include "Runtime/ReflectionProbes/ReflectionProbe.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/Serialize/ObjectTransferEntriesImpl.h"
+#include "Runtime/BaseClasses/Serialize/Transfer/LayerMaskTransfer.h"
 #include "Runtime/BaseClasses/Serialize/Transfer/MathTransfer.h"
 #include "Runtime/BaseClasses/Serialize/TransferUtility.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
-#include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/ReflectionProbeAnchorManager.h"
-#include "Runtime/Camera/ReflectionProbeCulling.h"
-#include "Runtime/Camera/ReflectionProbes.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Core/Containers/hash_set.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -20,6 +17,8 @@
 #include "Runtime/LogSink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/GammaCurves.h"
+#include "Runtime/ReflectionProbes/ReflectionProbeAnchorManager.h"
+#include "Runtime/ReflectionProbes/ReflectionProbes.h"
 #include "Runtime/Scripting/Generated/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingManager.h"
@@ -74,12 +73,10 @@ ReflectionProbe::~ReflectionProbe() = default;
 void ReflectionProbe::InitializeClass()
 {
     CreateReflectionProbes();
-    ReflectionProbeCulling::InstallCullingHook();
 }
 
 void ReflectionProbe::CleanupClass()
 {
-    ReflectionProbeCulling::UninstallCullingHook();
     DestroyReflectionProbes();
 }
 
@@ -87,7 +84,7 @@ template <class TransferFunction> void ReflectionProbe::Transfer(TransferFunctio
 {
     Super::Transfer(transfer);
     transfer.SetVersion(kStoredVersion);
-    CameraLayerMask cullingMask;
+    LayerMaskField cullingMask;
     cullingMask.m_Bits = m_CullingMask;
     transfer.Transfer(m_Type, "m_Type");
     transfer.Transfer(m_Mode, "m_Mode");

@@ -1,10 +1,10 @@
 #pragma once
 // What one camera's cull keeps of its reflection probes: the candidates, the indices the culling
-// planes kept and the visible list (ReflectionProbeCulling.h fills them). The cull results hold one
-// record by value, so the records stay apart from the culling that needs the cull results.
+// planes kept and the visible list (ReflectionProbeCulling.h fills them). The camera layer's cull
+// results hold one record by value.
 //
 // Threads: written by one cull's jobs behind its probe fences; read on the main thread after them.
-#include "Runtime/Camera/ReflectionProbes.h"
+#include "Runtime/ReflectionProbes/ReflectionProbes.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstddef>

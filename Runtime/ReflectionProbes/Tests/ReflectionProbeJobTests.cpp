@@ -5,14 +5,14 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Camera/Culling/PerObjectReflectionProbes.h"
-#include "Runtime/Camera/ReflectionProbe.h"
-#include "Runtime/Camera/ReflectionProbeCulling.h"
-#include "Runtime/Camera/ReflectionProbes.h"
 #include "Runtime/Camera/RenderNode.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Camera/Tests/CameraTestSupport.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Jobs/Jobs.h"
+#include "Runtime/ReflectionProbes/ReflectionProbe.h"
+#include "Runtime/ReflectionProbes/ReflectionProbeCulling.h"
+#include "Runtime/ReflectionProbes/ReflectionProbes.h"
 
 #include <vector>
 

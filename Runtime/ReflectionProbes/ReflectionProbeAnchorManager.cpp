@@ -1,11 +1,11 @@
-#include "Runtime/Camera/ReflectionProbeAnchorManager.h"
+#include "Runtime/ReflectionProbes/ReflectionProbeAnchorManager.h"
 
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/BaseClasses/Transform/TransformHierarchy.h"
-#include "Runtime/Camera/ReflectionProbe.h"
+#include "Runtime/ReflectionProbes/ReflectionProbe.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 namespace ReflectionProbeAnchorManagerCpp
