@@ -273,8 +273,7 @@ void BaseRenderer::FillRenderNodeCustomProperties(ShaderPropertySheet* const* sh
         for (int32_t i = 0; i < count; ++i)
         {
             ShaderPropertySheet* sheet = sheets[i];
-            if (sheet != nullptr)
-                sheet->AddRef();
+            cursor.TakeSharedReference(sheet);
             entries[i] = RenderNodeCustomProperties{sheet, SheetHash(sheet), SheetValue(sheet)};
         }
         node.customProperties = entries;
@@ -283,8 +282,7 @@ void BaseRenderer::FillRenderNodeCustomProperties(ShaderPropertySheet* const* sh
         return;
     }
     ShaderPropertySheet* sheet = count == 1 && sheets != nullptr ? sheets[0] : nullptr;
-    if (sheet != nullptr)
-        sheet->AddRef();
+    cursor.TakeSharedReference(sheet);
     node.customProperties = sheet;
     node.customPropertiesFlags = SheetHash(sheet);
     node.customPropertiesValue = SheetValue(sheet);
@@ -348,7 +346,7 @@ bool BaseRenderer::FlattenSharedMaterialsJob(const BaseRenderer& renderer, Rende
     RenderNodeMaterial* materials = static_cast<RenderNodeMaterial*>(cursor.Allocate(sizeof(RenderNodeMaterial) * count));
     for (int32_t slot = 0; slot < count; ++slot)
     {
-        snapshots[slot]->AddRef();
+        cursor.TakeSharedReference(snapshots[slot]);
         materials[slot] = RenderNodeMaterial{snapshots[slot], queues[slot]};
     }
     node.materials = materials;

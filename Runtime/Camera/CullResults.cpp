@@ -8,6 +8,7 @@
 #include "Runtime/Camera/RendererUpdate/RendererUpdateManager.h"
 #include "Runtime/Jobs/Jobs.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace CullResultsCpp
@@ -81,10 +82,9 @@ void CullResults::FreeLists()
         for (int32_t list = 0; list < output.listCount; ++list)
             if (output.visible[list].indices != nullptr)
                 FreeWithLabel(output.visible[list].indices, kMemTempJobAlloc);
+        // The cull lists share the block (AllocateLists).
         FreeWithLabel(output.visible, kMemTempJobAlloc);
     }
-    if (cullLists != nullptr)
-        FreeWithLabel(cullLists, kMemTempJobAlloc);
     output.visible = nullptr;
     output.listCount = 0;
     cullLists = nullptr;
@@ -132,10 +132,16 @@ void CullResults::AllocateLists(int32_t listCount)
     SyncAllJobs();
     FreeLists();
     output.listCount = listCount;
-    output.visible = static_cast<VisibleIndexList*>(AllocateWithLabel(
-        sizeof(VisibleIndexList) * listCount, kMemTempJobAlloc, alignof(VisibleIndexList), __FILE__, __LINE__));
-    cullLists = static_cast<RendererCullList*>(AllocateWithLabel(
-        sizeof(RendererCullList) * listCount, kMemTempJobAlloc, alignof(RendererCullList), __FILE__, __LINE__));
+    // One block for both arrays: every camera's cull makes them, and each allocation from the shared
+    // job allocator costs two atomic updates.
+    constexpr size_t kListsAlignment = alignof(RendererCullList);
+    constexpr size_t kBlockAlignment = std::max(alignof(VisibleIndexList), kListsAlignment);
+    const size_t count = listCount > 0 ? static_cast<size_t>(listCount) : 0;
+    const size_t listsOffset = (sizeof(VisibleIndexList) * count + kListsAlignment - 1) & ~(kListsAlignment - 1);
+    char* block = static_cast<char*>(AllocateWithLabel(listsOffset + sizeof(RendererCullList) * count, kMemTempJobAlloc,
+                                                       kBlockAlignment, __FILE__, __LINE__));
+    output.visible = reinterpret_cast<VisibleIndexList*>(block);
+    cullLists = reinterpret_cast<RendererCullList*>(block + listsOffset);
     for (int32_t list = 0; list < listCount; ++list)
     {
         output.visible[list] = VisibleIndexList();

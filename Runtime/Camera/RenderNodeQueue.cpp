@@ -20,6 +20,42 @@ void* RenderNodeDataCursor::Allocate(size_t size)
     return m_Current.Append(rounded);
 }
 
+void RenderNodeReferenceBatch::Add(const void* object, AddFunction add)
+{
+    Slot* free = nullptr;
+    for (Slot& slot : m_Slots)
+    {
+        if (slot.object == object)
+        {
+            ++slot.count;
+            return;
+        }
+        if (free == nullptr && slot.object == nullptr)
+            free = &slot;
+    }
+    if (free == nullptr)
+    {
+        free = &m_Slots[m_Oldest];
+        FlushSlot(*free);
+        m_Oldest = (m_Oldest + 1) % kSlots;
+    }
+    *free = Slot{object, add, 1};
+}
+
+void RenderNodeReferenceBatch::FlushSlot(Slot& slot)
+{
+    if (slot.object != nullptr)
+        slot.add(slot.object, slot.count);
+    slot = Slot();
+}
+
+void RenderNodeReferenceBatch::Flush()
+{
+    for (Slot& slot : m_Slots)
+        FlushSlot(slot);
+    m_Oldest = 0;
+}
+
 void ReleaseSharedGfxData(SharedGfxData* data)
 {
     if (data == nullptr)

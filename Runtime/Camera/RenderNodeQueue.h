@@ -17,6 +17,46 @@
 
 struct SharedGfxData;
 
+// Counts the references one thread's nodes take of the same few shared objects (a mesh or material
+// thousands of renderers share) and adds each object's count in one step at Flush: preparation jobs
+// taking them one at a time would all contend for the object's counter. Until Flush the objects live
+// through their owners' own references, which nobody drops while preparation runs. Four objects are
+// counted at once; a fifth flushes the oldest. One thread.
+class RenderNodeReferenceBatch
+{
+public:
+    using AddFunction = void (*)(const void* object, int32_t count);
+    static constexpr int kSlots = 4;
+
+    RenderNodeReferenceBatch() = default;
+    ~RenderNodeReferenceBatch() { Flush(); }
+    RenderNodeReferenceBatch(const RenderNodeReferenceBatch&) = delete;
+    RenderNodeReferenceBatch& operator=(const RenderNodeReferenceBatch&) = delete;
+
+    // One reference of object, added through add(object, count) at the latest at Flush.
+    void Add(const void* object, AddFunction add);
+    // Adds every pending count and empties the batch.
+    void Flush();
+
+private:
+    struct Slot
+    {
+        const void* object = nullptr;
+        AddFunction add = nullptr;
+        int32_t count = 0;
+    };
+    void FlushSlot(Slot& slot);
+
+    Slot m_Slots[kSlots];
+    int m_Oldest = 0;
+};
+
+// The reference adder of a shared object (SharedObject's AddRef with a count) for a batch.
+template <class T> void AddSharedObjectReferences(const void* object, int32_t count)
+{
+    static_cast<const T*>(object)->AddRef(count);
+}
+
 // A thread's run of side data in the queue's pages: 16-byte aligned pieces, a new 32 KB page when
 // the current one is full, a page of the request's own size when it is larger. One thread.
 class RenderNodeDataCursor
@@ -30,9 +70,29 @@ public:
     void* Allocate(size_t size);
     void Reset() { m_Current = PageAllocatedArray(); }
 
+    // The node's reference of object: counted in the cursor's batch when it has one (a preparation
+    // job's, flushed at the job's end), added at once otherwise. Null takes nothing.
+    void TakeReference(const void* object, RenderNodeReferenceBatch::AddFunction add)
+    {
+        if (object == nullptr)
+            return;
+        if (m_References != nullptr)
+            m_References->Add(object, add);
+        else
+            add(object, 1);
+    }
+    template <class T> void TakeSharedReference(const T* object)
+    {
+        TakeReference(object, &AddSharedObjectReferences<T>);
+    }
+    // The batch TakeReference counts in (null: none); its owner flushes it before the nodes are read
+    // elsewhere.
+    void SetReferenceBatch(RenderNodeReferenceBatch* batch) { m_References = batch; }
+
 private:
     PageAllocator* m_Pages = nullptr;
     PageAllocatedArray m_Current;
+    RenderNodeReferenceBatch* m_References = nullptr;
 };
 
 class RenderNodeQueue

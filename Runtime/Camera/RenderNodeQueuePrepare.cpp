@@ -125,6 +125,9 @@ void PrepareJob(void* userData, uint32_t jobIndex)
     const BlockRange& range = context.ranges[jobIndex];
     const size_t start = range.m_StartIndex;
     const size_t end = start + range.m_RangeSize;
+    // The nodes' references are added once a shared object at the job's end, before the merge reads them.
+    RenderNodeReferenceBatch references;
+    job.cursor.SetReferenceBatch(&references);
     size_t listStart = 0;
     for (int32_t list = 0; list < context.listCount && listStart < end; ++list)
     {
@@ -141,6 +144,8 @@ void PrepareJob(void* userData, uint32_t jobIndex)
         }
         listStart = listEnd;
     }
+    references.Flush();
+    job.cursor.SetReferenceBatch(nullptr);
 }
 
 // Moves the nodes of jobs 1, 2, ... down behind job 0's, in job order.

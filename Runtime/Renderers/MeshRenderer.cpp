@@ -362,7 +362,7 @@ RenderNodePrepareResult MeshRenderer::PrepareRenderNode(RenderNode& node, Render
     }
     if (!FillCommonRenderNode(node, cursor, lodFade, computeProbes, onJob))
         return RenderNodePrepareResult::Deferred;
-    SetupMeshRenderNode(cursor, node, mesh, streams, m_CachedMesh->AcquireSharedMeshData());
+    SetupMeshRenderNode(cursor, node, mesh, streams, m_CachedMesh->GetSharedMeshData());
     node.drawFlags = RenderNodeBatchFlags::kBatchable |
                      (IsPartOfStaticBatch() ? 0u : RenderNodeBatchFlags::kNotStaticallyBatched);
     // Nodes of one mesh may share an instanced draw; one with streams of its own shares with none.

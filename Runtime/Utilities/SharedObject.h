@@ -1,9 +1,9 @@
 #pragma once
 // Reference-counted base of objects with several owners: the memory label the object was
-// allocated with and a 32-bit count that starts at 1. AddRef adds one; Release subtracts one and
-// the release that reaches 0 hands the object to its factory, which destroys it and frees it with
-// the stored label. With kThreadSafe the count changes atomically, so references may be taken and
-// dropped on several threads; the last release is fenced before the object is destroyed.
+// allocated with and a 32-bit count that starts at 1. AddRef adds one (or a given count); Release
+// subtracts one and the release that reaches 0 hands the object to its factory, which destroys it and
+// frees it with the stored label. With kThreadSafe the count changes atomically, so references may be
+// taken and dropped on several threads; the last release is fenced before the object is destroyed.
 //
 // T derives from SharedObject<T, ...> (usually through ThreadSharedObject) and has its own
 // virtual table first when it is polymorphic, so the label and count follow the table pointer.
@@ -31,12 +31,14 @@ public:
     SharedObject(const SharedObject&) = delete;
     SharedObject& operator=(const SharedObject&) = delete;
 
-    void AddRef() const
+    void AddRef() const { AddRef(1); }
+    // count references in one step (count > 0).
+    void AddRef(int32_t count) const
     {
         if constexpr (kThreadSafe)
-            m_RefCount.fetch_add(1, std::memory_order_relaxed);
+            m_RefCount.fetch_add(count, std::memory_order_relaxed);
         else
-            ++m_RefCount;
+            m_RefCount += count;
     }
 
     // The object must not be touched after the release that destroys it.

@@ -75,14 +75,27 @@ void MeshRenderNodeDraw(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32
     RenderNodeDrawCpp::IssueDraw(device, buffers);
 }
 
+namespace RenderNodeDrawCpp
+{
+void AddSharedMeshReferences(const void* object, int32_t count)
+{
+    const_cast<SharedMeshData*>(static_cast<const SharedMeshData*>(object))->Acquire(count);
+}
+} // namespace RenderNodeDrawCpp
+
+void SetupMeshRenderNode(RenderNodeDataCursor& cursor, RenderNode& node, MeshRenderingData* mesh,
+                         MeshRenderingData* additionalStreams, const SharedMeshData& sharedMesh)
+{
+    cursor.TakeReference(&sharedMesh, &RenderNodeDrawCpp::AddSharedMeshReferences);
+    SetupMeshRenderNode(cursor, node, mesh, additionalStreams, const_cast<SharedMeshData*>(&sharedMesh));
+}
+
 void SetupMeshRenderNode(RenderNodeDataCursor& cursor, RenderNode& node, MeshRenderingData* mesh,
                          MeshRenderingData* additionalStreams, SharedMeshData* sharedMesh)
 {
     MeshRenderNodeData* data = static_cast<MeshRenderNodeData*>(cursor.Allocate(sizeof(MeshRenderNodeData)));
-    if (mesh != nullptr)
-        mesh->AddRef();
-    if (additionalStreams != nullptr)
-        additionalStreams->AddRef();
+    cursor.TakeSharedReference(mesh);
+    cursor.TakeSharedReference(additionalStreams);
     data->mesh = mesh;
     data->additionalStreams = additionalStreams;
     data->sharedMesh = sharedMesh;

@@ -47,6 +47,10 @@ void MeshRenderNodeDraw(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32
 // static or dynamic batch).
 void SetupMeshRenderNode(RenderNodeDataCursor& cursor, RenderNode& node, MeshRenderingData* mesh,
                          MeshRenderingData* additionalStreams, SharedMeshData* sharedMesh = nullptr);
+// The same with every reference the node holds (mesh, additionalStreams and sharedMesh, whose owner
+// keeps its own) taken through the cursor, so that a preparation job counts them in its batch.
+void SetupMeshRenderNode(RenderNodeDataCursor& cursor, RenderNode& node, MeshRenderingData* mesh,
+                         MeshRenderingData* additionalStreams, const SharedMeshData& sharedMesh);
 
 // Applies the pass of material slot materialSlot for the node; false skips that slot's draw.
 using RenderNodePassApplier = bool (*)(GfxDevice& device, const RenderNode& node, int32_t materialSlot, void* userData);

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <memory>
 #include <random>
 #include <vector>
@@ -120,6 +122,28 @@ void MakeSeededScene(SeededScene& scene, uint32_t seed)
         }
 }
 
+// How many references the queue's nodes hold of each material snapshot and property sheet.
+std::map<const void*, int32_t> NodeReferences(const RenderNodeQueue& queue)
+{
+    std::map<const void*, int32_t> held;
+    for (size_t i = 0; i < queue.GetNodeCount(); ++i)
+    {
+        const RenderNode& node = queue.GetNode(i);
+        for (int32_t m = 0; node.materials != nullptr && m < node.materialCount; ++m)
+            ++held[node.materials[m].sharedMaterialData];
+        if ((node.customPropertiesFlags & kRenderNodeSeveralCustomProperties) != 0)
+        {
+            const auto* entries = static_cast<const RenderNodeCustomProperties*>(node.customProperties);
+            for (int32_t m = 0; m < node.materialCount; ++m)
+                if (entries[m].sheet != nullptr)
+                    ++held[entries[m].sheet];
+        }
+        else if (node.customProperties != nullptr)
+            ++held[node.customProperties];
+    }
+    return held;
+}
+
 int32_t SnapshotCount(Material& material)
 {
     SharedMaterialData* data = material.AcquireSharedMaterialData();
@@ -162,7 +186,35 @@ TEST(RenderNodeQueuePrepare, SeededSceneEqualsTheMainThreadOracleWhenPreparedOnO
         CreateJobQueue("Job", "Worker", workerCounts[run]);
         RenderNodeQueue queue(kMemRenderer);
         scene.TouchStale();
+        // The snapshots the jobs may take (the stale ones wait for the main thread).
+        std::map<const SharedMaterialData*, int32_t> snapshotsBefore;
+        for (Material* material : scene.materials)
+        {
+            const SharedMaterialData* snapshot = material->GetSharedMaterialDataIfCurrent();
+            if (std::find(scene.staleMaterials.begin(), scene.staleMaterials.end(), material) == scene.staleMaterials.end())
+                snapshotsBefore[snapshot] = snapshot != nullptr ? snapshot->GetRefCount() : 0;
+        }
+        std::vector<int32_t> sheetsBefore;
+        for (ShaderPropertySheet* sheet : scene.sheets)
+            sheetsBefore.push_back(sheet->GetRefCount());
         EXPECT_TRUE(PrepareRenderNodeQueue(results, kPrepareAddProjectorNodes | kPrepareComputeProbes, queue));
+        // The jobs count each shared object's references and add them at their end: every node
+        // still holds exactly one.
+        const std::map<const void*, int32_t> held = NodeReferences(queue);
+        ASSERT_EQ(snapshotsBefore.size(), scene.materials.size() - scene.staleMaterials.size());
+        for (const auto& [snapshot, before] : snapshotsBefore)
+        {
+            ASSERT_NE(snapshot, nullptr);
+            const auto found = held.find(snapshot);
+            ASSERT_NE(found, held.end());
+            EXPECT_EQ(snapshot->GetRefCount(), before + found->second);
+        }
+        for (size_t i = 0; i < scene.sheets.size(); ++i)
+        {
+            const auto found = held.find(scene.sheets[i]);
+            const int32_t nodes = found != held.end() ? found->second : 0;
+            EXPECT_EQ(scene.sheets[i]->GetRefCount(), sheetsBefore[i] + nodes) << "sheet " << i;
+        }
         byWorkers[run] = CanonicalNodes(queue);
         ASSERT_EQ(byWorkers[run].size(), expected.size());
         for (size_t i = 0; i < expected.size(); ++i)

@@ -176,7 +176,9 @@ public:
     // A private block of what a clear of the mesh keeps, with a count of 1: the bind poses, the index
     // format and the vertex layout (the vertex bytes too when there are no vertices); the rest empty.
     SharedMeshData* CloneKeptByClear() const;
-    void Acquire() { m_RefCount.fetch_add(1, std::memory_order_relaxed); }
+    void Acquire() { Acquire(1); }
+    // count references in one step (count > 0).
+    void Acquire(int32_t count) { m_RefCount.fetch_add(count, std::memory_order_relaxed); }
     // The thread that drops the count to zero frees the block.
     void Release();
     int32_t GetRefCount() const { return m_RefCount.load(std::memory_order_acquire); }
