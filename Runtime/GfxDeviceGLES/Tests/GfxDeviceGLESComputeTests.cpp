@@ -44,11 +44,6 @@ void LogCopy(uint32_t readTarget, uint32_t writeTarget, intptr_t readOffset, int
     s_RealCopy(readTarget, writeTarget, readOffset, writeOffset, size);
 }
 
-const ShaderPropertyLookup* TestSheetLookup(const ShaderPropertySheet& sheet)
-{
-    return reinterpret_cast<const ShaderPropertyTestSheet*>(&sheet);
-}
-
 class ComputeTest : public GLESDeviceTest
 {
 protected:
@@ -416,7 +411,7 @@ TEST_F(ComputeTest, ReleasingABufferForgetsItsIDItsCounterSlotAndItsBufferTextur
 TEST_F(ComputeTest, AFragmentShadersRandomWriteBufferIsBoundAtTheDrawAndItsWriteSeenByTheCPU)
 {
     StartGlslProgramTests();
-    SetShaderPropertySheetLookup(&TestSheetLookup);
+    SetShaderPropertySheetLookup(&ShaderPropertyTestSheet::LookUp);
     constexpr const char* kWriter = "#version 310 es\n"
                                     "#ifdef VERTEX\n"
                                     "in highp vec4 _glesVertex;\n"

@@ -25,11 +25,6 @@ namespace GfxDeviceGLESDrawsTestsLocal
 {
 using namespace GLESFirstFrame;
 
-const ShaderPropertyLookup* TestSheetLookup(const ShaderPropertySheet& sheet)
-{
-    return reinterpret_cast<const ShaderPropertyTestSheet*>(&sheet);
-}
-
 uint32_t At(const std::vector<uint8_t>& pixels, int32_t x, int32_t y, int32_t width = kSize)
 {
     const size_t i = (static_cast<size_t>(y) * width + x) * 4;
@@ -44,7 +39,7 @@ protected:
     {
         QUARN_REQUIRE_GLES_CONTEXT();
         StartGlslProgramTests();
-        SetShaderPropertySheetLookup(&TestSheetLookup);
+        SetShaderPropertySheetLookup(&ShaderPropertyTestSheet::LookUp);
         GLESDeviceTest::SetUp();
     }
     void TearDown() override
