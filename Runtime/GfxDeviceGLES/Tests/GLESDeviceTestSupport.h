@@ -36,6 +36,23 @@ protected:
         ForgetGLES3Choice();
     }
 
+    // The device made again from the shell's API choice (a code past OpenGL ES 3's gives the highest
+    // level the context offers), once the surfaces made on the one before are released; null when no
+    // device was made.
+    GfxDeviceGLES* Remake(int32_t selectedAPI)
+    {
+        if (device != nullptr)
+        {
+            for (RenderSurfaceHandle& surface : surfaces)
+                device->ReleaseRenderSurfaceData(surface);
+            QUARN_DELETE(device, kMemGfxDevice);
+        }
+        surfaces.clear();
+        SetSelectedGraphicsAPI(selectedAPI);
+        device = static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(kGfxRendererOpenGLES3));
+        return device;
+    }
+
     // A colour surface of the graphics format, released with the fixture.
     RenderSurfaceGLES* MakeColor(int32_t width, int32_t height, int32_t format, int32_t samples = 1)
     {

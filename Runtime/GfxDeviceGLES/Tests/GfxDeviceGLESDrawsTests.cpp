@@ -433,13 +433,7 @@ TEST_F(DrawTest, DrawsIndirectlyAtES32AndSkipsIndirectDrawsAtES30)
             for (GfxBuffer* buffer : buffers)
                 device->ReleaseBuffer(buffer);
             buffers.clear();
-            for (RenderSurfaceHandle& surface : surfaces)
-                device->ReleaseRenderSurfaceData(surface);
-            surfaces.clear();
-            QUARN_DELETE(device, kMemGfxDevice);
-            SetSelectedGraphicsAPI(6);
-            device = static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(kGfxRendererOpenGLES3));
-            ASSERT_NE(device, nullptr);
+            ASSERT_NE(Remake(6), nullptr);
             ASSERT_EQ(device->GetDeviceLevel(), kGfxLevelES32);
         }
         device->InvalidateState();
