@@ -3,13 +3,16 @@
 #include "Classes/PlayerRun.h"
 #include "Classes/PlayerShell.h"
 #include "Classes/QuarnAppController.h"
+#include "Generated/ScriptModuleRegistration.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/PlayerLoopCallbacks.h"
 #include "Runtime/Bootstrap/Argv.h"
 #include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Utilities/dynamic_array.h"
+#include "Startup/EngineStartup.h"
 #include "Tests/TestFolders.h"
 
 #include <cctype>
@@ -268,6 +271,28 @@ bool WriteDataFolder(const std::string& dataFolder, const std::string& options)
                           std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing,
                           error);
     return !error;
+}
+
+std::string StartEngineOnSampleData(void (*fail)(int status, const char* why), const std::function<void()>& beforeEngine)
+{
+    const std::string application = MakeTemporaryFolder();
+    const std::string data = application + "/Data";
+    if (!WriteDataFolder(data))
+        fail(2, "the data builder failed");
+    const char* const scriptArguments[] = {""};
+    RunStartup(StartupStage::Static);
+    InstallScriptingRuntimeLists();
+    if (!InitializeScriptingRuntime("", "", 1, scriptArguments))
+        fail(3, "no script runtime");
+    if (beforeEngine)
+        beforeEngine();
+    StartupOptions options;
+    options.dataFolder = data.c_str();
+    // The built-in resource file where the player finds it: in the data folder beside the player.
+    options.applicationFolder = application.c_str();
+    if (!RunStartup(StartupStage::EngineGraphics, options))
+        fail(4, "the engine did not start on the data");
+    return application;
 }
 
 namespace

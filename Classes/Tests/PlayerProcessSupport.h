@@ -92,6 +92,15 @@ std::string InstallPlayer(const std::string& folder);
 // builder runs once a test process for each set of options.
 bool WriteDataFolder(const std::string& dataFolder, const std::string& options = "");
 
+// In a death-test child, the engine started as the player starts it in its own process: the statics,
+// the script runtime and then the engine with graphics, on a new temporary application folder holding
+// the data builder's "Data" folder. `beforeEngine` runs just before the engine's start (a log capture
+// made there sees what the engine logs). The child ends through `fail` with 2 when the data is not
+// written, 3 without a script runtime, 4 when the engine does not start (`fail` does not return).
+// The application folder.
+std::string StartEngineOnSampleData(void (*fail)(int status, const char* why),
+                                    const std::function<void()>& beforeEngine = nullptr);
+
 // What a test's player folder starts with besides the program.
 enum class PlayerData
 {

@@ -3,15 +3,12 @@
 // whose clone is a valid vehicle.
 #include "Classes/Tests/PlayerProcessSupport.h"
 #include "Game/Vehicles/Vehicle.h"
-#include "Generated/ScriptModuleRegistration.h"
 #include "Libraries/StandardScripts/Bundles/StreamingAssetBundles.h"
 #include "PlatformDependent/iPhonePlayer/ApplicationFolders.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/PreloadManager/AssetBundleLoadFromStreamAsyncOperation.h"
 #include "Runtime/Misc/PreloadManager/PreloadManager.h"
-#include "Runtime/Scripting/ScriptingRuntime.h"
 #include "ScriptAPI/Core/GameObject.h"
-#include "Startup/EngineStartup.h"
 
 #include <gtest/gtest.h>
 
@@ -32,20 +29,7 @@ using ScriptRuntime::Ref;
 
 [[noreturn]] void LoadTheVehiclePrefabThroughTheBundleTaskAndExit()
 {
-    const std::string application = MakeTemporaryFolder();
-    const std::string data = application + "/Data";
-    if (!WriteDataFolder(data))
-        Fail(2, "the data builder failed");
-    const char* const scriptArguments[] = {""};
-    RunStartup(StartupStage::Static);
-    InstallScriptingRuntimeLists();
-    if (!InitializeScriptingRuntime("", "", 1, scriptArguments))
-        Fail(3, "no script runtime");
-    StartupOptions options;
-    options.dataFolder = data.c_str();
-    options.applicationFolder = application.c_str();
-    if (!RunStartup(StartupStage::EngineGraphics, options))
-        Fail(4, "the engine did not start on the data");
+    const std::string application = StartEngineOnSampleData(Fail);
     ApplicationFolderPaths folders;
     folders.bundlePath = application.c_str();
     SetApplicationFolders(folders);

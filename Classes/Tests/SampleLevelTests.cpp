@@ -129,6 +129,7 @@
 #include <filesystem>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -522,22 +523,9 @@ void CheckArrivalEffect(GameObject& zone)
 
 [[noreturn]] void CheckSampleDataAndExit()
 {
-    const std::string application = MakeTemporaryFolder();
+    std::optional<LogCapture> capture;
+    const std::string application = StartEngineOnSampleData(Fail, [&capture] { capture.emplace(); });
     const std::string data = application + "/Data";
-    if (!WriteDataFolder(data))
-        Fail(2, "the data builder failed");
-    const char* const scriptArguments[] = {""};
-    RunStartup(StartupStage::Static);
-    InstallScriptingRuntimeLists();
-    if (!InitializeScriptingRuntime("", "", 1, scriptArguments))
-        Fail(3, "no script runtime");
-    LogCapture capture;
-    StartupOptions options;
-    options.dataFolder = data.c_str();
-    // The built-in resource file where the player finds it: in the data folder beside the player.
-    options.applicationFolder = application.c_str();
-    if (!RunStartup(StartupStage::EngineGraphics, options))
-        Fail(4, "the engine did not start on the data");
     const BuildSettings* build = GetBuildSettingsIfPresent();
     if (build == nullptr || build->GetSceneCount() != 3 || build->FindSceneBuildIndex("level0") != 0 ||
         build->FindSceneBuildIndex("Main") != 1 || build->FindSceneBuildIndex("Level") != 2)
@@ -709,7 +697,7 @@ void CheckArrivalEffect(GameObject& zone)
     CheckBuiltinComputeShaders();
     CheckSampleAnimation(*bundle, *static_cast<GameObject*>(bundle->FindAsset("ArrivalZone", GameObject::GetTypeStatic())));
     UnloadAssetBundle(*bundle, true);
-    if (capture.HasEntryContaining("corrupted") || capture.HasEntryContaining("Unable to find"))
+    if (capture->HasEntryContaining("corrupted") || capture->HasEntryContaining("Unable to find"))
         Fail(19, "the data logged a damaged object or a missing script");
     std::_Exit(0);
 }

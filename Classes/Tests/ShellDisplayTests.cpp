@@ -5,6 +5,7 @@
 #include "Classes/Quarn/GlesHelper.h"
 #include "Classes/Quarn/RenderPluginDelegate.h"
 #include "Classes/QuarnAppController.h"
+#include "Classes/Tests/ShellMainContext.h"
 #include "PlatformDependent/PlatformDisplay/DisplayTable.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
@@ -34,24 +35,14 @@ protected:
     {
         if (!GLESContext::IsPlatformAvailable())
             GTEST_SKIP() << "no EGL platform";
-        m_Main = GLESContext::Create(3);
-        ASSERT_NE(m_Main, nullptr);
-        DisplayManager::Destroy();
-        DisplayManager::Instance().SetMainContext(m_Main);
-        InitRenderingGLES(3);
-        m_View = std::make_unique<UIView>(CGRect{{0, 0}, {kWidth, kHeight}});
+        ASSERT_TRUE(m_Shell.Start(kWidth, kHeight));
         m_Display = std::make_unique<DisplayConnection>(&UIScreen::Main());
-        m_Display->CreateWithWindowAndView(&m_Window, m_View.get());
+        m_Display->CreateWithWindowAndView(&m_Shell.window, m_Shell.view.get());
     }
     void TearDown() override
     {
         m_Display.reset();
-        DisplayManager::Destroy();
-        UIScreen::DisconnectAll();
-        ResetDisplayTable();
-        GLESContext::SetCurrentContext(nullptr);
-        if (m_Main != nullptr)
-            GLESContext::Release(m_Main);
+        m_Shell.Stop();
     }
 
     QuarnDisplaySurfaceGLES& Build(int32_t renderWidth, int32_t renderHeight, int32_t samples, bool depth = true)
@@ -115,9 +106,7 @@ protected:
         return blended;
     }
 
-    GLESContext* m_Main = nullptr;
-    UIWindow m_Window;
-    std::unique_ptr<UIView> m_View;
+    ShellMainContext m_Shell;
     std::unique_ptr<DisplayConnection> m_Display;
 };
 } // namespace ShellDisplayTestsLocal

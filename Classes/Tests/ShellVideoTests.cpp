@@ -9,6 +9,7 @@
 #include "Classes/UI/MainQueue.h"
 #include "Classes/Quarn/VideoPlayer.h"
 #include "Classes/QuarnAppController.h"
+#include "Classes/Tests/ShellMainContext.h"
 #include "Classes/UI/AVKitVideoPlayback.h"
 #include "PlatformDependent/PlatformDisplay/DisplayTable.h"
 #include "StandIns/AVFoundation/Tests/MediaContainerWriter.h"
@@ -52,26 +53,17 @@ protected:
     {
         if (!GLESContext::IsPlatformAvailable())
             GTEST_SKIP() << "no EGL platform";
-        m_Main = GLESContext::Create(3);
-        ASSERT_NE(m_Main, nullptr);
-        DisplayManager::Destroy();
-        DisplayManager::Instance().SetMainContext(m_Main);
-        InitRenderingGLES(3);
-        m_View = std::make_unique<UIView>(CGRect{{0, 0}, {kWidth, kHeight}});
+        ASSERT_TRUE(m_Shell.Start(kWidth, kHeight));
         m_Display = DisplayManager::Instance().MainDisplay();
         ASSERT_NE(m_Display, nullptr);
-        m_Display->CreateWithWindowAndView(&m_Window, m_View.get());
+        m_Display->CreateWithWindowAndView(&m_Shell.window, m_Shell.view.get());
         Build(false);
         GLESContext::SetCurrentContext(GetMainDisplayContextGLES());
     }
     void TearDown() override
     {
         GLESContext::SetCurrentContext(nullptr);
-        DisplayManager::Destroy();
-        UIScreen::DisconnectAll();
-        ResetDisplayTable();
-        if (m_Main != nullptr)
-            GLESContext::Release(m_Main);
+        m_Shell.Stop();
     }
 
     QuarnDisplaySurfaceGLES& Build(bool useTextureCache)
@@ -100,9 +92,7 @@ protected:
         return rgba;
     }
 
-    GLESContext* m_Main = nullptr;
-    UIWindow m_Window;
-    std::unique_ptr<UIView> m_View;
+    ShellMainContext m_Shell;
     DisplayConnection* m_Display = nullptr;
 };
 

@@ -8,6 +8,7 @@
 #include "Modules/Animation/Director/AnimationBlendTreePlayable.h"
 #include "Modules/Animation/Director/AnimationClipPlayable.h"
 #include "Modules/Animation/Public/AnimationClip.h"
+#include "Modules/Animation/Tests/PassValuesTest.h"
 #include "Modules/Animation/kinetra/EvaluationRecords.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
@@ -58,33 +59,17 @@ private:
     float m_Value;
 };
 
-class MixerTest : public testing::Test
+class MixerTest : public PassValuesTest
 {
 protected:
     void SetUp() override
     {
-        m_Graph = ResolvePlayableGraph(CreatePlayableGraph("Mixer"));
-        m_Constant = CreateValueArrayConstant(3, ValueType::kUnset, m_Allocator);
-        m_Constant->m_ValueArray[0] = {1, static_cast<uint32_t>(ValueType::kPosition), 0};
-        m_Constant->m_ValueArray[1] = {2, static_cast<uint32_t>(ValueType::kFloat), 0};
-        m_Constant->m_ValueArray[2] = {3, static_cast<uint32_t>(ValueType::kFloat), 1};
-        m_Defaults = CreateValueArray(m_Constant, m_Allocator);
+        MakePassValues("Mixer", {{1, static_cast<uint32_t>(ValueType::kPosition), 0},
+                                 {2, static_cast<uint32_t>(ValueType::kFloat), 0},
+                                 {3, static_cast<uint32_t>(ValueType::kFloat), 1}});
         m_Defaults->m_PositionValues[0] = float4{10, 0, 0, 0};
         m_Defaults->m_FloatValues[0] = 10;
         m_Defaults->m_FloatValues[1] = 10;
-        m_Result = CreateAnimationPassResult(m_Constant, false, false, m_Allocator);
-        m_Context.generation = kEmptyBindingGeneration + 1;
-        m_Context.valueConstant = m_Constant;
-        m_Context.defaultValues = m_Defaults;
-        m_Input.genericValuesWanted = true;
-        m_Output.result = m_Result;
-    }
-    void TearDown() override
-    {
-        DestroyPlayableGraph(m_Graph->GetHandle());
-        DestroyAnimationPassResult(m_Result, m_Allocator);
-        DestroyValueArray(m_Defaults, m_Allocator);
-        DestroyValueArrayConstant(m_Constant, m_Allocator);
     }
     // A mixer of inputs with these values and weights, bound and evaluated through both passes.
     AnimationMixerPlayable& Mix(const std::vector<std::pair<float, float>>& inputs)
@@ -103,17 +88,7 @@ protected:
         mixer.ProcessAnimation(m_Context, m_Input, m_Output);
         return mixer;
     }
-    float Position() const { return m_Result->m_Values->m_PositionValues[0].x; }
     bool PositionWritten() const { return m_Result->m_Mask->m_PositionValues[0]; }
-
-    PlayableGraph* m_Graph = nullptr;
-    memory::HeapAllocator m_Allocator{kMemTest};
-    ValueArrayConstant* m_Constant = nullptr;
-    ValueArray* m_Defaults = nullptr;
-    AnimationPassResult* m_Result = nullptr;
-    AnimationBindingContext m_Context;
-    AnimationPassInput m_Input;
-    AnimationPassOutput m_Output;
 };
 
 TEST_F(MixerTest, WeightsDecideWhatContributesAndHowTheRestIsCompleted)

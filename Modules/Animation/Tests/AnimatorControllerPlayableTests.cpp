@@ -8,6 +8,7 @@
 #include "Modules/Animation/Director/AnimationPosePlayable.h"
 #include "Modules/Animation/Director/AnimationStateMachineMixerPlayable.h"
 #include "Modules/Animation/Public/AnimatorController.h"
+#include "Modules/Animation/Tests/PassValuesTest.h"
 #include "Modules/Animation/kinetra/EvaluationRecords.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
@@ -60,31 +61,15 @@ struct Destroyer
     void operator()(Object* object) const { DestroySingleObject(object); }
 };
 
-class ControllerPlayableTest : public testing::Test
+class ControllerPlayableTest : public PassValuesTest
 {
 protected:
     void SetUp() override
     {
-        m_Graph = ResolvePlayableGraph(CreatePlayableGraph("Controller"));
-        m_Constant = CreateValueArrayConstant(2, ValueType::kUnset, m_Allocator);
-        m_Constant->m_ValueArray[0] = {NameID("Marker"), static_cast<uint32_t>(ValueType::kPosition), 0};
-        m_Constant->m_ValueArray[1] = {0, static_cast<uint32_t>(ValueType::kFloat), 0};
-        m_Defaults = CreateValueArray(m_Constant, m_Allocator);
+        MakePassValues("Controller", {{NameID("Marker"), static_cast<uint32_t>(ValueType::kPosition), 0},
+                                      {0, static_cast<uint32_t>(ValueType::kFloat), 0}});
         m_Defaults->m_PositionValues[0] = float4{10, 0, 0, 0};
         m_Defaults->m_FloatValues[0] = 10;
-        m_Result = CreateAnimationPassResult(m_Constant, false, false, m_Allocator);
-        m_Context.generation = kEmptyBindingGeneration + 1;
-        m_Context.valueConstant = m_Constant;
-        m_Context.defaultValues = m_Defaults;
-        m_Input.genericValuesWanted = true;
-        m_Output.result = m_Result;
-    }
-    void TearDown() override
-    {
-        DestroyPlayableGraph(m_Graph->GetHandle());
-        DestroyAnimationPassResult(m_Result, m_Allocator);
-        DestroyValueArray(m_Defaults, m_Allocator);
-        DestroyValueArrayConstant(m_Constant, m_Allocator);
     }
 
     // "Base" (Idle, Run; Go takes Idle to Run) at default weight 0 and "Upper" (Wave) at 0.5;
@@ -123,17 +108,8 @@ protected:
         playable.SetController(&controller);
         return playable;
     }
-    float Position() const { return m_Result->m_Values->m_PositionValues[0].x; }
 
-    PlayableGraph* m_Graph = nullptr;
-    memory::HeapAllocator m_Allocator{kMemTest};
     std::vector<std::unique_ptr<AnimatorController, Destroyer>> m_Controllers;
-    ValueArrayConstant* m_Constant = nullptr;
-    ValueArray* m_Defaults = nullptr;
-    AnimationPassResult* m_Result = nullptr;
-    AnimationBindingContext m_Context;
-    AnimationPassInput m_Input;
-    AnimationPassOutput m_Output;
 };
 
 TEST_F(ControllerPlayableTest, BuildsOneMixerPerLayerAndWeighsLayerZeroOneWhateverItsDefault)

@@ -10,6 +10,7 @@
 #include "Runtime/GfxDeviceGLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDeviceGLES/Tests/GLESProbeSupport.h"
 #include "Runtime/GfxDeviceGLES/Tests/GLESProgramTestSupport.h"
+#include "Runtime/GfxDeviceGLES/Tests/PlayerGLESDevice.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/ScreenManager.h"
@@ -38,16 +39,8 @@ protected:
         StartGlslProgramTests();
         if (!ShaderTags::IsInitialized())
             ShaderTags::Initialize();
-        ASSERT_TRUE(ChooseGLES3AsThePlayerDoes());
-        m_GLES = QUARN_NEW(GfxDeviceGLES, kMemGfxDevice);
-        if (!m_GLES->Init(GetGLContextLevelForRenderer(kGfxRendererOpenGLES3, GetSelectedGraphicsAPI())))
-        {
-            QUARN_DELETE(m_GLES, kMemGfxDevice);
-            m_GLES = nullptr;
-        }
+        m_GLES = m_PlayerDevice.StartAs<GfxDeviceGLES>();
         ASSERT_NE(m_GLES, nullptr);
-        m_PreviousDevice = GetUncheckedGfxDevice();
-        SetGfxDevice(m_GLES);
         dynamic_array<uint8_t> back(kMemTempAlloc);
         ASSERT_TRUE(m_GLES->ReadBackBufferRGBA8(back, m_Width, m_Height));
         ResetScreenState();
@@ -69,6 +62,7 @@ protected:
     {
         if (m_GLES == nullptr)
         {
+            m_PlayerDevice.Stop();
             EndGlslProgramTests();
             return;
         }
@@ -84,10 +78,8 @@ protected:
         ResetScreenState();
         SetGUIMatrices(Matrix4x4f::Identity, Matrix4x4f::Identity);
         SetGUIScreenSize(0.0f, 0.0f);
-        SetGfxDevice(m_PreviousDevice);
-        QUARN_DELETE(m_GLES, kMemGfxDevice);
+        m_PlayerDevice.Stop();
         m_GLES = nullptr;
-        ForgetGLES3Choice();
         EndGlslProgramTests();
     }
 
@@ -127,8 +119,8 @@ protected:
         return std::vector<uint8_t>(p, p + 4);
     }
 
+    PlayerGLESDevice m_PlayerDevice;
     GfxDeviceGLES* m_GLES = nullptr;
-    GfxDevice* m_PreviousDevice = nullptr;
     int32_t m_Width = 0;
     int32_t m_Height = 0;
     bool m_MadeScreen = false;

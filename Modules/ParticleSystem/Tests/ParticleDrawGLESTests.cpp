@@ -22,6 +22,7 @@
 #include "Runtime/GfxDevice/Tests/ShaderPropertyTestSheet.h"
 #include "Runtime/GfxDeviceGLES/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDeviceGLES/Tests/GLESDeviceTestSupport.h"
+#include "Runtime/GfxDeviceGLES/Tests/GLESProgramTestSupport.h"
 #include "Runtime/Renderers/LineRenderer/LineBuilder.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 
@@ -36,7 +37,6 @@
 namespace ParticleDrawGLESTestsCpp
 {
 constexpr int32_t kSize = 256;
-constexpr int32_t kProgramKindES30 = 4;
 constexpr int32_t kGrid = 10;
 constexpr float kSky[4] = {0.2f, 0.4f, 0.6f, 1.0f};
 // World x and y into clip space: scale, then offset.
@@ -68,11 +68,6 @@ constexpr const char* kProgram = "#version 300 es\n"
                                  "    fragColor = vec4(vColor.rgb * a, a);\n"
                                  "}\n"
                                  "#endif\n";
-
-const ShaderPropertyLookup* TestSheetLookup(const ShaderPropertySheet& sheet)
-{
-    return reinterpret_cast<const ShaderPropertyTestSheet*>(&sheet);
-}
 
 // The same vertices and indices drawn straight through GL into a target of the test's own.
 std::vector<uint8_t> DrawReference(const std::vector<uint8_t>& vertices, uint32_t stride,
@@ -141,10 +136,8 @@ protected:
     void SetUp() override
     {
         QUARN_REQUIRE_GLES_CONTEXT();
-        InitializeBuiltinShaderParamNames();
-        SetGfxPropertyNameResolver(&FastPropertyName::ToID);
-        SetShaderPropertySheetLookup(&TestSheetLookup);
-        RegisterGpuProgramCreator(GpuProgramFamily::OpenGLES, &CreateGlslGpuProgramGLES);
+        StartGlslProgramTests();
+        SetShaderPropertySheetLookup(&ShaderPropertyTestSheet::LookUp);
         GLESDeviceTest::SetUp();
         SetGfxDevice(device);
         m_Installed = true;
@@ -158,39 +151,21 @@ protected:
             m_Objects.TearDown();
             SetGfxDevice(nullptr);
         }
-        if (device != nullptr && m_Program != nullptr)
-        {
-            device->DestroyGpuProgram(m_Program);
-            device->DestroyGpuProgramParams(m_Record->params);
-        }
+        if (device != nullptr)
+            m_Programs.DestroyAll(*device);
         GLESDeviceTest::TearDown();
-        RegisterGpuProgramCreator(GpuProgramFamily::OpenGLES, nullptr);
         SetShaderPropertySheetLookup(nullptr);
-        SetGfxPropertyNameResolver(nullptr);
-        CleanupBuiltinShaderParamNames();
+        EndGlslProgramTests();
     }
 
     bool BindProgram()
     {
-        m_Record = std::make_unique<GpuProgramCreationRecord>();
-        m_Names = std::make_unique<dynamic_array<int32_t>>(kMemGfxDevice);
-        m_Record->shaderName = "ParticleDraw";
-        m_Record->propertyNames = m_Names.get();
-        dynamic_array<uint8_t> text(kMemTempAlloc);
-        text.resize_uninitialized(std::strlen(kProgram));
-        std::memcpy(text.data(), kProgram, text.size());
-        m_Program = CreateGpuProgram(kGfxRendererOpenGLES3, GetGraphicsCaps(), kProgramKindES30, text, *m_Record);
-        if (m_Program == nullptr || !m_Program->IsSupported())
+        GlslGpuProgramGLES* program = m_Programs.TryMake(kProgram, "ParticleDraw");
+        if (program == nullptr || !program->IsSupported())
             return false;
         ShaderPropertyTestSheet sheet;
         sheet.SetValues(ShaderValueKind::Vector, FastPropertyName::ToID("_ClipFromWorld"), kClipFromWorld, 1);
-        dynamic_array<uint8_t> values(kMemTempAlloc);
-        if (m_Record->params != nullptr)
-            FillParamValuesFromPropertySheet(*m_Record->params, sheet, values, ShaderStage::Vertex);
-        GpuProgram* stagePrograms[kShaderStageCount] = {m_Program};
-        const GpuProgramParameters* stageParams[kShaderStageCount] = {m_Record->params};
-        const uint8_t* stageValues[kShaderStageCount] = {values.data()};
-        device->SetShadersWorker(stagePrograms, stageParams, stageValues);
+        BindGlslTestProgram(*device, program, m_Programs.programs.back().record->params, sheet);
         return true;
     }
     // Premultiplied alpha over the sky, depth tested but not written, as transparent particles draw.
@@ -276,9 +251,7 @@ protected:
 
     Objects m_Objects;
     bool m_Installed = false;
-    GpuProgram* m_Program = nullptr;
-    std::unique_ptr<GpuProgramCreationRecord> m_Record;
-    std::unique_ptr<dynamic_array<int32_t>> m_Names;
+    GlslTestPrograms m_Programs;
     std::unique_ptr<RenderNodeQueue> m_Queue;
 };
 

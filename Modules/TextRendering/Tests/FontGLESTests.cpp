@@ -2,6 +2,7 @@
 // back through the GL stand-in's real context.
 #include "Modules/TextRendering/Public/Font.h"
 #include "Modules/TextRendering/Public/FontImpl.h"
+#include "Modules/TextRendering/Tests/DynamicFontSetup.h"
 #include "Modules/TextRendering/Tests/FontTestSupport.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -60,15 +61,8 @@ TEST_F(FontGLES, GlyphsReadBackFromTheDeviceTextureAsFreeTypeRendersThem)
         texture->Reset();
         m_Made.push_back(font);
         m_Made.push_back(texture);
-        font->SetTexture(texture);
-        font->m_FontSize = 16;
+        AwakeAsDynamicFont(*font, *texture, {16, {"DejaVu Sans"}, ReadBytes(path), mode});
         TextRendering::FontImpl& impl = font->GetImpl();
-        impl.m_ConvertCase = TextRendering::kFontConvertCaseDynamic;
-        impl.m_FontRenderingMode = mode;
-        impl.m_FontNames.push_back(core::string("DejaVu Sans", kMemFont));
-        for (uint8_t byte : ReadBytes(path))
-            impl.m_FontData.push_back(static_cast<char>(byte));
-        font->AwakeFromLoad(AwakeFromLoadMode::Default);
         const uint16_t text[] = {'A', 'g', '-', 0xDF};
         ASSERT_TRUE(impl.CacheFontForText(text, 4, 0, 0, 1.0f));
 

@@ -1,6 +1,7 @@
 #include "Modules/TextRendering/Tests/FontTestSupport.h"
 
 #include "Modules/TextRendering/FontFaces.h"
+#include "Modules/TextRendering/Tests/DynamicFontSetup.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -153,16 +154,7 @@ TextRendering::Font& FontTest::MakeDynamicFont(int32_t size, const std::vector<s
                                                const std::vector<uint8_t>& bytes)
 {
     TextRendering::Font& font = MakeFont();
-    font.m_FontSize = size;
-    TextRendering::FontImpl& impl = font.GetImpl();
-    impl.m_ConvertCase = TextRendering::kFontConvertCaseDynamic;
-    for (const std::string& name : names)
-        impl.m_FontNames.push_back(core::string(name.c_str(), kMemFont));
-    for (uint8_t byte : bytes)
-        impl.m_FontData.push_back(static_cast<char>(byte));
-    font.SetTexture(&MakeTexture());
-    font.AwakeFromLoad(AwakeFromLoadMode::Default);
-    return font;
+    return AwakeAsDynamicFont(font, MakeTexture(), {size, names, bytes});
 }
 
 void FontTest::AddToCatalogue(const char* file, const char* as)

@@ -4,6 +4,7 @@
 // clear colour.
 #include "Modules/TextRendering/Public/Font.h"
 #include "Modules/TextRendering/Public/FontImpl.h"
+#include "Modules/TextRendering/Tests/DynamicFontSetup.h"
 #include "Modules/TextRendering/Tests/FontTestSupport.h"
 #include "Modules/TextRendering/TextMeshGenerator.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
@@ -106,15 +107,7 @@ protected:
         texture = Object::Produce<Texture2D>();
         texture->Reset();
         m_Made = {font, texture};
-        font->SetTexture(texture);
-        font->m_FontSize = 16;
-        FontImpl& impl = font->GetImpl();
-        impl.m_ConvertCase = kFontConvertCaseDynamic;
-        impl.m_FontNames.push_back(core::string("DejaVu Sans", kMemFont));
-        for (uint8_t byte : ReadBytes(DejaVuPath("DejaVuSans.ttf")))
-            impl.m_FontData.push_back(static_cast<char>(byte));
-        font->AwakeFromLoad(AwakeFromLoadMode::Default);
-        return *font;
+        return AwakeAsDynamicFont(*font, *texture, {16, {"DejaVu Sans"}, ReadBytes(DejaVuPath("DejaVuSans.ttf"))});
     }
 
     // Rows from the top of the target.

@@ -30,6 +30,7 @@
 #include "Runtime/GfxDeviceGLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDeviceGLES/Tests/GLESProbeSupport.h"
 #include "Runtime/GfxDeviceGLES/Tests/GLESProgramTestSupport.h"
+#include "Runtime/GfxDeviceGLES/Tests/PlayerGLESDevice.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/SharedTextureData.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -88,16 +89,8 @@ protected:
         CanvasTest::SetUp();
         if (!ShaderTags::IsInitialized())
             ShaderTags::Initialize();
-        ASSERT_TRUE(ChooseGLES3AsThePlayerDoes());
-        m_GLES = QUARN_NEW(CountingGLESDevice, kMemGfxDevice);
-        if (!m_GLES->Init(GetGLContextLevelForRenderer(kGfxRendererOpenGLES3, GetSelectedGraphicsAPI())))
-        {
-            QUARN_DELETE(m_GLES, kMemGfxDevice);
-            m_GLES = nullptr;
-        }
+        m_GLES = m_PlayerDevice.StartAs<CountingGLESDevice>();
         ASSERT_NE(m_GLES, nullptr);
-        m_PreviousDevice = GetUncheckedGfxDevice();
-        SetGfxDevice(m_GLES);
         dynamic_array<uint8_t> back(kMemTempAlloc);
         int32_t width = 0, height = 0;
         ASSERT_TRUE(m_GLES->ReadBackBufferRGBA8(back, width, height));
@@ -114,6 +107,7 @@ protected:
         if (m_GLES == nullptr)
         {
             CanvasTest::TearDown();
+            m_PlayerDevice.Stop();
             EndGlslProgramTests();
             return;
         }
@@ -123,10 +117,8 @@ protected:
                 DestroySingleObject(object);
         InstallMaterialPassApplication(false);
         SetCameraScreenSizeSource(m_PreviousScreen);
-        SetGfxDevice(m_PreviousDevice);
-        QUARN_DELETE(m_GLES, kMemGfxDevice);
+        m_PlayerDevice.Stop();
         m_GLES = nullptr;
-        ForgetGLES3Choice();
         EndGlslProgramTests();
     }
 
@@ -182,8 +174,8 @@ protected:
         return true;
     }
 
+    PlayerGLESDevice m_PlayerDevice;
     CountingGLESDevice* m_GLES = nullptr;
-    GfxDevice* m_PreviousDevice = nullptr;
     CameraScreenSizeSource m_PreviousScreen = nullptr;
     Shader* m_Shader = nullptr;
     std::vector<int32_t> m_Shaders;

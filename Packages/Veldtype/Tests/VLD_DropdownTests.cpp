@@ -9,7 +9,7 @@
 #include "Packages/Veldtype/controls/VLD_DefaultControls.h"
 #include "Packages/Veldtype/controls/VLD_Dropdown.h"
 #include "Packages/Veldtype/controls/VLD_InputField.h"
-#include "Runtime/Export/Tests/UITapFixture.h"
+#include "Runtime/Export/Tests/DropdownTapFixture.h"
 
 #include "Modules/UI/Canvas.h"
 #include "Modules/UI/CanvasManager.h"
@@ -62,10 +62,10 @@ struct LateHook : Veldtype::VLD_InputField
 };
 
 // On the tap fixture's root canvas, with the canvas element rebuild registry made.
-class DropdownTest : public UIControlTests::UITapFixture
+class DropdownTest : public UIControlTests::DropdownTapFixture
 {
 protected:
-    DropdownTest() : UITapFixture({"QuarnEngine.PhysicsModule.dll", "Veldtype.TextMesh.dll"}) {}
+    DropdownTest() : DropdownTapFixture({"QuarnEngine.PhysicsModule.dll", "Veldtype.TextMesh.dll"}) {}
     void SetUp() override
     {
         UITapFixture::SetUp();
@@ -85,49 +85,18 @@ protected:
     }
 
     static Ref<System::String> S(const char* text) { return System::String::FromUtf8(text); }
-    static Ref<System::Collections::Generic::List<System::String>> Texts(std::initializer_list<const char*> texts)
-    {
-        auto list = ScriptRuntime::New<System::Collections::Generic::List<System::String>>();
-        for (const char* text : texts)
-            list->Add(S(text));
-        return list;
-    }
-    static GameObjectRef Graphic(GameObjectRef object)
-    {
-        object->AddComponent<QuarnEngine::CanvasRenderer>();
-        object->AddComponent<Image>();
-        return object;
-    }
     // A 160 x 30 dropdown with its lower-left corner at (100, y) under the parent, its template below it
     // (content, one item toggle with its label), options A, B, C; the values it raises go to m_Values.
     Ref<VLD_Dropdown> MakeDropdown(const GameObjectRef& parent, float y)
     {
         GameObjectRef object = Graphic(Placed("Dropdown", parent, Rect{100.0f, y, 160.0f, 30.0f}));
         Ref<VLD_Text> caption = Object("Label", object)->AddComponent<VLD_Text>();
-        GameObjectRef templateObject = Object("Template", object);
-        Ref<QuarnEngine::RectTransform> templateRect = RectOf(templateObject);
-        templateRect->set_anchorMin(Vector2{0.0f, 0.0f});
-        templateRect->set_anchorMax(Vector2{1.0f, 0.0f});
-        templateRect->set_pivot(Vector2{0.5f, 1.0f});
-        templateRect->set_anchoredPosition(Vector2{0.0f, -2.0f});
-        templateRect->set_sizeDelta(Vector2{0.0f, 150.0f});
-        GameObjectRef content = Object("Content", templateObject);
-        Ref<QuarnEngine::RectTransform> contentRect = RectOf(content);
-        contentRect->set_anchorMin(Vector2{0.0f, 1.0f});
-        contentRect->set_anchorMax(Vector2{1.0f, 1.0f});
-        contentRect->set_pivot(Vector2{0.5f, 1.0f});
-        contentRect->set_sizeDelta(Vector2{0.0f, 28.0f});
-        GameObjectRef item = Graphic(Object("Item", content));
-        Ref<QuarnEngine::RectTransform> itemRect = RectOf(item);
-        itemRect->set_anchorMin(Vector2{0.0f, 0.5f});
-        itemRect->set_anchorMax(Vector2{1.0f, 0.5f});
-        itemRect->set_sizeDelta(Vector2{0.0f, 20.0f});
-        item->AddComponent<Toggle>();
-        Ref<VLD_Text> itemLabel = Object("Item Label", item)->AddComponent<VLD_Text>();
-        templateObject->SetActive(false);
+        const TemplateParts parts = MakeTemplate(object);
+        Ref<VLD_Text> itemLabel = Object("Item Label", parts.item)->AddComponent<VLD_Text>();
+        parts.object->SetActive(false);
 
         Ref<VLD_Dropdown> dropdown = object->AddComponent<VLD_Dropdown>();
-        dropdown->set_template(templateRect);
+        dropdown->set_template(parts.rect);
         dropdown->set_captionText(caption);
         dropdown->set_itemText(itemLabel);
         dropdown->AddOptions(Texts({"A", "B", "C"}));

@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDeviceGLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDeviceGLES/Tests/GLESProbeSupport.h"
+#include "Runtime/GfxDeviceGLES/Tests/PlayerGLESDevice.h"
 #include "Runtime/Graphics/Image/ImageRowJob.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/RenderTexture.h"
@@ -32,10 +33,8 @@ protected:
     {
         QUARN_REQUIRE_GLES_CONTEXT();
         CameraRenderTest::SetUp();
-        ASSERT_TRUE(ChooseGLES3AsThePlayerDoes());
-        m_GLES = static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(kGfxRendererOpenGLES3));
-        ASSERT_NE(m_GLES, nullptr);
-        SetGfxDevice(m_GLES);
+        ASSERT_TRUE(m_PlayerDevice.Start());
+        m_GLES = m_PlayerDevice.Get();
         dynamic_array<uint8_t> back(kMemTempAlloc);
         int32_t width = 0, height = 0;
         ASSERT_TRUE(m_GLES->ReadBackBufferRGBA8(back, width, height));
@@ -51,14 +50,10 @@ protected:
         {
             SetCameraScreenSizeSource(m_ScreenSource);
             // The camera fixture puts its own device back, and then the one before it.
-            SetGfxDevice(&m_Device);
+            m_PlayerDevice.PutPreviousBack();
         }
         CameraRenderTest::TearDown();
-        if (m_GLES != nullptr)
-        {
-            QUARN_DELETE(m_GLES, kMemGfxDevice);
-            ForgetGLES3Choice();
-        }
+        m_PlayerDevice.Stop();
         m_GLES = nullptr;
     }
     // The texture's colour at its centre, through the device, as 0xRRGGBBAA.
@@ -95,6 +90,7 @@ protected:
         return camera;
     }
 
+    PlayerGLESDevice m_PlayerDevice;
     GfxDeviceGLES* m_GLES = nullptr;
     RenderTexture* m_Texture = nullptr;
     CameraScreenSizeSource m_ScreenSource = nullptr;

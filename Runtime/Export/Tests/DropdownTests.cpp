@@ -2,7 +2,7 @@
 // screen points): its value and caption, the list it opens (items, toggles, navigation, layout, the
 // mirror at the canvas's edge, the blocker), the template checks, and taps through the standalone
 // input module in stepped frames: opening, choosing, tapping outside.
-#include "Runtime/Export/Tests/UITapFixture.h"
+#include "Runtime/Export/Tests/DropdownTapFixture.h"
 
 #include "Modules/UI/Canvas.h"
 #include "Modules/UI/CanvasManager.h"
@@ -40,7 +40,7 @@ std::vector<int32_t> s_Values;
 
 // On the tap fixture's root canvas, a drop-down with a caption text, a template below it (content, one
 // item toggle with its label) and options A, B, C.
-class DropdownTest : public UIControlTests::UITapFixture
+class DropdownTest : public UIControlTests::DropdownTapFixture
 {
 protected:
     void SetUp() override
@@ -60,51 +60,18 @@ protected:
         UITapFixture::TearDown();
     }
 
-    static Ref<System::Collections::Generic::List<System::String>> Texts(std::initializer_list<const char*> texts)
-    {
-        auto list = ScriptRuntime::New<System::Collections::Generic::List<System::String>>();
-        for (const char* text : texts)
-            list->Add(System::String::FromUtf8(text));
-        return list;
-    }
-    GameObjectRef Graphic(GameObjectRef object)
-    {
-        object->AddComponent<QuarnEngine::CanvasRenderer>();
-        object->AddComponent<Image>();
-        return object;
-    }
     // A 160 x 30 drop-down with its lower-left corner at (100, y) under the parent.
     Ref<Dropdown> MakeDropdown(const GameObjectRef& parent, float y)
     {
         GameObjectRef object = Graphic(Placed("Dropdown", parent, Rect{100.0f, y, 160.0f, 30.0f}));
         Ref<Text> caption = Object("Label", object)->AddComponent<Text>();
 
-        GameObjectRef templateObject = Object("Template", object);
-        Ref<QuarnEngine::RectTransform> templateRect = RectOf(templateObject);
-        templateRect->set_anchorMin(Vector2{0.0f, 0.0f});
-        templateRect->set_anchorMax(Vector2{1.0f, 0.0f});
-        templateRect->set_pivot(Vector2{0.5f, 1.0f});
-        templateRect->set_anchoredPosition(Vector2{0.0f, -2.0f});
-        templateRect->set_sizeDelta(Vector2{0.0f, 150.0f});
-        GameObjectRef content = Object("Content", templateObject);
-        Ref<QuarnEngine::RectTransform> contentRect = RectOf(content);
-        contentRect->set_anchorMin(Vector2{0.0f, 1.0f});
-        contentRect->set_anchorMax(Vector2{1.0f, 1.0f});
-        contentRect->set_pivot(Vector2{0.5f, 1.0f});
-        contentRect->set_anchoredPosition(Vector2{0.0f, 0.0f});
-        contentRect->set_sizeDelta(Vector2{0.0f, 28.0f});
-        GameObjectRef item = Graphic(Object("Item", content));
-        Ref<QuarnEngine::RectTransform> itemRect = RectOf(item);
-        itemRect->set_anchorMin(Vector2{0.0f, 0.5f});
-        itemRect->set_anchorMax(Vector2{1.0f, 0.5f});
-        itemRect->set_sizeDelta(Vector2{0.0f, 20.0f});
-        itemRect->set_anchoredPosition(Vector2{0.0f, 0.0f});
-        item->AddComponent<Toggle>();
-        Ref<Text> itemLabel = Object("Item Label", item)->AddComponent<Text>();
-        templateObject->SetActive(false);
+        const TemplateParts parts = MakeTemplate(object);
+        Ref<Text> itemLabel = Object("Item Label", parts.item)->AddComponent<Text>();
+        parts.object->SetActive(false);
 
         Ref<Dropdown> dropdown = object->AddComponent<Dropdown>();
-        dropdown->set_template(templateRect);
+        dropdown->set_template(parts.rect);
         dropdown->set_captionText(caption);
         dropdown->set_itemText(itemLabel);
         dropdown->get_onValueChanged()->AddListener(System::Action<int32_t>::FromLambda([](int32_t v) { s_Values.push_back(v); }));

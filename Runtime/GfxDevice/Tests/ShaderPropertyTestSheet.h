@@ -16,6 +16,12 @@ class ShaderPropertyTestSheet : public ShaderPropertyLookup
 public:
     explicit ShaderPropertyTestSheet(ShaderPropertySource source = ShaderPropertySource::Local) : m_Source(source) {}
 
+    // The sheet lookup (SetShaderPropertySheetLookup) of a test whose every sheet is a test sheet.
+    static const ShaderPropertyLookup* LookUp(const ShaderPropertySheet& sheet)
+    {
+        return reinterpret_cast<const ShaderPropertyTestSheet*>(&sheet);
+    }
+
     // count elements of 4 (Float), 16 (Vector) or 64 (Matrix) bytes.
     void SetValues(ShaderValueKind kind, int32_t nameID, const float* data, int32_t count)
     {

@@ -76,13 +76,8 @@ protected:
             for (TextureID texture : cubes)
                 device->DeleteTexture(texture);
             cubes.clear();
-            for (RenderSurfaceHandle& surface : surfaces)
-                device->ReleaseRenderSurfaceData(surface);
-            surfaces.clear();
-            QUARN_DELETE(device, kMemGfxDevice);
         }
-        SetSelectedGraphicsAPI(api);
-        device = static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(kGfxRendererOpenGLES3));
+        Remake(api);
     }
     // A one-colour cube, 0xRRGGBBAA on every face.
     TextureID Cube(uint32_t colour)

@@ -16,11 +16,6 @@ namespace ClearPathsGLESTestsLocal
 {
 constexpr int32_t kTargetSize = 64;
 
-const ShaderPropertyLookup* TestSheetLookup(const ShaderPropertySheet& sheet)
-{
-    return reinterpret_cast<const ShaderPropertyTestSheet*>(&sheet);
-}
-
 // The clear's eight passes: colour writes only with the colour flag, depth written (always passing)
 // only with the depth flag.
 class TestClearShader : public ClearQuadShader
@@ -66,7 +61,7 @@ protected:
     {
         QUARN_REQUIRE_GLES_CONTEXT();
         StartGlslProgramTests();
-        SetShaderPropertySheetLookup(&TestSheetLookup);
+        SetShaderPropertySheetLookup(&ShaderPropertyTestSheet::LookUp);
         GLESDeviceTest::SetUp();
         SetGfxDevice(device);
         m_Caps = GetGraphicsCaps();

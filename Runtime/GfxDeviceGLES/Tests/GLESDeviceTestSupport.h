@@ -36,6 +36,23 @@ protected:
         ForgetGLES3Choice();
     }
 
+    // The device made again from the shell's API choice (a code past OpenGL ES 3's gives the highest
+    // level the context offers), once the surfaces made on the one before are released; null when no
+    // device was made.
+    GfxDeviceGLES* Remake(int32_t selectedAPI)
+    {
+        if (device != nullptr)
+        {
+            for (RenderSurfaceHandle& surface : surfaces)
+                device->ReleaseRenderSurfaceData(surface);
+            QUARN_DELETE(device, kMemGfxDevice);
+        }
+        surfaces.clear();
+        SetSelectedGraphicsAPI(selectedAPI);
+        device = static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(kGfxRendererOpenGLES3));
+        return device;
+    }
+
     // A colour surface of the graphics format, released with the fixture.
     RenderSurfaceGLES* MakeColor(int32_t width, int32_t height, int32_t format, int32_t samples = 1)
     {
@@ -70,6 +87,23 @@ protected:
         setup.depth = depth;
         setup.flags = flags;
         device->SetRenderTargetsImpl(setup);
+    }
+    // A fresh square frame of the size: colour (RGBA8) and depth surfaces as the targets, the viewport
+    // over them, the depth state as given, no culling, no blending, cleared to opaque black and depth 1.
+    void BeginSquareFrame(int32_t size, bool depthWrite, CompareFunction depthFunc)
+    {
+        device->InvalidateState();
+        Target(MakeColor(size, size, 8), MakeDepth(size, size));
+        device->SetViewport(RectInt{0, 0, size, size});
+        DepthStateDesc depth;
+        depth.depthWrite = depthWrite;
+        depth.depthFunc = depthFunc;
+        device->SetDepthState(device->CreateDepthState(depth));
+        RasterStateDesc raster;
+        raster.cullMode = CullMode::Off;
+        device->SetRasterState(device->CreateRasterState(raster));
+        device->SetBlendState(device->CreateBlendState(BlendStateDesc()));
+        device->Clear(kGfxClearColor | kGfxClearDepth, ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
     }
     // The bound colour 0 through the device, bottom row first, RGBA8.
     std::vector<uint8_t> Read(int32_t x, int32_t y, int32_t width, int32_t height)

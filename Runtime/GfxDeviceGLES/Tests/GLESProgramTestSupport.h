@@ -89,6 +89,11 @@ public:
 
     GlslGpuProgramGLES& Make(const std::string& text, const char* name = "Test", uint64_t flags = 0)
     {
+        return *TryMake(text, name, flags);
+    }
+    // The same for a test that asserts on it: null when the factory made no program.
+    GlslGpuProgramGLES* TryMake(const std::string& text, const char* name = "Test", uint64_t flags = 0)
+    {
         Made made{nullptr, new GpuProgramCreationRecord(), new dynamic_array<int32_t>(kMemGfxDevice)};
         made.record->shaderName = name;
         made.record->propertyNames = made.names;
@@ -101,7 +106,7 @@ public:
             CreateGpuProgram(kGfxRendererOpenGLES3, GetGraphicsCaps(), kGlslProgramKindES30, data, *made.record);
         made.program = static_cast<GlslGpuProgramGLES*>(program);
         programs.push_back(made);
-        return *made.program;
+        return made.program;
     }
     // Through the device, which forgets a program it has current.
     void DestroyAll(GfxDeviceGLES& device)

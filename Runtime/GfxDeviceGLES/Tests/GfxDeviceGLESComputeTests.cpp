@@ -44,22 +44,15 @@ void LogCopy(uint32_t readTarget, uint32_t writeTarget, intptr_t readOffset, int
     s_RealCopy(readTarget, writeTarget, readOffset, writeOffset, size);
 }
 
-const ShaderPropertyLookup* TestSheetLookup(const ShaderPropertySheet& sheet)
-{
-    return reinterpret_cast<const ShaderPropertyTestSheet*>(&sheet);
-}
-
-class ComputeTest : public GLESDeviceTest
+class ComputeTest : public GLESComputeDeviceTest
 {
 protected:
     void SetUp() override
     {
         QUARN_REQUIRE_GLES_CONTEXT();
-        ASSERT_TRUE(ChooseGLES3AsThePlayerDoes());
-        SetSelectedGraphicsAPI(6);
-        device = static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(kGfxRendererOpenGLES3));
-        ASSERT_NE(device, nullptr);
-        ASSERT_EQ(device->GetDeviceLevel(), kGfxLevelES32);
+        GLESComputeDeviceTest::SetUp();
+        if (HasFatalFailure())
+            return;
         ApiGLES& api = device->GetApi();
         s_RealBarrier = api.glMemoryBarrier;
         s_RealCopy = api.glCopyBufferSubData;
@@ -77,7 +70,7 @@ protected:
                 device->ReleaseBuffer(buffer);
         }
         buffers.clear();
-        GLESDeviceTest::TearDown();
+        GLESComputeDeviceTest::TearDown();
     }
 
     BufferGLES* Make(uint32_t id, uint32_t size, uint32_t target = kTargetStructured, const void* data = nullptr)
@@ -416,7 +409,7 @@ TEST_F(ComputeTest, ReleasingABufferForgetsItsIDItsCounterSlotAndItsBufferTextur
 TEST_F(ComputeTest, AFragmentShadersRandomWriteBufferIsBoundAtTheDrawAndItsWriteSeenByTheCPU)
 {
     StartGlslProgramTests();
-    SetShaderPropertySheetLookup(&TestSheetLookup);
+    SetShaderPropertySheetLookup(&ShaderPropertyTestSheet::LookUp);
     constexpr const char* kWriter = "#version 310 es\n"
                                     "#ifdef VERTEX\n"
                                     "in highp vec4 _glesVertex;\n"

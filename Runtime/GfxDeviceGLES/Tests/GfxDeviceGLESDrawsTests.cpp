@@ -25,11 +25,6 @@ namespace GfxDeviceGLESDrawsTestsLocal
 {
 using namespace GLESFirstFrame;
 
-const ShaderPropertyLookup* TestSheetLookup(const ShaderPropertySheet& sheet)
-{
-    return reinterpret_cast<const ShaderPropertyTestSheet*>(&sheet);
-}
-
 uint32_t At(const std::vector<uint8_t>& pixels, int32_t x, int32_t y, int32_t width = kSize)
 {
     const size_t i = (static_cast<size_t>(y) * width + x) * 4;
@@ -44,7 +39,7 @@ protected:
     {
         QUARN_REQUIRE_GLES_CONTEXT();
         StartGlslProgramTests();
-        SetShaderPropertySheetLookup(&TestSheetLookup);
+        SetShaderPropertySheetLookup(&ShaderPropertyTestSheet::LookUp);
         GLESDeviceTest::SetUp();
     }
     void TearDown() override
@@ -438,13 +433,7 @@ TEST_F(DrawTest, DrawsIndirectlyAtES32AndSkipsIndirectDrawsAtES30)
             for (GfxBuffer* buffer : buffers)
                 device->ReleaseBuffer(buffer);
             buffers.clear();
-            for (RenderSurfaceHandle& surface : surfaces)
-                device->ReleaseRenderSurfaceData(surface);
-            surfaces.clear();
-            QUARN_DELETE(device, kMemGfxDevice);
-            SetSelectedGraphicsAPI(6);
-            device = static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(kGfxRendererOpenGLES3));
-            ASSERT_NE(device, nullptr);
+            ASSERT_NE(Remake(6), nullptr);
             ASSERT_EQ(device->GetDeviceLevel(), kGfxLevelES32);
         }
         device->InvalidateState();

@@ -51,11 +51,6 @@ void CountProgramCalls(ApiGLES& api)
     };
 }
 
-// The device reaches test sheets through the installed lookup.
-const ShaderPropertyLookup* TestSheetLookup(const ShaderPropertySheet& sheet)
-{
-    return reinterpret_cast<const ShaderPropertyTestSheet*>(&sheet);
-}
 const ShaderPropertySheet& AsSheet(const ShaderPropertyTestSheet& sheet)
 {
     return *reinterpret_cast<const ShaderPropertySheet*>(&sheet);
@@ -101,7 +96,7 @@ protected:
         QUARN_REQUIRE_GLES_CONTEXT();
         ASSERT_TRUE(ChooseGLES3AsThePlayerDoes());
         StartGlslProgramTests();
-        SetShaderPropertySheetLookup(&TestSheetLookup);
+        SetShaderPropertySheetLookup(&ShaderPropertyTestSheet::LookUp);
         device = static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(kGfxRendererOpenGLES3));
         ASSERT_NE(device, nullptr);
         s_BindingCounts = ProgramCounts();

@@ -47,10 +47,7 @@ protected:
         StartGlslProgramTests();
         GLESDeviceTest::SetUp();
         // Multisampled samplers need ES 3.1: the device again at the context's ES 3.2 level.
-        QUARN_DELETE(device, kMemGfxDevice);
-        SetSelectedGraphicsAPI(6);
-        device = static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(kGfxRendererOpenGLES3));
-        ASSERT_NE(device, nullptr);
+        ASSERT_NE(Remake(6), nullptr);
         if (!device->GetApi().GetCaps().hasTextureMultisample)
             GTEST_SKIP() << "no multisample textures at this level";
     }

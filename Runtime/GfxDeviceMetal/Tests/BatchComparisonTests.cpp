@@ -81,11 +81,6 @@ void LogElementsInstanced(uint32_t mode, int32_t count, uint32_t type, const voi
     s_ElementsInstanced(mode, count, type, indices, instances);
 }
 
-const ShaderPropertyLookup* TestSheetLookup(const ShaderPropertySheet& sheet)
-{
-    return reinterpret_cast<const ShaderPropertyTestSheet*>(&sheet);
-}
-
 class BatchComparisonTest : public MetalFrameTest
 {
 protected:
@@ -98,7 +93,7 @@ protected:
     List RunOnGLES()
     {
         StartGlslProgramTests();
-        SetShaderPropertySheetLookup(&TestSheetLookup);
+        SetShaderPropertySheetLookup(&ShaderPropertyTestSheet::LookUp);
         ChooseGLES3AsThePlayerDoes();
         auto* gles = static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(kGfxRendererOpenGLES3));
         EXPECT_NE(gles, nullptr);

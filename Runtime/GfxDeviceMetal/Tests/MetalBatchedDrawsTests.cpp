@@ -21,13 +21,12 @@ namespace MetalBatchedDrawsTests
 constexpr uint32_t kVertexIndex5 = MetalBatchDesc::kVertexBit | (5u << 4);
 constexpr uint32_t kVertexIndex6 = MetalBatchDesc::kVertexBit | (6u << 4);
 
-class MetalBatchedDrawTest : public MetalProgramFixture
+class MetalBatchedDrawTest : public MetalDrawFixture
 {
 protected:
     void SetUp() override
     {
-        MetalProgramFixture::SetUp();
-        SetDrawPrograms();
+        MetalDrawFixture::SetUp();
         VertexChannelsInfo channels{};
         channels.channels[0] = ChannelInfo{0, 0, 0, 3};
         declaration = device->GetVertexDeclaration(channels);
@@ -43,21 +42,7 @@ protected:
     void TearDown() override
     {
         MTLSetPipelineFailure("", "");
-        for (GfxBuffer* buffer : m_Buffers)
-            device->ReleaseBuffer(buffer);
-        MetalProgramFixture::TearDown();
-    }
-    GfxBuffer* MakeBuffer(uint32_t target, uint32_t stride, uint32_t size)
-    {
-        GfxBufferDesc desc;
-        desc.size = size;
-        desc.target = target;
-        desc.stride = stride;
-        GfxBuffer* buffer = device->CreateBuffer(desc);
-        std::vector<uint8_t> zeros(size);
-        device->SetBufferData(buffer, zeros.data(), size);
-        m_Buffers.push_back(buffer);
-        return buffer;
+        MetalDrawFixture::TearDown();
     }
     MetalBatchStreamSet Streams(GfxBuffer* indices, VertexDeclaration* layout = nullptr)
     {
@@ -156,7 +141,6 @@ protected:
     GfxBuffer* indicesB = nullptr;
 
 private:
-    std::vector<GfxBuffer*> m_Buffers;
     size_t m_Seen = 0;
 };
 

@@ -23,35 +23,16 @@ constexpr uint32_t kMetalTriangle = 3;
 constexpr uint32_t kIndexUInt16 = 0;
 constexpr uint32_t kIndexUInt32 = 1;
 
-class MetalDrawTest : public MetalProgramFixture
+class MetalDrawTest : public MetalDrawFixture
 {
 protected:
     void SetUp() override
     {
-        MetalProgramFixture::SetUp();
-        SetDrawPrograms();
+        MetalDrawFixture::SetUp();
         VertexChannelsInfo channels{};
         channels.channels[0] = ChannelInfo{0, 0, 0, 3}; // three floats at the start of stream 0
         declaration = device->GetVertexDeclaration(channels);
         vertices = MakeBuffer(kGfxBufferTargetVertex, 16, 256);
-    }
-    void TearDown() override
-    {
-        for (GfxBuffer* buffer : m_Buffers)
-            device->ReleaseBuffer(buffer);
-        MetalProgramFixture::TearDown();
-    }
-    GfxBuffer* MakeBuffer(uint32_t target, uint32_t stride, uint32_t size)
-    {
-        GfxBufferDesc desc;
-        desc.size = size;
-        desc.target = target;
-        desc.stride = stride;
-        GfxBuffer* buffer = device->CreateBuffer(desc);
-        std::vector<uint8_t> zeros(size);
-        device->SetBufferData(buffer, zeros.data(), size);
-        m_Buffers.push_back(buffer);
-        return buffer;
     }
     // Targets with a colour surface and, when asked, a depth-stencil one; the calls recorded before
     // are forgotten.
@@ -98,7 +79,6 @@ protected:
     GfxBuffer* vertices = nullptr;
 
 private:
-    std::vector<GfxBuffer*> m_Buffers;
     size_t m_Seen = 0;
 };
 

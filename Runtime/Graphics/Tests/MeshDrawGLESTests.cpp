@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/Tests/ShaderPropertyTestSheet.h"
 #include "Runtime/GfxDeviceGLES/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDeviceGLES/Tests/GLESFirstFrame.h"
+#include "Runtime/GfxDeviceGLES/Tests/GLESProgramTestSupport.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshCombiner.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
@@ -28,13 +29,7 @@
 
 namespace MeshDrawGLESTestsCpp
 {
-constexpr int32_t kProgramKindES30 = 4;
 constexpr int32_t kSize = GLESFirstFrame::kSize;
-
-const ShaderPropertyLookup* TestSheetLookup(const ShaderPropertySheet& sheet)
-{
-    return reinterpret_cast<const ShaderPropertyTestSheet*>(&sheet);
-}
 
 uint32_t At(const std::vector<uint8_t>& pixels, int32_t x, int32_t y)
 {
@@ -49,10 +44,8 @@ protected:
     void SetUp() override
     {
         QUARN_REQUIRE_GLES_CONTEXT();
-        InitializeBuiltinShaderParamNames();
-        SetGfxPropertyNameResolver(&FastPropertyName::ToID);
-        SetShaderPropertySheetLookup(&TestSheetLookup);
-        RegisterGpuProgramCreator(GpuProgramFamily::OpenGLES, &CreateGlslGpuProgramGLES);
+        StartGlslProgramTests();
+        SetShaderPropertySheetLookup(&ShaderPropertyTestSheet::LookUp);
         GLESDeviceTest::SetUp();
     }
     void TearDown() override
@@ -70,46 +63,23 @@ protected:
             CleanupAsyncReadManager();
             SetGfxDevice(nullptr);
         }
-        if (device != nullptr && program != nullptr)
-        {
-            device->DestroyGpuProgram(program);
-            device->DestroyGpuProgramParams(record->params);
-        }
+        if (device != nullptr)
+            programs.DestroyAll(*device);
         GLESDeviceTest::TearDown();
-        RegisterGpuProgramCreator(GpuProgramFamily::OpenGLES, nullptr);
         SetShaderPropertySheetLookup(nullptr);
-        SetGfxPropertyNameResolver(nullptr);
-        CleanupBuiltinShaderParamNames();
+        EndGlslProgramTests();
     }
 
     // The first frame's program: a flat vertex colour, or the tint where the colour's alpha is 0.
     bool BindProgram()
     {
-        if (program != nullptr) // a second draw of the test: made again for the fresh state
-        {
-            device->DestroyGpuProgram(program);
-            device->DestroyGpuProgramParams(record->params);
-            program = nullptr;
-        }
-        record = std::make_unique<GpuProgramCreationRecord>();
-        names = std::make_unique<dynamic_array<int32_t>>(kMemGfxDevice);
-        record->shaderName = "MeshDraw";
-        record->propertyNames = names.get();
-        dynamic_array<uint8_t> text(kMemTempAlloc);
-        text.resize_uninitialized(std::strlen(GLESFirstFrame::kProgram));
-        std::memcpy(text.data(), GLESFirstFrame::kProgram, text.size());
-        program = CreateGpuProgram(kGfxRendererOpenGLES3, GetGraphicsCaps(), kProgramKindES30, text, *record);
+        programs.DestroyAll(*device); // a second draw of the test: made again for the fresh state
+        GlslGpuProgramGLES* program = programs.TryMake(GLESFirstFrame::kProgram, "MeshDraw");
         if (program == nullptr || !program->IsSupported())
             return false;
         ShaderPropertyTestSheet sheet;
         sheet.SetValues(ShaderValueKind::Vector, FastPropertyName::ToID("_Tint"), GLESFirstFrame::kTint, 1);
-        dynamic_array<uint8_t> values(kMemTempAlloc);
-        if (record->params != nullptr)
-            FillParamValuesFromPropertySheet(*record->params, sheet, values, ShaderStage::Vertex);
-        GpuProgram* stagePrograms[kShaderStageCount] = {program};
-        const GpuProgramParameters* stageParams[kShaderStageCount] = {record->params};
-        const uint8_t* stageValues[kShaderStageCount] = {values.data()};
-        device->SetShadersWorker(stagePrograms, stageParams, stageValues);
+        BindGlslTestProgram(*device, program, programs.programs.back().record->params, sheet);
         return true;
     }
     void SetStates()
@@ -181,9 +151,7 @@ protected:
     Mesh* streamed = nullptr;
     bool m_Installed = false;
     bool m_MadeUploadManager = false;
-    GpuProgram* program = nullptr;
-    std::unique_ptr<GpuProgramCreationRecord> record;
-    std::unique_ptr<dynamic_array<int32_t>> names;
+    GlslTestPrograms programs;
 };
 
 struct Triangle

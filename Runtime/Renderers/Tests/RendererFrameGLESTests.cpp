@@ -139,18 +139,7 @@ protected:
     // One frame into a fresh 256 x 256 target cleared to black; the pixels, bottom row first.
     std::vector<uint8_t> Frame(Camera& camera)
     {
-        device->InvalidateState();
-        Target(MakeColor(kFrameSize, kFrameSize, 8), MakeDepth(kFrameSize, kFrameSize));
-        device->SetViewport(RectInt{0, 0, kFrameSize, kFrameSize});
-        DepthStateDesc depth;
-        depth.depthWrite = true;
-        depth.depthFunc = CompareFunction::LessEqual;
-        device->SetDepthState(device->CreateDepthState(depth));
-        RasterStateDesc raster;
-        raster.cullMode = CullMode::Off;
-        device->SetRasterState(device->CreateRasterState(raster));
-        device->SetBlendState(device->CreateBlendState(BlendStateDesc()));
-        device->Clear(kGfxClearColor | kGfxClearDepth, ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
+        BeginSquareFrame(kFrameSize, true, CompareFunction::LessEqual);
         m_Pass.applied.clear();
         DrawSceneFrame(*device, camera);
         EXPECT_TRUE(device->GetApi().CheckErrors("renderer frame", __FILE__, __LINE__));

@@ -146,18 +146,7 @@ protected:
         for (SkinnedMeshRenderer* renderer : skinned)
             renderer->UpdateTransformInfoAndBounds(m_Frame);
         m_LastBatchCount = SkinnedMeshRenderer::UpdateSkinningBatch(true, skinned.data(), static_cast<int32_t>(skinned.size()));
-        device->InvalidateState();
-        Target(MakeColor(kFrameSize, kFrameSize, 8), MakeDepth(kFrameSize, kFrameSize));
-        device->SetViewport(RectInt{0, 0, kFrameSize, kFrameSize});
-        DepthStateDesc depth;
-        depth.depthWrite = true;
-        depth.depthFunc = CompareFunction::LessEqual;
-        device->SetDepthState(device->CreateDepthState(depth));
-        RasterStateDesc raster;
-        raster.cullMode = CullMode::Off;
-        device->SetRasterState(device->CreateRasterState(raster));
-        device->SetBlendState(device->CreateBlendState(BlendStateDesc()));
-        device->Clear(kGfxClearColor | kGfxClearDepth, ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
+        BeginSquareFrame(kFrameSize, true, CompareFunction::LessEqual);
         CullResults results;
         camera.Cull(results);
         RenderNodeQueue queue(kMemRenderer);

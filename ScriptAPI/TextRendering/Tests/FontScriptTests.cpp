@@ -10,6 +10,7 @@
 #include "Modules/TextRendering/Public/Font.h"
 #include "Modules/TextRendering/Public/FontImpl.h"
 #include "Modules/TextRendering/TextRenderingModule.h"
+#include "Modules/TextRendering/Tests/DynamicFontSetup.h"
 #include "Modules/TextRendering/Tests/GlyphUploadDeviceScope.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
@@ -22,12 +23,11 @@
 #include "ScriptAPI/TextRendering/Font.h"
 #include "ScriptAPI/TextRendering/TextRenderingModuleScripts.h"
 #include "StandIns/CoreText/CoreText.h"
+#include "Tests/FixtureFiles.h"
 
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <atomic>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <thread>
@@ -80,24 +80,15 @@ protected:
         TextRendering::Font* font = Object::Produce<TextRendering::Font>();
         font->Reset();
         Keep(font);
-        font->m_FontSize = size;
-        TextRendering::FontImpl& impl = font->GetImpl();
-        impl.m_ConvertCase = TextRendering::kFontConvertCaseDynamic;
-        impl.m_FontNames.push_back(core::string("DejaVu Sans", kMemFont));
-        std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
-        for (auto it = std::istreambuf_iterator<char>(in); it != std::istreambuf_iterator<char>(); ++it)
-            impl.m_FontData.push_back(*it);
-        EXPECT_FALSE(impl.m_FontData.empty()) << "fonts-dejavu-core is installed";
+        const std::vector<uint8_t> bytes = FixtureFiles::Read("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+        EXPECT_FALSE(bytes.empty()) << "fonts-dejavu-core is installed";
         Texture2D* texture = Object::Produce<Texture2D>();
         texture->Reset();
         Keep(texture);
-        font->SetTexture(texture);
         Material* material = Object::Produce<Material>();
         material->Reset();
         Keep(material);
-        font->SetMaterial(material);
-        font->AwakeFromLoad(AwakeFromLoadMode::Default);
-        return *font;
+        return AwakeAsDynamicFont(*font, *texture, {size, {"DejaVu Sans"}, bytes, 0, material});
     }
 
     GfxDeviceNull m_Device;

@@ -10,6 +10,7 @@
 #include "Modules/TextRendering/Public/FontImpl.h"
 #include "Modules/TextRendering/TextGenerator.h"
 #include "Modules/TextRendering/TextRenderingModule.h"
+#include "Modules/TextRendering/Tests/DynamicFontSetup.h"
 #include "Modules/TextRendering/Tests/GlyphUploadDeviceScope.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
@@ -18,10 +19,9 @@
 #include "Startup/EngineStartup.h"
 #include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "ScriptAPI/TextRendering/TextGenerator.h"
+#include "Tests/FixtureFiles.h"
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <optional>
 
 namespace TextGeneratorScriptTests
@@ -78,19 +78,11 @@ protected:
         TextRendering::Font* font = Object::Produce<TextRendering::Font>();
         font->Reset();
         Keep(font);
-        font->m_FontSize = size;
-        TextRendering::FontImpl& impl = font->GetImpl();
-        impl.m_ConvertCase = TextRendering::kFontConvertCaseDynamic;
-        impl.m_FontNames.push_back(core::string("DejaVu Sans", kMemFont));
-        std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
-        for (auto it = std::istreambuf_iterator<char>(in); it != std::istreambuf_iterator<char>(); ++it)
-            impl.m_FontData.push_back(*it);
+        const std::vector<uint8_t> bytes = FixtureFiles::Read("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
         Texture2D* texture = Object::Produce<Texture2D>();
         texture->Reset();
         Keep(texture);
-        font->SetTexture(texture);
-        font->AwakeFromLoad(AwakeFromLoadMode::Default);
-        return *font;
+        return AwakeAsDynamicFont(*font, *texture, {size, {"DejaVu Sans"}, bytes});
     }
 
     QuarnEngine::TextGenerationSettings Settings(const Ref<ScriptFont>& font)

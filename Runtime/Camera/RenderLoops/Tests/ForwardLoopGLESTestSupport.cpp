@@ -177,23 +177,16 @@ void ForwardLoopGLESTest::SetUp()
     if (!ShaderTags::IsInitialized())
         ShaderTags::Initialize();
     GetQuadDrawCounts() = QuadDrawCounts();
-    ASSERT_TRUE(ChooseGLES3AsThePlayerDoes());
-    const GLContextLevel level = m_RequestedLevel != kGfxLevelNone
-                                     ? m_RequestedLevel
-                                     : GetGLContextLevelForRenderer(kGfxRendererOpenGLES3, GetSelectedGraphicsAPI());
-    m_GLES = QUARN_NEW(JobCountGLESDevice, kMemGfxDevice);
+    m_GLES = m_PlayerDevice.StartAs<JobCountGLESDevice>(m_RequestedLevel);
     // The probe lowers a level the context lacks: a fixture that asked for one must have it.
-    const bool made = m_GLES->Init(level);
-    if (!made || (m_RequestedLevel != kGfxLevelNone && m_GLES->GetDeviceLevel() != m_RequestedLevel))
+    if (m_GLES != nullptr && m_RequestedLevel != kGfxLevelNone && m_GLES->GetDeviceLevel() != m_RequestedLevel)
     {
-        if (made)
-            ADD_FAILURE() << "the context gives" << GetGLContextLevelName(m_GLES->GetDeviceLevel()) << ", not"
-                          << GetGLContextLevelName(m_RequestedLevel);
-        QUARN_DELETE(m_GLES, kMemGfxDevice);
+        ADD_FAILURE() << "the context gives" << GetGLContextLevelName(m_GLES->GetDeviceLevel()) << ", not"
+                      << GetGLContextLevelName(m_RequestedLevel);
+        m_PlayerDevice.Stop();
         m_GLES = nullptr;
     }
     ASSERT_NE(m_GLES, nullptr);
-    SetGfxDevice(m_GLES);
     const BackBufferImage back = ReadBack();
     ASSERT_GT(back.width, 0);
     m_BackBufferSize = Vector2f(static_cast<float>(back.width), static_cast<float>(back.height));
@@ -218,14 +211,10 @@ void ForwardLoopGLESTest::TearDown()
         GetRenderLoopPhases() = m_SavedPhases;
         SetCameraScreenSizeSource(m_ScreenSource);
         // The camera fixture puts its own device back, and then the one before it.
-        SetGfxDevice(&m_Device);
+        m_PlayerDevice.PutPreviousBack();
     }
     CameraRenderTest::TearDown();
-    if (m_GLES != nullptr)
-    {
-        QUARN_DELETE(m_GLES, kMemGfxDevice);
-        ForgetGLES3Choice();
-    }
+    m_PlayerDevice.Stop();
     m_GLES = nullptr;
     EndGlslProgramTests();
 }

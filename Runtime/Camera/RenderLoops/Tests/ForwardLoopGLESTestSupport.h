@@ -8,6 +8,7 @@
 #include "Runtime/Camera/Tests/CameraRenderTestSupport.h"
 #include "Runtime/GfxDeviceGLES/GLContextLevel.h"
 #include "Runtime/GfxDeviceGLES/GfxDeviceGLES.h"
+#include "Runtime/GfxDeviceGLES/Tests/PlayerGLESDevice.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -151,6 +152,7 @@ protected:
 
     std::vector<std::unique_ptr<QuadRenderer>> m_Quads;
     std::vector<int32_t> m_Made;
+    PlayerGLESDevice m_PlayerDevice;
     JobCountGLESDevice* m_GLES = nullptr;
     Vector2f m_BackBufferSize;
     CameraScreenSizeSource m_ScreenSource = nullptr;

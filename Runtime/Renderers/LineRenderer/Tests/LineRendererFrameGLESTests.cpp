@@ -103,18 +103,7 @@ protected:
     // still run), make nodes, draw, read back bottom row first, end the frame's geometry.
     Pixels Frame(const std::function<void()>& afterScheduling = nullptr)
     {
-        device->InvalidateState();
-        Target(MakeColor(kFrameSize, kFrameSize, 8), MakeDepth(kFrameSize, kFrameSize));
-        device->SetViewport(RectInt{0, 0, kFrameSize, kFrameSize});
-        DepthStateDesc depth;
-        depth.depthWrite = false;
-        depth.depthFunc = CompareFunction::Always;
-        device->SetDepthState(device->CreateDepthState(depth));
-        RasterStateDesc raster;
-        raster.cullMode = CullMode::Off;
-        device->SetRasterState(device->CreateRasterState(raster));
-        device->SetBlendState(device->CreateBlendState(BlendStateDesc()));
-        device->Clear(kGfxClearColor | kGfxClearDepth, ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
+        BeginSquareFrame(kFrameSize, false, CompareFunction::Always);
 
         CullResults results;
         m_Camera->Cull(results);
