@@ -123,13 +123,19 @@ private:
     void SetPointQuad(int32_t index, float x, float y);
     void TakePendingBreak();
 
-    // A glyph's layout metrics as the font answers them.
+    // A glyph's layout metrics as the font answers them, with its quad as the layout places it: the
+    // advance and the edges rounded, grown by half a texel where the font has no padding. The quad
+    // depends on the settings and the atlas alone, both fixed once set up, so a cached glyph keeps it.
     struct GlyphMetrics
     {
-        Rectf vert;
         Rectf uv;
         float advance = 0.0f;
         bool flipped = false;
+        float placedAdvance = 0.0f;
+        float left = 0.0f;
+        float right = 0.0f;
+        float top = 0.0f;
+        float bottom = 0.0f;
     };
     // The font's answer for the code at the size and style in force; codes below kCachedGlyphCodes
     // are asked once per size and style (a layout adds no glyphs while it runs, so answers stay).
