@@ -115,10 +115,23 @@ bool FontImpl::CacheFontForText(const uint16_t* characters, int32_t count, int32
     // Every key made under one format shares its size, style and scale, so an index seen once is
     // skipped before the sorted insert (texts repeat their characters many times).
     std::bitset<65536> seen;
+    // The key's size and style change only with a format; the case conversion is read once (the build
+    // lets any store alias, so the loop would read the font's settings again for every character).
+    int32_t keySize = 0;
+    int32_t keyStyle = 0;
+    const auto takeFormat = [&] {
+        const int32_t topSize = stack.back().size;
+        keySize = std::min(topSize != 0 ? topSize : m_Owner.m_FontSize, kFontMaxSize);
+        keyStyle = stack.back().style;
+    };
+    takeFormat();
+    const bool convertsCase = m_ConvertCase == kFontConvertCaseLower || m_ConvertCase == kFontConvertCaseUpper;
+    const uint32_t asciiStart = static_cast<uint32_t>(m_AsciiStartOffset);
+    const size_t formatCount = formats != nullptr ? formats->size() : 0;
     for (int32_t e = 0; e < count; ++e)
     {
         bool formatChanged = false;
-        while (formats != nullptr && nextFormat < formats->size() && (*formats)[nextFormat].startIndex <= e)
+        while (nextFormat < formatCount && (*formats)[nextFormat].startIndex <= e)
         {
             const FormatChange& change = (*formats)[nextFormat++];
             ApplyFormatChange(stack, change);
@@ -128,19 +141,22 @@ bool FontImpl::CacheFontForText(const uint16_t* characters, int32_t count, int32
         if (e >= count)
             break;
         if (formatChanged)
-            seen.reset();
-        const int32_t topSize = stack.back().size;
-        const int32_t keySize = std::min(topSize != 0 ? topSize : m_Owner.m_FontSize, kFontMaxSize);
-        CharacterInfo key;
-        key.index = ConvertCharacter(characters[e]);
-        if (key.index < seen.size())
         {
-            if (seen.test(key.index))
-                continue;
-            seen.set(key.index);
+            seen.reset();
+            takeFormat();
         }
+        const uint32_t index =
+            convertsCase ? ConvertCharacter(characters[e]) : static_cast<uint32_t>(characters[e]) - asciiStart;
+        if (index < seen.size())
+        {
+            if (seen.test(index))
+                continue;
+            seen.set(index);
+        }
+        CharacterInfo key;
+        key.index = index;
         key.size = keySize;
-        key.style = stack.back().style;
+        key.style = keyStyle;
         key.scale = pixelScale;
         if (InsertKey(needed, key))
         {
