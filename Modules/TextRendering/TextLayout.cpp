@@ -156,6 +156,18 @@ bool TextLayout::SetUp()
 
 bool TextLayout::Run()
 {
+    m_QuadsWritten = 0;
+    const bool fitted = RunCharacters();
+    // Every step writes its own character's quad, in order: what lies past the last one written is
+    // what a cut run left.
+    const size_t reached = static_cast<size_t>(m_QuadsWritten) * 4;
+    if (reached < m_Vertices.size())
+        std::fill(m_Vertices.begin() + static_cast<ptrdiff_t>(reached), m_Vertices.end(), TextLayoutVertex());
+    return fitted;
+}
+
+bool TextLayout::RunCharacters()
+{
     const int32_t length = static_cast<int32_t>(m_Text.size());
     for (m_Index = 0; m_Index <= length; ++m_Index)
     {
@@ -517,6 +529,7 @@ void TextLayout::MoveCharacters(int32_t first, int32_t last, float dx, float dy)
 void TextLayout::SetQuad(int32_t index, const Vector2f corners[4], const Vector2f uvs[4])
 {
     TextLayoutVertex* quad = &m_Vertices[static_cast<size_t>(index) * 4];
+    m_QuadsWritten = std::max(m_QuadsWritten, index + 1);
     const Vector3f cursor = m_Cursor;
     const ColorRGBA32 color = Top().color;
     for (int k = 0; k < 4; ++k)
@@ -530,6 +543,7 @@ void TextLayout::SetQuad(int32_t index, const Vector2f corners[4], const Vector2
 void TextLayout::SetPointQuad(int32_t index, float x, float y)
 {
     TextLayoutVertex* quad = &m_Vertices[static_cast<size_t>(index) * 4];
+    m_QuadsWritten = std::max(m_QuadsWritten, index + 1);
     const float z = m_Cursor.z;
     const ColorRGBA32 color = Top().color;
     for (int k = 0; k < 4; ++k)

@@ -76,7 +76,8 @@ public:
 
     // Parses markup, prepares the formats, caches the glyphs and sizes the arrays. True.
     bool SetUp();
-    // True when everything fitted; false when the text was cut or did not fit.
+    // True when everything fitted; false when the text was cut or did not fit. The vertices of the
+    // characters a cut run did not reach are the default ones (the array may hold an earlier layout's).
     bool Run();
     // Replaces the vertices by the quads of glyphs and images, grouped by sub-mesh.
     void GatherBySubMesh();
@@ -108,6 +109,7 @@ private:
     int32_t FontSizeInForce() const;
     float AscentInForce();
 
+    bool RunCharacters();
     bool ApplyDueFormats();
     bool PlaceImage(const FormatChange& record);
     void HideCharacter();
@@ -169,6 +171,7 @@ private:
     float m_TexelX = 0.0f;
     float m_TexelY = 0.0f;
     int32_t m_Index = 0;
+    int32_t m_QuadsWritten = 0; // one past the last character whose quad was written
     int32_t m_PreviousGlyph = -1;
     int32_t m_LineStart = 0;
     int32_t m_BreakIndex = 0;
