@@ -231,34 +231,7 @@ void VertexHelper::AddUIVertexQuad(Ref<System::Array<UIVertex>> verts)
         AddTriangle(start + 2, start + 3, start);
         return;
     }
-    InitializeListIfRequired();
-    // A quad at a time into each list: a text adds hundreds of them per rebuild.
-    Vector3 positions[kCorners], normals[kCorners];
-    Color32 colors[kCorners];
-    Vector2 uv0[kCorners], uv1[kCorners];
-    const Vector2 zeros[kCorners] = {};
-    Vector4 tangents[kCorners];
-    for (int32_t i = 0; i < kCorners; ++i)
-    {
-        const UIVertex& v = corners.Data()[i];
-        positions[i] = v.position;
-        colors[i] = v.color;
-        uv0[i] = v.uv0;
-        uv1[i] = v.uv1;
-        normals[i] = v.normal;
-        tangents[i] = v.tangent;
-    }
-    const int32_t start = get_currentVertCount();
-    m_Positions->Append(positions, kCorners);
-    m_Colors->Append(colors, kCorners);
-    m_Uv0S->Append(uv0, kCorners);
-    m_Uv1S->Append(uv1, kCorners);
-    m_Uv2S->Append(zeros, kCorners);
-    m_Uv3S->Append(zeros, kCorners);
-    m_Normals->Append(normals, kCorners);
-    m_Tangents->Append(tangents, kCorners);
-    const int32_t indices[] = {start, start + 1, start + 2, start + 2, start + 3, start};
-    m_Indices->Append(indices, 6);
+    AddUIVertexQuads(corners.Data(), kCorners);
 }
 
 void VertexHelper::AddUIVertexQuads(const UIVertex* vertices, int32_t count)
