@@ -305,7 +305,7 @@ bool TextLayout::PlaceGlyph(uint16_t c)
     return true;
 }
 
-const TextLayout::GlyphMetrics& TextLayout::LookUpGlyph(uint16_t code, int32_t size, int32_t style)
+const TextLayout::GlyphMetrics& TextLayout::AskFontForGlyph(uint16_t code, int32_t size, int32_t style)
 {
     const bool cached = code < kCachedGlyphCodes;
     if (cached)

@@ -141,7 +141,14 @@ private:
     };
     // The font's answer for the code at the size and style in force; codes below kCachedGlyphCodes
     // are asked once per size and style (a layout adds no glyphs while it runs, so answers stay).
-    const GlyphMetrics& LookUpGlyph(uint16_t code, int32_t size, int32_t style);
+    const GlyphMetrics& LookUpGlyph(uint16_t code, int32_t size, int32_t style)
+    {
+        // Inline for the answer already cached (nearly every character of a text).
+        if (code < kCachedGlyphCodes && size == m_GlyphSize && style == m_GlyphStyle && m_GlyphKnown.test(code))
+            return m_Glyphs[code];
+        return AskFontForGlyph(code, size, style);
+    }
+    const GlyphMetrics& AskFontForGlyph(uint16_t code, int32_t size, int32_t style);
     static constexpr uint16_t kCachedGlyphCodes = 256;
 
     dynamic_array<uint16_t> m_Text;
