@@ -95,6 +95,20 @@ namespace TextRendering
 {
 using namespace DynamicFontCacheCpp;
 
+// The texture a caching pass writes its glyphs into, with its pixels and the device's way of taking
+// them looked up at the first write: nothing else writes the atlas during a pass, and a reset looks
+// them up again.
+struct AtlasWrite
+{
+    explicit AtlasWrite(Texture2D* atlas) : texture(atlas) {}
+
+    Texture2D* texture = nullptr;
+    bool lookedUp = false;
+    bool hasImage = false;
+    bool throughImage = false;
+    ImageReference image;
+};
+
 bool FontImpl::CacheFontForText(const uint16_t* characters, int32_t count, int32_t size, int32_t style,
                                 const dynamic_array<FormatChange>* formats, float pixelScale)
 {
@@ -115,10 +129,23 @@ bool FontImpl::CacheFontForText(const uint16_t* characters, int32_t count, int32
     // Every key made under one format shares its size, style and scale, so an index seen once is
     // skipped before the sorted insert (texts repeat their characters many times).
     std::bitset<65536> seen;
+    // The key's size and style change only with a format; the case conversion is read once (the build
+    // lets any store alias, so the loop would read the font's settings again for every character).
+    int32_t keySize = 0;
+    int32_t keyStyle = 0;
+    const auto takeFormat = [&] {
+        const int32_t topSize = stack.back().size;
+        keySize = std::min(topSize != 0 ? topSize : m_Owner.m_FontSize, kFontMaxSize);
+        keyStyle = stack.back().style;
+    };
+    takeFormat();
+    const bool convertsCase = m_ConvertCase == kFontConvertCaseLower || m_ConvertCase == kFontConvertCaseUpper;
+    const uint32_t asciiStart = static_cast<uint32_t>(m_AsciiStartOffset);
+    const size_t formatCount = formats != nullptr ? formats->size() : 0;
     for (int32_t e = 0; e < count; ++e)
     {
         bool formatChanged = false;
-        while (formats != nullptr && nextFormat < formats->size() && (*formats)[nextFormat].startIndex <= e)
+        while (nextFormat < formatCount && (*formats)[nextFormat].startIndex <= e)
         {
             const FormatChange& change = (*formats)[nextFormat++];
             ApplyFormatChange(stack, change);
@@ -128,19 +155,22 @@ bool FontImpl::CacheFontForText(const uint16_t* characters, int32_t count, int32
         if (e >= count)
             break;
         if (formatChanged)
-            seen.reset();
-        const int32_t topSize = stack.back().size;
-        const int32_t keySize = std::min(topSize != 0 ? topSize : m_Owner.m_FontSize, kFontMaxSize);
-        CharacterInfo key;
-        key.index = ConvertCharacter(characters[e]);
-        if (key.index < seen.size())
         {
-            if (seen.test(key.index))
-                continue;
-            seen.set(key.index);
+            seen.reset();
+            takeFormat();
         }
+        const uint32_t index =
+            convertsCase ? ConvertCharacter(characters[e]) : static_cast<uint32_t>(characters[e]) - asciiStart;
+        if (index < seen.size())
+        {
+            if (seen.test(index))
+                continue;
+            seen.set(index);
+        }
+        CharacterInfo key;
+        key.index = index;
         key.size = keySize;
-        key.style = stack.back().style;
+        key.style = keyStyle;
         key.scale = pixelScale;
         if (InsertKey(needed, key))
         {
@@ -153,7 +183,7 @@ bool FontImpl::CacheFontForText(const uint16_t* characters, int32_t count, int32
     bool rebuilt = false;
     bool failedBefore = false;
     // Looked up once for every glyph written, and again after a reset.
-    Texture2D* atlas = GetFontTexture2D(m_Owner);
+    AtlasWrite atlas(GetFontTexture2D(m_Owner));
     for (size_t k = 0; k < needed.size(); ++k)
     {
         const CharacterInfo key = needed[k];
@@ -196,7 +226,7 @@ bool FontImpl::CacheFontForText(const uint16_t* characters, int32_t count, int32
             GrowTexture(GlyphSizeInPixels(largestSize, pixelScale));
         if (!ResetCachedTexture())
             return false;
-        atlas = GetFontTexture2D(m_Owner);
+        atlas = AtlasWrite(GetFontTexture2D(m_Owner));
         rebuilt = true;
         k = static_cast<size_t>(-1); // the pass starts again from the first key
     }
@@ -217,10 +247,11 @@ bool FontImpl::CacheFontForText(const uint16_t* characters, int32_t count, int32
 
 bool FontImpl::AddCharacterToTexture(int32_t code, int32_t size, int32_t style, float pixelScale)
 {
-    return AddCharacterToTexture(code, size, style, pixelScale, GetFontTexture2D(m_Owner));
+    AtlasWrite atlas(GetFontTexture2D(m_Owner));
+    return AddCharacterToTexture(code, size, style, pixelScale, atlas);
 }
 
-bool FontImpl::AddCharacterToTexture(int32_t code, int32_t size, int32_t style, float pixelScale, Texture2D* atlas)
+bool FontImpl::AddCharacterToTexture(int32_t code, int32_t size, int32_t style, float pixelScale, AtlasWrite& atlas)
 {
     uint32_t width = 0, rows = 0;
     int32_t pitch = 0;
@@ -318,9 +349,10 @@ bool FontImpl::PlaceRectangle(int32_t rectWidth, int32_t rectHeight, int32_t& pl
     return true;
 }
 
-void FontImpl::WriteToTexture(Texture2D* texture, const uint8_t* bitmap, int32_t pitch, int32_t x, int32_t y,
+void FontImpl::WriteToTexture(AtlasWrite& atlas, const uint8_t* bitmap, int32_t pitch, int32_t x, int32_t y,
                               int32_t width, int32_t rows)
 {
+    Texture2D* texture = atlas.texture;
     if (texture == nullptr || width <= 0 || rows <= 0)
         return;
     // Writes are clipped to the texture: after a refused growth the packer may place glyphs past it.
@@ -329,13 +361,21 @@ void FontImpl::WriteToTexture(Texture2D* texture, const uint8_t* bitmap, int32_t
     const int32_t y1 = std::min<int64_t>(int64_t(y) + rows, texture->GetDataHeight());
     if (x0 >= x1 || y0 >= y1)
         return;
-    texture->UnshareTextureData();
-    ImageReference image;
-    if (texture->GetImageReference(0, 0, image) && image.data != nullptr)
+    if (!atlas.lookedUp)
+    {
+        texture->UnshareTextureData();
+        atlas.hasImage = texture->GetImageReference(0, 0, atlas.image) && atlas.image.data != nullptr;
+        atlas.throughImage = UpdatesThroughImage();
+        atlas.lookedUp = true;
+    }
+    if (atlas.hasImage)
+    {
+        const ImageReference& image = atlas.image;
         for (int32_t row = y0; row < y1; ++row)
             std::memcpy(image.data + size_t(row) * image.rowPitch + x0,
                         bitmap + size_t(row - y) * pitch + (x0 - x), static_cast<size_t>(x1 - x0));
-    if (UpdatesThroughImage())
+    }
+    if (atlas.throughImage)
         return;
     GfxDevice* device = GetUncheckedGfxDevice();
     if (device == nullptr)
@@ -423,7 +463,8 @@ bool FontImpl::ResetCachedTexture()
     }
     else
         std::memset(onStack, 0, bytes);
-    WriteToTexture(texture, zeros, width, 0, 0, width, height);
+    AtlasWrite cleared(texture);
+    WriteToTexture(cleared, zeros, width, 0, 0, width, height);
     if (throughImage)
         texture->UpdateImageData();
     ResetPacker();

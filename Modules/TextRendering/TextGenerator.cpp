@@ -87,7 +87,7 @@ bool TextGenerator::Populate(const core::string& text, const TextGenerationParam
     settings.keepOverflowingLines = p.keepOverflowingLines;
     settings.alignByGeometry = p.alignByGeometry;
 
-    TextLayoutVertexList vertices(kMemTempAlloc);
+    TextLayoutVertexList& vertices = m_LayoutVertices;
     int32_t attempt = start;
     for (;;)
     {

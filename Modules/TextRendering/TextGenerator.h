@@ -87,6 +87,9 @@ private:
     dynamic_array<UIVertex> m_Vertices;
     dynamic_array<UICharInfo> m_Characters;
     dynamic_array<UILineInfo> m_Lines;
+    // The layout's vertices, kept from one populate to the next: a new array would construct every
+    // vertex only for the layout to write it.
+    TextLayoutVertexList m_LayoutVertices;
     bool m_Populated = false;
     float m_RectWidth = 0.0f;
     float m_RectHeight = 0.0f;

@@ -156,6 +156,18 @@ bool TextLayout::SetUp()
 
 bool TextLayout::Run()
 {
+    m_QuadsWritten = 0;
+    const bool fitted = RunCharacters();
+    // Every step writes its own character's quad, in order: what lies past the last one written is
+    // what a cut run left.
+    const size_t reached = static_cast<size_t>(m_QuadsWritten) * 4;
+    if (reached < m_Vertices.size())
+        std::fill(m_Vertices.begin() + static_cast<ptrdiff_t>(reached), m_Vertices.end(), TextLayoutVertex());
+    return fitted;
+}
+
+bool TextLayout::RunCharacters()
+{
     const int32_t length = static_cast<int32_t>(m_Text.size());
     for (m_Index = 0; m_Index <= length; ++m_Index)
     {
@@ -253,20 +265,9 @@ bool TextLayout::PlaceGlyph(uint16_t c)
     FontImpl& impl = m_Font.GetImpl();
     const int32_t size = FontSizeInForce();
     const int32_t style = Top().style;
-    const float grid = m_Settings.pixelGrid;
-    // The settings in locals: the build lets any store alias, so each rounding would read them again.
-    const bool roundToPixels = m_Settings.roundToPixels;
-    const auto round = [roundToPixels, grid](float value) { return RoundTo(value, roundToPixels, grid); };
     const GlyphMetrics& glyph = LookUpGlyph(c, size, style);
-    Rectf vert = glyph.vert, uv = glyph.uv;
-    const bool flipped = glyph.flipped;
-    const float advance = round(glyph.advance);
+    const float advance = glyph.placedAdvance;
     m_Advances[i] = advance;
-    if (vert.width == 0.0f)
-        vert.width = advance;
-
-    float left = round(vert.x), right = round(vert.x + vert.width);
-    float top = round(-vert.y), bottom = round(-(vert.y + vert.height));
 
     if (!impl.m_KerningValues.empty() && m_PreviousGlyph >= 0)
     {
@@ -285,23 +286,11 @@ bool TextLayout::PlaceGlyph(uint16_t c)
         }
     }
 
-    if (m_GrowGlyphs)
-    {
-        const float grow = 0.5f / grid;
-        left -= grow;
-        right += grow;
-        top -= grow;
-        bottom += grow;
-        const float sx = Sign(uv.width), sy = Sign(uv.height);
-        uv.x -= sx * m_TexelX * 0.5f;
-        uv.width += sx * m_TexelX;
-        uv.y -= sy * m_TexelY * 0.5f;
-        uv.height += sy * m_TexelY;
-    }
-
+    const float left = glyph.left, right = glyph.right, top = glyph.top, bottom = glyph.bottom;
+    const Rectf uv = glyph.uv;
     const Vector2f corners[4] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
     Vector2f uvs[4] = {{uv.x, uv.y + uv.height}, {uv.x + uv.width, uv.y + uv.height}, {uv.x + uv.width, uv.y}, {uv.x, uv.y}};
-    if (flipped)
+    if (glyph.flipped)
         std::swap(uvs[0], uvs[2]);
     SetQuad(i, corners, uvs);
     m_SubMeshes[static_cast<size_t>(Top().material)].push_back(i);
@@ -316,7 +305,7 @@ bool TextLayout::PlaceGlyph(uint16_t c)
     return true;
 }
 
-const TextLayout::GlyphMetrics& TextLayout::LookUpGlyph(uint16_t code, int32_t size, int32_t style)
+const TextLayout::GlyphMetrics& TextLayout::AskFontForGlyph(uint16_t code, int32_t size, int32_t style)
 {
     const bool cached = code < kCachedGlyphCodes;
     if (cached)
@@ -332,8 +321,34 @@ const TextLayout::GlyphMetrics& TextLayout::LookUpGlyph(uint16_t code, int32_t s
         m_GlyphKnown.set(code);
     }
     GlyphMetrics& glyph = cached ? m_Glyphs[code] : m_UncachedGlyph;
-    m_Font.GetImpl().GetCharacterLayoutInfo(code, size, style, glyph.vert, glyph.uv, glyph.flipped, glyph.advance,
+    Rectf vert;
+    m_Font.GetImpl().GetCharacterLayoutInfo(code, size, style, vert, glyph.uv, glyph.flipped, glyph.advance,
                                             m_ErrorFlags, m_Settings.pixelGrid);
+    const float grid = m_Settings.pixelGrid;
+    // The settings in locals: the build lets any store alias, so each rounding would read them again.
+    const bool roundToPixels = m_Settings.roundToPixels;
+    const auto round = [roundToPixels, grid](float value) { return RoundTo(value, roundToPixels, grid); };
+    glyph.placedAdvance = round(glyph.advance);
+    if (vert.width == 0.0f)
+        vert.width = glyph.placedAdvance;
+    glyph.left = round(vert.x);
+    glyph.right = round(vert.x + vert.width);
+    glyph.top = round(-vert.y);
+    glyph.bottom = round(-(vert.y + vert.height));
+    if (m_GrowGlyphs)
+    {
+        const float grow = 0.5f / grid;
+        glyph.left -= grow;
+        glyph.right += grow;
+        glyph.top -= grow;
+        glyph.bottom += grow;
+        Rectf& uv = glyph.uv;
+        const float sx = Sign(uv.width), sy = Sign(uv.height);
+        uv.x -= sx * m_TexelX * 0.5f;
+        uv.width += sx * m_TexelX;
+        uv.y -= sy * m_TexelY * 0.5f;
+        uv.height += sy * m_TexelY;
+    }
     return glyph;
 }
 
@@ -514,6 +529,7 @@ void TextLayout::MoveCharacters(int32_t first, int32_t last, float dx, float dy)
 void TextLayout::SetQuad(int32_t index, const Vector2f corners[4], const Vector2f uvs[4])
 {
     TextLayoutVertex* quad = &m_Vertices[static_cast<size_t>(index) * 4];
+    m_QuadsWritten = std::max(m_QuadsWritten, index + 1);
     const Vector3f cursor = m_Cursor;
     const ColorRGBA32 color = Top().color;
     for (int k = 0; k < 4; ++k)
@@ -527,6 +543,7 @@ void TextLayout::SetQuad(int32_t index, const Vector2f corners[4], const Vector2
 void TextLayout::SetPointQuad(int32_t index, float x, float y)
 {
     TextLayoutVertex* quad = &m_Vertices[static_cast<size_t>(index) * 4];
+    m_QuadsWritten = std::max(m_QuadsWritten, index + 1);
     const float z = m_Cursor.z;
     const ColorRGBA32 color = Top().color;
     for (int k = 0; k < 4; ++k)

@@ -76,7 +76,8 @@ public:
 
     // Parses markup, prepares the formats, caches the glyphs and sizes the arrays. True.
     bool SetUp();
-    // True when everything fitted; false when the text was cut or did not fit.
+    // True when everything fitted; false when the text was cut or did not fit. The vertices of the
+    // characters a cut run did not reach are the default ones (the array may hold an earlier layout's).
     bool Run();
     // Replaces the vertices by the quads of glyphs and images, grouped by sub-mesh.
     void GatherBySubMesh();
@@ -108,6 +109,7 @@ private:
     int32_t FontSizeInForce() const;
     float AscentInForce();
 
+    bool RunCharacters();
     bool ApplyDueFormats();
     bool PlaceImage(const FormatChange& record);
     void HideCharacter();
@@ -123,17 +125,30 @@ private:
     void SetPointQuad(int32_t index, float x, float y);
     void TakePendingBreak();
 
-    // A glyph's layout metrics as the font answers them.
+    // A glyph's layout metrics as the font answers them, with its quad as the layout places it: the
+    // advance and the edges rounded, grown by half a texel where the font has no padding. The quad
+    // depends on the settings and the atlas alone, both fixed once set up, so a cached glyph keeps it.
     struct GlyphMetrics
     {
-        Rectf vert;
         Rectf uv;
         float advance = 0.0f;
         bool flipped = false;
+        float placedAdvance = 0.0f;
+        float left = 0.0f;
+        float right = 0.0f;
+        float top = 0.0f;
+        float bottom = 0.0f;
     };
     // The font's answer for the code at the size and style in force; codes below kCachedGlyphCodes
     // are asked once per size and style (a layout adds no glyphs while it runs, so answers stay).
-    const GlyphMetrics& LookUpGlyph(uint16_t code, int32_t size, int32_t style);
+    const GlyphMetrics& LookUpGlyph(uint16_t code, int32_t size, int32_t style)
+    {
+        // Inline for the answer already cached (nearly every character of a text).
+        if (code < kCachedGlyphCodes && size == m_GlyphSize && style == m_GlyphStyle && m_GlyphKnown.test(code))
+            return m_Glyphs[code];
+        return AskFontForGlyph(code, size, style);
+    }
+    const GlyphMetrics& AskFontForGlyph(uint16_t code, int32_t size, int32_t style);
     static constexpr uint16_t kCachedGlyphCodes = 256;
 
     dynamic_array<uint16_t> m_Text;
@@ -163,6 +178,7 @@ private:
     float m_TexelX = 0.0f;
     float m_TexelY = 0.0f;
     int32_t m_Index = 0;
+    int32_t m_QuadsWritten = 0; // one past the last character whose quad was written
     int32_t m_PreviousGlyph = -1;
     int32_t m_LineStart = 0;
     int32_t m_BreakIndex = 0;

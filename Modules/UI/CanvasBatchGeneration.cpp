@@ -33,12 +33,28 @@ ShaderPropertySheet* NewSheet()
     return new (memory) ShaderPropertySheet(kMemShader);
 }
 
+// Whether the sheet holds the sub-batch properties and nothing else, as the last fill left it: the
+// fill then writes the values in place instead of clearing it and adding the properties one by one.
+bool HoldsSubBatchProperties(const ShaderPropertySheet& sheet, const CanvasSubBatchPropertyNames& names)
+{
+    return sheet.GetPropertyCount() == static_cast<int32_t>(kSubBatchPropertyCount) &&
+           sheet.FindPropertyOffset(names.mainTex, ShaderPropertyKind::Texture) >= 0 &&
+           sheet.FindPropertyOffset(names.alphaTex, ShaderPropertyKind::Texture) >= 0 &&
+           sheet.FindPropertyIndex(names.mainTexTexelSize, ShaderPropertyKind::Vector) >= 0 &&
+           sheet.FindPropertyIndex(names.textureSampleAdd, ShaderPropertyKind::Vector) >= 0 &&
+           sheet.FindPropertyIndex(names.clipRect, ShaderPropertyKind::Vector) >= 0 &&
+           sheet.FindPropertyIndex(names.useClipRect, ShaderPropertyKind::Float) >= 0;
+}
+
 void FillSheet(ShaderPropertySheet& sheet, const RenderInstruction& q)
 {
     const CanvasSubBatchPropertyNames& names = GetCanvasSubBatchPropertyNames();
     constexpr float kInf = std::numeric_limits<float>::infinity();
-    sheet.Clear(true);
-    sheet.ReserveProperties(kSubBatchPropertyCount);
+    if (!HoldsSubBatchProperties(sheet, names))
+    {
+        sheet.Clear(true);
+        sheet.ReserveProperties(kSubBatchPropertyCount);
+    }
     sheet.SetTextureWithDimension(names.mainTex, TextureID(static_cast<uint32_t>(q.texture)), kTexDim2D, 0);
     sheet.SetVector(names.mainTexTexelSize,
                     Vector4f(q.textureInfo[0], q.textureInfo[1], q.textureInfo[2], q.textureInfo[3]), 0);

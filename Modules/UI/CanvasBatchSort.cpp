@@ -130,7 +130,12 @@ void DepthGrid::Clear()
 int32_t AssignDepth(DepthGrid& grid, const RenderInstruction& instruction, const RenderInstruction* instructions,
                     int32_t cellSize)
 {
-    const DepthGridRange range = GetDepthGridRange(instruction, cellSize);
+    return AssignDepth(grid, instruction, instructions, GetDepthGridRange(instruction, cellSize));
+}
+
+int32_t AssignDepth(DepthGrid& grid, const RenderInstruction& instruction, const RenderInstruction* instructions,
+                    const DepthGridRange& range)
+{
     int32_t depth = 0;
     std::vector<std::vector<DepthGridEntry>*>& touched = grid.touched;
     touched.clear();
@@ -153,18 +158,18 @@ void SortForBatching(const RenderInstruction* instructions, uint32_t count, Rend
         kMemTempJobAlloc, sizeof(BatchSortKey) * std::max<uint32_t>(count, 1), alignof(BatchSortKey)));
     std::fill(keys, keys + count, BatchSortKey());
     DepthGrid grid;
-    // The cells every flat instruction covers, so that they are found by index.
+    // The cells every flat instruction covers, so that they are found by index; found once, for the
+    // span and for the depths (a barrier's stay empty).
     DepthGridRange span{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
-    std::vector<DepthGridRange> ranges;
-    ranges.reserve(count);
+    std::vector<DepthGridRange> ranges(count);
     for (uint32_t i = 0; i < count; ++i)
     {
         if (IsBarrier(instructions[i]))
             continue;
         const DepthGridRange range = GetDepthGridRange(instructions[i], cellSize);
+        ranges[i] = range;
         if (range.x0 >= range.x1 || range.y0 >= range.y1)
             continue;
-        ranges.push_back(range);
         span.x0 = std::min(span.x0, range.x0);
         span.y0 = std::min(span.y0, range.y0);
         span.x1 = std::max(span.x1, range.x1);
@@ -191,7 +196,7 @@ void SortForBatching(const RenderInstruction* instructions, uint32_t count, Rend
             grid.depthBase = running + 1;
             afterBarrier = false;
         }
-        key.depth = AssignDepth(grid, instruction, instructions, cellSize);
+        key.depth = AssignDepth(grid, instruction, instructions, ranges[i]);
         key.material = instruction.material;
         key.texture = static_cast<uint32_t>(instruction.texture);
         running = std::max(running, key.depth);

@@ -71,6 +71,9 @@ int32_t GetCellDepth(const std::vector<DepthGridEntry>& cell, const RenderInstru
 void AddToCell(std::vector<DepthGridEntry>& cell, const RenderInstruction& instruction, int32_t relativeDepth);
 int32_t AssignDepth(DepthGrid& grid, const RenderInstruction& instruction, const RenderInstruction* instructions,
                     int32_t cellSize);
+// The same over the cells already found for the instruction.
+int32_t AssignDepth(DepthGrid& grid, const RenderInstruction& instruction, const RenderInstruction* instructions,
+                    const DepthGridRange& range);
 // The depth of every instruction in keysOut (by position), then the instructions copied into sortedOut
 // in key order.
 void SortForBatching(const RenderInstruction* instructions, uint32_t count, RenderInstruction* sortedOut,

@@ -113,6 +113,11 @@ void FillCanvasGeometry(void* vertexOut, uint16_t* indexOut, const CanvasDrawIte
             uvs[u] = Locate(vertices, static_cast<VertexAttribute>(static_cast<int32_t>(VertexAttribute::UV0) + u),
                             item.firstVertex);
         const Matrix4x4f& m = item.transform;
+        // The tinted colour depends only on the vertex's own: an element's vertices mostly share one, so
+        // the last conversion is kept.
+        bool tinted = false;
+        uint32_t tintedSource = 0;
+        uint32_t tintedColour = 0;
         for (uint32_t v = 0; v < item.vertexCount; ++v)
         {
             uint8_t* out = vertexBytes + size_t(verticesWritten + v) * stride;
@@ -144,16 +149,21 @@ void FillCanvasGeometry(void* vertexOut, uint16_t* indexOut, const CanvasDrawIte
                 out += 16;
             }
             const uint32_t source = SourceColor(color, v);
-            float f[4];
-            for (int c = 0; c < 4; ++c)
+            if (!tinted || source != tintedSource)
             {
-                f[c] = static_cast<float>((source >> (8 * c)) & 0xFFu) / 255.0f;
-                if (linear && c < 3)
-                    f[c] = CanvasGammaToLinear(f[c]);
-                f[c] *= item.colour[c];
+                float f[4];
+                for (int c = 0; c < 4; ++c)
+                {
+                    f[c] = static_cast<float>((source >> (8 * c)) & 0xFFu) / 255.0f;
+                    if (linear && c < 3)
+                        f[c] = CanvasGammaToLinear(f[c]);
+                    f[c] *= item.colour[c];
+                }
+                tinted = true;
+                tintedSource = source;
+                tintedColour = ConvertCanvasColorToColor32(f);
             }
-            const uint32_t packed = ConvertCanvasColorToColor32(f);
-            memcpy(out, &packed, 4);
+            memcpy(out, &tintedColour, 4);
             out += 4;
             for (int u = 0; u < 1 + extraUVs; ++u)
             {

@@ -3,6 +3,8 @@
 #include "ScriptAPI/Core/Resources.h"
 #include "ScriptAPI/UI/CanvasUpdateRegistry.h"
 
+#include <algorithm>
+
 namespace QuarnEngine::UI
 {
 using ScriptRuntime::Ref;
@@ -260,22 +262,27 @@ void Text::OnPopulateMesh(Ref<VertexHelper> toFill)
     const Vector2 roundingOffset = PixelAdjustPoint(firstPoint) - firstPoint;
     const bool offset = roundingOffset != Vector2{0.0f, 0.0f};
     toFill->Clear();
-    System::Array<UIVertex>& quad = *m_TempVerts;
-    for (int32_t i = 0; i < count; ++i)
+    // Whole quads only, as many at a time as the run holds; a last partial quad is not drawn.
+    constexpr int32_t kRun = 64;
+    UIVertex run[kRun];
+    const int32_t quadVertices = count - count % 4;
+    for (int32_t done = 0; done < quadVertices; done += kRun)
     {
-        const int32_t slot = i & 3;
-        UIVertex v = (*verts)[i];
-        v.position.x *= unitsPerPixel;
-        v.position.y *= unitsPerPixel;
-        v.position.z *= unitsPerPixel;
-        if (offset)
+        const int32_t n = std::min(kRun, quadVertices - done);
+        for (int32_t i = 0; i < n; ++i)
         {
-            v.position.x += roundingOffset.x;
-            v.position.y += roundingOffset.y;
+            UIVertex v = (*verts)[done + i];
+            v.position.x *= unitsPerPixel;
+            v.position.y *= unitsPerPixel;
+            v.position.z *= unitsPerPixel;
+            if (offset)
+            {
+                v.position.x += roundingOffset.x;
+                v.position.y += roundingOffset.y;
+            }
+            run[i] = v;
         }
-        quad[slot] = v;
-        if (slot == 3)
-            toFill->AddUIVertexQuad(m_TempVerts);
+        toFill->AddUIVertexQuads(run, n);
     }
     m_DisableFontTextureRebuiltCallback = false;
 }

@@ -5,6 +5,8 @@
 #include "ScriptAPI/UIModule/CanvasRenderer.h"
 #include "StandIns/ScriptRuntime/Exception.h"
 
+#include <algorithm>
+
 namespace QuarnEngine::UI
 {
 namespace
@@ -229,34 +231,55 @@ void VertexHelper::AddUIVertexQuad(Ref<System::Array<UIVertex>> verts)
         AddTriangle(start + 2, start + 3, start);
         return;
     }
+    AddUIVertexQuads(corners.Data(), kCorners);
+}
+
+void VertexHelper::AddUIVertexQuads(const UIVertex* vertices, int32_t count)
+{
+    constexpr int32_t kRun = 64; // vertices gathered before each channel's append (16 quads)
     InitializeListIfRequired();
-    // A quad at a time into each list: a text adds hundreds of them per rebuild.
-    Vector3 positions[kCorners], normals[kCorners];
-    Color32 colors[kCorners];
-    Vector2 uv0[kCorners], uv1[kCorners];
-    const Vector2 zeros[kCorners] = {};
-    Vector4 tangents[kCorners];
-    for (int32_t i = 0; i < kCorners; ++i)
+    Vector3 positions[kRun], normals[kRun];
+    Color32 colors[kRun];
+    Vector2 uv0[kRun], uv1[kRun];
+    static const Vector2 zeros[kRun] = {};
+    Vector4 tangents[kRun];
+    int32_t indices[kRun / 4 * 6];
+    count -= count % 4;
+    for (int32_t done = 0; done < count; done += kRun)
     {
-        const UIVertex& v = corners.Data()[i];
-        positions[i] = v.position;
-        colors[i] = v.color;
-        uv0[i] = v.uv0;
-        uv1[i] = v.uv1;
-        normals[i] = v.normal;
-        tangents[i] = v.tangent;
+        const int32_t n = std::min(kRun, count - done);
+        const UIVertex* run = vertices + done;
+        for (int32_t i = 0; i < n; ++i)
+        {
+            positions[i] = run[i].position;
+            colors[i] = run[i].color;
+            uv0[i] = run[i].uv0;
+            uv1[i] = run[i].uv1;
+            normals[i] = run[i].normal;
+            tangents[i] = run[i].tangent;
+        }
+        const int32_t start = get_currentVertCount();
+        for (int32_t q = 0; q < n / 4; ++q)
+        {
+            const int32_t corner = start + 4 * q;
+            int32_t* quad = indices + 6 * q;
+            quad[0] = corner;
+            quad[1] = corner + 1;
+            quad[2] = corner + 2;
+            quad[3] = corner + 2;
+            quad[4] = corner + 3;
+            quad[5] = corner;
+        }
+        m_Positions->Append(positions, n);
+        m_Colors->Append(colors, n);
+        m_Uv0S->Append(uv0, n);
+        m_Uv1S->Append(uv1, n);
+        m_Uv2S->Append(zeros, n);
+        m_Uv3S->Append(zeros, n);
+        m_Normals->Append(normals, n);
+        m_Tangents->Append(tangents, n);
+        m_Indices->Append(indices, n / 4 * 6);
     }
-    const int32_t start = get_currentVertCount();
-    m_Positions->Append(positions, kCorners);
-    m_Colors->Append(colors, kCorners);
-    m_Uv0S->Append(uv0, kCorners);
-    m_Uv1S->Append(uv1, kCorners);
-    m_Uv2S->Append(zeros, kCorners);
-    m_Uv3S->Append(zeros, kCorners);
-    m_Normals->Append(normals, kCorners);
-    m_Tangents->Append(tangents, kCorners);
-    const int32_t indices[] = {start, start + 1, start + 2, start + 2, start + 3, start};
-    m_Indices->Append(indices, 6);
 }
 
 void VertexHelper::AddUIVertexStream(Ref<List<UIVertex>> verts, Ref<List<int32_t>> indices)

@@ -43,6 +43,9 @@ public:
     // Four vertices (uv2 and uv3 dropped) and the quad's two triangles; a shorter array raises
     // IndexOutOfRangeException after appending what it has.
     void AddUIVertexQuad(ScriptRuntime::Ref<System::Array<UIVertex>> verts);
+    // The quads of count vertices (a multiple of four) in a row, each added as AddUIVertexQuad adds
+    // one, with one append a channel for a run of them (a text adds hundreds of quads a rebuild).
+    SCRIPT_HIDDEN void AddUIVertexQuads(const UIVertex* vertices, int32_t count);
     // The vertices' channels appended; the indices appended as they are (not offset).
     void AddUIVertexStream(ScriptRuntime::Ref<System::Collections::Generic::List<UIVertex>> verts,
                            ScriptRuntime::Ref<System::Collections::Generic::List<int32_t>> indices);

@@ -23,6 +23,7 @@ namespace TextRendering
 class Font;
 struct FontFace;
 struct FormatChange;
+struct AtlasWrite;
 
 using FaceCache = std::map<FontRef, FontFace*, std::less<FontRef>, LabelAllocator<std::pair<const FontRef, FontFace*>>>;
 
@@ -92,8 +93,9 @@ public:
         return CacheFontForText(characters, count, size, style, nullptr, pixelScale);
     }
     bool AddCharacterToTexture(int32_t code, int32_t size, int32_t style, float pixelScale);
-    // The same into the font's texture already looked up (null: none).
-    bool AddCharacterToTexture(int32_t code, int32_t size, int32_t style, float pixelScale, Texture2D* atlas);
+    // The same into the font's texture already looked up (its texture null: none), its pixels found
+    // at the first glyph written and kept for the rest of the caching pass.
+    bool AddCharacterToTexture(int32_t code, int32_t size, int32_t style, float pixelScale, AtlasWrite& atlas);
     void AddCharacterInfo(int32_t code, const Rectf& uv, const Rectf& vert, bool flipped, int32_t size, int32_t style,
                           float advance, float pixelScale);
     bool ResetCachedTexture();
@@ -157,7 +159,7 @@ public:
 private:
     void InsertIntoLookup(const CharacterInfo& info);
     // Writes a width x rows bitmap (rows pitch bytes apart) at (x, y) of the font texture, clipped to it.
-    void WriteToTexture(Texture2D* texture, const uint8_t* bitmap, int32_t pitch, int32_t x, int32_t y, int32_t width,
+    void WriteToTexture(AtlasWrite& atlas, const uint8_t* bitmap, int32_t pitch, int32_t x, int32_t y, int32_t width,
                         int32_t rows);
 
     Font& m_Owner;

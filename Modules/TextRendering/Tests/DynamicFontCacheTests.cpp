@@ -2,8 +2,10 @@
 
 #include "Modules/TextRendering/TextRenderingNotifications.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/Image/ImageRowJob.h"
 #include "Runtime/Graphics/Texture2D.h"
 
+#include <cmath>
 #include <string>
 
 using namespace FontTests;
@@ -157,6 +159,40 @@ TEST_F(DynamicFontCache, OverflowGrowsTheAtlasAndKeepsThisFramesGlyphs)
                                  b.y + b.height < a.y;
             ASSERT_FALSE(overlap) << i << " " << j;
         }
+}
+
+// A pass that grows the atlas writes the rest of its glyphs into the grown texture's pixels, none
+// into the ones it had before the growth.
+TEST_F(DynamicFontCache, GlyphsCachedAcrossAGrowthLandInTheGrownAtlasPixels)
+{
+    Font& font = MakeDejaVu(48);
+    std::string many;
+    for (char c = '!'; c <= '~'; ++c)
+        many += c;
+    const std::vector<uint16_t> text = Utf16(many);
+    ASSERT_TRUE(font.GetImpl().CacheFontForText(text.data(), static_cast<int32_t>(text.size()), 0, 0, 1.0f));
+    ASSERT_GT(uint64_t(font.GetImpl().m_AtlasWidth) * font.GetImpl().m_AtlasHeight, 256u * 256u);
+    Texture2D* texture = DynamicObjectCast<Texture2D>(InstanceIDToObject(font.GetTexture()));
+    ASSERT_NE(texture, nullptr);
+    ImageReference image;
+    ASSERT_TRUE(texture->GetImageReference(0, 0, image));
+    const float aw = static_cast<float>(font.GetImpl().m_AtlasWidth), ah = static_cast<float>(font.GetImpl().m_AtlasHeight);
+    ASSERT_EQ(image.width, static_cast<int32_t>(aw));
+    for (uint16_t c : text)
+    {
+        const CharacterInfo* glyph = Find(font, c, 48);
+        ASSERT_NE(glyph, nullptr) << char(c);
+        const Rectf& uv = glyph->uv;
+        const int32_t x0 = static_cast<int32_t>(std::lround(uv.x * aw));
+        const int32_t x1 = static_cast<int32_t>(std::lround((uv.x + uv.width) * aw));
+        const int32_t y0 = static_cast<int32_t>(std::lround((uv.y + uv.height) * ah));
+        const int32_t y1 = static_cast<int32_t>(std::lround(uv.y * ah));
+        uint64_t ink = 0;
+        for (int32_t y = std::min(y0, y1); y < std::max(y0, y1); ++y)
+            for (int32_t x = std::min(x0, x1); x < std::max(x0, x1); ++x)
+                ink += image.data[size_t(y) * image.rowPitch + x];
+        EXPECT_GT(ink, 0u) << char(c);
+    }
 }
 
 TEST_F(DynamicFontCache, AtlasLimitReportsAndKeepsTheTable)

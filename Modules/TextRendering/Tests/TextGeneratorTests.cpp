@@ -189,3 +189,35 @@ TEST_F(TextGeneratorPopulate, TextThatDoesNotFitKeepsFourVerticesACharacterCutWh
     ASSERT_TRUE(generator.Populate(core::string("a b"), p, errors));
     EXPECT_EQ(generator.GetVertices().size(), 8u); // fitted: only the two glyph quads
 }
+
+// A generator that laid out other texts before gives the same result as a fresh one, whether the
+// next text fits, is cut by the height or is shorter than the last.
+TEST_F(TextGeneratorPopulate, APopulateAfterOthersMatchesAFreshGenerator)
+{
+    Font& box = MakeBoxFont();
+    TextGenerationParameters p;
+    p.font = &box;
+    p.extents = Vector2f(60.0f, 35.0f);
+    const core::string texts[] = {core::string("aaaa bbbb cccc dddd eeee ffff gggg hhhh"), core::string("ab cd\nef gh ij"),
+                                  core::string("a b\ncd\nef\ngh\nij"), core::string("xy")};
+    TextGenerator reused;
+    uint32_t errors = 0;
+    for (const core::string& text : texts)
+    {
+        SCOPED_TRACE(text.c_str());
+        TextGenerator fresh;
+        reused.Populate(text, p, errors);
+        fresh.Populate(text, p, errors);
+        ASSERT_EQ(reused.GetVertices().size(), fresh.GetVertices().size());
+        for (size_t v = 0; v < fresh.GetVertices().size(); ++v)
+        {
+            const UIVertex& a = reused.GetVertices()[v];
+            const UIVertex& b = fresh.GetVertices()[v];
+            EXPECT_EQ(a.position, b.position) << v;
+            EXPECT_EQ(a.uv0, b.uv0) << v;
+            EXPECT_EQ(a.color, b.color) << v;
+        }
+        EXPECT_EQ(reused.GetLineCount(), fresh.GetLineCount());
+        EXPECT_EQ(reused.GetCharacterCount(), fresh.GetCharacterCount());
+    }
+}

@@ -190,6 +190,53 @@ TEST_F(CanvasBatchGenerationTest, ASteadyFrameAllocatesNoSheetAndAHeldSheetIsRep
     held->Release();
 }
 
+// A recycled sheet refilled for other instructions holds what a fresh sheet filled for them holds; one
+// that gained a property since is emptied back to the six.
+TEST_F(CanvasBatchGenerationTest, ARefilledSheetMatchesAFreshOne)
+{
+    RenderInstruction open = Instruction(0, 1, 5, 0, 0, 1, 1);
+    open.textureInfo[1] = 0.5f;
+    RenderInstruction clipped = Instruction(1, 1, 6, 0, 0, 1, 1);
+    clipped.rectClipping = 1;
+    clipped.clipRect[2] = 100.0f;
+    clipped.clipRect[3] = 50.0f;
+    clipped.alphaOnlyTexture = 1;
+    clipped.alphaTexture = 9;
+    CanvasBatchData recycled;
+    Generate(recycled, {open, clipped});
+    const int32_t extra = FastPropertyName::ToID("_CanvasTestExtra");
+    recycled.subBatches[1].sheet->SetVector(extra, Vector4f(1, 2, 3, 4), 0);
+    clipped.position = 0;
+    open.position = 1;
+    const Generated again = Generate(recycled, {clipped, open});
+    CanvasBatchData freshData;
+    const Generated fresh = Generate(freshData, {clipped, open});
+    ASSERT_EQ(again.subBatches.size(), 2u);
+    ASSERT_EQ(fresh.subBatches.size(), 2u);
+    for (size_t i = 0; i < 2; ++i)
+    {
+        SCOPED_TRACE(i);
+        const ShaderPropertySheet& a = *again.subBatches[i].sheet;
+        const ShaderPropertySheet& b = *fresh.subBatches[i].sheet;
+        EXPECT_EQ(a.GetPropertyCount(), 6);
+        EXPECT_EQ(a.FindPropertyIndex(extra, ShaderPropertyKind::Vector), -1);
+        for (const char* name : {"_MainTex_TexelSize", "_TextureSampleAdd", "_ClipRect"})
+        {
+            const Vector4f x = VectorOf(a, name), y = VectorOf(b, name);
+            EXPECT_EQ(std::memcmp(&x, &y, sizeof(x)), 0) << name;
+        }
+        EXPECT_EQ(FloatOf(a, "_UseClipRect"), FloatOf(b, "_UseClipRect"));
+        for (const char* name : {"_MainTex", "_AlphaTex"})
+        {
+            const ShaderTextureProperty* x = a.GetTextureProperty(FastPropertyName::ToID(name));
+            const ShaderTextureProperty* y = b.GetTextureProperty(FastPropertyName::ToID(name));
+            ASSERT_NE(x, nullptr) << name;
+            ASSERT_NE(y, nullptr) << name;
+            EXPECT_EQ(std::memcmp(x, y, sizeof(*x)), 0) << name;
+        }
+    }
+}
+
 TEST_F(CanvasBatchGenerationTest, AnInstructionAboveTheVertexLimitIsDroppedWithOneWarning)
 {
     SharedMeshData& mesh = MakeMeshData(3, {0, 1, 2});

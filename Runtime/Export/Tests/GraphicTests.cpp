@@ -913,6 +913,69 @@ TEST_F(VertexHelperTest, QuadsFillEveryChannelAndTheMeshBoundsCoverThem)
     QuarnEngine::Object::DestroyImmediate(mesh);
 }
 
+// A run of quads in one call fills every channel and index as the same quads added one at a time,
+// across more quads than one gathered run holds, and drops a last partial quad.
+TEST_F(VertexHelperTest, QuadsAddedInRunsMatchQuadsAddedOneAtATime)
+{
+    constexpr int32_t kVertices = 4 * 37 + 3;
+    std::vector<QuarnEngine::UIVertex> vertices(kVertices);
+    for (int32_t i = 0; i < kVertices; ++i)
+    {
+        QuarnEngine::UIVertex& v = vertices[size_t(i)];
+        const float f = float(i);
+        v.position = Vector3{f, -f, 0.5f * f};
+        v.color = Color32{uint8_t(i), uint8_t(2 * i), 3, 4};
+        v.uv0 = Vector2{f, 1};
+        v.uv1 = Vector2{2, f};
+        v.uv2 = Vector2{5, 5};
+        v.uv3 = Vector2{6, 6};
+        v.normal = Vector3{0, f, 1};
+        v.tangent = QuarnEngine::Vector4{f, 0, 0, 1};
+    }
+    Ref<VertexHelper> inRuns = ScriptRuntime::New<VertexHelper>();
+    Ref<VertexHelper> oneByOne = ScriptRuntime::New<VertexHelper>();
+    inRuns->AddVert(Vector3{-1, -2, 0}, Color32{9, 9, 9, 9}, Vector2{0, 0});
+    oneByOne->AddVert(Vector3{-1, -2, 0}, Color32{9, 9, 9, 9}, Vector2{0, 0});
+    inRuns->AddUIVertexQuads(vertices.data(), kVertices);
+    Ref<System::Array<QuarnEngine::UIVertex>> quad = System::Array<QuarnEngine::UIVertex>::New(4);
+    for (int32_t q = 0; q + 4 <= kVertices; q += 4)
+    {
+        for (int32_t k = 0; k < 4; ++k)
+            quad->Data()[k] = vertices[size_t(q + k)];
+        oneByOne->AddUIVertexQuad(quad);
+    }
+    ASSERT_EQ(inRuns->get_currentVertCount(), 1 + 4 * 37);
+    ASSERT_EQ(inRuns->get_currentVertCount(), oneByOne->get_currentVertCount());
+    ASSERT_EQ(inRuns->get_currentIndexCount(), oneByOne->get_currentIndexCount());
+    for (int32_t i = 0; i < inRuns->get_currentVertCount(); ++i)
+    {
+        SCOPED_TRACE(i);
+        QuarnEngine::UIVertex a{}, b{};
+        inRuns->PopulateUIVertex(a, i);
+        oneByOne->PopulateUIVertex(b, i);
+        EXPECT_EQ(a.position, b.position);
+        EXPECT_EQ(a.color.r, b.color.r);
+        EXPECT_EQ(a.color.g, b.color.g);
+        EXPECT_EQ(a.uv0, b.uv0);
+        EXPECT_EQ(a.uv1, b.uv1);
+        EXPECT_EQ(a.uv2, b.uv2);
+        EXPECT_EQ(a.uv3, b.uv3);
+        EXPECT_EQ(a.normal, b.normal);
+        EXPECT_EQ(a.tangent, b.tangent);
+    }
+    using Stream = System::Collections::Generic::List<QuarnEngine::UIVertex>;
+    Ref<Stream> runStream = ScriptRuntime::New<Stream>();
+    Ref<Stream> oneStream = ScriptRuntime::New<Stream>();
+    inRuns->GetUIVertexStream(runStream);
+    oneByOne->GetUIVertexStream(oneStream);
+    ASSERT_EQ(runStream->Count(), 6 * 37);
+    ASSERT_EQ(runStream->Count(), oneStream->Count());
+    for (int32_t i = 0; i < runStream->Count(); ++i)
+        EXPECT_EQ((*runStream)[i].position, (*oneStream)[i].position) << "index " << i;
+    inRuns->Dispose();
+    oneByOne->Dispose();
+}
+
 TEST_F(VertexHelperTest, FillsMeshesBelow65000VerticesOnly)
 {
     struct Case
