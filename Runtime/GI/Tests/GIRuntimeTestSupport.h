@@ -107,7 +107,9 @@ protected:
         system.outputWidth = width;
         system.outputHeight = height;
         if (writeFiles)
+        {
             ASSERT_TRUE(GIDataWriter::WriteSystem(kFolder, system));
+        }
         EnlightenSystemInformation info;
         info.atlasIndex = atlas;
         info.atlasOffsetX = x;

@@ -13,6 +13,7 @@
 #include "Runtime/Shaders/FastPropertyName.h"
 
 #include <cstring>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -87,9 +88,14 @@ public:
         dynamic_array<int32_t>* names;
     };
 
+    // A factory that makes no program ends the test with an exception naming the program, which the
+    // test framework reports as the test's failure.
     GlslGpuProgramGLES& Make(const std::string& text, const char* name = "Test", uint64_t flags = 0)
     {
-        return *TryMake(text, name, flags);
+        GlslGpuProgramGLES* program = TryMake(text, name, flags);
+        if (program == nullptr)
+            throw std::runtime_error(std::string("the program factory made no program \"") + name + "\"");
+        return *program;
     }
     // The same for a test that asserts on it: null when the factory made no program.
     GlslGpuProgramGLES* TryMake(const std::string& text, const char* name = "Test", uint64_t flags = 0)
