@@ -9,6 +9,9 @@
 #include "Runtime/Director/Core/Playable.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
+#include <atomic>
+#include <cstdint>
+
 class AnimationBlendTreePlayable;
 class AnimationClip;
 class AnimationClipPlayable;
@@ -64,7 +67,7 @@ public:
     // What script code may not change on this playable (the kPlayableCannot... bits).
     void SetPlayableRestrictions(uint32_t restrictions) { SetRestrictions(restrictions); }
     bool GetInputsChanged() const { return m_InputsChanged; }
-    void ClearInputsChanged() { m_InputsChanged = false; }
+    void ClearInputsChanged() { SetInputsChanged(false); }
     bool GetCaptureRequested() const { return m_CaptureRequested; }
     void SetCaptureRequested(bool requested) { m_CaptureRequested = requested; }
     bool GetRebindRequested() const { return m_RebindRequested; }
@@ -73,6 +76,9 @@ public:
     bool GetBindingsAllocated() const { return m_BindingsAllocated; }
     // Any playable of the subtree (this one included) had an input connected.
     bool SubtreeInputsChanged() const;
+    // Some animation playable of any graph has its inputs-changed flag set. Every animator asks
+    // SubtreeInputsChanged each frame; with no flag set anywhere the answer is known without the walk.
+    static bool AnyInputsChanged() { return s_InputsChangedCount.load(std::memory_order_relaxed) != 0; }
 
     // The subtree's reallocation before an evaluation (only playables flagged or never allocated),
     // and the unconditional one of a full rebind.
@@ -85,6 +91,10 @@ protected:
     kinetra::memory::HeapAllocator m_Allocator;
 
 private:
+    // The flag and the count of set flags change together (a capture may clear it on a job worker).
+    void SetInputsChanged(bool changed);
+    static std::atomic<int32_t> s_InputsChangedCount;
+
     bool m_InputsChanged = false;
     bool m_CaptureRequested = false;
     bool m_RebindRequested = false;
