@@ -99,22 +99,24 @@ TEST_F(GraphTest, TheMarksOfAllGraphsAreKnownWithoutAWalk)
     EXPECT_FALSE(root.SubtreeInputsChanged());
     EXPECT_TRUE(otherRoot.SubtreeInputsChanged());
     // A second connection of a marked playable counts once: one clear ends it.
-    ASSERT_TRUE(other.Connect(&otherLeaf, 0, &otherRoot, 0));
+    ASSERT_TRUE(other.Connect(AnimationPlayable::Create(other), 0, &otherRoot, -1));
     otherRoot.ClearInputsChanged();
     EXPECT_FALSE(AnimationPlayable::AnyInputsChanged());
 
     // A playable's own inner connection clears both ends' marks.
-    ASSERT_TRUE(m_Graph->Connect(&leaf, 0, &root, 0));
-    AnimationPlayable::ConnectInternal(&leaf, &root, 0, 0);
+    AnimationPlayable& second = *AnimationPlayable::Create(*m_Graph);
+    ASSERT_TRUE(m_Graph->Connect(&second, 0, &leaf, -1));
+    ASSERT_TRUE(AnimationPlayable::AnyInputsChanged());
+    AnimationPlayable::ConnectInternal(AnimationPlayable::Create(*m_Graph), &leaf, 0, -1);
     EXPECT_FALSE(AnimationPlayable::AnyInputsChanged());
 
     // A marked playable that is destroyed takes its mark with it, alone or with its graph.
     AnimationPlayable& otherMiddle = *AnimationPlayable::Create(other);
-    ASSERT_TRUE(other.Connect(&otherLeaf, 0, &otherMiddle, -1));
+    ASSERT_TRUE(other.Connect(AnimationPlayable::Create(other), 0, &otherMiddle, -1));
     other.DestroyPlayable(otherMiddle.GetHandle());
     other.FlushDestroyedPlayables();
     EXPECT_FALSE(AnimationPlayable::AnyInputsChanged());
-    ASSERT_TRUE(other.Connect(&otherLeaf, 0, &otherRoot, 0));
+    ASSERT_TRUE(other.Connect(AnimationPlayable::Create(other), 0, &otherRoot, -1));
     ASSERT_TRUE(AnimationPlayable::AnyInputsChanged());
     DestroyPlayableGraph(other.GetHandle());
     EXPECT_FALSE(AnimationPlayable::AnyInputsChanged());
