@@ -61,17 +61,6 @@ AnimationPlayable* ResolveAnimationPlayable(Playable* playable, int32_t port)
     return static_cast<AnimationPlayable*>(playable);
 }
 
-AnimationPlayable* AnimationPlayable::GetAnimationInput(int32_t index) const
-{
-    if (index < 0 || index >= GetInputCount())
-        return nullptr;
-    const PlayableInput& input = GetInput(index);
-    Playable* source = input.m_Source;
-    if (source == nullptr || source->GetKind() == kPlayableKindAnimation)
-        return static_cast<AnimationPlayable*>(source);
-    return ResolveAnimationPlayable(source, input.m_SourcePort);
-}
-
 void AnimationPlayable::ProcessRootMotion(const AnimationBindingContext& context, const AnimationPassInput& input,
                                           AnimationPassOutput& output)
 {

@@ -14,10 +14,15 @@
 
 class AnimationBlendTreePlayable;
 class AnimationClip;
+class AnimationPlayable;
 class AnimationClipPlayable;
 class AnimationPosePlayable;
 class Animator;
 struct AnimationClipEventInfo;
+
+// The animation playable a source or input leads to: itself when it is one, else through script
+// playables' inputs at the port followed; null for none.
+AnimationPlayable* ResolveAnimationPlayable(Playable* playable, int32_t port);
 
 class AnimationPlayable : public Playable
 {
@@ -51,8 +56,18 @@ public:
     // Layers a controller playable plays (0 for others): the animator's IK pass count.
     virtual int32_t GetLayerCount() const { return 0; }
 
-    // The animation playable feeding input `index`, through script playables; null for none.
-    AnimationPlayable* GetAnimationInput(int32_t index) const;
+    // The animation playable feeding input `index`, through script playables; null for none. Inline:
+    // every walk of the graph's evaluation asks it once an input.
+    AnimationPlayable* GetAnimationInput(int32_t index) const
+    {
+        if (index < 0 || index >= GetInputCount())
+            return nullptr;
+        const PlayableInput& input = GetInput(index);
+        Playable* source = input.m_Source;
+        if (source == nullptr || source->GetKind() == kPlayableKindAnimation)
+            return static_cast<AnimationPlayable*>(source);
+        return ResolveAnimationPlayable(source, input.m_SourcePort);
+    }
     // This playable as its final class, or null: a virtual call where the evaluation asks every
     // frame, in place of a cast through the class hierarchy (about a hundred instructions each).
     virtual AnimationClipPlayable* AsClipPlayable() { return nullptr; }
@@ -101,7 +116,3 @@ private:
     bool m_DescendantRebindRequested = false;
     bool m_BindingsAllocated = false;
 };
-
-// The animation playable a source or input leads to: itself when it is one, else through script
-// playables' inputs at the port followed; null for none.
-AnimationPlayable* ResolveAnimationPlayable(Playable* playable, int32_t port);
