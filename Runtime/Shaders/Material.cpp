@@ -570,7 +570,7 @@ ColorRGBAf Material::GetColor(int32_t propertyID)
 
 void Material::SetColor(int32_t propertyID, const ColorRGBAf& color)
 {
-    SetVector(propertyID, Vector4f(color.r, color.g, color.b, color.a));
+    SetVectorComponents(propertyID, color.r, color.g, color.b, color.a);
 }
 
 Vector4f Material::GetVector(int32_t propertyID)
@@ -587,10 +587,15 @@ Vector4f Material::GetVector(int32_t propertyID)
 
 void Material::SetVector(int32_t propertyID, const Vector4f& value)
 {
+    SetVectorComponents(propertyID, value.x, value.y, value.z, value.w);
+}
+
+void Material::SetVectorComponents(int32_t propertyID, float x, float y, float z, float w)
+{
     auto saved = m_SavedProperties.m_Colors.find(propertyID);
     if (saved != m_SavedProperties.m_Colors.end())
-        saved->second = ColorRGBAf(value.x, value.y, value.z, value.w);
-    PropertiesToWrite().SetVector(propertyID, value, 0);
+        saved->second = ColorRGBAf(x, y, z, w);
+    PropertiesToWrite().SetVector(propertyID, Vector4f(x, y, z, w), 0);
     PropertyChanged(propertyID);
 }
 

@@ -176,6 +176,10 @@ private:
     void BuildPropertiesIfNeeded() const;
     // The sheet the value setters write: built for the material's shader, owned by this material alone.
     ShaderPropertySheet& PropertiesToWrite();
+    // SetColor and SetVector take the components as four floats: a caller that builds its colour
+    // one component at a time leaves four small stores, which a 16-byte load cannot take its bytes
+    // from (the load waits for them to reach the cache).
+    void SetVectorComponents(int32_t propertyID, float x, float y, float z, float w);
     void UpdateStateKeys();
     // The material's keywords with the instancing keyword the shadow-caster pass would draw with.
     ShaderKeywordSet ProgramKeyKeywords(const ShaderPass& caster) const;

@@ -8,7 +8,20 @@ AnimationPlayable::AnimationPlayable(PlayableGraph& graph)
 {
 }
 
-AnimationPlayable::~AnimationPlayable() = default;
+std::atomic<int32_t> AnimationPlayable::s_InputsChangedCount{0};
+
+AnimationPlayable::~AnimationPlayable()
+{
+    SetInputsChanged(false);
+}
+
+void AnimationPlayable::SetInputsChanged(bool changed)
+{
+    if (m_InputsChanged == changed)
+        return;
+    m_InputsChanged = changed;
+    s_InputsChangedCount.fetch_add(changed ? 1 : -1, std::memory_order_relaxed);
+}
 
 AnimationPlayable* AnimationPlayable::Create(PlayableGraph& graph)
 {
@@ -20,7 +33,7 @@ AnimationPlayable* AnimationPlayable::Create(PlayableGraph& graph)
 bool AnimationPlayable::ConnectInput(Playable* source, int32_t index, int32_t sourcePort)
 {
     const bool connected = Playable::ConnectInput(source, index, sourcePort);
-    m_InputsChanged = true;
+    SetInputsChanged(true);
     return connected;
 }
 
@@ -46,17 +59,6 @@ AnimationPlayable* ResolveAnimationPlayable(Playable* playable, int32_t port)
         playable = input.m_Source;
     }
     return static_cast<AnimationPlayable*>(playable);
-}
-
-AnimationPlayable* AnimationPlayable::GetAnimationInput(int32_t index) const
-{
-    if (index < 0 || index >= GetInputCount())
-        return nullptr;
-    const PlayableInput& input = GetInput(index);
-    Playable* source = input.m_Source;
-    if (source == nullptr || source->GetKind() == kPlayableKindAnimation)
-        return static_cast<AnimationPlayable*>(source);
-    return ResolveAnimationPlayable(source, input.m_SourcePort);
 }
 
 void AnimationPlayable::ProcessRootMotion(const AnimationBindingContext& context, const AnimationPassInput& input,
@@ -98,7 +100,7 @@ void AnimationPlayable::CollectAnimationClipPlayables(dynamic_array<AnimationCli
 
 void AnimationPlayable::CapturePoses(const AnimationBindingContext& context, kinetra::AnimationPassResult* result)
 {
-    m_InputsChanged = false;
+    SetInputsChanged(false);
     for (int32_t i = 0; i < GetInputCount(); ++i)
         if (AnimationPlayable* child = GetAnimationInput(i))
             child->CapturePoses(context, result);
@@ -158,12 +160,14 @@ bool AnimationPlayable::ConnectInternal(Playable* source, Playable* destination,
     const bool connected = destination->GetGraph().Connect(source, sourcePort, destination, destinationInput);
     for (Playable* end : {source, destination})
         if (end != nullptr && end->GetKind() == kPlayableKindAnimation)
-            static_cast<AnimationPlayable*>(end)->m_InputsChanged = false;
+            static_cast<AnimationPlayable*>(end)->SetInputsChanged(false);
     return connected;
 }
 
 bool AnimationPlayable::SubtreeInputsChanged() const
 {
+    if (!AnyInputsChanged())
+        return false;
     if (m_InputsChanged)
         return true;
     for (int32_t i = 0; i < GetInputCount(); ++i)

@@ -9,12 +9,20 @@
 #include "Runtime/Director/Core/Playable.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
+#include <atomic>
+#include <cstdint>
+
 class AnimationBlendTreePlayable;
 class AnimationClip;
+class AnimationPlayable;
 class AnimationClipPlayable;
 class AnimationPosePlayable;
 class Animator;
 struct AnimationClipEventInfo;
+
+// The animation playable a source or input leads to: itself when it is one, else through script
+// playables' inputs at the port followed; null for none.
+AnimationPlayable* ResolveAnimationPlayable(Playable* playable, int32_t port);
 
 class AnimationPlayable : public Playable
 {
@@ -48,8 +56,18 @@ public:
     // Layers a controller playable plays (0 for others): the animator's IK pass count.
     virtual int32_t GetLayerCount() const { return 0; }
 
-    // The animation playable feeding input `index`, through script playables; null for none.
-    AnimationPlayable* GetAnimationInput(int32_t index) const;
+    // The animation playable feeding input `index`, through script playables; null for none. Inline:
+    // every walk of the graph's evaluation asks it once an input.
+    AnimationPlayable* GetAnimationInput(int32_t index) const
+    {
+        if (index < 0 || index >= GetInputCount())
+            return nullptr;
+        const PlayableInput& input = GetInput(index);
+        Playable* source = input.m_Source;
+        if (source == nullptr || source->GetKind() == kPlayableKindAnimation)
+            return static_cast<AnimationPlayable*>(source);
+        return ResolveAnimationPlayable(source, input.m_SourcePort);
+    }
     // This playable as its final class, or null: a virtual call where the evaluation asks every
     // frame, in place of a cast through the class hierarchy (about a hundred instructions each).
     virtual AnimationClipPlayable* AsClipPlayable() { return nullptr; }
@@ -64,7 +82,7 @@ public:
     // What script code may not change on this playable (the kPlayableCannot... bits).
     void SetPlayableRestrictions(uint32_t restrictions) { SetRestrictions(restrictions); }
     bool GetInputsChanged() const { return m_InputsChanged; }
-    void ClearInputsChanged() { m_InputsChanged = false; }
+    void ClearInputsChanged() { SetInputsChanged(false); }
     bool GetCaptureRequested() const { return m_CaptureRequested; }
     void SetCaptureRequested(bool requested) { m_CaptureRequested = requested; }
     bool GetRebindRequested() const { return m_RebindRequested; }
@@ -73,6 +91,9 @@ public:
     bool GetBindingsAllocated() const { return m_BindingsAllocated; }
     // Any playable of the subtree (this one included) had an input connected.
     bool SubtreeInputsChanged() const;
+    // Some animation playable of any graph has its inputs-changed flag set. Every animator asks
+    // SubtreeInputsChanged each frame; with no flag set anywhere the answer is known without the walk.
+    static bool AnyInputsChanged() { return s_InputsChangedCount.load(std::memory_order_relaxed) != 0; }
 
     // The subtree's reallocation before an evaluation (only playables flagged or never allocated),
     // and the unconditional one of a full rebind.
@@ -85,13 +106,13 @@ protected:
     kinetra::memory::HeapAllocator m_Allocator;
 
 private:
+    // The flag and the count of set flags change together (a capture may clear it on a job worker).
+    void SetInputsChanged(bool changed);
+    static std::atomic<int32_t> s_InputsChangedCount;
+
     bool m_InputsChanged = false;
     bool m_CaptureRequested = false;
     bool m_RebindRequested = false;
     bool m_DescendantRebindRequested = false;
     bool m_BindingsAllocated = false;
 };
-
-// The animation playable a source or input leads to: itself when it is one, else through script
-// playables' inputs at the port followed; null for none.
-AnimationPlayable* ResolveAnimationPlayable(Playable* playable, int32_t port);

@@ -647,6 +647,8 @@ void Animator::OnBoundOutputSourceChanged(AnimationPlayableOutput& output)
 
 void Animator::RebindChangedSubtrees()
 {
+    if (!AnimationPlayable::AnyInputsChanged())
+        return;
     dynamic_array<AnimationPlayable*> roots(kMemTempAlloc);
     GetAnimationRoots(roots);
     bool changed = false;

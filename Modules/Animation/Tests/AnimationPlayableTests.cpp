@@ -78,6 +78,50 @@ TEST_F(GraphTest, AScriptPlayableBetweenAnimationPlayablesIsSkippedThroughItsInp
     EXPECT_EQ(output.GetAnimationRoot(), &parent);
 }
 
+// Animators skip their per-frame walk while no playable anywhere is marked: every way a mark is set
+// or cleared, a destruction included, keeps that answer true.
+TEST_F(GraphTest, TheMarksOfAllGraphsAreKnownWithoutAWalk)
+{
+    ASSERT_FALSE(AnimationPlayable::AnyInputsChanged()) << "no playable of an earlier test may stay marked";
+    PlayableGraph& other = *ResolvePlayableGraph(CreatePlayableGraph("Other"));
+    AnimationPlayable& root = *AnimationPlayable::Create(*m_Graph);
+    AnimationPlayable& leaf = *AnimationPlayable::Create(*m_Graph);
+    AnimationPlayable& otherRoot = *AnimationPlayable::Create(other);
+    AnimationPlayable& otherLeaf = *AnimationPlayable::Create(other);
+
+    ASSERT_TRUE(m_Graph->Connect(&leaf, 0, &root, -1));
+    ASSERT_TRUE(other.Connect(&otherLeaf, 0, &otherRoot, -1));
+    EXPECT_TRUE(AnimationPlayable::AnyInputsChanged());
+    EXPECT_TRUE(root.SubtreeInputsChanged());
+    AnimationBindingContext context;
+    root.CapturePoses(context, nullptr);
+    EXPECT_TRUE(AnimationPlayable::AnyInputsChanged()) << "the other graph's mark stays";
+    EXPECT_FALSE(root.SubtreeInputsChanged());
+    EXPECT_TRUE(otherRoot.SubtreeInputsChanged());
+    // A second connection of a marked playable counts once: one clear ends it.
+    ASSERT_TRUE(other.Connect(AnimationPlayable::Create(other), 0, &otherRoot, -1));
+    otherRoot.ClearInputsChanged();
+    EXPECT_FALSE(AnimationPlayable::AnyInputsChanged());
+
+    // A playable's own inner connection clears both ends' marks.
+    AnimationPlayable& second = *AnimationPlayable::Create(*m_Graph);
+    ASSERT_TRUE(m_Graph->Connect(&second, 0, &leaf, -1));
+    ASSERT_TRUE(AnimationPlayable::AnyInputsChanged());
+    AnimationPlayable::ConnectInternal(AnimationPlayable::Create(*m_Graph), &leaf, 0, -1);
+    EXPECT_FALSE(AnimationPlayable::AnyInputsChanged());
+
+    // A marked playable that is destroyed takes its mark with it, alone or with its graph.
+    AnimationPlayable& otherMiddle = *AnimationPlayable::Create(other);
+    ASSERT_TRUE(other.Connect(AnimationPlayable::Create(other), 0, &otherMiddle, -1));
+    other.DestroyPlayable(otherMiddle.GetHandle());
+    other.FlushDestroyedPlayables();
+    EXPECT_FALSE(AnimationPlayable::AnyInputsChanged());
+    ASSERT_TRUE(other.Connect(AnimationPlayable::Create(other), 0, &otherRoot, -1));
+    ASSERT_TRUE(AnimationPlayable::AnyInputsChanged());
+    DestroyPlayableGraph(other.GetHandle());
+    EXPECT_FALSE(AnimationPlayable::AnyInputsChanged());
+}
+
 TEST_F(GraphTest, AConnectionMarksItsPlayableUnlessAPlayableMadeItForItself)
 {
     AnimationPlayable& root = *AnimationPlayable::Create(*m_Graph);
