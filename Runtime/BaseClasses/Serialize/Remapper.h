@@ -16,14 +16,15 @@
 #include <utility>
 
 // The hash of keys handed out in runs: instance IDs of file objects (counting up by 2) and path IDs
-// (most files number their objects 1, 2, 3...). Keys of one run of 1,024 steps take consecutive
+// (most files number their objects 1, 2, 3...). Keys of one run of 64 steps take consecutive
 // buckets (of 24 bytes, an index unit of 8) from an offset mixed from the run's number, so loading a
-// file walks these tables' memory in order instead of missing the cache once an object; keys whose
-// stride is a multiple of the run still spread as a mixed hash spreads them.
+// file walks these tables' memory in order instead of missing the cache once an object. Runs are
+// short so that where two runs' buckets overlap, a key probes past few of them; keys whose stride is a
+// multiple of the run still spread as a mixed hash spreads them.
 template <class Key, uint32_t kKeyStep> struct KeyRunHash
 {
     static_assert(kKeyStep == 1 || kKeyStep == 2, "a step of one or two keys");
-    static constexpr uint32_t kRunSteps = 1024;
+    static constexpr uint32_t kRunSteps = 64;
     static constexpr uint32_t kBucketIndexUnit = 8;
 
     uint32_t operator()(Key key) const noexcept
