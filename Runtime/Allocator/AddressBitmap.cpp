@@ -243,10 +243,23 @@ AddressBitmap::SetResult AddressBitmap::Set(const void* ptr)
     return SetResult::kRecorded;
 }
 
-bool AddressBitmap::Clear(const void* ptr)
+AddressBitmap::SetResult AddressBitmap::SetAt(const void* ptr, const void* place)
+{
+    const uintptr_t a = reinterpret_cast<uintptr_t>(ptr);
+    if (place == nullptr || (a & 15) != 0)
+        return Set(ptr);
+    const Level4Node* node = static_cast<const Level4Node*>(place);
+    const_cast<Level4Node*>(node)->words[AddressBitmapFile::WordIndex(a)].fetch_or(AddressBitmapFile::BitMask(a),
+                                                                                  std::memory_order_release);
+    return SetResult::kRecorded;
+}
+
+bool AddressBitmap::Clear(const void* ptr, const void** place)
 {
     using namespace AddressBitmapFile;
     const uintptr_t a = reinterpret_cast<uintptr_t>(ptr);
+    if (place != nullptr)
+        *place = nullptr;
     if ((a & 15) == 0)
     {
         // The const walk finds the word; clearing a bit of a node this bitmap owns is a write to
@@ -258,7 +271,11 @@ bool AddressBitmap::Clear(const void* ptr)
         {
             const uint32_t bit = BitMask(a);
             if ((word->fetch_and(~bit, std::memory_order_acq_rel) & bit) != 0)
+            {
+                if (place != nullptr)
+                    *place = node;
                 return true;
+            }
         }
     }
     // A block recorded outside stays there even when its region gets a tree later.

@@ -43,8 +43,13 @@ public:
     // pointer is handed to another thread is seen by that thread's Test (release and acquire).
     SetResult Set(const void* ptr);
     // False, changing nothing, when the pointer was not recorded. Of two threads clearing the same
-    // pointer, exactly one gets true.
-    bool Clear(const void* ptr);
+    // pointer, exactly one gets true. place (when given) receives where the cleared bit lives, or
+    // null for a block recorded outside the trees.
+    bool Clear(const void* ptr, const void** place = nullptr);
+    // Set for a block at the place an earlier Clear of the same pointer gave this bitmap: the bit is
+    // set where it lives without walking the tree (nodes stay until the bitmap goes). A null place
+    // is a plain Set.
+    SetResult SetAt(const void* ptr, const void* place);
     // Inline for the allocators' release paths: a thread that asks about blocks near the last one it
     // asked about (within the same 8 KB) finds the word without walking the tree.
     [[gnu::always_inline]] bool Test(const void* ptr) const

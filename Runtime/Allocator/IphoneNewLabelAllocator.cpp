@@ -33,21 +33,21 @@ IphoneNewLabelAllocator::IphoneNewLabelAllocator(const char* name, IphoneNewLabe
 // Blocks still live stay with their owners; only an own record goes (a shared one stays with its owner).
 IphoneNewLabelAllocator::~IphoneNewLabelAllocator() = default;
 
-void* IphoneNewLabelAllocator::Record(void* ptr)
+void* IphoneNewLabelAllocator::Record(void* ptr, const void* place)
 {
     if (ptr == nullptr)
         return nullptr;
-    if (m_LiveBlocks.Set(ptr) == AddressBitmap::SetResult::kNoMemory)
+    if (m_LiveBlocks.SetAt(ptr, place) == AddressBitmap::SetResult::kNoMemory)
     {
-        GiveBack(ptr);
+        GiveBack(ptr, nullptr);
         return nullptr;
     }
     return ptr;
 }
 
-void IphoneNewLabelAllocator::GiveBack(void* ptr)
+void IphoneNewLabelAllocator::GiveBack(void* ptr, const void* place)
 {
-    if (!m_Cache.Put(ptr))
+    if (!m_Cache.Put(ptr, place))
         free(ptr);
 }
 
@@ -56,17 +56,18 @@ void IphoneNewLabelAllocator::ThreadCleanup()
     m_Cache.ReleaseCallingThreadBlocks();
 }
 
-bool IphoneNewLabelAllocator::Forget(void* ptr)
+bool IphoneNewLabelAllocator::Forget(void* ptr, const void** place)
 {
-    return m_LiveBlocks.Clear(ptr);
+    return m_LiveBlocks.Clear(ptr, place);
 }
 
 void* IphoneNewLabelAllocator::Allocate(size_t size, size_t alignment)
 {
     if (alignment <= IphoneNewLabelAllocatorFile::kKeptAlignment)
     {
-        if (void* kept = m_Cache.Take(size))
-            return Record(kept);
+        const void* place = nullptr;
+        if (void* kept = m_Cache.Take(size, &place))
+            return Record(kept, place);
         size = m_Cache.GetSystemRequestSize(size);
     }
     void* ptr = nullptr;
@@ -122,15 +123,17 @@ void IphoneNewLabelAllocator::Deallocate(void* ptr)
 {
     if (ptr == nullptr)
         return;
-    Forget(ptr);
-    GiveBack(ptr);
+    const void* place = nullptr;
+    Forget(ptr, &place);
+    GiveBack(ptr, place);
 }
 
 bool IphoneNewLabelAllocator::TryDeallocate(void* ptr)
 {
-    if (ptr == nullptr || !Forget(ptr))
+    const void* place = nullptr;
+    if (ptr == nullptr || !Forget(ptr, &place))
         return false;
-    GiveBack(ptr);
+    GiveBack(ptr, place);
     return true;
 }
 

@@ -32,11 +32,13 @@ public:
     void ThreadCleanup() override;
 
 private:
-    // Null when the record could not be extended; the block is then given back.
-    void* Record(void* ptr);
-    // Whether the block was recorded (and is no longer).
-    bool Forget(void* ptr);
-    void GiveBack(void* ptr);
+    // Null when the record could not be extended; the block is then given back. place: where the
+    // record kept the block's bit before it was released (null: found by walking the record).
+    void* Record(void* ptr, const void* place = nullptr);
+    // Whether the block was recorded (and is no longer); place (when given) receives where.
+    bool Forget(void* ptr, const void** place = nullptr);
+    // A kept block carries its place in the record, so taking it again sets its bit without a walk.
+    void GiveBack(void* ptr, const void* place);
 
     AddressBitmap m_OwnRecord;
     AddressBitmap& m_LiveBlocks; // m_OwnRecord, or the record this allocator shares

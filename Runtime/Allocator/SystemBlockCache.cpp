@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/AsanPoisoning.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 namespace SystemBlockCacheFile
@@ -141,7 +142,26 @@ void* SystemBlockCache::Take(size_t size)
     return block;
 }
 
+void* SystemBlockCache::Take(size_t size, const void** note)
+{
+    void* block = Take(size);
+    *note = nullptr;
+    if (block != nullptr)
+        std::memcpy(note, block, sizeof(*note));
+    return block;
+}
+
+bool SystemBlockCache::Put(void* block, const void* note)
+{
+    return Keep(block, &note);
+}
+
 bool SystemBlockCache::Put(void* block)
+{
+    return Keep(block, nullptr);
+}
+
+bool SystemBlockCache::Keep(void* block, const void* const* note)
 {
     if (m_Release == nullptr || block == nullptr || (reinterpret_cast<uintptr_t>(block) & 15) != 0)
         return false;
@@ -156,6 +176,12 @@ bool SystemBlockCache::Put(void* block)
     const size_t bytes = cache->bytes.load(std::memory_order_relaxed);
     if (blocks.count == kBlocksPerClass || bytes + usable > kMaxBytesPerThread)
         return false;
+    if (note != nullptr)
+    {
+        if (usable < sizeof(*note))
+            return false;
+        std::memcpy(block, note, sizeof(*note));
+    }
     blocks.blocks[blocks.count] = block;
     blocks.sizes[blocks.count] = static_cast<uint32_t>(usable);
     ++blocks.count;

@@ -49,6 +49,11 @@ public:
     // Keeps the block for the calling thread; false (the caller releases it) when the block is too
     // large or not 16-byte aligned, or its class or the thread's cache is full.
     bool Put(void* block);
+    // The same for an owner that keeps a note with each block (where its ownership record lives):
+    // the note is kept in the block's first bytes while it waits, so an owner uses these two for all
+    // its blocks or neither.
+    void* Take(size_t size, const void** note);
+    bool Put(void* block, const void* note);
     // What to ask the system heap for when Take found nothing: size raised to the top of its
     // class, so the block comes back to the class that serves the size.
     size_t GetSystemRequestSize(size_t size) const;
@@ -67,6 +72,8 @@ private:
     struct ThreadCache;
 
     ThreadCache* CacheOfCallingThread(bool make);
+    // Put, with the note (when given) written into the block's first bytes once it is kept.
+    bool Keep(void* block, const void* const* note);
     void ReleaseAll(ThreadCache& cache);
 
     ReleaseFunction m_Release;

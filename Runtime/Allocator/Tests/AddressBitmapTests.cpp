@@ -131,6 +131,36 @@ TEST(AddressBitmap, KeepsOneRecordWhenSetTwice)
     EXPECT_FALSE(bitmap.Clear(At(kBase)));
 }
 
+TEST(AddressBitmap, SetsABlockAgainWhereItsClearSaidItLivedAndOnlyThatBlock)
+{
+    using namespace AddressBitmapTests;
+    AddressBitmap bitmap;
+    // Neighbours in the same word and node, a block in another node, and one recorded outside.
+    const uint64_t addresses[] = {kBase, kBase + 16, kBase + 0x10000, kBase + 8};
+    for (uint64_t address : addresses)
+        bitmap.Set(At(address));
+    for (uint64_t address : addresses)
+    {
+        SCOPED_TRACE(testing::Message() << std::hex << address);
+        const void* place = At(1);
+        ASSERT_TRUE(bitmap.Clear(At(address), &place));
+        EXPECT_EQ(place == nullptr, (address & 15) != 0) << "a bit in a tree has a place, an outside record none";
+        EXPECT_FALSE(bitmap.Test(At(address)));
+        EXPECT_EQ(bitmap.SetAt(At(address), place), AddressBitmap::SetResult::kRecorded);
+        EXPECT_TRUE(bitmap.Test(At(address)));
+        for (uint64_t other : addresses)
+            EXPECT_TRUE(bitmap.Test(At(other))) << std::hex << other << " kept";
+    }
+    EXPECT_FALSE(bitmap.Test(At(kBase + 32))) << "setting at a place marks only the block asked for";
+    const void* place = At(1);
+    EXPECT_FALSE(bitmap.Clear(At(kBase + 32), &place));
+    EXPECT_EQ(place, nullptr) << "an unrecorded pointer has no place";
+    EXPECT_EQ(bitmap.SetAt(At(kBase + 32), nullptr), AddressBitmap::SetResult::kRecorded) << "no place: a plain Set";
+    EXPECT_TRUE(bitmap.Clear(At(kBase + 32)));
+    for (uint64_t address : addresses)
+        EXPECT_TRUE(bitmap.Clear(At(address))) << std::hex << address << " cleared once";
+}
+
 TEST(AddressBitmap, RecordsBlocksOutsideTheRegionsWhenEveryRegionIsTaken)
 {
     using namespace AddressBitmapTests;

@@ -40,6 +40,40 @@ TEST(IphoneNewLabelAllocator, OwnsOnlyItsLiveBlocksWhenAskedAboutAnyPointer)
     free(foreign);
 }
 
+TEST(IphoneNewLabelAllocator, OwnsABlockAgainOnlyWhileItIsHandedOutAgainAndKeepsItsNeighbours)
+{
+    IphoneNewLabelAllocator allocator;
+    // Small blocks of one size: neighbours share the record's words, and a released one is kept for
+    // this thread and handed out again.
+    std::vector<void*> blocks;
+    for (int i = 0; i < 8; ++i)
+        blocks.push_back(allocator.Allocate(24, 16));
+    for (int round = 0; round < 3; ++round)
+    {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        for (size_t i = 0; i < blocks.size(); i += 2)
+        {
+            ASSERT_TRUE(allocator.TryDeallocate(blocks[i]));
+            EXPECT_FALSE(allocator.Contains(blocks[i]));
+            EXPECT_FALSE(allocator.TryDeallocate(blocks[i])) << "a released block is no longer its own";
+        }
+        for (size_t i = 1; i < blocks.size(); i += 2)
+            EXPECT_TRUE(allocator.Contains(blocks[i])) << "neighbour " << i;
+        for (size_t i = 0; i < blocks.size(); i += 2)
+        {
+            blocks[i] = allocator.Allocate(24, 16);
+            ASSERT_NE(blocks[i], nullptr);
+        }
+        for (void* block : blocks)
+            EXPECT_TRUE(allocator.Contains(block));
+    }
+    for (void* block : blocks)
+        EXPECT_TRUE(allocator.TryDeallocate(block));
+    for (void* block : blocks)
+        EXPECT_FALSE(allocator.Contains(block));
+    allocator.ThreadCleanup();
+}
+
 // The memory manager's NewDelete allocator goes at shutdown; plain heap objects a library frees
 // later must still reach the system heap (the leak check reports them otherwise).
 TEST(IphoneNewLabelAllocator, ReleasesTheBlocksOfAnAllocatorSharingItsRecordWhenThatOneIsGone)

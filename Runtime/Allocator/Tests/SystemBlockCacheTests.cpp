@@ -60,6 +60,29 @@ TEST(SystemBlockCache, ReusesTheSameThreadsBlockWhenItAsksForTheSameSizeAgain)
     }
 }
 
+TEST(SystemBlockCache, HandsEachBlockBackWithTheNoteItWasKeptWith)
+{
+    using namespace SystemBlockCacheTests;
+    CountingCache cache;
+    int notes[3] = {};
+    void* blocks[3] = {NewBlock(cache, 16), NewBlock(cache, 16), NewBlock(cache, 3000)};
+    ASSERT_TRUE(cache.Put(blocks[0], &notes[0]));
+    ASSERT_TRUE(cache.Put(blocks[1], nullptr));
+    ASSERT_TRUE(cache.Put(blocks[2], &notes[2]));
+    const void* note = &notes[1];
+    EXPECT_EQ(cache.Take(3000, &note), blocks[2]);
+    EXPECT_EQ(note, &notes[2]);
+    EXPECT_EQ(cache.Take(16, &note), blocks[1]);
+    EXPECT_EQ(note, nullptr);
+    EXPECT_EQ(cache.Take(16, &note), blocks[0]);
+    EXPECT_EQ(note, &notes[0]);
+    note = &notes[1];
+    EXPECT_EQ(cache.Take(16, &note), nullptr);
+    EXPECT_EQ(note, nullptr) << "nothing kept: no note";
+    for (void* block : blocks)
+        free(block);
+}
+
 TEST(SystemBlockCache, NeverHandsOutABlockSmallerThanAskedWhenSizesAreMixed)
 {
     using namespace SystemBlockCacheTests;

@@ -243,7 +243,7 @@ private:
     bool m_ActiveReadPersistent = true; // the persistence the active read gives its object
     int32_t m_ActiveWriteStream = -1;
     std::set<core::string> m_ExternalStreams;
-    core::hash_map<int32_t, ActivationEntry> m_ActivationQueue;
+    core::hash_map<int32_t, ActivationEntry, InstanceIDHash> m_ActivationQueue;
     Mutex m_StreamMutex;
     Mutex m_IntegrationMutex;
     Mutex m_ExternalMutex;

@@ -6,12 +6,37 @@
 //
 // Threads: owned by the persistent manager and used only under its stream lock; no lock of its own.
 #include "Runtime/Allocator/MemLabelId.h"
+#include "Runtime/Core/Containers/hash_functions.h"
 #include "Runtime/Core/Containers/hash_map.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
 #include <map>
+#include <type_traits>
 #include <utility>
+
+// The hash of keys handed out in runs: instance IDs of file objects (counting up by 2) and path IDs
+// (most files number their objects 1, 2, 3...). Keys of one run of 64 steps take consecutive
+// buckets (of 24 bytes, an index unit of 8) from an offset mixed from the run's number, so loading a
+// file walks these tables' memory in order instead of missing the cache once an object. Runs are
+// short so that where two runs' buckets overlap, a key probes past few of them; keys whose stride is a
+// multiple of the run still spread as a mixed hash spreads them.
+template <class Key, uint32_t kKeyStep> struct KeyRunHash
+{
+    static_assert(kKeyStep == 1 || kKeyStep == 2, "a step of one or two keys");
+    static constexpr uint32_t kRunSteps = 64;
+    static constexpr uint32_t kBucketIndexUnit = 8;
+
+    uint32_t operator()(Key key) const noexcept
+    {
+        const uint64_t step = static_cast<uint64_t>(static_cast<std::make_unsigned_t<Key>>(key)) / kKeyStep;
+        const uint64_t run = step / kRunSteps;
+        const uint32_t offset = core::HashInteger32(static_cast<uint32_t>(run) ^ static_cast<uint32_t>(run >> 32));
+        return (static_cast<uint32_t>(step) + offset) * kBucketIndexUnit;
+    }
+};
+using InstanceIDHash = KeyRunHash<int32_t, 2>;
+using PathIDHash = KeyRunHash<int64_t, 1>;
 
 struct SerializedObjectIdentifier
 {
@@ -57,7 +82,7 @@ public:
 
 private:
     // Path ID -> instance ID of one file.
-    using PathIDTable = core::hash_map<int64_t, int32_t>;
+    using PathIDTable = core::hash_map<int64_t, int32_t, PathIDHash>;
     // The file's table, made when first asked to create (null when absent and create is false).
     PathIDTable* FindFileTable(int32_t fileIndex, bool create);
 
@@ -68,7 +93,7 @@ private:
     int32_t m_LastFileIndex = -1;
     PathIDTable* m_LastFileTable = nullptr;
     // Hashed: every reference read and every object loaded asks this way.
-    core::hash_map<int32_t, SerializedObjectIdentifier> m_IDToIdentifier{kMemSerialization};
+    core::hash_map<int32_t, SerializedObjectIdentifier, InstanceIDHash> m_IDToIdentifier{kMemSerialization};
     int32_t m_HighestID = 0;
     int32_t m_BlockFirst = 0;
     int32_t m_BlockLast = 0;

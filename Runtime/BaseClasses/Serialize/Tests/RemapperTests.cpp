@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -97,6 +99,62 @@ TEST(Remapper, HandsOutNewIDsForAFileAskedForAgainAfterItWasRemoved)
     ASSERT_TRUE(remapper.GetIdentifier(again, identifier));
     EXPECT_EQ(identifier, (SerializedObjectIdentifier{2, 1}));
     EXPECT_FALSE(remapper.GetIdentifier(first, identifier));
+}
+
+TEST(Remapper, AnswersPathIDsThatDifferOnlyInTheirHighBitsOrSitAtTheirRangesEnds)
+{
+    Remapper remapper;
+    const int64_t pathIDs[] = {1, 1 + (int64_t(1) << 40), 1 + (int64_t(1) << 62), -1, INT64_MIN, INT64_MAX, 0};
+    std::vector<int32_t> ids;
+    for (int64_t pathID : pathIDs)
+        ids.push_back(remapper.GetOrCreateInstanceID({5, pathID}));
+    for (size_t i = 0; i < ids.size(); ++i)
+    {
+        EXPECT_EQ(remapper.GetOrCreateInstanceID({5, pathIDs[i]}), ids[i]) << "path ID " << pathIDs[i];
+        SerializedObjectIdentifier identifier;
+        ASSERT_TRUE(remapper.GetIdentifier(ids[i], identifier));
+        EXPECT_EQ(identifier, (SerializedObjectIdentifier{5, pathIDs[i]}));
+    }
+    EXPECT_EQ(std::set<int32_t>(ids.begin(), ids.end()).size(), ids.size()) << "one ID a path ID";
+}
+
+// Where a key's probe starts in a table of the given bucket count (a power of two).
+template <class Hash, class Key> uint32_t HomeBucket(Key key, uint32_t bucketCount)
+{
+    return (Hash()(key) & ((bucketCount - 1) * Hash::kBucketIndexUnit)) / Hash::kBucketIndexUnit;
+}
+
+TEST(KeyRunHash, GivesARunsKeysNeighbouringBucketsAndSpreadsKeysARunApart)
+{
+    // Instance IDs count up by 2, path IDs by 1: within a run each next key starts one bucket on.
+    const uint32_t buckets = 1u << 16;
+    for (int32_t id = 2; id < 2 * int32_t(InstanceIDHash::kRunSteps) - 2; id += 2)
+        EXPECT_EQ(HomeBucket<InstanceIDHash>(id + 2, buckets), (HomeBucket<InstanceIDHash>(id, buckets) + 1) % buckets)
+            << "instance ID " << id;
+    for (int64_t pathID = 1; pathID < int64_t(PathIDHash::kRunSteps) - 1; ++pathID)
+        EXPECT_EQ(HomeBucket<PathIDHash>(pathID + 1, buckets), (HomeBucket<PathIDHash>(pathID, buckets) + 1) % buckets)
+            << "path ID " << pathID;
+
+    // Keys a whole number of runs apart, in a small table: a hash keeping the keys' low bits would
+    // start every one in the same bucket.
+    const uint32_t small = 64;
+    const auto spread = [](auto homeOf)
+    {
+        std::set<uint32_t> homes;
+        for (int64_t i = 0; i < 48; ++i)
+            homes.insert(homeOf(i));
+        return homes.size();
+    };
+    for (const int64_t runs : {int64_t(1), int64_t(4), int64_t(64)})
+        EXPECT_GE(spread([&](int64_t i) {
+                      return HomeBucket<InstanceIDHash>(static_cast<int32_t>(2 + i * runs * 2 * InstanceIDHash::kRunSteps),
+                                                        small);
+                  }),
+                  20u)
+            << "instance IDs " << runs << " runs apart";
+    for (const int64_t runs : {int64_t(1), int64_t(4), int64_t(1) << 20, int64_t(1) << 32})
+        EXPECT_GE(spread([&](int64_t i) { return HomeBucket<PathIDHash>(i * runs * PathIDHash::kRunSteps, small); }), 20u)
+            << "path IDs " << runs << " runs apart";
 }
 
 namespace RemapperTestsLocal
