@@ -2,9 +2,10 @@
 // release, answer or end the run as the command asks. Here: frames, presents and synchronisation, debug names and
 // profile samples, plug-in events, upload requests, GPU fences (the reference their recording took dropped once the
 // real device ran them) and the compute commands that need no client-side object. The families the client records
-// replay beside their recording (GfxDeviceClientState.cpp, ...Programs, ...Surfaces, ...Textures, ...Immediate,
-// ...Compute, ThreadedDynamicVBO.cpp), display lists in ThreadedDisplayList.cpp. A command whose arguments the
-// interface's operation does not take as the stream carries them has no handler: it is reported as not handled.
+// replay beside their recording (GfxDeviceClientState.cpp, ...Surfaces, ...Textures, ...Immediate, ...Compute,
+// ThreadedDynamicVBO.cpp; the programs, buffers and draws in GfxDeviceWorkerProgramCommands.cpp), display lists in
+// ThreadedDisplayList.cpp. A command whose arguments the interface's operation does not take as the stream carries
+// them has no handler: it is reported as not handled.
 #include "Runtime/GfxDeviceThreaded/GfxDeviceWorker.h"
 
 #include "Runtime/Allocator/AllocationFunctions.h"
