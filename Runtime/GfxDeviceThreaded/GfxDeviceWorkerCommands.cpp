@@ -14,6 +14,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDeviceThreaded/ClientRenderSurface.h"
 #include "Runtime/GfxDeviceThreaded/GfxCommands.h"
+#include "Runtime/GfxDeviceThreaded/GfxDeviceWorkerReads.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/ThreadPrimitives/CurrentThread.h"
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
@@ -22,30 +23,11 @@
 
 namespace GfxDeviceWorkerCommandsCpp
 {
-template <class Payload> Payload Read(ThreadedStreamBuffer& queue)
-{
-    return GfxReadPayload<Payload>(queue);
-}
-
-template <class T> const T* ReadArray(ThreadedStreamBuffer& queue, size_t count)
-{
-    constexpr uint32_t alignment = alignof(T) >= 8 ? 8u : 4u;
-    return static_cast<const T*>(GfxReadArray(queue, count, sizeof(T), alignment));
-}
+using namespace GfxDeviceWorkerReads;
 
 const char* ReadText(ThreadedStreamBuffer& queue, uint32_t length)
 {
     return static_cast<const char*>(GfxReadArray(queue, length, 1, 4));
-}
-
-uint64_t JoinWords(uint32_t low, uint32_t high)
-{
-    return static_cast<uint64_t>(low) | (static_cast<uint64_t>(high) << 32);
-}
-
-template <class T> T* PointerFrom(uint64_t value)
-{
-    return reinterpret_cast<T*>(static_cast<uintptr_t>(value));
 }
 
 template <class Bytes> AsyncUploadSettings SettingsFrom(const Bytes& bytes)

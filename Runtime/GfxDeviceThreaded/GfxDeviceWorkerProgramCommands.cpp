@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxThreadableDevice.h"
 #include "Runtime/GfxDeviceThreaded/GfxCommands.h"
+#include "Runtime/GfxDeviceThreaded/GfxDeviceWorkerReads.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
@@ -15,29 +16,10 @@
 
 namespace GfxDeviceWorkerProgramCommandsCpp
 {
+using namespace GfxDeviceWorkerReads;
+
 constexpr int32_t kWorkerBufferWriteLine = 1983;
 constexpr const char* kWorkerSourceFile = "./Runtime/GfxDevice/threaded/GfxDeviceWorker";
-
-template <class Payload> Payload Read(ThreadedStreamBuffer& queue)
-{
-    return GfxReadPayload<Payload>(queue);
-}
-
-template <class T> const T* ReadArray(ThreadedStreamBuffer& queue, size_t count)
-{
-    constexpr uint32_t alignment = alignof(T) >= 8 ? 8u : 4u;
-    return static_cast<const T*>(GfxReadArray(queue, count, sizeof(T), alignment));
-}
-
-template <class T> T* PointerFrom(uint64_t value)
-{
-    return reinterpret_cast<T*>(static_cast<uintptr_t>(value));
-}
-
-uint64_t JoinWords(uint32_t low, uint32_t high)
-{
-    return static_cast<uint64_t>(low) | (static_cast<uint64_t>(high) << 32);
-}
 
 // A buffer reference of the current dynamic vertex or index buffer, which names no buffer of its own,
 // as the worker's device has it now; other references as they are.
