@@ -30,8 +30,9 @@ struct ProfilerMarker;
 // the default geometry-job sync point). Recorded whenever the client records: frame begins and
 // ends, presents, CPU fences, render-thread callbacks, flush, finish and command-buffer submits
 // (GfxDeviceClientFrames.cpp); render state and transforms, texture bindings and property sheets,
-// clears (GfxDeviceClientState.cpp); GPU programs with their prepared values, buffers, draws,
-// batches, geometry jobs and skinning (GfxDeviceClientPrograms.cpp); render surfaces, render
+// clears (GfxDeviceClientState.cpp); GPU programs with their prepared values and constant buffers
+// (GfxDeviceClientPrograms.cpp), buffers (GfxDeviceClientBuffers.cpp), draws, batches and geometry
+// jobs (GfxDeviceClientDraws.cpp), skinning (GfxDeviceClientSkinning.cpp); render surfaces, render
 // targets and passes, the back buffer (GfxDeviceClientSurfaces.cpp); texture data, copies and
 // sparse textures (GfxDeviceClientTextures.cpp); immediate mode, readbacks, grabs, the mirrored
 // settings and the statistics (GfxDeviceClientImmediate.cpp); compute buffers, programs, constant

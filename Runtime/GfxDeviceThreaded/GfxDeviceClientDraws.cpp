@@ -1,7 +1,11 @@
-// The client's buffer draw: its command, record and arrays written in one go where the queue has the
-// room, item by item where it wraps (the worker's replay is in GfxDeviceClientPrograms.cpp).
+// The client's draws and batches: buffer draws (the plain one's command, record and arrays written in
+// one go where the queue has the room, item by item where it wraps), batched and indirect draws,
+// dynamic geometry and its jobs, dynamic batches and the draw counter (the worker's replay is in
+// GfxDeviceWorkerProgramCommands.cpp).
 #include "Runtime/GfxDeviceThreaded/GfxDeviceClient.h"
 
+#include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
 
 #include <cstring>
@@ -56,4 +60,198 @@ void GfxDeviceClient::DrawBuffers(GfxBuffer* indexBuffer, GfxPrimitiveType topol
         write([&](uint32_t size, uint32_t alignment) { return queue.GetWriteDataPointer(size, alignment); });
     }
     SubmitDraw();
+}
+
+void GfxDeviceClient::DrawBuffersIndirect(GfxBuffer* indexBuffer, GfxPrimitiveType topology,
+                                          GfxBuffer* const* vertexBuffers, const uint32_t* strides, int32_t streamCount,
+                                          GfxBuffer* argumentsBuffer, uint32_t argumentsOffset,
+                                          VertexDeclaration* declaration)
+{
+    if (!RecordsWorkerTimeline())
+        return m_RealDevice->DrawBuffersIndirect(indexBuffer, topology, vertexBuffers, strides, streamCount,
+                                                 argumentsBuffer, argumentsOffset, declaration);
+    const uint32_t streams = streamCount > 0 ? static_cast<uint32_t>(streamCount) : 0u;
+    WriteCommand(GfxCommand::DrawBuffersIndirect);
+    GfxCmdDrawBuffersIndirect draw;
+    draw.record.indexBuffer = indexBuffer;
+    draw.record.topology = static_cast<uint8_t>(topology);
+    draw.record.hasStrides = strides != nullptr ? 1 : 0;
+    draw.record.streamCount = static_cast<uint16_t>(streams);
+    draw.record.argumentsBuffer = argumentsBuffer;
+    draw.record.argumentsOffset = argumentsOffset;
+    draw.record.declaration = declaration;
+    WritePayload(draw);
+    WriteArray(vertexBuffers, streams, sizeof(GfxBuffer*), 8);
+    if (strides != nullptr)
+        WriteArray(strides, streams, sizeof(uint32_t));
+    SubmitCommands();
+}
+
+// The per-instance data the setup points to is not copied: it stays the caller's until drawn.
+void GfxDeviceClient::DrawBuffersBatched(const GfxDrawBuffersBatchDesc& batch)
+{
+    if (!m_Serialize)
+        return m_RealDevice->DrawBuffersBatched(batch);
+    WriteCommand(GfxCommand::DrawBuffersBatched, GfxCmdDrawBuffersBatched{batch});
+    SubmitCommands();
+}
+
+// The chunk comes from the worker's device: the caller gets a reference of that kind naming no
+// buffer, which stands for the worker's current dynamic buffer.
+DynamicVBOChunk GfxDeviceClient::BeginDynamicGeometry(uint32_t kind, size_t count, uint32_t elementSize)
+{
+    if (!RecordsWorkerTimeline())
+        return m_RealDevice->BeginDynamicGeometry(kind, count, elementSize);
+    WriteCommand(GfxCommand::BeginDynamicGeometry);
+    GfxCmdBeginDynamicGeometry begin;
+    begin.record = {kind, count, elementSize};
+    WritePayload(begin);
+    SubmitCommands();
+    DynamicVBOChunk chunk;
+    if (kind == kDynamicVBOChunkVertices || kind == kDynamicVBOChunkIndices)
+    {
+        chunk.kind = kind;
+        chunk.size = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{count} * elementSize, UINT32_MAX));
+    }
+    return chunk;
+}
+
+void GfxDeviceClient::DrawDynamicGeometry(const DynamicVBOChunk& vertices, uint32_t vertexStride,
+                                          const DynamicVBOChunk& indices, uint32_t indexSize, GeometryJobFence& fence,
+                                          const DrawBuffersRange* draws, size_t drawCount,
+                                          VertexDeclaration* declaration)
+{
+    if (!RecordsWorkerTimeline())
+        return m_RealDevice->DrawDynamicGeometry(vertices, vertexStride, indices, indexSize, fence, draws, drawCount,
+                                                 declaration);
+    if (fence != kNoGeometryJob)
+        MarkRecordingOneShot();
+    WriteCommand(GfxCommand::DrawDynamicGeometry);
+    GfxCmdDrawDynamicGeometry draw;
+    draw.record = {vertices, indices, vertexStride, indexSize, fence, drawCount, declaration};
+    WritePayload(draw);
+    WriteArray(draws, drawCount, sizeof(DrawBuffersRange));
+    SubmitCommands();
+    // The worker waits for the job before it draws; the caller's slot is done with.
+    fence = kNoGeometryJob;
+}
+
+void GfxDeviceClient::ScheduleGeometryJobs(GeometryJobFunc function, const GeometryJobInstruction* instructions,
+                                           uint32_t count)
+{
+    if (!RecordsWorkerTimeline())
+        return m_RealDevice->ScheduleGeometryJobs(function, instructions, count);
+    MarkRecordingOneShot();
+    WriteCommand(GfxCommand::ScheduleGeometryJobs);
+    GfxCmdScheduleGeometryJobs schedule;
+    schedule.record = {function, count};
+    WritePayload(schedule);
+    WriteArray(instructions, count, sizeof(GeometryJobInstruction), 8);
+    SubmitCommands();
+}
+
+// Recorded when a chunk still has to be mapped (its final word, the mapped memory, is 0): mapping
+// belongs to the worker's device. Chunks mapped on this thread already go direct.
+int32_t GfxDeviceClient::ScheduleDynamicVBOGeometryJobs(GeometryJobFence fence, DynamicVBOGeometryJobFunc function,
+                                                        DynamicVBOGeometryJobCompletion completion,
+                                                        DynamicVBOGeometryJobDescriptor* descriptors, uint32_t count,
+                                                        const DynamicVBOChunk* vertexChunk,
+                                                        const DynamicVBOChunk* indexChunk)
+{
+    const bool unmapped = (vertexChunk != nullptr && vertexChunk->mapped == nullptr) ||
+                          (indexChunk != nullptr && indexChunk->mapped == nullptr);
+    if (!RecordsWorkerTimeline() || !unmapped)
+        return m_RealDevice->ScheduleDynamicVBOGeometryJobs(fence, function, completion, descriptors, count,
+                                                            vertexChunk, indexChunk);
+    MarkRecordingOneShot();
+    WriteCommand(GfxCommand::ScheduleDynamicVBOGeometryJobs);
+    GfxCmdScheduleDynamicVBOGeometryJobs schedule;
+    schedule.record.fence = fence;
+    schedule.record.function = function;
+    schedule.record.completion = completion;
+    schedule.record.jobData = descriptors;
+    schedule.record.jobCount = count;
+    if (vertexChunk != nullptr)
+        schedule.record.vertices = *vertexChunk;
+    if (indexChunk != nullptr)
+        schedule.record.indices = *indexChunk;
+    WritePayload(schedule);
+    SubmitCommands();
+    return 1;
+}
+
+void GfxDeviceClient::WaitGeometryJob(GeometryJobFence& fence)
+{
+    if (!RecordsWorkerTimeline())
+        return m_RealDevice->WaitGeometryJob(fence);
+    if (fence == kNoGeometryJob)
+        return;
+    MarkRecordingOneShot();
+    WriteCommand(GfxCommand::WaitGeometryJob, GfxCmdUInt{fence});
+    fence = kNoGeometryJob;
+}
+
+void GfxDeviceClient::ExecuteGeometryJobs(uint32_t count)
+{
+    if (!RecordsWorkerTimeline())
+        return m_RealDevice->ExecuteGeometryJobs(count);
+    WriteCommand(GfxCommand::ExecuteGeometryJobs, GfxCmdUInt{count});
+    SubmitCommands();
+}
+
+void GfxDeviceClient::BeginDynamicBatch(uint32_t shaderChannels, uint32_t channelMask, uint32_t vertexStride,
+                                        VertexDeclaration* declaration, size_t vertexCount, size_t indexCount,
+                                        GfxPrimitiveType topology)
+{
+    if (!RecordsWorkerTimeline())
+        return m_RealDevice->BeginDynamicBatch(shaderChannels, channelMask, vertexStride, declaration, vertexCount,
+                                               indexCount, topology);
+    WriteCommand(GfxCommand::BeginDynamicBatch);
+    GfxCmdBeginDynamicBatch begin;
+    begin.record = {shaderChannels,
+                    channelMask,
+                    vertexStride,
+                    declaration,
+                    vertexCount,
+                    indexCount,
+                    static_cast<uint32_t>(topology)};
+    WritePayload(begin);
+}
+
+void GfxDeviceClient::DynamicBatchMesh(const Matrix4x4f& matrix, const void* vertices, uint32_t firstVertex,
+                                       uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount,
+                                       uint64_t sourceLayout, uint64_t transformFlags)
+{
+    if (!RecordsWorkerTimeline())
+        return m_RealDevice->DynamicBatchMesh(matrix, vertices, firstVertex, vertexCount, indices, indexCount,
+                                              sourceLayout, transformFlags);
+    WriteCommand(GfxCommand::DynamicBatchMesh);
+    GfxCmdDynamicBatchMesh mesh;
+    mesh.record.matrix = matrix;
+    mesh.record.vertices = vertices;
+    mesh.record.firstVertex = firstVertex;
+    mesh.record.vertexCount = vertexCount;
+    mesh.record.indices = indices;
+    mesh.record.indexCount = indexCount;
+    mesh.record.sourceLayout[0] = static_cast<uint32_t>(sourceLayout);
+    mesh.record.sourceLayout[1] = static_cast<uint32_t>(sourceLayout >> 32);
+    mesh.record.transformFlags[0] = static_cast<uint32_t>(transformFlags);
+    mesh.record.transformFlags[1] = static_cast<uint32_t>(transformFlags >> 32);
+    WritePayload(mesh);
+    SubmitCommands();
+}
+
+void GfxDeviceClient::EndDynamicBatch(uint32_t transformType)
+{
+    if (!RecordsWorkerTimeline())
+        return m_RealDevice->EndDynamicBatch(transformType);
+    WriteCommand(GfxCommand::EndDynamicBatch, GfxCmdUInt{transformType});
+    SubmitCommands();
+}
+
+void GfxDeviceClient::IncrementDrawCounter()
+{
+    if (!RecordsWorkerTimeline())
+        return m_RealDevice->IncrementDrawCounter();
+    WriteCommand(GfxCommand::IncrementDrawCounter);
 }

@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/ShaderPropertyLookup.h"
 #include "Runtime/GfxDeviceThreaded/ClientDeviceStates.h"
 #include "Runtime/GfxDeviceThreaded/GfxDeviceWorker.h"
+#include "Runtime/GfxDeviceThreaded/GfxDeviceWorkerReads.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
 
@@ -17,6 +18,8 @@
 
 namespace GfxDeviceClientStateCpp
 {
+using namespace GfxDeviceWorkerReads;
+
 // A description's key: its fields' bytes one after another, so two descriptions are one key exactly
 // when every field is equal (padding never takes part).
 template <size_t N> struct KeyWriter
@@ -105,11 +108,6 @@ const ShaderPropertyLookup* SheetToSend(const ShaderPropertySheet& sheet)
 {
     const ShaderPropertyLookup* lookup = GetShaderPropertySheetLookup(sheet);
     return lookup != nullptr && lookup->GetTransferPropertyCount() > 0 ? lookup : nullptr;
-}
-
-template <class Payload> Payload Read(ThreadedStreamBuffer& queue)
-{
-    return GfxReadPayload<Payload>(queue);
 }
 
 void ApplySheetOn(const ShaderPropertySheet& sheet, void* device)

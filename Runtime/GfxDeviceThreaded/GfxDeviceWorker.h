@@ -121,8 +121,8 @@ private:
     // The debug names of programs, buffers, surfaces and textures.
     bool ExecuteNameCommand(GfxCommand command, ThreadedStreamBuffer& queue);
     // The replay of the render-state and transform family (GfxDeviceClientState.cpp) and of the
-    // programs, buffers and draws family (GfxDeviceClientPrograms.cpp), beside their recording;
-    // false for a command of another family.
+    // programs, buffers and draws family (GfxDeviceWorkerProgramCommands.cpp, beside the recording in
+    // GfxDeviceClientPrograms.cpp, ...Buffers and ...Draws); false for a command of another family.
     bool ExecuteStateCommand(GfxCommand command, ThreadedStreamBuffer& queue);
     bool ExecuteProgramCommand(GfxCommand command, ThreadedStreamBuffer& queue);
     // GPU skinning's pose buffers and skins (GfxDeviceClientSkinning.cpp), asked by the programs' handler

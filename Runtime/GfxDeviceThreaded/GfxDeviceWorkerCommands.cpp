@@ -2,9 +2,10 @@
 // release, answer or end the run as the command asks. Here: frames, presents and synchronisation, debug names and
 // profile samples, plug-in events, upload requests, GPU fences (the reference their recording took dropped once the
 // real device ran them) and the compute commands that need no client-side object. The families the client records
-// replay beside their recording (GfxDeviceClientState.cpp, ...Programs, ...Surfaces, ...Textures, ...Immediate,
-// ...Compute, ThreadedDynamicVBO.cpp), display lists in ThreadedDisplayList.cpp. A command whose arguments the
-// interface's operation does not take as the stream carries them has no handler: it is reported as not handled.
+// replay beside their recording (GfxDeviceClientState.cpp, ...Surfaces, ...Textures, ...Immediate, ...Compute,
+// ThreadedDynamicVBO.cpp; the programs, buffers and draws in GfxDeviceWorkerProgramCommands.cpp), display lists in
+// ThreadedDisplayList.cpp. A command whose arguments the interface's operation does not take as the stream carries
+// them has no handler: it is reported as not handled.
 #include "Runtime/GfxDeviceThreaded/GfxDeviceWorker.h"
 
 #include "Runtime/Allocator/AllocationFunctions.h"
@@ -13,6 +14,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDeviceThreaded/ClientRenderSurface.h"
 #include "Runtime/GfxDeviceThreaded/GfxCommands.h"
+#include "Runtime/GfxDeviceThreaded/GfxDeviceWorkerReads.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/ThreadPrimitives/CurrentThread.h"
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
@@ -21,30 +23,11 @@
 
 namespace GfxDeviceWorkerCommandsCpp
 {
-template <class Payload> Payload Read(ThreadedStreamBuffer& queue)
-{
-    return GfxReadPayload<Payload>(queue);
-}
-
-template <class T> const T* ReadArray(ThreadedStreamBuffer& queue, size_t count)
-{
-    constexpr uint32_t alignment = alignof(T) >= 8 ? 8u : 4u;
-    return static_cast<const T*>(GfxReadArray(queue, count, sizeof(T), alignment));
-}
+using namespace GfxDeviceWorkerReads;
 
 const char* ReadText(ThreadedStreamBuffer& queue, uint32_t length)
 {
     return static_cast<const char*>(GfxReadArray(queue, length, 1, 4));
-}
-
-uint64_t JoinWords(uint32_t low, uint32_t high)
-{
-    return static_cast<uint64_t>(low) | (static_cast<uint64_t>(high) << 32);
-}
-
-template <class T> T* PointerFrom(uint64_t value)
-{
-    return reinterpret_cast<T*>(static_cast<uintptr_t>(value));
 }
 
 template <class Bytes> AsyncUploadSettings SettingsFrom(const Bytes& bytes)
