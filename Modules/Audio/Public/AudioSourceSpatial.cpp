@@ -328,7 +328,7 @@ bool AudioSource::ApplyCachedParameters(SoundChannelInstance& channel)
         const float level = std::clamp(channel.m_SpatialLevel, 0.0f, 1.0f);
         channel.m_AttenuationVolume = m_Cache.attenuation * level + (1.0f - level);
     }
-    channel.UpdateVolume();
+    // The mix volume is sent once, below, with the source volume: nothing in between reads it.
     if (decodesAmbisonic)
         channel.m_AmbisonicVolume = (m_Cache.attenuation - 1.0f) * m_AmbisonicData->placement.spatialBlend + 1.0f;
 
