@@ -374,15 +374,19 @@ bool AudioSource::ApplyCachedParameters(SoundChannelInstance& channel)
                                    kSourceFile, 1686))
     {
         // A plug-in record takes the send itself, so the kit's own send stays silent.
-        props.room = m_Cache.reverbRoomLevel;
-        if (m_SpatializerData != nullptr || m_AmbisonicData != nullptr)
-            props.room = kSilentRoomLevel;
+        const int32_t room =
+            m_SpatializerData != nullptr || m_AmbisonicData != nullptr ? kSilentRoomLevel : m_Cache.reverbRoomLevel;
         if (m_SpatializerData != nullptr)
             m_SpatializerData->placement.reverbZoneMix = m_Cache.reverbZoneMix;
         if (m_AmbisonicData != nullptr)
             m_AmbisonicData->placement.reverbZoneMix = m_Cache.reverbZoneMix;
-        KitCall(channel.setReverbProperties(&props), "channel.setReverbProperties(&props)",
-                                   kSourceFile, 1697);
+        // A bound channel read its properties from the kit, which already holds this send: the set would
+        // store what it holds. An unbound channel sets it all the same, to be replayed at binding.
+        if (room != props.room || !channel.IsBound())
+        {
+            props.room = room;
+            KitCall(channel.setReverbProperties(&props), "channel.setReverbProperties(&props)", kSourceFile, 1697);
+        }
     }
 
     channel.m_DopplerPitch = m_Cache.dopplerPitch;
