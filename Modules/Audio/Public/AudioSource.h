@@ -352,7 +352,9 @@ private:
     SoundChannel m_Channel;
     List<OneShot> m_OneShots;
     dynamic_array<SoundChannel> m_AdoptedChannels;
-    dynamic_array<SoundChannel> m_ScratchChannels;
+    // The live channels of one parameter update, held bare: nothing in the update ends a channel, and a
+    // copied handle would take and drop a shared reference per channel per frame.
+    dynamic_array<SoundChannelInstance*> m_ScratchChannels;
     AudioKit::ChannelGroup* m_dryGroup = nullptr;
     AudioKit::ChannelGroup* m_wetGroup = nullptr;
     bool m_EffectChainDirty = true;

@@ -101,8 +101,8 @@ void AudioSource::UpdateChannelParameters()
     if (!IsAddedToManager())
         return;
     AudioManager* manager = GetAudioManager();
-    if (!m_Channel.IsNull())
-        m_ScratchChannels.push_back(m_Channel);
+    if (SoundChannelInstance* channel = m_Channel.Get())
+        m_ScratchChannels.push_back(channel);
     else
     {
         m_HasScheduledStartTime = false;
@@ -112,18 +112,19 @@ void AudioSource::UpdateChannelParameters()
     {
         ListNode<OneShot>* next = m_OneShots.Next(*node);
         OneShot* oneShot = node->GetData();
-        if (oneShot->channel.IsNull())
+        SoundChannelInstance* channel = oneShot->channel.Get();
+        if (channel == nullptr)
         {
             // A finished one-shot is reclaimed here, not when its channel ends.
             node->RemoveFromList();
             QUARN_DELETE(oneShot, kMemAudio);
         }
         else
-            m_ScratchChannels.push_back(oneShot->channel);
+            m_ScratchChannels.push_back(channel);
         node = next;
     }
-    for (const SoundChannel& channel : m_AdoptedChannels)
-        if (!channel.IsNull())
+    for (const SoundChannel& adopted : m_AdoptedChannels)
+        if (SoundChannelInstance* channel = adopted.Get())
             m_ScratchChannels.push_back(channel);
 
     const bool virtualizeEffects = manager != nullptr && manager->GetVirtualizeEffects();
@@ -138,8 +139,8 @@ void AudioSource::UpdateChannelParameters()
     }
     UpdateParameterCache();
     bool allVirtual = true;
-    for (SoundChannel& channel : m_ScratchChannels)
-        allVirtual = ApplyCachedParameters(*channel.Get()) && allVirtual;
+    for (SoundChannelInstance* channel : m_ScratchChannels)
+        allVirtual = ApplyCachedParameters(*channel) && allVirtual;
     m_ScratchChannels.clear();
     allVirtual = allVirtual && virtualizeEffects;
     if (allVirtual != m_EffectsInactive)
@@ -199,7 +200,8 @@ void AudioSource::UpdateParameterCache()
     else
     {
         const float factor = manager != nullptr ? manager->GetDopplerFactor() : 1.0f;
-        const float r = Magnitude(m_Cache.relativePosition);
+        // The distance is this magnitude; without a listener the relative position is a unit vector.
+        const float r = listener != nullptr ? m_Cache.distance : 1.0f;
         const float radialSpeed = r > 0 ? Dot(m_Cache.relativeVelocity, m_Cache.relativePosition) / r : 0.0f;
         const float p = std::max((kSpeedOfSound - factor * m_Cache.dopplerLevel * radialSpeed) / kSpeedOfSound,
                                  kMinDopplerPitch);
@@ -326,7 +328,7 @@ bool AudioSource::ApplyCachedParameters(SoundChannelInstance& channel)
         const float level = std::clamp(channel.m_SpatialLevel, 0.0f, 1.0f);
         channel.m_AttenuationVolume = m_Cache.attenuation * level + (1.0f - level);
     }
-    channel.UpdateVolume();
+    // The mix volume is sent once, below, with the source volume: nothing in between reads it.
     if (decodesAmbisonic)
         channel.m_AmbisonicVolume = (m_Cache.attenuation - 1.0f) * m_AmbisonicData->placement.spatialBlend + 1.0f;
 
@@ -372,15 +374,19 @@ bool AudioSource::ApplyCachedParameters(SoundChannelInstance& channel)
                                    kSourceFile, 1686))
     {
         // A plug-in record takes the send itself, so the kit's own send stays silent.
-        props.room = m_Cache.reverbRoomLevel;
-        if (m_SpatializerData != nullptr || m_AmbisonicData != nullptr)
-            props.room = kSilentRoomLevel;
+        const int32_t room =
+            m_SpatializerData != nullptr || m_AmbisonicData != nullptr ? kSilentRoomLevel : m_Cache.reverbRoomLevel;
         if (m_SpatializerData != nullptr)
             m_SpatializerData->placement.reverbZoneMix = m_Cache.reverbZoneMix;
         if (m_AmbisonicData != nullptr)
             m_AmbisonicData->placement.reverbZoneMix = m_Cache.reverbZoneMix;
-        KitCall(channel.setReverbProperties(&props), "channel.setReverbProperties(&props)",
-                                   kSourceFile, 1697);
+        // A bound channel read its properties from the kit, which already holds this send: the set would
+        // store what it holds. An unbound channel sets it all the same, to be replayed at binding.
+        if (room != props.room || !channel.IsBound())
+        {
+            props.room = room;
+            KitCall(channel.setReverbProperties(&props), "channel.setReverbProperties(&props)", kSourceFile, 1697);
+        }
     }
 
     channel.m_DopplerPitch = m_Cache.dopplerPitch;

@@ -198,6 +198,10 @@ TEST_F(AudioSpatialTest, OneKeyCurvesHoldAndTheReverbSendFollowsTheZoneMix)
         EXPECT_EQ(RoomLevel(*channel), row.room);
         EXPECT_FLOAT_EQ(cache.reverbZoneMix, row.bypass ? 0.0f : row.mix);
     }
+    TakeCalls();
+    Frame();
+    EXPECT_TRUE(CallsStartingWith(TakeCalls(), "setReverbProperties").empty()) << "an unchanged send is not set again";
+    EXPECT_EQ(RoomLevel(*channel), -10000);
 }
 
 // ---- doppler and velocity ----
