@@ -5,9 +5,6 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/LightCulling.h"
-#include "Runtime/Camera/ScreenSpaceShadows.h"
-#include "Runtime/Camera/ShadowCullData.h"
-#include "Runtime/Camera/ShadowMapSetup.h"
 #include "Runtime/Camera/ShadowMaps.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamIndices.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -22,6 +19,9 @@
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shadows/PersistentShadowMaps.h"
+#include "Runtime/Shadows/ScreenSpaceShadows.h"
+#include "Runtime/Shadows/ShadowCullData.h"
+#include "Runtime/Shadows/ShadowMapSetup.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "Runtime/Camera/ScreenSpaceShadows.h"
+#include "Runtime/Shadows/ScreenSpaceShadows.h"
 
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
