@@ -8,12 +8,12 @@
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/LightCulling.h"
 #include "Runtime/Camera/SceneCulling.h"
-#include "Runtime/Camera/ShadowCullData.h"
 #include "Runtime/Core/Callbacks/CallbackArray.h"
 #include "Runtime/Jobs/JobFence.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/ReflectionProbes/ReflectionProbeCullRecords.h"
+#include "Runtime/Shadows/ShadowCullData.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstddef>

@@ -7,12 +7,12 @@
 //
 // Threads: parameters and outputs are set up on the main thread; the block jobs and combine steps run on job workers
 // and read only the parameters, the node and bounds arrays and their own slice.
-#include "Runtime/Camera/CustomCullCallback.h"
 #include "Runtime/Jobs/JobFence.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Math/Vector4f.h"
+#include "Runtime/Shadows/CustomCullCallback.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -9,13 +9,13 @@
 // not depend on the worker count). A record's lists are final once its fence has completed.
 #include "Runtime/Camera/LightCulling.h"
 #include "Runtime/Camera/SceneCulling.h"
-#include "Runtime/Camera/ShadowCullData.h"
 #include "Runtime/Jobs/JobFence.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/MinMaxAABB.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Math/Vector4f.h"
+#include "Runtime/Shadows/ShadowCullData.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstddef>

@@ -8,7 +8,6 @@
 // computed data until its fence completes; the render jobs only read the header.
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Camera/ShadowCulling.h"
-#include "Runtime/Camera/ShadowMapSetup.h"
 #include "Runtime/GfxDevice/GfxDeviceAsyncCommand.h"
 #include "Runtime/Jobs/JobFence.h"
 #include "Runtime/Math/AABB.h"
@@ -17,6 +16,7 @@
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Math/Vector4f.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/Shadows/ShadowMapSetup.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>

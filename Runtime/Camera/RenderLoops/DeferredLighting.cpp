@@ -9,7 +9,6 @@
 #include "Runtime/Camera/RenderLoops/ForwardShadows.h"
 #include "Runtime/Camera/RenderNodes/DrawUtil.h"
 #include "Runtime/Camera/RenderStateUtility.h"
-#include "Runtime/Camera/ShadowMapSetup.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamIndices.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -31,6 +30,7 @@
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/Shadows/ShadowMapSetup.h"
 
 #include <algorithm>
 #include <cmath>

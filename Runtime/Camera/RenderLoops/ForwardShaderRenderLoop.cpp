@@ -6,7 +6,6 @@
 #include "Runtime/Camera/LightUtil.h"
 #include "Runtime/Camera/RenderLoops/ForwardReflectionProbes.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
-#include "Runtime/Camera/ShadowMapSetup.h"
 #include "Runtime/Camera/SharedRendererScene.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamIndices.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -30,6 +29,7 @@
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/ShaderTags.h"
+#include "Runtime/Shadows/ShadowMapSetup.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,12 +1,10 @@
 #include "Runtime/Camera/RenderLoops/ForwardShadows.h"
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CommandBuffer/RenderingCommandBufferExecute.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/LightCulling.h"
-#include "Runtime/Camera/ScreenSpaceShadows.h"
-#include "Runtime/Camera/ShadowCullData.h"
-#include "Runtime/Camera/ShadowMapSetup.h"
 #include "Runtime/Camera/ShadowMaps.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamIndices.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -21,6 +19,9 @@
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shadows/PersistentShadowMaps.h"
+#include "Runtime/Shadows/ScreenSpaceShadows.h"
+#include "Runtime/Shadows/ShadowCullData.h"
+#include "Runtime/Shadows/ShadowMapSetup.h"
 
 #include <algorithm>
 #include <limits>
@@ -184,6 +185,29 @@ void RenderLightShadowMap(ForwardShadowState& state, ShadowedLightRecord& record
         }
     }
 }
+
+// The camera and the graphics settings as the screen-space collect pass reads them.
+ScreenSpaceShadows::CollectView MakeCollectView(const Camera& camera)
+{
+    ScreenSpaceShadows::CollectView view;
+    view.pixelRect = camera.GetPixelRect();
+    view.projection = camera.GetProjectionMatrix();
+    view.stereo = camera.GetStereoEnabled();
+    view.scriptProjection = camera.GetProjectionMatrixMode() != 0;
+    view.orthographic = camera.GetOrthographic();
+    view.orthographicSize = camera.GetOrthographicSize();
+    view.fieldOfView = camera.GetFieldOfView();
+    view.aspect = camera.GetAspect();
+    view.projectionFar = camera.GetProjectionFar();
+    if (const GraphicsSettings* settings = GetGraphicsSettingsPtr())
+    {
+        const BuiltinShaderSettings& entry = settings->GetBuiltinShaderSettings(kBuiltinShaderScreenSpaceShadows);
+        view.collectShaderMode = entry.m_Mode;
+        view.collectShaderID = entry.m_Shader.instanceID;
+    }
+    view.runLightEvent = &ExecuteLightEventCommandBuffers;
+    return view;
+}
 } // namespace ForwardShadowsCpp
 
 const ActiveLight* ForwardShadows::PrepareForwardShadows(ForwardShadowState& state, const ActiveLight* mainLight)
@@ -268,8 +292,8 @@ RenderTexture* ForwardShadows::CollectMainLightShadows(ForwardShadowState& state
     ShadowMapSetup::SetCascadedShadowReceiverParams(device, record.m_WorldToShadow, record.m_SplitDistances,
                                                     record.m_SplitSpheres, record.m_CascadeCount, passContext);
     RenderTexture* mask = ScreenSpaceShadows::CollectScreenSpaceShadows(
-        camera, *record.m_Light->light, record.m_ShadowMap, record.m_Light->light->m_Shadows.m_Type,
-        state.m_ShadowProjection, passContext);
+        ForwardShadowsCpp::MakeCollectView(camera), *record.m_Light->light, record.m_ShadowMap,
+        record.m_Light->light->m_Shadows.m_Type, state.m_ShadowProjection, passContext);
     if (stereoMode != kStereoRenderModeOff)
         device.SetStereoRenderMode(stereoMode);
     if (keywordWasOn)

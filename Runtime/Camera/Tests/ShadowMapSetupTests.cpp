@@ -2,7 +2,6 @@
 // cascade splits and atlas layouts, local-light shadow projections, "_LightShadowData" and the depth
 // flip; and the camera's persistent shadow-map cache.
 #include "Runtime/Camera/ShadowCulling.h"
-#include "Runtime/Camera/ShadowMapSetup.h"
 #include "Runtime/Camera/Tests/CameraTestSupport.h"
 #include "Runtime/Camera/Tests/ShadowTestSupport.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamIndices.h"
@@ -12,6 +11,7 @@
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shadows/PersistentShadowMaps.h"
+#include "Runtime/Shadows/ShadowMapSetup.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The choices around a shadow map: the render-texture format per light kind and device, and the
 // screen-space collect shader's pass for hard and soft shadows.
-#include "Runtime/Camera/ScreenSpaceShadows.h"
 #include "Runtime/Camera/ShadowMaps.h"
+#include "Runtime/Shadows/ScreenSpaceShadows.h"
 
 #include <gtest/gtest.h>
 

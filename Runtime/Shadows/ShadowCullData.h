@@ -5,10 +5,10 @@
 // parameters and filter by pointer only, so its readers need nothing of the culling itself.
 //
 // Threads: filled on the culling thread before the caster jobs; read-only after.
-#include "Runtime/Camera/CustomCullCallback.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Math/Vector4f.h"
+#include "Runtime/Shadows/CustomCullCallback.h"
 
 #include <cstdint>
 

@@ -1,14 +1,14 @@
-#include "Runtime/Camera/ShadowMapSetup.h"
+#include "Runtime/Shadows/ShadowMapSetup.h"
 
-#include "Runtime/Camera/ShadowCullData.h"
 #include "Runtime/Geometry/BoundingUtils.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamIndices.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Shaders/ShaderKeywords.h"
-#include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Math/MatrixInverse.h"
 #include "Runtime/Math/MatrixOperations.h"
 #include "Runtime/Math/PowerOfTwo.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/Shadows/ShadowCullData.h"
 
 #include <algorithm>
 #include <cmath>

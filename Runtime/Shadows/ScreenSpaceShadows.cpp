@@ -1,9 +1,6 @@
-#include "Runtime/Camera/ScreenSpaceShadows.h"
+#include "Runtime/Shadows/ScreenSpaceShadows.h"
 
 #include "Runtime/BaseClasses/ObjectRegistry.h"
-#include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/CommandBuffer/RenderingCommandBufferExecute.h"
-#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GfxProfileScope.h"
@@ -54,15 +51,11 @@ const ProfilerMarker& GetCollectMarker()
 }
 
 // The collect material of the graphics settings' shader, made again when the shader changes.
-Material* GetCollectMaterial()
+Material* GetCollectMaterial(const ScreenSpaceShadows::CollectView& view)
 {
-    const GraphicsSettings* settings = GetGraphicsSettingsPtr();
-    if (settings == nullptr)
+    if (view.collectShaderMode == 0)
         return nullptr;
-    const BuiltinShaderSettings& entry = settings->GetBuiltinShaderSettings(kBuiltinShaderScreenSpaceShadows);
-    if (entry.m_Mode == 0)
-        return nullptr;
-    Shader* shader = PPtr<Shader>(entry.m_Shader.instanceID).Resolve();
+    Shader* shader = PPtr<Shader>(view.collectShaderID).Resolve();
     if (shader == nullptr || shader->GetShaderLabShader() == nullptr ||
         shader->GetShaderLabShader()->GetSubShaderCount() == 0 ||
         shader->GetShaderLabShader()->GetSubShader(0).GetPassCount() < 1)
@@ -101,13 +94,13 @@ int32_t ScreenSpaceShadows::ChooseCollectPass(const CollectPasses& passes, bool 
     return pass < 0 ? 0 : pass;
 }
 
-RenderTexture* ScreenSpaceShadows::CollectScreenSpaceShadows(Camera& camera, const SharedLightData& light,
+RenderTexture* ScreenSpaceShadows::CollectScreenSpaceShadows(const CollectView& view, const SharedLightData& light,
                                                              RenderTexture* cascadedMap, int32_t shadowType,
                                                              int32_t shadowProjection, ShaderPassContext& passContext)
 {
     using namespace ScreenSpaceShadowsCpp;
-    const bool stereo = camera.GetStereoEnabled();
-    Material* material = GetCollectMaterial();
+    const bool stereo = view.stereo;
+    Material* material = GetCollectMaterial(view);
     if (material == nullptr)
     {
         ReportLogEntryOnce(kDisabledWarning, kModeWarning);
@@ -126,7 +119,7 @@ RenderTexture* ScreenSpaceShadows::CollectScreenSpaceShadows(Camera& camera, con
     if (splitSpheres)
         passContext.keywords.Enable(kKeywordShadowsSplitSpheres);
 
-    const Rectf rect = camera.GetPixelRect();
+    const Rectf rect = view.pixelRect;
     const int32_t width = std::max(1, static_cast<int32_t>(rect.width));
     const int32_t height = std::max(1, static_cast<int32_t>(rect.height));
     RenderTexture* mask = GetTemporaryRenderTexture(width, height, 1, kRTDepthNone, kMaskFormat, 0, 1, 0);
@@ -146,8 +139,7 @@ RenderTexture* ScreenSpaceShadows::CollectScreenSpaceShadows(Camera& camera, con
     device.SetViewMatrix(Matrix4x4f::Identity);
     material->SetTexture(FastPropertyName::ToID("_ShadowMapTexture"),
                          cascadedMap != nullptr ? cascadedMap->GetInstanceID() : 0);
-    ExecuteLightEventCommandBuffers(light.GetCommandBuffers(), kLightEventBeforeScreenspaceMask, ShadowMapPass::kAll,
-                                    passContext);
+    view.runLightEvent(light.GetCommandBuffers(), kLightEventBeforeScreenspaceMask, ShadowMapPass::kAll, passContext);
 
     const QualitySettings* quality = GetQualitySettingsPtr();
     const int32_t qualityShadows = quality != nullptr && quality->GetLevelCount() > 0 ? quality->GetCurrent().shadows : 0;
@@ -156,10 +148,9 @@ RenderTexture* ScreenSpaceShadows::CollectScreenSpaceShadows(Camera& camera, con
                       LightKeywords::AreSoftShadowsEnabled(LightKeywords::BuildHasShadows(),
                                                            LightKeywords::BuildHasSoftShadows(),
                                                            GetGraphicsCaps().m_DisablesSoftShadows, qualityShadows, distance);
-    const Matrix4x4f& projection = camera.GetProjectionMatrix();
-    const bool forced = camera.GetProjectionMatrixMode() != 0 &&
-                        !(projection.Get(3, 0) == 0.0f && projection.Get(3, 1) == 0.0f && projection.Get(3, 2) == 0.0f &&
-                          projection.Get(3, 3) == 1.0f);
+    const Matrix4x4f& projection = view.projection;
+    const bool forced = view.scriptProjection && !(projection.Get(3, 0) == 0.0f && projection.Get(3, 1) == 0.0f &&
+                                                   projection.Get(3, 2) == 0.0f && projection.Get(3, 3) == 1.0f);
     const SubShader& subShader = material->GetShader()->GetShaderLabShader()->GetSubShader(0);
     CollectPasses passes;
     passes.softForced = FindFilterPass(subShader, "PCF_SOFT_FORCE_INV_PROJECTION_IN_PS");
@@ -168,17 +159,17 @@ RenderTexture* ScreenSpaceShadows::CollectScreenSpaceShadows(Camera& camera, con
     material->ApplyPass(device, 0, ChooseCollectPass(passes, soft, forced), passContext);
 
     // The far-plane corners in view space (z forward), in the viewport's order (0,0), (1,0), (1,1), (0,1).
-    const float farDistance = camera.GetProjectionFar();
+    const float farDistance = view.projectionFar;
     float halfWidth = 0.0f, halfHeight = 0.0f;
-    if (camera.GetOrthographic())
+    if (view.orthographic)
     {
-        halfHeight = camera.GetOrthographicSize();
-        halfWidth = halfHeight * camera.GetAspect();
+        halfHeight = view.orthographicSize;
+        halfWidth = halfHeight * view.aspect;
     }
     else
     {
-        halfHeight = std::tan(camera.GetFieldOfView() * 0.5f * 3.14159265358979f / 180.0f) * farDistance;
-        halfWidth = halfHeight * camera.GetAspect();
+        halfHeight = std::tan(view.fieldOfView * 0.5f * 3.14159265358979f / 180.0f) * farDistance;
+        halfWidth = halfHeight * view.aspect;
     }
     const float corners[4][2] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
     device.ImmediateBegin(GfxPrimitiveType::Quads, (1u << static_cast<int32_t>(ShaderChannel::Vertex)) |
@@ -197,8 +188,7 @@ RenderTexture* ScreenSpaceShadows::CollectScreenSpaceShadows(Camera& camera, con
     if (!stereo)
         ReleaseTemporaryRenderTexture(cascadedMap);
     LightKeywords::SetShadowKeywords(passContext, LightType::kDirectional, shadowType, splitSpheres ? 1 : 0, true, soft);
-    ExecuteLightEventCommandBuffers(light.GetCommandBuffers(), kLightEventAfterScreenspaceMask, ShadowMapPass::kAll,
-                                    passContext);
+    view.runLightEvent(light.GetCommandBuffers(), kLightEventAfterScreenspaceMask, ShadowMapPass::kAll, passContext);
     return mask;
 }
 

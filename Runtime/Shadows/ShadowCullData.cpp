@@ -1,4 +1,4 @@
-#include "Runtime/Camera/ShadowCullData.h"
+#include "Runtime/Shadows/ShadowCullData.h"
 
 #include <algorithm>
 
