@@ -248,6 +248,7 @@ TEST_F(MetalTextureTest, DeletionOfUnknownAndOutOfRangeIDs)
     device->DeleteTexture(TextureID(1048576));
     EXPECT_TRUE(capture.HasEntryContaining("Resource ID out of range in GetResource: 1048576 (max is 1048575)"));
 
+    MTLWaitForCompletionIdle(); // buffers earlier tests committed are let go of after their tests
     const size_t before = MTLLiveObjectCount();
     const Bytes data = Pattern(64, 1);
     device->UploadTexture2D(TextureID(171), kTexDim2D, data.data(), 64, 4, 4, kRGBA8, 1, 0, 0);

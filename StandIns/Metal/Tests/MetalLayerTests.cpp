@@ -10,9 +10,20 @@
 #include <thread>
 #include <vector>
 
+namespace
+{
+// The objects alive once the completion thread has let go of the buffers earlier tests committed: it
+// drops its reference after a test has ended, and a count taken before that would fall during the test.
+size_t SettledLiveObjectCount()
+{
+    MTLWaitForCompletionIdle();
+    return MTLLiveObjectCount();
+}
+} // namespace
+
 TEST(MetalLayer, RecordListsEncoderCallsInOrderWithArguments)
 {
-    const size_t before = MTLLiveObjectCount();
+    const size_t before = SettledLiveObjectCount();
     {
         MTLDevice* device = MTLCreateSystemDefaultDevice();
         ASSERT_NE(device, nullptr);
@@ -55,7 +66,7 @@ TEST(MetalLayer, RecordListsEncoderCallsInOrderWithArguments)
 
 TEST(MetalLayer, CompletionHandlersRunOnceOnTheLayerThreadInCommitOrder)
 {
-    const size_t before = MTLLiveObjectCount();
+    const size_t before = SettledLiveObjectCount();
     MTLDevice* device = MTLCreateSystemDefaultDevice();
     MTLCommandQueue* queue = device->newCommandQueue();
     std::mutex mutex;
@@ -151,14 +162,14 @@ void RunObjectKinds()
 
 TEST(MetalLayer, RetainAndReleaseBalanceAcrossObjectKinds)
 {
-    const size_t before = MTLLiveObjectCount();
+    const size_t before = SettledLiveObjectCount();
     MetalLayerTests::RunObjectKinds(); // its descriptors on the stack are layer objects too
     EXPECT_EQ(MTLLiveObjectCount(), before);
 }
 
 TEST(MetalDisplay, GivesOneDrawableAFrameOverTwoQueues)
 {
-    const size_t before = MTLLiveObjectCount();
+    const size_t before = SettledLiveObjectCount();
     {
         MTLDevice* device = MTLCreateSystemDefaultDevice();
         MetalDisplay display(64, 32);
@@ -186,7 +197,7 @@ TEST(MetalDisplay, GivesOneDrawableAFrameOverTwoQueues)
 
 TEST(MetalLayer, AnEnqueuedBufferCompletesBeforeLaterOnesAndCommitsAreObserved)
 {
-    const size_t before = MTLLiveObjectCount();
+    const size_t before = SettledLiveObjectCount();
     {
         MTLDevice* device = MTLCreateSystemDefaultDevice();
         MTLCommandQueue* queue = device->newCommandQueue();
@@ -229,7 +240,7 @@ TEST(MetalLayer, AnEnqueuedBufferCompletesBeforeLaterOnesAndCommitsAreObserved)
 
 TEST(MetalLayer, RenderEncodersKeepTheirPassesTexturesAndItsLateStoreActions)
 {
-    const size_t before = MTLLiveObjectCount();
+    const size_t before = SettledLiveObjectCount();
     {
         MTLDevice* device = MTLCreateSystemDefaultDevice();
         MTLCommandQueue* queue = device->newCommandQueue();
@@ -258,7 +269,7 @@ TEST(MetalLayer, RenderEncodersKeepTheirPassesTexturesAndItsLateStoreActions)
 
 TEST(MetalLayer, TexturesKeepLevelImagesByBlocksAndBlitsCopyThem)
 {
-    const size_t before = MTLLiveObjectCount();
+    const size_t before = SettledLiveObjectCount();
     {
         MTLDevice* device = MTLCreateSystemDefaultDevice();
         // ASTC 4x4, 8 x 8: two rows of two 16-byte blocks; a region of one block lands in its place.
