@@ -60,10 +60,18 @@ void* MultiWriterSingleReaderAtomicCircularBuffer::ReserveSpace(uint32_t length)
         // A stale read position is behind the real one, so it only makes the room look smaller.
         const uint32_t read = m_ReadPosition.load(std::memory_order_acquire);
         const uint32_t end = reserved + recordSize;
-        if (reserved < read && end >= read)
-            return nullptr;
-        if (reserved >= read && end > mask && (end & mask) >= read)
-            return nullptr;
+        const bool full =
+            (reserved < read && end >= read) || (reserved >= read && end > mask && (end & mask) >= read);
+        if (full)
+        {
+            // The reserved position was read before the read position: other writers may have moved it
+            // on and the reader followed, so it is full only if the reserved position still stands.
+            const uint32_t current = m_ReservedPosition.load(std::memory_order_seq_cst);
+            if (current == reserved)
+                return nullptr;
+            reserved = current;
+            continue;
+        }
         if (m_ReservedPosition.compare_exchange_weak(reserved, end & mask, std::memory_order_seq_cst,
                                                      std::memory_order_relaxed))
             break;
