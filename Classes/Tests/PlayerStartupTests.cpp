@@ -969,7 +969,9 @@ TEST(PlayerDataBuilder, StopsNamingTheFileAndWhyWhenAWriteFailsAndLeavesNoCutFil
     {
         SCOPED_TRACE(c.what);
         std::filesystem::remove_all(data);
-        const ProcessResult result = RunCommand(c.limit + "'" + builder + "' '" + c.dataFolder + "'");
+        // Without remembered shader checks, so that the checks write their files.
+        const ProcessResult result =
+            RunCommand("unset QUARN_SHADER_CHECK_CACHE; " + c.limit + "'" + builder + "' '" + c.dataFolder + "'");
         EXPECT_EQ(result.exitCode, 1) << result.output;
         const size_t at = result.output.find(c.expected);
         ASSERT_NE(at, std::string::npos) << result.output;

@@ -17,14 +17,17 @@
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Utilities/Compression/Compression.h"
 #include "Runtime/Utilities/Compression/ICompressor.h"
+#include "Runtime/Utilities/SpookyHash.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <utility>
 #include <vector>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -1313,8 +1316,49 @@ std::string StageText(const std::string& source, const char* stage)
     return source.substr(0, line) + "#define " + stage + "\n" + source.substr(line);
 }
 
+// Runs the shell command with its output read into `output`: its wait status, or -1 when it did not start.
+int RunReadingOutput(const std::string& command, std::string& output)
+{
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return -1;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof(buffer), pipe) != nullptr)
+        output += buffer;
+    return pclose(pipe);
+}
+
+// The validator's version line, which names what a remembered acceptance was made by; empty when it
+// cannot be read.
+std::string ValidatorVersion()
+{
+    std::string output;
+    return RunReadingOutput("glslangValidator --version 2>&1", output) == 0 ? output : "";
+}
+
+// Where the acceptance of a stage text is remembered, or empty when nothing is: the folder
+// QUARN_SHADER_CHECK_CACHE names (the tests' runs set it, as they run the data build a few dozen times
+// over the same built-in texts, and checking them is most of a build's time), one empty file a text
+// the validator of this version accepted, named by the hash of the version, the stage and the text.
+// A refused text is never remembered, so every build reports it.
+std::string AcceptedMarkerPath(const std::string& text, const char* extension)
+{
+    const char* folder = getenv("QUARN_SHADER_CHECK_CACHE");
+    if (folder == nullptr || *folder == '\0')
+        return "";
+    static const std::string version = ValidatorVersion();
+    if (version.empty())
+        return "";
+    const std::string key = version + '\0' + extension + '\0' + text;
+    const Hash128 hash = ComputeSpookyHash128(key.data(), key.size());
+    return std::string(folder) + "/" + Hash128ToString(hash).c_str() + "." + extension;
+}
+
 bool RunValidator(const std::string& text, const char* extension, std::string* error)
 {
+    const std::string accepted = AcceptedMarkerPath(text, extension);
+    if (!accepted.empty() && access(accepted.c_str(), F_OK) == 0)
+        return true;
     char path[] = "/tmp/quarn-shader-XXXXXX.vert";
     const int fd = mkstemps(path, 5);
     if (fd < 0)
@@ -1335,20 +1379,19 @@ bool RunValidator(const std::string& text, const char* extension, std::string* e
     }
     if (!WriteBytesToFile(file, std::vector<uint8_t>(text.begin(), text.end()), error))
         return false;
-    const std::string command = "glslangValidator '" + file + "' 2>&1";
     std::string output;
-    int status = -1;
-    if (FILE* pipe = popen(command.c_str(), "r"))
-    {
-        char buffer[256];
-        while (std::fgets(buffer, sizeof(buffer), pipe) != nullptr)
-            output += buffer;
-        status = pclose(pipe);
-    }
+    const int status = RunReadingOutput("glslangValidator '" + file + "' 2>&1", output);
     std::remove(file.c_str());
     const bool ok = status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     if (!ok && error != nullptr)
         *error = "glslangValidator rejected a built-in shader stage:\n" + output;
+    // A marker that cannot be written costs the next build a check, nothing else.
+    if (ok && !accepted.empty())
+    {
+        const std::string folder = accepted.substr(0, accepted.rfind('/'));
+        if (mkdir(folder.c_str(), 0755) == 0 || errno == EEXIST)
+            std::ofstream(accepted).close();
+    }
     return ok;
 }
 

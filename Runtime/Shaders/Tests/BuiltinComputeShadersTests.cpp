@@ -1,15 +1,19 @@
 // The built-in compute shaders' text: sixteen skinning kernels and three blend-shape kernels, in
 // kernel order, each passing glslangValidator and compiling and linking as a compute program on
 // Mesa's OpenGL ES 3.2, with 64 invocations a group and the buffers and values the device binds by
-// name; a compute text that does not compile is refused by the checker.
+// name; a compute text that does not compile is refused by the checker, and only an accepted text is
+// remembered as accepted.
 #include "PlatformDependent/iPhonePlayer/SelectedGraphicsAPI.h"
 #include "Runtime/GfxDeviceGLES/Tests/GLESDeviceTestSupport.h"
+#include "Tests/TestFolders.h"
 #include "Tools/PlayerDataBuilder/BuiltinShaders.h"
 
 #include <GLES3/gl32.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -107,5 +111,38 @@ TEST_F(BuiltinComputeShaders, EveryKernelPassesTheCheckerAndLinksOnMesaWithSixty
     EXPECT_FALSE(ValidateGlslComputeSource("#version 310 es\nlayout(local_size_x = 64) in;\nvoid main() { nope; }\n",
                                            &error));
     EXPECT_FALSE(error.empty());
+}
+// With a folder to remember acceptances in, the checker passes a text it accepted before without
+// running again (here with no validator on the path), and a text it refused is refused each time.
+TEST(BuiltinShaderCheck, RemembersOnlyTheTextsTheValidatorAccepted)
+{
+    const ScopedTestFolder folder("shader-checks");
+    const std::string cache = folder / "accepted";
+    const std::string path = getenv("PATH") != nullptr ? getenv("PATH") : "";
+    const auto markers = [&]
+    {
+        std::error_code error;
+        size_t count = 0;
+        for (auto it = std::filesystem::directory_iterator(cache, error); !error && it != std::filesystem::directory_iterator();
+             it.increment(error))
+            ++count;
+        return count;
+    };
+    const std::string good = "#version 310 es\nlayout(local_size_x = 64) in;\nvoid main() {}\n";
+    const std::string broken = "#version 310 es\nlayout(local_size_x = 64) in;\nvoid main() { nope; }\n";
+    ASSERT_EQ(setenv("QUARN_SHADER_CHECK_CACHE", cache.c_str(), 1), 0);
+    std::string error;
+    EXPECT_TRUE(ValidateGlslComputeSource(good, &error)) << error;
+    EXPECT_EQ(markers(), 1u);
+    EXPECT_FALSE(ValidateGlslComputeSource(broken, &error));
+    EXPECT_FALSE(ValidateGlslComputeSource(broken, &error));
+    EXPECT_EQ(markers(), 1u) << "a refused text is not remembered";
+
+    ASSERT_EQ(setenv("PATH", (folder / "no-tools").c_str(), 1), 0);
+    EXPECT_TRUE(ValidateGlslComputeSource(good, &error)) << "the accepted text is passed from its marker";
+    EXPECT_FALSE(ValidateGlslComputeSource(good + "// another text\n", &error)) << "a new text needs the validator";
+    setenv("PATH", path.c_str(), 1);
+    unsetenv("QUARN_SHADER_CHECK_CACHE");
+    EXPECT_FALSE(ValidateGlslComputeSource(broken, &error));
 }
 } // namespace BuiltinComputeShadersTests
