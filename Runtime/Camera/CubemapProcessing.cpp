@@ -2,9 +2,9 @@
 
 #include "Runtime/Allocator/MemLabelId.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
-#include "Runtime/Camera/RenderStateUtility.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GfxMatrixScopes.h"
 #include "Runtime/GfxDevice/GfxTextureParams.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/TextureShaderFacts.h"
