@@ -1,4 +1,4 @@
-#include "Runtime/Camera/CubemapProcessing.h"
+#include "Runtime/ReflectionProbes/CubemapProcessing.h"
 
 #include "Runtime/Allocator/MemLabelId.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
