@@ -1,10 +1,12 @@
 #pragma once
 // Small operations on the graphics device's matrix and viewport state and on view matrices: pixel and
-// orthographic projections, whole-pixel rectangles, frustum planes from a matrix, scoped save and
-// restore of the device matrices, and point projection for cameras.
+// orthographic projections, whole-pixel rectangles, the camera built-ins of a view, and point projection for
+// cameras. The frustum planes and the scoped save and restore of the device matrices are the device's
+// (GfxMatrixScopes.h), which this header brings with it.
 //
 // Threads: the thread that owns the device (the main thread); the pure functions on any thread.
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/GfxMatrixScopes.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Rectf.h"
 #include "Runtime/Math/Vector3f.h"
@@ -26,12 +28,6 @@ void SetViewportFromRect(const Rectf& rect);
 // x and y rounded half up; width and height from the rounded far edges.
 RectInt RectToPixelRect(const Rectf& rect);
 
-// Left, right, bottom, top, near, far (index 5), each normalised; inside when n.p + d >= 0.
-void ExtractProjectionPlanes(const Matrix4x4f& matrix, Vector4f (&planes)[6]);
-// The same with the far plane normalised robustly (components of at most 1e-16 count as 0).
-void ExtractProjectionPlanesSafeFar(const Matrix4x4f& matrix, Vector4f (&planes)[6]);
-// Stores the six planes of projection x view in the device's built-in camera clip planes.
-void UpdateViewProjectionAndFrustumPlanes(GfxDevice& device);
 // The built-in world-to-camera (z flipped to face forward) and camera-to-world matrices of a view
 // matrix; returns the camera-to-world matrix.
 Matrix4x4f SetCameraSpaceBuiltins(GfxDevice& device, const Matrix4x4f& view);
@@ -41,37 +37,6 @@ void UpdateCameraDerivedBuiltins(GfxDevice& device);
 // The billboard built-ins and keyword of the device's current view and camera position, facing the
 // camera position as the current quality level says.
 void UpdateBillboardCameraParams(GfxDevice& device, ShaderPassContext& context);
-
-// Restores the device's projection, then view, then world matrix when the scope ends.
-class SavedDeviceMatrices
-{
-public:
-    explicit SavedDeviceMatrices(GfxDevice& device);
-    ~SavedDeviceMatrices();
-    SavedDeviceMatrices(const SavedDeviceMatrices&) = delete;
-    SavedDeviceMatrices& operator=(const SavedDeviceMatrices&) = delete;
-
-private:
-    GfxDevice& m_Device;
-    Matrix4x4f m_World;
-    Matrix4x4f m_View;
-    Matrix4x4f m_Projection;
-};
-
-// Restores the device's projection, then view matrix (RestoreViewProjection) when the scope ends.
-class SavedViewProjection
-{
-public:
-    explicit SavedViewProjection(GfxDevice& device);
-    ~SavedViewProjection();
-    SavedViewProjection(const SavedViewProjection&) = delete;
-    SavedViewProjection& operator=(const SavedViewProjection&) = delete;
-
-private:
-    GfxDevice& m_Device;
-    Matrix4x4f m_View;
-    Matrix4x4f m_Projection;
-};
 
 // Switches a single-pass stereo render mode (2 or 3) off for the scope and back at its end.
 class ScopedStereoSuspend

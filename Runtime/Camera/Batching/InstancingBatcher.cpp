@@ -1,7 +1,6 @@
 #include "Runtime/Camera/Batching/InstancingBatcher.h"
 
 #include "Runtime/Allocator/AllocationFunctions.h"
-#include "Runtime/Camera/RenderLoops/LightingStateCaches.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -9,6 +8,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Camera/RenderNodes/MeshRenderingData.h"
 #include "Runtime/Jobs/Jobs.h"
+#include "Runtime/LightProbes/SHShaderConstants.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/LogSink/Format.h"
 #include "Runtime/Shaders/FastPropertyName.h"

@@ -10,6 +10,7 @@
 #include "Runtime/Camera/RenderLoops/DrawBatcher.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/LightProbes/LightProbeInterpolation.h"
+#include "Runtime/LightProbes/SHShaderConstants.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Math/Vector4f.h"
@@ -18,9 +19,6 @@
 #include <cstdint>
 
 class ShaderPropertySheet;
-
-constexpr int32_t kSHCoefficientCount = 27; // 9 per channel, red, green, blue
-constexpr int32_t kSHVectorCount = 7;       // quarn_SHAr to quarn_SHC
 
 // Light-probe modes (the renderer's, as the render-node preparation resolves them).
 enum class LightProbeMode : int32_t
@@ -56,12 +54,6 @@ struct LightingEnvironment
     uint32_t flags = 0;
 };
 
-// c[channel * 9 + n] into quarn_SHAr, SHAg, SHAb, SHBr, SHBg, SHBb, SHC.
-void SHToShaderConstants(const float coefficients[kSHCoefficientCount], Vector4f out[kSHVectorCount]);
-// The coefficients a draw without probe values takes (instanced arrays without SH bands): the
-// ambient probe's, and the scene keeps no ambient probe of its own, so those of an empty probe. Any
-// thread.
-void GetDefaultSHCoefficients(Vector4f out[kSHVectorCount]);
 // probes may be null; it is attached only when it holds probes.
 void FillLightingEnvironment(const float ambientProbe[kSHCoefficientCount], float realtimeProbeWeight,
                              const LightProbeSceneData* probes, LightingEnvironment& out);

@@ -2,13 +2,13 @@
 // llvmpipe), read back level by level: a uniform cube keeps its colour through the whole glossy
 // chain, the remap's source levels, a mask without the last face, the blend's clamped factor and
 // its level count, missing shaders; and a cube face made active alone.
-#include "Runtime/Camera/CubemapProcessing.h"
 #include "Runtime/Camera/RenderLoops/Tests/ForwardLoopGLESTestSupport.h"
 #include "Runtime/GfxDevice/GfxTextureParams.h"
 #include "Runtime/Graphics/Image/ImageRowJob.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Math/Tests/ScopedActiveColorSpace.h"
+#include "Runtime/ReflectionProbes/CubemapProcessing.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,10 +1,10 @@
-#include "Runtime/Camera/CubemapProcessing.h"
+#include "Runtime/ReflectionProbes/CubemapProcessing.h"
 
 #include "Runtime/Allocator/MemLabelId.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
-#include "Runtime/Camera/RenderStateUtility.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GfxMatrixScopes.h"
 #include "Runtime/GfxDevice/GfxTextureParams.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/TextureShaderFacts.h"
