@@ -88,6 +88,8 @@ template <class T> bool SameBits(const T& a, const T& b)
             first = result;
     };
     const uint32_t fields = frame.fields;
+    for (Result& result : frame.results)
+        result = kResultOk;
     if ((fields & ChannelFrame::Bit(Field::kAttributes)) != 0)
         set(Field::kAttributes, set3DAttributes(&frame.position, &frame.velocity));
     if ((fields & ChannelFrame::Bit(Field::kPanLevel)) != 0)

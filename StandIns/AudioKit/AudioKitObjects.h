@@ -103,8 +103,9 @@ struct ChannelFrame
     float panLevel = 1, spread = 0, pan = 0, minDistance = 1, maxDistance = 10000, frequency = 48000, volume = 1;
     bool mute = false;
     int32_t priority = 128;
-    // Out: each field's setter result (kResultOk for a field left out), then isVirtual's answer.
-    Result results[kFieldCount] = {};
+    // Out, every one written by setFrame: each field's setter result (kResultOk for a field left out),
+    // then isVirtual's answer.
+    Result results[kFieldCount];
     Result virtualResult = kResultOk;
     bool isVirtual = true;
 };

@@ -381,16 +381,15 @@ bool AudioSource::ApplyCachedParameters(SoundChannelInstance& channel)
         m_AmbisonicData->volume = m_Cache.mute ? 0.0f : m_Cache.volume;
 
     // Every value of the update in one kit call (the mix volume once, with the source volume).
-    SoundChannelInstance::FrameValues values;
-    values.position = Kit(m_Cache.position);
-    values.velocity = Kit(m_Cache.velocity);
-    values.withSpread = !placedByUnit;
-    values.spread = m_Cache.spread;
-    values.minDistance = m_Cache.minDistance;
-    values.maxDistance = m_Cache.maxDistance;
-    values.mute = m_Cache.mute;
-    values.priority = m_Cache.priority;
-    const SoundChannelInstance::FrameResults results = channel.ApplyFrame(values);
+    AudioKit::ChannelFrame frame;
+    frame.position = Kit(m_Cache.position);
+    frame.velocity = Kit(m_Cache.velocity);
+    frame.spread = m_Cache.spread;
+    frame.minDistance = m_Cache.minDistance;
+    frame.maxDistance = m_Cache.maxDistance;
+    frame.mute = m_Cache.mute;
+    frame.priority = m_Cache.priority;
+    const SoundChannelInstance::FrameResults results = channel.ApplyFrame(frame, !placedByUnit);
     if (!placedByUnit)
         KitCall(results.spread, "channel.set3DSpread(cache.spread)", kSourceFile, 1664);
     KitCall(results.minMaxDistance, "channel.set3DMinMaxDistance(cache.minDistance, cache.maxDistance)", kSourceFile,

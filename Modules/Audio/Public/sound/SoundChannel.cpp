@@ -332,23 +332,24 @@ void SoundChannelInstance::Update3DPanLevel()
 
 // ---- a 3D source's update ----
 
-SoundChannelInstance::FrameResults SoundChannelInstance::ApplyFrame(const FrameValues& values)
+SoundChannelInstance::FrameResults SoundChannelInstance::ApplyFrame(AudioKit::ChannelFrame& frame, bool withSpread)
 {
     QUARN_AUDIO_ASSERT_MAIN_THREAD();
     using namespace SoundChannelCpp;
-    using Field = AudioKit::ChannelFrame::Field;
-    m_Buffer.pos = values.position;
-    m_Buffer.vel = values.velocity;
-    m_Buffer.minDist = values.minDistance;
-    m_Buffer.maxDist = values.maxDistance;
-    if (values.withSpread)
-        m_Buffer.spread = values.spread;
-    m_Buffer.mute = values.mute;
-    m_Buffer.priority = values.priority;
+    using AudioKit::ChannelFrame;
+    using Field = ChannelFrame::Field;
+    m_Buffer.pos = frame.position;
+    m_Buffer.vel = frame.velocity;
+    m_Buffer.minDist = frame.minDistance;
+    m_Buffer.maxDist = frame.maxDistance;
+    if (withSpread)
+        m_Buffer.spread = frame.spread;
+    m_Buffer.mute = frame.mute;
+    m_Buffer.priority = frame.priority;
     const bool unbound = m_FMODChannel == nullptr;
     m_Buffer.dirtyPos = m_Buffer.dirtyVel = unbound;
     m_Buffer.dirtyMinDist = m_Buffer.dirtyMaxDist = unbound;
-    if (values.withSpread)
+    if (withSpread)
         m_Buffer.dirtySpread = unbound;
     m_Buffer.dirtyMute = m_Buffer.dirtyPriority = unbound;
     FrameResults results;
@@ -358,27 +359,21 @@ SoundChannelInstance::FrameResults SoundChannelInstance::ApplyFrame(const FrameV
         return results;
     }
 
-    AudioKit::ChannelFrame frame;
-    using AudioKit::ChannelFrame;
     frame.fields = ChannelFrame::Bit(Field::kAttributes) | ChannelFrame::Bit(Field::kPan) |
                    ChannelFrame::Bit(Field::kMinMaxDistance) | ChannelFrame::Bit(Field::kFrequency) |
                    ChannelFrame::Bit(Field::kVolume) | ChannelFrame::Bit(Field::kMute) |
                    ChannelFrame::Bit(Field::kPriority);
     if (!Is2D(*m_FMODChannel))
         frame.fields |= ChannelFrame::Bit(Field::kPanLevel);
-    if (values.withSpread)
+    if (withSpread)
         frame.fields |= ChannelFrame::Bit(Field::kSpread);
-    frame.position = values.position;
-    frame.velocity = values.velocity;
     frame.panLevel = KitPanLevel(m_SpatialLevel);
-    frame.spread = KitSpread(values.spread);
+    frame.spread = KitSpread(frame.spread);
     frame.pan = KitPan(m_Pan);
-    frame.minDistance = KitMinDistance(values.minDistance);
-    frame.maxDistance = std::max(frame.minDistance, values.maxDistance);
+    frame.minDistance = KitMinDistance(frame.minDistance);
+    frame.maxDistance = std::max(frame.minDistance, frame.maxDistance);
     frame.frequency = MixFrequency();
     frame.volume = MixVolume();
-    frame.mute = values.mute;
-    frame.priority = values.priority;
     if (m_FMODChannel->setFrame(frame) != AudioKit::kResultOk)
     {
         // Each failure reads as the single call's report.

@@ -78,16 +78,6 @@ public:
     void Update3DPanLevel();
 
     // --- a 3D source's update in one kit call ---
-    // The values a source sets on its channel each update, beside the mix fields above.
-    struct FrameValues
-    {
-        AudioKit::Vector position, velocity;
-        bool withSpread = false; // a source whose channel has no spatializer or effect unit
-        float spread = 0;
-        float minDistance = 0, maxDistance = 0;
-        bool mute = false;
-        int32_t priority = 0;
-    };
     // What the caller reports of its own beside the channel's reports.
     struct FrameResults
     {
@@ -99,7 +89,9 @@ public:
     // The same as set3DAttributes, Update3DPanLevel, set3DSpread (withSpread), UpdateStereoPan,
     // set3DMinMaxDistance, UpdatePitch, UpdateVolume, setMute, setPriority and isVirtual in turn (each
     // value kept, buffered while unbound, each failure reported as those report it), in one kit call.
-    FrameResults ApplyFrame(const FrameValues& values);
+    // The frame comes with the source's position, velocity, spread, distances, mute and priority; the
+    // channel puts the kit's ranges on them and fills in the rest from the fields below.
+    FrameResults ApplyFrame(AudioKit::ChannelFrame& frame, bool withSpread);
 
     // --- lifecycle ---
     void SetFMODChannel(AudioKit::Channel* channel);
