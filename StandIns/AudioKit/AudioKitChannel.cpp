@@ -76,6 +76,42 @@ template <class T> bool SameBits(const T& a, const T& b)
         m_System->Post([=] { body; });                                                                                 \
     } while (false)
 
+// Flattened: the setters' own bodies inline, so a frame of unchanged values costs their compares alone.
+[[gnu::flatten]] Result Channel::setFrame(ChannelFrame& frame)
+{
+    using Field = ChannelFrame::Field;
+    Result first = kResultOk;
+    const auto set = [&frame, &first](Field field, Result result)
+    {
+        frame.results[field] = result;
+        if (first == kResultOk)
+            first = result;
+    };
+    const uint32_t fields = frame.fields;
+    for (Result& result : frame.results)
+        result = kResultOk;
+    if ((fields & ChannelFrame::Bit(Field::kAttributes)) != 0)
+        set(Field::kAttributes, set3DAttributes(&frame.position, &frame.velocity));
+    if ((fields & ChannelFrame::Bit(Field::kPanLevel)) != 0)
+        set(Field::kPanLevel, set3DPanLevel(frame.panLevel));
+    if ((fields & ChannelFrame::Bit(Field::kSpread)) != 0)
+        set(Field::kSpread, set3DSpread(frame.spread));
+    if ((fields & ChannelFrame::Bit(Field::kPan)) != 0)
+        set(Field::kPan, setPan(frame.pan));
+    if ((fields & ChannelFrame::Bit(Field::kMinMaxDistance)) != 0)
+        set(Field::kMinMaxDistance, set3DMinMaxDistance(frame.minDistance, frame.maxDistance));
+    if ((fields & ChannelFrame::Bit(Field::kFrequency)) != 0)
+        set(Field::kFrequency, setFrequency(frame.frequency));
+    if ((fields & ChannelFrame::Bit(Field::kVolume)) != 0)
+        set(Field::kVolume, setVolume(frame.volume));
+    if ((fields & ChannelFrame::Bit(Field::kMute)) != 0)
+        set(Field::kMute, setMute(frame.mute));
+    if ((fields & ChannelFrame::Bit(Field::kPriority)) != 0)
+        set(Field::kPriority, setPriority(frame.priority));
+    frame.virtualResult = isVirtual(&frame.isVirtual);
+    return first;
+}
+
 Result Channel::stop()
 {
     AUDIOKIT_CHANNEL_CHECK();

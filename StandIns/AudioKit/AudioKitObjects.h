@@ -79,9 +79,43 @@ public:
     bool m_Released = false;
 };
 
+// The values a 3D channel takes on each update, for Channel::setFrame: each field whose bit is in
+// `fields` is set as its own setter sets it (the same checks, record and commands), in this order.
+struct ChannelFrame
+{
+    enum Field : uint32_t
+    {
+        kAttributes,     // set3DAttributes(position, velocity)
+        kPanLevel,       // set3DPanLevel(panLevel)
+        kSpread,         // set3DSpread(spread)
+        kPan,            // setPan(pan)
+        kMinMaxDistance, // set3DMinMaxDistance(minDistance, maxDistance)
+        kFrequency,      // setFrequency(frequency)
+        kVolume,         // setVolume(volume)
+        kMute,           // setMute(mute)
+        kPriority,       // setPriority(priority)
+        kFieldCount
+    };
+    static constexpr uint32_t Bit(Field field) { return 1u << field; }
+
+    uint32_t fields = 0;
+    Vector position, velocity;
+    float panLevel = 1, spread = 0, pan = 0, minDistance = 1, maxDistance = 10000, frequency = 48000, volume = 1;
+    bool mute = false;
+    int32_t priority = 128;
+    // Out, every one written by setFrame: each field's setter result (kResultOk for a field left out),
+    // then isVirtual's answer.
+    Result results[kFieldCount];
+    Result virtualResult = kResultOk;
+    bool isVirtual = true;
+};
+
 class Channel
 {
 public:
+    // A 3D source's whole update in one call: the frame's fields set, then its virtual state read.
+    // Answers the first failed field's result (kResultOk when every field was taken).
+    Result setFrame(ChannelFrame& frame);
     Result stop();
     Result setPaused(bool paused);
     Result getPaused(bool* paused);

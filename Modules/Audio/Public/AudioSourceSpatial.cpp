@@ -157,7 +157,14 @@ void AudioSource::UpdateParameterCache()
     using namespace AudioSourceSpatialCpp;
     AudioManager* manager = ::GetAudioManager();
     Transform* transform = GetGameObjectPtr() != nullptr ? GetGameObject().QueryTransform() : nullptr;
-    const Vector3f position = transform != nullptr ? transform->GetPosition() : m_Cache.position;
+    Vector3f position = m_Cache.position;
+    if (transform != nullptr)
+    {
+        m_Cache.sourceMatrix = transform->GetLocalToWorldMatrix();
+        // A root's position is its matrix's translation, bit for bit, without a second look-up; a child's
+        // matrix is a product of its levels' matrices, rounded otherwise than its walked position.
+        position = transform->GetParent() == nullptr ? m_Cache.sourceMatrix.GetPosition() : transform->GetPosition();
+    }
     Vector3f bodyVelocity;
     if (GetOwnBodyVelocity(bodyVelocity))
         m_Cache.velocity = bodyVelocity;
@@ -209,8 +216,6 @@ void AudioSource::UpdateParameterCache()
     }
     m_Cache.dopplerLevel = m_DopplerLevel;
 
-    if (transform != nullptr)
-        m_Cache.sourceMatrix = transform->GetLocalToWorldMatrix();
     m_Cache.listenerMatrix = listener != nullptr ? listener->GetStoredMatrix() : m_Cache.sourceMatrix;
     m_Cache.outputChannels = OutputChannelCount(manager);
 
@@ -328,29 +333,13 @@ bool AudioSource::ApplyCachedParameters(SoundChannelInstance& channel)
         const float level = std::clamp(channel.m_SpatialLevel, 0.0f, 1.0f);
         channel.m_AttenuationVolume = m_Cache.attenuation * level + (1.0f - level);
     }
-    // The mix volume is sent once, below, with the source volume: nothing in between reads it.
     if (decodesAmbisonic)
         channel.m_AmbisonicVolume = (m_Cache.attenuation - 1.0f) * m_AmbisonicData->placement.spatialBlend + 1.0f;
 
-    const AudioKit::Vector position = Kit(m_Cache.position);
-    const AudioKit::Vector velocity = Kit(m_Cache.velocity);
-    channel.set3DAttributes(&position, &velocity);
-    if (hasSpatializer || channel.m_EffectDSP != nullptr)
-    {
-        channel.m_SpatialLevel = 0.0f;
-        channel.Update3DPanLevel();
-        channel.m_Pan = 0.0f;
-        channel.UpdateStereoPan();
-    }
-    else
-    {
-        channel.m_SpatialLevel = m_Cache.panLevel;
-        channel.Update3DPanLevel();
-        KitCall(channel.set3DSpread(m_Cache.spread), "channel.set3DSpread(cache.spread)", kSourceFile,
-                                   1664);
-        channel.m_Pan = m_Cache.stereoPan;
-        channel.UpdateStereoPan();
-    }
+    // A spatializer or an effect unit places the sound itself: the kit's panning stays neutral.
+    const bool placedByUnit = hasSpatializer || channel.m_EffectDSP != nullptr;
+    channel.m_SpatialLevel = placedByUnit ? 0.0f : m_Cache.panLevel;
+    channel.m_Pan = placedByUnit ? 0.0f : m_Cache.stereoPan;
     for (PluginPlacement* placement : {m_SpatializerData != nullptr ? &m_SpatializerData->placement : nullptr,
                                        m_AmbisonicData != nullptr ? &m_AmbisonicData->placement : nullptr})
     {
@@ -360,9 +349,6 @@ bool AudioSource::ApplyCachedParameters(SoundChannelInstance& channel)
         placement->spread = m_Cache.spread;
         placement->stereoPan = m_Cache.stereoPan;
     }
-
-    KitCall(channel.set3DMinMaxDistance(m_Cache.minDistance, m_Cache.maxDistance),
-                               "channel.set3DMinMaxDistance(cache.minDistance, cache.maxDistance)", kSourceFile, 1677);
     if (m_SpatializerData != nullptr)
     {
         m_SpatializerData->minDistance = m_Cache.minDistance;
@@ -390,20 +376,28 @@ bool AudioSource::ApplyCachedParameters(SoundChannelInstance& channel)
     }
 
     channel.m_DopplerPitch = m_Cache.dopplerPitch;
-    channel.UpdatePitch();
     channel.m_SourceVolume = decodesAmbisonic ? m_Cache.volume * channel.m_AmbisonicVolume : m_Cache.volume;
-    channel.UpdateVolume();
     if (decodesAmbisonic)
         m_AmbisonicData->volume = m_Cache.mute ? 0.0f : m_Cache.volume;
-    channel.setMute(m_Cache.mute);
-    KitCall(channel.setPriority(m_Cache.priority), "channel.setPriority(cache.priority)", kSourceFile,
-                               1712);
+
+    // Every value of the update in one kit call (the mix volume once, with the source volume).
+    AudioKit::ChannelFrame frame;
+    frame.position = Kit(m_Cache.position);
+    frame.velocity = Kit(m_Cache.velocity);
+    frame.spread = m_Cache.spread;
+    frame.minDistance = m_Cache.minDistance;
+    frame.maxDistance = m_Cache.maxDistance;
+    frame.mute = m_Cache.mute;
+    frame.priority = m_Cache.priority;
+    const SoundChannelInstance::FrameResults results = channel.ApplyFrame(frame, !placedByUnit);
+    if (!placedByUnit)
+        KitCall(results.spread, "channel.set3DSpread(cache.spread)", kSourceFile, 1664);
+    KitCall(results.minMaxDistance, "channel.set3DMinMaxDistance(cache.minDistance, cache.maxDistance)", kSourceFile,
+            1677);
+    KitCall(results.priority, "channel.setPriority(cache.priority)", kSourceFile, 1712);
     if (hasSpatializer)
         channel.m_ChannelFlags |= 2u;
     else
         channel.m_ChannelFlags &= static_cast<uint8_t>(~2u);
-    bool isVirtual = true;
-    if (channel.isVirtual(&isVirtual) != AudioKit::kResultOk)
-        return true;
-    return isVirtual;
+    return results.isVirtual;
 }

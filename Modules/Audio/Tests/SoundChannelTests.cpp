@@ -1,10 +1,12 @@
 // Playing sounds: channels bound at once or when their sound has loaded, the buffered parameters
 // replayed in order at binding, the kit's refusals, streams played twice, and the channel object's
-// edge cases (clamps when bound, stored values while unbound, stop, end callbacks).
+// edge cases (clamps when bound, stored values while unbound, stop, end callbacks), and a source's frame of
+// values sent in one kit call.
 #include "Modules/Audio/AudioModule.h"
 #include "Modules/Audio/Tests/SoundTestSupport.h"
 #include "Runtime/Scripting/IAudio.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -310,6 +312,88 @@ TEST_F(SoundTest, TheModulesFrameUpdateBindsAPendingChannelOnceItsSoundHasLoaded
             GetAudioModule()->Update();
     }
     EXPECT_EQ(clip.GetLoadState(), SoundHandle::kLoadStateLoaded);
+}
+
+namespace
+{
+// A source's values of one update, out of the kit's ranges where it clamps them.
+AudioKit::ChannelFrame SourceFrame()
+{
+    AudioKit::ChannelFrame frame;
+    frame.position = AudioKit::Vector{3, 0, 0};
+    frame.velocity = AudioKit::Vector{1, 0, 0};
+    frame.spread = 400.0f;
+    frame.minDistance = -1.0f;
+    frame.maxDistance = 5.0f;
+    frame.mute = false;
+    frame.priority = 10;
+    return frame;
+}
+
+void SetSourceFields(SoundChannelInstance& channel)
+{
+    channel.m_SpatialLevel = 0.5f;
+    channel.m_Pan = -2.0f;
+    channel.m_DopplerPitch = 0.5f;
+    channel.m_SourceVolume = 0.25f;
+}
+} // namespace
+
+TEST_F(SoundTest, AFrameOfValuesReachesTheKitAsTheSingleCallsDoAndIsBufferedWhileUnbound)
+{
+    Start();
+    AudioClip& clip = MakeClip(BankA());
+    SoundHandle handle = Sounds().GetHandle(BankA(), 0, kDecoded, 0, &clip, false);
+    SoundChannel single = handle.CreateChannel(false);
+    SoundChannel framed = handle.CreateChannel(false);
+    ASSERT_TRUE(single->IsBound() && framed->IsBound());
+    SetSourceFields(*single.Get());
+    SetSourceFields(*framed.Get());
+    TakeCalls();
+
+    const AudioKit::ChannelFrame values = SourceFrame();
+    single->set3DAttributes(&values.position, &values.velocity);
+    single->Update3DPanLevel();
+    single->set3DSpread(values.spread);
+    single->UpdateStereoPan();
+    single->set3DMinMaxDistance(values.minDistance, values.maxDistance);
+    single->UpdatePitch();
+    single->UpdateVolume();
+    single->setMute(values.mute);
+    single->setPriority(values.priority);
+    const std::vector<std::string> singleCalls = TakeCalls();
+    EXPECT_GE(singleCalls.size(), 8u) << "every value but the pan level of a 2D sound";
+    AudioKit::ChannelFrame frame = SourceFrame();
+    const SoundChannelInstance::FrameResults results = framed->ApplyFrame(frame, true);
+    EXPECT_EQ(TakeCalls(), singleCalls);
+    EXPECT_EQ(results.spread, AudioKit::kResultOk);
+    EXPECT_EQ(results.minMaxDistance, AudioKit::kResultOk);
+    EXPECT_EQ(results.priority, AudioKit::kResultOk);
+    EXPECT_EQ(framed->GetBuffer().spread, 400.0f) << "the value kept is the source's";
+    EXPECT_EQ(framed->GetBuffer().minDist, -1.0f);
+
+    // A refused value is reported once, as its single call's failure is.
+    framed->m_SourceVolume = std::nanf("");
+    AudioKit::ChannelFrame refused = SourceFrame();
+    framed->ApplyFrame(refused, true);
+    EXPECT_EQ(CountEntries("m_FMODChannel->setVolume(mixVolume)"), 1) << Console();
+
+    // Unbound, nothing reaches the kit; the binding replays what the frame left in the buffer.
+    SoundHandle loading = Sounds().GetHandle(BankB(), 0, kDecoded | kBackground, 0, &clip, false);
+    SoundChannel pending = loading.CreateChannel(false);
+    ASSERT_FALSE(pending->IsBound());
+    TakeCalls();
+    AudioKit::ChannelFrame buffered = SourceFrame();
+    const SoundChannelInstance::FrameResults unbound = pending->ApplyFrame(buffered, false);
+    EXPECT_TRUE(unbound.isVirtual);
+    EXPECT_TRUE(TakeCalls().empty());
+    WaitForLoad(loading);
+    ASSERT_TRUE(pending->IsBound()) << Console();
+    const std::vector<std::string> replayed = TakeCalls();
+    EXPECT_EQ(CallsStartingWith(replayed, "set3DAttributes"), std::vector<std::string>{"set3DAttributes(3,1)"});
+    EXPECT_EQ(CallsStartingWith(replayed, "setPriority"), std::vector<std::string>{"setPriority(10)"});
+    EXPECT_EQ(CallsStartingWith(replayed, "setMute"), std::vector<std::string>{"setMute(0)"});
+    EXPECT_TRUE(CallsStartingWith(replayed, "set3DSpread").empty()) << "a frame without the spread leaves it";
 }
 
 } // namespace AudioTests

@@ -1,6 +1,7 @@
 // Exact mixing in stepped mode with PCM clips made here: the pan law's centre gain, the frequency
 // ratio, group volumes, mute and pause, a DSP-clock start, a loop's wrap, a position set mid-way, the
-// PCM formats, the group's DSP units, virtual voices by priority and setters given the value they hold.
+// PCM formats, the group's DSP units, virtual voices by priority, setters given the value they hold and
+// a 3D channel's frame of values set in one call.
 #include "StandIns/AudioKit/Tests/AudioKitTestSupport.h"
 
 #include "StandIns/AudioKit/AudioKitInternal.h"
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <functional>
 #include <iterator>
+#include <string>
 
 namespace AudioKitTests
 {
@@ -519,5 +521,119 @@ TEST_F(AudioKitMix, ThreeDPanFollowsTheListenerByPanLevelAndRolloffAnswers)
     EXPECT_EQ(left * 0.5f, m_Capture.samples[0]);
     EXPECT_EQ(rightGain * 0.5f, m_Capture.samples[1]);
     EXPECT_EQ(kResultInvalidParam, channel->set3DSpread(400.0f));
+}
+} // namespace AudioKitTests
+
+namespace AudioKitTests
+{
+namespace
+{
+// A 3D frame of values other than a channel's defaults, each in the setters' ranges.
+ChannelFrame MovedFrame()
+{
+    ChannelFrame frame;
+    frame.fields = (1u << ChannelFrame::kFieldCount) - 1u;
+    frame.position = Vector{3, 0, 4};
+    frame.velocity = Vector{1, 0, 0};
+    frame.panLevel = 0.75f;
+    frame.spread = 90.0f;
+    frame.pan = -0.5f;
+    frame.minDistance = 2.0f;
+    frame.maxDistance = 50.0f;
+    frame.frequency = 24000.0f;
+    frame.volume = 0.5f;
+    frame.mute = false;
+    frame.priority = 64;
+    return frame;
+}
+
+// The frame's values through the single setters, in the frame's order.
+void SetOneByOne(Channel& channel, const ChannelFrame& frame)
+{
+    ASSERT_EQ(kResultOk, channel.set3DAttributes(&frame.position, &frame.velocity));
+    ASSERT_EQ(kResultOk, channel.set3DPanLevel(frame.panLevel));
+    ASSERT_EQ(kResultOk, channel.set3DSpread(frame.spread));
+    ASSERT_EQ(kResultOk, channel.setPan(frame.pan));
+    ASSERT_EQ(kResultOk, channel.set3DMinMaxDistance(frame.minDistance, frame.maxDistance));
+    ASSERT_EQ(kResultOk, channel.setFrequency(frame.frequency));
+    ASSERT_EQ(kResultOk, channel.setVolume(frame.volume));
+    ASSERT_EQ(kResultOk, channel.setMute(frame.mute));
+    ASSERT_EQ(kResultOk, channel.setPriority(frame.priority));
+}
+} // namespace
+
+class AudioKitChannelFrame : public KitFixture
+{
+protected:
+    // One block of a 3D clip played with the frame's values set one way or the other; the channel's
+    // record of calls in `calls`.
+    std::vector<float> MixedBlock(bool asFrame, std::vector<std::string>& calls)
+    {
+        m_Capture.samples.clear();
+        Channel* channel = Play(FloatClip(Ramp(128), 48000, 1, kMode3D | kModeLoopOff));
+        ChannelFrame frame = MovedFrame();
+        m_System->takeChannelCallRecord();
+        if (asFrame)
+        {
+            EXPECT_EQ(kResultOk, channel->setFrame(frame));
+            EXPECT_EQ(kResultOk, frame.virtualResult);
+        }
+        else
+            SetOneByOne(*channel, frame);
+        calls = m_System->takeChannelCallRecord();
+        EXPECT_EQ(kResultOk, channel->setPaused(false));
+        EXPECT_EQ(kResultOk, m_System->mixBlocks(1));
+        EXPECT_EQ(kResultOk, channel->stop());
+        return m_Capture.samples;
+    }
+};
+
+TEST_F(AudioKitChannelFrame, MixesAndRecordsWhatTheSingleSettersDoWhenGivenTheSameValues)
+{
+    AudioKitSettings settings;
+    settings.recordChannelCalls = true;
+    Start(64, 64, settings);
+    const Vector listener{0, 0, 0}, forward{0, 0, 1}, up{0, 1, 0};
+    ASSERT_EQ(kResultOk, m_System->set3DListenerAttributes(0, &listener, nullptr, &forward, &up));
+    std::vector<std::string> singleCalls, frameCalls;
+    const std::vector<float> single = MixedBlock(false, singleCalls);
+    const std::vector<float> framed = MixedBlock(true, frameCalls);
+    ASSERT_EQ(single.size(), framed.size());
+    EXPECT_EQ(0, std::memcmp(single.data(), framed.data(), single.size() * sizeof(float))) << "the mixed bytes";
+    EXPECT_EQ(singleCalls, frameCalls);
+    EXPECT_EQ(9u, frameCalls.size());
+}
+
+TEST_F(AudioKitChannelFrame, AnswersEachRefusedFieldsResultAndKeepsTheOthers)
+{
+    Start(64);
+    Channel* channel = Play(FloatClip(Ramp(128), 48000, 1, kMode3D | kModeLoopOff));
+    ChannelFrame frame = MovedFrame();
+    frame.spread = 400.0f;
+    frame.volume = std::nanf("");
+    EXPECT_EQ(kResultInvalidParam, channel->setFrame(frame));
+    for (uint32_t field = 0; field < ChannelFrame::kFieldCount; ++field)
+    {
+        const bool refused = field == ChannelFrame::kSpread || field == ChannelFrame::kVolume;
+        EXPECT_EQ(refused ? kResultInvalidParam : kResultOk, frame.results[field]) << "field " << field;
+    }
+    float volume = 0, panLevel = 0;
+    ASSERT_EQ(kResultOk, channel->getVolume(&volume));
+    ASSERT_EQ(kResultOk, channel->get3DPanLevel(&panLevel));
+    EXPECT_EQ(1.0f, volume) << "a refused value is not taken";
+    EXPECT_EQ(0.75f, panLevel);
+
+    // Fields left out keep their values; an ended channel refuses every field it is given.
+    ChannelFrame onlyPan;
+    onlyPan.fields = ChannelFrame::Bit(ChannelFrame::kPan);
+    onlyPan.pan = 0.25f;
+    EXPECT_EQ(kResultOk, channel->setFrame(onlyPan));
+    ASSERT_EQ(kResultOk, channel->get3DPanLevel(&panLevel));
+    EXPECT_EQ(0.75f, panLevel);
+    ASSERT_EQ(kResultOk, channel->stop());
+    ChannelFrame ended = MovedFrame();
+    EXPECT_EQ(kResultInvalidHandle, channel->setFrame(ended));
+    EXPECT_EQ(kResultInvalidHandle, ended.results[ChannelFrame::kPriority]);
+    EXPECT_EQ(kResultInvalidHandle, ended.virtualResult);
 }
 } // namespace AudioKitTests

@@ -11,6 +11,31 @@
 namespace SoundChannelCpp
 {
 constexpr const char* kSourceFile = "./Modules/Audio/Public/sound/SoundChannel";
+
+constexpr const char* kFrequencyCallText = "m_FMODChannel->setFrequency(m_Pitch * m_DopplerPitch * m_BaseFrequency)";
+
+// The kit's ranges: what a bound channel sends of the values it keeps.
+float KitSpread(float spread)
+{
+    return std::clamp(spread, 0.0f, 360.0f);
+}
+float KitMinDistance(float minDist)
+{
+    return std::max(minDist, 0.0f);
+}
+float KitPan(float pan)
+{
+    return std::clamp(pan, -1.0f, 1.0f);
+}
+float KitPanLevel(float level)
+{
+    return std::clamp(level, 0.0f, 1.0f);
+}
+bool Is2D(AudioKit::Channel& channel)
+{
+    uint32_t mode = 0;
+    return channel.getMode(&mode) != AudioKit::kResultOk || (mode & AudioKit::kMode2D) != 0;
+}
 } // namespace SoundChannelCpp
 
 // ---- the handle ----
@@ -111,7 +136,7 @@ AudioKit::Result SoundChannelInstance::set3DMinMaxDistance(float minDist, float 
     m_Buffer.maxDist = maxDist;
     if (KeepWhileUnbound({&m_Buffer.dirtyMinDist, &m_Buffer.dirtyMaxDist}))
         return AudioKit::kResultOk;
-    minDist = std::max(minDist, 0.0f);
+    minDist = SoundChannelCpp::KitMinDistance(minDist);
     maxDist = std::max(minDist, maxDist);
     return QUARN_AUDIO_KIT_CHECK(m_FMODChannel->set3DMinMaxDistance(minDist, maxDist), SoundChannelCpp::kSourceFile, 155);
 }
@@ -122,7 +147,7 @@ AudioKit::Result SoundChannelInstance::set3DSpread(float spread)
     m_Buffer.spread = spread;
     if (KeepWhileUnbound({&m_Buffer.dirtySpread}))
         return AudioKit::kResultOk;
-    spread = std::clamp(spread, 0.0f, 360.0f);
+    spread = SoundChannelCpp::KitSpread(spread);
     return QUARN_AUDIO_KIT_CHECK(m_FMODChannel->set3DSpread(spread), SoundChannelCpp::kSourceFile, 166);
 }
 
@@ -250,14 +275,20 @@ AudioKit::Result SoundChannelInstance::GetPositionPCM(uint32_t* position_pcm)
 
 // ---- the mix ----
 
+float SoundChannelInstance::MixVolume() const
+{
+    float mixVolume = m_AttenuationVolume * m_SourceVolume;
+    if ((m_ChannelFlags & kChannelFlagApplyOneShotVolume) != 0)
+        mixVolume *= m_OneShotVolume;
+    return mixVolume;
+}
+
 void SoundChannelInstance::UpdateVolume()
 {
     QUARN_AUDIO_ASSERT_MAIN_THREAD();
     if (m_FMODChannel == nullptr)
         return;
-    float mixVolume = m_AttenuationVolume * m_SourceVolume;
-    if ((m_ChannelFlags & kChannelFlagApplyOneShotVolume) != 0)
-        mixVolume *= m_OneShotVolume;
+    const float mixVolume = MixVolume();
     QUARN_AUDIO_KIT_CHECK(m_FMODChannel->setVolume(mixVolume), SoundChannelCpp::kSourceFile, 324);
 }
 
@@ -266,8 +297,8 @@ void SoundChannelInstance::UpdatePitch()
     QUARN_AUDIO_ASSERT_MAIN_THREAD();
     if (m_FMODChannel == nullptr)
         return;
-    QUARN_AUDIO_KIT_CHECK(m_FMODChannel->setFrequency(m_Pitch * m_DopplerPitch * m_BaseFrequency),
-                          SoundChannelCpp::kSourceFile, 332);
+    ReportKitCallResult(m_FMODChannel->setFrequency(MixFrequency()), SoundChannelCpp::kFrequencyCallText,
+                        SoundChannelCpp::kSourceFile, 332);
 }
 
 void SoundChannelInstance::UpdatePauseState()
@@ -284,7 +315,7 @@ void SoundChannelInstance::UpdateStereoPan()
     QUARN_AUDIO_ASSERT_MAIN_THREAD();
     if (m_FMODChannel == nullptr)
         return;
-    const float pan = std::clamp(m_Pan, -1.0f, 1.0f);
+    const float pan = SoundChannelCpp::KitPan(m_Pan);
     QUARN_AUDIO_KIT_CHECK(m_FMODChannel->setPan(pan), SoundChannelCpp::kSourceFile, 350);
 }
 
@@ -293,11 +324,76 @@ void SoundChannelInstance::Update3DPanLevel()
     QUARN_AUDIO_ASSERT_MAIN_THREAD();
     if (m_FMODChannel == nullptr)
         return;
-    uint32_t mode = 0;
-    if (m_FMODChannel->getMode(&mode) != AudioKit::kResultOk || (mode & AudioKit::kMode2D) != 0)
+    if (SoundChannelCpp::Is2D(*m_FMODChannel))
         return;
-    const float spatialLevel = std::clamp(m_SpatialLevel, 0.0f, 1.0f);
+    const float spatialLevel = SoundChannelCpp::KitPanLevel(m_SpatialLevel);
     QUARN_AUDIO_KIT_CHECK(m_FMODChannel->set3DPanLevel(spatialLevel), SoundChannelCpp::kSourceFile, 362);
+}
+
+// ---- a 3D source's update ----
+
+SoundChannelInstance::FrameResults SoundChannelInstance::ApplyFrame(AudioKit::ChannelFrame& frame, bool withSpread)
+{
+    QUARN_AUDIO_ASSERT_MAIN_THREAD();
+    using namespace SoundChannelCpp;
+    using AudioKit::ChannelFrame;
+    using Field = ChannelFrame::Field;
+    m_Buffer.pos = frame.position;
+    m_Buffer.vel = frame.velocity;
+    m_Buffer.minDist = frame.minDistance;
+    m_Buffer.maxDist = frame.maxDistance;
+    if (withSpread)
+        m_Buffer.spread = frame.spread;
+    m_Buffer.mute = frame.mute;
+    m_Buffer.priority = frame.priority;
+    const bool unbound = m_FMODChannel == nullptr;
+    m_Buffer.dirtyPos = m_Buffer.dirtyVel = unbound;
+    m_Buffer.dirtyMinDist = m_Buffer.dirtyMaxDist = unbound;
+    if (withSpread)
+        m_Buffer.dirtySpread = unbound;
+    m_Buffer.dirtyMute = m_Buffer.dirtyPriority = unbound;
+    FrameResults results;
+    if (unbound)
+    {
+        m_Buffer.anyDirty = true;
+        return results;
+    }
+
+    frame.fields = ChannelFrame::Bit(Field::kAttributes) | ChannelFrame::Bit(Field::kPan) |
+                   ChannelFrame::Bit(Field::kMinMaxDistance) | ChannelFrame::Bit(Field::kFrequency) |
+                   ChannelFrame::Bit(Field::kVolume) | ChannelFrame::Bit(Field::kMute) |
+                   ChannelFrame::Bit(Field::kPriority);
+    if (!Is2D(*m_FMODChannel))
+        frame.fields |= ChannelFrame::Bit(Field::kPanLevel);
+    if (withSpread)
+        frame.fields |= ChannelFrame::Bit(Field::kSpread);
+    frame.panLevel = KitPanLevel(m_SpatialLevel);
+    frame.spread = KitSpread(frame.spread);
+    frame.pan = KitPan(m_Pan);
+    frame.minDistance = KitMinDistance(frame.minDistance);
+    frame.maxDistance = std::max(frame.minDistance, frame.maxDistance);
+    frame.frequency = MixFrequency();
+    frame.volume = MixVolume();
+    if (m_FMODChannel->setFrame(frame) != AudioKit::kResultOk)
+    {
+        // Each failure reads as the single call's report.
+        const auto report = [&frame](Field field, const char* text, int line)
+        { return ReportKitCallResult(frame.results[field], text, kSourceFile, line); };
+        report(Field::kAttributes, "m_FMODChannel->set3DAttributes(pos, vel)", 140);
+        report(Field::kPanLevel, "m_FMODChannel->set3DPanLevel(spatialLevel)", 362);
+        results.spread = report(Field::kSpread, "m_FMODChannel->set3DSpread(spread)", 166);
+        report(Field::kPan, "m_FMODChannel->setPan(pan)", 350);
+        results.minMaxDistance =
+            report(Field::kMinMaxDistance, "m_FMODChannel->set3DMinMaxDistance(minDist, maxDist)", 155);
+        report(Field::kFrequency, kFrequencyCallText, 332);
+        report(Field::kVolume, "m_FMODChannel->setVolume(mixVolume)", 324);
+        report(Field::kMute, "m_FMODChannel->setMute(mute)", 201);
+        results.priority = report(Field::kPriority, "m_FMODChannel->setPriority(priority)", 212);
+    }
+    if (ReportKitCallResult(frame.virtualResult, "m_FMODChannel->isVirtual(isVirtual)", kSourceFile, 299) ==
+        AudioKit::kResultOk)
+        results.isVirtual = frame.isVirtual;
+    return results;
 }
 
 // ---- lifecycle ----

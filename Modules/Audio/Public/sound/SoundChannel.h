@@ -77,6 +77,22 @@ public:
     void UpdateStereoPan();
     void Update3DPanLevel();
 
+    // --- a 3D source's update in one kit call ---
+    // What the caller reports of its own beside the channel's reports.
+    struct FrameResults
+    {
+        AudioKit::Result spread = AudioKit::kResultOk;
+        AudioKit::Result minMaxDistance = AudioKit::kResultOk;
+        AudioKit::Result priority = AudioKit::kResultOk;
+        bool isVirtual = true;
+    };
+    // The same as set3DAttributes, Update3DPanLevel, set3DSpread (withSpread), UpdateStereoPan,
+    // set3DMinMaxDistance, UpdatePitch, UpdateVolume, setMute, setPriority and isVirtual in turn (each
+    // value kept, buffered while unbound, each failure reported as those report it), in one kit call.
+    // The frame comes with the source's position, velocity, spread, distances, mute and priority; the
+    // channel puts the kit's ranges on them and fills in the rest from the fields below.
+    FrameResults ApplyFrame(AudioKit::ChannelFrame& frame, bool withSpread);
+
     // --- lifecycle ---
     void SetFMODChannel(AudioKit::Channel* channel);
     void ApplyBufferedParameters();
@@ -119,6 +135,9 @@ private:
     // Unbound: sets the parameter's dirty flags and the summary flag and answers true; bound:
     // clears the parameter's flags (the summary flag stays) and answers false.
     bool KeepWhileUnbound(std::initializer_list<bool*> dirtyFlags);
+    // The values the mix setters send, from the fields.
+    float MixVolume() const;
+    float MixFrequency() const { return m_Pitch * m_DopplerPitch * m_BaseFrequency; }
     // A finished stream is not kept open by its clip: the clip's handle goes when it still names
     // this channel's stream.
     void ReleaseClipStreamHandle();
