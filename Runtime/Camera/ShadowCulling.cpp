@@ -11,6 +11,7 @@
 #include "Runtime/Jobs/BlockRange.h"
 #include "Runtime/Jobs/JobBatchDispatcher.h"
 #include "Runtime/Jobs/Jobs.h"
+#include "Runtime/LightData/ActiveLights.h"
 #include "Runtime/LightData/Light.h"
 #include "Runtime/LightData/LightManager.h"
 #include "Runtime/Logging/LogAssert.h"

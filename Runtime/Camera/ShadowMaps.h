@@ -10,6 +10,7 @@
 #include "Runtime/Camera/ShadowCulling.h"
 #include "Runtime/GfxDevice/GfxDeviceAsyncCommand.h"
 #include "Runtime/Jobs/JobFence.h"
+#include "Runtime/LightData/SharedLightData.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/MinMaxAABB.h"
