@@ -1,13 +1,13 @@
 #pragma once
 // Shadow-caster culling: for each visible light that casts shadows, the renderers that can throw a
 // shadow into what the camera sees (ShadowCasterCullResult, one per shadowed light), from the camera's
-// shadow culling context (ShadowCullData.h, one per cull). Also the splitting of a light's casters into
-// directional cascades and point-light cube faces, which the shadow-map set-up calls.
+// shadow culling context (ShadowCullData.h, one per cull), with the caster planes of ShadowCasterPlanes.h.
+// Also the split of a point light's casters among its cube faces, which the shadow-map fitting calls
+// (the cascades' split is in ShadowCasterPlanes.h).
 //
 // Threads: set-up, plane computation and scheduling on the culling thread; the per-block tests and the
 // combine steps on job workers (blocks of at least 4,096 nodes, joined in block order, so the lists do
 // not depend on the worker count). A record's lists are final once its fence has completed.
-#include "Runtime/Camera/LightCulling.h"
 #include "Runtime/Camera/SceneCulling.h"
 #include "Runtime/Jobs/JobFence.h"
 #include "Runtime/Math/AABB.h"
@@ -15,6 +15,7 @@
 #include "Runtime/Math/MinMaxAABB.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Math/Vector4f.h"
+#include "Runtime/Shadows/ShadowCasterPlanes.h"
 #include "Runtime/Shadows/ShadowCullData.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -25,7 +26,6 @@ class CullResults;
 class SharedLightData;
 struct BatchCullingContextSet;
 
-constexpr int kMaxShadowCasterPlanes = 10;
 // The per-node shadow work is split into blocks of at least this many nodes.
 constexpr size_t kMinimumShadowCastersPerBlock = 4096;
 
@@ -62,16 +62,6 @@ struct ShadowCasterCullResult
     BatchCullingContextSet* batchCulling = nullptr; // the groups' answers for the light's planes; one reference
 };
 
-// One cascade as the cascade-mask step reads it.
-struct ShadowCascadeInfo
-{
-    bool enabled = false;
-    Vector3f sphereCentre;
-    float sphereRadius = 0.0f;
-    float nearDistance = 0.0f;
-    float farDistance = 0.0f;
-};
-
 namespace ShadowCulling
 {
 // Whether any light of the manager has a shadow type: without one a cull needs no shadow context.
@@ -79,14 +69,6 @@ bool AnyLightCastsShadows();
 
 void SetupShadowCullData(const ShadowCameraInput& camera, const SceneCullingParameters& parameters,
                          bool useStableFit, ShadowCullData& out, float shadowDistance);
-
-// At most kMaxShadowCasterPlanes planes that bound where casters of the light can reach the frustum;
-// skip[i] leaves camera plane i out (it still takes part in the silhouette). Returns the count.
-int32_t CalculateShadowCasterCullingPlanes(bool orthographic, const Vector4f (&cameraPlanes)[6],
-                                           const Matrix4x4f& clipToWorld, const Vector3f& cameraPosition,
-                                           bool directional, const Vector3f& lightDirectionOrPosition,
-                                           Vector4f* outPlanes, const uint8_t (&skip)[6], float nearFraction,
-                                           float farFraction);
 
 // The per-layer limits of a light's casters: per layer the smaller non-zero one of the camera's and
 // the light's (0 = no limit on that side); the light's may be null.
@@ -104,16 +86,9 @@ void CullDirectionalShadowCasters(int32_t count, CullResults& results);
 // Records first .. end - 1 (local lights), after dependsOn.
 void CullLocalLightShadowCasters(int32_t first, int32_t end, CullResults& results, const JobFence& dependsOn);
 
-// One byte per caster: bit i when the caster belongs to cascade i.
-void ComputeCascadeCasterMasks(uint8_t* masks, const AABB* casterBounds, size_t casterCount,
-                               const ShadowCascadeInfo* cascades, int32_t cascadeCount, const Matrix4x4f& lightMatrix,
-                               ShadowCullData& data, bool directional, const Vector3f& lightDirection);
 // One byte per caster: bit j when the caster's box meets the four side planes of face j.
 void ComputeCubeFaceCasterMasks(uint8_t* masks, const AABB* casterBounds, size_t casterCount,
                                 const Matrix4x4f (&views)[6], const Matrix4x4f (&projections)[6], ShadowCullData& data);
-// List i: the caster indices whose mask has bit i, in caster order.
-void SplitCastersByMask(dynamic_array<int32_t>* outLists, const uint8_t* masks, const int32_t* casterIndices,
-                        size_t casterCount, int32_t splitCount);
 
 // Hands the record's casters (all lists but the auxiliary list 5), grouped by renderer type, to the
 // types' visibility callbacks with a view from the light. Main thread, after the record's fence.

@@ -4,7 +4,6 @@
 #include "Runtime/Camera/CommandBuffer/RenderingCommandBufferExecute.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/GraphicsSettings.h"
-#include "Runtime/Camera/LightCulling.h"
 #include "Runtime/Camera/RenderLoops/DrawBatcher.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/RenderNodeQueuePrepare.h"
@@ -19,6 +18,7 @@
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Jobs/Jobs.h"
+#include "Runtime/LightData/ActiveLights.h"
 #include "Runtime/LightData/LightKeywords.h"
 #include "Runtime/LightData/SharedLightData.h"
 #include "Runtime/Math/MatrixInverse.h"
@@ -296,36 +296,6 @@ ShadowMapJobHeader::~ShadowMapJobHeader()
     m_Light->Release();
 }
 
-int32_t ShadowMaps::ChooseShadowMapFormat(LightType type, const ShadowFormatCaps& caps)
-{
-    auto renderable = [&caps](int32_t format) {
-        return format >= 0 && format < static_cast<int32_t>(std::size(caps.canRender)) && caps.canRender[format];
-    };
-    if (type != LightType::kPoint)
-        return caps.shadowMapFormat ? kShadowMapFormatShadow : kShadowMapFormatDepth;
-    if (caps.cubeShadowMaps)
-        return kShadowMapFormatShadow;
-    if (caps.encodedCubeDistances)
-        return renderable(kShadowMapFormatRGBA8) ? kShadowMapFormatRGBA8 : 0;
-    for (int32_t format : kShadowMapFormatsForDistance)
-        if (renderable(format))
-            return format;
-    return 0;
-}
-
-ShadowMaps::ShadowFormatCaps ShadowMaps::GetDeviceShadowFormatCaps()
-{
-    const GraphicsCaps& caps = GetGraphicsCaps();
-    ShadowFormatCaps out;
-    out.shadowMapFormat = caps.m_RenderTextures.hasNativeShadowMap;
-    out.cubeShadowMaps = caps.m_RenderTextures.hasNativeShadowMap && caps.m_RenderTextures.hasDepthCubeTextures;
-    out.encodedCubeDistances = false;
-    for (int32_t format : {kShadowMapFormatRGBA8, kShadowMapFormatsForDistance[0], kShadowMapFormatsForDistance[1],
-                           kShadowMapFormatsForDistance[2]})
-        out.canRender[format] = caps.IsFormatSupported(format, kFormatUsageRender, kFormatNoFallback);
-    return out;
-}
-
 bool ShadowMaps::ExtractShadowCasters(dynamic_array<ShadowCasterRecord>& records, dynamic_array<ShadowCasterItem>& items,
                                       const RenderNode& node, int32_t nodeIndex, const ShaderPassContext& passContext)
 {
@@ -427,7 +397,8 @@ ShadowMapJobHeader* ShadowMaps::PrepareShadowMap(CullResults& results, const Act
                                                                       header->m_CustomResolution, limits);
     ShadowMapSetup::GetShadowMapSize(size, directional ? header->m_Splits.count : 1, header->m_Width, header->m_Height);
     header->m_Cube = data.GetType() == LightType::kPoint;
-    header->m_GraphicsFormat = ChooseShadowMapFormat(data.GetType(), GetDeviceShadowFormatCaps());
+    header->m_GraphicsFormat =
+        ShadowMapSetup::ChooseShadowMapFormat(data.GetType(), ShadowMapSetup::GetDeviceShadowFormatCaps());
     if (header->m_GraphicsFormat == 0)
     {
         ReleaseShadowMapHeader(header);

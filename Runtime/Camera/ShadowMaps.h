@@ -10,6 +10,7 @@
 #include "Runtime/Camera/ShadowCulling.h"
 #include "Runtime/GfxDevice/GfxDeviceAsyncCommand.h"
 #include "Runtime/Jobs/JobFence.h"
+#include "Runtime/LightData/SharedLightData.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/MinMaxAABB.h"
@@ -28,12 +29,6 @@ class Shader;
 class SharedMaterialData;
 class SharedLightData;
 struct ActiveLight;
-
-// The render-texture formats a map is made in.
-constexpr int32_t kShadowMapFormatShadow = 143;
-constexpr int32_t kShadowMapFormatDepth = 142;
-constexpr int32_t kShadowMapFormatRGBA8 = 8;
-constexpr int32_t kShadowMapFormatsForDistance[3] = {49, 50, 45};
 
 // One caster node of the light's queue and its items [firstItem, endItem).
 struct ShadowCasterRecord
@@ -129,18 +124,6 @@ struct ShadowMapResult
 
 namespace ShadowMaps
 {
-// The device's texture format for the light kind: see the format rules of the set-up.
-struct ShadowFormatCaps
-{
-    bool cubeShadowMaps = false;
-    bool encodedCubeDistances = false;
-    bool shadowMapFormat = false;
-    bool canRender[64] = {}; // indexed by graphics format, for the colour candidates
-};
-// The format, or 0 when no format can be rendered to (the light gets no map).
-int32_t ChooseShadowMapFormat(LightType type, const ShadowFormatCaps& caps);
-ShadowFormatCaps GetDeviceShadowFormatCaps();
-
 // Appends the node's caster items (one per material slot whose shader has a shadow-caster pass) and,
 // when it got any, its record; false when it got none.
 bool ExtractShadowCasters(dynamic_array<ShadowCasterRecord>& records, dynamic_array<ShadowCasterItem>& items,

@@ -3,6 +3,7 @@
 #include "Runtime/Geometry/BoundingUtils.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamIndices.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Math/MatrixInverse.h"
 #include "Runtime/Math/MatrixOperations.h"
 #include "Runtime/Math/PowerOfTwo.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 namespace ShadowMapSetupCpp
@@ -494,4 +496,34 @@ void ShadowMapSetup::ClearShadowKeywords(ShaderPassContext& context)
 {
     for (int32_t keyword = kKeywordShadowsDepth; keyword <= ShadowMapSetupCpp::kKeywordShadowsSingleCascade; ++keyword)
         context.keywords.Disable(keyword);
+}
+
+int32_t ShadowMapSetup::ChooseShadowMapFormat(LightType type, const ShadowFormatCaps& caps)
+{
+    auto renderable = [&caps](int32_t format) {
+        return format >= 0 && format < static_cast<int32_t>(std::size(caps.canRender)) && caps.canRender[format];
+    };
+    if (type != LightType::kPoint)
+        return caps.shadowMapFormat ? kShadowMapFormatShadow : kShadowMapFormatDepth;
+    if (caps.cubeShadowMaps)
+        return kShadowMapFormatShadow;
+    if (caps.encodedCubeDistances)
+        return renderable(kShadowMapFormatRGBA8) ? kShadowMapFormatRGBA8 : 0;
+    for (int32_t format : kShadowMapFormatsForDistance)
+        if (renderable(format))
+            return format;
+    return 0;
+}
+
+ShadowMapSetup::ShadowFormatCaps ShadowMapSetup::GetDeviceShadowFormatCaps()
+{
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    ShadowFormatCaps out;
+    out.shadowMapFormat = caps.m_RenderTextures.hasNativeShadowMap;
+    out.cubeShadowMaps = caps.m_RenderTextures.hasNativeShadowMap && caps.m_RenderTextures.hasDepthCubeTextures;
+    out.encodedCubeDistances = false;
+    for (int32_t format : {kShadowMapFormatRGBA8, kShadowMapFormatsForDistance[0], kShadowMapFormatsForDistance[1],
+                           kShadowMapFormatsForDistance[2]})
+        out.canRender[format] = caps.IsFormatSupported(format, kFormatUsageRender, kFormatNoFallback);
+    return out;
 }

@@ -1,9 +1,10 @@
 #pragma once
 // Shadow-map set-up: the size of a light's map (its custom or the quality level's resolution, the
-// device's bound, powers of two), the cascade split distances and the atlas layout of the cascades,
-// the local lights' shadow projections, and the receiver values "_LightShadowData" and the depth flip
-// of projections: computations on values handed in, any thread. Also the receivers' cascade constants
-// and shadow keywords (main thread: they go to the device's built-in parameters and a pass context).
+// device's bound, powers of two), its render-texture format per light kind and device, the cascade
+// split distances and the atlas layout of the cascades, the local lights' shadow projections, and the
+// receiver values "_LightShadowData" and the depth flip of projections: computations on values handed
+// in, any thread. Also the receivers' cascade constants and shadow keywords (main thread: they go to
+// the device's built-in parameters and a pass context).
 #include "Runtime/LightData/SharedLightData.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/MinMaxAABB.h"
@@ -24,6 +25,12 @@ struct ShadowDeviceLimits
     int32_t maxTextureSize = 4096;
     int32_t maxCubeMapSize = 4096;
 };
+
+// The render-texture formats a map is made in.
+constexpr int32_t kShadowMapFormatShadow = 143;
+constexpr int32_t kShadowMapFormatDepth = 142;
+constexpr int32_t kShadowMapFormatRGBA8 = 8;
+constexpr int32_t kShadowMapFormatsForDistance[3] = {49, 50, 45};
 
 constexpr int32_t kMaxShadowSplitSlots = 5;
 constexpr int32_t kShadowMapSizeCeiling = 16384;
@@ -93,6 +100,18 @@ struct DirectionalShadowFit
 
 namespace ShadowMapSetup
 {
+// What of the device decides a map's render-texture format.
+struct ShadowFormatCaps
+{
+    bool cubeShadowMaps = false;
+    bool encodedCubeDistances = false;
+    bool shadowMapFormat = false;
+    bool canRender[64] = {}; // indexed by graphics format, for the colour candidates
+};
+// The format, or 0 when no format can be rendered to (the light gets no map).
+int32_t ChooseShadowMapFormat(LightType type, const ShadowFormatCaps& caps);
+ShadowFormatCaps GetDeviceShadowFormatCaps();
+
 // 3 - the light's resolution, or the quality level's when the light's is -1 (very high 0, low 3).
 int32_t GetResolutionShift(int32_t lightResolution, int32_t qualityResolution);
 int32_t GetMaxShadowMapSize(LightType type, int32_t customResolution, int32_t shift, const ShadowDeviceLimits& limits);

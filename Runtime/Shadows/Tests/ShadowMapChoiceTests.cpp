@@ -1,13 +1,13 @@
 // The choices around a shadow map: the render-texture format per light kind and device, and the
 // screen-space collect shader's pass for hard and soft shadows.
-#include "Runtime/Camera/ShadowMaps.h"
 #include "Runtime/Shadows/ScreenSpaceShadows.h"
+#include "Runtime/Shadows/ShadowMapSetup.h"
 
 #include <gtest/gtest.h>
 
 TEST(ShadowMapFormat, DepthForMapsAndTheFirstRenderableDistanceFormatForCubes)
 {
-    using Caps = ShadowMaps::ShadowFormatCaps;
+    using Caps = ShadowMapSetup::ShadowFormatCaps;
     auto caps = [](bool shadow, bool cube, bool encoded, std::initializer_list<int32_t> renderable) {
         Caps c;
         c.shadowMapFormat = shadow;
@@ -35,7 +35,7 @@ TEST(ShadowMapFormat, DepthForMapsAndTheFirstRenderableDistanceFormatForCubes)
         {"point without any: no map", LightType::kPoint, caps(false, false, false, {}), 0},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ShadowMaps::ChooseShadowMapFormat(c.type, c.caps), c.format) << c.name;
+        EXPECT_EQ(ShadowMapSetup::ChooseShadowMapFormat(c.type, c.caps), c.format) << c.name;
 }
 
 TEST(ScreenSpaceShadowPasses, SoftAndForcedPassesFallBackToTheFirstPass)
