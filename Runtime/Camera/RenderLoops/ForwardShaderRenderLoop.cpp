@@ -492,7 +492,7 @@ void ForwardRenderJob(GfxDeviceAsyncCommand::ArgScratch& base, GfxDeviceAsyncCom
                 {
                     // The vertex lights are in view space: the draws' own world matrices follow.
                     device.SetWorldMatrix(Matrix4x4f::Identity);
-                    LightUtil::SetupForwardVertexLights(block, lights, device);
+                    LightUtil::SetupForwardVertexLights(block.VertexLightEntries(), lights, device);
                 }
             }
             previousLightMode = lightMode;

@@ -781,7 +781,7 @@ TEST_F(VertexLightTest, ForwardVertexLightsScaleTheirColourByFadeAndOcclusionWit
         block.lights[i] = i;
         block.occlusion[i] = i == 1 ? 0.8f : 1.0f;
     }
-    LightUtil::SetupForwardVertexLights(block.head, lights, m_Device);
+    LightUtil::SetupForwardVertexLights(block.head.VertexLightEntries(), lights, m_Device);
     EXPECT_EQ(Count(), 8);
     for (int32_t slot = 0; slot < 8; ++slot)
     {
