@@ -11,7 +11,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/Culling/PerObjectLightCulling.h"
-#include "Runtime/Camera/LightCulling.h"
+#include "Runtime/Camera/LightHooks.h"
 #include "Runtime/Camera/LightUtil.h"
 #include "Runtime/Camera/RenderNode.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
@@ -80,7 +80,7 @@ struct Scene
         }
         CullResults results;
         results.parameters = parameters;
-        LightCulling::CullLights(results);
+        LightHooks::CullLights(results);
         SyncFence(results.activeLightsFence);
         active.CopyFrom(results.activeLights);
     }
@@ -135,7 +135,7 @@ struct Scene
     {
         CullResults results;
         results.parameters = parameters;
-        LightCulling::CullLights(results);
+        LightHooks::CullLights(results);
         SyncFence(results.activeLightsFence);
         return results.activeLights.lights.size();
     }

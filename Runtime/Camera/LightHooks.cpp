@@ -1,6 +1,7 @@
 #include "Runtime/Camera/LightHooks.h"
 
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/LightCameraAnimationBindings.h"
 #include "Runtime/Camera/LightCulling.h"
@@ -26,11 +27,29 @@ bool SettingsUseLinearIntensity()
 }
 } // namespace LightHooksCpp
 
+void LightHooks::CullLights(CullResults& results)
+{
+    static_assert(LightCulling::kMaxViewPlanes == kMaxCullingPlanes && LightCulling::kFarViewPlane == kCameraFarPlane,
+                  "the light culling reads the scene culling's planes");
+    const SceneCullingParameters& parameters = results.parameters;
+    LightCulling::CullView view;
+    view.planes = parameters.cullingPlanes;
+    view.planeCount = parameters.cullingPlaneCount;
+    view.cullingMask = parameters.cullingMask;
+    view.sceneCullingMask = parameters.sceneCullingMask;
+    view.worldToClip = parameters.worldToClipMatrix;
+    view.position = parameters.position;
+    view.records = &results.activeLights;
+    view.recordsFence = &results.activeLightsFence;
+    view.cullingFence = &results.lightCullingFence;
+    LightCulling::CullLights(view);
+}
+
 void LightHooks::Install()
 {
     Light::SetLinearIntensitySource(&LightHooksCpp::SettingsUseLinearIntensity);
     GraphicsSettings::SetLightsRefresh(&LightHooksCpp::RefreshEveryLight);
-    LightCulling::InstallCullingHook();
+    GetCullingHooks().cullLights = &LightHooks::CullLights;
     ShadowCulling::InstallCullingHook();
     LightCameraAnimationBindings::CreateLight();
 }
@@ -39,7 +58,8 @@ void LightHooks::Uninstall()
 {
     LightCameraAnimationBindings::DestroyLight();
     ShadowCulling::UninstallCullingHook();
-    LightCulling::UninstallCullingHook();
+    if (GetCullingHooks().cullLights == &LightHooks::CullLights)
+        GetCullingHooks().cullLights = nullptr;
     GraphicsSettings::SetLightsRefresh(nullptr);
     Light::SetLinearIntensitySource(nullptr);
 }

@@ -854,7 +854,7 @@ struct ExtraLights
         record->Precalc(false);
         return record;
     }
-    static void Offer(const SceneCullingParameters&, dynamic_array<const SharedLightData*>& out)
+    static void Offer(const LightCulling::CullView&, dynamic_array<const SharedLightData*>& out)
     {
         for (const SharedLightData* record : {inFront, behind})
         {
