@@ -4,8 +4,8 @@
 
 #include "Modules/ParticleSystem/Public/ParticleSystem.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
-#include "Runtime/Camera/LightCulling.h"
 #include "Runtime/Jobs/Jobs.h"
+#include "Runtime/LightData/LightCulling.h"
 #include "Runtime/Math/Random/Random.h"
 
 #include <new>

@@ -4,9 +4,9 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/LightCameraAnimationBindings.h"
-#include "Runtime/Camera/LightCulling.h"
 #include "Runtime/Camera/ShadowCulling.h"
 #include "Runtime/LightData/Light.h"
+#include "Runtime/LightData/LightCulling.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 namespace LightHooksCpp

@@ -4,8 +4,8 @@
 // vertex-lit pass) and the rest folded into the object's spherical harmonics, with fades where a light
 // sits at the border between two of these groups. Threads: the thread that prepares the draws.
 #include "Runtime/Camera/Culling/PerObjectLightCulling.h"
-#include "Runtime/Camera/LightUtil.h"
 #include "Runtime/Camera/RenderLoops/LightingStateCaches.h"
+#include "Runtime/LightData/LightUtil.h"
 #include "Runtime/Math/Vector4f.h"
 #include "Runtime/Utilities/dynamic_array.h"
 

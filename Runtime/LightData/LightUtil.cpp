@@ -1,4 +1,4 @@
-#include "Runtime/Camera/LightUtil.h"
+#include "Runtime/LightData/LightUtil.h"
 
 #include "Runtime/GfxDevice/BuiltinShaderParamIndices.h"
 #include "Runtime/GfxDevice/GfxDevice.h"

@@ -1,4 +1,4 @@
-#include "Runtime/Camera/LightCulling.h"
+#include "Runtime/LightData/LightCulling.h"
 
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Jobs/BlockRange.h"
