@@ -3,7 +3,7 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/GraphicsSettings.h"
-#include "Runtime/Camera/LightCameraAnimationBindings.h"
+#include "Runtime/Camera/LightAnimationBinding.h"
 #include "Runtime/Camera/ShadowCulling.h"
 #include "Runtime/LightData/Light.h"
 #include "Runtime/LightData/LightCulling.h"
@@ -51,12 +51,12 @@ void LightHooks::Install()
     GraphicsSettings::SetLightsRefresh(&LightHooksCpp::RefreshEveryLight);
     GetCullingHooks().cullLights = &LightHooks::CullLights;
     ShadowCulling::InstallCullingHook();
-    LightCameraAnimationBindings::CreateLight();
+    LightAnimationBinding::Create();
 }
 
 void LightHooks::Uninstall()
 {
-    LightCameraAnimationBindings::DestroyLight();
+    LightAnimationBinding::Destroy();
     ShadowCulling::UninstallCullingHook();
     if (GetCullingHooks().cullLights == &LightHooks::CullLights)
         GetCullingHooks().cullLights = nullptr;
