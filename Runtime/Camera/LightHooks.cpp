@@ -3,9 +3,9 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/GraphicsSettings.h"
-#include "Runtime/Camera/LightAnimationBinding.h"
 #include "Runtime/Camera/ShadowCulling.h"
 #include "Runtime/LightData/Light.h"
+#include "Runtime/LightData/LightAnimationBinding.h"
 #include "Runtime/LightData/LightCulling.h"
 #include "Runtime/Utilities/dynamic_array.h"
 

@@ -2,7 +2,7 @@
 // shadow values written into a private record, the physical camera's read-only field of view, and the
 // registration with an animation module.
 #include "Runtime/Camera/CameraAnimationBinding.h"
-#include "Runtime/Camera/LightAnimationBinding.h"
+#include "Runtime/LightData/LightAnimationBinding.h"
 
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/BaseClasses/GameObject.h"

@@ -1,4 +1,4 @@
-#include "Runtime/Camera/LightAnimationBinding.h"
+#include "Runtime/LightData/LightAnimationBinding.h"
 
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/LightData/Light.h"
