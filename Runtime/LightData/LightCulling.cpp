@@ -395,6 +395,8 @@ void LightCulling::CullLights(const CullView& view)
     ActiveLights& out = *view.records;
     SyncFence(*view.recordsFence);
     out.Clear();
+    QUARN_FAIL_RETURN_VOID_IF(view.planeCount < 0 || view.planeCount > kMaxViewPlanes,
+                              "Light culling: the view has more culling planes than a cull holds; no light is culled in");
     LightManager* manager = GetLightManagerPtr();
     // The extra sources' records, each holding the reference its source took.
     dynamic_array<const SharedLightData*> extra(kMemTempAlloc);

@@ -46,7 +46,8 @@ struct CullView
 };
 
 // Gathers the manager's lights and those of the extra sources for the cull and schedules their
-// culling into the view's records behind its records fence. Main thread.
+// culling into the view's records behind its records fence. A view of more than kMaxViewPlanes planes
+// is refused with an error and culls no light. Main thread.
 void CullLights(const CullView& view);
 
 // Lights that are no scene components (the lights particles carry), offered to every cull after the

@@ -1010,6 +1010,41 @@ TEST_F(LightCullingTest, BadLightsAreSkippedWithOneErrorNamingTheLight)
     EXPECT_EQ(unknown.GetLightData().m_Type, 7);
 }
 
+// The view record carries its planes by pointer: one with more planes than a cull holds is refused
+// with an error, leaving no records, where the camera's own view of the same light culls it in.
+TEST_F(LightCullingTest, AViewWithMorePlanesThanACullHoldsIsRefusedAndCullsNoLight)
+{
+    Camera& camera = MakeViewer();
+    MakeLight("point", LightType::kPoint, Vector3f(0, 0, 5));
+    CullResults results;
+    Culled(camera, results);
+    ASSERT_EQ(results.activeLights.lights.size(), 1u);
+
+    Vector4f planes[LightCulling::kMaxViewPlanes + 1] = {};
+    LightCulling::CullView view;
+    view.planes = planes;
+    view.cullingMask = ~0u;
+    view.sceneCullingMask = ~uint64_t{0};
+    view.records = &results.activeLights;
+    view.recordsFence = &results.activeLightsFence;
+    view.cullingFence = &results.lightCullingFence;
+    for (int32_t count : {LightCulling::kMaxViewPlanes + 1, -1})
+    {
+        SCOPED_TRACE(count);
+        view.planeCount = count;
+        m_Log.Clear();
+        LightCulling::CullLights(view);
+        SyncFence(results.activeLightsFence);
+        EXPECT_TRUE(results.activeLights.lights.empty());
+        ASSERT_EQ(m_Log.GetEntries().size(), 1u);
+        EXPECT_NE(m_Log.GetEntries()[0].mode & kModeError, 0);
+    }
+    view.planeCount = 0;
+    LightCulling::CullLights(view);
+    SyncFence(results.activeLightsFence);
+    EXPECT_EQ(results.activeLights.lights.size(), 1u) << "no plane: the light reaches the view";
+}
+
 TEST_F(LightCullingTest, OneAndSevenWorkersGiveEqualRecords)
 {
     Camera& camera = MakeViewer();
