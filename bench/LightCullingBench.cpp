@@ -11,8 +11,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/Culling/PerObjectLightCulling.h"
-#include "Runtime/Camera/LightCulling.h"
-#include "Runtime/Camera/LightUtil.h"
+#include "Runtime/Camera/LightHooks.h"
 #include "Runtime/Camera/RenderNode.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Geometry/Intersection.h"
@@ -20,6 +19,7 @@
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/LightData/Light.h"
 #include "Runtime/LightData/LightManager.h"
+#include "Runtime/LightData/LightUtil.h"
 #include "Startup/EngineStartup.h"
 #include "bench/CheckResult.h"
 #include "bench/InterleavedRepetitions.h"
@@ -80,7 +80,7 @@ struct Scene
         }
         CullResults results;
         results.parameters = parameters;
-        LightCulling::CullLights(results);
+        LightHooks::CullLights(results);
         SyncFence(results.activeLightsFence);
         active.CopyFrom(results.activeLights);
     }
@@ -135,7 +135,7 @@ struct Scene
     {
         CullResults results;
         results.parameters = parameters;
-        LightCulling::CullLights(results);
+        LightHooks::CullLights(results);
         SyncFence(results.activeLightsFence);
         return results.activeLights.lights.size();
     }

@@ -4,9 +4,8 @@
 
 #include "Modules/ParticleSystem/Public/ParticleSystem.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
-#include "Runtime/Camera/SceneCulling.h"
-#include "Runtime/Camera/LightCulling.h"
 #include "Runtime/Jobs/Jobs.h"
+#include "Runtime/LightData/LightCulling.h"
 #include "Runtime/Math/Random/Random.h"
 
 #include <new>
@@ -30,7 +29,7 @@ void PrepareGeometryJobs(ParticleSystemRenderer* const* renderers, size_t count)
 }
 
 // Each live system's lights, its update job waited for first (the module's lists are not locked).
-void GatherParticleLights(const SceneCullingParameters& parameters, dynamic_array<const SharedLightData*>& out)
+void GatherParticleLights(const LightCulling::CullView& view, dynamic_array<const SharedLightData*>& out)
 {
     if (s_Manager == nullptr)
         return;
@@ -40,7 +39,7 @@ void GatherParticleLights(const SceneCullingParameters& parameters, dynamic_arra
         if (!lights.GetEnabled())
             continue;
         system->SyncJobs(false);
-        lights.GatherVisibleLights(parameters.cullingMask, out);
+        lights.GatherVisibleLights(view.cullingMask, out);
     }
 }
 } // namespace ParticleSystemManagerCpp

@@ -118,3 +118,10 @@ public:
 // Null while no animation module is installed.
 IAnimationModule* GetAnimationModule();
 void SetAnimationModule(IAnimationModule* module);
+
+// One class's binding, kept in slot while the module holds it: made by make and registered for the
+// class under the kind when a module is installed and the slot is empty (nothing otherwise); taken from
+// the module (while one is installed) and deleted (made under kMemAnimation) when the slot holds one.
+void InstallClassBinding(IAnimationBinding*& slot, IAnimationBinding* (*make)(), const TypeRecord* classType,
+                         int32_t bindingKind);
+void UninstallClassBinding(IAnimationBinding*& slot, int32_t bindingKind);

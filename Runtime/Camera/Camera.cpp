@@ -9,11 +9,11 @@
 #include "Runtime/BaseClasses/Serialize/ObjectTransferEntriesImpl.h"
 #include "Runtime/BaseClasses/Serialize/Transfer/MathTransfer.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Camera/CameraAnimationBinding.h"
 #include "Runtime/Camera/CameraGrabPassHost.h"
 #include "Runtime/Camera/CameraStack.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/LOD/LODGroupManager.h"
-#include "Runtime/Camera/LightCameraAnimationBindings.h"
 #include "Runtime/Camera/LightHooks.h"
 #include "Runtime/Camera/ReflectionProbeHooks.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -137,7 +137,7 @@ void Camera::InitializeClass()
     RenderTexture::SetReleaseHook(&Camera::NotifyRenderTextureReleased);
     RenderBufferManager::SetCurrentCameraSizeHook(&CameraCpp::CurrentCameraPixelSize);
     InstallCameraGrabPassHost();
-    LightCameraAnimationBindings::CreateCamera();
+    CameraAnimationBinding::Create();
     LightHooks::Install();
     RenderSettingsHooks::Install();
     ReflectionProbeHooks::Install();
@@ -149,7 +149,7 @@ void Camera::CleanupClass()
     RenderSettingsHooks::Uninstall();
     ReflectionProbeHooks::Uninstall();
     LightHooks::Uninstall();
-    LightCameraAnimationBindings::DestroyCamera();
+    CameraAnimationBinding::Destroy();
     UninstallCameraGrabPassHost();
     RenderBufferManager::SetCurrentCameraSizeHook(nullptr);
     RenderTexture::SetReleaseHook(nullptr);

@@ -6,10 +6,10 @@
 // which runs all culling of one camera once its parameters are ready.
 // Threads: main thread; jobs write only the lists their fences cover.
 #include "Runtime/Camera/BaseRenderer.h"
-#include "Runtime/Camera/LightCulling.h"
 #include "Runtime/Camera/SceneCulling.h"
 #include "Runtime/Core/Callbacks/CallbackArray.h"
 #include "Runtime/Jobs/JobFence.h"
+#include "Runtime/LightData/LightCulling.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/ReflectionProbes/ReflectionProbeCullRecords.h"

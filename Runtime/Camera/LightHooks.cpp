@@ -1,11 +1,12 @@
 #include "Runtime/Camera/LightHooks.h"
 
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/GraphicsSettings.h"
-#include "Runtime/Camera/LightCameraAnimationBindings.h"
-#include "Runtime/Camera/LightCulling.h"
 #include "Runtime/Camera/ShadowCulling.h"
 #include "Runtime/LightData/Light.h"
+#include "Runtime/LightData/LightAnimationBinding.h"
+#include "Runtime/LightData/LightCulling.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 namespace LightHooksCpp
@@ -26,20 +27,39 @@ bool SettingsUseLinearIntensity()
 }
 } // namespace LightHooksCpp
 
+void LightHooks::CullLights(CullResults& results)
+{
+    static_assert(LightCulling::kMaxViewPlanes == kMaxCullingPlanes && LightCulling::kFarViewPlane == kCameraFarPlane,
+                  "the light culling reads the scene culling's planes");
+    const SceneCullingParameters& parameters = results.parameters;
+    LightCulling::CullView view;
+    view.planes = parameters.cullingPlanes;
+    view.planeCount = parameters.cullingPlaneCount;
+    view.cullingMask = parameters.cullingMask;
+    view.sceneCullingMask = parameters.sceneCullingMask;
+    view.worldToClip = parameters.worldToClipMatrix;
+    view.position = parameters.position;
+    view.records = &results.activeLights;
+    view.recordsFence = &results.activeLightsFence;
+    view.cullingFence = &results.lightCullingFence;
+    LightCulling::CullLights(view);
+}
+
 void LightHooks::Install()
 {
     Light::SetLinearIntensitySource(&LightHooksCpp::SettingsUseLinearIntensity);
     GraphicsSettings::SetLightsRefresh(&LightHooksCpp::RefreshEveryLight);
-    LightCulling::InstallCullingHook();
+    GetCullingHooks().cullLights = &LightHooks::CullLights;
     ShadowCulling::InstallCullingHook();
-    LightCameraAnimationBindings::CreateLight();
+    LightAnimationBinding::Create();
 }
 
 void LightHooks::Uninstall()
 {
-    LightCameraAnimationBindings::DestroyLight();
+    LightAnimationBinding::Destroy();
     ShadowCulling::UninstallCullingHook();
-    LightCulling::UninstallCullingHook();
+    if (GetCullingHooks().cullLights == &LightHooks::CullLights)
+        GetCullingHooks().cullLights = nullptr;
     GraphicsSettings::SetLightsRefresh(nullptr);
     Light::SetLinearIntensitySource(nullptr);
 }

@@ -5,8 +5,13 @@
 // call none of it, so they need nothing of the camera's culling.
 //
 // Threads: main thread.
+class CullResults;
+
 namespace LightHooks
 {
 void Install();
 void Uninstall();
+// One cull's light culling as the culling hook runs it: the cull results' parameters, active lights
+// and fences handed to LightCulling::CullLights. Main thread.
+void CullLights(CullResults& results);
 } // namespace LightHooks

@@ -10,6 +10,7 @@
 // not depend on the worker count). A record's lists are final once its fence has completed.
 #include "Runtime/Camera/SceneCulling.h"
 #include "Runtime/Jobs/JobFence.h"
+#include "Runtime/LightData/LightCulling.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/MinMaxAABB.h"

@@ -5,11 +5,11 @@
 // Threads: made on the main thread; references are taken and dropped on any thread.
 #include "Runtime/Camera/Culling/PerObjectLightCulling.h"
 #include "Runtime/Camera/Culling/PerObjectReflectionProbes.h"
-#include "Runtime/Camera/LightCulling.h"
 #include "Runtime/Camera/LightProbeProxyVolumeRecord.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/GfxDevice/SharedGfxData.h"
 #include "Runtime/Jobs/JobFence.h"
+#include "Runtime/LightData/LightCulling.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Utilities/dynamic_array.h"
 

@@ -1,9 +1,9 @@
 #include "Runtime/GI/GILights.h"
 
 #include "Runtime/Allocator/AllocationFunctions.h"
-#include "Runtime/Camera/LightUtil.h"
 #include "Runtime/GI/GIChangeHashes.h"
 #include "Runtime/GI/GIOutputTextures.h"
+#include "Runtime/LightData/LightUtil.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Utilities/SpookyHash.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-// The lights that reach one camera's picture, as the light culling (Runtime/Camera/LightCulling.h)
+// The lights that reach one camera's picture, as the light culling (Runtime/LightData/LightCulling.h)
 // leaves them in the camera's cull results: ActiveLight records in the order directional (the main
 // light first), on-screen spot, point and area lights, then off-screen ones with a fade weight. With
 // them the rules the culling and the render settings' sun search share: a light's bake class, whether

@@ -6,8 +6,8 @@
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Camera/GraphicsSettings.h"
-#include "Runtime/Camera/LightCulling.h"
 #include "Runtime/LightData/Light.h"
+#include "Runtime/LightData/LightCulling.h"
 #include "Runtime/Math/MatrixInverse.h"
 #include "Runtime/Math/QuaternionRotation.h"
 

@@ -8,7 +8,7 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/Serialize/Tests/SerializeTestSupport.h"
 #include "Runtime/Camera/CullResults.h"
-#include "Runtime/Camera/LightCulling.h"
+#include "Runtime/Camera/LightHooks.h"
 #include "Runtime/Camera/RenderStateUtility.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/LightData/Light.h"
@@ -371,7 +371,7 @@ TEST_F(ParticleSystemObjectTest, ParticleLightsReachTheLightCullingWhenInView)
                       m_System->GetParticles(), 0, m_System->GetParticleCount());
         CullResults results;
         MakeView(results);
-        LightCulling::CullLights(results);
+        LightHooks::CullLights(results);
         SyncFence(results.activeLightsFence);
         EXPECT_EQ(Lists(results.activeLights, instance), z < 0.0f);
     }

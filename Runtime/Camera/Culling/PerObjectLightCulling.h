@@ -6,8 +6,8 @@
 //
 // Threads: scheduled on the main thread; the jobs read the snapshot's nodes and active lights (both
 // complete by then) and write only their block's arrays, which the combine job joins.
-#include "Runtime/Camera/LightCulling.h"
 #include "Runtime/Jobs/JobFence.h"
+#include "Runtime/LightData/LightCulling.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Utilities/dynamic_array.h"
 

@@ -7,8 +7,8 @@
 // multiply (they hold exp2(-light)), HDR ones add. The light-volume meshes and the quad draws serve the
 // reflections pass as well.
 // Threads: main thread.
-#include "Runtime/Camera/LightCulling.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/LightData/LightCulling.h"
 #include "Runtime/Math/Rectf.h"
 #include "Runtime/Utilities/dynamic_array.h"
 

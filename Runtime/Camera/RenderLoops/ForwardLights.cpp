@@ -1,11 +1,11 @@
 #include "Runtime/Camera/RenderLoops/ForwardLights.h"
 
-#include "Runtime/Camera/LightUtil.h"
 #include "Runtime/Camera/RenderNode.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamIndices.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Graphics/TextureShaderFacts.h"
+#include "Runtime/LightData/LightUtil.h"
 #include "Runtime/LightData/SharedLightData.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Math/GammaCurves.h"

@@ -5,6 +5,7 @@
 // sits at the border between two of these groups. Threads: the thread that prepares the draws.
 #include "Runtime/Camera/Culling/PerObjectLightCulling.h"
 #include "Runtime/Camera/RenderLoops/LightingStateCaches.h"
+#include "Runtime/LightData/LightUtil.h"
 #include "Runtime/Math/Vector4f.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -46,6 +47,11 @@ struct ForwardLightBlock
     const int32_t* Lights() const { return reinterpret_cast<const int32_t*>(this + 1); }
     const int32_t* VertexLights() const { return Lights() + pixelLightCount; }
     const float* Fades() const { return reinterpret_cast<const float*>(Lights() + LightCount()); }
+    // The vertex lights with their occlusion, as the vertex-light set-up takes them.
+    LightUtil::VertexLightList VertexLightEntries() const
+    {
+        return {VertexLights(), Fades() + pixelLightCount, vertexLightCount};
+    }
     // The block's bytes with its lights.
     size_t ByteSize() const { return sizeof(ForwardLightBlock) + static_cast<size_t>(LightCount()) * 8u; }
 };

@@ -3,7 +3,6 @@
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
-#include "Runtime/Camera/LightUtil.h"
 #include "Runtime/Camera/RenderLoops/ForwardReflectionProbes.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Camera/SharedRendererScene.h"
@@ -18,6 +17,7 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Jobs/JobFence.h"
 #include "Runtime/LightData/LightKeywords.h"
+#include "Runtime/LightData/LightUtil.h"
 #include "Runtime/LightData/RenderSettings.h"
 #include "Runtime/LightProbes/LightProbes.h"
 #include "Runtime/Profiler/ProfilerMarker.h"
@@ -492,7 +492,7 @@ void ForwardRenderJob(GfxDeviceAsyncCommand::ArgScratch& base, GfxDeviceAsyncCom
                 {
                     // The vertex lights are in view space: the draws' own world matrices follow.
                     device.SetWorldMatrix(Matrix4x4f::Identity);
-                    LightUtil::SetupForwardVertexLights(block, lights, device);
+                    LightUtil::SetupForwardVertexLights(block.VertexLightEntries(), lights, device);
                 }
             }
             previousLightMode = lightMode;

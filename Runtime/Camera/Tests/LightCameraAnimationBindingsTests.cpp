@@ -1,7 +1,8 @@
 // The light and camera animation bindings: which names bind, the setters' clamps and switches, the
 // shadow values written into a private record, the physical camera's read-only field of view, and the
 // registration with an animation module.
-#include "Runtime/Camera/LightCameraAnimationBindings.h"
+#include "Runtime/Camera/CameraAnimationBinding.h"
+#include "Runtime/LightData/LightAnimationBinding.h"
 
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -13,9 +14,11 @@
 
 #include <cmath>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
-using namespace LightCameraAnimationBindings;
+using Binding = LightAnimationBinding::Binding;
+static_assert(std::is_same_v<Binding, CameraAnimationBinding::Binding>);
 
 namespace LightCameraAnimationBindingsTestsLocal
 {
@@ -72,8 +75,8 @@ using namespace LightCameraAnimationBindingsTestsLocal;
 
 TEST_F(LightCameraAnimationBindingsTest, ListedNamesBindAndOthersOrReferenceCurvesDoNot)
 {
-    LightCameraBindingPtr light(CreateLightBinding());
-    LightCameraBindingPtr camera(CreateCameraBinding());
+    LightCameraBindingPtr light(LightAnimationBinding::CreateBinding());
+    LightCameraBindingPtr camera(CameraAnimationBinding::CreateBinding());
     EXPECT_EQ(light->GetCount(), 14);
     EXPECT_EQ(camera->GetCount(), 2);
     const char* const lightNames[] = {"m_Color.r", "m_Color.g", "m_Color.b", "m_Color.a", "m_CookieSize",
@@ -98,7 +101,7 @@ TEST_F(LightCameraAnimationBindingsTest, ListedNamesBindAndOthersOrReferenceCurv
 
 TEST_F(LightCameraAnimationBindingsTest, LightSettersApplyTheLightsClampsAndSwitches)
 {
-    LightCameraBindingPtr binding(CreateLightBinding());
+    LightCameraBindingPtr binding(LightAnimationBinding::CreateBinding());
     Light& light = MakeLight();
     struct Case
     {
@@ -129,7 +132,7 @@ TEST_F(LightCameraAnimationBindingsTest, LightSettersApplyTheLightsClampsAndSwit
 
 TEST_F(LightCameraAnimationBindingsTest, ShadowValuesAreWrittenIntoAPrivateRecord)
 {
-    LightCameraBindingPtr binding(CreateLightBinding());
+    LightCameraBindingPtr binding(LightAnimationBinding::CreateBinding());
     Light& light = MakeLight();
     const SharedLightData* held = &light.GetLightData();
     held->AddRef();
@@ -142,7 +145,7 @@ TEST_F(LightCameraAnimationBindingsTest, ShadowValuesAreWrittenIntoAPrivateRecor
 
 TEST_F(LightCameraAnimationBindingsTest, PhysicalCameraFieldOfViewIsDerivedAndNotWritten)
 {
-    LightCameraBindingPtr binding(CreateCameraBinding());
+    LightCameraBindingPtr binding(CameraAnimationBinding::CreateBinding());
     Camera& camera = MakeCamera("camera");
     Set(*binding, camera, "field of view", 40.0f);
     EXPECT_FLOAT_EQ(camera.GetFieldOfView(), 40.0f);
@@ -162,23 +165,23 @@ TEST_F(LightCameraAnimationBindingsTest, PhysicalCameraFieldOfViewIsDerivedAndNo
 TEST_F(LightCameraAnimationBindingsTest, RegistersWithTheAnimationModuleOnlyWhenOneExists)
 {
     ASSERT_EQ(GetAnimationModule(), nullptr);
-    CreateLight();
-    CreateCamera();
+    LightAnimationBinding::Create();
+    CameraAnimationBinding::Create();
     LightCameraRecordingModule module;
     SetAnimationModule(&module);
-    DestroyLight();
-    DestroyCamera();
+    LightAnimationBinding::Destroy();
+    CameraAnimationBinding::Destroy();
     EXPECT_TRUE(module.unregistered.empty()) << "nothing was made without a module";
 
-    CreateLight();
-    CreateCamera();
+    LightAnimationBinding::Create();
+    CameraAnimationBinding::Create();
     ASSERT_EQ(module.registered.size(), 2u);
     EXPECT_EQ(module.registered[0].type, Light::GetTypeStatic());
     EXPECT_EQ(module.registered[0].kind, 25);
     EXPECT_EQ(module.registered[1].type, Camera::GetTypeStatic());
     EXPECT_EQ(module.registered[1].kind, 37);
-    DestroyLight();
-    DestroyCamera();
+    LightAnimationBinding::Destroy();
+    CameraAnimationBinding::Destroy();
     EXPECT_EQ(module.unregistered, (std::vector<int32_t>{25, 37}));
     SetAnimationModule(nullptr);
 }

@@ -11,8 +11,6 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/GraphicsSettings.h"
-#include "Runtime/Camera/LightCulling.h"
-#include "Runtime/Camera/LightUtil.h"
 #include "Runtime/Camera/RenderLoops/ForwardLights.h"
 #include "Runtime/Camera/Tests/CameraTestSupport.h"
 #include "Runtime/CommandBuffers/RenderingCommandBuffer.h"
@@ -24,7 +22,9 @@
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/LightData/Light.h"
+#include "Runtime/LightData/LightCulling.h"
 #include "Runtime/LightData/LightManager.h"
+#include "Runtime/LightData/LightUtil.h"
 #include "Runtime/LightData/RenderSettings.h"
 #include "Runtime/Math/FloatMath.h"
 #include "Runtime/Math/GammaCurves.h"
@@ -781,7 +781,7 @@ TEST_F(VertexLightTest, ForwardVertexLightsScaleTheirColourByFadeAndOcclusionWit
         block.lights[i] = i;
         block.occlusion[i] = i == 1 ? 0.8f : 1.0f;
     }
-    LightUtil::SetupForwardVertexLights(block.head, lights, m_Device);
+    LightUtil::SetupForwardVertexLights(block.head.VertexLightEntries(), lights, m_Device);
     EXPECT_EQ(Count(), 8);
     for (int32_t slot = 0; slot < 8; ++slot)
     {
@@ -854,7 +854,7 @@ struct ExtraLights
         record->Precalc(false);
         return record;
     }
-    static void Offer(const SceneCullingParameters&, dynamic_array<const SharedLightData*>& out)
+    static void Offer(const LightCulling::CullView&, dynamic_array<const SharedLightData*>& out)
     {
         for (const SharedLightData* record : {inFront, behind})
         {
@@ -1008,6 +1008,41 @@ TEST_F(LightCullingTest, BadLightsAreSkippedWithOneErrorNamingTheLight)
     EXPECT_EQ(messages[0], "Unsupported light type");
     EXPECT_FLOAT_EQ(good.GetIntensity(), 1.0f);
     EXPECT_EQ(unknown.GetLightData().m_Type, 7);
+}
+
+// The view record carries its planes by pointer: one with more planes than a cull holds is refused
+// with an error, leaving no records, where the camera's own view of the same light culls it in.
+TEST_F(LightCullingTest, AViewWithMorePlanesThanACullHoldsIsRefusedAndCullsNoLight)
+{
+    Camera& camera = MakeViewer();
+    MakeLight("point", LightType::kPoint, Vector3f(0, 0, 5));
+    CullResults results;
+    Culled(camera, results);
+    ASSERT_EQ(results.activeLights.lights.size(), 1u);
+
+    Vector4f planes[LightCulling::kMaxViewPlanes + 1] = {};
+    LightCulling::CullView view;
+    view.planes = planes;
+    view.cullingMask = ~0u;
+    view.sceneCullingMask = ~uint64_t{0};
+    view.records = &results.activeLights;
+    view.recordsFence = &results.activeLightsFence;
+    view.cullingFence = &results.lightCullingFence;
+    for (int32_t count : {LightCulling::kMaxViewPlanes + 1, -1})
+    {
+        SCOPED_TRACE(count);
+        view.planeCount = count;
+        m_Log.Clear();
+        LightCulling::CullLights(view);
+        SyncFence(results.activeLightsFence);
+        EXPECT_TRUE(results.activeLights.lights.empty());
+        ASSERT_EQ(m_Log.GetEntries().size(), 1u);
+        EXPECT_NE(m_Log.GetEntries()[0].mode & kModeError, 0);
+    }
+    view.planeCount = 0;
+    LightCulling::CullLights(view);
+    SyncFence(results.activeLightsFence);
+    EXPECT_EQ(results.activeLights.lights.size(), 1u) << "no plane: the light reaches the view";
 }
 
 TEST_F(LightCullingTest, OneAndSevenWorkersGiveEqualRecords)

@@ -1,9 +1,9 @@
 // GI lights: scene light records turned into kit lights, and the falloff tables lights share.
 #include "Runtime/GI/GILights.h"
 
-#include "Runtime/Camera/LightUtil.h"
 #include "Runtime/GI/GIChangeHashes.h"
 #include "Runtime/GI/GIOutputTextures.h"
+#include "Runtime/LightData/LightUtil.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The forward loop's shadowed-light records: one per light, receiver bounds grown by each object, local
 // lights beyond the shadow distance left out.
-#include "Runtime/Camera/LightCulling.h"
 #include "Runtime/Camera/RenderLoops/ForwardShadows.h"
+#include "Runtime/LightData/LightCulling.h"
 
 #include <gtest/gtest.h>
 

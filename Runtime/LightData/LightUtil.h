@@ -12,7 +12,6 @@
 class ActiveLights;
 class GfxDevice;
 class SphericalHarmonicsL2;
-struct ForwardLightBlock;
 
 namespace LightUtil
 {
@@ -33,7 +32,16 @@ using LightGpuRecord = float[LightRecord::kFloatCount];
 // position or direction, spot direction, attenuation), the slots after them dark; the count into
 // "quarn_VertexLightParams" and the lights' kind into the device state.
 void SetupVertexLights(int32_t count, const LightGpuRecord* records, GfxDevice& device);
-// The block's first eight vertex lights (indices into lights), each record's colour scaled by the
-// light's visibility fade and its occlusion in the block, alpha 1; then SetupVertexLights.
-void SetupForwardVertexLights(const ForwardLightBlock& block, const ActiveLights& lights, GfxDevice& device);
+// The vertex lights of one object's forward light block: count indices into the cull's active lights,
+// each with its occlusion; the render loops take it from their block.
+struct VertexLightList
+{
+    const int32_t* lights = nullptr;
+    const float* occlusion = nullptr;
+    int32_t count = 0;
+};
+
+// The list's first eight vertex lights, each record's colour scaled by the light's visibility fade
+// and its occlusion, alpha 1; then SetupVertexLights.
+void SetupForwardVertexLights(const VertexLightList& list, const ActiveLights& lights, GfxDevice& device);
 } // namespace LightUtil

@@ -1,9 +1,8 @@
-#include "Runtime/Camera/LightUtil.h"
+#include "Runtime/LightData/LightUtil.h"
 
-#include "Runtime/Camera/LightCulling.h"
-#include "Runtime/Camera/RenderLoops/ForwardLights.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamIndices.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/LightData/ActiveLights.h"
 #include "Runtime/LightData/SharedLightData.h"
 #include "Runtime/Math/FloatMath.h"
 #include "Runtime/Math/Matrix4x4f.h"
@@ -127,13 +126,12 @@ void LightUtil::SetupVertexLights(int32_t count, const LightGpuRecord* records, 
                                          : VertexLightKind::kNone);
 }
 
-void LightUtil::SetupForwardVertexLights(const ForwardLightBlock& block, const ActiveLights& lights,
-                                         GfxDevice& device)
+void LightUtil::SetupForwardVertexLights(const VertexLightList& list, const ActiveLights& lights, GfxDevice& device)
 {
     using LightRecord::kColor;
-    const int32_t count = std::clamp(block.vertexLightCount, 0, kMaxVertexLights);
-    const int32_t* indices = block.VertexLights();
-    const float* occlusion = block.Fades() + block.pixelLightCount;
+    const int32_t count = std::clamp(list.count, 0, kMaxVertexLights);
+    const int32_t* indices = list.lights;
+    const float* occlusion = list.occlusion;
     float records[kMaxVertexLights][LightRecord::kFloatCount];
     for (int32_t i = 0; i < count; ++i)
     {

@@ -1,31 +1,20 @@
-#include "Runtime/Camera/LightCameraAnimationBindings.h"
+#include "Runtime/LightData/LightAnimationBinding.h"
 
 #include "Runtime/Allocator/AllocationFunctions.h"
-#include "Runtime/Camera/Camera.h"
 #include "Runtime/LightData/Light.h"
 #include "Runtime/LightData/LightManager.h"
 
-#include <cmath>
-
-namespace LightCameraAnimationBindingsCpp
+namespace LightAnimationBindingCpp
 {
-using LightCameraAnimationBindings::Binding;
+using LightAnimationBinding::Binding;
 
 constexpr float kBoolThreshold = 0.001f;
-// 2 x 180 / pi: the vertical field of view in degrees from its half-angle in radians.
-constexpr float kTwiceRadiansToDegrees = 114.59156f;
 
-Binding* s_LightBinding = nullptr;
-Binding* s_CameraBinding = nullptr;
+IAnimationBinding* s_Binding = nullptr;
 
 Light& AsLight(Object& target)
 {
     return static_cast<Light&>(target);
-}
-
-Camera& AsCamera(Object& target)
-{
-    return static_cast<Camera&>(target);
 }
 
 bool AsBool(float value)
@@ -141,53 +130,17 @@ void SetColorTemperature(Object& target, float value)
     WriteLightRecord(AsLight(target), [stored](SharedLightData& data) { data.m_ColorTemperature = stored; });
 }
 
-float GetFieldOfView(Object& target)
+IAnimationBinding* MakeBinding()
 {
-    Camera& camera = AsCamera(target);
-    if (!camera.GetUsePhysicalProperties())
-        return camera.GetFieldOfView();
-    return std::atan(camera.GetSensorSize().y * 0.5f / camera.GetFocalLength()) * kTwiceRadiansToDegrees;
+    return LightAnimationBinding::CreateBinding();
 }
-void SetFieldOfView(Object& target, float value)
-{
-    Camera& camera = AsCamera(target);
-    if (!camera.GetUsePhysicalProperties())
-        camera.SetFieldOfView(value);
-}
-float GetFocalLength(Object& target)
-{
-    return AsCamera(target).GetFocalLength();
-}
-void SetFocalLength(Object& target, float value)
-{
-    AsCamera(target).SetFocalLength(value);
-}
+} // namespace LightAnimationBindingCpp
 
-void Install(Binding*& slot, Binding* (*create)(), const TypeRecord* type, int32_t kind)
+namespace LightAnimationBinding
 {
-    IAnimationModule* module = GetAnimationModule();
-    if (module == nullptr || slot != nullptr)
-        return;
-    slot = create();
-    module->RegisterBinding(type, kind, slot);
-}
+using namespace LightAnimationBindingCpp;
 
-void Uninstall(Binding*& slot, int32_t kind)
-{
-    if (slot == nullptr)
-        return;
-    if (IAnimationModule* module = GetAnimationModule())
-        module->UnregisterBinding(kind);
-    QUARN_DELETE(slot, kMemAnimation);
-    slot = nullptr;
-}
-} // namespace LightCameraAnimationBindingsCpp
-
-namespace LightCameraAnimationBindings
-{
-using namespace LightCameraAnimationBindingsCpp;
-
-Binding* CreateLightBinding()
+Binding* CreateBinding()
 {
     Binding* binding = QUARN_NEW(Binding, kMemAnimation);
     binding->Register("m_Color.r", &GetColorChannel<0>, &SetColorChannel<0>);
@@ -207,31 +160,13 @@ Binding* CreateLightBinding()
     return binding;
 }
 
-Binding* CreateCameraBinding()
+void Create()
 {
-    Binding* binding = QUARN_NEW(Binding, kMemAnimation);
-    binding->Register("field of view", &GetFieldOfView, &SetFieldOfView);
-    binding->Register("m_FocalLength", &GetFocalLength, &SetFocalLength);
-    return binding;
+    InstallClassBinding(s_Binding, &MakeBinding, Light::GetTypeStatic(), kBindingKind);
 }
 
-void CreateLight()
+void Destroy()
 {
-    Install(s_LightBinding, &CreateLightBinding, Light::GetTypeStatic(), kLightBindingKind);
+    UninstallClassBinding(s_Binding, kBindingKind);
 }
-
-void DestroyLight()
-{
-    Uninstall(s_LightBinding, kLightBindingKind);
-}
-
-void CreateCamera()
-{
-    Install(s_CameraBinding, &CreateCameraBinding, Camera::GetTypeStatic(), kCameraBindingKind);
-}
-
-void DestroyCamera()
-{
-    Uninstall(s_CameraBinding, kCameraBindingKind);
-}
-} // namespace LightCameraAnimationBindings
+} // namespace LightAnimationBinding

@@ -1,9 +1,8 @@
-#include "Runtime/Camera/LightCulling.h"
+#include "Runtime/LightData/LightCulling.h"
 
 #include "Runtime/Allocator/AllocationFunctions.h"
-#include "Runtime/Camera/CullResults.h"
-#include "Runtime/Camera/SceneCulling.h"
 #include "Runtime/Jobs/BlockRange.h"
+#include "Runtime/Jobs/JobFence.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/LightData/Light.h"
 #include "Runtime/LightData/LightManager.h"
@@ -16,8 +15,6 @@
 
 namespace LightCullingCpp
 {
-constexpr int kNearPlane = 4;
-
 bool IsFiniteVector(const Vector3f& v)
 {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
@@ -57,7 +54,7 @@ struct CullJobData
     }
 
     ActiveLights* output = nullptr;
-    Vector4f planes[kMaxCullingPlanes];
+    Vector4f planes[LightCulling::kMaxViewPlanes];
     int32_t planeCount = 0;
     ViewInfo view;
     dynamic_array<const SharedLightData*> lights;
@@ -360,11 +357,6 @@ bool HasNonFiniteValues(const SharedLightData& light)
            !IsFiniteVector(light.GetPosition()) || !IsFiniteVector(light.GetForward());
 }
 
-void CullLightsHook(CullResults& results)
-{
-    LightCulling::CullLights(results);
-}
-
 LightCulling::ExtraLightSource g_ExtraLightSources[LightCulling::kMaxExtraLightSources] = {};
 } // namespace LightCullingCpp
 
@@ -397,21 +389,22 @@ bool LightCulling::HasExtraLightSource(ExtraLightSource source)
     return false;
 }
 
-void LightCulling::CullLights(CullResults& results)
+void LightCulling::CullLights(const CullView& view)
 {
     using namespace LightCullingCpp;
-    ActiveLights& out = results.activeLights;
-    SyncFence(results.activeLightsFence);
+    ActiveLights& out = *view.records;
+    SyncFence(*view.recordsFence);
     out.Clear();
-    const SceneCullingParameters& parameters = results.parameters;
+    QUARN_FAIL_RETURN_VOID_IF(view.planeCount < 0 || view.planeCount > kMaxViewPlanes,
+                              "Light culling: the view has more culling planes than a cull holds; no light is culled in");
     LightManager* manager = GetLightManagerPtr();
     // The extra sources' records, each holding the reference its source took.
     dynamic_array<const SharedLightData*> extra(kMemTempAlloc);
     for (ExtraLightSource source : g_ExtraLightSources)
         if (source != nullptr)
-            source(parameters, extra);
+            source(view, extra);
     const size_t lightCount = (manager != nullptr ? manager->CountLights() : 0) + extra.size();
-    if (lightCount == 0 || (kLightSceneCullingMask & parameters.sceneCullingMask) == 0)
+    if (lightCount == 0 || (kLightSceneCullingMask & view.sceneCullingMask) == 0)
     {
         for (const SharedLightData* record : extra)
             record->Release();
@@ -429,7 +422,7 @@ void LightCulling::CullLights(CullResults& results)
                                   "Light: its intensity, range or transform is not a finite number; the light is not "
                                   "culled in",
                                   instanceID);
-        if (!IsLightCullable(record, parameters.cullingMask))
+        if (!IsLightCullable(record, view.cullingMask))
             return;
         switch (record.GetType())
         {
@@ -501,21 +494,21 @@ void LightCulling::CullLights(CullResults& results)
         QUARN_DELETE(data, kMemTempJobAlloc);
         return;
     }
-    for (int32_t p = 0; p < parameters.cullingPlaneCount; ++p)
-        data->planes[p] = parameters.cullingPlanes[p];
-    data->planeCount = parameters.cullingPlaneCount;
-    ViewInfo& view = data->view;
-    view.worldToClip = parameters.worldToClipMatrix;
-    view.oblique = parameters.worldToClipMatrix.Get(2, 0) != 0.0f || parameters.worldToClipMatrix.Get(2, 1) != 0.0f;
-    if (parameters.cullingPlaneCount > kCameraFarPlane)
+    for (int32_t p = 0; p < view.planeCount; ++p)
+        data->planes[p] = view.planes[p];
+    data->planeCount = view.planeCount;
+    ViewInfo& info = data->view;
+    info.worldToClip = view.worldToClip;
+    info.oblique = view.worldToClip.Get(2, 0) != 0.0f || view.worldToClip.Get(2, 1) != 0.0f;
+    if (view.planeCount > kFarViewPlane)
     {
-        const Vector4f& nearPlane = parameters.cullingPlanes[kNearPlane];
-        const Vector4f& farPlane = parameters.cullingPlanes[kCameraFarPlane];
+        const Vector4f& nearPlane = view.planes[kNearViewPlane];
+        const Vector4f& farPlane = view.planes[kFarViewPlane];
         const Vector3f forward(nearPlane.x, nearPlane.y, nearPlane.z);
-        const float cameraDepth = Dot(forward, parameters.position);
-        view.forwardPlane = Vector4f(forward.x, forward.y, forward.z, -cameraDepth);
-        view.nearDistance = -nearPlane.w - cameraDepth;
-        view.farDistance = farPlane.w - cameraDepth;
+        const float cameraDepth = Dot(forward, view.position);
+        info.forwardPlane = Vector4f(forward.x, forward.y, forward.z, -cameraDepth);
+        info.nearDistance = -nearPlane.w - cameraDepth;
+        info.farDistance = farPlane.w - cameraDepth;
     }
     data->rects.resize_initialized(count, Rectf());
     data->visibilityBits.resize_initialized(count, 0);
@@ -523,18 +516,7 @@ void LightCulling::CullLights(CullResults& results)
     data->nearIndices.resize_uninitialized(count);
     data->nearFades.resize_uninitialized(count);
     data->blockCount = SplitIntoBlockRangesForWorkers(data->blocks, count, kMinimumLightsPerBlock);
-    ScheduleJobForEach(results.lightCullingFence, &CullBlockJob, data, static_cast<uint32_t>(data->blockCount),
+    ScheduleJobForEach(*view.cullingFence, &CullBlockJob, data, static_cast<uint32_t>(data->blockCount),
                        &CombineBlocksJob);
-    ScheduleJobDepends(results.activeLightsFence, &CreateActiveLightsJob, data, results.lightCullingFence);
-}
-
-void LightCulling::InstallCullingHook()
-{
-    GetCullingHooks().cullLights = &LightCullingCpp::CullLightsHook;
-}
-
-void LightCulling::UninstallCullingHook()
-{
-    if (GetCullingHooks().cullLights == &LightCullingCpp::CullLightsHook)
-        GetCullingHooks().cullLights = nullptr;
+    ScheduleJobDepends(*view.recordsFence, &CreateActiveLightsJob, data, *view.cullingFence);
 }
