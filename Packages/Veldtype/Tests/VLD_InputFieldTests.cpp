@@ -174,6 +174,16 @@ protected:
         field->ActivateInputField();
         Late(field);
     }
+    // A multi-line field laid out as "abcd", "efg" and "hi" with the label's suffix, each line ending
+    // in its line feed.
+    Ref<VLD_InputField> MakeThreeLineField()
+    {
+        Ref<VLD_InputField> field = MakeField();
+        field->set_lineType(VLD_InputLineType::MultiLineNewline);
+        field->set_text(S("abcd\nefg\nhi"));
+        Lay(field, {5, 4, 3});
+        return field;
+    }
     // Layout records for the label (the text and its suffix): characters 10 wide side by side, lines
     // of the given character counts 20 apart, ascender 8 and descender -2 above each baseline, and the
     // text's preferred height 20 a line.
@@ -498,10 +508,7 @@ TEST_F(InputFieldTest, TypedCharactersAreIgnoredWhileTheKeyboardIsTheInputPath)
 
 TEST_F(InputFieldTest, TheVerticalSearchesFindTheNearestCharacterOnTheNeighbouringLine)
 {
-    Ref<VLD_InputField> field = MakeField();
-    field->set_lineType(VLD_InputLineType::MultiLineNewline);
-    field->set_text(S("abcd\nefg\nhi"));
-    Lay(field, {5, 4, 3});
+    Ref<VLD_InputField> field = MakeThreeLineField();
     const struct
     {
         bool above;
@@ -522,10 +529,7 @@ TEST_F(InputFieldTest, TheVerticalSearchesFindTheNearestCharacterOnTheNeighbouri
 TEST_F(InputFieldTest, ThePageSearchesFindTheNearestCharacterAViewportAwayOrStopAtTheTextsEnds)
 {
     // Three lines 20 apart in a viewport 40 high: a page from the first line reaches the last.
-    Ref<VLD_InputField> field = MakeField();
-    field->set_lineType(VLD_InputLineType::MultiLineNewline);
-    field->set_text(S("abcd\nefg\nhi"));
-    Lay(field, {5, 4, 3});
+    Ref<VLD_InputField> field = MakeThreeLineField();
     const struct
     {
         bool up;
