@@ -898,16 +898,21 @@ void VLD_InputField::DeleteSelection()
     }
 }
 
-void VLD_InputField::Backspace()
+bool VLD_InputField::SettleDeleteKey()
 {
     if (m_readOnly)
+        return true;
+    if (!HasSelection())
+        return false;
+    DeleteSelection();
+    RaiseValueChangedAndUpdateLabel();
+    return true;
+}
+
+void VLD_InputField::Backspace()
+{
+    if (SettleDeleteKey())
         return;
-    if (HasSelection())
-    {
-        DeleteSelection();
-        RaiseValueChangedAndUpdateLabel();
-        return;
-    }
     std::u16string text(ViewOf(m_text));
     if (m_richTextEditingAllowed)
     {
@@ -937,14 +942,8 @@ void VLD_InputField::Backspace()
 
 void VLD_InputField::ForwardDelete()
 {
-    if (m_readOnly)
+    if (SettleDeleteKey())
         return;
-    if (HasSelection())
-    {
-        DeleteSelection();
-        RaiseValueChangedAndUpdateLabel();
-        return;
-    }
     std::u16string text(ViewOf(m_text));
     if (m_richTextEditingAllowed)
     {
