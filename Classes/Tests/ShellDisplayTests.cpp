@@ -334,24 +334,57 @@ void CountPresent(const QuarnDisplaySurfaceGLES& surface)
     std::vector<uint8_t> frame;
     g_PresentedGreen = ReadSystemColorGLES(surface, frame) ? frame[1] : 0;
 }
+
+// A selection context and the display manager's main connection on a window and view of kWidth x
+// kHeight, the shell's main-display provider installed and every present counted. The tear-down takes
+// the provider, the table and the contexts away whether or not a test did so itself.
+class ShellMainDisplay : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!GLESContext::IsPlatformAvailable())
+            GTEST_SKIP() << "no EGL platform";
+        selection = GLESContext::Create(3);
+        ASSERT_NE(selection, nullptr);
+        DisplayManager::Destroy();
+    }
+    void TearDown() override
+    {
+        SetPresentSinkGLES(nullptr);
+        GLESContext::SetCurrentContext(nullptr);
+        DisplayManager::Destroy();
+        RemoveMainDisplayProviderGLES();
+        UIScreen::DisconnectAll();
+        ResetDisplayTable();
+        if (selection != nullptr)
+            GLESContext::Release(selection);
+    }
+
+    // The main connection made on the window and view; false when the manager has none.
+    [[nodiscard]] bool Connect()
+    {
+        main = DisplayManager::Instance().MainDisplay();
+        if (main == nullptr)
+            return false;
+        main->CreateWithWindowAndView(&window, &view);
+        InstallMainDisplayProviderGLES();
+        SetPresentSinkGLES(&CountPresent);
+        g_Presents = 0;
+        return true;
+    }
+
+    GLESContext* selection = nullptr;
+    UIWindow window{CGRect{{0, 0}, {kWidth, kHeight}}};
+    UIView view{CGRect{{0, 0}, {kWidth, kHeight}}};
+    DisplayConnection* main = nullptr;
+};
 } // namespace ShellDisplayTestsLocal
 
-TEST(ShellMainDisplay, TheDeviceDrawsIntoTheMainConnectionsSurfaceUntilTheDeviceIsGone)
+TEST_F(ShellMainDisplay, TheDeviceDrawsIntoTheMainConnectionsSurfaceUntilTheDeviceIsGone)
 {
-    if (!GLESContext::IsPlatformAvailable())
-        GTEST_SKIP() << "no EGL platform";
-    GLESContext* selection = GLESContext::Create(3);
-    ASSERT_NE(selection, nullptr);
-    DisplayManager::Destroy();
-    UIWindow window(CGRect{{0, 0}, {kWidth, kHeight}});
-    UIView view(CGRect{{0, 0}, {kWidth, kHeight}});
-    DisplayConnection* main = DisplayManager::Instance().MainDisplay();
-    ASSERT_NE(main, nullptr);
-    main->CreateWithWindowAndView(&window, &view);
     SetGLESSurfaceSupport(GLESSurfaceSupport{}); // as before graphics start
-    InstallMainDisplayProviderGLES();
-    SetPresentSinkGLES(&CountPresent);
-    g_Presents = 0;
+    ASSERT_TRUE(Connect());
 
     // Without a selection context (Metal, no API) nothing is built.
     GetMainDisplayProviderGLES().InitRendering(nullptr);
@@ -401,11 +434,6 @@ TEST(ShellMainDisplay, TheDeviceDrawsIntoTheMainConnectionsSurfaceUntilTheDevice
     EXPECT_EQ(GetMainDisplaySurfaceGLES().context, GetMainDisplay().GetSurfaceContext());
     PresentMainDisplayGLES();
     EXPECT_EQ(g_Presents, 2);
-
-    SetPresentSinkGLES(nullptr);
-    UIScreen::DisconnectAll();
-    ResetDisplayTable();
-    GLESContext::Release(selection);
 }
 
 namespace ShellDisplayTestsLocal
@@ -471,21 +499,9 @@ TEST(ShellDisplaySurface, APreservedFramebufferAlphaShowsThroughAClearWhiteLayer
     EXPECT_EXIT(std::_Exit(PresentWithPreservedAlpha()), testing::ExitedWithCode(0), "");
 }
 
-TEST(ShellMainDisplay, TheViewsRebuildRunsAtTheDevicesNextPresentShownOrNotAndTheDeviceIsTold)
+TEST_F(ShellMainDisplay, TheViewsRebuildRunsAtTheDevicesNextPresentShownOrNotAndTheDeviceIsTold)
 {
-    if (!GLESContext::IsPlatformAvailable())
-        GTEST_SKIP() << "no EGL platform";
-    GLESContext* selection = GLESContext::Create(3);
-    ASSERT_NE(selection, nullptr);
-    DisplayManager::Destroy();
-    UIWindow window(CGRect{{0, 0}, {kWidth, kHeight}});
-    UIView view(CGRect{{0, 0}, {kWidth, kHeight}});
-    DisplayConnection* main = DisplayManager::Instance().MainDisplay();
-    ASSERT_NE(main, nullptr);
-    main->CreateWithWindowAndView(&window, &view);
-    InstallMainDisplayProviderGLES();
-    SetPresentSinkGLES(&CountPresent);
-    g_Presents = 0;
+    ASSERT_TRUE(Connect());
     GetMainDisplayProviderGLES().InitRendering(selection);
     ASSERT_NE(main->GetSurfaceGLES(), nullptr);
     GLESContext::SetCurrentContext(GetMainDisplaySurfaceGLES().context);
@@ -528,12 +544,4 @@ TEST(ShellMainDisplay, TheViewsRebuildRunsAtTheDevicesNextPresentShownOrNotAndTh
         PresentMainDisplayGLES();
         EXPECT_EQ(GetMainDisplaySurfaceChangeCountGLES(), changes + 1) << c.what;
     }
-
-    SetPresentSinkGLES(nullptr);
-    GLESContext::SetCurrentContext(nullptr);
-    DisplayManager::Destroy();
-    RemoveMainDisplayProviderGLES();
-    UIScreen::DisconnectAll();
-    ResetDisplayTable();
-    GLESContext::Release(selection);
 }

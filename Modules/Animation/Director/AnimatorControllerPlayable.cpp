@@ -695,55 +695,54 @@ int32_t AnimatorControllerPlayable::FindParameter(uint32_t id, bool setter, Valu
     return kDone;
 }
 
-int32_t AnimatorControllerPlayable::GetFloat(uint32_t id, float& value) const
+template <class T>
+int32_t AnimatorControllerPlayable::GetParameter(uint32_t id, ValueType type, OffsetPtr<T> ValueArray::*values,
+                                                 T& value) const
 {
     int32_t index = -1;
-    const int32_t status = FindParameter(id, false, ValueType::kFloat, index);
-    value = status == AnimatorParameterStatusBits::kDone ? m_ControllerMemory->m_Values->m_FloatValues[index] : 0.0f;
+    const int32_t status = FindParameter(id, false, type, index);
+    value = status == AnimatorParameterStatusBits::kDone ? ((*m_ControllerMemory->m_Values).*values)[index] : T{};
     return status;
+}
+
+template <class T>
+int32_t AnimatorControllerPlayable::SetParameter(uint32_t id, ValueType type, OffsetPtr<T> ValueArray::*values, T value)
+{
+    int32_t index = -1;
+    const int32_t status = FindParameter(id, true, type, index);
+    if (status == AnimatorParameterStatusBits::kDone)
+        ((*m_ControllerMemory->m_Values).*values)[index] = value;
+    return status;
+}
+
+int32_t AnimatorControllerPlayable::GetFloat(uint32_t id, float& value) const
+{
+    return GetParameter(id, ValueType::kFloat, &ValueArray::m_FloatValues, value);
 }
 
 int32_t AnimatorControllerPlayable::SetFloat(uint32_t id, float value)
 {
-    int32_t index = -1;
-    const int32_t status = FindParameter(id, true, ValueType::kFloat, index);
-    if (status == AnimatorParameterStatusBits::kDone)
-        m_ControllerMemory->m_Values->m_FloatValues[index] = value;
-    return status;
+    return SetParameter(id, ValueType::kFloat, &ValueArray::m_FloatValues, value);
 }
 
 int32_t AnimatorControllerPlayable::GetInteger(uint32_t id, int32_t& value) const
 {
-    int32_t index = -1;
-    const int32_t status = FindParameter(id, false, ValueType::kInt, index);
-    value = status == AnimatorParameterStatusBits::kDone ? m_ControllerMemory->m_Values->m_IntValues[index] : 0;
-    return status;
+    return GetParameter(id, ValueType::kInt, &ValueArray::m_IntValues, value);
 }
 
 int32_t AnimatorControllerPlayable::SetInteger(uint32_t id, int32_t value)
 {
-    int32_t index = -1;
-    const int32_t status = FindParameter(id, true, ValueType::kInt, index);
-    if (status == AnimatorParameterStatusBits::kDone)
-        m_ControllerMemory->m_Values->m_IntValues[index] = value;
-    return status;
+    return SetParameter(id, ValueType::kInt, &ValueArray::m_IntValues, value);
 }
 
 int32_t AnimatorControllerPlayable::GetBool(uint32_t id, bool& value) const
 {
-    int32_t index = -1;
-    const int32_t status = FindParameter(id, false, ValueType::kBool, index);
-    value = status == AnimatorParameterStatusBits::kDone && m_ControllerMemory->m_Values->m_BoolValues[index];
-    return status;
+    return GetParameter(id, ValueType::kBool, &ValueArray::m_BoolValues, value);
 }
 
 int32_t AnimatorControllerPlayable::SetBool(uint32_t id, bool value)
 {
-    int32_t index = -1;
-    const int32_t status = FindParameter(id, true, ValueType::kBool, index);
-    if (status == AnimatorParameterStatusBits::kDone)
-        m_ControllerMemory->m_Values->m_BoolValues[index] = value;
-    return status;
+    return SetParameter(id, ValueType::kBool, &ValueArray::m_BoolValues, value);
 }
 
 // --- behaviours ---

@@ -153,6 +153,12 @@ private:
     void FillStateMachineInput(uint32_t stateMachine, float deltaTime, float speed, kinetra::StateMachineInput& input);
     // The value slot of a parameter of that type code, or the failing status.
     int32_t FindParameter(uint32_t id, bool setter, kinetra::ValueType type, int32_t& index) const;
+    // A parameter of that type code read from (written to) its slot in values; a read that fails
+    // gives T's zero.
+    template <class T>
+    int32_t GetParameter(uint32_t id, kinetra::ValueType type, OffsetPtr<T> kinetra::ValueArray::*values, T& value) const;
+    template <class T>
+    int32_t SetParameter(uint32_t id, kinetra::ValueType type, OffsetPtr<T> kinetra::ValueArray::*values, T value);
 
     RuntimeAnimatorController* m_Controller = nullptr;
     int32_t m_ControllerID = 0;

@@ -2,8 +2,8 @@
 // range and the stored form's range clamp.
 #include "Modules/ParticleSystem/Modules/InitialModule.h"
 #include "Modules/ParticleSystem/Modules/RotationBySpeedModule.h"
+#include "Modules/ParticleSystem/Tests/BySpeedModuleTestSupport.h"
 #include "Modules/ParticleSystem/Tests/ParticleModuleTestSupport.h"
-#include "Runtime/BaseClasses/Serialize/Tests/SerializeTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -138,21 +138,7 @@ TEST(RotationBySpeedModule, TwoCurvesBlendByTheParticlesOwnDraw)
 
 TEST(RotationBySpeedModule, StoredFormClampsTheRangeAndKeepsTheCurves)
 {
-    RotationBySpeedModule written(kMemParticles);
-    written.SetEnabled(true);
-    MakeCurveFor(MinMaxCurveKernel::Curve, written.y);
-    written.range = Vector2f(-1.0f, 3.0f);
-    written.separateAxes = true;
-    ByteBuffer bytes(kMemTest);
-    WriteValue(written, bytes);
-    RotationBySpeedModule read(kMemParticles);
-    ReadValue(read, bytes);
-    EXPECT_TRUE(read.GetEnabled());
-    EXPECT_TRUE(read.separateAxes);
-    EXPECT_EQ(read.range, Vector2f(0.0f, 3.0f));
-    EXPECT_EQ(read.y.GetState(), MinMaxCurveState::Curve);
-    EXPECT_TRUE(read.y.IsPolynomialValid());
-    EXPECT_EQ(read.y.Evaluate(0.3f, 0.0f), written.y.Evaluate(0.3f, 0.0f));
+    ExpectBySpeedStoredFormClampsTheRangeAndKeepsTheCurves<RotationBySpeedModule>();
 
     RotationBySpeedModule defaults(kMemParticles);
     EXPECT_FLOAT_EQ(defaults.curve.GetScalar(), 0.7853982f);

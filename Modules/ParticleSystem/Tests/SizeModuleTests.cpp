@@ -4,8 +4,8 @@
 #include "Modules/ParticleSystem/Modules/InitialModule.h"
 #include "Modules/ParticleSystem/Modules/SizeBySpeedModule.h"
 #include "Modules/ParticleSystem/Modules/SizeModule.h"
+#include "Modules/ParticleSystem/Tests/BySpeedModuleTestSupport.h"
 #include "Modules/ParticleSystem/Tests/ParticleModuleTestSupport.h"
-#include "Runtime/BaseClasses/Serialize/Tests/SerializeTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -203,21 +203,7 @@ TEST(SizeModule, ARecordReportsTheSizeItsParticleIsSimulatedWith)
 
 TEST(SizeBySpeedModule, StoredFormKeepsTheCurvesAndClampsTheRange)
 {
-    SizeBySpeedModule written(kMemParticles);
-    written.SetEnabled(true);
-    MakeCurveFor(MinMaxCurveKernel::Curve, written.y);
-    written.range = Vector2f(-1.0f, 3.0f);
-    written.separateAxes = true;
-    ByteBuffer bytes(kMemTest);
-    WriteValue(written, bytes);
-    SizeBySpeedModule read(kMemParticles);
-    ReadValue(read, bytes);
-    EXPECT_TRUE(read.GetEnabled());
-    EXPECT_TRUE(read.separateAxes);
-    EXPECT_EQ(read.range, Vector2f(0.0f, 3.0f));
-    EXPECT_EQ(read.y.GetState(), MinMaxCurveState::Curve);
-    EXPECT_TRUE(read.y.IsPolynomialValid());
-    EXPECT_EQ(read.y.Evaluate(0.3f, 0.0f), written.y.Evaluate(0.3f, 0.0f));
+    ExpectBySpeedStoredFormClampsTheRangeAndKeepsTheCurves<SizeBySpeedModule>();
 
     SizeModule defaults(kMemParticles);
     EXPECT_FALSE(defaults.GetEnabled());

@@ -66,6 +66,16 @@ struct Hook : VLD_InputField
         int32_t (VLD_InputField::*find)(int32_t, bool) = &Hook::FindCharacterOnLineBelow;
         return (field.*find)(caret, toLast);
     }
+    static int32_t PageUp(VLD_InputField& field, int32_t caret, bool toFirst)
+    {
+        int32_t (VLD_InputField::*find)(int32_t, bool) = &Hook::FindCharacterPageUp;
+        return (field.*find)(caret, toFirst);
+    }
+    static int32_t PageDown(VLD_InputField& field, int32_t caret, bool toLast)
+    {
+        int32_t (VLD_InputField::*find)(int32_t, bool) = &Hook::FindCharacterPageDown;
+        return (field.*find)(caret, toLast);
+    }
 };
 
 class InputFieldTest : public UIControlTests::UIControlFixture
@@ -163,6 +173,16 @@ protected:
     {
         field->ActivateInputField();
         Late(field);
+    }
+    // A multi-line field laid out as "abcd", "efg" and "hi" with the label's suffix, each line ending
+    // in its line feed.
+    Ref<VLD_InputField> MakeThreeLineField()
+    {
+        Ref<VLD_InputField> field = MakeField();
+        field->set_lineType(VLD_InputLineType::MultiLineNewline);
+        field->set_text(S("abcd\nefg\nhi"));
+        Lay(field, {5, 4, 3});
+        return field;
     }
     // Layout records for the label (the text and its suffix): characters 10 wide side by side, lines
     // of the given character counts 20 apart, ascender 8 and descender -2 above each baseline, and the
@@ -488,10 +508,7 @@ TEST_F(InputFieldTest, TypedCharactersAreIgnoredWhileTheKeyboardIsTheInputPath)
 
 TEST_F(InputFieldTest, TheVerticalSearchesFindTheNearestCharacterOnTheNeighbouringLine)
 {
-    Ref<VLD_InputField> field = MakeField();
-    field->set_lineType(VLD_InputLineType::MultiLineNewline);
-    field->set_text(S("abcd\nefg\nhi"));
-    Lay(field, {5, 4, 3});
+    Ref<VLD_InputField> field = MakeThreeLineField();
     const struct
     {
         bool above;
@@ -507,6 +524,32 @@ TEST_F(InputFieldTest, TheVerticalSearchesFindTheNearestCharacterOnTheNeighbouri
         SCOPED_TRACE(testing::Message() << (c.above ? "above " : "below ") << c.caret);
         EXPECT_EQ(c.above ? Hook::Above(*field, c.caret, c.toEnd) : Hook::Below(*field, c.caret, c.toEnd), c.want);
     }
+}
+
+TEST_F(InputFieldTest, ThePageSearchesFindTheNearestCharacterAViewportAwayOrStopAtTheTextsEnds)
+{
+    // Three lines 20 apart in a viewport 40 high: a page from the first line reaches the last.
+    Ref<VLD_InputField> field = MakeThreeLineField();
+    const struct
+    {
+        bool up;
+        int32_t caret;
+        bool toEnd;
+        int32_t want;
+    } cases[] = {
+        {true, 10, true, 1},  {true, 2, true, 0},   {true, 2, false, 2},  {true, 40, true, 2},
+        {false, 1, true, 10}, {false, 10, true, 11}, {false, 10, false, 10}, {false, 40, false, 11},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << (c.up ? "page up " : "page down ") << c.caret);
+        EXPECT_EQ(c.up ? Hook::PageUp(*field, c.caret, c.toEnd) : Hook::PageDown(*field, c.caret, c.toEnd), c.want);
+    }
+    // Without text every search stays at the start.
+    field->set_text(S(""));
+    Lay(field, {});
+    for (int32_t (*find)(VLD_InputField&, int32_t, bool) : {&Hook::Above, &Hook::Below, &Hook::PageUp, &Hook::PageDown})
+        EXPECT_EQ(find(*field, 3, true), 0);
 }
 
 TEST_F(InputFieldTest, ACustomValidatorArrangesAPhoneNumber)

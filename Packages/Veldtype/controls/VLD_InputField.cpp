@@ -32,6 +32,13 @@ constexpr int32_t kPlatformAndroid = 11;
 constexpr int32_t kPlatformTvOS = 31;
 constexpr char16_t kDelete = 127;
 
+// The event, where one is set, with the field's text.
+void RaiseWithText(const Ref<VLD_InputField::TextEvent>& event, VLD_InputField& field)
+{
+    if (event)
+        event->Invoke(field.get_text().Get());
+}
+
 bool IsAsciiDigit(char16_t c)
 {
     return c >= u'0' && c <= u'9';
@@ -473,32 +480,27 @@ void VLD_InputField::ApplyFontAsset(const Ref<VLD_FontAsset>& asset)
 
 void VLD_InputField::RaiseValueChanged()
 {
-    if (m_onValueChanged)
-        m_onValueChanged->Invoke(get_text().Get());
+    RaiseWithText(m_onValueChanged, *this);
 }
 
 void VLD_InputField::RaiseSubmit()
 {
-    if (m_onSubmit)
-        m_onSubmit->Invoke(get_text().Get());
+    RaiseWithText(m_onSubmit, *this);
 }
 
 void VLD_InputField::RaiseEndEdit()
 {
-    if (m_onEndEdit)
-        m_onEndEdit->Invoke(get_text().Get());
+    RaiseWithText(m_onEndEdit, *this);
 }
 
 void VLD_InputField::RaiseSelect()
 {
-    if (m_onSelect)
-        m_onSelect->Invoke(get_text().Get());
+    RaiseWithText(m_onSelect, *this);
 }
 
 void VLD_InputField::RaiseDeselect()
 {
-    if (m_onDeselect)
-        m_onDeselect->Invoke(get_text().Get());
+    RaiseWithText(m_onDeselect, *this);
 }
 
 void VLD_InputField::RaiseTextSelection()
@@ -896,16 +898,21 @@ void VLD_InputField::DeleteSelection()
     }
 }
 
-void VLD_InputField::Backspace()
+bool VLD_InputField::SettleDeleteKey()
 {
     if (m_readOnly)
+        return true;
+    if (!HasSelection())
+        return false;
+    DeleteSelection();
+    RaiseValueChangedAndUpdateLabel();
+    return true;
+}
+
+void VLD_InputField::Backspace()
+{
+    if (SettleDeleteKey())
         return;
-    if (HasSelection())
-    {
-        DeleteSelection();
-        RaiseValueChangedAndUpdateLabel();
-        return;
-    }
     std::u16string text(ViewOf(m_text));
     if (m_richTextEditingAllowed)
     {
@@ -935,14 +942,8 @@ void VLD_InputField::Backspace()
 
 void VLD_InputField::ForwardDelete()
 {
-    if (m_readOnly)
+    if (SettleDeleteKey())
         return;
-    if (HasSelection())
-    {
-        DeleteSelection();
-        RaiseValueChangedAndUpdateLabel();
-        return;
-    }
     std::u16string text(ViewOf(m_text));
     if (m_richTextEditingAllowed)
     {

@@ -256,6 +256,9 @@ protected:
     SCRIPT_HIDDEN void DeleteSelection();
     SCRIPT_HIDDEN void Backspace();
     SCRIPT_HIDDEN void ForwardDelete();
+    // What backspace and forward delete do alike first: a read-only field deletes nothing and a
+    // selection goes whole, its value change raised. True when that settled the key.
+    SCRIPT_HIDDEN bool SettleDeleteKey();
     SCRIPT_HIDDEN ScriptRuntime::Ref<System::String> GetSelectedText();
     SCRIPT_HIDDEN void OnFocus();
     SCRIPT_HIDDEN void MoveLeft(bool shift, bool ctrl);

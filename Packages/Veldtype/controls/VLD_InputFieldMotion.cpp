@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
 namespace Veldtype
@@ -23,6 +24,56 @@ constexpr float kFarthestCaretDistance = 32767.0f;
 bool IsWordSeparator(char16_t c)
 {
     return std::find(std::begin(Strings::kWordSeparators), std::end(Strings::kWordSeparators), c) != std::end(Strings::kWordSeparators);
+}
+
+// Where a move by a line or a page starts: the caret's character and its line, or the move's result
+// (done) where there is no text or no line to move to.
+struct LineMoveStart
+{
+    const VLD_TextInfo* info = nullptr;
+    const VLD_CharacterInfo* at = nullptr;
+    int32_t line = 0;
+    int32_t lines = 0; // the lines a move down may reach
+    std::optional<int32_t> done;
+};
+
+// A caret past the text moves up from its last character; on the first line the move ends at the
+// text's start (goToFirstChar) or stays.
+LineMoveStart StartMoveUp(const VLD_TextInfo* info, int32_t count, int32_t caret, bool goToFirstChar)
+{
+    LineMoveStart start;
+    if (count == 0)
+    {
+        start.done = 0;
+        return start;
+    }
+    caret = std::max(0, std::min(caret, count - 1));
+    start.info = info;
+    start.at = &info->characterInfo[static_cast<size_t>(caret)];
+    start.line = start.at->lineNumber;
+    if (start.line <= 0 || start.line >= static_cast<int32_t>(info->lineInfo.size()))
+        start.done = goToFirstChar ? 0 : caret;
+    return start;
+}
+
+// A caret past the text ends on its last character; on the last line the move ends at the text's
+// last character (goToLastChar) or stays.
+LineMoveStart StartMoveDown(const VLD_TextInfo* info, int32_t count, int32_t caret, bool goToLastChar)
+{
+    LineMoveStart start;
+    if (count == 0 || caret >= count)
+    {
+        start.done = count == 0 ? 0 : count - 1;
+        return start;
+    }
+    caret = std::max(0, caret);
+    start.info = info;
+    start.at = &info->characterInfo[static_cast<size_t>(caret)];
+    start.line = start.at->lineNumber;
+    start.lines = std::min(info->lineCount, static_cast<int32_t>(info->lineInfo.size()));
+    if (start.line + 1 >= start.lines)
+        start.done = goToLastChar ? count - 1 : caret;
+    return start;
 }
 } // namespace
 
@@ -317,52 +368,31 @@ int32_t VLD_InputField::NearestOnRange(int32_t start, int32_t end, float x)
 
 int32_t VLD_InputField::FindCharacterOnLineAbove(int32_t caret, bool goToFirstChar)
 {
-    const int32_t count = CharacterCount();
-    if (count == 0)
-        return 0;
-    if (caret >= count)
-        caret = count - 1;
-    caret = std::max(0, caret);
-    const VLD_TextInfo& info = *Info();
-    const VLD_CharacterInfo& at = info.characterInfo[static_cast<size_t>(caret)];
-    const int32_t line = at.lineNumber;
-    if (line <= 0 || line >= static_cast<int32_t>(info.lineInfo.size()))
-        return goToFirstChar ? 0 : caret;
+    const LineMoveStart start = StartMoveUp(Info(), CharacterCount(), caret, goToFirstChar);
+    if (start.done)
+        return *start.done;
+    const VLD_TextInfo& info = *start.info;
+    const int32_t line = start.line;
     return NearestOnRange(info.lineInfo[static_cast<size_t>(line - 1)].firstCharacterIndex,
-                          info.lineInfo[static_cast<size_t>(line)].firstCharacterIndex - 1, at.origin);
+                          info.lineInfo[static_cast<size_t>(line)].firstCharacterIndex - 1, start.at->origin);
 }
 
 int32_t VLD_InputField::FindCharacterOnLineBelow(int32_t caret, bool goToLastChar)
 {
-    const int32_t count = CharacterCount();
-    if (count == 0)
-        return 0;
-    if (caret >= count)
-        return count - 1;
-    caret = std::max(0, caret);
-    const VLD_TextInfo& info = *Info();
-    const VLD_CharacterInfo& at = info.characterInfo[static_cast<size_t>(caret)];
-    const int32_t line = at.lineNumber;
-    const int32_t lines = std::min(info.lineCount, static_cast<int32_t>(info.lineInfo.size()));
-    if (line + 1 >= lines)
-        return goToLastChar ? count - 1 : caret;
-    const VLD_LineInfo& next = info.lineInfo[static_cast<size_t>(line + 1)];
-    return NearestOnRange(next.firstCharacterIndex, next.lastCharacterIndex, at.origin);
+    const LineMoveStart start = StartMoveDown(Info(), CharacterCount(), caret, goToLastChar);
+    if (start.done)
+        return *start.done;
+    const VLD_LineInfo& next = start.info->lineInfo[static_cast<size_t>(start.line + 1)];
+    return NearestOnRange(next.firstCharacterIndex, next.lastCharacterIndex, start.at->origin);
 }
 
 int32_t VLD_InputField::FindCharacterPageUp(int32_t caret, bool goToFirstChar)
 {
-    const int32_t count = CharacterCount();
-    if (count == 0)
-        return 0;
-    if (caret >= count)
-        caret = count - 1;
-    caret = std::max(0, caret);
-    const VLD_TextInfo& info = *Info();
-    const VLD_CharacterInfo& at = info.characterInfo[static_cast<size_t>(caret)];
-    const int32_t line = at.lineNumber;
-    if (line <= 0 || line >= static_cast<int32_t>(info.lineInfo.size()))
-        return goToFirstChar ? 0 : caret;
+    const LineMoveStart start = StartMoveUp(Info(), CharacterCount(), caret, goToFirstChar);
+    if (start.done)
+        return *start.done;
+    const VLD_TextInfo& info = *start.info;
+    const int32_t line = start.line;
     const float h = m_textViewport ? m_textViewport->get_rect().m_Height : 0.0f;
     const float baseline = info.lineInfo[static_cast<size_t>(line)].baseline;
     int32_t target = 0;
@@ -373,23 +403,17 @@ int32_t VLD_InputField::FindCharacterPageUp(int32_t caret, bool goToFirstChar)
             break;
         }
     const VLD_LineInfo& found = info.lineInfo[static_cast<size_t>(target)];
-    return NearestOnRange(found.firstCharacterIndex, found.lastCharacterIndex, at.origin);
+    return NearestOnRange(found.firstCharacterIndex, found.lastCharacterIndex, start.at->origin);
 }
 
 int32_t VLD_InputField::FindCharacterPageDown(int32_t caret, bool goToLastChar)
 {
-    const int32_t count = CharacterCount();
-    if (count == 0)
-        return 0;
-    if (caret >= count)
-        return count - 1;
-    caret = std::max(0, caret);
-    const VLD_TextInfo& info = *Info();
-    const VLD_CharacterInfo& at = info.characterInfo[static_cast<size_t>(caret)];
-    const int32_t line = at.lineNumber;
-    const int32_t lines = std::min(info.lineCount, static_cast<int32_t>(info.lineInfo.size()));
-    if (line + 1 >= lines)
-        return goToLastChar ? count - 1 : caret;
+    const LineMoveStart start = StartMoveDown(Info(), CharacterCount(), caret, goToLastChar);
+    if (start.done)
+        return *start.done;
+    const VLD_TextInfo& info = *start.info;
+    const int32_t line = start.line;
+    const int32_t lines = start.lines;
     const float h = m_textViewport ? m_textViewport->get_rect().m_Height : 0.0f;
     const float baseline = info.lineInfo[static_cast<size_t>(line)].baseline;
     int32_t target = line + 1;
@@ -397,6 +421,6 @@ int32_t VLD_InputField::FindCharacterPageDown(int32_t caret, bool goToLastChar)
         if (info.lineInfo[static_cast<size_t>(target)].baseline < baseline - h)
             break;
     const VLD_LineInfo& found = info.lineInfo[static_cast<size_t>(target)];
-    return NearestOnRange(found.firstCharacterIndex, found.lastCharacterIndex, at.origin);
+    return NearestOnRange(found.firstCharacterIndex, found.lastCharacterIndex, start.at->origin);
 }
 } // namespace Veldtype

@@ -61,6 +61,21 @@ struct OrderCase
     bool distanceSort = false;
 };
 
+// The cases the opaque and transparent orders decide alike.
+const OrderCase kAllEqualByIndex{"all equal: object index", [](Pair&) {}, First::A};
+const OrderCase kFirstPassFirst{
+    "first pass before others", [](Pair& p) { p.entries[1].passFlags = kForwardFirstPassBit; }, First::B};
+const OrderCase kStaticBatchMemberFirst{
+    "a static batch member first", [](Pair& p) { p.NB().staticBatchSubMeshCount = 1; }, First::B};
+const OrderCase kMaterialKey{"material key",
+                             [](Pair& p)
+                             {
+                                 p.A().materialKey = 2;
+                                 p.B().materialKey = 1;
+                             },
+                             First::B};
+const OrderCase kPassIndex{"pass index", [](Pair& p) { p.entries[0].passFlags = 1; }, First::B};
+
 template <class Less, class Record>
 void CheckOrder(const std::vector<OrderCase>& cases, std::function<Less(Pair&)> makeLess, Record (Pair::*records)[2])
 {
@@ -82,8 +97,13 @@ void CheckOrder(const std::vector<OrderCase>& cases, std::function<Less(Pair&)> 
 class RenderLoopOrderTest : public RenderLoopTest
 {
 protected:
+    struct ShaderPair
+    {
+        Shader* low;
+        Shader* high;
+    };
     // Two shaders, the lower instance ID first.
-    std::pair<Shader*, Shader*> MakeShaderPair()
+    ShaderPair MakeShaderPair()
     {
         Shader* low = MakeShader("Test/Low", {{"Geometry", nullptr}});
         Shader* high = MakeShader("Test/High", {{"Geometry", nullptr}});
@@ -95,11 +115,9 @@ protected:
 
 TEST_F(RenderLoopOrderTest, ForwardOpaqueOrderKeyByKey)
 {
-    const auto [lowShader, highShader] = MakeShaderPair();
-    Shader* low = lowShader;
-    Shader* high = highShader;
+    const ShaderPair shaders = MakeShaderPair();
     const std::vector<OrderCase> cases = {
-        {"all equal: object index", [](Pair&) {}, First::A},
+        kAllEqualByIndex,
         {"sorting key",
          [](Pair& p)
          {
@@ -116,7 +134,7 @@ TEST_F(RenderLoopOrderTest, ForwardOpaqueOrderKeyByKey)
              p.B().materialKey = 9;
          },
          First::B},
-        {"first pass before others", [](Pair& p) { p.entries[1].passFlags = kForwardFirstPassBit; }, First::B},
+        kFirstPassFirst,
         {"distance bucket, near first, when distance sorting",
          [](Pair& p)
          {
@@ -133,7 +151,7 @@ TEST_F(RenderLoopOrderTest, ForwardOpaqueOrderKeyByKey)
              p.A().instancingKey = 5;
          },
          First::A},
-        {"a static batch member first", [](Pair& p) { p.NB().staticBatchSubMeshCount = 1; }, First::B},
+        kStaticBatchMemberFirst,
         {"two batch members by material key",
          [](Pair& p)
          {
@@ -168,19 +186,13 @@ TEST_F(RenderLoopOrderTest, ForwardOpaqueOrderKeyByKey)
         {"shader",
          [&](Pair& p)
          {
-             p.A().shader = high;
-             p.B().shader = low;
+             p.A().shader = shaders.high;
+             p.B().shader = shaders.low;
              p.B().materialKey = 5;
          },
          First::B},
-        {"material key",
-         [](Pair& p)
-         {
-             p.A().materialKey = 2;
-             p.B().materialKey = 1;
-         },
-         First::B},
-        {"pass index", [](Pair& p) { p.entries[0].passFlags = 1; }, First::B},
+        kMaterialKey,
+        kPassIndex,
         {"instancing key descending", [](Pair& p) { p.B().instancingKey = 1; }, First::B},
         {"distance descending, nearer first",
          [](Pair& p)
@@ -197,11 +209,9 @@ TEST_F(RenderLoopOrderTest, ForwardOpaqueOrderKeyByKey)
 
 TEST_F(RenderLoopOrderTest, ForwardTransparentOrderKeyByKey)
 {
-    const auto [lowShader, highShader] = MakeShaderPair();
-    Shader* low = lowShader;
-    Shader* high = highShader;
+    const ShaderPair shaders = MakeShaderPair();
     const std::vector<OrderCase> cases = {
-        {"all equal: object index", [](Pair&) {}, First::A},
+        kAllEqualByIndex,
         {"sorting key",
          [](Pair& p)
          {
@@ -255,24 +265,18 @@ TEST_F(RenderLoopOrderTest, ForwardTransparentOrderKeyByKey)
              p.B().materialKey = 2;
          },
          First::B},
-        {"first pass before others", [](Pair& p) { p.entries[1].passFlags = kForwardFirstPassBit; }, First::B},
-        {"a static batch member first", [](Pair& p) { p.NB().staticBatchSubMeshCount = 1; }, First::B},
+        kFirstPassFirst,
+        kStaticBatchMemberFirst,
         {"lightmap indices", [](Pair& p) { p.NA().realtimeLightmapIndex = 1; }, First::B},
         {"shader",
          [&](Pair& p)
          {
-             p.A().shader = high;
-             p.B().shader = low;
+             p.A().shader = shaders.high;
+             p.B().shader = shaders.low;
          },
          First::B},
-        {"material key",
-         [](Pair& p)
-         {
-             p.A().materialKey = 2;
-             p.B().materialKey = 1;
-         },
-         First::B},
-        {"pass index", [](Pair& p) { p.entries[0].passFlags = 1; }, First::B},
+        kMaterialKey,
+        kPassIndex,
         {"instancing key does not decide", [](Pair& p) { p.B().instancingKey = 1; }, First::A},
     };
     CheckOrder<ForwardTransparentLess>(
