@@ -4,13 +4,11 @@
 // shadow culling context (ShadowCullData.h, one per cull), with the caster planes of ShadowCasterPlanes.h.
 // Also the split of a point light's casters among its cube faces, which the shadow-map fitting calls
 // (the cascades' split is in ShadowCasterPlanes.h).
-//
 // Threads: set-up, plane computation and scheduling on the culling thread; the per-block tests and the
 // combine steps on job workers (blocks of at least 4,096 nodes, joined in block order, so the lists do
 // not depend on the worker count). A record's lists are final once its fence has completed.
 #include "Runtime/Camera/SceneCulling.h"
 #include "Runtime/Jobs/JobFence.h"
-#include "Runtime/LightData/LightCulling.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/MinMaxAABB.h"

@@ -1,13 +1,12 @@
 #pragma once
 // Light culling: which lights can affect one camera's picture, as ActiveLight records in the camera's
-// cull results (Runtime/LightData/ActiveLights.h), in the order directional (the main light first),
-// on-screen spot, point and area lights, then off-screen spot, point and area lights that still reach
-// the view with a fade weight. The positional lights are tested against the culling planes on job
-// workers, in blocks of at least 16 lights whose results are joined in block order, so the records do
-// not depend on the worker count. The camera layer hands each cull over as a CullView filled from its
-// cull results (Runtime/Camera/LightHooks.h). Threads: gathering on the culling thread with the lights
-// quiescent; the jobs read only the records they reference, and the follow-up job writes the results
-// before their fence completes.
+// cull results, in the order directional (the main light first), on-screen spot, point and area
+// lights, then off-screen spot, point and area lights that still reach the view with a fade weight.
+// Positional lights are tested against the culling planes on job workers, in blocks of at least 16
+// lights joined in block order, so the records do not depend on the worker count. The camera layer
+// hands each cull over as a CullView filled from its cull results (Runtime/Camera/LightHooks.h).
+// Threads: gathering on the culling thread with the lights quiescent; the jobs read only the records
+// they reference, and the follow-up job writes the results before their fence completes.
 #include "Runtime/LightData/ActiveLights.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Vector3f.h"
