@@ -10,6 +10,20 @@
 
 #include <cstring>
 
+namespace GfxDeviceClientDrawsCpp
+{
+// A draw's array of one element, the common draw, copied by a copy of known size, which the compiler
+// inlines; memcpy of a size known only at run time is a call of the library's copy, dearer than the
+// copy of 8 or 32 bytes itself.
+template <uint32_t kElementBytes> void CopyArray(void* to, const void* from, uint32_t bytes)
+{
+    if (bytes == kElementBytes)
+        std::memcpy(to, from, kElementBytes);
+    else
+        std::memcpy(to, from, bytes);
+}
+} // namespace GfxDeviceClientDrawsCpp
+
 void GfxDeviceClient::DrawBuffers(GfxBuffer* indexBuffer, GfxPrimitiveType topology, GfxBuffer* const* vertexBuffers,
                                   const uint32_t* strides, int32_t streamCount, const DrawBuffersRange* ranges,
                                   int32_t rangeCount, VertexDeclaration* declaration)
@@ -38,12 +52,13 @@ void GfxDeviceClient::DrawBuffers(GfxBuffer* indexBuffer, GfxPrimitiveType topol
         draw->drawCount = draws;
         draw->declaration = declaration;
         // An empty array is no item: not even its alignment.
+        using GfxDeviceClientDrawsCpp::CopyArray;
         if (bufferBytes != 0)
-            std::memcpy(reserve(bufferBytes, 8u), vertexBuffers, bufferBytes);
+            CopyArray<sizeof(GfxBuffer*)>(reserve(bufferBytes, 8u), vertexBuffers, bufferBytes);
         if (strideBytes != 0)
-            std::memcpy(reserve(strideBytes, 4u), strides, strideBytes);
+            CopyArray<sizeof(uint32_t)>(reserve(strideBytes, 4u), strides, strideBytes);
         if (rangeBytes != 0)
-            std::memcpy(reserve(rangeBytes, 4u), ranges, rangeBytes);
+            CopyArray<sizeof(DrawBuffersRange)>(reserve(rangeBytes, 4u), ranges, rangeBytes);
     };
     ThreadedStreamBuffer& queue = *m_CurrentQueue;
     // With the padding before the record and before the buffers.

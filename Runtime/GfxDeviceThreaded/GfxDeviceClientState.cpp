@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/ShaderPropertyLookup.h"
 #include "Runtime/GfxDeviceThreaded/ClientDeviceStates.h"
 #include "Runtime/GfxDeviceThreaded/GfxDeviceWorker.h"
+#include "Runtime/GfxDeviceThreaded/GfxDeviceWorkerDrawCommands.h"
 #include "Runtime/GfxDeviceThreaded/GfxDeviceWorkerReads.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
@@ -689,17 +690,11 @@ bool GfxDeviceWorker::ExecuteStateCommand(GfxCommand command, ThreadedStreamBuff
         return true;
     }
     case GfxCommand::SetBlendState:
-    {
-        const ClientBlendState* state = Read<GfxCmdBlendState>(queue).state;
-        device.SetBlendState(state != nullptr ? state->realState : nullptr);
+        GfxDeviceWorkerDraws::SetBlendState(device, queue);
         return true;
-    }
     case GfxCommand::SetDepthState:
-    {
-        const ClientDepthState* state = Read<GfxCmdDepthState>(queue).state;
-        device.SetDepthState(state != nullptr ? state->realState : nullptr);
+        GfxDeviceWorkerDraws::SetDepthState(device, queue);
         return true;
-    }
     case GfxCommand::SetStencilState:
     {
         const GfxCmdSetStencilState stencil = Read<GfxCmdSetStencilState>(queue);
@@ -708,16 +703,13 @@ bool GfxDeviceWorker::ExecuteStateCommand(GfxCommand command, ThreadedStreamBuff
         return true;
     }
     case GfxCommand::SetRasterState:
-    {
-        const ClientRasterState* state = Read<GfxCmdRasterState>(queue).state;
-        device.SetRasterState(state != nullptr ? state->realState : nullptr);
+        GfxDeviceWorkerDraws::SetRasterState(device, queue);
         return true;
-    }
     case GfxCommand::SetSRGBWrite:
         device.SetSRGBWrite(Read<GfxCmdBool>(queue).value != 0);
         return true;
     case GfxCommand::SetWorldMatrix:
-        device.SetWorldMatrix(Read<GfxCmdMatrix>(queue).matrix);
+        GfxDeviceWorkerDraws::SetWorldMatrix(device, queue);
         return true;
     case GfxCommand::SetViewMatrix:
         device.SetViewMatrix(Read<GfxCmdMatrix>(queue).matrix);

@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/GfxThreadableDevice.h"
 #include "Runtime/GfxDeviceThreaded/GfxCommandItems.h"
 #include "Runtime/GfxDeviceThreaded/GfxCommands.h"
+#include "Runtime/GfxDeviceThreaded/GfxDeviceWorkerDrawCommands.h"
 #include "Runtime/LogSink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/ThreadPrimitives/CurrentThread.h"
@@ -133,6 +134,36 @@ void* GfxDeviceWorker::ThreadMain(void* userData)
 
 // --- the loop ---
 
+// A command whose id is read: those every draw of a frame makes run here, inlined into the loops;
+// through a call, a second switch and the chain of families, a recorded frame would pay several
+// dispatches a command, more than the device's own call.
+[[gnu::always_inline]] inline int GfxDeviceWorker::ExecuteReadCommand(uint32_t commandId, ThreadedStreamBuffer& queue)
+{
+    GfxDevice& device = *m_RealDevice;
+    switch (static_cast<GfxCommand>(commandId))
+    {
+    case GfxCommand::SetWorldMatrix:
+        GfxDeviceWorkerDraws::SetWorldMatrix(device, queue);
+        break;
+    case GfxCommand::SetBlendState:
+        GfxDeviceWorkerDraws::SetBlendState(device, queue);
+        break;
+    case GfxCommand::SetDepthState:
+        GfxDeviceWorkerDraws::SetDepthState(device, queue);
+        break;
+    case GfxCommand::SetRasterState:
+        GfxDeviceWorkerDraws::SetRasterState(device, queue);
+        break;
+    case GfxCommand::DrawBuffers:
+        GfxDeviceWorkerDraws::DrawBuffers(device, queue);
+        break;
+    default:
+        return ExecuteOtherCommand(commandId, queue);
+    }
+    m_LastCommand.store(commandId, std::memory_order_relaxed);
+    return 0;
+}
+
 void GfxDeviceWorker::Run(ThreadedStreamBuffer& queue)
 {
     ThreadedStreamBuffer* const previous = m_CurrentQueue;
@@ -140,7 +171,7 @@ void GfxDeviceWorker::Run(ThreadedStreamBuffer& queue)
     uint32_t commands = 0;
     for (;;)
     {
-        if (RunCommand(queue) != 0)
+        if (ExecuteReadCommand(GfxReadItem<uint32_t>(queue, 4), queue) != 0)
             break;
         // Publishing the read position may wake the writer: once per batch, not per command.
         if (++commands == kCommandsPerRelease)
@@ -154,23 +185,21 @@ void GfxDeviceWorker::Run(ThreadedStreamBuffer& queue)
 
 int GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& queue)
 {
-    const uint32_t commandId = GfxReadItem<uint32_t>(queue, 4);
+    return ExecuteReadCommand(GfxReadItem<uint32_t>(queue, 4), queue);
+}
+
+int GfxDeviceWorker::ExecuteOtherCommand(uint32_t commandId, ThreadedStreamBuffer& queue)
+{
     int result = 0;
     bool handled;
-    // A draw's own commands go straight to their family: through the command switch and the chain
-    // of families, a recorded frame would pay several dispatches a draw, more than the device's call.
+    // The other state and draw commands go straight to their family.
     switch (static_cast<GfxCommand>(commandId))
     {
-    case GfxCommand::SetBlendState:
-    case GfxCommand::SetDepthState:
     case GfxCommand::SetStencilState:
-    case GfxCommand::SetRasterState:
-    case GfxCommand::SetWorldMatrix:
     case GfxCommand::SetViewMatrix:
     case GfxCommand::SetProjectionMatrix:
         handled = ExecuteStateCommand(static_cast<GfxCommand>(commandId), queue);
         break;
-    case GfxCommand::DrawBuffers:
     case GfxCommand::DrawBuffersIndirect:
     case GfxCommand::DrawBuffersBatched:
         handled = ExecuteProgramCommand(static_cast<GfxCommand>(commandId), queue);

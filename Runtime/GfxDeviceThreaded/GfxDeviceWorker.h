@@ -113,10 +113,14 @@ public:
 
 private:
     static void* ThreadMain(void* userData);
+    // A command whose id was read; 1 when it ends the current run, else 0. The commands every draw
+    // makes run inline (GfxDeviceWorker.cpp only), the rest through ExecuteOtherCommand.
+    int ExecuteReadCommand(uint32_t commandId, ThreadedStreamBuffer& queue);
+    int ExecuteOtherCommand(uint32_t commandId, ThreadedStreamBuffer& queue);
     // The handler of each command; false for an id without one.
     bool ExecuteCommand(uint32_t commandId, ThreadedStreamBuffer& queue, int& result);
-    // A command of one of the families below, asked of each family in turn (RunCommand sends a
-    // draw's own commands straight to theirs).
+    // A command of one of the families below, asked of each family in turn (ExecuteOtherCommand
+    // sends the state and draw commands straight to theirs).
     bool ExecuteFamilyCommand(GfxCommand command, ThreadedStreamBuffer& queue);
     // The debug names of programs, buffers, surfaces and textures.
     bool ExecuteNameCommand(GfxCommand command, ThreadedStreamBuffer& queue);

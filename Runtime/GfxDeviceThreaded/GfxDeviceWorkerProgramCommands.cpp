@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxThreadableDevice.h"
 #include "Runtime/GfxDeviceThreaded/GfxCommands.h"
+#include "Runtime/GfxDeviceThreaded/GfxDeviceWorkerDrawCommands.h"
 #include "Runtime/GfxDeviceThreaded/GfxDeviceWorkerReads.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -210,15 +211,8 @@ bool GfxDeviceWorker::ExecuteProgramCommand(GfxCommand command, ThreadedStreamBu
 
     // --- draws ---
     case GfxCommand::DrawBuffers:
-    {
-        const GfxCmdDrawBuffers::Rec draw = Read<GfxCmdDrawBuffers>(queue).record;
-        GfxBuffer* const* streams = ReadArray<GfxBuffer*>(queue, draw.streamCount);
-        const uint32_t* strides = draw.hasStrides != 0 ? ReadArray<uint32_t>(queue, draw.streamCount) : nullptr;
-        const DrawBuffersRange* ranges = ReadArray<DrawBuffersRange>(queue, draw.drawCount);
-        device.DrawBuffers(draw.indexBuffer, static_cast<GfxPrimitiveType>(draw.topology), streams, strides,
-                           draw.streamCount, ranges, static_cast<int32_t>(draw.drawCount), draw.declaration);
+        GfxDeviceWorkerDraws::DrawBuffers(device, queue);
         return true;
-    }
     case GfxCommand::DrawBuffersIndirect:
     {
         const GfxCmdDrawBuffersIndirect::Rec draw = Read<GfxCmdDrawBuffersIndirect>(queue).record;
