@@ -22,6 +22,7 @@
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
+#include <cstring>
 
 class Camera;
 class CullResults;
@@ -690,11 +691,38 @@ private:
     bool m_IsStereoRendering = false;
     bool m_HasNonJitteredProjection = false;
     Matrix4x4f m_NonJitteredProjection;
-    // The last camera-to-world and the world-to-camera it inverts: a frame asks for the inverse of an
+    // A result kept with the input it was computed from, answered again while a new input is the same
+    // bit for bit (then exactly what a new computation would give).
+    template <class Source, class Result> struct KeptResult
+    {
+        template <class Compute> const Result& Get(const Source& from, Compute compute)
+        {
+            if (!kept || std::memcmp(&from, &source, sizeof(Source)) != 0)
+            {
+                result = compute(from);
+                source = from;
+                kept = true;
+            }
+            return result;
+        }
+        Source source;
+        Result result;
+        bool kept = false;
+    };
+    // The target size and normalized rect of the pixel rect, asked for several times per camera render.
+    struct PixelRectSource
+    {
+        Vector2f screen;
+        Rectf normalized;
+    };
+    static Rectf ComputePixelRect(const PixelRectSource& source);
+    static Matrix4x4f FullInverse(const Matrix4x4f& matrix);
+    mutable KeptResult<PixelRectSource, Rectf> m_PixelRect;
+    // The camera-to-world of the world-to-camera it inverts: a frame asks for the inverse of an
     // unchanged view several times per camera, and the full inverse is the dearest matrix step.
-    mutable Matrix4x4f m_CameraToWorld;
-    mutable Matrix4x4f m_CameraToWorldSource;
-    mutable bool m_HasCameraToWorld = false;
+    mutable KeptResult<Matrix4x4f, Matrix4x4f> m_CameraToWorld;
+    // The inverse of the projection the shader constants were last given, for the same reason.
+    mutable KeptResult<Matrix4x4f, Matrix4x4f> m_InverseProjection;
     // The implicit world-to-camera and the transform pose it was built from, for the same reason.
     mutable Matrix4x4f m_ImplicitWorldToCamera;
     mutable Vector3f m_ImplicitWorldToCameraPosition{0.0f, 0.0f, 0.0f};

@@ -129,15 +129,7 @@ Matrix4x4f Camera::GetWorldToCameraMatrix() const
 
 Matrix4x4f Camera::GetCameraToWorldMatrix() const
 {
-    const Matrix4x4f worldToCamera = GetWorldToCameraMatrix();
-    // Compared bit for bit: the cached inverse is then exactly the one a new inversion would give.
-    if (!m_HasCameraToWorld || std::memcmp(&worldToCamera, &m_CameraToWorldSource, sizeof(Matrix4x4f)) != 0)
-    {
-        InvertMatrix4x4Full(worldToCamera, &m_CameraToWorld);
-        m_CameraToWorldSource = worldToCamera;
-        m_HasCameraToWorld = true;
-    }
-    return m_CameraToWorld;
+    return m_CameraToWorld.Get(GetWorldToCameraMatrix(), FullInverse);
 }
 
 void Camera::SetWorldToCameraMatrix(const Matrix4x4f& matrix)
@@ -322,11 +314,23 @@ bool Camera::IsValidToRender() const
 
 Rectf Camera::GetPixelRect() const
 {
+    return m_PixelRect.Get(PixelRectSource{GetRenderTargetSize(), m_State.normalizedViewPortRect}, ComputePixelRect);
+}
+
+Matrix4x4f Camera::FullInverse(const Matrix4x4f& matrix)
+{
+    Matrix4x4f inverse;
+    InvertMatrix4x4Full(matrix, &inverse);
+    return inverse;
+}
+
+Rectf Camera::ComputePixelRect(const PixelRectSource& source)
+{
     using CameraProjectionCpp::Finite;
-    const Vector2f screenSize = GetRenderTargetSize();
+    const Vector2f screenSize = source.screen;
     const Vector2f screen(std::max(Finite(screenSize.x), 0.0f), std::max(Finite(screenSize.y), 0.0f));
-    const Rectf n(Finite(m_State.normalizedViewPortRect.x), Finite(m_State.normalizedViewPortRect.y),
-                  Finite(m_State.normalizedViewPortRect.width), Finite(m_State.normalizedViewPortRect.height));
+    const Rectf n(Finite(source.normalized.x), Finite(source.normalized.y), Finite(source.normalized.width),
+                  Finite(source.normalized.height));
     // The normalized rect scaled to the target, intersected with the target.
     float x0 = n.x * screen.x, y0 = n.y * screen.y;
     float x1 = x0 + n.width * screen.x, y1 = y0 + n.height * screen.y;

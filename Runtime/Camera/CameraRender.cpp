@@ -433,10 +433,8 @@ void Camera::SetCameraShaderProps(ShaderPassContext* passContext, const CameraRe
     device.SetBuiltinParamVector(kShaderVecOrthoParams,
                                  Vector4f(m_State.orthographicSize * m_State.aspect, m_State.orthographicSize, 0.0f,
                                           orthographicProjection ? 1.0f : 0.0f));
-    Matrix4x4f inverseProjection;
-    InvertMatrix4x4Full(projection, &inverseProjection);
     device.SetBuiltinParamMatrix(kShaderMatCameraProjection, projection);
-    device.SetBuiltinParamMatrix(kShaderMatCameraInvProjection, inverseProjection);
+    device.SetBuiltinParamMatrix(kShaderMatCameraInvProjection, m_InverseProjection.Get(projection, FullInverse));
     if (passContext != nullptr && passContext->keywords.IsEnabled(kCameraKeywordStereoCubemap))
     {
         const float eye = device.GetBuiltinParamVector(kShaderVecStereoEyeIndex).x;

@@ -6,6 +6,7 @@
 #include "Runtime/Camera/Tests/CameraRenderTestSupport.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Math/FloatMath.h"
 #include "Runtime/Math/MatrixInverse.h"
 #include "Runtime/Math/MatrixOperations.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
@@ -113,4 +114,62 @@ TEST_F(CameraRenderTest, CameraConstantsEqualTheirDefinitionsForEachKindOfCamera
     }
     GetGraphicsCaps().m_UsesReverseZ = false;
     DestroySingleObject(texture);
+}
+
+// One camera whose target, screen, viewport and field of view change between renders: each set-up's
+// pixel rect and inverse projection follow the change, not a value kept from the render before.
+TEST_F(CameraRenderTest, PixelRectAndInverseProjectionFollowEachChangeOfOneCamera)
+{
+    RenderTexture* wide = Object::Produce<RenderTexture>();
+    wide->Reset();
+    wide->SetWidth(300);
+    wide->SetHeight(100);
+    RenderTexture* small = Object::Produce<RenderTexture>();
+    small->Reset();
+    small->SetWidth(200);
+    small->SetHeight(50);
+    struct Step
+    {
+        const char* what;
+        RenderTexture* target;
+        Vector2f screen;
+        Rectf viewport;
+        float fieldOfView;
+        Rectf pixels;
+    };
+    const Step steps[] = {
+        {"the screen", nullptr, Vector2f(800, 600), Rectf(0, 0, 1, 1), 60.0f, Rectf(0, 0, 800, 600)},
+        {"a wide target", wide, Vector2f(800, 600), Rectf(0, 0, 1, 1), 60.0f, Rectf(0, 0, 300, 100)},
+        {"a smaller target", small, Vector2f(800, 600), Rectf(0, 0, 1, 1), 60.0f, Rectf(0, 0, 200, 50)},
+        {"half its viewport", small, Vector2f(800, 600), Rectf(0.5f, 0, 0.5f, 1), 60.0f, Rectf(100, 0, 100, 50)},
+        {"a wider field of view", small, Vector2f(800, 600), Rectf(0.5f, 0, 0.5f, 1), 90.0f, Rectf(100, 0, 100, 50)},
+        {"the screen again", nullptr, Vector2f(800, 600), Rectf(0.5f, 0, 0.5f, 1), 90.0f, Rectf(400, 0, 400, 600)},
+        {"a resized screen", nullptr, Vector2f(640, 480), Rectf(0.5f, 0, 0.5f, 1), 90.0f, Rectf(320, 0, 320, 480)},
+    };
+    Camera& camera = MakeCamera("A", Vector3f(1, 2, -3));
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.what);
+        SetTestScreenSize(step.screen.x, step.screen.y);
+        camera.SetTargetTexture(step.target);
+        camera.SetNormalizedViewportRect(step.viewport);
+        camera.SetFieldOfView(step.fieldOfView);
+        EXPECT_EQ(camera.GetPixelRect(), step.pixels);
+        EXPECT_EQ(camera.GetRoundedPixelRect(), step.pixels);
+
+        camera.SetupRender(nullptr, camera.GetRenderMatrices(), 0);
+        const Matrix4x4f& projection = m_Device.GetBuiltinParamMatrix(kShaderMatCameraProjection);
+        ExpectMatrix(projection, camera.GetProjectionMatrix(), "quarn_CameraProjection");
+        EXPECT_NEAR(projection.Get(1, 1), 1.0f / std::tan(step.fieldOfView * 0.5f * kDeg2Rad), 1e-4f);
+        Matrix4x4f product;
+        MultiplyMatrices4x4(projection, m_Device.GetBuiltinParamMatrix(kShaderMatCameraInvProjection), &product);
+        ExpectMatrix(product, Matrix4x4f::Identity, "quarn_CameraInvProjection");
+        const Vector4f screenParams = m_Device.GetBuiltinParamVector(kShaderVecScreenParams);
+        EXPECT_FLOAT_EQ(screenParams.x, step.pixels.width);
+        EXPECT_FLOAT_EQ(screenParams.y, step.pixels.height);
+    }
+    SetTestScreenSize(800, 600);
+    camera.SetTargetTexture(nullptr);
+    DestroySingleObject(small);
+    DestroySingleObject(wide);
 }
