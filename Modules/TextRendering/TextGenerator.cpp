@@ -135,10 +135,20 @@ bool TextGenerator::Populate(const core::string& text, const TextGenerationParam
         // the arrays' pointers and the offsets would otherwise be read again for every element.
         const float offsetX = ox, offsetY = oy;
         const size_t vertexCount = vertices.size();
+        // Records past the ones both sizes hold are constructed afresh (zeros) when the array grows.
+        const size_t withConstants = std::min({m_VerticesWithConstants, m_Vertices.size(), vertexCount});
         m_Vertices.resize_uninitialized(vertexCount);
         const TextLayoutVertex* fromVertices = vertices.data();
         UIVertex* toVertices = m_Vertices.data();
-        for (size_t v = 0; v < vertexCount; ++v)
+        for (size_t v = 0; v < withConstants; ++v)
+        {
+            const TextLayoutVertex& from = fromVertices[v];
+            UIVertex& to = toVertices[v];
+            to.position = Vector3f(from.position.x + offsetX, -(from.position.y + offsetY), from.position.z);
+            to.color = from.color;
+            to.uv0 = from.uv;
+        }
+        for (size_t v = withConstants; v < vertexCount; ++v)
         {
             const TextLayoutVertex& from = fromVertices[v];
             UIVertex& to = toVertices[v];
@@ -149,6 +159,7 @@ bool TextGenerator::Populate(const core::string& text, const TextGenerationParam
             to.uv0 = from.uv;
             to.uv1 = to.uv2 = to.uv3 = Vector2f();
         }
+        m_VerticesWithConstants = vertexCount;
         const dynamic_array<Vector2f>& carets = layout.GetCaretPositions();
         const dynamic_array<float>& advances = layout.GetAdvances();
         const size_t characterCount = carets.size();
