@@ -135,8 +135,10 @@ bool TextGenerator::Populate(const core::string& text, const TextGenerationParam
         // the arrays' pointers and the offsets would otherwise be read again for every element.
         const float offsetX = ox, offsetY = oy;
         const size_t vertexCount = vertices.size();
-        // Records past the ones both sizes hold are constructed afresh (zeros) when the array grows.
-        const size_t withConstants = std::min({m_VerticesWithConstants, m_Vertices.size(), vertexCount});
+        // The records the last populate left (only a populate writes them) already hold the normal,
+        // tangent and empty second to fourth coordinates every vertex gets, most of a record's bytes:
+        // those fields are written only past them, in the records the array constructs as it grows.
+        const size_t withConstants = std::min(m_Vertices.size(), vertexCount);
         m_Vertices.resize_uninitialized(vertexCount);
         const TextLayoutVertex* fromVertices = vertices.data();
         UIVertex* toVertices = m_Vertices.data();
@@ -159,7 +161,6 @@ bool TextGenerator::Populate(const core::string& text, const TextGenerationParam
             to.uv0 = from.uv;
             to.uv1 = to.uv2 = to.uv3 = Vector2f();
         }
-        m_VerticesWithConstants = vertexCount;
         const dynamic_array<Vector2f>& carets = layout.GetCaretPositions();
         const dynamic_array<float>& advances = layout.GetAdvances();
         const size_t characterCount = carets.size();

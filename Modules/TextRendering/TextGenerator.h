@@ -84,10 +84,8 @@ public:
     static void SetAttemptHook(AttemptHook hook);
 
 private:
+    // Written by Populate alone, which leaves the fields every vertex shares in the records it keeps.
     dynamic_array<UIVertex> m_Vertices;
-    // How many leading records of m_Vertices hold the normal, tangent and empty uv1 to uv3 that every
-    // vertex gets: a populate writes those fields only past them (they are most of a record's bytes).
-    size_t m_VerticesWithConstants = 0;
     dynamic_array<UICharInfo> m_Characters;
     dynamic_array<UILineInfo> m_Lines;
     // The layout's vertices, kept from one populate to the next: a new array would construct every

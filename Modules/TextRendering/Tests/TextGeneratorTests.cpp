@@ -217,11 +217,12 @@ TEST_F(TextGeneratorPopulate, APopulateAfterOthersMatchesAFreshGenerator)
             EXPECT_EQ(a.position, b.position) << v;
             EXPECT_EQ(a.uv0, b.uv0) << v;
             EXPECT_EQ(a.color, b.color) << v;
-            EXPECT_EQ(a.normal, b.normal) << v;
-            EXPECT_EQ(a.tangent, b.tangent) << v;
-            EXPECT_EQ(a.uv1, b.uv1) << v;
-            EXPECT_EQ(a.uv2, b.uv2) << v;
-            EXPECT_EQ(a.uv3, b.uv3) << v;
+            // The fields every vertex shares, also in the records a longer text added after shorter ones.
+            EXPECT_EQ(a.normal, Vector3f(0.0f, 0.0f, -1.0f)) << v;
+            EXPECT_EQ(a.tangent, Vector4f(1.0f, 0.0f, 0.0f, -1.0f)) << v;
+            EXPECT_EQ(a.uv1, Vector2f()) << v;
+            EXPECT_EQ(a.uv2, Vector2f()) << v;
+            EXPECT_EQ(a.uv3, Vector2f()) << v;
         }
         EXPECT_EQ(reused.GetLineCount(), fresh.GetLineCount());
         EXPECT_EQ(reused.GetCharacterCount(), fresh.GetCharacterCount());
