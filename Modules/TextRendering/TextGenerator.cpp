@@ -135,10 +135,22 @@ bool TextGenerator::Populate(const core::string& text, const TextGenerationParam
         // the arrays' pointers and the offsets would otherwise be read again for every element.
         const float offsetX = ox, offsetY = oy;
         const size_t vertexCount = vertices.size();
+        // The records the last populate left (only a populate writes them) already hold the normal,
+        // tangent and empty second to fourth coordinates every vertex gets, most of a record's bytes:
+        // those fields are written only past them, in the records the array constructs as it grows.
+        const size_t withConstants = std::min(m_Vertices.size(), vertexCount);
         m_Vertices.resize_uninitialized(vertexCount);
         const TextLayoutVertex* fromVertices = vertices.data();
         UIVertex* toVertices = m_Vertices.data();
-        for (size_t v = 0; v < vertexCount; ++v)
+        for (size_t v = 0; v < withConstants; ++v)
+        {
+            const TextLayoutVertex& from = fromVertices[v];
+            UIVertex& to = toVertices[v];
+            to.position = Vector3f(from.position.x + offsetX, -(from.position.y + offsetY), from.position.z);
+            to.color = from.color;
+            to.uv0 = from.uv;
+        }
+        for (size_t v = withConstants; v < vertexCount; ++v)
         {
             const TextLayoutVertex& from = fromVertices[v];
             UIVertex& to = toVertices[v];

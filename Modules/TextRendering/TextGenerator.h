@@ -84,6 +84,7 @@ public:
     static void SetAttemptHook(AttemptHook hook);
 
 private:
+    // Written by Populate alone, which leaves the fields every vertex shares in the records it keeps.
     dynamic_array<UIVertex> m_Vertices;
     dynamic_array<UICharInfo> m_Characters;
     dynamic_array<UILineInfo> m_Lines;

@@ -58,6 +58,18 @@ template <class T> ScriptingArrayPtr ArrayOf(const ScriptRuntime::Ref<System::Ar
     return values.IsNull() ? nullptr : values->Object();
 }
 
+// The list's own storage: the channel and index setters take an array and a count, so a list's
+// elements reach the mesh without a copy into an array of their length.
+template <class T> ScriptingArrayPtr ArrayOf(const ScriptRuntime::Ref<System::Collections::Generic::List<T>>& values)
+{
+    return values.IsNull() ? nullptr : ArrayOf(values->ItemsArray());
+}
+
+template <class T> int32_t CountOf(const ScriptRuntime::Ref<System::Collections::Generic::List<T>>& values)
+{
+    return values.IsNull() ? 0 : values->Count();
+}
+
 int32_t ChannelOf(Rendering::VertexAttribute attribute)
 {
     return static_cast<int32_t>(attribute);
@@ -104,9 +116,14 @@ ScriptRuntime::ArrayObject* Mesh::ReadChannel(Rendering::VertexAttribute channel
 
 void Mesh::WriteChannel(Rendering::VertexAttribute channel, int32_t dimension, ScriptRuntime::ArrayObject* values)
 {
+    WriteChannel(channel, dimension, values, values != nullptr ? static_cast<int32_t>(values->GetLength()) : 0);
+}
+
+void Mesh::WriteChannel(Rendering::VertexAttribute channel, int32_t dimension, ScriptRuntime::ArrayObject* values,
+                        int32_t count)
+{
     if (CanAccess(channel))
-        s_SetArrayForChannel.Get()(this, ChannelOf(channel), kFloatChannel, dimension, values,
-                                   values != nullptr ? static_cast<int32_t>(values->GetLength()) : 0);
+        s_SetArrayForChannel.Get()(this, ChannelOf(channel), kFloatChannel, dimension, values, count);
 }
 
 ScriptRuntime::Ref<System::Array<Vector3>> Mesh::get_vertices()
@@ -133,7 +150,17 @@ void Mesh::GetVertices(ScriptRuntime::Ref<System::Collections::Generic::List<Vec
 
 void Mesh::SetVertices(ScriptRuntime::Ref<System::Collections::Generic::List<Vector3>> vertices)
 {
-    set_vertices(vertices.IsNull() ? System::Array<Vector3>::New(0) : vertices->ToArray());
+    WriteChannel(Rendering::VertexAttribute::Position, 3, ArrayOf(vertices), CountOf(vertices));
+}
+
+void Mesh::SetNormalsFromList(ScriptRuntime::Ref<System::Collections::Generic::List<Vector3>> normals)
+{
+    WriteChannel(Rendering::VertexAttribute::Normal, 3, ArrayOf(normals), CountOf(normals));
+}
+
+void Mesh::SetTangentsFromList(ScriptRuntime::Ref<System::Collections::Generic::List<Vector4>> tangents)
+{
+    WriteChannel(Rendering::VertexAttribute::Tangent, 4, ArrayOf(tangents), CountOf(tangents));
 }
 
 void Mesh::SetUVs(int32_t channel, ScriptRuntime::Ref<System::Collections::Generic::List<Vector2>> uvs)
@@ -144,7 +171,7 @@ void Mesh::SetUVs(int32_t channel, ScriptRuntime::Ref<System::Collections::Gener
         return;
     }
     WriteChannel(static_cast<Rendering::VertexAttribute>(ChannelOf(Rendering::VertexAttribute::TexCoord0) + channel), 2,
-                 ArrayOf(uvs.IsNull() ? System::Array<Vector2>::New(0) : uvs->ToArray()));
+                 ArrayOf(uvs), CountOf(uvs));
 }
 
 ScriptRuntime::Ref<System::Array<Vector3>> Mesh::get_normals()
@@ -267,6 +294,16 @@ void Mesh::SetTriangles(ScriptRuntime::Ref<System::Array<int32_t>> triangles, in
 void Mesh::SetTrianglesWithoutBounds(ScriptRuntime::Ref<System::Array<int32_t>> triangles, int32_t submesh)
 {
     WriteIndices(triangles, MeshTopology::Triangles, submesh, false);
+}
+
+void Mesh::SetTrianglesWithoutBounds(ScriptRuntime::Ref<System::Collections::Generic::List<int32_t>> triangles,
+                                     int32_t submesh)
+{
+    if (triangles.IsNull())
+        ScriptRuntime::ThrowArgumentNull("indices");
+    if (CanAccess(Rendering::VertexAttribute::Position))
+        s_SetIndices.Get()(this, submesh, static_cast<int32_t>(MeshTopology::Triangles), ArrayOf(triangles),
+                           triangles->Count(), false, 0);
 }
 
 ScriptRuntime::Ref<System::Array<int32_t>> Mesh::GetIndices(int32_t submesh)

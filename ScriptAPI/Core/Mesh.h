@@ -112,6 +112,12 @@ public:
     // The same without working out the bounds, for a caller that recalculates them next (the
     // sub-mesh's box and the mesh's bounds are stale until then).
     SCRIPT_HIDDEN void SetTrianglesWithoutBounds(ScriptRuntime::Ref<System::Array<int32_t>> triangles, int32_t submesh);
+    // The list's triangles the same way, read from its storage.
+    SCRIPT_HIDDEN void SetTrianglesWithoutBounds(ScriptRuntime::Ref<System::Collections::Generic::List<int32_t>> triangles,
+                                                 int32_t submesh);
+    // The list's elements as the channel, as the array setters take an array of them.
+    SCRIPT_HIDDEN void SetNormalsFromList(ScriptRuntime::Ref<System::Collections::Generic::List<Vector3>> normals);
+    SCRIPT_HIDDEN void SetTangentsFromList(ScriptRuntime::Ref<System::Collections::Generic::List<Vector4>> tangents);
     ScriptRuntime::Ref<System::Array<int32_t>> GetIndices(int32_t submesh);
     ScriptRuntime::Ref<System::Array<int32_t>> GetTriangles(int32_t submesh);
     // Every sub-mesh's primitives as one triangle list (a quad a, b, c, d as a, b, c and a, c, d).
@@ -138,6 +144,9 @@ private:
                                                           ScriptRuntime::ArrayObject* empty);
     SCRIPT_HIDDEN void WriteChannel(Rendering::VertexAttribute channel, int32_t dimension,
                                     ScriptRuntime::ArrayObject* values);
+    // The first count elements of values (a list's storage may be longer than the list).
+    SCRIPT_HIDDEN void WriteChannel(Rendering::VertexAttribute channel, int32_t dimension,
+                                    ScriptRuntime::ArrayObject* values, int32_t count);
 };
 } // namespace QuarnEngine
 

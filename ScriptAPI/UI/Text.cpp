@@ -262,28 +262,9 @@ void Text::OnPopulateMesh(Ref<VertexHelper> toFill)
     const Vector2 roundingOffset = PixelAdjustPoint(firstPoint) - firstPoint;
     const bool offset = roundingOffset != Vector2{0.0f, 0.0f};
     toFill->Clear();
-    // Whole quads only, as many at a time as the run holds; a last partial quad is not drawn.
-    constexpr int32_t kRun = 64;
-    UIVertex run[kRun];
-    const int32_t quadVertices = count - count % 4;
-    for (int32_t done = 0; done < quadVertices; done += kRun)
-    {
-        const int32_t n = std::min(kRun, quadVertices - done);
-        for (int32_t i = 0; i < n; ++i)
-        {
-            UIVertex v = (*verts)[done + i];
-            v.position.x *= unitsPerPixel;
-            v.position.y *= unitsPerPixel;
-            v.position.z *= unitsPerPixel;
-            if (offset)
-            {
-                v.position.x += roundingOffset.x;
-                v.position.y += roundingOffset.y;
-            }
-            run[i] = v;
-        }
-        toFill->AddUIVertexQuads(run, n);
-    }
+    // Whole quads only; a last partial quad is not drawn.
+    const Vector2 snap = offset ? roundingOffset : Vector2{0.0f, 0.0f};
+    toFill->AddScaledUIVertexQuads(verts->ItemsArray().Get()->Data(), count - count % 4, unitsPerPixel, snap);
     m_DisableFontTextureRebuiltCallback = false;
 }
 

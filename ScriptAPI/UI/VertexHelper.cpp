@@ -25,15 +25,6 @@ template <class T> void AppendArray(const Ref<List<T>>& list, const Ref<System::
         list->Add(item);
 }
 
-// The list's elements in the scratch array, made again only when its length differs.
-template <class T> const Ref<System::Array<T>>& CopyInto(Ref<System::Array<T>>& scratch, const Ref<List<T>>& list)
-{
-    if (scratch.IsNull() || scratch->Length() != list->Count())
-        scratch = System::Array<T>::New(list->Count());
-    list->CopyTo(scratch);
-    return scratch;
-}
-
 template <class T> void Give(Ref<List<T>>& list)
 {
     ListStash<T>::Recycle(list);
@@ -160,20 +151,24 @@ void VertexHelper::FillMesh(Ref<Mesh> mesh)
     mesh->Clear();
     if (m_Positions->Count() >= kMaxVertexCount)
         ScriptRuntime::ThrowArgument("Mesh can not have more than 65000 vertices");
-    mesh->set_vertices(CopyInto(m_PositionArray, m_Positions));
-    if (m_ColorArray.IsNull() || m_ColorArray->Length() != m_Colors->Count())
-        m_ColorArray = System::Array<Color>::New(m_Colors->Count());
-    for (int32_t i = 0; i < m_Colors->Count(); ++i)
-        m_ColorArray.Get()->Data()[i] = Color32::op_Implicit((*m_Colors)[i]);
+    // The lists' own storage goes to the setters (which copy it); only the colours are converted.
+    mesh->SetVertices(m_Positions);
+    const int32_t colorCount = m_Colors->Count();
+    if (m_ColorArray.IsNull() || m_ColorArray->Length() != colorCount)
+        m_ColorArray = System::Array<Color>::New(colorCount);
+    Color* converted = m_ColorArray.Get()->Data();
+    const Color32* colors = colorCount != 0 ? m_Colors->ItemsArray().Get()->Data() : nullptr;
+    for (int32_t i = 0; i < colorCount; ++i)
+        converted[i] = Color{colors[i].r / 255.0f, colors[i].g / 255.0f, colors[i].b / 255.0f, colors[i].a / 255.0f};
     mesh->set_colors(m_ColorArray);
-    mesh->set_uv(CopyInto(m_UvArrays[0], m_Uv0S));
-    mesh->set_uv2(CopyInto(m_UvArrays[1], m_Uv1S));
-    mesh->set_uv3(CopyInto(m_UvArrays[2], m_Uv2S));
-    mesh->set_uv4(CopyInto(m_UvArrays[3], m_Uv3S));
-    mesh->set_normals(CopyInto(m_NormalArray, m_Normals));
-    mesh->set_tangents(CopyInto(m_TangentArray, m_Tangents));
+    mesh->SetUVs(0, m_Uv0S);
+    mesh->SetUVs(1, m_Uv1S);
+    mesh->SetUVs(2, m_Uv2S);
+    mesh->SetUVs(3, m_Uv3S);
+    mesh->SetNormalsFromList(m_Normals);
+    mesh->SetTangentsFromList(m_Tangents);
     // The bounds below cover the sub-mesh too: the triangles' setter need not work them out first.
-    mesh->SetTrianglesWithoutBounds(CopyInto(m_IndexArray, m_Indices), 0);
+    mesh->SetTrianglesWithoutBounds(m_Indices, 0);
     mesh->RecalculateBounds();
 }
 
@@ -236,49 +231,61 @@ void VertexHelper::AddUIVertexQuad(Ref<System::Array<UIVertex>> verts)
 
 void VertexHelper::AddUIVertexQuads(const UIVertex* vertices, int32_t count)
 {
-    constexpr int32_t kRun = 64; // vertices gathered before each channel's append (16 quads)
+    AppendQuads(vertices, count, [](const Vector3& position) { return position; });
+}
+
+void VertexHelper::AddScaledUIVertexQuads(const UIVertex* vertices, int32_t count, float scale, Vector2 offset)
+{
+    if (offset == Vector2{0.0f, 0.0f})
+        AppendQuads(vertices, count, [scale](const Vector3& p) { return Vector3{p.x * scale, p.y * scale, p.z * scale}; });
+    else
+        AppendQuads(vertices, count, [scale, offset](const Vector3& p) {
+            Vector3 placed{p.x * scale, p.y * scale, p.z * scale};
+            placed.x += offset.x;
+            placed.y += offset.y;
+            return placed;
+        });
+}
+
+template <class Place> void VertexHelper::AppendQuads(const UIVertex* vertices, int32_t count, Place place)
+{
     InitializeListIfRequired();
-    Vector3 positions[kRun], normals[kRun];
-    Color32 colors[kRun];
-    Vector2 uv0[kRun], uv1[kRun];
-    static const Vector2 zeros[kRun] = {};
-    Vector4 tangents[kRun];
-    int32_t indices[kRun / 4 * 6];
     count -= count % 4;
-    for (int32_t done = 0; done < count; done += kRun)
+    if (count <= 0)
+        return;
+    const int32_t start = get_currentVertCount();
+    // Each channel grows once and is written in the one pass over the vertices.
+    Vector3* positions = m_Positions->AppendSlots(count);
+    Color32* colors = m_Colors->AppendSlots(count);
+    Vector2* uv0 = m_Uv0S->AppendSlots(count);
+    Vector2* uv1 = m_Uv1S->AppendSlots(count);
+    Vector2* uv2 = m_Uv2S->AppendSlots(count);
+    Vector2* uv3 = m_Uv3S->AppendSlots(count);
+    Vector3* normals = m_Normals->AppendSlots(count);
+    Vector4* tangents = m_Tangents->AppendSlots(count);
+    int32_t* indices = m_Indices->AppendSlots(count / 4 * 6);
+    for (int32_t i = 0; i < count; ++i)
     {
-        const int32_t n = std::min(kRun, count - done);
-        const UIVertex* run = vertices + done;
-        for (int32_t i = 0; i < n; ++i)
-        {
-            positions[i] = run[i].position;
-            colors[i] = run[i].color;
-            uv0[i] = run[i].uv0;
-            uv1[i] = run[i].uv1;
-            normals[i] = run[i].normal;
-            tangents[i] = run[i].tangent;
-        }
-        const int32_t start = get_currentVertCount();
-        for (int32_t q = 0; q < n / 4; ++q)
-        {
-            const int32_t corner = start + 4 * q;
-            int32_t* quad = indices + 6 * q;
-            quad[0] = corner;
-            quad[1] = corner + 1;
-            quad[2] = corner + 2;
-            quad[3] = corner + 2;
-            quad[4] = corner + 3;
-            quad[5] = corner;
-        }
-        m_Positions->Append(positions, n);
-        m_Colors->Append(colors, n);
-        m_Uv0S->Append(uv0, n);
-        m_Uv1S->Append(uv1, n);
-        m_Uv2S->Append(zeros, n);
-        m_Uv3S->Append(zeros, n);
-        m_Normals->Append(normals, n);
-        m_Tangents->Append(tangents, n);
-        m_Indices->Append(indices, n / 4 * 6);
+        const UIVertex& v = vertices[i];
+        positions[i] = place(v.position);
+        colors[i] = v.color;
+        uv0[i] = v.uv0;
+        uv1[i] = v.uv1;
+        uv2[i] = Vector2{0.0f, 0.0f};
+        uv3[i] = Vector2{0.0f, 0.0f};
+        normals[i] = v.normal;
+        tangents[i] = v.tangent;
+    }
+    for (int32_t q = 0; q < count / 4; ++q)
+    {
+        const int32_t corner = start + 4 * q;
+        int32_t* quad = indices + 6 * q;
+        quad[0] = corner;
+        quad[1] = corner + 1;
+        quad[2] = corner + 2;
+        quad[3] = corner + 2;
+        quad[4] = corner + 3;
+        quad[5] = corner;
     }
 }
 

@@ -46,6 +46,9 @@ public:
     // The quads of count vertices (a multiple of four) in a row, each added as AddUIVertexQuad adds
     // one, with one append a channel for a run of them (a text adds hundreds of quads a rebuild).
     SCRIPT_HIDDEN void AddUIVertexQuads(const UIVertex* vertices, int32_t count);
+    // The same with each position scaled, then moved in x and y by offset (a text's quads in its units,
+    // snapped to the pixel grid).
+    SCRIPT_HIDDEN void AddScaledUIVertexQuads(const UIVertex* vertices, int32_t count, float scale, Vector2 offset);
     // The vertices' channels appended; the indices appended as they are (not offset).
     void AddUIVertexStream(ScriptRuntime::Ref<System::Collections::Generic::List<UIVertex>> verts,
                            ScriptRuntime::Ref<System::Collections::Generic::List<int32_t>> indices);
@@ -60,6 +63,7 @@ public:
 private:
     SCRIPT_HIDDEN void InitializeListIfRequired();
     SCRIPT_HIDDEN void CheckVertexIndex(int32_t i);
+    template <class Place> SCRIPT_HIDDEN void AppendQuads(const UIVertex* vertices, int32_t count, Place place);
 
     ScriptRuntime::Ref<System::Collections::Generic::List<Vector3>> m_Positions;
     ScriptRuntime::Ref<System::Collections::Generic::List<Color32>> m_Colors;
@@ -71,14 +75,9 @@ private:
     ScriptRuntime::Ref<System::Collections::Generic::List<Vector4>> m_Tangents;
     ScriptRuntime::Ref<System::Collections::Generic::List<int32_t>> m_Indices;
     bool m_ListsInitalized = false;
-    // The arrays FillMesh hands to the mesh's setters (which copy them), kept while the counts stay, so
-    // that refilling meshes of one size allocates nothing.
-    SCRIPT_HIDDEN ScriptRuntime::Ref<System::Array<Vector3>> m_PositionArray;
+    // The float colours FillMesh hands to the mesh's colour setter (which copies them), kept while the
+    // count stays, so that refilling meshes of one size allocates nothing.
     SCRIPT_HIDDEN ScriptRuntime::Ref<System::Array<Color>> m_ColorArray;
-    SCRIPT_HIDDEN ScriptRuntime::Ref<System::Array<Vector2>> m_UvArrays[4];
-    SCRIPT_HIDDEN ScriptRuntime::Ref<System::Array<Vector3>> m_NormalArray;
-    SCRIPT_HIDDEN ScriptRuntime::Ref<System::Array<Vector4>> m_TangentArray;
-    SCRIPT_HIDDEN ScriptRuntime::Ref<System::Array<int32_t>> m_IndexArray;
 };
 
 // A component that rewrites the geometry of the graphic on its object after the graphic built it.

@@ -119,6 +119,23 @@ public:
         m_Count += count;
         ++m_Version;
     }
+    // Grows the list by count elements and answers the first of them for the caller to write, with
+    // one growth and one change for enumerations; plain values only, unspecified until written.
+    Element* AppendSlots(int32_t count)
+    {
+        static_assert(std::is_trivially_copyable_v<Element>, "slots of traced elements would hold garbage references");
+        if (count <= 0)
+            return nullptr;
+        if (count > Capacity() - m_Count)
+            Grow(m_Count + count);
+        Element* data = m_Items.Get()->Data() + m_Count;
+        m_Count += count;
+        ++m_Version;
+        return data;
+    }
+    // The array behind the list (null before the first element; longer than the list where capacity is
+    // spare): its first Count() elements are the list's, for engine calls that take an array and a count.
+    const ScriptRuntime::Ref<Array<T>>& ItemsArray() const { return m_Items; }
     // The list's elements into the start of array, as System.Collections.Generic.List.CopyTo does
     // (ArgumentNullException without an array, ArgumentException when it is shorter than the list).
     void CopyTo(const ScriptRuntime::Ref<Array<T>>& array) const

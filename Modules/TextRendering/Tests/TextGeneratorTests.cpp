@@ -199,7 +199,8 @@ TEST_F(TextGeneratorPopulate, APopulateAfterOthersMatchesAFreshGenerator)
     p.font = &box;
     p.extents = Vector2f(60.0f, 35.0f);
     const core::string texts[] = {core::string("aaaa bbbb cccc dddd eeee ffff gggg hhhh"), core::string("ab cd\nef gh ij"),
-                                  core::string("a b\ncd\nef\ngh\nij"), core::string("xy")};
+                                  core::string("a b\ncd\nef\ngh\nij"), core::string("xy"),
+                                  core::string("aaaa bbbb cccc dddd eeee ffff gggg hhhh")};
     TextGenerator reused;
     uint32_t errors = 0;
     for (const core::string& text : texts)
@@ -216,6 +217,12 @@ TEST_F(TextGeneratorPopulate, APopulateAfterOthersMatchesAFreshGenerator)
             EXPECT_EQ(a.position, b.position) << v;
             EXPECT_EQ(a.uv0, b.uv0) << v;
             EXPECT_EQ(a.color, b.color) << v;
+            // The fields every vertex shares, also in the records a longer text added after shorter ones.
+            EXPECT_EQ(a.normal, Vector3f(0.0f, 0.0f, -1.0f)) << v;
+            EXPECT_EQ(a.tangent, Vector4f(1.0f, 0.0f, 0.0f, -1.0f)) << v;
+            EXPECT_EQ(a.uv1, Vector2f()) << v;
+            EXPECT_EQ(a.uv2, Vector2f()) << v;
+            EXPECT_EQ(a.uv3, Vector2f()) << v;
         }
         EXPECT_EQ(reused.GetLineCount(), fresh.GetLineCount());
         EXPECT_EQ(reused.GetCharacterCount(), fresh.GetCharacterCount());

@@ -976,6 +976,57 @@ TEST_F(VertexHelperTest, QuadsAddedInRunsMatchQuadsAddedOneAtATime)
     oneByOne->Dispose();
 }
 
+// Scaled quads land as the same quads scaled (all three axes) and then moved in x and y beforehand.
+TEST_F(VertexHelperTest, ScaledQuadsMatchQuadsScaledAndMovedBeforehand)
+{
+    constexpr int32_t kVertices = 4 * 20;
+    std::vector<QuarnEngine::UIVertex> vertices(kVertices);
+    for (int32_t i = 0; i < kVertices; ++i)
+    {
+        QuarnEngine::UIVertex& v = vertices[size_t(i)];
+        const float f = float(i);
+        v.position = Vector3{f * 1.5f, -f, 0.25f * f};
+        v.color = Color32{uint8_t(i), 7, 3, 4};
+        v.uv0 = Vector2{f, 1};
+        v.uv1 = Vector2{2, f};
+        v.normal = Vector3{0, f, 1};
+        v.tangent = QuarnEngine::Vector4{f, 0, 0, 1};
+    }
+    struct Case
+    {
+        float scale;
+        Vector2 offset;
+    };
+    for (const Case& c : {Case{0.5f, Vector2{0.0f, 0.0f}}, Case{0.3f, Vector2{0.25f, -0.125f}}})
+    {
+        SCOPED_TRACE(c.scale);
+        std::vector<QuarnEngine::UIVertex> placed = vertices;
+        for (QuarnEngine::UIVertex& v : placed)
+        {
+            v.position = Vector3{v.position.x * c.scale, v.position.y * c.scale, v.position.z * c.scale};
+            v.position.x += c.offset.x;
+            v.position.y += c.offset.y;
+        }
+        Ref<VertexHelper> scaled = ScriptRuntime::New<VertexHelper>();
+        Ref<VertexHelper> before = ScriptRuntime::New<VertexHelper>();
+        scaled->AddScaledUIVertexQuads(vertices.data(), kVertices, c.scale, c.offset);
+        before->AddUIVertexQuads(placed.data(), kVertices);
+        ASSERT_EQ(scaled->get_currentVertCount(), kVertices);
+        ASSERT_EQ(scaled->get_currentIndexCount(), before->get_currentIndexCount());
+        for (int32_t i = 0; i < kVertices; ++i)
+        {
+            QuarnEngine::UIVertex a{}, b{};
+            scaled->PopulateUIVertex(a, i);
+            before->PopulateUIVertex(b, i);
+            EXPECT_EQ(a.position, b.position) << i;
+            EXPECT_EQ(a.uv1, b.uv1) << i;
+            EXPECT_EQ(a.tangent, b.tangent) << i;
+        }
+        scaled->Dispose();
+        before->Dispose();
+    }
+}
+
 TEST_F(VertexHelperTest, FillsMeshesBelow65000VerticesOnly)
 {
     struct Case

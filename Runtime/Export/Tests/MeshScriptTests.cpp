@@ -252,6 +252,46 @@ TEST_F(MeshScriptTest, ListsSetPositionsAndBothUvChannelsAndAnEmptyListEmptiesAC
     EXPECT_TRUE(m_Log.HasEntryContaining("The uv index is invalid"));
 }
 
+TEST_F(MeshScriptTest, ListsWithSpareCapacityGiveTheMeshTheirElementsOnly)
+{
+    using System::Collections::Generic::List;
+    Ref<ScriptMesh> mesh = NewMesh();
+    Ref<List<Vector3>> positions = ScriptRuntime::New<List<Vector3>>(16);
+    Ref<List<Vector3>> normals = ScriptRuntime::New<List<Vector3>>(16);
+    Ref<List<QuarnEngine::Vector4>> tangents = ScriptRuntime::New<List<QuarnEngine::Vector4>>(16);
+    Ref<List<Vector2>> uv = ScriptRuntime::New<List<Vector2>>(16);
+    Ref<List<int32_t>> triangles = ScriptRuntime::New<List<int32_t>>(16);
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        positions->Add(Vector3{static_cast<float>(i), 2.0f, 0.0f});
+        normals->Add(Vector3{0.0f, 0.0f, -1.0f});
+        tangents->Add(QuarnEngine::Vector4{1.0f, 0.0f, 0.0f, static_cast<float>(i)});
+        uv->Add(Vector2{0.25f * static_cast<float>(i), 0.5f});
+        triangles->Add(2 - i);
+    }
+    mesh->SetVertices(positions);
+    mesh->SetNormalsFromList(normals);
+    mesh->SetTangentsFromList(tangents);
+    mesh->SetUVs(0, uv);
+    mesh->SetTrianglesWithoutBounds(triangles, 0);
+    ASSERT_EQ(mesh->get_vertexCount(), 3);
+    EXPECT_EQ((*mesh->get_vertices())[2], (Vector3{2.0f, 2.0f, 0.0f}));
+    ASSERT_EQ(mesh->get_normals()->Length(), 3);
+    ASSERT_EQ(mesh->get_tangents()->Length(), 3);
+    EXPECT_EQ((*mesh->get_tangents())[2].w, 2.0f);
+    ASSERT_EQ(mesh->get_uv()->Length(), 3);
+    EXPECT_EQ((*mesh->get_uv())[1], (Vector2{0.25f, 0.5f}));
+    Ref<System::Array<int32_t>> stored = mesh->GetIndices(0);
+    ASSERT_EQ(stored->Length(), 3);
+    EXPECT_EQ((*stored)[0], 2);
+    EXPECT_EQ((*stored)[2], 0);
+    // A cleared list keeps its storage, yet empties the channel as an empty array does.
+    uv->Clear();
+    mesh->SetUVs(0, uv);
+    EXPECT_FALSE(mesh->HasVertexAttribute(VertexAttribute::TexCoord0));
+    EXPECT_EQ(m_Log.GetEntries().size(), 0u);
+}
+
 TEST_F(MeshScriptTest, QuadsReadAsTrianglesAndNormalsAreAreaWeighted)
 {
     Ref<ScriptMesh> mesh = NewMesh();
