@@ -1,8 +1,8 @@
 #pragma once
 // The threads of this process as the system lists them, for the process's last steps. A check at the
 // process's exit that stops every thread (the leak check of a sanitizer's runtime) meets each one still
-// listed: a thread still running, and one a join already let go of that the system has not yet taken
-// off its list, being on its way out.
+// listed: a thread still running, and one a join already let go of that is still on the system's list,
+// on its way out.
 #include <cstddef>
 
 struct ProcessThreadCount
