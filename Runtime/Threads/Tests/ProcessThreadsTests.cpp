@@ -36,10 +36,20 @@ void* WaitAtTheGate(void* userData)
     return nullptr;
 }
 
-// In a child of its own, where no other test's thread comes or goes (a sanitizer's runtime may keep
-// one of its own): the threads counted before, with one more started, and once it is joined.
+// In a child of its own, where no other test's thread comes or goes: the threads counted before, with
+// one more started, and once it is joined.
 [[noreturn]] void CountAThreadThroughItsLife()
 {
+    // A first thread, started and joined: ThreadSanitizer's runtime starts one of its own with the
+    // process's first, which then stays.
+    {
+        Gate first;
+        Thread thread;
+        first.release.Signal();
+        thread.Run(&WaitAtTheGate, &first);
+        thread.WaitForExit(false);
+    }
+    WaitForExitingThreads(kExitWaitSeconds);
     const ProcessThreadCount before = CountProcessThreads();
     if (before.running == 0)
         std::_Exit(kNoList);
