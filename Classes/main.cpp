@@ -17,6 +17,7 @@
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
 #include "Runtime/Bootstrap/Argv.h"
+#include "StandIns/GLES/GLESContext.h"
 
 #include <climits>
 #include <csignal>
@@ -160,6 +161,14 @@ int main(int argc, char** argv)
     // A write to a closed socket must fail with an error, not end the process.
     signal(SIGPIPE, SIG_IGN);
 
-    PlayerAppController controller(folder);
-    return RunApplicationMain(controller);
+    int status = 0;
+    {
+        PlayerAppController controller(folder);
+        status = RunApplicationMain(controller);
+    }
+    // The last threads the player started are Mesa's, owned by the display: they end here, joined
+    // and gone, so the exit's own steps (a sanitizer's leak check, which stops and reads every thread
+    // still listed) find the main thread alone.
+    GLESContext::ReleasePlatform();
+    return status;
 }

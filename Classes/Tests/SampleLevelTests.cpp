@@ -1665,6 +1665,32 @@ void ExpectTheSavedFramesShowTheGame(const std::string& folder)
     EXPECT_GT(swollen, rest * 14 / 10) << "at rest " << rest;
 }
 
+// The player's exit meets its own threads gone: the leak check at the exit stops every thread still
+// listed and reads its stack, and a thread caught running, or on its way out, made its tracer fault.
+// Under AddressSanitizer the check names each thread it stops; the run draws on llvmpipe's
+// threads, mixes its sound on the audio kit's and runs jobs on a worker, as the sample's runs do.
+TEST_F(SampleRun, ExitLeavesTheLeakCheckTheMainThreadAlone)
+{
+#if !defined(QUARN_ADDRESS_SANITIZER)
+    GTEST_SKIP() << "the leak check names the threads it stops only under AddressSanitizer";
+#else
+    const char* inherited = std::getenv("LSAN_OPTIONS");
+    const std::string leakOptions = std::string("log_threads=1") + (inherited != nullptr && inherited[0] != 0 ? ":" : "") +
+                                    (inherited != nullptr ? inherited : "");
+    const std::string sound = m_Player.folder + "/exit-sound.wav";
+    const ProcessResult result = RunLevelFor(kStartFrame + 20, m_Player, SampleBuildScript(),
+                                             "-job-worker-count 1 -audio-wav '" + sound + "'",
+                                             "LP_NUM_THREADS=1 LSAN_OPTIONS='" + leakOptions + "'");
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    ASSERT_NE(result.output.find("Audio: wrote " + sound), std::string::npos) << result.output;
+    size_t stopped = 0;
+    for (size_t at = result.output.find("Processing thread "); at != std::string::npos;
+         at = result.output.find("Processing thread ", at + 1))
+        ++stopped;
+    EXPECT_EQ(stopped, 1u) << result.output.substr(result.output.find("-> applicationWillTerminate()"));
+#endif
+}
+
 TEST_F(SampleRun, PrintsTheSameSummaryLineOnEveryRunAndForOneOrSevenJobWorkers)
 {
     if (std::getenv(kLabelVariable) != nullptr)

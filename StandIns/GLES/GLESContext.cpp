@@ -5,6 +5,7 @@
 #include "Runtime/LogSink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/ThreadPrimitives/Mutex.h"
+#include "Runtime/Threads/ProcessThreads.h"
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
@@ -34,6 +35,10 @@ thread_local GLESContext* t_Current = nullptr;
 
 pid_t s_DisplayProcess = 0; // the process that opened the display
 
+// How long the display's end waits for the threads it joined to be gone: far longer than a busy
+// processor takes to finish them, short enough that a stuck one does not hold up the exit.
+constexpr double kExitingThreadsWaitSeconds = 2.0;
+
 // Mesa unloads its driver, and the LLVM it brought, when the display goes: kept loaded until the process
 // ends, what the driver still holds through its globals stays reachable and its frames named in a report.
 void KeepDriverLoaded()
@@ -52,22 +57,32 @@ void KeepDriverLoaded()
         dlclose(handle);
 }
 
-// At the process's exit: lets go of the display, so Mesa destroys its screen and every context no
-// thread holds, joining their threads (llvmpipe's rasterisers and compute pool) while the process still
+// Lets go of the display, so Mesa destroys its screen and every context no thread holds, joining their
+// threads (llvmpipe's rasterisers and compute pool, the shader cache's writer) while the process still
 // runs. Left running, each is one more thread the exit-time leak check must stop and whose stack its
-// tracer must read, and what they point to counts as reachable. Registered with atexit once the display
-// is open, so it runs before the leak check, which the sanitizer's runtime registered first. A forked
+// tracer must read, and what they point to counts as reachable; joined, each still has to leave the
+// system's list of threads, which on a busy processor takes a while after the join returned. A forked
 // child has none of the parent's threads: joining them would wait forever, so it leaves the display alone.
+void TerminateDisplay()
+{
+    {
+        Mutex::AutoLock lock(s_DisplayMutex);
+        if (getpid() != s_DisplayProcess || s_Display.display == EGL_NO_DISPLAY)
+            return;
+        eglMakeCurrent(s_Display.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        t_Current = nullptr;
+        eglTerminate(s_Display.display);
+        eglReleaseThread();
+        s_Display.display = EGL_NO_DISPLAY; // a later call finds no platform
+    }
+    WaitForExitingThreads(kExitingThreadsWaitSeconds);
+}
+
+// Registered with atexit once the display is open, so it runs before the leak check, which the
+// sanitizer's runtime registered first.
 void TerminateDisplayAtExit()
 {
-    Mutex::AutoLock lock(s_DisplayMutex);
-    if (getpid() != s_DisplayProcess || s_Display.display == EGL_NO_DISPLAY)
-        return;
-    eglMakeCurrent(s_Display.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-    t_Current = nullptr;
-    eglTerminate(s_Display.display);
-    eglReleaseThread();
-    s_Display.display = EGL_NO_DISPLAY; // a later call finds no platform
+    TerminateDisplay();
 }
 
 const Display& GetDisplay()
@@ -108,6 +123,11 @@ const Display& GetDisplay()
     return s_Display;
 }
 } // namespace GLESContextDetail
+
+void GLESContext::ReleasePlatform()
+{
+    GLESContextDetail::TerminateDisplay();
+}
 
 bool GLESContext::IsPlatformAvailable()
 {

@@ -6,7 +6,8 @@
 // framebuffer objects. Left out: drawables, renderbuffer storage from a layer, presentation.
 //
 // Contexts are made and released on any thread; each thread has its own current context. At the
-// process's exit the display is let go, and with it every context no other thread holds.
+// process's exit (or at ReleasePlatform) the display is let go, and with it every context no other
+// thread holds.
 #include <cstdint>
 
 class GLESContext
@@ -30,6 +31,9 @@ public:
 
     // Whether the EGL display could be opened at all (the surfaceless platform is present).
     static bool IsPlatformAvailable();
+    // Lets go of the display for the rest of the process, as its exit does: every context goes, and
+    // Mesa's threads are joined and gone when it returns. No context can be made afterwards.
+    static void ReleasePlatform();
 
     // Made only through Create (public for the labelled allocation).
     GLESContext(int api, void* native) : m_API(api), m_Native(native) {}

@@ -1,6 +1,7 @@
 #include "StandIns/GLES/GLESContext.h"
 
 #include "Runtime/LogSink/LogCapture.h"
+#include "Runtime/Threads/ProcessThreads.h"
 #include "StandIns/GLES/Tests/GLESTestSupport.h"
 #include "Tests/TestFolders.h"
 
@@ -88,6 +89,43 @@ TEST(GLESContext, RefusesWithAWarningWhenTheVersionOrShareGroupCannotBeMade)
     EXPECT_TRUE(capture.HasEntryContaining("cannot share the objects of an OpenGL ES 2"));
     GLESContext::Release(two);
     GLESContext::Release(nullptr); // ignored
+}
+
+namespace GLESContextTestsRelease
+{
+// Exit statuses of the child, one for each check that failed.
+enum ChildStatus : int
+{
+    kReleased = 0,
+    kNoContext = 1,
+    kDidNotDraw = 2,
+    kThreadsLeft = 3,
+    kContextAfterRelease = 4,
+};
+
+// In a child of its own, whose display opens here: once the platform is let go, the threads the
+// display started are joined and no longer listed, and no context can be made any more.
+[[noreturn]] void DrawThenReleaseThePlatform()
+{
+    const ProcessThreadCount before = CountProcessThreads();
+    GLESContext* context = GLESContext::Create(3);
+    if (context == nullptr || !GLESContext::SetCurrentContext(context))
+        std::_Exit(kNoContext);
+    if (ClearAndReadPixel(1.0f, 0.0f, 1.0f, 1.0f) != 0xFFFF00FFu)
+        std::_Exit(kDidNotDraw);
+    GLESContext::ReleasePlatform(); // with the context still current, as at a player's end
+    const ProcessThreadCount after = CountProcessThreads();
+    if (after.running != before.running || after.exiting != 0)
+        std::_Exit(kThreadsLeft);
+    if (GLESContext::Create(3) != nullptr || GLESContext::GetCurrentContext() != nullptr)
+        std::_Exit(kContextAfterRelease);
+    std::_Exit(kReleased);
+}
+} // namespace GLESContextTestsRelease
+
+TEST(GLESContext, ReleasingThePlatformLeavesNoneOfItsThreadsAndNoContextToMake)
+{
+    EXPECT_EXIT(GLESContextTestsRelease::DrawThenReleaseThePlatform(), testing::ExitedWithCode(0), "");
 }
 
 #if defined(QUARN_ADDRESS_SANITIZER)
