@@ -4,7 +4,6 @@
 // system or GPU is needed. Contexts made with a share context share its objects (its "share
 // group"). A context has no drawable of its own: a thread that makes it current renders into
 // framebuffer objects. Left out: drawables, renderbuffer storage from a layer, presentation.
-//
 // Contexts are made and released on any thread; each thread has its own current context. At the
 // process's exit (or at ReleasePlatform) the display is let go, and with it every context no other
 // thread holds.
