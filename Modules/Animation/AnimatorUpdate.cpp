@@ -314,6 +314,12 @@ void PrepareJob(AnimatorJob& job)
     Quaternionf deltaRotation(0.0f, 0.0f, 0.0f, 1.0f);
     if (result.m_Values != nullptr && result.m_Mask != nullptr && result.m_Motion != nullptr)
     {
+        // Where nothing reads a motion the graph cannot give (the root not moved by it, no target to
+        // match, no recording played back), the pass skips the motion's evaluation and blending.
+        const bool motionRead = job.playback || animator.GetApplyRootMotion() ||
+                                (data.input != nullptr && data.input->m_TargetMatchKind != kinetra::kNoTargetMatch);
+        if (!motionRead && !OutputsMayMoveRoot(context, job.inputs))
+            input.rootMotionWanted = false;
         EvaluateAnimationOutputs(AnimationPass::kRootMotion, context, input, output, job.inputs);
         job.rootMotion = result.m_RootMotion;
     }

@@ -155,6 +155,7 @@ void AnimationClipPlayable::AllocateBindings(const AnimationBindingContext& cont
             if (set->m_Clips[i].m_Clip == m_Clip)
                 entry = &set->m_Clips[i];
     const ClipMuscleConstant* constant = entry != nullptr ? m_Clip->GetRuntimeClip() : nullptr;
+    const bool movedRoot = MayMoveRoot();
     if (constant != nullptr)
     {
         const Clip& clip = *constant->m_Clip.Get();
@@ -187,6 +188,8 @@ void AnimationClipPlayable::AllocateBindings(const AnimationBindingContext& cont
         m_Memory.m_Motion = memory::NewRecord<ClipMotionX>(m_Allocator);
         m_LoopEnabled = m_OverrideLoopTime ? m_OverrideLoopTimeValue : constant->m_LoopTime;
     }
+    if (MayMoveRoot() && !movedRoot)
+        NoteRootMoverJoined();
     AnimationPlayable::AllocateBindings(context);
 }
 

@@ -42,6 +42,8 @@ class AnimationClipPlayable final : public AnimationPlayable
 {
 public:
     AnimationClipPlayable* AsClipPlayable() override { return this; }
+    // Known once bound: root curves, or a curve of the root's own transform.
+    bool MayMoveRoot() const override { return m_HasRootCurves || m_AnimatesRootBinding; }
     // Everything allocated per binding.
     class Memory
     {

@@ -35,6 +35,7 @@ public:
     void SetInputWeight(int32_t index, float weight) override;
     bool ConnectInput(Playable* source, int32_t index, int32_t sourcePort) override;
     void DestroyCleanup() override;
+    bool MayMoveRoot() const override { return false; }
     void ProcessRootMotion(const AnimationBindingContext& context, const AnimationPassInput& input,
                            AnimationPassOutput& output) override;
     void ProcessAnimation(const AnimationBindingContext& context, const AnimationPassInput& input,

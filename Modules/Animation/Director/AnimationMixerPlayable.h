@@ -21,6 +21,7 @@ public:
 
     void SetInputCount(int32_t count) override;
     bool ConnectInput(Playable* source, int32_t index, int32_t sourcePort) override;
+    bool MayMoveRoot() const override { return false; }
     void ProcessRootMotion(const AnimationBindingContext& context, const AnimationPassInput& input,
                            AnimationPassOutput& output) override;
     void ProcessAnimation(const AnimationBindingContext& context, const AnimationPassInput& input,

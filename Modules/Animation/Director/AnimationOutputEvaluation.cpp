@@ -1,6 +1,7 @@
 #include "Modules/Animation/Director/AnimationOutputEvaluation.h"
 
 #include "Modules/Animation/Director/AnimationPlayable.h"
+#include "Modules/Animation/kinetra/Avatar.h"
 #include "Modules/Animation/kinetra/SkeletonPose.h"
 
 namespace AnimationOutputEvaluationCpp
@@ -183,6 +184,25 @@ void InitializePassInput(AnimationPass pass, const AnimationBindingContext& cont
     input.defaultValues = nullptr;
     input.rootMotionWanted = rootMotionWanted;
     input.motionToValues = false;
+}
+
+bool OutputsMayMoveRoot(const AnimationBindingContext& context, const dynamic_array<AnimationOutputEntry>& entries)
+{
+    if (context.human || (context.avatar != nullptr && context.avatar->m_RootMotionBoneIndex != -1))
+        return true;
+    for (const AnimationOutputEntry& entry : entries)
+    {
+        AnimationPlayable* root = entry.root;
+        if (root == nullptr)
+            continue;
+        const bool rebuilt =
+            root->GetRebindRequested() || root->GetDescendantRebindRequested() || !root->GetBindingsAllocated();
+        if (rebuilt)
+            root->ReallocateSubtree(context);
+        if (rebuilt ? root->RefreshSubtreeMayMoveRoot() : root->SubtreeMayMoveRoot())
+            return true;
+    }
+    return false;
 }
 
 void EvaluateAnimationOutputs(AnimationPass pass, const AnimationBindingContext& context, AnimationPassInput& input,

@@ -26,6 +26,11 @@ struct AnimationOutputEntry
 void InitializePassInput(AnimationPass pass, const AnimationBindingContext& context, kinetra::AvatarInput* avatarInput,
                          bool rootMotionWanted, AnimationPassInput& input);
 
+// Whether the root-motion pass over the entries may give any motion or move the root: false for a
+// generic graph none of whose playables moves the root (decided once its bindings are built: the
+// entries' bindings are rebuilt here where asked).
+bool OutputsMayMoveRoot(const AnimationBindingContext& context, const dynamic_array<AnimationOutputEntry>& entries);
+
 // Evaluates the entries into output.result (made for the context's value constant).
 void EvaluateAnimationOutputs(AnimationPass pass, const AnimationBindingContext& context, AnimationPassInput& input,
                               AnimationPassOutput& output, const dynamic_array<AnimationOutputEntry>& entries);

@@ -9,6 +9,7 @@ AnimationPlayable::AnimationPlayable(PlayableGraph& graph)
 }
 
 std::atomic<int32_t> AnimationPlayable::s_InputsChangedCount{0};
+std::atomic<uint32_t> AnimationPlayable::s_RootMoversJoined{1};
 
 AnimationPlayable::~AnimationPlayable()
 {
@@ -34,7 +35,41 @@ bool AnimationPlayable::ConnectInput(Playable* source, int32_t index, int32_t so
 {
     const bool connected = Playable::ConnectInput(source, index, sourcePort);
     SetInputsChanged(true);
+    if (source != nullptr &&
+        (source->GetKind() != kPlayableKindAnimation || static_cast<AnimationPlayable*>(source)->WalkMayMoveRoot()))
+        NoteRootMoverJoined();
     return connected;
+}
+
+bool AnimationPlayable::WalkMayMoveRoot() const
+{
+    if (MayMoveRoot())
+        return true;
+    for (int32_t i = 0; i < GetInputCount(); ++i)
+    {
+        const Playable* source = GetInput(i).m_Source;
+        if (source == nullptr)
+            continue;
+        if (source->GetKind() != kPlayableKindAnimation ||
+            static_cast<const AnimationPlayable*>(source)->WalkMayMoveRoot())
+            return true;
+    }
+    return false;
+}
+
+bool AnimationPlayable::SubtreeMayMoveRoot()
+{
+    if (m_RootMoversSeen != s_RootMoversJoined.load(std::memory_order_relaxed))
+        return RefreshSubtreeMayMoveRoot();
+    return m_SubtreeMayMoveRoot;
+}
+
+bool AnimationPlayable::RefreshSubtreeMayMoveRoot()
+{
+    // Read before the walk: a mover joining during it makes the next question walk again.
+    m_RootMoversSeen = s_RootMoversJoined.load(std::memory_order_relaxed);
+    m_SubtreeMayMoveRoot = WalkMayMoveRoot();
+    return m_SubtreeMayMoveRoot;
 }
 
 void AnimationPlayable::DestroyCleanup()

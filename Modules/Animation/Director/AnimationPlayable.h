@@ -73,6 +73,17 @@ public:
     virtual AnimationClipPlayable* AsClipPlayable() { return nullptr; }
     virtual AnimationBlendTreePlayable* AsBlendTreePlayable() { return nullptr; }
     virtual AnimationPosePlayable* AsPosePlayable() { return nullptr; }
+    // Whether this playable alone may give the root motion or move the root (a clip with root curves or
+    // one animating the root's own transform, an offset of the root): kinds that only blend or hold
+    // their inputs' results answer false.
+    virtual bool MayMoveRoot() const { return true; }
+    // Whether any playable of the subtree may move the root (script playables count as ones that may).
+    // Kept with the count of root movers joined to any graph it was found at: a playable that may move
+    // the root joins only through a connection or a clip's binding, both of which advance that count,
+    // so a subtree found free of them stays free until it changes.
+    bool SubtreeMayMoveRoot();
+    // The same, found afresh (after the subtree's bindings were rebuilt).
+    bool RefreshSubtreeMayMoveRoot();
     void RequestRebind();
     // Up through output 0 while a playable has exactly one output: the top-most animation playable.
     static AnimationPlayable* FindRebindRoot(Playable* start);
@@ -109,6 +120,17 @@ private:
     // The flag and the count of set flags change together (a capture may clear it on a job worker).
     void SetInputsChanged(bool changed);
     static std::atomic<int32_t> s_InputsChangedCount;
+    bool WalkMayMoveRoot() const;
+
+protected:
+    // Called when a playable that may move the root joins a graph: the subtrees' answers are asked again.
+    static void NoteRootMoverJoined() { s_RootMoversJoined.fetch_add(1, std::memory_order_relaxed); }
+
+private:
+    static std::atomic<uint32_t> s_RootMoversJoined;
+    // The count SubtreeMayMoveRoot last found its answer at; the count starts above it.
+    uint32_t m_RootMoversSeen = 0;
+    bool m_SubtreeMayMoveRoot = true;
 
     bool m_InputsChanged = false;
     bool m_CaptureRequested = false;

@@ -11,6 +11,8 @@ class AnimationPosePlayable final : public AnimationPlayable
 public:
     explicit AnimationPosePlayable(PlayableGraph& graph);
     AnimationPosePlayable* AsPosePlayable() override { return this; }
+    // Its motion is a captured result of the graph it sits in.
+    bool MayMoveRoot() const override { return false; }
 
     // A new pose playable of the graph (the graph owns it).
     static AnimationPosePlayable* Create(PlayableGraph& graph);

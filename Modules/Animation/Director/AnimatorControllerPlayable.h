@@ -49,6 +49,7 @@ public:
     void PrepareFrame(const PlayableVisitContext& context) override;
     Object* GetReferencedMotion() const override;
     void DestroyCleanup() override;
+    bool MayMoveRoot() const override { return false; }
     void ProcessRootMotion(const AnimationBindingContext& context, const AnimationPassInput& input,
                            AnimationPassOutput& output) override;
     void ProcessAnimation(const AnimationBindingContext& context, const AnimationPassInput& input,

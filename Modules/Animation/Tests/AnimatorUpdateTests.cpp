@@ -9,6 +9,9 @@
 #include "Modules/Animation/AnimationEvents.h"
 #include "Modules/Animation/AnimationManager.h"
 
+#include "Modules/Animation/Director/AnimationClipPlayable.h"
+#include "Modules/Animation/Director/AnimationMixerPlayable.h"
+#include "Modules/Animation/Director/AnimationPlayableOutput.h"
 #include "Modules/Animation/Public/AnimationClip.h"
 #include "Modules/Animation/Public/Animator.h"
 #include "Modules/Animation/Public/AnimatorController.h"
@@ -142,6 +145,49 @@ TEST_F(AnimatorUpdateTest, RootMotionMovesTheGameObjectByEachFramesDeltaOnlyWhen
             EXPECT_NEAR(Root(hero).GetPosition().x, x, 1e-4f) << "frame " << frame;
         }
         played.output->SetTarget(nullptr);
+    }
+}
+
+// A graph found to move no root skips the motion's evaluation; a walking clip joining it, alone or
+// under a mixer of its own, must bring the motion back from the frame it joins.
+TEST_F(AnimatorUpdateTest, AGraphThatMovedNoRootGivesTheMotionOfAWalkingClipFromTheFrameItJoins)
+{
+    for (bool nested : {false, true})
+    {
+        SCOPED_TRACE(nested ? "under a mixer of its own" : "alone");
+        ::Animator& hero = MakeHero(nested ? "Nested" : "Joiner");
+        AnimationClip& lamp = Kept(MakeLampClip());
+        AnimationClip& walk = Kept(MakeWalkClip(1.0f, 10.0f));
+        AnimationMixerPlayable* mixer = AnimationMixerPlayable::Create(*m_Graph);
+        mixer->SetInputCount(2);
+        ASSERT_TRUE(m_Graph->Connect(AnimationClipPlayable::Create(*m_Graph, &lamp), 0, mixer, 0));
+        mixer->SetInputWeight(0, 1.0f);
+        AnimationPlayableOutput* output = AnimationPlayableOutput::Create(*m_Graph);
+        output->SetSourcePlayable(mixer);
+        output->SetTarget(&hero);
+        for (int frame = 1; frame <= 3; ++frame)
+        {
+            m_Graph->Evaluate(kFrame);
+            EXPECT_EQ(hero.GetDeltaPosition(), Vector3f(0, 0, 0)) << "frame " << frame;
+        }
+        Playable* joining = AnimationClipPlayable::Create(*m_Graph, &walk);
+        if (nested)
+        {
+            AnimationMixerPlayable* inner = AnimationMixerPlayable::Create(*m_Graph);
+            inner->SetInputCount(1);
+            ASSERT_TRUE(m_Graph->Connect(joining, 0, inner, 0));
+            inner->SetInputWeight(0, 1.0f);
+            joining = inner;
+        }
+        ASSERT_TRUE(m_Graph->Connect(joining, 0, mixer, 1));
+        mixer->SetInputWeight(0, 0.0f);
+        mixer->SetInputWeight(1, 1.0f);
+        for (int frame = 1; frame <= 3; ++frame)
+        {
+            m_Graph->Evaluate(kFrame);
+            EXPECT_NEAR(hero.GetDeltaPosition().x, kFrame, 1e-5f) << "frame " << frame << " after the walk joined";
+        }
+        output->SetTarget(nullptr);
     }
 }
 
