@@ -249,6 +249,9 @@ function(quarn_fail_on_sanitizer_faults)
     set_tests_properties(${ARGN} PROPERTIES FAIL_REGULAR_EXPRESSION "${QUARN_SANITIZER_FAULT_PATTERNS}")
 endfunction()
 
+# Each entry runs through scripts/lib/test-entry.sh, which runs an executable once more when LeakSanitizer's
+# tracer faulted at a process's exit (its own crash, not a test's), and lets the second run decide.
+set(QUARN_TEST_ENTRY bash ${PROJECT_SOURCE_DIR}/scripts/lib/test-entry.sh)
 # quarn_add_test(<name> <executable> [SHARDS <n>] [ENVIRONMENT <NAME=value>...]): registers the
 # executable's tests with ctest as <name>, or with SHARDS as <name>/1 to <name>/<n>, each running every
 # n-th test (GoogleTest's sharding variables). The few executables whose tests take most of a run are
@@ -257,7 +260,7 @@ endfunction()
 function(quarn_add_test NAME EXECUTABLE)
     cmake_parse_arguments(A "" "SHARDS" "ENVIRONMENT" ${ARGN})
     if(NOT A_SHARDS OR A_SHARDS LESS 2)
-        add_test(NAME ${NAME} COMMAND ${EXECUTABLE} --gtest_brief=1)
+        add_test(NAME ${NAME} COMMAND ${QUARN_TEST_ENTRY} $<TARGET_FILE:${EXECUTABLE}> --gtest_brief=1)
         set_tests_properties(${NAME} PROPERTIES TIMEOUT 900)
         quarn_fail_on_sanitizer_faults(${NAME})
         if(A_ENVIRONMENT)
@@ -268,7 +271,7 @@ function(quarn_add_test NAME EXECUTABLE)
     foreach(shard RANGE 1 ${A_SHARDS})
         math(EXPR index "${shard} - 1")
         set(environment ${A_ENVIRONMENT} GTEST_TOTAL_SHARDS=${A_SHARDS} GTEST_SHARD_INDEX=${index})
-        add_test(NAME ${NAME}/${shard} COMMAND ${EXECUTABLE} --gtest_brief=1)
+        add_test(NAME ${NAME}/${shard} COMMAND ${QUARN_TEST_ENTRY} $<TARGET_FILE:${EXECUTABLE}> --gtest_brief=1)
         set_tests_properties(${NAME}/${shard} PROPERTIES TIMEOUT 900 COST 1000 ENVIRONMENT "${environment}")
         quarn_fail_on_sanitizer_faults(${NAME}/${shard})
     endforeach()

@@ -119,6 +119,9 @@ def ctest_runs(build, json_file):
     runs = {}
     for test in json.loads(text).get("tests", []):
         command = test.get("command") or []
+        # An entry run through scripts/lib/test-entry.sh names its executable after the script.
+        if len(command) >= 3 and os.path.basename(command[1]) == "test-entry.sh":
+            command = command[2:]
         if not command:
             continue
         properties = {item["name"]: item["value"] for item in test.get("properties", [])}
