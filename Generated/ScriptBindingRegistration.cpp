@@ -1461,6 +1461,11 @@ void Register_QuarnEngine_Camera__set_targetTexture()
     ScriptingRegisterBinding("QuarnEngine.Camera::set_targetTexture", reinterpret_cast<const void*>(&CameraBindings::set_targetTexture));
 }
 
+void Register_QuarnEngine_Camera__set_useJitteredProjectionMatrixForTransparentRendering()
+{
+    ScriptingRegisterBinding("QuarnEngine.Camera::set_useJitteredProjectionMatrixForTransparentRendering", reinterpret_cast<const void*>(&CameraBindings::set_useJitteredProjectionMatrixForTransparentRendering));
+}
+
 void Register_QuarnEngine_Camera__set_useOcclusionCulling()
 {
     ScriptingRegisterBinding("QuarnEngine.Camera::set_useOcclusionCulling", reinterpret_cast<const void*>(&CameraBindings::set_useOcclusionCulling));
@@ -6516,6 +6521,7 @@ void RegisterAllBindings()
     Register_QuarnEngine_Camera__set_projectionMatrix_Injected();
     Register_QuarnEngine_Camera__set_rect_Injected();
     Register_QuarnEngine_Camera__set_targetTexture();
+    Register_QuarnEngine_Camera__set_useJitteredProjectionMatrixForTransparentRendering();
     Register_QuarnEngine_Camera__set_useOcclusionCulling();
     Register_QuarnEngine_Camera__get_current();
     Register_QuarnEngine_Camera__get_main();

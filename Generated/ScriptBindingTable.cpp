@@ -298,7 +298,7 @@ const ScriptBindingRow kRows[] = {
     {"QuarnEngine.Camera::set_projectionMatrix_Injected", reinterpret_cast<const void*>(&CameraBindings::set_projectionMatrix_Injected)},
     {"QuarnEngine.Camera::set_rect_Injected", reinterpret_cast<const void*>(&CameraBindings::set_rect_Injected)},
     {"QuarnEngine.Camera::set_targetTexture", reinterpret_cast<const void*>(&CameraBindings::set_targetTexture)},
-    {"QuarnEngine.Camera::set_useJitteredProjectionMatrixForTransparentRendering", nullptr},
+    {"QuarnEngine.Camera::set_useJitteredProjectionMatrixForTransparentRendering", reinterpret_cast<const void*>(&CameraBindings::set_useJitteredProjectionMatrixForTransparentRendering)},
     {"QuarnEngine.Camera::set_useOcclusionCulling", reinterpret_cast<const void*>(&CameraBindings::set_useOcclusionCulling)},
     {"QuarnEngine.Camera::get_current", reinterpret_cast<const void*>(&CameraBindings::get_current)},
     {"QuarnEngine.Camera::get_main", reinterpret_cast<const void*>(&CameraBindings::get_main)},

@@ -114,6 +114,8 @@ void TaaComponent::SetProjectionMatrix(Ref<JitteredMatrixFunc> jitteredFunc)
         camera->set_projectionMatrix(GetPerspectiveProjectionMatrix(jitter, camera->get_fieldOfView(),
                                                                     camera->get_aspect(), camera->get_nearClipPlane(),
                                                                     camera->get_farClipPlane(), width, height));
+    // Blended surfaces have no history to resolve their jitter against.
+    camera->set_useJitteredProjectionMatrixForTransparentRendering(false);
     jitter.x /= static_cast<float>(width);
     jitter.y /= static_cast<float>(height);
     context->materialFactory->Get(Text(Names::kTaaShader))

@@ -578,6 +578,10 @@ public:
     void SetNonJitteredProjectionMatrix(const Matrix4x4f& matrix);
     bool HasNonJitteredProjectionMatrix() const { return m_HasNonJitteredProjection; }
     void ResetNonJitteredProjectionMatrix() { m_HasNonJitteredProjection = false; }
+    // Transparent geometry draws with the jittered projection unless an effect that jitters it
+    // (temporal anti-aliasing) turns this off, so blended surfaces do not shimmer.
+    bool GetUseJitteredProjectionForTransparent() const { return m_UseJitteredProjectionForTransparent; }
+    void SetUseJitteredProjectionForTransparent(bool use) { m_UseJitteredProjectionForTransparent = use; }
     RenderLoop* GetRenderLoop() const { return m_RenderLoop; }
     // The camera's image effects (ImageFilters.h).
     ImageFilters& GetImageFilters() { return m_ImageFilters; }
@@ -691,6 +695,7 @@ private:
     bool m_IsStereoRendering = false;
     bool m_HasNonJitteredProjection = false;
     Matrix4x4f m_NonJitteredProjection;
+    bool m_UseJitteredProjectionForTransparent = true;
     // A result kept with the input it was computed from, answered again while a new input is the same
     // bit for bit (then exactly what a new computation would give).
     template <class Source, class Result> struct KeptResult

@@ -253,6 +253,10 @@ void set_nonJitteredProjectionMatrix_Injected(ScriptingObjectPtr self, const Mat
 {
     Self(self).SetNonJitteredProjectionMatrix(*value);
 }
+void set_useJitteredProjectionMatrixForTransparentRendering(ScriptingObjectPtr self, bool value)
+{
+    Self(self).SetUseJitteredProjectionForTransparent(value);
+}
 
 // --- finding cameras ---
 ScriptingObjectPtr get_main()

@@ -55,6 +55,7 @@ QUARN_CAMERA_NATIVE(s_GetProjection, get_projectionMatrix_Injected, "(QuarnEngin
 QUARN_CAMERA_NATIVE(s_SetProjection, set_projectionMatrix_Injected, "(QuarnEngine.Matrix4x4&)");
 QUARN_CAMERA_NATIVE(s_ResetProjection, ResetProjectionMatrix, "()");
 QUARN_CAMERA_NATIVE(s_SetNonJitteredProjection, set_nonJitteredProjectionMatrix_Injected, "(QuarnEngine.Matrix4x4&)");
+QUARN_CAMERA_NATIVE(s_SetJitteredTransparent, set_useJitteredProjectionMatrixForTransparentRendering, "(System.Boolean)");
 QUARN_CAMERA_NATIVE(s_GetTargetTexture, get_targetTexture, "()");
 QUARN_CAMERA_NATIVE(s_SetTargetTexture, set_targetTexture, "(QuarnEngine.RenderTexture)");
 QUARN_CAMERA_NATIVE(s_Render, Render, "()");
@@ -258,6 +259,10 @@ void Camera::set_projectionMatrix(Matrix4x4 value)
 void Camera::set_nonJitteredProjectionMatrix(Matrix4x4 value)
 {
     CameraNatives::s_SetNonJitteredProjection.Get()(this, Raw<Matrix4x4f>(value));
+}
+void Camera::set_useJitteredProjectionMatrixForTransparentRendering(bool value)
+{
+    CameraNatives::s_SetJitteredTransparent.Get()(this, value);
 }
 ScriptRuntime::Ref<RenderTexture> Camera::get_targetTexture()
 {

@@ -113,6 +113,8 @@ public:
     void set_projectionMatrix(Matrix4x4 value);
     void ResetProjectionMatrix();
     void set_nonJitteredProjectionMatrix(Matrix4x4 value);
+    // Off: transparent geometry draws with the non-jittered projection.
+    void set_useJitteredProjectionMatrixForTransparentRendering(bool value);
     // Null: the screen. A camera with a target renders before every camera on the screen.
     ScriptRuntime::Ref<RenderTexture> get_targetTexture();
     void set_targetTexture(ScriptRuntime::Ref<RenderTexture> value);

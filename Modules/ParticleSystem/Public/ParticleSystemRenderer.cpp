@@ -8,6 +8,8 @@
 #include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/BaseClasses/Serialize/ObjectTransferEntriesImpl.h"
 #include "Runtime/BaseClasses/Serialize/Transfer/MathTransfer.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/TriangleStrip.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogType.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -384,6 +386,12 @@ void ParticleSystemRenderer::UpdateCachedMeshes()
             continue;
         }
         m_UsableMeshes[usable] = mesh;
+        // The mesh writers copy triangles only: a strip is read through its triangle list.
+        if (mesh->GetSubMesh(0).topology == MeshTopology::TriangleStrip)
+        {
+            const dynamic_array<uint32_t> strip = mesh->GetSubMeshIndices(0, false);
+            AppendTrianglesFromStrip(strip.data(), strip.size(), m_ConvertedIndices[usable]);
+        }
         m_MeshUsers[usable].owner = this;
         mesh->AddObjectUser(m_MeshUsers[usable]);
         const AABB& bounds = mesh->GetBounds();

@@ -266,6 +266,29 @@ TEST_F(ParticleSystemRendererTest, UsableMeshesPackToTheFrontAndTheirBoundsJoin)
     EXPECT_EQ(r.GetUsableMesh(0), &a);
 }
 
+TEST_F(ParticleSystemRendererTest, AStripMeshIsKeptAsItsTriangleListInTheSlotItIsUsedFrom)
+{
+    Mesh& triangles = MakeMesh("Triangles", 1, true, 0.0f);
+    Mesh& strip = MakeMesh("Strip", 1, true, 0.0f);
+    const Vector3f row[5] = {Vector3f(0, 0, 0), Vector3f(0, 1, 0), Vector3f(1, 0, 0), Vector3f(1, 1, 0),
+                             Vector3f(2, 0, 0)};
+    strip.SetVertices(row, 5);
+    // Candidates 1 and 2 repeat an index; candidate 3 is odd, so its first two swap.
+    const uint32_t indices[6] = {0, 1, 2, 2, 3, 4};
+    ASSERT_TRUE(strip.SetIndices(indices, 6, 0, MeshTopology::TriangleStrip));
+    ParticleSystemRenderer& r = MakeRenderer();
+    r.SetMeshReference(1, PPtr<Mesh>(&triangles));
+    r.SetMeshReference(3, PPtr<Mesh>(&strip));
+    ASSERT_EQ(r.GetUsableMesh(1), &strip) << "packed to the front";
+    EXPECT_TRUE(r.GetConvertedIndices(0).empty()) << "a triangle list is read as stored";
+    const dynamic_array<uint32_t>& converted = r.GetConvertedIndices(1);
+    EXPECT_EQ(std::vector<uint32_t>(converted.begin(), converted.end()), (std::vector<uint32_t>{0, 1, 2, 3, 2, 4}));
+    EXPECT_TRUE(r.GetConvertedIndices(3).empty()) << "the slot it was named in holds nothing";
+
+    r.SetMeshReference(3, PPtr<Mesh>());
+    EXPECT_TRUE(r.GetConvertedIndices(1).empty()) << "a removed strip leaves no list behind";
+}
+
 TEST_F(ParticleSystemRendererTest, BoundsFollowTheSystemInItsSimulationSpace)
 {
     ParticleSystemState& state = m_System->GetState();

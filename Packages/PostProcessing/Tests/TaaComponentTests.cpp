@@ -3,6 +3,7 @@
 // own matrix.
 #include "Packages/PostProcessing/PostProcessingShaderNames.h"
 #include "Packages/PostProcessing/TaaComponent.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Shaders/Shader.h"
@@ -126,7 +127,10 @@ TEST_F(TaaComponentTest, AHeldJitteredMatrixFunctionIsAskedInsteadOfOurOwnMatrix
         return given;
     });
     m_Taa->GenerateRandomOffset(); // the second offset, (0.5, 1/3), comes next
+    const Camera& native = *static_cast<const Camera*>(m_Camera->GetCachedPtr());
+    ASSERT_TRUE(native.GetUseJitteredProjectionForTransparent());
     m_Taa->SetProjectionMatrix(function);
+    EXPECT_FALSE(native.GetUseJitteredProjectionForTransparent()) << "transparents draw without the jitter";
     EXPECT_FLOAT_EQ(asked.x, 0.5f);
     EXPECT_NEAR(asked.y, 1.0f / 3.0f, 1e-6f);
     EXPECT_FLOAT_EQ(m_Camera->get_projectionMatrix().m03, 42.0f);

@@ -132,7 +132,8 @@ RenderLoopCameraState ReadRenderLoopCameraState(const Camera& camera)
     RenderLoopCameraState state;
     state.worldToCamera = camera.GetWorldToCameraMatrix();
     state.projection = camera.GetProjectionMatrix();
-    state.nonJitteredProjection = state.projection;
+    state.nonJitteredProjection = camera.GetNonJitteredProjectionMatrix();
+    state.useJitteredProjectionForTransparent = camera.GetUseJitteredProjectionForTransparent();
     state.position = camera.GetCameraToWorldMatrix().GetPosition();
     state.renderRect = camera.GetPixelRect();
     state.cameraType = camera.GetCameraType();

@@ -1,5 +1,6 @@
 // Camera matrices, pixel rects, validity and the conversions between screen, viewport and world.
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/Tests/CameraTestSupport.h"
 #include "Runtime/Math/MatrixOperations.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
@@ -45,6 +46,26 @@ TEST_F(CameraTest, ProjectionMatrixMatchesTheFormulasWhenPerspectiveOrOrthograph
     EXPECT_NEAR(orthographic.Get(2, 2), -2.0f / 100.0f, 1e-6f);
     EXPECT_NEAR(orthographic.Get(2, 3), -102.0f / 100.0f, 1e-6f);
     EXPECT_EQ(orthographic.Get(3, 3), 1.0f);
+}
+
+TEST_F(CameraTest, TheRenderLoopsReadTheNonJitteredProjectionAndTheTransparentChoiceTheCameraHolds)
+{
+    Camera& camera = MakeCamera("Main");
+    camera.SetFieldOfView(90.0f);
+    const float plain = camera.GetProjectionMatrix().Get(0, 0);
+    RenderLoopCameraState state = ReadRenderLoopCameraState(camera);
+    EXPECT_EQ(state.nonJitteredProjection.Get(0, 0), plain) << "none set: the projection itself";
+    EXPECT_TRUE(state.useJitteredProjectionForTransparent);
+
+    Matrix4x4f jittered = camera.GetProjectionMatrix();
+    camera.SetNonJitteredProjectionMatrix(jittered);
+    jittered.Get(0, 2) = 0.25f;
+    camera.SetProjectionMatrix(jittered);
+    camera.SetUseJitteredProjectionForTransparent(false);
+    state = ReadRenderLoopCameraState(camera);
+    EXPECT_EQ(state.projection.Get(0, 2), 0.25f);
+    EXPECT_EQ(state.nonJitteredProjection.Get(0, 2), 0.0f) << "the one set before the jitter";
+    EXPECT_FALSE(state.useJitteredProjectionForTransparent);
 }
 
 TEST_F(CameraTest, WorldToCameraLooksDownMinusZAndIgnoresScaleWhenImplicit)

@@ -190,6 +190,9 @@ TEST_F(CameraScriptTest, SettingsWrittenFromScriptReachTheEngineCameraAndReadBac
 
     script->set_useOcclusionCulling(false);
     EXPECT_FALSE(camera.GetUseOcclusionCulling());
+    EXPECT_TRUE(camera.GetUseJitteredProjectionForTransparent()) << "transparents follow the jitter by default";
+    script->set_useJitteredProjectionMatrixForTransparentRendering(false);
+    EXPECT_FALSE(camera.GetUseJitteredProjectionForTransparent());
     EXPECT_EQ(script->get_allowHDR(), camera.GetAllowHDR());
     EXPECT_EQ(script->get_targetDisplay(), 0);
     ExpectSame(script->get_velocity(), Vector3f(0, 0, 0));

@@ -627,6 +627,8 @@ using QuarnEngine_Camera__set_projectionMatrix_Injected = void(ScriptingObjectPt
 using QuarnEngine_Camera__set_rect_Injected = void(ScriptingObjectPtr self, const Rectf* value);
 // QuarnEngine.Camera::set_targetTexture
 using QuarnEngine_Camera__set_targetTexture = void(ScriptingObjectPtr self, ScriptingObjectPtr value);
+// QuarnEngine.Camera::set_useJitteredProjectionMatrixForTransparentRendering
+using QuarnEngine_Camera__set_useJitteredProjectionMatrixForTransparentRendering = void(ScriptingObjectPtr self, bool value);
 // QuarnEngine.Camera::set_useOcclusionCulling
 using QuarnEngine_Camera__set_useOcclusionCulling = void(ScriptingObjectPtr self, bool value);
 // QuarnEngine.Camera::get_current
@@ -2955,6 +2957,7 @@ ScriptBindingTypes::QuarnEngine_Camera__set_orthographicSize set_orthographicSiz
 ScriptBindingTypes::QuarnEngine_Camera__set_projectionMatrix_Injected set_projectionMatrix_Injected;
 ScriptBindingTypes::QuarnEngine_Camera__set_rect_Injected set_rect_Injected;
 ScriptBindingTypes::QuarnEngine_Camera__set_targetTexture set_targetTexture;
+ScriptBindingTypes::QuarnEngine_Camera__set_useJitteredProjectionMatrixForTransparentRendering set_useJitteredProjectionMatrixForTransparentRendering;
 ScriptBindingTypes::QuarnEngine_Camera__set_useOcclusionCulling set_useOcclusionCulling;
 ScriptBindingTypes::QuarnEngine_Camera__get_current get_current;
 ScriptBindingTypes::QuarnEngine_Camera__get_main get_main;

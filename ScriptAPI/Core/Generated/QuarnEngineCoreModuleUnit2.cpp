@@ -941,6 +941,7 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegist
             .Method<&::QuarnEngine::Camera::set_projectionMatrix>("set_projectionMatrix")
             .Method<&::QuarnEngine::Camera::ResetProjectionMatrix>("ResetProjectionMatrix")
             .Method<&::QuarnEngine::Camera::set_nonJitteredProjectionMatrix>("set_nonJitteredProjectionMatrix")
+            .Method<&::QuarnEngine::Camera::set_useJitteredProjectionMatrixForTransparentRendering>("set_useJitteredProjectionMatrixForTransparentRendering")
             .Method<&::QuarnEngine::Camera::get_targetTexture>("get_targetTexture")
             .Method<&::QuarnEngine::Camera::set_targetTexture>("set_targetTexture")
             .Method<&::QuarnEngine::Camera::Render>("Render")
