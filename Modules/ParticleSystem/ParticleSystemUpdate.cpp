@@ -3,6 +3,8 @@
 // frame and on the main thread for Simulate; the system's state, particles and modules are its own
 // while it runs.
 #include "Modules/ParticleSystem/Public/ParticleSystem.h"
+#include "Modules/ParticleSystem/Public/ParticleSystemRenderer.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Input/TimeManager.h"
 
@@ -134,6 +136,12 @@ void ParticleSystem::UpdateSubSteps(ParticleSystemUpdateData& data, ParticleSyst
 void ParticleSystem::ApplyChannels(const ParticleSystem& system, ParticleSystemParticles& particles)
 {
     const ParticleSystemModules& modules = *system.m_Modules;
+    // The renderer's choices decide which channels the geometry job reads; its layout flags stay
+    // false until its first layout, so those channels join from the next update on.
+    const ParticleSystemRenderer* renderer =
+        system.GetGameObjectPtr() != nullptr ? system.GetGameObject().QueryComponent<ParticleSystemRenderer>() : nullptr;
+    if (renderer != nullptr && renderer->GetRenderMode() == ParticleRenderMode::Mesh)
+        particles.EnableAxisOfRotation();
     if (modules.initialModule.size3D)
         particles.EnableSize3D();
     if (modules.initialModule.rotation3D ||
@@ -159,6 +167,13 @@ void ParticleSystem::ApplyChannels(const ParticleSystem& system, ParticleSystemP
             particles.EnableCustomData(stream);
     if (modules.inheritVelocityModule.GetEnabled() && modules.inheritVelocityModule.SharesOverLifetime())
         particles.EnableInitialVelocity();
+    if (modules.noiseModule.GetEnabled() && renderer != nullptr)
+    {
+        if (renderer->UsesNoiseSum())
+            particles.EnableNoise0();
+        if (renderer->UsesNoiseImpulse())
+            particles.EnableNoise1();
+    }
     if (modules.noiseModule.GetEnabled() && modules.noiseModule.sizeAmount.GetScalar() > 0.0f)
     {
         // The size step scales by the noise value the lifetime step leaves.

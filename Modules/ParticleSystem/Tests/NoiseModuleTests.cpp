@@ -5,9 +5,11 @@
 #include "Modules/ParticleSystem/Modules/NoiseModule.h"
 #include "Modules/ParticleSystem/Modules/ParticleRandomOutputs.h"
 #include "Modules/ParticleSystem/ParticleSystemReadOnlyState.h"
+#include "Modules/ParticleSystem/Public/ParticleSystemRenderer.h"
 #include "Modules/ParticleSystem/Tests/NoiseScalarReference.h"
 #include "Modules/ParticleSystem/Tests/ParticleModuleTestSupport.h"
 #include "Modules/ParticleSystem/Tests/ParticleSystemObjectTestSupport.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Serialize/Tests/SerializeTestSupport.h"
 #include "Runtime/Jobs/JobSystem.h"
 
@@ -547,4 +549,46 @@ TEST_F(NoiseModuleInSystem, TheSystemsStepRunsTheNoiseAndItsSizeStep)
     EXPECT_NE(std::vector<float>(turbulent.begin(), turbulent.begin() + plain.size()), plain);
     // The restart set the scroll back before the run; the constant 0 scroll kept it there.
     EXPECT_EQ(noise.GetScrollOffset(), 0.0f);
+}
+
+TEST_F(NoiseModuleInSystem, TheRenderersNoiseStreamsKeepTheSumAndTheLastImpulseOfEachParticle)
+{
+    m_System->EditSettings().autoRandomSeed = false;
+    NoiseModule& noise = m_System->GetModules().noiseModule;
+    noise.SetEnabled(true);
+    noise.strength.Reset(MinMaxCurveState::Constant, 3.0f);
+    ParticleSystemRenderer* renderer = m_Object->QueryComponent<ParticleSystemRenderer>();
+    ASSERT_NE(renderer, nullptr);
+    struct Case
+    {
+        const char* name;
+        std::vector<uint8_t> streams;
+        bool sum, impulse;
+    };
+    const Case cases[] = {
+        {"no noise stream", {0, 3}, false, false},
+        {"the sum alone", {0, 3, 41}, true, false},
+        {"both", {0, 3, 41, 44}, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        renderer->SetUseCustomVertexStreams(true);
+        renderer->SetVertexStreams(c.streams.data(), c.streams.size());
+        renderer->UpdateVertexLayout(false, nullptr);
+        Run();
+        const ParticleSystemParticles& particles = m_System->GetParticles();
+        ASSERT_GT(particles.Count(), 0u);
+        EXPECT_EQ(particles.usesNoise0, c.sum);
+        EXPECT_EQ(particles.usesNoise1, c.impulse);
+        float sum = 0.0f, impulse = 0.0f;
+        for (size_t i = 0; i < particles.Count(); ++i)
+            for (int axis = 0; axis < 3; ++axis)
+            {
+                sum += particles.usesNoise0 ? std::fabs(particles.noise0[axis][i]) : 0.0f;
+                impulse += particles.usesNoise1 ? std::fabs(particles.noise1[axis][i]) : 0.0f;
+            }
+        EXPECT_EQ(sum > 0.0f, c.sum) << "the turbulence summed over each particle's steps";
+        EXPECT_EQ(impulse > 0.0f, c.impulse) << "the last step's turbulence";
+    }
 }
