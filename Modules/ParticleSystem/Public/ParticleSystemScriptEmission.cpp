@@ -195,6 +195,11 @@ void ParticleSystem::EmitWithParams(const ParticleEmitParams& params, int32_t re
                 for (int c = 0; c < 3; ++c)
                     particles.velocity[c][i] = params.particle.GetFloat(3 + c);
     }
+    if (m_Modules->lightsModule.GetEnabled())
+        m_Modules->lightsModule.AssignToNewParticles(particles, first, block.count);
+    // The slots may hold the history of particles that died there.
+    if (m_Modules->trailModule.RecordsParticleTrails())
+        TrailModule::ClearTrails(particles, first, end);
     if (m_Modules->triggerModule.GetEnabled())
     {
         if (!particles.triggerInside.IsAllocated())

@@ -155,6 +155,38 @@ TEST_F(ParticleSystemScriptEmissionTest, EmitParamsPlaceByTheShapeUnlessThePosit
     EXPECT_GT(spread, 0.0f) << "the shape's offsets added to the set position";
 }
 
+TEST_F(ParticleSystemScriptEmissionTest, EmitParamsLightTheirShareAndStartTheirTrailsEmpty)
+{
+    ParticleSystemModules& modules = m_System->GetModules();
+    modules.trailModule.SetEnabled(true);
+    ASSERT_TRUE(modules.trailModule.RecordsParticleTrails());
+    // Particles that lived and died leave their points in the slots they held.
+    modules.initialModule.startLifetime.Reset(MinMaxCurveState::Constant, 0.3f);
+    m_System->Simulate(1.0f, ParticleSystemSimulateFlags::kFixedStep | ParticleSystemSimulateFlags::kRestart);
+    m_System->GetEmission().rateOverTime.Reset(MinMaxCurveState::Constant, 0.0f);
+    m_System->Simulate(1.0f, ParticleSystemSimulateFlags::kFixedStep);
+    const ParticleSystemParticles& particles = m_System->GetParticles();
+    ASSERT_EQ(particles.Count(), 0u);
+    ASSERT_GT(particles.trails.GetCount(0), 0u) << "the fixture needs a slot with an old history";
+
+    modules.lightsModule.SetEnabled(true);
+    modules.lightsModule.ratio = 0.5f;
+    modules.lightsModule.randomDistribution = false;
+    ParticleEmitParams params;
+    params.particle = MakeRecord(0.3f, 0.3f);
+    params.flags[ParticleEmitParams::kPositionSet] = 1;
+    m_System->EmitWithParams(params, 4);
+    ASSERT_EQ(particles.Count(), 4u);
+    ASSERT_TRUE(particles.usesLights);
+    int lit = 0;
+    for (size_t i = 0; i < 4; ++i)
+    {
+        lit += particles.lightFlags.Get(i) ? 1 : 0;
+        EXPECT_EQ(particles.trails.GetCount(i), 0u) << i;
+    }
+    EXPECT_EQ(lit, 2) << "every second particle, by the birth share";
+}
+
 TEST_F(ParticleSystemScriptEmissionTest, BadRecordsFromScriptNeverGiveAnAgeThatIsNoNumber)
 {
     const std::vector<ParticleExplicitRecord> records = {MakeRecord(kNaN, 2.0f), MakeRecord(1.0f, kNaN),
