@@ -21,6 +21,7 @@ namespace NewInputPlatformTest
 using Bytes = std::vector<uint8_t>;
 constexpr double kNow = 10.0;
 constexpr double kUptime = 100.0;
+constexpr uint32_t kDREM = InputFourCC('D', 'R', 'E', 'M');
 
 inline bool g_StylusSupported = false;
 

@@ -13,7 +13,6 @@ namespace SensorCommand = iphone::NewInput::SensorCommand;
 
 namespace
 {
-constexpr uint32_t kDREM = InputFourCC('D', 'R', 'E', 'M');
 
 // The main queue of these tests: blocks wait until the test runs them.
 std::vector<std::function<void()>> g_Blocks;
