@@ -1,5 +1,6 @@
 #include "Classes/UI/KeyCommands.h"
 
+#include "Classes/PlayerNewInput.h"
 #include "Classes/UI/Keyboard.h"
 #include "PlatformDependent/PlatformInput/PlatformInput.h"
 #include "PlatformDependent/PlatformInput/PlatformKeyboard.h"
@@ -32,7 +33,10 @@ void SetDefaults(KeyCommandHooks& hooks)
     if (!hooks.stringToKeyCode)
         hooks.stringToKeyCode = &StringToKey;
     if (!hooks.forwardKeyCommand)
-        hooks.forwardKeyCommand = [](const UIKeyCommand& command) { SendKeyboardCommand(command.input.c_str()); };
+        hooks.forwardKeyCommand = [](const UIKeyCommand& command) {
+            SendKeyboardCommand(command.input.c_str());
+            SendKeyCommandTextToNewInput(command);
+        };
     if (!hooks.now)
         hooks.now = &TimeOfDaySeconds;
     if (!hooks.onScreenKeyboardEditing)

@@ -1,4 +1,5 @@
 #include "Classes/UI/Keyboard.h"
+#include "Classes/PlayerNewInput.h"
 
 #include "Classes/UI/OSVersionFlags.h"
 #include "Classes/UI/QuarnView.h"
@@ -137,9 +138,15 @@ KeyboardDelegate::KeyboardDelegate(KeyboardDelegateHooks hooks)
     if (!m_Hooks.now)
         m_Hooks.now = &SteadySeconds;
     if (!m_Hooks.textChanged)
-        m_Hooks.textChanged = [](const core::string& text) { KeyboardTextChanged(text); };
+        m_Hooks.textChanged = [](const core::string& text) {
+            KeyboardTextChanged(text);
+            SetNewInputComposition(text);
+        };
     if (!m_Hooks.statusChanged)
-        m_Hooks.statusChanged = &KeyboardStatusChanged;
+        m_Hooks.statusChanged = [](int32_t status) {
+            KeyboardStatusChanged(status);
+            SetNewInputKeyboardStatus(status);
+        };
     m_TextView.delegate = this;
     m_TextView.fontSize = 18.0;
     m_TextView.hidden = true;
