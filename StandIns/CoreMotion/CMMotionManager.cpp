@@ -1,17 +1,13 @@
 #include "StandIns/CoreMotion/CMMotionManager.h"
 
-#include <algorithm>
 #include <utility>
 #include <vector>
 
 namespace CMMotionManagerCpp
 {
-// The live managers, for the samples' handlers and for a posted block to find its manager again.
-std::vector<CMMotionManager*>& Managers()
-{
-    static std::vector<CMMotionManager*> s_Managers;
-    return s_Managers;
-}
+// The live managers, linked through themselves (no storage of its own, so no order of destruction at
+// exit to mind), for the samples' handlers and for a posted block to find its manager again.
+CMMotionManager* s_First = nullptr;
 uint64_t s_NextId = 1;
 uint64_t s_NextSerial = 1;
 
@@ -24,18 +20,27 @@ bool s_HasGyro = false;
 bool s_HasDeviceMotion = false;
 } // namespace CMMotionManagerCpp
 
-CMMotionManager::CMMotionManager() : m_Id(CMMotionManagerCpp::s_NextId++)
+CMMotionManager::CMMotionManager() : m_Id(CMMotionManagerCpp::s_NextId++), m_Next(CMMotionManagerCpp::s_First)
 {
-    CMMotionManagerCpp::Managers().push_back(this);
+    CMMotionManagerCpp::s_First = this;
 }
 
 CMMotionManager::~CMMotionManager()
 {
-    std::vector<CMMotionManager*>& managers = CMMotionManagerCpp::Managers();
-    managers.erase(std::remove(managers.begin(), managers.end(), this), managers.end());
-    // The list's memory goes with the last manager: the host's memory checks see nothing left over.
-    if (managers.empty())
-        std::vector<CMMotionManager*>().swap(managers);
+    for (CMMotionManager** link = &CMMotionManagerCpp::s_First; *link != nullptr; link = &(*link)->m_Next)
+        if (*link == this)
+        {
+            *link = m_Next;
+            break;
+        }
+}
+
+CMMotionManager* CMMotionManager::FindLive(uint64_t id)
+{
+    for (CMMotionManager* manager = CMMotionManagerCpp::s_First; manager != nullptr; manager = manager->m_Next)
+        if (manager->m_Id == id)
+            return manager;
+    return nullptr;
 }
 
 bool CMMotionManager::isAccelerometerAvailable() const
@@ -108,24 +113,26 @@ template <class Sample, class Handler>
 void CMMotionManager::Post(Updates<Handler> CMMotionManager::*updates, bool CMMotionManager::*active,
                            const Sample& sample)
 {
-    // A copy of the list: a handler run at once may start or stop another manager's updates.
-    const std::vector<CMMotionManager*> managers = CMMotionManagerCpp::Managers();
-    for (CMMotionManager* manager : managers)
+    // The ids first: a handler run at once may start or stop updates, or make or destroy a manager.
+    std::vector<uint64_t> ids;
+    for (CMMotionManager* manager = CMMotionManagerCpp::s_First; manager != nullptr; manager = manager->m_Next)
+        ids.push_back(manager->m_Id);
+    for (uint64_t id : ids)
     {
+        CMMotionManager* manager = FindLive(id);
+        if (manager == nullptr)
+            continue;
         const Updates<Handler>& own = manager->*updates;
         if (!(manager->*active) || !own.handler || !own.queue)
             continue;
-        const uint64_t id = manager->m_Id;
         const uint64_t serial = own.serial;
         own.queue([id, serial, updates, sample]() {
-            for (CMMotionManager* live : CMMotionManagerCpp::Managers())
-                if (live->m_Id == id && (live->*updates).serial == serial && (live->*updates).handler)
-                {
-                    // The handler may stop the updates: it runs from a copy.
-                    const Handler handler = (live->*updates).handler;
-                    handler(sample);
-                    return;
-                }
+            CMMotionManager* live = FindLive(id);
+            if (live == nullptr || (live->*updates).serial != serial || !(live->*updates).handler)
+                return;
+            // The handler may stop the updates: it runs from a copy.
+            const Handler handler = (live->*updates).handler;
+            handler(sample);
         });
     }
 }

@@ -110,7 +110,10 @@ private:
     template <class Sample, class Handler>
     static void Post(Updates<Handler> CMMotionManager::*updates, bool CMMotionManager::*active, const Sample& sample);
 
+    static CMMotionManager* FindLive(uint64_t id);
+
     uint64_t m_Id = 0; // never reused, so a block outliving its manager finds none
+    CMMotionManager* m_Next = nullptr; // the next live manager
     Updates<CMAccelerometerHandler> m_AccelerometerUpdates;
     Updates<CMGyroHandler> m_GyroUpdates;
     Updates<CMDeviceMotionHandler> m_DeviceMotionUpdates;
