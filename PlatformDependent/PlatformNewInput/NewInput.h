@@ -6,7 +6,6 @@
 // buffer (NewInputRecords.h). Named like the engine's back end, in a namespace of its own: it sits on
 // top of that one. The shell owns it (Create/DestroyNewInputPlatformBackend); while it exists the
 // platform layer's touch callbacks and key reports reach it through the hook it installs.
-//
 // Threads: main thread (touches, keys, text, samples and notifications all arrive on it).
 #include "PlatformDependent/PlatformNewInput/NewInputGameController.h"
 #include "PlatformDependent/PlatformNewInput/NewInputRecords.h"

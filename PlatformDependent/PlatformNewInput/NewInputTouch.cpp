@@ -1,5 +1,6 @@
 #include "PlatformDependent/PlatformNewInput/NewInput.h"
 
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 
 #include <cstdio>
@@ -72,11 +73,7 @@ void NewInputBackend::ProcessTouches(const PlatformTouch* touches, uint32_t coun
 
 bool NewInputBackend::AllocateTouchId(uint64_t touch, int32_t& id)
 {
-    if (m_TouchIds.count(touch) != 0)
-    {
-        ErrorString("Touch was already allocated");
-        return false;
-    }
+    QUARN_FAIL_RETURN_IF(m_TouchIds.count(touch) != 0, false, "Touch was already allocated");
     // Ids run on through the negative numbers after the largest and skip 0, which marks no touch.
     m_LastTouchId = m_LastTouchId == -1 ? 1 : int32_t(uint32_t(m_LastTouchId) + 1u);
     id = m_LastTouchId;
@@ -96,11 +93,7 @@ bool NewInputBackend::FindTouchId(uint64_t touch, int32_t& id) const
 bool NewInputBackend::ReleaseTouchId(uint64_t touch, int32_t& id)
 {
     const auto found = m_TouchIds.find(touch);
-    if (found == m_TouchIds.end())
-    {
-        ErrorString("Touch was already deallocated");
-        return false;
-    }
+    QUARN_FAIL_RETURN_IF(found == m_TouchIds.end(), false, "Touch was already deallocated");
     id = found->second;
     m_TouchIds.erase(found);
     return true;
