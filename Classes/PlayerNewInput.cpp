@@ -64,21 +64,3 @@ void StopPlayerNewInput()
 {
     iphone::NewInput::DestroyNewInputPlatformBackend();
 }
-
-void SendKeyCommandTextToNewInput(const UIKeyCommand& command)
-{
-    if (iphone::NewInput::NewInputBackend* backend = iphone::NewInput::GetNewInputPlatformBackend())
-        backend->SendKeyCommandText(command);
-}
-
-void SetNewInputComposition(const core::string& text)
-{
-    if (iphone::NewInput::NewInputBackend* backend = iphone::NewInput::GetNewInputPlatformBackend())
-        backend->SetComposition(text.c_str());
-}
-
-void SetNewInputKeyboardStatus(int32_t status)
-{
-    if (iphone::NewInput::NewInputBackend* backend = iphone::NewInput::GetNewInputPlatformBackend())
-        backend->OnKeyboardStatus(status);
-}

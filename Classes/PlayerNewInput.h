@@ -3,19 +3,10 @@
 // graphics start, while the player setting "enableNativePlatformBackendsForNewInputSystem" is on (the
 // option "-new-input-backend" turns it on for a run), the back end is made over the engine's with the
 // shell's answers (pen support, the main view and the screen, the clock of the touch script's times,
-// the main queue); at shut-down it goes. The key commands and the keyboard delegate reach it through
-// the calls below, which do nothing while it does not exist.
+// the main queue); at shut-down it goes. The key commands and the keyboard delegate (Classes/UI) call it
+// while it exists (iphone::NewInput::GetNewInputPlatformBackend).
 //
 // Threads: main thread.
-#include "Runtime/Core/Containers/String.h"
-
-#include <cstdint>
-
-struct UIKeyCommand;
 
 void StartPlayerNewInput();
 void StopPlayerNewInput();
-
-void SendKeyCommandTextToNewInput(const UIKeyCommand& command);
-void SetNewInputComposition(const core::string& text);
-void SetNewInputKeyboardStatus(int32_t status);

@@ -1,9 +1,9 @@
 #include "Classes/UI/KeyCommands.h"
 
-#include "Classes/PlayerNewInput.h"
 #include "Classes/UI/Keyboard.h"
 #include "PlatformDependent/PlatformInput/PlatformInput.h"
 #include "PlatformDependent/PlatformInput/PlatformKeyboard.h"
+#include "PlatformDependent/PlatformNewInput/NewInput.h"
 #include "Runtime/Input/KeyNames.h"
 
 #include <cstring>
@@ -35,7 +35,8 @@ void SetDefaults(KeyCommandHooks& hooks)
     if (!hooks.forwardKeyCommand)
         hooks.forwardKeyCommand = [](const UIKeyCommand& command) {
             SendKeyboardCommand(command.input.c_str());
-            SendKeyCommandTextToNewInput(command);
+            if (iphone::NewInput::NewInputBackend* backend = iphone::NewInput::GetNewInputPlatformBackend())
+                backend->SendKeyCommandText(command);
         };
     if (!hooks.now)
         hooks.now = &TimeOfDaySeconds;

@@ -1,9 +1,9 @@
 #include "Classes/UI/Keyboard.h"
-#include "Classes/PlayerNewInput.h"
 
 #include "Classes/UI/OSVersionFlags.h"
 #include "Classes/UI/QuarnView.h"
 #include "PlatformDependent/PlatformInput/PlatformKeyboard.h"
+#include "PlatformDependent/PlatformNewInput/NewInput.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "StandIns/UIKit/NotificationCenter.h"
 
@@ -140,12 +140,14 @@ KeyboardDelegate::KeyboardDelegate(KeyboardDelegateHooks hooks)
     if (!m_Hooks.textChanged)
         m_Hooks.textChanged = [](const core::string& text) {
             KeyboardTextChanged(text);
-            SetNewInputComposition(text);
+            if (iphone::NewInput::NewInputBackend* backend = iphone::NewInput::GetNewInputPlatformBackend())
+                backend->SetComposition(text.c_str());
         };
     if (!m_Hooks.statusChanged)
         m_Hooks.statusChanged = [](int32_t status) {
             KeyboardStatusChanged(status);
-            SetNewInputKeyboardStatus(status);
+            if (iphone::NewInput::NewInputBackend* backend = iphone::NewInput::GetNewInputPlatformBackend())
+                backend->OnKeyboardStatus(status);
         };
     m_TextView.delegate = this;
     m_TextView.fontSize = 18.0;
