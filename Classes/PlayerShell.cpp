@@ -4,6 +4,7 @@
 #include "Classes/Quarn/DeviceInfo.h"
 #include "Classes/Quarn/DisplayManager.h"
 #include "Classes/Quarn/GlesHelper.h"
+#include "Classes/PlayerNewInput.h"
 #include "Classes/PlayerRun.h"
 #include "Classes/PlayerRunSummary.h"
 #include "Classes/iPhone_Sensors.h"
@@ -207,6 +208,7 @@ void InitPlayerGraphics()
     if (!oldInputOff)
         StartSensors();
     PlayerShellCpp::PublishHeadlessDisplays();
+    StartPlayerNewInput();
 }
 
 namespace PlayerShellCpp
@@ -367,6 +369,8 @@ void ShutdownPlayer()
     // What the run still holds goes while the engine serves its memory.
     if (run.touchScript != nullptr)
         run.touchScript->Unload();
+    // Before the controllers leave: the back end's entries name them.
+    StopPlayerNewInput();
     DisconnectScriptedControllers();
     if (run.assetCatalog != nullptr)
     {

@@ -335,11 +335,17 @@ void SetPadControl(GCController& controller, PadControl control, float value)
         break;
     case PadControl::LeftTrigger:
         if (extended != nullptr)
+        {
             extended->leftTrigger.Set(value);
+            controller.ReportValueChanged(extended->leftTrigger);
+        }
         return;
     case PadControl::RightTrigger:
         if (extended != nullptr)
+        {
             extended->rightTrigger.Set(value);
+            controller.ReportValueChanged(extended->rightTrigger);
+        }
         return;
     default:
     {
@@ -351,12 +357,18 @@ void SetPadControl(GCController& controller, PadControl control, float value)
                 controller.PressPause();
         }
         else if (GCControllerButtonInput* element = PadButtonElement(*pad, extended, button))
+        {
             element->Set(value);
+            controller.ReportValueChanged(*element);
+        }
         return;
     }
     }
     if (stick != nullptr)
+    {
         stick->Set(isX ? value : stick->xAxis.value, isX ? stick->yAxis.value : value);
+        controller.ReportValueChanged(*stick);
+    }
 }
 
 // Pad n is the controller that controller lines name n: a pad line connects it (extended, the

@@ -3,6 +3,7 @@
 #include "Classes/UI/Keyboard.h"
 #include "PlatformDependent/PlatformInput/PlatformInput.h"
 #include "PlatformDependent/PlatformInput/PlatformKeyboard.h"
+#include "PlatformDependent/PlatformNewInput/NewInput.h"
 #include "Runtime/Input/KeyNames.h"
 
 #include <cstring>
@@ -32,7 +33,11 @@ void SetDefaults(KeyCommandHooks& hooks)
     if (!hooks.stringToKeyCode)
         hooks.stringToKeyCode = &StringToKey;
     if (!hooks.forwardKeyCommand)
-        hooks.forwardKeyCommand = [](const UIKeyCommand& command) { SendKeyboardCommand(command.input.c_str()); };
+        hooks.forwardKeyCommand = [](const UIKeyCommand& command) {
+            SendKeyboardCommand(command.input.c_str());
+            if (iphone::NewInput::NewInputBackend* backend = iphone::NewInput::GetNewInputPlatformBackend())
+                backend->SendKeyCommandText(command);
+        };
     if (!hooks.now)
         hooks.now = &TimeOfDaySeconds;
     if (!hooks.onScreenKeyboardEditing)

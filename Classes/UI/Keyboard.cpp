@@ -3,6 +3,7 @@
 #include "Classes/UI/OSVersionFlags.h"
 #include "Classes/UI/QuarnView.h"
 #include "PlatformDependent/PlatformInput/PlatformKeyboard.h"
+#include "PlatformDependent/PlatformNewInput/NewInput.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "StandIns/UIKit/NotificationCenter.h"
 
@@ -137,9 +138,17 @@ KeyboardDelegate::KeyboardDelegate(KeyboardDelegateHooks hooks)
     if (!m_Hooks.now)
         m_Hooks.now = &SteadySeconds;
     if (!m_Hooks.textChanged)
-        m_Hooks.textChanged = [](const core::string& text) { KeyboardTextChanged(text); };
+        m_Hooks.textChanged = [](const core::string& text) {
+            KeyboardTextChanged(text);
+            if (iphone::NewInput::NewInputBackend* backend = iphone::NewInput::GetNewInputPlatformBackend())
+                backend->SetComposition(text.c_str());
+        };
     if (!m_Hooks.statusChanged)
-        m_Hooks.statusChanged = &KeyboardStatusChanged;
+        m_Hooks.statusChanged = [](int32_t status) {
+            KeyboardStatusChanged(status);
+            if (iphone::NewInput::NewInputBackend* backend = iphone::NewInput::GetNewInputPlatformBackend())
+                backend->OnKeyboardStatus(status);
+        };
     m_TextView.delegate = this;
     m_TextView.fontSize = 18.0;
     m_TextView.hidden = true;

@@ -53,13 +53,14 @@ constexpr size_t kMaxEventSize = 1024;
 constexpr size_t kMaxDeltaChunk = kMaxEventSize - kDeltaDataOffset;
 } // namespace InputEventLayout
 
-// What a registered device answers; the back end calls Poll on its polling thread.
+// What a registered device answers; the back end calls Poll on its polling thread. A device that only
+// takes commands keeps the base's Poll and WantsPolling, so it is never polled.
 class InputDeviceCallbacks
 {
 public:
     virtual int64_t ExecuteCommand(uint32_t command, void* buffer, int32_t size) = 0;
-    virtual void Poll() = 0;
-    virtual bool WantsPolling() = 0;
+    virtual void Poll() {}
+    virtual bool WantsPolling() { return false; }
     virtual ~InputDeviceCallbacks() = default;
 };
 

@@ -9,6 +9,7 @@
 namespace PlatformInputCpp
 {
 bool s_MultiTouchEnabled = true;
+NewInputForwarding s_NewInput;
 int32_t s_DeviceOrientation = 0;
 constexpr int32_t kLastDeviceOrientation = 6; // face down
 
@@ -49,6 +50,8 @@ void QueueTouchesAsGUIEvents(const PlatformTouch* touches, uint32_t count)
 
 void HandleTouches(const PlatformTouch* touches, uint32_t count, const PlatformTouch* allTouches, uint32_t allCount)
 {
+    if (s_NewInput.touches != nullptr)
+        s_NewInput.touches(touches, count);
     if (!IsLegacyTouchEnabled())
         QueueTouchesAsGUIEvents(touches, count);
     else
@@ -134,6 +137,13 @@ void SetKeyState(int32_t keyCode, bool pressed)
 void ReportKey(int32_t keyCode, bool pressed)
 {
     SetKeyState(keyCode, pressed);
+    if (PlatformInputCpp::s_NewInput.key != nullptr)
+        PlatformInputCpp::s_NewInput.key(keyCode, pressed);
+}
+
+void SetNewInputForwarding(const NewInputForwarding& forwarding)
+{
+    PlatformInputCpp::s_NewInput = forwarding;
 }
 
 void SetJoystickPosition(int32_t joystickNumber, int32_t axis, float value)

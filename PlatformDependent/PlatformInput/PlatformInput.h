@@ -32,8 +32,19 @@ void ProcessTouchesForFrame();
 // the code (and, for codes 1 to 127, the character), and on a press of such a code the character
 // is appended to the frame's typed text.
 void SetKeyState(int32_t keyCode, bool pressed);
-// The host's key callback; on this host there is no second input backend, so it is SetKeyState.
+// The host's key callback: SetKeyState, and the key for the input system's platform devices while
+// they exist.
 void ReportKey(int32_t keyCode, bool pressed);
+
+// The input system's platform devices (PlatformDependent/PlatformNewInput) sit above this layer: while
+// they exist they install these, and the touch callbacks and ReportKey hand each event to them too.
+// An empty record (the default) forwards nothing.
+struct NewInputForwarding
+{
+    void (*touches)(const PlatformTouch* touches, uint32_t count) = nullptr;
+    void (*key)(int32_t keyCode, bool pressed) = nullptr;
+};
+void SetNewInputForwarding(const NewInputForwarding& forwarding);
 // One axis of game controller `joystickNumber` (counted from 1); numbers beyond the manager's
 // joysticks or axes are ignored.
 void SetJoystickPosition(int32_t joystickNumber, int32_t axis, float value);

@@ -22,7 +22,7 @@ void DeliverMouse(const ScriptedMouse& mouse)
 void DeliverKey(int32_t keyCode, bool down)
 {
     if (IsMousePresent())
-        SetKeyState(keyCode, down);
+        ReportKey(keyCode, down);
 }
 } // namespace ScriptedInputDeliveryCpp
 

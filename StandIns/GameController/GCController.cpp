@@ -88,6 +88,23 @@ void GCController::PressPause()
         m_PausedHandler(*this);
 }
 
+void GCController::ReportValueChanged(GCControllerElement& element)
+{
+    if (m_Profile == GCProfileKind::None)
+        return;
+    // Copies: a handler may replace itself.
+    if (m_Profile == GCProfileKind::Extended && m_Pad.extendedValueChangedHandler)
+    {
+        const GCExtendedGamepadValueChangedHandler handler = m_Pad.extendedValueChangedHandler;
+        handler(m_Pad, element);
+    }
+    if (m_Pad.valueChangedHandler)
+    {
+        const GCGamepadValueChangedHandler handler = m_Pad.valueChangedHandler;
+        handler(m_Pad, element);
+    }
+}
+
 const GCControllerClass* LookUpGameControllerClass(const char* frameworkPath, const char* className)
 {
     using namespace GCControllerCpp;

@@ -2,10 +2,11 @@
 // Stands in for the platform's game-controller framework on this headless host: the connected
 // controllers, each with a basic or extended gamepad profile whose elements hold their values, a pause
 // handler, optional motion, a vendor name and attachment; connect and disconnect notifications on the
-// default centre. The host (a touch script's controller lines, a test) connects controllers, sets
+// default centre. Each profile has a value-changed handler, called with the profile and the element the
+// host changed. The host (a touch script's controller lines, a test) connects controllers, sets
 // elements and presses pause; the class is found at the framework's path ("loaded by path"). Left out:
-// micro gamepads, player indices, haptics, battery, light and the elements' value-changed handlers.
-// Threads: main thread; a pause press calls the handler on the main thread too.
+// micro gamepads, player indices, haptics, battery and light.
+// Threads: main thread; a pause press and a change call their handlers on the main thread too.
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -17,7 +18,13 @@ constexpr const char* kGCControllerClassName = "GCController";
 constexpr const char* kGCControllerDidConnectNotification = "GCControllerDidConnectNotification";
 constexpr const char* kGCControllerDidDisconnectNotification = "GCControllerDidDisconnectNotification";
 
-struct GCControllerButtonInput
+// What a value-changed handler names: a button or a direction pad (a thumbstick is a direction pad).
+// Its address is its identity.
+struct GCControllerElement
+{
+};
+
+struct GCControllerButtonInput : GCControllerElement
 {
     float value = 0.0f;
     bool isPressed = false;
@@ -30,7 +37,7 @@ struct GCControllerAxisInput
     float value = 0.0f;
 };
 
-struct GCControllerDirectionPad
+struct GCControllerDirectionPad : GCControllerElement
 {
     GCControllerAxisInput xAxis;
     GCControllerAxisInput yAxis;
@@ -42,8 +49,15 @@ struct GCControllerDirectionPad
     void Set(float x, float y);
 };
 
+struct GCGamepad;
+struct GCExtendedGamepad;
+using GCGamepadValueChangedHandler = std::function<void(GCGamepad& gamepad, GCControllerElement& element)>;
+using GCExtendedGamepadValueChangedHandler =
+    std::function<void(GCExtendedGamepad& gamepad, GCControllerElement& element)>;
+
 struct GCGamepad
 {
+    GCGamepadValueChangedHandler valueChangedHandler;
     GCControllerDirectionPad dpad;
     GCControllerButtonInput buttonA;
     GCControllerButtonInput buttonB;
@@ -55,6 +69,13 @@ struct GCGamepad
 
 struct GCExtendedGamepad : GCGamepad
 {
+    GCExtendedGamepadValueChangedHandler extendedValueChangedHandler;
+    // The thumbstick buttons, which not every extended controller has (null then).
+    GCControllerButtonInput* leftThumbstickButton() { return m_HasThumbstickButtons ? &m_LeftThumbstickButton : nullptr; }
+    GCControllerButtonInput* rightThumbstickButton() { return m_HasThumbstickButtons ? &m_RightThumbstickButton : nullptr; }
+    GCControllerButtonInput m_LeftThumbstickButton;
+    GCControllerButtonInput m_RightThumbstickButton;
+    bool m_HasThumbstickButtons = false;
     GCControllerDirectionPad leftThumbstick;
     GCControllerDirectionPad rightThumbstick;
     GCControllerButtonInput leftTrigger;
@@ -114,6 +135,11 @@ public:
     static void DisconnectAll();
     // The pause button: calls the pause handler, when one is set.
     void PressPause();
+    // After the host set an element of this controller's profile: the extended profile's handler, then
+    // the basic one's, each when set.
+    void ReportValueChanged(GCControllerElement& element);
+    // The host gives an extended controller its thumbstick buttons.
+    void SetHasThumbstickButtons(bool has) { m_Pad.m_HasThumbstickButtons = has; }
 
 private:
     GCController() = default;

@@ -107,6 +107,8 @@ BANDS = [
 BAND_EXCEPTIONS = {
     "QuarnSettings": "the settings managers (Runtime/Settings): the player settings read the analytics user "
                      "identifier that the connect module stores, so they sit above the modules",
+    "QuarnPlatformNewInput": "the input system's platform devices (PlatformDependent/PlatformNewInput): they "
+                             "register with the new input module's back end and queue into it, above that module",
     "QuarnPlatformDisplay": "the platform's display glue (PlatformDependent/PlatformDisplay): it hands the "
                             "settings' surface choices to the shell, above the settings",
     "QuarnScriptBindings": "the natives behind the script API in the folder their Parts give (Runtime/Export): "

@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 namespace PlatformInputTestsLocal
 {
 class Environment : public testing::Environment
@@ -156,4 +159,35 @@ TEST_F(PlatformInputTest, LeavesKeysAndTouchesToTheGUIQueueAloneWhenTheOldInputM
     ReportKey(300, true);
     EXPECT_EQ(queue.GetEventAt(queue.GetEventCount() - 1).character, 0) << "code 300 types nothing";
     EXPECT_FALSE(IsMousePresent());
+}
+
+namespace PlatformInputTestsLocal
+{
+std::vector<std::pair<int32_t, bool>> g_ForwardedKeys;
+std::vector<uint64_t> g_ForwardedTouches;
+} // namespace PlatformInputTestsLocal
+
+TEST_F(PlatformInputTest, ForwardsTouchesAndKeysToTheNewInputDevicesOnlyWhileTheyAreHooked)
+{
+    using namespace PlatformInputTestsLocal;
+    g_ForwardedKeys.clear();
+    g_ForwardedTouches.clear();
+    NewInputForwarding forwarding;
+    forwarding.touches = [](const PlatformTouch* touches, uint32_t count) {
+        for (uint32_t i = 0; i < count; ++i)
+            g_ForwardedTouches.push_back(touches[i].identity);
+    };
+    forwarding.key = [](int32_t keyCode, bool pressed) { g_ForwardedKeys.emplace_back(keyCode, pressed); };
+    SetNewInputForwarding(forwarding);
+    PlatformTouch touches[2];
+    touches[0].identity = 4;
+    touches[1].identity = 5;
+    QuarnTouchesBegan(touches, 2, touches, 2);
+    ReportKey('x', true);
+    EXPECT_TRUE(m_Input->GetKey('x')) << "the input manager hears the key too";
+    SetNewInputForwarding(NewInputForwarding());
+    QuarnTouchesEnded(touches, 2, touches, 2);
+    ReportKey('x', false);
+    EXPECT_EQ(g_ForwardedTouches, (std::vector<uint64_t>{4, 5}));
+    EXPECT_EQ(g_ForwardedKeys, (std::vector<std::pair<int32_t, bool>>{{'x', true}}));
 }
