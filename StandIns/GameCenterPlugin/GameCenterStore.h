@@ -2,8 +2,9 @@
 // The fake game-service plug-in's store: for each player, the highest progress reported per achievement
 // and the best score per leaderboard, kept in memory and written whole to its file (atomically) after
 // every change, so the next run of the player loads what this one reported. The file is outside input
-// (the user or a crash may have left anything there): anything that is not the store's JSON reads as an
-// empty store with one error naming the file. Its form:
+// (the user or a crash may have left anything there): anything that is not the store's JSON (after an
+// optional whole UTF-8 byte-order mark), nests deeper than 256 levels or holds a zero byte reads as an
+// empty store with one error naming the file, which is left as it is until the store changes. Its form:
 //   {"players": {"<player id>": {"achievements": {"<id>": <percent 0..100>},
 //                                "scores": {"<leaderboard>": <whole number>}}}}
 // (each part optional). Threads: main thread (one store, owned by the plug-in).

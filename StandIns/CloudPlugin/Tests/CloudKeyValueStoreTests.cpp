@@ -7,11 +7,13 @@
 
 #include "Runtime/LogSink/LogCapture.h"
 #include "StandIns/Foundation/Tests/FoundationTestFolder.h"
+#include "Tests/DeepJsonTexts.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace CloudKeyValueStoreTests
 {
@@ -39,6 +41,44 @@ TEST(CloudKeyValueStore, ReadsAnEmptyStoreWithOneErrorWhenTheFileIsNoJsonObject)
         ASSERT_FALSE(log.GetEntries().empty());
         EXPECT_NE(std::string(log.GetEntries()[0].message.c_str()).find(path), std::string::npos);
     }
+}
+
+// Both are read at start-up on the main thread: a recursive parse of the deep files ended the player at
+// every start, and the part of a text before a zero byte was taken for the whole.
+TEST(CloudKeyValueStore, RefusesATooDeepTextOrOneWithAZeroByteAndStaysUsableWithTheFileUntouched)
+{
+    FoundationTestFolder folder;
+    struct Case
+    {
+        std::string name;
+        std::string text;
+        const char* reason;
+    };
+    std::vector<Case> cases;
+    for (const DeepJsonTexts::DeepText& deep : DeepJsonTexts::Make())
+        cases.push_back({deep.name, deep.text, "nests deeper than 256 levels"});
+    cases.push_back({"257 levels", std::string(257, '[') + std::string(257, ']'), "nests deeper than 256 levels"});
+    cases.push_back({"a zero byte after the object", std::string("{\"a\":1}\0", 8), "holds a zero byte"});
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder.Write("store.json", c.text);
+        LogCapture log;
+        CloudKeyValueStore store;
+        store.Open(path);
+        EXPECT_TRUE(store.Keys().empty());
+        ASSERT_EQ(CountErrors(log), 1);
+        const std::string message = log.GetEntries()[0].message.c_str();
+        EXPECT_NE(message.find(path), std::string::npos) << message;
+        EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+        EXPECT_EQ(FoundationTestFolder::Read(path), c.text);
+        store.SetString("after", "kept");
+        EXPECT_EQ(store.GetString("after"), "kept");
+        EXPECT_FALSE(store.SetDictionary("deep", c.text));
+    }
+    CloudKeyValueStore store;
+    const std::string levels256 = std::string(255, '[') + std::string(255, ']');
+    EXPECT_TRUE(store.ReadText("{\"a\":" + levels256 + "}", "at the limit"));
 }
 
 TEST(CloudKeyValueStore, KeepsEachKindOfValueAndWritesTheWholeStoreAfterEachChange)

@@ -6,10 +6,12 @@
 
 #include "Runtime/LogSink/LogCapture.h"
 #include "StandIns/Foundation/Tests/FoundationTestFolder.h"
+#include "Tests/DeepJsonTexts.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace GameCenterStoreTests
 {
@@ -49,6 +51,44 @@ TEST(GameCenterStore, ReadsAnEmptyStoreWithOneErrorNamingTheFileWhenItIsNotTheSt
         ASSERT_FALSE(log.GetEntries().empty());
         EXPECT_NE(std::string(log.GetEntries()[0].message.c_str()).find(path), std::string::npos);
     }
+}
+
+// The store is read at start-up on the main thread: a recursive parse of the deep files ended the player
+// at every start; a zero byte cut the text short, and the first bytes of a cut byte-order mark were
+// dropped.
+TEST(GameCenterStore, RefusesATooDeepTextAZeroByteOrACutMarkAndStaysUsableWithTheFileUntouched)
+{
+    FoundationTestFolder folder;
+    struct Case
+    {
+        std::string name;
+        std::string text;
+        const char* reason;
+    };
+    std::vector<Case> cases;
+    for (const DeepJsonTexts::DeepText& deep : DeepJsonTexts::Make())
+        cases.push_back({deep.name, deep.text, "nests deeper than 256 levels"});
+    cases.push_back({"a zero byte after the object", std::string("{}\0", 3), "holds a zero byte"});
+    cases.push_back({"two bytes of a byte-order mark", "\xEF\xBB{}", "Invalid value"});
+    cases.push_back({"one byte of a byte-order mark", "\xEF{}", "Invalid value"});
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder.Write("store.json", c.text);
+        LogCapture log;
+        GameCenterStore store;
+        store.Open(path);
+        EXPECT_TRUE(store.Players().empty());
+        ASSERT_EQ(CountErrors(log), 1);
+        const std::string message = log.GetEntries()[0].message.c_str();
+        EXPECT_NE(message.find(path), std::string::npos) << message;
+        EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+        EXPECT_EQ(FoundationTestFolder::Read(path), c.text);
+        EXPECT_TRUE(store.ReportScore("p", "board", 7));
+        EXPECT_EQ(store.Players().at("p").scores.at("board"), 7);
+    }
+    GameCenterStore store;
+    EXPECT_TRUE(store.ReadText("\xEF\xBB\xBF{\"players\":{}}", "a whole byte-order mark"));
 }
 
 TEST(GameCenterStore, KeepsTheHigherProgressAndScoreAndWritesTheWholeStoreAfterEachChange)
