@@ -7,13 +7,12 @@
 
 #include "Runtime/LogSink/LogCapture.h"
 #include "StandIns/Foundation/Tests/FoundationTestFolder.h"
-#include "Tests/DeepJsonTexts.h"
+#include "StandIns/Foundation/Tests/RefusedStoreFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
-#include <vector>
 
 namespace CloudKeyValueStoreTests
 {
@@ -48,33 +47,18 @@ TEST(CloudKeyValueStore, ReadsAnEmptyStoreWithOneErrorWhenTheFileIsNoJsonObject)
 TEST(CloudKeyValueStore, RefusesATooDeepTextOrOneWithAZeroByteAndStaysUsableWithTheFileUntouched)
 {
     FoundationTestFolder folder;
-    struct Case
+    for (const RefusedStoreFile& file : RefusedStoreFiles("{\"a\":1}"))
     {
-        std::string name;
-        std::string text;
-        const char* reason;
-    };
-    std::vector<Case> cases;
-    for (const DeepJsonTexts::DeepText& deep : DeepJsonTexts::Make())
-        cases.push_back({deep.name, deep.text, "nests deeper than 256 levels"});
-    cases.push_back({"257 levels", std::string(257, '[') + std::string(257, ']'), "nests deeper than 256 levels"});
-    cases.push_back({"a zero byte after the object", std::string("{\"a\":1}\0", 8), "holds a zero byte"});
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        const std::string path = folder.Write("store.json", c.text);
+        SCOPED_TRACE(file.name);
+        const std::string path = folder.Write("store.json", file.text);
         LogCapture log;
         CloudKeyValueStore store;
         store.Open(path);
         EXPECT_TRUE(store.Keys().empty());
-        ASSERT_EQ(CountErrors(log), 1);
-        const std::string message = log.GetEntries()[0].message.c_str();
-        EXPECT_NE(message.find(path), std::string::npos) << message;
-        EXPECT_NE(message.find(c.reason), std::string::npos) << message;
-        EXPECT_EQ(FoundationTestFolder::Read(path), c.text);
+        ExpectRefused(log, path, file);
         store.SetString("after", "kept");
         EXPECT_EQ(store.GetString("after"), "kept");
-        EXPECT_FALSE(store.SetDictionary("deep", c.text));
+        EXPECT_FALSE(store.SetDictionary("deep", file.text));
     }
     CloudKeyValueStore store;
     const std::string levels256 = std::string(255, '[') + std::string(255, ']');

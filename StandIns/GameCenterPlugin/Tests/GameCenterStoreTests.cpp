@@ -6,7 +6,7 @@
 
 #include "Runtime/LogSink/LogCapture.h"
 #include "StandIns/Foundation/Tests/FoundationTestFolder.h"
-#include "Tests/DeepJsonTexts.h"
+#include "StandIns/Foundation/Tests/RefusedStoreFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -59,31 +59,18 @@ TEST(GameCenterStore, ReadsAnEmptyStoreWithOneErrorNamingTheFileWhenItIsNotTheSt
 TEST(GameCenterStore, RefusesATooDeepTextAZeroByteOrACutMarkAndStaysUsableWithTheFileUntouched)
 {
     FoundationTestFolder folder;
-    struct Case
+    std::vector<RefusedStoreFile> files = RefusedStoreFiles("{}");
+    files.push_back({"two bytes of a byte-order mark", "\xEF\xBB{}", "Invalid value"});
+    files.push_back({"one byte of a byte-order mark", "\xEF{}", "Invalid value"});
+    for (const RefusedStoreFile& file : files)
     {
-        std::string name;
-        std::string text;
-        const char* reason;
-    };
-    std::vector<Case> cases;
-    for (const DeepJsonTexts::DeepText& deep : DeepJsonTexts::Make())
-        cases.push_back({deep.name, deep.text, "nests deeper than 256 levels"});
-    cases.push_back({"a zero byte after the object", std::string("{}\0", 3), "holds a zero byte"});
-    cases.push_back({"two bytes of a byte-order mark", "\xEF\xBB{}", "Invalid value"});
-    cases.push_back({"one byte of a byte-order mark", "\xEF{}", "Invalid value"});
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        const std::string path = folder.Write("store.json", c.text);
+        SCOPED_TRACE(file.name);
+        const std::string path = folder.Write("store.json", file.text);
         LogCapture log;
         GameCenterStore store;
         store.Open(path);
         EXPECT_TRUE(store.Players().empty());
-        ASSERT_EQ(CountErrors(log), 1);
-        const std::string message = log.GetEntries()[0].message.c_str();
-        EXPECT_NE(message.find(path), std::string::npos) << message;
-        EXPECT_NE(message.find(c.reason), std::string::npos) << message;
-        EXPECT_EQ(FoundationTestFolder::Read(path), c.text);
+        ExpectRefused(log, path, file);
         EXPECT_TRUE(store.ReportScore("p", "board", 7));
         EXPECT_EQ(store.Players().at("p").scores.at("board"), 7);
     }
