@@ -9,9 +9,11 @@
 #include "Runtime/Utilities/SimpleStringToFloat.h"
 #include "Runtime/Utilities/WordNumbers.h"
 
+#include <rapidjson/memorystream.h>
+
 #include <cstdio>
-#include <string_view>
 #include <cstring>
+#include <string_view>
 
 namespace JSONReadCpp
 {
@@ -173,7 +175,12 @@ void JSONRead::Construct(char* text, const char* constText, size_t length, bool 
         if (inPlace)
             m_State->document.ParseInsitu<kParseFlags>(text);
         else
-            m_State->document.Parse<kParseFlags>(constText, length);
+        {
+            // A plain memory stream: the document's own length form drops the first bytes of a byte-order
+            // mark, even of one cut short.
+            rapidjson::MemoryStream stream(constText, length);
+            m_State->document.ParseStream<kParseFlags>(stream);
+        }
         if (m_State->document.HasParseError())
             m_State->document.SetNull();
     }

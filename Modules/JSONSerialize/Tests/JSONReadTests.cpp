@@ -240,6 +240,8 @@ TEST(JSONReadDocument, ReadsTextToItsLengthAndRefusesTooDeepOnes)
         {"an object", R"({"v": 1})", true},
         {"a zero byte after the object", std::string("{\"v\": 1}\0", 9), false},
         {"a zero byte inside the object", std::string("{\"v\": 1\0}", 9), false},
+        {"a byte-order mark", "\xEF\xBB\xBF{\"v\": 1}", false},
+        {"a byte-order mark cut short", "\xEF\xBB{\"v\": 1}", false},
         {"256 levels", "{\"v\": 1, \"w\": " + std::string(255, '[') + std::string(255, ']') + "}", true},
         {"257 levels", "{\"v\": 1, \"w\": " + std::string(256, '[') + std::string(256, ']') + "}", false},
     };
