@@ -93,7 +93,7 @@ bool BasePersistentValues::FromJson(const core::string& text)
 {
     if (text.empty())
         return false;
-    JSONRead reader(text.c_str());
+    JSONRead reader(text.c_str(), text.size(), 0);
     Read(reader);
     return true;
 }

@@ -73,9 +73,9 @@ ConfigSettingsValue Convert(const JSONValue& node)
 }
 } // namespace RemoteConfigRouterCpp
 
-ConfigSettingsValue ParseConfigSettings(const char* text)
+ConfigSettingsValue ParseConfigSettings(std::string_view text)
 {
-    JSONRead reader(text);
+    JSONRead reader(text.data(), text.size(), 0);
     const JSONValue* root = reader.GetCurrentNode();
     return root != nullptr ? RemoteConfigRouterCpp::Convert(*root) : ConfigSettingsValue();
 }
@@ -125,7 +125,7 @@ void RemoteConfigRouter::ProcessDocument(const core::string& text, bool fromServ
 void RemoteConfigRouter::RouteDocument(const core::string& text, bool fromServer)
 {
     m_FromServer = fromServer;
-    JSONRead reader(text.c_str());
+    JSONRead reader(text.c_str(), text.size(), 0);
     std::lock_guard<std::recursive_mutex> lock(m_Mutex);
     m_Settings.Members().clear();
     const JSONValue* root = reader.GetCurrentNode();

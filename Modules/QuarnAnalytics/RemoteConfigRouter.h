@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string_view>
 #include <vector>
 
 class JSONRead;
@@ -61,9 +62,10 @@ struct ConfigSettingsValue
     std::shared_ptr<ConfigSettingsMap> object;
 };
 
-// A configuration tree from JSON text, converted as the router keeps a document's members; text that
-// does not parse gives a node of no kind.
-ConfigSettingsValue ParseConfigSettings(const char* text);
+// A configuration tree from JSON text (to its length), converted as the router keeps a document's
+// members; text that JSONRead refuses gives a node of no kind. Numbers take JSONRead's forms, so NaN,
+// Inf and Infinity (also with a minus sign) read as numbers.
+ConfigSettingsValue ParseConfigSettings(std::string_view text);
 
 class RemoteConfigRouter
 {

@@ -3,6 +3,7 @@
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/LogSink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Utilities/JsonTextCheck.h"
 #include "StandIns/Foundation/AtomicFileWrite.h"
 
 #include <rapidjson/document.h>
@@ -81,7 +82,9 @@ private:
     rapidjson::Document& m_Document;
 };
 
-// Parses text into document through ExactNumbers; the reader's result (error and offset).
+// Parses text into document through ExactNumbers, without recursion; the reader's result (error and
+// offset). The caller has checked the text (FindJsonTextFault): the document is copied and written by
+// recursion.
 rapidjson::ParseResult ParseExact(rapidjson::Document& document, std::string_view text)
 {
     rapidjson::ParseResult result;
@@ -89,7 +92,7 @@ rapidjson::ParseResult ParseExact(rapidjson::Document& document, std::string_vie
         rapidjson::MemoryStream stream(text.data(), text.size());
         rapidjson::Reader reader;
         ExactNumbers numbers(handler);
-        result = reader.Parse<rapidjson::kParseNumbersAsStringsFlag>(stream, numbers);
+        result = reader.Parse<rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseIterativeFlag>(stream, numbers);
         return !result.IsError();
     };
     document.Populate(generator);
@@ -153,6 +156,15 @@ bool CloudKeyValueStore::Reload()
 
 bool CloudKeyValueStore::ReadText(std::string_view text, const char* sourceName)
 {
+    const JsonTextFault fault = FindJsonTextFault(text);
+    if (fault != JsonTextFault::None)
+    {
+        ErrorString(Format("The cloud key-value store '%s' is unreadable (%s); it starts empty", sourceName,
+                           DescribeJsonTextFault(fault))
+                        .c_str());
+        m_Values = std::make_unique<Values>();
+        return false;
+    }
     auto values = std::make_unique<Values>();
     rapidjson::Document& document = values->document;
     const rapidjson::ParseResult read = CloudKeyValueStoreCpp::ParseExact(document, text);
@@ -262,7 +274,8 @@ void CloudKeyValueStore::SetString(std::string_view key, std::string_view value)
 bool CloudKeyValueStore::SetDictionary(std::string_view key, std::string_view json)
 {
     rapidjson::Document parsed;
-    if (CloudKeyValueStoreCpp::ParseExact(parsed, json).IsError() || !parsed.IsObject())
+    if (FindJsonTextFault(json) != JsonTextFault::None || CloudKeyValueStoreCpp::ParseExact(parsed, json).IsError() ||
+        !parsed.IsObject())
         return false;
     rapidjson::Value copy(parsed, m_Values->document.GetAllocator());
     Put(key, &copy);

@@ -1,8 +1,9 @@
 #pragma once
 // The fake cloud plugin's key-value store: a JSON object of texts, numbers, bools and dictionaries kept
 // in memory and written whole to its file (atomically) after every change. Reading a file is reading
-// outside input (another device may have written it): anything that is not a JSON object reads as an
-// empty store with one error naming the file.
+// outside input (another device may have written it): anything that is not a JSON object, nests deeper
+// than 256 levels or holds a zero byte reads as an empty store with one error naming the file, which
+// is left as it is until the store changes.
 //
 // Threads: main thread (one store at a time, owned by the plugin).
 #include <cstdint>
@@ -40,7 +41,7 @@ public:
     int32_t GetInt(std::string_view key) const;
     bool GetBool(std::string_view key) const;
     void SetString(std::string_view key, std::string_view value);
-    // False (nothing stored) when the text is not a JSON object.
+    // False (nothing stored) when the text is not a JSON object or nests deeper than 256 levels.
     bool SetDictionary(std::string_view key, std::string_view json);
     void SetDouble(std::string_view key, double value);
     void SetInt(std::string_view key, int32_t value);

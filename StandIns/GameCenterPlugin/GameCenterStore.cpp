@@ -3,10 +3,12 @@
 #include "Runtime/LogSink/Format.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Utilities/JsonTextCheck.h"
 #include "StandIns/Foundation/AtomicFileWrite.h"
 
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
+#include <rapidjson/memorystream.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
@@ -77,6 +79,13 @@ const char* ReadPlayers(const rapidjson::Document& document, Players& players)
     }
     return nullptr;
 }
+
+// Text after a whole UTF-8 byte-order mark; any part of one stays, so the parse refuses it.
+std::string_view WithoutByteOrderMark(std::string_view text)
+{
+    constexpr std::string_view kMark = "\xEF\xBB\xBF";
+    return text.substr(0, kMark.size()) == kMark ? text.substr(kMark.size()) : text;
+}
 } // namespace GameCenterStoreCpp
 
 void GameCenterStore::Open(const std::string& path)
@@ -96,8 +105,21 @@ void GameCenterStore::Open(const std::string& path)
 
 bool GameCenterStore::ReadText(std::string_view text, const char* sourceName)
 {
+    const JsonTextFault fault = FindJsonTextFault(text);
+    if (fault != JsonTextFault::None)
+    {
+        ErrorString(Format("The game-service store '%s' is unreadable (%s); it starts empty", sourceName,
+                           DescribeJsonTextFault(fault))
+                        .c_str());
+        m_Players.clear();
+        return false;
+    }
+    // A plain memory stream: rapidjson's encoded stream drops a byte-order mark's first bytes even when
+    // the mark is cut short. Iterative: the checked depth bounds the document, not the parse.
+    const std::string_view json = GameCenterStoreCpp::WithoutByteOrderMark(text);
+    rapidjson::MemoryStream stream(json.data(), json.size());
     rapidjson::Document document;
-    document.Parse(text.data(), text.size());
+    document.ParseStream<rapidjson::kParseIterativeFlag>(stream);
     GameCenterStoreCpp::Players players;
     const char* problem = document.HasParseError() ? rapidjson::GetParseError_En(document.GetParseError())
                                                    : GameCenterStoreCpp::ReadPlayers(document, players);

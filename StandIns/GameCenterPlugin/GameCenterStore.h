@@ -2,8 +2,8 @@
 // The fake game-service plug-in's store: for each player, the highest progress reported per achievement
 // and the best score per leaderboard, kept in memory and written whole to its file (atomically) after
 // every change, so the next run of the player loads what this one reported. The file is outside input
-// (the user or a crash may have left anything there): anything that is not the store's JSON reads as an
-// empty store with one error naming the file. Its form:
+// (the user or a crash may have left anything there): anything else than the store's JSON (ReadText)
+// reads as an empty store with one error naming the file, left as it is until the store changes. Form:
 //   {"players": {"<player id>": {"achievements": {"<id>": <percent 0..100>},
 //                                "scores": {"<leaderboard>": <whole number>}}}}
 // (each part optional). Threads: main thread (one store, owned by the plug-in).
@@ -24,8 +24,9 @@ public:
 
     // Empty path: nothing is written. A missing file is an empty store.
     void Open(const std::string& path);
-    // The store from JSON text; sourceName names it in the error. False (and empty) when it is not the
-    // store's form.
+    // The store from JSON text (after an optional whole UTF-8 byte-order mark); sourceName names it in the
+    // error. False (and empty) when it is not the store's form, nests deeper than 256 levels or holds a
+    // zero byte.
     bool ReadText(std::string_view text, const char* sourceName);
     std::string WriteText() const;
 

@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     AnalyticsConnectConfig config;
     AnalyticsEventsSectionConfig events;
     {
-        JSONRead reader(text.c_str());
+        JSONRead reader(text.c_str(), text.size(), 0);
         ReadConnectSection(config, reader, "connect");
         ReadEventsSection(events, reader, "analytics");
     }

@@ -140,7 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if ((options & 2) != 0)
         flags |= kTransferNoScriptCallbacks;
     {
-        const ConfigSettingsValue tree = QuarnEngine::Analytics::ParseConfigSettings(text.c_str());
+        const ConfigSettingsValue tree = QuarnEngine::Analytics::ParseConfigSettings(text);
         Objects objects;
         LogCapture capture;
         for (int pass = 0; pass < ((options & 8) != 0 ? 2 : 1); ++pass)

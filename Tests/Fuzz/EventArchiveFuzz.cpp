@@ -10,20 +10,44 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <sys/stat.h>
 
 namespace EventArchiveFuzz
 {
-const std::string& ArchiveFolder()
+// The target's own folder in the temp folder, removed with what the inputs wrote when the process ends
+// (one run after another would otherwise leave a folder each).
+class TempFolder
 {
-    static const std::string folder = [] {
+public:
+    TempFolder()
+    {
         const char* base = getenv("TMPDIR");
         std::string pattern = std::string(base != nullptr && base[0] != '\0' ? base : "/tmp") + "/quarn-archive-fuzz-XXXXXX";
-        const char* made = mkdtemp(pattern.data());
-        return std::string(made != nullptr ? made : "/tmp");
-    }();
-    return folder;
+        if (mkdtemp(pattern.data()) != nullptr)
+            m_Path = pattern;
+    }
+    ~TempFolder()
+    {
+        std::error_code ignored; // nothing is left to tell at exit
+        if (!m_Path.empty())
+            std::filesystem::remove_all(m_Path, ignored);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    // Empty when no folder could be made.
+    const std::string& Path() const { return m_Path; }
+
+private:
+    std::string m_Path;
+};
+
+const std::string& ArchiveFolder()
+{
+    static const TempFolder folder;
+    return folder.Path();
 }
 
 void WriteFile(const std::string& path, const std::string& bytes, bool present)
@@ -72,6 +96,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         ParseEventLines(files[0].data() + at, std::min<size_t>(chunk, files[0].size() - at), carried, chunked);
     FUZZ_CHECK(SameLists(whole, chunked));
 
+    if (ArchiveFolder().empty())
+        return 0; // no temp folder to load from
     const std::string folder = ArchiveFolder() + "/170000000000001.0000abcd";
     mkdir(folder.c_str(), 0700);
     const char* names[] = {"e", "s", "g", "p"};

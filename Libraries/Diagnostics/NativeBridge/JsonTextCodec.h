@@ -2,8 +2,8 @@
 // The one reader and writer behind the bridge's three JSON classes (BridgeJson.h). A rule set decides
 // where they differ: what counts as white space (and so where a bare word breaks), the letter case of
 // \u escapes, and whether numbers take their shortest exact form or their default text form. Reading
-// is lenient: one value from the start of the text, stray commas skipped, malformed structure read as
-// null; only a \u escape whose four characters are not hexadecimal raises FormatException. Containers
+// is lenient (see ReadText): one value from the start of the text, malformed structure read as null;
+// only a \u escape whose four characters are not hexadecimal raises FormatException. Containers
 // nested deeper than kMaxDepth read and write as null, with one error logged per call. Each call makes
 // its own reader or writer, so calls may run on any thread at once.
 #include "Libraries/Diagnostics/NativeBridge/JsonToken.h"
@@ -39,7 +39,11 @@ inline constexpr const char* kJsonTooDeepMessage =
 template <class Rules> class JsonTextReader
 {
 public:
-    // The value at the start of text; null for a null text.
+    // The value at the start of text (what follows it is not read); null for a null text. Where JSON is
+    // strict the reader is not: commas are neither needed nor counted ([1 true] and [1,,2] read as two
+    // values), a number it cannot read is 0 (0x1, 0.1.2, -), a string without its closing quotation mark
+    // reads to the end of the text (a lone one as the empty string), and control characters in strings
+    // are kept as they are.
     static ScriptRuntime::Ref<System::Object> ReadText(const ScriptRuntime::Ref<System::String>& text);
 
     explicit JsonTextReader(std::u16string_view text) : m_Text(text) {}

@@ -5,6 +5,7 @@
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 #include "StandIns/ScriptRuntime/Boxing.h"
 #include "StandIns/ScriptRuntime/Exception.h"
+#include "Tests/DeepJsonTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -68,7 +69,8 @@ TEST_F(JsonValueConverterTest, NestedObjectsAndArraysKeepTheirShapeWithNumbersAs
 
 TEST_F(JsonValueConverterTest, ATextWhoseTopLevelIsNoObjectFails)
 {
-    const char* const texts[] = {"[1, 2]", "\"text\"", "", "no brackets"};
+    // An open array is an array: the parser gives the outermost container of the text.
+    const char* const texts[] = {"[1, 2]", "\"text\"", "", "no brackets", "[{\"a\":1", "[1,{\"a\":2"};
     for (const char* text : texts)
     {
         SCOPED_TRACE(text);
@@ -114,5 +116,12 @@ TEST_F(JsonValueConverterTest, AValueHoldingItselfOrNestedTooDeeplyFailsWithoutO
     std::string fits(JsonValueConverter::kMaxDepth - 2, '[');
     fits = "{\"a\":" + fits + std::string(JsonValueConverter::kMaxDepth - 2, ']') + "}";
     EXPECT_EQ(Failure([&] { JsonValueConverter::Parse(Text(fits.c_str())); }), "no exception");
+    for (const DeepJsonTexts::DeepText& text : DeepJsonTexts::Make())
+    {
+        SCOPED_TRACE(text.name);
+        const std::string inObject = "{\"a\":" + text.text;
+        EXPECT_NE(Failure([&] { JsonValueConverter::Parse(Text(inObject.c_str())); }).find("nested too deeply"),
+                  std::string::npos);
+    }
 }
 } // namespace PluginsTests

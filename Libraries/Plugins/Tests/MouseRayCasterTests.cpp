@@ -41,8 +41,7 @@ protected:
     }
     static void SetUpTestSuite()
     {
-        static const bool s_Registered = (RegisterFollowerTestScripts(), true);
-        (void)s_Registered;
+        RegisterFollowerTestScriptsOnce();
     }
     void SetUp() override
     {

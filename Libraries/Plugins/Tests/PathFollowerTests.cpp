@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Misc/Tests/FakeLoopClock.h"
 #include "ScriptAPI/Core/GameObject.h"
 #include "ScriptAPI/Core/Transform.h"
@@ -28,8 +29,7 @@ class PathFollowerTest : public ScriptAPIFixtures::ScriptAPIFixture
 protected:
     static void SetUpTestSuite()
     {
-        static const bool s_Registered = (RegisterFollowerTestScripts(), true);
-        (void)s_Registered;
+        RegisterFollowerTestScriptsOnce();
     }
     void SetUp() override
     {
@@ -75,6 +75,15 @@ protected:
     FakeLoopClock m_Clock;
     TimeManager* m_Time = nullptr;
 };
+
+// The follower and the mouse ray suites both ask for the test classes: asking again registers nothing.
+TEST_F(PathFollowerTest, AskingForTheTestScriptsAgainRegistersNoClassTwice)
+{
+    LogCapture log;
+    RegisterFollowerTestScriptsOnce();
+    for (const CapturedLogEntry& entry : log.GetEntries())
+        ADD_FAILURE() << entry.message.c_str();
+}
 
 TEST_F(PathFollowerTest, APointUnderOrOverTheObjectIsReachedInTheFirstFrame)
 {

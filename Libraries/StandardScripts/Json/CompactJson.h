@@ -16,7 +16,11 @@ class CompactJson : public System::Object
 public:
     // Structurally broken input reads as null for the enclosing object or array, and a document nested
     // past kMaxDepth levels reads as null (the reader recurses, so the thread's stack bounds it). A colon
-    // inside an array reads as broken structure. The writer takes null, strings, booleans, characters,
+    // inside an array reads as broken structure. Where JSON is strict the reader is not, and none of this
+    // reads as broken: commas are neither needed nor counted ([1 true] and [1,,2] read as two values), a
+    // number it cannot read is 0 (1e5, 0x1, 0.1.2, -), a string without its closing quotation mark reads
+    // to the end of the text (a lone one as the empty string), control characters in strings are kept as
+    // they are, and what follows the first value is not read. The writer takes null, strings, booleans, characters,
     // every integer and floating type, decimals, lists (anything the runtime lists IList on),
     // Dictionary<String, Object> and IDictionary; anything else is written as its text form. It walks
     // with a stack of its own (any depth) and raises InvalidOperationException for a list or dictionary

@@ -97,8 +97,10 @@ public:
     // No node, a JsonNull or a placeholder.
     static bool IsNullLike(System::Object* node);
 
-    // Text parser: the outermost container of the text, or null when it holds no bracket. A closing bracket
-    // without an open container or text ending inside quotation marks raises System.Exception.
+    // Text parser: the outermost container of the text, or null when it holds no bracket. The end of the
+    // text closes the containers it left open, each with what it holds (a last value without its closing
+    // bracket too). A closing bracket without an open container or text ending inside quotation marks
+    // raises System.Exception.
     static Ref<JsonNode> Parse(Ref<System::String> text);
 
     // The binary form: a tag byte per node, little-endian numbers, strings with a 7-bit length prefix of

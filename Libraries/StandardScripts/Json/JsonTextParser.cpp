@@ -1,7 +1,7 @@
 // JsonNode.Parse: one pass over the text with an explicit stack of open containers, so nesting is limited
 // only by memory. Scalars between delimiters are collected as raw text and classified when the delimiter
-// comes; the reader is lenient by design (mismatched bracket kinds, missing colons, bare words and
-// trailing text are accepted, see the tests).
+// comes; the reader is lenient by design (mismatched bracket kinds, missing colons, bare words, trailing
+// text and containers left open are accepted, see the tests).
 #include "Libraries/StandardScripts/Json/JsonNode.h"
 
 #include "Libraries/StandardScripts/Json/JsonArray.h"
@@ -261,11 +261,18 @@ Ref<JsonNode> JsonNode::Parse(Ref<System::String> source)
     }
     if (quoteMode)
         ScriptRuntime::RaiseNew<System::Exception>("JSON parse: unbalanced quotation marks.");
-    while (!stack.empty()) // containers the text left open keep what they got
+    if (stack.empty())
+        return context;
+    // The end of the text closes what it left open, as closing brackets would, and the outermost of
+    // them is the result.
+    Ref<JsonNode> outermost = stack.front();
+    if (!token.empty() || tokenIsQuoted)
+        pending.Add(std::move(tokenName), ParsedElement(token, tokenIsQuoted, texts));
+    while (!stack.empty())
     {
         pending.Close(stack.back().Get());
         stack.pop_back();
     }
-    return context;
+    return outermost;
 }
 } // namespace Ostrevan

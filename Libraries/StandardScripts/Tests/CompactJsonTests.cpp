@@ -1,6 +1,7 @@
 // The compact JSON reader and writer: plain values from text and back, broken input, depth and cycles.
 #include "Libraries/StandardScripts/Json/CompactJson.h"
 #include "Libraries/StandardScripts/Tests/JsonTestSupport.h"
+#include "Tests/DeepJsonTexts.h"
 #include "StandIns/ScriptRuntime/Boxing.h"
 #include "StandIns/ScriptRuntime/CorlibLibrary.h"
 #include "StandIns/ScriptRuntime/Decimal.h"
@@ -102,6 +103,14 @@ TEST_F(CompactJsonTest, ReaderGivesPlainValuesOrNullWhenTextIsLenientOrBroken)
         {"[:", "null"},
         {R"({"a":[:]})", "null"},
         {"[\"\\", "null"},                        // a backslash at the end ends the string; the array is cut short
+        // Where JSON is strict and the header says the reader is not:
+        {"[0.1.2]", "[0D]"},                      // a number it cannot read is 0
+        {"[0x1]", "[0L]"},
+        {"[-]", "[0L]"},
+        {"[1 true]", "[1L,true]"},
+        {"\"", "\"\""},                           // a lone quotation mark: the empty string
+        {"[\"a\x01\tb\"]", "[\"a\x01\tb\"]"},      // control characters are kept
+        {"[1] [2", "[1L]"},                       // what follows the first value is not read
     };
     for (const Case& c : cases)
     {
@@ -125,6 +134,11 @@ TEST_F(CompactJsonTest, ReaderGivesNullWhenNestingPassesItsLimit)
         EXPECT_EQ(read, depth <= CompactJson::kMaxDepth);
     }
     EXPECT_EQ(Read("[[1]," + std::string(1001, '[') + std::string(1001, ']') + "]"), "null");
+    for (const DeepJsonTexts::DeepText& deep : DeepJsonTexts::Make())
+    {
+        SCOPED_TRACE(deep.name);
+        EXPECT_EQ(Read(deep.text), "null");
+    }
 }
 
 TEST_F(CompactJsonTest, WriterWritesEveryKindWhenGivenPlainValues)

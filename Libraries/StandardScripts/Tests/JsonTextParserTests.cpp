@@ -3,6 +3,7 @@
 #include "Libraries/StandardScripts/Json/Json.h"
 #include "Libraries/StandardScripts/Json/JsonNumberText.h"
 #include "Libraries/StandardScripts/Tests/JsonTestSupport.h"
+#include "Tests/DeepJsonTexts.h"
 
 #include <bit>
 #include <charconv>
@@ -41,12 +42,15 @@ TEST_F(JsonNodeParseTest, BuildsTheDocumentWhenTextIsWellFormedOrLenient)
         {R"(["a\nb"])", R"(["a\nb"])"},
         {R"(["\u0041\t\"\/\q"])", R"(["A\t\"/q"])"},
         {"[1\\,2]", "[12]"},                            // outside quotes a backslash swallows the next character
-        {R"({"a":{"b":[]},"c":1)", R"({"a":{"b":[]}})"}, // left open: the root, without the unfinished scalar
+        {R"({"a":{"b":[]},"c":1)", R"({"a":{"b":[]},"c":1})"}, // left open: the end closes the root
         {"[1,,2,]", "[1,2]"},
         {R"({"a":{"b":[1,{"c":2}],"d":3},"e":[]})", R"({"a":{"b":[1,{"c":2}],"d":3},"e":[]})"},
         {R"({"a":1,"b":2,"a":3})", R"({"a":3,"b":2})"}, // a repeated key replaces the value in its place
         {"[1]2,", "[1,2]"},                             // a scalar after the root closed still joins it
-        {R"({"a":[1,2)", "[1]"},                        // left open twice: the innermost, with what it got
+        {R"({"a":[1,2)", R"({"a":[1,2]})"},             // left open twice: the outermost, with all it got
+        {"[1,2", "[1,2]"},
+        {R"([1,{"a":2)", R"([1,{"a":2}])"},
+        {"[1][2", "[2]"},                               // the outermost container the text left open
         {R"({"x"})", "{\"\":\"x\"}"},                   // a value without a name is stored under a fresh key
     };
     for (const Case& c : cases)
@@ -60,6 +64,20 @@ TEST_F(JsonNodeParseTest, BuildsTheDocumentWhenTextIsWellFormedOrLenient)
             compact = "{\"\":" + Compact(node->get_Item(0)) + "}";
         }
         EXPECT_EQ(compact, c.compact);
+    }
+}
+
+// The parser keeps its own stack, so any depth the memory holds is read; the end of the text closes what
+// is left open, and the outermost container is the result.
+TEST_F(JsonNodeParseTest, ReadsTheDeepTextsToTheirOutermostContainer)
+{
+    for (const DeepJsonTexts::DeepText& deep : DeepJsonTexts::Make())
+    {
+        SCOPED_TRACE(deep.name);
+        Ref<JsonNode> node = Json::Parse(Text(deep.text));
+        ASSERT_FALSE(node.IsNull());
+        EXPECT_TRUE(node->get_IsArray());
+        EXPECT_EQ(node->get_Count(), 1);
     }
 }
 

@@ -5,18 +5,20 @@
 #include "Runtime/BaseClasses/Serialize/TransferFunctions/TransferNameConversions.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Utilities/HexString.h"
+#include "Runtime/Utilities/JsonTextCheck.h"
 #include "Runtime/Utilities/SimpleStringToFloat.h"
 #include "Runtime/Utilities/WordNumbers.h"
 
+#include <rapidjson/memorystream.h>
+
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 namespace JSONReadCpp
 {
 constexpr size_t kReservedFrames = 64;
 constexpr size_t kParserStackBytes = 1024;
-// The document is freed recursively: deeper texts are refused before they are parsed.
-constexpr int32_t kMaxNestingDepth = 256;
 constexpr int32_t kVersionNotLookedUp = -1;
 
 struct MetaFlagFrame
@@ -24,33 +26,6 @@ struct MetaFlagFrame
     int32_t version;
     FieldMetaFlags metaFlags;
 };
-
-// The deepest bracket nesting of text outside strings (stops counting past the limit).
-bool NestsWithinLimit(const char* text)
-{
-    int32_t depth = 0;
-    bool inString = false;
-    for (const char* c = text; *c != '\0'; ++c)
-    {
-        if (inString)
-        {
-            if (*c == '\\' && c[1] != '\0')
-                ++c;
-            else if (*c == '"')
-                inString = false;
-        }
-        else if (*c == '"')
-            inString = true;
-        else if (*c == '[' || *c == '{')
-        {
-            if (++depth > kMaxNestingDepth)
-                return false;
-        }
-        else if (*c == ']' || *c == '}')
-            --depth;
-    }
-    return true;
-}
 
 // The double converted to 32 unsigned bits: toward zero, clamped to 0..4294967295 (NaN gives 0).
 uint32_t UnsignedTruncation(double value)
@@ -175,24 +150,37 @@ struct JSONRead::State
 
 JSONRead::JSONRead(const char* text, InstructionFlags flags) : TransferBackendBase(flags)
 {
-    Construct(nullptr, text, false);
+    Construct(nullptr, text, text != nullptr ? strlen(text) : 0, false);
+}
+
+JSONRead::JSONRead(const char* text, size_t length, InstructionFlags flags) : TransferBackendBase(flags)
+{
+    Construct(nullptr, text, length, false);
 }
 
 JSONRead::JSONRead(char* text, InstructionFlags flags, bool inPlace) : TransferBackendBase(flags)
 {
-    Construct(text, text, inPlace);
+    Construct(text, text, text != nullptr ? strlen(text) : 0, inPlace);
 }
 
-void JSONRead::Construct(char* text, const char* constText, bool inPlace)
+void JSONRead::Construct(char* text, const char* constText, size_t length, bool inPlace)
 {
     m_State = QUARN_NEW(State, kMemTempAlloc);
+    // The writer writes NaN and the infinities so; the reader takes them back.
     constexpr unsigned kParseFlags = rapidjson::kParseNanAndInfFlag | rapidjson::kParseIterativeFlag;
-    if (constText != nullptr && JSONReadCpp::NestsWithinLimit(constText))
+    // The document is freed by recursion and the stream ends at a zero byte: such texts are refused
+    // before they are parsed.
+    if (constText != nullptr && FindJsonTextFault(std::string_view(constText, length)) == JsonTextFault::None)
     {
         if (inPlace)
             m_State->document.ParseInsitu<kParseFlags>(text);
         else
-            m_State->document.Parse<kParseFlags>(constText);
+        {
+            // A plain memory stream: the document's own length form drops the first bytes of a byte-order
+            // mark, even of one cut short.
+            rapidjson::MemoryStream stream(constText, length);
+            m_State->document.ParseStream<kParseFlags>(stream);
+        }
         if (m_State->document.HasParseError())
             m_State->document.SetNull();
     }

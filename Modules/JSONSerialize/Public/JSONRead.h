@@ -14,6 +14,7 @@
 
 #include <rapidjson/fwd.h>
 
+#include <cstddef>
 #include <cstdint>
 
 class JSONAllocator;
@@ -33,10 +34,13 @@ constexpr int kJSONReadErrorLine = 322;
 class JSONRead : public TransferBackendBase
 {
 public:
-    // Parses text (copied). inPlace: the document's strings point into text, which must outlive the
-    // reader and is changed by the parse. Text that does not parse, or nests deeper than 256 levels,
-    // leaves a null root, from which nothing reads.
+    // Parses text (copied): a C string to its zero byte, or the given length of bytes. inPlace: the
+    // document's strings point into text, which must outlive the reader and is changed by the parse.
+    // Text that does not parse, nests deeper than 256 levels or holds a zero byte within its length
+    // leaves a null root, from which nothing reads. Beyond JSON, the numbers NaN, Inf and Infinity
+    // (each also with a minus sign) are taken, as the JSON writer writes non-finite values.
     explicit JSONRead(const char* text, InstructionFlags flags = 0);
+    JSONRead(const char* text, size_t length, InstructionFlags flags);
     JSONRead(char* text, InstructionFlags flags, bool inPlace);
     ~JSONRead();
     JSONRead(const JSONRead&) = delete;
@@ -116,7 +120,7 @@ public:
 
 private:
     struct State;
-    void Construct(char* text, const char* constText, bool inPlace);
+    void Construct(char* text, const char* constText, size_t length, bool inPlace);
 
     bool m_DidRead = false;
     int32_t m_TypeVersion = 0;

@@ -3,11 +3,14 @@
 #include "Modules/JSONSerialize/Public/JSONReadValueTypes.h"
 #include "Runtime/BaseClasses/Serialize/TransferFunctions/TransferNameConversions.h"
 #include "Runtime/LogSink/LogCapture.h"
+#include "Tests/DeepJsonTexts.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace JSONReadTestsDetail
 {
@@ -220,6 +223,64 @@ TEST(JSONReadDocument, InPlaceParseAndRefusedTexts)
             EXPECT_TRUE(value != value) << "the writer's NaN reads back";
         else
             EXPECT_EQ(value, 7) << c.substr(0, 20);
+    }
+}
+
+// A text is read to its length: rapidjson's stream ends at a zero byte, so a text holding one would
+// read as the part before it.
+TEST(JSONReadDocument, ReadsTextToItsLengthAndRefusesTooDeepOnes)
+{
+    struct Case
+    {
+        std::string name;
+        std::string text;
+        bool read; // "v" reads 1
+    };
+    std::vector<Case> cases = {
+        {"an object", R"({"v": 1})", true},
+        {"a zero byte after the object", std::string("{\"v\": 1}\0", 9), false},
+        {"a zero byte inside the object", std::string("{\"v\": 1\0}", 9), false},
+        {"a byte-order mark", "\xEF\xBB\xBF{\"v\": 1}", false},
+        {"a byte-order mark cut short", "\xEF\xBB{\"v\": 1}", false},
+        {"256 levels", "{\"v\": 1, \"w\": " + std::string(255, '[') + std::string(255, ']') + "}", true},
+        {"257 levels", "{\"v\": 1, \"w\": " + std::string(256, '[') + std::string(256, ']') + "}", false},
+    };
+    for (DeepJsonTexts::DeepText& deep : DeepJsonTexts::Make())
+        cases.push_back({deep.name, std::move(deep.text), false});
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        JSONRead reader(c.text.data(), c.text.size(), 0);
+        double value = 7;
+        reader.Transfer(value, "v");
+        EXPECT_EQ(value, c.read ? 1.0 : 7.0);
+        EXPECT_EQ(reader.DidReadLastField(), c.read);
+    }
+}
+
+// Beyond JSON, the forms the JSON writer gives non-finite values, and the reader's spellings of them.
+TEST(JSONReadDocument, TakesNaNAndTheInfinitiesAsNumbers)
+{
+    struct Case
+    {
+        const char* number;
+        double expected; // NaN: any NaN; 7: refused
+    };
+    const double infinity = INFINITY;
+    const Case cases[] = {{"NaN", NAN},       {"-NaN", NAN},       {"Infinity", infinity}, {"-Infinity", -infinity},
+                          {"Inf", infinity},  {"-Inf", -infinity}, {"nan", 7},             {"infinity", 7},
+                          {"+Infinity", 7},   {"NaNa", 7}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.number);
+        const std::string text = std::string("{\"v\": ") + c.number + "}";
+        JSONRead reader(text.data(), text.size(), 0);
+        double value = 7;
+        reader.Transfer(value, "v");
+        if (std::isnan(c.expected))
+            EXPECT_TRUE(std::isnan(value)) << value;
+        else
+            EXPECT_EQ(value, c.expected);
     }
 }
 

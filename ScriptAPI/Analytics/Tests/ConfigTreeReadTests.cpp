@@ -10,12 +10,14 @@
 #include "Runtime/Math/RectOffset.h"
 #include "Runtime/MonoSerialization/TransferScriptingTraits.h"
 #include "ScriptAPI/Analytics/Tests/ConfigTreeTestScripts.h"
+#include "Tests/DeepJsonTexts.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace ConfigTreeReadTests
 {
@@ -51,6 +53,33 @@ protected:
     }
     Ref<Settings> m_Settings;
 };
+
+// The remote configuration is outside input: a text is read to its length (a zero byte does not end it
+// early) and to no deeper than JSONRead's nesting limit; NaN and the infinities read as JSONRead takes them.
+TEST(ConfigSettingsParse, RefusesAZeroByteOrTooDeepTextAndTakesTheReadersNumbers)
+{
+    using QuarnEngine::Analytics::ConfigSettingsTag;
+    struct Case
+    {
+        std::string name;
+        std::string text;
+        ConfigSettingsTag root;
+    };
+    std::vector<Case> cases = {
+        {"a number", "123", ConfigSettingsTag::Int32},
+        {"a number and a zero byte", std::string("123\0", 4), ConfigSettingsTag::None},
+        {"an object and a zero byte", std::string("{}\0", 3), ConfigSettingsTag::None},
+        {"NaN", "NaN", ConfigSettingsTag::Double},
+        {"-Infinity", "-Infinity", ConfigSettingsTag::Double},
+    };
+    for (DeepJsonTexts::DeepText& deep : DeepJsonTexts::Make())
+        cases.push_back({deep.name, std::move(deep.text), ConfigSettingsTag::None});
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ParseConfigSettings(c.text).tag, c.root);
+    }
+}
 
 TEST_F(ConfigTreeRead, EachNodeKindConvertsToTheFieldsNumberOrText)
 {

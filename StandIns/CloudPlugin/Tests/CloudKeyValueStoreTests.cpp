@@ -7,6 +7,7 @@
 
 #include "Runtime/LogSink/LogCapture.h"
 #include "StandIns/Foundation/Tests/FoundationTestFolder.h"
+#include "StandIns/Foundation/Tests/RefusedStoreFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,29 @@ TEST(CloudKeyValueStore, ReadsAnEmptyStoreWithOneErrorWhenTheFileIsNoJsonObject)
         ASSERT_FALSE(log.GetEntries().empty());
         EXPECT_NE(std::string(log.GetEntries()[0].message.c_str()).find(path), std::string::npos);
     }
+}
+
+// Both are read at start-up on the main thread: a recursive parse of the deep files ended the player at
+// every start, and the part of a text before a zero byte was taken for the whole.
+TEST(CloudKeyValueStore, RefusesATooDeepTextOrOneWithAZeroByteAndStaysUsableWithTheFileUntouched)
+{
+    FoundationTestFolder folder;
+    for (const RefusedStoreFile& file : RefusedStoreFiles("{\"a\":1}"))
+    {
+        SCOPED_TRACE(file.name);
+        const std::string path = folder.Write("store.json", file.text);
+        LogCapture log;
+        CloudKeyValueStore store;
+        store.Open(path);
+        EXPECT_TRUE(store.Keys().empty());
+        ExpectRefused(log, path, file);
+        store.SetString("after", "kept");
+        EXPECT_EQ(store.GetString("after"), "kept");
+        EXPECT_FALSE(store.SetDictionary("deep", file.text));
+    }
+    CloudKeyValueStore store;
+    const std::string levels256 = std::string(255, '[') + std::string(255, ']');
+    EXPECT_TRUE(store.ReadText("{\"a\":" + levels256 + "}", "at the limit"));
 }
 
 TEST(CloudKeyValueStore, KeepsEachKindOfValueAndWritesTheWholeStoreAfterEachChange)

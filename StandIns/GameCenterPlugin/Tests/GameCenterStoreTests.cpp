@@ -6,10 +6,12 @@
 
 #include "Runtime/LogSink/LogCapture.h"
 #include "StandIns/Foundation/Tests/FoundationTestFolder.h"
+#include "StandIns/Foundation/Tests/RefusedStoreFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace GameCenterStoreTests
 {
@@ -49,6 +51,31 @@ TEST(GameCenterStore, ReadsAnEmptyStoreWithOneErrorNamingTheFileWhenItIsNotTheSt
         ASSERT_FALSE(log.GetEntries().empty());
         EXPECT_NE(std::string(log.GetEntries()[0].message.c_str()).find(path), std::string::npos);
     }
+}
+
+// The store is read at start-up on the main thread: a recursive parse of the deep files ended the player
+// at every start; a zero byte cut the text short, and the first bytes of a cut byte-order mark were
+// dropped.
+TEST(GameCenterStore, RefusesATooDeepTextAZeroByteOrACutMarkAndStaysUsableWithTheFileUntouched)
+{
+    FoundationTestFolder folder;
+    std::vector<RefusedStoreFile> files = RefusedStoreFiles("{}");
+    files.push_back({"two bytes of a byte-order mark", "\xEF\xBB{}", "Invalid value"});
+    files.push_back({"one byte of a byte-order mark", "\xEF{}", "Invalid value"});
+    for (const RefusedStoreFile& file : files)
+    {
+        SCOPED_TRACE(file.name);
+        const std::string path = folder.Write("store.json", file.text);
+        LogCapture log;
+        GameCenterStore store;
+        store.Open(path);
+        EXPECT_TRUE(store.Players().empty());
+        ExpectRefused(log, path, file);
+        EXPECT_TRUE(store.ReportScore("p", "board", 7));
+        EXPECT_EQ(store.Players().at("p").scores.at("board"), 7);
+    }
+    GameCenterStore store;
+    EXPECT_TRUE(store.ReadText("\xEF\xBB\xBF{\"players\":{}}", "a whole byte-order mark"));
 }
 
 TEST(GameCenterStore, KeepsTheHigherProgressAndScoreAndWritesTheWholeStoreAfterEachChange)

@@ -4,6 +4,7 @@
 #include "Libraries/Diagnostics/NativeBridge/BridgeJson.h"
 #include "Libraries/Diagnostics/NativeBridge/Tests/BridgeJsonTestSupport.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
+#include "Tests/DeepJsonTexts.h"
 #include "StandIns/ScriptRuntime/Boxing.h"
 #include "StandIns/ScriptRuntime/CorlibLibrary.h"
 #include "StandIns/ScriptRuntime/Decimal.h"
@@ -120,6 +121,14 @@ TEST_F(BridgeJsonTest, ReadsTextsAsValuesWhereTheFormsAgreeAndWhereEventHubDiffe
         {"\u2028[1]", "[i1]", "null"},
         {"[1\u00A0]", "[i1]", "[i0]"},
         {"[true\u00A0]", "[true]", "null"},
+        // Where JSON is strict and the header says the reader is not:
+        {"[0.1.2]", "[d0]", nullptr},           // a number it cannot read is 0
+        {"[0x1]", "[i0]", nullptr},
+        {"[-]", "[i0]", nullptr},
+        {"[1 true]", "[i1,true]", nullptr},     // commas are neither needed nor counted
+        {"[1,,]", "[i1]", nullptr},
+        {"\"", "s''", nullptr},                 // a lone quotation mark: the empty string
+        {"[\"a\x01\tb\"]", "[s'a\x01\tb']", nullptr}, // control characters are kept
     };
     for (const Case& c : cases)
     {
@@ -180,6 +189,19 @@ TEST_F(BridgeJsonTest, NestingBeyondTheBoundReadsAndWritesNullWithOneErrorPerCal
                                  std::string(OstrevanDiagnostics::kMaxJsonDepth, ']');
     EXPECT_EQ(written, expected);
     EXPECT_EQ(m_Log.GetEntries().size(), 1u);
+}
+
+TEST_F(BridgeJsonTest, TheDeepTextsReadAsNullWithOneErrorEach)
+{
+    for (const DeepJsonTexts::DeepText& deep : DeepJsonTexts::Make())
+    {
+        SCOPED_TRACE(deep.name);
+        m_Log.Clear();
+        EXPECT_EQ(ReadAs<BridgeJson>(deep.text), "null");
+        EXPECT_EQ(ReadAs<EventHubJson>(deep.text), "null");
+        EXPECT_EQ(m_Log.GetEntries().size(), 2u);
+        EXPECT_TRUE(m_Log.HasEntryContaining(OstrevanDiagnostics::kJsonTooDeepMessage));
+    }
 }
 
 TEST_F(BridgeJsonTest, WritesEachKindOfValue)
