@@ -183,9 +183,9 @@ void QuarnAppController::HandleEventsForBackgroundURLSession(const char* identif
 
 uint32_t QuarnAppController::SupportedInterfaceOrientationsForWindow(const UIWindow* window) const
 {
-    if (window == nullptr || window->rootViewController == nullptr)
+    if (window == nullptr || window->RootViewController() == nullptr)
         return kInterfaceOrientationMaskAll;
-    return window->rootViewController->SupportedInterfaceOrientations() | m_StatusBarOrientationBit;
+    return window->RootViewController()->SupportedInterfaceOrientations() | m_StatusBarOrientationBit;
 }
 
 void QuarnAppController::WillChangeStatusBarOrientation(int32_t orientation)
@@ -201,6 +201,11 @@ void PostAppControllerNotification(const char* name)
 void PostViewControllerNotification(const char* name)
 {
     NotificationCenter::Default().Post(name, GetRootViewController());
+}
+
+void QuarnAppController::PostViewControllerNotification(const char* name)
+{
+    ::PostViewControllerNotification(name);
 }
 
 bool HasActiveVideoPlayback()

@@ -117,6 +117,8 @@ public:
     void UpdateAppOrientation(int32_t orientation) override;
     void InterfaceWillChangeOrientationTo(int32_t orientation) override;
     void InterfaceDidChangeOrientationFrom(int32_t orientation) override;
+    // With the root controller as object (PostViewControllerNotification).
+    void PostViewControllerNotification(const char* name) override;
     bool ShouldAutorotate() const override { return m_Requests.shouldAutorotate(); }
     uint32_t EnabledOrientations() const override { return m_Requests.enabledMask(); }
     UIView* CreateSnapshotView();
