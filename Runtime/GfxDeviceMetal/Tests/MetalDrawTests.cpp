@@ -905,6 +905,41 @@ TEST_F(MetalDrawTest, TextureParametersChooseTheSamplerAtTheNextBind)
     device->DeleteTexture(id);
 }
 
+// A camera's render texture: drawn into as a target, then bound by its texture ID for a draw on the
+// screen, which samples the surface's own texture (not the 4 x 4 stand-in of an ID without one).
+TEST_F(MetalDrawTest, ARenderTextureDrawnEarlierIsWhatALaterDrawSamplesThroughItsID)
+{
+    auto* target = static_cast<RenderSurfaceMetal*>(device->AllocRenderSurface(true));
+    target->width = target->scaledWidth = 64;
+    target->height = target->scaledHeight = 64;
+    target->depth = 1;
+    target->samples = 1;
+    target->dim = kTexDim2D;
+    target->textureID = TextureID(31);
+    ASSERT_TRUE(device->CreateRenderColorSurface(target, 8));
+    DrawBuffersRange range;
+    range.vertexCount = 3;
+    device->SetRenderTargets(Set(target, nullptr));
+    Draw(nullptr, range);
+    device->SetRenderTargets(Set(MakeSurface("screen", true), nullptr));
+    Since(kBindingCalls); // what the target's pass sent
+    const GfxTextureBinding binding = Binding(target->textureID.m_ID, 0);
+    device->SetTextures(ShaderStage::Fragment, 1, &binding);
+    Draw(nullptr, range);
+    EXPECT_EQ(Since(kBindingCalls), (std::vector<std::string>{"setFragmentTexture 0", "setFragmentSamplerState 0"}));
+    const std::vector<MTLRecordedCall>& record = Record();
+    const auto bound = std::find_if(record.rbegin(), record.rend(),
+                                    [](const MTLRecordedCall& c) { return c.name == "setFragmentTexture"; });
+    ASSERT_NE(bound, record.rend());
+    ASSERT_EQ(bound->objects.size(), 1u);
+    EXPECT_EQ(bound->objects[0], target->texture);
+    EXPECT_NE(bound->objects[0], device->GetTextureBindings().GetDefaultTexture());
+    device->EndCurrentRenderPass(false);
+    device->DestroyRenderSurface(target);
+    EXPECT_EQ(TexturesMetal::GetRecord(TextureID(31)), nullptr);
+    device->DeallocRenderSurface(target);
+}
+
 // A vertex program declaring the world matrix 64 bytes into its one constant buffer: each draw
 // writes the matrix there, and the vertex streams follow that buffer's index.
 TEST_F(MetalDrawTest, TheWorldMatrixReachesTheBufferThatDeclaresItAndStreamsFollowTheBuffers)
