@@ -1,7 +1,10 @@
 #pragma once
 // The Metal device's render-surface record: the common part, then the textures a pass renders into
-// (retained references), the render flags and the rescale marks. The screen's colour surface also
-// names the display surface whose drawable it takes when its pass is built.
+// (retained references), the render flags, the rescale marks and the heaps of scalable surfaces; and
+// the functions that make the textures, publish them under the surface's texture ID (so later draws
+// sample them), rescale and destroy them. The screen's colour surface also names the display
+// surface whose drawable it takes when its pass is built. Left out: surfaces shared with an XR
+// display through an IOSurface (no XR display exists on this host).
 //
 // Threads: the thread that owns the device.
 #include "Runtime/GfxDevice/RenderSurface.h"

@@ -1,8 +1,9 @@
 #pragma once
 // Stands in for the part of UIKit the shell drives: the main screen, windows and views (frame, bounds,
 // a rotation transform, subviews, layout, safe-area insets), view controllers (orientations, status-bar
-// and home-indicator queries, presentation and dismissal at once, gesture recognisers the host hands
-// touches, the size transition with its rotation), the application object, the information dictionary
+// and home-indicator queries, presentation and dismissal at once, the appearance and layout calls of
+// windows and presentations, gesture recognisers the host hands touches, the size transition with its
+// rotation), the application object, the information dictionary
 // ("Info.plist"), and screens with external ones connected on request. Plain objects hold what the
 // platform's would: nothing is drawn, no window, responder chain, animation or traits. The screen's
 // facts come from the device profile (DeviceProfile.h). Main thread.
