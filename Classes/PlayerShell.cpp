@@ -17,6 +17,7 @@
 #include "PlatformDependent/PlatformDisplay/SurfaceSettings.h"
 #include "PlatformDependent/PlatformInput/PlatformInput.h"
 #include "PlatformDependent/PlatformServices/DeviceInfo.h"
+#include "PlatformDependent/PlatformServices/LocalNotifications.h"
 #include "PlatformDependent/PlatformServices/AssetCatalogFileSystemHandler.h"
 #include "PlatformDependent/PlatformServices/PlayerPrefs.h"
 #include "PlatformDependent/PlatformServices/SettingsBundleDefaults.h"
@@ -352,6 +353,12 @@ void QuarnLowMemory()
     GetGlobalCallbacks().lowMemory.Invoke();
     if (GetCoreScriptingClasses() != nullptr)
         Scripting::QuarnEngine::ApplicationProxy::CallLowMemory();
+}
+
+void QueueLocalNotification(const UILocalNotification* notification)
+{
+    if (notification != nullptr)
+        RecordLocalNotification(*notification);
 }
 
 void InstallConsolePrintHook(ConsolePrintHook hook)

@@ -12,6 +12,8 @@
 
 #include <cstdint>
 
+struct UILocalNotification;
+
 // Logs the build line, then the player's static start-up: boot configuration ("boot.config" of the
 // application folder's "Data" merged with the command line; read with stdio, as the file system
 // starts later), command-line options, main thread, memory manager, runtime statics; then registers
@@ -53,6 +55,9 @@ void QuarnPause(int32_t value);
 bool QuarnIsPaused();
 // The native low-memory callbacks, then the script side's low-memory event.
 void QuarnLowMemory();
+// A local notification received (at launch or while running): a copy is kept for the script API.
+// Null: nothing.
+void QueueLocalNotification(const UILocalNotification* notification);
 // The shell's hook for every console print, installed on the log sink (see SetConsolePrintHook).
 void InstallConsolePrintHook(ConsolePrintHook hook);
 

@@ -25,7 +25,7 @@ constexpr uint32_t kFlexibleWidthAndHeight = 18;
 // turns the interface to the one orientation the controller supports.
 void MakeRootController(UIWindow& window, UIViewController* controller)
 {
-    window.rootViewController = controller;
+    window.SetRootViewController(controller);
     if (const QuarnViewControllerBase* base = dynamic_cast<const QuarnViewControllerBase*>(controller);
         base != nullptr && base->LockedOrientation() != 0)
         UIScreen::Main().SetInterfaceOrientation(base->LockedOrientation());
@@ -90,7 +90,7 @@ void QuarnAppController::TransitionToViewController(UIViewController* controller
     m_Window->hidden = false;
     if (m_RootController != nullptr)
         m_RootController->view = nullptr;
-    m_Window->rootViewController = nullptr;
+    m_Window->SetRootViewController(nullptr);
     QuarnAppControllerViews::MakeRootController(*m_Window, controller);
     m_RootController = controller;
     controller->view = m_RootView;
@@ -148,7 +148,7 @@ void QuarnAppController::CheckOrientationRequest()
     bool apply = request;
     if (allowedChanged && autorotate)
     {
-        const int32_t current = InterfaceOrientationOfController(m_Window ? m_Window->rootViewController : nullptr);
+        const int32_t current = InterfaceOrientationOfController(m_Window ? m_Window->RootViewController() : nullptr);
         if (m_Slots[0] && m_RootController == m_Slots[0].get() && (m_Requests.enabledMask() & (1u << current)) != 0)
         {
             if (m_Window)
@@ -205,7 +205,7 @@ void QuarnAppController::CreateUI()
     device.supportsPortraitUpsideDown = DeviceSupportsPortraitUpsideDown();
     device.screenScaleFactor = GetScreenScaleFactor(UIScreen::Main());
     ShowSplashScreen(*m_Window, *this, device);
-    UpdateAppOrientation(ClampOrientation(InterfaceOrientationOfController(m_Window->rootViewController)));
+    UpdateAppOrientation(ClampOrientation(InterfaceOrientationOfController(m_Window->RootViewController())));
     ShowActivityIndicator(SplashScreen::Instance(), LoadingActivityIndicatorStyle());
     const PropertyListNode* basedAppearance = InfoDictionary::Main().Find("UIViewControllerBasedStatusBarAppearance");
     if (basedAppearance != nullptr && basedAppearance->kind == PropertyListKind::Boolean && !basedAppearance->boolean)
@@ -232,7 +232,7 @@ void QuarnAppController::ReleaseUI()
             UIScreen::Disconnect(screen);
     DisplayManager::Destroy();
     if (m_Window)
-        m_Window->rootViewController = nullptr;
+        m_Window->SetRootViewController(nullptr);
     m_SnapshotView.reset();
     m_RootView = nullptr;
     m_RootController = nullptr;
@@ -260,6 +260,9 @@ void QuarnAppController::ShowGameUI()
     m_Window->AddSubview(m_RootView);
     QuarnAppControllerViews::MakeRootController(*m_Window, m_RootController);
     m_Window->BringSubviewToFront(m_RootView);
+    // The platform's layout pass over the window that now shows the root view, which completes the
+    // root controller's appearance (nothing else lays the window out on this host).
+    m_Window->LayoutIfNeeded();
     UpdateAppOrientation(ClampOrientation(InterfaceOrientationOfController(m_RootController)));
     m_AppReady = true;
     ShellRenderFlags& flags = GetShellRenderFlags();

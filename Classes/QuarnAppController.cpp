@@ -161,13 +161,14 @@ bool QuarnAppController::ContinueUserActivity(const char* webpageURL)
     return true;
 }
 
-void QuarnAppController::DidReceiveLocalNotification(const void* notification)
+void QuarnAppController::DidReceiveLocalNotification(const UILocalNotification* notification)
 {
     Notification posted;
     posted.name = kQuarnDidReceiveLocalNotification;
     posted.object = this;
     posted.userInfo.push_back(NotificationEntry{core::string("notification"), core::string(), notification});
     NotificationCenter::Default().Post(posted);
+    QueueLocalNotification(notification);
 }
 
 void QuarnAppController::HandleEventsForBackgroundURLSession(const char* identifier, const void* completionHandler)
@@ -182,9 +183,9 @@ void QuarnAppController::HandleEventsForBackgroundURLSession(const char* identif
 
 uint32_t QuarnAppController::SupportedInterfaceOrientationsForWindow(const UIWindow* window) const
 {
-    if (window == nullptr || window->rootViewController == nullptr)
+    if (window == nullptr || window->RootViewController() == nullptr)
         return kInterfaceOrientationMaskAll;
-    return window->rootViewController->SupportedInterfaceOrientations() | m_StatusBarOrientationBit;
+    return window->RootViewController()->SupportedInterfaceOrientations() | m_StatusBarOrientationBit;
 }
 
 void QuarnAppController::WillChangeStatusBarOrientation(int32_t orientation)
@@ -200,6 +201,11 @@ void PostAppControllerNotification(const char* name)
 void PostViewControllerNotification(const char* name)
 {
     NotificationCenter::Default().Post(name, GetRootViewController());
+}
+
+void QuarnAppController::PostViewControllerNotification(const char* name)
+{
+    ::PostViewControllerNotification(name);
 }
 
 bool HasActiveVideoPlayback()
@@ -257,9 +263,15 @@ bool HasEarlyShellInitRun()
     return QuarnAppControllerCpp::s_EarlyShellInitRan;
 }
 
-bool QuarnAppController::DidFinishLaunching()
+void ApplyDisplayLinkSubstitutes(FrameDriver& driver)
+{
+    driver.SetPreferredRateSupported(GetOSVersionFlags()[OSVersion::V10_0]);
+}
+
+bool QuarnAppController::DidFinishLaunching(const UILocalNotification* launchNotification)
 {
     QuarnAppControllerCpp::Print("-> applicationDidFinishLaunching()");
+    QueueLocalNotification(launchNotification);
     m_Calls.initNoGraphics(m_ApplicationFolder);
     // The view is made once the screen manager exists, and its layout reports its size there.
     if (m_Calls.layOutView != nullptr)
@@ -782,6 +794,7 @@ int RunApplicationMain(QuarnAppController& controller)
         hooks.applicationTargetFrameRate = GetEngineTargetFrameRate;
         hooks.steppedFramePeriod = FixedStepPeriod;
         FrameDriver driver(options.mode, hooks);
+        ApplyDisplayLinkSubstitutes(driver);
         run.frameDriver = &driver;
         // A rate script code sets changes the frame interval before the next frame.
         driver.ConnectTargetFrameRate();

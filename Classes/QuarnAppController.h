@@ -20,13 +20,19 @@
 #include <functional>
 #include <memory>
 
+class FrameDriver;
 class GLESContext;
+struct UILocalNotification;
 
 // Before anything else: the uncaught-exception logger (chained before the terminate handler that was
 // installed), the version flags, and the console hook to the system log unless a debugger is attached.
 void EarlyShellInit();
 // Whether EarlyShellInit ran in this process (the console hook is then decided).
 bool HasEarlyShellInitRun();
+// The display link's substitute on a system without the preferred-rate call (below 10.0, by the
+// version flags): the frame driver sets frame intervals instead. The driver is made after
+// EarlyShellInit, so it is told when it starts.
+void ApplyDisplayLinkSubstitutes(FrameDriver& driver);
 
 // The player entry points the controller calls (the shell's by default; tests count them).
 struct PlayerShellCalls
@@ -111,6 +117,8 @@ public:
     void UpdateAppOrientation(int32_t orientation) override;
     void InterfaceWillChangeOrientationTo(int32_t orientation) override;
     void InterfaceDidChangeOrientationFrom(int32_t orientation) override;
+    // With the root controller as object (PostViewControllerNotification).
+    void PostViewControllerNotification(const char* name) override;
     bool ShouldAutorotate() const override { return m_Requests.shouldAutorotate(); }
     uint32_t EnabledOrientations() const override { return m_Requests.enabledMask(); }
     UIView* CreateSnapshotView();
@@ -134,9 +142,10 @@ public:
 
     // --- the application's events, in the platform's names ---
     bool WillFinishLaunching();
-    // Prints "-> applicationDidFinishLaunching()", starts the player without graphics (the process
-    // ends with status 1 when that fails), lays out the main view, then PreStartQuarn.
-    bool DidFinishLaunching();
+    // Prints "-> applicationDidFinishLaunching()", keeps the launch options' local notification
+    // (null: none) for the script API, starts the player without graphics (the process ends with
+    // status 1 when that fails), lays out the main view, then PreStartQuarn.
+    bool DidFinishLaunching(const UILocalNotification* launchNotification = nullptr);
     // The first activation schedules StartQuarn (once); later ones resume a player the resign paused.
     void DidBecomeActive();
     void WillResignActive();
@@ -157,7 +166,8 @@ public:
     // gives the URL to the player settings' absolute URL, as a web page activity's URL does.
     bool OpenURL(const char* url, const char* sourceApplication, const char* annotation);
     bool ContinueUserActivity(const char* webpageURL);
-    void DidReceiveLocalNotification(const void* notification);
+    // Posts "kQuarnDidReceiveLocalNotification" with the notification, then keeps a copy of it.
+    void DidReceiveLocalNotification(const UILocalNotification* notification);
     // The observer of "kQuarnHandleEventsForBackgroundURLSession" calls the completion handler.
     void HandleEventsForBackgroundURLSession(const char* identifier, const void* completionHandler);
     // 30 without a root controller, else its orientations with the status bar's bit.

@@ -78,6 +78,7 @@ void FrameDriver::SetRealTimeClock(const FrameDriverClock& clock)
 
 void FrameDriver::CallbackFramerateChange(int32_t framesPerSecond)
 {
+    m_RequestedFramesPerSecond = framesPerSecond;
     if (framesPerSecond <= 0)
     {
         const int32_t target = m_Hooks.applicationTargetFrameRate != nullptr ? m_Hooks.applicationTargetFrameRate() : 0;
@@ -87,6 +88,24 @@ void FrameDriver::CallbackFramerateChange(int32_t framesPerSecond)
         framesPerSecond = kScreenMaximumFramesPerSecond;
     m_ProcessTouchesBetweenFrames = framesPerSecond == kScreenMaximumFramesPerSecond && m_ProcessorCount > 1;
     m_FramesPerSecond = framesPerSecond;
+    // The substitute for the missing call computes in floats and truncates, as the platform's does.
+    m_FrameInterval = m_PreferredRateSupported
+                          ? 0
+                          : static_cast<int32_t>(static_cast<float>(kScreenMaximumFramesPerSecond) /
+                                                 static_cast<float>(framesPerSecond));
+}
+
+void FrameDriver::SetPreferredRateSupported(bool supported)
+{
+    m_PreferredRateSupported = supported;
+    CallbackFramerateChange(m_RequestedFramesPerSecond);
+}
+
+double FrameDriver::GetTickPeriod() const
+{
+    if (m_FrameInterval > 0)
+        return m_FrameInterval / static_cast<double>(kScreenMaximumFramesPerSecond);
+    return 1.0 / m_FramesPerSecond;
 }
 
 bool FrameDriver::Repaint()
@@ -124,10 +143,10 @@ void FrameDriver::WaitForNextTick()
     if (m_Mode == FrameDriverMode::Stepped)
     {
         const double fixed = m_Hooks.steppedFramePeriod != nullptr ? m_Hooks.steppedFramePeriod() : 0.0;
-        m_SteppedClock += fixed > 0.0 ? fixed : 1.0 / m_FramesPerSecond;
+        m_SteppedClock += fixed > 0.0 ? fixed : GetTickPeriod();
         return;
     }
-    const double period = 1.0 / m_FramesPerSecond;
+    const double period = GetTickPeriod();
     const double now = m_Clock.now();
     if (!m_HasDeadline)
     {

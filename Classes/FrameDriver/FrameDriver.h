@@ -59,9 +59,19 @@ public:
     FrameDriver& operator=(const FrameDriver&) = delete;
 
     // The rate scripts asked for: 0 or less uses the application's target frame rate (30 when that
-    // is below 1); above the screen's maximum it is clamped to the maximum.
+    // is below 1); above the screen's maximum it is clamped to the maximum. Without the system's
+    // preferred-rate call the link gets a frame interval instead (below).
     void CallbackFramerateChange(int32_t framesPerSecond);
+    // The rate asked for, after the fallback and the clamp.
     int32_t GetFramesPerSecond() const { return m_FramesPerSecond; }
+    // Whether the system has the display link's preferred-rate call (from 10.0 on; the shell tells
+    // the driver at start-up). Without it a rate sets a frame interval of (int)(60.0f / rate)
+    // screen refreshes, so 25 and 30 both run at 30 per second. The current rate is applied again.
+    void SetPreferredRateSupported(bool supported);
+    // Screen refreshes per tick, or 0 while the preferred rate is in effect.
+    int32_t GetFrameInterval() const { return m_FrameInterval; }
+    // Seconds from one tick to the next: the interval's refreshes, else one period of the rate.
+    double GetTickPeriod() const;
     // Set when the rate is the screen's maximum on a machine with more than one processor.
     bool ProcessesTouchesBetweenFrames() const { return m_ProcessTouchesBetweenFrames; }
     // The processor count the input-pump rule reads (the machine's by default; tests set it).
@@ -104,6 +114,9 @@ private:
     FrameDriverHooks m_Hooks;
     FrameDriverClock m_Clock;
     int32_t m_FramesPerSecond = kFallbackFramesPerSecond;
+    int32_t m_RequestedFramesPerSecond = -1; // as last asked, before the fallback
+    bool m_PreferredRateSupported = true;
+    int32_t m_FrameInterval = 0;
     int32_t m_ProcessorCount;
     bool m_ProcessTouchesBetweenFrames = false;
     bool m_ResignedActive = false;

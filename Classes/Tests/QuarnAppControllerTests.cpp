@@ -2,12 +2,19 @@
 // replaced by counters: when the player starts, pauses and resumes, and the quit path.
 #include "Classes/QuarnAppController.h"
 
+#include "Classes/FrameDriver/FrameDriver.h"
+#include "PlatformDependent/PlatformServices/LocalNotifications.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Bootstrap/Argv.h"
+#include "StandIns/UIKit/DeviceProfile.h"
+#include "StandIns/UIKit/LocalNotification.h"
+#include "StandIns/UIKit/NotificationCenter.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace QuarnAppControllerTestsLocal
 {
@@ -161,4 +168,82 @@ TEST(QuarnAppControllerDeathTest, EndsTheProcessWithStatusZeroWhenQuitWithoutAHa
             std::_Exit(3);
         },
         testing::ExitedWithCode(0), "");
+}
+
+// Below 10.0 the display link has only a frame interval: a rate sets (int)(60 / rate) refreshes,
+// so 25 runs at 30 per second like 30; from 10.0 on the rate is taken as asked.
+TEST(QuarnAppController, FrameIntervalStandsInForTheRateOnSystemsBeforeTenWhenARateIsRequested)
+{
+    struct Case
+    {
+        const char* systemVersion;
+        int32_t requested;
+        int32_t interval; // 0: the preferred rate
+        double period;
+    };
+    const Case cases[] = {
+        {"9.3", 25, 2, 2.0 / 60.0}, {"9.3", 30, 2, 2.0 / 60.0}, {"9.3", 60, 1, 1.0 / 60.0},
+        {"10.0", 25, 0, 1.0 / 25.0}, {"10.0", 30, 0, 1.0 / 30.0}, {"10.0", 60, 0, 1.0 / 60.0},
+    };
+    const OSVersionFlags saved = GetOSVersionFlags();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.systemVersion << " asking " << c.requested);
+        DeviceProfile profile;
+        profile.systemVersion = c.systemVersion;
+        SetDeviceProfile(profile);
+        SetOSVersionFlags(ComputeOSVersionFlags(GetDeviceProfile().systemVersion.c_str()));
+        FrameDriver driver(FrameDriverMode::Stepped);
+        ApplyDisplayLinkSubstitutes(driver);
+        driver.CallbackFramerateChange(c.requested);
+        EXPECT_EQ(driver.GetFramesPerSecond(), c.requested);
+        EXPECT_EQ(driver.GetFrameInterval(), c.interval);
+        EXPECT_DOUBLE_EQ(driver.GetTickPeriod(), c.period);
+        const double before = driver.GetSteppedClock();
+        driver.Run(3); // the stepped clock moves by the link's period
+        EXPECT_NEAR(driver.GetSteppedClock() - before, 3.0 * c.period, 1e-9);
+    }
+    ResetDeviceProfile();
+    SetOSVersionFlags(saved);
+    FreePlayerLoops();
+}
+
+// The launch's notification and one received while running are both kept, as copies, in order;
+// the one received while running is posted first.
+TEST(QuarnAppController, KeepsACopyOfEachLocalNotificationInArrivalOrder)
+{
+    ClearLocalNotifications();
+    std::vector<const void*> posted;
+    const int32_t token = NotificationCenter::Default().AddObserver(
+        kQuarnDidReceiveLocalNotification, [&posted](const Notification& notification) {
+            const NotificationEntry* entry = notification.Find("notification");
+            posted.push_back(entry != nullptr ? entry->pointer : nullptr);
+        });
+    UILocalNotification atLaunch;
+    atLaunch.alertBody = "launched";
+    atLaunch.applicationIconBadgeNumber = 3;
+    UILocalNotification whileRunning;
+    whileRunning.alertBody = "running";
+    whileRunning.userInfo.push_back(NotificationEntry{core::string("level"), core::string("7"), nullptr});
+    {
+        QuarnAppController controller("/app", CountingCalls());
+        controller.DidFinishLaunching(&atLaunch);
+        EXPECT_EQ(GetLocalNotificationCount(), 1u);
+        controller.DidBecomeActive();
+        controller.RunScheduledCalls();
+        controller.DidReceiveLocalNotification(&whileRunning);
+        controller.DidReceiveLocalNotification(nullptr); // nothing to keep
+    }
+    NotificationCenter::Default().RemoveObserver(token);
+    EXPECT_EQ(posted, (std::vector<const void*>{&whileRunning, nullptr}));
+    atLaunch.alertBody = "changed by its sender";
+    whileRunning.userInfo.clear();
+    ASSERT_EQ(GetLocalNotificationCount(), 2u);
+    EXPECT_EQ(std::string(GetLocalNotification(0)->alertBody.c_str()), "launched");
+    EXPECT_EQ(GetLocalNotification(0)->applicationIconBadgeNumber, 3);
+    EXPECT_EQ(std::string(GetLocalNotification(1)->alertBody.c_str()), "running");
+    ASSERT_EQ(GetLocalNotification(1)->userInfo.size(), 1u);
+    EXPECT_EQ(std::string(GetLocalNotification(1)->userInfo[0].text.c_str()), "7");
+    EXPECT_EQ(GetLocalNotification(2), nullptr);
+    ClearLocalNotifications();
 }

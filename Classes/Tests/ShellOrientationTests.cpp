@@ -26,6 +26,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ShellOrientationTestsLocal
@@ -36,6 +37,7 @@ struct RecordingHost : ViewControllerHost
     void InterfaceWillChangeOrientationTo(int32_t o) override { calls.push_back("will " + std::to_string(o)); }
     void InterfaceDidChangeOrientationFrom(int32_t o) override { calls.push_back("did " + std::to_string(o)); }
     void UpdateAppOrientation(int32_t o) override { calls.push_back("update " + std::to_string(o)); }
+    void PostViewControllerNotification(const char* name) override { calls.push_back(name); }
     bool ShouldAutorotate() const override { return true; }
     uint32_t EnabledOrientations() const override { return 30; }
 };
@@ -128,10 +130,12 @@ TEST(ShellOrientation, LockedControllersSupportOneOrientationAndReportItOnAppear
         QuarnViewControllerBase* controller = CreateQuarnViewControllerForOrientation(host, o);
         ASSERT_NE(controller, nullptr);
         EXPECT_EQ(controller->SupportedInterfaceOrientations(), masks[o]);
-        controller->ViewWillAppear();
+        controller->ViewWillAppear(false);
         delete controller;
     }
-    EXPECT_EQ(host.calls, (std::vector<std::string>{"update 1", "update 2", "update 3", "update 4"}));
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"update 1", kQuarnViewWillAppear, "update 2", kQuarnViewWillAppear,
+                                                    "update 3", kQuarnViewWillAppear, "update 4",
+                                                    kQuarnViewWillAppear}));
 }
 
 TEST(ShellOrientation, StatusBarQueriesReadTheInformationDictionaryOnce)
@@ -220,7 +224,7 @@ TEST(ShellNotifications, WindowOrientationsIncludeTheStatusBarBitOnlyWithARootCo
     EXPECT_EQ(controller.SupportedInterfaceOrientationsForWindow(&window), 30u);
     RecordingHost host;
     QuarnLandscapeLeftOnlyViewController root(host);
-    window.rootViewController = &root;
+    window.SetRootViewController(&root);
     EXPECT_EQ(controller.SupportedInterfaceOrientationsForWindow(&window), 16u | 4u);
 }
 
@@ -287,11 +291,76 @@ TEST(ShellViewHandling, FixedRequestsTransitionOnlyToAnotherSlotAndAlwaysCommit)
     EXPECT_EQ(g_Requests.committed, 2);
     ASSERT_NE(c.GetSlot(1), nullptr);
     EXPECT_EQ(c.GetRootController(), c.GetSlot(1));
-    EXPECT_EQ(c.GetWindow()->rootViewController, c.GetSlot(1));
+    EXPECT_EQ(c.GetWindow()->RootViewController(), c.GetSlot(1));
     EXPECT_EQ(c.GetInterfaceOrientation(), 1);
     EXPECT_EQ(c.GetQuarnView()->ContentOrientation(), 1);
     EXPECT_LT(c.GetWindow()->bounds.size.width, c.GetWindow()->bounds.size.height);
     EXPECT_EQ(UIApplication::Shared().statusBarOrientation, 1);
+}
+
+// The controllers' appearance and layout notifications as a test observer hears them: the name, the
+// object and the interface orientation the application controller holds at that moment.
+struct HeardNotification
+{
+    std::string name;
+    const void* object;
+    int32_t orientation;
+    bool operator==(const HeardNotification&) const = default;
+};
+
+struct ViewNotificationObserver
+{
+    std::vector<HeardNotification> heard;
+    int32_t token = 0;
+    explicit ViewNotificationObserver(const QuarnAppController& controller)
+    {
+        token = NotificationCenter::Default().AddObserver(nullptr, [this, &controller](const Notification& n) {
+            if (n.name.find("kQuarnView") == 0)
+                heard.push_back({n.name.c_str(), n.object, controller.GetInterfaceOrientation()});
+        });
+    }
+    ~ViewNotificationObserver() { NotificationCenter::Default().RemoveObserver(token); }
+    std::vector<HeardNotification> Take() { return std::exchange(heard, {}); }
+};
+
+// The first showing: will-appear (the locked controller has told the host its orientation by then),
+// the layout pair around the root view's layout, did-appear. A transition to another slot adds the
+// old controller's disappearance before the new one appears; each names the root controller of its
+// moment. The launch screen never appeared (no layout pass shows it), so it does not disappear.
+TEST(ShellViewHandling, ViewControllersPostTheirAppearanceInThePlatformsOrderWithTheRootControllerAsObject)
+{
+    QuarnAppController c("", NoPlayerCalls());
+    g_Requests = FakeRequests();
+    c.SetOrientationRequests(FakeOrientationRequests());
+    c.CreateUI();
+    ViewNotificationObserver observer(c);
+    EXPECT_NE(c.GetInterfaceOrientation(), 3) << "the launch leaves the screen's own orientation";
+    c.ShowGameUI();
+    UIViewController* landscape = c.GetSlot(3);
+    ASSERT_NE(landscape, nullptr);
+    EXPECT_EQ(observer.Take(), (std::vector<HeardNotification>{{kQuarnViewWillAppear, landscape, 3},
+                                                               {kQuarnViewWillLayoutSubviews, landscape, 3},
+                                                               {kQuarnViewDidLayoutSubviews, landscape, 3},
+                                                               {kQuarnViewDidAppear, landscape, 3}}));
+    // A layout pass with nothing marked tells nothing.
+    c.GetWindow()->LayoutIfNeeded();
+    EXPECT_TRUE(observer.Take().empty());
+
+    g_Requests.request = true;
+    g_Requests.requested = 1;
+    c.CheckOrientationRequest();
+    UIViewController* portrait = c.GetSlot(1);
+    ASSERT_NE(portrait, nullptr);
+    EXPECT_EQ(observer.Take(), (std::vector<HeardNotification>{{kQuarnViewWillDisappear, landscape, 1},
+                                                               {kQuarnViewDidDisappear, landscape, 1},
+                                                               {kQuarnViewWillAppear, portrait, 1},
+                                                               {kQuarnViewWillLayoutSubviews, portrait, 1},
+                                                               {kQuarnViewDidLayoutSubviews, portrait, 1},
+                                                               {kQuarnViewDidAppear, portrait, 1}}));
+    c.ReleaseUI();
+    UIScreen::Main().SetInterfaceOrientation(0);
+    ResetDeviceProfile();
+    GetShellRenderFlags() = ShellRenderFlags();
 }
 
 TEST(ShellViewHandling, AutoRotationFromALockedControllerMakesTheDefaultOneAndTurnsToTheDevice)
@@ -328,7 +397,7 @@ TEST(ShellViewHandling, AChangedEnabledSetUnderAutoRotationReplacesTheDefaultCon
     c.CheckOrientationRequest();
     EXPECT_NE(c.GetSlot(0), nullptr);
     EXPECT_EQ(c.GetRootController(), c.GetSlot(0));
-    EXPECT_EQ(c.GetWindow()->rootViewController, c.GetSlot(0));
+    EXPECT_EQ(c.GetWindow()->RootViewController(), c.GetSlot(0));
     EXPECT_EQ(g_Requests.committed, 2);
 }
 
@@ -434,13 +503,13 @@ TEST(ShellViewHandling, TheLaunchScreenShowsFromCreateUIUntilShowGameUI)
     c.SetOrientationRequests(FakeOrientationRequests());
     c.CreateUI();
     ASSERT_NE(SplashScreen::Instance(), nullptr);
-    EXPECT_EQ(c.GetWindow()->rootViewController, SplashScreenController::Instance());
+    EXPECT_EQ(c.GetWindow()->RootViewController(), SplashScreenController::Instance());
     EXPECT_EQ(SplashScreen::Instance()->Superview(), c.GetWindow());
     EXPECT_EQ(GetActivityIndicator(), nullptr) << "no indicator style in the information dictionary";
     c.ShowGameUI();
     EXPECT_EQ(SplashScreen::Instance(), nullptr);
     EXPECT_EQ(GetLaunchScreenState().controller, nullptr);
-    EXPECT_EQ(c.GetWindow()->rootViewController, c.GetRootController());
+    EXPECT_EQ(c.GetWindow()->RootViewController(), c.GetRootController());
     GetShellRenderFlags() = ShellRenderFlags();
 }
 

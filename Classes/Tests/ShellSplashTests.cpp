@@ -19,6 +19,7 @@ struct QuietHost : ViewControllerHost
     void InterfaceWillChangeOrientationTo(int32_t) override {}
     void InterfaceDidChangeOrientationFrom(int32_t) override {}
     void UpdateAppOrientation(int32_t) override {}
+    void PostViewControllerNotification(const char*) override {}
     bool ShouldAutorotate() const override { return true; }
     uint32_t EnabledOrientations() const override { return 30; }
 };
@@ -132,14 +133,14 @@ TEST_F(LaunchBundle, TheFirstLaunchImageFoundShowsWithoutAStoryboard)
     Bundle(kPortraitOnly, {"LaunchImage~667h.png", "LaunchImage.png"});
     ShowSplashScreen(m_Window, m_Host, LaunchScreenDevice());
     ASSERT_NE(SplashScreen::Instance(), nullptr);
-    EXPECT_EQ(m_Window.rootViewController, SplashScreenController::Instance());
+    EXPECT_EQ(m_Window.RootViewController(), SplashScreenController::Instance());
     EXPECT_STREQ(ShownImage(), "LaunchImage~667h") << "an earlier name wins over a later one";
     EXPECT_EQ(SplashScreenController::Instance()->SupportedInterfaceOrientations(), 2u);
     EXPECT_FALSE(GetLaunchScreenState().launchNib);
     EXPECT_TRUE(m_Window.keyWindow);
     HideSplashScreen();
     EXPECT_EQ(SplashScreen::Instance(), nullptr);
-    EXPECT_EQ(m_Window.rootViewController, nullptr);
+    EXPECT_EQ(m_Window.RootViewController(), nullptr);
     EXPECT_TRUE(m_Window.Subviews().empty());
 }
 
@@ -147,7 +148,7 @@ TEST_F(LaunchBundle, AStoryboardShowsAloneAndOrientationUpdatesOnlyReportTheSize
 {
     Bundle(kPortraitOnly, {"LaunchScreen.storyboardc", "LaunchImage.png"});
     ShowSplashScreen(m_Window, m_Host, LaunchScreenDevice());
-    const auto* storyboard = dynamic_cast<const StoryboardViewController*>(m_Window.rootViewController);
+    const auto* storyboard = dynamic_cast<const StoryboardViewController*>(m_Window.RootViewController());
     ASSERT_NE(storyboard, nullptr);
     EXPECT_STREQ(storyboard->GetStoryboardName().c_str(), "LaunchScreen");
     EXPECT_EQ(SplashScreen::Instance(), nullptr);

@@ -241,7 +241,7 @@ void SplashScreenController::Create(UIWindow& window)
         else
             state.staticOrientation = 4;
     }
-    window.rootViewController = this;
+    window.SetRootViewController(this);
     view = &splash;
     window.AddSubview(&splash);
     window.BringSubviewToFront(&splash);
@@ -295,7 +295,7 @@ void ShowSplashScreen(UIWindow& window, ViewControllerHost& host, const LaunchSc
     if (HasLaunchStoryboard())
     {
         std::unique_ptr<StoryboardViewController> initial = InstantiateInitialViewController(kLaunchStoryboard);
-        window.rootViewController = initial.get();
+        window.SetRootViewController(initial.get());
         s_Shared.controller = std::move(initial);
     }
     else
@@ -318,8 +318,8 @@ void HideSplashScreen()
         s_Shared.view->FreeSubviews();
     }
     // The window no longer shows the launch screen's controller.
-    if (s_Shared.window != nullptr && s_Shared.controller && s_Shared.window->rootViewController == s_Shared.controller.get())
-        s_Shared.window->rootViewController = nullptr;
+    if (s_Shared.window != nullptr && s_Shared.controller && s_Shared.window->RootViewController() == s_Shared.controller.get())
+        s_Shared.window->SetRootViewController(nullptr);
     s_Shared.view.reset();
     s_Shared.controller.reset();
     s_Shared.window = nullptr;

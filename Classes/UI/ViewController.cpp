@@ -82,10 +82,42 @@ void QuarnViewControllerBase::ViewWillTransitionToSize(CGSize size, UIViewContro
     UIViewController::ViewWillTransitionToSize(size, coordinator);
 }
 
-void QuarnViewControllerBase::ViewWillAppear()
+void QuarnViewControllerBase::ViewWillAppear(bool animated)
 {
     if (LockedOrientation() != 0)
         m_Host.UpdateAppOrientation(LockedOrientation());
+    UIViewController::ViewWillAppear(animated);
+    m_Host.PostViewControllerNotification(kQuarnViewWillAppear);
+}
+
+void QuarnViewControllerBase::ViewDidAppear(bool animated)
+{
+    UIViewController::ViewDidAppear(animated);
+    m_Host.PostViewControllerNotification(kQuarnViewDidAppear);
+}
+
+void QuarnViewControllerBase::ViewWillDisappear(bool animated)
+{
+    UIViewController::ViewWillDisappear(animated);
+    m_Host.PostViewControllerNotification(kQuarnViewWillDisappear);
+}
+
+void QuarnViewControllerBase::ViewDidDisappear(bool animated)
+{
+    UIViewController::ViewDidDisappear(animated);
+    m_Host.PostViewControllerNotification(kQuarnViewDidDisappear);
+}
+
+void QuarnViewControllerBase::ViewWillLayoutSubviews()
+{
+    UIViewController::ViewWillLayoutSubviews();
+    m_Host.PostViewControllerNotification(kQuarnViewWillLayoutSubviews);
+}
+
+void QuarnViewControllerBase::ViewDidLayoutSubviews()
+{
+    UIViewController::ViewDidLayoutSubviews();
+    m_Host.PostViewControllerNotification(kQuarnViewDidLayoutSubviews);
 }
 
 void QuarnViewControllerBase::ResetStatusBarCache()

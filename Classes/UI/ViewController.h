@@ -9,10 +9,21 @@
 
 #include <cstdint>
 
+// The notifications the controllers post after the platform's own appearance and layout behaviour,
+// with the application controller's root view controller as object.
+constexpr const char* kQuarnViewWillLayoutSubviews = "kQuarnViewWillLayoutSubviews";
+constexpr const char* kQuarnViewDidLayoutSubviews = "kQuarnViewDidLayoutSubviews";
+constexpr const char* kQuarnViewWillAppear = "kQuarnViewWillAppear";
+constexpr const char* kQuarnViewDidAppear = "kQuarnViewDidAppear";
+constexpr const char* kQuarnViewWillDisappear = "kQuarnViewWillDisappear";
+constexpr const char* kQuarnViewDidDisappear = "kQuarnViewDidDisappear";
+
 class ViewControllerHost
 {
 public:
     virtual ~ViewControllerHost() = default;
+    // Posts on the default centre with the host's root view controller as object.
+    virtual void PostViewControllerNotification(const char* name) = 0;
     virtual void InterfaceWillChangeOrientationTo(int32_t orientation) = 0;
     virtual void InterfaceDidChangeOrientationFrom(int32_t orientation) = 0;
     virtual void UpdateAppOrientation(int32_t orientation) = 0;
@@ -36,8 +47,15 @@ public:
     void ViewWillTransitionToSize(CGSize size, UIViewControllerTransitionCoordinator* coordinator) override;
     // The orientation a locked controller shows; 0 for the default one.
     virtual int32_t LockedOrientation() const { return 0; }
-    // The platform's viewWillAppear: a locked controller tells the host its orientation first.
-    virtual void ViewWillAppear();
+    // The platform's appearance and layout calls: each runs the platform's behaviour, then posts
+    // its notification (kQuarnView...). On will-appear a locked controller first tells the host its
+    // orientation.
+    void ViewWillAppear(bool animated) override;
+    void ViewDidAppear(bool animated) override;
+    void ViewWillDisappear(bool animated) override;
+    void ViewDidDisappear(bool animated) override;
+    void ViewWillLayoutSubviews() override;
+    void ViewDidLayoutSubviews() override;
 
     // Forgets the information dictionary's cached values (tests).
     static void ResetStatusBarCache();

@@ -50,16 +50,14 @@ GfxDeviceMetal::GfxDeviceMetal(MemLabelId label) : GfxDeviceMetalBase(label)
     m_FrameSemaphore.SetMaximum(frames);
     for (int32_t i = 0; i < frames; ++i)
         m_FrameSemaphore.Signal(1);
+    // The display's surfaces: its drawable texture goes into the colour one when a pass takes it.
     QuarnDisplaySurfaceMTL* display = GetMainMetalDisplay().GetSurfaceMTL();
-    for (RenderSurfaceMetal* record : {&m_BackBufferColorRecord, &m_BackBufferDepthRecord})
-    {
-        record->samples = 1;
-        record->depth = 1;
-        record->dim = kTexDim2D;
-        record->width = record->scaledWidth = static_cast<uint16_t>(display != nullptr ? display->width : 0);
-        record->height = record->scaledHeight = static_cast<uint16_t>(display != nullptr ? display->height : 0);
-    }
-    m_BackBufferColorRecord.colorSurface = 1;
+    ExternalSurfaceSetup screen;
+    screen.width = static_cast<uint16_t>(display != nullptr ? display->width : 0);
+    screen.height = static_cast<uint16_t>(display != nullptr ? display->height : 0);
+    SetupExternalSurface(*this, &m_BackBufferColorRecord, screen);
+    screen.color = false;
+    SetupExternalSurface(*this, &m_BackBufferDepthRecord, screen);
     m_BackBufferColorRecord.displaySurface = display;
     SetBackBufferSurfaces(RenderSurfaceHandle(&m_BackBufferColorRecord), RenderSurfaceHandle(&m_BackBufferDepthRecord));
     if (m_FrameTimingStats)

@@ -83,7 +83,14 @@ public:
     size_t GetRenderSurfaceSize(bool color, RenderSurfaceBase* surface) const override;
     bool CreateRenderColorSurface(RenderSurfaceBase* surface, uint32_t flags) override;
     bool CreateRenderDepthSurface(RenderSurfaceBase* surface, int32_t depthFormat) override;
+    // The surface's textures, its texture ID's record and its heaps go.
     void DestroyRenderSurface(RenderSurfaceBase* surface) override;
+    // ScaleSurface for a dynamically scalable surface while the capabilities offer dynamic
+    // resolution; the screen's surfaces keep their size.
+    void SetRenderSurfaceScale(RenderSurfaceBase* surface, float scaleX, float scaleY) override;
+    // The render flags word; the single-sampled bit is dropped for a bound target's texture on a
+    // device without store-and-resolve.
+    void SetRenderSurfaceFlags(RenderSurfaceBase* surface, uint32_t flags);
     void UploadTexture2D(TextureID texture, int32_t dim, const void* data, uint32_t dataSize, int32_t width,
                          int32_t height, int32_t format, int32_t mipCount, uint64_t uploadFlags,
                          int32_t colorSpace) override;
@@ -361,6 +368,9 @@ public:
     void UploadTextureCubeArray(TextureID texture, const void* data, size_t faceSize, int32_t size, int32_t cubeCount,
                                 int32_t format, int32_t mipCount, uint32_t uploadFlags) override;
     void DeleteTexture(TextureID texture) override;
+    // Filter, wraps, anisotropy and the mipmap flag into the ID's sampler key: slots holding the
+    // texture pick up the new sampler at its next bind. No record: nothing.
+    void SetTextureParams(TextureID texture, const GfxTextureParams& params) override;
     void RegisterNativeTexture(TextureID texture, void* nativeTexture) override;
     void UnregisterNativeTexture(TextureID texture) override;
     void* GetNativeTexturePointer(TextureID texture) override;

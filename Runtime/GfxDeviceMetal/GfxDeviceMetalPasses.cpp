@@ -112,6 +112,7 @@ void GfxDeviceMetalBase::CopyRenderSurfaceDesc(RenderSurfaceBase* destination, c
     if (destination == nullptr || source == nullptr || destination == source)
         return;
     ReleaseSurfaceTextures(*GfxDeviceMetalPassesCpp::AsMetal(destination));
+    ReleaseSurfaceHeaps(*GfxDeviceMetalPassesCpp::AsMetal(destination));
     GfxStateKeepingDevice::CopyRenderSurfaceDesc(destination, source);
     RetainSurfaceTextures(*GfxDeviceMetalPassesCpp::AsMetal(destination));
 }
@@ -140,6 +141,9 @@ void GfxDeviceMetalBase::SetRenderTargetsImpl(const RenderTargetSetup& setup)
 void GfxDeviceMetalBase::SwitchRenderTargets(const RenderTargetSetup& set, const ColorRGBAf* clearColors,
                                              uint32_t clearColorCount, const RenderPassClearValue* depthClear)
 {
+    // A resolve done by hand reads the flags at the pass's end: the set leaving is reset only now.
+    if (GetGraphicsCapsMetal().needsManualMSAAResolve)
+        ResetSurfaceRenderFlags(m_Context.GetRenderTargetSet(), set, false);
     EndCurrentRenderPass(true);
     m_Context.SetRenderTargetSet(set);
     ResetViewportAndScissor(set.color[0] != nullptr ? set.color[0] : set.depth);

@@ -1,7 +1,10 @@
-// The Metal device's render surfaces: the textures behind colour and depth surfaces.
+// The Metal device's render surfaces: the textures behind colour and depth surfaces, their
+// dynamic-resolution rescale and render flags.
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/GraphicsFormat.h"
 #include "Runtime/GfxDeviceMetal/GfxDeviceMetal.h"
+#include "Runtime/GfxDevice/RenderTargetSetup.h"
+#include "Runtime/GfxDeviceMetal/GraphicsCapsMetal.h"
 
 bool GfxDeviceMetalBase::CreateRenderColorSurface(RenderSurfaceBase* surface, uint32_t format)
 {
@@ -31,5 +34,35 @@ bool GfxDeviceMetalBase::CreateRenderDepthSurface(RenderSurfaceBase* surface, in
 void GfxDeviceMetalBase::DestroyRenderSurface(RenderSurfaceBase* surface)
 {
     if (surface != nullptr)
-        ReleaseSurfaceTextures(*static_cast<RenderSurfaceMetal*>(surface));
+        DestroySurfaceTextures(*static_cast<RenderSurfaceMetal*>(surface));
+}
+
+void GfxDeviceMetalBase::SetRenderSurfaceScale(RenderSurfaceBase* surface, float scaleX, float scaleY)
+{
+    // The screen's surfaces and surfaces not made scalable keep their size.
+    if (surface == nullptr || surface->backBuffer != 0 || (surface->flags & kSurfaceDynamicallyScalable) == 0 ||
+        !GetGraphicsCaps().m_RenderTextures.hasDynamicResolution)
+        return;
+    ScaleSurface(*static_cast<RenderSurfaceMetal*>(surface), scaleX, scaleY);
+}
+
+void GfxDeviceMetalBase::SetRenderSurfaceFlags(RenderSurfaceBase* surface, uint32_t flags)
+{
+    if (surface == nullptr)
+        return;
+    auto& metal = *static_cast<RenderSurfaceMetal*>(surface);
+    // Without store-and-resolve a bound target's pass already chose its store action: the main
+    // texture it renders into cannot become single-sampled under it.
+    if ((flags & kRenderFlagSingleSampledMain) != 0 && !GetGraphicsCapsMetal().hasStoreAndResolve &&
+        metal.texture != nullptr)
+    {
+        const RenderTargetSetup& set = m_Context.GetRenderTargetSet();
+        bool bound = set.depth != nullptr && static_cast<const RenderSurfaceMetal*>(set.depth)->texture == metal.texture;
+        for (uint32_t i = 0; i < set.colorCount && i < kMaxSupportedRenderTargets; ++i)
+            bound = bound || (set.color[i] != nullptr &&
+                              static_cast<const RenderSurfaceMetal*>(set.color[i])->texture == metal.texture);
+        if (bound)
+            flags &= ~kRenderFlagSingleSampledMain;
+    }
+    SetSurfaceRenderFlags(metal, flags);
 }

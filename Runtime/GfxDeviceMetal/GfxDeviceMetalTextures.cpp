@@ -4,6 +4,8 @@
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "StandIns/Metal/Metal.h"
 
+#include <algorithm>
+
 namespace GfxDeviceMetalTexturesCpp
 {
 // What an asynchronous creation hands back between its loading-thread steps and the integration.
@@ -29,6 +31,14 @@ TextureCreationRequestMetal MakeRequest(TextureID texture, TextureDimension dime
     request.mipCount = static_cast<uint32_t>(mipCount > 0 ? mipCount : 1);
     request.uploadFlags = flags;
     return request;
+}
+// Bit 0 of the key's flags byte; the byte takes part in the sampler lookup only.
+constexpr uint8_t kKeyHasMipmaps = 1;
+
+// A sampling code as its key byte (anisotropy above 255 keeps the largest byte; the sampler clamps to 16).
+uint8_t KeyByte(int32_t value)
+{
+    return static_cast<uint8_t>(std::clamp(value, 0, 255));
 }
 } // namespace GfxDeviceMetalTexturesCpp
 using namespace GfxDeviceMetalTexturesCpp;
@@ -95,6 +105,20 @@ void GfxDeviceMetal::UploadTextureSubData2D(TextureID texture, const void* data,
 void GfxDeviceMetal::DeleteTexture(TextureID texture)
 {
     m_Textures.DeleteTexture(texture);
+}
+
+void GfxDeviceMetal::SetTextureParams(TextureID texture, const GfxTextureParams& params)
+{
+    MetalTextureRecord* record = TexturesMetal::GetRecord(texture);
+    if (record == nullptr)
+        return;
+    record->samplerKey[0] = KeyByte(params.filterMode);
+    record->samplerKey[1] = KeyByte(params.wrapU);
+    record->samplerKey[2] = KeyByte(params.wrapV);
+    record->samplerKey[3] = KeyByte(params.wrapW);
+    record->samplerKey[4] = KeyByte(params.anisotropy);
+    record->samplerKey[5] = static_cast<uint8_t>((record->samplerKey[5] & ~kKeyHasMipmaps) |
+                                                 (params.hasMipMap ? kKeyHasMipmaps : 0));
 }
 
 void GfxDeviceMetal::RegisterNativeTexture(TextureID texture, void* nativeTexture)

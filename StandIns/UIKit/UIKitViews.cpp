@@ -186,6 +186,8 @@ void UIViewController::PresentViewController(UIViewController* controller, bool 
         return;
     presentedViewController = controller;
     controller->presentingViewController = this;
+    controller->ViewWillAppear(false);
+    controller->ViewDidAppear(false);
 }
 
 void UIViewController::DismissViewController(bool /*animated*/)
@@ -194,8 +196,11 @@ void UIViewController::DismissViewController(bool /*animated*/)
     UIViewController* presenting = dismissed->presentingViewController;
     if (presenting == nullptr)
         return;
+    dismissed->ViewWillDisappear(false);
     presenting->presentedViewController = nullptr;
     dismissed->presentingViewController = nullptr;
+    dismissed->ViewDidDisappear(false);
+    // Last: the delegate may let go of the dismissed controller.
     if (dismissed->transitioningDelegate != nullptr)
         dismissed->transitioningDelegate->AnimationControllerForDismissedController(dismissed);
 }
@@ -278,10 +283,58 @@ UIView* UIView::SnapshotViewAfterScreenUpdates()
     return new UIView(frame);
 }
 
+void UIWindow::SetRootViewController(UIViewController* controller)
+{
+    if (controller == m_RootViewController)
+        return;
+    UIViewController* old = m_RootViewController;
+    const bool oldAppeared = m_RootAppeared;
+    m_RootViewController = controller;
+    m_RootAppeared = false;
+    if (old != nullptr && oldAppeared)
+    {
+        old->ViewWillDisappear(false);
+        old->ViewDidDisappear(false);
+    }
+}
+
 void UIWindow::MakeKeyAndVisible()
 {
     hidden = false;
     keyWindow = true;
+}
+
+bool UIWindow::Contains(const UIView* view) const
+{
+    for (const UIView* v = view; v != nullptr; v = v->Superview())
+        if (v == this)
+            return true;
+    return false;
+}
+
+void UIWindow::LayoutIfNeeded()
+{
+    UIViewController* root = hidden ? nullptr : m_RootViewController;
+    const bool appearing = root != nullptr && !m_RootAppeared;
+    if (appearing)
+    {
+        m_RootAppeared = true;
+        root->ViewWillAppear(false);
+    }
+    // The appearance call may have replaced the root: the rest is the current one's.
+    if (root != m_RootViewController)
+        root = nullptr;
+    UIView* rootView = root != nullptr && Contains(root->view) ? root->view : nullptr;
+    if (rootView != nullptr && appearing)
+        rootView->SetNeedsLayout();
+    const bool layOutRoot = rootView != nullptr && rootView->NeedsLayout();
+    if (layOutRoot)
+        root->ViewWillLayoutSubviews();
+    UIView::LayoutIfNeeded();
+    if (layOutRoot)
+        root->ViewDidLayoutSubviews();
+    if (appearing && root != nullptr && root == m_RootViewController)
+        root->ViewDidAppear(false);
 }
 
 void UIViewControllerTransitionCoordinator::AnimateAlongsideTransition(std::function<void()> completion)
@@ -311,7 +364,7 @@ UIApplication& UIApplication::Shared()
 
 bool UIApplication::AttemptRotationToDeviceOrientation(UIWindow& window)
 {
-    UIViewController* root = window.rootViewController;
+    UIViewController* root = window.RootViewController();
     UIScreen& screen = UIScreen::Main();
     const int32_t from = screen.GetInterfaceOrientation();
     const int32_t to = GetDeviceProfile().deviceOrientation;

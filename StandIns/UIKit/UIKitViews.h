@@ -1,8 +1,9 @@
 #pragma once
 // Stands in for the part of UIKit the shell drives: the main screen, windows and views (frame, bounds,
 // a rotation transform, subviews, layout, safe-area insets), view controllers (orientations, status-bar
-// and home-indicator queries, presentation and dismissal at once, gesture recognisers the host hands
-// touches, the size transition with its rotation), the application object, the information dictionary
+// and home-indicator queries, presentation and dismissal at once, the appearance and layout calls of
+// windows and presentations, gesture recognisers the host hands touches, the size transition with its
+// rotation), the application object, the information dictionary
 // ("Info.plist"), and screens with external ones connected on request. Plain objects hold what the
 // platform's would: nothing is drawn, no window, responder chain, animation or traits. The screen's
 // facts come from the device profile (DeviceProfile.h). Main thread.
@@ -151,7 +152,7 @@ public:
     void SetNeedsLayout() { m_NeedsLayout = true; }
     bool NeedsLayout() const { return m_NeedsLayout; }
     // Runs LayoutSubviews when the view is marked, then its subviews' passes.
-    void LayoutIfNeeded();
+    virtual void LayoutIfNeeded();
     virtual void LayoutSubviews() {}
     // The main screen's insets from the device profile, for a view that fills the screen.
     virtual UIEdgeInsets SafeAreaInsets() const;
@@ -171,14 +172,27 @@ private:
 
 class UIViewController;
 
+// A window shows its root controller's view. Replacing the root makes the old root's view
+// disappear (will, then did) when it had appeared; the new root appears at the window's next layout
+// pass while the window shows: will-appear, its view laid out (when in the window) between
+// will-layout and did-layout, as the platform lays out a view it puts on screen, then did-appear.
+// Later passes send the layout pair whenever the root's view is marked. Hiding and showing through
+// the field sends nothing.
 class UIWindow : public UIView
 {
 public:
     using UIView::UIView;
-    UIViewController* rootViewController = nullptr;
     bool hidden = true;
     bool keyWindow = false;
+    UIViewController* RootViewController() const { return m_RootViewController; }
+    void SetRootViewController(UIViewController* controller);
     void MakeKeyAndVisible();
+    void LayoutIfNeeded() override;
+
+private:
+    bool Contains(const UIView* view) const;
+    UIViewController* m_RootViewController = nullptr; // not owned
+    bool m_RootAppeared = false;                      // the root heard will-appear
 };
 
 // Runs the completions once the transition is over (Finish).
@@ -217,6 +231,8 @@ public:
     // Transitions take no time here: a controller is presented (over this one) or dismissed at once,
     // so none is ever being presented or dismissed when asked. Dismiss acts on the controller this
     // one presents, else on this one when it is presented; its transitioning delegate hears of it.
+    // The presented controller's view appears (will, did) and, when dismissed, disappears; the
+    // presenting one's view stays, as under a presentation over the current context.
     void PresentViewController(UIViewController* controller, bool animated);
     void DismissViewController(bool animated);
     bool IsBeingPresented() const { return false; }
@@ -229,6 +245,14 @@ public:
     virtual uint32_t PreferredScreenEdgesDeferringSystemGestures() const { return 0; }
     virtual bool PrefersHomeIndicatorAutoHidden() const { return false; }
     virtual void ViewWillTransitionToSize(CGSize size, UIViewControllerTransitionCoordinator* coordinator);
+    // The appearance and layout calls windows and presentations make; the platform's own behaviour
+    // in them does nothing here.
+    virtual void ViewWillAppear(bool /*animated*/) {}
+    virtual void ViewDidAppear(bool /*animated*/) {}
+    virtual void ViewWillDisappear(bool /*animated*/) {}
+    virtual void ViewDidDisappear(bool /*animated*/) {}
+    virtual void ViewWillLayoutSubviews() {}
+    virtual void ViewDidLayoutSubviews() {}
     // The platform asks the controller again after these; counted so callers can see it.
     void SetNeedsUpdateOfHomeIndicatorAutoHidden() { ++homeIndicatorUpdates; }
     void SetNeedsUpdateOfScreenEdgesDeferringSystemGestures() { ++edgeGestureUpdates; }

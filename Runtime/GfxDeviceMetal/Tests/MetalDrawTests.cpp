@@ -10,6 +10,8 @@
 #include "Runtime/GfxDeviceMetal/GraphicsCapsMetal.h"
 #include "Runtime/GfxDeviceMetal/MetalConstantBufferState.h"
 #include "Runtime/GfxDevice/extensions/StereoSupportExt.h"
+#include "Runtime/GfxDevice/GfxTextureParams.h"
+#include "Runtime/LogSink/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -840,6 +842,102 @@ TEST_F(MetalDrawTest, SamplersAreMadeOncePerKeyWithTheirLabelsAndClampedAnisotro
     const GfxTextureBinding two[] = {Binding(11, 0), Binding(12, 1)};
     device->SetTextures(ShaderStage::Fragment, 2, two);
     EXPECT_EQ(bindings.GetSamplerCount(), std::size(cases) + 1);
+}
+
+// The label of the sampler the last sampler call of the record sent.
+std::string LastSamplerLabel(const std::vector<MTLRecordedCall>& record)
+{
+    const auto call = std::find_if(record.rbegin(), record.rend(),
+                                   [](const MTLRecordedCall& c) { return c.name == "setFragmentSamplerState"; });
+    if (call == record.rend() || call->objects.empty() || call->objects[0] == nullptr)
+        return {};
+    return static_cast<const MTLSamplerState*>(call->objects[0])->label;
+}
+
+// A texture's parameters become its sampler key: the next bind sends the key's sampler; IDs
+// without a record are left without one.
+TEST_F(MetalDrawTest, TextureParametersChooseTheSamplerAtTheNextBind)
+{
+    constexpr int32_t kRGBA8 = 8;
+    const uint8_t pixels[64] = {};
+    const TextureID id(21);
+    device->UploadTexture2D(id, kTexDim2D, pixels, sizeof(pixels), 4, 4, kRGBA8, 1, 0, 0);
+    Begin(false);
+    DrawBuffersRange range;
+    range.vertexCount = 3;
+    const GfxTextureBinding binding = Binding(id.m_ID, 0);
+
+    GfxTextureParams params;
+    params.filterMode = kTexFilterBilinear;
+    params.wrapU = params.wrapV = params.wrapW = kTexWrapClamp;
+    params.anisotropy = 0;
+    device->SetTextureParams(id, params);
+    device->SetTextures(ShaderStage::Fragment, 1, &binding);
+    Draw(nullptr, range);
+    EXPECT_EQ(Since(kBindingCalls), (std::vector<std::string>{"setFragmentTexture 0", "setFragmentSamplerState 0"}));
+    EXPECT_EQ(LastSamplerLabel(Record()), "Sampler_flt1_wrap111");
+
+    params.filterMode = kTexFilterTrilinear;
+    params.wrapU = kTexWrapMirror;
+    params.hasMipMap = true;
+    device->SetTextureParams(id, params);
+    const MetalTextureRecord* record = TexturesMetal::GetRecord(id);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(std::vector<uint8_t>(record->samplerKey, record->samplerKey + 6),
+              (std::vector<uint8_t>{2, 2, 1, 1, 0, 1}));
+    Draw(nullptr, range);
+    EXPECT_TRUE(Since(kBindingCalls).empty()) << "the slot keeps its sampler until the texture is bound again";
+    device->SetTextures(ShaderStage::Fragment, 1, &binding);
+    Draw(nullptr, range);
+    EXPECT_EQ(Since(kBindingCalls), std::vector<std::string>{"setFragmentSamplerState 0"});
+    EXPECT_EQ(LastSamplerLabel(Record()), "Sampler_flt2_wrap211");
+
+    LogCapture capture;
+    device->SetTextureParams(TextureID(1048576), params);
+    EXPECT_TRUE(capture.HasEntryContaining("Resource ID out of range in GetResource: 1048576 (max is 1048575)"));
+    for (uint32_t none : {0u, 22u})
+    {
+        SCOPED_TRACE(none);
+        device->SetTextureParams(TextureID(none), params);
+        EXPECT_EQ(TexturesMetal::GetRecord(TextureID(none)), nullptr);
+    }
+    EXPECT_EQ(capture.GetEntries().size(), 1u) << "an ID without a record logs nothing";
+    device->DeleteTexture(id);
+}
+
+// A camera's render texture: drawn into as a target, then bound by its texture ID for a draw on the
+// screen, which samples the surface's own texture (not the 4 x 4 stand-in of an ID without one).
+TEST_F(MetalDrawTest, ARenderTextureDrawnEarlierIsWhatALaterDrawSamplesThroughItsID)
+{
+    auto* target = static_cast<RenderSurfaceMetal*>(device->AllocRenderSurface(true));
+    target->width = target->scaledWidth = 64;
+    target->height = target->scaledHeight = 64;
+    target->depth = 1;
+    target->samples = 1;
+    target->dim = kTexDim2D;
+    target->textureID = TextureID(31);
+    ASSERT_TRUE(device->CreateRenderColorSurface(target, 8));
+    DrawBuffersRange range;
+    range.vertexCount = 3;
+    device->SetRenderTargets(Set(target, nullptr));
+    Draw(nullptr, range);
+    device->SetRenderTargets(Set(MakeSurface("screen", true), nullptr));
+    Since(kBindingCalls); // what the target's pass sent
+    const GfxTextureBinding binding = Binding(target->textureID.m_ID, 0);
+    device->SetTextures(ShaderStage::Fragment, 1, &binding);
+    Draw(nullptr, range);
+    EXPECT_EQ(Since(kBindingCalls), (std::vector<std::string>{"setFragmentTexture 0", "setFragmentSamplerState 0"}));
+    const std::vector<MTLRecordedCall>& record = Record();
+    const auto bound = std::find_if(record.rbegin(), record.rend(),
+                                    [](const MTLRecordedCall& c) { return c.name == "setFragmentTexture"; });
+    ASSERT_NE(bound, record.rend());
+    ASSERT_EQ(bound->objects.size(), 1u);
+    EXPECT_EQ(bound->objects[0], target->texture);
+    EXPECT_NE(bound->objects[0], device->GetTextureBindings().GetDefaultTexture());
+    device->EndCurrentRenderPass(false);
+    device->DestroyRenderSurface(target);
+    EXPECT_EQ(TexturesMetal::GetRecord(TextureID(31)), nullptr);
+    device->DeallocRenderSurface(target);
 }
 
 // A vertex program declaring the world matrix 64 bytes into its one constant buffer: each draw

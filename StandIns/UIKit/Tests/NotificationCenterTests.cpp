@@ -1,4 +1,5 @@
-// The notification centre's observers and the stand-in's rotation to the device orientation.
+// The notification centre's observers and the stand-in's windows and controllers: rotation to the device
+// orientation, appearance and layout calls.
 #include "StandIns/UIKit/NotificationCenter.h"
 #include "StandIns/UIKit/DeviceProfile.h"
 #include "StandIns/UIKit/UIKitViews.h"
@@ -41,7 +42,7 @@ TEST(UIKitStandIn, RotationToTheDeviceOrientationTurnsAControllerThatSupportsIt)
     UIScreen::Main().SetInterfaceOrientation(1);
     UIWindow window(UIScreen::Main().Bounds());
     Recording root;
-    window.rootViewController = &root;
+    window.SetRootViewController(&root);
     SetProfileDeviceOrientation(3);
     EXPECT_TRUE(UIApplication::Shared().AttemptRotationToDeviceOrientation(window));
     EXPECT_EQ(window.bounds.size.width, 480.0);
@@ -57,4 +58,53 @@ TEST(UIKitStandIn, RotationToTheDeviceOrientationTurnsAControllerThatSupportsIt)
     EXPECT_NEAR(root.turns[0], M_PI / 2, 1e-9);
     UIScreen::Main().SetInterfaceOrientation(0);
     ResetDeviceProfile();
+}
+
+// Appearance calls: a root appears at the window's first layout pass while the window shows, a
+// replaced root that had appeared disappears, a presented controller appears and disappears at once.
+TEST(UIKitStandIn, ControllersAppearAtTheWindowsLayoutAndDisappearWhenReplacedOrDismissed)
+{
+    struct Recording : UIViewController
+    {
+        const char* name = "";
+        std::vector<std::string>* calls = nullptr;
+        void Add(const char* what) { calls->push_back(std::string(name) + " " + what); }
+        void ViewWillAppear(bool) override { Add("will-appear"); }
+        void ViewDidAppear(bool) override { Add("did-appear"); }
+        void ViewWillDisappear(bool) override { Add("will-disappear"); }
+        void ViewDidDisappear(bool) override { Add("did-disappear"); }
+        void ViewWillLayoutSubviews() override { Add("will-layout"); }
+        void ViewDidLayoutSubviews() override { Add("did-layout"); }
+    };
+    std::vector<std::string> calls;
+    Recording first, second, presented;
+    first.name = "first";
+    second.name = "second";
+    presented.name = "presented";
+    first.calls = second.calls = presented.calls = &calls;
+    UIWindow window(CGRect{{0, 0}, {320, 480}});
+    UIView view(window.bounds);
+    window.AddSubview(&view);
+    first.view = &view;
+    window.SetRootViewController(&first);
+    window.LayoutIfNeeded(); // hidden: nothing
+    window.SetRootViewController(&second);
+    window.SetRootViewController(&first); // the second never appeared: nothing
+    EXPECT_TRUE(calls.empty());
+    window.MakeKeyAndVisible();
+    window.LayoutIfNeeded();
+    window.LayoutIfNeeded(); // appeared, nothing marked
+    view.SetNeedsLayout();
+    window.LayoutIfNeeded();
+    first.view = nullptr;
+    window.SetRootViewController(&second);
+    window.LayoutIfNeeded(); // its view is not in the window: no layout pair
+    second.PresentViewController(&presented, false);
+    presented.DismissViewController(false);
+    EXPECT_EQ(calls, (std::vector<std::string>{"first will-appear", "first will-layout", "first did-layout",
+                                               "first did-appear", "first will-layout", "first did-layout",
+                                               "first will-disappear", "first did-disappear", "second will-appear",
+                                               "second did-appear", "presented will-appear",
+                                               "presented did-appear", "presented will-disappear",
+                                               "presented did-disappear"}));
 }
