@@ -19,6 +19,7 @@
 #include "Game/LevelList/LevelListBuilder.h"
 #include "Game/LevelLoading/AssetBundleManager.h"
 #include "Game/LevelLoading/LevelObjectLoader.h"
+#include "Game/LevelLoading/SceneReturn.h"
 #include "Game/LevelLoading/SceneStartSequencer.h"
 #include "Game/LevelScene/LevelSceneBuilder.h"
 #include "Game/Localization/LocalizationService.h"
@@ -2908,11 +2909,14 @@ TEST_F(SampleRun, ConsoleLinesCallTheDriversMarkedMethodAndLeaveTheFramesAndTheR
 
 // One error line naming the file and the reason, status 1 and no outcome: the run's output for a
 // level the player refuses (the summary repeats the error after "no outcome: ", not at a line's start).
+// That error is the run's only one: the level hash table's own and none from the level object loader,
+// which waits for a level that never comes.
 bool RefusedWithOneErrorNamingTheFile(const ProcessResult& run, const std::string& error)
 {
     const size_t at = run.output.find("\n" + error);
     return run.exitCode == 1 && at != std::string::npos && run.output.find("\n" + error, at + 1) == std::string::npos &&
-           run.output.find("arrivals=") == std::string::npos;
+           run.output.find("arrivals=") == std::string::npos && SummaryLine(run.output).find(", 1 errors, ") != std::string::npos &&
+           run.output.find("NullReferenceException") == std::string::npos;
 }
 
 // Bad input: an error naming the file (and line), status 1 and no outcome.
@@ -3093,6 +3097,58 @@ TEST(SampleRunFetch, WaitsThirtySecondsOfWallTimeForTheLevelWhateverTheFrames)
     ASSERT_FALSE(SampleBuildScript().empty());
     EXPECT_EXIT(FetchFromALateServerAndExit(), testing::ExitedWithCode(0), "");
     EXPECT_EXIT(FetchFromASilentServerAndExit(), testing::ExitedWithCode(0), "");
+}
+
+// The level object loader's way back from a refused level (SceneReturn), taken from the sample's level
+// scene, whose scene loader went with the menu scene: the menu scene loads again, nothing logged.
+LogCapture* g_ReturnLog = nullptr;
+bool g_Returned = false;
+
+void ReturnToTheMenuOnceTheLevelStarted()
+{
+    if (!g_Returned)
+    {
+        const Ref<SampleGame::RunDriver> driver = ScriptOn<SampleGame::RunDriver>("Run Driver");
+        if (!driver || driver->get_Phase() != SampleGame::RunPhase::Playing)
+            return;
+        g_Returned = true;
+        try
+        {
+            Brenvik::SceneReturn::Load(System::String::FromUtf8(Brenvik::LevelObjectLoader::kMenuScene));
+        }
+        catch (const ScriptRuntime::ManagedException&)
+        {
+            FinishRunOnLoggedErrors(*g_ReturnLog, 2);
+            FinishRun(3, "the way back raised");
+        }
+        return;
+    }
+    // The menu's catalogue again, the level's driver gone.
+    if (FindGameObjectNamed("Catalogue") == nullptr)
+        return;
+    FinishRunOnLoggedErrors(*g_ReturnLog, 4);
+    FinishRun(0);
+}
+
+void LoadTheFirstSceneAndReturnFromTheLevel()
+{
+    static LogCapture log;
+    g_ReturnLog = &log;
+    LoadFirstScene();
+    CallAfterEachRendering(&ReturnToTheMenuOnceTheLevelStarted);
+}
+
+TEST(SampleRunReturn, TheWayBackFromTheLevelSceneLoadsTheMenuAgainWithoutAnError)
+{
+    ASSERT_FALSE(SampleBuildScript().empty());
+    EXPECT_EXIT(
+        {
+            NameRun("back to the menu");
+            MakeRunFolder();
+            RunPlayerUntilTheTestEnds({.options = {"-nographics", "-frames", "600", "-buildscript", SampleBuildScript()},
+                                       .loadFirstScene = &LoadTheFirstSceneAndReturnFromTheLevel});
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 // A tapped control's centre in screen pixels from the bottom left, as the run driver names it: the

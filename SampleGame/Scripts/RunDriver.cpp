@@ -362,7 +362,8 @@ bool RunDriver::IsRecordedByHashTable(Ref<KolvaneProtocolBuffersModel::LevelDocu
         return true;
     // The name the entry's layout will give it: its id.
     Ref<System::String> name = m_Level->get_Id();
-    const int32_t result = table->Check(name, LevelHashTable::ComputeContentHash(
+    // Judged without the table's own error: the refusal below is the run's one error for it.
+    const int32_t result = table->Judge(name, LevelHashTable::ComputeContentHash(
                                                   document, Ref<System::Collections::Generic::List<
                                                                 KolvaneProtocolBuffersModel::StringStringPair>>()));
     if (result == LevelHashTable::kMatches)
