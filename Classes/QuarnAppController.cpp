@@ -795,6 +795,12 @@ int RunApplicationMain(QuarnAppController& controller)
         hooks.steppedFramePeriod = FixedStepPeriod;
         FrameDriver driver(options.mode, hooks);
         ApplyDisplayLinkSubstitutes(driver);
+        // The clocks scripts read (real time since start-up, unscaled time) count from the stepped
+        // clock's start, not from the first scene's load by the platform clock: no start-up time reaches
+        // a stepped run, nor the lines and frames that show those clocks.
+        if (options.mode == FrameDriverMode::Stepped)
+            if (TimeManager* time = GetTimeManagerIfExists())
+                time->ResetTime(true);
         run.frameDriver = &driver;
         // A rate script code sets changes the frame interval before the next frame.
         driver.ConnectTargetFrameRate();

@@ -4,6 +4,7 @@
 // the same on every run and for any number of job workers; a bridge left open lets them fall; bad input
 // stops the player with status 1, names the file and gives no outcome; the progress a run made is in
 // the save file after SIGTERM stopped the player mid-run.
+#include "Classes/PlayerShell.h"
 #include "Classes/Tests/PlayerProcessSupport.h"
 #include "Game/Bridge/BridgeController.h"
 #include "Game/Bridge/BridgeJoint.h"
@@ -18,6 +19,7 @@
 #include "Game/LevelList/LevelListBuilder.h"
 #include "Game/LevelLoading/AssetBundleManager.h"
 #include "Game/LevelLoading/LevelObjectLoader.h"
+#include "Game/LevelLoading/SceneReturn.h"
 #include "Game/LevelLoading/SceneStartSequencer.h"
 #include "Game/LevelScene/LevelSceneBuilder.h"
 #include "Game/Localization/LocalizationService.h"
@@ -99,6 +101,7 @@
 #include "ScriptAPI/UI/MeshEffects.h"
 #include "ScriptAPI/UI/RawImage.h"
 #include "StandIns/GLES/GLESContext.h"
+#include "StandIns/ScriptRuntime/Stopwatch.h"
 #include "Startup/EngineStartup.h"
 #include "Tests/Support/LoopbackServer.h"
 #include "Tests/Support/LoopbackServer.h"
@@ -118,6 +121,8 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <arpa/inet.h>
+#include <atomic>
 #include <cinttypes>
 #include <csignal>
 #include <cstring>
@@ -133,7 +138,9 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <netinet/in.h>
 #include <unistd.h>
 #include <vector>
 
@@ -1374,6 +1381,53 @@ size_t BlockOfFrame(int64_t frame)
     return static_cast<size_t>(frame) * kSamplesPerFrame / kAudioBlock;
 }
 
+// The README's account of the run's sound, its white space as one space: the times it gives for the first
+// and the last link's tone and for each vehicle's chirp, in seconds. Empty times when a sentence is missing.
+struct ReadmeSoundTimes
+{
+    double firstLink = -1.0;
+    double lastLink = -1.0;
+    std::vector<double> arrivals;
+};
+
+ReadmeSoundTimes ReadTheReadmesSoundTimes()
+{
+    const std::filesystem::path readme = std::filesystem::path(SampleBuildScript()).parent_path() / "../../README.md";
+    const std::string text = std::regex_replace(ReadFileBytes(readme.string()), std::regex(R"(\s+)"), " ");
+    ReadmeSoundTimes times;
+    std::smatch links, arrivals;
+    if (std::regex_search(text, links, std::regex(R"(each of the eleven links the drags place \(from ([0-9.]+) s, [^)]*to ([0-9.]+) s\))")))
+    {
+        times.firstLink = std::stod(links[1].str());
+        times.lastLink = std::stod(links[2].str());
+    }
+    if (std::regex_search(text, arrivals, std::regex(R"(each vehicle reaching the goal \(at ([0-9., and]+) s[:)])")))
+    {
+        const std::string list = arrivals[1].str();
+        const std::regex number(R"([0-9]+\.[0-9]+)");
+        for (std::sregex_iterator at(list.begin(), list.end(), number), end; at != end; ++at)
+            times.arrivals.push_back(std::stod(at->str()));
+    }
+    return times;
+}
+
+// The README gives the times at which the file's sounds start, to the hundredth of a second: each sound
+// starts with the block after the frame that played it, so its onset block's first sample is its time.
+void ExpectTheReadmesSoundTimes(const WavFile& wav)
+{
+    const ReadmeSoundTimes readme = ReadTheReadmesSoundTimes();
+    std::vector<double> onsets;
+    for (size_t block : OnsetBlocks(wav))
+        onsets.push_back(static_cast<double>(block * kAudioBlock) / kAudioRate);
+    ASSERT_EQ(onsets.size(), 15u) << "eleven links and four arrivals";
+    constexpr double kHalfHundredth = 0.005;
+    EXPECT_NEAR(readme.firstLink, onsets[0], kHalfHundredth) << "the first link's tone";
+    EXPECT_NEAR(readme.lastLink, onsets[10], kHalfHundredth) << "the last link's tone";
+    ASSERT_EQ(readme.arrivals.size(), 4u) << "a time for each vehicle";
+    for (size_t i = 0; i < readme.arrivals.size(); ++i)
+        EXPECT_NEAR(readme.arrivals[i], onsets[11 + i], kHalfHundredth) << "arrival " << i + 1;
+}
+
 // The whole sample run's sound: the header and length rule; nothing while the scenes load and the
 // level's objects are placed; the links placed while the bridge is built; then the four vehicles'
 // goal sounds, one an arrival; loud enough, never at full scale.
@@ -1400,6 +1454,7 @@ void ExpectTheSampleRunsSound(const std::string& path, int64_t frames)
         loudest = std::max(loudest, std::abs(static_cast<int>(sample)));
     EXPECT_GT(loudest, 3000) << "above the floor";
     EXPECT_LT(loudest, 32767) << "no sample at full scale";
+    ExpectTheReadmesSoundTimes(wav);
 }
 
 // The lines of a record (one JSON object each: the GameAnalytics SDK fake's unless another file is named) a
@@ -1600,7 +1655,8 @@ size_t CountMarkerPixels(const DecodedImage& image)
 }
 
 // The frame the developer console shows in: its dark panel left of its column of buttons, its inspected
-// script's header bar holding dark text.
+// script's header bar holding dark text, and under the log's bar its open block: a light line of text
+// for each entry, from the console's start to the run driver's call and its answer.
 void ExpectTheConsoleFrame(const std::string& path)
 {
     const DecodedImage console = DecodePng(path);
@@ -1608,12 +1664,24 @@ void ExpectTheConsoleFrame(const std::string& path)
     constexpr uint32_t kConsolePanel = 0x333333, kConsoleBar = 0x808080;
     EXPECT_EQ(console.At(500, 300), kConsolePanel);
     EXPECT_EQ(console.At(600, 20), kConsoleBar);
+    EXPECT_EQ(console.At(600, 52), kConsoleBar) << "the log's bar";
     size_t text = 0;
     for (int32_t x = 4; x < 400; ++x)
         for (int32_t y = 12; y < 28; ++y)
             text += (console.At(x, y) & 0xFF) < 0x50;
     EXPECT_GT(text, 100u) << "the header's text \"[+] SampleGame.RunDriver\"";
-
+    // The log's lines: runs of pixel rows below its bar with light text on the panel.
+    int lines = 0;
+    bool inLine = false;
+    for (int32_t y = 62; y < 700; ++y)
+    {
+        bool lit = false;
+        for (int32_t x = 4; x < 1100 && !lit; ++x)
+            lit = (console.At(x, y) & 0xFF) > 0x80;
+        lines += lit && !inLine;
+        inLine = lit;
+    }
+    EXPECT_GE(lines, 3) << "the open log: the console's start, its quality level, ..., the call";
 }
 
 // What the saved files show besides the level's world (its probes are the caller's): the menu with
@@ -2684,6 +2752,11 @@ TEST_F(SampleRun, DrawsTheSameFramesAndPrintsTheSameSummaryInEveryGraphicsThread
         EXPECT_EQ(ParticleLine(result.output), firstParticles);
         EXPECT_NE(result.output.find("-> applicationWillTerminate()"), std::string::npos) << result.output;
         ExpectOnlyAllowedLines(result.output);
+        // The console's frame is saved after the call, so that it shows the call's line.
+        const size_t call = result.output.find("\nConsole: RunDriver.JointPosition(left-anchor) = (0.0, 0.0)\n");
+        ASSERT_NE(call, std::string::npos) << result.output;
+        EXPECT_LT(call, result.output.find("Saved frame " + std::to_string(kConsoleFrame) + " to " + frames + "/console.png"))
+            << result.output;
         // Over the whole run the threaded device handed no call over to the main thread: every family
         // the sample uses records, the frame capture's read-back among them.
         const size_t handOvers = result.output.find("Graphics device client hand-overs:");
@@ -2836,11 +2909,14 @@ TEST_F(SampleRun, ConsoleLinesCallTheDriversMarkedMethodAndLeaveTheFramesAndTheR
 
 // One error line naming the file and the reason, status 1 and no outcome: the run's output for a
 // level the player refuses (the summary repeats the error after "no outcome: ", not at a line's start).
+// That error is the run's only one: the level hash table's own and none from the level object loader,
+// which waits for a level that never comes.
 bool RefusedWithOneErrorNamingTheFile(const ProcessResult& run, const std::string& error)
 {
     const size_t at = run.output.find("\n" + error);
     return run.exitCode == 1 && at != std::string::npos && run.output.find("\n" + error, at + 1) == std::string::npos &&
-           run.output.find("arrivals=") == std::string::npos;
+           run.output.find("arrivals=") == std::string::npos && SummaryLine(run.output).find(", 1 errors, ") != std::string::npos &&
+           run.output.find("NullReferenceException") == std::string::npos;
 }
 
 // Bad input: an error naming the file (and line), status 1 and no outcome.
@@ -2903,6 +2979,176 @@ TEST_F(SampleRun, FetchesTheLevelFromAnHttpsAddressAndPlaysItAsTheFileRunDoes)
                 << failed.output;
         EXPECT_EQ(failed.output.find("arrivals="), std::string::npos) << failed.output;
     }
+}
+
+// The run driver's wait for a fetched level, seen from the player in a death test's child: the driver's
+// phase after each frame's rendering, the frames it spent fetching, and the wait's clock when the test
+// drives it (Stopwatch's timestamp source: the clock advances a second each fetching frame).
+struct FetchWatch
+{
+    LoopbackServer* lateServer = nullptr; // released once the fetch has waited kLateFrames
+    bool drivesTheClock = false;
+    int fetchingFrames = 0;
+    bool releasedWhileFetching = false;
+    bool done = false;
+    std::string failure; // the driver's summary once it failed
+};
+FetchWatch g_Fetch;
+// More frames than 30 s of stepped frames (1500 of 0.02 s), far less than 30 s of a stepped run's time.
+constexpr int kLateFrames = 1600;
+std::atomic<int64_t> g_FetchClock{0}; // nanoseconds, the test's own
+
+int64_t ReadTheFetchClock()
+{
+    return g_FetchClock.load();
+}
+
+void WatchTheFetch()
+{
+    const Ref<SampleGame::RunDriver> driver = ScriptOn<SampleGame::RunDriver>("Run Driver");
+    if (!driver)
+        return;
+    const SampleGame::RunPhase phase = driver->get_Phase();
+    if (phase == SampleGame::RunPhase::Fetching)
+    {
+        ++g_Fetch.fetchingFrames;
+        if (g_Fetch.drivesTheClock)
+            g_FetchClock += System::Diagnostics::Stopwatch::Frequency;
+        if (g_Fetch.lateServer != nullptr && g_Fetch.fetchingFrames == kLateFrames)
+        {
+            g_Fetch.releasedWhileFetching = true;
+            g_Fetch.lateServer->ReleaseBlock();
+        }
+    }
+    else if (phase == SampleGame::RunPhase::Done)
+        g_Fetch.done = true;
+    else if (phase == SampleGame::RunPhase::Failed && g_Fetch.failure.empty())
+        g_Fetch.failure = driver->RunSummary()->ToUtf8();
+}
+
+void LoadTheFirstSceneAndWatchTheFetch()
+{
+    LoadFirstScene();
+    CallAfterEachRendering(&WatchTheFetch);
+}
+
+// The sample's run of the level at the URL in this process: the player's status.
+int RunTheFetchedLevel(const std::string& url)
+{
+    return RunPlayer({.options = {"-nographics", "-frames", "6000", "-buildscript", SampleBuildScript(), "-level", url},
+                      .loadFirstScene = &LoadTheFirstSceneAndWatchTheFetch});
+}
+
+// A server that answers the level's headers and first half at once and the rest only once the driver
+// has waited more frames than 30 s of stepped frames would count: the level comes in and plays.
+[[noreturn]] void FetchFromALateServerAndExit()
+{
+    NameRun("late server");
+    const std::string level = ReadFileBytes(MakeRunFolder() + "/Data/Raw/Levels/sample.level");
+    if (level.size() < 16)
+        FinishRun(2, "no level file");
+    LoopbackServer server({{.path = "/sample.level", .body = level, .blocks = 2, .gated = true}});
+    g_Fetch.lateServer = &server;
+    const int status = RunTheFetchedLevel(server.Url("/sample.level"));
+    if (!g_Fetch.releasedWhileFetching)
+        FinishRun(3, ("the driver stopped waiting before " + std::to_string(kLateFrames) + " frames: " + g_Fetch.failure)
+                         .c_str());
+    if (status != 0 || !g_Fetch.done || !g_Fetch.failure.empty())
+        FinishRun(4, ("the level did not play (status " + std::to_string(status) + "): " + g_Fetch.failure).c_str());
+    FinishRun(0);
+}
+
+// A server that never answers (it listens, and never accepts), with the wait's clock a second a frame:
+// the driver refuses the level after 30 s of that clock, whatever the frames.
+[[noreturn]] void FetchFromASilentServerAndExit()
+{
+    NameRun("silent server");
+    MakeRunFolder();
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    if (listener < 0 || bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+        listen(listener, 4) != 0 || getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        FinishRun(2, "no listening socket");
+    const std::string url = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/sample.level";
+    g_Fetch.drivesTheClock = true;
+    System::Diagnostics::Stopwatch::SetTimestampSource(&ReadTheFetchClock);
+    const int status = RunTheFetchedLevel(url);
+    System::Diagnostics::Stopwatch::SetTimestampSource(nullptr);
+    close(listener);
+    const std::string expected = "Run driver: could not fetch " + url + ": no answer within 30 s";
+    if (status != 1 || g_Fetch.failure.find(expected) == std::string::npos)
+        FinishRun(3, ("not refused with status 1 and \"" + expected + "\" (status " + std::to_string(status) +
+                      "): " + g_Fetch.failure).c_str());
+    // The frame that starts the clock's 30th second polls once more and refuses.
+    if (g_Fetch.fetchingFrames < 30 || g_Fetch.fetchingFrames > 31)
+        FinishRun(4, ("refused after " + std::to_string(g_Fetch.fetchingFrames) + " fetching frames, not after 30 s of "
+                      "the wait's clock").c_str());
+    FinishRun(0);
+}
+
+// The wait for a fetched level is one of wall time: a server that answers after more stepped frames than
+// 30 s would count, but far within 30 s, brings the level in; one that never answers is refused after 30 s
+// of the wait's clock (driven here), whatever the frames.
+TEST(SampleRunFetch, WaitsThirtySecondsOfWallTimeForTheLevelWhateverTheFrames)
+{
+    ASSERT_FALSE(SampleBuildScript().empty());
+    EXPECT_EXIT(FetchFromALateServerAndExit(), testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(FetchFromASilentServerAndExit(), testing::ExitedWithCode(0), "");
+}
+
+// The level object loader's way back from a refused level (SceneReturn), taken from the sample's level
+// scene, whose scene loader went with the menu scene: the menu scene loads again, nothing logged.
+LogCapture* g_ReturnLog = nullptr;
+bool g_Returned = false;
+
+void ReturnToTheMenuOnceTheLevelStarted()
+{
+    if (!g_Returned)
+    {
+        const Ref<SampleGame::RunDriver> driver = ScriptOn<SampleGame::RunDriver>("Run Driver");
+        if (!driver || driver->get_Phase() != SampleGame::RunPhase::Playing)
+            return;
+        g_Returned = true;
+        try
+        {
+            Brenvik::SceneReturn::Load(System::String::FromUtf8(Brenvik::LevelObjectLoader::kMenuScene));
+        }
+        catch (const ScriptRuntime::ManagedException&)
+        {
+            FinishRunOnLoggedErrors(*g_ReturnLog, 2);
+            FinishRun(3, "the way back raised");
+        }
+        return;
+    }
+    // The menu's catalogue again, the level's driver gone.
+    if (FindGameObjectNamed("Catalogue") == nullptr)
+        return;
+    FinishRunOnLoggedErrors(*g_ReturnLog, 4);
+    FinishRun(0);
+}
+
+void LoadTheFirstSceneAndReturnFromTheLevel()
+{
+    static LogCapture log;
+    g_ReturnLog = &log;
+    LoadFirstScene();
+    CallAfterEachRendering(&ReturnToTheMenuOnceTheLevelStarted);
+}
+
+TEST(SampleRunReturn, TheWayBackFromTheLevelSceneLoadsTheMenuAgainWithoutAnError)
+{
+    ASSERT_FALSE(SampleBuildScript().empty());
+    EXPECT_EXIT(
+        {
+            NameRun("back to the menu");
+            MakeRunFolder();
+            RunPlayerUntilTheTestEnds({.options = {"-nographics", "-frames", "600", "-buildscript", SampleBuildScript()},
+                                       .loadFirstScene = &LoadTheFirstSceneAndReturnFromTheLevel});
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 // A tapped control's centre in screen pixels from the bottom left, as the run driver names it: the

@@ -17,6 +17,16 @@ std::string TextOf(const Ref<System::String>& text)
 {
     return text.IsNull() ? std::string() : text->ToUtf8();
 }
+
+// Names compare ordinally; the first entry of a name is the one that counts.
+Ref<LevelHashEntry> FirstEntryNamed(const Ref<System::Collections::Generic::List<LevelHashEntry>>& entries,
+                                    const Ref<System::String>& levelName)
+{
+    for (int32_t i = 0; i < entries->Count(); ++i)
+        if (System::String::Equals((*entries)[i]->levelName.Get(), levelName.Get()))
+            return (*entries)[i];
+    return Ref<LevelHashEntry>();
+}
 } // namespace LevelHashTableCpp
 
 void LevelHashTable::Ctor()
@@ -35,23 +45,26 @@ int32_t LevelHashTable::ComputeContentHash(Ref<LevelDocumentMessage> data,
     return Ostrevan::Checksum::Hash32(bytes);
 }
 
+int32_t LevelHashTable::Judge(Ref<System::String> levelName, int32_t contentHash) const
+{
+    Ref<LevelHashEntry> entry = LevelHashTableCpp::FirstEntryNamed(entries, levelName);
+    if (!entry)
+        return kUnknownLevel;
+    return entry->contentHash == contentHash ? kMatches : kDiffers;
+}
+
 int32_t LevelHashTable::Check(Ref<System::String> levelName, int32_t contentHash)
 {
     using LevelHashTableCpp::TextOf;
-    for (int32_t i = 0; i < entries->Count(); ++i)
-    {
-        Ref<LevelHashEntry> entry = (*entries)[i];
-        if (!System::String::Equals(entry->levelName.Get(), levelName.Get()))
-            continue;
-        if (entry->contentHash == contentHash)
-            return kMatches;
+    const int32_t result = Judge(levelName, contentHash);
+    if (result == kDiffers)
         QuarnEngine::Debug::LogError(System::String::FromUtf8(
             "Level hash table: the content of the level " + TextOf(levelName) + " hashes to " +
-            std::to_string(contentHash) + ", the table records " + std::to_string(entry->contentHash)));
-        return kDiffers;
-    }
-    QuarnEngine::Debug::LogError(
-        System::String::FromUtf8("Level hash table: the level " + TextOf(levelName) + " has no entry in the table"));
-    return kUnknownLevel;
+            std::to_string(contentHash) + ", the table records " +
+            std::to_string(LevelHashTableCpp::FirstEntryNamed(entries, levelName)->contentHash)));
+    else if (result == kUnknownLevel)
+        QuarnEngine::Debug::LogError(
+            System::String::FromUtf8("Level hash table: the level " + TextOf(levelName) + " has no entry in the table"));
+    return result;
 }
 } // namespace Brenvik

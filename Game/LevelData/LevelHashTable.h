@@ -41,6 +41,8 @@ public:
         Ref<KolvaneProtocolBuffersModel::LevelDocumentMessage> data,
         Ref<System::Collections::Generic::List<KolvaneProtocolBuffersModel::StringStringPair>> settings);
     int32_t Check(Ref<System::String> levelName, int32_t contentHash);
+    // Check's answer without its error: for a caller that reports the refusal itself, once.
+    SCRIPT_HIDDEN int32_t Judge(Ref<System::String> levelName, int32_t contentHash) const;
 
     Ref<System::Collections::Generic::List<LevelHashEntry>> entries;
 };

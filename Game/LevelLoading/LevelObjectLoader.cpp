@@ -137,7 +137,11 @@ Ref<System::Collections::IEnumerator> LevelObjectLoader::RunRoutine(int32_t)
 
 Ref<System::Collections::IEnumerator> LevelObjectLoader::BuildRoutine()
 {
-    Ref<PlayableEntry> level = levelProvider->get_CurrentLevel();
+    // Whoever opened the scene chooses its level, which may take frames, or never come (a level refused
+    // before it was chosen): the loader builds nothing until then.
+    Ref<PlayableEntry> level;
+    while (!(level = levelProvider->get_CurrentLevel()))
+        co_yield nullptr;
     // Shared with the callback, which may come after this routine was abandoned.
     auto ready = std::make_shared<bool>(false);
     level->LoadLayout(System::Action<>::FromLambda([ready] { *ready = true; }));
@@ -145,11 +149,15 @@ Ref<System::Collections::IEnumerator> LevelObjectLoader::BuildRoutine()
         co_yield nullptr;
     if (ScriptRuntime::Is<LevelEntry>(level.Get()) && !level->get_Layout()->Flag)
     {
-        if (hashTable->Check(level->get_LevelName(), level->get_ContentHash()) != LevelHashTable::kMatches)
+        // One error names the refusal and its reason; the table's own would repeat it.
+        const int32_t judged = hashTable->Judge(level->get_LevelName(), level->get_ContentHash());
+        if (judged != LevelHashTable::kMatches)
         {
-            LogLoaderError("Level objects: the level " + RecordText(level->get_LevelName()) +
-                         " is refused: its content is not the recorded one; back to the menu",
-                     Ref<QuarnEngine::Object>(this));
+            LogLoaderError("Level objects: the level " + RecordText(level->get_LevelName()) + " is refused: " +
+                               (judged == LevelHashTable::kUnknownLevel ? "the level hash table has no entry for it"
+                                                                        : "its content is not the recorded one") +
+                               "; back to the menu",
+                           Ref<QuarnEngine::Object>(this));
             SceneReturn::Load(MakeText(kMenuScene));
             co_return;
         }

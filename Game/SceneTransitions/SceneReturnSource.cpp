@@ -1,6 +1,7 @@
 #include "Game/SceneTransitions/SceneReturnSource.h"
 
 #include "Game/LevelLoading/SceneReturn.h"
+#include "Game/SceneLoading/SceneLoadGate.h"
 #include "Game/SceneTransitions/SceneLoader.h"
 
 namespace Brenvik
@@ -8,7 +9,12 @@ namespace Brenvik
 void InstallSceneReturn()
 {
     SceneReturn::SetHook([](ScriptRuntime::Ref<System::String> sceneName) {
-        Ostrevan::Singleton<SceneLoader>::get_Instance()->LoadScene(sceneName, true, -1.0f);
+        // A scene whose loader went with the scene before it (the menu's own) still goes back, through the
+        // gate the loader itself asks, at once.
+        if (Ostrevan::Singleton<SceneLoader>::DoesInstanceExist())
+            Ostrevan::Singleton<SceneLoader>::get_Instance()->LoadScene(sceneName, true, -1.0f);
+        else
+            SceneLoadGate::LoadScene(sceneName, true);
     });
 }
 } // namespace Brenvik

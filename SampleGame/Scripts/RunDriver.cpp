@@ -41,6 +41,7 @@
 #include "ScriptAPI/Core/Transform.h"
 #include "ScriptAPI/TextRendering/TextGenerator.h"
 #include "StandIns/ScriptRuntime/Path.h"
+#include "StandIns/ScriptRuntime/Stopwatch.h"
 
 #include <algorithm>
 #include <cctype>
@@ -101,7 +102,7 @@ using namespace RunDriverDetail;
 
 void RunDriver::Update()
 {
-    FinishConsoleCall();
+    CloseConsole();
     WatchArrivals();
     switch (m_Phase)
     {
@@ -261,7 +262,7 @@ void RunDriver::LoadLevel()
         SelectLevel();
         m_Fetch = QuarnEngine::Networking::QuarnWebRequest::Get(m_LevelPath);
         m_Fetch->SendWebRequest();
-        m_FetchStarted = QuarnEngine::Time::get_realtimeSinceStartup();
+        m_FetchWait = System::Diagnostics::Stopwatch::StartNew();
         m_Phase = RunPhase::Fetching;
         return;
     }
@@ -283,7 +284,8 @@ void RunDriver::PollFetch()
     const std::string url = TextOf(m_LevelPath);
     if (!m_Fetch->get_isDone())
     {
-        if (QuarnEngine::Time::get_realtimeSinceStartup() - m_FetchStarted < kFetchSeconds)
+        // Wall time, whatever the frames: a stepped run's clocks would count its frames back to back.
+        if (m_FetchWait->get_ElapsedMilliseconds() < static_cast<int64_t>(kFetchSeconds) * 1000)
             return;
         m_Fetch->Abort();
         Fail(Text("Run driver: could not fetch " + url + ": no answer within " +
@@ -360,7 +362,8 @@ bool RunDriver::IsRecordedByHashTable(Ref<KolvaneProtocolBuffersModel::LevelDocu
         return true;
     // The name the entry's layout will give it: its id.
     Ref<System::String> name = m_Level->get_Id();
-    const int32_t result = table->Check(name, LevelHashTable::ComputeContentHash(
+    // Judged without the table's own error: the refusal below is the run's one error for it.
+    const int32_t result = table->Judge(name, LevelHashTable::ComputeContentHash(
                                                   document, Ref<System::Collections::Generic::List<
                                                                 KolvaneProtocolBuffersModel::StringStringPair>>()));
     if (result == LevelHashTable::kMatches)
@@ -610,35 +613,23 @@ std::vector<BuildScriptConsoleMethod> RunDriver::ConsoleMethods()
 
 bool RunDriver::OpenConsole(int32_t step)
 {
-    m_Console = OstrevanDiagnostics::DebugConsole::get_ExistingInstance();
-    if (!m_Console)
-    {
-        Fail(Text(TextOf(StepPlace(step)) + "the scene has no developer console to call " +
-                  m_Script[static_cast<size_t>(step)].method + " through"));
-        return false;
-    }
-    m_Console->set_enabled(true);
-    m_ConsoleStep = step;
-    m_ConsoleFrame = QuarnEngine::Time::get_frameCount();
-    return true;
-}
-
-void RunDriver::FinishConsoleCall()
-{
     using OstrevanDiagnostics::DebugMethodEntry;
     using OstrevanDiagnostics::InspectedComponent;
-    if (m_ConsoleStep < 0 || QuarnEngine::Time::get_frameCount() <= m_ConsoleFrame)
-        return;
-    const int32_t stepIndex = m_ConsoleStep;
-    const BuildStep& step = m_Script[static_cast<size_t>(stepIndex)];
-    Ref<OstrevanDiagnostics::DebugConsole> console = m_Console;
-    m_ConsoleStep = -1;
-    m_Console = nullptr;
+    const BuildStep& consoleStep = m_Script[static_cast<size_t>(step)];
+    Ref<OstrevanDiagnostics::DebugConsole> console = OstrevanDiagnostics::DebugConsole::get_ExistingInstance();
     if (!console)
     {
-        Fail(Text(TextOf(StepPlace(stepIndex)) + "the developer console went before its call of " + step.method));
-        return;
+        Fail(Text(TextOf(StepPlace(step)) + "the scene has no developer console to call " + consoleStep.method +
+                  " through"));
+        return false;
     }
+    // Enabling lists the inspected components; the log block is opened so that the console's one frame
+    // shows the call's line.
+    console->set_enabled(true);
+    console->logVisible = true;
+    m_Console = console;
+    m_ConsoleStep = step;
+    m_ConsoleFrame = QuarnEngine::Time::get_frameCount();
     // The console's own record of this driver and of the method, as a click on its button would use them.
     Ref<InspectedComponent> record;
     for (int32_t i = 0; console->components && i < console->components->Count() && !record; ++i)
@@ -646,22 +637,21 @@ void RunDriver::FinishConsoleCall()
             record = (*console->components)[i];
     Ref<DebugMethodEntry> method;
     for (int32_t i = 0; record && i < record->methods->Count() && !method; ++i)
-        if (TextOf((*record->methods)[i]->method->get_Name()) == step.method)
+        if (TextOf((*record->methods)[i]->method->get_Name()) == consoleStep.method)
             method = (*record->methods)[i];
     if (!method)
     {
-        console->set_enabled(false);
-        Fail(Text(TextOf(StepPlace(stepIndex)) + "the developer console lists no method " + step.method +
+        Fail(Text(TextOf(StepPlace(step)) + "the developer console lists no method " + consoleStep.method +
                   " of the run driver (is its object under the console's tags?)"));
-        return;
+        return false;
     }
     std::string arguments;
-    for (size_t i = 0; i < step.arguments.size(); ++i)
+    for (size_t i = 0; i < consoleStep.arguments.size(); ++i)
     {
-        (*method->parameters)[static_cast<int32_t>(i)]->text = Text(step.arguments[i]);
-        arguments += (i > 0 ? ", " : "") + step.arguments[i];
+        (*method->parameters)[static_cast<int32_t>(i)]->text = Text(consoleStep.arguments[i]);
+        arguments += (i > 0 ? ", " : "") + consoleStep.arguments[i];
     }
-    // The console closes whatever the call does; what it raises fails the run.
+    // What the call raises fails the run.
     Ref<System::String> result;
     std::string raised;
     try
@@ -674,14 +664,25 @@ void RunDriver::FinishConsoleCall()
         if (raised.empty())
             raised = TextOf(failed.Get()->GetType()->get_Name());
     }
-    console->set_enabled(false);
     if (!raised.empty())
     {
-        Fail(Text(TextOf(StepPlace(stepIndex)) + "the developer console's call of " + step.method + " raised: " + raised));
-        return;
+        Fail(Text(TextOf(StepPlace(step)) + "the developer console's call of " + consoleStep.method + " raised: " + raised));
+        return false;
     }
-    QuarnEngine::Debug::Log(Text("Console: " + TextOf(record->componentType->get_Name()) + "." + step.method + "(" +
-                                 arguments + ") = " + TextOf(result)));
+    QuarnEngine::Debug::Log(Text("Console: " + TextOf(record->componentType->get_Name()) + "." + consoleStep.method +
+                                 "(" + arguments + ") = " + TextOf(result)));
+    return true;
+}
+
+void RunDriver::CloseConsole()
+{
+    // The console stays for the GUI pass of the frame it was opened in, whatever the step's end.
+    if (m_ConsoleStep < 0 || QuarnEngine::Time::get_frameCount() <= m_ConsoleFrame)
+        return;
+    m_ConsoleStep = -1;
+    if (m_Console)
+        m_Console->set_enabled(false);
+    m_Console = nullptr;
 }
 
 Ref<BridgeJoint> RunDriver::JointAt(Vector2 modelPoint)

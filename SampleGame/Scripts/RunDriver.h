@@ -3,7 +3,7 @@
 // (SampleGame/README.md). A click in a scene with an event system, a tap always, and start where the
 // scene has one are touches on the control's place that the event system must turn into its click
 // (RunDriverTaps.cpp); elsewhere a click runs the button's click path or switches the toggle on. A console
-// line calls the named method of this driver through the developer console once it has drawn a frame.
+// line calls the named method of this driver through the developer console, shown for that frame.
 // Its summary answers the shell (IRunSummary.h). Bad input is logged naming the file (and the script's
 // line) and quits with status 1 without an outcome. Main thread.
 #include "Game/Bridge/BridgeController.h"
@@ -31,6 +31,7 @@
 #include "ScriptAPI/QuarnWebRequest/QuarnWebRequest.h"
 #include "ScriptAPI/UI/Button.h"
 #include "ScriptAPI/UI/Toggle.h"
+#include "StandIns/ScriptRuntime/Stopwatch.h"
 
 #include <cstdint>
 #include <string>
@@ -59,7 +60,8 @@ class RunDriver final : public QuarnEngine::MonoBehaviour, public IRunSummary
     SCRIPT_CLASS(RunDriver, QuarnEngine::MonoBehaviour)
 
 public:
-    // The longest wait for a level fetched from an http or https address, in seconds of wall time.
+    // The longest wait for a level fetched from an http or https address, in seconds of wall time
+    // (however many frames pass meanwhile).
     static constexpr float kFetchSeconds = 30.0f;
     SCRIPT_HIDDEN static constexpr const char* kSampleLevel = "/Levels/sample.level";
 
@@ -102,7 +104,8 @@ private:
     int32_t m_DragMoves = 0;
     Ref<System::String> m_LevelPath;
     Ref<QuarnEngine::Networking::QuarnWebRequest> m_Fetch;
-    float m_FetchStarted = 0.0f;
+    // Started with the fetch: the monotonic clock (Stopwatch's, which tests may drive), never the frames'.
+    Ref<System::Diagnostics::Stopwatch> m_FetchWait;
     Ref<Brenvik::LevelEntry> m_Level;
     Ref<System::String> m_Failure;
     int32_t m_Arrivals = 0;
@@ -136,7 +139,8 @@ private:
     // False (stopped) when the build script cannot be used; true without one.
     bool ReadBuildScript();
     // Reads the level the host names: a file, or an http or https address fetched through a web
-    // request (the loading phase then waits in frames for it, RunPhase::Fetching).
+    // request (the loading phase then polls it each frame, at most kFetchSeconds of wall time,
+    // RunPhase::Fetching).
     void LoadLevel();
     void PollFetch();
     // The level's entry (m_Level), named for the level file, and its selection in the level source.
@@ -190,12 +194,12 @@ private:
     bool ScreenPointOf(int32_t step, bool isStart, QuarnEngine::Vector2& pixel);
     // The active game object of that name's bridge joint, or null.
     static Ref<Brenvik::BridgeJoint> FindJoint(Ref<System::String> name);
-    // A console step: shows the scene's developer console; the call waits for the next frame, when
-    // the console has drawn. False (failed) when the scene has no console.
+    // A console step: shows the scene's developer console with its log block open and calls the method
+    // through it at once, its line printed, so that the console's frame shows the call and its answer.
+    // False (failed) when the scene has no console, it lists no such method or the call raises.
     bool OpenConsole(int32_t step);
-    // In the first frame after OpenConsole: the call through the console, its line printed, the
-    // console hidden again. Nothing while no call waits.
-    void FinishConsoleCall();
+    // In the first frame after OpenConsole: the console hidden again. Nothing while none is shown.
+    void CloseConsole();
     Ref<Brenvik::BridgeJoint> JointAt(QuarnEngine::Vector2 modelPoint);
     // The run's steps counted from the start on, and the attempt recorded.
     void StartRun(int32_t step);
@@ -222,7 +226,7 @@ private:
     Ref<System::Action<>> m_StepFinished;
     Ref<System::Action<>> m_ObjectsLoaded;
     bool m_HaveObjects = false;
-    // The console step whose call waits (-1 for none), the frame its console was shown in, and the console.
+    // The console step whose console is shown (-1 for none), the frame it was shown in, and the console.
     int32_t m_ConsoleStep = -1;
     int32_t m_ConsoleFrame = 0;
     Ref<OstrevanDiagnostics::DebugConsole> m_Console;

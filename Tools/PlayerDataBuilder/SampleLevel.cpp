@@ -194,8 +194,7 @@ void MakeBuilding(const Ref<QuarnEngine::Transform>& holder, const LevelScene& s
 }
 
 // The developer console, hidden from its wake on; it inspects the objects tagged as the run driver is.
-// Its log starts folded: the log holds the unloads' wall-clock timings, whose digits would reach the
-// font's atlas in an order of the machine's.
+// Its log starts folded; the run driver opens it for the one frame a build script's console line shows.
 void MakeDeveloperConsole(const Ref<QuarnEngine::Transform>& holder)
 {
     Ref<OstrevanDiagnostics::DebugConsole> console =

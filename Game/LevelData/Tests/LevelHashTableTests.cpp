@@ -177,6 +177,8 @@ TEST_F(LevelHashTableCheckTest, TheFirstEntryOfTheExactNameDecidesAndEachRefusal
     {
         SCOPED_TRACE(c.name);
         m_Log.Clear();
+        EXPECT_EQ(m_Table->Judge(System::String::FromUtf8(c.name), c.hash), c.result);
+        EXPECT_TRUE(m_Log.GetEntries().empty()) << "Judge answers as Check, without its error";
         EXPECT_EQ(m_Table->Check(System::String::FromUtf8(c.name), c.hash), c.result);
         if (c.error == nullptr)
         {

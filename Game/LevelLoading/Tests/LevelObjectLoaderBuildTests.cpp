@@ -107,7 +107,9 @@ public:
     // The level scene: the sequencer (no start delay), the level state holding a level of the game's own
     // list (or the player's own) with the layout, the bundle manager loading the level's bundle, and the
     // loader over a hash table recording the layout's hash under the level's name (or the given hash).
-    void MakeScene(const Ref<LevelDocumentMessage>& layout, bool own = false, bool record = true, int32_t skew = 0)
+    // With chosenLate the level source holds no level while the loader starts (kept in m_LateLevel).
+    void MakeScene(const Ref<LevelDocumentMessage>& layout, bool own = false, bool record = true, int32_t skew = 0,
+                   bool chosenLate = false)
     {
         Ref<QuarnEngine::GameObject> sequencer = Make("sequencer");
         sequencer->SetActive(false);
@@ -126,6 +128,11 @@ public:
             entry->levelName = m_LevelSource->get_CurrentLevel()->get_LevelName();
             entry->contentHash = LevelHashTable::ComputeContentHash(layout, nullptr) + skew;
             m_Table->entries->Add(entry);
+        }
+        if (chosenLate)
+        {
+            m_LateLevel = m_LevelSource->get_CurrentLevel();
+            m_LevelSource->set_CurrentLevel(Ref<Brenvik::PlayableEntry>());
         }
         Ref<QuarnEngine::GameObject> loader = Make("loader");
         loader->SetActive(false);
@@ -150,6 +157,7 @@ public:
     Ref<SceneStartSequencer> m_Sequencer;
     Ref<LevelObjectLoader> m_Loader;
     Ref<LevelHashTable> m_Table;
+    Ref<Brenvik::PlayableEntry> m_LateLevel;
     int m_Loaded = 0;
     Ref<System::Action<>> m_OnBuilt;
     int m_Built = 0;
@@ -268,8 +276,10 @@ TEST_P(LevelObjectLoaderCheckTest, ARefusedLevelAsksForTheMenuSceneAndBuildsNoth
     }
     EXPECT_EQ(TakeLoads(), std::vector<std::string>{"async Main"});
     EXPECT_FALSE(m_Loader->root) << "nothing built";
-    EXPECT_EQ(CountOf(m_Log, LogType::Error), 2) << "the table's and the loader's\n" << m_Log.GetConsoleText().c_str();
-    EXPECT_TRUE(m_Log.HasEntryContaining("Level objects: the level level is refused")) << m_Log.GetConsoleText().c_str();
+    EXPECT_EQ(CountOf(m_Log, LogType::Error), 1) << "the loader's alone, with its reason\n" << m_Log.GetConsoleText().c_str();
+    const std::string reason = c.recorded ? "its content is not the recorded one" : "the level hash table has no entry for it";
+    EXPECT_TRUE(m_Log.HasEntryContaining(("Level objects: the level level is refused: " + reason + "; back to the menu").c_str()))
+        << m_Log.GetConsoleText().c_str();
     EXPECT_EQ(m_Loaded, 0);
 }
 
@@ -286,6 +296,25 @@ INSTANTIATE_TEST_SUITE_P(Levels, LevelObjectLoaderCheckTest,
                                      name += *p;
                              return name;
                          });
+
+// A level refused before it was chosen never comes: the loader waits for one, building and logging nothing,
+// and builds the level chosen later.
+TEST_F(LevelObjectLoaderBuildTest, BuildsNothingAndLogsNothingUntilALevelIsChosenThenBuildsIt)
+{
+    MakeScene(Level({Record("Post", "post-1")}), false, true, 0, true);
+    RunFrames(30);
+    EXPECT_NE(m_Sequencer->get_State(), SequencerState::Done) << "the loader's step waits";
+    EXPECT_FALSE(m_Loader->root) << "nothing built";
+    EXPECT_EQ(CountOf(m_Log, LogType::Error) + CountOf(m_Log, LogType::Exception), 0) << m_Log.GetConsoleText().c_str();
+    EXPECT_EQ(m_Loaded, 0);
+    m_LevelSource->set_CurrentLevel(m_LateLevel);
+    RunUntilDone();
+    EXPECT_EQ(m_Sequencer->get_State(), SequencerState::Done);
+    ASSERT_TRUE(Root());
+    EXPECT_EQ(Root()->get_childCount(), 1);
+    EXPECT_EQ(CountOf(m_Log, LogType::Error), 0) << m_Log.GetConsoleText().c_str();
+    EXPECT_EQ(m_Loaded, 1);
+}
 
 TEST_F(LevelObjectLoaderBuildTest, APrefabTheBundleLacksAndARaisingComponentEachDropTheirRecordWithOneErrorAndTheLoadEnds)
 {
