@@ -3312,4 +3312,83 @@ TEST(PlayerScreenshots, SavesARequestedFrameAsRgbPngAndNamesAFileItCannotWriteAf
     EXPECT_EQ(image.width, 1280);
     EXPECT_EQ(image.height, 720);
 }
+// The shell command's prefix that runs the player with a full file system of 256 KB on its cache folder,
+// in a mount namespace of its own (gone with the player); empty where this process may not make one.
+std::string FullCacheFolderPrefix(const std::string& cache)
+{
+    const std::string mount = "mount -t tmpfs -o size=256k tmpfs '" + cache + "'";
+    if (RunCommand("unshare -m sh -c \"" + mount + "\" 2>/dev/null").exitCode != 0)
+        return "";
+    return "unshare -m sh -c \"" + mount + " && { dd if=/dev/zero of='" + cache +
+           "/fill' bs=4k 2>/dev/null; exec \\\"\\$@\\\"; }\" sh env";
+}
+
+// Mesa's shader cache maps its index file in the cache folder: on a full disk its first write there
+// ended the player with SIGBUS and no message. The player checks the folder before the first display,
+// runs with the cache off and says so once; drawing and the run are the same as with the cache.
+TEST(SampleRunCache, DrawsTheSameFramesAndLinesWithOneWarningWhenTheCacheFolderCannotHoldTheCache)
+{
+    ASSERT_FALSE(SampleBuildScript().empty());
+    InstalledPlayer usual;
+    ASSERT_TRUE(usual.Install(PlayerData::Built));
+    const std::string usualFrames = usual.folder + "/frames";
+    ASSERT_EQ(mkdir(usualFrames.c_str(), 0755), 0);
+    const ProcessResult usualRun =
+        RunLevel(usual, SampleBuildScript(), ScreenshotOptions(usualFrames), "LP_NUM_THREADS=4");
+    ASSERT_EQ(usualRun.exitCode, 0) << usualRun.output;
+    ASSERT_FALSE(OutcomeOf(usualRun.output).empty()) << usualRun.output;
+
+    struct Case
+    {
+        const char* name;
+        bool fullDisk; // else the cache folder's path is a file, so the folder cannot be made
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a full file system", true, "' has 0 bytes free, fewer than the 8388608 its cache needs; Mesa's shader cache stays off"},
+        {"a folder that cannot be made", false, "' cannot be made or written; Mesa's shader cache stays off"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        InstalledPlayer player;
+        ASSERT_TRUE(player.Install(PlayerData::Built));
+        const std::string cache = PlayerHome(player.program) + "/cache";
+        RunCommand("mkdir -p '" + PlayerHome(player.program) + "'");
+        std::string prefix;
+        if (c.fullDisk)
+        {
+            ASSERT_EQ(mkdir(cache.c_str(), 0755), 0);
+            prefix = FullCacheFolderPrefix(cache);
+            if (prefix.empty())
+            {
+                std::printf("[  NOTE    ] %s: no mount namespace here, the row is left out\n", c.name);
+                continue;
+            }
+        }
+        else
+            WriteText(cache, "a file where the cache folder would be");
+        const std::string frames = player.folder + "/frames";
+        ASSERT_EQ(mkdir(frames.c_str(), 0755), 0);
+
+        const ProcessResult run =
+            RunLevel(player, SampleBuildScript(), ScreenshotOptions(frames), prefix + " LP_NUM_THREADS=4");
+
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        const std::string warning = "OpenGL ES: the shader cache folder '" + cache + "/mesa_shader_cache" + c.reason;
+        const size_t at = run.output.find(warning);
+        EXPECT_NE(at, std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("shader cache stays off", at + warning.size()), std::string::npos) << "one warning\n"
+                                                                                          << run.output;
+        EXPECT_EQ(SummaryLine(run.output), SummaryLine(usualRun.output));
+        EXPECT_EQ(ParticleLine(run.output), ParticleLine(usualRun.output));
+        for (const SavedFrame& saved : kSavedFrames)
+        {
+            const std::string name = std::string(saved.name) + ".png";
+            const std::string drawn = ReadFileBytes(frames + "/" + name);
+            EXPECT_FALSE(drawn.empty()) << name;
+            EXPECT_TRUE(drawn == ReadFileBytes(usualFrames + "/" + name)) << name << " differs";
+        }
+    }
+}
 } // namespace SampleRunTests
