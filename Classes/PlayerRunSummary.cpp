@@ -11,6 +11,7 @@
 #include "Runtime/Logging/LogType.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Scripting/Backend/ScriptingString.h"
+#include "Runtime/Utilities/RunFaults.h"
 #include "SampleGame/Scripts/IRunSummary.h"
 
 namespace PlayerRunSummaryCpp
@@ -111,4 +112,25 @@ core::string MakeGraphicsHandOverLine()
         line += Format("%s %s %llu", family == 0 ? "" : ",", kFamilies[family],
                        static_cast<unsigned long long>(client.GetHandOverCount(static_cast<GfxClientFamily>(family))));
     return line;
+}
+
+core::string MakeRunFaultLine()
+{
+    struct Kind
+    {
+        RunFaultKind kind;
+        const char* what;
+    };
+    constexpr Kind kKinds[] = {{RunFaultKind::DataNotLoaded, "the data did not load"},
+                               {RunFaultKind::SaveNotWritten, "the saves were not written"}};
+    core::string reasons;
+    for (const Kind& kind : kKinds)
+    {
+        const RunFaultTally tally = GetRunFaults(kind.kind);
+        if (tally.count == 0)
+            continue;
+        reasons += Format("%s%s (%lld report%s, the first for '%s')", reasons.empty() ? "" : "; ", kind.what,
+                          static_cast<long long>(tally.count), tally.count == 1 ? "" : "s", tally.firstFile.c_str());
+    }
+    return reasons.empty() ? reasons : "Run failed: " + reasons;
 }

@@ -22,3 +22,8 @@ core::string MakeRunSummary(int64_t framesRun);
 // the main thread (the families it records read 0): "Graphics device client hand-overs: render state
 // 0, ..."; empty when the graphics device is no threaded client.
 core::string MakeGraphicsHandOverLine();
+// The line a run of fixed frames (or a build script's) ends with when its data did not load or its saves
+// were not written (Runtime/Utilities/RunFaults.h), the run then ending with status 1:
+//   Run failed: the data did not load (3 reports, the first for '.../Data/level1')
+// Empty when neither happened: the errors the summary counts alone do not end a run.
+core::string MakeRunFaultLine();

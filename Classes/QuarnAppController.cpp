@@ -40,6 +40,7 @@
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/LogSink/Format.h"
+#include "Runtime/Utilities/RunFaults.h"
 #include "Runtime/Utilities/TimeSinceStartup.h"
 #include "StandIns/UIKit/DeviceProfile.h"
 #include "StandIns/UIKit/NotificationCenter.h"
@@ -744,6 +745,8 @@ int RunApplicationMain(QuarnAppController& controller)
 {
     using namespace QuarnAppControllerFrames;
     InstallQuitSignalHandlers();
+    // The launch already loads data (the resources, the first scene): its faults count.
+    ClearRunFaults();
     // "-desktop": a mouse, keys and game pads for development and tests; a device has touches only.
     if (HasARGV("desktop"))
     {
@@ -768,6 +771,8 @@ int RunApplicationMain(QuarnAppController& controller)
         controller.OpenURL(url.c_str(), nullptr, nullptr);
     }
     int status = 0;
+    // A run of fixed frames or of a build script is a script's or a CI's: what it lost ends it with status 1.
+    bool judgedRun = false;
     PlayerRun& run = GetPlayerRun();
     PlayerFrameOptions& options = run.frameOptions;
     TouchScriptPlayer touchScript;
@@ -805,6 +810,7 @@ int RunApplicationMain(QuarnAppController& controller)
         // A rate script code sets changes the frame interval before the next frame.
         driver.ConnectTargetFrameRate();
         run.frameLimit = options.frameCount;
+        judgedRun = options.frameCount >= 0 || run.hasBuildScript;
         run.steppedFrames = options.mode == FrameDriverMode::Stepped;
         // A bundle file's failure is then known in the frame that asked, whatever the workers' timing.
         AssetBundleLoadFromFileAsyncOperation::SetWaitsForBackgroundPart(run.steppedFrames);
@@ -878,6 +884,13 @@ int RunApplicationMain(QuarnAppController& controller)
     run.touchScript = hasTouchScript ? &touchScript : nullptr;
     controller.WillTerminate();
     run.touchScript = nullptr;
+    // After the shut-down, whose saves (the save data, the preferences) may fail too.
+    if (const core::string faults = MakeRunFaultLine(); judgedRun && !faults.empty())
+    {
+        printf("%s\n", faults.c_str());
+        if (status == 0)
+            status = 1;
+    }
     ReleaseMetalObjects();
     GetPlayerRun().renderingAPI.Reset();
     ResetSelectedGraphicsAPI();

@@ -665,7 +665,11 @@ TEST(PlayerProcess, SaysWhichDataArchiveItLoadsAndGoesOnWithoutAnUnreadableOne)
 
         const ProcessResult result = RunCommand(PlayerCommand(program) + " -frames 1");
 
-        EXPECT_EQ(result.exitCode, 0) << result.output;
+        // The archive's "level0" is text, not a scene: the run goes on without it, and as its first scene did
+        // not load, its fixed frames end with status 1 and the reason.
+        EXPECT_EQ(result.exitCode, readable ? 1 : 0) << result.output;
+        EXPECT_EQ(result.output.find("Run failed: the data did not load (") != std::string::npos, readable)
+            << result.output;
         EXPECT_NE(result.output.find("Loading player data from " + data + "/data.quarn3d"), std::string::npos)
             << result.output;
         EXPECT_EQ(result.output.find("Failed to install Player data archive: " + data + "/data.quarn3d!") !=
@@ -893,6 +897,7 @@ TEST(PlayerProcess, SaysWhyAndExitsWithOneWhenTheFirstDataFilesCannotBeUsed)
         int exitCode;
         std::string expected;
         const char* stage; // the shell's failure line, or null
+        bool runsItsFrames = false; // the start-up goes on with what it read, to the shut-down
     };
     const Case cases[] = {
         {"data of an older engine", "-build-version 4.7.2f1", nullptr, 0, 1, "Incompatible build settings.", nullptr},
@@ -904,7 +909,8 @@ TEST(PlayerProcess, SaysWhyAndExitsWithOneWhenTheFirstDataFilesCannotBeUsed)
          "engine initialization failed"},
         {"no preload data", "", "globalgamemanagers.assets", 0, 1,
          "PlayerInitEngineGraphics: PreloadData is missing. It should always be there.", "gfx intialization failed"},
-        {"damaged object data", "-corrupt-player-settings", nullptr, 0, 0, "is corrupted!", nullptr},
+        // A damaged object leaves the start-up going on, and the run ends with status 1 after its frames.
+        {"damaged object data", "-corrupt-player-settings", nullptr, 0, 1, "is corrupted!", nullptr, true},
     };
     for (const Case& c : cases)
     {
@@ -931,9 +937,13 @@ TEST(PlayerProcess, SaysWhyAndExitsWithOneWhenTheFirstDataFilesCannotBeUsed)
         {
             EXPECT_NE(result.output.find("\n   " + std::string(c.stage) + "\n"), std::string::npos) << result.output;
         }
-        if (c.exitCode == 0)
+        if (c.runsItsFrames)
         {
             EXPECT_NE(result.output.find("-> applicationWillTerminate()"), std::string::npos) << result.output;
+            EXPECT_NE(result.output.find("Run failed: the data did not load (1 report, the first for '" + data +
+                                         "/globalgamemanagers')"),
+                      std::string::npos)
+                << result.output;
         }
     }
 }

@@ -3485,7 +3485,8 @@ TEST(SampleRunData, NamesADamagedBootSceneGoesOnWithWhatWasReadAndCountsTheError
 
         const ProcessResult result = RunCommand(player.Command() + " -frames 3");
 
-        EXPECT_EQ(result.exitCode, 0) << result.output;
+        // A run of fixed frames whose data did not load ends with status 1, after its frames and summary.
+        EXPECT_EQ(result.exitCode, 1) << result.output;
         EXPECT_NE(result.output.find(c.expected), std::string::npos) << result.output;
         EXPECT_NE(result.output.find(level), std::string::npos) << "the error names the file\n" << result.output;
         EXPECT_NE(result.output.find(c.loaded), std::string::npos) << result.output;
@@ -3493,6 +3494,8 @@ TEST(SampleRunData, NamesADamagedBootSceneGoesOnWithWhatWasReadAndCountsTheError
         ASSERT_NE(summary, std::string::npos) << result.output;
         EXPECT_EQ(result.output.find(", 0 errors", summary), std::string::npos) << result.output;
         EXPECT_NE(result.output.find("-> applicationWillTerminate()"), std::string::npos) << result.output;
+        EXPECT_NE(result.output.find("Run failed: the data did not load (", summary), std::string::npos)
+            << result.output;
     }
 }
 
@@ -3557,5 +3560,171 @@ TEST(PlayerScreenshots, SavesARequestedFrameAsRgbPngAndNamesAFileItCannotWriteAf
     ASSERT_TRUE(image.read);
     EXPECT_EQ(image.width, 1280);
     EXPECT_EQ(image.height, 720);
+}
+// The shell command's prefix that runs the player with a full file system of the size on the folder, in a
+// mount namespace of its own (gone with the player); empty where this process may not make one.
+std::string FullFolderPrefix(const std::string& folder, const char* size)
+{
+    const std::string mount = "mount -t tmpfs -o size=" + std::string(size) + " tmpfs '" + folder + "'";
+    if (RunCommand("unshare -m sh -c \"" + mount + "\" 2>/dev/null").exitCode != 0)
+        return "";
+    return "unshare -m sh -c \"" + mount + " && { dd if=/dev/zero of='" + folder +
+           "/fill' bs=4k 2>/dev/null; exec \\\"\\$@\\\"; }\" sh env";
+}
+
+// Mesa's shader cache maps its index file in the cache folder: on a full disk its first write there
+// ended the player with SIGBUS and no message. The player checks the folder before the first display,
+// runs with the cache off and says so once; drawing and the run are the same as with the cache.
+TEST(SampleRunCache, DrawsTheSameFramesAndLinesWithOneWarningWhenTheCacheFolderCannotHoldTheCache)
+{
+    ASSERT_FALSE(SampleBuildScript().empty());
+    InstalledPlayer usual;
+    ASSERT_TRUE(usual.Install(PlayerData::Built));
+    const std::string usualFrames = usual.folder + "/frames";
+    ASSERT_EQ(mkdir(usualFrames.c_str(), 0755), 0);
+    const ProcessResult usualRun =
+        RunLevel(usual, SampleBuildScript(), ScreenshotOptions(usualFrames), "LP_NUM_THREADS=4");
+    ASSERT_EQ(usualRun.exitCode, 0) << usualRun.output;
+    ASSERT_FALSE(OutcomeOf(usualRun.output).empty()) << usualRun.output;
+
+    struct Case
+    {
+        const char* name;
+        bool fullDisk; // else the cache folder's path is a file, so the folder cannot be made
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a full file system", true, "' has 0 bytes free, fewer than the 8388608 its cache needs; Mesa's shader cache stays off"},
+        {"a folder that cannot be made", false, "' cannot be made or written; Mesa's shader cache stays off"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        InstalledPlayer player;
+        ASSERT_TRUE(player.Install(PlayerData::Built));
+        const std::string cache = PlayerHome(player.program) + "/cache";
+        RunCommand("mkdir -p '" + PlayerHome(player.program) + "'");
+        std::string prefix;
+        if (c.fullDisk)
+        {
+            ASSERT_EQ(mkdir(cache.c_str(), 0755), 0);
+            prefix = FullFolderPrefix(cache, "256k");
+            if (prefix.empty())
+            {
+                std::printf("[  NOTE    ] %s: no mount namespace here, the row is left out\n", c.name);
+                continue;
+            }
+        }
+        else
+            WriteText(cache, "a file where the cache folder would be");
+        const std::string frames = player.folder + "/frames";
+        ASSERT_EQ(mkdir(frames.c_str(), 0755), 0);
+
+        const ProcessResult run =
+            RunLevel(player, SampleBuildScript(), ScreenshotOptions(frames), prefix + " LP_NUM_THREADS=4");
+
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        const std::string warning = "OpenGL ES: the shader cache folder '" + cache + "/mesa_shader_cache" + c.reason;
+        const size_t at = run.output.find(warning);
+        EXPECT_NE(at, std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("shader cache stays off", at + warning.size()), std::string::npos) << "one warning\n"
+                                                                                          << run.output;
+        EXPECT_EQ(SummaryLine(run.output), SummaryLine(usualRun.output));
+        EXPECT_EQ(ParticleLine(run.output), ParticleLine(usualRun.output));
+        for (const SavedFrame& saved : kSavedFrames)
+        {
+            const std::string name = std::string(saved.name) + ".png";
+            const std::string drawn = ReadFileBytes(frames + "/" + name);
+            EXPECT_FALSE(drawn.empty()) << name;
+            EXPECT_TRUE(drawn == ReadFileBytes(usualFrames + "/" + name)) << name << " differs";
+        }
+    }
+}
+// Damaged data and a save folder that takes nothing: the player logs each, runs its frames to the end
+// and its summary, then ends with status 1 and one line saying why, so a script running it sees the fault.
+TEST(SampleRunData, EndsARunWithStatusOneAndItsReasonAfterTheSummaryWhenDataDidNotLoadOrSavesFailed)
+{
+    ASSERT_FALSE(SampleBuildScript().empty());
+    // Past the start's tap (frame 139), so the run records an attempt its save must keep.
+    constexpr int kFrames = 200;
+    struct Case
+    {
+        const char* name;
+        std::function<bool(const std::string& data)> damage; // on the player's Data folder
+        bool fullSaveFolder;
+        const char* logged; // the fault as its reader logs it
+        const char* reason; // the line's reason, then the file it names (under the player's folder)
+        std::string file;
+    };
+    const auto cut = [](const char* name) {
+        return [name](const std::string& data) {
+            struct stat status{};
+            return stat((data + "/" + name).c_str(), &status) == 0 &&
+                   TruncateFile(data + "/" + name, static_cast<long>(status.st_size / 2));
+        };
+    };
+    // A folder where the file should be: no read of it succeeds, whoever runs the player.
+    const auto unreadable = [](const char* name) {
+        return [name](const std::string& data) {
+            const std::string path = data + "/" + name;
+            return unlink(path.c_str()) == 0 && mkdir(path.c_str(), 0755) == 0;
+        };
+    };
+    const auto none = [](const std::string&) { return true; };
+    const Case cases[] = {
+        {"level1 cut", cut("level1"), false, "/Data/level1' is cut short", "the data did not load", "/Data/level1"},
+        {"level2 cut", cut("level2"), false, "/Data/level2' is cut short", "the data did not load", "/Data/level2"},
+        {"level1 unreadable", unreadable("level1"), false, "Level file 'level1' could not be opened",
+         "the data did not load", "level1"},
+        {"level2 unreadable", unreadable("level2"), false, "Level file 'level2' could not be opened",
+         "the data did not load", "level2"},
+        {"resources.assets cut", cut("resources.assets"), false, "/Data/resources.assets' is cut short",
+         "the data did not load", "/Data/resources.assets"},
+        {"sharedassets0.resource empty",
+         [](const std::string& data) { return TruncateFile(data + "/sharedassets0.resource", 0); }, false,
+         "Cannot create FMOD::Sound instance for resource sharedassets0.resource", "the data did not load",
+         "sharedassets0.resource"},
+        {"the save folder full", none, true, "/Documents/progress.sav': writing failed (No space left on device)",
+         "the saves were not written", "/home/data/quarn3d/Documents/progress.sav"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        InstalledPlayer player;
+        ASSERT_TRUE(player.Install(PlayerData::Built));
+        ASSERT_TRUE(c.damage(player.folder + "/Data"));
+        std::string prefix;
+        if (c.fullSaveFolder)
+        {
+            const std::string data = PlayerHome(player.program) + "/data";
+            RunCommand("mkdir -p '" + data + "'");
+            prefix = FullFolderPrefix(data, "64k");
+            if (prefix.empty())
+            {
+                std::printf("[  NOTE    ] %s: no mount namespace here, the row is left out\n", c.name);
+                continue;
+            }
+        }
+
+        const ProcessResult run = RunLevelFor(kFrames, player, SampleBuildScript(), "", prefix);
+
+        EXPECT_EQ(run.exitCode, 1) << run.output;
+        EXPECT_NE(run.output.find(c.logged), std::string::npos) << run.output;
+        const size_t summary = run.output.find("Run summary: " + std::to_string(kFrames) + " frames");
+        ASSERT_NE(summary, std::string::npos) << "the frames all ran\n" << run.output;
+        const std::string file = c.file[0] == '/' ? player.folder + c.file : c.file;
+        const std::string reason = LineStartingWith(run.output, "Run failed: ");
+        EXPECT_NE(reason.find(std::string(c.reason) + " ("), std::string::npos) << reason;
+        EXPECT_NE(reason.find(", the first for '" + file + "')"), std::string::npos) << reason;
+        EXPECT_GT(run.output.find(reason), summary) << "the reason follows the summary";
+        EXPECT_EQ(run.output.find("Run failed: ", run.output.find(reason) + 1), std::string::npos) << "one line";
+        std::printf("[  ROW     ] %s: status %d, %s\n", c.name, run.exitCode, reason.c_str());
+    }
+    // The same run on undamaged data ends as it always did.
+    InstalledPlayer player;
+    ASSERT_TRUE(player.Install(PlayerData::Built));
+    const ProcessResult clean = RunLevelFor(kFrames, player, SampleBuildScript(), "");
+    EXPECT_EQ(clean.exitCode, 0) << clean.output;
+    EXPECT_EQ(clean.output.find("Run failed: "), std::string::npos) << clean.output;
 }
 } // namespace SampleRunTests

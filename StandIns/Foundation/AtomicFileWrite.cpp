@@ -2,6 +2,7 @@
 
 #include "Runtime/LogSink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Utilities/RunFaults.h"
 
 #include <cerrno>
 #include <climits>
@@ -16,11 +17,15 @@ namespace AtomicFileWriteCpp
 const AtomicFileWriteOps kSystemOps = {&::write, &::fsync, &::rename};
 const AtomicFileWriteOps* s_Ops = &kSystemOps;
 
-void ReportFailure(const char* path, const char* step, int error)
+// A private file is one of the player's stores (its saves, preferences, run log): a run whose store
+// could not be written lost what it meant to keep.
+void ReportFailure(const char* path, const char* step, int error, AtomicFileAccess access)
 {
     ErrorString(Format("Could not save '%s': %s failed (%s); the previous file is unchanged", path, step,
                        strerror(error))
                     .c_str());
+    if (access == AtomicFileAccess::Private)
+        RecordRunFault(RunFaultKind::SaveNotWritten, path);
 }
 
 // The folder part of a path ("." for a bare name).
@@ -90,7 +95,7 @@ bool WriteFileAtomically(const char* path, const void* data, size_t size, int* f
     char temporary[PATH_MAX];
     if (snprintf(temporary, sizeof(temporary), "%s%sXXXXXX", path, kAtomicWriteTempSuffix) >= PATH_MAX)
     {
-        ReportFailure(path, "naming the temporary file", ENAMETOOLONG);
+        ReportFailure(path, "naming the temporary file", ENAMETOOLONG, access);
         if (failure != nullptr)
             *failure = ENAMETOOLONG;
         return false;
@@ -99,7 +104,7 @@ bool WriteFileAtomically(const char* path, const void* data, size_t size, int* f
     if (descriptor < 0)
     {
         const int error = errno;
-        ReportFailure(path, "creating the temporary file", error);
+        ReportFailure(path, "creating the temporary file", error, access);
         if (failure != nullptr)
             *failure = error;
         return false;
@@ -133,7 +138,7 @@ bool WriteFileAtomically(const char* path, const void* data, size_t size, int* f
     if (step != nullptr)
     {
         unlink(temporary);
-        ReportFailure(path, step, error);
+        ReportFailure(path, step, error, access);
         if (failure != nullptr)
             *failure = error;
         return false;

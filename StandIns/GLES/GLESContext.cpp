@@ -6,6 +6,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/ThreadPrimitives/Mutex.h"
 #include "Runtime/Threads/ProcessThreads.h"
+#include "StandIns/GLES/MesaShaderCacheFolder.h"
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
@@ -94,6 +95,8 @@ const Display& GetDisplay()
     // Mesa's software rasteriser (llvmpipe) on every machine, GPU or not, so frames are the same
     // everywhere; a caller that set the variable itself keeps its choice.
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+    // Mesa reads its cache's variables as the display opens.
+    KeepMesaShaderCacheInAFolderThatHoldsIt();
     const auto getPlatformDisplay =
         reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
     QUARN_FAIL_RETURN_IF(getPlatformDisplay == nullptr, s_Display,

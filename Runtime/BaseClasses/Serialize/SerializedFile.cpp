@@ -16,6 +16,7 @@
 #include "Runtime/BaseClasses/Serialize/TypeTree.h"
 #include "Runtime/BaseClasses/Serialize/TypeTreeIterator.h"
 #include "Runtime/Utilities/FormatBytes.h"
+#include "Runtime/Utilities/RunFaults.h"
 
 #include <algorithm>
 #include <cstring>
@@ -128,11 +129,12 @@ void SerializedFile_ReportLoadError(const char* path, uint64_t streamLength, int
                         .c_str());
         break;
     case kSerializedFileOK:
-        break;
+        return;
     default:
         ErrorString(Format("Unknown error occurred while loading '%s'.", path).c_str());
         break;
     }
+    RecordRunFault(RunFaultKind::DataNotLoaded, path);
 }
 
 // --- the file ---

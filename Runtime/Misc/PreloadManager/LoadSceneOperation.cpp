@@ -13,6 +13,7 @@
 #include "Runtime/LogSink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Scripting/GameObjectQueries.h"
+#include "Runtime/Utilities/RunFaults.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Misc/PostSceneLoadHousekeeping.h"
 #include "Runtime/Settings/RuntimeInitializeOnLoadManager.h"
@@ -183,9 +184,12 @@ void LoadSceneOperation::Perform()
     manager.Lock(kLockFlagStream);
     // Nothing aborts a load once started: a level file that cannot be read gives an empty scene.
     if (manager.GetSerializedFile(m_LevelFile.c_str(), kLockFlagStream) == nullptr)
+    {
         ErrorString(Format("Level file '%s' could not be opened: the scene '%s' loads without objects.",
                            m_LevelFile.c_str(), m_Scene->GetName())
                         .c_str());
+        RecordRunFault(RunFaultKind::DataNotLoaded, m_LevelFile.c_str());
+    }
     dynamic_array<int32_t> instanceIDs(allPathIDs.size(), kMemTempAlloc);
     if (!allPathIDs.empty())
         manager.LoadFileCompletelyThreaded(m_LevelFile.c_str(), allPathIDs.data(), instanceIDs.data(),

@@ -13,6 +13,7 @@
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Threads/Thread.h"
+#include "Runtime/Utilities/RunFaults.h"
 
 #include <zlib.h>
 
@@ -439,6 +440,7 @@ AudioKit::Result CreateSoundInstance(SoundHandle::Instance** out, const char* pa
         {
             LogWithMode(kModeError, "Failed reading FSB data for for AudioClip.", kSourceFile, 170,
                         instance->ClipInstanceID());
+            RecordRunFault(RunFaultKind::DataNotLoaded, path);
             QUARN_DELETE(instance, kMemAudio);
             *out = nullptr;
             return AudioKit::kResultFileBad;
@@ -454,6 +456,7 @@ AudioKit::Result CreateSoundInstance(SoundHandle::Instance** out, const char* pa
         LogWithMode(kModeError,
                     Format("Error: Cannot create FMOD::Sound instance for resource %s, (%s)", path, KitErrorText(result)).c_str(),
                     kSourceFile, 198);
+        RecordRunFault(RunFaultKind::DataNotLoaded, path);
         QUARN_DELETE(instance, kMemAudio);
         *out = nullptr;
         return result;
@@ -510,12 +513,14 @@ void OnFSBDataLoaded(AsyncReadRequest& readRequest, AsyncReadStatus status)
                                KitErrorText(result))
                             .c_str(),
                         kSourceFile, 127);
+            RecordRunFault(RunFaultKind::DataNotLoaded, request->m_Path.c_str());
             instance.m_LoadState.store(SoundHandle::kLoadStateFailed, std::memory_order_release);
         }
     }
     else
     {
         LogWithMode(kModeError, "Failed loading FSB data for AudioClip.", kSourceFile, 133, request->clipInstanceID);
+        RecordRunFault(RunFaultKind::DataNotLoaded, request->m_Path.c_str());
         instance.m_LoadState.store(SoundHandle::kLoadStateFailed, std::memory_order_release);
     }
     QUARN_DELETE(request, kMemAudio);

@@ -2,6 +2,7 @@
 
 #include "Runtime/LogSink/Format.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Utilities/RunFaults.h"
 #include "Runtime/BaseClasses/Serialize/SerializationCaching/CacheReaderBase.h"
 
 #include <algorithm>
@@ -79,6 +80,7 @@ bool CachedReader::CheckBounds(size_t position, size_t size)
     ErrorString(Format("The file '%s' is corrupted! Remove it and launch quarn again!\n[Position out of bounds!]",
                        GetPathName())
                     .c_str());
+    RecordRunFault(RunFaultKind::DataNotLoaded, GetPathName());
     MarkOutOfBounds();
     return false;
 }
