@@ -987,6 +987,23 @@ TEST(PlayerDataBuilder, StopsNamingTheFileAndWhyWhenAWriteFailsAndLeavesNoCutFil
     }
 }
 
+// A build that fails while it plans the built-in shaders (the shader check cannot run: no
+// glslangValidator on the path) stops with status 1 and the check's reason, and leaves nothing it made
+// behind: the leak check at its exit finds nothing (the script assets made on first use included).
+TEST(PlayerDataBuilder, StopsWithTheShaderChecksReasonAndNoLeakWhenTheCheckCannotRun)
+{
+    const char* builder = getenv("QUARN_DATA_BUILDER");
+    ASSERT_TRUE(builder != nullptr && *builder != '\0') << "QUARN_DATA_BUILDER does not name the data builder";
+    const ScopedTestFolder scoped("builder-shaders");
+    ASSERT_FALSE(scoped.Path().empty());
+    const ProcessResult result = RunCommand("unset QUARN_SHADER_CHECK_CACHE; PATH=/nonexistent '" +
+                                            std::string(builder) + "' '" + scoped.Path() + "/Data'");
+    EXPECT_EQ(result.exitCode, 1) << result.output;
+    EXPECT_NE(result.output.find("glslangValidator rejected a built-in shader stage"), std::string::npos)
+        << result.output;
+    EXPECT_EQ(result.output.find("LeakSanitizer"), std::string::npos) << result.output;
+}
+
 } // namespace PlayerStartupTests
 
 namespace

@@ -605,6 +605,41 @@ bool WriteLevelFile(const std::string& folder, const SampleLevel& level, std::st
     const std::vector<uint8_t> data(bytes->Data(), bytes->Data() + bytes->Length());
     return WriteBytesToFile(folder + kLevelFile, data, error);
 }
+// Held for the whole build, so a build that stops before its script assets are listed still gives
+// those made on first use to the made objects, destroyed with them; and on every way out the script
+// manager leaves its slot before it is destroyed.
+class ScriptManagerScope
+{
+public:
+    ScriptManagerScope(MonoManager& scripts, MadeObjects& objects) : m_Scripts(scripts), m_Objects(objects) {}
+    ScriptManagerScope(const ScriptManagerScope&) = delete;
+    ScriptManagerScope& operator=(const ScriptManagerScope&) = delete;
+    ~ScriptManagerScope()
+    {
+        if (!m_Adopted)
+            AdoptScriptAssets();
+        SetManagerInContext(kMonoManagerSlot, nullptr);
+    }
+
+    // Once, when every script class a component was made of has its asset.
+    std::vector<Object*> AdoptScriptAssets()
+    {
+        m_Adopted = true;
+        std::vector<Object*> assets;
+        for (const PPtr<MonoScript>& script : m_Scripts.GetScripts())
+        {
+            MonoScript* asset = script;
+            m_Objects.Adopt(*asset);
+            assets.push_back(asset);
+        }
+        return assets;
+    }
+
+private:
+    MonoManager& m_Scripts;
+    MadeObjects& m_Objects;
+    bool m_Adopted = false;
+};
 } // namespace PlayerDataBuilderCpp
 
 bool WritePlayerDataFolder(const std::string& folder, const PlayerDataOptions& given, std::string* error)
@@ -620,6 +655,7 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataOptions& g
     // Script fields of type GUIStyle are written as the player, whose GUI module installs the row, reads them.
     const StyleRowScope styleRow;
     MonoManager& scripts = StartScriptManager(objects, options.extraImages);
+    ScriptManagerScope scriptScope(scripts, objects);
     const SampleLevel level = sample ? MakeSampleLevel(objects, !options.omitControlRaycaster) : SampleLevel();
     // The sample's materials use the built-in unlit vertex-colour shader and, for the lit ground, the
     // built-in "Diffuse": copies of them go to the sample's resources with the materials and the
@@ -720,13 +756,7 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataOptions& g
         }
     }
     // Every script class a component was made of has its asset now (made on first use).
-    std::vector<Object*> scriptAssets;
-    for (const PPtr<MonoScript>& script : scripts.GetScripts())
-    {
-        MonoScript* asset = script;
-        objects.Adopt(*asset);
-        scriptAssets.push_back(asset);
-    }
+    const std::vector<Object*> scriptAssets = scriptScope.AdoptScriptAssets();
 
     DataCatalog catalog;
     PlannedFile managers(kManagersFile, {kAssetsFile, kResourcesFile, kBuiltinResourcesFile});
@@ -855,6 +885,5 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataOptions& g
         written = written && WriteLevelFile(folder, level, error) && WriteLevelBundle(folder, level, options, catalog, animation, error);
     if (withSounds && written)
         written = WriteBytesToFile(folder + "/" + SampleSounds::kBankFile, sounds.bank, error);
-    SetManagerInContext(kMonoManagerSlot, nullptr);
     return written;
 }
