@@ -82,6 +82,8 @@ constexpr const char* kLitShader = "Normal-Diffuse.shader";
 constexpr const char* kSpriteShader = "Sprites-Default.shader";
 // The arrival effect blends over the level: drawn with the transparent objects, after the opaque ones.
 constexpr int32_t kParticleRenderQueue = 3000;
+// The vehicles come after it (opaque, depth-tested as ever): in front of the effect they hide it.
+constexpr int32_t kVehicleRenderQueue = kParticleRenderQueue + 1;
 constexpr const char* kSkyShader = "Skybox-6Sided.shader";
 
 const BuiltinShaderSource& BuiltinSource(const char* resourceName)
@@ -693,8 +695,13 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataOptions& g
         material.SetName("Sample Vertex Colours");
         material.SetShader(drawingShader);
         litShader = &MakeBuiltinShaderCopy(objects, kLitShader);
+        Material& vehicleMaterial = objects.Make<Material>();
+        vehicleMaterial.SetName("Sample Vehicle Colours");
+        vehicleMaterial.SetShader(drawingShader);
+        vehicleMaterial.SetCustomRenderQueue(kVehicleRenderQueue);
         SampleDrawing::Materials materials;
         materials.unlit = &material;
+        materials.vehicle = &vehicleMaterial;
         for (const SampleDrawing::KindLook& look : SampleDrawing::kLooks)
             if (SampleDrawing::IsLit(look.kind))
                 materials.lit[static_cast<size_t>(look.kind)] = &MakeLitMaterial(objects, *litShader, look, litAssets);
@@ -730,6 +737,7 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataOptions& g
             effectResources.push_back(histogram);
         }
         drawingAssets.push_back(&material);
+        drawingAssets.push_back(&vehicleMaterial);
         spriteShader = &MakeBuiltinShaderCopy(objects, kSpriteShader);
         sprites = SampleSprites::MakeFixture(objects, *spriteShader, resources);
         if (options.menuFixtures)
