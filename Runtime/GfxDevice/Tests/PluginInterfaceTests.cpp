@@ -50,7 +50,7 @@ PluginGraphicsInterface& Graphics()
         GetPluginInterfaceRegistry()->FindInterface(kPluginGraphicsInterfaceGUID));
 }
 
-// In a child of its own, whose counter nothing reserved from yet: the process's first reservations.
+// In a child of its own, a fresh process whose counter is untouched: the first reservations.
 [[noreturn]] void ReserveTheFirstIdsAndExit()
 {
     const int32_t five = Graphics().ReserveEventIds(5);
