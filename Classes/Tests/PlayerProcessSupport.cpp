@@ -27,6 +27,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string_view>
 #include <system_error>
 #include <png.h>
 #include <poll.h>
@@ -79,7 +80,29 @@ ProcessResult RunCommand(const std::string& command)
         result.output.append(buffer, read);
     const int status = pclose(pipe);
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    ForwardSanitizerFaults(result.output);
     return result;
+}
+
+void ForwardSanitizerFaults(const std::string& output)
+{
+    // The patterns of QUARN_SANITIZER_FAULT_PATTERNS (cmake/QuarnArea.cmake).
+    static const char* const kFaults[] = {"Tracer caught signal", "LeakSanitizer has encountered a fatal error"};
+    size_t begin = 0;
+    while (begin < output.size())
+    {
+        size_t end = output.find('\n', begin);
+        if (end == std::string::npos)
+            end = output.size();
+        const std::string_view line(output.data() + begin, end - begin);
+        for (const char* fault : kFaults)
+            if (line.find(fault) != std::string_view::npos)
+            {
+                std::fprintf(stderr, "child process: %.*s\n", static_cast<int>(line.size()), line.data());
+                break;
+            }
+        begin = end + 1;
+    }
 }
 
 ChildProcess::~ChildProcess()
@@ -194,6 +217,7 @@ int ChildProcess::Wait(int seconds)
     if (m_Pid <= 0 || ended != m_Pid)
         return -1; // the destructor kills a child still running
     m_Pid = -1;
+    ForwardSanitizerFaults(m_Output);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 

@@ -48,6 +48,12 @@ struct ProcessResult
 // Runs a command through the shell, standard output and errors together.
 ProcessResult RunCommand(const std::string& command);
 
+// Writes each line of a child's captured output where a sanitizer's runtime faulted (LeakSanitizer's
+// tracer at the child's exit) to the test's own error output: captured text is shown only with a failed
+// assertion, and the test entry's failure patterns and its second run read only the test's output.
+// RunCommand and ChildProcess::Wait pass on what they read.
+void ForwardSanitizerFaults(const std::string& output);
+
 // A program running in a child process while the test goes on: its standard output and errors come
 // through one pipe, so that the test can wait for a line, send a signal and then take the exit status.
 // A child still running when the object goes is killed (SIGKILL) and reaped.

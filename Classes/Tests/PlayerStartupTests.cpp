@@ -997,6 +997,39 @@ TEST(PlayerDataBuilder, StopsNamingTheFileAndWhyWhenAWriteFailsAndLeavesNoCutFil
     }
 }
 
+// A child whose leak check faulted (LeakSanitizer's tracer) while the test read its output: the fault's
+// lines reach the test's own error output, where its entry sees them; other lines stay captured.
+TEST(PlayerProcessSupport, PassesTheSanitizerFaultsOfACapturedChildsOutputOnToTheTestsOwn)
+{
+    testing::internal::CaptureStderr();
+    const ProcessResult result = RunCommand("echo 'a line of its own'; echo '==1==Tracer caught signal 11: addr=0x0'; "
+                                            "echo '==1==LeakSanitizer has encountered a fatal error.'");
+    const std::string forwarded = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_NE(result.output.find("a line of its own"), std::string::npos);
+    // Compared without the patterns' own words, so that this output matches no entry's failure pattern.
+    EXPECT_EQ(forwarded.find("own"), std::string::npos);
+    EXPECT_NE(forwarded.find("child process: ==1==Tracer caught"), std::string::npos);
+    EXPECT_NE(forwarded.find("child process: ==1==LeakSanitizer has encountered"), std::string::npos);
+}
+
+// A build that fails while it plans the built-in shaders (the shader check cannot run: no
+// glslangValidator on the path) stops with status 1 and the check's reason, and leaves nothing it made
+// behind: the leak check at its exit finds nothing (the script assets made on first use included).
+TEST(PlayerDataBuilder, StopsWithTheShaderChecksReasonAndNoLeakWhenTheCheckCannotRun)
+{
+    const char* builder = getenv("QUARN_DATA_BUILDER");
+    ASSERT_TRUE(builder != nullptr && *builder != '\0') << "QUARN_DATA_BUILDER does not name the data builder";
+    const ScopedTestFolder scoped("builder-shaders");
+    ASSERT_FALSE(scoped.Path().empty());
+    const ProcessResult result = RunCommand("unset QUARN_SHADER_CHECK_CACHE; PATH=/nonexistent '" +
+                                            std::string(builder) + "' '" + scoped.Path() + "/Data'");
+    EXPECT_EQ(result.exitCode, 1) << result.output;
+    EXPECT_NE(result.output.find("glslangValidator rejected a built-in shader stage"), std::string::npos)
+        << result.output;
+    EXPECT_EQ(result.output.find("LeakSanitizer"), std::string::npos) << result.output;
+}
+
 } // namespace PlayerStartupTests
 
 namespace

@@ -528,6 +528,37 @@ void CheckArrivalEffect(GameObject& zone)
         Fail(38, "the arrival effect's particle system does not read back with the table's settings");
 }
 
+// The arrival effect has no depth test: a vehicle passing in front of it hides it only when every
+// part of the vehicle is drawn after the effect's particles.
+void CheckVehiclesDrawAfterTheArrivalEffect(GameObject& vehicle, GameObject& zone)
+{
+    const Material* particles = nullptr;
+    Transform* zoneTransform = zone.QueryTransform();
+    for (size_t i = 0; zoneTransform != nullptr && i < zoneTransform->GetChildrenCount(); ++i)
+        if (const auto* renderer = zoneTransform->GetChild(i).GetGameObject().QueryComponent<ParticleSystemRenderer>())
+            particles = renderer->GetMaterial(0);
+    if (particles == nullptr)
+        Fail(66, "the arrival effect's renderer has no material");
+    std::vector<Transform*> open = {vehicle.QueryTransform()};
+    int parts = 0;
+    while (!open.empty())
+    {
+        Transform* at = open.back();
+        open.pop_back();
+        for (size_t i = 0; i < at->GetChildrenCount(); ++i)
+            open.push_back(&at->GetChild(i));
+        const MeshRenderer* renderer = at->GetGameObject().QueryComponent<MeshRenderer>();
+        if (renderer == nullptr)
+            continue;
+        ++parts;
+        const Material* material = renderer->GetMaterial(0);
+        if (material == nullptr || material->GetActualRenderQueue() <= particles->GetActualRenderQueue())
+            Fail(67, "a part of the vehicle is drawn before the arrival effect, which then shows over it");
+    }
+    if (parts < 3)
+        Fail(68, "the vehicle prefab lacks its drawn chassis and wheels");
+}
+
 [[noreturn]] void CheckSampleDataAndExit()
 {
     std::optional<LogCapture> capture;
@@ -576,6 +607,8 @@ void CheckArrivalEffect(GameObject& zone)
     if (!clone->GetComponent<Brenvik::Vehicle>()->IsValid())
         Fail(21, "a clone of the vehicle prefab is no valid vehicle");
     CheckArrivalEffect(*static_cast<GameObject*>(prefabOf("ArrivalZone")->GetCachedPtr()));
+    CheckVehiclesDrawAfterTheArrivalEffect(*static_cast<GameObject*>(vehicle->GetCachedPtr()),
+                                           *static_cast<GameObject*>(prefabOf("ArrivalZone")->GetCachedPtr()));
     Ref<QuarnEngine::GameObject> anchor = prefabOf("AnchoredJoint");
     if (!anchor->GetComponent<Brenvik::BridgeJoint>() || !anchor->GetComponent<Brenvik::BridgeJoint>()->anchored)
         Fail(11, "the anchor prefab's joint is not anchored");

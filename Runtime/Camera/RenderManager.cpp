@@ -31,7 +31,7 @@ void EraseAll(dynamic_array<int32_t>& list, int32_t instanceID)
 
 RenderManager::RenderManager()
     : m_OnScreen(kMemRenderer), m_OffScreen(kMemRenderer), m_PendingAdditions(kMemRenderer),
-      m_PendingRemovals(kMemRenderer)
+      m_PendingRemovals(kMemRenderer), m_RenderedOffScreen(kMemRenderer)
 {
     m_RenderObjectCallbacks.previous = m_RenderObjectCallbacks.next = &m_RenderObjectCallbacks;
 }
@@ -141,6 +141,8 @@ void RenderManager::RenderCameras(int32_t display, CameraImageEffectsCallback be
 
 void RenderManager::RenderOffscreenCameras()
 {
+    // The frame's first loop.
+    m_RenderedOffScreen.clear();
     RenderCameraList(m_OffScreen, false, 0, nullptr, nullptr);
 }
 
@@ -176,6 +178,13 @@ void RenderManager::RenderCameraList(const dynamic_array<int32_t>& cameras, bool
             Camera* camera = RenderManagerCpp::Resolve(id);
             if (camera == nullptr || !camera->GetEnabled() || (onScreen && display != camera->GetTargetDisplay()))
                 continue;
+            // A camera whose target went in the off-screen loop (from its own post-render call) is on
+            // screen now, but it has rendered this frame.
+            if (onScreen && std::find(m_RenderedOffScreen.begin(), m_RenderedOffScreen.end(), id) !=
+                                m_RenderedOffScreen.end())
+                continue;
+            if (!onScreen)
+                m_RenderedOffScreen.push_back(id);
             ProfilerMarkerScope marker(GetCameraRenderMarker());
             state.SetCurrentCamera(camera);
             SetCurrentCamera(camera);
@@ -223,6 +232,7 @@ void RenderManager::UpdateCameraMotionVectorMatrices()
 
 void RenderManager::EndOfFrameCleanup()
 {
+    m_RenderedOffScreen.clear();
     GetIntermediateRendererManager().ClearAll();
     if (IsGfxDevice())
         ExecuteGeometryJobsAtSyncPoint(GeometryJobSyncPoint::EndOfFrame);

@@ -52,7 +52,7 @@ public:
     // The on-screen cameras of the display (only display 0 has cameras here) stack by stack, each
     // culled and rendered with flags 4 and the callbacks around its image effects.
     // Each frame the player renders the off-screen cameras, then the on-screen ones through their camera
-    // stacks.
+    // stacks; a camera renders once a frame, also when its target goes in the off-screen loop.
     void RenderCameras(int32_t display, CameraImageEffectsCallback beforeImageEffects = nullptr,
                        CameraImageEffectsCallback afterImageEffects = nullptr);
     void RenderOffscreenCameras();
@@ -95,6 +95,7 @@ private:
     dynamic_array<int32_t> m_OffScreen;
     dynamic_array<int32_t> m_PendingAdditions;
     dynamic_array<int32_t> m_PendingRemovals;
+    dynamic_array<int32_t> m_RenderedOffScreen; // the cameras this frame's off-screen loop rendered
     bool m_InsideCameraLoop = false;
     std::multimap<int32_t, Projector*> m_Projectors;
     RenderObjectCallbackNode m_RenderObjectCallbacks; // the list's head: links to itself when empty

@@ -27,8 +27,12 @@ constexpr const char* kVertexFormat =
     "%s\n%s\nprecision highp float;\nATTRIBUTE_IN vec4 vertex;\nuniform vec4 uvOffsetAndScale;\n"
     "VARYING_OUT vec2 texCoord;\nvoid main()\n{\n    gl_Position = vec4(vertex.xy, 0.0, 1.0);\n"
     "    texCoord = vertex.zw * uvOffsetAndScale.zw + uvOffsetAndScale.xy;\n}\n";
+// Full precision wherever the fragment stage has it (every ES 3 context, and ES 2 ones that say so):
+// a float texture copied at medium precision keeps only half floats' 11 bits. The sampler's own
+// precision sets that of what it reads.
 constexpr const char* kFragmentFormat =
-    "%s\n%s\nprecision mediump float;\nVARYING_IN vec2 texCoord;\n#ifdef DECLARE_FRAG_COLOR\n"
+    "%s\n%s\n#ifdef GL_FRAGMENT_PRECISION_HIGH\nprecision highp float;\nprecision highp sampler2D;\n#else\n"
+    "precision mediump float;\n#endif\nVARYING_IN vec2 texCoord;\n#ifdef DECLARE_FRAG_COLOR\n"
     "    DECLARE_FRAG_COLOR;\n#endif\nuniform sampler2D tex;\n%svoid main()\n{\n"
     "    vec4 c = SAMPLE_TEXTURE_2D(tex, texCoord);\n    FRAG_COLOR = %s;\n}\n";
 constexpr const char* kLinearToSRGB =

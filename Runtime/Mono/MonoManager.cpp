@@ -106,8 +106,10 @@ MonoScript* MonoManager::FindRuntimeScriptByClass(ScriptingClassPtr klass) const
 {
     for (const PPtr<MonoScript>& reference : m_Scripts.scripts)
     {
+        // An asset made for a class of a module the manager has not loaded stays unbound: found by its
+        // names, so every later add of that class takes it instead of making another.
         MonoScript* script = reference;
-        if (script != nullptr && script->GetScriptClass() == klass)
+        if (script != nullptr && script->StandsForClass(klass))
             return script;
     }
     return nullptr;

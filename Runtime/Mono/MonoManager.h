@@ -37,6 +37,7 @@ public:
     // The first listed script of that class name ("Namespace.Class" splits at the last dot; a bare
     // name matches in any namespace); null when none. Unresolvable entries are skipped.
     MonoScript* FindRuntimeScriptByClassName(const char* name) const;
+    // The run-time script standing for the class (MonoScript::StandsForClass); null for none.
     MonoScript* FindRuntimeScriptByClass(ScriptingClassPtr klass) const;
     // Enters the script at its sorted place unless it is listed.
     void RegisterRuntimeScript(MonoScript& script);

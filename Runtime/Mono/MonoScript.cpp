@@ -26,6 +26,20 @@ bool AnyAssemblyLoaded()
             return true;
     return false;
 }
+
+// The namespace of the class that declares it at the outermost level (nested classes have none).
+core::string OutermostNamespace(ScriptingClassPtr klass)
+{
+    ScriptingClassPtr outermost = klass;
+    while (ScriptingClassGetDeclaringType(outermost) != nullptr)
+        outermost = ScriptingClassGetDeclaringType(outermost);
+    return core::string(ScriptingClassGetNamespace(outermost), kMemString);
+}
+
+core::string AssemblyFileName(ScriptingClassPtr klass)
+{
+    return core::string(ScriptingClassGetAssemblyName(klass), kMemString) + ".dll";
+}
 } // namespace MonoScriptCpp
 
 core::string GetNestedScriptClassName(ScriptingClassPtr klass)
@@ -95,12 +109,19 @@ void MonoScript::InitFromClass(ScriptingClassPtr klass)
 {
     SetScript(core::string());
     m_ClassName = GetNestedScriptClassName(klass);
-    ScriptingClassPtr outermost = klass;
-    while (ScriptingClassGetDeclaringType(outermost) != nullptr)
-        outermost = ScriptingClassGetDeclaringType(outermost);
-    m_Namespace = ScriptingClassGetNamespace(outermost);
-    m_AssemblyName = core::string(ScriptingClassGetAssemblyName(klass), kMemString) + ".dll";
+    m_Namespace = MonoScriptCpp::OutermostNamespace(klass);
+    m_AssemblyName = MonoScriptCpp::AssemblyFileName(klass);
     m_PropertiesHash = Hash128{};
+}
+
+bool MonoScript::StandsForClass(ScriptingClassPtr klass) const
+{
+    if (klass == nullptr)
+        return false;
+    if (ScriptingClassPtr bound = GetScriptClass())
+        return bound == klass;
+    return m_ClassName == GetNestedScriptClassName(klass) && m_Namespace == MonoScriptCpp::OutermostNamespace(klass) &&
+           m_AssemblyName == MonoScriptCpp::AssemblyFileName(klass);
 }
 
 void MonoScript::SetNames(const char* className, const char* nameSpace, const char* assemblyName)

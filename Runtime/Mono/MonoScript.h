@@ -38,6 +38,8 @@ public:
     void InitFromClass(ScriptingClassPtr klass);
 
     ScriptingClassPtr GetScriptClass() const;
+    // Bound to the class, or unbound (its assembly not loaded) with the names InitFromClass gives it.
+    bool StandsForClass(ScriptingClassPtr klass) const;
     int32_t GetCacheKind() const; // -1 without cache
     MonoScriptCache* GetScriptCache() const { return m_ScriptCache; }
     // "Namespace.Class", or the class alone without a namespace.

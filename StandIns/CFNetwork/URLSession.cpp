@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <strings.h>
 #include <thread>
@@ -114,11 +115,16 @@ struct URLSessionEngine
     std::vector<URLSessionCpp::Command> commands;                  // guarded by mutex
     std::vector<std::weak_ptr<URLSessionDataTask>> created;         // guarded by mutex
     std::vector<std::unique_ptr<URLSessionCpp::Transfer>> running; // delegate thread
+    bool stopping = false;                                          // guarded by mutex
     std::thread thread;
 
     explicit URLSessionEngine(URLSession& owner) : session(owner) {}
     void Enqueue(URLSessionCpp::Command command);
     void Run();
+    // Ends the delegate thread and waits for it; its transfers end with no delegate call. Not on the
+    // delegate thread.
+    void Stop();
+    void DropTransfers();
     void Execute(URLSessionCpp::Command& command);
     void Start(const std::shared_ptr<URLSessionDataTask>& task);
     URLSessionCpp::Transfer* Find(uint64_t identifier);
@@ -345,10 +351,11 @@ URLErrorCode MapCurlResult(int curlCode)
 
 void URLSessionEngine::Enqueue(URLSessionCpp::Command command)
 {
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        commands.push_back(std::move(command));
-    }
+    // Woken under the lock: once stopping is set, the delegate thread may free the multi handle.
+    std::lock_guard<std::mutex> lock(mutex);
+    if (stopping)
+        return;
+    commands.push_back(std::move(command));
     curl_multi_wakeup(multi);
 }
 
@@ -359,6 +366,8 @@ void URLSessionEngine::Run()
         std::vector<URLSessionCpp::Command> pending;
         {
             std::lock_guard<std::mutex> lock(mutex);
+            if (stopping)
+                break;
             pending.swap(commands);
         }
         for (URLSessionCpp::Command& command : pending)
@@ -378,6 +387,40 @@ void URLSessionEngine::Run()
         // Woken by curl_multi_wakeup when a command arrives.
         curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
     }
+    DropTransfers();
+}
+
+void URLSessionEngine::DropTransfers()
+{
+    for (auto& transfer : running)
+    {
+        curl_multi_remove_handle(multi, transfer->easy);
+        curl_easy_cleanup(transfer->easy);
+        curl_slist_free_all(transfer->headers);
+        transfer->task->m_State.store(URLSessionTaskState::Completed, std::memory_order_release);
+        // A body writer blocked on the stream returns.
+        if (transfer->task->GetOriginalRequest().httpBodyStream != nullptr)
+            transfer->task->GetOriginalRequest().httpBodyStream->CloseInput();
+    }
+    running.clear();
+    curl_multi_cleanup(multi);
+    multi = nullptr;
+}
+
+void URLSessionEngine::Stop()
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (stopping)
+            return;
+        stopping = true;
+        curl_multi_wakeup(multi);
+    }
+    // An exit called from a delegate call cannot wait for its own thread.
+    if (thread.get_id() == std::this_thread::get_id())
+        thread.detach();
+    else if (thread.joinable())
+        thread.join();
 }
 
 URLSessionCpp::Transfer* URLSessionEngine::Find(uint64_t identifier)
@@ -539,13 +582,50 @@ void URLSessionEngine::Finish(URLSessionCpp::Transfer& transfer, CURLcode code)
     session.m_Delegate->DidCompleteWithError(session, *task, cancelled || trustRefused || code != CURLE_OK ? &error : nullptr);
 }
 
+namespace URLSessionCpp
+{
+// Every session's engine, for the process's exit; never freed (sessions live for the process).
+struct Engines
+{
+    std::mutex mutex;
+    std::vector<URLSessionEngine*> list; // guarded by mutex
+};
+
+Engines& GetEngines()
+{
+    static Engines* s_Engines = new Engines();
+    return *s_Engines;
+}
+
+void StopEngines()
+{
+    Engines& engines = GetEngines();
+    std::vector<URLSessionEngine*> list;
+    {
+        std::lock_guard<std::mutex> lock(engines.mutex);
+        list.swap(engines.list);
+    }
+    for (URLSessionEngine* engine : list)
+        engine->Stop();
+}
+} // namespace URLSessionCpp
+
 // --- the public side ---
 
 URLSession* URLSession::Create(URLSessionDelegate* delegate, OperationQueue* operationQueue)
 {
     static std::once_flag s_Global;
-    std::call_once(s_Global, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-    return new URLSession(delegate, operationQueue);
+    std::call_once(s_Global, [] {
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        // Registered before any session's thread starts, so it runs before the exit checks that the
+        // sanitizers registered earlier: no delegate thread is left running when they stop the process.
+        std::atexit(&URLSessionCpp::StopEngines);
+    });
+    URLSession* session = new URLSession(delegate, operationQueue);
+    URLSessionCpp::Engines& engines = URLSessionCpp::GetEngines();
+    std::lock_guard<std::mutex> lock(engines.mutex);
+    engines.list.push_back(session->m_Engine);
+    return session;
 }
 
 URLSession::URLSession(URLSessionDelegate* delegate, OperationQueue* operationQueue)
@@ -553,7 +633,6 @@ URLSession::URLSession(URLSessionDelegate* delegate, OperationQueue* operationQu
 {
     m_Engine->multi = curl_multi_init();
     m_Engine->thread = std::thread([engine = m_Engine] { engine->Run(); });
-    m_Engine->thread.detach(); // the session lives for the process
 }
 
 std::shared_ptr<URLSessionDataTask> URLSession::DataTaskWithRequest(const URLRequest& request)

@@ -117,7 +117,8 @@ class URLSession
 public:
     // The session calls the delegate from its delegate thread; the operation queue is the session's
     // delegate queue as the platform names it, where callers add work of their own (a body writer).
-    // The delegate must outlive the session. The session lives for the process.
+    // The delegate must outlive the session. The session lives for the process; at its exit the
+    // delegate thread ends and is waited for, and the tasks still running end with no delegate call.
     static URLSession* Create(URLSessionDelegate* delegate, OperationQueue* operationQueue);
 
     std::shared_ptr<URLSessionDataTask> DataTaskWithRequest(const URLRequest& request);

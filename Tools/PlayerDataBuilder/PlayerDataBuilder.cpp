@@ -82,6 +82,8 @@ constexpr const char* kLitShader = "Normal-Diffuse.shader";
 constexpr const char* kSpriteShader = "Sprites-Default.shader";
 // The arrival effect blends over the level: drawn with the transparent objects, after the opaque ones.
 constexpr int32_t kParticleRenderQueue = 3000;
+// The vehicles come after it (opaque, depth-tested as ever): in front of the effect they hide it.
+constexpr int32_t kVehicleRenderQueue = kParticleRenderQueue + 1;
 constexpr const char* kSkyShader = "Skybox-6Sided.shader";
 
 const BuiltinShaderSource& BuiltinSource(const char* resourceName)
@@ -605,6 +607,41 @@ bool WriteLevelFile(const std::string& folder, const SampleLevel& level, std::st
     const std::vector<uint8_t> data(bytes->Data(), bytes->Data() + bytes->Length());
     return WriteBytesToFile(folder + kLevelFile, data, error);
 }
+// Held for the whole build, so a build that stops before its script assets are listed still gives
+// those made on first use to the made objects, destroyed with them; and on every way out the script
+// manager leaves its slot before it is destroyed.
+class ScriptManagerScope
+{
+public:
+    ScriptManagerScope(MonoManager& scripts, MadeObjects& objects) : m_Scripts(scripts), m_Objects(objects) {}
+    ScriptManagerScope(const ScriptManagerScope&) = delete;
+    ScriptManagerScope& operator=(const ScriptManagerScope&) = delete;
+    ~ScriptManagerScope()
+    {
+        if (!m_Adopted)
+            AdoptScriptAssets();
+        SetManagerInContext(kMonoManagerSlot, nullptr);
+    }
+
+    // Once, when every script class a component was made of has its asset.
+    std::vector<Object*> AdoptScriptAssets()
+    {
+        m_Adopted = true;
+        std::vector<Object*> assets;
+        for (const PPtr<MonoScript>& script : m_Scripts.GetScripts())
+        {
+            MonoScript* asset = script;
+            m_Objects.Adopt(*asset);
+            assets.push_back(asset);
+        }
+        return assets;
+    }
+
+private:
+    MonoManager& m_Scripts;
+    MadeObjects& m_Objects;
+    bool m_Adopted = false;
+};
 } // namespace PlayerDataBuilderCpp
 
 bool WritePlayerDataFolder(const std::string& folder, const PlayerDataOptions& given, std::string* error)
@@ -620,6 +657,7 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataOptions& g
     // Script fields of type GUIStyle are written as the player, whose GUI module installs the row, reads them.
     const StyleRowScope styleRow;
     MonoManager& scripts = StartScriptManager(objects, options.extraImages);
+    ScriptManagerScope scriptScope(scripts, objects);
     const SampleLevel level = sample ? MakeSampleLevel(objects, !options.omitControlRaycaster) : SampleLevel();
     // The sample's materials use the built-in unlit vertex-colour shader and, for the lit ground, the
     // built-in "Diffuse": copies of them go to the sample's resources with the materials and the
@@ -657,8 +695,13 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataOptions& g
         material.SetName("Sample Vertex Colours");
         material.SetShader(drawingShader);
         litShader = &MakeBuiltinShaderCopy(objects, kLitShader);
+        Material& vehicleMaterial = objects.Make<Material>();
+        vehicleMaterial.SetName("Sample Vehicle Colours");
+        vehicleMaterial.SetShader(drawingShader);
+        vehicleMaterial.SetCustomRenderQueue(kVehicleRenderQueue);
         SampleDrawing::Materials materials;
         materials.unlit = &material;
+        materials.vehicle = &vehicleMaterial;
         for (const SampleDrawing::KindLook& look : SampleDrawing::kLooks)
             if (SampleDrawing::IsLit(look.kind))
                 materials.lit[static_cast<size_t>(look.kind)] = &MakeLitMaterial(objects, *litShader, look, litAssets);
@@ -694,6 +737,7 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataOptions& g
             effectResources.push_back(histogram);
         }
         drawingAssets.push_back(&material);
+        drawingAssets.push_back(&vehicleMaterial);
         spriteShader = &MakeBuiltinShaderCopy(objects, kSpriteShader);
         sprites = SampleSprites::MakeFixture(objects, *spriteShader, resources);
         if (options.menuFixtures)
@@ -720,13 +764,7 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataOptions& g
         }
     }
     // Every script class a component was made of has its asset now (made on first use).
-    std::vector<Object*> scriptAssets;
-    for (const PPtr<MonoScript>& script : scripts.GetScripts())
-    {
-        MonoScript* asset = script;
-        objects.Adopt(*asset);
-        scriptAssets.push_back(asset);
-    }
+    const std::vector<Object*> scriptAssets = scriptScope.AdoptScriptAssets();
 
     DataCatalog catalog;
     PlannedFile managers(kManagersFile, {kAssetsFile, kResourcesFile, kBuiltinResourcesFile});
@@ -855,6 +893,5 @@ bool WritePlayerDataFolder(const std::string& folder, const PlayerDataOptions& g
         written = written && WriteLevelFile(folder, level, error) && WriteLevelBundle(folder, level, options, catalog, animation, error);
     if (withSounds && written)
         written = WriteBytesToFile(folder + "/" + SampleSounds::kBankFile, sounds.bank, error);
-    SetManagerInContext(kMonoManagerSlot, nullptr);
     return written;
 }

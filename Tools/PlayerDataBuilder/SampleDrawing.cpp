@@ -115,6 +115,8 @@ void AddDrawing(GameObject& gameObject, DrawnKind kind, const Materials& materia
     AddComponentByName(gameObject, "MeshRenderer");
     gameObject.QueryComponent<MeshFilter>()->SetSharedMesh(&mesh);
     Object* material = IsLit(kind) ? materials.lit[static_cast<size_t>(kind)] : materials.unlit;
+    if (IsVehiclePart(kind) && materials.vehicle != nullptr)
+        material = materials.vehicle;
     gameObject.QueryComponent<MeshRenderer>()->SetMaterial(static_cast<Material*>(material), 0);
 }
 } // namespace SampleDrawing

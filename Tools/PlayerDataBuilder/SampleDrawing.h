@@ -138,7 +138,16 @@ struct Materials
 {
     Object* unlit = nullptr;
     Object* lit[std::size(kLooks)] = {};
+    // The vehicles' parts (the unlit one where null): drawn after the particles' queue, so that the
+    // arrival effect, which has no depth test, never shows over a vehicle that passes in front of it.
+    Object* vehicle = nullptr;
 };
+
+// The parts of a vehicle.
+constexpr bool IsVehiclePart(DrawnKind kind)
+{
+    return kind == DrawnKind::Chassis || kind == DrawnKind::Wheel;
+}
 
 // Gives the game object a mesh filter with the kind's mesh (made, adopted by objects and listed in
 // assets; lit kinds with their normals) and a mesh renderer with the kind's material.

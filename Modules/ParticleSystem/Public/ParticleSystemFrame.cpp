@@ -60,6 +60,91 @@ struct ChainEntry
     int depth;
 };
 
+// A parent that emits into a sub-emitter: its job runs before the sub-emitter's.
+struct WriterFirst
+{
+    ParticleSystem* writer;
+    ParticleSystem* written;
+};
+
+// The chain's entries with data, each after every parent that emits into it, otherwise in the
+// chain's order (the lowest index first among those ready). Where the parents' references form a
+// loop, the lowest index left goes next.
+dynamic_array<size_t> UpdateOrder(const dynamic_array<ChainEntry>& chain,
+                                  const dynamic_array<WriterFirst>& writersFirst)
+{
+    dynamic_array<size_t> order(kMemTempAlloc);
+    dynamic_array<uint8_t> placed(kMemTempAlloc);
+    placed.resize_initialized(chain.size(), 0);
+    size_t left = 0;
+    for (const ChainEntry& entry : chain)
+        left += entry.data != nullptr ? 1 : 0;
+    auto waitsForAnother = [&](size_t index) {
+        for (const WriterFirst& edge : writersFirst)
+        {
+            if (edge.written != chain[index].system || edge.writer == edge.written)
+                continue;
+            for (size_t other = 0; other < chain.size(); ++other)
+                if (other != index && placed[other] == 0 && chain[other].data != nullptr &&
+                    chain[other].system == edge.writer)
+                    return true;
+        }
+        return false;
+    };
+    while (left > 0)
+    {
+        size_t next = chain.size();
+        size_t firstLeft = chain.size();
+        for (size_t index = 0; index < chain.size() && next == chain.size(); ++index)
+        {
+            if (placed[index] != 0 || chain[index].data == nullptr)
+                continue;
+            firstLeft = std::min(firstLeft, index);
+            if (!waitsForAnother(index))
+                next = index;
+        }
+        if (next == chain.size())
+            next = firstLeft;
+        placed[next] = 1;
+        order.push_back(next);
+        --left;
+    }
+    return order;
+}
+
+// A particle buffer an update writes: its system's own, and each sub-emitter's it names.
+struct BufferWrite
+{
+    size_t entry;
+    const ParticleSystem* system;
+};
+
+// Read from the update data before any job of the chain is scheduled: a job frees its data.
+dynamic_array<BufferWrite> BufferWrites(const dynamic_array<ChainEntry>& chain)
+{
+    dynamic_array<BufferWrite> writes(kMemTempAlloc);
+    for (size_t index = 0; index < chain.size(); ++index)
+    {
+        const ParticleSystemUpdateData* data = chain[index].data;
+        if (data == nullptr)
+            continue;
+        writes.push_back(BufferWrite{index, chain[index].system});
+        for (uint64_t i = 0; i < data->subEmitterCount; ++i)
+            writes.push_back(BufferWrite{index, data->subEmitterEntries[i].system});
+    }
+    return writes;
+}
+
+bool WriteTheSameBuffer(const dynamic_array<BufferWrite>& writes, size_t a, size_t b)
+{
+    for (const BufferWrite& first : writes)
+        if (first.entry == a)
+            for (const BufferWrite& second : writes)
+                if (second.entry == b && second.system == first.system)
+                    return true;
+    return false;
+}
+
 // Every sub-emitter the live systems name is driven by its parent this frame; those outside the
 // live list pass the mark on to their own sub-emitters.
 void MarkSubEmitters(ParticleSystem& parent)
@@ -185,8 +270,10 @@ void ParticleSystem::ScheduleUpdateJobs(ParticleSystem& root, ParticleSystemUpda
                                         float delta, float unscaledDelta)
 {
     using ParticleSystemFrameCpp::ChainEntry;
+    using ParticleSystemFrameCpp::WriterFirst;
     dynamic_array<ChainEntry> chain(kMemTempAlloc);
     chain.push_back(ChainEntry{&root, rootData, nullptr, 0});
+    dynamic_array<WriterFirst> writersFirst(kMemTempAlloc);
 
     // Every sub-emitter entry of the chain that still names `from` names `to` instead.
     auto redirect = [&chain](ParticleSystemUpdateData* from, ParticleSystemUpdateData* to) {
@@ -207,12 +294,17 @@ void ParticleSystem::ScheduleUpdateJobs(ParticleSystem& root, ParticleSystemUpda
             ParticleSystem& child = *data.subEmitterEntries[i].system;
             if (std::find(path.begin(), path.end(), &child) != path.end())
                 continue;
+            // Every parent that emits into the child runs before the child's own update.
+            writersFirst.push_back(WriterFirst{&parent, &child});
             ChainEntry* earlier = nullptr;
             for (ChainEntry& existing : chain)
                 if (existing.system == &child && existing.data != nullptr)
                     earlier = &existing;
             if (earlier != nullptr && earlier->depth >= depth)
+            {
+                data.subEmitterEntries[i].updateData = earlier->data;
                 continue;
+            }
             ParticleSystemUpdateData* childData = ParticleSystemFrameCpp::CreateUpdateData(
                 child, child.FrameDelta(delta, unscaledDelta), data.flags);
             child.PrepareUpdate(*childData);
@@ -233,13 +325,21 @@ void ParticleSystem::ScheduleUpdateJobs(ParticleSystem& root, ParticleSystemUpda
     };
     expand(expand, root, *rootData, 0);
 
-    for (size_t index = 0; index < chain.size(); ++index)
+    const dynamic_array<size_t> order = ParticleSystemFrameCpp::UpdateOrder(chain, writersFirst);
+    const dynamic_array<ParticleSystemFrameCpp::BufferWrite> writes = ParticleSystemFrameCpp::BufferWrites(chain);
+    dynamic_array<JobFence> dependencies(kMemTempAlloc);
+    for (size_t position = 0; position < order.size(); ++position)
     {
-        ChainEntry& entry = chain[index];
-        if (entry.data == nullptr)
-            continue;
+        // A sub-emitter this chain scheduled already is ordered by the dependencies below.
+        auto scheduledHere = [&](const ParticleSystem& system) {
+            for (size_t before = 0; before < position; ++before)
+                if (chain[order[before]].system == &system)
+                    return true;
+            return false;
+        };
+        ChainEntry& entry = chain[order[position]];
         ParticleSystem& system = *entry.system;
-        if (index > 0)
+        if (entry.parent != nullptr)
         {
             system.StartAsSubEmitter();
             system.m_State.stopEmitting = true;
@@ -248,15 +348,22 @@ void ParticleSystem::ScheduleUpdateJobs(ParticleSystem& root, ParticleSystemUpda
         for (uint64_t i = 0; i < entry.data->subEmitterCount; ++i)
         {
             ParticleSystem& child = *entry.data->subEmitterEntries[i].system;
-            if (!child.m_JobPending)
+            if (!child.m_JobPending || scheduledHere(child))
                 continue;
             ErrorStringObject("Sub-emitters must be children of the system that spawns them", system.GetInstanceID());
             child.m_JobPending = false;
             SyncFence(child.m_JobFence);
         }
+        // Jobs that write one buffer (a system's own, or a sub-emitter's both emit into) run one at a
+        // time in the chain's order, so the buffer gets the same particles whatever the workers.
+        dependencies.clear();
+        for (size_t before = 0; before < position; ++before)
+            if (ParticleSystemFrameCpp::WriteTheSameBuffer(writes, order[before], order[position]))
+                dependencies.push_back(chain[order[before]].system->m_JobFence);
+        JobFence dependency;
+        CombineDependencies(dependency, batch, dependencies.data(), static_cast<uint32_t>(dependencies.size()),
+                            kMemTempJobAlloc);
         system.m_JobPending = true;
-        // A parent comes earlier in the chain, so its fence is its job of this frame.
-        const JobFence dependency = entry.parent != nullptr ? entry.parent->m_JobFence : JobFence();
         batch.ScheduleJobDepends(system.m_JobFence, &ParticleSystem::UpdateJob, entry.data, dependency);
         if (ParticleSystemFrameCpp::QueriesPhysics(system))
             physicsFences.push_back(system.m_JobFence);

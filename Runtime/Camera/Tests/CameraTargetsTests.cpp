@@ -129,6 +129,26 @@ TEST_F(CameraTargetsTest, TargetBuffersMoveTheCameraOffScreenAndTheSameTargetTwi
     second.SetTargetTexture(nullptr);
 }
 
+TEST_F(CameraTargetsTest, ACameraWhoseTargetGoesInItsPostRenderRendersOnceThatFrameAndOnScreenAfter)
+{
+    Camera& mirror = MakeOrthoCamera("Mirror");
+    RenderTexture& texture = MakeTexture(64, 32);
+    mirror.SetTargetTexture(&texture);
+    int renders = 0;
+    OnMessage("Mirror", "OnPostRender",
+              [&](Camera& camera)
+              {
+                  ++renders;
+                  camera.SetTargetTexture(nullptr);
+              });
+    RenderFrame();
+    EXPECT_EQ(renders, 1) << "the off-screen loop rendered it; the on-screen loop of the same frame does not";
+    EXPECT_TRUE(Listed(GetRenderManagerPtr()->GetOnScreenCameraIDs(), mirror));
+    GetRenderManagerPtr()->EndOfFrameCleanup();
+    RenderFrame();
+    EXPECT_EQ(renders, 2) << "on screen from the next frame";
+}
+
 TEST_F(CameraTargetsTest, ReleasingATextureACameraDrawsIntoDropsItWithThePartsMessages)
 {
     struct Case

@@ -12,6 +12,7 @@
 #include "Runtime/Export/Tests/GameObjectTestScripts.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/BaseClasses/SceneManager/QuarnScene.h"
 #include "Runtime/BaseClasses/SceneManager/SceneManager.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
@@ -609,6 +610,21 @@ TEST_F(GameObjectScriptTest, InstantiateAndFindObjectsOfTypeWorkOnLiveObjectsWhe
 
 // Script code's AddComponent binds a class without a script asset ("GameObjectTests.dll" has none):
 // pools and spawners copy such objects and must find the same components, with their fields, on the copy.
+TEST_F(GameObjectScriptTest, AddingAScriptComponentAgainReusesTheClassesScriptAsset)
+{
+    auto scripts = [] {
+        dynamic_array<Object*> found(kMemTempAlloc);
+        FindObjectsOfType(MonoScript::GetTypeStatic(), found);
+        return found.size();
+    };
+    Ref<GameObject> first = Make("First");
+    first->AddComponent<Mover>();
+    const size_t afterFirst = scripts();
+    for (int i = 0; i < 3; ++i)
+        Make("Next")->AddComponent<Mover>();
+    EXPECT_EQ(scripts(), afterFirst) << "the class's script asset is made once";
+}
+
 TEST_F(GameObjectScriptTest, InstantiateCopiesScriptComponentsWithTheirFieldsWhenScriptCodeAddedThem)
 {
     Ref<GameObject> hero = Make("Hero");

@@ -19,7 +19,7 @@
 #include <cstring>
 #include <map>
 
-namespace
+namespace EnlightenMaterialTestsCpp
 {
 constexpr float kPi = 3.14159265358979f;
 
@@ -165,7 +165,8 @@ float BounceFrom(const Enlighten::ClusterRecord& cluster, const float position[3
     return b * cluster.area * std::max(0.0f, cosine) / (kPi * distanceSquared + cluster.area);
 }
 
-} // namespace
+} // namespace EnlightenMaterialTestsCpp
+using namespace EnlightenMaterialTestsCpp;
 
 TEST_F(GIMaterialTest, QueueStopsWhenTheBudgetIsSpentAndGoesOnNextFrame)
 {
@@ -339,7 +340,7 @@ TEST_F(GIMaterialTest, SetEmissiveLightsTheNeighbourWithoutRendering)
     EXPECT_NEAR(RedAt(*atlas, 1, 1), expected, expected / 64);
 }
 
-namespace
+namespace EnlightenMaterialTestsCpp
 {
 // Reads its flat images back through the device's asynchronous readback: each request uploads the
 // image to a compute buffer of its own, which the recording device copies out when the request
@@ -415,7 +416,7 @@ protected:
 
     AsyncFlatMetaRenderer m_Async{m_Device};
 };
-} // namespace
+} // namespace EnlightenMaterialTestsCpp
 
 TEST_F(GIAsyncMaterialTest, ReadbacksCompletingFramesLaterFeedTheSystemsData)
 {
@@ -523,7 +524,7 @@ TEST_F(GIAsyncMaterialTest, RendersAndCompletionsStopWhenTheBudgetIsSpent)
     EXPECT_EQ(m_Manager->GetDirtyAlbedoSystems().size(), 3u);
 }
 
-namespace
+namespace EnlightenMaterialTestsCpp
 {
 uint64_t g_Ticks = 0;
 uint64_t g_TickStep = 0;
@@ -537,7 +538,7 @@ uint64_t StepTicks()
 
 const char* const kHeadlessArguments[] = {"player", "-batchmode", "-nographics"};
 const char* const kPlainArguments[] = {"player"};
-} // namespace
+} // namespace EnlightenMaterialTestsCpp
 
 TEST_F(GIMaterialTest, FrameStepRunsOnlyWithRealtimeGIInAPlayerWithGraphics)
 {

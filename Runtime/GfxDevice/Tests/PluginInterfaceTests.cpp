@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
 
 namespace PluginInterfaceTestsLocal
@@ -43,13 +44,29 @@ TEST(PluginInterface, FindsTablesByIdentifierAndKeepsTheFirstOfTwo)
     EXPECT_EQ(registry.FindInterface(PluginInterfaceGUID{0x1234, 0x5679}), nullptr) << "both words count";
 }
 
+PluginGraphicsInterface& Graphics()
+{
+    return *static_cast<PluginGraphicsInterface*>(
+        GetPluginInterfaceRegistry()->FindInterface(kPluginGraphicsInterfaceGUID));
+}
+
+// In a child of its own, a fresh process whose counter is untouched: the first reservations.
+[[noreturn]] void ReserveTheFirstIdsAndExit()
+{
+    const int32_t five = Graphics().ReserveEventIds(5);
+    const int32_t one = Graphics().ReserveEventIds(1);
+    std::_Exit(five == 16 && one == 17 ? 0 : 1);
+}
+
 TEST(PluginInterface, ReservesEventIdsFromElevenAndDeliversDeviceEventsToCallbacks)
 {
-    auto& graphics =
-        *static_cast<PluginGraphicsInterface*>(GetPluginInterfaceRegistry()->FindInterface(kPluginGraphicsInterfaceGUID));
-    // The counter is the process's: the first reservation of this process's tests is this one.
-    EXPECT_EQ(graphics.ReserveEventIds(5), 16);
-    EXPECT_EQ(graphics.ReserveEventIds(1), 17);
+    PluginGraphicsInterface& graphics = Graphics();
+    // The counter is the process's: its first reservations are checked in a fresh process, so the test
+    // holds in any order and when repeated.
+    EXPECT_EXIT(ReserveTheFirstIdsAndExit(), testing::ExitedWithCode(0), "");
+    const int32_t five = graphics.ReserveEventIds(5);
+    EXPECT_GE(five, 16);
+    EXPECT_EQ(graphics.ReserveEventIds(1), five + 1) << "each reservation follows the last";
 
     s_Events.clear();
     graphics.AddDeviceEventCallback(&First);

@@ -337,6 +337,10 @@ TEST_F(BlitterTextTest, BuildsItsTextsForTheLevelAndTheSRGBModeTheDeviceCanHonou
     BlitterGLES::BuildShaderTexts(api(), BlitterAlphaModeGLES::Opaque, BlitterSRGBModeGLES::LinearToSRGB, vertex,
                                   sizeof(vertex), fragment, sizeof(fragment), sampler);
     EXPECT_EQ(std::string(vertex).rfind("#version 300 es\n#define ATTRIBUTE_IN in\n", 0), 0u);
+    // Float textures are copied whole: high precision for the arithmetic and the sampler's reads.
+    EXPECT_NE(std::string(fragment).find("#ifdef GL_FRAGMENT_PRECISION_HIGH\nprecision highp float;\n"
+                                         "precision highp sampler2D;\n#else\nprecision mediump float;\n#endif\n"),
+              std::string::npos);
     EXPECT_TRUE(sampler) << "Mesa lets the texture's sRGB decode be skipped";
     EXPECT_NE(std::string(fragment).find("FRAG_COLOR = vec4(c.rgb, 1.0);"), std::string::npos);
 

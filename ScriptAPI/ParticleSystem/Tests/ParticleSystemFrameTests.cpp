@@ -189,6 +189,67 @@ TEST_F(ParticleFrame, ALoopOfSubEmittersBelowARootUpdatesEachSystemOnce)
     EXPECT_LT(updates.position.at(&other), updates.position.at(&self));
 }
 
+TEST_F(ParticleFrame, ASubEmitterOfSeveralParentsInOneChainUpdatesOnceAfterEveryOneOfThem)
+{
+    struct Case
+    {
+        const char* name;
+        bool deeperParent; // root -> two -> three -> child, else root -> two -> child
+    };
+    const Case cases[] = {{"siblings", false}, {"a deeper parent takes the child over", true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // root -> one -> child beside the other branch: both branches' jobs emit into the child.
+        ParticleSystem& root = MakeSystem();
+        ParticleSystem& one = MakeSystem();
+        ParticleSystem& two = MakeSystem();
+        ParticleSystem& three = MakeSystem();
+        ParticleSystem& child = MakeSystem();
+        AddSubEmitter(root, one);
+        AddSubEmitter(root, two);
+        AddSubEmitter(one, child);
+        if (c.deeperParent)
+        {
+            AddSubEmitter(two, three);
+            AddSubEmitter(three, child);
+        }
+        else
+        {
+            AddSubEmitter(two, child);
+        }
+        std::vector<ParticleSystem*> parents{&one, &two};
+        if (c.deeperParent)
+            parents.push_back(&three);
+        for (ParticleSystem* system : {&one, &two, &three, &child})
+        {
+            AddLongLivedParticles(*system, 1);
+            system->RemoveFromLiveList();
+        }
+        LogCapture log;
+        for (int frame = 0; frame < 3; ++frame)
+        {
+            SCOPED_TRACE(frame);
+            RunFrame();
+            const Updates updates = Collect();
+            ASSERT_EQ(updates.count.count(&child), 1u);
+            EXPECT_EQ(updates.count.at(&child), 1);
+            for (ParticleSystem* parent : parents)
+            {
+                ASSERT_EQ(updates.count.count(parent), 1u);
+                EXPECT_LT(updates.position.at(parent), updates.position.at(&child));
+                // Every parent's entry names the data the child's one update got.
+                for (const auto& [named, data] : updates.record.at(parent).subEmitterData)
+                    EXPECT_EQ(data, updates.record.at(named).data);
+            }
+        }
+        for (const CapturedLogEntry& entry : log.GetEntries())
+            EXPECT_EQ(entry.message.find("Sub-emitters must be children"), core::string::npos) << entry.message;
+        DestroyMade();
+        UpdateRecorder::Get().Reset();
+    }
+}
+
 TEST_F(ParticleFrame, ASubEmitterAnotherChainScheduledIsReportedAndWaitedFor)
 {
     ParticleSystem& one = MakeSystem();
