@@ -163,9 +163,10 @@ endfunction()
 # Tests/ folders into <target>Tests, registered with ctest as <target> (or as TEST_SHARDS shards, see
 # quarn_add_test). A library's generated sources
 # sit in a Generated/ sub-folder of its folder.
-# The library is static, or shared with QUARN_SHARED_LIBRARIES (the sanitizer build: a static link
-# copied most of the engine's -O0 sanitizer code into each of about 70 test executables, some 430 MB
-# each and 33 GB in all; shared, the whole build folder takes about 3 GB). Nothing relies on what a
+# The library is static, or shared with QUARN_SHARED_LIBRARIES (both sanitizer builds: a static link
+# copied most of the engine's sanitizer code into each test executable, about 70 of some 430 MB, 33 GB
+# in all, in the tests' build and 43 of about 283 MB, 12 GB, in the ThreadSanitizer build; shared, the
+# folders take about 3.8 and 1.4 GB). Nothing relies on what a
 # static link leaves out: the libraries' registrations run from the generated lists' plain calls.
 # NO_UNITY keeps one object file per source, so a static link pulls in only the files it uses.
 function(quarn_area TARGET DIR)

@@ -38,9 +38,9 @@ use_compile_cache() {
 # (QUARN_FUZZ_COVERAGE=FUZZ_TARGETS): in every library it cost a sixth of each unit and a quarter of each
 # script registration, for a build that only replays the corpora; scripts/fuzz builds its own folder
 # with every library instrumented.
-# The AddressSanitizer + UndefinedBehaviorSanitizer build makes the engine's libraries shared
-# (QUARN_SHARED_LIBRARIES, see quarn_area in cmake/QuarnArea.cmake): linked statically, its test
-# executables took about 33 GB; the ThreadSanitizer build links its few executables statically.
+# Both builds make the engine's libraries shared (QUARN_SHARED_LIBRARIES, see quarn_area in
+# cmake/QuarnArea.cmake): linked statically, the tests' executables took about 33 GB and the
+# ThreadSanitizer build's 43 thread-test executables 12 GB of its 15 (1.4 GB shared, docs/ci.md).
 # It compiles for a target with fused multiply-add (-mfma, on an x86-64 processor that has it; every
 # arm64 processor has it): the build then could contract floating point, and the sample run's hash,
 # which CI checks against the README's, shows that nothing does (cmake/QuarnArea.cmake turns
@@ -51,9 +51,8 @@ use_compile_cache() {
 # g++ warns in tests across the tree that no checked g++ build compiles (gtest fixtures in unnamed
 # namespaces under unity builds, unbraced ifs around assertions).
 configure_sanitizer_build() {
-    local level=-O1 compilers=() shared=OFF werror=ON test_options=-O0 test_ubsan=ON
+    local level=-O1 compilers=() werror=ON test_options=-O0 test_ubsan=ON
     if [ "$2" = QUARN_SANITIZE ]; then
-        shared=ON
         test_options="-O0;-g0"
         if [ "$(uname -m)" = x86_64 ] && grep -qw fma /proc/cpuinfo 2>/dev/null; then
             level="-O1 -mfma"
@@ -75,7 +74,7 @@ configure_sanitizer_build() {
     cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=Debug "${compilers[@]}" -DCMAKE_CXX_FLAGS="$level" \
           -DCMAKE_CXX_FLAGS_DEBUG="-g1" "-D$2=ON" -DQUARN_BUILD_BENCHMARKS=OFF -DQUARN_TEST_COMPILE_OPTIONS="$test_options" \
           -DQUARN_GENERATED_COMPILE_OPTIONS=-O0 -DQUARN_WARNINGS_AS_ERRORS=$werror \
-          -DQUARN_SHARED_LIBRARIES=$shared -DQUARN_TEST_CODE_UBSAN=$test_ubsan >/dev/null
+          -DQUARN_SHARED_LIBRARIES=ON -DQUARN_TEST_CODE_UBSAN=$test_ubsan >/dev/null
 }
 
 # Before the test runs (not the build, whose data builder runs with the sanitizers' own defaults):
