@@ -90,6 +90,9 @@ public:
     }
     uint32_t GetLargestBlockEstimate() const { return m_LargestBlockEstimate; }
     const FileEntry& GetEntry() const { return m_Entry; }
+    // Bytes the decoders have produced since the reader was made (stored blocks are not counted):
+    // more than the data's size only where a block was read again after its entry was reused.
+    uint64_t GetDecodedByteCount() const { return m_DecodedBytes.load(std::memory_order_relaxed); }
     int GetOpenCount();
     size_t GetCachedBlockCount();
 
@@ -126,6 +129,10 @@ private:
     // Whether the block's claimed size is one its stored bytes can decode to (the sizes are the
     // block table's word, up to 4 GiB each); an error naming the archive when not.
     bool IsBlockSizePlausible(uint32_t blockIndex) const;
+    // Whether the archive's size can hold the stored bytes of blocks 0 to blockIndex (they follow
+    // one another inside it); an error naming the archive when not. True while the size is not
+    // known (0).
+    bool IsBlockInsideArchive(uint32_t blockIndex) const;
     int DecompressWholeBlock(ArchiveCachedBlock& entry);
     int DecompressNextChunk(ArchiveCachedBlock& entry, uint32_t maximum);
     ArchiveCachedBlock* FindCachedBlock(uint32_t blockIndex, uint64_t start);
@@ -180,5 +187,6 @@ private:
     ArchiveByteBuffer m_SpareStoredBytes; // guarded by m_CacheMutex; stored input of whole-block reads
 
     std::atomic<IDecompressor*> m_Decompressors[kDecompressorSlots] = {};
+    std::atomic<uint64_t> m_DecodedBytes{0};
     MemLabelId m_Label;
 };

@@ -142,6 +142,11 @@ bool ArchiveStorageReader::ReadWholeBlock(size_t blockIndex, uint8_t* destinatio
     produced = 0;
     if (block.GetCompression() == 0)
         return ReadStoredBytes(m_StoredOffsets[blockIndex], block.uncompressedSize, destination, produced);
+    // A streamed block whose stored bytes are still arriving goes through a cache entry that keeps
+    // its decoder state and its unread input: read again whole each time, it would be decoded from
+    // its first byte on every call, and the converter frees input the reader has passed.
+    if (block.IsStreamed() && !AreStoredBytesInFile(m_StoredOffsets[blockIndex], block.storedSize))
+        return ReadBlockRange(blockIndex, 0, block.uncompressedSize, destination, produced);
 
     // Decoded straight into the destination: the window of a cache entry that is never shared. Its
     // stored bytes go to the reader's spare buffer when no other reader holds it: a buffer made
@@ -300,6 +305,18 @@ bool ArchiveStorageReader::IsBlockSizePlausible(uint32_t blockIndex) const
     return true;
 }
 
+bool ArchiveStorageReader::IsBlockInsideArchive(uint32_t blockIndex) const
+{
+    const uint64_t storedEnd = m_StoredOffsets[blockIndex + 1];
+    QUARN_FAIL_RETURN_IF(m_Header.totalSize != 0 && storedEnd > m_Header.totalSize, false,
+                         Format("Archive block %u of '%s' ends %llu stored bytes into the data, past the archive's "
+                                "size of %llu bytes: the archive is corrupt",
+                                blockIndex, m_Entry.GetPath(), static_cast<unsigned long long>(storedEnd),
+                                static_cast<unsigned long long>(m_Header.totalSize))
+                             .c_str());
+    return true;
+}
+
 int ArchiveStorageReader::DecompressWholeBlock(ArchiveCachedBlock& entry)
 {
     using namespace ArchiveStorageReaderDataDetail;
@@ -339,8 +356,9 @@ int ArchiveStorageReader::DecompressWholeBlock(ArchiveCachedBlock& entry)
         ClampLzmaDictionary(entry.storedBytes.data(), block.uncompressedSize);
     size_t consumed = block.storedSize;
     size_t produced = block.uncompressedSize;
-    if (!decompressor->Decompress(entry.storedBytes.data(), &consumed, entry.window.data(), &produced) ||
-        produced != block.uncompressedSize)
+    const bool decoded = decompressor->Decompress(entry.storedBytes.data(), &consumed, entry.window.data(), &produced);
+    m_DecodedBytes.fetch_add(produced, std::memory_order_relaxed);
+    if (!decoded || produced != block.uncompressedSize)
         return kDecodeFailed;
     return kDecoded;
 }
@@ -351,8 +369,11 @@ int ArchiveStorageReader::DecompressNextChunk(ArchiveCachedBlock& entry, uint32_
     const ArchiveBlockInfo& block = m_Blocks[entry.blockIndex];
     const uint64_t storedOffset = m_StoredOffsets[entry.blockIndex];
     const uint32_t code = block.GetCompression();
-    // Checked before the first window: the decoder's dictionary is sized from the claim.
-    if (entry.windowStart == 0 && entry.window.size() == 0 && !IsBlockSizePlausible(entry.blockIndex))
+    // Checked before the first window: the decoder's dictionary is sized from the claim, and a
+    // streamed block starts before its stored bytes are all in the file (they may still be
+    // arriving), so its stored size is held against the archive's own size instead.
+    if (entry.windowStart == 0 && entry.window.size() == 0 &&
+        (!IsBlockSizePlausible(entry.blockIndex) || !IsBlockInsideArchive(entry.blockIndex)))
         return kDecodeFailed;
     entry.windowStart += static_cast<uint32_t>(entry.window.size());
     const uint32_t windowSize = std::min(maximum, block.uncompressedSize - entry.windowStart);
@@ -430,6 +451,7 @@ int ArchiveStorageReader::DecompressNextChunk(ArchiveCachedBlock& entry, uint32_
         }
         entry.storedConsumed += static_cast<uint32_t>(consumed);
         produced += room;
+        m_DecodedBytes.fetch_add(room, std::memory_order_relaxed);
         if (consumed == 0 && room == 0)
         {
             status = kNoProgress;
