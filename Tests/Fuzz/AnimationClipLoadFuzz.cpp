@@ -91,7 +91,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 #include "Modules/Animation/Public/Animator.h"
 #include "Tools/AnimationDataWriter/ClipDataWriter.h"
 
+#include <algorithm>
 #include <cstring>
+#include <initializer_list>
 
 int main(int argc, char** argv)
 {
