@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace System::Text::RegularExpressions
 {
@@ -50,6 +51,128 @@ int GroupDepth(std::u16string_view pattern)
     }
     return deepest;
 }
+
+// std::regex backtracks without a step budget: a quantifier on a quantified atom ("a**", which the
+// class library refuses as a nested quantifier) or a repeat of a group that itself repeats ("(a*)*")
+// takes time exponential in the pattern's or the input's length. Both are refused; a repeat is an
+// unbounded quantifier or a range ("*", "+", "{2,}", "{1,3}"), not "?" or an exact count.
+enum class QuantifierFault
+{
+    kNone,
+    kStacked,
+    kNestedRepeat,
+};
+
+// The length of the quantifier at i ("*", "+", "?" or a well-formed "{n}", "{n,}", "{n,m}"), 0 when
+// none starts there (a brace that forms none is left to std::regex, which refuses it); repeats tells
+// whether it can match its atom more than a fixed number of times.
+size_t QuantifierLength(std::u16string_view pattern, size_t i, bool& repeats)
+{
+    const char16_t c = pattern[i];
+    repeats = c == u'*' || c == u'+';
+    if (c == u'*' || c == u'+' || c == u'?')
+        return 1;
+    if (c != u'{')
+        return 0;
+    size_t at = i + 1;
+    const auto digits = [&]() {
+        const size_t start = at;
+        while (at < pattern.size() && pattern[at] >= u'0' && pattern[at] <= u'9')
+            ++at;
+        return at > start;
+    };
+    if (!digits())
+        return 0;
+    bool range = false;
+    if (at < pattern.size() && pattern[at] == u',')
+    {
+        ++at;
+        range = true;
+        digits();
+    }
+    if (at >= pattern.size() || pattern[at] != u'}')
+        return 0;
+    repeats = range;
+    return at + 1 - i;
+}
+
+QuantifierFault FindQuantifierFault(std::u16string_view pattern)
+{
+    // Per open group: whether something inside it repeats.
+    std::vector<bool> groups(1, false);
+    bool atomRepeats = false;  // the atom just read repeats (a group with a repeat inside)
+    bool afterAtom = false;    // a quantifier here applies to an atom
+    bool afterQuantifier = false;
+    bool lazyTaken = false;
+    for (size_t i = 0; i < pattern.size();)
+    {
+        const char16_t c = pattern[i];
+        bool repeats = false;
+        if (const size_t length = QuantifierLength(pattern, i, repeats))
+        {
+            if (afterQuantifier)
+            {
+                // One '?' after a quantifier makes it lazy; anything more quantifies a quantifier.
+                if (c != u'?' || lazyTaken)
+                    return QuantifierFault::kStacked;
+                lazyTaken = true;
+                ++i;
+                continue;
+            }
+            if (afterAtom)
+            {
+                if (repeats && atomRepeats)
+                    return QuantifierFault::kNestedRepeat;
+                if (repeats)
+                    groups.back() = true;
+            }
+            afterQuantifier = afterAtom;
+            lazyTaken = false;
+            afterAtom = false;
+            i += length;
+            continue;
+        }
+        afterQuantifier = false;
+        atomRepeats = false;
+        afterAtom = true;
+        if (c == u'\\')
+            i += 2;
+        else if (c == u'[')
+        {
+            // A class holds no quantifier: up to its first unescaped ']' after the first character.
+            size_t at = i + 1;
+            if (at < pattern.size() && pattern[at] == u'^')
+                ++at;
+            if (at < pattern.size())
+                ++at;
+            while (at < pattern.size() && pattern[at] != u']')
+                at += pattern[at] == u'\\' ? 2 : 1;
+            i = at + 1;
+        }
+        else if (c == u'(')
+        {
+            groups.push_back(false);
+            afterAtom = false;
+            // "(?:", "(?=" and "(?!": the '?' opens no quantifier.
+            i += i + 1 < pattern.size() && pattern[i + 1] == u'?' ? 3 : 1;
+        }
+        else if (c == u')' && groups.size() > 1)
+        {
+            atomRepeats = groups.back();
+            groups.pop_back();
+            if (atomRepeats)
+                groups.back() = true;
+            ++i;
+        }
+        else
+        {
+            // '|', '^' and '$' are no atoms (std::regex judges a quantifier after them).
+            afterAtom = c != u'|' && c != u'^' && c != u'$';
+            ++i;
+        }
+    }
+    return QuantifierFault::kNone;
+}
 } // namespace RegexDetail
 
 void Regex::Ctor(ScriptRuntime::Ref<String> pattern)
@@ -59,6 +182,16 @@ void Regex::Ctor(ScriptRuntime::Ref<String> pattern)
         ScriptRuntime::ThrowArgumentNull("pattern");
     if (RegexDetail::GroupDepth(pattern->View()) > RegexDetail::kMaxGroupDepth)
         ScriptRuntime::ThrowArgument("Invalid pattern '" + pattern->ToUtf8() + "': groups nested too deeply", "pattern");
+    switch (RegexDetail::FindQuantifierFault(pattern->View()))
+    {
+    case RegexDetail::QuantifierFault::kStacked:
+        ScriptRuntime::ThrowArgument("Invalid pattern '" + pattern->ToUtf8() + "': nested quantifier", "pattern");
+    case RegexDetail::QuantifierFault::kNestedRepeat:
+        ScriptRuntime::ThrowArgument("Invalid pattern '" + pattern->ToUtf8() + "': a repeat of a group that repeats",
+                                     "pattern");
+    case RegexDetail::QuantifierFault::kNone:
+        break;
+    }
     try
     {
         m_Compiled = std::wregex(RegexDetail::CodePoints(pattern->View()), std::regex_constants::ECMAScript);

@@ -3,9 +3,11 @@
 // own grammar is larger: named groups, look-behind and inline options are not understood), on the
 // text's code points (an unpaired surrogate stays one code point). Only construction and IsMatch; no
 // options or time-out. A pattern std::regex does not accept raises ArgumentException, and so does a
-// search that passes the matcher's own limits, or groups nested deeper than 64; a null pattern or input
-// raises ArgumentNullException. The matcher backtracks and recurses along the input, with no time-out:
-// nested repeats take time exponential in the input's length, so callers search short texts (a
+// search that passes the matcher's own limits, groups nested deeper than 64, a quantifier on a
+// quantifier ("a**", as the class library refuses) or a repeat of a group that repeats ("(a*)*", which
+// the class library takes); a null pattern or input raises ArgumentNullException. The matcher
+// backtracks and recurses along the input, with no time-out: a repeated group of alternatives that
+// match alike still takes time exponential in the input's length, so callers search short texts (a
 // character, a name). Immutable once made, as the class library's instances are.
 #include "StandIns/ScriptRuntime/Object.h"
 #include "StandIns/ScriptRuntime/Ref.h"

@@ -1,6 +1,6 @@
 // The regular expression: ECMAScript patterns searched anywhere in the input, on code points (a pair of
-// surrogates is one character), and the exceptions of a bad pattern (groups nested past 64 among them)
-// and of null arguments.
+// surrogates is one character), and the exceptions of a bad pattern (groups nested past 64, stacked
+// quantifiers and repeats of repeating groups among them) and of null arguments.
 #include "StandIns/ScriptRuntime/Regex.h"
 #include "StandIns/ScriptRuntime/Tests/ScriptRuntimeTestSupport.h"
 
@@ -28,6 +28,10 @@ TEST(Regex, IsMatchSearchesAnywhereInTheInputWithTheEcmaScriptGrammar)
         {"\\d+", "level 12", true},
         {"^[^<>]*$", "a<b", false},
         {"", "anything", true},
+        {"a*?b", "aab", true},                  // one '?' after a quantifier makes it lazy
+        {"(ab)+c", "ababc", true},              // a repeat of a group with none inside
+        {"(a?){3}b", "aab", true},              // neither '?' nor an exact count repeats
+        {"a{2,}b{1}", "aab", true},
     };
     for (const auto& c : cases)
     {
@@ -42,7 +46,9 @@ TEST(Regex, ABadPatternRaisesArgumentExceptionNamingItAndNullsRaiseArgumentNullE
 {
     EnsureRuntime();
     const std::string deep = std::string(65, '(') + "a" + std::string(65, ')');
-    for (const char* pattern : {"[a-", "(unclosed", "*", deep.c_str()})
+    // Quantified quantifiers and repeats of repeating groups: exponential for the backtracking matcher.
+    for (const char* pattern : {"[a-", "(unclosed", "*", deep.c_str(), "g***************~", "a**", "a*??", "a{2}{3}",
+                                "(a*)*b", "((a+)c)+", "(?:a{1,3})*", "[)]((b+))+"})
     {
         SCOPED_TRACE(pattern);
         try
