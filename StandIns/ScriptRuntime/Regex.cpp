@@ -4,6 +4,7 @@
 #include "StandIns/ScriptRuntime/String.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,10 +53,12 @@ int GroupDepth(std::u16string_view pattern)
     return deepest;
 }
 
-// std::regex backtracks without a step budget: a quantifier on a quantified atom ("a**", which the
-// class library refuses as a nested quantifier) or a repeat of a group that itself repeats ("(a*)*")
-// takes time exponential in the pattern's or the input's length. Both are refused; a repeat is an
-// unbounded quantifier or a range ("*", "+", "{2,}", "{1,3}"), not "?" or an exact count.
+// std::regex backtracks without a step budget. A quantifier on a quantified atom ("a**", which the
+// class library refuses as a nested quantifier) takes time exponential in the pattern's length even
+// against no text, and a repeat of a group that can match nothing and holds a repeat ("(a*)*",
+// "(a?b*)+") or repeats nested three deep ("((a+)+)+") take time exponential in the text's length.
+// These are refused; a repeat is "*", "+" or a range ("{2,}", "{1,3}"), not "?" or an exact count,
+// and "(\.x+)+" (two deep, each pass taking a character) stays.
 enum class QuantifierFault
 {
     kNone,
@@ -63,80 +66,106 @@ enum class QuantifierFault
     kNestedRepeat,
 };
 
-// The length of the quantifier at i ("*", "+", "?" or a well-formed "{n}", "{n,}", "{n,m}"), 0 when
-// none starts there (a brace that forms none is left to std::regex, which refuses it); repeats tells
-// whether it can match its atom more than a fixed number of times.
-size_t QuantifierLength(std::u16string_view pattern, size_t i, bool& repeats)
+constexpr int kMaxRepeatDepth = 2;
+
+struct Quantifier
+{
+    size_t length = 0;     // 0: none starts here
+    bool repeats = false;  // may match its atom more than a fixed number of times
+    bool allowsNone = false; // may match its atom no time at all
+};
+
+// The quantifier at i: "*", "+", "?" or a well-formed "{n}", "{n,}", "{n,m}" (a brace that forms none
+// is left to std::regex, which refuses it).
+Quantifier QuantifierAt(std::u16string_view pattern, size_t i)
 {
     const char16_t c = pattern[i];
-    repeats = c == u'*' || c == u'+';
     if (c == u'*' || c == u'+' || c == u'?')
-        return 1;
+        return {1, c != u'?', c != u'+'};
     if (c != u'{')
-        return 0;
+        return {};
     size_t at = i + 1;
-    const auto digits = [&]() {
-        const size_t start = at;
-        while (at < pattern.size() && pattern[at] >= u'0' && pattern[at] <= u'9')
-            ++at;
-        return at > start;
-    };
-    if (!digits())
-        return 0;
+    const size_t first = at;
+    while (at < pattern.size() && pattern[at] >= u'0' && pattern[at] <= u'9')
+        ++at;
+    if (at == first)
+        return {};
+    const bool fromZero = pattern.substr(first, at - first).find_first_not_of(u'0') == std::u16string_view::npos;
     bool range = false;
     if (at < pattern.size() && pattern[at] == u',')
     {
-        ++at;
         range = true;
-        digits();
+        ++at;
+        while (at < pattern.size() && pattern[at] >= u'0' && pattern[at] <= u'9')
+            ++at;
     }
     if (at >= pattern.size() || pattern[at] != u'}')
-        return 0;
-    repeats = range;
-    return at + 1 - i;
+        return {};
+    return {at + 1 - i, range, fromZero};
 }
 
 QuantifierFault FindQuantifierFault(std::u16string_view pattern)
 {
-    // Per open group: whether something inside it repeats.
-    std::vector<bool> groups(1, false);
-    bool atomRepeats = false;  // the atom just read repeats (a group with a repeat inside)
-    bool afterAtom = false;    // a quantifier here applies to an atom
+    // What is known of an atom, and of the group around it so far.
+    struct Atom
+    {
+        bool nullable = true; // can match the empty text
+        int depth = 0;        // repeats nested inside it, itself included
+    };
+    struct Group
+    {
+        int depth = 0;
+        bool branchNullable = true; // the alternative being read
+        bool anyBranchNullable = false;
+    };
+    std::vector<Group> groups(1);
+    std::optional<Atom> pending; // the atom a quantifier would apply to
     bool afterQuantifier = false;
     bool lazyTaken = false;
+    const auto commit = [&]() {
+        if (pending)
+        {
+            groups.back().depth = std::max(groups.back().depth, pending->depth);
+            groups.back().branchNullable = groups.back().branchNullable && pending->nullable;
+        }
+        pending.reset();
+    };
     for (size_t i = 0; i < pattern.size();)
     {
         const char16_t c = pattern[i];
-        bool repeats = false;
-        if (const size_t length = QuantifierLength(pattern, i, repeats))
+        if (const Quantifier quantifier = QuantifierAt(pattern, i); quantifier.length != 0)
         {
+            i += quantifier.length;
             if (afterQuantifier)
             {
                 // One '?' after a quantifier makes it lazy; anything more quantifies a quantifier.
                 if (c != u'?' || lazyTaken)
                     return QuantifierFault::kStacked;
                 lazyTaken = true;
-                ++i;
                 continue;
             }
-            if (afterAtom)
-            {
-                if (repeats && atomRepeats)
-                    return QuantifierFault::kNestedRepeat;
-                if (repeats)
-                    groups.back() = true;
-            }
-            afterQuantifier = afterAtom;
+            afterQuantifier = pending.has_value();
             lazyTaken = false;
-            afterAtom = false;
-            i += length;
+            if (!pending)
+                continue; // nothing to repeat: std::regex refuses it
+            if (quantifier.repeats)
+            {
+                if ((pending->depth > 0 && pending->nullable) || pending->depth >= kMaxRepeatDepth)
+                    return QuantifierFault::kNestedRepeat;
+                ++pending->depth;
+            }
+            pending->nullable = pending->nullable || quantifier.allowsNone;
             continue;
         }
         afterQuantifier = false;
-        atomRepeats = false;
-        afterAtom = true;
+        commit();
         if (c == u'\\')
+        {
+            // "\b" and "\B" match between characters.
+            const bool boundary = i + 1 < pattern.size() && (pattern[i + 1] == u'b' || pattern[i + 1] == u'B');
+            pending = Atom{boundary, 0};
             i += 2;
+        }
         else if (c == u'[')
         {
             // A class holds no quantifier: up to its first unescaped ']' after the first character.
@@ -147,27 +176,33 @@ QuantifierFault FindQuantifierFault(std::u16string_view pattern)
                 ++at;
             while (at < pattern.size() && pattern[at] != u']')
                 at += pattern[at] == u'\\' ? 2 : 1;
+            pending = Atom{false, 0};
             i = at + 1;
         }
         else if (c == u'(')
         {
-            groups.push_back(false);
-            afterAtom = false;
+            groups.emplace_back();
             // "(?:", "(?=" and "(?!": the '?' opens no quantifier.
             i += i + 1 < pattern.size() && pattern[i + 1] == u'?' ? 3 : 1;
         }
         else if (c == u')' && groups.size() > 1)
         {
-            atomRepeats = groups.back();
+            const Group group = groups.back();
             groups.pop_back();
-            if (atomRepeats)
-                groups.back() = true;
+            pending = Atom{group.anyBranchNullable || group.branchNullable, group.depth};
+            ++i;
+        }
+        else if (c == u'|')
+        {
+            groups.back().anyBranchNullable = groups.back().anyBranchNullable || groups.back().branchNullable;
+            groups.back().branchNullable = true;
             ++i;
         }
         else
         {
-            // '|', '^' and '$' are no atoms (std::regex judges a quantifier after them).
-            afterAtom = c != u'|' && c != u'^' && c != u'$';
+            // '^' and '$' match no character and take no quantifier (std::regex judges one after them).
+            if (c != u'^' && c != u'$')
+                pending = Atom{false, 0};
             ++i;
         }
     }
@@ -187,7 +222,9 @@ void Regex::Ctor(ScriptRuntime::Ref<String> pattern)
     case RegexDetail::QuantifierFault::kStacked:
         ScriptRuntime::ThrowArgument("Invalid pattern '" + pattern->ToUtf8() + "': nested quantifier", "pattern");
     case RegexDetail::QuantifierFault::kNestedRepeat:
-        ScriptRuntime::ThrowArgument("Invalid pattern '" + pattern->ToUtf8() + "': a repeat of a group that repeats",
+        ScriptRuntime::ThrowArgument("Invalid pattern '" + pattern->ToUtf8() +
+                                         "': a repeat of a group that can match nothing and repeats, or repeats "
+                                         "nested three deep",
                                      "pattern");
     case RegexDetail::QuantifierFault::kNone:
         break;

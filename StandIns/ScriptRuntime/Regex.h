@@ -4,8 +4,9 @@
 // text's code points (an unpaired surrogate stays one code point). Only construction and IsMatch; no
 // options or time-out. A pattern std::regex does not accept raises ArgumentException, and so does a
 // search that passes the matcher's own limits, groups nested deeper than 64, a quantifier on a
-// quantifier ("a**", as the class library refuses) or a repeat of a group that repeats ("(a*)*", which
-// the class library takes); a null pattern or input raises ArgumentNullException. The matcher
+// quantifier ("a**", as the class library refuses), a repeat of a group that can match nothing and
+// repeats ("(a*)*") or repeats nested three deep ("((a+)+)+"), which the class library takes; a null
+// pattern or input raises ArgumentNullException. The matcher
 // backtracks and recurses along the input, with no time-out: a repeated group of alternatives that
 // match alike still takes time exponential in the input's length, so callers search short texts (a
 // character, a name). Immutable once made, as the class library's instances are.

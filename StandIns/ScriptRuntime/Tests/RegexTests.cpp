@@ -1,6 +1,6 @@
 // The regular expression: ECMAScript patterns searched anywhere in the input, on code points (a pair of
 // surrogates is one character), and the exceptions of a bad pattern (groups nested past 64, stacked
-// quantifiers and repeats of repeating groups among them) and of null arguments.
+// quantifiers and repeats the matcher takes exponential time over among them) and of null arguments.
 #include "StandIns/ScriptRuntime/Regex.h"
 #include "StandIns/ScriptRuntime/Tests/ScriptRuntimeTestSupport.h"
 
@@ -30,6 +30,7 @@ TEST(Regex, IsMatchSearchesAnywhereInTheInputWithTheEcmaScriptGrammar)
         {"", "anything", true},
         {"a*?b", "aab", true},                  // one '?' after a quantifier makes it lazy
         {"(ab)+c", "ababc", true},              // a repeat of a group with none inside
+        {"^x(\\.y+)+$", "x.yy.y", true},        // repeats two deep, each pass taking a character
         {"(a?){3}b", "aab", true},              // neither '?' nor an exact count repeats
         {"a{2,}b{1}", "aab", true},
     };
@@ -48,7 +49,7 @@ TEST(Regex, ABadPatternRaisesArgumentExceptionNamingItAndNullsRaiseArgumentNullE
     const std::string deep = std::string(65, '(') + "a" + std::string(65, ')');
     // Quantified quantifiers and repeats of repeating groups: exponential for the backtracking matcher.
     for (const char* pattern : {"[a-", "(unclosed", "*", deep.c_str(), "g***************~", "a**", "a*??", "a{2}{3}",
-                                "(a*)*b", "((a+)c)+", "(?:a{1,3})*", "[)]((b+))+"})
+                                "(a*)*b", "(?:a?b{0,3})+", "((a+)+)+", "[)]((b*))+"})
     {
         SCOPED_TRACE(pattern);
         try
