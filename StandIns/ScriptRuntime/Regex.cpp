@@ -106,7 +106,7 @@ Quantifier QuantifierAt(std::u16string_view pattern, size_t i)
 
 QuantifierFault FindQuantifierFault(std::u16string_view pattern)
 {
-    // What is known of an atom, and of the group around it so far.
+    // What is known of an atom, and of the part of its group read before it.
     struct Atom
     {
         bool nullable = true; // can match the empty text

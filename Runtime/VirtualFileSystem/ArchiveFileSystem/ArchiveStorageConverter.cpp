@@ -25,7 +25,7 @@ constexpr double kIdleSleepSeconds = 0.001;
 // A whole block is read again from its first stored byte when a read stopped inside it (its stored
 // bytes had not all arrived), however far the last physical read went. A streamed block goes on
 // from the reader's position once some of its data has been given (its cache entry holds the
-// decoder state and the input read but not yet decoded); before that, a read of the whole block,
+// decoder state and the input it has read and left undecoded); before that, a read of the whole block,
 // once its stored bytes are all there, decodes it afresh from its first stored byte.
 uint64_t FirstStoredByteStillNeeded(const ArchiveStorageReader& reader, uint64_t offset, uint64_t readerPosition)
 {
