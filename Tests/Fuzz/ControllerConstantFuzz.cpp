@@ -274,8 +274,9 @@ int main(int argc, char** argv)
     Bytes hugeSize = stored;
     std::memcpy(hugeSize.data(), &count, sizeof(count));
     ok = WriteSeed(folder, "seed-huge-size", MakeSeed(typeTree, hugeSize)) && ok;
-    // Found by fuzzing: the state list's element stored under a type of another name, so the
-    // converting reader leaves every state slot null while the layers and state machines read.
+    // Near a fuzzing find (a state machine listing a null state): the state list's element stored
+    // under a type of another name, so that the converting reader reads no state of it while the
+    // layers and state machines read.
     TypeTree foreignStates;
     foreignStates.GetData().CopyFrom(typeTree.GetData());
     TypeTreeData& foreignData = foreignStates.GetData();
@@ -294,7 +295,7 @@ int main(int argc, char** argv)
             break;
         }
     }
-    ok = WriteSeed(folder, "seed-found-null-state", MakeSeed(foreignStates, stored)) && ok;
+    ok = WriteSeed(folder, "seed-foreign-state-type", MakeSeed(foreignStates, stored)) && ok;
     written.field.m_Controller = nullptr;
 
     // No constant at all: a default one is stored.
