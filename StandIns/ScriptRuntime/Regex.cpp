@@ -208,6 +208,42 @@ QuantifierFault FindQuantifierFault(std::u16string_view pattern)
     }
     return QuantifierFault::kNone;
 }
+
+// std::regex reads a back-reference's number and a brace's counts into a long without a bound, so
+// "\\22222222222222222222" overflows it. Nine digits hold more than any count or group number a
+// pattern of this size can mean.
+constexpr size_t kMaxNumberDigits = 9;
+
+bool HasNumberTooLong(std::u16string_view pattern)
+{
+    const auto isDigit = [&pattern](size_t at) {
+        return at < pattern.size() && pattern[at] >= u'0' && pattern[at] <= u'9';
+    };
+    const auto digitsFrom = [&](size_t at) {
+        size_t end = at;
+        while (isDigit(end))
+            ++end;
+        return end - at;
+    };
+    for (size_t i = 0; i < pattern.size(); ++i)
+    {
+        if (pattern[i] == u'\\')
+        {
+            if (digitsFrom(i + 1) > kMaxNumberDigits)
+                return true;
+            ++i;
+        }
+        else if (pattern[i] == u'{')
+        {
+            const size_t low = digitsFrom(i + 1);
+            const size_t comma = i + 1 + low;
+            if (low > kMaxNumberDigits || (comma < pattern.size() && pattern[comma] == u',' &&
+                                           digitsFrom(comma + 1) > kMaxNumberDigits))
+                return true;
+        }
+    }
+    return false;
+}
 } // namespace RegexDetail
 
 void Regex::Ctor(ScriptRuntime::Ref<String> pattern)
@@ -217,6 +253,9 @@ void Regex::Ctor(ScriptRuntime::Ref<String> pattern)
         ScriptRuntime::ThrowArgumentNull("pattern");
     if (RegexDetail::GroupDepth(pattern->View()) > RegexDetail::kMaxGroupDepth)
         ScriptRuntime::ThrowArgument("Invalid pattern '" + pattern->ToUtf8() + "': groups nested too deeply", "pattern");
+    if (RegexDetail::HasNumberTooLong(pattern->View()))
+        ScriptRuntime::ThrowArgument("Invalid pattern '" + pattern->ToUtf8() + "': a number of more than 9 digits",
+                                     "pattern");
     switch (RegexDetail::FindQuantifierFault(pattern->View()))
     {
     case RegexDetail::QuantifierFault::kStacked:

@@ -33,6 +33,7 @@ TEST(Regex, IsMatchSearchesAnywhereInTheInputWithTheEcmaScriptGrammar)
         {"^x(\\.y+)+$", "x.yy.y", true},        // repeats two deep, each pass taking a character
         {"(a?){3}b", "aab", true},              // neither '?' nor an exact count repeats
         {"a{2,}b{1}", "aab", true},
+        {"(a)\\1", "baa", true},                // a back-reference's number is read
     };
     for (const auto& c : cases)
     {
@@ -49,7 +50,9 @@ TEST(Regex, ABadPatternRaisesArgumentExceptionNamingItAndNullsRaiseArgumentNullE
     const std::string deep = std::string(65, '(') + "a" + std::string(65, ')');
     // Quantified quantifiers and repeats of repeating groups: exponential for the backtracking matcher.
     for (const char* pattern : {"[a-", "(unclosed", "*", deep.c_str(), "g***************~", "a**", "a*??", "a{2}{3}",
-                                "(a*)*b", "(?:a?b{0,3})+", "((a+)+)+", "[)]((b*))+"})
+                                "(a*)*b", "(?:a?b{0,3})+", "((a+)+)+", "[)]((b*))+",
+                                // numbers past what std::regex reads into a long
+                                "(a)\\2222222222222222222", "a{12345678901}", "a{1,12345678901}"})
     {
         SCOPED_TRACE(pattern);
         try
