@@ -177,6 +177,7 @@ int ArchiveStorageConverter::TryReadHeader()
     if (m_InputFile->GetSize() < m_RequiredHeaderBytes)
         return kNeedsInput;
     ArchiveStorageReader* reader = QUARN_NEW_ARGS(ArchiveStorageReader, kMemFile, kMemFile);
+    reader->SetFileStillArriving(true);
     const int result = reader->ReadHeader(CreateEntryForFile(kMemFile, m_InputFile, false), 0, true, true);
     if (result != kArchiveReadDone)
     {

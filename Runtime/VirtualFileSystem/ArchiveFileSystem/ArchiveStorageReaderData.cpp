@@ -33,6 +33,10 @@ constexpr double kBusyPollSeconds = 0.01;
 constexpr uint32_t kLzmaPropertiesSize = 5;
 constexpr uint32_t kLzmaCode = 1;
 constexpr uint32_t kLzmaLengthSize = 8;
+// The bound IsArchiveBlockSizePlausible takes for LZMA: what one stored byte can decode to at most,
+// and what the start of a stream gives besides.
+constexpr uint64_t kLzmaMostBytesPerStoredByte = 8192;
+constexpr uint64_t kLzmaStartBytes = 4096;
 // Buffers kept while the archive is idle (one decoded block and its stored input, and the stored
 // input of whole-block reads): blocks of block-based archives are 128 KiB, so these stay small;
 // the one block of an archive compressed whole would keep megabytes for nothing.
@@ -317,6 +321,24 @@ bool ArchiveStorageReader::IsBlockInsideArchive(uint32_t blockIndex) const
     return true;
 }
 
+uint64_t ArchiveStorageReader::GetStreamedOutputBound(uint32_t blockIndex)
+{
+    using namespace ArchiveStorageReaderDataDetail;
+    const ArchiveBlockInfo& block = m_Blocks[blockIndex];
+    if (m_FileStillArriving)
+        return block.uncompressedSize;
+    uint64_t fileSize = 0;
+    {
+        Mutex::AutoLock lock(m_FileMutex);
+        fileSize = m_File.GetSize();
+    }
+    const uint64_t skipped = m_SkipLzmaLength ? kLzmaLengthSize : 0;
+    const uint64_t start = m_DataOffset + m_StoredOffsets[blockIndex] + skipped;
+    const uint64_t present = fileSize > start ? std::min<uint64_t>(fileSize - start, block.storedSize) : 0;
+    const uint64_t reachable = present * kLzmaMostBytesPerStoredByte + kLzmaStartBytes;
+    return std::min<uint64_t>(block.uncompressedSize, reachable);
+}
+
 int ArchiveStorageReader::DecompressWholeBlock(ArchiveCachedBlock& entry)
 {
     using namespace ArchiveStorageReaderDataDetail;
@@ -406,7 +428,7 @@ int ArchiveStorageReader::DecompressNextChunk(ArchiveCachedBlock& entry, uint32_
                     break;
                 }
                 if (code == kLzmaCode && entry.storedBytesRead == 0 && got >= kLzmaPropertiesSize)
-                    ClampLzmaDictionary(entry.storedBytes.data(), block.uncompressedSize);
+                    ClampLzmaDictionary(entry.storedBytes.data(), GetStreamedOutputBound(entry.blockIndex));
                 entry.storedBytesValid = static_cast<uint32_t>(got);
                 entry.storedBytesRead += static_cast<uint32_t>(got);
             }
