@@ -25,6 +25,7 @@
 #include "Runtime/Scripting/ScriptingWrappers.h"
 
 #include <algorithm>
+#include <cmath>
 
 QUARN_IMPLEMENT_OBJECT(PlayableDirector, 320, "", TypeFlags::None)
 
@@ -133,6 +134,11 @@ template <class TransferFunction> void PlayableDirector::Transfer(TransferFuncti
     transfer.Transfer(m_WrapMode, "m_WrapMode");
     transfer.Transfer(m_DirectorUpdateMode, "m_DirectorUpdateMode");
     transfer.Transfer(m_InitialTime, "m_InitialTime");
+    // Stopping starts the director again from this time: one that is not a finite number would
+    // stay the director's time for good, so it reads as Reset's.
+    if constexpr (TransferFunction::IsReadingAny())
+        if (!std::isfinite(m_InitialTime))
+            m_InitialTime = 0.0;
     transfer.Transfer(m_SceneBindings, "m_SceneBindings");
     transfer.Transfer(m_ExposedReferences, "m_ExposedReferences");
     transfer.Align();

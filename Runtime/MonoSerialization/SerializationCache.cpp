@@ -38,7 +38,11 @@ struct Builder
     SerializationCache::CommandListBuilder function;
     int32_t listCount;
 };
-dynamic_array<Builder> s_Builders(kMemSerialization); // main thread writes, builds read
+// A fixed table rather than a heap array: it lives as long as the process, and leaves no block for
+// the leak check at exit whatever order the statics are destroyed in. No more builders than slots
+// can add a list.
+Builder s_Builders[SerializationCache::kSlotCount]; // main thread writes, builds read
+int32_t s_BuilderCount = 0;     // main thread
 
 uint64_t KeyOf(ScriptingClassPtr klass)
 {
@@ -78,8 +82,8 @@ CacheEntry* CacheEntry::Create(ScriptingClassPtr klass)
                                    {kTransferKindRemapPPtr, 0},          {kTransferKindSafeBinaryRead, 0}};
     for (CommandListKey key : keys)
         BuildCommandsForKey(key, klass, *entry, &depthErrorReported);
-    for (const SerializationCacheCpp::Builder& builder : SerializationCacheCpp::s_Builders)
-        builder.function(klass, *entry, &depthErrorReported);
+    for (int32_t i = 0; i < SerializationCacheCpp::s_BuilderCount; ++i)
+        SerializationCacheCpp::s_Builders[i].function(klass, *entry, &depthErrorReported);
     return entry;
 }
 
@@ -141,26 +145,29 @@ bool RegisterCommandListBuilder(CommandListBuilder builder, int32_t listCount)
 {
     using namespace SerializationCacheCpp;
     int32_t used = kBuiltinListCount;
-    for (const Builder& existing : s_Builders)
+    for (int32_t i = 0; i < s_BuilderCount; ++i)
     {
-        if (existing.function == builder)
+        if (s_Builders[i].function == builder)
             return true;
-        used += existing.listCount;
+        used += s_Builders[i].listCount;
     }
-    if (builder == nullptr || listCount < 0 || used + listCount > kSlotCount)
+    if (builder == nullptr || listCount < 0 || used + listCount > kSlotCount || s_BuilderCount == kSlotCount)
         return false;
-    s_Builders.push_back(Builder{builder, listCount});
+    s_Builders[s_BuilderCount++] = Builder{builder, listCount};
     return true;
 }
 
 void UnregisterCommandListBuilder(CommandListBuilder builder)
 {
-    using SerializationCacheCpp::s_Builders;
-    for (size_t i = 0; i < s_Builders.size(); ++i)
+    using namespace SerializationCacheCpp;
+    for (int32_t i = 0; i < s_BuilderCount; ++i)
     {
         if (s_Builders[i].function == builder)
         {
-            s_Builders.erase(s_Builders.begin() + i);
+            // Later builders keep their order: their lists follow the ones before them.
+            for (int32_t j = i + 1; j < s_BuilderCount; ++j)
+                s_Builders[j - 1] = s_Builders[j];
+            --s_BuilderCount;
             return;
         }
     }

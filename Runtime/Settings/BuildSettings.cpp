@@ -42,7 +42,14 @@ bool ScriptKeyLess(const Hash128& a, const Hash128& b)
     fflush(nullptr);
     std::_Exit(1);
 }
+
+BuildSettings::IncompatibleDataHandler s_IncompatibleDataHandler = nullptr; // main thread, set at start-up
 } // namespace BuildSettingsCpp
+
+void BuildSettings::SetIncompatibleDataHandler(IncompatibleDataHandler handler)
+{
+    BuildSettingsCpp::s_IncompatibleDataHandler = handler;
+}
 
 BuildSettings::BuildSettings(MemLabelId label, ObjectCreationMode mode)
     : GlobalGameManager(label, mode), m_Version("1.6.0"), m_LevelFileNames(kMemDynamicArray)
@@ -107,7 +114,10 @@ template <class TransferFunction> void BuildSettings::Transfer(TransferFunction&
         if (QuarnVersion(m_Version.c_str()) < QuarnVersion(kOldestCompatibleVersion))
         {
             ErrorString("Incompatible build settings.");
-            ExitIncompatible();
+            if (s_IncompatibleDataHandler == nullptr)
+                ExitIncompatible();
+            s_IncompatibleDataHandler();
+            return;
         }
     }
     transfer.Transfer(m_RuntimeClassHashes, "runtimeClassHashes");

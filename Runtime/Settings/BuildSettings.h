@@ -49,6 +49,14 @@ public:
 
     BuildSettings(MemLabelId label, ObjectCreationMode mode);
 
+    // What reading data older than kOldestCompatibleVersion does once it has logged: by default the
+    // process ends with status 1 (the player cannot go on). A process that reads data from outside
+    // for other ends (a fuzz target, a tool) sets a handler that returns; the read then stops after
+    // the version, leaving the rest as it was. Set at start-up, on the main thread; null restores
+    // the default.
+    using IncompatibleDataHandler = void (*)();
+    static void SetIncompatibleDataHandler(IncompatibleDataHandler handler);
+
     // Rebuilds the level file names: "level%d" for each scene.
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
 

@@ -179,7 +179,13 @@ std::string AbsolutePath(const Uri& uri)
     if (uri.hasAuthority && path.empty())
         return "/";
     if (!uri.hasAuthority)
+    {
+        // A path that begins with "//" (a backslash becomes a slash) would be read again as an
+        // authority; "/." in front keeps it a path, and a URI without authority keeps its dots.
+        if (path.rfind("//", 0) == 0)
+            path.insert(0, "/.");
         return path;
+    }
     // A leading "/." keeps a path starting with "//" from reading as an authority; the dot goes with
     // the other dot segments.
     if (path.front() == '/')

@@ -1,5 +1,6 @@
 #include "StandIns/AVFoundation/MediaContainer.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace MediaContainerReader
@@ -34,6 +35,13 @@ bool ParseMediaContainer(const uint8_t* data, size_t size, MediaContainerInfo& i
     if (info.width == 0 || info.width > MediaContainerInfo::kMaxDimension || info.height == 0 ||
         info.height > MediaContainerInfo::kMaxDimension || info.timescale == 0 || info.timescale > 1000000000u ||
         info.frameDuration == 0 || trackCount > MediaContainerInfo::kMaxAudioTracks)
+        return false;
+    // Frame times are kept in nanoseconds (a signed 64-bit count, about 292 years): a longer
+    // container's last frames would have no time.
+    const unsigned __int128 nanoseconds =
+        static_cast<unsigned __int128>(static_cast<uint64_t>(info.frameCount) * info.frameDuration) * 1000000000u /
+        info.timescale;
+    if (nanoseconds > static_cast<unsigned __int128>(INT64_MAX))
         return false;
     size_t offset = MediaContainerInfo::kFixedHeaderSize;
     if (size - offset < static_cast<size_t>(trackCount) * MediaContainerInfo::kAudioTrackHeaderSize)

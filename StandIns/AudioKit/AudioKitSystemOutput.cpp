@@ -101,7 +101,8 @@ void SystemImpl::WriteOutput(const float* buffer, uint32_t frames)
         bytes[2 * i] = static_cast<uint8_t>(pcm & 0xff);
         bytes[2 * i + 1] = static_cast<uint8_t>((static_cast<uint16_t>(pcm) >> 8) & 0xff);
     }
-    if (std::fwrite(bytes.data(), 1, bytes.size(), wavFile) != bytes.size())
+    // A block of no samples writes nothing: an empty vector's data() may be null, which fwrite must not get.
+    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), wavFile) != bytes.size())
     {
         wavFailed = true;
         if (!wavFailureReported.exchange(true))

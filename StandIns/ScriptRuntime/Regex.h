@@ -1,11 +1,11 @@
 #pragma once
-// System.Text.RegularExpressions.Regex over std::wregex with the ECMAScript grammar (the class library's
-// own grammar is larger: named groups, look-behind and inline options are not understood), on the
-// text's code points (an unpaired surrogate stays one code point). Only construction and IsMatch; no
-// options or time-out. A pattern std::regex does not accept raises ArgumentException, and so does a
-// search that passes the matcher's own limits, or groups nested deeper than 64; a null pattern or input
-// raises ArgumentNullException. The matcher backtracks and recurses along the input, with no time-out:
-// nested repeats take time exponential in the input's length, so callers search short texts (a
+// System.Text.RegularExpressions.Regex over std::wregex with the ECMAScript grammar (no named groups,
+// look-behind or inline options), on the text's code points (a lone surrogate is one). Construction and
+// IsMatch only. ArgumentException: a pattern std::regex refuses, a search past the matcher's limits,
+// groups nested past 64, and the forms it backtracks over for exponential time: a quantified quantifier
+// ("a**", as the class library says), a repeat of a group that can match nothing and repeats ("(a*)*")
+// and repeats three deep ("((a+)+)+"). Null arguments: ArgumentNullException. A repeated group of
+// alternatives that match alike is still exponential in the text, so callers search short texts (a
 // character, a name). Immutable once made, as the class library's instances are.
 #include "StandIns/ScriptRuntime/Object.h"
 #include "StandIns/ScriptRuntime/Ref.h"

@@ -91,7 +91,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 #include "Modules/Animation/Public/Animator.h"
 #include "Tools/AnimationDataWriter/ClipDataWriter.h"
 
+#include <algorithm>
 #include <cstring>
+#include <initializer_list>
 
 int main(int argc, char** argv)
 {
@@ -138,6 +140,27 @@ int main(int argc, char** argv)
     constant.loopTime = true;
     const std::vector<uint8_t> withConstant = AnimationDataWriter::WriteClipWithConstant(*clip, constant);
     ok = WriteSeed(folder, "seed-constant", MakeSeed(tree, Bytes(withConstant.begin(), withConstant.end()))) && ok;
+    // Found by fuzzing: the same constant with two streamed curves and no stream words (the two
+    // constant values moved to the curves), which sampling walked from a null stream.
+    Bytes noStream(withConstant.begin(), withConstant.end());
+    const auto words = [](std::initializer_list<uint32_t> list) {
+        Bytes out;
+        for (uint32_t word : list)
+            out.insert(out.end(), reinterpret_cast<const uint8_t*>(&word), reinterpret_cast<const uint8_t*>(&word) + 4);
+        return out;
+    };
+    const auto replace = [&noStream](const Bytes& from, const Bytes& to) {
+        const auto at = std::search(noStream.begin(), noStream.end(), from.begin(), from.end());
+        if (at == noStream.end())
+            return false;
+        const auto offset = at - noStream.begin();
+        noStream.erase(at, at + long(from.size()));
+        noStream.insert(noStream.begin() + offset, to.begin(), to.end());
+        return true;
+    };
+    // The closing frame (+infinity, no keys) and a curve count of 0; the constant values 0.25, 0.5.
+    ok = replace(words({2, 0x7F800000u, 0, 0}), words({0, 2})) && replace(words({2, 0x3E800000u, 0x3F000000u}), words({0})) &&
+         WriteSeed(folder, "seed-found-streamed-curves-without-stream", MakeSeed(tree, noStream)) && ok;
 
     clip->SetCompressed(true);
     TypeTree compressedTree;

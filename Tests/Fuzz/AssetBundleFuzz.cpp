@@ -89,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     dynamic_array<int32_t> assets(kMemTempAlloc);
     for (const auto& [key, info] : bundle->GetContainer())
     {
-        names.push_back(key.c_str());
+        names.push_back(std::string(key.c_str(), key.size())); // a key may hold a zero byte
         assets.push_back(info.asset.GetInstanceID());
         dynamic_array<int32_t> preload(kMemTempAlloc);
         FUZZ_CHECK(bundle->AppendPreloadForAsset(info.asset.GetInstanceID(), preload));
@@ -125,6 +125,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 }
 
 #ifdef QUARN_FUZZ_SEED_WRITER
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Settings/BuildSettings.h"
 #include "Tests/Fuzz/SerializeFuzzSeeds.h"
 #include "Tools/AssetBundleWriter/AssetBundleWriter.h"
 #include "Tools/AssetBundleWriter/CrateBundle.h"
@@ -179,7 +181,21 @@ int main(int argc, char** argv)
     scenes.assets = {{"assets/scenes/harbour.quarn", nullptr}, {"assets/scenes/quay.quarn", nullptr}};
     scenes.sceneHashes = {{"assets/scenes/harbour.quarn", "5f3a9c"}};
     const Bytes sceneBundle = BundleBytes(folder, scenes);
-    bool ok = !stored.empty() && !lz4.empty() && !nothing.empty() && !indexed.empty() && !sceneBundle.empty();
+    // Found by fuzzing: build settings of an older engine (their read ended the process) under a
+    // name that starts with a zero byte (the target's own check looked it up as "").
+    BuildSettings* oldSettings = Object::Produce<BuildSettings>();
+    oldSettings->Reset();
+    oldSettings->m_Version = "4.7.2f1";
+    AssetBundleDescription oldBundle;
+    oldBundle.name = "old";
+    oldBundle.compression = BundleCompression::Stored;
+    oldBundle.assets = {{"settings", oldSettings}, {std::string("\0settings", 9), oldSettings}};
+    oldBundle.objects = {oldSettings};
+    const Bytes old = BundleBytes(folder, oldBundle);
+    DestroySingleObject(oldSettings);
+    bool ok = !stored.empty() && !lz4.empty() && !nothing.empty() && !indexed.empty() && !sceneBundle.empty() &&
+              !old.empty();
+    ok = WriteSeed(folder, "seed-found-old-build-settings", old) && ok;
     ok = WriteSeed(folder, "seed-indexed-names", indexed) && ok;
     ok = WriteSeed(folder, "seed-scene-bundle", sceneBundle) && ok;
     ok = WriteSeed(folder, "seed-stored", stored) && ok;

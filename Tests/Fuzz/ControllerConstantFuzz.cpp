@@ -274,6 +274,28 @@ int main(int argc, char** argv)
     Bytes hugeSize = stored;
     std::memcpy(hugeSize.data(), &count, sizeof(count));
     ok = WriteSeed(folder, "seed-huge-size", MakeSeed(typeTree, hugeSize)) && ok;
+    // Near a fuzzing find (a state machine listing a null state): the state list's element stored
+    // under a type of another name, so that the converting reader reads no state of it while the
+    // layers and state machines read.
+    TypeTree foreignStates;
+    foreignStates.GetData().CopyFrom(typeTree.GetData());
+    TypeTreeData& foreignData = foreignStates.GetData();
+    int stateListLevel = -1;
+    for (TypeTreeNode& node : foreignData.m_Nodes)
+    {
+        const char* name = TypeTree_GetString(foreignData, node.m_NameStrOffset);
+        if (stateListLevel < 0 && std::strcmp(name, "m_StateConstantArray") == 0)
+            stateListLevel = node.m_Level;
+        else if (stateListLevel >= 0 && node.m_Level <= stateListLevel)
+            break;
+        else if (stateListLevel >= 0 && std::strcmp(name, "data") == 0 &&
+                 std::strcmp(TypeTree_GetString(foreignData, node.m_TypeStrOffset), "OffsetPtr") == 0)
+        {
+            TypeTree_SetNodeTypeName(foreignData, node, "ForeignPtr");
+            break;
+        }
+    }
+    ok = WriteSeed(folder, "seed-foreign-state-type", MakeSeed(foreignStates, stored)) && ok;
     written.field.m_Controller = nullptr;
 
     // No constant at all: a default one is stored.

@@ -90,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
     Check(data.remap.empty() || data.remap.size() * 3 == data.indices.size());
     ByteSink sink;
     Check(data.write(sink));
-    Check(sink.m_Bytes.size() == size && std::memcmp(sink.m_Bytes.data(), copy.get(), size) == 0);
+    Check(sink.m_Bytes.size() == size && (size == 0 || std::memcmp(sink.m_Bytes.data(), copy.get(), size) == 0));
 
     physx::PxFoundation& foundation = Foundation();
     if (data.kind == physx::PxConcreteType::eCONVEX_MESH)

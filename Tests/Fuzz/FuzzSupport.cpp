@@ -1,6 +1,7 @@
 #include "Tests/Fuzz/FuzzSupport.h"
 
 #include "Runtime/Logging/ConsolePrint.h"
+#include "Runtime/Settings/BuildSettings.h"
 #include "Startup/PlayerStaticInit.h"
 
 #include <cstdio>
@@ -22,6 +23,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
         return 0;
     s_Started = true;
     PlayerStaticInit();
+    // Build settings of an older engine end the player; on a fuzz input the read only stops (the
+    // error is logged all the same), so that no input ends the run without a report.
+    BuildSettings::SetIncompatibleDataHandler([] {});
     const char* showLog = getenv("QUARN_FUZZ_LOG");
     if (showLog == nullptr || strcmp(showLog, "1") != 0)
         SetConsolePrintHook(&FuzzSupport::SwallowConsoleText);

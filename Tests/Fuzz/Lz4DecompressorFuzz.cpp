@@ -86,7 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string packed(reinterpret_cast<const char*>(compressed.data()), compressedSize);
     std::vector<uint8_t> unpacked;
     FUZZ_CHECK(Decode(*decoder, packed, block.size(), unpacked));
-    FUZZ_CHECK(unpacked.size() == block.size() && memcmp(unpacked.data(), block.data(), block.size()) == 0);
+    FUZZ_CHECK(unpacked.size() == block.size() &&
+               (block.empty() || memcmp(unpacked.data(), block.data(), block.size()) == 0));
     std::vector<uint8_t> cut;
     FUZZ_CHECK(!Decode(*decoder, packed, block.size() - 1, cut));
     return 0;

@@ -68,10 +68,12 @@ void CheckRoundTrip(const uint8_t* data, size_t size)
     Ref<System::Array<uint8_t>> compressed = LzfCodec::Compress(ByteArray(data, size));
     FUZZ_CHECK(static_cast<size_t>(compressed->Length()) <= size + (size + 31) / 32);
     Ref<System::Array<uint8_t>> back = LzfCodec::Decompress(compressed);
-    FUZZ_CHECK(static_cast<size_t>(back->Length()) == size && std::memcmp(back->Data(), data, size) == 0);
+    FUZZ_CHECK(static_cast<size_t>(back->Length()) == size &&
+               (size == 0 || std::memcmp(back->Data(), data, size) == 0));
     const std::vector<uint8_t> theirs =
         LiblzfDecode(compressed->Data(), static_cast<size_t>(compressed->Length()), size);
-    FUZZ_CHECK(theirs.size() == size && std::memcmp(theirs.data(), data, size) == 0);
+    // No bytes: an empty vector's data() may be null, which memcmp must not be given.
+    FUZZ_CHECK(theirs.size() == size && (size == 0 || std::memcmp(theirs.data(), data, size) == 0));
 }
 } // namespace LzfDecompressFuzz
 

@@ -69,6 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 }
 
 #ifdef QUARN_FUZZ_SEED_WRITER
+#include <algorithm>
 #include <cstring>
 
 int main(int argc, char** argv)
@@ -100,6 +101,20 @@ int main(int argc, char** argv)
     const uint32_t count = 0x7ffffff0u;
     std::memcpy(huge.data() + 12, &count, sizeof(count));
     ok = WriteSeed(folder, "seed-huge-count", MakeSeed(tree, huge)) && ok;
+    // Found by fuzzing: every channel absent and the vertex count 1750295662, so that no vertex
+    // byte bounds the count. The vertex count and the channel list follow each other.
+    Bytes noChannels = stored;
+    const uint32_t vertexHeader[2] = {4, static_cast<uint32_t>(kVertexChannelCount)};
+    const uint8_t* headerBytes = reinterpret_cast<const uint8_t*>(vertexHeader);
+    const auto at = std::search(noChannels.begin(), noChannels.end(), headerBytes, headerBytes + sizeof(vertexHeader));
+    if (at != noChannels.end())
+    {
+        const uint32_t claimed = 1750295662u;
+        std::memcpy(&*at, &claimed, sizeof(claimed));
+        std::fill(at + sizeof(vertexHeader), at + sizeof(vertexHeader) + 4 * kVertexChannelCount, uint8_t(0));
+    }
+    ok = at != noChannels.end() && WriteSeed(folder, "seed-found-vertices-without-channels", MakeSeed(tree, noChannels)) &&
+         ok;
     mesh->SetMeshCompression(2);
     TypeTree compressedTree;
     Bytes compressed;

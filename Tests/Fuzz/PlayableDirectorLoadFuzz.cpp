@@ -61,6 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 #include "Runtime/BaseClasses/Serialize/TypeTree.h"
 #include "Tests/Fuzz/SerializeFuzzSeeds.h"
 
+#include <limits>
 #include <string>
 
 int main(int argc, char** argv)
@@ -90,6 +91,12 @@ int main(int argc, char** argv)
     older.GetData().m_Nodes[0].m_Version = 1;
     ok = RenameStoredField(older, 1, "m_WrapMode", "m_ExtrapolationMode") &&
          WriteSeed(folder, "seed-director-version-1", MakeSeed(older, bytes)) && ok;
+    // Found by fuzzing: an initial time that is not a number, which stopping made the director's time.
+    director->SetInitialTime(std::numeric_limits<double>::quiet_NaN());
+    Bytes nanBytes;
+    TypeTree nanTree;
+    DescribeAndWrite(*director, nanTree, nanBytes);
+    ok = WriteSeed(folder, "seed-found-nan-initial-time", MakeSeed(nanTree, nanBytes)) && ok;
     DestroySingleObject(director);
     return ok ? 0 : 1;
 }

@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(ScriptRuntime::CountUtf16FromUtf8(repaired.data(), repaired.size()) >= 0);
     FUZZ_CHECK(repaired.size() <= size * 3);
     if (ScriptRuntime::CountUtf16FromUtf8(bytes, size) >= 0)
-        FUZZ_CHECK(repaired.size() == size && std::memcmp(repaired.data(), bytes, size) == 0);
+        FUZZ_CHECK(repaired.size() == size && (size == 0 || std::memcmp(repaired.data(), bytes, size) == 0));
 
     std::vector<uint16_t> direct(size + 1), viaRepair(repaired.size() + 1);
     size_t directCount = 0, viaRepairCount = 0;

@@ -79,7 +79,10 @@ bool IsClipMuscleConstantWellFormed(const ClipMuscleConstant& constant)
     if (const Clip* clip = constant.m_Clip.Get())
     {
         const DenseClip& dense = clip->m_DenseClip;
-        if (clip->m_StreamedClip.m_DataCount != 0 && !IsStreamedClipWellFormed(clip->m_StreamedClip))
+        // Sampling walks the stream of a clip with streamed curves up to its closing frame, so a
+        // clip with curves needs one however few words it claims.
+        const StreamedClip& streamed = clip->m_StreamedClip;
+        if ((streamed.m_DataCount != 0 || streamed.curveCount != 0) && !IsStreamedClipWellFormed(streamed))
             return false;
         if (dense.m_FrameCount < 0 || uint64_t(dense.m_FrameCount) * dense.m_CurveCount != dense.m_SampleCount)
             return false;

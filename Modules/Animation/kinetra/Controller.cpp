@@ -309,6 +309,11 @@ core::string FindControllerConstantFault(ControllerConstant& controller, uint32_
         const StateMachineConstant* machine = controller.m_StateMachineArray[m].Get();
         if (machine == nullptr)
             return Format("state machine %u is missing", m);
+        for (uint32_t s = 0; s < machine->m_StateConstantCount; ++s)
+        {
+            if (machine->m_StateConstantArray[s].IsNull())
+                return Format("state %u of state machine %u is missing", s, m);
+        }
         if (machine->m_StateConstantCount != 0 && machine->m_DefaultState >= machine->m_StateConstantCount)
             return Format("state machine %u starts in state %u of %u", m, machine->m_DefaultState,
                           machine->m_StateConstantCount);

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -171,6 +172,42 @@ TEST_F(PlayableDirectorDataTest, KeepsEveryFieldThroughEachBackendAndRemapsEvery
     EXPECT_EQ(std::vector<int32_t>(functor.seen.begin() + 1, functor.seen.end()),
               (std::vector<int32_t>{sceneID, sceneID, otherID, otherID, 0, sceneID, otherID}));
     EXPECT_EQ(source.GetGenericBindings()[0].value.GetInstanceID(), otherID + 1);
+}
+
+TEST_F(PlayableDirectorDataTest, ReadsAnInitialTimeThatIsNotAFiniteNumberAsZero)
+{
+    const double infinity = std::numeric_limits<double>::infinity();
+    struct Case
+    {
+        const char* name;
+        double stored;
+        double read;
+    };
+    const Case cases[] = {{"finite", 1.5, 1.5},
+                          {"not a number", std::numeric_limits<double>::quiet_NaN(), 0.0},
+                          {"+infinity", infinity, 0.0},
+                          {"-infinity", -infinity, 0.0}};
+    for (const Case& c : cases)
+    {
+        PlayableDirector& source = LooseDirector();
+        source.SetInitialTime(c.stored);
+        TypeTree tree(kMemTempAlloc);
+        GenerateObjectTree(source, tree);
+        ByteBuffer bytes(kMemTempAlloc);
+        WriteObject(source, bytes);
+        for (bool safe : {false, true})
+        {
+            SCOPED_TRACE(testing::Message() << c.name << (safe ? ", converting reader" : ", streamed reader"));
+            PlayableDirector& read = LooseDirector();
+            if (safe)
+                SafeReadObject(read, tree, bytes);
+            else
+                ReadObject(read, bytes);
+            EXPECT_EQ(read.GetInitialTime(), c.read);
+            read.StopDirector();
+            EXPECT_EQ(read.GetTime(), c.read);
+        }
+    }
 }
 
 TEST_F(PlayableDirectorDataTest, UpgradesOlderDataAndKeepsABindingThatAlreadyExists)

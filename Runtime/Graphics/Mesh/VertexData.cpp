@@ -579,6 +579,10 @@ const char* VertexData::FindLayoutFault(bool bytesStoredElsewhere) const
         if (channel.offset + channel.GetSize() > m_Streams[channel.stream].stride)
             return "a channel lies past the end of its stream";
     }
+    // Without a channel a vertex takes no bytes, so no byte count bounds the claim, and callers
+    // size arrays of positions, normals and the like from it.
+    if (m_VertexCount != 0 && m_DataSize == 0)
+        return "it claims vertices but no channel holds their bytes";
     if (bytesStoredElsewhere && m_Data == nullptr)
         return nullptr;
     if (m_DataSize > 0 && (m_Data == nullptr || m_BufferSize < m_DataSize))

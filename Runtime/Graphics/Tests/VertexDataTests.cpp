@@ -232,6 +232,35 @@ TEST(VertexData, LayoutFaultsAreFound)
     EXPECT_NE(past.FindLayoutFault(), nullptr);
 }
 
+TEST(VertexData, LayoutFaultIsFoundWhenNoChannelHoldsTheClaimedVertices)
+{
+    // A vertex count that no byte backs: callers size position arrays from it.
+    struct Case
+    {
+        const char* name;
+        bool position;
+        uint32_t vertexCount;
+        bool storedElsewhere;
+        bool faulty;
+    };
+    const Case cases[] = {{"no channel, no vertex", false, 0, false, false},
+                          {"no channel, one vertex", false, 1, false, true},
+                          {"no channel, 1750295662 vertices", false, 1750295662u, false, true},
+                          {"no channel, bytes stored elsewhere", false, 1750295662u, true, true},
+                          {"a position channel, two vertices", true, 2, false, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        VertexData data;
+        if (c.position)
+            data.m_Channels[0] = {0, 0, kF32, 3};
+        data.m_VertexCount = c.vertexCount;
+        data.UpdateStreams();
+        data.AllocateBuffer();
+        EXPECT_EQ(data.FindLayoutFault(c.storedElsewhere) != nullptr, c.faulty);
+    }
+}
+
 TEST(VertexData, DeviceFallbackWidensUntilTheDeviceReadsTheChannel)
 {
     struct Case

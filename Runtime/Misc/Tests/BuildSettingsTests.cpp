@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/TypeManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Settings/BuildSettings.h"
+#include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Misc/Tests/SettingsTestSupport.h"
 #include "Runtime/BaseClasses/Serialize/TypeTreeIterator.h"
 
@@ -205,4 +206,24 @@ TEST(BuildSettingsDeathTest, StopsTheProcessWithStatusOneWhenTheDataIsOlderThanT
             ReadObject(*read, bytes);
         },
         testing::ExitedWithCode(1), "Incompatible build settings.");
+}
+
+TEST(BuildSettings, StopsReadingAfterTheVersionWhenAHandlerTakesDataOlderThanTheOldestCompatibleVersion)
+{
+    static int s_Calls = 0;
+    s_Calls = 0;
+    ScopedSettings<BuildSettings> written;
+    written->m_Version = "4.7.2f1";
+    written->m_GraphicsAPIs.push_back(16);
+    ByteBuffer bytes(kMemTempAlloc);
+    WriteObject(*written, bytes);
+    BuildSettings::SetIncompatibleDataHandler([] { ++s_Calls; });
+    LogCapture log;
+    ScopedSettings<BuildSettings> read;
+    ReadObject(*read, bytes);
+    BuildSettings::SetIncompatibleDataHandler(nullptr);
+    EXPECT_EQ(s_Calls, 1);
+    EXPECT_TRUE(log.HasEntryContaining("Incompatible build settings."));
+    EXPECT_STREQ(read->GetVersion().c_str(), "4.7.2f1");
+    EXPECT_TRUE(read->GetGraphicsAPIs().empty()); // nothing past the version is read
 }

@@ -23,12 +23,16 @@ constexpr double kIdleSleepSeconds = 0.001;
 
 // The input position before which the reader needs no stored byte to read the data from offset on.
 // A whole block is read again from its first stored byte when a read stopped inside it (its stored
-// bytes had not all arrived), however far the last physical read went; a streamed block goes on
-// from the reader's position.
+// bytes had not all arrived), however far the last physical read went. A streamed block goes on
+// from the reader's position once some of its data has been given (its cache entry holds the
+// decoder state and the input it has read and left undecoded); before that, a read of the whole block,
+// once its stored bytes are all there, decodes it afresh from its first stored byte.
 uint64_t FirstStoredByteStillNeeded(const ArchiveStorageReader& reader, uint64_t offset, uint64_t readerPosition)
 {
     size_t block = 0;
-    if (!reader.FindBlock(offset, block) || reader.GetBlocks()[block].IsStreamed())
+    if (!reader.FindBlock(offset, block))
+        return readerPosition;
+    if (reader.GetBlocks()[block].IsStreamed() && offset > reader.GetCumulativeUncompressedOffsets()[block])
         return readerPosition;
     return std::min(readerPosition, reader.GetDataOffset() + reader.GetCumulativeStoredOffsets()[block]);
 }
@@ -173,6 +177,7 @@ int ArchiveStorageConverter::TryReadHeader()
     if (m_InputFile->GetSize() < m_RequiredHeaderBytes)
         return kNeedsInput;
     ArchiveStorageReader* reader = QUARN_NEW_ARGS(ArchiveStorageReader, kMemFile, kMemFile);
+    reader->SetFileStillArriving(true);
     const int result = reader->ReadHeader(CreateEntryForFile(kMemFile, m_InputFile, false), 0, true, true);
     if (result != kArchiveReadDone)
     {

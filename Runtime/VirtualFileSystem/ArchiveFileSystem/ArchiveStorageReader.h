@@ -90,6 +90,13 @@ public:
     }
     uint32_t GetLargestBlockEstimate() const { return m_LargestBlockEstimate; }
     const FileEntry& GetEntry() const { return m_Entry; }
+    // Whether the file may still grow while it is read (the converter's input): set before
+    // ReadHeader. A file that does not grow bounds what a streamed block can decode by the stored
+    // bytes it holds, which sizes the decoder's dictionary no larger than those bytes can need.
+    void SetFileStillArriving(bool arriving) { m_FileStillArriving = arriving; }
+    // Bytes the decoders have produced since the reader was made (stored blocks are not counted):
+    // more than the data's size only where a block was read again after its entry was reused.
+    uint64_t GetDecodedByteCount() const { return m_DecodedBytes.load(std::memory_order_relaxed); }
     int GetOpenCount();
     size_t GetCachedBlockCount();
 
@@ -126,6 +133,13 @@ private:
     // Whether the block's claimed size is one its stored bytes can decode to (the sizes are the
     // block table's word, up to 4 GiB each); an error naming the archive when not.
     bool IsBlockSizePlausible(uint32_t blockIndex) const;
+    // Whether the archive's size can hold the stored bytes of blocks 0 to blockIndex (they follow
+    // one another inside it); an error naming the archive when not. True while the size is not
+    // known (0).
+    bool IsBlockInsideArchive(uint32_t blockIndex) const;
+    // The most a streamed block can decode to: its claimed size, and, in a file that does not grow,
+    // what the stored bytes the file holds of it can give.
+    uint64_t GetStreamedOutputBound(uint32_t blockIndex);
     int DecompressWholeBlock(ArchiveCachedBlock& entry);
     int DecompressNextChunk(ArchiveCachedBlock& entry, uint32_t maximum);
     ArchiveCachedBlock* FindCachedBlock(uint32_t blockIndex, uint64_t start);
@@ -172,6 +186,7 @@ private:
     core::string m_MountPrefix{kMemFile};
     core::string m_ArchiveFolder{kMemFile};
     bool m_SkipLzmaLength = false; // old web archives: 8 length bytes follow the 5 property bytes
+    bool m_FileStillArriving = false;
 
     // Block cache.
     dynamic_array<ArchiveCachedBlock*> m_Cache; // guarded by m_CacheMutex
@@ -180,5 +195,6 @@ private:
     ArchiveByteBuffer m_SpareStoredBytes; // guarded by m_CacheMutex; stored input of whole-block reads
 
     std::atomic<IDecompressor*> m_Decompressors[kDecompressorSlots] = {};
+    std::atomic<uint64_t> m_DecodedBytes{0};
     MemLabelId m_Label;
 };

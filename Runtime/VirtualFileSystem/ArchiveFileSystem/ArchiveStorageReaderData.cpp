@@ -33,6 +33,10 @@ constexpr double kBusyPollSeconds = 0.01;
 constexpr uint32_t kLzmaPropertiesSize = 5;
 constexpr uint32_t kLzmaCode = 1;
 constexpr uint32_t kLzmaLengthSize = 8;
+// The bound IsArchiveBlockSizePlausible takes for LZMA: what one stored byte can decode to at most,
+// and what the start of a stream gives besides.
+constexpr uint64_t kLzmaMostBytesPerStoredByte = 8192;
+constexpr uint64_t kLzmaStartBytes = 4096;
 // Buffers kept while the archive is idle (one decoded block and its stored input, and the stored
 // input of whole-block reads): blocks of block-based archives are 128 KiB, so these stay small;
 // the one block of an archive compressed whole would keep megabytes for nothing.
@@ -142,6 +146,11 @@ bool ArchiveStorageReader::ReadWholeBlock(size_t blockIndex, uint8_t* destinatio
     produced = 0;
     if (block.GetCompression() == 0)
         return ReadStoredBytes(m_StoredOffsets[blockIndex], block.uncompressedSize, destination, produced);
+    // A streamed block whose stored bytes are still arriving goes through a cache entry that keeps
+    // its decoder state and its unread input: read again whole each time, it would be decoded from
+    // its first byte on every call, and the converter frees input the reader has passed.
+    if (block.IsStreamed() && !AreStoredBytesInFile(m_StoredOffsets[blockIndex], block.storedSize))
+        return ReadBlockRange(blockIndex, 0, block.uncompressedSize, destination, produced);
 
     // Decoded straight into the destination: the window of a cache entry that is never shared. Its
     // stored bytes go to the reader's spare buffer when no other reader holds it: a buffer made
@@ -300,6 +309,36 @@ bool ArchiveStorageReader::IsBlockSizePlausible(uint32_t blockIndex) const
     return true;
 }
 
+bool ArchiveStorageReader::IsBlockInsideArchive(uint32_t blockIndex) const
+{
+    const uint64_t storedEnd = m_StoredOffsets[blockIndex + 1];
+    QUARN_FAIL_RETURN_IF(m_Header.totalSize != 0 && storedEnd > m_Header.totalSize, false,
+                         Format("Archive block %u of '%s' ends %llu stored bytes into the data, past the archive's "
+                                "size of %llu bytes: the archive is corrupt",
+                                blockIndex, m_Entry.GetPath(), static_cast<unsigned long long>(storedEnd),
+                                static_cast<unsigned long long>(m_Header.totalSize))
+                             .c_str());
+    return true;
+}
+
+uint64_t ArchiveStorageReader::GetStreamedOutputBound(uint32_t blockIndex)
+{
+    using namespace ArchiveStorageReaderDataDetail;
+    const ArchiveBlockInfo& block = m_Blocks[blockIndex];
+    if (m_FileStillArriving)
+        return block.uncompressedSize;
+    uint64_t fileSize = 0;
+    {
+        Mutex::AutoLock lock(m_FileMutex);
+        fileSize = m_File.GetSize();
+    }
+    const uint64_t skipped = m_SkipLzmaLength ? kLzmaLengthSize : 0;
+    const uint64_t start = m_DataOffset + m_StoredOffsets[blockIndex] + skipped;
+    const uint64_t present = fileSize > start ? std::min<uint64_t>(fileSize - start, block.storedSize) : 0;
+    const uint64_t reachable = present * kLzmaMostBytesPerStoredByte + kLzmaStartBytes;
+    return std::min<uint64_t>(block.uncompressedSize, reachable);
+}
+
 int ArchiveStorageReader::DecompressWholeBlock(ArchiveCachedBlock& entry)
 {
     using namespace ArchiveStorageReaderDataDetail;
@@ -339,8 +378,9 @@ int ArchiveStorageReader::DecompressWholeBlock(ArchiveCachedBlock& entry)
         ClampLzmaDictionary(entry.storedBytes.data(), block.uncompressedSize);
     size_t consumed = block.storedSize;
     size_t produced = block.uncompressedSize;
-    if (!decompressor->Decompress(entry.storedBytes.data(), &consumed, entry.window.data(), &produced) ||
-        produced != block.uncompressedSize)
+    const bool decoded = decompressor->Decompress(entry.storedBytes.data(), &consumed, entry.window.data(), &produced);
+    m_DecodedBytes.fetch_add(produced, std::memory_order_relaxed);
+    if (!decoded || produced != block.uncompressedSize)
         return kDecodeFailed;
     return kDecoded;
 }
@@ -351,8 +391,11 @@ int ArchiveStorageReader::DecompressNextChunk(ArchiveCachedBlock& entry, uint32_
     const ArchiveBlockInfo& block = m_Blocks[entry.blockIndex];
     const uint64_t storedOffset = m_StoredOffsets[entry.blockIndex];
     const uint32_t code = block.GetCompression();
-    // Checked before the first window: the decoder's dictionary is sized from the claim.
-    if (entry.windowStart == 0 && entry.window.size() == 0 && !IsBlockSizePlausible(entry.blockIndex))
+    // Checked before the first window: the decoder's dictionary is sized from the claim, and a
+    // streamed block starts before its stored bytes are all in the file (they may still be
+    // arriving), so its stored size is held against the archive's own size instead.
+    if (entry.windowStart == 0 && entry.window.size() == 0 &&
+        (!IsBlockSizePlausible(entry.blockIndex) || !IsBlockInsideArchive(entry.blockIndex)))
         return kDecodeFailed;
     entry.windowStart += static_cast<uint32_t>(entry.window.size());
     const uint32_t windowSize = std::min(maximum, block.uncompressedSize - entry.windowStart);
@@ -385,7 +428,7 @@ int ArchiveStorageReader::DecompressNextChunk(ArchiveCachedBlock& entry, uint32_
                     break;
                 }
                 if (code == kLzmaCode && entry.storedBytesRead == 0 && got >= kLzmaPropertiesSize)
-                    ClampLzmaDictionary(entry.storedBytes.data(), block.uncompressedSize);
+                    ClampLzmaDictionary(entry.storedBytes.data(), GetStreamedOutputBound(entry.blockIndex));
                 entry.storedBytesValid = static_cast<uint32_t>(got);
                 entry.storedBytesRead += static_cast<uint32_t>(got);
             }
@@ -430,6 +473,7 @@ int ArchiveStorageReader::DecompressNextChunk(ArchiveCachedBlock& entry, uint32_
         }
         entry.storedConsumed += static_cast<uint32_t>(consumed);
         produced += room;
+        m_DecodedBytes.fetch_add(room, std::memory_order_relaxed);
         if (consumed == 0 && room == 0)
         {
             status = kNoProgress;

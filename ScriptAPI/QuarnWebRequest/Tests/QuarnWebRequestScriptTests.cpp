@@ -841,6 +841,9 @@ TEST_F(QuarnWebRequestScriptTest, InitialUrlFollowsTheUrlRulesWhenMadeFromEachTe
         {"mailto:someone@example.org", "mailto:someone@example.org"},
         {"relative/page.html", "http://localhost/relative/page.html"},
         {"./here", "http://localhost/here"},
+        {"x:/\\A", "x:/.//A"}, // the backslash's slash would begin an authority when made again
+        {"x:/.//A", "x:/.//A"},
+        {"x://A", "x://a/"},
         {"http://", nullptr},
         {"http://h:99999/", nullptr},
         {"http://bad host/", nullptr},
@@ -860,6 +863,18 @@ TEST_F(QuarnWebRequestScriptTest, InitialUrlFollowsTheUrlRulesWhenMadeFromEachTe
         }
         ASSERT_EQ(raised.className, "") << raised.message;
         EXPECT_EQ(Utf8(url), test.url);
+        // Made again, a made URL stays as it is (escapes and file paths aside: decoding may form
+        // new delimiters).
+        const std::string made = Utf8(url);
+        if (!made.empty() && made.find('%') == std::string::npos && made.rfind("file:", 0) != 0 &&
+            std::string(test.target).find('%') == std::string::npos)
+        {
+            Ref<System::String> again;
+            const Raised raisedAgain =
+                RaisedBy([&] { again = WebRequestUtils::MakeInitialUrl(url, Text(WebRequestUtils::kLocalBase)); });
+            ASSERT_EQ(raisedAgain.className, "") << raisedAgain.message;
+            EXPECT_EQ(Utf8(again), made);
+        }
     }
 
     // A request takes the made URL; a text that makes none raises before the native request changes.

@@ -71,4 +71,34 @@ TEST(MediaContainer, RefusesDamagedHeadersAndShortDataWhenParsing)
     }
     EXPECT_FALSE(ParseMediaContainer(nullptr, 100, info));
 }
+
+TEST(MediaContainer, RefusesADurationWhoseNanosecondsPassASigned64BitCount)
+{
+    // Frame times are nanoseconds in a signed 64-bit count: 9223372036.854775807 seconds at most.
+    struct Case
+    {
+        const char* name;
+        uint32_t timescale;
+        uint32_t frameDuration;
+        uint32_t frameCount;
+        bool parses;
+    };
+    const Case cases[] = {{"9e9 seconds", 1, 3000000000u, 3, true},
+                          {"9223372035 seconds, just below", 1, 3074457345u, 3, true},
+                          {"9223372038 seconds, just above", 1, 3074457346u, 3, false},
+                          {"1.07e10 seconds", 4, 4294967295u, 10, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TestVideo video;
+        video.width = 1;
+        video.height = 1;
+        video.timescale = c.timescale;
+        video.frameDuration = c.frameDuration;
+        video.frameCount = c.frameCount;
+        const std::vector<uint8_t> bytes = WriteMediaContainer(video);
+        MediaContainerInfo info;
+        EXPECT_EQ(ParseMediaContainer(bytes.data(), bytes.size(), info), c.parses);
+    }
+}
 } // namespace MediaContainerTests

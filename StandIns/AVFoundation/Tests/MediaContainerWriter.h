@@ -86,9 +86,11 @@ inline bool WriteFileWithPadding(const std::string& path, const std::vector<uint
     if (file == nullptr)
         return false;
     std::vector<uint8_t> filler(std::max(before, after), 0xEE);
-    bool ok = std::fwrite(filler.data(), 1, before, file) == before &&
-              std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() &&
-              std::fwrite(filler.data(), 1, after, file) == after;
+    // An empty vector's data() may be null, which fwrite must not be given even for no bytes.
+    const auto put = [file](const std::vector<uint8_t>& from, size_t count) {
+        return count == 0 || std::fwrite(from.data(), 1, count, file) == count;
+    };
+    bool ok = put(filler, before) && put(bytes, bytes.size()) && put(filler, after);
     return std::fclose(file) == 0 && ok;
 }
 // A file of the temporary folder, removed when it goes.

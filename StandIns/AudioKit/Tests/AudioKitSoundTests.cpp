@@ -49,7 +49,8 @@ std::string WriteTempFile(const std::vector<uint8_t>& bytes, const char* name)
     const std::string path = testing::TempDir() + name;
     FILE* file = std::fopen(path.c_str(), "wb");
     EXPECT_NE(nullptr, file);
-    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    if (!bytes.empty()) // an empty vector's data() may be null, which fwrite must not get
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
     std::fclose(file);
     return path;
 }

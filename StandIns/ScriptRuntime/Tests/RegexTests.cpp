@@ -1,6 +1,6 @@
 // The regular expression: ECMAScript patterns searched anywhere in the input, on code points (a pair of
-// surrogates is one character), and the exceptions of a bad pattern (groups nested past 64 among them)
-// and of null arguments.
+// surrogates is one character), and the exceptions of a bad pattern (groups nested past 64, stacked
+// quantifiers and repeats the matcher takes exponential time over among them) and of null arguments.
 #include "StandIns/ScriptRuntime/Regex.h"
 #include "StandIns/ScriptRuntime/Tests/ScriptRuntimeTestSupport.h"
 
@@ -28,6 +28,12 @@ TEST(Regex, IsMatchSearchesAnywhereInTheInputWithTheEcmaScriptGrammar)
         {"\\d+", "level 12", true},
         {"^[^<>]*$", "a<b", false},
         {"", "anything", true},
+        {"a*?b", "aab", true},                  // one '?' after a quantifier makes it lazy
+        {"(ab)+c", "ababc", true},              // a repeat of a group with none inside
+        {"^x(\\.y+)+$", "x.yy.y", true},        // repeats two deep, each pass taking a character
+        {"(a?){3}b", "aab", true},              // neither '?' nor an exact count repeats
+        {"a{2,}b{1}", "aab", true},
+        {"(a)\\1", "baa", true},                // a back-reference's number is read
     };
     for (const auto& c : cases)
     {
@@ -42,7 +48,11 @@ TEST(Regex, ABadPatternRaisesArgumentExceptionNamingItAndNullsRaiseArgumentNullE
 {
     EnsureRuntime();
     const std::string deep = std::string(65, '(') + "a" + std::string(65, ')');
-    for (const char* pattern : {"[a-", "(unclosed", "*", deep.c_str()})
+    // Quantified quantifiers and repeats of repeating groups: exponential for the backtracking matcher.
+    for (const char* pattern : {"[a-", "(unclosed", "*", deep.c_str(), "g***************~", "a**", "a*??", "a{2}{3}",
+                                "(a*)*b", "(?:a?b{0,3})+", "((a+)+)+", "[)]((b*))+",
+                                // numbers past what std::regex reads into a long
+                                "(a)\\2222222222222222222", "a{12345678901}", "a{1,12345678901}"})
     {
         SCOPED_TRACE(pattern);
         try

@@ -574,6 +574,38 @@ TEST(ClipMuscleConstant, IsNotWellFormedWhenDenseCurvesHaveNoFrame)
     EXPECT_TRUE(IsClipMuscleConstantWellFormed(constant));
 }
 
+TEST(ClipMuscleConstant, IsNotWellFormedWhenStreamedCurvesHaveNoStream)
+{
+    // Sampling walks the stream of every clip with streamed curves, up to its closing frame.
+    struct Case
+    {
+        const char* name;
+        uint32_t curveCount;
+        bool built;
+        bool wellFormed;
+    };
+    const Case cases[] = {{"no curves, no stream", 0, false, true},
+                          {"curves, no stream", 2, false, false},
+                          {"curves, a stream of their keys", 2, true, true}};
+    const StreamedKey key{1, {0, 0, 0, 1}};
+    const StreamedFrame frame{0, &key, 1};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ChainedAllocator allocator(kMemTest);
+        Clip clip;
+        ClipMuscleConstant constant;
+        constant.m_Clip.Set(&clip);
+        ValueDelta deltas[2];
+        constant.m_ValueArrayDeltaCount = c.curveCount;
+        constant.m_ValueArrayDelta.Set(deltas);
+        clip.m_StreamedClip.curveCount = c.curveCount;
+        if (c.built)
+            SetStreamedClipFrames(clip.m_StreamedClip, &frame, 1, c.curveCount, allocator);
+        EXPECT_EQ(IsClipMuscleConstantWellFormed(constant), c.wellFormed);
+    }
+}
+
 TEST(StreamedClip, EndsWithTheInfinityFrameWhenBuiltAndIsCheckedWhenRead)
 {
     ChainedAllocator allocator(kMemTest);

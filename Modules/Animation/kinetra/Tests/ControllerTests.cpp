@@ -237,3 +237,36 @@ TEST(ControllerConstant, AcceptsOldFieldNamesWhenRenamesAreRegistered)
     EXPECT_FALSE(TransferNameConversions::Contains(
         TransferNameConversions::Find(&table, "LayerConstant", "m_LayerArray"), "m_HumanLayerArray"));
 }
+
+TEST(ControllerConstant, NamesTheMissingRecordWhenAListHoldsANullPointer)
+{
+    // The engine walks every layer, state machine and state a constant lists; a null one is a fault.
+    struct Case
+    {
+        const char* name;
+        bool nullMachine;
+        bool nullState;
+        const char* fault;
+    };
+    const Case cases[] = {{"every record present", false, false, ""},
+                          {"a null state machine", true, false, "state machine 0 is missing"},
+                          {"a null state", false, true, "state 1 of state machine 0 is missing"}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        kinetra::StateConstant states[2];
+        OffsetPtr<kinetra::StateConstant> stateSlots[2];
+        stateSlots[0].Set(&states[0]);
+        stateSlots[1].Set(c.nullState ? nullptr : &states[1]);
+        kinetra::StateMachineConstant machine;
+        machine.m_StateConstantCount = 2;
+        machine.m_StateConstantArray.Set(stateSlots);
+        machine.m_SynchronizedLayerCount = 0;
+        OffsetPtr<kinetra::StateMachineConstant> machineSlot;
+        machineSlot.Set(c.nullMachine ? nullptr : &machine);
+        kinetra::ControllerConstant controller;
+        controller.m_StateMachineCount = 1;
+        controller.m_StateMachineArray.Set(&machineSlot);
+        EXPECT_STREQ(kinetra::FindControllerConstantFault(controller, UINT32_MAX).c_str(), c.fault);
+    }
+}

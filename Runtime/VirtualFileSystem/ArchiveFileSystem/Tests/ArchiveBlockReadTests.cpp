@@ -499,9 +499,13 @@ TEST(ArchiveBlockRead, FailsNamingTheArchiveWhenABlockClaimsMoreThanItsStoredByt
         uint32_t claimed;
         bool logged; // refused as corrupt; otherwise read short, as a cut-off block is
         bool streamed = false; // decoded window by window, its dictionary sized from the claim
+        uint32_t storedClaimed = 0; // the stored size the table claims instead of the true one
     };
     const Case cases[] = {{1, 0xFFFFFFF0u, true}, {2, 0xFFFFFFF0u, true}, {3, 0x80000000u, true},
                           {1, 0xFFFFFFF0u, true, true}, {1, 0xC0000000u, true, true},
+                          // A stored size that makes the claim plausible, in an archive of 3 KB: a
+                          // streamed block starts before its stored bytes are all there.
+                          {1, 0xC0000000u, true, true, 400000},
                           // Stored as is (its stored size says so): the file holds too few bytes.
                           {2, 0u, false}};
     for (const Case& c : cases)
@@ -516,6 +520,8 @@ TEST(ArchiveBlockRead, FailsNamingTheArchiveWhenABlockClaimsMoreThanItsStoredByt
         PatchU32(bytes, record, c.claimed != 0 ? c.claimed : 0x7FFFFFF0u);
         if (c.claimed == 0)
             PatchU32(bytes, record + 4, 0x7FFFFFF0u);
+        if (c.storedClaimed != 0)
+            PatchU32(bytes, record + 4, c.storedClaimed);
         ReaderHandle reader;
         ASSERT_EQ(ReadHeaderFromMemory(*reader, bytes), kArchiveReadDone);
         LogCapture log;

@@ -141,6 +141,46 @@ TEST(ArchiveStorageConverter, RecompressesArchivesFedInPiecesWithAndWithoutAThre
     }
 }
 
+// Streamed LZMA blocks read whole by the converter's transfer (larger than a block) while their
+// stored bytes still arrive: the input the reader has passed is freed, so a block must go on from
+// where its decoding stopped, and each byte is decoded once whatever the piece size.
+TEST(ArchiveStorageConverter, DecodesStreamedBlocksOnceAsTheirBytesArriveWhenReadWhole)
+{
+    using namespace ArchiveStorageConverterTests;
+    TemporaryFolder folder;
+    struct Case
+    {
+        const char* name;
+        Bytes data;
+        size_t blockSize;
+    };
+    const Case cases[] = {{"noise, blocks of 32768", MakeNoise(70000, 5), 32768},
+                          {"noise, one block of 51000", MakeNoise(51000, 9), 51000}};
+    for (const Case& c : cases)
+    {
+        const std::vector<Node> nodes = {{0, c.data.size(), 0, "data.resS"}};
+        const Bytes archive = AssembleFS(SplitIntoBlocks(c.data, c.blockSize, 1, true), nodes);
+        for (size_t piece : {size_t(1), size_t(61), size_t(4096)})
+        {
+            SCOPED_TRACE(testing::Message() << c.name << ", pieces of " << piece);
+            Listener listener;
+            listener.outputPath = folder / "streamed.pack";
+            listener.blockSize = 131072;
+            LogCapture capture;
+            ArchiveStorageConverter converter(&listener, false);
+            ASSERT_TRUE(Feed(converter, archive, piece));
+            uint32_t checksum = 0;
+            ASSERT_TRUE(converter.Finish(checksum));
+            ASSERT_TRUE(converter.IsRecompressing());
+            const ArchiveStorageReader* reader = converter.GetReader();
+            ASSERT_NE(reader, nullptr);
+            EXPECT_EQ(reader->GetDecodedByteCount(), c.data.size());
+            EXPECT_TRUE(capture.GetEntries().empty());
+            ExpectArchiveHolds(listener.outputPath, {c.name, archive, nodes, c.data});
+        }
+    }
+}
+
 TEST(ArchiveStorageConverter, WritesOneStreamedStoredBlockWhenConvertingToCodeZero)
 {
     using namespace ArchiveStorageConverterTests;
