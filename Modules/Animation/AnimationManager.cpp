@@ -1,6 +1,8 @@
 #include "Modules/Animation/AnimationManager.h"
 
+#include "Modules/Animation/AnimationStateNetworkProvider.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
+#include "Runtime/BaseClasses/ModuleInterfaceSlots.h"
 #include "Runtime/BaseClasses/PlayerLoopCallbacks.h"
 #include "Runtime/Input/TimeManager.h"
 
@@ -9,6 +11,7 @@
 namespace AnimationManagerCpp
 {
 AnimationManager* s_Manager = nullptr;
+AnimationStateNetworkProvider* s_NetworkProvider = nullptr;
 
 void UpdateStep()
 {
@@ -26,6 +29,8 @@ void AnimationManager::Initialize()
     PlayerLoopStepTable& steps = GetPlayerLoopStepTable();
     steps.callbacks[kFixedUpdateLegacyFixedAnimationUpdate] = &UpdateStep;
     steps.callbacks[kPreLateUpdateLegacyAnimationUpdate] = &UpdateStep;
+    s_NetworkProvider = QUARN_NEW(AnimationStateNetworkProvider, kMemAnimation);
+    SetAnimationStateNetworkProvider(s_NetworkProvider);
 }
 
 void AnimationManager::Cleanup()
@@ -40,6 +45,11 @@ void AnimationManager::Cleanup()
         steps.callbacks[kPreLateUpdateLegacyAnimationUpdate] = nullptr;
     QUARN_DELETE(s_Manager, kMemAnimation);
     s_Manager = nullptr;
+    // The slot is cleared before the provider goes, so that no reader finds a freed one.
+    if (GetAnimationStateNetworkProvider() == s_NetworkProvider)
+        SetAnimationStateNetworkProvider(nullptr);
+    QUARN_DELETE(s_NetworkProvider, kMemAnimation);
+    s_NetworkProvider = nullptr;
 }
 
 AnimationManager* AnimationManager::Get()

@@ -18,6 +18,8 @@ public:
 class AnimationManager
 {
 public:
+    // Also make and publish the animation-state network provider (GetAnimationStateNetworkProvider),
+    // and unpublish and free it.
     static void Initialize();
     static void Cleanup();
     // Null before Initialize and after Cleanup.

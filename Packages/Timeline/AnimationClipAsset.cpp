@@ -69,6 +69,12 @@ void AnimationClipAsset::ResetOffsets()
     m_OffsetEuler = Vector3{};
 }
 
+void AnimationClipAsset::GatherProperties(ScriptRuntime::Ref<Playables::PlayableDirector>,
+                                          ScriptRuntime::Ref<PropertyCollector> driver)
+{
+    driver->AddFromClip(m_AnimationClip);
+}
+
 void AnimationClipAsset::OnBeforeSerialize()
 {
     m_FormatVersion = kFormatVersion;

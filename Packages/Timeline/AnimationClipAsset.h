@@ -4,6 +4,7 @@
 // it (the clip playable, then a remove-scale playable and an offset playable as the root offset mode
 // the track chose asks). Main thread.
 #include "Packages/Timeline/ClipCapabilities.h"
+#include "Packages/Timeline/PropertyPreviewSource.h"
 #include "ScriptAPI/Animation/AnimationClip.h"
 #include "ScriptAPI/Core/Playables/PlayableAsset.h"
 #include "ScriptAPI/Core/Quaternion.h"
@@ -61,7 +62,8 @@ enum class RootOffsetMode : int32_t
 
 class AnimationClipAsset final : public Playables::PlayableAsset,
                                  public ISerializationCallbackReceiver,
-                                 public ClipCapabilitySource
+                                 public ClipCapabilitySource,
+                                 public PropertyPreviewSource
 {
     SCRIPT_CLASS(AnimationClipAsset, Playables::PlayableAsset)
 
@@ -102,6 +104,9 @@ public:
     ClipCapabilities get_clipCaps() override;
     Playables::Playable CreatePlayable(Playables::PlayableGraph graph, ScriptRuntime::Ref<GameObject> owner) override;
     void ResetOffsets();
+    // The clip's properties, under the collector's active game object.
+    void GatherProperties(ScriptRuntime::Ref<Playables::PlayableDirector> director,
+                          ScriptRuntime::Ref<PropertyCollector> driver) override;
 
     void OnBeforeSerialize() override;
     void OnAfterDeserialize() override;

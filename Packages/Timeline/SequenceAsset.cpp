@@ -160,6 +160,12 @@ Ref<System::Array<TrackBase>> SequenceAsset::GetOutputTracks()
     return m_OutputTracksCache;
 }
 
+void SequenceAsset::GatherProperties(Ref<Playables::PlayableDirector> director, Ref<PropertyCollector> driver)
+{
+    for (const Ref<TrackBase>& track : *GetOutputTracks())
+        track->GatherProperties(director, driver);
+}
+
 ClipCapabilities SequenceAsset::get_clipCaps()
 {
     ClipCapabilities caps = ClipCapabilities::All;

@@ -59,6 +59,9 @@ public:
     ScriptRuntime::Ref<System::Array<Playables::PlayableBinding>> get_outputs() override;
     // The root playable over the output tracks, with the tracks' outputs when the graph was empty.
     Playables::Playable CreatePlayable(Playables::PlayableGraph graph, ScriptRuntime::Ref<GameObject> owner) override;
+    // Each output track, in output-track order, names what it animates to the collector.
+    void GatherProperties(ScriptRuntime::Ref<Playables::PlayableDirector> director,
+                          ScriptRuntime::Ref<PropertyCollector> driver);
 
     void CreateMarkerTrack();
     ScriptRuntime::Ref<TrackBase> CreateTrack(ScriptRuntime::Ref<System::Type> type,

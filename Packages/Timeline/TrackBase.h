@@ -7,6 +7,7 @@
 // subscription to the two static events.
 #include "Packages/Timeline/BindingTypeAttribute.h"
 #include "Packages/Timeline/MarkerList.h"
+#include "Packages/Timeline/PropertyCollector.h"
 #include "Packages/Timeline/ScheduledClip.h"
 #include "Packages/Timeline/TickTime.h"
 #include "Packages/Timeline/TrackClip.h"
@@ -22,6 +23,11 @@ namespace QuarnEngine
 {
 class GameObject;
 } // namespace QuarnEngine
+
+namespace QuarnEngine::Playables
+{
+class PlayableDirector;
+} // namespace QuarnEngine::Playables
 
 namespace QuarnEngine::Timeline
 {
@@ -145,6 +151,14 @@ public:
 
     // Makes the track's own parameter-curves clip when it has none (a null or empty name: a default).
     void CreateCurves(ScriptRuntime::Ref<System::String> curvesClipName);
+
+    // The director's binding of this track as a game object (a bound component gives its game object);
+    // null for a null director, no binding or a binding of another kind.
+    ScriptRuntime::Ref<GameObject> GetBoundGameObject(ScriptRuntime::Ref<Playables::PlayableDirector> director);
+    // Names to the collector the properties the track's parameter curves, its clips' parameter curves and
+    // assets, and its child tracks animate, under its bound game object while it has one.
+    virtual void GatherProperties(ScriptRuntime::Ref<Playables::PlayableDirector> director,
+                                  ScriptRuntime::Ref<PropertyCollector> collector);
 
     // Test hooks: the stored version and the legacy clip, as stored.
     SCRIPT_HIDDEN int32_t StoredFormatVersion() const { return m_FormatVersion; }

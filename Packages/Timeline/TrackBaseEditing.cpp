@@ -1,13 +1,17 @@
 // The track's editing operations: clips of accepted types placed after the existing ones, the clip list
 // and its sort state, child tracks and their cache, the marker operations that forward to the marker
-// list, the track's parameter-curves clip.
+// list, the track's parameter-curves clip, its bound game object and the gathering of what it animates.
 #include "Packages/Timeline/ClipTypeAttribute.h"
 #include "Packages/Timeline/CreationUtilities.h"
 #include "Packages/Timeline/GenericPlayableTrack.h"
+#include "Packages/Timeline/PropertyPreviewSource.h"
 #include "Packages/Timeline/SequenceAsset.h"
 #include "Packages/Timeline/TrackBase.h"
 #include "ScriptAPI/Animation/AnimationClip.h"
+#include "ScriptAPI/Core/Component.h"
 #include "ScriptAPI/Core/Debug.h"
+#include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/Director/PlayableDirector.h"
 
 #include <algorithm>
 #include <cmath>
@@ -323,5 +327,39 @@ void TrackBase::CreateCurves(Ref<System::String> curvesClipName)
     if (name.IsNull() || name->GetLength() == 0)
         name = SCRIPT_STR("Track Parameters");
     m_ParameterCurves = CreationUtilities::CreateAnimationClipForTrack(name, this, true);
+}
+
+Ref<GameObject> TrackBase::GetBoundGameObject(Ref<Playables::PlayableDirector> director)
+{
+    if (!director)
+        return nullptr;
+    Ref<QuarnEngine::Object> binding = director->GetGenericBinding(this);
+    if (Ref<GameObject> gameObject = ScriptRuntime::As<GameObject>(binding))
+        return gameObject;
+    if (Ref<Component> component = ScriptRuntime::As<Component>(binding))
+        return component->get_gameObject();
+    return nullptr;
+}
+
+void TrackBase::GatherProperties(Ref<Playables::PlayableDirector> director, Ref<PropertyCollector> collector)
+{
+    Ref<GameObject> gameObject = GetBoundGameObject(director);
+    if (gameObject)
+        collector->PushActiveGameObject(gameObject);
+    if (get_hasCurves())
+        collector->AddObjectProperties(this, m_ParameterCurves);
+    for (const Ref<TrackClip>& clip : *get_clips())
+    {
+        Ref<QuarnEngine::Object> asset = clip->get_asset();
+        Ref<AnimationClip> curves = clip->get_parameterCurves();
+        if (curves && asset)
+            collector->AddObjectProperties(asset, curves);
+        if (Ref<PropertyPreviewSource> source = ScriptRuntime::As<PropertyPreviewSource>(asset))
+            source->GatherProperties(director, collector);
+    }
+    for (const Ref<TrackBase>& child : *GetChildTracks())
+        child->GatherProperties(director, collector);
+    if (gameObject)
+        collector->PopActiveGameObject();
 }
 } // namespace QuarnEngine::Timeline

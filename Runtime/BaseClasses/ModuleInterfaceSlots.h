@@ -3,7 +3,8 @@
 // interface its module stores during its own start-up, null until then and null for good without the
 // module; a getter never makes anything. The slots of the modules this build has live beside their
 // interfaces (GetPhysicsModule, GetPhysicsManager2DModule, GetPhysXRaycast, GetTextRenderingModule,
-// GetAnimationModule, GetAudioModule, GetGUIModule, GetParticlesModule, GetXRDeviceModule).
+// GetAnimationModule, GetAudioModule, GetGUIModule, GetParticlesModule, GetXRDeviceModule); the
+// animation module fills the network state provider's slot here, for a networking layer this build has not.
 //
 // Threads: written during start-up on the main thread, read from any thread afterwards.
 

@@ -444,7 +444,24 @@ void AnimatorControllerPlayable::SetDrivenByRecording(bool driven)
 
 bool AnimatorControllerPlayable::RestoreMemory(const kinetra::ControllerMemory& recorded)
 {
-    return IsBound() && kinetra::RestoreControllerMemory(recorded, *m_ControllerMemory);
+    if (!IsBound() || !kinetra::RestoreControllerMemory(recorded, *m_ControllerMemory))
+        return false;
+    m_ControllerMemory->m_SkipUpdate = true;
+    // The layer mixers still hold the inputs of the frame shown before: each takes the frozen pose in or
+    // out as the restored state machine was interrupted or not when it was recorded.
+    const ControllerConstant& constant = *m_ControllerConstant;
+    for (uint32_t i = 0; i < constant.m_LayerCount; ++i)
+    {
+        const LayerConstant* layer = LayerAt(constant, i);
+        if (layer == nullptr || StateMachineAt(constant, layer->m_StateMachineIndex) == nullptr)
+            continue;
+        const uint32_t j = layer->m_StateMachineIndex;
+        const StateMachineMemory* memory = m_ControllerMemory->m_StateMachineMemory[j].Get();
+        AnimationStateMachineMixerPlayable* mixer = GetStateMachineMixer(j, layer->m_StateMachineSynchronizedLayerIndex);
+        if (memory != nullptr && mixer != nullptr)
+            mixer->SyncInterruption(memory->m_Interrupted, m_Workspace->m_StateMachineOutput[j]->m_IKOnFeet);
+    }
+    return true;
 }
 
 void AnimatorControllerPlayable::UpdateFromRecording(float deltaTime, bool animatorDisabled)

@@ -88,8 +88,9 @@ public:
     void MarkAdvanced();
     // While a recording is played back the graph's traversal leaves the state machines alone.
     void SetDrivenByRecording(bool driven);
-    // The recorded frame's controller memory into the live one; false (and nothing changed) for a
-    // memory of another shape.
+    // The recorded frame's controller memory into the live one, the state machines left to the recording
+    // and each layer's mixer interrupted or not as its state machine was; false (and nothing changed) for
+    // a memory of another shape.
     bool RestoreMemory(const kinetra::ControllerMemory& recorded);
     // A playback update's own step of the state machines from the restored memory.
     void UpdateFromRecording(float deltaTime, bool animatorDisabled);

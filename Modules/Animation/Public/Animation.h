@@ -127,6 +127,8 @@ public:
     void UpdateAnimation(double globalTime) override;
     // Binds when needed, blends the states at their current times and writes.
     void Sample();
+    // The game time the states are enabled and queued at: the time manager's, 0 without one.
+    double CurrentTime() const;
 
     // --- culling ---
     bool IsVisible() const { return m_IsVisible; }
@@ -166,7 +168,6 @@ private:
     void UnregisterRendererCallbacks();
     static void OnRendererEvent(void* userData, Object* renderer, ObjectEventKind kind);
     bool ShouldBeListed() const;
-    double CurrentTime() const;
 
     PPtr<AnimationClip> m_Animation;
     dynamic_array<PPtr<AnimationClip>> m_Animations{kMemAnimation};

@@ -12,6 +12,8 @@
 #include "Modules/Animation/Director/AnimationClipPlayable.h"
 #include "Modules/Animation/Director/AnimationMixerPlayable.h"
 #include "Modules/Animation/Director/AnimationPlayableOutput.h"
+#include "Modules/Animation/Director/AnimationStateMachineMixerPlayable.h"
+#include "Modules/Animation/Director/AnimatorControllerPlayable.h"
 #include "Modules/Animation/Public/AnimationClip.h"
 #include "Modules/Animation/Public/Animator.h"
 #include "Modules/Animation/Public/AnimatorController.h"
@@ -19,6 +21,8 @@
 #include "Modules/Animation/Tests/AnimatorBatchTestSupport.h"
 #include "Modules/Animation/AnimatorBindingRecords.h"
 #include "Modules/Animation/kinetra/Avatar.h"
+#include "Modules/Animation/kinetra/Controller.h"
+#include "Modules/Animation/kinetra/StateMachine.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
@@ -752,5 +756,63 @@ TEST_F(AnimatorUpdateTest, ANegativeSpeedWhileRecordingWalksTheRecordingBackward
     EXPECT_EQ(hero.GetAvatarPlayback().GetLastIndex(), 5) << "nothing recorded while going back";
     hero.Update(10.0f);
     EXPECT_EQ(Lamp(hero).GetLocalPosition(), recorded[0]) << "clamped at the first frame";
+}
+
+// Restoring a recorded frame also restores how the layer's mixer holds its inputs: a frame recorded
+// while a transition had cut into another shows the frozen pose in the current slot, any other frame
+// the current state's tree, whatever the mixer held before.
+TEST_F(AnimatorUpdateTest, ARestoredFrameSetsTheLayerMixerToTheInterruptionItWasRecordedIn)
+{
+    using Mixer = AnimationStateMachineMixerPlayable;
+    ::Animator& hero = MakeSwingingHero("Interrupted");
+    AnimatorControllerPlayable* playable = hero.GetControllerPlayable();
+    ASSERT_NE(playable, nullptr);
+    Mixer* mixer = playable->GetStateMachineMixer(0, 0);
+    ASSERT_NE(mixer, nullptr);
+    hero.StartRecording(0);
+    hero.Update(kFrame);
+    hero.Update(kFrame);
+    const dynamic_array<AvatarPlayback::Frame>& frames = hero.GetAvatarPlayback().GetFrames();
+    ASSERT_EQ(frames.size(), 2u);
+    // As if a transition had been interrupted when the second frame was recorded.
+    frames[1].controller->m_StateMachineMemory[0]->m_Interrupted = true;
+    hero.StartPlayback();
+    struct Case
+    {
+        size_t frame;
+        bool mixerInterrupted;
+        int32_t poseSlot;
+    };
+    const Case cases[] = {{1, false, Mixer::kCurrentInput},
+                          {1, true, Mixer::kCurrentInput},
+                          {0, true, Mixer::kPoseInput},
+                          {0, false, Mixer::kPoseInput}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "frame " << c.frame << (c.mixerInterrupted ? " over an interrupted mixer" : ""));
+        if (c.mixerInterrupted != (mixer->GetPoseSlot() == Mixer::kCurrentInput))
+        {
+            if (c.mixerInterrupted)
+                mixer->Interrupt(false, false);
+            else
+                mixer->Finish();
+        }
+        Playable* const before[] = {mixer->GetInput(0).m_Source, mixer->GetInput(1).m_Source,
+                                    mixer->GetInput(2).m_Source};
+        hero.SetPlaybackTime(frames[c.frame].time);
+        hero.RestorePlaybackFrame(0.0f);
+        EXPECT_EQ(playable->GetControllerMemory()->m_StateMachineMemory[0]->m_Interrupted, c.frame == 1);
+        EXPECT_TRUE(playable->GetControllerMemory()->m_SkipUpdate) << "the recording drives the state machine";
+        EXPECT_EQ(mixer->GetPoseSlot(), c.poseSlot);
+        if (c.mixerInterrupted == (c.poseSlot == Mixer::kCurrentInput))
+        {
+            for (int32_t input = 0; input < 3; ++input)
+                EXPECT_EQ(mixer->GetInput(input).m_Source, before[input]) << "already as recorded: input " << input;
+        }
+        else
+        {
+            EXPECT_NE(mixer->GetInput(0).m_Source, before[0]) << "the current slot changed hands";
+        }
+    }
 }
 } // namespace AnimatorBatchTests

@@ -5,6 +5,7 @@
 #include "Packages/Timeline/ChildTracksAttribute.h"
 #include "Packages/Timeline/ClipTypeAttribute.h"
 #include "Packages/Timeline/NotificationScheduler.h"
+#include "Packages/Timeline/PropertyCollector.h"
 #include "Packages/Timeline/TrackBase.h"
 #include "ScriptAPI/Core/GameObject.h"
 #include "ScriptAPI/Core/MonoBehaviour.h"
@@ -13,6 +14,8 @@
 #include "ScriptAPI/Core/ScriptableObject.h"
 
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace TimelineTestScripts
 {
@@ -75,6 +78,33 @@ public:
     QuarnEngine::Timeline::ClipCapabilities get_clipCaps() override { return caps; }
 
     QuarnEngine::Timeline::ClipCapabilities caps = QuarnEngine::Timeline::ClipCapabilities::All;
+};
+
+// Writes down each call it receives, as "push <object>", "pop", "object <object> <clip>", "clip <clip>"
+// (a missing object or clip written "-").
+class RecordingCollector final : public System::Object, public QuarnEngine::Timeline::PropertyCollector
+{
+    SCRIPT_CLASS(RecordingCollector, System::Object)
+
+public:
+    void PushActiveGameObject(Ref<QuarnEngine::GameObject> gameObject) override
+    {
+        calls.push_back("push " + NameOf(gameObject));
+    }
+    void PopActiveGameObject() override { calls.push_back("pop"); }
+    void AddObjectProperties(Ref<QuarnEngine::Object> target, Ref<QuarnEngine::AnimationClip> clip) override
+    {
+        calls.push_back("object " + NameOf(target) + " " + NameOf(clip));
+    }
+    void AddFromClip(Ref<QuarnEngine::AnimationClip> clip) override { calls.push_back("clip " + NameOf(clip)); }
+
+    SCRIPT_HIDDEN std::vector<std::string> calls;
+
+private:
+    SCRIPT_HIDDEN static std::string NameOf(Ref<QuarnEngine::Object> object)
+    {
+        return object ? object->get_name()->ToUtf8() : std::string("-");
+    }
 };
 
 // Counts what the outputs it listens to deliver, by marker.

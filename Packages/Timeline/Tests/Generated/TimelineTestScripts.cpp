@@ -41,6 +41,16 @@ template <> struct ScriptRuntime::ScriptRegistration<TimelineTestScriptsRegistra
             .Method<&::TimelineTestScripts::PlayingClipAsset::CreatePlayable>("CreatePlayable", kMethodPublic | kMethodVirtual)
             .Method<&::TimelineTestScripts::PlayingClipAsset::get_clipCaps>("get_clipCaps", kMethodPublic | kMethodVirtual | kMethodFinal);
     }
+    [[gnu::noinline]] static void Define_TimelineTestScripts_RecordingCollector(Image* image)
+    {
+        DefineClass<::TimelineTestScripts::RecordingCollector>(image, "TimelineTestScripts", "RecordingCollector")
+            .Interface<::QuarnEngine::Timeline::PropertyCollector>()
+            .Constructor()
+            .Method<&::TimelineTestScripts::RecordingCollector::PushActiveGameObject>("PushActiveGameObject", kMethodPublic | kMethodVirtual | kMethodFinal)
+            .Method<&::TimelineTestScripts::RecordingCollector::PopActiveGameObject>("PopActiveGameObject", kMethodPublic | kMethodVirtual | kMethodFinal)
+            .Method<&::TimelineTestScripts::RecordingCollector::AddObjectProperties>("AddObjectProperties", kMethodPublic | kMethodVirtual | kMethodFinal)
+            .Method<&::TimelineTestScripts::RecordingCollector::AddFromClip>("AddFromClip", kMethodPublic | kMethodVirtual | kMethodFinal);
+    }
     [[gnu::noinline]] static void Define_TimelineTestScripts_NotificationCounter(Image* image)
     {
         DefineClass<::TimelineTestScripts::NotificationCounter>(image, "TimelineTestScripts", "NotificationCounter")
@@ -119,6 +129,7 @@ template <> struct ScriptRuntime::ScriptRegistration<TimelineTestScriptsRegistra
         Define_TimelineTestScripts_CapableClipAsset(image);
         Define_TimelineTestScripts_OtherClipAsset(image);
         Define_TimelineTestScripts_PlayingClipAsset(image);
+        Define_TimelineTestScripts_RecordingCollector(image);
         Define_TimelineTestScripts_NotificationCounter(image);
         Define_TimelineTestScripts_NotifiedComponent(image);
         Define_TimelineTestScripts_TestMarker(image);
