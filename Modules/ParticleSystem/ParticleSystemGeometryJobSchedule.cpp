@@ -124,7 +124,7 @@ DynamicVBOChunk RequestChunk(GfxDevice& device, bool vertices, uint32_t bytes)
 
 // Mesh mode's table for a record the set-up filled: false (nothing drawn) when the meshes need 32-bit
 // indices the platform lacks, which is reported once per view and renderer, or when there is nothing to
-// write here. Instanced meshes draw from their instance buffer, which these jobs do not fill.
+// write here. Instanced meshes draw from their instance buffer, which a job of its own fills.
 bool PrepareMeshRecord(ParticleSystemRenderer& renderer, ParticleGeometryJobData& record)
 {
     const bool supported = renderer.PrepareMeshJobData(record);
@@ -451,6 +451,7 @@ void ParticleSystemGeometryJob::ScheduleGeometryJobs(BaseRenderer* const* render
         data.jobSlot = kNoGeometryJob;
         data.instanceJobSlot = kNoGeometryJob;
         data.instanced = false;
+        renderer.ReleaseMeshDraws();
         if (system != nullptr)
         {
             ParticleSpriteTextureKey key;

@@ -8,6 +8,7 @@
 #include "Modules/ParticleSystem/Public/ParticleSystem.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/RenderNodes/MeshRenderingData.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -327,6 +328,16 @@ void ParticleSystemRenderer::PrepareMeshInstancing(ParticleGeometryJobData& job)
         m_InstanceBuffer->CreateGpuBuffer();
     }
 
+    // Each mesh draws its instances from its own device buffers: taken now, on the main thread, so that
+    // drawing never touches the mesh.
+    ReleaseMeshDraws();
+    m_RenderData.instanceBuffer = m_InstanceBuffer->GetBufferID();
+    if (GfxDevice* device = GetUncheckedGfxDevice())
+        for (int k = 0; k < table.meshCount && k < ParticleMeshTable::kMaxMeshes; ++k)
+            if (m_UsableMeshes[k] != nullptr)
+                m_RenderData.meshDraws[k] = {MeshRenderingData::Create(*device, *m_UsableMeshes[k], kMemRenderer),
+                                             table.meshes[k].instanceCount};
+
     const VertexData& mesh0 = table.meshes[0].sharedData->m_VertexData;
     m_RenderData.useMeshColors = mesh0.HasChannel(VertexAttribute::Color);
     m_RenderData.instanced = true;
@@ -354,7 +365,18 @@ void ParticleSystemRenderer::ReleaseInstanceBuffer()
     m_InstanceBuffer = nullptr;
 }
 
+void ParticleSystemRenderer::ReleaseMeshDraws()
+{
+    for (ParticleMeshDrawRecord& record : m_RenderData.meshDraws)
+    {
+        if (record.mesh != nullptr)
+            record.mesh->Release();
+        record = ParticleMeshDrawRecord{};
+    }
+}
+
 ParticleSystemRenderer::~ParticleSystemRenderer()
 {
+    ReleaseMeshDraws();
     ReleaseInstanceBuffer();
 }
