@@ -9,6 +9,7 @@
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/RenderNodes/MeshRenderingData.h"
+#include "Runtime/GfxDevice/GfxBuffer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -323,8 +324,9 @@ void ParticleSystemRenderer::PrepareMeshInstancing(ParticleGeometryJobData& job)
     {
         ReleaseInstanceBuffer();
         const uint64_t elements = (count + kInstanceGranule - 1) / kInstanceGranule * kInstanceGranule;
+        // Dynamic: the instance job maps it for writing every view.
         m_InstanceBuffer = QUARN_NEW_ARGS(ComputeBuffer, kMemRenderer, elements, table.instanceStride,
-                                          kComputeBufferStructured, 0);
+                                          kComputeBufferStructured, kGfxBufferModeDynamic);
         m_InstanceBuffer->CreateGpuBuffer();
     }
 
