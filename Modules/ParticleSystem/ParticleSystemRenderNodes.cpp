@@ -124,18 +124,23 @@ bool DrawsTogether(const ParticleNodeData& a, const ParticleNodeData& b)
            a.data.indexFormat == b.data.indexFormat && a.data.texture == b.data.texture && a.channels == b.channels;
 }
 
+// The sprite sheet's texture of the view, when the node has one, as "_MainTex".
+void ApplySpriteTexture(GfxDevice& device, int32_t texture)
+{
+    static const int32_t mainTex = FastPropertyName::ToID("_MainTex");
+    if (texture == 0)
+        return;
+    ShaderPropertySheet sheet(kMemTempAlloc);
+    sheet.SetTextureWithDimension(mainTex, TextureID(static_cast<uint32_t>(texture)), kTexDim2D, 0);
+    device.ApplyPropertySheet(sheet);
+}
+
 void DrawParticleRanges(GfxDevice& device, const ParticleNodeData& first, bool meshRow,
                         const dynamic_array<DrawBuffersRange>& ranges)
 {
     if (ranges.empty())
         return;
-    static const int32_t mainTex = FastPropertyName::ToID("_MainTex");
-    if (first.data.texture != 0)
-    {
-        ShaderPropertySheet sheet(kMemTempAlloc);
-        sheet.SetTextureWithDimension(mainTex, TextureID(static_cast<uint32_t>(first.data.texture)), kTexDim2D, 0);
-        device.ApplyPropertySheet(sheet);
-    }
+    ApplySpriteTexture(device, first.data.texture);
     const uint32_t indexSize = meshRow && first.data.indexFormat == 1 ? kMeshIndexBytes32 : kQuadIndexBytes;
     GeometryJobFence fence = first.data.jobSlot;
     device.DrawDynamicGeometry(first.data.vertexBuffer, static_cast<uint32_t>(first.data.vertexStride),
@@ -152,6 +157,7 @@ void DrawInstancedMeshes(GfxDevice& device, const ParticleRenderData& data, uint
     static const int32_t useMeshColors = FastPropertyName::ToID("quarn_ParticleUseMeshColors");
     static const int32_t instanceData = FastPropertyName::ToID("quarn_ParticleInstanceData");
     static const int32_t baseInstanceID = FastPropertyName::ToID("quarn_BaseInstanceID");
+    ApplySpriteTexture(device, data.texture);
     GeometryJobFence fence = data.instanceJobSlot;
     device.WaitGeometryJob(fence);
     ShaderPropertySheet sheet(kMemTempAlloc);
