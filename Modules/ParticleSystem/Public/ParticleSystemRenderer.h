@@ -204,7 +204,8 @@ public:
     // Whether the vertex streams carry the noise sum and the noise impulse, which the buffer then keeps.
     bool UsesNoiseSum() const { return m_UsesNoiseSum; }
     bool UsesNoiseImpulse() const { return m_UsesNoiseImpulse; }
-    // Instanced mesh drawing: allowed, and slot 0's shader has a pass for it.
+    // Instanced mesh drawing: allowed, the device instances and has compute buffers (for the instance
+    // buffer), and slot 0's shader has a pass for it.
     bool UsesMeshInstancing() const;
 
     // The local and world bounds from the system's bounds (a point at the transform without a system),

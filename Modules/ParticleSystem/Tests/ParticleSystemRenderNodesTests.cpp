@@ -548,3 +548,78 @@ TEST_F(ParticleRenderNodesTest, InstancedMeshesDrawEachMeshsInstancesFromTheirRe
     }
     m_Queue.Clear();
 }
+
+TEST_F(ParticleRenderNodesTest, MeshesDrawInstancedOnlyWhereTheRendererTheDeviceAndTheShaderAllowItElseAsCopies)
+{
+    using namespace ParticleInstancingTestSupport;
+    Shader* shader = MakeProceduralInstancingShader();
+    m_Assets.push_back(shader);
+    ASSERT_TRUE(OffersProceduralInstancing(*shader));
+    Material* instancing = Material::CreateMaterial("Instanced particles", shader);
+    m_Assets.push_back(instancing);
+    Material& plain = MakeMaterial();
+    Mesh* mesh = Mesh::CreateMesh("Triangle");
+    m_Assets.push_back(mesh);
+    const Vector3f positions[3] = {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0)};
+    mesh->SetVertices(positions, 3);
+    const uint32_t triangle[3] = {0, 1, 2};
+    ASSERT_TRUE(mesh->SetIndices(triangle, 3, 0, MeshTopology::Triangles));
+
+    struct Case
+    {
+        const char* name;
+        bool rendererInstancing, deviceInstancing, computeBuffers, shaderOffers;
+        bool instanced;
+    };
+    const Case cases[] = {
+        {"everything allows it", true, true, true, true, true},
+        {"the renderer's instancing off", false, true, true, true, false},
+        {"no instancing on the device", true, false, true, true, false},
+        {"no compute buffers for the instance buffer", true, true, false, true, false},
+        {"no pass of the shader instances", true, true, true, false, false},
+    };
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const uint32_t savedShaderCaps = caps.m_ShaderCaps;
+    const bool savedCompute = caps.m_HasComputeShaders;
+    constexpr int32_t kParticles = 6;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        caps.m_ShaderCaps = c.deviceInstancing ? (savedShaderCaps | kShaderCapsInstancing)
+                                               : (savedShaderCaps & ~static_cast<uint32_t>(kShaderCapsInstancing));
+        caps.m_HasComputeShaders = c.computeBuffers;
+        ParticleSystem& system = AddSystem();
+        ParticleSystemRenderer& renderer = RendererOf(system);
+        renderer.SetMaterial(PPtr<Material>(c.shaderOffers ? instancing : &plain), 0);
+        renderer.SetRenderMode(ParticleRenderMode::Mesh);
+        renderer.SetEnableGPUInstancing(c.rendererInstancing);
+        renderer.SetMeshReference(0, PPtr<Mesh>(mesh));
+        renderer.UpdateCachedMeshes();
+        EXPECT_EQ(renderer.UsesMeshInstancing(), c.instanced);
+        system.EmitParticlesExternal(kParticles);
+
+        m_Device.bufferDraws.clear();
+        m_Queue.Clear();
+        Schedule({&renderer});
+        EXPECT_EQ(renderer.GetRenderData().instanced, c.instanced);
+        Prepare({&renderer});
+        ASSERT_EQ(m_Queue.GetNodeCount(), 1u) << "the meshes are drawn either way";
+        Draw(0, 0);
+        ASSERT_EQ(m_Device.bufferDraws.size(), 1u);
+        ASSERT_EQ(m_Device.bufferDraws[0].ranges.size(), 1u);
+        const DrawBuffersRange& range = m_Device.bufferDraws[0].ranges[0];
+        if (c.instanced)
+        {
+            EXPECT_EQ(range.instanceCount, static_cast<uint32_t>(kParticles));
+            EXPECT_EQ(range.indexCount, 3u) << "the mesh's own triangle";
+        }
+        else
+        {
+            EXPECT_LE(range.instanceCount, 1u);
+            EXPECT_EQ(range.indexCount, static_cast<uint32_t>(3 * kParticles)) << "the copies from the view's buffers";
+        }
+    }
+    caps.m_ShaderCaps = savedShaderCaps;
+    caps.m_HasComputeShaders = savedCompute;
+    m_Queue.Clear();
+}
