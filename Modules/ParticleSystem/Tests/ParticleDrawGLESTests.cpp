@@ -47,7 +47,20 @@ constexpr float kClipFromWorld[4] = {0.3f, 0.3f, 0.0f, 0.0f};
 constexpr uint8_t kBlendOne = 1;
 constexpr uint8_t kBlendOneMinusSrcAlpha = 10;
 
-// A soft disc of the vertex colour, premultiplied, as the sample's particle shader draws one.
+// Both programs' fragment stage: a soft disc of the vertex colour, premultiplied, as the sample's particle
+// shader draws one.
+#define PARTICLE_DISC_FRAGMENT                                                                           \
+    "#ifdef FRAGMENT\n"                                                                                  \
+    "in mediump vec4 vColor;\n"                                                                          \
+    "in highp vec2 vUV;\n"                                                                               \
+    "out mediump vec4 fragColor;\n"                                                                      \
+    "void main() {\n"                                                                                    \
+    "    highp float r = length(vUV * 2.0 - 1.0);\n"                                                     \
+    "    mediump float a = vColor.a * (1.0 - smoothstep(0.5, 1.0, r));\n"                                \
+    "    fragColor = vec4(vColor.rgb * a, a);\n"                                                         \
+    "}\n"                                                                                                \
+    "#endif\n"
+// The disc for vertices written on the CPU: world x and y into clip space.
 constexpr const char* kProgram = "#version 300 es\n"
                                  "#ifdef VERTEX\n"
                                  "uniform highp vec4 _ClipFromWorld;\n"
@@ -61,16 +74,7 @@ constexpr const char* kProgram = "#version 300 es\n"
                                  "    gl_Position = vec4(_glesVertex.xy * _ClipFromWorld.xy + _ClipFromWorld.zw, 0.0, 1.0);\n"
                                  "}\n"
                                  "#endif\n"
-                                 "#ifdef FRAGMENT\n"
-                                 "in mediump vec4 vColor;\n"
-                                 "in highp vec2 vUV;\n"
-                                 "out mediump vec4 fragColor;\n"
-                                 "void main() {\n"
-                                 "    highp float r = length(vUV * 2.0 - 1.0);\n"
-                                 "    mediump float a = vColor.a * (1.0 - smoothstep(0.5, 1.0, r));\n"
-                                 "    fragColor = vec4(vColor.rgb * a, a);\n"
-                                 "}\n"
-                                 "#endif\n";
+                                 PARTICLE_DISC_FRAGMENT;
 
 // The same disc drawn for mesh particles drawn instanced: each instance's world transform (3 x 4, by
 // columns) and colour come from its record in the instance buffer, found at the instance index plus
@@ -96,16 +100,8 @@ constexpr const char* kInstancedProgram =
     "    gl_Position = vec4(world.xy * _ClipFromWorld.xy + _ClipFromWorld.zw, 0.0, 1.0);\n"
     "}\n"
     "#endif\n"
-    "#ifdef FRAGMENT\n"
-    "in mediump vec4 vColor;\n"
-    "in highp vec2 vUV;\n"
-    "out mediump vec4 fragColor;\n"
-    "void main() {\n"
-    "    highp float r = length(vUV * 2.0 - 1.0);\n"
-    "    mediump float a = vColor.a * (1.0 - smoothstep(0.5, 1.0, r));\n"
-    "    fragColor = vec4(vColor.rgb * a, a);\n"
-    "}\n"
-    "#endif\n";
+    PARTICLE_DISC_FRAGMENT;
+#undef PARTICLE_DISC_FRAGMENT
 
 // The same vertices and indices drawn straight through GL into a target of the test's own.
 std::vector<uint8_t> DrawReference(const std::vector<uint8_t>& vertices, uint32_t stride,
