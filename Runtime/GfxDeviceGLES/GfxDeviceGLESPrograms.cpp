@@ -1,6 +1,7 @@
 // The GLES device's program binding: the GLSL program and parameters the next draws use, the values
-// and storage buffers applied to them, the constant-buffer set their uniform blocks live in, the six built-in object
-// matrices (sent only when their source changed) and what runs just before and after each draw.
+// and storage buffers applied to them, the constant-buffer set their uniform blocks live in, the six
+// built-in object matrices (sent only when their source changed) and what runs just before and after
+// each draw.
 #include "Runtime/GfxDeviceGLES/GfxDeviceGLES.h"
 
 #include "Runtime/Allocator/AllocationFunctions.h"
