@@ -124,7 +124,7 @@ DynamicVBOChunk RequestChunk(GfxDevice& device, bool vertices, uint32_t bytes)
 
 // Mesh mode's table for a record the set-up filled: false (nothing drawn) when the meshes need 32-bit
 // indices the platform lacks, which is reported once per view and renderer, or when there is nothing to
-// write here. Instanced meshes draw from their instance buffer, which these jobs do not fill.
+// write here. Instanced meshes draw from their instance buffer, which a job of its own fills.
 bool PrepareMeshRecord(ParticleSystemRenderer& renderer, ParticleGeometryJobData& record)
 {
     const bool supported = renderer.PrepareMeshJobData(record);
@@ -207,10 +207,14 @@ ParticleSystem* SystemOf(ParticleSystemRenderer& renderer)
     return renderer.GetGameObjectPtr() != nullptr ? renderer.GetGameObject().QueryComponent<ParticleSystem>() : nullptr;
 }
 
-// A renderer of render mode None draws its trails alone: it keeps its particle count without a slice.
-bool DrawsTrailsOnly(ParticleSystemRenderer& renderer)
+// Renderers that keep their particle count without a slice of the view's buffers: render mode None
+// draws its trails alone, and instanced meshes draw from the instance buffer their own job wrote.
+bool KeepsCountWithoutSlice(ParticleSystemRenderer& renderer)
 {
-    return renderer.GetRenderMode() == ParticleRenderMode::None && renderer.GetRenderData().trailVertexCount > 0;
+    const ParticleRenderData& data = renderer.GetRenderData();
+    if (renderer.GetRenderMode() == ParticleRenderMode::None)
+        return data.trailVertexCount > 0;
+    return data.instanced && data.instanceJobSlot != kNoGeometryJob;
 }
 
 // One trail record and descriptor per renderer whose system has trails and particles, all in one
@@ -451,6 +455,7 @@ void ParticleSystemGeometryJob::ScheduleGeometryJobs(BaseRenderer* const* render
         data.jobSlot = kNoGeometryJob;
         data.instanceJobSlot = kNoGeometryJob;
         data.instanced = false;
+        renderer.ReleaseMeshDraws();
         if (system != nullptr)
         {
             ParticleSpriteTextureKey key;
@@ -514,7 +519,7 @@ void ParticleSystemGeometryJob::ScheduleGeometryJobs(BaseRenderer* const* render
     if (vertices.buffer == nullptr || indices.buffer == nullptr)
     {
         for (ParticleSystemRenderer* renderer : visible)
-            if (!DrawsTrailsOnly(*renderer))
+            if (!KeepsCountWithoutSlice(*renderer))
                 renderer->GetRenderData().particleCount = 0;
         FreeJobBlock(block->descriptors);
         return;
@@ -528,7 +533,7 @@ void ParticleSystemGeometryJob::ScheduleGeometryJobs(BaseRenderer* const* render
         ParticleRenderData& data = visible[i]->GetRenderData();
         if (slice.descriptor < 0)
         {
-            if (!DrawsTrailsOnly(*visible[i]))
+            if (!KeepsCountWithoutSlice(*visible[i]))
                 data.particleCount = 0;
             continue;
         }

@@ -1,12 +1,14 @@
 // The particle renderer's render nodes: each carries a copy of the view's render data, so drawing never
 // touches the renderer; a batch of nodes with equal keys draws in one call with a list of ranges, after
-// the device waited for the geometry job that wrote them.
+// the device waited for the geometry job that wrote them. Instanced meshes draw each mesh's instances in
+// one instanced draw from the renderer's instance buffer.
 #include "Modules/ParticleSystem/ParticleSystemDrawRanges.h"
 #include "Modules/ParticleSystem/ParticleSystemGeometryJob.h"
 #include "Modules/ParticleSystem/Public/ParticleSystemRenderer.h"
 
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Camera/RenderNodeQueuePrepare.h"
+#include "Runtime/Camera/RenderNodes/MeshRenderingData.h"
 #include "Runtime/Camera/RenderNodes/RenderNodeDraw.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -14,6 +16,8 @@
 #include "Runtime/GfxDevice/VertexDeclaration.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
+
+#include <algorithm>
 
 namespace ParticleSystemRenderNodesCpp
 {
@@ -120,18 +124,23 @@ bool DrawsTogether(const ParticleNodeData& a, const ParticleNodeData& b)
            a.data.indexFormat == b.data.indexFormat && a.data.texture == b.data.texture && a.channels == b.channels;
 }
 
+// The sprite sheet's texture of the view, when the node has one, as "_MainTex".
+void ApplySpriteTexture(GfxDevice& device, int32_t texture)
+{
+    static const int32_t mainTex = FastPropertyName::ToID("_MainTex");
+    if (texture == 0)
+        return;
+    ShaderPropertySheet sheet(kMemTempAlloc);
+    sheet.SetTextureWithDimension(mainTex, TextureID(static_cast<uint32_t>(texture)), kTexDim2D, 0);
+    device.ApplyPropertySheet(sheet);
+}
+
 void DrawParticleRanges(GfxDevice& device, const ParticleNodeData& first, bool meshRow,
                         const dynamic_array<DrawBuffersRange>& ranges)
 {
     if (ranges.empty())
         return;
-    static const int32_t mainTex = FastPropertyName::ToID("_MainTex");
-    if (first.data.texture != 0)
-    {
-        ShaderPropertySheet sheet(kMemTempAlloc);
-        sheet.SetTextureWithDimension(mainTex, TextureID(static_cast<uint32_t>(first.data.texture)), kTexDim2D, 0);
-        device.ApplyPropertySheet(sheet);
-    }
+    ApplySpriteTexture(device, first.data.texture);
     const uint32_t indexSize = meshRow && first.data.indexFormat == 1 ? kMeshIndexBytes32 : kQuadIndexBytes;
     GeometryJobFence fence = first.data.jobSlot;
     device.DrawDynamicGeometry(first.data.vertexBuffer, static_cast<uint32_t>(first.data.vertexStride),
@@ -139,12 +148,53 @@ void DrawParticleRanges(GfxDevice& device, const ParticleNodeData& first, bool m
                                device.GetVertexDeclaration(first.channels));
 }
 
+// Each mesh with instances draws its sub-mesh 0 once per instance; the shader finds an instance's record
+// at its instance index plus "quarn_BaseInstanceID" (the instances of the meshes before it; + 0.5 so that
+// a float rounds down to it), as the instance writer put the records of each mesh together.
+void DrawInstancedMeshes(GfxDevice& device, const ParticleRenderData& data, uint32_t vertexChannels)
+{
+    static const int32_t uvShiftData = FastPropertyName::ToID("quarn_ParticleUVShiftData");
+    static const int32_t useMeshColors = FastPropertyName::ToID("quarn_ParticleUseMeshColors");
+    static const int32_t instanceData = FastPropertyName::ToID("quarn_ParticleInstanceData");
+    static const int32_t baseInstanceID = FastPropertyName::ToID("quarn_BaseInstanceID");
+    ApplySpriteTexture(device, data.texture);
+    GeometryJobFence fence = data.instanceJobSlot;
+    device.WaitGeometryJob(fence);
+    ShaderPropertySheet sheet(kMemTempAlloc);
+    sheet.SetVector(uvShiftData, data.uvShiftData, 0);
+    sheet.SetFloat(useMeshColors, 0, data.useMeshColors ? 1.0f : 0.0f);
+    sheet.SetBuffer(instanceData, data.instanceBuffer, 0);
+    const bool tessellation = IsTessellationStageActive(device);
+    uint32_t drawn = 0;
+    const int32_t meshCount = std::min<int32_t>(data.meshCount, ParticleMeshTable::kMaxMeshes);
+    for (int32_t k = 0; k < meshCount; ++k)
+    {
+        const ParticleMeshDrawRecord& record = data.meshDraws[k];
+        if (record.instanceCount <= 0)
+            continue;
+        const uint32_t instances = static_cast<uint32_t>(record.instanceCount);
+        MeshDrawBuffers buffers;
+        if (record.mesh != nullptr &&
+            record.mesh->SetupDrawBuffers(device, vertexChannels, 0, tessellation, nullptr, buffers))
+        {
+            sheet.SetFloat(baseInstanceID, 0, static_cast<float>(drawn) + 0.5f);
+            device.ApplyPropertySheet(sheet);
+            DrawBuffersRange range = buffers.range;
+            range.instanceCount = instances;
+            device.DrawBuffers(buffers.streams.indexBuffer, range.topology, buffers.streams.vertexBuffers,
+                               buffers.streams.strides, buffers.streams.streamCount, &range, 1, buffers.declaration);
+        }
+        // The next mesh's records follow these whether or not they were drawn.
+        drawn += instances;
+    }
+}
+
 void AppendParticleRanges(const ParticleRenderData& data, bool meshRow, dynamic_array<DrawBuffersRange>& ranges)
 {
     if (!meshRow)
         AppendQuadDrawRanges(static_cast<uint32_t>(data.particleCount), static_cast<uint32_t>(data.vertexOffset),
                              static_cast<uint32_t>(data.vertexStride), static_cast<uint32_t>(data.indexStart), ranges);
-    else if (!data.instanced) // instanced meshes draw through their own instance buffer, not these ranges
+    else
         AppendMeshDrawRange(static_cast<uint32_t>(data.meshIndexCount), static_cast<uint32_t>(data.meshVertexCount),
                             static_cast<uint32_t>(data.vertexOffset), static_cast<uint32_t>(data.vertexStride),
                             static_cast<uint32_t>(data.indexStart), ranges);
@@ -153,8 +203,8 @@ void AppendParticleRanges(const ParticleRenderData& data, bool meshRow, dynamic_
 // One operation for the six callbacks: the row (meshes or not) and the mask interaction are fixed per
 // instantiation, so the batcher never runs nodes of different rows or masks together.
 template <bool kMeshRow, int32_t kMask>
-void DrawBatch(const RenderNodeQueue& queue, const RenderNodeRunEntry* entries, uint32_t entryCount, uint32_t,
-               const RenderNodeRunContext&)
+void DrawBatch(const RenderNodeQueue& queue, const RenderNodeRunEntry* entries, uint32_t entryCount,
+               uint32_t vertexChannels, const RenderNodeRunContext&)
 {
     GfxDevice* device = GetUncheckedGfxDevice();
     if (device == nullptr || entryCount == 0)
@@ -174,6 +224,11 @@ void DrawBatch(const RenderNodeQueue& queue, const RenderNodeRunEntry* entries, 
         const ParticleNodeData& node = NodeData(queue, entries[i]);
         if (node.data.particleCount == 0 || (!kMeshRow && node.renderMode == ParticleRenderMode::None))
             continue;
+        if (kMeshRow && node.data.instanced)
+        {
+            DrawInstancedMeshes(*device, node.data, vertexChannels);
+            continue;
+        }
         if (first != nullptr && !DrawsTogether(*first, node))
         {
             DrawParticleRanges(*device, *first, kMeshRow, ranges);
@@ -203,6 +258,22 @@ constexpr RenderNodeBatchedDrawCallback kBatchedDrawCallbacks[kRowCount][kSprite
     {&DrawBatch<true, 0>, &DrawBatch<true, 1>, &DrawBatch<true, 2>},
     {&DrawBatch<false, 0>, &DrawBatch<false, 1>, &DrawBatch<false, 2>}};
 
+// A node of the instanced path holds one reference on each mesh's draw buffers (taken when it was
+// written), released with the node.
+void ReleaseNodeMeshDraws(RenderNodeQueue& queue, uint32_t nodeIndex)
+{
+    RenderNode& node = queue.GetNode(nodeIndex);
+    auto* data = static_cast<ParticleNodeData*>(node.customData);
+    if (data == nullptr)
+        return;
+    for (ParticleMeshDrawRecord& record : data->data.meshDraws)
+    {
+        if (record.mesh != nullptr)
+            record.mesh->Release();
+        record = ParticleMeshDrawRecord{};
+    }
+}
+
 template <bool kOnJob> void PrepareRun(RenderNodeQueuePrepareJobContext& job)
 {
     const bool probes = (job.context->flags & kPrepareComputeProbes) != 0;
@@ -228,7 +299,10 @@ RenderNodePrepareResult ParticleSystemRenderer::PrepareRenderNode(RenderNode& no
                                                                   uint32_t lodFade, bool computeProbes, bool onJob)
 {
     using namespace ParticleSystemRenderNodesCpp;
-    if (m_RenderData.particleCount == 0 || m_RenderData.jobSlot == kNoGeometryJob)
+    // An instanced renderer draws what its instance job wrote; the others what the view's job wrote.
+    const bool instanced = m_RenderMode == ParticleRenderMode::Mesh && m_RenderData.instanced;
+    const GeometryJobFence written = instanced ? m_RenderData.instanceJobSlot : m_RenderData.jobSlot;
+    if (m_RenderData.particleCount == 0 || written == kNoGeometryJob)
         return RenderNodePrepareResult::None;
     if (!FillCommonRenderNode(node, cursor, lodFade, computeProbes, onJob))
         return RenderNodePrepareResult::Deferred;
@@ -247,6 +321,15 @@ RenderNodePrepareResult ParticleSystemRenderer::PrepareRenderNode(RenderNode& no
     node.drawCallback = kDrawCallbacks[meshRow ? 0 : 1][mask];
     node.batchedDrawCallback = kBatchedDrawCallbacks[meshRow ? 0 : 1][mask];
     node.cleanupCallback = nullptr;
+    if (instanced)
+    {
+        for (const ParticleMeshDrawRecord& record : m_RenderData.meshDraws)
+            cursor.TakeSharedReference(record.mesh);
+        node.cleanupCallback = &ReleaseNodeMeshDraws;
+    }
+    else
+        for (ParticleMeshDrawRecord& record : data->data.meshDraws)
+            record = ParticleMeshDrawRecord{};
     node.meshWord = ComputeParticleBatchingKey(m_LayoutHash, 0, static_cast<uint32_t>(m_RenderData.texture), 0);
     const int32_t batchingClass =
         ComputeParticleBatchingClass(meshRow, m_RenderData.indexFormat == 1, m_RenderData.instanced);

@@ -1,6 +1,7 @@
 // The GLES device's program binding: the GLSL program and parameters the next draws use, the values
-// applied to them, the constant-buffer set their uniform blocks live in, the six built-in object
-// matrices (sent only when their source changed) and what runs just before and after each draw.
+// and storage buffers applied to them, the constant-buffer set their uniform blocks live in, the six
+// built-in object matrices (sent only when their source changed) and what runs just before and after
+// each draw.
 #include "Runtime/GfxDeviceGLES/GfxDeviceGLES.h"
 
 #include "Runtime/Allocator/AllocationFunctions.h"
@@ -96,6 +97,17 @@ void GfxDeviceGLES::ApplyPropertySheet(const ShaderPropertySheet& sheet)
     const ShaderPropertyLookup* lookup = GetShaderPropertySheetLookup(sheet);
     if (m_Program == nullptr || m_ProgramParams == nullptr || lookup == nullptr)
         return;
+    // The program's storage blocks read the buffers the sheet names (an instance buffer a draw made);
+    // a block the sheet does not name keeps what was bound to it.
+    for (const GpuProgramParams::BufferParameter& buffer : m_ProgramParams->GetBufferParams())
+    {
+        int32_t bufferID = 0;
+        ShaderPropertyFound found;
+        // Buffer samplers carry a negative index and counter-only entries -1: neither is a storage block.
+        if (buffer.nameID < 0 || buffer.index < 0 || !lookup->FindRandomWrite(buffer.nameID, bufferID, found))
+            continue;
+        BindComputeBuffer(static_cast<uint32_t>(bufferID), static_cast<uint32_t>(buffer.index), -1, -1, true, false);
+    }
     dynamic_array<uint8_t> values(kMemTempAlloc);
     FillParamValuesFromPropertySheet(*m_ProgramParams, *lookup, values, ShaderStage::Vertex);
     if (values.empty())

@@ -8,6 +8,8 @@
 #include "Modules/ParticleSystem/Public/ParticleSystem.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/RenderNodes/MeshRenderingData.h"
+#include "Runtime/GfxDevice/GfxBuffer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -322,10 +324,21 @@ void ParticleSystemRenderer::PrepareMeshInstancing(ParticleGeometryJobData& job)
     {
         ReleaseInstanceBuffer();
         const uint64_t elements = (count + kInstanceGranule - 1) / kInstanceGranule * kInstanceGranule;
+        // Dynamic: the instance job maps it for writing every view.
         m_InstanceBuffer = QUARN_NEW_ARGS(ComputeBuffer, kMemRenderer, elements, table.instanceStride,
-                                          kComputeBufferStructured, 0);
+                                          kComputeBufferStructured, kGfxBufferModeDynamic);
         m_InstanceBuffer->CreateGpuBuffer();
     }
+
+    // Each mesh draws its instances from its own device buffers: taken now, on the main thread, so that
+    // drawing never touches the mesh.
+    ReleaseMeshDraws();
+    m_RenderData.instanceBuffer = m_InstanceBuffer->GetBufferID();
+    if (GfxDevice* device = GetUncheckedGfxDevice())
+        for (int k = 0; k < table.meshCount && k < ParticleMeshTable::kMaxMeshes; ++k)
+            if (m_UsableMeshes[k] != nullptr)
+                m_RenderData.meshDraws[k] = {MeshRenderingData::Create(*device, *m_UsableMeshes[k], kMemRenderer),
+                                             table.meshes[k].instanceCount};
 
     const VertexData& mesh0 = table.meshes[0].sharedData->m_VertexData;
     m_RenderData.useMeshColors = mesh0.HasChannel(VertexAttribute::Color);
@@ -354,7 +367,18 @@ void ParticleSystemRenderer::ReleaseInstanceBuffer()
     m_InstanceBuffer = nullptr;
 }
 
+void ParticleSystemRenderer::ReleaseMeshDraws()
+{
+    for (ParticleMeshDrawRecord& record : m_RenderData.meshDraws)
+    {
+        if (record.mesh != nullptr)
+            record.mesh->Release();
+        record = ParticleMeshDrawRecord{};
+    }
+}
+
 ParticleSystemRenderer::~ParticleSystemRenderer()
 {
+    ReleaseMeshDraws();
     ReleaseInstanceBuffer();
 }

@@ -182,7 +182,10 @@ bool ParticleSystemRenderer::UsesMeshInstancing() const
 {
     if (!m_EnableGPUInstancing || GetMaterialCount() < 1)
         return false;
-    if ((GetGraphicsCaps().m_ShaderCaps & kShaderCapsInstancing) == 0)
+    // The instances read their records from a structured buffer: without compute buffers the device has
+    // none to give, so the meshes draw as copies instead of not at all.
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    if ((caps.m_ShaderCaps & kShaderCapsInstancing) == 0 || !caps.m_HasComputeShaders)
         return false;
     Material* material = GetMaterial(0).Resolve();
     Shader* shader = material != nullptr ? material->GetShader() : nullptr;

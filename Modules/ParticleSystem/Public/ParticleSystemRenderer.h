@@ -20,6 +20,7 @@
 
 class ComputeBuffer;
 class Material;
+class MeshRenderingData;
 class ParticleSystem;
 struct RendererTypeVisibilityView;
 
@@ -33,6 +34,15 @@ struct ParticleVertexChannels
     uint8_t components[kCount] = {};
 };
 
+// One mesh of the instanced path: its draw buffers (sub-mesh 0 is drawn) and the instances that use it,
+// whose records follow those of the meshes before it in the instance buffer. The renderer's record holds
+// one reference on the buffers, every render node copying it one more.
+struct ParticleMeshDrawRecord
+{
+    MeshRenderingData* mesh = nullptr;
+    int32_t instanceCount = 0;
+};
+
 // The per-view record the job set-up and the geometry job fill and every render node copies.
 struct ParticleRenderData
 {
@@ -40,6 +50,7 @@ struct ParticleRenderData
     int32_t indexStart = 0;
     int32_t particleCount = 0;
     int32_t meshCount = 0;
+    ParticleMeshDrawRecord meshDraws[ParticleMeshTable::kMaxMeshes];
     int32_t meshVertexCount = 0;
     int32_t meshIndexCount = 0;
     int32_t indexFormat = 0; // 1: 32-bit indices
@@ -59,6 +70,7 @@ struct ParticleRenderData
     GeometryJobFence trailJobSlot = kNoGeometryJob;
     // The instanced meshes' job, which writes the renderer's instance buffer (none without instancing).
     GeometryJobFence instanceJobSlot = kNoGeometryJob;
+    uint32_t instanceBuffer = 0; // the instance buffer's compute buffer ID (0: none)
     DynamicVBOChunk trailBuffer;
 };
 
@@ -192,7 +204,8 @@ public:
     // Whether the vertex streams carry the noise sum and the noise impulse, which the buffer then keeps.
     bool UsesNoiseSum() const { return m_UsesNoiseSum; }
     bool UsesNoiseImpulse() const { return m_UsesNoiseImpulse; }
-    // Instanced mesh drawing: allowed, and slot 0's shader has a pass for it.
+    // Instanced mesh drawing: allowed, the device instances and has compute buffers (for the instance
+    // buffer), and slot 0's shader has a pass for it.
     bool UsesMeshInstancing() const;
 
     // The local and world bounds from the system's bounds (a point at the transform without a system),
@@ -214,6 +227,9 @@ public:
     // and the UV shift data.
     void PrepareMeshInstancing(ParticleGeometryJobData& job);
     const ComputeBuffer* GetInstanceBuffer() const { return m_InstanceBuffer; }
+    // Drops the render data's references on the instanced meshes' draw buffers (each view starts
+    // without them).
+    void ReleaseMeshDraws();
     ParticleRenderData& GetRenderData() { return m_RenderData; }
     const ParticleRenderData& GetRenderData() const { return m_RenderData; }
 

@@ -1,13 +1,15 @@
-// One particle system of 100 billboards (and one of 50 cube meshes) drawn for real: its view's geometry job writes the OpenGL ES
-// device's buffers on Mesa's llvmpipe and its render node draws them, alpha-blended over the sky; the
-// reference draws the same vertices (written again by the same job code into plain memory) straight
-// through GL with the same program and blending.
+// One particle system of 100 billboards (and one of 50 cube meshes) drawn for real: its view's geometry
+// job writes the OpenGL ES device's buffers on Mesa's llvmpipe and its render node draws them,
+// alpha-blended over the sky; the reference draws the same vertices (written again by the same job code
+// into plain memory) straight through GL with the same program and blending. The cubes drawn instanced
+// from the instance buffer match the same system's copies drawn from the view's buffers.
 #include "Modules/ParticleSystem/ParticleSystemGeometryJob.h"
 #include "Modules/ParticleSystem/ParticleSystemGeometryJob/ParticleGeometryJobData.h"
 #include "Modules/ParticleSystem/ParticleSystemGeometryJob/ParticleTrailGeometry.h"
 #include "Modules/ParticleSystem/ParticleSystemParticles.h"
 #include "Modules/ParticleSystem/Public/ParticleSystem.h"
 #include "Modules/ParticleSystem/Public/ParticleSystemRenderer.h"
+#include "Modules/ParticleSystem/Tests/ParticleInstancingTestSupport.h"
 #include "Modules/ParticleSystem/Tests/ParticleMeshTestSupport.h"
 #include "Modules/ParticleSystem/Tests/ParticleSystemObjectTestSupport.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -25,6 +27,7 @@
 #include "Runtime/GfxDeviceGLES/Tests/GLESProgramTestSupport.h"
 #include "Runtime/Renderers/LineRenderer/LineBuilder.h"
 #include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Material.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +47,20 @@ constexpr float kClipFromWorld[4] = {0.3f, 0.3f, 0.0f, 0.0f};
 constexpr uint8_t kBlendOne = 1;
 constexpr uint8_t kBlendOneMinusSrcAlpha = 10;
 
-// A soft disc of the vertex colour, premultiplied, as the sample's particle shader draws one.
+// Both programs' fragment stage: a soft disc of the vertex colour, premultiplied, as the sample's particle
+// shader draws one.
+#define PARTICLE_DISC_FRAGMENT                                                                           \
+    "#ifdef FRAGMENT\n"                                                                                  \
+    "in mediump vec4 vColor;\n"                                                                          \
+    "in highp vec2 vUV;\n"                                                                               \
+    "out mediump vec4 fragColor;\n"                                                                      \
+    "void main() {\n"                                                                                    \
+    "    highp float r = length(vUV * 2.0 - 1.0);\n"                                                     \
+    "    mediump float a = vColor.a * (1.0 - smoothstep(0.5, 1.0, r));\n"                                \
+    "    fragColor = vec4(vColor.rgb * a, a);\n"                                                         \
+    "}\n"                                                                                                \
+    "#endif\n"
+// The disc for vertices written on the CPU: world x and y into clip space.
 constexpr const char* kProgram = "#version 300 es\n"
                                  "#ifdef VERTEX\n"
                                  "uniform highp vec4 _ClipFromWorld;\n"
@@ -58,16 +74,34 @@ constexpr const char* kProgram = "#version 300 es\n"
                                  "    gl_Position = vec4(_glesVertex.xy * _ClipFromWorld.xy + _ClipFromWorld.zw, 0.0, 1.0);\n"
                                  "}\n"
                                  "#endif\n"
-                                 "#ifdef FRAGMENT\n"
-                                 "in mediump vec4 vColor;\n"
-                                 "in highp vec2 vUV;\n"
-                                 "out mediump vec4 fragColor;\n"
-                                 "void main() {\n"
-                                 "    highp float r = length(vUV * 2.0 - 1.0);\n"
-                                 "    mediump float a = vColor.a * (1.0 - smoothstep(0.5, 1.0, r));\n"
-                                 "    fragColor = vec4(vColor.rgb * a, a);\n"
-                                 "}\n"
-                                 "#endif\n";
+                                 PARTICLE_DISC_FRAGMENT;
+
+// The same disc drawn for mesh particles drawn instanced: each instance's world transform (3 x 4, by
+// columns) and colour come from its record in the instance buffer, found at the instance index plus
+// the base the draw sets; the mesh gives position and texture coordinate.
+constexpr const char* kInstancedProgram =
+    "#version 310 es\n"
+    "#ifdef VERTEX\n"
+    "uniform highp vec4 _ClipFromWorld;\n"
+    "uniform highp float quarn_BaseInstanceID;\n"
+    "struct ParticleInstance { highp float transform[12]; highp uint color; highp float frame; };\n"
+    "layout(std430, binding = 0) readonly buffer quarn_ParticleInstanceData { ParticleInstance instances[]; };\n"
+    "in highp vec4 _glesVertex;\n"
+    "in highp vec2 _glesMultiTexCoord0;\n"
+    "out mediump vec4 vColor;\n"
+    "out highp vec2 vUV;\n"
+    "void main() {\n"
+    "    ParticleInstance p = instances[gl_InstanceID + int(quarn_BaseInstanceID)];\n"
+    "    highp vec3 world = vec3(p.transform[0], p.transform[1], p.transform[2]) * _glesVertex.x +\n"
+    "                       vec3(p.transform[3], p.transform[4], p.transform[5]) * _glesVertex.y +\n"
+    "                       vec3(p.transform[6], p.transform[7], p.transform[8]) * _glesVertex.z +\n"
+    "                       vec3(p.transform[9], p.transform[10], p.transform[11]);\n"
+    "    vColor = unpackUnorm4x8(p.color); vUV = _glesMultiTexCoord0;\n"
+    "    gl_Position = vec4(world.xy * _ClipFromWorld.xy + _ClipFromWorld.zw, 0.0, 1.0);\n"
+    "}\n"
+    "#endif\n"
+    PARTICLE_DISC_FRAGMENT;
+#undef PARTICLE_DISC_FRAGMENT
 
 // The same vertices and indices drawn straight through GL into a target of the test's own.
 std::vector<uint8_t> DrawReference(const std::vector<uint8_t>& vertices, uint32_t stride,
@@ -158,9 +192,9 @@ protected:
         EndGlslProgramTests();
     }
 
-    bool BindProgram()
+    bool BindProgram(const char* text = kProgram)
     {
-        GlslGpuProgramGLES* program = m_Programs.TryMake(kProgram, "ParticleDraw");
+        GlslGpuProgramGLES* program = m_Programs.TryMake(text, "ParticleDraw");
         if (program == nullptr || !program->IsSupported())
             return false;
         ShaderPropertyTestSheet sheet;
@@ -209,7 +243,7 @@ protected:
     }
 
     // The renderer's node, prepared as a camera prepares its queue, drawn into the device's target.
-    void DrawNode(ParticleSystemRenderer& renderer, std::vector<uint8_t>& drawn)
+    void DrawNode(ParticleSystemRenderer& renderer, std::vector<uint8_t>& drawn, const char* program = kProgram)
     {
         SceneNode scene;
         scene.renderer = &renderer;
@@ -229,7 +263,7 @@ protected:
         ASSERT_EQ(m_Queue->GetNodeCount(), 1u);
 
         device->InvalidateState();
-        ASSERT_TRUE(BindProgram());
+        ASSERT_TRUE(BindProgram(program));
         Target(MakeColor(kSize, kSize, 8), MakeDepth(kSize, kSize));
         device->SetViewport(RectInt{0, 0, kSize, kSize});
         SetStates();
@@ -340,6 +374,83 @@ TEST_F(ParticleDrawGLESTest, FiftyCubeParticlesMatchTheSameVerticesDrawnStraight
     EXPECT_GT(CountSkyless(reference), static_cast<size_t>(kSize * kSize / 20)) << "the cubes show";
     const size_t far = RawMeshSceneGLES::CountFarPixels(drawn, reference, 4);
     EXPECT_TRUE(RawMeshSceneGLES::FramesAgree(far, drawn.size() / 4)) << far << " pixels differ by more than 2";
+}
+
+TEST_F(ParticleDrawGLESTest, FiftyInstancedCubeParticlesMatchTheSameSystemDrawnWithoutInstancing)
+{
+    using namespace ParticleMeshTestSupport;
+    using namespace ParticleInstancingTestSupport;
+    // Storage buffers in vertex shaders need the ES 3.1 level: the device made again at the context's
+    // highest.
+    SetGfxDevice(nullptr);
+    ASSERT_NE(Remake(6), nullptr);
+    SetGfxDevice(device);
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    ASSERT_NE(caps.m_ShaderCaps & kShaderCapsInstancing, 0u);
+    ASSERT_TRUE(caps.m_HasComputeShaders);
+    // Two cubes of the same shape: with both, each particle's seed picks one, and the second mesh's
+    // instances start after the first's in the instance buffer.
+    const MeshSource cube = CubeSource();
+    Mesh* meshes[2] = {};
+    for (Mesh*& mesh : meshes)
+    {
+        mesh = Object::Produce<Mesh>();
+        mesh->Reset();
+        mesh->SetVertices(cube.positions.data(), cube.positions.size());
+        mesh->SetNormals(cube.normals.data(), cube.normals.size());
+        mesh->SetUv(0, &cube.uv0[0].x, 2, cube.uv0.size());
+        mesh->SetSubMeshCount(1);
+        mesh->SetIndices(cube.indices.data(), cube.indices.size(), 0, MeshTopology::Triangles);
+    }
+    Shader* shader = MakeProceduralInstancingShader();
+    ASSERT_TRUE(OffersProceduralInstancing(*shader));
+    Material* material = Material::CreateMaterial("Instanced particles", shader);
+    ParticleSystemRenderer& renderer = *m_Objects.Object()->QueryComponent<ParticleSystemRenderer>();
+    renderer.SetMaterial(PPtr<Material>(material), 0);
+    renderer.SetRenderMode(ParticleRenderMode::Mesh);
+    constexpr int32_t kCubes = 50;
+    Emit(kCubes, 0.5f);
+    BaseRenderer* const visible[] = {&renderer};
+
+    for (int32_t meshCount : {1, 2})
+    {
+        SCOPED_TRACE(meshCount);
+        for (int32_t k = 0; k < meshCount; ++k)
+            renderer.SetMeshReference(k, PPtr<Mesh>(meshes[k]));
+        renderer.UpdateCachedMeshes();
+        // The same system and frame: first its copies written into the view's buffers, then instanced.
+        renderer.SetEnableGPUInstancing(false);
+        ParticleSystemGeometryJob::ScheduleGeometryJobs(visible, 1, ParticleTestView());
+        ASSERT_FALSE(renderer.GetRenderData().instanced);
+        ASSERT_EQ(renderer.GetRenderData().meshIndexCount, kCubes * 36);
+        std::vector<uint8_t> copies;
+        ASSERT_NO_FATAL_FAILURE(DrawNode(renderer, copies));
+
+        renderer.SetEnableGPUInstancing(true);
+        ParticleSystemGeometryJob::ScheduleGeometryJobs(visible, 1, ParticleTestView());
+        const ParticleRenderData& data = renderer.GetRenderData();
+        ASSERT_TRUE(data.instanced);
+        ASSERT_NE(data.instanceJobSlot, kNoGeometryJob);
+        for (int32_t k = 0; k < meshCount; ++k)
+            ASSERT_GT(data.meshDraws[k].instanceCount, 0) << "every mesh draws some cubes";
+        const uint32_t drawsBefore = device->GetStats().drawCalls;
+        std::vector<uint8_t> instanced;
+        ASSERT_NO_FATAL_FAILURE(DrawNode(renderer, instanced, kInstancedProgram));
+        EXPECT_EQ(device->GetStats().drawCalls - drawsBefore, static_cast<uint32_t>(meshCount))
+            << "one instanced draw per mesh";
+        m_Queue.reset();
+
+        ASSERT_EQ(instanced.size(), copies.size());
+        EXPECT_GT(CountSkyless(copies), static_cast<size_t>(kSize * kSize / 20)) << "the cubes show";
+        const size_t far = RawMeshSceneGLES::CountFarPixels(instanced, copies, 4);
+        EXPECT_TRUE(RawMeshSceneGLES::FramesAgree(far, instanced.size() / 4)) << far << " pixels differ by more than 2";
+    }
+    for (int32_t k = 0; k < 2; ++k)
+        renderer.SetMeshReference(k, PPtr<Mesh>());
+    DestroySingleObject(material);
+    DestroySingleObject(shader);
+    for (Mesh* mesh : meshes)
+        DestroySingleObject(mesh);
 }
 
 TEST_F(ParticleDrawGLESTest, ARibbonStripMatchesTheSameVerticesDrawnStraightThroughGL)

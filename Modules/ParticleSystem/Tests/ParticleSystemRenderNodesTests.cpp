@@ -1,9 +1,13 @@
 // Particle render nodes on a recording device: the preparation (a material not ready defers the
 // renderer from the job to the main thread), the draws of a batch (ranges, trails, render mode None,
-// the sprite sheet's texture), the mask interactions' stencil states, and the mesh index-size error.
+// the sprite sheet's texture, instanced meshes), the mask interactions' stencil states, and the mesh
+// index-size error.
 #include "Modules/ParticleSystem/ParticleSystemGeometryJob.h"
 #include "Modules/ParticleSystem/Public/ParticleSystem.h"
 #include "Modules/ParticleSystem/Public/ParticleSystemRenderer.h"
+#include "Modules/ParticleSystem/ParticleSystemGeometryJob/ParticleVertexStreams.h"
+#include "Modules/ParticleSystem/ParticleSystemParticles.h"
+#include "Modules/ParticleSystem/Tests/ParticleInstancingTestSupport.h"
 #include "Modules/ParticleSystem/Tests/ParticleModuleTestSupport.h"
 #include "Modules/ParticleSystem/Tests/ParticleSystemObjectTestSupport.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -13,9 +17,11 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/Tests/RecordingGfxDevice.h"
+#include "Runtime/Graphics/Mesh/MeshBuffers.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ComputeBuffer.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
 #include <gtest/gtest.h>
@@ -44,14 +50,36 @@ public:
     void ApplyPropertySheet(const ShaderPropertySheet& sheet) override
     {
         static const int32_t mainTex = FastPropertyName::ToID("_MainTex");
+        static const int32_t baseInstance = FastPropertyName::ToID("quarn_BaseInstanceID");
+        static const int32_t instanceData = FastPropertyName::ToID("quarn_ParticleInstanceData");
+        static const int32_t useMeshColors = FastPropertyName::ToID("quarn_ParticleUseMeshColors");
         if (const ShaderTextureProperty* texture = sheet.GetTextureProperty(mainTex))
             mainTextures.push_back(texture->textureID);
+        const int32_t base = sheet.FindPropertyIndex(baseInstance, ShaderPropertyKind::Float);
+        if (base >= 0)
+        {
+            InstancedSheet applied;
+            applied.baseInstanceID = sheet.GetFloat(base);
+            ShaderPropertyFound found;
+            sheet.FindRandomWrite(instanceData, applied.instanceBuffer, found);
+            const int32_t colors = sheet.FindPropertyIndex(useMeshColors, ShaderPropertyKind::Float);
+            applied.useMeshColors = colors >= 0 ? sheet.GetFloat(colors) : -1.0f;
+            instancedSheets.push_back(applied);
+        }
         RecordingGfxDevice::ApplyPropertySheet(sheet);
     }
 
+    // A sheet of the instanced mesh path, as it was applied before a draw.
+    struct InstancedSheet
+    {
+        float baseInstanceID = 0.0f;
+        int32_t instanceBuffer = 0;
+        float useMeshColors = 0.0f;
+    };
     std::vector<StencilStateDesc> stencilDescs;
     std::vector<int32_t> stencilRefs;
     std::vector<uint32_t> mainTextures;
+    std::vector<InstancedSheet> instancedSheets;
 };
 
 // One visible list holding the renderers in the order given.
@@ -423,4 +451,175 @@ TEST_F(ParticleRenderNodesTest, MeshesNeeding32BitIndicesOnADeviceWithoutThemLog
         EXPECT_NE(RendererOf(other).GetRenderData().jobSlot, kNoGeometryJob) << "the other renderer is drawn";
     }
     caps.m_Has32BitIndexBuffer = saved;
+}
+
+TEST_F(ParticleRenderNodesTest, InstancedMeshesDrawEachMeshsInstancesFromTheirRecordsInTheInstanceBuffer)
+{
+    using namespace ParticleInstancingTestSupport;
+    ScopedInstancingCaps caps;
+    Shader* shader = MakeProceduralInstancingShader();
+    m_Assets.push_back(shader);
+    ASSERT_TRUE(OffersProceduralInstancing(*shader));
+    Material* material = Material::CreateMaterial("Instanced particles", shader);
+    m_Assets.push_back(material);
+    // Meshes of 1, 2, 3 and 4 triangles, so that a draw tells which mesh it drew.
+    std::vector<Mesh*> meshes;
+    for (uint32_t triangles = 1; triangles <= 4; ++triangles)
+    {
+        Mesh* mesh = Mesh::CreateMesh("Piece");
+        m_Assets.push_back(mesh);
+        std::vector<Vector3f> positions;
+        std::vector<uint32_t> indices;
+        for (uint32_t t = 0; t < triangles; ++t)
+            for (uint32_t corner = 0; corner < 3; ++corner)
+            {
+                positions.emplace_back(static_cast<float>(t + (corner == 1 ? 1 : 0)), corner == 2 ? 1.0f : 0.0f, 0.0f);
+                indices.push_back(t * 3 + corner);
+            }
+        mesh->SetVertices(positions.data(), positions.size());
+        ASSERT_TRUE(mesh->SetIndices(indices.data(), indices.size(), 0, MeshTopology::Triangles));
+        meshes.push_back(mesh);
+    }
+
+    struct Case
+    {
+        const char* name;
+        int meshes;
+        int particles;
+    };
+    // One mesh takes every particle; with several, each particle's seed picks its mesh, and a mesh no
+    // particle picked draws nothing while the next mesh's records still start after its share.
+    const Case cases[] = {{"one mesh", 1, 7}, {"two meshes", 2, 40}, {"four meshes", 4, 9}, {"one particle", 3, 1}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ParticleSystem& system = AddSystem();
+        ParticleSystemRenderer& renderer = RendererOf(system);
+        renderer.SetMaterial(PPtr<Material>(material), 0);
+        renderer.SetRenderMode(ParticleRenderMode::Mesh);
+        for (int k = 0; k < c.meshes; ++k)
+            renderer.SetMeshReference(k, PPtr<Mesh>(meshes[k]));
+        renderer.UpdateCachedMeshes();
+        ASSERT_TRUE(renderer.UsesMeshInstancing());
+        system.EmitParticlesExternal(c.particles);
+        std::vector<int32_t> expected(c.meshes, 0);
+        const ParticleSystemParticles& particles = system.GetParticles();
+        for (size_t i = 0; i < particles.Count(); ++i)
+            ++expected[c.meshes == 1 ? 0 : SelectMeshIndex(static_cast<uint32_t>(c.meshes), particles, i)];
+
+        m_Device.bufferDraws.clear();
+        m_Device.instancedSheets.clear();
+        m_Queue.Clear();
+        Schedule({&renderer});
+        const ParticleRenderData& data = renderer.GetRenderData();
+        ASSERT_TRUE(data.instanced);
+        ASSERT_NE(data.instanceJobSlot, kNoGeometryJob);
+        EXPECT_EQ(data.jobSlot, kNoGeometryJob) << "no vertices are written for instanced meshes";
+        Prepare({&renderer});
+        ASSERT_EQ(m_Queue.GetNodeCount(), 1u);
+        Draw(0, 0);
+
+        ASSERT_NE(renderer.GetInstanceBuffer(), nullptr);
+        size_t draw = 0;
+        int32_t before = 0;
+        for (int k = 0; k < c.meshes; ++k)
+        {
+            SCOPED_TRACE(k);
+            if (expected[k] == 0)
+                continue;
+            ASSERT_LT(draw, m_Device.bufferDraws.size());
+            const RecordingGfxDevice::BufferDraw& drawn = m_Device.bufferDraws[draw];
+            ASSERT_EQ(drawn.ranges.size(), 1u);
+            EXPECT_EQ(drawn.ranges[0].instanceCount, static_cast<uint32_t>(expected[k]));
+            EXPECT_EQ(drawn.ranges[0].indexCount, static_cast<uint32_t>(3 * (k + 1))) << "mesh k's sub-mesh 0";
+            EXPECT_EQ(drawn.indexBuffer, meshes[k]->GetBuffers().GetIndexBuffer());
+            ASSERT_FALSE(drawn.vertexBuffers.empty());
+            EXPECT_EQ(drawn.vertexBuffers[0], meshes[k]->GetBuffers().GetVertexBuffer(0));
+            ASSERT_LT(draw, m_Device.instancedSheets.size());
+            const DrawRecordingDevice::InstancedSheet& sheet = m_Device.instancedSheets[draw];
+            EXPECT_EQ(sheet.baseInstanceID, static_cast<float>(before) + 0.5f) << "after the meshes before it";
+            EXPECT_EQ(sheet.instanceBuffer, static_cast<int32_t>(renderer.GetInstanceBuffer()->GetBufferID()));
+            EXPECT_EQ(sheet.useMeshColors, 0.0f) << "the meshes have no colours";
+            before += expected[k];
+            ++draw;
+        }
+        EXPECT_EQ(draw, m_Device.bufferDraws.size()) << "one instanced draw per mesh with instances";
+        EXPECT_EQ(before, c.particles);
+    }
+    m_Queue.Clear();
+}
+
+TEST_F(ParticleRenderNodesTest, MeshesDrawInstancedOnlyWhereTheRendererTheDeviceAndTheShaderAllowItElseAsCopies)
+{
+    using namespace ParticleInstancingTestSupport;
+    Shader* shader = MakeProceduralInstancingShader();
+    m_Assets.push_back(shader);
+    ASSERT_TRUE(OffersProceduralInstancing(*shader));
+    Material* instancing = Material::CreateMaterial("Instanced particles", shader);
+    m_Assets.push_back(instancing);
+    Material& plain = MakeMaterial();
+    Mesh* mesh = Mesh::CreateMesh("Triangle");
+    m_Assets.push_back(mesh);
+    const Vector3f positions[3] = {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0)};
+    mesh->SetVertices(positions, 3);
+    const uint32_t triangle[3] = {0, 1, 2};
+    ASSERT_TRUE(mesh->SetIndices(triangle, 3, 0, MeshTopology::Triangles));
+
+    struct Case
+    {
+        const char* name;
+        bool rendererInstancing, deviceInstancing, computeBuffers, shaderOffers;
+        bool instanced;
+    };
+    const Case cases[] = {
+        {"everything allows it", true, true, true, true, true},
+        {"the renderer's instancing off", false, true, true, true, false},
+        {"no instancing on the device", true, false, true, true, false},
+        {"no compute buffers for the instance buffer", true, true, false, true, false},
+        {"no pass of the shader instances", true, true, true, false, false},
+    };
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const uint32_t savedShaderCaps = caps.m_ShaderCaps;
+    const bool savedCompute = caps.m_HasComputeShaders;
+    constexpr int32_t kParticles = 6;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        caps.m_ShaderCaps = c.deviceInstancing ? (savedShaderCaps | kShaderCapsInstancing)
+                                               : (savedShaderCaps & ~static_cast<uint32_t>(kShaderCapsInstancing));
+        caps.m_HasComputeShaders = c.computeBuffers;
+        ParticleSystem& system = AddSystem();
+        ParticleSystemRenderer& renderer = RendererOf(system);
+        renderer.SetMaterial(PPtr<Material>(c.shaderOffers ? instancing : &plain), 0);
+        renderer.SetRenderMode(ParticleRenderMode::Mesh);
+        renderer.SetEnableGPUInstancing(c.rendererInstancing);
+        renderer.SetMeshReference(0, PPtr<Mesh>(mesh));
+        renderer.UpdateCachedMeshes();
+        EXPECT_EQ(renderer.UsesMeshInstancing(), c.instanced);
+        system.EmitParticlesExternal(kParticles);
+
+        m_Device.bufferDraws.clear();
+        m_Queue.Clear();
+        Schedule({&renderer});
+        EXPECT_EQ(renderer.GetRenderData().instanced, c.instanced);
+        Prepare({&renderer});
+        ASSERT_EQ(m_Queue.GetNodeCount(), 1u) << "the meshes are drawn either way";
+        Draw(0, 0);
+        ASSERT_EQ(m_Device.bufferDraws.size(), 1u);
+        ASSERT_EQ(m_Device.bufferDraws[0].ranges.size(), 1u);
+        const DrawBuffersRange& range = m_Device.bufferDraws[0].ranges[0];
+        if (c.instanced)
+        {
+            EXPECT_EQ(range.instanceCount, static_cast<uint32_t>(kParticles));
+            EXPECT_EQ(range.indexCount, 3u) << "the mesh's own triangle";
+        }
+        else
+        {
+            EXPECT_LE(range.instanceCount, 1u);
+            EXPECT_EQ(range.indexCount, static_cast<uint32_t>(3 * kParticles)) << "the copies from the view's buffers";
+        }
+    }
+    caps.m_ShaderCaps = savedShaderCaps;
+    caps.m_HasComputeShaders = savedCompute;
+    m_Queue.Clear();
 }
