@@ -27,13 +27,7 @@ constexpr const char* kPVRTCSubRegionMessage =
 // A texture of the same shape and contents with the usage bit added (one reference), or null.
 MTLTexture* CloneWithUsage(MetalCommandContext& context, MTLTexture& texture, uint32_t usage)
 {
-    MTLDevice* device = GetMetalGlobals().device;
-    if (device == nullptr)
-        return nullptr;
-    MTLTextureDescriptor descriptor;
-    static_cast<MTLTextureDescriptorFields&>(descriptor) = texture.descriptor();
-    descriptor.usage |= usage;
-    MTLTexture* clone = device->newTextureWithDescriptor(descriptor);
+    MTLTexture* clone = CloneMetalTexture(texture, usage, kCloneSourceOptions);
     if (clone == nullptr)
         return nullptr;
     clone->label = texture.label;

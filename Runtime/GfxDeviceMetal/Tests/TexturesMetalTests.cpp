@@ -349,4 +349,117 @@ TEST_F(MetalTextureTest, AsynchronousCreationRegistersOnlyWhenIntegrated)
     EXPECT_EQ(prepared, nullptr);
     device->DestroyTextureCreationDesc(empty);
 }
+// The standard profile offers 1, 2 and 4 samples.
+TEST_F(MetalTextureTest, DescriptorsTakeTheTypeOfTheirDimensionAndASampleCountTheDeviceOffers)
+{
+    struct Case
+    {
+        const char* what;
+        TextureDimension dimension;
+        uint32_t depth, samples, options;
+        MTLTextureType type;
+        uint32_t sampleCount, textureDepth, arrayLength;
+        MTLStorageMode storage;
+        uint32_t cpuCacheMode;
+    };
+    const Case cases[] = {
+        {"no samples asked: one", kTexDim2D, 1, 0, 0, MTLTextureType::Type2D, 1, 1, 1, MTLStorageMode::Shared, 0},
+        {"one sample", kTexDim2D, 1, 1, 0, MTLTextureType::Type2D, 1, 1, 1, MTLStorageMode::Shared, 0},
+        {"two samples: multisampled", kTexDim2D, 1, 2, 0, MTLTextureType::Type2DMultisample, 2, 1, 1,
+         MTLStorageMode::Shared, 0},
+        {"three, not offered: four", kTexDim2D, 1, 3, 0, MTLTextureType::Type2DMultisample, 4, 1, 1,
+         MTLStorageMode::Shared, 0},
+        {"eight: clamped to four", kTexDim2D, 1, 8, 0, MTLTextureType::Type2DMultisample, 4, 1, 1,
+         MTLStorageMode::Shared, 0},
+        {"3D keeps its depth, samples or not", kTexDim3D, 4, 2, 0, MTLTextureType::Type3D, 2, 4, 1,
+         MTLStorageMode::Shared, 0},
+        {"cube", kTexDimCube, 1, 1, 0, MTLTextureType::TypeCube, 1, 1, 1, MTLStorageMode::Shared, 0},
+        {"2D array: depth is the slices", kTexDim2DArray, 3, 1, 0, MTLTextureType::Type2DArray, 1, 1, 3,
+         MTLStorageMode::Shared, 0},
+        {"cube array: a 2D of that length", kTexDimCubeArray, 2, 1, 0, MTLTextureType::Type2D, 1, 1, 2,
+         MTLStorageMode::Shared, 0},
+        {"private, write-combined options", kTexDim2D, 1, 1, 0x21, MTLTextureType::Type2D, 1, 1, 1,
+         MTLStorageMode::Private, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        MetalTextureDescription description;
+        description.dimension = c.dimension;
+        description.pixelFormat = MTLPixelFormatRGBA8Unorm;
+        description.width = 32;
+        description.height = 16;
+        description.depth = c.depth;
+        description.mipCount = 3;
+        description.sampleCount = c.samples;
+        description.usage = 5;
+        description.resourceOptions = c.options;
+        MTLTextureDescriptor descriptor;
+        FillMetalTextureDescriptor(descriptor, description);
+        EXPECT_EQ(descriptor.textureType, c.type);
+        EXPECT_EQ(descriptor.sampleCount, c.sampleCount);
+        EXPECT_EQ(descriptor.depth, c.textureDepth);
+        EXPECT_EQ(descriptor.arrayLength, c.arrayLength);
+        EXPECT_EQ(descriptor.storageMode, c.storage);
+        EXPECT_EQ(descriptor.cpuCacheMode, c.cpuCacheMode);
+        EXPECT_EQ(descriptor.width, 32u);
+        EXPECT_EQ(descriptor.height, 16u);
+        EXPECT_EQ(descriptor.mipmapLevelCount, 3u);
+        EXPECT_EQ(descriptor.usage, 5u);
+        EXPECT_EQ(descriptor.pixelFormat, MTLPixelFormatRGBA8Unorm);
+    }
+}
+
+TEST_F(MetalTextureTest, AClonesShapeIsItsSourcesWithTheUsageWidenedAndTheOptionsAsked)
+{
+    struct Case
+    {
+        const char* what;
+        MTLStorageMode storage;
+        bool fromHeap;
+        int64_t options;
+        MTLStorageMode cloneStorage;
+    };
+    const Case cases[] = {
+        {"shared keeps its storage", MTLStorageMode::Shared, false, kCloneSourceOptions, MTLStorageMode::Shared},
+        {"private keeps its storage", MTLStorageMode::Private, false, kCloneSourceOptions, MTLStorageMode::Private},
+        {"private made shared by the options", MTLStorageMode::Private, false, 0, MTLStorageMode::Shared},
+        {"a heap's comes from a heap", MTLStorageMode::Private, true, kCloneSourceOptions, MTLStorageMode::Private},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        MTLTextureDescriptor descriptor;
+        descriptor.textureType = MTLTextureType::Type2DArray;
+        descriptor.pixelFormat = MTLPixelFormatRGBA16Float;
+        descriptor.width = 16;
+        descriptor.height = 8;
+        descriptor.mipmapLevelCount = 4;
+        descriptor.arrayLength = 3;
+        descriptor.storageMode = c.storage;
+        descriptor.cpuCacheMode = 1;
+        MTLTexture* source = c.fromHeap ? device->GetHeapAllocator().AllocateTexture(descriptor, 0)
+                                        : GetMetalGlobals().device->newTextureWithDescriptor(descriptor);
+        ASSERT_NE(source, nullptr);
+        ASSERT_EQ(source->heap() != nullptr, c.fromHeap);
+        MTLTexture* clone = CloneMetalTexture(*source, 4, c.options);
+        ASSERT_NE(clone, nullptr);
+        EXPECT_NE(clone, source);
+        EXPECT_EQ(clone->textureType(), MTLTextureType::Type2DArray);
+        EXPECT_EQ(clone->pixelFormat(), MTLPixelFormatRGBA16Float);
+        EXPECT_EQ(clone->width(), 16u);
+        EXPECT_EQ(clone->height(), 8u);
+        EXPECT_EQ(clone->mipmapLevelCount(), 4u);
+        EXPECT_EQ(clone->arrayLength(), 3u);
+        EXPECT_EQ(clone->descriptor().usage, 1u | 4u);
+        EXPECT_EQ(clone->storageMode(), c.cloneStorage);
+        EXPECT_EQ(clone->descriptor().cpuCacheMode, c.options == kCloneSourceOptions ? 1u : 0u);
+        EXPECT_EQ(clone->heap() != nullptr, c.fromHeap);
+        for (MTLTexture* texture : {clone, source})
+        {
+            device->GetHeapAllocator().ReleaseTexture(texture);
+            MTLRelease(texture);
+        }
+    }
+}
 } // namespace TexturesMetalTests
