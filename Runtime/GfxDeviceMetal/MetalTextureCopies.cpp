@@ -1,4 +1,5 @@
-// Texture copies, mip generation, labels and plug-in texture updates on the Metal device. Copies
+// Texture copies, mip generation, moves between IDs, the GPU-access layout, labels and plug-in
+// texture updates on the Metal device. Copies
 // run on the blit encoder after the open render pass ends (its targets kept), or are drawn by the
 // copy blitter between render-target colour formats; a texture that needs another usage bit for a
 // copy is cloned once with it and the clone takes its ID.
@@ -7,6 +8,7 @@
 #include "Runtime/GfxDeviceMetal/BufferMetal.h"
 #include "Runtime/GfxDeviceMetal/FormatTablesMetal.h"
 #include "Runtime/GfxDeviceMetal/GfxDeviceMetal.h"
+#include "Runtime/GfxDeviceMetal/GraphicsCapsMetal.h"
 #include "Runtime/GfxDeviceMetal/MetalGlobals.h"
 #include "Runtime/GfxDeviceMetal/RenderSurfaceMetal.h"
 #include "Runtime/GfxDeviceMetal/TexturesMetal.h"
@@ -21,6 +23,7 @@ namespace MetalTextureCopiesCpp
 {
 constexpr uint32_t kUsagePixelFormatView = 0x10;
 constexpr uint32_t kUsageRenderTarget = 0x4;
+constexpr uint32_t kOptimizeOSVersion = 120000; // optimizeContentsForGPUAccess: is answered from iOS 12 on
 constexpr const char* kPVRTCSubRegionMessage =
     "Metal: CopyTexture cannot be used with a subregion of a texture that has a PVRTC pixel format\n";
 
@@ -315,6 +318,29 @@ void GfxDeviceMetal::GenerateMips(RenderSurfaceBase* surface)
     EndCurrentRenderPass(true);
     if (MTLBlitCommandEncoder* blit = m_Context.GetBlitEncoder())
         blit->generateMipmapsForTexture(metal->texture);
+    m_Context.EndBlitEncoder();
+}
+
+void GfxDeviceMetal::MoveTextureID(TextureDimension, TextureID target, TextureID source)
+{
+    if (m_Textures.MoveTexture(target, source))
+        FreeTextureID(source);
+}
+
+void GfxDeviceMetal::ReplaceTexture(TextureID oldTexture, TextureID newTexture)
+{
+    MoveTextureID(kTexDimNone, oldTexture, newTexture);
+}
+
+void GfxDeviceMetal::OptimizeTextureForGPUAccess(MTLTexture* texture)
+{
+    const GraphicsCapsMetal& caps = GetGraphicsCapsMetal();
+    if (texture == nullptr || !caps.canOptimizeContentsForGPUAccess)
+        return;
+    EndCurrentRenderPass(true);
+    MTLBlitCommandEncoder* blit = m_Context.GetBlitEncoder();
+    if (blit != nullptr && caps.osVersion >= MetalTextureCopiesCpp::kOptimizeOSVersion)
+        blit->optimizeContentsForGPUAccess(texture);
     m_Context.EndBlitEncoder();
 }
 

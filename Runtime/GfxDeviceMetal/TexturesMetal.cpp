@@ -366,6 +366,11 @@ MTLBlitCommandEncoder* TexturesMetal::BeginBlit()
 
 void TexturesMetal::FinishTexture(TextureCreationRequestMetal& request)
 {
+    using namespace TexturesMetalCpp;
+    // PVRTC and ASTC textures are left in the layout they were uploaded in.
+    GfxDeviceMetal* device = GetCurrentMetalDevice();
+    if (device != nullptr && !IsPVRTCFormat(request.storedFormat) && !IsASTCFormat(request.storedFormat))
+        device->OptimizeTextureForGPUAccess(request.texture);
     if (request.privateTexture == nullptr || request.texture == nullptr)
         return;
     if (MTLBlitCommandEncoder* blit = BeginBlit())
@@ -456,6 +461,45 @@ void TexturesMetal::DeleteTexture(TextureID id)
     QUARN_DELETE(record, kMemGfxDevice);
     TexturesMetalCpp::TextureMap().SetResource(id.m_ID, nullptr);
     m_LiveIDs.erase(id.m_ID);
+}
+
+bool TexturesMetal::MoveTexture(TextureID target, TextureID source)
+{
+    GfxResourceIDMap& map = TexturesMetalCpp::TextureMap();
+    if (target.m_ID > GfxResourceIDMap::kMaxResourceID || source.m_ID > GfxResourceIDMap::kMaxResourceID)
+    {
+        // Reports the IDs out of range. The source keeps its texture: deleting it would lose it.
+        map.SwapResources(target.m_ID, source.m_ID);
+        return false;
+    }
+    map.SwapResources(target.m_ID, source.m_ID);
+    for (uint32_t id : {target.m_ID, source.m_ID})
+    {
+        if (map.GetResource(id) != nullptr)
+            m_LiveIDs.insert(id);
+        else
+            m_LiveIDs.erase(id);
+    }
+    {
+        // The handed-out objects are keyed by ID: they follow their records.
+        std::lock_guard<std::mutex> lock(m_NativeMutex);
+        auto fromTarget = m_NativeObjects.extract(target.m_ID);
+        auto fromSource = m_NativeObjects.extract(source.m_ID);
+        if (!fromSource.empty())
+        {
+            fromSource.key() = target.m_ID;
+            m_NativeObjects.insert(std::move(fromSource));
+        }
+        if (!fromTarget.empty())
+        {
+            fromTarget.key() = source.m_ID;
+            m_NativeObjects.insert(std::move(fromTarget));
+        }
+    }
+    for (PendingCopy& copy : m_PendingCopies)
+        copy.id = copy.id == target.m_ID ? source.m_ID : copy.id == source.m_ID ? target.m_ID : copy.id;
+    DeleteTexture(source);
+    return true;
 }
 
 void TexturesMetal::RegisterTexture(TextureID id, MTLTexture* texture)

@@ -106,6 +106,9 @@ public:
     void UploadSubData2D(TextureID id, const void* data, int32_t level, int32_t x, int32_t y, int32_t width,
                          int32_t height, int32_t format);
     void DeleteTexture(TextureID id);
+    // The two IDs' records trade places (their handed-out objects with them), then the source ID's
+    // record, the target's former one, is deleted. Either ID out of range: nothing moves (false).
+    bool MoveTexture(TextureID target, TextureID source);
     // Publishes a texture made elsewhere (one reference of its own taken).
     void RegisterTexture(TextureID id, MTLTexture* texture);
     void SetResolvedTexture(TextureID id, MTLTexture* texture);

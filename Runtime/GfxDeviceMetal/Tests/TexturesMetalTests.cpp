@@ -2,6 +2,7 @@
 // counts, conversions, strides, handed-out native objects, deletion, region updates into private
 // storage, the asynchronous steps.
 #include "Runtime/GfxDevice/GraphicsFormat.h"
+#include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDeviceMetal/TexturesMetal.h"
 #include "Runtime/GfxDeviceMetal/Tests/MetalDeviceTestSupport.h"
 #include "Runtime/LogSink/LogCapture.h"
@@ -249,6 +250,8 @@ TEST_F(MetalTextureTest, DeletionOfUnknownAndOutOfRangeIDs)
     EXPECT_TRUE(capture.HasEntryContaining("Resource ID out of range in GetResource: 1048576 (max is 1048575)"));
 
     MTLWaitForCompletionIdle(); // buffers earlier tests committed are let go of after their tests
+    // The upload's layout blit would open a command buffer and an encoder that outlive the texture.
+    GetGraphicsCapsMetal().canOptimizeContentsForGPUAccess = false;
     const size_t before = MTLLiveObjectCount();
     const Bytes data = Pattern(64, 1);
     device->UploadTexture2D(TextureID(171), kTexDim2D, data.data(), 64, 4, 4, kRGBA8, 1, 0, 0);
@@ -461,5 +464,125 @@ TEST_F(MetalTextureTest, AClonesShapeIsItsSourcesWithTheUsageWidenedAndTheOption
             MTLRelease(texture);
         }
     }
+}
+// Uploads other than PVRTC and ASTC ask for the GPU layout: a blit after the open pass ended, which
+// carries the request from OS 12 on and only where the device can.
+TEST_F(MetalTextureTest, UploadsAskForTheGPULayoutButPVRTCAndASTCWhereTheDeviceAndOSCan)
+{
+    struct Case
+    {
+        const char* what;
+        int32_t format;
+        uint32_t osVersion;
+        bool canOptimize;
+        size_t blits, optimized;
+    };
+    const Case cases[] = {
+        {"RGBA8 on OS 12", kRGBA8, 120000, true, 1, 1},
+        {"RGBA8 on OS 13", kRGBA8, 130100, true, 1, 1},
+        {"RGBA8 on OS 11: an empty blit", kRGBA8, 110400, true, 1, 0},
+        {"ASTC 4x4 keeps its layout", kASTC4x4, 120000, true, 0, 0},
+        {"PVRTC keeps its layout", kPVRTC4, 120000, true, 0, 0},
+        {"a device that cannot", kRGBA8, 120000, false, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        MTLDeviceProfile profile;
+        profile.osVersion = c.osVersion;
+        Restart(profile);
+        GetGraphicsCapsMetal().canOptimizeContentsForGPUAccess = c.canOptimize;
+        device->BeginFrame();
+        device->BeforeDrawCall(); // a pass is open
+        ASSERT_NE(Context().GetRenderEncoder(), nullptr);
+        const size_t committed = CommittedCount();
+        const Bytes data = Pattern(ChainBytes(c.format, 16, 16, 1), 5);
+        const TextureID id = ID(200);
+        device->UploadTexture2D(id, kTexDim2D, data.data(), static_cast<uint32_t>(data.size()), 16, 16, c.format, 1,
+                                0, 0);
+        EXPECT_EQ(Context().GetRenderEncoder() == nullptr, c.blits != 0) << "the pass ends for the blit";
+        MTLTexture* texture = TextureOf(id);
+        ASSERT_NE(texture, nullptr);
+        device->FinishFrameWithoutPresent();
+        device->EndFrame();
+        size_t blits = 0, optimized = 0;
+        const std::vector<MTLCommandBuffer*> buffers = Committed();
+        for (size_t b = committed; b < buffers.size(); ++b)
+        {
+            for (size_t e = 0; e < buffers[b]->encoderCount(); ++e)
+                blits += dynamic_cast<const MTLBlitCommandEncoder*>(buffers[b]->encoder(e)) != nullptr ? 1 : 0;
+            for (const MTLRecordedCall& call : buffers[b]->record())
+                if (call.name == "optimizeContentsForGPUAccess")
+                {
+                    ++optimized;
+                    EXPECT_EQ(call.objects.at(0), texture);
+                }
+        }
+        EXPECT_EQ(blits, c.blits);
+        EXPECT_EQ(optimized, c.optimized);
+        device->DeleteTexture(id);
+    }
+}
+
+// The engine's texture replacement (the asynchronous upload's last step) is the move: the target
+// ID takes the source's record, with the object handed out for it, and the source ID is emptied.
+TEST_F(MetalTextureTest, AMovedTextureKeepsItsRecordAndHandedOutObjectUnderTheTargetID)
+{
+    struct Case
+    {
+        const char* what;
+        bool targetHasTexture, sourceHandedOut;
+    };
+    const Case cases[] = {
+        {"into an empty ID", false, false},
+        {"over a texture", true, false},
+        {"over a texture, handed out before", true, true},
+        {"into an empty ID, handed out before", false, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const TextureID target = ID(device->AllocTextureID().m_ID), source = ID(device->AllocTextureID().m_ID);
+        const Bytes data = Pattern(64, 9);
+        MTLTexture* old = nullptr;
+        if (c.targetHasTexture)
+        {
+            device->UploadTexture2D(target, kTexDim2D, data.data(), 64, 4, 4, kRGBA8, 1, 0, 0);
+            old = TextureOf(target);
+            old->retain();
+        }
+        device->UploadTexture2D(source, kTexDim2D, data.data(), 64, 4, 4, kRGBA8, 1, 0, 0);
+        MetalTextureRecord* record = TexturesMetal::GetRecord(source);
+        MTLTexture* moved = TextureOf(source);
+        void* handedOut = c.sourceHandedOut ? device->GetNativeTexturePointer(source) : nullptr;
+        const size_t live = device->GetTextures().GetLiveTextureCount();
+        const uint32_t allocated = TextureIdMap::GetLiveCount();
+
+        device->ReplaceTexture(target, source);
+        EXPECT_EQ(TextureIdMap::GetLiveCount(), allocated - 1) << "the source ID is freed";
+        EXPECT_EQ(TexturesMetal::GetRecord(target), record);
+        EXPECT_EQ(TextureOf(target), moved);
+        EXPECT_EQ(TexturesMetal::GetRecord(source), nullptr);
+        EXPECT_EQ(device->GetTextures().GetLiveTextureCount(), live - (c.targetHasTexture ? 1 : 0));
+        if (c.sourceHandedOut)
+            EXPECT_EQ(device->GetNativeTexturePointer(target), handedOut);
+        if (old != nullptr)
+        {
+            EXPECT_EQ(old->retainCount(), 1) << "the target's former texture went";
+            MTLRelease(old);
+        }
+    }
+
+    LogCapture capture;
+    const TextureID kept = ID(device->AllocTextureID().m_ID);
+    const Bytes data = Pattern(64, 9);
+    device->UploadTexture2D(kept, kTexDim2D, data.data(), 64, 4, 4, kRGBA8, 1, 0, 0);
+    MTLTexture* texture = TextureOf(kept);
+    const uint32_t allocated = TextureIdMap::GetLiveCount();
+    device->MoveTextureID(kTexDim2D, TextureID(1048576), kept);
+    EXPECT_TRUE(capture.HasEntryContaining("Resource ID out of range in SetResource: 1048576 (max is 1048575)"));
+    EXPECT_EQ(TextureOf(kept), texture) << "nothing moved";
+    EXPECT_EQ(TextureIdMap::GetLiveCount(), allocated) << "nothing freed";
+    device->FreeTextureID(kept);
 }
 } // namespace TexturesMetalTests
