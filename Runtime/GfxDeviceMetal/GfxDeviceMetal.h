@@ -416,8 +416,8 @@ public:
     // ReplaceTexture is this move.
     void MoveTextureID(TextureDimension dimension, TextureID target, TextureID source);
     void ReplaceTexture(TextureID oldTexture, TextureID newTexture) override;
-    // A blit that lays the texture out for the GPU, where the device can and the OS is 12 or later;
-    // the open render pass ends first whenever the device can. Null: nothing.
+    // A blit that lays the texture out for the GPU, after the open render pass ended, where the
+    // device can and the OS is 12 or later; otherwise (and for null) nothing.
     void OptimizeTextureForGPUAccess(MTLTexture* texture);
     // "<name>" or "<name> MSAA"; a resolve texture gets the label with " resolved".
     void SetTextureName(TextureID texture, const char* name) override;

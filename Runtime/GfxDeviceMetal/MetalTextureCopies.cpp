@@ -334,12 +334,13 @@ void GfxDeviceMetal::ReplaceTexture(TextureID oldTexture, TextureID newTexture)
 
 void GfxDeviceMetal::OptimizeTextureForGPUAccess(MTLTexture* texture)
 {
+    // Before OS 12 the blit would carry nothing: the open pass is not split for an empty encoder.
     const GraphicsCapsMetal& caps = GetGraphicsCapsMetal();
-    if (texture == nullptr || !caps.canOptimizeContentsForGPUAccess)
+    if (texture == nullptr || !caps.canOptimizeContentsForGPUAccess ||
+        caps.osVersion < MetalTextureCopiesCpp::kOptimizeOSVersion)
         return;
     EndCurrentRenderPass(true);
-    MTLBlitCommandEncoder* blit = m_Context.GetBlitEncoder();
-    if (blit != nullptr && caps.osVersion >= MetalTextureCopiesCpp::kOptimizeOSVersion)
+    if (MTLBlitCommandEncoder* blit = m_Context.GetBlitEncoder())
         blit->optimizeContentsForGPUAccess(texture);
     m_Context.EndBlitEncoder();
 }

@@ -465,8 +465,8 @@ TEST_F(MetalTextureTest, AClonesShapeIsItsSourcesWithTheUsageWidenedAndTheOption
         }
     }
 }
-// Uploads other than PVRTC and ASTC ask for the GPU layout: a blit after the open pass ended, which
-// carries the request from OS 12 on and only where the device can.
+// Uploads other than PVRTC and ASTC ask for the GPU layout: a blit after the open pass ended, from
+// OS 12 on and only where the device can; otherwise the pass stays open.
 TEST_F(MetalTextureTest, UploadsAskForTheGPULayoutButPVRTCAndASTCWhereTheDeviceAndOSCan)
 {
     struct Case
@@ -480,7 +480,7 @@ TEST_F(MetalTextureTest, UploadsAskForTheGPULayoutButPVRTCAndASTCWhereTheDeviceA
     const Case cases[] = {
         {"RGBA8 on OS 12", kRGBA8, 120000, true, 1, 1},
         {"RGBA8 on OS 13", kRGBA8, 130100, true, 1, 1},
-        {"RGBA8 on OS 11: an empty blit", kRGBA8, 110400, true, 1, 0},
+        {"RGBA8 on OS 11: no blit", kRGBA8, 110400, true, 0, 0},
         {"ASTC 4x4 keeps its layout", kASTC4x4, 120000, true, 0, 0},
         {"PVRTC keeps its layout", kPVRTC4, 120000, true, 0, 0},
         {"a device that cannot", kRGBA8, 120000, false, 0, 0},
