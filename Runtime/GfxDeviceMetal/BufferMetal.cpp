@@ -115,7 +115,8 @@ bool BufferMetal::TakeBlock()
 {
     MetalScratchAllocation block;
     m_Ring->Allocate(m_BlockLength, &block, BufferMetalCpp::kBlockAlignment);
-    if (block.buffer == nullptr || (block.contents == nullptr && block.storageMode != BufferMetalCpp::kPrivateStorageMode))
+    if (block.buffer == nullptr ||
+        (block.contents == nullptr && block.storageMode != BufferMetalCpp::kPrivateStorageMode))
     {
         MTLRelease(block.buffer);
         return false;
@@ -191,7 +192,8 @@ void* BufferMetal::MapStaging()
         return nullptr;
     MTLRelease(m_Staging.buffer);
     m_Staging = MetalScratchAllocation();
-    auto* bytes = static_cast<uint8_t*>(device->GetScratchBuffer(0).Allocate(m_BlockLength, &m_Staging, kStagingAlignment));
+    auto* bytes =
+        static_cast<uint8_t*>(device->GetScratchBuffer(0).Allocate(m_BlockLength, &m_Staging, kStagingAlignment));
     if (bytes == nullptr)
     {
         MTLRelease(m_Staging.buffer);

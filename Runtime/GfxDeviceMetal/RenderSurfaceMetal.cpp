@@ -61,10 +61,10 @@ MTLTextureDescriptor MakeSurfaceDescriptor(const RenderSurfaceMetal& surface, ui
     const bool is3D = surface.dim == kTexDim3D;
     const bool layered = is3D || surface.dim == kTexDim2DArray;
     description.depth = layered && surface.depth > 0 ? static_cast<uint32_t>(surface.depth) : 1;
-    description.mipCount = (surface.flags & kSurfaceMipMapped) != 0
-                               ? CalculateMipMapCount3D(description.width, description.height,
-                                                        is3D ? description.depth : 1)
-                               : 1;
+    description.mipCount =
+        (surface.flags & kSurfaceMipMapped) != 0
+            ? CalculateMipMapCount3D(description.width, description.height, is3D ? description.depth : 1)
+            : 1;
     description.pixelFormat = pixelFormat;
     description.usage = (surface.flags & kMetalSurfaceRandomWrite) != 0 ? kUsageRenderTargetWrite : kUsageRenderTarget;
     const MTLStorageMode storage =

@@ -140,7 +140,8 @@ void FillMetalTextureDescriptor(MTLTextureDescriptor& descriptor, const MetalTex
     descriptor.mipmapLevelCount = description.mipCount;
     descriptor.usage = description.usage;
     descriptor.cpuCacheMode = description.resourceOptions & TexturesMetalCpp::kCPUCacheModeMask;
-    descriptor.storageMode = static_cast<MTLStorageMode>(description.resourceOptions >> TexturesMetalCpp::kStorageShift);
+    descriptor.storageMode =
+        static_cast<MTLStorageMode>(description.resourceOptions >> TexturesMetalCpp::kStorageShift);
 }
 
 MTLTextureDescriptor* MakeMetalTextureDescriptor(TextureDimension dimension, uint32_t pixelFormat, uint32_t width,
@@ -174,10 +175,10 @@ MTLTexture* CloneMetalTexture(const MTLTexture& texture, uint32_t extraUsage, in
     descriptor.sampleCount = source.sampleCount;
     descriptor.arrayLength = source.arrayLength;
     descriptor.usage = source.usage | extraUsage;
-    const uint32_t resourceOptions =
-        options == kCloneSourceOptions
-            ? source.cpuCacheMode | static_cast<uint32_t>(source.storageMode) << kStorageShift
-            : static_cast<uint32_t>(options);
+    const uint32_t resourceOptions = options == kCloneSourceOptions
+                                         ? source.cpuCacheMode | static_cast<uint32_t>(source.storageMode)
+                                                                     << kStorageShift
+                                         : static_cast<uint32_t>(options);
     descriptor.cpuCacheMode = resourceOptions & kCPUCacheModeMask;
     descriptor.storageMode = static_cast<MTLStorageMode>(resourceOptions >> kStorageShift);
     return NewMetalTexture(descriptor, texture.heap() != nullptr);

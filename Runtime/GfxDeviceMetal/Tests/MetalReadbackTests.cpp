@@ -516,21 +516,27 @@ TEST_F(MetalFrameTimingTest, TheRefreshRateIsTheMainDisplaysRecordsElseSixty)
     const Case cases[] = {
         {"no display table", nullptr, 60.0f},
         {"no record for display 0", [](float&) { return false; }, 60.0f},
-        {"a 120 Hz screen", [](float& rate)
+        {"a 120 Hz screen",
+         [](float& rate)
          {
              rate = 120.0f;
              return true;
-         }, 120.0f},
-        {"a 30 Hz screen", [](float& rate)
+         },
+         120.0f},
+        {"a 30 Hz screen",
+         [](float& rate)
          {
              rate = 30.0f;
              return true;
-         }, 30.0f},
-        {"a record without a rate", [](float& rate)
+         },
+         30.0f},
+        {"a record without a rate",
+         [](float& rate)
          {
              rate = 0.0f;
              return true;
-         }, 0.0f},
+         },
+         0.0f},
     };
     Start(true, 110400);
     for (const Case& c : cases)

@@ -498,8 +498,8 @@ TEST_F(MetalTextureTest, UploadsAskForTheGPULayoutButPVRTCAndASTCWhereTheDeviceA
         const size_t committed = CommittedCount();
         const Bytes data = Pattern(ChainBytes(c.format, 16, 16, 1), 5);
         const TextureID id = ID(200);
-        device->UploadTexture2D(id, kTexDim2D, data.data(), static_cast<uint32_t>(data.size()), 16, 16, c.format, 1,
-                                0, 0);
+        device->UploadTexture2D(id, kTexDim2D, data.data(), static_cast<uint32_t>(data.size()), 16, 16, c.format, 1, 0,
+                                0);
         EXPECT_EQ(Context().GetRenderEncoder() == nullptr, c.blits != 0) << "the pass ends for the blit";
         MTLTexture* texture = TextureOf(id);
         ASSERT_NE(texture, nullptr);
