@@ -145,7 +145,7 @@ struct GfxDeviceServiceHooks
     bool (*getEnableFrameTimingStats)() = nullptr;
     bool (*getPreserveFramebufferAlpha)() = nullptr;
     // Display 0's refresh rate from the platform's display table; false when it has no record (or
-    // without the hook). Main thread: the table fetches what it does not know yet.
+    // without the hook). Main thread: the table may ask the shell for what it does not know.
     bool (*getMainDisplayRefreshRate)(float& framesPerSecond) = nullptr;
 };
 GfxDeviceServiceHooks& GetGfxDeviceServiceHooks();

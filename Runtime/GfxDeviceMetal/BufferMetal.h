@@ -3,9 +3,7 @@
 // whose chunks are the buffer's size). A write to a dynamic buffer whose block the GPU may still
 // read goes to a fresh block seeded with the old contents; a block whose frame has completed is
 // written in place. Compute kinds keep a 32-bit counter word in front of their data. Immutable
-// vertex and index buffers made without data live in private storage, which the GPU alone reads:
-// their writes go through a staging block of the device's upload ring and one blit copy each.
-//
+// vertex and index buffers made without data are private: writes reach them by a staging blit.
 // Threads: the thread that drives the device; MapDirect and the direct write's Unmap on the main
 // thread while the device thread runs (direct-write buffers only, which never move to fresh blocks).
 #include "Runtime/GfxDevice/GfxBuffer.h"
