@@ -207,25 +207,16 @@ void* BufferMetal::MapStaging()
 }
 
 // The written bytes from the staging block into the private block, on the blit encoder after the
-// open render pass ended. A dynamic buffer whose block the GPU may still read moves to a new block
-// that takes the old one's contents first.
+// open render pass ended. Private buffers are never dynamic: the copy lands in the one block, after
+// the draws encoded before it.
 void BufferMetal::CopyStagingToStorage(uint32_t length)
 {
-    using namespace BufferMetalCpp;
     GfxDeviceMetal* device = GetCurrentMetalDevice();
     if (device == nullptr || m_Staging.buffer == nullptr || m_MappedOffset < 0)
         return;
     MetalCommandContext& context = device->GetCommandContext();
     device->EndCurrentRenderPass(true);
     MTLBlitCommandEncoder* blit = context.GetBlitEncoder();
-    if (blit != nullptr && m_Dynamic && m_Ring != nullptr && !IsCompleted(m_Current))
-    {
-        MetalScratchAllocation old = m_Current;
-        old.buffer->retain();
-        if (TakeBlock())
-            blit->copyFromBuffer(old.buffer, old.offset, m_Current.buffer, m_Current.offset, old.size);
-        MTLRelease(old.buffer);
-    }
     const uint32_t copied = std::min(length, static_cast<uint32_t>(m_MappedLength));
     if (blit != nullptr && copied != 0)
         blit->copyFromBuffer(m_Staging.buffer, m_Staging.offset + static_cast<uint32_t>(m_MappedOffset),

@@ -1,8 +1,7 @@
 // Texture copies, mip generation, moves between IDs, the GPU-access layout, labels and plug-in
-// texture updates on the Metal device. Copies
-// run on the blit encoder after the open render pass ends (its targets kept), or are drawn by the
-// copy blitter between render-target colour formats; a texture that needs another usage bit for a
-// copy is cloned once with it and the clone takes its ID.
+// texture updates on the Metal device. Copies run on the blit encoder after the open render pass
+// ends (its targets kept), or are drawn by the copy blitter between render-target colour formats;
+// a texture that needs another usage bit for a copy is cloned once with it and the clone takes its ID.
 #include "Runtime/GfxDeviceMetal/MetalTextureCopies.h"
 
 #include "Runtime/GfxDeviceMetal/BufferMetal.h"
