@@ -27,6 +27,7 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/BaseClasses/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
 #include "Runtime/Input/InputManager.h"
@@ -109,10 +110,27 @@ void AnswerScreenSize(PlatformScreen screen, int32_t& width, int32_t& height)
     height = static_cast<int32_t>(bounds.size.height * scale);
 }
 
+float AnswerScreenRefreshRate(PlatformScreen screen)
+{
+    return static_cast<float>(reinterpret_cast<const UIScreen*>(screen)->MaximumFramesPerSecond());
+}
+
+// Display 0's record, as the Metal device's frame timing asks for it.
+bool MainDisplayRefreshRate(float& framesPerSecond)
+{
+    const DisplayRecord* main = GetDisplayInfo(0);
+    if (main == nullptr)
+        return false;
+    framesPerSecond = main->m_RefreshRate;
+    return true;
+}
+
 // What the shell does once its view exists: the display list, and the geometry touches convert by.
 void PublishHeadlessDisplays()
 {
     SetDisplaySizeQuery(&AnswerScreenSize);
+    SetDisplayRefreshRateQuery(&AnswerScreenRefreshRate);
+    GetGfxDeviceServiceHooks().getMainDisplayRefreshRate = &MainDisplayRefreshRate;
     DisplayManager::Instance().UpdateDisplayListCacheInQuarn();
     const DisplayRecord* main = GetDisplayInfo(0);
     const DeviceProfile& device = GetDeviceProfile();

@@ -2740,6 +2740,36 @@ TEST_F(SampleRun, EachSavedFrameGivesTheSameNeutralCallListOnTheMetalStandInAndT
     }
 }
 
+// Every frame of a run over the Metal stand-in presents a drawable of its own, in every threading mode:
+// each frame's call list ends with one present before its statistics.
+TEST_F(SampleRun, EveryFrameThroughTheMetalStandInPresentsItsDrawable)
+{
+    constexpr int kFrames = 24;
+    for (const char* mode : {"-force-gfx-direct", "-force-gfx-mt"})
+    {
+        SCOPED_TRACE(mode);
+        const std::string folder = m_Player.folder + "/presents" + std::string(mode);
+        ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+        std::string options = std::string("-metal-standin ") + mode;
+        for (int frame = 1; frame <= kFrames; ++frame)
+            options += " -record-device-calls " + std::to_string(frame) + " '" + folder + "/" + std::to_string(frame) +
+                       ".txt'";
+        const ProcessResult result = RunLevelFor(kFrames, m_Player, SampleBuildScript(), options);
+        ASSERT_EQ(result.exitCode, 0) << result.output;
+        for (int frame = 1; frame <= kFrames; ++frame)
+        {
+            SCOPED_TRACE(frame);
+            std::vector<std::string> lines;
+            std::istringstream in(ReadFileBytes(folder + "/" + std::to_string(frame) + ".txt"));
+            for (std::string line; std::getline(in, line);)
+                lines.push_back(line);
+            ASSERT_GE(lines.size(), 2u);
+            EXPECT_EQ(std::count(lines.begin(), lines.end(), "present"), 1);
+            EXPECT_EQ(lines[lines.size() - 2], "present");
+        }
+    }
+}
+
 TEST_F(SampleRun, DrawsTheSameFramesAndPrintsTheSameSummaryInEveryGraphicsThreadingModeButForTheMode)
 {
     // The run up to the built frame: the menu's canvas with its labels, the level's first frame and the

@@ -13,6 +13,7 @@ bool s_SizeKnown[kMaxDisplays] = {};
 uint32_t s_Count = 0;
 bool s_Changed = false;
 DisplaySizeQuery s_SizeQuery = nullptr;
+DisplayRefreshRateQuery s_RefreshRateQuery = nullptr;
 
 bool Contains(const PlatformScreen* screens, uint32_t count, PlatformScreen screen)
 {
@@ -47,6 +48,11 @@ bool HasRecord(PlatformScreen screen)
 void SetDisplaySizeQuery(DisplaySizeQuery query)
 {
     DisplayTableCpp::s_SizeQuery = query;
+}
+
+void SetDisplayRefreshRateQuery(DisplayRefreshRateQuery query)
+{
+    DisplayTableCpp::s_RefreshRateQuery = query;
 }
 
 void UpdateDisplayList(const PlatformScreen* screens, uint32_t count)
@@ -104,6 +110,8 @@ const DisplayRecord* GetDisplayInfo(int32_t index)
         s_SizeKnown[index] = true;
         if (s_SizeQuery != nullptr)
             s_SizeQuery(record.m_Screen, record.m_RenderingWidth, record.m_RenderingHeight);
+        if (s_RefreshRateQuery != nullptr)
+            record.m_RefreshRate = s_RefreshRateQuery(record.m_Screen);
     }
     return &record;
 }

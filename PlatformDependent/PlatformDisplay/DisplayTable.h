@@ -18,18 +18,22 @@ struct DisplayRecord
     PlatformScreen m_Screen = 0; // 0 marks a free record
     int32_t m_RenderingWidth = 0;
     int32_t m_RenderingHeight = 0;
+    float m_RefreshRate = 0.0f; // the screen's frames a second, fetched with the size (0: not told)
 };
 
 // The shell's answer for a screen's rendering surface (it initialises rendering on the screen).
 using DisplaySizeQuery = void (*)(PlatformScreen screen, int32_t& width, int32_t& height);
 void SetDisplaySizeQuery(DisplaySizeQuery query);
+// The shell's answer for the most frames a second a screen shows.
+using DisplayRefreshRateQuery = float (*)(PlatformScreen screen);
+void SetDisplayRefreshRateQuery(DisplayRefreshRateQuery query);
 
 // screens[0] is the main screen; a ninth screen and later ones are left out. Marks the display
 // list as changed for the next deferred platform step.
 void UpdateDisplayList(const PlatformScreen* screens, uint32_t count);
 void InvalidateDisplaySize(PlatformScreen screen);
-// Null for an index below 0, at or above the count, or of a free record; fetches the size first
-// when it is not known.
+// Null for an index below 0, at or above the count, or of a free record; fetches the size and the
+// refresh rate first when they are not known.
 const DisplayRecord* GetDisplayInfo(int32_t index);
 uint32_t GetDisplayCount();
 bool IsDisplayRendered(int32_t index);

@@ -144,6 +144,9 @@ struct GfxDeviceServiceHooks
     // hook), which the Metal device reads when it is built.
     bool (*getEnableFrameTimingStats)() = nullptr;
     bool (*getPreserveFramebufferAlpha)() = nullptr;
+    // Display 0's refresh rate from the platform's display table; false when it has no record (or
+    // without the hook). Main thread: the table may ask the shell for what it does not know.
+    bool (*getMainDisplayRefreshRate)(float& framesPerSecond) = nullptr;
 };
 GfxDeviceServiceHooks& GetGfxDeviceServiceHooks();
 

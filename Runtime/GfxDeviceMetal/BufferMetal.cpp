@@ -1,5 +1,6 @@
 #include "Runtime/GfxDeviceMetal/BufferMetal.h"
 
+#include "Runtime/GfxDeviceMetal/GfxDeviceMetal.h"
 #include "Runtime/GfxDeviceMetal/MetalGlobals.h"
 #include "Runtime/Logging/ConsolePrint.h"
 #include "Runtime/LogSink/Format.h"
@@ -14,6 +15,18 @@ constexpr uint32_t kRingIdentifier = 1;
 constexpr uint32_t kDynamicBlocks = 16, kDynamicBlocksKept = 4;
 constexpr uint32_t kBlockAlignment = 16;
 constexpr uint64_t kSharedStorage = 0;
+constexpr uint64_t kPrivateStorageMode = static_cast<uint64_t>(MTLStorageMode::Private);
+constexpr uint64_t kPrivateStorage = kPrivateStorageMode << 4; // resource options: the storage mode from bit 4
+constexpr uint32_t kStagingAlignment = 64;
+constexpr uint32_t kDrawTargets = kGfxBufferTargetVertex | kGfxBufferTargetIndex;
+
+// Immutable vertex and index storage made without data is filled later, by GPU copies or by
+// writes, and read only by draws: the GPU's alone.
+bool UsesPrivateStorage(const GfxBufferDesc& desc, const void* data)
+{
+    return data == nullptr && desc.mode == kGfxBufferModeImmutable && desc.target != 0 &&
+           (desc.target & ~kDrawTargets) == 0;
+}
 
 bool IsCompleted(const MetalScratchAllocation& block)
 {
@@ -72,13 +85,14 @@ void BufferMetal::Allocate(const void* data)
         length += kCounterBytes;
     }
     m_BlockLength = length;
+    const uint64_t storage = UsesPrivateStorage(desc, data) ? kPrivateStorage : kSharedStorage;
     m_Ring = m_Dynamic ? std::make_unique<MetalScratchBuffer>(kRingIdentifier, length, kDynamicBlocks,
-                                                              kDynamicBlocksKept, kSharedStorage)
-                       : std::make_unique<MetalScratchBuffer>(kRingIdentifier, length, 1, 1, kSharedStorage);
+                                                              kDynamicBlocksKept, storage)
+                       : std::make_unique<MetalScratchBuffer>(kRingIdentifier, length, 1, 1, storage);
     if (IsRegistered())
         m_Name = Format("Compute_%d", static_cast<int32_t>(desc.bufferID)).c_str();
     if (data == nullptr || !m_Dynamic)
-        TakeBlock();
+        m_Fresh = TakeBlock();
     if (data == nullptr)
     {
         if (IsRegistered() && m_Current.contents != nullptr)
@@ -101,7 +115,8 @@ bool BufferMetal::TakeBlock()
 {
     MetalScratchAllocation block;
     m_Ring->Allocate(m_BlockLength, &block, BufferMetalCpp::kBlockAlignment);
-    if (block.buffer == nullptr || block.contents == nullptr)
+    if (block.buffer == nullptr ||
+        (block.contents == nullptr && block.storageMode != BufferMetalCpp::kPrivateStorageMode))
     {
         MTLRelease(block.buffer);
         return false;
@@ -121,6 +136,12 @@ void* BufferMetal::Map(uint32_t offset, uint32_t length)
         length = m_BlockLength - offset;
     if (length > m_BlockLength - offset)
         return nullptr;
+    if (IsPrivate())
+    {
+        m_MappedOffset = offset;
+        m_MappedLength = length;
+        return MapStaging();
+    }
     if (m_Ring != nullptr && m_Dynamic && (m_Current.buffer == nullptr || !BufferMetalCpp::IsCompleted(m_Current)))
     {
         MetalScratchAllocation old = m_Current;
@@ -156,8 +177,62 @@ void BufferMetal::StampUse()
     m_Current.frame = static_cast<uint32_t>(GetMetalFrameIndex().load(std::memory_order_acquire));
 }
 
-void BufferMetal::Unmap(uint32_t)
+bool BufferMetal::IsPrivate() const
 {
+    return m_Current.buffer != nullptr && m_Current.storageMode == BufferMetalCpp::kPrivateStorageMode;
+}
+
+// A block of the whole buffer's length from the device's upload ring (its shared scratch buffer);
+// the pointer is at the mapped offset in it.
+void* BufferMetal::MapStaging()
+{
+    using namespace BufferMetalCpp;
+    GfxDeviceMetal* device = GetCurrentMetalDevice();
+    if (device == nullptr)
+        return nullptr;
+    MTLRelease(m_Staging.buffer);
+    m_Staging = MetalScratchAllocation();
+    auto* bytes =
+        static_cast<uint8_t*>(device->GetScratchBuffer(0).Allocate(m_BlockLength, &m_Staging, kStagingAlignment));
+    if (bytes == nullptr)
+    {
+        MTLRelease(m_Staging.buffer);
+        m_Staging = MetalScratchAllocation();
+        return nullptr;
+    }
+    if (m_Fresh)
+        memset(bytes, 0, m_BlockLength);
+    m_Staging.frame = static_cast<uint32_t>(GetMetalFrameIndex().load(std::memory_order_acquire));
+    return bytes + m_MappedOffset;
+}
+
+// The written bytes from the staging block into the private block, on the blit encoder after the
+// open render pass ended. Private buffers are never dynamic: the copy lands in the one block, after
+// the draws encoded before it.
+void BufferMetal::CopyStagingToStorage(uint32_t length)
+{
+    GfxDeviceMetal* device = GetCurrentMetalDevice();
+    if (device == nullptr || m_Staging.buffer == nullptr || m_MappedOffset < 0)
+        return;
+    MetalCommandContext& context = device->GetCommandContext();
+    device->EndCurrentRenderPass(true);
+    MTLBlitCommandEncoder* blit = context.GetBlitEncoder();
+    const uint32_t copied = std::min(length, static_cast<uint32_t>(m_MappedLength));
+    if (blit != nullptr && copied != 0)
+        blit->copyFromBuffer(m_Staging.buffer, m_Staging.offset + static_cast<uint32_t>(m_MappedOffset),
+                             m_Current.buffer, m_Current.offset + static_cast<uint32_t>(m_MappedOffset), copied);
+    context.EndBlitEncoder();
+}
+
+void BufferMetal::Unmap(uint32_t length)
+{
+    if (IsPrivate())
+    {
+        CopyStagingToStorage(length);
+        MTLRelease(m_Staging.buffer);
+        m_Staging = MetalScratchAllocation();
+    }
+    m_Fresh = false;
     StampUse();
     m_MappedOffset = m_MappedLength = -1;
     m_CarriedOver = false;
@@ -176,6 +251,9 @@ void BufferMetal::AdoptBlock(const MetalScratchAllocation& block)
 
 void BufferMetal::ReleaseStorage()
 {
+    MTLRelease(m_Staging.buffer);
+    m_Staging = MetalScratchAllocation();
+    m_Fresh = false;
     MTLRelease(m_Current.buffer);
     m_Current = MetalScratchAllocation();
     m_MappedOffset = m_MappedLength = -1;

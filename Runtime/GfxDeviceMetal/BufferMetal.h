@@ -2,8 +2,8 @@
 // The Metal device's GfxBuffer: its bytes live in blocks of a ring of its own (a MetalScratchBuffer
 // whose chunks are the buffer's size). A write to a dynamic buffer whose block the GPU may still
 // read goes to a fresh block seeded with the old contents; a block whose frame has completed is
-// written in place. Compute kinds keep a 32-bit counter word in front of their data.
-//
+// written in place. Compute kinds keep a 32-bit counter word in front of their data. Immutable
+// vertex and index buffers made without data are private: writes reach them by a staging blit.
 // Threads: the thread that drives the device; MapDirect and the direct write's Unmap on the main
 // thread while the device thread runs (direct-write buffers only, which never move to fresh blocks).
 #include "Runtime/GfxDevice/GfxBuffer.h"
@@ -30,11 +30,14 @@ public:
     // Storage for the description's size (one byte for none, with the console line), filled with
     // the data when given.
     void Allocate(const void* data);
-    // A CPU pointer to length bytes at offset (0: to the end), in a block the GPU no longer reads;
-    // null without storage or when the range leaves the block.
+    // A CPU pointer to length bytes at offset (0: to the end), in a block the GPU no longer reads
+    // (for private storage, in the staging block); null without storage or when the range leaves
+    // the block.
     void* Map(uint32_t offset, uint32_t length);
-    // The block's last use is this frame.
+    // The block's last use is this frame; private storage receives the first length bytes written
+    // (at most the mapped range) from the staging block by a blit after the open render pass.
     void Unmap(uint32_t length);
+    bool IsPrivate() const;
     // A draw reads the block in this frame.
     void StampUse();
     void ReleaseStorage();
@@ -73,8 +76,12 @@ private:
     // Main-thread maps that may wait for the first storage (each consumes one signal).
     static constexpr int32_t kDirectWaiters = 1024;
     bool TakeBlock();
+    void* MapStaging();
+    void CopyStagingToStorage(uint32_t length);
 
     MetalScratchAllocation m_Current;
+    MetalScratchAllocation m_Staging; // the open write's upload block, while the storage is private
+    bool m_Fresh = false;             // a first block: its staging block starts zeroed
     std::unique_ptr<MetalScratchBuffer> m_Ring;
     int64_t m_MappedOffset = -1;
     int64_t m_MappedLength = -1;

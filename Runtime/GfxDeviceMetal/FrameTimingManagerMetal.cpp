@@ -1,5 +1,6 @@
 #include "Runtime/GfxDeviceMetal/FrameTimingManagerMetal.h"
 
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Utilities/DateTimeTicks.h"
 #include "StandIns/Metal/Metal.h"
 
@@ -41,6 +42,10 @@ void AddGPUTimeHandler(MTLCommandBuffer& buffer, uint32_t osVersion, std::atomic
 
 float FrameTimingManagerMetal::GetRefreshRate() const
 {
+    const GfxDeviceServiceHooks& hooks = GetGfxDeviceServiceHooks();
+    float rate = 0.0f;
+    if (hooks.getMainDisplayRefreshRate != nullptr && hooks.getMainDisplayRefreshRate(rate))
+        return rate;
     return FrameTimingManagerMetalCpp::kDefaultRefreshRate;
 }
 

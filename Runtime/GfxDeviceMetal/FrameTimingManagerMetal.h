@@ -16,7 +16,8 @@ class MTLCommandBuffer;
 class FrameTimingManagerMetal : public FrameTimingManagerBuffered
 {
 public:
-    // The refresh rate of the main display; this platform's display records carry none, so 60.
+    // The main display's refresh rate from the display table (the device service hook); 60 when the
+    // table has no record for it. Main thread.
     float GetRefreshRate() const override;
 
     // The end of a present: the ticks taken before and after the frame's submission become the

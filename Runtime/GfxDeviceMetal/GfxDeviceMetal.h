@@ -411,6 +411,14 @@ public:
     void CopyMetalTexture(MTLTexture* source, MTLTexture* destination);
     void CopyTextureRegions(TextureCopyPair& pair, const TextureCopyRequest& request);
     void GenerateMips(RenderSurfaceBase* surface) override;
+    // The source ID's texture moves to the target ID, the target's previous texture goes and the
+    // source ID is freed (the dimension is not read); an ID out of range moves and frees nothing.
+    // ReplaceTexture is this move.
+    void MoveTextureID(TextureDimension dimension, TextureID target, TextureID source);
+    void ReplaceTexture(TextureID oldTexture, TextureID newTexture) override;
+    // A blit that lays the texture out for the GPU, after the open render pass ended, where the
+    // device can and the OS is 12 or later; otherwise (and for null) nothing.
+    void OptimizeTextureForGPUAccess(MTLTexture* texture);
     // "<name>" or "<name> MSAA"; a resolve texture gets the label with " resolved".
     void SetTextureName(TextureID texture, const char* name) override;
     void SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name) override;

@@ -1,12 +1,13 @@
-// Texture copies, mip generation, labels and plug-in texture updates on the Metal device. Copies
-// run on the blit encoder after the open render pass ends (its targets kept), or are drawn by the
-// copy blitter between render-target colour formats; a texture that needs another usage bit for a
-// copy is cloned once with it and the clone takes its ID.
+// Texture copies, mip generation, moves between IDs, the GPU-access layout, labels and plug-in
+// texture updates on the Metal device. Copies run on the blit encoder after the open render pass
+// ends (its targets kept), or are drawn by the copy blitter between render-target colour formats;
+// a texture that needs another usage bit for a copy is cloned once with it and the clone takes its ID.
 #include "Runtime/GfxDeviceMetal/MetalTextureCopies.h"
 
 #include "Runtime/GfxDeviceMetal/BufferMetal.h"
 #include "Runtime/GfxDeviceMetal/FormatTablesMetal.h"
 #include "Runtime/GfxDeviceMetal/GfxDeviceMetal.h"
+#include "Runtime/GfxDeviceMetal/GraphicsCapsMetal.h"
 #include "Runtime/GfxDeviceMetal/MetalGlobals.h"
 #include "Runtime/GfxDeviceMetal/RenderSurfaceMetal.h"
 #include "Runtime/GfxDeviceMetal/TexturesMetal.h"
@@ -21,19 +22,14 @@ namespace MetalTextureCopiesCpp
 {
 constexpr uint32_t kUsagePixelFormatView = 0x10;
 constexpr uint32_t kUsageRenderTarget = 0x4;
+constexpr uint32_t kOptimizeOSVersion = 120000; // optimizeContentsForGPUAccess: is answered from iOS 12 on
 constexpr const char* kPVRTCSubRegionMessage =
     "Metal: CopyTexture cannot be used with a subregion of a texture that has a PVRTC pixel format\n";
 
 // A texture of the same shape and contents with the usage bit added (one reference), or null.
 MTLTexture* CloneWithUsage(MetalCommandContext& context, MTLTexture& texture, uint32_t usage)
 {
-    MTLDevice* device = GetMetalGlobals().device;
-    if (device == nullptr)
-        return nullptr;
-    MTLTextureDescriptor descriptor;
-    static_cast<MTLTextureDescriptorFields&>(descriptor) = texture.descriptor();
-    descriptor.usage |= usage;
-    MTLTexture* clone = device->newTextureWithDescriptor(descriptor);
+    MTLTexture* clone = CloneMetalTexture(texture, usage, kCloneSourceOptions);
     if (clone == nullptr)
         return nullptr;
     clone->label = texture.label;
@@ -321,6 +317,30 @@ void GfxDeviceMetal::GenerateMips(RenderSurfaceBase* surface)
     EndCurrentRenderPass(true);
     if (MTLBlitCommandEncoder* blit = m_Context.GetBlitEncoder())
         blit->generateMipmapsForTexture(metal->texture);
+    m_Context.EndBlitEncoder();
+}
+
+void GfxDeviceMetal::MoveTextureID(TextureDimension, TextureID target, TextureID source)
+{
+    if (m_Textures.MoveTexture(target, source))
+        FreeTextureID(source);
+}
+
+void GfxDeviceMetal::ReplaceTexture(TextureID oldTexture, TextureID newTexture)
+{
+    MoveTextureID(kTexDimNone, oldTexture, newTexture);
+}
+
+void GfxDeviceMetal::OptimizeTextureForGPUAccess(MTLTexture* texture)
+{
+    // Before OS 12 the blit would carry nothing: the open pass is not split for an empty encoder.
+    const GraphicsCapsMetal& caps = GetGraphicsCapsMetal();
+    if (texture == nullptr || !caps.canOptimizeContentsForGPUAccess ||
+        caps.osVersion < MetalTextureCopiesCpp::kOptimizeOSVersion)
+        return;
+    EndCurrentRenderPass(true);
+    if (MTLBlitCommandEncoder* blit = m_Context.GetBlitEncoder())
+        blit->optimizeContentsForGPUAccess(texture);
     m_Context.EndBlitEncoder();
 }
 

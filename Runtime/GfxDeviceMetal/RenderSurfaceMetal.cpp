@@ -47,46 +47,31 @@ namespace RenderSurfaceMetalCpp
 constexpr uint32_t kMaxSamples = 4;
 constexpr uint32_t kUsageRenderTarget = 5;          // shader read and render target
 constexpr uint32_t kUsageRenderTargetWrite = 7;     // plus shader write
-
-MTLTextureType SurfaceTextureType(const RenderSurfaceMetal& surface, uint32_t samples)
-{
-    if (samples > 1)
-        return MTLTextureType::Type2DMultisample;
-    switch (surface.dim)
-    {
-    case kTexDim3D:
-        return MTLTextureType::Type3D;
-    case kTexDimCube:
-        return MTLTextureType::TypeCube;
-    case kTexDim2DArray:
-        return MTLTextureType::Type2DArray;
-    default:
-        return MTLTextureType::Type2D;
-    }
-}
+constexpr uint32_t kStorageShift = 4;               // a resource option's storage mode bits
 
 MTLTextureDescriptor MakeSurfaceDescriptor(const RenderSurfaceMetal& surface, uint32_t pixelFormat, uint32_t width,
                                            uint32_t height)
 {
-    MTLTextureDescriptor descriptor;
-    descriptor.width = width != 0 ? width : surface.width;
-    descriptor.height = height != 0 ? height : surface.height;
-    const uint32_t samples = (surface.renderFlags & kRenderFlagSingleSampledMain) != 0 ? 1u : surface.samples;
-    descriptor.sampleCount = samples > 1 ? samples : 1;
-    descriptor.textureType = SurfaceTextureType(surface, descriptor.sampleCount);
+    MetalTextureDescription description;
+    description.width = width != 0 ? width : surface.width;
+    description.height = height != 0 ? height : surface.height;
+    description.sampleCount = (surface.renderFlags & kRenderFlagSingleSampledMain) != 0 ? 1u : surface.samples;
+    // A multisampled surface is a 2D multisample texture whatever its dimension.
+    description.dimension = description.sampleCount > 1 ? kTexDim2D : static_cast<TextureDimension>(surface.dim);
     const bool is3D = surface.dim == kTexDim3D;
-    if (is3D)
-        descriptor.depth = surface.depth > 0 ? surface.depth : 1;
-    else if (surface.dim == kTexDim2DArray)
-        descriptor.arrayLength = surface.depth > 0 ? surface.depth : 1;
-    descriptor.mipmapLevelCount = (surface.flags & kSurfaceMipMapped) != 0
-                                      ? CalculateMipMapCount3D(descriptor.width, descriptor.height,
-                                                               is3D ? descriptor.depth : 1)
-                                      : 1;
-    descriptor.pixelFormat = static_cast<MTLPixelFormat>(pixelFormat);
-    descriptor.usage = (surface.flags & kMetalSurfaceRandomWrite) != 0 ? kUsageRenderTargetWrite : kUsageRenderTarget;
-    descriptor.storageMode = (surface.flags & kSurfaceMemoryless) != 0 ? MTLStorageMode::Memoryless
-                                                                         : MTLStorageMode::Private;
+    const bool layered = is3D || surface.dim == kTexDim2DArray;
+    description.depth = layered && surface.depth > 0 ? static_cast<uint32_t>(surface.depth) : 1;
+    description.mipCount =
+        (surface.flags & kSurfaceMipMapped) != 0
+            ? CalculateMipMapCount3D(description.width, description.height, is3D ? description.depth : 1)
+            : 1;
+    description.pixelFormat = pixelFormat;
+    description.usage = (surface.flags & kMetalSurfaceRandomWrite) != 0 ? kUsageRenderTargetWrite : kUsageRenderTarget;
+    const MTLStorageMode storage =
+        (surface.flags & kSurfaceMemoryless) != 0 ? MTLStorageMode::Memoryless : MTLStorageMode::Private;
+    description.resourceOptions = static_cast<uint32_t>(storage) << kStorageShift;
+    MTLTextureDescriptor descriptor;
+    FillMetalTextureDescriptor(descriptor, description);
     return descriptor;
 }
 

@@ -9,6 +9,7 @@
 #include "Runtime/GfxDeviceMetal/MetalCommandContext.h"
 #include "Runtime/GfxDeviceMetal/MetalGlobals.h"
 #include "Runtime/GfxDeviceMetal/MetalHeapAllocator.h"
+#include "Runtime/GfxDeviceMetal/RenderSurfaceMetal.h"
 #include "Runtime/Graphics/Image/GraphicsFormatImage.h"
 #include "Runtime/Graphics/Image/TextureDecompression.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
@@ -22,7 +23,9 @@
 namespace TexturesMetalCpp
 {
 constexpr uint32_t kIOS10 = 100000;
-constexpr uint32_t kUsageShaderRead = 1;
+// Resource options: the CPU cache mode below the storage mode.
+constexpr uint32_t kCPUCacheModeMask = 0xF;
+constexpr uint32_t kStorageShift = 4;
 constexpr int32_t kRGBA8SRGB = 4;
 constexpr int32_t kRGBA8UNorm = 8;
 // The 4-bit-per-pixel PVRTC formats, whose cube faces keep no level below 16 x 16.
@@ -106,39 +109,79 @@ void FlushNativeCopiesAtPassEnd(void* textures)
 }
 } // namespace TexturesMetalCpp
 
+void FillMetalTextureDescriptor(MTLTextureDescriptor& descriptor, const MetalTextureDescription& description)
+{
+    descriptor.sampleCount = ClampSampleCount(description.sampleCount);
+    switch (description.dimension)
+    {
+    case kTexDim2D:
+        descriptor.textureType =
+            descriptor.sampleCount >= 2 ? MTLTextureType::Type2DMultisample : MTLTextureType::Type2D;
+        break;
+    case kTexDim3D:
+        descriptor.textureType = MTLTextureType::Type3D;
+        break;
+    case kTexDimCube:
+        descriptor.textureType = MTLTextureType::TypeCube;
+        break;
+    case kTexDim2DArray:
+        descriptor.textureType = MTLTextureType::Type2DArray;
+        break;
+    default:
+        descriptor.textureType = MTLTextureType::Type2D;
+        break;
+    }
+    const bool arrayed = description.dimension == kTexDim2DArray || description.dimension == kTexDimCubeArray;
+    descriptor.depth = arrayed ? 1 : std::max(description.depth, 1u);
+    descriptor.arrayLength = arrayed ? std::max(description.depth, 1u) : 1;
+    descriptor.width = description.width;
+    descriptor.height = description.height;
+    descriptor.pixelFormat = static_cast<MTLPixelFormat>(description.pixelFormat);
+    descriptor.mipmapLevelCount = description.mipCount;
+    descriptor.usage = description.usage;
+    descriptor.cpuCacheMode = description.resourceOptions & TexturesMetalCpp::kCPUCacheModeMask;
+    descriptor.storageMode =
+        static_cast<MTLStorageMode>(description.resourceOptions >> TexturesMetalCpp::kStorageShift);
+}
+
 MTLTextureDescriptor* MakeMetalTextureDescriptor(TextureDimension dimension, uint32_t pixelFormat, uint32_t width,
                                                  uint32_t height, uint32_t depth, uint32_t mipCount)
 {
-    using namespace TexturesMetalCpp;
     const MTLClass* textureClass = GetMetalClass(MetalClass::TextureDescriptor);
     auto* descriptor = textureClass != nullptr ? static_cast<MTLTextureDescriptor*>(textureClass->alloc_init())
                                                : new MTLTextureDescriptor();
-    descriptor->sampleCount = 1;
-    switch (dimension)
-    {
-    case kTexDim3D:
-        descriptor->textureType = MTLTextureType::Type3D;
-        break;
-    case kTexDimCube:
-        descriptor->textureType = MTLTextureType::TypeCube;
-        break;
-    case kTexDim2DArray:
-        descriptor->textureType = MTLTextureType::Type2DArray;
-        break;
-    default:
-        descriptor->textureType = MTLTextureType::Type2D;
-        break;
-    }
-    const bool arrayed = dimension == kTexDim2DArray || dimension == kTexDimCubeArray;
-    descriptor->depth = arrayed ? 1 : std::max(depth, 1u);
-    descriptor->arrayLength = arrayed ? std::max(depth, 1u) : 1;
-    descriptor->width = width;
-    descriptor->height = height;
-    descriptor->pixelFormat = static_cast<MTLPixelFormat>(pixelFormat);
-    descriptor->mipmapLevelCount = mipCount;
-    descriptor->usage = kUsageShaderRead;
-    descriptor->storageMode = MTLStorageMode::Shared;
+    MetalTextureDescription description;
+    description.dimension = dimension;
+    description.pixelFormat = pixelFormat;
+    description.width = width;
+    description.height = height;
+    description.depth = depth;
+    description.mipCount = mipCount;
+    FillMetalTextureDescriptor(*descriptor, description);
     return descriptor;
+}
+
+MTLTexture* CloneMetalTexture(const MTLTexture& texture, uint32_t extraUsage, int64_t options)
+{
+    using namespace TexturesMetalCpp;
+    const MTLTextureDescriptorFields& source = texture.descriptor();
+    MTLTextureDescriptor descriptor;
+    descriptor.textureType = source.textureType;
+    descriptor.pixelFormat = source.pixelFormat;
+    descriptor.width = source.width;
+    descriptor.height = source.height;
+    descriptor.depth = source.depth;
+    descriptor.mipmapLevelCount = source.mipmapLevelCount;
+    descriptor.sampleCount = source.sampleCount;
+    descriptor.arrayLength = source.arrayLength;
+    descriptor.usage = source.usage | extraUsage;
+    const uint32_t resourceOptions = options == kCloneSourceOptions
+                                         ? source.cpuCacheMode | static_cast<uint32_t>(source.storageMode)
+                                                                     << kStorageShift
+                                         : static_cast<uint32_t>(options);
+    descriptor.cpuCacheMode = resourceOptions & kCPUCacheModeMask;
+    descriptor.storageMode = static_cast<MTLStorageMode>(resourceOptions >> kStorageShift);
+    return NewMetalTexture(descriptor, texture.heap() != nullptr);
 }
 
 MTLTexture* NewMetalTexture(const MTLTextureDescriptor& descriptor, bool fromHeap)
@@ -324,6 +367,11 @@ MTLBlitCommandEncoder* TexturesMetal::BeginBlit()
 
 void TexturesMetal::FinishTexture(TextureCreationRequestMetal& request)
 {
+    using namespace TexturesMetalCpp;
+    // PVRTC and ASTC textures are left in the layout they were uploaded in.
+    GfxDeviceMetal* device = GetCurrentMetalDevice();
+    if (device != nullptr && !IsPVRTCFormat(request.storedFormat) && !IsASTCFormat(request.storedFormat))
+        device->OptimizeTextureForGPUAccess(request.texture);
     if (request.privateTexture == nullptr || request.texture == nullptr)
         return;
     if (MTLBlitCommandEncoder* blit = BeginBlit())
@@ -414,6 +462,45 @@ void TexturesMetal::DeleteTexture(TextureID id)
     QUARN_DELETE(record, kMemGfxDevice);
     TexturesMetalCpp::TextureMap().SetResource(id.m_ID, nullptr);
     m_LiveIDs.erase(id.m_ID);
+}
+
+bool TexturesMetal::MoveTexture(TextureID target, TextureID source)
+{
+    GfxResourceIDMap& map = TexturesMetalCpp::TextureMap();
+    if (target.m_ID > GfxResourceIDMap::kMaxResourceID || source.m_ID > GfxResourceIDMap::kMaxResourceID)
+    {
+        // Reports the IDs out of range. The source keeps its texture: deleting it would lose it.
+        map.SwapResources(target.m_ID, source.m_ID);
+        return false;
+    }
+    map.SwapResources(target.m_ID, source.m_ID);
+    for (uint32_t id : {target.m_ID, source.m_ID})
+    {
+        if (map.GetResource(id) != nullptr)
+            m_LiveIDs.insert(id);
+        else
+            m_LiveIDs.erase(id);
+    }
+    {
+        // The handed-out objects are keyed by ID: they follow their records.
+        std::lock_guard<std::mutex> lock(m_NativeMutex);
+        auto fromTarget = m_NativeObjects.extract(target.m_ID);
+        auto fromSource = m_NativeObjects.extract(source.m_ID);
+        if (!fromSource.empty())
+        {
+            fromSource.key() = target.m_ID;
+            m_NativeObjects.insert(std::move(fromSource));
+        }
+        if (!fromTarget.empty())
+        {
+            fromTarget.key() = source.m_ID;
+            m_NativeObjects.insert(std::move(fromTarget));
+        }
+    }
+    for (PendingCopy& copy : m_PendingCopies)
+        copy.id = copy.id == target.m_ID ? source.m_ID : copy.id == source.m_ID ? target.m_ID : copy.id;
+    DeleteTexture(source);
+    return true;
 }
 
 void TexturesMetal::RegisterTexture(TextureID id, MTLTexture* texture)

@@ -46,11 +46,31 @@ struct TextureCreationRequestMetal
     uint32_t uploadFlags = 0;
 };
 
+// What a Metal texture descriptor is filled from.
+struct MetalTextureDescription
+{
+    TextureDimension dimension = kTexDim2D;
+    uint32_t pixelFormat = 0;
+    uint32_t width = 1, height = 1;
+    uint32_t depth = 1; // the 3D depth, or the slice count of array dimensions
+    uint32_t mipCount = 1;
+    uint32_t sampleCount = 1;
+    uint32_t usage = 1;           // shader read
+    uint32_t resourceOptions = 0; // CPU cache mode in bits 0-3, storage mode from bit 4
+};
+// Samples clamped to 1..4 (4 where the device lacks the count), a 2D dimension multisampled from
+// two samples on; array dimensions put their depth into the array length.
+void FillMetalTextureDescriptor(MTLTextureDescriptor& descriptor, const MetalTextureDescription& description);
 // A descriptor (one reference) for the dimension: sample count 1, shader-read usage, options 0.
 MTLTextureDescriptor* MakeMetalTextureDescriptor(TextureDimension dimension, uint32_t pixelFormat,
                                                  uint32_t width, uint32_t height, uint32_t depth, uint32_t mipCount);
 // From the heap allocator when asked and the OS has heaps (falling back to the device), else the device.
 MTLTexture* NewMetalTexture(const MTLTextureDescriptor& descriptor, bool fromHeap);
+// CloneMetalTexture's options argument for the source's own CPU cache and storage modes.
+constexpr int64_t kCloneSourceOptions = -1;
+// An empty texture of the source's shape, format and samples (one reference, null when none can be
+// made), its usage widened by the extra bits; from the heap allocator when the source is a heap's.
+MTLTexture* CloneMetalTexture(const MTLTexture& texture, uint32_t extraUsage, int64_t options);
 // arrayLength for 1D and 2D arrays, 6 for cubes, else 1.
 uint32_t GetMetalTextureSliceCount(const MTLTexture& texture);
 // Every slice and level of the source into the destination, each level's whole extent.
@@ -86,6 +106,9 @@ public:
     void UploadSubData2D(TextureID id, const void* data, int32_t level, int32_t x, int32_t y, int32_t width,
                          int32_t height, int32_t format);
     void DeleteTexture(TextureID id);
+    // The two IDs' records trade places (their handed-out objects with them), then the source ID's
+    // record, the target's former one, is deleted. Either ID out of range: nothing moves (false).
+    bool MoveTexture(TextureID target, TextureID source);
     // Publishes a texture made elsewhere (one reference of its own taken).
     void RegisterTexture(TextureID id, MTLTexture* texture);
     void SetResolvedTexture(TextureID id, MTLTexture* texture);

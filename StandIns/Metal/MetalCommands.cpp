@@ -566,6 +566,11 @@ void MTLBlitCommandEncoder::generateMipmapsForTexture(MTLTexture* texture)
     Record("generateMipmapsForTexture", {}, {texture});
 }
 
+void MTLBlitCommandEncoder::optimizeContentsForGPUAccess(MTLTexture* texture)
+{
+    Record("optimizeContentsForGPUAccess", {}, {texture});
+}
+
 void MTLBlitCommandEncoder::fillBuffer(MTLBuffer* buffer, size_t offset, size_t length, uint8_t value)
 {
     Record("fillBuffer", {double(offset), double(length), double(value)}, {buffer});

@@ -151,6 +151,8 @@ public:
                          const MTLSize& sourceSize, MTLBuffer* destination, size_t destinationOffset,
                          size_t destinationBytesPerRow, size_t destinationBytesPerImage);
     void generateMipmapsForTexture(MTLTexture* texture);
+    // Recorded only: the stand-in's textures have one memory layout.
+    void optimizeContentsForGPUAccess(MTLTexture* texture);
     void fillBuffer(MTLBuffer* buffer, size_t offset, size_t length, uint8_t value);
 };
 

@@ -82,7 +82,8 @@ struct MTLTextureDescriptorFields
     MTLPixelFormat pixelFormat = MTLPixelFormatRGBA8Unorm;
     uint32_t width = 1, height = 1, depth = 1, mipmapLevelCount = 1, sampleCount = 1, arrayLength = 1;
     MTLStorageMode storageMode = MTLStorageMode::Shared;
-    uint32_t usage = 1; // shader read
+    uint32_t cpuCacheMode = 0; // kept, not acted on: the stand-in's memory has no caching modes
+    uint32_t usage = 1;        // shader read
 };
 class MTLTextureDescriptor : public MTLDescriptor, public MTLTextureDescriptorFields
 {

@@ -81,6 +81,33 @@ TEST(DisplayTable, FetchesASizeOnceUntilItIsInvalidated)
     EXPECT_FALSE(IsDisplayRendered(1));
 }
 
+TEST(DisplayTable, FetchesTheRefreshRateWithTheSize)
+{
+    using namespace DisplayTableTests;
+    struct Case
+    {
+        const char* what;
+        DisplayRefreshRateQuery query;
+        float first, second;
+    };
+    const Case cases[] = {
+        {"no query: not told", nullptr, 0.0f, 0.0f},
+        {"each screen's own", [](PlatformScreen screen) { return 60.0f * static_cast<float>(screen); }, 60.0f, 120.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Table table;
+        SetDisplayRefreshRateQuery(c.query);
+        const PlatformScreen two[] = {1, 2};
+        UpdateDisplayList(two, 2);
+        ASSERT_NE(GetDisplayInfo(1), nullptr);
+        EXPECT_EQ(GetDisplayInfo(0)->m_RefreshRate, c.first);
+        EXPECT_EQ(GetDisplayInfo(1)->m_RefreshRate, c.second);
+        SetDisplayRefreshRateQuery(nullptr);
+    }
+}
+
 TEST(DisplayTable, SkipsTheScriptCallsWhileTheDisplayClassIsMissing)
 {
     using namespace DisplayTableTests;

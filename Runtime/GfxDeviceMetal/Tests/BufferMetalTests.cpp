@@ -26,9 +26,10 @@ BufferMetal* Make(GfxDevice& device, uint32_t size, uint32_t mode, uint32_t targ
     return static_cast<BufferMetal*>(buffer);
 }
 
+// The block's bytes as its Metal buffer holds them (the stand-in keeps private storage's too).
 std::vector<uint8_t> Bytes(const MetalScratchAllocation& block, uint32_t length)
 {
-    const auto* start = static_cast<const uint8_t*>(block.contents) + block.offset;
+    const auto* start = static_cast<const uint8_t*>(block.buffer->contents()) + block.offset;
     return std::vector<uint8_t>(start, start + length);
 }
 
@@ -205,5 +206,75 @@ TEST_F(MetalBufferTest, DirectMapsServeDirectWriteBuffersOnly)
     device->UnmapBufferDirect(direct, 8);
     device->ReleaseBuffer(fixed);
     device->ReleaseBuffer(direct);
+}
+// Immutable vertex and index buffers made without data are private: each write goes through a
+// staging block of the upload ring and one blit copy of the bytes written, after the open pass.
+TEST_F(MetalBufferTest, WritesIntoPrivateStorageArriveThroughOneStagingCopyEach)
+{
+    struct Case
+    {
+        const char* what;
+        uint32_t mode, target;
+        bool withData;
+        uint32_t offset, mapped, written; // mapped 0: UpdateBuffer of the whole buffer
+        bool isPrivate;
+    };
+    const Case cases[] = {
+        {"a whole vertex buffer", kGfxBufferModeImmutable, kGfxBufferTargetVertex, false, 0, 0, 8, true},
+        {"a whole index buffer", kGfxBufferModeImmutable, kGfxBufferTargetIndex, false, 0, 0, 8, true},
+        {"a range", kGfxBufferModeImmutable, kGfxBufferTargetVertex, false, 2, 3, 3, true},
+        {"fewer bytes written than mapped", kGfxBufferModeImmutable, kGfxBufferTargetIndex, false, 4, 4, 1, true},
+        {"made with data: shared", kGfxBufferModeImmutable, kGfxBufferTargetVertex, true, 2, 3, 3, false},
+        {"dynamic: shared", kGfxBufferModeDynamic, kGfxBufferTargetVertex, false, 2, 3, 3, false},
+        {"a compute kind: shared", kGfxBufferModeImmutable, 0x10, false, 2, 3, 3, false},
+    };
+    const uint8_t initial[8] = {};
+    const uint8_t pattern[8] = {11, 12, 13, 14, 15, 16, 17, 18};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        BufferMetal* buffer = Make(*device, 8, c.mode, c.target, c.withData ? initial : nullptr);
+        ASSERT_NE(buffer->GetAllocation().buffer, nullptr);
+        EXPECT_EQ(buffer->IsPrivate(), c.isPrivate);
+        EXPECT_EQ(buffer->GetAllocation().contents == nullptr, c.isPrivate) << "no CPU address";
+        device->BeginFrame();
+        device->BeforeDrawCall(); // a pass is open
+        const size_t committed = CommittedCount();
+        if (c.mapped == 0)
+        {
+            device->UpdateBuffer(buffer, pattern);
+        }
+        else
+        {
+            auto* bytes = static_cast<uint8_t*>(device->BeginBufferWrite(buffer, c.offset, c.mapped));
+            ASSERT_NE(bytes, nullptr);
+            memcpy(bytes, pattern, c.mapped);
+            device->EndBufferWrite(buffer, c.written);
+        }
+        EXPECT_EQ(Context().GetRenderEncoder() == nullptr, c.isPrivate) << "the pass ends for the copy";
+        const MetalScratchAllocation& block = buffer->GetAllocation();
+        const uint32_t data = buffer->GetDataOffset();
+        std::vector<uint8_t> expected(8, 0);
+        const uint32_t start = c.mapped == 0 ? 0 : c.offset;
+        const uint32_t count = c.mapped == 0 ? 8 : (c.isPrivate ? c.written : c.mapped);
+        memcpy(expected.data() + start, pattern, count);
+        EXPECT_EQ(Bytes({block.buffer, 0, nullptr, block.offset + data, 8, 0}, 8), expected);
+        device->FinishFrameWithoutPresent();
+        device->EndFrame();
+        size_t copies = 0;
+        const std::vector<MTLCommandBuffer*> buffers = Committed();
+        for (size_t b = committed; b < buffers.size(); ++b)
+            for (const MTLRecordedCall& call : buffers[b]->record())
+                if (call.name == "copyFromBuffer")
+                {
+                    ++copies;
+                    EXPECT_EQ(call.objects.at(1), block.buffer);
+                    EXPECT_NE(call.objects.at(0), block.buffer) << "from the staging block";
+                    EXPECT_EQ(call.numbers.at(1), double(block.offset + start));
+                    EXPECT_EQ(call.numbers.at(2), double(count));
+                }
+        EXPECT_EQ(copies, c.isPrivate ? 1u : 0u);
+        device->ReleaseBuffer(buffer);
+    }
 }
 } // namespace BufferMetalTests

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -136,6 +137,43 @@ TEST_F(MetalFramePacingTest, CompletionHandlersRunOnTheLayersThreadAndPresentThe
     MTLWaitForCompletionIdle();
     EXPECT_TRUE(onLayerThread.load());
     EXPECT_EQ(buffers[0]->record().back().name, "presentDrawable");
+}
+
+// Each frame that draws on the screen takes the display's next drawable and presents it; a frame
+// that draws only off screen takes none and presents nothing.
+TEST_F(MetalFramePacingTest, EveryFrameDrawnOnTheScreenPresentsADrawableOfItsOwn)
+{
+    struct Case
+    {
+        const char* name;
+        bool onScreen;
+    };
+    const Case cases[] = {{"first", true}, {"second", true}, {"off screen", false}, {"after it", true}, {"last", true}};
+    RenderSurfaceMetal* offscreen = MakeSurface("Offscreen", true);
+    std::vector<const MTLDrawable*> presented;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const size_t before = CommittedCount();
+        device->BeginFrame();
+        if (!c.onScreen)
+            device->SetRenderTargets(Set(offscreen, nullptr));
+        device->Clear(1, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+        device->PresentFrame();
+        device->EndFrame();
+        const std::vector<MTLCommandBuffer*> buffers = Committed();
+        ASSERT_EQ(buffers.size(), before + 1);
+        std::vector<const MTLDrawable*> drawables;
+        for (const MTLRecordedCall& call : buffers.back()->record())
+            if (call.name == "presentDrawable")
+                drawables.push_back(static_cast<const MTLDrawable*>(call.objects.at(0)));
+        ASSERT_EQ(drawables.size(), c.onScreen ? 1u : 0u);
+        if (!c.onScreen)
+            continue;
+        EXPECT_EQ(std::count(presented.begin(), presented.end(), drawables[0]), 0) << "a drawable of its own";
+        presented.push_back(drawables[0]);
+    }
+    EXPECT_EQ(presented.size(), 4u);
 }
 
 TEST_F(MetalFramePacingTest, TheDevicesScratchBuffersAreZeroAndThree)

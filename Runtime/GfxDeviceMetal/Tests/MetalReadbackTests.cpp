@@ -504,6 +504,49 @@ TEST_F(MetalFrameTimingTest, TheFirstFrameMeasuresFromItsOwnPresentAndLaterOnesF
     EXPECT_EQ(timing.GetPreviousCompletionTicks(), 1025000u);
 }
 
+// Display 0's record answers the refresh rate; without one (or without the display table) it is 60.
+TEST_F(MetalFrameTimingTest, TheRefreshRateIsTheMainDisplaysRecordsElseSixty)
+{
+    struct Case
+    {
+        const char* what;
+        bool (*hook)(float&);
+        float rate;
+    };
+    const Case cases[] = {
+        {"no display table", nullptr, 60.0f},
+        {"no record for display 0", [](float&) { return false; }, 60.0f},
+        {"a 120 Hz screen",
+         [](float& rate)
+         {
+             rate = 120.0f;
+             return true;
+         },
+         120.0f},
+        {"a 30 Hz screen",
+         [](float& rate)
+         {
+             rate = 30.0f;
+             return true;
+         },
+         30.0f},
+        {"a record without a rate",
+         [](float& rate)
+         {
+             rate = 0.0f;
+             return true;
+         },
+         0.0f},
+    };
+    Start(true, 110400);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        GetGfxDeviceServiceHooks().getMainDisplayRefreshRate = c.hook;
+        EXPECT_EQ(device->GetFrameTimingMetal().GetRefreshRate(), c.rate);
+    }
+}
+
 // Capture runs once the frame's command buffer is committed: a record carries the GPU time of the
 // last main command buffer completed by then (equal durations until the held frame).
 TEST_F(MetalFrameTimingTest, TheGPUTimeIsTheMainBufferPlusTheLastComputeTimeAndZeroBeforeTenThree)

@@ -2,6 +2,7 @@
 // counts, conversions, strides, handed-out native objects, deletion, region updates into private
 // storage, the asynchronous steps.
 #include "Runtime/GfxDevice/GraphicsFormat.h"
+#include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDeviceMetal/TexturesMetal.h"
 #include "Runtime/GfxDeviceMetal/Tests/MetalDeviceTestSupport.h"
 #include "Runtime/LogSink/LogCapture.h"
@@ -249,6 +250,8 @@ TEST_F(MetalTextureTest, DeletionOfUnknownAndOutOfRangeIDs)
     EXPECT_TRUE(capture.HasEntryContaining("Resource ID out of range in GetResource: 1048576 (max is 1048575)"));
 
     MTLWaitForCompletionIdle(); // buffers earlier tests committed are let go of after their tests
+    // The upload's layout blit would open a command buffer and an encoder that outlive the texture.
+    GetGraphicsCapsMetal().canOptimizeContentsForGPUAccess = false;
     const size_t before = MTLLiveObjectCount();
     const Bytes data = Pattern(64, 1);
     device->UploadTexture2D(TextureID(171), kTexDim2D, data.data(), 64, 4, 4, kRGBA8, 1, 0, 0);
@@ -348,5 +351,238 @@ TEST_F(MetalTextureTest, AsynchronousCreationRegistersOnlyWhenIntegrated)
     EXPECT_FALSE(device->CreateTextureFromDesc(empty, &prepared));
     EXPECT_EQ(prepared, nullptr);
     device->DestroyTextureCreationDesc(empty);
+}
+// The standard profile offers 1, 2 and 4 samples.
+TEST_F(MetalTextureTest, DescriptorsTakeTheTypeOfTheirDimensionAndASampleCountTheDeviceOffers)
+{
+    struct Case
+    {
+        const char* what;
+        TextureDimension dimension;
+        uint32_t depth, samples, options;
+        MTLTextureType type;
+        uint32_t sampleCount, textureDepth, arrayLength;
+        MTLStorageMode storage;
+        uint32_t cpuCacheMode;
+    };
+    const Case cases[] = {
+        {"no samples asked: one", kTexDim2D, 1, 0, 0, MTLTextureType::Type2D, 1, 1, 1, MTLStorageMode::Shared, 0},
+        {"one sample", kTexDim2D, 1, 1, 0, MTLTextureType::Type2D, 1, 1, 1, MTLStorageMode::Shared, 0},
+        {"two samples: multisampled", kTexDim2D, 1, 2, 0, MTLTextureType::Type2DMultisample, 2, 1, 1,
+         MTLStorageMode::Shared, 0},
+        {"three, not offered: four", kTexDim2D, 1, 3, 0, MTLTextureType::Type2DMultisample, 4, 1, 1,
+         MTLStorageMode::Shared, 0},
+        {"eight: clamped to four", kTexDim2D, 1, 8, 0, MTLTextureType::Type2DMultisample, 4, 1, 1,
+         MTLStorageMode::Shared, 0},
+        {"3D keeps its depth, samples or not", kTexDim3D, 4, 2, 0, MTLTextureType::Type3D, 2, 4, 1,
+         MTLStorageMode::Shared, 0},
+        {"cube", kTexDimCube, 1, 1, 0, MTLTextureType::TypeCube, 1, 1, 1, MTLStorageMode::Shared, 0},
+        {"2D array: depth is the slices", kTexDim2DArray, 3, 1, 0, MTLTextureType::Type2DArray, 1, 1, 3,
+         MTLStorageMode::Shared, 0},
+        {"cube array: a 2D of that length", kTexDimCubeArray, 2, 1, 0, MTLTextureType::Type2D, 1, 1, 2,
+         MTLStorageMode::Shared, 0},
+        {"private, write-combined options", kTexDim2D, 1, 1, 0x21, MTLTextureType::Type2D, 1, 1, 1,
+         MTLStorageMode::Private, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        MetalTextureDescription description;
+        description.dimension = c.dimension;
+        description.pixelFormat = MTLPixelFormatRGBA8Unorm;
+        description.width = 32;
+        description.height = 16;
+        description.depth = c.depth;
+        description.mipCount = 3;
+        description.sampleCount = c.samples;
+        description.usage = 5;
+        description.resourceOptions = c.options;
+        MTLTextureDescriptor descriptor;
+        FillMetalTextureDescriptor(descriptor, description);
+        EXPECT_EQ(descriptor.textureType, c.type);
+        EXPECT_EQ(descriptor.sampleCount, c.sampleCount);
+        EXPECT_EQ(descriptor.depth, c.textureDepth);
+        EXPECT_EQ(descriptor.arrayLength, c.arrayLength);
+        EXPECT_EQ(descriptor.storageMode, c.storage);
+        EXPECT_EQ(descriptor.cpuCacheMode, c.cpuCacheMode);
+        EXPECT_EQ(descriptor.width, 32u);
+        EXPECT_EQ(descriptor.height, 16u);
+        EXPECT_EQ(descriptor.mipmapLevelCount, 3u);
+        EXPECT_EQ(descriptor.usage, 5u);
+        EXPECT_EQ(descriptor.pixelFormat, MTLPixelFormatRGBA8Unorm);
+    }
+}
+
+TEST_F(MetalTextureTest, AClonesShapeIsItsSourcesWithTheUsageWidenedAndTheOptionsAsked)
+{
+    struct Case
+    {
+        const char* what;
+        MTLStorageMode storage;
+        bool fromHeap;
+        int64_t options;
+        MTLStorageMode cloneStorage;
+    };
+    const Case cases[] = {
+        {"shared keeps its storage", MTLStorageMode::Shared, false, kCloneSourceOptions, MTLStorageMode::Shared},
+        {"private keeps its storage", MTLStorageMode::Private, false, kCloneSourceOptions, MTLStorageMode::Private},
+        {"private made shared by the options", MTLStorageMode::Private, false, 0, MTLStorageMode::Shared},
+        {"a heap's comes from a heap", MTLStorageMode::Private, true, kCloneSourceOptions, MTLStorageMode::Private},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        MTLTextureDescriptor descriptor;
+        descriptor.textureType = MTLTextureType::Type2DArray;
+        descriptor.pixelFormat = MTLPixelFormatRGBA16Float;
+        descriptor.width = 16;
+        descriptor.height = 8;
+        descriptor.mipmapLevelCount = 4;
+        descriptor.arrayLength = 3;
+        descriptor.storageMode = c.storage;
+        descriptor.cpuCacheMode = 1;
+        MTLTexture* source = c.fromHeap ? device->GetHeapAllocator().AllocateTexture(descriptor, 0)
+                                        : GetMetalGlobals().device->newTextureWithDescriptor(descriptor);
+        ASSERT_NE(source, nullptr);
+        ASSERT_EQ(source->heap() != nullptr, c.fromHeap);
+        MTLTexture* clone = CloneMetalTexture(*source, 4, c.options);
+        ASSERT_NE(clone, nullptr);
+        EXPECT_NE(clone, source);
+        EXPECT_EQ(clone->textureType(), MTLTextureType::Type2DArray);
+        EXPECT_EQ(clone->pixelFormat(), MTLPixelFormatRGBA16Float);
+        EXPECT_EQ(clone->width(), 16u);
+        EXPECT_EQ(clone->height(), 8u);
+        EXPECT_EQ(clone->mipmapLevelCount(), 4u);
+        EXPECT_EQ(clone->arrayLength(), 3u);
+        EXPECT_EQ(clone->descriptor().usage, 1u | 4u);
+        EXPECT_EQ(clone->storageMode(), c.cloneStorage);
+        EXPECT_EQ(clone->descriptor().cpuCacheMode, c.options == kCloneSourceOptions ? 1u : 0u);
+        EXPECT_EQ(clone->heap() != nullptr, c.fromHeap);
+        for (MTLTexture* texture : {clone, source})
+        {
+            device->GetHeapAllocator().ReleaseTexture(texture);
+            MTLRelease(texture);
+        }
+    }
+}
+// Uploads other than PVRTC and ASTC ask for the GPU layout: a blit after the open pass ended, from
+// OS 12 on and only where the device can; otherwise the pass stays open.
+TEST_F(MetalTextureTest, UploadsAskForTheGPULayoutButPVRTCAndASTCWhereTheDeviceAndOSCan)
+{
+    struct Case
+    {
+        const char* what;
+        int32_t format;
+        uint32_t osVersion;
+        bool canOptimize;
+        size_t blits, optimized;
+    };
+    const Case cases[] = {
+        {"RGBA8 on OS 12", kRGBA8, 120000, true, 1, 1},
+        {"RGBA8 on OS 13", kRGBA8, 130100, true, 1, 1},
+        {"RGBA8 on OS 11: no blit", kRGBA8, 110400, true, 0, 0},
+        {"ASTC 4x4 keeps its layout", kASTC4x4, 120000, true, 0, 0},
+        {"PVRTC keeps its layout", kPVRTC4, 120000, true, 0, 0},
+        {"a device that cannot", kRGBA8, 120000, false, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        MTLDeviceProfile profile;
+        profile.osVersion = c.osVersion;
+        Restart(profile);
+        GetGraphicsCapsMetal().canOptimizeContentsForGPUAccess = c.canOptimize;
+        device->BeginFrame();
+        device->BeforeDrawCall(); // a pass is open
+        ASSERT_NE(Context().GetRenderEncoder(), nullptr);
+        const size_t committed = CommittedCount();
+        const Bytes data = Pattern(ChainBytes(c.format, 16, 16, 1), 5);
+        const TextureID id = ID(200);
+        device->UploadTexture2D(id, kTexDim2D, data.data(), static_cast<uint32_t>(data.size()), 16, 16, c.format, 1, 0,
+                                0);
+        EXPECT_EQ(Context().GetRenderEncoder() == nullptr, c.blits != 0) << "the pass ends for the blit";
+        MTLTexture* texture = TextureOf(id);
+        ASSERT_NE(texture, nullptr);
+        device->FinishFrameWithoutPresent();
+        device->EndFrame();
+        size_t blits = 0, optimized = 0;
+        const std::vector<MTLCommandBuffer*> buffers = Committed();
+        for (size_t b = committed; b < buffers.size(); ++b)
+        {
+            for (size_t e = 0; e < buffers[b]->encoderCount(); ++e)
+                blits += dynamic_cast<const MTLBlitCommandEncoder*>(buffers[b]->encoder(e)) != nullptr ? 1 : 0;
+            for (const MTLRecordedCall& call : buffers[b]->record())
+                if (call.name == "optimizeContentsForGPUAccess")
+                {
+                    ++optimized;
+                    EXPECT_EQ(call.objects.at(0), texture);
+                }
+        }
+        EXPECT_EQ(blits, c.blits);
+        EXPECT_EQ(optimized, c.optimized);
+        device->DeleteTexture(id);
+    }
+}
+
+// The engine's texture replacement (the asynchronous upload's last step) is the move: the target
+// ID takes the source's record, with the object handed out for it, and the source ID is emptied.
+TEST_F(MetalTextureTest, AMovedTextureKeepsItsRecordAndHandedOutObjectUnderTheTargetID)
+{
+    struct Case
+    {
+        const char* what;
+        bool targetHasTexture, sourceHandedOut;
+    };
+    const Case cases[] = {
+        {"into an empty ID", false, false},
+        {"over a texture", true, false},
+        {"over a texture, handed out before", true, true},
+        {"into an empty ID, handed out before", false, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const TextureID target = ID(device->AllocTextureID().m_ID), source = ID(device->AllocTextureID().m_ID);
+        const Bytes data = Pattern(64, 9);
+        MTLTexture* old = nullptr;
+        if (c.targetHasTexture)
+        {
+            device->UploadTexture2D(target, kTexDim2D, data.data(), 64, 4, 4, kRGBA8, 1, 0, 0);
+            old = TextureOf(target);
+            old->retain();
+        }
+        device->UploadTexture2D(source, kTexDim2D, data.data(), 64, 4, 4, kRGBA8, 1, 0, 0);
+        MetalTextureRecord* record = TexturesMetal::GetRecord(source);
+        MTLTexture* moved = TextureOf(source);
+        void* handedOut = c.sourceHandedOut ? device->GetNativeTexturePointer(source) : nullptr;
+        const size_t live = device->GetTextures().GetLiveTextureCount();
+        const uint32_t allocated = TextureIdMap::GetLiveCount();
+
+        device->ReplaceTexture(target, source);
+        EXPECT_EQ(TextureIdMap::GetLiveCount(), allocated - 1) << "the source ID is freed";
+        EXPECT_EQ(TexturesMetal::GetRecord(target), record);
+        EXPECT_EQ(TextureOf(target), moved);
+        EXPECT_EQ(TexturesMetal::GetRecord(source), nullptr);
+        EXPECT_EQ(device->GetTextures().GetLiveTextureCount(), live - (c.targetHasTexture ? 1 : 0));
+        if (c.sourceHandedOut)
+            EXPECT_EQ(device->GetNativeTexturePointer(target), handedOut);
+        if (old != nullptr)
+        {
+            EXPECT_EQ(old->retainCount(), 1) << "the target's former texture went";
+            MTLRelease(old);
+        }
+    }
+
+    LogCapture capture;
+    const TextureID kept = ID(device->AllocTextureID().m_ID);
+    const Bytes data = Pattern(64, 9);
+    device->UploadTexture2D(kept, kTexDim2D, data.data(), 64, 4, 4, kRGBA8, 1, 0, 0);
+    MTLTexture* texture = TextureOf(kept);
+    const uint32_t allocated = TextureIdMap::GetLiveCount();
+    device->MoveTextureID(kTexDim2D, TextureID(1048576), kept);
+    EXPECT_TRUE(capture.HasEntryContaining("Resource ID out of range in SetResource: 1048576 (max is 1048575)"));
+    EXPECT_EQ(TextureOf(kept), texture) << "nothing moved";
+    EXPECT_EQ(TextureIdMap::GetLiveCount(), allocated) << "nothing freed";
+    device->FreeTextureID(kept);
 }
 } // namespace TexturesMetalTests
