@@ -141,7 +141,8 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineQuarnWebRequestM
         DefineClass<::QuarnEngine::UrlTranscoder>(image, "QuarnEngine", "UrlTranscoder")
             .Constructor()
             .Method<static_cast<::ScriptRuntime::Ref<::System::String> (*)(::ScriptRuntime::Ref<::System::String>)>(&::QuarnEngine::UrlTranscoder::URLDecode)>("URLDecode")
-            .Method<static_cast<::ScriptRuntime::Ref<::System::Array<unsigned char>> (*)(::ScriptRuntime::Ref<::System::Array<unsigned char>>)>(&::QuarnEngine::UrlTranscoder::URLDecode)>("URLDecode");
+            .Method<static_cast<::ScriptRuntime::Ref<::System::Array<unsigned char>> (*)(::ScriptRuntime::Ref<::System::Array<unsigned char>>)>(&::QuarnEngine::UrlTranscoder::URLDecode)>("URLDecode")
+            .Method<&::QuarnEngine::UrlTranscoder::get_defaultEncoding>("get_defaultEncoding");
     }
     [[gnu::noinline]] static void Define_QuarnEngine_WWW(Image* image)
     {
