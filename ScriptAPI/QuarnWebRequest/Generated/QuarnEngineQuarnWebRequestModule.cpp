@@ -79,6 +79,7 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineQuarnWebRequestM
             .Field("downloadHandler", &::QuarnEngine::Networking::QuarnWebRequest::downloadHandler)
             .Field("uploadHandler", &::QuarnEngine::Networking::QuarnWebRequest::uploadHandler)
             .Field("certificateHandler", &::QuarnEngine::Networking::QuarnWebRequest::certificateHandler)
+            .Field("m_Uri", &::QuarnEngine::Networking::QuarnWebRequest::m_Uri)
             .Field("disposeCertificateHandlerOnDispose", &::QuarnEngine::Networking::QuarnWebRequest::disposeCertificateHandlerOnDispose)
             .Field("disposeDownloadHandlerOnDispose", &::QuarnEngine::Networking::QuarnWebRequest::disposeDownloadHandlerOnDispose)
             .Field("disposeUploadHandlerOnDispose", &::QuarnEngine::Networking::QuarnWebRequest::disposeUploadHandlerOnDispose)

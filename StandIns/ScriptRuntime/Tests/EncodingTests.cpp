@@ -1,5 +1,6 @@
 // System.Text.Encoding's two UTF-8 behaviours (replacing and strict) on malformed bytes and unpaired
-// surrogates in both directions, UTF-32 little-endian with its replacements, char.IsWhiteSpace over Unicode, and StringReader's lines.
+// surrogates in both directions, UTF-32 little-endian with its replacements, US-ASCII with its question
+// marks, char.IsWhiteSpace over Unicode, and StringReader's lines.
 #include "StandIns/ScriptRuntime/Char.h"
 #include "StandIns/ScriptRuntime/Encoding.h"
 #include "StandIns/ScriptRuntime/TextReader.h"
