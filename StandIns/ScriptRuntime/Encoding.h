@@ -6,9 +6,7 @@
 // readers of stored data use); and UTF-32 little-endian (`new UTF32Encoding()`, the form fixed-width
 // name fields of save files use), which always replaces: a unit above U+10FFFF, a surrogate or a
 // trailing group of fewer than four bytes decodes to U+FFFD, an unpaired surrogate encodes as U+FFFD;
-// and US-ASCII (Encoding.ASCII, `new ASCIIEncoding()`), which replaces with '?': a byte above 0x7F
-// decodes to '?', a character above U+007F (a surrogate pair counting as one) encodes as '?'.
-// No byte-order mark is written or skipped. Any thread.
+// and US-ASCII (ASCIIEncoding). No byte-order mark is written or skipped. Any thread.
 #include "StandIns/ScriptRuntime/Array.h"
 #include "StandIns/ScriptRuntime/Exception.h"
 #include "StandIns/ScriptRuntime/Object.h"
@@ -74,6 +72,8 @@ public:
     void Ctor(bool encoderShouldEmitUTF8Identifier, bool throwOnInvalidBytes);
 };
 
+// Replaces with '?': a byte above 0x7F decodes to '?', a character above U+007F (a surrogate pair
+// counting as one) encodes as one '?'.
 class ASCIIEncoding : public Encoding
 {
     SCRIPT_CLASS(ASCIIEncoding, Encoding)
