@@ -29,6 +29,10 @@ void UnregisterTransferHandler(ScriptFieldTransferHandler handler)
         if (handlers[i] == handler)
         {
             handlers.erase(handlers.begin() + i);
+            // The last unload returns the buffer while the memory manager runs: it ignores frees
+            // after its shutdown, which comes before static destructors.
+            if (handlers.empty())
+                handlers.clear_dealloc();
             return;
         }
     }

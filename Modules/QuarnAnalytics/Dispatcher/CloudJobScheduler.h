@@ -16,7 +16,7 @@ class CloudJobScheduler
 {
 public:
     // The worker's stack: the archive, file-store and upload jobs keep little on it (the transfers run
-    // on the web request threads).
+    // on the web request threads), so they fit even with the sanitizers' larger frames.
     static constexpr uint32_t kWorkerStackBytes = 0x8000;
 
     CloudJobScheduler() = default;
