@@ -3,6 +3,7 @@
 #include "Modules/JSONSerialize/Public/NamedReadCommands.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/MonoSerialization/ScriptFieldTransferHandlers.h"
 #include "Runtime/MonoSerialization/SerializationCache.h"
 #include "Runtime/MonoSerialization/SerializationCommandBuilder.h"
 
@@ -199,6 +200,7 @@ void RegisterConfigTreeTransfer()
     if (!global.didInitializeScripting.IsRegistered(&BuildTraitsTable))
         global.didInitializeScripting.Register(&BuildTraitsTable);
     SerializationCache::RegisterCommandListBuilder(&ConfigTreeReadCpp::BuildConfigTreeReadList, 1);
+    RegisterTransferHandler(&TransferConfigTreeFields);
     // A module started after the runtime's load: its announcement has passed.
     if (GetTransferScriptingTraits(kTransferKindStreamedBinaryRead) != nullptr)
         BuildTraitsTable();
@@ -208,7 +210,17 @@ void UnregisterConfigTreeTransfer()
 {
     GetGlobalCallbacks().didInitializeScripting.Unregister(&ConfigTreeReadCpp::BuildTraitsTable);
     SerializationCache::UnregisterCommandListBuilder(&ConfigTreeReadCpp::BuildConfigTreeReadList);
+    UnregisterTransferHandler(&TransferConfigTreeFields);
     RegisterTransferScriptingTraits(kTransferKindConfigTreeRead, nullptr);
+}
+
+bool TransferConfigTreeFields(const ScriptFieldTransferRequest& request)
+{
+    if (request.kind != kTransferKindConfigTreeRead || request.transfer == nullptr)
+        return false;
+    ReadScriptObjectFromConfigTree(*static_cast<const ConfigSettingsValue*>(request.transfer), request.object,
+                                   request.flags);
+    return true;
 }
 
 void ReadScriptObjectFromConfigTree(const ConfigSettingsValue& node, ScriptingObjectPtr object, InstructionFlags flags)

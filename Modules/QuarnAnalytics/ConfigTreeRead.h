@@ -12,6 +12,7 @@
 #include "Runtime/BaseClasses/Serialize/TransferFunctions/TransferBackendBase.h"
 #include "Runtime/ScriptingTypes/ScriptingTypes.h"
 
+struct ScriptFieldTransferRequest;
 struct TransferFunctionScriptingTraits;
 
 namespace QuarnEngine::Analytics
@@ -122,10 +123,15 @@ void JSONReadValue(ConfigTreeRead& reader, JSONStyleFlag& value);
 void FillConfigTreeReadTraits(TransferFunctionScriptingTraits& table);
 
 // The analytics module's load hook: builds the table whenever the script runtime has loaded its
-// assemblies (at once when it already has) and adds the kind's command list to every class's cache
-// entry. Unregister removes both and drops the table (its unload hook). Main thread.
+// assemblies (at once when it already has), adds the kind's command list to every class's cache
+// entry and adds TransferConfigTreeFields to the transfer handler set. Unregister removes them and
+// drops the table (its unload hook). Main thread.
 void RegisterConfigTreeTransfer();
 void UnregisterConfigTreeTransfer();
+
+// The module's transfer handler: takes the requests of kind 13 (transfer: the tree's node) and reads
+// them as ReadScriptObjectFromConfigTree does; any other kind, or no node, it leaves.
+bool TransferConfigTreeFields(const ScriptFieldTransferRequest& request);
 
 // Reads the fields of object (of its own class) from node's members with flags, then stores the
 // objects of its managed references. A node that is no object has no members: no field is read, but

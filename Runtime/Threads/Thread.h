@@ -27,7 +27,8 @@ public:
     Thread(const Thread&) = delete;
     Thread& operator=(const Thread&) = delete;
 
-    // Owner's thread. stackSize 0 = the system's default stack; processorMask -1 = any processor.
+    // Owner's thread. stackSize 0 = the system's default stack, else the room the thread's own calls get
+    // (at least the platform's least); processorMask -1 = any processor.
     void Run(EntryFunction entry, void* userData, uint32_t stackSize = 0, int processorMask = -1);
     // Owner's thread. Joins; with signalQuit also raises the quit flag first when still running.
     void WaitForExit(bool signalQuit = true);

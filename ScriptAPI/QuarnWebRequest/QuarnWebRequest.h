@@ -10,6 +10,7 @@
 #include "ScriptAPI/QuarnWebRequest/DownloadHandler.h"
 #include "ScriptAPI/QuarnWebRequest/UploadHandler.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
+#include "StandIns/ScriptRuntime/Uri.h"
 
 #include <cstdint>
 
@@ -78,6 +79,8 @@ public:
     ScriptRuntime::Ref<DownloadHandler> downloadHandler;
     ScriptRuntime::Ref<UploadHandler> uploadHandler;
     ScriptRuntime::Ref<CertificateHandler> certificateHandler;
+    // A cached URI of the request's URL; nothing here sets it, the URL getter asks the native request.
+    ScriptRuntime::Ref<System::Uri> m_Uri;
     bool disposeCertificateHandlerOnDispose = true;
     bool disposeDownloadHandlerOnDispose = true;
     bool disposeUploadHandlerOnDispose = true;

@@ -42,6 +42,11 @@ std::string UrlTranscoder::DecodeBytes(std::string_view bytes)
     return decoded;
 }
 
+ScriptRuntime::Ref<System::Text::Encoding> UrlTranscoder::get_defaultEncoding()
+{
+    return System::Text::Encoding::get_ASCII();
+}
+
 ScriptRuntime::Ref<System::String> UrlTranscoder::URLDecode(ScriptRuntime::Ref<System::String> toEncode)
 {
     if (toEncode.IsNull())

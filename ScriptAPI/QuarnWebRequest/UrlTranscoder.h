@@ -18,6 +18,8 @@ public:
     // The text's UTF-8 bytes decoded, read back as UTF-8. Null raises ArgumentNullException.
     static ScriptRuntime::Ref<System::String> URLDecode(ScriptRuntime::Ref<System::String> toEncode);
     static ScriptRuntime::Ref<System::Array<uint8_t>> URLDecode(ScriptRuntime::Ref<System::Array<uint8_t>> toEncode);
+    // The module's default encoding: US-ASCII (Encoding.ASCII).
+    static ScriptRuntime::Ref<System::Text::Encoding> get_defaultEncoding();
 
     // The decoding on C++ bytes, for the URL rules.
     SCRIPT_HIDDEN static std::string DecodeBytes(std::string_view bytes);

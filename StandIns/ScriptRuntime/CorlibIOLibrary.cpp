@@ -37,6 +37,7 @@ void RegisterText(Image* corlib)
         .Field("m_CodePage", &Encoding::m_CodePage, kFieldPrivate)
         .Field("m_ThrowOnInvalid", &Encoding::m_ThrowOnInvalid, kFieldPrivate)
         .Method<&Encoding::get_UTF8>("get_UTF8")
+        .Method<&Encoding::get_ASCII>("get_ASCII")
         .Method<&Encoding::get_WebName>("get_WebName")
         .Method<&Encoding::get_CodePage>("get_CodePage")
         .Method<&Encoding::GetBytes>("GetBytes")
@@ -48,6 +49,8 @@ void RegisterText(Image* corlib)
         .Constructor<static_cast<void (UTF8Encoding::*)()>(&UTF8Encoding::Ctor)>()
         .Constructor<static_cast<void (UTF8Encoding::*)(bool)>(&UTF8Encoding::Ctor)>()
         .Constructor<static_cast<void (UTF8Encoding::*)(bool, bool)>(&UTF8Encoding::Ctor)>();
+    DefineClass<ASCIIEncoding>(corlib, "System.Text", "ASCIIEncoding")
+        .Constructor<static_cast<void (ASCIIEncoding::*)()>(&ASCIIEncoding::Ctor)>();
     DefineClass<UTF32Encoding>(corlib, "System.Text", "UTF32Encoding")
         .Constructor<static_cast<void (UTF32Encoding::*)()>(&UTF32Encoding::Ctor)>()
         .Constructor<static_cast<void (UTF32Encoding::*)(bool, bool)>(&UTF32Encoding::Ctor)>();

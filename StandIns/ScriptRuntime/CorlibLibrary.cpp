@@ -13,6 +13,7 @@
 #include "StandIns/ScriptRuntime/Stream.h"
 #include "StandIns/ScriptRuntime/StringBuilder.h"
 #include "StandIns/ScriptRuntime/TextWriter.h"
+#include "StandIns/ScriptRuntime/Uri.h"
 
 namespace ScriptRuntime::Detail
 {
@@ -91,6 +92,11 @@ void RegisterCorlibLibraryClasses(Image* corlib)
         .Method<static_cast<bool (*)(ScriptRuntime::Ref<System::String>, ScriptRuntime::Ref<System::String>)>(
             &Regex::IsMatch)>("IsMatch")
         .Method<&Regex::ToString>("ToString", kMethodPublic | kMethodVirtual);
+    DefineClass<System::Uri>(corlib, "System", "Uri")
+        .Field("m_OriginalString", &System::Uri::m_OriginalString, kFieldPrivate)
+        .Constructor<&System::Uri::Ctor>()
+        .Method<&System::Uri::get_OriginalString>("get_OriginalString")
+        .Method<&System::Uri::ToString>("ToString", kMethodPublic | kMethodVirtual);
     RegisterCorlibIOClasses(corlib);
     using System::IO::TextWriter;
     DefineClass<TextWriter>(corlib, "System.IO", "TextWriter")

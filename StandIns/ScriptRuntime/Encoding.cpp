@@ -74,6 +74,32 @@ std::string EncodeUtf32(std::u16string_view units)
     }
     return out;
 }
+
+Ref<String> DecodeAscii(std::string_view bytes)
+{
+    std::string text(bytes);
+    for (char& byte : text)
+    {
+        if (static_cast<uint8_t>(byte) > 0x7F)
+            byte = '?';
+    }
+    return String::FromUtf8(text);
+}
+
+std::string EncodeAscii(std::u16string_view units)
+{
+    std::string out;
+    out.reserve(units.size());
+    for (size_t i = 0; i < units.size(); ++i)
+    {
+        const char16_t unit = units[i];
+        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
+            units[i + 1] <= 0xDFFF)
+            ++i; // one character, one replacement
+        out += unit <= 0x7F ? static_cast<char>(unit) : '?';
+    }
+    return out;
+}
 } // namespace EncodingCpp
 
 Ref<Encoding> Encoding::get_UTF8()
@@ -82,8 +108,16 @@ Ref<Encoding> Encoding::get_UTF8()
     return s_Utf8;
 }
 
+Ref<Encoding> Encoding::get_ASCII()
+{
+    static const Ref<Encoding> s_Ascii = ScriptRuntime::New<ASCIIEncoding>();
+    return s_Ascii;
+}
+
 Ref<String> Encoding::get_WebName()
 {
+    if (m_CodePage == kAsciiCodePage)
+        return String::FromUtf8("us-ascii");
     return String::FromUtf8(m_CodePage == kUtf32LittleEndianCodePage ? "utf-32" : "utf-8");
 }
 
@@ -91,6 +125,8 @@ Ref<String> Encoding::Decode(std::string_view bytes)
 {
     if (m_CodePage == kUtf32LittleEndianCodePage)
         return EncodingCpp::DecodeUtf32(bytes);
+    if (m_CodePage == kAsciiCodePage)
+        return EncodingCpp::DecodeAscii(bytes);
     size_t invalidAt = 0;
     if (m_ThrowOnInvalid && ScriptRuntime::CountUtf16FromUtf8(bytes.data(), bytes.size(), &invalidAt) < 0)
     {
@@ -107,6 +143,8 @@ std::string Encoding::Encode(std::u16string_view units)
 {
     if (m_CodePage == kUtf32LittleEndianCodePage)
         return EncodingCpp::EncodeUtf32(units);
+    if (m_CodePage == kAsciiCodePage)
+        return EncodingCpp::EncodeAscii(units);
     const int64_t unpaired = m_ThrowOnInvalid ? ScriptRuntime::FindUnpairedSurrogate(units.data(), units.size()) : -1;
     if (unpaired >= 0)
     {
@@ -163,6 +201,12 @@ void UTF8Encoding::Ctor(bool encoderShouldEmitUTF8Identifier, bool throwOnInvali
 {
     Encoding::Ctor();
     m_ThrowOnInvalid = throwOnInvalidBytes;
+}
+
+void ASCIIEncoding::Ctor()
+{
+    Encoding::Ctor();
+    m_CodePage = kAsciiCodePage;
 }
 
 void UTF32Encoding::Ctor()

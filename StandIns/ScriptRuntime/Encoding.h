@@ -5,8 +5,8 @@
 // DecoderFallbackException / EncoderFallbackException instead (the strict form binary writers and
 // readers of stored data use); and UTF-32 little-endian (`new UTF32Encoding()`, the form fixed-width
 // name fields of save files use), which always replaces: a unit above U+10FFFF, a surrogate or a
-// trailing group of fewer than four bytes decodes to U+FFFD, an unpaired surrogate encodes as U+FFFD.
-// No byte-order mark is written or skipped. Any thread.
+// trailing group of fewer than four bytes decodes to U+FFFD, an unpaired surrogate encodes as U+FFFD;
+// and US-ASCII (ASCIIEncoding). No byte-order mark is written or skipped. Any thread.
 #include "StandIns/ScriptRuntime/Array.h"
 #include "StandIns/ScriptRuntime/Exception.h"
 #include "StandIns/ScriptRuntime/Object.h"
@@ -37,8 +37,9 @@ class Encoding : public Object
     SCRIPT_CLASS(Encoding, Object)
 
 public:
-    static ScriptRuntime::Ref<Encoding> get_UTF8(); // made once; replacing
-    ScriptRuntime::Ref<String> get_WebName();       // "utf-8" or "utf-32"
+    static ScriptRuntime::Ref<Encoding> get_UTF8();  // made once; replacing
+    static ScriptRuntime::Ref<Encoding> get_ASCII(); // made once
+    ScriptRuntime::Ref<String> get_WebName();        // "utf-8", "utf-32" or "us-ascii"
     int32_t get_CodePage() const { return m_CodePage; }
 
     // Null raises ArgumentNullException.
@@ -54,6 +55,7 @@ public:
 
     SCRIPT_HIDDEN static constexpr int32_t kUtf8CodePage = 65001;
     SCRIPT_HIDDEN static constexpr int32_t kUtf32LittleEndianCodePage = 12000;
+    SCRIPT_HIDDEN static constexpr int32_t kAsciiCodePage = 20127;
 
     int32_t m_CodePage = kUtf8CodePage;
     bool m_ThrowOnInvalid = false;
@@ -68,6 +70,16 @@ public:
     void Ctor(bool encoderShouldEmitUTF8Identifier) { Encoding::Ctor(); }
     // throwOnInvalidBytes chooses the strict form.
     void Ctor(bool encoderShouldEmitUTF8Identifier, bool throwOnInvalidBytes);
+};
+
+// Replaces with '?': a byte above 0x7F decodes to '?', a character above U+007F (a surrogate pair
+// counting as one) encodes as one '?'.
+class ASCIIEncoding : public Encoding
+{
+    SCRIPT_CLASS(ASCIIEncoding, Encoding)
+
+public:
+    void Ctor();
 };
 
 class UTF32Encoding : public Encoding

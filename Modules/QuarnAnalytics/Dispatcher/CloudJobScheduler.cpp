@@ -10,7 +10,8 @@ namespace QuarnEngine::Analytics
 namespace CloudJobSchedulerCpp
 {
 constexpr int kWorkerCount = 1;
-constexpr uint32_t kWorkerScratchBytes = 0x8000;
+// Job-local scratch memory, as every job worker has.
+constexpr uint32_t kWorkerScratchBytes = 262144;
 // Stored by the queue; no operation reads it.
 constexpr uint32_t kQueueFlags = 2;
 } // namespace CloudJobSchedulerCpp
@@ -26,7 +27,7 @@ bool CloudJobScheduler::Initialize()
     if (m_Started)
         return false;
     JobQueue* queue = QUARN_NEW_ARGS(JobQueue, kMemCloudService, kWorkerCount, kWorkerScratchBytes, -1, kQueueFlags,
-                                     "CloudJob", "Worker");
+                                     "CloudJob", "Worker", CloudJobScheduler::kWorkerStackBytes);
     queue->SetWorkerPriority(ThreadPriority::BelowNormal);
     {
         std::lock_guard<std::mutex> lock(m_Mutex);

@@ -4,6 +4,8 @@
 // Initialize and Shutdown on the owner's thread; ScheduleJob from any thread.
 #include "Runtime/Jobs/JobTypes.h"
 
+#include <cstdint>
+
 #include <mutex>
 
 class JobQueue;
@@ -13,6 +15,10 @@ namespace QuarnEngine::Analytics
 class CloudJobScheduler
 {
 public:
+    // The worker's stack: the archive, file-store and upload jobs keep little on it (the transfers run
+    // on the web request threads), so they fit even with the sanitizers' larger frames.
+    static constexpr uint32_t kWorkerStackBytes = 0x8000;
+
     CloudJobScheduler() = default;
     ~CloudJobScheduler();
     CloudJobScheduler(const CloudJobScheduler&) = delete;

@@ -44,6 +44,18 @@ std::string ThreadName()
 
 const std::string kWorkerName = std::string("CloudJob.Worker 0").substr(0, 15);
 
+// The size of the calling thread's stack.
+size_t StackSizeOfThisThread()
+{
+    pthread_attr_t attributes;
+    size_t size = 0;
+    if (pthread_getattr_np(pthread_self(), &attributes) != 0)
+        return 0;
+    pthread_attr_getstacksize(&attributes, &size);
+    pthread_attr_destroy(&attributes);
+    return size;
+}
+
 class ServiceListener final : public IDispatcherServiceListener
 {
 public:
@@ -81,7 +93,11 @@ public:
     }
     void OnContainerReceived(const core::string&, const std::vector<core::string>&, const std::vector<uint32_t>&) override
     {
-        Record([&] { workThreads.push_back(ThreadName()); });
+        const size_t stack = StackSizeOfThisThread();
+        Record([&] {
+            workThreads.push_back(ThreadName());
+            workStacks.push_back(stack);
+        });
     }
 
     // A safety bound only: every wait ends when the condition holds.
@@ -100,6 +116,7 @@ public:
     std::vector<ConfigResult> configs;
     std::vector<std::string> reads;
     std::vector<std::string> workThreads;
+    std::vector<size_t> workStacks;
     int idleCalls = 0;
     std::function<void()> onSending;
     std::function<bool()> onIdle;
@@ -445,6 +462,18 @@ TEST_F(DispatcherServiceTest, ARestartUploadsTheKilledProcesssContainersFirstAnd
     for (const std::string& thread : m_Listener.workThreads)
         EXPECT_EQ(thread, kWorkerName);
     EXPECT_FALSE(m_Listener.workThreads.empty());
+    // The worker's own small stack, not the system's default, and the jobs above ran within it.
+    pthread_attr_t defaults;
+    size_t defaultSize = 0;
+    pthread_getattr_default_np(&defaults);
+    pthread_attr_getstacksize(&defaults, &defaultSize);
+    pthread_attr_destroy(&defaults);
+    ASSERT_FALSE(m_Listener.workStacks.empty());
+    for (size_t stack : m_Listener.workStacks)
+    {
+        EXPECT_LT(stack, defaultSize);
+        EXPECT_GE(stack, CloudJobScheduler::kWorkerStackBytes);
+    }
 }
 
 TEST_F(DispatcherServiceTest, TheConfigurationDownloadReportsTheETagRule)

@@ -81,7 +81,7 @@ struct JobQueue::Worker
 };
 
 JobQueue::JobQueue(int workerCount, uint32_t tempAllocatorSize, int firstProcessor, uint32_t flags,
-                   const char* prefix, const char* workerName)
+                   const char* prefix, const char* workerName, uint32_t stackSize)
     : m_WorkerCount(std::max(workerCount, 0)), m_Flags(flags), m_WakeSemaphore(std::max(workerCount, 0)),
       m_ParkSemaphore(std::max(workerCount, 0))
 {
@@ -114,7 +114,7 @@ JobQueue::JobQueue(int workerCount, uint32_t tempAllocatorSize, int firstProcess
     for (int i = 0; i < m_WorkerCount; ++i)
     {
         const int processorMask = firstProcessor < 0 ? -1 : static_cast<int>(1u << ((firstProcessor + i) % 32));
-        m_Workers[i]->thread.Run(&JobQueue::WorkerEntry, m_Workers[i], 0, processorMask);
+        m_Workers[i]->thread.Run(&JobQueue::WorkerEntry, m_Workers[i], stackSize, processorMask);
     }
 }
 

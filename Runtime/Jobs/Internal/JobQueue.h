@@ -36,9 +36,11 @@ public:
     };
 
     // workerCount 0 is allowed: then only threads that wait run jobs. firstProcessor negative: no
-    // affinity. flags: stored only. Worker i is named "<prefix>.<workerName> <i>".
+    // affinity. flags: stored only. Worker i is named "<prefix>.<workerName> <i>". stackSize is each
+    // worker's stack in bytes: 0 gives the system's default (the main and background queues); the
+    // platform raises a smaller one to its minimum.
     JobQueue(int workerCount, uint32_t tempAllocatorSize, int firstProcessor, uint32_t flags, const char* prefix,
-             const char* workerName);
+             const char* workerName, uint32_t stackSize = 0);
     // Shuts down with kStateQuitNow unless already shut down.
     ~JobQueue();
     JobQueue(const JobQueue&) = delete;

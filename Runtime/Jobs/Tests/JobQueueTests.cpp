@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
 #include <atomic>
 #include <memory>
 #include <random>
@@ -404,6 +406,79 @@ TEST(JobQueue, FinishesQueuedWorkWhenShutDownWithFinishAndQuit)
     queue->Shutdown(JobQueue::kStateFinishAndQuit);
     EXPECT_EQ(counter.calls.load(), 10);
     EXPECT_EQ(counter.callsOnMainThread.load(), 0);
+}
+
+namespace JobQueueTestsImpl
+{
+// The stack of the thread that runs the job: its whole size, and the room left below the job's
+// frame for the job's own calls.
+struct StackProbe
+{
+    size_t stackSize = 0;
+    size_t roomBelowJob = 0;
+
+    static void Job(void* userData)
+    {
+        StackProbe* probe = static_cast<StackProbe*>(userData);
+        pthread_attr_t attributes;
+        if (pthread_getattr_np(pthread_self(), &attributes) != 0)
+            return;
+        void* lowest = nullptr;
+        pthread_attr_getstack(&attributes, &lowest, &probe->stackSize);
+        pthread_attr_destroy(&attributes);
+        probe->roomBelowJob = static_cast<size_t>(static_cast<char*>(__builtin_frame_address(0)) -
+                                                  static_cast<char*>(lowest));
+    }
+};
+
+size_t DefaultThreadStackSize()
+{
+    pthread_attr_t attributes;
+    size_t size = 0;
+    pthread_getattr_default_np(&attributes);
+    pthread_attr_getstacksize(&attributes, &size);
+    pthread_attr_destroy(&attributes);
+    return size;
+}
+
+// What the worker's own frames (thread entry, worker loop, job call) may take above a job.
+constexpr size_t kWorkerFrames = 8 * 1024;
+} // namespace JobQueueTestsImpl
+
+// The requested size is the room the jobs get, whatever the thread library keeps on the same stack.
+TEST(JobQueue, GivesJobsTheRequestedStackWhenCreatedWithStackSize)
+{
+    using JobQueueTestsImpl::StackProbe;
+    const size_t defaultSize = JobQueueTestsImpl::DefaultThreadStackSize();
+    const size_t least = static_cast<size_t>(PTHREAD_STACK_MIN);
+    struct Case
+    {
+        uint32_t requested;
+        size_t room;  // at least this much below the job
+    };
+    const Case cases[] = {
+        {0, 0},  // the system's default: the main and background queues
+        {0x8000, 0x8000},
+        {0x40000, 0x40000},
+        {1024, least},  // raised to the platform's least
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "requested " << c.requested);
+        JobQueue queue(1, kTempAllocatorSize, -1, 0, "Test", "Worker", c.requested);
+        StackProbe probe;
+        queue.ScheduleJobDepends(&StackProbe::Job, &probe, JobFence(), kJobKickViaGroupQueue);
+        // Nobody waits for the fence, so the worker runs the job; the shutdown lets it finish first.
+        queue.Shutdown(JobQueue::kStateFinishAndQuit);
+        ASSERT_NE(probe.stackSize, 0u) << "the worker never ran the job";
+        if (c.requested == 0)
+        {
+            EXPECT_EQ(probe.stackSize, defaultSize);
+            continue;
+        }
+        EXPECT_LT(probe.stackSize, defaultSize);
+        EXPECT_GE(probe.roomBelowJob + JobQueueTestsImpl::kWorkerFrames, c.room);
+    }
 }
 
 TEST(JobQueue, DropsQueuedWorkWhenShutDownWithQuitNow)

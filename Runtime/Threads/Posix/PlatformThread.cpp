@@ -9,6 +9,7 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <limits.h>
+#include <link.h>
 #include <sched.h>
 
 namespace PlatformThreadImpl
@@ -41,6 +42,33 @@ void SetSystemName(const char* name)
     systemName[length] = '\0';
     setName(pthread_self(), systemName);
 }
+
+int AddThreadLocalBlock(dl_phdr_info* info, size_t, void* total)
+{
+    for (ElfW(Half) i = 0; i < info->dlpi_phnum; ++i)
+    {
+        const ElfW(Phdr)& header = info->dlpi_phdr[i];
+        if (header.p_type != PT_TLS)
+            continue;
+        const size_t align = header.p_align > 1 ? header.p_align : 1;
+        *static_cast<size_t*>(total) += (header.p_memsz + align - 1) / align * align;
+    }
+    return 0;
+}
+
+// The C library carves every thread's thread-local variables of the modules loaded at start-up out
+// of the top of the stack it is given; with a large one (a codec's 64 KB table) a small requested
+// stack leaves nothing for the thread's calls, or the thread cannot be created at all. Counted
+// once: modules loaded later get their thread-local blocks elsewhere.
+size_t ThreadLocalBytesOnStack()
+{
+    static const size_t s_Bytes = [] {
+        size_t total = 0;
+        dl_iterate_phdr(&AddThreadLocalBlock, &total);
+        return total;
+    }();
+    return s_Bytes;
+}
 } // namespace PlatformThreadImpl
 
 bool PlatformThread::Create(Thread* thread, uint32_t stackSize, int processorMask)
@@ -52,7 +80,9 @@ bool PlatformThread::Create(Thread* thread, uint32_t stackSize, int processorMas
     pthread_attr_init(&attributes);
     if (stackSize != 0)
     {
-        size_t size = stackSize < PTHREAD_STACK_MIN ? PTHREAD_STACK_MIN : stackSize;
+        // The requested size is what the thread's own calls get.
+        const size_t least = static_cast<size_t>(PTHREAD_STACK_MIN);
+        const size_t size = (stackSize < least ? least : stackSize) + PlatformThreadImpl::ThreadLocalBytesOnStack();
         pthread_attr_setstacksize(&attributes, size);
     }
     // The scheduling policy is inherited (SCHED_OTHER here): a real-time policy needs privileges

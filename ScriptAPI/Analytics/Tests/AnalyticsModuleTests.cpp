@@ -1,6 +1,6 @@
 // The analytics module's hooks, in the script API's test runtime: its initialise makes the session
-// service, then the service object, and registers the configuration-tree reader (transfer kind 13),
-// whose table is built at the script runtime's load, or at once when a load has already happened (any
+// service, then the service object, and registers the configuration-tree reader (transfer kind 13) and
+// its transfer handler, the reader's table is built at the script runtime's load, or at once when a load has already happened (any
 // earlier test that started a script manager); its clean-up destroys them in the reverse order and
 // drops the table. Each test starts from whatever the tests before it left.
 #include "Modules/QuarnAnalytics/AnalyticsSessionService.h"
@@ -8,6 +8,7 @@
 #include "Modules/QuarnAnalytics/QuarnAnalytics.h"
 #include "Modules/QuarnAnalytics/QuarnAnalyticsModule.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
+#include "Runtime/MonoSerialization/ScriptFieldTransferHandlers.h"
 #include "Runtime/MonoSerialization/SerializationCommand.h"
 #include "Runtime/MonoSerialization/TransferScriptingTraits.h"
 #include "Runtime/Utilities/ModuleRegistry.h"
@@ -46,6 +47,7 @@ TEST(AnalyticsModule, ItsHooksMakeTheServicesInOrderAndDropTheReadersTable)
     ASSERT_NE(QuarnEngine::Analytics::GetQuarnAnalytics(), nullptr);
     EXPECT_EQ(GetTransferScriptingTraits(kTransferKindConfigTreeRead) != nullptr, loaded)
         << "built at once after a load, else at the next one";
+    EXPECT_TRUE(IsTransferHandlerRegistered(&QuarnEngine::Analytics::TransferConfigTreeFields));
     if (!loaded) // a table as a load would have made it
         RegisterTransferScriptingTraits(kTransferKindConfigTreeRead, QUARN_NEW(TransferFunctionScriptingTraits, kMemSerialization));
 
@@ -54,6 +56,7 @@ TEST(AnalyticsModule, ItsHooksMakeTheServicesInOrderAndDropTheReadersTable)
     EXPECT_EQ(QuarnEngine::Analytics::GetQuarnAnalytics(), nullptr);
     EXPECT_EQ(GetSessionService(), nullptr);
     EXPECT_EQ(GetTransferScriptingTraits(kTransferKindConfigTreeRead), nullptr) << "dropped";
+    EXPECT_FALSE(IsTransferHandlerRegistered(&QuarnEngine::Analytics::TransferConfigTreeFields));
 }
 
 TEST(AnalyticsModule, AModuleStartedAfterTheScriptsLoadedBuildsTheReadersTableAtOnce)

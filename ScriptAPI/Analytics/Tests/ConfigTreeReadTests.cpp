@@ -8,6 +8,7 @@
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 #include "Runtime/Math/Gradient.h"
 #include "Runtime/Math/RectOffset.h"
+#include "Runtime/MonoSerialization/ScriptFieldTransferHandlers.h"
 #include "Runtime/MonoSerialization/TransferScriptingTraits.h"
 #include "ScriptAPI/Analytics/Tests/ConfigTreeTestScripts.h"
 #include "Tests/DeepJsonTexts.h"
@@ -117,6 +118,41 @@ TEST_F(ConfigTreeRead, EachNodeKindConvertsToTheFieldsNumberOrText)
         settings->m_Int = 41;
         Read(*settings.Get(), c.text);
         EXPECT_EQ(c.field(*settings.Get()), c.expected);
+    }
+}
+
+// The module's handler in the global set takes kind 13 only, and only while the module is loaded.
+TEST_F(ConfigTreeRead, TheTransferHandlerSetForwardsKind13WhileRegistered)
+{
+    const ConfigSettingsValue tree = ParseConfigSettings(R"({"m_Int": 7})");
+    struct Case
+    {
+        const char* name;
+        uint8_t kind;
+        const void* transfer;
+        bool registered;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"kind 13", kTransferKindConfigTreeRead, &tree, true, true},
+        {"the JSON reader's kind", kTransferKindJSONRead, &tree, true, false},
+        {"kind 13 without a node", kTransferKindConfigTreeRead, nullptr, true, false},
+        {"kind 13 after the unload", kTransferKindConfigTreeRead, &tree, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        if (!c.registered)
+            QuarnEngine::Analytics::UnregisterConfigTreeTransfer();
+        Ref<Settings> settings = ScriptRuntime::New<Settings>();
+        settings->m_Int = 41;
+        ScriptFieldTransferRequest request;
+        request.kind = c.kind;
+        request.transfer = c.transfer;
+        request.object = settings.Get();
+        EXPECT_EQ(TransferScriptFieldsByHandler(request), c.taken);
+        EXPECT_EQ(settings->m_Int, c.taken ? 7 : 41);
+        EXPECT_EQ(settings->m_AfterCount, c.taken ? 1 : 0);
     }
 }
 

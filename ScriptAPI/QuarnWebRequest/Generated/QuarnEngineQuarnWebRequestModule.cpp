@@ -79,6 +79,7 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineQuarnWebRequestM
             .Field("downloadHandler", &::QuarnEngine::Networking::QuarnWebRequest::downloadHandler)
             .Field("uploadHandler", &::QuarnEngine::Networking::QuarnWebRequest::uploadHandler)
             .Field("certificateHandler", &::QuarnEngine::Networking::QuarnWebRequest::certificateHandler)
+            .Field("m_Uri", &::QuarnEngine::Networking::QuarnWebRequest::m_Uri)
             .Field("disposeCertificateHandlerOnDispose", &::QuarnEngine::Networking::QuarnWebRequest::disposeCertificateHandlerOnDispose)
             .Field("disposeDownloadHandlerOnDispose", &::QuarnEngine::Networking::QuarnWebRequest::disposeDownloadHandlerOnDispose)
             .Field("disposeUploadHandlerOnDispose", &::QuarnEngine::Networking::QuarnWebRequest::disposeUploadHandlerOnDispose)
@@ -141,7 +142,8 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineQuarnWebRequestM
         DefineClass<::QuarnEngine::UrlTranscoder>(image, "QuarnEngine", "UrlTranscoder")
             .Constructor()
             .Method<static_cast<::ScriptRuntime::Ref<::System::String> (*)(::ScriptRuntime::Ref<::System::String>)>(&::QuarnEngine::UrlTranscoder::URLDecode)>("URLDecode")
-            .Method<static_cast<::ScriptRuntime::Ref<::System::Array<unsigned char>> (*)(::ScriptRuntime::Ref<::System::Array<unsigned char>>)>(&::QuarnEngine::UrlTranscoder::URLDecode)>("URLDecode");
+            .Method<static_cast<::ScriptRuntime::Ref<::System::Array<unsigned char>> (*)(::ScriptRuntime::Ref<::System::Array<unsigned char>>)>(&::QuarnEngine::UrlTranscoder::URLDecode)>("URLDecode")
+            .Method<&::QuarnEngine::UrlTranscoder::get_defaultEncoding>("get_defaultEncoding");
     }
     [[gnu::noinline]] static void Define_QuarnEngine_WWW(Image* image)
     {

@@ -905,6 +905,9 @@ TEST_F(QuarnWebRequestScriptTest, PercentDecodingFollowsTheEscapeRulesWhenGivenE
     }
     EXPECT_EQ(RaisedBy([] { QuarnEngine::UrlTranscoder::URLDecode(Ref<System::String>()); }).className,
               "ArgumentNullException");
+    Ref<System::Text::Encoding> ascii = QuarnEngine::UrlTranscoder::get_defaultEncoding();
+    EXPECT_EQ(Utf8(ascii->get_WebName()), "us-ascii");
+    EXPECT_EQ(Utf8(ascii->GetString(ByteArray("%e9\xe9"))), "%e9?");
 }
 
 TEST_F(QuarnWebRequestScriptTest, CharsetIsTakenFromTheContentTypeWhenQuotedOrFollowedByParameters)

@@ -1,5 +1,6 @@
 // System.Text.Encoding's two UTF-8 behaviours (replacing and strict) on malformed bytes and unpaired
-// surrogates in both directions, UTF-32 little-endian with its replacements, char.IsWhiteSpace over Unicode, and StringReader's lines.
+// surrogates in both directions, UTF-32 little-endian with its replacements, US-ASCII with its question
+// marks, char.IsWhiteSpace over Unicode, and StringReader's lines.
 #include "StandIns/ScriptRuntime/Char.h"
 #include "StandIns/ScriptRuntime/Encoding.h"
 #include "StandIns/ScriptRuntime/TextReader.h"
@@ -18,6 +19,7 @@ using ScriptRuntimeTests::BytesOf;
 using ScriptRuntimeTests::RaisedBy;
 using ScriptRuntimeTests::TextOf;
 using ScriptRuntimeTests::RuntimeTest;
+using System::Text::ASCIIEncoding;
 using System::Text::Encoding;
 using System::Text::UTF32Encoding;
 using System::Text::UTF8Encoding;
@@ -160,6 +162,35 @@ TEST_F(EncodingTest, Utf32DecodesWhatIsNoCodePointToReplacements)
         EXPECT_EQ(utf32->GetString(BytesOf(c.bytes))->View(), c.decoded);
     }
     EXPECT_EQ(RaisedBy([] { ScriptRuntime::New<UTF32Encoding>(true, false); }), "System.ArgumentException");
+}
+
+// US-ASCII replaces with '?' both ways; a surrogate pair is one character, so one '?'.
+TEST_F(EncodingTest, AsciiReplacesWhatIsNotAsciiWithAQuestionMark)
+{
+    struct Case
+    {
+        const char* name;
+        std::u16string text;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"plain", u"a %+~\x7F", "a %+~\x7F"},
+        {"a Latin letter", u"caf\u00E9", "caf?"},
+        {"a surrogate pair", u"x\U0001F600y", "x?y"},
+        {"an unpaired surrogate", u"x\xD800", "x?"},
+    };
+    for (const Ref<Encoding>& ascii : {Encoding::get_ASCII(), Ref<Encoding>(ScriptRuntime::New<ASCIIEncoding>())})
+    {
+        EXPECT_EQ(ascii->get_WebName()->View(), u"us-ascii");
+        EXPECT_EQ(ascii->get_CodePage(), 20127);
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.name);
+            EXPECT_EQ(TextOf(ascii->GetBytes(System::String::New(c.text))), c.bytes);
+        }
+        EXPECT_EQ(ascii->GetString(BytesOf(std::string("A\x80\xFFz", 4)))->View(), u"A??z");
+    }
+    EXPECT_EQ(Encoding::get_ASCII().Get(), Encoding::get_ASCII().Get()) << "made once";
 }
 
 } // namespace EncodingTests
