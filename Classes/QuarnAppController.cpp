@@ -29,6 +29,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/BaseClasses/PlayerLoopCallbacks.h"
+#include "Runtime/Misc/PlayerFrameRendering.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Settings/PlayerSettings.h"
@@ -508,6 +509,8 @@ double FixedStepPeriod()
 // machine.
 void PlayerFrame()
 {
+    // This shell never asks to skip a frame's rendering.
+    SetFrameRenderingEnabled(true);
     PlayerRun& run = GetPlayerRun();
     if (run.steppedFrames)
         AssetBundleLoadFromFileAsyncOperation::WaitForBackgroundWork();

@@ -1,10 +1,10 @@
 #pragma once
 // More of a level object's editor interface (the owner is the selection source's selected object): the
 // frame shown while the editor selected the owner, the row buttons that add and remove the owner's row
-// items, the delete button, the button that hands the owner's indexed component to the path tool, the
-// canvas groups usable while a portal can still connect or while the owner's state is on, the switch that
-// hides the handle groups the owner does not show, and the source of the registry's first object of the
-// sought kind. Each re-evaluates whenever a source it resolved reports a change. Main thread.
+// items, the delete button, the button that hands the owner's indexed component to the path tool and the
+// adapter that passes such a component on, the canvas groups usable while a portal can still connect or
+// while the owner's state is on, the switch that hides the handle groups the owner does not show, and the
+// source of the registry's first object of the sought kind. Each re-evaluates whenever a source it resolved reports a change. Main thread.
 #include "Game/Menus/ButtonClickHandler.h"
 #include "Game/Menus/CanvasGroupInteractable.h"
 #include "Game/Menus/TargetedButton.h"
@@ -14,6 +14,7 @@
 #include "Game/UiState/TypedUiVisibilityController.h"
 #include "Game/UiState/UiVisibilityController.h"
 #include "Libraries/StandardScripts/Values/ComponentValueNode.h"
+#include "Libraries/StandardScripts/Values/OneSourceValueNode.h"
 
 #include <cstdint>
 
@@ -98,6 +99,18 @@ class IndexedComponentHolder final : public Ostrevan::ValueNode<IndexedComponent
 
 public:
     Ref<IndexedComponent> Compute() override { return currentValue; }
+};
+
+using IndexedComponentPassThroughNode = Ostrevan::OneSourceValueNode<IndexedComponent, IndexedComponent>;
+
+// Its source's indexed component unchanged: the path tool's button reads the panel's component from
+// another object.
+class IndexedComponentPassThroughAdapter final : public IndexedComponentPassThroughNode
+{
+    SCRIPT_CLASS(IndexedComponentPassThroughAdapter, IndexedComponentPassThroughNode)
+
+public:
+    Ref<IndexedComponent> Transform(Ref<IndexedComponent> component) override { return component; }
 };
 
 // Interactable while the entry source's indexed component names an entry (one that names none is reset);

@@ -3,7 +3,8 @@
 // button (which keeps the first element it found), visibility by the source's readiness and by a switch
 // target's on-list, the follower that keeps a canvas element over the selected element while the level is
 // edited (and shows the element as the source of a connection while one runs), and the adapters that turn
-// an editor object or an element into the switch target the controls read. Main thread.
+// an editor object or an element into the element or switch target the controls read, or pass one on
+// unchanged. Main thread.
 #include "Game/Highlights/IHighlightElement.h"
 #include "Game/Highlights/SwitchTargetHighlight.h"
 #include "Game/Menus/ButtonClickHandler.h"
@@ -107,6 +108,28 @@ class SwitchTargetAdapter final : public ElementTargetNode
 
 public:
     Ref<SwitchTargetHighlight> Transform(Ref<IHighlightElement> element) override;
+};
+
+using ElementPassThroughNode = Ostrevan::OneSourceValueNode<IHighlightElement, IHighlightElement>;
+
+// Its source's element unchanged: a typed controller reads an element published on another object.
+class ElementPassThroughAdapter final : public ElementPassThroughNode
+{
+    SCRIPT_CLASS(ElementPassThroughAdapter, ElementPassThroughNode)
+
+public:
+    Ref<IHighlightElement> Transform(Ref<IHighlightElement> element) override { return element; }
+};
+
+using TargetPassThroughNode = Ostrevan::OneSourceValueNode<SwitchTargetHighlight, SwitchTargetHighlight>;
+
+// Its source's switch target unchanged.
+class SwitchTargetPassThroughAdapter final : public TargetPassThroughNode
+{
+    SCRIPT_CLASS(SwitchTargetPassThroughAdapter, TargetPassThroughNode)
+
+public:
+    Ref<SwitchTargetHighlight> Transform(Ref<SwitchTargetHighlight> target) override { return target; }
 };
 
 using ObjectTargetNode = Ostrevan::OneSourceValueNode<LevelEditorObject, SwitchTargetHighlight>;

@@ -222,6 +222,13 @@ void InputManager::Update()
 
 void InputManager::UpdateAxes(float dt)
 {
+    RecomputeCombinedJoystickAxes();
+    for (InputAxis& axis : m_Axes)
+        axis.Update(*this, dt);
+}
+
+void InputManager::RecomputeCombinedJoystickAxes()
+{
     // Row 0 holds, per axis, the reading of largest magnitude over all joysticks; the lower-numbered
     // joystick wins ties.
     dynamic_array<float>& combined = m_JoystickAxes[0];
@@ -237,8 +244,6 @@ void InputManager::UpdateAxes(float dt)
                 combined[i] = readings[i];
         }
     }
-    for (InputAxis& axis : m_Axes)
-        axis.Update(*this, dt);
 }
 
 void InputManager::InputEndFrame()

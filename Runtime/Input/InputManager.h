@@ -70,8 +70,11 @@ public:
     void ResetInputAxes();
     // The per-frame axis step, by the time manager's active delta time.
     void Update();
-    // The axis step with an explicit delta (Update's body).
+    // The axis step with an explicit delta (Update's body): the combined joystick row, then the axes.
     void UpdateAxes(float dt);
+    // Row 0 from the other rows alone (the XR input layer's, while the world is stopped and the axis
+    // step does not run).
+    void RecomputeCombinedJoystickAxes();
     // Clears the frame's presses and releases, mouse movement and scroll and the typed text.
     void InputEndFrame();
     // Mouse buttons 0..2 and the mouse position from the platform's touch snapshot, and the GUI

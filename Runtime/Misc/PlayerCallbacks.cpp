@@ -17,6 +17,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Jobs/BackgroundJobQueue.h"
 #include "Runtime/Misc/EndOfFrameCallback.h"
+#include "Runtime/Misc/PlayerFrameRendering.h"
 #include "Runtime/Misc/PlayerProfilerMarkers.h"
 #include "Runtime/Misc/PlayerRendering.h"
 #include "Runtime/Scripting/ScriptingManager.h"
@@ -161,14 +162,14 @@ void PlayerSendFrameComplete()
 {
     ProfilerMarker::Begin(gPlayerEndOfFrameMarker);
     RunDelayedCalls(DelayedCallManager::kDelayedEndOfFrame);
-    if (Hooks().xrFrameComplete != nullptr)
+    if (Hooks().xrFrameComplete != nullptr && IsFrameRenderingEnabled())
         Hooks().xrFrameComplete();
     ProfilerMarker::End(gPlayerEndOfFrameMarker);
 }
 
 void PlayerSendFramePostPresent()
 {
-    if (Hooks().xrFramePostPresent != nullptr)
+    if (Hooks().xrFramePostPresent != nullptr && IsFrameRenderingEnabled())
         Hooks().xrFramePostPresent();
 }
 

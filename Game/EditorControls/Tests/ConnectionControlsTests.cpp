@@ -2,10 +2,12 @@
 // relations; the connectable visibility hidden while a connection is open and shown again after it; the
 // relation and state visibilities of the selected element; the menu's connect button keeping the element
 // it found first; the switch target finder matching the on-list flag; the portal group usable only with
-// more than three portal elements in the level; and the row buttons of an object's switch-driven row.
+// more than three portal elements in the level; the pass-through adapters; and the row buttons of an
+// object's switch-driven row.
 #include "Game/EditorControls/ConnectionControls.h"
 #include "Game/EditorControls/ObjectRowControls.h"
 #include "Game/EditorControls/SelectionControls.h"
+#include "Game/EditorControls/SmallEditorComponents.h"
 #include "Game/EditorHandles/ConnectionTool.h"
 #include "Game/EditorHandles/Tests/ConnectionScene.h"
 #include "Game/Highlights/HighlightValueHolders.h"
@@ -169,6 +171,39 @@ TEST_F(ConnectionControlsTest, TheSwitchTargetFinderTakesTheFirstTargetWithTheWa
     finder->matchListensToOn = true;
     EXPECT_FALSE(finder->Transform(owner)) << "no target on the on-list";
     EXPECT_FALSE(finder->Transform(nullptr));
+}
+
+TEST_F(ConnectionControlsTest, ThePassThroughAdaptersGiveBackWhatTheyAreHanded)
+{
+    Ref<Brenvik::SwitchTargetHighlight> target = MakeTarget();
+    Ref<Brenvik::LevelEditorObject> owner = target->get_Owner();
+    Ref<Brenvik::IndexedComponent> indexed = owner->get_gameObject()->AddComponent<Brenvik::IndexedComponent>();
+    Ref<Brenvik::ElementPassThroughAdapter> element = m_Ui->AddComponent<Brenvik::ElementPassThroughAdapter>();
+    Ref<Brenvik::SwitchTargetPassThroughAdapter> switchTarget =
+        m_Ui->AddComponent<Brenvik::SwitchTargetPassThroughAdapter>();
+    Ref<Brenvik::IndexedComponentPassThroughAdapter> component =
+        m_Ui->AddComponent<Brenvik::IndexedComponentPassThroughAdapter>();
+    Ref<Brenvik::PassThroughSource> object = m_Ui->AddComponent<Brenvik::PassThroughSource>();
+    // Each row: what the adapter gives for a value and for none.
+    struct Case
+    {
+        const char* adapter;
+        System::Object* given;
+        System::Object* passed;
+        System::Object* passedNone;
+    };
+    const Case cases[] = {
+        {"element", target.Get(), element->Transform(Ref<Brenvik::IHighlightElement>(target)).GetObject(),
+         element->Transform(nullptr).GetObject()},
+        {"switch target", target.Get(), switchTarget->Transform(target).Get(), switchTarget->Transform(nullptr).Get()},
+        {"indexed component", indexed.Get(), component->Transform(indexed).Get(), component->Transform(nullptr).Get()},
+        {"editor object", owner.Get(), object->Transform(owner).Get(), object->Transform(nullptr).Get()}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.adapter);
+        EXPECT_EQ(c.passed, c.given);
+        EXPECT_EQ(c.passedNone, nullptr);
+    }
 }
 
 TEST_F(ConnectionControlsTest, APortalsGroupIsUsableOnlyWithMoreThanThreePortalElements)

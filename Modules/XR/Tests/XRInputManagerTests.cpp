@@ -1,8 +1,9 @@
 // XR controllers as joysticks of the legacy input manager: the hand tables' axes with the combined
 // trigger, the inverted second axis, generic axis and button usages, the any-joystick buttons, and
-// the features that are not mapped.
+// the features that are not mapped, and the any-joystick row while the world is stopped.
 #include "Modules/XR/Subsystems/Input/XRInputManager.h"
 #include "Modules/XR/Tests/XRTestInputSubsystem.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/JoystickNameRegistry.h"
 #include "Runtime/Input/KeyNames.h"
@@ -131,5 +132,34 @@ TEST_F(LegacyJoystickFixture, ADisconnectedControllerLeavesItsJoystickNameDiscon
     GetJoystickNameRegistry().GetNames(names);
     EXPECT_TRUE(names[index].empty());
     EXPECT_TRUE(manager.GetDevices().empty());
+}
+TEST_F(LegacyJoystickFixture, TheAnyJoystickRowFollowsTheControllersOnlyWhileTheWorldIsStopped)
+{
+    // Playing, the input step recomputes the row each frame; stopped, no step runs and the update does.
+    struct Case
+    {
+        bool playing;
+        float anyTrigger; // row 0, the left trigger's axis 8
+        float anyCombined; // row 0, the combined axis 2
+    };
+    const Case cases[] = {{true, 0.0f, 0.0f}, {false, 0.5f, -0.25f}};
+    XRInputDevice& left = subsystem.AddDevice("XR test stopped left", kLeftHand, {{"Trigger", kAxis1D}});
+    XRInputDevice& right = subsystem.AddDevice("XR test stopped right", kRightHand, {{"Trigger", kAxis1D}});
+    subsystem.Connect(left);
+    subsystem.Connect(right);
+    XRTestInputSubsystem::SetAxis(left, "Trigger", 0.5f);
+    XRTestInputSubsystem::SetAxis(right, "Trigger", 0.25f);
+    const bool wasPlaying = IsPlaying();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "playing=" << c.playing);
+        input->ResetInputAxes();
+        SetIsPlaying(c.playing);
+        Update();
+        EXPECT_EQ(input->GetJoystickPosition(0, 8), c.anyTrigger);
+        EXPECT_EQ(input->GetJoystickPosition(0, 2), c.anyCombined);
+        EXPECT_EQ(input->GetJoystickPosition(Row(left), 8), 0.5f); // the device's own row either way
+    }
+    SetIsPlaying(wasPlaying);
 }
 } // namespace XRInputManagerTests

@@ -1,5 +1,5 @@
 // The XR runtime idle with no device: the step slots and frame hooks its lists fill, the lists each
-// step raises, the pause list's chained result, the subsystem manager's teardown order and its
+// step raises, the player's frame steps around them, the pause list's chained result, the subsystem manager's teardown order and its
 // script calls, and the input registry's answers without a subsystem.
 #include "Modules/XR/PreInit/XRPlayerLoopCallbacks.h"
 #include "Modules/XR/PreInit/XRPreInit.h"
@@ -11,6 +11,8 @@
 #include "Runtime/BaseClasses/PlayerLoopCallbacks.h"
 #include "Runtime/Bootstrap/BootConfig.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Misc/PlayerFrameRendering.h"
+#include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 
 #include <gtest/gtest.h>
@@ -87,6 +89,39 @@ TEST(XRPlayerLoopCallbacks, EachStepRaisesItsOwnListsAndTheFixedListOncePerFixed
     RaiseXREarlyUpdate();
     RaiseXRUpdate();
     EXPECT_EQ(s_Calls, (std::vector<std::string>{"earlyA", "earlyB", "update"}));
+}
+
+TEST(XRPlayerLoopCallbacks, ThePlayersFrameStepsRaiseCompleteAndPresentOnlyOnFramesThatRender)
+{
+    struct Case
+    {
+        const char* step;
+        bool rendering;
+        std::vector<std::string> raised;
+    };
+    const Case cases[] = {{"PostLateUpdate/PlayerSendFrameStarted", true, {"started"}},
+                          {"PostLateUpdate/PlayerSendFrameStarted", false, {"started"}},
+                          {"PostLateUpdate/PlayerSendFrameComplete", true, {"complete"}},
+                          {"PostLateUpdate/PlayerSendFrameComplete", false, {}},
+                          {"PostLateUpdate/PlayerSendFramePostPresent", true, {"present"}},
+                          {"PostLateUpdate/PlayerSendFramePostPresent", false, {}}};
+    // The player's own slots, put back afterwards: this module's tests run without the player.
+    PlayerLoopStepTable& table = GetPlayerLoopStepTable();
+    const PlayerLoopStepTable saved = table;
+    RegisterPlayerCallbacks();
+    ListRecorders recorders;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.step << " rendering=" << c.rendering);
+        s_Calls.clear();
+        SetFrameRenderingEnabled(c.rendering);
+        const PlayerLoopCallback step = table.callbacks[FindPlayerLoopStep(c.step)];
+        ASSERT_NE(step, nullptr);
+        step();
+        EXPECT_EQ(s_Calls, c.raised);
+    }
+    SetFrameRenderingEnabled(true);
+    table = saved;
 }
 
 void Veto(bool paused, bool& result)

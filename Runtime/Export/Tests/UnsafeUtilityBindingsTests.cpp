@@ -1,12 +1,13 @@
 // The unsafe-memory and list natives through their script-side callers: memory freed by allocator
-// kind, value sizes and blittability of script types, list backing arrays without copies, and the
-// string builder copied into an existing string. The binary's environment starts the runtime with
+// kind (a native array's Dispose among them), value sizes and blittability of script types, list
+// backing arrays without copies, and the string builder copied into an existing string. The binary's environment starts the runtime with
 // the core module and registers every binding.
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Allocator/MemLabelId.h"
 #include "Runtime/LogSink/LogCapture.h"
 #include "ScriptAPI/Core/AttributeSupportTypes.h"
 #include "ScriptAPI/Core/BindingAttributes.h"
+#include "ScriptAPI/Core/Collections/NativeArray.h"
 #include "ScriptAPI/Core/MathValueTypes.h"
 #include "ScriptAPI/Core/UnsafeUtility.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
@@ -16,6 +17,7 @@
 namespace UnsafeUtilityBindingsTests
 {
 using Quarn::Collections::Allocator;
+using Quarn::Collections::NativeArray;
 using Quarn::Collections::LowLevel::Unsafe::UnsafeUtility;
 using QuarnEngine::NoAllocHelpers;
 using ScriptRuntime::Ref;
@@ -57,6 +59,53 @@ TEST_F(UnsafeUtilityTest, FreeReleasesOnlyTheOwningAllocatorsMemory)
     EXPECT_TRUE(log.HasEntryContaining("DSPGraph module is no longer loaded"));
 }
 
+TEST_F(UnsafeUtilityTest, ANativeArrayFreesItsBlockAtDisposeOnlyWhenItsAllocatorOwnsIt)
+{
+    struct Case
+    {
+        Allocator allocator;
+        MemLabelId label; // the block's label, which the allocator's free must match
+        bool owns;
+    };
+    // A block freed under another label than it was made with is reported by the memory manager, and
+    // one left unfreed by the leak check.
+    const Case cases[] = {{Allocator::Persistent, kMemNativeArray, true},
+                          {Allocator::TempJob, kMemTempJobAlloc, true},
+                          {Allocator::None, kMemNativeArray, false},
+                          {Allocator::Temp, kMemTempJobAlloc, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "allocator=" << static_cast<int32_t>(c.allocator));
+        void* block = QUARN_MALLOC(c.label, 4 * sizeof(int32_t));
+        NativeArray<int32_t> array = NativeArray<int32_t>::ConvertExistingDataToNativeArray(block, 4, c.allocator);
+        array.set_Item(3, 7);
+        if (c.owns)
+        {
+            array.Dispose();
+            EXPECT_FALSE(array.get_IsCreated());
+            EXPECT_EQ(array.get_Length(), 0);
+            EXPECT_TRUE(Raises<System::IndexOutOfRangeException>([&] { array.get_Item(0); }));
+            // Disposed once: the block is no longer the array's to free.
+            EXPECT_TRUE(Raises<System::InvalidOperationException>([&] { array.Dispose(); }));
+        }
+        else
+        {
+            EXPECT_TRUE(Raises<System::InvalidOperationException>([&] { array.Dispose(); }));
+            EXPECT_TRUE(array.get_IsCreated());
+            EXPECT_EQ(array.get_Item(3), 7);
+            QUARN_FREE(c.label, block);
+        }
+    }
+}
+
+TEST_F(UnsafeUtilityTest, ANativeArrayNeverCreatedRefusesDispose)
+{
+    NativeArray<int32_t> array;
+    EXPECT_TRUE(Raises<System::InvalidOperationException>([&] { array.Dispose(); }));
+    // A null buffer under an owning allocator owns nothing either.
+    NativeArray<int32_t> empty = NativeArray<int32_t>::ConvertExistingDataToNativeArray(nullptr, 0, Allocator::Persistent);
+    EXPECT_TRUE(Raises<System::InvalidOperationException>([&] { empty.Dispose(); }));
+}
 TEST_F(UnsafeUtilityTest, SizesAndBlittabilityComeFromTheRuntimesClasses)
 {
     EXPECT_EQ(UnsafeUtility::SizeOf(TypeOf<int32_t>()), 4);

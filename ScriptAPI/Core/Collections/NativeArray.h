@@ -1,7 +1,9 @@
 #pragma once
-// Quarn.Collections.NativeArray<T>: a view of T records in native memory, its address, its length and
-// the allocator that owns it. A view with Allocator::None owns nothing and frees nothing (what the
-// engine hands to scripts for the length of one call). Reads and writes by index are range-checked.
+// Quarn.Collections.NativeArray<T>: T records in native memory, its address, its length and the
+// allocator that owns it. An array of an owning allocator (persistent, job-temporary, audio-kernel)
+// owns its block and Dispose frees it through that allocator; a view with Allocator::None owns nothing
+// and frees nothing (what the engine hands to scripts for the length of one call). Copies share the
+// block: one Dispose per block. Reads and writes by index are range-checked.
 // Each T gets its class record ("NativeArray`1") on first use. A plain value; the memory it views is
 // used on the thread its owner says.
 #include "ScriptAPI/Core/UnsafeUtility.h"
@@ -38,6 +40,19 @@ template <class T> struct NativeArray
         return NativeArray{buffer, length, allocator};
     }
 
+    // Frees an owning array's block through its allocator and leaves the array empty (not created).
+    // InvalidOperationException, freeing nothing, for an array that owns no block: a view of memory of
+    // another owner (None), a temporary block, or one never created or already disposed.
+    void Dispose()
+    {
+        if (m_Buffer == nullptr || !OwnsMemory(m_AllocatorLabel))
+            ScriptRuntime::ThrowInvalidOperation("The native array cannot be disposed: it owns no memory of an allocator");
+        LowLevel::Unsafe::UnsafeUtility::Free(m_Buffer, m_AllocatorLabel);
+        m_Buffer = nullptr;
+        m_Length = 0;
+        m_AllocatorLabel = Allocator::Invalid;
+    }
+
     int32_t get_Length() const { return m_Length; }
     bool get_IsCreated() const { return m_Buffer != nullptr; }
     // IndexOutOfRangeException outside 0 to length - 1.
@@ -45,6 +60,13 @@ template <class T> struct NativeArray
     void set_Item(int32_t index, const T& value) { *At(index) = value; }
 
 private:
+    // The allocators whose blocks UnsafeUtility.Free releases.
+    static bool OwnsMemory(Allocator allocator)
+    {
+        return allocator == Allocator::TempJob || allocator == Allocator::Persistent ||
+               allocator == Allocator::AudioKernel;
+    }
+
     T* At(int32_t index) const
     {
         if (index < 0 || index >= m_Length || m_Buffer == nullptr)

@@ -1,5 +1,6 @@
 #include "Modules/XR/Subsystems/Input/XRInputManager.h"
 
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/JoystickNameRegistry.h"
 #include "Runtime/Input/KeyNames.h"
@@ -199,5 +200,8 @@ void XRInputManager::OnUpdate(XRInputUpdateType updateType)
     for (int32_t button = 0; button < kButtonCount; ++button)
         if (Slot(m_Current, button) != Slot(previous, button) && input != nullptr)
             input->SetKeyState(GetJoystickButtonKey(0, button), Slot(m_Current, button) == 1);
+    // A stopped world runs no input step, so the any-joystick row would keep last frame's readings.
+    if (!IsPlaying() && input != nullptr)
+        input->RecomputeCombinedJoystickAxes();
     m_Current = previous;
 }
