@@ -201,10 +201,12 @@ void ApplyForceField(ParticleSystemParticles& particles, size_t from, size_t to,
         if (vectorField)
             for (size_t lane = 0; lane < lanes; ++lane)
             {
+                // A position that is not a number passes every range test (its distance is NaN); it takes
+                // the first cell rather than reaching the conversion to an integer.
                 auto cell = [&](float c, int32_t size) {
                     const float along = (c * (invEnd * 0.5f) + 0.5f) * static_cast<float>(size);
-                    return std::clamp(static_cast<int32_t>(std::clamp(along, -1.0f, static_cast<float>(size))), 0,
-                                      size - 1);
+                    const float bounded = along > -1.0f ? std::min(along, static_cast<float>(size)) : -1.0f;
+                    return std::clamp(static_cast<int32_t>(bounded), 0, size - 1);
                 };
                 const size_t i = block + lane;
                 const int32_t w = field.vectorFieldWidth;

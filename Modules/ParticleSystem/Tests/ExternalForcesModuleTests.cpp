@@ -506,3 +506,30 @@ TEST(ExternalForcesKernels, GroupsOfFourGiveEachParticleTheBitsOfItsOwnOnePartic
                 EXPECT_GT(changed, 0u) << "the field reaches some particles of the table";
         }
 }
+
+TEST(ExternalForcesKernels, APositionThatIsNotANumberTakesTheFirstVectorFieldCell)
+{
+    // A NaN coordinate spreads through the field transform, so the distance is NaN, which no range test
+    // rejects; the cell index then comes from a NaN and must still be a cell of the volume.
+    const float nan = std::nanf("");
+    FieldSetup setup({{1, 1, 1}, {nan, 0, 0}, {0, 0, 0}, {-1, -1, -1}, {0, nan, 0}});
+    setup.field.rangeEnd = 5.0f;
+    setup.field.vectorFieldSamples.push_back(ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f));
+    for (int i = 1; i < 8; ++i)
+        setup.field.vectorFieldSamples.push_back(ColorRGBAf(0.0f, 1.0f, 0.0f, 1.0f));
+    setup.field.vectorFieldWidth = setup.field.vectorFieldHeight = setup.field.vectorFieldDepth = 2;
+    setup.field.vectorFieldSpeed.Reset(MinMaxCurveState::Constant, 2.0f);
+    setup.field.vectorFieldPull.Reset(MinMaxCurveState::Constant, 1.0f);
+    setup.Run(&ApplyForceFieldBox);
+    struct Row
+    {
+        size_t particle;
+        Vector3f velocity;
+    };
+    const Row rows[] = {{0, {0, 2, 0}}, {1, {2, 0, 0}}, {2, {0, 2, 0}}, {3, {2, 0, 0}}, {4, {2, 0, 0}}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.particle);
+        EXPECT_EQ(setup.Velocity(row.particle), row.velocity);
+    }
+}
