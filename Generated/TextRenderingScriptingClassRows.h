@@ -21,7 +21,7 @@ struct TextRenderingScriptingClassRow
 inline constexpr const char* kTextRenderingScriptingClassesAssembly = "QuarnEngine.TextRenderingModule.dll";
 
 inline constexpr TextRenderingScriptingClassRow kTextRenderingScriptingClassRows[] = {
-    {offsetof(TextRenderingScriptingClasses, characterInfo), "characterInfo", "QuarnEngine", "CharacterInfo", nullptr, true, true},
+    {offsetof(TextRenderingScriptingClasses, characterInfo), "characterInfo", "QuarnEngine", "CharacterInfo", nullptr, true, false},
     {offsetof(TextRenderingScriptingClasses, font), "font", "QuarnEngine", "Font", nullptr, true, false},
     {offsetof(TextRenderingScriptingClasses, fontInvokeTextureRebuilt_Internal), "fontInvokeTextureRebuilt_Internal", "QuarnEngine", "Font", "InvokeTextureRebuilt_Internal", true, false},
     {offsetof(TextRenderingScriptingClasses, textGenerator), "textGenerator", "QuarnEngine", "TextGenerator", nullptr, true, false},

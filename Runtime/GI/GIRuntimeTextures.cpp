@@ -8,6 +8,7 @@
 #include "Runtime/Math/ColorRGBA32.h"
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Math/HalfFloat.h"
+#include "StandIns/LightingKit/UpdateManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -52,10 +53,38 @@ bool KindSize(int32_t kind, const RadiosityData& data, int32_t& width, int32_t& 
     }
 }
 
+// One texel per input sample of the system's input lighting, as the kit's worker copies it; the texels
+// past the samples stay zero. The copy command runs on the worker, so the flush waits for it before the
+// buffer is read. False when the kit holds no such system.
+bool FillInputLighting(EnlightenRuntimeManager& manager, const Hash128& guid, std::vector<ColorRGBA32>& out)
+{
+    Enlighten::BaseUpdateManager* kit = manager.GetExistingUpdateManager();
+    if (kit == nullptr)
+        return false;
+    std::vector<float> colours(out.size() * 4, 0.0f);
+    int32_t count = 0;
+    Enlighten::CopyInputLightingBufferInfo info;
+    info.systemId = Geo::GeoGuid{guid.halves[0], guid.halves[1]};
+    info.colours = colours.data();
+    info.capacity = static_cast<int32_t>(out.size());
+    info.count = &count;
+    kit->EnqueueCommand(Enlighten::WorkerFunctionParameterCommand<Enlighten::CopyInputLightingBufferInfo>(info));
+    kit->FlushCommands();
+    if (count <= 0)
+        return false;
+    for (size_t i = 0; i < std::min(out.size(), static_cast<size_t>(count)); ++i)
+        out[i] = ToColorRGBA32(ColorRGBAf(colours[i * 4], colours[i * 4 + 1], colours[i * 4 + 2], colours[i * 4 + 3]));
+    return true;
+}
+
 // A system's own 8-bit texels of the kind; false without data.
-bool FillSystem8(int32_t kind, const RadiosityData* data, int32_t width, int32_t height, std::vector<ColorRGBA32>& out)
+bool FillSystem8(int32_t kind, EnlightenRuntimeManager& manager, const Hash128& guid, int32_t width, int32_t height,
+                 std::vector<ColorRGBA32>& out)
 {
     out.assign(static_cast<size_t>(width) * height, ColorRGBA32());
+    if (kind == static_cast<int32_t>(GITextureKind::InputWorkspace))
+        return FillInputLighting(manager, guid, out);
+    const RadiosityData* data = FindData(manager, guid);
     if (data == nullptr || kind != static_cast<int32_t>(GITextureKind::Albedo) || data->albedoTextureData == nullptr)
         return false;
     std::memcpy(out.data(), data->albedoTextureData, out.size() * sizeof(ColorRGBA32));
@@ -146,7 +175,7 @@ int32_t FillRuntimeTexture(RuntimeTextureJob& job, EnlightenRuntimeManager& mana
                 if (first < 0 || static_cast<size_t>(first + j) >= mapping.m_Systems.size())
                     return kRuntimeTextureNoData;
                 const Hash128 guid = mapping.m_Systems[first + j].inputSystemHash;
-                if (!FillSystem8(job.kind, FindData(manager, guid), chunkWidth, chunkHeight, chunk))
+                if (!FillSystem8(job.kind, manager, guid, chunkWidth, chunkHeight, chunk))
                     return kRuntimeTextureNoData;
                 const int32_t column = static_cast<int32_t>(std::floor((static_cast<float>(j % columns) / columns) * columns + 0.5f));
                 const int32_t row = static_cast<int32_t>(std::floor((static_cast<float>(j / columns) / rows) * rows + 0.5f));
@@ -155,7 +184,7 @@ int32_t FillRuntimeTexture(RuntimeTextureJob& job, EnlightenRuntimeManager& mana
                                 &colours[static_cast<size_t>(row * chunkHeight + y) * job.width + column * chunkWidth]);
             }
         }
-        else if (!FillSystem8(job.kind, FindData(manager, job.systemGuid), job.width, job.height, colours))
+        else if (!FillSystem8(job.kind, manager, job.systemGuid, job.width, job.height, colours))
             return kRuntimeTextureNoData;
     }
     if (job.target == nullptr)

@@ -1,7 +1,8 @@
 #pragma once
 // Debug textures of one GI system: the job that sizes a texture of a kind for a system (its albedo,
-// emission, solved irradiance or directionality; terrains split into chunks cover all their chunks)
-// and fills it from the system's data or from the manager's output atlases. Main thread.
+// emission, solved irradiance or directionality, or its input samples' lighting; terrains split into
+// chunks cover all their chunks) and fills it from the system's data, from the manager's output atlases
+// or from a copy of the kit's input lighting (waiting for the kit's worker). Main thread.
 #include "Runtime/Utilities/Hash128.h"
 
 #include <cstdint>

@@ -277,6 +277,10 @@ void SolveSystem(const SolverScene& scene, CpuSystem& system)
     const size_t outputTexels = static_cast<size_t>(space->GetWidth()) * static_cast<size_t>(space->GetHeight());
     std::fill(irradiance, irradiance + outputTexels * 3, 0.0f);
     std::fill(direction, direction + outputTexels * 4, 0.0f);
+    float* inputLighting = system.GetInputLighting();
+    const size_t inputSamples = static_cast<size_t>(system.GetInputSampleCount());
+    if (inputLighting != nullptr)
+        std::fill(inputLighting, inputLighting + inputSamples * 3, 0.0f);
 
     // Direct and environment terms, and each cluster's incident light from its nearest texels.
     std::vector<float> clusterIncident(clusters.size() * 3, 0.0f);
@@ -313,6 +317,8 @@ void SolveSystem(const SolverScene& scene, CpuSystem& system)
         EnvironmentIrradiance(environment, normal, ambient);
         for (int32_t c = 0; c < 3; ++c)
             out[c] += ambient[c];
+        if (i < inputSamples)
+            std::copy_n(out, 3, &inputLighting[i * 3]);
         size_t nearest = clusters.size();
         float nearestDistance = 0.0f;
         for (size_t k = 0; k < clusters.size(); ++k)

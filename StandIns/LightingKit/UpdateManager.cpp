@@ -244,6 +244,10 @@ bool CpuSystemSolutionSpace::HasOutput(bool directional) const
 CpuSystem::CpuSystem(const Geo::GeoGuid& guid, const InputWorkspace* workspace, const void* /*visibility*/)
     : BaseSystem(guid), m_Workspace(workspace)
 {
+    // One sample per input texel of the workspace's block 0.
+    const DataBlock& block = workspace != nullptr ? workspace->m_Blocks[0] : DataBlock();
+    if (block.m_Data != nullptr && block.m_Length > 0)
+        m_InputLighting.assign(static_cast<size_t>(block.m_Length) / sizeof(InputTexel) * 3, 0.0f);
 }
 
 CpuSystem::~CpuSystem() = default;
@@ -450,6 +454,24 @@ void BaseUpdateManager::UpdateSpotlight(const Geo::GeoGuid& key, const Spotlight
 {
     RemoveLightOnWorker(key);
     m_Scene->spotlights[key] = light;
+}
+
+void BaseUpdateManager::CopyInputLightingBuffer(const CopyInputLightingBufferInfo& info)
+{
+    const BaseSystem* system = FindSystem(info.systemId);
+    const int32_t count = system != nullptr ? system->GetInputSampleCount() : 0;
+    if (info.count != nullptr)
+        *info.count = count;
+    const float* lighting = system != nullptr ? system->GetInputLighting() : nullptr;
+    if (lighting == nullptr || info.colours == nullptr)
+        return;
+    for (int32_t i = 0; i < std::min(count, info.capacity); ++i)
+    {
+        float* out = info.colours + static_cast<size_t>(i) * 4;
+        for (int32_t c = 0; c < 3; ++c)
+            out[c] = lighting[static_cast<size_t>(i) * 3 + c];
+        out[3] = 1.0f;
+    }
 }
 
 void BaseUpdateManager::SetWorkerProperties(const UpdateManagerWorkerProperties& properties)

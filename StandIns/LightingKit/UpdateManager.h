@@ -184,6 +184,18 @@ struct SystemAlbedoData
     bool m_Update = false;
 };
 
+// A request for a copy of one system's input lighting, run on the worker: every input sample's colour
+// (red, green, blue, then alpha 1) into `colours` (4 floats a sample, at most `capacity` samples); the
+// system's sample count into `count` (0 when the manager holds no such system). The caller owns both
+// and reads them once the worker has run the command (a flush).
+struct CopyInputLightingBufferInfo
+{
+    Geo::GeoGuid systemId;
+    float* colours = nullptr;
+    int32_t capacity = 0;
+    int32_t* count = nullptr;
+};
+
 // The worker side of the manager: what commands run on.
 class IUpdateManagerWorker
 {
@@ -195,6 +207,7 @@ public:
     virtual void UpdatePointLight(const Geo::GeoGuid& key, const PointLight& light) = 0;
     virtual void UpdateSpotlight(const Geo::GeoGuid& key, const Spotlight& light) = 0;
     virtual void SetWorkerProperties(const UpdateManagerWorkerProperties& properties) = 0;
+    virtual void CopyInputLightingBuffer(const CopyInputLightingBufferInfo& info) = 0;
 };
 
 // A command copied into the worker's buffer and run there once.
@@ -273,6 +286,11 @@ inline void WorkerFunctionParameterCommand<UpdateManagerWorkerProperties>::Execu
 {
     worker.SetWorkerProperties(m_Parameter);
 }
+template <>
+inline void WorkerFunctionParameterCommand<CopyInputLightingBufferInfo>::Execute(IUpdateManagerWorker& worker) const
+{
+    worker.CopyInputLightingBuffer(m_Parameter);
+}
 
 // The worker's command buffer: reserved and committed by the main thread, drained by the worker.
 class CommandBuffer
@@ -337,6 +355,10 @@ public:
     const Geo::GeoGuid& GetEnvironmentId() const { return m_EnvironmentId; }
     void SetEnvironmentId(const Geo::GeoGuid& id) { m_EnvironmentId = id; }
     virtual void SetAlbedoData(const SystemAlbedoData& data) = 0;
+    // The light each input sample receives before the bounce, RGB per sample; null for systems without
+    // samples. Written by a solve; read on the worker between passes.
+    virtual const float* GetInputLighting() const { return nullptr; }
+    virtual int32_t GetInputSampleCount() const { return 0; }
 
 private:
     Geo::GeoGuid m_Guid;
@@ -362,7 +384,10 @@ public:
     const float* GetTexelAlbedo() const { return m_TexelAlbedo.empty() ? nullptr : m_TexelAlbedo.data(); }
     const float* GetTexelEmission() const { return m_TexelEmission.empty() ? nullptr : m_TexelEmission.data(); }
     size_t GetTexelMaterialCount() const { return m_TexelAlbedo.size() / 3; }
-    bool HasInputLightingBuffer() const { return false; }
+    bool HasInputLightingBuffer() const { return !m_InputLighting.empty(); }
+    const float* GetInputLighting() const override { return m_InputLighting.empty() ? nullptr : m_InputLighting.data(); }
+    float* GetInputLighting() { return m_InputLighting.empty() ? nullptr : m_InputLighting.data(); }
+    int32_t GetInputSampleCount() const override { return static_cast<int32_t>(m_InputLighting.size() / 3); }
     bool IsFinished() const { return m_Finished.load(); }
     void SetFinished(bool finished) { m_Finished.store(finished); }
 
@@ -373,6 +398,7 @@ private:
     std::vector<float> m_Albedo;
     std::vector<float> m_TexelAlbedo;
     std::vector<float> m_TexelEmission;
+    std::vector<float> m_InputLighting; // RGB per input sample, zero until the first solve
     std::atomic<bool> m_Finished{false};
 };
 
@@ -489,6 +515,7 @@ public:
     void UpdatePointLight(const Geo::GeoGuid& key, const PointLight& light) override;
     void UpdateSpotlight(const Geo::GeoGuid& key, const Spotlight& light) override;
     void SetWorkerProperties(const UpdateManagerWorkerProperties& properties) override;
+    void CopyInputLightingBuffer(const CopyInputLightingBufferInfo& info) override;
     // One pass over every system and probe set (when the update count allows).
     void RunUpdatePass();
     void AddSystemOnWorker(BaseSystem* system);

@@ -18,6 +18,7 @@ constexpr float kTiltOn = 1e-6f;
 constexpr float kDegenerate = 1e-30f;
 constexpr float kStill = 1e-15f;
 constexpr float kTurnsPerRadian = 0.15915494f;
+constexpr size_t kLanes = 4;
 
 float Length(float q)
 {
@@ -75,7 +76,26 @@ float DragSize(const ParticleSystemParticles& p, size_t i)
     return std::max(sizes[0][i], std::max(sizes[1][i], sizes[2][i]));
 }
 
-// What every shape shares, the distance and exclusion fixed per call by Shape.
+// The multipliers of one group's lanes; the curve's mode is read once for the group.
+void GroupMultipliers(const MinMaxCurve& multiplier, const ParticleSystemParticles& particles, size_t block,
+                      size_t lanes, float out[kLanes])
+{
+    if (multiplier.GetState() == MinMaxCurveState::Constant)
+    {
+        for (size_t lane = 0; lane < kLanes; ++lane)
+            out[lane] = multiplier.GetScalar();
+        return;
+    }
+    for (size_t lane = 0; lane < lanes; ++lane)
+        out[lane] = multiplier.Evaluate(particles.age[block + lane] * 0.01f,
+                                        ParticleRandom01(particles.randomSeed[block + lane],
+                                                         ExternalForcesRandom::kMultiplier));
+}
+
+// What every shape shares, the distance and exclusion fixed per call by Shape. Each group of four
+// computes every stage for all its lanes and writes back only the lanes inside the range, so an outside
+// lane keeps its velocity bit for bit; a group with no lane inside is left after the distance test. The
+// lanes of a group past the range's end (its last group) are not read.
 template <ParticleForceFieldShape Shape>
 void ApplyForceField(ParticleSystemParticles& particles, size_t from, size_t to, const ForceFieldSpaces& spaces,
                      const ParticleForceFieldParameters& field, const float* deltaTimes, const MinMaxCurve& multiplier)
@@ -100,122 +120,151 @@ void ApplyForceField(ParticleSystemParticles& particles, size_t from, size_t to,
     const Matrix3x3f& toField = spaces.particleToField;
     const Matrix3x3f& toParticle = spaces.fieldToParticle;
 
-    for (size_t i = from; i < to; ++i)
+    for (size_t block = from; block < to; block += kLanes)
     {
-        Vector3f p = toField.MultiplyVector3(
-                         Vector3f(particles.position[0][i], particles.position[1][i], particles.position[2][i])) +
-                     spaces.particleToFieldTranslation;
-        Tilt tilt;
-        if (tilted)
+        const size_t lanes = std::min(kLanes, to - block);
+        Vector3f p[kLanes];
+        Tilt tilt[kLanes];
+        float d[kLanes] = {};
+        bool inside[kLanes] = {};
+        bool anyInside = false;
+        for (size_t lane = 0; lane < lanes; ++lane)
         {
-            tilt = MakeTilt((Draw(particles, i, kTiltX) - 0.5f) * tiltX, (Draw(particles, i, kTiltZ) - 0.5f) * tiltZ);
-            p = tilt.Apply(p);
-        }
-        float d = 0.0f;
-        bool excluded = false;
-        if constexpr (Shape == ParticleForceFieldShape::Sphere || Shape == ParticleForceFieldShape::Hemisphere)
-            d = Length(p.x * p.x + p.y * p.y + p.z * p.z);
-        if constexpr (Shape == ParticleForceFieldShape::Hemisphere)
-            excluded = p.y < 0.0f;
-        if constexpr (Shape == ParticleForceFieldShape::Cylinder)
-        {
-            d = Length(p.x * p.x + p.z * p.z);
-            excluded = std::fabs(p.y) >= field.cylinderLength * 0.5f;
-        }
-        if constexpr (Shape == ParticleForceFieldShape::Box)
-            d = std::max(std::fabs(p.x), std::max(std::fabs(p.y), std::fabs(p.z)));
-        if (d > field.rangeEnd || field.rangeStart > d || excluded)
-            continue;
-        const float t = std::max((std::min(d, field.rangeEnd) * invEnd - startOverEnd) * rangeScale, 0.0f);
-        const float m = ExternalForceMultiplier(multiplier, particles, i);
-        const float dt = deltaTimes[i - from];
-        // A field-space vector built from p, back through the tilt into the simulation space.
-        auto toSimulation = [&](const Vector3f& v) {
-            return toParticle.MultiplyVector3(tilted ? tilt.ApplyTransposed(v) : v);
-        };
-        Vector3f velocity = Velocity(particles, i);
-        if (direction)
-        {
-            float r[3];
-            ParticleRandomOutputs(particles.randomSeed[i], kDirection, r);
-            const Vector3f force(field.directionX.Evaluate(t, r[0]), field.directionY.Evaluate(t, r[1]),
-                                 field.directionZ.Evaluate(t, r[2]));
-            velocity += toParticle.MultiplyVector3(force) * (dt * m);
-        }
-        if (gravity)
-        {
-            const Vector3f outward = Shape == ParticleForceFieldShape::Cylinder ? Vector3f(p.x, 0.0f, p.z) : p;
-            const Vector3f n = NormalizedOrZero(toSimulation(outward));
-            const float g = m * field.gravityStrength.Evaluate(t, Draw(particles, i, kGravity));
-            velocity += d < pivotDistance ? n * g : n * -g;
-        }
-        if (orbit)
-        {
-            const Vector3f e = NormalizedOrZero(toSimulation(Vector3f(p.z, 0.0f, -p.x)));
-            const Vector3f target = e * (m * field.orbitSpeed.Evaluate(t, Draw(particles, i, kOrbitSpeed)));
-            const float w = m * field.orbitPull.Evaluate(t, Draw(particles, i, kOrbitPull));
-            velocity += (target - velocity) * w;
-        }
-        if (vectorField)
-        {
-            auto cell = [&](float c, int32_t size) {
-                const float along = (c * (invEnd * 0.5f) + 0.5f) * static_cast<float>(size);
-                return std::clamp(static_cast<int32_t>(std::clamp(along, -1.0f, static_cast<float>(size))), 0, size - 1);
-            };
-            const int32_t w = field.vectorFieldWidth;
-            const int32_t h = field.vectorFieldHeight;
-            const size_t index = static_cast<size_t>(cell(p.x, w)) + static_cast<size_t>(w) * cell(p.y, h) +
-                                 static_cast<size_t>(w) * static_cast<size_t>(h) * cell(p.z, field.vectorFieldDepth);
-            if (index < field.vectorFieldSamples.size())
+            const size_t i = block + lane;
+            p[lane] = toField.MultiplyVector3(
+                          Vector3f(particles.position[0][i], particles.position[1][i], particles.position[2][i])) +
+                      spaces.particleToFieldTranslation;
+            if (tilted)
             {
+                tilt[lane] =
+                    MakeTilt((Draw(particles, i, kTiltX) - 0.5f) * tiltX, (Draw(particles, i, kTiltZ) - 0.5f) * tiltZ);
+                p[lane] = tilt[lane].Apply(p[lane]);
+            }
+            const Vector3f& q = p[lane];
+            bool excluded = false;
+            if constexpr (Shape == ParticleForceFieldShape::Sphere || Shape == ParticleForceFieldShape::Hemisphere)
+                d[lane] = Length(q.x * q.x + q.y * q.y + q.z * q.z);
+            if constexpr (Shape == ParticleForceFieldShape::Hemisphere)
+                excluded = q.y < 0.0f;
+            if constexpr (Shape == ParticleForceFieldShape::Cylinder)
+            {
+                d[lane] = Length(q.x * q.x + q.z * q.z);
+                excluded = std::fabs(q.y) >= field.cylinderLength * 0.5f;
+            }
+            if constexpr (Shape == ParticleForceFieldShape::Box)
+                d[lane] = std::max(std::fabs(q.x), std::max(std::fabs(q.y), std::fabs(q.z)));
+            inside[lane] = !(d[lane] > field.rangeEnd || field.rangeStart > d[lane] || excluded);
+            anyInside = anyInside || inside[lane];
+        }
+        if (!anyInside)
+            continue;
+        float m[kLanes];
+        GroupMultipliers(multiplier, particles, block, lanes, m);
+        float t[kLanes];
+        Vector3f velocity[kLanes];
+        for (size_t lane = 0; lane < lanes; ++lane)
+        {
+            t[lane] = std::max((std::min(d[lane], field.rangeEnd) * invEnd - startOverEnd) * rangeScale, 0.0f);
+            velocity[lane] = Velocity(particles, block + lane);
+        }
+        // A field-space vector built from p, back through the lane's tilt into the simulation space.
+        auto toSimulation = [&](size_t lane, const Vector3f& v) {
+            return toParticle.MultiplyVector3(tilted ? tilt[lane].ApplyTransposed(v) : v);
+        };
+        if (direction)
+            for (size_t lane = 0; lane < lanes; ++lane)
+            {
+                float r[3];
+                ParticleRandomOutputs(particles.randomSeed[block + lane], kDirection, r);
+                const Vector3f force(field.directionX.Evaluate(t[lane], r[0]), field.directionY.Evaluate(t[lane], r[1]),
+                                     field.directionZ.Evaluate(t[lane], r[2]));
+                velocity[lane] += toParticle.MultiplyVector3(force) * (deltaTimes[block + lane - from] * m[lane]);
+            }
+        if (gravity)
+            for (size_t lane = 0; lane < lanes; ++lane)
+            {
+                const Vector3f& q = p[lane];
+                const Vector3f outward = Shape == ParticleForceFieldShape::Cylinder ? Vector3f(q.x, 0.0f, q.z) : q;
+                const Vector3f n = NormalizedOrZero(toSimulation(lane, outward));
+                const float g = m[lane] * field.gravityStrength.Evaluate(t[lane], Draw(particles, block + lane, kGravity));
+                velocity[lane] += d[lane] < pivotDistance ? n * g : n * -g;
+            }
+        if (orbit)
+            for (size_t lane = 0; lane < lanes; ++lane)
+            {
+                const size_t i = block + lane;
+                const Vector3f e = NormalizedOrZero(toSimulation(lane, Vector3f(p[lane].z, 0.0f, -p[lane].x)));
+                const Vector3f target = e * (m[lane] * field.orbitSpeed.Evaluate(t[lane], Draw(particles, i, kOrbitSpeed)));
+                const float w = m[lane] * field.orbitPull.Evaluate(t[lane], Draw(particles, i, kOrbitPull));
+                velocity[lane] += (target - velocity[lane]) * w;
+            }
+        if (vectorField)
+            for (size_t lane = 0; lane < lanes; ++lane)
+            {
+                // A position that is not a number passes every range test (its distance is NaN); it takes
+                // the first cell rather than reaching the conversion to an integer.
+                auto cell = [&](float c, int32_t size) {
+                    const float along = (c * (invEnd * 0.5f) + 0.5f) * static_cast<float>(size);
+                    const float bounded = along > -1.0f ? std::min(along, static_cast<float>(size)) : -1.0f;
+                    return std::clamp(static_cast<int32_t>(bounded), 0, size - 1);
+                };
+                const size_t i = block + lane;
+                const int32_t w = field.vectorFieldWidth;
+                const int32_t h = field.vectorFieldHeight;
+                const size_t index = static_cast<size_t>(cell(p[lane].x, w)) + static_cast<size_t>(w) * cell(p[lane].y, h) +
+                                     static_cast<size_t>(w) * static_cast<size_t>(h) * cell(p[lane].z, field.vectorFieldDepth);
+                if (index >= field.vectorFieldSamples.size())
+                    continue;
                 const ColorRGBAf& sample = field.vectorFieldSamples[index];
                 const Vector3f target = toParticle.MultiplyVector3(Vector3f(sample.r, sample.g, sample.b)) *
-                                        field.vectorFieldSpeed.Evaluate(t, Draw(particles, i, kVectorFieldSpeed));
-                const float pull = m * field.vectorFieldPull.Evaluate(t, Draw(particles, i, kVectorFieldPull));
-                velocity += (target - velocity) * pull;
+                                        field.vectorFieldSpeed.Evaluate(t[lane], Draw(particles, i, kVectorFieldSpeed));
+                const float pull = m[lane] * field.vectorFieldPull.Evaluate(t[lane], Draw(particles, i, kVectorFieldPull));
+                velocity[lane] += (target - velocity[lane]) * pull;
             }
-        }
         if (drag)
-        {
-            const Vector3f animated(particles.animatedVelocity[0][i], particles.animatedVelocity[1][i],
-                                    particles.animatedVelocity[2][i]);
-            const Vector3f total = velocity + animated;
-            const float s2 = Dot(total, total);
-            const float speed = Length(s2);
-            float coefficient = field.drag.Evaluate(t, Draw(particles, i, kDrag));
-            if (field.multiplyDragByParticleSize)
+            for (size_t lane = 0; lane < lanes; ++lane)
             {
-                const float size = DragSize(particles, i);
-                coefficient *= (size * 0.5f) * (size * 0.5f * kPi);
+                const size_t i = block + lane;
+                const Vector3f animated(particles.animatedVelocity[0][i], particles.animatedVelocity[1][i],
+                                        particles.animatedVelocity[2][i]);
+                const Vector3f total = velocity[lane] + animated;
+                const float s2 = Dot(total, total);
+                const float speed = Length(s2);
+                float coefficient = field.drag.Evaluate(t[lane], Draw(particles, i, kDrag));
+                if (field.multiplyDragByParticleSize)
+                {
+                    const float size = DragSize(particles, i);
+                    coefficient *= (size * 0.5f) * (size * 0.5f * kPi);
+                }
+                if (field.multiplyDragByParticleVelocity)
+                    coefficient *= s2;
+                const float newSpeed = std::max(speed - m[lane] * (deltaTimes[i - from] * coefficient), 0.0f);
+                const Vector3f dir = speed > kStill ? total / speed : Vector3f(0.0f, 0.0f, 0.0f);
+                velocity[lane] = dir * newSpeed - animated;
             }
-            if (field.multiplyDragByParticleVelocity)
-                coefficient *= s2;
-            const float newSpeed = std::max(speed - m * (dt * coefficient), 0.0f);
-            const Vector3f dir = speed > kStill ? total / speed : Vector3f(0.0f, 0.0f, 0.0f);
-            velocity = dir * newSpeed - animated;
-        }
-        SetVelocity(particles, i, velocity);
+        for (size_t lane = 0; lane < lanes; ++lane)
+            if (inside[lane])
+                SetVelocity(particles, block + lane, velocity[lane]);
     }
 }
 } // namespace ExternalForcesKernelsCpp
 
-float ExternalForceMultiplier(const MinMaxCurve& multiplier, const ParticleSystemParticles& particles, size_t i)
-{
-    if (multiplier.GetState() == MinMaxCurveState::Constant)
-        return multiplier.GetScalar();
-    return multiplier.Evaluate(particles.age[i] * 0.01f,
-                               ParticleRandom01(particles.randomSeed[i], ExternalForcesRandom::kMultiplier));
-}
-
 void ApplyDirectionalWind(ParticleSystemParticles& particles, size_t from, size_t to, const Vector3f& direction,
                           float strength, const float* deltaTimes, const MinMaxCurve& multiplier)
 {
+    using namespace ExternalForcesKernelsCpp;
     to = std::min(to, particles.Count());
-    for (size_t i = from; i < to; ++i)
+    for (size_t block = from; block < to; block += kLanes)
     {
-        const float s = deltaTimes[i - from] * strength * ExternalForceMultiplier(multiplier, particles, i);
-        for (int c = 0; c < 3; ++c)
-            particles.velocity[c][i] += direction[c] * s;
+        const size_t lanes = std::min(kLanes, to - block);
+        float m[kLanes];
+        GroupMultipliers(multiplier, particles, block, lanes, m);
+        for (size_t lane = 0; lane < lanes; ++lane)
+        {
+            const float s = deltaTimes[block + lane - from] * strength * m[lane];
+            for (int c = 0; c < 3; ++c)
+                particles.velocity[c][block + lane] += direction[c] * s;
+        }
     }
 }
 
@@ -225,17 +274,24 @@ void ApplySphericalWind(ParticleSystemParticles& particles, size_t from, size_t 
     using namespace ExternalForcesKernelsCpp;
     to = std::min(to, particles.Count());
     const float k = 1.0f / radius;
-    for (size_t i = from; i < to; ++i)
+    for (size_t block = from; block < to; block += kLanes)
     {
-        const Vector3f d =
-            Vector3f(particles.position[0][i], particles.position[1][i], particles.position[2][i]) - centre;
-        const float q = Dot(d, d);
-        const Vector3f n = NormalizedOrZero(d);
-        const float f = std::clamp(Length(q) * k, 0.0f, 1.0f);
-        const float s = deltaTimes[i - from] * strength;
-        const float push = s * ((1.0f - f * f) * ExternalForceMultiplier(multiplier, particles, i));
-        for (int c = 0; c < 3; ++c)
-            particles.velocity[c][i] += n[c] * push;
+        const size_t lanes = std::min(kLanes, to - block);
+        float m[kLanes];
+        GroupMultipliers(multiplier, particles, block, lanes, m);
+        for (size_t lane = 0; lane < lanes; ++lane)
+        {
+            const size_t i = block + lane;
+            const Vector3f d =
+                Vector3f(particles.position[0][i], particles.position[1][i], particles.position[2][i]) - centre;
+            const float q = Dot(d, d);
+            const Vector3f n = NormalizedOrZero(d);
+            const float f = std::clamp(Length(q) * k, 0.0f, 1.0f);
+            const float s = deltaTimes[i - from] * strength;
+            const float push = s * ((1.0f - f * f) * m[lane]);
+            for (int c = 0; c < 3; ++c)
+                particles.velocity[c][i] += n[c] * push;
+        }
     }
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 // The per-particle work of the external forces: the two wind kernels and the four force-field
-// kernels (one per field shape over one shared routine). Each changes only the velocities of
-// [from, to), reads the parameter block and the multiplier without changing them, and allocates
-// nothing; several systems' jobs may run them on one block at once.
+// kernels (one per field shape over one shared routine). Each walks [from, to) in groups of four
+// particles from `from` (the last group may be short), reading the multiplier curve's mode once a group;
+// a particle's result does not depend on the group it falls in. Each changes only the velocities of its
+// range, reads the parameter block and the multiplier without changing them, and allocates nothing;
+// several systems' jobs may run them on one block at once. The multiplier of a particle is the module's
+// curve at its normalized age with its own draw.
 #include "Modules/ParticleSystem/ParticleSystemCurves.h"
 #include "Runtime/Math/Matrix3x3f.h"
 #include "Runtime/Math/Vector3f.h"
@@ -35,9 +38,6 @@ struct ForceFieldSpaces
     Vector3f particleToFieldTranslation{0.0f, 0.0f, 0.0f};
     Matrix3x3f fieldToParticle;
 };
-
-// The multiplier of particle i: the module's curve at its normalized age with its own draw.
-float ExternalForceMultiplier(const MinMaxCurve& multiplier, const ParticleSystemParticles& particles, size_t i);
 
 // velocity += direction * (strength * deltaTimes[i - from] * multiplier).
 void ApplyDirectionalWind(ParticleSystemParticles& particles, size_t from, size_t to, const Vector3f& direction,

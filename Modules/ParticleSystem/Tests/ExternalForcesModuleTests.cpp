@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <vector>
 
 namespace ExternalForcesModuleTestsDetail
@@ -390,5 +392,144 @@ TEST(ExternalForcesModule, TheTypeTreeNamesTheStoredForms)
         const TypeTreeIterator node = FindTypeTreeNodeByPath(tree.Root(), c.path);
         ASSERT_FALSE(node.IsNull()) << c.path;
         EXPECT_STREQ(node.Type(), c.type) << c.path;
+    }
+}
+
+namespace ExternalForcesModuleTestsDetail
+{
+// A field with every stage on, a random tilt and curves whose values differ per particle, over particles
+// spread across the range's inner and outer edges (so groups mix inside and outside lanes).
+void MakeEveryStageField(FieldSetup& setup)
+{
+    ParticleForceFieldParameters& field = setup.field;
+    field.rangeStart = 1.0f;
+    field.rangeEnd = 3.5f;
+    field.gravityPivot = 0.4f;
+    field.cylinderLength = 3.0f;
+    field.randomTilt[0] = 0.3f;
+    field.randomTilt[1] = 0.7f;
+    field.directionX.Reset(MinMaxCurveState::TwoConstants, 2.0f);
+    field.directionX.SetMinScalar(-1.0f);
+    field.directionY.Reset(MinMaxCurveState::Curve, 0.5f);
+    field.gravityStrength.Reset(MinMaxCurveState::Curve, 1.5f);
+    field.orbitSpeed.Reset(MinMaxCurveState::TwoConstants, 3.0f);
+    field.orbitPull.Reset(MinMaxCurveState::Constant, 0.25f);
+    for (int i = 0; i < 8; ++i)
+        field.vectorFieldSamples.push_back(ColorRGBAf(0.5f * i, 1.0f - i, 0.25f, 1.0f));
+    field.vectorFieldWidth = field.vectorFieldHeight = field.vectorFieldDepth = 2;
+    field.vectorFieldSpeed.Reset(MinMaxCurveState::Constant, 2.0f);
+    field.vectorFieldPull.Reset(MinMaxCurveState::TwoConstants, 0.5f);
+    field.drag.Reset(MinMaxCurveState::Constant, 0.75f);
+    field.multiplyDragByParticleSize = true;
+    field.multiplyDragByParticleVelocity = true;
+    setup.multiplier.Reset(MinMaxCurveState::Curve, 2.0f);
+    for (size_t i = 0; i < setup.deltaTimes.size(); ++i)
+        setup.deltaTimes[i] = 0.02f + 0.01f * static_cast<float>(i % 5);
+    // A field turned (about Z, then tipped about X) and moved off the system's origin.
+    const float rows[3][3] = {{0.8f, -0.6f, 0.0f}, {0.48f, 0.64f, -0.6f}, {0.36f, 0.48f, 0.8f}};
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+            setup.spaces.particleToField.Get(row, column) = rows[row][column];
+    setup.spaces.particleToFieldTranslation = Vector3f(0.3f, -0.2f, 0.1f);
+    setup.spaces.fieldToParticle = setup.spaces.particleToField;
+    setup.spaces.fieldToParticle.Transpose();
+}
+} // namespace ExternalForcesModuleTestsDetail
+
+TEST(ExternalForcesKernels, GroupsOfFourGiveEachParticleTheBitsOfItsOwnOneParticleRunWhateverTheRangeAndCount)
+{
+    using Run = std::function<void(FieldSetup&, size_t, size_t)>;
+    auto field = [](void (*kernel)(ParticleSystemParticles&, size_t, size_t, const ForceFieldSpaces&,
+                                   const ParticleForceFieldParameters&, const float*, const MinMaxCurve&)) {
+        return Run([kernel](FieldSetup& s, size_t from, size_t to) {
+            kernel(s.particles, from, to, s.spaces, s.field, s.deltaTimes.data() + from, s.multiplier);
+        });
+    };
+    struct Kernel
+    {
+        const char* name;
+        Run run;
+    };
+    const Kernel kernels[] = {
+        {"sphere", field(&ApplyForceFieldSphere)},
+        {"hemisphere", field(&ApplyForceFieldHemisphere)},
+        {"cylinder", field(&ApplyForceFieldCylinder)},
+        {"box", field(&ApplyForceFieldBox)},
+        {"directional wind", [](FieldSetup& s, size_t from, size_t to) {
+             ApplyDirectionalWind(s.particles, from, to, Vector3f(0.2f, -1.0f, 0.4f), 3.0f, s.deltaTimes.data() + from,
+                                  s.multiplier);
+         }},
+        {"spherical wind", [](FieldSetup& s, size_t from, size_t to) {
+             ApplySphericalWind(s.particles, from, to, Vector3f(0.5f, 0.0f, -0.5f), 3.0f, s.deltaTimes.data() + from,
+                                s.multiplier, 4.0f);
+         }},
+    };
+    struct Range
+    {
+        size_t count;
+        size_t from;
+    };
+    // Counts below, at and past a group, a start inside a group, and a range of one particle.
+    const Range ranges[] = {{1, 0}, {3, 0}, {4, 0}, {5, 0}, {13, 0}, {13, 3}, {16, 1}, {9, 8}};
+    for (const Kernel& kernel : kernels)
+        for (const Range& range : ranges)
+        {
+            SCOPED_TRACE(testing::Message() << kernel.name << ", " << range.count << " particles from " << range.from);
+            // The same table three times: particles cannot be copied.
+            auto make = [&](FieldSetup& setup) {
+                ParticleModuleTestSupport::FillRandomParticles(setup.particles, range.count, 11);
+                setup.deltaTimes.assign(range.count + 4, 0.0f);
+                MakeEveryStageField(setup);
+            };
+            FieldSetup grouped({});
+            FieldSetup single({});
+            FieldSetup untouched({});
+            make(grouped);
+            make(single);
+            make(untouched);
+            kernel.run(grouped, range.from, range.count);
+            for (size_t i = range.from; i < range.count; ++i)
+                kernel.run(single, i, i + 1);
+            size_t changed = 0;
+            for (size_t i = 0; i < range.count; ++i)
+                for (int c = 0; c < 3; ++c)
+                {
+                    const float a = grouped.particles.velocity[c][i];
+                    const float b = single.particles.velocity[c][i];
+                    EXPECT_EQ(std::memcmp(&a, &b, sizeof(float)), 0) << "particle " << i << " axis " << c;
+                }
+            for (size_t i = 0; i < range.count; ++i)
+                changed += grouped.Velocity(i) == untouched.Velocity(i) ? 0 : 1;
+            for (size_t i = 0; i < range.from; ++i)
+                EXPECT_EQ(grouped.Velocity(i), untouched.Velocity(i)) << "particle " << i << " lies before the range";
+            if (range.count - range.from >= 4)
+                EXPECT_GT(changed, 0u) << "the field reaches some particles of the table";
+        }
+}
+
+TEST(ExternalForcesKernels, APositionThatIsNotANumberTakesTheFirstVectorFieldCell)
+{
+    // A NaN coordinate spreads through the field transform, so the distance is NaN, which no range test
+    // rejects; the cell index then comes from a NaN and must still be a cell of the volume.
+    const float nan = std::nanf("");
+    FieldSetup setup({{1, 1, 1}, {nan, 0, 0}, {0, 0, 0}, {-1, -1, -1}, {0, nan, 0}});
+    setup.field.rangeEnd = 5.0f;
+    setup.field.vectorFieldSamples.push_back(ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f));
+    for (int i = 1; i < 8; ++i)
+        setup.field.vectorFieldSamples.push_back(ColorRGBAf(0.0f, 1.0f, 0.0f, 1.0f));
+    setup.field.vectorFieldWidth = setup.field.vectorFieldHeight = setup.field.vectorFieldDepth = 2;
+    setup.field.vectorFieldSpeed.Reset(MinMaxCurveState::Constant, 2.0f);
+    setup.field.vectorFieldPull.Reset(MinMaxCurveState::Constant, 1.0f);
+    setup.Run(&ApplyForceFieldBox);
+    struct Row
+    {
+        size_t particle;
+        Vector3f velocity;
+    };
+    const Row rows[] = {{0, {0, 2, 0}}, {1, {2, 0, 0}}, {2, {0, 2, 0}}, {3, {2, 0, 0}}, {4, {2, 0, 0}}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.particle);
+        EXPECT_EQ(setup.Velocity(row.particle), row.velocity);
     }
 }

@@ -32,7 +32,7 @@ void InitTextRenderingScriptingClasses()
     std::memset(static_cast<void*>(table), 0, sizeof(TextRenderingScriptingClasses));
     // Published before the lookups, so a lookup that logs (and so asks for a stack trace) finds a table.
     s_Table = table;
-    table->characterInfo = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "CharacterInfo"); // pending
+    table->characterInfo = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "CharacterInfo");
     table->font = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "Font");
     table->fontInvokeTextureRebuilt_Internal = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "Font", "InvokeTextureRebuilt_Internal");
     table->textGenerator = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "TextGenerator");

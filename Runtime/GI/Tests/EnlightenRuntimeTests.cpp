@@ -9,6 +9,7 @@
 #include "Runtime/GI/Enlighten/VOZAManager.h"
 #include "Runtime/Graphics/SharedTextureData.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Math/ColorRGBA32.h"
 #include "Runtime/Threads/Thread.h"
 #include "StandIns/LightingKit/Solver.h"
 
@@ -376,4 +377,55 @@ TEST_F(GIRuntimeTest, MaterialUpdatesQueueSystemsOnce)
     m_Manager->UpdateAllMaterials();
     EXPECT_EQ(m_Manager->GetPendingMaterialUpdateCount(), 1u);
     EXPECT_EQ(m_Manager->GetPendingMaterialSystems()[0], H(101));
+}
+
+TEST_F(GIRuntimeTest, InputWorkspaceTexturesShowEachSamplesLightingAsTheKitCopiesIt)
+{
+    // Ten samples of a plane facing +z: fewer than the 4 x 4 output texels.
+    std::vector<Enlighten::InputTexel> ten;
+    for (int32_t i = 0; i < 10; ++i)
+        ten.push_back({{(i % 4 + 0.5f), (i / 4 + 0.5f), 0.0f}, {0.0f, 0.0f, 1.0f}, 0, 0});
+    AddSystem(H(1), H(101), 0, 0, 0);
+    AddSystem(H(2), H(102), 0, 4, 0, 4, 4, true, ten);
+    AddAtlas(kAtlas, 8, 0);
+    LoadAndUpdate();
+    struct Case
+    {
+        bool lit;
+        uint64_t system;
+        int32_t samples;
+        int32_t width;  // floor(sqrt(samples)), at least 1
+        int32_t height; // samples / width + 1
+        const char* name;
+    };
+    // Before any light every sample is black (alpha 1); the sun lights the plane head on.
+    const Case cases[] = {{false, 1, 16, 4, 5, "Quarn GI (4x5) Input Workspace"},
+                          {false, 2, 10, 3, 4, "Quarn GI (3x4) Input Workspace"},
+                          {true, 1, 16, 4, 5, "Quarn GI (4x5) Input Workspace"},
+                          {true, 2, 10, 3, 4, "Quarn GI (3x4) Input Workspace"}};
+    bool lit = false;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "system " << c.system << (c.lit ? " lit" : " unlit"));
+        if (c.lit && !lit)
+        {
+            AddSunLight();
+            m_Manager->Update();
+            lit = true;
+        }
+        Texture2D* texture = m_Manager->CreateRuntimeTexture(H(c.system), 7);
+        ASSERT_NE(texture, nullptr);
+        Keep(texture);
+        EXPECT_STREQ(texture->GetName(), c.name);
+        ASSERT_EQ(texture->GetDataWidth(), c.width);
+        ASSERT_EQ(texture->GetDataHeight(), c.height);
+        const uint8_t level = c.lit ? 255 : 0;
+        for (int32_t i = 0; i < c.width * c.height; ++i)
+        {
+            SCOPED_TRACE(testing::Message() << "texel " << i);
+            const uint32_t expected = i < c.samples ? ColorRGBA32(level, level, level, 255).GetUInt32() : 0u;
+            EXPECT_EQ(TexelAt(*texture, i % c.width, i / c.width), expected);
+        }
+    }
+    EXPECT_EQ(m_Manager->CreateRuntimeTexture(H(9), 7), nullptr) << "not in the kit";
 }

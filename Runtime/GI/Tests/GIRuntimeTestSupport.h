@@ -98,14 +98,16 @@ protected:
     EnlightenSceneMapping& Mapping() { return m_Settings->GetEnlightenSceneMapping(); }
 
     // Writes a system's files (unless only mapped) and lists it in the mapping at its atlas place.
+    // Texels given: the system's input samples (else one per output texel on a plane facing +z).
     void AddSystem(const Hash128& hash, const Hash128& guid, int32_t atlas, int32_t x, int32_t y, int32_t width = 4,
-                   int32_t height = 4, bool writeFiles = true)
+                   int32_t height = 4, bool writeFiles = true, const std::vector<Enlighten::InputTexel>& texels = {})
     {
         GIDataWriter::SystemDescription system;
         system.hash = hash;
         system.guid = guid;
         system.outputWidth = width;
         system.outputHeight = height;
+        system.texels = texels;
         if (writeFiles)
         {
             ASSERT_TRUE(GIDataWriter::WriteSystem(kFolder, system));

@@ -20,6 +20,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Utilities/ModuleRegistry.h"
 #include "ScriptAPI/Core/CoreModuleScripts.h"
+#include "ScriptAPI/TextRendering/CharacterInfo.h"
 #include "ScriptAPI/TextRendering/Font.h"
 #include "ScriptAPI/TextRendering/TextRenderingModuleScripts.h"
 #include "StandIns/CoreText/CoreText.h"
@@ -109,6 +110,53 @@ TEST_F(FontScript, ClassTableFindsFontAndItsRebuildMethodInTheTextRenderingImage
     }
     EXPECT_NE(table->font, nullptr);
     EXPECT_NE(table->fontInvokeTextureRebuilt_Internal, nullptr);
+}
+
+TEST_F(FontScript, CharacterInfoLaysOutTheEnginesGlyphRecordFieldForFieldWhenTheTableFindsIt)
+{
+    InitTextRenderingScriptingClasses();
+    ScriptRuntime::Class* cls = ScriptRuntime::ClassOf<QuarnEngine::CharacterInfo>();
+    ASSERT_NE(cls, nullptr);
+    EXPECT_EQ(static_cast<void*>(GetTextRenderingScriptingClasses()->characterInfo), static_cast<void*>(cls));
+    EXPECT_TRUE(cls->IsValueType());
+    EXPECT_STREQ(cls->GetImage()->GetFileName(), "QuarnEngine.TextRenderingModule.dll");
+    using Glyph = TextRendering::CharacterInfo;
+    struct Row
+    {
+        const char* field;
+        size_t offset; // in the engine's record
+    };
+    const Row rows[] = {{"index", offsetof(Glyph, index)},
+                        {"uv", offsetof(Glyph, uv)},
+                        {"vert", offsetof(Glyph, vert)},
+                        {"advance", offsetof(Glyph, advance)},
+                        {"size", offsetof(Glyph, size)},
+                        {"style", offsetof(Glyph, style)},
+                        {"scale", offsetof(Glyph, scale)},
+                        {"lastUsedInFrame", offsetof(Glyph, lastUsedInFrame)},
+                        {"flipped", offsetof(Glyph, flipped)}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.field);
+        const ScriptRuntime::Field* field = cls->FindField(row.field);
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(static_cast<size_t>(field->GetOffset()), row.offset + 16) << "a boxed value's data starts at 16";
+    }
+    EXPECT_EQ(static_cast<size_t>(cls->GetInstanceSize()), sizeof(Glyph) + 16);
+
+    // A glyph the font made reads the same through the script type once its bytes are copied.
+    TextRendering::Font& native = MakeDynamicFont(16);
+    const uint16_t text[] = {'A'};
+    ASSERT_TRUE(native.GetImpl().CacheFontForText(text, 1, 16, 0, 1.0f));
+    ASSERT_FALSE(native.GetImpl().m_CharacterRects.empty());
+    const Glyph& glyph = native.GetImpl().m_CharacterRects.back();
+    QuarnEngine::CharacterInfo seen;
+    std::memcpy(&seen, &glyph, sizeof(seen));
+    EXPECT_EQ(seen.index, glyph.index);
+    EXPECT_EQ(seen.vert.m_Width, glyph.vert.width);
+    EXPECT_EQ(seen.advance, glyph.advance);
+    EXPECT_EQ(seen.size, 16);
+    EXPECT_EQ(seen.flipped, glyph.flipped);
 }
 
 TEST_F(FontScript, NativesReadTheEngineFont)
