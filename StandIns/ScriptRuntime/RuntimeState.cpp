@@ -1,4 +1,5 @@
 #include "StandIns/ScriptRuntime/RuntimeState.h"
+#include "Runtime/Utilities/ByteCopy.h"
 
 #include <cstring>
 #include <new>
@@ -34,7 +35,7 @@ const char* InternText(std::string_view text)
         state.textLeft = blockSize;
     }
     char* out = state.textCursor;
-    std::memcpy(out, text.data(), text.size());
+    CopyBytes(out, text.data(), text.size());
     out[text.size()] = '\0';
     state.textCursor += needed;
     state.textLeft -= needed;
