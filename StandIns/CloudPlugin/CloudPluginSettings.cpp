@@ -3,7 +3,6 @@
 #include "Runtime/GameCode/MessagesByName.h"
 #include "StandIns/CloudPlugin/CloudPlugin.h"
 #include "StandIns/CloudPlugin/CloudPluginState.h"
-#include "Runtime/Utilities/ByteCopy.h"
 
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -55,7 +54,7 @@ char* CopyText(std::string_view text)
     char* copy = static_cast<char*>(std::malloc(text.size() + 1));
     if (copy == nullptr)
         return nullptr;
-    CopyBytes(copy, text.data(), text.size());
+    std::memcpy(copy, text.data(), text.size());
     copy[text.size()] = '\0';
     return copy;
 }

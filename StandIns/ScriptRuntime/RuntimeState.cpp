@@ -1,5 +1,4 @@
 #include "StandIns/ScriptRuntime/RuntimeState.h"
-#include "Runtime/Utilities/ByteCopy.h"
 
 #include <cstring>
 #include <new>
@@ -35,7 +34,7 @@ const char* InternText(std::string_view text)
         state.textLeft = blockSize;
     }
     char* out = state.textCursor;
-    CopyBytes(out, text.data(), text.size());
+    std::memcpy(out, text.data(), text.size());
     out[text.size()] = '\0';
     state.textCursor += needed;
     state.textLeft -= needed;
