@@ -2,6 +2,7 @@
 
 #include "Modules/QNET/QNETUtility.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
+#include "Runtime/Utilities/ByteCopy.h"
 
 #include <cstring>
 #include <new>
@@ -329,7 +330,7 @@ void QNETHost::ResetConnection(QNETConnection& connection)
     // 6. A fresh identifier.
     connection.connectionId = static_cast<uint16_t>(QNETUtility::NextRandom() & 0xFFFFu);
     // 7. The fragment assembly buffer.
-    std::memset(connection.fragmentBuffer.data(), 0, connection.fragmentBuffer.size());
+    FillBytes(connection.fragmentBuffer.data(), 0, connection.fragmentBuffer.size());
     connection.fragmentBitLength = static_cast<uint32_t>(8 * connection.fragmentBuffer.size());
     QUARN_FREE(kMemNetwork, connection.extraBuffer);
     connection.extraBuffer = nullptr;

@@ -239,9 +239,11 @@ bool RequestSystemReadbacks(const dynamic_array<GIRenderEntry>& entries, int32_t
 bool EnlightenRuntimeManager::RenderSystemMaterials(const Hash128& guid, const EnlightenSceneMapping& mapping,
                                                     bool withEmission, GIReadbackRecord* record)
 {
-    // Nothing to render with: the system's working memory is not built for nothing.
+    // Nothing to render with: the system's working memory is not built for nothing, so a system that never
+    // rendered has no albedo texels (zeroed ones would read as a rendered black albedo).
     if (GetGIMetaRenderer() == nullptr)
         return false;
+    QUARN_FAIL_RETURN_IF(!HasGIGraphicsDevice(), false, kGINoGraphicsDeviceMessage);
     int32_t width = 0;
     int32_t height = 0;
     RadiosityData* data = FindRenderableSystemData(guid, width, height);

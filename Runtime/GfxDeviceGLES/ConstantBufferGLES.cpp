@@ -1,6 +1,7 @@
 #include "Runtime/GfxDeviceGLES/ConstantBufferGLES.h"
 
 #include "Runtime/Allocator/AllocationFunctions.h"
+#include "Runtime/Utilities/ByteCopy.h"
 
 #include <cstring>
 
@@ -22,7 +23,7 @@ uint32_t ConstantBufferSetGLES::FindOrCreate(uint64_t key, const void* data, siz
         ConstantBufferGLES& record = *m_Entries[found].record;
         if (data != nullptr)
         {
-            std::memcpy(record.data.data(), data, length < record.data.size() ? length : record.data.size());
+            CopyBytes(record.data.data(), data, length < record.data.size() ? length : record.data.size());
             record.dirty = 1;
         }
         return found;
@@ -31,7 +32,7 @@ uint32_t ConstantBufferSetGLES::FindOrCreate(uint64_t key, const void* data, siz
     ConstantBufferGLES* record = QUARN_NEW(ConstantBufferGLES, kMemGfxDevice);
     record->data.resize(size, 0);
     if (data != nullptr)
-        std::memcpy(record->data.data(), data, length < size ? length : size);
+        CopyBytes(record->data.data(), data, length < size ? length : size);
     record->dataBuffer = DataBufferPoolGLES::Get().Acquire(size, DataBufferUsageGLES::DynamicConstant, false);
     m_Entries.push_back({key, record});
     return static_cast<uint32_t>(m_Entries.size() - 1);

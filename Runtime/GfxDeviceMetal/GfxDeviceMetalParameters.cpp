@@ -9,6 +9,7 @@
 #include "Runtime/GfxDeviceMetal/GpuProgramsMetal.h"
 #include "Runtime/GfxDeviceMetal/MetalConstantBufferState.h"
 #include "Runtime/Utilities/dynamic_array.h"
+#include "Runtime/Utilities/ByteCopy.h"
 
 #include <cstring>
 #include <vector>
@@ -103,7 +104,7 @@ bool ApplyValueSection(Reader& reader, const GpuProgramParameters::ValueList& li
         if (constants == nullptr || binding < 0)
             continue;
         floats.resize(elementBytes / sizeof(float) * count);
-        std::memcpy(floats.data(), data, floats.size() * sizeof(float));
+        CopyBytes(floats.data(), data, floats.size() * sizeof(float));
         if (!scalar && !matrix && value.columns <= 2)
         {
             const size_t columns = value.columns < 1 ? 1 : value.columns;

@@ -3,6 +3,7 @@
 #include "Runtime/GfxDeviceMetal/MetalCommandContext.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "StandIns/Metal/Metal.h"
+#include "Runtime/Utilities/ByteCopy.h"
 
 #include <algorithm>
 #include <cstring>
@@ -325,7 +326,7 @@ void MetalConstantBufferState::RestoreSlotData()
         if (slot.state == SlotState::Stale)
             LayoutSlot(slot, i);
         if (slot.versionSize == m_SavedSlots[i].size() && VersionBase(slot) != nullptr)
-            std::memcpy(VersionBase(slot), m_SavedSlots[i].data(), slot.versionSize);
+            CopyBytes(VersionBase(slot), m_SavedSlots[i].data(), slot.versionSize);
         m_SavedSlotValid[i] = false;
     }
 }

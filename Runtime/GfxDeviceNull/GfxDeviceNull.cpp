@@ -9,6 +9,7 @@
 #include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Math/ColorSpace.h"
+#include "Runtime/Utilities/ByteCopy.h"
 
 #include <algorithm>
 #include <cstring>
@@ -158,7 +159,7 @@ void GfxDeviceNull::SetBufferData(GfxBuffer* buffer, const void* data, size_t si
         return;
     dynamic_array<uint8_t>& bytes = static_cast<Buffer*>(buffer)->GetBytes();
     if (data != nullptr)
-        memcpy(bytes.data(), data, std::min(size, bytes.size()));
+        CopyBytes(bytes.data(), data, std::min(size, bytes.size()));
     RegisterBuffer(buffer);
 }
 
@@ -168,7 +169,7 @@ void GfxDeviceNull::UpdateBuffer(GfxBuffer* buffer, const void* data)
         return;
     dynamic_array<uint8_t>& bytes = static_cast<Buffer*>(buffer)->GetBytes();
     if (data != nullptr)
-        memcpy(bytes.data(), data, bytes.size());
+        CopyBytes(bytes.data(), data, bytes.size());
     RegisterBuffer(buffer);
 }
 

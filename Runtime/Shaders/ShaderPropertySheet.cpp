@@ -8,6 +8,7 @@
 #include "Runtime/Math/GammaCurves.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderImpl/ShaderTextureProperty.h"
+#include "Runtime/Utilities/ByteCopy.h"
 
 #include <xxhash.h>
 
@@ -729,11 +730,11 @@ void ShaderPropertySheet::WriteFlat(void* buffer) const
     uint8_t* out = static_cast<uint8_t*>(buffer);
     std::memcpy(out, m_Boundaries, sizeof(m_Boundaries));
     out += sizeof(m_Boundaries);
-    std::memcpy(out, m_Names.data(), m_Names.size() * 4);
+    CopyBytes(out, m_Names.data(), m_Names.size() * 4);
     out += m_Names.size() * 4;
-    std::memcpy(out, m_Descriptors.data(), m_Descriptors.size() * 4);
+    CopyBytes(out, m_Descriptors.data(), m_Descriptors.size() * 4);
     out += m_Descriptors.size() * 4;
-    std::memcpy(out, m_Values.data(), m_Values.size());
+    CopyBytes(out, m_Values.data(), m_Values.size());
     out += m_Values.size();
     std::memcpy(out, &m_FullHash, 4);
     std::memcpy(out + 4, &m_LayoutHash, 4);

@@ -4,6 +4,7 @@
 // then every group's units, volume, mute and pause up to the master, whose float block goes out.
 // Voices mix in play order and nothing is random, so a block depends on the commands and the clock.
 #include "StandIns/AudioKit/AudioKitInternal.h"
+#include "Runtime/Utilities/ByteCopy.h"
 
 #include <algorithm>
 #include <cmath>
@@ -225,7 +226,7 @@ void RunChain(SystemImpl& s, std::vector<DSP*>& chain, float* buffer, uint32_t f
             continue;
         dsp->m_MixScratch.assign(samples, 0.0f);
         dsp->m_Description.read(&dsp->m_State, buffer, dsp->m_MixScratch.data(), frames, channels, channels);
-        std::memcpy(buffer, dsp->m_MixScratch.data(), samples * sizeof(float));
+        CopyBytes(buffer, dsp->m_MixScratch.data(), samples * sizeof(float));
     }
 }
 

@@ -172,6 +172,19 @@ TEST(QNETConnectionReset, AResetConnectionHasFreshStampsMaskIdentifierAndNoMessa
     QNETUtility::Cleanup();
 }
 
+TEST(QNETConnectionReset, AConnectionThatNeverAssembledAFragmentResetsToNoFragmentBits)
+{
+    // A fresh connection has no fragment buffer: there is nothing to clear, and no bits are left to assemble.
+    QNETHost host(Config(0), 1, 1);
+    QNETConnection& connection = *host.AddConnection(0);
+    ASSERT_TRUE(connection.fragmentBuffer.empty());
+    connection.fragmentBitLength = 8;
+    host.ResetConnection(connection);
+    EXPECT_EQ(connection.fragmentBitLength, 0u);
+    host.Destroy();
+    QNETUtility::Cleanup();
+}
+
 // Stands for the module's interface object: only its address is stored.
 int s_NetworkingModule = 0;
 

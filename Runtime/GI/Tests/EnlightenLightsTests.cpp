@@ -13,7 +13,7 @@
 #include <cstring>
 #include <map>
 
-namespace
+namespace EnlightenLightsTestsCpp
 {
 const char* const kManagerLightComponents[] = {"Transform", "Light", nullptr};
 
@@ -87,7 +87,8 @@ protected:
 
     std::vector<GameObject*> m_Lights;
 };
-} // namespace
+} // namespace EnlightenLightsTestsCpp
+using namespace EnlightenLightsTestsCpp;
 
 TEST_F(GILightsManagerTest, OnlyChangedLightsReachTheKit)
 {

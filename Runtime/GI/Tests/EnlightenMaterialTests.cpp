@@ -91,6 +91,7 @@ protected:
     void SetUp() override
     {
         GIRuntimeTest::SetUp();
+        m_ProcessRenderer = GetGIMetaRenderer();
         SetGIMetaRenderer(&m_Renderer);
         RendererTypeAccess::Set(m_Device, kGfxRendererOpenGLES3);
         g_Now = 0.0;
@@ -98,7 +99,8 @@ protected:
     }
     void TearDown() override
     {
-        SetGIMetaRenderer(nullptr);
+        // The process's own renderer comes back, so no later test runs without it.
+        SetGIMetaRenderer(m_ProcessRenderer);
         RendererTypeAccess::Set(m_Device, kGfxRendererNull);
         GIRuntimeTest::TearDown();
     }
@@ -121,6 +123,7 @@ protected:
     RadiosityData& Data(const Hash128& hash) { return *m_Manager->GetDataManager().FindSystemData(hash); }
 
     FlatMetaRenderer m_Renderer;
+    IGIMetaRenderer* m_ProcessRenderer = nullptr; // the one engine start-up registered, if any
 };
 
 // Floor (x 0..1, facing +z, lit by the sun) and wall (x 2..3, at x = 2 facing -x, unlit) of a 4 x 4

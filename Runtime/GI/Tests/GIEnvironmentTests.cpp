@@ -11,7 +11,7 @@
 
 #include <vector>
 
-namespace
+namespace GIEnvironmentTestsCpp
 {
 constexpr int32_t kCubeSide = 2;
 
@@ -41,7 +41,8 @@ protected:
     RenderSettings* m_Render = nullptr;
     RenderSettings* m_PreviousRender = nullptr;
 };
-} // namespace
+} // namespace GIEnvironmentTestsCpp
+using namespace GIEnvironmentTestsCpp;
 
 TEST_F(GIEnvironmentTest, AmbientModesGiveTheirCube)
 {

@@ -127,7 +127,9 @@ TEST_F(GIHashFileTest, ChartMasksAndPositions)
             {
                 EXPECT_EQ(row.values == 0, mask->values == nullptr);
                 if (row.values == 6)
+                {
                     EXPECT_EQ(mask->values[5], 6u);
+                }
             }
             FreeChartMask(mask);
         }
@@ -140,7 +142,9 @@ TEST_F(GIHashFileTest, ChartMasksAndPositions)
             {
                 EXPECT_EQ(positions->positions.size(), row.values);
                 if (row.values == 2)
+                {
                     EXPECT_EQ(positions->positions[1].values[2], 6.0f);
+                }
             }
             FreeProbeSetPositions(positions);
         }

@@ -17,7 +17,7 @@
 #include <memory>
 #include <vector>
 
-namespace
+namespace SceneLightsTestsCpp
 {
 const char* const kSceneLightComponents[] = {"Transform", "Light", nullptr};
 
@@ -100,7 +100,8 @@ protected:
     std::vector<GameObject*> m_GameObjects;
     std::vector<std::unique_ptr<SceneLights>> m_Sets;
 };
-} // namespace
+} // namespace SceneLightsTestsCpp
+using namespace SceneLightsTestsCpp;
 
 TEST_F(SceneLightsTest, TheSetFollowsAddedChangedAndRemovedLights)
 {

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include "Runtime/Threads/AtomicStack.h"
+#include "Runtime/Utilities/ByteCopy.h"
 
 namespace MeshAsyncUploadCpp
 {
@@ -38,7 +39,7 @@ void PrepareBytes(void* userData)
     if (record.keepVertexBytes)
     {
         record.vertexBytes.resize_uninitialized(static_cast<size_t>(record.gpu.m_DataSize));
-        std::memcpy(record.vertexBytes.data(), record.uploadBuffer, record.vertexBytes.size());
+        CopyBytes(record.vertexBytes.data(), record.uploadBuffer, record.vertexBytes.size());
     }
 }
 

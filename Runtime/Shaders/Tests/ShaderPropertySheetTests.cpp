@@ -46,6 +46,12 @@ TEST(ShaderPropertySheet, EmptySheetFindsNothingHashesZeroAndFlattensTo36Bytes)
     EXPECT_EQ(sheet.GetFullHash(), 0u);
     EXPECT_EQ(sheet.GetLayoutHash(), 0u);
     EXPECT_EQ(sheet.GetFlatSize(), 36u);
+    // The flat form of a sheet with no names, descriptors or values is its fixed part alone, read back as empty.
+    std::vector<uint8_t> block(sheet.GetFlatSize());
+    sheet.WriteFlat(block.data());
+    ShaderPropertySheet read(kMemShader);
+    ASSERT_TRUE(read.ReadFlat(block.data(), block.size()));
+    EXPECT_EQ(read.GetPropertyCount(), 0);
     ShaderPropertyFound found;
     EXPECT_FALSE(sheet.FindValues(ShaderValueKind::Float, ID("_Anything"), found));
 }

@@ -4,6 +4,7 @@
 // self-relative, so the copy needs no fixing; the block is freed with the same allocator.
 #include "Modules/Animation/kinetra/memory/Allocators.h"
 #include "Runtime/BaseClasses/Serialize/Blobification/BlobWriter.h"
+#include "Runtime/Utilities/ByteCopy.h"
 
 #include <cstring>
 
@@ -18,7 +19,7 @@ template <class T> T* CopyAsBlob(const T& source, RuntimeBaseAllocator& allocato
     void* copy = allocator.Allocate(blob.size(), 16);
     if (copy == nullptr)
         return nullptr;
-    std::memcpy(copy, blob.data(), blob.size());
+    CopyBytes(copy, blob.data(), blob.size());
     return static_cast<T*>(copy);
 }
 } // namespace kinetra

@@ -14,6 +14,7 @@
 #include "Runtime/LogSink/Format.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Utilities/dynamic_array.h"
+#include "Runtime/Utilities/ByteCopy.h"
 
 #include <cstdint>
 #include <cstring>
@@ -118,7 +119,7 @@ void TransferBlobArray(TransferFunction& transfer, uint32_t& count, OffsetPtr<T>
                 values = static_cast<T*>(allocator->Allocate(sizeof(T) * stored.size(), alignment));
                 if (values == nullptr)
                     return; // the engine allocator has reported it; the array stays as it was
-                memcpy(values, stored.data(), sizeof(T) * stored.size());
+                CopyBytes(values, stored.data(), sizeof(T) * stored.size());
             }
             count = static_cast<uint32_t>(stored.size());
             data.Set(values);
