@@ -147,7 +147,15 @@ public:
     // not destroyed. Out-of-range indices are refused (logged).
     void RemoveComponentAtIndex(size_t index);
     // The loading path fills the list directly; CheckConsistency repairs what it got.
-    Container& GetComponentContainerInternal() { return m_Component; }
+    Container& GetComponentContainerInternal()
+    {
+        NoteComponentListChange();
+        return m_Component;
+    }
+    // Grows whenever any game object's component list may have changed (an entry added, removed,
+    // replaced or reordered, a list read or repaired, an object destroyed), so that a record of an
+    // object's components kept between frames can tell that it may have gone stale. Main thread.
+    static uint64_t GetComponentListChangeCount() { return s_ComponentListChanges; }
 
     // --- messages ---
     // Delivers the message to every component whose class handles it, in list order. Stops when a
@@ -194,6 +202,9 @@ private:
     void TransferOldComponentList(SafeBinaryRead& transfer);
     friend class Quarn::Component;
 
+    static void NoteComponentListChange() { ++s_ComponentListChanges; }
+
+    static inline uint64_t s_ComponentListChanges = 0;
     Container m_Component;
     uint32_t m_Layer = 0;
     uint16_t m_Tag = 0;
