@@ -12,6 +12,7 @@
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
 #include "Runtime/Math/RectOffset.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Misc/Tests/FakeLoopClock.h"
 #include "Runtime/Misc/Tests/LoopTestManagers.h"
 #include "Runtime/Scripting/Backend/ScriptingGC.h"
@@ -281,7 +282,9 @@ TEST_F(LayoutTest, TheComponentsKeptBetweenRebuildsFollowTheHierarchyAndTheCompo
         {"an element added by native code",
          [](Column& c) {
              ::GameObject* native = static_cast<::GameObject*>(c.children[1]->GetCachedPtr());
-             ASSERT_NE(AddComponentByName(*native, "QuarnEngine.UI.LayoutElement"), nullptr);
+             core::string error;
+             ASSERT_NE(AddComponent(*native, ::MonoBehaviour::GetTypeStatic(), LayoutElement::StaticClass(), &error), nullptr)
+                 << error.c_str();
              c.children[1]->GetComponent<LayoutElement>()->set_preferredHeight(60.0f);
          },
          {20, 60, 30}},
