@@ -263,27 +263,36 @@ TEST_F(LayoutTest, TheComponentsKeptBetweenRebuildsFollowTheHierarchyAndTheCompo
         std::vector<float> heights;
     };
     const std::vector<Case> cases{
-        {"a child added", [this](Column& c) { c.children.push_back(MakeSized("D", c.holder, 40, 40, 0)); }, {20, 0, 30, 40}},
+        {"a child added",
+         [this](Column& c) { c.children.push_back(MakeSized("D", c.holder, 40, 40, 0)); },
+         {20, 0, 30, 40}},
         {"a child moved to the front",
-         [](Column& c) {
+         [](Column& c)
+         {
              RectOf(c.children[2])->SetSiblingIndex(0);
              std::rotate(c.children.begin(), c.children.begin() + 2, c.children.end());
          },
          {30, 20, 0}},
         {"a child removed",
-         [](Column& c) {
+         [](Column& c)
+         {
              QuarnEngine::Object::DestroyImmediate(c.children[0]);
              c.children.erase(c.children.begin());
          },
          {0, 30}},
-        {"a size changed", [](Column& c) { c.children[0]->GetComponent<LayoutElement>()->set_preferredHeight(50.0f); }, {50, 0, 30}},
+        {"a size changed",
+         [](Column& c) { c.children[0]->GetComponent<LayoutElement>()->set_preferredHeight(50.0f); },
+         {50, 0, 30}},
         {"an element added through the script API",
-         [](Column& c) { c.children[1]->AddComponent<LayoutElement>()->set_preferredHeight(60.0f); }, {20, 60, 30}},
+         [](Column& c) { c.children[1]->AddComponent<LayoutElement>()->set_preferredHeight(60.0f); },
+         {20, 60, 30}},
         {"an element added by native code",
-         [](Column& c) {
+         [](Column& c)
+         {
              ::GameObject* native = static_cast<::GameObject*>(c.children[1]->GetCachedPtr());
              core::string error;
-             ASSERT_NE(AddComponent(*native, ::MonoBehaviour::GetTypeStatic(), LayoutElement::StaticClass(), &error), nullptr)
+             ASSERT_NE(AddComponent(*native, ::MonoBehaviour::GetTypeStatic(), LayoutElement::StaticClass(), &error),
+                       nullptr)
                  << error.c_str();
              c.children[1]->GetComponent<LayoutElement>()->set_preferredHeight(60.0f);
          },
