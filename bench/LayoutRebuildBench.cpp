@@ -1,7 +1,7 @@
 // The canvas UI's layout rebuild: a vertical layout group of 500 items (each a raw image with a layout
 // element) laid out again after one item's preferred height changed, through the canvas update
-// registry's layout stage (the rebuilder's four passes, which look each rectangle's layout components
-// up once per rebuild), in microseconds per frame, against a plain loop computing the same sizes and
+// registry's layout stage (the rebuilder's four passes, which keep each rectangle's layout components
+// from one rebuild to the next), in microseconds per frame, against a plain loop computing the same sizes and
 // positions from the same numbers into a plain array of rectangles (checked against the group's once,
 // outside the timed loop).
 // Goal: within 3x of the loop.

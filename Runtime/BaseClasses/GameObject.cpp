@@ -27,6 +27,7 @@ GameObject::GameObject(MemLabelId label, ObjectCreationMode mode)
 
 GameObject::~GameObject()
 {
+    NoteComponentListChange();
     // Components outlive the game object when the destroy path has not taken them first; they must
     // not keep a back reference into freed memory.
     for (ComponentPair& pair : m_Component)
@@ -351,6 +352,7 @@ bool GameObject::IsSettledInactiveSubtree() const
 void GameObject::WillDestroyGameObject()
 {
     m_ActivationState |= kBeingDestroyed;
+    NoteComponentListChange();
     for (size_t i = 0; i < m_Component.size(); ++i)
     {
         if (Component* component = m_Component[i].component)
@@ -431,6 +433,7 @@ Transform* GameObject::QueryTransform() const
 
 void GameObject::AttachComponent(Component& component)
 {
+    NoteComponentListChange();
     component.m_GameObject = this;
     component.SetHideFlags(GetHideFlags());
     UpdateSupportedMessages();
@@ -451,6 +454,7 @@ void GameObject::AddComponentNoAwake(Component* component)
         return;
     m_Component.push_back(ComponentPair{static_cast<int32_t>(component->GetRuntimeTypeIndex()), component});
     component->m_GameObject = this;
+    NoteComponentListChange();
 }
 
 void GameObject::InsertComponentAtFront(Component* component)
@@ -508,6 +512,7 @@ int32_t GameObject::GetSceneHandle() const
 void GameObject::RemoveEntry(size_t index)
 {
     m_Component.erase(m_Component.begin() + index);
+    NoteComponentListChange();
 }
 
 void GameObject::RemoveComponentAtIndex(size_t index)
@@ -620,6 +625,7 @@ void SendMessageToObject(Object& object, const MessageIdentifier& message, Messa
 void GameObject::CheckConsistency()
 {
     Super::CheckConsistency();
+    NoteComponentListChange();
     const int32_t selfID = GetInstanceID();
 
     // Duplicates: a component listed twice would be woken, deactivated and sent messages twice.
@@ -792,6 +798,8 @@ template <class TransferFunction> void GameObject::Transfer(TransferFunction& tr
 {
     using namespace GameObjectTransferLocal;
     Super::Transfer(transfer);
+    if constexpr (TransferFunction::IsReadingAny())
+        NoteComponentListChange();
     transfer.SetVersion(kGameObjectVersion);
     if (!transfer.SkipsSceneLinks())
     {

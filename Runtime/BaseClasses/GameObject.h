@@ -16,6 +16,7 @@
 #include "Runtime/Utilities/LinkedList.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
+#include <atomic>
 #include <cstdint>
 
 class AwakeFromLoadQueue;
@@ -147,7 +148,16 @@ public:
     // not destroyed. Out-of-range indices are refused (logged).
     void RemoveComponentAtIndex(size_t index);
     // The loading path fills the list directly; CheckConsistency repairs what it got.
-    Container& GetComponentContainerInternal() { return m_Component; }
+    Container& GetComponentContainerInternal()
+    {
+        NoteComponentListChange();
+        return m_Component;
+    }
+    // Grows whenever any game object's component list may have changed (an entry added, removed,
+    // replaced or reordered, a list read or repaired, an object destroyed), so that a record of an
+    // object's components kept between frames can tell that it may have gone stale. Read on the main
+    // thread; loading threads also count (their objects' lists are read there).
+    static uint64_t GetComponentListChangeCount() { return s_ComponentListChanges.load(std::memory_order_relaxed); }
 
     // --- messages ---
     // Delivers the message to every component whose class handles it, in list order. Stops when a
@@ -194,6 +204,9 @@ private:
     void TransferOldComponentList(SafeBinaryRead& transfer);
     friend class Quarn::Component;
 
+    static void NoteComponentListChange() { s_ComponentListChanges.fetch_add(1, std::memory_order_relaxed); }
+
+    static inline std::atomic<uint64_t> s_ComponentListChanges{0};
     Container m_Component;
     uint32_t m_Layer = 0;
     uint16_t m_Tag = 0;

@@ -1,5 +1,7 @@
 #include "ScriptAPI/Core/ComponentChanges.h"
 
+#include "Runtime/BaseClasses/GameObject.h"
+
 namespace QuarnEngine::ComponentChanges
 {
 namespace
@@ -9,7 +11,8 @@ uint64_t s_Count = 0;
 
 uint64_t Count()
 {
-    return s_Count;
+    // The native lists' own count also sees what loading, scene unloads and native code change.
+    return s_Count + ::GameObject::GetComponentListChangeCount();
 }
 
 void Note()

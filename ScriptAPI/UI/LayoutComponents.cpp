@@ -20,18 +20,42 @@ struct Record
     LayoutComponentList components;
 };
 
-// Records are reused from rebuild to rebuild (their lists keep their capacity); within one rebuild a
-// record is never reused, so every list handed out stays valid until the rebuild ends.
+// Records are kept from rebuild to rebuild, resolved once per rectangle, until a component list changes
+// anywhere: then they are retired and later questions look up afresh. A retired record may still be
+// held by a pass of the running rebuild, so it is freed (its list's capacity kept for reuse) only when
+// the rebuild ends.
 struct Store
 {
     bool open = false;
     uint64_t changes = 0;
     core::hash_map<const Component*, Record*> byComponent;
     std::vector<std::unique_ptr<Record>> records;
-    size_t used = 0;
+    std::vector<std::unique_ptr<Record>> retired;
+    std::vector<std::unique_ptr<Record>> spare;
     // The group asks for one child's sizes several times in a row.
     const Component* lastOn = nullptr;
     const LayoutComponentList* lastComponents = nullptr;
+
+    void Retire()
+    {
+        byComponent.clear();
+        for (std::unique_ptr<Record>& record : records)
+            retired.push_back(std::move(record));
+        records.clear();
+        lastOn = nullptr;
+        lastComponents = nullptr;
+    }
+
+    void FreeRetired()
+    {
+        for (std::unique_ptr<Record>& record : retired)
+        {
+            record->on = nullptr;
+            record->components.clear();
+            spare.push_back(std::move(record));
+        }
+        retired.clear();
+    }
 };
 
 Store& TheStore()
@@ -72,9 +96,7 @@ const LayoutComponentList& Of(const Ref<Component>& on, LayoutComponentList& scr
     }
     if (store.changes != ComponentChanges::Count())
     {
-        // Records already handed out stay valid; later questions look up afresh.
-        store.byComponent.clear();
-        store.lastOn = nullptr;
+        store.Retire();
         store.changes = ComponentChanges::Count();
     }
     if (on.Get() == store.lastOn)
@@ -84,9 +106,14 @@ const LayoutComponentList& Of(const Ref<Component>& on, LayoutComponentList& scr
         record = *found;
     else
     {
-        if (store.used == store.records.size())
+        if (store.spare.empty())
             store.records.push_back(std::make_unique<Record>());
-        record = store.records[store.used++].get();
+        else
+        {
+            store.records.push_back(std::move(store.spare.back()));
+            store.spare.pop_back();
+        }
+        record = store.records.back().get();
         record->on = on;
         LookUp(on, record->components);
         store.byComponent.insert(on.Get(), record);
@@ -102,7 +129,6 @@ RebuildScope::RebuildScope()
     if (store.open)
         return;
     store.open = true;
-    store.changes = ComponentChanges::Count();
     m_Opened = true;
 }
 
@@ -111,13 +137,7 @@ RebuildScope::~RebuildScope()
     if (!m_Opened)
         return;
     Store& store = TheStore();
-    store.byComponent.clear();
-    for (size_t i = 0; i < store.used; ++i)
-    {
-        store.records[i]->on = nullptr;
-        store.records[i]->components.clear();
-    }
-    store.used = 0;
+    store.FreeRetired();
     store.lastOn = nullptr;
     store.lastComponents = nullptr;
     store.open = false;

@@ -1,11 +1,12 @@
 #pragma once
 // The layout components of a rectangle (those implementing a layout interface, in component order).
-// While a layout rebuild runs they are looked up once per rectangle and kept until it ends, since its
-// passes and size queries ask every rectangle many times (a group asks each child for its sizes in
-// both the calculation and the placement of each axis); a component added or an object destroyed
-// through the script API meanwhile makes every later question look up afresh. Outside a rebuild each
-// question looks up afresh. Whether a behaviour is active and enabled is never kept: ask IsLive at each
-// use. Main thread.
+// A layout rebuild's passes and size queries ask every rectangle many times (a group asks each child
+// for its sizes in both the calculation and the placement of each axis), and every rebuild asks the
+// same rectangles again: so inside a rebuild each rectangle's components are looked up once and kept
+// from one rebuild to the next, until a component list changes anywhere (ComponentChanges, which sees
+// the script API, loading and native code alike); later questions then look up afresh, while a list
+// already handed out stays valid until the rebuild ends. Outside a rebuild each question looks up
+// afresh. Whether a behaviour is active and enabled is never kept: ask IsLive at each use. Main thread.
 #include "ScriptAPI/Core/Behaviour.h"
 #include "ScriptAPI/UI/LayoutUtility.h"
 

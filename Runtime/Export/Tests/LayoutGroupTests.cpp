@@ -4,12 +4,15 @@
 // screen; and which changes mark the layout, and when.
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Export/Tests/CanvasUpdateTestScripts.h"
 #include "Modules/UI/Canvas.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
 #include "Runtime/Math/RectOffset.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Misc/Tests/FakeLoopClock.h"
 #include "Runtime/Misc/Tests/LoopTestManagers.h"
 #include "Runtime/Scripting/Backend/ScriptingGC.h"
@@ -24,6 +27,7 @@
 #include "ScriptAPI/UI/LayoutUtility.h"
 #include "ScriptAPI/UIModule/Canvas.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <utility>
@@ -238,6 +242,83 @@ TEST_F(LayoutTest, AnElementAddedDisabledOrDestroyedDuringTheRebuildCountsInItsL
         LayoutRebuilder::ForceRebuildLayoutImmediate(RectOf(holder));
         EXPECT_FLOAT_EQ(RectOf(child)->get_sizeDelta().y, c.height);
         QuarnEngine::Object::DestroyImmediate(holder);
+        Frame();
+    }
+}
+
+// The rebuild keeps each rectangle's layout components from one frame to the next: a child added,
+// moved or removed, a size changed, and a layout element added through the script API or by native
+// code between two frames all show in the second frame's layout.
+TEST_F(LayoutTest, TheComponentsKeptBetweenRebuildsFollowTheHierarchyAndTheComponents)
+{
+    struct Column
+    {
+        Object holder;
+        std::vector<Object> children;
+    };
+    struct Case
+    {
+        const char* change;
+        std::function<void(Column&)> between;
+        std::vector<float> heights;
+    };
+    const std::vector<Case> cases{
+        {"a child added",
+         [this](Column& c) { c.children.push_back(MakeSized("D", c.holder, 40, 40, 0)); },
+         {20, 0, 30, 40}},
+        {"a child moved to the front",
+         [](Column& c)
+         {
+             RectOf(c.children[2])->SetSiblingIndex(0);
+             std::rotate(c.children.begin(), c.children.begin() + 2, c.children.end());
+         },
+         {30, 20, 0}},
+        {"a child removed",
+         [](Column& c)
+         {
+             QuarnEngine::Object::DestroyImmediate(c.children[0]);
+             c.children.erase(c.children.begin());
+         },
+         {0, 30}},
+        {"a size changed",
+         [](Column& c) { c.children[0]->GetComponent<LayoutElement>()->set_preferredHeight(50.0f); },
+         {50, 0, 30}},
+        {"an element added through the script API",
+         [](Column& c) { c.children[1]->AddComponent<LayoutElement>()->set_preferredHeight(60.0f); },
+         {20, 60, 30}},
+        {"an element added by native code",
+         [](Column& c)
+         {
+             ::GameObject* native = static_cast<::GameObject*>(c.children[1]->GetCachedPtr());
+             core::string error;
+             ASSERT_NE(AddComponent(*native, ::MonoBehaviour::GetTypeStatic(), LayoutElement::StaticClass(), &error),
+                       nullptr)
+                 << error.c_str();
+             c.children[1]->GetComponent<LayoutElement>()->set_preferredHeight(60.0f);
+         },
+         {20, 60, 30}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.change);
+        Column column{MakeRect("Column", {}, 100, 300), {}};
+        column.holder->AddComponent<VerticalLayoutGroup>()->set_childForceExpandHeight(false);
+        column.children.push_back(MakeSized("A", column.holder, 20, 20, 0));
+        column.children.push_back(MakeRect("B", column.holder, 10, 10));
+        column.children.push_back(MakeSized("C", column.holder, 30, 30, 0));
+        Frame();
+        ASSERT_FLOAT_EQ(Top(column.children[2]), 20.0f);
+        c.between(column);
+        Frame();
+        ASSERT_EQ(column.children.size(), c.heights.size());
+        float top = 0.0f;
+        for (size_t i = 0; i < c.heights.size(); ++i)
+        {
+            EXPECT_FLOAT_EQ(RectOf(column.children[i])->get_sizeDelta().y, c.heights[i]) << "child " << i;
+            EXPECT_FLOAT_EQ(Top(column.children[i]), top) << "child " << i;
+            top += c.heights[i];
+        }
+        QuarnEngine::Object::DestroyImmediate(column.holder);
         Frame();
     }
 }
