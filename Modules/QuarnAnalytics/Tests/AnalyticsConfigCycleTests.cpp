@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <regex>
@@ -200,6 +201,14 @@ protected:
         }
         return types;
     }
+    // The same without the idle dispatcher's statistics: they go out whenever the dispatcher idles, and a
+    // quit that comes first keeps them for the next launch to send, so they may land in either window.
+    std::vector<std::string> UploadedWithoutStatistics(size_t fromRequest)
+    {
+        std::vector<std::string> types = Uploaded(fromRequest);
+        types.erase(std::remove(types.begin(), types.end(), std::string("dispatcherStats")), types.end());
+        return types;
+    }
     std::string UploadedJson(const std::string& type)
     {
         std::string json;
@@ -364,14 +373,14 @@ TEST_F(AnalyticsConfigCycleTest, LaunchesUpdatesAndResumesReachTheCollector)
     Launch("1.0");
     ASSERT_TRUE(Complete());
     ASSERT_TRUE(DeliverUploads());
-    EXPECT_EQ(Uploaded(from), (std::vector<std::string>{"appStart"})) << "the same build";
+    EXPECT_EQ(UploadedWithoutStatistics(from), (std::vector<std::string>{"appStart"})) << "the same build";
     Quit();
 
     from = RequestCount();
     Launch("1.1");
     ASSERT_TRUE(Complete());
     ASSERT_TRUE(DeliverUploads());
-    EXPECT_EQ(Uploaded(from), (std::vector<std::string>{"appStart", "appUpdate", "deviceInfo"})) << "a new version";
+    EXPECT_EQ(UploadedWithoutStatistics(from), (std::vector<std::string>{"appStart", "appUpdate", "deviceInfo"})) << "a new version";
     const std::string update = UploadedJson("appUpdate");
     EXPECT_NE(update.find("\"app_ver\":\"1.1\""), std::string::npos) << update;
     EXPECT_EQ(update.find("\"quarn_ver\""), std::string::npos) << update;
@@ -382,7 +391,7 @@ TEST_F(AnalyticsConfigCycleTest, LaunchesUpdatesAndResumesReachTheCollector)
     SetSession(SessionState::Resumed, Reason::ApplicationResumed);
     ASSERT_EQ(m_Service->GetState(), State::Running);
     ASSERT_TRUE(DeliverUploads());
-    EXPECT_EQ(Uploaded(from), (std::vector<std::string>{"appPause", "appRunning", "appResume"})) << "within 30 minutes";
+    EXPECT_EQ(UploadedWithoutStatistics(from), (std::vector<std::string>{"appPause", "appRunning", "appResume"})) << "within 30 minutes";
 }
 
 TEST_F(AnalyticsConfigCycleTest, PauseAndStopSendTheHeartbeatOfTheRunningTimeOnly)
