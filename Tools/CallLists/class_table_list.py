@@ -10,7 +10,8 @@ layer's, Runtime/Input/Generated, as the legacy input module has no library of i
 director module's, Modules/Director/Generated; the analytics one's the analytics module's,
 Modules/QuarnAnalytics/Generated; the asset-bundle one's the asset-bundle module's, Modules/AssetBundle/Generated;
 the Java bridge one's the Java bridge module's, Modules/AndroidJNI/Generated;
-the game service one's the game service module's, Modules/GameCenter/Generated):
+the game service one's the game service module's, Modules/GameCenter/Generated; the animation one's the
+animation module's, Modules/Animation/Generated; the XR one's the XR module's, Modules/XR/Generated):
   <folder>/<Module>ScriptingClasses.h    the table record (one slot per row, in table order), its accessor,
                               set-up and clean-up, and the invokers as static members of their types' proxies
   <folder>/<Module>ScriptingClasses.cpp  the set-up: one lookup per row in slot order (a plain call
@@ -61,8 +62,10 @@ ANDROIDJNI = TableSpec("Tools/CallLists/Tables/AndroidJNIScriptingClasses.txt", 
                        "Modules/AndroidJNI/Generated")
 GAMECENTER = TableSpec("Tools/CallLists/Tables/GameCenterScriptingClasses.txt", "GameCenter", "game service module",
                        "Modules/GameCenter/Generated")
+ANIMATION = TableSpec("Tools/CallLists/Tables/AnimationScriptingClasses.txt", "Animation", "animation module",
+                      "Modules/Animation/Generated")
 TABLES = [CORE, PHYSICS2D, WEBREQUEST, AUDIO, TEXTRENDERING, PHYSICS, UI, IMGUI, INPUTLEGACY, DIRECTOR, ANALYTICS,
-          ASSETBUNDLE, ANDROIDJNI, GAMECENTER]
+          ASSETBUNDLE, ANDROIDJNI, GAMECENTER, ANIMATION]
 # The core table, which most checks use.
 TABLE = CORE.path
 
