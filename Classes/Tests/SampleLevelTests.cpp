@@ -1278,14 +1278,6 @@ const AllowedLine kAllowedRunLines[] = {
     {"the quit", R"(Quit flag after frame \d+: shutting the player down)"},
     {"the threaded device's hand-overs", R"(Graphics device client hand-overs: (\w+( \w+)* \d+, )+other \d+)"},
     {"the frames run", R"(Frames run: \d+ \(stepped\))"},
-    // The XR subsystem manager's teardown at shut-down: the first of its script calls builds the XR
-    // script class table, whose rows all miss (this system has no XR script assembly), then hands the
-    // null method to the invocation.
-    {"an XR table row's lookup failure",
-     R"(Unable to find (type|method \w+ in) \[QuarnEngine\.XRModule\.dll\]QuarnEngine(\.\w+)*\.\w+)"},
-    {"where the XR table's lookups log", R"(\(Filename: Runtime/Scripting/CommonScriptingClasses\.cpp Line: \d+\))"},
-    {"the XR teardown's call of its null method", R"(Failed to call function because it was null)"},
-    {"where the null method is logged", R"(\(Filename: Runtime/Scripting/ScriptingInvocation\.cpp Line: \d+\))"},
 };
 
 // The GL driver's extension names, one line of some thousand characters: read word by word, as a

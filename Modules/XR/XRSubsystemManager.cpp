@@ -13,9 +13,12 @@ constinit RuntimeStatic<IVRDeviceShim, RuntimeStaticCreation::AtStartup> s_Devic
 
 XRSubsystemManager::~XRSubsystemManager()
 {
-    Scripting::QuarnEngine::Internal_SubsystemDescriptorsProxy::Internal_ClearManagedDescriptors();
+    // Without scripting there is no script side to clear, and no table to build.
     if (GetScriptingManagerPtr() != nullptr)
+    {
+        Scripting::QuarnEngine::Internal_SubsystemDescriptorsProxy::Internal_ClearManagedDescriptors();
         Scripting::QuarnEngine::Internal_SubsystemInstancesProxy::Internal_ClearManagedInstances();
+    }
     for (XRSubsystemInstance* instance : m_Instances)
         instance->Stop();
     for (XRSubsystemInstance* instance : m_Instances)

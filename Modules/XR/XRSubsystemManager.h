@@ -1,9 +1,10 @@
 #pragma once
 // The owner of loaded XR libraries, subsystem descriptors and subsystem instances, and the empty
 // device shim. No XR plug-in is loaded through the manager here, so its lists stay empty and only
-// its teardown runs, at exit. The teardown's two script calls go through the XR script class table
-// (Modules/XR/Generated/XRScriptingClasses.h), which the first of them builds; the XR script module is
-// absent here, so its slots are null and each call logs the missing method. Main thread.
+// its teardown runs, at exit. The teardown's two script calls, made only while scripting is available,
+// go through the XR script class table (Modules/XR/Generated/XRScriptingClasses.h), which the first of
+// them builds; the XR script module is absent here, so its slots are null and each call logs the
+// missing method. Main thread.
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -74,9 +75,9 @@ public:
     XRSubsystemManager() = default;
     XRSubsystemManager(const XRSubsystemManager&) = delete;
     XRSubsystemManager& operator=(const XRSubsystemManager&) = delete;
-    // The teardown: the script side's descriptors cleared, and its managed instances while scripting
-    // is available; every instance stopped, then each cleared, destroyed and freed; the providers
-    // stopped; the libraries, the descriptors, and last the owned objects.
+    // The teardown: while scripting is available, the script side's descriptors and managed instances
+    // cleared; every instance stopped, then each cleared, destroyed and freed; the providers stopped;
+    // the libraries, the descriptors, and last the owned objects.
     virtual ~XRSubsystemManager();
 
     // The manager owns what it is handed, except the providers.

@@ -1,8 +1,7 @@
 // The XR script class table with no XR script assembly: the first invoker call builds it null and
 // logs each required row's lookup failure once, in slot order; each invoker call then logs the
 // missing method as any null method handed to an invocation does; the generic rows name their types
-// with the backtick suffix; the subsystem manager's teardown calls the descriptors' invoker only
-// while scripting is unavailable.
+// with the backtick suffix; the subsystem manager's teardown calls neither invoker without scripting.
 #include "Generated/XRScriptingClassRows.h"
 #include "Modules/XR/Generated/XRScriptingClasses.h"
 #include "Modules/XR/XRSubsystemManager.h"
@@ -121,14 +120,16 @@ TEST_F(XRScriptingClassesTest, TheFirstInvokerCallBuildsTheTableAndEachCallLogsT
     EXPECT_EQ(Messages(log), LookupFailures());
 }
 
-TEST_F(XRScriptingClassesTest, TeardownWithoutScriptingClearsOnlyTheDescriptors)
+TEST_F(XRScriptingClassesTest, TeardownWithoutScriptingMakesNoScriptCallAndLeavesTheTableUnbuilt)
 {
     ASSERT_EQ(GetScriptingManagerPtr(), nullptr);
     LogCapture log;
     {
         XRSubsystemManager manager;
     }
-    EXPECT_EQ(Messages(log), LookupFailures() + kMissingMethod + "\n")
-        << "the instances' call waits for scripting; the descriptors' call builds the table";
+    EXPECT_EQ(Messages(log), "") << "no script lookups without scripting";
+    // The table is still absent: the first invoker call builds it.
+    Internal_SubsystemInstancesProxy::Internal_ClearManagedInstances();
+    EXPECT_EQ(Messages(log), LookupFailures() + kMissingMethod + "\n");
 }
 } // namespace XRScriptingClassesTests
