@@ -24,5 +24,5 @@ inline constexpr AssetBundleScriptingClassRow kAssetBundleScriptingClassRows[] =
     {offsetof(AssetBundleScriptingClasses, assetBundleCreateRequest), "assetBundleCreateRequest", "QuarnEngine", "AssetBundleCreateRequest", nullptr, false, false},
     {offsetof(AssetBundleScriptingClasses, assetBundleRecompressOperation), "assetBundleRecompressOperation", "QuarnEngine", "AssetBundleRecompressOperation", nullptr, false, false},
     {offsetof(AssetBundleScriptingClasses, assetBundleRequest), "assetBundleRequest", "QuarnEngine", "AssetBundleRequest", nullptr, false, false},
-    {offsetof(AssetBundleScriptingClasses, buildCompression), "buildCompression", "QuarnEngine", "BuildCompression", nullptr, false, false},
+    {offsetof(AssetBundleScriptingClasses, buildCompression), "buildCompression", "QuarnEngine", "BuildCompression", nullptr, true, false},
 };

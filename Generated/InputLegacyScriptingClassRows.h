@@ -21,7 +21,6 @@ struct InputLegacyScriptingClassRow
 inline constexpr const char* kInputLegacyScriptingClassesAssembly = "QuarnEngine.InputLegacyModule.dll";
 
 inline constexpr InputLegacyScriptingClassRow kInputLegacyScriptingClassRows[] = {
-    {offsetof(InputLegacyScriptingClasses, sendMouseEvents), "sendMouseEvents", "QuarnEngine", "SendMouseEvents", nullptr, true, false},
-    {offsetof(InputLegacyScriptingClasses, sendMouseEventsDoSendMouseEvents), "sendMouseEventsDoSendMouseEvents", "QuarnEngine", "SendMouseEvents", "DoSendMouseEvents", true, false},
-    {offsetof(InputLegacyScriptingClasses, sendMouseEventsSetMouseMoved), "sendMouseEventsSetMouseMoved", "QuarnEngine", "SendMouseEvents", "SetMouseMoved", true, false},
+    {offsetof(InputLegacyScriptingClasses, sendMouseEventsDoSendMouseEvents), "sendMouseEventsDoSendMouseEvents", "QuarnEngine", "SendMouseEvents", "DoSendMouseEvents", false, false},
+    {offsetof(InputLegacyScriptingClasses, sendMouseEventsSetMouseMoved), "sendMouseEventsSetMouseMoved", "QuarnEngine", "SendMouseEvents", "SetMouseMoved", false, false},
 };

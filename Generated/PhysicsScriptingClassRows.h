@@ -23,6 +23,6 @@ inline constexpr const char* kPhysicsScriptingClassesAssembly = "QuarnEngine.Phy
 inline constexpr PhysicsScriptingClassRow kPhysicsScriptingClassRows[] = {
     {offsetof(PhysicsScriptingClasses, collider), "collider", "QuarnEngine", "Collider", nullptr, true, false},
     {offsetof(PhysicsScriptingClasses, collision), "collision", "QuarnEngine", "Collision", nullptr, false, false},
-    {offsetof(PhysicsScriptingClasses, contactPoint), "contactPoint", "QuarnEngine", "ContactPoint", nullptr, false, false},
+    {offsetof(PhysicsScriptingClasses, contactPoint), "contactPoint", "QuarnEngine", "ContactPoint", nullptr, true, false},
     {offsetof(PhysicsScriptingClasses, raycastHit), "raycastHit", "QuarnEngine", "RaycastHit", nullptr, true, false},
 };

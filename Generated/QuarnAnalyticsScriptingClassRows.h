@@ -21,15 +21,13 @@ struct QuarnAnalyticsScriptingClassRow
 inline constexpr const char* kQuarnAnalyticsScriptingClassesAssembly = "QuarnEngine.QuarnAnalyticsModule.dll";
 
 inline constexpr QuarnAnalyticsScriptingClassRow kQuarnAnalyticsScriptingClassRows[] = {
-    {offsetof(QuarnAnalyticsScriptingClasses, analyticsSessionInfo), "analyticsSessionInfo", "QuarnEngine.Analytics", "AnalyticsSessionInfo", nullptr, true, false},
-    {offsetof(QuarnAnalyticsScriptingClasses, analyticsSessionInfoCallSessionStateChanged), "analyticsSessionInfoCallSessionStateChanged", "QuarnEngine.Analytics", "AnalyticsSessionInfo", "CallSessionStateChanged", true, false},
-    {offsetof(QuarnAnalyticsScriptingClasses, analyticsSessionState), "analyticsSessionState", "QuarnEngine.Analytics", "AnalyticsSessionState", nullptr, true, false},
-    {offsetof(QuarnAnalyticsScriptingClasses, continuousEvent), "continuousEvent", "QuarnEngine.Analytics", "ContinuousEvent", nullptr, true, false},
-    {offsetof(QuarnAnalyticsScriptingClasses, remoteConfigSettings), "remoteConfigSettings", "QuarnEngine", "RemoteConfigSettings", nullptr, true, false},
-    {offsetof(QuarnAnalyticsScriptingClasses, remoteConfigSettingsUpdated), "remoteConfigSettingsUpdated", "QuarnEngine", "RemoteConfigSettings", "RemoteConfigSettingsUpdated", true, false},
-    {offsetof(QuarnAnalyticsScriptingClasses, remoteConfigSettingsHelperTag), "remoteConfigSettingsHelperTag", "QuarnEngine", "RemoteConfigSettingsHelper/Tag", nullptr, true, false},
-    {offsetof(QuarnAnalyticsScriptingClasses, remoteSettings), "remoteSettings", "QuarnEngine", "RemoteSettings", nullptr, true, false},
-    {offsetof(QuarnAnalyticsScriptingClasses, remoteSettingsUpdated), "remoteSettingsUpdated", "QuarnEngine", "RemoteSettings", "RemoteSettingsUpdated", true, false},
-    {offsetof(QuarnAnalyticsScriptingClasses, remoteSettingsBeforeFetchFromServer), "remoteSettingsBeforeFetchFromServer", "QuarnEngine", "RemoteSettings", "RemoteSettingsBeforeFetchFromServer", true, false},
-    {offsetof(QuarnAnalyticsScriptingClasses, remoteSettingsUpdateCompleted), "remoteSettingsUpdateCompleted", "QuarnEngine", "RemoteSettings", "RemoteSettingsUpdateCompleted", true, false},
+    {offsetof(QuarnAnalyticsScriptingClasses, analyticsSessionInfo), "analyticsSessionInfo", "QuarnEngine.Analytics", "AnalyticsSessionInfo", nullptr, false, false},
+    {offsetof(QuarnAnalyticsScriptingClasses, analyticsSessionInfoCallSessionStateChanged), "analyticsSessionInfoCallSessionStateChanged", "QuarnEngine.Analytics", "AnalyticsSessionInfo", "CallSessionStateChanged", false, false},
+    {offsetof(QuarnAnalyticsScriptingClasses, analyticsSessionState), "analyticsSessionState", "QuarnEngine.Analytics", "AnalyticsSessionState", nullptr, false, false},
+    {offsetof(QuarnAnalyticsScriptingClasses, continuousEvent), "continuousEvent", "QuarnEngine.Analytics", "ContinuousEvent", nullptr, false, false},
+    {offsetof(QuarnAnalyticsScriptingClasses, remoteConfigSettingsUpdated), "remoteConfigSettingsUpdated", "QuarnEngine", "RemoteConfigSettings", "RemoteConfigSettingsUpdated", false, false},
+    {offsetof(QuarnAnalyticsScriptingClasses, remoteConfigSettingsHelperTag), "remoteConfigSettingsHelperTag", "QuarnEngine", "RemoteConfigSettingsHelper/Tag", nullptr, false, false},
+    {offsetof(QuarnAnalyticsScriptingClasses, remoteSettingsBeforeFetchFromServer), "remoteSettingsBeforeFetchFromServer", "QuarnEngine", "RemoteSettings", "RemoteSettingsBeforeFetchFromServer", false, false},
+    {offsetof(QuarnAnalyticsScriptingClasses, remoteSettingsUpdateCompleted), "remoteSettingsUpdateCompleted", "QuarnEngine", "RemoteSettings", "RemoteSettingsUpdateCompleted", false, false},
+    {offsetof(QuarnAnalyticsScriptingClasses, remoteSettingsUpdated), "remoteSettingsUpdated", "QuarnEngine", "RemoteSettings", "RemoteSettingsUpdated", false, false},
 };

@@ -22,10 +22,10 @@ inline constexpr const char* kQuarnWebRequestScriptingClassesAssembly = "QuarnEn
 
 inline constexpr QuarnWebRequestScriptingClassRow kQuarnWebRequestScriptingClassRows[] = {
     {offsetof(QuarnWebRequestScriptingClasses, certificateHandlerValidateCertificateNative), "certificateHandlerValidateCertificateNative", "QuarnEngine.Networking", "CertificateHandler", "ValidateCertificateNative", false, false},
-    {offsetof(QuarnWebRequestScriptingClasses, downloadHandlerReceiveData), "downloadHandlerReceiveData", "QuarnEngine.Networking", "DownloadHandler", "ReceiveData", false, false},
-    {offsetof(QuarnWebRequestScriptingClasses, downloadHandlerGetProgress), "downloadHandlerGetProgress", "QuarnEngine.Networking", "DownloadHandler", "GetProgress", false, false},
-    {offsetof(QuarnWebRequestScriptingClasses, downloadHandlerCompleteContent), "downloadHandlerCompleteContent", "QuarnEngine.Networking", "DownloadHandler", "CompleteContent", false, false},
-    {offsetof(QuarnWebRequestScriptingClasses, downloadHandlerReceiveContentLengthHeader), "downloadHandlerReceiveContentLengthHeader", "QuarnEngine.Networking", "DownloadHandler", "ReceiveContentLengthHeader", false, false},
-    {offsetof(QuarnWebRequestScriptingClasses, quarnWebRequestAsyncOperation), "quarnWebRequestAsyncOperation", "QuarnEngine.Networking", "QuarnWebRequestAsyncOperation", nullptr, false, false},
+    {offsetof(QuarnWebRequestScriptingClasses, downloadHandlerReceiveData), "downloadHandlerReceiveData", "QuarnEngine.Networking", "DownloadHandler", "ReceiveData", true, false},
+    {offsetof(QuarnWebRequestScriptingClasses, downloadHandlerGetProgress), "downloadHandlerGetProgress", "QuarnEngine.Networking", "DownloadHandler", "GetProgress", true, false},
+    {offsetof(QuarnWebRequestScriptingClasses, downloadHandlerCompleteContent), "downloadHandlerCompleteContent", "QuarnEngine.Networking", "DownloadHandler", "CompleteContent", true, false},
+    {offsetof(QuarnWebRequestScriptingClasses, downloadHandlerReceiveContentLengthHeader), "downloadHandlerReceiveContentLengthHeader", "QuarnEngine.Networking", "DownloadHandler", "ReceiveContentLengthHeader", true, false},
+    {offsetof(QuarnWebRequestScriptingClasses, quarnWebRequestAsyncOperation), "quarnWebRequestAsyncOperation", "QuarnEngine.Networking", "QuarnWebRequestAsyncOperation", nullptr, true, false},
     {offsetof(QuarnWebRequestScriptingClasses, webRequestUtilsRedirectTo), "webRequestUtilsRedirectTo", "QuarnEngineInternal", "WebRequestUtils", "RedirectTo", false, false},
 };

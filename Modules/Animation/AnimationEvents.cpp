@@ -1,5 +1,6 @@
 #include "Modules/Animation/AnimationEvents.h"
 
+#include "Modules/Animation/Generated/AnimationScriptingClasses.h"
 #include "Modules/Animation/Public/AnimationClip.h"
 #include "Modules/Animation/Public/Animator.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -16,7 +17,6 @@
 #include "Runtime/Scripting/Backend/ScriptingMethod.h"
 #include "Runtime/Scripting/Backend/ScriptingObject.h"
 #include "Runtime/Scripting/Backend/ScriptingString.h"
-#include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/Backend/ScriptingType.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
@@ -44,11 +44,10 @@ void ReportSignature(const AnimationEvent& event, const MonoBehaviour& behaviour
                       behaviour.GetInstanceID());
 }
 
-constexpr const char* kAnimationImage = "QuarnEngine.AnimationModule.dll";
-
+// Null when the animation table's lookup found nothing.
 ScriptingClassPtr ScriptSideEventClass()
 {
-    return GetOptionalScriptingClass(kAnimationImage, "QuarnEngine", "AnimationEvent");
+    return GetAnimationScriptingClasses()->animationEvent;
 }
 
 // The instance's field of that name, null when the class has none.

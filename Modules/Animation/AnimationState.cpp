@@ -5,7 +5,7 @@
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Scripting/Backend/ScriptingObject.h"
-#include "Runtime/Scripting/CommonScriptingClasses.h"
+#include "Modules/Animation/Generated/AnimationScriptingClasses.h"
 
 #include <algorithm>
 #include <cmath>
@@ -513,7 +513,7 @@ ScriptingObjectPtr AnimationState::GetOrCreateScriptObject()
 {
     if (ScriptingObjectPtr existing = m_ScriptHandle.Resolve())
         return existing;
-    ScriptingClassPtr klass = GetOptionalScriptingClass("QuarnEngine.AnimationModule.dll", "QuarnEngine", "AnimationState");
+    ScriptingClassPtr klass = GetAnimationScriptingClasses()->animationState;
     ScriptingObjectPtr made = klass != nullptr ? ScriptingObjectNew(klass) : nullptr;
     if (made == nullptr)
         return nullptr;

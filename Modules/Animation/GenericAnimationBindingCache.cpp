@@ -1,6 +1,7 @@
 #include "Modules/Animation/GenericAnimationBindingCache.h"
 
 #include "Modules/Animation/AvatarBindings.h"
+#include "Modules/Animation/Generated/AnimationScriptingClasses.h"
 #include "Modules/Animation/Public/Animator.h"
 #include "Modules/Animation/kinetra/Hash.h"
 #include "Modules/Animation/kinetra/HumanoidCurveNames.h"
@@ -541,7 +542,7 @@ const GenericAnimationBindingCache::FieldTable* GenericAnimationBindingCache::Sc
     }
     dynamic_array<Entry> entries(kMemTempAlloc);
     ScriptTableBuild build{FindEngineScriptClass("QuarnEngine.CoreModule.dll", "SerializeField"),
-                           FindEngineScriptClass("QuarnEngine.AnimationModule.dll", "NotKeyableAttribute"), entries,
+                           GetAnimationScriptingClasses()->notKeyableAttribute, entries,
                            {}};
     build.AddFields(klass, EngineBehaviourClass(), 0, true, 0);
     m_ScriptTables.push_back(MakeTable(behaviour.GetTypeRecord(), klass, entries));

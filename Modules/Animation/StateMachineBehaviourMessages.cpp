@@ -1,6 +1,7 @@
 #include "Modules/Animation/StateMachineBehaviourMessages.h"
 
 #include "Modules/Animation/Director/AnimatorControllerPlayable.h"
+#include "Modules/Animation/Generated/AnimationScriptingClasses.h"
 #include "Modules/Animation/Public/Animator.h"
 #include "Modules/Animation/Public/AnimatorController.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
@@ -18,45 +19,23 @@
 
 namespace StateMachineBehaviourMessagesCpp
 {
-constexpr const char* kImage = "QuarnEngine.AnimationModule.dll";
-
-// The script classes the checks compare with, filled after every load of the script assemblies.
-struct Classes
+// The checks read the animation table (built at the first check, after the script assemblies are
+// loaded); any of its slots may be null.
+const AnimationScriptingClasses& Classes()
 {
-    ScriptingClassPtr stateMachineBehaviour = nullptr;
-    ScriptingClassPtr sharedBetweenAnimators = nullptr;
-    ScriptingClassPtr animator = nullptr;
-    ScriptingClassPtr stateInfo = nullptr;
-    ScriptingClassPtr controllerPlayable = nullptr;
-};
-Classes s_Classes;
-
-void SetUpClasses()
-{
-    s_Classes.stateMachineBehaviour = GetOptionalScriptingClass(kImage, "QuarnEngine", "StateMachineBehaviour");
-    s_Classes.sharedBetweenAnimators =
-        GetOptionalScriptingClass(kImage, "QuarnEngine", "SharedBetweenAnimatorsAttribute");
-    s_Classes.animator = GetOptionalScriptingClass(kImage, "QuarnEngine", "Animator");
-    s_Classes.stateInfo = GetOptionalScriptingClass(kImage, "QuarnEngine", "AnimatorStateInfo");
-    s_Classes.controllerPlayable =
-        GetOptionalScriptingClass(kImage, "QuarnEngine.Animations", "AnimatorControllerPlayable");
-}
-
-void CleanUpClasses()
-{
-    s_Classes = Classes();
+    return *GetAnimationScriptingClasses();
 }
 
 bool DerivesFromStateMachineBehaviour(ScriptingClassPtr klass)
 {
-    return klass != nullptr && s_Classes.stateMachineBehaviour != nullptr && klass != s_Classes.stateMachineBehaviour &&
-           ScriptingClassIsSubclassOf(klass, s_Classes.stateMachineBehaviour);
+    const ScriptingClassPtr base = klass != nullptr ? Classes().stateMachineBehaviour : nullptr;
+    return base != nullptr && klass != base && ScriptingClassIsSubclassOf(klass, base);
 }
 
 // Other script classes may use the names for anything; the base's empty bodies are not worth a call.
 bool Bindable(ScriptingMethodPtr method, ScriptingClassPtr klass)
 {
-    return DerivesFromStateMachineBehaviour(klass) && ScriptingMethodGetClass(method) != s_Classes.stateMachineBehaviour;
+    return DerivesFromStateMachineBehaviour(klass) && ScriptingMethodGetClass(method) != Classes().stateMachineBehaviour;
 }
 
 // The long form takes the controller playable last; any other parameter count is bound unchecked.
@@ -74,8 +53,9 @@ ScriptingMethodPtr FindStateMachineMethodForState(ScriptingMethodPtr method, Scr
 {
     if (!Bindable(method, klass))
         return nullptr;
-    const ScriptingClassPtr expected[4] = {s_Classes.animator, s_Classes.stateInfo, GetCommonScriptingClasses().int32,
-                                           s_Classes.controllerPlayable};
+    const AnimationScriptingClasses& classes = Classes();
+    const ScriptingClassPtr expected[4] = {classes.animator, classes.animatorStateInfo,
+                                           GetCommonScriptingClasses().int32, classes.animatorControllerPlayable};
     return CheckForms(method, klass, requester, expected, 4);
 }
 
@@ -84,8 +64,9 @@ ScriptingMethodPtr FindStateMachineMethodForStateMachine(ScriptingMethodPtr meth
 {
     if (!Bindable(method, klass))
         return nullptr;
-    const ScriptingClassPtr expected[3] = {s_Classes.animator, GetCommonScriptingClasses().int32,
-                                           s_Classes.controllerPlayable};
+    const AnimationScriptingClasses& classes = Classes();
+    const ScriptingClassPtr expected[3] = {classes.animator, GetCommonScriptingClasses().int32,
+                                           classes.animatorControllerPlayable};
     return CheckForms(method, klass, requester, expected, 3);
 }
 
@@ -119,9 +100,6 @@ int32_t SlotOf(int32_t message)
 void RegisterStateMachineBehaviourMessages()
 {
     using namespace StateMachineBehaviourMessagesCpp;
-    RegisterScriptingClassesCallbacks(&SetUpClasses, &CleanUpClasses);
-    // Classes loaded before the module started are looked up now.
-    SetUpClasses();
     for (const MessageEntry& entry : kMessages)
         RegisterScriptCallback(SlotOf(static_cast<int32_t>(entry.message)),
                                entry.stateMessage ? &FindStateMachineMethodForState
@@ -141,8 +119,8 @@ void MarkStateMachineBehaviourCache(MonoScriptCache& cache)
     using namespace StateMachineBehaviourMessagesCpp;
     if (DerivesFromStateMachineBehaviour(cache.klass))
         cache.isStateMachineBehaviour = true;
-    if (cache.klass != nullptr && s_Classes.sharedBetweenAnimators != nullptr &&
-        ScriptingClassHasAttribute(cache.klass, s_Classes.sharedBetweenAnimators))
+    const ScriptingClassPtr shared = cache.klass != nullptr ? Classes().sharedBetweenAnimatorsAttribute : nullptr;
+    if (shared != nullptr && ScriptingClassHasAttribute(cache.klass, shared))
         cache.isSharedBetweenAnimators = true;
 }
 

@@ -1,45 +1,24 @@
 #include "Modules/XR/XRSubsystemManager.h"
 
+#include "Modules/XR/Generated/XRScriptingClasses.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
-#include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Utilities/RuntimeStatic.h"
-
-#include <atomic>
 
 namespace XRSubsystemManagerCpp
 {
 constinit RuntimeStatic<XRSubsystemManager, RuntimeStaticCreation::AtStartup> s_Manager(kMemVR);
 constinit RuntimeStatic<IVRDeviceShim, RuntimeStaticCreation::AtStartup> s_DeviceShim(kMemVR);
-const XRScriptingClasses s_ScriptingClasses;
-std::atomic<uint32_t> s_ScriptCalls{0};
-
-// A static method of the XR script module; skipped without a scripting manager or the class.
-void InvokeManagedStatic(ScriptingClassPtr klass, const char* method)
-{
-    if (GetScriptingManagerPtr() == nullptr || klass == nullptr)
-        return;
-    s_ScriptCalls.fetch_add(1, std::memory_order_relaxed);
-    ScriptingInvocation invocation(klass, method);
-    ScriptingExceptionPtr exception = nullptr;
-    invocation.InvokeIfValid(&exception);
-}
 } // namespace XRSubsystemManagerCpp
-
-const XRScriptingClasses& GetXRScriptingClasses()
-{
-    return XRSubsystemManagerCpp::s_ScriptingClasses;
-}
-
-uint32_t GetXRScriptCallCount()
-{
-    return XRSubsystemManagerCpp::s_ScriptCalls.load(std::memory_order_relaxed);
-}
 
 XRSubsystemManager::~XRSubsystemManager()
 {
-    using namespace XRSubsystemManagerCpp;
-    InvokeManagedStatic(GetXRScriptingClasses().subsystemInstances, "Internal_ClearManagedInstances");
+    // Without scripting there is no script side to clear, and no table to build.
+    if (GetScriptingManagerPtr() != nullptr)
+    {
+        Scripting::QuarnEngine::Internal_SubsystemDescriptorsProxy::Internal_ClearManagedDescriptors();
+        Scripting::QuarnEngine::Internal_SubsystemInstancesProxy::Internal_ClearManagedInstances();
+    }
     for (XRSubsystemInstance* instance : m_Instances)
         instance->Stop();
     for (XRSubsystemInstance* instance : m_Instances)
@@ -60,7 +39,6 @@ XRSubsystemManager::~XRSubsystemManager()
     m_Descriptors.clear();
     m_Providers.clear();
     m_Scratch.clear();
-    InvokeManagedStatic(GetXRScriptingClasses().subsystemDescriptors, "Internal_ClearManagedDescriptors");
     for (XRManagedObject* object : m_OwnedObjects)
         QUARN_DELETE(object, kMemVR);
     m_OwnedObjects.clear_dealloc();

@@ -1,10 +1,11 @@
 #pragma once
 // The owner of loaded XR libraries, subsystem descriptors and subsystem instances, and the empty
 // device shim. No XR plug-in is loaded through the manager here, so its lists stay empty and only
-// its teardown runs, at exit. The XR script module is absent: its class-table entries are null and
-// the teardown's two script calls are skipped, as they are without a scripting manager. Main thread.
+// its teardown runs, at exit. The teardown's two script calls, made only while scripting is available,
+// go through the XR script class table (Modules/XR/Generated/XRScriptingClasses.h), which the first of
+// them builds; the XR script module is absent here, so its slots are null and each call logs the
+// missing method. Main thread.
 #include "Runtime/Core/Containers/String.h"
-#include "Runtime/ScriptingTypes/ScriptingTypes.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
@@ -68,25 +69,15 @@ public:
     virtual XRSubsystemHandle* GetHandle() = 0;
 };
 
-// The XR script module's class table; every entry is null while the module is absent.
-struct XRScriptingClasses
-{
-    ScriptingClassPtr subsystemInstances = nullptr;   // QuarnEngine.Internal_SubsystemInstances
-    ScriptingClassPtr subsystemDescriptors = nullptr; // QuarnEngine.Internal_SubsystemDescriptors
-};
-const XRScriptingClasses& GetXRScriptingClasses();
-// The static script methods the XR module called; none while the script module is absent.
-uint32_t GetXRScriptCallCount();
-
 class XRSubsystemManager
 {
 public:
     XRSubsystemManager() = default;
     XRSubsystemManager(const XRSubsystemManager&) = delete;
     XRSubsystemManager& operator=(const XRSubsystemManager&) = delete;
-    // The teardown: the managed instances cleared on the script side, every instance stopped, then
-    // each cleared, destroyed and freed; the providers stopped; the libraries, the descriptors, the
-    // script side's descriptors, and last the owned objects.
+    // The teardown: while scripting is available, the script side's descriptors and managed instances
+    // cleared; every instance stopped, then each cleared, destroyed and freed; the providers stopped;
+    // the libraries, the descriptors, and last the owned objects.
     virtual ~XRSubsystemManager();
 
     // The manager owns what it is handed, except the providers.

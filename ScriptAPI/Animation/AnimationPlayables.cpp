@@ -104,9 +104,6 @@ QUARN_DEFINE_ANIMATION_PLAYABLE(AnimationMotionXToDeltaPlayable)
 QUARN_DEFINE_ANIMATION_PLAYABLE(AnimationOffsetPlayable)
 QUARN_DEFINE_ANIMATION_PLAYABLE(AnimationRemoveScalePlayable)
 QUARN_DEFINE_ANIMATION_PLAYABLE(AnimationPosePlayable)
-QUARN_DEFINE_ANIMATION_PLAYABLE(AnimationScriptPlayable)
-
-#undef QUARN_DEFINE_ANIMATION_PLAYABLE
 
 AnimationClipPlayable AnimationClipPlayable::Create(PlayableGraph graph, ScriptRuntime::Ref<AnimationClip> clip)
 {
@@ -210,3 +207,12 @@ void AnimationPlayableExtensions::SetAnimatedProperties(Playable playable, Scrip
     s_AnimationPlayableExtensions_SetAnimatedPropertiesInternal(NativeHandle(handle), clip.Get());
 }
 } // namespace QuarnEngine::Animations
+
+namespace QuarnEngine::Experimental::Animations
+{
+namespace PlayableHandleNatives = QuarnEngine::Animations::PlayableHandleNatives;
+
+QUARN_DEFINE_ANIMATION_PLAYABLE(AnimationScriptPlayable)
+} // namespace QuarnEngine::Experimental::Animations
+
+#undef QUARN_DEFINE_ANIMATION_PLAYABLE

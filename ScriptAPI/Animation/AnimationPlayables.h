@@ -1,9 +1,10 @@
 #pragma once
 // The typed animation playables of QuarnEngine.Animations, each a value wrapping one playable handle:
 // clip, mixer, layer mixer, offset, remove-scale and motion-X-to-delta playables, which script code
-// creates in a graph, and the pose and script playables, which it only names. Wrapping a live handle
-// of another playable kind raises InvalidCastException; a dead or null handle is kept unchecked. A
-// failed creation gives the type's null value. Main thread.
+// creates in a graph, and the pose and script playables, which it only names (the script playable in
+// QuarnEngine.Experimental.Animations). Wrapping a live handle of another playable kind raises
+// InvalidCastException; a dead or null handle is kept unchecked. A failed creation gives the type's
+// null value. Main thread.
 #include "ScriptAPI/Core/Playables/Playable.h"
 #include "ScriptAPI/Core/Quaternion.h"
 #include "ScriptAPI/Core/Vector3.h"
@@ -94,12 +95,6 @@ struct AnimationPosePlayable
     QUARN_ANIMATION_PLAYABLE_MEMBERS(AnimationPosePlayable);
 };
 
-struct AnimationScriptPlayable
-{
-    QUARN_ANIMATION_PLAYABLE_MEMBERS(AnimationScriptPlayable);
-};
-
-#undef QUARN_ANIMATION_PLAYABLE_MEMBERS
 
 // Drives, from a playable, the properties a clip animates.
 class AnimationPlayableExtensions : public System::Object
@@ -110,3 +105,18 @@ public:
     static void SetAnimatedProperties(Playable playable, ScriptRuntime::Ref<AnimationClip> clip);
 };
 } // namespace QuarnEngine::Animations
+
+// The script playable lives in the experimental namespace, as script code names it.
+namespace QuarnEngine::Experimental::Animations
+{
+using Playables::Playable;
+using Playables::PlayableGraph;
+using Playables::PlayableHandle;
+
+struct AnimationScriptPlayable
+{
+    QUARN_ANIMATION_PLAYABLE_MEMBERS(AnimationScriptPlayable);
+};
+} // namespace QuarnEngine::Experimental::Animations
+
+#undef QUARN_ANIMATION_PLAYABLE_MEMBERS

@@ -10,7 +10,8 @@ layer's, Runtime/Input/Generated, as the legacy input module has no library of i
 director module's, Modules/Director/Generated; the analytics one's the analytics module's,
 Modules/QuarnAnalytics/Generated; the asset-bundle one's the asset-bundle module's, Modules/AssetBundle/Generated;
 the Java bridge one's the Java bridge module's, Modules/AndroidJNI/Generated;
-the game service one's the game service module's, Modules/GameCenter/Generated):
+the game service one's the game service module's, Modules/GameCenter/Generated; the animation one's the
+animation module's, Modules/Animation/Generated; the XR one's the XR module's, Modules/XR/Generated):
   <folder>/<Module>ScriptingClasses.h    the table record (one slot per row, in table order), its accessor,
                               set-up and clean-up, and the invokers as static members of their types' proxies
   <folder>/<Module>ScriptingClasses.cpp  the set-up: one lookup per row in slot order (a plain call
@@ -61,8 +62,11 @@ ANDROIDJNI = TableSpec("Tools/CallLists/Tables/AndroidJNIScriptingClasses.txt", 
                        "Modules/AndroidJNI/Generated")
 GAMECENTER = TableSpec("Tools/CallLists/Tables/GameCenterScriptingClasses.txt", "GameCenter", "game service module",
                        "Modules/GameCenter/Generated")
+ANIMATION = TableSpec("Tools/CallLists/Tables/AnimationScriptingClasses.txt", "Animation", "animation module",
+                      "Modules/Animation/Generated")
+XR = TableSpec("Tools/CallLists/Tables/XRScriptingClasses.txt", "XR", "XR module", "Modules/XR/Generated")
 TABLES = [CORE, PHYSICS2D, WEBREQUEST, AUDIO, TEXTRENDERING, PHYSICS, UI, IMGUI, INPUTLEGACY, DIRECTOR, ANALYTICS,
-          ASSETBUNDLE, ANDROIDJNI, GAMECENTER]
+          ASSETBUNDLE, ANDROIDJNI, GAMECENTER, ANIMATION, XR]
 # The core table, which most checks use.
 TABLE = CORE.path
 
@@ -102,8 +106,9 @@ class Slot:
 
 
 class Invoker:
-    def __init__(self, line, result, slot, parameters, instance, exception_slot):
+    def __init__(self, line, result, slot, parameters, instance, exception_slot, checked):
         self.line = line
+        self.checked = checked  # a null slot goes to the invocation's check, which logs it
         self.result = result
         self.slot = slot
         self.parameters = parameters  # [(form, name)]
@@ -173,6 +178,9 @@ def read_invoker(table, line, text, slots):
     instance = bool(rest) and rest[0] == "this"
     if instance:
         rest = rest[1:]
+    checked = bool(rest) and rest[-1] == "checked"
+    if checked:
+        rest = rest[:-1]
     exception_slot = not (rest and rest[-1] == "noslot")
     if not exception_slot:
         rest = rest[:-1]
@@ -184,7 +192,9 @@ def read_invoker(table, line, text, slots):
         parameters.append((form, name))
     if sum(1 for form, _ in parameters if form == "refbool") > 1:
         raise call_lists.TableError(f"{where}: at most one refbool parameter")
-    return Invoker(line, result, matches[0], parameters, instance, exception_slot)
+    if checked and (result != "void" or any(form == "refbool" for form, _ in parameters)):
+        raise call_lists.TableError(f"{where}: a checked invoker returns void and takes no refbool parameter")
+    return Invoker(line, result, matches[0], parameters, instance, exception_slot, checked)
 
 
 def proxy_scope(slot):
@@ -226,6 +236,9 @@ def header(spec, assembly, slots, invokers):
                                  "exception slot they leave the exception there without logging it; without one the "
                                  "invocation logs it. When the exception is thrown or the slot is null they give "
                                  "false, 0 or null (a null slot calls nothing).")
+        if any(invoker.checked for invoker in invokers):
+            text += comment("The checked invokers hand a null slot to the invocation instead, whose check logs the "
+                            "missing method (\"Failed to call function because it was null\") and calls nothing.")
     text += "//\n" + comment("Main thread (the table is also read from threads attached to the script runtime once "
                              "built).")
     text += f"""#include "Runtime/ScriptingTypes/ScriptingTypes.h"
@@ -288,8 +301,10 @@ def invoker_source(spec, invoker):
     neutral = {"void": "return;", "bool": "return false;", "int": "return 0;", "object": "return nullptr;"}[result]
     text = (f"{cpp_result(result)} {scope}::{proxy}::{invoker.slot.method}({invoker_parameters(invoker, False)})\n"
             "{\n"
-            f"    ScriptingMethodPtr method = Get{MODULE}ScriptingClasses()->{invoker.slot.name};\n"
-            "    if (method == nullptr)\n    {\n")
+            f"    ScriptingMethodPtr method = Get{MODULE}ScriptingClasses()->{invoker.slot.name};\n")
+    if invoker.checked:
+        return text + checked_invocation(invoker) + "}\n"
+    text += "    if (method == nullptr)\n    {\n"
     if invoker.exception_slot:
         text += "        if (exception != nullptr)\n            *exception = nullptr;\n"
     text += f"        {neutral}\n    }}\n"
@@ -319,6 +334,22 @@ def invoker_source(spec, invoker):
     else:
         text += "    return invocation.InvokeObject(slot);\n"
     return text + "}\n"
+
+
+def checked_invocation(invoker):
+    """The body of a checked invoker: the slot goes to the invocation unchecked, and the invocation's
+    check logs a null method and calls nothing."""
+    text = ("    ScriptingInvocation invocation(target, method);\n" if invoker.instance
+            else "    ScriptingInvocation invocation(method);\n")
+    for form, name in invoker.parameters:
+        text += "    " + _FORMS[form][1].format(name=name) + "\n"
+    text += "    ScriptingExceptionPtr local = nullptr;\n"
+    if invoker.exception_slot:
+        text += ("    if (exception != nullptr)\n        *exception = nullptr;\n"
+                 "    invocation.InvokeIfValid(ScriptingInvocationExceptionSlot(invocation, exception, &local));\n")
+    else:
+        text += "    invocation.InvokeIfValid(&local);\n"
+    return text
 
 
 def source(spec, assembly, slots, invokers):

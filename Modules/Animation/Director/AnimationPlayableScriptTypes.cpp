@@ -7,48 +7,41 @@
 #include "Modules/Animation/Director/AnimationPosePlayable.h"
 #include "Modules/Animation/Director/AnimationRootPlayables.h"
 #include "Modules/Animation/Director/AnimatorControllerPlayable.h"
+#include "Modules/Animation/Generated/AnimationScriptingClasses.h"
 #include "Runtime/Director/Core/PlayableScriptTypes.h"
-#include "Runtime/Scripting/CommonScriptingClasses.h"
 
 namespace AnimationPlayableScriptTypesCpp
 {
-constexpr const char* kImage = "QuarnEngine.AnimationModule.dll";
-constexpr const char* kNamespace = "QuarnEngine.Animations";
-
-// Looked up per query: the image may be loaded after the module, and the query is rare.
-const char* ClassNameOf(const Playable& playable)
-{
-    // The blend tree and state machine mixers are mixers to script code.
-    if (dynamic_cast<const AnimationMixerPlayable*>(&playable) != nullptr)
-        return "AnimationMixerPlayable";
-    if (dynamic_cast<const AnimationClipPlayable*>(&playable) != nullptr)
-        return "AnimationClipPlayable";
-    if (dynamic_cast<const AnimationLayerMixerPlayable*>(&playable) != nullptr)
-        return "AnimationLayerMixerPlayable";
-    if (dynamic_cast<const AnimationOffsetPlayable*>(&playable) != nullptr)
-        return "AnimationOffsetPlayable";
-    if (dynamic_cast<const AnimationRemoveScalePlayable*>(&playable) != nullptr)
-        return "AnimationRemoveScalePlayable";
-    if (dynamic_cast<const AnimationMotionXToDeltaPlayable*>(&playable) != nullptr)
-        return "AnimationMotionXToDeltaPlayable";
-    if (dynamic_cast<const AnimationPosePlayable*>(&playable) != nullptr)
-        return "AnimationPosePlayable";
-    if (dynamic_cast<const AnimatorControllerPlayable*>(&playable) != nullptr)
-        return "AnimatorControllerPlayable";
-    return nullptr;
-}
-
+// The table's slot of the playable's script class (null when its lookup found nothing); the table is
+// built at the first query, which comes after the script assemblies are loaded.
 ScriptingClassPtr PlayableClass(const Playable& playable)
 {
-    const char* name = ClassNameOf(playable);
-    return name != nullptr ? GetOptionalScriptingClass(kImage, kNamespace, name) : nullptr;
+    const AnimationScriptingClasses& table = *GetAnimationScriptingClasses();
+    // The blend tree and state machine mixers are mixers to script code.
+    if (dynamic_cast<const AnimationMixerPlayable*>(&playable) != nullptr)
+        return table.animationMixerPlayable;
+    if (dynamic_cast<const AnimationClipPlayable*>(&playable) != nullptr)
+        return table.animationClipPlayable;
+    if (dynamic_cast<const AnimationLayerMixerPlayable*>(&playable) != nullptr)
+        return table.animationLayerMixerPlayable;
+    if (dynamic_cast<const AnimationOffsetPlayable*>(&playable) != nullptr)
+        return table.animationOffsetPlayable;
+    if (dynamic_cast<const AnimationRemoveScalePlayable*>(&playable) != nullptr)
+        return table.animationRemoveScalePlayable;
+    if (dynamic_cast<const AnimationMotionXToDeltaPlayable*>(&playable) != nullptr)
+        return table.animationMotionXToDeltaPlayable;
+    if (dynamic_cast<const AnimationPosePlayable*>(&playable) != nullptr)
+        return table.animationPosePlayable;
+    if (dynamic_cast<const AnimatorControllerPlayable*>(&playable) != nullptr)
+        return table.animatorControllerPlayable;
+    return nullptr;
 }
 
 ScriptingClassPtr OutputClass(const PlayableOutput& output)
 {
     if (dynamic_cast<const AnimationPlayableOutput*>(&output) == nullptr)
         return nullptr;
-    return GetOptionalScriptingClass(kImage, kNamespace, "AnimationPlayableOutput");
+    return GetAnimationScriptingClasses()->animationPlayableOutput;
 }
 
 constexpr PlayableScriptTypeQuery kQuery{&PlayableClass, &OutputClass};

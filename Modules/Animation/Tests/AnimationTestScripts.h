@@ -134,8 +134,8 @@ public:
     bool m_Visible = false;
     Gait m_Gait = Gait::Walk;
     Tuning m_Tuning{};
-    SCRIPT_ATTR(QuarnEngine::NotKeyableAttribute) float m_Locked = 0;
-    SCRIPT_ATTR(QuarnEngine::NotKeyableAttribute) Tuning m_LockedTuning{};
+    SCRIPT_ATTR(QuarnEngine::Animations::NotKeyableAttribute) float m_Locked = 0;
+    SCRIPT_ATTR(QuarnEngine::Animations::NotKeyableAttribute) Tuning m_LockedTuning{};
     ScriptRuntime::Ref<QuarnEngine::Sprite> m_Icon;
     ScriptRuntime::Ref<EventReceiver> m_Receiver;
 };

@@ -35,7 +35,7 @@ void InitAssetBundleScriptingClasses()
     table->assetBundleCreateRequest = GetRequiredScriptingClass(kAssembly, "QuarnEngine", "AssetBundleCreateRequest");
     table->assetBundleRecompressOperation = GetRequiredScriptingClass(kAssembly, "QuarnEngine", "AssetBundleRecompressOperation");
     table->assetBundleRequest = GetRequiredScriptingClass(kAssembly, "QuarnEngine", "AssetBundleRequest");
-    table->buildCompression = GetRequiredScriptingClass(kAssembly, "QuarnEngine", "BuildCompression");
+    table->buildCompression = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "BuildCompression");
 }
 
 void CleanupAssetBundleScriptingClasses()

@@ -34,7 +34,7 @@ void InitPhysicsScriptingClasses()
     s_Table = table;
     table->collider = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "Collider");
     table->collision = GetRequiredScriptingClass(kAssembly, "QuarnEngine", "Collision");
-    table->contactPoint = GetRequiredScriptingClass(kAssembly, "QuarnEngine", "ContactPoint");
+    table->contactPoint = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "ContactPoint");
     table->raycastHit = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "RaycastHit");
 }
 

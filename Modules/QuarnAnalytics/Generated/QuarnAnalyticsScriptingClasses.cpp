@@ -32,17 +32,15 @@ void InitQuarnAnalyticsScriptingClasses()
     std::memset(static_cast<void*>(table), 0, sizeof(QuarnAnalyticsScriptingClasses));
     // Published before the lookups, so a lookup that logs (and so asks for a stack trace) finds a table.
     s_Table = table;
-    table->analyticsSessionInfo = GetOptionalScriptingClass(kAssembly, "QuarnEngine.Analytics", "AnalyticsSessionInfo");
-    table->analyticsSessionInfoCallSessionStateChanged = GetOptionalScriptingMethod(kAssembly, "QuarnEngine.Analytics", "AnalyticsSessionInfo", "CallSessionStateChanged");
-    table->analyticsSessionState = GetOptionalScriptingClass(kAssembly, "QuarnEngine.Analytics", "AnalyticsSessionState");
-    table->continuousEvent = GetOptionalScriptingClass(kAssembly, "QuarnEngine.Analytics", "ContinuousEvent");
-    table->remoteConfigSettings = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "RemoteConfigSettings");
-    table->remoteConfigSettingsUpdated = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "RemoteConfigSettings", "RemoteConfigSettingsUpdated");
-    table->remoteConfigSettingsHelperTag = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "RemoteConfigSettingsHelper/Tag");
-    table->remoteSettings = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "RemoteSettings");
-    table->remoteSettingsUpdated = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "RemoteSettings", "RemoteSettingsUpdated");
-    table->remoteSettingsBeforeFetchFromServer = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "RemoteSettings", "RemoteSettingsBeforeFetchFromServer");
-    table->remoteSettingsUpdateCompleted = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "RemoteSettings", "RemoteSettingsUpdateCompleted");
+    table->analyticsSessionInfo = GetRequiredScriptingClass(kAssembly, "QuarnEngine.Analytics", "AnalyticsSessionInfo");
+    table->analyticsSessionInfoCallSessionStateChanged = GetRequiredScriptingMethod(kAssembly, "QuarnEngine.Analytics", "AnalyticsSessionInfo", "CallSessionStateChanged");
+    table->analyticsSessionState = GetRequiredScriptingClass(kAssembly, "QuarnEngine.Analytics", "AnalyticsSessionState");
+    table->continuousEvent = GetRequiredScriptingClass(kAssembly, "QuarnEngine.Analytics", "ContinuousEvent");
+    table->remoteConfigSettingsUpdated = GetRequiredScriptingMethod(kAssembly, "QuarnEngine", "RemoteConfigSettings", "RemoteConfigSettingsUpdated");
+    table->remoteConfigSettingsHelperTag = GetRequiredScriptingClass(kAssembly, "QuarnEngine", "RemoteConfigSettingsHelper/Tag");
+    table->remoteSettingsBeforeFetchFromServer = GetRequiredScriptingMethod(kAssembly, "QuarnEngine", "RemoteSettings", "RemoteSettingsBeforeFetchFromServer");
+    table->remoteSettingsUpdateCompleted = GetRequiredScriptingMethod(kAssembly, "QuarnEngine", "RemoteSettings", "RemoteSettingsUpdateCompleted");
+    table->remoteSettingsUpdated = GetRequiredScriptingMethod(kAssembly, "QuarnEngine", "RemoteSettings", "RemoteSettingsUpdated");
 }
 
 void CleanupQuarnAnalyticsScriptingClasses()

@@ -25,13 +25,11 @@ struct QuarnAnalyticsScriptingClasses
     ScriptingClassPtr continuousEvent;
 
     // QuarnEngine
-    ScriptingClassPtr remoteConfigSettings;
     ScriptingMethodPtr remoteConfigSettingsUpdated;
     ScriptingClassPtr remoteConfigSettingsHelperTag;
-    ScriptingClassPtr remoteSettings;
-    ScriptingMethodPtr remoteSettingsUpdated;
     ScriptingMethodPtr remoteSettingsBeforeFetchFromServer;
     ScriptingMethodPtr remoteSettingsUpdateCompleted;
+    ScriptingMethodPtr remoteSettingsUpdated;
 };
 
 QuarnAnalyticsScriptingClasses* GetQuarnAnalyticsScriptingClasses();

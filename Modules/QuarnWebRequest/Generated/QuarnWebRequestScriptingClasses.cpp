@@ -33,11 +33,11 @@ void InitQuarnWebRequestScriptingClasses()
     // Published before the lookups, so a lookup that logs (and so asks for a stack trace) finds a table.
     s_Table = table;
     table->certificateHandlerValidateCertificateNative = GetRequiredScriptingMethod(kAssembly, "QuarnEngine.Networking", "CertificateHandler", "ValidateCertificateNative");
-    table->downloadHandlerReceiveData = GetRequiredScriptingMethod(kAssembly, "QuarnEngine.Networking", "DownloadHandler", "ReceiveData");
-    table->downloadHandlerGetProgress = GetRequiredScriptingMethod(kAssembly, "QuarnEngine.Networking", "DownloadHandler", "GetProgress");
-    table->downloadHandlerCompleteContent = GetRequiredScriptingMethod(kAssembly, "QuarnEngine.Networking", "DownloadHandler", "CompleteContent");
-    table->downloadHandlerReceiveContentLengthHeader = GetRequiredScriptingMethod(kAssembly, "QuarnEngine.Networking", "DownloadHandler", "ReceiveContentLengthHeader");
-    table->quarnWebRequestAsyncOperation = GetRequiredScriptingClass(kAssembly, "QuarnEngine.Networking", "QuarnWebRequestAsyncOperation");
+    table->downloadHandlerReceiveData = GetOptionalScriptingMethod(kAssembly, "QuarnEngine.Networking", "DownloadHandler", "ReceiveData");
+    table->downloadHandlerGetProgress = GetOptionalScriptingMethod(kAssembly, "QuarnEngine.Networking", "DownloadHandler", "GetProgress");
+    table->downloadHandlerCompleteContent = GetOptionalScriptingMethod(kAssembly, "QuarnEngine.Networking", "DownloadHandler", "CompleteContent");
+    table->downloadHandlerReceiveContentLengthHeader = GetOptionalScriptingMethod(kAssembly, "QuarnEngine.Networking", "DownloadHandler", "ReceiveContentLengthHeader");
+    table->quarnWebRequestAsyncOperation = GetOptionalScriptingClass(kAssembly, "QuarnEngine.Networking", "QuarnWebRequestAsyncOperation");
     table->webRequestUtilsRedirectTo = GetRequiredScriptingMethod(kAssembly, "QuarnEngineInternal", "WebRequestUtils", "RedirectTo");
 }
 

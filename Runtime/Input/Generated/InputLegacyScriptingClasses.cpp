@@ -32,9 +32,8 @@ void InitInputLegacyScriptingClasses()
     std::memset(static_cast<void*>(table), 0, sizeof(InputLegacyScriptingClasses));
     // Published before the lookups, so a lookup that logs (and so asks for a stack trace) finds a table.
     s_Table = table;
-    table->sendMouseEvents = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "SendMouseEvents");
-    table->sendMouseEventsDoSendMouseEvents = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "SendMouseEvents", "DoSendMouseEvents");
-    table->sendMouseEventsSetMouseMoved = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "SendMouseEvents", "SetMouseMoved");
+    table->sendMouseEventsDoSendMouseEvents = GetRequiredScriptingMethod(kAssembly, "QuarnEngine", "SendMouseEvents", "DoSendMouseEvents");
+    table->sendMouseEventsSetMouseMoved = GetRequiredScriptingMethod(kAssembly, "QuarnEngine", "SendMouseEvents", "SetMouseMoved");
 }
 
 void CleanupInputLegacyScriptingClasses()

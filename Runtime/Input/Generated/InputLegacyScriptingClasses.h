@@ -19,7 +19,6 @@
 struct InputLegacyScriptingClasses
 {
     // QuarnEngine
-    ScriptingClassPtr sendMouseEvents;
     ScriptingMethodPtr sendMouseEventsDoSendMouseEvents;
     ScriptingMethodPtr sendMouseEventsSetMouseMoved;
 };

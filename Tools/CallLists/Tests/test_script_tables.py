@@ -105,6 +105,19 @@ run Ns.CreateRequest
 class createRequest required
 """
 
+ANIMATION_TABLE = """assembly Animation.dll
+run Ns.Behaviour
+class behaviour required
+"""
+
+XR_TABLE = """assembly XR.dll
+invoker void Ns.Descriptors Clear checked
+run Ns.Descriptors
+Clear descriptorsClear required
+run Ns.Subsystem`1
+class subsystem_1 optional
+"""
+
 PROXY_TABLE = """run Core.dll
 Ns.Alpha 8
 Ns.Outer/Inner 1
@@ -139,7 +152,9 @@ class ScriptTablesTest(unittest.TestCase):
                   class_table_list.ANALYTICS.path: ANALYTICS_TABLE,
                   class_table_list.ASSETBUNDLE.path: ASSETBUNDLE_TABLE,
                   class_table_list.ANDROIDJNI.path: ANDROIDJNI_TABLE,
-                  class_table_list.GAMECENTER.path: GAMECENTER_TABLE}
+                  class_table_list.GAMECENTER.path: GAMECENTER_TABLE,
+                  class_table_list.ANIMATION.path: ANIMATION_TABLE,
+                  class_table_list.XR.path: XR_TABLE}
         tables.pop(table, None)
         return tables
 
@@ -230,6 +245,19 @@ class ScriptTablesTest(unittest.TestCase):
         source = files["Modules/AssetBundle/Generated/AssetBundleScriptingClasses.cpp"]
         self.assertIn('GetRequiredScriptingClass(kAssembly, "Ns", "Compression")', source)
         self.assertIn("Generated/AssetBundleScriptingClassRows.h", files)
+
+    def test_a_checked_invoker_hands_a_null_slot_to_the_invocations_check(self):
+        files = self.class_outputs(XR_TABLE, class_table_list.XR.path)
+        source = files["Modules/XR/Generated/XRScriptingClasses.cpp"]
+        body = source[source.index("void Scripting::Ns::DescriptorsProxy::Clear("):]
+        self.assertIn("invocation.InvokeIfValid(ScriptingInvocationExceptionSlot(invocation, exception, &local));", body)
+        self.assertNotIn("if (method == nullptr)", body)
+        # The generic type is looked up by its name with the backtick suffix.
+        self.assertIn('GetOptionalScriptingClass(kAssembly, "Ns", "Subsystem`1")', source)
+        message = self.refused(class_table_list, class_table_list.XR.path,
+                               XR_TABLE.replace("invoker void Ns.Descriptors Clear checked",
+                                                "invoker bool Ns.Descriptors Clear checked"))
+        self.assertIn("a checked invoker returns void", message)
 
     def test_refusals_name_the_table_they_come_from(self):
         text = PHYSICS2D_TABLE.replace("class raycastHit2D optional", "class collision2D optional")

@@ -91,9 +91,9 @@ template <> struct ScriptRuntime::ScriptRegistration<AnimationTestScriptsRegistr
             .Field("m_Gait", &::AnimationTests::AnimatedFields::m_Gait)
             .Field("m_Tuning", &::AnimationTests::AnimatedFields::m_Tuning)
             .Field("m_Locked", &::AnimationTests::AnimatedFields::m_Locked)
-            .WithAttribute<::QuarnEngine::NotKeyableAttribute>()
+            .WithAttribute<::QuarnEngine::Animations::NotKeyableAttribute>()
             .Field("m_LockedTuning", &::AnimationTests::AnimatedFields::m_LockedTuning)
-            .WithAttribute<::QuarnEngine::NotKeyableAttribute>()
+            .WithAttribute<::QuarnEngine::Animations::NotKeyableAttribute>()
             .Field("m_Icon", &::AnimationTests::AnimatedFields::m_Icon)
             .Field("m_Receiver", &::AnimationTests::AnimatedFields::m_Receiver)
             .Constructor();
