@@ -3,6 +3,7 @@
 // storage, the asynchronous steps.
 #include "Runtime/GfxDevice/GraphicsFormat.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxDeviceMetal/MetalHeapAllocator.h"
 #include "Runtime/GfxDeviceMetal/TexturesMetal.h"
 #include "Runtime/GfxDeviceMetal/Tests/MetalDeviceTestSupport.h"
 #include "Runtime/LogSink/LogCapture.h"
