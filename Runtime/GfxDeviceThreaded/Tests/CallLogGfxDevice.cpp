@@ -174,6 +174,8 @@ CallLogGfxDevice::CallLogGfxDevice() : GfxDeviceNull(kGfxRendererNull)
 
 CallLogGfxDevice::~CallLogGfxDevice()
 {
+    if (buffersLeftAtDestruction != nullptr)
+        buffersLeftAtDestruction->store(GetLiveBufferCount());
     for (GpuProgram* program : m_Programs)
         QUARN_DELETE(program, kMemGfxDevice);
     if (destroyedCount != nullptr)

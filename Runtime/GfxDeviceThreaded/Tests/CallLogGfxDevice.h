@@ -22,6 +22,9 @@ public:
 
     // Set before the device is used: incremented by the destructor.
     std::atomic<int>* destroyedCount = nullptr;
+    // Set before the device is used: its live buffers as its destructor starts, before the null
+    // device frees the ones nobody released.
+    std::atomic<size_t>* buffersLeftAtDestruction = nullptr;
     // The first logged call waits until the client's writer has blocked on a full queue once more
     // than this count (so a test knows the writer blocked); negative: no wait.
     int64_t waitForWriterBlocksAbove = -1;
