@@ -204,6 +204,7 @@ void CallLogGfxDevice::Log(std::string line)
 
 int CallLogGfxDevice::BufferNumber(const GfxBuffer* buffer) const
 {
+    Mutex::AutoLock lock(m_BufferNumbersMutex);
     const auto it = m_BufferNumbers.find(buffer);
     return it != m_BufferNumbers.end() ? it->second : -1;
 }
@@ -370,6 +371,7 @@ void CallLogGfxDevice::UpdateConstantBuffer(uint64_t bufferID, const void* data,
 GfxBuffer* CallLogGfxDevice::CreateBuffer(const GfxBufferDesc& desc)
 {
     GfxBuffer* buffer = GfxDeviceNull::CreateBuffer(desc);
+    Mutex::AutoLock lock(m_BufferNumbersMutex);
     const int number = static_cast<int>(m_BufferNumbers.size());
     m_BufferNumbers[buffer] = number;
     return buffer;
