@@ -72,6 +72,13 @@ GfxDeviceClient::~GfxDeviceClient()
 {
     // Owners of objects made through the client release them while the worker and the real device run.
     NotifyShutdown();
+    // The client's own default vertex buffers and quad index buffers were made on the real device,
+    // which frees only the buffers it made for itself: they go through the queue before the quit.
+    // Adopted ones are the real device's.
+    if (m_AdoptedDefaultVertexBuffers)
+        AdoptDefaultVertexBuffers(nullptr, nullptr);
+    if (m_RealDevice != nullptr)
+        ReleaseDeviceResources();
     if (m_Threaded && m_RealDevice != nullptr)
         WriteQueueCommandAndWait(GfxCommand::Quit);
     // The worker thread ended with the quit command; it is joined before its queue goes.
@@ -113,7 +120,8 @@ void GfxDeviceClient::AttachRealDevice(GfxDevice* device)
     if (color != nullptr && depth != nullptr)
         TakeBackBufferSizes(*color, *depth);
     // Buffers that keep their size are the real device's, handed out as they are.
-    if (GetGraphicsCaps().m_HasFixedDefaultVertexBuffers)
+    m_AdoptedDefaultVertexBuffers = GetGraphicsCaps().m_HasFixedDefaultVertexBuffers;
+    if (m_AdoptedDefaultVertexBuffers)
         AdoptDefaultVertexBuffers(device->GetDefaultVertexBuffer(0, 0), device->GetDefaultVertexBuffer(1, 0));
 }
 

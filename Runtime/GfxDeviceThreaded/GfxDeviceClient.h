@@ -90,8 +90,9 @@ public:
     // The recording mode follows the process's threading mode: threaded unless it is mode 1. The
     // command queue (queueSize bytes, a ring) exists only when threaded. flags is always 0.
     GfxDeviceClient(MemLabelId label, uint32_t flags, uint32_t queueSize);
-    // Records the quit command while still threaded, then destroys the queues and the worker, which
-    // destroys the real device.
+    // Releases the buffers it made for itself on the real device (default vertex and quad index
+    // buffers), records the quit command while still threaded, then destroys the queues and the
+    // worker, which destroys the real device.
     ~GfxDeviceClient() override;
 
     // Binds the client to the real device (null: none) and copies the settings callers read from the
@@ -691,6 +692,8 @@ private:
     uint32_t m_DrawsSinceSubmission = 0; // draws on the command queue since its last publish
     int32_t m_ThreadOwnershipCount = 0;
     uint32_t m_RenderTargetCacheKey = 0;
+    // The default vertex buffers are the real device's (its capabilities fix them), not the client's.
+    bool m_AdoptedDefaultVertexBuffers = false;
     StateCaches* m_StateCaches = nullptr;
     // What callers read back without the worker: the viewport, the scissor (-1 unknown, 0 disabled,
     // 1 enabled), sRGB write and wireframe; the other values live in the GfxDevice base.

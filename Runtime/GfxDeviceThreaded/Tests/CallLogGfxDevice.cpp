@@ -174,6 +174,8 @@ CallLogGfxDevice::CallLogGfxDevice() : GfxDeviceNull(kGfxRendererNull)
 
 CallLogGfxDevice::~CallLogGfxDevice()
 {
+    if (buffersLeftAtDestruction != nullptr)
+        buffersLeftAtDestruction->store(GetLiveBufferCount());
     for (GpuProgram* program : m_Programs)
         QUARN_DELETE(program, kMemGfxDevice);
     if (destroyedCount != nullptr)
@@ -202,6 +204,7 @@ void CallLogGfxDevice::Log(std::string line)
 
 int CallLogGfxDevice::BufferNumber(const GfxBuffer* buffer) const
 {
+    Mutex::AutoLock lock(m_BufferNumbersMutex);
     const auto it = m_BufferNumbers.find(buffer);
     return it != m_BufferNumbers.end() ? it->second : -1;
 }
@@ -368,6 +371,7 @@ void CallLogGfxDevice::UpdateConstantBuffer(uint64_t bufferID, const void* data,
 GfxBuffer* CallLogGfxDevice::CreateBuffer(const GfxBufferDesc& desc)
 {
     GfxBuffer* buffer = GfxDeviceNull::CreateBuffer(desc);
+    Mutex::AutoLock lock(m_BufferNumbersMutex);
     const int number = static_cast<int>(m_BufferNumbers.size());
     m_BufferNumbers[buffer] = number;
     return buffer;

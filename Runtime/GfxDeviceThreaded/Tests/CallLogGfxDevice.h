@@ -5,6 +5,7 @@
 // their bytes). It also counts which thread called, and its destruction.
 #include "Runtime/GfxDeviceNull/GfxDeviceNull.h"
 #include "Runtime/ThreadPrimitives/CurrentThread.h"
+#include "Runtime/ThreadPrimitives/Mutex.h"
 
 #include <atomic>
 #include <cstdint>
@@ -22,6 +23,9 @@ public:
 
     // Set before the device is used: incremented by the destructor.
     std::atomic<int>* destroyedCount = nullptr;
+    // Set before the device is used: its live buffers as its destructor starts, before the null
+    // device frees the ones nobody released.
+    std::atomic<size_t>* buffersLeftAtDestruction = nullptr;
     // The first logged call waits until the client's writer has blocked on a full queue once more
     // than this count (so a test knows the writer blocked); negative: no wait.
     int64_t waitForWriterBlocksAbove = -1;
@@ -226,6 +230,8 @@ private:
     std::vector<std::string> m_Log;
     std::vector<bool> m_OnMainThread;
     std::vector<GpuProgram*> m_Programs;
+    // The client makes buffers on the main thread while the worker logs calls on earlier ones.
+    mutable Mutex m_BufferNumbersMutex;
     std::map<const GfxBuffer*, int> m_BufferNumbers;
     std::map<const GfxBuffer*, size_t> m_WriteOffsets;
     size_t m_MainThreadCalls = 0;

@@ -219,4 +219,34 @@ TEST_F(ThreadedDeviceTest, ClientRunsItsShutdownCallbacksOnceWhenDestroyed)
     }
 }
 
+// The client's default vertex buffers and quad index buffers are made on the real device, which at its
+// end frees only what it made for itself: the client releases its own before the real device goes, and
+// leaves the real device's where its capabilities fix them and the client hands those out.
+TEST_F(ThreadedDeviceTest, ClientReleasesTheBuffersItMadeOnTheRealDeviceAndNotTheOnesItAdopted)
+{
+    TestWatchdog watchdog("client buffers at its end");
+    for (GfxThreadingMode mode : {GfxThreadingMode::SingleThreaded, GfxThreadingMode::Threaded})
+        for (bool fixed : {false, true})
+        {
+            SCOPED_TRACE(testing::Message() << "mode " << static_cast<int>(mode) << (fixed ? ", fixed" : ", own"));
+            LogCapture capture;
+            SetGfxThreadingMode(mode);
+            GfxDeviceClient* client = QUARN_NEW_ARGS(GfxDeviceClient, kMemGfxDevice, kMemGfxDevice, 0u, 64 * 1024);
+            auto* device = static_cast<CallLogGfxDevice*>(CreateCallLogGfxDevice(kGfxRendererNull));
+            std::atomic<size_t> left{0};
+            device->buffersLeftAtDestruction = &left;
+            GetGraphicsCaps().m_HasFixedDefaultVertexBuffers = fixed;
+            client->StartWithRealDevice(device);
+            const size_t own = device->GetLiveBufferCount();
+            // Larger than any buffer made at the start, so an own one is made now.
+            ASSERT_NE(client->GetDefaultVertexBuffer(0, 1000), nullptr);
+            ASSERT_NE(client->GetDefaultVertexBuffer(1, 1000), nullptr);
+            ASSERT_NE(client->GetQuadIndexBuffer(1000), nullptr);
+            EXPECT_GT(device->GetLiveBufferCount(), own);
+            DestroyClient(client);
+            EXPECT_EQ(left.load(), own);
+            EXPECT_FALSE(capture.HasEntryContaining("not one of this device's")) << capture.GetConsoleText().c_str();
+        }
+}
+
 } // namespace GfxDeviceClientTests
