@@ -4,7 +4,6 @@
 // while it runs.
 #include "Modules/ParticleSystem/Public/ParticleSystem.h"
 #include "Modules/ParticleSystem/Public/ParticleSystemRenderer.h"
-#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Input/TimeManager.h"
 
@@ -138,8 +137,7 @@ void ParticleSystem::ApplyChannels(const ParticleSystem& system, ParticleSystemP
     const ParticleSystemModules& modules = *system.m_Modules;
     // The renderer's choices decide which channels the geometry job reads; its layout flags stay
     // false until its first layout, so those channels join from the next update on.
-    const ParticleSystemRenderer* renderer =
-        system.GetGameObjectPtr() != nullptr ? system.GetGameObject().QueryComponent<ParticleSystemRenderer>() : nullptr;
+    const ParticleSystemRenderer* renderer = system.FindRenderer();
     if (renderer != nullptr && renderer->GetRenderMode() == ParticleRenderMode::Mesh)
         particles.EnableAxisOfRotation();
     if (modules.initialModule.size3D)

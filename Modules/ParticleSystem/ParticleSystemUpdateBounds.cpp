@@ -262,8 +262,7 @@ void ParticleSystem::UpdateBounds(const ParticleSystem& system, ParticleSystemPa
         particles.age.data()[i] = particles.age[count - 1];
     }
 
-    const ParticleSystemRenderer* renderer =
-        system.GetGameObjectPtr() != nullptr ? system.GetGameObject().QueryComponent<ParticleSystemRenderer>() : nullptr;
+    const ParticleSystemRenderer* renderer = system.FindRenderer();
     Vector3f lo(std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(),
                 std::numeric_limits<float>::infinity());
     Vector3f hi = -lo;

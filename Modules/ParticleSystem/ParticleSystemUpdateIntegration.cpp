@@ -31,9 +31,7 @@ ParticleLightsContext ParticleSystem::LightsContext(const ParticleSystemUpdateDa
     context.localToWorld = data.state->localToWorld;
     context.emitterScale = data.state->emitterScale;
     context.modules = data.system->m_Modules;
-    const ParticleSystemRenderer* renderer = data.system->GetGameObjectPtr() != nullptr
-                                                 ? data.system->GetGameObject().QueryComponent<ParticleSystemRenderer>()
-                                                 : nullptr;
+    const ParticleSystemRenderer* renderer = data.system->FindRenderer();
     context.meshParticles = renderer != nullptr && renderer->GetRenderMode() == ParticleRenderMode::Mesh;
     return context;
 }

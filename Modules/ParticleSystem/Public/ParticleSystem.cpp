@@ -427,10 +427,15 @@ void ParticleSystem::AwakeFromLoad(AwakeFromLoadMode mode)
         AddToLiveList();
 }
 
+const ParticleSystemRenderer* ParticleSystem::FindRenderer() const
+{
+    return GetGameObjectPtr() != nullptr ? GetGameObject().QueryComponent<ParticleSystemRenderer>() : nullptr;
+}
+
 void ParticleSystem::Reset()
 {
     Super::Reset();
-    if (GetGameObjectPtr() != nullptr && GetGameObject().QueryComponent<ParticleSystemRenderer>() == nullptr)
+    if (GetGameObjectPtr() != nullptr && FindRenderer() == nullptr)
     {
         core::string error;
         if (AddComponent(GetGameObject(), ParticleSystemRenderer::GetTypeStatic(), nullptr, &error) == nullptr)

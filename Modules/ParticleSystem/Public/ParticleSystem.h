@@ -321,6 +321,9 @@ public:
     ParticleSystemModules& GetModules() { return *m_Modules; }
     const ParticleSystemModules& GetModules() const { return *m_Modules; }
     ParticleSystemParticles& GetParticles() { return *m_Particles; }
+    // The renderer on the system's game object, or null (none, or no game object); any thread that
+    // may read the game object's components.
+    const ParticleSystemRenderer* FindRenderer() const;
     // What the lights module reads of the system in its update step.
     static ParticleLightsContext LightsContext(const ParticleSystemUpdateData& data);
 

@@ -334,8 +334,7 @@ void GetParticleCurrentColor_Injected(ScriptingObjectPtr self, const void* parti
 int32_t GetParticleMeshIndex(ScriptingObjectPtr self, const void* particle)
 {
     ParticleSystem& system = Synced(self, true);
-    const ParticleSystemRenderer* renderer =
-        system.GetGameObjectPtr() != nullptr ? system.GetGameObject().QueryComponent<ParticleSystemRenderer>() : nullptr;
+    const ParticleSystemRenderer* renderer = system.FindRenderer();
     return ParticleSystem::GetParticleMeshIndex(CopyRecord(particle), renderer != nullptr ? renderer->GetMeshCount() : 0);
 }
 } // namespace ParticleSystemBindings
