@@ -1,6 +1,13 @@
 #include "Startup/PlayerInitEngine.h"
 
+#include "Runtime/Scripting/Generated/AIAssetBundleClothInputScriptingProxies.h"
+#include "Runtime/Scripting/Generated/ARInputLegacyAnalyticsVideoScriptingProxies.h"
+#include "Runtime/Scripting/Generated/AnimationXRScriptingProxies.h"
 #include "Runtime/Scripting/Generated/CoreScriptingProxies.h"
+#include "Runtime/Scripting/Generated/FeatureScriptingProxies1.h"
+#include "Runtime/Scripting/Generated/FeatureScriptingProxies2.h"
+#include "Runtime/Scripting/Generated/FeatureScriptingProxies3.h"
+#include "Runtime/Scripting/Generated/FeatureScriptingProxies4.h"
 #include "Modules/NewInput/NewInputBackend.h"
 #include "Modules/QNET/QNETManager.h"
 #include "Modules/VFX/VFXDeclarations.h"
@@ -134,7 +141,15 @@ void RegisterRuntimeStatics()
     // The XR objects exist from start to exit whatever the module list holds; no device connects here.
     RegisterXRModuleStatics();
     // Order-0 nodes after the proxy registry's order -1 node above: the registry exists when they run.
+    // The nodes share one array, so the proxies register in this order whatever the order of the calls.
+    RegisterFeatureScriptingProxies1();
+    RegisterFeatureScriptingProxies2();
+    RegisterFeatureScriptingProxies3();
+    RegisterFeatureScriptingProxies4();
     RegisterCoreScriptingProxies();
+    RegisterAIAssetBundleClothInputScriptingProxies();
+    RegisterARInputLegacyAnalyticsVideoScriptingProxies();
+    RegisterAnimationXRScriptingProxies();
 }
 
 bool PlayerInitEngineNoGraphics(const char* dataFolder, const char* applicationFolder)

@@ -21,10 +21,10 @@ using CoreModuleFixtures::CoreModuleTest;
 const char* const kPlayerLoop = "QuarnEngine.Experimental.PlayerLoop";
 const char* const kCoreModule = "QuarnEngine.CoreModule.dll";
 const char* const kPhysics2DModule = "QuarnEngine.Physics2DModule.dll";
-const char* const kIMGUIModule = "QuarnEngine.IMGUIModule.dll";
+const char* const kGameCenterModule = "QuarnEngine.GameCenterModule.dll";
 constexpr size_t kCoreModuleProxyCount = 314;
+constexpr size_t kGameCenterModuleProxyCount = 5;
 constexpr size_t kPhysics2DModuleProxyCount = 7;
-constexpr size_t kIMGUIModuleProxyCount = 1;
 
 ScriptingTypeProxy& FindProxy(const char* registeredName)
 {
@@ -52,15 +52,15 @@ size_t CountRegistryEntriesOfCoreProxies()
 
 TEST(CoreScriptingProxies, NameAndKeyEveryTypeWhenGenerated)
 {
-    // The core module's proxies, then the 2D physics module's after them, then the GUI module's.
-    ASSERT_EQ(GetCoreScriptingProxiesCount(), kCoreModuleProxyCount + kPhysics2DModuleProxyCount + kIMGUIModuleProxyCount);
+    // The core module's proxies, then the game service's, then the 2D physics module's.
+    ASSERT_EQ(GetCoreScriptingProxiesCount(), kCoreModuleProxyCount + kGameCenterModuleProxyCount + kPhysics2DModuleProxyCount);
     size_t nested = 0;
     for (size_t i = 0; i < GetCoreScriptingProxiesCount(); ++i)
     {
         const ScriptingTypeProxy& proxy = GetCoreScriptingProxies()[i];
-        const char* assembly = i < kCoreModuleProxyCount                                ? kCoreModule
-                               : i < kCoreModuleProxyCount + kPhysics2DModuleProxyCount ? kPhysics2DModule
-                                                                                        : kIMGUIModule;
+        const char* assembly = i < kCoreModuleProxyCount                                 ? kCoreModule
+                               : i < kCoreModuleProxyCount + kGameCenterModuleProxyCount ? kGameCenterModule
+                                                                                         : kPhysics2DModule;
         EXPECT_STREQ(proxy.assembly, assembly) << proxy.registeredName;
         nested += proxy.nameSpace[0] == '\0' ? 1 : 0;
     }

@@ -4,7 +4,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Scripting/Backend/ScriptingObject.h"
 #include "Runtime/Scripting/Backend/ScriptingStringText.h"
-#include "Runtime/Scripting/Generated/CoreScriptingProxies.h"
+#include "Runtime/Scripting/Generated/FeatureScriptingProxies3.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 
 namespace NativeGUIContentCpp

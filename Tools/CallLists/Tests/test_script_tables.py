@@ -137,7 +137,11 @@ class ScriptTablesTest(unittest.TestCase):
             return module.outputs(root)
 
     def others(self, module, table):
-        """The class tables besides the one under test, so that every table of the list is there."""
+        """The tables of the list besides the one under test, so that every table of the list is there."""
+        if module is proxy_list:
+            tables = {unit.table: f"run {unit.name}.dll\nNs.{unit.name} 8\n" for unit in proxy_list.UNITS}
+            tables.pop(table, None)
+            return tables
         if module is not class_table_list:
             return {}
         tables = {class_table_list.CORE.path: CLASS_TABLE, class_table_list.PHYSICS2D.path: PHYSICS2D_TABLE,
@@ -285,7 +289,7 @@ class ScriptTablesTest(unittest.TestCase):
                 self.assertIn(class_table_list.TABLE + ":", message)
 
     def test_proxies_keep_the_table_order_and_look_nested_types_up_by_bare_name(self):
-        files = self.outputs(proxy_list, proxy_list.TABLE, PROXY_TABLE)
+        files = self.outputs(proxy_list, proxy_list.TABLE, PROXY_TABLE, self.others(proxy_list, proxy_list.TABLE))
         source = files["Runtime/Scripting/Generated/CoreScriptingProxies.cpp"]
         alpha = source.index('"::Scripting::Ns::AlphaProxy", "Core.dll", "Ns", "Alpha", 8')
         inner = source.index('"::Scripting::Ns::Outer::InnerProxy", "Core.dll", "", "Inner", 1')
@@ -298,6 +302,28 @@ class ScriptTablesTest(unittest.TestCase):
         self.assertIn('ScriptingProxyField& Scripting::Ns::ContentProxy::Tooltip = Scripting::Ns::ContentProxy::s_Fields[1];',
                       source)
         self.assertIn('"Content", 8, Scripting::Ns::ContentProxy::s_Fields, 2}', source)
+
+    def test_proxy_units_share_one_node_array_in_registration_order(self):
+        files = self.outputs(proxy_list, proxy_list.TABLE, PROXY_TABLE, self.others(proxy_list, proxy_list.TABLE))
+        first = 0
+        for unit in proxy_list.UNITS:
+            with self.subTest(unit=unit.name):
+                source = files[f"Runtime/Scripting/Generated/{unit.name}.cpp"]
+                self.assertIn(f"constexpr size_t kFirstNode = {first};", source)
+                self.assertIn(f"void Register{unit.name}()", source)
+                first += 4 if unit.table == proxy_list.TABLE else 1
+        self.assertIn(f"constexpr size_t kScriptingProxyNodeCount = {first};",
+                      files["Runtime/Scripting/Generated/ScriptingProxyNodes.h"])
+        # The feature modules' four batches come ahead of the core unit.
+        self.assertEqual([unit.name for unit in proxy_list.UNITS[:5]],
+                         [f"FeatureScriptingProxies{n}" for n in range(1, 5)] + ["CoreScriptingProxies"])
+
+    def test_proxies_refuse_a_name_that_another_unit_registers(self):
+        others = self.others(proxy_list, proxy_list.TABLE)
+        others[proxy_list.UNITS[-1].table] = "run Other.dll\nNs.Alpha 8\n"
+        with self.assertRaises(call_lists.TableError) as caught:
+            self.outputs(proxy_list, proxy_list.TABLE, PROXY_TABLE, others)
+        self.assertIn("::Scripting::Ns::AlphaProxy is also " + proxy_list.TABLE, str(caught.exception))
 
     def test_proxies_refuse_bad_rows(self):
         cases = [("Ns.Alpha 8", "Ns.Alpha eight", "expected 'TYPE SIZE'"),
