@@ -7,6 +7,8 @@
 #include "Runtime/Director/Core/PlayableGraph.h"
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 #include "Runtime/Scripting/Backend/ScriptingClass.h"
+#include "Runtime/Scripting/Generated/AnimationXRScriptingProxies.h"
+#include "Runtime/Scripting/ManagedProxyRegistry.h"
 #include "ScriptAPI/Animation/AnimationEvent.h"
 #include "ScriptAPI/Animation/AnimationHumanStream.h"
 #include "ScriptAPI/Animation/AnimationPlayableOutput.h"
@@ -144,6 +146,59 @@ TEST_F(AnimationScriptingClassesTest, PlayablesReportTheirTypesFromTheTable)
     }
     DestroyPlayableGraph(native);
     UnregisterAnimationPlayableScriptTypes();
+}
+
+// The animation and XR unit's proxies at a set-up over the animation image: each animation proxy holds
+// the class its table row finds (null where the image lacks an optional one), the XR ones find nothing,
+// and a release lets every pinned array go, in the registry's order, with nothing logged.
+TEST_F(AnimationScriptingClassesTest, ProxiesResolveTheTablesClassesAndTheXROnesStayNotFound)
+{
+    const AnimationScriptingClasses& table = *GetAnimationScriptingClasses();
+    const ScriptingTypeProxy* proxies = GetAnimationXRScriptingProxies();
+    size_t resolved = 0;
+    size_t xr = 0;
+    for (size_t i = 0; i < GetAnimationXRScriptingProxiesCount(); ++i)
+    {
+        const ScriptingTypeProxy& proxy = proxies[i];
+        SCOPED_TRACE(proxy.registeredName);
+        if (std::strcmp(proxy.assembly, "QuarnEngine.XRModule.dll") == 0)
+        {
+            ++xr;
+            EXPECT_EQ(proxy.klass, nullptr);
+            EXPECT_FALSE(proxy.array.HasTarget());
+            continue;
+        }
+        const AnimationScriptingClassRow* row = nullptr;
+        for (const AnimationScriptingClassRow& candidate : kAnimationScriptingClassRows)
+        {
+            if (candidate.methodName == nullptr && std::strcmp(candidate.nameSpace, proxy.nameSpace) == 0 &&
+                std::strcmp(candidate.classPath, proxy.className) == 0)
+                row = &candidate;
+        }
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(proxy.klass, SlotOf(table, *row));
+        EXPECT_EQ(proxy.array.HasTarget(), proxy.klass != nullptr);
+        if (!row->optional)
+            EXPECT_NE(proxy.klass, nullptr);
+        resolved += proxy.klass != nullptr ? 1 : 0;
+    }
+    EXPECT_EQ(xr, 58u);
+    EXPECT_GE(resolved, 20u) << "at least the table's required classes";
+
+    m_Log.Clear();
+    GetManagedProxyRegistry()->ReleaseAll();
+    for (size_t i = 0; i < GetAnimationXRScriptingProxiesCount(); ++i)
+    {
+        SCOPED_TRACE(proxies[i].registeredName);
+        EXPECT_EQ(proxies[i].klass, nullptr);
+        EXPECT_FALSE(proxies[i].array.HasTarget());
+    }
+    GetManagedProxyRegistry()->ResolveAll();
+    EXPECT_TRUE(m_Log.GetEntries().empty()) << m_Log.GetConsoleText().c_str();
+    size_t again = 0;
+    for (size_t i = 0; i < GetAnimationXRScriptingProxiesCount(); ++i)
+        again += proxies[i].klass != nullptr ? 1 : 0;
+    EXPECT_EQ(again, resolved);
 }
 
 // No animation image listed: the table's lookups find nothing.
