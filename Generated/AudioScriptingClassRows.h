@@ -21,16 +21,13 @@ struct AudioScriptingClassRow
 inline constexpr const char* kAudioScriptingClassesAssembly = "QuarnEngine.AudioModule.dll";
 
 inline constexpr AudioScriptingClassRow kAudioScriptingClassRows[] = {
-    {offsetof(AudioScriptingClasses, audioClipPlayable), "audioClipPlayable", "QuarnEngine.Audio", "AudioClipPlayable", nullptr, true, false},
-    {offsetof(AudioScriptingClasses, audioMixerPlayable), "audioMixerPlayable", "QuarnEngine.Audio", "AudioMixerPlayable", nullptr, true, false},
-    {offsetof(AudioScriptingClasses, audioPlayableOutput), "audioPlayableOutput", "QuarnEngine.Audio", "AudioPlayableOutput", nullptr, true, false},
-    {offsetof(AudioScriptingClasses, audioClip), "audioClip", "QuarnEngine", "AudioClip", nullptr, true, false},
-    {offsetof(AudioScriptingClasses, audioClipInvokePCMReaderCallback_Internal), "audioClipInvokePCMReaderCallback_Internal", "QuarnEngine", "AudioClip", "InvokePCMReaderCallback_Internal", true, false},
-    {offsetof(AudioScriptingClasses, audioClipInvokePCMSetPositionCallback_Internal), "audioClipInvokePCMSetPositionCallback_Internal", "QuarnEngine", "AudioClip", "InvokePCMSetPositionCallback_Internal", true, false},
-    {offsetof(AudioScriptingClasses, audioSettings), "audioSettings", "QuarnEngine", "AudioSettings", nullptr, true, false},
-    {offsetof(AudioScriptingClasses, audioSettingsInvokeOnAudioConfigurationChanged), "audioSettingsInvokeOnAudioConfigurationChanged", "QuarnEngine", "AudioSettings", "InvokeOnAudioConfigurationChanged", true, false},
-    {offsetof(AudioScriptingClasses, audioSampleProvider), "audioSampleProvider", "QuarnEngine.Experimental.Audio", "AudioSampleProvider", nullptr, true, false},
-    {offsetof(AudioScriptingClasses, audioSampleProviderInvokeSampleFramesAvailable), "audioSampleProviderInvokeSampleFramesAvailable", "QuarnEngine.Experimental.Audio", "AudioSampleProvider", "InvokeSampleFramesAvailable", true, false},
-    {offsetof(AudioScriptingClasses, audioSampleProviderInvokeSampleFramesOverflow), "audioSampleProviderInvokeSampleFramesOverflow", "QuarnEngine.Experimental.Audio", "AudioSampleProvider", "InvokeSampleFramesOverflow", true, false},
+    {offsetof(AudioScriptingClasses, audioClipPlayable), "audioClipPlayable", "QuarnEngine.Audio", "AudioClipPlayable", nullptr, false, false},
+    {offsetof(AudioScriptingClasses, audioMixerPlayable), "audioMixerPlayable", "QuarnEngine.Audio", "AudioMixerPlayable", nullptr, false, false},
+    {offsetof(AudioScriptingClasses, audioPlayableOutput), "audioPlayableOutput", "QuarnEngine.Audio", "AudioPlayableOutput", nullptr, false, false},
+    {offsetof(AudioScriptingClasses, audioClipInvokePCMReaderCallback_Internal), "audioClipInvokePCMReaderCallback_Internal", "QuarnEngine", "AudioClip", "InvokePCMReaderCallback_Internal", false, false},
+    {offsetof(AudioScriptingClasses, audioClipInvokePCMSetPositionCallback_Internal), "audioClipInvokePCMSetPositionCallback_Internal", "QuarnEngine", "AudioClip", "InvokePCMSetPositionCallback_Internal", false, false},
+    {offsetof(AudioScriptingClasses, audioSettingsInvokeOnAudioConfigurationChanged), "audioSettingsInvokeOnAudioConfigurationChanged", "QuarnEngine", "AudioSettings", "InvokeOnAudioConfigurationChanged", false, false},
+    {offsetof(AudioScriptingClasses, audioSampleProviderInvokeSampleFramesAvailable), "audioSampleProviderInvokeSampleFramesAvailable", "QuarnEngine.Experimental.Audio", "AudioSampleProvider", "InvokeSampleFramesAvailable", false, false},
+    {offsetof(AudioScriptingClasses, audioSampleProviderInvokeSampleFramesOverflow), "audioSampleProviderInvokeSampleFramesOverflow", "QuarnEngine.Experimental.Audio", "AudioSampleProvider", "InvokeSampleFramesOverflow", false, false},
     {offsetof(AudioScriptingClasses, webCamDevice), "webCamDevice", "QuarnEngine", "WebCamDevice", nullptr, true, true},
 };

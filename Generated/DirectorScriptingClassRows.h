@@ -21,8 +21,8 @@ struct DirectorScriptingClassRow
 inline constexpr const char* kDirectorScriptingClassesAssembly = "QuarnEngine.DirectorModule.dll";
 
 inline constexpr DirectorScriptingClassRow kDirectorScriptingClassRows[] = {
-    {offsetof(DirectorScriptingClasses, playableDirector), "playableDirector", "QuarnEngine.Playables", "PlayableDirector", nullptr, true, false},
-    {offsetof(DirectorScriptingClasses, playableDirectorSendOnPlayableDirectorPause), "playableDirectorSendOnPlayableDirectorPause", "QuarnEngine.Playables", "PlayableDirector", "SendOnPlayableDirectorPause", true, false},
-    {offsetof(DirectorScriptingClasses, playableDirectorSendOnPlayableDirectorPlay), "playableDirectorSendOnPlayableDirectorPlay", "QuarnEngine.Playables", "PlayableDirector", "SendOnPlayableDirectorPlay", true, false},
-    {offsetof(DirectorScriptingClasses, playableDirectorSendOnPlayableDirectorStop), "playableDirectorSendOnPlayableDirectorStop", "QuarnEngine.Playables", "PlayableDirector", "SendOnPlayableDirectorStop", true, false},
+    {offsetof(DirectorScriptingClasses, playableDirector), "playableDirector", "QuarnEngine.Playables", "PlayableDirector", nullptr, false, false},
+    {offsetof(DirectorScriptingClasses, playableDirectorSendOnPlayableDirectorPause), "playableDirectorSendOnPlayableDirectorPause", "QuarnEngine.Playables", "PlayableDirector", "SendOnPlayableDirectorPause", false, false},
+    {offsetof(DirectorScriptingClasses, playableDirectorSendOnPlayableDirectorPlay), "playableDirectorSendOnPlayableDirectorPlay", "QuarnEngine.Playables", "PlayableDirector", "SendOnPlayableDirectorPlay", false, false},
+    {offsetof(DirectorScriptingClasses, playableDirectorSendOnPlayableDirectorStop), "playableDirectorSendOnPlayableDirectorStop", "QuarnEngine.Playables", "PlayableDirector", "SendOnPlayableDirectorStop", false, false},
 };

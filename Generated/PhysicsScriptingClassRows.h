@@ -21,8 +21,13 @@ struct PhysicsScriptingClassRow
 inline constexpr const char* kPhysicsScriptingClassesAssembly = "QuarnEngine.PhysicsModule.dll";
 
 inline constexpr PhysicsScriptingClassRow kPhysicsScriptingClassRows[] = {
-    {offsetof(PhysicsScriptingClasses, collider), "collider", "QuarnEngine", "Collider", nullptr, true, false},
+    {offsetof(PhysicsScriptingClasses, boxCollider), "boxCollider", "QuarnEngine", "BoxCollider", nullptr, false, false},
+    {offsetof(PhysicsScriptingClasses, capsuleCollider), "capsuleCollider", "QuarnEngine", "CapsuleCollider", nullptr, false, false},
+    {offsetof(PhysicsScriptingClasses, collider), "collider", "QuarnEngine", "Collider", nullptr, false, false},
     {offsetof(PhysicsScriptingClasses, collision), "collision", "QuarnEngine", "Collision", nullptr, false, false},
     {offsetof(PhysicsScriptingClasses, contactPoint), "contactPoint", "QuarnEngine", "ContactPoint", nullptr, true, false},
+    {offsetof(PhysicsScriptingClasses, controllerColliderHit), "controllerColliderHit", "QuarnEngine", "ControllerColliderHit", nullptr, false, true},
+    {offsetof(PhysicsScriptingClasses, meshCollider), "meshCollider", "QuarnEngine", "MeshCollider", nullptr, false, false},
     {offsetof(PhysicsScriptingClasses, raycastHit), "raycastHit", "QuarnEngine", "RaycastHit", nullptr, true, false},
+    {offsetof(PhysicsScriptingClasses, sphereCollider), "sphereCollider", "QuarnEngine", "SphereCollider", nullptr, false, false},
 };

@@ -22,8 +22,7 @@ inline constexpr const char* kTextRenderingScriptingClassesAssembly = "QuarnEngi
 
 inline constexpr TextRenderingScriptingClassRow kTextRenderingScriptingClassRows[] = {
     {offsetof(TextRenderingScriptingClasses, characterInfo), "characterInfo", "QuarnEngine", "CharacterInfo", nullptr, true, false},
-    {offsetof(TextRenderingScriptingClasses, font), "font", "QuarnEngine", "Font", nullptr, true, false},
-    {offsetof(TextRenderingScriptingClasses, fontInvokeTextureRebuilt_Internal), "fontInvokeTextureRebuilt_Internal", "QuarnEngine", "Font", "InvokeTextureRebuilt_Internal", true, false},
+    {offsetof(TextRenderingScriptingClasses, fontInvokeTextureRebuilt_Internal), "fontInvokeTextureRebuilt_Internal", "QuarnEngine", "Font", "InvokeTextureRebuilt_Internal", false, false},
     {offsetof(TextRenderingScriptingClasses, textGenerator), "textGenerator", "QuarnEngine", "TextGenerator", nullptr, true, false},
     {offsetof(TextRenderingScriptingClasses, uiCharInfo), "uiCharInfo", "QuarnEngine", "UICharInfo", nullptr, true, false},
     {offsetof(TextRenderingScriptingClasses, uiLineInfo), "uiLineInfo", "QuarnEngine", "UILineInfo", nullptr, true, false},

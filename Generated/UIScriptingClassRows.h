@@ -21,6 +21,5 @@ struct UIScriptingClassRow
 inline constexpr const char* kUIScriptingClassesAssembly = "QuarnEngine.UIModule.dll";
 
 inline constexpr UIScriptingClassRow kUIScriptingClassRows[] = {
-    {offsetof(UIScriptingClasses, canvas), "canvas", "QuarnEngine", "Canvas", nullptr, true, false},
-    {offsetof(UIScriptingClasses, canvasSendWillRenderCanvases), "canvasSendWillRenderCanvases", "QuarnEngine", "Canvas", "SendWillRenderCanvases", true, false},
+    {offsetof(UIScriptingClasses, canvasSendWillRenderCanvases), "canvasSendWillRenderCanvases", "QuarnEngine", "Canvas", "SendWillRenderCanvases", false, false},
 };

@@ -14,6 +14,7 @@
 #include "Runtime/Profiler/ProfilerMarker.h"
 #include "Runtime/Scripting/Backend/ScriptingClass.h"
 #include "Runtime/Scripting/BehaviourModuleHooks.h"
+#include "Runtime/Scripting/Generated/FeatureScriptingProxies3.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingLogException.h"
 #include "Runtime/Utilities/ModuleRegistry.h"
@@ -129,7 +130,8 @@ public:
             s_Manager->AddGUIBehaviour(node);
     }
 
-    ScriptingClassPtr GetGUIStyleClass() override { return GetIMGUIScriptingClasses()->guiStyle; }
+    // The style proxy's class: null until a load of the script assemblies resolved it.
+    ScriptingClassPtr GetGUIStyleClass() override { return Scripting::QuarnEngine::GUIStyleProxy::Record.klass; }
 
     int32_t GetGUIDisplayMask(ScriptingClassPtr klass) override
     {
@@ -152,7 +154,7 @@ GUIModule* s_Module = nullptr;
 class StyleProvider final : public IIMGUIStyleProvider
 {
 public:
-    ScriptingClassPtr GetGUIStyleClass() override { return GetIMGUIScriptingClasses()->guiStyle; }
+    ScriptingClassPtr GetGUIStyleClass() override { return Scripting::QuarnEngine::GUIStyleProxy::Record.klass; }
 };
 
 StyleProvider s_StyleProvider;

@@ -61,6 +61,11 @@ class Proxy:
         self.path = row.key[cut + 1:].split("/")
         self.element_size = int(row.target)
         self.fields = []  # [(name, script field)]
+        self.read = False  # native code reads the record by name
+
+    @property
+    def named(self):
+        return bool(self.fields) or self.read
 
     @property
     def nested(self):
@@ -92,9 +97,12 @@ def read(root, unit, names):
             raise call_lists.TableError(f"{where}: '{row.key}' is not NAMESPACE.CLASS")
         proxy = Proxy(run.name, row)
         for word in row.rest.split():
+            if word == "read":
+                proxy.read = True
+                continue
             match = _FIELD.match(word)
             if not match:
-                raise call_lists.TableError(f"{where}: '{word}' is not field:NAME=FIELD")
+                raise call_lists.TableError(f"{where}: '{word}' is not field:NAME=FIELD or read")
             proxy.fields.append(match.groups())
         if proxy.registered_name in names:
             raise call_lists.TableError(f"{where}: {proxy.registered_name} is also {names[proxy.registered_name]}")
@@ -125,11 +133,16 @@ size_t Get{name}Count();
 """
     declarations = []
     for proxy in proxies:
-        if proxy.fields:
-            # The record walks the fields as one array; each name refers to its element.
-            members = f"    static ScriptingProxyField s_Fields[{len(proxy.fields)}];\n"
-            members += "".join(f"    static ScriptingProxyField& {field};\n" for field, _ in proxy.fields)
-            declarations.append((proxy.cpp_scope, f"// The fields of {proxy.registered_name} that native code reads.\n"
+        if proxy.named:
+            members = ""
+            if proxy.fields:
+                # The record walks the fields as one array; each name refers to its element.
+                members += f"    static ScriptingProxyField s_Fields[{len(proxy.fields)}];\n"
+                members += "".join(f"    static ScriptingProxyField& {field};\n" for field, _ in proxy.fields)
+            if proxy.read:
+                members += "    static ScriptingTypeProxy& Record; // its class is null while unresolved\n"
+            what = "fields and record" if proxy.fields and proxy.read else "record" if proxy.read else "fields"
+            declarations.append((proxy.cpp_scope, f"// The {what} of {proxy.registered_name} that native code reads.\n"
                                  f"struct {proxy.cpp_name}\n{{\n{members}}};\n"))
     text += call_lists.in_namespaces(declarations)
     return text
@@ -200,6 +213,10 @@ void UnlinkNodes()
 }
 """
     text += f"}} // namespace {name}Cpp\n"
+    for index, proxy in enumerate(proxies):
+        if proxy.read:
+            text += (f"\nScriptingTypeProxy& {proxy.cpp_scope}::{proxy.cpp_name}::Record = "
+                     f"{name}Cpp::s_Proxies[{index}];\n")
     text += f"""
 void Register{name}()
 {{

@@ -32,17 +32,14 @@ void InitAudioScriptingClasses()
     std::memset(static_cast<void*>(table), 0, sizeof(AudioScriptingClasses));
     // Published before the lookups, so a lookup that logs (and so asks for a stack trace) finds a table.
     s_Table = table;
-    table->audioClipPlayable = GetOptionalScriptingClass(kAssembly, "QuarnEngine.Audio", "AudioClipPlayable");
-    table->audioMixerPlayable = GetOptionalScriptingClass(kAssembly, "QuarnEngine.Audio", "AudioMixerPlayable");
-    table->audioPlayableOutput = GetOptionalScriptingClass(kAssembly, "QuarnEngine.Audio", "AudioPlayableOutput");
-    table->audioClip = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "AudioClip");
-    table->audioClipInvokePCMReaderCallback_Internal = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "AudioClip", "InvokePCMReaderCallback_Internal");
-    table->audioClipInvokePCMSetPositionCallback_Internal = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "AudioClip", "InvokePCMSetPositionCallback_Internal");
-    table->audioSettings = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "AudioSettings");
-    table->audioSettingsInvokeOnAudioConfigurationChanged = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "AudioSettings", "InvokeOnAudioConfigurationChanged");
-    table->audioSampleProvider = GetOptionalScriptingClass(kAssembly, "QuarnEngine.Experimental.Audio", "AudioSampleProvider");
-    table->audioSampleProviderInvokeSampleFramesAvailable = GetOptionalScriptingMethod(kAssembly, "QuarnEngine.Experimental.Audio", "AudioSampleProvider", "InvokeSampleFramesAvailable");
-    table->audioSampleProviderInvokeSampleFramesOverflow = GetOptionalScriptingMethod(kAssembly, "QuarnEngine.Experimental.Audio", "AudioSampleProvider", "InvokeSampleFramesOverflow");
+    table->audioClipPlayable = GetRequiredScriptingClass(kAssembly, "QuarnEngine.Audio", "AudioClipPlayable");
+    table->audioMixerPlayable = GetRequiredScriptingClass(kAssembly, "QuarnEngine.Audio", "AudioMixerPlayable");
+    table->audioPlayableOutput = GetRequiredScriptingClass(kAssembly, "QuarnEngine.Audio", "AudioPlayableOutput");
+    table->audioClipInvokePCMReaderCallback_Internal = GetRequiredScriptingMethod(kAssembly, "QuarnEngine", "AudioClip", "InvokePCMReaderCallback_Internal");
+    table->audioClipInvokePCMSetPositionCallback_Internal = GetRequiredScriptingMethod(kAssembly, "QuarnEngine", "AudioClip", "InvokePCMSetPositionCallback_Internal");
+    table->audioSettingsInvokeOnAudioConfigurationChanged = GetRequiredScriptingMethod(kAssembly, "QuarnEngine", "AudioSettings", "InvokeOnAudioConfigurationChanged");
+    table->audioSampleProviderInvokeSampleFramesAvailable = GetRequiredScriptingMethod(kAssembly, "QuarnEngine.Experimental.Audio", "AudioSampleProvider", "InvokeSampleFramesAvailable");
+    table->audioSampleProviderInvokeSampleFramesOverflow = GetRequiredScriptingMethod(kAssembly, "QuarnEngine.Experimental.Audio", "AudioSampleProvider", "InvokeSampleFramesOverflow");
     table->webCamDevice = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "WebCamDevice"); // pending
 }
 

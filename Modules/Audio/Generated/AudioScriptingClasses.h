@@ -24,14 +24,11 @@ struct AudioScriptingClasses
     ScriptingClassPtr audioPlayableOutput;
 
     // QuarnEngine
-    ScriptingClassPtr audioClip;
     ScriptingMethodPtr audioClipInvokePCMReaderCallback_Internal;
     ScriptingMethodPtr audioClipInvokePCMSetPositionCallback_Internal;
-    ScriptingClassPtr audioSettings;
     ScriptingMethodPtr audioSettingsInvokeOnAudioConfigurationChanged;
 
     // QuarnEngine.Experimental.Audio
-    ScriptingClassPtr audioSampleProvider;
     ScriptingMethodPtr audioSampleProviderInvokeSampleFramesAvailable;
     ScriptingMethodPtr audioSampleProviderInvokeSampleFramesOverflow;
 

@@ -32,10 +32,10 @@ void InitDirectorScriptingClasses()
     std::memset(static_cast<void*>(table), 0, sizeof(DirectorScriptingClasses));
     // Published before the lookups, so a lookup that logs (and so asks for a stack trace) finds a table.
     s_Table = table;
-    table->playableDirector = GetOptionalScriptingClass(kAssembly, "QuarnEngine.Playables", "PlayableDirector");
-    table->playableDirectorSendOnPlayableDirectorPause = GetOptionalScriptingMethod(kAssembly, "QuarnEngine.Playables", "PlayableDirector", "SendOnPlayableDirectorPause");
-    table->playableDirectorSendOnPlayableDirectorPlay = GetOptionalScriptingMethod(kAssembly, "QuarnEngine.Playables", "PlayableDirector", "SendOnPlayableDirectorPlay");
-    table->playableDirectorSendOnPlayableDirectorStop = GetOptionalScriptingMethod(kAssembly, "QuarnEngine.Playables", "PlayableDirector", "SendOnPlayableDirectorStop");
+    table->playableDirector = GetRequiredScriptingClass(kAssembly, "QuarnEngine.Playables", "PlayableDirector");
+    table->playableDirectorSendOnPlayableDirectorPause = GetRequiredScriptingMethod(kAssembly, "QuarnEngine.Playables", "PlayableDirector", "SendOnPlayableDirectorPause");
+    table->playableDirectorSendOnPlayableDirectorPlay = GetRequiredScriptingMethod(kAssembly, "QuarnEngine.Playables", "PlayableDirector", "SendOnPlayableDirectorPlay");
+    table->playableDirectorSendOnPlayableDirectorStop = GetRequiredScriptingMethod(kAssembly, "QuarnEngine.Playables", "PlayableDirector", "SendOnPlayableDirectorStop");
 }
 
 void CleanupDirectorScriptingClasses()

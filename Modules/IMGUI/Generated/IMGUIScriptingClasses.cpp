@@ -32,22 +32,20 @@ void InitIMGUIScriptingClasses()
     std::memset(static_cast<void*>(table), 0, sizeof(IMGUIScriptingClasses));
     // Published before the lookups, so a lookup that logs (and so asks for a stack trace) finds a table.
     s_Table = table;
-    table->event = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "Event");
-    table->eventInternal_MakeMasterEventCurrent = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "Event", "Internal_MakeMasterEventCurrent");
-    table->gui = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "GUI");
-    table->guiCallWindowDelegate = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "GUI", "CallWindowDelegate");
-    table->guiStyle = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "GUIStyle");
-    table->guiTargetAttribute = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "GUITargetAttribute");
-    table->guiTargetAttributeGetGUITargetAttrValue = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "GUITargetAttribute", "GetGUITargetAttrValue");
-    table->guiUtility = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "GUIUtility");
-    table->guiUtilityBeginGUI = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "GUIUtility", "BeginGUI");
-    table->guiUtilityEndContainerGUIFromException = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "GUIUtility", "EndContainerGUIFromException");
-    table->guiUtilityEndGUI = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "GUIUtility", "EndGUI");
-    table->guiUtilityEndGUIFromException = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "GUIUtility", "EndGUIFromException");
-    table->guiUtilityMarkGUIChanged = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "GUIUtility", "MarkGUIChanged");
-    table->guiUtilityProcessEvent = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "GUIUtility", "ProcessEvent");
-    table->guiUtilityRemoveCapture = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "GUIUtility", "RemoveCapture");
-    table->guiUtilityTakeCapture = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "GUIUtility", "TakeCapture");
+    table->eventInternal_MakeMasterEventCurrent = GetRequiredScriptingMethod(kAssembly, "QuarnEngine", "Event", "Internal_MakeMasterEventCurrent");
+    table->guiCallWindowDelegate = GetRequiredScriptingMethod(kAssembly, "QuarnEngine", "GUI", "CallWindowDelegate");
+    table->guiContent = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "GUIContent");
+    table->guiSkin = GetRequiredScriptingClass(kAssembly, "QuarnEngine", "GUISkin");
+    table->guiStyle = GetRequiredScriptingClass(kAssembly, "QuarnEngine", "GUIStyle");
+    table->guiTargetAttributeGetGUITargetAttrValue = GetRequiredScriptingMethod(kAssembly, "QuarnEngine", "GUITargetAttribute", "GetGUITargetAttrValue");
+    table->guiUtilityEndContainerGUIFromException = GetRequiredScriptingMethod(kAssembly, "QuarnEngine", "GUIUtility", "EndContainerGUIFromException");
+    table->guiUtilityEndGUIFromException = GetRequiredScriptingMethod(kAssembly, "QuarnEngine", "GUIUtility", "EndGUIFromException");
+    table->guiUtilityProcessEvent = GetRequiredScriptingMethod(kAssembly, "QuarnEngine", "GUIUtility", "ProcessEvent");
+    table->guiUtilityBeginGUI = GetRequiredScriptingMethod(kAssembly, "QuarnEngine", "GUIUtility", "BeginGUI");
+    table->guiUtilityEndGUI = GetRequiredScriptingMethod(kAssembly, "QuarnEngine", "GUIUtility", "EndGUI");
+    table->guiUtilityMarkGUIChanged = GetRequiredScriptingMethod(kAssembly, "QuarnEngine", "GUIUtility", "MarkGUIChanged");
+    table->guiUtilityRemoveCapture = GetRequiredScriptingMethod(kAssembly, "QuarnEngine", "GUIUtility", "RemoveCapture");
+    table->guiUtilityTakeCapture = GetRequiredScriptingMethod(kAssembly, "QuarnEngine", "GUIUtility", "TakeCapture");
 }
 
 void CleanupIMGUIScriptingClasses()

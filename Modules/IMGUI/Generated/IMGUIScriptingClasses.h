@@ -19,20 +19,18 @@
 struct IMGUIScriptingClasses
 {
     // QuarnEngine
-    ScriptingClassPtr event;
     ScriptingMethodPtr eventInternal_MakeMasterEventCurrent;
-    ScriptingClassPtr gui;
     ScriptingMethodPtr guiCallWindowDelegate;
+    ScriptingClassPtr guiContent;
+    ScriptingClassPtr guiSkin;
     ScriptingClassPtr guiStyle;
-    ScriptingClassPtr guiTargetAttribute;
     ScriptingMethodPtr guiTargetAttributeGetGUITargetAttrValue;
-    ScriptingClassPtr guiUtility;
-    ScriptingMethodPtr guiUtilityBeginGUI;
     ScriptingMethodPtr guiUtilityEndContainerGUIFromException;
-    ScriptingMethodPtr guiUtilityEndGUI;
     ScriptingMethodPtr guiUtilityEndGUIFromException;
-    ScriptingMethodPtr guiUtilityMarkGUIChanged;
     ScriptingMethodPtr guiUtilityProcessEvent;
+    ScriptingMethodPtr guiUtilityBeginGUI;
+    ScriptingMethodPtr guiUtilityEndGUI;
+    ScriptingMethodPtr guiUtilityMarkGUIChanged;
     ScriptingMethodPtr guiUtilityRemoveCapture;
     ScriptingMethodPtr guiUtilityTakeCapture;
 };

@@ -32,10 +32,15 @@ void InitPhysicsScriptingClasses()
     std::memset(static_cast<void*>(table), 0, sizeof(PhysicsScriptingClasses));
     // Published before the lookups, so a lookup that logs (and so asks for a stack trace) finds a table.
     s_Table = table;
-    table->collider = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "Collider");
+    table->boxCollider = GetRequiredScriptingClass(kAssembly, "QuarnEngine", "BoxCollider");
+    table->capsuleCollider = GetRequiredScriptingClass(kAssembly, "QuarnEngine", "CapsuleCollider");
+    table->collider = GetRequiredScriptingClass(kAssembly, "QuarnEngine", "Collider");
     table->collision = GetRequiredScriptingClass(kAssembly, "QuarnEngine", "Collision");
     table->contactPoint = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "ContactPoint");
+    table->controllerColliderHit = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "ControllerColliderHit"); // pending: required once it exists
+    table->meshCollider = GetRequiredScriptingClass(kAssembly, "QuarnEngine", "MeshCollider");
     table->raycastHit = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "RaycastHit");
+    table->sphereCollider = GetRequiredScriptingClass(kAssembly, "QuarnEngine", "SphereCollider");
 }
 
 void CleanupPhysicsScriptingClasses()

@@ -15,10 +15,15 @@
 struct PhysicsScriptingClasses
 {
     // QuarnEngine
+    ScriptingClassPtr boxCollider;
+    ScriptingClassPtr capsuleCollider;
     ScriptingClassPtr collider;
     ScriptingClassPtr collision;
     ScriptingClassPtr contactPoint;
+    ScriptingClassPtr controllerColliderHit;
+    ScriptingClassPtr meshCollider;
     ScriptingClassPtr raycastHit;
+    ScriptingClassPtr sphereCollider;
 };
 
 PhysicsScriptingClasses* GetPhysicsScriptingClasses();

@@ -33,8 +33,7 @@ void InitTextRenderingScriptingClasses()
     // Published before the lookups, so a lookup that logs (and so asks for a stack trace) finds a table.
     s_Table = table;
     table->characterInfo = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "CharacterInfo");
-    table->font = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "Font");
-    table->fontInvokeTextureRebuilt_Internal = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "Font", "InvokeTextureRebuilt_Internal");
+    table->fontInvokeTextureRebuilt_Internal = GetRequiredScriptingMethod(kAssembly, "QuarnEngine", "Font", "InvokeTextureRebuilt_Internal");
     table->textGenerator = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "TextGenerator");
     table->uiCharInfo = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "UICharInfo");
     table->uiLineInfo = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "UILineInfo");

@@ -20,7 +20,6 @@ struct TextRenderingScriptingClasses
 {
     // QuarnEngine
     ScriptingClassPtr characterInfo;
-    ScriptingClassPtr font;
     ScriptingMethodPtr fontInvokeTextureRebuilt_Internal;
     ScriptingClassPtr textGenerator;
     ScriptingClassPtr uiCharInfo;

@@ -19,7 +19,6 @@
 struct UIScriptingClasses
 {
     // QuarnEngine
-    ScriptingClassPtr canvas;
     ScriptingMethodPtr canvasSendWillRenderCanvases;
 };
 

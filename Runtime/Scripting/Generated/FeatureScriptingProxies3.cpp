@@ -94,6 +94,8 @@ void UnlinkNodes()
 }
 } // namespace FeatureScriptingProxies3Cpp
 
+ScriptingTypeProxy& Scripting::QuarnEngine::GUIStyleProxy::Record = FeatureScriptingProxies3Cpp::s_Proxies[7];
+
 void RegisterFeatureScriptingProxies3()
 {
     using namespace FeatureScriptingProxies3Cpp;

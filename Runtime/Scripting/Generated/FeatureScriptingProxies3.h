@@ -27,4 +27,9 @@ struct GUIContentProxy
     static ScriptingProxyField& Image;
     static ScriptingProxyField& Tooltip;
 };
+// The record of ::Scripting::QuarnEngine::GUIStyleProxy that native code reads.
+struct GUIStyleProxy
+{
+    static ScriptingTypeProxy& Record; // its class is null while unresolved
+};
 } // namespace Scripting::QuarnEngine
