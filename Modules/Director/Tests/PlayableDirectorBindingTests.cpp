@@ -6,6 +6,8 @@
 #include "Modules/Animation/Public/Animator.h"
 #include "Modules/Audio/Public/AudioPlayables.h"
 #include "Modules/Audio/Public/AudioSource.h"
+#include "Generated/DirectorScriptingClassRows.h"
+#include "Generated/Tests/ClassTableRowChecks.h"
 #include "Modules/Director/Generated/DirectorScriptingClasses.h"
 #include "Modules/Director/PlayableDirector.h"
 #include "Modules/Director/Tests/DirectorTestSupport.h"
@@ -14,6 +16,7 @@
 #include "Runtime/Director/Core/Playable.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
 #include "Runtime/Director/Core/TexturePlayableOutput.h"
+#include "Runtime/Export/Tests/ScriptAPIFixture.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -23,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 
 namespace PlayableDirectorBindingTests
 {
@@ -258,5 +262,32 @@ TEST_F(PlayableDirectorBindingTest, EntryPointsDoNothingWithoutHandlersAndLogATh
     director.SetEnabled(true);
     EXPECT_NE(ResolvePlayableGraph(director.GetGraphHandle()), nullptr) << "the director goes on";
     m_Log.Clear();
+}
+
+TEST_F(PlayableDirectorBindingTest, TheClassTableFindsEveryRowWithoutALogEntry)
+{
+    m_Log.Clear();
+    InitDirectorScriptingClasses();
+    EXPECT_TRUE(m_Log.GetEntries().empty()) << m_Log.GetConsoleText().c_str();
+    const DirectorScriptingClasses& table = *GetDirectorScriptingClasses();
+    ClassTableRowChecks::ExpectEveryRowFound(table, kDirectorScriptingClassRows);
+    EXPECT_EQ(std::size(kDirectorScriptingClassRows), 4u);
+    EXPECT_EQ(table.playableDirector, ScriptRuntime::ClassOf<Script::PlayableDirector>());
+}
+
+class DirectorScriptingClassesWithoutImageTest : public ScriptAPIFixtures::ScriptAPIFixture
+{
+};
+
+TEST_F(DirectorScriptingClassesWithoutImageTest, EachRowLogsItsFailureOnce)
+{
+    m_Log.Clear();
+    InitDirectorScriptingClasses();
+    ClassTableRowChecks::ExpectOneFailurePerRequiredRow(*GetDirectorScriptingClasses(), kDirectorScriptingClassRows,
+                                                        kDirectorScriptingClassesAssembly, m_Log);
+    EXPECT_EQ(m_Log.GetEntries().size(), 4u) << "the class and its three methods";
+    m_Log.Clear();
+    // The next use builds the table again through its accessor, over the next test's images.
+    CleanupDirectorScriptingClasses();
 }
 } // namespace PlayableDirectorBindingTests

@@ -110,22 +110,6 @@ int32_t Scripting::QuarnEngine::GUITargetAttributeProxy::GetGUITargetAttrValue(S
     return invocation.InvokeInt(slot);
 }
 
-bool Scripting::QuarnEngine::GUIUtilityProxy::EndContainerGUIFromException(ScriptingObjectPtr thrown, ScriptingExceptionPtr* exception)
-{
-    ScriptingMethodPtr method = GetIMGUIScriptingClasses()->guiUtilityEndContainerGUIFromException;
-    if (method == nullptr)
-    {
-        if (exception != nullptr)
-            *exception = nullptr;
-        return false;
-    }
-    ScriptingInvocation invocation(method);
-    invocation.AddObject(thrown);
-    ScriptingExceptionPtr local = nullptr;
-    ScriptingExceptionPtr* slot = ScriptingInvocationExceptionSlot(invocation, exception, &local);
-    return invocation.InvokeBoolean(slot);
-}
-
 bool Scripting::QuarnEngine::GUIUtilityProxy::EndGUIFromException(ScriptingObjectPtr thrown, ScriptingExceptionPtr* exception)
 {
     ScriptingMethodPtr method = GetIMGUIScriptingClasses()->guiUtilityEndGUIFromException;
@@ -137,23 +121,6 @@ bool Scripting::QuarnEngine::GUIUtilityProxy::EndGUIFromException(ScriptingObjec
     }
     ScriptingInvocation invocation(method);
     invocation.AddObject(thrown);
-    ScriptingExceptionPtr local = nullptr;
-    ScriptingExceptionPtr* slot = ScriptingInvocationExceptionSlot(invocation, exception, &local);
-    return invocation.InvokeBoolean(slot);
-}
-
-bool Scripting::QuarnEngine::GUIUtilityProxy::ProcessEvent(int32_t instanceID, void* nativeEventPtr, ScriptingExceptionPtr* exception)
-{
-    ScriptingMethodPtr method = GetIMGUIScriptingClasses()->guiUtilityProcessEvent;
-    if (method == nullptr)
-    {
-        if (exception != nullptr)
-            *exception = nullptr;
-        return false;
-    }
-    ScriptingInvocation invocation(method);
-    invocation.AddInt(instanceID);
-    invocation.AddIntPtr(reinterpret_cast<intptr_t>(nativeEventPtr));
     ScriptingExceptionPtr local = nullptr;
     ScriptingExceptionPtr* slot = ScriptingInvocationExceptionSlot(invocation, exception, &local);
     return invocation.InvokeBoolean(slot);

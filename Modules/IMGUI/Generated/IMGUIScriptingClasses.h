@@ -56,9 +56,7 @@ struct GUITargetAttributeProxy
 };
 struct GUIUtilityProxy
 {
-    static bool EndContainerGUIFromException(ScriptingObjectPtr thrown, ScriptingExceptionPtr* exception = nullptr);
     static bool EndGUIFromException(ScriptingObjectPtr thrown, ScriptingExceptionPtr* exception = nullptr);
-    static bool ProcessEvent(int32_t instanceID, void* nativeEventPtr, ScriptingExceptionPtr* exception = nullptr);
     static void BeginGUI(int32_t skinMode, int32_t instanceID, int32_t useGUILayout, ScriptingExceptionPtr* exception = nullptr);
     static void EndGUI(int32_t layoutType, ScriptingExceptionPtr* exception = nullptr);
     static void MarkGUIChanged(ScriptingExceptionPtr* exception = nullptr);

@@ -3,6 +3,7 @@
 // image, the pending rows left out), its invoker with and without handlers and with one that throws,
 // and nothing raised or read while there is no audio manager.
 #include "Generated/AudioScriptingClassRows.h"
+#include "Generated/Tests/ClassTableRowChecks.h"
 #include "Generated/ScriptBindingRegistration.h"
 #include "Modules/Audio/Generated/AudioScriptingClasses.h"
 #include "Modules/Audio/Public/AudioManager.h"
@@ -15,6 +16,7 @@
 #include "ScriptAPI/Core/CoreModuleScripts.h"
 
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 namespace AudioSettingsScriptTests
@@ -61,15 +63,12 @@ protected:
 
 TEST_F(AudioSettingsScript, ClassTableFindsEveryRowInTheAudioImage)
 {
+    m_Log.Clear();
     InitAudioScriptingClasses();
+    EXPECT_TRUE(m_Log.GetEntries().empty()) << m_Log.GetConsoleText().c_str();
     const AudioScriptingClasses* table = GetAudioScriptingClasses();
-    for (const AudioScriptingClassRow& row : kAudioScriptingClassRows)
-    {
-        SCOPED_TRACE(row.slotName);
-        void* slot = nullptr;
-        std::memcpy(&slot, reinterpret_cast<const char*>(table) + row.offset, sizeof(slot));
-        EXPECT_EQ(slot != nullptr, !row.pending) << "a pending row names a class no image defines";
-    }
+    ClassTableRowChecks::ExpectEveryRowFound(*table, kAudioScriptingClassRows);
+    EXPECT_EQ(std::size(kAudioScriptingClassRows), 9u);
     EXPECT_NE(table->audioClipInvokePCMReaderCallback_Internal, nullptr);
     EXPECT_NE(table->audioPlayableOutput, nullptr);
     EXPECT_EQ(table->webCamDevice, nullptr);
@@ -124,5 +123,22 @@ TEST_F(AudioSettingsScript, DSPTimeIsTheManagersClockAndZeroWithoutOne)
     manager.SetListenerPause(true);
     manager.GetFMODSystem()->mixBlocks(2);
     EXPECT_DOUBLE_EQ(AudioSettings::get_dspTime(), 3 * 1024 / 48000.0);
+}
+
+class AudioScriptingClassesWithoutImageTest : public ScriptAPIFixtures::ScriptAPIFixture
+{
+};
+
+// The playable classes and the five methods log; the web camera's record, optional and pending, does not.
+TEST_F(AudioScriptingClassesWithoutImageTest, EachRequiredRowLogsOnce)
+{
+    m_Log.Clear();
+    InitAudioScriptingClasses();
+    ClassTableRowChecks::ExpectOneFailurePerRequiredRow(*GetAudioScriptingClasses(), kAudioScriptingClassRows,
+                                                        kAudioScriptingClassesAssembly, m_Log);
+    EXPECT_EQ(m_Log.GetEntries().size(), 8u);
+    m_Log.Clear();
+    // The next use builds the table again through its accessor, over the next test's images.
+    CleanupAudioScriptingClasses();
 }
 } // namespace AudioSettingsScriptTests

@@ -2,6 +2,8 @@
 // engine's message dispatch, the Collision objects the physics module makes from a contact report,
 // seen from each side, reused or new as the physics manager says, their contact arrays, and their
 // layouts against the module's.
+#include "Generated/PhysicsScriptingClassRows.h"
+#include "Generated/Tests/ClassTableRowChecks.h"
 #include "Modules/Physics/Generated/PhysicsScriptingClasses.h"
 #include "Modules/Physics/PhysicsModule.h"
 #include "Modules/Physics/PhysicsScene.h"
@@ -20,6 +22,7 @@
 #include "Runtime/BaseClasses/Transform/Transform.h"
 
 #include <cstddef>
+#include <iterator>
 
 namespace PhysicsScriptTests
 {
@@ -229,5 +232,35 @@ TEST_F(CollisionScriptTest, TheScriptLayoutsAreTheModules)
     ASSERT_NE(classes, nullptr);
     EXPECT_NE(classes->collision, nullptr);
     EXPECT_NE(classes->contactPoint, nullptr);
+}
+
+TEST_F(CollisionScriptTest, TheClassTableFindsEveryRowButTheControllerHitWithoutALogEntry)
+{
+    m_Log.Clear();
+    InitPhysicsScriptingClasses();
+    EXPECT_TRUE(m_Log.GetEntries().empty()) << m_Log.GetConsoleText().c_str();
+    const PhysicsScriptingClasses& table = *GetPhysicsScriptingClasses();
+    ClassTableRowChecks::ExpectEveryRowFound(table, kPhysicsScriptingClassRows);
+    EXPECT_EQ(std::size(kPhysicsScriptingClassRows), 9u);
+    EXPECT_EQ(table.controllerColliderHit, nullptr) << "no script module defines it";
+    EXPECT_EQ(table.collision, ScriptRuntime::ClassOf<QuarnEngine::Collision>());
+    EXPECT_EQ(table.contactPoint, ScriptRuntime::ClassOf<QuarnEngine::ContactPoint>());
+}
+
+class PhysicsScriptingClassesWithoutImageTest : public ScriptAPIFixtures::ScriptAPIFixture
+{
+};
+
+// The contact point and ray-cast hit stay silent, as does the controller hit no script module defines.
+TEST_F(PhysicsScriptingClassesWithoutImageTest, EachRequiredColliderAndTheCollisionLogOnce)
+{
+    m_Log.Clear();
+    InitPhysicsScriptingClasses();
+    ClassTableRowChecks::ExpectOneFailurePerRequiredRow(*GetPhysicsScriptingClasses(), kPhysicsScriptingClassRows,
+                                                        kPhysicsScriptingClassesAssembly, m_Log);
+    EXPECT_EQ(m_Log.GetEntries().size(), 6u);
+    m_Log.Clear();
+    // The next use builds the table again through its accessor, over the next test's images.
+    CleanupPhysicsScriptingClasses();
 }
 } // namespace PhysicsScriptTests

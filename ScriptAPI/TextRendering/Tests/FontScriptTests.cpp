@@ -6,6 +6,7 @@
 // script code is a fixed, empty font, and a font whose native is gone raises ArgumentNullException.
 #include "Generated/ScriptBindingRegistration.h"
 #include "Generated/TextRenderingScriptingClassRows.h"
+#include "Generated/Tests/ClassTableRowChecks.h"
 #include "Modules/TextRendering/Generated/TextRenderingScriptingClasses.h"
 #include "Modules/TextRendering/Public/Font.h"
 #include "Modules/TextRendering/Public/FontImpl.h"
@@ -27,6 +28,7 @@
 #include "Tests/FixtureFiles.h"
 
 #include <cstring>
+#include <iterator>
 #include <functional>
 #include <atomic>
 #include <optional>
@@ -97,18 +99,14 @@ protected:
     std::vector<Ref<ScriptFont>> m_Rebuilt;
 };
 
-TEST_F(FontScript, ClassTableFindsFontAndItsRebuildMethodInTheTextRenderingImage)
+TEST_F(FontScript, ClassTableFindsTheRebuildMethodAndTheRecordsInTheTextRenderingImage)
 {
+    m_Log.Clear();
     InitTextRenderingScriptingClasses();
+    EXPECT_TRUE(m_Log.GetEntries().empty()) << m_Log.GetConsoleText().c_str();
     const TextRenderingScriptingClasses* table = GetTextRenderingScriptingClasses();
-    for (const TextRenderingScriptingClassRow& row : kTextRenderingScriptingClassRows)
-    {
-        SCOPED_TRACE(row.slotName);
-        void* slot = nullptr;
-        std::memcpy(&slot, reinterpret_cast<const char*>(table) + row.offset, sizeof(slot));
-        EXPECT_EQ(slot != nullptr, !row.pending) << "a pending row names a class no image defines";
-    }
-    EXPECT_NE(table->font, nullptr);
+    ClassTableRowChecks::ExpectEveryRowFound(*table, kTextRenderingScriptingClassRows);
+    EXPECT_EQ(std::size(kTextRenderingScriptingClassRows), 6u);
     EXPECT_NE(table->fontInvokeTextureRebuilt_Internal, nullptr);
 }
 
@@ -294,5 +292,23 @@ TEST_F(FontScript, EightThreadsSubscribingAndRemovingRebuildHandlersLoseNone)
         thread.join();
     Scripting::QuarnEngine::FontProxy::InvokeTextureRebuilt_Internal(nullptr);
     EXPECT_EQ(calls.load(), kThreads * kEach / 2);
+}
+
+class TextRenderingScriptingClassesWithoutImageTest : public ScriptAPIFixtures::ScriptAPIFixture
+{
+};
+
+// Only the font's rebuild method is required; the text records are optional.
+TEST_F(TextRenderingScriptingClassesWithoutImageTest, OnlyTheRebuildMethodLogs)
+{
+    m_Log.Clear();
+    InitTextRenderingScriptingClasses();
+    ClassTableRowChecks::ExpectOneFailurePerRequiredRow(*GetTextRenderingScriptingClasses(),
+                                                        kTextRenderingScriptingClassRows,
+                                                        kTextRenderingScriptingClassesAssembly, m_Log);
+    EXPECT_EQ(m_Log.GetEntries().size(), 1u);
+    m_Log.Clear();
+    // The next use builds the table again through its accessor, over the next test's images.
+    CleanupTextRenderingScriptingClasses();
 }
 } // namespace FontScriptTests
