@@ -8,7 +8,8 @@ run tables and the C++ helpers they share are in call_lists.py. Lists:
                       Tables/AudioScriptingClasses.txt, Tables/TextRenderingScriptingClasses.txt,
                       Tables/PhysicsScriptingClasses.txt -> the core, 2D physics, audio, text rendering
                       and 3D physics modules' script class tables (with their invokers)
-  proxy_list          Tables/CoreScriptingProxies.txt -> the type proxies and their registration
+  proxy_list          Tables/CoreScriptingProxies.txt and the other proxy tables (proxy_list.UNITS) -> the
+                      type proxies of each unit, their registration and their shared node array
 A new list adds its module to LISTS.
 
 Usage: generate.py [--root REPO] [--out FOLDER]   (out, which stands for the repository root, defaults to REPO)
