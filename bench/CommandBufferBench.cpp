@@ -8,13 +8,13 @@
 // the peer. Interleaved repetitions, medians; both sides' pixels are read back once and compared. `--check-goals` times
 // both by turns and answers the goal as the exit status.
 #include "Runtime/BaseClasses/ObjectRegistry.h"
-#include "Runtime/Camera/CommandBuffer/RenderingCommandBufferExecute.h"
+#include "Runtime/Camera/CommandBufferExecution/RenderingCommandBufferExecute.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
-#include "Runtime/GfxDeviceGLES/Tests/GLESRawDrawing.h"
 #include "Runtime/GfxDevice/GfxPropertyNameResolver.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDeviceGLES/GlslGpuProgramGLES.h"
+#include "Runtime/GfxDeviceGLES/Tests/GLESRawDrawing.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Shaders/FastPropertyName.h"

@@ -2,7 +2,9 @@
 // a draw of one stream and one range, and of display-list calls:
 // - recording: the main thread's time to make the frame's calls on the client (mode 2, which records
 //   them, the worker replaying them meanwhile on the null device), against memcpy of the same payload
-//   bytes into a plain array, the floor of any recorder; goal <= 1.5x;
+//   bytes into a plain array, the floor of any recorder; both sides in the thread's own CPU time, as a
+//   worker woken on the same core replays its blocks in the middle of the recording's wall time;
+//   goal <= 1.5x;
 // - the whole frame: recorded, replayed by the worker and FinishRendering waited for, against the same
 //   calls on the null device driven directly (mode 0); wall time; goal <= 1.3x;
 // - display lists: 2,000 calls of a recorded pass of 30 commands with 8 patched values (2 floats, 4
@@ -37,6 +39,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <ctime>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -413,6 +416,29 @@ private:
     std::vector<uint8_t> m_ChunkVertices;
 };
 
+// The calling thread's own CPU time in microseconds.
+double ThreadCpuMicroseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
+}
+
+// MedianMicroseconds in the calling thread's own CPU time: the median of 9 rounds of calls calls.
+template <class Fn, class Between> double MedianThreadCpuMicroseconds(Fn fn, int calls, Between betweenRounds)
+{
+    std::vector<double> rounds;
+    for (int round = 0; round < 9; ++round)
+    {
+        const double start = ThreadCpuMicroseconds();
+        for (int i = 0; i < calls; ++i)
+            fn();
+        rounds.push_back((ThreadCpuMicroseconds() - start) / calls);
+        betweenRounds();
+    }
+    return MedianOf(rounds);
+}
+
 Sides& GetSides()
 {
     static Sides* sides = new Sides; // lives to the process's end, past the benchmarks' registration
@@ -445,7 +471,7 @@ int CheckGoals()
     const bool met = MeetsPairGoals({{draws + "recording / memcpy", kRecordGoal,
                                       [&]
                                       {
-                                          return MedianMicroseconds(
+                                          return MedianThreadCpuMicroseconds(
                                               [&]
                                               {
                                                   sides.RecordFrame();
@@ -453,7 +479,11 @@ int CheckGoals()
                                               },
                                               1, [&] { sides.FinishRecorded(); });
                                       },
-                                      [&] { return MedianMicroseconds([&] { sides.MemcpyFrame(); }, 5); }},
+                                      [&]
+                                      {
+                                          return MedianThreadCpuMicroseconds([&] { sides.MemcpyFrame(); }, 5,
+                                                                             [] {});
+                                      }},
                                      {draws + "whole frame / direct", kFrameGoal,
                                       [&]
                                       {

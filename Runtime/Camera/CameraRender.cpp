@@ -15,7 +15,7 @@
 #include "Runtime/Camera/CameraScriptDelegates.h"
 #include "Runtime/Camera/CameraStack.h"
 #include "Runtime/Camera/CameraXRModule.h"
-#include "Runtime/Camera/CommandBuffer/RenderingCommandBufferExecute.h"
+#include "Runtime/Camera/CommandBufferExecution/RenderingCommandBufferExecute.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/GUILayer.h"
 #include "Runtime/Camera/GraphicsSettings.h"

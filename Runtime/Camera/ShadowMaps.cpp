@@ -1,7 +1,7 @@
 #include "Runtime/Camera/ShadowMaps.h"
 
 #include "Runtime/Allocator/AllocationFunctions.h"
-#include "Runtime/Camera/CommandBuffer/RenderingCommandBufferExecute.h"
+#include "Runtime/Camera/CommandBufferExecution/RenderingCommandBufferExecute.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderLoops/DrawBatcher.h"

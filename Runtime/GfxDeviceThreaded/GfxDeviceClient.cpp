@@ -50,6 +50,9 @@ GfxDeviceClient::GfxDeviceClient(MemLabelId label, uint32_t, uint32_t queueSize)
 {
     m_Threaded = GetGfxThreadingMode() != GfxThreadingMode::SingleThreaded;
     m_Serialize = m_Threaded;
+    // A block takes at most a quarter of the ring, so that a small ring never fills before its block
+    // is handed over (the writer would then wait for a worker that had nothing to read).
+    m_SubmissionBlockBytes = std::min(kSubmissionBlockBytes, queueSize / 4);
     if (m_Threaded)
     {
         m_RecordingContexts[0].queue = QUARN_NEW_ARGS(ThreadedStreamBuffer, kMemGfxThread,

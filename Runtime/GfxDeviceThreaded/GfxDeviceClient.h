@@ -183,21 +183,23 @@ public:
     // write; else copied in place. Submits.
     void WriteBufferData(const void* data, size_t size, bool byAddress);
     // Publishes what was written and wakes the worker if it sleeps.
-    void SubmitCommands()
-    {
-        m_DrawsSinceSubmission = 0;
-        m_CurrentQueue->SubmitWrite();
-    }
-    // After a draw: the command queue publishes every kDrawsPerSubmission draws. Each publication
-    // takes the cache line the spinning worker reads from its core, which costs more than recording
-    // a draw; the draws in between go out with the next publication, which every operation that
-    // waits for the worker makes first.
+    void SubmitCommands() { m_CurrentQueue->SubmitWrite(); }
+    // After a draw: the command queue publishes a block of draws at a time (GetSubmissionBlockBytes),
+    // and the worker, which sleeps soon after it runs out of commands, is woken at most once a block.
+    // Published every few draws, the worker woke or spun for every few; where the scheduler puts it on
+    // the main thread's core (a busy machine does), each such turn was taken from the recording, which
+    // then cost several times its own work. The draws of a partial block go out with the next
+    // publication, which every operation that waits for the worker makes first.
     void SubmitDraw()
     {
-        if (m_CurrentQueue != m_RecordingContexts[0].queue || ++m_DrawsSinceSubmission >= kDrawsPerSubmission)
+        if (m_CurrentQueue != m_RecordingContexts[0].queue ||
+            m_CurrentQueue->GetUnsubmittedBytes() >= m_SubmissionBlockBytes)
             SubmitCommands();
     }
-    static constexpr uint32_t kDrawsPerSubmission = 16;
+    uint32_t GetSubmissionBlockBytes() const { return m_SubmissionBlockBytes; }
+    // A thirty-second of the command queue's ring (a quarter of a smaller ring): a frame of 10,000
+    // draws (1.7 MB) wakes the worker 7 times.
+    static constexpr uint32_t kSubmissionBlockBytes = 256 * 1024;
 
     // Platform ticks the main thread spent blocked on a full command queue since the last reset,
     // and how many times it blocked (process-wide; the frame statistics read and reset them).
@@ -689,7 +691,7 @@ private:
     ClientRecordingContext* m_CurrentContext = nullptr;
     ThreadedStreamBuffer* m_CurrentQueue = nullptr;
     int32_t m_RecordingDepth = 0;
-    uint32_t m_DrawsSinceSubmission = 0; // draws on the command queue since its last publish
+    uint32_t m_SubmissionBlockBytes = kSubmissionBlockBytes;
     int32_t m_ThreadOwnershipCount = 0;
     uint32_t m_RenderTargetCacheKey = 0;
     // The default vertex buffers are the real device's (its capabilities fix them), not the client's.

@@ -87,6 +87,7 @@ void ThreadedStreamBuffer::Clear()
     m_WritableEnd = 0;
     m_WriteBufferSize = 0;
     m_WriteWrapOffset = 0;
+    m_SubmittedCount = 0;
     m_WriterWaitNotifyHook = nullptr;
     m_ReaderWakeHook.store(nullptr, std::memory_order_relaxed);
 }
@@ -100,6 +101,7 @@ void ThreadedStreamBuffer::Create(Mode mode, uint32_t size)
     // would let the reader take old bytes for new data.
     m_ReadWrapOffset = 0;
     m_WriteWrapOffset = 0;
+    m_SubmittedCount = 0;
     m_ReadableEnd = 0;
     m_ReadCount.store(0, std::memory_order_relaxed);
     m_WriteCount.store(0, std::memory_order_relaxed);
@@ -130,6 +132,7 @@ void ThreadedStreamBuffer::Create(Mode mode, uint32_t size)
 void ThreadedStreamBuffer::ResetWriter()
 {
     m_WritePosition = 0;
+    m_SubmittedCount = 0;
     m_WriteCount.store(0, std::memory_order_seq_cst);
 }
 
@@ -280,7 +283,7 @@ ThreadedStreamBuffer::Range ThreadedStreamBuffer::WaitForReadableData(uint32_t s
             continue;
         }
         SpinWaitHint();
-        if (spins < kSpinCount)
+        if (spins < kReaderSpinCount)
         {
             ++spins;
             seenWriteCount = m_WriteCount.load(std::memory_order_acquire);

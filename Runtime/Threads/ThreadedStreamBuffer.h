@@ -50,8 +50,14 @@ public:
     // once; the hook does the work and clears itself.
     typedef void (*ReaderWakeHook)(ThreadedStreamBuffer* buffer);
 
-    // Passes a side spins before it sleeps.
+    // Passes the writer spins for room before it sleeps.
     static constexpr uint32_t kSpinCount = 10000;
+    // Passes the reader spins for data before it sleeps: a few microseconds. A reader that shares its
+    // core with the writer (the scheduler often puts them together on a busy machine) takes the
+    // writer's time for every pass it spins, and a writer that hands its commands over in large
+    // blocks wakes a sleeping reader once a block, so a long spin saves little and can cost the
+    // writer a multiple of its own work.
+    static constexpr uint32_t kReaderSpinCount = 256;
     // Largest in-place item of the read-only and growable modes.
     static constexpr int kUnlimitedInPlaceSize = 2147483647;
     // Smallest size a growable buffer grows to.
@@ -125,6 +131,8 @@ public:
     uint32_t GetWritePosition() const { return m_WritePosition; }
     uint32_t GetWritableEnd() const { return m_WritableEnd; }
     void SetWritePosition(uint32_t position) { m_WritePosition = position; }
+    // Bytes written since the last submission, known without reading the count the reader watches.
+    uint32_t GetUnsubmittedBytes() const { return m_WriteWrapOffset + m_WritePosition - m_SubmittedCount; }
 
     template <class T> void WriteValueType(const T& value)
     {
@@ -139,7 +147,8 @@ public:
     // Publishes everything written (after a complete command) and wakes a sleeping reader.
     void SubmitWrite()
     {
-        m_WriteCount.store(m_WriteWrapOffset + m_WritePosition, std::memory_order_seq_cst);
+        m_SubmittedCount = m_WriteWrapOffset + m_WritePosition;
+        m_WriteCount.store(m_SubmittedCount, std::memory_order_seq_cst);
         // Sequentially consistent with the reader's flag store and count re-read: one of the two
         // sides always sees the other, so a reader never sleeps through this submission.
         if (m_ReaderSleeping.load(std::memory_order_seq_cst) != 0)
@@ -253,6 +262,7 @@ private:
     uint32_t m_WritableEnd;
     uint32_t m_WriteBufferSize;
     uint32_t m_WriteWrapOffset;
+    uint32_t m_SubmittedCount; // the count SubmitWrite last published, the writer's own copy
     WaitNotifyHook m_WriterWaitNotifyHook;
 
     // Any thread installs it; the reader calls it.

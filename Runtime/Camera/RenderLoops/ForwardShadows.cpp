@@ -1,7 +1,7 @@
 #include "Runtime/Camera/RenderLoops/ForwardShadows.h"
 
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/CommandBuffer/RenderingCommandBufferExecute.h"
+#include "Runtime/Camera/CommandBufferExecution/RenderingCommandBufferExecute.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/ShadowMaps.h"

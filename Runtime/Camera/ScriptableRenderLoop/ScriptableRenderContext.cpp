@@ -1,9 +1,9 @@
 #include "Runtime/Camera/ScriptableRenderLoop/ScriptableRenderContext.h"
 
-#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
+#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/CommandBuffer/RenderingCommandBufferExecute.h"
+#include "Runtime/Camera/CommandBufferExecution/RenderingCommandBufferExecute.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/IntermediateRenderers.h"

@@ -299,32 +299,39 @@ TEST_F(GfxDeviceClientRecording, ABufferWritePastItsBufferIsRefusedOnTheWorkerAn
     EXPECT_EQ(buffer->GetClientRecord().mappedData, nullptr);
 }
 
-// A publication per draw takes the cache line the worker spins on, so the command queue publishes a
-// batch of draws at once; the draws of a partial batch still reach the device before a wait.
-TEST_F(GfxDeviceClientRecording, DrawsArePublishedInBatchesAndAllRunWhenTheClientWaits)
+// The command queue hands its draws over a block at a time (a worker woken or spinning for every few
+// draws takes the recording's core), and the draws of a partial block still reach the device before
+// a wait.
+TEST_F(GfxDeviceClientRecording, DrawsArePublishedInBlocksAndAllRunWhenTheClientWaits)
 {
-    TestWatchdog watchdog("draws published in batches");
+    TestWatchdog watchdog("draws published in blocks");
     GfxDeviceClient& client = Client(GfxThreadingMode::Threaded);
     GfxBuffer* buffer = Buffer(24 * 32);
     const DrawBuffersRange range{GfxPrimitiveType::Triangles, 0, 36, 0, 0, 24, 1, 0};
     Finish(client);
     const ThreadedStreamBuffer& queue = *client.GetCurrentQueue();
     const uint32_t published = queue.GetPublishedWriteCount();
-    const uint32_t batch = GfxDeviceClient::kDrawsPerSubmission;
-    for (uint32_t i = 0; i + 1 < batch; ++i)
+    const uint32_t block = client.GetSubmissionBlockBytes();
+    uint32_t blockDraws = 0;
+    while (queue.GetPublishedWriteCount() == published)
     {
+        ASSERT_LT(queue.GetUnsubmittedBytes(), block) << "draw " << blockDraws << " of a block not yet full";
         client.DrawBuffers(nullptr, GfxPrimitiveType::Triangles, &buffer, nullptr, 1, &range, 1, nullptr);
-        ASSERT_EQ(queue.GetPublishedWriteCount(), published) << "draw " << i << " of a batch not yet full";
+        ++blockDraws;
     }
-    client.DrawBuffers(nullptr, GfxPrimitiveType::Triangles, &buffer, nullptr, 1, &range, 1, nullptr);
-    EXPECT_NE(queue.GetPublishedWriteCount(), published) << "the batch's last draw publishes it";
+    EXPECT_GE(queue.GetPublishedWriteCount() - published, block) << "the draw that filled the block published it";
+    EXPECT_EQ(queue.GetUnsubmittedBytes(), 0u);
+    EXPECT_GT(blockDraws, 1u);
+    const uint32_t afterBlock = queue.GetPublishedWriteCount();
     for (int i = 0; i < 3; ++i)
         client.DrawBuffers(nullptr, GfxPrimitiveType::Triangles, &buffer, nullptr, 1, &range, 1, nullptr);
+    EXPECT_EQ(queue.GetPublishedWriteCount(), afterBlock) << "the draws after the block wait for the next publication";
+    EXPECT_GT(queue.GetUnsubmittedBytes(), 0u);
     Finish(client);
     const std::vector<std::string>& log = Device().GetLog();
     const auto draws = std::count_if(log.begin(), log.end(),
                                      [](const std::string& line) { return line.rfind("DrawBuffers ", 0) == 0; });
-    EXPECT_EQ(draws, static_cast<std::ptrdiff_t>(batch + 3)) << "every draw ran, the unpublished ones too";
+    EXPECT_EQ(draws, static_cast<std::ptrdiff_t>(blockDraws + 3)) << "every draw ran, the unpublished ones too";
 }
 std::vector<int32_t> s_EventIDs;
 std::vector<std::vector<uint8_t>> s_Data;

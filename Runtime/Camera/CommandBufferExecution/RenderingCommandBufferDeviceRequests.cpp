@@ -1,9 +1,9 @@
 // The device requests of a command buffer's stream: texture copies and conversions, plug-in events,
 // blits and texture updates, GPU fences and asynchronous readbacks.
-#include "Runtime/Camera/CommandBuffer/RenderingCommandBufferExecuteInternal.h"
+#include "Runtime/Camera/CommandBufferExecution/RenderingCommandBufferExecuteInternal.h"
 
 #include "Runtime/BaseClasses/PPtr.h"
-#include "Runtime/Camera/CommandBuffer/RenderingCommandBufferState.h"
+#include "Runtime/Camera/CommandBufferExecution/RenderingCommandBufferState.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsFormat.h"
 #include "Runtime/Graphics/AsyncGPUReadbackManaged.h"

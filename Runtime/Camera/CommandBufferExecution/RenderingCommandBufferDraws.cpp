@@ -1,9 +1,9 @@
 // The draws of a command buffer's stream: renderers of the queue, meshes, procedural and instanced
 // draws, each through its material's passes with the material's keywords for the length of the command.
-#include "Runtime/Camera/CommandBuffer/RenderingCommandBufferExecuteInternal.h"
+#include "Runtime/Camera/CommandBufferExecution/RenderingCommandBufferExecuteInternal.h"
 
 #include "Runtime/Camera/Batching/InstancingBatcher.h"
-#include "Runtime/Camera/CommandBuffer/RenderingCommandBufferState.h"
+#include "Runtime/Camera/CommandBufferExecution/RenderingCommandBufferState.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Camera/RenderNodes/DrawUtil.h"

@@ -1,9 +1,9 @@
 // The state and properties of a command buffer's stream: the pass context's global properties and
 // keywords, the built-in vectors and matrices, the view and projection, and the device's render state.
-#include "Runtime/Camera/CommandBuffer/RenderingCommandBufferExecuteInternal.h"
+#include "Runtime/Camera/CommandBufferExecution/RenderingCommandBufferExecuteInternal.h"
 
 #include "Runtime/BaseClasses/PPtr.h"
-#include "Runtime/Camera/CommandBuffer/RenderingCommandBufferState.h"
+#include "Runtime/Camera/CommandBufferExecution/RenderingCommandBufferState.h"
 #include "Runtime/Camera/RenderStateUtility.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsFormat.h"

@@ -1,9 +1,9 @@
 // The compute kinds of a command buffer's stream: a compute shader's parameters and dispatches, the
 // buffers' counters and the random-write targets.
-#include "Runtime/Camera/CommandBuffer/RenderingCommandBufferExecuteInternal.h"
+#include "Runtime/Camera/CommandBufferExecution/RenderingCommandBufferExecuteInternal.h"
 
 #include "Runtime/BaseClasses/PPtr.h"
-#include "Runtime/Camera/CommandBuffer/RenderingCommandBufferState.h"
+#include "Runtime/Camera/CommandBufferExecution/RenderingCommandBufferState.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/RenderTexture.h"

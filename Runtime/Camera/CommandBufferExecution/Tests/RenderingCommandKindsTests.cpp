@@ -3,9 +3,9 @@
 // calls in the device's compute log; plug-in events, fences and
 // readback requests as their callbacks and the device see them), the fences and callbacks a buffer
 // holds, and the messages of bad arguments. The draws' pixels are the OpenGL ES tests'.
-#include "Runtime/Camera/CommandBuffer/RenderingCommandBufferExecute.h"
+#include "Runtime/Camera/CommandBufferExecution/RenderingCommandBufferExecute.h"
 
-#include "Runtime/Camera/CommandBuffer/RenderingCommandBufferState.h"
+#include "Runtime/Camera/CommandBufferExecution/RenderingCommandBufferState.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Camera/RenderStateUtility.h"
 #include "Runtime/Camera/Tests/CameraRenderTestSupport.h"

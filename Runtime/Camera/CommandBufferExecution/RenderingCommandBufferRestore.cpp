@@ -1,6 +1,6 @@
 // The device state a command buffer's execution saves before its commands and puts back after them:
 // depth bias, scissor, render targets, matrices and the shadow map's sampling the commands changed.
-#include "Runtime/Camera/CommandBuffer/RenderingCommandBufferExecuteInternal.h"
+#include "Runtime/Camera/CommandBufferExecution/RenderingCommandBufferExecuteInternal.h"
 
 #include "Runtime/Camera/RenderStateUtility.h"
 #include "Runtime/GfxDevice/GfxDevice.h"

@@ -1,8 +1,8 @@
 // The targets and clears of a command buffer's stream: render targets with their load and store
 // actions, viewport and scissor, blits, clears and temporary targets.
-#include "Runtime/Camera/CommandBuffer/RenderingCommandBufferExecuteInternal.h"
+#include "Runtime/Camera/CommandBufferExecution/RenderingCommandBufferExecuteInternal.h"
 
-#include "Runtime/Camera/CommandBuffer/RenderingCommandBufferState.h"
+#include "Runtime/Camera/CommandBufferExecution/RenderingCommandBufferState.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/RenderTargets.h"

@@ -1,9 +1,9 @@
 // The walk over a command buffer's stream: each command's kind read and its payload aligned, the kind
 // run by its family (draws, compute, device requests, targets and clears, state and properties, each in
 // a file of its own beside this one), then the device state put back.
-#include "Runtime/Camera/CommandBuffer/RenderingCommandBufferExecute.h"
+#include "Runtime/Camera/CommandBufferExecution/RenderingCommandBufferExecute.h"
 
-#include "Runtime/Camera/CommandBuffer/RenderingCommandBufferExecuteInternal.h"
+#include "Runtime/Camera/CommandBufferExecution/RenderingCommandBufferExecuteInternal.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GfxExecutionQueue.h"

@@ -1,9 +1,9 @@
 // Command buffers on the recording device: the stream and side lists recording writes (byte for
 // byte where the alignment rule matters), execution's effects and the device state it puts back,
 // the per-execution state's target rules and temporaries, and the camera's event lists.
-#include "Runtime/Camera/CommandBuffer/RenderingCommandBufferExecute.h"
+#include "Runtime/Camera/CommandBufferExecution/RenderingCommandBufferExecute.h"
 
-#include "Runtime/Camera/CommandBuffer/RenderingCommandBufferState.h"
+#include "Runtime/Camera/CommandBufferExecution/RenderingCommandBufferState.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Camera/RenderStateUtility.h"
 #include "Runtime/Camera/Tests/CameraRenderTestSupport.h"

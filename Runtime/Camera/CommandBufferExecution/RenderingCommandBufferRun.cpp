@@ -1,8 +1,8 @@
 // A buffer's run (the per-execution state set up around its commands) and an event list's run: its
 // buffers whose mask meets the caller's, each run in list order.
-#include "Runtime/Camera/CommandBuffer/RenderingCommandBufferExecute.h"
+#include "Runtime/Camera/CommandBufferExecution/RenderingCommandBufferExecute.h"
 
-#include "Runtime/Camera/CommandBuffer/RenderingCommandBufferState.h"
+#include "Runtime/Camera/CommandBufferExecution/RenderingCommandBufferState.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"

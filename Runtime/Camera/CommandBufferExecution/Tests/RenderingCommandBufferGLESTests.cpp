@@ -4,11 +4,11 @@
 // all of them, with a bad index reported once; an instanced draw of quads gives the picture of the
 // quads drawn one by one, and an indirect one as many layers as its argument buffer asks; texture
 // copies read back through a blit; procedural draws counted.
-#include "Runtime/Camera/CommandBuffer/RenderingCommandBufferExecute.h"
+#include "Runtime/Camera/CommandBufferExecution/RenderingCommandBufferExecute.h"
 
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Camera/Batching/InstancingBatcher.h"
-#include "Runtime/Camera/CommandBuffer/RenderingCommandBufferState.h"
+#include "Runtime/Camera/CommandBufferExecution/RenderingCommandBufferState.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/RenderLoops/Tests/ForwardLoopGLESTestSupport.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
