@@ -1,8 +1,8 @@
 // Particles against the 2D world: 10,000 particles (2,500 blocks of four) falling 0.5 a step among 100
 // static unit boxes (polygon colliders, a 10 x 10 grid 3 apart) through the manager's
-// FindParticleCollisions, against a direct loop on the same world: b2World::QueryAABB over the same box
-// collecting the same candidates, then for each particle b2TimeOfImpact against every candidate whose
-// box its swept box meets, keeping the earliest. Goal: within 1.2x of the peer.
+// FindParticleCollisions, against a direct loop on the same world: for each particle b2World::QueryAABB
+// over its swept box, then b2TimeOfImpact against every fixture reported whose own box the swept box
+// meets, keeping the earliest. Goal: within 1.2x of the peer.
 // `--check-goals` times subject and peer interleaved (medians of 7) and exits 1 when the goal is missed;
 // both that and the benchmark run first check that both sides find the same colliding particles.
 #include "bench/CheckResult.h"

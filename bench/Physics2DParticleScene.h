@@ -1,9 +1,8 @@
 #pragma once
 // The 2D particle scene of the particle benchmarks: 10,000 particles (2,500 blocks of four) falling 0.5
 // a step among 100 static unit boxes (polygon colliders, a 10 x 10 grid 3 apart), and the direct
-// Box2D loop they are measured against: b2World::QueryAABB over the blocks' box collecting the
-// candidates, then for each particle b2TimeOfImpact against every candidate whose box its swept box
-// meets, keeping the earliest.
+// Box2D loop they are measured against: for each particle, b2World::QueryAABB over its swept box, then
+// b2TimeOfImpact against every fixture reported whose own box the swept box meets, keeping the earliest.
 #include "Modules/Physics2D/PhysicsManager2D.h"
 #include "Modules/Physics2D/PhysicsScene2D.h"
 #include "Modules/Physics2D/Public/PolygonCollider2D.h"
@@ -120,24 +119,23 @@ inline b2AABB SegmentBox(const ParticleSegmentBlock& block, int lane, float grow
 // The particles whose circles meet a box within their fall.
 inline void Peer(Scene& scene)
 {
-    b2AABB all = SegmentBox(scene.blocks[0], 0, 0.0f);
-    for (const ParticleSegmentBlock& block : scene.blocks)
-        for (int lane = 0; lane < 4; ++lane)
-            all.Combine(SegmentBox(block, lane, 0.0f));
-    all.lowerBound -= b2Vec2(kRadius + kBoxMargin, kRadius + kBoxMargin);
-    all.upperBound += b2Vec2(kRadius + kBoxMargin, kRadius + kBoxMargin);
-    CollectingQuery query;
-    scene.scene->GetWorld()->QueryAABB(&query, all);
-
     scene.peerHits.clear();
     const b2Vec2 centre(0.0f, 0.0f);
     b2TOIInput input;
     input.tMax = 1.0f;
+    CollectingQuery query;
+    query.fixtures.reserve(kBoxes);
     for (const ParticleSegmentBlock& block : scene.blocks)
     {
         for (int lane = 0; lane < 4; ++lane)
         {
+            // Each particle asks the broad phase for the boxes its swept box meets, as a program
+            // using Box2D alone would.
             const b2AABB swept = SegmentBox(block, lane, kRadius + kBoxMargin);
+            query.fixtures.clear();
+            scene.scene->GetWorld()->QueryAABB(&query, swept);
+            if (query.fixtures.empty())
+                continue;
             input.proxyA.Set(&centre, 1, block.m_Radius[lane]);
             input.sweepA = b2Sweep{b2Vec2(0.0f, 0.0f), b2Vec2(block.m_StartX[lane], block.m_StartY[lane]),
                                    b2Vec2(block.m_EndX[lane], block.m_EndY[lane]), 0.0f, 0.0f, 0.0f};
@@ -145,6 +143,7 @@ inline void Peer(Scene& scene)
             bool hit = false;
             for (b2Fixture* fixture : query.fixtures)
             {
+                // The tree's boxes are fattened: the fixture's own box first.
                 if (!b2TestOverlap(swept, fixture->GetAABB(0)))
                     continue;
                 const b2Body& body = *fixture->GetBody();

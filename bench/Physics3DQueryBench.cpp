@@ -1,13 +1,14 @@
 // 10,000 closest-hit ray casts into a scene of 1,000 static unit boxes through the scene queries
 // (`PhysicsQuery::Raycast`: the transform sync, the scene look-up, the kit's broad phase and shape
-// tests, the layer and trigger filter, the hit record) against the same rays through Bullet's own ray
-// test called directly on the same Bullet world: a closest-hit callback whose collision filter admits
-// what the query's does (the collider's layer in the same mask, triggers as the global setting says),
-// read from a table by the objects' world index made once. Beside them the same rays through the script
-// API (`Physics.Raycast` with an out hit: the default scene asked from the engine, the direction's test
-// and division, the native call, the hit written back). Goals: the queries and the script casts each
-// within 1.3x of Bullet's ray test. Every side must find the same closest hit of every ray (its
-// collider), checked once.
+// tests, the layer and trigger filter, the hit record) against the same work with Bullet alone on the
+// same Bullet world: its broad phase walked along each ray, a filter that admits what the query's does
+// (the collider's layer in the same mask, triggers as the global setting says, read from a table by the
+// objects' world index made once) and each candidate box met by slabs, keeping the nearest. Beside them
+// the same rays through the script API (`Physics.Raycast` with an out hit: the default scene asked from
+// the engine, the direction's test and division, the native call, the hit written back), and through
+// Bullet's general ray test (`rayTest`, a convex cast against each candidate: other work, for
+// comparison). Goals: the queries and the script casts each within 1.3x of the broad phase and slabs.
+// Every side must find the same closest hit of every ray (its collider), checked once.
 #include "Modules/Physics/PhysXContext.h"
 #include "Modules/Physics/PhysicsQuery.h"
 #include "Modules/Physics/PhysicsScene.h"
@@ -32,6 +33,7 @@
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdint>
@@ -79,6 +81,84 @@ struct FilteredClosestRay final : btCollisionWorld::ClosestRayResultCallback
 private:
     const std::vector<FilterEntry>& m_Table;
     bool m_HitTriggers;
+};
+
+// The subject's work with Bullet alone: the world's broad phase walked along the ray, the same filter,
+// and each candidate's box met by slabs in the box's own frame, keeping the nearest.
+struct BroadPhaseSlabRay final : btBroadphaseRayCallback
+{
+    BroadPhaseSlabRay(const btVector3& from, const btVector3& to, const std::vector<FilterEntry>& table,
+                      bool hitTriggers)
+        : m_From(from), m_To(to), m_Table(table), m_HitTriggers(hitTriggers)
+    {
+        const btVector3 direction = (to - from).normalized();
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            m_rayDirectionInverse[axis] = direction[axis] == 0.0f ? BT_LARGE_FLOAT : 1.0f / direction[axis];
+            m_signs[axis] = m_rayDirectionInverse[axis] < 0.0f;
+        }
+        m_lambda_max = direction.dot(to - from);
+    }
+    bool process(const btBroadphaseProxy* proxy) override
+    {
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        const FilterEntry& entry = m_Table[static_cast<size_t>(object->getWorldArrayIndex())];
+        if ((entry.trigger && !m_HitTriggers) || entry.layer >= 32 ||
+            (static_cast<uint32_t>(kLayerMask) & (1u << entry.layer)) == 0)
+            return true;
+        // The world's objects hold their shapes in compounds, a child each.
+        const btCollisionShape* shape = object->getCollisionShape();
+        if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE)
+        {
+            const auto* compound = static_cast<const btCompoundShape*>(shape);
+            for (int child = 0; child < compound->getNumChildShapes(); ++child)
+                MeetBox(*object, *compound->getChildShape(child),
+                        object->getWorldTransform() * compound->getChildTransform(child));
+            return true;
+        }
+        MeetBox(*object, *shape, object->getWorldTransform());
+        return true;
+    }
+
+    void MeetBox(const btCollisionObject& object, const btCollisionShape& shape, const btTransform& transform)
+    {
+        if (shape.getShapeType() != BOX_SHAPE_PROXYTYPE)
+            return;
+        const btVector3 half = static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin();
+        const btVector3 origin = transform.invXform(m_From);
+        const btVector3 along = transform.getBasis().transpose() * (m_To - m_From);
+        float enter = 0.0f;
+        float leave = 1.0f;
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            if (along[axis] == 0.0f)
+            {
+                if (origin[axis] < -half[axis] || origin[axis] > half[axis])
+                    return;
+                continue;
+            }
+            float near = (-half[axis] - origin[axis]) / along[axis];
+            float far = (half[axis] - origin[axis]) / along[axis];
+            if (near > far)
+                std::swap(near, far);
+            enter = std::max(enter, near);
+            leave = std::min(leave, far);
+            if (enter > leave)
+                return;
+        }
+        if (enter < m_Nearest)
+        {
+            m_Nearest = enter;
+            m_Hit = &object;
+        }
+    }
+
+    const btVector3 m_From;
+    const btVector3 m_To;
+    const std::vector<FilterEntry>& m_Table;
+    const bool m_HitTriggers;
+    float m_Nearest = 2.0f; // a fraction of the ray; past its end: no hit
+    const btCollisionObject* m_Hit = nullptr;
 };
 
 struct QueryScene
@@ -179,6 +259,25 @@ struct QueryScene
         return hits;
     }
 
+    int CastThroughBulletBroadPhase(std::vector<int32_t>* hitColliders = nullptr) const
+    {
+        btBroadphaseInterface& broadPhase = *world->getBroadphase();
+        int hits = 0;
+        for (const Ray& ray : rays)
+        {
+            const btVector3 from(ray.origin.x, ray.origin.y, ray.origin.z);
+            const btVector3 to = from + btVector3(ray.direction.x, ray.direction.y, ray.direction.z) * kRayLength;
+            BroadPhaseSlabRay callback(from, to, filter, hitTriggers);
+            broadPhase.rayTest(from, to, callback);
+            hits += callback.m_Hit != nullptr ? 1 : 0;
+            if (hitColliders != nullptr)
+                hitColliders->push_back(
+                    callback.m_Hit != nullptr ? filter[static_cast<size_t>(callback.m_Hit->getWorldArrayIndex())].collider
+                                              : 0);
+        }
+        return hits;
+    }
+
     int CastThroughBullet(std::vector<int32_t>* hitColliders = nullptr) const
     {
         int hits = 0;
@@ -201,24 +300,29 @@ struct QueryScene
 // distances differ by Bullet's collision margin: its convex ray test meets the box's rounded margin.)
 void CheckSameHits(const QueryScene& scene)
 {
-    std::vector<int32_t> queries, script, bullet;
+    std::vector<int32_t> queries, script, bullet, broadPhase;
     const int hits = scene.CastThroughQueries(&queries);
     scene.CastThroughScript(&script);
     scene.CastThroughBullet(&bullet);
+    scene.CastThroughBulletBroadPhase(&broadPhase);
     CheckResult(hits > kRayCount / 2, "most rays should hit a box");
     size_t differing = 0;
     size_t scriptDiffering = 0;
+    size_t broadPhaseDiffering = 0;
     for (size_t i = 0; i < queries.size(); ++i)
     {
         differing += queries[i] != bullet[i] ? 1 : 0;
         scriptDiffering += script[i] != queries[i] ? 1 : 0;
+        broadPhaseDiffering += broadPhase[i] != queries[i] ? 1 : 0;
     }
     std::fprintf(stderr,
                  "Physics3DQueryBench: %d of %d rays hit; %zu name another collider on the two sides, %zu through "
-                 "the script API\n",
-                 hits, kRayCount, differing, scriptDiffering);
+                 "the script API, %zu through Bullet's broad phase and slabs\n",
+                 hits, kRayCount, differing, scriptDiffering, broadPhaseDiffering);
     CheckResult(differing == 0, "a ray's closest hit differs between the queries and Bullet's ray test");
     CheckResult(scriptDiffering == 0, "a ray's closest hit differs between the script API and the queries");
+    CheckResult(broadPhaseDiffering == 0,
+                "a ray's closest hit differs between the queries and Bullet's broad phase with slabs");
 }
 
 QueryScene& Scene()
@@ -260,10 +364,20 @@ void BM_BulletRayTestPeer(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kRayCount);
 }
 BENCHMARK(BM_BulletRayTestPeer)->Unit(benchmark::kMicrosecond);
+
+void BM_BulletBroadPhaseSlabPeer(benchmark::State& state)
+{
+    const QueryScene& scene = Scene();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(scene.CastThroughBulletBroadPhase());
+    CheckSameHits(scene);
+    state.SetItemsProcessed(state.iterations() * kRayCount);
+}
+BENCHMARK(BM_BulletBroadPhaseSlabPeer)->Unit(benchmark::kMicrosecond);
 } // namespace Physics3DQueryBench
 
 int main(int argc, char** argv)
 {
     Physics3DQueryBench::CheckSameHits(Physics3DQueryBench::Scene());
-    return RunBenchmarksOrGoals(argc, argv, {{"BM_QueryRaycasts", "BM_BulletRayTestPeer", 1.3}, {"BM_ScriptRaycasts", "BM_BulletRayTestPeer", 1.3}});
+    return RunBenchmarksOrGoals(argc, argv, {{"BM_QueryRaycasts", "BM_BulletBroadPhaseSlabPeer", 1.3}, {"BM_ScriptRaycasts", "BM_BulletBroadPhaseSlabPeer", 1.3}});
 }

@@ -28,6 +28,8 @@ using namespace ParticleCollisions2D;
 constexpr int kLanes = 4;
 // What the query box and the lanes' boxes grow by beyond the largest radius.
 constexpr float kBoxMargin = 0.00001f;
+// Up to this many candidates every block tests them all; beyond it each block queries the broad phase.
+constexpr size_t kCandidatesScannedWhole = 16;
 // Separations below this push the particle out of the shape.
 constexpr float kPenetrationLimit = 1.1920929e-6f;
 // The penetration the push leaves, as the solver's position correction leaves it.
@@ -139,11 +141,20 @@ public:
         const auto& proxy = *static_cast<const b2FixtureProxy*>(m_BroadPhase.GetUserData(proxyId));
         const b2Fixture& fixture = *proxy.fixture;
         Collider2D* collider = ColliderOf(fixture);
-        if (!fixture.IsSensor() && collider != nullptr && InMask(*collider) &&
-            (m_Settings.m_CollideWithDynamic || fixture.GetBody()->GetType() != b2_dynamicBody))
-            m_Candidates.push_back(Candidate{proxy.aabb, &fixture, proxy.childIndex, collider});
-        return m_Candidates.size() < static_cast<size_t>(m_Settings.m_MaxCandidates);
+        if (fixture.IsSensor() || collider == nullptr || !InMask(*collider) ||
+            (!m_Settings.m_CollideWithDynamic && fixture.GetBody()->GetType() == b2_dynamicBody))
+            return true;
+        // One past the maximum ends the query: the list then holds the maximum, and the query knows
+        // that it left some out.
+        if (m_Candidates.size() == static_cast<size_t>(m_Settings.m_MaxCandidates))
+        {
+            m_LeftSomeOut = true;
+            return false;
+        }
+        m_Candidates.push_back(Candidate{proxy.aabb, &fixture, proxy.childIndex, collider});
+        return true;
     }
+    bool LeftSomeOut() const { return m_LeftSomeOut; }
 
 private:
     bool InMask(const Collider2D& collider) const
@@ -155,6 +166,7 @@ private:
     const b2BroadPhase& m_BroadPhase;
     const ParticleCollisionSettings& m_Settings;
     dynamic_array<Candidate>& m_Candidates;
+    bool m_LeftSomeOut = false;
 };
 
 // Lists, for each lane, the candidates whose boxes meet its swept box (grown by the block's largest
@@ -422,6 +434,40 @@ void ParticleCollisions2D::FindCollisions(const PhysicsScene2D& scene, const flo
     LaneCandidates lists(candidates.size());
     const CallState call{laneTimeSteps, particleCount, settings, PushOut::FromSettings(), IsPlaying(), collisions,
                          forces};
+    // Among many candidates each lane asks the broad phase for its own, rather than testing every
+    // one. While the query above left none out (the maximum not passed), a lane's query finds exactly
+    // the candidates its box meets, in the same order (the tree is walked alike, its pruned branches
+    // left out), so each lane sees the same list either way.
+    if (candidates.size() > kCandidatesScannedWhole && !query.LeftSomeOut())
+    {
+        dynamic_array<Candidate> laneCandidates(kMemTempAlloc);
+        laneCandidates.reserve(candidates.size());
+        CandidateQuery laneQuery(broadPhase, settings, laneCandidates);
+        dynamic_array<uint32_t>& listed = lists.lanes[0];
+        for (size_t b = 0; b < blockCount; ++b)
+        {
+            const ParticleSegmentBlock& block = blocks[b];
+            const float grow = LargestRadius(block) + kBoxMargin;
+            for (int lane = 0; lane < kLanes; ++lane)
+            {
+                if (!IsLaneUsed(call, block, lane))
+                    continue;
+                b2AABB box = EmptyBox();
+                AddSegment(block, lane, box);
+                Grow(box, grow);
+                laneCandidates.clear();
+                broadPhase.Query(&laneQuery, box);
+                // The tree's boxes are fattened: the lane meets a candidate by the candidate's own box.
+                listed.clear();
+                for (uint32_t i = 0; i < laneCandidates.size(); ++i)
+                    if (b2TestOverlap(box, laneCandidates[i].box))
+                        listed.push_back(i);
+                if (!listed.empty())
+                    CollideLane(call, block, lane, laneCandidates, listed);
+            }
+        }
+        return;
+    }
     for (size_t b = 0; b < blockCount; ++b)
     {
         const ParticleSegmentBlock& block = blocks[b];

@@ -116,7 +116,8 @@ private:
         return index < kThreadSlotCount ? &m_Slots[index] : nullptr;
     }
     // Single-writer updates of a slot: only the slot's thread writes it.
-    static void Count(Slot& slot, int64_t allocated, int64_t overhead, int64_t reserved, int64_t count)
+    [[gnu::always_inline]] static void Count(Slot& slot, int64_t allocated, int64_t overhead, int64_t reserved,
+                                             int64_t count)
     {
         slot.allocated.store(slot.allocated.load(std::memory_order_relaxed) + allocated, std::memory_order_relaxed);
         slot.reserved.store(slot.reserved.load(std::memory_order_relaxed) + reserved, std::memory_order_relaxed);

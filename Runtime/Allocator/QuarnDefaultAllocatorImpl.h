@@ -7,6 +7,7 @@
 #include "Runtime/Logging/LogAssert.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -108,13 +109,24 @@ constexpr size_t FreedClassTop(int cls)
 static_assert(FreedClass(129) == 9 && FreedClassTop(9) == 160 && FreedClass(160) == 9 && FreedClass(161) == 10);
 static_assert(FreedClass(256) == 12 && FreedClassTop(12) == 256 && FreedClass(257) == 13 && FreedClassTop(13) == 320);
 
-// How many freed blocks a class keeps per thread: kFreedPerClass, fewer for large blocks.
-constexpr uint32_t FreedClassCapacity(int cls)
+// How many freed blocks a class keeps per thread: kFreedPerClass, fewer for large blocks. Read from
+// a table made once: every release asks, and a division there cost it about a fifth of its time.
+constexpr std::array<uint32_t, QuarnDefaultAllocatorLimits::kFreedClassCount> MakeFreedClassCapacities()
 {
     using Limits = QuarnDefaultAllocatorLimits;
-    const size_t byBytes = Limits::kFreedBytesPerClass / FreedClassTop(cls);
-    return byBytes < Limits::kFreedPerClass ? static_cast<uint32_t>(byBytes) : Limits::kFreedPerClass;
+    std::array<uint32_t, Limits::kFreedClassCount> capacities{};
+    for (int cls = 0; cls < Limits::kFreedClassCount; ++cls)
+    {
+        const size_t top = FreedClassTop(cls); // 0 for class 0, which no block reaches
+        const size_t byBytes = top != 0 ? Limits::kFreedBytesPerClass / top : Limits::kFreedPerClass;
+        capacities[static_cast<size_t>(cls)] =
+            byBytes < Limits::kFreedPerClass ? static_cast<uint32_t>(byBytes) : Limits::kFreedPerClass;
+    }
+    return capacities;
 }
+inline constexpr std::array<uint32_t, QuarnDefaultAllocatorLimits::kFreedClassCount> kFreedClassCapacities =
+    MakeFreedClassCapacities();
+static_assert(kFreedClassCapacities[2] == 64 && kFreedClassCapacities[32] == 8);
 
 // The system block size a block of size bytes is asked for at: its class's top when it has one.
 template <class LLAllocator> size_t SystemRequestSize(size_t size, size_t alignment)
@@ -246,7 +258,7 @@ template <class LLAllocator>
     typename FreedBlocks::Class& kept = blocks->classes[cls];
     const size_t top = FreedClassTop(cls);
     const uint32_t count = kept.count.load(std::memory_order_relaxed);
-    if (count == FreedClassCapacity(cls))
+    if (count == kFreedClassCapacities[static_cast<size_t>(cls)])
         return false;
     kept.blocks[count] = reinterpret_cast<uintptr_t>(ptr) | (header & 1);
     kept.count.store(count + 1, std::memory_order_relaxed);

@@ -17,6 +17,7 @@
 #include <atomic>
 
 ObjectRegistryDetail::InstanceIDMap* ObjectRegistryDetail::g_InstanceIDMap = nullptr;
+ObjectRegistryDetail::RuntimeIDChunk** ObjectRegistryDetail::g_RuntimeIDChunks = nullptr;
 std::atomic<uint64_t> ObjectRegistryDetail::g_UnregisterCount{0};
 
 namespace ObjectRegistryCpp
@@ -27,14 +28,36 @@ constexpr size_t kInitialIDMapBuckets = 65536;
 // The smallest a type's set shrinks to: the table's own first size, so a type whose objects come and
 // go one at a time never reallocates.
 constexpr size_t kTypeSetFloorBuckets = 64;
-// Runtime IDs are negative and even; the first one handed out is -12.
-constexpr int64_t kFirstInstanceIDCounter = -10;
+// Runtime IDs are negative and even; the first one handed out is kFirstRuntimeID.
+constexpr int64_t kFirstInstanceIDCounter = ObjectRegistryDetail::kFirstRuntimeID + 2;
+
+using ObjectRegistryDetail::RuntimeIDChunk;
+using ObjectRegistryDetail::RuntimeIDPage;
+constexpr uint32_t kPageMask = (1u << ObjectRegistryDetail::kRuntimePageBits) - 1;
+constexpr uint32_t kChunkMask = (1u << ObjectRegistryDetail::kRuntimeChunkBits) - 1;
+constexpr int kChunkShift = ObjectRegistryDetail::kRuntimePageBits + ObjectRegistryDetail::kRuntimeChunkBits;
+constexpr size_t kRuntimeChunkCount = size_t(1) << ObjectRegistryDetail::kRuntimeTopBits;
 
 struct RegistryTables
 {
     explicit RegistryTables(MemLabelId label) : idMap(kInitialIDMapBuckets, label) {}
+    ~RegistryTables()
+    {
+        for (RuntimeIDChunk* chunk : runtimeChunks)
+        {
+            if (chunk == nullptr)
+                continue;
+            for (RuntimeIDPage* page : chunk->pages)
+                QUARN_DELETE(page, kMemBaseObject);
+            QUARN_DELETE(chunk, kMemBaseObject);
+        }
+    }
+    RegistryTables(const RegistryTables&) = delete;
+    RegistryTables& operator=(const RegistryTables&) = delete;
 
-    ObjectRegistryDetail::InstanceIDMap idMap;
+    ObjectRegistryDetail::InstanceIDMap idMap; // every ID but the runtime ones
+    RuntimeIDChunk* runtimeChunks[kRuntimeChunkCount] = {};
+    size_t runtimeCount = 0; // objects in the runtime table
     core::hash_set<Object*> typeSets[kMaxRuntimeTypeCount];  // one per runtime type index, kMemHashMap
 };
 
@@ -47,12 +70,86 @@ TypeManager* s_TypeManager = nullptr;
 int32_t s_DisallowedCallFlags = kDisallowNoCalls;
 InitCleanupNode s_StaticInitNode;
 
+// A table an eighth full gives its memory back, down to four times its entries (never below the
+// floor). It grows once past two thirds full, so a count that swings around one size never rehashes
+// at every step. Registry mutex held.
+template <class Table> void ShrinkWhenSparse(Table& table, size_t floorBuckets)
+{
+    const size_t capacity = table.capacity();
+    if (capacity > floorBuckets && table.size() * 8 < capacity)
+        table.resize(std::max(floorBuckets, table.size() * 4));
+}
+
+// The runtime table's slot of an index, its chunk and page made when missing. Registry mutex held.
+Object*& RuntimeSlot(uint32_t index, RuntimeIDPage*& page)
+{
+    RuntimeIDChunk*& chunk = s_Tables->runtimeChunks[index >> kChunkShift];
+    if (chunk == nullptr)
+        chunk = QUARN_NEW(RuntimeIDChunk, kMemBaseObject);
+    RuntimeIDPage*& slot = chunk->pages[(index >> ObjectRegistryDetail::kRuntimePageBits) & kChunkMask];
+    if (slot == nullptr)
+    {
+        slot = QUARN_NEW(RuntimeIDPage, kMemBaseObject);
+        ++chunk->pageCount;
+    }
+    page = slot;
+    return slot->objects[index & kPageMask];
+}
+
+// Enters the object under its ID; false when another object holds the ID. Registry mutex held.
+bool InsertEntry(int32_t instanceID, Object* object)
+{
+    uint32_t index;
+    if (!ObjectRegistryDetail::RuntimeIDIndex(instanceID, index))
+        return s_Tables->idMap.try_emplace(instanceID, object).second;
+    RuntimeIDPage* page = nullptr;
+    Object*& slot = RuntimeSlot(index, page);
+    if (slot != nullptr)
+        return false;
+    slot = object;
+    ++page->liveCount;
+    ++s_Tables->runtimeCount;
+    return true;
+}
+
+// Removes the ID's entry when it is this object's. Registry mutex held.
+void EraseEntry(int32_t instanceID, const Object* object)
+{
+    uint32_t index;
+    if (!ObjectRegistryDetail::RuntimeIDIndex(instanceID, index))
+    {
+        auto found = s_Tables->idMap.find(instanceID);
+        if (found != s_Tables->idMap.end() && found->second == object)
+            s_Tables->idMap.erase(found);
+        ShrinkWhenSparse(s_Tables->idMap, kInitialIDMapBuckets);
+        return;
+    }
+    RuntimeIDChunk*& chunk = s_Tables->runtimeChunks[index >> kChunkShift];
+    if (chunk == nullptr)
+        return;
+    RuntimeIDPage*& page = chunk->pages[(index >> ObjectRegistryDetail::kRuntimePageBits) & kChunkMask];
+    if (page == nullptr || page->objects[index & kPageMask] != object)
+        return;
+    page->objects[index & kPageMask] = nullptr;
+    --s_Tables->runtimeCount;
+    // IDs are not handed out twice, so a page whose objects are gone is not needed again.
+    if (--page->liveCount == 0)
+    {
+        QUARN_DELETE(page, kMemBaseObject);
+        page = nullptr;
+        if (--chunk->pageCount == 0)
+        {
+            QUARN_DELETE(chunk, kMemBaseObject);
+            chunk = nullptr;
+        }
+    }
+}
+
 // False when another object holds the ID: the refused object stays out of the tables.
 bool InsertObject(Object* object)
 {
     const int32_t instanceID = object->GetInstanceID();
-    auto inserted = s_Tables->idMap.try_emplace(instanceID, object);
-    if (!inserted.second)
+    if (!InsertEntry(instanceID, object))
     {
         // Two live objects under one ID would make every PPtr to it ambiguous; the first one stays.
         char message[160];
@@ -66,16 +163,6 @@ bool InsertObject(Object* object)
     if (typeIndex < kMaxRuntimeTypeCount)
         s_Tables->typeSets[typeIndex].insert(object);
     return true;
-}
-
-// A table an eighth full gives its memory back, down to four times its entries (never below the
-// floor). It grows once past two thirds full, so a count that swings around one size never rehashes
-// at every step. Registry mutex held.
-template <class Table> void ShrinkWhenSparse(Table& table, size_t floorBuckets)
-{
-    const size_t capacity = table.capacity();
-    if (capacity > floorBuckets && table.size() * 8 < capacity)
-        table.resize(std::max(floorBuckets, table.size() * 4));
 }
 
 int32_t NextInstanceID()
@@ -109,6 +196,7 @@ void StaticInitialize(void*)
     s_TypeManager = QUARN_NEW(TypeManager, kMemBaseObject);
     s_Tables = QUARN_NEW_ARGS(RegistryTables, kMemBaseObject, kMemBaseObject);
     ObjectRegistryDetail::g_InstanceIDMap = &s_Tables->idMap;
+    ObjectRegistryDetail::g_RuntimeIDChunks = s_Tables->runtimeChunks;
 
     TypeRegistration registration;
     registration.name = "Object";
@@ -123,6 +211,7 @@ void StaticInitialize(void*)
 void StaticCleanup(void*)
 {
     ObjectRegistryDetail::g_InstanceIDMap = nullptr;
+    ObjectRegistryDetail::g_RuntimeIDChunks = nullptr;
     QUARN_DELETE(s_Tables, kMemBaseObject);
     s_Tables = nullptr;
     QUARN_DELETE(s_TypeManager, kMemBaseObject);
@@ -247,10 +336,7 @@ void UnregisterObject(Object* object)
         Mutex::AutoLock lock(s_RegistryMutex);
         // Only this object's own entry: an object that never made it into the map (a loading
         // thread's, or one refused for a taken ID) must not take another object's entry with it.
-        auto found = s_Tables->idMap.find(instanceID);
-        if (found != s_Tables->idMap.end() && found->second == object)
-            s_Tables->idMap.erase(found);
-        ShrinkWhenSparse(s_Tables->idMap, kInitialIDMapBuckets);
+        EraseEntry(instanceID, object);
         const uint32_t typeIndex = object->GetRuntimeTypeIndex();
         if (typeIndex < kMaxRuntimeTypeCount)
         {
@@ -406,7 +492,8 @@ void FindInstanceIDsOfType(const TypeRecord* type, dynamic_array<int32_t>& out, 
 
 size_t GetLiveObjectCount()
 {
-    return ObjectRegistryCpp::s_Tables != nullptr ? ObjectRegistryCpp::s_Tables->idMap.size() : 0;
+    const ObjectRegistryCpp::RegistryTables* tables = ObjectRegistryCpp::s_Tables;
+    return tables != nullptr ? tables->idMap.size() + tables->runtimeCount : 0;
 }
 
 void LockObjectRegistry()

@@ -38,11 +38,59 @@ void UnregisterObject(Object* object);
 namespace ObjectRegistryDetail
 {
 // The registry's instance-ID map, set and cleared by its start-up and clean-up steps (null outside
-// them). The two look-ups below read it in line: every persistent pointer resolves through them, and
-// a call per look-up costs 5 to 10% of a look-up that misses the cache (fewer look-ups overlap).
+// them). The look-ups below read it in line: every persistent pointer resolves through them, and a
+// call per look-up costs 5 to 10% of a look-up that misses the cache (fewer look-ups overlap).
 using InstanceIDMap = core::hash_map<int32_t, Object*>;
 extern InstanceIDMap* g_InstanceIDMap;
 extern std::atomic<uint64_t> g_UnregisterCount;
+
+// Runtime IDs (negative and even, handed out downwards from kFirstRuntimeID) index a table instead of
+// the map: a look-up reads one dense entry (8 bytes an object, pages of the IDs in use) where the map
+// reads a 16-byte bucket chosen by a hash, a quarter of the memory for the cache to hold. Three levels
+// of 8, 10 and 12 bits cover every runtime ID; the two upper levels are small and stay cached, a page
+// (and a chunk of pages) goes when its last object does. Every other ID (the files' positive ones) stays in the map.
+constexpr int32_t kFirstRuntimeID = -12;
+constexpr int kRuntimePageBits = 12;
+constexpr int kRuntimeChunkBits = 10;
+constexpr int kRuntimeTopBits = 8;
+static_assert(kRuntimePageBits + kRuntimeChunkBits + kRuntimeTopBits == 30, "every runtime ID has an index");
+struct RuntimeIDPage
+{
+    Object* objects[size_t(1) << kRuntimePageBits];
+    uint32_t liveCount;
+};
+struct RuntimeIDChunk
+{
+    RuntimeIDPage* pages[size_t(1) << kRuntimeChunkBits];
+    uint32_t pageCount;
+};
+// kRuntimeTopBits entries, each a chunk or null; null outside the registry's start-up and clean-up.
+extern RuntimeIDChunk** g_RuntimeIDChunks;
+
+// Whether id is a runtime one; if so, index receives its place in the table.
+inline bool RuntimeIDIndex(int32_t id, uint32_t& index)
+{
+    if (id > kFirstRuntimeID || (id & 1) != 0)
+        return false;
+    index = static_cast<uint32_t>((static_cast<int64_t>(kFirstRuntimeID) - id) >> 1);
+    return true;
+}
+
+// The live object registered under id, or null.
+inline Object* FindRegistered(int32_t id)
+{
+    uint32_t index;
+    if (RuntimeIDIndex(id, index))
+    {
+        const RuntimeIDChunk* chunk = g_RuntimeIDChunks[index >> (kRuntimePageBits + kRuntimeChunkBits)];
+        if (chunk == nullptr)
+            return nullptr;
+        const RuntimeIDPage* page = chunk->pages[(index >> kRuntimePageBits) & ((1u << kRuntimeChunkBits) - 1)];
+        return page != nullptr ? page->objects[index & ((1u << kRuntimePageBits) - 1)] : nullptr;
+    }
+    Object* const* found = g_InstanceIDMap->find_value(id);
+    return found != nullptr ? *found : nullptr; // an entry always holds its (non-null) object
+}
 } // namespace ObjectRegistryDetail
 
 // How many objects were unregistered since start: when it has not moved across a call, every object
@@ -59,8 +107,7 @@ Object* GetOrLoadObject(int32_t instanceID);
 // The live object, never loading; no lock. Main thread.
 inline Object* FindLiveObject(int32_t instanceID)
 {
-    Object* const* found = ObjectRegistryDetail::g_InstanceIDMap->find_value(instanceID);
-    return found != nullptr ? *found : nullptr;
+    return ObjectRegistryDetail::FindRegistered(instanceID);
 }
 // The rule every persistent pointer follows: 0 gives null; a live object of the ID map without
 // locking; otherwise GetOrLoadObject. Main thread.
@@ -68,8 +115,8 @@ inline Object* InstanceIDToObject(int32_t instanceID)
 {
     if (instanceID == 0)
         return nullptr;
-    if (Object* const* found = ObjectRegistryDetail::g_InstanceIDMap->find_value(instanceID))
-        return *found; // an entry always holds its (non-null) object
+    if (Object* found = ObjectRegistryDetail::FindRegistered(instanceID))
+        return found;
     return GetOrLoadObject(instanceID);
 }
 Object* InstanceIDToObjectThreadSafe(int32_t instanceID, bool threaded);

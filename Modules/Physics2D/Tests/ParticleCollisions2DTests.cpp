@@ -250,6 +250,57 @@ TEST_F(ParticleCollisionsTest, AMaximumOfOneCandidateKeepsTheFirstShapeTheWorldR
     EXPECT_EQ(m_Collisions.size(), 2u);
 }
 
+TEST_F(ParticleCollisionsTest, AmongManyCandidatesEachLaneMeetsWhatTestingEveryCandidateFinds)
+{
+    // Thirty unit boxes side by side (sharing their faces) and an edge over them: a call whose lanes
+    // span the row finds more candidates than it tests whole, and asks for each lane's own.
+    constexpr int kBoxes = 30;
+    for (int i = 0; i < kBoxes; ++i)
+        Box("row", static_cast<float>(i), 0.0f);
+    GameObject& edge = MakeObject("edge", 10.0f, 3.0f); // from (7, 3) to (13, 3)
+    const Vector2f line[] = {{-3, 0}, {3, 0}};
+    static_cast<EdgeCollider2D*>(AddComponent(edge, EdgeCollider2D::GetTypeStatic()))->SetPoints(line, 2);
+
+    const std::vector<Lane> lanes = {
+        Lane{{3.5f, 2.0f}, {3.5f, -2.0f}, 0.1f, 0},   // on the seam of two boxes: the first the world reports
+        Lane{{7.2f, 2.0f}, {7.2f, -2.0f}, 0.1f, 1},   // one box
+        Lane{{9.0f, 4.0f}, {9.0f, 1.0f}, 0.1f, 2},    // the edge's upper side, before the box below
+        Lane{{11.0f, 2.0f}, {11.0f, 4.0f}, 0.1f, 3},  // the edge's lower side
+        Lane{{20.5f, 1.0f}, {22.5f, -1.0f}, 0.2f, 4}, // across two boxes' corners
+        Lane{{40.0f, 2.0f}, {40.0f, -2.0f}, 0.1f, 5}, // beyond the row: nothing
+    };
+    const auto fields = [](const ParticleCollisionRecord& r)
+    {
+        return std::vector<float>{static_cast<float>(r.m_Collider), r.m_Normal.x, r.m_Normal.y, r.m_Position.x,
+                                  r.m_Position.y};
+    };
+    // Each lane alone: its call's box meets a few boxes, all tested.
+    std::vector<std::vector<float>> alone(lanes.size());
+    for (size_t i = 0; i < lanes.size(); ++i)
+    {
+        m_Collisions.clear();
+        Collide({lanes[i]}, Settings(64));
+        ASSERT_LE(m_Collisions.size(), 1u) << i;
+        if (!m_Collisions.empty())
+            alone[i] = fields(m_Collisions[0]);
+    }
+    EXPECT_TRUE(alone[5].empty());
+    EXPECT_EQ(alone[2][0], static_cast<float>(IDOf(edge)));
+    EXPECT_EQ(alone[3][0], static_cast<float>(IDOf(edge)));
+    // All together, with a lane at each end of the row: every lane's own query.
+    std::vector<ParticleSegmentBlock> blocks = {BlockOf({lanes[0], lanes[1], lanes[2], lanes[3]}),
+                                                BlockOf({lanes[4], lanes[5], Lane{{0.0f, 5.0f}, {0.0f, 5.0f}, 0.1f, 6},
+                                                         Lane{{29.0f, 5.0f}, {29.0f, 5.0f}, 0.1f, 7}})};
+    m_Collisions.clear();
+    Collide(blocks, Settings(64));
+    std::vector<std::vector<float>> together(lanes.size());
+    for (const ParticleCollisionRecord& record : m_Collisions)
+        if (record.m_ParticleIndex < static_cast<int32_t>(lanes.size()))
+            together[static_cast<size_t>(record.m_ParticleIndex)] = fields(record);
+    for (size_t i = 0; i < lanes.size(); ++i)
+        EXPECT_EQ(together[i], alone[i]) << "lane " << i;
+}
+
 TEST_F(ParticleCollisionsTest, EdgeCollidersMeetParticlesFromEitherSideOnce)
 {
     GameObject& edge = Edge("edge");

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <set>
 #include <thread>
 #include <vector>
@@ -168,6 +169,53 @@ TEST_F(ObjectFixture, TakenInstanceIDIsRefusedWhenRegisteredTwice)
     // Destroying the refused object must not take the first one's entry with it.
     Destroy(second);
     EXPECT_EQ(FindLiveObject(2001), first);
+}
+
+// Runtime IDs (negative and even) live in a table of their own, every other ID in the map: each kind,
+// at the table's two ends and beside them, is found while live, refused when taken, and gone once
+// destroyed, with the live count following and the table's memory given back.
+TEST_F(ObjectFixture, EveryKindOfInstanceIDIsFoundRefusedWhenTakenAndGoneOnceDestroyed)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t id;
+    };
+    const Case cases[] = {
+        {"the first runtime ID", -12},
+        {"an even ID above the runtime ones", -10},
+        {"an odd negative ID", -13},
+        {"a runtime ID on a page of its own", -12 - 2 * 5000},
+        {"the last runtime ID", std::numeric_limits<int32_t>::min()},
+        {"the odd ID beside it", std::numeric_limits<int32_t>::min() + 1},
+        {"a file's ID", 4001},
+    };
+    BaseAllocator* const tables = GetMemoryManager().GetAllocator(kMemBaseObject);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        if (FindLiveObject(c.id) != nullptr)
+            continue; // a runtime ID this process handed out already
+        const size_t live = GetLiveObjectCount();
+        const size_t tableBytes = tables->GetAllocatedMemorySize();
+        TestObjectA* object = Object::Produce<TestObjectA>(c.id, kMemTest);
+        ASSERT_NE(object, nullptr);
+        EXPECT_EQ(FindLiveObject(c.id), object);
+        EXPECT_EQ(InstanceIDToObject(c.id), object);
+        EXPECT_EQ(GetLiveObjectCount(), live + 1);
+        const int32_t neighbour = c.id > std::numeric_limits<int32_t>::min() + 1 ? c.id - 2 : c.id + 2;
+        EXPECT_NE(FindLiveObject(neighbour), object) << "its neighbour is not it";
+        {
+            LogCapture capture;
+            EXPECT_EQ(Object::Produce<TestObjectB>(c.id, kMemTest), nullptr);
+            EXPECT_EQ(FindLiveObject(c.id), object) << "the holder keeps its ID";
+        }
+        DestroySingleObject(object);
+        EXPECT_EQ(FindLiveObject(c.id), nullptr);
+        EXPECT_EQ(InstanceIDToObject(c.id), nullptr);
+        EXPECT_EQ(GetLiveObjectCount(), live);
+        EXPECT_EQ(tables->GetAllocatedMemorySize(), tableBytes) << "a page made for the object goes with it";
+    }
 }
 
 TEST_F(ObjectFixture, ProducingUnderATakenInstanceIDAnswersNullAndDestroysTheRefusedObject)
