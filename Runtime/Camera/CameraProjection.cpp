@@ -92,11 +92,46 @@ struct Unprojection
     bool perspective = true;
 };
 
+// The inverses of the last few world-to-clip matrices inverted on this thread, keyed by the matrix's
+// bits: the mouse dispatch and touch input ask each camera for a ray every frame, mostly from a camera
+// that did not move. Kept per thread, so no lock; a moved or re-projected camera brings a new key.
+struct InverseMemo
+{
+    static constexpr size_t kEntries = 8;
+    struct Entry
+    {
+        Matrix4x4f matrix;
+        Matrix4x4f inverse;
+        bool invertible = false;
+        bool used = false;
+    };
+    Entry entries[kEntries];
+    size_t next = 0;
+
+    bool Invert(const Matrix4x4f& matrix, Matrix4x4f& inverse)
+    {
+        for (const Entry& entry : entries)
+            if (entry.used && std::memcmp(&entry.matrix, &matrix, sizeof(Matrix4x4f)) == 0)
+            {
+                inverse = entry.inverse;
+                return entry.invertible;
+            }
+        Entry& entry = entries[next];
+        next = (next + 1) % kEntries;
+        entry.matrix = matrix;
+        entry.invertible = InvertMatrix4x4Full(matrix, &entry.inverse);
+        entry.used = true;
+        inverse = entry.inverse;
+        return entry.invertible;
+    }
+};
+thread_local InverseMemo t_InverseMemo;
+
 // False when world-to-clip has no inverse.
 bool PrepareUnprojection(const Matrix4x4f& worldToClip, const Matrix4x4f& cameraToWorld, const Vector3f& forward,
                          bool perspective, Unprojection& out)
 {
-    if (!InvertMatrix4x4Full(worldToClip, &out.clipToWorld))
+    if (!t_InverseMemo.Invert(worldToClip, out.clipToWorld))
         return false;
     out.position = cameraToWorld.GetPosition();
     out.forward = forward;
