@@ -168,8 +168,8 @@ private:
 class Raycast2DQuery final : public b2RayCastCallback
 {
 public:
-    Raycast2DQuery(const ContactFilter& filter, const b2Vec2& start, dynamic_array<RaycastHit2D>& results)
-        : m_Filter(filter), m_Start(start), m_HitTriggers(HitsTriggers(filter)), m_AfterStartHits(!results.empty()),
+    Raycast2DQuery(const ContactFilter& filter, dynamic_array<RaycastHit2D>& results)
+        : m_Filter(filter), m_HitTriggers(HitsTriggers(filter)), m_AfterStartHits(!results.empty()),
           m_Results(results)
     {
     }
@@ -230,7 +230,6 @@ public:
 
 private:
     const ContactFilter& m_Filter;
-    b2Vec2 m_Start;
     bool m_HitTriggers;
     bool m_AfterStartHits; // hits of the start-point phase may meet their collider again
     dynamic_array<RaycastHit2D>& m_Results;
@@ -259,7 +258,7 @@ void CollectRayHits(PhysicsScene2D& scene, const Vector2f& start, const Vector2f
     if (!castable || !Geometry::IsSegmentCastable(start, end))
         return;
     // The query records into the same results: a collider hit at the start keeps that hit.
-    Raycast2DQuery query(filter, b2Vec2(start.x, start.y), results);
+    Raycast2DQuery query(filter, results);
     scene.GetWorld()->RayCast(&query, b2Vec2(start.x, start.y), b2Vec2(end.x, end.y));
 }
 
