@@ -4611,6 +4611,11 @@ void Register_QuarnEngine_RectOffset__set_top()
     ScriptingRegisterBinding("QuarnEngine.RectOffset::set_top", reinterpret_cast<const void*>(&RectOffsetBindings::set_top));
 }
 
+void Register_QuarnEngine_RectTransform__SetLayoutAlongAxis()
+{
+    ScriptingRegisterBinding("QuarnEngine.RectTransform::SetLayoutAlongAxis", reinterpret_cast<const void*>(&RectTransformBindings::SetLayoutAlongAxis));
+}
+
 void Register_QuarnEngine_RectTransform__get_anchorMax_Injected()
 {
     ScriptingRegisterBinding("QuarnEngine.RectTransform::get_anchorMax_Injected", reinterpret_cast<const void*>(&RectTransformBindings::get_anchorMax_Injected));
@@ -7151,6 +7156,7 @@ void RegisterAllBindings()
     Register_QuarnEngine_RectOffset__set_left();
     Register_QuarnEngine_RectOffset__set_right();
     Register_QuarnEngine_RectOffset__set_top();
+    Register_QuarnEngine_RectTransform__SetLayoutAlongAxis();
     Register_QuarnEngine_RectTransform__get_anchorMax_Injected();
     Register_QuarnEngine_RectTransform__get_anchorMin_Injected();
     Register_QuarnEngine_RectTransform__get_anchoredPosition_Injected();

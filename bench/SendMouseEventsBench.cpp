@@ -3,15 +3,17 @@
 // z = 0; no 3D physics module): each camera stands below a column, tilted 45 degrees up towards the
 // field, and its ray through the mouse at the screen's centre meets the column's nearest box. The peer
 // makes the same four ray casts directly on the Box2D world holding the same shapes: b2World::RayCast
-// along each camera ray's projected segment collecting the fixtures it crosses, the nearest holding the
-// ray's point on the boxes' plane being the hit (the question the engine's cast answers: a 2D shape is
-// met where the ray crosses its plane). Goal: within 1.5x of the peer (the dispatch runs every frame).
+// along each camera ray's projected segment collecting the fixtures it crosses, each one's depth read
+// from its collider's transform, the nearest along the ray holding the ray's point on its plane being
+// the hit (the question the engine's cast answers: a 2D shape is met where the ray crosses its plane,
+// at its transform's z). Goal: within 1.5x of the peer (the dispatch runs every frame).
 // `--check-goals` times subject and peer interleaved (medians of 7) and exits 1 when the goal is missed;
 // both that and the benchmark run first check that both sides find each camera's box.
 #include "Modules/Physics2D/Physics2DModule.h"
 #include "Modules/Physics2D/PhysicsManager2D.h"
 #include "Modules/Physics2D/PhysicsScene2D.h"
 #include "Modules/Physics2D/Public/Physics2DManagerHooks.h"
+#include "Modules/Physics2D/Public/Collider2D.h"
 #include "Modules/Physics2D/Public/Physics2DSettings.h"
 #include "Modules/Physics2D/Public/PolygonCollider2D.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -58,7 +60,10 @@ struct CameraRaySegment
 {
     b2Vec2 start;
     b2Vec2 end;
-    b2Vec2 onPlane; // where the ray crosses z = 0
+    // The camera ray itself, for its point on each crossed shape's plane.
+    Vector3f origin;
+    Vector3f direction;
+    float length;
 };
 
 struct Scene
@@ -126,9 +131,9 @@ Scene& GetScene()
                                          ->ScreenPointToRay(QuarnEngine::Vector3{kScreenWidth / 2, kScreenHeight / 2, 0});
         const float distance = std::fabs((camera.GetFar() - camera.GetNear()) / ray.m_Direction.z);
         const QuarnEngine::Vector3 end = ray.GetPoint(distance);
-        const QuarnEngine::Vector3 onPlane = ray.GetPoint(-ray.m_Origin.z / ray.m_Direction.z);
-        scene.segments.push_back(
-            {b2Vec2(ray.m_Origin.x, ray.m_Origin.y), b2Vec2(end.x, end.y), b2Vec2(onPlane.x, onPlane.y)});
+        scene.segments.push_back({b2Vec2(ray.m_Origin.x, ray.m_Origin.y), b2Vec2(end.x, end.y),
+                                  Vector3f(ray.m_Origin.x, ray.m_Origin.y, ray.m_Origin.z),
+                                  Vector3f(ray.m_Direction.x, ray.m_Direction.y, ray.m_Direction.z), distance});
         scene.expected.push_back(ScriptRuntime::As<QuarnEngine::GameObject>(GetOrCreateScriptingWrapper(boxes[column])));
     }
     return scene;
@@ -141,9 +146,10 @@ void Subject(Scene&)
     benchmark::ClobberMemory();
 }
 
-// A camera ray meets a 2D shape where it crosses the shape's plane (z = 0 for every box here): every
-// fixture along the projected segment is a candidate, and those holding the ray's point on the plane
-// are hit; the nearest of them along the segment is the answer, as the engine's cast ranks its hits.
+// A camera ray meets a 2D shape where it crosses the shape's plane (at its transform's z): every fixture
+// along the projected segment is a candidate, and those holding the ray's point on their plane are hit;
+// the nearest of them along the ray, then along the segment, is the answer, as the engine's cast ranks
+// its hits.
 class CrossingRayCast final : public b2RayCastCallback
 {
 public:
@@ -172,13 +178,23 @@ void Peer(Scene& scene)
             callback.crossed.clear();
             scene.world->RayCast(&callback, segment.start, segment.end);
             b2Fixture* nearest = nullptr;
+            float nearestAlong = segment.length;
             float nearestFraction = 2.0f;
             for (const CrossingRayCast::Crossing& crossing : callback.crossed)
-                if (crossing.fraction < nearestFraction && crossing.fixture->TestPoint(segment.onPlane))
-                {
-                    nearest = crossing.fixture;
-                    nearestFraction = crossing.fraction;
-                }
+            {
+                const Collider2D& collider = *reinterpret_cast<Collider2D*>(crossing.fixture->GetUserData().pointer);
+                const float depth = collider.GetGameObject().QueryTransform()->GetPosition().z;
+                const float along = (depth - segment.origin.z) / segment.direction.z;
+                if (along < 0.0f || along > nearestAlong || (along == nearestAlong && crossing.fraction >= nearestFraction))
+                    continue;
+                const b2Vec2 onPlane(segment.origin.x + segment.direction.x * along,
+                                     segment.origin.y + segment.direction.y * along);
+                if (!crossing.fixture->TestPoint(onPlane))
+                    continue;
+                nearest = crossing.fixture;
+                nearestAlong = along;
+                nearestFraction = crossing.fraction;
+            }
             scene.peerFound.push_back(nearest);
             sum += nearest != nullptr ? 1 : 0;
         }

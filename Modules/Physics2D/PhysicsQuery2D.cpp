@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <unordered_map>
 
 namespace PhysicsQuery2DCpp
@@ -167,8 +168,8 @@ private:
 class Raycast2DQuery final : public b2RayCastCallback
 {
 public:
-    Raycast2DQuery(const ContactFilter& filter, const b2Vec2& start, dynamic_array<RaycastHit2D>& results)
-        : m_Filter(filter), m_Start(start), m_HitTriggers(HitsTriggers(filter)), m_AfterStartHits(!results.empty()),
+    Raycast2DQuery(const ContactFilter& filter, dynamic_array<RaycastHit2D>& results)
+        : m_Filter(filter), m_HitTriggers(HitsTriggers(filter)), m_AfterStartHits(!results.empty()),
           m_Results(results)
     {
     }
@@ -183,7 +184,9 @@ public:
         RaycastHit2D hit;
         hit.centroid = hit.point = Vector2f(point.x, point.y);
         hit.normal = Vector2f(normal.x, normal.y);
-        hit.distance = fraction > 0.0f ? (point - m_Start).Length() : 0.0f;
+        // The distance is filled in by those who keep it (SetRayDistances): the 3D ray's intersection
+        // measures its own.
+        hit.distance = 0.0f;
         hit.fraction = fraction;
         hit.collider = collider->GetInstanceID();
         // Box2D reports each child of each fixture once: a collider of one single-child fixture is
@@ -227,16 +230,16 @@ public:
 
 private:
     const ContactFilter& m_Filter;
-    b2Vec2 m_Start;
     bool m_HitTriggers;
     bool m_AfterStartHits; // hits of the start-point phase may meet their collider again
     dynamic_array<RaycastHit2D>& m_Results;
     std::unordered_map<int32_t, size_t> m_Index;
 };
 
-// The ray query from start to end, the start-point phase forced or as the settings say.
-void RunRayQuery(PhysicsScene2D& scene, const Vector2f& start, const Vector2f& end, const ContactFilter& filter,
-                 bool forceStartPoint, dynamic_array<RaycastHit2D>& results)
+// The ray query's hits from start to end in the order found (the start point's first), the start-point
+// phase forced or as the settings say.
+void CollectRayHits(PhysicsScene2D& scene, const Vector2f& start, const Vector2f& end, const ContactFilter& filter,
+                    bool forceStartPoint, dynamic_array<RaycastHit2D>& results)
 {
     const Vector2f ray = end - start;
     const float squaredLength = ray.x * ray.x + ray.y * ray.y;
@@ -255,10 +258,131 @@ void RunRayQuery(PhysicsScene2D& scene, const Vector2f& start, const Vector2f& e
     if (!castable || !Geometry::IsSegmentCastable(start, end))
         return;
     // The query records into the same results: a collider hit at the start keeps that hit.
-    Raycast2DQuery query(filter, b2Vec2(start.x, start.y), results);
+    Raycast2DQuery query(filter, results);
     scene.GetWorld()->RayCast(&query, b2Vec2(start.x, start.y), b2Vec2(end.x, end.y));
+}
+
+// Each hit's distance from the start along the ray (none for a hit at the start).
+void SetRayDistances(const Vector2f& start, dynamic_array<RaycastHit2D>& results)
+{
+    const b2Vec2 from(start.x, start.y);
+    for (RaycastHit2D& hit : results)
+        hit.distance = hit.fraction > 0.0f ? (b2Vec2(hit.point.x, hit.point.y) - from).Length() : 0.0f;
+}
+
+// The ray query's hits, nearest first (equal fractions in the order found).
+void RunRayQuery(PhysicsScene2D& scene, const Vector2f& start, const Vector2f& end, const ContactFilter& filter,
+                 bool forceStartPoint, dynamic_array<RaycastHit2D>& results)
+{
+    CollectRayHits(scene, start, end, filter, forceStartPoint, results);
+    SetRayDistances(start, results);
     std::stable_sort(results.begin(), results.end(),
                      [](const RaycastHit2D& a, const RaycastHit2D& b) { return a.fraction < b.fraction; });
+}
+
+// Below this many hits wanted, GetRayIntersection picks them one by one rather than sorting.
+constexpr size_t kPickedHitsLimit = 4;
+// A ray through a field of colliders crosses a few dozen; room for them saves the array's regrowth.
+constexpr size_t kReservedCrossings = 64;
+
+// GetRayIntersection's hits, stopping once `limit` are found.
+size_t IntersectRay(int32_t sceneHandle, const Vector3f& origin, const Vector3f& direction, float distance,
+                    int32_t layerMask, size_t limit, dynamic_array<RaycastHit2D>& hits)
+{
+    hits.clear();
+    const bool finite = std::isfinite(origin.x) && std::isfinite(origin.y) && std::isfinite(origin.z) &&
+                        std::isfinite(direction.x) && std::isfinite(direction.y) && std::isfinite(direction.z);
+    if (!finite || std::isnan(distance) || limit == 0)
+        return 0;
+    PhysicsScene2D* scene = QueryableScene(sceneHandle);
+    if (scene == nullptr)
+        return 0;
+    const float length = std::sqrt(direction.x * direction.x + direction.y * direction.y + direction.z * direction.z);
+    if (!(length > 0.0f))
+        return 0;
+    const Vector3f unit(direction.x / length, direction.y / length, direction.z / length);
+    const bool infinite = distance == INFINITY;
+    const float cast = infinite ? PhysicsQuery2D::kInfiniteDistance : distance;
+    const Vector3f end(origin.x + unit.x * cast, origin.y + unit.y * cast, origin.z + unit.z * cast);
+    if (!std::isfinite(end.x) || !std::isfinite(end.y) || !(std::fabs(origin.z - end.z) > 0.000001f))
+        return 0;
+    const Physics2DSettings* settings = GetPhysics2DSettingsIfExists();
+    ContactFilter filter;
+    filter.m_UseTriggers = settings != nullptr && settings->GetQueriesHitTriggers();
+    filter.m_UseLayerMask = true;
+    filter.m_LayerMask = layerMask;
+    filter.m_UseDepth = true;
+    filter.m_MinDepth = origin.z;
+    filter.m_MaxDepth = end.z;
+    filter.Normalize();
+    // The depth range is tested below, where each crossed collider's depth is read once for the test
+    // and the order alike; the query itself filters by everything else.
+    ContactFilter withoutDepth = filter;
+    withoutDepth.m_UseDepth = false;
+    dynamic_array<RaycastHit2D> crossed(kMemTempAlloc);
+    crossed.reserve(kReservedCrossings);
+    CollectRayHits(*scene, Vector2f(origin.x, origin.y), Vector2f(end.x, end.y), withoutDepth, true, crossed);
+    // The order's keys beside the hit's place, so that ordering moves no hit.
+    struct Crossing
+    {
+        Collider2D* collider;
+        float depth;
+        float fraction;
+        size_t hit;
+    };
+    dynamic_array<Crossing> ordered(kMemTempAlloc);
+    ordered.reserve(crossed.size());
+    for (size_t i = 0; i < crossed.size(); ++i)
+    {
+        Collider2D* collider = static_cast<Collider2D*>(FindLiveObject(crossed[i].collider));
+        if (collider == nullptr)
+            continue;
+        const float depth = DepthOf(*collider);
+        if (filter.m_MinDepth <= depth && depth <= filter.m_MaxDepth)
+            ordered.push_back(Crossing{collider, depth, crossed[i].fraction, i});
+    }
+    // One order, by depth along the ray, then by fraction, then as found: the order of a sort by fraction
+    // followed by a stable sort by depth.
+    const bool towardsPositive = end.z > origin.z;
+    auto before = [towardsPositive](const Crossing& a, const Crossing& b)
+    {
+        if (a.depth != b.depth)
+            return towardsPositive ? a.depth < b.depth : a.depth > b.depth;
+        return a.fraction < b.fraction;
+    };
+    // A few hits wanted (the mouse wants one): each next one is picked from the rest, which keep their
+    // order, instead of sorting every crossing.
+    const bool picked = limit < kPickedHitsLimit;
+    if (!picked)
+        std::stable_sort(ordered.begin(), ordered.end(), before);
+    const Vector3f normal(0.0f, 0.0f, towardsPositive ? 1.0f : -1.0f);
+    for (size_t next = 0; next < ordered.size(); ++next)
+    {
+        if (picked)
+        {
+            size_t best = next;
+            for (size_t i = next + 1; i < ordered.size(); ++i)
+                if (before(ordered[i], ordered[best]))
+                    best = i;
+            std::rotate(ordered.begin() + next, ordered.begin() + best, ordered.begin() + best + 1);
+        }
+        const Crossing& crossing = ordered[next];
+        float t = 0.0f;
+        if (!Geometry::IntersectRayPlane(Geometry::Ray{origin, unit},
+                                         Geometry::Plane(normal.x, normal.y, normal.z, -normal.z * crossing.depth), t))
+            continue;
+        const Vector2f at(origin.x + unit.x * t, origin.y + unit.y * t);
+        if (!crossing.collider->OverlapPoint(at))
+            continue;
+        RaycastHit2D hit = crossed[crossing.hit];
+        hit.point = at;
+        hit.distance = t;
+        hit.fraction = infinite ? t : t / distance;
+        hits.push_back(hit);
+        if (hits.size() == limit)
+            break;
+    }
+    return hits.size();
 }
 
 // The ray's hits as the script-facing forms set it up; false when the ray is not queried.
@@ -314,74 +438,16 @@ namespace PhysicsQuery2D
 size_t GetRayIntersection(int32_t sceneHandle, const Vector3f& origin, const Vector3f& direction, float distance,
                           int32_t layerMask, dynamic_array<RaycastHit2D>& hits)
 {
-    using namespace PhysicsQuery2DCpp;
-    hits.clear();
-    const bool finite = std::isfinite(origin.x) && std::isfinite(origin.y) && std::isfinite(origin.z) &&
-                        std::isfinite(direction.x) && std::isfinite(direction.y) && std::isfinite(direction.z);
-    if (!finite || std::isnan(distance))
-        return 0;
-    PhysicsScene2D* scene = QueryableScene(sceneHandle);
-    if (scene == nullptr)
-        return 0;
-    const float length = std::sqrt(direction.x * direction.x + direction.y * direction.y + direction.z * direction.z);
-    if (!(length > 0.0f))
-        return 0;
-    const Vector3f unit(direction.x / length, direction.y / length, direction.z / length);
-    const bool infinite = distance == INFINITY;
-    const float cast = infinite ? kInfiniteDistance : distance;
-    const Vector3f end(origin.x + unit.x * cast, origin.y + unit.y * cast, origin.z + unit.z * cast);
-    if (!std::isfinite(end.x) || !std::isfinite(end.y) || !(std::fabs(origin.z - end.z) > 0.000001f))
-        return 0;
-    const Physics2DSettings* settings = GetPhysics2DSettingsIfExists();
-    ContactFilter filter;
-    filter.m_UseTriggers = settings != nullptr && settings->GetQueriesHitTriggers();
-    filter.m_UseLayerMask = true;
-    filter.m_LayerMask = layerMask;
-    filter.m_UseDepth = true;
-    filter.m_MinDepth = origin.z;
-    filter.m_MaxDepth = end.z;
-    filter.Normalize();
-    dynamic_array<RaycastHit2D> crossed(kMemTempAlloc);
-    RunRayQuery(*scene, Vector2f(origin.x, origin.y), Vector2f(end.x, end.y), filter, true, crossed);
-    struct Crossing
-    {
-        RaycastHit2D hit;
-        Collider2D* collider;
-        float depth;
-    };
-    dynamic_array<Crossing> ordered(kMemTempAlloc);
-    for (const RaycastHit2D& hit : crossed)
-        if (Collider2D* collider = static_cast<Collider2D*>(FindLiveObject(hit.collider)))
-            ordered.push_back(Crossing{hit, collider, DepthOf(*collider)});
-    const bool towardsPositive = end.z > origin.z;
-    std::stable_sort(ordered.begin(), ordered.end(), [towardsPositive](const Crossing& a, const Crossing& b)
-                     { return towardsPositive ? a.depth < b.depth : a.depth > b.depth; });
-    const Vector3f normal(0.0f, 0.0f, towardsPositive ? 1.0f : -1.0f);
-    for (const Crossing& crossing : ordered)
-    {
-        float t = 0.0f;
-        if (!Geometry::IntersectRayPlane(Geometry::Ray{origin, unit},
-                                         Geometry::Plane(normal.x, normal.y, normal.z, -normal.z * crossing.depth), t))
-            continue;
-        const Vector2f at(origin.x + unit.x * t, origin.y + unit.y * t);
-        if (!crossing.collider->OverlapPoint(at))
-            continue;
-        RaycastHit2D hit = crossing.hit;
-        hit.point = at;
-        hit.distance = t;
-        hit.fraction = infinite ? t : t / distance;
-        hits.push_back(hit);
-    }
-    return hits.size();
+    return PhysicsQuery2DCpp::IntersectRay(sceneHandle, origin, direction, distance, layerMask, SIZE_MAX, hits);
 }
 
 size_t GetRayIntersectionArray(int32_t sceneHandle, const Vector3f& origin, const Vector3f& direction, float distance,
                                int32_t layerMask, RaycastHit2D* hits, size_t capacity)
 {
-    dynamic_array<RaycastHit2D> all(kMemTempAlloc);
-    GetRayIntersection(sceneHandle, origin, direction, distance, layerMask, all);
-    const size_t count = std::min(capacity, all.size());
-    std::copy(all.begin(), all.begin() + count, hits);
+    // The first `capacity` hits in order are the whole answer, so the walk stops there.
+    dynamic_array<RaycastHit2D> found(kMemTempAlloc);
+    const size_t count = PhysicsQuery2DCpp::IntersectRay(sceneHandle, origin, direction, distance, layerMask, capacity, found);
+    std::copy(found.begin(), found.begin() + count, hits);
     return count;
 }
 
@@ -389,7 +455,7 @@ bool TestRayIntersection(int32_t sceneHandle, const Vector3f& origin, const Vect
                          int32_t layerMask)
 {
     dynamic_array<RaycastHit2D> hits(kMemTempAlloc);
-    return GetRayIntersection(sceneHandle, origin, direction, distance, layerMask, hits) > 0;
+    return PhysicsQuery2DCpp::IntersectRay(sceneHandle, origin, direction, distance, layerMask, 1, hits) > 0;
 }
 
 bool Raycast(int32_t sceneHandle, const Vector2f& origin, const Vector2f& direction, float distance,

@@ -82,6 +82,91 @@ float Length3(float x, float y, float z)
 {
     return std::sqrt(x * x + y * y + z * z);
 }
+// What unprojecting screen points needs of the camera, taken once for any number of points: the
+// inverse of world-to-clip, the camera's position and forward axis, and whether it is perspective.
+struct Unprojection
+{
+    Matrix4x4f clipToWorld;
+    Vector3f position;
+    Vector3f forward;
+    bool perspective = true;
+};
+
+// The inverses of the last few world-to-clip matrices inverted on this thread, keyed by the matrix's
+// bits: the mouse dispatch and touch input ask each camera for a ray every frame, mostly from a camera
+// that did not move. Kept per thread, so no lock; a moved or re-projected camera brings a new key.
+struct InverseMemo
+{
+    static constexpr size_t kEntries = 8;
+    struct Entry
+    {
+        Matrix4x4f matrix;
+        Matrix4x4f inverse;
+        bool invertible = false;
+        bool used = false;
+    };
+    Entry entries[kEntries];
+    size_t next = 0;
+
+    bool Invert(const Matrix4x4f& matrix, Matrix4x4f& inverse)
+    {
+        for (const Entry& entry : entries)
+            if (entry.used && std::memcmp(&entry.matrix, &matrix, sizeof(Matrix4x4f)) == 0)
+            {
+                inverse = entry.inverse;
+                return entry.invertible;
+            }
+        Entry& entry = entries[next];
+        next = (next + 1) % kEntries;
+        entry.matrix = matrix;
+        entry.invertible = InvertMatrix4x4Full(matrix, &entry.inverse);
+        entry.used = true;
+        inverse = entry.inverse;
+        return entry.invertible;
+    }
+};
+thread_local InverseMemo t_InverseMemo;
+
+// False when world-to-clip has no inverse.
+bool PrepareUnprojection(const Matrix4x4f& worldToClip, const Matrix4x4f& cameraToWorld, const Vector3f& forward,
+                         bool perspective, Unprojection& out)
+{
+    if (!t_InverseMemo.Invert(worldToClip, out.clipToWorld))
+        return false;
+    out.position = cameraToWorld.GetPosition();
+    out.forward = forward;
+    out.perspective = perspective;
+    return true;
+}
+
+bool UnprojectWith(const Unprojection& unprojection, const Vector3f& point, const Rectf& rect, Vector3f& out)
+{
+    const Matrix4x4f& clipToWorld = unprojection.clipToWorld;
+    const float cx = (point.x - rect.x) * 2.0f / rect.width - 1.0f;
+    const float cy = (point.y - rect.y) * 2.0f / rect.height - 1.0f;
+    const Vector4f clip(cx, cy, kUnprojectDepth, 1.0f);
+    const float wx = clipToWorld.Get(0, 0) * clip.x + clipToWorld.Get(0, 1) * clip.y + clipToWorld.Get(0, 2) * clip.z + clipToWorld.Get(0, 3);
+    const float wy = clipToWorld.Get(1, 0) * clip.x + clipToWorld.Get(1, 1) * clip.y + clipToWorld.Get(1, 2) * clip.z + clipToWorld.Get(1, 3);
+    const float wz = clipToWorld.Get(2, 0) * clip.x + clipToWorld.Get(2, 1) * clip.y + clipToWorld.Get(2, 2) * clip.z + clipToWorld.Get(2, 3);
+    const float ww = clipToWorld.Get(3, 0) * clip.x + clipToWorld.Get(3, 1) * clip.y + clipToWorld.Get(3, 2) * clip.z + clipToWorld.Get(3, 3);
+    if (std::fabs(ww) <= kSingularW)
+        return false;
+    const Vector3f world(wx / ww, wy / ww, wz / ww);
+    const Vector3f& position = unprojection.position;
+    const Vector3f& forward = unprojection.forward;
+    const Vector3f offset = world - position;
+    const float along = Dot(offset, forward);
+    if (unprojection.perspective)
+    {
+        // Along the view ray through the point until it is z in front of the camera plane.
+        if (std::fabs(along) < 1e-6f)
+            return false;
+        out = position + offset * (point.z / along);
+    }
+    else
+        out = world + forward * (point.z - along);
+    return true;
+}
 } // namespace CameraProjectionCpp
 
 Vector3f Camera::GetPosition() const
@@ -352,36 +437,13 @@ Rectf Camera::GetRoundedPixelRect() const
 
 bool Camera::UnprojectScreenPoint(const Vector3f& point, const Rectf& rect, Vector3f& out) const
 {
+    using namespace CameraProjectionCpp;
     if (rect.width == 0.0f || rect.height == 0.0f)
         return false;
-    Matrix4x4f clipToWorld;
-    if (!InvertMatrix4x4Full(GetWorldToClipMatrix(), &clipToWorld))
-        return false;
-    const float cx = (point.x - rect.x) * 2.0f / rect.width - 1.0f;
-    const float cy = (point.y - rect.y) * 2.0f / rect.height - 1.0f;
-    const Vector4f clip(cx, cy, CameraProjectionCpp::kUnprojectDepth, 1.0f);
-    const float wx = clipToWorld.Get(0, 0) * clip.x + clipToWorld.Get(0, 1) * clip.y + clipToWorld.Get(0, 2) * clip.z + clipToWorld.Get(0, 3);
-    const float wy = clipToWorld.Get(1, 0) * clip.x + clipToWorld.Get(1, 1) * clip.y + clipToWorld.Get(1, 2) * clip.z + clipToWorld.Get(1, 3);
-    const float wz = clipToWorld.Get(2, 0) * clip.x + clipToWorld.Get(2, 1) * clip.y + clipToWorld.Get(2, 2) * clip.z + clipToWorld.Get(2, 3);
-    const float ww = clipToWorld.Get(3, 0) * clip.x + clipToWorld.Get(3, 1) * clip.y + clipToWorld.Get(3, 2) * clip.z + clipToWorld.Get(3, 3);
-    if (std::fabs(ww) <= CameraProjectionCpp::kSingularW)
-        return false;
-    const Vector3f world(wx / ww, wy / ww, wz / ww);
-    const Matrix4x4f cameraToWorld = GetCameraToWorldMatrix();
-    const Vector3f position = cameraToWorld.GetPosition();
-    const Vector3f forward = GetForward();
-    const Vector3f offset = world - position;
-    const float along = Dot(offset, forward);
-    if (GetProjectionMatrix().IsPerspective())
-    {
-        // Along the view ray through the point until it is z in front of the camera plane.
-        if (std::fabs(along) < 1e-6f)
-            return false;
-        out = position + offset * (point.z / along);
-    }
-    else
-        out = world + forward * (point.z - along);
-    return true;
+    Unprojection unprojection;
+    return PrepareUnprojection(GetWorldToClipMatrix(), GetCameraToWorldMatrix(), GetForward(),
+                               GetProjectionMatrix().IsPerspective(), unprojection) &&
+           UnprojectWith(unprojection, point, rect, out);
 }
 
 Vector3f Camera::ScreenToWorldPoint(const Vector3f& point, CameraEye) const
@@ -442,15 +504,21 @@ Vector3f Camera::WorldToViewportPoint(const Vector3f& point, CameraEye eye) cons
 
 CameraRay Camera::ScreenPointToRay(const Vector2f& point, CameraEye) const
 {
+    using namespace CameraProjectionCpp;
     const Rectf rect = GetRoundedPixelRect();
     const float nearDistance = m_State.nearClip;
+    // Both points through one inverse.
+    Unprojection unprojection;
     Vector3f start;
-    if (UnprojectScreenPoint(Vector3f(point.x, point.y, nearDistance), rect, start))
+    if (rect.width != 0.0f && rect.height != 0.0f &&
+        PrepareUnprojection(GetWorldToClipMatrix(), GetCameraToWorldMatrix(), GetForward(),
+                            GetProjectionMatrix().IsPerspective(), unprojection) &&
+        UnprojectWith(unprojection, Vector3f(point.x, point.y, nearDistance), rect, start))
     {
-        if (!GetProjectionMatrix().IsPerspective())
-            return CameraRay{start, GetForward()};
+        if (!unprojection.perspective)
+            return CameraRay{start, unprojection.forward};
         Vector3f end;
-        if (UnprojectScreenPoint(Vector3f(point.x, point.y, nearDistance + 1000.0f), rect, end))
+        if (UnprojectWith(unprojection, Vector3f(point.x, point.y, nearDistance + 1000.0f), rect, end))
             return CameraRay{start, Normalize(end - start)};
     }
     const CameraRay alongView{GetPosition(), Vector3f(0.0f, 0.0f, 1.0f)};

@@ -67,6 +67,11 @@ void set_pivot_Injected(ScriptingObjectPtr self, const Vector2f* value)
     Self(self).SetPivot(*value);
 }
 
+void SetLayoutAlongAxis(ScriptingObjectPtr self, int32_t axis, float position, float size, float scaleFactor)
+{
+    Self(self).SetLayoutAlongAxis(axis, position, size, scaleFactor);
+}
+
 void get_rect_Injected(ScriptingObjectPtr self, Rectf* result)
 {
     *result = Self(self).GetRect();

@@ -25,6 +25,7 @@ QUARN_RECT_TRANSFORM_NATIVE(get_sizeDelta_Injected);
 QUARN_RECT_TRANSFORM_NATIVE(set_sizeDelta_Injected);
 QUARN_RECT_TRANSFORM_NATIVE(get_pivot_Injected);
 QUARN_RECT_TRANSFORM_NATIVE(set_pivot_Injected);
+QUARN_RECT_TRANSFORM_NATIVE(SetLayoutAlongAxis);
 
 #undef QUARN_RECT_TRANSFORM_NATIVE
 
@@ -66,6 +67,11 @@ Vector2 RectTransform::get_sizeDelta() { return ReadVector(s_get_sizeDelta_Injec
 void RectTransform::set_sizeDelta(Vector2 value) { WriteVector(s_set_sizeDelta_Injected, this, value); }
 Vector2 RectTransform::get_pivot() { return ReadVector(s_get_pivot_Injected, this); }
 void RectTransform::set_pivot(Vector2 value) { WriteVector(s_set_pivot_Injected, this, value); }
+
+void RectTransform::SetLayoutAlongAxis(int32_t axis, float position, float size, float scaleFactor)
+{
+    s_SetLayoutAlongAxis(this, axis, position, size, scaleFactor);
+}
 
 Vector2 RectTransform::get_offsetMin()
 {

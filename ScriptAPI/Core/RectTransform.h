@@ -47,6 +47,10 @@ public:
     void SetSizeWithCurrentAnchors(Axis axis, float size);
     // The parent's rectangle size when the parent is a live rect transform, else (0, 0).
     Vector2 GetParentSize();
+    // The layout groups' placement of a child along one axis in one native call: anchors at the
+    // parent's top-left corner, the size on the axis, and the anchored position `position` from that
+    // corner (x right, y down) with the size scaled by `scaleFactor`; as the four separate sets.
+    SCRIPT_HIDDEN void SetLayoutAlongAxis(int32_t axis, float position, float size, float scaleFactor);
 
     SCRIPT_STATIC_EVENT_ON(reapplyDrivenProperties, reapplyDrivenProperties, ReapplyDrivenPropertiesHandler)
     // Called by the engine by name: runs the handlers in the order added; none: nothing.

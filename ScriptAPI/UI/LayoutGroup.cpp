@@ -159,16 +159,7 @@ void LayoutGroup::SetChildAlongAxisWithScale(Ref<RectTransform> rect, int32_t ax
 {
     if (!rect)
         return;
-    rect->set_anchorMin(Vector2{0.0f, 1.0f});
-    rect->set_anchorMax(Vector2{0.0f, 1.0f});
-    Vector2 sizeDelta = rect->get_sizeDelta();
-    SetComponent(sizeDelta, axis, size);
-    rect->set_sizeDelta(sizeDelta);
-    const Vector2 pivot = rect->get_pivot();
-    Vector2 anchored = rect->get_anchoredPosition();
-    SetComponent(anchored, axis,
-                 axis == 0 ? pos + size * pivot.x * scaleFactor : -pos - size * (1.0f - pivot.y) * scaleFactor);
-    rect->set_anchoredPosition(anchored);
+    rect->SetLayoutAlongAxis(axis, pos, size, scaleFactor);
 }
 
 bool LayoutGroup::get_isRootLayoutGroup()

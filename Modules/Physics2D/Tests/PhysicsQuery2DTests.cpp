@@ -245,4 +245,55 @@ TEST_F(PhysicsQueryTest, RaysIntoTheWorldMeetCollidersAtTheirDepths)
     EXPECT_TRUE(module.TestRayIntersection(Scene(), Vector3f(0.2f, 0, -10), Vector3f(0, 0, 1), 100.0f, -1));
     EXPECT_FALSE(module.TestRayIntersection(Scene(), Vector3f(3, 0, -10), Vector3f(0, 0, 1), 100.0f, -1));
 }
+// The first hits asked for (the mouse dispatch asks for one) are the first of the whole answer, its order
+// by depth along the ray, then by where the flat ray enters each shape; a collider outside the ray's
+// depths or whose plane point misses it is passed over.
+TEST_F(PhysicsQueryTest, TheFirstRayIntersectionsAskedForLeadTheWholeAnswer)
+{
+    // Both contain the slanted ray's point on z = 0 (x = 2); "entered" is met first by the flat ray.
+    GameObject& second = Box("second", 2.3f, 0, 0.0f);
+    GameObject& entered = Box("entered", 2.0f, 0, 0.0f);
+    GameObject& missed = Box("missed", -1.0f, 0, 0.0f); // on the flat ray, but not at its point
+    GameObject& deeper = Box("deeper", 3.0f, 0, 2.0f);  // the point on z = 2 is x = 3
+    GameObject& beyond = Box("beyond", 3.0f, 0, 50.0f); // past the ray's end
+    Simulate(1);
+    struct Case
+    {
+        const char* name;
+        Vector3f origin;
+        Vector3f direction;
+        std::vector<int32_t> want;
+    };
+    const Case cases[] = {
+        {"upwards", Vector3f(-3, 0, -10), Vector3f(0.5f, 0, 1), {IDOf(entered), IDOf(second), IDOf(deeper)}},
+        {"downwards", Vector3f(4, 0, 4), Vector3f(-0.5f, 0, -1), {IDOf(deeper), IDOf(second), IDOf(entered)}},
+    };
+    (void)missed;
+    (void)beyond;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        dynamic_array<RaycastHit2D> all(kMemTempAlloc);
+        PhysicsQuery2D::GetRayIntersection(Scene(), c.origin, c.direction, 20.0f, -1, all);
+        std::vector<int32_t> ids;
+        for (const RaycastHit2D& hit : all)
+            ids.push_back(hit.collider);
+        EXPECT_EQ(ids, c.want);
+        for (size_t capacity = 1; capacity <= all.size() + 1; ++capacity)
+        {
+            SCOPED_TRACE(testing::Message() << "capacity " << capacity);
+            RaycastHit2D first[8];
+            const size_t count = PhysicsQuery2D::GetRayIntersectionArray(Scene(), c.origin, c.direction, 20.0f, -1, first,
+                                                                         capacity);
+            ASSERT_EQ(count, std::min(capacity, all.size()));
+            for (size_t i = 0; i < count; ++i)
+            {
+                EXPECT_EQ(first[i].collider, all[i].collider);
+                EXPECT_EQ(first[i].point, all[i].point);
+                EXPECT_EQ(first[i].distance, all[i].distance);
+                EXPECT_EQ(first[i].fraction, all[i].fraction);
+            }
+        }
+    }
+}
 } // namespace Physics2DTests

@@ -37,8 +37,13 @@ bool Equal(const Vector2f& a, const Vector2f& b)
     return CompareApproximatelyUlps(a.x, b.x) && CompareApproximatelyUlps(a.y, b.y);
 }
 
+// Counts the messages sent: a message is the only way other code runs inside a layout operation, so
+// while the count stands still no move can have been made since the last fold.
+uint64_t s_MessagesSent = 0;
+
 void SendToGameObject(Transform& transform, const MessageIdentifier& message)
 {
+    ++s_MessagesSent;
     MessageData data;
     transform.SendMessageAny(message, data);
 }
@@ -46,6 +51,7 @@ void SendToGameObject(Transform& transform, const MessageIdentifier& message)
 // Pre-order: the transform's game object, then each child's subtree in order.
 void SendToHierarchy(Transform& transform, const MessageIdentifier& message)
 {
+    ++s_MessagesSent;
     MessageData data;
     transform.SendMessageToHierarchy(message, data);
 }
@@ -357,6 +363,11 @@ bool RectTransform::SetLayoutValue(Vector2f& field, const Vector2f& value)
 {
     RectTransformCpp::DepthScope depth;
     ApplyPendingPositionChanges(true);
+    return StoreLayoutValue(field, value);
+}
+
+bool RectTransform::StoreLayoutValue(Vector2f& field, const Vector2f& value)
+{
     if (RectTransformCpp::Equal(field, value))
         return false;
     field = value;
@@ -394,6 +405,39 @@ bool RectTransform::SetSizeDelta(const Vector2f& value)
 bool RectTransform::SetPivot(const Vector2f& value)
 {
     return SetLayoutValue(m_Pivot, value);
+}
+
+void RectTransform::SetLayoutAlongAxis(int32_t axis, float position, float size, float scaleFactor)
+{
+    using namespace RectTransformCpp;
+    DepthScope depth;
+    // Each separate set folds first; a fold finds nothing new unless a message let other code run since
+    // the last one, so only then is it repeated.
+    uint64_t foldedAt = s_MessagesSent;
+    ApplyPendingPositionChanges(true);
+    auto foldIfMessaged = [this, &foldedAt]()
+    {
+        if (foldedAt == s_MessagesSent)
+            return;
+        foldedAt = s_MessagesSent;
+        ApplyPendingPositionChanges(true);
+    };
+    const Vector2f corner(0.0f, 1.0f);
+    StoreLayoutValue(m_AnchorMin, corner);
+    foldIfMessaged();
+    StoreLayoutValue(m_AnchorMax, corner);
+    foldIfMessaged();
+    Vector2f sizeDelta = m_SizeDelta;
+    (axis == 0 ? sizeDelta.x : sizeDelta.y) = size;
+    StoreLayoutValue(m_SizeDelta, sizeDelta);
+    foldIfMessaged();
+    const Vector2f pivot = m_Pivot;
+    Vector2f anchored = m_AnchoredPosition;
+    if (axis == 0)
+        anchored.x = position + size * pivot.x * scaleFactor;
+    else
+        anchored.y = -position - size * (1.0f - pivot.y) * scaleFactor;
+    StoreLayoutValue(m_AnchoredPosition, anchored);
 }
 
 Rectf RectTransform::GetRect()

@@ -56,6 +56,12 @@ public:
     bool SetAnchoredPosition(const Vector2f& value);
     bool SetSizeDelta(const Vector2f& value);
     bool SetPivot(const Vector2f& value);
+    // A layout group's placement of one child along one axis (0 x, 1 y) in one call: both anchors at
+    // the parent's top-left corner, the size on the axis, then the anchored position that puts the
+    // rectangle's top-left corner `position` from the parent's along the axis (x to the right, y
+    // downwards), the size scaled by `scaleFactor`. Each value goes through its own setter in that
+    // order, so folds, comparisons and messages are those of the four separate sets.
+    void SetLayoutAlongAxis(int32_t axis, float position, float size, float scaleFactor);
     // The rectangle in the transform's own space, after folding and recomputing when needed.
     Rectf GetRect();
     bool IsRectDirty() const { return m_RectDirty; }
@@ -136,6 +142,8 @@ private:
     void PlaceLocalXY(const Vector2f& xy);
     bool HasPendingMove();
     bool SetLayoutValue(Vector2f& field, const Vector2f& value);
+    // The set after the fold: compare, store, lay out with messages.
+    bool StoreLayoutValue(Vector2f& field, const Vector2f& value);
 
     Rectf m_Rect;
     Vector2f m_AnchorMin = Vector2f(0.5f, 0.5f);

@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/Transform/Transform.h"
 
 #include <cmath>
+#include <vector>
 
 namespace CameraProjectionTestsLocal
 {
@@ -245,6 +246,57 @@ TEST_F(CameraTest, RaysStartOnTheNearPlaneAndFollowTheViewWhenCast)
     ExpectNear(a.direction, Vector3f(1, 0, 0));
     ExpectNear(b.direction, Vector3f(1, 0, 0));
     ExpectNear(b.origin - a.origin, Vector3f(0, 10, -2 * 5.0f * 4.0f / 3.0f));
+}
+
+// A ray cast again after the camera changed is the ray of a camera made in the changed state (the
+// inverse kept from the earlier cast must not be reused), also once more cameras cast in turn than the
+// kept inverses hold.
+TEST_F(CameraTest, RaysFollowTheCameraWhenItMovesOrItsProjectionChangesBetweenCasts)
+{
+    struct Case
+    {
+        const char* change;
+        Vector3f position;
+        Quaternionf rotation;
+        float fieldOfView;
+        bool orthographic;
+    };
+    const Case cases[] = {
+        {"moved", Vector3f(2, 3, -4), Quaternionf(0, 0, 0, 1), 60.0f, false},
+        {"turned", Vector3f(0, 0, 0), kTurnedLeft, 60.0f, false},
+        {"field of view", Vector3f(0, 0, 0), Quaternionf(0, 0, 0, 1), 30.0f, false},
+        {"orthographic", Vector3f(0, 0, 0), Quaternionf(0, 0, 0, 1), 60.0f, true},
+    };
+    const Vector2f point(600, 200);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.change);
+        Camera& changed = MakeCamera("Changed");
+        changed.ScreenPointToRay(point);
+        Transform& transform = *GameObjectOf(changed).QueryTransform();
+        transform.SetPosition(c.position);
+        transform.SetRotation(c.rotation);
+        changed.SetFieldOfView(c.fieldOfView);
+        changed.SetOrthographic(c.orthographic);
+        Camera& fresh = MakeCamera("Fresh", c.position, c.rotation);
+        fresh.SetFieldOfView(c.fieldOfView);
+        fresh.SetOrthographic(c.orthographic);
+        const CameraRay expected = fresh.ScreenPointToRay(point);
+        const CameraRay actual = changed.ScreenPointToRay(point);
+        ExpectNear(actual.origin, expected.origin, 1e-5f);
+        ExpectNear(actual.direction, expected.direction, 1e-5f);
+    }
+    // Twelve cameras a unit apart, cast in turn twice: each ray starts at its own camera.
+    std::vector<Camera*> row;
+    for (int i = 0; i < 12; ++i)
+        row.push_back(&MakeCamera("Row", Vector3f(static_cast<float>(i), 0, 0), Quaternionf(0, 0, 0, 1)));
+    for (int round = 0; round < 2; ++round)
+        for (int i = 0; i < 12; ++i)
+        {
+            SCOPED_TRACE(testing::Message() << "round " << round << " camera " << i);
+            EXPECT_NEAR(row[static_cast<size_t>(i)]->ScreenPointToRay(Vector2f(400, 300)).origin.x, static_cast<float>(i),
+                        kTolerance);
+        }
 }
 
 TEST_F(CameraTest, ConversionsFailSafelyWhenThereIsNoScreen)

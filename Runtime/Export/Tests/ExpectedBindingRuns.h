@@ -136,7 +136,7 @@ inline constexpr ExpectedRun kExpectedRuns[] = {
     {"QuarnEngine.Quaternion", 7},
     {"QuarnEngine.Random", 9},
     {"QuarnEngine.RectOffset", 13},
-    {"QuarnEngine.RectTransform", 11},
+    {"QuarnEngine.RectTransform", 12},
     {"QuarnEngine.RectTransformUtility", 3},
     {"QuarnEngine.RemoteConfigSettings", 1},
     {"QuarnEngine.Renderer", 30},

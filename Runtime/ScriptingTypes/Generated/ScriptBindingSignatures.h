@@ -1887,6 +1887,8 @@ using QuarnEngine_RectOffset__set_left = void(ScriptingObjectPtr self, int32_t v
 using QuarnEngine_RectOffset__set_right = void(ScriptingObjectPtr self, int32_t value);
 // QuarnEngine.RectOffset::set_top
 using QuarnEngine_RectOffset__set_top = void(ScriptingObjectPtr self, int32_t value);
+// QuarnEngine.RectTransform::SetLayoutAlongAxis
+using QuarnEngine_RectTransform__SetLayoutAlongAxis = void(ScriptingObjectPtr self, int32_t axis, float position, float size, float scaleFactor);
 // QuarnEngine.RectTransform::get_anchorMax_Injected
 using QuarnEngine_RectTransform__get_anchorMax_Injected = void(ScriptingObjectPtr self, Vector2f* result);
 // QuarnEngine.RectTransform::get_anchorMin_Injected
@@ -3911,6 +3913,7 @@ ScriptBindingTypes::QuarnEngine_RectOffset__set_top set_top;
 
 namespace RectTransformBindings
 {
+ScriptBindingTypes::QuarnEngine_RectTransform__SetLayoutAlongAxis SetLayoutAlongAxis;
 ScriptBindingTypes::QuarnEngine_RectTransform__get_anchorMax_Injected get_anchorMax_Injected;
 ScriptBindingTypes::QuarnEngine_RectTransform__get_anchorMin_Injected get_anchorMin_Injected;
 ScriptBindingTypes::QuarnEngine_RectTransform__get_anchoredPosition_Injected get_anchoredPosition_Injected;

@@ -460,3 +460,74 @@ TEST_F(RectTransformTest, ResizingTheTopLaysOutTheLeafWhenAHundredThousandDeep)
     EXPECT_FLOAT_EQ(last->GetRect().width, 200.0f);
     EXPECT_EQ(DestroyObjectHighLevel(&top->GetGameObject()), 1);
 }
+
+// The layout groups' one-call placement against the four separate sets it stands for, also when a
+// dimension message moves the rectangle in between (the next set must fold that move first).
+TEST_F(RectTransformTest, PlacesAlongAnAxisAsTheFourSeparateSetsWhenAMessageMovesItInBetween)
+{
+    struct Case
+    {
+        int32_t axis;
+        float position;
+        float size;
+        float scaleFactor;
+        bool moveOnMessage;
+    };
+    const Case cases[] = {{0, 12.0f, 30.0f, 1.0f, false}, {1, 7.0f, 25.0f, 2.0f, false},
+                          {0, 12.0f, 30.0f, 1.0f, true}, {1, 7.0f, 25.0f, 0.5f, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "axis " << c.axis << " move " << c.moveOnMessage);
+        RectTransform* parent = MakeRect("Parent");
+        RectTransform* separate = MakeRect("Separate", parent);
+        RectTransform* together = MakeRect("Together", parent);
+        separate->SetPivot(Vector2f(0.25f, 0.75f));
+        together->SetPivot(Vector2f(0.25f, 0.75f));
+        TakeRectMessages();
+        int32_t moves = 0;
+        RectTransform* moving = nullptr;
+        g_OnRecorderMessage = [&](RecorderComponent& recorder, const char* message)
+        {
+            // One move a rectangle, on its first dimension message.
+            if (!c.moveOnMessage || moving == nullptr || recorder.GetGameObjectPtr() != moving->GetGameObjectPtr() ||
+                std::string(message) != "OnRectTransformDimensionsChange" || moves > 0)
+                return;
+            ++moves;
+            const Vector3f local = moving->GetLocalPosition();
+            moving->SetLocalPosition(Vector3f(local.x + 5.0f, local.y - 3.0f, local.z));
+        };
+
+        moving = separate;
+        moves = 0;
+        separate->SetAnchorMin(Vector2f(0.0f, 1.0f));
+        separate->SetAnchorMax(Vector2f(0.0f, 1.0f));
+        Vector2f sizeDelta = separate->GetSizeDelta();
+        (c.axis == 0 ? sizeDelta.x : sizeDelta.y) = c.size;
+        separate->SetSizeDelta(sizeDelta);
+        const Vector2f pivot = separate->GetPivot();
+        Vector2f anchored = separate->GetAnchoredPosition();
+        if (c.axis == 0)
+            anchored.x = c.position + c.size * pivot.x * c.scaleFactor;
+        else
+            anchored.y = -c.position - c.size * (1.0f - pivot.y) * c.scaleFactor;
+        separate->SetAnchoredPosition(anchored);
+        std::vector<std::string> separateMessages = TakeRectMessages();
+
+        moving = together;
+        moves = 0;
+        together->SetLayoutAlongAxis(c.axis, c.position, c.size, c.scaleFactor);
+        std::vector<std::string> togetherMessages = TakeRectMessages();
+        g_OnRecorderMessage = nullptr;
+
+        EXPECT_EQ(together->GetAnchorMin(), separate->GetAnchorMin());
+        EXPECT_EQ(together->GetAnchorMax(), separate->GetAnchorMax());
+        EXPECT_EQ(together->GetSizeDelta(), separate->GetSizeDelta());
+        EXPECT_EQ(together->GetAnchoredPosition(), separate->GetAnchoredPosition());
+        EXPECT_EQ(together->GetLocalPosition(), separate->GetLocalPosition());
+        for (std::string& message : separateMessages)
+            message.replace(message.find("Separate"), 8, "Rect");
+        for (std::string& message : togetherMessages)
+            message.replace(message.find("Together"), 8, "Rect");
+        EXPECT_EQ(togetherMessages, separateMessages);
+    }
+}
