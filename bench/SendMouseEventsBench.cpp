@@ -4,7 +4,7 @@
 // field, and its ray through the mouse at the screen's centre meets the column's nearest box. The peer
 // makes the same four ray casts directly on the Box2D world holding the same shapes: b2World::RayCast
 // along each camera ray's projected segment collecting the fixtures it crosses, each one's depth read
-// from its collider's transform, the nearest along the ray holding the ray's point on its plane being
+// from the peer's own table of them (made once from the boxes' transforms), the nearest along the ray holding the ray's point on its plane being
 // the hit (the question the engine's cast answers: a 2D shape is met where the ray crosses its plane,
 // at its transform's z). Goal: within 1.5x of the peer (the dispatch runs every frame).
 // `--check-goals` times subject and peer interleaved (medians of 7) and exits 1 when the goal is missed;
@@ -39,6 +39,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 namespace SendMouseEventsBench
@@ -73,6 +74,9 @@ struct Scene
     std::vector<ScriptRuntime::Ref<QuarnEngine::GameObject>> expected; // each camera's box
     std::vector<b2Fixture*> peerFound;
     int64_t peerSum = 0;
+    // The peer's own record of each shape's depth, as a program using Box2D alone keeps it beside its
+    // fixtures: made once from the boxes' transforms, never asked of the engine while timed.
+    std::unordered_map<const b2Fixture*, float> depths;
 };
 
 void RegisterBenchScripts()
@@ -113,6 +117,12 @@ Scene& GetScene()
     PhysicsScene2D& physics = *GetPhysicsManager2D()->GetDefaultScene();
     physics.GetWorld()->Step(0.0f, 0, 0);
     scene.world = physics.GetWorld();
+    for (b2Body* body = scene.world->GetBodyList(); body != nullptr; body = body->GetNext())
+        for (b2Fixture* fixture = body->GetFixtureList(); fixture != nullptr; fixture = fixture->GetNext())
+        {
+            const Collider2D& collider = *reinterpret_cast<const Collider2D*>(fixture->GetUserData().pointer);
+            scene.depths[fixture] = collider.GetGameObject().QueryTransform()->GetPosition().z;
+        }
     // Tilted 45 degrees up, a turn of -45 degrees about x: forward (0, 0.707, 0.707) meets z = 0 at
     // y = 0, the first row.
     const float halfTurn = -0.125f * static_cast<float>(M_PI);
@@ -182,8 +192,7 @@ void Peer(Scene& scene)
             float nearestFraction = 2.0f;
             for (const CrossingRayCast::Crossing& crossing : callback.crossed)
             {
-                const Collider2D& collider = *reinterpret_cast<Collider2D*>(crossing.fixture->GetUserData().pointer);
-                const float depth = collider.GetGameObject().QueryTransform()->GetPosition().z;
+                const float depth = scene.depths.at(crossing.fixture);
                 const float along = (depth - segment.origin.z) / segment.direction.z;
                 if (along < 0.0f || along > nearestAlong || (along == nearestAlong && crossing.fraction >= nearestFraction))
                     continue;
