@@ -4,8 +4,8 @@
 // bounds are taken twice.
 #include "Runtime/Graphics/Mesh/Mesh.h"
 
+#include "Runtime/Graphics/Mesh/PointBox.h"
 #include "Runtime/Logging/ErrorMacros.h"
-#include "Runtime/Math/MinMaxAABB.h"
 
 #include <algorithm>
 #include <array>
@@ -14,7 +14,6 @@
 namespace MeshChannelArraysCpp
 {
 constexpr const char* kChannelArrayMissing = "Mesh: setting the channels failed, a channel array is missing or empty";
-constexpr float kInfinity = MinMaxAABB::kInfinity;
 constexpr uint8_t kFloat32 = static_cast<uint8_t>(VertexFormat::Float32);
 constexpr int32_t kNormal = static_cast<int32_t>(VertexAttribute::Normal);
 constexpr int32_t kTangent = static_cast<int32_t>(VertexAttribute::Tangent);
@@ -22,19 +21,6 @@ constexpr int32_t kColor = static_cast<int32_t>(VertexAttribute::Color);
 constexpr int32_t kUV0 = static_cast<int32_t>(VertexAttribute::UV0);
 // The largest vertex index a 16-bit index buffer stores whole.
 constexpr uint32_t kLargest16BitIndex = 0xFFFF;
-
-// The lowest and highest corner of the points extended so far (none: lo above hi).
-struct Box
-{
-    Vector3f lo{kInfinity, kInfinity, kInfinity};
-    Vector3f hi{-kInfinity, -kInfinity, -kInfinity};
-    void Extend(const Vector3f& p)
-    {
-        lo = Vector3f(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
-        hi = Vector3f(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
-    }
-    AABB ToAABB() const { return !(lo.x <= hi.x) ? AABB() : AABB((lo + hi) * 0.5f, (hi - lo) * 0.5f); }
-};
 
 // Where a channel's first vertex lies in the block and how far apart its vertices are.
 struct Target
@@ -101,7 +87,7 @@ void Mesh::SetChannelArrays(const MeshChannelArrays& arrays)
     const float* texCoords2 = arrays.texCoords[2];
     const float* texCoords3 = arrays.texCoords[3];
     const float* units = UnitComponents().data();
-    Box box;
+    PointBox box;
     for (uint32_t i = 0; i < n; ++i)
     {
         const Vector3f p = positions[i];
@@ -126,7 +112,7 @@ void Mesh::SetChannelArrays(const MeshChannelArrays& arrays)
         // unless a 16-bit buffer kept only their low bits.
         if (m_SharedData->GetIndexSize() == sizeof(uint32_t) || n <= kLargest16BitIndex + 1)
         {
-            Box used;
+            PointBox used;
             const uint32_t* triangles = arrays.triangles;
             for (size_t k = 0; k < arrays.indexCount; ++k)
                 used.Extend(positions[triangles[k]]);
