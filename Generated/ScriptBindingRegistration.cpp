@@ -3226,6 +3226,11 @@ void Register_QuarnEngine_Mesh__SetArrayForChannelImpl()
     ScriptingRegisterBinding("QuarnEngine.Mesh::SetArrayForChannelImpl", reinterpret_cast<const void*>(&MeshBindings::SetArrayForChannelImpl));
 }
 
+void Register_QuarnEngine_Mesh__SetChannelArraysImpl()
+{
+    ScriptingRegisterBinding("QuarnEngine.Mesh::SetChannelArraysImpl", reinterpret_cast<const void*>(&MeshBindings::SetChannelArraysImpl));
+}
+
 void Register_QuarnEngine_Mesh__SetIndicesImpl()
 {
     ScriptingRegisterBinding("QuarnEngine.Mesh::SetIndicesImpl", reinterpret_cast<const void*>(&MeshBindings::SetIndicesImpl));
@@ -5726,6 +5731,11 @@ void Register_QuarnEngine_TextGenerator__GetVerticesInternal()
     ScriptingRegisterBinding("QuarnEngine.TextGenerator::GetVerticesInternal", reinterpret_cast<const void*>(&TextGeneratorBindings::GetVerticesInternal));
 }
 
+void Register_QuarnEngine_TextGenerator__GetVerticesViewInternal()
+{
+    ScriptingRegisterBinding("QuarnEngine.TextGenerator::GetVerticesViewInternal", reinterpret_cast<const void*>(&TextGeneratorBindings::GetVerticesViewInternal));
+}
+
 void Register_QuarnEngine_TextGenerator__Internal_Destroy()
 {
     ScriptingRegisterBinding("QuarnEngine.TextGenerator::Internal_Destroy", reinterpret_cast<const void*>(&TextGeneratorBindings::Internal_Destroy));
@@ -6879,6 +6889,7 @@ void RegisterAllBindings()
     Register_QuarnEngine_Mesh__RecalculateBoundsImpl();
     Register_QuarnEngine_Mesh__RecalculateNormalsImpl();
     Register_QuarnEngine_Mesh__SetArrayForChannelImpl();
+    Register_QuarnEngine_Mesh__SetChannelArraysImpl();
     Register_QuarnEngine_Mesh__SetIndicesImpl();
     Register_QuarnEngine_Mesh__UploadMeshDataImpl();
     Register_QuarnEngine_Mesh__get_bounds_Injected();
@@ -7379,6 +7390,7 @@ void RegisterAllBindings()
     Register_QuarnEngine_TextGenerator__GetCharactersInternal();
     Register_QuarnEngine_TextGenerator__GetLinesInternal();
     Register_QuarnEngine_TextGenerator__GetVerticesInternal();
+    Register_QuarnEngine_TextGenerator__GetVerticesViewInternal();
     Register_QuarnEngine_TextGenerator__Internal_Destroy();
     Register_QuarnEngine_TextGenerator__get_rectExtents_Injected();
     Register_QuarnEngine_Texture__GetDataHeight();

@@ -7,6 +7,7 @@
 // Main thread.
 #include "Runtime/Scripting/Generated/CoreScriptingClasses.h"
 #include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
+#include "Runtime/ScriptingTypes/ScriptBindingRecords.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshCombiner.h"
 #include "Runtime/BaseClasses/PPtr.h"
@@ -23,6 +24,7 @@
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Scripting/Backend/ScriptingArray.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace MeshBindingsCpp
@@ -215,6 +217,22 @@ void SetArrayForChannelImpl(ScriptingObjectPtr self, int32_t channel, int32_t fo
                         {static_cast<uint8_t>(format), static_cast<uint8_t>(dim)},
                         ScriptingArrayGetElementAddress(values, static_cast<int32_t>(elementSize), 0), count);
     }
+}
+
+void SetChannelArraysImpl(ScriptingObjectPtr self, const ScriptBindingRecords::MeshChannelArrays* arrays)
+{
+    MeshChannelArrays native;
+    native.positions = reinterpret_cast<const Vector3f*>(arrays->positions);
+    native.colors = reinterpret_cast<const ColorRGBA32*>(arrays->colors);
+    for (int32_t set = 0; set < MeshChannelArrays::kTexCoordSets; ++set)
+        native.texCoords[set] = arrays->texCoords[set];
+    native.normals = reinterpret_cast<const Vector3f*>(arrays->normals);
+    native.tangents = reinterpret_cast<const Vector4f*>(arrays->tangents);
+    native.vertexCount = static_cast<uint32_t>(std::max(arrays->vertexCount, 0));
+    // Script indices are 32-bit; a negative one reads as a huge index, which the range check refuses.
+    native.triangles = reinterpret_cast<const uint32_t*>(arrays->triangles);
+    native.indexCount = static_cast<size_t>(std::max(arrays->indexCount, 0));
+    GetNativeOfScriptObject<Mesh>(self).SetChannelArrays(native);
 }
 
 ScriptingArrayPtr GetAllocArrayFromChannelImpl(ScriptingObjectPtr self, int32_t channel, int32_t format, int32_t dim)

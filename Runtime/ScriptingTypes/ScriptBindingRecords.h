@@ -78,4 +78,19 @@ struct TouchScreenKeyboardArguments
     int32_t characterLimit;
 };
 static_assert(sizeof(TouchScreenKeyboardArguments) == 24, "scripts hand the keyboard's settings over whole");
+// A geometry builder's channels handed to a mesh whole (the script VertexHelper's lists, the natives'
+// MeshChannelArrays): element arrays of vertexCount vertices each (positions and normals three floats
+// a vertex, tangents four, colours four bytes, each texture coordinate set two floats), then the
+// triangle list.
+struct MeshChannelArrays
+{
+    const float* positions;
+    const uint8_t* colors;
+    const float* texCoords[4];
+    const float* normals;
+    const float* tangents;
+    int32_t vertexCount;
+    const int32_t* triangles;
+    int32_t indexCount;
+};
 } // namespace ScriptBindingRecords

@@ -21,6 +21,8 @@ constinit InternalCall<Types::QuarnEngine_Mesh__PrintErrorCantAccessChannel> s_P
 constinit InternalCall<Types::QuarnEngine_Mesh__SetArrayForChannelImpl> s_SetArrayForChannel(
     "QuarnEngine.Mesh::SetArrayForChannelImpl(QuarnEngine.Rendering.VertexAttribute,"
     "QuarnEngine.Mesh/InternalVertexChannelType,System.Int32,System.Array,System.Int32)");
+constinit InternalCall<Types::QuarnEngine_Mesh__SetChannelArraysImpl> s_SetChannelArrays(
+    "QuarnEngine.Mesh::SetChannelArraysImpl(QuarnEngine.Mesh/ChannelArrays&)");
 constinit InternalCall<Types::QuarnEngine_Mesh__GetAllocArrayFromChannelImpl> s_GetAllocArrayFromChannel(
     "QuarnEngine.Mesh::GetAllocArrayFromChannelImpl(QuarnEngine.Rendering.VertexAttribute,"
     "QuarnEngine.Mesh/InternalVertexChannelType,System.Int32)");
@@ -151,6 +153,12 @@ void Mesh::GetVertices(ScriptRuntime::Ref<System::Collections::Generic::List<Vec
 void Mesh::SetVertices(ScriptRuntime::Ref<System::Collections::Generic::List<Vector3>> vertices)
 {
     WriteChannel(Rendering::VertexAttribute::Position, 3, ArrayOf(vertices), CountOf(vertices));
+}
+
+void Mesh::SetChannelArrays(const ScriptBindingRecords::MeshChannelArrays& arrays)
+{
+    if (CanAccess(Rendering::VertexAttribute::Position))
+        s_SetChannelArrays.Get()(this, &arrays);
 }
 
 void Mesh::SetNormalsFromList(ScriptRuntime::Ref<System::Collections::Generic::List<Vector3>> normals)

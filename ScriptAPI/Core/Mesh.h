@@ -6,6 +6,7 @@
 // nothing. A destroyed mesh raises NullReferenceException. Sub-mesh indices are set with their topology and read back as stored or as
 // triangles (sub-mesh -1: every sub-mesh's in order); a sub-mesh out of range logs and reads empty.
 // Meshes (or one sub-mesh of each) combine into this one. Main thread.
+#include "Runtime/ScriptingTypes/ScriptBindingRecords.h"
 #include "ScriptAPI/Core/Color.h"
 #include "ScriptAPI/Core/Matrix4x4.h"
 #include "ScriptAPI/Core/Object.h"
@@ -115,6 +116,11 @@ public:
     // The list's triangles the same way, read from its storage.
     SCRIPT_HIDDEN void SetTrianglesWithoutBounds(ScriptRuntime::Ref<System::Collections::Generic::List<int32_t>> triangles,
                                                  int32_t submesh);
+    // A geometry builder's whole hand-over (Color32 colours, texture coordinate sets 0 to 3 of two
+    // floats): what Clear, the position, colour, texture coordinate, normal and tangent setters,
+    // SetTrianglesWithoutBounds and RecalculateBounds leave, in one pass over the vertices. Each array
+    // holds the record's vertex count (at least one) of elements.
+    SCRIPT_HIDDEN void SetChannelArrays(const ScriptBindingRecords::MeshChannelArrays& arrays);
     // The list's elements as the channel, as the array setters take an array of them.
     SCRIPT_HIDDEN void SetNormalsFromList(ScriptRuntime::Ref<System::Collections::Generic::List<Vector3>> normals);
     SCRIPT_HIDDEN void SetTangentsFromList(ScriptRuntime::Ref<System::Collections::Generic::List<Vector4>> tangents);

@@ -26,6 +26,8 @@ constinit InternalCall<Types::QuarnEngine_TextGenerator__Populate_Internal_Injec
     "System.Single,System.Single,System.Boolean,System.Boolean,System.UInt32&)");
 constinit InternalCall<Types::QuarnEngine_TextGenerator__GetVerticesInternal> s_GetVertices(
     "QuarnEngine.TextGenerator::GetVerticesInternal(System.Object)");
+constinit InternalCall<Types::QuarnEngine_TextGenerator__GetVerticesViewInternal> s_GetVerticesView(
+    "QuarnEngine.TextGenerator::GetVerticesViewInternal(System.Int32&,System.Int32&)");
 constinit InternalCall<Types::QuarnEngine_TextGenerator__GetCharactersInternal> s_GetCharacters(
     "QuarnEngine.TextGenerator::GetCharactersInternal(System.Object)");
 constinit InternalCall<Types::QuarnEngine_TextGenerator__GetLinesInternal> s_GetLines(
@@ -128,12 +130,18 @@ TextGenerationSettings TextGenerator::ValidatedSettings(const TextGenerationSett
     return validated;
 }
 
+bool TextGenerator::WouldGenerate(const Ref<System::String>& str, const TextGenerationSettings& settings)
+{
+    return !hasGenerated || !System::String::Equals(str.Get(), lastString.Get()) || !settings.Equals(lastSettings);
+}
+
 uint32_t TextGenerator::PopulateWithError(Ref<System::String> str, TextGenerationSettings settings)
 {
-    if (hasGenerated && System::String::Equals(str.Get(), lastString.Get()) && settings.Equals(lastSettings))
+    if (!WouldGenerate(str, settings))
         return lastError;
     lastString = str;
     hasGenerated = true;
+    ++m_Generation;
     vertsFilled = charactersFilled = linesFilled = false;
     lastSettings = settings;
     const TextGenerationSettings g = ValidatedSettings(settings);
@@ -202,6 +210,20 @@ Ref<System::Collections::Generic::List<UIVertex>> TextGenerator::get_verts()
         vertsFilled = true;
     }
     return verts;
+}
+
+const UIVertex* TextGenerator::VerticesView(int32_t& count)
+{
+    if (!vertsFilled)
+    {
+        int32_t elementSize = 0;
+        const void* native = s_GetVerticesView(this, &count, &elementSize);
+        if (elementSize == static_cast<int32_t>(sizeof(UIVertex)))
+            return count > 0 ? static_cast<const UIVertex*>(native) : nullptr;
+    }
+    Ref<System::Collections::Generic::List<UIVertex>> list = get_verts();
+    count = list->Count();
+    return count > 0 ? list->ItemsArray().Get()->Data() : nullptr;
 }
 
 Ref<System::Collections::Generic::List<UICharInfo>> TextGenerator::get_characters()

@@ -92,6 +92,11 @@ public:
     void Dispose();
     // The next population generates again.
     void Invalidate() { hasGenerated = false; }
+    // Whether a population of the text with the settings would lay it out again (else it answers the
+    // last result as it stands).
+    SCRIPT_HIDDEN bool WouldGenerate(const ScriptRuntime::Ref<System::String>& str, const TextGenerationSettings& settings);
+    // Counts the layouts made: equal counts read the same generated result.
+    SCRIPT_HIDDEN uint32_t GetGeneration() const { return m_Generation; }
 
     // True when the generation reports no error.
     bool Populate(ScriptRuntime::Ref<System::String> str, TextGenerationSettings settings);
@@ -104,6 +109,9 @@ public:
     float GetPreferredHeight(ScriptRuntime::Ref<System::String> str, TextGenerationSettings settings);
 
     ScriptRuntime::Ref<System::Collections::Generic::List<UIVertex>> get_verts();
+    // The generated vertices where they are read without a copy: the list's storage once get_verts
+    // filled it (what a script changed there counts), else the native generator's own. Count set.
+    SCRIPT_HIDDEN const UIVertex* VerticesView(int32_t& count);
     ScriptRuntime::Ref<System::Collections::Generic::List<UICharInfo>> get_characters();
     ScriptRuntime::Ref<System::Collections::Generic::List<UILineInfo>> get_lines();
     Rect get_rectExtents();
@@ -123,6 +131,7 @@ public:
     bool vertsFilled = false;
     bool charactersFilled = false;
     bool linesFilled = false;
+    SCRIPT_HIDDEN uint32_t m_Generation = 0;
 
 private:
     // Generation with the cache: the error flags of the last generation.

@@ -274,14 +274,20 @@ bool HasDrawableSize(const Ref<RectTransform>& rect)
     return r.get_width() >= 0.0f && r.get_height() >= 0.0f;
 }
 
-template <class Geometry> void ModifyWithEveryModifier(const Ref<GameObject>& gameObject, const Geometry& geometry)
+// Whether any modifier ran.
+template <class Geometry> bool ModifyWithEveryModifier(const Ref<GameObject>& gameObject, const Geometry& geometry)
 {
     StashedList<Component> stashed;
     const Ref<System::Collections::Generic::List<Component>>& components = stashed.Get();
     gameObject->GetComponents<Component>(components);
+    bool modified = false;
     for (int32_t i = 0; i < components->Count(); ++i)
         if (Ref<IMeshModifier> modifier = ScriptRuntime::As<IMeshModifier>((*components)[i]))
+        {
+            modified = true;
             modifier->ModifyMesh(geometry);
+        }
+    return modified;
 }
 } // namespace
 
@@ -292,7 +298,7 @@ void Graphic::DoMeshGeneration()
         OnPopulateMesh(builder);
     else
         builder->Clear();
-    ModifyWithEveryModifier(get_gameObject(), builder);
+    m_MeshModified = ModifyWithEveryModifier(get_gameObject(), builder);
     Ref<Mesh> mesh = get_workerMesh();
     builder->FillMesh(mesh);
     get_canvasRenderer()->SetMesh(mesh);
@@ -305,7 +311,7 @@ void Graphic::DoLegacyMeshGeneration()
         OnPopulateMesh(mesh);
     else
         mesh->Clear();
-    ModifyWithEveryModifier(get_gameObject(), mesh);
+    m_MeshModified = ModifyWithEveryModifier(get_gameObject(), mesh);
     get_canvasRenderer()->SetMesh(mesh);
 }
 

@@ -105,6 +105,8 @@ public:
     static Color CreateColorFromAlpha(float alpha) { return Color{0.0f, 0.0f, 0.0f, alpha}; }
 
 protected:
+    // Whether a mesh modifier on the object rewrote the last geometry built.
+    SCRIPT_HIDDEN bool WasMeshModified() const { return m_MeshModified; }
     virtual void UpdateMaterial();
     virtual void UpdateGeometry();
     virtual void OnPopulateMesh(ScriptRuntime::Ref<VertexHelper> vh);
@@ -145,6 +147,7 @@ private:
     SCRIPT_HIDDEN std::vector<ScriptRuntime::Ref<System::Action<>>> m_OnDirtyMaterialCallback;
     SCRIPT_HIDDEN TweenDriver<ColorTween> m_ColorTweenRunner;
     bool m_UseLegacyMeshGeneration = true;
+    SCRIPT_HIDDEN bool m_MeshModified = false;
 
     static inline ScriptRuntime::Ref<Material> s_DefaultUI;
     static inline ScriptRuntime::Ref<Texture2D> s_WhiteTexture;

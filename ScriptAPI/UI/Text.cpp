@@ -2,6 +2,7 @@
 
 #include "ScriptAPI/Core/Resources.h"
 #include "ScriptAPI/UI/CanvasUpdateRegistry.h"
+#include "ScriptAPI/UI/Utility/ListStash.h"
 
 #include <algorithm>
 
@@ -172,12 +173,47 @@ void Text::OnDisable()
 {
     FontUpdateTracker::UntrackText(Ref<Text>(this));
     MaskableGraphic::OnDisable();
+    m_DrawnGeneration = 0; // the renderer was cleared
+}
+
+bool Text::DrawnMeshIsCurrent()
+{
+    Ref<TextGenerator> generator = get_cachedTextGenerator();
+    // The cheap tests first: a rebuild after a text change ends at the first.
+    if (m_DrawnGeneration == 0 || generator->GetGeneration() != m_DrawnGeneration || generator->vertsFilled ||
+        !System::String::Equals(get_text().Get(), generator->lastString.Get()) || get_useLegacyMeshGeneration())
+        return false;
+    Ref<RectTransform> rect = get_rectTransform();
+    const Rect r = rect->get_rect();
+    if (!(r.get_width() >= 0.0f && r.get_height() >= 0.0f) ||
+        generator->WouldGenerate(get_text(), GetGenerationSettings(r.get_size())))
+        return false;
+    // A pixel-perfect canvas snaps by where the text stands, which may have moved.
+    int32_t count = 0;
+    const UIVertex* verts = generator->VerticesView(count);
+    if (count > 0 && SnapOffset(verts[0], 1.0f / get_pixelsPerUnit()) != m_DrawnSnap)
+        return false;
+    // A modifier added since would rewrite the mesh.
+    StashedList<Component> stashed;
+    const Ref<System::Collections::Generic::List<Component>>& components = stashed.Get();
+    get_gameObject()->GetComponents<Component>(components);
+    for (int32_t i = 0; i < components->Count(); ++i)
+        if (ScriptRuntime::As<IMeshModifier>((*components)[i]))
+            return false;
+    return true;
 }
 
 void Text::UpdateGeometry()
 {
-    if (Alive(get_font()))
-        MaskableGraphic::UpdateGeometry();
+    if (!Alive(get_font()) || DrawnMeshIsCurrent())
+        return;
+    m_DrawnGeneration = 0;
+    MaskableGraphic::UpdateGeometry();
+    Ref<TextGenerator> generator = get_cachedTextGenerator();
+    // Only a mesh made from the generator's vertices alone (no modifier, not the legacy form, a drawable
+    // rectangle) stands for its generation; the next rebuild checks those again before it keeps it.
+    if (!get_useLegacyMeshGeneration() && !WasMeshModified() && !generator->vertsFilled)
+        m_DrawnGeneration = generator->GetGeneration();
 }
 
 void Text::FontTextureChanged()
@@ -238,6 +274,13 @@ Vector2 Text::GetTextAnchorPivot(TextAnchor anchor)
     return Vector2{kColumn[value % 3], kRow[value / 3]};
 }
 
+Vector2 Text::SnapOffset(const UIVertex& first, float unitsPerPixel)
+{
+    const Vector2 firstPoint{first.position.x * unitsPerPixel, first.position.y * unitsPerPixel};
+    const Vector2 roundingOffset = PixelAdjustPoint(firstPoint) - firstPoint;
+    return roundingOffset != Vector2{0.0f, 0.0f} ? roundingOffset : Vector2{0.0f, 0.0f};
+}
+
 void Text::OnPopulateMesh(Ref<VertexHelper> toFill)
 {
     if (!Alive(get_font()))
@@ -248,23 +291,20 @@ void Text::OnPopulateMesh(Ref<VertexHelper> toFill)
     Ref<TextGenerator> generator = get_cachedTextGenerator();
     generator->PopulateWithErrors(get_text(), settings, get_gameObject());
 
-    Ref<System::Collections::Generic::List<UIVertex>> verts = generator->get_verts();
+    int32_t count = 0;
+    const UIVertex* verts = generator->VerticesView(count);
     const float unitsPerPixel = 1.0f / get_pixelsPerUnit();
-    const int32_t count = verts->Count();
     if (count <= 0)
     {
         toFill->Clear();
         m_DisableFontTextureRebuiltCallback = false;
         return;
     }
-    const Vector3 first = (*verts)[0].position;
-    const Vector2 firstPoint{first.x * unitsPerPixel, first.y * unitsPerPixel};
-    const Vector2 roundingOffset = PixelAdjustPoint(firstPoint) - firstPoint;
-    const bool offset = roundingOffset != Vector2{0.0f, 0.0f};
+    const Vector2 snap = SnapOffset(verts[0], unitsPerPixel);
+    m_DrawnSnap = snap;
     toFill->Clear();
     // Whole quads only; a last partial quad is not drawn.
-    const Vector2 snap = offset ? roundingOffset : Vector2{0.0f, 0.0f};
-    toFill->AddScaledUIVertexQuads(verts->ItemsArray().Get()->Data(), count - count % 4, unitsPerPixel, snap);
+    toFill->AddScaledUIVertexQuads(verts, count - count % 4, unitsPerPixel, snap);
     m_DisableFontTextureRebuiltCallback = false;
 }
 

@@ -98,7 +98,8 @@ public:
 protected:
     void OnEnable() override;
     void OnDisable() override;
-    // Nothing is rebuilt without a font.
+    // Nothing is rebuilt without a font, nor while the renderer holds the mesh of the text, size, font
+    // and other settings in force (no mesh modifier on the object).
     void UpdateGeometry() override;
     void OnPopulateMesh(ScriptRuntime::Ref<VertexHelper> toFill) override;
     using Graphic::OnPopulateMesh;
@@ -116,5 +117,13 @@ private:
     ScriptRuntime::Ref<System::Array<UIVertex>> m_TempVerts;
     SCRIPT_HIDDEN bool m_VerticesMarked = false;
     SCRIPT_HIDDEN bool m_LayoutMarked = false;
+    // The cached generator's generation the renderer's mesh was built from; 0 when it holds another.
+    SCRIPT_HIDDEN uint32_t m_DrawnGeneration = 0;
+    // The pixel-grid offset that mesh's positions were moved by.
+    SCRIPT_HIDDEN Vector2 m_DrawnSnap{};
+
+    SCRIPT_HIDDEN bool DrawnMeshIsCurrent();
+    // The offset that puts the first vertex (in the generator's pixels) on the pixel grid.
+    SCRIPT_HIDDEN Vector2 SnapOffset(const UIVertex& first, float unitsPerPixel);
 };
 } // namespace QuarnEngine::UI

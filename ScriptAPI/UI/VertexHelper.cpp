@@ -148,9 +148,33 @@ void VertexHelper::SetUIVertex(UIVertex vertex, int32_t i)
 void VertexHelper::FillMesh(Ref<Mesh> mesh)
 {
     InitializeListIfRequired();
-    mesh->Clear();
-    if (m_Positions->Count() >= kMaxVertexCount)
+    const int32_t count = m_Positions->Count();
+    if (count >= kMaxVertexCount)
+    {
+        mesh->Clear();
         ScriptRuntime::ThrowArgument("Mesh can not have more than 65000 vertices");
+    }
+    // Lists of one length (what the builder's own calls keep) go to the mesh in one pass, bounds taken
+    // once; lists a mesh of fewer channels left uneven take the setters one by one, which refuse them.
+    if (count > 0 && m_Colors->Count() == count && m_Uv0S->Count() == count && m_Uv1S->Count() == count &&
+        m_Uv2S->Count() == count && m_Uv3S->Count() == count && m_Normals->Count() == count &&
+        m_Tangents->Count() == count)
+    {
+        ScriptBindingRecords::MeshChannelArrays arrays{};
+        arrays.positions = &m_Positions->ItemsArray().Get()->Data()->x;
+        arrays.colors = &m_Colors->ItemsArray().Get()->Data()->r;
+        const Ref<List<Vector2>>* sets[4] = {&m_Uv0S, &m_Uv1S, &m_Uv2S, &m_Uv3S};
+        for (int32_t set = 0; set < 4; ++set)
+            arrays.texCoords[set] = &(*sets[set])->ItemsArray().Get()->Data()->x;
+        arrays.normals = &m_Normals->ItemsArray().Get()->Data()->x;
+        arrays.tangents = &m_Tangents->ItemsArray().Get()->Data()->x;
+        arrays.vertexCount = count;
+        arrays.triangles = m_Indices->Count() != 0 ? m_Indices->ItemsArray().Get()->Data() : nullptr;
+        arrays.indexCount = m_Indices->Count();
+        mesh->SetChannelArrays(arrays);
+        return;
+    }
+    mesh->Clear();
     // The lists' own storage goes to the setters (which copy it); only the colours are converted.
     mesh->SetVertices(m_Positions);
     const int32_t colorCount = m_Colors->Count();

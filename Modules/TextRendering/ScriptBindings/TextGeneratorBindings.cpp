@@ -117,6 +117,14 @@ void GetVerticesInternal(ScriptingObjectPtr self, ScriptingObjectPtr vertices)
     FillList(vertices, Classes().uiVertex, generator.GetVertices(), "The vertices list cannot be null");
 }
 
+const void* GetVerticesViewInternal(ScriptingObjectPtr self, int32_t* count, int32_t* elementSize)
+{
+    const dynamic_array<TextRendering::UIVertex>& vertices = GeneratorOf(self).GetVertices();
+    *count = static_cast<int32_t>(vertices.size());
+    *elementSize = static_cast<int32_t>(sizeof(TextRendering::UIVertex));
+    return vertices.data();
+}
+
 void GetCharactersInternal(ScriptingObjectPtr self, ScriptingObjectPtr characters)
 {
     const TextGenerator& generator = GeneratorOf(self);

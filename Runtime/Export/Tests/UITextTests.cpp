@@ -1,10 +1,15 @@
 // The UI text graphic and its font data: the sizes repaired after loading, the font tracking's sets and
 // event subscription, what each setter marks, pixels per unit, the anchor pivots, the quads copied from
-// the generator (and the dropped remainder), the cached generation, and a text without font.
+// the generator (and the dropped remainder), the cached generation, a rebuild that keeps the drawn
+// mesh until what it was made from changes, and a text without font.
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 #include "Runtime/Export/Tests/UITextFixture.h"
 
+#include "Runtime/Export/Tests/CanvasUpdateTestScripts.h"
+
 #include "Modules/TextRendering/TextGenerator.h"
+#include "Modules/UI/CanvasRenderer.h"
+#include "Runtime/Graphics/Mesh/SharedMeshData.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "ScriptAPI/Core/GameObject.h"
 #include "ScriptAPI/Core/RectTransform.h"
@@ -297,5 +302,64 @@ TEST_F(UITextTest, PreferredSizesMeasureWithoutDisturbingTheDrawnResult)
     EXPECT_GT(height, 20.0f) << "wrapped at the rectangle's width into several lines";
     EXPECT_EQ(text->get_cachedTextGenerator()->get_verts()->Count(), drawn);
     text->set_enabled(false);
+}
+} // namespace UITextTests
+
+namespace UITextTests
+{
+// A rebuild with the text, size, font and settings of the drawn mesh keeps it (the renderer holds the
+// same block); each change of one of them, a re-enable (the renderer was cleared) and a mesh modifier
+// added since make a new one, of the new generation's quads.
+TEST_F(UITextTest, ARebuildKeepsTheDrawnMeshUntilWhatItWasMadeFromChanges)
+{
+    Ref<ScriptFont> font = DynamicFont();
+    Ref<ScriptFont> other = DynamicFont(20);
+    struct Case
+    {
+        const char* what;
+        std::function<void(Text&)> change;
+        bool rebuilt;
+    };
+    const std::vector<Case> cases = {
+        {"nothing (marked dirty only)", [](Text&) {}, false},
+        {"the text", [](Text& t) { t.set_text(System::String::FromUtf8("Hello, world")); }, true},
+        {"the same text again", [](Text& t) { t.set_text(System::String::FromUtf8("Hello")); }, false},
+        {"the font", [&](Text& t) { t.set_font(other); }, true},
+        {"the size", [](Text& t) { t.set_fontSize(22); }, true},
+        {"the colour", [](Text& t) { t.set_color(QuarnEngine::Color{1, 0, 0, 1}); }, true},
+        {"disabled and enabled",
+         [](Text& t) {
+             t.set_enabled(false);
+             t.set_enabled(true);
+         },
+         true},
+        {"a mesh modifier added",
+         [](Text& t) { t.get_gameObject()->AddComponent<CanvasUpdateTestScripts::ShiftEffect>(); }, true},
+        {"the generator's vertices read",
+         [](Text& t) { t.get_cachedTextGenerator()->get_verts(); }, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Ref<Text> text = MakeText();
+        text->set_font(font);
+        text->set_text(System::String::FromUtf8("Hello"));
+        QuarnEngine::Canvas::SendWillRenderCanvases();
+        const ::CanvasRenderer& renderer = *static_cast<::CanvasRenderer*>(
+            text->get_gameObject()->GetComponent<QuarnEngine::CanvasRenderer>()->GetCachedPtr());
+        // Held, so that a new block cannot take the drawn one's address.
+        SharedMeshData* drawn = renderer.GetMeshData();
+        ASSERT_NE(drawn, nullptr);
+        drawn->Acquire();
+        c.change(*text);
+        text->SetVerticesDirty();
+        QuarnEngine::Canvas::SendWillRenderCanvases();
+        EXPECT_EQ(renderer.GetMeshData() != drawn, c.rebuilt);
+        const int32_t generated = text->get_cachedTextGenerator()->get_verts()->Count();
+        EXPECT_EQ(static_cast<int32_t>(renderer.GetMeshData()->m_VertexData.GetVertexCount()), generated - generated % 4)
+            << "the held mesh is the generation's";
+        drawn->Release();
+        QuarnEngine::Object::DestroyImmediate(text->get_gameObject());
+    }
 }
 } // namespace UITextTests

@@ -90,6 +90,21 @@ struct MeshVertexStreams
     int32_t streamCount = 0;
 };
 
+// A geometry builder's channels of one vertex count as plain arrays (texture coordinates two floats a
+// vertex, colours as bytes, stored as four floats) and its triangle list, for Mesh::SetChannelArrays.
+struct MeshChannelArrays
+{
+    static constexpr int32_t kTexCoordSets = 4;
+    const Vector3f* positions = nullptr;
+    const ColorRGBA32* colors = nullptr;
+    const float* texCoords[kTexCoordSets] = {};
+    const Vector3f* normals = nullptr;
+    const Vector4f* tangents = nullptr;
+    uint32_t vertexCount = 0;
+    const uint32_t* triangles = nullptr;
+    size_t indexCount = 0;
+};
+
 class Mesh final : public NamedObject
 {
     QUARN_DECLARE_OBJECT(Mesh, NamedObject)
@@ -151,6 +166,13 @@ public:
     // no message.
     void SetBoneWeightsUnchecked(const BoneWeights4* weights, size_t count);
     bool HasColors() const { return m_SharedData->m_VertexData.HasChannel(VertexAttribute::Color); }
+
+    // What clearing the mesh (layout kept), setting positions, float colours, the four texture coordinate
+    // sets, normals and tangents, then the triangles of sub-mesh 0 and recalculating the bounds leave, in
+    // one pass over the vertices that writes every channel and takes the box (a geometry builder's whole
+    // hand-over). Every array must hold vertexCount elements (at least one); refused indices leave the
+    // vertices set and no triangles, as the separate calls would.
+    void SetChannelArrays(const MeshChannelArrays& arrays);
 
     // Converting getters into arrays of vertex-count elements (zeros for a missing channel).
     void GetVertices(Vector3f* out) const;

@@ -3,6 +3,7 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Graphics/Mesh/PointBox.h"
 #include "Runtime/Graphics/Mesh/TriangleStrip.h"
 #include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -21,7 +22,6 @@ constexpr uint32_t kBoneBits = ChannelBit(VertexAttribute::BlendWeights) | Chann
 constexpr uint8_t kFloat32 = static_cast<uint8_t>(VertexFormat::Float32);
 constexpr uint8_t kUNorm8 = static_cast<uint8_t>(VertexFormat::UNorm8);
 constexpr int32_t kTexCoordSets = 8;
-constexpr float kInfinity = MinMaxAABB::kInfinity;
 
 constexpr const char* kOutOfBounds =
     "Mesh.%s is out of bounds. The supplied array needs to be the same size as the Mesh.vertices array.";
@@ -41,18 +41,7 @@ constexpr const char* kSetOutOfRange =
 
 const char* const kTexCoordNames[kTexCoordSets] = {"uv", "uv2", "uv3", "uv4", "uv5", "uv6", "uv7", "uv8"};
 
-struct Box
-{
-    Vector3f lo{kInfinity, kInfinity, kInfinity};
-    Vector3f hi{-kInfinity, -kInfinity, -kInfinity};
-    void Extend(const Vector3f& p)
-    {
-        lo = Vector3f(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
-        hi = Vector3f(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
-    }
-    bool IsEmpty() const { return !(lo.x <= hi.x); }
-    AABB ToAABB() const { return IsEmpty() ? AABB() : AABB((lo + hi) * 0.5f, (hi - lo) * 0.5f); }
-};
+using Box = PointBox;
 
 uint32_t ReadInputIndex(const void* indices, size_t i, bool sixteenBit)
 {

@@ -593,3 +593,116 @@ TEST_F(MeshEditingTest, WritersCopyAJobsBlockSetTheirDirtyBitsAndTellTheUsers)
         mesh.ReleaseDeviceBuffers();
     }
 }
+
+// A geometry builder's whole hand-over leaves what clearing the mesh, the separate channel setters, the
+// triangles without bounds and the recalculated bounds leave: the same layout and bytes, indices,
+// sub-mesh (its box from the triangles' vertices only) and bounds, from every starting mesh, and a
+// refused index list refused the same way; a shared block stays its other owner's.
+TEST_F(MeshEditingTest, ChannelArraysLeaveWhatTheSeparateSettersLeave)
+{
+    constexpr uint32_t kVertices = 9;
+    std::vector<Vector3f> positions, normals;
+    std::vector<Vector4f> tangents;
+    std::vector<ColorRGBA32> colors;
+    std::vector<ColorRGBAf> floatColors;
+    std::vector<float> texCoords[4];
+    for (uint32_t i = 0; i < kVertices; ++i)
+    {
+        const float f = static_cast<float>(i);
+        positions.push_back({f, -2.0f * f, 0.5f * f});
+        normals.push_back({0.0f, f, -1.0f});
+        tangents.push_back({1.0f, 0.0f, f, -1.0f});
+        colors.push_back(ColorRGBA32(static_cast<uint8_t>(29 * i), static_cast<uint8_t>(255 - i), 3, 128));
+        const ColorRGBA32& c = colors.back();
+        floatColors.push_back(ColorRGBAf(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f));
+        for (int32_t set = 0; set < 4; ++set)
+        {
+            texCoords[set].push_back(f + static_cast<float>(set));
+            texCoords[set].push_back(-f);
+        }
+    }
+    // Vertex 8 is in no triangle: the sub-mesh's box leaves it out, the mesh's does not.
+    const std::vector<uint32_t> inRange = {0, 1, 2, 2, 3, 0, 4, 5, 6, 6, 7, 4};
+    const std::vector<uint32_t> outOfRange = {0, 1, 2, 2, 3, 9};
+
+    struct Case
+    {
+        const char* start;
+        std::function<void(Mesh&)> make;
+        const std::vector<uint32_t>* triangles;
+    };
+    const std::vector<Case> cases = {
+        {"a new mesh", [](Mesh&) {}, &inRange},
+        {"a mesh of the same channels and another count",
+         [&](Mesh& mesh) {
+             Positions(mesh, Square());
+             const float uvs[8] = {};
+             for (int32_t set = 0; set < 4; ++set)
+                 mesh.SetUv(set, uvs, 2, 4);
+             const ColorRGBAf white[4] = {};
+             mesh.SetColors(white, 4);
+         },
+         &inRange},
+        {"a mesh with byte colours, a fifth set and 32-bit indices",
+         [&](Mesh& mesh) {
+             FillMesh(mesh, 4, {0, 1, 2}, MeshTopology::Triangles);
+             const ColorRGBA32 red[4] = {};
+             mesh.SetColors32(red, 4);
+             mesh.AddChannels(ChannelBit(VertexAttribute::UV4));
+             mesh.SetIndexFormat(IndexFormat::UInt32);
+         },
+         &inRange},
+        {"a new mesh, an index past the vertices", [](Mesh&) {}, &outOfRange},
+    };
+    for (const Case& c : cases)
+        for (const bool shared : {false, true})
+        {
+            SCOPED_TRACE(testing::Message() << c.start << (shared ? ", shared" : ""));
+            Mesh& separate = MakeLoose<Mesh>();
+            Mesh& whole = MakeLoose<Mesh>();
+            c.make(separate);
+            c.make(whole);
+            SharedMeshData* held = shared ? whole.AcquireSharedMeshData() : nullptr;
+            const Snapshot before(whole);
+
+            LogCapture separateLog;
+            separate.Clear(true);
+            separate.SetVertices(positions.data(), kVertices);
+            separate.SetColors(floatColors.data(), kVertices);
+            for (int32_t set = 0; set < 4; ++set)
+                separate.SetUv(set, texCoords[set].data(), 2, kVertices);
+            separate.SetNormals(normals.data(), kVertices);
+            separate.SetTangents(tangents.data(), kVertices);
+            separate.SetIndices(c.triangles->data(), c.triangles->size(), 0, MeshTopology::Triangles,
+                                MeshIndexFlags::kMarkCollisionStale | MeshIndexFlags::kKeepSubMeshBounds, 0);
+            separate.RecalculateBounds();
+            const size_t separateRefusals = separateLog.GetEntries().size();
+
+            MeshChannelArrays arrays;
+            arrays.positions = positions.data();
+            arrays.colors = colors.data();
+            for (int32_t set = 0; set < 4; ++set)
+                arrays.texCoords[set] = texCoords[set].data();
+            arrays.normals = normals.data();
+            arrays.tangents = tangents.data();
+            arrays.vertexCount = kVertices;
+            arrays.triangles = c.triangles->data();
+            arrays.indexCount = c.triangles->size();
+            LogCapture wholeLog;
+            whole.SetChannelArrays(arrays);
+            EXPECT_EQ(wholeLog.GetEntries().size(), separateRefusals) << "a refused index list is logged once";
+
+            EXPECT_TRUE(whole.GetSharedMeshData().m_VertexData.SameLayoutAs(separate.GetSharedMeshData().m_VertexData));
+            EXPECT_TRUE(Snapshot(whole) == Snapshot(separate));
+            const SubMesh& a = whole.GetSubMesh(0);
+            const SubMesh& b = separate.GetSubMesh(0);
+            EXPECT_EQ(a.localAABB.GetMin(), b.localAABB.GetMin());
+            EXPECT_EQ(a.localAABB.GetMax(), b.localAABB.GetMax());
+            EXPECT_EQ(whole.GetDirtyFlags(), separate.GetDirtyFlags());
+            if (held != nullptr)
+            {
+                EXPECT_EQ(held->m_VertexData.GetVertexCount(), before.vertexCount) << "the other owner's block";
+                held->Release();
+            }
+        }
+}

@@ -39,6 +39,7 @@ struct RenderTextureDescriptor;
 struct RenderTargetIdentifier;
 namespace ScriptBindingRecords { struct DrawTextureArguments; }
 namespace ScriptBindingRecords { struct TouchScreenKeyboardArguments; }
+namespace ScriptBindingRecords { struct MeshChannelArrays; }
 using PlayableGraphHandle = DirectorHandle<PlayableGraphHandleTag>;
 using PlayableHandle = DirectorHandle<PlayableHandleTag>;
 using PlayableOutputHandle = DirectorHandle<PlayableOutputHandleTag>;
@@ -1333,6 +1334,8 @@ using QuarnEngine_Mesh__RecalculateBoundsImpl = void(ScriptingObjectPtr self);
 using QuarnEngine_Mesh__RecalculateNormalsImpl = void(ScriptingObjectPtr self);
 // QuarnEngine.Mesh::SetArrayForChannelImpl
 using QuarnEngine_Mesh__SetArrayForChannelImpl = void(ScriptingObjectPtr self, int32_t channel, int32_t format, int32_t dim, ScriptingArrayPtr values, int32_t arraySize);
+// QuarnEngine.Mesh::SetChannelArraysImpl
+using QuarnEngine_Mesh__SetChannelArraysImpl = void(ScriptingObjectPtr self, const ScriptBindingRecords::MeshChannelArrays* arrays);
 // QuarnEngine.Mesh::SetIndicesImpl
 using QuarnEngine_Mesh__SetIndicesImpl = void(ScriptingObjectPtr self, int32_t submesh, int32_t topology, ScriptingArrayPtr indices, int32_t arraySize, bool calculateBounds, int32_t baseVertex);
 // QuarnEngine.Mesh::UploadMeshDataImpl
@@ -2333,6 +2336,8 @@ using QuarnEngine_TextGenerator__GetCharactersInternal = void(ScriptingObjectPtr
 using QuarnEngine_TextGenerator__GetLinesInternal = void(ScriptingObjectPtr self, ScriptingObjectPtr lines);
 // QuarnEngine.TextGenerator::GetVerticesInternal
 using QuarnEngine_TextGenerator__GetVerticesInternal = void(ScriptingObjectPtr self, ScriptingObjectPtr vertices);
+// QuarnEngine.TextGenerator::GetVerticesViewInternal
+using QuarnEngine_TextGenerator__GetVerticesViewInternal = const void*(ScriptingObjectPtr self, int32_t* count, int32_t* elementSize);
 // QuarnEngine.TextGenerator::Internal_Destroy
 using QuarnEngine_TextGenerator__Internal_Destroy = void(void* ptr);
 // QuarnEngine.TextGenerator::get_rectExtents_Injected
@@ -3488,6 +3493,7 @@ ScriptBindingTypes::QuarnEngine_Mesh__PrintErrorCantAccessChannel PrintErrorCant
 ScriptBindingTypes::QuarnEngine_Mesh__RecalculateBoundsImpl RecalculateBoundsImpl;
 ScriptBindingTypes::QuarnEngine_Mesh__RecalculateNormalsImpl RecalculateNormalsImpl;
 ScriptBindingTypes::QuarnEngine_Mesh__SetArrayForChannelImpl SetArrayForChannelImpl;
+ScriptBindingTypes::QuarnEngine_Mesh__SetChannelArraysImpl SetChannelArraysImpl;
 ScriptBindingTypes::QuarnEngine_Mesh__SetIndicesImpl SetIndicesImpl;
 ScriptBindingTypes::QuarnEngine_Mesh__UploadMeshDataImpl UploadMeshDataImpl;
 ScriptBindingTypes::QuarnEngine_Mesh__get_bounds_Injected get_bounds_Injected;
@@ -4236,6 +4242,7 @@ ScriptBindingTypes::QuarnEngine_TextGenerator__Internal_Create Internal_Create;
 ScriptBindingTypes::QuarnEngine_TextGenerator__GetCharactersInternal GetCharactersInternal;
 ScriptBindingTypes::QuarnEngine_TextGenerator__GetLinesInternal GetLinesInternal;
 ScriptBindingTypes::QuarnEngine_TextGenerator__GetVerticesInternal GetVerticesInternal;
+ScriptBindingTypes::QuarnEngine_TextGenerator__GetVerticesViewInternal GetVerticesViewInternal;
 ScriptBindingTypes::QuarnEngine_TextGenerator__Internal_Destroy Internal_Destroy;
 ScriptBindingTypes::QuarnEngine_TextGenerator__get_rectExtents_Injected get_rectExtents_Injected;
 } // namespace TextGeneratorBindings

@@ -1,0 +1,125 @@
+// A geometry builder's whole hand-over to a mesh (Mesh::SetChannelArrays): the UI rebuilds a mesh of
+// eight channels for every changed graphic, so the channels are written in one pass over the vertices
+// that also takes the box, where the separate setters copy each channel in a pass of its own and the
+// bounds are taken twice.
+#include "Runtime/Graphics/Mesh/Mesh.h"
+
+#include "Runtime/Graphics/Mesh/PointBox.h"
+#include "Runtime/Logging/ErrorMacros.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace MeshChannelArraysCpp
+{
+constexpr const char* kChannelArrayMissing = "Mesh: setting the channels failed, a channel array is missing or empty";
+constexpr uint8_t kFloat32 = static_cast<uint8_t>(VertexFormat::Float32);
+constexpr int32_t kNormal = static_cast<int32_t>(VertexAttribute::Normal);
+constexpr int32_t kTangent = static_cast<int32_t>(VertexAttribute::Tangent);
+constexpr int32_t kColor = static_cast<int32_t>(VertexAttribute::Color);
+constexpr int32_t kUV0 = static_cast<int32_t>(VertexAttribute::UV0);
+// The largest vertex index a 16-bit index buffer stores whole.
+constexpr uint32_t kLargest16BitIndex = 0xFFFF;
+
+// Where a channel's first vertex lies in the block and how far apart its vertices are.
+struct Target
+{
+    uint8_t* at;
+    size_t stride;
+};
+
+// A byte's colour component as the float colour setter stores it, each value the same division (a
+// look-up, not four divisions a vertex).
+const std::array<float, 256>& UnitComponents()
+{
+    static const std::array<float, 256> s_Values = [] {
+        std::array<float, 256> values{};
+        for (int32_t v = 0; v < 256; ++v)
+            values[static_cast<size_t>(v)] = static_cast<float>(v) / 255.0f;
+        return values;
+    }();
+    return s_Values;
+}
+} // namespace MeshChannelArraysCpp
+
+void Mesh::SetChannelArrays(const MeshChannelArrays& arrays)
+{
+    using namespace MeshChannelArraysCpp;
+    const uint32_t n = arrays.vertexCount;
+    QUARN_FAIL_RETURN_VOID_IF(n == 0 || arrays.positions == nullptr || arrays.colors == nullptr ||
+                                  arrays.normals == nullptr || arrays.tangents == nullptr,
+                              kChannelArrayMissing, GetInstanceID());
+    for (const float* uvs : arrays.texCoords)
+        QUARN_FAIL_RETURN_VOID_IF(uvs == nullptr, kChannelArrayMissing, GetInstanceID());
+    Clear(true);
+    VertexChannelFormats formats = kDefaultChannelFormats;
+    formats.channels[0] = {kFloat32, 3};
+    formats.channels[kNormal] = {kFloat32, 3};
+    formats.channels[kTangent] = {kFloat32, 4};
+    formats.channels[kColor] = {kFloat32, 4};
+    uint32_t mask = ChannelBit(VertexAttribute::Position) | ChannelBit(VertexAttribute::Normal) |
+                    ChannelBit(VertexAttribute::Tangent) | ChannelBit(VertexAttribute::Color);
+    for (int32_t set = 0; set < MeshChannelArrays::kTexCoordSets; ++set)
+    {
+        formats.channels[kUV0 + set] = {kFloat32, 2};
+        mask |= 1u << (kUV0 + set);
+    }
+    // Channels the cleared layout holds besides these stay, zeroed, as the separate setters leave them.
+    const uint32_t present = m_SharedData->m_VertexData.GetChannelMask();
+    ResizeVerticesWithFormats(n, present | mask, mask, formats);
+
+    // Every pointer, offset and stride in locals: the build lets any store alias, so each would
+    // otherwise be read again for every vertex.
+    VertexData& data = m_SharedData->m_VertexData;
+    uint8_t* bytes = data.GetData();
+    const auto target = [&](int32_t c) {
+        return Target{bytes + data.GetChannelOffset(c), static_cast<size_t>(data.GetChannelStride(c))};
+    };
+    const Target position = target(0), normal = target(kNormal), tangent = target(kTangent), color = target(kColor);
+    const Target uv0 = target(kUV0), uv1 = target(kUV0 + 1), uv2 = target(kUV0 + 2), uv3 = target(kUV0 + 3);
+    const Vector3f* positions = arrays.positions;
+    const Vector3f* normals = arrays.normals;
+    const Vector4f* tangents = arrays.tangents;
+    const ColorRGBA32* colors = arrays.colors;
+    const float* texCoords0 = arrays.texCoords[0];
+    const float* texCoords1 = arrays.texCoords[1];
+    const float* texCoords2 = arrays.texCoords[2];
+    const float* texCoords3 = arrays.texCoords[3];
+    const float* units = UnitComponents().data();
+    PointBox box;
+    for (uint32_t i = 0; i < n; ++i)
+    {
+        const Vector3f p = positions[i];
+        box.Extend(p);
+        std::memcpy(position.at + i * position.stride, &p, sizeof(Vector3f));
+        std::memcpy(normal.at + i * normal.stride, &normals[i], sizeof(Vector3f));
+        std::memcpy(tangent.at + i * tangent.stride, &tangents[i], sizeof(Vector4f));
+        const ColorRGBA32 c = colors[i];
+        const float converted[4] = {units[c.r], units[c.g], units[c.b], units[c.a]};
+        std::memcpy(color.at + i * color.stride, converted, sizeof(converted));
+        std::memcpy(uv0.at + i * uv0.stride, texCoords0 + 2 * i, 2 * sizeof(float));
+        std::memcpy(uv1.at + i * uv1.stride, texCoords1 + 2 * i, 2 * sizeof(float));
+        std::memcpy(uv2.at + i * uv2.stride, texCoords2 + 2 * i, 2 * sizeof(float));
+        std::memcpy(uv3.at + i * uv3.stride, texCoords3 + 2 * i, 2 * sizeof(float));
+    }
+    SetChannelsDirty(mask, false);
+
+    if (SetIndices(arrays.triangles, arrays.indexCount, 0, MeshTopology::Triangles,
+                   MeshIndexFlags::kMarkCollisionStale | MeshIndexFlags::kKeepSubMeshBounds, 0))
+    {
+        // The sub-mesh's box from the given triangles (every one below the count, as the write checked),
+        // unless a 16-bit buffer kept only their low bits.
+        if (m_SharedData->GetIndexSize() == sizeof(uint32_t) || n <= kLargest16BitIndex + 1)
+        {
+            PointBox used;
+            const uint32_t* triangles = arrays.triangles;
+            for (size_t k = 0; k < arrays.indexCount; ++k)
+                used.Extend(positions[triangles[k]]);
+            m_SharedData->m_SubMeshes[0].localAABB = used.ToAABB();
+        }
+        else
+            RecalculateSubMeshBounds(0);
+    }
+    SetBounds(box.ToAABB());
+}
