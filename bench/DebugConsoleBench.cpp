@@ -37,6 +37,7 @@
 #include "ScriptAPI/IMGUI/GUIRecording.h"
 #include "ScriptAPI/IMGUI/GUISkin.h"
 #include "ScriptAPI/IMGUI/IMGUIModuleScripts.h"
+#include "ScriptAPI/InputLegacy/InputLegacyModuleScripts.h"
 #include "ScriptAPI/TextRendering/TextRenderingModuleScripts.h"
 #include "StandIns/CoreText/CoreText.h"
 #include "bench/CheckResult.h"
@@ -114,6 +115,9 @@ void RegisterScripts()
 {
     QuarnEngine::RegisterTextRenderingModuleScripts();
     QuarnEngine::RegisterIMGUIModuleScripts();
+    // The legacy input module's table is built with the modules' (its mouse dispatch rows are
+    // required), as in the player, which always holds the module.
+    QuarnEngine::RegisterInputLegacyModuleScripts();
     OstrevanDiagnostics::RegisterDiagnosticsScripts();
     RegisterDebugConsoleBenchScripts();
 }
@@ -175,7 +179,8 @@ struct Scene
     void StartEngine()
     {
         StandardScriptsBenchEngine::Start({"QuarnEngine.TextRenderingModule.dll", "QuarnEngine.IMGUIModule.dll",
-                                           "Ostrevan.Diagnostics.dll", "DebugConsoleBench.dll"},
+                                           "QuarnEngine.InputLegacyModule.dll", "Ostrevan.Diagnostics.dll",
+                                           "DebugConsoleBench.dll"},
                                           &RegisterScripts);
         SetGfxDevice(&device);
         FillNullDeviceCaps(GetGraphicsCaps(), false);
