@@ -37,7 +37,7 @@ struct Page
     uint32_t blockSize = 0;
     uint32_t capacity = 0;
     uint32_t used = 0;
-    uint32_t carved = 0; // blocks taken so far from the untouched end of the page
+    uint32_t carved = 0; // blocks ever taken from the untouched end of the page
     int32_t sizeClass = 0;
     bool hasRoom = false;
 };
