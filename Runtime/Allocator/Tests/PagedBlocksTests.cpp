@@ -49,7 +49,8 @@ TEST(PagedBlocks, TakesTheLowestPageWithRoomWhenEarlierPagesHaveHoles)
         low = std::min(low, PageOf(block));
         high = std::max(high, PageOf(block));
     }
-    // A hole in the highest page first, then one in the lowest: the next request takes the lowest.
+    // A hole in the lowest page first, then one in the highest: the next request still takes the
+    // lowest (a free list of pages would hand out the page that had room last).
     void* inHigh = nullptr;
     void* inLow = nullptr;
     for (void*& block : blocks)
@@ -61,8 +62,8 @@ TEST(PagedBlocks, TakesTheLowestPageWithRoomWhenEarlierPagesHaveHoles)
     }
     ASSERT_NE(inHigh, nullptr);
     ASSERT_NE(inLow, nullptr);
-    PagedBlocks::Deallocate(inHigh, kLabel);
     PagedBlocks::Deallocate(inLow, kLabel);
+    PagedBlocks::Deallocate(inHigh, kLabel);
     void* again = PagedBlocks::Allocate(64, 16, kLabel);
     EXPECT_EQ(again, inLow);
     void* next = PagedBlocks::Allocate(64, 16, kLabel);
