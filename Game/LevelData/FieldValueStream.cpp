@@ -714,6 +714,12 @@ MinMaxCurve FieldValueStream::ReadMinMaxCurve()
 
 namespace FieldValueStreamCpp
 {
+// The bytes WriteArray writes for the values: their count, then their elements.
+template <class T> size_t ArrayBytes(const Ref<System::Array<T>>& values)
+{
+    return sizeof(int32_t) + sizeof(T) * static_cast<size_t>(values->Length());
+}
+
 template <class T> void WriteArray(const Ref<System::Array<T>>& values, int32_t floatsEach)
 {
     FieldValueStream::WriteInt32(values->Length());
@@ -740,29 +746,46 @@ struct SubMeshRead
 
 void FieldValueStream::WriteMesh(Ref<QuarnEngine::Mesh> value)
 {
+    using FieldValueStreamCpp::ArrayBytes;
     if (!value)
     {
         WriteBool(false);
         return;
     }
-    WriteBool(true);
+    // The channels and indices are taken first, so that the stream grows once by the whole form instead
+    // of doubling (and copying) its bytes again and again under a large mesh.
     // The count of the positions written (the mesh's vertex count for a readable mesh; an unreadable one
     // gives none, and a count of its vertices before no positions would not read back).
-    WriteArray(value->get_vertices(), 3);
-    WriteArray(value->get_colors(), 4);
-    WriteArray(value->get_normals(), 3);
-    WriteArray(value->get_tangents(), 4);
-    WriteArray(value->get_uv(), 2);
-    WriteArray(value->get_uv2(), 2);
-    WriteArray(value->get_uv3(), 2);
-    WriteArray(value->get_uv4(), 2);
+    const Ref<System::Array<Vector3>> vertices = value->get_vertices();
+    const Ref<System::Array<QuarnEngine::Color>> colors = value->get_colors();
+    const Ref<System::Array<Vector3>> normals = value->get_normals();
+    const Ref<System::Array<Vector4>> tangents = value->get_tangents();
+    const Ref<System::Array<Vector2>> uvs[] = {value->get_uv(), value->get_uv2(), value->get_uv3(), value->get_uv4()};
     const int32_t subMeshes = value->get_subMeshCount();
+    std::vector<Ref<System::Array<int32_t>>> indices(static_cast<size_t>(subMeshes));
+    for (int32_t i = 0; i < subMeshes; ++i)
+        indices[static_cast<size_t>(i)] = value->GetIndices(i);
+    size_t bytes = 1 + ArrayBytes(vertices) + ArrayBytes(colors) + ArrayBytes(normals) + ArrayBytes(tangents) +
+                   sizeof(int32_t);
+    for (const Ref<System::Array<Vector2>>& uv : uvs)
+        bytes += ArrayBytes(uv);
+    for (const Ref<System::Array<int32_t>>& subMesh : indices)
+        bytes += ArrayBytes(subMesh) + sizeof(int32_t);
+    FieldValueStream& stream = Stream();
+    stream.buffer->EnsureCapacity(stream.buffer->Count() + static_cast<int32_t>(bytes));
+    WriteBool(true);
+    WriteArray(vertices, 3);
+    WriteArray(colors, 4);
+    WriteArray(normals, 3);
+    WriteArray(tangents, 4);
+    for (const Ref<System::Array<Vector2>>& uv : uvs)
+        WriteArray(uv, 2);
     WriteInt32(subMeshes);
     for (int32_t i = 0; i < subMeshes; ++i)
     {
-        Ref<System::Array<int32_t>> indices = value->GetIndices(i);
-        WriteInt32(indices->Length());
-        Stream().Append(indices->Data(), sizeof(int32_t) * static_cast<size_t>(indices->Length()));
+        const Ref<System::Array<int32_t>>& subMesh = indices[static_cast<size_t>(i)];
+        WriteInt32(subMesh->Length());
+        stream.Append(subMesh->Data(), sizeof(int32_t) * static_cast<size_t>(subMesh->Length()));
         WriteInt32(static_cast<int32_t>(value->GetTopology(i)));
     }
 }

@@ -17,6 +17,7 @@
 #include "Modules/Animation/kinetra/Hash.h"
 #include "Modules/Animation/kinetra/SkeletonPose.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
+#include "Runtime/Allocator/PagedBlocks.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectEvent.h"
@@ -183,7 +184,7 @@ void AnimatorBindingAccess::DropSavedDefaults(Animator& animator)
     AnimatorControllerBindings* bindings = animator.m_ControllerBindings;
     if (bindings->bound == nullptr && bindings->set == nullptr && bindings->ownedSet == nullptr)
     {
-        QUARN_DELETE(bindings, kMemAnimation);
+        DeletePagedObject(bindings, kMemAnimation);
         animator.m_ControllerBindings = nullptr;
     }
 }
@@ -259,7 +260,7 @@ void Animator::Initialize()
     if (constant == nullptr && !m_HasTransformHierarchy)
         return;
     Transform* root = GetAvatarRoot();
-    m_AvatarData = QUARN_NEW_ARGS(AnimatorAvatarData, kMemAnimation, GetMemoryLabel(), m_LiveBindingBlocks);
+    m_AvatarData = NewPagedObject<AnimatorAvatarData>(kMemAnimation, GetMemoryLabel(), m_LiveBindingBlocks);
     AnimatorAvatarData& data = *m_AvatarData;
     if (constant == nullptr)
     {
@@ -428,7 +429,7 @@ void Animator::BindController()
         m_ClipIDs.push_back(clip->GetInstanceID());
     }
     AnimatorControllerBindings* bindings =
-        QUARN_NEW_ARGS(AnimatorControllerBindings, kMemAnimation, GetMemoryLabel(), m_LiveBindingBlocks);
+        NewPagedObject<AnimatorControllerBindings>(kMemAnimation, GetMemoryLabel(), m_LiveBindingBlocks);
     const AnimatorController* controller = ResolveController();
     // An override controller binds its own clip list, not its base's.
     if (controller != nullptr && m_BoundOutputs.size() == 1)
@@ -443,14 +444,14 @@ void Animator::BindController()
     if (bindings->set == nullptr || bindings->set->m_AnimationSet == nullptr)
     {
         DestroyAnimationSetBindings(bindings->ownedSet, bindings->allocator);
-        QUARN_DELETE(bindings, kMemAnimation);
+        DeletePagedObject(bindings, kMemAnimation);
         return;
     }
     if (m_ControllerBindings != nullptr)
     {
         ReleaseAnimationSetBindings(m_ControllerBindings->bound, m_ControllerBindings->allocator);
         DestroyAnimationSetBindings(m_ControllerBindings->ownedSet, m_ControllerBindings->allocator);
-        QUARN_DELETE(m_ControllerBindings, kMemAnimation);
+        DeletePagedObject(m_ControllerBindings, kMemAnimation);
     }
     kinetra::UnbindAvatarOutput(*m_AvatarData->output, m_AvatarData->allocator);
     m_ControllerBindings = bindings;
@@ -504,7 +505,7 @@ void Animator::UnbindController()
         DestroyAnimationSetBindings(m_ControllerBindings->ownedSet, m_ControllerBindings->allocator);
         if (m_SavedDefaultValues == nullptr)
         {
-            QUARN_DELETE(m_ControllerBindings, kMemAnimation);
+            DeletePagedObject(m_ControllerBindings, kMemAnimation);
             m_ControllerBindings = nullptr;
         }
         else
@@ -581,7 +582,7 @@ void Animator::ClearBindings()
         kinetra::DestroyAvatarMemory(data.memory, data.allocator);
         if (data.ownsConstant)
             kinetra::DestroyAvatarConstant(const_cast<kinetra::AvatarConstant*>(data.constant), data.allocator);
-        QUARN_DELETE(m_AvatarData, kMemAnimation);
+        DeletePagedObject(m_AvatarData, kMemAnimation);
         m_AvatarData = nullptr;
     }
     UnbindController();

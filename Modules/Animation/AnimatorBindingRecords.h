@@ -7,6 +7,7 @@
 #include "Modules/Animation/AvatarBindings.h"
 #include "Modules/Animation/kinetra/EvaluationRecords.h"
 #include "Modules/Animation/kinetra/memory/Allocators.h"
+#include "Modules/Animation/kinetra/memory/PooledAllocator.h"
 
 #include <cstdint>
 
@@ -27,7 +28,7 @@ public:
     static int64_t GetAllLiveBlocks() { return s_AllLiveBlocks; }
 
 private:
-    kinetra::memory::HeapAllocator m_Heap;
+    kinetra::memory::PooledAllocator m_Heap;
     int64_t& m_LiveBlocks;
     static inline int64_t s_AllLiveBlocks = 0;
 };

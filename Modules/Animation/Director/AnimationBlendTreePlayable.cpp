@@ -4,6 +4,7 @@
 #include "Modules/Animation/Director/AnimationPosePlayable.h"
 #include "Modules/Animation/Public/AnimationClip.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
+#include "Runtime/Allocator/PagedBlocks.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
 
 using namespace kinetra;
@@ -20,7 +21,7 @@ AnimationBlendTreePlayable::AnimationBlendTreePlayable(PlayableGraph& graph) : A
 
 AnimationBlendTreePlayable* AnimationBlendTreePlayable::Create(PlayableGraph& graph)
 {
-    AnimationBlendTreePlayable* playable = QUARN_NEW_ARGS(AnimationBlendTreePlayable, kMemDirector, graph);
+    AnimationBlendTreePlayable* playable = NewPagedObject<AnimationBlendTreePlayable>(kMemDirector, graph);
     graph.AddPlayable(playable);
     return playable;
 }

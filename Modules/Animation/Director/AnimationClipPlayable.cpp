@@ -8,6 +8,7 @@
 #include "Modules/Animation/kinetra/ClipValues.h"
 #include "Modules/Animation/kinetra/memory/RecordAllocation.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
+#include "Runtime/Allocator/PagedBlocks.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
 
 #include <cmath>
@@ -82,7 +83,7 @@ AnimationClipPlayable::~AnimationClipPlayable()
 
 AnimationClipPlayable* AnimationClipPlayable::Create(PlayableGraph& graph, AnimationClip* clip)
 {
-    AnimationClipPlayable* playable = QUARN_NEW_ARGS(AnimationClipPlayable, kMemDirector, graph);
+    AnimationClipPlayable* playable = NewPagedObject<AnimationClipPlayable>(kMemDirector, graph);
     graph.AddPlayable(playable);
     playable->SetClip(clip);
     playable->SubscribeToClip(clip);

@@ -5,6 +5,7 @@
 #include "Modules/Animation/kinetra/SkeletonPose.h"
 #include "Modules/Animation/kinetra/memory/Allocators.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
+#include "Runtime/Allocator/PagedBlocks.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
 
 #include <new>
@@ -90,7 +91,7 @@ AnimationLayerMixerPlayable::~AnimationLayerMixerPlayable()
 
 AnimationLayerMixerPlayable* AnimationLayerMixerPlayable::Create(PlayableGraph& graph)
 {
-    AnimationLayerMixerPlayable* playable = QUARN_NEW_ARGS(AnimationLayerMixerPlayable, kMemDirector, graph);
+    AnimationLayerMixerPlayable* playable = NewPagedObject<AnimationLayerMixerPlayable>(kMemDirector, graph);
     graph.AddPlayable(playable);
     return playable;
 }

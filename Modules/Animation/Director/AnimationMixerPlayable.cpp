@@ -2,6 +2,7 @@
 
 #include "Modules/Animation/kinetra/HumanPose.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
+#include "Runtime/Allocator/PagedBlocks.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
 
 using namespace kinetra;
@@ -30,7 +31,7 @@ AnimationMixerPlayable::~AnimationMixerPlayable()
 
 AnimationMixerPlayable* AnimationMixerPlayable::Create(PlayableGraph& graph)
 {
-    AnimationMixerPlayable* playable = QUARN_NEW_ARGS(AnimationMixerPlayable, kMemDirector, graph);
+    AnimationMixerPlayable* playable = NewPagedObject<AnimationMixerPlayable>(kMemDirector, graph);
     graph.AddPlayable(playable);
     return playable;
 }

@@ -1,6 +1,7 @@
 #include "Modules/Animation/Director/AnimationPlayable.h"
 
 #include "Runtime/Allocator/AllocationFunctions.h"
+#include "Runtime/Allocator/PagedBlocks.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
 
 AnimationPlayable::AnimationPlayable(PlayableGraph& graph)
@@ -26,7 +27,7 @@ void AnimationPlayable::SetInputsChanged(bool changed)
 
 AnimationPlayable* AnimationPlayable::Create(PlayableGraph& graph)
 {
-    AnimationPlayable* playable = QUARN_NEW_ARGS(AnimationPlayable, kMemDirector, graph);
+    AnimationPlayable* playable = NewPagedObject<AnimationPlayable>(kMemDirector, graph);
     graph.AddPlayable(playable);
     return playable;
 }

@@ -5,7 +5,7 @@
 // (kind 3) are transparent: an input through one reads that playable's input at the port it feeds.
 // Main thread, except the two passes, which run in the animator's evaluation.
 #include "Modules/Animation/Director/AnimationPassRecords.h"
-#include "Modules/Animation/kinetra/memory/Allocators.h"
+#include "Modules/Animation/kinetra/memory/PooledAllocator.h"
 #include "Runtime/Director/Core/Playable.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -114,7 +114,7 @@ public:
     void DeallocateSubtree();
 
 protected:
-    kinetra::memory::HeapAllocator m_Allocator;
+    kinetra::memory::PooledAllocator m_Allocator;
 
 private:
     // The flag and the count of set flags change together (a capture may clear it on a job worker).

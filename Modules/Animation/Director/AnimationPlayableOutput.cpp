@@ -3,6 +3,7 @@
 #include "Modules/Animation/Director/AnimationPlayable.h"
 #include "Modules/Animation/Public/Animator.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
+#include "Runtime/Allocator/PagedBlocks.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
 
 namespace AnimationPlayableOutputCpp
@@ -36,7 +37,7 @@ AnimationPlayableOutput::~AnimationPlayableOutput() = default;
 
 AnimationPlayableOutput* AnimationPlayableOutput::Create(PlayableGraph& graph)
 {
-    AnimationPlayableOutput* output = QUARN_NEW_ARGS(AnimationPlayableOutput, kMemDirector, graph);
+    AnimationPlayableOutput* output = NewPagedObject<AnimationPlayableOutput>(kMemDirector, graph);
     graph.AddOutput(output);
     return output;
 }

@@ -1,6 +1,7 @@
 #include "Modules/Animation/Director/AnimationPosePlayable.h"
 
 #include "Runtime/Allocator/AllocationFunctions.h"
+#include "Runtime/Allocator/PagedBlocks.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
 
 namespace AnimationPosePlayableDetail
@@ -25,7 +26,7 @@ AnimationPosePlayable::AnimationPosePlayable(PlayableGraph& graph) : AnimationPl
 
 AnimationPosePlayable* AnimationPosePlayable::Create(PlayableGraph& graph)
 {
-    AnimationPosePlayable* playable = QUARN_NEW_ARGS(AnimationPosePlayable, kMemDirector, graph);
+    AnimationPosePlayable* playable = NewPagedObject<AnimationPosePlayable>(kMemDirector, graph);
     graph.AddPlayable(playable);
     return playable;
 }

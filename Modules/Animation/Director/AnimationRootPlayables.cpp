@@ -5,6 +5,7 @@
 #include "Modules/Animation/kinetra/EvaluationRecords.h"
 #include "Modules/Animation/kinetra/SkeletonPose.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
+#include "Runtime/Allocator/PagedBlocks.h"
 #include "Runtime/BaseClasses/Transform/TransformHierarchy.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
 
@@ -167,7 +168,7 @@ AnimationOffsetPlayable::AnimationOffsetPlayable(PlayableGraph& graph) : Animati
 
 AnimationOffsetPlayable* AnimationOffsetPlayable::Create(PlayableGraph& graph)
 {
-    AnimationOffsetPlayable* playable = QUARN_NEW_ARGS(AnimationOffsetPlayable, kMemDirector, graph);
+    AnimationOffsetPlayable* playable = NewPagedObject<AnimationOffsetPlayable>(kMemDirector, graph);
     graph.AddPlayable(playable);
     return playable;
 }
@@ -195,7 +196,7 @@ AnimationRemoveScalePlayable::AnimationRemoveScalePlayable(PlayableGraph& graph)
 
 AnimationRemoveScalePlayable* AnimationRemoveScalePlayable::Create(PlayableGraph& graph)
 {
-    AnimationRemoveScalePlayable* playable = QUARN_NEW_ARGS(AnimationRemoveScalePlayable, kMemDirector, graph);
+    AnimationRemoveScalePlayable* playable = NewPagedObject<AnimationRemoveScalePlayable>(kMemDirector, graph);
     graph.AddPlayable(playable);
     return playable;
 }
@@ -236,7 +237,7 @@ AnimationMotionXToDeltaPlayable::AnimationMotionXToDeltaPlayable(PlayableGraph& 
 
 AnimationMotionXToDeltaPlayable* AnimationMotionXToDeltaPlayable::Create(PlayableGraph& graph)
 {
-    AnimationMotionXToDeltaPlayable* playable = QUARN_NEW_ARGS(AnimationMotionXToDeltaPlayable, kMemDirector, graph);
+    AnimationMotionXToDeltaPlayable* playable = NewPagedObject<AnimationMotionXToDeltaPlayable>(kMemDirector, graph);
     graph.AddPlayable(playable);
     return playable;
 }

@@ -4,6 +4,7 @@
 #include "Modules/Animation/Director/AnimationClipPlayable.h"
 #include "Modules/Animation/Director/AnimationPosePlayable.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
+#include "Runtime/Allocator/PagedBlocks.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
 
 AnimationStateMachineMixerPlayable::AnimationStateMachineMixerPlayable(PlayableGraph& graph)
@@ -13,7 +14,7 @@ AnimationStateMachineMixerPlayable::AnimationStateMachineMixerPlayable(PlayableG
 
 AnimationStateMachineMixerPlayable* AnimationStateMachineMixerPlayable::Create(PlayableGraph& graph)
 {
-    AnimationStateMachineMixerPlayable* playable = QUARN_NEW_ARGS(AnimationStateMachineMixerPlayable, kMemDirector, graph);
+    AnimationStateMachineMixerPlayable* playable = NewPagedObject<AnimationStateMachineMixerPlayable>(kMemDirector, graph);
     graph.AddPlayable(playable);
     return playable;
 }

@@ -11,6 +11,7 @@
 #include "Modules/Animation/Public/AnimatorController.h"
 #include "Modules/Animation/Public/RuntimeAnimatorController.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
+#include "Runtime/Allocator/PagedBlocks.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
@@ -120,7 +121,7 @@ AnimatorControllerPlayable::~AnimatorControllerPlayable()
 
 AnimatorControllerPlayable* AnimatorControllerPlayable::Create(PlayableGraph& graph)
 {
-    AnimatorControllerPlayable* playable = QUARN_NEW_ARGS(AnimatorControllerPlayable, kMemDirector, graph);
+    AnimatorControllerPlayable* playable = NewPagedObject<AnimatorControllerPlayable>(kMemDirector, graph);
     graph.AddPlayable(playable);
     return playable;
 }

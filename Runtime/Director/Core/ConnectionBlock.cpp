@@ -24,11 +24,19 @@ constexpr size_t kLinkOffset = offsetof(ConnectionBlock, m_PoolLink);
 
 ConnectionBlock* MakeBlock(int32_t sizeClass)
 {
-    ConnectionBlock* block = QUARN_NEW(ConnectionBlock, kMemDirector);
+    const size_t capacity = GetConnectionBlockClassCapacity(sizeClass);
+    static_assert(alignof(ConnectionBlock) >= alignof(PlayableInput) && alignof(PlayableInput) >= alignof(Playable*));
+    ConnectionBlock* block = NewPoolRecord<ConnectionBlock>(capacity * (sizeof(PlayableInput) + sizeof(Playable*)));
     block->m_SizeClass = sizeClass;
-    block->m_Capacity = GetConnectionBlockClassCapacity(sizeClass);
-    block->m_Inputs.reserve(block->m_Capacity, true);
-    block->m_Outputs.reserve(block->m_Capacity, true);
+    block->m_Capacity = capacity;
+    // The arrays' buffers of the class follow the record, so a walk over a playable's connections reads
+    // them beside it; only the largest class's doubling moves them into blocks of their own.
+    PlayableInput* inputs = reinterpret_cast<PlayableInput*>(block + 1);
+    Playable** outputs = reinterpret_cast<Playable**>(inputs + capacity);
+    block->m_Inputs.wrap_external(inputs, inputs + capacity);
+    block->m_Inputs.clear();
+    block->m_Outputs.wrap_external(outputs, outputs + capacity);
+    block->m_Outputs.clear();
     s_Pools[sizeClass].m_Allocated.fetch_add(1, std::memory_order_relaxed);
     return block;
 }

@@ -31,7 +31,7 @@ void Push(HandleNode* node)
 
 HandleNode* MakeNode(HandleNodePool pool)
 {
-    HandleNode* node = QUARN_NEW(HandleNode, kMemDirector);
+    HandleNode* node = NewPoolRecord<HandleNode>();
     node->m_Pool = pool;
     return node;
 }

@@ -1,6 +1,7 @@
 #include "Runtime/Director/Core/PlayableGraph.h"
 
 #include "Runtime/Allocator/AllocationFunctions.h"
+#include "Runtime/Allocator/PagedBlocks.h"
 #include "Runtime/Director/Core/DirectorManager.h"
 #include "Runtime/Director/Core/Playable.h"
 #include "Runtime/Director/Core/PlayableGraphEvaluation.h"
@@ -61,7 +62,7 @@ PlayableGraphHandle PlayableGraph::GetHandle()
 
 Playable* PlayableGraph::CreatePlayable(int32_t kind)
 {
-    return AddPlayable(QUARN_NEW_ARGS(Playable, kMemDirector, *this, kind));
+    return AddPlayable(NewPagedObject<Playable>(kMemDirector, *this, kind));
 }
 
 Playable* PlayableGraph::AddPlayable(Playable* playable)
@@ -126,7 +127,7 @@ void PlayableGraph::FlushDestroyedPlayables()
             }
         }
         --m_PlayableCount;
-        QUARN_DELETE(playable, kMemDirector);
+        DeletePagedObject(playable, kMemDirector);
     }
 }
 
@@ -324,7 +325,7 @@ void PlayableGraph::Teardown()
     for (PlayableOutput* output : m_Outputs)
     {
         output->Destroy();
-        QUARN_DELETE(output, kMemDirector);
+        DeletePagedObject(output, kMemDirector);
     }
     m_Outputs.clear();
     if (m_HandleNode != nullptr)
