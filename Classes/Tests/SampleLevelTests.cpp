@@ -3773,7 +3773,8 @@ TEST(SampleRunData, EndsARunWithStatusOneAndItsReasonAfterTheSummaryWhenDataDidN
             }
         }
 
-        const ProcessResult run = RunLevelFor(kFrames, player, SampleBuildScript(), "", prefix);
+        // Without drawing: the data's readers and the saves report alike whether the run draws or not.
+        const ProcessResult run = RunLevelFor(kFrames, player, SampleBuildScript(), "-nographics", prefix);
 
         EXPECT_EQ(run.exitCode, 1) << run.output;
         EXPECT_NE(run.output.find(c.logged), std::string::npos) << run.output;
@@ -3790,7 +3791,7 @@ TEST(SampleRunData, EndsARunWithStatusOneAndItsReasonAfterTheSummaryWhenDataDidN
     // The same run on undamaged data ends as it always did.
     InstalledPlayer player;
     ASSERT_TRUE(player.Install(PlayerData::Built));
-    const ProcessResult clean = RunLevelFor(kFrames, player, SampleBuildScript(), "");
+    const ProcessResult clean = RunLevelFor(kFrames, player, SampleBuildScript(), "-nographics");
     EXPECT_EQ(clean.exitCode, 0) << clean.output;
     EXPECT_EQ(clean.output.find("Run failed: "), std::string::npos) << clean.output;
 }
