@@ -966,22 +966,22 @@ TEST(PlayerDataBuilder, StopsNamingTheFileAndWhyWhenAWriteFailsAndLeavesNoCutFil
         std::string dataFolder;
         std::string expected; // the start of the error, the file's name follows
         std::string reason;   // after the file's name
+        bool checksShaders;   // without remembered shader checks, so that the checks write their files
     };
     const Case cases[] = {
         {"a data file past the limit", "trap '' XFSZ; ulimit -f 40; ", data, "cannot write " + data + "/",
-         ": File too large"},
+         ": File too large", false},
         {"the shader check's file past the limit", "trap '' XFSZ; ulimit -f 2; ", data, "cannot write /tmp/quarn-shader-",
-         ": File too large"},
+         ": File too large", true},
         {"a folder whose parent is missing", "", folder + "/missing/Data", "cannot make the folder " + folder + "/missing/Data",
-         ": No such file or directory"},
+         ": No such file or directory", false},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
         std::filesystem::remove_all(data);
-        // Without remembered shader checks, so that the checks write their files.
-        const ProcessResult result =
-            RunCommand("unset QUARN_SHADER_CHECK_CACHE; " + c.limit + "'" + builder + "' '" + c.dataFolder + "'");
+        const ProcessResult result = RunCommand(std::string(c.checksShaders ? "unset QUARN_SHADER_CHECK_CACHE; " : "") +
+                                                c.limit + "'" + builder + "' '" + c.dataFolder + "'");
         EXPECT_EQ(result.exitCode, 1) << result.output;
         const size_t at = result.output.find(c.expected);
         ASSERT_NE(at, std::string::npos) << result.output;

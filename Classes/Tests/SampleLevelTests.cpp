@@ -1985,7 +1985,8 @@ std::vector<PulseFrame> PulseTrace(const std::string& output)
 TEST_F(SampleRun, LeavesItsRunLogInTheDocumentsFolderAndTheNextRunKeepsItAsThePreviousRuns)
 {
     const std::string logs = PlayerHome(m_Player.program) + "/data/quarn3d/Documents/RunLogs/";
-    const ProcessResult first = RunLevel(m_Player, SampleBuildScript());
+    // Without drawing: the log holds the run's messages, the same lines whether it draws or not.
+    const ProcessResult first = RunLevel(m_Player, SampleBuildScript(), "-nographics");
     ASSERT_EQ(first.exitCode, 0) << first.output;
     const std::string firstLog = ReadFileBytes(logs + "current-run.log");
     ASSERT_EQ(firstLog.rfind("\xEF\xBB\xBF", 0), 0u) << "UTF-8 with its byte-order mark";
@@ -1993,7 +1994,7 @@ TEST_F(SampleRun, LeavesItsRunLogInTheDocumentsFolderAndTheNextRunKeepsItAsThePr
         << firstLog;
     EXPECT_EQ(ReadFileBytes(logs + "previous-run.log"), "");
 
-    const ProcessResult second = RunLevel(m_Player, SampleBuildScript());
+    const ProcessResult second = RunLevel(m_Player, SampleBuildScript(), "-nographics");
     ASSERT_EQ(second.exitCode, 0) << second.output;
     EXPECT_EQ(ReadFileBytes(logs + "previous-run.log"), firstLog);
     EXPECT_EQ(OutcomeOf(second.output), OutcomeOf(first.output));
@@ -2897,8 +2898,10 @@ TEST_F(SampleRun, TapsOnThePauseAndResumeButtonsBetweenTheDragsLeaveTheOutcomeAs
     const std::string pausedScript = m_Player.folder + "/paused.txt";
     WriteText(pausedScript, paused);
 
-    const ProcessResult plain = RunLevel(m_Player, SampleBuildScript());
-    const ProcessResult withClicks = RunLevel(m_Player, pausedScript);
+    // Without drawing: the taps reach the buttons through the canvases' raycasts, which drawing leaves
+    // alone (a run drawing its frames spends the same frames paused), and a run costs a fifth as much.
+    const ProcessResult plain = RunLevel(m_Player, SampleBuildScript(), "-nographics");
+    const ProcessResult withClicks = RunLevel(m_Player, pausedScript, "-nographics");
     EXPECT_EQ(withClicks.exitCode, 0) << withClicks.output;
     ASSERT_FALSE(OutcomeOf(plain.output).empty()) << plain.output;
     // The taps' frames come before the start: the simulation's outcome is the same, while the pulse
@@ -3001,7 +3004,8 @@ TEST_F(SampleRun, FetchesTheLevelFromAnHttpsAddressAndPlaysItAsTheFileRunDoes)
     WriteText(bundle, authority.GetCertificatePem());
     const std::string trust = "SSL_CERT_FILE='" + bundle + "'";
 
-    const ProcessResult file = RunLevel(m_Player, SampleBuildScript());
+    // The file run gives the outcome only, which drawing leaves alone: it runs without.
+    const ProcessResult file = RunLevel(m_Player, SampleBuildScript(), "-nographics");
     const std::string url = server.Url("/r/sample.level");
     const ProcessResult fetched = RunLevel(m_Player, SampleBuildScript(), "-level '" + url + "'", trust);
     ASSERT_EQ(fetched.exitCode, 0) << fetched.output;
@@ -3769,7 +3773,8 @@ TEST(SampleRunData, EndsARunWithStatusOneAndItsReasonAfterTheSummaryWhenDataDidN
             }
         }
 
-        const ProcessResult run = RunLevelFor(kFrames, player, SampleBuildScript(), "", prefix);
+        // Without drawing: the data's readers and the saves report alike whether the run draws or not.
+        const ProcessResult run = RunLevelFor(kFrames, player, SampleBuildScript(), "-nographics", prefix);
 
         EXPECT_EQ(run.exitCode, 1) << run.output;
         EXPECT_NE(run.output.find(c.logged), std::string::npos) << run.output;
@@ -3786,7 +3791,7 @@ TEST(SampleRunData, EndsARunWithStatusOneAndItsReasonAfterTheSummaryWhenDataDidN
     // The same run on undamaged data ends as it always did.
     InstalledPlayer player;
     ASSERT_TRUE(player.Install(PlayerData::Built));
-    const ProcessResult clean = RunLevelFor(kFrames, player, SampleBuildScript(), "");
+    const ProcessResult clean = RunLevelFor(kFrames, player, SampleBuildScript(), "-nographics");
     EXPECT_EQ(clean.exitCode, 0) << clean.output;
     EXPECT_EQ(clean.output.find("Run failed: "), std::string::npos) << clean.output;
 }

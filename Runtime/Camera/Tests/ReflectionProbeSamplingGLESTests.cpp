@@ -197,6 +197,7 @@ TEST_F(ReflectionProbeSamplingGLESTest, EachPixelShowsTheFaceItsReflectedRayMeet
     MakeProbe(Vector3f(0.0f, 0.0f, kSurfaceDepth), Vector3f(80.0f, 80.0f, 10.0f), MakeCube(kFaceColours));
     AddProbeQuad(-30.0f, -30.0f, 30.0f, 30.0f, ReflectionProbeUsage::kBlendProbes);
     RenderFrame();
+    const BackBufferImage frame = ReadBack();
     int32_t checked = 0;
     std::vector<bool> facesSeen(6, false);
     for (int32_t iy = 1; iy < 10; ++iy)
@@ -215,7 +216,7 @@ TEST_F(ReflectionProbeSamplingGLESTest, EachPixelShowsTheFaceItsReflectedRayMeet
             const int32_t face = FaceOf(reflected);
             facesSeen[static_cast<size_t>(face)] = true;
             ++checked;
-            const uint32_t pixel = Pixel(fx, fy);
+            const uint32_t pixel = PixelOf(frame, fx, fy);
             EXPECT_TRUE(PixelsWithin(pixel, kFaceColours[face]))
                 << "at " << fx << ", " << fy << " face " << face << ": " << std::hex << pixel;
         }
@@ -286,6 +287,7 @@ TEST_F(ReflectionProbeSamplingGLESTest, TwoOverlappingProbesBlendByTheirShareOfE
     EXPECT_NEAR(blends[0], 2.0f / 3.0f, 1e-5f);
     EXPECT_NEAR(blends[1], 20.0f / 28.0f, 1e-5f);
     RenderFrame();
+    const BackBufferImage frame = ReadBack();
 
     const float tanHalf = std::tan(kFieldOfView * 0.5f * 3.14159265f / 180.0f);
     const float halfWidth = tanHalf * (m_BackBufferSize.x / m_BackBufferSize.y) * kSurfaceDepth;
@@ -315,7 +317,7 @@ TEST_F(ReflectionProbeSamplingGLESTest, TwoOverlappingProbesBlendByTheirShareOfE
             const uint32_t slot1 = quads[quad].leftProbeFirst ? kOtherFaceColours[face] : kFaceColours[face];
             const uint32_t expected = Lerp(slot0, slot1, blends[static_cast<size_t>(quad)]);
             ++checked[quad];
-            const uint32_t pixel = Pixel(fx, fy);
+            const uint32_t pixel = PixelOf(frame, fx, fy);
             EXPECT_TRUE(PixelsWithin(pixel, expected))
                 << "quad " << quad << " at " << fx << ", " << fy << " face " << face << ": " << std::hex << pixel
                 << " expected " << expected;

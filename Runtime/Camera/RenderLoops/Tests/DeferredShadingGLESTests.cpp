@@ -574,6 +574,7 @@ TEST_F(DeferredReflectionsGLESTest, PixelsInsideAProbeBoxReflectItsCubeAndTheRes
             camera.SetAllowHDR(hdr);
             ClearBackBuffer();
             RenderFrame();
+            const BackBufferImage frame = ReadBack();
             const float innerEdge = ScreenX(kBoxInnerX, kPlaneDepth);
             const float outerEdge = ScreenX(leftX, kPlaneDepth);
             const float margin = 3.0f / m_BackBufferSize.x;
@@ -587,7 +588,7 @@ TEST_F(DeferredReflectionsGLESTest, PixelsInsideAProbeBoxReflectItsCubeAndTheRes
                         continue;
                     const bool inBox = outerEdge < fx && fx < innerEdge;
                     const uint32_t expected = Reflecting(inBox ? kProbeColour : kSkyColour);
-                    const uint32_t pixel = Pixel(fx, fy);
+                    const uint32_t pixel = PixelOf(frame, fx, fy);
                     EXPECT_TRUE(PixelsWithin(pixel, expected, kTolerance, false))
                         << (inBox ? "inside" : "outside") << " at " << fx << ", " << fy << ": " << std::hex << pixel
                         << " expected " << expected;

@@ -318,7 +318,11 @@ BackBufferImage ForwardLoopGLESTest::ReadBack()
 
 uint32_t ForwardLoopGLESTest::Pixel(float fx, float fy)
 {
-    const BackBufferImage back = ReadBack();
+    return PixelOf(ReadBack(), fx, fy);
+}
+
+uint32_t ForwardLoopGLESTest::PixelOf(const BackBufferImage& back, float fx, float fy)
+{
     // The image's top row comes first; fy counts from the bottom.
     const int32_t x = std::clamp(static_cast<int32_t>(fx * back.width), 0, back.width - 1);
     const int32_t y = std::clamp(static_cast<int32_t>((1.0f - fy) * back.height), 0, back.height - 1);

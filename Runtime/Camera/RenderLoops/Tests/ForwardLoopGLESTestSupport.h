@@ -145,6 +145,9 @@ protected:
     // The back buffer's pixel at the fraction of its width and height (from the bottom left), as
     // 0xRRGGBBAA.
     uint32_t Pixel(float fx, float fy);
+    // The same pixel of an image read back before: a test checking many pixels of one frame reads it
+    // back once (each read back copies the whole buffer).
+    static uint32_t PixelOf(const BackBufferImage& back, float fx, float fy);
     // The pixel at a world point of an orthographic camera of size 1 at the origin.
     uint32_t WorldPixel(float worldX, float worldY);
 
