@@ -1,0 +1,23 @@
+#pragma once
+// Sanitizer faults in a test's death-test children. GoogleTest reads a death-test child's output itself
+// and keeps it only to match the test's pattern, so an AddressSanitizer, UndefinedBehaviorSanitizer or
+// LeakSanitizer report there passes unseen whenever the child's status is one the test accepts (any
+// death; status 1, which the sanitizers end with too). Every report ends with its summary line, and the
+// sanitizers hand that line to a hook a program may define: this one's writes it to the process's
+// stderr, as the default does, and a process started from a test process (a death-test child, re-executed
+// or only forked, and their children) also appends it to a file the test process names in the
+// environment. The test process's listener reads what the file gained after each test and fails the test
+// with each summary.
+//
+// Threads: Start on the main thread before the tests run; the hook may run on any thread of a child.
+#include <gtest/gtest.h>
+
+namespace ChildSanitizerFaults
+{
+// In a test process (not a death-test child): names a new, empty fault file in the scratch folder
+// for the children it starts. After InitGoogleTest and TestFolders::EnterTestProcessFolders.
+void Start();
+// The listener that fails a test whose children reported sanitizer faults while it ran. Appended after
+// the result printer, so a failure it adds is printed with the test.
+testing::TestEventListener* MakeListener();
+} // namespace ChildSanitizerFaults
