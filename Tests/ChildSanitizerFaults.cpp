@@ -19,6 +19,14 @@ namespace ChildSanitizerFaultsCpp
 constexpr const char* kFaultFileVariable = "QUARN_CHILD_SANITIZER_FAULTS";
 
 std::string s_Path;
+// How much of the file the test process has read (or passed over as expected).
+size_t s_Read = 0;
+
+std::string Contents()
+{
+    std::ifstream file(s_Path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
 
 void WriteAll(int fd, const char* text, size_t length)
 {
@@ -59,32 +67,23 @@ void RecordInChild(const char* summary)
 class FaultListener final : public testing::EmptyTestEventListener
 {
 public:
-    void OnTestStart(const testing::TestInfo&) override { m_Read = Contents().size(); }
+    void OnTestStart(const testing::TestInfo&) override { s_Read = Contents().size(); }
     void OnTestEnd(const testing::TestInfo&) override
     {
         const std::string contents = Contents();
-        size_t begin = m_Read;
-        m_Read = contents.size();
+        size_t begin = s_Read;
+        s_Read = contents.size();
         while (begin < contents.size())
         {
             size_t end = contents.find('\n', begin);
             if (end == std::string::npos)
                 end = contents.size();
-            ADD_FAILURE() << "a child process of this test reported a sanitizer fault (a death-test child's output "
-                             "shows only when its status or pattern do not match): "
-                          << contents.substr(begin, end - begin);
+            ADD_FAILURE() << "a child process of this test reported a sanitizer fault: "
+                          << contents.substr(begin, end - begin)
+                          << "\n(GoogleTest shows a death-test child's output only when its status or pattern do not match)";
             begin = end + 1;
         }
     }
-
-private:
-    static std::string Contents()
-    {
-        std::ifstream file(s_Path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    }
-
-    size_t m_Read = 0;
 };
 } // namespace ChildSanitizerFaultsCpp
 
@@ -119,3 +118,9 @@ testing::TestEventListener* MakeListener()
     return new ChildSanitizerFaultsCpp::FaultListener;
 }
 } // namespace ChildSanitizerFaults
+
+ExpectedChildSanitizerFaults::~ExpectedChildSanitizerFaults()
+{
+    if (!ChildSanitizerFaultsCpp::s_Path.empty())
+        ChildSanitizerFaultsCpp::s_Read = ChildSanitizerFaultsCpp::Contents().size();
+}

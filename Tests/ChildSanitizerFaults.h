@@ -7,7 +7,8 @@
 // stderr, as the default does, and a process started from a test process (a death-test child, re-executed
 // or only forked, and their children) also appends it to a file the test process names in the
 // environment. The test process's listener reads what the file gained after each test and fails the test
-// with each summary.
+// with each summary, unless the test declared the faults its death tests provoke on purpose
+// (ExpectedChildSanitizerFaults).
 //
 // Threads: Start on the main thread before the tests run; the hook may run on any thread of a child.
 #include <gtest/gtest.h>
@@ -21,3 +22,14 @@ void Start();
 // the result printer, so a failure it adds is printed with the test.
 testing::TestEventListener* MakeListener();
 } // namespace ChildSanitizerFaults
+
+// Held by a test around death tests whose children commit a sanitizer fault on purpose (the death test's
+// pattern names the report): what the children report while it lives fails no test.
+class ExpectedChildSanitizerFaults
+{
+public:
+    ExpectedChildSanitizerFaults() = default;
+    ~ExpectedChildSanitizerFaults();
+    ExpectedChildSanitizerFaults(const ExpectedChildSanitizerFaults&) = delete;
+    ExpectedChildSanitizerFaults& operator=(const ExpectedChildSanitizerFaults&) = delete;
+};

@@ -1,6 +1,8 @@
 // A sanitizer fault in a death-test child fails its test, though the child's status and output match what
-// the death test expects (which alone would pass it); a death test without a fault passes. The suite
-// ChildSanitizerFaultsChild runs only in the child processes the test below starts, each with one fault.
+// the death test expects (which alone would pass it); a death test without a fault, or one whose fault
+// the test declared its subject, passes. The suite ChildSanitizerFaultsChild runs only in the child
+// processes the test below starts, each with one fault.
+#include "Tests/ChildSanitizerFaults.h"
 #include "Tests/TestFolders.h"
 
 #include <gtest/gtest.h>
@@ -51,6 +53,13 @@ TEST(ChildSanitizerFaultsChild, DiesAsTheDeathTestExpects)
     const std::string fault = Fault();
     if (fault.empty())
         GTEST_SKIP() << "run in the child processes of ChildSanitizerFaults";
+    if (fault == "expected")
+    {
+        // The death test's own subject: the report it expects fails nothing else.
+        const ExpectedChildSanitizerFaults expected;
+        EXPECT_DEATH(CommitTheFault("address"), "heap-buffer-overflow");
+        return;
+    }
     // Each fault's report ends the child with status 1, the status this death test expects; the leak
     // check runs at exit().
     EXPECT_EXIT(
@@ -105,7 +114,7 @@ TEST(ChildSanitizerFaults, AFaultInADeathTestChildFailsTheTestWithItsSummaryThou
     struct Case
     {
         const char* fault;
-        const char* summary; // empty: no fault, the test passes
+        const char* summary; // empty: the test passes
     };
     const Case cases[] = {
         {"address", "SUMMARY: AddressSanitizer: heap-buffer-overflow"},
@@ -113,6 +122,7 @@ TEST(ChildSanitizerFaults, AFaultInADeathTestChildFailsTheTestWithItsSummaryThou
         // The report's summary under AddressSanitizer names it, LeakSanitizer's own check.
         {"leak", "SUMMARY: AddressSanitizer: 64 byte(s) leaked in 1 allocation(s)."},
         {"none", ""},
+        {"expected", ""},
     };
     for (const Case& c : cases)
     {
