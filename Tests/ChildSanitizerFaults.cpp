@@ -89,12 +89,38 @@ public:
 
 #if defined(QUARN_ADDRESS_SANITIZER) || defined(QUARN_THREAD_SANITIZER)
 // The sanitizers' hook for the summary line that ends each report (AddressSanitizer, LeakSanitizer,
-// UndefinedBehaviorSanitizer, ThreadSanitizer); defined here, it replaces the runtime's, which only prints it.
+// ThreadSanitizer); defined here, it replaces the runtime's, which only prints it. g++'s
+// UndefinedBehaviorSanitizer prints no summary, so its reports are taken from its own hook below (clang's
+// summary of them would count each twice).
 extern "C" __attribute__((visibility("default"), used)) void __sanitizer_report_error_summary(const char* summary)
 {
     ChildSanitizerFaultsCpp::WriteAll(STDERR_FILENO, summary, std::strlen(summary));
     ChildSanitizerFaultsCpp::WriteAll(STDERR_FILENO, "\n", 1);
-    ChildSanitizerFaultsCpp::RecordInChild(summary);
+    constexpr const char kUndefined[] = "SUMMARY: UndefinedBehaviorSanitizer";
+    if (std::strncmp(summary, kUndefined, sizeof(kUndefined) - 1) != 0)
+        ChildSanitizerFaultsCpp::RecordInChild(summary);
+}
+#endif
+
+#if defined(QUARN_ADDRESS_SANITIZER)
+// UndefinedBehaviorSanitizer's report monitor: the hook runs for every report it prints, and the report's
+// parts are read while it runs.
+extern "C" void __ubsan_get_current_report_data(const char** issueKind, const char** message, const char** file,
+                                                unsigned* line, unsigned* column, char** address);
+
+extern "C" __attribute__((visibility("default"), used)) void __ubsan_on_report()
+{
+    const char* issueKind = "";
+    const char* message = "";
+    const char* file = "";
+    unsigned line = 0;
+    unsigned column = 0;
+    char* address = nullptr;
+    __ubsan_get_current_report_data(&issueKind, &message, &file, &line, &column, &address);
+    char report[768];
+    std::snprintf(report, sizeof(report), "UndefinedBehaviorSanitizer: %s at %s:%u:%u: %s", issueKind, file, line, column,
+                  message);
+    ChildSanitizerFaultsCpp::RecordInChild(report);
 }
 #endif
 

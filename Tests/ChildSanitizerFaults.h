@@ -2,11 +2,10 @@
 // Sanitizer faults in a test's death-test children. GoogleTest reads a death-test child's output itself
 // and keeps it only to match the test's pattern, so an AddressSanitizer, UndefinedBehaviorSanitizer or
 // LeakSanitizer report there passes unseen whenever the child's status is one the test accepts (any
-// death; status 1, which the sanitizers end with too). Every report ends with its summary line, and the
-// sanitizers hand that line to a hook a program may define: this one's writes it to the process's
-// stderr, as the default does, and a process started from a test process (a death-test child, re-executed
-// or only forked, and their children) also appends it to a file the test process names in the
-// environment. The test process's listener reads what the file gained after each test and fails the test
+// death; status 1, which the sanitizers end with too). The sanitizers hand each report's summary line to
+// a hook a program may define (UndefinedBehaviorSanitizer each report to a hook of its own): in a process
+// started from a test process (a death-test child, re-executed or only forked, and their children) the
+// hooks here append the line to a file the test process names in the environment. The test process's listener reads what the file gained after each test and fails the test
 // with each summary, unless the test declared the faults its death tests provoke on purpose
 // (ExpectedChildSanitizerFaults).
 //

@@ -118,7 +118,7 @@ TEST(ChildSanitizerFaults, AFaultInADeathTestChildFailsTheTestWithItsSummaryThou
     };
     const Case cases[] = {
         {"address", "SUMMARY: AddressSanitizer: heap-buffer-overflow"},
-        {"undefined", "SUMMARY: UndefinedBehaviorSanitizer: undefined-behavior"},
+        {"undefined", "UndefinedBehaviorSanitizer: signed-integer-overflow at "},
         // The report's summary under AddressSanitizer names it, LeakSanitizer's own check.
         {"leak", "SUMMARY: AddressSanitizer: 64 byte(s) leaked in 1 allocation(s)."},
         {"none", ""},
