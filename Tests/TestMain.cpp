@@ -1,4 +1,5 @@
 #include "Startup/EngineStartup.h"
+#include "Tests/ChildSanitizerFaults.h"
 #include "Tests/TestFolders.h"
 
 #include <gtest/gtest.h>
@@ -41,7 +42,9 @@ int main(int argc, char** argv)
     testing::InitGoogleTest(&argc, argv);
     // Death tests fork; "threadsafe" re-executes the binary so the child starts from a clean state.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ChildSanitizerFaults::Start();
     testing::UnitTest::GetInstance()->listeners().Append(TestFolders::MakeLeftoverListener());
+    testing::UnitTest::GetInstance()->listeners().Append(ChildSanitizerFaults::MakeListener());
     testing::UnitTest::GetInstance()->listeners().Append(new ShardVariablesOff);
     return TestFolders::LeaveTestProcessFolders(RUN_ALL_TESTS());
 }

@@ -95,15 +95,21 @@ GeometryJobFence GeometryJobTasks::ReserveJobSlot()
 {
     if (CurrentThread::IsMainThread())
     {
-        const uint32_t fence = m_FlushFence.load(std::memory_order_acquire);
-        if (fence != 0)
-        {
-            if (IsGfxDevice())
-                GetGfxDevice().WaitOnCPUFence(fence);
+        if (IsGfxDevice())
+            WaitForLastFlush(GetGfxDevice());
+        else
             m_FlushFence.store(0, std::memory_order_release);
-        }
     }
     return m_Reserved.fetch_add(1, std::memory_order_relaxed);
+}
+
+void GeometryJobTasks::WaitForLastFlush(GfxDevice& device)
+{
+    const uint32_t fence = m_FlushFence.load(std::memory_order_acquire);
+    if (fence == 0)
+        return;
+    device.WaitOnCPUFence(fence);
+    m_FlushFence.store(0, std::memory_order_release);
 }
 
 void GeometryJobTasks::EnsureCapacity(uint32_t count)

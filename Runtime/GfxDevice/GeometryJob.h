@@ -83,6 +83,9 @@ public:
     // Takes the reserved count (numbering starts again at 0) and has the device end that many.
     void KickPendingJobs(GfxDevice& device);
     void PutFrameFence(GfxDevice& device);
+    // Waits (once) for the fence the last flush put: past it the device's thread has ended that flush's
+    // slots, their jobs done and their frame-temporary memory freed. Main thread.
+    void WaitForLastFlush(GfxDevice& device);
 
     uint32_t GetSlotCapacity() const { return m_Capacity.load(std::memory_order_acquire); }
     uint32_t GetReservedCount() const { return m_Reserved.load(std::memory_order_relaxed); }

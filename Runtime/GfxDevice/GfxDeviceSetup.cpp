@@ -373,6 +373,11 @@ void ExecuteGeometryJobsAtSyncPoint(GeometryJobSyncPoint point)
     if (point != GeometryJobSyncPoint::Always && point != device->GetGeometryJobSyncPoint())
         return;
     ProfilerMarkerScope marker(s_EndGraphicsJobsMarker);
+    // Only a reservation or a present waits for the device's thread otherwise: a frame that reserves
+    // no slot on a device that presents nothing (the null device) would let the thread fall behind by
+    // any number of frames on a loaded machine, and with it the geometry jobs it starts and the
+    // frame-temporary memory they free when they run, which may live four frames.
+    GetGeometryJobTasks().WaitForLastFlush(*device);
     device->BeginGeometryJobFrame();
     EndGeometryJobsFrameWork(*device);
     if (GetGraphicsCaps().m_HasGPUFences && s_Hooks.retirePassedGPUFences != nullptr)

@@ -7,6 +7,7 @@
 #include "Libraries/StandardScripts/Tests/ValueStubSupport.h"
 #include "Libraries/StandardScripts/Values/BooleanValueNodes.h"
 #include "StandIns/ScriptRuntime/List.h"
+#include "Tests/ChildSanitizerFaults.h"
 
 #include <string>
 
@@ -63,6 +64,7 @@ TEST_F(ValueNodeDeathTest, AListenerWritingIntoAReturnedCallIsReportedWhenTheNod
 #if !defined(QUARN_ADDRESS_SANITIZER)
     GTEST_SKIP() << "only AddressSanitizer sees a write into a returned call";
 #endif
+    const ExpectedChildSanitizerFaults expected;
     Ref<TextNode> node =
         MakeNode<TextNode>("Text", [](const Ref<TextNode>& n) { n->m_Input = System::String::FromUtf8("text"); });
     RefreshScheduler::RunDue();

@@ -4,6 +4,7 @@
 #include "Runtime/Allocator/StackAllocator.h"
 #include "Runtime/Allocator/TLSAllocator.h"
 #include "Runtime/Allocator/Tests/MemoryManagerTestSupport.h"
+#include "Tests/ChildSanitizerFaults.h"
 
 #include <gtest/gtest.h>
 
@@ -332,6 +333,8 @@ TEST(DebugAllocator, LetsReadsPassTheEndWhenTheGuardIsReadOnly)
 
 TEST(DebugAllocatorDeathTest, DiesWhenWritingIntoTheGuardPage)
 {
+    // Under AddressSanitizer the guard page's fault ends the child through its report.
+    const ExpectedChildSanitizerFaults expected;
     struct Case
     {
         DebugAllocator::ProtectionMode mode;
@@ -355,6 +358,8 @@ TEST(DebugAllocatorDeathTest, DiesWhenWritingIntoTheGuardPage)
 
 TEST(DebugAllocatorDeathTest, DiesWhenTouchingAReleasedBlock)
 {
+    // Under AddressSanitizer the guard page's fault ends the child through its report.
+    const ExpectedChildSanitizerFaults expected;
     EXPECT_DEATH(
         {
             DebugAllocator allocator("TEST_DEBUG", DebugAllocator::kNoAccessGuard);

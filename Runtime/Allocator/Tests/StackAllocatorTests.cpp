@@ -2,6 +2,7 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Allocator/Tests/MemoryManagerTestSupport.h"
+#include "Tests/ChildSanitizerFaults.h"
 
 #include <gtest/gtest.h>
 
@@ -326,6 +327,7 @@ TEST(StackAllocator, KeepsTheConfiguredBufferWhenFrameMaintenanceRuns)
 #if defined(QUARN_ADDRESS_SANITIZER)
 TEST(StackAllocatorDeathTest, ReportsTouchOfCarvedMemoryWhenItIsNotHandedOut)
 {
+    const ExpectedChildSanitizerFaults expected;
     using namespace StackAllocatorTests;
     struct Case
     {

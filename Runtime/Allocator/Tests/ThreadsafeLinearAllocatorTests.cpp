@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/LogSink/LogCapture.h"
 #include "PlatformDependent/iPhonePlayer/PlatformInfo.h"
+#include "Tests/ChildSanitizerFaults.h"
 
 #include <gtest/gtest.h>
 
@@ -504,6 +505,7 @@ TEST(ThreadsafeLinearAllocator, WarnsThroughTheManagerWhenAOneFrameBlockIsKeptTw
 #if defined(QUARN_ADDRESS_SANITIZER)
 TEST(ThreadsafeLinearAllocatorDeathTest, ReportsTouchOfCarvedMemoryWhenItIsNotHandedOut)
 {
+    const ExpectedChildSanitizerFaults expected;
     using namespace ThreadsafeLinearAllocatorTests;
     for (bool released : {false, true})
     {

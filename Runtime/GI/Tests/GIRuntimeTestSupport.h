@@ -67,6 +67,8 @@ protected:
         EnlightenRuntimeManager::SetRealtimeGIQuery(&RealtimeGIForTests);
         m_Manager = std::make_unique<EnlightenRuntimeManager>();
         m_Manager->SetProcessorCount(2);
+        m_Manager->SetMaterialClock(&StandingMaterialClock);
+        m_Manager->SetTickSource(&StandingTicks, 1.0);
     }
     void TearDown() override
     {
@@ -79,6 +81,12 @@ protected:
     }
 
     static Hash128 H(uint64_t low, uint64_t high = 0) { return GIDataWriter::MakeHash(low, high); }
+
+    // The step's material and albedo budgets read clocks that stand still, so each step finishes its
+    // stages however long a loaded machine takes over them (a stage over its budget leaves the solve
+    // to a later step); a test of the budgets gives the manager a clock of its own.
+    static double StandingMaterialClock() { return 0.0; }
+    static uint64_t StandingTicks() { return 0; }
 
     // The render pipeline's answer for realtime bakes: these tests run no scripts, so the query the
     // engine makes of the pipeline is answered here, together with the settings' switch as the

@@ -412,6 +412,30 @@ TEST_F(GeometryJobTest, TheSyncPointEndsTheFramesSlotsThenFlushesThenPutsTheFenc
     s_Observed = nullptr;
 }
 
+// A frame that reserves no slot (nothing drew what a job filled, or the device presents nothing) still
+// waits at its sync point for the last one's flush, so the device's thread, and the jobs it starts,
+// never fall more than a frame behind.
+TEST_F(GeometryJobTest, EachSyncPointWaitsForTheLastOnesFlushOnceWhetherOrNotASlotWasReserved)
+{
+    GfxBuffer* vertices = MakeBuffer(device, 16);
+    FillJob job;
+    GeometryJobTasks& tasks = GetGeometryJobTasks();
+    const GeometryJobInstruction instruction = Instruction(tasks.ReserveJobSlot(), job, vertices, 16);
+    device.ScheduleGeometryJobs(&Fill, &instruction, 1);
+    ExecuteGeometryJobsAtSyncPoint(GeometryJobSyncPoint::Always);
+    EXPECT_TRUE(device.waitedFences.empty()) << "no flush before the first";
+    ExecuteGeometryJobsAtSyncPoint(GeometryJobSyncPoint::Always);
+    EXPECT_EQ(device.waitedFences, std::vector<uint32_t>{1}) << "no reservation waited for the first flush";
+    EXPECT_EQ(device.insertedFences, (std::vector<uint32_t>{1, 2}));
+    EXPECT_EQ(tasks.ReserveJobSlot(), 0u);
+    ExecuteGeometryJobsAtSyncPoint(GeometryJobSyncPoint::Always);
+    EXPECT_EQ(device.waitedFences, (std::vector<uint32_t>{1, 2})) << "the reservation's wait, not the sync point's";
+    ExecuteGeometryJobsAtSyncPoint(GeometryJobSyncPoint::Always);
+    EXPECT_EQ(device.waitedFences, (std::vector<uint32_t>{1, 2, 3}));
+    EXPECT_EQ(job.runs.load(), 1);
+    EXPECT_EQ(device.misuses, 0);
+}
+
 TEST_F(GeometryJobTest, WithoutAsyncAJobRunsAndIsEndedAtOnce)
 {
     GfxBuffer* vertices = MakeBuffer(device, 8);

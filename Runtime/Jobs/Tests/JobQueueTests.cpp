@@ -624,7 +624,9 @@ TEST(JobQueue, SpreadsABlockSplitOverEveryThreadWhenForEachScheduled)
         JobFence fence = queue->ScheduleJobForEachDepends(&SpreadForEach::Job, &group, c.blocks, nullptr, JobFence(),
                                                           kJobKickViaGroupQueue);
         queue->WaitForFence(fence, kSyncFenceHelp);
-        EXPECT_EQ(group.spread.load(), static_cast<int>(c.blocks));
+        EXPECT_EQ(group.spread.load(), static_cast<int>(c.blocks))
+            << group.entered.load() << " jobs entered; a job that saw fewer than " << group.needed
+            << " waited out its bound";
     }
 }
 
