@@ -18,13 +18,13 @@ using ScriptRuntime::InternalCall;
         "QuarnEngine.Experimental.Audio.DSPHandle&" parameters ")")
 #define QUARN_DSP_HANDLE ",QuarnEngine.Experimental.Audio.DSPHandle&"
 
-QUARN_DSP_BLOCK_CALL(Internal_CreateNode, ",System.Void*,System.Void*,System.Void*,System.Int32,System.Void*,"
+QUARN_DSP_BLOCK_CALL(Internal_CreateNode, ",System.IntPtr,System.IntPtr,System.IntPtr,System.Int32,System.IntPtr,"
                                           "System.Int32" QUARN_DSP_HANDLE);
 QUARN_DSP_BLOCK_CALL(Internal_AddPort, QUARN_DSP_HANDLE ",System.UInt32,System.UInt32,System.Boolean");
-QUARN_DSP_BLOCK_CALL(Internal_SetParameter, QUARN_DSP_HANDLE ",System.Void*,System.UInt32,System.Single,System.UInt32");
+QUARN_DSP_BLOCK_CALL(Internal_SetParameter, QUARN_DSP_HANDLE ",System.IntPtr,System.UInt32,System.Single,System.UInt32");
 QUARN_DSP_BLOCK_CALL(Internal_AddParameterKey,
-                     QUARN_DSP_HANDLE ",System.Void*,System.UInt32,System.UInt64,System.Single,System.Boolean");
-QUARN_DSP_BLOCK_CALL(Internal_UpdateJob, QUARN_DSP_HANDLE ",System.Void*,System.Void*,System.Void*" QUARN_DSP_HANDLE);
+                     QUARN_DSP_HANDLE ",System.IntPtr,System.UInt32,System.UInt64,System.Single,System.Boolean");
+QUARN_DSP_BLOCK_CALL(Internal_UpdateJob, QUARN_DSP_HANDLE ",System.IntPtr,System.IntPtr,System.IntPtr" QUARN_DSP_HANDLE);
 QUARN_DSP_BLOCK_CALL(Internal_Connect, QUARN_DSP_HANDLE ",System.UInt32" QUARN_DSP_HANDLE ",System.UInt32" QUARN_DSP_HANDLE);
 QUARN_DSP_BLOCK_CALL(Internal_Disconnect, QUARN_DSP_HANDLE);
 QUARN_DSP_BLOCK_CALL(Internal_DisconnectNodes, QUARN_DSP_HANDLE ",System.UInt32" QUARN_DSP_HANDLE ",System.UInt32");
