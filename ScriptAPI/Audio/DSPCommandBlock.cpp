@@ -12,26 +12,30 @@ namespace DSPCommandBlockCpp
 using namespace ScriptBindingTypes;
 using ScriptRuntime::InternalCall;
 
-#define QUARN_DSP_BLOCK_CALL(name, parameters)                                                                     \
-    constinit InternalCall<QuarnEngine_Experimental_Audio_DSPCommandBlock__##name> s_##name(                       \
-        "QuarnEngine.Experimental.Audio.DSPCommandBlock::" #name "(QuarnEngine.Experimental.Audio.DSPHandle&,"      \
+#define QUARN_DSP_BLOCK_CALL(name, parameters)                                                                         \
+    constinit InternalCall<QuarnEngine_Experimental_Audio_DSPCommandBlock__##name> s_##name(                           \
+        "QuarnEngine.Experimental.Audio.DSPCommandBlock::" #name "(QuarnEngine.Experimental.Audio.DSPHandle&,"         \
         "QuarnEngine.Experimental.Audio.DSPHandle&" parameters ")")
 #define QUARN_DSP_HANDLE ",QuarnEngine.Experimental.Audio.DSPHandle&"
 
 QUARN_DSP_BLOCK_CALL(Internal_CreateNode, ",System.IntPtr,System.IntPtr,System.IntPtr,System.Int32,System.IntPtr,"
                                           "System.Int32" QUARN_DSP_HANDLE);
 QUARN_DSP_BLOCK_CALL(Internal_AddPort, QUARN_DSP_HANDLE ",System.UInt32,System.UInt32,System.Boolean");
-QUARN_DSP_BLOCK_CALL(Internal_SetParameter, QUARN_DSP_HANDLE ",System.IntPtr,System.UInt32,System.Single,System.UInt32");
+QUARN_DSP_BLOCK_CALL(Internal_SetParameter,
+                     QUARN_DSP_HANDLE ",System.IntPtr,System.UInt32,System.Single,System.UInt32");
 QUARN_DSP_BLOCK_CALL(Internal_AddParameterKey,
                      QUARN_DSP_HANDLE ",System.IntPtr,System.UInt32,System.UInt64,System.Single,System.Boolean");
-QUARN_DSP_BLOCK_CALL(Internal_UpdateJob, QUARN_DSP_HANDLE ",System.IntPtr,System.IntPtr,System.IntPtr" QUARN_DSP_HANDLE);
-QUARN_DSP_BLOCK_CALL(Internal_Connect, QUARN_DSP_HANDLE ",System.UInt32" QUARN_DSP_HANDLE ",System.UInt32" QUARN_DSP_HANDLE);
+QUARN_DSP_BLOCK_CALL(Internal_UpdateJob,
+                     QUARN_DSP_HANDLE ",System.IntPtr,System.IntPtr,System.IntPtr" QUARN_DSP_HANDLE);
+QUARN_DSP_BLOCK_CALL(Internal_Connect,
+                     QUARN_DSP_HANDLE ",System.UInt32" QUARN_DSP_HANDLE ",System.UInt32" QUARN_DSP_HANDLE);
 QUARN_DSP_BLOCK_CALL(Internal_Disconnect, QUARN_DSP_HANDLE);
 QUARN_DSP_BLOCK_CALL(Internal_DisconnectNodes, QUARN_DSP_HANDLE ",System.UInt32" QUARN_DSP_HANDLE ",System.UInt32");
 QUARN_DSP_BLOCK_CALL(Internal_SetAttenuation, QUARN_DSP_HANDLE ",QuarnEngine.Vector4&,System.UInt32");
 QUARN_DSP_BLOCK_CALL(Internal_AddAttenuationKey, QUARN_DSP_HANDLE ",System.UInt64,QuarnEngine.Vector4&,System.Boolean");
 QUARN_DSP_BLOCK_CALL(Internal_DestroyNode, QUARN_DSP_HANDLE);
-QUARN_DSP_BLOCK_CALL(Internal_SetSampleProvider, QUARN_DSP_HANDLE ",System.UInt32,System.Int32,System.Int32,System.Boolean");
+QUARN_DSP_BLOCK_CALL(Internal_SetSampleProvider,
+                     QUARN_DSP_HANDLE ",System.UInt32,System.Int32,System.Int32,System.Boolean");
 QUARN_DSP_BLOCK_CALL(Internal_RemoveSampleProvider, QUARN_DSP_HANDLE ",System.Int32,System.Int32");
 QUARN_DSP_BLOCK_CALL(Internal_RequestClear, "");
 QUARN_DSP_BLOCK_CALL(Internal_Complete, "");

@@ -111,11 +111,12 @@ void Internal_CreateNode(const DSPHandle* graph, const DSPHandle* block, void* j
         std::memcpy(descriptions + providersOffset, providerArrayDescriptions, providersSize);
 
     *node = target.AllocateHandle();
-    target.AddCommand(*block, DSPCommandKind::kCreateNode,
-                      CreateNodeCommand{*node, &record, owned,
-                                        reinterpret_cast<const DSPParameterDescription*>(descriptions), parameterCount,
-                                        reinterpret_cast<const DSPProviderArrayDescription*>(descriptions + providersOffset),
-                                        providerArrayCount, nullptr});
+    target.AddCommand(
+        *block, DSPCommandKind::kCreateNode,
+        CreateNodeCommand{*node, &record, owned, reinterpret_cast<const DSPParameterDescription*>(descriptions),
+                          parameterCount,
+                          reinterpret_cast<const DSPProviderArrayDescription*>(descriptions + providersOffset),
+                          providerArrayCount, nullptr});
 }
 
 void Internal_AddPort(const DSPHandle* graph, const DSPHandle* block, const DSPHandle* node, uint32_t channels,
@@ -130,9 +131,9 @@ void Internal_SetParameter(const DSPHandle* graph, const DSPHandle* block, const
                            void* jobReflectionData, uint32_t parameter, float value, uint32_t interpolationLength)
 {
     DSPGraph& target = BlockGraphOrRaise(graph, block);
-    target.AddCommand(*block, DSPCommandKind::kSetParameter,
-                      SetParameterCommand{*node, &RecordOrRaise(jobReflectionData), parameter, value,
-                                          interpolationLength});
+    target.AddCommand(
+        *block, DSPCommandKind::kSetParameter,
+        SetParameterCommand{*node, &RecordOrRaise(jobReflectionData), parameter, value, interpolationLength});
 }
 
 void Internal_AddParameterKey(const DSPHandle* graph, const DSPHandle* block, const DSPHandle* node,
@@ -194,9 +195,9 @@ void Internal_AddAttenuationKey(const DSPHandle* graph, const DSPHandle* block, 
                                 uint64_t dspClock, const Vector4f* value, bool sustain)
 {
     BlockGraphOrRaise(graph, block)
-        .AddCommand(*block, DSPCommandKind::kAddAttenuationKey,
-                    AddAttenuationKeyCommand{*connection, dspClock, ValueOf(value),
-                                             static_cast<uint8_t>(sustain ? 1 : 0)});
+        .AddCommand(
+            *block, DSPCommandKind::kAddAttenuationKey,
+            AddAttenuationKeyCommand{*connection, dspClock, ValueOf(value), static_cast<uint8_t>(sustain ? 1 : 0)});
 }
 
 void Internal_DestroyNode(const DSPHandle* graph, const DSPHandle* block, const DSPHandle* node)
@@ -221,7 +222,8 @@ void Internal_RemoveSampleProvider(const DSPHandle* graph, const DSPHandle* bloc
                                    int32_t arrayIndex, int32_t index)
 {
     BlockGraphOrRaise(graph, block)
-        .AddCommand(*block, DSPCommandKind::kRemoveSampleProvider, RemoveSampleProviderCommand{*node, arrayIndex, index});
+        .AddCommand(*block, DSPCommandKind::kRemoveSampleProvider,
+                    RemoveSampleProviderCommand{*node, arrayIndex, index});
 }
 
 void Internal_RequestClear(const DSPHandle* graph, const DSPHandle* block)
