@@ -4486,6 +4486,21 @@ void Register_QuarnEngine_PolygonCollider2D__set_points()
     ScriptingRegisterBinding("QuarnEngine.PolygonCollider2D::set_points", reinterpret_cast<const void*>(&PolygonCollider2DBindings::set_points));
 }
 
+void Register_QuarnEngine_Profiling_CustomSampler__CreateInternal()
+{
+    ScriptingRegisterBinding("QuarnEngine.Profiling.CustomSampler::CreateInternal", reinterpret_cast<const void*>(&ProfilerBindings::CreateCustomSamplerInternal));
+}
+
+void Register_QuarnEngine_Profiling_CustomSampler__Begin()
+{
+    ScriptingRegisterBinding("QuarnEngine.Profiling.CustomSampler::Begin", reinterpret_cast<const void*>(&ProfilerBindings::CustomSampler_Begin));
+}
+
+void Register_QuarnEngine_Profiling_CustomSampler__End()
+{
+    ScriptingRegisterBinding("QuarnEngine.Profiling.CustomSampler::End", reinterpret_cast<const void*>(&ProfilerBindings::CustomSampler_End));
+}
+
 void Register_QuarnEngine_Projector__get_material()
 {
     ScriptingRegisterBinding("QuarnEngine.Projector::get_material", reinterpret_cast<const void*>(&ProjectorBindings::get_material));
@@ -7211,6 +7226,9 @@ void RegisterAllBindings()
     Register_QuarnEngine_PolygonCollider2D__SetPath_Internal();
     Register_QuarnEngine_PolygonCollider2D__set_pathCount();
     Register_QuarnEngine_PolygonCollider2D__set_points();
+    Register_QuarnEngine_Profiling_CustomSampler__CreateInternal();
+    Register_QuarnEngine_Profiling_CustomSampler__Begin();
+    Register_QuarnEngine_Profiling_CustomSampler__End();
     Register_QuarnEngine_Projector__get_material();
     Register_QuarnEngine_PropertyNameUtils__PropertyNameFromString_Injected();
     Register_QuarnEngine_QualitySettings__GetQualityLevel();

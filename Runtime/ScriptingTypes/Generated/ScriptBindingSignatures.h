@@ -1837,6 +1837,12 @@ using QuarnEngine_PolygonCollider2D__SetPath_Internal = void(ScriptingObjectPtr 
 using QuarnEngine_PolygonCollider2D__set_pathCount = void(ScriptingObjectPtr self, int32_t count);
 // QuarnEngine.PolygonCollider2D::set_points
 using QuarnEngine_PolygonCollider2D__set_points = void(ScriptingObjectPtr self, ScriptingArrayPtr points);
+// QuarnEngine.Profiling.CustomSampler::CreateInternal
+using QuarnEngine_Profiling_CustomSampler__CreateInternal = void*(ScriptingStringPtr name);
+// QuarnEngine.Profiling.CustomSampler::Begin
+using QuarnEngine_Profiling_CustomSampler__Begin = void(ScriptingObjectPtr self);
+// QuarnEngine.Profiling.CustomSampler::End
+using QuarnEngine_Profiling_CustomSampler__End = void(ScriptingObjectPtr self);
 // QuarnEngine.Projector::get_material
 using QuarnEngine_Projector__get_material = ScriptingObjectPtr(ScriptingObjectPtr self);
 // QuarnEngine.PropertyNameUtils::PropertyNameFromString_Injected
@@ -3897,6 +3903,13 @@ ScriptBindingTypes::QuarnEngine_PolygonCollider2D__SetPath_Internal SetPath_Inte
 ScriptBindingTypes::QuarnEngine_PolygonCollider2D__set_pathCount set_pathCount;
 ScriptBindingTypes::QuarnEngine_PolygonCollider2D__set_points set_points;
 } // namespace PolygonCollider2DBindings
+
+namespace ProfilerBindings
+{
+ScriptBindingTypes::QuarnEngine_Profiling_CustomSampler__CreateInternal CreateCustomSamplerInternal;
+ScriptBindingTypes::QuarnEngine_Profiling_CustomSampler__Begin CustomSampler_Begin;
+ScriptBindingTypes::QuarnEngine_Profiling_CustomSampler__End CustomSampler_End;
+} // namespace ProfilerBindings
 
 namespace ProjectorBindings
 {
