@@ -1191,6 +1191,91 @@ void Register_QuarnEngine_Experimental_Audio_DSPGraph__Internal_GetUpdateRequest
     ScriptingRegisterBinding("QuarnEngine.Experimental.Audio.DSPGraph::Internal_GetUpdateRequestState", reinterpret_cast<const void*>(&DSPGraphBindings::Internal_GetUpdateRequestState));
 }
 
+void Register_QuarnEngine_Experimental_Audio_DSPGraph__Internal_CreateCommandBlock()
+{
+    ScriptingRegisterBinding("QuarnEngine.Experimental.Audio.DSPGraph::Internal_CreateCommandBlock", reinterpret_cast<const void*>(&DSPGraphBindings::Internal_CreateCommandBlock));
+}
+
+void Register_QuarnEngine_Experimental_Audio_DSPCommandBlock__Internal_CreateNode()
+{
+    ScriptingRegisterBinding("QuarnEngine.Experimental.Audio.DSPCommandBlock::Internal_CreateNode", reinterpret_cast<const void*>(&DSPCommandBlockBindings::Internal_CreateNode));
+}
+
+void Register_QuarnEngine_Experimental_Audio_DSPCommandBlock__Internal_AddPort()
+{
+    ScriptingRegisterBinding("QuarnEngine.Experimental.Audio.DSPCommandBlock::Internal_AddPort", reinterpret_cast<const void*>(&DSPCommandBlockBindings::Internal_AddPort));
+}
+
+void Register_QuarnEngine_Experimental_Audio_DSPCommandBlock__Internal_SetParameter()
+{
+    ScriptingRegisterBinding("QuarnEngine.Experimental.Audio.DSPCommandBlock::Internal_SetParameter", reinterpret_cast<const void*>(&DSPCommandBlockBindings::Internal_SetParameter));
+}
+
+void Register_QuarnEngine_Experimental_Audio_DSPCommandBlock__Internal_AddParameterKey()
+{
+    ScriptingRegisterBinding("QuarnEngine.Experimental.Audio.DSPCommandBlock::Internal_AddParameterKey", reinterpret_cast<const void*>(&DSPCommandBlockBindings::Internal_AddParameterKey));
+}
+
+void Register_QuarnEngine_Experimental_Audio_DSPCommandBlock__Internal_UpdateJob()
+{
+    ScriptingRegisterBinding("QuarnEngine.Experimental.Audio.DSPCommandBlock::Internal_UpdateJob", reinterpret_cast<const void*>(&DSPCommandBlockBindings::Internal_UpdateJob));
+}
+
+void Register_QuarnEngine_Experimental_Audio_DSPCommandBlock__Internal_Connect()
+{
+    ScriptingRegisterBinding("QuarnEngine.Experimental.Audio.DSPCommandBlock::Internal_Connect", reinterpret_cast<const void*>(&DSPCommandBlockBindings::Internal_Connect));
+}
+
+void Register_QuarnEngine_Experimental_Audio_DSPCommandBlock__Internal_Disconnect()
+{
+    ScriptingRegisterBinding("QuarnEngine.Experimental.Audio.DSPCommandBlock::Internal_Disconnect", reinterpret_cast<const void*>(&DSPCommandBlockBindings::Internal_Disconnect));
+}
+
+void Register_QuarnEngine_Experimental_Audio_DSPCommandBlock__Internal_DisconnectNodes()
+{
+    ScriptingRegisterBinding("QuarnEngine.Experimental.Audio.DSPCommandBlock::Internal_DisconnectNodes", reinterpret_cast<const void*>(&DSPCommandBlockBindings::Internal_DisconnectNodes));
+}
+
+void Register_QuarnEngine_Experimental_Audio_DSPCommandBlock__Internal_SetAttenuation()
+{
+    ScriptingRegisterBinding("QuarnEngine.Experimental.Audio.DSPCommandBlock::Internal_SetAttenuation", reinterpret_cast<const void*>(&DSPCommandBlockBindings::Internal_SetAttenuation));
+}
+
+void Register_QuarnEngine_Experimental_Audio_DSPCommandBlock__Internal_AddAttenuationKey()
+{
+    ScriptingRegisterBinding("QuarnEngine.Experimental.Audio.DSPCommandBlock::Internal_AddAttenuationKey", reinterpret_cast<const void*>(&DSPCommandBlockBindings::Internal_AddAttenuationKey));
+}
+
+void Register_QuarnEngine_Experimental_Audio_DSPCommandBlock__Internal_DestroyNode()
+{
+    ScriptingRegisterBinding("QuarnEngine.Experimental.Audio.DSPCommandBlock::Internal_DestroyNode", reinterpret_cast<const void*>(&DSPCommandBlockBindings::Internal_DestroyNode));
+}
+
+void Register_QuarnEngine_Experimental_Audio_DSPCommandBlock__Internal_SetSampleProvider()
+{
+    ScriptingRegisterBinding("QuarnEngine.Experimental.Audio.DSPCommandBlock::Internal_SetSampleProvider", reinterpret_cast<const void*>(&DSPCommandBlockBindings::Internal_SetSampleProvider));
+}
+
+void Register_QuarnEngine_Experimental_Audio_DSPCommandBlock__Internal_RemoveSampleProvider()
+{
+    ScriptingRegisterBinding("QuarnEngine.Experimental.Audio.DSPCommandBlock::Internal_RemoveSampleProvider", reinterpret_cast<const void*>(&DSPCommandBlockBindings::Internal_RemoveSampleProvider));
+}
+
+void Register_QuarnEngine_Experimental_Audio_DSPCommandBlock__Internal_RequestClear()
+{
+    ScriptingRegisterBinding("QuarnEngine.Experimental.Audio.DSPCommandBlock::Internal_RequestClear", reinterpret_cast<const void*>(&DSPCommandBlockBindings::Internal_RequestClear));
+}
+
+void Register_QuarnEngine_Experimental_Audio_DSPCommandBlock__Internal_Complete()
+{
+    ScriptingRegisterBinding("QuarnEngine.Experimental.Audio.DSPCommandBlock::Internal_Complete", reinterpret_cast<const void*>(&DSPCommandBlockBindings::Internal_Complete));
+}
+
+void Register_QuarnEngine_Experimental_Audio_DSPCommandBlock__Internal_Cancel()
+{
+    ScriptingRegisterBinding("QuarnEngine.Experimental.Audio.DSPCommandBlock::Internal_Cancel", reinterpret_cast<const void*>(&DSPCommandBlockBindings::Internal_Cancel));
+}
+
 void Register_QuarnEngine_Behaviour__get_enabled()
 {
     ScriptingRegisterBinding("QuarnEngine.Behaviour::get_enabled", reinterpret_cast<const void*>(&BehaviourBindings::get_enabled));
@@ -4406,6 +4491,21 @@ void Register_QuarnEngine_PolygonCollider2D__set_points()
     ScriptingRegisterBinding("QuarnEngine.PolygonCollider2D::set_points", reinterpret_cast<const void*>(&PolygonCollider2DBindings::set_points));
 }
 
+void Register_QuarnEngine_Profiling_CustomSampler__CreateInternal()
+{
+    ScriptingRegisterBinding("QuarnEngine.Profiling.CustomSampler::CreateInternal", reinterpret_cast<const void*>(&ProfilerBindings::CreateCustomSamplerInternal));
+}
+
+void Register_QuarnEngine_Profiling_CustomSampler__Begin()
+{
+    ScriptingRegisterBinding("QuarnEngine.Profiling.CustomSampler::Begin", reinterpret_cast<const void*>(&ProfilerBindings::CustomSampler_Begin));
+}
+
+void Register_QuarnEngine_Profiling_CustomSampler__End()
+{
+    ScriptingRegisterBinding("QuarnEngine.Profiling.CustomSampler::End", reinterpret_cast<const void*>(&ProfilerBindings::CustomSampler_End));
+}
+
 void Register_QuarnEngine_Projector__get_material()
 {
     ScriptingRegisterBinding("QuarnEngine.Projector::get_material", reinterpret_cast<const void*>(&ProjectorBindings::get_material));
@@ -6482,6 +6582,23 @@ void RegisterAllBindings()
     Register_QuarnEngine_Experimental_Audio_DSPGraph__Internal_CreateUpdateRequest();
     Register_QuarnEngine_Experimental_Audio_DSPGraph__Internal_DisposeUpdateRequest();
     Register_QuarnEngine_Experimental_Audio_DSPGraph__Internal_GetUpdateRequestState();
+    Register_QuarnEngine_Experimental_Audio_DSPGraph__Internal_CreateCommandBlock();
+    Register_QuarnEngine_Experimental_Audio_DSPCommandBlock__Internal_CreateNode();
+    Register_QuarnEngine_Experimental_Audio_DSPCommandBlock__Internal_AddPort();
+    Register_QuarnEngine_Experimental_Audio_DSPCommandBlock__Internal_SetParameter();
+    Register_QuarnEngine_Experimental_Audio_DSPCommandBlock__Internal_AddParameterKey();
+    Register_QuarnEngine_Experimental_Audio_DSPCommandBlock__Internal_UpdateJob();
+    Register_QuarnEngine_Experimental_Audio_DSPCommandBlock__Internal_Connect();
+    Register_QuarnEngine_Experimental_Audio_DSPCommandBlock__Internal_Disconnect();
+    Register_QuarnEngine_Experimental_Audio_DSPCommandBlock__Internal_DisconnectNodes();
+    Register_QuarnEngine_Experimental_Audio_DSPCommandBlock__Internal_SetAttenuation();
+    Register_QuarnEngine_Experimental_Audio_DSPCommandBlock__Internal_AddAttenuationKey();
+    Register_QuarnEngine_Experimental_Audio_DSPCommandBlock__Internal_DestroyNode();
+    Register_QuarnEngine_Experimental_Audio_DSPCommandBlock__Internal_SetSampleProvider();
+    Register_QuarnEngine_Experimental_Audio_DSPCommandBlock__Internal_RemoveSampleProvider();
+    Register_QuarnEngine_Experimental_Audio_DSPCommandBlock__Internal_RequestClear();
+    Register_QuarnEngine_Experimental_Audio_DSPCommandBlock__Internal_Complete();
+    Register_QuarnEngine_Experimental_Audio_DSPCommandBlock__Internal_Cancel();
     Register_QuarnEngine_Behaviour__get_enabled();
     Register_QuarnEngine_Behaviour__get_isActiveAndEnabled();
     Register_QuarnEngine_Behaviour__set_enabled();
@@ -7125,6 +7242,9 @@ void RegisterAllBindings()
     Register_QuarnEngine_PolygonCollider2D__SetPath_Internal();
     Register_QuarnEngine_PolygonCollider2D__set_pathCount();
     Register_QuarnEngine_PolygonCollider2D__set_points();
+    Register_QuarnEngine_Profiling_CustomSampler__CreateInternal();
+    Register_QuarnEngine_Profiling_CustomSampler__Begin();
+    Register_QuarnEngine_Profiling_CustomSampler__End();
     Register_QuarnEngine_Projector__get_material();
     Register_QuarnEngine_PropertyNameUtils__PropertyNameFromString_Injected();
     Register_QuarnEngine_QualitySettings__GetQualityLevel();

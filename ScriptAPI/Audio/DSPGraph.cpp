@@ -1,5 +1,6 @@
 #include "ScriptAPI/Audio/DSPGraph.h"
 
+#include "ScriptAPI/Audio/DSPCommandBlock.h"
 #include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 
 namespace QuarnEngine::Experimental::Audio
@@ -29,6 +30,10 @@ constinit InternalCall<QuarnEngine_Experimental_Audio_DSPGraph__Internal_Dispose
     "QuarnEngine.Experimental.Audio.DSPHandle&)");
 constinit InternalCall<QuarnEngine_Experimental_Audio_DSPGraph__Internal_GetUpdateRequestState> s_GetUpdateRequestState(
     "QuarnEngine.Experimental.Audio.DSPGraph::Internal_GetUpdateRequestState(QuarnEngine.Experimental.Audio.DSPHandle&,"
+    "QuarnEngine.Experimental.Audio.DSPHandle&)");
+
+constinit InternalCall<QuarnEngine_Experimental_Audio_DSPGraph__Internal_CreateCommandBlock> s_CreateCommandBlock(
+    "QuarnEngine.Experimental.Audio.DSPGraph::Internal_CreateCommandBlock(QuarnEngine.Experimental.Audio.DSPHandle&,"
     "QuarnEngine.Experimental.Audio.DSPHandle&)");
 
 // The script handle and the native one have one layout: a slot pointer and its version.
@@ -65,6 +70,14 @@ void DSPGraph::Dispose()
     // Forgotten only once destroyed: a refused disposal leaves the graph to a later one.
     DSPGraphCpp::s_DisposeGraph(DSPGraphCpp::Native(m_Handle));
     m_Handle = DSPHandle{};
+}
+
+DSPCommandBlock DSPGraph::CreateCommandBlock()
+{
+    DSPCommandBlock block{};
+    DSPGraphCpp::s_CreateCommandBlock(DSPGraphCpp::Native(m_Handle), DSPGraphCpp::Native(block.m_Handle));
+    block.m_Graph = m_Handle;
+    return block;
 }
 
 void DSPGraph::Update()

@@ -28,6 +28,29 @@ struct DSPNode
     DSPHandle m_Graph;
 };
 
+// A connection of a graph, as Connect gives it.
+struct DSPConnection
+{
+    SCRIPT_STRUCT(DSPConnection)
+    DSPHandle m_Handle;
+    DSPHandle m_Graph;
+};
+
+// A node's job as CreateNode takes it, in the engine's layouts: the job type's record (from
+// JobsUtility.CreateJobReflectionData), the job struct (its record's size, copied into the node),
+// m_ParameterCount parameter descriptions {float, float, float initial value} and m_ProviderArrayCount
+// provider-array descriptions {byte isArray, int size}; the descriptions are copied as well.
+struct DSPNodeJob
+{
+    SCRIPT_STRUCT(DSPNodeJob)
+    void* m_JobReflectionData;
+    void* m_JobData;
+    void* m_ParameterDescriptions;
+    int32_t m_ParameterCount;
+    void* m_ProviderArrayDescriptions;
+    int32_t m_ProviderArrayCount;
+};
+
 // An update request, as its completion callback receives it.
 struct DSPNodeUpdateRequest
 {
@@ -47,6 +70,8 @@ enum class DSPNodeUpdateRequestState : int32_t
 // handlers of their type meet without a table.
 int64_t NodeEventKeyOf(const char* typeFullName);
 
+struct DSPCommandBlock;
+
 class DSPGraph final : public System::Object
 {
     SCRIPT_CLASS(DSPGraph, System::Object)
@@ -61,6 +86,8 @@ public:
     // Runs the handlers of the node events and the callbacks of the updates the mixing side finished.
     void Update();
     DSPHandle get_Handle() const { return m_Handle; }
+    // A block of commands that reaches the mixing side whole at its Complete.
+    DSPCommandBlock CreateCommandBlock();
 
     // The key a node job posts its events of type TNodeEvent under.
     template <class TNodeEvent> static int64_t GetNodeEventKey()

@@ -54,7 +54,7 @@ template <class Description> void ExtractPlaced(const Ref<QuarnEngine::Light>& l
 LinearLightColor LinearLightColor::Convert(Color color, float intensity)
 {
     Color linear;
-    if (Rendering::GraphicsSettings::get_lightsUseLinearIntensity())
+    if (QuarnEngine::Rendering::GraphicsSettings::get_lightsUseLinearIntensity())
     {
         linear = color.get_linear();
         linear.r *= intensity;

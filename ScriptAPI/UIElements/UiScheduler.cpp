@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/PlayerLoopCallbacks.h"
 #include "ScriptAPI/Core/Time.h"
+#include "ScriptAPI/UIElements/UiProfilingHooks.h"
 #include "ScriptAPI/UIElements/VisualElement.h"
 
 #include <cmath>
@@ -14,7 +15,9 @@ namespace
 {
 void StepSchedulers()
 {
-    UiScheduler::StepAll();
+    if (!UiScheduler::s_StepAllCallback)
+        UiScheduler::s_StepAllCallback = System::Action<>::FromLambda([] { UiScheduler::StepAll(); });
+    UiProfilingHooks::Update(UiScheduler::s_StepAllCallback);
 }
 
 [[noreturn]] void ThrowItem(const char* what)

@@ -102,5 +102,7 @@ public:
     bool m_TransactionMode = false;
 
     static inline ScriptRuntime::Ref<System::Collections::Generic::List<UiScheduler>> s_Schedulers;
+    // StepAll as the callback the player-loop step hands the profiling update hook.
+    SCRIPT_HIDDEN static inline ScriptRuntime::Ref<System::Action<>> s_StepAllCallback;
 };
 } // namespace QuarnEngine::UIElements

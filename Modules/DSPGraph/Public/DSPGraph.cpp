@@ -35,6 +35,9 @@ DSPGraph::DSPGraph(DSPHandle handle)
 
 DSPGraph::~DSPGraph()
 {
+    for (CommandBlock& block : m_CommandBlocks)
+        if (block.used)
+            DropCommandBlock(block);
     WaitForRootFence();
     ApplyCommands();
     ProcessEvents(false);
@@ -133,6 +136,55 @@ void DSPGraph::SubmitCommandBlock(const DSPHandle& block)
     carrier->SetData(kPayloadWord, entries);
     m_Commands->Enqueue(carrier);
     m_Handles.Free(block);
+}
+
+bool DSPGraph::IsCommandBlockOpen(const DSPHandle& block) const
+{
+    const int32_t index = block.GetIndex();
+    return index >= 0 && static_cast<size_t>(index) < m_CommandBlocks.size() && m_CommandBlocks[index].used;
+}
+
+void DSPGraph::CancelCommandBlock(const DSPHandle& block)
+{
+    QUARN_FAIL_RETURN_VOID_IF(!IsCommandBlockOpen(block), "Invalid DSP command block handle");
+    DropCommandBlock(m_CommandBlocks[block.GetIndex()]);
+    m_Handles.Free(block);
+}
+
+void DSPGraph::DropCommandBlock(CommandBlock& block)
+{
+    for (const CommandEntry& command : block.entries)
+    {
+        ReleaseUnappliedCommand(command.kind, command.message->GetData(kPayloadWord));
+        RecycleMessage(command.message);
+    }
+    block = CommandBlock{};
+}
+
+void DSPGraph::ReleaseUnappliedCommand(DSPCommandKind kind, void* payload)
+{
+    switch (kind)
+    {
+    case DSPCommandKind::kCreateNode:
+    {
+        auto* command = static_cast<CreateNodeCommand*>(payload);
+        FreeJobAllocations(command->allocations);
+        QUARN_FREE(kMemAudio, command->jobData);
+        m_Handles.Free(command->node);
+        break;
+    }
+    case DSPCommandKind::kUpdateJob:
+        QUARN_FREE(kMemAudioTemp, static_cast<UpdateJobCommand*>(payload)->updateData);
+        break;
+    case DSPCommandKind::kConnect:
+        m_Handles.Free(static_cast<ConnectCommand*>(payload)->connection);
+        break;
+    case DSPCommandKind::kSetSampleProvider:
+        AudioSampleProvider::Release(static_cast<SetSampleProviderCommand*>(payload)->provider);
+        break;
+    default:
+        break;
+    }
 }
 
 void DSPGraph::SubmitClear()

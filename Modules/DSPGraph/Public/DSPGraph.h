@@ -128,6 +128,11 @@ public:
     }
     void AddCommand(const DSPHandle& block, DSPCommandKind kind, AtomicNode* message);
     void SubmitCommandBlock(const DSPHandle& block);
+    // Drops a block unsubmitted with what its commands own: the job data of its new nodes, update
+    // data, provider references; the handles its commands issued are freed.
+    void CancelCommandBlock(const DSPHandle& block);
+    // True for a block begun and neither submitted nor cancelled.
+    bool IsCommandBlockOpen(const DSPHandle& block) const;
     void SubmitClear();
     // Handles for nodes, connections and requests the commands will name.
     DSPHandle AllocateHandle() { return m_Handles.Allocate(); }
@@ -200,6 +205,9 @@ private:
 
     AtomicNode* AllocateQueueNode();
     void RecycleMessage(AtomicNode* message);
+    // What an unapplied command owns, released: for a cancelled block and a graph going with open ones.
+    void ReleaseUnappliedCommand(DSPCommandKind kind, void* payload);
+    void DropCommandBlock(CommandBlock& block);
     void PostEvent(DSPEventKind kind, AtomicNode* message);
     void ApplyCommand(DSPCommandKind kind, void* payload);
     void CreateNode(const CreateNodeCommand& command);

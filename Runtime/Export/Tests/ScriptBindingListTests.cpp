@@ -79,7 +79,7 @@ TEST(ScriptBindingList, HoldsEveryBindingOnceInItsClassRunsWhenReadWhole)
     using namespace ScriptBindingListTests;
     const ScriptBindingRow* rows = GetScriptBindingRows();
     const size_t count = GetScriptBindingRowCount();
-    ASSERT_EQ(count, 1293u);
+    ASSERT_EQ(count, 1310u);
 
     std::set<std::string> names;
     std::set<const void*> natives;
@@ -110,13 +110,13 @@ TEST(ScriptBindingList, HoldsEveryBindingOnceInItsClassRunsWhenReadWhole)
     EXPECT_EQ(getters, 362u);
     EXPECT_EQ(setters, 205u);
     EXPECT_EQ(injected, 317u);
-    EXPECT_EQ(engineNamespace, 1288u);
+    EXPECT_EQ(engineNamespace, 1305u);
     EXPECT_EQ(count - engineNamespace, 5u);
 
-    // 165 runs, each class once, in the expected order and size (a class split in two would show as
+    // 166 runs, each class once, in the expected order and size (a class split in two would show as
     // a second run of the same class).
     constexpr size_t kExpectedRunCount = sizeof(kExpectedRuns) / sizeof(kExpectedRuns[0]);
-    ASSERT_EQ(kExpectedRunCount, 165u);
+    ASSERT_EQ(kExpectedRunCount, 166u);
     ASSERT_EQ(runs.size(), kExpectedRunCount);
     for (size_t i = 0; i < kExpectedRunCount; ++i)
     {

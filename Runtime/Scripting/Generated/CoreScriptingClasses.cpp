@@ -310,12 +310,12 @@ void InitCoreScriptingClasses()
     table->scriptPlayableOutput = GetRequiredScriptingClass(kAssembly, "QuarnEngine.Playables", "ScriptPlayableOutput");
     table->preferBinarySerialization = GetRequiredScriptingClass(kAssembly, "QuarnEngine", "PreferBinarySerialization");
     table->preloadDataPreloadDataDontStripMe = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "PreloadData", "PreloadDataDontStripMe"); // pending: required once it exists
-    table->customSampler = GetOptionalScriptingClass(kAssembly, "QuarnEngine.Profiling", "CustomSampler"); // pending
+    table->customSampler = GetOptionalScriptingClass(kAssembly, "QuarnEngine.Profiling", "CustomSampler");
     table->memoryProfilerPrepareMetadata = GetOptionalScriptingMethod(kAssembly, "QuarnEngine.Profiling.Memory.Experimental", "MemoryProfiler", "PrepareMetadata"); // pending: required once it exists
     table->memoryProfilerFinalizeSnapshot = GetOptionalScriptingMethod(kAssembly, "QuarnEngine.Profiling.Memory.Experimental", "MemoryProfiler", "FinalizeSnapshot"); // pending: required once it exists
     table->profiler = GetOptionalScriptingClass(kAssembly, "QuarnEngine.Profiling", "Profiler"); // pending
     table->recorder = GetOptionalScriptingClass(kAssembly, "QuarnEngine.Profiling", "Recorder"); // pending
-    table->sampler = GetOptionalScriptingClass(kAssembly, "QuarnEngine.Profiling", "Sampler"); // pending
+    table->sampler = GetOptionalScriptingClass(kAssembly, "QuarnEngine.Profiling", "Sampler");
     table->propertyName = GetOptionalScriptingClass(kAssembly, "QuarnEngine", "PropertyName");
     table->spriteAtlasManagerRequestAtlas = GetRequiredScriptingMethod(kAssembly, "QuarnEngine.Q2D", "SpriteAtlasManager", "RequestAtlas");
     table->spriteAtlasManagerPostRegisteredAtlas = GetRequiredScriptingMethod(kAssembly, "QuarnEngine.Q2D", "SpriteAtlasManager", "PostRegisteredAtlas");

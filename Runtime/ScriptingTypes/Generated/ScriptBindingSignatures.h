@@ -520,6 +520,40 @@ using QuarnEngine_Experimental_Audio_DSPGraph__Internal_CreateUpdateRequest = vo
 using QuarnEngine_Experimental_Audio_DSPGraph__Internal_DisposeUpdateRequest = void(const DSPHandle* graph, const DSPHandle* request);
 // QuarnEngine.Experimental.Audio.DSPGraph::Internal_GetUpdateRequestState
 using QuarnEngine_Experimental_Audio_DSPGraph__Internal_GetUpdateRequestState = int32_t(const DSPHandle* graph, const DSPHandle* request);
+// QuarnEngine.Experimental.Audio.DSPGraph::Internal_CreateCommandBlock
+using QuarnEngine_Experimental_Audio_DSPGraph__Internal_CreateCommandBlock = void(const DSPHandle* graph, DSPHandle* block);
+// QuarnEngine.Experimental.Audio.DSPCommandBlock::Internal_CreateNode
+using QuarnEngine_Experimental_Audio_DSPCommandBlock__Internal_CreateNode = void(const DSPHandle* graph, const DSPHandle* block, void* jobReflectionData, void* jobData, void* parameterDescriptions, int32_t parameterCount, void* providerArrayDescriptions, int32_t providerArrayCount, DSPHandle* node);
+// QuarnEngine.Experimental.Audio.DSPCommandBlock::Internal_AddPort
+using QuarnEngine_Experimental_Audio_DSPCommandBlock__Internal_AddPort = void(const DSPHandle* graph, const DSPHandle* block, const DSPHandle* node, uint32_t channels, uint32_t format, bool isInput);
+// QuarnEngine.Experimental.Audio.DSPCommandBlock::Internal_SetParameter
+using QuarnEngine_Experimental_Audio_DSPCommandBlock__Internal_SetParameter = void(const DSPHandle* graph, const DSPHandle* block, const DSPHandle* node, void* jobReflectionData, uint32_t parameter, float value, uint32_t interpolationLength);
+// QuarnEngine.Experimental.Audio.DSPCommandBlock::Internal_AddParameterKey
+using QuarnEngine_Experimental_Audio_DSPCommandBlock__Internal_AddParameterKey = void(const DSPHandle* graph, const DSPHandle* block, const DSPHandle* node, void* jobReflectionData, uint32_t parameter, uint64_t dspClock, float value, bool sustain);
+// QuarnEngine.Experimental.Audio.DSPCommandBlock::Internal_UpdateJob
+using QuarnEngine_Experimental_Audio_DSPCommandBlock__Internal_UpdateJob = void(const DSPHandle* graph, const DSPHandle* block, const DSPHandle* node, void* nodeJobReflectionData, void* updateJobReflectionData, void* updateJobData, const DSPHandle* request);
+// QuarnEngine.Experimental.Audio.DSPCommandBlock::Internal_Connect
+using QuarnEngine_Experimental_Audio_DSPCommandBlock__Internal_Connect = void(const DSPHandle* graph, const DSPHandle* block, const DSPHandle* output, uint32_t outputPort, const DSPHandle* input, uint32_t inputPort, DSPHandle* connection);
+// QuarnEngine.Experimental.Audio.DSPCommandBlock::Internal_Disconnect
+using QuarnEngine_Experimental_Audio_DSPCommandBlock__Internal_Disconnect = void(const DSPHandle* graph, const DSPHandle* block, const DSPHandle* connection);
+// QuarnEngine.Experimental.Audio.DSPCommandBlock::Internal_DisconnectNodes
+using QuarnEngine_Experimental_Audio_DSPCommandBlock__Internal_DisconnectNodes = void(const DSPHandle* graph, const DSPHandle* block, const DSPHandle* output, uint32_t outputPort, const DSPHandle* input, uint32_t inputPort);
+// QuarnEngine.Experimental.Audio.DSPCommandBlock::Internal_SetAttenuation
+using QuarnEngine_Experimental_Audio_DSPCommandBlock__Internal_SetAttenuation = void(const DSPHandle* graph, const DSPHandle* block, const DSPHandle* connection, const Vector4f* value, uint32_t interpolationLength);
+// QuarnEngine.Experimental.Audio.DSPCommandBlock::Internal_AddAttenuationKey
+using QuarnEngine_Experimental_Audio_DSPCommandBlock__Internal_AddAttenuationKey = void(const DSPHandle* graph, const DSPHandle* block, const DSPHandle* connection, uint64_t dspClock, const Vector4f* value, bool sustain);
+// QuarnEngine.Experimental.Audio.DSPCommandBlock::Internal_DestroyNode
+using QuarnEngine_Experimental_Audio_DSPCommandBlock__Internal_DestroyNode = void(const DSPHandle* graph, const DSPHandle* block, const DSPHandle* node);
+// QuarnEngine.Experimental.Audio.DSPCommandBlock::Internal_SetSampleProvider
+using QuarnEngine_Experimental_Audio_DSPCommandBlock__Internal_SetSampleProvider = void(const DSPHandle* graph, const DSPHandle* block, const DSPHandle* node, uint32_t providerId, int32_t arrayIndex, int32_t index, bool insert);
+// QuarnEngine.Experimental.Audio.DSPCommandBlock::Internal_RemoveSampleProvider
+using QuarnEngine_Experimental_Audio_DSPCommandBlock__Internal_RemoveSampleProvider = void(const DSPHandle* graph, const DSPHandle* block, const DSPHandle* node, int32_t arrayIndex, int32_t index);
+// QuarnEngine.Experimental.Audio.DSPCommandBlock::Internal_RequestClear
+using QuarnEngine_Experimental_Audio_DSPCommandBlock__Internal_RequestClear = void(const DSPHandle* graph, const DSPHandle* block);
+// QuarnEngine.Experimental.Audio.DSPCommandBlock::Internal_Complete
+using QuarnEngine_Experimental_Audio_DSPCommandBlock__Internal_Complete = void(const DSPHandle* graph, const DSPHandle* block);
+// QuarnEngine.Experimental.Audio.DSPCommandBlock::Internal_Cancel
+using QuarnEngine_Experimental_Audio_DSPCommandBlock__Internal_Cancel = void(const DSPHandle* graph, const DSPHandle* block);
 // QuarnEngine.Behaviour::get_enabled
 using QuarnEngine_Behaviour__get_enabled = bool(ScriptingObjectPtr self);
 // QuarnEngine.Behaviour::get_isActiveAndEnabled
@@ -1806,6 +1840,12 @@ using QuarnEngine_PolygonCollider2D__SetPath_Internal = void(ScriptingObjectPtr 
 using QuarnEngine_PolygonCollider2D__set_pathCount = void(ScriptingObjectPtr self, int32_t count);
 // QuarnEngine.PolygonCollider2D::set_points
 using QuarnEngine_PolygonCollider2D__set_points = void(ScriptingObjectPtr self, ScriptingArrayPtr points);
+// QuarnEngine.Profiling.CustomSampler::CreateInternal
+using QuarnEngine_Profiling_CustomSampler__CreateInternal = void*(ScriptingStringPtr name);
+// QuarnEngine.Profiling.CustomSampler::Begin
+using QuarnEngine_Profiling_CustomSampler__Begin = void(ScriptingObjectPtr self);
+// QuarnEngine.Profiling.CustomSampler::End
+using QuarnEngine_Profiling_CustomSampler__End = void(ScriptingObjectPtr self);
 // QuarnEngine.Projector::get_material
 using QuarnEngine_Projector__get_material = ScriptingObjectPtr(ScriptingObjectPtr self);
 // QuarnEngine.PropertyNameUtils::PropertyNameFromString_Injected
@@ -2898,7 +2938,28 @@ ScriptBindingTypes::QuarnEngine_Experimental_Audio_DSPGraph__Internal_RemoveNode
 ScriptBindingTypes::QuarnEngine_Experimental_Audio_DSPGraph__Internal_CreateUpdateRequest Internal_CreateUpdateRequest;
 ScriptBindingTypes::QuarnEngine_Experimental_Audio_DSPGraph__Internal_DisposeUpdateRequest Internal_DisposeUpdateRequest;
 ScriptBindingTypes::QuarnEngine_Experimental_Audio_DSPGraph__Internal_GetUpdateRequestState Internal_GetUpdateRequestState;
+ScriptBindingTypes::QuarnEngine_Experimental_Audio_DSPGraph__Internal_CreateCommandBlock Internal_CreateCommandBlock;
 } // namespace DSPGraphBindings
+
+namespace DSPCommandBlockBindings
+{
+ScriptBindingTypes::QuarnEngine_Experimental_Audio_DSPCommandBlock__Internal_CreateNode Internal_CreateNode;
+ScriptBindingTypes::QuarnEngine_Experimental_Audio_DSPCommandBlock__Internal_AddPort Internal_AddPort;
+ScriptBindingTypes::QuarnEngine_Experimental_Audio_DSPCommandBlock__Internal_SetParameter Internal_SetParameter;
+ScriptBindingTypes::QuarnEngine_Experimental_Audio_DSPCommandBlock__Internal_AddParameterKey Internal_AddParameterKey;
+ScriptBindingTypes::QuarnEngine_Experimental_Audio_DSPCommandBlock__Internal_UpdateJob Internal_UpdateJob;
+ScriptBindingTypes::QuarnEngine_Experimental_Audio_DSPCommandBlock__Internal_Connect Internal_Connect;
+ScriptBindingTypes::QuarnEngine_Experimental_Audio_DSPCommandBlock__Internal_Disconnect Internal_Disconnect;
+ScriptBindingTypes::QuarnEngine_Experimental_Audio_DSPCommandBlock__Internal_DisconnectNodes Internal_DisconnectNodes;
+ScriptBindingTypes::QuarnEngine_Experimental_Audio_DSPCommandBlock__Internal_SetAttenuation Internal_SetAttenuation;
+ScriptBindingTypes::QuarnEngine_Experimental_Audio_DSPCommandBlock__Internal_AddAttenuationKey Internal_AddAttenuationKey;
+ScriptBindingTypes::QuarnEngine_Experimental_Audio_DSPCommandBlock__Internal_DestroyNode Internal_DestroyNode;
+ScriptBindingTypes::QuarnEngine_Experimental_Audio_DSPCommandBlock__Internal_SetSampleProvider Internal_SetSampleProvider;
+ScriptBindingTypes::QuarnEngine_Experimental_Audio_DSPCommandBlock__Internal_RemoveSampleProvider Internal_RemoveSampleProvider;
+ScriptBindingTypes::QuarnEngine_Experimental_Audio_DSPCommandBlock__Internal_RequestClear Internal_RequestClear;
+ScriptBindingTypes::QuarnEngine_Experimental_Audio_DSPCommandBlock__Internal_Complete Internal_Complete;
+ScriptBindingTypes::QuarnEngine_Experimental_Audio_DSPCommandBlock__Internal_Cancel Internal_Cancel;
+} // namespace DSPCommandBlockBindings
 
 namespace BehaviourBindings
 {
@@ -3850,6 +3911,13 @@ ScriptBindingTypes::QuarnEngine_PolygonCollider2D__SetPath_Internal SetPath_Inte
 ScriptBindingTypes::QuarnEngine_PolygonCollider2D__set_pathCount set_pathCount;
 ScriptBindingTypes::QuarnEngine_PolygonCollider2D__set_points set_points;
 } // namespace PolygonCollider2DBindings
+
+namespace ProfilerBindings
+{
+ScriptBindingTypes::QuarnEngine_Profiling_CustomSampler__CreateInternal CreateCustomSamplerInternal;
+ScriptBindingTypes::QuarnEngine_Profiling_CustomSampler__Begin CustomSampler_Begin;
+ScriptBindingTypes::QuarnEngine_Profiling_CustomSampler__End CustomSampler_End;
+} // namespace ProfilerBindings
 
 namespace ProjectorBindings
 {

@@ -22,6 +22,7 @@
 #include "ScriptAPI/Core/Coroutine.h"
 #include "ScriptAPI/Core/Cubemap.h"
 #include "ScriptAPI/Core/CubemapArray.h"
+#include "ScriptAPI/Core/CustomSampler.h"
 #include "ScriptAPI/Core/Debug.h"
 #include "ScriptAPI/Core/EpochClock.h"
 #include "ScriptAPI/Core/Events/EventCalls.h"
@@ -94,6 +95,7 @@
 #include "ScriptAPI/Core/Rendering/SupportedRenderingFeatures.h"
 #include "ScriptAPI/Core/ResourceRequest.h"
 #include "ScriptAPI/Core/Resources.h"
+#include "ScriptAPI/Core/Sampler.h"
 #include "ScriptAPI/Core/SceneManager.h"
 #include "ScriptAPI/Core/Screen.h"
 #include "ScriptAPI/Core/ScriptableObject.h"
@@ -170,6 +172,24 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegist
         DefineClass<::QuarnEngine::CubemapArray>(image, "QuarnEngine", "CubemapArray")
             .Constructor<&::QuarnEngine::CubemapArray::Ctor>()
             .Method<&::QuarnEngine::CubemapArray::get_isReadable>("get_isReadable");
+    }
+    [[gnu::noinline]] static void Define_QuarnEngine_Profiling_Sampler(Image* image)
+    {
+        DefineClass<::QuarnEngine::Profiling::Sampler>(image, "QuarnEngine.Profiling", "Sampler")
+            .Field("m_Ptr", &::QuarnEngine::Profiling::Sampler::m_Ptr)
+            .StaticField("s_InvalidSampler", &::QuarnEngine::Profiling::Sampler::s_InvalidSampler)
+            .Constructor()
+            .Method<&::QuarnEngine::Profiling::Sampler::get_isValid>("get_isValid")
+            .Method<&::QuarnEngine::Profiling::Sampler::get_invalidSampler>("get_invalidSampler");
+    }
+    [[gnu::noinline]] static void Define_QuarnEngine_Profiling_CustomSampler(Image* image)
+    {
+        DefineClass<::QuarnEngine::Profiling::CustomSampler>(image, "QuarnEngine.Profiling", "CustomSampler")
+            .StaticField("s_InvalidCustomSampler", &::QuarnEngine::Profiling::CustomSampler::s_InvalidCustomSampler)
+            .Constructor()
+            .Method<&::QuarnEngine::Profiling::CustomSampler::Create>("Create")
+            .Method<&::QuarnEngine::Profiling::CustomSampler::Begin>("Begin")
+            .Method<&::QuarnEngine::Profiling::CustomSampler::End>("End");
     }
     [[gnu::noinline]] static void Define_QuarnEngine_EpochClock(Image* image)
     {
@@ -1129,6 +1149,8 @@ template <> struct ScriptRuntime::ScriptRegistration<QuarnEngineCoreModuleRegist
         Define_QuarnEngine_Coroutine(image);
         Define_QuarnEngine_Cubemap(image);
         Define_QuarnEngine_CubemapArray(image);
+        Define_QuarnEngine_Profiling_Sampler(image);
+        Define_QuarnEngine_Profiling_CustomSampler(image);
         Define_QuarnEngine_EpochClock(image);
         Define_QuarnEngine_Events_EventCallBase(image);
         Define_QuarnEngine_Events_EventCall(image);
