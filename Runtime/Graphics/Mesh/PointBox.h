@@ -1,6 +1,6 @@
 #pragma once
-// The box of a mesh's points as its bounds are taken: the lowest and highest corner of the points
-// extended so far, none (lo above hi) before the first.
+// The box of a mesh's points as its bounds are taken: the lowest and highest corner of the points it
+// was extended by; empty (lo above hi) until the first.
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/MinMaxAABB.h"
 #include "Runtime/Math/Vector3f.h"
