@@ -21,5 +21,5 @@ struct UIScriptingClassRow
 inline constexpr const char* kUIScriptingClassesAssembly = "QuarnEngine.UIModule.dll";
 
 inline constexpr UIScriptingClassRow kUIScriptingClassRows[] = {
-    {offsetof(UIScriptingClasses, canvasSendWillRenderCanvases), "canvasSendWillRenderCanvases", "QuarnEngine", "Canvas", "SendWillRenderCanvases", false, false},
+    {offsetof(UIScriptingClasses, canvasSendWillRenderCanvases), "canvasSendWillRenderCanvases", "QuarnEngine", "Canvas", "SendWillRenderCanvases", true, false},
 };

@@ -32,7 +32,7 @@ void InitUIScriptingClasses()
     std::memset(static_cast<void*>(table), 0, sizeof(UIScriptingClasses));
     // Published before the lookups, so a lookup that logs (and so asks for a stack trace) finds a table.
     s_Table = table;
-    table->canvasSendWillRenderCanvases = GetRequiredScriptingMethod(kAssembly, "QuarnEngine", "Canvas", "SendWillRenderCanvases");
+    table->canvasSendWillRenderCanvases = GetOptionalScriptingMethod(kAssembly, "QuarnEngine", "Canvas", "SendWillRenderCanvases");
 }
 
 void CleanupUIScriptingClasses()
