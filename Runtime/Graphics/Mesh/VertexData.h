@@ -132,7 +132,9 @@ public:
                        const VertexChannelFormats& formats);
     VertexChannelOrder GetChannelOrder() const;
     VertexChannelFormats GetChannelFormats() const;
-    // Changes count and channels, keeping the data of kept channels; new bytes are zero.
+    // Changes count and channels, keeping the data of kept channels; new bytes are zero. The buffer is kept
+    // (an empty block too) and filled again in place when the new layout fits in it and moves no kept byte,
+    // so a cleared mesh refilled at no larger a size takes no fresh memory.
     void Resize(uint32_t vertexCount, uint32_t addMask, uint32_t removeMask, const VertexChannelOrder& order,
                 const VertexChannelFormats& formats);
     // One channel alone in stream 0 at offset 0, describing a caller-owned array.
@@ -164,6 +166,7 @@ private:
     MemLabelId m_Label;
     uint8_t* m_Data = nullptr;
     uint64_t m_BufferSize = 0; // the byte count the buffer was read or made with
+    uint64_t m_Capacity = 0;   // the bytes the buffer holds (before its 16-byte pad), at least m_BufferSize
     bool m_RebuildAfterRead = false;
 };
 
@@ -241,6 +244,7 @@ template <class TransferFunction> void VertexData::Transfer(TransferFunction& tr
             m_Data = static_cast<uint8_t*>(
                 AllocateZeroedWithLabel(static_cast<size_t>(size) + 16, 1, 32, m_Label, 0, __FILE__, __LINE__));
             m_BufferSize = static_cast<uint64_t>(size);
+            m_Capacity = m_BufferSize;
         }
         transfer.TransferTypelessData(size, m_Data);
         if constexpr (TransferFunction::IsSafeReading())
