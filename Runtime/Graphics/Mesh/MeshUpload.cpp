@@ -162,6 +162,8 @@ void Mesh::UploadBuffers(GfxDevice& device)
     data->Release();
     m_DirtyFlags &= static_cast<uint8_t>(~(kMeshVerticesDirty | kMeshIndicesDirty));
     ReleaseBoneInfluenceBuffers(device, m_BoneInfluenceBuffers);
+    // A mesh that stopped re-laying out its vertices gives the spare buffer back, one upload later.
+    m_SharedData->m_VertexData.ReleaseIdleSpare();
 }
 
 GfxBuffer* Mesh::GetBoneInfluenceBuffer(GfxDevice& device, int32_t bonesPerVertex)

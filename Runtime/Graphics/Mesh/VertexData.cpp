@@ -389,6 +389,9 @@ void VertexData::Swap(VertexData& other)
     std::swap(m_Data, other.m_Data);
     std::swap(m_BufferSize, other.m_BufferSize);
     std::swap(m_Capacity, other.m_Capacity);
+    std::swap(m_Spare, other.m_Spare);
+    std::swap(m_SpareCapacity, other.m_SpareCapacity);
+    std::swap(m_SpareTaken, other.m_SpareTaken);
     std::swap(m_RebuildAfterRead, other.m_RebuildAfterRead);
 }
 
@@ -399,6 +402,22 @@ void VertexData::Deallocate()
     m_Data = nullptr;
     m_BufferSize = 0;
     m_Capacity = 0;
+}
+
+void VertexData::ReleaseSpare()
+{
+    if (m_Spare != nullptr)
+        FreeWithLabel(m_Spare, m_Label);
+    m_Spare = nullptr;
+    m_SpareCapacity = 0;
+    m_SpareTaken = false;
+}
+
+void VertexData::ReleaseIdleSpare()
+{
+    if (!m_SpareTaken)
+        ReleaseSpare();
+    m_SpareTaken = false;
 }
 
 void VertexData::AllocateBuffer()
@@ -536,15 +555,37 @@ void VertexData::Resize(uint32_t vertexCount, uint32_t addMask, uint32_t removeM
         m_Capacity = m_DataSize;
         return;
     }
+    const uint64_t oldCapacity = m_Capacity;
     m_Data = nullptr;
     m_BufferSize = 0;
     m_Capacity = 0;
-    AllocateBuffer();
+    if (m_Spare != nullptr && m_SpareCapacity >= m_DataSize)
+    {
+        // The buffer an earlier re-layout left: zeroed as a fresh one would be.
+        m_Data = m_Spare;
+        m_Capacity = m_SpareCapacity;
+        m_BufferSize = m_DataSize;
+        m_Spare = nullptr;
+        m_SpareCapacity = 0;
+        m_SpareTaken = true;
+        std::memset(m_Data, 0, static_cast<size_t>(m_DataSize) + 16);
+    }
+    else
+        AllocateBuffer();
     if (oldData != nullptr)
     {
         ConvertVertexChannels(std::min(old.m_VertexCount, vertexCount), old.m_CurrentChannels & m_CurrentChannels, old,
                               oldData, *this, m_Data);
-        FreeWithLabel(oldData, m_Label);
+        // The larger of the old buffer and the spare stays for the next re-layout.
+        if (oldCapacity >= m_SpareCapacity)
+        {
+            if (m_Spare != nullptr)
+                FreeWithLabel(m_Spare, m_Label);
+            m_Spare = oldData;
+            m_SpareCapacity = oldCapacity;
+        }
+        else
+            FreeWithLabel(oldData, m_Label);
     }
 }
 

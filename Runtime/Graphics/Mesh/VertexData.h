@@ -119,7 +119,11 @@ public:
     VertexData(MemLabelId label, const VertexData& source, uint32_t channelMask);
     VertexData(const VertexData& other);
     VertexData& operator=(const VertexData& other);
-    ~VertexData() { Deallocate(); }
+    ~VertexData()
+    {
+        Deallocate();
+        ReleaseSpare();
+    }
 
     MemLabelId GetLabel() const { return m_Label; }
     uint8_t* GetData() { return m_Data; }
@@ -144,6 +148,9 @@ public:
     void SwapEndianness();
     void Swap(VertexData& other);
     void Deallocate();
+    // The buffer a re-layout left behind, kept for the next re-layout (a mesh rebuilt every frame goes
+    // through the same layouts): freed here when no re-layout took it since the last call (the upload's).
+    void ReleaseIdleSpare();
     // A zeroed buffer of m_DataSize + 16 bytes (none for size 0) in place of the old one.
     void AllocateBuffer();
     // Replaces the buffer with a copy of size bytes (the layout is the caller's).
@@ -167,6 +174,11 @@ private:
     uint8_t* m_Data = nullptr;
     uint64_t m_BufferSize = 0; // the byte count the buffer was read or made with
     uint64_t m_Capacity = 0;   // the bytes the buffer holds (before its 16-byte pad), at least m_BufferSize
+    // The buffer of the layout before the last re-layout (never copied with the block) and its bytes.
+    uint8_t* m_Spare = nullptr;
+    uint64_t m_SpareCapacity = 0;
+    bool m_SpareTaken = false;
+    void ReleaseSpare();
     bool m_RebuildAfterRead = false;
 };
 

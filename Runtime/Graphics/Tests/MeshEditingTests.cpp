@@ -689,7 +689,7 @@ TEST_F(MeshEditingTest, BoundsAskedForFollowTheGeometryOfTheirCallNotOfLaterEdit
     }
 }
 
-TEST_F(MeshEditingTest, ARefillOfTheSameSizeReusesTheVertexBufferAndALargerOneReallocates)
+TEST_F(MeshEditingTest, ARefillOfTheSameSizeReusesTheVertexBuffersAndALargerOneReallocates)
 {
     Mesh& mesh = MakeLoose<Mesh>();
     const float uv[8] = {0, 0, 1, 0, 1, 1, 0, 1};
@@ -711,6 +711,9 @@ TEST_F(MeshEditingTest, ARefillOfTheSameSizeReusesTheVertexBufferAndALargerOneRe
     mesh.GetVertices(positions.data());
     EXPECT_EQ(positions, Square(2));
     EXPECT_EQ(mesh.GetSharedMeshData().m_VertexData.GetChannelMask(), ChannelBit(VertexAttribute::Position));
+    fill(Square(2));
+    EXPECT_EQ(mesh.GetSharedMeshData().m_VertexData.GetData(), buffer)
+        << "the same re-layouts as the last fill's take the buffers that one left";
 
     mesh.Clear(false);
     std::vector<Vector3f> many;
