@@ -3,9 +3,12 @@
 // turns, each an arc of six 15-degree segments; width 1, double-sided), the build the grid planner's route
 // preview makes at every hover change; its mesh goes to the object's MeshFilter. Its peer computes the
 // same arcs, vertices, UVs and indices in a plain C++ loop into plain arrays. Goal: the build at most twice
-// its peer. `--check-goals` times the sides interleaved, prints the figures and the ratio and exits 1 when
+// its peer. The build is timed with the normals and bounds its frame's draw works out first (the mesh
+// leaves them to the first read, once however many set calls asked). `--check-goals` times the sides interleaved, prints the figures and the ratio and exits 1 when
 // the goal is missed.
 #include "Libraries/Plugins/Geometry/RibbonMesh.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Scripting/ScriptBindingObjects.h"
 #include "ScriptAPI/Core/GameObject.h"
 #include "ScriptAPI/Core/MeshFilter.h"
 #include "bench/CheckResult.h"
@@ -238,6 +241,13 @@ Scene& TheScene()
     return *s_Scene;
 }
 
+// One build and what its draw works out first.
+void BuildForFrame(Scene& scene)
+{
+    scene.ribbon->BuildMesh();
+    GetNativeOfScriptObject<::Mesh>(scene.ribbon->mesh.Get()).FinishPendingWork();
+}
+
 bool Near(float a, float b, float tolerance) { return std::fabs(a - b) <= tolerance * std::max(1.0f, std::fabs(b)); }
 
 // Both sides built once and compared corner by corner.
@@ -274,7 +284,7 @@ void BM_RibbonBuildRounded(benchmark::State& state)
     Scene& scene = TheScene();
     CheckSides(scene);
     for (auto _ : state)
-        scene.ribbon->BuildMesh();
+        BuildForFrame(scene);
 }
 BENCHMARK(BM_RibbonBuildRounded)->Unit(benchmark::kMicrosecond);
 
@@ -297,7 +307,7 @@ int CheckGoals()
     Scene& scene = TheScene();
     CheckSides(scene);
     const bool met = MeetsRatioGoals({{"200-point rounded ribbon build / its plain-loop peer", 2.0,
-                                       [&] { scene.ribbon->BuildMesh(); },
+                                       [&] { BuildForFrame(scene); },
                                        [&]
                                        {
                                            scene.peer.Build();

@@ -152,6 +152,7 @@ void Mesh::CopyGeometryFrom(const Mesh& source)
     SharedMeshData* data = source.AcquireSharedMeshData();
     m_SharedData->Release();
     m_SharedData = data;
+    m_PendingWork = 0;
     m_LocalAABB = source.m_LocalAABB;
     m_BoneNameHashes = source.m_BoneNameHashes;
     m_RootBoneNameHash = source.m_RootBoneNameHash;
@@ -213,6 +214,12 @@ size_t Mesh::GetAllocatedByteSize() const
 
 void Mesh::UnshareMeshData()
 {
+    UnshareForEdit(0);
+}
+
+void Mesh::UnshareForEdit(uint8_t kept)
+{
+    FinishPendingWork(static_cast<uint8_t>(MeshPendingWork::kAll & ~kept));
     if (m_SharedData->GetRefCount() == 1)
         return;
     SharedMeshData* copy = m_SharedData->Clone();
@@ -319,6 +326,7 @@ const uint8_t* Mesh::GetSubMeshIndexData(int32_t index) const
 
 SubMeshDrawRange Mesh::GetSubMeshDrawRange(int32_t index, bool tessellationActive) const
 {
+    FinishPendingWork();
     if (GetSubMeshCount() == 0)
         return SubMeshDrawRange{};
     const SubMesh& subMesh = m_SharedData->m_SubMeshes[std::clamp(index, 0, GetSubMeshCount() - 1)];

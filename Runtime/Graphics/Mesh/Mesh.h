@@ -38,6 +38,14 @@ enum MeshDirtyFlags : uint8_t
     kMeshSecondUsage = 1 << 3, // copied into every buffer description; no mesh operation sets it
 };
 
+// Bits of Mesh::FinishPendingWork: derived geometry asked for and left for the first read.
+namespace MeshPendingWork
+{
+constexpr uint8_t kNormals = 1u << 0; // RecalculateNormals
+constexpr uint8_t kBounds = 1u << 1;  // the whole box and every sub-mesh's (RecalculateBounds)
+constexpr uint8_t kAll = kNormals | kBounds;
+} // namespace MeshPendingWork
+
 // Bits of the flags of Mesh::SetIndices.
 namespace MeshIndexFlags
 {
@@ -222,7 +230,11 @@ public:
     bool IndicesWithinVertexCount(uint32_t vertexCount) const;
     // Primitives over all sub-meshes, by topology.
     int32_t GetPrimitiveCount() const;
-    const SubMesh& GetSubMesh(int32_t index) const { return m_SharedData->m_SubMeshes[index]; }
+    const SubMesh& GetSubMesh(int32_t index) const
+    {
+        FinishPendingWork(MeshPendingWork::kBounds);
+        return m_SharedData->m_SubMeshes[index];
+    }
     // Null when the sub-mesh's first byte lies at or past the CPU index buffer's end.
     const uint8_t* GetSubMeshIndexData(int32_t index) const;
     SubMeshDrawRange GetSubMeshDrawRange(int32_t index, bool tessellationActive) const;
@@ -235,28 +247,47 @@ public:
         return m >= 0 && m < boneCount;
     }
     const dynamic_array<MinMaxAABB>& GetCachedBonesAABB();
-    const AABB& GetBounds() const { return m_LocalAABB; }
+    const AABB& GetBounds() const
+    {
+        FinishPendingWork(MeshPendingWork::kBounds);
+        return m_LocalAABB;
+    }
     void SetBounds(const AABB& bounds);
     // The box of every position and every blend-shape vertex's moved position, then every sub-mesh's
-    // box; positions stored in another format than floats are read converted.
+    // box; positions stored in another format than floats are read converted. The users hear of it at
+    // once; the boxes are worked out when first read (or before an edit they depend on).
     void RecalculateBounds();
     void RecalculateSubMeshBounds(int32_t subMesh);
     // Each vertex's normal: the sum over the triangles it is part of (all sub-meshes) of their
     // unnormalised face normals (area-weighted), then normalised; a vertex in no triangle gets zero.
-    // Bounds stay.
+    // Bounds stay. Worked out, like the bounds, when the vertex data is next read or edited.
     void RecalculateNormals();
     float GetMeshMetric(int32_t uvSetIndex) const;
     // Empties geometry and sub-meshes back to one empty sub-mesh; the bounds stay.
     void Clear(bool keepVertexLayout);
 
+    // Works out the normals and bounds of the bits that were asked for and wait for a read: a mesh rebuilt
+    // through many set calls a frame is normalled and bounded once, by its draw or first query.
+    void FinishPendingWork(uint8_t work = MeshPendingWork::kAll) const
+    {
+        if ((m_PendingWork & work) != 0)
+            const_cast<Mesh*>(this)->DoPendingWork(work);
+    }
+
     // --- sharing ---
     SharedMeshData* AcquireSharedMeshData() const
     {
+        FinishPendingWork();
         m_SharedData->Acquire();
         return m_SharedData;
     }
-    const SharedMeshData& GetSharedMeshData() const { return *m_SharedData; }
-    // Gives the mesh a private copy when anyone else holds the block; every writer calls it first.
+    const SharedMeshData& GetSharedMeshData() const
+    {
+        FinishPendingWork();
+        return *m_SharedData;
+    }
+    // Gives the mesh a private copy when anyone else holds the block, the pending work done first; every
+    // writer calls it first.
     void UnshareMeshData();
 
     // --- change tracking and upload ---
@@ -348,6 +379,12 @@ protected:
 private:
     friend struct MeshTransferAccess;
     void CopyGeometryFrom(const Mesh& source);
+    // UnshareMeshData leaving the pending work of the bits in `kept` (an edit that does not change what it
+    // is worked out from) for later.
+    void UnshareForEdit(uint8_t kept);
+    void DoPendingWork(uint8_t work);
+    void ComputeNormals();
+    void ComputeBounds();
     void ResizeVertexData(uint32_t count, uint32_t addMask, uint32_t removeMask, const VertexChannelFormats& formats);
     void ResizeVariableBoneWeights(uint32_t oldCount, uint32_t newCount);
     void WidenIndicesTo32Bits();
@@ -367,6 +404,7 @@ private:
     bool m_KeepVertices = false;
     bool m_KeepIndices = false;
     uint8_t m_DirtyFlags = kMeshVerticesDirty | kMeshIndicesDirty;
+    uint8_t m_PendingWork = 0; // MeshPendingWork bits
     AABB m_LocalAABB;
     dynamic_array<MinMaxAABB> m_BonesAABB{kMemGeometry};
     dynamic_array<uint32_t> m_BoneNameHashes{kMemGeometry};

@@ -204,7 +204,9 @@ void Mesh::AddChannels(uint32_t channelMask)
     const uint32_t missing = channelMask & kVertexChannelMaskAll & ~m_SharedData->m_VertexData.GetChannelMask();
     if (missing == 0)
         return;
-    UnshareMeshData(); // a no-op for the callers that made the block private; a job's block stays as it was
+    // A no-op for the callers that made the block private; a job's block stays as it was. New channels
+    // change neither normals nor bounds, so their pending work waits.
+    UnshareForEdit(MeshPendingWork::kAll);
     VertexData& vertices = m_SharedData->m_VertexData;
     const uint32_t mask = vertices.GetChannelMask() | missing;
     vertices.Resize(vertices.GetVertexCount(), missing, 0, GetStreamPlacement(mask), kDefaultChannelFormats);
@@ -225,7 +227,7 @@ void Mesh::AddChannelsWithFormats(uint32_t channelMask, const VertexChannelForma
     }
     if (add == 0)
         return;
-    UnshareMeshData();
+    UnshareForEdit(MeshPendingWork::kAll);
     VertexData& own = m_SharedData->m_VertexData;
     const uint32_t mask = own.GetChannelMask() | add;
     own.Resize(own.GetVertexCount(), add, 0, GetStreamPlacement(mask), formats);
@@ -252,7 +254,8 @@ void Mesh::SetVertices(const Vector3f* vertices, size_t count)
     const uint32_t oldCount = static_cast<uint32_t>(GetVertexCount());
     const uint32_t n = static_cast<uint32_t>(count);
     QUARN_FAIL_RETURN_VOID_IF(n < oldCount && !IndicesWithinVertexCount(n), MeshEditingCpp::kVerticesTooSmall, GetInstanceID());
-    UnshareMeshData();
+    // A new count recalculates the bounds below, so bounds asked for before wait for that.
+    UnshareForEdit(n != oldCount ? MeshPendingWork::kBounds : 0);
     VertexData& data = m_SharedData->m_VertexData;
     if (n != oldCount)
     {
@@ -289,7 +292,9 @@ void Mesh::SetChannelFromArray(int32_t channel, VertexChannelFormat format, cons
     // This one message names no object.
     QUARN_FAIL_RETURN_VOID_IF(count != static_cast<size_t>(GetVertexCount()),
                               Format(MeshEditingCpp::kOutOfBounds, name).c_str());
-    UnshareMeshData();
+    // Normals asked for before are worked out first (this may be their channel); bounds wait unless
+    // these are positions.
+    UnshareForEdit(channel != static_cast<int32_t>(VertexAttribute::Position) ? MeshPendingWork::kBounds : 0);
     VertexChannelFormats formats = kDefaultChannelFormats;
     formats.channels[channel] = format;
     AddChannelsWithFormats(bit, formats);
@@ -398,6 +403,8 @@ void Mesh::RemoveChannel(VertexAttribute channel)
 
 bool Mesh::GetChannel(VertexAttribute channel, VertexChannelFormat format, void* out) const
 {
+    if (channel == VertexAttribute::Normal)
+        FinishPendingWork(MeshPendingWork::kNormals);
     const VertexData& vertices = m_SharedData->m_VertexData;
     const int32_t c = static_cast<int32_t>(channel);
     if (!vertices.HasChannel(channel) || vertices.GetData() == nullptr || out == nullptr)
@@ -560,7 +567,10 @@ bool Mesh::SetIndices(const void* indices, size_t count, int32_t subMeshIndex, M
                                  GetInstanceID());
         }
     }
-    UnshareMeshData();
+    // Pending bounds recompute this sub-mesh's box from the new indices, as the write would, unless it
+    // keeps the box or takes the whole mesh's.
+    const bool boundsWait = (flags & (kKeepSubMeshBounds | kWholeMeshSubMesh)) == 0;
+    UnshareForEdit(boundsWait ? MeshPendingWork::kBounds : 0);
     WriteSubMeshIndices(subMeshIndex, indices, count, topology, flags);
     SharedMeshData& data = *m_SharedData;
     if ((flags & kWholeMeshSubMesh) != 0)
@@ -577,7 +587,8 @@ bool Mesh::SetIndices(const void* indices, size_t count, int32_t subMeshIndex, M
         UpdateSubMeshVertexRange(subMeshIndex);
         if ((flags & kKeepSubMeshBounds) == 0)
         {
-            RecalculateSubMeshBounds(subMeshIndex);
+            if ((m_PendingWork & MeshPendingWork::kBounds) == 0)
+                RecalculateSubMeshBounds(subMeshIndex);
             NotifyObjectUsers(kOnDidModifyMeshBounds);
         }
     }
@@ -792,6 +803,8 @@ int32_t Mesh::GetPrimitiveCount() const
 
 void Mesh::SetBounds(const AABB& bounds)
 {
+    // Sub-mesh boxes asked for before are kept; the whole box is this one.
+    FinishPendingWork(MeshPendingWork::kBounds);
     m_LocalAABB = bounds;
     NotifyObjectUsers(kOnDidModifyMeshBounds);
     for (MeshCallbackUser* user : m_CallbackUsers)
@@ -800,7 +813,15 @@ void Mesh::SetBounds(const AABB& bounds)
 
 void Mesh::RecalculateBounds()
 {
-    UnshareMeshData();
+    UnshareForEdit(MeshPendingWork::kAll);
+    m_PendingWork |= MeshPendingWork::kBounds;
+    NotifyObjectUsers(kOnDidModifyMeshBounds);
+    for (MeshCallbackUser* user : m_CallbackUsers)
+        user->OnMeshBoundsChanged(*this);
+}
+
+void Mesh::ComputeBounds()
+{
     // Positions in another format than floats are read converted, so packed meshes get their true box.
     dynamic_array<Vector3f> converted(kMemGeometry);
     const MeshEditingCpp::Positions positions = MeshEditingCpp::StoredPositions(*this, converted);
@@ -813,7 +834,18 @@ void Mesh::RecalculateBounds()
     SharedMeshData& data = *m_SharedData;
     for (SubMesh& subMesh : data.m_SubMeshes)
         subMesh.localAABB = MeshEditingCpp::SubMeshBox(data, subMesh, positions);
-    SetBounds(positions.empty() ? AABB() : box.ToAABB());
+    m_LocalAABB = positions.empty() ? AABB() : box.ToAABB();
+}
+
+void Mesh::DoPendingWork(uint8_t work)
+{
+    work &= m_PendingWork;
+    m_PendingWork &= static_cast<uint8_t>(~work);
+    UnshareForEdit(MeshPendingWork::kAll);
+    if ((work & MeshPendingWork::kNormals) != 0)
+        ComputeNormals();
+    if ((work & MeshPendingWork::kBounds) != 0)
+        ComputeBounds();
 }
 
 void Mesh::SetBlendShapes(const BlendShapeData& shapes)
@@ -840,17 +872,30 @@ void Mesh::RecalculateSubMeshBounds(int32_t subMeshIndex)
 
 void Mesh::RecalculateNormals()
 {
-    UnshareMeshData();
-    if (GetVertexCount() == 0)
+    UnshareForEdit(MeshPendingWork::kBounds);
+    if (GetVertexCount() != 0)
     {
-        m_DirtyFlags |= kMeshVerticesDirty;
-        NotifyObjectUsers(kOnDidModifyMesh);
-        return;
+        // A line or point sub-mesh is reported at the call; the sum worked out later leaves it out.
+        dynamic_array<uint32_t> none(kMemTempAlloc);
+        for (int32_t s = 0; s < GetSubMeshCount(); ++s)
+            if (IsLineOrPointTopology(m_SharedData->m_SubMeshes[s].topology))
+                AppendTriangles(none, s, true);
+        m_PendingWork |= MeshPendingWork::kNormals;
     }
+    m_DirtyFlags |= kMeshVerticesDirty;
+    NotifyObjectUsers(kOnDidModifyMesh);
+}
+
+void Mesh::ComputeNormals()
+{
+    if (GetVertexCount() == 0)
+        return;
     AddChannels(MeshEditingCpp::kPositionBit | MeshEditingCpp::kNormalBit);
     const dynamic_array<Vector3f> positions = GetVertices();
     dynamic_array<uint32_t> triangles(kMemTempAlloc);
-    GetAllTriangles(triangles);
+    for (int32_t s = 0; s < GetSubMeshCount(); ++s)
+        if (!IsLineOrPointTopology(m_SharedData->m_SubMeshes[s].topology))
+            AppendTriangles(triangles, s, true);
     dynamic_array<Vector3f> normals(kMemTempAlloc);
     normals.resize_initialized(positions.size(), Vector3f(0.0f, 0.0f, 0.0f));
     for (size_t t = 0; t + 2 < triangles.size(); t += 3)
@@ -874,12 +919,15 @@ void Mesh::RecalculateNormals()
     single.SetSingleChannel(static_cast<uint32_t>(normals.size()), 1, {MeshEditingCpp::kFloat32, 3});
     ConvertVertexChannels(static_cast<uint32_t>(normals.size()), MeshEditingCpp::kNormalBit, single,
                           reinterpret_cast<const uint8_t*>(normals.data()), data, data.GetData());
-    m_DirtyFlags |= kMeshVerticesDirty;
-    NotifyObjectUsers(kOnDidModifyMesh);
 }
 
 void Mesh::Clear(bool keepVertexLayout)
 {
+    // Normals asked for go with the vertices a clear without the layout throws away; the bounds stay, so
+    // they are worked out first.
+    if (!keepVertexLayout)
+        m_PendingWork &= static_cast<uint8_t>(~MeshPendingWork::kNormals);
+    FinishPendingWork();
     // A shared block is left to its other owners without a copy of what the clear throws away (a
     // canvas renderer's mesh is shared with the renderer at every rebuild).
     if (m_SharedData->GetRefCount() != 1)
@@ -896,13 +944,11 @@ void Mesh::Clear(bool keepVertexLayout)
     data.m_IndexBuffer.clear();
     if (data.m_VertexData.GetVertexCount() != 0)
     {
-        if (keepVertexLayout)
-            data.m_VertexData.Resize(0, 0, 0, data.m_VertexData.GetChannelOrder(), kDefaultChannelFormats);
-        else
-        {
-            data.m_VertexData = VertexData(data.GetLabel());
+        // Either way the vertex buffer stays for the next fill (a mesh rebuilt every frame).
+        const VertexChannelOrder order = data.m_VertexData.GetChannelOrder();
+        data.m_VertexData.Resize(0, 0, keepVertexLayout ? 0 : mask, order, kDefaultChannelFormats);
+        if (!keepVertexLayout)
             m_DirtyFlags |= kMeshVerticesDirty;
-        }
     }
     // Bone influences describe the vertices that are gone.
     data.m_VariableBoneCountWeights.clear();

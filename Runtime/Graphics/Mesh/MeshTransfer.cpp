@@ -242,6 +242,7 @@ void MeshTransferAccess::TransferFields(Mesh& mesh, TransferFunction& transfer, 
 
 template <class TransferFunction> void Mesh::Transfer(TransferFunction& transfer)
 {
+    FinishPendingWork();
     Super::Transfer(transfer);
     transfer.SetVersion(10);
     if constexpr (TransferFunction::IsRemapping())

@@ -91,6 +91,7 @@ void Mesh::UploadBuffers(GfxDevice& device)
 {
     using namespace MeshUploadCpp;
     FinishAsyncUpload();
+    FinishPendingWork();
     const Vector3f& c = m_LocalAABB.m_Center;
     const float lengthSquared = c.x * c.x + c.y * c.y + c.z * c.z;
     if (!std::isfinite(lengthSquared))
@@ -161,6 +162,8 @@ void Mesh::UploadBuffers(GfxDevice& device)
     data->Release();
     m_DirtyFlags &= static_cast<uint8_t>(~(kMeshVerticesDirty | kMeshIndicesDirty));
     ReleaseBoneInfluenceBuffers(device, m_BoneInfluenceBuffers);
+    // A mesh that stopped re-laying out its vertices gives the spare buffer back, one upload later.
+    m_SharedData->m_VertexData.ReleaseIdleSpare();
 }
 
 GfxBuffer* Mesh::GetBoneInfluenceBuffer(GfxDevice& device, int32_t bonesPerVertex)
@@ -201,6 +204,9 @@ bool Mesh::GetVertexBufferStreams(GfxDevice& device, MeshVertexStreams& out, con
 {
     out = MeshVertexStreams{};
     FinishAsyncUpload();
+    FinishPendingWork();
+    if (second != nullptr)
+        second->FinishPendingWork();
     if ((m_IsReadable || m_KeepVertices) && (m_DirtyFlags & (kMeshVerticesDirty | kMeshIndicesDirty)) != 0)
         UploadBuffers(device);
     out.indexBuffer = m_Buffers.GetIndexBuffer();
@@ -228,6 +234,9 @@ bool Mesh::GetVertexBufferStreams(GfxDevice& device, MeshVertexStreams& out, con
 
 VertexDeclaration* Mesh::GetVertexFormatForChannels(GfxDevice& device, uint32_t requestedMask, const Mesh* second)
 {
+    FinishPendingWork();
+    if (second != nullptr)
+        second->FinishPendingWork();
     if (m_VertexFormat == nullptr)
         m_VertexFormat = GetMeshVertexFormatManager().GetMeshVertexFormat(m_SharedData->m_VertexData.m_Channels);
     MeshVertexFormat* secondFormat = nullptr;

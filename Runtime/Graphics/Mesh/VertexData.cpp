@@ -243,6 +243,40 @@ void ConvertChannel(uint32_t vertexCount, int32_t channel, const uint8_t* src, u
         }
     }
 }
+// Whether the block can take the new layout in its own buffer without moving a byte: nothing kept (the
+// fill after a clear), or one stream at offset 0 in both layouts with every kept channel at its old
+// place and in its old format. Moving vertices within the buffer costs more than a fresh copy.
+bool RelaysInPlace(const VertexLayout& old, const VertexLayout& now)
+{
+    const uint32_t kept = old.m_CurrentChannels & now.m_CurrentChannels;
+    if (old.m_VertexCount == 0 || kept == 0)
+        return true;
+    for (int32_t s = 1; s < kVertexStreamCount; ++s)
+        if (old.m_Streams[s].stride != 0 || now.m_Streams[s].stride != 0)
+            return false;
+    if (old.m_Streams[0].offset != 0 || now.m_Streams[0].offset != 0 || now.m_Streams[0].stride != old.m_Streams[0].stride)
+        return false;
+    for (int32_t c = 0; c < kVertexChannelCount; ++c)
+        if ((kept & (1u << c)) != 0 && std::memcmp(&old.m_Channels[c], &now.m_Channels[c], sizeof(ChannelInfo)) != 0)
+            return false;
+    return true;
+}
+
+// Takes the new layout in place (RelaysInPlace holds): the kept vertices stay; new channels' bytes and
+// every byte past the kept vertices, up to the pad's end, become zero.
+void RelayInPlace(const VertexLayout& old, const VertexLayout& now, uint8_t* data, uint64_t oldBufferSize)
+{
+    const uint32_t kept = old.m_CurrentChannels & now.m_CurrentChannels;
+    const uint32_t keptCount = kept == 0 || oldBufferSize == 0 ? 0 : std::min(old.m_VertexCount, now.m_VertexCount);
+    const size_t stride = now.m_Streams[0].stride;
+    const size_t tail = keptCount * stride;
+    std::memset(data + tail, 0, static_cast<size_t>(now.m_DataSize) + 16 - tail);
+    const uint32_t fresh = now.m_CurrentChannels & ~kept;
+    for (int32_t c = 0; c < kVertexChannelCount && keptCount != 0; ++c)
+        if ((fresh & (1u << c)) != 0)
+            for (uint32_t v = 0; v < keptCount; ++v)
+                std::memset(data + v * stride + now.m_Channels[c].offset, 0, now.m_Channels[c].GetSize());
+}
 } // namespace VertexDataCpp
 
 const VertexChannelFormats kDefaultChannelFormats = {
@@ -354,6 +388,10 @@ void VertexData::Swap(VertexData& other)
     std::swap(m_Label, other.m_Label);
     std::swap(m_Data, other.m_Data);
     std::swap(m_BufferSize, other.m_BufferSize);
+    std::swap(m_Capacity, other.m_Capacity);
+    std::swap(m_Spare, other.m_Spare);
+    std::swap(m_SpareCapacity, other.m_SpareCapacity);
+    std::swap(m_SpareTaken, other.m_SpareTaken);
     std::swap(m_RebuildAfterRead, other.m_RebuildAfterRead);
 }
 
@@ -363,6 +401,23 @@ void VertexData::Deallocate()
         FreeWithLabel(m_Data, m_Label);
     m_Data = nullptr;
     m_BufferSize = 0;
+    m_Capacity = 0;
+}
+
+void VertexData::ReleaseSpare()
+{
+    if (m_Spare != nullptr)
+        FreeWithLabel(m_Spare, m_Label);
+    m_Spare = nullptr;
+    m_SpareCapacity = 0;
+    m_SpareTaken = false;
+}
+
+void VertexData::ReleaseIdleSpare()
+{
+    if (!m_SpareTaken)
+        ReleaseSpare();
+    m_SpareTaken = false;
 }
 
 void VertexData::AllocateBuffer()
@@ -373,6 +428,7 @@ void VertexData::AllocateBuffer()
     m_Data = static_cast<uint8_t*>(
         AllocateZeroedWithLabel(static_cast<size_t>(m_DataSize) + 16, 1, 32, m_Label, 0, __FILE__, __LINE__));
     m_BufferSize = m_DataSize;
+    m_Capacity = m_DataSize;
 }
 
 void VertexData::AdoptBytes(const void* bytes, size_t size)
@@ -383,6 +439,7 @@ void VertexData::AdoptBytes(const void* bytes, size_t size)
     m_Data = static_cast<uint8_t*>(AllocateZeroedWithLabel(size + 16, 1, 32, m_Label, 0, __FILE__, __LINE__));
     std::memcpy(m_Data, bytes, size);
     m_BufferSize = size;
+    m_Capacity = size;
 }
 
 void VertexData::RebuildLayout(uint32_t vertexCount, uint32_t addMask, uint32_t removeMask,
@@ -477,7 +534,14 @@ void VertexData::Resize(uint32_t vertexCount, uint32_t addMask, uint32_t removeM
     RebuildLayout(vertexCount, addMask, removeMask, order, formats);
     if (vertexCount == 0 || m_DataSize == 0)
     {
-        Deallocate();
+        // The bytes go; the buffer stays for the next fill.
+        m_BufferSize = 0;
+        return;
+    }
+    if (oldData != nullptr && m_DataSize <= m_Capacity && VertexDataCpp::RelaysInPlace(old, *this))
+    {
+        VertexDataCpp::RelayInPlace(old, *this, m_Data, oldBufferSize);
+        m_BufferSize = m_DataSize;
         return;
     }
     if (oldData != nullptr && SameLayoutAs(old))
@@ -488,16 +552,40 @@ void VertexData::Resize(uint32_t vertexCount, uint32_t addMask, uint32_t removeM
             std::memset(grown + oldBufferSize, 0, static_cast<size_t>(m_DataSize + 16 - oldBufferSize));
         m_Data = grown;
         m_BufferSize = m_DataSize;
+        m_Capacity = m_DataSize;
         return;
     }
+    const uint64_t oldCapacity = m_Capacity;
     m_Data = nullptr;
     m_BufferSize = 0;
-    AllocateBuffer();
+    m_Capacity = 0;
+    if (m_Spare != nullptr && m_SpareCapacity >= m_DataSize)
+    {
+        // The buffer an earlier re-layout left: zeroed as a fresh one would be.
+        m_Data = m_Spare;
+        m_Capacity = m_SpareCapacity;
+        m_BufferSize = m_DataSize;
+        m_Spare = nullptr;
+        m_SpareCapacity = 0;
+        m_SpareTaken = true;
+        std::memset(m_Data, 0, static_cast<size_t>(m_DataSize) + 16);
+    }
+    else
+        AllocateBuffer();
     if (oldData != nullptr)
     {
         ConvertVertexChannels(std::min(old.m_VertexCount, vertexCount), old.m_CurrentChannels & m_CurrentChannels, old,
                               oldData, *this, m_Data);
-        FreeWithLabel(oldData, m_Label);
+        // The larger of the old buffer and the spare stays for the next re-layout.
+        if (oldCapacity >= m_SpareCapacity)
+        {
+            if (m_Spare != nullptr)
+                FreeWithLabel(m_Spare, m_Label);
+            m_Spare = oldData;
+            m_SpareCapacity = oldCapacity;
+        }
+        else
+            FreeWithLabel(oldData, m_Label);
     }
 }
 

@@ -119,7 +119,11 @@ public:
     VertexData(MemLabelId label, const VertexData& source, uint32_t channelMask);
     VertexData(const VertexData& other);
     VertexData& operator=(const VertexData& other);
-    ~VertexData() { Deallocate(); }
+    ~VertexData()
+    {
+        Deallocate();
+        ReleaseSpare();
+    }
 
     MemLabelId GetLabel() const { return m_Label; }
     uint8_t* GetData() { return m_Data; }
@@ -132,7 +136,9 @@ public:
                        const VertexChannelFormats& formats);
     VertexChannelOrder GetChannelOrder() const;
     VertexChannelFormats GetChannelFormats() const;
-    // Changes count and channels, keeping the data of kept channels; new bytes are zero.
+    // Changes count and channels, keeping the data of kept channels; new bytes are zero. The buffer is kept
+    // (an empty block too) and filled again in place when the new layout fits in it and moves no kept byte,
+    // so a cleared mesh refilled at no larger a size takes no fresh memory.
     void Resize(uint32_t vertexCount, uint32_t addMask, uint32_t removeMask, const VertexChannelOrder& order,
                 const VertexChannelFormats& formats);
     // One channel alone in stream 0 at offset 0, describing a caller-owned array.
@@ -142,6 +148,9 @@ public:
     void SwapEndianness();
     void Swap(VertexData& other);
     void Deallocate();
+    // The buffer a re-layout left behind, kept for the next re-layout (a mesh rebuilt every frame goes
+    // through the same layouts): freed here when no re-layout took it since the last call (the upload's).
+    void ReleaseIdleSpare();
     // A zeroed buffer of m_DataSize + 16 bytes (none for size 0) in place of the old one.
     void AllocateBuffer();
     // Replaces the buffer with a copy of size bytes (the layout is the caller's).
@@ -164,6 +173,12 @@ private:
     MemLabelId m_Label;
     uint8_t* m_Data = nullptr;
     uint64_t m_BufferSize = 0; // the byte count the buffer was read or made with
+    uint64_t m_Capacity = 0;   // the bytes the buffer holds (before its 16-byte pad), at least m_BufferSize
+    // The buffer of the layout before the last re-layout (never copied with the block) and its bytes.
+    uint8_t* m_Spare = nullptr;
+    uint64_t m_SpareCapacity = 0;
+    bool m_SpareTaken = false;
+    void ReleaseSpare();
     bool m_RebuildAfterRead = false;
 };
 
@@ -241,6 +256,7 @@ template <class TransferFunction> void VertexData::Transfer(TransferFunction& tr
             m_Data = static_cast<uint8_t*>(
                 AllocateZeroedWithLabel(static_cast<size_t>(size) + 16, 1, 32, m_Label, 0, __FILE__, __LINE__));
             m_BufferSize = static_cast<uint64_t>(size);
+            m_Capacity = m_BufferSize;
         }
         transfer.TransferTypelessData(size, m_Data);
         if constexpr (TransferFunction::IsSafeReading())

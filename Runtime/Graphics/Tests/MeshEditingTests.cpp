@@ -706,3 +706,138 @@ TEST_F(MeshEditingTest, ChannelArraysLeaveWhatTheSeparateSettersLeave)
             }
         }
 }
+
+// Normals and bounds asked for are worked out when read (a draw, a query); an edit they depend on works
+// them out first, so every read sees what working them out at the call would have given.
+TEST_F(MeshEditingTest, NormalsAskedForFollowTheGeometryOfTheirCallNotOfLaterEdits)
+{
+    Mesh& mesh = MakeLoose<Mesh>();
+    const std::vector<Vector3f> facingUp = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    const std::vector<Vector3f> facingDown = {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}};
+    Positions(mesh, facingUp);
+    const uint32_t triangle[3] = {0, 1, 2};
+    ASSERT_TRUE(mesh.SetIndices(triangle, 3, 0, MeshTopology::Triangles));
+    auto normalOf = [&mesh](int32_t vertex)
+    {
+        std::vector<Vector3f> normals(3);
+        EXPECT_TRUE(mesh.GetChannel(VertexAttribute::Normal, {kF32, 3}, normals.data()));
+        return normals[vertex];
+    };
+    mesh.RecalculateNormals();
+    Positions(mesh, facingDown);
+    EXPECT_EQ(normalOf(0), Vector3f(0, 0, 1)) << "the positions at the call";
+
+    // A draw reads them; a set call after it asks again.
+    DeclarationRecordingDevice device;
+    mesh.RecalculateNormals();
+    mesh.UploadBuffers(device);
+    EXPECT_EQ(mesh.GetDirtyFlags() & kMeshVerticesDirty, 0);
+    Positions(mesh, facingUp);
+    mesh.RecalculateNormals();
+    EXPECT_NE(mesh.GetDirtyFlags() & kMeshVerticesDirty, 0) << "the draw after it uploads them again";
+    EXPECT_EQ(normalOf(2), Vector3f(0, 0, 1));
+
+    // Explicit normals after the call replace the ones asked for; a clear without the layout drops them.
+    const Vector3f sideways[3] = {{1, 0, 0}, {1, 0, 0}, {1, 0, 0}};
+    Positions(mesh, facingDown);
+    mesh.RecalculateNormals();
+    mesh.SetNormals(sideways, 3);
+    EXPECT_EQ(normalOf(1), Vector3f(1, 0, 0));
+    mesh.RecalculateNormals();
+    mesh.Clear(false);
+    EXPECT_FALSE(mesh.GetSharedMeshData().m_VertexData.HasChannel(VertexAttribute::Normal));
+    mesh.ReleaseDeviceBuffers();
+}
+
+TEST_F(MeshEditingTest, BoundsAskedForFollowTheGeometryOfTheirCallNotOfLaterEdits)
+{
+    const AABB unitSquare(Vector3f(0.5f, 0.5f, 0), Vector3f(0.5f, 0.5f, 0));
+    const AABB raisedSquare(Vector3f(0.5f, 0.5f, 3), Vector3f(0.5f, 0.5f, 0));
+    const AABB firstTriangle(Vector3f(0.5f, 0.5f, 0), Vector3f(0.5f, 0.5f, 0));
+    const AABB lastEdge(Vector3f(0.5f, 1, 0), Vector3f(0.5f, 0, 0));
+    const uint32_t twoTriangles[6] = {0, 1, 2, 2, 3, 0};
+    const uint32_t edgeTriangle[3] = {2, 3, 3};
+    struct Case
+    {
+        const char* name;
+        std::function<void(Mesh&)> after; // the edit after RecalculateBounds on the unit square
+        AABB whole, subMesh;
+    };
+    const std::vector<Vector3f> raised = Square(3);
+    const Case cases[] = {
+        {"positions of the same count keep the box", [&](Mesh& m) { Positions(m, raised); }, unitSquare, unitSquare},
+        {"positions of a new count recalculate it",
+         [&](Mesh& m) {
+             std::vector<Vector3f> more = raised;
+             more.push_back({0, 0, 3});
+             Positions(m, more);
+         },
+         raisedSquare, raisedSquare},
+        {"indices recalculate their sub-mesh's box",
+         [&](Mesh& m) { ASSERT_TRUE(m.SetIndices(edgeTriangle, 3, 0, MeshTopology::Triangles, 0, 0)); }, unitSquare,
+         lastEdge},
+        {"indices keeping their box keep the call's",
+         [&](Mesh& m) {
+             ASSERT_TRUE(m.SetIndices(edgeTriangle, 3, 0, MeshTopology::Triangles, MeshIndexFlags::kKeepSubMeshBounds, 0));
+         },
+         unitSquare, unitSquare},
+        {"a box set after the call wins", [&](Mesh& m) { m.SetBounds(raisedSquare); }, raisedSquare, unitSquare},
+        {"a clear keeps the box", [&](Mesh& m) { m.Clear(false); }, unitSquare, AABB()},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Mesh& mesh = MakeLoose<Mesh>();
+        Positions(mesh, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+        ASSERT_TRUE(mesh.SetIndices(twoTriangles, 3, 0, MeshTopology::Triangles));
+        EXPECT_EQ(mesh.GetBounds(), firstTriangle);
+        Positions(mesh, Square());
+        ASSERT_TRUE(mesh.SetIndices(twoTriangles, 6, 0, MeshTopology::Triangles, MeshIndexFlags::kKeepSubMeshBounds, 0));
+        Listen(mesh);
+        mesh.RecalculateBounds();
+        EXPECT_EQ(Received(), (std::vector<std::string>{"OnDidModifyMeshBounds"})) << "told at the call";
+        c.after(mesh);
+        EXPECT_EQ(mesh.GetBounds(), c.whole);
+        EXPECT_EQ(mesh.GetSubMesh(0).localAABB, c.subMesh);
+    }
+}
+
+TEST_F(MeshEditingTest, ARefillOfTheSameSizeReusesTheVertexBuffersAndALargerOneReallocates)
+{
+    Mesh& mesh = MakeLoose<Mesh>();
+    const float uv[8] = {0, 0, 1, 0, 1, 1, 0, 1};
+    auto fill = [&](const std::vector<Vector3f>& positions)
+    {
+        Positions(mesh, positions);
+        std::vector<float> uvs(2 * positions.size(), 0.25f);
+        std::memcpy(uvs.data(), uv, sizeof(uv));
+        mesh.SetUv(0, uvs.data(), 2, positions.size());
+        mesh.RecalculateNormals();
+        mesh.RecalculateBounds();
+    };
+    fill(Square());
+    const uint8_t* buffer = mesh.GetSharedMeshData().m_VertexData.GetData();
+    mesh.Clear(false);
+    Positions(mesh, Square(2));
+    EXPECT_EQ(mesh.GetSharedMeshData().m_VertexData.GetData(), buffer) << "the cleared mesh's buffer, refilled";
+    std::vector<Vector3f> positions(4);
+    mesh.GetVertices(positions.data());
+    EXPECT_EQ(positions, Square(2));
+    EXPECT_EQ(mesh.GetSharedMeshData().m_VertexData.GetChannelMask(), ChannelBit(VertexAttribute::Position));
+    fill(Square(2));
+    EXPECT_EQ(mesh.GetSharedMeshData().m_VertexData.GetData(), buffer)
+        << "the same re-layouts as the last fill's take the buffers that one left";
+
+    mesh.Clear(false);
+    std::vector<Vector3f> many;
+    for (int32_t i = 0; i < 1000; ++i)
+        many.push_back(Vector3f(static_cast<float>(i), 1, 0));
+    fill(many);
+    const VertexData& grown = mesh.GetSharedMeshData().m_VertexData;
+    EXPECT_NE(grown.GetData(), buffer) << "a larger fill takes a larger buffer";
+    std::vector<float> uvs(2000);
+    mesh.GetUvs(0, uvs.data(), 2);
+    EXPECT_EQ(uvs[7], 1.0f);
+    EXPECT_EQ(uvs[1999], 0.25f);
+    EXPECT_EQ(mesh.GetBounds(), AABB(Vector3f(499.5f, 1, 0), Vector3f(499.5f, 0, 0)));
+}
