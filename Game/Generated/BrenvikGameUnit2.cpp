@@ -38,11 +38,38 @@
 #include "Game/BuildButtons/StoredBridgeButtons.h"
 #include "Game/BuildingInput/BuildInputBlocker.h"
 #include "Game/BuildingInput/BuildPointerInput.h"
+#include "Game/BuildingInput/BuildingStateProbe.h"
+#include "Game/BuildingInput/ColorApplier.h"
+#include "Game/BuildingInput/ColorSource.h"
 #include "Game/BuildingInput/ControllerCursor.h"
+#include "Game/BuildingInput/DataComponents/DataComponentA.h"
+#include "Game/BuildingInput/DataComponents/DataComponentB.h"
+#include "Game/BuildingInput/DataComponents/DataComponentC.h"
+#include "Game/BuildingInput/DataComponents/DataComponentD.h"
+#include "Game/BuildingInput/DataComponents/DataComponentDefaults.h"
+#include "Game/BuildingInput/DataComponents/DataComponentE.h"
+#include "Game/BuildingInput/DataComponents/DataComponentF.h"
+#include "Game/BuildingInput/DataComponents/DataComponentG.h"
+#include "Game/BuildingInput/DataComponents/DataComponentH.h"
+#include "Game/BuildingInput/DataComponents/DataComponentI.h"
+#include "Game/BuildingInput/DataComponents/DataComponentJ.h"
+#include "Game/BuildingInput/DataComponents/DataSingleton.h"
+#include "Game/BuildingInput/DataComponents/EmptyRecord.h"
+#include "Game/BuildingInput/DataComponents/KeyedComponentA.h"
+#include "Game/BuildingInput/DataComponents/KeyedComponentB.h"
+#include "Game/BuildingInput/DataComponents/MarkerComponentA.h"
+#include "Game/BuildingInput/DataComponents/MarkerComponentB.h"
+#include "Game/BuildingInput/DataComponents/MarkerComponentC.h"
+#include "Game/BuildingInput/DataComponents/MarkerComponentD.h"
+#include "Game/BuildingInput/DataComponents/NullButtonA.h"
+#include "Game/BuildingInput/DataComponents/NullButtonB.h"
+#include "Game/BuildingInput/DataComponents/TextDataComponentA.h"
+#include "Game/BuildingInput/DataComponents/TextDataComponentB.h"
+#include "Game/BuildingInput/DebugButtonSwitch.h"
+#include "Game/BuildingInput/GuideLine.h"
 #include "Game/BuildingInput/LinkDragInput.h"
 #include "Game/BuildingInput/MarkerSources.h"
 #include "Game/BuildingInput/OverlayState.h"
-#include "Game/BuildingInput/SmallBehaviours.h"
 #include "Game/BuildingInput/SourceLookup.h"
 #include "Game/BuildingInput/VisibilityFollowers.h"
 #include "Game/BuildingInput/ZoomScaler.h"
@@ -1114,6 +1141,30 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             .Method<&::Brenvik::TouchBuildPointerInput::OnJointPlaced>("OnJointPlaced")
             .Method<&::Brenvik::TouchBuildPointerInput::RecordSample>("RecordSample");
     }
+    [[gnu::noinline]] static void Define_Brenvik_BuildingStateProbe(Image* image)
+    {
+        DefineClass<::Brenvik::BuildingStateProbe>(image, "Brenvik", "BuildingStateProbe")
+            .Constructor()
+            .Method<&::Brenvik::BuildingStateProbe::IsBuildingState>("IsBuildingState");
+    }
+    [[gnu::noinline]] static void Define_Brenvik_ColorSource(Image* image)
+    {
+        DefineClass<::Brenvik::ColorSource>(image, "Brenvik", "ColorSource")
+            .Field("color", &::Brenvik::ColorSource::color)
+            .Constructor();
+    }
+    [[gnu::noinline]] static void Define_Brenvik_ColorApplier(Image* image)
+    {
+        DefineClass<::Brenvik::ColorApplier>(image, "Brenvik", "ColorApplier")
+            .Field("color", &::Brenvik::ColorApplier::color)
+            .Field("target", &::Brenvik::ColorApplier::target)
+            .Field("source", &::Brenvik::ColorApplier::source)
+            .Constructor()
+            .Method<&::Brenvik::ColorApplier::OnInitialize>("OnInitialize", kMethodPublic | kMethodVirtual)
+            .Method<&::Brenvik::ColorApplier::ApplySourceColor>("ApplySourceColor")
+            .Method<&::Brenvik::ColorApplier::ApplyOwnColor>("ApplyOwnColor")
+            .Method<&::Brenvik::ColorApplier::InitializeSteps>("InitializeSteps", kMethodPrivate);
+    }
     [[gnu::noinline]] static void Define_Brenvik_IControllerCursor(Image* image)
     {
         DefineClass<::Brenvik::IControllerCursor>(image, "Brenvik", "IControllerCursor")
@@ -1167,6 +1218,152 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             .Method<&::Brenvik::CursorFollower::OnInitialize>("OnInitialize", kMethodPublic | kMethodVirtual)
             .Method<&::Brenvik::CursorFollower::OnActivate>("OnActivate", kMethodPublic | kMethodVirtual)
             .Method<&::Brenvik::CursorFollower::OnRefresh>("OnRefresh", kMethodPublic | kMethodVirtual);
+    }
+    [[gnu::noinline]] static void Define_Brenvik_DataComponentA(Image* image)
+    {
+        DefineClass<::Brenvik::DataComponentA>(image, "Brenvik", "DataComponentA")
+            .Constructor();
+    }
+    [[gnu::noinline]] static void Define_Brenvik_DataComponentB(Image* image)
+    {
+        DefineClass<::Brenvik::DataComponentB>(image, "Brenvik", "DataComponentB")
+            .Constructor();
+    }
+    [[gnu::noinline]] static void Define_Brenvik_DataComponentC(Image* image)
+    {
+        DefineClass<::Brenvik::DataComponentC>(image, "Brenvik", "DataComponentC")
+            .Constructor();
+    }
+    [[gnu::noinline]] static void Define_Brenvik_DataComponentD(Image* image)
+    {
+        DefineClass<::Brenvik::DataComponentD>(image, "Brenvik", "DataComponentD")
+            .Constructor();
+    }
+    [[gnu::noinline]] static void Define_Brenvik_DataComponentE(Image* image)
+    {
+        DefineClass<::Brenvik::DataComponentE>(image, "Brenvik", "DataComponentE")
+            .Constructor();
+    }
+    [[gnu::noinline]] static void Define_Brenvik_DataComponentF(Image* image)
+    {
+        DefineClass<::Brenvik::DataComponentF>(image, "Brenvik", "DataComponentF")
+            .Constructor();
+    }
+    [[gnu::noinline]] static void Define_Brenvik_DataComponentG(Image* image)
+    {
+        DefineClass<::Brenvik::DataComponentG>(image, "Brenvik", "DataComponentG")
+            .Constructor();
+    }
+    [[gnu::noinline]] static void Define_Brenvik_DataComponentH(Image* image)
+    {
+        DefineClass<::Brenvik::DataComponentH>(image, "Brenvik", "DataComponentH")
+            .Constructor();
+    }
+    [[gnu::noinline]] static void Define_Brenvik_DataComponentI(Image* image)
+    {
+        DefineClass<::Brenvik::DataComponentI>(image, "Brenvik", "DataComponentI")
+            .Constructor();
+    }
+    [[gnu::noinline]] static void Define_Brenvik_DataComponentJ(Image* image)
+    {
+        DefineClass<::Brenvik::DataComponentJ>(image, "Brenvik", "DataComponentJ")
+            .Constructor();
+    }
+    [[gnu::noinline]] static void Define_Brenvik_DataSingleton(Image* image)
+    {
+        DefineClass<::Brenvik::DataSingleton>(image, "Brenvik", "DataSingleton")
+            .Constructor();
+    }
+    [[gnu::noinline]] static void Define_Brenvik_EmptyRecord(Image* image)
+    {
+        DefineClass<::Brenvik::EmptyRecord>(image, "Brenvik", "EmptyRecord")
+            .Constructor();
+    }
+    [[gnu::noinline]] static void Define_Brenvik_KeyedComponentA(Image* image)
+    {
+        DefineClass<::Brenvik::KeyedComponentA>(image, "Brenvik", "KeyedComponentA")
+            .Field("label", &::Brenvik::KeyedComponentA::label)
+            .Field("target", &::Brenvik::KeyedComponentA::target)
+            .Field("key", &::Brenvik::KeyedComponentA::key)
+            .Constructor();
+    }
+    [[gnu::noinline]] static void Define_Brenvik_KeyedComponentB(Image* image)
+    {
+        DefineClass<::Brenvik::KeyedComponentB>(image, "Brenvik", "KeyedComponentB")
+            .Field("label", &::Brenvik::KeyedComponentB::label)
+            .Field("target", &::Brenvik::KeyedComponentB::target)
+            .Field("key", &::Brenvik::KeyedComponentB::key)
+            .Constructor();
+    }
+    [[gnu::noinline]] static void Define_Brenvik_MarkerComponentA(Image* image)
+    {
+        DefineClass<::Brenvik::MarkerComponentA>(image, "Brenvik", "MarkerComponentA")
+            .Constructor()
+            .Method<&::Brenvik::MarkerComponentA::Start>("Start")
+            .Method<&::Brenvik::MarkerComponentA::Update>("Update");
+    }
+    [[gnu::noinline]] static void Define_Brenvik_MarkerComponentB(Image* image)
+    {
+        DefineClass<::Brenvik::MarkerComponentB>(image, "Brenvik", "MarkerComponentB")
+            .Constructor();
+    }
+    [[gnu::noinline]] static void Define_Brenvik_MarkerComponentC(Image* image)
+    {
+        DefineClass<::Brenvik::MarkerComponentC>(image, "Brenvik", "MarkerComponentC")
+            .Constructor();
+    }
+    [[gnu::noinline]] static void Define_Brenvik_MarkerComponentD(Image* image)
+    {
+        DefineClass<::Brenvik::MarkerComponentD>(image, "Brenvik", "MarkerComponentD")
+            .Constructor();
+    }
+    [[gnu::noinline]] static void Define_Brenvik_NullButtonA(Image* image)
+    {
+        DefineClass<::Brenvik::NullButtonA>(image, "Brenvik", "NullButtonA")
+            .Constructor()
+            .Method<&::Brenvik::NullButtonA::OnClick>("OnClick", kMethodPublic | kMethodVirtual);
+    }
+    [[gnu::noinline]] static void Define_Brenvik_NullButtonB(Image* image)
+    {
+        DefineClass<::Brenvik::NullButtonB>(image, "Brenvik", "NullButtonB")
+            .Constructor()
+            .Method<&::Brenvik::NullButtonB::OnClick>("OnClick", kMethodPublic | kMethodVirtual);
+    }
+    [[gnu::noinline]] static void Define_Brenvik_TextDataComponentA(Image* image)
+    {
+        DefineClass<::Brenvik::TextDataComponentA>(image, "Brenvik", "TextDataComponentA")
+            .Field("key", &::Brenvik::TextDataComponentA::key)
+            .Field("text", &::Brenvik::TextDataComponentA::text)
+            .Constructor();
+    }
+    [[gnu::noinline]] static void Define_Brenvik_TextDataComponentB(Image* image)
+    {
+        DefineClass<::Brenvik::TextDataComponentB>(image, "Brenvik", "TextDataComponentB")
+            .Field("key", &::Brenvik::TextDataComponentB::key)
+            .Field("text", &::Brenvik::TextDataComponentB::text)
+            .Constructor();
+    }
+    [[gnu::noinline]] static void Define_Brenvik_DebugButtonSwitch(Image* image)
+    {
+        DefineClass<::Brenvik::DebugButtonSwitch>(image, "Brenvik", "DebugButtonSwitch")
+            .Field("behaviour", &::Brenvik::DebugButtonSwitch::behaviour)
+            .Field("debugSwitch", &::Brenvik::DebugButtonSwitch::debugSwitch)
+            .Constructor()
+            .Method<&::Brenvik::DebugButtonSwitch::OnInitialize>("OnInitialize", kMethodPublic | kMethodVirtual)
+            .Method<&::Brenvik::DebugButtonSwitch::OnClick>("OnClick", kMethodPublic | kMethodVirtual);
+    }
+    [[gnu::noinline]] static void Define_Brenvik_GuideLine(Image* image)
+    {
+        DefineClass<::Brenvik::GuideLine>(image, "Brenvik", "GuideLine")
+            .Field("builder", &::Brenvik::GuideLine::builder)
+            .Field("selection", &::Brenvik::GuideLine::selection)
+            .Field("mode", &::Brenvik::GuideLine::mode)
+            .Field("line", &::Brenvik::GuideLine::line)
+            .Field("m_OnChange", &::Brenvik::GuideLine::m_OnChange, kFieldPrivate)
+            .Constructor()
+            .Method<&::Brenvik::GuideLine::OnEnable>("OnEnable")
+            .Method<&::Brenvik::GuideLine::OnDisable>("OnDisable")
+            .Method<&::Brenvik::GuideLine::OnRefresh>("OnRefresh", kMethodPublic | kMethodVirtual);
     }
     [[gnu::noinline]] static void Define_Brenvik_LinkDragInput(Image* image)
     {
@@ -1230,176 +1427,6 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             .Constructor()
             .Method<&::Brenvik::OverlayState::IsSingletonObject>("IsSingletonObject", kMethodPublic | kMethodVirtual)
             .Method<&::Brenvik::OverlayState::get_IsSuspended>("get_IsSuspended");
-    }
-    [[gnu::noinline]] static void Define_Brenvik_GuideLine(Image* image)
-    {
-        DefineClass<::Brenvik::GuideLine>(image, "Brenvik", "GuideLine")
-            .Field("builder", &::Brenvik::GuideLine::builder)
-            .Field("selection", &::Brenvik::GuideLine::selection)
-            .Field("mode", &::Brenvik::GuideLine::mode)
-            .Field("line", &::Brenvik::GuideLine::line)
-            .Field("m_OnChange", &::Brenvik::GuideLine::m_OnChange, kFieldPrivate)
-            .Constructor()
-            .Method<&::Brenvik::GuideLine::OnEnable>("OnEnable")
-            .Method<&::Brenvik::GuideLine::OnDisable>("OnDisable")
-            .Method<&::Brenvik::GuideLine::OnRefresh>("OnRefresh", kMethodPublic | kMethodVirtual);
-    }
-    [[gnu::noinline]] static void Define_Brenvik_ColorSource(Image* image)
-    {
-        DefineClass<::Brenvik::ColorSource>(image, "Brenvik", "ColorSource")
-            .Field("color", &::Brenvik::ColorSource::color)
-            .Constructor();
-    }
-    [[gnu::noinline]] static void Define_Brenvik_ColorApplier(Image* image)
-    {
-        DefineClass<::Brenvik::ColorApplier>(image, "Brenvik", "ColorApplier")
-            .Field("color", &::Brenvik::ColorApplier::color)
-            .Field("target", &::Brenvik::ColorApplier::target)
-            .Field("source", &::Brenvik::ColorApplier::source)
-            .Constructor()
-            .Method<&::Brenvik::ColorApplier::OnInitialize>("OnInitialize", kMethodPublic | kMethodVirtual)
-            .Method<&::Brenvik::ColorApplier::ApplySourceColor>("ApplySourceColor")
-            .Method<&::Brenvik::ColorApplier::ApplyOwnColor>("ApplyOwnColor")
-            .Method<&::Brenvik::ColorApplier::InitializeSteps>("InitializeSteps", kMethodPrivate);
-    }
-    [[gnu::noinline]] static void Define_Brenvik_DebugButtonSwitch(Image* image)
-    {
-        DefineClass<::Brenvik::DebugButtonSwitch>(image, "Brenvik", "DebugButtonSwitch")
-            .Field("behaviour", &::Brenvik::DebugButtonSwitch::behaviour)
-            .Field("debugSwitch", &::Brenvik::DebugButtonSwitch::debugSwitch)
-            .Constructor()
-            .Method<&::Brenvik::DebugButtonSwitch::OnInitialize>("OnInitialize", kMethodPublic | kMethodVirtual)
-            .Method<&::Brenvik::DebugButtonSwitch::OnClick>("OnClick", kMethodPublic | kMethodVirtual);
-    }
-    [[gnu::noinline]] static void Define_Brenvik_BuildingStateProbe(Image* image)
-    {
-        DefineClass<::Brenvik::BuildingStateProbe>(image, "Brenvik", "BuildingStateProbe")
-            .Constructor()
-            .Method<&::Brenvik::BuildingStateProbe::IsBuildingState>("IsBuildingState");
-    }
-    [[gnu::noinline]] static void Define_Brenvik_MarkerComponentA(Image* image)
-    {
-        DefineClass<::Brenvik::MarkerComponentA>(image, "Brenvik", "MarkerComponentA")
-            .Constructor()
-            .Method<&::Brenvik::MarkerComponentA::Start>("Start")
-            .Method<&::Brenvik::MarkerComponentA::Update>("Update");
-    }
-    [[gnu::noinline]] static void Define_Brenvik_MarkerComponentB(Image* image)
-    {
-        DefineClass<::Brenvik::MarkerComponentB>(image, "Brenvik", "MarkerComponentB")
-            .Constructor();
-    }
-    [[gnu::noinline]] static void Define_Brenvik_MarkerComponentC(Image* image)
-    {
-        DefineClass<::Brenvik::MarkerComponentC>(image, "Brenvik", "MarkerComponentC")
-            .Constructor();
-    }
-    [[gnu::noinline]] static void Define_Brenvik_MarkerComponentD(Image* image)
-    {
-        DefineClass<::Brenvik::MarkerComponentD>(image, "Brenvik", "MarkerComponentD")
-            .Constructor();
-    }
-    [[gnu::noinline]] static void Define_Brenvik_DataComponentA(Image* image)
-    {
-        DefineClass<::Brenvik::DataComponentA>(image, "Brenvik", "DataComponentA")
-            .Constructor();
-    }
-    [[gnu::noinline]] static void Define_Brenvik_DataComponentB(Image* image)
-    {
-        DefineClass<::Brenvik::DataComponentB>(image, "Brenvik", "DataComponentB")
-            .Constructor();
-    }
-    [[gnu::noinline]] static void Define_Brenvik_DataComponentC(Image* image)
-    {
-        DefineClass<::Brenvik::DataComponentC>(image, "Brenvik", "DataComponentC")
-            .Constructor();
-    }
-    [[gnu::noinline]] static void Define_Brenvik_DataComponentD(Image* image)
-    {
-        DefineClass<::Brenvik::DataComponentD>(image, "Brenvik", "DataComponentD")
-            .Constructor();
-    }
-    [[gnu::noinline]] static void Define_Brenvik_DataComponentE(Image* image)
-    {
-        DefineClass<::Brenvik::DataComponentE>(image, "Brenvik", "DataComponentE")
-            .Constructor();
-    }
-    [[gnu::noinline]] static void Define_Brenvik_DataComponentF(Image* image)
-    {
-        DefineClass<::Brenvik::DataComponentF>(image, "Brenvik", "DataComponentF")
-            .Constructor();
-    }
-    [[gnu::noinline]] static void Define_Brenvik_DataComponentG(Image* image)
-    {
-        DefineClass<::Brenvik::DataComponentG>(image, "Brenvik", "DataComponentG")
-            .Constructor();
-    }
-    [[gnu::noinline]] static void Define_Brenvik_DataComponentH(Image* image)
-    {
-        DefineClass<::Brenvik::DataComponentH>(image, "Brenvik", "DataComponentH")
-            .Constructor();
-    }
-    [[gnu::noinline]] static void Define_Brenvik_DataComponentI(Image* image)
-    {
-        DefineClass<::Brenvik::DataComponentI>(image, "Brenvik", "DataComponentI")
-            .Constructor();
-    }
-    [[gnu::noinline]] static void Define_Brenvik_DataComponentJ(Image* image)
-    {
-        DefineClass<::Brenvik::DataComponentJ>(image, "Brenvik", "DataComponentJ")
-            .Constructor();
-    }
-    [[gnu::noinline]] static void Define_Brenvik_TextDataComponentA(Image* image)
-    {
-        DefineClass<::Brenvik::TextDataComponentA>(image, "Brenvik", "TextDataComponentA")
-            .Field("key", &::Brenvik::TextDataComponentA::key)
-            .Field("text", &::Brenvik::TextDataComponentA::text)
-            .Constructor();
-    }
-    [[gnu::noinline]] static void Define_Brenvik_TextDataComponentB(Image* image)
-    {
-        DefineClass<::Brenvik::TextDataComponentB>(image, "Brenvik", "TextDataComponentB")
-            .Field("key", &::Brenvik::TextDataComponentB::key)
-            .Field("text", &::Brenvik::TextDataComponentB::text)
-            .Constructor();
-    }
-    [[gnu::noinline]] static void Define_Brenvik_KeyedComponentA(Image* image)
-    {
-        DefineClass<::Brenvik::KeyedComponentA>(image, "Brenvik", "KeyedComponentA")
-            .Field("label", &::Brenvik::KeyedComponentA::label)
-            .Field("target", &::Brenvik::KeyedComponentA::target)
-            .Field("key", &::Brenvik::KeyedComponentA::key)
-            .Constructor();
-    }
-    [[gnu::noinline]] static void Define_Brenvik_KeyedComponentB(Image* image)
-    {
-        DefineClass<::Brenvik::KeyedComponentB>(image, "Brenvik", "KeyedComponentB")
-            .Field("label", &::Brenvik::KeyedComponentB::label)
-            .Field("target", &::Brenvik::KeyedComponentB::target)
-            .Field("key", &::Brenvik::KeyedComponentB::key)
-            .Constructor();
-    }
-    [[gnu::noinline]] static void Define_Brenvik_DataSingleton(Image* image)
-    {
-        DefineClass<::Brenvik::DataSingleton>(image, "Brenvik", "DataSingleton")
-            .Constructor();
-    }
-    [[gnu::noinline]] static void Define_Brenvik_NullButtonA(Image* image)
-    {
-        DefineClass<::Brenvik::NullButtonA>(image, "Brenvik", "NullButtonA")
-            .Constructor()
-            .Method<&::Brenvik::NullButtonA::OnClick>("OnClick", kMethodPublic | kMethodVirtual);
-    }
-    [[gnu::noinline]] static void Define_Brenvik_NullButtonB(Image* image)
-    {
-        DefineClass<::Brenvik::NullButtonB>(image, "Brenvik", "NullButtonB")
-            .Constructor()
-            .Method<&::Brenvik::NullButtonB::OnClick>("OnClick", kMethodPublic | kMethodVirtual);
-    }
-    [[gnu::noinline]] static void Define_Brenvik_EmptyRecord(Image* image)
-    {
-        DefineClass<::Brenvik::EmptyRecord>(image, "Brenvik", "EmptyRecord")
-            .Constructor();
     }
     [[gnu::noinline]] static void Define_Brenvik_VisibilityFollower(Image* image)
     {
@@ -1604,25 +1631,12 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
         Define_Brenvik_BuildPointerInput(image);
         Define_Brenvik_MouseBuildPointerInput(image);
         Define_Brenvik_TouchBuildPointerInput(image);
+        Define_Brenvik_BuildingStateProbe(image);
+        Define_Brenvik_ColorSource(image);
+        Define_Brenvik_ColorApplier(image);
         Define_Brenvik_IControllerCursor(image);
         Define_Brenvik_ControllerCursor(image);
         Define_Brenvik_CursorFollower(image);
-        Define_Brenvik_LinkDragInput(image);
-        Define_Brenvik_DebugSwitch(image);
-        Define_Brenvik_MarkerSettings(image);
-        Define_Brenvik_MirroredSingleton(image);
-        Define_Brenvik_VehicleHandlingState(image);
-        Define_Brenvik_SpawnPoint(image);
-        Define_Brenvik_OverlayState(image);
-        Define_Brenvik_GuideLine(image);
-        Define_Brenvik_ColorSource(image);
-        Define_Brenvik_ColorApplier(image);
-        Define_Brenvik_DebugButtonSwitch(image);
-        Define_Brenvik_BuildingStateProbe(image);
-        Define_Brenvik_MarkerComponentA(image);
-        Define_Brenvik_MarkerComponentB(image);
-        Define_Brenvik_MarkerComponentC(image);
-        Define_Brenvik_MarkerComponentD(image);
         Define_Brenvik_DataComponentA(image);
         Define_Brenvik_DataComponentB(image);
         Define_Brenvik_DataComponentC(image);
@@ -1633,14 +1647,27 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
         Define_Brenvik_DataComponentH(image);
         Define_Brenvik_DataComponentI(image);
         Define_Brenvik_DataComponentJ(image);
-        Define_Brenvik_TextDataComponentA(image);
-        Define_Brenvik_TextDataComponentB(image);
+        Define_Brenvik_DataSingleton(image);
+        Define_Brenvik_EmptyRecord(image);
         Define_Brenvik_KeyedComponentA(image);
         Define_Brenvik_KeyedComponentB(image);
-        Define_Brenvik_DataSingleton(image);
+        Define_Brenvik_MarkerComponentA(image);
+        Define_Brenvik_MarkerComponentB(image);
+        Define_Brenvik_MarkerComponentC(image);
+        Define_Brenvik_MarkerComponentD(image);
         Define_Brenvik_NullButtonA(image);
         Define_Brenvik_NullButtonB(image);
-        Define_Brenvik_EmptyRecord(image);
+        Define_Brenvik_TextDataComponentA(image);
+        Define_Brenvik_TextDataComponentB(image);
+        Define_Brenvik_DebugButtonSwitch(image);
+        Define_Brenvik_GuideLine(image);
+        Define_Brenvik_LinkDragInput(image);
+        Define_Brenvik_DebugSwitch(image);
+        Define_Brenvik_MarkerSettings(image);
+        Define_Brenvik_MirroredSingleton(image);
+        Define_Brenvik_VehicleHandlingState(image);
+        Define_Brenvik_SpawnPoint(image);
+        Define_Brenvik_OverlayState(image);
         Define_Brenvik_VisibilityFollower(image);
         Define_Brenvik_ElementHandlingVisibility(image);
         Define_Brenvik_ElementSelectedVisibility(image);
