@@ -91,6 +91,9 @@ class GameBandTests(unittest.TestCase):
             ({"Game/Data/bag.h": two}, {}, 1,
              "Game/Data/bag.h declares 2 public classes (First, Second): a header declares one public class"),
             ({"Game/Data/bag.h": two}, listed, 0, ""),
+            # A class behind its attribute markers counts as well.
+            ({"Game/Data/bag.h": one + "class SCRIPT_ATTR(Serializable) SCRIPT_ATTR(Named(\"x\")) Record final\n"
+                                 "{\n};\n"}, {}, 1, "Game/Data/bag.h declares 2 public classes (Only, Record)"),
             # The list only shrinks: a listed header that grows fails, and so does one that shrank or split.
             ({"Game/Data/bag.h": three}, listed, 1,
              "Game/Data/bag.h declares 3 public classes, more than the 2 its entry"),
