@@ -97,7 +97,6 @@ SHARED_HEADERS = {
     "Game/LevelEditor/EditorUndoRecords.h": (5, BAG),
     "Game/LevelEditor/PlacementSnapper.h": (2, BAG),
     "Game/LevelEditor/PortalPairRegistry.h": (2, BAG),
-    "Game/LevelList/ConditionPanels.h": (15, BAG),
     "Game/LevelList/InputPanels.h": (6, BAG),
     "Game/LevelList/LevelItemPanels.h": (4, BAG),
     "Game/LevelList/LevelListBuilder.h": (2, BAG),
