@@ -295,9 +295,21 @@
 #include "Game/LevelList/LevelItemQueries.h"
 #include "Game/LevelList/LevelItemToggle.h"
 #include "Game/LevelList/LevelListBuilder.h"
-#include "Game/LevelList/LevelMenuComponents.h"
 #include "Game/LevelList/LevelNumberFill.h"
 #include "Game/LevelList/MenuButtons.h"
+#include "Game/LevelList/MenuComponents/KitElementSet.h"
+#include "Game/LevelList/MenuComponents/LevelMarkerComponentA.h"
+#include "Game/LevelList/MenuComponents/LevelMarkerComponentB.h"
+#include "Game/LevelList/MenuComponents/LevelRecordComponent.h"
+#include "Game/LevelList/MenuComponents/LevelRecordTable.h"
+#include "Game/LevelList/MenuComponents/MarkerVisibility.h"
+#include "Game/LevelList/MenuComponents/OpenScreenAtStart.h"
+#include "Game/LevelList/MenuComponents/OpenScreenButton.h"
+#include "Game/LevelList/MenuComponents/OpenScreenOnce.h"
+#include "Game/LevelList/MenuComponents/PlatformVisibility.h"
+#include "Game/LevelList/MenuComponents/PlaySoundOnEnable.h"
+#include "Game/LevelList/MenuComponents/QuitButton.h"
+#include "Game/LevelList/MenuComponents/StableHashing.h"
 #include "Game/LevelList/MenuLabels.h"
 #include "Game/LevelList/MenuPanels.h"
 #include "Game/LevelList/SegmentViewBuilder.h"
@@ -833,162 +845,6 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             .Method<&::Brenvik::LevelListBuilder::IsNewLevel>("IsNewLevel")
             .Method<&::Brenvik::LevelListBuilder::InitializeSteps>("InitializeSteps", kMethodPrivate);
     }
-    [[gnu::noinline]] static void Define_Brenvik_ScreenKitRegistration(Image* image)
-    {
-        DefineClass<::Brenvik::ScreenKitRegistration>(image, "Brenvik", "ScreenKitRegistration")
-            .Field("kind", &::Brenvik::ScreenKitRegistration::kind)
-            .Field("element", &::Brenvik::ScreenKitRegistration::element)
-            .Constructor();
-    }
-    [[gnu::noinline]] static void Define_Brenvik_ScreenKitHandler(Image* image)
-    {
-        DefineClass<::Brenvik::ScreenKitHandler>(image, "Brenvik", "ScreenKitHandler")
-            .Field("target", &::Brenvik::ScreenKitHandler::target)
-            .Field("activations", &::Brenvik::ScreenKitHandler::activations)
-            .Constructor()
-            .Method<&::Brenvik::ScreenKitHandler::Accepts>("Accepts")
-            .Method<&::Brenvik::ScreenKitHandler::Activate>("Activate");
-    }
-    [[gnu::noinline]] static void Define_Brenvik_ScreenKitElementSet(Image* image)
-    {
-        DefineClass<::Brenvik::ScreenKitElementSet>(image, "Brenvik", "ScreenKitElementSet")
-            .Field("handlers", &::Brenvik::ScreenKitElementSet::handlers)
-            .Constructor()
-            .Method<&::Brenvik::ScreenKitElementSet::ActivateHandlers>("ActivateHandlers");
-    }
-    [[gnu::noinline]] static void Define_Brenvik_ScreenKitFocusElement(Image* image)
-    {
-        DefineClass<::Brenvik::ScreenKitFocusElement>(image, "Brenvik", "ScreenKitFocusElement")
-            .Field("focusCount", &::Brenvik::ScreenKitFocusElement::focusCount)
-            .Constructor()
-            .Method<&::Brenvik::ScreenKitFocusElement::Focus>("Focus");
-    }
-    [[gnu::noinline]] static void Define_Brenvik_ScreenKit(Image* image)
-    {
-        DefineClass<::Brenvik::ScreenKit>(image, "Brenvik", "ScreenKit")
-            .Field("ready", &::Brenvik::ScreenKit::ready)
-            .Field("busy", &::Brenvik::ScreenKit::busy)
-            .Field("openScreen", &::Brenvik::ScreenKit::openScreen)
-            .Field("openedAlternate", &::Brenvik::ScreenKit::openedAlternate)
-            .Field("openCount", &::Brenvik::ScreenKit::openCount)
-            .Field("registrations", &::Brenvik::ScreenKit::registrations)
-            .Constructor()
-            .Method<&::Brenvik::ScreenKit::Open>("Open")
-            .Method<&::Brenvik::ScreenKit::OpenAlternate>("OpenAlternate")
-            .Method<&::Brenvik::ScreenKit::Reset>("Reset")
-            .Method<&::Brenvik::ScreenKit::IsReady>("IsReady")
-            .Method<&::Brenvik::ScreenKit::RegisterElement>("RegisterElement")
-            .Method<&::Brenvik::ScreenKit::Show>("Show", kMethodPrivate);
-    }
-    [[gnu::noinline]] static void Define_Brenvik_LevelMarkerComponentA(Image* image)
-    {
-        DefineClass<::Brenvik::LevelMarkerComponentA>(image, "Brenvik", "LevelMarkerComponentA")
-            .Constructor();
-    }
-    [[gnu::noinline]] static void Define_Brenvik_LevelMarkerComponentB(Image* image)
-    {
-        DefineClass<::Brenvik::LevelMarkerComponentB>(image, "Brenvik", "LevelMarkerComponentB")
-            .Constructor();
-    }
-    [[gnu::noinline]] static void Define_Brenvik_MarkerVisibility(Image* image)
-    {
-        DefineClass<::Brenvik::MarkerVisibility>(image, "Brenvik", "MarkerVisibility")
-            .Constructor();
-    }
-    [[gnu::noinline]] static void Define_Brenvik_OpenScreenButton(Image* image)
-    {
-        DefineClass<::Brenvik::OpenScreenButton>(image, "Brenvik", "OpenScreenButton")
-            .Constructor()
-            .Method<&::Brenvik::OpenScreenButton::OnClick>("OnClick", kMethodPublic | kMethodVirtual);
-    }
-    [[gnu::noinline]] static void Define_Brenvik_QuitButton(Image* image)
-    {
-        DefineClass<::Brenvik::QuitButton>(image, "Brenvik", "QuitButton")
-            .Constructor()
-            .Method<&::Brenvik::QuitButton::OnClick>("OnClick", kMethodPublic | kMethodVirtual);
-    }
-    [[gnu::noinline]] static void Define_Brenvik_OpenScreenOnce(Image* image)
-    {
-        DefineClass<::Brenvik::OpenScreenOnce>(image, "Brenvik", "OpenScreenOnce")
-            .Field("opened", &::Brenvik::OpenScreenOnce::opened)
-            .Constructor()
-            .Method<&::Brenvik::OpenScreenOnce::OnEnable>("OnEnable");
-    }
-    [[gnu::noinline]] static void Define_Brenvik_OpenScreenAtStart(Image* image)
-    {
-        DefineClass<::Brenvik::OpenScreenAtStart>(image, "Brenvik", "OpenScreenAtStart")
-            .Field("screen", &::Brenvik::OpenScreenAtStart::screen)
-            .Field("alternate", &::Brenvik::OpenScreenAtStart::alternate)
-            .Field("skip", &::Brenvik::OpenScreenAtStart::skip)
-            .Field("sceneReference", &::Brenvik::OpenScreenAtStart::sceneReference)
-            .Constructor()
-            .Method<&::Brenvik::OpenScreenAtStart::OnInitialize>("OnInitialize", kMethodPublic | kMethodVirtual)
-            .Method<&::Brenvik::OpenScreenAtStart::Initialize>("Initialize", kMethodPrivate)
-            .Method<&::Brenvik::OpenScreenAtStart::OpenNow>("OpenNow", kMethodPrivate);
-    }
-    [[gnu::noinline]] static void Define_Brenvik_PlatformVisibility(Image* image)
-    {
-        DefineClass<::Brenvik::PlatformVisibility>(image, "Brenvik", "PlatformVisibility")
-            .Field("platforms", &::Brenvik::PlatformVisibility::platforms)
-            .Constructor()
-            .Method<&::Brenvik::PlatformVisibility::OnInitialize>("OnInitialize", kMethodPublic | kMethodVirtual)
-            .Method<&::Brenvik::PlatformVisibility::Initialize>("Initialize", kMethodPrivate);
-    }
-    [[gnu::noinline]] static void Define_Brenvik_PlaySoundOnEnable(Image* image)
-    {
-        DefineClass<::Brenvik::PlaySoundOnEnable>(image, "Brenvik", "PlaySoundOnEnable")
-            .Field("soundId", &::Brenvik::PlaySoundOnEnable::soundId)
-            .Field("mode", &::Brenvik::PlaySoundOnEnable::mode)
-            .Constructor()
-            .Method<&::Brenvik::PlaySoundOnEnable::OnEnable>("OnEnable");
-    }
-    [[gnu::noinline]] static void Define_Brenvik_KitElementSet(Image* image)
-    {
-        DefineClass<::Brenvik::KitElementSet>(image, "Brenvik", "KitElementSet")
-            .Field("code1", &::Brenvik::KitElementSet::code1)
-            .Field("code2", &::Brenvik::KitElementSet::code2)
-            .Field("code3", &::Brenvik::KitElementSet::code3)
-            .Field("code4", &::Brenvik::KitElementSet::code4)
-            .Field("code5", &::Brenvik::KitElementSet::code5)
-            .Field("code6", &::Brenvik::KitElementSet::code6)
-            .Field("code7", &::Brenvik::KitElementSet::code7)
-            .Field("elementsEnabled", &::Brenvik::KitElementSet::elementsEnabled)
-            .Constructor()
-            .Method<&::Brenvik::KitElementSet::OnInitialize>("OnInitialize", kMethodPublic | kMethodVirtual)
-            .Method<&::Brenvik::KitElementSet::OnActivate>("OnActivate", kMethodPublic | kMethodVirtual)
-            .Method<&::Brenvik::KitElementSet::FindElement>("FindElement")
-            .Method<&::Brenvik::KitElementSet::ResetKit>("ResetKit")
-            .Method<&::Brenvik::KitElementSet::Initialize>("Initialize", kMethodPrivate)
-            .Method<&::Brenvik::KitElementSet::Register>("Register", kMethodPrivate);
-    }
-    [[gnu::noinline]] static void Define_Brenvik_LevelRecordTable(Image* image)
-    {
-        DefineClass<::Brenvik::LevelRecordTable>(image, "Brenvik", "LevelRecordTable")
-            .Field("keys", &::Brenvik::LevelRecordTable::keys)
-            .Field("values", &::Brenvik::LevelRecordTable::values)
-            .Constructor()
-            .Method<&::Brenvik::LevelRecordTable::Find>("Find");
-    }
-    [[gnu::noinline]] static void Define_Brenvik_LevelRecordComponent(Image* image)
-    {
-        DefineClass<::Brenvik::LevelRecordComponent>(image, "Brenvik", "LevelRecordComponent")
-            .Field("inputMode", &::Brenvik::LevelRecordComponent::inputMode)
-            .Field("levelSource", &::Brenvik::LevelRecordComponent::levelSource)
-            .Field("table", &::Brenvik::LevelRecordComponent::table)
-            .Field("entryKey", &::Brenvik::LevelRecordComponent::entryKey)
-            .Field("value", &::Brenvik::LevelRecordComponent::value)
-            .Field("setupCount", &::Brenvik::LevelRecordComponent::setupCount)
-            .Constructor()
-            .Method<&::Brenvik::LevelRecordComponent::OnInitialize>("OnInitialize", kMethodPublic | kMethodVirtual)
-            .Method<&::Brenvik::LevelRecordComponent::Setup>("Setup", kMethodPublic | kMethodVirtual)
-            .Method<&::Brenvik::LevelRecordComponent::Initialize>("Initialize", kMethodPrivate);
-    }
-    [[gnu::noinline]] static void Define_Brenvik_StableHashing(Image* image)
-    {
-        DefineClass<::Brenvik::StableHashing>(image, "Brenvik", "StableHashing")
-            .Constructor()
-            .Method<&::Brenvik::StableHashing::StableHash>("StableHash");
-    }
     [[gnu::noinline]] static void Define_Brenvik_LevelNumberFill(Image* image)
     {
         DefineClass<::Brenvik::LevelNumberFill>(image, "Brenvik", "LevelNumberFill")
@@ -1045,6 +901,162 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             .Method<&::Brenvik::ContinueButton::OnInitialize>("OnInitialize", kMethodPublic | kMethodVirtual)
             .Method<&::Brenvik::ContinueButton::OnClick>("OnClick", kMethodPublic | kMethodVirtual)
             .Method<&::Brenvik::ContinueButton::Continue>("Continue", kMethodPrivate);
+    }
+    [[gnu::noinline]] static void Define_Brenvik_ScreenKitRegistration(Image* image)
+    {
+        DefineClass<::Brenvik::ScreenKitRegistration>(image, "Brenvik", "ScreenKitRegistration")
+            .Field("kind", &::Brenvik::ScreenKitRegistration::kind)
+            .Field("element", &::Brenvik::ScreenKitRegistration::element)
+            .Constructor();
+    }
+    [[gnu::noinline]] static void Define_Brenvik_ScreenKitHandler(Image* image)
+    {
+        DefineClass<::Brenvik::ScreenKitHandler>(image, "Brenvik", "ScreenKitHandler")
+            .Field("target", &::Brenvik::ScreenKitHandler::target)
+            .Field("activations", &::Brenvik::ScreenKitHandler::activations)
+            .Constructor()
+            .Method<&::Brenvik::ScreenKitHandler::Accepts>("Accepts")
+            .Method<&::Brenvik::ScreenKitHandler::Activate>("Activate");
+    }
+    [[gnu::noinline]] static void Define_Brenvik_ScreenKitElementSet(Image* image)
+    {
+        DefineClass<::Brenvik::ScreenKitElementSet>(image, "Brenvik", "ScreenKitElementSet")
+            .Field("handlers", &::Brenvik::ScreenKitElementSet::handlers)
+            .Constructor()
+            .Method<&::Brenvik::ScreenKitElementSet::ActivateHandlers>("ActivateHandlers");
+    }
+    [[gnu::noinline]] static void Define_Brenvik_ScreenKitFocusElement(Image* image)
+    {
+        DefineClass<::Brenvik::ScreenKitFocusElement>(image, "Brenvik", "ScreenKitFocusElement")
+            .Field("focusCount", &::Brenvik::ScreenKitFocusElement::focusCount)
+            .Constructor()
+            .Method<&::Brenvik::ScreenKitFocusElement::Focus>("Focus");
+    }
+    [[gnu::noinline]] static void Define_Brenvik_ScreenKit(Image* image)
+    {
+        DefineClass<::Brenvik::ScreenKit>(image, "Brenvik", "ScreenKit")
+            .Field("ready", &::Brenvik::ScreenKit::ready)
+            .Field("busy", &::Brenvik::ScreenKit::busy)
+            .Field("openScreen", &::Brenvik::ScreenKit::openScreen)
+            .Field("openedAlternate", &::Brenvik::ScreenKit::openedAlternate)
+            .Field("openCount", &::Brenvik::ScreenKit::openCount)
+            .Field("registrations", &::Brenvik::ScreenKit::registrations)
+            .Constructor()
+            .Method<&::Brenvik::ScreenKit::Open>("Open")
+            .Method<&::Brenvik::ScreenKit::OpenAlternate>("OpenAlternate")
+            .Method<&::Brenvik::ScreenKit::Reset>("Reset")
+            .Method<&::Brenvik::ScreenKit::IsReady>("IsReady")
+            .Method<&::Brenvik::ScreenKit::RegisterElement>("RegisterElement")
+            .Method<&::Brenvik::ScreenKit::Show>("Show", kMethodPrivate);
+    }
+    [[gnu::noinline]] static void Define_Brenvik_KitElementSet(Image* image)
+    {
+        DefineClass<::Brenvik::KitElementSet>(image, "Brenvik", "KitElementSet")
+            .Field("code1", &::Brenvik::KitElementSet::code1)
+            .Field("code2", &::Brenvik::KitElementSet::code2)
+            .Field("code3", &::Brenvik::KitElementSet::code3)
+            .Field("code4", &::Brenvik::KitElementSet::code4)
+            .Field("code5", &::Brenvik::KitElementSet::code5)
+            .Field("code6", &::Brenvik::KitElementSet::code6)
+            .Field("code7", &::Brenvik::KitElementSet::code7)
+            .Field("elementsEnabled", &::Brenvik::KitElementSet::elementsEnabled)
+            .Constructor()
+            .Method<&::Brenvik::KitElementSet::OnInitialize>("OnInitialize", kMethodPublic | kMethodVirtual)
+            .Method<&::Brenvik::KitElementSet::OnActivate>("OnActivate", kMethodPublic | kMethodVirtual)
+            .Method<&::Brenvik::KitElementSet::FindElement>("FindElement")
+            .Method<&::Brenvik::KitElementSet::ResetKit>("ResetKit")
+            .Method<&::Brenvik::KitElementSet::Initialize>("Initialize", kMethodPrivate)
+            .Method<&::Brenvik::KitElementSet::Register>("Register", kMethodPrivate);
+    }
+    [[gnu::noinline]] static void Define_Brenvik_LevelMarkerComponentA(Image* image)
+    {
+        DefineClass<::Brenvik::LevelMarkerComponentA>(image, "Brenvik", "LevelMarkerComponentA")
+            .Constructor();
+    }
+    [[gnu::noinline]] static void Define_Brenvik_LevelMarkerComponentB(Image* image)
+    {
+        DefineClass<::Brenvik::LevelMarkerComponentB>(image, "Brenvik", "LevelMarkerComponentB")
+            .Constructor();
+    }
+    [[gnu::noinline]] static void Define_Brenvik_LevelRecordTable(Image* image)
+    {
+        DefineClass<::Brenvik::LevelRecordTable>(image, "Brenvik", "LevelRecordTable")
+            .Field("keys", &::Brenvik::LevelRecordTable::keys)
+            .Field("values", &::Brenvik::LevelRecordTable::values)
+            .Constructor()
+            .Method<&::Brenvik::LevelRecordTable::Find>("Find");
+    }
+    [[gnu::noinline]] static void Define_Brenvik_LevelRecordComponent(Image* image)
+    {
+        DefineClass<::Brenvik::LevelRecordComponent>(image, "Brenvik", "LevelRecordComponent")
+            .Field("inputMode", &::Brenvik::LevelRecordComponent::inputMode)
+            .Field("levelSource", &::Brenvik::LevelRecordComponent::levelSource)
+            .Field("table", &::Brenvik::LevelRecordComponent::table)
+            .Field("entryKey", &::Brenvik::LevelRecordComponent::entryKey)
+            .Field("value", &::Brenvik::LevelRecordComponent::value)
+            .Field("setupCount", &::Brenvik::LevelRecordComponent::setupCount)
+            .Constructor()
+            .Method<&::Brenvik::LevelRecordComponent::OnInitialize>("OnInitialize", kMethodPublic | kMethodVirtual)
+            .Method<&::Brenvik::LevelRecordComponent::Setup>("Setup", kMethodPublic | kMethodVirtual)
+            .Method<&::Brenvik::LevelRecordComponent::Initialize>("Initialize", kMethodPrivate);
+    }
+    [[gnu::noinline]] static void Define_Brenvik_MarkerVisibility(Image* image)
+    {
+        DefineClass<::Brenvik::MarkerVisibility>(image, "Brenvik", "MarkerVisibility")
+            .Constructor();
+    }
+    [[gnu::noinline]] static void Define_Brenvik_OpenScreenAtStart(Image* image)
+    {
+        DefineClass<::Brenvik::OpenScreenAtStart>(image, "Brenvik", "OpenScreenAtStart")
+            .Field("screen", &::Brenvik::OpenScreenAtStart::screen)
+            .Field("alternate", &::Brenvik::OpenScreenAtStart::alternate)
+            .Field("skip", &::Brenvik::OpenScreenAtStart::skip)
+            .Field("sceneReference", &::Brenvik::OpenScreenAtStart::sceneReference)
+            .Constructor()
+            .Method<&::Brenvik::OpenScreenAtStart::OnInitialize>("OnInitialize", kMethodPublic | kMethodVirtual)
+            .Method<&::Brenvik::OpenScreenAtStart::Initialize>("Initialize", kMethodPrivate)
+            .Method<&::Brenvik::OpenScreenAtStart::OpenNow>("OpenNow", kMethodPrivate);
+    }
+    [[gnu::noinline]] static void Define_Brenvik_OpenScreenButton(Image* image)
+    {
+        DefineClass<::Brenvik::OpenScreenButton>(image, "Brenvik", "OpenScreenButton")
+            .Constructor()
+            .Method<&::Brenvik::OpenScreenButton::OnClick>("OnClick", kMethodPublic | kMethodVirtual);
+    }
+    [[gnu::noinline]] static void Define_Brenvik_OpenScreenOnce(Image* image)
+    {
+        DefineClass<::Brenvik::OpenScreenOnce>(image, "Brenvik", "OpenScreenOnce")
+            .Field("opened", &::Brenvik::OpenScreenOnce::opened)
+            .Constructor()
+            .Method<&::Brenvik::OpenScreenOnce::OnEnable>("OnEnable");
+    }
+    [[gnu::noinline]] static void Define_Brenvik_PlatformVisibility(Image* image)
+    {
+        DefineClass<::Brenvik::PlatformVisibility>(image, "Brenvik", "PlatformVisibility")
+            .Field("platforms", &::Brenvik::PlatformVisibility::platforms)
+            .Constructor()
+            .Method<&::Brenvik::PlatformVisibility::OnInitialize>("OnInitialize", kMethodPublic | kMethodVirtual)
+            .Method<&::Brenvik::PlatformVisibility::Initialize>("Initialize", kMethodPrivate);
+    }
+    [[gnu::noinline]] static void Define_Brenvik_PlaySoundOnEnable(Image* image)
+    {
+        DefineClass<::Brenvik::PlaySoundOnEnable>(image, "Brenvik", "PlaySoundOnEnable")
+            .Field("soundId", &::Brenvik::PlaySoundOnEnable::soundId)
+            .Field("mode", &::Brenvik::PlaySoundOnEnable::mode)
+            .Constructor()
+            .Method<&::Brenvik::PlaySoundOnEnable::OnEnable>("OnEnable");
+    }
+    [[gnu::noinline]] static void Define_Brenvik_QuitButton(Image* image)
+    {
+        DefineClass<::Brenvik::QuitButton>(image, "Brenvik", "QuitButton")
+            .Constructor()
+            .Method<&::Brenvik::QuitButton::OnClick>("OnClick", kMethodPublic | kMethodVirtual);
+    }
+    [[gnu::noinline]] static void Define_Brenvik_StableHashing(Image* image)
+    {
+        DefineClass<::Brenvik::StableHashing>(image, "Brenvik", "StableHashing")
+            .Constructor()
+            .Method<&::Brenvik::StableHashing::StableHash>("StableHash");
     }
     [[gnu::noinline]] static void Define_Brenvik_TextKeyHolder(Image* image)
     {
@@ -1650,29 +1662,29 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
         Define_Brenvik_SequencedBehaviour(image);
         Define_Brenvik_LevelListPair(image);
         Define_Brenvik_LevelListBuilder(image);
-        Define_Brenvik_ScreenKitRegistration(image);
-        Define_Brenvik_ScreenKitHandler(image);
-        Define_Brenvik_ScreenKitElementSet(image);
-        Define_Brenvik_ScreenKitFocusElement(image);
-        Define_Brenvik_ScreenKit(image);
-        Define_Brenvik_LevelMarkerComponentA(image);
-        Define_Brenvik_LevelMarkerComponentB(image);
-        Define_Brenvik_MarkerVisibility(image);
-        Define_Brenvik_OpenScreenButton(image);
-        Define_Brenvik_QuitButton(image);
-        Define_Brenvik_OpenScreenOnce(image);
-        Define_Brenvik_OpenScreenAtStart(image);
-        Define_Brenvik_PlatformVisibility(image);
-        Define_Brenvik_PlaySoundOnEnable(image);
-        Define_Brenvik_KitElementSet(image);
-        Define_Brenvik_LevelRecordTable(image);
-        Define_Brenvik_LevelRecordComponent(image);
-        Define_Brenvik_StableHashing(image);
         Define_Brenvik_LevelNumberFill(image);
         Define_Brenvik_UiStateButton(image);
         Define_Brenvik_EntryPresenter(image);
         Define_Brenvik_LevelGroupButton(image);
         Define_Brenvik_ContinueButton(image);
+        Define_Brenvik_ScreenKitRegistration(image);
+        Define_Brenvik_ScreenKitHandler(image);
+        Define_Brenvik_ScreenKitElementSet(image);
+        Define_Brenvik_ScreenKitFocusElement(image);
+        Define_Brenvik_ScreenKit(image);
+        Define_Brenvik_KitElementSet(image);
+        Define_Brenvik_LevelMarkerComponentA(image);
+        Define_Brenvik_LevelMarkerComponentB(image);
+        Define_Brenvik_LevelRecordTable(image);
+        Define_Brenvik_LevelRecordComponent(image);
+        Define_Brenvik_MarkerVisibility(image);
+        Define_Brenvik_OpenScreenAtStart(image);
+        Define_Brenvik_OpenScreenButton(image);
+        Define_Brenvik_OpenScreenOnce(image);
+        Define_Brenvik_PlatformVisibility(image);
+        Define_Brenvik_PlaySoundOnEnable(image);
+        Define_Brenvik_QuitButton(image);
+        Define_Brenvik_StableHashing(image);
         Define_Brenvik_TextKeyHolder(image);
         Define_Brenvik_TextKeyLabel(image);
         Define_Brenvik_EntryTitleLabel(image);

@@ -100,7 +100,6 @@ SHARED_HEADERS = {
     "Game/LevelList/InputPanels.h": (6, BAG),
     "Game/LevelList/LevelItemPanels.h": (4, BAG),
     "Game/LevelList/LevelListBuilder.h": (2, BAG),
-    "Game/LevelList/LevelMenuComponents.h": (13, BAG),
     "Game/LevelList/MenuButtons.h": (4, BAG),
     "Game/LevelList/MenuLabels.h": (3, BAG),
     "Game/LevelList/MenuPanels.h": (10, BAG),
