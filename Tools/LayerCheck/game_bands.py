@@ -144,7 +144,6 @@ SHARED_HEADERS = {
     "Game/SceneLoading/LevelRestarter.h": (6, BAG),
     "Game/SceneLoading/SceneTarget.h": (2, BAG),
     "Game/SceneLoading/SceneTargetLoader.h": (2, BAG),
-    "Game/SceneStates/AnimatorStateBehaviours.h": (13, BAG),
     "Game/SceneStates/PresentationService.h": (2, BAG),
     "Game/SceneStates/SizeValuesPanel.h": (3, BAG),
     "Game/SceneStates/SoundEventSet.h": (3, BAG),
