@@ -510,7 +510,19 @@
 #include "Game/Screens/ScreenKit.h"
 #include "Game/Screens/ScreenViews.h"
 #include "Game/Screens/StartupLoading.h"
-#include "Game/Screens/StateParameterBehaviours.h"
+#include "Game/Screens/StateParameters/AnimatorUiStateBinding.h"
+#include "Game/Screens/StateParameters/IntParameterBehaviour.h"
+#include "Game/Screens/StateParameters/MaterialFloatSetter.h"
+#include "Game/Screens/StateParameters/NamedIntParameterBehaviour.h"
+#include "Game/Screens/StateParameters/NamedIntTable.h"
+#include "Game/Screens/StateParameters/RandomFloatParameterBehaviour.h"
+#include "Game/Screens/StateParameters/RandomIntParameterBehaviour.h"
+#include "Game/Screens/StateParameters/RearmWreckStateBehaviour.h"
+#include "Game/Screens/StateParameters/RequiredReference.h"
+#include "Game/Screens/StateParameters/StateSoundBehaviour.h"
+#include "Game/Screens/StateParameters/UiStateAnimatorDriver.h"
+#include "Game/Screens/StateParameters/UiStateCondition.h"
+#include "Game/Screens/StateParameters/UiStateParameterRule.h"
 #include "Game/Session/ArrivalRequirement.h"
 #include "Game/Session/CloneOrigin.h"
 #include "Game/Session/EditorToolMode.h"
@@ -1252,77 +1264,6 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             .Method<&::Brenvik::LoaderProgressSlider::OnInitialize>("OnInitialize", kMethodPublic | kMethodVirtual)
             .Method<&::Brenvik::LoaderProgressSlider::OnRefresh>("OnRefresh", kMethodPublic | kMethodVirtual);
     }
-    [[gnu::noinline]] static void Define_Brenvik_NamedIntTable(Image* image)
-    {
-        DefineClass<::Brenvik::NamedIntTable>(image, "Brenvik", "NamedIntTable")
-            .Field("keys", &::Brenvik::NamedIntTable::keys)
-            .Field("values", &::Brenvik::NamedIntTable::values)
-            .Constructor()
-            .Method<&::Brenvik::NamedIntTable::Get>("Get")
-            .Method<&::Brenvik::NamedIntTable::Set>("Set");
-    }
-    [[gnu::noinline]] static void Define_Brenvik_NamedIntParameterBehaviour(Image* image)
-    {
-        DefineClass<::Brenvik::NamedIntParameterBehaviour>(image, "Brenvik", "NamedIntParameterBehaviour")
-            .Field("parameterName", &::Brenvik::NamedIntParameterBehaviour::parameterName)
-            .Field("key", &::Brenvik::NamedIntParameterBehaviour::key)
-            .Constructor()
-            .Method<&::Brenvik::NamedIntParameterBehaviour::OnStateEnter>("OnStateEnter");
-    }
-    [[gnu::noinline]] static void Define_Brenvik_RearmWreckStateBehaviour(Image* image)
-    {
-        DefineClass<::Brenvik::RearmWreckStateBehaviour>(image, "Brenvik", "RearmWreckStateBehaviour")
-            .Constructor()
-            .Method<&::Brenvik::RearmWreckStateBehaviour::OnStateEnter>("OnStateEnter");
-    }
-    [[gnu::noinline]] static void Define_Brenvik_IntParameterBehaviour(Image* image)
-    {
-        DefineClass<::Brenvik::IntParameterBehaviour>(image, "Brenvik", "IntParameterBehaviour")
-            .Field("parameterName", &::Brenvik::IntParameterBehaviour::parameterName)
-            .Field("value", &::Brenvik::IntParameterBehaviour::value)
-            .Constructor()
-            .Method<&::Brenvik::IntParameterBehaviour::OnStateEnter>("OnStateEnter");
-    }
-    [[gnu::noinline]] static void Define_Brenvik_RandomIntParameterBehaviour(Image* image)
-    {
-        DefineClass<::Brenvik::RandomIntParameterBehaviour>(image, "Brenvik", "RandomIntParameterBehaviour")
-            .Field("parameterName", &::Brenvik::RandomIntParameterBehaviour::parameterName)
-            .Field("maxExclusive", &::Brenvik::RandomIntParameterBehaviour::maxExclusive)
-            .Field("useWeights", &::Brenvik::RandomIntParameterBehaviour::useWeights)
-            .Field("weights", &::Brenvik::RandomIntParameterBehaviour::weights)
-            .Field("weightedChoices", &::Brenvik::RandomIntParameterBehaviour::weightedChoices)
-            .Field("lastValue", &::Brenvik::RandomIntParameterBehaviour::lastValue)
-            .Constructor()
-            .Method<&::Brenvik::RandomIntParameterBehaviour::OnStateEnter>("OnStateEnter");
-    }
-    [[gnu::noinline]] static void Define_Brenvik_RandomFloatParameterBehaviour(Image* image)
-    {
-        DefineClass<::Brenvik::RandomFloatParameterBehaviour>(image, "Brenvik", "RandomFloatParameterBehaviour")
-            .Field("parameterName", &::Brenvik::RandomFloatParameterBehaviour::parameterName)
-            .Field("minValue", &::Brenvik::RandomFloatParameterBehaviour::minValue)
-            .Field("maxValue", &::Brenvik::RandomFloatParameterBehaviour::maxValue)
-            .Constructor()
-            .Method<&::Brenvik::RandomFloatParameterBehaviour::OnStateEnter>("OnStateEnter");
-    }
-    [[gnu::noinline]] static void Define_Brenvik_StateSoundBehaviour(Image* image)
-    {
-        DefineClass<::Brenvik::StateSoundBehaviour>(image, "Brenvik", "StateSoundBehaviour")
-            .Constructor()
-            .Method<&::Brenvik::StateSoundBehaviour::OnStateEnter>("OnStateEnter");
-    }
-    [[gnu::noinline]] static void Define_Brenvik_MaterialFloatSetter(Image* image)
-    {
-        DefineClass<::Brenvik::MaterialFloatSetter>(image, "Brenvik", "MaterialFloatSetter")
-            .Field("propertyName", &::Brenvik::MaterialFloatSetter::propertyName)
-            .WithAttribute<::QuarnEngine::Serialization::FormerlySerializedAsAttribute>(::System::String::FromUtf8("name"))
-            .Field("value", &::Brenvik::MaterialFloatSetter::value)
-            .Field("targetRenderer", &::Brenvik::MaterialFloatSetter::targetRenderer)
-            .WithAttribute<::QuarnEngine::Serialization::FormerlySerializedAsAttribute>(::System::String::FromUtf8("renderer"))
-            .Constructor()
-            .Method<&::Brenvik::MaterialFloatSetter::OnEnable>("OnEnable")
-            .Method<&::Brenvik::MaterialFloatSetter::LateUpdate>("LateUpdate")
-            .Method<&::Brenvik::MaterialFloatSetter::Apply>("Apply");
-    }
     [[gnu::noinline]] static void Define_Brenvik_UiStateCondition(Image* image)
     {
         DefineClass<::Brenvik::UiStateCondition>(image, "Brenvik", "UiStateCondition")
@@ -1347,6 +1288,77 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             .Field("animator", &::Brenvik::AnimatorUiStateBinding::animator)
             .Field("rules", &::Brenvik::AnimatorUiStateBinding::rules)
             .Constructor();
+    }
+    [[gnu::noinline]] static void Define_Brenvik_IntParameterBehaviour(Image* image)
+    {
+        DefineClass<::Brenvik::IntParameterBehaviour>(image, "Brenvik", "IntParameterBehaviour")
+            .Field("parameterName", &::Brenvik::IntParameterBehaviour::parameterName)
+            .Field("value", &::Brenvik::IntParameterBehaviour::value)
+            .Constructor()
+            .Method<&::Brenvik::IntParameterBehaviour::OnStateEnter>("OnStateEnter");
+    }
+    [[gnu::noinline]] static void Define_Brenvik_MaterialFloatSetter(Image* image)
+    {
+        DefineClass<::Brenvik::MaterialFloatSetter>(image, "Brenvik", "MaterialFloatSetter")
+            .Field("propertyName", &::Brenvik::MaterialFloatSetter::propertyName)
+            .WithAttribute<::QuarnEngine::Serialization::FormerlySerializedAsAttribute>(::System::String::FromUtf8("name"))
+            .Field("value", &::Brenvik::MaterialFloatSetter::value)
+            .Field("targetRenderer", &::Brenvik::MaterialFloatSetter::targetRenderer)
+            .WithAttribute<::QuarnEngine::Serialization::FormerlySerializedAsAttribute>(::System::String::FromUtf8("renderer"))
+            .Constructor()
+            .Method<&::Brenvik::MaterialFloatSetter::OnEnable>("OnEnable")
+            .Method<&::Brenvik::MaterialFloatSetter::LateUpdate>("LateUpdate")
+            .Method<&::Brenvik::MaterialFloatSetter::Apply>("Apply");
+    }
+    [[gnu::noinline]] static void Define_Brenvik_NamedIntParameterBehaviour(Image* image)
+    {
+        DefineClass<::Brenvik::NamedIntParameterBehaviour>(image, "Brenvik", "NamedIntParameterBehaviour")
+            .Field("parameterName", &::Brenvik::NamedIntParameterBehaviour::parameterName)
+            .Field("key", &::Brenvik::NamedIntParameterBehaviour::key)
+            .Constructor()
+            .Method<&::Brenvik::NamedIntParameterBehaviour::OnStateEnter>("OnStateEnter");
+    }
+    [[gnu::noinline]] static void Define_Brenvik_NamedIntTable(Image* image)
+    {
+        DefineClass<::Brenvik::NamedIntTable>(image, "Brenvik", "NamedIntTable")
+            .Field("keys", &::Brenvik::NamedIntTable::keys)
+            .Field("values", &::Brenvik::NamedIntTable::values)
+            .Constructor()
+            .Method<&::Brenvik::NamedIntTable::Get>("Get")
+            .Method<&::Brenvik::NamedIntTable::Set>("Set");
+    }
+    [[gnu::noinline]] static void Define_Brenvik_RandomFloatParameterBehaviour(Image* image)
+    {
+        DefineClass<::Brenvik::RandomFloatParameterBehaviour>(image, "Brenvik", "RandomFloatParameterBehaviour")
+            .Field("parameterName", &::Brenvik::RandomFloatParameterBehaviour::parameterName)
+            .Field("minValue", &::Brenvik::RandomFloatParameterBehaviour::minValue)
+            .Field("maxValue", &::Brenvik::RandomFloatParameterBehaviour::maxValue)
+            .Constructor()
+            .Method<&::Brenvik::RandomFloatParameterBehaviour::OnStateEnter>("OnStateEnter");
+    }
+    [[gnu::noinline]] static void Define_Brenvik_RandomIntParameterBehaviour(Image* image)
+    {
+        DefineClass<::Brenvik::RandomIntParameterBehaviour>(image, "Brenvik", "RandomIntParameterBehaviour")
+            .Field("parameterName", &::Brenvik::RandomIntParameterBehaviour::parameterName)
+            .Field("maxExclusive", &::Brenvik::RandomIntParameterBehaviour::maxExclusive)
+            .Field("useWeights", &::Brenvik::RandomIntParameterBehaviour::useWeights)
+            .Field("weights", &::Brenvik::RandomIntParameterBehaviour::weights)
+            .Field("weightedChoices", &::Brenvik::RandomIntParameterBehaviour::weightedChoices)
+            .Field("lastValue", &::Brenvik::RandomIntParameterBehaviour::lastValue)
+            .Constructor()
+            .Method<&::Brenvik::RandomIntParameterBehaviour::OnStateEnter>("OnStateEnter");
+    }
+    [[gnu::noinline]] static void Define_Brenvik_RearmWreckStateBehaviour(Image* image)
+    {
+        DefineClass<::Brenvik::RearmWreckStateBehaviour>(image, "Brenvik", "RearmWreckStateBehaviour")
+            .Constructor()
+            .Method<&::Brenvik::RearmWreckStateBehaviour::OnStateEnter>("OnStateEnter");
+    }
+    [[gnu::noinline]] static void Define_Brenvik_StateSoundBehaviour(Image* image)
+    {
+        DefineClass<::Brenvik::StateSoundBehaviour>(image, "Brenvik", "StateSoundBehaviour")
+            .Constructor()
+            .Method<&::Brenvik::StateSoundBehaviour::OnStateEnter>("OnStateEnter");
     }
     [[gnu::noinline]] static void Define_Brenvik_UiStateAnimatorDriver(Image* image)
     {
@@ -1705,17 +1717,17 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
         Define_Brenvik_BundleSceneLoader(image);
         Define_Brenvik_LoaderMessageLabel(image);
         Define_Brenvik_LoaderProgressSlider(image);
-        Define_Brenvik_NamedIntTable(image);
-        Define_Brenvik_NamedIntParameterBehaviour(image);
-        Define_Brenvik_RearmWreckStateBehaviour(image);
-        Define_Brenvik_IntParameterBehaviour(image);
-        Define_Brenvik_RandomIntParameterBehaviour(image);
-        Define_Brenvik_RandomFloatParameterBehaviour(image);
-        Define_Brenvik_StateSoundBehaviour(image);
-        Define_Brenvik_MaterialFloatSetter(image);
         Define_Brenvik_UiStateCondition(image);
         Define_Brenvik_UiStateParameterRule(image);
         Define_Brenvik_AnimatorUiStateBinding(image);
+        Define_Brenvik_IntParameterBehaviour(image);
+        Define_Brenvik_MaterialFloatSetter(image);
+        Define_Brenvik_NamedIntParameterBehaviour(image);
+        Define_Brenvik_NamedIntTable(image);
+        Define_Brenvik_RandomFloatParameterBehaviour(image);
+        Define_Brenvik_RandomIntParameterBehaviour(image);
+        Define_Brenvik_RearmWreckStateBehaviour(image);
+        Define_Brenvik_StateSoundBehaviour(image);
         Define_Brenvik_UiStateAnimatorDriver(image);
         Define_Brenvik_ArrivalRequirement(image);
         Define_Brenvik_CloneOrigin(image);

@@ -156,7 +156,6 @@ SHARED_HEADERS = {
     "Game/Screens/ScreenKit.h": (5, BAG),
     "Game/Screens/ScreenViews.h": (10, BAG),
     "Game/Screens/StartupLoading.h": (6, BAG),
-    "Game/Screens/StateParameterBehaviours.h": (12, BAG),
     "Game/Session/GameTables.h": (2, BAG),
     "Game/Session/LevelSettings.h": (6, BAG),
     "Game/Session/RunResultService.h": (2, BAG),

@@ -1,6 +1,5 @@
 #include "Game/LevelList/ConditionPanels/AlwaysVisiblePanel.h"
 
-
 namespace Brenvik
 {
 void AlwaysVisiblePanel::Ctor()

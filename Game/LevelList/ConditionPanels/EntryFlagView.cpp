@@ -1,6 +1,5 @@
 #include "Game/LevelList/ConditionPanels/EntryFlagView.h"
 
-
 namespace Brenvik
 {
 void EntryFlagView::SetFlags(Ref<EntryFlags> value)

@@ -1,6 +1,5 @@
 #include "Game/LevelList/ConditionPanels/HiddenPanel.h"
 
-
 namespace Brenvik
 {
 void HiddenPanel::Ctor()

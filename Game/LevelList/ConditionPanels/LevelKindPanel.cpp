@@ -1,6 +1,5 @@
 #include "Game/LevelList/ConditionPanels/LevelKindPanel.h"
 
-
 namespace Brenvik
 {
 void LevelKindPanel::Ctor()

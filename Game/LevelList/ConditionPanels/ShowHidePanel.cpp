@@ -1,6 +1,5 @@
 #include "Game/LevelList/ConditionPanels/ShowHidePanel.h"
 
-
 namespace Brenvik
 {
 void ShowHidePanel::Ctor()

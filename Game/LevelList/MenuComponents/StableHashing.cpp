@@ -1,6 +1,5 @@
 #include "Game/LevelList/MenuComponents/StableHashing.h"
 
-
 namespace Brenvik
 {
 uint32_t StableHashing::StableHash(Ref<System::String> text)
