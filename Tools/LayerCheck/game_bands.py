@@ -50,7 +50,6 @@ SHARED_HEADERS = {
     "Game/EditorControls/EditorPlacementButtons.h": (4, BAG),
     "Game/EditorControls/EditorStateFollowers.h": (2, BAG),
     "Game/EditorControls/ObjectEditorControls.h": (6, BAG),
-    "Game/EditorControls/ObjectRowControls.h": (11, BAG),
     "Game/EditorControls/PathVisuals.h": (4, BAG),
     "Game/EditorControls/SelectionControls.h": (9, BAG),
     "Game/EditorControls/SmallEditorComponents.h": (6, BAG),
