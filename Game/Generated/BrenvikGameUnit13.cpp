@@ -592,9 +592,19 @@
 #include "Game/Simulation/TransformSnapshot.h"
 #include "Game/Simulation/VehicleEvent.h"
 #include "Game/Simulation/WorldHash.h"
-#include "Game/Spawners/EntityBehaviours.h"
+#include "Game/Spawners/DestructionSound.h"
+#include "Game/Spawners/DestructionSoundAlt.h"
+#include "Game/Spawners/EntitySoundPlayer.h"
+#include "Game/Spawners/EntitySoundPlayerAlt.h"
+#include "Game/Spawners/EntitySoundPlayerBase.h"
+#include "Game/Spawners/FacingDepth.h"
+#include "Game/Spawners/LayerSwitcher.h"
 #include "Game/Spawners/LevelObjectPool.h"
 #include "Game/Spawners/LevelObjectSignals.h"
+#include "Game/Spawners/RespawnWhenGone.h"
+#include "Game/Spawners/SoundRecords.h"
+#include "Game/Spawners/StartValueReporter.h"
+#include "Game/Spawners/StateAnimatorTrigger.h"
 #include "Game/Spawners/TimedSpawner.h"
 #include "Game/Spawners/TrackingReporter.h"
 #include "Game/StageParticipants/LevelGatedParticipant.h"
@@ -1070,6 +1080,102 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             .Method<&::Brenvik::MeshAssigner::set_mesh>("set_mesh")
             .Method<&::Brenvik::MeshAssigner::Apply>("Apply");
     }
+    [[gnu::noinline]] static void Define_Brenvik_DestructionSound(Image* image)
+    {
+        DefineClass<::Brenvik::DestructionSound>(image, "Brenvik", "DestructionSound")
+            .Attribute<::System::SerializableAttribute>()
+            .Field("kind", &::Brenvik::DestructionSound::kind)
+            .Field("sound", &::Brenvik::DestructionSound::sound)
+            .Constructor();
+    }
+    [[gnu::noinline]] static void Define_Brenvik_DestructionSoundAlt(Image* image)
+    {
+        DefineClass<::Brenvik::DestructionSoundAlt>(image, "Brenvik", "DestructionSoundAlt")
+            .Attribute<::System::SerializableAttribute>()
+            .Field("kind", &::Brenvik::DestructionSoundAlt::kind)
+            .Field("sound", &::Brenvik::DestructionSoundAlt::sound)
+            .Constructor();
+    }
+    [[gnu::noinline]] static void Define_Brenvik_EntitySoundPlayerBase(Image* image)
+    {
+        DefineClass<::Brenvik::EntitySoundPlayerBase>(image, "Brenvik", "EntitySoundPlayerBase")
+            .StaticField("kImpactThreshold", &::Brenvik::EntitySoundPlayerBase::kImpactThreshold, kFieldPublic | kFieldLiteral)
+            .Field("defaultSound", &::Brenvik::EntitySoundPlayerBase::defaultSound)
+            .Field("initialised", &::Brenvik::EntitySoundPlayerBase::initialised)
+            .Field("entity", &::Brenvik::EntitySoundPlayerBase::entity)
+            .Field("impactReporter", &::Brenvik::EntitySoundPlayerBase::impactReporter)
+            .Field("m_OnDestroyed", &::Brenvik::EntitySoundPlayerBase::m_OnDestroyed, kFieldPrivate)
+            .Field("m_OnImpact", &::Brenvik::EntitySoundPlayerBase::m_OnImpact, kFieldPrivate)
+            .Method<&::Brenvik::EntitySoundPlayerBase::Initialise>("Initialise")
+            .Method<&::Brenvik::EntitySoundPlayerBase::OnEnable>("OnEnable")
+            .Method<&::Brenvik::EntitySoundPlayerBase::OnDisable>("OnDisable")
+            .Method<&::Brenvik::EntitySoundPlayerBase::OnEntityDestroyed>("OnEntityDestroyed")
+            .Method<&::Brenvik::EntitySoundPlayerBase::OnImpact>("OnImpact")
+            .Method<&::Brenvik::EntitySoundPlayerBase::SoundFor>("SoundFor");
+    }
+    [[gnu::noinline]] static void Define_Brenvik_EntitySoundPlayer(Image* image)
+    {
+        DefineClass<::Brenvik::EntitySoundPlayer>(image, "Brenvik", "EntitySoundPlayer")
+            .Field("destructionSounds", &::Brenvik::EntitySoundPlayer::destructionSounds)
+            .Constructor();
+    }
+    [[gnu::noinline]] static void Define_Brenvik_EntitySoundPlayerAlt(Image* image)
+    {
+        DefineClass<::Brenvik::EntitySoundPlayerAlt>(image, "Brenvik", "EntitySoundPlayerAlt")
+            .Field("destructionSounds", &::Brenvik::EntitySoundPlayerAlt::destructionSounds)
+            .Constructor();
+    }
+    [[gnu::noinline]] static void Define_Brenvik_FacingDepth(Image* image)
+    {
+        DefineClass<::Brenvik::FacingDepth>(image, "Brenvik", "FacingDepth")
+            .Field("baseDepth", &::Brenvik::FacingDepth::baseDepth)
+            .Field("captured", &::Brenvik::FacingDepth::captured)
+            .Constructor()
+            .Method<&::Brenvik::FacingDepth::CaptureDepth>("CaptureDepth")
+            .Method<&::Brenvik::FacingDepth::ApplyFacing>("ApplyFacing")
+            .Method<&::Brenvik::FacingDepth::OnOrientationChanged>("OnOrientationChanged");
+    }
+    [[gnu::noinline]] static void Define_Brenvik_LayerSwitcher(Image* image)
+    {
+        DefineClass<::Brenvik::LayerSwitcher>(image, "Brenvik", "LayerSwitcher")
+            .Field("hitSource", &::Brenvik::LayerSwitcher::hitSource)
+            .Field("startLayer", &::Brenvik::LayerSwitcher::startLayer)
+            .Field("switchedLayer", &::Brenvik::LayerSwitcher::switchedLayer)
+            .Field("colliders", &::Brenvik::LayerSwitcher::colliders)
+            .Field("m_OnHit", &::Brenvik::LayerSwitcher::m_OnHit, kFieldPrivate)
+            .Constructor()
+            .Method<&::Brenvik::LayerSwitcher::Awake>("Awake", kMethodPublic | kMethodVirtual)
+            .Method<&::Brenvik::LayerSwitcher::OnEnable>("OnEnable")
+            .Method<&::Brenvik::LayerSwitcher::OnDisable>("OnDisable")
+            .Method<&::Brenvik::LayerSwitcher::OnStateEvent1>("OnStateEvent1", kMethodPublic | kMethodVirtual)
+            .Method<&::Brenvik::LayerSwitcher::OnHit>("OnHit")
+            .Method<&::Brenvik::LayerSwitcher::SetLayer>("SetLayer");
+    }
+    [[gnu::noinline]] static void Define_Brenvik_LevelObjectPool(Image* image)
+    {
+        DefineClass<::Brenvik::LevelObjectPool>(image, "Brenvik", "LevelObjectPool")
+            .Constructor()
+            .Method<&::Brenvik::LevelObjectPool::Take>("Take")
+            .Method<&::Brenvik::LevelObjectPool::Return>("Return");
+    }
+    [[gnu::noinline]] static void Define_Brenvik_ImpactReporter(Image* image)
+    {
+        DefineClass<::Brenvik::ImpactReporter>(image, "Brenvik", "ImpactReporter")
+            .Field("Impact", &::Brenvik::ImpactReporter::Impact)
+            .Constructor()
+            .Method<&::Brenvik::ImpactReporter::add_Impact>("add_Impact")
+            .Method<&::Brenvik::ImpactReporter::remove_Impact>("remove_Impact")
+            .Method<&::Brenvik::ImpactReporter::Report>("Report");
+    }
+    [[gnu::noinline]] static void Define_Brenvik_HitReceiver(Image* image)
+    {
+        DefineClass<::Brenvik::HitReceiver>(image, "Brenvik", "HitReceiver")
+            .Field("Hit", &::Brenvik::HitReceiver::Hit)
+            .Constructor()
+            .Method<&::Brenvik::HitReceiver::add_Hit>("add_Hit")
+            .Method<&::Brenvik::HitReceiver::remove_Hit>("remove_Hit")
+            .Method<&::Brenvik::HitReceiver::Receive>("Receive");
+    }
     [[gnu::noinline]] static void Define_Brenvik_TimedSpawner(Image* image)
     {
         DefineClass<::Brenvik::TimedSpawner>(image, "Brenvik", "TimedSpawner")
@@ -1107,91 +1213,12 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             .Method<&::Brenvik::ProjectileLauncher::OnStateEvent1>("OnStateEvent1", kMethodPublic | kMethodVirtual)
             .Method<&::Brenvik::ProjectileLauncher::OnProjectileFinished>("OnProjectileFinished");
     }
-    [[gnu::noinline]] static void Define_Brenvik_LayerSwitcher(Image* image)
-    {
-        DefineClass<::Brenvik::LayerSwitcher>(image, "Brenvik", "LayerSwitcher")
-            .Field("hitSource", &::Brenvik::LayerSwitcher::hitSource)
-            .Field("startLayer", &::Brenvik::LayerSwitcher::startLayer)
-            .Field("switchedLayer", &::Brenvik::LayerSwitcher::switchedLayer)
-            .Field("colliders", &::Brenvik::LayerSwitcher::colliders)
-            .Field("m_OnHit", &::Brenvik::LayerSwitcher::m_OnHit, kFieldPrivate)
-            .Constructor()
-            .Method<&::Brenvik::LayerSwitcher::Awake>("Awake", kMethodPublic | kMethodVirtual)
-            .Method<&::Brenvik::LayerSwitcher::OnEnable>("OnEnable")
-            .Method<&::Brenvik::LayerSwitcher::OnDisable>("OnDisable")
-            .Method<&::Brenvik::LayerSwitcher::OnStateEvent1>("OnStateEvent1", kMethodPublic | kMethodVirtual)
-            .Method<&::Brenvik::LayerSwitcher::OnHit>("OnHit")
-            .Method<&::Brenvik::LayerSwitcher::SetLayer>("SetLayer");
-    }
-    [[gnu::noinline]] static void Define_Brenvik_EntitySoundPlayerBase(Image* image)
-    {
-        DefineClass<::Brenvik::EntitySoundPlayerBase>(image, "Brenvik", "EntitySoundPlayerBase")
-            .StaticField("kImpactThreshold", &::Brenvik::EntitySoundPlayerBase::kImpactThreshold, kFieldPublic | kFieldLiteral)
-            .Field("defaultSound", &::Brenvik::EntitySoundPlayerBase::defaultSound)
-            .Field("initialised", &::Brenvik::EntitySoundPlayerBase::initialised)
-            .Field("entity", &::Brenvik::EntitySoundPlayerBase::entity)
-            .Field("impactReporter", &::Brenvik::EntitySoundPlayerBase::impactReporter)
-            .Field("m_OnDestroyed", &::Brenvik::EntitySoundPlayerBase::m_OnDestroyed, kFieldPrivate)
-            .Field("m_OnImpact", &::Brenvik::EntitySoundPlayerBase::m_OnImpact, kFieldPrivate)
-            .Method<&::Brenvik::EntitySoundPlayerBase::Initialise>("Initialise")
-            .Method<&::Brenvik::EntitySoundPlayerBase::OnEnable>("OnEnable")
-            .Method<&::Brenvik::EntitySoundPlayerBase::OnDisable>("OnDisable")
-            .Method<&::Brenvik::EntitySoundPlayerBase::OnEntityDestroyed>("OnEntityDestroyed")
-            .Method<&::Brenvik::EntitySoundPlayerBase::OnImpact>("OnImpact")
-            .Method<&::Brenvik::EntitySoundPlayerBase::SoundFor>("SoundFor");
-    }
-    [[gnu::noinline]] static void Define_Brenvik_DestructionSound(Image* image)
-    {
-        DefineClass<::Brenvik::DestructionSound>(image, "Brenvik", "DestructionSound")
-            .Attribute<::System::SerializableAttribute>()
-            .Field("kind", &::Brenvik::DestructionSound::kind)
-            .Field("sound", &::Brenvik::DestructionSound::sound)
-            .Constructor();
-    }
-    [[gnu::noinline]] static void Define_Brenvik_DestructionSoundAlt(Image* image)
-    {
-        DefineClass<::Brenvik::DestructionSoundAlt>(image, "Brenvik", "DestructionSoundAlt")
-            .Attribute<::System::SerializableAttribute>()
-            .Field("kind", &::Brenvik::DestructionSoundAlt::kind)
-            .Field("sound", &::Brenvik::DestructionSoundAlt::sound)
-            .Constructor();
-    }
-    [[gnu::noinline]] static void Define_Brenvik_EntitySoundPlayer(Image* image)
-    {
-        DefineClass<::Brenvik::EntitySoundPlayer>(image, "Brenvik", "EntitySoundPlayer")
-            .Field("destructionSounds", &::Brenvik::EntitySoundPlayer::destructionSounds)
-            .Constructor();
-    }
-    [[gnu::noinline]] static void Define_Brenvik_EntitySoundPlayerAlt(Image* image)
-    {
-        DefineClass<::Brenvik::EntitySoundPlayerAlt>(image, "Brenvik", "EntitySoundPlayerAlt")
-            .Field("destructionSounds", &::Brenvik::EntitySoundPlayerAlt::destructionSounds)
-            .Constructor();
-    }
     [[gnu::noinline]] static void Define_Brenvik_RespawnWhenGone(Image* image)
     {
         DefineClass<::Brenvik::RespawnWhenGone>(image, "Brenvik", "RespawnWhenGone")
             .Constructor()
             .Method<&::Brenvik::RespawnWhenGone::CanSpawn>("CanSpawn", kMethodPublic | kMethodVirtual)
             .Method<&::Brenvik::RespawnWhenGone::WatchSpawned>("WatchSpawned", kMethodPublic | kMethodVirtual);
-    }
-    [[gnu::noinline]] static void Define_Brenvik_FacingDepth(Image* image)
-    {
-        DefineClass<::Brenvik::FacingDepth>(image, "Brenvik", "FacingDepth")
-            .Field("baseDepth", &::Brenvik::FacingDepth::baseDepth)
-            .Field("captured", &::Brenvik::FacingDepth::captured)
-            .Constructor()
-            .Method<&::Brenvik::FacingDepth::CaptureDepth>("CaptureDepth")
-            .Method<&::Brenvik::FacingDepth::ApplyFacing>("ApplyFacing")
-            .Method<&::Brenvik::FacingDepth::OnOrientationChanged>("OnOrientationChanged");
-    }
-    [[gnu::noinline]] static void Define_Brenvik_StateAnimatorTrigger(Image* image)
-    {
-        DefineClass<::Brenvik::StateAnimatorTrigger>(image, "Brenvik", "StateAnimatorTrigger")
-            .Field("animator", &::Brenvik::StateAnimatorTrigger::animator)
-            .Field("triggerName", &::Brenvik::StateAnimatorTrigger::triggerName)
-            .Constructor()
-            .Method<&::Brenvik::StateAnimatorTrigger::OnEnterOverlayOne>("OnEnterOverlayOne", kMethodPublic | kMethodVirtual);
     }
     [[gnu::noinline]] static void Define_Brenvik_StartValueReporter(Image* image)
     {
@@ -1202,30 +1229,13 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             .Method<&::Brenvik::StartValueReporter::OnInitialize>("OnInitialize", kMethodPublic | kMethodVirtual)
             .Method<&::Brenvik::StartValueReporter::Initialize>("Initialize", kMethodPrivate);
     }
-    [[gnu::noinline]] static void Define_Brenvik_LevelObjectPool(Image* image)
+    [[gnu::noinline]] static void Define_Brenvik_StateAnimatorTrigger(Image* image)
     {
-        DefineClass<::Brenvik::LevelObjectPool>(image, "Brenvik", "LevelObjectPool")
+        DefineClass<::Brenvik::StateAnimatorTrigger>(image, "Brenvik", "StateAnimatorTrigger")
+            .Field("animator", &::Brenvik::StateAnimatorTrigger::animator)
+            .Field("triggerName", &::Brenvik::StateAnimatorTrigger::triggerName)
             .Constructor()
-            .Method<&::Brenvik::LevelObjectPool::Take>("Take")
-            .Method<&::Brenvik::LevelObjectPool::Return>("Return");
-    }
-    [[gnu::noinline]] static void Define_Brenvik_ImpactReporter(Image* image)
-    {
-        DefineClass<::Brenvik::ImpactReporter>(image, "Brenvik", "ImpactReporter")
-            .Field("Impact", &::Brenvik::ImpactReporter::Impact)
-            .Constructor()
-            .Method<&::Brenvik::ImpactReporter::add_Impact>("add_Impact")
-            .Method<&::Brenvik::ImpactReporter::remove_Impact>("remove_Impact")
-            .Method<&::Brenvik::ImpactReporter::Report>("Report");
-    }
-    [[gnu::noinline]] static void Define_Brenvik_HitReceiver(Image* image)
-    {
-        DefineClass<::Brenvik::HitReceiver>(image, "Brenvik", "HitReceiver")
-            .Field("Hit", &::Brenvik::HitReceiver::Hit)
-            .Constructor()
-            .Method<&::Brenvik::HitReceiver::add_Hit>("add_Hit")
-            .Method<&::Brenvik::HitReceiver::remove_Hit>("remove_Hit")
-            .Method<&::Brenvik::HitReceiver::Receive>("Receive");
+            .Method<&::Brenvik::StateAnimatorTrigger::OnEnterOverlayOne>("OnEnterOverlayOne", kMethodPublic | kMethodVirtual);
     }
     [[gnu::noinline]] static void Define_Brenvik_TrackingReporter(Image* image)
     {
@@ -1703,21 +1713,21 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
         Define_Brenvik_CanvasCameraAssigner(image);
         Define_Brenvik_FaceAwayFromCamera(image);
         Define_Brenvik_MeshAssigner(image);
-        Define_Brenvik_TimedSpawner(image);
-        Define_Brenvik_ProjectileLauncher(image);
-        Define_Brenvik_LayerSwitcher(image);
-        Define_Brenvik_EntitySoundPlayerBase(image);
         Define_Brenvik_DestructionSound(image);
         Define_Brenvik_DestructionSoundAlt(image);
+        Define_Brenvik_EntitySoundPlayerBase(image);
         Define_Brenvik_EntitySoundPlayer(image);
         Define_Brenvik_EntitySoundPlayerAlt(image);
-        Define_Brenvik_RespawnWhenGone(image);
         Define_Brenvik_FacingDepth(image);
-        Define_Brenvik_StateAnimatorTrigger(image);
-        Define_Brenvik_StartValueReporter(image);
+        Define_Brenvik_LayerSwitcher(image);
         Define_Brenvik_LevelObjectPool(image);
         Define_Brenvik_ImpactReporter(image);
         Define_Brenvik_HitReceiver(image);
+        Define_Brenvik_TimedSpawner(image);
+        Define_Brenvik_ProjectileLauncher(image);
+        Define_Brenvik_RespawnWhenGone(image);
+        Define_Brenvik_StartValueReporter(image);
+        Define_Brenvik_StateAnimatorTrigger(image);
         Define_Brenvik_TrackingReporter(image);
         Define_Brenvik_StagedMoveAnimation(image);
         Define_Brenvik_LevelGatedParticipant(image);

@@ -167,7 +167,6 @@ SHARED_HEADERS = {
     "Game/Settings/PresetConfig.h": (2, BAG),
     "Game/Simulation/SimulationWaits.h": (2, BAG),
     "Game/Simulation/SmallSceneComponents.h": (4, BAG),
-    "Game/Spawners/EntityBehaviours.h": (10, BAG),
     "Game/Spawners/LevelObjectSignals.h": (2, BAG),
     "Game/Spawners/TimedSpawner.h": (2, BAG),
     "Game/StageParticipants/StagedAssemblyAnimation.h": (2, BAG),

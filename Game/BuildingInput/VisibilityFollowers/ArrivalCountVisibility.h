@@ -1,5 +1,5 @@
 #pragma once
-// A visibility follower of an arrival zone's count. Main thread.
+// A visibility follower shown while its arrival zone counts an arrival. Main thread.
 #include "Game/BuildingInput/VisibilityFollowers/VisibilityFollower.h"
 
 namespace Brenvik

@@ -1,5 +1,5 @@
 #pragma once
-// A visibility follower of an arrival goal and its zone. Main thread.
+// A visibility follower shown once its arrival goal is reached in its zone. Main thread.
 #include "Game/BuildingInput/VisibilityFollowers/VisibilityFollower.h"
 
 namespace Brenvik

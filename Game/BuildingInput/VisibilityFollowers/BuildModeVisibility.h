@@ -1,5 +1,5 @@
 #pragma once
-// A visibility follower of the link builder's build mode. Main thread.
+// A visibility follower shown while the link builder drags a link. Main thread.
 #include "Game/BuildingInput/VisibilityFollowers/VisibilityFollower.h"
 
 namespace Brenvik

@@ -1,5 +1,5 @@
 #pragma once
-// A visibility follower of the debug switch. Main thread.
+// A visibility follower shown while the debug switch is active. Main thread.
 #include "Game/BuildingInput/VisibilityFollowers/VisibilityFollower.h"
 
 namespace Brenvik

@@ -1,5 +1,5 @@
 #pragma once
-// A visibility follower of a bridge element's handling state. Main thread.
+// A visibility follower shown while the vehicle handling state is available. Main thread.
 #include "Game/BuildingInput/VisibilityFollowers/VisibilityFollower.h"
 
 namespace Brenvik

@@ -1,5 +1,5 @@
 #pragma once
-// A visibility follower of its own singleton's state. Main thread.
+// A visibility follower of the mirrored singleton's enabled state. Main thread.
 #include "Game/BuildingInput/VisibilityFollowers/VisibilityFollower.h"
 
 namespace Brenvik

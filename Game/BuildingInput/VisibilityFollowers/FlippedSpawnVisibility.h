@@ -1,5 +1,5 @@
 #pragma once
-// A visibility follower of a spawn point's facing. Main thread.
+// A visibility follower shown while its spawn point is flipped. Main thread.
 #include "Game/BuildingInput/VisibilityFollowers/VisibilityFollower.h"
 
 namespace Brenvik

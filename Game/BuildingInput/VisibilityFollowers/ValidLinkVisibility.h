@@ -1,5 +1,5 @@
 #pragma once
-// A visibility follower of a bridge link's validity. Main thread.
+// A visibility follower shown while its bridge link is valid. Main thread.
 #include "Game/BuildingInput/VisibilityFollowers/VisibilityFollower.h"
 
 namespace Brenvik

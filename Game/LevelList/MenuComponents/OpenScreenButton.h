@@ -1,5 +1,5 @@
 #pragma once
-// A button that opens the kit's level-select screen. Main thread.
+// A button that opens screen kScreen of the screen kit. Main thread.
 #include "Game/Menus/ButtonClickHandler.h"
 
 #include <cstdint>

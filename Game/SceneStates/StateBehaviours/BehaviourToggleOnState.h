@@ -1,5 +1,5 @@
 #pragma once
-// An animator state behaviour that switches a behaviour on or off.
+// An animator state behaviour that switches a state-animated object (and its event sounds) on or off.
 // It acts when its state is entered; its settings are scene data. Main thread.
 #include "ScriptAPI/Animation/StateMachineBehaviour.h"
 #include "ScriptAPI/Core/NativeValueClasses.h"

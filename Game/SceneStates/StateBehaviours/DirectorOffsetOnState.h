@@ -1,5 +1,5 @@
 #pragma once
-// An animator state behaviour that sets an offset of the scene state director.
+// An animator state behaviour that offsets the scene state director's camera and objects.
 // It acts when its state is entered; its settings are scene data. Main thread.
 #include "ScriptAPI/Animation/StateMachineBehaviour.h"
 #include "ScriptAPI/Core/NativeValueClasses.h"

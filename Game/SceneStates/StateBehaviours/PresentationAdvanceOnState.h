@@ -1,5 +1,5 @@
 #pragma once
-// An animator state behaviour that stops the director's sounds and advances its presentation.
+// An animator state behaviour that advances the presentation service and stops the director's sounds.
 // It acts when its state is entered; its settings are scene data. Main thread.
 #include "ScriptAPI/Animation/StateMachineBehaviour.h"
 #include "ScriptAPI/Core/NativeValueClasses.h"

@@ -1,5 +1,5 @@
 #pragma once
-// An animator state behaviour that plays a sound unless a flag is set.
+// An animator state behaviour that plays a sound unless the animator's muting parameter is set.
 // It acts when its state is entered; its settings are scene data. Main thread.
 #include "ScriptAPI/Animation/StateMachineBehaviour.h"
 #include "ScriptAPI/Core/NativeValueClasses.h"
