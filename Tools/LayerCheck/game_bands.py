@@ -9,6 +9,12 @@ namespace: a reader who finds a name finds one thing.
 
 UPWARD lists the includes from a lower band into a higher one that stay for now, each with its
 reason; an entry that no longer matches an include fails, so the list only shrinks.
+
+A header of a banded library declares one public class (`class` at namespace scope), with the value
+types (structs), enums and helpers only it uses. SHARED_HEADERS lists the headers that hold more, each
+with the number of classes it holds and the reason: a listed header that holds more classes than its
+entry fails, and so does one that holds fewer (lower its number) or one at most (remove its entry), so
+the list only shrinks.
 """
 import os
 import re
@@ -16,6 +22,170 @@ import re
 # {(file, included file): reason} of the includes into a higher band that stay.
 UPWARD = {}
 
+# {header: (classes it declares, reason)} of the game's headers that declare more than one public class.
+# A bag names separate concepts kept in one file: each class goes to a header named for it (a folder that
+# would pass the file limit gives a group of them a sub-folder by noun).
+BAG = "a bag of separate concepts: each class goes to a header named for it"
+# A family its Part defines together, as one unit, shares a header.
+JOINT_KINDS = "the joint kinds of the game's physics layer, defined together as one family over one joint base"
+SHARED_HEADERS = {
+    "Game/Bridge/BridgeController.h": (2, BAG),
+    "Game/Bridge/BridgeJoint.h": (2, BAG),
+    "Game/Bridge/NamedBridgeStore.h": (3, BAG),
+    "Game/Bridge/SharedMeshRegistry.h": (3, BAG),
+    "Game/Bridge/UndoHistory.h": (3, BAG),
+    "Game/BuildButtons/BridgeSaveSlot.h": (6, BAG),
+    "Game/BuildButtons/GameStateButtons.h": (8, BAG),
+    "Game/BuildButtons/ModeControls.h": (5, BAG),
+    "Game/BuildButtons/RecordTable.h": (2, BAG),
+    "Game/BuildButtons/StoredBridgeButtons.h": (3, BAG),
+    "Game/BuildingInput/BuildPointerInput.h": (3, BAG),
+    "Game/BuildingInput/ControllerCursor.h": (2, BAG),
+    "Game/BuildingInput/MarkerSources.h": (5, BAG),
+    "Game/Camera/CameraInputFlags.h": (2, BAG),
+    "Game/Camera/LinkCheckService.h": (2, BAG),
+    "Game/EditorControls/ConnectionControls.h": (7, BAG),
+    "Game/EditorControls/EditorModeControls.h": (6, BAG),
+    "Game/EditorControls/EditorPanelControls.h": (8, BAG),
+    "Game/EditorControls/EditorPlacementButtons.h": (4, BAG),
+    "Game/EditorControls/EditorStateFollowers.h": (2, BAG),
+    "Game/EditorControls/ObjectEditorControls.h": (6, BAG),
+    "Game/EditorControls/PathVisuals.h": (4, BAG),
+    "Game/EditorControls/SelectionControls.h": (9, BAG),
+    "Game/EditorControls/SmallEditorComponents.h": (6, BAG),
+    "Game/EditorHandles/EditorHandles.h": (7, BAG),
+    "Game/EditorHandles/RotationHandles.h": (2, BAG),
+    "Game/EditorTerrain/TerrainOutlineBuilder.h": (2, BAG),
+    "Game/EditorTools/EditorDragTools.h": (2, BAG),
+    "Game/EditorTools/EditorObjectRaycaster.h": (2, BAG),
+    "Game/EditorTools/KindLabels.h": (5, BAG),
+    "Game/EditorTools/KindPaletteBuilders.h": (2, BAG),
+    "Game/EditorTools/KindSources.h": (3, BAG),
+    "Game/EditorTools/LevelFitTools.h": (5, BAG),
+    "Game/EditorTools/LevelProgress.h": (3, BAG),
+    "Game/EditorTools/LevelStoreButtons.h": (3, BAG),
+    "Game/EditorTools/SmallLevelComponents.h": (5, BAG),
+    "Game/EditorTools/TerrainBrush.h": (4, BAG),
+    "Game/Hazards/LaunchPad.h": (2, BAG),
+    "Game/Hazards/SpeedZone.h": (2, BAG),
+    "Game/Highlights/EditorLineDrawer.h": (2, BAG),
+    "Game/Highlights/EditorObjectMarkerList.h": (2, BAG),
+    "Game/Highlights/HighlightMarkerList.h": (2, BAG),
+    "Game/Highlights/HighlightValueHolders.h": (2, BAG),
+    "Game/Highlights/IHighlightElement.h": (2, BAG),
+    "Game/Input/EditorInputGate.h": (3, BAG),
+    "Game/Input/GestureTolerance.h": (6, BAG),
+    "Game/Input/JointMover.h": (2, BAG),
+    "Game/Input/PointerHandlers.h": (3, BAG),
+    "Game/Input/UiHitTester.h": (2, BAG),
+    "Game/Input/WorldCanvasRaycaster.h": (2, BAG),
+    "Game/LevelCatalog/CatalogInterfaces.h": (2, BAG),
+    "Game/LevelCatalog/EntryView.h": (4, BAG),
+    "Game/LevelCatalog/LevelGroup.h": (2, BAG),
+    "Game/LevelCatalog/LevelList.h": (5, BAG),
+    "Game/LevelCatalog/SideEntry.h": (2, BAG),
+    "Game/LevelData/AssetSource.h": (2, BAG),
+    "Game/LevelData/CaptureMarkers.h": (2, BAG),
+    "Game/LevelData/DataAssetLoader.h": (2, BAG),
+    "Game/LevelData/LevelHashTable.h": (2, BAG),
+    "Game/LevelData/LevelObjectCapture.h": (2, BAG),
+    "Game/LevelData/ModelFileCodec.h": (2, BAG),
+    "Game/LevelData/PathSegments.h": (2, BAG),
+    "Game/LevelData/SaveableAttributes.h": (2, BAG),
+    "Game/LevelData/SaveableMembers.h": (3, BAG),
+    "Game/LevelEditor/EditorUndoRecords.h": (5, BAG),
+    "Game/LevelEditor/PlacementSnapper.h": (2, BAG),
+    "Game/LevelEditor/PortalPairRegistry.h": (2, BAG),
+    "Game/LevelList/InputPanels.h": (6, BAG),
+    "Game/LevelList/LevelItemPanels.h": (4, BAG),
+    "Game/LevelList/LevelListBuilder.h": (2, BAG),
+    "Game/LevelList/MenuButtons.h": (4, BAG),
+    "Game/LevelList/MenuLabels.h": (3, BAG),
+    "Game/LevelList/MenuPanels.h": (10, BAG),
+    "Game/LevelList/SegmentViewBuilder.h": (3, BAG),
+    "Game/LevelObjectLinks/LevelRegistry.h": (2, BAG),
+    "Game/LevelPresentation/CameraViewController.h": (3, BAG),
+    "Game/LevelPresentation/DecorationCatalogue.h": (5, BAG),
+    "Game/LevelPresentation/DecorationTiles.h": (3, BAG),
+    "Game/LevelPresentation/LevelStatistics.h": (8, BAG),
+    "Game/LevelPresentation/LevelTextureRecord.h": (2, BAG),
+    "Game/LevelPresentation/PaletteSpriteSelector.h": (7, BAG),
+    "Game/LevelPresentation/SettingBinders.h": (5, BAG),
+    "Game/Localization/LanguageTable.h": (2, BAG),
+    "Game/Localization/LocalizationService.h": (3, BAG),
+    "Game/Menus/AchievementReporter.h": (2, BAG),
+    "Game/Menus/AchievementTestList.h": (3, BAG),
+    "Game/Menus/ButtonClickHandler.h": (2, BAG),
+    "Game/Menus/GamePlatformServices.h": (2, BAG),
+    "Game/Menus/GameServiceButtons.h": (4, BAG),
+    "Game/Menus/MenuKeepers.h": (2, BAG),
+    "Game/Menus/ObjectPairList.h": (2, BAG),
+    "Game/Menus/PlacedObjectAccess.h": (5, BAG),
+    "Game/Menus/SlotImages.h": (7, BAG),
+    "Game/Menus/TextDisplay.h": (2, BAG),
+    "Game/Menus/TextLabels.h": (4, BAG),
+    "Game/Options/InputGlyphs.h": (7, BAG),
+    "Game/Options/OptionDropdown.h": (9, BAG),
+    "Game/Options/OptionsPanel.h": (3, BAG),
+    "Game/Options/ResolutionOptions.h": (3, BAG),
+    "Game/Options/SaveConflictDialog.h": (8, BAG),
+    "Game/PhysicsComponents/CellGridDecorator.h": (2, BAG),
+    "Game/PhysicsComponents/FarseerCollisionFilter.h": (2, BAG),
+    "Game/PhysicsComponents/FarseerJointKinds.h": (6, JOINT_KINDS),
+    "Game/PhysicsComponents/PolylineShape.h": (2, BAG),
+    "Game/Portals/CloneCopy.h": (4, BAG),
+    "Game/Portals/PortalVisual.h": (2, BAG),
+    "Game/Portals/SharedMaterialRegistry.h": (2, BAG),
+    "Game/SceneComponents/InterfaceComponents.h": (9, BAG),
+    "Game/SceneComponents/LineDisplays.h": (3, BAG),
+    "Game/SceneComponents/SceneGlue.h": (7, BAG),
+    "Game/SceneComponents/StretchConnector.h": (3, BAG),
+    "Game/SceneLoading/LevelRestarter.h": (6, BAG),
+    "Game/SceneLoading/SceneTarget.h": (2, BAG),
+    "Game/SceneLoading/SceneTargetLoader.h": (2, BAG),
+    "Game/SceneStates/PresentationService.h": (2, BAG),
+    "Game/SceneStates/SizeValuesPanel.h": (3, BAG),
+    "Game/SceneStates/SoundEventSet.h": (3, BAG),
+    "Game/SceneStates/StateAnimatorRegistration.h": (2, BAG),
+    "Game/SceneStates/StateMaterialSwapper.h": (3, BAG),
+    "Game/Screens/CanvasScaling.h": (4, BAG),
+    "Game/Screens/MenuBlurEffect.h": (3, BAG),
+    "Game/Screens/SceneStateDebugKeys.h": (4, BAG),
+    "Game/Screens/ScreenBindings.h": (2, BAG),
+    "Game/Screens/ScreenKit.h": (5, BAG),
+    "Game/Screens/ScreenViews.h": (10, BAG),
+    "Game/Screens/StartupLoading.h": (6, BAG),
+    "Game/Session/GameTables.h": (2, BAG),
+    "Game/Session/LevelSettings.h": (6, BAG),
+    "Game/Session/RunResultService.h": (2, BAG),
+    "Game/Session/ServiceState.h": (2, BAG),
+    "Game/Session/TableData.h": (7, BAG),
+    "Game/Settings/AudioVolumeApplier.h": (2, BAG),
+    "Game/Settings/FontAssignment.h": (3, BAG),
+    "Game/Settings/GraphicsProfiles.h": (5, BAG),
+    "Game/Settings/OptionModel.h": (6, BAG),
+    "Game/Settings/PresetConfig.h": (2, BAG),
+    "Game/Simulation/SimulationWaits.h": (2, BAG),
+    "Game/Simulation/SmallSceneComponents.h": (4, BAG),
+    "Game/Spawners/LevelObjectSignals.h": (2, BAG),
+    "Game/Spawners/TimedSpawner.h": (2, BAG),
+    "Game/StageParticipants/StagedAssemblyAnimation.h": (2, BAG),
+    "Game/Timelines/RotationMover.h": (3, BAG),
+    "Game/Timelines/TimelineMover.h": (3, BAG),
+    "Game/TutorialControl/TutorialBridgeGoals.h": (6, BAG),
+    "Game/TutorialControl/TutorialDefinitions.h": (4, BAG),
+    "Game/TutorialControl/TutorialPanels.h": (6, BAG),
+    "Game/Tutorials/TutorialPermissions.h": (2, BAG),
+    "Game/UiState/UiStateModel.h": (2, BAG),
+    "Game/Validation/LevelValidator.h": (2, BAG),
+    "Game/Validation/StateValidationSources.h": (3, BAG),
+    "Game/Validation/ValidationUi.h": (9, BAG),
+    "Game/Vehicles/CargoHold.h": (2, BAG),
+    "Game/Vehicles/WreckEffects.h": (5, BAG),
+}
+
+# A class at namespace scope, after the attribute markers it may carry (`class SCRIPT_ATTR(Serializable) Name`).
+PUBLIC_CLASS = re.compile(r'^class\s+(?:[A-Z_]+\((?:[^()]|\([^()]*\))*\)\s+)*(\w+)(?:\s+final)?\s*(?::(?!:)|\{|$)')
 CLASS_DEFINITION = re.compile(r'^(?:class|struct)\s+(\w+)(?:\s+final)?\s*(?::(?!:)|\{|$)')
 
 
@@ -72,3 +242,43 @@ def duplicate_class_faults(names, root, generated):
                     defined.setdefault(match.group(1), []).append(f"{name}:{number}")
     return [f"class {cls} is defined twice or more ({', '.join(places)}): one class, one name; rename or merge "
             "them" for cls, places in sorted(defined.items()) if len(places) > 1]
+
+
+def headers_of(names, root, generated):
+    """(name, lines) of the library's own headers, tests and generated files aside."""
+    for name in sorted(names):
+        if not name.endswith(".h") or "/Tests/" in name or generated(name):
+            continue
+        path = os.path.join(root, name)
+        if os.path.exists(path):
+            with open(path, encoding="utf-8", errors="replace") as f:
+                yield name, f.read().split("\n")
+
+
+def shared_header_faults(names, root, generated, shared=None):
+    """Faults for a header that declares more than one public class and is not listed as such, and for a
+    listed one that holds more or fewer classes than its entry."""
+    shared = SHARED_HEADERS if shared is None else shared
+    faults, seen = [], set()
+    for name, lines in headers_of(names, root, generated):
+        classes = [match.group(1) for match in map(PUBLIC_CLASS.match, lines) if match]
+        listed = shared.get(name)
+        seen.add(name)
+        if listed is None:
+            if len(classes) > 1:
+                faults.append(f"{name} declares {len(classes)} public classes ({', '.join(classes)}): a header "
+                              "declares one public class; give each its own header named for it")
+        elif len(classes) > listed[0]:
+            faults.append(f"{name} declares {len(classes)} public classes, more than the {listed[0]} its entry in "
+                          "Tools/LayerCheck/game_bands.py allows: give the new class a header of its own")
+        elif len(classes) <= 1:
+            faults.append(f"Tools/LayerCheck/game_bands.py: {name} declares one public class at most: remove its "
+                          "entry from SHARED_HEADERS")
+        elif len(classes) < listed[0]:
+            faults.append(f"Tools/LayerCheck/game_bands.py: {name} declares {len(classes)} public classes: lower "
+                          f"its entry in SHARED_HEADERS from {listed[0]}")
+    prefixes = {name.split("/", 1)[0] + "/" for name in names}
+    faults += [f"Tools/LayerCheck/game_bands.py: {name} is listed in SHARED_HEADERS but is no header of the "
+               "library: remove its entry" for name in sorted(shared) if name not in seen
+               and any(name.startswith(prefix) for prefix in prefixes)]
+    return faults

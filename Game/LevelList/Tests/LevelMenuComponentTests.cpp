@@ -2,7 +2,13 @@
 // (ready at once, ready after waits, never ready: one warning after 101 waits of 0.1 s, skipped,
 // alternate), the one-time opener, the element set's registrations and activation, and the record
 // component's set-up from its table once its references are there.
-#include "Game/LevelList/LevelMenuComponents.h"
+#include "Game/LevelList/MenuComponents/KitElementSet.h"
+#include "Game/LevelList/MenuComponents/LevelRecordComponent.h"
+#include "Game/LevelList/MenuComponents/LevelRecordTable.h"
+#include "Game/LevelList/MenuComponents/OpenScreenAtStart.h"
+#include "Game/LevelList/MenuComponents/OpenScreenOnce.h"
+#include "Game/LevelList/MenuComponents/PlaySoundOnEnable.h"
+#include "Game/LevelList/MenuComponents/StableHashing.h"
 #include "Game/Screens/ScreenKit.h"
 #include "Game/Session/InputModeController.h"
 #include "Game/Tests/LogCounting.h"

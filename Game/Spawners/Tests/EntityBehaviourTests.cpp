@@ -1,8 +1,13 @@
 // Small entity behaviours: destruction sounds by kind (an empty record silences, no record falls back
 // to the default), impacts louder than 5, the facing depth captured once, the layer switch once per hit
 // and back at the next run, the animator trigger at the end of a run, and the start value tracked.
-#include "Game/Spawners/EntityBehaviours.h"
+#include "Game/Spawners/DestructionSound.h"
+#include "Game/Spawners/EntitySoundPlayer.h"
+#include "Game/Spawners/FacingDepth.h"
+#include "Game/Spawners/LayerSwitcher.h"
 #include "Game/Spawners/LevelObjectSignals.h"
+#include "Game/Spawners/StartValueReporter.h"
+#include "Game/Spawners/StateAnimatorTrigger.h"
 #include "Game/Spawners/TrackingReporter.h"
 #include "Game/Tests/SimulationSceneFixture.h"
 #include "Game/UiState/StatisticsCounter.h"

@@ -2,7 +2,7 @@
 // off), by a crash or a fall into water reported by the level's vehicle as an impact (other destruction
 // reasons are not), once per name of the registry, re-armed by the animator's state behaviour; the
 // sinking part's place and clip plane, nothing spawned for variant 0, the flying part's damping.
-#include "Game/Screens/StateParameterBehaviours.h"
+#include "Game/Screens/StateParameters/RearmWreckStateBehaviour.h"
 #include "Game/Tests/LogCounting.h"
 #include "Game/Tests/MenuSceneFixture.h"
 #include "Game/Vehicles/Vehicle.h"

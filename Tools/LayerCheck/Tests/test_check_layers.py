@@ -233,19 +233,27 @@ class LayerCheckTests(unittest.TestCase):
                 self.assertEqual(status, expected, out)
                 self.assertIn(text, out)
 
-    def test_area_of_more_files_than_the_limit_fails(self):
-        limit = check_layers.AREA_FILE_LIMIT
-        for count, expected in ((limit, 0), (limit + 1, 1)):
-            with self.subTest(count=count):
-                owned = [f"Game/Low/f{i}.h" for i in range(count)] + ["Game/High/b.h", "Game/Low/Tests/t.h"]
+    def test_folder_of_more_files_than_the_limit_fails(self):
+        limit = check_layers.FOLDER_FILE_LIMIT
+        # An area's files count by folder: a sub-folder by noun holds its own share, so an area passes the
+        # limit in total and still passes; one folder (the area's own or a sub-folder) over it fails.
+        cases = [
+            (limit, 0, 0, ""),
+            (limit + 1, 0, 1, f"folder Game/Low/ of area Low/ of QuarnGame holds {limit + 1} files, more than {limit}"),
+            (limit, limit, 0, ""),
+            (1, limit + 1, 1, f"folder Game/Low/Noun/ of area Low/ of QuarnGame holds {limit + 1} files"),
+        ]
+        for top, nested, expected, text in cases:
+            with self.subTest(top=top, nested=nested):
+                owned = ([f"Game/Low/f{i}.h" for i in range(top)] + [f"Game/Low/Noun/g{i}.h" for i in range(nested)]
+                         + ["Game/High/b.h", "Game/Low/Tests/t.h"])
                 files = {name: "#pragma once\n" for name in owned}
                 files["Game/README.md"] = self.area_table(["`Low/`", "`High/`"])
                 root = self.make_tree(files, [("QuarnGame", owned[:-1])], {"QuarnGame": ["Game"]},
                                       areas={"QuarnGame": ["Low", "High"]})
                 status, out = self.run_check(root)
                 self.assertEqual(status, expected, out)
-                if expected:
-                    self.assertIn(f"area Low/ of QuarnGame holds {limit + 1} files, more than {limit}", out)
+                self.assertIn(text, out)
 
     def test_area_missing_from_the_order_fails(self):
         status, out = self.game_check({}, areas=("Low", "High"))

@@ -20,7 +20,7 @@ class GameBandTests(unittest.TestCase):
     run_check = test_check_layers.LayerCheckTests.run_check
     area_table = staticmethod(test_check_layers.LayerCheckTests.area_table)
 
-    def band_check(self, includes, bands=BANDS, headers=None, upward=None):
+    def band_check(self, includes, bands=BANDS, headers=None, upward=None, shared=None):
         """The game's files, each including what includes names (headers: more files and their text), with
         the bands line of bands and the listed upward includes of upward."""
         files = {name: "#pragma once\n" + "".join(f'#include "{i}"\n' for i in includes.get(name, []))
@@ -32,7 +32,8 @@ class GameBandTests(unittest.TestCase):
         root = self.make_tree(files, [("QuarnGame", owned)], {"QuarnGame": ["Game"]}, areas={"QuarnGame": areas})
         with open(os.path.join(root, "layers.txt"), "a") as f:
             f.write(f"bands QuarnGame {bands}\n")
-        with mock.patch.dict(game_bands.UPWARD, upward or {}, clear=True):
+        with mock.patch.dict(game_bands.UPWARD, upward or {}, clear=True), \
+                mock.patch.dict(game_bands.SHARED_HEADERS, shared or {}, clear=True):
             return self.run_check(root)
 
     def test_an_area_includes_its_own_band_and_lower_bands_only(self):
@@ -77,6 +78,38 @@ class GameBandTests(unittest.TestCase):
                   "Game/Bridge/Tests/Twin.h": "#pragma once\nstruct Twin\n{\n};\n"}
         status, out = self.band_check({}, headers=others)
         self.assertEqual(status, 0, out)
+
+    def test_a_header_declares_one_public_class_unless_listed(self):
+        two = "#pragma once\nnamespace Game\n{\nclass First final : public Base\n{\n};\n\nclass Second\n{\n};\n}\n"
+        three = two[:-2] + "\nclass Third\n{\n};\n}\n"
+        # A class with its value types, enums, declarations and nested classes is one public class.
+        one = ("#pragma once\nclass Other;\nenum class Kind\n{\n    A,\n};\nstruct Record\n{\n};\n"
+               "class Only\n{\n    class Inner\n    {\n    };\n};\n")
+        listed = {"Game/Data/bag.h": (2, "a bag")}
+        cases = [
+            ({"Game/Data/bag.h": one}, {}, 0, ""),
+            ({"Game/Data/bag.h": two}, {}, 1,
+             "Game/Data/bag.h declares 2 public classes (First, Second): a header declares one public class"),
+            ({"Game/Data/bag.h": two}, listed, 0, ""),
+            # A class behind its attribute markers counts as well.
+            ({"Game/Data/bag.h": one + "class SCRIPT_ATTR(Serializable) SCRIPT_ATTR(Named(\"x\")) Record final\n"
+                                 "{\n};\n"}, {}, 1, "Game/Data/bag.h declares 2 public classes (Only, Record)"),
+            # The list only shrinks: a listed header that grows fails, and so does one that shrank or split.
+            ({"Game/Data/bag.h": three}, listed, 1,
+             "Game/Data/bag.h declares 3 public classes, more than the 2 its entry"),
+            ({"Game/Data/bag.h": three}, {"Game/Data/bag.h": (4, "a bag")}, 1,
+             "Game/Data/bag.h declares 3 public classes: lower its entry in SHARED_HEADERS from 4"),
+            ({"Game/Data/bag.h": one}, listed, 1,
+             "Game/Data/bag.h declares one public class at most: remove its entry"),
+            ({}, listed, 1, "Game/Data/bag.h is listed in SHARED_HEADERS but is no header of the library"),
+            # Tests' helpers are no part of the rule.
+            ({"Game/Data/Tests/helpers.h": two}, {}, 0, ""),
+        ]
+        for headers, shared, expected, text in cases:
+            with self.subTest(headers=sorted(headers), shared=shared):
+                status, out = self.band_check({}, headers=headers, shared=shared)
+                self.assertEqual(status, expected, out)
+                self.assertIn(text, out)
 
 
 if __name__ == "__main__":

@@ -1,0 +1,12 @@
+#pragma once
+// A component that only holds what the scene sets. Main thread.
+#include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
+
+namespace Brenvik
+{
+
+class DataComponentE final : public Ostrevan::ExtendedBehaviour
+{
+    SCRIPT_CLASS(DataComponentE, Ostrevan::ExtendedBehaviour)
+};
+} // namespace Brenvik

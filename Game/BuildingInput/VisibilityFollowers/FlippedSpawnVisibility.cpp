@@ -1,0 +1,20 @@
+#include "Game/BuildingInput/VisibilityFollowers/FlippedSpawnVisibility.h"
+
+#include "Game/BuildingInput/MarkerSources.h"
+#include "Game/BuildingInput/SourceLookup.h"
+
+namespace Brenvik
+{
+using namespace SourceLookup;
+
+Ref<System::Object> FlippedSpawnVisibility::OnInitialize()
+{
+    ParentIfMissing(this, point);
+    return UiVisibilityController::OnInitialize();
+}
+
+void FlippedSpawnVisibility::OnRefresh()
+{
+    SetVisible(Alive(point) && point->flipped);
+}
+} // namespace Brenvik

@@ -1,0 +1,13 @@
+#pragma once
+// A marker of level and menu objects that other code finds; nothing of its own. Main thread.
+#include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
+
+namespace Brenvik
+{
+using ScriptRuntime::Ref;
+
+class LevelMarkerComponentA final : public Ostrevan::ExtendedBehaviour
+{
+    SCRIPT_CLASS(LevelMarkerComponentA, Ostrevan::ExtendedBehaviour)
+};
+} // namespace Brenvik

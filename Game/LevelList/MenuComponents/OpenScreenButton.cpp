@@ -1,0 +1,11 @@
+#include "Game/LevelList/MenuComponents/OpenScreenButton.h"
+
+#include "Game/Screens/ScreenKit.h"
+
+namespace Brenvik
+{
+void OpenScreenButton::OnClick()
+{
+    ScreenKit::Open(kScreen);
+}
+} // namespace Brenvik

@@ -1,0 +1,26 @@
+#pragma once
+// An animator state behaviour that plays a sound.
+// It acts when its state is entered; its settings are scene data. Main thread.
+#include "ScriptAPI/Animation/StateMachineBehaviour.h"
+#include "ScriptAPI/Core/NativeValueClasses.h"
+
+#include <cstdint>
+
+namespace Brenvik
+{
+using QuarnEngine::Animator;
+using QuarnEngine::AnimatorStateInfo;
+using ScriptRuntime::Ref;
+
+class SoundOnState final : public QuarnEngine::StateMachineBehaviour
+{
+    SCRIPT_CLASS(SoundOnState, QuarnEngine::StateMachineBehaviour)
+
+public:
+    void OnStateEnter(Ref<Animator> animator, AnimatorStateInfo stateInfo, int32_t layerIndex);
+
+    Ref<System::String> soundName;
+    bool atAnimator = false;
+    float delay = 0.0f;
+};
+} // namespace Brenvik
