@@ -291,10 +291,7 @@ bool SetUp()
         camera.SetAllowMSAA(false);
         camera.SetClearFlags(kCameraClearSolidColor);
         camera.SetBackgroundColor(ColorOf(i));
-        // Registered again so that the render manager lists it among the off-screen cameras.
-        camera.SetEnabled(false);
         camera.SetTargetTexture(s_Target);
-        camera.SetEnabled(true);
         camera.SetNormalizedViewportRect(Rectf(0.125f * i, 0.0f, 0.125f, 1.0f));
         s_Objects.push_back(&object);
         s_Cameras.push_back(&camera);
