@@ -2,13 +2,16 @@
 // data: with the data builder's "grey" profile the level's first frame and the built bridge are grey,
 // each pixel the luma (the grading's weights) of the ungraded run's pixel, the same bytes on every run;
 // with "identity" they are the ungraded frames. In process, the "identity" table is baked once over 120
-// frames and reads back as the identity; a settings change bakes it once more, a lost table again; with
+// frames and reads back as the identity, drawn by the uber pass's variant for grading alone (not with
+// the vignette on too); a settings change bakes it once more, a lost table again; with
 // grading off the image pass is one plain copy; a new profile follows the stored states. Scenes of our
 // own beside the level, drawn by a camera of their own: occlusion darkens a crease only when on, deferred
 // fog matches the render settings, the motion view colours an object moving right and no still pixel.
 #include "Classes/PlayerShell.h"
 #include "Classes/Tests/PlayerProcessSupport.h"
 #include "Packages/PostProcessing/PostProcessingBehaviour.h"
+#include "Packages/PostProcessing/PostProcessingContext.h"
+#include "Packages/PostProcessing/PostProcessingFactories.h"
 #include "Packages/PostProcessing/PostProcessingShaderNames.h"
 #include "PlatformDependent/iPhonePlayer/TouchInput.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
@@ -304,6 +307,21 @@ void PlayTheGradedLevelAndExit()
     fprintf(stderr, "worst identity error: %d/255\n", worst);
     if (worst > 1)
         FinishRun(6, "the identity table is farther than 1/255 from each texel's own coordinate");
+
+    // Grading alone draws the uber pass's variant without the other effects; with the vignette on too,
+    // the whole pass.
+    namespace Names = PostProcessing::ShaderNames;
+    Ref<QuarnEngine::Material> uber = grading->context->materialFactory->Get(System::String::FromUtf8(Names::kUberShader));
+    const auto alone = System::String::FromUtf8(Names::kColorGradingAlone);
+    if (!uber->IsKeywordEnabled(alone))
+        FinishRun(14, "grading alone did not draw the uber pass's variant without the other effects");
+    behaviour->profile->vignette->set_enabled(true);
+    frame();
+    const bool aloneWithVignette = uber->IsKeywordEnabled(alone);
+    behaviour->profile->vignette->set_enabled(false);
+    frame();
+    if (aloneWithVignette || !uber->IsKeywordEnabled(alone))
+        FinishRun(15, "the uber pass's variant for grading alone does not follow the vignette");
 
     PostProcessing::ColorGradingModel::Settings settings = model->get_settings();
     settings.basic.contrast = 1.5f;

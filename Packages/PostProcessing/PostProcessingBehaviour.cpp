@@ -262,28 +262,29 @@ void PostProcessingBehaviour::OnRenderImage(Ref<QuarnEngine::RenderTexture> sour
         src = resolved;
     }
     Ref<QuarnEngine::Texture> autoExposure = GraphicsUtils::get_whiteTexture();
-    bool uberActive = false;
+    // Whether an effect other than colour grading draws in the uber pass.
+    bool othersActive = false;
     if (m_EyeAdaptation->get_active())
     {
         autoExposure = m_EyeAdaptation->Prepare(src, uber);
-        uberActive = true;
+        othersActive = true;
     }
     uber->SetTexture(System::String::FromUtf8(ShaderNames::kAutoExposure), autoExposure);
     if (dofActive)
     {
         m_DepthOfField->Prepare(src, uber, taaActive, m_Taa->get_jitterVector(),
                                 profile->antialiasing->get_settings().taaSettings.motionBlending);
-        uberActive = true;
+        othersActive = true;
     }
     if (m_Bloom->get_active())
     {
         m_Bloom->Prepare(src, uber, autoExposure);
-        uberActive = true;
+        othersActive = true;
     }
-    uberActive |= TryPrepareUberImageEffect(m_ChromaticAberration, uber);
-    uberActive |= TryPrepareUberImageEffect(m_ColorGrading, uber);
-    uberActive |= TryPrepareUberImageEffect(m_Vignette, uber);
-    uberActive |= TryPrepareUberImageEffect(m_UserLut, uber);
+    othersActive |= TryPrepareUberImageEffect(m_ChromaticAberration, uber);
+    const bool graded = TryPrepareUberImageEffect(m_ColorGrading, uber);
+    othersActive |= TryPrepareUberImageEffect(m_Vignette, uber);
+    othersActive |= TryPrepareUberImageEffect(m_UserLut, uber);
     if (fxaaActive)
     {
         Ref<QuarnEngine::Material> fxaa = m_MaterialFactory->Get(System::String::FromUtf8(ShaderNames::kFxaaShader));
@@ -291,7 +292,9 @@ void PostProcessingBehaviour::OnRenderImage(Ref<QuarnEngine::RenderTexture> sour
         ClearFinalEffects(fxaa);
         TryPrepareUberImageEffect(m_Grain, fxaa);
         TryPrepareUberImageEffect(m_Dithering, fxaa);
-        if (uberActive)
+        if (graded && !othersActive)
+            uber->EnableKeyword(System::String::FromUtf8(ShaderNames::kColorGradingAlone));
+        if (othersActive || graded)
         {
             // In gamma space the uber pass before FXAA reads display-encoded colours too: without the
             // keyword every effect would come out otherwise than in the frame without FXAA.
@@ -305,9 +308,11 @@ void PostProcessingBehaviour::OnRenderImage(Ref<QuarnEngine::RenderTexture> sour
     }
     else
     {
-        uberActive |= TryPrepareUberImageEffect(m_Grain, uber);
-        uberActive |= TryPrepareUberImageEffect(m_Dithering, uber);
-        if (uberActive)
+        othersActive |= TryPrepareUberImageEffect(m_Grain, uber);
+        othersActive |= TryPrepareUberImageEffect(m_Dithering, uber);
+        if (graded && !othersActive)
+            uber->EnableKeyword(System::String::FromUtf8(ShaderNames::kColorGradingAlone));
+        if (othersActive || graded)
         {
             if (!GraphicsUtils::get_isLinearColorSpace())
                 uber->EnableKeyword(System::String::FromUtf8(ShaderNames::kGammaSpace));

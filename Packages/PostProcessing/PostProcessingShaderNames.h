@@ -22,6 +22,9 @@ constexpr const char* kMainTex = "_MainTex";
 constexpr const char* kColorGrading = "COLOR_GRADING";
 constexpr const char* kColorGradingLogView = "COLOR_GRADING_LOG_VIEW";
 constexpr const char* kGammaSpace = "COLORSPACE_GAMMA";
+// Colour grading (or its log view) is the pass's one effect: the variant leaves out the others' code,
+// which a software rasteriser would run for every pixel under a false condition.
+constexpr const char* kColorGradingAlone = "COLOR_GRADING_ALONE";
 constexpr const char* kBloom = "BLOOM";
 constexpr const char* kBloomLensDirt = "BLOOM_LENS_DIRT";
 constexpr const char* kChromaticAberration = "CHROMATIC_ABERRATION";

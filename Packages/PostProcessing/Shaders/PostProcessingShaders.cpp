@@ -105,6 +105,7 @@ constexpr const char* kUpsampleTent =
 // log view, the table's input as it is), the user table, grain and dithering. In gamma colour space the
 // source is display-encoded already; in linear space it is encoded before the lookups and decoded
 // after them. Without exposure, bloom or vignette the colour is not taken through the linear form.
+// With colour grading alone (its keyword) the variant holds only the post exposure and the table.
 string UberFragment()
 {
     string body = string("uniform lowp sampler2D ") + Names::kMainTex + ";\n" + Uniform("sampler2D", Names::kAutoExposure) +
@@ -147,12 +148,15 @@ string UberFragment()
             ");\n}\n";
     body += string("void main() {\n"
                    "    vec4 color = texture(") + Names::kMainTex + ", vUV);\n"
+            "#ifdef " + Names::kColorGradingAlone + "\n    float exposure = 1.0;\n#else\n"
             "    if (" + Names::kChromaticAberrationAmount + " > 0.0)\n        color.rgb = ChromaticAberration(vUV);\n"
-            "    float exposure = texture(" + Names::kAutoExposure + ", vUV).r;\n"
+            "    float exposure = texture(" + Names::kAutoExposure + ", vUV).r;\n#endif\n"
             "#if defined(" + Names::kColorGrading + ") || defined(" + Names::kColorGradingLogView + ")\n"
             "    exposure *= " + Names::kExposureEV + ";\n#endif\n"
             "#ifdef " + Names::kGammaSpace + "\n    vec3 encoded = color.rgb;\n#else\n"
             "    vec3 encoded = LinearToSrgb(color.rgb);\n#endif\n"
+            "#ifdef " + Names::kColorGradingAlone + "\n"
+            "    if (exposure != 1.0)\n        encoded = LinearToSrgb(SrgbToLinear(encoded) * exposure);\n#else\n"
             "    bool bloom = " + Names::kBloomSettings + ".y > 0.0;\n"
             "    bool classic = " + Names::kVignetteSettings + ".x > 0.0;\n"
             "    bool masked = " + Names::kVignetteOpacity + " > 0.0;\n"
@@ -176,14 +180,14 @@ string UberFragment()
             "        }\n"
             "        if (classic)\n            linear *= ClassicVignette(vUV);\n"
             "        if (masked)\n            linear *= MaskedVignette(vUV);\n"
-            "        encoded = LinearToSrgb(linear);\n    }\n"
+            "        encoded = LinearToSrgb(linear);\n    }\n#endif\n"
             "#if defined(" + Names::kColorGrading + ")\n    encoded = LookupStrip(" + Names::kLogLut + ", encoded, " +
             Names::kLogLutParams + ".xyz);\n#endif\n"
-            "    if (" + Names::kUserLutParams + ".w > 0.0) {\n"
+            "#ifndef " + Names::kColorGradingAlone + "\n    if (" + Names::kUserLutParams + ".w > 0.0) {\n"
             "        vec3 c = clamp(encoded, 0.0, 1.0);\n"
             "        encoded = mix(c, LookupStrip(" + Names::kUserLut + ", c, " + Names::kUserLutParams + ".xyz), " +
             Names::kUserLutParams + ".w);\n    }\n"
-            "    encoded = FinalEffects(encoded, vUV);\n"
+            "    encoded = FinalEffects(encoded, vUV);\n#endif\n"
             "#ifdef " + Names::kGammaSpace + "\n    fragColor = vec4(encoded, color.a);\n#else\n"
             "    fragColor = vec4(SrgbToLinear(encoded), color.a);\n#endif\n}\n";
     return body;
@@ -584,7 +588,11 @@ const std::vector<ShaderText>& GetShaderTexts()
                     {Names::kColorGrading},
                     {Names::kColorGrading, Names::kGammaSpace},
                     {Names::kColorGradingLogView},
-                    {Names::kColorGradingLogView, Names::kGammaSpace}},
+                    {Names::kColorGradingLogView, Names::kGammaSpace},
+                    {Names::kColorGrading, Names::kColorGradingAlone},
+                    {Names::kColorGrading, Names::kColorGradingAlone, Names::kGammaSpace},
+                    {Names::kColorGradingLogView, Names::kColorGradingAlone},
+                    {Names::kColorGradingLogView, Names::kColorGradingAlone, Names::kGammaSpace}},
                    UberFragment())},
          {Names::kLogLutParams},
          {Names::kMainTex, Names::kAutoExposure, Names::kLogLut, Names::kBloomTex, Names::kBloomDirtTex,
