@@ -322,9 +322,18 @@
 #include "Game/LevelList/MenuComponents/QuitButton.h"
 #include "Game/LevelList/MenuComponents/StableHashing.h"
 #include "Game/LevelList/MenuLabels.h"
-#include "Game/LevelList/MenuPanels.h"
+#include "Game/LevelList/MenuPanels/BuildContentPanel.h"
+#include "Game/LevelList/MenuPanels/CurrentEntryPanel.h"
+#include "Game/LevelList/MenuPanels/DeferredConditionPanel.h"
+#include "Game/LevelList/MenuPanels/NamedEntryPanel.h"
+#include "Game/LevelList/MenuPanels/PlainPanel.h"
+#include "Game/LevelList/MenuPanels/SelectionIdlePanel.h"
+#include "Game/LevelList/MenuPanels/TextRevealedPanel.h"
+#include "Game/LevelList/RecordCountLabel.h"
+#include "Game/LevelList/SceneStartUiStates.h"
 #include "Game/LevelList/SegmentViewBuilder.h"
 #include "Game/LevelList/StartLevelButton.h"
+#include "Game/LevelList/UiStateAssignment.h"
 #include "Game/LevelLoading/AssetBundleLoader.h"
 #include "Game/LevelLoading/AssetBundleManager.h"
 #include "Game/LevelLoading/ILevelObjectLoadListener.h"
@@ -1146,18 +1155,6 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             .Method<&::Brenvik::EntryTitleLabel::OnInitialize>("OnInitialize", kMethodPublic | kMethodVirtual)
             .Method<&::Brenvik::EntryTitleLabel::Format>("Format", kMethodPublic | kMethodVirtual);
     }
-    [[gnu::noinline]] static void Define_Brenvik_RevealingText(Image* image)
-    {
-        DefineClass<::Brenvik::RevealingText>(image, "Brenvik", "RevealingText")
-            .StaticField("kIdle", &::Brenvik::RevealingText::kIdle, kFieldPublic | kFieldLiteral)
-            .StaticField("kRevealing", &::Brenvik::RevealingText::kRevealing, kFieldPublic | kFieldLiteral)
-            .StaticField("kShown", &::Brenvik::RevealingText::kShown, kFieldPublic | kFieldLiteral)
-            .Field("state", &::Brenvik::RevealingText::state)
-            .Field("stateChanged", &::Brenvik::RevealingText::stateChanged)
-            .Constructor()
-            .Method<&::Brenvik::RevealingText::get_State>("get_State")
-            .Method<&::Brenvik::RevealingText::set_State>("set_State");
-    }
     [[gnu::noinline]] static void Define_Brenvik_BuildContentPanel(Image* image)
     {
         DefineClass<::Brenvik::BuildContentPanel>(image, "Brenvik", "BuildContentPanel")
@@ -1166,11 +1163,6 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             .Constructor()
             .Method<&::Brenvik::BuildContentPanel::OnInitialize>("OnInitialize", kMethodPublic | kMethodVirtual)
             .Method<&::Brenvik::BuildContentPanel::OnRefresh>("OnRefresh", kMethodPublic | kMethodVirtual);
-    }
-    [[gnu::noinline]] static void Define_Brenvik_PlainPanel(Image* image)
-    {
-        DefineClass<::Brenvik::PlainPanel>(image, "Brenvik", "PlainPanel")
-            .Constructor();
     }
     [[gnu::noinline]] static void Define_Brenvik_CurrentEntryPanel(Image* image)
     {
@@ -1201,6 +1193,11 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             .Method<&::Brenvik::NamedEntryPanel::OnInitialize>("OnInitialize", kMethodPublic | kMethodVirtual)
             .Method<&::Brenvik::NamedEntryPanel::OnRefresh>("OnRefresh", kMethodPublic | kMethodVirtual);
     }
+    [[gnu::noinline]] static void Define_Brenvik_PlainPanel(Image* image)
+    {
+        DefineClass<::Brenvik::PlainPanel>(image, "Brenvik", "PlainPanel")
+            .Constructor();
+    }
     [[gnu::noinline]] static void Define_Brenvik_SelectionIdlePanel(Image* image)
     {
         DefineClass<::Brenvik::SelectionIdlePanel>(image, "Brenvik", "SelectionIdlePanel")
@@ -1209,24 +1206,17 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             .Method<&::Brenvik::SelectionIdlePanel::OnInitialize>("OnInitialize", kMethodPublic | kMethodVirtual)
             .Method<&::Brenvik::SelectionIdlePanel::OnRefresh>("OnRefresh", kMethodPublic | kMethodVirtual);
     }
-    [[gnu::noinline]] static void Define_Brenvik_UiStateAssignment(Image* image)
+    [[gnu::noinline]] static void Define_Brenvik_RevealingText(Image* image)
     {
-        DefineClass<::Brenvik::UiStateAssignment>(image, "Brenvik", "UiStateAssignment")
-            .Attribute<::System::SerializableAttribute>()
-            .Field("key", &::Brenvik::UiStateAssignment::key)
-            .Field("value", &::Brenvik::UiStateAssignment::value)
-            .Constructor();
-    }
-    [[gnu::noinline]] static void Define_Brenvik_SceneStartUiStates(Image* image)
-    {
-        DefineClass<::Brenvik::SceneStartUiStates>(image, "Brenvik", "SceneStartUiStates")
-            .Field("uiStates", &::Brenvik::SceneStartUiStates::uiStates)
-            .Field("sequencer", &::Brenvik::SceneStartUiStates::sequencer)
-            .Field("whileStarting", &::Brenvik::SceneStartUiStates::whileStarting)
-            .Field("whenDone", &::Brenvik::SceneStartUiStates::whenDone)
+        DefineClass<::Brenvik::RevealingText>(image, "Brenvik", "RevealingText")
+            .StaticField("kIdle", &::Brenvik::RevealingText::kIdle, kFieldPublic | kFieldLiteral)
+            .StaticField("kRevealing", &::Brenvik::RevealingText::kRevealing, kFieldPublic | kFieldLiteral)
+            .StaticField("kShown", &::Brenvik::RevealingText::kShown, kFieldPublic | kFieldLiteral)
+            .Field("state", &::Brenvik::RevealingText::state)
+            .Field("stateChanged", &::Brenvik::RevealingText::stateChanged)
             .Constructor()
-            .Method<&::Brenvik::SceneStartUiStates::OnInitialize>("OnInitialize", kMethodPublic | kMethodVirtual)
-            .Method<&::Brenvik::SceneStartUiStates::OnRefresh>("OnRefresh", kMethodPublic | kMethodVirtual);
+            .Method<&::Brenvik::RevealingText::get_State>("get_State")
+            .Method<&::Brenvik::RevealingText::set_State>("set_State");
     }
     [[gnu::noinline]] static void Define_Brenvik_TextRevealedPanel(Image* image)
     {
@@ -1246,6 +1236,25 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             .Field("text", &::Brenvik::RecordCountLabel::text)
             .Constructor()
             .Method<&::Brenvik::RecordCountLabel::Format>("Format", kMethodPublic | kMethodVirtual);
+    }
+    [[gnu::noinline]] static void Define_Brenvik_UiStateAssignment(Image* image)
+    {
+        DefineClass<::Brenvik::UiStateAssignment>(image, "Brenvik", "UiStateAssignment")
+            .Attribute<::System::SerializableAttribute>()
+            .Field("key", &::Brenvik::UiStateAssignment::key)
+            .Field("value", &::Brenvik::UiStateAssignment::value)
+            .Constructor();
+    }
+    [[gnu::noinline]] static void Define_Brenvik_SceneStartUiStates(Image* image)
+    {
+        DefineClass<::Brenvik::SceneStartUiStates>(image, "Brenvik", "SceneStartUiStates")
+            .Field("uiStates", &::Brenvik::SceneStartUiStates::uiStates)
+            .Field("sequencer", &::Brenvik::SceneStartUiStates::sequencer)
+            .Field("whileStarting", &::Brenvik::SceneStartUiStates::whileStarting)
+            .Field("whenDone", &::Brenvik::SceneStartUiStates::whenDone)
+            .Constructor()
+            .Method<&::Brenvik::SceneStartUiStates::OnInitialize>("OnInitialize", kMethodPublic | kMethodVirtual)
+            .Method<&::Brenvik::SceneStartUiStates::OnRefresh>("OnRefresh", kMethodPublic | kMethodVirtual);
     }
     [[gnu::noinline]] static void Define_Brenvik_SegmentView(Image* image)
     {
@@ -1735,17 +1744,17 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
         Define_Brenvik_TextKeyHolder(image);
         Define_Brenvik_TextKeyLabel(image);
         Define_Brenvik_EntryTitleLabel(image);
-        Define_Brenvik_RevealingText(image);
         Define_Brenvik_BuildContentPanel(image);
-        Define_Brenvik_PlainPanel(image);
         Define_Brenvik_CurrentEntryPanel(image);
         Define_Brenvik_DeferredConditionPanel(image);
         Define_Brenvik_NamedEntryPanel(image);
+        Define_Brenvik_PlainPanel(image);
         Define_Brenvik_SelectionIdlePanel(image);
-        Define_Brenvik_UiStateAssignment(image);
-        Define_Brenvik_SceneStartUiStates(image);
+        Define_Brenvik_RevealingText(image);
         Define_Brenvik_TextRevealedPanel(image);
         Define_Brenvik_RecordCountLabel(image);
+        Define_Brenvik_UiStateAssignment(image);
+        Define_Brenvik_SceneStartUiStates(image);
         Define_Brenvik_SegmentView(image);
         Define_Brenvik_SegmentPrefabEntry(image);
         Define_Brenvik_SegmentViewBuilder(image);

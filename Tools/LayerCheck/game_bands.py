@@ -101,7 +101,6 @@ SHARED_HEADERS = {
     "Game/LevelList/LevelListBuilder.h": (2, BAG),
     "Game/LevelList/MenuButtons.h": (4, BAG),
     "Game/LevelList/MenuLabels.h": (3, BAG),
-    "Game/LevelList/MenuPanels.h": (10, BAG),
     "Game/LevelList/SegmentViewBuilder.h": (3, BAG),
     "Game/LevelObjectLinks/LevelRegistry.h": (2, BAG),
     "Game/LevelPresentation/CameraViewController.h": (3, BAG),
