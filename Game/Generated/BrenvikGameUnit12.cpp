@@ -519,16 +519,25 @@
 #include "Game/SceneTransitions/SceneReturnSource.h"
 #include "Game/SceneTransitions/ScreenFader.h"
 #include "Game/SceneTransitions/ScreenFlashSource.h"
+#include "Game/Screens/CanvasScalerVariant.h"
 #include "Game/Screens/CanvasScaling.h"
+#include "Game/Screens/ConsoleFileRegistration.h"
 #include "Game/Screens/DisplayScaleSettings.h"
+#include "Game/Screens/FlagVisibility.h"
 #include "Game/Screens/FrameRateDisplay.h"
+#include "Game/Screens/KeyedMaterial.h"
+#include "Game/Screens/MaterialByKey.h"
+#include "Game/Screens/MaterialKeywordToggle.h"
 #include "Game/Screens/MenuBlurEffect.h"
+#include "Game/Screens/PlainExtendedBehaviour.h"
+#include "Game/Screens/PlainInputReceiver.h"
+#include "Game/Screens/PointerHandlerLabel.h"
 #include "Game/Screens/Preset.h"
 #include "Game/Screens/PresetSelector.h"
 #include "Game/Screens/SceneStateDebugKeys.h"
 #include "Game/Screens/ScreenBindings.h"
+#include "Game/Screens/ScreenFlag.h"
 #include "Game/Screens/ScreenKit.h"
-#include "Game/Screens/ScreenViews.h"
 #include "Game/Screens/StartupLoading.h"
 #include "Game/Screens/StateParameters/AnimatorUiStateBinding.h"
 #include "Game/Screens/StateParameters/IntParameterBehaviour.h"
@@ -908,6 +917,11 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             .Method<&::Brenvik::ScreenFader::InitializeSteps>("InitializeSteps", kMethodPrivate)
             .Method<&::Brenvik::ScreenFader::Transition>("Transition", kMethodPrivate);
     }
+    [[gnu::noinline]] static void Define_Brenvik_CanvasScalerVariant(Image* image)
+    {
+        DefineClass<::Brenvik::CanvasScalerVariant>(image, "Brenvik", "CanvasScalerVariant")
+            .Constructor();
+    }
     [[gnu::noinline]] static void Define_Brenvik_DisplayScaleSettings(Image* image)
     {
         DefineClass<::Brenvik::DisplayScaleSettings>(image, "Brenvik", "DisplayScaleSettings")
@@ -988,6 +1002,30 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             .Method<&::Brenvik::CanvasReferenceScaler::ApplyScale>("ApplyScale")
             .Method<&::Brenvik::CanvasReferenceScaler::InitializeSteps>("InitializeSteps", kMethodPrivate);
     }
+    [[gnu::noinline]] static void Define_Brenvik_ConsoleFileRegistration(Image* image)
+    {
+        DefineClass<::Brenvik::ConsoleFileRegistration>(image, "Brenvik", "ConsoleFileRegistration")
+            .Field("fileNames", &::Brenvik::ConsoleFileRegistration::fileNames)
+            .Constructor()
+            .Method<&::Brenvik::ConsoleFileRegistration::OnInitialize>("OnInitialize", kMethodPublic | kMethodVirtual)
+            .Method<&::Brenvik::ConsoleFileRegistration::InitializeSteps>("InitializeSteps", kMethodPrivate);
+    }
+    [[gnu::noinline]] static void Define_Brenvik_ScreenFlag(Image* image)
+    {
+        DefineClass<::Brenvik::ScreenFlag>(image, "Brenvik", "ScreenFlag")
+            .Field("isSet", &::Brenvik::ScreenFlag::isSet)
+            .Constructor()
+            .Method<&::Brenvik::ScreenFlag::get_isSet>("get_isSet")
+            .Method<&::Brenvik::ScreenFlag::set_isSet>("set_isSet");
+    }
+    [[gnu::noinline]] static void Define_Brenvik_FlagVisibility(Image* image)
+    {
+        DefineClass<::Brenvik::FlagVisibility>(image, "Brenvik", "FlagVisibility")
+            .Field("source", &::Brenvik::FlagVisibility::source)
+            .Constructor()
+            .Method<&::Brenvik::FlagVisibility::OnInitialize>("OnInitialize", kMethodPublic | kMethodVirtual)
+            .Method<&::Brenvik::FlagVisibility::OnRefresh>("OnRefresh", kMethodPublic | kMethodVirtual);
+    }
     [[gnu::noinline]] static void Define_Brenvik_FrameRateDisplay(Image* image)
     {
         DefineClass<::Brenvik::FrameRateDisplay>(image, "Brenvik", "FrameRateDisplay")
@@ -1027,6 +1065,64 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             ::ScriptRuntime::DescribeParameter(method, 0, "layout");
             ::ScriptRuntime::DescribeParameter(method, 1, "draw");
         }
+    }
+    [[gnu::noinline]] static void Define_Brenvik_KeyedMaterial(Image* image)
+    {
+        DefineClass<::Brenvik::KeyedMaterial>(image, "Brenvik", "KeyedMaterial")
+            .Attribute<::System::SerializableAttribute>()
+            .Field("key", &::Brenvik::KeyedMaterial::key)
+            .Field("material", &::Brenvik::KeyedMaterial::material)
+            .Constructor<static_cast<void (::Brenvik::KeyedMaterial::*)()>(&::Brenvik::KeyedMaterial::Ctor)>()
+            .Constructor<static_cast<void (::Brenvik::KeyedMaterial::*)(::ScriptRuntime::Ref<::System::String>)>(&::Brenvik::KeyedMaterial::Ctor)>();
+    }
+    [[gnu::noinline]] static void Define_Brenvik_Preset(Image* image)
+    {
+        DefineClass<::Brenvik::Preset>(image, "Brenvik", "Preset")
+            .Attribute<::System::SerializableAttribute>()
+            .Field("name", &::Brenvik::Preset::name)
+            .Field("displayKey", &::Brenvik::Preset::displayKey)
+            .Constructor();
+    }
+    [[gnu::noinline]] static void Define_Brenvik_PresetSelector(Image* image)
+    {
+        DefineClass<::Brenvik::PresetSelector>(image, "Brenvik", "PresetSelector")
+            .Field("defaultPreset", &::Brenvik::PresetSelector::defaultPreset)
+            .Field("currentPreset", &::Brenvik::PresetSelector::currentPreset)
+            .Field("platformRecords", &::Brenvik::PresetSelector::platformRecords)
+            .Field("presets", &::Brenvik::PresetSelector::presets)
+            .Field("settings", &::Brenvik::PresetSelector::settings)
+            .Constructor()
+            .Method<&::Brenvik::PresetSelector::OnInitialize>("OnInitialize", kMethodPublic | kMethodVirtual)
+            .Method<&::Brenvik::PresetSelector::Initialize>("Initialize")
+            .Method<&::Brenvik::PresetSelector::get_CurrentPreset>("get_CurrentPreset")
+            .Method<&::Brenvik::PresetSelector::SetCurrent>("SetCurrent")
+            .Method<static_cast<::ScriptRuntime::Ref<::Brenvik::Preset> (::Brenvik::PresetSelector::*)(::ScriptRuntime::Ref<::System::String>)>(&::Brenvik::PresetSelector::SelectPreset)>("SelectPreset")
+            .Method<static_cast<::ScriptRuntime::Ref<::Brenvik::Preset> (::Brenvik::PresetSelector::*)(::ScriptRuntime::Ref<::System::String>, bool)>(&::Brenvik::PresetSelector::SelectPreset)>("SelectPreset");
+    }
+    [[gnu::noinline]] static void Define_Brenvik_MaterialByKey(Image* image)
+    {
+        DefineClass<::Brenvik::MaterialByKey>(image, "Brenvik", "MaterialByKey")
+            .Field("keySource", &::Brenvik::MaterialByKey::keySource)
+            .Field("targetRenderer", &::Brenvik::MaterialByKey::targetRenderer)
+            .Field("defaultMaterial", &::Brenvik::MaterialByKey::defaultMaterial)
+            .Field("materials", &::Brenvik::MaterialByKey::materials)
+            .Constructor()
+            .Method<&::Brenvik::MaterialByKey::OnInitialize>("OnInitialize", kMethodPublic | kMethodVirtual)
+            .Method<&::Brenvik::MaterialByKey::OnRefresh>("OnRefresh", kMethodPublic | kMethodVirtual)
+            .Method<&::Brenvik::MaterialByKey::InitializeSteps>("InitializeSteps", kMethodPrivate);
+    }
+    [[gnu::noinline]] static void Define_Brenvik_MaterialKeywordToggle(Image* image)
+    {
+        DefineClass<::Brenvik::MaterialKeywordToggle>(image, "Brenvik", "MaterialKeywordToggle")
+            .Field("sharedMaterial", &::Brenvik::MaterialKeywordToggle::sharedMaterial)
+            .Field("targetRenderer", &::Brenvik::MaterialKeywordToggle::targetRenderer)
+            .Field("keywordOn", &::Brenvik::MaterialKeywordToggle::keywordOn)
+            .Field("propertyId", &::Brenvik::MaterialKeywordToggle::propertyId)
+            .Field("value", &::Brenvik::MaterialKeywordToggle::value)
+            .Constructor()
+            .Method<&::Brenvik::MaterialKeywordToggle::Awake>("Awake")
+            .Method<&::Brenvik::MaterialKeywordToggle::Update>("Update")
+            .Method<&::Brenvik::MaterialKeywordToggle::SetKeyword>("SetKeyword");
     }
     [[gnu::noinline]] static void Define_Brenvik_EffectCameraChoice(Image* image)
     {
@@ -1092,29 +1188,21 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             .Method<&::Brenvik::BlurEffect::ReleaseResult>("ReleaseResult")
             .Method<&::Brenvik::BlurEffect::BlurPass>("BlurPass", kMethodPrivate);
     }
-    [[gnu::noinline]] static void Define_Brenvik_Preset(Image* image)
+    [[gnu::noinline]] static void Define_Brenvik_PlainExtendedBehaviour(Image* image)
     {
-        DefineClass<::Brenvik::Preset>(image, "Brenvik", "Preset")
-            .Attribute<::System::SerializableAttribute>()
-            .Field("name", &::Brenvik::Preset::name)
-            .Field("displayKey", &::Brenvik::Preset::displayKey)
+        DefineClass<::Brenvik::PlainExtendedBehaviour>(image, "Brenvik", "PlainExtendedBehaviour")
             .Constructor();
     }
-    [[gnu::noinline]] static void Define_Brenvik_PresetSelector(Image* image)
+    [[gnu::noinline]] static void Define_Brenvik_PlainInputReceiver(Image* image)
     {
-        DefineClass<::Brenvik::PresetSelector>(image, "Brenvik", "PresetSelector")
-            .Field("defaultPreset", &::Brenvik::PresetSelector::defaultPreset)
-            .Field("currentPreset", &::Brenvik::PresetSelector::currentPreset)
-            .Field("platformRecords", &::Brenvik::PresetSelector::platformRecords)
-            .Field("presets", &::Brenvik::PresetSelector::presets)
-            .Field("settings", &::Brenvik::PresetSelector::settings)
+        DefineClass<::Brenvik::PlainInputReceiver>(image, "Brenvik", "PlainInputReceiver")
+            .Constructor();
+    }
+    [[gnu::noinline]] static void Define_Brenvik_PointerHandlerLabel(Image* image)
+    {
+        DefineClass<::Brenvik::PointerHandlerLabel>(image, "Brenvik", "PointerHandlerLabel")
             .Constructor()
-            .Method<&::Brenvik::PresetSelector::OnInitialize>("OnInitialize", kMethodPublic | kMethodVirtual)
-            .Method<&::Brenvik::PresetSelector::Initialize>("Initialize")
-            .Method<&::Brenvik::PresetSelector::get_CurrentPreset>("get_CurrentPreset")
-            .Method<&::Brenvik::PresetSelector::SetCurrent>("SetCurrent")
-            .Method<static_cast<::ScriptRuntime::Ref<::Brenvik::Preset> (::Brenvik::PresetSelector::*)(::ScriptRuntime::Ref<::System::String>)>(&::Brenvik::PresetSelector::SelectPreset)>("SelectPreset")
-            .Method<static_cast<::ScriptRuntime::Ref<::Brenvik::Preset> (::Brenvik::PresetSelector::*)(::ScriptRuntime::Ref<::System::String>, bool)>(&::Brenvik::PresetSelector::SelectPreset)>("SelectPreset");
+            .Method<&::Brenvik::PointerHandlerLabel::Format>("Format", kMethodPublic | kMethodVirtual);
     }
     [[gnu::noinline]] static void Define_Brenvik_SceneStateDebugKeys(Image* image)
     {
@@ -1167,85 +1255,6 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             .Constructor()
             .Method<&::Brenvik::PairedSourceVisibility::OnInitialize>("OnInitialize", kMethodPublic | kMethodVirtual)
             .Method<&::Brenvik::PairedSourceVisibility::OnRefresh>("OnRefresh", kMethodPublic | kMethodVirtual);
-    }
-    [[gnu::noinline]] static void Define_Brenvik_MaterialKeywordToggle(Image* image)
-    {
-        DefineClass<::Brenvik::MaterialKeywordToggle>(image, "Brenvik", "MaterialKeywordToggle")
-            .Field("sharedMaterial", &::Brenvik::MaterialKeywordToggle::sharedMaterial)
-            .Field("targetRenderer", &::Brenvik::MaterialKeywordToggle::targetRenderer)
-            .Field("keywordOn", &::Brenvik::MaterialKeywordToggle::keywordOn)
-            .Field("propertyId", &::Brenvik::MaterialKeywordToggle::propertyId)
-            .Field("value", &::Brenvik::MaterialKeywordToggle::value)
-            .Constructor()
-            .Method<&::Brenvik::MaterialKeywordToggle::Awake>("Awake")
-            .Method<&::Brenvik::MaterialKeywordToggle::Update>("Update")
-            .Method<&::Brenvik::MaterialKeywordToggle::SetKeyword>("SetKeyword");
-    }
-    [[gnu::noinline]] static void Define_Brenvik_KeyedMaterial(Image* image)
-    {
-        DefineClass<::Brenvik::KeyedMaterial>(image, "Brenvik", "KeyedMaterial")
-            .Attribute<::System::SerializableAttribute>()
-            .Field("key", &::Brenvik::KeyedMaterial::key)
-            .Field("material", &::Brenvik::KeyedMaterial::material)
-            .Constructor<static_cast<void (::Brenvik::KeyedMaterial::*)()>(&::Brenvik::KeyedMaterial::Ctor)>()
-            .Constructor<static_cast<void (::Brenvik::KeyedMaterial::*)(::ScriptRuntime::Ref<::System::String>)>(&::Brenvik::KeyedMaterial::Ctor)>();
-    }
-    [[gnu::noinline]] static void Define_Brenvik_MaterialByKey(Image* image)
-    {
-        DefineClass<::Brenvik::MaterialByKey>(image, "Brenvik", "MaterialByKey")
-            .Field("keySource", &::Brenvik::MaterialByKey::keySource)
-            .Field("targetRenderer", &::Brenvik::MaterialByKey::targetRenderer)
-            .Field("defaultMaterial", &::Brenvik::MaterialByKey::defaultMaterial)
-            .Field("materials", &::Brenvik::MaterialByKey::materials)
-            .Constructor()
-            .Method<&::Brenvik::MaterialByKey::OnInitialize>("OnInitialize", kMethodPublic | kMethodVirtual)
-            .Method<&::Brenvik::MaterialByKey::OnRefresh>("OnRefresh", kMethodPublic | kMethodVirtual)
-            .Method<&::Brenvik::MaterialByKey::InitializeSteps>("InitializeSteps", kMethodPrivate);
-    }
-    [[gnu::noinline]] static void Define_Brenvik_ScreenFlag(Image* image)
-    {
-        DefineClass<::Brenvik::ScreenFlag>(image, "Brenvik", "ScreenFlag")
-            .Field("isSet", &::Brenvik::ScreenFlag::isSet)
-            .Constructor()
-            .Method<&::Brenvik::ScreenFlag::get_isSet>("get_isSet")
-            .Method<&::Brenvik::ScreenFlag::set_isSet>("set_isSet");
-    }
-    [[gnu::noinline]] static void Define_Brenvik_FlagVisibility(Image* image)
-    {
-        DefineClass<::Brenvik::FlagVisibility>(image, "Brenvik", "FlagVisibility")
-            .Field("source", &::Brenvik::FlagVisibility::source)
-            .Constructor()
-            .Method<&::Brenvik::FlagVisibility::OnInitialize>("OnInitialize", kMethodPublic | kMethodVirtual)
-            .Method<&::Brenvik::FlagVisibility::OnRefresh>("OnRefresh", kMethodPublic | kMethodVirtual);
-    }
-    [[gnu::noinline]] static void Define_Brenvik_ConsoleFileRegistration(Image* image)
-    {
-        DefineClass<::Brenvik::ConsoleFileRegistration>(image, "Brenvik", "ConsoleFileRegistration")
-            .Field("fileNames", &::Brenvik::ConsoleFileRegistration::fileNames)
-            .Constructor()
-            .Method<&::Brenvik::ConsoleFileRegistration::OnInitialize>("OnInitialize", kMethodPublic | kMethodVirtual)
-            .Method<&::Brenvik::ConsoleFileRegistration::InitializeSteps>("InitializeSteps", kMethodPrivate);
-    }
-    [[gnu::noinline]] static void Define_Brenvik_PointerHandlerLabel(Image* image)
-    {
-        DefineClass<::Brenvik::PointerHandlerLabel>(image, "Brenvik", "PointerHandlerLabel")
-            .Constructor()
-            .Method<&::Brenvik::PointerHandlerLabel::Format>("Format", kMethodPublic | kMethodVirtual);
-    }
-    [[gnu::noinline]] static void Define_Brenvik_CanvasScalerVariant(Image* image)
-    {
-        DefineClass<::Brenvik::CanvasScalerVariant>(image, "Brenvik", "CanvasScalerVariant")
-            .Constructor();
-    }
-    [[gnu::noinline]] static void Define_Brenvik_PlainExtendedBehaviour(Image* image)
-    {
-        DefineClass<::Brenvik::PlainExtendedBehaviour>(image, "Brenvik", "PlainExtendedBehaviour")
-            .Constructor();
-    }
-    [[gnu::noinline]] static void Define_Brenvik_PlainInputReceiver(Image* image)
-    {
-        DefineClass<::Brenvik::PlainInputReceiver>(image, "Brenvik", "PlainInputReceiver")
-            .Constructor();
     }
     [[gnu::noinline]] static void Define_Brenvik_StatusTask(Image* image)
     {
@@ -1722,33 +1731,33 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
         Define_Brenvik_SceneLoaderState(image);
         Define_Brenvik_SceneLoader(image);
         Define_Brenvik_ScreenFader(image);
+        Define_Brenvik_CanvasScalerVariant(image);
         Define_Brenvik_DisplayScaleSettings(image);
         Define_Brenvik_DragThresholdSetter(image);
         Define_Brenvik_CanvasFontSizeAdapter(image);
         Define_Brenvik_CanvasScaleAdapter(image);
         Define_Brenvik_CanvasReferenceScaler(image);
+        Define_Brenvik_ConsoleFileRegistration(image);
+        Define_Brenvik_ScreenFlag(image);
+        Define_Brenvik_FlagVisibility(image);
         Define_Brenvik_FrameRateDisplay(image);
+        Define_Brenvik_KeyedMaterial(image);
+        Define_Brenvik_Preset(image);
+        Define_Brenvik_PresetSelector(image);
+        Define_Brenvik_MaterialByKey(image);
+        Define_Brenvik_MaterialKeywordToggle(image);
         Define_Brenvik_EffectCameraChoice(image);
         Define_Brenvik_ImageEffectBase(image);
         Define_Brenvik_BlurEffect(image);
-        Define_Brenvik_Preset(image);
-        Define_Brenvik_PresetSelector(image);
+        Define_Brenvik_PlainExtendedBehaviour(image);
+        Define_Brenvik_PlainInputReceiver(image);
+        Define_Brenvik_PointerHandlerLabel(image);
         Define_Brenvik_SceneStateDebugKeys(image);
         Define_Brenvik_AnimatorPreview(image);
         Define_Brenvik_AnimationPreview(image);
         Define_Brenvik_SequencePreview(image);
         Define_Brenvik_InputDeviceLabel(image);
         Define_Brenvik_PairedSourceVisibility(image);
-        Define_Brenvik_MaterialKeywordToggle(image);
-        Define_Brenvik_KeyedMaterial(image);
-        Define_Brenvik_MaterialByKey(image);
-        Define_Brenvik_ScreenFlag(image);
-        Define_Brenvik_FlagVisibility(image);
-        Define_Brenvik_ConsoleFileRegistration(image);
-        Define_Brenvik_PointerHandlerLabel(image);
-        Define_Brenvik_CanvasScalerVariant(image);
-        Define_Brenvik_PlainExtendedBehaviour(image);
-        Define_Brenvik_PlainInputReceiver(image);
         Define_Brenvik_StatusTask(image);
         Define_Brenvik_StatusTaskLabel(image);
         Define_Brenvik_PlatformRequestTask(image);

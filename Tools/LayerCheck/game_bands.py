@@ -152,7 +152,6 @@ SHARED_HEADERS = {
     "Game/Screens/SceneStateDebugKeys.h": (4, BAG),
     "Game/Screens/ScreenBindings.h": (2, BAG),
     "Game/Screens/ScreenKit.h": (5, BAG),
-    "Game/Screens/ScreenViews.h": (10, BAG),
     "Game/Screens/StartupLoading.h": (6, BAG),
     "Game/Session/GameTables.h": (2, BAG),
     "Game/Session/LevelSettings.h": (6, BAG),
