@@ -51,7 +51,6 @@ SHARED_HEADERS = {
     "Game/EditorControls/EditorStateFollowers.h": (2, BAG),
     "Game/EditorControls/ObjectEditorControls.h": (6, BAG),
     "Game/EditorControls/PathVisuals.h": (4, BAG),
-    "Game/EditorControls/SelectionControls.h": (9, BAG),
     "Game/EditorControls/SmallEditorComponents.h": (6, BAG),
     "Game/EditorHandles/EditorHandles.h": (7, BAG),
     "Game/EditorHandles/RotationHandles.h": (2, BAG),

@@ -1,58 +1,14 @@
-#include "Game/EditorControls/SelectionControls.h"
+#include "Game/EditorControls/SelectionFollower.h"
 
 #include "Game/Camera/GameCamera.h"
 #include "Game/EditorHandles/ConnectionTool.h"
-#include "Game/Highlights/HighlightElement.h"
-#include "Game/Highlights/SwitchTargetHighlight.h"
-#include "Game/Input/EditorInputGate.h"
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
-#include "Libraries/StandardScripts/Behaviours/DependencyReadiness.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
 #include "ScriptAPI/Core/Camera.h"
 
 namespace Brenvik
 {
-using Ostrevan::DependencyReadiness;
-
-Ref<System::Object> MenuConnectButton::OnInitialize()
-{
-    return Ostrevan::RoutineSet::Of4(ButtonClickHandler::OnInitialize(),
-                                     ResolveComponent<IEditorSelectionSource>(this, menuTargetSource),
-                                     ResolveComponent<ConnectionTool>(this, connectionTool),
-                                     ResolveComponent<EditorInteractionState>(this, editorState));
-}
-
-void MenuConnectButton::OnRefresh()
-{
-    ButtonClickHandler::OnRefresh();
-    if (element || !DependencyReadiness::IsDependencyReady(this, menuTargetSource.GetObject()))
-        return;
-    if (Ref<LevelEditorObject> object = menuTargetSource->get_SelectedObject())
-        element = object->GetComponentInChildren<HighlightElement>(false);
-}
-
-void MenuConnectButton::OnClick()
-{
-    if (connectionTool)
-        connectionTool->BeginConnect(element);
-    if (editorState)
-        editorState->CloseContextMenu();
-}
-
-void ReadyVisibility::OnRefresh()
-{
-    TypedUiVisibilityController<IHighlightElementSource>::OnRefresh();
-    SetVisible(DependencyReadiness::IsDependencyReady(this, target.GetObject()));
-}
-
-void ListensToOnVisibility::OnRefresh()
-{
-    TypedUiVisibilityController<SwitchTargetSource>::OnRefresh();
-    Ref<SwitchTargetHighlight> element = target ? target->get_Value() : Ref<SwitchTargetHighlight>();
-    SetVisible(element && element->listensToOn);
-}
-
 Ref<System::Object> SelectionFollower::OnInitialize()
 {
     return Ref<System::Object>(InitializeSteps());
@@ -117,33 +73,5 @@ void SelectionFollower::OnDestroy()
         connectionTool->remove_ConnectEnded(m_OnEnded);
     }
     Ostrevan::ExtendedBehaviour::OnDestroy();
-}
-
-Ref<IHighlightElement> ComponentAdapter::Transform(Ref<LevelEditorObject> object)
-{
-    return object ? Ref<IHighlightElement>(object->GetComponent<HighlightElement>()) : Ref<IHighlightElement>();
-}
-
-Ref<SwitchTargetHighlight> SwitchTargetAdapter::Transform(Ref<IHighlightElement> element)
-{
-    return ScriptRuntime::As<SwitchTargetHighlight>(Ref<System::Object>(element.GetObject()));
-}
-
-Ref<SwitchTargetHighlight> SwitchTargetFinder::Transform(Ref<LevelEditorObject> object)
-{
-    if (!object)
-        return nullptr;
-    Ref<System::Array<SwitchTargetHighlight>> found =
-        object->get_gameObject()->GetComponentsInChildren<SwitchTargetHighlight>(true);
-    for (int32_t i = 0; i < found->Length(); ++i)
-        if (Ref<SwitchTargetHighlight> target = (*found)[i]; target && target->listensToOn == matchListensToOn)
-            return target;
-    return nullptr;
-}
-
-void SwitchTargetFinder::Update()
-{
-    ObjectTargetNode::Update();
-    NotifyChanged();
 }
 } // namespace Brenvik
