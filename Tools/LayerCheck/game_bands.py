@@ -123,7 +123,6 @@ SHARED_HEADERS = {
     "Game/Menus/TextDisplay.h": (2, BAG),
     "Game/Menus/TextLabels.h": (4, BAG),
     "Game/Options/InputGlyphs.h": (7, BAG),
-    "Game/Options/OptionDropdown.h": (9, BAG),
     "Game/Options/OptionsPanel.h": (3, BAG),
     "Game/Options/ResolutionOptions.h": (3, BAG),
     "Game/Options/SaveConflictDialog.h": (8, BAG),
