@@ -485,11 +485,20 @@
 #include "Game/Saves/SavedStatistics.h"
 #include "Game/Saves/StatisticsStore.h"
 #include "Game/Saves/UserLevelRecord.h"
-#include "Game/SceneComponents/InterfaceComponents.h"
+#include "Game/SceneComponents/FlagMarker.h"
+#include "Game/SceneComponents/LibraryMarker.h"
 #include "Game/SceneComponents/LineDisplays.h"
+#include "Game/SceneComponents/NotifyingScrollRect.h"
+#include "Game/SceneComponents/NotifyingScrollbar.h"
+#include "Game/SceneComponents/PlainMarker.h"
 #include "Game/SceneComponents/SceneGlue.h"
+#include "Game/SceneComponents/SceneMarker.h"
+#include "Game/SceneComponents/SceneMarkerA.h"
+#include "Game/SceneComponents/SceneMarkerB.h"
 #include "Game/SceneComponents/SplineTagBinder.h"
 #include "Game/SceneComponents/StretchConnector.h"
+#include "Game/SceneComponents/TextureTilingByScale.h"
+#include "Game/SceneComponents/ValuePair.h"
 #include "Game/SceneLoading/BootSceneLoader.h"
 #include "Game/SceneLoading/LevelFlow.h"
 #include "Game/SceneLoading/LevelRestarter.h"
@@ -1018,76 +1027,16 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             .Method<&::Brenvik::StatisticsStore::add_Count14Changed>("add_Count14Changed")
             .Method<&::Brenvik::StatisticsStore::remove_Count14Changed>("remove_Count14Changed");
     }
-    [[gnu::noinline]] static void Define_Brenvik_NotifyingScrollRect(Image* image)
-    {
-        DefineClass<::Brenvik::NotifyingScrollRect>(image, "Brenvik", "NotifyingScrollRect")
-            .Interface<::QuarnEngine::UI::IBeginDragHandler>()
-            .Interface<::QuarnEngine::UI::IScrollHandler>()
-            .Field("interactionStarted", &::Brenvik::NotifyingScrollRect::interactionStarted)
-            .Constructor()
-            .Method<&::Brenvik::NotifyingScrollRect::get_ViewRect>("get_ViewRect")
-            .Method<&::Brenvik::NotifyingScrollRect::OnBeginDrag>("OnBeginDrag", kMethodPublic | kMethodVirtual)
-            .Method<&::Brenvik::NotifyingScrollRect::OnScroll>("OnScroll", kMethodPublic | kMethodVirtual);
-    }
-    [[gnu::noinline]] static void Define_Brenvik_NotifyingScrollbar(Image* image)
-    {
-        DefineClass<::Brenvik::NotifyingScrollbar>(image, "Brenvik", "NotifyingScrollbar")
-            .Interface<::QuarnEngine::UI::IBeginDragHandler>()
-            .Field("notify", &::Brenvik::NotifyingScrollbar::notify)
-            .Constructor()
-            .Method<&::Brenvik::NotifyingScrollbar::Notify>("Notify")
-            .Method<&::Brenvik::NotifyingScrollbar::OnBeginDrag>("OnBeginDrag", kMethodPublic | kMethodVirtual);
-    }
-    [[gnu::noinline]] static void Define_Brenvik_TextureTilingByScale(Image* image)
-    {
-        DefineClass<::Brenvik::TextureTilingByScale>(image, "Brenvik", "TextureTilingByScale")
-            .Field("tilingPerUnit", &::Brenvik::TextureTilingByScale::tilingPerUnit)
-            .Field("scaleSource", &::Brenvik::TextureTilingByScale::scaleSource)
-            .Field("material", &::Brenvik::TextureTilingByScale::material)
-            .Field("textureScale", &::Brenvik::TextureTilingByScale::textureScale)
-            .Constructor()
-            .Method<&::Brenvik::TextureTilingByScale::Start>("Start")
-            .Method<&::Brenvik::TextureTilingByScale::Update>("Update");
-    }
-    [[gnu::noinline]] static void Define_Brenvik_SceneMarker(Image* image)
-    {
-        DefineClass<::Brenvik::SceneMarker>(image, "Brenvik", "SceneMarker")
-            .Constructor();
-    }
-    [[gnu::noinline]] static void Define_Brenvik_SceneMarkerA(Image* image)
-    {
-        DefineClass<::Brenvik::SceneMarkerA>(image, "Brenvik", "SceneMarkerA")
-            .Constructor();
-    }
-    [[gnu::noinline]] static void Define_Brenvik_SceneMarkerB(Image* image)
-    {
-        DefineClass<::Brenvik::SceneMarkerB>(image, "Brenvik", "SceneMarkerB")
-            .Constructor();
-    }
-    [[gnu::noinline]] static void Define_Brenvik_PlainMarker(Image* image)
-    {
-        DefineClass<::Brenvik::PlainMarker>(image, "Brenvik", "PlainMarker")
-            .Constructor();
-    }
-    [[gnu::noinline]] static void Define_Brenvik_LibraryMarker(Image* image)
-    {
-        DefineClass<::Brenvik::LibraryMarker>(image, "Brenvik", "LibraryMarker")
-            .Constructor();
-    }
     [[gnu::noinline]] static void Define_Brenvik_FlagMarker(Image* image)
     {
         DefineClass<::Brenvik::FlagMarker>(image, "Brenvik", "FlagMarker")
             .Field("flag", &::Brenvik::FlagMarker::flag)
             .Constructor();
     }
-    [[gnu::noinline]] static void Define_Brenvik_ValuePair(Image* image)
+    [[gnu::noinline]] static void Define_Brenvik_LibraryMarker(Image* image)
     {
-        DefineClass<::Brenvik::ValuePair>(image, "Brenvik", "ValuePair")
-            .Field("value", &::Brenvik::ValuePair::value)
-            .Field("first", &::Brenvik::ValuePair::first)
-            .Field("second", &::Brenvik::ValuePair::second)
-            .Method<static_cast<bool (*)(::Brenvik::ValuePair, ::Brenvik::ValuePair)>(&::Brenvik::ValuePair::op_Equality)>("op_Equality")
-            .Method<static_cast<bool (*)(::Brenvik::ValuePair, ::Brenvik::ValuePair)>(&::Brenvik::ValuePair::op_Inequality)>("op_Inequality");
+        DefineClass<::Brenvik::LibraryMarker>(image, "Brenvik", "LibraryMarker")
+            .Constructor();
     }
     [[gnu::noinline]] static void Define_Brenvik_ISegmentSource(Image* image)
     {
@@ -1118,6 +1067,31 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             .Constructor()
             .Method<&::Brenvik::SegmentLine::OnInitialize>("OnInitialize", kMethodPublic | kMethodVirtual)
             .Method<&::Brenvik::SegmentLine::OnRefresh>("OnRefresh", kMethodPublic | kMethodVirtual);
+    }
+    [[gnu::noinline]] static void Define_Brenvik_NotifyingScrollRect(Image* image)
+    {
+        DefineClass<::Brenvik::NotifyingScrollRect>(image, "Brenvik", "NotifyingScrollRect")
+            .Interface<::QuarnEngine::UI::IBeginDragHandler>()
+            .Interface<::QuarnEngine::UI::IScrollHandler>()
+            .Field("interactionStarted", &::Brenvik::NotifyingScrollRect::interactionStarted)
+            .Constructor()
+            .Method<&::Brenvik::NotifyingScrollRect::get_ViewRect>("get_ViewRect")
+            .Method<&::Brenvik::NotifyingScrollRect::OnBeginDrag>("OnBeginDrag", kMethodPublic | kMethodVirtual)
+            .Method<&::Brenvik::NotifyingScrollRect::OnScroll>("OnScroll", kMethodPublic | kMethodVirtual);
+    }
+    [[gnu::noinline]] static void Define_Brenvik_NotifyingScrollbar(Image* image)
+    {
+        DefineClass<::Brenvik::NotifyingScrollbar>(image, "Brenvik", "NotifyingScrollbar")
+            .Interface<::QuarnEngine::UI::IBeginDragHandler>()
+            .Field("notify", &::Brenvik::NotifyingScrollbar::notify)
+            .Constructor()
+            .Method<&::Brenvik::NotifyingScrollbar::Notify>("Notify")
+            .Method<&::Brenvik::NotifyingScrollbar::OnBeginDrag>("OnBeginDrag", kMethodPublic | kMethodVirtual);
+    }
+    [[gnu::noinline]] static void Define_Brenvik_PlainMarker(Image* image)
+    {
+        DefineClass<::Brenvik::PlainMarker>(image, "Brenvik", "PlainMarker")
+            .Constructor();
     }
     [[gnu::noinline]] static void Define_Brenvik_CameraStartMarker(Image* image)
     {
@@ -1185,6 +1159,21 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             .Field("entries", &::Brenvik::TextListHolder::entries)
             .Constructor();
     }
+    [[gnu::noinline]] static void Define_Brenvik_SceneMarker(Image* image)
+    {
+        DefineClass<::Brenvik::SceneMarker>(image, "Brenvik", "SceneMarker")
+            .Constructor();
+    }
+    [[gnu::noinline]] static void Define_Brenvik_SceneMarkerA(Image* image)
+    {
+        DefineClass<::Brenvik::SceneMarkerA>(image, "Brenvik", "SceneMarkerA")
+            .Constructor();
+    }
+    [[gnu::noinline]] static void Define_Brenvik_SceneMarkerB(Image* image)
+    {
+        DefineClass<::Brenvik::SceneMarkerB>(image, "Brenvik", "SceneMarkerB")
+            .Constructor();
+    }
     [[gnu::noinline]] static void Define_Brenvik_SplineTagBinder(Image* image)
     {
         DefineClass<::Brenvik::SplineTagBinder>(image, "Brenvik", "SplineTagBinder")
@@ -1228,6 +1217,26 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
     {
         DefineClass<::Brenvik::EmptyMarkerComponent>(image, "Brenvik", "EmptyMarkerComponent")
             .Constructor();
+    }
+    [[gnu::noinline]] static void Define_Brenvik_TextureTilingByScale(Image* image)
+    {
+        DefineClass<::Brenvik::TextureTilingByScale>(image, "Brenvik", "TextureTilingByScale")
+            .Field("tilingPerUnit", &::Brenvik::TextureTilingByScale::tilingPerUnit)
+            .Field("scaleSource", &::Brenvik::TextureTilingByScale::scaleSource)
+            .Field("material", &::Brenvik::TextureTilingByScale::material)
+            .Field("textureScale", &::Brenvik::TextureTilingByScale::textureScale)
+            .Constructor()
+            .Method<&::Brenvik::TextureTilingByScale::Start>("Start")
+            .Method<&::Brenvik::TextureTilingByScale::Update>("Update");
+    }
+    [[gnu::noinline]] static void Define_Brenvik_ValuePair(Image* image)
+    {
+        DefineClass<::Brenvik::ValuePair>(image, "Brenvik", "ValuePair")
+            .Field("value", &::Brenvik::ValuePair::value)
+            .Field("first", &::Brenvik::ValuePair::first)
+            .Field("second", &::Brenvik::ValuePair::second)
+            .Method<static_cast<bool (*)(::Brenvik::ValuePair, ::Brenvik::ValuePair)>(&::Brenvik::ValuePair::op_Equality)>("op_Equality")
+            .Method<static_cast<bool (*)(::Brenvik::ValuePair, ::Brenvik::ValuePair)>(&::Brenvik::ValuePair::op_Inequality)>("op_Inequality");
     }
     [[gnu::noinline]] static void Define_Brenvik_BootSceneLoader(Image* image)
     {
@@ -1755,19 +1764,14 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
         Define_Brenvik_SaveDataSerializer(image);
         Define_Brenvik_StatisticId(image);
         Define_Brenvik_StatisticsStore(image);
-        Define_Brenvik_NotifyingScrollRect(image);
-        Define_Brenvik_NotifyingScrollbar(image);
-        Define_Brenvik_TextureTilingByScale(image);
-        Define_Brenvik_SceneMarker(image);
-        Define_Brenvik_SceneMarkerA(image);
-        Define_Brenvik_SceneMarkerB(image);
-        Define_Brenvik_PlainMarker(image);
-        Define_Brenvik_LibraryMarker(image);
         Define_Brenvik_FlagMarker(image);
-        Define_Brenvik_ValuePair(image);
+        Define_Brenvik_LibraryMarker(image);
         Define_Brenvik_ISegmentSource(image);
         Define_Brenvik_ScrollingLine(image);
         Define_Brenvik_SegmentLine(image);
+        Define_Brenvik_NotifyingScrollRect(image);
+        Define_Brenvik_NotifyingScrollbar(image);
+        Define_Brenvik_PlainMarker(image);
         Define_Brenvik_CameraStartMarker(image);
         Define_Brenvik_ValueEventSource(image);
         Define_Brenvik_AnimatorValueFeedback(image);
@@ -1775,10 +1779,15 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
         Define_Brenvik_TransformProxy(image);
         Define_Brenvik_EmptyComponent(image);
         Define_Brenvik_TextListHolder(image);
+        Define_Brenvik_SceneMarker(image);
+        Define_Brenvik_SceneMarkerA(image);
+        Define_Brenvik_SceneMarkerB(image);
         Define_Brenvik_SplineTagBinder(image);
         Define_Brenvik_StretchDrag(image);
         Define_Brenvik_StretchConnector(image);
         Define_Brenvik_EmptyMarkerComponent(image);
+        Define_Brenvik_TextureTilingByScale(image);
+        Define_Brenvik_ValuePair(image);
         Define_Brenvik_BootSceneLoader(image);
         Define_Brenvik_LevelFlow(image);
         Define_Brenvik_RealtimeWait(image);

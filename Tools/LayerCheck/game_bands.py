@@ -133,7 +133,6 @@ SHARED_HEADERS = {
     "Game/Portals/CloneCopy.h": (4, BAG),
     "Game/Portals/PortalVisual.h": (2, BAG),
     "Game/Portals/SharedMaterialRegistry.h": (2, BAG),
-    "Game/SceneComponents/InterfaceComponents.h": (9, BAG),
     "Game/SceneComponents/LineDisplays.h": (3, BAG),
     "Game/SceneComponents/SceneGlue.h": (7, BAG),
     "Game/SceneComponents/StretchConnector.h": (3, BAG),
