@@ -704,11 +704,20 @@
 #include "Game/UiState/TypedUiVisibilityController.h"
 #include "Game/UiState/UiStateModel.h"
 #include "Game/UiState/UiVisibilityController.h"
+#include "Game/Validation/ClearValidationButton.h"
+#include "Game/Validation/IssueBitValue.h"
+#include "Game/Validation/IssueTextLabel.h"
 #include "Game/Validation/LevelValidator.h"
+#include "Game/Validation/SelectedEditorObject.h"
+#include "Game/Validation/SelectionIssueVisibility.h"
 #include "Game/Validation/StateValidationSources.h"
+#include "Game/Validation/ValidateButton.h"
 #include "Game/Validation/ValidationIgnored.h"
+#include "Game/Validation/ValidationIssueList.h"
+#include "Game/Validation/ValidationIssueVisibility.h"
 #include "Game/Validation/ValidationOverlay.h"
-#include "Game/Validation/ValidationUi.h"
+#include "Game/Validation/ValidationResetOnEnable.h"
+#include "Game/Validation/ValidationStateVisibility.h"
 #include "Game/Vehicles/ArrivalCandidate.h"
 #include "Game/Vehicles/ArrivalGoal.h"
 #include "Game/Vehicles/ArrivalSpawner.h"
@@ -1200,6 +1209,33 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             .Method<&::Brenvik::LevelValidator::CheckClearance>("CheckClearance")
             .Method<&::Brenvik::LevelValidator::IsRayTarget>("IsRayTarget");
     }
+    [[gnu::noinline]] static void Define_Brenvik_ClearValidationButton(Image* image)
+    {
+        DefineClass<::Brenvik::ClearValidationButton>(image, "Brenvik", "ClearValidationButton")
+            .Constructor()
+            .Method<&::Brenvik::ClearValidationButton::OnClick>("OnClick", kMethodPublic | kMethodVirtual);
+    }
+    [[gnu::noinline]] static void Define_Brenvik_IssueBitValue(Image* image)
+    {
+        DefineClass<::Brenvik::IssueBitValue>(image, "Brenvik", "IssueBitValue")
+            .Field("bit", &::Brenvik::IssueBitValue::bit)
+            .Constructor()
+            .Method<&::Brenvik::IssueBitValue::Compute>("Compute", kMethodPublic | kMethodVirtual)
+            .Method<&::Brenvik::IssueBitValue::SetBit>("SetBit");
+    }
+    [[gnu::noinline]] static void Define_Brenvik_IssueTextLabel(Image* image)
+    {
+        DefineClass<::Brenvik::IssueTextLabel>(image, "Brenvik", "IssueTextLabel")
+            .Constructor();
+    }
+    [[gnu::noinline]] static void Define_Brenvik_SelectionIssueVisibility(Image* image)
+    {
+        DefineClass<::Brenvik::SelectionIssueVisibility>(image, "Brenvik", "SelectionIssueVisibility")
+            .Field("selection", &::Brenvik::SelectionIssueVisibility::selection)
+            .Constructor()
+            .Method<&::Brenvik::SelectionIssueVisibility::OnInitialize>("OnInitialize", kMethodPublic | kMethodVirtual)
+            .Method<&::Brenvik::SelectionIssueVisibility::OnRefresh>("OnRefresh", kMethodPublic | kMethodVirtual);
+    }
     [[gnu::noinline]] static void Define_Brenvik_StateValidationSources(Image* image)
     {
         DefineClass<::Brenvik::StateValidationSources>(image, "Brenvik", "StateValidationSources")
@@ -1221,10 +1257,35 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             .Constructor()
             .Method<&::Brenvik::StateAndValidationVisibility::OnRefresh>("OnRefresh", kMethodPublic | kMethodVirtual);
     }
+    [[gnu::noinline]] static void Define_Brenvik_ValidateButton(Image* image)
+    {
+        DefineClass<::Brenvik::ValidateButton>(image, "Brenvik", "ValidateButton")
+            .Constructor()
+            .Method<&::Brenvik::ValidateButton::OnClick>("OnClick", kMethodPublic | kMethodVirtual);
+    }
     [[gnu::noinline]] static void Define_Brenvik_ValidationIgnored(Image* image)
     {
         DefineClass<::Brenvik::ValidationIgnored>(image, "Brenvik", "ValidationIgnored")
             .Constructor();
+    }
+    [[gnu::noinline]] static void Define_Brenvik_ValidationIssueList(Image* image)
+    {
+        DefineClass<::Brenvik::ValidationIssueList>(image, "Brenvik", "ValidationIssueList")
+            .Field("itemPrefab", &::Brenvik::ValidationIssueList::itemPrefab)
+            .Field("itemContainer", &::Brenvik::ValidationIssueList::itemContainer)
+            .Field("validator", &::Brenvik::ValidationIssueList::validator)
+            .Field("selection", &::Brenvik::ValidationIssueList::selection)
+            .Constructor()
+            .Method<&::Brenvik::ValidationIssueList::OnInitialize>("OnInitialize", kMethodPublic | kMethodVirtual)
+            .Method<&::Brenvik::ValidationIssueList::OnRefresh>("OnRefresh", kMethodPublic | kMethodVirtual)
+            .Method<&::Brenvik::ValidationIssueList::Rebuild>("Rebuild");
+    }
+    [[gnu::noinline]] static void Define_Brenvik_ValidationIssueVisibility(Image* image)
+    {
+        DefineClass<::Brenvik::ValidationIssueVisibility>(image, "Brenvik", "ValidationIssueVisibility")
+            .Field("shownIssues", &::Brenvik::ValidationIssueVisibility::shownIssues)
+            .Constructor()
+            .Method<&::Brenvik::ValidationIssueVisibility::OnRefresh>("OnRefresh", kMethodPublic | kMethodVirtual);
     }
     [[gnu::noinline]] static void Define_Brenvik_ValidationOverlay(Image* image)
     {
@@ -1267,65 +1328,6 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             .Field("rows", &::Brenvik::ValidationOverlay::OverlayGrid::rows)
             .Constructor<&::Brenvik::ValidationOverlay::OverlayGrid::Ctor>();
     }
-    [[gnu::noinline]] static void Define_Brenvik_ValidateButton(Image* image)
-    {
-        DefineClass<::Brenvik::ValidateButton>(image, "Brenvik", "ValidateButton")
-            .Constructor()
-            .Method<&::Brenvik::ValidateButton::OnClick>("OnClick", kMethodPublic | kMethodVirtual);
-    }
-    [[gnu::noinline]] static void Define_Brenvik_ClearValidationButton(Image* image)
-    {
-        DefineClass<::Brenvik::ClearValidationButton>(image, "Brenvik", "ClearValidationButton")
-            .Constructor()
-            .Method<&::Brenvik::ClearValidationButton::OnClick>("OnClick", kMethodPublic | kMethodVirtual);
-    }
-    [[gnu::noinline]] static void Define_Brenvik_ValidationIssueVisibility(Image* image)
-    {
-        DefineClass<::Brenvik::ValidationIssueVisibility>(image, "Brenvik", "ValidationIssueVisibility")
-            .Field("shownIssues", &::Brenvik::ValidationIssueVisibility::shownIssues)
-            .Constructor()
-            .Method<&::Brenvik::ValidationIssueVisibility::OnRefresh>("OnRefresh", kMethodPublic | kMethodVirtual);
-    }
-    [[gnu::noinline]] static void Define_Brenvik_ValidationStateVisibility(Image* image)
-    {
-        DefineClass<::Brenvik::ValidationStateVisibility>(image, "Brenvik", "ValidationStateVisibility")
-            .Field("shownStates", &::Brenvik::ValidationStateVisibility::shownStates)
-            .Constructor()
-            .Method<&::Brenvik::ValidationStateVisibility::OnRefresh>("OnRefresh", kMethodPublic | kMethodVirtual);
-    }
-    [[gnu::noinline]] static void Define_Brenvik_SelectionIssueVisibility(Image* image)
-    {
-        DefineClass<::Brenvik::SelectionIssueVisibility>(image, "Brenvik", "SelectionIssueVisibility")
-            .Field("selection", &::Brenvik::SelectionIssueVisibility::selection)
-            .Constructor()
-            .Method<&::Brenvik::SelectionIssueVisibility::OnInitialize>("OnInitialize", kMethodPublic | kMethodVirtual)
-            .Method<&::Brenvik::SelectionIssueVisibility::OnRefresh>("OnRefresh", kMethodPublic | kMethodVirtual);
-    }
-    [[gnu::noinline]] static void Define_Brenvik_IssueBitValue(Image* image)
-    {
-        DefineClass<::Brenvik::IssueBitValue>(image, "Brenvik", "IssueBitValue")
-            .Field("bit", &::Brenvik::IssueBitValue::bit)
-            .Constructor()
-            .Method<&::Brenvik::IssueBitValue::Compute>("Compute", kMethodPublic | kMethodVirtual)
-            .Method<&::Brenvik::IssueBitValue::SetBit>("SetBit");
-    }
-    [[gnu::noinline]] static void Define_Brenvik_IssueTextLabel(Image* image)
-    {
-        DefineClass<::Brenvik::IssueTextLabel>(image, "Brenvik", "IssueTextLabel")
-            .Constructor();
-    }
-    [[gnu::noinline]] static void Define_Brenvik_ValidationIssueList(Image* image)
-    {
-        DefineClass<::Brenvik::ValidationIssueList>(image, "Brenvik", "ValidationIssueList")
-            .Field("itemPrefab", &::Brenvik::ValidationIssueList::itemPrefab)
-            .Field("itemContainer", &::Brenvik::ValidationIssueList::itemContainer)
-            .Field("validator", &::Brenvik::ValidationIssueList::validator)
-            .Field("selection", &::Brenvik::ValidationIssueList::selection)
-            .Constructor()
-            .Method<&::Brenvik::ValidationIssueList::OnInitialize>("OnInitialize", kMethodPublic | kMethodVirtual)
-            .Method<&::Brenvik::ValidationIssueList::OnRefresh>("OnRefresh", kMethodPublic | kMethodVirtual)
-            .Method<&::Brenvik::ValidationIssueList::Rebuild>("Rebuild");
-    }
     [[gnu::noinline]] static void Define_Brenvik_ValidationResetOnEnable(Image* image)
     {
         DefineClass<::Brenvik::ValidationResetOnEnable>(image, "Brenvik", "ValidationResetOnEnable")
@@ -1334,6 +1336,13 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             .Method<&::Brenvik::ValidationResetOnEnable::OnEnable>("OnEnable")
             .Method<&::Brenvik::ValidationResetOnEnable::OnDisable>("OnDisable")
             .Method<&::Brenvik::ValidationResetOnEnable::ClearNextFrame>("ClearNextFrame");
+    }
+    [[gnu::noinline]] static void Define_Brenvik_ValidationStateVisibility(Image* image)
+    {
+        DefineClass<::Brenvik::ValidationStateVisibility>(image, "Brenvik", "ValidationStateVisibility")
+            .Field("shownStates", &::Brenvik::ValidationStateVisibility::shownStates)
+            .Constructor()
+            .Method<&::Brenvik::ValidationStateVisibility::OnRefresh>("OnRefresh", kMethodPublic | kMethodVirtual);
     }
     [[gnu::noinline]] static void Define_Brenvik_ArrivalCandidate(Image* image)
     {
@@ -1580,22 +1589,22 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
         Define_Brenvik_CellRule(image);
         Define_Brenvik_IssueText(image);
         Define_Brenvik_LevelValidator(image);
+        Define_Brenvik_ClearValidationButton(image);
+        Define_Brenvik_IssueBitValue(image);
+        Define_Brenvik_IssueTextLabel(image);
+        Define_Brenvik_SelectionIssueVisibility(image);
         Define_Brenvik_StateValidationSources(image);
         Define_Brenvik_ValidationResultVisibility(image);
         Define_Brenvik_StateAndValidationVisibility(image);
+        Define_Brenvik_ValidateButton(image);
         Define_Brenvik_ValidationIgnored(image);
+        Define_Brenvik_ValidationIssueList(image);
+        Define_Brenvik_ValidationIssueVisibility(image);
         Define_Brenvik_ValidationOverlay(image);
         Define_Brenvik_ValidationOverlay_OverlayMarker(image);
         Define_Brenvik_ValidationOverlay_OverlayGrid(image);
-        Define_Brenvik_ValidateButton(image);
-        Define_Brenvik_ClearValidationButton(image);
-        Define_Brenvik_ValidationIssueVisibility(image);
-        Define_Brenvik_ValidationStateVisibility(image);
-        Define_Brenvik_SelectionIssueVisibility(image);
-        Define_Brenvik_IssueBitValue(image);
-        Define_Brenvik_IssueTextLabel(image);
-        Define_Brenvik_ValidationIssueList(image);
         Define_Brenvik_ValidationResetOnEnable(image);
+        Define_Brenvik_ValidationStateVisibility(image);
         Define_Brenvik_ArrivalCandidate(image);
         Define_Brenvik_ArrivalZoneMode(image);
         Define_Brenvik_ArrivalZone(image);

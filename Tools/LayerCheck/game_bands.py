@@ -174,7 +174,6 @@ SHARED_HEADERS = {
     "Game/UiState/UiStateModel.h": (2, BAG),
     "Game/Validation/LevelValidator.h": (2, BAG),
     "Game/Validation/StateValidationSources.h": (3, BAG),
-    "Game/Validation/ValidationUi.h": (9, BAG),
     "Game/Vehicles/CargoHold.h": (2, BAG),
     "Game/Vehicles/WreckEffects.h": (5, BAG),
 }
