@@ -113,11 +113,15 @@
 #include "Game/Camera/WholeAreaCameraBounds.h"
 #include "Game/Camera/WorldPlane.h"
 #include "Game/Camera/ZoomLimitsByAspect.h"
+#include "Game/EditorControls/ComponentAdapter.h"
 #include "Game/EditorControls/ConnectionControls.h"
 #include "Game/EditorControls/EditorModeControls.h"
 #include "Game/EditorControls/EditorPanelControls.h"
 #include "Game/EditorControls/EditorPlacementButtons.h"
 #include "Game/EditorControls/EditorStateFollowers.h"
+#include "Game/EditorControls/ElementPassThroughAdapter.h"
+#include "Game/EditorControls/ListensToOnVisibility.h"
+#include "Game/EditorControls/MenuConnectButton.h"
 #include "Game/EditorControls/ObjectControls/AddRowItemButton.h"
 #include "Game/EditorControls/ObjectControls/CapabilityChildSwitch.h"
 #include "Game/EditorControls/ObjectControls/ComponentFlagGroup.h"
@@ -132,9 +136,13 @@
 #include "Game/EditorControls/ObjectControls/ToolModeTwoButton.h"
 #include "Game/EditorControls/ObjectEditorControls.h"
 #include "Game/EditorControls/PathVisuals.h"
+#include "Game/EditorControls/ReadyVisibility.h"
 #include "Game/EditorControls/ScreenAnchoredMarker.h"
-#include "Game/EditorControls/SelectionControls.h"
+#include "Game/EditorControls/SelectionFollower.h"
 #include "Game/EditorControls/SmallEditorComponents.h"
+#include "Game/EditorControls/SwitchTargetAdapter.h"
+#include "Game/EditorControls/SwitchTargetFinder.h"
+#include "Game/EditorControls/SwitchTargetPassThroughAdapter.h"
 #include "Game/EditorHandles/ConnectionPreviewLine.h"
 #include "Game/EditorHandles/ConnectionTool.h"
 #include "Game/EditorHandles/EditorHandles.h"
@@ -322,9 +330,18 @@
 #include "Game/LevelList/MenuComponents/QuitButton.h"
 #include "Game/LevelList/MenuComponents/StableHashing.h"
 #include "Game/LevelList/MenuLabels.h"
-#include "Game/LevelList/MenuPanels.h"
+#include "Game/LevelList/MenuPanels/BuildContentPanel.h"
+#include "Game/LevelList/MenuPanels/CurrentEntryPanel.h"
+#include "Game/LevelList/MenuPanels/DeferredConditionPanel.h"
+#include "Game/LevelList/MenuPanels/NamedEntryPanel.h"
+#include "Game/LevelList/MenuPanels/PlainPanel.h"
+#include "Game/LevelList/MenuPanels/SelectionIdlePanel.h"
+#include "Game/LevelList/MenuPanels/TextRevealedPanel.h"
+#include "Game/LevelList/RecordCountLabel.h"
+#include "Game/LevelList/SceneStartUiStates.h"
 #include "Game/LevelList/SegmentViewBuilder.h"
 #include "Game/LevelList/StartLevelButton.h"
+#include "Game/LevelList/UiStateAssignment.h"
 #include "Game/LevelLoading/AssetBundleLoader.h"
 #include "Game/LevelLoading/AssetBundleManager.h"
 #include "Game/LevelLoading/ILevelObjectLoadListener.h"
@@ -405,12 +422,21 @@
 #include "Game/Menus/TextDisplay.h"
 #include "Game/Menus/TextLabels.h"
 #include "Game/Menus/UiStateOnPointerSignal.h"
+#include "Game/Options/AntiAliasingDropdown.h"
+#include "Game/Options/ChoiceListDropdown.h"
+#include "Game/Options/ChoiceOptionDropdown.h"
+#include "Game/Options/FrameRateDropdown.h"
 #include "Game/Options/InputGlyphs.h"
+#include "Game/Options/ModelDropdown.h"
 #include "Game/Options/OptionDropdown.h"
+#include "Game/Options/OptionModelResolution.h"
+#include "Game/Options/OptionsApplyButton.h"
 #include "Game/Options/OptionsPanel.h"
+#include "Game/Options/OptionsRevertButton.h"
 #include "Game/Options/ResetProgressButton.h"
 #include "Game/Options/ResolutionOptions.h"
 #include "Game/Options/SaveConflictDialog.h"
+#include "Game/Options/ShadowQualityDropdown.h"
 #include "Game/PathEditing/LevelMaterialSwitcher.h"
 #include "Game/PathEditing/MaterialFader.h"
 #include "Game/PathEditing/PaintModeButton.h"
@@ -459,11 +485,20 @@
 #include "Game/Saves/SavedStatistics.h"
 #include "Game/Saves/StatisticsStore.h"
 #include "Game/Saves/UserLevelRecord.h"
-#include "Game/SceneComponents/InterfaceComponents.h"
+#include "Game/SceneComponents/FlagMarker.h"
+#include "Game/SceneComponents/LibraryMarker.h"
 #include "Game/SceneComponents/LineDisplays.h"
+#include "Game/SceneComponents/NotifyingScrollRect.h"
+#include "Game/SceneComponents/NotifyingScrollbar.h"
+#include "Game/SceneComponents/PlainMarker.h"
 #include "Game/SceneComponents/SceneGlue.h"
+#include "Game/SceneComponents/SceneMarker.h"
+#include "Game/SceneComponents/SceneMarkerA.h"
+#include "Game/SceneComponents/SceneMarkerB.h"
 #include "Game/SceneComponents/SplineTagBinder.h"
 #include "Game/SceneComponents/StretchConnector.h"
+#include "Game/SceneComponents/TextureTilingByScale.h"
+#include "Game/SceneComponents/ValuePair.h"
 #include "Game/SceneLoading/BootSceneLoader.h"
 #include "Game/SceneLoading/LevelFlow.h"
 #include "Game/SceneLoading/LevelRestarter.h"
@@ -510,16 +545,25 @@
 #include "Game/SceneTransitions/SceneReturnSource.h"
 #include "Game/SceneTransitions/ScreenFader.h"
 #include "Game/SceneTransitions/ScreenFlashSource.h"
+#include "Game/Screens/CanvasScalerVariant.h"
 #include "Game/Screens/CanvasScaling.h"
+#include "Game/Screens/ConsoleFileRegistration.h"
 #include "Game/Screens/DisplayScaleSettings.h"
+#include "Game/Screens/FlagVisibility.h"
 #include "Game/Screens/FrameRateDisplay.h"
+#include "Game/Screens/KeyedMaterial.h"
+#include "Game/Screens/MaterialByKey.h"
+#include "Game/Screens/MaterialKeywordToggle.h"
 #include "Game/Screens/MenuBlurEffect.h"
+#include "Game/Screens/PlainExtendedBehaviour.h"
+#include "Game/Screens/PlainInputReceiver.h"
+#include "Game/Screens/PointerHandlerLabel.h"
 #include "Game/Screens/Preset.h"
 #include "Game/Screens/PresetSelector.h"
 #include "Game/Screens/SceneStateDebugKeys.h"
 #include "Game/Screens/ScreenBindings.h"
+#include "Game/Screens/ScreenFlag.h"
 #include "Game/Screens/ScreenKit.h"
-#include "Game/Screens/ScreenViews.h"
 #include "Game/Screens/StartupLoading.h"
 #include "Game/Screens/StateParameters/AnimatorUiStateBinding.h"
 #include "Game/Screens/StateParameters/IntParameterBehaviour.h"
@@ -660,11 +704,20 @@
 #include "Game/UiState/TypedUiVisibilityController.h"
 #include "Game/UiState/UiStateModel.h"
 #include "Game/UiState/UiVisibilityController.h"
+#include "Game/Validation/ClearValidationButton.h"
+#include "Game/Validation/IssueBitValue.h"
+#include "Game/Validation/IssueTextLabel.h"
 #include "Game/Validation/LevelValidator.h"
+#include "Game/Validation/SelectedEditorObject.h"
+#include "Game/Validation/SelectionIssueVisibility.h"
 #include "Game/Validation/StateValidationSources.h"
+#include "Game/Validation/ValidateButton.h"
 #include "Game/Validation/ValidationIgnored.h"
+#include "Game/Validation/ValidationIssueList.h"
+#include "Game/Validation/ValidationIssueVisibility.h"
 #include "Game/Validation/ValidationOverlay.h"
-#include "Game/Validation/ValidationUi.h"
+#include "Game/Validation/ValidationResetOnEnable.h"
+#include "Game/Validation/ValidationStateVisibility.h"
 #include "Game/Vehicles/ArrivalCandidate.h"
 #include "Game/Vehicles/ArrivalGoal.h"
 #include "Game/Vehicles/ArrivalSpawner.h"
@@ -1146,18 +1199,6 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             .Method<&::Brenvik::EntryTitleLabel::OnInitialize>("OnInitialize", kMethodPublic | kMethodVirtual)
             .Method<&::Brenvik::EntryTitleLabel::Format>("Format", kMethodPublic | kMethodVirtual);
     }
-    [[gnu::noinline]] static void Define_Brenvik_RevealingText(Image* image)
-    {
-        DefineClass<::Brenvik::RevealingText>(image, "Brenvik", "RevealingText")
-            .StaticField("kIdle", &::Brenvik::RevealingText::kIdle, kFieldPublic | kFieldLiteral)
-            .StaticField("kRevealing", &::Brenvik::RevealingText::kRevealing, kFieldPublic | kFieldLiteral)
-            .StaticField("kShown", &::Brenvik::RevealingText::kShown, kFieldPublic | kFieldLiteral)
-            .Field("state", &::Brenvik::RevealingText::state)
-            .Field("stateChanged", &::Brenvik::RevealingText::stateChanged)
-            .Constructor()
-            .Method<&::Brenvik::RevealingText::get_State>("get_State")
-            .Method<&::Brenvik::RevealingText::set_State>("set_State");
-    }
     [[gnu::noinline]] static void Define_Brenvik_BuildContentPanel(Image* image)
     {
         DefineClass<::Brenvik::BuildContentPanel>(image, "Brenvik", "BuildContentPanel")
@@ -1166,11 +1207,6 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             .Constructor()
             .Method<&::Brenvik::BuildContentPanel::OnInitialize>("OnInitialize", kMethodPublic | kMethodVirtual)
             .Method<&::Brenvik::BuildContentPanel::OnRefresh>("OnRefresh", kMethodPublic | kMethodVirtual);
-    }
-    [[gnu::noinline]] static void Define_Brenvik_PlainPanel(Image* image)
-    {
-        DefineClass<::Brenvik::PlainPanel>(image, "Brenvik", "PlainPanel")
-            .Constructor();
     }
     [[gnu::noinline]] static void Define_Brenvik_CurrentEntryPanel(Image* image)
     {
@@ -1201,6 +1237,11 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             .Method<&::Brenvik::NamedEntryPanel::OnInitialize>("OnInitialize", kMethodPublic | kMethodVirtual)
             .Method<&::Brenvik::NamedEntryPanel::OnRefresh>("OnRefresh", kMethodPublic | kMethodVirtual);
     }
+    [[gnu::noinline]] static void Define_Brenvik_PlainPanel(Image* image)
+    {
+        DefineClass<::Brenvik::PlainPanel>(image, "Brenvik", "PlainPanel")
+            .Constructor();
+    }
     [[gnu::noinline]] static void Define_Brenvik_SelectionIdlePanel(Image* image)
     {
         DefineClass<::Brenvik::SelectionIdlePanel>(image, "Brenvik", "SelectionIdlePanel")
@@ -1209,24 +1250,17 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             .Method<&::Brenvik::SelectionIdlePanel::OnInitialize>("OnInitialize", kMethodPublic | kMethodVirtual)
             .Method<&::Brenvik::SelectionIdlePanel::OnRefresh>("OnRefresh", kMethodPublic | kMethodVirtual);
     }
-    [[gnu::noinline]] static void Define_Brenvik_UiStateAssignment(Image* image)
+    [[gnu::noinline]] static void Define_Brenvik_RevealingText(Image* image)
     {
-        DefineClass<::Brenvik::UiStateAssignment>(image, "Brenvik", "UiStateAssignment")
-            .Attribute<::System::SerializableAttribute>()
-            .Field("key", &::Brenvik::UiStateAssignment::key)
-            .Field("value", &::Brenvik::UiStateAssignment::value)
-            .Constructor();
-    }
-    [[gnu::noinline]] static void Define_Brenvik_SceneStartUiStates(Image* image)
-    {
-        DefineClass<::Brenvik::SceneStartUiStates>(image, "Brenvik", "SceneStartUiStates")
-            .Field("uiStates", &::Brenvik::SceneStartUiStates::uiStates)
-            .Field("sequencer", &::Brenvik::SceneStartUiStates::sequencer)
-            .Field("whileStarting", &::Brenvik::SceneStartUiStates::whileStarting)
-            .Field("whenDone", &::Brenvik::SceneStartUiStates::whenDone)
+        DefineClass<::Brenvik::RevealingText>(image, "Brenvik", "RevealingText")
+            .StaticField("kIdle", &::Brenvik::RevealingText::kIdle, kFieldPublic | kFieldLiteral)
+            .StaticField("kRevealing", &::Brenvik::RevealingText::kRevealing, kFieldPublic | kFieldLiteral)
+            .StaticField("kShown", &::Brenvik::RevealingText::kShown, kFieldPublic | kFieldLiteral)
+            .Field("state", &::Brenvik::RevealingText::state)
+            .Field("stateChanged", &::Brenvik::RevealingText::stateChanged)
             .Constructor()
-            .Method<&::Brenvik::SceneStartUiStates::OnInitialize>("OnInitialize", kMethodPublic | kMethodVirtual)
-            .Method<&::Brenvik::SceneStartUiStates::OnRefresh>("OnRefresh", kMethodPublic | kMethodVirtual);
+            .Method<&::Brenvik::RevealingText::get_State>("get_State")
+            .Method<&::Brenvik::RevealingText::set_State>("set_State");
     }
     [[gnu::noinline]] static void Define_Brenvik_TextRevealedPanel(Image* image)
     {
@@ -1246,6 +1280,25 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             .Field("text", &::Brenvik::RecordCountLabel::text)
             .Constructor()
             .Method<&::Brenvik::RecordCountLabel::Format>("Format", kMethodPublic | kMethodVirtual);
+    }
+    [[gnu::noinline]] static void Define_Brenvik_UiStateAssignment(Image* image)
+    {
+        DefineClass<::Brenvik::UiStateAssignment>(image, "Brenvik", "UiStateAssignment")
+            .Attribute<::System::SerializableAttribute>()
+            .Field("key", &::Brenvik::UiStateAssignment::key)
+            .Field("value", &::Brenvik::UiStateAssignment::value)
+            .Constructor();
+    }
+    [[gnu::noinline]] static void Define_Brenvik_SceneStartUiStates(Image* image)
+    {
+        DefineClass<::Brenvik::SceneStartUiStates>(image, "Brenvik", "SceneStartUiStates")
+            .Field("uiStates", &::Brenvik::SceneStartUiStates::uiStates)
+            .Field("sequencer", &::Brenvik::SceneStartUiStates::sequencer)
+            .Field("whileStarting", &::Brenvik::SceneStartUiStates::whileStarting)
+            .Field("whenDone", &::Brenvik::SceneStartUiStates::whenDone)
+            .Constructor()
+            .Method<&::Brenvik::SceneStartUiStates::OnInitialize>("OnInitialize", kMethodPublic | kMethodVirtual)
+            .Method<&::Brenvik::SceneStartUiStates::OnRefresh>("OnRefresh", kMethodPublic | kMethodVirtual);
     }
     [[gnu::noinline]] static void Define_Brenvik_SegmentView(Image* image)
     {
@@ -1735,17 +1788,17 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
         Define_Brenvik_TextKeyHolder(image);
         Define_Brenvik_TextKeyLabel(image);
         Define_Brenvik_EntryTitleLabel(image);
-        Define_Brenvik_RevealingText(image);
         Define_Brenvik_BuildContentPanel(image);
-        Define_Brenvik_PlainPanel(image);
         Define_Brenvik_CurrentEntryPanel(image);
         Define_Brenvik_DeferredConditionPanel(image);
         Define_Brenvik_NamedEntryPanel(image);
+        Define_Brenvik_PlainPanel(image);
         Define_Brenvik_SelectionIdlePanel(image);
-        Define_Brenvik_UiStateAssignment(image);
-        Define_Brenvik_SceneStartUiStates(image);
+        Define_Brenvik_RevealingText(image);
         Define_Brenvik_TextRevealedPanel(image);
         Define_Brenvik_RecordCountLabel(image);
+        Define_Brenvik_UiStateAssignment(image);
+        Define_Brenvik_SceneStartUiStates(image);
         Define_Brenvik_SegmentView(image);
         Define_Brenvik_SegmentPrefabEntry(image);
         Define_Brenvik_SegmentViewBuilder(image);

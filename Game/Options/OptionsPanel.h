@@ -9,6 +9,7 @@
 // thread.
 #include "Game/Localization/LanguageSelector.h"
 #include "Game/Options/OptionDropdown.h"
+#include "Packages/Veldtype/controls/VLD_Dropdown.h"
 #include "ScriptAPI/UI/Slider.h"
 #include "StandIns/ScriptRuntime/Dictionary.h"
 

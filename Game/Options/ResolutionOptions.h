@@ -8,6 +8,7 @@
 // chosen entry on the page's apply request; FullScreenToggle the engine's full-screen flag. Both are
 // option controls: their choice is pending until apply or revert. Main thread.
 #include "Game/Options/OptionDropdown.h"
+#include "Packages/Veldtype/controls/VLD_Dropdown.h"
 #include "ScriptAPI/Core/Screen.h"
 #include "ScriptAPI/UI/Toggle.h"
 

@@ -2,7 +2,7 @@
 
 #include "Game/LevelLoading/AssetBundleLoader.h"
 #include "Game/LevelLoading/AssetBundleManager.h"
-#include "Game/Screens/ScreenViews.h"
+#include "Game/Screens/ScreenFlag.h"
 #include "Libraries/FileSystem/Manager/FileSystemManager.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Behaviours/DependencyReadiness.h"

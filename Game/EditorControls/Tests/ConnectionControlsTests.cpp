@@ -5,12 +5,15 @@
 // more than three portal elements in the level; the pass-through adapters; and the row buttons of an
 // object's switch-driven row.
 #include "Game/EditorControls/ConnectionControls.h"
+#include "Game/EditorControls/ElementPassThroughAdapter.h"
+#include "Game/EditorControls/MenuConnectButton.h"
 #include "Game/EditorControls/ObjectControls/AddRowItemButton.h"
 #include "Game/EditorControls/ObjectControls/ConnectableGroup.h"
 #include "Game/EditorControls/ObjectControls/IndexedComponentPassThroughAdapter.h"
 #include "Game/EditorControls/ObjectControls/RemoveRowItemButton.h"
-#include "Game/EditorControls/SelectionControls.h"
 #include "Game/EditorControls/SmallEditorComponents.h"
+#include "Game/EditorControls/SwitchTargetFinder.h"
+#include "Game/EditorControls/SwitchTargetPassThroughAdapter.h"
 #include "Game/EditorHandles/ConnectionTool.h"
 #include "Game/EditorHandles/Tests/ConnectionScene.h"
 #include "Game/Highlights/HighlightValueHolders.h"

@@ -4,7 +4,7 @@
 #include "Game/LevelCatalog/LevelSelection.h"
 #include "Game/LevelCatalog/Tests/CatalogSceneFixture.h"
 #include "Game/LevelList/MenuButtons.h"
-#include "Game/LevelList/MenuPanels.h"
+#include "Game/LevelList/MenuPanels/TextRevealedPanel.h"
 #include "Game/SceneTransitions/SceneLoader.h"
 #include "Game/UiState/UiStateModel.h"
 

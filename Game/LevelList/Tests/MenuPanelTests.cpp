@@ -1,7 +1,13 @@
 // The menu panels over their sources: the build content (bridge elements, the player's objects), the
 // deferred options check (one check a frame, however many refreshes), the current and named entries, the
 // record table's idle state; the scene-start UI states; the record count label (2 for a missing record).
-#include "Game/LevelList/MenuPanels.h"
+#include "Game/LevelList/MenuPanels/BuildContentPanel.h"
+#include "Game/LevelList/MenuPanels/CurrentEntryPanel.h"
+#include "Game/LevelList/MenuPanels/DeferredConditionPanel.h"
+#include "Game/LevelList/MenuPanels/NamedEntryPanel.h"
+#include "Game/LevelList/MenuPanels/SelectionIdlePanel.h"
+#include "Game/LevelList/RecordCountLabel.h"
+#include "Game/LevelList/SceneStartUiStates.h"
 #include "Game/LevelLoading/SceneStartSequencer.h"
 #include "Game/Menus/Tests/BuildMenuScene.h"
 #include "Game/Options/OptionsPanel.h"

@@ -3,7 +3,12 @@
 // shown choice kept, IsModified only while a choice is pending, a dropdown value outside the model's list
 // at apply, a stored frame-rate choice applied to the application, and a shadow-quality choice setting
 // only the engine's shadow values that differ.
-#include "Game/Options/OptionDropdown.h"
+#include "Game/Options/AntiAliasingDropdown.h"
+#include "Game/Options/ChoiceOptionDropdown.h"
+#include "Game/Options/FrameRateDropdown.h"
+#include "Game/Options/OptionsApplyButton.h"
+#include "Game/Options/OptionsRevertButton.h"
+#include "Game/Options/ShadowQualityDropdown.h"
 #include "Game/Tests/MenuTestScripts.h"
 #include "Game/Tests/PresetSceneFixture.h"
 #include "ScriptAPI/Core/Application.h"

@@ -2,6 +2,7 @@
 // marked, the stored automatic marker, code or empty text by the chosen label; volume sliders by channel,
 // applied at once and shown again when re-enabled; the panel's controls cloned from the page's list (a
 // clone without an option control left out) and AnyHolds over their pending choices.
+#include "Game/Options/ChoiceOptionDropdown.h"
 #include "Game/Options/OptionsPanel.h"
 #include "Game/Tests/PresetSceneFixture.h"
 #include "PlatformDependent/iPhonePlayer/SystemInfo.h"

@@ -2,7 +2,11 @@
 // the keyed material's first match, an unset matching material and the default only without a match;
 // the flag visibility following every change; and the console's file entries, in order, under the file
 // system's root.
-#include "Game/Screens/ScreenViews.h"
+#include "Game/Screens/ConsoleFileRegistration.h"
+#include "Game/Screens/FlagVisibility.h"
+#include "Game/Screens/MaterialByKey.h"
+#include "Game/Screens/MaterialKeywordToggle.h"
+#include "Game/Screens/ScreenFlag.h"
 #include "Game/Tests/PresetSceneFixture.h"
 #include "Libraries/Diagnostics/Console/DeveloperConsole.h"
 #include "Libraries/FileSystem/Manager/FileSystemManager.h"

@@ -7,7 +7,7 @@
 #include "Game/LevelLoading/AssetBundleLoader.h"
 #include "Game/LevelLoading/AssetBundleManager.h"
 #include "Game/Menus/ButtonClickHandler.h"
-#include "Game/Screens/ScreenViews.h"
+#include "Game/Screens/ScreenFlag.h"
 #include "Game/Screens/StartupLoading.h"
 #include "Game/Tests/LevelPresentationSceneFixture.h"
 #include "Libraries/StandardScripts/Stores/StoreLink.h"

@@ -2,7 +2,15 @@
 // issue and by the selected object's entry, the selected object's issue list with its items' labels, and
 // the clear a frame after a screen opens.
 #include "Game/Validation/Tests/LevelValidatorFixture.h"
-#include "Game/Validation/ValidationUi.h"
+#include "Game/Validation/ClearValidationButton.h"
+#include "Game/Validation/IssueBitValue.h"
+#include "Game/Validation/IssueTextLabel.h"
+#include "Game/Validation/SelectionIssueVisibility.h"
+#include "Game/Validation/ValidateButton.h"
+#include "Game/Validation/ValidationIssueList.h"
+#include "Game/Validation/ValidationIssueVisibility.h"
+#include "Game/Validation/ValidationResetOnEnable.h"
+#include "Game/Validation/ValidationStateVisibility.h"
 
 namespace GameTests
 {

@@ -1,0 +1,9 @@
+#include "Game/LevelList/MenuPanels/PlainPanel.h"
+
+namespace Brenvik
+{
+void PlainPanel::Ctor()
+{
+    UiVisibilityController::Ctor();
+}
+} // namespace Brenvik
