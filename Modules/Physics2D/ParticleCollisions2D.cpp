@@ -107,6 +107,15 @@ float LargestRadius(const ParticleSegmentBlock& block)
     return radius;
 }
 
+// A finite lane's swept box grown by `grow`.
+inline b2AABB LaneBox(const ParticleSegmentBlock& block, int lane, float grow)
+{
+    b2AABB box = EmptyBox();
+    AddSegment(block, lane, box);
+    Grow(box, grow);
+    return box;
+}
+
 // Every finite segment of every block, grown by the largest radius; false when no lane is finite.
 bool QueryBox(const ParticleSegmentBlock* blocks, size_t blockCount, b2AABB& box)
 {
@@ -178,12 +187,7 @@ bool ListLaneCandidates(const ParticleSegmentBlock& block, const dynamic_array<C
     float lowX[kLanes], lowY[kLanes], highX[kLanes], highY[kLanes];
     for (int lane = 0; lane < kLanes; ++lane)
     {
-        b2AABB box = EmptyBox();
-        if (IsFiniteLane(block, lane))
-        {
-            AddSegment(block, lane, box);
-            Grow(box, grow);
-        }
+        const b2AABB box = IsFiniteLane(block, lane) ? LaneBox(block, lane, grow) : EmptyBox();
         lowX[lane] = box.lowerBound.x;
         lowY[lane] = box.lowerBound.y;
         highX[lane] = box.upperBound.x;
@@ -452,9 +456,7 @@ void ParticleCollisions2D::FindCollisions(const PhysicsScene2D& scene, const flo
             {
                 if (!IsLaneUsed(call, block, lane))
                     continue;
-                b2AABB box = EmptyBox();
-                AddSegment(block, lane, box);
-                Grow(box, grow);
+                const b2AABB box = LaneBox(block, lane, grow);
                 laneCandidates.clear();
                 broadPhase.Query(&laneQuery, box);
                 // The tree's boxes are fattened: the lane meets a candidate by the candidate's own box.
