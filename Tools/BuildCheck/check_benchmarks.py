@@ -19,6 +19,8 @@ import os
 import re
 import sys
 
+import benchmark_peers
+
 REGISTRATION = re.compile(r"\bBENCHMARK(?:_TEMPLATE)?\s*\(\s*(?:\w+::)*(\w+)")
 # A function definition's head: a name, its parameters, then its body (qualifiers between).
 DEFINITION = re.compile(r"\b(\w+)\s*\(([^;{}()]*(?:\([^;{}()]*\)[^;{}()]*)*)\)\s*(?:const\s*)?(?:noexcept\s*)?"
@@ -33,6 +35,8 @@ LITERALS = r'"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\''
 # The verdicts of bench/MedianTime.h; a program's main must reach one.
 GOAL_VERDICTS = {"MeetsRatioGoals", "MeetsPairGoals", "MeetsBenchmarkGoals"}
 GOALS_OPTION = '"--check-goals"'
+# The peers whose timed code is the engine's own path by intent, one a line with its reason.
+ALLOWED_PEERS = "EnginePathPeers.txt"
 
 
 def strip(text, keep_strings=False):
@@ -132,14 +136,65 @@ def calls(body, names):
     return any(re.search(r"\b" + re.escape(name) + r"\s*(?:<[^;{}()<>]*>\s*)?\(", body) for name in names)
 
 
+def peer_problems(folder, sources, raws):
+    """The problems of the goals' peers: a peer whose timed code reaches the engine and is not on the list
+    of peers on the engine's path (bench/EnginePathPeers.txt), and a line of that list no peer needs."""
+    root = os.path.dirname(os.path.abspath(folder))
+    allowed, problems = benchmark_peers.load_allowed(os.path.join(folder, ALLOWED_PEERS))
+    problems = [f"bench/{problem}" for problem in problems]
+    used = set()
+    cache = {}
+    callables = {file: benchmark_peers.callables(text) for file, text in sources.items()}
+    types = {file: set(benchmark_peers.TYPE_DECLARATION.findall(text)) for file, text in sources.items()}
+    declared = {file: benchmark_peers.variables(text) for file, text in sources.items()}
+    for file, text in sources.items():
+        if not file.endswith("Bench.cpp"):
+            continue
+        # What the program sees of bench/: its own code and the headers it includes.
+        seen = [file] + sorted(benchmark_peers.bench_includes(folder, raws[file], raws))
+        visible = {}
+        typed = {}
+        for other in seen:
+            for name, parameters, body, owner in callables[other]:
+                visible.setdefault(name, []).append((parameters, body, owner))
+            for name, kinds in declared[other].items():
+                typed.setdefault(name, []).extend(kinds)
+        bench_names = set(visible).union(*(types[other] for other in seen))
+        engine = tuple(names - bench_names for names in benchmark_peers.engine_names(root, raws[file], cache))
+        registered = set(REGISTRATION.findall(text))
+        for number, peer, (kind, code) in benchmark_peers.peers(text, strip(raws[file], keep_strings=True),
+                                                                   registered):
+            if kind == "benchmark":
+                start = " ".join(benchmark_peers.timed_part(body) for _, body, _ in visible.get(code, []))
+                reachable = {name: bodies for name, bodies in visible.items() if name != code}
+            else:
+                start, reachable = code, visible
+            reached = benchmark_peers.engine_reached(start, reachable, bench_names, engine, typed)
+            if not reached:
+                continue
+            if (file[:-len(".cpp")], peer) in allowed:
+                used.add((file[:-len(".cpp")], peer))
+                continue
+            problems.append(f"bench/{file}:{number}: the peer {peer} reaches the engine's own code in its timed "
+                            f"work ({', '.join(sorted(reached)[:6])}): a peer does the same work without the "
+                            "engine (the raw library, or a plain loop over the same data), or, where the engine's "
+                            f"path is the point of the comparison, it is on bench/{ALLOWED_PEERS} with the reason")
+    for program, peer in sorted(set(allowed) - used):
+        problems.append(f"bench/{ALLOWED_PEERS}: {program} {peer}: no such peer reaches the engine: remove the line "
+                        "(the list only shrinks)")
+    return problems
+
+
 def check(folder):
     """The problems of the benchmarks in `folder`, as messages."""
     sources = {}
+    raws = {}
     holders = {}  # file: the names of its functions whose code holds the "--check-goals" option
     for name in sorted(os.listdir(folder)):
         if name.endswith((".cpp", ".h")):
             with open(os.path.join(folder, name), errors="replace") as f:
                 raw = f.read()
+            raws[name] = raw
             sources[name] = strip(raw)
             with_strings = strip(raw, keep_strings=True)
             holders[name] = {function for function, _, start, end in definitions(sources[name], spans=True)
@@ -178,7 +233,7 @@ def check(folder):
             elif name not in checking:
                 problems.append(f"bench/{file}:{number}: {name} does not check its result outside the timed "
                                 "loop (CheckResult from bench/CheckResult.h)")
-    return problems
+    return problems + peer_problems(folder, sources, raws)
 
 
 def main(argv):
