@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Checks the benchmarks' sources (bench/) for two faults that make a figure meaningless:
+"""Checks the benchmarks' sources (bench/) for the faults that make a figure meaningless:
 
 - A benchmark that does not check its result: every function registered with BENCHMARK or
   BENCHMARK_TEMPLATE must call CheckResult (bench/CheckResult.h) outside its timed loop
@@ -12,6 +12,10 @@
   main reaches one of bench/MedianTime.h's verdicts (MeetsRatioGoals, MeetsPairGoals,
   MeetsBenchmarkGoals: subject and peer timed by turns, the median ratio of at least 7 pairs), so that
   the same goal reads alike in every program.
+- A goal whose peer is the engine measured against itself: a peer's timed work (followed through the
+  functions of bench/ it calls) must not reach the engine's own code (benchmark_peers.py says what counts),
+  unless bench/EnginePathPeers.txt names the program and the peer with the reason the engine's path is the
+  point of the comparison; a line there that no peer needs is refused too, so the list only shrinks.
 
 Usage: check_benchmarks.py <bench folder>
 """
@@ -247,7 +251,8 @@ def main(argv):
         print(f"check_benchmarks: {len(problems)} problems")
         return 1
     print("check_benchmarks: every benchmark checks its result and leaves the standard output to the report; "
-          "every program's --check-goals decides by the median ratio of interleaved pairs")
+          "every program's --check-goals decides by the median ratio of interleaved pairs; every goal's peer does its "
+          f"work without the engine or is on bench/{ALLOWED_PEERS}")
     return 0
 
 

@@ -220,5 +220,151 @@ int main(int argc, char** argv)
                 self.assertIn(f"bench/GoalsBench.cpp: {problem}", out)
 
 
+# An engine of two headers beside the bench folder: a query (a class and a function) and a value type.
+ENGINE_HEADERS = {
+    "Runtime/Query/Query.h": '#pragma once\n#include "Runtime/Math/Vector3f.h"\nclass Query\n{\npublic:\n    int Count(int n) const;\n};\nint QueryCount(int n);\nnamespace Engine\n{\nint Lookup(int n);\n}\n',
+    "Runtime/Math/Vector3f.h": "#pragma once\nstruct Vector3f\n{\n    float x, y, z;\n};\nfloat Dot(const Vector3f& a, const Vector3f& b);\n",
+}
+# A program of a goal on two lambdas; PEER is replaced by the peer's lambda, HELPERS by functions of its own.
+PEER_PROGRAM = """#include "CheckResult.h"
+#include "Runtime/Query/Query.h"
+int Subject(int n) { return QueryCount(n); }
+HELPERS
+int CheckGoals()
+{
+    return MeetsRatioGoals({{"query / peer", 1.5, [] { Subject(5); }, PEER}}, 5, 7) ? 0 : 1;
+}
+int main(int argc, char** argv)
+{
+    if (argc == 2 && std::strcmp(argv[1], "--check-goals") == 0)
+        return CheckGoals();
+    return RunInterleavedRepetitions(argc, argv, 5);
+}
+"""
+# A program of a goal on two registered benchmarks; PEER_LOOP is the peer's timed loop's body, SETUP what the
+# peer does before it.
+PAIR_PROGRAM = """#include "CheckResult.h"
+#include "Runtime/Query/Query.h"
+void BM_Query(benchmark::State& state)
+{
+    int sum = 0;
+    for (auto _ : state)
+        sum = QueryCount(5);
+    CheckResult(sum > 0, "no sum");
+}
+void BM_Peer(benchmark::State& state)
+{
+    int sum = 0;
+    SETUP
+    for (auto _ : state)
+    {
+        PEER_LOOP
+    }
+    CheckResult(sum > 0, "no sum");
+}
+BENCHMARK(BM_Query);
+BENCHMARK(BM_Peer);
+int main(int argc, char** argv)
+{
+    return RunBenchmarksOrGoals(argc, argv, {{"BM_Query", "BM_Peer", 1.5}});
+}
+"""
+PLAIN = "int Plain(int n)\n{\n    int sum = 0;\n    for (int i = 0; i < n; ++i)\n        sum += i;\n    return sum;\n}\n"
+SIDES = """struct EngineSide
+{
+    int Frame() { return QueryCount(3); }
+};
+struct RawSide
+{
+    int Frame() { return 3; }
+};
+RawSide s_Raw;
+"""
+
+
+class PeerCheckTest(unittest.TestCase):
+    """The goals' peers: one whose timed work reaches the engine is refused unless the list of peers on the
+    engine's path names it with its reason, and the list only shrinks."""
+
+    def run_check(self, program, listed=None):
+        root = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, root)
+        files = dict(ENGINE_HEADERS)
+        files["bench/CheckResult.h"] = HELPER
+        files["bench/MedianTime.h"] = MEDIAN_TIME
+        files["bench/PeerBench.cpp"] = program
+        if listed is not None:
+            files["bench/" + check_benchmarks.ALLOWED_PEERS] = listed
+        for name, text in files.items():
+            os.makedirs(os.path.dirname(os.path.join(root, name)), exist_ok=True)
+            with open(os.path.join(root, name), "w") as f:
+                f.write(text)
+        out = io.StringIO()
+        with contextlib.redirect_stdout(out):
+            status = check_benchmarks.main([os.path.join(root, "bench")])
+        return status, out.getvalue()
+
+    def test_refuses_a_peer_that_reaches_the_engine_in_its_timed_work(self):
+        # Each case: the program, the engine's names the problem gives.
+        cases = {
+            "an engine call in the peer": (PEER_PROGRAM.replace("PEER", "[] { QueryCount(5); }").replace("HELPERS", ""),
+                                           "QueryCount"),
+            "through a function of bench/": (PEER_PROGRAM.replace("PEER", "[] { Helper(5); }").replace(
+                "HELPERS", "int Helper(int n) { return Plain(n) + QueryCount(n); }\n" + PLAIN), "QueryCount"),
+            "an engine object made": (PEER_PROGRAM.replace("PEER", "[] { Query query; query.Count(5); }").replace(
+                "HELPERS", ""), "Query"),
+            "a qualified engine function": (PEER_PROGRAM.replace("PEER", "[] { Engine::Lookup(5); }").replace(
+                "HELPERS", ""), "Lookup"),
+            "the engine's side of the same member name": (PEER_PROGRAM.replace(
+                "PEER", "[] { EngineSide side; side.Frame(); }").replace("HELPERS", SIDES), "QueryCount"),
+            "a registered peer's timed loop": (PAIR_PROGRAM.replace("SETUP", "").replace(
+                "PEER_LOOP", "sum = QueryCount(5);"), "QueryCount"),
+        }
+        for name, (program, reached) in cases.items():
+            with self.subTest(name):
+                status, out = self.run_check(program)
+                self.assertEqual(status, 1, out)
+                self.assertIn("reaches the engine's own code in its timed work (" + reached, out)
+                self.assertEqual(out.count("reaches the engine's own code"), 1, out)
+
+    def test_accepts_a_peer_that_does_its_work_without_the_engine(self):
+        cases = {
+            "a plain loop": PEER_PROGRAM.replace("PEER", "[] { Plain(5); }").replace("HELPERS", PLAIN),
+            "over the engine's value types": PEER_PROGRAM.replace(
+                "PEER", "[] { Vector3f a{1, 2, 3}; Dot(a, a); }").replace("HELPERS", ""),
+            "the raw side of the same member name": PEER_PROGRAM.replace("PEER", "[] { s_Raw.Frame(); }").replace(
+                "HELPERS", SIDES),
+            "the engine set up outside the timed loop": PAIR_PROGRAM.replace("SETUP", "Query query; sum = query.Count(1);")
+                .replace("PEER_LOOP", "sum = Plain(5);").replace('#include "Runtime', PLAIN + '#include "Runtime', 1),
+        }
+        for name, program in cases.items():
+            with self.subTest(name):
+                status, out = self.run_check(program)
+                self.assertEqual(status, 0, out)
+
+    def test_the_list_admits_a_peer_with_its_reason_and_only_shrinks(self):
+        engine_peer = PEER_PROGRAM.replace("PEER", "[] { QueryCount(5); }").replace("HELPERS", "")
+        plain_peer = PEER_PROGRAM.replace("PEER", "[] { Plain(5); }").replace("HELPERS", PLAIN)
+        line = "PeerBench [] { QueryCount(5); } -- the query is measured against the engine's own count\n"
+        # Each case: the program, the list, the problem named (None: accepted).
+        cases = [
+            ("listed with its reason", engine_peer, "# a comment\n\n" + line, None),
+            ("a line no peer needs", plain_peer, line,
+             "bench/EnginePathPeers.txt: PeerBench [] { QueryCount(5); }: no such peer reaches the engine"),
+            ("a line without a reason", engine_peer, "PeerBench [] { QueryCount(5); }\n",
+             "bench/EnginePathPeers.txt:1: not 'Program peer -- reason'"),
+            ("another program's line", engine_peer, line.replace("PeerBench", "OtherBench"),
+             "bench/PeerBench.cpp:7: the peer [] { QueryCount(5); } reaches the engine's own code"),
+        ]
+        for name, program, listed, problem in cases:
+            with self.subTest(name):
+                status, out = self.run_check(program, listed)
+                if problem is None:
+                    self.assertEqual(status, 0, out)
+                else:
+                    self.assertEqual(status, 1, out)
+                    self.assertIn(problem, out)
+
+
 if __name__ == "__main__":
     unittest.main()
