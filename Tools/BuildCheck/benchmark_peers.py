@@ -64,11 +64,12 @@ CLASS_BODY = re.compile(r"(?<!enum )(?<!enum  )\b(?:class|struct)\s+(\w+)\s*(?:f
 # What a member call is made on: `object.` or `object->` just before the member.
 OBJECT = re.compile(r"(\w+)\s*(?:\[[^\]]*\]\s*)?(?:\.|->)\s*$")
 NAMESPACE = re.compile(r"\bnamespace\s+(\w+)\s*\{")
-# A variable of bench/ and its type: `Type name;`, `Type name = ...;`, `Type name{...};` (members, globals).
+# A variable of bench/ and its type: `Type name;`, `Type name = ...;`, `Type name{...};`, `Type name(...)`
+# (members, globals, locals).
 # Parameters and a range-for's variable too (`float grow)`, `for (const Item& item : items)`).
 VARIABLE = re.compile(r"(?:^|[;{}(,])\s*(?:static\s+|inline\s+|const\s+|constexpr\s+|thread_local\s+)*"
                       r"((?:\w+::)*\w+(?:\s*<[^;{}()]*>)?(?:\s*[*&]+\s*|\s+))(\w+)\s*"
-                      r"(?==[^=]|\{|;|\[|,|\)|:(?!:))")
+                      r"(?==[^=]|\{|;|\[|,|\)|\(|:(?!:))")
 
 
 def stand_in_namespaces(root, cache):
