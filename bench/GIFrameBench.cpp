@@ -2,8 +2,10 @@
 // atlas) lit by one directional light whose intensity changes every frame: the runtime manager's
 // Update (the scene light set heard of the change, the light converted and its one removal and one
 // addition sent, worker properties, the solve, the upload of the changed atlas), against its peer, the
-// lighting kit's update manager driven directly with the same two light commands and one solve. The kit
-// is our own stand-in, so there is no goal: the figure is the frame step's share of a 60 Hz frame.
+// lighting kit's update manager driven directly with the same two light commands and one solve. Goal: the
+// manager's step within 1.1x of the kit driven directly (its own work, the light set and conversion, the
+// worker properties and the upload, a tenth of the kit's at most); the figure beside it is the step's share
+// of a 60 Hz frame.
 // The scene's GI data is written by the GI data writer into a memory file system; lights are converted
 // by a converter of this program (scripts do not run here) and the render pipeline's answer for
 // realtime bakes is the settings' own switch. Each frame is checked once outside the timed loop: the kit
@@ -221,6 +223,5 @@ BENCHMARK(BM_GIFrameStepKitPeer)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
-    // No bound: the peer is the kit stand-in of this program's own engine.
-    return RunBenchmarksOrGoals(argc, argv, {{"BM_GIFrameStep/real_time", "BM_GIFrameStepKitPeer/real_time"}}, 7);
+    return RunBenchmarksOrGoals(argc, argv, {{"BM_GIFrameStep/real_time", "BM_GIFrameStepKitPeer/real_time", 1.1}}, 7);
 }
