@@ -1,13 +1,15 @@
 #pragma once
 // The game's side of the bridge step benchmarks: a bridge of 200 type 2 links on a pillar joint every four
-// links (BridgeStepPeer's constants), built through the game's bridge controller with links that cannot
-// break (the bridge sags a little; a timed step must not change its shape) and started; the caller settles it.
+// links (BridgeStepPeer's constants), built through the game's bridge controller from pooled prefabs, as the
+// level scene's, with links that cannot break (the bridge sags a little; a timed step must not change its
+// shape) and started; the caller settles it.
 #include "Game/Bridge/BridgeController.h"
 #include "Game/Bridge/BridgeJoint.h"
 #include "Game/Bridge/BridgeLink.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Game/PhysicsComponents/FarseerWorld.h"
 #include "Game/Simulation/SimulationStepper.h"
+#include "Libraries/StandardScripts/Pooling/ObjectPool.h"
 #include "Modules/Physics2D/Public/Physics2DSettings.h"
 #include "Runtime/Input/TimeManager.h"
 #include "ScriptAPI/Core/GameObject.h"
@@ -18,10 +20,16 @@ namespace BridgeStepScene
 {
 using namespace BridgeStepPeer;
 
-inline Ref<QuarnEngine::GameObject> MakePrefab(const char* name, bool joint)
+constexpr int32_t kPoolCapacity = 256; // the level scene's prefabs'
+
+// As the level scene makes its bridge prefabs: pooled, with a kinematic body, under an inactive holder (the
+// pool leaves a prefab active once it has made a copy, and a prefab outside an inactive parent would then
+// take part itself).
+inline Ref<QuarnEngine::GameObject> MakePrefab(const char* name, bool joint, const Ref<QuarnEngine::GameObject>& holder)
 {
     Ref<QuarnEngine::GameObject> prefab = MakeObject(name);
-    prefab->SetActive(false);
+    prefab->get_transform()->SetParent(holder->get_transform());
+    prefab->AddComponent<Ostrevan::PoolableObject>()->capacity = kPoolCapacity;
     prefab->AddComponent<Brenvik::FarseerRigidbody>()->bodyType = 1;
     if (joint)
         prefab->AddComponent<Brenvik::BridgeJoint>();
@@ -46,8 +54,10 @@ struct GameBridge
         Ref<QuarnEngine::GameObject> host = MakeObject("bridge");
         host->SetActive(false);
         controller = host->AddComponent<Brenvik::BridgeController>();
-        controller->jointPrefab = MakePrefab("joint prefab", true);
-        Ref<QuarnEngine::GameObject> linkPrefab = MakePrefab("link prefab", false);
+        Ref<QuarnEngine::GameObject> prefabs = MakeObject("bridge prefabs");
+        prefabs->SetActive(false);
+        controller->jointPrefab = MakePrefab("joint prefab", true, prefabs);
+        Ref<QuarnEngine::GameObject> linkPrefab = MakePrefab("link prefab", false, prefabs);
         for (int32_t i = 0; i < controller->linkPrefabs->Length(); ++i)
             controller->linkPrefabs->Data()[i] = linkPrefab;
         controller->linksCanBreak = false;
