@@ -74,6 +74,7 @@ struct VehiclePeer final : PeerBridge, b2ContactListener
     std::vector<b2Body*> vehicleBodies;
     std::vector<Ref<QuarnEngine::Transform>> vehicleTransforms;
     std::vector<b2WheelJoint*> axles;
+    b2Fixture* zone = nullptr;
 
     void Grow(const Brenvik::LevelSceneLayout& layout)
     {
@@ -90,14 +91,16 @@ struct VehiclePeer final : PeerBridge, b2ContactListener
             world->CreateBody(&def)->CreateFixture(&box, 1.0f)->SetFriction(friction);
         }
         {
+            // The game's zone is a trigger: a plain fixture without friction or a material, not a Box2D
+            // sensor, whose contacts its collider turns off before the solver sees them (PreSolve).
             b2BodyDef def;
             def.position.Set(span + layout.zoneStart + 0.5f * layout.zoneWidth, 3.0f);
             b2PolygonShape box;
             box.SetAsBox(0.5f * layout.zoneWidth, 3.0f);
             b2FixtureDef fixture;
             fixture.shape = &box;
-            fixture.isSensor = true;
-            world->CreateBody(&def)->CreateFixture(&fixture);
+            fixture.friction = 0.0f;
+            zone = world->CreateBody(&def)->CreateFixture(&fixture);
         }
         for (const b2Body* link : linkBodies)
             const_cast<b2Body*>(link)->GetFixtureList()->SetFriction(friction);
@@ -212,6 +215,12 @@ struct VehiclePeer final : PeerBridge, b2ContactListener
         }
     }
 
+    void PreSolve(b2Contact* contact, const b2Manifold*) override
+    {
+        if (contact->GetFixtureA() == zone || contact->GetFixtureB() == zone)
+            contact->SetEnabled(false);
+    }
+
     // A deck's solved contact impulses go to its link's joints, as BridgeLink.OnCollisionResolved spreads
     // them (impact factor 1, gravity divisor 1): across the link by the square of where each point lies
     // along it, along the link half to each joint, kept for the joints' next damping step.
@@ -296,6 +305,7 @@ struct Scene
             level.stepper->Step();
             peer.StepWithVehicles();
         }
+        CheckWorldsAlike(*level.world->get_World()->GetNative(), *peer.world);
     }
 };
 

@@ -1,14 +1,20 @@
 #pragma once
 // What a b2World steps, for the step benchmarks' `--report-worlds`: bodies by type and how many are awake
 // (an awake body is solved in an island), those that may not sleep, fixtures by shape with their sensors,
-// skin radii and summed friction, joints by type, contacts and how many touch. Two worlds that do the same
-// physics print the same lines.
+// skin radii and summed friction, joints by type, contacts and how many touch. Two worlds made alike print the
+// same lines but for their state (bodies awake, contacts touching), which CheckWorldsAlike leaves out.
+#include "bench/CheckResult.h"
+
 #include <box2d/box2d.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <vector>
 
-inline void ReportWorld(const char* name, b2World& world)
+// A world's counts as the report prints them.
+struct WorldCounts
 {
     int bodies[3] = {};
     int awake[3] = {};
@@ -18,39 +24,75 @@ inline void ReportWorld(const char* name, b2World& world)
     float radius = 0.0f;
     float friction = 0.0f;
     float restitution = 0.0f;
+    int joints[11] = {};
+    int jointCount = 0;
+    int contacts = 0;
+    int touching = 0;
+};
+
+inline WorldCounts CountWorld(b2World& world)
+{
+    WorldCounts counts;
     for (b2Body* body = world.GetBodyList(); body != nullptr; body = body->GetNext())
     {
-        ++bodies[body->GetType()];
-        awake[body->GetType()] += body->IsAwake() ? 1 : 0;
-        sleepless += body->IsSleepingAllowed() ? 0 : 1;
+        ++counts.bodies[body->GetType()];
+        counts.awake[body->GetType()] += body->IsAwake() ? 1 : 0;
+        counts.sleepless += body->IsSleepingAllowed() ? 0 : 1;
         for (b2Fixture* fixture = body->GetFixtureList(); fixture != nullptr; fixture = fixture->GetNext())
         {
-            ++fixtures[fixture->GetType()];
-            sensors += fixture->IsSensor() ? 1 : 0;
-            radius += fixture->GetShape()->m_radius;
-            friction += fixture->GetFriction();
-            restitution += fixture->GetRestitution();
+            ++counts.fixtures[fixture->GetType()];
+            counts.sensors += fixture->IsSensor() ? 1 : 0;
+            counts.radius += fixture->GetShape()->m_radius;
+            counts.friction += fixture->GetFriction();
+            counts.restitution += fixture->GetRestitution();
         }
     }
-    int joints[11] = {};
     for (b2Joint* joint = world.GetJointList(); joint != nullptr; joint = joint->GetNext())
-        ++joints[joint->GetType()];
-    int touching = 0;
+        ++counts.joints[joint->GetType()];
+    counts.jointCount = world.GetJointCount();
+    counts.contacts = world.GetContactCount();
     for (b2Contact* contact = world.GetContactList(); contact != nullptr; contact = contact->GetNext())
-        touching += contact->IsTouching() ? 1 : 0;
+        counts.touching += contact->IsTouching() ? 1 : 0;
+    return counts;
+}
+
+inline void ReportWorld(const char* name, b2World& world)
+{
+    const WorldCounts c = CountWorld(world);
     std::fprintf(stderr, "%s: static %d, kinematic %d (%d awake), dynamic %d (%d awake), never sleeping %d\n", name,
-                 bodies[b2_staticBody], bodies[b2_kinematicBody], awake[b2_kinematicBody], bodies[b2_dynamicBody],
-                 awake[b2_dynamicBody], sleepless);
+                 c.bodies[b2_staticBody], c.bodies[b2_kinematicBody], c.awake[b2_kinematicBody],
+                 c.bodies[b2_dynamicBody], c.awake[b2_dynamicBody], c.sleepless);
     std::fprintf(stderr,
                  "%s: fixtures circle %d, edge %d, polygon %d, chain %d (%d sensors), skin radii %.4f, friction %.3f, "
                  "restitution %.3f\n",
-                 name, fixtures[b2Shape::e_circle], fixtures[b2Shape::e_edge], fixtures[b2Shape::e_polygon],
-                 fixtures[b2Shape::e_chain], sensors, radius, friction, restitution);
+                 name, c.fixtures[b2Shape::e_circle], c.fixtures[b2Shape::e_edge], c.fixtures[b2Shape::e_polygon],
+                 c.fixtures[b2Shape::e_chain], c.sensors, c.radius, c.friction, c.restitution);
     std::fprintf(
         stderr,
         "%s: joints %d (revolute %d, prismatic %d, distance %d, wheel %d, weld %d), contacts %d (%d touching)\n", name,
-        world.GetJointCount(), joints[e_revoluteJoint], joints[e_prismaticJoint], joints[e_distanceJoint],
-        joints[e_wheelJoint], joints[e_weldJoint], world.GetContactCount(), touching);
+        c.jointCount, c.joints[e_revoluteJoint], c.joints[e_prismaticJoint], c.joints[e_distanceJoint],
+        c.joints[e_wheelJoint], c.joints[e_weldJoint], c.contacts, c.touching);
+}
+
+// A benchmark's check, outside its timing, that its two sides step the same scene: the report's bodies by
+// type, fixtures (shapes, sensors, skin radii, friction, restitution) and joints equal, else both reports
+// printed and a wrong result. Which bodies are awake and which contacts touch are the scene's state, not
+// what it is made of: two sides stepping it by different code reach them a step apart (a wheel a hundredth
+// nearer its deck touches it first), so the report shows them and the check leaves them out.
+inline void CheckWorldsAlike(b2World& subject, b2World& peer)
+{
+    const WorldCounts a = CountWorld(subject);
+    const WorldCounts b = CountWorld(peer);
+    const auto same = [](const auto& x, const auto& y) { return std::equal(std::begin(x), std::end(x), std::begin(y)); };
+    // The sums to the places the report prints.
+    const auto near = [](float x, float y, float step) { return std::fabs(x - y) < 0.5f * step; };
+    if (same(a.bodies, b.bodies) && a.sleepless == b.sleepless && same(a.fixtures, b.fixtures) &&
+        a.sensors == b.sensors && near(a.radius, b.radius, 1e-4f) && near(a.friction, b.friction, 1e-3f) &&
+        near(a.restitution, b.restitution, 1e-3f) && same(a.joints, b.joints))
+        return;
+    ReportWorld("subject", subject);
+    ReportWorld("peer", peer);
+    CheckResult(false, "the subject's world and the peer's are not made alike (the reports above)");
 }
 
 // How much a world moves over `steps` calls of `step`: how often a kinematic body was moved by the caller
