@@ -54,6 +54,7 @@ struct Scene : BridgeStepScene::GameBridge
             stepper->Step();
             peer.Step();
         }
+        CheckWorldsAlike(*owner->get_World()->GetNative(), *peer.world);
     }
 };
 
