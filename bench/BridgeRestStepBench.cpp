@@ -1,11 +1,11 @@
-// The game's physics layer stepping a 200-link bridge at rest (BridgeStepScene: 401 bodies, type 2 links,
-// a pillar joint every four links, settled for 300 steps through the game's stepper): the world owner's
-// step alone (FarseerWorld.Step: the layer's world step, its trigger exits and the pose write-back)
-// against a plain b2World of the same bridge made from the level's data by Box2D's calls alone and settled
-// by plain loops (BridgeStepPeer), stepped with the layer's step settings and nothing else: no listener, no
-// user data, no write-back. Both bridges are then left to themselves past Box2D's time to sleep, so that
-// Box2D has put to sleep every body it would (the links and pillars no one moves any more; the joints keep
-// their last velocities). Goal: the subject within 1.3x of the peer.
+// The game's physics layer stepping a 200-link bridge at rest (BridgeStepScene: 401 bodies, drivable type 2
+// links with their decks, a pillar joint every four links, settled for 300 steps through the game's stepper):
+// the world owner's step alone (FarseerWorld.Step: the layer's world step, its trigger exits and the pose
+// write-back) against a plain b2World of the same bridge made from the level's data by Box2D's calls alone
+// and settled by plain loops (BridgeStepPeer), stepped with the layer's step settings and nothing else: no
+// listener, no user data, no write-back. Both bridges are then left to themselves past Box2D's time to sleep,
+// so that Box2D has put to sleep every body it would (the links and pillars no one moves any more; the joints
+// keep their last velocities). Goal: the subject within 1.3x of the peer.
 //
 // Bodies asleep cost the layer nothing at a step: with the first half of the bridge asleep, the layer's
 // time beyond Box2D's (the subject's step less the plain world's, in the same state) is at most the awake
@@ -112,8 +112,8 @@ template <class Changed> void Restore(b2World& world, const std::vector<BodyStat
     }
 }
 
-// A side's bodies in one order both sides share (by type, then along the bridge), so that the two worlds,
-// made apart, can be compared body by body.
+// A side's bodies in one order both sides share (by type, bodies without fixtures first, then along the
+// bridge), so that the two worlds, made apart, can be compared body by body.
 std::vector<b2Body*> BodiesAlong(b2World& world)
 {
     std::vector<b2Body*> bodies;
@@ -124,6 +124,9 @@ std::vector<b2Body*> BodiesAlong(b2World& world)
               {
                   if (a->GetType() != b->GetType())
                       return a->GetType() < b->GetType();
+                  // A link starts where its pillar stands: the pillars, without a deck, first.
+                  if ((a->GetFixtureList() != nullptr) != (b->GetFixtureList() != nullptr))
+                      return a->GetFixtureList() == nullptr;
                   if (a->GetPosition().x != b->GetPosition().x)
                       return a->GetPosition().x < b->GetPosition().x;
                   return a->GetPosition().y < b->GetPosition().y;
@@ -208,6 +211,7 @@ struct Scene : BridgeStepScene::GameBridge
     void Create()
     {
         GameBridge::Create();
+        peer.decks = true;
         peer.Create();
         for (int i = 0; i < kSettleSteps; ++i)
         {
@@ -216,6 +220,7 @@ struct Scene : BridgeStepScene::GameBridge
         }
         subjectWorld = owner->get_World()->GetNative();
         peerWorld = peer.world.get();
+        CheckWorldsAlike(*subjectWorld, *peerWorld);
         CheckResult(subjectWorld->GetJointCount() == 0, "the bridge's world holds joints the plain world does not");
         const std::vector<b2Body*> subjectBodies = BodiesAlong(*subjectWorld);
         const std::vector<b2Body*> peerBodies = BodiesAlong(*peerWorld);

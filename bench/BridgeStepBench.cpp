@@ -1,5 +1,5 @@
-// One simulation step of a bridge of 200 links at rest (links and joints only, on a pillar every four
-// links): the game's step against a peer written here (both at BM_BridgeControllerStep). Goals: under
+// One simulation step of a bridge of 200 drivable links at rest (links with their decks and joints, on a
+// pillar every four links): the game's step against a peer written here (both at BM_BridgeControllerStep). Goals: under
 // 200 us a step and within 1.5x of the peer. Both bridges settle for a few hundred steps first, so the
 // timed steps are steps of a loaded bridge at rest. `BridgeStepBench --count-steps N` runs N steps of
 // each side outside Google Benchmark, for callgrind (toggle-collect SubjectStep / PeerStep);
@@ -48,6 +48,7 @@ struct Scene : BridgeStepScene::GameBridge
     void Create()
     {
         GameBridge::Create();
+        peer.decks = true;
         peer.Create();
         for (int i = 0; i < kSettleSteps; ++i)
         {

@@ -2,8 +2,10 @@
 // The plain peer of the bridge step benchmarks: a bridge of 200 type 2 links on a pillar every four links
 // as Box2D bodies in a raw b2World, stepped directly, with the same position writes to transforms as the
 // game's world owner, and the link springs, stress smoothing, link placement and joint damping as plain
-// loops over arrays; links are placed by the game's rule (moved and woken only past the minimum move). The vehicle benchmark grows it through OnLinkPlaced (called for each link after its
-// placement, as the game's links carry vehicles there) and the deck fixtures of drivable links.
+// loops over arrays; links are placed by the game's rule (moved and woken only past the minimum move). With
+// decks, each link body holds the deck fixture of the level scene's drivable links. The vehicle benchmark
+// grows it through OnLinkPlaced (called for each link after its placement, as the game's links carry
+// vehicles there).
 #include "ScriptAPI/Core/GameObject.h"
 #include "ScriptAPI/Core/Quaternion.h"
 #include "ScriptAPI/Core/Transform.h"
@@ -96,7 +98,7 @@ struct PeerBridge
             {
                 b2PolygonShape deck;
                 deck.SetAsBox(kLinkLength, 0.05f, b2Vec2(kLinkLength, 0.0f), 0.0f);
-                linkBodies.back()->CreateFixture(&deck, 1.0f);
+                linkBodies.back()->CreateFixture(&deck, 1.0f)->SetFriction(0.0f); // the game's deck has no material
             }
             Ref<QuarnEngine::GameObject> go = MakeObject("peer link");
             transforms.push_back(go->get_transform());

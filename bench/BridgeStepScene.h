@@ -1,11 +1,12 @@
 #pragma once
-// The game's side of the bridge step benchmarks: a bridge of 200 type 2 links on a pillar joint every four
-// links (BridgeStepPeer's constants), built through the game's bridge controller from pooled prefabs, as the
-// level scene's, with links that cannot break (the bridge sags a little; a timed step must not change its
+// The game's side of the bridge step benchmarks: a bridge of 200 drivable type 2 links on a pillar joint every
+// four links (BridgeStepPeer's constants), built through the game's bridge controller from pooled prefabs, as
+// the level scene's (the links with their decks), with links that cannot break (the bridge sags a little; a timed step must not change its
 // shape) and started; the caller settles it.
 #include "Game/Bridge/BridgeController.h"
 #include "Game/Bridge/BridgeJoint.h"
 #include "Game/Bridge/BridgeLink.h"
+#include "Game/PhysicsComponents/FarseerBoxCollider.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Game/PhysicsComponents/FarseerWorld.h"
 #include "Game/Simulation/SimulationStepper.h"
@@ -21,6 +22,7 @@ namespace BridgeStepScene
 using namespace BridgeStepPeer;
 
 constexpr int32_t kPoolCapacity = 256; // the level scene's prefabs'
+constexpr float kDeckThickness = 0.1f; // the level scene's drivable links'
 
 // As the level scene makes its bridge prefabs: pooled, with a kinematic body, under an inactive holder (the
 // pool leaves a prefab active once it has made a copy, and a prefab outside an inactive parent would then
@@ -34,7 +36,13 @@ inline Ref<QuarnEngine::GameObject> MakePrefab(const char* name, bool joint, con
     if (joint)
         prefab->AddComponent<Brenvik::BridgeJoint>();
     else
+    {
+        // The level scene's drivable link: a deck along it, its x scale twice its length from its start.
+        Ref<Brenvik::FarseerBoxCollider> deck = prefab->AddComponent<Brenvik::FarseerBoxCollider>();
+        deck->offset = Vector2{0.5f, 0.0f};
+        deck->size = Vector2{1.0f, kDeckThickness};
         prefab->AddComponent<Brenvik::BridgeLink>();
+    }
     return prefab;
 }
 
@@ -68,7 +76,7 @@ struct GameBridge
         for (int i = 0; i < kJointCount; i += kAnchorSpacing)
             controller->CreateJoint(false, Vector2{kLinkLength * i, 0.0f})->anchored = true;
         for (int i = 0; i < kLinkCount; ++i)
-            controller->CreateLink(Brenvik::LinkType::Road, KolvaneProtocolBuffersModel::SegmentMode::NotDrivable,
+            controller->CreateLink(Brenvik::LinkType::Road, KolvaneProtocolBuffersModel::SegmentMode::Drivable,
                                    false, false, true, false, Vector2{kLinkLength * i, 0.0f},
                                    Vector2{kLinkLength * (i + 1), 0.0f}, 0, 0);
         stepper->ResetSimulation(true);
