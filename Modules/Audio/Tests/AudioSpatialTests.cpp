@@ -394,6 +394,106 @@ TEST_F(AudioSpatialTest, ASourcePassingFromLeftToRightMovesItsEnergyFromTheLeftC
         EXPECT_GT(ratios[i], ratios[i - 1]) << "the energy moves right at every step, step " << i;
 }
 
+// ---- the manager's spatial table ----
+
+// The table's row of the source holds the settings the source reports, and the source's next frame
+// measures with them: each change below is made after the row exists.
+TEST_F(AudioSpatialTest, TheSpatialTableFollowsEachChangeOfASourcesSettings)
+{
+    MakeListener();
+    AudioSource& source = PlayAt(Vector3f(0, 0, 8));
+    Frame();
+    const AudioSourceSpatialTable& table = m_Manager->GetSourceSpatialTable();
+    ASSERT_TRUE(table.Owns(source.GetSpatialRow(), &source));
+    struct Row
+    {
+        const char* change;
+        void (*apply)(AudioSource&);
+        float attenuation; // at distance 8 after the change
+    };
+    const Row rows[] = {
+        {"muted", [](AudioSource& s) { s.SetMute(true); }, 1.0f / 8.0f},
+        {"unmuted", [](AudioSource& s) { s.SetMute(false); }, 1.0f / 8.0f},
+        {"min distance", [](AudioSource& s) { s.SetMinDistance(2); }, 2.0f / 8.0f},
+        {"max distance", [](AudioSource& s) { s.SetMaxDistance(10); }, 2.0f / 8.0f},
+        {"linear rolloff", [](AudioSource& s) { s.SetRolloffMode(static_cast<int32_t>(AudioRolloffMode::Linear)); },
+         (10.0f - 8.0f) / (10.0f - 2.0f)},
+        {"min distance under linear", [](AudioSource& s) { s.SetMinDistance(6); }, (10.0f - 8.0f) / (10.0f - 6.0f)},
+        {"doppler level", [](AudioSource& s) { s.SetDopplerLevel(0.25f); }, 0.5f},
+        {"priority", [](AudioSource& s) { s.SetPriority(7); }, 0.5f},
+        {"reset", [](AudioSource& s) { s.Reset(); }, 1.0f / 8.0f},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.change);
+        row.apply(source);
+        const AudioSourceSpatialTable::Settings settings = table.GetSettings(source.GetSpatialRow());
+        EXPECT_EQ(settings.mute, source.GetMute());
+        EXPECT_EQ(settings.minDistance, source.GetMinDistance());
+        EXPECT_EQ(settings.maxDistance, source.GetMaxDistance());
+        EXPECT_EQ(settings.rolloffMode, source.GetRolloffMode());
+        EXPECT_EQ(settings.dopplerLevel, source.GetDopplerLevel());
+        EXPECT_EQ(settings.priority, source.GetPriority());
+        Frame();
+        EXPECT_TRUE(table.WasGatheredInLastPass(source.GetSpatialRow()));
+        const AudioSource::ParameterCache& cache = source.GetParameterCache();
+        EXPECT_FLOAT_EQ(cache.attenuation, row.attenuation);
+        EXPECT_EQ(cache.mute, source.GetMute());
+        EXPECT_EQ(cache.priority, source.GetPriority());
+        EXPECT_EQ(cache.dopplerLevel, source.GetDopplerLevel());
+    }
+}
+
+// A moved source's row takes its new position in the next frame, and its velocity is the step.
+TEST_F(AudioSpatialTest, TheSpatialTableFollowsAMovedSource)
+{
+    MakeListener(Vector3f(0, 1, 0));
+    AudioSource& source = PlayAt(Vector3f(0, 1, 4));
+    Frame();
+    const AudioSourceSpatialTable& table = m_Manager->GetSourceSpatialTable();
+    const uint32_t row = source.GetSpatialRow();
+    EXPECT_EQ(table.GetGathered(row).position, Vector3f(0, 1, 4));
+    source.GetGameObject().QueryTransform()->SetPosition(Vector3f(0, 1, 12));
+    Frame();
+    EXPECT_EQ(table.GetGathered(row).position, Vector3f(0, 1, 12));
+    const AudioSource::ParameterCache& cache = source.GetParameterCache();
+    EXPECT_FLOAT_EQ(cache.distance, 12.0f);
+    EXPECT_FLOAT_EQ(cache.attenuation, 1.0f / 12.0f);
+    EXPECT_EQ(cache.position, Vector3f(0, 1, 12));
+    EXPECT_FLOAT_EQ(cache.velocity.z, 8.0f * m_Time->GetInvDeltaTime());
+    EXPECT_FLOAT_EQ(source.GetMainChannel()->m_AttenuationVolume, 1.0f / 12.0f);
+    Frame();
+    EXPECT_EQ(cache.velocity, Vector3f(0, 0, 0)) << "a source standing still has no velocity";
+}
+
+// A destroyed source gives its row back; the next source takes it and is measured as itself, and
+// the sources left keep theirs.
+TEST_F(AudioSpatialTest, TheSpatialTableDropsADestroyedSourceAndItsRowServesTheNext)
+{
+    MakeListener();
+    AudioSource& kept = PlayAt(Vector3f(0, 0, 2));
+    AudioSource* gone = &PlayAt(Vector3f(0, 0, 5));
+    Frame();
+    const AudioSourceSpatialTable& table = m_Manager->GetSourceSpatialTable();
+    const size_t rows = table.GetRowCount();
+    const uint32_t goneRow = gone->GetSpatialRow();
+    ASSERT_TRUE(table.Owns(goneRow, gone));
+    DestroyObjectHighLevel(&gone->GetGameObject());
+    EXPECT_FALSE(table.Owns(goneRow, gone));
+    EXPECT_EQ(table.GetRowCount(), rows - 1);
+    Frame();
+    EXPECT_FLOAT_EQ(kept.GetParameterCache().distance, 2.0f);
+
+    AudioSource& next = PlayAt(Vector3f(0, 0, 10));
+    EXPECT_EQ(next.GetSpatialRow(), goneRow) << "the free row is taken again";
+    EXPECT_EQ(table.GetRowCount(), rows);
+    Frame();
+    EXPECT_FLOAT_EQ(next.GetParameterCache().distance, 10.0f);
+    EXPECT_FLOAT_EQ(next.GetParameterCache().attenuation, 0.1f);
+    EXPECT_EQ(next.GetParameterCache().velocity, Vector3f(0, 0, 0)) << "no velocity from the row's last owner";
+    EXPECT_FLOAT_EQ(kept.GetParameterCache().distance, 2.0f);
+}
+
 // ---- the listener's pause ----
 
 TEST_F(AudioSpatialTest, TheListenerPausePausesSourcesButThoseThatIgnoreItAndShiftsScheduledStarts)
