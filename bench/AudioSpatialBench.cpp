@@ -118,11 +118,11 @@ Scene& GetScene()
     return *scene;
 }
 
-// The engine's update of every source's channels (the sources' dynamic velocity mode): the manager's
-// part of its update for its sources.
+// The engine's update of every source's channel (the sources' dynamic velocity mode).
 void Subject()
 {
-    GetScene().manager->UpdateSources();
+    for (AudioSource* source : GetScene().sources)
+        source->Update();
 }
 
 // The kit applies the commands the updates queued, so they do not pile up between rounds.

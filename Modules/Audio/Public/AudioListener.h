@@ -48,12 +48,6 @@ public:
     AudioMember::Handle& GetListenerNode() { return m_ListenerNode; }
     void OnAudioUpdate() override { Update(); }
     void OnAudioFixedUpdate() override { FixedUpdate(); }
-    bool GetListenerPlacement(Vector3f& position, Vector3f& velocity) const override
-    {
-        position = m_Position;
-        velocity = m_Velocity;
-        return true;
-    }
 
     // The manager's listener pause.
     static bool GetPause();

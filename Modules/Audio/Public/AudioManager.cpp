@@ -14,7 +14,6 @@
 #include "Runtime/BaseClasses/TypeManager.h"
 #include "Runtime/Bootstrap/Argv.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
-#include "Runtime/Input/TimeManager.h"
 #include "Runtime/LogSink/Format.h"
 #include "Runtime/Logging/ConsolePrint.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -612,7 +611,7 @@ void AudioManager::Update()
     // Listeners first, so sources measure against this frame's ear.
     StartScheduledSources();
     AudioManagerCpp::VisitMembers(*this, AudioMemberKind::Listener, &AudioMember::OnAudioUpdate);
-    UpdateSources();
+    AudioManagerCpp::VisitMembers(*this, AudioMemberKind::Source, &AudioMember::OnAudioUpdate);
     AudioManagerCpp::VisitMembers(*this, AudioMemberKind::ReverbZone, &AudioMember::OnAudioUpdate);
     if (!m_DisableAudio)
         AudioManagerCpp::VisitMembers(*this, AudioMemberKind::Mixer, &AudioMember::OnAudioUpdate);
@@ -634,36 +633,6 @@ void AudioManager::Update()
         ResetAudioSystem();
     }
     InvokeConfigurationChanged();
-}
-
-void AudioManager::UpdateSources()
-{
-    // The sources' rows are measured in one loop between their gathering and their updates.
-    m_SourceSpatialTable.BeginPass(GetSpatialFrame());
-    AudioManagerCpp::ForEach(GetMembers(AudioMemberKind::Source),
-                             [this](AudioMember& member) { member.OnAudioGather(m_SourceSpatialTable); });
-    m_SourceSpatialTable.MeasureGathered();
-    AudioManagerCpp::VisitMembers(*this, AudioMemberKind::Source, &AudioMember::OnAudioUpdate);
-    m_SourceSpatialTable.EndPass();
-}
-
-AudioSourceSpatialTable::Frame AudioManager::GetSpatialFrame() const
-{
-    AudioSourceSpatialTable::Frame frame;
-    const List<AudioMember>& listeners = GetMembers(AudioMemberKind::Listener);
-    if (const AudioMember::Handle* first = listeners.Front())
-        frame.hasListener = first->GetData()->GetListenerPlacement(frame.listenerPosition, frame.listenerVelocity);
-    const TimeManager* time = GetTimeManagerIfExists();
-    frame.invDeltaTime = time != nullptr ? time->GetInvDeltaTime() : 0.0f;
-    frame.dopplerFactor = m_DopplerFactor;
-    frame.rolloffScale = m_RolloffScale;
-    int32_t mode = 0;
-    if (m_FMODSystem != nullptr && m_FMODSystem->getSpeakerMode(&mode) == AudioKit::kResultOk)
-    {
-        constexpr int32_t kChannelsBySpeakerMode[] = {1, 2, 4, 5, 6, 8};
-        frame.outputChannels = mode >= 1 && mode <= 6 ? kChannelsBySpeakerMode[mode - 1] : 2;
-    }
-    return frame;
 }
 
 void AudioManager::FixedUpdate()

@@ -8,7 +8,6 @@
 // Threads: main thread; the kit calls the memory callbacks from any of its threads, the file
 // callbacks from its stream thread and the master effect on its mixer thread.
 #include "Modules/Audio/Public/AudioEffectHost.h"
-#include "Modules/Audio/Public/AudioSourceSpatialTable.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/Serialize/ObjectTransferEntries.h"
 #include "Runtime/Core/Containers/String.h"
@@ -42,9 +41,8 @@ enum class AudioMemberKind : uint8_t
 
 // A source, listener, mixer, playable output or script filter as the manager sees it: it joins a
 // table with one of its handles (AudioManager::Register) and the manager calls it back from there.
-// Only the hooks of its tables are called: the frame update visits listeners, then sources (gathering
-// their spatial rows first), then reverb zones, then mixers, the fixed step listeners then sources;
-// pause changes visit sources; the update's start visits scheduled sources.
+// Only the hooks of its tables are called: the frame update visits listeners, then sources, then
+// reverb zones, then mixers, the fixed step listeners then sources; pause changes visit sources; the update's start visits scheduled sources.
 class AudioMember
 {
 public:
@@ -52,14 +50,6 @@ public:
     using Handle = ListNode<AudioMember>;
 
     virtual void OnAudioUpdate() {}
-    // A source's part before the update: its row of the spatial table gathered for the one loop.
-    virtual void OnAudioGather(AudioSourceSpatialTable& table) { (void)table; }
-    // A listener's stored position and velocity, which the sources measure against; false for others.
-    virtual bool GetListenerPlacement(Vector3f& position, Vector3f& velocity) const
-    {
-        (void)position, (void)velocity;
-        return false;
-    }
     virtual void OnAudioFixedUpdate() {}
     virtual void OnAudioPauseChanged() {}
     // clock: the DSP clock now; the member decides its start tick (AudioManager::ScheduledStartTick).
@@ -158,9 +148,6 @@ public:
     // --- the player loop ---
     void Update();
     void FixedUpdate();
-    // The update's part for the sources: their rows gathered, measured in one loop, then each
-    // source's update writing its measurement into its channels.
-    void UpdateSources();
 
     // --- pause and the DSP clock ---
     void SetListenerPause(bool pause);
@@ -203,13 +190,6 @@ public:
     void SetListenerAttributes(const Vector3f& position, const Vector3f& velocity, const Vector3f& up,
                                const Vector3f& forward, const float* activeListenerMatrix);
     const SpatializerListenerData& GetSpatializerListenerData() const { return m_SpatializerListenerData; }
-
-    // The sources' spatial rows, measured together in the update.
-    AudioSourceSpatialTable& GetSourceSpatialTable() { return m_SourceSpatialTable; }
-    const AudioSourceSpatialTable& GetSourceSpatialTable() const { return m_SourceSpatialTable; }
-    // What a source is measured against now: the active listener, the time step, the doppler factor,
-    // the rolloff scale and the speaker mode's channel count (2 without a kit system).
-    AudioSourceSpatialTable::Frame GetSpatialFrame() const;
 
     // 1 when the object or an ancestor has a 3D rigid body, else 2 (always 2 while no 3D physics
     // classes are registered).
@@ -350,7 +330,6 @@ private:
     core::string m_LastErrorString;
     int32_t m_LastErrorCode = 0;
     List<AudioMember> m_Members[static_cast<size_t>(AudioMemberKind::Count)];
-    AudioSourceSpatialTable m_SourceSpatialTable;
     dynamic_array<KitCallback> m_KitCallbacks[static_cast<size_t>(AudioKitStage::Count)];
     dynamic_array<AudioEffectInternal*> m_EffectDefinitions{kMemAudio};
     uint64_t m_PausedTicks = 0;

@@ -280,7 +280,6 @@ void AudioSource::Reset()
     // The listener-volume choice is a routing the running game made and stays; the pause choice goes.
     m_IgnoreListenerPause = false;
     m_Cache = ParameterCache();
-    WriteSpatialSettings();
 }
 
 void AudioSource::CheckConsistency()
@@ -312,12 +311,10 @@ void AudioSource::CheckConsistency()
         SetSingleKeyValue(m_PanLevelCustomCurve, 0.0f);
         SetSingleKeyValue(m_ReverbZoneMixCustomCurve, 0.0f);
     }
-    WriteSpatialSettings();
 }
 
 AudioSource::~AudioSource()
 {
-    ReleaseSpatialRow();
     QUARN_DELETE(m_AmbisonicData, kMemAudio);
     m_ScheduledNode.RemoveFromList();
     m_SourceNode.RemoveFromList();
@@ -410,7 +407,6 @@ void AudioSource::ApplySettings()
     m_Pan2D = std::clamp(m_Pan2D, -1.0f, 1.0f);
     m_Volume = std::clamp(m_Volume, 0.0f, 1.0f);
     SetLoop(m_Loop);
-    WriteSpatialSettings();
     UpdateParameterCache();
 }
 
@@ -455,19 +451,6 @@ void AudioSource::SetVolume(float volume)
 void AudioSource::SetPriority(int32_t priority)
 {
     m_Priority = std::clamp(priority, 0, kMaxPriority);
-    WriteSpatialSettings();
-}
-
-void AudioSource::SetMute(bool mute)
-{
-    m_Mute = mute;
-    WriteSpatialSettings();
-}
-
-void AudioSource::SetRolloffMode(int32_t mode)
-{
-    m_RolloffMode = mode;
-    WriteSpatialSettings();
 }
 
 void AudioSource::SetIgnoreListenerPause(bool ignore)
@@ -551,19 +534,16 @@ void AudioSource::SetReverbZoneMix(float mix)
 void AudioSource::SetDopplerLevel(float level)
 {
     m_DopplerLevel = std::clamp(level, 0.0f, kMaxDopplerLevel);
-    WriteSpatialSettings();
 }
 
 void AudioSource::SetMinDistance(float distance)
 {
     m_MinDistance = distance < 0 ? 0.0f : std::min(distance, m_MaxDistance);
-    WriteSpatialSettings();
 }
 
 void AudioSource::SetMaxDistance(float distance)
 {
     m_MaxDistance = std::max(distance, m_MinDistance);
-    WriteSpatialSettings();
 }
 
 void AudioSource::SetSpatialize(bool spatialize)

@@ -179,10 +179,6 @@ public:
     void OnAudioUpdate() override { Update(); }
     void OnAudioFixedUpdate() override { FixedUpdate(); }
     void OnAudioPauseChanged() override { ApplyPauseState(); }
-    // A dynamic-mode source with channels gathers its position and velocity into its spatial row.
-    void OnAudioGather(AudioSourceSpatialTable& table) override;
-    // The source's row in the manager's spatial table; kNoRow before its first measurement.
-    uint32_t GetSpatialRow() const { return m_SpatialRow; }
     // Sets the queued play's start tick on the main channel and joins the active sources.
     void OnAudioScheduledStart(AudioManager& manager, uint64_t clock, uint32_t outputRate) override;
 
@@ -208,7 +204,7 @@ public:
     int32_t GetPriority() const { return m_Priority; }
     void SetPriority(int32_t priority);
     bool GetMute() const { return m_Mute; }
-    void SetMute(bool mute);
+    void SetMute(bool mute) { m_Mute = mute; }
     bool GetIgnoreListenerPause() const { return m_IgnoreListenerPause; }
     void SetIgnoreListenerPause(bool ignore);
     bool GetIgnoreListenerVolume() const { return m_IgnoreListenerVolume; }
@@ -238,7 +234,7 @@ public:
     float GetMaxDistance() const { return m_MaxDistance; }
     void SetMaxDistance(float distance);
     int32_t GetRolloffMode() const { return m_RolloffMode; }
-    void SetRolloffMode(int32_t mode);
+    void SetRolloffMode(int32_t mode) { m_RolloffMode = mode; }
     bool GetSpatialize() const { return m_Spatialize; }
     void SetSpatialize(bool spatialize);
     bool GetSpatializePostEffects() const { return m_SpatializePostEffects; }
@@ -295,13 +291,6 @@ private:
     // One channel update: the live channels collected, the cache refreshed and written into each.
     void UpdateChannelParameters();
     void UpdateParameterCache();
-    // The settings the spatial row keeps, from the fields; written into the row when one changes.
-    AudioSourceSpatialTable::Settings GetSpatialSettings() const;
-    void WriteSpatialSettings();
-    // The position (and the matrix into matrix), the body's velocity and the previous measurement's
-    // position and doppler level.
-    AudioSourceSpatialTable::Gathered GatherSpatial(Matrix4x4f& matrix) const;
-    void ReleaseSpatialRow();
     // Writes the cache into the channel; true when the channel is virtual.
     bool ApplyCachedParameters(SoundChannelInstance& channel);
     // The volume after the spatializer's share of the attenuation; sets the dry group's audibility.
@@ -380,9 +369,6 @@ private:
     bool m_PauseStarted = false;
     uint32_t m_StartSample = 0;
     ParameterCache m_Cache;
-    uint32_t m_SpatialRow = AudioSourceSpatialTable::kNoRow;
-    // The matrix gathered with the row, the cache's source matrix when the source takes the row.
-    Matrix4x4f m_GatheredMatrix;
     bool m_LoadedFromOlderVersion = false;
     // The spatializer unit and its record come with a spatializer plug-in's effect; the ambisonic
     // record with the first ambisonic play.

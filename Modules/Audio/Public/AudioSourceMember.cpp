@@ -32,34 +32,6 @@ void AudioSource::RemoveFromManager()
 {
     ReleaseResources();
     LeaveManagerLists();
-    ReleaseSpatialRow();
-}
-
-AudioSourceSpatialTable::Settings AudioSource::GetSpatialSettings() const
-{
-    AudioSourceSpatialTable::Settings settings;
-    settings.minDistance = m_MinDistance;
-    settings.maxDistance = m_MaxDistance;
-    settings.rolloffMode = m_RolloffMode;
-    settings.dopplerLevel = m_DopplerLevel;
-    settings.mute = m_Mute;
-    settings.priority = m_Priority;
-    return settings;
-}
-
-void AudioSource::WriteSpatialSettings()
-{
-    AudioManager* manager = GetAudioManager();
-    if (manager != nullptr && manager->GetSourceSpatialTable().Owns(m_SpatialRow, this))
-        manager->GetSourceSpatialTable().SetSettings(m_SpatialRow, GetSpatialSettings());
-}
-
-void AudioSource::ReleaseSpatialRow()
-{
-    AudioManager* manager = GetAudioManager();
-    if (manager != nullptr && manager->GetSourceSpatialTable().Owns(m_SpatialRow, this))
-        manager->GetSourceSpatialTable().RemoveRow(m_SpatialRow);
-    m_SpatialRow = AudioSourceSpatialTable::kNoRow;
 }
 
 void AudioSource::LeaveManagerLists()

@@ -30,6 +30,9 @@ float EvaluateAtDistance(const AnimationCurve& curve, float distance, float maxD
 }
 
 constexpr int32_t kSilentRoomLevel = -10000; // millibels
+constexpr float kSpeedOfSound = 340.0f;      // metres a second
+constexpr float kMinDopplerPitch = 0.000001f;
+constexpr float kMinRolloffDistance = 0.000001f;
 
 // The reverb send of a zone mix in millibels: above 1 a boost of up to 1000, below it the level in
 // decibels times 100, silence at 0 or below.
@@ -46,6 +49,16 @@ int32_t ReverbRoomLevel(float mix)
     return static_cast<int32_t>(std::log10(m) * 2000.0f);
 }
 
+// The kit's active speaker mode as a channel count; stereo without a kit system.
+int32_t OutputChannelCount(AudioManager* manager)
+{
+    AudioKit::System* system = manager != nullptr ? manager->GetFMODSystem() : nullptr;
+    int32_t mode = 0;
+    if (system == nullptr || system->getSpeakerMode(&mode) != AudioKit::kResultOk)
+        return 2;
+    constexpr int32_t kChannelsBySpeakerMode[] = {1, 2, 4, 5, 6, 8};
+    return mode >= 1 && mode <= 6 ? kChannelsBySpeakerMode[mode - 1] : 2;
+}
 } // namespace AudioSourceSpatialCpp
 
 int32_t AudioSource::ResolveVelocityUpdateMode()
@@ -139,91 +152,49 @@ void AudioSource::UpdateChannelParameters()
     UpdateAmbisonicData();
 }
 
-void AudioSource::OnAudioGather(AudioSourceSpatialTable& table)
-{
-    // What the update would not measure is not gathered: an unresolved or fixed mode, no channel.
-    if (!IsAddedToManager() || m_VelocityUpdateMode != AudioManager::kDynamicVelocityUpdate)
-        return;
-    if (!m_DeferredPlayOnAwake && m_Channel.IsNull() && m_OneShots.IsEmpty() && m_AdoptedChannels.empty())
-        return;
-    if (!table.Owns(m_SpatialRow, this))
-        m_SpatialRow = table.AddRow(this, GetSpatialSettings());
-    table.Gather(m_SpatialRow, GatherSpatial(m_GatheredMatrix));
-}
-
-AudioSourceSpatialTable::Gathered AudioSource::GatherSpatial(Matrix4x4f& matrix) const
-{
-    AudioSourceSpatialTable::Gathered gathered;
-    gathered.position = m_Cache.position;
-    gathered.previousPosition = m_Cache.position;
-    gathered.previousDopplerLevel = m_Cache.dopplerLevel;
-    matrix = m_Cache.sourceMatrix;
-    if (Transform* transform = GetGameObjectPtr() != nullptr ? GetGameObject().QueryTransform() : nullptr)
-    {
-        matrix = transform->GetLocalToWorldMatrix();
-        // A root's position is its matrix's translation, bit for bit, without a second look-up; a child's
-        // matrix is a product of its levels' matrices, rounded otherwise than its walked position.
-        gathered.position = transform->GetParent() == nullptr ? matrix.GetPosition() : transform->GetPosition();
-    }
-    gathered.hasBodyVelocity = GetOwnBodyVelocity(gathered.bodyVelocity);
-    return gathered;
-}
-
 void AudioSource::UpdateParameterCache()
 {
     using namespace AudioSourceSpatialCpp;
     AudioManager* manager = ::GetAudioManager();
-    AudioSourceSpatialTable* table = manager != nullptr ? &manager->GetSourceSpatialTable() : nullptr;
-    if (table != nullptr && !table->Owns(m_SpatialRow, this))
-        m_SpatialRow = table->AddRow(this, GetSpatialSettings());
-    const AudioSourceSpatialTable::Settings settings = GetSpatialSettings();
-
-    // The row measured in the manager's loop, once; otherwise the source measures itself. A row whose
-    // settings are not the fields' (a field written past its setter, as a load does) is rewritten and
-    // its measurement not used.
-    AudioSourceSpatialTable::Measured measured;
-    AudioSourceSpatialTable::Frame frame;
-    Vector3f position;
-    bool taken = table != nullptr && table->TakeMeasured(m_SpatialRow, measured);
-    if (taken && !table->HoldsSettings(m_SpatialRow, settings))
+    Transform* transform = GetGameObjectPtr() != nullptr ? GetGameObject().QueryTransform() : nullptr;
+    Vector3f position = m_Cache.position;
+    if (transform != nullptr)
     {
-        table->SetSettings(m_SpatialRow, settings);
-        taken = false;
+        m_Cache.sourceMatrix = transform->GetLocalToWorldMatrix();
+        // A root's position is its matrix's translation, bit for bit, without a second look-up; a child's
+        // matrix is a product of its levels' matrices, rounded otherwise than its walked position.
+        position = transform->GetParent() == nullptr ? m_Cache.sourceMatrix.GetPosition() : transform->GetPosition();
     }
-    if (taken)
+    Vector3f bodyVelocity;
+    if (GetOwnBodyVelocity(bodyVelocity))
+        m_Cache.velocity = bodyVelocity;
+    else
     {
-        frame = table->GetFrame();
-        position = table->GetGathered(m_SpatialRow).position;
-        m_Cache.sourceMatrix = m_GatheredMatrix;
+        const TimeManager* time = GetTimeManagerIfExists();
+        m_Cache.velocity = (position - m_Cache.position) * (time != nullptr ? time->GetInvDeltaTime() : 0.0f);
+    }
+    m_Cache.position = position;
+    const AudioListener* listener = manager != nullptr ? GetActiveListener(*manager) : nullptr;
+    if (listener != nullptr)
+    {
+        m_Cache.relativePosition = position - listener->GetStoredPosition();
+        m_Cache.relativeVelocity = m_Cache.velocity - listener->GetStoredVelocity();
+        m_Cache.distance = Magnitude(m_Cache.relativePosition);
     }
     else
     {
-        if (manager != nullptr)
-            frame = manager->GetSpatialFrame();
-        else
-        {
-            const TimeManager* time = GetTimeManagerIfExists();
-            frame.invDeltaTime = time != nullptr ? time->GetInvDeltaTime() : 0.0f;
-        }
-        const AudioSourceSpatialTable::Gathered gathered = GatherSpatial(m_Cache.sourceMatrix);
-        measured = AudioSourceSpatialTable::Measure(frame, settings, gathered);
-        if (table != nullptr)
-            table->Store(m_SpatialRow, gathered, measured);
-        position = gathered.position;
+        m_Cache.relativePosition = Vector3f(0, 0, 1);
+        m_Cache.relativeVelocity = Vector3f(0, 0, 0);
+        m_Cache.distance = 0.0f;
     }
-    m_Cache.velocity = measured.velocity;
-    m_Cache.position = position;
-    m_Cache.relativePosition = measured.relativePosition;
-    m_Cache.relativeVelocity = measured.relativeVelocity;
-    m_Cache.distance = measured.distance;
 
     const float blend = EvaluateAtDistance(m_PanLevelCustomCurve, m_Cache.distance, m_MaxDistance);
     const float spread = EvaluateAtDistance(m_SpreadCustomCurve, m_Cache.distance, m_MaxDistance);
     m_Cache.panLevel = std::clamp(blend, 0.0f, 1.0f);
     m_Cache.spread = spread < 0 ? 0.0f : std::min(spread, 1.0f) * 360.0f;
     m_Cache.stereoPan = std::clamp(m_Pan2D, -1.0f, 1.0f);
-    m_Cache.minDistance = settings.minDistance;
-    m_Cache.maxDistance = settings.maxDistance;
+    m_Cache.minDistance = m_MinDistance;
+    m_Cache.maxDistance = m_MaxDistance;
 
     const float mix = m_BypassReverbZones ? -1.0f
                                           : EvaluateAtDistance(m_ReverbZoneMixCustomCurve, m_Cache.distance, m_MaxDistance);
@@ -231,33 +202,55 @@ void AudioSource::UpdateParameterCache()
     m_Cache.reverbRoomLevel = ReverbRoomLevel(mix);
 
     // The doppler level of the previous update: a new source starts without doppler.
-    m_Cache.dopplerPitch = settings.dopplerLevel <= 0 || m_Cache.panLevel <= 0
-                               ? 1.0f
-                               : (1.0f - m_Cache.panLevel) + m_Cache.panLevel * measured.dopplerShift;
-    m_Cache.dopplerLevel = settings.dopplerLevel;
+    if (m_DopplerLevel <= 0 || m_Cache.panLevel <= 0)
+        m_Cache.dopplerPitch = 1.0f;
+    else
+    {
+        const float factor = manager != nullptr ? manager->GetDopplerFactor() : 1.0f;
+        // The distance is this magnitude; without a listener the relative position is a unit vector.
+        const float r = listener != nullptr ? m_Cache.distance : 1.0f;
+        const float radialSpeed = r > 0 ? Dot(m_Cache.relativeVelocity, m_Cache.relativePosition) / r : 0.0f;
+        const float p = std::max((kSpeedOfSound - factor * m_Cache.dopplerLevel * radialSpeed) / kSpeedOfSound,
+                                 kMinDopplerPitch);
+        m_Cache.dopplerPitch = (1.0f - m_Cache.panLevel) + m_Cache.panLevel * p;
+    }
+    m_Cache.dopplerLevel = m_DopplerLevel;
 
-    const AudioListener* listener = manager != nullptr ? GetActiveListener(*manager) : nullptr;
     m_Cache.listenerMatrix = listener != nullptr ? listener->GetStoredMatrix() : m_Cache.sourceMatrix;
-    m_Cache.outputChannels = frame.outputChannels;
+    m_Cache.outputChannels = OutputChannelCount(manager);
 
     // A spatializer's own attenuation callback needs its effect's state, which only an effect
     // plug-in gives; without one the engine's rolloff stands.
-    m_Cache.attenuation = settings.rolloffMode == AudioSourceSpatialTable::kCurveRolloff
-                              ? EvaluateRolloff(m_Cache.distance)
-                              : measured.attenuation;
+    m_Cache.attenuation = EvaluateRolloff(m_Cache.distance);
     CalculateAudibility();
-    m_Cache.mute = settings.mute;
-    m_Cache.priority = settings.priority;
+    m_Cache.mute = m_Mute;
+    m_Cache.priority = m_Priority;
 }
 
 float AudioSource::EvaluateRolloff(float distance) const
 {
-    if (static_cast<AudioRolloffMode>(m_RolloffMode) == AudioRolloffMode::Custom)
-        return std::clamp(m_MaxDistance > 0 ? m_RolloffCustomCurve.Evaluate(distance / m_MaxDistance) : 1.0f, 0.0f,
-                          1.0f);
-    const AudioManager* manager = ::GetAudioManager();
-    return AudioSourceSpatialTable::Rolloff(m_RolloffMode, m_MinDistance, m_MaxDistance, distance,
-                                            manager != nullptr ? manager->GetRolloffScale() : 1.0f);
+    float value = 1.0f;
+    switch (static_cast<AudioRolloffMode>(m_RolloffMode))
+    {
+        case AudioRolloffMode::Logarithmic:
+        {
+            const AudioManager* manager = ::GetAudioManager();
+            const float scale = manager != nullptr ? manager->GetRolloffScale() : 1.0f;
+            if (scale != 1.0f && distance > m_MinDistance)
+                distance = m_MinDistance + scale * (distance - m_MinDistance);
+            value = m_MinDistance / std::max(distance, AudioSourceSpatialCpp::kMinRolloffDistance);
+            break;
+        }
+        case AudioRolloffMode::Linear:
+            if (m_MaxDistance - m_MinDistance > 0)
+                value = (m_MaxDistance - distance) / (m_MaxDistance - m_MinDistance);
+            break;
+        case AudioRolloffMode::Custom:
+            if (m_MaxDistance > 0)
+                value = m_RolloffCustomCurve.Evaluate(distance / m_MaxDistance);
+            break;
+    }
+    return std::clamp(value, 0.0f, 1.0f);
 }
 
 void AudioSource::CalculateAudibility()
