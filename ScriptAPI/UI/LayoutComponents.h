@@ -8,8 +8,10 @@
 // already handed out stays valid until the rebuild ends. Outside a rebuild each question looks up
 // afresh. Whether a behaviour is active and enabled is never kept: ask IsLive at each use. Main thread.
 #include "ScriptAPI/Core/Behaviour.h"
+#include "ScriptAPI/Core/RectTransform.h"
 #include "ScriptAPI/UI/LayoutUtility.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace QuarnEngine::UI
@@ -34,11 +36,36 @@ struct LayoutComponent
 
 using LayoutComponentList = std::vector<LayoutComponent>;
 
+// A rectangle as the rebuild walks it: its layout components and, once asked, its children's nodes,
+// kept from one rebuild to the next like the components. The children follow every change of any
+// child list (ChildListChanges); whether a child is active is never kept.
+struct LayoutNode
+{
+    // Held, so that its address is not reused while the node is kept.
+    ScriptRuntime::Ref<Component> on;
+    // Null where `on` is not a rect transform.
+    ScriptRuntime::Ref<RectTransform> rect;
+    ScriptRuntime::Ref<GameObject> gameObject;
+    LayoutComponentList components;
+    // In child order; null for a child that is not a rect transform. Read through ChildrenOf.
+    std::vector<LayoutNode*> children;
+    uint64_t childrenChanges = 0;
+    bool childrenKnown = false;
+};
+
 namespace LayoutComponents
 {
 // The rebuild's record (valid until the rebuild ends, also after a change), or outside a rebuild the
 // components looked up into `scratch`.
 const LayoutComponentList& Of(const ScriptRuntime::Ref<Component>& on, LayoutComponentList& scratch);
+// Inside a rebuild only: the kept node of the rectangle (valid until the rebuild ends, also after a change).
+LayoutNode& NodeOf(const ScriptRuntime::Ref<Component>& on);
+// Inside a rebuild only: the node's children as the hierarchy holds them now. When the component lists
+// changed since `node` was handed out, `node` becomes its rectangle's fresh node first.
+const std::vector<LayoutNode*>& ChildrenOf(LayoutNode*& node);
+// Changes whenever the kept nodes are dropped (a component list changed): a node handed out stays
+// current, and its address valid, while this answers the same.
+uint64_t Generation();
 
 // Keeps records from its start to its end, unless an enclosing scope keeps them already.
 class RebuildScope

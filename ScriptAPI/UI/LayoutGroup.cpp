@@ -27,10 +27,8 @@ bool HasLayoutGroup(const Ref<Component>& on)
 }
 
 // Left out when it has ignorers and every one of them (enabled or not) ignores layout.
-bool IsIgnored(const Ref<RectTransform>& child)
+bool IsIgnored(const LayoutComponentList& components)
 {
-    LayoutComponentList scratch;
-    const LayoutComponentList& components = LayoutComponents::Of(child, scratch);
     bool anyIgnorer = false;
     for (const LayoutComponent& entry : components)
     {
@@ -100,16 +98,34 @@ int32_t LayoutGroup::PaddingStart(int32_t axis)
 void LayoutGroup::CalculateLayoutInputHorizontal()
 {
     m_RectChildren->Clear();
+    m_ChildNodes.clear();
     Ref<RectTransform> rect = get_rectTransform();
     if (!rect)
         return;
-    for (int32_t i = 0; i < rect->get_childCount(); ++i)
+    // Also when called outside a rebuild, so that the nodes can be read.
+    const LayoutComponents::RebuildScope scope;
+    LayoutNode* node = &LayoutComponents::NodeOf(rect);
+    // The children are asked again at each step: an ignorer's answer may have changed them.
+    for (size_t i = 0; i < LayoutComponents::ChildrenOf(node).size(); ++i)
     {
-        Ref<RectTransform> child = ScriptRuntime::As<RectTransform>(rect->GetChild(i));
-        if (!child || !child->get_gameObject()->get_activeInHierarchy() || IsIgnored(child))
+        LayoutNode* const child = node->children[i];
+        if (child == nullptr || !child->rect || !child->gameObject->get_activeInHierarchy() ||
+            IsIgnored(child->components))
             continue;
-        m_RectChildren->Add(child);
+        m_RectChildren->Add(child->rect);
+        m_ChildNodes.push_back(child);
     }
+    m_ChildNodesGeneration = LayoutComponents::Generation();
+}
+
+const LayoutComponentList* LayoutGroup::KeptComponentsOf(int32_t index, const Ref<RectTransform>& child)
+{
+    const size_t at = static_cast<size_t>(index);
+    // The generation first: a node of an older one may have been handed to another rectangle since.
+    if (m_ChildNodesGeneration != LayoutComponents::Generation() || at >= m_ChildNodes.size() ||
+        m_ChildNodes[at]->rect.Get() != child.Get())
+        return nullptr;
+    return &m_ChildNodes[at]->components;
 }
 
 void LayoutGroup::SetLayoutInputForAxis(float totalMin, float totalPreferred, float totalFlexible, int32_t axis)
@@ -222,9 +238,19 @@ void HorizontalOrVerticalLayoutGroup::GetChildSizes(Ref<RectTransform> child, in
                                                     bool childForceExpand, float& min, float& preferred,
                                                     float& flexible)
 {
+    ChildSizes(child, nullptr, axis, controlSize, childForceExpand, min, preferred, flexible);
+}
+
+void HorizontalOrVerticalLayoutGroup::ChildSizes(const Ref<RectTransform>& child, const LayoutComponentList* kept,
+                                                 int32_t axis, bool controlSize, bool childForceExpand, float& min,
+                                                 float& preferred, float& flexible)
+{
     if (controlSize)
     {
-        LayoutUtility::GetLayoutSizes(child, axis, min, preferred, flexible);
+        if (kept != nullptr)
+            LayoutUtility::GetLayoutSizes(*kept, axis, min, preferred, flexible);
+        else
+            LayoutUtility::GetLayoutSizes(child, axis, min, preferred, flexible);
     }
     else
     {
@@ -247,7 +273,8 @@ void HorizontalOrVerticalLayoutGroup::CalcAlongAxis(int32_t axis, bool isVertica
     {
         const Ref<RectTransform>& child = (*children)[i];
         float min = 0.0f, preferred = 0.0f, flexible = 0.0f;
-        GetChildSizes(child, axis, ControlSize(axis), ForceExpand(axis), min, preferred, flexible);
+        ChildSizes(child, KeptComponentsOf(i, child), axis, ControlSize(axis), ForceExpand(axis), min, preferred,
+                   flexible);
         if (UseScale(axis))
         {
             const float scale = ScaleComponent(child, axis);
@@ -292,7 +319,7 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int32_t axis, bool is
         {
             const Ref<RectTransform>& child = (*children)[i];
             float min = 0.0f, preferred = 0.0f, flexible = 0.0f;
-            GetChildSizes(child, axis, controlSize, forceExpand, min, preferred, flexible);
+            ChildSizes(child, KeptComponentsOf(i, child), axis, controlSize, forceExpand, min, preferred, flexible);
             const float scaleFactor = ScaleOf(child, axis);
             // Raised to the minimum first, so a minimum above the maximum wins.
             const float maximum = flexible > 0.0f ? size : preferred;
@@ -324,7 +351,7 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int32_t axis, bool is
     {
         const Ref<RectTransform>& child = (*children)[i];
         float min = 0.0f, preferred = 0.0f, flexible = 0.0f;
-        GetChildSizes(child, axis, controlSize, forceExpand, min, preferred, flexible);
+        ChildSizes(child, KeptComponentsOf(i, child), axis, controlSize, forceExpand, min, preferred, flexible);
         const float scaleFactor = ScaleOf(child, axis);
         float childSize = Mathf::Lerp(min, preferred, minMaxLerp);
         childSize += flexible * itemFlexibleMultiplier;

@@ -60,7 +60,12 @@ void LayoutUtility::GetLayoutSizes(const Ref<RectTransform>& rect, int32_t axis,
     if (!rect)
         return;
     LayoutComponentList scratch;
-    const LayoutComponentList& components = LayoutComponents::Of(rect, scratch);
+    GetLayoutSizes(LayoutComponents::Of(rect, scratch), axis, min, preferred, flexible);
+}
+
+void LayoutUtility::GetLayoutSizes(const LayoutComponentList& components, int32_t axis, float& min, float& preferred,
+                                   float& flexible)
+{
     Choice minChoice{0.0f};
     Choice preferredChoice{0.0f};
     Choice flexibleChoice{0.0f};

@@ -6,9 +6,12 @@
 #include "ScriptAPI/Core/RectTransform.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace QuarnEngine::UI
 {
+struct LayoutComponent;
+
 // A source of sizes; the two calculations let it compute one axis before it is read.
 class ILayoutElement
 {
@@ -80,6 +83,9 @@ public:
     // The minimum, preferred and flexible sizes along the axis as the three queries answer them, from
     // one walk over the object's elements.
     SCRIPT_HIDDEN static void GetLayoutSizes(const ScriptRuntime::Ref<RectTransform>& rect, int32_t axis, float& min,
+                                             float& preferred, float& flexible);
+    // The same over an object's layout components already looked up (LayoutComponents).
+    SCRIPT_HIDDEN static void GetLayoutSizes(const std::vector<LayoutComponent>& components, int32_t axis, float& min,
                                              float& preferred, float& flexible);
 };
 } // namespace QuarnEngine::UI
