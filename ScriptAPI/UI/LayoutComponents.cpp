@@ -4,8 +4,10 @@
 #include "ScriptAPI/Core/ChildListChanges.h"
 #include "ScriptAPI/Core/ComponentChanges.h"
 #include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/UI/LayoutElement.h"
 #include "ScriptAPI/UI/Utility/ListStash.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace QuarnEngine::UI::LayoutComponents
@@ -23,6 +25,7 @@ using Record = LayoutNode;
 struct Store
 {
     bool open = false;
+    uint64_t rebuilds = 0;
     uint64_t changes = 0;
     uint64_t retirements = 0;
     core::hash_map<const Component*, Record*> byComponent;
@@ -52,6 +55,8 @@ struct Store
             record->rect = nullptr;
             record->gameObject = nullptr;
             record->components.clear();
+            record->onlyStatedSizes = false;
+            record->anyController = false;
             record->children.clear();
             record->childrenKnown = false;
             spare.push_back(std::move(record));
@@ -93,8 +98,22 @@ void LookUp(const Ref<Component>& on, LayoutComponentList& into)
                               static_cast<bool>(ScriptRuntime::As<ILayoutGroup>(component)),
                               static_cast<bool>(ScriptRuntime::As<ILayoutSelfController>(component))};
         if (entry.element || entry.controller || entry.ignorer || entry.group || entry.selfController)
+        {
+            entry.elementView = entry.element.Get();
+            entry.controllerView = entry.controller.Get();
+            entry.ignorerView = entry.ignorer.Get();
             into.push_back(std::move(entry));
+        }
     }
+}
+
+void Describe(LayoutNode& node)
+{
+    ScriptRuntime::Class* const statedSizes = ScriptRuntime::ClassOf<LayoutElement>();
+    node.onlyStatedSizes = std::all_of(node.components.begin(), node.components.end(), [statedSizes](const LayoutComponent& entry)
+                                       { return entry.component->GetClass() == statedSizes; });
+    node.anyController = std::any_of(node.components.begin(), node.components.end(),
+                                     [](const LayoutComponent& entry) { return static_cast<bool>(entry.controller); });
 }
 } // namespace
 
@@ -131,6 +150,7 @@ LayoutNode& NodeOf(const Ref<Component>& on)
         record->rect = ScriptRuntime::As<RectTransform>(on);
         record->gameObject = on->get_gameObject();
         LookUp(on, record->components);
+        Describe(*record);
         store.byComponent.insert(on.Get(), record);
     }
     store.lastOn = on.Get();
@@ -170,12 +190,19 @@ uint64_t Generation()
     return store.retirements;
 }
 
+uint64_t RunningRebuild()
+{
+    const Store& store = TheStore();
+    return store.open ? store.rebuilds : 0;
+}
+
 RebuildScope::RebuildScope()
 {
     Store& store = TheStore();
     if (store.open)
         return;
     store.open = true;
+    ++store.rebuilds;
     m_Opened = true;
 }
 

@@ -5,6 +5,7 @@
 #include "ScriptAPI/Core/Mathf.h"
 #include "ScriptAPI/UI/CanvasUpdateRegistry.h"
 #include "ScriptAPI/UI/LayoutComponents.h"
+#include "ScriptAPI/UI/LayoutElement.h"
 #include "ScriptAPI/UI/LayoutRebuilder.h"
 #include "StandIns/ScriptRuntime/Enumerator.h"
 
@@ -32,9 +33,9 @@ bool IsIgnored(const LayoutComponentList& components)
     bool anyIgnorer = false;
     for (const LayoutComponent& entry : components)
     {
-        if (!entry.ignorer)
+        if (entry.ignorerView == nullptr)
             continue;
-        if (!entry.ignorer->get_ignoreLayout())
+        if (!entry.ignorerView->get_ignoreLayout())
             return false;
         anyIgnorer = true;
     }
@@ -49,6 +50,13 @@ float Along(Vector2 value, int32_t axis)
 void SetComponent(Vector2& value, int32_t axis, float component)
 {
     (axis == 0 ? value.x : value.y) = component;
+}
+
+// SetChildAlongAxisWithScale with a size, without a counted copy of the reference.
+void PlaceChild(const Ref<RectTransform>& rect, int32_t axis, float pos, float size, float scaleFactor)
+{
+    if (rect)
+        rect->SetLayoutAlongAxis(axis, pos, size, scaleFactor);
 }
 
 float ScaleComponent(const Ref<RectTransform>& rect, int32_t axis)
@@ -99,6 +107,9 @@ void LayoutGroup::CalculateLayoutInputHorizontal()
 {
     m_RectChildren->Clear();
     m_ChildNodes.clear();
+    m_ChildRects.clear();
+    m_KeptWidths.rebuild = 0;
+    m_KeptHeights.rebuild = 0;
     Ref<RectTransform> rect = get_rectTransform();
     if (!rect)
         return;
@@ -114,6 +125,7 @@ void LayoutGroup::CalculateLayoutInputHorizontal()
             continue;
         m_RectChildren->Add(child->rect);
         m_ChildNodes.push_back(child);
+        m_ChildRects.push_back(child->rect.Get());
     }
     m_ChildNodesGeneration = LayoutComponents::Generation();
 }
@@ -122,10 +134,48 @@ const LayoutComponentList* LayoutGroup::KeptComponentsOf(int32_t index, const Re
 {
     const size_t at = static_cast<size_t>(index);
     // The generation first: a node of an older one may have been handed to another rectangle since.
-    if (m_ChildNodesGeneration != LayoutComponents::Generation() || at >= m_ChildNodes.size() ||
-        m_ChildNodes[at]->rect.Get() != child.Get())
+    if (m_ChildNodesGeneration != LayoutComponents::Generation() || at >= m_ChildRects.size() ||
+        m_ChildRects[at] != child.Get())
         return nullptr;
     return &m_ChildNodes[at]->components;
+}
+
+void LayoutGroup::ElementSizesOf(int32_t index, const Ref<RectTransform>& child, int32_t axis, float& min,
+                                 float& preferred, float& flexible)
+{
+    const LayoutComponentList* const components = KeptComponentsOf(index, child);
+    if (components == nullptr)
+    {
+        LayoutUtility::GetLayoutSizes(child, axis, min, preferred, flexible);
+        return;
+    }
+    const uint64_t rebuild = LayoutComponents::RunningRebuild();
+    if (rebuild == 0)
+    {
+        LayoutUtility::GetLayoutSizes(*components, axis, min, preferred, flexible);
+        return;
+    }
+    LayoutAxisSizes& kept = axis == 0 ? m_KeptWidths : m_KeptHeights;
+    const size_t at = static_cast<size_t>(index);
+    if (kept.rebuild != rebuild || kept.statedSizeChanges != LayoutElement::StatedSizeChanges() ||
+        kept.generation != m_ChildNodesGeneration)
+    {
+        kept.children.assign(m_ChildNodes.size(), LayoutAxisSizes::Sizes{});
+        kept.rebuild = rebuild;
+        kept.statedSizeChanges = LayoutElement::StatedSizeChanges();
+        kept.generation = m_ChildNodesGeneration;
+    }
+    LayoutAxisSizes::Sizes& sizes = kept.children[at];
+    if (sizes.known)
+    {
+        min = sizes.min;
+        preferred = sizes.preferred;
+        flexible = sizes.flexible;
+        return;
+    }
+    LayoutUtility::GetLayoutSizes(*components, axis, min, preferred, flexible);
+    if (m_ChildNodes[at]->onlyStatedSizes)
+        sizes = LayoutAxisSizes::Sizes{min, preferred, flexible, true};
 }
 
 void LayoutGroup::SetLayoutInputForAxis(float totalMin, float totalPreferred, float totalFlexible, int32_t axis)
@@ -238,20 +288,15 @@ void HorizontalOrVerticalLayoutGroup::GetChildSizes(Ref<RectTransform> child, in
                                                     bool childForceExpand, float& min, float& preferred,
                                                     float& flexible)
 {
-    ChildSizes(child, nullptr, axis, controlSize, childForceExpand, min, preferred, flexible);
+    ChildSizesAt(-1, child, axis, controlSize, childForceExpand, min, preferred, flexible);
 }
 
-void HorizontalOrVerticalLayoutGroup::ChildSizes(const Ref<RectTransform>& child, const LayoutComponentList* kept,
-                                                 int32_t axis, bool controlSize, bool childForceExpand, float& min,
-                                                 float& preferred, float& flexible)
+void HorizontalOrVerticalLayoutGroup::ChildSizesAt(int32_t index, const Ref<RectTransform>& child, int32_t axis,
+                                                   bool controlSize, bool childForceExpand, float& min,
+                                                   float& preferred, float& flexible)
 {
     if (controlSize)
-    {
-        if (kept != nullptr)
-            LayoutUtility::GetLayoutSizes(*kept, axis, min, preferred, flexible);
-        else
-            LayoutUtility::GetLayoutSizes(child, axis, min, preferred, flexible);
-    }
+        ElementSizesOf(index, child, axis, min, preferred, flexible);
     else
     {
         min = preferred = Along(child->get_sizeDelta(), axis);
@@ -273,7 +318,7 @@ void HorizontalOrVerticalLayoutGroup::CalcAlongAxis(int32_t axis, bool isVertica
     {
         const Ref<RectTransform>& child = (*children)[i];
         float min = 0.0f, preferred = 0.0f, flexible = 0.0f;
-        ChildSizes(child, KeptComponentsOf(i, child), axis, ControlSize(axis), ForceExpand(axis), min, preferred,
+        ChildSizesAt(i, child, axis, ControlSize(axis), ForceExpand(axis), min, preferred,
                    flexible);
         if (UseScale(axis))
         {
@@ -319,14 +364,14 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int32_t axis, bool is
         {
             const Ref<RectTransform>& child = (*children)[i];
             float min = 0.0f, preferred = 0.0f, flexible = 0.0f;
-            ChildSizes(child, KeptComponentsOf(i, child), axis, controlSize, forceExpand, min, preferred, flexible);
+            ChildSizesAt(i, child, axis, controlSize, forceExpand, min, preferred, flexible);
             const float scaleFactor = ScaleOf(child, axis);
             // Raised to the minimum first, so a minimum above the maximum wins.
             const float maximum = flexible > 0.0f ? size : preferred;
             const float requiredSpace = innerSize < min ? min : std::min(innerSize, maximum);
             const float startOffset = StartOffsetIn(axis, requiredSpace * scaleFactor, size);
             if (controlSize)
-                SetChildAlongAxisWithScale(child, axis, startOffset, requiredSpace, scaleFactor);
+                PlaceChild(child, axis, startOffset, requiredSpace, scaleFactor);
             else
                 SetChildAlongAxisWithScale(
                     child, axis, startOffset + (requiredSpace - Along(child->get_sizeDelta(), axis)) * alignment,
@@ -351,12 +396,12 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int32_t axis, bool is
     {
         const Ref<RectTransform>& child = (*children)[i];
         float min = 0.0f, preferred = 0.0f, flexible = 0.0f;
-        ChildSizes(child, KeptComponentsOf(i, child), axis, controlSize, forceExpand, min, preferred, flexible);
+        ChildSizesAt(i, child, axis, controlSize, forceExpand, min, preferred, flexible);
         const float scaleFactor = ScaleOf(child, axis);
         float childSize = Mathf::Lerp(min, preferred, minMaxLerp);
         childSize += flexible * itemFlexibleMultiplier;
         if (controlSize)
-            SetChildAlongAxisWithScale(child, axis, pos, childSize, scaleFactor);
+            PlaceChild(child, axis, pos, childSize, scaleFactor);
         else
             SetChildAlongAxisWithScale(child, axis, pos + (childSize - Along(child->get_sizeDelta(), axis)) * alignment,
                                        scaleFactor);

@@ -172,6 +172,9 @@ void LayoutRebuilder::PerformLayoutCalculation(LayoutNode* node, void (ILayoutEl
 {
     if (node == nullptr || !node->rect)
         return;
+    // A leaf of stated sizes only would visit nothing and run calculations that do nothing.
+    if (node->onlyStatedSizes && LayoutComponents::ChildrenOf(node).empty())
+        return;
     const LayoutComponentList& components = node->components;
     const LiveEntries elements(components, [](const LayoutComponent& entry) { return entry.element && entry.IsLive(); });
     // A subtree below an object without layout elements and without any layout group is not visited.
@@ -182,12 +185,13 @@ void LayoutRebuilder::PerformLayoutCalculation(LayoutNode* node, void (ILayoutEl
         PerformLayoutCalculation(node->children[i], calculate);
     for (size_t i = 0; i < components.size(); ++i)
         if (elements.Contains(i))
-            (components[i].element.Get()->*calculate)();
+            (components[i].elementView->*calculate)();
 }
 
 void LayoutRebuilder::PerformLayoutControl(LayoutNode* node, void (ILayoutController::*control)())
 {
-    if (node == nullptr || !node->rect)
+    // Without a controller, live or not, nothing here runs and the children are not visited.
+    if (node == nullptr || !node->rect || !node->anyController)
         return;
     const LayoutComponentList& components = node->components;
     const LiveEntries controllers(components, [](const LayoutComponent& entry) { return entry.controller && entry.IsLive(); });
@@ -197,7 +201,7 @@ void LayoutRebuilder::PerformLayoutControl(LayoutNode* node, void (ILayoutContro
     for (bool self : {true, false})
         for (size_t i = 0; i < components.size(); ++i)
             if (controllers.Contains(i) && components[i].selfController == self)
-                (components[i].controller.Get()->*control)();
+                (components[i].controllerView->*control)();
     for (size_t i = 0; i < LayoutComponents::ChildrenOf(node).size(); ++i)
         PerformLayoutControl(node->children[i], control);
 }

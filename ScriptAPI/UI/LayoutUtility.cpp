@@ -45,7 +45,7 @@ float LayoutUtility::GetLayoutProperty(const Ref<RectTransform>& rect, float (IL
     Choice choice{defaultValue};
     for (const LayoutComponent& entry : components)
     {
-        ILayoutElement* const element = entry.element.Get();
+        ILayoutElement* const element = entry.elementView;
         if (element == nullptr || !entry.IsLive())
             continue;
         if (choice.Offer(element->get_layoutPriority(), [&] { return (element->*read)(); }) && source != nullptr)
@@ -71,7 +71,7 @@ void LayoutUtility::GetLayoutSizes(const LayoutComponentList& components, int32_
     Choice flexibleChoice{0.0f};
     for (const LayoutComponent& entry : components)
     {
-        ILayoutElement* const element = entry.element.Get();
+        ILayoutElement* const element = entry.elementView;
         if (element == nullptr || !entry.IsLive())
             continue;
         const int32_t priority = element->get_layoutPriority();
