@@ -173,9 +173,13 @@ void LayoutGroup::ElementSizesOf(int32_t index, const Ref<RectTransform>& child,
         flexible = sizes.flexible;
         return;
     }
-    LayoutUtility::GetLayoutSizes(*components, axis, min, preferred, flexible);
-    if (m_ChildNodes[at]->onlyStatedSizes)
-        sizes = LayoutAxisSizes::Sizes{min, preferred, flexible, true};
+    if (!m_ChildNodes[at]->onlyStatedSizes)
+    {
+        LayoutUtility::GetLayoutSizes(*components, axis, min, preferred, flexible);
+        return;
+    }
+    LayoutUtility::GetStatedLayoutSizes(*components, axis, min, preferred, flexible);
+    sizes = LayoutAxisSizes::Sizes{min, preferred, flexible, true};
 }
 
 void LayoutGroup::SetLayoutInputForAxis(float totalMin, float totalPreferred, float totalFlexible, int32_t axis)

@@ -87,5 +87,9 @@ public:
     // The same over an object's layout components already looked up (LayoutComponents).
     SCRIPT_HIDDEN static void GetLayoutSizes(const std::vector<LayoutComponent>& components, int32_t axis, float& min,
                                              float& preferred, float& flexible);
+    // The same over components that are all layout elements of that very class (LayoutNode::
+    // onlyStatedSizes): their stated fields are read without a virtual call.
+    SCRIPT_HIDDEN static void GetStatedLayoutSizes(const std::vector<LayoutComponent>& components, int32_t axis,
+                                                   float& min, float& preferred, float& flexible);
 };
 } // namespace QuarnEngine::UI
