@@ -172,8 +172,9 @@ void LayoutRebuilder::PerformLayoutCalculation(LayoutNode* node, void (ILayoutEl
 {
     if (node == nullptr || !node->rect)
         return;
-    // A leaf of stated sizes only would visit nothing and run calculations that do nothing.
-    if (node->onlyStatedSizes && LayoutComponents::ChildrenOf(node).empty())
+    // A leaf of stated sizes only would visit nothing and run calculations that do nothing. The children
+    // first: asking them renews a node whose components changed, whose flag then counts.
+    if (LayoutComponents::ChildrenOf(node).empty() && node->onlyStatedSizes)
         return;
     const LayoutComponentList& components = node->components;
     const LiveEntries elements(components, [](const LayoutComponent& entry) { return entry.element && entry.IsLive(); });
