@@ -41,6 +41,10 @@ public:
 
     // While active, marks the layout of its rectangle.
     SCRIPT_HIDDEN void SetDirty();
+    // Grows at every dirtying call of any layout element (a stated size or the ignore switch changed, the
+    // element enabled, disabled, moved or animated), so that sizes read from elements of this very class
+    // and kept for a while can tell that they may have gone stale. Main thread.
+    SCRIPT_HIDDEN static uint64_t StatedSizeChanges() { return s_StatedSizeChanges; }
 
 protected:
     void OnEnable() override;
@@ -57,6 +61,9 @@ protected:
     SCRIPT_ATTR(SerializeField) float m_FlexibleWidth = -1.0f;
     SCRIPT_ATTR(SerializeField) float m_FlexibleHeight = -1.0f;
     SCRIPT_ATTR(SerializeField) int32_t m_LayoutPriority = 1;
+
+private:
+    SCRIPT_HIDDEN static inline uint64_t s_StatedSizeChanges = 0;
 };
 
 class ContentSizeFitter : public UIBehaviour, public ILayoutSelfController, public ILayoutController

@@ -5,6 +5,7 @@
 #include "ScriptAPI/Core/Mathf.h"
 #include "ScriptAPI/UI/CanvasUpdateRegistry.h"
 #include "ScriptAPI/UI/LayoutComponents.h"
+#include "ScriptAPI/UI/LayoutElement.h"
 #include "ScriptAPI/UI/LayoutRebuilder.h"
 #include "StandIns/ScriptRuntime/Enumerator.h"
 
@@ -27,16 +28,14 @@ bool HasLayoutGroup(const Ref<Component>& on)
 }
 
 // Left out when it has ignorers and every one of them (enabled or not) ignores layout.
-bool IsIgnored(const Ref<RectTransform>& child)
+bool IsIgnored(const LayoutComponentList& components)
 {
-    LayoutComponentList scratch;
-    const LayoutComponentList& components = LayoutComponents::Of(child, scratch);
     bool anyIgnorer = false;
     for (const LayoutComponent& entry : components)
     {
-        if (!entry.ignorer)
+        if (entry.ignorerView == nullptr)
             continue;
-        if (!entry.ignorer->get_ignoreLayout())
+        if (!entry.ignorerView->get_ignoreLayout())
             return false;
         anyIgnorer = true;
     }
@@ -51,6 +50,13 @@ float Along(Vector2 value, int32_t axis)
 void SetComponent(Vector2& value, int32_t axis, float component)
 {
     (axis == 0 ? value.x : value.y) = component;
+}
+
+// SetChildAlongAxisWithScale with a size, without a counted copy of the reference.
+void PlaceChild(const Ref<RectTransform>& rect, int32_t axis, float pos, float size, float scaleFactor)
+{
+    if (rect)
+        rect->SetLayoutAlongAxis(axis, pos, size, scaleFactor);
 }
 
 float ScaleComponent(const Ref<RectTransform>& rect, int32_t axis)
@@ -100,16 +106,80 @@ int32_t LayoutGroup::PaddingStart(int32_t axis)
 void LayoutGroup::CalculateLayoutInputHorizontal()
 {
     m_RectChildren->Clear();
+    m_ChildNodes.clear();
+    m_ChildRects.clear();
+    m_KeptWidths.rebuild = 0;
+    m_KeptHeights.rebuild = 0;
     Ref<RectTransform> rect = get_rectTransform();
     if (!rect)
         return;
-    for (int32_t i = 0; i < rect->get_childCount(); ++i)
+    // Also when called outside a rebuild, so that the nodes can be read.
+    const LayoutComponents::RebuildScope scope;
+    LayoutNode* node = &LayoutComponents::NodeOf(rect);
+    // The children are asked again at each step: an ignorer's answer may have changed them.
+    for (size_t i = 0; i < LayoutComponents::ChildrenOf(node).size(); ++i)
     {
-        Ref<RectTransform> child = ScriptRuntime::As<RectTransform>(rect->GetChild(i));
-        if (!child || !child->get_gameObject()->get_activeInHierarchy() || IsIgnored(child))
+        LayoutNode* const child = node->children[i];
+        if (child == nullptr || !child->rect || !child->gameObject->get_activeInHierarchy() ||
+            IsIgnored(child->components))
             continue;
-        m_RectChildren->Add(child);
+        m_RectChildren->Add(child->rect);
+        m_ChildNodes.push_back(child);
+        m_ChildRects.push_back(child->rect.Get());
     }
+    m_ChildNodesGeneration = LayoutComponents::Generation();
+}
+
+const LayoutComponentList* LayoutGroup::KeptComponentsOf(int32_t index, const Ref<RectTransform>& child)
+{
+    const size_t at = static_cast<size_t>(index);
+    // The generation first: a node of an older one may have been handed to another rectangle since.
+    if (m_ChildNodesGeneration != LayoutComponents::Generation() || at >= m_ChildRects.size() ||
+        m_ChildRects[at] != child.Get())
+        return nullptr;
+    return &m_ChildNodes[at]->components;
+}
+
+void LayoutGroup::ElementSizesOf(int32_t index, const Ref<RectTransform>& child, int32_t axis, float& min,
+                                 float& preferred, float& flexible)
+{
+    const LayoutComponentList* const components = KeptComponentsOf(index, child);
+    if (components == nullptr)
+    {
+        LayoutUtility::GetLayoutSizes(child, axis, min, preferred, flexible);
+        return;
+    }
+    const uint64_t rebuild = LayoutComponents::RunningRebuild();
+    if (rebuild == 0)
+    {
+        LayoutUtility::GetLayoutSizes(*components, axis, min, preferred, flexible);
+        return;
+    }
+    LayoutAxisSizes& kept = axis == 0 ? m_KeptWidths : m_KeptHeights;
+    const size_t at = static_cast<size_t>(index);
+    if (kept.rebuild != rebuild || kept.statedSizeChanges != LayoutElement::StatedSizeChanges() ||
+        kept.generation != m_ChildNodesGeneration)
+    {
+        kept.children.assign(m_ChildNodes.size(), LayoutAxisSizes::Sizes{});
+        kept.rebuild = rebuild;
+        kept.statedSizeChanges = LayoutElement::StatedSizeChanges();
+        kept.generation = m_ChildNodesGeneration;
+    }
+    LayoutAxisSizes::Sizes& sizes = kept.children[at];
+    if (sizes.known)
+    {
+        min = sizes.min;
+        preferred = sizes.preferred;
+        flexible = sizes.flexible;
+        return;
+    }
+    if (!m_ChildNodes[at]->onlyStatedSizes)
+    {
+        LayoutUtility::GetLayoutSizes(*components, axis, min, preferred, flexible);
+        return;
+    }
+    LayoutUtility::GetStatedLayoutSizes(*components, axis, min, preferred, flexible);
+    sizes = LayoutAxisSizes::Sizes{min, preferred, flexible, true};
 }
 
 void LayoutGroup::SetLayoutInputForAxis(float totalMin, float totalPreferred, float totalFlexible, int32_t axis)
@@ -222,10 +292,15 @@ void HorizontalOrVerticalLayoutGroup::GetChildSizes(Ref<RectTransform> child, in
                                                     bool childForceExpand, float& min, float& preferred,
                                                     float& flexible)
 {
+    ChildSizesAt(-1, child, axis, controlSize, childForceExpand, min, preferred, flexible);
+}
+
+void HorizontalOrVerticalLayoutGroup::ChildSizesAt(int32_t index, const Ref<RectTransform>& child, int32_t axis,
+                                                   bool controlSize, bool childForceExpand, float& min,
+                                                   float& preferred, float& flexible)
+{
     if (controlSize)
-    {
-        LayoutUtility::GetLayoutSizes(child, axis, min, preferred, flexible);
-    }
+        ElementSizesOf(index, child, axis, min, preferred, flexible);
     else
     {
         min = preferred = Along(child->get_sizeDelta(), axis);
@@ -247,7 +322,8 @@ void HorizontalOrVerticalLayoutGroup::CalcAlongAxis(int32_t axis, bool isVertica
     {
         const Ref<RectTransform>& child = (*children)[i];
         float min = 0.0f, preferred = 0.0f, flexible = 0.0f;
-        GetChildSizes(child, axis, ControlSize(axis), ForceExpand(axis), min, preferred, flexible);
+        ChildSizesAt(i, child, axis, ControlSize(axis), ForceExpand(axis), min, preferred,
+                   flexible);
         if (UseScale(axis))
         {
             const float scale = ScaleComponent(child, axis);
@@ -292,14 +368,14 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int32_t axis, bool is
         {
             const Ref<RectTransform>& child = (*children)[i];
             float min = 0.0f, preferred = 0.0f, flexible = 0.0f;
-            GetChildSizes(child, axis, controlSize, forceExpand, min, preferred, flexible);
+            ChildSizesAt(i, child, axis, controlSize, forceExpand, min, preferred, flexible);
             const float scaleFactor = ScaleOf(child, axis);
             // Raised to the minimum first, so a minimum above the maximum wins.
             const float maximum = flexible > 0.0f ? size : preferred;
             const float requiredSpace = innerSize < min ? min : std::min(innerSize, maximum);
             const float startOffset = StartOffsetIn(axis, requiredSpace * scaleFactor, size);
             if (controlSize)
-                SetChildAlongAxisWithScale(child, axis, startOffset, requiredSpace, scaleFactor);
+                PlaceChild(child, axis, startOffset, requiredSpace, scaleFactor);
             else
                 SetChildAlongAxisWithScale(
                     child, axis, startOffset + (requiredSpace - Along(child->get_sizeDelta(), axis)) * alignment,
@@ -324,12 +400,12 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int32_t axis, bool is
     {
         const Ref<RectTransform>& child = (*children)[i];
         float min = 0.0f, preferred = 0.0f, flexible = 0.0f;
-        GetChildSizes(child, axis, controlSize, forceExpand, min, preferred, flexible);
+        ChildSizesAt(i, child, axis, controlSize, forceExpand, min, preferred, flexible);
         const float scaleFactor = ScaleOf(child, axis);
         float childSize = Mathf::Lerp(min, preferred, minMaxLerp);
         childSize += flexible * itemFlexibleMultiplier;
         if (controlSize)
-            SetChildAlongAxisWithScale(child, axis, pos, childSize, scaleFactor);
+            PlaceChild(child, axis, pos, childSize, scaleFactor);
         else
             SetChildAlongAxisWithScale(child, axis, pos + (childSize - Along(child->get_sizeDelta(), axis)) * alignment,
                                        scaleFactor);

@@ -8,10 +8,12 @@
 #include "ScriptAPI/Core/NativeValueClasses.h"
 #include "ScriptAPI/Core/RectTransform.h"
 #include "ScriptAPI/UI/EventSystems/UIBehaviour.h"
+#include "ScriptAPI/UI/LayoutComponents.h"
 #include "ScriptAPI/UI/LayoutUtility.h"
 #include "ScriptAPI/UI/SetPropertyUtility.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace QuarnEngine::UI
 {
@@ -65,6 +67,13 @@ protected:
     // The start offset in a rectangle of the given length: reading the group's rectangle settles every
     // pending rectangle change below the canvas, so a pass reads it once.
     SCRIPT_HIDDEN float StartOffsetIn(int32_t axis, float requiredSpaceWithoutPadding, float available);
+    // The layout components kept for the child at the index of the children list, while they are
+    // current and the list still holds that child there; else null (ask LayoutUtility).
+    SCRIPT_HIDDEN const LayoutComponentList* KeptComponentsOf(int32_t index, const ScriptRuntime::Ref<RectTransform>& child);
+    // The child's sizes along the axis as LayoutUtility::GetLayoutSizes reports them, for the child at
+    // the index of the children list: a child of stated sizes only is read once a rebuild.
+    SCRIPT_HIDDEN void ElementSizesOf(int32_t index, const ScriptRuntime::Ref<RectTransform>& child, int32_t axis,
+                                      float& min, float& preferred, float& flexible);
 
     void OnEnable() override;
     void OnDisable() override;
@@ -83,6 +92,13 @@ private:
     Vector2 m_TotalPreferredSize{0.0f, 0.0f};
     Vector2 m_TotalFlexibleSize{0.0f, 0.0f};
     ScriptRuntime::Ref<System::Collections::Generic::List<RectTransform>> m_RectChildren;
+    // The rebuild's nodes of the children list's entries, in its order, made with it.
+    SCRIPT_HIDDEN std::vector<LayoutNode*> m_ChildNodes;
+    // Their rectangles, side by side: each size question compares its child with the entry.
+    SCRIPT_HIDDEN std::vector<const RectTransform*> m_ChildRects;
+    SCRIPT_HIDDEN uint64_t m_ChildNodesGeneration = 0;
+    SCRIPT_HIDDEN LayoutAxisSizes m_KeptWidths;
+    SCRIPT_HIDDEN LayoutAxisSizes m_KeptHeights;
 };
 
 class HorizontalOrVerticalLayoutGroup : public LayoutGroup
@@ -112,6 +128,10 @@ protected:
     // Own sizes when the group controls the size, else the size delta; force expand raises flexible to 1.
     void GetChildSizes(ScriptRuntime::Ref<RectTransform> child, int32_t axis, bool controlSize, bool childForceExpand,
                        float& min, float& preferred, float& flexible);
+    // The same for the child at the index of the children list (LayoutGroup::ElementSizesOf).
+    SCRIPT_HIDDEN void ChildSizesAt(int32_t index, const ScriptRuntime::Ref<RectTransform>& child, int32_t axis,
+                                    bool controlSize, bool childForceExpand, float& min, float& preferred,
+                                    float& flexible);
 
     SCRIPT_ATTR(SerializeField) float m_Spacing = 0.0f;
     SCRIPT_ATTR(SerializeField) bool m_ChildForceExpandWidth = true;

@@ -57,10 +57,6 @@ Ref<RectTransform> RectParent(const Ref<RectTransform>& rect)
     return ScriptRuntime::As<RectTransform>(rect->get_parent());
 }
 
-Ref<RectTransform> RectChild(const Ref<RectTransform>& rect, int32_t index)
-{
-    return ScriptRuntime::As<RectTransform>(rect->GetChild(index));
-}
 } // namespace
 
 InstancePool<LayoutRebuilder>& LayoutRebuilder::Pool()
@@ -164,35 +160,41 @@ void LayoutRebuilder::LayoutComplete()
 void LayoutRebuilder::RunPasses(const Ref<RectTransform>& root)
 {
     const LayoutComponents::RebuildScope scope;
-    PerformLayoutCalculation(root, &ILayoutElement::CalculateLayoutInputHorizontal);
-    PerformLayoutControl(root, &ILayoutController::SetLayoutHorizontal);
-    PerformLayoutCalculation(root, &ILayoutElement::CalculateLayoutInputVertical);
-    PerformLayoutControl(root, &ILayoutController::SetLayoutVertical);
+    // Each pass asks for the root's node afresh: a pass may have changed its components or destroyed it.
+    const auto rootNode = [&root] { return root ? &LayoutComponents::NodeOf(root) : nullptr; };
+    PerformLayoutCalculation(rootNode(), &ILayoutElement::CalculateLayoutInputHorizontal);
+    PerformLayoutControl(rootNode(), &ILayoutController::SetLayoutHorizontal);
+    PerformLayoutCalculation(rootNode(), &ILayoutElement::CalculateLayoutInputVertical);
+    PerformLayoutControl(rootNode(), &ILayoutController::SetLayoutVertical);
 }
 
-void LayoutRebuilder::PerformLayoutCalculation(const Ref<RectTransform>& rect, void (ILayoutElement::*calculate)())
+void LayoutRebuilder::PerformLayoutCalculation(LayoutNode* node, void (ILayoutElement::*calculate)())
 {
-    if (!rect)
+    if (node == nullptr || !node->rect)
         return;
-    LayoutComponentList scratch;
-    const LayoutComponentList& components = LayoutComponents::Of(rect, scratch);
+    // A leaf of stated sizes only would visit nothing and run calculations that do nothing. The children
+    // first: asking them renews a node whose components changed, whose flag then counts.
+    if (LayoutComponents::ChildrenOf(node).empty() && node->onlyStatedSizes)
+        return;
+    const LayoutComponentList& components = node->components;
     const LiveEntries elements(components, [](const LayoutComponent& entry) { return entry.element && entry.IsLive(); });
     // A subtree below an object without layout elements and without any layout group is not visited.
     if (elements.Empty() && std::none_of(components.begin(), components.end(), [](const LayoutComponent& entry) { return entry.group; }))
         return;
-    for (int32_t i = 0; i < rect->get_childCount(); ++i)
-        PerformLayoutCalculation(RectChild(rect, i), calculate);
+    // The children are asked again before each visit, which may have changed them.
+    for (size_t i = 0; i < LayoutComponents::ChildrenOf(node).size(); ++i)
+        PerformLayoutCalculation(node->children[i], calculate);
     for (size_t i = 0; i < components.size(); ++i)
         if (elements.Contains(i))
-            (components[i].element.Get()->*calculate)();
+            (components[i].elementView->*calculate)();
 }
 
-void LayoutRebuilder::PerformLayoutControl(const Ref<RectTransform>& rect, void (ILayoutController::*control)())
+void LayoutRebuilder::PerformLayoutControl(LayoutNode* node, void (ILayoutController::*control)())
 {
-    if (!rect)
+    // Without a controller, live or not, nothing here runs and the children are not visited.
+    if (node == nullptr || !node->rect || !node->anyController)
         return;
-    LayoutComponentList scratch;
-    const LayoutComponentList& components = LayoutComponents::Of(rect, scratch);
+    const LayoutComponentList& components = node->components;
     const LiveEntries controllers(components, [](const LayoutComponent& entry) { return entry.controller && entry.IsLive(); });
     if (controllers.Empty())
         return;
@@ -200,8 +202,8 @@ void LayoutRebuilder::PerformLayoutControl(const Ref<RectTransform>& rect, void 
     for (bool self : {true, false})
         for (size_t i = 0; i < components.size(); ++i)
             if (controllers.Contains(i) && components[i].selfController == self)
-                (components[i].controller.Get()->*control)();
-    for (int32_t i = 0; i < rect->get_childCount(); ++i)
-        PerformLayoutControl(RectChild(rect, i), control);
+                (components[i].controllerView->*control)();
+    for (size_t i = 0; i < LayoutComponents::ChildrenOf(node).size(); ++i)
+        PerformLayoutControl(node->children[i], control);
 }
 } // namespace QuarnEngine::UI

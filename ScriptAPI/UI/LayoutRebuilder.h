@@ -14,6 +14,8 @@
 
 namespace QuarnEngine::UI
 {
+struct LayoutNode;
+
 class LayoutRebuilder : public System::Object, public ICanvasElement
 {
     SCRIPT_CLASS(LayoutRebuilder, System::Object)
@@ -44,10 +46,8 @@ private:
     SCRIPT_HIDDEN static void MarkLayoutRootForRebuild(const ScriptRuntime::Ref<RectTransform>& root);
     SCRIPT_HIDDEN static void ReapplyDrivenProperties(ScriptRuntime::Ref<RectTransform> driven);
     SCRIPT_HIDDEN static void RunPasses(const ScriptRuntime::Ref<RectTransform>& root);
-    SCRIPT_HIDDEN static void PerformLayoutCalculation(const ScriptRuntime::Ref<RectTransform>& rect,
-                                                       void (ILayoutElement::*calculate)());
-    SCRIPT_HIDDEN static void PerformLayoutControl(const ScriptRuntime::Ref<RectTransform>& rect,
-                                                   void (ILayoutController::*control)());
+    SCRIPT_HIDDEN static void PerformLayoutCalculation(LayoutNode* node, void (ILayoutElement::*calculate)());
+    SCRIPT_HIDDEN static void PerformLayoutControl(LayoutNode* node, void (ILayoutController::*control)());
 
     ScriptRuntime::Ref<RectTransform> m_ToRebuild;
     int32_t m_CachedHashCode = 0;

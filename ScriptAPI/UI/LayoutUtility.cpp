@@ -1,6 +1,7 @@
 #include "ScriptAPI/UI/LayoutUtility.h"
 
 #include "ScriptAPI/UI/LayoutComponents.h"
+#include "ScriptAPI/UI/LayoutElement.h"
 
 #include <algorithm>
 #include <limits>
@@ -31,6 +32,62 @@ struct Choice
         return true;
     }
 };
+// An element's values through the interface.
+struct AnyElement
+{
+    static int32_t Priority(ILayoutElement* element) { return element->get_layoutPriority(); }
+    static float Min(ILayoutElement* element, int32_t axis) { return axis == 0 ? element->get_minWidth() : element->get_minHeight(); }
+    static float Preferred(ILayoutElement* element, int32_t axis)
+    {
+        return axis == 0 ? element->get_preferredWidth() : element->get_preferredHeight();
+    }
+    static float Flexible(ILayoutElement* element, int32_t axis)
+    {
+        return axis == 0 ? element->get_flexibleWidth() : element->get_flexibleHeight();
+    }
+};
+
+// The values of an element known to be a layout element of that very class: its getters, called
+// without a virtual call.
+struct StatedElement
+{
+    static LayoutElement* Of(ILayoutElement* element) { return static_cast<LayoutElement*>(element); }
+    static int32_t Priority(ILayoutElement* element) { return Of(element)->LayoutElement::get_layoutPriority(); }
+    static float Min(ILayoutElement* element, int32_t axis)
+    {
+        return axis == 0 ? Of(element)->LayoutElement::get_minWidth() : Of(element)->LayoutElement::get_minHeight();
+    }
+    static float Preferred(ILayoutElement* element, int32_t axis)
+    {
+        return axis == 0 ? Of(element)->LayoutElement::get_preferredWidth() : Of(element)->LayoutElement::get_preferredHeight();
+    }
+    static float Flexible(ILayoutElement* element, int32_t axis)
+    {
+        return axis == 0 ? Of(element)->LayoutElement::get_flexibleWidth() : Of(element)->LayoutElement::get_flexibleHeight();
+    }
+};
+
+// The live elements' choices of the three sizes along the axis, their values read through Read.
+template <class Read>
+void ChooseSizes(const LayoutComponentList& components, int32_t axis, float& min, float& preferred, float& flexible)
+{
+    Choice minChoice{0.0f};
+    Choice preferredChoice{0.0f};
+    Choice flexibleChoice{0.0f};
+    for (const LayoutComponent& entry : components)
+    {
+        ILayoutElement* const element = entry.elementView;
+        if (element == nullptr || !entry.IsLive())
+            continue;
+        const int32_t priority = Read::Priority(element);
+        minChoice.Offer(priority, [&] { return Read::Min(element, axis); });
+        preferredChoice.Offer(priority, [&] { return Read::Preferred(element, axis); });
+        flexibleChoice.Offer(priority, [&] { return Read::Flexible(element, axis); });
+    }
+    min = minChoice.result;
+    preferred = std::max(minChoice.result, preferredChoice.result);
+    flexible = flexibleChoice.result;
+}
 } // namespace
 
 float LayoutUtility::GetLayoutProperty(const Ref<RectTransform>& rect, float (ILayoutElement::*read)(),
@@ -45,7 +102,7 @@ float LayoutUtility::GetLayoutProperty(const Ref<RectTransform>& rect, float (IL
     Choice choice{defaultValue};
     for (const LayoutComponent& entry : components)
     {
-        ILayoutElement* const element = entry.element.Get();
+        ILayoutElement* const element = entry.elementView;
         if (element == nullptr || !entry.IsLive())
             continue;
         if (choice.Offer(element->get_layoutPriority(), [&] { return (element->*read)(); }) && source != nullptr)
@@ -60,23 +117,19 @@ void LayoutUtility::GetLayoutSizes(const Ref<RectTransform>& rect, int32_t axis,
     if (!rect)
         return;
     LayoutComponentList scratch;
-    const LayoutComponentList& components = LayoutComponents::Of(rect, scratch);
-    Choice minChoice{0.0f};
-    Choice preferredChoice{0.0f};
-    Choice flexibleChoice{0.0f};
-    for (const LayoutComponent& entry : components)
-    {
-        ILayoutElement* const element = entry.element.Get();
-        if (element == nullptr || !entry.IsLive())
-            continue;
-        const int32_t priority = element->get_layoutPriority();
-        minChoice.Offer(priority, [&] { return axis == 0 ? element->get_minWidth() : element->get_minHeight(); });
-        preferredChoice.Offer(priority, [&] { return axis == 0 ? element->get_preferredWidth() : element->get_preferredHeight(); });
-        flexibleChoice.Offer(priority, [&] { return axis == 0 ? element->get_flexibleWidth() : element->get_flexibleHeight(); });
-    }
-    min = minChoice.result;
-    preferred = std::max(minChoice.result, preferredChoice.result);
-    flexible = flexibleChoice.result;
+    GetLayoutSizes(LayoutComponents::Of(rect, scratch), axis, min, preferred, flexible);
+}
+
+void LayoutUtility::GetLayoutSizes(const LayoutComponentList& components, int32_t axis, float& min, float& preferred,
+                                   float& flexible)
+{
+    ChooseSizes<AnyElement>(components, axis, min, preferred, flexible);
+}
+
+void LayoutUtility::GetStatedLayoutSizes(const std::vector<LayoutComponent>& components, int32_t axis, float& min,
+                                         float& preferred, float& flexible)
+{
+    ChooseSizes<StatedElement>(components, axis, min, preferred, flexible);
 }
 
 float LayoutUtility::GetMinSize(Ref<RectTransform> rect, int32_t axis)

@@ -6,9 +6,12 @@
 #include "ScriptAPI/Core/RectTransform.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace QuarnEngine::UI
 {
+struct LayoutComponent;
+
 // A source of sizes; the two calculations let it compute one axis before it is read.
 class ILayoutElement
 {
@@ -81,5 +84,12 @@ public:
     // one walk over the object's elements.
     SCRIPT_HIDDEN static void GetLayoutSizes(const ScriptRuntime::Ref<RectTransform>& rect, int32_t axis, float& min,
                                              float& preferred, float& flexible);
+    // The same over an object's layout components already looked up (LayoutComponents).
+    SCRIPT_HIDDEN static void GetLayoutSizes(const std::vector<LayoutComponent>& components, int32_t axis, float& min,
+                                             float& preferred, float& flexible);
+    // The same over components that are all layout elements of that very class (LayoutNode::
+    // onlyStatedSizes): their stated fields are read without a virtual call.
+    SCRIPT_HIDDEN static void GetStatedLayoutSizes(const std::vector<LayoutComponent>& components, int32_t axis,
+                                                   float& min, float& preferred, float& flexible);
 };
 } // namespace QuarnEngine::UI

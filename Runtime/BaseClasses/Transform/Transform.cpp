@@ -169,6 +169,8 @@ void Transform::PreDestroyCleanup()
         QuarnScene::RemoveRootTransform(*this);
     // Children still linked here (destroyed out of order) become roots of their own; they must not
     // keep a father or a slot in a hierarchy that goes away.
+    if (!m_Children.empty())
+        NoteChildListChange();
     while (!m_Children.empty())
     {
         Transform* child = m_Children.back();
@@ -309,6 +311,8 @@ void Transform::CheckConsistency()
         }
         ++i;
     }
+    if (linksChanged)
+        NoteChildListChange();
     if (HasHierarchy())
     {
         CopySerializedToSlot();
@@ -392,7 +396,10 @@ void Transform::RemoveFromChildren(Transform& child)
 {
     const int32_t index = GetChildIndex(child);
     if (index >= 0)
+    {
         m_Children.erase(m_Children.begin() + index);
+        NoteChildListChange();
+    }
 }
 
 bool Transform::IsChildOf(const Transform& other) const
@@ -504,7 +511,10 @@ bool Transform::SetParent(Transform* parent, SetParentMode mode)
     if (oldFather != nullptr)
         oldFather->RemoveFromChildren(*this);
     if (parent != nullptr)
+    {
         parent->m_Children.push_back(this);
+        NoteChildListChange();
+    }
     m_Father = parent;
     const uint32_t kind = MoveSubtree(oldFather, parent);
 
@@ -574,6 +584,7 @@ void Transform::SetSiblingIndex(int32_t index, bool notify)
         static_cast<uint32_t>(index) >= static_cast<uint32_t>(count) ? static_cast<size_t>(count - 1) : index;
     father->RemoveFromChildren(*this);
     father->m_Children.insert(father->m_Children.begin() + target, this);
+    NoteChildListChange();
 
     if (HasHierarchy() && father->HasHierarchy())
     {
@@ -873,6 +884,9 @@ template <class TransferFunction> void Transform::Transfer(TransferFunction& tra
     if (!transfer.SkipsSceneLinks())
     {
         transfer.Transfer(m_Children, "m_Children", kMetaHidden | kMetaFollowReference);
+        // A remapping pass may point the entries at other transforms.
+        if constexpr (TransferFunction::IsReadingAny() || TransferFunction::IsRemapping())
+            NoteChildListChange();
         TransferDirectReference(transfer, m_Father, "m_Father", kMetaHidden);
     }
     // Reading marks nothing: the values reach the change dispatch when the transform wakes up.

@@ -19,6 +19,7 @@
 #include "Runtime/Utilities/LinkedList.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -112,6 +113,10 @@ public:
     Transform& GetChild(size_t index) const { return *m_Children[index]; }
     // -1 when `child` is not a direct child.
     int32_t GetChildIndex(const Transform& child) const;
+    // Grows whenever any transform's child list may have changed (a child added, removed, reordered,
+    // replaced, read or repaired), so that a record of a transform's children kept between frames can
+    // tell that it may have gone stale. Read on the main thread; loading threads also count.
+    static uint64_t GetChildListChangeCount() { return s_ChildListChanges.load(std::memory_order_relaxed); }
     // The child's position in the father's children, or the child count when it is not there.
     static size_t FindChildEntry(const Transform& father, const Transform& child);
     // True when the father is now `parent`. Refused with an error while this game object or the new
@@ -308,6 +313,8 @@ private:
     // The watch system's bit (0 before the class is initialised) and the count of its changes.
     static inline uint64_t s_WriteBackWatchMask = 0;
     static inline uint32_t s_WriteBackWatchedChanges = 0;
+    static void NoteChildListChange() { s_ChildListChanges.fetch_add(1, std::memory_order_relaxed); }
+    static inline std::atomic<uint64_t> s_ChildListChanges{0};
 
     TransformAccess m_HierarchySlot;
     // The write-back state whose write came last (compared, never followed), null before any.

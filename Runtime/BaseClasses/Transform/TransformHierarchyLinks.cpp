@@ -375,12 +375,14 @@ void Transform::RebuildClonedHierarchyLinks(TransformHierarchy& hierarchy, const
         for (size_t c = 0; c < source->m_Children.size(); ++c)
             owner->m_Children[c] = hierarchy.slotTransform[slotMap[source->m_Children[c]->m_HierarchySlot.index]];
     }
+    NoteChildListChange();
 }
 
 void Transform::AdoptClonedSubtree(Transform& root, int32_t after, int32_t firstSlot, int32_t lastSlot)
 {
     TransformHierarchy& hierarchy = *m_HierarchySlot.hierarchy;
     m_Children.push_back(&root);
+    NoteChildListChange();
     LinkSlotRangeAfter(hierarchy, after, firstSlot, lastSlot);
 }
 
@@ -447,6 +449,7 @@ void Transform::TakeOverFrom(Transform& old)
         old.m_Father = nullptr;
     }
     m_Children.swap(old.m_Children);
+    NoteChildListChange();
     for (Transform* child : m_Children)
         child->m_Father = this;
     // The new transform holds the old one's place in the root list.
@@ -508,6 +511,7 @@ void Transform::MergeInto(Transform& kept, bool copyLocal)
         child->m_Father = &kept;
     }
     m_Children.clear();
+    NoteChildListChange();
     if (kept.m_Father != nullptr)
         QuarnScene::RemoveRootTransform(kept);
     else if (scene != nullptr && kept.m_Scene != scene && !kept.IsPersistent())

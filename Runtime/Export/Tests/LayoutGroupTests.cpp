@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <utility>
 #include <string>
 #include <vector>
@@ -319,6 +320,107 @@ TEST_F(LayoutTest, TheComponentsKeptBetweenRebuildsFollowTheHierarchyAndTheCompo
             top += c.heights[i];
         }
         QuarnEngine::Object::DestroyImmediate(column.holder);
+        Frame();
+    }
+}
+
+// The rebuild keeps each rectangle's children from one rebuild to the next: a child added, moved or
+// removed in the middle of the control pass (by a controller on the group's object) is visited, or
+// not, by that same pass.
+TEST_F(LayoutTest, TheChildrenKeptByTheRebuildFollowChangesMadeDuringIt)
+{
+    using CanvasUpdateTestScripts::CallLog;
+    using CanvasUpdateTestScripts::RecordingSelfController;
+    struct Case
+    {
+        const char* change;
+        std::function<void(const Object& holder, std::vector<Object>& children)> during;
+        std::vector<std::string> visits;
+    };
+    const std::vector<Case> cases{
+        {"a child added",
+         [this](const Object& holder, std::vector<Object>& children)
+         {
+             children.push_back(MakeRect("C", holder, 10, 10));
+             children.back()->AddComponent<RecordingSelfController>();
+         },
+         {"Column:SelfH", "A:SelfH", "B:SelfH", "C:SelfH"}},
+        {"a child moved to the front",
+         [](const Object&, std::vector<Object>& children) { RectOf(children[1])->SetSiblingIndex(0); },
+         {"Column:SelfH", "B:SelfH", "A:SelfH"}},
+        {"a child removed",
+         [](const Object&, std::vector<Object>& children) { QuarnEngine::Object::DestroyImmediate(children[0]); },
+         {"Column:SelfH", "B:SelfH"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.change);
+        Object holder = MakeRect("Column", {}, 100, 300);
+        holder->AddComponent<VerticalLayoutGroup>();
+        Ref<RecordingSelfController> hook = holder->AddComponent<RecordingSelfController>();
+        std::vector<Object> children{MakeRect("A", holder, 10, 10), MakeRect("B", holder, 10, 10)};
+        for (const Object& child : children)
+            child->AddComponent<RecordingSelfController>();
+        LayoutRebuilder::ForceRebuildLayoutImmediate(RectOf(holder));
+        bool changed = false;
+        hook->m_OnHorizontal = [&] {
+            if (!std::exchange(changed, true))
+                c.during(holder, children);
+        };
+        CallLog().clear();
+        LayoutRebuilder::ForceRebuildLayoutImmediate(RectOf(holder));
+        std::vector<std::string> visits;
+        std::copy_if(CallLog().begin(), CallLog().end(), std::back_inserter(visits),
+                     [](const std::string& call) { return call.ends_with(":SelfH"); });
+        EXPECT_EQ(visits, c.visits);
+        hook->m_OnHorizontal = nullptr;
+        QuarnEngine::Object::DestroyImmediate(holder);
+        Frame();
+    }
+}
+
+// A group reads each child's sizes once along an axis and places the child from them later in the same
+// rebuild: a layout element changed, disabled, deactivated with its object or joined by another one
+// between the group's measuring and its placing (by a controller on the group's object) shows in the
+// placing.
+TEST_F(LayoutTest, TheSizesKeptWithinARebuildFollowChangesMadeDuringIt)
+{
+    struct Case
+    {
+        const char* change;
+        std::function<void(const Object& child)> during;
+        float width;
+    };
+    // The group is 100 wide and expands its children across it: a child narrower than its minimum
+    // width of 150 would mean a stale size.
+    const std::vector<Case> cases{
+        {"its minimum width raised", [](const Object& child) { child->GetComponent<LayoutElement>()->set_minWidth(180.0f); },
+         180.0f},
+        {"the element disabled", [](const Object& child) { child->GetComponent<LayoutElement>()->set_enabled(false); },
+         100.0f},
+        {"its object deactivated", [](const Object& child) { child->SetActive(false); }, 100.0f},
+        {"an element stating more added",
+         [](const Object& child) { child->AddComponent<LayoutElement>()->set_minWidth(200.0f); }, 200.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.change);
+        Object holder = MakeRect("Column", {}, 100, 300);
+        holder->AddComponent<VerticalLayoutGroup>()->set_childForceExpandHeight(false);
+        Ref<CanvasUpdateTestScripts::RecordingSelfController> hook =
+            holder->AddComponent<CanvasUpdateTestScripts::RecordingSelfController>();
+        Object child = MakeSized("Child", holder, 150, 150, 0);
+        LayoutRebuilder::ForceRebuildLayoutImmediate(RectOf(holder));
+        ASSERT_FLOAT_EQ(RectOf(child)->get_sizeDelta().x, 150.0f);
+        bool changed = false;
+        hook->m_OnHorizontal = [&] {
+            if (!std::exchange(changed, true))
+                c.during(child);
+        };
+        LayoutRebuilder::ForceRebuildLayoutImmediate(RectOf(holder));
+        EXPECT_FLOAT_EQ(RectOf(child)->get_sizeDelta().x, c.width);
+        hook->m_OnHorizontal = nullptr;
+        QuarnEngine::Object::DestroyImmediate(holder);
         Frame();
     }
 }

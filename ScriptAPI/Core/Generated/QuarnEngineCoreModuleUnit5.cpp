@@ -11,6 +11,7 @@
 #include "ScriptAPI/Core/BindingAttributes.h"
 #include "ScriptAPI/Core/Bounds.h"
 #include "ScriptAPI/Core/Camera.h"
+#include "ScriptAPI/Core/ChildListChanges.h"
 #include "ScriptAPI/Core/Collections/JobSafetyAttributes.h"
 #include "ScriptAPI/Core/Collections/NativeArray.h"
 #include "ScriptAPI/Core/Color.h"
