@@ -9,7 +9,7 @@
 #include "Game/LevelData/ModelUnits.h"
 #include "Game/LevelPresentation/VirtualPointer.h"
 #include "Game/LevelState/StateBroadcaster.h"
-#include "Game/Menus/PlacedObjectAccess.h"
+#include "Game/Menus/PlacedObjects/IPlacedObjectSet.h"
 #include "Game/Session/InputModeController.h"
 #include "Game/Session/LevelState.h"
 #include "Game/Session/SelectionManager.h"
