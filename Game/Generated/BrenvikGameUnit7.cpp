@@ -281,9 +281,14 @@
 #include "Game/LevelCatalog/SideEntry.h"
 #include "Game/LevelCatalog/StoredLevelTexts.h"
 #include "Game/LevelCatalog/UserLevelEntry.h"
-#include "Game/LevelData/AssetSource.h"
-#include "Game/LevelData/CaptureMarkers.h"
-#include "Game/LevelData/DataAssetLoader.h"
+#include "Game/LevelData/Assets/AssetSource.h"
+#include "Game/LevelData/Assets/DataAssetLoadRoutine.h"
+#include "Game/LevelData/Assets/DataAssetLoader.h"
+#include "Game/LevelData/Assets/TextAssetLoadRoutine.h"
+#include "Game/LevelData/Capture/CaptureSkipMarker.h"
+#include "Game/LevelData/Capture/FolderSkipMarker.h"
+#include "Game/LevelData/Capture/LevelObjectCapture.h"
+#include "Game/LevelData/Capture/LevelObjectEntry.h"
 #include "Game/LevelData/EditorObjectKinds.h"
 #include "Game/LevelData/FieldValueStream.h"
 #include "Game/LevelData/FourFieldValue.h"
@@ -293,20 +298,25 @@
 #include "Game/LevelData/LayoutPackaging.h"
 #include "Game/LevelData/LevelData.h"
 #include "Game/LevelData/LevelFolderMarker.h"
+#include "Game/LevelData/LevelHashEntry.h"
 #include "Game/LevelData/LevelHashTable.h"
 #include "Game/LevelData/LevelNames.h"
-#include "Game/LevelData/LevelObjectCapture.h"
 #include "Game/LevelData/LevelObjectKey.h"
 #include "Game/LevelData/LevelThumbnail.h"
 #include "Game/LevelData/ModelFileCodec.h"
 #include "Game/LevelData/ModelFileResult.h"
 #include "Game/LevelData/ModelUnits.h"
 #include "Game/LevelData/PackagedModelFile.h"
+#include "Game/LevelData/PathSegment.h"
 #include "Game/LevelData/PathSegments.h"
+#include "Game/LevelData/PlainModelCodec.h"
 #include "Game/LevelData/PolylinePath.h"
 #include "Game/LevelData/RecordXmlWriter.h"
-#include "Game/LevelData/SaveableAttributes.h"
-#include "Game/LevelData/SaveableMembers.h"
+#include "Game/LevelData/Saveables/FieldAttributePair.h"
+#include "Game/LevelData/Saveables/PropertyAttributePair.h"
+#include "Game/LevelData/Saveables/SaveableComponentAttribute.h"
+#include "Game/LevelData/Saveables/SaveableMemberAttribute.h"
+#include "Game/LevelData/Saveables/SaveableMembers.h"
 #include "Game/LevelData/VehicleKinds.h"
 #include "Game/LevelEditor/BackgroundCapture.h"
 #include "Game/LevelEditor/EditorInputBehaviour.h"
@@ -1058,31 +1068,6 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             .Constructor()
             .Method<&::Brenvik::AssetSource::LoadAssetRoutine>("LoadAssetRoutine");
     }
-    [[gnu::noinline]] static void Define_Brenvik_TextAssetLoadRoutine(Image* image)
-    {
-        DefineClass<::Brenvik::TextAssetLoadRoutine>(image, "Brenvik", "TextAssetLoadRoutine")
-            .Interface<::System::Collections::IEnumerator>()
-            .Field("state", &::Brenvik::TextAssetLoadRoutine::state)
-            .Field("current", &::Brenvik::TextAssetLoadRoutine::current)
-            .Field("collection", &::Brenvik::TextAssetLoadRoutine::collection)
-            .Field("assetName", &::Brenvik::TextAssetLoadRoutine::assetName)
-            .Field("onLoaded", &::Brenvik::TextAssetLoadRoutine::onLoaded)
-            .Field("request", &::Brenvik::TextAssetLoadRoutine::request)
-            .Constructor<&::Brenvik::TextAssetLoadRoutine::Ctor>()
-            .Method<&::Brenvik::TextAssetLoadRoutine::MoveNext>("MoveNext", kMethodPublic | kMethodVirtual | kMethodFinal)
-            .Method<&::Brenvik::TextAssetLoadRoutine::GetCurrent>("get_Current", kMethodPublic | kMethodVirtual | kMethodFinal)
-            .Method<&::Brenvik::TextAssetLoadRoutine::Reset>("Reset", kMethodPublic | kMethodVirtual | kMethodFinal);
-    }
-    [[gnu::noinline]] static void Define_Brenvik_CaptureSkipMarker(Image* image)
-    {
-        DefineClass<::Brenvik::CaptureSkipMarker>(image, "Brenvik", "CaptureSkipMarker")
-            .Constructor();
-    }
-    [[gnu::noinline]] static void Define_Brenvik_FolderSkipMarker(Image* image)
-    {
-        DefineClass<::Brenvik::FolderSkipMarker>(image, "Brenvik", "FolderSkipMarker")
-            .Constructor();
-    }
     [[gnu::noinline]] static void Define_Brenvik_DataAssetLoader(Image* image)
     {
         DefineClass<::Brenvik::DataAssetLoader>(image, "Brenvik", "DataAssetLoader")
@@ -1108,6 +1093,68 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             .Method<&::Brenvik::DataAssetLoadRoutine::GetCurrent>("get_Current", kMethodPublic | kMethodVirtual | kMethodFinal)
             .Method<&::Brenvik::DataAssetLoadRoutine::Reset>("Reset", kMethodPublic | kMethodVirtual | kMethodFinal)
             .Method<&::Brenvik::DataAssetLoadRoutine::OnArrived>("OnArrived");
+    }
+    [[gnu::noinline]] static void Define_Brenvik_TextAssetLoadRoutine(Image* image)
+    {
+        DefineClass<::Brenvik::TextAssetLoadRoutine>(image, "Brenvik", "TextAssetLoadRoutine")
+            .Interface<::System::Collections::IEnumerator>()
+            .Field("state", &::Brenvik::TextAssetLoadRoutine::state)
+            .Field("current", &::Brenvik::TextAssetLoadRoutine::current)
+            .Field("collection", &::Brenvik::TextAssetLoadRoutine::collection)
+            .Field("assetName", &::Brenvik::TextAssetLoadRoutine::assetName)
+            .Field("onLoaded", &::Brenvik::TextAssetLoadRoutine::onLoaded)
+            .Field("request", &::Brenvik::TextAssetLoadRoutine::request)
+            .Constructor<&::Brenvik::TextAssetLoadRoutine::Ctor>()
+            .Method<&::Brenvik::TextAssetLoadRoutine::MoveNext>("MoveNext", kMethodPublic | kMethodVirtual | kMethodFinal)
+            .Method<&::Brenvik::TextAssetLoadRoutine::GetCurrent>("get_Current", kMethodPublic | kMethodVirtual | kMethodFinal)
+            .Method<&::Brenvik::TextAssetLoadRoutine::Reset>("Reset", kMethodPublic | kMethodVirtual | kMethodFinal);
+    }
+    [[gnu::noinline]] static void Define_Brenvik_CaptureSkipMarker(Image* image)
+    {
+        DefineClass<::Brenvik::CaptureSkipMarker>(image, "Brenvik", "CaptureSkipMarker")
+            .Constructor();
+    }
+    [[gnu::noinline]] static void Define_Brenvik_FolderSkipMarker(Image* image)
+    {
+        DefineClass<::Brenvik::FolderSkipMarker>(image, "Brenvik", "FolderSkipMarker")
+            .Constructor();
+    }
+    [[gnu::noinline]] static void Define_Brenvik_LevelObjectEntry(Image* image)
+    {
+        DefineClass<::Brenvik::LevelObjectEntry>(image, "Brenvik", "LevelObjectEntry")
+            .Field("gameObject", &::Brenvik::LevelObjectEntry::gameObject)
+            .Field("key", &::Brenvik::LevelObjectEntry::key)
+            .Constructor();
+    }
+    [[gnu::noinline]] static void Define_Brenvik_CollectMode(Image* image)
+    {
+        DefineClass<::Brenvik::CollectMode>(image, "Brenvik", "CollectMode")
+            .EnumValue("All", ::Brenvik::CollectMode::All)
+            .EnumValue("SameOwner", ::Brenvik::CollectMode::SameOwner)
+            .EnumValue("OtherOwner", ::Brenvik::CollectMode::OtherOwner);
+    }
+    [[gnu::noinline]] static void Define_Brenvik_LevelObjectCapture(Image* image)
+    {
+        DefineClass<::Brenvik::LevelObjectCapture>(image, "Brenvik", "LevelObjectCapture")
+            .StaticField("Captured", &::Brenvik::LevelObjectCapture::Captured)
+            .Constructor()
+            .Method<&::Brenvik::LevelObjectCapture::Capture>("Capture")
+            .Method<&::Brenvik::LevelObjectCapture::CollectLevelObjects>("CollectLevelObjects")
+            .Method<&::Brenvik::LevelObjectCapture::MakeRecord>("MakeRecord")
+            .Method<&::Brenvik::LevelObjectCapture::CaptureObject>("CaptureObject")
+            .Method<&::Brenvik::LevelObjectCapture::RecordPath>("RecordPath")
+            .Method<&::Brenvik::LevelObjectCapture::PathFromOwner>("PathFromOwner")
+            .Method<&::Brenvik::LevelObjectCapture::OwnerOf>("OwnerOf")
+            .Method<&::Brenvik::LevelObjectCapture::KeyOf>("KeyOf")
+            .Method<&::Brenvik::LevelObjectCapture::SameOwner>("SameOwner")
+            .Method<&::Brenvik::LevelObjectCapture::IsLevelObject>("IsLevelObject")
+            .Method<&::Brenvik::LevelObjectCapture::CaptureMembers>("CaptureMembers")
+            .Method<&::Brenvik::LevelObjectCapture::CloneForHash>("CloneForHash")
+            .Method<&::Brenvik::LevelObjectCapture::CloneObject>("CloneObject")
+            .Method<&::Brenvik::LevelObjectCapture::ExportXml>("ExportXml")
+            .Method<&::Brenvik::LevelObjectCapture::LogTree>("LogTree")
+            .Method<&::Brenvik::LevelObjectCapture::add_Captured>("add_Captured")
+            .Method<&::Brenvik::LevelObjectCapture::remove_Captured>("remove_Captured");
     }
     [[gnu::noinline]] static void Define_Brenvik_FourFieldValue(Image* image)
     {
@@ -1221,43 +1268,6 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             .Method<&::Brenvik::LevelHashTable::ComputeContentHash>("ComputeContentHash")
             .Method<&::Brenvik::LevelHashTable::Check>("Check");
     }
-    [[gnu::noinline]] static void Define_Brenvik_LevelObjectEntry(Image* image)
-    {
-        DefineClass<::Brenvik::LevelObjectEntry>(image, "Brenvik", "LevelObjectEntry")
-            .Field("gameObject", &::Brenvik::LevelObjectEntry::gameObject)
-            .Field("key", &::Brenvik::LevelObjectEntry::key)
-            .Constructor();
-    }
-    [[gnu::noinline]] static void Define_Brenvik_CollectMode(Image* image)
-    {
-        DefineClass<::Brenvik::CollectMode>(image, "Brenvik", "CollectMode")
-            .EnumValue("All", ::Brenvik::CollectMode::All)
-            .EnumValue("SameOwner", ::Brenvik::CollectMode::SameOwner)
-            .EnumValue("OtherOwner", ::Brenvik::CollectMode::OtherOwner);
-    }
-    [[gnu::noinline]] static void Define_Brenvik_LevelObjectCapture(Image* image)
-    {
-        DefineClass<::Brenvik::LevelObjectCapture>(image, "Brenvik", "LevelObjectCapture")
-            .StaticField("Captured", &::Brenvik::LevelObjectCapture::Captured)
-            .Constructor()
-            .Method<&::Brenvik::LevelObjectCapture::Capture>("Capture")
-            .Method<&::Brenvik::LevelObjectCapture::CollectLevelObjects>("CollectLevelObjects")
-            .Method<&::Brenvik::LevelObjectCapture::MakeRecord>("MakeRecord")
-            .Method<&::Brenvik::LevelObjectCapture::CaptureObject>("CaptureObject")
-            .Method<&::Brenvik::LevelObjectCapture::RecordPath>("RecordPath")
-            .Method<&::Brenvik::LevelObjectCapture::PathFromOwner>("PathFromOwner")
-            .Method<&::Brenvik::LevelObjectCapture::OwnerOf>("OwnerOf")
-            .Method<&::Brenvik::LevelObjectCapture::KeyOf>("KeyOf")
-            .Method<&::Brenvik::LevelObjectCapture::SameOwner>("SameOwner")
-            .Method<&::Brenvik::LevelObjectCapture::IsLevelObject>("IsLevelObject")
-            .Method<&::Brenvik::LevelObjectCapture::CaptureMembers>("CaptureMembers")
-            .Method<&::Brenvik::LevelObjectCapture::CloneForHash>("CloneForHash")
-            .Method<&::Brenvik::LevelObjectCapture::CloneObject>("CloneObject")
-            .Method<&::Brenvik::LevelObjectCapture::ExportXml>("ExportXml")
-            .Method<&::Brenvik::LevelObjectCapture::LogTree>("LogTree")
-            .Method<&::Brenvik::LevelObjectCapture::add_Captured>("add_Captured")
-            .Method<&::Brenvik::LevelObjectCapture::remove_Captured>("remove_Captured");
-    }
     [[gnu::noinline]] static void Define_Brenvik_LevelObjectKey(Image* image)
     {
         DefineClass<::Brenvik::LevelObjectKey>(image, "Brenvik", "LevelObjectKey")
@@ -1292,13 +1302,6 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             .Method<&::Brenvik::ModelFileCodec::ReadHeader>("ReadHeader")
             .Method<&::Brenvik::ModelFileCodec::Deserialize>("Deserialize");
     }
-    [[gnu::noinline]] static void Define_Brenvik_PlainModelCodec(Image* image)
-    {
-        DefineClass<::Brenvik::PlainModelCodec>(image, "Brenvik", "PlainModelCodec")
-            .Constructor()
-            .Method<&::Brenvik::PlainModelCodec::Serialize>("Serialize")
-            .Method<&::Brenvik::PlainModelCodec::Deserialize>("Deserialize");
-    }
     [[gnu::noinline]] static void Define_Brenvik_PathSegment(Image* image)
     {
         DefineClass<::Brenvik::PathSegment>(image, "Brenvik", "PathSegment")
@@ -1312,6 +1315,13 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
         DefineClass<::Brenvik::PathSegments>(image, "Brenvik", "PathSegments")
             .Field("items", &::Brenvik::PathSegments::items)
             .Constructor();
+    }
+    [[gnu::noinline]] static void Define_Brenvik_PlainModelCodec(Image* image)
+    {
+        DefineClass<::Brenvik::PlainModelCodec>(image, "Brenvik", "PlainModelCodec")
+            .Constructor()
+            .Method<&::Brenvik::PlainModelCodec::Serialize>("Serialize")
+            .Method<&::Brenvik::PlainModelCodec::Deserialize>("Deserialize");
     }
     [[gnu::noinline]] static void Define_Brenvik_PathPoint(Image* image)
     {
@@ -1339,12 +1349,6 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             .Method<&::Brenvik::PolylinePath::add_Changed>("add_Changed")
             .Method<&::Brenvik::PolylinePath::remove_Changed>("remove_Changed");
     }
-    [[gnu::noinline]] static void Define_Brenvik_SaveableComponentAttribute(Image* image)
-    {
-        DefineClass<::Brenvik::SaveableComponentAttribute>(image, "Brenvik", "SaveableComponentAttribute")
-            .Attribute<::System::AttributeUsageAttribute>(4, false, true)
-            .Constructor();
-    }
     [[gnu::noinline]] static void Define_Brenvik_SaveableMemberAttribute(Image* image)
     {
         DefineClass<::Brenvik::SaveableMemberAttribute>(image, "Brenvik", "SaveableMemberAttribute")
@@ -1368,6 +1372,12 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             .Field("setter", &::Brenvik::PropertyAttributePair::setter)
             .Field("propertyType", &::Brenvik::PropertyAttributePair::propertyType)
             .Field("attribute", &::Brenvik::PropertyAttributePair::attribute)
+            .Constructor();
+    }
+    [[gnu::noinline]] static void Define_Brenvik_SaveableComponentAttribute(Image* image)
+    {
+        DefineClass<::Brenvik::SaveableComponentAttribute>(image, "Brenvik", "SaveableComponentAttribute")
+            .Attribute<::System::AttributeUsageAttribute>(4, false, true)
             .Constructor();
     }
     [[gnu::noinline]] static void Define_Brenvik_SaveableMembers(Image* image)
@@ -1826,11 +1836,14 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
         Define_Brenvik_UserLevelRecord(image);
         Define_Brenvik_UserLevelEntry(image);
         Define_Brenvik_AssetSource(image);
+        Define_Brenvik_DataAssetLoader(image);
+        Define_Brenvik_DataAssetLoadRoutine(image);
         Define_Brenvik_TextAssetLoadRoutine(image);
         Define_Brenvik_CaptureSkipMarker(image);
         Define_Brenvik_FolderSkipMarker(image);
-        Define_Brenvik_DataAssetLoader(image);
-        Define_Brenvik_DataAssetLoadRoutine(image);
+        Define_Brenvik_LevelObjectEntry(image);
+        Define_Brenvik_CollectMode(image);
+        Define_Brenvik_LevelObjectCapture(image);
         Define_Brenvik_FourFieldValue(image);
         Define_Brenvik_FieldValueStream(image);
         Define_Brenvik_GameDataAsset(image);
@@ -1839,22 +1852,19 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
         Define_Brenvik_LevelFolderMarker(image);
         Define_Brenvik_LevelHashEntry(image);
         Define_Brenvik_LevelHashTable(image);
-        Define_Brenvik_LevelObjectEntry(image);
-        Define_Brenvik_CollectMode(image);
-        Define_Brenvik_LevelObjectCapture(image);
         Define_Brenvik_LevelObjectKey(image);
         Define_Brenvik_LevelThumbnail(image);
         Define_Brenvik_ModelFileResult(image);
         Define_Brenvik_ModelFileCodec(image);
-        Define_Brenvik_PlainModelCodec(image);
         Define_Brenvik_PathSegment(image);
         Define_Brenvik_PathSegments(image);
+        Define_Brenvik_PlainModelCodec(image);
         Define_Brenvik_PathPoint(image);
         Define_Brenvik_PolylinePath(image);
-        Define_Brenvik_SaveableComponentAttribute(image);
         Define_Brenvik_SaveableMemberAttribute(image);
         Define_Brenvik_FieldAttributePair(image);
         Define_Brenvik_PropertyAttributePair(image);
+        Define_Brenvik_SaveableComponentAttribute(image);
         Define_Brenvik_SaveableMembers(image);
         Define_Brenvik_PaletteEntry(image);
         Define_Brenvik_SpritePalette(image);

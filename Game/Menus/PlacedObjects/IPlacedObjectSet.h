@@ -8,6 +8,7 @@
 
 namespace KolvaneProtocolBuffersModel
 {
+// Every object of the level, in the set's order.
 class ObjectStateListMessage;
 }
 

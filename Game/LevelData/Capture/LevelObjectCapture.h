@@ -1,11 +1,11 @@
 #pragma once
-// LevelObjectCapture: the level objects below a level root written into the level's records, for the
-// level editor's save. A level object is any object without LevelFolderMarker; its owner is the object of
-// the nearest LevelObjectKey on it or above it. Capture walks the root's children through folders (not
-// into those with FolderSkipMarker, not into objects with CaptureSkipMarker) and records each level object
-// with its path (the folders between, then its key), name, local transform and the saved components of
-// itself and of its parts; level objects nested inside one become its children, with paths relative to it.
-// Main thread; Captured may be subscribed from any thread.
+// The level objects below a level root written into the level's records, for the level editor's save. A level object is
+// any object without LevelFolderMarker; its owner is the object of the nearest LevelObjectKey on it or above it.
+// Capture walks the root's children through folders (not into those with FolderSkipMarker, not into objects with
+// CaptureSkipMarker) and records each level object with its path (the folders between, then its key), name, local
+// transform and the saved components of itself and of its parts; level objects nested inside one become its children,
+// with paths relative to it. Main thread; Captured may be subscribed from any thread.
+#include "Game/LevelData/Capture/LevelObjectEntry.h"
 #include "Libraries/LevelModel/Messages/LevelDocumentMessages.h"
 #include "ScriptAPI/Core/Component.h"
 #include "ScriptAPI/Core/GameObject.h"
@@ -18,16 +18,6 @@ namespace Brenvik
 {
 using ScriptRuntime::Ref;
 class LevelObjectKey;
-
-// One level object the walk found, with its prefab key.
-class LevelObjectEntry final : public System::Object
-{
-    SCRIPT_CLASS(LevelObjectEntry, System::Object)
-
-public:
-    Ref<QuarnEngine::GameObject> gameObject;
-    Ref<System::String> key;
-};
 
 // Which level objects a walk takes.
 enum class CollectMode : int32_t

@@ -1,21 +1,13 @@
 #pragma once
-// The markers of saved level-object state. SaveableComponentAttribute on a component class: its marked
-// members are saved with the level (derived classes count as marked). SaveableMemberAttribute on a field,
-// or on a property's getter: the member is saved under id (unique within its class, the key that matches
-// stored values to members); excludeFromHash leaves the stored value out of the level's content hash.
-// Any thread (read only).
+// The marker of saved level-object state on a field, or on a property's getter: the member is saved under id (unique
+// within its class, the key that matches stored values to members); excludeFromHash leaves the stored value out of the
+// level's content hash. Any thread (read only).
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 #include <cstdint>
 
 namespace Brenvik
 {
-// On classes (AttributeTargets.Class = 4), inherited.
-class SCRIPT_ATTR(AttributeUsage(4, false, true)) SaveableComponentAttribute final : public System::Attribute
-{
-    SCRIPT_CLASS(SaveableComponentAttribute, System::Attribute)
-};
-
 // On fields and on the getters of properties (AttributeTargets.Field | Property | Method = 448).
 class SCRIPT_ATTR(AttributeUsage(448, false, true)) SaveableMemberAttribute final : public System::Attribute
 {

@@ -1,5 +1,6 @@
-#include "Game/LevelData/AssetSource.h"
+#include "Game/LevelData/Assets/TextAssetLoadRoutine.h"
 
+#include "Game/LevelData/Assets/AssetSource.h"
 #include "ScriptAPI/Core/Debug.h"
 #include "ScriptAPI/Core/Resources.h"
 
@@ -7,17 +8,6 @@
 
 namespace Brenvik
 {
-std::string TextOf(const Ref<System::String>& text)
-{
-    return text.IsNull() ? std::string() : text->ToUtf8();
-}
-
-Ref<System::Collections::IEnumerator> AssetSource::LoadAssetRoutine(Ref<System::String> collection, Ref<System::String> assetName,
-                                                                    Ref<TextAssetCallback> onLoaded)
-{
-    return ScriptRuntime::New<TextAssetLoadRoutine>(collection, assetName, onLoaded);
-}
-
 void TextAssetLoadRoutine::Ctor(Ref<System::String> collection_, Ref<System::String> assetName_, Ref<TextAssetCallback> onLoaded_)
 {
     System::Object::Ctor();

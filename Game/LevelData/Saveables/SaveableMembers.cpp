@@ -1,4 +1,8 @@
-#include "Game/LevelData/SaveableMembers.h"
+#include "Game/LevelData/Saveables/SaveableMembers.h"
+
+#include "Game/LevelData/Saveables/FieldAttributePair.h"
+#include "Game/LevelData/Saveables/PropertyAttributePair.h"
+#include "Game/LevelData/Saveables/SaveableComponentAttribute.h"
 
 namespace Brenvik
 {
@@ -29,6 +33,7 @@ bool StartsWith(const Ref<System::String>& text, const char16_t* prefix, int32_t
     return true;
 }
 } // namespace SaveableMembersCpp
+
 using namespace SaveableMembersCpp;
 
 Ref<System::Collections::Generic::List<FieldAttributePair>> SaveableMembers::GetFields(Ref<System::Type> type)

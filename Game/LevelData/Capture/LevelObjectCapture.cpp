@@ -1,11 +1,13 @@
-#include "Game/LevelData/LevelObjectCapture.h"
+#include "Game/LevelData/Capture/LevelObjectCapture.h"
 
-#include "Game/LevelData/CaptureMarkers.h"
+#include "Game/LevelData/Capture/CaptureSkipMarker.h"
+#include "Game/LevelData/Capture/FolderSkipMarker.h"
+#include "Game/LevelData/Capture/LevelObjectEntry.h"
 #include "Game/LevelData/FieldValueStream.h"
 #include "Game/LevelData/LevelFolderMarker.h"
 #include "Game/LevelData/LevelObjectKey.h"
 #include "Game/LevelData/RecordXmlWriter.h"
-#include "Game/LevelData/SaveableMembers.h"
+#include "Game/LevelData/Saveables/SaveableMembers.h"
 #include "Libraries/LevelModel/Messages/VectorMessages.h"
 #include "Libraries/Plugins/CaptureResetFlag.h"
 #include "Libraries/StandardScripts/Pooling/PrefabPlaceholder.h"
@@ -167,6 +169,7 @@ struct CaptureWork
 // each record appended to its list once its contents are captured.
 void RunCapture(std::vector<CaptureWork>& work);
 } // namespace LevelObjectCaptureCpp
+
 using namespace LevelObjectCaptureCpp;
 
 bool LevelObjectCapture::Capture(Ref<LevelDocumentMessage> data, Ref<GameObject> root)
