@@ -4,6 +4,7 @@
 #include "Game/BuildingInput/BuildInputBlocker.h"
 #include "Game/BuildingInput/OverlayState.h"
 #include "Game/Input/EditorInputGate.h"
+#include "Game/Input/EditorInteractionState.h"
 #include "Game/Input/JointMover.h"
 #include "Game/LevelData/IEditableObject.h"
 #include "Game/LevelData/ModelUnits.h"

@@ -246,20 +246,33 @@
 #include "Game/Highlights/SwitchHighlight.h"
 #include "Game/Highlights/SwitchTargetHighlight.h"
 #include "Game/Input/EditorInputGate.h"
+#include "Game/Input/EditorInteractionState.h"
 #include "Game/Input/GestureSource.h"
-#include "Game/Input/GestureTolerance.h"
+#include "Game/Input/Gestures/DragToleranceApplier.h"
+#include "Game/Input/Gestures/GestureToleranceSettings.h"
+#include "Game/Input/Gestures/JointPressToleranceApplier.h"
+#include "Game/Input/Gestures/MoveTolerance.h"
+#include "Game/Input/Gestures/ObjectPressToleranceApplier.h"
+#include "Game/Input/Gestures/PressTiming.h"
+#include "Game/Input/Gestures/ToleranceApplierSupport.h"
 #include "Game/Input/IJointMoveSite.h"
 #include "Game/Input/InputFieldCharacterFilter.h"
 #include "Game/Input/InputReceiver.h"
 #include "Game/Input/InputReceiverLink.h"
 #include "Game/Input/InputTypes.h"
+#include "Game/Input/InteractionRig.h"
 #include "Game/Input/JointMover.h"
 #include "Game/Input/LocalizationPointerCheck.h"
 #include "Game/Input/MenuNavigator.h"
-#include "Game/Input/PointerHandlers.h"
+#include "Game/Input/PointerDeviceCheck.h"
+#include "Game/Input/PointerHandlers/DevicePointerHandler.h"
+#include "Game/Input/PointerHandlers/PointerHandlerBase.h"
+#include "Game/Input/PointerHandlers/TouchPointerHandler.h"
 #include "Game/Input/PointerInputController.h"
 #include "Game/Input/PointerNames.h"
 #include "Game/Input/PointerTypes.h"
+#include "Game/Input/RaycastSwitch.h"
+#include "Game/Input/SecondaryModeSource.h"
 #include "Game/Input/SelectableUtility.h"
 #include "Game/Input/UiHitTester.h"
 #include "Game/Input/WorldCanvasRaycaster.h"
@@ -1507,6 +1520,13 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             .Method<&::Brenvik::SwitchHighlight::CollectRelated>("CollectRelated", kMethodPublic | kMethodVirtual | kMethodFinal)
             .Method<&::Brenvik::SwitchHighlight::UpdateState>("UpdateState", kMethodPublic | kMethodVirtual | kMethodFinal);
     }
+    [[gnu::noinline]] static void Define_Brenvik_DragToleranceApplier(Image* image)
+    {
+        DefineClass<::Brenvik::DragToleranceApplier>(image, "Brenvik", "DragToleranceApplier")
+            .Constructor()
+            .Method<&::Brenvik::DragToleranceApplier::OnInitialize>("OnInitialize", kMethodPublic | kMethodVirtual)
+            .Method<&::Brenvik::DragToleranceApplier::InitializeSteps>("InitializeSteps", kMethodPrivate);
+    }
     [[gnu::noinline]] static void Define_Brenvik_MoveTolerance(Image* image)
     {
         DefineClass<::Brenvik::MoveTolerance>(image, "Brenvik", "MoveTolerance")
@@ -1537,12 +1557,12 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             .Method<&::Brenvik::GestureToleranceSettings::get_JointPressDuration>("get_JointPressDuration")
             .Method<&::Brenvik::GestureToleranceSettings::get_ObjectPressDuration>("get_ObjectPressDuration");
     }
-    [[gnu::noinline]] static void Define_Brenvik_DragToleranceApplier(Image* image)
+    [[gnu::noinline]] static void Define_Brenvik_JointPressToleranceApplier(Image* image)
     {
-        DefineClass<::Brenvik::DragToleranceApplier>(image, "Brenvik", "DragToleranceApplier")
+        DefineClass<::Brenvik::JointPressToleranceApplier>(image, "Brenvik", "JointPressToleranceApplier")
             .Constructor()
-            .Method<&::Brenvik::DragToleranceApplier::OnInitialize>("OnInitialize", kMethodPublic | kMethodVirtual)
-            .Method<&::Brenvik::DragToleranceApplier::InitializeSteps>("InitializeSteps", kMethodPrivate);
+            .Method<&::Brenvik::JointPressToleranceApplier::OnInitialize>("OnInitialize", kMethodPublic | kMethodVirtual)
+            .Method<&::Brenvik::JointPressToleranceApplier::InitializeSteps>("InitializeSteps", kMethodPrivate);
     }
     [[gnu::noinline]] static void Define_Brenvik_ObjectPressToleranceApplier(Image* image)
     {
@@ -1550,13 +1570,6 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             .Constructor()
             .Method<&::Brenvik::ObjectPressToleranceApplier::OnInitialize>("OnInitialize", kMethodPublic | kMethodVirtual)
             .Method<&::Brenvik::ObjectPressToleranceApplier::InitializeSteps>("InitializeSteps", kMethodPrivate);
-    }
-    [[gnu::noinline]] static void Define_Brenvik_JointPressToleranceApplier(Image* image)
-    {
-        DefineClass<::Brenvik::JointPressToleranceApplier>(image, "Brenvik", "JointPressToleranceApplier")
-            .Constructor()
-            .Method<&::Brenvik::JointPressToleranceApplier::OnInitialize>("OnInitialize", kMethodPublic | kMethodVirtual)
-            .Method<&::Brenvik::JointPressToleranceApplier::InitializeSteps>("InitializeSteps", kMethodPrivate);
     }
     [[gnu::noinline]] static void Define_Brenvik_InputFieldCharacterFilter(Image* image)
     {
@@ -1605,6 +1618,15 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             .Method<&::Brenvik::InputReceiverLink::OnMouseMiddleButton>("OnMouseMiddleButton", kMethodPublic | kMethodVirtual | kMethodFinal)
             .Method<&::Brenvik::InputReceiverLink::OnMouseScroll>("OnMouseScroll", kMethodPublic | kMethodVirtual | kMethodFinal);
     }
+    [[gnu::noinline]] static void Define_Brenvik_InteractionRig(Image* image)
+    {
+        DefineClass<::Brenvik::InteractionRig>(image, "Brenvik", "InteractionRig")
+            .Field("RigEvent", &::Brenvik::InteractionRig::RigEvent)
+            .Constructor()
+            .Method<&::Brenvik::InteractionRig::RaiseRigEvent>("RaiseRigEvent")
+            .Method<&::Brenvik::InteractionRig::add_RigEvent>("add_RigEvent")
+            .Method<&::Brenvik::InteractionRig::remove_RigEvent>("remove_RigEvent");
+    }
     [[gnu::noinline]] static void Define_Brenvik_JointMover(Image* image)
     {
         DefineClass<::Brenvik::JointMover>(image, "Brenvik", "JointMover")
@@ -1643,13 +1665,6 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             .Method<&::Brenvik::JointMover::add_ModeChanged>("add_ModeChanged")
             .Method<&::Brenvik::JointMover::remove_ModeChanged>("remove_ModeChanged");
     }
-    [[gnu::noinline]] static void Define_Brenvik_SecondaryModeSource(Image* image)
-    {
-        DefineClass<::Brenvik::SecondaryModeSource>(image, "Brenvik", "SecondaryModeSource")
-            .Field("secondaryMode", &::Brenvik::SecondaryModeSource::secondaryMode)
-            .Constructor()
-            .Method<&::Brenvik::SecondaryModeSource::get_IsSecondaryMode>("get_IsSecondaryMode");
-    }
     [[gnu::noinline]] static void Define_Brenvik_MenuNavigator(Image* image)
     {
         DefineClass<::Brenvik::MenuNavigator>(image, "Brenvik", "MenuNavigator")
@@ -1679,40 +1694,6 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             .Method<&::Brenvik::MenuNavigator::InitializeSteps>("InitializeSteps", kMethodPrivate)
             .Method<&::Brenvik::MenuNavigator::CollectNextFrame>("CollectNextFrame", kMethodPrivate);
     }
-    [[gnu::noinline]] static void Define_Brenvik_PointerHandlerBase(Image* image)
-    {
-        DefineClass<::Brenvik::PointerHandlerBase>(image, "Brenvik", "PointerHandlerBase")
-            .Interface<::Brenvik::IPointerHandler>()
-            .Field("attached", &::Brenvik::PointerHandlerBase::attached)
-            .Field("listeners", &::Brenvik::PointerHandlerBase::listeners)
-            .Method<&::Brenvik::PointerHandlerBase::AddNotifyListener>("AddNotifyListener", kMethodPublic | kMethodVirtual | kMethodFinal)
-            .Method<&::Brenvik::PointerHandlerBase::RemoveNotifyListener>("RemoveNotifyListener", kMethodPublic | kMethodVirtual | kMethodFinal)
-            .Method<&::Brenvik::PointerHandlerBase::Attach>("Attach", kMethodPublic | kMethodVirtual | kMethodFinal)
-            .Method<&::Brenvik::PointerHandlerBase::Detach>("Detach", kMethodPublic | kMethodVirtual | kMethodFinal)
-            .Method<&::Brenvik::PointerHandlerBase::IsEngaged>("IsEngaged", kMethodPublic | kMethodVirtual | kMethodFinal)
-            .Method<&::Brenvik::PointerHandlerBase::MapPosition>("MapPosition", kMethodPublic | kMethodVirtual | kMethodFinal)
-            .Method<&::Brenvik::PointerHandlerBase::Notify>("Notify");
-    }
-    [[gnu::noinline]] static void Define_Brenvik_TouchPointerHandler(Image* image)
-    {
-        DefineClass<::Brenvik::TouchPointerHandler>(image, "Brenvik", "TouchPointerHandler")
-            .Interface<::Brenvik::IPointerHandler>()
-            .Constructor()
-            .Method<&::Brenvik::TouchPointerHandler::GetDescription>("GetDescription", kMethodPublic | kMethodVirtual | kMethodFinal);
-    }
-    [[gnu::noinline]] static void Define_Brenvik_DevicePointerHandler(Image* image)
-    {
-        DefineClass<::Brenvik::DevicePointerHandler>(image, "Brenvik", "DevicePointerHandler")
-            .Interface<::Brenvik::IPointerHandler>()
-            .Constructor()
-            .Method<&::Brenvik::DevicePointerHandler::GetDescription>("GetDescription", kMethodPublic | kMethodVirtual | kMethodFinal);
-    }
-    [[gnu::noinline]] static void Define_Brenvik_SelectableUtility(Image* image)
-    {
-        DefineClass<::Brenvik::SelectableUtility>(image, "Brenvik", "SelectableUtility")
-            .Constructor()
-            .Method<&::Brenvik::SelectableUtility::IsUsable>("IsUsable");
-    }
     [[gnu::noinline]] static void Define_Brenvik_RaycastSwitch(Image* image)
     {
         DefineClass<::Brenvik::RaycastSwitch>(image, "Brenvik", "RaycastSwitch")
@@ -1727,6 +1708,55 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             .Constructor()
             .Method<&::Brenvik::WorldCanvasRaycaster::Raycast>("Raycast", kMethodPublic | kMethodVirtual);
     }
+    [[gnu::noinline]] static void Define_Brenvik_PointerDeviceCheck(Image* image)
+    {
+        DefineClass<::Brenvik::PointerDeviceCheck>(image, "Brenvik", "PointerDeviceCheck")
+            .Constructor()
+            .Method<&::Brenvik::PointerDeviceCheck::HasPointerDevice>("HasPointerDevice")
+            .Method<&::Brenvik::PointerDeviceCheck::IsMouseActive>("IsMouseActive")
+            .Method<&::Brenvik::PointerDeviceCheck::IsUsingMouse>("IsUsingMouse");
+    }
+    [[gnu::noinline]] static void Define_Brenvik_PointerHandlerBase(Image* image)
+    {
+        DefineClass<::Brenvik::PointerHandlerBase>(image, "Brenvik", "PointerHandlerBase")
+            .Interface<::Brenvik::IPointerHandler>()
+            .Field("attached", &::Brenvik::PointerHandlerBase::attached)
+            .Field("listeners", &::Brenvik::PointerHandlerBase::listeners)
+            .Method<&::Brenvik::PointerHandlerBase::AddNotifyListener>("AddNotifyListener", kMethodPublic | kMethodVirtual | kMethodFinal)
+            .Method<&::Brenvik::PointerHandlerBase::RemoveNotifyListener>("RemoveNotifyListener", kMethodPublic | kMethodVirtual | kMethodFinal)
+            .Method<&::Brenvik::PointerHandlerBase::Attach>("Attach", kMethodPublic | kMethodVirtual | kMethodFinal)
+            .Method<&::Brenvik::PointerHandlerBase::Detach>("Detach", kMethodPublic | kMethodVirtual | kMethodFinal)
+            .Method<&::Brenvik::PointerHandlerBase::IsEngaged>("IsEngaged", kMethodPublic | kMethodVirtual | kMethodFinal)
+            .Method<&::Brenvik::PointerHandlerBase::MapPosition>("MapPosition", kMethodPublic | kMethodVirtual | kMethodFinal)
+            .Method<&::Brenvik::PointerHandlerBase::Notify>("Notify");
+    }
+    [[gnu::noinline]] static void Define_Brenvik_DevicePointerHandler(Image* image)
+    {
+        DefineClass<::Brenvik::DevicePointerHandler>(image, "Brenvik", "DevicePointerHandler")
+            .Interface<::Brenvik::IPointerHandler>()
+            .Constructor()
+            .Method<&::Brenvik::DevicePointerHandler::GetDescription>("GetDescription", kMethodPublic | kMethodVirtual | kMethodFinal);
+    }
+    [[gnu::noinline]] static void Define_Brenvik_TouchPointerHandler(Image* image)
+    {
+        DefineClass<::Brenvik::TouchPointerHandler>(image, "Brenvik", "TouchPointerHandler")
+            .Interface<::Brenvik::IPointerHandler>()
+            .Constructor()
+            .Method<&::Brenvik::TouchPointerHandler::GetDescription>("GetDescription", kMethodPublic | kMethodVirtual | kMethodFinal);
+    }
+    [[gnu::noinline]] static void Define_Brenvik_SecondaryModeSource(Image* image)
+    {
+        DefineClass<::Brenvik::SecondaryModeSource>(image, "Brenvik", "SecondaryModeSource")
+            .Field("secondaryMode", &::Brenvik::SecondaryModeSource::secondaryMode)
+            .Constructor()
+            .Method<&::Brenvik::SecondaryModeSource::get_IsSecondaryMode>("get_IsSecondaryMode");
+    }
+    [[gnu::noinline]] static void Define_Brenvik_SelectableUtility(Image* image)
+    {
+        DefineClass<::Brenvik::SelectableUtility>(image, "Brenvik", "SelectableUtility")
+            .Constructor()
+            .Method<&::Brenvik::SelectableUtility::IsUsable>("IsUsable");
+    }
     [[gnu::noinline]] static void Define_Brenvik_UiHitTester(Image* image)
     {
         DefineClass<::Brenvik::UiHitTester>(image, "Brenvik", "UiHitTester")
@@ -1737,14 +1767,6 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             .Method<&::Brenvik::UiHitTester::IsOverUi>("IsOverUi")
             .Method<&::Brenvik::UiHitTester::IsOverUiSuspending>("IsOverUiSuspending")
             .Method<&::Brenvik::UiHitTester::OnInitialize>("OnInitialize", kMethodPublic | kMethodVirtual);
-    }
-    [[gnu::noinline]] static void Define_Brenvik_PointerDeviceCheck(Image* image)
-    {
-        DefineClass<::Brenvik::PointerDeviceCheck>(image, "Brenvik", "PointerDeviceCheck")
-            .Constructor()
-            .Method<&::Brenvik::PointerDeviceCheck::HasPointerDevice>("HasPointerDevice")
-            .Method<&::Brenvik::PointerDeviceCheck::IsMouseActive>("IsMouseActive")
-            .Method<&::Brenvik::PointerDeviceCheck::IsUsingMouse>("IsUsingMouse");
     }
     [[gnu::noinline]] static void Define_Brenvik_DownloadRecord(Image* image)
     {
@@ -1841,25 +1863,26 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
         Define_Brenvik_HighlightRegistry(image);
         Define_Brenvik_PairHighlight(image);
         Define_Brenvik_SwitchHighlight(image);
+        Define_Brenvik_DragToleranceApplier(image);
         Define_Brenvik_MoveTolerance(image);
         Define_Brenvik_PressTiming(image);
         Define_Brenvik_GestureToleranceSettings(image);
-        Define_Brenvik_DragToleranceApplier(image);
-        Define_Brenvik_ObjectPressToleranceApplier(image);
         Define_Brenvik_JointPressToleranceApplier(image);
+        Define_Brenvik_ObjectPressToleranceApplier(image);
         Define_Brenvik_InputFieldCharacterFilter(image);
         Define_Brenvik_InputReceiverLink(image);
+        Define_Brenvik_InteractionRig(image);
         Define_Brenvik_JointMover(image);
-        Define_Brenvik_SecondaryModeSource(image);
         Define_Brenvik_MenuNavigator(image);
-        Define_Brenvik_PointerHandlerBase(image);
-        Define_Brenvik_TouchPointerHandler(image);
-        Define_Brenvik_DevicePointerHandler(image);
-        Define_Brenvik_SelectableUtility(image);
         Define_Brenvik_RaycastSwitch(image);
         Define_Brenvik_WorldCanvasRaycaster(image);
-        Define_Brenvik_UiHitTester(image);
         Define_Brenvik_PointerDeviceCheck(image);
+        Define_Brenvik_PointerHandlerBase(image);
+        Define_Brenvik_DevicePointerHandler(image);
+        Define_Brenvik_TouchPointerHandler(image);
+        Define_Brenvik_SecondaryModeSource(image);
+        Define_Brenvik_SelectableUtility(image);
+        Define_Brenvik_UiHitTester(image);
         Define_Brenvik_DownloadRecord(image);
         Define_Brenvik_DownloadedLevelEntry(image);
         Define_Brenvik_EntryView(image);

@@ -10,6 +10,7 @@
 #include "Game/BuildingInput/OverlayState.h"
 #include "Game/Camera/GameCamera.h"
 #include "Game/Input/EditorInputGate.h"
+#include "Game/Input/EditorInteractionState.h"
 #include "Game/Input/JointMover.h"
 #include "Game/Input/PointerInputController.h"
 #include "Game/Input/PointerNames.h"

@@ -3,6 +3,7 @@
 #include "Game/EditorHandles/ConnectionTool.h"
 #include "Game/Highlights/IHighlightElement.h"
 #include "Game/Input/EditorInputGate.h"
+#include "Game/Input/EditorInteractionState.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
 #include "ScriptAPI/Core/Quaternion.h"
 #include "ScriptAPI/Core/Transform.h"

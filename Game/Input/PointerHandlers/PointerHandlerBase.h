@@ -1,8 +1,7 @@
 #pragma once
-// Two small pointer handler objects of ours, one for touch and one for the mouse and the pad, until
-// the game's own handlers land: each says what it is, is engaged while attached to a controller, maps
-// positions unchanged, and passes its notifications (Notify) on to the listeners the controller gave it.
-// Main thread.
+// The base of our two small pointer handler objects, one for touch and one for the mouse and the pad: each says what it
+// is, is engaged while attached to a controller, maps positions unchanged, and passes its notifications (Notify) on to
+// the listeners the controller gave it. Main thread.
 #include "Game/Input/PointerTypes.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 
@@ -23,21 +22,5 @@ public:
 
     Ref<PointerInputController> attached;
     Ref<System::Action<>> listeners;
-};
-
-class TouchPointerHandler final : public PointerHandlerBase
-{
-    SCRIPT_CLASS(TouchPointerHandler, PointerHandlerBase)
-
-public:
-    Ref<System::Object> GetDescription() override;
-};
-
-class DevicePointerHandler final : public PointerHandlerBase
-{
-    SCRIPT_CLASS(DevicePointerHandler, PointerHandlerBase)
-
-public:
-    Ref<System::Object> GetDescription() override;
 };
 } // namespace Brenvik

@@ -1,4 +1,4 @@
-#include "Game/Input/PointerHandlers.h"
+#include "Game/Input/PointerHandlers/PointerHandlerBase.h"
 
 #include "Game/Input/PointerInputController.h"
 #include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
@@ -25,15 +25,5 @@ void PointerHandlerBase::Notify()
 {
     if (Ref<System::Action<>> handlers = listeners)
         handlers->Invoke();
-}
-
-Ref<System::Object> TouchPointerHandler::GetDescription()
-{
-    return System::String::FromUtf8("touch pointer");
-}
-
-Ref<System::Object> DevicePointerHandler::GetDescription()
-{
-    return System::String::FromUtf8("mouse and pad pointer");
 }
 } // namespace Brenvik
