@@ -9,7 +9,7 @@
 #include "Game/LevelCatalog/LevelGroup.h"
 #include "Game/LevelCatalog/EntryView.h"
 #include "Game/LevelList/LevelListBuilder.h"
-#include "Game/Menus/ObjectPairList.h"
+#include "Game/Menus/PlacedObjects/ObjectPairList.h"
 #include "Runtime/Scripting/Backend/ScriptingGC.h"
 #include "ScriptAPI/Core/Transform.h"
 #include "ScriptAPI/UI/Toggle.h"

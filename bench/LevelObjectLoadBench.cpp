@@ -16,8 +16,9 @@
 // goal as the exit status.
 #include "Game/LevelData/FieldValueStream.h"
 #include "Game/LevelData/LevelHashTable.h"
-#include "Game/LevelData/LevelObjectCapture.h"
+#include "Game/LevelData/Capture/LevelObjectCapture.h"
 #include "Game/LevelData/ModelFileCodec.h"
+#include "Game/LevelData/PlainModelCodec.h"
 #include "Game/LevelLoading/LevelObjectLoader.h"
 #include "Game/LevelData/LevelObjectKey.h"
 #include "Libraries/LevelModel/Messages/VectorMessages.h"

@@ -3,7 +3,8 @@
 // three can sit on one object) and a prefab source that hands its prefabs out at once, as a source whose
 // bundle is loaded does. The module "LevelObjectLoadBench.dll" is generated from this header
 // (Generated/LevelObjectLoadBench.cpp).
-#include "Game/LevelData/SaveableAttributes.h"
+#include "Game/LevelData/Saveables/SaveableComponentAttribute.h"
+#include "Game/LevelData/Saveables/SaveableMemberAttribute.h"
 #include "Game/LevelLoading/IPrefabSource.h"
 #include "ScriptAPI/Core/MonoBehaviour.h"
 #include "ScriptAPI/Core/Vector3.h"

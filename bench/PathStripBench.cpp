@@ -5,6 +5,7 @@
 // at the same places under a container. Goals: the build under 3 ms (the editor rebuilds at every edit
 // while stopped), the placement at most 1.5 times its peer. `--check-goals` times the sides interleaved,
 // prints the figures and the ratios and exits 1 when a goal is missed.
+#include "Game/LevelData/PathSegment.h"
 #include "Game/LevelData/PathSegments.h"
 #include "Game/LevelData/PolylinePath.h"
 #include "Game/LevelLoading/SceneStartSequencer.h"

@@ -8,6 +8,7 @@
 #include "Game/BridgeData/LinkTypeCounter.h"
 #include "Game/BridgeData/LinkTypes.h"
 #include "Game/Input/EditorInputGate.h"
+#include "Game/Input/EditorInteractionState.h"
 #include "Game/Input/GestureSource.h"
 #include "Game/LevelPresentation/IControllerCursor.h"
 #include "Game/LevelState/StateBroadcaster.h"

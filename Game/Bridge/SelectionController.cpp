@@ -9,6 +9,7 @@
 #include "Game/BridgeData/LinkTypes.h"
 #include "Game/BridgeData/SelectionMode.h"
 #include "Game/Input/EditorInputGate.h"
+#include "Game/Input/EditorInteractionState.h"
 #include "Game/Input/UiHitTester.h"
 #include "Game/LevelData/ModelUnits.h"
 #include "Game/LevelPresentation/IControllerCursor.h"

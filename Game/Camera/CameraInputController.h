@@ -10,6 +10,7 @@
 #include "Game/Camera/FrameRateController.h"
 #include "Game/Camera/GameCamera.h"
 #include "Game/Input/EditorInputGate.h"
+#include "Game/Input/EditorInteractionState.h"
 #include "Game/Input/PointerInputController.h"
 #include "Game/LevelState/RunFinishDetector.h"
 #include "Game/LevelState/StateListenerBehaviour.h"

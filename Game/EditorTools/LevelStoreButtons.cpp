@@ -1,7 +1,7 @@
 #include "Game/EditorTools/LevelStoreButtons.h"
 
 #include "Game/LevelCatalog/PlayableEntry.h"
-#include "Game/LevelData/LevelObjectCapture.h"
+#include "Game/LevelData/Capture/LevelObjectCapture.h"
 #include "Game/LevelEditor/EditorObjectFactory.h"
 #include "Game/LevelEditor/LevelEditor.h"
 #include "Game/Menus/LevelStartTexts.h"

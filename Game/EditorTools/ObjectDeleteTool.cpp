@@ -2,6 +2,7 @@
 
 #include "Game/Bridge/UndoHistory.h"
 #include "Game/Input/EditorInputGate.h"
+#include "Game/Input/EditorInteractionState.h"
 #include "Game/LevelData/IEditorEntryList.h"
 #include "Game/LevelEditor/EditorObjectFactory.h"
 #include "Game/LevelEditor/EditorObjectKind.h"

@@ -4,7 +4,7 @@
 // each finished group is one undo step. One a scene; main thread.
 #include "Game/LevelEditor/EditorInputBehaviour.h"
 #include "Game/LevelEditor/EditorPointerInput.h"
-#include "Game/Menus/PlacedObjectAccess.h"
+#include "Game/Menus/PlacedObjects/IPlacedObjectLoader.h"
 #include "Game/Session/EditorToolMode.h"
 
 #include <cstdint>

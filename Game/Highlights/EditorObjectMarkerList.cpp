@@ -2,6 +2,7 @@
 
 #include "Game/Highlights/HighlightMarkerList.h"
 #include "Game/Input/EditorInputGate.h"
+#include "Game/Input/EditorInteractionState.h"
 #include "Game/LevelEditor/EditorObjectRegistry.h"
 #include "Game/LevelState/LevelSource.h"
 #include "Game/Session/ILevelProvider.h"

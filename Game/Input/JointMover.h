@@ -1,10 +1,9 @@
 #pragma once
-// The joint mover: one joint of the bridge moved at a time, as the pointer input controller, the building
-// cursor and the building pointer handlers use it: a joint selected for the move, the move begun, the
-// joint moved to a joint or grid point, placed (committed with one undo group, put back, or dropped on
-// another joint) or a part removed; the bridge work is done by its IJointMoveSite. Also the mover's
-// mode: 0 or 1 by its toggle, any number by SetMode (the mode controls). SecondaryModeSource: the flag
-// that turns primary releases into special ones. Main thread.
+// The joint mover: one joint of the bridge moved at a time, as the pointer input controller, the building cursor and
+// the building pointer handlers use it: a joint selected for the move, the move begun, the joint moved to a joint or
+// grid point, placed (committed with one undo group, put back, or dropped on another joint) or a part removed; the
+// bridge work is done by its IJointMoveSite. Also the mover's mode: 0 or 1 by its toggle, any number by SetMode (the
+// mode controls). Main thread.
 #include "Game/Input/IJointMoveSite.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 
@@ -61,15 +60,5 @@ public:
 
 private:
     SCRIPT_HIDDEN void RaiseChanged();
-};
-
-class SecondaryModeSource : public Ostrevan::ExtendedBehaviour
-{
-    SCRIPT_CLASS(SecondaryModeSource, Ostrevan::ExtendedBehaviour)
-
-public:
-    bool get_IsSecondaryMode() const { return secondaryMode; }
-
-    bool secondaryMode = false;
 };
 } // namespace Brenvik

@@ -1,5 +1,6 @@
 #include "Game/Input/LocalizationPointerCheck.h"
 
+#include "Game/Input/PointerDeviceCheck.h"
 #include "Game/Input/UiHitTester.h"
 #include "Game/Localization/LanguageTable.h"
 

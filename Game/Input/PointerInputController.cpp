@@ -2,7 +2,9 @@
 #include "Game/Session/LevelState.h"
 
 #include "Game/Input/EditorInputGate.h"
+#include "Game/Input/InteractionRig.h"
 #include "Game/Input/JointMover.h"
+#include "Game/Input/SecondaryModeSource.h"
 #include "Game/Input/PointerNames.h"
 #include "Game/Input/UiHitTester.h"
 #include "Game/LevelPresentation/IControllerCursor.h"

@@ -7,7 +7,6 @@
 
 namespace Brenvik
 {
-using QuarnEngine::Input;
 using namespace QuarnEngine::UI;
 
 Ref<System::Object> UiHitTester::OnInitialize()
@@ -64,24 +63,5 @@ bool UiHitTester::Test(float x, float y, bool suspend)
             ++counted;
     }
     return counted > 1;
-}
-
-bool PointerDeviceCheck::HasPointerDevice()
-{
-    return Input::get_touchSupported() || Input::get_mousePresent();
-}
-
-bool PointerDeviceCheck::IsMouseActive()
-{
-    return Input::get_touchCount() == 0 && OstrevanAudio::MouseEventHub::HasMouseActivity();
-}
-
-bool PointerDeviceCheck::IsUsingMouse()
-{
-    if (!Input::get_touchSupported() && !Input::get_mousePresent())
-        return false;
-    if (Input::GetKey(QuarnEngine::KeyCode::Delete))
-        return true;
-    return IsMouseActive();
 }
 } // namespace Brenvik

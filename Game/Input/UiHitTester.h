@@ -1,10 +1,11 @@
 #pragma once
-// UiHitTester answers whether the canvas UI lies under a screen point, so that touches meant for the
-// interface are not taken for the play field: true only when the current event system's ray casters hit
-// at least two game objects without the excluded tag (a lone background is not UI). The suspending test
-// switches the world canvas's ray caster off during the cast and back on after it, also when the cast
-// fails. The event data and result list are reused, so a test allocates nothing after the first. Without
-// a current event system a test raises NullReferenceException. Main thread; not reentrant.
+// Answers whether the canvas UI lies under a screen point, so that touches meant for the interface are not taken for
+// the play field: true only when the current event system's ray casters hit at least two game objects without the
+// excluded tag (a lone background is not UI). The suspending test switches the world canvas's ray caster off during the
+// cast and back on after it, also when the cast fails. The event data and result list are reused, so a test allocates
+// nothing after the first. Without a current event system a test raises NullReferenceException. Main thread; not
+// reentrant.
+#include "Game/Input/RaycastSwitch.h"
 #include "Game/Input/WorldCanvasRaycaster.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 
@@ -31,19 +32,5 @@ public:
 private:
     SCRIPT_HIDDEN bool Test(float x, float y, bool suspend);
     SCRIPT_HIDDEN static Ref<System::String> ExcludedTag();
-};
-
-// PointerDeviceCheck: whether a pointer device exists at all and whether the player uses the mouse now.
-class PointerDeviceCheck : public System::Object
-{
-    SCRIPT_CLASS(PointerDeviceCheck, System::Object)
-
-public:
-    // Touch support (always, on this host) or a mouse.
-    static bool HasPointerDevice();
-    // No touch down and the mouse moved or changed a button since the input layer last looked.
-    static bool IsMouseActive();
-    // Neither touch nor mouse: false; the Delete key (127) held: true; else IsMouseActive.
-    static bool IsUsingMouse();
 };
 } // namespace Brenvik

@@ -1,5 +1,7 @@
 #include "Game/Input/WorldCanvasRaycaster.h"
 
+#include "Game/Input/RaycastSwitch.h"
+
 namespace Brenvik
 {
 void WorldCanvasRaycaster::Raycast(ScriptRuntime::Ref<QuarnEngine::UI::PointerEventData> eventData,

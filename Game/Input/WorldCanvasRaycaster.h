@@ -1,20 +1,11 @@
 #pragma once
-// RaycastSwitch: a switch component (its first field) that the ray caster of a world-space canvas on
-// the same game object reads: switched off, that caster hits nothing, so only the screen's UI counts.
-// WorldCanvasRaycaster: the graphic ray caster of such a canvas. The UI hit tester switches it off
-// around its suspending test. Main thread.
+// The graphic ray caster of a world-space canvas, which hits nothing while the RaycastSwitch on its game object is off.
+// The UI hit tester switches it off around its suspending test. Main thread.
+#include "Game/Input/RaycastSwitch.h"
 #include "ScriptAPI/UI/EventSystems/Raycasters.h"
 
 namespace Brenvik
 {
-class RaycastSwitch : public QuarnEngine::MonoBehaviour
-{
-    SCRIPT_CLASS(RaycastSwitch, QuarnEngine::MonoBehaviour)
-
-public:
-    bool castEnabled = true;
-};
-
 class WorldCanvasRaycaster : public QuarnEngine::UI::GraphicRaycaster
 {
     SCRIPT_CLASS(WorldCanvasRaycaster, QuarnEngine::UI::GraphicRaycaster)

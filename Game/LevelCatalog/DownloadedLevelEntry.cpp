@@ -1,7 +1,7 @@
 #include "Game/LevelCatalog/DownloadedLevelEntry.h"
 
 #include "Game/LevelCatalog/StoredLevelTexts.h"
-#include "Game/LevelData/AssetSource.h"
+#include "Game/LevelData/Assets/AssetSource.h"
 #include "Game/LevelData/ModelFileCodec.h"
 #include "Libraries/FileSystem/Manager/FileSystemManager.h"
 #include "ScriptAPI/Core/Debug.h"

@@ -7,7 +7,7 @@
 #include "Game/LevelCatalog/LevelSelection.h"
 #include "Game/LevelCatalog/LevelStatuses.h"
 #include "Game/LevelCatalog/SideEntry.h"
-#include "Game/LevelData/AssetSource.h"
+#include "Game/LevelData/Assets/AssetSource.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
 

@@ -3,7 +3,7 @@
 #include "Game/LevelCatalog/CatalogTexts.h"
 #include "Game/LevelCatalog/LevelProgressStore.h"
 #include "Game/LevelCatalog/LevelStatuses.h"
-#include "Game/LevelData/DataAssetLoader.h"
+#include "Game/LevelData/Assets/DataAssetLoader.h"
 #include "Game/LevelData/LayoutPackaging.h"
 #include "Game/LevelData/ModelFileCodec.h"
 #include "Libraries/StandardScripts/Codecs/Checksum.h"

@@ -2,7 +2,7 @@
 
 #include "Game/LevelCatalog/CatalogTexts.h"
 #include "Game/LevelCatalog/LevelProgressStore.h"
-#include "Game/LevelData/AssetSource.h"
+#include "Game/LevelData/Assets/AssetSource.h"
 
 #include <cstdio>
 

@@ -1,9 +1,9 @@
 #include "Game/LevelCatalog/UserLevelEntry.h"
 
 #include "Game/LevelCatalog/StoredLevelTexts.h"
-#include "Game/LevelData/AssetSource.h"
+#include "Game/LevelData/Assets/AssetSource.h"
 #include "Game/LevelData/LayoutPackaging.h"
-#include "Game/LevelData/LevelObjectCapture.h"
+#include "Game/LevelData/Capture/LevelObjectCapture.h"
 #include "Game/LevelData/LevelThumbnail.h"
 #include "Game/LevelData/ModelFileCodec.h"
 #include "Game/Session/PathUtility.h"

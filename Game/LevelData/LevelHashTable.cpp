@@ -1,6 +1,7 @@
 #include "Game/LevelData/LevelHashTable.h"
 
-#include "Game/LevelData/LevelObjectCapture.h"
+#include "Game/LevelData/Capture/LevelObjectCapture.h"
+#include "Game/LevelData/LevelHashEntry.h"
 #include "Game/LevelData/ModelFileCodec.h"
 #include "Libraries/StandardScripts/Codecs/Checksum.h"
 #include "ScriptAPI/Core/Debug.h"

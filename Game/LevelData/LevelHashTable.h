@@ -1,11 +1,11 @@
 #pragma once
-// LevelHashTable: a data asset recording, per level name, the content hash the game expects of the
-// level's object list (edited with the game's own levels, referenced by the level object loader). The
-// content hash of a list is the library's 32-bit byte hash (Checksum.Hash32) of the level file bytes
-// the level file codec writes for LevelObjectCapture.CloneForHash of it (the flag cleared, members
-// marked excludeFromHash and components emptied by that left out); 0 when the codec does not write it.
-// Check judges a name by the first entry of that name (names compare ordinally): 0 the hash matches, 1
-// it differs, 2 no entry; 1 and 2 log one error each. Main thread.
+// A data asset recording, per level name, the content hash the game expects of the level's object list (edited with the
+// game's own levels, referenced by the level object loader). The content hash of a list is the library's 32-bit byte
+// hash (Checksum.Hash32) of the level file bytes the level file codec writes for LevelObjectCapture.CloneForHash of it
+// (the flag cleared, members marked excludeFromHash and components emptied by that left out); 0 when the codec does not
+// write it. Check judges a name by the first entry of that name (names compare ordinally): 0 the hash matches, 1 it
+// differs, 2 no entry; 1 and 2 log one error each. Main thread.
+#include "Game/LevelData/LevelHashEntry.h"
 #include "Libraries/LevelModel/Messages/LevelDocumentMessages.h"
 #include "ScriptAPI/Core/ScriptableObject.h"
 
@@ -14,16 +14,6 @@
 namespace Brenvik
 {
 using ScriptRuntime::Ref;
-
-// One level's recorded hash (stored inline in the table's list).
-class SCRIPT_ATTR(Serializable) LevelHashEntry final : public System::Object
-{
-    SCRIPT_CLASS(LevelHashEntry, System::Object)
-
-public:
-    Ref<System::String> levelName;
-    int32_t contentHash = 0;
-};
 
 class LevelHashTable final : public QuarnEngine::ScriptableObject
 {

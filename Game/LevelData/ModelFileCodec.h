@@ -1,9 +1,8 @@
 #pragma once
-// Level files as byte arrays (callers read and write the files): a LevelFileHeaderMessage with the
-// caller's name-text pairs, then the LZF-compressed LevelDocumentMessage whose length and Adler-32 the
-// header carries (PackagedModelFile.h). Only version 1 is accepted. Failures never escape: they are
-// logged (an unsupported version as information, the rest as errors) and answered with a result.
-// Stateless; any thread.
+// Level files as byte arrays (callers read and write the files): a LevelFileHeaderMessage with the caller's name-text
+// pairs, then the LZF-compressed LevelDocumentMessage whose length and Adler-32 the header carries
+// (PackagedModelFile.h). Only version 1 is accepted. Failures never escape: they are logged (an unsupported version as
+// information, the rest as errors) and answered with a result. Stateless; any thread.
 #include "Game/LevelData/ModelFileResult.h"
 #include "Libraries/LevelModel/Messages/LevelDocumentMessages.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
@@ -36,17 +35,5 @@ public:
     static ModelFileResult Deserialize(Ref<System::Array<uint8_t>> data,
                                        Out<Ref<KolvaneProtocolBuffersModel::LevelDocumentMessage>> model,
                                        Out<Ref<System::Collections::Generic::List<KolvaneProtocolBuffersModel::StringStringPair>>> metadata);
-};
-
-// The bare form of a level: one document ([count][message]), no header, no compression.
-class PlainModelCodec final : public System::Object
-{
-    SCRIPT_CLASS(PlainModelCodec, System::Object)
-
-public:
-    void Ctor();
-
-    static bool Serialize(Ref<System::Object> model, Out<Ref<System::Array<uint8_t>>> data);
-    static bool Deserialize(Ref<System::Array<uint8_t>> data, Out<Ref<KolvaneProtocolBuffersModel::LevelDocumentMessage>> model);
 };
 } // namespace Brenvik

@@ -1,7 +1,6 @@
 #pragma once
-// PathSegments: a path object's typed stretches, in path order: each PathSegment covers a range of
-// distance along the object's PolylinePath and names its kind (what decorates it). Scene data; main
-// thread.
+// A path object's typed stretches, in path order, each a PathSegment. Scene data; main thread.
+#include "Game/LevelData/PathSegment.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 
 #include <cstdint>
@@ -9,16 +8,6 @@
 namespace Brenvik
 {
 using ScriptRuntime::Ref;
-
-class PathSegment final : public System::Object
-{
-    SCRIPT_CLASS(PathSegment, System::Object)
-
-public:
-    float start = 0.0f;
-    float end = 0.0f;
-    int32_t kind = 0;
-};
 
 class PathSegments final : public Ostrevan::ExtendedBehaviour
 {

@@ -2,6 +2,7 @@
 
 #include "Game/Bridge/UndoHistory.h"
 #include "Game/Input/EditorInputGate.h"
+#include "Game/Input/EditorInteractionState.h"
 #include "Game/LevelEditor/EditorObjectRegistry.h"
 #include "Game/LevelEditor/IValidationSource.h"
 #include "Game/LevelEditor/LevelEditor.h"

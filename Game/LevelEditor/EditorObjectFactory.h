@@ -8,7 +8,7 @@
 // sharing a prefab key fail it. Without a prefab source the prefabs are scene data. A key without a
 // prefab raises KeyNotFoundException. Creating needs the game to be playing. One a scene; main thread.
 #include "Game/LevelLoading/IPrefabSource.h"
-#include "Game/Menus/PlacedObjectAccess.h"
+#include "Game/Menus/PlacedObjects/IObjectRemover.h"
 #include "Libraries/StandardScripts/Singletons/Singleton.h"
 #include "ScriptAPI/Core/GameObject.h"
 #include "ScriptAPI/Core/Transform.h"

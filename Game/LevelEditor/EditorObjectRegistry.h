@@ -7,7 +7,7 @@
 // DestroyAllSpawned removes them before a saved set is restored. One per level scene; the building
 // cursor snaps to its objects of kind 4 in the pad mode. Main thread.
 #include "Game/LevelEditor/LevelEditorObject.h"
-#include "Game/Menus/PlacedObjectAccess.h"
+#include "Game/Menus/PlacedObjects/IPlacedObjectSet.h"
 #include "Libraries/StandardScripts/Singletons/Singleton.h"
 
 #include <cstdint>

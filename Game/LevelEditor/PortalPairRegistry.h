@@ -4,7 +4,7 @@
 // (the portals sit below the building interaction and announce themselves), taking in the ones started
 // before it. At most ten pair numbers, 0 to 9, exist; lookups scan the records in list order, and a
 // destroyed portal counts as none. Main thread only.
-#include "Game/Menus/PlacedObjectAccess.h"
+#include "Game/Menus/PlacedObjects/IPlacedObjectLookup.h"
 #include "ScriptAPI/Core/MonoBehaviour.h"
 
 #include <cstdint>

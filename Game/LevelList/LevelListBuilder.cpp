@@ -5,7 +5,7 @@
 #include "Game/LevelCatalog/LevelCatalog.h"
 #include "Game/LevelCatalog/LevelGroup.h"
 #include "Game/LevelCatalog/PlayableEntry.h"
-#include "Game/Menus/ObjectPairList.h"
+#include "Game/Menus/PlacedObjects/ObjectPairList.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Behaviours/InitializationBatch.h"
 #include "Libraries/StandardScripts/Pooling/PoolExtensions.h"

@@ -8,7 +8,7 @@
 // or saved member that cannot be read is dropped with one error, so the load still ends. Main thread;
 // ObjectsLoaded may be subscribed from any thread.
 #include "Game/LevelData/LevelHashTable.h"
-#include "Game/LevelData/LevelObjectCapture.h"
+#include "Game/LevelData/Capture/LevelObjectCapture.h"
 #include "Game/LevelLoading/AssetBundleManager.h"
 #include "Game/LevelLoading/ILevelObjectLoadListener.h"
 #include "Game/LevelLoading/IPrefabSource.h"

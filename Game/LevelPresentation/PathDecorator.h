@@ -7,6 +7,7 @@
 // may be pushed along the normal and varies in scale and position by the settings' jitter, all drawn
 // from the engine's shared generator in a fixed order. Activated by the scene start sequencer, it places
 // everything once in one initialisation batch under a new container object. Main thread.
+#include "Game/LevelData/PathSegment.h"
 #include "Game/LevelData/PathSegments.h"
 #include "Game/LevelData/PolylinePath.h"
 #include "Game/LevelLoading/SequencedBehaviour.h"

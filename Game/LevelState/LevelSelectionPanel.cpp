@@ -5,7 +5,7 @@
 #include "Game/LevelCatalog/LevelProgressStore.h"
 #include "Game/LevelCatalog/LevelSelection.h"
 #include "Game/LevelCatalog/LevelStatuses.h"
-#include "Game/LevelData/AssetSource.h"
+#include "Game/LevelData/Assets/AssetSource.h"
 #include "Libraries/Diagnostics/DebugGui/DebugGuiScale.h"
 #include "Libraries/Diagnostics/DebugGui/DebugGuiStyles.h"
 #include "ScriptAPI/IMGUI/GUI.h"

@@ -1,8 +1,6 @@
 #include "Game/Menus/ButtonClickHandler.h"
 
 #include "Game/Input/InputReceiver.h"
-#include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
-#include "ScriptAPI/Core/GameObject.h"
 #include "ScriptAPI/UI/Button.h"
 #include "ScriptAPI/UIModule/CanvasGroup.h"
 

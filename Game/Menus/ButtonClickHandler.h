@@ -1,12 +1,12 @@
 #pragma once
-// ButtonClickHandler: the base of every menu button. It runs OnClick, which each button supplies, when the canvas
-// button on its object is clicked (the click event runs it directly), and, with respondsToInputCommand, when its input
-// source raises inputCommand as a press: that command click happens only while the button's own interactable flag is
-// set and, when the initialisation found a canvas group above (it looks for one only after resolving the source
-// itself), while that group is interactable. The hooks exist while the component is active (after its initialisation):
-// activation adds the click listener and the command subscription, deactivation removes them. Subclasses that need
-// references of their own return RoutineSet.Of(this base routine, their own steps) from OnInitialize and call the base
-// first in OnActivate and OnDeactivate. Main thread.
+// The base of every menu button. It runs OnClick, which each button supplies, when the canvas button on its object is
+// clicked (the click event runs it directly), and, with respondsToInputCommand, when its input source raises
+// inputCommand as a press: that command click happens only while the button's own interactable flag is set and, when
+// the initialisation found a canvas group above (it looks for one only after resolving the source itself), while that
+// group is interactable. The hooks exist while the component is active (after its initialisation): activation adds the
+// click listener and the command subscription, deactivation removes them. Subclasses that need references of their own
+// return RoutineSet.Of(this base routine, their own steps) from OnInitialize and call the base first in OnActivate and
+// OnDeactivate. Main thread.
 #include "Game/Input/InputTypes.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 #include "ScriptAPI/UI/Button.h"
@@ -17,7 +17,6 @@
 namespace Brenvik
 {
 using ScriptRuntime::Ref;
-
 class InputReceiver;
 
 class ButtonClickHandler : public Ostrevan::ExtendedBehaviour
@@ -51,14 +50,5 @@ public:
 
 private:
     Ref<System::Collections::IEnumerator> InitializeSteps();
-};
-
-// A button that only looks like one: the base still hooks the canvas button, and a click does nothing.
-class InertButton final : public ButtonClickHandler
-{
-    SCRIPT_CLASS(InertButton, ButtonClickHandler)
-
-public:
-    void OnClick() override {}
 };
 } // namespace Brenvik

@@ -7,8 +7,8 @@
 // conflict: 1 keeps the local copy, any other value takes the cloud's; a click without a pending
 // conflict raises NullReferenceException. ReloadHandler covers the screen during a reload and, on a
 // restart, destroys every object outside the "PersistentRoot" hierarchy before scene 0 loads. Main thread.
+#include "Game/Menus/Texts/TextDisplay.h"
 #include "Game/Menus/ButtonClickHandler.h"
-#include "Game/Menus/TextDisplay.h"
 #include "Game/UiState/BoundLabel.h"
 #include "Libraries/FileSystem/Sync/CloudSyncedFileSystem.h"
 #include "Libraries/FileSystem/Sync/ReloadHook.h"

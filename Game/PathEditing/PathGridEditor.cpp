@@ -2,6 +2,7 @@
 
 #include "Game/Camera/GameCamera.h"
 #include "Game/Input/EditorInputGate.h"
+#include "Game/Input/EditorInteractionState.h"
 #include "Game/Input/PointerInputController.h"
 #include "Game/Input/UiHitTester.h"
 #include "Game/LevelCatalog/LevelSelection.h"

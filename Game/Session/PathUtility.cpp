@@ -1,6 +1,6 @@
 #include "Game/Session/PathUtility.h"
 
-#include "Game/LevelData/AssetSource.h"
+#include "Game/LevelData/Assets/AssetSource.h"
 #include "StandIns/ScriptRuntime/Path.h"
 
 #include <string>

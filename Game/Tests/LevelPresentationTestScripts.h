@@ -3,7 +3,8 @@
 // whose setter is recorded, a derived class, a discriminator), a class with markers but without the class
 // marker, one whose discriminator is no string, a load listener recording what it hears in one shared
 // list, a prefab source over a list of prefabs, and a listener that raises when it is spawned.
-#include "Game/LevelData/SaveableAttributes.h"
+#include "Game/LevelData/Saveables/SaveableComponentAttribute.h"
+#include "Game/LevelData/Saveables/SaveableMemberAttribute.h"
 #include "Game/LevelLoading/ILevelObjectLoadListener.h"
 #include "Game/LevelLoading/IPrefabSource.h"
 #include "ScriptAPI/Core/MonoBehaviour.h"

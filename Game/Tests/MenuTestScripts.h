@@ -9,7 +9,7 @@
 #include "Game/LevelLoading/SequencedBehaviour.h"
 #include "Game/Menus/SelectableComponent.h"
 #include "Game/Menus/TargetedButton.h"
-#include "Game/Menus/TextDisplay.h"
+#include "Game/Menus/Texts/TextDisplay.h"
 #include "Game/UiState/BoundLabel.h"
 #include "Game/UiState/UiStateModel.h"
 

@@ -7,7 +7,9 @@
 // broadcaster in the building state. Every controller event is recorded as a line. Touch scripts
 // (desktop lines too) play in 0.02 s frames as the shell plays them, on a 1280 x 720 screen.
 #include "Game/Input/JointMover.h"
-#include "Game/Input/PointerHandlers.h"
+#include "Game/Input/SecondaryModeSource.h"
+#include "Game/Input/PointerHandlers/DevicePointerHandler.h"
+#include "Game/Input/PointerHandlers/TouchPointerHandler.h"
 #include "Game/Input/PointerInputController.h"
 #include "Game/LevelPresentation/VirtualPointer.h"
 #include "Game/LevelState/StateBroadcaster.h"

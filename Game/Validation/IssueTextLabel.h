@@ -1,7 +1,8 @@
 #pragma once
 // The label of an item of the validator's issue list: the text of its issue bit, from the validator's
 // singleton. Main thread.
-#include "Game/Menus/TextDisplay.h"
+#include "Game/Menus/Texts/ValueTextDisplay.h"
+#include "Game/Menus/Texts/TextDisplay.h"
 #include "StandIns/ScriptRuntime/Nullable.h"
 
 #include <cstdint>

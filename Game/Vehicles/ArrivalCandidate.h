@@ -2,7 +2,8 @@
 // ArrivalCandidate: marks a vehicle that arrival zones count, by its id (one count per id and level state).
 // A zone takes it while its state object, the vehicle, is not destroyed, or always when overrideBlocking
 // is set. Its id is saved with its level object. Main thread only.
-#include "Game/LevelData/SaveableAttributes.h"
+#include "Game/LevelData/Saveables/SaveableComponentAttribute.h"
+#include "Game/LevelData/Saveables/SaveableMemberAttribute.h"
 #include "ScriptAPI/Core/MonoBehaviour.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 

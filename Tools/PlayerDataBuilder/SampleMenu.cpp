@@ -12,7 +12,7 @@
 #include "Game/LevelList/StartLevelButton.h"
 #include "Game/LevelLoading/SceneStartSequencer.h"
 #include "Game/Localization/LocalizationService.h"
-#include "Game/Menus/ObjectPairList.h"
+#include "Game/Menus/PlacedObjects/ObjectPairList.h"
 #include "Game/SceneTransitions/SceneLoader.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "SampleGame/Scripts/RunDriver.h"

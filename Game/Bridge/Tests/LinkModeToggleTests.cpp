@@ -4,6 +4,7 @@
 #include "Game/Bridge/Tests/LinkBuilderFixture.h"
 #include "Game/BridgeData/LinkTypeCounter.h"
 #include "Game/Input/EditorInputGate.h"
+#include "Game/Input/EditorInteractionState.h"
 #include "Game/Input/GestureSource.h"
 #include "Game/Session/GlobalInputFlag.h"
 #include "Game/Session/SelectionManager.h"

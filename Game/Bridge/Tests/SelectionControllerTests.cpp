@@ -7,6 +7,7 @@
 #include "Game/Bridge/UndoHistory.h"
 #include "Game/BridgeData/SelectionMode.h"
 #include "Game/Input/EditorInputGate.h"
+#include "Game/Input/EditorInteractionState.h"
 #include "Game/Input/GestureSource.h"
 #include "Game/Input/UiHitTester.h"
 #include "Game/Session/InputModeController.h"

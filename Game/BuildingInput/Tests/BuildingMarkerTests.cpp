@@ -22,6 +22,7 @@
 #include "Game/BuildingInput/VisibilityFollowers/ValidLinkVisibility.h"
 #include "Game/BuildingInput/ZoomScaler.h"
 #include "Game/Input/EditorInputGate.h"
+#include "Game/Input/EditorInteractionState.h"
 #include "Game/Input/PointerInputController.h"
 #include "Game/LevelPresentation/CameraViewController.h"
 #include "Game/Session/SelectionManager.h"

@@ -8,6 +8,7 @@
 #include "Game/Camera/CameraCursor.h"
 #include "Game/Camera/Tests/CameraSceneFixture.h"
 #include "Game/Input/EditorInputGate.h"
+#include "Game/Input/EditorInteractionState.h"
 #include "Game/LevelEditor/EditorObjectRegistry.h"
 #include "Game/LevelEditor/LevelEditorObject.h"
 #include "Game/Session/LevelState.h"

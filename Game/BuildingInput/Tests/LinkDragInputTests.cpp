@@ -5,6 +5,7 @@
 #include "Game/Bridge/Tests/LinkBuilderFixture.h"
 #include "Game/BuildingInput/LinkDragInput.h"
 #include "Game/Input/EditorInputGate.h"
+#include "Game/Input/EditorInteractionState.h"
 #include "Game/Input/PointerInputController.h"
 
 #include <gtest/gtest.h>

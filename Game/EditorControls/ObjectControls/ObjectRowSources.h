@@ -1,7 +1,7 @@
 #pragma once
 // What the controls of a level object's editor interface read of their selection source: whether it
 // initialised, and the row of switchable items of its owner. Main thread.
-#include "Game/EditorControls/ObjectEditorControls.h"
+#include "Game/EditorControls/ObjectControls/ObjectEditorOwner.h"
 #include "Game/LevelEditor/IEditorSelectionSource.h"
 #include "Game/LevelEditor/LevelEditorObject.h"
 #include "Game/Switches/SwitchableRow.h"

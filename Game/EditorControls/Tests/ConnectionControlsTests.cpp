@@ -4,14 +4,17 @@
 // it found first; the switch target finder matching the on-list flag; the portal group usable only with
 // more than three portal elements in the level; the pass-through adapters; and the row buttons of an
 // object's switch-driven row.
-#include "Game/EditorControls/ConnectionControls.h"
+#include "Game/EditorControls/Connections/ConnectableVisibility.h"
+#include "Game/EditorControls/Connections/DisconnectButton.h"
+#include "Game/EditorControls/Connections/ElementStateVisibility.h"
+#include "Game/EditorControls/Connections/HasRelationsVisibility.h"
 #include "Game/EditorControls/ElementPassThroughAdapter.h"
 #include "Game/EditorControls/MenuConnectButton.h"
 #include "Game/EditorControls/ObjectControls/AddRowItemButton.h"
 #include "Game/EditorControls/ObjectControls/ConnectableGroup.h"
 #include "Game/EditorControls/ObjectControls/IndexedComponentPassThroughAdapter.h"
 #include "Game/EditorControls/ObjectControls/RemoveRowItemButton.h"
-#include "Game/EditorControls/SmallEditorComponents.h"
+#include "Game/EditorControls/PassThroughSource.h"
 #include "Game/EditorControls/SwitchTargetFinder.h"
 #include "Game/EditorControls/SwitchTargetPassThroughAdapter.h"
 #include "Game/EditorHandles/ConnectionTool.h"

@@ -2,10 +2,14 @@
 // states 8 and 9 only; the collider rebuild follows the path's changes once the collider has a body; a
 // contributor's items leave the shared list once, however often it is disabled; the touch target is
 // widened for touch and restored for the mouse; and the selection kind visibility shows listed kinds only.
-#include "Game/EditorControls/EditorModeControls.h"
-#include "Game/EditorControls/EditorStateFollowers.h"
+#include "Game/EditorControls/ColliderRebuildOnChange.h"
+#include "Game/EditorControls/EditorStateBehaviourSwitch.h"
+#include "Game/EditorControls/ModeControls/EditorMarkerBehaviour.h"
+#include "Game/EditorControls/ObjectListContributor.h"
 #include "Game/EditorControls/ScreenAnchoredMarker.h"
-#include "Game/EditorControls/SmallEditorComponents.h"
+#include "Game/EditorControls/SelectionKindVisibility.h"
+#include "Game/EditorControls/SharedObjectList.h"
+#include "Game/EditorControls/TouchTargetScaler.h"
 #include "Game/LevelData/PolylinePath.h"
 #include "Game/LevelEditor/Tests/EditorToolScene.h"
 #include "Game/PhysicsComponents/FarseerBoxCollider.h"

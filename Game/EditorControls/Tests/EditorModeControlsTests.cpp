@@ -2,7 +2,10 @@
 // current mode announces nothing; the layer indicators show layer 0 and 1 only; the visibility
 // controllers follow the mode and the layer; and the input gate locks the pointer input's drags by the
 // level's state, the editor's tool mode and the interaction mode.
-#include "Game/EditorControls/EditorModeControls.h"
+#include "Game/EditorControls/ModeControls/EditorModeButton.h"
+#include "Game/EditorControls/ModeControls/EditorModeVisibility.h"
+#include "Game/EditorControls/ModeControls/TerrainLayerButton.h"
+#include "Game/EditorControls/ModeControls/TerrainLayerVisibility.h"
 #include "Game/Input/EditorInputGate.h"
 #include "Game/Input/PointerInputController.h"
 #include "Game/LevelEditor/Tests/EditorToolScene.h"

@@ -3,12 +3,17 @@
 // a kind of one variant; the same-variant mark hidden while a source has no variant, inverted or not; and
 // the bool state visibility; the level class visibility over the record classes; and the deselect button,
 // which clears the selection only while the editor is idle.
-#include "Game/EditorControls/EditorPanelControls.h"
-#include "Game/EditorControls/EditorPlacementButtons.h"
+#include "Game/EditorControls/PanelStates/BoolStateVisibility.h"
+#include "Game/EditorControls/PanelStates/EditorModeInteractable.h"
+#include "Game/EditorControls/PanelStates/KindPlaceableInteractable.h"
+#include "Game/EditorControls/PanelStates/LevelClassVisibility.h"
+#include "Game/EditorControls/PanelStates/SameVariantVisibility.h"
+#include "Game/EditorControls/PanelStates/VariantChoiceVisibility.h"
+#include "Game/EditorControls/Placement/DeselectButton.h"
 #include "Game/Input/EditorInputGate.h"
 #include "Game/LevelCatalog/DownloadedLevelEntry.h"
-#include "Game/LevelState/LevelSource.h"
 #include "Game/LevelEditor/Tests/EditorToolScene.h"
+#include "Game/LevelState/LevelSource.h"
 #include "Game/Switches/BoolState.h"
 #include "ScriptAPI/UIModule/CanvasGroup.h"
 

@@ -1,7 +1,10 @@
 // The object editor controls: visibility by interaction mode ({2, 4}: placing and dragging), the frame
 // shown while its owner is focused or selected, the kind action visibility, and the close button, which
 // ends only a context menu.
-#include "Game/EditorControls/ObjectEditorControls.h"
+#include "Game/EditorControls/ObjectControls/CloseContextMenuButton.h"
+#include "Game/EditorControls/ObjectControls/InteractionModeVisibility.h"
+#include "Game/EditorControls/ObjectControls/KindActionVisibility.h"
+#include "Game/EditorControls/ObjectControls/SelectedObjectFrame.h"
 #include "Game/Input/EditorInputGate.h"
 #include "Game/LevelEditor/Tests/EditorToolScene.h"
 #include "Game/Tests/LevelEditorTestScripts.h"

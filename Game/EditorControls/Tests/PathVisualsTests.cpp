@@ -1,7 +1,10 @@
 // The link and path visuals: the drag line's length and angle from its anchor to the pointer; one box
 // collider per path segment; the end arrow's outward direction, a middle point hiding it; and the path's
 // extension beyond its first or last point, with a point no longer in the path logged and left alone.
-#include "Game/EditorControls/PathVisuals.h"
+#include "Game/EditorControls/PathVisuals/ConnectionDragLine.h"
+#include "Game/EditorControls/PathVisuals/ExtendPathButton.h"
+#include "Game/EditorControls/PathVisuals/PathColliderChain.h"
+#include "Game/EditorControls/PathVisuals/PathEndArrow.h"
 #include "Game/EditorHandles/EditorHandles.h"
 #include "Game/LevelEditor/Tests/EditorToolScene.h"
 #include "Game/PhysicsComponents/FarseerBoxCollider.h"

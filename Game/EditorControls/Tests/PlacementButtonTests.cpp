@@ -5,7 +5,10 @@
 // error, leaving the selected object and no copy behind.
 #include "Game/Bridge/BridgeController.h"
 #include "Game/BuildButtons/ModeControls.h"
-#include "Game/EditorControls/EditorPlacementButtons.h"
+#include "Game/EditorControls/Placement/KindPlacement.h"
+#include "Game/EditorControls/Placement/KindPlacementButton.h"
+#include "Game/EditorControls/Placement/KindPlacementToggle.h"
+#include "Game/EditorControls/Placement/ReplaceWithVariantButton.h"
 #include "Game/EditorTools/ObjectPlacementTool.h"
 #include "Game/LevelEditor/Tests/EditorToolScene.h"
 #include "Game/Tests/LevelEditorTestScripts.h"

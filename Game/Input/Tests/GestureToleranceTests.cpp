@@ -1,7 +1,12 @@
 // Gesture tolerances: the move tolerance in pixels from centimetres and the screen's density, never
 // below its minimum (also with no density at all), written once into the drag recognizer and, with the
 // joint's or the object's duration, into the long-press recognizers.
-#include "Game/Input/GestureTolerance.h"
+#include "Game/Input/Gestures/DragToleranceApplier.h"
+#include "Game/Input/Gestures/GestureToleranceSettings.h"
+#include "Game/Input/Gestures/JointPressToleranceApplier.h"
+#include "Game/Input/Gestures/MoveTolerance.h"
+#include "Game/Input/Gestures/ObjectPressToleranceApplier.h"
+#include "Game/Input/Gestures/PressTiming.h"
 #include "Game/Tests/MenuSceneFixture.h"
 #include "Game/Tests/ProfileScreen.h"
 #include "Runtime/Graphics/ScreenManagerIPhone.h"

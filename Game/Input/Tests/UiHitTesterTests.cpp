@@ -2,6 +2,7 @@
 // never count, the world canvas's caster is switched off around the suspending test (and back on also
 // when the cast fails), and no script object is made after the first test. The pointer-device checks
 // over touch support, the mouse and the Delete key.
+#include "Game/Input/PointerDeviceCheck.h"
 #include "Game/Input/UiHitTester.h"
 #include "Game/Tests/InputSceneFixture.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // A scene with a resource manager holding data text assets a test adds, and a data asset loader (with its
 // asset source) that has finished initialising. What the fixture made is destroyed after the test.
-#include "Game/LevelData/DataAssetLoader.h"
+#include "Game/LevelData/Assets/DataAssetLoader.h"
 #include "Game/Tests/SimulationSceneFixture.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Export/AsyncOperationHooks.h"

@@ -2,6 +2,7 @@
 // recording (excluded members, components they emptied, the flag) and follows everything else; a golden
 // hash of a small document; Check's three answers with their errors, the first entry deciding, names
 // compared exactly.
+#include "Game/LevelData/LevelHashEntry.h"
 #include "Game/LevelData/LevelHashTable.h"
 #include "Game/LevelData/ModelFileCodec.h"
 #include "Game/Tests/SimulationSceneFixture.h"

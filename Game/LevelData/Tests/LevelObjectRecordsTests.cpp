@@ -2,8 +2,10 @@
 // properties; bases' members and the class marker inherited), its capture into stored fields, and the
 // copy a level's content hash is taken of.
 #include "Game/LevelData/FieldValueStream.h"
-#include "Game/LevelData/LevelObjectCapture.h"
-#include "Game/LevelData/SaveableMembers.h"
+#include "Game/LevelData/Capture/LevelObjectCapture.h"
+#include "Game/LevelData/Saveables/FieldAttributePair.h"
+#include "Game/LevelData/Saveables/PropertyAttributePair.h"
+#include "Game/LevelData/Saveables/SaveableMembers.h"
 #include "Game/Tests/LevelPresentationTestScripts.h"
 #include "Game/Tests/SimulationSceneFixture.h"
 

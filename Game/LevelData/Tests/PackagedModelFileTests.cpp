@@ -2,6 +2,7 @@
 // with its result, nothing decompressed before the body was checked, and the log entry the result
 // calls for. Each check runs over both codecs.
 #include "Game/LevelData/ModelFileCodec.h"
+#include "Game/LevelData/PlainModelCodec.h"
 #include "Game/Saves/SaveDataSerializer.h"
 #include "Game/Tests/LogCounting.h"
 #include "Libraries/LevelModel/Serialization/TessarineSerializer.h"

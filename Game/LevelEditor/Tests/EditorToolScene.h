@@ -5,6 +5,7 @@
 // that only their copies wake), the portal pair list, the undo history and the level's state.
 #include "Game/Bridge/UndoHistory.h"
 #include "Game/Input/EditorInputGate.h"
+#include "Game/Input/EditorInteractionState.h"
 #include "Game/LevelEditor/EditorObjectFactory.h"
 #include "Game/LevelEditor/EditorObjectKind.h"
 #include "Game/LevelEditor/EditorObjectRegistry.h"

@@ -1,7 +1,7 @@
 #include "Game/LevelList/MenuPanels/BuildContentPanel.h"
 
 #include "Game/Bridge/BridgeController.h"
-#include "Game/Menus/PlacedObjectAccess.h"
+#include "Game/Menus/PlacedObjects/IPlacedObjectSet.h"
 #include "Libraries/LevelModel/Messages/BridgeMessages.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"

@@ -22,7 +22,7 @@
 #include "Game/LevelList/ConditionPanels/ViewTransitionIdlePanel.h"
 #include "Game/LevelPresentation/CameraViewController.h"
 #include "Game/LevelState/LevelSource.h"
-#include "Game/Menus/GamePlatformServices.h"
+#include "Game/Menus/PlatformServices/GamePlatformServices.h"
 #include "Game/Options/ResetProgressButton.h"
 #include "Game/Tests/MenuSceneFixture.h"
 #include "Libraries/StandardScripts/Stores/StoreLink.h"

@@ -9,7 +9,7 @@
 #include "Game/LevelCatalog/LevelGroup.h"
 #include "Game/LevelList/LevelListBuilder.h"
 #include "Game/LevelLoading/SceneStartSequencer.h"
-#include "Game/Menus/ObjectPairList.h"
+#include "Game/Menus/PlacedObjects/ObjectPairList.h"
 #include "Game/Tests/LogCounting.h"
 #include "Game/Tests/MenuSceneFixture.h"
 #include "Game/Tests/MenuTestScripts.h"

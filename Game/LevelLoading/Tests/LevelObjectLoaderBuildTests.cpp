@@ -7,6 +7,7 @@
 // bad input: a prefab the bundle lacks, a component that raises when spawned, a bundle file cut short.
 #include "Game/LevelData/FieldValueStream.h"
 #include "Game/LevelData/LevelFolderMarker.h"
+#include "Game/LevelData/LevelHashEntry.h"
 #include "Game/LevelData/LevelHashTable.h"
 #include "Game/LevelData/LevelObjectKey.h"
 #include "Game/LevelLoading/LevelObjectLoader.h"

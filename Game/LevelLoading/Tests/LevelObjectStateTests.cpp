@@ -4,7 +4,7 @@
 // every row, an id no member has, a member without a value, a key that matches nothing, a class without
 // the class marker, bytes that do not read).
 #include "Game/LevelData/FieldValueStream.h"
-#include "Game/LevelData/LevelObjectCapture.h"
+#include "Game/LevelData/Capture/LevelObjectCapture.h"
 #include "Game/LevelLoading/LevelObjectLoader.h"
 #include "Game/Tests/LevelPresentationTestScripts.h"
 #include "Game/Tests/LogCounting.h"

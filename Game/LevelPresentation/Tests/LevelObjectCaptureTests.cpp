@@ -6,11 +6,13 @@
 // a level object without a key, or no root, leaves the data as it was (false), and so does a member that
 // does not capture (raised); the walk's filters as a table; a nesting a hundred thousand deep captured
 // and copied for the hash; the diagnostics' texts (the XML export of a record nesting as deep); the spawner.
-#include "Game/LevelData/CaptureMarkers.h"
+#include "Game/LevelData/Capture/CaptureSkipMarker.h"
+#include "Game/LevelData/Capture/FolderSkipMarker.h"
 #include "Game/LevelData/FieldValueStream.h"
 #include "Game/LevelData/LevelFolderMarker.h"
 #include "Game/LevelData/LevelHashTable.h"
-#include "Game/LevelData/LevelObjectCapture.h"
+#include "Game/LevelData/Capture/LevelObjectCapture.h"
+#include "Game/LevelData/Capture/LevelObjectEntry.h"
 #include "Game/LevelData/LevelObjectKey.h"
 #include "Game/LevelData/ModelFileCodec.h"
 #include "Game/LevelData/RecordXmlWriter.h"

@@ -3,6 +3,7 @@
 // five prefabs, the seam run, the order of the random draws replayed on a seeded generator, and bad
 // input (no segments, a missing group, a wrong fitting count, density 0, a prefab without a visual link);
 // the sprite measure: the bounds of the first sprite under the visual, inactive ones too.
+#include "Game/LevelData/PathSegment.h"
 #include "Game/LevelData/PathSegments.h"
 #include "Game/LevelData/PolylinePath.h"
 #include "Game/LevelLoading/SceneStartSequencer.h"

@@ -3,8 +3,8 @@
 // (one entry per achievement, the latest value) until a reporting scene, the session counter's
 // achievement only once it is positive, an unknown achievement is logged, and a reporter that starts
 // before the sign-in reports everything at the sign-in.
-#include "Game/Menus/AchievementReporter.h"
-#include "Game/Menus/GamePlatformServices.h"
+#include "Game/Menus/Achievements/AchievementReporter.h"
+#include "Game/Menus/PlatformServices/GamePlatformServices.h"
 #include "Game/Saves/ArrivalStatistics.h"
 #include "Game/Saves/StatisticsStore.h"
 #include "Game/Tests/LogCounting.h"

@@ -1,6 +1,7 @@
 #include "Game/Menus/Tests/BuildMenuScene.h"
 
 #include "Game/Input/EditorInputGate.h"
+#include "Game/Input/EditorInteractionState.h"
 #include "Game/LevelEditor/EditorObjectKind.h"
 #include "Game/LevelEditor/EditorPointerInput.h"
 #include "Game/LevelEditor/LevelEditor.h"

@@ -7,9 +7,15 @@
 // list's entries and its ten-point steps, clamped at 100 and starting from a negative reading. The
 // platform's back end talks to the game-service plug-in stand-in, whose request log the tests read; its
 // answers arrive as notifications between frames.
-#include "Game/Menus/AchievementTestList.h"
-#include "Game/Menus/GamePlatformServices.h"
-#include "Game/Menus/GameServiceButtons.h"
+#include "Game/Menus/Achievements/AchievementListBuilder.h"
+#include "Game/Menus/Achievements/AchievementProgressButton.h"
+#include "Game/Menus/Achievements/AchievementProgressItem.h"
+#include "Game/Menus/PlatformServices/AutoSignIn.h"
+#include "Game/Menus/PlatformServices/GamePlatformServices.h"
+#include "Game/Menus/PlatformServices/ShowAchievementsButton.h"
+#include "Game/Menus/PlatformServices/ShowLeaderboardsButton.h"
+#include "Game/Menus/PlatformServices/ShowServiceScreenButton.h"
+#include "Game/Menus/PlatformServices/SignInButton.h"
 #include "Game/Tests/LogCounting.h"
 #include "Game/Tests/MenuSceneFixture.h"
 #include "Libraries/Tracking/GamersNetworkBackends.h"

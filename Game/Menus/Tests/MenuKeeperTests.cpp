@@ -2,7 +2,8 @@
 // and the world scale kept unless it is zero; the font assignment taking the first pair of its key and
 // keeping the font for an unknown key; the object kind source holding the editor's kind of its id.
 #include "Game/EditorTools/ObjectKindSource.h"
-#include "Game/Menus/MenuKeepers.h"
+#include "Game/Menus/ChildPositionKeeper.h"
+#include "Game/Menus/ScaleKeeper.h"
 #include "Game/Settings/FontAssignment.h"
 #include "Game/Tests/SimulationSceneFixture.h"
 

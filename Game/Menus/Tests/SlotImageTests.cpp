@@ -2,7 +2,12 @@
 // another length; the image shows a slot's icon tinted by its highlight and keeps its picture for an
 // empty slot.
 #include "Game/LevelState/LevelSource.h"
-#include "Game/Menus/SlotImages.h"
+#include "Game/Menus/Slots/SlotEntry.h"
+#include "Game/Menus/Slots/SlotIcon.h"
+#include "Game/Menus/Slots/SlotImage.h"
+#include "Game/Menus/Slots/SlotRecord.h"
+#include "Game/Menus/Slots/SlotSource.h"
+#include "Game/Menus/Slots/SlotStore.h"
 #include "Game/Tests/SimulationSceneFixture.h"
 #include "ScriptAPI/Core/Sprite.h"
 #include "ScriptAPI/Core/Texture2D.h"

@@ -1,7 +1,8 @@
 // The text display: escape pairs of the library's table resolved and an unknown one kept, the text mesh
 // text taken when the object has both text components, a null text keeping what is shown and the empty
 // one clearing it, no text component (one error naming the object); TextApply's two writers.
-#include "Game/Menus/TextDisplay.h"
+#include "Game/Menus/Texts/TextApply.h"
+#include "Game/Menus/Texts/TextDisplay.h"
 #include "Game/Tests/LogCounting.h"
 #include "Game/Tests/MenuSceneFixture.h"
 #include "Game/Tests/MenuTestScripts.h"

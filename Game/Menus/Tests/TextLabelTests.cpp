@@ -2,7 +2,10 @@
 // pairs before the case change, showing an empty key as the empty text without asking the source, over
 // the UI text and the text mesh text; the number text between its fixed texts, as a display and as a
 // source; the counter label's decimal value.
-#include "Game/Menus/TextLabels.h"
+#include "Game/Menus/Texts/CounterLabel.h"
+#include "Game/Menus/Texts/FormattedText.h"
+#include "Game/Menus/Texts/FormattedTextVariant.h"
+#include "Game/Menus/Texts/NumberText.h"
 #include "Game/Tests/MenuSceneFixture.h"
 #include "Game/Tests/MenuTestScripts.h"
 

@@ -6,6 +6,7 @@
 // nothing on this platform (8) or with its guard set; the inert button's click does nothing.
 #include "Game/LevelLoading/AssetBundleLoader.h"
 #include "Game/LevelLoading/AssetBundleManager.h"
+#include "Game/Menus/InertButton.h"
 #include "Game/Menus/ButtonClickHandler.h"
 #include "Game/Screens/ScreenFlag.h"
 #include "Game/Screens/StartupLoading.h"

@@ -5,6 +5,7 @@
 // state, the context menu a selection closes, the picked parts' selection events and the active object.
 #include "Game/Bridge/BridgeLink.h"
 #include "Game/Input/EditorInputGate.h"
+#include "Game/Input/EditorInteractionState.h"
 #include "Game/LevelEditor/EditorObjectRegistry.h"
 #include "Game/LevelEditor/LevelEditor.h"
 #include "Game/LevelEditor/LevelEditorObject.h"

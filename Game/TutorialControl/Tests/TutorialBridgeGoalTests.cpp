@@ -21,6 +21,7 @@
 #include "Game/Tutorials/TutorialPermissions.h"
 #include "Game/UiState/UiStateModel.h"
 #include "Game/Input/EditorInputGate.h"
+#include "Game/Input/EditorInteractionState.h"
 #include "Game/Input/UiHitTester.h"
 #include "ScriptAPI/UI/Button.h"
 #include "Tests/TestFolders.h"

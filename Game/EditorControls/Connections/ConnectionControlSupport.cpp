@@ -1,0 +1,13 @@
+#include "Game/EditorControls/Connections/ConnectionControlSupport.h"
+
+#include "Game/Highlights/IHighlightElement.h"
+
+namespace Brenvik
+{
+using ConnectionControlSupport::ElementOf;
+
+Ref<IHighlightElement> ConnectionControlSupport::ElementOf(const Ref<IHighlightElementSource>& source)
+{
+    return source ? source->get_Element() : Ref<IHighlightElement>();
+}
+} // namespace Brenvik

@@ -1,0 +1,20 @@
+#include "Game/EditorControls/ObjectControls/CloseContextMenuButton.h"
+
+#include "Game/Input/EditorInputGate.h"
+#include "Game/Input/EditorInteractionState.h"
+#include "Libraries/StandardScripts/Routines/RoutineSet.h"
+
+namespace Brenvik
+{
+Ref<System::Object> CloseContextMenuButton::OnInitialize()
+{
+    return Ostrevan::RoutineSet::Of(ButtonClickHandler::OnInitialize(),
+                                    ResolveComponent<EditorInteractionState>(this, editorState));
+}
+
+void CloseContextMenuButton::OnClick()
+{
+    if (editorState)
+        editorState->CloseContextMenu();
+}
+} // namespace Brenvik

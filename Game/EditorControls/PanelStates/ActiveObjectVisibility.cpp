@@ -1,0 +1,18 @@
+#include "Game/EditorControls/PanelStates/ActiveObjectVisibility.h"
+
+#include "Game/Session/SelectionManager.h"
+#include "Libraries/StandardScripts/Routines/RoutineSet.h"
+
+namespace Brenvik
+{
+Ref<System::Object> ActiveObjectVisibility::OnInitialize()
+{
+    return Ostrevan::RoutineSet::Of(ApplyDefaultChildState(), ResolveComponent<Session::SelectionManager>(this, selection));
+}
+
+void ActiveObjectVisibility::OnRefresh()
+{
+    UiVisibilityController::OnRefresh();
+    SetVisible(selection && selection->GetActiveObject());
+}
+} // namespace Brenvik
