@@ -29,13 +29,20 @@
 #include "Game/BridgeData/SelectionMode.h"
 #include "Game/BridgeData/Surface.h"
 #include "Game/BridgeData/VehicleSurfaceSettings.h"
+#include "Game/BuildButtons/BackButton.h"
 #include "Game/BuildButtons/BridgeSaveSlot.h"
 #include "Game/BuildButtons/BridgeTotalLabel.h"
+#include "Game/BuildButtons/BuildStateButton.h"
 #include "Game/BuildButtons/ClearBuildButton.h"
-#include "Game/BuildButtons/GameStateButtons.h"
+#include "Game/BuildButtons/ForceStateEightButton.h"
 #include "Game/BuildButtons/ModeControls.h"
+#include "Game/BuildButtons/PauseButton.h"
 #include "Game/BuildButtons/RecordTable.h"
+#include "Game/BuildButtons/ResumeButton.h"
+#include "Game/BuildButtons/SectionButton.h"
+#include "Game/BuildButtons/StateThreeButton.h"
 #include "Game/BuildButtons/StoredBridgeButtons.h"
+#include "Game/BuildButtons/UndoButton.h"
 #include "Game/BuildingInput/BuildInputBlocker.h"
 #include "Game/BuildingInput/BuildPointerInput.h"
 #include "Game/BuildingInput/BuildingStateProbe.h"
@@ -816,6 +823,15 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             .Constructor()
             .Method<&::Brenvik::InertButton::OnClick>("OnClick", kMethodPublic | kMethodVirtual);
     }
+    [[gnu::noinline]] static void Define_Brenvik_BackButton(Image* image)
+    {
+        DefineClass<::Brenvik::BackButton>(image, "Brenvik", "BackButton")
+            .Field("history", &::Brenvik::BackButton::history)
+            .Field("clickSound", &::Brenvik::BackButton::clickSound)
+            .Constructor()
+            .Method<&::Brenvik::BackButton::OnInitialize>("OnInitialize", kMethodPublic | kMethodVirtual)
+            .Method<&::Brenvik::BackButton::OnClick>("OnClick", kMethodPublic | kMethodVirtual);
+    }
     [[gnu::noinline]] static void Define_Brenvik_TextBuilder(Image* image)
     {
         DefineClass<::Brenvik::TextBuilder>(image, "Brenvik", "TextBuilder")
@@ -924,6 +940,12 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             .Method<&::Brenvik::BridgeTotalLabel::RefreshLabel>("RefreshLabel")
             .Method<&::Brenvik::BridgeTotalLabel::InitializeSteps>("InitializeSteps", kMethodPrivate);
     }
+    [[gnu::noinline]] static void Define_Brenvik_BuildStateButton(Image* image)
+    {
+        DefineClass<::Brenvik::BuildStateButton>(image, "Brenvik", "BuildStateButton")
+            .Constructor()
+            .Method<&::Brenvik::BuildStateButton::OnClick>("OnClick", kMethodPublic | kMethodVirtual);
+    }
     [[gnu::noinline]] static void Define_Brenvik_ClearBuildButton(Image* image)
     {
         DefineClass<::Brenvik::ClearBuildButton>(image, "Brenvik", "ClearBuildButton")
@@ -938,62 +960,11 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             .Method<&::Brenvik::ClearBuildButton::OnInitialize>("OnInitialize", kMethodPublic | kMethodVirtual)
             .Method<&::Brenvik::ClearBuildButton::OnClick>("OnClick", kMethodPublic | kMethodVirtual);
     }
-    [[gnu::noinline]] static void Define_Brenvik_UndoButton(Image* image)
-    {
-        DefineClass<::Brenvik::UndoButton>(image, "Brenvik", "UndoButton")
-            .Field("construction", &::Brenvik::UndoButton::construction)
-            .Constructor()
-            .Method<&::Brenvik::UndoButton::OnInitialize>("OnInitialize", kMethodPublic | kMethodVirtual)
-            .Method<&::Brenvik::UndoButton::OnClick>("OnClick", kMethodPublic | kMethodVirtual);
-    }
-    [[gnu::noinline]] static void Define_Brenvik_ResumeButton(Image* image)
-    {
-        DefineClass<::Brenvik::ResumeButton>(image, "Brenvik", "ResumeButton")
-            .Constructor()
-            .Method<&::Brenvik::ResumeButton::OnClick>("OnClick", kMethodPublic | kMethodVirtual);
-    }
     [[gnu::noinline]] static void Define_Brenvik_ForceStateEightButton(Image* image)
     {
         DefineClass<::Brenvik::ForceStateEightButton>(image, "Brenvik", "ForceStateEightButton")
             .Constructor()
             .Method<&::Brenvik::ForceStateEightButton::OnClick>("OnClick", kMethodPublic | kMethodVirtual);
-    }
-    [[gnu::noinline]] static void Define_Brenvik_BackButton(Image* image)
-    {
-        DefineClass<::Brenvik::BackButton>(image, "Brenvik", "BackButton")
-            .Field("history", &::Brenvik::BackButton::history)
-            .Field("clickSound", &::Brenvik::BackButton::clickSound)
-            .Constructor()
-            .Method<&::Brenvik::BackButton::OnInitialize>("OnInitialize", kMethodPublic | kMethodVirtual)
-            .Method<&::Brenvik::BackButton::OnClick>("OnClick", kMethodPublic | kMethodVirtual);
-    }
-    [[gnu::noinline]] static void Define_Brenvik_BuildStateButton(Image* image)
-    {
-        DefineClass<::Brenvik::BuildStateButton>(image, "Brenvik", "BuildStateButton")
-            .Constructor()
-            .Method<&::Brenvik::BuildStateButton::OnClick>("OnClick", kMethodPublic | kMethodVirtual);
-    }
-    [[gnu::noinline]] static void Define_Brenvik_PauseButton(Image* image)
-    {
-        DefineClass<::Brenvik::PauseButton>(image, "Brenvik", "PauseButton")
-            .Constructor()
-            .Method<&::Brenvik::PauseButton::OnClick>("OnClick", kMethodPublic | kMethodVirtual);
-    }
-    [[gnu::noinline]] static void Define_Brenvik_StateThreeButton(Image* image)
-    {
-        DefineClass<::Brenvik::StateThreeButton>(image, "Brenvik", "StateThreeButton")
-            .Constructor()
-            .Method<&::Brenvik::StateThreeButton::OnClick>("OnClick", kMethodPublic | kMethodVirtual);
-    }
-    [[gnu::noinline]] static void Define_Brenvik_SectionButton(Image* image)
-    {
-        DefineClass<::Brenvik::SectionButton>(image, "Brenvik", "SectionButton")
-            .Field("sectionIndex", &::Brenvik::SectionButton::sectionIndex)
-            .Field("levelSource", &::Brenvik::SectionButton::levelSource)
-            .Field("sectionSelection", &::Brenvik::SectionButton::sectionSelection)
-            .Constructor()
-            .Method<&::Brenvik::SectionButton::OnInitialize>("OnInitialize", kMethodPublic | kMethodVirtual)
-            .Method<&::Brenvik::SectionButton::OnClick>("OnClick", kMethodPublic | kMethodVirtual);
     }
     [[gnu::noinline]] static void Define_Brenvik_ModeValue(Image* image)
     {
@@ -1049,6 +1020,12 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             .Method<&::Brenvik::AdjacentModeButton::OnInitialize>("OnInitialize", kMethodPublic | kMethodVirtual)
             .Method<&::Brenvik::AdjacentModeButton::OnClick>("OnClick", kMethodPublic | kMethodVirtual);
     }
+    [[gnu::noinline]] static void Define_Brenvik_PauseButton(Image* image)
+    {
+        DefineClass<::Brenvik::PauseButton>(image, "Brenvik", "PauseButton")
+            .Constructor()
+            .Method<&::Brenvik::PauseButton::OnClick>("OnClick", kMethodPublic | kMethodVirtual);
+    }
     [[gnu::noinline]] static void Define_Brenvik_IndexedRecord(Image* image)
     {
         DefineClass<::Brenvik::IndexedRecord>(image, "Brenvik", "IndexedRecord")
@@ -1071,6 +1048,28 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             .Method<&::Brenvik::RecordTable::GetRecord>("GetRecord")
             .Method<&::Brenvik::RecordTable::SetRecord>("SetRecord")
             .Method<&::Brenvik::RecordTable::get_IsIdle>("get_IsIdle");
+    }
+    [[gnu::noinline]] static void Define_Brenvik_ResumeButton(Image* image)
+    {
+        DefineClass<::Brenvik::ResumeButton>(image, "Brenvik", "ResumeButton")
+            .Constructor()
+            .Method<&::Brenvik::ResumeButton::OnClick>("OnClick", kMethodPublic | kMethodVirtual);
+    }
+    [[gnu::noinline]] static void Define_Brenvik_SectionButton(Image* image)
+    {
+        DefineClass<::Brenvik::SectionButton>(image, "Brenvik", "SectionButton")
+            .Field("sectionIndex", &::Brenvik::SectionButton::sectionIndex)
+            .Field("levelSource", &::Brenvik::SectionButton::levelSource)
+            .Field("sectionSelection", &::Brenvik::SectionButton::sectionSelection)
+            .Constructor()
+            .Method<&::Brenvik::SectionButton::OnInitialize>("OnInitialize", kMethodPublic | kMethodVirtual)
+            .Method<&::Brenvik::SectionButton::OnClick>("OnClick", kMethodPublic | kMethodVirtual);
+    }
+    [[gnu::noinline]] static void Define_Brenvik_StateThreeButton(Image* image)
+    {
+        DefineClass<::Brenvik::StateThreeButton>(image, "Brenvik", "StateThreeButton")
+            .Constructor()
+            .Method<&::Brenvik::StateThreeButton::OnClick>("OnClick", kMethodPublic | kMethodVirtual);
     }
     [[gnu::noinline]] static void Define_Brenvik_IStatusHolder(Image* image)
     {
@@ -1186,6 +1185,14 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
         DefineClass<::Brenvik::StoredBridgeSaveButton>(image, "Brenvik", "StoredBridgeSaveButton")
             .Constructor()
             .Method<&::Brenvik::StoredBridgeSaveButton::OnClick>("OnClick", kMethodPublic | kMethodVirtual);
+    }
+    [[gnu::noinline]] static void Define_Brenvik_UndoButton(Image* image)
+    {
+        DefineClass<::Brenvik::UndoButton>(image, "Brenvik", "UndoButton")
+            .Field("construction", &::Brenvik::UndoButton::construction)
+            .Constructor()
+            .Method<&::Brenvik::UndoButton::OnInitialize>("OnInitialize", kMethodPublic | kMethodVirtual)
+            .Method<&::Brenvik::UndoButton::OnClick>("OnClick", kMethodPublic | kMethodVirtual);
     }
     [[gnu::noinline]] static void Define_Brenvik_BuildInputBlocker(Image* image)
     {
@@ -1735,6 +1742,7 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
         Define_Brenvik_ButtonMapping(image);
         Define_Brenvik_ButtonClickHandler(image);
         Define_Brenvik_InertButton(image);
+        Define_Brenvik_BackButton(image);
         Define_Brenvik_TextBuilder(image);
         Define_Brenvik_UiVisibilityController(image);
         Define_Brenvik_BridgeSaveSlot(image);
@@ -1744,22 +1752,20 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
         Define_Brenvik_SaveSlotLabel(image);
         Define_Brenvik_SavedBridgesPanel(image);
         Define_Brenvik_BridgeTotalLabel(image);
-        Define_Brenvik_ClearBuildButton(image);
-        Define_Brenvik_UndoButton(image);
-        Define_Brenvik_ResumeButton(image);
-        Define_Brenvik_ForceStateEightButton(image);
-        Define_Brenvik_BackButton(image);
         Define_Brenvik_BuildStateButton(image);
-        Define_Brenvik_PauseButton(image);
-        Define_Brenvik_StateThreeButton(image);
-        Define_Brenvik_SectionButton(image);
+        Define_Brenvik_ClearBuildButton(image);
+        Define_Brenvik_ForceStateEightButton(image);
         Define_Brenvik_ModeValue(image);
         Define_Brenvik_SelectedModePanel(image);
         Define_Brenvik_ModeButton(image);
         Define_Brenvik_ModeToggle(image);
         Define_Brenvik_AdjacentModeButton(image);
+        Define_Brenvik_PauseButton(image);
         Define_Brenvik_IndexedRecord(image);
         Define_Brenvik_RecordTable(image);
+        Define_Brenvik_ResumeButton(image);
+        Define_Brenvik_SectionButton(image);
+        Define_Brenvik_StateThreeButton(image);
         Define_Brenvik_IStatusHolder(image);
         Define_Brenvik_IUnlockableEntry(image);
         Define_Brenvik_CatalogEntry(image);
@@ -1770,6 +1776,7 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
         Define_Brenvik_StoredBridgeButton(image);
         Define_Brenvik_StoredBridgeLoadButton(image);
         Define_Brenvik_StoredBridgeSaveButton(image);
+        Define_Brenvik_UndoButton(image);
         Define_Brenvik_BuildInputBlocker(image);
         Define_Brenvik_IPointerHandler(image);
         Define_Brenvik_BuildPointerInput(image);

@@ -35,7 +35,6 @@ SHARED_HEADERS = {
     "Game/Bridge/SharedMeshRegistry.h": (3, BAG),
     "Game/Bridge/UndoHistory.h": (3, BAG),
     "Game/BuildButtons/BridgeSaveSlot.h": (6, BAG),
-    "Game/BuildButtons/GameStateButtons.h": (8, BAG),
     "Game/BuildButtons/ModeControls.h": (5, BAG),
     "Game/BuildButtons/RecordTable.h": (2, BAG),
     "Game/BuildButtons/StoredBridgeButtons.h": (3, BAG),
