@@ -2,10 +2,11 @@
 // collider per path segment; the end arrow's outward direction, a middle point hiding it; and the path's
 // extension beyond its first or last point, with a point no longer in the path logged and left alone.
 #include "Game/EditorControls/PathVisuals.h"
-#include "Game/EditorHandles/EditorHandles.h"
+#include "Game/EditorHandles/PathPointHandle.h"
 #include "Game/LevelEditor/Tests/EditorToolScene.h"
 #include "Game/PhysicsComponents/FarseerBoxCollider.h"
-#include "Game/PhysicsComponents/PolylineShape.h"
+#include "Game/PhysicsComponents/Polylines/PolylineShape.h"
+#include "Game/PhysicsComponents/Polylines/ShapePoint.h"
 #include "Game/Tests/LevelEditorTestScripts.h"
 #include "Game/Tests/LogCounting.h"
 #include "ScriptAPI/UIModule/Canvas.h"

@@ -4,6 +4,8 @@
 #include "Game/EditorTools/ObjectKindSource.h"
 #include "Game/Menus/MenuKeepers.h"
 #include "Game/Settings/FontAssignment.h"
+#include "Game/Settings/FontTable.h"
+#include "Game/Settings/FontTableEntry.h"
 #include "Game/Tests/SimulationSceneFixture.h"
 
 #include <gtest/gtest.h>
