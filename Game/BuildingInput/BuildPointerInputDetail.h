@@ -29,7 +29,6 @@ using ScriptRuntime::Ref;
 
 namespace BuildPointerInputDetail
 {
-
 // The engine's null test for parts that are engine objects, else non-null.
 inline bool IsPresent(Ref<System::Object> part)
 {

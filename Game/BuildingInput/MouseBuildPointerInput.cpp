@@ -26,7 +26,6 @@
 
 namespace Brenvik
 {
-
 namespace
 {
 bool SameObject(Ref<System::Object> a, Ref<System::Object> b)

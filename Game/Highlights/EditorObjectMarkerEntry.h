@@ -6,7 +6,6 @@
 
 namespace Brenvik
 {
-
 class EditorObjectMarkerEntry final : public System::Object
 {
     SCRIPT_CLASS(EditorObjectMarkerEntry, System::Object)

@@ -9,7 +9,6 @@
 
 namespace Brenvik
 {
-
 class HighlightMarkerEntry final : public System::Object
 {
     SCRIPT_CLASS(HighlightMarkerEntry, System::Object)

@@ -1,6 +1,5 @@
 #include "Game/LevelObjectLinks/LevelObjectRecord.h"
 
-
 namespace Brenvik
 {
 void LevelObjectRecord::Ctor()

@@ -10,7 +10,6 @@ using ScriptRuntime::Ref;
 
 namespace LocalizationServiceDetail
 {
-
 inline std::string Utf8(const Ref<System::String>& text)
 {
     return text ? text->ToUtf8() : std::string("(none)");

@@ -9,7 +9,6 @@
 
 namespace Brenvik
 {
-
 void TextAssetLocalization::Ctor()
 {
     languageSources = ScriptRuntime::New<System::Collections::Generic::List<LanguageSource>>();

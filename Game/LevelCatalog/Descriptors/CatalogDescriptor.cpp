@@ -1,6 +1,5 @@
 #include "Game/LevelCatalog/Descriptors/CatalogDescriptor.h"
 
-
 namespace Brenvik
 {
 using System::Collections::Generic::List;

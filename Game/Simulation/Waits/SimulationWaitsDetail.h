@@ -7,7 +7,6 @@ namespace Brenvik
 {
 namespace SimulationWaitsDetail
 {
-
 // The stepper without taking a reference to it: waits are polled once a step each.
 inline SimulationStepper& Stepper()
 {

@@ -5,7 +5,6 @@
 
 namespace Brenvik
 {
-
 void WaitForSimulationSteps::Ctor(int32_t steps)
 {
     QuarnEngine::PollingYieldInstruction::Ctor();

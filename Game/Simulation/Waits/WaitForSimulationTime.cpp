@@ -5,7 +5,6 @@
 
 namespace Brenvik
 {
-
 void WaitForSimulationTime::Ctor(float seconds)
 {
     QuarnEngine::PollingYieldInstruction::Ctor();
