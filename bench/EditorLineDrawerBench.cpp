@@ -4,6 +4,7 @@
 // renderers that already exist (the script calls alone, no objects made or returned). Goal: one
 // rebuild frame under 0.5 ms. `--check-goals` times both sides by turns, 7 repetitions of 9 rounds,
 // medians, reports the ratio, and exits 1 when the goal is missed or the two sides drew different lines.
+#include "Game/Highlights/EditorLine.h"
 #include "Game/Highlights/EditorLineDrawer.h"
 #include "Libraries/StandardScripts/Pooling/ObjectPool.h"
 #include "Runtime/Renderers/LineRenderer/LineRenderer.h"

@@ -5,9 +5,10 @@
 // library (no batch, no bindings). Goal: BuildItems under 16 ms (the whole list in one frame).
 // `--check-goals` times both sides by turns, 7 repetitions of 9 rounds, medians, and exits 1 when the
 // goal is missed or the two sides built different counts.
+#include "Game/LevelCatalog/EntryViews/EntryView.h"
 #include "Game/LevelCatalog/LevelCatalog.h"
 #include "Game/LevelCatalog/LevelGroup.h"
-#include "Game/LevelCatalog/EntryView.h"
+#include "Game/LevelCatalog/LevelGroupView.h"
 #include "Game/LevelList/LevelListBuilder.h"
 #include "Game/Menus/PlacedObjects/ObjectPairList.h"
 #include "Runtime/Scripting/Backend/ScriptingGC.h"

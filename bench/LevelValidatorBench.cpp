@@ -18,6 +18,7 @@
 #include "Game/LevelEditor/LevelEditorObject.h"
 #include "Game/PhysicsComponents/FarseerBoxCollider.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
+#include "Game/Validation/IssueText.h"
 #include "Game/Validation/LevelValidator.h"
 #include "Game/Validation/ValidationOverlay.h"
 #include "Libraries/LevelModel/Messages/BridgeMessages.h"

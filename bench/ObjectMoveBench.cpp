@@ -12,7 +12,7 @@
 #include "Game/LevelEditor/ElementHolder.h"
 #include "Game/LevelEditor/LevelEditorObject.h"
 #include "Game/LevelEditor/ObjectMoveTool.h"
-#include "Game/LevelEditor/PlacementSnapper.h"
+#include "Game/LevelEditor/Placement/PlacementSnapper.h"
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/PhysicsComponents/FarseerBoxCollider.h"
 #include "Game/PhysicsComponents/FarseerChainCollider.h"

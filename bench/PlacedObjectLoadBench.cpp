@@ -7,15 +7,15 @@
 // peers are reported. Checked once, outside the timing: 200 objects registered, the snapshot equal to the
 // records it was loaded from, the portals paired, nothing logged. `--check-goals` answers the goal as
 // the exit status.
+#include "Game/EditorTools/ObjectPlacementTool.h"
 #include "Game/LevelEditor/EditorObjectFactory.h"
 #include "Game/LevelEditor/EditorObjectKind.h"
 #include "Game/LevelEditor/EditorObjectRegistry.h"
 #include "Game/LevelEditor/LevelEditor.h"
 #include "Game/LevelEditor/LevelEditorObject.h"
-#include "Game/EditorTools/ObjectPlacementTool.h"
-#include "Game/LevelEditor/PortalPairRegistry.h"
-#include "Game/Portals/Portal.h"
+#include "Game/LevelEditor/PortalPairs/PortalPairRegistry.h"
 #include "Game/LevelState/StateBroadcaster.h"
+#include "Game/Portals/Portal.h"
 #include "Libraries/LevelModel/Messages/SaveDataMessages.h"
 #include "Libraries/LevelModel/Messages/VectorMessages.h"
 #include "Libraries/LevelModel/Serialization/TessarineSerializer.h"

@@ -6,10 +6,11 @@
 // under 5 ms, the paint under 8 ms (half a 60 Hz frame). `--check-goals` times the sides interleaved,
 // reports the shape rebuild's share of the paint and exits 1 when a goal is missed.
 #include "Game/EditorTerrain/LevelArea.h"
-#include "Game/EditorTools/TerrainBrush.h"
 #include "Game/EditorTerrain/TerrainCells.h"
 #include "Game/EditorTerrain/TerrainGrid.h"
+#include "Game/EditorTerrain/TerrainOutline.h"
 #include "Game/EditorTerrain/TerrainOutlineBuilder.h"
+#include "Game/EditorTools/TerrainBrush.h"
 #include "Game/LevelPresentation/PaletteSpriteSelector.h"
 #include "Game/LevelPresentation/TerrainShape.h"
 #include "ScriptAPI/Core/MeshFilter.h"

@@ -1,5 +1,7 @@
 #include "Game/BuildButtons/RecordTable.h"
 
+#include "Game/BuildButtons/IndexedRecord.h"
+
 namespace Brenvik
 {
 void RecordTable::set_CurrentIndex(int32_t value)

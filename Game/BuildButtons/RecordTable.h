@@ -3,6 +3,7 @@
 // section buttons choose. Setting the index stores only a different value and then notifies the change
 // listeners. An index without a record of its own reads the default record (value 0, count 2, factor
 // 2). The table is idle while no operation on it is pending. Main thread.
+#include "Game/BuildButtons/IndexedRecord.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 #include "StandIns/ScriptRuntime/Dictionary.h"
 
@@ -11,16 +12,6 @@
 namespace Brenvik
 {
 using ScriptRuntime::Ref;
-
-class IndexedRecord final : public System::Object
-{
-    SCRIPT_CLASS(IndexedRecord, System::Object)
-
-public:
-    int32_t value = 0;
-    int32_t count = 2;
-    float factor = 2.0f;
-};
 
 class RecordTable final : public Ostrevan::ExtendedBehaviour
 {

@@ -1,11 +1,9 @@
 #pragma once
-// The building pointer handlers: pointer gestures become bridge-building actions while a level is built:
-// selecting a joint for moving, moving it with the pointer, placing it, deleting the highlighted bridge
-// part and switching a link's kind by a click. BuildPointerInput holds what both input styles share;
-// MouseBuildPointerInput is the mouse (and pad cursor) style, TouchBuildPointerInput the touch style
-// (finger offset, release drift correction). They are the pointer input controller's handler objects:
-// attaching one subscribes it to the controller's events, mapped here once: a drag step is Dragged (the
-// press position first, pointer 0), the touch select is the primary gesture, the mouse cancel a
+// The building pointer handlers: pointer gestures become bridge-building actions while a level is built: selecting a
+// joint for moving, moving it with the pointer, placing it, deleting the highlighted bridge part and switching a
+// link's kind by a click. BuildPointerInput holds what both input styles share. They are the pointer input
+// controller's handler objects: attaching one subscribes it to the controller's events, mapped here once: a drag
+// step is Dragged (the press position first, pointer 0), the touch select is the primary gesture, the mouse cancel a
 // secondary-button release, the click Tapped. The moving itself is the joint mover's. Main thread.
 #include "Game/Input/PointerTypes.h"
 #include "Game/UiState/TextBuilder.h"
@@ -18,9 +16,7 @@ namespace Brenvik
 class BuildInputBlocker;
 class EditorInteractionState;
 class JointMover;
-class LinkModeToggle;
 class OverlayState;
-class PointerHistory;
 class TutorialPermissions;
 namespace Session
 {
@@ -73,76 +69,5 @@ protected:
     SCRIPT_HIDDEN static bool IsSuspended(const Ref<OverlayState>& overlay);
     SCRIPT_HIDDEN static void PlaySound(const char* name);
     SCRIPT_HIDDEN void MoveJointTo(Vector2 position);
-};
-
-class MouseBuildPointerInput final : public BuildPointerInput
-{
-    SCRIPT_CLASS(MouseBuildPointerInput, BuildPointerInput)
-
-public:
-    // The cancel code of a move in progress.
-    static constexpr int32_t kCancelCode = 1;
-
-    void Ctor();
-    Ref<System::Object> OnInitialize() override;
-    bool UsesFingerOffset() override { return false; }
-    Ref<System::String> DebugText() override;
-    void Subscribe(Ref<PointerInputController> source) override;
-    void Unsubscribe(Ref<PointerInputController> source) override;
-
-    void OnButtonRelease(int32_t button, Vector2 position);
-    void OnCancelCode(int32_t code, Ref<System::Object> object, Vector2 position);
-    void OnDoubleClick(int32_t button, Vector2 first, Vector2 second);
-    void OnDeleteClick(int32_t button, Vector2 press, Vector2 release);
-    void OnJointPlaced(Ref<System::Object> moved, Ref<System::Object> target, int32_t result);
-
-    Ref<LinkModeToggle> linkToggler;
-    Ref<EditorInteractionState> inputGate;
-    Ref<OverlayState> overlayState;
-    Ref<TextBuilder> debugText;
-
-private:
-    SCRIPT_HIDDEN void OnReleased(int32_t button, Vector2 position);
-    SCRIPT_HIDDEN void OnDragged(Vector2 from, Vector2 position, Vector2 delta);
-
-    Ref<PointerHandler> m_OnReleased;
-    Ref<TapHandler> m_OnTapped;
-    Ref<DragHandler> m_OnDragged;
-    Ref<PlacedCallback> m_OnPlaced;
-};
-
-class TouchBuildPointerInput final : public BuildPointerInput
-{
-    SCRIPT_CLASS(TouchBuildPointerInput, BuildPointerInput)
-
-public:
-    void Ctor();
-    Ref<System::Object> OnInitialize() override;
-    bool UsesFingerOffset() override;
-    Ref<System::String> DebugText() override;
-    void Subscribe(Ref<PointerInputController> source) override;
-    void Unsubscribe(Ref<PointerInputController> source) override;
-
-    void OnDeletePress(int32_t index, Vector2 position);
-    void OnSelectGesture(int32_t index, Ref<System::Object> object, Vector2 position);
-    void OnRelease(int32_t index, Vector2 position);
-    void OnDrag(int32_t index, Vector2 first, Vector2 current);
-    void OnJointPlaced(Ref<System::Object> moved, Ref<System::Object> target, int32_t result);
-    void RecordSample(Vector2 position);
-
-    Ref<PointerHistory> history;
-    Ref<EditorInteractionState> inputGate;
-    Ref<OverlayState> overlayState;
-    Ref<TextBuilder> debugText;
-
-private:
-    SCRIPT_HIDDEN void OnGesture(int32_t code, System::String* name, Vector2 position);
-    SCRIPT_HIDDEN void OnDragged(Vector2 from, Vector2 position, Vector2 delta);
-
-    Ref<PointerHandler> m_OnPressed;
-    Ref<GestureHandler> m_OnGesture;
-    Ref<PointerHandler> m_OnReleased;
-    Ref<DragHandler> m_OnDragged;
-    Ref<PlacedCallback> m_OnPlaced;
 };
 } // namespace Brenvik

@@ -257,23 +257,4 @@ void ControllerCursor::ClearHover()
         return;
     highlight->SetPicked(nullptr);
 }
-
-Ref<System::Object> CursorFollower::OnInitialize()
-{
-    return Ostrevan::RoutineSet::Of(Ostrevan::ExtendedBehaviour::OnInitialize(),
-                                    ResolveComponent<ControllerCursor>(this, cursor));
-}
-
-void CursorFollower::OnActivate()
-{
-    Ostrevan::ExtendedBehaviour::OnActivate();
-    if (cursor)
-        cursor->UpdateCursor(false, 1.0f);
-}
-
-void CursorFollower::OnRefresh()
-{
-    Ostrevan::ExtendedBehaviour::OnRefresh();
-    get_transform()->set_position(cursor->get_Position());
-}
 } // namespace Brenvik

@@ -109,17 +109,4 @@ private:
     SCRIPT_HIDDEN CursorTarget FindTarget(QuarnEngine::Vector3 worldPoint, bool skipJoints);
     SCRIPT_HIDDEN void SnapAt(bool skipJoints);
 };
-
-class CursorFollower final : public Ostrevan::ExtendedBehaviour
-{
-    SCRIPT_CLASS(CursorFollower, Ostrevan::ExtendedBehaviour)
-
-public:
-    Ref<System::Object> OnInitialize() override;
-    // Each enable once the cursor is resolved: the cursor updates at once.
-    void OnActivate() override;
-    void OnRefresh() override;
-
-    Ref<ControllerCursor> cursor;
-};
 } // namespace Brenvik

@@ -1,6 +1,6 @@
 #include "Game/BuildingInput/DebugButtonSwitch.h"
 
-#include "Game/BuildingInput/MarkerSources.h"
+#include "Game/BuildingInput/DebugSwitch.h"
 #include "Game/BuildingInput/SourceLookup.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
 #include "StandIns/ScriptRuntime/Exception.h"

@@ -6,9 +6,10 @@
 // spans the active boundary markers. Main thread only.
 #include "Game/Bridge/BridgeController.h"
 #include "Game/Camera/CameraBoundsController.h"
-#include "Game/Camera/CameraInputFlags.h"
 #include "Game/Camera/FrameRateController.h"
 #include "Game/Camera/GameCamera.h"
+#include "Game/Camera/InputGates/CameraInputGate.h"
+#include "Game/Camera/InputGates/CameraInputOverride.h"
 #include "Game/Input/EditorInputGate.h"
 #include "Game/Input/EditorInteractionState.h"
 #include "Game/Input/PointerInputController.h"

@@ -1,6 +1,6 @@
 #pragma once
 // A connection control shown while its highlight element source is ready. Main thread.
-#include "Game/Highlights/IHighlightElement.h"
+#include "Game/Highlights/IHighlightElementSource.h"
 #include "Game/UiState/TypedUiVisibilityController.h"
 
 namespace Brenvik

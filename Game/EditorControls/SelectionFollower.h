@@ -2,6 +2,7 @@
 // The follower that keeps a canvas element over the selected element while the level is edited, and
 // shows the element as the source of a connection while one runs. Main thread.
 #include "Game/Highlights/IHighlightElement.h"
+#include "Game/Highlights/IHighlightElementSource.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 #include "ScriptAPI/Core/RectTransform.h"
 #include "ScriptAPI/UIModule/Canvas.h"

@@ -3,7 +3,7 @@
 // from the selected object's highlight element to the point of the z = 0 plane under the pointer,
 // moved whenever the connection tool reports a pointer move. A pointer ray that misses the plane (parallel
 // to it, or meeting it behind the camera) leaves the line out; disabling takes it back. Main thread.
-#include "Game/Highlights/EditorLineDrawer.h"
+#include "Game/Highlights/EditorLine.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 #include "ScriptAPI/Core/Bounds.h"
 

@@ -7,7 +7,7 @@
 #include "Game/Input/EditorInputGate.h"
 #include "Game/LevelEditor/LevelEditor.h"
 #include "Game/LevelEditor/LevelEditorObject.h"
-#include "Game/LevelEditor/PortalPairRegistry.h"
+#include "Game/LevelEditor/PortalPairs/PortalPairRegistry.h"
 #include "Game/LevelLoading/LevelContainer.h"
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/Portals/Portal.h"

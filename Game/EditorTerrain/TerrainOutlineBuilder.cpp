@@ -1,6 +1,7 @@
 #include "Game/EditorTerrain/TerrainOutlineBuilder.h"
 
 #include "Game/EditorTerrain/TerrainCells.h"
+#include "Game/EditorTerrain/TerrainOutline.h"
 #include "StandIns/ScriptRuntime/Dictionary.h"
 
 #include <algorithm>
@@ -20,12 +21,6 @@ uint64_t EdgeKey(Vector2 lower, Vector2 upper)
 }
 } // namespace TerrainOutlineBuilderCpp
 using namespace TerrainOutlineBuilderCpp;
-
-void TerrainOutline::Ctor()
-{
-    System::Object::Ctor();
-    points = ScriptRuntime::New<Points>();
-}
 
 void TerrainOutlineBuilder::Ctor(Ref<TerrainCells> cells)
 {

@@ -5,6 +5,7 @@
 // touch only at a corner keep their own corners, so they trace apart or through the shared vertex twice.
 // Two steps: CollectCorners after the cells changed, Trace when the shapes are rebuilt. Partners are found
 // through an index by corner id, so tracing is linear in the corners after their sort. Main thread.
+#include "Game/EditorTerrain/TerrainOutline.h"
 #include "ScriptAPI/Core/Vector2.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
@@ -25,18 +26,6 @@ struct OutlineCorner
     Vector2 position;
     // The second of two corners at one vertex (two cells touching there diagonally).
     bool second;
-};
-
-class TerrainOutline final : public System::Object
-{
-    SCRIPT_CLASS(TerrainOutline, System::Object)
-
-public:
-    void Ctor();
-
-    // In tracing order; the closing point is not repeated.
-    Ref<System::Collections::Generic::List<Vector2>> points;
-    bool insideOther = false;
 };
 
 class TerrainOutlineBuilder final : public System::Object

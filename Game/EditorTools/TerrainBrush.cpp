@@ -4,6 +4,7 @@
 #include "Game/EditorTerrain/LevelArea.h"
 #include "Game/EditorTerrain/TerrainGrid.h"
 #include "Game/EditorTerrain/TerrainGridRegistry.h"
+#include "Game/EditorTerrain/TerrainOutline.h"
 #include "Game/EditorTerrain/TerrainOutlineBuilder.h"
 #include "Game/Input/UiHitTester.h"
 #include "Game/LevelEditor/EditorPointerInput.h"

@@ -3,7 +3,7 @@
 #include "Game/Simulation/GameUtility.h"
 #include "Game/Simulation/SimulationRoutine.h"
 #include "Game/Simulation/SimulationStepper.h"
-#include "Game/Simulation/SimulationWaits.h"
+#include "Game/Simulation/Waits/WaitForSimulationTime.h"
 #include "Game/Vehicles/Vehicle.h"
 #include "ScriptAPI/Core/Debug.h"
 #include "ScriptAPI/Core/Mathf.h"

@@ -5,7 +5,7 @@
 #include "Game/Simulation/ContainerRegistry.h"
 #include "Game/Simulation/GameUtility.h"
 #include "Game/Simulation/SimulationRoutine.h"
-#include "Game/Simulation/SimulationWaits.h"
+#include "Game/Simulation/Waits/WaitForSimulationTime.h"
 #include "Game/Vehicles/Vehicle.h"
 #include "Game/Vehicles/VehicleBodySet.h"
 #include "Libraries/AudioToolkit/AudioController.h"

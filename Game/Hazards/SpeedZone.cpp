@@ -1,5 +1,6 @@
 #include "Game/Hazards/SpeedZone.h"
 
+#include "Game/Hazards/SpeedZoneVisitor.h"
 #include "Game/Hazards/ZoneMarker.h"
 #include "Game/PhysicsComponents/FarseerCollider.h"
 #include "Libraries/AudioToolkit/AudioController.h"
@@ -11,14 +12,9 @@ namespace
 {
 using ContactBegin =
     System::Action<Ref<GamePhysics::Fixture>, Ref<GamePhysics::Fixture>, Ref<GamePhysics::Contact>, bool&>;
+
 using ContactEnd = System::Action<Ref<GamePhysics::Fixture>, Ref<GamePhysics::Fixture>>;
 } // namespace
-
-void SpeedZoneVisitor::Ctor()
-{
-    fixtures = ScriptRuntime::New<System::Collections::Generic::List<GamePhysics::Fixture>>();
-    System::Object::Ctor();
-}
 
 void SpeedZone::Ctor()
 {

@@ -5,6 +5,7 @@
 // from 0 to 1 (by the factors of that zone) and divided when it goes back to 0 (by the factors of the zone
 // it leaves last). Membership ends with each main state; the parameters stay as they are then. Contacts
 // without a zone marker are ignored. Runs inside the physics step. Main thread.
+#include "Game/Hazards/SpeedZoneVisitor.h"
 #include "Game/LevelState/StateListenerBehaviour.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Game/Vehicles/DrivingVehicle.h"
@@ -13,18 +14,6 @@
 
 namespace Brenvik
 {
-// One vehicle inside a zone and its fixtures that touch it.
-class SpeedZoneVisitor final : public System::Object
-{
-    SCRIPT_CLASS(SpeedZoneVisitor, System::Object)
-
-public:
-    void Ctor();
-
-    Ref<Driving::DrivingVehicle> vehicle;
-    Ref<System::Collections::Generic::List<GamePhysics::Fixture>> fixtures;
-};
-
 class SpeedZone final : public StateListenerBehaviour
 {
     SCRIPT_CLASS(SpeedZone, StateListenerBehaviour)

@@ -1,5 +1,6 @@
 #include "Game/Highlights/EditorLineDrawer.h"
 
+#include "Game/Highlights/EditorLine.h"
 #include "Game/LevelState/LevelSource.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Pooling/ObjectPoolController.h"

@@ -6,6 +6,7 @@
 // drawn at z 0), so however many changes arrive in a frame it rebuilds at most once. In a level made in
 // the editor it warms the pool with one copy, returned at once, after its initialisation. EditorLine: a line's world x and y
 // ends and its colour. Main thread.
+#include "Game/Highlights/EditorLine.h"
 #include "Libraries/StandardScripts/Singletons/Singleton.h"
 #include "ScriptAPI/Core/Color.h"
 #include "ScriptAPI/Core/GameObject.h"
@@ -15,16 +16,6 @@
 namespace Brenvik
 {
 using ScriptRuntime::Ref;
-
-class EditorLine final : public System::Object
-{
-    SCRIPT_CLASS(EditorLine, System::Object)
-
-public:
-    QuarnEngine::Vector2 start{};
-    QuarnEngine::Vector2 end{};
-    QuarnEngine::Color color{};
-};
 
 using EditorLineList = System::Collections::Generic::List<EditorLine>;
 

@@ -1,5 +1,6 @@
 #include "Game/Highlights/EditorObjectMarkerList.h"
 
+#include "Game/Highlights/EditorObjectMarkerEntry.h"
 #include "Game/Highlights/HighlightMarkerList.h"
 #include "Game/Input/EditorInputGate.h"
 #include "Game/Input/EditorInteractionState.h"

@@ -4,6 +4,7 @@
 // the game runs its level-editor mode; in a level of type 1 only portals (kind 4) get one. Objects that
 // register later arrive through the registry's events; a removed object's marker is destroyed at once
 // (pool-aware), and an object's context menu open at that moment closes. Main thread.
+#include "Game/Highlights/EditorObjectMarkerEntry.h"
 #include "Game/LevelEditor/LevelEditorObject.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 #include "ScriptAPI/Core/RectTransform.h"
@@ -12,15 +13,6 @@ namespace Brenvik
 {
 class EditorObjectRegistry;
 class LevelSource;
-
-class EditorObjectMarkerEntry final : public System::Object
-{
-    SCRIPT_CLASS(EditorObjectMarkerEntry, System::Object)
-
-public:
-    Ref<LevelEditorObject> editorObject;
-    Ref<QuarnEngine::RectTransform> markerRoot;
-};
 
 class EditorObjectMarkerList final : public Ostrevan::ExtendedBehaviour
 {

@@ -1,7 +1,7 @@
 #include "Game/Highlights/HighlightElement.h"
 
+#include "Game/Highlights/HighlightElementHolder.h"
 #include "Game/Highlights/HighlightRegistry.h"
-#include "Game/Highlights/HighlightValueHolders.h"
 #include "Game/LevelEditor/LevelEditorObject.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"

@@ -1,5 +1,6 @@
 #include "Game/Highlights/HighlightMarkerList.h"
 
+#include "Game/Highlights/HighlightMarkerEntry.h"
 #include "Game/Highlights/HighlightRegistry.h"
 #include "Game/LevelEditor/LevelEditorObject.h"
 #include "Game/LevelState/LevelSource.h"

@@ -4,6 +4,7 @@
 // prefab gets an entry and no marker. Markers exist only while the game runs its level-editor mode (the
 // current level is one opened in the editor); elements that register later arrive through the registry's
 // events, and a removed element's marker is destroyed at once (pool-aware). Main thread.
+#include "Game/Highlights/HighlightMarkerEntry.h"
 #include "Game/Highlights/IHighlightElement.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 #include "ScriptAPI/Core/RectTransform.h"
@@ -13,15 +14,6 @@
 namespace Brenvik
 {
 class HighlightRegistry;
-
-class HighlightMarkerEntry final : public System::Object
-{
-    SCRIPT_CLASS(HighlightMarkerEntry, System::Object)
-
-public:
-    Ref<IHighlightElement> element;
-    Ref<QuarnEngine::RectTransform> markerRoot;
-};
 
 class HighlightMarkerList final : public Ostrevan::ExtendedBehaviour
 {

@@ -19,7 +19,6 @@ namespace Brenvik
 {
 using ScriptRuntime::Ref;
 class LevelEditorObject;
-
 namespace HighlightStates
 {
 constexpr int32_t kNone = 0;
@@ -44,13 +43,5 @@ public:
     virtual ScriptRuntime::Ref<System::Collections::Generic::List<IHighlightElement>> CollectRelated() = 0;
     virtual void BindMarker(ScriptRuntime::Ref<QuarnEngine::GameObject> marker) = 0;
     virtual void UpdateState(ScriptRuntime::Ref<IHighlightElement> source) = 0;
-};
-
-class IHighlightElementSource
-{
-    SCRIPT_INTERFACE(IHighlightElementSource)
-
-public:
-    virtual ScriptRuntime::Ref<IHighlightElement> get_Element() = 0;
 };
 } // namespace Brenvik

@@ -2,7 +2,7 @@
 
 #include "Game/LevelEditor/LevelEditor.h"
 #include "Game/LevelEditor/LevelEditorObject.h"
-#include "Game/LevelEditor/PortalPairRegistry.h"
+#include "Game/LevelEditor/PortalPairs/PortalPairRegistry.h"
 #include "Game/Portals/Portal.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"

@@ -3,7 +3,7 @@
 // (the key of its progress record), its source item and its number as shown. Progress questions go to the
 // level progress store (LevelProgressStore.Instance). ReachStatus raises the status (never lowers it),
 // raises StatusReached and notifies the entry's listeners. Main thread.
-#include "Game/LevelCatalog/CatalogInterfaces.h"
+#include "Game/LevelCatalog/IStatusHolder.h"
 #include "Libraries/StandardScripts/Models/ChangeNotifier.h"
 
 #include <cstdint>

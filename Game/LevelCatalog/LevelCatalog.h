@@ -8,6 +8,7 @@
 #include "Game/LevelCatalog/HighestLevelTracker.h"
 #include "Game/LevelCatalog/LevelEntry.h"
 #include "Game/LevelCatalog/LevelGroup.h"
+#include "Game/LevelCatalog/LevelGroupView.h"
 #include "Game/LevelCatalog/LevelList.h"
 #include "Libraries/StandardScripts/Singletons/Singleton.h"
 

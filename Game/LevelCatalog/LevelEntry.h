@@ -5,6 +5,7 @@
 // loader and decoded with the level file codec; layoutHash is then the 32-bit byte hash of the layout
 // packaged again (0 when that fails, -1 before loading). A layout that does not load is logged and the
 // callback is not called. Main thread.
+#include "Game/LevelCatalog/IUnlockableEntry.h"
 #include "Game/LevelCatalog/PlayableEntry.h"
 #include "StandIns/ScriptRuntime/HashSet.h"
 

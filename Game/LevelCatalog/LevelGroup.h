@@ -1,7 +1,7 @@
 #pragma once
-// One group of the level catalogue: its section (0, or 1 for the second section's keys), its number from 1
-// in catalogue order, its key and its entries in level-list order (a null entry stands for a descriptor
-// of no known class). A group is available when one of its entries is unlocked. Main thread.
+// One group of the level catalogue: its section (0, or 1 for the second section's keys), its number from 1 in
+// catalogue order, its key and its entries in level-list order (a null entry stands for a descriptor of no known
+// class). A group is available when one of its entries is unlocked. Main thread.
 #include "Game/LevelCatalog/CatalogEntry.h"
 #include "Libraries/StandardScripts/Models/ModelView.h"
 
@@ -26,11 +26,5 @@ public:
     int32_t number = 0;
     Ref<System::String> key;
     Ref<System::Collections::Generic::List<CatalogEntry>> entries;
-};
-
-// The menu view of the catalogue's current group.
-class LevelGroupView : public Ostrevan::ModelView<LevelGroup>
-{
-    SCRIPT_CLASS(LevelGroupView, Ostrevan::ModelView<LevelGroup>)
 };
 } // namespace Brenvik

@@ -6,7 +6,7 @@
 // (DateTime's binary form). Every change is announced to the Changed listeners. A status change also hands
 // the completion (from the completion source the catalogue sets) to the saved statistics. Catalogue entries
 // reach the store through Instance. Main thread.
-#include "Game/LevelCatalog/CatalogInterfaces.h"
+#include "Game/LevelCatalog/IUnlockableEntry.h"
 #include "Game/Saves/SaveGameStore.h"
 #include "Game/Saves/SavedStatistics.h"
 #include "StandIns/ScriptRuntime/DateTime.h"

@@ -1,7 +1,8 @@
 #pragma once
-// An entry between the levels of a group that has no layout: its group, prerequisites (their changes
-// notify this entry's listeners too), running number and its side number as its number text. Main thread.
+// An entry between the levels of a group that has no layout: its group, prerequisites (their changes notify this
+// entry's listeners too), running number and its side number as its number text. Main thread.
 #include "Game/LevelCatalog/CatalogEntry.h"
+#include "Game/LevelCatalog/IUnlockableEntry.h"
 
 namespace Brenvik
 {
@@ -26,11 +27,5 @@ public:
     Ref<System::Object> group;
     Ref<System::Collections::Generic::List<CatalogEntry>> prerequisites;
     int32_t sequenceNumber = 0;
-};
-
-// A side entry the entry presenter shows in place of a level; status 1 marks it seen.
-class PresentedEntry final : public SideEntry
-{
-    SCRIPT_CLASS(PresentedEntry, SideEntry)
 };
 } // namespace Brenvik

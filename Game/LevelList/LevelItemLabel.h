@@ -3,7 +3,7 @@
 // decimal), a fixed text for an item that is not a level; 2: the title; 3: the level's number text, a
 // separator and the title; 1 and every other mode: no text. A level's title is its text key (its id)
 // looked up in the text table; any other item's title is its id unchanged. No item: no text. Main thread.
-#include "Game/LevelCatalog/EntryView.h"
+#include "Game/LevelCatalog/EntryViews/EntryView.h"
 #include "Game/UiState/BoundLabel.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "Game/LevelList/LevelItemToggle.h"
 
-#include "Game/LevelCatalog/EntryView.h"
+#include "Game/LevelCatalog/EntryViews/EntryView.h"
 #include "Game/LevelCatalog/LevelCatalog.h"
 #include "Game/LevelCatalog/LevelSelection.h"
 #include "Game/LevelList/LevelItemQueries.h"

@@ -1,7 +1,7 @@
 #include "Game/LevelList/LevelListBuilder.h"
 
 #include "Game/LevelCatalog/CatalogEntry.h"
-#include "Game/LevelCatalog/EntryView.h"
+#include "Game/LevelCatalog/EntryViews/EntryView.h"
 #include "Game/LevelCatalog/LevelCatalog.h"
 #include "Game/LevelCatalog/LevelGroup.h"
 #include "Game/LevelCatalog/PlayableEntry.h"

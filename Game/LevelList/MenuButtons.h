@@ -7,7 +7,7 @@
 // continue with and lets the presenter show it or loads the level scene (mode 1), or presents an unseen
 // entry and otherwise sets its UI state (mode 2). Main thread.
 #include "Game/LevelCatalog/LevelCatalog.h"
-#include "Game/LevelCatalog/SideEntry.h"
+#include "Game/LevelCatalog/PresentedEntry.h"
 #include "Game/Menus/TargetedButton.h"
 
 #include <cstdint>

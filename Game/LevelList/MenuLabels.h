@@ -4,7 +4,7 @@
 // its entry source's current entry (the entry's text key), or the empty text when hideText is set. Both
 // look the key up in the text service; without one the key itself shows, and without a source, key or
 // entry the empty text. Main thread.
-#include "Game/LevelCatalog/EntryView.h"
+#include "Game/LevelCatalog/EntryViews/IEntrySource.h"
 #include "Game/UiState/BoundLabel.h"
 
 namespace Brenvik

@@ -1,6 +1,6 @@
 #include "Game/LevelList/StartLevelButton.h"
 
-#include "Game/LevelCatalog/EntryView.h"
+#include "Game/LevelCatalog/EntryViews/EntryView.h"
 #include "Game/LevelCatalog/LevelCatalog.h"
 #include "Game/LevelCatalog/LevelGroup.h"
 #include "Game/LevelCatalog/LevelSelection.h"

@@ -1,14 +1,9 @@
 #include "Game/LevelObjectLinks/LevelRegistry.h"
 
+#include "Game/LevelObjectLinks/LevelObjectRecord.h"
+
 namespace Brenvik
 {
-void LevelObjectRecord::Ctor()
-{
-    firstReferences = ScriptRuntime::New<System::Collections::Generic::List<LevelObjectIdentity>>();
-    secondReferences = ScriptRuntime::New<System::Collections::Generic::List<LevelObjectIdentity>>();
-    System::Object::Ctor();
-}
-
 void LevelRegistry::Ctor()
 {
     records = ScriptRuntime::New<System::Collections::Generic::List<LevelObjectRecord>>();

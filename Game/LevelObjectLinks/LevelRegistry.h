@@ -3,6 +3,7 @@
 // component and the identity components of the objects that refer to it, as first and as second link.
 // One per level scene; main thread.
 #include "Game/LevelObjectLinks/LevelObjectIdentity.h"
+#include "Game/LevelObjectLinks/LevelObjectRecord.h"
 #include "Libraries/StandardScripts/Singletons/Singleton.h"
 
 #include <cstdint>
@@ -10,19 +11,6 @@
 namespace Brenvik
 {
 using ScriptRuntime::Ref;
-
-class LevelObjectRecord final : public System::Object
-{
-    SCRIPT_CLASS(LevelObjectRecord, System::Object)
-
-public:
-    void Ctor();
-
-    int32_t id = -1;
-    Ref<LevelObjectIdentity> component;
-    Ref<System::Collections::Generic::List<LevelObjectIdentity>> firstReferences;
-    Ref<System::Collections::Generic::List<LevelObjectIdentity>> secondReferences;
-};
 
 class LevelRegistry final : public Ostrevan::Singleton<LevelRegistry>
 {

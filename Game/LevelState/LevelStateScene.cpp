@@ -2,7 +2,7 @@
 
 #include "Game/LevelCatalog/HighestLevelTracker.h"
 #include "Game/LevelCatalog/LevelCatalog.h"
-#include "Game/LevelCatalog/LevelGroup.h"
+#include "Game/LevelCatalog/LevelGroupView.h"
 #include "Game/LevelCatalog/LevelList.h"
 #include "Game/LevelCatalog/LevelSelection.h"
 #include "Game/LevelState/LevelSource.h"

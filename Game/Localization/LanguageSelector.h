@@ -3,7 +3,7 @@
 // settings, else the device's when a table holds it, else the fallback language, else English. Maps
 // locale codes to the game's language names, and draws one developer-panel button a loaded language.
 // Works through the scene's TextAssetLocalization. Main thread.
-#include "Game/Localization/LocalizationService.h"
+#include "Game/Localization/TextAssetLocalization.h"
 #include "Game/Settings/GameSettings.h"
 #include "Libraries/Diagnostics/Console/InspectorAttributes.h"
 #include "Libraries/Diagnostics/DebugGui/DebugGuiLayout.h"

@@ -14,29 +14,7 @@
 namespace Brenvik
 {
 using ScriptRuntime::Ref;
-
 class LocalizationService;
-
-class TabSeparatedTable final : public System::Object
-{
-    SCRIPT_CLASS(TabSeparatedTable, System::Object)
-
-public:
-    SCRIPT_HIDDEN static constexpr char16_t kRowSeparator = u'\n';
-    SCRIPT_HIDDEN static constexpr char16_t kDroppedBeforeRowSeparator = u'\r';
-    SCRIPT_HIDDEN static constexpr char16_t kFieldSeparator = u'\t';
-    SCRIPT_HIDDEN static constexpr char16_t kQuote = u'"';
-
-    void Ctor();
-    void Ctor(Ref<System::String> text);
-    int32_t get_RowCount();
-    // Raises IndexOutOfRangeException outside 0..RowCount-1.
-    Ref<System::Array<System::String>> GetRow(int32_t index);
-
-    Ref<System::Collections::Generic::List<System::Array<System::String>>> rows;
-    // The rows holding a field that is a lone quote, which cannot be unquoted and is kept as written.
-    SCRIPT_HIDDEN std::vector<int32_t> loneQuoteRows;
-};
 
 class LanguageTable final : public System::Object
 {

@@ -2,6 +2,7 @@
 // UiStateOnPointerSignal: writes its entry (key and value) into the scene's UI state model each time the
 // pointer input raises its parameterless notification, so menus bound to that key react to the pointer
 // taking over. The entry starts as ("PointerInput", "signalled"); scene data may replace it. Main thread.
+#include "Game/UiState/UiStateEntry.h"
 #include "Game/UiState/UiStateModel.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 

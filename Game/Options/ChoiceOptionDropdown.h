@@ -1,7 +1,7 @@
 #pragma once
 // The options page's dropdown over a choice option. Main thread.
 #include "Game/Options/ModelDropdown.h"
-#include "Game/Settings/OptionModel.h"
+#include "Game/Settings/ChoiceOption.h"
 
 namespace Brenvik
 {

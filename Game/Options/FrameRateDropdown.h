@@ -1,7 +1,7 @@
 #pragma once
 // The options page's dropdown over the frame rate option. Main thread.
 #include "Game/Options/ModelDropdown.h"
-#include "Game/Settings/OptionModel.h"
+#include "Game/Settings/FrameRateOption.h"
 
 namespace Brenvik
 {

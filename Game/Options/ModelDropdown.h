@@ -1,6 +1,7 @@
 #pragma once
 // A choice-list dropdown over one of the option models of the session. Main thread.
 #include "Game/Options/ChoiceListDropdown.h"
+#include "Game/Settings/OptionChoice.h"
 #include "Game/Settings/OptionModel.h"
 
 #include <cstdint>

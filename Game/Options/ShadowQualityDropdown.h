@@ -1,7 +1,7 @@
 #pragma once
 // The options page's dropdown over the shadow quality option. Main thread.
 #include "Game/Options/ModelDropdown.h"
-#include "Game/Settings/OptionModel.h"
+#include "Game/Settings/ShadowQualityOption.h"
 
 namespace Brenvik
 {

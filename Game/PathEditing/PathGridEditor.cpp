@@ -11,6 +11,7 @@
 #include "Game/LevelObjectLinks/LevelObjectAttachment.h"
 #include "Game/LevelObjectLinks/LevelObjectIdentity.h"
 #include "Game/LevelObjectLinks/LevelObjectLink.h"
+#include "Game/LevelObjectLinks/LevelObjectRecord.h"
 #include "Game/LevelObjectLinks/LevelRegistry.h"
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/PathEditing/PathCellStore.h"

@@ -1,6 +1,6 @@
 #include "Game/PhysicsComponents/FarseerCollider.h"
 
-#include "Game/PhysicsComponents/FarseerCollisionFilter.h"
+#include "Game/PhysicsComponents/CollisionFilters/FarseerCollisionFilter.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Game/PhysicsComponents/FarseerWorld.h"
 #include "Game/PhysicsComponents/SimulationClock.h"

@@ -1,5 +1,7 @@
 #include "Game/Portals/CloneCopy.h"
 
+#include "Game/Portals/CloneCopyAttribute.h"
+#include "Game/Portals/CloneCopyTargetAttribute.h"
 #include "Libraries/StandardScripts/Reflection/ReflectionBridge.h"
 #include "ScriptAPI/Core/Component.h"
 #include "ScriptAPI/Core/Debug.h"
@@ -17,6 +19,7 @@ using Components = System::Collections::Generic::List<QuarnEngine::Component>;
 namespace CloneCopyDetail
 {
 constexpr const char* kGetterPrefix = "get_";
+
 constexpr const char* kSetterPrefix = "set_";
 
 Ref<Components> MarkedComponents(const Ref<QuarnEngine::GameObject>& root)
@@ -50,16 +53,6 @@ void RunHook(const Ref<CloneCopyAttribute>& mark, const Ref<QuarnEngine::Compone
 }
 } // namespace CloneCopyDetail
 using namespace CloneCopyDetail;
-
-void CloneHookAttribute::Ctor(Ref<System::Type> type, Ref<System::String> methodName)
-{
-    CloneCopyAttribute::Ctor();
-    if (!type || !methodName)
-        return;
-    Ref<MethodInfo> method = ReflectionBridge::GetMethod(type, methodName, BindingFlags::Public | BindingFlags::Static);
-    if (method)
-        hook = ScriptRuntime::As<CloneHook>(ReflectionBridge::CreateDelegate(ScriptRuntime::TypeOf<CloneHook>(), method));
-}
 
 void CloneCopy::CopyComponents(Ref<QuarnEngine::GameObject> source, Ref<QuarnEngine::GameObject> target)
 {

@@ -1,10 +1,10 @@
 #pragma once
-// CloneCopy: carries the run-time state of a vehicle's components over to its clone when the clone is
-// activated for a portal passage, by reflection over the registered classes. Component classes that take
-// part carry CloneCopyTargetAttribute; within them the fields and properties (their get_ methods) to carry
-// over carry CloneCopyAttribute. A member marked with CloneHookAttribute is copied too and then calls the
-// public static hook method of the type it names with (source, target), to fix up references. The copy is
-// shallow: references as references, values by value. Main thread only.
+// CloneCopy: carries the run-time state of a vehicle's components over to its clone when the clone is activated for
+// a portal passage, by reflection over the registered classes. Component classes that take part carry
+// CloneCopyTargetAttribute; within them the fields and properties (their get_ methods) to carry over carry
+// CloneCopyAttribute. A member marked with CloneHookAttribute is copied too and then calls the public static hook
+// method of the type it names with (source, target), to fix up references. The copy is shallow: references as
+// references, values by value. Main thread only.
 #include "ScriptAPI/Core/GameObject.h"
 #include "ScriptAPI/Core/PropertyAttributes.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
@@ -12,35 +12,6 @@
 namespace Brenvik
 {
 using ScriptRuntime::Ref;
-
-using CloneHook = System::Action<Ref<System::Object>, Ref<System::Object>>; // (source, target)
-
-// On component classes (inherited by their subclasses).
-class SCRIPT_ATTR(AttributeUsage(4, false, true)) CloneCopyTargetAttribute final : public System::Attribute
-{
-    SCRIPT_CLASS(CloneCopyTargetAttribute, System::Attribute)
-};
-
-// On fields and on properties' get_ methods.
-class CloneCopyAttribute : public QuarnEngine::PropertyAttribute
-{
-    SCRIPT_CLASS(CloneCopyAttribute, QuarnEngine::PropertyAttribute)
-
-public:
-    Ref<CloneHook> hook;
-};
-
-class CloneHookAttribute final : public CloneCopyAttribute
-{
-    SCRIPT_CLASS(CloneHookAttribute, CloneCopyAttribute)
-
-public:
-    // The hook's method name, the same on every type.
-    SCRIPT_HIDDEN static constexpr const char* kHookMethod = "PerformOnClone";
-
-    // Binds hook to the public static method of that name on type; without one, hook stays null.
-    void Ctor(Ref<System::Type> type, Ref<System::String> methodName);
-};
 
 class CloneCopy final : public System::Object
 {

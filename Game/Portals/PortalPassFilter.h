@@ -5,7 +5,7 @@
 // cancelled when all its points (the crossings of the two outlines for polygons and chains, the contact's
 // points with circles) lie inside the opening of the set's portal: past the portal plane and between its
 // opening markers. Main thread only (inside the physics step).
-#include "Game/PhysicsComponents/FarseerCollisionFilter.h"
+#include "Game/PhysicsComponents/CollisionFilters/FarseerCollisionFilter.h"
 #include "ScriptAPI/Core/Vector2.h"
 
 #include <cstdint>

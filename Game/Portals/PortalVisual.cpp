@@ -1,6 +1,7 @@
 #include "Game/Portals/PortalVisual.h"
 
 #include "Game/Portals/Portal.h"
+#include "Game/Portals/PortalVisualMapping.h"
 #include "Game/Session/NamedCloneFactory.h"
 #include "Libraries/StandardScripts/Pooling/PoolExtensions.h"
 #include "ScriptAPI/Core/Quaternion.h"

@@ -3,6 +3,7 @@
 // mapping of the portal's pair number names for that end (colorA for end 0, colorB for end 1). A pair
 // number without a mapping keeps the current look. Rebuilt when the portal's pairing changes. Making a
 // look needs the game to be playing. Main thread only.
+#include "Game/Portals/PortalVisualMapping.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 #include "ScriptAPI/Core/GameObject.h"
 
@@ -12,16 +13,6 @@ namespace Brenvik
 {
 using ScriptRuntime::Ref;
 class Portal;
-
-class PortalVisualMapping final : public System::Object
-{
-    SCRIPT_CLASS(PortalVisualMapping, System::Object)
-
-public:
-    int32_t pairId = 0;
-    Ref<QuarnEngine::GameObject> colorA;
-    Ref<QuarnEngine::GameObject> colorB;
-};
 
 class PortalVisual final : public Ostrevan::ExtendedBehaviour
 {

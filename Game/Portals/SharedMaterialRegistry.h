@@ -5,6 +5,7 @@
 // unregistered key logs an error and gives null where a material is asked for, and raises
 // KeyNotFoundException where a use is taken, dropped or its state read. The copies go with the registry.
 // Main thread only.
+#include "Game/Portals/SharedMaterialEntry.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 #include "ScriptAPI/Core/Material.h"
 #include "StandIns/ScriptRuntime/Dictionary.h"
@@ -16,34 +17,7 @@ namespace Brenvik
 using ScriptRuntime::Ref;
 class SharedMaterialEntry;
 
-using SharedMaterialEntryEvent = System::Action<Ref<SharedMaterialEntry>>;
 using SharedMaterialStateEvent = System::Action<Ref<System::String>, int32_t>;
-
-class SharedMaterialEntry final : public System::Object
-{
-    SCRIPT_CLASS(SharedMaterialEntry, System::Object)
-
-public:
-    static constexpr int32_t kUnused = 0;
-    static constexpr int32_t kInUse = 1;
-
-    void Ctor();
-    // The copy of material, made again when missing or destroyed.
-    Ref<QuarnEngine::Material> GetInstance();
-    // Listed once; the state becomes 1.
-    void AddUser(Ref<QuarnEngine::Object> user);
-    // Drops the user and every destroyed one; the state becomes 0 when none is left.
-    void RemoveUser(Ref<QuarnEngine::Object> user);
-    void SetState(int32_t value);
-    void DestroyInstance();
-
-    SCRIPT_EVENT(StateChanged, SharedMaterialEntryEvent)
-    Ref<System::String> key;
-    Ref<QuarnEngine::Material> material;
-    Ref<QuarnEngine::Material> instance;
-    int32_t state = kUnused;
-    Ref<System::Collections::Generic::List<QuarnEngine::Object>> users;
-};
 
 class SharedMaterialRegistry final : public Ostrevan::ExtendedBehaviour
 {

@@ -2,7 +2,6 @@
 // set crosses the entry portal a clone set stands at the partner, mirrored through the pair, and follows
 // it step by step; once the centre of mass has crossed, the two swap roles. Collisions the clone meets
 // are replayed onto the active set after the step, so an obstacle behind the exit acts on the vehicle.
-#include "Game/Vehicles/LevelStatisticsRecorder.h"
 #include "Game/PhysicsComponents/FarseerCollider.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Game/Portals/CloneCopy.h"
@@ -10,6 +9,7 @@
 #include "Game/Portals/PortalSettings.h"
 #include "Game/Simulation/ContainerRegistry.h"
 #include "Game/Simulation/GameUtility.h"
+#include "Game/Vehicles/LevelStatisticsRecorder.h"
 #include "Game/Vehicles/Vehicle.h"
 #include "Game/Vehicles/VehicleBodySet.h"
 #include "ScriptAPI/Core/Quaternion.h"

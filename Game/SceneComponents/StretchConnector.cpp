@@ -1,5 +1,6 @@
 #include "Game/SceneComponents/StretchConnector.h"
 
+#include "Game/SceneComponents/StretchDrag.h"
 #include "Libraries/StandardScripts/Utilities/MathUtility.h"
 #include "ScriptAPI/Core/Mathf.h"
 #include "ScriptAPI/Core/Quaternion.h"
@@ -29,7 +30,6 @@ Vector3 Unit(Vector3 d)
     return l > 0.0f ? d * (1.0f / l) : Vector3{0.0f, 0.0f, 0.0f};
 }
 } // namespace StretchConnectorCpp
-
 using namespace StretchConnectorCpp;
 
 void StretchConnector::Initialize()

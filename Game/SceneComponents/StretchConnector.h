@@ -1,12 +1,12 @@
 #pragma once
-// StretchConnector: an object spanning two end objects. It sits between them (its offsets from the ends
-// taken at initialisation: along the line from A to B, scaled with the length, and across it, not
-// scaled), points from A to B and stretches along that line (local x scale = length x lengthScale).
-// While one end is dragged, UpdateStretch keeps the length within minLength and maxLength (0 or less:
-// no limit) by putting the dragged end on the corner of its grid cell that best keeps the drag's
-// direction within the limits (0.005 of slack); when no corner meets them the dragged end stays where
-// it was last. Ends closer than 0.01 send the dragged end back to its last position; ends that
-// coincide at initialisation measure the offsets along (1, 0) with a length of 1. Main thread.
+// StretchConnector: an object spanning two end objects. It sits between them (its offsets from the ends taken at
+// initialisation: along the line from A to B, scaled with the length, and across it, not scaled), points from A to B
+// and stretches along that line (local x scale = length x lengthScale). While one end is dragged, UpdateStretch
+// keeps the length within minLength and maxLength (0 or less: no limit) by putting the dragged end on the corner of
+// its grid cell that best keeps the drag's direction within the limits (0.005 of slack); when no corner meets them
+// the dragged end stays where it was last. Ends closer than 0.01 send the dragged end back to its last position;
+// ends that coincide at initialisation measure the offsets along (1, 0) with a length of 1. Main thread.
+#include "Game/SceneComponents/StretchDrag.h"
 #include "ScriptAPI/Core/Component.h"
 #include "ScriptAPI/Core/MonoBehaviour.h"
 #include "ScriptAPI/Core/Transform.h"
@@ -16,26 +16,6 @@
 namespace Brenvik
 {
 using ScriptRuntime::Ref;
-
-// What the level editor's move tool tells a connector about a drag: the transform it moves and the
-// grid step it snaps to (its snap anchor's step; 0 counts as 1).
-class StretchDrag final : public System::Object
-{
-    SCRIPT_CLASS(StretchDrag, System::Object)
-
-public:
-    static Ref<StretchDrag> Of(Ref<QuarnEngine::Transform> dragged, float gridSize)
-    {
-        Ref<StretchDrag> drag = ScriptRuntime::New<StretchDrag>();
-        drag->dragged = dragged;
-        drag->gridSize = gridSize;
-        return drag;
-    }
-    float GridSize() const { return gridSize == 0.0f ? 1.0f : gridSize; }
-
-    Ref<QuarnEngine::Transform> dragged;
-    float gridSize = 1.0f;
-};
 
 class StretchConnector final : public QuarnEngine::MonoBehaviour
 {
@@ -67,11 +47,5 @@ public:
 
 private:
     bool IsDraggingA(const Ref<StretchDrag>& drag);
-};
-
-// A behaviour without data or behaviour of its own, which other code finds by type.
-class EmptyMarkerComponent final : public QuarnEngine::MonoBehaviour
-{
-    SCRIPT_CLASS(EmptyMarkerComponent, QuarnEngine::MonoBehaviour)
 };
 } // namespace Brenvik

@@ -5,7 +5,9 @@
 // running one; an event while layer 0's state has speed 0 (or without an animator) is ignored and
 // ends nothing. Sets are looked up by event name; a second set of a name is refused with an error and
 // the first kept. Main thread.
-#include "Game/SceneStates/SoundEventSet.h"
+#include "Game/SceneStates/SoundEvents/SoundEventConfig.h"
+#include "Game/SceneStates/SoundEvents/SoundEventSet.h"
+#include "Game/SceneStates/SoundEvents/TimedSound.h"
 #include "ScriptAPI/Animation/Animator.h"
 #include "ScriptAPI/Core/MonoBehaviour.h"
 

@@ -1,5 +1,7 @@
 #include "Game/SceneStates/PresentationService.h"
 
+#include "Game/SceneStates/PresentationRequest.h"
+
 namespace Brenvik
 {
 Ref<PresentationRequest> PresentationService::Present(int32_t first, int32_t second, int32_t mode,

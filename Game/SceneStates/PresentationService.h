@@ -2,6 +2,7 @@
 // PresentationService: the app's one presenter of full-screen presentations that scene decoration asks
 // for. Present stores the request (two values, the mode and the completion callback) in place of the one
 // before; Advance ends the current presentation: it is dropped and its callback runs. Main thread.
+#include "Game/SceneStates/PresentationRequest.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 #include <cstdint>
@@ -9,18 +10,6 @@
 namespace Brenvik
 {
 using ScriptRuntime::Ref;
-
-// One presentation as the presenter holds it.
-class PresentationRequest final : public System::Object
-{
-    SCRIPT_CLASS(PresentationRequest, System::Object)
-
-public:
-    int32_t first = 0;
-    int32_t second = 0;
-    int32_t mode = 0;
-    Ref<System::Action<>> completed;
-};
 
 class PresentationService final : public System::Object
 {

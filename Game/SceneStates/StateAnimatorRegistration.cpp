@@ -6,7 +6,6 @@
 
 namespace Brenvik
 {
-
 Ref<System::Object> StateAnimatorRegistration::OnInitialize()
 {
     return Ref<System::Object>(InitializeSteps());
@@ -23,10 +22,5 @@ Ref<System::Collections::IEnumerator> StateAnimatorRegistration::InitializeSteps
     if (stateNames)
         for (const Ref<System::String>& name : *stateNames)
             director->RegisterStateAnimator(animator, name);
-}
-
-void RegisteredStatePlayer::PlayState(Ref<System::String> stateName)
-{
-    Ostrevan::Singleton<SceneStateDirector>::get_Instance()->PlayRegisteredState(stateName);
 }
 } // namespace Brenvik

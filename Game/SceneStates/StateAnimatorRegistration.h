@@ -24,13 +24,4 @@ public:
 private:
     Ref<System::Collections::IEnumerator> InitializeSteps();
 };
-
-class RegisteredStatePlayer final : public QuarnEngine::MonoBehaviour
-{
-    SCRIPT_CLASS(RegisteredStatePlayer, QuarnEngine::MonoBehaviour)
-
-public:
-    // The animation event handler.
-    void PlayState(Ref<System::String> stateName);
-};
 } // namespace Brenvik

@@ -7,8 +7,8 @@
 #include "ScriptAPI/Core/Debug.h"
 #include "ScriptAPI/Core/GL.h"
 #include "ScriptAPI/Core/GameObject.h"
-#include "ScriptAPI/Core/GraphicsFormat.h"
 #include "ScriptAPI/Core/Graphics.h"
+#include "ScriptAPI/Core/GraphicsFormat.h"
 #include "ScriptAPI/Core/Object.h"
 #include "ScriptAPI/Core/SystemInfo.h"
 

@@ -1,5 +1,6 @@
 #include "Game/Settings/AudioVolumeApplier.h"
 
+#include "Game/Settings/PlatformCategoryEntry.h"
 #include "Libraries/AudioToolkit/AudioController.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
@@ -8,12 +9,6 @@ namespace Brenvik
 {
 using OstrevanAudio::AudioController;
 using System::Collections::Generic::List;
-
-void PlatformCategoryEntry::Ctor()
-{
-    Object::Ctor();
-    platforms = ScriptRuntime::New<List<Ostrevan::Platform>>();
-}
 
 void AudioVolumeApplier::Ctor()
 {
@@ -159,5 +154,4 @@ void AudioVolumeApplier::RaiseMenuRequestB()
         handlers->Invoke();
     NotifyChanged();
 }
-
 } // namespace Brenvik

@@ -6,23 +6,12 @@
 // VolumeC always does. It also keeps the items of its platform entries that name the running platform,
 // and raises the two menu requests of the menu buttons. Main thread.
 #include "Game/Settings/GameSettings.h"
+#include "Game/Settings/PlatformCategoryEntry.h"
 #include "Libraries/StandardScripts/Utilities/PlatformUtility.h"
 
 namespace Brenvik
 {
 using StringArray = System::Array<System::String>;
-
-// An item that applies on some platforms only (scene data).
-class PlatformCategoryEntry final : public System::Object
-{
-    SCRIPT_CLASS(PlatformCategoryEntry, System::Object)
-
-public:
-    void Ctor();
-
-    Ref<QuarnEngine::Object> item;
-    Ref<System::Collections::Generic::List<Ostrevan::Platform>> platforms;
-};
 
 class AudioVolumeApplier final : public Ostrevan::Singleton<AudioVolumeApplier>
 {

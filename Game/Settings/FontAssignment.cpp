@@ -1,13 +1,10 @@
 #include "Game/Settings/FontAssignment.h"
 
+#include "Game/Settings/FontTable.h"
+#include "Game/Settings/FontTableEntry.h"
+
 namespace Brenvik
 {
-void FontTable::Ctor()
-{
-    fonts = ScriptRuntime::New<System::Collections::Generic::List<FontTableEntry>>();
-    Ostrevan::Singleton<FontTable>::Ctor();
-}
-
 void FontAssignment::OnEnable()
 {
     Ostrevan::ExtendedBehaviour::OnEnable();

@@ -1,5 +1,7 @@
 #include "Game/Settings/PresetConfig.h"
 
+#include "Game/Settings/PresetConfigEntry.h"
+
 namespace Brenvik
 {
 void PresetConfig::Ctor()

@@ -1,6 +1,7 @@
 #pragma once
 // PresetConfig: scene data of a preset's set-up, read by whoever builds from it; it runs no code. Main
 // thread.
+#include "Game/Settings/PresetConfigEntry.h"
 #include "ScriptAPI/Core/MonoBehaviour.h"
 
 #include <cstdint>
@@ -8,15 +9,6 @@
 namespace Brenvik
 {
 using ScriptRuntime::Ref;
-
-class SCRIPT_ATTR(Serializable) PresetConfigEntry final : public System::Object
-{
-    SCRIPT_CLASS(PresetConfigEntry, System::Object)
-
-public:
-    bool included = true;
-    bool visible = true;
-};
 
 class PresetConfig final : public QuarnEngine::MonoBehaviour
 {

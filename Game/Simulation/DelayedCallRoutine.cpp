@@ -1,6 +1,6 @@
 #include "Game/Simulation/DelayedCallRoutine.h"
 
-#include "Game/Simulation/SimulationWaits.h"
+#include "Game/Simulation/Waits/WaitForSimulationTime.h"
 
 namespace Brenvik
 {

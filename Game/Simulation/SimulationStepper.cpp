@@ -10,7 +10,7 @@
 #include "Game/Session/LevelState.h"
 #include "Game/Simulation/ContainerRegistry.h"
 #include "Game/Simulation/SimulationRoutine.h"
-#include "Game/Simulation/SimulationWaits.h"
+#include "Game/Simulation/Waits/WaitForSimulationSteps.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
 #include "ScriptAPI/Core/Debug.h"

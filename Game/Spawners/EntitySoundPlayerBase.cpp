@@ -1,6 +1,6 @@
 #include "Game/Spawners/EntitySoundPlayerBase.h"
 
-#include "Game/Spawners/LevelObjectSignals.h"
+#include "Game/Spawners/ImpactReporter.h"
 #include "Game/Vehicles/Vehicle.h"
 #include "Libraries/AudioToolkit/AudioController.h"
 #include "ScriptAPI/Core/MathValueTypes.h"

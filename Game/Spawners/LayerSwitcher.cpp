@@ -1,7 +1,7 @@
 #include "Game/Spawners/LayerSwitcher.h"
 
 #include "Game/PhysicsComponents/FarseerCollider.h"
-#include "Game/Spawners/LevelObjectSignals.h"
+#include "Game/Spawners/HitReceiver.h"
 
 namespace Brenvik
 {

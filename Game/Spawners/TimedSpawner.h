@@ -53,25 +53,4 @@ private:
 
     Ref<System::Action<>> m_UpdateSwitch;
 };
-
-class ProjectileLauncher final : public TimedSpawner
-{
-    SCRIPT_CLASS(ProjectileLauncher, TimedSpawner)
-
-public:
-    SCRIPT_HIDDEN static constexpr const char* kLaunchSound = "projectile_launch";
-
-    void Ctor();
-
-    bool CanSpawn() override { return !launched; }
-    // Sends the projectile along the spawn point's right vector as a new flight, then waits while it exists.
-    Ref<System::Collections::IEnumerator> WatchSpawned(Ref<QuarnEngine::GameObject> instance) override;
-    void OnStateEvent1(LevelState previous, LevelState state) override;
-    void OnProjectileFinished() { launched = true; }
-
-    bool launched = true;
-
-private:
-    Ref<System::Action<>> m_OnFinished;
-};
 } // namespace Brenvik

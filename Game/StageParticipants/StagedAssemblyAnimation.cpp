@@ -1,5 +1,6 @@
 #include "Game/StageParticipants/StagedAssemblyAnimation.h"
 
+#include "Game/StageParticipants/AssemblyPiece.h"
 #include "Libraries/StandardScripts/Routines/RoutineHandle.h"
 #include "Libraries/StandardScripts/Text/InvariantFormat.h"
 #include "ScriptAPI/Core/Time.h"
@@ -34,7 +35,6 @@ Ref<System::Object> Wait(float seconds)
     return Ref<System::Object>(ScriptRuntime::New<QuarnEngine::WaitForSeconds>(seconds));
 }
 } // namespace StagedAssemblyAnimationCpp
-
 using namespace StagedAssemblyAnimationCpp;
 
 Ref<System::Object> StagedAssemblyAnimation::OnInitialize()

@@ -7,6 +7,7 @@
 // vertical curve (up and down pieces) or the horizontal one, pieceStagger of curve time behind the one
 // before; negative groups are placed but never animated. A child with a group that is no integer ends
 // the initialisation with FormatException, the pieces before it kept. Main thread.
+#include "Game/StageParticipants/AssemblyPiece.h"
 #include "Game/StageParticipants/StageParticipant.h"
 #include "ScriptAPI/Core/Quaternion.h"
 #include "ScriptAPI/Core/Transform.h"
@@ -15,22 +16,6 @@
 
 namespace Brenvik
 {
-class AssemblyPiece final : public System::Object
-{
-    SCRIPT_CLASS(AssemblyPiece, System::Object)
-
-public:
-    int32_t group = 0;
-    QuarnEngine::Vector3 direction{};
-    Ref<QuarnEngine::Transform> transform;
-    QuarnEngine::Vector3 targetPosition{};
-    QuarnEngine::Vector3 localPosition{};
-    QuarnEngine::Quaternion localRotation{};
-    QuarnEngine::Vector3 localScale{};
-    QuarnEngine::Vector3 startPosition{};
-    int32_t depth = 0; // the object's own children: 1
-};
-
 class StagedAssemblyAnimation final : public StageParticipant
 {
     SCRIPT_CLASS(StagedAssemblyAnimation, StageParticipant)

@@ -3,6 +3,9 @@
 // field with a hook and an unmarked field; a subclass (marked by inheritance); and an unmarked class with
 // a marked field.
 #include "Game/Portals/CloneCopy.h"
+#include "Game/Portals/CloneCopyAttribute.h"
+#include "Game/Portals/CloneCopyTargetAttribute.h"
+#include "Game/Portals/CloneHookAttribute.h"
 #include "ScriptAPI/Core/MonoBehaviour.h"
 
 #include <cstdint>

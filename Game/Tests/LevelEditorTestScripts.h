@@ -5,6 +5,7 @@
 // that destroys the entries it is asked to remove, counting them, a prefab source answering each request
 // a frame later (with its listed prefab or null), and a level provider of a set level type.
 #include "Game/Highlights/IHighlightElement.h"
+#include "Game/Highlights/IHighlightElementSource.h"
 #include "Game/LevelData/IEditorEntryList.h"
 #include "Game/LevelEditor/EditorInputBehaviour.h"
 #include "Game/LevelEditor/IEditorSelectionSource.h"

@@ -4,7 +4,7 @@
 // shows its source's text as it is, a text source that counts the texts asked of it, a level item view
 // that records its binding and its initialisation, and a sequenced step that records its activation and
 // runs until the test releases it.
-#include "Game/LevelCatalog/EntryView.h"
+#include "Game/LevelCatalog/EntryViews/EntryView.h"
 #include "Game/LevelCatalog/PlayableEntry.h"
 #include "Game/LevelLoading/SequencedBehaviour.h"
 #include "Game/Menus/SelectableComponent.h"

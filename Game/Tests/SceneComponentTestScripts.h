@@ -1,6 +1,6 @@
 #pragma once
 // Script classes of the scene components' tests: a segment source handing out the segment a test sets.
-#include "Game/SceneComponents/LineDisplays.h"
+#include "Game/SceneComponents/Lines/ISegmentSource.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 
 namespace GameTests

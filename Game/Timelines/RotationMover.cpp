@@ -51,35 +51,4 @@ void RotationMover::CaptureStartAngle()
         startAngle = static_cast<int32_t>(std::nearbyint(z)) % 360;
     own->set_rotation(QuarnEngine::Quaternion::get_identity());
 }
-
-Ref<System::Object> RotationRangeFill::OnInitialize()
-{
-    return Ref<System::Object>(Initialize());
-}
-
-Ref<System::Collections::IEnumerator> RotationRangeFill::Initialize()
-{
-    co_yield Ref<System::Object>(ResolveComponent<RotationMover>(this, rotationMover));
-    image = GetComponent<QuarnEngine::UI::Image>();
-}
-
-void RotationRangeFill::OnRefresh()
-{
-    if (!rotationMover || !image)
-        return;
-    image->set_fillClockwise(rotationMover->angle < 0);
-    image->set_fillAmount(static_cast<float>(std::abs(rotationMover->angle)) / 360.0f);
-}
-
-Ref<System::Object> RotationStartMarker::OnInitialize()
-{
-    return Ref<System::Object>(ResolveComponent<RotationMover>(this, rotationMover));
-}
-
-void RotationStartMarker::OnRefresh()
-{
-    if (rotationMover)
-        get_transform()->set_localRotation(
-            QuarnEngine::Quaternion::Euler(0.0f, 0.0f, static_cast<float>(rotationMover->startAngle)));
-}
 } // namespace Brenvik

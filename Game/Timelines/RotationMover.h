@@ -1,10 +1,8 @@
 #pragma once
-// RotationMover: turns the bodies of its children from startAngle by angle degrees (either sign) at speed
-// degrees a second, from the mover's time plus startOffset plus each child's phase, and holds them at the
-// end; before the start, and always with angle 0, they stay at startAngle. A body without its physics
-// body, or on an inactive object, is turned through its transform. Its duration is one full move.
-// RotationRangeFill shows the range as a radial fill, RotationStartMarker turns to the start angle.
-// Main thread.
+// RotationMover: turns the bodies of its children from startAngle by angle degrees (either sign) at speed degrees a
+// second, from the mover's time plus startOffset plus each child's phase, and holds them at the end; before the
+// start, and always with angle 0, they stay at startAngle. A body without its physics body, or on an inactive
+// object, is turned through its transform. Its duration is one full move. Main thread.
 #include "Game/Timelines/ITimelineDuration.h"
 #include "Game/Timelines/TimelineMover.h"
 #include "ScriptAPI/UI/Graphic.h"
@@ -31,33 +29,5 @@ public:
     int32_t startAngle = 0;
     int32_t angle = 90;
     uint32_t speed = 180;
-};
-
-class RotationRangeFill final : public Ostrevan::ExtendedBehaviour
-{
-    SCRIPT_CLASS(RotationRangeFill, Ostrevan::ExtendedBehaviour)
-
-public:
-    Ref<System::Object> OnInitialize() override;
-    // A fill of |angle| / 360, clockwise exactly for a negative angle.
-    void OnRefresh() override;
-
-    Ref<RotationMover> rotationMover;
-    Ref<QuarnEngine::UI::Image> image;
-
-private:
-    SCRIPT_HIDDEN Ref<System::Collections::IEnumerator> Initialize();
-};
-
-class RotationStartMarker final : public Ostrevan::ExtendedBehaviour
-{
-    SCRIPT_CLASS(RotationStartMarker, Ostrevan::ExtendedBehaviour)
-
-public:
-    Ref<System::Object> OnInitialize() override;
-    // The local rotation of startAngle about z.
-    void OnRefresh() override;
-
-    Ref<RotationMover> rotationMover;
 };
 } // namespace Brenvik

@@ -1,6 +1,8 @@
 #include "Game/Timelines/TimelineMover.h"
 
 #include "Game/Timelines/AnimationTimeline.h"
+#include "Game/Timelines/MoverEntry.h"
+#include "Game/Timelines/MoverPhase.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
 #include "ScriptAPI/Core/GameObject.h"

@@ -1,36 +1,18 @@
 #pragma once
-// TimelineMover: the base of the movers that pose the bodies of their children from the time of the
-// animation timeline above them (the first one on their own object or a parent). Each child's bodies
-// (FarseerRigidbody, inactive ones included) become entries with the child's MoverPhase offset, in
-// child order; a child without bodies is skipped. Every main state entry poses the bodies at time 0.
-// Evaluate runs inside the timeline's step, within the simulation step. Main thread.
+// TimelineMover: the base of the movers that pose the bodies of their children from the time of the animation
+// timeline above them (the first one on their own object or a parent). Each child's bodies (FarseerRigidbody,
+// inactive ones included) become entries with the child's MoverPhase offset, in child order; a child without bodies
+// is skipped. Every main state entry poses the bodies at time 0. Evaluate runs inside the timeline's step, within
+// the simulation step. Main thread.
 #include "Game/LevelPresentation/NamedStateListener.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
+#include "Game/Timelines/MoverEntry.h"
 
 #include <cstdint>
 
 namespace Brenvik
 {
 class AnimationTimeline;
-
-// One posed body and the seconds added to the mover's time for it.
-class MoverEntry final : public System::Object
-{
-    SCRIPT_CLASS(MoverEntry, System::Object)
-
-public:
-    Ref<FarseerRigidbody> body;
-    float offset = 0.0f;
-};
-
-// The phase of a mover's child: seconds added to the mover's time for the bodies below it.
-class MoverPhase final : public QuarnEngine::MonoBehaviour
-{
-    SCRIPT_CLASS(MoverPhase, QuarnEngine::MonoBehaviour)
-
-public:
-    float offset = 0.0f;
-};
 
 class TimelineMover : public NamedStateListener
 {

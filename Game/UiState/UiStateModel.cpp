@@ -1,5 +1,6 @@
 #include "Game/UiState/UiStateModel.h"
 
+#include "Game/UiState/UiStateEntry.h"
 #include "ScriptAPI/Core/Debug.h"
 
 namespace Brenvik
@@ -67,5 +68,4 @@ bool UiStateModel::HasValue(Ref<System::String> key, Ref<System::String> value)
     Ref<UiStateEntry> entry = Require(key);
     return entry && UiStateModelCpp::SameValue(entry->value, value);
 }
-
 } // namespace Brenvik

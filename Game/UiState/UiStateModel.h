@@ -5,22 +5,14 @@
 // set that changes a value raises ValueChanged (key, old value, new value) and then notifies the change
 // listeners, unless told not to notify. A missing value reads as the empty string. One per scene, found
 // by lookups from anywhere. Main thread.
+#include "Game/UiState/UiStateEntry.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 
 namespace Brenvik
 {
 using ScriptRuntime::Ref;
+
 using UiStateChangedHandler = System::Action<Ref<System::String>, Ref<System::String>, Ref<System::String>>;
-
-// One key of the model with its value (scene data).
-class SCRIPT_ATTR(Serializable) UiStateEntry : public System::Object
-{
-    SCRIPT_CLASS(UiStateEntry, System::Object)
-
-public:
-    Ref<System::String> key;
-    Ref<System::String> value;
-};
 
 class UiStateModel final : public Ostrevan::ExtendedBehaviour
 {

@@ -2,7 +2,8 @@
 
 #include "Game/Bridge/BridgeController.h"
 #include "Game/Bridge/NamedBridgeStore.h"
-#include "Game/Camera/LinkCheckService.h"
+#include "Game/Camera/LinkChecks/LinkCheckService.h"
+#include "Game/Camera/LinkChecks/LinkRoute.h"
 #include "Game/EditorTerrain/LevelArea.h"
 #include "Game/EditorTerrain/TerrainGrid.h"
 #include "Game/EditorTerrain/TerrainGridRegistry.h"
@@ -23,6 +24,7 @@
 #include "Game/Session/LevelState.h"
 #include "Game/Switches/ISwitchLinkSource.h"
 #include "Game/UiState/StatisticsCounter.h"
+#include "Game/Validation/IssueText.h"
 #include "Game/Validation/ValidationIgnored.h"
 #include "Game/Validation/ValidationOverlay.h"
 #include "Libraries/LevelModel/Messages/BridgeMessages.h"
@@ -47,33 +49,52 @@ using QuarnEngine::Vector3;
 namespace
 {
 constexpr int32_t kBlocked = static_cast<int32_t>(ValidationIssue::Blocked);
+
 constexpr int32_t kUnsupported = static_cast<int32_t>(ValidationIssue::Unsupported);
+
 constexpr int32_t kMisaligned = static_cast<int32_t>(ValidationIssue::Misaligned);
+
 constexpr int32_t kWrongSurface = static_cast<int32_t>(ValidationIssue::WrongSurface);
+
 constexpr int32_t kPathBlocked = static_cast<int32_t>(ValidationIssue::PathBlocked);
+
 constexpr int32_t kPathUnsupported = static_cast<int32_t>(ValidationIssue::PathUnsupported);
+
 constexpr int32_t kLinkUnsatisfied = static_cast<int32_t>(ValidationIssue::LinkUnsatisfied);
+
 constexpr int32_t kLinkMissing = static_cast<int32_t>(ValidationIssue::LinkMissing);
+
 constexpr int32_t kNoChannel = -1;
+
 // From a buried switch-linked object's position to the point that must lie in terrain.
 constexpr float kBuriedOffset = 0.75f;
+
 // The path's surface samples: one a unit, none within this of a segment's end, each a ray this long. A
 // segment longer than the level area's diagonal (level data) samples no farther than that.
 constexpr float kSurfaceSampleMargin = 0.001f;
+
 constexpr float kSurfaceProbeLength = 0.01f;
+
 constexpr float kLongestSampledSegment = 400.0f;
+
 // The clearance a portal needs above its probe, the probe's inset and the side probe's.
 constexpr float kClearanceHeight = 6.992f;
+
 constexpr float kClearanceInset = 0.004f;
+
 constexpr float kSideProbeInset = 0.031f;
+
 constexpr float kLineSeconds = 10.0f;
+
 // The first bit that counts as an error.
 constexpr int32_t kFirstErrorBit = 5;
+
 // A turn within this many degrees of a multiple of 90 counts as square.
 constexpr float kSquareTolerance = 0.01f;
 
 // The kinds by the rule that tests them.
 const char* const kGround = LevelArea::kTerrainGridName;
+
 const char* const kBackground = LevelArea::kBackgroundGridName;
 
 Vector2 XY(Vector3 v)
@@ -124,6 +145,25 @@ LevelValidator::Rules Square(CellExpect expected)
             {Vector2Int{1, 0}, expected},
             {Vector2Int{0, 1}, expected},
             {Vector2Int{1, 1}, expected}};
+}
+
+// Exact equality of both coordinates as the key: -0 and 0 share one; a point that is not a number has a
+// key but equals nothing, so it is never reached.
+uint64_t PointKey(Vector2 p)
+{
+    const auto bits = [](float v)
+    {
+        uint32_t b = 0;
+        const float normal = v == 0.0f ? 0.0f : v;
+        std::memcpy(&b, &normal, sizeof b);
+        return static_cast<uint64_t>(b);
+    };
+    return bits(p.x) << 32 | bits(p.y);
+}
+
+bool SamePoint(Vector2 a, Vector2 b)
+{
+    return a.x == b.x && a.y == b.y;
 }
 } // namespace
 
@@ -834,28 +874,6 @@ bool LevelValidator::CheckBridge(Ref<KolvaneProtocolBuffersModel::BridgeModelMes
     }
     return true;
 }
-
-namespace
-{
-// Exact equality of both coordinates as the key: -0 and 0 share one; a point that is not a number has a
-// key but equals nothing, so it is never reached.
-uint64_t PointKey(Vector2 p)
-{
-    const auto bits = [](float v)
-    {
-        uint32_t b = 0;
-        const float normal = v == 0.0f ? 0.0f : v;
-        std::memcpy(&b, &normal, sizeof b);
-        return static_cast<uint64_t>(b);
-    };
-    return bits(p.x) << 32 | bits(p.y);
-}
-
-bool SamePoint(Vector2 a, Vector2 b)
-{
-    return a.x == b.x && a.y == b.y;
-}
-} // namespace
 
 bool LevelValidator::IsConnected(KolvaneProtocolBuffersModel::BridgeModelMessage& bridge, const Anchors& anchors)
 {

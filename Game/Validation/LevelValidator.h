@@ -11,6 +11,7 @@
 #include "Game/LevelData/EditorObjectKinds.h"
 #include "Game/LevelEditor/IValidationSource.h"
 #include "Game/PhysicsComponents/FarseerWorld.h"
+#include "Game/Validation/IssueText.h"
 #include "Libraries/StandardScripts/Singletons/Singleton.h"
 #include "ScriptAPI/Core/Color.h"
 #include "ScriptAPI/Core/MathValueTypes.h"
@@ -45,22 +46,6 @@ class NamedBridgeStore;
 class StateBroadcaster;
 class StatisticsCounter;
 class ValidationOverlay;
-
-// Single bits, ascending; the values are stored in issue texts and compared by the validation lists.
-enum class ValidationIssue : int32_t
-{
-    StoredBridgeInvalid = 1,
-    CurrentBridgeInvalid = 2,
-    LinkUnsatisfied = 4,
-    Blocked = 8,
-    Unsupported = 16,
-    Misaligned = 32,
-    LinkMissing = 64,
-    PathBlocked = 128,
-    PathUnsupported = 256,
-    WrongSurface = 512,
-};
-
 namespace ValidationStates
 {
 constexpr int32_t kNotValidated = 0;
@@ -85,15 +70,6 @@ struct CellRule
     SCRIPT_STRUCT(CellRule)
     Vector2Int offset;
     CellExpect expected;
-};
-
-class SCRIPT_ATTR(Serializable) IssueText final : public System::Object
-{
-    SCRIPT_CLASS(IssueText, System::Object)
-
-public:
-    int32_t issue = 0;
-    Ref<System::String> textKey;
 };
 
 class LevelValidator final : public Ostrevan::Singleton<LevelValidator>, public IValidationSource

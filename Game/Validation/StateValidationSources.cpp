@@ -18,22 +18,4 @@ int32_t StateValidationSources::ValidationState()
 {
     return validator ? validator->get_State() : ValidationStates::kNotValidated;
 }
-
-void ValidationResultVisibility::OnRefresh()
-{
-    StateValidationSources::OnRefresh();
-    SetVisible(ValidationState() == ValidationStates::kValid);
-}
-
-void StateAndValidationVisibility::OnRefresh()
-{
-    StateValidationSources::OnRefresh();
-    const LevelState state = stateSource ? stateSource->get_State() : LevelState::kNone;
-    if (LevelStates::IsAnyOf(state, {LevelState::kBuilding, LevelState::kSecondary, LevelState::kAltBuilding}))
-        SetVisible(true);
-    else if (state == LevelState::kStopped)
-        SetVisible(ValidationState() != ValidationStates::kValid);
-    else
-        SetVisible(false);
-}
 } // namespace Brenvik

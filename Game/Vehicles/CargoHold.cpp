@@ -1,5 +1,7 @@
 #include "Game/Vehicles/CargoHold.h"
 
+#include "Game/Vehicles/CargoSlot.h"
+
 namespace Brenvik
 {
 void CargoHold::Ctor()

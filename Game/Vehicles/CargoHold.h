@@ -1,6 +1,7 @@
 #pragma once
 // CargoHold: the cargo places of a vehicle, each filled or not. Arrival spawners read how many places
 // arrived empty. Main thread only.
+#include "Game/Vehicles/CargoSlot.h"
 #include "ScriptAPI/Core/MonoBehaviour.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
@@ -9,14 +10,6 @@
 namespace Brenvik
 {
 using ScriptRuntime::Ref;
-
-class CargoSlot final : public System::Object
-{
-    SCRIPT_CLASS(CargoSlot, System::Object)
-
-public:
-    bool filled = false;
-};
 
 class CargoHold final : public QuarnEngine::MonoBehaviour
 {

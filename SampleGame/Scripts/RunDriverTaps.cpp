@@ -1,6 +1,6 @@
 #include "SampleGame/Scripts/RunDriver.h"
 
-#include "Game/BuildButtons/GameStateButtons.h"
+#include "Game/BuildButtons/SectionButton.h"
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/Session/LevelState.h"
 #include "SampleGame/Scripts/RunDriverDetail.h"

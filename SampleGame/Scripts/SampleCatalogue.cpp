@@ -1,5 +1,6 @@
 #include "SampleGame/Scripts/SampleCatalogue.h"
 
+#include "Game/LevelCatalog/Descriptors/LevelDescriptor.h"
 #include "Game/LevelCatalog/LevelList.h"
 #include "Game/LevelCatalog/LevelProgressStore.h"
 #include "Game/Saves/SaveGameStore.h"

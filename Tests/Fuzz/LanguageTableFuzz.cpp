@@ -5,6 +5,7 @@
 // loading the same text again into a second table gives the same entries.
 #include "Game/Localization/LanguageTable.h"
 #include "Game/Localization/LocalizationService.h"
+#include "Game/Localization/TabSeparatedTable.h"
 #include "Tests/Fuzz/FuzzSupport.h"
 #include "Tests/Fuzz/GameFuzzSupport.h"
 

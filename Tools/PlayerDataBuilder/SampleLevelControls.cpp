@@ -1,7 +1,11 @@
 #include "Tools/PlayerDataBuilder/SampleLevelControls.h"
 
-#include "Game/BuildButtons/GameStateButtons.h"
+#include "Game/BuildButtons/BuildStateButton.h"
+#include "Game/BuildButtons/PauseButton.h"
 #include "Game/BuildButtons/RecordTable.h"
+#include "Game/BuildButtons/ResumeButton.h"
+#include "Game/BuildButtons/SectionButton.h"
+#include "Game/BuildButtons/UndoButton.h"
 #include "Game/Menus/GameStatePanel.h"
 #include "Game/Session/LevelState.h"
 #include "Game/Settings/PlayModeSetting.h"

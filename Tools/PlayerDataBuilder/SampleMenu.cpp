@@ -1,10 +1,10 @@
 #include "Tools/PlayerDataBuilder/SampleMenu.h"
 
-#include "Game/LevelCatalog/EntryView.h"
+#include "Game/LevelCatalog/LevelList.h"
+#include "Game/LevelCatalog/EntryViews/EntryView.h"
 #include "Game/LevelCatalog/HighestLevelTracker.h"
 #include "Game/LevelCatalog/LevelCatalog.h"
-#include "Game/LevelCatalog/LevelGroup.h"
-#include "Game/LevelCatalog/LevelList.h"
+#include "Game/LevelCatalog/LevelGroupView.h"
 #include "Game/LevelCatalog/LevelSelection.h"
 #include "Game/LevelList/LevelItemLabel.h"
 #include "Game/LevelList/LevelItemToggle.h"

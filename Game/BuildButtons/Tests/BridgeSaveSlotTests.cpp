@@ -2,7 +2,10 @@
 // slot with the later time, an empty build storing nothing, slot 0 waiting for the file's next write, a
 // load giving back bridge and placed objects, a label without a save having no separator, a save
 // without a time warning with the fallback, and loads with nothing to load changing nothing.
-#include "Game/BuildButtons/BridgeSaveSlot.h"
+#include "Game/BuildButtons/SaveSlots/BridgeSaveSlot.h"
+#include "Game/BuildButtons/SaveSlots/SaveSlotLabel.h"
+#include "Game/BuildButtons/SaveSlots/SavedBridgesPanel.h"
+#include "Game/BuildButtons/SaveSlots/SlotSavedInteractable.h"
 #include "Game/LevelCatalog/CatalogTexts.h"
 #include "Game/Menus/Tests/BuildMenuScene.h"
 #include "Game/Tests/LogCounting.h"

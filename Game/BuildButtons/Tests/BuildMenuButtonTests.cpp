@@ -4,9 +4,16 @@
 // section the level does not allow, and the clear button by level kind (kind 1 takes the player's kind-4
 // objects with their partners, in the same undo group as the bridge; another kind logs and clears nothing);
 // a pause and resume while building keep the bridge.
+#include "Game/BuildButtons/BackButton.h"
+#include "Game/BuildButtons/BuildStateButton.h"
 #include "Game/BuildButtons/ClearBuildButton.h"
-#include "Game/BuildButtons/GameStateButtons.h"
+#include "Game/BuildButtons/ForceStateEightButton.h"
+#include "Game/BuildButtons/PauseButton.h"
 #include "Game/BuildButtons/RecordTable.h"
+#include "Game/BuildButtons/ResumeButton.h"
+#include "Game/BuildButtons/SectionButton.h"
+#include "Game/BuildButtons/StateThreeButton.h"
+#include "Game/BuildButtons/UndoButton.h"
 #include "Game/LevelCatalog/LevelKinds.h"
 #include "Game/Menus/Tests/BuildMenuScene.h"
 #include "Game/Session/LevelState.h"

@@ -3,7 +3,11 @@
 // not interactable; a mode button sets its mode; the panel shows its children while its mode is current
 // and ignores changes of dependencies it does not read; the toggle sets its mode when the player switches
 // it on, and a toggle switched on by its refresh does not set the mode again; the mover's SetMode.
-#include "Game/BuildButtons/ModeControls.h"
+#include "Game/BuildButtons/ModeControls/AdjacentModeButton.h"
+#include "Game/BuildButtons/ModeControls/ModeButton.h"
+#include "Game/BuildButtons/ModeControls/ModeToggle.h"
+#include "Game/BuildButtons/ModeControls/ModeValue.h"
+#include "Game/BuildButtons/ModeControls/SelectedModePanel.h"
 #include "Game/Input/JointMover.h"
 #include "Game/Tests/LogCounting.h"
 #include "Game/Tests/MenuSceneFixture.h"

@@ -1,7 +1,9 @@
 // The stored-bridge buttons over a bridge store with a stand-in level bridge: without a level the load
 // button stays locked and neither click does anything; with one, a save makes the load button
 // interactable and a load hands the stored bridge back to the level.
-#include "Game/BuildButtons/StoredBridgeButtons.h"
+#include "Game/BuildButtons/StoredBridges/StoredBridgeButton.h"
+#include "Game/BuildButtons/StoredBridges/StoredBridgeLoadButton.h"
+#include "Game/BuildButtons/StoredBridges/StoredBridgeSaveButton.h"
 #include "Game/Tests/SimulationSceneFixture.h"
 #include "ScriptAPI/UI/Button.h"
 

@@ -2,6 +2,7 @@
 // radius, the joint skip and the one-call radius scale, following the plane outside building, and the
 // input gate's two settling frames; the areas below reaching it as their picker and on-screen cursor.
 #include "Game/BuildingInput/ControllerCursor.h"
+#include "Game/BuildingInput/CursorFollower.h"
 
 #include "Game/BuildingInput/BuildInputBlocker.h"
 #include "Game/BuildingInput/OverlayState.h"

@@ -1,8 +1,9 @@
 #include "Game/BuildingInput/VisibilityFollowers/ElementHandlingVisibility.h"
 
 #include "Game/Bridge/BridgeElement.h"
-#include "Game/BuildingInput/MarkerSources.h"
+#include "Game/BuildingInput/DebugSwitch.h"
 #include "Game/BuildingInput/SourceLookup.h"
+#include "Game/BuildingInput/VehicleHandlingState.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
 
 namespace Brenvik

@@ -1,6 +1,6 @@
 #include "Game/BuildingInput/VisibilityFollowers/EnabledSingletonVisibility.h"
 
-#include "Game/BuildingInput/MarkerSources.h"
+#include "Game/BuildingInput/MirroredSingleton.h"
 #include "Game/BuildingInput/SourceLookup.h"
 
 namespace Brenvik

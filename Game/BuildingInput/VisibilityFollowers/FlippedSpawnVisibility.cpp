@@ -1,7 +1,8 @@
 #include "Game/BuildingInput/VisibilityFollowers/FlippedSpawnVisibility.h"
 
-#include "Game/BuildingInput/MarkerSources.h"
+#include "Game/BuildingInput/DebugSwitch.h"
 #include "Game/BuildingInput/SourceLookup.h"
+#include "Game/BuildingInput/SpawnPoint.h"
 
 namespace Brenvik
 {

@@ -1,9 +1,8 @@
 #include "Game/EditorControls/PathVisuals/ExtendPathButton.h"
 
-#include "Game/EditorHandles/EditorHandles.h"
 #include "Game/EditorTools/EditorDragTools.h"
 #include "Game/LevelEditor/LevelEditorObject.h"
-#include "Game/PhysicsComponents/PolylineShape.h"
+#include "Game/PhysicsComponents/Polylines/PolylineShape.h"
 #include "ScriptAPI/Core/Debug.h"
 #include "ScriptAPI/Core/Vector2.h"
 

@@ -1,8 +1,7 @@
 #include "Game/EditorControls/PathVisuals/PathEndArrow.h"
 
-#include "Game/EditorHandles/EditorHandles.h"
 #include "Game/EditorTools/EditorDragTools.h"
-#include "Game/PhysicsComponents/PolylineShape.h"
+#include "Game/PhysicsComponents/Polylines/PolylineShape.h"
 
 namespace Brenvik
 {

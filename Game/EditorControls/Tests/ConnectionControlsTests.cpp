@@ -19,7 +19,7 @@
 #include "Game/EditorControls/SwitchTargetPassThroughAdapter.h"
 #include "Game/EditorHandles/ConnectionTool.h"
 #include "Game/EditorHandles/Tests/ConnectionScene.h"
-#include "Game/Highlights/HighlightValueHolders.h"
+#include "Game/Highlights/HighlightElementHolder.h"
 #include "Game/LevelLoading/LevelContainer.h"
 #include "Game/Switches/SwitchableRow.h"
 #include "Game/Tests/LevelEditorTestScripts.h"

@@ -4,7 +4,7 @@
 // parts as the old object has, and a variant whose prefab has no level editor object is refused with an
 // error, leaving the selected object and no copy behind.
 #include "Game/Bridge/BridgeController.h"
-#include "Game/BuildButtons/ModeControls.h"
+#include "Game/BuildButtons/ModeControls/ModeValue.h"
 #include "Game/EditorControls/Placement/KindPlacement.h"
 #include "Game/EditorControls/Placement/KindPlacementButton.h"
 #include "Game/EditorControls/Placement/KindPlacementToggle.h"

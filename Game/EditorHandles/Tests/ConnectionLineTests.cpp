@@ -6,7 +6,7 @@
 #include "Game/EditorHandles/ConnectionTool.h"
 #include "Game/EditorHandles/Tests/ConnectionScene.h"
 #include "Game/Highlights/ConnectionTargetLines.h"
-#include "Game/Highlights/HighlightValueHolders.h"
+#include "Game/Highlights/HighlightElementHolder.h"
 #include "Game/Highlights/Tests/LineDrawerScene.h"
 #include "Game/Tests/LevelEditorTestScripts.h"
 #include "Libraries/AudioToolkit/CameraProjectionController.h"

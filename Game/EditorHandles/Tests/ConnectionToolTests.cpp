@@ -4,7 +4,7 @@
 // tool acts, the elements that can start one, and the pointer followed while connecting.
 #include "Game/EditorHandles/ConnectionTool.h"
 #include "Game/EditorHandles/Tests/ConnectionScene.h"
-#include "Game/Highlights/HighlightValueHolders.h"
+#include "Game/Highlights/HighlightElementHolder.h"
 #include "Game/LevelLoading/LevelContainer.h"
 #include "Runtime/Input/InputManager.h"
 

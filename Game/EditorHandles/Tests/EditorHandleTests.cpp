@@ -5,9 +5,14 @@
 // initialised, and the overlay panel's handles by kind, their names, their placement only in the editing
 // state and their rebuild after a geometry rebuild.
 #include "Game/Camera/GameCamera.h"
-#include "Game/EditorHandles/EditorHandles.h"
+#include "Game/EditorHandles/AngleHandle.h"
 #include "Game/EditorHandles/HandleOverlayPanel.h"
-#include "Game/EditorHandles/RotationHandles.h"
+#include "Game/EditorHandles/LaunchPadHandle.h"
+#include "Game/EditorHandles/PathPointHandle.h"
+#include "Game/EditorHandles/ResizeHandle.h"
+#include "Game/EditorHandles/SnapAnchorHandle.h"
+#include "Game/EditorHandles/StepRotationHandle.h"
+#include "Game/EditorHandles/TurnHandle.h"
 #include "Game/Hazards/LaunchPad.h"
 #include "Game/LevelEditor/Tests/HandleToolScene.h"
 #include "Game/LevelPresentation/CameraViewController.h"

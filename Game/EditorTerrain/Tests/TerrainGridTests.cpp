@@ -3,6 +3,7 @@
 // cells read back from placed pieces (fractional and outside footprints). The shapes that follow the cells.
 #include "Game/EditorTerrain/LevelArea.h"
 #include "Game/EditorTerrain/TerrainGridRegistry.h"
+#include "Game/EditorTerrain/TerrainOutlineBuilder.h"
 #include "Game/EditorTerrain/Tests/TerrainSceneFixture.h"
 #include "Game/LevelData/LevelObjectKey.h"
 #include "Game/PhysicsComponents/FarseerChainCollider.h"

@@ -2,6 +2,7 @@
 // its reversed hole, corner-touching cells, an island in a hole, nothing), then random maps whose outlines
 // must cover every boundary edge of the cells exactly once and enclose exactly the cells.
 #include "Game/EditorTerrain/TerrainCells.h"
+#include "Game/EditorTerrain/TerrainOutline.h"
 #include "Game/EditorTerrain/TerrainOutlineBuilder.h"
 #include "Game/LevelPresentation/TerrainShape.h"
 #include "Game/Tests/SimulationSceneFixture.h"

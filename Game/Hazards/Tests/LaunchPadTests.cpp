@@ -2,6 +2,7 @@
 // the launch velocity with and without the formation lift, foreign fixtures; the flight path's length and
 // its thinning, and the path redrawn when the pad is moved in the editing state.
 #include "Game/Hazards/LaunchPad.h"
+#include "Game/Hazards/LaunchTrajectory.h"
 #include "Game/LevelData/PolylinePath.h"
 #include "Game/LevelEditor/LevelEditorObject.h"
 #include "Game/LevelEditor/ObjectMoveTool.h"

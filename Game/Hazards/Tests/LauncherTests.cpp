@@ -1,7 +1,7 @@
 // A projectile launcher in the switch scene, stepped by the simulation stepper (0.02 s): nothing fired
 // while its switch is off, one projectile a run after the delay once it is on, none more after the
 // projectile finished, and a projectile taken again from the pool in the next run flying as a new one.
-#include "Game/Spawners/TimedSpawner.h"
+#include "Game/Spawners/ProjectileLauncher.h"
 #include "Game/Switches/Tests/SwitchSceneFixture.h"
 #include "Game/Tests/LevelObjectTestScripts.h"
 #include "Libraries/StandardScripts/Pooling/ObjectPool.h"

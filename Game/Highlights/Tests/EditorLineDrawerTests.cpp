@@ -2,6 +2,7 @@
 // late update (none without a change), the line objects' positions at z 0 and colours as the engine's
 // line renderers keep them, copies from the pool, the warm-up copy in a level made in the editor, and
 // the container's visibility.
+#include "Game/Highlights/EditorLine.h"
 #include "Game/Highlights/EditorLineDrawer.h"
 #include "Game/Highlights/Tests/LineDrawerScene.h"
 #include "Game/Tests/SimulationSceneFixture.h"

@@ -2,9 +2,11 @@
 // level-editor mode, bound to its element and object, destroyed with its entry; in a type-1 level only
 // portals get object markers, and removing an object's marker closes an open context menu.
 #include "Game/EditorHandles/Tests/ConnectionScene.h"
+#include "Game/Highlights/EditorObjectHolder.h"
+#include "Game/Highlights/EditorObjectMarkerEntry.h"
 #include "Game/Highlights/EditorObjectMarkerList.h"
+#include "Game/Highlights/HighlightElementHolder.h"
 #include "Game/Highlights/HighlightMarkerList.h"
-#include "Game/Highlights/HighlightValueHolders.h"
 #include "ScriptAPI/Core/RectTransform.h"
 
 #include <vector>

@@ -3,6 +3,8 @@
 // level list, the highest-level tracker, the group view and (once Build runs) the level catalogue and the
 // level selection, initialised. Descriptors are made by the helpers below. What the fixture made is
 // destroyed after the test.
+#include "Game/LevelCatalog/Descriptors/LevelDescriptor.h"
+#include "Game/LevelCatalog/Descriptors/SideDescriptor.h"
 #include "Game/LevelCatalog/LevelCatalog.h"
 #include "Game/LevelCatalog/LevelProgressStore.h"
 #include "Game/LevelCatalog/LevelSelection.h"

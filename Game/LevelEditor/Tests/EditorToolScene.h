@@ -13,7 +13,7 @@
 #include "Game/LevelEditor/LevelEditor.h"
 #include "Game/LevelEditor/LevelEditorObject.h"
 #include "Game/LevelEditor/ObjectMoveTool.h"
-#include "Game/LevelEditor/PortalPairRegistry.h"
+#include "Game/LevelEditor/PortalPairs/PortalPairRegistry.h"
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/Portals/Portal.h"
 #include "Game/Session/InputModeController.h"

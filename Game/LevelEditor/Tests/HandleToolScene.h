@@ -8,7 +8,8 @@
 #include "Game/LevelEditor/EditorScreenMapper.h"
 #include "Game/LevelEditor/Tests/EditorToolScene.h"
 #include "Game/LevelPresentation/TerrainShape.h"
-#include "Game/PhysicsComponents/PolylineShape.h"
+#include "Game/PhysicsComponents/Polylines/PolylineShape.h"
+#include "Game/PhysicsComponents/Polylines/ShapePoint.h"
 
 #include <initializer_list>
 

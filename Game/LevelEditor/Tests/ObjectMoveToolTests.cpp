@@ -6,7 +6,7 @@
 #include "Game/EditorTerrain/TerrainCells.h"
 #include "Game/EditorTerrain/TerrainGrid.h"
 #include "Game/LevelEditor/ElementHolder.h"
-#include "Game/LevelEditor/PlacementSnapper.h"
+#include "Game/LevelEditor/Placement/PlacementSnapper.h"
 #include "Game/LevelEditor/Tests/EditorToolScene.h"
 #include "Game/LevelEditor/Tests/SnapTargets.h"
 #include "Game/Simulation/SimulationStepper.h"

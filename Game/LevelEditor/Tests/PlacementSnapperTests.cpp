@@ -3,7 +3,7 @@
 // one never).
 #include "Game/LevelEditor/ElementHolder.h"
 #include "Game/LevelEditor/LevelEditorObject.h"
-#include "Game/LevelEditor/PlacementSnapper.h"
+#include "Game/LevelEditor/Placement/PlacementSnapper.h"
 #include "Game/LevelEditor/Tests/SnapTargets.h"
 #include "Game/Tests/SimulationSceneFixture.h"
 #include "ScriptAPI/Core/Transform.h"

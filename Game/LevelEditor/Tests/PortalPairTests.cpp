@@ -1,9 +1,10 @@
 // Portal pairs in the building interaction: pair numbers pairing up as portals start, the first free
 // number, partners, relinking two pairs into two others, and the look of each end rebuilt from the
 // mapping of its pair number.
-#include "Game/LevelEditor/PortalPairRegistry.h"
+#include "Game/LevelEditor/PortalPairs/PortalPairRegistry.h"
 #include "Game/Portals/Portal.h"
 #include "Game/Portals/PortalVisual.h"
+#include "Game/Portals/PortalVisualMapping.h"
 #include "Game/Tests/LogCounting.h"
 #include "Game/Tests/SimulationSceneFixture.h"
 #include "ScriptAPI/Core/Transform.h"

@@ -1,6 +1,6 @@
 #pragma once
 // An entry view that also gives its entry's flags. Main thread.
-#include "Game/LevelCatalog/EntryView.h"
+#include "Game/LevelCatalog/EntryViews/EntryView.h"
 #include "Game/LevelList/ConditionPanels/EntryFlags.h"
 
 namespace Brenvik

@@ -2,7 +2,7 @@
 // A menu panel shown by the kind of the entry its view shows.
 // Each computes its condition in OnRefresh and passes it to the visibility base; the components it
 // resolves refresh it at every change they report. Main thread.
-#include "Game/LevelCatalog/EntryView.h"
+#include "Game/LevelCatalog/EntryViews/EntryView.h"
 #include "Game/UiState/TypedUiVisibilityController.h"
 
 #include <cstdint>

@@ -1,5 +1,6 @@
 #include "Game/LevelList/ConditionPanels/SelectionIndexPanel.h"
 
+#include "Game/BuildButtons/IndexedRecord.h"
 #include "Game/BuildButtons/RecordTable.h"
 #include "Game/LevelList/ConditionPanels/PanelConditions.h"
 

@@ -1,6 +1,7 @@
 #pragma once
 // A menu panel visible while its view shows the very entry that is the source's current one. Main thread.
-#include "Game/LevelCatalog/EntryView.h"
+#include "Game/LevelCatalog/EntryViews/EntryView.h"
+#include "Game/LevelCatalog/EntryViews/IEntrySource.h"
 #include "Game/UiState/UiVisibilityController.h"
 
 namespace Brenvik

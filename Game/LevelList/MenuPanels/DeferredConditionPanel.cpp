@@ -1,6 +1,6 @@
 #include "Game/LevelList/MenuPanels/DeferredConditionPanel.h"
 
-#include "Game/Options/OptionsPanel.h"
+#include "Game/Options/ConditionSet.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/RoutineHandle.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"

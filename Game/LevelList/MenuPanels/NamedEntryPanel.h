@@ -1,7 +1,7 @@
 #pragma once
 // A menu panel visible while the source's current entry has one of its names (ordinal equality). Main
 // thread.
-#include "Game/LevelCatalog/EntryView.h"
+#include "Game/LevelCatalog/EntryViews/NamedEntryHolder.h"
 #include "Game/UiState/UiVisibilityController.h"
 #include "StandIns/ScriptRuntime/List.h"
 

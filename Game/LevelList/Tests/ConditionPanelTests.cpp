@@ -4,7 +4,7 @@
 #include "Game/BuildButtons/RecordTable.h"
 #include "Game/Camera/Tests/CameraSceneFixture.h"
 #include "Game/Input/InputReceiver.h"
-#include "Game/LevelCatalog/EntryView.h"
+#include "Game/LevelCatalog/EntryViews/EntryView.h"
 #include "Game/LevelList/ConditionPanels/AlwaysVisiblePanel.h"
 #include "Game/LevelList/ConditionPanels/EntryFlagView.h"
 #include "Game/LevelList/ConditionPanels/EntryFlags.h"

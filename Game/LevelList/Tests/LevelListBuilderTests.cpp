@@ -7,6 +7,7 @@
 #include "Game/LevelCatalog/LevelCatalog.h"
 #include "Game/LevelCatalog/LevelEntry.h"
 #include "Game/LevelCatalog/LevelGroup.h"
+#include "Game/LevelCatalog/LevelGroupView.h"
 #include "Game/LevelList/LevelListBuilder.h"
 #include "Game/LevelLoading/SceneStartSequencer.h"
 #include "Game/Menus/PlacedObjects/ObjectPairList.h"

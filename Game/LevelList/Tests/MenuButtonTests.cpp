@@ -1,11 +1,13 @@
 // The level menus' group and continue buttons over a catalogue with a presented entry, and the panel
 // shown once a text is fully revealed: a group selected once however often pressed; continue past a
 // seen presented entry to the next level and its scene; the UI state set when nothing is to present.
+#include "Game/LevelCatalog/Descriptors/PresentedDescriptor.h"
 #include "Game/LevelCatalog/LevelSelection.h"
 #include "Game/LevelCatalog/Tests/CatalogSceneFixture.h"
 #include "Game/LevelList/MenuButtons.h"
 #include "Game/LevelList/MenuPanels/TextRevealedPanel.h"
 #include "Game/SceneTransitions/SceneLoader.h"
+#include "Game/UiState/UiStateEntry.h"
 #include "Game/UiState/UiStateModel.h"
 
 #include <gtest/gtest.h>

@@ -10,7 +10,7 @@
 #include "Game/LevelList/SceneStartUiStates.h"
 #include "Game/LevelLoading/SceneStartSequencer.h"
 #include "Game/Menus/Tests/BuildMenuScene.h"
-#include "Game/Options/OptionsPanel.h"
+#include "Game/Options/ConditionSet.h"
 #include "Game/Settings/AudioVolumeApplier.h"
 #include "Game/Tests/LogCounting.h"
 #include "Game/Tests/MenuSceneFixture.h"

@@ -1,7 +1,8 @@
 // Level entries load their layout from the shipped level file once: later requests reuse it, the layout
 // hash is the same for the same file, bytes that do not decode leave no layout and call nobody back; and
 // the entry views show only playable entries.
-#include "Game/LevelCatalog/EntryView.h"
+#include "Game/LevelCatalog/EntryViews/EntryFilter.h"
+#include "Game/LevelCatalog/EntryViews/EntryView.h"
 #include "Game/LevelCatalog/LevelEntry.h"
 #include "Game/LevelCatalog/LevelProgressStore.h"
 #include "Game/LevelCatalog/SideEntry.h"

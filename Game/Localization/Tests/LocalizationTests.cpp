@@ -3,8 +3,11 @@
 // loading of the text assets and its choice of English at start; the selector's language buttons as the
 // developer console's draw method.
 #include "Game/Localization/LanguageSelector.h"
+#include "Game/Localization/LanguageSource.h"
 #include "Game/Localization/LanguageTable.h"
 #include "Game/Localization/LocalizationService.h"
+#include "Game/Localization/TabSeparatedTable.h"
+#include "Game/Localization/TextAssetLocalization.h"
 #include "Game/Tests/ConsoleDrawPasses.h"
 #include "Game/Tests/GUIPasses.h"
 #include "Game/Tests/LogCounting.h"

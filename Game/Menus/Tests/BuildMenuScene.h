@@ -12,7 +12,7 @@
 #include "Game/LevelEditor/EditorObjectFactory.h"
 #include "Game/LevelEditor/EditorObjectRegistry.h"
 #include "Game/LevelEditor/LevelEditorObject.h"
-#include "Game/LevelEditor/PortalPairRegistry.h"
+#include "Game/LevelEditor/PortalPairs/PortalPairRegistry.h"
 #include "Game/Saves/SaveGameStore.h"
 
 #include <cstdint>

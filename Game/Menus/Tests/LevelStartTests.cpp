@@ -2,7 +2,7 @@
 // level scene only for an available group and a playable level (each refusal logging one error), an item
 // that is not a level loads without selecting, no item does nothing; a level item's toggle selects when
 // switched on and changes nothing when switched off; the group step buttons at the first and last group.
-#include "Game/LevelCatalog/EntryView.h"
+#include "Game/LevelCatalog/EntryViews/EntryView.h"
 #include "Game/LevelCatalog/LevelCatalog.h"
 #include "Game/LevelCatalog/LevelSelection.h"
 #include "Game/LevelCatalog/Tests/CatalogSceneFixture.h"

@@ -5,6 +5,8 @@
 #include "Game/Menus/ChildPositionKeeper.h"
 #include "Game/Menus/ScaleKeeper.h"
 #include "Game/Settings/FontAssignment.h"
+#include "Game/Settings/FontTable.h"
+#include "Game/Settings/FontTableEntry.h"
 #include "Game/Tests/SimulationSceneFixture.h"
 
 #include <gtest/gtest.h>

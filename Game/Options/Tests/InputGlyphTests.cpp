@@ -3,7 +3,12 @@
 // entry for a command, a missing glyph leaving the image as it was, and the images of a fixed command and
 // of a menu button's command shown once.
 #include "Game/Menus/LoadSceneButton.h"
-#include "Game/Options/InputGlyphs.h"
+#include "Game/Options/Glyphs/ButtonCommandGlyphImage.h"
+#include "Game/Options/Glyphs/CommandGlyphImage.h"
+#include "Game/Options/Glyphs/InputGlyph.h"
+#include "Game/Options/Glyphs/InputGlyphEntry.h"
+#include "Game/Options/Glyphs/InputGlyphProfile.h"
+#include "Game/Options/Glyphs/InputGlyphTable.h"
 #include "Game/Tests/LogCounting.h"
 #include "Game/Tests/MenuSceneFixture.h"
 #include "Runtime/Export/ScriptPlatformOverride.h"

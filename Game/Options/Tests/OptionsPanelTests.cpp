@@ -3,7 +3,9 @@
 // applied at once and shown again when re-enabled; the panel's controls cloned from the page's list (a
 // clone without an option control left out) and AnyHolds over their pending choices.
 #include "Game/Options/ChoiceOptionDropdown.h"
-#include "Game/Options/OptionsPanel.h"
+#include "Game/Options/ConditionSet.h"
+#include "Game/Options/LanguageDropdown.h"
+#include "Game/Options/VolumeSlider.h"
 #include "Game/Tests/PresetSceneFixture.h"
 #include "PlatformDependent/iPhonePlayer/SystemInfo.h"
 #include "Runtime/Mono/TextAsset.h"

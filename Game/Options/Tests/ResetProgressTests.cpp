@@ -5,7 +5,11 @@
 // raises and resets nothing.
 #include "Game/Input/InputReceiver.h"
 #include "Game/LevelCatalog/LevelSelection.h"
-#include "Game/Options/InputGlyphs.h"
+#include "Game/Options/Glyphs/InputGlyph.h"
+#include "Game/Options/Glyphs/InputGlyphEntry.h"
+#include "Game/Options/Glyphs/InputGlyphProfile.h"
+#include "Game/Options/Glyphs/InputGlyphTable.h"
+#include "Game/Options/Glyphs/RequestedCommandGlyphImage.h"
 #include "Game/Options/ResetProgressButton.h"
 #include "Game/SceneTransitions/SceneLoader.h"
 #include "Game/Tests/MenuSceneFixture.h"

@@ -2,7 +2,9 @@
 // lists, the wide test resolutions of debug builds, the device profile's display modes as the engine's
 // list, the best resolution for the screen, the dropdown's current entry and apply, and the full-screen
 // toggle, read-only or not.
-#include "Game/Options/ResolutionOptions.h"
+#include "Game/Options/FullScreenToggle.h"
+#include "Game/Options/ResolutionDropdown.h"
+#include "Game/Options/ResolutionSettings.h"
 #include "Game/Tests/LogCounting.h"
 #include "Game/Tests/PresetSceneFixture.h"
 #include "Game/Tests/ProfileScreen.h"

@@ -1,7 +1,13 @@
 // The save conflict dialog over a synchronised file system whose pending conflict the test sets: empty
 // versions and labels without a conflict or a trailer, the local and cloud copies with their device and
 // time, the choice buttons' two-second lock on scaled time, and the reload handler's overlay and restart.
-#include "Game/Options/SaveConflictDialog.h"
+#include "Game/Options/SaveConflict/ConflictFirstVersionView.h"
+#include "Game/Options/SaveConflict/ConflictSecondVersionView.h"
+#include "Game/Options/SaveConflict/ConflictVersionView.h"
+#include "Game/Options/SaveConflict/ReloadHandler.h"
+#include "Game/Options/SaveConflict/SaveDeviceLabel.h"
+#include "Game/Options/SaveConflict/SaveTimeLabel.h"
+#include "Game/Options/SaveConflict/VersionChoiceButton.h"
 #include "Game/Tests/SimulationSceneFixture.h"
 #include "ScriptAPI/Core/Time.h"
 #include "ScriptAPI/UI/Button.h"

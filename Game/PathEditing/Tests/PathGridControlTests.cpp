@@ -1,6 +1,7 @@
 // The path tool's interface: the paint mode buttons (a click through the canvas button, the highlight
 // that follows the current mode every frame), the stroke visibility that shows its children while a
 // stroke is dragged, and the stroke rectangle over the cells a stroke will paint or erase, in canvas units.
+#include "Game/BuildButtons/ModeControls/ModeButton.h"
 #include "Game/Camera/Tests/CameraSceneFixture.h"
 #include "Game/LevelEditor/LevelEditor.h"
 #include "Game/PathEditing/PaintModeButton.h"

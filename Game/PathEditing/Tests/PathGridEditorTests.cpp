@@ -2,6 +2,7 @@
 // unbounded marker neighbours, the walk's depths, markers and open ends, and the connector cells of the
 // linked objects by their turn and of objects other paths already use.
 #include "Game/LevelObjectLinks/LevelObjectIdentity.h"
+#include "Game/LevelObjectLinks/LevelObjectRecord.h"
 #include "Game/LevelObjectLinks/LevelRegistry.h"
 #include "Game/PathEditing/PathCellStore.h"
 #include "Game/PathEditing/Tests/PathGridFixture.h"

@@ -5,7 +5,10 @@
 // a second build), and a trace that never closes ending at its point limit.
 #include "Game/LevelPresentation/DecorationCatalogue.h"
 #include "Game/LevelPresentation/DecorationTiles.h"
-#include "Game/PhysicsComponents/CellGridDecorator.h"
+#include "Game/PhysicsComponents/CellGrid/CellFillRule.h"
+#include "Game/PhysicsComponents/CellGrid/CellGridDecorator.h"
+#include "Game/PhysicsComponents/Polylines/PolylineShape.h"
+#include "Game/PhysicsComponents/Polylines/ShapePoint.h"
 #include "Game/Tests/SimulationSceneFixture.h"
 #include "ScriptAPI/Core/Transform.h"
 

@@ -1,8 +1,9 @@
 // Collision filters: the velocity direction filter over a table of relative velocities, the layer mask
 // before the subclass, trigger contacts passed, and a filter's answers acting on a real contact (ignored,
 // turned into a trigger).
+#include "Game/PhysicsComponents/CollisionFilters/FarseerCollisionFilter.h"
+#include "Game/PhysicsComponents/CollisionFilters/VelocityDirectionFilter.h"
 #include "Game/PhysicsComponents/FarseerBoxCollider.h"
-#include "Game/PhysicsComponents/FarseerCollisionFilter.h"
 #include "Game/Tests/SimulationSceneFixture.h"
 
 namespace GameTests

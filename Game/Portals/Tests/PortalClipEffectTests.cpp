@@ -3,6 +3,7 @@
 // planes of a box behind the portal, and gives the material to the particle renderer among its active
 // children as its trail material and its material.
 #include "Game/Portals/PortalClipEffect.h"
+#include "Game/Portals/SharedMaterialEntry.h"
 #include "Game/Portals/SharedMaterialRegistry.h"
 #include "Game/Tests/LogCounting.h"
 #include "Game/Tests/SimulationSceneFixture.h"

@@ -2,7 +2,7 @@
 // itself and says so once), points, directions and angles mapped through a pair, mirrored and rotated
 // pairs mapping back through the partner, the pairs used kept for the statistics state only, the
 // vehicles inside told to change listeners, the building interaction's pair list, and the sounds.
-#include "Game/LevelEditor/PortalPairRegistry.h"
+#include "Game/LevelEditor/PortalPairs/PortalPairRegistry.h"
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/Portals/Portal.h"
 #include "Game/Portals/PortalSounds.h"

@@ -2,6 +2,7 @@
 // maximum, the along offset scaling with the length and the sideways one not, ends that come too close,
 // no corner within the limits (the end stays where it was), ends that coincide at initialisation.
 #include "Game/SceneComponents/StretchConnector.h"
+#include "Game/SceneComponents/StretchDrag.h"
 #include "Game/Tests/SimulationSceneFixture.h"
 #include "ScriptAPI/Core/Transform.h"
 

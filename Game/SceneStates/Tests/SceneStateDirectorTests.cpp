@@ -3,11 +3,15 @@
 // a 0.1 s blend), with a staged-move participant: the choreography, a repeated state, an interrupted
 // transition, the restart form, variants and their weights, the reset, offsets, registered animators
 // and the material swapper over the renderer's first material slot.
+#include "Game/SceneStates/PresentationRequest.h"
 #include "Game/SceneStates/PresentationService.h"
+#include "Game/SceneStates/RegisteredStatePlayer.h"
 #include "Game/SceneStates/SceneStateDirector.h"
 #include "Game/SceneStates/SceneStateNames.h"
 #include "Game/SceneStates/StateAnimatorRegistration.h"
-#include "Game/SceneStates/StateMaterialSwapper.h"
+#include "Game/SceneStates/StateMaterials/NamedMaterial.h"
+#include "Game/SceneStates/StateMaterials/StateMaterial.h"
+#include "Game/SceneStates/StateMaterials/StateMaterialSwapper.h"
 #include "Game/StageParticipants/StagedMoveAnimation.h"
 #include "Game/Tests/SimulationSceneFixture.h"
 #include "Libraries/AudioToolkit/AudioController.h"

@@ -2,7 +2,7 @@
 // exact previous state over the wildcard, equal positions in array order, entering the playing state),
 // and in a scene with a catalogue, UI layer states, a finish detector and the director: the delayed,
 // immediate and flashed paths, a finished run, and a source text that is not a number.
-#include "Game/LevelCatalog/LevelList.h"
+#include "Game/LevelCatalog/Descriptors/LevelDescriptor.h"
 #include "Game/LevelCatalog/Tests/CatalogSceneFixture.h"
 #include "Game/LevelState/RunFinishDetector.h"
 #include "Game/SceneStates/SceneStateDirector.h"

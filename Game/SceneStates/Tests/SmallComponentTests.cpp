@@ -2,7 +2,7 @@
 // and the size values panel drawn through the recording developer GUI (edits, a text that is not a
 // number, the apply button, the collapsed form).
 #include "Game/Events/GameEvent.h"
-#include "Game/SceneStates/SizeValuesPanel.h"
+#include "Game/SceneStates/SizeValues/SizeValuesPanel.h"
 #include "Game/Simulation/BodyStateLogger.h"
 #include "Game/Tests/GUIPasses.h"
 #include "Game/Tests/SimulationSceneFixture.h"

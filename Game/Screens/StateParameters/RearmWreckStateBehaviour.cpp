@@ -1,6 +1,6 @@
 #include "Game/Screens/StateParameters/RearmWreckStateBehaviour.h"
 
-#include "Game/Vehicles/WreckEffects.h"
+#include "Game/Vehicles/Wrecks/VehicleWreckEffects.h"
 
 namespace Brenvik
 {

@@ -1,7 +1,7 @@
 // The developer panels as the developer console runs them: found as the component's one draw method,
 // measured from ((0, 0, 0), false) and drawn at a layout with true in every GUI pass. Measuring advances
 // by what drawing takes, draws no control and answers no click; a click acts once, in the drawing call.
-#include "Game/SceneStates/SizeValuesPanel.h"
+#include "Game/SceneStates/SizeValues/SizeValuesPanel.h"
 #include "Game/Screens/FrameRateDisplay.h"
 #include "Game/Tests/ConsoleDrawPasses.h"
 #include "Game/Tests/GUIPasses.h"

@@ -6,6 +6,7 @@
 #include "Game/LevelState/CameraFrameCapture.h"
 #include "Game/Screens/MenuBlurEffect.h"
 #include "Game/Tests/SimulationSceneFixture.h"
+#include "Game/UiState/UiStateEntry.h"
 #include "Game/UiState/UiStateModel.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"

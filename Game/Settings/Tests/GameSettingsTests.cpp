@@ -3,6 +3,7 @@
 // follows one setting, and a changed setting kept through a restart.
 #include "Game/Settings/AudioVolumeApplier.h"
 #include "Game/Settings/GameSettings.h"
+#include "Game/Settings/PlatformCategoryEntry.h"
 #include "Game/Settings/SettingValueVisibility.h"
 #include "Game/Tests/LogCounting.h"
 #include "Game/Tests/SaveStoreFixture.h"

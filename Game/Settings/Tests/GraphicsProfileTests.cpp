@@ -2,7 +2,11 @@
 // unforced rule, default), setting a profile again, unknown names, the first asset of a key, and an
 // effect that its profile switched off coming back on with the next profile.
 #include "Game/Settings/GameSettings.h"
-#include "Game/Settings/GraphicsProfiles.h"
+#include "Game/Settings/GraphicsProfiles/GraphicsProfile.h"
+#include "Game/Settings/GraphicsProfiles/GraphicsProfileManager.h"
+#include "Game/Settings/GraphicsProfiles/PlatformProfileDefault.h"
+#include "Game/Settings/GraphicsProfiles/ProfileAsset.h"
+#include "Game/Settings/GraphicsProfiles/ProfiledImageEffect.h"
 #include "Game/Tests/SaveStoreFixture.h"
 
 #include <gtest/gtest.h>

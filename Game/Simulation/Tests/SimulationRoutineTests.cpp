@@ -3,7 +3,8 @@
 // frame coroutine waiting on a routine.
 #include "Game/Simulation/GameUtility.h"
 #include "Game/Simulation/SimulationRoutine.h"
-#include "Game/Simulation/SimulationWaits.h"
+#include "Game/Simulation/Waits/WaitForSimulationSteps.h"
+#include "Game/Simulation/Waits/WaitForSimulationTime.h"
 #include "Game/Tests/SimulationSceneFixture.h"
 #include "StandIns/ScriptRuntime/GCHandle.h"
 #include "StandIns/ScriptRuntime/GarbageCollector.h"

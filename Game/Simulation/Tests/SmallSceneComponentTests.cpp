@@ -3,8 +3,11 @@
 // the canvas camera assigner (a set world camera untouched, a destroyed canvas looked up on the object,
 // a never-set canvas a null reference), facing away from the main camera, and the mesh assigner with and
 // without a filter.
-#include "Game/Simulation/SmallSceneComponents.h"
 #include "Game/Simulation/ResettableObject.h"
+#include "Game/Simulation/SceneBehaviours/CanvasCameraAssigner.h"
+#include "Game/Simulation/SceneBehaviours/FaceAwayFromCamera.h"
+#include "Game/Simulation/SceneBehaviours/MeshAssigner.h"
+#include "Game/Simulation/SceneBehaviours/PhysicsResetKey.h"
 #include "Game/Tests/SimulationSceneFixture.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Input/InputManager.h"

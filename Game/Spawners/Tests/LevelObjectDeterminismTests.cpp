@@ -10,7 +10,7 @@
 #include "Game/Hazards/Tests/BouncingProjectile.h"
 #include "Game/Hazards/Turret.h"
 #include "Game/Hazards/ZoneMarker.h"
-#include "Game/Spawners/TimedSpawner.h"
+#include "Game/Spawners/ProjectileLauncher.h"
 #include "Game/Switches/Tests/SwitchSceneFixture.h"
 #include "Game/Tests/LevelObjectTestScripts.h"
 #include "Libraries/StandardScripts/Pooling/ObjectPool.h"

@@ -2,6 +2,7 @@
 // after the other (missing ones without a wait), negative groups placed but never animated, a rotated
 // direction taking the horizontal distance with the vertical curve, instant and hidden states jumping
 // home, and a group that is no integer ending the initialisation with the earlier pieces kept.
+#include "Game/StageParticipants/AssemblyPiece.h"
 #include "Game/StageParticipants/StagedAssemblyAnimation.h"
 #include "Game/Tests/SimulationSceneFixture.h"
 #include "ScriptAPI/Core/GameObject.h"

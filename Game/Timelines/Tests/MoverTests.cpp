@@ -3,8 +3,11 @@
 // through its transform), a switched group driving it, angle 0, the captured start angle, the range fill
 // and start marker, and a path mover's points, alignment, inactive bodies, missing bodies and duration.
 #include "Game/PhysicsComponents/FarseerBoxCollider.h"
+#include "Game/Timelines/MoverPhase.h"
 #include "Game/Timelines/PathMover.h"
 #include "Game/Timelines/RotationMover.h"
+#include "Game/Timelines/RotationRangeFill.h"
+#include "Game/Timelines/RotationStartMarker.h"
 #include "Game/Timelines/Tests/TimelineSceneFixture.h"
 #include "Runtime/LogSink/LogCapture.h"
 #include "ScriptAPI/Core/Quaternion.h"

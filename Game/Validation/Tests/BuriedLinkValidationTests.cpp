@@ -1,6 +1,7 @@
 // The validator's check of a buried switch-linked object (kind 98) with the level's own switch-driven
 // object: its point in terrain, its switch channel and the link check, as issue bits and markers.
-#include "Game/Camera/LinkCheckService.h"
+#include "Game/Camera/LinkChecks/LinkCheckService.h"
+#include "Game/Camera/LinkChecks/LinkRoute.h"
 #include "Game/Switches/SwitchableObject.h"
 #include "Game/Validation/Tests/LevelValidatorFixture.h"
 

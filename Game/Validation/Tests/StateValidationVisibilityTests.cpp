@@ -6,7 +6,8 @@
 #include "Game/Tests/LogCounting.h"
 #include "Game/Tests/SimulationSceneFixture.h"
 #include "Game/Validation/LevelValidator.h"
-#include "Game/Validation/StateValidationSources.h"
+#include "Game/Validation/StateAndValidationVisibility.h"
+#include "Game/Validation/ValidationResultVisibility.h"
 #include "ScriptAPI/UI/Graphic.h"
 #include "ScriptAPI/UI/Image.h"
 
