@@ -5,6 +5,7 @@
 #include "Game/Highlights/SwitchHighlight.h"
 #include "Game/Highlights/SwitchTargetHighlight.h"
 #include "Game/Input/EditorInputGate.h"
+#include "Game/Input/EditorInteractionState.h"
 #include "Game/LevelEditor/LevelEditor.h"
 #include "Game/LevelEditor/LevelEditorObject.h"
 #include "Game/LevelEditor/PortalPairs/PortalPairRegistry.h"

@@ -1,6 +1,7 @@
 #include "Game/EditorControls/Connections/ConnectionControlSupport.h"
 
 #include "Game/Highlights/IHighlightElement.h"
+#include "Game/Highlights/IHighlightElementSource.h"
 
 namespace Brenvik
 {

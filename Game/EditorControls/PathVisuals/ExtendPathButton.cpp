@@ -1,5 +1,6 @@
 #include "Game/EditorControls/PathVisuals/ExtendPathButton.h"
 
+#include "Game/EditorHandles/PathPointHandle.h"
 #include "Game/EditorTools/EditorDragTools.h"
 #include "Game/LevelEditor/LevelEditorObject.h"
 #include "Game/PhysicsComponents/Polylines/PolylineShape.h"

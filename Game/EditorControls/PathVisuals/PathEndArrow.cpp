@@ -1,5 +1,6 @@
 #include "Game/EditorControls/PathVisuals/PathEndArrow.h"
 
+#include "Game/EditorHandles/PathPointHandle.h"
 #include "Game/EditorTools/EditorDragTools.h"
 #include "Game/PhysicsComponents/Polylines/PolylineShape.h"
 

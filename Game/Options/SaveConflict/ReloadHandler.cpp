@@ -2,6 +2,7 @@
 
 #include "ScriptAPI/Core/Debug.h"
 #include "ScriptAPI/Core/SceneManager.h"
+#include "ScriptAPI/Core/Transform.h"
 
 namespace Brenvik
 {
