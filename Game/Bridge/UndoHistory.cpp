@@ -16,7 +16,13 @@ void UndoRecord::Revert()
     const Vector2 start{startX, startY};
     const Vector2 end{endX, endY};
     if (kind == kLinkRemoved)
-        controller->CreateLink(linkType, segmentMode, {.takeMode = true}, start, end, tagValue, tagExtra);
+        controller->CreateLink({.type = linkType,
+                                .segmentMode = segmentMode,
+                                .pointA = start,
+                                .pointB = end,
+                                .takeMode = true,
+                                .tagValue = tagValue,
+                                .tagExtra = tagExtra});
     else if (kind == kLinkCreated)
         controller->RemoveLinkBetween(false, start, end);
 }

@@ -104,8 +104,11 @@ public:
 
         m_A = Joint(Vector2{0, 0});
         m_B = Joint(Vector2{4, 0});
-        m_Controller->CreateLink(Brenvik::LinkType::Road, Brenvik::SegmentModes::Of(drivableFirstLink), false, false,
-                                 true, false, Vector2{0, 0}, Vector2{2, 0}, 0, 0);
+        m_Controller->CreateLink({.type = Brenvik::LinkType::Road,
+                                  .segmentMode = Brenvik::SegmentModes::Of(drivableFirstLink),
+                                  .pointA = Vector2{0, 0},
+                                  .pointB = Vector2{2, 0},
+                                  .takeMode = true});
         Link(Brenvik::LinkType::Road, Vector2{2, 0}, Vector2{4, 0});
         m_M = m_Controller->FindRealJointAt(Vector2{2, 0});
         ASSERT_TRUE(m_M);

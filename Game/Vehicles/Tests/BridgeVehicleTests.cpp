@@ -36,8 +36,11 @@ public:
             });
         StartWorld();
         Ref<BridgeLink> road =
-            m_Controller->CreateLink(Brenvik::LinkType::Road, KolvaneProtocolBuffersModel::SegmentMode::Drivable, false,
-                                     false, true, false, Vector2{0, 0}, Vector2{4, 0}, 0, 0);
+            m_Controller->CreateLink({.type = Brenvik::LinkType::Road,
+                                      .segmentMode = KolvaneProtocolBuffersModel::SegmentMode::Drivable,
+                                      .pointA = Vector2{0, 0},
+                                      .pointB = Vector2{4, 0},
+                                      .takeMode = true});
         m_Controller->StartSimulation();
         return road;
     }
