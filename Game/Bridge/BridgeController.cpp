@@ -2,8 +2,8 @@
 
 #include "Game/Bridge/BridgeJoint.h"
 #include "Game/Bridge/BridgeLink.h"
-#include "Game/Bridge/SimulatedObject.h"
-#include "Game/Bridge/UndoHistory.h"
+#include "Game/Bridge/Simulation/SimulatedObject.h"
+#include "Game/Bridge/Undo/UndoHistory.h"
 #include "Game/BridgeData/BuildOverlay.h"
 #include "Game/BridgeData/LinkTypes.h"
 #include "Game/LevelData/LevelData.h"

@@ -3,10 +3,13 @@
 // the tuning of the three link types and of the bridge simulation, the registries of real and preview
 // joints and links, their prefabs and the saved bridge model; it sets the level scene up once at start
 // (gravity, time scale, detail level, pools) and answers level-state changes by tearing the bridge down
-// and making its joints dynamic when a simulation starts. Model units are half world units. Main thread.
-#include "Game/Bridge/BridgeEditing.h"
-#include "Game/Bridge/BridgeSimulation.h"
+// and making its joints dynamic when a simulation starts. The work on the bridge is its three parts':
+// BridgeStructure (what stands and the questions asked of it), BridgeEditing (the player's changes and
+// undo) and BridgeSimulation (the step); the controller's calls of their names are one-line forwards to
+// them, the interface scripts and the elements know. Model units are half world units. Main thread.
 #include "Game/Bridge/BridgeStructure.h"
+#include "Game/Bridge/Editing/BridgeEditing.h"
+#include "Game/Bridge/Simulation/BridgeSimulation.h"
 #include "Game/Bridge/SlopeSettings.h"
 #include "Game/BridgeData/IBridgeSite.h"
 #include "Game/BridgeData/LinkTypeSettings.h"

@@ -6,7 +6,7 @@
 #include "Game/Bridge/BridgeJoint.h"
 #include "Game/Bridge/BridgeLink.h"
 #include "Game/Bridge/SelectionController.h"
-#include "Game/Bridge/SimulatedObject.h"
+#include "Game/Bridge/Simulation/SimulatedObject.h"
 #include "Game/BridgeData/LinkTypeCounter.h"
 #include "Game/BridgeData/SelectionMode.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"

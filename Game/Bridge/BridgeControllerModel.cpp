@@ -6,7 +6,7 @@
 #include "Game/Bridge/BridgeJoint.h"
 #include "Game/Bridge/BridgeLink.h"
 #include "Game/Bridge/SelectionController.h"
-#include "Game/Bridge/UndoHistory.h"
+#include "Game/Bridge/Undo/UndoHistory.h"
 #include "Game/BridgeData/LinkTypeCounter.h"
 #include "Game/LevelData/LevelData.h"
 #include "Game/LevelData/ModelUnits.h"

@@ -4,7 +4,7 @@
 // release places the real link in one undo group, optionally followed by a chain of links from its end
 // to every joint still reachable. Points are model units (half world units); the grid step is 0.5.
 // Main thread only.
-#include "Game/Bridge/LinkRefusal.h"
+#include "Game/Bridge/Editing/LinkRefusal.h"
 #include "Game/BridgeData/LinkTypes.h"
 #include "Game/LevelState/StateListenerBehaviour.h"
 #include "ScriptAPI/Core/Transform.h"

@@ -3,7 +3,7 @@
 // the load button is interactable only while the level source holds a level and the store holds that
 // entry, and loads it on a click; the save button stores the current bridge (an empty bridge removes
 // the entry). Without a level neither button does anything. Main thread.
-#include "Game/Bridge/NamedBridgeStore.h"
+#include "Game/Bridge/Store/NamedBridgeStore.h"
 #include "Game/LevelState/LevelSource.h"
 #include "Game/Menus/TargetedButton.h"
 

@@ -5,7 +5,7 @@
 // press, drag and release reach the link builder, which keeps to its own rules (building states only,
 // grid points, reach). While a drag lasts the building interaction is not idle, so the camera does not
 // pan under the finger. Main thread.
-#include "Game/Bridge/LinkRefusal.h"
+#include "Game/Bridge/Editing/LinkRefusal.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 #include "ScriptAPI/Core/Vector2.h"
 

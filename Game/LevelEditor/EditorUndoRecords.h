@@ -2,7 +2,7 @@
 // The level editor's undo records, kept and replayed newest first by the UndoHistory. Each finds its
 // object again by objectId through the editor object registry, since an undo may come after the object
 // itself was destroyed and made anew; a record whose object is gone changes nothing. Main thread.
-#include "Game/Bridge/UndoHistory.h"
+#include "Game/Bridge/Undo/UndoHistory.h"
 #include "Game/LevelData/EditorObjectKinds.h"
 #include "ScriptAPI/Core/Quaternion.h"
 #include "ScriptAPI/Core/Vector3.h"

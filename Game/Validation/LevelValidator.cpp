@@ -1,7 +1,7 @@
 #include "Game/Validation/LevelValidator.h"
 
 #include "Game/Bridge/BridgeController.h"
-#include "Game/Bridge/NamedBridgeStore.h"
+#include "Game/Bridge/Store/NamedBridgeStore.h"
 #include "Game/Camera/LinkCheckService.h"
 #include "Game/EditorTerrain/LevelArea.h"
 #include "Game/EditorTerrain/TerrainGrid.h"

@@ -4,10 +4,10 @@
 // body positions, velocities and forces.
 #include "Game/Bridge/BridgeLink.h"
 
-#include "Game/Bridge/BridgeContact.h"
 #include "Game/Bridge/BridgeController.h"
 #include "Game/Bridge/BridgeJoint.h"
-#include "Game/Bridge/SimulatedObject.h"
+#include "Game/Bridge/Simulation/BridgeContact.h"
+#include "Game/Bridge/Simulation/SimulatedObject.h"
 #include "Game/BridgeData/VehicleSurfaceSettings.h"
 #include "Game/LevelData/ModelUnits.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"

@@ -1,7 +1,7 @@
 // Editing the bridge: link prefab selection, the drivable decision, undo records of creation and removal,
 // and the speed limit of bodies.
 #include "Game/Bridge/Tests/BridgeSceneFixture.h"
-#include "Game/Bridge/UndoHistory.h"
+#include "Game/Bridge/Undo/UndoHistory.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Libraries/LevelModel/Messages/PackedSegment.h"
 #include "Libraries/LevelModel/Messages/VectorMessages.h"

@@ -2,7 +2,7 @@
 // back (shifted once by the level's offset, drivable links first, left to right), kept across level-state
 // changes with its undo steps, its cost with the type counter, and damaged or large models.
 #include "Game/Bridge/Tests/BridgeSceneFixture.h"
-#include "Game/Bridge/UndoHistory.h"
+#include "Game/Bridge/Undo/UndoHistory.h"
 #include "Game/BridgeData/BridgeFile.h"
 #include "Game/BridgeData/LinkTypeCounter.h"
 #include "Game/LevelData/LevelData.h"

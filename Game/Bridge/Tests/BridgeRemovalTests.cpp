@@ -1,7 +1,7 @@
 // Removing bridge elements: joints with their links, undo steps grouped by touch position, clearing the
 // preview and the whole bridge, and the warning of a removal between two points without a link.
 #include "Game/Bridge/Tests/BridgeSceneFixture.h"
-#include "Game/Bridge/UndoHistory.h"
+#include "Game/Bridge/Undo/UndoHistory.h"
 #include "Libraries/LevelModel/Messages/BridgeMessages.h"
 #include "Libraries/StandardScripts/Pooling/ObjectPool.h"
 

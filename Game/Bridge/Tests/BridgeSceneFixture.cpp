@@ -1,6 +1,6 @@
 #include "Game/Bridge/Tests/BridgeSceneFixture.h"
 
-#include "Game/Bridge/UndoHistory.h"
+#include "Game/Bridge/Undo/UndoHistory.h"
 #include "Game/BridgeData/BuildOverlay.h"
 #include "Game/LevelData/LevelData.h"
 #include "Game/Simulation/ContainerRegistry.h"

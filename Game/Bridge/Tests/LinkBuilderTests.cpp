@@ -3,7 +3,7 @@
 #include "Game/Bridge/JointMove.h"
 #include "Game/Bridge/LinkStressTint.h"
 #include "Game/Bridge/Tests/LinkBuilderFixture.h"
-#include "Game/Bridge/UndoHistory.h"
+#include "Game/Bridge/Undo/UndoHistory.h"
 #include "Game/BridgeData/LinkTypeCounter.h"
 #include "Game/Tests/TypedEnumChecks.h"
 

@@ -4,7 +4,7 @@
 // MoveEnded hears no move; moves start only with tutorial permission 20 and removals need 18.
 #include "Game/Bridge/SelectionController.h"
 #include "Game/Bridge/Tests/LinkBuilderFixture.h"
-#include "Game/Bridge/UndoHistory.h"
+#include "Game/Bridge/Undo/UndoHistory.h"
 #include "Game/BridgeData/SelectionMode.h"
 #include "Game/Input/EditorInputGate.h"
 #include "Game/Input/GestureSource.h"

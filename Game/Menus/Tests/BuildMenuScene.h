@@ -5,7 +5,7 @@
 // and delete tools), a save game store over a temporary file, loaded, and the level progress store over
 // it as the store the slots and entries use. The save time comes from a clock the test sets.
 #include "Game/Bridge/Tests/BridgeSceneFixture.h"
-#include "Game/Bridge/UndoHistory.h"
+#include "Game/Bridge/Undo/UndoHistory.h"
 #include "Game/EditorTools/ObjectDeleteTool.h"
 #include "Game/EditorTools/ObjectPlacementTool.h"
 #include "Game/LevelCatalog/LevelProgressStore.h"

@@ -2,11 +2,13 @@
 // logs the events fired: every goal the player's bridge contains fires at each edit, a goal of another
 // level is neither shown nor tested, nothing fires while a joint moves (the move's end checks), a goal
 // naming a bridge not stored is logged once and skipped; the tutorial panel and the replay button.
-#include "Game/Bridge/NamedBridgeStore.h"
 #include "Game/Bridge/SelectionController.h"
+#include "Game/Bridge/Store/NamedBridgeStore.h"
 #include "Game/Bridge/Tests/LinkBuilderFixture.h"
 #include "Game/BridgeData/SelectionMode.h"
+#include "Game/Input/EditorInputGate.h"
 #include "Game/Input/GestureSource.h"
+#include "Game/Input/UiHitTester.h"
 #include "Game/LevelLoading/SceneStartSequencer.h"
 #include "Game/Saves/NamedFlagStore.h"
 #include "Game/Session/GameTables.h"
@@ -20,8 +22,6 @@
 #include "Game/TutorialControl/TutorialController.h"
 #include "Game/Tutorials/TutorialPermissions.h"
 #include "Game/UiState/UiStateModel.h"
-#include "Game/Input/EditorInputGate.h"
-#include "Game/Input/UiHitTester.h"
 #include "ScriptAPI/UI/Button.h"
 #include "Tests/TestFolders.h"
 

@@ -1,7 +1,7 @@
 // Vehicles on drivable links: where a contact stands decides how its weight is shared by the joints, a
 // body that sank in or passed through is put back, no force beyond the contact's reach, and the impact
 // factor that softens contact impulses.
-#include "Game/Bridge/BridgeContact.h"
+#include "Game/Bridge/Simulation/BridgeContact.h"
 #include "Game/Bridge/Tests/BridgeSceneFixture.h"
 #include "Game/PhysicsComponents/FarseerBoxCollider.h"
 #include "Game/PhysicsComponents/FarseerCircleCollider.h"

@@ -5,10 +5,10 @@
 // (grouped by touch position, so repeated deletions at one touch undo as one step), the preview and the
 // whole bridge cleared, undo. Owned by the bridge controller, whose prefabs, tuning, undo history and
 // events it uses; model units. Main thread.
-#include "Game/Bridge/JointSearch.h"
-#include "Game/Bridge/LinkPlacement.h"
-#include "Game/Bridge/LinkRefusal.h"
-#include "Game/Bridge/RemovalUndo.h"
+#include "Game/Bridge/Editing/JointSearch.h"
+#include "Game/Bridge/Editing/LinkPlacement.h"
+#include "Game/Bridge/Editing/LinkRefusal.h"
+#include "Game/Bridge/Editing/RemovalUndo.h"
 #include "Game/BridgeData/LinkTypes.h"
 #include "ScriptAPI/Core/Vector2.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"

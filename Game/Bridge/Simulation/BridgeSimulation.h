@@ -4,7 +4,7 @@
 // links, every link's spring force, every joint's step, then the simulated objects (vehicles, hazards)
 // that registered themselves. It also gives the link force law, the body speed limits and the blast.
 // Owned by the bridge controller, whose lists and tuning it reads; model units. Main thread.
-#include "Game/Bridge/ContactBroadPhase.h"
+#include "Game/Bridge/Simulation/ContactBroadPhase.h"
 #include "Game/BridgeData/LinkTypes.h"
 #include "ScriptAPI/Core/Vector2.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"

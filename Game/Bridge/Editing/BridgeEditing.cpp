@@ -1,4 +1,4 @@
-#include "Game/Bridge/BridgeEditing.h"
+#include "Game/Bridge/Editing/BridgeEditing.h"
 
 #include "Game/Bridge/BridgeController.h"
 #include "Game/Bridge/BridgeJoint.h"
@@ -6,7 +6,7 @@
 #include "Game/Bridge/BridgeStructure.h"
 #include "Game/Bridge/LevelGeometry.h"
 #include "Game/Bridge/SelectionController.h"
-#include "Game/Bridge/UndoHistory.h"
+#include "Game/Bridge/Undo/UndoHistory.h"
 #include "Game/BridgeData/LinkTypes.h"
 #include "Game/BridgeData/SelectionMode.h"
 #include "Game/LevelData/LevelNames.h"

@@ -1,9 +1,9 @@
-#include "Game/Bridge/BridgeSimulation.h"
+#include "Game/Bridge/Simulation/BridgeSimulation.h"
 
 #include "Game/Bridge/BridgeController.h"
 #include "Game/Bridge/BridgeJoint.h"
 #include "Game/Bridge/BridgeLink.h"
-#include "Game/Bridge/SimulatedObject.h"
+#include "Game/Bridge/Simulation/SimulatedObject.h"
 #include "Game/BridgeData/LinkTypes.h"
 #include "Game/LevelData/ModelUnits.h"
 #include "Game/PhysicsComponents/FarseerCollider.h"
