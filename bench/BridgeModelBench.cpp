@@ -118,10 +118,10 @@ __attribute__((noinline)) size_t PeerLoad(Scene& scene)
     return made;
 }
 
-__attribute__((noinline)) int32_t SubjectValidate(Scene& scene)
+__attribute__((noinline)) Brenvik::LinkRefusal SubjectValidate(Scene& scene)
 {
-    const int32_t result = scene.controller->ValidateLink(Brenvik::LinkType::Road, Ref<Brenvik::BridgeLink>(), true,
-                                                          kCandidateA, kCandidateB);
+    const Brenvik::LinkRefusal result = scene.controller->ValidateLink(
+        Brenvik::LinkType::Road, Ref<Brenvik::BridgeLink>(), true, kCandidateA, kCandidateB);
     ScriptRuntime::DrainDeferredReleases();
     return result;
 }
@@ -180,15 +180,15 @@ void BM_InstantiateAndDestroyPeer(benchmark::State& state)
 void BM_ValidateLink(benchmark::State& state)
 {
     Scene& scene = GetScene();
-    int32_t result = -1;
+    Brenvik::LinkRefusal result = Brenvik::LinkRefusal::None;
     for (auto _ : state)
     {
         result = SubjectValidate(scene);
         benchmark::DoNotOptimize(std::as_const(result));
     }
-    state.counters["result"] = result;
+    state.counters["result"] = static_cast<int32_t>(result);
     // The candidate stands between two of the truss's joints and crosses none of its links.
-    CheckResult(result == Brenvik::BridgeController::kLinkValid, "the candidate link is not valid");
+    CheckResult(result == Brenvik::LinkRefusal::None, "the candidate link is not valid");
 }
 
 void BM_RawRayCastsPeer(benchmark::State& state)

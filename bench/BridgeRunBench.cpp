@@ -289,9 +289,11 @@ struct Scene
         for (int i = kAnchorSpacing; i < kJointCount - 1; i += kAnchorSpacing)
             controller->CreateJoint(false, Vector2{kLinkLength * i, 0.0f})->anchored = true;
         for (int i = 0; i < kLinkCount; ++i)
-            controller->CreateLink(Brenvik::LinkType::Road, KolvaneProtocolBuffersModel::SegmentMode::Drivable, false,
-                                   false, true, false, Vector2{kLinkLength * i, 0.0f},
-                                   Vector2{kLinkLength * (i + 1), 0.0f}, 0, 0);
+            controller->CreateLink({.type = Brenvik::LinkType::Road,
+                                    .segmentMode = KolvaneProtocolBuffersModel::SegmentMode::Drivable,
+                                    .pointA = Vector2{kLinkLength * i, 0.0f},
+                                    .pointB = Vector2{kLinkLength * (i + 1), 0.0f},
+                                    .takeMode = true});
         for (int i = 0; i < kVehicleCount; ++i)
             level.vehicles.push_back(
                 builder.MakeVehicle(2.0f * kVehicleStations[i], kDeckHalfThickness + builder.RideHeight(), i + 1));

@@ -76,9 +76,11 @@ struct GameBridge
         for (int i = 0; i < kJointCount; i += kAnchorSpacing)
             controller->CreateJoint(false, Vector2{kLinkLength * i, 0.0f})->anchored = true;
         for (int i = 0; i < kLinkCount; ++i)
-            controller->CreateLink(Brenvik::LinkType::Road, KolvaneProtocolBuffersModel::SegmentMode::Drivable,
-                                   false, false, true, false, Vector2{kLinkLength * i, 0.0f},
-                                   Vector2{kLinkLength * (i + 1), 0.0f}, 0, 0);
+            controller->CreateLink({.type = Brenvik::LinkType::Road,
+                                    .segmentMode = KolvaneProtocolBuffersModel::SegmentMode::Drivable,
+                                    .pointA = Vector2{kLinkLength * i, 0.0f},
+                                    .pointB = Vector2{kLinkLength * (i + 1), 0.0f},
+                                    .takeMode = true});
         stepper->ResetSimulation(true);
         controller->StartSimulation();
     }

@@ -8,7 +8,7 @@
 // unsupported exactly where the peer's surface rays missed, both bridges valid. `--check-goals`
 // reports the ratio and the bridge walk's share and answers the goal as the exit status.
 #include "Game/Bridge/BridgeController.h"
-#include "Game/Bridge/NamedBridgeStore.h"
+#include "Game/Bridge/Store/NamedBridgeStore.h"
 #include "Game/EditorTerrain/LevelArea.h"
 #include "Game/EditorTerrain/Tests/TerrainSceneFixture.h"
 #include "Game/LevelData/ModelUnits.h"

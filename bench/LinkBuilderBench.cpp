@@ -203,21 +203,21 @@ struct Peer
         world->RayCast(&back, to, from);
         return back.hit;
     }
-    int Validate(int exclude, bool includePreview, Vector2 a, Vector2 b) const
+    Brenvik::LinkRefusal Validate(int exclude, bool includePreview, Vector2 a, Vector2 b) const
     {
         const float d = (b - a).get_magnitude();
         if (d < 0.49f || d > maxLength + 0.01f)
-            return 1;
+            return Brenvik::LinkRefusal::BadLength;
         for (size_t i = 0; i < links.size(); ++i)
             if (static_cast<int>(i) != exclude && Blocks(joints[links[i].a], joints[links[i].b], a, b))
-                return 5;
+                return Brenvik::LinkRefusal::Crosses;
         for (size_t i = 0; includePreview && i < previewLinks.size(); ++i)
             if (Blocks(previewLinks[i].start, previewLinks[i].end, a, b))
-                return 5;
+                return Brenvik::LinkRefusal::Crosses;
         if (CrossesLevel(a, b))
-            return 5;
+            return Brenvik::LinkRefusal::Crosses;
         const int counted = static_cast<int>(links.size()) - (moved >= 0 ? 1 : 0);
-        return counted >= maxLinkCount ? 3 : 0;
+        return counted >= maxLinkCount ? Brenvik::LinkRefusal::LimitReached : Brenvik::LinkRefusal::None;
     }
     int FindJoint(Vector2 p, int exclude) const
     {
@@ -397,7 +397,7 @@ struct Peer
         if (linkedTo >= 0)
             excluded[linkedTo] = 1;
         for (size_t i = 0; i < joints.size(); ++i)
-            if (!excluded[i] && Validate(-1, true, at, joints[i]) == 0)
+            if (!excluded[i] && Validate(-1, true, at, joints[i]) == Brenvik::LinkRefusal::None)
                 candidates.push_back(static_cast<int>(i));
     }
     void DragUpdate(Vector2 start, Vector2 end)
@@ -414,7 +414,7 @@ struct Peer
         const Vector2 reach = end - start;
         if (reach.get_magnitude() > maxLength + 0.01f)
             dragEnd = FindBestGridPoint(start, start + reach.get_normalized() * maxLength);
-        const bool valid = Validate(-1, false, start, dragEnd) == 0;
+        const bool valid = Validate(-1, false, start, dragEnd) == Brenvik::LinkRefusal::None;
         const int endJoint = AddPreviewLink(start, dragEnd, valid);
         CollectCandidates(endJoint, dragEnd, dragJoint);
     }
@@ -426,7 +426,7 @@ struct Peer
         for (size_t k = 0; k < movedLinks.size(); ++k)
         {
             const Link& link = links[movedLinks[k]];
-            linkValid[k] = Validate(movedLinks[k], false, joints[link.a], joints[link.b]) == 0;
+            linkValid[k] = Validate(movedLinks[k], false, joints[link.a], joints[link.b]) == Brenvik::LinkRefusal::None;
         }
         CollectCandidates(moved, p, -1);
         if (FindJoint(p, moved) >= 0 && !(p == lastGridPoint))
@@ -693,10 +693,10 @@ __attribute__((noinline)) void PeerStep(Scene& scene)
     scene.FinishFrame();
 }
 
-__attribute__((noinline)) int32_t SubjectValidate(Scene& scene)
+__attribute__((noinline)) Brenvik::LinkRefusal SubjectValidate(Scene& scene)
 {
-    const int32_t result = scene.controller->ValidateLink(Brenvik::LinkType::Road, Ref<Brenvik::BridgeLink>(), false,
-                                                          kDragStart, kDragEnds[0]);
+    const Brenvik::LinkRefusal result = scene.controller->ValidateLink(
+        Brenvik::LinkType::Road, Ref<Brenvik::BridgeLink>(), false, kDragStart, kDragEnds[0]);
     ScriptRuntime::DrainDeferredReleases();
     return result;
 }
@@ -756,14 +756,14 @@ void BM_JointMoveStepPeer(benchmark::State& state)
 void BM_ValidateLink(benchmark::State& state)
 {
     Scene& scene = GetScene();
-    int32_t result = -1;
+    Brenvik::LinkRefusal result = Brenvik::LinkRefusal::None;
     for (auto _ : state)
     {
         result = SubjectValidate(scene);
         benchmark::DoNotOptimize(std::as_const(result));
     }
-    state.counters["result"] = result;
-    CheckResult(result == Brenvik::BridgeController::kLinkValid, "the first drag's link is not valid");
+    state.counters["result"] = static_cast<int32_t>(result);
+    CheckResult(result == Brenvik::LinkRefusal::None, "the first drag's link is not valid");
 }
 
 BENCHMARK(BM_DragUpdate)->Unit(benchmark::kMicrosecond);

@@ -2,8 +2,8 @@
 
 #include "Game/Bridge/BridgeJoint.h"
 #include "Game/Bridge/BridgeLink.h"
-#include "Game/Bridge/SimulatedObject.h"
-#include "Game/Bridge/UndoHistory.h"
+#include "Game/Bridge/Simulation/SimulatedObject.h"
+#include "Game/Bridge/Undo/UndoHistory.h"
 #include "Game/BridgeData/BuildOverlay.h"
 #include "Game/BridgeData/LinkTypes.h"
 #include "Game/LevelData/LevelData.h"
@@ -177,8 +177,7 @@ void BridgeController::OnStateEvent1(LevelState previous, LevelState next)
 {
     if (!ShowsBridge(next))
         return;
-    SetJointsDynamic(false);
-    simulating = false;
+    m_Simulation.Stop();
     if (LevelStates::IsBuilding(previous))
         SaveBridgeModel();
     rebuilding = true;
@@ -192,7 +191,7 @@ void BridgeController::OnStateEvent2(LevelState, LevelState next)
     RestoreBridge();
     rebuilding = false;
     if (LevelStates::IsRunning(next))
-        StartSimulation();
+        m_Simulation.Start();
 }
 
 void BridgeController::TearDown()
@@ -204,7 +203,7 @@ void BridgeController::TearDown()
     while (links->Count() > 0)
     {
         const int32_t before = links->Count();
-        RemoveLink((*links)[0], false);
+        m_Editing.RemoveLink((*links)[0], false);
         if (links->Count() == before) // a link that would not go (already dead) leaves the list here
             links->RemoveAt(0);
     }
@@ -218,45 +217,10 @@ void BridgeController::TearDown()
     }
 }
 
-void BridgeController::SetJointsDynamic(bool dynamic)
-{
-    for (int32_t i = 0; i < joints->Count(); ++i)
-    {
-        BridgeJoint& joint = *(*joints)[i];
-        if (!joint.anchored)
-            joint.SetDynamic(dynamic);
-    }
-}
-
-void BridgeController::StartSimulation()
-{
-    savedCost = ComputeCost();
-    SetJointsDynamic(true);
-    simulating = true;
-    unchangedSinceRebuild = true;
-}
-
-void BridgeController::StopSimulation()
-{
-    SetJointsDynamic(false);
-    simulating = false;
-}
-
 void BridgeController::SimulationStep()
 {
     ShowOverlay();
-    if (!simulating)
-        return;
-    for (int32_t i = 0; i < simulatedObjects->Count(); ++i)
-        (*simulatedObjects)[i]->steppedThisStep = false;
-    m_ContactBroadPhase.Gather(*simulatedObjects);
-    for (int32_t i = 0; i < links->Count(); ++i)
-        (*links)[i]->UpdateLink();
-    m_ContactBroadPhase.Clear();
-    for (int32_t i = 0; i < joints->Count(); ++i)
-        (*joints)[i]->FixedStep();
-    for (int32_t i = 0; i < simulatedObjects->Count(); ++i)
-        (*simulatedObjects)[i]->SimulationStep();
+    m_Simulation.Step();
 }
 
 void BridgeController::RaiseBridgeChanged(bool loaded)
@@ -267,28 +231,6 @@ void BridgeController::RaiseBridgeChanged(bool loaded)
         BridgeEdited->Invoke();
     // Components that resolved the controller (panels, buttons) refresh from its change notice.
     NotifyChanged();
-}
-
-int32_t BridgeController::get_LinkCount()
-{
-    return links->Count();
-}
-
-int32_t BridgeController::get_PreviewLinkCount()
-{
-    return previewLinks->Count();
-}
-
-void BridgeController::RegisterSimulatedObject(Ref<SimulatedObject> simulated)
-{
-    // The start-up of a behaviour may enable it more than once: each object is stepped once.
-    if (!simulatedObjects->Contains(simulated))
-        simulatedObjects->Add(simulated);
-}
-
-void BridgeController::UnregisterSimulatedObject(Ref<SimulatedObject> simulated)
-{
-    simulatedObjects->Remove(simulated);
 }
 
 Ref<LinkTypeSettings> BridgeController::GetTypeSettings(LinkType type)

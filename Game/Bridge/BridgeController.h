@@ -3,8 +3,14 @@
 // the tuning of the three link types and of the bridge simulation, the registries of real and preview
 // joints and links, their prefabs and the saved bridge model; it sets the level scene up once at start
 // (gravity, time scale, detail level, pools) and answers level-state changes by tearing the bridge down
-// and making its joints dynamic when a simulation starts. Model units are half world units. Main thread.
-#include "Game/Bridge/ContactBroadPhase.h"
+// and making its joints dynamic when a simulation starts. The work on the bridge is its three parts':
+// BridgeStructure (what stands and the questions asked of it), BridgeEditing (the player's changes and
+// undo) and BridgeSimulation (the step); the controller's calls of their names are one-line forwards to
+// them, the interface scripts and the elements know. Model units are half world units. Main thread.
+#include "Game/Bridge/BridgeStructure.h"
+#include "Game/Bridge/Editing/BridgeEditing.h"
+#include "Game/Bridge/Simulation/BridgeSimulation.h"
+#include "Game/Bridge/SlopeSettings.h"
 #include "Game/BridgeData/IBridgeSite.h"
 #include "Game/BridgeData/LinkTypeSettings.h"
 #include "Game/BridgeData/LinkTypes.h"
@@ -47,16 +53,6 @@ class SimulationStepper;
 class StateBroadcaster;
 class UndoHistory;
 
-// Two floats handed over by the link builder: the slope and bend limits of drivable links (degrees).
-class SlopeSettings final : public System::Object
-{
-    SCRIPT_CLASS(SlopeSettings, System::Object)
-
-public:
-    float slopeLimit = 45.0f;
-    float bendLimit = 20.0f;
-};
-
 class BridgeController final : public Ostrevan::Singleton<BridgeController>, public IBridgeSite
 {
     SCRIPT_CLASS(BridgeController, Ostrevan::Singleton<BridgeController>)
@@ -84,6 +80,7 @@ public:
     void OnStateEvent1(LevelState previous, LevelState next);
     void OnStateEvent2(LevelState previous, LevelState next);
     void TearDown();
+    // The stepper's hook after the physics step: the overlay, then the simulation's step.
     void SimulationStep();
 
     // Events: BridgeChanged, then BridgeEdited, then the change listeners.
@@ -92,20 +89,21 @@ public:
     // previousTool, notifies the change listeners and raises ToolChanged with the new index; the current
     // index changes nothing.
     void SelectTool(int32_t tool);
+    void OnLinkBroken(Ref<BridgeLink> link);
+    void NotifyElementChanged(Ref<System::Object> element);
+
+    // The three parts of the bridge: what stands (joints, links and the questions asked of them), the
+    // player's changes to it (placing, dragging, removing, undo) and its simulation step.
+    SCRIPT_HIDDEN BridgeStructure& Structure() { return m_Structure; }
+    SCRIPT_HIDDEN BridgeEditing& Editing() { return m_Editing; }
+    SCRIPT_HIDDEN BridgeSimulation& Simulation() { return m_Simulation; }
 
     bool get_IsSimulating() { return simulating; }
     void set_IsSimulating(bool value) { simulating = value; }
     bool get_UnchangedSinceRebuild() { return unchangedSinceRebuild; }
     void set_UnchangedSinceRebuild(bool value) { unchangedSinceRebuild = value; }
-    Ref<Joints> GetJoints(bool preview) { return preview ? previewJoints : joints; }
-    Ref<Links> GetLinks(bool preview) { return preview ? previewLinks : links; }
-    int32_t get_LinkCount();
-    int32_t get_PreviewLinkCount();
     Vector2 GetGravity() { return Vector2{0.0f, -gravity}; }
     Vector2 GetJointGravity() { return Vector2{0.0f, -gravity / gravityDivisor}; }
-    void RegisterSimulatedObject(Ref<SimulatedObject> simulated);
-    void UnregisterSimulatedObject(Ref<SimulatedObject> simulated);
-    bool LinksMayBreak() { return simulating && linksCanBreak; }
 
     // The type's block: type 2 and 3 their own, every other type the first.
     Ref<LinkTypeSettings> GetTypeSettings(LinkType type);
@@ -127,112 +125,9 @@ public:
     // inverted on the desktop platforms (codes 0, 1 and 13). Nothing without a marker or its renderer.
     void SetForwardMarker(bool forward);
 
-    // Editing: joints.
-    static bool PointsCoincide(Vector2 a, Vector2 b);
-    Ref<BridgeJoint> FindJointAt(bool create, bool preview, Ref<BridgeJoint> exclude, Vector2 point);
-    bool JointExistsAt(Vector2 point, Ref<BridgeJoint> exclude);
-    Ref<BridgeJoint> FindRealJointAt(Vector2 point);
-    Ref<BridgeJoint> CreateJoint(bool preview, Vector2 point);
-    // Editing: links.
-    Ref<BridgeLink> CreateLink(LinkType type, KolvaneProtocolBuffersModel::SegmentMode segmentMode, bool preview,
-                               bool record, bool takeMode, bool invalid, Vector2 pointA, Vector2 pointB,
-                               int64_t tagValue, int32_t tagExtra);
-    Ref<BridgeLink> PlaceLink(LinkType type, KolvaneProtocolBuffersModel::SegmentMode segmentMode, bool preview,
-                              bool record, bool takeMode, bool invalid, Vector2 pointA, Vector2 pointB,
-                              int64_t tagValue, int32_t tagExtra);
-    // CreateLink's and PlaceLink's flags by name: a preview link, an undo record, the segment mode taken as
-    // given (else decided from the slope), a preview that starts invalid.
-    struct LinkFlags
-    {
-        bool preview = false;
-        bool record = false;
-        bool takeMode = false;
-        bool invalid = false;
-    };
-    SCRIPT_HIDDEN Ref<BridgeLink> CreateLink(LinkType type, KolvaneProtocolBuffersModel::SegmentMode segmentMode,
-                                             LinkFlags flags, Vector2 pointA, Vector2 pointB, int64_t tagValue = 0,
-                                             int32_t tagExtra = 0)
-    {
-        return CreateLink(type, segmentMode, flags.preview, flags.record, flags.takeMode, flags.invalid, pointA, pointB,
-                          tagValue, tagExtra);
-    }
-    SCRIPT_HIDDEN Ref<BridgeLink> PlaceLink(LinkType type, KolvaneProtocolBuffersModel::SegmentMode segmentMode,
-                                            LinkFlags flags, Vector2 pointA, Vector2 pointB, int64_t tagValue = 0,
-                                            int32_t tagExtra = 0)
-    {
-        return PlaceLink(type, segmentMode, flags.preview, flags.record, flags.takeMode, flags.invalid, pointA, pointB,
-                         tagValue, tagExtra);
-    }
-    Ref<BridgeLink> CreateLinkFromSegment(Ref<KolvaneProtocolBuffersModel::PackedSegment> segment);
-    // The joint effect at the model point (nothing without its prefab).
-    void SpawnJointEffect(Vector2 point);
-    // Undo records into the open group (or as steps of their own): a link removed (undo makes it again
-    // with its type and mode) and a link created (undo removes the link between its points).
-    void RecordLinkRemoved(LinkType type, KolvaneProtocolBuffersModel::SegmentMode segmentMode, Vector2 start,
-                           Vector2 end);
-    void RecordLinkCreated(KolvaneProtocolBuffersModel::SegmentMode segmentMode, Vector2 start, Vector2 end,
-                           int64_t tagValue, int32_t tagExtra);
-    Ref<QuarnEngine::GameObject> SelectLinkPrefab(LinkType type, bool drivable, bool continues);
-    bool DecideDrivable(Ref<KolvaneProtocolBuffersModel::PackedSegment> segment);
-    // The depth of a link from its two points: a fixed draw of the engine's generator, which is left as it was.
-    static float DepthOffset(Vector2 start, Vector2 end);
-    void RemoveLink(Ref<BridgeLink> link, bool record);
-    bool RemoveLinkBetween(bool record, Vector2 a, Vector2 b);
-    Ref<BridgeLink> FindLinkBetween(Vector2 a, Vector2 b);
-    // Registries (the elements call them).
-    void RegisterJoint(Ref<BridgeJoint> joint);
-    void UnregisterJoint(Ref<BridgeJoint> joint);
-    void RegisterLink(Ref<BridgeLink> link);
-    void UnregisterLink(Ref<BridgeLink> link);
-    void OnLinkBroken(Ref<BridgeLink> link);
-    void NotifyElementChanged(Ref<System::Object> element);
-
-    // Simulation.
-    void StartSimulation();
-    void StopSimulation();
-    // Real links and joints (without preview); frozen while simulating.
-    int32_t ComputeCost();
-    float LinkForce(LinkType type, float restLength, float currentLength);
-    void LimitBodySpeed(Ref<FarseerRigidbody> body);
-    void Blast(Vector2 center, float radius);
-
-    // Editing: validation (BridgeControllerValidation.cpp). Result codes of ValidateLink.
-    static constexpr int32_t kLinkValid = 0;
-    static constexpr int32_t kLinkBadLength = 1;
-    static constexpr int32_t kLinkLimitReached = 3;
-    static constexpr int32_t kLinkCrosses = 5;
-    int32_t ValidateLink(LinkType type, Ref<BridgeLink> exclude, bool includePreview, Vector2 pointA, Vector2 pointB);
-    bool IsWithinLength(LinkType type, float length);
-    bool LinkLimitReached();
-    static bool SegmentCrossesLevel(Vector2 a, Vector2 b);
-    static bool IsLevelCollider(Ref<FarseerCollider> collider);
-    static bool CanDelete(Ref<System::Object> element);
-    // Whether a joint is being moved by hand (the scene's selection mode, false without one).
-    bool IsJointMoveActive();
-    Ref<SelectionMode> get_SceneObjectB();
-    // The scene's joint movement (found on first use; null without one).
-    Ref<SelectionController> get_SceneObjectA();
-    // Nearest real elements; a maxDistance above 0 excludes farther ones; ties keep list order.
-    Ref<BridgeJoint> FindNearestJoint(Vector2 point, float maxDistance, ScriptRuntime::Out<Vector2> jointPoint);
-    Ref<BridgeLink> FindNearestLink(Vector2 point, float maxDistance, ScriptRuntime::Out<Vector2> linkPoint);
-    // IBridgeSite: the nearest joint, and the nearest point on any link, at any distance.
-    Ref<System::Object> FindNearestJointPart(Vector2 bridgePoint, ScriptRuntime::Out<Vector2> jointPoint) override;
-    Ref<System::Object> FindNearestLinkPoint(Vector2 bridgePoint, ScriptRuntime::Out<Vector2> linkPoint) override;
-    static Vector2 ClosestPointOnSegment(Vector2 a, Vector2 b, Vector2 point);
-    // Editing: removal and undo (BridgeControllerRemoval.cpp).
-    void RemoveElement(Ref<BridgeElement> element, bool record, bool continuePrevious);
-    void RemoveElementAt(Ref<BridgeElement> element, Vector2 position, bool record);
-    void RemoveJointLinks(Ref<BridgeJoint> joint, bool record, bool continuePrevious);
-    void RemoveLinkGrouped(Ref<BridgeLink> link, bool record, bool continuePrevious);
-    void ClearPreview();
-    void ClearBridge();
-    void BeginUndoGroup(bool continuePrevious);
-    void EndUndoGroup();
-    void Undo();
-    bool CanUndo();
-    // Real joints (anchored ones when asked), then real links, as one new list.
-    Ref<System::Collections::Generic::List<BridgeElement>> GetElements(bool includeAnchored);
-    // Bridge model (BridgeControllerModel.cpp).
+    // The bridge model: built from the live links (a joint in the middle of a move back where the move
+    // began), saved before a level-state change and loaded back after it (shifted once by the level's
+    // offset; drivable links first, each kind in the order of their starts).
     Ref<KolvaneProtocolBuffersModel::BridgeModelMessage> BuildBridgeModel();
     void SaveBridgeModel();
     Ref<KolvaneProtocolBuffersModel::BridgeModelMessage> GetBridgeModel();
@@ -244,13 +139,78 @@ public:
                                    Ref<KolvaneProtocolBuffersModel::PackedSegment> b);
     static bool SegmentOnBaseline(Ref<KolvaneProtocolBuffersModel::PackedSegment> segment);
     static bool IsType1Or2(LinkType type) { return LinkTypes::IsRigid(type); }
-    // Cost of the real elements (and the preview ones), each link counted by type; frozen while simulating.
-    int32_t ComputeCost(Ref<LinkTypeCounter> counter);
-    int32_t ComputeCostWithPreview(Ref<LinkTypeCounter> counter);
     // The model point under a screen point, on the plane of planeReference.
     Vector2 ScreenToModel(QuarnEngine::Vector3 screenPoint);
     static bool RaycastAlong(Ref<FarseerCollider> collider, QuarnEngine::Ray ray, float distance);
     static QuarnEngine::Bounds GetColliderBounds(Ref<QuarnEngine::GameObject> gameObject);
+
+    // The bridge's script calls by their names, answered by its parts.
+    // Structure.
+    static bool PointsCoincide(Vector2 a, Vector2 b) { return BridgeStructure::PointsCoincide(a, b); }
+    static Vector2 ClosestPointOnSegment(Vector2 a, Vector2 b, Vector2 point)
+    {
+        return BridgeStructure::ClosestPointOnSegment(a, b, point);
+    }
+    static bool CanDelete(Ref<System::Object> element) { return BridgeStructure::CanDelete(element); }
+    bool JointExistsAt(Vector2 point, Ref<BridgeJoint> exclude);
+    Ref<BridgeJoint> FindRealJointAt(Vector2 point);
+    Ref<BridgeJoint> FindNearestJoint(Vector2 point, float maxDistance, ScriptRuntime::Out<Vector2> jointPoint);
+    Ref<BridgeLink> FindNearestLink(Vector2 point, float maxDistance, ScriptRuntime::Out<Vector2> linkPoint);
+    // IBridgeSite: the nearest joint, and the nearest point on any link, at any distance.
+    Ref<System::Object> FindNearestJointPart(Vector2 bridgePoint, ScriptRuntime::Out<Vector2> jointPoint) override;
+    Ref<System::Object> FindNearestLinkPoint(Vector2 bridgePoint, ScriptRuntime::Out<Vector2> linkPoint) override;
+    Ref<BridgeLink> FindLinkBetween(Vector2 a, Vector2 b);
+    Ref<Joints> GetJoints(bool preview);
+    Ref<Links> GetLinks(bool preview);
+    int32_t get_LinkCount();
+    int32_t get_PreviewLinkCount();
+    Ref<System::Collections::Generic::List<BridgeElement>> GetElements(bool includeAnchored);
+    void RegisterJoint(Ref<BridgeJoint> joint);
+    void UnregisterJoint(Ref<BridgeJoint> joint);
+    void RegisterLink(Ref<BridgeLink> link);
+    void UnregisterLink(Ref<BridgeLink> link);
+    // Real links and joints (without preview), with a counter of their types; frozen while simulating.
+    int32_t ComputeCost();
+    int32_t ComputeCost(Ref<LinkTypeCounter> counter);
+    int32_t ComputeCostWithPreview(Ref<LinkTypeCounter> counter);
+    // Editing.
+    Ref<BridgeJoint> FindJointAt(JointSearch search, Ref<BridgeJoint> exclude, Vector2 point);
+    Ref<BridgeJoint> CreateJoint(bool preview, Vector2 point);
+    Ref<BridgeLink> CreateLink(LinkPlacement placement);
+    Ref<BridgeLink> PlaceLink(LinkPlacement placement);
+    Ref<BridgeLink> CreateLinkFromSegment(Ref<KolvaneProtocolBuffersModel::PackedSegment> segment);
+    Ref<QuarnEngine::GameObject> SelectLinkPrefab(LinkType type, bool drivable, bool continues);
+    bool DecideDrivable(Ref<KolvaneProtocolBuffersModel::PackedSegment> segment);
+    void SpawnJointEffect(Vector2 point);
+    LinkRefusal ValidateLink(LinkType type, Ref<BridgeLink> exclude, bool includePreview, Vector2 pointA,
+                             Vector2 pointB);
+    bool IsWithinLength(LinkType type, float length);
+    bool LinkLimitReached();
+    static bool SegmentCrossesLevel(Vector2 a, Vector2 b) { return BridgeEditing::SegmentCrossesLevel(a, b); }
+    static bool IsLevelCollider(Ref<FarseerCollider> collider) { return BridgeEditing::IsLevelCollider(collider); }
+    Ref<SelectionController> get_SceneObjectA();
+    Ref<SelectionMode> get_SceneObjectB();
+    void RemoveLink(Ref<BridgeLink> link, bool record);
+    bool RemoveLinkBetween(bool record, Vector2 a, Vector2 b);
+    void RemoveElement(Ref<BridgeElement> element, RemovalUndo undo);
+    void RemoveElementAt(Ref<BridgeElement> element, Vector2 position, bool record);
+    void RemoveJointLinks(Ref<BridgeJoint> joint, RemovalUndo undo);
+    void RemoveLinkGrouped(Ref<BridgeLink> link, RemovalUndo undo);
+    void ClearPreview();
+    void ClearBridge();
+    void BeginUndoGroup(bool continuePrevious);
+    void EndUndoGroup();
+    void Undo();
+    bool CanUndo();
+    // Simulation.
+    void StartSimulation();
+    void StopSimulation();
+    bool LinksMayBreak();
+    void RegisterSimulatedObject(Ref<SimulatedObject> simulated);
+    void UnregisterSimulatedObject(Ref<SimulatedObject> simulated);
+    float LinkForce(LinkType type, float restLength, float currentLength);
+    void LimitBodySpeed(Ref<FarseerRigidbody> body);
+    void Blast(Vector2 center, float radius);
 
     SCRIPT_EVENT(BridgeReset, System::Action<>)
     SCRIPT_EVENT(BridgeChanged, System::Action<bool>)
@@ -327,20 +287,11 @@ public:
     bool m_SetUpDone = false;
     int32_t currentTool = 0;
     int32_t previousTool = 0;
-    // The vehicle contacts' bodies during the pass over the links (drivable links pass over far contacts).
-    SCRIPT_HIDDEN const ContactBroadPhase& GetContactBroadPhase() const { return m_ContactBroadPhase; }
 
 private:
-    SCRIPT_HIDDEN ContactBroadPhase m_ContactBroadPhase;
-    // Whether a link of the list other than exclude crosses the segment (ValidateLink's link test).
-    SCRIPT_HIDDEN bool AnyLinkCrosses(Links& list, const BridgeLink* exclude, Vector2 pointA, Vector2 pointB);
-    SCRIPT_HIDDEN int32_t SumCost(Ref<LinkTypeCounter> counter, bool includePreview);
-    // A joint in the middle of a move by hand goes back to where the move began.
-    SCRIPT_HIDDEN void CancelJointMove();
-    // The touch position of the removal in progress, given to the undo group it opens.
-    Vector2 m_GroupPosition{};
-    bool m_HasGroupPosition = false;
-    void SetJointsDynamic(bool dynamic);
+    SCRIPT_HIDDEN BridgeStructure m_Structure{*this};
+    SCRIPT_HIDDEN BridgeEditing m_Editing{*this};
+    SCRIPT_HIDDEN BridgeSimulation m_Simulation{*this};
     void ShowOverlay();
 
     Ref<System::Action<>> m_SimulationStep;

@@ -6,7 +6,7 @@
 #include "Game/Bridge/BridgeJoint.h"
 #include "Game/Bridge/BridgeLink.h"
 #include "Game/Bridge/SelectionController.h"
-#include "Game/Bridge/UndoHistory.h"
+#include "Game/Bridge/Undo/UndoHistory.h"
 #include "Game/BridgeData/LinkTypeCounter.h"
 #include "Game/LevelData/LevelData.h"
 #include "Game/LevelData/ModelUnits.h"
@@ -33,18 +33,11 @@ using KolvaneProtocolBuffersModel::ShiftState;
 using QuarnEngine::Object;
 using Segments = System::Collections::Generic::List<PackedSegment>;
 
-void BridgeController::CancelJointMove()
-{
-    if (IsJointMoveActive())
-        if (Ref<SelectionController> movement = get_SceneObjectA(); movement && movement->move)
-            movement->CancelMove();
-}
-
 void BridgeController::SelectTool(int32_t tool)
 {
     if (tool == currentTool)
         return;
-    CancelJointMove();
+    m_Editing.CancelJointMove();
     previousTool = currentTool;
     currentTool = tool;
     NotifyChanged();
@@ -57,7 +50,7 @@ Ref<BridgeModelMessage> BridgeController::BuildBridgeModel()
     Ref<BridgeModelMessage> model = ScriptRuntime::New<BridgeModelMessage>();
     model->Shift = ShiftState::Shifted;
     // A joint in the middle of a move goes back first, so the model holds it where the move began.
-    CancelJointMove();
+    m_Editing.CancelJointMove();
     for (int32_t i = 0; i < links->Count(); ++i)
     {
         Ref<BridgeLink> link = (*links)[i];
@@ -123,10 +116,10 @@ void BridgeController::LoadBridge(Ref<BridgeModelMessage> model)
         segments.Add(segment);
     for (const Ref<PackedSegment>& segment : sorted)
         if (SegmentModes::FromStored(segment->GetMode()) == SegmentMode::Drivable)
-            CreateLinkFromSegment(segment);
+            m_Editing.CreateLinkFromSegment(segment);
     for (const Ref<PackedSegment>& segment : sorted)
         if (SegmentModes::FromStored(segment->GetMode()) != SegmentMode::Drivable)
-            CreateLinkFromSegment(segment);
+            m_Editing.CreateLinkFromSegment(segment);
     RaiseBridgeChanged(true);
 }
 
@@ -170,54 +163,6 @@ int32_t BridgeController::CompareSegments(Ref<PackedSegment> a, Ref<PackedSegmen
 bool BridgeController::SegmentOnBaseline(Ref<PackedSegment> segment)
 {
     return segment->GetStart().y == 0.0f && segment->GetEnd().y == 0.0f;
-}
-
-int32_t BridgeController::ComputeCost()
-{
-    return ComputeCost(ScriptRuntime::New<LinkTypeCounter>());
-}
-
-int32_t BridgeController::ComputeCost(Ref<LinkTypeCounter> counter)
-{
-    return SumCost(counter, false);
-}
-
-int32_t BridgeController::ComputeCostWithPreview(Ref<LinkTypeCounter> counter)
-{
-    return SumCost(counter, true);
-}
-
-int32_t BridgeController::SumCost(Ref<LinkTypeCounter> counter, bool includePreview)
-{
-    if (simulating)
-        return savedCost;
-    if (!counter)
-    {
-        QuarnEngine::Debug::LogError(System::String::FromUtf8("The cost was asked for without a type counter"),
-                                     Ref<QuarnEngine::Object>(this));
-        counter = ScriptRuntime::New<LinkTypeCounter>();
-    }
-    counter->Reset();
-    int32_t sum = 0;
-    const auto addKind = [&sum, &counter](Links& linkList, Joints& jointList)
-    {
-        for (int32_t i = 0; i < linkList.Count(); ++i)
-        {
-            Ref<BridgeLink> link = linkList[i];
-            if (!link)
-                continue;
-            if (link->alive)
-                sum += link->GetCost();
-            counter->Increment(link->LinkType);
-        }
-        for (int32_t i = 0; i < jointList.Count(); ++i)
-            if (jointList[i] && jointList[i]->alive)
-                sum += jointList[i]->GetCost();
-    };
-    addKind(*links, *joints);
-    if (includePreview)
-        addKind(*previewLinks, *previewJoints);
-    return sum;
 }
 
 Vector2 BridgeController::ScreenToModel(QuarnEngine::Vector3 screenPoint)

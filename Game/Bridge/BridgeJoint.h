@@ -5,6 +5,7 @@
 // the joint's velocity towards the other joint's along the link, and speeds are dragged down. Model units
 // (half world units) throughout. Main thread only.
 #include "Game/Bridge/BridgeElement.h"
+#include "Game/Bridge/JointAttachment.h"
 #include "ScriptAPI/Core/Vector2.h"
 #include "ScriptAPI/Core/Vector3.h"
 
@@ -15,16 +16,6 @@ namespace Brenvik
 using QuarnEngine::Vector2;
 class BridgeLink;
 class FarseerCollider;
-
-// A link attached to a joint: endIndex 0 when the joint is the link's first joint, 1 when its second.
-class JointAttachment final : public System::Object
-{
-    SCRIPT_CLASS(JointAttachment, System::Object)
-
-public:
-    Ref<BridgeLink> link;
-    int32_t endIndex = 0;
-};
 
 class BridgeJoint final : public BridgeElement
 {

@@ -224,7 +224,7 @@ void LinkBuilder::CollectCandidates(Ref<BridgeJoint> joint, Ref<Joints> list, Li
         if (dx * dx + dy * dy > reach * reach ||
             std::find(excluded.begin(), excluded.end(), other.Get()) != excluded.end())
             continue;
-        if (controller->ValidateLink(LinkType::Road, nullptr, true, from, to) == 0)
+        if (controller->ValidateLink(LinkType::Road, nullptr, true, from, to) == LinkRefusal::None)
             list->Add(other);
     }
 }
@@ -284,10 +284,10 @@ void LinkBuilder::UpdateDrag()
     const Vector2 reach = endPoint - startPoint;
     if (reach.get_magnitude() > maxLength + kBuilderLengthSlack)
         endPoint = FindBestGridPoint(startPoint, startPoint + reach.get_normalized() * maxLength);
-    const bool valid = controller->ValidateLink(linkType, nullptr, false, startPoint, endPoint) == 0;
+    const bool valid = controller->ValidateLink(linkType, nullptr, false, startPoint, endPoint) == LinkRefusal::None;
     Ostrevan::InitializationBatch::Scope batch = Ostrevan::InitializationBatch::Begin();
-    if (Ref<BridgeLink> preview = controller->CreateLink(linkType, SegmentMode::NotSet,
-                                                         {.preview = true, .invalid = !valid}, startPoint, endPoint))
+    if (Ref<BridgeLink> preview = controller->CreateLink(
+            {.type = linkType, .pointA = startPoint, .pointB = endPoint, .preview = true, .invalid = !valid}))
     {
         Ref<BridgeJoint> first = preview->GetJoint(0);
         endJoint = first == startJoint ? preview->GetJoint(1) : first;
@@ -337,13 +337,13 @@ Ref<BridgeJoint> LinkBuilder::CommitDrag(Ref<ReleaseCallback> callback, bool cha
         MoveEnd(picked);
     else
         MoveEnd(screenPoint);
-    const int32_t code = controller->ValidateLink(linkType, nullptr, false, startPoint, endPoint);
+    const LinkRefusal refusal = controller->ValidateLink(linkType, nullptr, false, startPoint, endPoint);
     Ref<BridgeLink> placed;
-    if (code == 0)
+    if (refusal == LinkRefusal::None)
     {
         Ref<BridgeJoint> from = startJoint;
         controller->BeginUndoGroup(false);
-        placed = controller->CreateLink(linkType, SegmentMode::NotSet, {.record = true}, startPoint, endPoint);
+        placed = controller->CreateLink({.type = linkType, .pointA = startPoint, .pointB = endPoint, .record = true});
         OstrevanAudio::AudioController::Play(BuilderText(kPlaceSound));
         if (ChainLinksEnabled() && chain && endCandidates)
         {
@@ -355,9 +355,13 @@ Ref<BridgeJoint> LinkBuilder::CommitDrag(Ref<ReleaseCallback> callback, bool cha
             for (int32_t i = 0; i < reachable->Count(); ++i)
             {
                 const Vector2 next = (*reachable)[i]->GetPosition();
-                if (controller->ValidateLink(linkType, nullptr, false, next, end) != 0)
+                if (controller->ValidateLink(linkType, nullptr, false, next, end) != LinkRefusal::None)
                     break;
-                controller->CreateLink(linkType, SegmentMode::NotDrivable, {.record = true}, end, next);
+                controller->CreateLink({.type = linkType,
+                                        .segmentMode = SegmentMode::NotDrivable,
+                                        .pointA = end,
+                                        .pointB = next,
+                                        .record = true});
             }
         }
         controller->RaiseBridgeChanged(false);
@@ -368,8 +372,8 @@ Ref<BridgeJoint> LinkBuilder::CommitDrag(Ref<ReleaseCallback> callback, bool cha
         if (LinksPlaced)
             LinksPlaced->Invoke();
     }
-    if (callback && code != 0)
-        callback->Invoke(startJoint, picked, code);
+    if (callback && refusal != LinkRefusal::None)
+        callback->Invoke(startJoint, picked, refusal);
     controller->RaiseBridgeChanged(false);
     controller->lastLinkEnd =
         Vector2{std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity()};
@@ -391,7 +395,7 @@ void LinkBuilder::DeleteElement(Ref<BridgeElement> element, Vector2 position, bo
     if (record)
         controller->RemoveElementAt(element, position, true);
     else
-        controller->RemoveElement(element, false, false);
+        controller->RemoveElement(element, RemovalUndo::NotRecorded);
     OstrevanAudio::AudioController::Play(BuilderText(kDeleteSound));
 }
 

@@ -4,6 +4,7 @@
 // release places the real link in one undo group, optionally followed by a chain of links from its end
 // to every joint still reachable. Points are model units (half world units); the grid step is 0.5.
 // Main thread only.
+#include "Game/Bridge/Editing/LinkRefusal.h"
 #include "Game/BridgeData/LinkTypes.h"
 #include "Game/LevelState/StateListenerBehaviour.h"
 #include "ScriptAPI/Core/Transform.h"
@@ -44,8 +45,8 @@ class LinkBuilder final : public StateListenerBehaviour
 
 public:
     using Joints = System::Collections::Generic::List<BridgeJoint>;
-    // What an invalid release reports: the start joint, the joint picked under the finger, the code.
-    using ReleaseCallback = System::Action<Ref<BridgeJoint>, Ref<BridgeJoint>, int32_t>;
+    // What an invalid release reports: the start joint, the joint picked under the finger, the refusal.
+    using ReleaseCallback = System::Action<Ref<BridgeJoint>, Ref<BridgeJoint>, LinkRefusal>;
 
     static constexpr float kGridStep = 0.5f;
     static constexpr float kPickDistance = 0.49f;

@@ -133,8 +133,13 @@ bool LinkModeToggle::ToggleLinkMode(QuarnEngine::Vector3 screenPoint)
         System::String::FromUtf8(wasDrivable ? kToStructuralSound : kToDrivableSound));
     controller->BeginUndoGroup(false);
     controller->RemoveLink(link, true);
-    controller->PlaceLink(type, SegmentModes::Of(!wasDrivable), {.record = true, .takeMode = true}, a, b,
-                          TapTag(screenPoint));
+    controller->PlaceLink({.type = type,
+                           .segmentMode = SegmentModes::Of(!wasDrivable),
+                           .pointA = a,
+                           .pointB = b,
+                           .record = true,
+                           .takeMode = true,
+                           .tagValue = TapTag(screenPoint)});
     controller->EndUndoGroup();
     selection->SetPicked(nullptr); // the switched link is gone
     controller->RaiseBridgeChanged(false);

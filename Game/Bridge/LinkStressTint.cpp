@@ -2,7 +2,7 @@
 
 #include "Game/Bridge/BridgeController.h"
 #include "Game/Bridge/BridgeLink.h"
-#include "Game/Bridge/SharedMeshRegistry.h"
+#include "Game/Bridge/SharedMeshes/SharedMeshRegistry.h"
 #include "Game/BridgeData/LinkTypes.h"
 #include "ScriptAPI/Core/Debug.h"
 #include "ScriptAPI/Core/Mathf.h"

@@ -296,7 +296,7 @@ void SelectionController::MoveJointTo(Vector2 point)
             break;
         }
         link->set_IsValid(controller->ValidateLink(link->LinkType, link, false, first->GetPosition(),
-                                                   second->GetPosition()) == BridgeController::kLinkValid);
+                                                   second->GetPosition()) == LinkRefusal::None);
     }
     linkBuilder->CollectCandidates(joint, move->candidates, LinkType::Road);
     if (controller->JointExistsAt(point, joint) && point != lastGridPoint)
@@ -361,7 +361,7 @@ void SelectionController::CommitMove()
             Ref<BridgeLink> link = (*move->links)[i];
             if (link && !link->get_IsValid())
             {
-                controller->RemoveElement(link, false, false);
+                controller->RemoveElement(link, RemovalUndo::NotRecorded);
                 move->links->Set(i, nullptr);
             }
         }
@@ -401,7 +401,10 @@ void SelectionController::RebuildMovedLinks()
             const LinkInfo info = (*rebuiltInfos)[i];
             if (info.isDrivable != drivable)
                 continue;
-            if (Ref<BridgeLink> link = controller->CreateLink(info.type, SegmentModes::Of(drivable), {}, info.start, info.end))
+            if (Ref<BridgeLink> link = controller->CreateLink({.type = info.type,
+                                                               .segmentMode = SegmentModes::Of(drivable),
+                                                               .pointA = info.start,
+                                                               .pointB = info.end}))
                 move->links->Add(link);
         }
 }
@@ -412,12 +415,12 @@ void SelectionController::RecordMoveUndo()
     for (int32_t i = 0; i < move->startLinks->Count(); ++i)
     {
         const LinkInfo info = (*move->startLinks)[i];
-        controller->RecordLinkRemoved(info.type, SegmentModes::Of(info.isDrivable), info.start, info.end);
+        controller->Editing().RecordLinkRemoved(info.type, SegmentModes::Of(info.isDrivable), info.start, info.end);
     }
     for (int32_t i = 0; i < move->links->Count(); ++i)
     {
         Ref<BridgeLink> link = (*move->links)[i];
-        controller->RecordLinkCreated(SegmentModes::Of(link->IsDrivable), link->GetJoint(0)->GetPosition(),
+        controller->Editing().RecordLinkCreated(SegmentModes::Of(link->IsDrivable), link->GetJoint(0)->GetPosition(),
                                       link->GetJoint(1)->GetPosition(), 0, 0);
     }
     controller->EndUndoGroup();
@@ -502,7 +505,7 @@ Ref<System::Object> SelectionController::JointNear(Vector2 screenPosition, float
     if (!nearest || nearest.Get() != moving.Get())
         return nearest;
     // The moved joint stands under the pointer; a joint it could be dropped on shares its grid point.
-    Ref<BridgeJoint> other = controller->FindJointAt(false, false, moving, LinkBuilder::SnapToGrid(point));
+    Ref<BridgeJoint> other = controller->FindJointAt({}, moving, LinkBuilder::SnapToGrid(point));
     if (other && Vector2::Distance(other->GetPosition(), point) <= radius)
         return other;
     return {};
@@ -520,7 +523,7 @@ int32_t SelectionController::PlaceJoint(bool alternate, Vector2 screenPosition,
     }
     Vector2 grid{};
     GridPointAt(screenPosition, ScriptRuntime::Out(grid));
-    if (Ref<BridgeJoint> other = controller->FindJointAt(false, false, move->joint, grid))
+    if (Ref<BridgeJoint> other = controller->FindJointAt({}, move->joint, grid))
     {
         CancelMove();
         target = Ref<System::Object>(other);
@@ -563,7 +566,7 @@ bool SelectionController::RemoveBridgePart(Ref<System::Object> part)
         return false;
     if (element->GetElementKind() == BridgeElement::kJointKind && element->anchored)
         return false;
-    controller->RemoveElement(element, true, false);
+    controller->RemoveElement(element, RemovalUndo::NewStep);
     if (selection && selection->picked.Get() == part.Get())
         selection->SetPicked(nullptr);
     return true;

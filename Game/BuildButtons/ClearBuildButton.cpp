@@ -1,7 +1,7 @@
 #include "Game/BuildButtons/ClearBuildButton.h"
 
 #include "Game/Bridge/BridgeController.h"
-#include "Game/Bridge/UndoHistory.h"
+#include "Game/Bridge/Undo/UndoHistory.h"
 #include "Game/LevelCatalog/LevelKinds.h"
 #include "Game/LevelState/LevelSource.h"
 #include "Game/Menus/PlacedObjects/IObjectRemover.h"

@@ -92,15 +92,15 @@ void LinkDragInput::OnReleased(int32_t button, Vector2 position)
 {
     if (button != kPrimaryButton || !builder || !builder->IsDragging())
         return;
-    lastReleaseCode = kPlaced;
+    lastRefusal = LinkRefusal::None;
     if (builder->CommitDrag(LinkBuilder::ReleaseCallback::Bind<&LinkDragInput::OnRefused>(this), false, Vector3{position.x, position.y, 0.0f}))
         ++placedCount;
     builder->EndDrag();
     SetBusy(false);
 }
 
-void LinkDragInput::OnRefused(Ref<BridgeJoint>, Ref<BridgeJoint>, int32_t code)
+void LinkDragInput::OnRefused(Ref<BridgeJoint>, Ref<BridgeJoint>, LinkRefusal refusal)
 {
-    lastReleaseCode = code;
+    lastRefusal = refusal;
 }
 } // namespace Brenvik

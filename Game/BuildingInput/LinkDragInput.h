@@ -5,6 +5,7 @@
 // press, drag and release reach the link builder, which keeps to its own rules (building states only,
 // grid points, reach). While a drag lasts the building interaction is not idle, so the camera does not
 // pan under the finger. Main thread.
+#include "Game/Bridge/Editing/LinkRefusal.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 #include "ScriptAPI/Core/Vector2.h"
 
@@ -24,8 +25,6 @@ class LinkDragInput final : public Ostrevan::ExtendedBehaviour
 
 public:
     static constexpr int32_t kPrimaryButton = 0;
-    // The release code before the first release, and for a release that placed a link.
-    static constexpr int32_t kPlaced = 0;
 
     Ref<System::Object> OnInitialize() override;
     void OnActivate() override;
@@ -34,16 +33,17 @@ public:
     void OnPressed(int32_t button, QuarnEngine::Vector2 position);
     void OnDragged(QuarnEngine::Vector2 from, QuarnEngine::Vector2 position, QuarnEngine::Vector2 delta);
     void OnReleased(int32_t button, QuarnEngine::Vector2 position);
-    // What the builder reported of a release that placed nothing (its validation code).
-    void OnRefused(Ref<BridgeJoint> start, Ref<BridgeJoint> picked, int32_t code);
+    // What the builder reported of a release that placed nothing (why the link was refused).
+    void OnRefused(Ref<BridgeJoint> start, Ref<BridgeJoint> picked, LinkRefusal refusal);
 
     // The scene's pointer input and link builder; the lookups fill them when the scene leaves them empty.
     Ref<PointerInputController> pointer;
     Ref<LinkBuilder> builder;
     // Optional: held busy while a drag lasts.
     Ref<EditorInteractionState> interaction;
-    // The last release: kPlaced, or the builder's code for a link it refused; and the links placed.
-    int32_t lastReleaseCode = kPlaced;
+    // The last release's refusal (None before the first release and for a release that placed a link);
+    // and the links placed.
+    LinkRefusal lastRefusal = LinkRefusal::None;
     int32_t placedCount = 0;
 
 private:

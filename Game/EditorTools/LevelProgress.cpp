@@ -1,7 +1,7 @@
 #include "Game/EditorTools/LevelProgress.h"
 
 #include "Game/Bridge/BridgeController.h"
-#include "Game/Bridge/NamedBridgeStore.h"
+#include "Game/Bridge/Store/NamedBridgeStore.h"
 #include "Game/EditorTools/ObjectPlacementTool.h"
 #include "Game/LevelCatalog/LevelProgressStore.h"
 #include "Game/LevelCatalog/PlayableEntry.h"

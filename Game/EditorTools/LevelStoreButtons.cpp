@@ -73,6 +73,6 @@ Ref<System::Collections::IEnumerator> PlayTestButton::PlayTest()
     LevelRecordStore::Store(levelRecord, ContentRoot());
     co_yield nullptr;
     if (SceneLoader::DoesInstanceExist())
-        SceneLoader::get_Instance()->LoadScene(System::String::FromUtf8(LevelStartTexts::kLevelScene), true, -1.0f);
+        SceneLoader::get_Instance()->LoadScene(System::String::FromUtf8(LevelStartTexts::kLevelScene));
 }
 } // namespace Brenvik

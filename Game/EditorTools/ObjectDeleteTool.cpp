@@ -1,6 +1,6 @@
 #include "Game/EditorTools/ObjectDeleteTool.h"
 
-#include "Game/Bridge/UndoHistory.h"
+#include "Game/Bridge/Undo/UndoHistory.h"
 #include "Game/Input/EditorInputGate.h"
 #include "Game/Input/EditorInteractionState.h"
 #include "Game/LevelData/IEditorEntryList.h"

@@ -1,6 +1,6 @@
 #include "Game/EditorTools/ObjectPlacementTool.h"
 
-#include "Game/Bridge/UndoHistory.h"
+#include "Game/Bridge/Undo/UndoHistory.h"
 #include "Game/Input/EditorInputGate.h"
 #include "Game/Input/EditorInteractionState.h"
 #include "Game/Input/UiHitTester.h"

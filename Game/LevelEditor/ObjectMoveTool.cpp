@@ -1,6 +1,6 @@
 #include "Game/LevelEditor/ObjectMoveTool.h"
 
-#include "Game/Bridge/UndoHistory.h"
+#include "Game/Bridge/Undo/UndoHistory.h"
 #include "Game/EditorTerrain/LevelArea.h"
 #include "Game/EditorTerrain/TerrainGrid.h"
 #include "Game/EditorTerrain/TerrainGridRegistry.h"

@@ -102,6 +102,6 @@ void ContinueButton::Continue(const Ref<LevelCatalog>& catalogue)
         return;
     Ref<System::String> scene = System::String::IsNullOrEmpty(levelScene.Get()) ? SCRIPT_STR(LevelStartTexts::kLevelScene)
                                                                                   : levelScene;
-    SceneLoader::get_Instance()->LoadScene(scene, true, -1.0f);
+    SceneLoader::get_Instance()->LoadScene(scene);
 }
 } // namespace Brenvik

@@ -38,6 +38,6 @@ void StartLevelButton::OnClick()
     }
     if (item.IsNull())
         return;
-    SceneLoader::get_Instance()->LoadScene(SCRIPT_STR(LevelStartTexts::kLevelScene), true, -1.0f);
+    SceneLoader::get_Instance()->LoadScene(SCRIPT_STR(LevelStartTexts::kLevelScene));
 }
 } // namespace Brenvik

@@ -5,7 +5,8 @@
 // string), then their bytes (an int32 count, then the bytes); OwnedFlaggedPoint its flag, value and point;
 // OwnedPointWithValue its point and value. A null key or bytes raises NullReferenceException; the owner
 // given to the owned reads must be a component (else InvalidCastException) or null. Main thread.
-#include "Game/Bridge/NamedBridgeStore.h"
+#include "Game/Bridge/Store/NamedBridgeEntry.h"
+#include "Game/Bridge/Store/NamedPayloadEntry.h"
 #include "Game/LevelData/FieldValueStream.h"
 #include "Game/LevelScene/OwnedPointWithValue.h"
 #include "Game/PhysicsComponents/OwnedFlaggedPoint.h"

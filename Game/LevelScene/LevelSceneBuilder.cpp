@@ -1,10 +1,10 @@
 #include "Game/LevelScene/LevelSceneBuilder.h"
 
-#include "Game/Bridge/BridgeContact.h"
 #include "Game/Bridge/BridgeController.h"
 #include "Game/Bridge/BridgeJoint.h"
 #include "Game/Bridge/BridgeLink.h"
-#include "Game/Bridge/UndoHistory.h"
+#include "Game/Bridge/Simulation/BridgeContact.h"
+#include "Game/Bridge/Undo/UndoHistory.h"
 #include "Game/BridgeData/BuildOverlay.h"
 #include "Game/Hazards/DeathSequence.h"
 #include "Game/Hazards/KillZone.h"

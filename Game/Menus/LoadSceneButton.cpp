@@ -7,6 +7,6 @@ namespace Brenvik
 void LoadSceneButton::OnClick()
 {
     // A negative delay: the loader's default.
-    SceneLoader::get_Instance()->LoadScene(System::String::FromUtf8(kSceneName), true, -1.0f);
+    SceneLoader::get_Instance()->LoadScene(System::String::FromUtf8(kSceneName));
 }
 } // namespace Brenvik

@@ -86,6 +86,7 @@ void ResetProgressButton::ResetProgress()
     if (LevelCatalog::DoesInstanceExist())
         LevelCatalog::get_Instance()->SelectDefaultGroup();
     // A negative delay: the loader's default.
-    SceneLoader::get_Instance()->LoadScene(System::String::FromUtf8(LevelObjectLoader::kMenuScene), false, -1.0f);
+    SceneLoader::get_Instance()->LoadScene(System::String::FromUtf8(LevelObjectLoader::kMenuScene),
+                                           {.loadAsync = false});
 }
 } // namespace Brenvik

@@ -40,10 +40,11 @@ void SceneLoader::OnUninitialize()
     sceneLoadedHandler = Ref<SceneManager::SceneLoadedAction>();
 }
 
-void SceneLoader::LoadScene(Ref<System::String> sceneName, bool loadAsync, float delay)
+void SceneLoader::LoadScene(Ref<System::String> sceneName, SceneLoadRequest request)
 {
+    const bool loadAsync = request.loadAsync;
     // A negative delay, or not a number, means the default one.
-    const float effective = delay >= 0.0f ? delay : defaultDelay;
+    const float effective = !request.useDefaultDelay && request.delay >= 0.0f ? request.delay : defaultDelay;
     if (!(effective > 0.0f))
         SceneLoadGate::LoadScene(sceneName, loadAsync);
     else if (!pendingLoad)

@@ -1,6 +1,6 @@
 #pragma once
 // SceneLoader: the one way game code changes the scene (Singleton, reached through Instance). A request
-// with a positive delay (a negative one means defaultDelay) counts it down frame by frame in scaled time
+// with a positive delay (its own, or defaultDelay) counts it down frame by frame in scaled time
 // (State Waiting, Elapsed growing), then asks SceneLoadGate for the scene (State Loading) and stays there
 // until the engine reports a loaded scene (Idle). A delay of 0 or less asks the gate at once and leaves the
 // state alone; a positive request while a countdown runs is dropped, the running one standing. Every change
@@ -28,6 +28,18 @@ enum class SceneLoaderState : int32_t
     Loading = 2,
 };
 
+// How a scene is asked for: loaded asynchronously or not, after the loader's defaultDelay or after a delay
+// of its own (seconds of scaled time; a negative one, or not a number, reads as the default). The defaults
+// load asynchronously after defaultDelay.
+struct SceneLoadRequest
+{
+    SCRIPT_STRUCT(SceneLoadRequest)
+
+    bool loadAsync = true;
+    bool useDefaultDelay = true;
+    float delay = 0.0f;
+};
+
 class SceneLoader final : public Ostrevan::Singleton<SceneLoader>
 {
     SCRIPT_CLASS(SceneLoader, Ostrevan::Singleton<SceneLoader>)
@@ -39,7 +51,7 @@ public:
     Ref<System::Object> OnInitialize() override;
     void OnUninitialize() override;
 
-    void LoadScene(Ref<System::String> sceneName, bool loadAsync, float delay);
+    void LoadScene(Ref<System::String> sceneName, SceneLoadRequest request = {});
     // The engine's scene-loaded event (both arguments ignored), and the same by hand: Idle, notified.
     void OnSceneLoaded(QuarnEngine::SceneManagement::Scene scene, QuarnEngine::SceneManagement::LoadSceneMode mode);
     void ReturnToIdle();

@@ -12,7 +12,7 @@ void InstallSceneReturn()
         // A scene whose loader went with the scene before it (the menu's own) still goes back, through the
         // gate the loader itself asks, at once.
         if (Ostrevan::Singleton<SceneLoader>::DoesInstanceExist())
-            Ostrevan::Singleton<SceneLoader>::get_Instance()->LoadScene(sceneName, true, -1.0f);
+            Ostrevan::Singleton<SceneLoader>::get_Instance()->LoadScene(sceneName);
         else
             SceneLoadGate::LoadScene(sceneName, true);
     });

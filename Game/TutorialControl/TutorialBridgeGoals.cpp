@@ -1,8 +1,8 @@
 #include "Game/TutorialControl/TutorialBridgeGoals.h"
 
 #include "Game/Bridge/BridgeController.h"
-#include "Game/Bridge/NamedBridgeStore.h"
 #include "Game/Bridge/SelectionController.h"
+#include "Game/Bridge/Store/NamedBridgeStore.h"
 #include "Game/BridgeData/SelectionMode.h"
 #include "Game/LevelState/LevelSource.h"
 #include "Game/TutorialControl/TutorialController.h"

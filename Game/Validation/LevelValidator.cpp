@@ -1,7 +1,7 @@
 #include "Game/Validation/LevelValidator.h"
 
 #include "Game/Bridge/BridgeController.h"
-#include "Game/Bridge/NamedBridgeStore.h"
+#include "Game/Bridge/Store/NamedBridgeStore.h"
 #include "Game/Camera/LinkChecks/LinkCheckService.h"
 #include "Game/Camera/LinkChecks/LinkRoute.h"
 #include "Game/EditorTerrain/LevelArea.h"

@@ -4,10 +4,10 @@
 // body positions, velocities and forces.
 #include "Game/Bridge/BridgeLink.h"
 
-#include "Game/Bridge/BridgeContact.h"
 #include "Game/Bridge/BridgeController.h"
 #include "Game/Bridge/BridgeJoint.h"
-#include "Game/Bridge/SimulatedObject.h"
+#include "Game/Bridge/Simulation/BridgeContact.h"
+#include "Game/Bridge/Simulation/SimulatedObject.h"
 #include "Game/BridgeData/VehicleSurfaceSettings.h"
 #include "Game/LevelData/ModelUnits.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
@@ -69,12 +69,12 @@ void BridgeLink::CarryVehicles()
     // Most links of a long bridge have no vehicle over them: passing over those costs no frame, no inverse
     // and no script call a contact. With every contact beyond the link's ends the full test below changes
     // nothing, so leaving it out changes nothing.
-    if (HasController() && controller->GetContactBroadPhase().Covers(*controller->simulatedObjects))
+    if (HasController() && controller->Simulation().GetContactBroadPhase().Covers(*controller->simulatedObjects))
     {
         BridgeJoint* first = JointAt(0);
         BridgeJoint* second = JointAt(1);
         if (first != nullptr && second != nullptr &&
-            !controller->GetContactBroadPhase().MayLieAlong(ModelUnits::ToScene(first->StepModelPosition()),
+            !controller->Simulation().GetContactBroadPhase().MayLieAlong(ModelUnits::ToScene(first->StepModelPosition()),
                                                             ModelUnits::ToScene(second->StepModelPosition())))
             return;
     }

@@ -7,6 +7,6 @@ namespace SampleGame
 void MenuSceneButton::OnClick()
 {
     // A negative delay: the loader's default one.
-    Brenvik::SceneLoader::get_Instance()->LoadScene(sceneName, true, -1.0f);
+    Brenvik::SceneLoader::get_Instance()->LoadScene(sceneName);
 }
 } // namespace SampleGame

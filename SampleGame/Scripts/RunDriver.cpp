@@ -532,7 +532,7 @@ bool RunDriver::PlayDrag(int32_t step)
     if (m_DragInput->placedCount == m_PlacedBefore)
     {
         Fail(Text(TextOf(StepPlace(step)) + "the drag placed no link (the link builder refused it with code " +
-                  std::to_string(m_DragInput->lastReleaseCode) + ")"));
+                  std::to_string(static_cast<int32_t>(m_DragInput->lastRefusal)) + ")"));
         return false;
     }
     return true;

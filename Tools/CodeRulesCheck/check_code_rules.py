@@ -18,7 +18,9 @@ states, types and modes, errors one way, operators written as operators, and no 
 - long-file: a file longer than 1,000 lines; long_files_kept.txt lists the ones kept, each held to its length.
 - operator-call: a call of an operator method where C++ spells the operator (an engine object's existence
   test, a game event's subscription, vector arithmetic outside the vector types' own files).
-- bare-booleans: a call passing three `true`/`false` literals in a row: an options struct or named flags.
+- bare-booleans: a call passing two `true`/`false` literals in a row: an options record or named flags.
+  bare_booleans_kept.txt lists the files that keep such calls, each with its count and the reason; a listed
+  file whose count grows, falls or reaches nothing fails (the list only shrinks).
 Hand-written event accessors are refused by the registration generator (scripts/check-generated).
 
 Usage: check_code_rules.py [--root REPO]
@@ -47,7 +49,8 @@ OPERATOR_CALL = re.compile(r"\bObject::op_Implicit\(|\b\w*Event\w*::op_(?:Additi
 VECTOR_OPERATOR_CALL = re.compile(r"\b(?:Vector2|Vector3|Vector4|Vector2Int|Quaternion|Color|Matrix4x4)::op_"
                                   r"(?:Addition|Subtraction|Multiply|Division|UnaryNegation|Equality|Inequality)\(")
 OPERATOR_DEFINITION = re.compile(r"^\s*(?!return\b)[\w:<>]+\s+[\w:]+::op_\w+\(")
-BARE_BOOLEANS = re.compile(r"\w\s*\((?:[^(){};]*,)?\s*(?:true|false)\s*,\s*(?:true|false)\s*,\s*(?:true|false)\b")
+BARE_BOOLEANS = re.compile(r"\w\s*\((?:[^(){};]*,)?\s*(?:true|false)\s*,\s*(?:true|false)\b")
+BARE_BOOLEANS_LIST = "Tools/CodeRulesCheck/bare_booleans_kept.txt"
 
 
 def _files(root):
@@ -70,9 +73,41 @@ def _fault_order(fault):
     return name, int(number)
 
 
+def _kept_bare_booleans(root):
+    """{file: count} of the bare-booleans list, whose lines are `file count reason`."""
+    kept = {}
+    path = Path(root) / BARE_BOOLEANS_LIST
+    if path.exists():
+        for line in path.read_text(encoding="utf-8").splitlines():
+            if line.strip() and not line.startswith("#"):
+                name, count, _reason = line.split(maxsplit=2)
+                kept[name] = int(count)
+    return kept
+
+
+def _bare_booleans(root, sites):
+    """Faults of the call sites ({file: [(line, text)]}) that pass two literal booleans in a row, against the
+    kept list: an unlisted file's every site, a listed file whose count differs from its line."""
+    kept = _kept_bare_booleans(root)
+    faults = []
+    for name, found in sorted(sites.items()):
+        if name not in kept:
+            faults += [f"{name}:{number}: bare-booleans: {text}" for number, text in found]
+        elif len(found) > kept[name]:
+            faults.append(f"{name}:{found[0][0]}: bare-booleans: {len(found)} calls pass two literal booleans in a "
+                          f"row, {kept[name]} kept in {BARE_BOOLEANS_LIST}: name the new call's flags")
+    for name, count in sorted(kept.items()):
+        found = len(sites.get(name, []))
+        if found < count:
+            faults.append(f"{name}:1: bare-booleans: {found} calls pass two literal booleans in a row, {count} "
+                          f"kept: lower its count in {BARE_BOOLEANS_LIST} (drop the line at none, or the file gone)")
+    return faults
+
+
 def check(root):
     faults = []
     names = list(_files(root))
+    bare = {}
     for name in names:
         text = (Path(root) / name).read_text(encoding="utf-8", errors="replace")
         in_game = name.startswith("Game/")
@@ -86,7 +121,8 @@ def check(root):
             if (OPERATOR_CALL.search(line) or vector_call) and not OPERATOR_DEFINITION.search(line):
                 faults.append(f"{name}:{number}: operator-call: {raw.strip()}")
             if BARE_BOOLEANS.search(line):
-                faults.append(f"{name}:{number}: bare-booleans: {raw.strip()}")
+                bare.setdefault(name, []).append((number, raw.strip()))
+    faults += _bare_booleans(root, bare)
     engine = [name for name in names if not name.startswith("Runtime/Logging/")]
     for name, number, problem in parsed_rules.log_then_return(root, engine):
         faults.append(f"{name}:{number}: log-then-return: {problem}")

@@ -1,6 +1,6 @@
 // The bridge controller: the level set-up (gravity, time scale, detail from the quality tier, optional scene
 // objects) and its answers to level-state changes.
-#include "Game/Bridge/SimulatedObject.h"
+#include "Game/Bridge/Simulation/SimulatedObject.h"
 #include "Game/Bridge/Tests/BridgeSceneFixture.h"
 #include "Game/LevelData/LevelNames.h"
 #include "Game/Tests/LevelStatePrinting.h"

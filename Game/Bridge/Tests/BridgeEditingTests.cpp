@@ -1,7 +1,7 @@
 // Editing the bridge: link prefab selection, the drivable decision, undo records of creation and removal,
 // and the speed limit of bodies.
 #include "Game/Bridge/Tests/BridgeSceneFixture.h"
-#include "Game/Bridge/UndoHistory.h"
+#include "Game/Bridge/Undo/UndoHistory.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Libraries/LevelModel/Messages/PackedSegment.h"
 #include "Libraries/LevelModel/Messages/VectorMessages.h"
@@ -73,8 +73,14 @@ TEST_F(BridgeEditingTest, UndoRemovesACreatedLinkAndRestoresARemovedOne)
     Ref<Brenvik::UndoHistory> history = m_Controller->undoHistory;
     ASSERT_TRUE(history);
     Ref<BridgeLink> link =
-        m_Controller->CreateLink(Brenvik::LinkType::Road, KolvaneProtocolBuffersModel::SegmentMode::NotDrivable, false,
-                                 true, true, false, Vector2{0, 0}, Vector2{2, 0}, 7, 3);
+        m_Controller->CreateLink({.type = Brenvik::LinkType::Road,
+                                  .segmentMode = KolvaneProtocolBuffersModel::SegmentMode::NotDrivable,
+                                  .pointA = Vector2{0, 0},
+                                  .pointB = Vector2{2, 0},
+                                  .record = true,
+                                  .takeMode = true,
+                                  .tagValue = 7,
+                                  .tagExtra = 3});
     ASSERT_EQ(history->get_StepCount(), 1);
     EXPECT_EQ((*(*history->steps)[0]->records)[0]->kind, Brenvik::UndoRecord::kLinkCreated);
     EXPECT_EQ((*(*history->steps)[0]->records)[0]->tagValue, 7);

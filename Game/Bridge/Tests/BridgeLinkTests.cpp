@@ -12,6 +12,7 @@
 namespace GameTests
 {
 using Brenvik::BridgeController;
+using Brenvik::BridgeEditing;
 using Brenvik::BridgeJoint;
 using Brenvik::BridgeLink;
 using QuarnEngine::Vector2;
@@ -59,8 +60,8 @@ TEST_F(BridgeLinkTest, DepthOffsetRepeatsForTheSamePointsAndLeavesTheEngineSeque
     QuarnEngine::Random::InitState(7);
     Ref<BridgeLink> link = Link(Brenvik::LinkType::Road, Vector2{1.0f, 0.5f}, Vector2{3.0f, 1.0f});
     EXPECT_EQ(QuarnEngine::Random::Range(0.0f, 1.0f), expected);
-    const float depth = BridgeController::DepthOffset(Vector2{1.0f, 0.5f}, Vector2{3.0f, 1.0f});
-    EXPECT_EQ(BridgeController::DepthOffset(Vector2{1.0f, 0.5f}, Vector2{3.0f, 1.0f}), depth);
+    const float depth = BridgeEditing::DepthOffset(Vector2{1.0f, 0.5f}, Vector2{3.0f, 1.0f});
+    EXPECT_EQ(BridgeEditing::DepthOffset(Vector2{1.0f, 0.5f}, Vector2{3.0f, 1.0f}), depth);
     EXPECT_LE(std::fabs(depth), 0.05f);
     EXPECT_FLOAT_EQ(link->get_transform()->get_position().z, depth);
 }

@@ -2,7 +2,7 @@
 // back (shifted once by the level's offset, drivable links first, left to right), kept across level-state
 // changes with its undo steps, its cost with the type counter, and damaged or large models.
 #include "Game/Bridge/Tests/BridgeSceneFixture.h"
-#include "Game/Bridge/UndoHistory.h"
+#include "Game/Bridge/Undo/UndoHistory.h"
 #include "Game/BridgeData/BridgeFile.h"
 #include "Game/BridgeData/LinkTypeCounter.h"
 #include "Game/LevelData/LevelData.h"
@@ -73,8 +73,11 @@ TEST_F(BridgeModelTest, SavedBridgeReadsBackThroughTheFileAndRebuildsDrivableFir
     const std::vector<SegmentSpec> built = {
         {2, {4, 0}, {6, 0}, 2}, {2, {0, 0}, {2, 0}, 1}, {3, {2, 0}, {2, 4}, 2}, {2, {2, 0}, {4, 0}, 1}};
     for (const SegmentSpec& s : built)
-        m_Controller->CreateLink(Brenvik::LinkTypes::FromKind(s.kind), Brenvik::SegmentModes::FromStored(s.mode), false,
-                                 false, true, false, s.start, s.end, 0, 0);
+        m_Controller->CreateLink({.type = Brenvik::LinkTypes::FromKind(s.kind),
+                                  .segmentMode = Brenvik::SegmentModes::FromStored(s.mode),
+                                  .pointA = s.start,
+                                  .pointB = s.end,
+                                  .takeMode = true});
     Ref<BridgeModelMessage> model = m_Controller->BuildBridgeModel();
     EXPECT_EQ(model->Shift, ShiftState::Shifted);
     EXPECT_EQ(std::vector<uint64_t>(LinkWords(*m_Controller)), Words(built));
@@ -139,10 +142,18 @@ TEST_F(BridgeModelTest, SimulationRebuildsFromTheSavedModelAndBuildingReturnsToI
     MakeBridgeScene();
     StartWorld();
     m_Broadcaster->ChangeState(Brenvik::LevelState::kBuilding, true);
-    m_Controller->CreateLink(Brenvik::LinkType::Road, KolvaneProtocolBuffersModel::SegmentMode::NotDrivable, false,
-                             true, true, false, Vector2{0, 0}, Vector2{2, 0}, 0, 0);
-    m_Controller->CreateLink(Brenvik::LinkType::Road, KolvaneProtocolBuffersModel::SegmentMode::NotDrivable, false,
-                             true, true, false, Vector2{2, 0}, Vector2{4, 0}, 0, 0);
+    m_Controller->CreateLink({.type = Brenvik::LinkType::Road,
+                              .segmentMode = KolvaneProtocolBuffersModel::SegmentMode::NotDrivable,
+                              .pointA = Vector2{0, 0},
+                              .pointB = Vector2{2, 0},
+                              .record = true,
+                              .takeMode = true});
+    m_Controller->CreateLink({.type = Brenvik::LinkType::Road,
+                              .segmentMode = KolvaneProtocolBuffersModel::SegmentMode::NotDrivable,
+                              .pointA = Vector2{2, 0},
+                              .pointB = Vector2{4, 0},
+                              .record = true,
+                              .takeMode = true});
     const std::vector<uint64_t> saved = LinkWords(*m_Controller);
     Ref<BridgeLink> before = (*m_Controller->links)[0];
 
@@ -169,14 +180,27 @@ TEST_F(BridgeModelTest, SimulationRebuildsFromTheSavedModelAndBuildingReturnsToI
 TEST_F(BridgeModelTest, CostCountsPricesAndTypesAndIsFrozenWhileSimulating)
 {
     MakeBridgeScene([](Brenvik::BridgeController& controller) { controller.jointPrice = 0; });
-    m_Controller->CreateLink(Brenvik::LinkType::None, KolvaneProtocolBuffersModel::SegmentMode::NotDrivable, false,
-                             false, true, false, Vector2{0, 0}, Vector2{2, 0}, 0, 0);
-    m_Controller->CreateLink(Brenvik::LinkType::Road, KolvaneProtocolBuffersModel::SegmentMode::NotDrivable, false,
-                             false, true, false, Vector2{0, 2}, Vector2{4, 2}, 0, 0);
-    m_Controller->CreateLink(Brenvik::LinkType::Rope, KolvaneProtocolBuffersModel::SegmentMode::NotDrivable, false,
-                             false, true, false, Vector2{0, 4}, Vector2{0.9f, 4}, 0, 0);
-    m_Controller->CreateLink(Brenvik::LinkType::Road, KolvaneProtocolBuffersModel::SegmentMode::NotDrivable, true,
-                             false, true, false, Vector2{0, 6}, Vector2{2, 6}, 0, 0);
+    m_Controller->CreateLink({.type = Brenvik::LinkType::None,
+                              .segmentMode = KolvaneProtocolBuffersModel::SegmentMode::NotDrivable,
+                              .pointA = Vector2{0, 0},
+                              .pointB = Vector2{2, 0},
+                              .takeMode = true});
+    m_Controller->CreateLink({.type = Brenvik::LinkType::Road,
+                              .segmentMode = KolvaneProtocolBuffersModel::SegmentMode::NotDrivable,
+                              .pointA = Vector2{0, 2},
+                              .pointB = Vector2{4, 2},
+                              .takeMode = true});
+    m_Controller->CreateLink({.type = Brenvik::LinkType::Rope,
+                              .segmentMode = KolvaneProtocolBuffersModel::SegmentMode::NotDrivable,
+                              .pointA = Vector2{0, 4},
+                              .pointB = Vector2{0.9f, 4},
+                              .takeMode = true});
+    m_Controller->CreateLink({.type = Brenvik::LinkType::Road,
+                              .segmentMode = KolvaneProtocolBuffersModel::SegmentMode::NotDrivable,
+                              .pointA = Vector2{0, 6},
+                              .pointB = Vector2{2, 6},
+                              .preview = true,
+                              .takeMode = true});
     Ref<Brenvik::LinkTypeCounter> counter = ScriptRuntime::New<Brenvik::LinkTypeCounter>();
     counter->Set(Brenvik::LinkType::Beam, 9);
     EXPECT_EQ(m_Controller->ComputeCost(counter), 0 + 2500 + 250);

@@ -1,7 +1,7 @@
 // Removing bridge elements: joints with their links, undo steps grouped by touch position, clearing the
 // preview and the whole bridge, and the warning of a removal between two points without a link.
 #include "Game/Bridge/Tests/BridgeSceneFixture.h"
-#include "Game/Bridge/UndoHistory.h"
+#include "Game/Bridge/Undo/UndoHistory.h"
 #include "Libraries/LevelModel/Messages/BridgeMessages.h"
 #include "Libraries/StandardScripts/Pooling/ObjectPool.h"
 
@@ -10,6 +10,7 @@ namespace GameTests
 using Brenvik::BridgeElement;
 using Brenvik::BridgeJoint;
 using Brenvik::BridgeLink;
+using Brenvik::RemovalUndo;
 using QuarnEngine::Vector2;
 
 namespace
@@ -33,11 +34,11 @@ TEST_F(BridgeRemovalTest, LastLinkTakesItsJointAlongUnlessTheJointIsAnchored)
     anchor->anchored = true;
     Ref<BridgeLink> link = Link(Brenvik::LinkType::Road, Vector2{0, 0}, Vector2{2, 0});
     ASSERT_EQ(m_Controller->joints->Count(), 2);
-    m_Controller->RemoveElement(Element(link), true, false);
+    m_Controller->RemoveElement(Element(link), RemovalUndo::NewStep);
     EXPECT_EQ(m_Controller->get_LinkCount(), 0);
     ASSERT_EQ(m_Controller->joints->Count(), 1);
     EXPECT_EQ((*m_Controller->joints)[0].Get(), anchor.Get());
-    m_Controller->RemoveElement(Element(anchor), true, false);
+    m_Controller->RemoveElement(Element(anchor), RemovalUndo::NewStep);
     EXPECT_EQ(m_Controller->joints->Count(), 1) << "an anchored joint is never removed";
     EXPECT_FALSE(Brenvik::BridgeController::CanDelete(Ref<System::Object>(anchor.Get())));
 }
@@ -51,7 +52,7 @@ TEST_F(BridgeRemovalTest, AJointGoesWithAllItsLinksInOneUndoStep)
     Link(Brenvik::LinkType::Road, Vector2{2, 0}, Vector2{4, 0});
     Link(Brenvik::LinkType::Road, Vector2{2, 0}, Vector2{2, 2});
     Ref<BridgeJoint> middle = m_Controller->FindRealJointAt(Vector2{2, 0});
-    m_Controller->RemoveElement(Element(middle), true, false);
+    m_Controller->RemoveElement(Element(middle), RemovalUndo::NewStep);
     EXPECT_EQ(m_Controller->get_LinkCount(), 0);
     EXPECT_EQ(m_Controller->joints->Count(), 0);
     EXPECT_EQ(removedEvents, 1);
@@ -86,10 +87,18 @@ TEST_F(BridgeRemovalTest, ClearBridgeIsUndoneAndClearPreviewLeavesTheRealBridge)
     m_Controller->add_BridgeReset(System::Action<>::FromLambda([&resets] { ++resets; }));
     Link(Brenvik::LinkType::Road, Vector2{0, 0}, Vector2{2, 0});
     Link(Brenvik::LinkType::Road, Vector2{2, 0}, Vector2{4, 0});
-    m_Controller->CreateLink(Brenvik::LinkType::Road, KolvaneProtocolBuffersModel::SegmentMode::NotDrivable, true,
-                             false, true, false, Vector2{4, 0}, Vector2{6, 0}, 0, 0);
-    m_Controller->CreateLink(Brenvik::LinkType::Road, KolvaneProtocolBuffersModel::SegmentMode::NotDrivable, true,
-                             false, true, false, Vector2{6, 0}, Vector2{8, 0}, 0, 0);
+    m_Controller->CreateLink({.type = Brenvik::LinkType::Road,
+                              .segmentMode = KolvaneProtocolBuffersModel::SegmentMode::NotDrivable,
+                              .pointA = Vector2{4, 0},
+                              .pointB = Vector2{6, 0},
+                              .preview = true,
+                              .takeMode = true});
+    m_Controller->CreateLink({.type = Brenvik::LinkType::Road,
+                              .segmentMode = KolvaneProtocolBuffersModel::SegmentMode::NotDrivable,
+                              .pointA = Vector2{6, 0},
+                              .pointB = Vector2{8, 0},
+                              .preview = true,
+                              .takeMode = true});
     ASSERT_EQ(m_Controller->get_PreviewLinkCount(), 2);
     ASSERT_EQ(m_Controller->previewJoints->Count(), 2) << "(4, 0) is a real joint";
     m_Controller->ClearPreview();

@@ -1,6 +1,6 @@
 #include "Game/Bridge/Tests/BridgeSceneFixture.h"
 
-#include "Game/Bridge/UndoHistory.h"
+#include "Game/Bridge/Undo/UndoHistory.h"
 #include "Game/BridgeData/BuildOverlay.h"
 #include "Game/LevelData/LevelData.h"
 #include "Game/Simulation/ContainerRegistry.h"
@@ -86,7 +86,10 @@ void BridgeSceneFixture::StartWorld()
 Ref<Brenvik::BridgeLink> BridgeSceneFixture::Link(Brenvik::LinkType type, QuarnEngine::Vector2 a,
                                                   QuarnEngine::Vector2 b)
 {
-    return m_Controller->CreateLink(type, KolvaneProtocolBuffersModel::SegmentMode::NotDrivable, false, false, true,
-                                    false, a, b, 0, 0);
+    return m_Controller->CreateLink({.type = type,
+                                     .segmentMode = KolvaneProtocolBuffersModel::SegmentMode::NotDrivable,
+                                     .pointA = a,
+                                     .pointB = b,
+                                     .takeMode = true});
 }
 } // namespace GameTests

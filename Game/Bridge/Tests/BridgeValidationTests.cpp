@@ -14,6 +14,7 @@ namespace GameTests
 using Brenvik::BridgeController;
 using Brenvik::BridgeJoint;
 using Brenvik::BridgeLink;
+using Brenvik::LinkRefusal;
 using QuarnEngine::Vector2;
 
 namespace
@@ -69,11 +70,14 @@ TEST_F(BridgeValidationTest, CandidatesGetTheirResultCodeByLengthCrossingAndGrou
     {
         SCOPED_TRACE(testing::Message() << c.type << " (" << c.a.x << "," << c.a.y << ")-(" << c.b.x << "," << c.b.y
                                         << ")");
-        EXPECT_EQ(m_Controller->ValidateLink(Brenvik::LinkTypes::FromKind(c.type), Ref<BridgeLink>(), false, c.a, c.b),
+        // The refusal's number is the one a release reports.
+        EXPECT_EQ(static_cast<int32_t>(m_Controller->ValidateLink(Brenvik::LinkTypes::FromKind(c.type),
+                                                                  Ref<BridgeLink>(), false, c.a, c.b)),
                   c.result);
     }
     Ref<BridgeLink> existing = (*m_Controller->links)[0];
-    EXPECT_EQ(m_Controller->ValidateLink(Brenvik::LinkType::Road, existing, false, Vector2{1, 0}, Vector2{3, 0.1f}), 0)
+    EXPECT_EQ(m_Controller->ValidateLink(Brenvik::LinkType::Road, existing, false, Vector2{1, 0}, Vector2{3, 0.1f}),
+              LinkRefusal::None)
         << "the link being replaced does not block";
 }
 
@@ -90,17 +94,17 @@ TEST_F(BridgeValidationTest, CandidatesGetTheCodeEveryLinksOwnCrossingTestGives)
     const auto answer = [&](Vector2 a, Vector2 b) {
         const float length = (b - a).get_magnitude();
         if (length < 0.49f || !m_Controller->IsWithinLength(Brenvik::LinkType::Road, length))
-            return BridgeController::kLinkBadLength;
+            return LinkRefusal::BadLength;
         for (int32_t i = 0; i < m_Controller->links->Count(); ++i)
         {
             Ref<BridgeLink> link = (*m_Controller->links)[i];
             if (!BridgeController::PointsCoincide(link->GetJoint(0)->GetPosition(), link->GetJoint(1)->GetPosition()) &&
                 link->CrossesLink(a, b))
-                return BridgeController::kLinkCrosses;
+                return LinkRefusal::Crosses;
         }
         if (BridgeController::SegmentCrossesLevel(a, b))
-            return BridgeController::kLinkCrosses;
-        return m_Controller->LinkLimitReached() ? BridgeController::kLinkLimitReached : BridgeController::kLinkValid;
+            return LinkRefusal::Crosses;
+        return m_Controller->LinkLimitReached() ? LinkRefusal::LimitReached : LinkRefusal::None;
     };
     int32_t crossing = 0;
     int32_t checked = 0;
@@ -118,8 +122,8 @@ TEST_F(BridgeValidationTest, CandidatesGetTheCodeEveryLinksOwnCrossingTestGives)
                     const float radians = degrees * 0.017453292f;
                     const Vector2 direction = along * std::cos(radians) + across * std::sin(radians);
                     const Vector2 stop = start + direction * length;
-                    const int32_t expected = answer(start, stop);
-                    crossing += expected == BridgeController::kLinkCrosses;
+                    const LinkRefusal expected = answer(start, stop);
+                    crossing += expected == LinkRefusal::Crosses;
                     ++checked;
                     ASSERT_EQ(
                         m_Controller->ValidateLink(Brenvik::LinkType::Road, Ref<BridgeLink>(), false, start, stop),
@@ -133,12 +137,18 @@ TEST_F(BridgeValidationTest, CandidatesGetTheCodeEveryLinksOwnCrossingTestGives)
 TEST_F(BridgeValidationTest, PreviewLinksBlockOnlyWhenIncluded)
 {
     MakeLevel();
-    m_Controller->CreateLink(Brenvik::LinkType::Road, KolvaneProtocolBuffersModel::SegmentMode::NotDrivable, true,
-                             false, true, false, Vector2{0, 0}, Vector2{4, 0}, 0, 0);
+    m_Controller->CreateLink({.type = Brenvik::LinkType::Road,
+                              .segmentMode = KolvaneProtocolBuffersModel::SegmentMode::NotDrivable,
+                              .pointA = Vector2{0, 0},
+                              .pointB = Vector2{4, 0},
+                              .preview = true,
+                              .takeMode = true});
     EXPECT_EQ(
-        m_Controller->ValidateLink(Brenvik::LinkType::Road, Ref<BridgeLink>(), false, Vector2{1, 0}, Vector2{3, 0}), 0);
+        m_Controller->ValidateLink(Brenvik::LinkType::Road, Ref<BridgeLink>(), false, Vector2{1, 0}, Vector2{3, 0}),
+        LinkRefusal::None);
     EXPECT_EQ(
-        m_Controller->ValidateLink(Brenvik::LinkType::Road, Ref<BridgeLink>(), true, Vector2{1, 0}, Vector2{3, 0}), 5);
+        m_Controller->ValidateLink(Brenvik::LinkType::Road, Ref<BridgeLink>(), true, Vector2{1, 0}, Vector2{3, 0}),
+        LinkRefusal::Crosses);
 }
 
 TEST_F(BridgeValidationTest, LinkLimitCountsOneLessWhileAJointMoves)
@@ -147,17 +157,21 @@ TEST_F(BridgeValidationTest, LinkLimitCountsOneLessWhileAJointMoves)
     m_Controller->maxLinkCount = 2;
     Link(Brenvik::LinkType::Road, Vector2{0, 0}, Vector2{2, 0});
     EXPECT_EQ(
-        m_Controller->ValidateLink(Brenvik::LinkType::Road, Ref<BridgeLink>(), false, Vector2{0, 3}, Vector2{2, 3}), 0);
+        m_Controller->ValidateLink(Brenvik::LinkType::Road, Ref<BridgeLink>(), false, Vector2{0, 3}, Vector2{2, 3}),
+        LinkRefusal::None);
     Link(Brenvik::LinkType::Road, Vector2{2, 0}, Vector2{4, 0});
     EXPECT_EQ(
-        m_Controller->ValidateLink(Brenvik::LinkType::Road, Ref<BridgeLink>(), false, Vector2{0, 3}, Vector2{2, 3}), 3);
+        m_Controller->ValidateLink(Brenvik::LinkType::Road, Ref<BridgeLink>(), false, Vector2{0, 3}, Vector2{2, 3}),
+        LinkRefusal::LimitReached);
     Ref<Brenvik::SelectionMode> mode = Make("selection")->AddComponent<Brenvik::SelectionMode>();
     mode->set_Active(true);
     EXPECT_EQ(
-        m_Controller->ValidateLink(Brenvik::LinkType::Road, Ref<BridgeLink>(), false, Vector2{0, 3}, Vector2{2, 3}), 0);
+        m_Controller->ValidateLink(Brenvik::LinkType::Road, Ref<BridgeLink>(), false, Vector2{0, 3}, Vector2{2, 3}),
+        LinkRefusal::None);
     mode->set_Active(false);
     EXPECT_EQ(
-        m_Controller->ValidateLink(Brenvik::LinkType::Road, Ref<BridgeLink>(), false, Vector2{0, 3}, Vector2{2, 3}), 3);
+        m_Controller->ValidateLink(Brenvik::LinkType::Road, Ref<BridgeLink>(), false, Vector2{0, 3}, Vector2{2, 3}),
+        LinkRefusal::LimitReached);
 }
 
 TEST_F(BridgeValidationTest, NearestJointAndLinkKeepTheFirstOfEqualDistancesWithinTheLimit)

@@ -3,7 +3,7 @@
 #include "Game/Bridge/JointMove.h"
 #include "Game/Bridge/LinkStressTint.h"
 #include "Game/Bridge/Tests/LinkBuilderFixture.h"
-#include "Game/Bridge/UndoHistory.h"
+#include "Game/Bridge/Undo/UndoHistory.h"
 #include "Game/BridgeData/LinkTypeCounter.h"
 #include "Game/Tests/TypedEnumChecks.h"
 
@@ -133,17 +133,18 @@ TEST_F(LinkBuilderTest, ReleaseAtTheStartReportsCodeOneAndPlacesNothing)
     m_Builder->BeginDrag(start);
     m_Builder->EnterDragMode();
     m_Builder->SetEnd(Vector2{2, 1});
-    int32_t reported = -1;
+    Brenvik::LinkRefusal reported = Brenvik::LinkRefusal::None;
     Ref<BridgeJoint> reportedStart;
     Ref<BridgeJoint> reportedPick;
     auto callback = LinkBuilder::ReleaseCallback::FromLambda(
-        [&](Ref<BridgeJoint> from, Ref<BridgeJoint> picked, int32_t code) {
+        [&](Ref<BridgeJoint> from, Ref<BridgeJoint> picked, Brenvik::LinkRefusal refusal)
+        {
             reportedStart = from;
             reportedPick = picked;
-            reported = code;
+            reported = refusal;
         });
     EXPECT_FALSE(m_Builder->CommitDrag(callback, true, ScreenOf(Vector2{1, 1})));
-    EXPECT_EQ(reported, BridgeController::kLinkBadLength);
+    EXPECT_EQ(reported, Brenvik::LinkRefusal::BadLength);
     EXPECT_EQ(reportedStart.Get(), start.Get());
     EXPECT_EQ(reportedPick.Get(), start.Get());
     EXPECT_EQ(m_Controller->get_LinkCount(), 0);

@@ -4,7 +4,7 @@
 // the drag's first report begins at the joint under the finger, later ones move the end, the drag's
 // end commits.
 #include "Game/Bridge/Tests/LinkBuilderFixture.h"
-#include "Game/Bridge/UndoHistory.h"
+#include "Game/Bridge/Undo/UndoHistory.h"
 #include "Game/Input/GestureSource.h"
 #include "PlatformDependent/PlatformInput/PlatformInput.h"
 #include "PlatformDependent/PlatformInput/ScriptedInputDelivery.h"

@@ -53,7 +53,8 @@ public:
 Ref<BridgeLink> Placed(Brenvik::BridgeController& controller, Brenvik::LinkType type,
                        KolvaneProtocolBuffersModel::SegmentMode mode)
 {
-    return controller.CreateLink(type, mode, false, false, true, false, Vector2{0, 0}, Vector2{2, 0}, 0, 0);
+    return controller.CreateLink(
+        {.type = type, .segmentMode = mode, .pointA = Vector2{0, 0}, .pointB = Vector2{2, 0}, .takeMode = true});
 }
 } // namespace
 

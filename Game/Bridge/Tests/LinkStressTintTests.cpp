@@ -2,7 +2,7 @@
 // colour, transparent black outside a simulation, a rope's slack and mirrored x, and a new colour array
 // for a new vertex count; the colours go to the registry's copy of the mesh, never the shared mesh.
 #include "Game/Bridge/LinkStressTint.h"
-#include "Game/Bridge/SharedMeshRegistry.h"
+#include "Game/Bridge/SharedMeshes/SharedMeshRegistry.h"
 #include "Game/Bridge/Tests/BridgeSceneFixture.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"

@@ -2,7 +2,7 @@
 // removing its key, unforced adds only for the current-bridge key, and a restore that hands over a
 // bridge only when the entry decodes.
 #include "Game/Bridge/BridgeController.h"
-#include "Game/Bridge/NamedBridgeStore.h"
+#include "Game/Bridge/Store/NamedBridgeStore.h"
 #include "Game/Bridge/Tests/BridgeRunFixture.h"
 #include "Game/Tests/LogCounting.h"
 #include "Game/Tests/SimulationSceneFixture.h"

@@ -4,7 +4,7 @@
 // MoveEnded hears no move; moves start only with tutorial permission 20 and removals need 18.
 #include "Game/Bridge/SelectionController.h"
 #include "Game/Bridge/Tests/LinkBuilderFixture.h"
-#include "Game/Bridge/UndoHistory.h"
+#include "Game/Bridge/Undo/UndoHistory.h"
 #include "Game/BridgeData/SelectionMode.h"
 #include "Game/Input/EditorInputGate.h"
 #include "Game/Input/EditorInteractionState.h"
@@ -105,8 +105,11 @@ public:
 
         m_A = Joint(Vector2{0, 0});
         m_B = Joint(Vector2{4, 0});
-        m_Controller->CreateLink(Brenvik::LinkType::Road, Brenvik::SegmentModes::Of(drivableFirstLink), false, false,
-                                 true, false, Vector2{0, 0}, Vector2{2, 0}, 0, 0);
+        m_Controller->CreateLink({.type = Brenvik::LinkType::Road,
+                                  .segmentMode = Brenvik::SegmentModes::Of(drivableFirstLink),
+                                  .pointA = Vector2{0, 0},
+                                  .pointB = Vector2{2, 0},
+                                  .takeMode = true});
         Link(Brenvik::LinkType::Road, Vector2{2, 0}, Vector2{4, 0});
         m_M = m_Controller->FindRealJointAt(Vector2{2, 0});
         ASSERT_TRUE(m_M);

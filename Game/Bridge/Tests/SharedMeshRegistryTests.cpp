@@ -1,7 +1,8 @@
 // The shared mesh registry: one copy per key made on first request (a copy of the configured mesh, not
 // the mesh itself), an unregistered key logged and answered with null, and the applier putting the
 // copy on its filters.
-#include "Game/Bridge/SharedMeshRegistry.h"
+#include "Game/Bridge/SharedMeshes/SharedMeshApplier.h"
+#include "Game/Bridge/SharedMeshes/SharedMeshRegistry.h"
 #include "Game/Tests/SimulationSceneFixture.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"

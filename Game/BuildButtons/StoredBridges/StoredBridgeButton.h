@@ -1,6 +1,6 @@
 #pragma once
 // The two buttons' shared part: the level source (the base's target) and the scene's bridge store.
-#include "Game/Bridge/NamedBridgeStore.h"
+#include "Game/Bridge/Store/NamedBridgeStore.h"
 #include "Game/LevelState/LevelSource.h"
 #include "Game/Menus/TargetedButton.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The stored-bridge save button: stores the current bridge under the button's fixed name in the scene's bridge store
 // (an empty bridge removes the entry). Without a level it does nothing. Main thread.
-#include "Game/Bridge/NamedBridgeStore.h"
+#include "Game/Bridge/Store/NamedBridgeStore.h"
 #include "Game/BuildButtons/StoredBridges/StoredBridgeButton.h"
 #include "Game/LevelState/LevelSource.h"
 #include "Game/Menus/TargetedButton.h"

@@ -7,7 +7,7 @@
 #include "Game/Bridge/LinkModeToggle.h"
 #include "Game/Bridge/SelectionController.h"
 #include "Game/Bridge/Tests/LinkBuilderFixture.h"
-#include "Game/Bridge/UndoHistory.h"
+#include "Game/Bridge/Undo/UndoHistory.h"
 #include "Game/BridgeData/SelectionMode.h"
 #include "Game/BuildingInput/BuildInputBlocker.h"
 #include "Game/BuildingInput/BuildPointerInput.h"

@@ -67,7 +67,7 @@ TEST_F(LinkDragInputTest, APressOnAJointDragsALinkThatTheReleasePlacesAtTheRelea
     EXPECT_EQ(link->GetJointPosition(0), (Vector2{0.0f, 0.0f}));
     EXPECT_EQ(link->GetJointPosition(1), (Vector2{2.0f, 0.0f})) << "the release point on the grid";
     EXPECT_EQ(m_Input->placedCount, 1);
-    EXPECT_EQ(m_Input->lastReleaseCode, Brenvik::LinkDragInput::kPlaced);
+    EXPECT_EQ(m_Input->lastRefusal, Brenvik::LinkRefusal::None);
 }
 
 TEST_F(LinkDragInputTest, APressAwayFromJointsOrWithAnotherButtonStartsNoDrag)
@@ -103,7 +103,7 @@ TEST_F(LinkDragInputTest, ARefusedReleaseKeepsTheBuildersCodeAndEndsTheDrag)
     Press(0, Vector2{0.0f, 0.0f});
     ASSERT_TRUE(m_Builder->IsDragging());
     Release(0, Vector2{0.0f, 0.0f}); // on the start: too short
-    EXPECT_EQ(m_Input->lastReleaseCode, Brenvik::BridgeController::kLinkBadLength);
+    EXPECT_EQ(m_Input->lastRefusal, Brenvik::LinkRefusal::BadLength);
     EXPECT_EQ(m_Input->placedCount, 0);
     EXPECT_EQ(m_Controller->get_LinkCount(), 0);
     EXPECT_FALSE(m_Builder->IsDragging()) << "the next press may begin a drag again";

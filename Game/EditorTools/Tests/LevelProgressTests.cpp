@@ -3,7 +3,7 @@
 // already loads at once, and a level left and entered again gets the same bridge back; bytes in the
 // bridge store that do not decode leave the level its own bridge.
 #include "Game/Bridge/BridgeController.h"
-#include "Game/Bridge/NamedBridgeStore.h"
+#include "Game/Bridge/Store/NamedBridgeStore.h"
 #include "Game/Bridge/Tests/BridgeSceneFixture.h"
 #include "Game/EditorTools/LevelProgress.h"
 #include "Game/LevelCatalog/LevelProgressStore.h"

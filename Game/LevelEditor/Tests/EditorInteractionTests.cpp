@@ -2,7 +2,7 @@
 // test, the context menu) and the base of the editor's tools: every watched source's change cancels the
 // tool's operation, nothing does once the tool is gone, and the pointer comes from the mouse or the pad
 // cursor by input mode.
-#include "Game/Bridge/UndoHistory.h"
+#include "Game/Bridge/Undo/UndoHistory.h"
 #include "Game/Input/EditorInputGate.h"
 #include "Game/Input/EditorInteractionState.h"
 #include "Game/LevelEditor/EditorObjectRegistry.h"

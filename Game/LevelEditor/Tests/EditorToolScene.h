@@ -3,7 +3,7 @@
 // 4; a rock, kind 7; a fixed stone whose kind allows no action, kind 5), its interaction state, the
 // selection, the object registry, the factory with a prefab per kind (kept under an inactive parent, so
 // that only their copies wake), the portal pair list, the undo history and the level's state.
-#include "Game/Bridge/UndoHistory.h"
+#include "Game/Bridge/Undo/UndoHistory.h"
 #include "Game/Input/EditorInputGate.h"
 #include "Game/Input/EditorInteractionState.h"
 #include "Game/LevelEditor/EditorObjectFactory.h"

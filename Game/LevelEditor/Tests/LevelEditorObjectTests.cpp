@@ -4,7 +4,7 @@
 // ids; the highlights following the selection; the registry's counts, limits (the portal limit of the
 // scene where the level asks for it), snapshots and the removal of the spawned objects; the move tool's
 // clamp into the level area and its cancel; the element holder; plain pickables hearing of the pick.
-#include "Game/Bridge/UndoHistory.h"
+#include "Game/Bridge/Undo/UndoHistory.h"
 #include "Game/BridgeData/SelectionMode.h"
 #include "Game/Input/EditorInputGate.h"
 #include "Game/Input/EditorInteractionState.h"

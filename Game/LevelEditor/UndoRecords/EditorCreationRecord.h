@@ -1,6 +1,6 @@
 #pragma once
 // Destroys an object that was placed.
-#include "Game/Bridge/UndoHistory.h"
+#include "Game/Bridge/Undo/UndoHistory.h"
 #include "Game/LevelData/EditorObjectKinds.h"
 #include "ScriptAPI/Core/Quaternion.h"
 #include "ScriptAPI/Core/Vector3.h"

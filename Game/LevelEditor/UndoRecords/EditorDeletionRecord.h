@@ -1,6 +1,6 @@
 #pragma once
 // Makes a deleted object anew, with its id, kind, portal pair index and place.
-#include "Game/Bridge/UndoHistory.h"
+#include "Game/Bridge/Undo/UndoHistory.h"
 #include "Game/LevelData/EditorObjectKinds.h"
 #include "ScriptAPI/Core/Quaternion.h"
 #include "ScriptAPI/Core/Vector3.h"

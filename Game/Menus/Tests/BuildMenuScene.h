@@ -5,7 +5,7 @@
 // and delete tools), a save game store over a temporary file, loaded, and the level progress store over
 // it as the store the slots and entries use. The save time comes from a clock the test sets.
 #include "Game/Bridge/Tests/BridgeSceneFixture.h"
-#include "Game/Bridge/UndoHistory.h"
+#include "Game/Bridge/Undo/UndoHistory.h"
 #include "Game/EditorTools/ObjectDeleteTool.h"
 #include "Game/EditorTools/ObjectPlacementTool.h"
 #include "Game/LevelCatalog/LevelProgressStore.h"
@@ -38,8 +38,12 @@ public:
     // A link the undo history records as a step of its own.
     Ref<Brenvik::BridgeLink> RecordedLink(QuarnEngine::Vector2 a, QuarnEngine::Vector2 b)
     {
-        return m_Controller->CreateLink(Brenvik::LinkType::Beam, KolvaneProtocolBuffersModel::SegmentMode::NotDrivable,
-                                        false, true, true, false, a, b, 0, 0);
+        return m_Controller->CreateLink({.type = Brenvik::LinkType::Beam,
+                                         .segmentMode = KolvaneProtocolBuffersModel::SegmentMode::NotDrivable,
+                                         .pointA = a,
+                                         .pointB = b,
+                                         .record = true,
+                                         .takeMode = true});
     }
     int32_t Segments() { return m_Controller->GetBridgeModel()->Segments->Count(); }
     int32_t Objects() { return m_Registry->get_Count(); }

@@ -56,7 +56,7 @@ TEST_F(SceneLoaderTest, TheDefaultDelayCountsDownFrameByFrameThenAsksForTheScene
 {
     ASSERT_EQ(SceneLoader::get_Instance().Get(), m_Loader.Get());
     EXPECT_FLOAT_EQ(m_Loader->defaultDelay, 0.2f);
-    m_Loader->LoadScene(Text("Level"), true, -1.0f);
+    m_Loader->LoadScene(Text("Level"));
     EXPECT_EQ(m_Loader->get_State(), SceneLoaderState::Waiting) << "during the call";
     EXPECT_EQ(m_Loader->get_Elapsed(), 0.0f);
     EXPECT_EQ(TakeNotifications(), 2) << "the countdown's first step and the request";
@@ -83,10 +83,10 @@ TEST_F(SceneLoaderTest, TheDefaultDelayCountsDownFrameByFrameThenAsksForTheScene
 
 TEST_F(SceneLoaderTest, ASecondRequestDuringTheCountdownIsDroppedButNotified)
 {
-    m_Loader->LoadScene(Text("Level"), true, -1.0f);
+    m_Loader->LoadScene(Text("Level"));
     RunFrames(3);
     TakeNotifications();
-    m_Loader->LoadScene(Text("Other"), false, 0.5f);
+    m_Loader->LoadScene(Text("Other"), {.loadAsync = false, .useDefaultDelay = false, .delay = 0.5f});
     EXPECT_EQ(TakeNotifications(), 1);
     EXPECT_NEAR(m_Loader->get_Elapsed(), 3 / 60.0f, 1e-5f) << "the running countdown stands";
     RunFrames(20);
@@ -113,7 +113,8 @@ TEST_F(SceneLoaderTest, ANonPositiveEffectiveDelayLoadsAtOnceAndLeavesTheStateAl
     {
         SCOPED_TRACE(c.what);
         m_Loader->defaultDelay = c.defaultDelay;
-        m_Loader->LoadScene(Text("Level"), c.loadAsync, c.delay);
+        m_Loader->LoadScene(Text("Level"),
+                            {.loadAsync = c.loadAsync, .useDefaultDelay = c.delay < 0.0f, .delay = c.delay});
         EXPECT_EQ(TakeLoads(), Loads{c.load});
         EXPECT_EQ(m_Loader->get_State(), SceneLoaderState::Idle);
         EXPECT_TRUE(m_Loader->pendingLoad.IsNull()) << "no countdown";
@@ -125,9 +126,9 @@ TEST_F(SceneLoaderTest, ANonPositiveEffectiveDelayLoadsAtOnceAndLeavesTheStateAl
 
 TEST_F(SceneLoaderTest, AnImmediateRequestUnderACountdownLoadsAtOnceAndTheCountdownStillLoadsItsScene)
 {
-    m_Loader->LoadScene(Text("Level"), true, -1.0f);
+    m_Loader->LoadScene(Text("Level"));
     RunFrames(5);
-    m_Loader->LoadScene(Text("Now"), true, 0.0f);
+    m_Loader->LoadScene(Text("Now"), {.useDefaultDelay = false, .delay = 0.0f});
     EXPECT_EQ(TakeLoads(), Loads{"async Now"});
     EXPECT_EQ(m_Loader->get_State(), SceneLoaderState::Waiting);
     RunFrames(7);
@@ -138,7 +139,7 @@ TEST_F(SceneLoaderTest, AnImmediateRequestUnderACountdownLoadsAtOnceAndTheCountd
 TEST_F(SceneLoaderTest, TheTimeScaleZeroHoldsTheCountdown)
 {
     QuarnEngine::Time::set_timeScale(0.0f);
-    m_Loader->LoadScene(Text("Level"), true, -1.0f);
+    m_Loader->LoadScene(Text("Level"));
     RunFrames(60);
     EXPECT_EQ(m_Loader->get_State(), SceneLoaderState::Waiting);
     EXPECT_EQ(m_Loader->get_Elapsed(), 0.0f);
@@ -152,7 +153,7 @@ TEST_F(SceneLoaderTest, TheTimeScaleZeroHoldsTheCountdown)
 
 TEST_F(SceneLoaderTest, TheSceneLoadedEventReturnsToIdleKeepingElapsedUntilTheNextCountdown)
 {
-    m_Loader->LoadScene(Text("Level"), true, -1.0f);
+    m_Loader->LoadScene(Text("Level"));
     RunFrames(12);
     ASSERT_EQ(m_Loader->get_State(), SceneLoaderState::Loading);
     TakeNotifications();
@@ -162,7 +163,7 @@ TEST_F(SceneLoaderTest, TheSceneLoadedEventReturnsToIdleKeepingElapsedUntilTheNe
     EXPECT_TRUE(m_Loader->pendingLoad.IsNull());
     EXPECT_NEAR(m_Loader->get_Elapsed(), 0.2f, 1e-5f);
 
-    m_Loader->LoadScene(Text("Level"), true, 0.1f);
+    m_Loader->LoadScene(Text("Level"), {.useDefaultDelay = false, .delay = 0.1f});
     EXPECT_EQ(m_Loader->get_State(), SceneLoaderState::Waiting);
     EXPECT_EQ(m_Loader->get_Elapsed(), 0.0f) << "a new countdown";
     m_Loader->ReturnToIdle();
@@ -171,10 +172,10 @@ TEST_F(SceneLoaderTest, TheSceneLoadedEventReturnsToIdleKeepingElapsedUntilTheNe
 
 TEST_F(SceneLoaderTest, ARequestWhileLoadingStartsANewCountdownAndRunNowRunsItsCallback)
 {
-    m_Loader->LoadScene(Text("Level"), true, -1.0f);
+    m_Loader->LoadScene(Text("Level"));
     RunFrames(12);
     TakeLoads();
-    m_Loader->LoadScene(Text("Again"), true, -1.0f);
+    m_Loader->LoadScene(Text("Again"));
     EXPECT_EQ(m_Loader->get_State(), SceneLoaderState::Waiting);
     RunFrames(12);
     EXPECT_EQ(TakeLoads(), Loads{"async Again"});

@@ -236,7 +236,7 @@ TEST_F(SceneLoadOverlayTest, TheOverlayFollowsTheCountdownAgainstTheDefaultDelay
 {
     EXPECT_EQ(m_Group->get_alpha(), 0.0f) << "idle at its first refresh";
     EXPECT_FALSE(m_Group->get_blocksRaycasts());
-    m_Loader->LoadScene(Text("Level"), true, 0.4f);
+    m_Loader->LoadScene(Text("Level"), {.useDefaultDelay = false, .delay = 0.4f});
     struct Step
     {
         int frames;

@@ -2,8 +2,8 @@
 // logs the events fired: every goal the player's bridge contains fires at each edit, a goal of another
 // level is neither shown nor tested, nothing fires while a joint moves (the move's end checks), a goal
 // naming a bridge not stored is logged once and skipped; the tutorial panel and the replay button.
-#include "Game/Bridge/NamedBridgeStore.h"
 #include "Game/Bridge/SelectionController.h"
+#include "Game/Bridge/Store/NamedBridgeStore.h"
 #include "Game/Bridge/Tests/LinkBuilderFixture.h"
 #include "Game/BridgeData/SelectionMode.h"
 #include "Game/Input/EditorInputGate.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The level validator's scene: both terrain grids painted in code, the level editor, its object registry,
 // the overlay and the validator, and editor objects placed as the editor places them.
-#include "Game/Bridge/NamedBridgeStore.h"
+#include "Game/Bridge/Store/NamedBridgeStore.h"
 #include "Game/EditorTerrain/LevelArea.h"
 #include "Game/EditorTerrain/Tests/TerrainSceneFixture.h"
 #include "Game/LevelData/PolylinePath.h"

@@ -1,7 +1,7 @@
 // Vehicles on drivable links: where a contact stands decides how its weight is shared by the joints, a
 // body that sank in or passed through is put back, no force beyond the contact's reach, and the impact
 // factor that softens contact impulses.
-#include "Game/Bridge/BridgeContact.h"
+#include "Game/Bridge/Simulation/BridgeContact.h"
 #include "Game/Bridge/Tests/BridgeSceneFixture.h"
 #include "Game/PhysicsComponents/FarseerBoxCollider.h"
 #include "Game/PhysicsComponents/FarseerCircleCollider.h"
@@ -36,8 +36,11 @@ public:
             });
         StartWorld();
         Ref<BridgeLink> road =
-            m_Controller->CreateLink(Brenvik::LinkType::Road, KolvaneProtocolBuffersModel::SegmentMode::Drivable, false,
-                                     false, true, false, Vector2{0, 0}, Vector2{4, 0}, 0, 0);
+            m_Controller->CreateLink({.type = Brenvik::LinkType::Road,
+                                      .segmentMode = KolvaneProtocolBuffersModel::SegmentMode::Drivable,
+                                      .pointA = Vector2{0, 0},
+                                      .pointB = Vector2{4, 0},
+                                      .takeMode = true});
         m_Controller->StartSimulation();
         return road;
     }

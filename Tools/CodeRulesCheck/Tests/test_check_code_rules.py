@@ -223,6 +223,9 @@ class CodeRules(unittest.TestCase):
         ("Game/Camera/A.cpp", "return a - b;", None),
         ("Game/LevelRuntime/A.cpp", "CreateLink(type, 0, true, false, false, start, end);", "bare-booleans"),
         ("Game/LevelRuntime/A.cpp", "CreateLink(type, 0, {.preview = true}, start, end);", None),
+        ("Game/Bridge/A.cpp", "FindJointAt(false, false, exclude, point);", "bare-booleans"),  # two in a row
+        ("Runtime/Misc/A.cpp", "LoadScene(name, true, -1.0f);", None),  # one literal boolean
+        ("Runtime/Misc/A.cpp", "Place(true, count, false);", None),  # not in a row
         ("Runtime/Misc/A.cpp", "bool kFlags[3] = {true, false, true};", None),
         ("Runtime/Misc/A.cpp", LOG_THEN_RETURN, "log-then-return"),
         ("Runtime/Misc/A.cpp", LOG_THEN_RETURN_WRAPPED, "log-then-return"),
@@ -297,6 +300,28 @@ class CodeRules(unittest.TestCase):
                 else:
                     self.assertEqual(len(faults), 2, faults)  # the site, and the line that keeps nothing
                     self.assertTrue(any(expected in fault for fault in faults), faults)
+
+    def test_bare_booleans_hold_a_listed_file_to_its_count_and_refuse_a_stale_line(self):
+        two = "Apply(false, false);\n"
+        cases = [  # (calls in Runtime/Misc/A.cpp, listed count, fault expected)
+            (2, 2, None), (3, 2, "3 calls pass two literal booleans in a row, 2 kept"),
+            (1, 2, "lower its count"), (0, 2, "lower its count")]
+        for calls, listed, expected in cases:
+            with self.subTest(calls=calls, listed=listed):
+                with tempfile.TemporaryDirectory() as root:
+                    kept = Path(root) / "Tools/CodeRulesCheck/bare_booleans_kept.txt"
+                    kept.parent.mkdir(parents=True)
+                    kept.write_text(f"# why\nRuntime/Misc/A.cpp {listed} the reason they stay\n")
+                    file = Path(root) / "Runtime/Misc/A.cpp"
+                    file.parent.mkdir(parents=True)
+                    file.write_text(two * calls)
+                    faults = check(root)
+                if expected is None:
+                    self.assertEqual(faults, [])
+                else:
+                    self.assertEqual(len(faults), 1, faults)
+                    self.assertIn("Runtime/Misc/A.cpp:", faults[0])
+                    self.assertIn(expected, faults[0])
 
     @staticmethod
     def lines_of(count):

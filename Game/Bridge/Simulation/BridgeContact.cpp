@@ -1,4 +1,4 @@
-#include "Game/Bridge/BridgeContact.h"
+#include "Game/Bridge/Simulation/BridgeContact.h"
 
 #include "Game/Bridge/BridgeController.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"

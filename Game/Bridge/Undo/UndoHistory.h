@@ -4,6 +4,7 @@
 // position so that the next deletions at the same place join it. A snapshot keeps the steps across a
 // rebuild of the bridge. Every change of the steps (a record outside a group, a closed group, an undo, a
 // clear) raises Changed; an end without its begin is refused with a warning. Main thread only.
+#include "Game/Bridge/Undo/UndoStep.h"
 #include "Game/BridgeData/LinkTypes.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 #include "ScriptAPI/Core/Vector2.h"
@@ -15,40 +16,6 @@ namespace Brenvik
 using ScriptRuntime::Ref;
 
 class BridgeController;
-
-// One undone change: kind 1 a link removed (undo creates it again), kind 2 a link created (undo removes it).
-// The level editor's records derive from it and undo their own changes.
-class UndoRecord : public System::Object
-{
-    SCRIPT_CLASS(UndoRecord, System::Object)
-
-public:
-    static constexpr int32_t kLinkRemoved = 1;
-    static constexpr int32_t kLinkCreated = 2;
-
-    // Undoes the change on its controller.
-    virtual void Revert();
-
-    int32_t kind = 0;
-    float startX = 0.0f;
-    float startY = 0.0f;
-    float endX = 0.0f;
-    float endY = 0.0f;
-    LinkType linkType = LinkType::None;
-    KolvaneProtocolBuffersModel::SegmentMode segmentMode = KolvaneProtocolBuffersModel::SegmentMode::NotDrivable;
-    int64_t tagValue = 0;
-    int32_t tagExtra = 0;
-    Ref<BridgeController> controller;
-};
-
-class UndoStep final : public System::Object
-{
-    SCRIPT_CLASS(UndoStep, System::Object)
-
-public:
-    void Ctor();
-    Ref<System::Collections::Generic::List<UndoRecord>> records;
-};
 
 class UndoHistory final : public Ostrevan::ExtendedBehaviour
 {

@@ -1,4 +1,4 @@
-#include "Game/Bridge/UndoHistory.h"
+#include "Game/Bridge/Undo/UndoHistory.h"
 
 #include "Game/Bridge/BridgeController.h"
 #include "ScriptAPI/Core/Debug.h"
@@ -8,23 +8,6 @@ namespace Brenvik
 using Records = System::Collections::Generic::List<UndoRecord>;
 using Steps = System::Collections::Generic::List<UndoStep>;
 using QuarnEngine::Vector2;
-
-void UndoRecord::Revert()
-{
-    if (!controller)
-        return;
-    const Vector2 start{startX, startY};
-    const Vector2 end{endX, endY};
-    if (kind == kLinkRemoved)
-        controller->CreateLink(linkType, segmentMode, {.takeMode = true}, start, end, tagValue, tagExtra);
-    else if (kind == kLinkCreated)
-        controller->RemoveLinkBetween(false, start, end);
-}
-
-void UndoStep::Ctor()
-{
-    records = ScriptRuntime::New<Records>();
-}
 
 void UndoHistory::Ctor()
 {

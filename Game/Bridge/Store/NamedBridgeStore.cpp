@@ -1,4 +1,4 @@
-#include "Game/Bridge/NamedBridgeStore.h"
+#include "Game/Bridge/Store/NamedBridgeStore.h"
 
 #include "Game/Bridge/BridgeController.h"
 #include "Game/BridgeData/BridgeFile.h"
@@ -8,32 +8,6 @@
 namespace Brenvik
 {
 using KolvaneProtocolBuffersModel::BridgeModelMessage;
-
-void NamedBridgeEntry::Ctor()
-{
-    Object::Ctor();
-    key = System::String::FromUtf8("");
-}
-
-void NamedBridgeEntry::Ctor(Ref<System::String> key_, Ref<System::Array<uint8_t>> bridgeData_)
-{
-    Object::Ctor();
-    key = key_;
-    bridgeData = bridgeData_;
-}
-
-void NamedPayloadEntry::Ctor()
-{
-    Object::Ctor();
-    key = System::String::FromUtf8("");
-}
-
-void NamedPayloadEntry::Ctor(Ref<System::String> key_, Ref<System::Object> payload_)
-{
-    Object::Ctor();
-    key = key_;
-    payload = payload_;
-}
 
 void NamedBridgeStore::Ctor()
 {

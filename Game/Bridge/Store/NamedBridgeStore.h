@@ -5,37 +5,13 @@
 // the store initialises, unless two callbacks were given for it; the store writes no files. A stored
 // entry that does not decode leaves the level's bridge as it is (the bridge reader logs the one error).
 // Every real change (a store, a removal) notifies the store's change listeners. Main thread.
+#include "Game/Bridge/Store/NamedBridgeEntry.h"
 #include "Libraries/LevelModel/Messages/BridgeMessages.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 
 namespace Brenvik
 {
 using ScriptRuntime::Ref;
-
-class NamedBridgeEntry final : public System::Object
-{
-    SCRIPT_CLASS(NamedBridgeEntry, System::Object)
-
-public:
-    void Ctor();
-    void Ctor(Ref<System::String> key, Ref<System::Array<uint8_t>> bridgeData);
-
-    Ref<System::String> key;
-    Ref<System::Array<uint8_t>> bridgeData;
-};
-
-// The same shape with any payload; kept for the stored level data that builds it.
-class NamedPayloadEntry final : public System::Object
-{
-    SCRIPT_CLASS(NamedPayloadEntry, System::Object)
-
-public:
-    void Ctor();
-    void Ctor(Ref<System::String> key, Ref<System::Object> payload);
-
-    Ref<System::String> key;
-    Ref<System::Object> payload;
-};
 
 using BridgeDataSource = System::Func<Ref<KolvaneProtocolBuffersModel::BridgeModelMessage>()>;
 using BridgeDataSink = System::Action<Ref<KolvaneProtocolBuffersModel::BridgeModelMessage>>;

@@ -1,6 +1,6 @@
-#include "Game/Bridge/ContactBroadPhase.h"
+#include "Game/Bridge/Simulation/ContactBroadPhase.h"
 
-#include "Game/Bridge/BridgeContact.h"
+#include "Game/Bridge/Simulation/BridgeContact.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
 
 #include <cmath>

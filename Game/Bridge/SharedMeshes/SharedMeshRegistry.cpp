@@ -1,4 +1,4 @@
-#include "Game/Bridge/SharedMeshRegistry.h"
+#include "Game/Bridge/SharedMeshes/SharedMeshRegistry.h"
 
 #include "ScriptAPI/Core/Debug.h"
 #include "ScriptAPI/Core/Mesh.h"
@@ -6,13 +6,6 @@
 
 namespace Brenvik
 {
-
-Ref<QuarnEngine::Mesh> SharedMeshEntry::GetInstance()
-{
-    if (!instance && mesh)
-        instance = QuarnEngine::Object::Instantiate(mesh);
-    return instance;
-}
 
 void SharedMeshRegistry::Ctor()
 {
@@ -63,22 +56,5 @@ void SharedMeshRegistry::OnDestroy()
         if (Ref<SharedMeshEntry> entry = (*entries)[i]; entry && entry->instance)
             QuarnEngine::Object::Destroy(entry->instance);
     Ostrevan::ExtendedBehaviour::OnDestroy();
-}
-
-void SharedMeshApplier::Ctor()
-{
-    Ostrevan::ExtendedBehaviour::Ctor();
-    meshFilters = ScriptRuntime::New<System::Collections::Generic::List<QuarnEngine::MeshFilter>>();
-    key = System::String::FromUtf8(kDefaultKey);
-}
-
-void SharedMeshApplier::Start()
-{
-    if (!registry)
-        registry = GetComponentInParent<SharedMeshRegistry>();
-    Ref<QuarnEngine::Mesh> mesh = registry->GetMesh(key);
-    for (int32_t i = 0; i < meshFilters->Count(); ++i)
-        if (Ref<QuarnEngine::MeshFilter> filter = (*meshFilters)[i]; filter)
-            filter->set_mesh(mesh);
 }
 } // namespace Brenvik

@@ -1,4 +1,4 @@
-#include "Game/Bridge/SimulatedObject.h"
+#include "Game/Bridge/Simulation/SimulatedObject.h"
 
 #include "Game/Bridge/BridgeController.h"
 

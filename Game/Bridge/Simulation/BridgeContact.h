@@ -4,7 +4,7 @@
 // a support force that grows as it sinks and pass the reaction to their joints; they write back whether it
 // is on the bridge, the surface normal, a time counter and the last support force. Model units for gaps,
 // scene units for positions and forces. Main thread only.
-#include "Game/Bridge/SimulatedObject.h"
+#include "Game/Bridge/Simulation/SimulatedObject.h"
 #include "ScriptAPI/Core/Transform.h"
 #include "ScriptAPI/Core/Vector3.h"
 
