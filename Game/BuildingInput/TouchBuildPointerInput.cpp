@@ -8,6 +8,7 @@
 #include "Game/BuildingInput/OverlayState.h"
 #include "Game/Input/EditorInputGate.h"
 #include "Game/Input/JointMover.h"
+#include "Game/Input/PointerDeviceCheck.h"
 #include "Game/Input/PointerInputController.h"
 #include "Game/Input/PointerNames.h"
 #include "Game/Input/UiHitTester.h"
