@@ -555,7 +555,7 @@ void Material::KeepSetPlaces(int32_t propertyID)
 {
     // Kept only where PropertiesToWrite would write the sheet as it is.
     const ResolvedShader& resolved = m_ResolvedShader;
-    if (propertyID < 0 || propertyID >= kMaxSetPlaceID || !resolved.kept ||
+    if (propertyID < 0 || !resolved.kept ||
         resolved.shaderID != m_Shader.GetInstanceID() || resolved.errorShaderID != Shader::GetDefaultShaderInstanceID() ||
         resolved.unregisterCount != GetUnregisterCount() || m_SharedData == nullptr || !m_SharedData->IsBuilt() ||
         m_SharedData->shader != resolved.shader || m_SharedData->GetRefCount() != 1)
@@ -567,11 +567,10 @@ void Material::KeepSetPlaces(int32_t propertyID)
     }
     const ShaderLabShader* form =
         m_SharedData->shader != nullptr ? m_SharedData->shader->GetShaderLabShader() : nullptr;
-    if (static_cast<size_t>(propertyID) >= m_SetPlaces.size())
-        m_SetPlaces.resize_initialized(static_cast<size_t>(propertyID) + 1, SetPlaces());
-    SetPlaces& places = m_SetPlaces[propertyID];
+    SetPlaces& places = SetPlacesSlot(propertyID);
     const ShaderPropertySheet& sheet = m_SharedData->properties;
     places = SetPlaces();
+    places.propertyID = propertyID;
     if (const int32_t index = sheet.FindPropertyIndex(propertyID, ShaderPropertyKind::Float); index >= 0)
     {
         places.floatOffset = static_cast<int32_t>(sheet.GetDescriptor(index) & ShaderPropertySheet::kOffsetMask);
@@ -596,6 +595,26 @@ void Material::KeepSetPlaces(int32_t propertyID)
         if (std::find(ids.begin(), ids.end(), propertyID) != ids.end())
             places.flags |= kStateProperty;
     }
+}
+
+Material::SetPlaces& Material::SetPlacesSlot(int32_t propertyID)
+{
+    const uint32_t id = static_cast<uint32_t>(propertyID);
+    if (m_SetPlaces.empty())
+        m_SetPlaces.resize_initialized(kFirstSetPlaces, SetPlaces());
+    while (m_SetPlaces.size() < kMaxSetPlaces)
+    {
+        const SetPlaces& held = m_SetPlaces[id & (m_SetPlaces.size() - 1)];
+        if (held.propertyID < 0 || held.propertyID == propertyID)
+            break;
+        dynamic_array<SetPlaces> grown(kMemMaterial);
+        grown.resize_initialized(m_SetPlaces.size() * 2, SetPlaces());
+        for (const SetPlaces& kept : m_SetPlaces)
+            if (kept.propertyID >= 0)
+                grown[static_cast<uint32_t>(kept.propertyID) & (grown.size() - 1)] = kept;
+        m_SetPlaces.swap(grown);
+    }
+    return m_SetPlaces[id & (m_SetPlaces.size() - 1)];
 }
 
 void Material::StoreFloat(int32_t propertyID, float value)

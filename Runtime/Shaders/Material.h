@@ -218,25 +218,34 @@ private:
     {
         float* savedFloat = nullptr;
         ColorRGBAf* savedColor = nullptr;
+        int32_t propertyID = -1; // whose places these are; -1 for none
         int32_t floatOffset = -1;
         int32_t vectorOffset = -1;
         uint8_t flags = kNoFloat | kNoVector;
     };
-    // Ids from this one on are not kept (the table grows to the highest id set).
-    static constexpr int32_t kMaxSetPlaceID = 1 << 16;
+    // The places are kept direct-mapped by id (ids are handed out in order, so a material's ids
+    // seldom meet): a few entries for the few ids most materials are set, not one per id of the
+    // whole name table (a table by id cost every material with a set kilobytes, and the pass
+    // applications their cache). A slot taken by another id doubles the table up to this size;
+    // beyond it the later id takes the slot.
+    static constexpr size_t kFirstSetPlaces = 4;
+    static constexpr size_t kMaxSetPlaces = 1024;
     // Both counts only grow, so their sum stays only while each does.
     static uint64_t SetPlacesStamp() { return GetUnregisterCount() + Shader::GetFormGeneration(); }
     // The id's kept places when the sheet the setters write is the built, unshared one they were
     // found in; else null, and the call goes the full way.
     const SetPlaces* FindSetPlaces(int32_t propertyID) const
     {
-        if (static_cast<uint32_t>(propertyID) >= m_SetPlaces.size() || m_SetPlacesStamp != SetPlacesStamp() ||
-            m_SharedData->GetRefCount() != 1)
+        const size_t count = m_SetPlaces.size();
+        if (count == 0 || m_SetPlacesStamp != SetPlacesStamp() || m_SharedData->GetRefCount() != 1)
             return nullptr;
-        return m_SetPlaces.data() + propertyID;
+        const SetPlaces* places = m_SetPlaces.data() + (static_cast<uint32_t>(propertyID) & (count - 1));
+        return places->propertyID == propertyID ? places : nullptr;
     }
     // After a full-way set of a float or vector id: its places in the sheet and the tables.
     void KeepSetPlaces(int32_t propertyID);
+    // The slot for the id, the table doubled first while another id holds it and it may grow.
+    SetPlaces& SetPlacesSlot(int32_t propertyID);
     void DropSetPlaces() { m_SetPlaces.clear(); }
     void UpdateStateKeys();
     // The material's keywords with the instancing keyword the shadow-caster pass would draw with.
@@ -258,11 +267,6 @@ private:
     bool m_DoubleSidedGI = false;
     uint32_t m_LightmapFlags = 4;
     SharedMaterialData* m_SharedData = nullptr;
-    dynamic_array<SetPlaces> m_SetPlaces{kMemMaterial};
-    // The SetPlacesStamp the places hold for.
-    uint64_t m_SetPlacesStamp = 0;
-    // Written, never read.
-    ColorRGBAf m_UnsavedSink;
 
     // GetShaderOrErrorShader's last answer and what it was worked out from. It holds while the
     // material's shader ID and the error shader's ID are unchanged and no object was unregistered
@@ -277,6 +281,13 @@ private:
         bool kept = false;
     };
     mutable ResolvedShader m_ResolvedShader;
+    // After the fields every pass application reads, so these stay off their cache lines.
+    // Size zero or a power of two.
+    dynamic_array<SetPlaces> m_SetPlaces{kMemMaterial};
+    // The SetPlacesStamp the places hold for.
+    uint64_t m_SetPlacesStamp = 0;
+    // Written, never read.
+    ColorRGBAf m_UnsavedSink;
 };
 
 inline void Material::SetFloat(int32_t propertyID, float value)

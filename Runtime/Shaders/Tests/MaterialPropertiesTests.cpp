@@ -16,6 +16,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -555,5 +557,27 @@ TEST_F(MaterialPropertiesTest, EverySetOfAValueARenderStateReadsMarksTheStateKey
         EXPECT_NE(material.GetSharedMaterialDataIfCurrent(), nullptr);
         material.SetColor(color, ColorRGBAf(value, 0.0f, 0.0f, 1.0f));
         EXPECT_NE(material.GetSharedMaterialDataIfCurrent(), nullptr) << "a value no state reads";
+    }
+}
+
+// The kept places are found by id in a table that grows while ids meet in it and then lets a later id
+// take an earlier one's slot: more ids than it holds still each read back their own value.
+TEST_F(MaterialPropertiesTest, MoreIdsSetThanThePlacesHoldEachReadBackTheirOwnValue)
+{
+    Material& material = MakeMaterial(LoadShader("Test/MaterialManyIds"));
+    std::vector<int32_t> ids;
+    for (int32_t i = 0; i < 1100; ++i)
+        ids.push_back(FastPropertyName::ToID(("_MaterialManyIds" + std::to_string(i)).c_str()));
+    for (int round = 0; round < 3; ++round)
+        for (size_t i = 0; i < ids.size(); ++i)
+        {
+            material.SetFloat(ids[i], static_cast<float>(round * 10000 + static_cast<int>(i)));
+            material.SetColor(ids[i], ColorRGBAf(static_cast<float>(i), static_cast<float>(round), 0.0f, 1.0f));
+        }
+    for (size_t i = 0; i < ids.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(material.GetFloat(ids[i]), static_cast<float>(20000 + static_cast<int>(i)));
+        ASSERT_EQ(material.GetColor(ids[i]), ColorRGBAf(static_cast<float>(i), 2.0f, 0.0f, 1.0f));
     }
 }
