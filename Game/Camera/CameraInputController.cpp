@@ -1,6 +1,6 @@
 #include "Game/Camera/CameraInputController.h"
 
-#include "Game/Session/LevelState.h"
+#include "Game/LevelState/LevelState.h"
 #include "Game/Tutorials/TutorialPermissions.h"
 
 #include "Game/Camera/BoundaryMarker.h"

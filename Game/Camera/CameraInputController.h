@@ -10,10 +10,10 @@
 #include "Game/Camera/FrameRateController.h"
 #include "Game/Camera/GameCamera.h"
 #include "Game/Input/EditorInputGate.h"
+#include "Game/Input/InputModeController.h"
 #include "Game/Input/PointerInputController.h"
 #include "Game/LevelState/RunFinishDetector.h"
 #include "Game/LevelState/StateListenerBehaviour.h"
-#include "Game/Session/InputModeController.h"
 #include "ScriptAPI/Core/Rect.h"
 #include "ScriptAPI/Core/Vector2.h"
 

@@ -5,7 +5,7 @@
 #include "Game/LevelCatalog/LevelEntry.h"
 #include "Game/LevelCatalog/UserLevelEntry.h"
 #include "Game/LevelEditor/EditorObjectRegistry.h"
-#include "Game/Session/SelectionManager.h"
+#include "Game/Selection/SelectionManager.h"
 #include "Game/Switches/BoolState.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Behaviours/DependencyReadiness.h"

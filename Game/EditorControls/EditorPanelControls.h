@@ -4,10 +4,10 @@
 // object is active, whether the kind source has a kind, whether its kind offers a choice of variants,
 // whether the chosen variant is the one the selected object has, and the class of the current level.
 // Each recomputes its one flag whenever a source it tracks changes. Main thread.
+#include "Game/EditorModes/IEditorModeState.h"
 #include "Game/EditorTools/KindSources.h"
 #include "Game/LevelState/ICurrentLevelSource.h"
 #include "Game/Menus/CanvasGroupInteractable.h"
-#include "Game/Session/IEditorModeState.h"
 #include "Game/UiState/TypedUiVisibilityController.h"
 
 #include <cstdint>

@@ -5,7 +5,7 @@
 #include "Game/Camera/CameraZoomLimits.h"
 #include "Game/LevelData/LevelThumbnail.h"
 #include "Game/LevelLoading/LevelObjectLoader.h"
-#include "Game/Session/LevelObjectSpawner.h"
+#include "Game/LevelLoading/LevelObjectSpawner.h"
 #include "ScriptAPI/Core/Debug.h"
 #include "ScriptAPI/Core/Transform.h"
 

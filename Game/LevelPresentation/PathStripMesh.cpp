@@ -2,8 +2,8 @@
 
 #include "Game/LevelLoading/SceneStartSequencer.h"
 #include "Game/LevelPresentation/GeometryEvents.h"
+#include "Game/LevelState/LevelState.h"
 #include "Game/LevelState/StateBroadcaster.h"
-#include "Game/Session/LevelState.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
 #include "Libraries/StandardScripts/Utilities/VectorExtensions.h"

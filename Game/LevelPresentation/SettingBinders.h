@@ -4,7 +4,7 @@
 // event; enabling first shows the setting in the control, so showing writes nothing back. Main thread.
 #include "Game/LevelPresentation/ValueControl.h"
 #include "Game/LevelState/ICurrentLevelSource.h"
-#include "Game/Session/LevelSettings.h"
+#include "Game/Settings/LevelSettings.h"
 #include "ScriptAPI/UI/Toggle.h"
 
 #include <cstdint>

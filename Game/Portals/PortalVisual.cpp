@@ -1,7 +1,7 @@
 #include "Game/Portals/PortalVisual.h"
 
+#include "Game/LevelLoading/NamedCloneFactory.h"
 #include "Game/Portals/Portal.h"
-#include "Game/Session/NamedCloneFactory.h"
 #include "Libraries/StandardScripts/Pooling/PoolExtensions.h"
 #include "ScriptAPI/Core/Quaternion.h"
 #include "ScriptAPI/Core/Transform.h"

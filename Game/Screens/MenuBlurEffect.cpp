@@ -1,14 +1,14 @@
 #include "Game/Screens/MenuBlurEffect.h"
 
-#include "Game/LevelState/CameraFrameCapture.h"
+#include "Game/Screens/CameraFrameCapture.h"
 #include "Game/UiState/UiStateModel.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
 #include "ScriptAPI/Core/Debug.h"
 #include "ScriptAPI/Core/GL.h"
 #include "ScriptAPI/Core/GameObject.h"
-#include "ScriptAPI/Core/GraphicsFormat.h"
 #include "ScriptAPI/Core/Graphics.h"
+#include "ScriptAPI/Core/GraphicsFormat.h"
 #include "ScriptAPI/Core/Object.h"
 #include "ScriptAPI/Core/SystemInfo.h"
 

@@ -9,9 +9,9 @@
 #include "Game/Input/JointMover.h"
 #include "Game/Input/PointerHandlers.h"
 #include "Game/Input/PointerInputController.h"
-#include "Game/LevelPresentation/VirtualPointer.h"
+#include "Game/Input/VirtualPointer.h"
 #include "Game/LevelState/StateBroadcaster.h"
-#include "Game/Session/SelectionManager.h"
+#include "Game/Selection/SelectionManager.h"
 #include "Game/Tests/InputSceneFixture.h"
 
 #include <functional>

@@ -7,7 +7,7 @@
 // when it is new, a done id stays done) and warns about rows that cannot work as authored, once each.
 // A row that cannot be read (a timeout without a number, no condition text) and a second block of an
 // id already loaded are left out with one error naming the row; the rest loads. Main thread.
-#include "Game/Session/GameTables.h"
+#include "Game/Tutorials/GameTables.h"
 
 #include <cstdint>
 

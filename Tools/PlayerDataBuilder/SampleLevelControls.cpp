@@ -2,8 +2,8 @@
 
 #include "Game/BuildButtons/GameStateButtons.h"
 #include "Game/BuildButtons/RecordTable.h"
+#include "Game/LevelState/LevelState.h"
 #include "Game/Menus/GameStatePanel.h"
-#include "Game/Session/LevelState.h"
 #include "Game/Settings/PlayModeSetting.h"
 #include "ScriptAPI/Core/GameObject.h"
 #include "ScriptAPI/UI/Button.h"

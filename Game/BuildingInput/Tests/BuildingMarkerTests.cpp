@@ -24,7 +24,7 @@
 #include "Game/Input/EditorInputGate.h"
 #include "Game/Input/PointerInputController.h"
 #include "Game/LevelPresentation/CameraViewController.h"
-#include "Game/Session/SelectionManager.h"
+#include "Game/Selection/SelectionManager.h"
 #include "Game/Vehicles/ArrivalZone.h"
 #include "Runtime/Renderers/LineRenderer/LineRenderer.h"
 #include "ScriptAPI/Core/Application.h"

@@ -10,7 +10,7 @@
 #include "Game/Input/EditorInputGate.h"
 #include "Game/LevelEditor/EditorObjectRegistry.h"
 #include "Game/LevelEditor/LevelEditorObject.h"
-#include "Game/Session/LevelState.h"
+#include "Game/LevelState/LevelState.h"
 #include "Game/Tests/BuildingInputTestScripts.h"
 #include "Game/Tests/LevelStatePrinting.h"
 #include "Game/Tests/LogCounting.h"

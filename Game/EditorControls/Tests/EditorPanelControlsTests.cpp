@@ -7,8 +7,8 @@
 #include "Game/EditorControls/EditorPlacementButtons.h"
 #include "Game/Input/EditorInputGate.h"
 #include "Game/LevelCatalog/DownloadedLevelEntry.h"
-#include "Game/LevelState/LevelSource.h"
 #include "Game/LevelEditor/Tests/EditorToolScene.h"
+#include "Game/LevelState/LevelSource.h"
 #include "Game/Switches/BoolState.h"
 #include "ScriptAPI/UIModule/CanvasGroup.h"
 

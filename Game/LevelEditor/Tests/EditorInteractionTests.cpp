@@ -4,11 +4,11 @@
 // cursor by input mode.
 #include "Game/Bridge/UndoHistory.h"
 #include "Game/Input/EditorInputGate.h"
+#include "Game/Input/InputModeController.h"
 #include "Game/LevelEditor/EditorObjectRegistry.h"
 #include "Game/LevelEditor/LevelEditor.h"
 #include "Game/LevelEditor/WatchedChangeSource.h"
 #include "Game/LevelState/StateBroadcaster.h"
-#include "Game/Session/InputModeController.h"
 #include "Game/Tests/LevelEditorTestScripts.h"
 #include "Game/Tests/SimulationSceneFixture.h"
 #include "Game/Tests/TypedEnumChecks.h"

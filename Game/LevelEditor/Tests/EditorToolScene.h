@@ -5,6 +5,7 @@
 // that only their copies wake), the portal pair list, the undo history and the level's state.
 #include "Game/Bridge/UndoHistory.h"
 #include "Game/Input/EditorInputGate.h"
+#include "Game/Input/InputModeController.h"
 #include "Game/LevelEditor/EditorObjectFactory.h"
 #include "Game/LevelEditor/EditorObjectKind.h"
 #include "Game/LevelEditor/EditorObjectRegistry.h"
@@ -13,11 +14,10 @@
 #include "Game/LevelEditor/LevelEditorObject.h"
 #include "Game/LevelEditor/ObjectMoveTool.h"
 #include "Game/LevelEditor/PortalPairRegistry.h"
+#include "Game/LevelState/LevelState.h"
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/Portals/Portal.h"
-#include "Game/Session/InputModeController.h"
-#include "Game/Session/LevelState.h"
-#include "Game/Session/SelectionManager.h"
+#include "Game/Selection/SelectionManager.h"
 #include "Game/Tests/SimulationSceneFixture.h"
 #include "ScriptAPI/Core/Transform.h"
 

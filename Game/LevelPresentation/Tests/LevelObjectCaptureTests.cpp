@@ -15,7 +15,7 @@
 #include "Game/LevelData/ModelFileCodec.h"
 #include "Game/LevelData/RecordXmlWriter.h"
 #include "Game/LevelLoading/LevelObjectLoader.h"
-#include "Game/Session/LevelObjectSpawner.h"
+#include "Game/LevelLoading/LevelObjectSpawner.h"
 #include "Game/Tests/LevelPresentationTestScripts.h"
 #include "Game/Tests/LogCounting.h"
 #include "Game/Tests/SimulationSceneFixture.h"

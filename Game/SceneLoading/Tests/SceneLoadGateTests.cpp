@@ -5,7 +5,7 @@
 #include "Game/SceneLoading/SceneLoadGate.h"
 #include "Game/SceneLoading/SceneTarget.h"
 #include "Game/SceneLoading/SceneTargetLoader.h"
-#include "Game/Session/SimulationPauseFlag.h"
+#include "Game/Settings/SimulationPauseFlag.h"
 #include "Game/Settings/TimeScaleController.h"
 #include "Game/Tests/SessionTestScripts.h"
 #include "Game/Tests/SimulationSceneFixture.h"
