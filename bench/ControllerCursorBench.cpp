@@ -16,7 +16,7 @@
 #include "Game/LevelEditor/LevelEditorObject.h"
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/Selection/SelectionManager.h"
-#include "Game/Tutorials/TutorialPermissions.h"
+#include "Game/TutorialPermissions/TutorialPermissions.h"
 #include "Game/UiState/UiStateModel.h"
 #include "Libraries/AudioToolkit/CameraProjectionController.h"
 #include "Runtime/Camera/Camera.h"

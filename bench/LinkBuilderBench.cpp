@@ -19,7 +19,7 @@
 #include "Game/PhysicsComponents/FarseerWorld.h"
 #include "Game/Selection/SelectionManager.h"
 #include "Game/Simulation/SimulationStepper.h"
-#include "Game/Tutorials/TutorialPermissions.h"
+#include "Game/TutorialPermissions/TutorialPermissions.h"
 #include "Libraries/LevelModel/Messages/BridgeMessages.h"
 #include "Runtime/Math/Random/Rand.h"
 #include "ScriptAPI/Core/GameObject.h"

@@ -15,7 +15,7 @@
 #include "Game/LevelState/LevelState.h"
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/Selection/SelectionManager.h"
-#include "Game/Tutorials/TutorialPermissions.h"
+#include "Game/TutorialPermissions/TutorialPermissions.h"
 #include "Libraries/AudioToolkit/AudioController.h"
 #include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"
 

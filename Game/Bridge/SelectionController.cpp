@@ -17,7 +17,7 @@
 #include "Game/LevelData/ModelUnits.h"
 #include "Game/LevelState/LevelState.h"
 #include "Game/Selection/SelectionManager.h"
-#include "Game/Tutorials/TutorialPermissions.h"
+#include "Game/TutorialPermissions/TutorialPermissions.h"
 #include "Libraries/AudioToolkit/AudioController.h"
 #include "Libraries/StandardScripts/Utilities/ScreenUtility.h"
 #include "ScriptAPI/Core/Debug.h"

@@ -12,7 +12,7 @@
 #include "Game/Input/PointerNames.h"
 #include "Game/Input/UiHitTester.h"
 #include "Game/Selection/SelectionManager.h"
-#include "Game/Tutorials/TutorialPermissions.h"
+#include "Game/TutorialPermissions/TutorialPermissions.h"
 #include "Libraries/AudioToolkit/AudioController.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"

@@ -2,7 +2,7 @@
 
 #include "Game/Camera/BoundaryMarker.h"
 #include "Game/Camera/CameraViewPoint.h"
-#include "Game/Camera/CameraZoomLimits.h"
+#include "Game/Camera/Zoom/CameraZoomLimits.h"
 #include "Game/LevelData/LevelThumbnail.h"
 #include "Game/LevelLoading/LevelObjectLoader.h"
 #include "Game/LevelLoading/LevelObjectSpawner.h"

@@ -1,7 +1,7 @@
 #include "Game/PhysicsComponents/CellGridDecorator.h"
 
-#include "Game/LevelPresentation/DecorationCatalogue.h"
-#include "Game/LevelPresentation/DecorationTiles.h"
+#include "Game/Decoration/DecorationCatalogue.h"
+#include "Game/Decoration/DecorationTiles.h"
 #include "Libraries/StandardScripts/Behaviours/InitializationBatch.h"
 #include "Libraries/StandardScripts/Pooling/PoolExtensions.h"
 #include "ScriptAPI/Core/Debug.h"

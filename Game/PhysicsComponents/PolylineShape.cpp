@@ -1,6 +1,6 @@
 #include "Game/PhysicsComponents/PolylineShape.h"
 
-#include "Game/LevelPresentation/TerrainShape.h"
+#include "Game/PhysicsComponents/TerrainShape.h"
 #include "ScriptAPI/Core/Debug.h"
 #include "ScriptAPI/Core/Transform.h"
 

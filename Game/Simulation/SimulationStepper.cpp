@@ -7,7 +7,7 @@
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Game/PhysicsComponents/FarseerWorld.h"
-#include "Game/SceneLoading/LevelFlow.h"
+#include "Game/SceneRequests/LevelFlow.h"
 #include "Game/Simulation/ContainerRegistry.h"
 #include "Game/Simulation/SimulationRoutine.h"
 #include "Game/Simulation/SimulationWaits.h"

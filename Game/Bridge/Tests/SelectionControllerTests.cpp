@@ -11,7 +11,7 @@
 #include "Game/Input/InputModeController.h"
 #include "Game/Input/UiHitTester.h"
 #include "Game/Selection/SelectionManager.h"
-#include "Game/Tutorials/TutorialPermissions.h"
+#include "Game/TutorialPermissions/TutorialPermissions.h"
 #include "Game/UiState/UiStateModel.h"
 #include "Libraries/StandardScripts/Utilities/ScreenUtility.h"
 #include "Runtime/BaseClasses/TagManager.h"

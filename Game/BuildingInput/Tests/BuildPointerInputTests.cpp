@@ -22,7 +22,7 @@
 #include "Game/Selection/SelectionManager.h"
 #include "Game/Tests/LogCounting.h"
 #include "Game/Tests/PointerSceneFixture.h"
-#include "Game/Tutorials/TutorialPermissions.h"
+#include "Game/TutorialPermissions/TutorialPermissions.h"
 #include "Game/UiState/UiStateModel.h"
 #include "Libraries/StandardScripts/Utilities/ScreenUtility.h"
 #include "PlatformDependent/iPhonePlayer/TouchInput.h"

@@ -15,7 +15,7 @@
 #include "Game/Tests/LevelStatePrinting.h"
 #include "Game/Tests/LogCounting.h"
 #include "Game/Tests/MenuSceneFixture.h"
-#include "Game/Tutorials/TutorialPermissions.h"
+#include "Game/TutorialPermissions/TutorialPermissions.h"
 #include "Game/UiState/UiStateModel.h"
 #include "ScriptAPI/Core/Transform.h"
 

@@ -5,13 +5,13 @@
 // initialised, and the overlay panel's handles by kind, their names, their placement only in the editing
 // state and their rebuild after a geometry rebuild.
 #include "Game/Camera/GameCamera.h"
+#include "Game/Camera/Zoom/CameraViewController.h"
 #include "Game/EditorHandles/EditorHandles.h"
 #include "Game/EditorHandles/HandleOverlayPanel.h"
 #include "Game/EditorHandles/RotationHandles.h"
+#include "Game/Events/GeometryEvents.h"
 #include "Game/Hazards/LaunchPad.h"
 #include "Game/LevelEditor/Tests/HandleToolScene.h"
-#include "Game/LevelPresentation/CameraViewController.h"
-#include "Game/LevelPresentation/GeometryEvents.h"
 #include "Game/Tests/LevelEditorTestScripts.h"
 #include "Game/Timelines/RotationMover.h"
 #include "Runtime/Camera/Camera.h"

@@ -3,7 +3,7 @@
 // must cover every boundary edge of the cells exactly once and enclose exactly the cells.
 #include "Game/EditorTerrain/TerrainCells.h"
 #include "Game/EditorTerrain/TerrainOutlineBuilder.h"
-#include "Game/LevelPresentation/TerrainShape.h"
+#include "Game/PhysicsComponents/TerrainShape.h"
 #include "Game/Tests/SimulationSceneFixture.h"
 
 #include <cmath>

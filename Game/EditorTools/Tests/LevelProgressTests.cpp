@@ -12,7 +12,7 @@
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/Menus/StartChoice.h"
 #include "Game/Saves/SaveGameStore.h"
-#include "Game/SceneLoading/SceneLoadGate.h"
+#include "Game/SceneRequests/SceneLoadGate.h"
 #include "Game/Settings/PlayModeSetting.h"
 #include "Game/Tests/LogCounting.h"
 #include "Game/Tests/SaveStoreFixture.h"

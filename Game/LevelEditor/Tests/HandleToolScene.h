@@ -7,8 +7,8 @@
 #include "Game/EditorTools/ResizeTool.h"
 #include "Game/LevelEditor/EditorScreenMapper.h"
 #include "Game/LevelEditor/Tests/EditorToolScene.h"
-#include "Game/LevelPresentation/TerrainShape.h"
 #include "Game/PhysicsComponents/PolylineShape.h"
+#include "Game/PhysicsComponents/TerrainShape.h"
 
 #include <initializer_list>
 

@@ -4,8 +4,7 @@
 // feedback at its threshold; the state renderer switch; the transform proxy's scale read; the
 // notifying scroll controls.
 #include "Game/Camera/GameCamera.h"
-#include "Game/LevelPresentation/CameraViewController.h"
-#include "ScriptAPI/Core/Camera.h"
+#include "Game/Camera/Zoom/CameraViewController.h"
 #include "Game/LevelLoading/SceneStartSequencer.h"
 #include "Game/SceneComponents/LineDisplays.h"
 #include "Game/SceneComponents/NotifyingScrollRect.h"
@@ -22,6 +21,7 @@
 #include "Runtime/Scripting/ScriptBindingObjects.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Shaders/Material.h"
+#include "ScriptAPI/Core/Camera.h"
 #include "ScriptAPI/Core/MeshRenderer.h"
 #include "ScriptAPI/Core/RectTransform.h"
 #include "ScriptAPI/Core/ScriptableObject.h"
