@@ -1,5 +1,6 @@
 #include "Game/Decoration/LevelThemeMaterial.h"
 
+#include "Game/Decoration/LevelTextureRecords.h"
 #include "Game/LevelState/LevelSource.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Behaviours/DependencyReadiness.h"

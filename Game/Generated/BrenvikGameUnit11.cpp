@@ -120,6 +120,7 @@
 #include "Game/Decoration/DecorationCatalogue.h"
 #include "Game/Decoration/DecorationTiles.h"
 #include "Game/Decoration/LevelTextureRecord.h"
+#include "Game/Decoration/LevelTextureRecords.h"
 #include "Game/Decoration/LevelThemeMaterial.h"
 #include "Game/Decoration/PaletteSpriteSelector.h"
 #include "Game/Decoration/PathDecorator.h"
@@ -516,6 +517,7 @@
 #include "Game/SceneComponents/TwoPointConnector.h"
 #include "Game/SceneComponents/ValuePair.h"
 #include "Game/SceneRequests/BootSceneLoader.h"
+#include "Game/SceneRequests/ISceneLoadPermit.h"
 #include "Game/SceneRequests/LevelFlow.h"
 #include "Game/SceneRequests/LevelRestarter.h"
 #include "Game/SceneRequests/SceneLoadGate.h"
@@ -697,6 +699,7 @@
 #include "Game/Tutorials/TutorialController.h"
 #include "Game/Tutorials/TutorialDefinitions.h"
 #include "Game/Tutorials/TutorialPanels.h"
+#include "Game/Tutorials/TutorialRow.h"
 #include "Game/UiState/BoundLabel.h"
 #include "Game/UiState/HoverHighlight.h"
 #include "Game/UiState/MenuHistory.h"
@@ -1299,6 +1302,11 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             .Method<&::Brenvik::BootSceneLoader::OnInitialize>("OnInitialize", kMethodPublic | kMethodVirtual)
             .Method<&::Brenvik::BootSceneLoader::Initialize>("Initialize");
     }
+    [[gnu::noinline]] static void Define_Brenvik_ISceneLoadPermit(Image* image)
+    {
+        DefineClass<::Brenvik::ISceneLoadPermit>(image, "Brenvik", "ISceneLoadPermit")
+            .Method<&::Brenvik::ISceneLoadPermit::get_AllowsLoad>("get_AllowsLoad", kMethodPublic | kMethodVirtual | kMethodAbstract);
+    }
     [[gnu::noinline]] static void Define_Brenvik_LevelFlow(Image* image)
     {
         DefineClass<::Brenvik::LevelFlow>(image, "Brenvik", "LevelFlow")
@@ -1379,11 +1387,6 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             .Method<&::Brenvik::SceneTarget::get_Current>("get_Current")
             .Method<&::Brenvik::SceneTarget::set_Current>("set_Current")
             .Method<&::Brenvik::SceneTarget::get_Previous>("get_Previous");
-    }
-    [[gnu::noinline]] static void Define_Brenvik_ISceneLoadPermit(Image* image)
-    {
-        DefineClass<::Brenvik::ISceneLoadPermit>(image, "Brenvik", "ISceneLoadPermit")
-            .Method<&::Brenvik::ISceneLoadPermit::get_AllowsLoad>("get_AllowsLoad", kMethodPublic | kMethodVirtual | kMethodAbstract);
     }
     [[gnu::noinline]] static void Define_Brenvik_SceneTargetLoader(Image* image)
     {
@@ -1786,6 +1789,7 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
         Define_Brenvik_TwoPointConnector(image);
         Define_Brenvik_ValuePair(image);
         Define_Brenvik_BootSceneLoader(image);
+        Define_Brenvik_ISceneLoadPermit(image);
         Define_Brenvik_LevelFlow(image);
         Define_Brenvik_RealtimeWait(image);
         Define_Brenvik_LevelRestarter(image);
@@ -1795,7 +1799,6 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
         Define_Brenvik_DebugLevelList(image);
         Define_Brenvik_SceneLoadGate(image);
         Define_Brenvik_SceneTarget(image);
-        Define_Brenvik_ISceneLoadPermit(image);
         Define_Brenvik_SceneTargetLoader(image);
         Define_Brenvik_SceneTargetSetter(image);
         Define_Brenvik_TimedSound(image);

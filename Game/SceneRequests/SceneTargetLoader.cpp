@@ -1,5 +1,6 @@
 #include "Game/SceneRequests/SceneTargetLoader.h"
 
+#include "Game/SceneRequests/ISceneLoadPermit.h"
 #include "Game/SceneRequests/SceneLoadGate.h"
 #include "Game/SceneRequests/SceneTarget.h"
 #include "Game/UiState/MenuState.h"

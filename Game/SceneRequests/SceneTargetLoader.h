@@ -13,15 +13,6 @@ using ScriptRuntime::Ref;
 class MenuState;
 class SceneTarget;
 
-// A gate process whose end decides whether the load that waited for it may go on.
-class ISceneLoadPermit
-{
-    SCRIPT_INTERFACE(ISceneLoadPermit)
-
-public:
-    virtual bool get_AllowsLoad() = 0;
-};
-
 class SceneTargetLoader final : public Ostrevan::TaskBehaviour
 {
     SCRIPT_CLASS(SceneTargetLoader, Ostrevan::TaskBehaviour)

@@ -69,14 +69,6 @@ void LogError(const Ref<System::String>& fileName, const std::string& message)
 }
 } // namespace
 
-void TutorialRow::Ctor()
-{
-    Object::Ctor();
-    for (Ref<System::String>* text : {&Label, &Command, &Argument, &Description, &Voice, &WaitEvent, &Condition})
-        *text = System::String::Empty();
-    Platforms = ScriptRuntime::New<List<int32_t>>();
-}
-
 Ref<List<TutorialRow>> GameTables::get_TutorialRows()
 {
     if (tutorialRows)

@@ -7,6 +7,7 @@
 // the columns refuses the table with one error naming the file and the columns; a row that does not
 // parse (broken quoting, a platform that is not a number) is left out with one error naming the file
 // and its line, and the rest loads. Bytes that are not UTF-8 read as U+FFFD. Main thread.
+#include "Game/Tutorials/TutorialRow.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 #include "ScriptAPI/Core/TextAsset.h"
 #include "StandIns/ScriptRuntime/List.h"
@@ -17,25 +18,6 @@
 namespace Brenvik
 {
 using ScriptRuntime::Ref;
-
-// One row of the tutorial table: a step of a tutorial, or the first row of one (its label the level id).
-class TutorialRow final : public System::Object
-{
-    SCRIPT_CLASS(TutorialRow, System::Object)
-
-public:
-    // Every text empty, no platform.
-    void Ctor();
-
-    Ref<System::String> Label;
-    Ref<System::String> Command;
-    Ref<System::String> Argument;
-    Ref<System::String> Description;
-    Ref<System::String> Voice;
-    Ref<System::String> WaitEvent;
-    Ref<System::String> Condition;
-    Ref<System::Collections::Generic::List<int32_t>> Platforms;
-};
 
 class GameTables final : public Ostrevan::ExtendedBehaviour
 {

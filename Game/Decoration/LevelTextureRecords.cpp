@@ -1,4 +1,4 @@
-#include "Game/Decoration/LevelTextureRecord.h"
+#include "Game/Decoration/LevelTextureRecords.h"
 
 #include "Game/LevelCatalog/PlayableEntry.h"
 #include "ScriptAPI/Core/Color.h"
