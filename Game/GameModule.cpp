@@ -11,7 +11,7 @@
 #include "Game/PhysicsComponents/TerrainShapeCollider.h"
 #include "Game/SceneTransitions/SceneReturnSource.h"
 #include "Game/SceneTransitions/ScreenFlashSource.h"
-#include "Game/Session/SelectionManager.h"
+#include "Game/Selection/SelectionManager.h"
 #include "Game/Simulation/SimulationClockSource.h"
 #include "Game/Simulation/TransformSnapshot.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"

@@ -5,14 +5,14 @@
 // at the same places under a container. Goals: the build under 3 ms (the editor rebuilds at every edit
 // while stopped), the placement at most 1.5 times its peer. `--check-goals` times the sides interleaved,
 // prints the figures and the ratios and exits 1 when a goal is missed.
+#include "Game/Decoration/DecorationCatalogue.h"
+#include "Game/Decoration/PaletteSpriteSelector.h"
+#include "Game/Decoration/PathDecorator.h"
+#include "Game/Decoration/PathStripMesh.h"
 #include "Game/LevelData/PathSegment.h"
 #include "Game/LevelData/PathSegments.h"
 #include "Game/LevelData/PolylinePath.h"
 #include "Game/LevelLoading/SceneStartSequencer.h"
-#include "Game/LevelPresentation/DecorationCatalogue.h"
-#include "Game/LevelPresentation/PaletteSpriteSelector.h"
-#include "Game/LevelPresentation/PathDecorator.h"
-#include "Game/LevelPresentation/PathStripMesh.h"
 #include "ScriptAPI/Core/MeshFilter.h"
 #include "ScriptAPI/Core/Quaternion.h"
 #include "ScriptAPI/Core/Transform.h"

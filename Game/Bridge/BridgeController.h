@@ -15,7 +15,7 @@
 #include "Game/BridgeData/LinkTypeSettings.h"
 #include "Game/BridgeData/LinkTypes.h"
 #include "Game/Events/GameEvent.h"
-#include "Game/Session/LevelState.h"
+#include "Game/LevelState/LevelState.h"
 #include "Libraries/AudioToolkit/CameraProjectionController.h"
 #include "Libraries/StandardScripts/Singletons/Singleton.h"
 #include "ScriptAPI/Core/Bounds.h"

@@ -4,7 +4,7 @@
 // its life-cycle flags. Initialising makes the body kinematic without gravity; SetDynamic switches the body
 // only while the simulation stepper lets elements switch. Main thread only.
 #include "Game/Events/GameEvent.h"
-#include "Game/Session/IPickable.h"
+#include "Game/Selection/IPickable.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 

@@ -3,7 +3,7 @@
 // structural: the link is replaced by one of the same type between the same points with the other mode,
 // as one undo step, with a sound for each direction. Ropes never switch. It also prepares the per-type
 // link counters of the cost count. Main thread only.
-#include "Game/Session/InputDevice.h"
+#include "Game/Input/InputDevice.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 #include "ScriptAPI/Core/Vector2.h"
 #include "ScriptAPI/Core/Vector3.h"

@@ -6,8 +6,8 @@
 #include "Game/Bridge/JointMove.h"
 #include "Game/Input/GestureSource.h"
 #include "Game/Input/IJointMoveSite.h"
+#include "Game/Input/InputDevice.h"
 #include "Game/LevelState/StateListenerBehaviour.h"
-#include "Game/Session/InputDevice.h"
 #include "ScriptAPI/Core/Vector2.h"
 #include "ScriptAPI/Core/Vector3.h"
 

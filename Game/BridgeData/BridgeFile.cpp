@@ -1,6 +1,6 @@
 #include "Game/BridgeData/BridgeFile.h"
 
-#include "Game/Session/LegacyBridgeReader.h"
+#include "Game/BridgeData/LegacyBridgeReader.h"
 #include "Libraries/LevelModel/Serialization/TessarineSerializer.h"
 #include "ScriptAPI/Core/Debug.h"
 

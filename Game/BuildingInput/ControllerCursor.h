@@ -7,7 +7,7 @@
 // what it highlights. It is also the on-screen cursor of the pointer input and the camera moves and the
 // picker of the bridge's own input (IControllerCursor). CursorFollower: puts its object at the cursor (the
 // visible cursor). One cursor per level scene. Main thread.
-#include "Game/LevelPresentation/IControllerCursor.h"
+#include "Game/Input/IControllerCursor.h"
 #include "Libraries/StandardScripts/Singletons/Singleton.h"
 #include "ScriptAPI/Core/Vector2.h"
 #include "ScriptAPI/Core/Vector3.h"

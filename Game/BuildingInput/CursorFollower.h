@@ -2,7 +2,7 @@
 // A component that follows the building cursor of mouse and pad play: each enable once the cursor is resolved, the
 // cursor updates at once. Main thread.
 #include "Game/BuildingInput/ControllerCursor.h"
-#include "Game/LevelPresentation/IControllerCursor.h"
+#include "Game/Input/IControllerCursor.h"
 #include "Libraries/StandardScripts/Singletons/Singleton.h"
 #include "ScriptAPI/Core/Vector2.h"
 #include "ScriptAPI/Core/Vector3.h"

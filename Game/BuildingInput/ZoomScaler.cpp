@@ -1,6 +1,6 @@
 #include "Game/BuildingInput/ZoomScaler.h"
 
-#include "Game/LevelPresentation/CameraViewController.h"
+#include "Game/Camera/Zoom/CameraViewController.h"
 #include "ScriptAPI/Core/Mathf.h"
 #include "ScriptAPI/Core/Transform.h"
 

@@ -5,7 +5,7 @@
 // re-clamped, and the clip planes set around the world slab from nearPlaneZ to farPlaneZ. Zoom amounts
 // are added to the zoom factor. Main thread only.
 #include "Game/Camera/GameCamera.h"
-#include "Game/LevelPresentation/CameraViewController.h"
+#include "Game/Camera/Zoom/CameraViewController.h"
 #include "Game/LevelState/StateListenerBehaviour.h"
 #include "ScriptAPI/Core/Rect.h"
 #include "ScriptAPI/Core/Vector2.h"

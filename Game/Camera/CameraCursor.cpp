@@ -1,7 +1,7 @@
 #include "Game/Camera/CameraCursor.h"
 
-#include "Game/LevelPresentation/IControllerCursor.h"
-#include "Game/LevelPresentation/VirtualPointer.h"
+#include "Game/Input/IControllerCursor.h"
+#include "Game/Input/VirtualPointer.h"
 
 namespace Brenvik
 {

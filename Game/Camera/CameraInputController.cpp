@@ -1,7 +1,7 @@
 #include "Game/Camera/CameraInputController.h"
 
-#include "Game/Session/LevelState.h"
-#include "Game/Tutorials/TutorialPermissions.h"
+#include "Game/LevelState/LevelState.h"
+#include "Game/TutorialPermissions/TutorialPermissions.h"
 
 #include "Game/Camera/BoundaryMarker.h"
 #include "Game/Camera/CameraCursor.h"

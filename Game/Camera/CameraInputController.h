@@ -12,10 +12,10 @@
 #include "Game/Camera/InputGates/CameraInputOverride.h"
 #include "Game/Input/EditorInputGate.h"
 #include "Game/Input/EditorInteractionState.h"
+#include "Game/Input/InputModeController.h"
 #include "Game/Input/PointerInputController.h"
 #include "Game/LevelState/RunFinishDetector.h"
 #include "Game/LevelState/StateListenerBehaviour.h"
-#include "Game/Session/InputModeController.h"
 #include "ScriptAPI/Core/Rect.h"
 #include "ScriptAPI/Core/Vector2.h"
 

@@ -5,7 +5,7 @@
 // bounds controller clamps the camera every frame meanwhile. Main thread only.
 #include "Game/Camera/FrameRateController.h"
 #include "Game/Camera/GameCamera.h"
-#include "Game/LevelPresentation/CameraViewController.h"
+#include "Game/Camera/Zoom/CameraViewController.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 #include "Libraries/StandardScripts/Routines/RoutineHandle.h"
 #include "ScriptAPI/Core/Vector2.h"

@@ -5,7 +5,7 @@
 // map to points of that plane through the camera's own matrices, so the zoom reaches the mappings only
 // through the projection the projection controller sets (rebuilt first when the camera changed). Apply, the frame update, hands the zoom to the
 // projection controller as a scale. Main thread only.
-#include "Game/LevelPresentation/CameraViewController.h"
+#include "Game/Camera/Zoom/CameraViewController.h"
 #include "Libraries/AudioToolkit/CameraProjectionController.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 #include "ScriptAPI/Core/Camera.h"

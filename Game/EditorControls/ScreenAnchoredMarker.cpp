@@ -1,8 +1,8 @@
 #include "Game/EditorControls/ScreenAnchoredMarker.h"
 
+#include "Game/Input/IControllerCursor.h"
+#include "Game/Input/InputModeController.h"
 #include "Game/Input/PointerInputController.h"
-#include "Game/LevelPresentation/IControllerCursor.h"
-#include "Game/Session/InputModeController.h"
 #include "Libraries/AudioToolkit/Input/KeyboardEventHub.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"

@@ -1,8 +1,8 @@
 #include "Game/EditorControls/TouchTargetScaler.h"
 
+#include "Game/Input/InputModeController.h"
 #include "Game/PhysicsComponents/FarseerBoxCollider.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
-#include "Game/Session/InputModeController.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
 
 #include <cstdint>

@@ -7,11 +7,11 @@
 // leaves the connection open; the cancel command, the cancel gesture (9) and a secondary tap (button 1)
 // end it. It acts only while the level is edited (kStopped) in the editor's object mode; while connecting,
 // the interaction mode is 3 and the pointer is followed every frame. One a scene; main thread.
+#include "Game/EditorModes/EditorToolMode.h"
 #include "Game/Highlights/HighlightElementHolder.h"
 #include "Game/Highlights/IHighlightElement.h"
 #include "Game/LevelEditor/EditorInputBehaviour.h"
 #include "Game/LevelEditor/EditorPointerInput.h"
-#include "Game/Session/EditorToolMode.h"
 
 #include <cstdint>
 

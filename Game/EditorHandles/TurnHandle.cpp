@@ -9,7 +9,7 @@
 #include "Game/LevelEditor/LevelEditorObject.h"
 #include "Game/LevelEditor/ObjectMoveTool.h"
 #include "Game/PhysicsComponents/Polylines/ShapePoint.h"
-#include "Game/Session/SelectionManager.h"
+#include "Game/Selection/SelectionManager.h"
 #include "Game/Timelines/RotationMover.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"

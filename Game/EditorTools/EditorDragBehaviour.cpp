@@ -6,8 +6,8 @@
 #include "Game/LevelEditor/EditorScreenMapper.h"
 #include "Game/LevelEditor/LevelEditor.h"
 #include "Game/LevelEditor/ObjectMoveTool.h"
+#include "Game/LevelState/LevelState.h"
 #include "Game/LevelState/StateBroadcaster.h"
-#include "Game/Session/LevelState.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
 

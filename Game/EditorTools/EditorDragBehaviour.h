@@ -5,8 +5,8 @@
 // screen mapper, the editor's pointer input and, where they snap, the move tool, then follow the input's
 // gesture and tap events: a cancel gesture (9) with the flag clear and a secondary tap (button 1) cancel a
 // running drag through CancelInteraction. Main thread.
+#include "Game/EditorModes/EditorToolMode.h"
 #include "Game/LevelEditor/EditorInputBehaviour.h"
-#include "Game/Session/EditorToolMode.h"
 #include "ScriptAPI/Core/Vector3.h"
 
 #include <cstdint>

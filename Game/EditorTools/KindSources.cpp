@@ -3,7 +3,7 @@
 #include "Game/LevelEditor/IEditorSelectionSource.h"
 #include "Game/LevelEditor/LevelEditor.h"
 #include "Game/LevelEditor/LevelEditorObject.h"
-#include "Game/Session/CloneOrigin.h"
+#include "Game/LevelLoading/CloneOrigin.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
 
 namespace Brenvik

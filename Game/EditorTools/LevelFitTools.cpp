@@ -2,10 +2,10 @@
 
 #include "Game/Camera/BoundaryMarker.h"
 #include "Game/Camera/CameraViewPoint.h"
-#include "Game/Camera/CameraZoomLimits.h"
+#include "Game/Camera/Zoom/CameraZoomLimits.h"
 #include "Game/LevelData/LevelThumbnail.h"
 #include "Game/LevelLoading/LevelObjectLoader.h"
-#include "Game/Session/LevelObjectSpawner.h"
+#include "Game/LevelLoading/LevelObjectSpawner.h"
 #include "ScriptAPI/Core/Debug.h"
 #include "ScriptAPI/Core/Transform.h"
 

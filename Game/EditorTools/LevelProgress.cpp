@@ -10,7 +10,7 @@
 #include "Game/LevelState/LevelSource.h"
 #include "Game/Menus/StartChoice.h"
 #include "Game/Saves/SaveGameStore.h"
-#include "Game/SceneLoading/SceneLoadGate.h"
+#include "Game/SceneRequests/SceneLoadGate.h"
 #include "Game/Settings/PlayModeSetting.h"
 #include "Game/Simulation/ContainerRegistry.h"
 #include "Libraries/LevelModel/Messages/SaveDataMessages.h"

@@ -5,8 +5,8 @@
 // for kinds whose action is allowed. A portal goes with its partner; a holder first lets go of what it
 // holds; an entry of a list (kind 98) is handed to the list in its parents, which removes it. In the building state (9) each removal is one undo step that makes the objects anew with their
 // ids, places and pair indexes. One a scene; main thread.
+#include "Game/EditorModes/EditorToolMode.h"
 #include "Game/Menus/PlacedObjects/IUndoRecorder.h"
-#include "Game/Session/EditorToolMode.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 
 #include <cstdint>

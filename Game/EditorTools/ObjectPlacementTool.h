@@ -2,10 +2,11 @@
 // ObjectPlacementTool: puts new level objects into the level. Works in the editing (8) and building (9)
 // states in the editor's object mode; in the building state the objects are marked as the player's, and
 // each finished group is one undo step. One a scene; main thread.
+#include "Game/EditorModes/EditorToolMode.h"
 #include "Game/LevelEditor/EditorInputBehaviour.h"
 #include "Game/LevelEditor/EditorPointerInput.h"
+#include "Game/EditorModes/EditorToolMode.h"
 #include "Game/Menus/PlacedObjects/IPlacedObjectLoader.h"
-#include "Game/Session/EditorToolMode.h"
 
 #include <cstdint>
 

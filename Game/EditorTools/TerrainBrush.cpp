@@ -1,6 +1,7 @@
 #include "Game/EditorTools/TerrainBrush.h"
 
 #include "Game/Camera/GameCamera.h"
+#include "Game/Decoration/PaletteSpriteSelector.h"
 #include "Game/EditorTerrain/LevelArea.h"
 #include "Game/EditorTerrain/TerrainGrid.h"
 #include "Game/EditorTerrain/TerrainGridRegistry.h"
@@ -9,7 +10,6 @@
 #include "Game/Input/UiHitTester.h"
 #include "Game/LevelEditor/EditorPointerInput.h"
 #include "Game/LevelEditor/LevelEditor.h"
-#include "Game/LevelPresentation/PaletteSpriteSelector.h"
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Behaviours/DependencyReadiness.h"

@@ -36,7 +36,9 @@
 #include "Game/BridgeData/BridgeFile.h"
 #include "Game/BridgeData/BuildOverlay.h"
 #include "Game/BridgeData/BuildingSettings.h"
+#include "Game/BridgeData/GlobalInputFlag.h"
 #include "Game/BridgeData/IBridgeSite.h"
+#include "Game/BridgeData/LegacyBridgeReader.h"
 #include "Game/BridgeData/LinkTypeCounter.h"
 #include "Game/BridgeData/LinkTypeSettings.h"
 #include "Game/BridgeData/LinkTypes.h"
@@ -112,6 +114,7 @@
 #include "Game/BuildingInput/OverlayState.h"
 #include "Game/BuildingInput/SourceLookup.h"
 #include "Game/BuildingInput/SpawnPoint.h"
+#include "Game/BuildingInput/TableData.h"
 #include "Game/BuildingInput/TouchBuildPointerInput.h"
 #include "Game/BuildingInput/VehicleHandlingState.h"
 #include "Game/BuildingInput/VisibilityFollowers/ArrivalCountVisibility.h"
@@ -142,7 +145,6 @@
 #include "Game/Camera/CameraInputController.h"
 #include "Game/Camera/CameraMover.h"
 #include "Game/Camera/CameraViewPoint.h"
-#include "Game/Camera/CameraZoomLimits.h"
 #include "Game/Camera/FixedWidthOrthoCamera.h"
 #include "Game/Camera/FrameRateController.h"
 #include "Game/Camera/GameCamera.h"
@@ -157,7 +159,19 @@
 #include "Game/Camera/VisibleAreaCameraBounds.h"
 #include "Game/Camera/WholeAreaCameraBounds.h"
 #include "Game/Camera/WorldPlane.h"
-#include "Game/Camera/ZoomLimitsByAspect.h"
+#include "Game/Camera/Zoom/CameraViewController.h"
+#include "Game/Camera/Zoom/CameraZoomLimits.h"
+#include "Game/Camera/Zoom/ZoomLimitsByAspect.h"
+#include "Game/Decoration/DecorationCatalogue.h"
+#include "Game/Decoration/DecorationTiles.h"
+#include "Game/Decoration/LevelTextureRecord.h"
+#include "Game/Decoration/LevelTextureRecords.h"
+#include "Game/Decoration/LevelThemeMaterial.h"
+#include "Game/Decoration/PaletteSpriteSelector.h"
+#include "Game/Decoration/PathDecorator.h"
+#include "Game/Decoration/PathStripMesh.h"
+#include "Game/EditorAttributes/ComponentMarkerAttribute.h"
+#include "Game/EditorAttributes/FieldOrderAttribute.h"
 #include "Game/EditorControls/ColliderRebuildOnChange.h"
 #include "Game/EditorControls/ComponentAdapter.h"
 #include "Game/EditorControls/Connections/BeginConnectButton.h"
@@ -240,6 +254,9 @@
 #include "Game/EditorHandles/StepRotationHandle.h"
 #include "Game/EditorHandles/TurnHandle.h"
 #include "Game/EditorHandles/ValueEditHandle.h"
+#include "Game/EditorModes/EditorToolMode.h"
+#include "Game/EditorModes/IEditorModeState.h"
+#include "Game/EditorModes/IEditorToolModeSource.h"
 #include "Game/EditorTerrain/LevelArea.h"
 #include "Game/EditorTerrain/TerrainCells.h"
 #include "Game/EditorTerrain/TerrainGrid.h"
@@ -270,6 +287,7 @@
 #include "Game/Events/GameEventOf.h"
 #include "Game/Events/GameEventRaise.h"
 #include "Game/Events/GameEventRun.h"
+#include "Game/Events/GeometryEvents.h"
 #include "Game/GameModule.h"
 #include "Game/Hazards/AimPoint.h"
 #include "Game/Hazards/BounceSurface.h"
@@ -316,8 +334,11 @@
 #include "Game/Input/Gestures/ObjectPressToleranceApplier.h"
 #include "Game/Input/Gestures/PressTiming.h"
 #include "Game/Input/Gestures/ToleranceApplierSupport.h"
+#include "Game/Input/IControllerCursor.h"
 #include "Game/Input/IJointMoveSite.h"
+#include "Game/Input/InputDevice.h"
 #include "Game/Input/InputFieldCharacterFilter.h"
+#include "Game/Input/InputModeController.h"
 #include "Game/Input/InputReceiver.h"
 #include "Game/Input/InputReceiverLink.h"
 #include "Game/Input/InputTypes.h"
@@ -329,6 +350,7 @@
 #include "Game/Input/PointerHandlers/DevicePointerHandler.h"
 #include "Game/Input/PointerHandlers/PointerHandlerBase.h"
 #include "Game/Input/PointerHandlers/TouchPointerHandler.h"
+#include "Game/Input/PointerHistory.h"
 #include "Game/Input/PointerInputController.h"
 #include "Game/Input/PointerNames.h"
 #include "Game/Input/PointerTypes.h"
@@ -336,6 +358,7 @@
 #include "Game/Input/SecondaryModeSource.h"
 #include "Game/Input/SelectableUtility.h"
 #include "Game/Input/UiHitTester.h"
+#include "Game/Input/VirtualPointer.h"
 #include "Game/Input/WorldCanvasRaycaster.h"
 #include "Game/LevelCatalog/CatalogEntry.h"
 #include "Game/LevelCatalog/CatalogTexts.h"
@@ -360,8 +383,10 @@
 #include "Game/LevelCatalog/LevelProgressStore.h"
 #include "Game/LevelCatalog/LevelSelection.h"
 #include "Game/LevelCatalog/LevelStatuses.h"
+#include "Game/LevelCatalog/PathUtility.h"
 #include "Game/LevelCatalog/PlayableEntry.h"
 #include "Game/LevelCatalog/PresentedEntry.h"
+#include "Game/LevelCatalog/RunResultService.h"
 #include "Game/LevelCatalog/SideEntry.h"
 #include "Game/LevelCatalog/StoredLevelTexts.h"
 #include "Game/LevelCatalog/UserLevelEntry.h"
@@ -484,14 +509,19 @@
 #include "Game/LevelList/UiStateAssignment.h"
 #include "Game/LevelLoading/AssetBundleLoader.h"
 #include "Game/LevelLoading/AssetBundleManager.h"
+#include "Game/LevelLoading/CloneOrigin.h"
 #include "Game/LevelLoading/ILevelObjectLoadListener.h"
 #include "Game/LevelLoading/IPrefabSource.h"
 #include "Game/LevelLoading/LevelContainer.h"
 #include "Game/LevelLoading/LevelObjectLoader.h"
+#include "Game/LevelLoading/LevelObjectSpawner.h"
 #include "Game/LevelLoading/LevelRoot.h"
+#include "Game/LevelLoading/NamedCloneFactory.h"
 #include "Game/LevelLoading/SceneReturn.h"
 #include "Game/LevelLoading/SceneStartSequencer.h"
 #include "Game/LevelLoading/SequencedBehaviour.h"
+#include "Game/LevelLoading/StaticBatchTrigger.h"
+#include "Game/LevelLoading/StaticBatching.h"
 #include "Game/LevelObjectLinks/EditorObjectFlag.h"
 #include "Game/LevelObjectLinks/LevelObjectAttachment.h"
 #include "Game/LevelObjectLinks/LevelObjectIdentity.h"
@@ -500,43 +530,21 @@
 #include "Game/LevelObjectLinks/LevelObjectRoot.h"
 #include "Game/LevelObjectLinks/LevelRegistry.h"
 #include "Game/LevelObjectLinks/ObjectNaming.h"
-#include "Game/LevelPresentation/CameraViewController.h"
-#include "Game/LevelPresentation/DecorationCatalogue.h"
-#include "Game/LevelPresentation/DecorationTiles.h"
-#include "Game/LevelPresentation/GeometryEvents.h"
-#include "Game/LevelPresentation/IControllerCursor.h"
-#include "Game/LevelPresentation/LevelStatistics.h"
-#include "Game/LevelPresentation/LevelTextureRecord.h"
-#include "Game/LevelPresentation/LevelThemeMaterial.h"
-#include "Game/LevelPresentation/NamedStateListener.h"
-#include "Game/LevelPresentation/NumericField.h"
-#include "Game/LevelPresentation/PaletteSpriteSelector.h"
-#include "Game/LevelPresentation/PathDecorator.h"
-#include "Game/LevelPresentation/PathStripMesh.h"
-#include "Game/LevelPresentation/PointerHistory.h"
-#include "Game/LevelPresentation/SettingBinders.h"
-#include "Game/LevelPresentation/StaticBatchTrigger.h"
-#include "Game/LevelPresentation/StaticBatching.h"
-#include "Game/LevelPresentation/TerrainShape.h"
-#include "Game/LevelPresentation/TwoPointConnector.h"
-#include "Game/LevelPresentation/ValueControl.h"
-#include "Game/LevelPresentation/VirtualPointer.h"
 #include "Game/LevelScene/FieldValueGameRows.h"
 #include "Game/LevelScene/LevelSceneBuilder.h"
 #include "Game/LevelScene/OwnedPointWithValue.h"
-#include "Game/LevelState/CameraFrameCapture.h"
-#include "Game/LevelState/ComponentMarkerAttribute.h"
-#include "Game/LevelState/FieldOrderAttribute.h"
 #include "Game/LevelState/ICurrentLevelSource.h"
+#include "Game/LevelState/ILevelProvider.h"
+#include "Game/LevelState/ILevelStateSource.h"
 #include "Game/LevelState/LevelLoadedVisibility.h"
 #include "Game/LevelState/LevelSource.h"
+#include "Game/LevelState/LevelState.h"
 #include "Game/LevelState/LevelStateScene.h"
+#include "Game/LevelState/NamedStateListener.h"
 #include "Game/LevelState/RunFinishDetector.h"
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/LevelState/StateListenerBehaviour.h"
 #include "Game/LevelState/SwitchableBehaviour.h"
-#include "Game/LevelState/TagComponentOne.h"
-#include "Game/LevelState/TagComponentTwo.h"
 #include "Game/Localization/CultureSource.h"
 #include "Game/Localization/LanguageSelector.h"
 #include "Game/Localization/LanguageSource.h"
@@ -576,6 +584,8 @@
 #include "Game/Menus/PlatformServices/SignInButton.h"
 #include "Game/Menus/ScaleKeeper.h"
 #include "Game/Menus/SelectableComponent.h"
+#include "Game/Menus/Services/ServicePromptGate.h"
+#include "Game/Menus/Services/ServiceState.h"
 #include "Game/Menus/Slots/SlotAsset.h"
 #include "Game/Menus/Slots/SlotEntry.h"
 #include "Game/Menus/Slots/SlotIcon.h"
@@ -609,6 +619,7 @@
 #include "Game/Options/Glyphs/RequestedCommandGlyphImage.h"
 #include "Game/Options/LanguageDropdown.h"
 #include "Game/Options/ModelDropdown.h"
+#include "Game/Options/NumericField.h"
 #include "Game/Options/OptionDropdown.h"
 #include "Game/Options/OptionModelResolution.h"
 #include "Game/Options/OptionsApplyButton.h"
@@ -625,7 +636,9 @@
 #include "Game/Options/SaveConflict/SaveDeviceLabel.h"
 #include "Game/Options/SaveConflict/SaveTimeLabel.h"
 #include "Game/Options/SaveConflict/VersionChoiceButton.h"
+#include "Game/Options/SettingBinders.h"
 #include "Game/Options/ShadowQualityDropdown.h"
+#include "Game/Options/ValueControl.h"
 #include "Game/Options/VolumeSlider.h"
 #include "Game/PathEditing/LevelMaterialSwitcher.h"
 #include "Game/PathEditing/MaterialFader.h"
@@ -657,6 +670,7 @@
 #include "Game/PhysicsComponents/Polylines/ShapePoint.h"
 #include "Game/PhysicsComponents/ShapePointSource.h"
 #include "Game/PhysicsComponents/SimulationClock.h"
+#include "Game/PhysicsComponents/TerrainShape.h"
 #include "Game/PhysicsComponents/TerrainShapeCollider.h"
 #include "Game/PhysicsComponents/TransformMirror.h"
 #include "Game/PhysicsComponents/TransformPositionComparer.h"
@@ -702,17 +716,22 @@
 #include "Game/SceneComponents/StateRendererSwitch.h"
 #include "Game/SceneComponents/StretchConnector.h"
 #include "Game/SceneComponents/StretchDrag.h"
+#include "Game/SceneComponents/TagComponentOne.h"
+#include "Game/SceneComponents/TagComponentTwo.h"
 #include "Game/SceneComponents/TextListHolder.h"
 #include "Game/SceneComponents/TextureTilingByScale.h"
 #include "Game/SceneComponents/TransformProxy.h"
+#include "Game/SceneComponents/TwoPointConnector.h"
 #include "Game/SceneComponents/ValueEventSource.h"
 #include "Game/SceneComponents/ValuePair.h"
-#include "Game/SceneLoading/BootSceneLoader.h"
-#include "Game/SceneLoading/LevelFlow.h"
-#include "Game/SceneLoading/LevelRestarter.h"
-#include "Game/SceneLoading/SceneLoadGate.h"
-#include "Game/SceneLoading/SceneTarget.h"
-#include "Game/SceneLoading/SceneTargetLoader.h"
+#include "Game/SceneRequests/BootSceneLoader.h"
+#include "Game/SceneRequests/ISceneLoadPermit.h"
+#include "Game/SceneRequests/LevelFlow.h"
+#include "Game/SceneRequests/LevelRestarter.h"
+#include "Game/SceneRequests/SceneLoadGate.h"
+#include "Game/SceneRequests/SceneTarget.h"
+#include "Game/SceneRequests/SceneTargetLoader.h"
+#include "Game/SceneRequests/SceneTargetSetter.h"
 #include "Game/SceneStates/AnimationEventSounds.h"
 #include "Game/SceneStates/EffectSpawn.h"
 #include "Game/SceneStates/NamedPartVisibility.h"
@@ -761,6 +780,13 @@
 #include "Game/SceneTransitions/SceneReturnSource.h"
 #include "Game/SceneTransitions/ScreenFader.h"
 #include "Game/SceneTransitions/ScreenFlashSource.h"
+#include "Game/SceneTransitions/StartupLoading/BundleSceneLoader.h"
+#include "Game/SceneTransitions/StartupLoading/LoaderMessageLabel.h"
+#include "Game/SceneTransitions/StartupLoading/LoaderProgressSlider.h"
+#include "Game/SceneTransitions/StartupLoading/PlatformRequestTask.h"
+#include "Game/SceneTransitions/StartupLoading/StatusTask.h"
+#include "Game/SceneTransitions/StartupLoading/StatusTaskLabel.h"
+#include "Game/Screens/CameraFrameCapture.h"
 #include "Game/Screens/CanvasScalerVariant.h"
 #include "Game/Screens/CanvasScaling.h"
 #include "Game/Screens/ConsoleFileRegistration.h"
@@ -780,7 +806,6 @@
 #include "Game/Screens/ScreenBindings.h"
 #include "Game/Screens/ScreenFlag.h"
 #include "Game/Screens/ScreenKit.h"
-#include "Game/Screens/StartupLoading.h"
 #include "Game/Screens/StateParameters/AnimatorUiStateBinding.h"
 #include "Game/Screens/StateParameters/IntParameterBehaviour.h"
 #include "Game/Screens/StateParameters/MaterialFloatSetter.h"
@@ -794,31 +819,9 @@
 #include "Game/Screens/StateParameters/UiStateAnimatorDriver.h"
 #include "Game/Screens/StateParameters/UiStateCondition.h"
 #include "Game/Screens/StateParameters/UiStateParameterRule.h"
-#include "Game/Session/ArrivalRequirement.h"
-#include "Game/Session/CloneOrigin.h"
-#include "Game/Session/EditorToolMode.h"
-#include "Game/Session/GameTables.h"
-#include "Game/Session/GlobalInputFlag.h"
-#include "Game/Session/IEditorModeState.h"
-#include "Game/Session/IEditorToolModeSource.h"
-#include "Game/Session/ILevelProvider.h"
-#include "Game/Session/ILevelStateSource.h"
-#include "Game/Session/IPickable.h"
-#include "Game/Session/InputDevice.h"
-#include "Game/Session/InputModeController.h"
-#include "Game/Session/LegacyBridgeReader.h"
-#include "Game/Session/LevelObjectSpawner.h"
-#include "Game/Session/LevelSettings.h"
-#include "Game/Session/LevelState.h"
-#include "Game/Session/NamedCloneFactory.h"
-#include "Game/Session/PathUtility.h"
-#include "Game/Session/Pickable.h"
-#include "Game/Session/RunResultService.h"
-#include "Game/Session/SelectionManager.h"
-#include "Game/Session/ServicePromptGate.h"
-#include "Game/Session/ServiceState.h"
-#include "Game/Session/SimulationPauseFlag.h"
-#include "Game/Session/TableData.h"
+#include "Game/Selection/IPickable.h"
+#include "Game/Selection/Pickable.h"
+#include "Game/Selection/SelectionManager.h"
 #include "Game/Settings/AudioVolumeApplier.h"
 #include "Game/Settings/CameraImageEffect.h"
 #include "Game/Settings/ChoiceOption.h"
@@ -832,6 +835,7 @@
 #include "Game/Settings/GraphicsProfiles/PlatformProfileDefault.h"
 #include "Game/Settings/GraphicsProfiles/ProfileAsset.h"
 #include "Game/Settings/GraphicsProfiles/ProfiledImageEffect.h"
+#include "Game/Settings/LevelSettings.h"
 #include "Game/Settings/OptionChoice.h"
 #include "Game/Settings/OptionModel.h"
 #include "Game/Settings/PlatformCategoryEntry.h"
@@ -842,6 +846,7 @@
 #include "Game/Settings/SettingValueVisibility.h"
 #include "Game/Settings/ShadowQualityLevel.h"
 #include "Game/Settings/ShadowQualityOption.h"
+#include "Game/Settings/SimulationPauseFlag.h"
 #include "Game/Settings/TimeScaleController.h"
 #include "Game/Simulation/BodyStateLogger.h"
 #include "Game/Simulation/BrakingArrivalZone.h"
@@ -927,12 +932,15 @@
 #include "Game/Timelines/RotationStartMarker.h"
 #include "Game/Timelines/TimelineMover.h"
 #include "Game/Timelines/TimelineStepRun.h"
-#include "Game/TutorialControl/LevelResult.h"
-#include "Game/TutorialControl/TutorialBridgeGoals.h"
-#include "Game/TutorialControl/TutorialController.h"
-#include "Game/TutorialControl/TutorialDefinitions.h"
-#include "Game/TutorialControl/TutorialPanels.h"
-#include "Game/Tutorials/TutorialPermissions.h"
+#include "Game/TutorialPermissions/TutorialPermissions.h"
+#include "Game/TutorialPermissions/TutorialRestrictedControl.h"
+#include "Game/Tutorials/GameTables.h"
+#include "Game/Tutorials/LevelResult.h"
+#include "Game/Tutorials/TutorialBridgeGoals.h"
+#include "Game/Tutorials/TutorialController.h"
+#include "Game/Tutorials/TutorialDefinitions.h"
+#include "Game/Tutorials/TutorialPanels.h"
+#include "Game/Tutorials/TutorialRow.h"
 #include "Game/UiState/BoundLabel.h"
 #include "Game/UiState/HoverHighlight.h"
 #include "Game/UiState/MenuHistory.h"
@@ -965,12 +973,14 @@
 #include "Game/Validation/ValidationStateVisibility.h"
 #include "Game/Vehicles/ArrivalCandidate.h"
 #include "Game/Vehicles/ArrivalGoal.h"
+#include "Game/Vehicles/ArrivalRequirement.h"
 #include "Game/Vehicles/ArrivalSpawner.h"
 #include "Game/Vehicles/ArrivalZone.h"
 #include "Game/Vehicles/CargoHold.h"
 #include "Game/Vehicles/CargoSlot.h"
 #include "Game/Vehicles/DestroyInfo.h"
 #include "Game/Vehicles/DrivingVehicle.h"
+#include "Game/Vehicles/LevelStatistics.h"
 #include "Game/Vehicles/LevelStatisticsRecorder.h"
 #include "Game/Vehicles/Vehicle.h"
 #include "Game/Vehicles/VehicleBodySet.h"
@@ -1094,18 +1104,6 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             .Method<&::Brenvik::TutorialPermissions::set_Permission20>("set_Permission20")
             .Method<&::Brenvik::TutorialPermissions::get_Permission21>("get_Permission21")
             .Method<&::Brenvik::TutorialPermissions::set_Permission21>("set_Permission21");
-    }
-    [[gnu::noinline]] static void Define_Brenvik_TutorialRestrictedControl(Image* image)
-    {
-        DefineClass<::Brenvik::TutorialRestrictedControl>(image, "Brenvik", "TutorialRestrictedControl")
-            .Field("kind", &::Brenvik::TutorialRestrictedControl::kind)
-            .Field("permissions", &::Brenvik::TutorialRestrictedControl::permissions)
-            .Field("control", &::Brenvik::TutorialRestrictedControl::control)
-            .Constructor()
-            .Method<&::Brenvik::TutorialRestrictedControl::OnInitialize>("OnInitialize", kMethodPublic | kMethodVirtual)
-            .Method<&::Brenvik::TutorialRestrictedControl::OnRefresh>("OnRefresh", kMethodPublic | kMethodVirtual)
-            .Method<&::Brenvik::TutorialRestrictedControl::get_IsAllowed>("get_IsAllowed")
-            .Method<&::Brenvik::TutorialRestrictedControl::InitializeSteps>("InitializeSteps", kMethodPrivate);
     }
     [[gnu::noinline]] static void Define_Brenvik_BuildingStateProbe(Image* image)
     {
@@ -1356,6 +1354,71 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
         DefineClass<::Brenvik::SpawnPoint>(image, "Brenvik", "SpawnPoint")
             .Field("flipped", &::Brenvik::SpawnPoint::flipped)
             .Constructor();
+    }
+    [[gnu::noinline]] static void Define_Brenvik_DetailKind(Image* image)
+    {
+        DefineClass<::Brenvik::DetailKind>(image, "Brenvik", "DetailKind")
+            .EnumValue("A", ::Brenvik::DetailKind::A)
+            .EnumValue("B", ::Brenvik::DetailKind::B)
+            .EnumValue("C", ::Brenvik::DetailKind::C);
+    }
+    [[gnu::noinline]] static void Define_Brenvik_TableRecord(Image* image)
+    {
+        DefineClass<::Brenvik::TableRecord>(image, "Brenvik", "TableRecord")
+            .Field("name", &::Brenvik::TableRecord::name)
+            .Field("textA", &::Brenvik::TableRecord::textA)
+            .Field("textB", &::Brenvik::TableRecord::textB)
+            .Field("tags", &::Brenvik::TableRecord::tags)
+            .Constructor();
+    }
+    [[gnu::noinline]] static void Define_Brenvik_FlaggedRecord(Image* image)
+    {
+        DefineClass<::Brenvik::FlaggedRecord>(image, "Brenvik", "FlaggedRecord")
+            .Field("active", &::Brenvik::FlaggedRecord::active)
+            .Field("variant", &::Brenvik::FlaggedRecord::variant)
+            .Constructor();
+    }
+    [[gnu::noinline]] static void Define_Brenvik_PlainRecord(Image* image)
+    {
+        DefineClass<::Brenvik::PlainRecord>(image, "Brenvik", "PlainRecord")
+            .Constructor();
+    }
+    [[gnu::noinline]] static void Define_Brenvik_PairRecord(Image* image)
+    {
+        DefineClass<::Brenvik::PairRecord>(image, "Brenvik", "PairRecord")
+            .Field("first", &::Brenvik::PairRecord::first)
+            .Field("second", &::Brenvik::PairRecord::second)
+            .Constructor();
+    }
+    [[gnu::noinline]] static void Define_Brenvik_DetailRecord(Image* image)
+    {
+        DefineClass<::Brenvik::DetailRecord>(image, "Brenvik", "DetailRecord")
+            .Field("textA", &::Brenvik::DetailRecord::textA)
+            .Field("textB", &::Brenvik::DetailRecord::textB)
+            .Field("textC", &::Brenvik::DetailRecord::textC)
+            .Field("textD", &::Brenvik::DetailRecord::textD)
+            .Field("textE", &::Brenvik::DetailRecord::textE)
+            .Field("textF", &::Brenvik::DetailRecord::textF)
+            .Field("textG", &::Brenvik::DetailRecord::textG)
+            .Field("kinds", &::Brenvik::DetailRecord::kinds)
+            .Constructor();
+    }
+    [[gnu::noinline]] static void Define_Brenvik_TableData(Image* image)
+    {
+        DefineClass<::Brenvik::TableData>(image, "Brenvik", "TableData")
+            .Field("label", &::Brenvik::TableData::label)
+            .Field("recordsAsset", &::Brenvik::TableData::recordsAsset)
+            .Field("pairsAsset", &::Brenvik::TableData::pairsAsset)
+            .Field("detailsAsset", &::Brenvik::TableData::detailsAsset)
+            .Field("records", &::Brenvik::TableData::records)
+            .Field("pairs", &::Brenvik::TableData::pairs)
+            .Field("details", &::Brenvik::TableData::details)
+            .Field("flag", &::Brenvik::TableData::flag)
+            .Constructor()
+            .Method<&::Brenvik::TableData::IsSingletonObject>("IsSingletonObject", kMethodPublic | kMethodVirtual)
+            .Method<&::Brenvik::TableData::OnInitialize>("OnInitialize", kMethodPublic | kMethodVirtual)
+            .Method<&::Brenvik::TableData::HasScreenCutout>("HasScreenCutout")
+            .Method<&::Brenvik::TableData::ScreenHasCutout>("ScreenHasCutout");
     }
     [[gnu::noinline]] static void Define_Brenvik_TouchBuildPointerInput(Image* image)
     {
@@ -1766,18 +1829,6 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             .Method<&::Brenvik::EditorInteractionState::get_IsInputAllowed>("get_IsInputAllowed")
             .Method<&::Brenvik::EditorInteractionState::RecordInterruption>("RecordInterruption");
     }
-    [[gnu::noinline]] static void Define_Brenvik_RunFinishDetector(Image* image)
-    {
-        DefineClass<::Brenvik::RunFinishDetector>(image, "Brenvik", "RunFinishDetector")
-            .Field("result", &::Brenvik::RunFinishDetector::result)
-            .Field("RunFinished", &::Brenvik::RunFinishDetector::RunFinished)
-            .Constructor()
-            .Method<&::Brenvik::RunFinishDetector::IsSingletonObject>("IsSingletonObject", kMethodPublic | kMethodVirtual)
-            .Method<&::Brenvik::RunFinishDetector::get_result>("get_result")
-            .Method<&::Brenvik::RunFinishDetector::set_result>("set_result")
-            .Method<&::Brenvik::RunFinishDetector::add_RunFinished>("add_RunFinished")
-            .Method<&::Brenvik::RunFinishDetector::remove_RunFinished>("remove_RunFinished");
-    }
     [[gnu::noinline]] static void Define_Brenvik_InputModeController(Image* image)
     {
         DefineClass<::Brenvik::InputModeController>(image, "Brenvik", "InputModeController")
@@ -1790,6 +1841,18 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             .Method<&::Brenvik::InputModeController::Update>("Update")
             .Method<&::Brenvik::InputModeController::add_ModeChanged>("add_ModeChanged")
             .Method<&::Brenvik::InputModeController::remove_ModeChanged>("remove_ModeChanged");
+    }
+    [[gnu::noinline]] static void Define_Brenvik_RunFinishDetector(Image* image)
+    {
+        DefineClass<::Brenvik::RunFinishDetector>(image, "Brenvik", "RunFinishDetector")
+            .Field("result", &::Brenvik::RunFinishDetector::result)
+            .Field("RunFinished", &::Brenvik::RunFinishDetector::RunFinished)
+            .Constructor()
+            .Method<&::Brenvik::RunFinishDetector::IsSingletonObject>("IsSingletonObject", kMethodPublic | kMethodVirtual)
+            .Method<&::Brenvik::RunFinishDetector::get_result>("get_result")
+            .Method<&::Brenvik::RunFinishDetector::set_result>("set_result")
+            .Method<&::Brenvik::RunFinishDetector::add_RunFinished>("add_RunFinished")
+            .Method<&::Brenvik::RunFinishDetector::remove_RunFinished>("remove_RunFinished");
     }
     [[gnu::noinline]] static void Define_Brenvik_CameraInputController(Image* image)
     {
@@ -1878,13 +1941,6 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             .Constructor()
             .Method<&::Brenvik::CameraViewPoint::get_ViewSize>("get_ViewSize");
     }
-    [[gnu::noinline]] static void Define_Brenvik_CameraZoomLimits(Image* image)
-    {
-        DefineClass<::Brenvik::CameraZoomLimits>(image, "Brenvik", "CameraZoomLimits")
-            .Field("minimumSize", &::Brenvik::CameraZoomLimits::minimumSize)
-            .Field("maximumSize", &::Brenvik::CameraZoomLimits::maximumSize)
-            .Constructor();
-    }
     [[gnu::noinline]] static void Define_Brenvik_FixedWidthOrthoCamera(Image* image)
     {
         DefineClass<::Brenvik::FixedWidthOrthoCamera>(image, "Brenvik", "FixedWidthOrthoCamera")
@@ -1948,7 +2004,6 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
     {
         Define_Brenvik_Session_SelectionManager(image);
         Define_Brenvik_TutorialPermissions(image);
-        Define_Brenvik_TutorialRestrictedControl(image);
         Define_Brenvik_BuildingStateProbe(image);
         Define_Brenvik_ColorSource(image);
         Define_Brenvik_ColorApplier(image);
@@ -1983,6 +2038,13 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
         Define_Brenvik_MirroredSingleton(image);
         Define_Brenvik_MouseBuildPointerInput(image);
         Define_Brenvik_SpawnPoint(image);
+        Define_Brenvik_DetailKind(image);
+        Define_Brenvik_TableRecord(image);
+        Define_Brenvik_FlaggedRecord(image);
+        Define_Brenvik_PlainRecord(image);
+        Define_Brenvik_PairRecord(image);
+        Define_Brenvik_DetailRecord(image);
+        Define_Brenvik_TableData(image);
         Define_Brenvik_TouchBuildPointerInput(image);
         Define_Brenvik_VehicleHandlingState(image);
         Define_Brenvik_VisibilityFollower(image);
@@ -2018,12 +2080,11 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
         Define_Brenvik_CameraInputGate(image);
         Define_Brenvik_CameraInputOverride(image);
         Define_Brenvik_EditorInteractionState(image);
-        Define_Brenvik_RunFinishDetector(image);
         Define_Brenvik_InputModeController(image);
+        Define_Brenvik_RunFinishDetector(image);
         Define_Brenvik_CameraInputController(image);
         Define_Brenvik_CameraMover(image);
         Define_Brenvik_CameraViewPoint(image);
-        Define_Brenvik_CameraZoomLimits(image);
         Define_Brenvik_FixedWidthOrthoCamera(image);
         Define_Brenvik_InertialMotion(image);
         Define_Brenvik_LinkRoute(image);

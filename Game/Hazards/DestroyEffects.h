@@ -6,7 +6,7 @@
 // are its object's children and are cleared at the next state event, disable or destruction. Main thread
 // only.
 #include "Game/Hazards/DestroyEffectEntry.h"
-#include "Game/Session/LevelState.h"
+#include "Game/LevelState/LevelState.h"
 #include "Game/Vehicles/DestroyInfo.h"
 #include "ScriptAPI/Core/MonoBehaviour.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"

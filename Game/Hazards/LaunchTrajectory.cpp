@@ -2,8 +2,8 @@
 
 #include "Game/Hazards/LaunchPad.h"
 #include "Game/LevelData/PolylinePath.h"
+#include "Game/LevelState/LevelState.h"
 #include "Game/PhysicsComponents/FarseerCollider.h"
-#include "Game/Session/LevelState.h"
 #include "Game/Simulation/SimulationStepper.h"
 #include "Libraries/AudioToolkit/AudioController.h"
 #include "Libraries/StandardScripts/Routines/AtomicCallbackList.h"

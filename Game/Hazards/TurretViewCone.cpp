@@ -1,8 +1,8 @@
 #include "Game/Hazards/TurretViewCone.h"
 
+#include "Game/LevelState/LevelState.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Game/PhysicsComponents/FarseerWorld.h"
-#include "Game/Session/LevelState.h"
 #include "ScriptAPI/Core/Vector3.h"
 
 #include <cmath>

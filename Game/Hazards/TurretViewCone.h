@@ -8,7 +8,7 @@
 // Main thread.
 #include "Game/BridgeData/PlacementState.h"
 #include "Game/Hazards/Turret.h"
-#include "Game/Session/LevelState.h"
+#include "Game/LevelState/LevelState.h"
 #include "ScriptAPI/Core/Mesh.h"
 #include "ScriptAPI/Core/MeshFilter.h"
 

@@ -3,8 +3,8 @@
 // and two-finger panning (panLocked) while an edit needs the pointer (while the level is edited, state 8: always in
 // terrain and path painting, in object editing only while a tool places, moves or shows its context menu; in the
 // building state 9 of an editor level only that last rule; never in any other state). Main thread.
-#include "Game/Session/IEditorModeState.h"
-#include "Game/Session/IEditorToolModeSource.h"
+#include "Game/EditorModes/IEditorModeState.h"
+#include "Game/EditorModes/IEditorToolModeSource.h"
 #include "Libraries/StandardScripts/Singletons/Singleton.h"
 #include "ScriptAPI/Core/Vector2.h"
 #include "ScriptAPI/Core/Vector3.h"

@@ -2,8 +2,8 @@
 // The one place that says what the editor's pointer is doing (mode 0 nothing, 2 placing, 3 connecting, 4 moving or
 // dragging, 5 an object's context menu; a change of mode counts as an interruption), with its idle flag, cleared while
 // a placement, move or drag runs. Main thread.
-#include "Game/Session/IEditorModeState.h"
-#include "Game/Session/IEditorToolModeSource.h"
+#include "Game/EditorModes/IEditorModeState.h"
+#include "Game/EditorModes/IEditorToolModeSource.h"
 #include "Libraries/StandardScripts/Singletons/Singleton.h"
 #include "ScriptAPI/Core/Vector2.h"
 #include "ScriptAPI/Core/Vector3.h"

@@ -1,7 +1,7 @@
 #include "Game/Input/InputReceiver.h"
 
+#include "Game/Input/InputModeController.h"
 #include "Game/Input/InputReceiverLink.h"
-#include "Game/Session/InputModeController.h"
 #include "Libraries/AudioToolkit/Input/InputSettings.h"
 #include "ScriptAPI/Core/Time.h"
 

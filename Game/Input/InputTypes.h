@@ -2,7 +2,7 @@
 // The numbered actions the input receivers raise, the phase they are raised in (the same numbers as
 // the input-state layer's ButtonPhase: pressed 0, held 1, released 2), the kind of device input came
 // from, and one mapping of a named keyboard button to an action.
-#include "Game/Session/InputDevice.h"
+#include "Game/Input/InputDevice.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 #include <cstdint>

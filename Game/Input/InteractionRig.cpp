@@ -1,9 +1,9 @@
 #include "Game/Input/InteractionRig.h"
 
 #include "Game/Input/PointerInputController.h"
+#include "Game/LevelState/ILevelProvider.h"
+#include "Game/LevelState/LevelState.h"
 #include "Game/LevelState/StateBroadcaster.h"
-#include "Game/Session/ILevelProvider.h"
-#include "Game/Session/LevelState.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Behaviours/DependencyReadiness.h"
 #include "Libraries/StandardScripts/Routines/Routine.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The building interaction's rig, whose event resets the pointer input controller's gesture state. Main thread.
-#include "Game/Session/IEditorModeState.h"
-#include "Game/Session/IEditorToolModeSource.h"
+#include "Game/EditorModes/IEditorModeState.h"
+#include "Game/EditorModes/IEditorToolModeSource.h"
 #include "Libraries/StandardScripts/Singletons/Singleton.h"
 #include "ScriptAPI/Core/Vector2.h"
 #include "ScriptAPI/Core/Vector3.h"

@@ -1,7 +1,7 @@
 #include "Game/Input/MenuNavigator.h"
 
+#include "Game/Input/InputModeController.h"
 #include "Game/Input/SelectableUtility.h"
-#include "Game/Session/InputModeController.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Packages/Veldtype/controls/VLD_Dropdown.h"
 #include "ScriptAPI/Core/GameObject.h"

@@ -7,8 +7,8 @@
 // without showing a selection. The controls are collected one frame after RestartCollection, which
 // scene events call by name (as MarkNotReady); before that it neither selects nor clears anything, so
 // the selection stays as others made it. Main thread.
+#include "Game/Input/InputModeController.h"
 #include "Game/Input/InputReceiver.h"
-#include "Game/Session/InputModeController.h"
 #include "ScriptAPI/Core/GameObject.h"
 #include "ScriptAPI/UI/EventSystems/EventSystem.h"
 #include "ScriptAPI/UI/Selectable.h"

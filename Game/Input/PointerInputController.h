@@ -9,7 +9,7 @@
 // field or slider. Main thread.
 #include "Game/Input/InputReceiver.h"
 #include "Game/Input/PointerTypes.h"
-#include "Game/Session/LevelState.h"
+#include "Game/LevelState/LevelState.h"
 #include "Game/Settings/GameSettings.h"
 #include "ScriptAPI/Core/NativeValueClasses.h"
 #include "StandIns/GestureKit/DragRecognizer.h"

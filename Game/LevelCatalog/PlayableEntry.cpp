@@ -3,8 +3,8 @@
 #include "Game/LevelCatalog/CatalogTexts.h"
 #include "Game/LevelCatalog/LevelProgressStore.h"
 #include "Game/LevelCatalog/LevelStatuses.h"
+#include "Game/LevelCatalog/RunResultService.h"
 #include "Game/LevelData/LevelHashTable.h"
-#include "Game/Session/RunResultService.h"
 #include "Game/Settings/PlayModeSetting.h"
 
 namespace Brenvik

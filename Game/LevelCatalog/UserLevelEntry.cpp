@@ -1,12 +1,12 @@
 #include "Game/LevelCatalog/UserLevelEntry.h"
 
+#include "Game/LevelCatalog/PathUtility.h"
 #include "Game/LevelCatalog/StoredLevelTexts.h"
 #include "Game/LevelData/Assets/AssetSource.h"
 #include "Game/LevelData/LayoutPackaging.h"
 #include "Game/LevelData/Capture/LevelObjectCapture.h"
 #include "Game/LevelData/LevelThumbnail.h"
 #include "Game/LevelData/ModelFileCodec.h"
-#include "Game/Session/PathUtility.h"
 #include "ScriptAPI/Core/Debug.h"
 #include "ScriptAPI/Core/Renderer.h"
 #include "ScriptAPI/Core/Transform.h"

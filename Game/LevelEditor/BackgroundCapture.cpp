@@ -1,7 +1,7 @@
 #include "Game/LevelEditor/BackgroundCapture.h"
 
 #include "Game/LevelLoading/LevelRoot.h"
-#include "Game/Session/LevelState.h"
+#include "Game/LevelState/LevelState.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Behaviours/DependencyReadiness.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"

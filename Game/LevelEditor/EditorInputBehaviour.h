@@ -5,8 +5,8 @@
 // snapshot, the level editor's mode, a validation run, the watched change source, the undo history, the
 // input mode and the level state's three events. The pointer is the engine's mouse position in input
 // modes 0 and 1 and the cursor's position in mode 2. Main thread.
+#include "Game/EditorModes/EditorToolMode.h"
 #include "Game/LevelState/StateListenerBehaviour.h"
-#include "Game/Session/EditorToolMode.h"
 #include "ScriptAPI/Core/Vector2.h"
 
 #include <cstdint>

@@ -4,10 +4,10 @@
 // commands scene buttons relay to whichever tool listens, and the editor objects it resets to their editing state
 // whenever the level enters the editing state (kStopped), once the current level is one made in the editor. Main
 // thread; its events are swapped with compare-and-exchange.
+#include "Game/EditorModes/EditorToolMode.h"
+#include "Game/EditorModes/IEditorToolModeSource.h"
 #include "Game/LevelEditor/EditorObjectKind.h"
-#include "Game/Session/EditorToolMode.h"
-#include "Game/Session/IEditorToolModeSource.h"
-#include "Game/Session/LevelState.h"
+#include "Game/LevelState/LevelState.h"
 #include "Libraries/StandardScripts/Singletons/Singleton.h"
 #include "ScriptAPI/Core/GameObject.h"
 

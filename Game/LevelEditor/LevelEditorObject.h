@@ -5,7 +5,7 @@
 #include "Game/LevelData/EditorObjectKinds.h"
 #include "Game/LevelData/IEditableObject.h"
 #include "Game/LevelEditor/SnapAnchor.h"
-#include "Game/Session/LevelState.h"
+#include "Game/LevelState/LevelState.h"
 #include "Libraries/Plugins/Highlight/GlowHighlight.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 #include "ScriptAPI/Core/Vector3.h"

@@ -3,7 +3,7 @@
 // other way. Only in the editor's object mode (1), only portals, and only while the portal's right axis
 // lies within 3 degrees of the vertical. After the turn the portal snaps to its grid and refreshes its
 // physics. One a level; main thread.
-#include "Game/Session/EditorToolMode.h"
+#include "Game/EditorModes/EditorToolMode.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 
 namespace Brenvik

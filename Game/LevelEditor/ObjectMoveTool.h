@@ -1,9 +1,9 @@
 #pragma once
 // ObjectMoveTool: moves an editor object with the pointer, through one of its snap anchors. Outside a
 // level editor scene (an object's own test scene) a move needs no level state. One a level; main thread.
+#include "Game/EditorModes/EditorToolMode.h"
 #include "Game/LevelEditor/EditorInputBehaviour.h"
-#include "Game/Session/EditorToolMode.h"
-#include "Game/Session/LevelState.h"
+#include "Game/LevelState/LevelState.h"
 #include "Libraries/Plugins/ShapeBuilder.h"
 #include "ScriptAPI/Core/Quaternion.h"
 #include "ScriptAPI/Core/Vector3.h"

@@ -3,7 +3,7 @@
 // the visibility base, which shows or hides its children. Their resolved components (the input mode, a
 // menu button) make them refresh at every change. Input modes are InputModeController's: 0 touch, 1
 // mouse and keyboard, 2 game pad. Main thread.
-#include "Game/Session/InputModeController.h"
+#include "Game/Input/InputModeController.h"
 #include "Game/UiState/UiVisibilityController.h"
 #include "ScriptAPI/Core/MonoBehaviour.h"
 

@@ -1,10 +1,10 @@
 #pragma once
 // LevelSource: the scene component that knows the level being played, if any. The level session fills it
 // in; the level state and the simulation read it (a level of kind 1 builds in its own state and closes its
-// run outside it); the session below reads it through ILevelProvider. Main thread only.
+// run outside it); the selection reads it through ILevelProvider. Main thread only.
 #include "Game/LevelCatalog/PlayableEntry.h"
 #include "Game/LevelState/ICurrentLevelSource.h"
-#include "Game/Session/ILevelProvider.h"
+#include "Game/LevelState/ILevelProvider.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 
 namespace Brenvik

@@ -3,11 +3,11 @@
 // change: a forced change (or one naming the current state) raises Event1, stateSet, then Event2; an
 // unforced change of state raises Event3 alone. A level of kind 1 builds in kAltBuilding. The end of a
 // run (the finish detector) leads to kFinished, or to kStopped when the selected level's layout says so.
-// The session below reads the state through ILevelStateSource.
+// The selection reads the state through ILevelStateSource.
 // Main thread only.
 #include "Game/Events/GameEventOf.h"
-#include "Game/Session/ILevelStateSource.h"
-#include "Game/Session/LevelState.h"
+#include "Game/LevelState/ILevelStateSource.h"
+#include "Game/LevelState/LevelState.h"
 #include "Libraries/StandardScripts/Singletons/Singleton.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 

@@ -1,6 +1,6 @@
 #include "Game/LevelState/SwitchableBehaviour.h"
 
-#include "Game/Session/LevelState.h"
+#include "Game/LevelState/LevelState.h"
 
 namespace Brenvik
 {

@@ -5,8 +5,8 @@
 // material its level texture and four floats, one for each component of its two vectors; a level without
 // a record clears the texture and sets the colours (0,0,0,0) and (1,1,1,1). The default material is never
 // written. Main thread.
-#include "Game/LevelPresentation/LevelTextureRecord.h"
-#include "Game/Session/EditorToolMode.h"
+#include "Game/Decoration/LevelTextureRecords.h"
+#include "Game/EditorModes/EditorToolMode.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 #include "ScriptAPI/Core/Material.h"
 

@@ -4,7 +4,7 @@
 // while the level editor paints paths the renderer shows the alternative material and
 // the fade, whose time still moves, writes nothing. It owns the material instance and destroys it with
 // itself. Main thread.
-#include "Game/Session/EditorToolMode.h"
+#include "Game/EditorModes/EditorToolMode.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 #include "ScriptAPI/Core/Material.h"
 #include "ScriptAPI/Core/Renderer.h"

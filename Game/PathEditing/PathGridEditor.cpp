@@ -15,7 +15,7 @@
 #include "Game/LevelObjectLinks/LevelRegistry.h"
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/PathEditing/PathCellStore.h"
-#include "Game/Session/SelectionManager.h"
+#include "Game/Selection/SelectionManager.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Behaviours/DependencyReadiness.h"
 #include "Libraries/StandardScripts/Behaviours/InitializationBatch.h"

@@ -7,11 +7,11 @@
 // the blocked cells, and the strokes that paint and erase under the connection rules that keep the path
 // one chain from object to object. The tool is live while the level is stopped (8) and the level editor
 // is in its path mode (2). One per scene; main thread.
+#include "Game/EditorModes/EditorToolMode.h"
 #include "Game/EditorTools/PaintMode.h"
 #include "Game/Input/InputTypes.h"
+#include "Game/LevelState/LevelState.h"
 #include "Game/PathEditing/PathGridMarker.h"
-#include "Game/Session/EditorToolMode.h"
-#include "Game/Session/LevelState.h"
 #include "Libraries/StandardScripts/Collections/Grid.h"
 #include "Libraries/StandardScripts/Singletons/Singleton.h"
 #include "ScriptAPI/Core/Transform.h"

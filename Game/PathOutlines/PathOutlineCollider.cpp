@@ -1,8 +1,8 @@
 #include "Game/PathOutlines/PathOutlineCollider.h"
 
+#include "Game/LevelState/LevelState.h"
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/PhysicsComponents/FarseerChainCollider.h"
-#include "Game/Session/LevelState.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
 #include "ScriptAPI/Core/Application.h"

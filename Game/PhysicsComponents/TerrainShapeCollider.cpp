@@ -1,8 +1,8 @@
 #include "Game/PhysicsComponents/TerrainShapeCollider.h"
 
-#include "Game/LevelPresentation/TerrainShape.h"
 #include "Game/PhysicsComponents/FarseerChainCollider.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
+#include "Game/PhysicsComponents/TerrainShape.h"
 #include "ScriptAPI/Core/GameObject.h"
 
 namespace Brenvik

@@ -1,8 +1,9 @@
 #include "Game/Portals/PortalVisual.h"
 
+#include "Game/LevelLoading/NamedCloneFactory.h"
 #include "Game/Portals/Portal.h"
+#include "Game/LevelLoading/NamedCloneFactory.h"
 #include "Game/Portals/PortalVisualMapping.h"
-#include "Game/Session/NamedCloneFactory.h"
 #include "Libraries/StandardScripts/Pooling/PoolExtensions.h"
 #include "ScriptAPI/Core/Quaternion.h"
 #include "ScriptAPI/Core/Transform.h"

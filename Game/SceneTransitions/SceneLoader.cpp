@@ -1,6 +1,6 @@
 #include "Game/SceneTransitions/SceneLoader.h"
 
-#include "Game/SceneLoading/SceneLoadGate.h"
+#include "Game/SceneRequests/SceneLoadGate.h"
 #include "Libraries/StandardScripts/Routines/RoutineHandle.h"
 #include "ScriptAPI/Core/Time.h"
 

@@ -1,7 +1,7 @@
 #include "Game/SceneTransitions/SceneReturnSource.h"
 
 #include "Game/LevelLoading/SceneReturn.h"
-#include "Game/SceneLoading/SceneLoadGate.h"
+#include "Game/SceneRequests/SceneLoadGate.h"
 #include "Game/SceneTransitions/SceneLoader.h"
 
 namespace Brenvik

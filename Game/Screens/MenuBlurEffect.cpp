@@ -1,6 +1,6 @@
 #include "Game/Screens/MenuBlurEffect.h"
 
-#include "Game/LevelState/CameraFrameCapture.h"
+#include "Game/Screens/CameraFrameCapture.h"
 #include "Game/UiState/UiStateModel.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"

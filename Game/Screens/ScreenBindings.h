@@ -4,8 +4,8 @@
 // sources (each found by its name above it, the scene's registered one when unnamed) hold a level (the
 // invert flag turning that into hidden) and hides it otherwise, whatever the invert flag.
 // Main thread.
+#include "Game/Input/InputModeController.h"
 #include "Game/LevelState/LevelSource.h"
-#include "Game/Session/InputModeController.h"
 #include "Game/UiState/BoundLabel.h"
 #include "Game/UiState/TextBuilder.h"
 #include "Game/UiState/UiVisibilityController.h"

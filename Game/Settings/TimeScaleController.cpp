@@ -1,6 +1,6 @@
 #include "Game/Settings/TimeScaleController.h"
 
-#include "Game/Session/SimulationPauseFlag.h"
+#include "Game/Settings/SimulationPauseFlag.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Behaviours/DependencyReadiness.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"

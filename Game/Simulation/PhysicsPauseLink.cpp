@@ -1,6 +1,6 @@
 #include "Game/Simulation/PhysicsPauseLink.h"
 
-#include "Game/Session/SimulationPauseFlag.h"
+#include "Game/Settings/SimulationPauseFlag.h"
 #include "Game/Simulation/SimulationStepper.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Behaviours/DependencyReadiness.h"

@@ -1,7 +1,7 @@
 #include "Game/Simulation/SimulationPauseRule.h"
 
 #include "Game/LevelState/StateBroadcaster.h"
-#include "Game/Session/SimulationPauseFlag.h"
+#include "Game/Settings/SimulationPauseFlag.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Behaviours/DependencyReadiness.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"

@@ -2,7 +2,7 @@
 // SimulationPauseRule: the simulation runs only while the level state is one of runningStates (scene
 // data); it writes the pause flag when the state moves into or out of that list, and only then.
 // Main thread only.
-#include "Game/Session/LevelState.h"
+#include "Game/LevelState/LevelState.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 
 #include <cstdint>

@@ -6,7 +6,7 @@
 // stepper builds it (ResetSimulation), lets pending joints in before the first step and steps it.
 // Main thread only.
 #include "Game/Events/GameEvent.h"
-#include "Game/Session/LevelState.h"
+#include "Game/LevelState/LevelState.h"
 #include "Game/Simulation/SimulationRoutine.h"
 #include "Libraries/StandardScripts/Singletons/Singleton.h"
 #include "StandIns/ScriptRuntime/Random.h"

@@ -1,6 +1,6 @@
 #include "Game/Spawners/ProjectileLauncher.h"
 
-#include "Game/Session/LevelState.h"
+#include "Game/LevelState/LevelState.h"
 #include "Game/Simulation/Waits/WaitForSimulationTime.h"
 #include "Game/Spawners/LevelObjectPool.h"
 #include "Game/Spawners/TimedSpawner.h"

@@ -1,6 +1,6 @@
 #include "Game/Spawners/TimedSpawner.h"
 
-#include "Game/Session/LevelState.h"
+#include "Game/LevelState/LevelState.h"
 #include "Game/Simulation/Waits/WaitForSimulationTime.h"
 #include "Game/Spawners/LevelObjectPool.h"
 #include "Libraries/AudioToolkit/AudioController.h"

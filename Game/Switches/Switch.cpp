@@ -1,8 +1,8 @@
 #include "Game/Switches/Switch.h"
 
+#include "Game/LevelState/LevelState.h"
 #include "Game/PhysicsComponents/FarseerCollider.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
-#include "Game/Session/LevelState.h"
 #include "Game/Switches/SwitchRegistry.h"
 #include "Game/Vehicles/Vehicle.h"
 #include "Libraries/AudioToolkit/AudioController.h"

@@ -1,6 +1,6 @@
 #include "Game/Switches/SwitchStateFollower.h"
 
-#include "Game/Session/LevelState.h"
+#include "Game/LevelState/LevelState.h"
 #include "Game/Simulation/SimulationRoutine.h"
 #include "Game/Switches/DeferredRefreshStep.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"

@@ -1,6 +1,6 @@
 #include "Game/Switches/SwitchableObject.h"
 
-#include "Game/Session/LevelState.h"
+#include "Game/LevelState/LevelState.h"
 #include "Game/Switches/ConnectionDisplay.h"
 #include "Game/Switches/SwitchRegistry.h"
 #include "Game/Vehicles/Vehicle.h"

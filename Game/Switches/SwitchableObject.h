@@ -4,8 +4,8 @@
 // registry writes both fields when it adds or removes the object, so a disabled object forgets its
 // channels. Every level state event sets it off. In the level editor, leaving the terrain mode while the
 // level is edited shows the object's switches on the connection display. Main thread only.
+#include "Game/EditorModes/IEditorToolModeSource.h"
 #include "Game/LevelState/StateListenerBehaviour.h"
-#include "Game/Session/IEditorToolModeSource.h"
 #include "Game/Switches/ISwitchLinkSource.h"
 #include "Game/Switches/ISwitchState.h"
 

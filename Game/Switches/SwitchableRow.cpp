@@ -1,6 +1,6 @@
 #include "Game/Switches/SwitchableRow.h"
 
-#include "Game/Session/CloneOrigin.h"
+#include "Game/LevelLoading/CloneOrigin.h"
 #include "Game/Switches/SwitchableObject.h"
 #include "Libraries/StandardScripts/Behaviours/InitializationBatch.h"
 #include "Libraries/StandardScripts/Pooling/ObjectPoolController.h"

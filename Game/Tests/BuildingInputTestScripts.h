@@ -4,7 +4,7 @@
 // bridge controller searches its joints and links; a building cursor for the areas below the building input,
 // counting its updates and picking through the test's own search.
 #include "Game/BridgeData/IBridgeSite.h"
-#include "Game/LevelPresentation/IControllerCursor.h"
+#include "Game/Input/IControllerCursor.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 
 #include <cstdint>

@@ -3,7 +3,7 @@
 // last; the settings with every category on; the keyboard and mouse dispatcher; the game pad manager)
 // and the input mode controller, with the device profile's desktop switch as the test asks (on unless
 // it says otherwise). Receivers are made disabled; the test enables them.
-#include "Game/Session/InputModeController.h"
+#include "Game/Input/InputModeController.h"
 #include "Game/Tests/InputTestScripts.h"
 #include "Game/Tests/SimulationSceneFixture.h"
 #include "StandIns/UIKit/TouchScript.h"

@@ -6,13 +6,13 @@
 // a frame later (with its listed prefab or null), and a level provider of a set level type.
 #include "Game/Highlights/IHighlightElement.h"
 #include "Game/Highlights/IHighlightElementSource.h"
+#include "Game/Input/IControllerCursor.h"
 #include "Game/LevelData/IEditorEntryList.h"
 #include "Game/LevelEditor/EditorInputBehaviour.h"
 #include "Game/LevelEditor/IEditorSelectionSource.h"
 #include "Game/LevelEditor/LevelEditorObject.h"
 #include "Game/LevelLoading/IPrefabSource.h"
-#include "Game/LevelPresentation/IControllerCursor.h"
-#include "Game/Session/ILevelProvider.h"
+#include "Game/LevelState/ILevelProvider.h"
 #include "ScriptAPI/Core/MonoBehaviour.h"
 #include "ScriptAPI/Core/SerializationAttributes.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The level state by its name in test traces and failure messages (gtest finds the operator through the
 // enum's namespace).
-#include "Game/Session/LevelState.h"
+#include "Game/LevelState/LevelState.h"
 
 #include <cstdint>
 #include <iterator>

@@ -1,6 +1,6 @@
 #include "Game/Tests/MenuSceneFixture.h"
 
-#include "Game/SceneLoading/SceneLoadGate.h"
+#include "Game/SceneRequests/SceneLoadGate.h"
 #include "Game/Tests/MenuTestScripts.h"
 #include "Runtime/BaseClasses/SceneManager/SceneManager.h"
 #include "Runtime/Misc/PlayerLoop.h"

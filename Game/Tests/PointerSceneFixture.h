@@ -11,9 +11,9 @@
 #include "Game/Input/PointerHandlers/DevicePointerHandler.h"
 #include "Game/Input/PointerHandlers/TouchPointerHandler.h"
 #include "Game/Input/PointerInputController.h"
-#include "Game/LevelPresentation/VirtualPointer.h"
+#include "Game/Input/VirtualPointer.h"
 #include "Game/LevelState/StateBroadcaster.h"
-#include "Game/Session/SelectionManager.h"
+#include "Game/Selection/SelectionManager.h"
 #include "Game/Tests/InputSceneFixture.h"
 
 #include <functional>

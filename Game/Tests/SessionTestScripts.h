@@ -1,7 +1,8 @@
 #pragma once
 // Script classes of the level session's tests: a process that runs until the test releases it, then
 // ends (finished), and tells a load waiting for it whether it may go on.
-#include "Game/SceneLoading/SceneTargetLoader.h"
+#include "Game/SceneRequests/ISceneLoadPermit.h"
+#include "Game/SceneRequests/SceneTargetLoader.h"
 
 #include <cstdint>
 

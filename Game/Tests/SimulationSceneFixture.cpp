@@ -2,7 +2,7 @@
 
 #include "Game/LevelCatalog/UserLevelEntry.h"
 #include "Game/LevelState/LevelStateScene.h"
-#include "Game/SceneLoading/LevelFlow.h"
+#include "Game/SceneRequests/LevelFlow.h"
 #include "Game/Tests/GameSoundIds.h"
 #include "Libraries/AudioToolkit/AudioController.h"
 #include "Libraries/StandardScripts/Refresh/RefreshScheduler.h"

@@ -1,6 +1,6 @@
 #include "Game/Timelines/AnimationTimeline.h"
 
-#include "Game/Session/LevelState.h"
+#include "Game/LevelState/LevelState.h"
 #include "Game/Simulation/SimulationStepper.h"
 #include "Game/Timelines/ITimelineTarget.h"
 #include "Game/Timelines/TimelineStepRun.h"

@@ -7,7 +7,7 @@
 // an overlay (kOverlayOne, kOverlayTwo) stops it. A timeline running backward during a run cannot be
 // stopped until it reaches 0, where it stops by itself.
 // Starting forward or backward plays that direction's sound. Main thread only.
-#include "Game/LevelPresentation/NamedStateListener.h"
+#include "Game/LevelState/NamedStateListener.h"
 #include "Libraries/AudioToolkit/AudioObject.h"
 #include "Libraries/StandardScripts/Pooling/PoolableReference.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // One posed body and the seconds added to the mover's time for it.
-#include "Game/LevelPresentation/NamedStateListener.h"
+#include "Game/LevelState/NamedStateListener.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
 
 #include <cstdint>

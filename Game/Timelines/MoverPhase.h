@@ -1,6 +1,6 @@
 #pragma once
 // The phase of a mover's child: seconds added to the mover's time for the bodies below it.
-#include "Game/LevelPresentation/NamedStateListener.h"
+#include "Game/LevelState/NamedStateListener.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
 
 #include <cstdint>

@@ -4,7 +4,7 @@
 // inactive ones included) become entries with the child's MoverPhase offset, in child order; a child without bodies
 // is skipped. Every main state entry poses the bodies at time 0. Evaluate runs inside the timeline's step, within
 // the simulation step. Main thread.
-#include "Game/LevelPresentation/NamedStateListener.h"
+#include "Game/LevelState/NamedStateListener.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Game/Timelines/MoverEntry.h"
 

@@ -2,7 +2,7 @@
 // The selected object as a level editor object, what the validator's selection controls read. Main
 // thread.
 #include "Game/LevelEditor/LevelEditorObject.h"
-#include "Game/Session/SelectionManager.h"
+#include "Game/Selection/SelectionManager.h"
 
 namespace Brenvik
 {

@@ -1,7 +1,7 @@
 #pragma once
 // Visibility by whether the selected object has issues, over a validator resolved in the scene. Main
 // thread.
-#include "Game/Session/SelectionManager.h"
+#include "Game/Selection/SelectionManager.h"
 #include "Game/UiState/TypedUiVisibilityController.h"
 #include "Game/Validation/LevelValidator.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // The list of the selected object's issue texts. Main thread.
-#include "Game/Session/SelectionManager.h"
+#include "Game/Selection/SelectionManager.h"
 #include "Game/Validation/LevelValidator.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 #include "ScriptAPI/Core/GameObject.h"

@@ -1,6 +1,6 @@
 #include "Game/Vehicles/ArrivalGoal.h"
 
-#include "Game/Session/ArrivalRequirement.h"
+#include "Game/Vehicles/ArrivalRequirement.h"
 #include "Game/Vehicles/ArrivalZone.h"
 
 namespace Brenvik

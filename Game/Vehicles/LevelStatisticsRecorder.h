@@ -3,8 +3,8 @@
 // starts, adds the simulated milliseconds of every step while it runs, and offers the entry points
 // through which the level objects report; a report without its statistic in the scene is dropped.
 // The values stay readable after the run. Main thread only.
-#include "Game/LevelPresentation/LevelStatistics.h"
 #include "Game/LevelState/StateListenerBehaviour.h"
+#include "Game/Vehicles/LevelStatistics.h"
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
 #include "SampleGame/Scripts/RunDriver.h"
 
 #include "Game/BuildButtons/SectionButton.h"
+#include "Game/LevelState/LevelState.h"
 #include "Game/LevelState/StateBroadcaster.h"
-#include "Game/Session/LevelState.h"
 #include "SampleGame/Scripts/RunDriverDetail.h"
 #include "SampleGame/Scripts/RunHost.h"
 #include "ScriptAPI/Core/Camera.h"

@@ -4,7 +4,7 @@
 // data comes back, with one logged error for Failed and none otherwise; that save data read writes
 // back and reads again with the same level records and the same sharing of saved bridges; and that
 // the older bridge reader gives a bridge exactly when it answers true, with one error otherwise.
-#include "Game/Session/LegacyBridgeReader.h"
+#include "Game/BridgeData/LegacyBridgeReader.h"
 #include "Game/Saves/SaveDataSerializer.h"
 #include "Runtime/Scripting/Backend/ScriptingGC.h"
 #include "Tests/Fuzz/FuzzSupport.h"

@@ -2,7 +2,7 @@
 // or reads outside the bytes; that the rows called back are no more than the records after the header;
 // that a record's tags are no more than its bytes allow (one more than the text's separators); and that
 // a detail's kinds are no more than the text's commas plus one, each a known kind.
-#include "Game/Session/TableData.h"
+#include "Game/BuildingInput/TableData.h"
 #include "Libraries/Plugins/Data/CsvTable.h"
 #include "Tests/Fuzz/FuzzSupport.h"
 #include "Tests/Fuzz/GameFuzzSupport.h"

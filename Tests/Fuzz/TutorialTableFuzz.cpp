@@ -4,10 +4,10 @@
 // no field holds more bytes than the text; that the rows read are no more than the records after the
 // header and the steps no more than the rows; and that a condition list has one condition a comma, no
 // event name holding a blank, a comma or a colon.
-#include "Game/TutorialControl/TutorialDefinitions.h"
-#include "Libraries/Plugins/Data/CsvTable.h"
 #include "Game/Saves/NamedFlagStore.h"
-#include "Game/Session/GameTables.h"
+#include "Game/Tutorials/GameTables.h"
+#include "Game/Tutorials/TutorialDefinitions.h"
+#include "Libraries/Plugins/Data/CsvTable.h"
 #include "Tests/Fuzz/FuzzSupport.h"
 #include "Tests/Fuzz/GameFuzzSupport.h"
 

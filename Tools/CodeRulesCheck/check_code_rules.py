@@ -4,7 +4,7 @@ states, types and modes, errors one way, operators written as operators, and no 
 
 - game-number: a level state, link type, segment mode, level kind, progress status, vehicle kind or body
   type compared against (or passed as) a bare number in the game's code (Game/): the names are in
-  Game/Session/LevelState.h, Game/LevelCatalog/LevelKinds.h, LevelStatuses.h, Game/BridgeData/LinkTypes.h,
+  Game/LevelState/LevelState.h, Game/LevelCatalog/LevelKinds.h, LevelStatuses.h, Game/BridgeData/LinkTypes.h,
   VehicleKinds.h and GamePhysics::BodyTypes.
 - plain-assert: `assert(` or <cassert> outside test code: QUARN_ASSERT (Runtime/Logging/ErrorMacros.h).
 - log-then-return: a log call and a return that are an `if`'s branch or its `else`, or that follow an early

@@ -4,7 +4,7 @@
 #include "Game/LevelData/ModelFileCodec.h"
 #include "Game/LevelLoading/LevelObjectLoader.h"
 #include "Game/Saves/SaveGameStore.h"
-#include "Game/SceneLoading/BootSceneLoader.h"
+#include "Game/SceneRequests/BootSceneLoader.h"
 #include "Libraries/StandardScripts/Singletons/PersistentSingleton.h"
 #include "Libraries/Tracking/Flurry/FlurryTracker.h"
 #include "Libraries/Tracking/QuarnAnalytics/QuarnAnalyticsTracker.h"

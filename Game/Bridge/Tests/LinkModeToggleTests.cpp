@@ -2,12 +2,12 @@
 // ropes, taps outside the building states and held-back input switch nothing; the type counters reset.
 #include "Game/Bridge/LinkModeToggle.h"
 #include "Game/Bridge/Tests/LinkBuilderFixture.h"
+#include "Game/BridgeData/GlobalInputFlag.h"
 #include "Game/BridgeData/LinkTypeCounter.h"
 #include "Game/Input/EditorInputGate.h"
 #include "Game/Input/EditorInteractionState.h"
 #include "Game/Input/GestureSource.h"
-#include "Game/Session/GlobalInputFlag.h"
-#include "Game/Session/SelectionManager.h"
+#include "Game/Selection/SelectionManager.h"
 #include "Game/Tests/LevelStatePrinting.h"
 #include "Libraries/AudioToolkit/AudioController.h"
 

@@ -2,7 +2,7 @@
 
 #include "Game/Bridge/BridgeElement.h"
 #include "Game/BuildingInput/SourceLookup.h"
-#include "Game/Session/SelectionManager.h"
+#include "Game/Selection/SelectionManager.h"
 
 namespace Brenvik
 {

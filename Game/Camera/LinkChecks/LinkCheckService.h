@@ -3,7 +3,7 @@
 // object; while the level editor paints paths it logs an error and answers false. LinkRoute: the route component of a
 // buried switch-linked object, with whether its route is complete. Main thread.
 #include "Game/Camera/LinkChecks/LinkRoute.h"
-#include "Game/Session/EditorToolMode.h"
+#include "Game/EditorModes/EditorToolMode.h"
 #include "Libraries/StandardScripts/Singletons/Singleton.h"
 #include "ScriptAPI/Core/MonoBehaviour.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // LinkRoute: the route component of a buried switch-linked object, with whether its route is complete, which the
 // link check service follows. Main thread.
-#include "Game/Session/EditorToolMode.h"
+#include "Game/EditorModes/EditorToolMode.h"
 #include "Libraries/StandardScripts/Singletons/Singleton.h"
 #include "ScriptAPI/Core/MonoBehaviour.h"
 

@@ -9,12 +9,12 @@
 #include "Game/Camera/CameraMover.h"
 #include "Game/Camera/GameCamera.h"
 #include "Game/Camera/WholeAreaCameraBounds.h"
-#include "Game/LevelPresentation/CameraViewController.h"
-#include "Game/LevelPresentation/VirtualPointer.h"
+#include "Game/Camera/Zoom/CameraViewController.h"
+#include "Game/Input/VirtualPointer.h"
 #include "Game/Tests/BuildingInputTestScripts.h"
 #include "Game/Tests/PointerSceneFixture.h"
 #include "Game/Tests/SimulationSceneFixture.h"
-#include "Game/Tutorials/TutorialPermissions.h"
+#include "Game/TutorialPermissions/TutorialPermissions.h"
 #include "Libraries/AudioToolkit/CameraProjectionController.h"
 
 #include <functional>

@@ -1,6 +1,6 @@
 // The zoom limits that follow the level state and the screen's shape, and the zoom pulled into them.
 #include "Game/Camera/Tests/CameraSceneFixture.h"
-#include "Game/Camera/ZoomLimitsByAspect.h"
+#include "Game/Camera/Zoom/ZoomLimitsByAspect.h"
 
 #include <functional>
 

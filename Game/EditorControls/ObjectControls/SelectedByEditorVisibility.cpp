@@ -1,7 +1,7 @@
 #include "Game/EditorControls/ObjectControls/SelectedByEditorVisibility.h"
 
 #include "Game/EditorControls/ObjectControls/ObjectRowSources.h"
-#include "Game/Session/SelectionManager.h"
+#include "Game/Selection/SelectionManager.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
 

@@ -2,7 +2,7 @@
 
 #include "Game/EditorControls/ObjectControls/ObjectEditorOwner.h"
 #include "Game/LevelEditor/LevelEditorObject.h"
-#include "Game/Session/SelectionManager.h"
+#include "Game/Selection/SelectionManager.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
 
 namespace Brenvik

@@ -1,6 +1,6 @@
 #include "Game/EditorControls/PanelStates/ActiveObjectVisibility.h"
 
-#include "Game/Session/SelectionManager.h"
+#include "Game/Selection/SelectionManager.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
 
 namespace Brenvik

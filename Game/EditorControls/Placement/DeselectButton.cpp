@@ -3,7 +3,7 @@
 #include "Game/EditorTools/ObjectPlacementTool.h"
 #include "Game/Input/EditorInputGate.h"
 #include "Game/Input/EditorInteractionState.h"
-#include "Game/Session/SelectionManager.h"
+#include "Game/Selection/SelectionManager.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
 
 namespace Brenvik

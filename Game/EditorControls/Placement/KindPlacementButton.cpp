@@ -7,7 +7,7 @@
 #include "Game/LevelCatalog/LevelEntry.h"
 #include "Game/LevelEditor/EditorObjectRegistry.h"
 #include "Game/LevelState/ICurrentLevelSource.h"
-#include "Game/Session/ILevelProvider.h"
+#include "Game/LevelState/ILevelProvider.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
 #include "ScriptAPI/UI/EventSystems/EventData.h"
 

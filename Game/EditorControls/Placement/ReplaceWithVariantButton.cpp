@@ -4,7 +4,7 @@
 #include "Game/LevelEditor/EditorObjectFactory.h"
 #include "Game/LevelEditor/ElementHolder.h"
 #include "Game/LevelEditor/IEditorSelectionSource.h"
-#include "Game/LevelPresentation/TwoPointConnector.h"
+#include "Game/SceneComponents/TwoPointConnector.h"
 #include "Libraries/StandardScripts/Behaviours/InitializationBatch.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
 #include "Libraries/StandardScripts/Utilities/ComponentExtensions.h"

@@ -5,6 +5,7 @@
 // initialised, and the overlay panel's handles by kind, their names, their placement only in the editing
 // state and their rebuild after a geometry rebuild.
 #include "Game/Camera/GameCamera.h"
+#include "Game/Camera/Zoom/CameraViewController.h"
 #include "Game/EditorHandles/AngleHandle.h"
 #include "Game/EditorHandles/HandleOverlayPanel.h"
 #include "Game/EditorHandles/LaunchPadHandle.h"
@@ -13,10 +14,9 @@
 #include "Game/EditorHandles/SnapAnchorHandle.h"
 #include "Game/EditorHandles/StepRotationHandle.h"
 #include "Game/EditorHandles/TurnHandle.h"
+#include "Game/Events/GeometryEvents.h"
 #include "Game/Hazards/LaunchPad.h"
 #include "Game/LevelEditor/Tests/HandleToolScene.h"
-#include "Game/LevelPresentation/CameraViewController.h"
-#include "Game/LevelPresentation/GeometryEvents.h"
 #include "Game/Tests/LevelEditorTestScripts.h"
 #include "Game/Timelines/RotationMover.h"
 #include "Runtime/Camera/Camera.h"

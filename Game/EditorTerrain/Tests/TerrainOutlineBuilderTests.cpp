@@ -4,7 +4,7 @@
 #include "Game/EditorTerrain/TerrainCells.h"
 #include "Game/EditorTerrain/TerrainOutline.h"
 #include "Game/EditorTerrain/TerrainOutlineBuilder.h"
-#include "Game/LevelPresentation/TerrainShape.h"
+#include "Game/PhysicsComponents/TerrainShape.h"
 #include "Game/Tests/SimulationSceneFixture.h"
 
 #include <cmath>

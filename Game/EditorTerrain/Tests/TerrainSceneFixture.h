@@ -2,11 +2,11 @@
 // Terrain grids for the editor's tests, built in code: a piece prefab whose catalogue has the groups a test
 // names (each item a prefab with a footprint, named by group and footprint: "Rock 2x1"), a shape prefab with a terrain shape and a mesh filter, and a
 // grid with its two containers, initialised over a few frames. Cells are painted by map.
+#include "Game/Decoration/PaletteSpriteSelector.h"
 #include "Game/EditorTerrain/TerrainGrid.h"
 #include "Game/EditorTerrain/TerrainOutline.h"
 #include "Game/EditorTerrain/TerrainOutlineBuilder.h"
-#include "Game/LevelPresentation/PaletteSpriteSelector.h"
-#include "Game/LevelPresentation/TerrainShape.h"
+#include "Game/PhysicsComponents/TerrainShape.h"
 #include "Game/Tests/SimulationSceneFixture.h"
 #include "ScriptAPI/Core/MeshFilter.h"
 

@@ -6,7 +6,7 @@
 
 #include "Game/Camera/BoundaryMarker.h"
 #include "Game/Camera/CameraViewPoint.h"
-#include "Game/Camera/CameraZoomLimits.h"
+#include "Game/Camera/Zoom/CameraZoomLimits.h"
 #include "Game/LevelData/LevelObjectKey.h"
 #include "Game/LevelLoading/LevelObjectLoader.h"
 #include "Game/Tests/LogCounting.h"

@@ -4,7 +4,7 @@
 #include "Game/EditorTools/LevelStoreButtons.h"
 #include "Game/LevelCatalog/LevelEntry.h"
 #include "Game/LevelEditor/Tests/EditorToolScene.h"
-#include "Game/Session/CloneOrigin.h"
+#include "Game/LevelLoading/CloneOrigin.h"
 #include "Libraries/LevelModel/Messages/LevelDocumentMessages.h"
 #include "Libraries/LevelModel/Messages/VectorMessages.h"
 

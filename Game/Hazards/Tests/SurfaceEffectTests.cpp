@@ -4,11 +4,11 @@
 #include "Game/Hazards/BounceSurface.h"
 #include "Game/Hazards/SpeedZone.h"
 #include "Game/Hazards/ZoneMarker.h"
-#include "Game/LevelPresentation/LevelStatistics.h"
 #include "Game/PhysicsComponents/FarseerCollider.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Game/Simulation/SimulationStepper.h"
 #include "Game/Switches/Tests/SwitchSceneFixture.h"
+#include "Game/Vehicles/LevelStatistics.h"
 #include "Libraries/AudioToolkit/AudioController.h"
 
 namespace GameTests

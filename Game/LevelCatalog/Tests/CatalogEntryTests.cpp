@@ -4,8 +4,8 @@
 #include "Game/LevelCatalog/CatalogTexts.h"
 #include "Game/LevelCatalog/LevelEntry.h"
 #include "Game/LevelCatalog/LevelProgressStore.h"
+#include "Game/LevelCatalog/RunResultService.h"
 #include "Game/LevelCatalog/SideEntry.h"
-#include "Game/Session/RunResultService.h"
 #include "Game/Settings/PlayModeSetting.h"
 #include "Game/Tests/SaveStoreFixture.h"
 

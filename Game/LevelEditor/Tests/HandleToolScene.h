@@ -7,9 +7,9 @@
 #include "Game/EditorTools/ResizeTool.h"
 #include "Game/LevelEditor/EditorScreenMapper.h"
 #include "Game/LevelEditor/Tests/EditorToolScene.h"
-#include "Game/LevelPresentation/TerrainShape.h"
 #include "Game/PhysicsComponents/Polylines/PolylineShape.h"
 #include "Game/PhysicsComponents/Polylines/ShapePoint.h"
+#include "Game/PhysicsComponents/TerrainShape.h"
 
 #include <initializer_list>
 

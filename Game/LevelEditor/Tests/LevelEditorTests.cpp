@@ -6,7 +6,7 @@
 #include "Game/LevelEditor/LevelEditorObject.h"
 #include "Game/LevelState/LevelSource.h"
 #include "Game/LevelState/StateBroadcaster.h"
-#include "Game/Session/SelectionManager.h"
+#include "Game/Selection/SelectionManager.h"
 #include "Game/Tests/LevelObjectTestScripts.h"
 #include "Game/Tests/LevelStatePrinting.h"
 #include "Game/Tests/SimulationSceneFixture.h"

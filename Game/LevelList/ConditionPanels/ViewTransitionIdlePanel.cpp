@@ -1,7 +1,7 @@
 #include "Game/LevelList/ConditionPanels/ViewTransitionIdlePanel.h"
 
+#include "Game/Camera/Zoom/CameraViewController.h"
 #include "Game/LevelList/ConditionPanels/PanelConditions.h"
-#include "Game/LevelPresentation/CameraViewController.h"
 
 namespace Brenvik
 {

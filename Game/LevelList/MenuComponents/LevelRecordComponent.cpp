@@ -1,7 +1,7 @@
 #include "Game/LevelList/MenuComponents/LevelRecordComponent.h"
 
+#include "Game/Input/InputModeController.h"
 #include "Game/LevelState/LevelSource.h"
-#include "Game/Session/InputModeController.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
 

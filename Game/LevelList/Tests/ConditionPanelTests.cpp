@@ -3,6 +3,7 @@
 // current level opens, the camera view's transition, and the fixed ones (always, never, shown and hidden by calls).
 #include "Game/BuildButtons/RecordTable.h"
 #include "Game/Camera/Tests/CameraSceneFixture.h"
+#include "Game/Camera/Zoom/CameraViewController.h"
 #include "Game/Input/InputReceiver.h"
 #include "Game/LevelCatalog/EntryViews/EntryView.h"
 #include "Game/LevelList/ConditionPanels/AlwaysVisiblePanel.h"
@@ -20,7 +21,6 @@
 #include "Game/LevelList/ConditionPanels/ShowHidePanel.h"
 #include "Game/LevelList/ConditionPanels/SignedInPanel.h"
 #include "Game/LevelList/ConditionPanels/ViewTransitionIdlePanel.h"
-#include "Game/LevelPresentation/CameraViewController.h"
 #include "Game/LevelState/LevelSource.h"
 #include "Game/Menus/PlatformServices/GamePlatformServices.h"
 #include "Game/Options/ResetProgressButton.h"

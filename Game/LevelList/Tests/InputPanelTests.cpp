@@ -1,10 +1,10 @@
 // The input-dependent panels: the mode match and the non-touch panel follow every change of the input
 // mode, the controller prompt follows its flag source (and without one behaves as unflagged), the
 // command hint its button, and the mouse panel the mouse switch and a mouse plugged in.
+#include "Game/Input/InputModeController.h"
 #include "Game/Input/InputReceiver.h"
 #include "Game/LevelList/InputPanels.h"
 #include "Game/Menus/LoadSceneButton.h"
-#include "Game/Session/InputModeController.h"
 #include "Game/Tests/MenuSceneFixture.h"
 #include "Libraries/AudioToolkit/Input/InputSettings.h"
 #include "StandIns/UIKit/DeviceProfile.h"

@@ -2,6 +2,7 @@
 // (ready at once, ready after waits, never ready: one warning after 101 waits of 0.1 s, skipped,
 // alternate), the one-time opener, the element set's registrations and activation, and the record
 // component's set-up from its table once its references are there.
+#include "Game/Input/InputModeController.h"
 #include "Game/LevelList/MenuComponents/KitElementSet.h"
 #include "Game/LevelList/MenuComponents/LevelRecordComponent.h"
 #include "Game/LevelList/MenuComponents/LevelRecordTable.h"
@@ -10,7 +11,6 @@
 #include "Game/LevelList/MenuComponents/PlaySoundOnEnable.h"
 #include "Game/LevelList/MenuComponents/StableHashing.h"
 #include "Game/Screens/ScreenKit.h"
-#include "Game/Session/InputModeController.h"
 #include "Game/Tests/LogCounting.h"
 #include "Game/Tests/MenuSceneFixture.h"
 #include "Libraries/AudioToolkit/AudioController.h"

@@ -1,7 +1,7 @@
 // The level-state panel: its children follow the state through forced and unforced changes, an empty
 // list hides them always, and a panel enabled again takes the state as it is then.
+#include "Game/LevelState/LevelState.h"
 #include "Game/Menus/GameStatePanel.h"
-#include "Game/Session/LevelState.h"
 #include "Game/Tests/LevelStatePrinting.h"
 #include "Game/Tests/LogCounting.h"
 #include "Game/Tests/SimulationSceneFixture.h"

@@ -1,8 +1,8 @@
 // Level scenery materials: the fader's progress on the frame clock and its pause under the alternative
 // material, the theme material and the material switcher choosing the level's record by key (slashes
 // turned into underscores; the record's values tell which was taken), clearing without one, and dropping records whose texture was destroyed.
+#include "Game/Decoration/LevelThemeMaterial.h"
 #include "Game/LevelEditor/LevelEditor.h"
-#include "Game/LevelPresentation/LevelThemeMaterial.h"
 #include "Game/LevelState/LevelSource.h"
 #include "Game/PathEditing/LevelMaterialSwitcher.h"
 #include "Game/PathEditing/MaterialFader.h"

@@ -10,7 +10,7 @@
 #include "Game/LevelObjectLinks/LevelRegistry.h"
 #include "Game/PathEditing/PathCellStore.h"
 #include "Game/PathEditing/Tests/PathGridFixture.h"
-#include "Game/Session/SelectionManager.h"
+#include "Game/Selection/SelectionManager.h"
 
 namespace GameTests
 {

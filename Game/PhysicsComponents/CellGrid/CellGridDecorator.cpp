@@ -1,7 +1,7 @@
 #include "Game/PhysicsComponents/CellGrid/CellGridDecorator.h"
 
-#include "Game/LevelPresentation/DecorationCatalogue.h"
-#include "Game/LevelPresentation/DecorationTiles.h"
+#include "Game/Decoration/DecorationCatalogue.h"
+#include "Game/Decoration/DecorationTiles.h"
 #include "Game/PhysicsComponents/CellGrid/CellFillRule.h"
 #include "Game/PhysicsComponents/Polylines/PolylineShape.h"
 #include "Libraries/StandardScripts/Behaviours/InitializationBatch.h"

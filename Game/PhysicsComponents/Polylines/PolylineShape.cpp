@@ -1,7 +1,7 @@
 #include "Game/PhysicsComponents/Polylines/PolylineShape.h"
 
-#include "Game/LevelPresentation/TerrainShape.h"
 #include "Game/PhysicsComponents/Polylines/ShapePoint.h"
+#include "Game/PhysicsComponents/TerrainShape.h"
 #include "ScriptAPI/Core/Debug.h"
 #include "ScriptAPI/Core/Transform.h"
 

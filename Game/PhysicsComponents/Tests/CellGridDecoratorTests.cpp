@@ -3,8 +3,8 @@
 // border cells, larger tiles placed before smaller ones with their scale and place, a rule whose set is
 // missing logged while the others run, an L-shaped outline traced into one outline object (the same after
 // a second build), and a trace that never closes ending at its point limit.
-#include "Game/LevelPresentation/DecorationCatalogue.h"
-#include "Game/LevelPresentation/DecorationTiles.h"
+#include "Game/Decoration/DecorationCatalogue.h"
+#include "Game/Decoration/DecorationTiles.h"
 #include "Game/PhysicsComponents/CellGrid/CellFillRule.h"
 #include "Game/PhysicsComponents/CellGrid/CellGridDecorator.h"
 #include "Game/PhysicsComponents/Polylines/PolylineShape.h"

@@ -1,7 +1,7 @@
 // The save file against its layout assembled byte by byte, the body-length bounds and the version
 // notice; and the older bridge file, which either converts whole or gives no bridge at all.
+#include "Game/BridgeData/LegacyBridgeReader.h"
 #include "Game/Saves/SaveDataSerializer.h"
-#include "Game/Session/LegacyBridgeReader.h"
 #include "Game/Tests/LogCounting.h"
 #include "Libraries/LevelModel/Serialization/TessarineSerializer.h"
 #include "Runtime/LogSink/LogCapture.h"

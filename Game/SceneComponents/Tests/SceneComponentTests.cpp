@@ -4,8 +4,9 @@
 // feedback at its threshold; the state renderer switch; the transform proxy's scale read; the
 // notifying scroll controls.
 #include "Game/Camera/GameCamera.h"
+#include "Game/Camera/Zoom/CameraViewController.h"
+#include "Game/Camera/Zoom/CameraViewController.h"
 #include "Game/LevelLoading/SceneStartSequencer.h"
-#include "Game/LevelPresentation/CameraViewController.h"
 #include "Game/SceneComponents/AnimatorValueFeedback.h"
 #include "Game/SceneComponents/CameraStartMarker.h"
 #include "Game/SceneComponents/Lines/ScrollingLine.h"

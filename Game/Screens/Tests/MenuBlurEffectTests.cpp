@@ -3,7 +3,7 @@
 // back to the pool; the camera chosen by the UI state, freezing, and an effect without shader or with one
 // the device cannot run. On the OpenGL ES device (MenuBlurEffectGLESTests.cpp): the blurred still against
 // the test's own blur.
-#include "Game/LevelState/CameraFrameCapture.h"
+#include "Game/Screens/CameraFrameCapture.h"
 #include "Game/Screens/MenuBlurEffect.h"
 #include "Game/Tests/SimulationSceneFixture.h"
 #include "Game/UiState/UiStateEntry.h"

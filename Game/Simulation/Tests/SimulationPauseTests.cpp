@@ -4,7 +4,7 @@
 // or quitting leaves nothing paused.
 #include "Game/Bridge/Tests/BridgeRunFixture.h"
 #include "Game/LevelState/StateBroadcaster.h"
-#include "Game/Session/SimulationPauseFlag.h"
+#include "Game/Settings/SimulationPauseFlag.h"
 #include "Game/Settings/TimeScaleController.h"
 #include "Game/Simulation/PhysicsPauseLink.h"
 #include "Game/Simulation/SimulationPauseRule.h"

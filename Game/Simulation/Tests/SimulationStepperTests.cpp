@@ -3,7 +3,7 @@
 // rebuilt worlds, scenes torn down and built again, and job-queue sizes.
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Game/PhysicsComponents/FarseerCircleCollider.h"
-#include "Game/SceneLoading/LevelFlow.h"
+#include "Game/SceneRequests/LevelFlow.h"
 #include "Game/Simulation/GameUtility.h"
 #include "Game/Tests/LevelStatePrinting.h"
 #include "Game/Tests/SimulationSceneFixture.h"

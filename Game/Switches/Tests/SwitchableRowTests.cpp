@@ -1,7 +1,7 @@
 // A row of switch-driven items: at most maxItems (at least one) kept at initialisation, new items placed in
 // a row from their start, on exactly while every item is on (an empty row is on), inverted while it holds
 // items, and full or empty rows ignoring adds and removals.
-#include "Game/Session/CloneOrigin.h"
+#include "Game/LevelLoading/CloneOrigin.h"
 #include "Game/Switches/SwitchableRow.h"
 #include "Game/Switches/Tests/SwitchSceneFixture.h"
 

@@ -1,0 +1,73 @@
+#include "Game/Decoration/DecorationCatalogue.h"
+
+namespace Brenvik
+{
+namespace DecorationCatalogueCpp
+{
+// The first record whose name equals the given one (ordinal); a record without a name stops the search.
+template <class T> Ref<T> FirstNamed(const Ref<System::Collections::Generic::List<T>>& records, Ref<System::String> name)
+{
+    if (!records)
+        ScriptRuntime::ThrowNullReference();
+    for (int32_t i = 0; i < records->Count(); ++i)
+    {
+        Ref<T> record = (*records)[i];
+        if (!record || !record->name)
+            ScriptRuntime::ThrowNullReference();
+        if (System::String::Equals(record->name.Get(), name.Get()))
+            return record;
+    }
+    return {};
+}
+
+Ref<DecorationCatalogue> SceneCatalogue()
+{
+    Ref<DecorationCatalogue> catalogue = QuarnEngine::Object::FindObjectOfType<DecorationCatalogue>();
+    if (!catalogue)
+        ScriptRuntime::ThrowNullReference();
+    return catalogue;
+}
+} // namespace DecorationCatalogueCpp
+using namespace DecorationCatalogueCpp;
+
+void DecorationGroup::Ctor()
+{
+    System::Object::Ctor();
+    prefabs = ScriptRuntime::New<PrefabList>();
+}
+
+void DecorationTileSet::Ctor()
+{
+    System::Object::Ctor();
+    entries = ScriptRuntime::New<PrefabList>();
+}
+
+void DecorationCatalogue::Ctor()
+{
+    QuarnEngine::MonoBehaviour::Ctor();
+    groups = ScriptRuntime::New<System::Collections::Generic::List<DecorationGroup>>();
+    settings = ScriptRuntime::New<System::Collections::Generic::List<DecorationSettings>>();
+    tileSets = ScriptRuntime::New<System::Collections::Generic::List<DecorationTileSet>>();
+}
+
+Ref<PrefabList> DecorationCatalogue::FindGroupPrefabs(Ref<System::String> groupName)
+{
+    Ref<DecorationGroup> group = FirstNamed(groups, groupName);
+    return group ? group->prefabs : Ref<PrefabList>();
+}
+
+Ref<DecorationSettings> DecorationCatalogue::FindSettings(Ref<System::String> settingsName)
+{
+    return FirstNamed(settings, settingsName);
+}
+
+Ref<PrefabList> DecorationEntry::GetPrefabs()
+{
+    return SceneCatalogue()->FindGroupPrefabs(groupName);
+}
+
+Ref<DecorationSettings> DecorationEntry::GetSettings()
+{
+    return SceneCatalogue()->FindSettings(settingsName);
+}
+} // namespace Brenvik
