@@ -13,7 +13,7 @@ namespace Brenvik
 namespace
 {
 // The task's run: argument 1, hosted by the task itself.
-constexpr int32_t kRunArgument = 1;
+constexpr int32_t kRequestRunArgument = 1;
 } // namespace
 
 Ref<System::Object> PlatformRequestTask::OnInitialize()
@@ -25,7 +25,7 @@ Ref<System::Collections::IEnumerator> PlatformRequestTask::InitializeSteps()
 {
     co_yield Ostrevan::RoutineSet::Of(Ostrevan::TaskBehaviour::OnInitialize(),
                                       ResolveComponent<ScreenFlag>(this, guard));
-    Run(kRunArgument, nullptr);
+    Run(kRequestRunArgument, nullptr);
 }
 
 bool PlatformRequestTask::ShouldRequest()

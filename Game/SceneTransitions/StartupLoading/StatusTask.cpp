@@ -1,13 +1,11 @@
 #include "Game/SceneTransitions/StartupLoading/StatusTask.h"
 
-
-
 namespace Brenvik
 {
 namespace
 {
 // The task's run: argument 1, hosted by the task itself.
-constexpr int32_t kRunArgument = 1;
+constexpr int32_t kStatusRunArgument = 1;
 } // namespace
 
 Ref<System::Object> StatusTask::OnInitialize()
@@ -19,6 +17,6 @@ Ref<System::Collections::IEnumerator> StatusTask::InitializeSteps()
 {
     co_yield Ostrevan::TaskBehaviour::OnInitialize();
     message = System::String::FromUtf8("");
-    Run(kRunArgument, nullptr);
+    Run(kStatusRunArgument, nullptr);
 }
 } // namespace Brenvik
