@@ -6,7 +6,7 @@
 #include "Game/BuildingInput/BuildInputBlocker.h"
 #include "Game/BuildingInput/ControllerCursor.h"
 #include "Game/BuildingInput/OverlayState.h"
-#include "Game/Input/EditorInputGate.h"
+#include "Game/Input/Editing/EditorInputGate.h"
 #include "Game/Input/JointMover.h"
 #include "Game/Input/PointerHistory.h"
 #include "Game/Input/PointerInputController.h"

@@ -4,7 +4,7 @@
 #include "Game/BuildingInput/BuildInputBlocker.h"
 #include "Game/BuildingInput/ControllerCursor.h"
 #include "Game/BuildingInput/OverlayState.h"
-#include "Game/Input/EditorInputGate.h"
+#include "Game/Input/Editing/EditorInputGate.h"
 #include "Game/Input/InputModeController.h"
 #include "Game/Input/JointMover.h"
 #include "Game/Input/VirtualPointer.h"

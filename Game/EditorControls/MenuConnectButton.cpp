@@ -2,8 +2,8 @@
 
 #include "Game/EditorHandles/ConnectionTool.h"
 #include "Game/Highlights/HighlightElement.h"
-#include "Game/Input/EditorInputGate.h"
-#include "Game/Input/EditorInteractionState.h"
+#include "Game/Input/Editing/EditorInputGate.h"
+#include "Game/Input/Editing/EditorInteractionState.h"
 #include "Game/LevelEditor/LevelEditorObject.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Behaviours/DependencyReadiness.h"

@@ -1,7 +1,7 @@
 #include "Game/EditorTools/EditorDragBehaviour.h"
 
-#include "Game/Input/EditorInputGate.h"
-#include "Game/Input/EditorInteractionState.h"
+#include "Game/Input/Editing/EditorInputGate.h"
+#include "Game/Input/Editing/EditorInteractionState.h"
 #include "Game/LevelEditor/EditorPointerInput.h"
 #include "Game/LevelEditor/EditorScreenMapper.h"
 #include "Game/LevelEditor/LevelEditor.h"

@@ -1,8 +1,8 @@
 #include "Game/EditorTools/EditorObjectRaycaster.h"
 
 #include "Game/EditorModes/EditorToolMode.h"
-#include "Game/Input/EditorInputGate.h"
-#include "Game/Input/EditorInteractionState.h"
+#include "Game/Input/Editing/EditorInputGate.h"
+#include "Game/Input/Editing/EditorInteractionState.h"
 #include "Game/LevelEditor/EditorScreenMapper.h"
 #include "Game/LevelEditor/LevelEditor.h"
 #include "Game/LevelEditor/LevelEditorObject.h"

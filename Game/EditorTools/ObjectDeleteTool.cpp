@@ -1,8 +1,8 @@
 #include "Game/EditorTools/ObjectDeleteTool.h"
 
 #include "Game/Bridge/Undo/UndoHistory.h"
-#include "Game/Input/EditorInputGate.h"
-#include "Game/Input/EditorInteractionState.h"
+#include "Game/Input/Editing/EditorInputGate.h"
+#include "Game/Input/Editing/EditorInteractionState.h"
 #include "Game/LevelData/IEditorEntryList.h"
 #include "Game/LevelEditor/EditorObjectFactory.h"
 #include "Game/LevelEditor/EditorObjectKind.h"

@@ -1,8 +1,8 @@
 #include "Game/EditorTools/ObjectPlacementTool.h"
 
 #include "Game/Bridge/Undo/UndoHistory.h"
-#include "Game/Input/EditorInputGate.h"
-#include "Game/Input/EditorInteractionState.h"
+#include "Game/Input/Editing/EditorInputGate.h"
+#include "Game/Input/Editing/EditorInteractionState.h"
 #include "Game/Input/InputModeController.h"
 #include "Game/Input/UiHitTester.h"
 #include "Game/LevelEditor/EditorObjectFactory.h"

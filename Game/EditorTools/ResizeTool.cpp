@@ -1,7 +1,7 @@
 #include "Game/EditorTools/ResizeTool.h"
 
-#include "Game/Input/EditorInputGate.h"
-#include "Game/Input/EditorInteractionState.h"
+#include "Game/Input/Editing/EditorInputGate.h"
+#include "Game/Input/Editing/EditorInteractionState.h"
 #include "Game/LevelEditor/LevelEditorObject.h"
 #include "Game/LevelEditor/ObjectMoveTool.h"
 #include "Libraries/StandardScripts/Utilities/VectorExtensions.h"

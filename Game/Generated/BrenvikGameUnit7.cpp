@@ -324,8 +324,10 @@
 #include "Game/Highlights/PairHighlight.h"
 #include "Game/Highlights/SwitchHighlight.h"
 #include "Game/Highlights/SwitchTargetHighlight.h"
-#include "Game/Input/EditorInputGate.h"
-#include "Game/Input/EditorInteractionState.h"
+#include "Game/Input/Editing/EditorInputGate.h"
+#include "Game/Input/Editing/EditorInteractionState.h"
+#include "Game/Input/Editing/InteractionRig.h"
+#include "Game/Input/Editing/SecondaryModeSource.h"
 #include "Game/Input/GestureSource.h"
 #include "Game/Input/Gestures/DragToleranceApplier.h"
 #include "Game/Input/Gestures/GestureToleranceSettings.h"
@@ -342,7 +344,6 @@
 #include "Game/Input/InputReceiver.h"
 #include "Game/Input/InputReceiverLink.h"
 #include "Game/Input/InputTypes.h"
-#include "Game/Input/InteractionRig.h"
 #include "Game/Input/JointMover.h"
 #include "Game/Input/LocalizationPointerCheck.h"
 #include "Game/Input/MenuNavigator.h"
@@ -355,7 +356,6 @@
 #include "Game/Input/PointerNames.h"
 #include "Game/Input/PointerTypes.h"
 #include "Game/Input/RaycastSwitch.h"
-#include "Game/Input/SecondaryModeSource.h"
 #include "Game/Input/SelectableUtility.h"
 #include "Game/Input/UiHitTester.h"
 #include "Game/Input/VirtualPointer.h"
@@ -1367,6 +1367,22 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             .Method<&::Brenvik::SwitchHighlight::CollectRelated>("CollectRelated", kMethodPublic | kMethodVirtual | kMethodFinal)
             .Method<&::Brenvik::SwitchHighlight::UpdateState>("UpdateState", kMethodPublic | kMethodVirtual | kMethodFinal);
     }
+    [[gnu::noinline]] static void Define_Brenvik_InteractionRig(Image* image)
+    {
+        DefineClass<::Brenvik::InteractionRig>(image, "Brenvik", "InteractionRig")
+            .Field("RigEvent", &::Brenvik::InteractionRig::RigEvent)
+            .Constructor()
+            .Method<&::Brenvik::InteractionRig::RaiseRigEvent>("RaiseRigEvent")
+            .Method<&::Brenvik::InteractionRig::add_RigEvent>("add_RigEvent")
+            .Method<&::Brenvik::InteractionRig::remove_RigEvent>("remove_RigEvent");
+    }
+    [[gnu::noinline]] static void Define_Brenvik_SecondaryModeSource(Image* image)
+    {
+        DefineClass<::Brenvik::SecondaryModeSource>(image, "Brenvik", "SecondaryModeSource")
+            .Field("secondaryMode", &::Brenvik::SecondaryModeSource::secondaryMode)
+            .Constructor()
+            .Method<&::Brenvik::SecondaryModeSource::get_IsSecondaryMode>("get_IsSecondaryMode");
+    }
     [[gnu::noinline]] static void Define_Brenvik_DragToleranceApplier(Image* image)
     {
         DefineClass<::Brenvik::DragToleranceApplier>(image, "Brenvik", "DragToleranceApplier")
@@ -1465,15 +1481,6 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             .Method<&::Brenvik::InputReceiverLink::OnMouseMiddleButton>("OnMouseMiddleButton", kMethodPublic | kMethodVirtual | kMethodFinal)
             .Method<&::Brenvik::InputReceiverLink::OnMouseScroll>("OnMouseScroll", kMethodPublic | kMethodVirtual | kMethodFinal);
     }
-    [[gnu::noinline]] static void Define_Brenvik_InteractionRig(Image* image)
-    {
-        DefineClass<::Brenvik::InteractionRig>(image, "Brenvik", "InteractionRig")
-            .Field("RigEvent", &::Brenvik::InteractionRig::RigEvent)
-            .Constructor()
-            .Method<&::Brenvik::InteractionRig::RaiseRigEvent>("RaiseRigEvent")
-            .Method<&::Brenvik::InteractionRig::add_RigEvent>("add_RigEvent")
-            .Method<&::Brenvik::InteractionRig::remove_RigEvent>("remove_RigEvent");
-    }
     [[gnu::noinline]] static void Define_Brenvik_MenuNavigator(Image* image)
     {
         DefineClass<::Brenvik::MenuNavigator>(image, "Brenvik", "MenuNavigator")
@@ -1538,13 +1545,6 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             .Interface<::Brenvik::IPointerHandler>()
             .Constructor()
             .Method<&::Brenvik::TouchPointerHandler::GetDescription>("GetDescription", kMethodPublic | kMethodVirtual | kMethodFinal);
-    }
-    [[gnu::noinline]] static void Define_Brenvik_SecondaryModeSource(Image* image)
-    {
-        DefineClass<::Brenvik::SecondaryModeSource>(image, "Brenvik", "SecondaryModeSource")
-            .Field("secondaryMode", &::Brenvik::SecondaryModeSource::secondaryMode)
-            .Constructor()
-            .Method<&::Brenvik::SecondaryModeSource::get_IsSecondaryMode>("get_IsSecondaryMode");
     }
     [[gnu::noinline]] static void Define_Brenvik_SelectableUtility(Image* image)
     {
@@ -2022,6 +2022,8 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
         Define_Brenvik_HighlightRegistry(image);
         Define_Brenvik_PairHighlight(image);
         Define_Brenvik_SwitchHighlight(image);
+        Define_Brenvik_InteractionRig(image);
+        Define_Brenvik_SecondaryModeSource(image);
         Define_Brenvik_DragToleranceApplier(image);
         Define_Brenvik_MoveTolerance(image);
         Define_Brenvik_PressTiming(image);
@@ -2030,13 +2032,11 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
         Define_Brenvik_ObjectPressToleranceApplier(image);
         Define_Brenvik_InputFieldCharacterFilter(image);
         Define_Brenvik_InputReceiverLink(image);
-        Define_Brenvik_InteractionRig(image);
         Define_Brenvik_MenuNavigator(image);
         Define_Brenvik_PointerDeviceCheck(image);
         Define_Brenvik_PointerHandlerBase(image);
         Define_Brenvik_DevicePointerHandler(image);
         Define_Brenvik_TouchPointerHandler(image);
-        Define_Brenvik_SecondaryModeSource(image);
         Define_Brenvik_SelectableUtility(image);
         Define_Brenvik_VirtualPointer(image);
         Define_Brenvik_CatalogDescriptor(image);

@@ -2,8 +2,8 @@
 
 #include "Game/Highlights/EditorObjectMarkerEntry.h"
 #include "Game/Highlights/HighlightMarkerList.h"
-#include "Game/Input/EditorInputGate.h"
-#include "Game/Input/EditorInteractionState.h"
+#include "Game/Input/Editing/EditorInputGate.h"
+#include "Game/Input/Editing/EditorInteractionState.h"
 #include "Game/LevelEditor/EditorObjectRegistry.h"
 #include "Game/LevelState/ILevelProvider.h"
 #include "Game/LevelState/LevelSource.h"

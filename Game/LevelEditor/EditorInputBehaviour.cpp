@@ -1,8 +1,8 @@
 #include "Game/LevelEditor/EditorInputBehaviour.h"
 
 #include "Game/Bridge/Undo/UndoHistory.h"
-#include "Game/Input/EditorInputGate.h"
-#include "Game/Input/EditorInteractionState.h"
+#include "Game/Input/Editing/EditorInputGate.h"
+#include "Game/Input/Editing/EditorInteractionState.h"
 #include "Game/Input/IControllerCursor.h"
 #include "Game/Input/InputModeController.h"
 #include "Game/LevelEditor/EditorObjectRegistry.h"

@@ -1,8 +1,8 @@
 #include "Game/LevelEditor/LevelEditorObject.h"
 
 #include "Game/BridgeData/SelectionMode.h"
-#include "Game/Input/EditorInputGate.h"
-#include "Game/Input/EditorInteractionState.h"
+#include "Game/Input/Editing/EditorInputGate.h"
+#include "Game/Input/Editing/EditorInteractionState.h"
 #include "Game/LevelEditor/EditorObjectRegistry.h"
 #include "Game/LevelEditor/IEditorSelectionSource.h"
 #include "Game/LevelEditor/ObjectFlipTool.h"

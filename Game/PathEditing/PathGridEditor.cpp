@@ -1,8 +1,8 @@
 #include "Game/PathEditing/PathGridEditor.h"
 
 #include "Game/Camera/GameCamera.h"
-#include "Game/Input/EditorInputGate.h"
-#include "Game/Input/EditorInteractionState.h"
+#include "Game/Input/Editing/EditorInputGate.h"
+#include "Game/Input/Editing/EditorInteractionState.h"
 #include "Game/Input/PointerInputController.h"
 #include "Game/Input/UiHitTester.h"
 #include "Game/LevelCatalog/LevelSelection.h"

@@ -6,8 +6,8 @@
 // source, the selection controller with a hovered highlight, the game settings and the state
 // broadcaster in the building state. Every controller event is recorded as a line. Touch scripts
 // (desktop lines too) play in 0.02 s frames as the shell plays them, on a 1280 x 720 screen.
+#include "Game/Input/Editing/SecondaryModeSource.h"
 #include "Game/Input/JointMover.h"
-#include "Game/Input/SecondaryModeSource.h"
 #include "Game/Input/PointerHandlers/DevicePointerHandler.h"
 #include "Game/Input/PointerHandlers/TouchPointerHandler.h"
 #include "Game/Input/PointerInputController.h"

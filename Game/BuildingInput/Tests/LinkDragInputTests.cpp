@@ -4,8 +4,8 @@
 // exactly while a drag lasts.
 #include "Game/Bridge/Tests/LinkBuilderFixture.h"
 #include "Game/BuildingInput/LinkDragInput.h"
-#include "Game/Input/EditorInputGate.h"
-#include "Game/Input/EditorInteractionState.h"
+#include "Game/Input/Editing/EditorInputGate.h"
+#include "Game/Input/Editing/EditorInteractionState.h"
 #include "Game/Input/PointerInputController.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "Game/EditorControls/Placement/DeselectButton.h"
 
 #include "Game/EditorTools/ObjectPlacementTool.h"
-#include "Game/Input/EditorInputGate.h"
-#include "Game/Input/EditorInteractionState.h"
+#include "Game/Input/Editing/EditorInputGate.h"
+#include "Game/Input/Editing/EditorInteractionState.h"
 #include "Game/Selection/SelectionManager.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
 

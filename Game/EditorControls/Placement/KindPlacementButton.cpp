@@ -2,8 +2,8 @@
 
 #include "Game/Bridge/BridgeController.h"
 #include "Game/EditorTools/ObjectPlacementTool.h"
-#include "Game/Input/EditorInputGate.h"
-#include "Game/Input/EditorInteractionState.h"
+#include "Game/Input/Editing/EditorInputGate.h"
+#include "Game/Input/Editing/EditorInteractionState.h"
 #include "Game/LevelCatalog/LevelEntry.h"
 #include "Game/LevelEditor/EditorObjectRegistry.h"
 #include "Game/LevelState/ICurrentLevelSource.h"

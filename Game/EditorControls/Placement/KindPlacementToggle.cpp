@@ -2,8 +2,8 @@
 
 #include "Game/Bridge/BridgeController.h"
 #include "Game/EditorTools/ObjectPlacementTool.h"
-#include "Game/Input/EditorInputGate.h"
-#include "Game/Input/EditorInteractionState.h"
+#include "Game/Input/Editing/EditorInputGate.h"
+#include "Game/Input/Editing/EditorInteractionState.h"
 #include "Game/LevelEditor/EditorObjectRegistry.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
 

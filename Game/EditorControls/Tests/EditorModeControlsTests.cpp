@@ -6,7 +6,7 @@
 #include "Game/EditorControls/ModeControls/EditorModeVisibility.h"
 #include "Game/EditorControls/ModeControls/TerrainLayerButton.h"
 #include "Game/EditorControls/ModeControls/TerrainLayerVisibility.h"
-#include "Game/Input/EditorInputGate.h"
+#include "Game/Input/Editing/EditorInputGate.h"
 #include "Game/Input/PointerInputController.h"
 #include "Game/LevelEditor/Tests/EditorToolScene.h"
 

@@ -10,7 +10,7 @@
 #include "Game/EditorControls/PanelStates/SameVariantVisibility.h"
 #include "Game/EditorControls/PanelStates/VariantChoiceVisibility.h"
 #include "Game/EditorControls/Placement/DeselectButton.h"
-#include "Game/Input/EditorInputGate.h"
+#include "Game/Input/Editing/EditorInputGate.h"
 #include "Game/LevelCatalog/DownloadedLevelEntry.h"
 #include "Game/LevelEditor/Tests/EditorToolScene.h"
 #include "Game/LevelState/LevelSource.h"

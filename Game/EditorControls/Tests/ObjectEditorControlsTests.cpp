@@ -5,7 +5,7 @@
 #include "Game/EditorControls/ObjectControls/InteractionModeVisibility.h"
 #include "Game/EditorControls/ObjectControls/KindActionVisibility.h"
 #include "Game/EditorControls/ObjectControls/SelectedObjectFrame.h"
-#include "Game/Input/EditorInputGate.h"
+#include "Game/Input/Editing/EditorInputGate.h"
 #include "Game/LevelEditor/Tests/EditorToolScene.h"
 #include "Game/Tests/LevelEditorTestScripts.h"
 

@@ -3,8 +3,8 @@
 // tool's operation, nothing does once the tool is gone, and the pointer comes from the mouse or the pad
 // cursor by input mode.
 #include "Game/Bridge/Undo/UndoHistory.h"
-#include "Game/Input/EditorInputGate.h"
-#include "Game/Input/EditorInteractionState.h"
+#include "Game/Input/Editing/EditorInputGate.h"
+#include "Game/Input/Editing/EditorInteractionState.h"
 #include "Game/Input/InputModeController.h"
 #include "Game/LevelEditor/EditorObjectRegistry.h"
 #include "Game/LevelEditor/LevelEditor.h"

@@ -4,8 +4,8 @@
 // selection, the object registry, the factory with a prefab per kind (kept under an inactive parent, so
 // that only their copies wake), the portal pair list, the undo history and the level's state.
 #include "Game/Bridge/Undo/UndoHistory.h"
-#include "Game/Input/EditorInputGate.h"
-#include "Game/Input/EditorInteractionState.h"
+#include "Game/Input/Editing/EditorInputGate.h"
+#include "Game/Input/Editing/EditorInteractionState.h"
 #include "Game/Input/InputModeController.h"
 #include "Game/LevelEditor/EditorObjectFactory.h"
 #include "Game/LevelEditor/EditorObjectKind.h"

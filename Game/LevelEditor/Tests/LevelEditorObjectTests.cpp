@@ -6,8 +6,8 @@
 // clamp into the level area and its cancel; the element holder; plain pickables hearing of the pick.
 #include "Game/Bridge/Undo/UndoHistory.h"
 #include "Game/BridgeData/SelectionMode.h"
-#include "Game/Input/EditorInputGate.h"
-#include "Game/Input/EditorInteractionState.h"
+#include "Game/Input/Editing/EditorInputGate.h"
+#include "Game/Input/Editing/EditorInteractionState.h"
 #include "Game/Input/InputModeController.h"
 #include "Game/LevelEditor/EditorObjectKind.h"
 #include "Game/LevelEditor/EditorObjectRegistry.h"

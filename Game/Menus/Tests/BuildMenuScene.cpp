@@ -1,7 +1,7 @@
 #include "Game/Menus/Tests/BuildMenuScene.h"
 
-#include "Game/Input/EditorInputGate.h"
-#include "Game/Input/EditorInteractionState.h"
+#include "Game/Input/Editing/EditorInputGate.h"
+#include "Game/Input/Editing/EditorInteractionState.h"
 #include "Game/Input/InputModeController.h"
 #include "Game/LevelEditor/EditorObjectKind.h"
 #include "Game/LevelEditor/EditorPointerInput.h"

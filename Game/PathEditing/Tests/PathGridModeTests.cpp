@@ -2,8 +2,8 @@
 // object loads its stored path and connector cells and hides its path objects; leaving it stores the
 // path, closes the context menu and clears the grid; other mode changes do neither; leaving the stopped
 // state leaves the tool. (The interaction state closes its menu on any change of the editor as well.)
-#include "Game/Input/EditorInputGate.h"
-#include "Game/Input/EditorInteractionState.h"
+#include "Game/Input/Editing/EditorInputGate.h"
+#include "Game/Input/Editing/EditorInteractionState.h"
 #include "Game/LevelEditor/LevelEditor.h"
 #include "Game/LevelObjectLinks/LevelObjectIdentity.h"
 #include "Game/LevelObjectLinks/LevelObjectLink.h"

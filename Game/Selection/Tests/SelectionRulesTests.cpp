@@ -4,8 +4,8 @@
 // references it finds, the refresh that drops the selection on a change of the level editor or the level
 // state, the context menu a selection closes, the picked parts' selection events and the active object.
 #include "Game/Bridge/BridgeLink.h"
-#include "Game/Input/EditorInputGate.h"
-#include "Game/Input/EditorInteractionState.h"
+#include "Game/Input/Editing/EditorInputGate.h"
+#include "Game/Input/Editing/EditorInteractionState.h"
 #include "Game/LevelEditor/EditorObjectRegistry.h"
 #include "Game/LevelEditor/LevelEditor.h"
 #include "Game/LevelEditor/LevelEditorObject.h"

@@ -1,6 +1,6 @@
-#include "Game/Input/EditorInputGate.h"
+#include "Game/Input/Editing/EditorInputGate.h"
 
-#include "Game/Input/EditorInteractionState.h"
+#include "Game/Input/Editing/EditorInteractionState.h"
 #include "Game/Input/PointerInputController.h"
 #include "Game/LevelState/ILevelProvider.h"
 #include "Game/LevelState/LevelState.h"

@@ -1,4 +1,4 @@
-#include "Game/Input/InteractionRig.h"
+#include "Game/Input/Editing/InteractionRig.h"
 
 #include "Game/Input/PointerInputController.h"
 #include "Game/LevelState/ILevelProvider.h"

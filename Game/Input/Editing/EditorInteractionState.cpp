@@ -1,4 +1,4 @@
-#include "Game/Input/EditorInteractionState.h"
+#include "Game/Input/Editing/EditorInteractionState.h"
 
 #include "Game/Input/PointerInputController.h"
 #include "Game/LevelState/ILevelProvider.h"
