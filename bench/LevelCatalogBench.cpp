@@ -3,6 +3,8 @@
 // also times the collector's share of freeing earlier builds. `--check-goals` times both sides
 // interleaved and exits 1 when a goal is missed. `LevelCatalogBench --count N` runs N builds of each
 // side outside Google Benchmark, for callgrind (toggle-collect SubjectBuild, PeerBuild).
+#include "Game/LevelCatalog/Descriptors/LevelDescriptor.h"
+#include "Game/LevelCatalog/Descriptors/SideDescriptor.h"
 #include "Game/LevelCatalog/LevelCatalog.h"
 #include "StandIns/ScriptRuntime/GarbageCollector.h"
 #include "bench/CheckResult.h"

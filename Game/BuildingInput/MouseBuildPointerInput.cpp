@@ -8,6 +8,7 @@
 #include "Game/BuildingInput/ControllerCursor.h"
 #include "Game/BuildingInput/OverlayState.h"
 #include "Game/Input/Editing/EditorInputGate.h"
+#include "Game/Input/Editing/EditorInteractionState.h"
 #include "Game/Input/JointMover.h"
 #include "Game/Input/PointerHistory.h"
 #include "Game/Input/PointerInputController.h"

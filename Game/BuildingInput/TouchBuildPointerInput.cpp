@@ -7,6 +7,7 @@
 #include "Game/BuildingInput/ControllerCursor.h"
 #include "Game/BuildingInput/OverlayState.h"
 #include "Game/Input/Editing/EditorInputGate.h"
+#include "Game/Input/Editing/EditorInteractionState.h"
 #include "Game/Input/JointMover.h"
 #include "Game/Input/PointerDeviceCheck.h"
 #include "Game/Input/PointerHistory.h"

@@ -5,6 +5,7 @@
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
 #include "Libraries/StandardScripts/Utilities/PlatformUtility.h"
 #include "ScriptAPI/Core/Debug.h"
+#include "ScriptAPI/Core/Screen.h"
 
 #include <algorithm>
 #include <string>

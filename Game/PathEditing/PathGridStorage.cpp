@@ -10,6 +10,7 @@
 #include "Game/LevelObjectLinks/LevelObjectIdentity.h"
 #include "Game/LevelObjectLinks/LevelObjectLink.h"
 #include "Game/LevelObjectLinks/LevelObjectRecord.h"
+#include "Game/LevelObjectLinks/LevelRegistry.h"
 #include "Game/LevelObjectLinks/ObjectNaming.h"
 #include "Game/PathEditing/PathCellStore.h"
 #include "Game/PathEditing/PathGridEditor.h"

@@ -1,5 +1,7 @@
 #include "Game/Tutorials/TutorialRow.h"
 
+#include "StandIns/ScriptRuntime/String.h"
+
 namespace Brenvik
 {
 using System::Collections::Generic::List;

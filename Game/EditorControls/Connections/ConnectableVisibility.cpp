@@ -3,6 +3,7 @@
 #include "Game/EditorControls/Connections/ConnectionControlSupport.h"
 #include "Game/EditorHandles/ConnectionTool.h"
 #include "Game/Highlights/IHighlightElement.h"
+#include "Game/Highlights/IHighlightElementSource.h"
 #include "Libraries/StandardScripts/Behaviours/DependencyReadiness.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
 
