@@ -1,6 +1,7 @@
 #include "Game/EditorTools/EditorObjectRaycaster.h"
 
 #include "Game/EditorModes/EditorToolMode.h"
+#include "Game/EditorTools/EditorRaycastGate.h"
 #include "Game/Input/EditorInputGate.h"
 #include "Game/Input/EditorInteractionState.h"
 #include "Game/LevelEditor/EditorScreenMapper.h"

@@ -1,4 +1,4 @@
-#include "Game/EditorTools/EditorDragTools.h"
+#include "Game/EditorTools/EditorPointDragTool.h"
 
 #include "Game/Input/EditorInputGate.h"
 #include "Game/Input/EditorInteractionState.h"
@@ -15,60 +15,13 @@ namespace Brenvik
 using QuarnEngine::Vector2;
 using QuarnEngine::Vector3;
 
-namespace EditorDragToolsDetail
+namespace EditorPointDragToolDetail
 {
 bool Approximately(Vector2 a, Vector2 b)
 {
     return QuarnEngine::Mathf::Approximately(a.x, b.x) && QuarnEngine::Mathf::Approximately(a.y, b.y);
 }
-} // namespace EditorDragToolsDetail
-using namespace EditorDragToolsDetail;
-
-void EditorObjectDragTool::set_DragTarget(Ref<LevelEditorObject> value)
-{
-    if (dragTarget.Get() == value.Get())
-        return;
-    dragTarget = value;
-    NotifyChanged();
-}
-
-void EditorObjectDragTool::BeginDrag(Ref<LevelEditorObject> target, Vector2, Vector3 handlePosition)
-{
-    if (!GateOpen() || editorState->get_Mode() == EditorMode::Moving)
-        return;
-    set_DragTarget(target);
-    startPosition = Vector3{handlePosition.x, handlePosition.y, 0.0f};
-    StartDragMode();
-}
-
-Vector2 EditorObjectDragTool::Drag(Vector2 pointer)
-{
-    if (!IsDragging())
-        return Vector2{};
-    const Vector3 world = WorldPoint(pointer);
-    return Vector2{world.x, world.y};
-}
-
-void EditorObjectDragTool::EndDrag()
-{
-    if (!IsDragging() || !dragTarget)
-        return;
-    dragTarget->RefreshPhysics();
-    set_DragTarget(nullptr);
-    FinishDragMode();
-}
-
-void EditorObjectDragTool::CancelDrag()
-{
-    if (!dragTarget || !editorState || editorState->get_Mode() != EditorMode::Moving)
-        return;
-    if (Ref<System::Action<Vector3>> handlers = cancelled)
-        handlers->Invoke(startPosition);
-    if (dragTarget)
-        dragTarget->RefreshPhysics();
-    set_DragTarget(nullptr);
-    FinishDragMode();
-}
+} // namespace EditorPointDragToolDetail
 
 void EditorPointDragTool::set_Target(Ref<LevelEditorObject> value)
 {
@@ -142,7 +95,7 @@ void EditorPointDragTool::Drag(Ref<ShapePoint> point, Vector2 pointer)
     }
     Ref<ShapePoint> other = (*points)[0].Get() == point.Get() ? (*points)[1] : (*points)[0];
     Vector2 from = point->position;
-    if (Approximately(from, other->position))
+    if (EditorPointDragToolDetail::Approximately(from, other->position))
         from = Vector2{startPosition.x, startPosition.y};
     const Vector2 kept = other->position + (from - other->position).get_normalized() * minLength;
     const Vector3 snapped = RoundToUnit(Vector3{kept.x, kept.y, 0.0f});
@@ -161,7 +114,8 @@ void EditorPointDragTool::EndDrag()
         for (int32_t i = 0; i < points->Count(); ++i)
         {
             Ref<ShapePoint> candidate = (*points)[i];
-            if (candidate.Get() == activePoint.Get() || !Approximately(candidate->position, activePoint->position))
+            if (candidate.Get() == activePoint.Get() ||
+                !EditorPointDragToolDetail::Approximately(candidate->position, activePoint->position))
                 continue;
             points->RemoveAt(points->IndexOf(activePoint));
             target->NotifyChanged();
