@@ -1,6 +1,5 @@
-#include "Game/EditorTools/KindLabels.h"
+#include "Game/EditorTools/KindPalette/KindCountLabel.h"
 
-#include "Game/Localization/LocalizationService.h"
 #include "ScriptAPI/Core/GameObject.h"
 
 namespace Brenvik
@@ -40,35 +39,5 @@ Ref<System::String> KindCountLabel::Format(Ref<EditorObjectRegistry> from)
     textBuilder->Append(SCRIPT_STR(kSeparator));
     textBuilder->Append(limit);
     return textBuilder->ToString();
-}
-
-Ref<System::Object> KindTextLabel::OnInitialize()
-{
-    Ref<System::Object> base = BoundLabel<KindSource>::OnInitialize();
-    return Ostrevan::RoutineSet::Of(base, ResolveComponent<LocalizationService>(this, textTable));
-}
-
-Ref<System::String> KindTextLabel::Format(Ref<KindSource> from)
-{
-    if (!KindSourceReadiness::HoldsValue(from))
-        return System::String::Empty();
-    Ref<System::String> key = KeyOf(from->get_Value());
-    return textTable ? textTable->Localize(key) : key;
-}
-
-Ref<System::Object> VariantIconImage::OnInitialize()
-{
-    image = GetComponent<QuarnEngine::UI::Image>();
-    return Ostrevan::RoutineSet::Of(Ostrevan::ExtendedBehaviour::OnInitialize(),
-                                    ResolveComponent<VariantSource>(this, variantSource));
-}
-
-void VariantIconImage::OnRefresh()
-{
-    Ostrevan::ExtendedBehaviour::OnRefresh();
-    if (!image || !Ostrevan::DependencyReadiness::IsInitializationComplete(Ref<System::Object>(variantSource.Get())))
-        return;
-    Ref<EditorObjectVariant> variant = variantSource->get_Value();
-    image->set_sprite(variant ? variant->icon : Ref<QuarnEngine::Sprite>());
 }
 } // namespace Brenvik

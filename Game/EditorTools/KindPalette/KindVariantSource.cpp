@@ -1,32 +1,12 @@
-#include "Game/EditorTools/KindSources.h"
+#include "Game/EditorTools/KindPalette/KindVariantSource.h"
 
 #include "Game/LevelEditor/IEditorSelectionSource.h"
-#include "Game/LevelEditor/LevelEditor.h"
 #include "Game/LevelEditor/LevelEditorObject.h"
 #include "Game/LevelLoading/CloneOrigin.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
 
 namespace Brenvik
 {
-void EditorObjectKindHolder::SetKind(Ref<EditorObjectKind> value)
-{
-    kind = value;
-    SetValue(value);
-}
-
-void EditorObjectKindHolder::OnDeactivate()
-{
-    // Not the value node's return to no value: a hidden palette item keeps its kind.
-    Ostrevan::ExtendedBehaviour::OnDeactivate();
-}
-
-Ref<EditorObjectKind> SelectedObjectKindSource::Transform(Ref<LevelEditorObject> object)
-{
-    if (!object || !LevelEditor::DoesInstanceExist())
-        return {};
-    return LevelEditor::get_Instance()->FindObjectKind(object->kind);
-}
-
 Ref<System::Object> KindVariantSource::OnInitialize()
 {
     Ref<System::Object> base = KindVariantNode::OnInitialize();
