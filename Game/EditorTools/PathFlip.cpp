@@ -1,40 +1,15 @@
-#include "Game/EditorTools/SmallLevelComponents.h"
+#include "Game/EditorTools/PathFlip.h"
 
 #include "Game/LevelData/PolylinePath.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/Routine.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
-#include "ScriptAPI/Core/Application.h"
 #include "ScriptAPI/Core/Transform.h"
 
 #include <cmath>
 
 namespace Brenvik
 {
-void KeyedRecordSetup::Ctor()
-{
-    Ostrevan::Singleton<KeyedRecordSetup>::Ctor();
-    first.Ctor(0, 1, 0.0f, 0);
-    second.Ctor(0, 2, 0.0f, 0);
-}
-
-void KeyedRecordSetup::SetupIfPlaying()
-{
-    if (QuarnEngine::Application::get_isPlaying())
-        Setup();
-}
-
-void KeyedRecordSetup::Setup()
-{
-    Ref<KeyedSettings> settings = KeyedSettings::get_Instance();
-    if (!settings)
-        return;
-    auto table = ScriptRuntime::New<System::Collections::Generic::Dictionary<int32_t, KeyedRecord>>();
-    table->Add(1, first);
-    table->Add(2, second);
-    settings->table = table;
-}
-
 Ref<System::Object> PathFlip::OnInitialize()
 {
     return Initialize();
