@@ -29,7 +29,6 @@ BAG = "a bag of separate concepts: each class goes to a header named for it"
 # A family its Part defines together, as one unit, shares a header.
 JOINT_KINDS = "the joint kinds of the game's physics layer, defined together as one family over one joint base"
 SHARED_HEADERS = {
-    "Game/EditorTools/TerrainBrush.h": (4, BAG),
     "Game/LevelList/InputPanels.h": (6, BAG),
     "Game/LevelList/LevelItemPanels.h": (4, BAG),
     "Game/LevelList/LevelListBuilder.h": (2, BAG),

@@ -1,4 +1,4 @@
-#include "Game/EditorTools/TerrainBrush.h"
+#include "Game/EditorTools/Brush/TerrainBrush.h"
 
 #include "Game/Camera/GameCamera.h"
 #include "Game/Decoration/PaletteSpriteSelector.h"
@@ -42,10 +42,10 @@ Ref<TerrainType> MakeType(int32_t id, QuarnEngine::Color color)
     return type;
 }
 } // namespace TerrainBrushCpp
-using namespace TerrainBrushCpp;
 
-Ref<Types> TerrainBrush::get_Types()
+Ref<TerrainBrushCpp::Types> TerrainBrush::get_Types()
 {
+    using namespace TerrainBrushCpp;
     if (!types)
     {
         types = ScriptRuntime::New<Types>();
@@ -163,6 +163,7 @@ void TerrainBrush::ComputeMaxFootprint()
 
 void TerrainBrush::OnRefresh()
 {
+    using namespace TerrainBrushCpp;
     Ostrevan::ExtendedBehaviour::OnRefresh();
     if (!Ostrevan::DependencyReadiness::IsDependencyReady(this, levelEditor))
         return;
@@ -209,6 +210,7 @@ bool TerrainBrush::IsActive()
 
 Vector2 TerrainBrush::SnapToGrid(Ref<GameCamera> converter, float x, float y)
 {
+    using namespace TerrainBrushCpp;
     const QuarnEngine::Vector3 world = converter->ScreenToWorld(x, y);
     return Vector2{std::floor(world.x / kBrushCell) * kBrushCell, std::floor(world.y / kBrushCell) * kBrushCell};
 }
@@ -269,6 +271,7 @@ void TerrainBrush::OnTapEvent(int32_t button)
 
 bool TerrainBrush::Apply(Vector2 corner)
 {
+    using namespace TerrainBrushCpp;
     Vector2 min{};
     Vector2 max{};
     MinMax(dragStart, corner, ScriptRuntime::Out(min), ScriptRuntime::Out(max));
@@ -302,6 +305,7 @@ bool TerrainBrush::Apply(Vector2 corner)
 
 void TerrainBrush::RefillAround(Vector2 min, Vector2 max)
 {
+    using namespace TerrainBrushCpp;
     grid->RecomputeBounds();
     if (maxFootprint.x > kMaxPieceCells || maxFootprint.y > kMaxPieceCells)
         QuarnEngine::Debug::LogError(System::String::FromUtf8(
@@ -322,40 +326,5 @@ void TerrainBrush::RefillAround(Vector2 min, Vector2 max)
     grid->RefillRegion(static_cast<int32_t>((start.x - o.x) / kBrushCell), static_cast<int32_t>((start.y - o.y) / kBrushCell),
                        static_cast<int32_t>((last.x - start.x + kBrushCell) / kBrushCell),
                        static_cast<int32_t>((last.y - start.y + kBrushCell) / kBrushCell));
-}
-
-Ref<TerrainType> TerrainTypeButton::OwnType()
-{
-    Ref<System::Collections::Generic::List<TerrainType>> all = TerrainBrush::get_Types();
-    return typeNumber >= 1 && typeNumber <= all->Count() ? (*all)[typeNumber - 1] : Ref<TerrainType>();
-}
-
-void TerrainTypeButton::OnRefresh()
-{
-    TargetedButton<TerrainBrush>::OnRefresh();
-    if (!Ostrevan::DependencyReadiness::IsDependencyReady(this, target))
-        return;
-    if (highlight)
-        highlight->SetActive(target->get_SelectedType().Get() == OwnType().Get());
-}
-
-void TerrainTypeButton::OnClick()
-{
-    if (Ref<TerrainType> type = OwnType(); type && target)
-        target->set_SelectedType(type);
-}
-
-void TerrainTypeVisibility::Ctor()
-{
-    typeIds = ScriptRuntime::New<System::Collections::Generic::List<int32_t>>();
-    TypedUiVisibilityController<TerrainBrush>::Ctor();
-}
-
-void TerrainTypeVisibility::OnRefresh()
-{
-    TypedUiVisibilityController<TerrainBrush>::OnRefresh();
-    if (!Ostrevan::DependencyReadiness::IsDependencyReady(this, target) || !target->get_SelectedType())
-        return;
-    SetVisible(typeIds->Contains(target->get_SelectedType()->id));
 }
 } // namespace Brenvik

@@ -1,8 +1,8 @@
-#include "Game/EditorTools/BrushRectangleView.h"
+#include "Game/EditorTools/Brush/BrushRectangleView.h"
 
 #include "Game/Camera/GameCamera.h"
 #include "Game/EditorTerrain/LevelArea.h"
-#include "Game/EditorTools/TerrainBrush.h"
+#include "Game/EditorTools/Brush/TerrainBrush.h"
 #include "Game/LevelEditor/LevelEditor.h"
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"

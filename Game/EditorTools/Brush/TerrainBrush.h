@@ -4,12 +4,10 @@
 // with the selected type, then has the grid refill the pieces around it (aligned to 2 x 2 blocks) and its
 // shapes. It paints the grid of the editor's terrain layer (LevelArea's two names) and reads the pointer
 // through the editor's pointer input. A cancel gesture with its flag clear, or a tap of button 1, closes
-// an open rectangle without painting. TerrainTypeButton selects a type; TerrainTypeVisibility shows its
-// children only for some types. Main thread.
-#include "Game/Menus/TargetedButton.h"
-#include "Game/UiState/TypedUiVisibilityController.h"
+// an open rectangle without painting. Its types are TerrainType's; TerrainTypeButton selects one and
+// TerrainTypeVisibility shows its children only for some. Main thread.
+#include "Game/EditorTools/Brush/TerrainType.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
-#include "ScriptAPI/Core/Color.h"
 #include "ScriptAPI/Core/GameObject.h"
 #include "ScriptAPI/Core/Vector2.h"
 
@@ -24,17 +22,6 @@ class LevelEditor;
 class StateBroadcaster;
 class TerrainGrid;
 class UiHitTester;
-
-class TerrainType final : public System::Object
-{
-    SCRIPT_CLASS(TerrainType, System::Object)
-
-public:
-    int32_t id = 0;
-    QuarnEngine::Color color{};
-    // The piece group filling this type, from the painted grid's rules.
-    Ref<System::String> groupName;
-};
 
 class TerrainBrush final : public Ostrevan::ExtendedBehaviour
 {
@@ -110,33 +97,5 @@ private:
     Ref<System::Action<float, float>> m_OnMoved;
     Ref<System::Action<int32_t, float, float>> m_OnPressed;
     Ref<System::Action<float, float>> m_OnReleased;
-};
-
-// Selects Types[typeNumber - 1] (typeNumber 1..3) and shows its highlight while that type is selected.
-class TerrainTypeButton final : public TargetedButton<TerrainBrush>
-{
-    SCRIPT_CLASS(TerrainTypeButton, TargetedButton<TerrainBrush>)
-
-public:
-    void OnRefresh() override;
-    void OnClick() override;
-
-    int32_t typeNumber = 1;
-    Ref<QuarnEngine::GameObject> highlight;
-
-private:
-    SCRIPT_HIDDEN Ref<TerrainType> OwnType();
-};
-
-// Visible exactly while the brush's selected type id is one of typeIds.
-class TerrainTypeVisibility final : public TypedUiVisibilityController<TerrainBrush>
-{
-    SCRIPT_CLASS(TerrainTypeVisibility, TypedUiVisibilityController<TerrainBrush>)
-
-public:
-    void Ctor();
-    void OnRefresh() override;
-
-    Ref<System::Collections::Generic::List<int32_t>> typeIds;
 };
 } // namespace Brenvik
