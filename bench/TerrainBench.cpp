@@ -11,7 +11,7 @@
 #include "Game/EditorTerrain/TerrainGrid.h"
 #include "Game/EditorTerrain/TerrainOutline.h"
 #include "Game/EditorTerrain/TerrainOutlineBuilder.h"
-#include "Game/EditorTools/TerrainBrush.h"
+#include "Game/EditorTools/Brush/TerrainBrush.h"
 #include "Game/Decoration/PaletteSpriteSelector.h"
 #include "Game/PhysicsComponents/TerrainShape.h"
 #include "ScriptAPI/Core/MeshFilter.h"

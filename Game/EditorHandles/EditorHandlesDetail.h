@@ -1,7 +1,7 @@
 #pragma once
 // The plane geometry the editing handles share: a point's x and y, a plane point at z 0, and the
 // pointer's direction in a target's space.
-#include "Game/EditorTools/EditorDragTools.h"
+#include "Game/EditorTools/EditorObjectDragTool.h"
 #include "Game/EditorTools/ResizeTool.h"
 #include "Game/Hazards/LaunchPad.h"
 #include "Game/LevelEditor/IEditorSelectionSource.h"

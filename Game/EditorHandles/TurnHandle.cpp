@@ -2,7 +2,7 @@
 
 #include "Game/EditorHandles/EditorHandlesDetail.h"
 #include "Game/EditorHandles/ValueEditHandle.h"
-#include "Game/EditorTools/EditorDragTools.h"
+#include "Game/EditorTools/EditorObjectDragTool.h"
 #include "Game/EditorTools/ResizeTool.h"
 #include "Game/Hazards/LaunchPad.h"
 #include "Game/LevelEditor/IEditorSelectionSource.h"

@@ -1,6 +1,7 @@
 #include "Game/EditorTools/EditorObjectRaycaster.h"
 
 #include "Game/EditorModes/EditorToolMode.h"
+#include "Game/EditorTools/EditorRaycastGate.h"
 #include "Game/Input/Editing/EditorInputGate.h"
 #include "Game/Input/Editing/EditorInteractionState.h"
 #include "Game/LevelEditor/EditorScreenMapper.h"

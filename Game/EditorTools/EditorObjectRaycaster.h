@@ -6,7 +6,7 @@
 // event camera). Nothing is reported while the gate is closed, outside the editing and building states (8, 9), outside
 // the editor's object and validated modes (1, 3) or while an object is being placed. In the building state only portals
 // are hit; outside mode 3 the editor's terrain layer picks the objects inside (layer 1) or outside (layer 0) the named
-// container. Main thread.
+// container. The scene's EditorRaycastGate switches the hits on and off. Main thread.
 #include "ScriptAPI/UI/EventSystems/Raycasters.h"
 
 #include <cstdint>
@@ -15,6 +15,7 @@ namespace Brenvik
 {
 using ScriptRuntime::Ref;
 class EditorInteractionState;
+class EditorRaycastGate;
 class FarseerCollider;
 class FarseerWorld;
 class EditorScreenMapper;
@@ -24,15 +25,6 @@ namespace Session
 {
 class SelectionManager;
 }
-
-// The scene's switch for the editor's object hits.
-class EditorRaycastGate final : public QuarnEngine::MonoBehaviour
-{
-    SCRIPT_CLASS(EditorRaycastGate, QuarnEngine::MonoBehaviour)
-
-public:
-    bool open = true;
-};
 
 class EditorObjectRaycaster final : public QuarnEngine::UI::BaseRaycaster
 {

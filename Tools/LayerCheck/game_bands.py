@@ -29,16 +29,6 @@ BAG = "a bag of separate concepts: each class goes to a header named for it"
 # A family its Part defines together, as one unit, shares a header.
 JOINT_KINDS = "the joint kinds of the game's physics layer, defined together as one family over one joint base"
 SHARED_HEADERS = {
-    "Game/EditorTools/EditorDragTools.h": (2, BAG),
-    "Game/EditorTools/EditorObjectRaycaster.h": (2, BAG),
-    "Game/EditorTools/KindLabels.h": (5, BAG),
-    "Game/EditorTools/KindPaletteBuilders.h": (2, BAG),
-    "Game/EditorTools/KindSources.h": (3, BAG),
-    "Game/EditorTools/LevelFitTools.h": (5, BAG),
-    "Game/EditorTools/LevelProgress.h": (3, BAG),
-    "Game/EditorTools/LevelStoreButtons.h": (3, BAG),
-    "Game/EditorTools/SmallLevelComponents.h": (5, BAG),
-    "Game/EditorTools/TerrainBrush.h": (4, BAG),
     "Game/LevelList/InputPanels.h": (6, BAG),
     "Game/LevelList/LevelItemPanels.h": (4, BAG),
     "Game/LevelList/LevelListBuilder.h": (2, BAG),

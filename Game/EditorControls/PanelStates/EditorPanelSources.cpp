@@ -1,6 +1,6 @@
 #include "Game/EditorControls/PanelStates/EditorPanelSources.h"
 
-#include "Game/EditorTools/KindSources.h"
+#include "Game/EditorTools/KindPalette/KindSource.h"
 #include "Libraries/StandardScripts/Behaviours/DependencyReadiness.h"
 
 namespace Brenvik

@@ -1,7 +1,7 @@
 #pragma once
 // A group of the level editor's panel usable while another object of the kind source's kind may still be placed; it
 // recomputes its flag whenever the object registry changes. Main thread.
-#include "Game/EditorTools/KindSources.h"
+#include "Game/EditorTools/KindPalette/KindSource.h"
 #include "Game/Menus/CanvasGroupInteractable.h"
 
 namespace Brenvik

@@ -1,7 +1,7 @@
 #pragma once
 // A visibility of the level editor's panel that follows whether the chosen variant is the one the selected object has.
 // Main thread.
-#include "Game/EditorTools/KindSources.h"
+#include "Game/EditorTools/KindPalette/KindSource.h"
 #include "Game/UiState/TypedUiVisibilityController.h"
 
 namespace Brenvik

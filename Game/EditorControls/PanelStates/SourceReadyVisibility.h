@@ -1,6 +1,6 @@
 #pragma once
 // A visibility of the level editor's panel that follows whether the kind source has a kind. Main thread.
-#include "Game/EditorTools/KindSources.h"
+#include "Game/EditorTools/KindPalette/KindSource.h"
 #include "Game/UiState/TypedUiVisibilityController.h"
 
 namespace Brenvik

@@ -1,7 +1,7 @@
 #pragma once
 // A visibility of the level editor's panel that follows whether the kind source's kind offers a choice of variants.
 // Main thread.
-#include "Game/EditorTools/KindSources.h"
+#include "Game/EditorTools/KindPalette/KindSource.h"
 #include "Game/UiState/TypedUiVisibilityController.h"
 
 namespace Brenvik

@@ -1,7 +1,7 @@
 #include "Game/EditorControls/PathVisuals/ExtendPathButton.h"
 
 #include "Game/EditorHandles/PathPointHandle.h"
-#include "Game/EditorTools/EditorDragTools.h"
+#include "Game/EditorTools/EditorPointDragTool.h"
 #include "Game/LevelEditor/LevelEditorObject.h"
 #include "Game/PhysicsComponents/Polylines/PolylineShape.h"
 #include "ScriptAPI/Core/Debug.h"

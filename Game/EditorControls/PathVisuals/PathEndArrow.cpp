@@ -1,7 +1,7 @@
 #include "Game/EditorControls/PathVisuals/PathEndArrow.h"
 
 #include "Game/EditorHandles/PathPointHandle.h"
-#include "Game/EditorTools/EditorDragTools.h"
+#include "Game/EditorTools/EditorPointDragTool.h"
 #include "Game/PhysicsComponents/Polylines/PolylineShape.h"
 
 namespace Brenvik

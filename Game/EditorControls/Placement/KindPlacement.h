@@ -1,7 +1,7 @@
 #pragma once
 // What the kind placement button and toggle share: placing their kind source's kind under the pointer, the kind hint,
 // listening to the placement tool and the building tool source. Main thread.
-#include "Game/EditorTools/KindSources.h"
+#include "Game/EditorTools/KindPalette/EditorObjectKindHolder.h"
 
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 // The kind placement button of the editor's panels, which places its kind source's kind under the pointer and stands
 // for one building tool. Main thread.
 #include "Game/EditorControls/Placement/KindPlacement.h"
-#include "Game/EditorTools/KindSources.h"
+#include "Game/EditorTools/KindPalette/EditorObjectKindHolder.h"
 #include "Game/Menus/ButtonClickHandler.h"
 #include "ScriptAPI/UI/EventSystems/EventHandlers.h"
 

@@ -2,7 +2,7 @@
 // The kind placement toggle of the editor's panels, which places its kind source's kind under the pointer while on and
 // stands for one building tool. Main thread.
 #include "Game/EditorControls/Placement/KindPlacement.h"
-#include "Game/EditorTools/KindSources.h"
+#include "Game/EditorTools/KindPalette/EditorObjectKindHolder.h"
 #include "ScriptAPI/UI/Toggle.h"
 
 namespace Brenvik

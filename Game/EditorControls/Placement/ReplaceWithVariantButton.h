@@ -1,6 +1,6 @@
 #pragma once
 // The button of the editor's panels that replaces the selected object by another variant of its kind. Main thread.
-#include "Game/EditorTools/KindSources.h"
+#include "Game/EditorTools/KindPalette/KindSource.h"
 #include "Game/Menus/TargetedButton.h"
 
 namespace Brenvik

@@ -10,6 +10,8 @@
 #include "Game/EditorControls/PanelStates/SameVariantVisibility.h"
 #include "Game/EditorControls/PanelStates/VariantChoiceVisibility.h"
 #include "Game/EditorControls/Placement/DeselectButton.h"
+#include "Game/EditorTools/KindPalette/EditorObjectKindHolder.h"
+#include "Game/EditorTools/KindPalette/KindVariantSource.h"
 #include "Game/Input/Editing/EditorInputGate.h"
 #include "Game/LevelCatalog/DownloadedLevelEntry.h"
 #include "Game/LevelEditor/Tests/EditorToolScene.h"

@@ -9,6 +9,7 @@
 #include "Game/EditorControls/Placement/KindPlacementButton.h"
 #include "Game/EditorControls/Placement/KindPlacementToggle.h"
 #include "Game/EditorControls/Placement/ReplaceWithVariantButton.h"
+#include "Game/EditorTools/KindPalette/KindVariantSource.h"
 #include "Game/EditorTools/ObjectPlacementTool.h"
 #include "Game/LevelEditor/Tests/EditorToolScene.h"
 #include "Game/Tests/LevelEditorTestScripts.h"

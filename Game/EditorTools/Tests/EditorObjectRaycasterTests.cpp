@@ -2,6 +2,7 @@
 // portals in the building state, the focused object first, and the terrain layer's container filter
 // (off in the validated mode).
 #include "Game/EditorTools/EditorObjectRaycaster.h"
+#include "Game/EditorTools/EditorRaycastGate.h"
 #include "Game/LevelEditor/Tests/EditorToolScene.h"
 #include "Game/PhysicsComponents/FarseerBoxCollider.h"
 #include "Game/PhysicsComponents/FarseerRigidbody.h"

@@ -2,9 +2,15 @@
 // kind's flags, the variant list of an object (hidden variants and the object's own left out), the
 // variant a source picks by index or by the selected object's recorded prefab key, the kind of a
 // selected object, and the items' count, name and description labels and icon.
-#include "Game/EditorTools/KindLabels.h"
-#include "Game/EditorTools/KindPaletteBuilders.h"
-#include "Game/EditorTools/KindSources.h"
+#include "Game/EditorTools/KindPalette/EditorObjectKindHolder.h"
+#include "Game/EditorTools/KindPalette/KindCountLabel.h"
+#include "Game/EditorTools/KindPalette/KindDescriptionLabel.h"
+#include "Game/EditorTools/KindPalette/KindNameLabel.h"
+#include "Game/EditorTools/KindPalette/KindPaletteBuilder.h"
+#include "Game/EditorTools/KindPalette/KindVariantSource.h"
+#include "Game/EditorTools/KindPalette/SelectedObjectKindSource.h"
+#include "Game/EditorTools/KindPalette/VariantIconImage.h"
+#include "Game/EditorTools/KindPalette/VariantListBuilder.h"
 #include "Game/LevelEditor/Tests/EditorToolScene.h"
 #include "Game/LevelLoading/CloneOrigin.h"
 #include "Game/Localization/LocalizationService.h"

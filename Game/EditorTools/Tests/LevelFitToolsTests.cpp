@@ -2,7 +2,11 @@
 // (width by 1.77 against height), the view point with the largest index fitted with one warning, the
 // centred object, boundary markers spawned under their container (twice gives four; replacing removes
 // the old ones first), zoom limits, and a missing root (one error, nothing changed).
-#include "Game/EditorTools/LevelFitTools.h"
+#include "Game/EditorTools/FitTools/BoundaryMarkerTool.h"
+#include "Game/EditorTools/FitTools/LevelFitTool.h"
+#include "Game/EditorTools/FitTools/ObjectCentreTool.h"
+#include "Game/EditorTools/FitTools/ViewPointFitTool.h"
+#include "Game/EditorTools/FitTools/ZoomLimitFitTool.h"
 
 #include "Game/Camera/BoundaryMarker.h"
 #include "Game/Camera/CameraViewPoint.h"

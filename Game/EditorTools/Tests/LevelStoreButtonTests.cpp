@@ -1,7 +1,8 @@
 // The level store buttons: without a level record a click does nothing; a store writes one node per
 // object under the content root with its prefab's name, its name and its placement; the play-test
 // button stores and runs once at a time.
-#include "Game/EditorTools/LevelStoreButtons.h"
+#include "Game/EditorTools/LevelStore/PlayTestButton.h"
+#include "Game/EditorTools/LevelStore/StoreLevelButton.h"
 #include "Game/LevelCatalog/LevelEntry.h"
 #include "Game/LevelEditor/Tests/EditorToolScene.h"
 #include "Game/LevelLoading/CloneOrigin.h"

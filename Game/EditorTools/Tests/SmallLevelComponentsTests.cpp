@@ -2,8 +2,10 @@
 // it lacks reads as the default record), and a path flip mirrors its object from its sign source at
 // initialisation and on every change of the path while enabled.
 #include "Game/Bridge/Tests/BridgeSceneFixture.h"
+#include "Game/EditorTools/KeyedRecordSetup.h"
 #include "Game/EditorTools/KeyedSettings.h"
-#include "Game/EditorTools/SmallLevelComponents.h"
+#include "Game/EditorTools/PathFlip.h"
+#include "Game/EditorTools/SignSource.h"
 #include "Game/LevelData/PolylinePath.h"
 #include "ScriptAPI/Core/Transform.h"
 

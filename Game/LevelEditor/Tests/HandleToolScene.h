@@ -3,7 +3,8 @@
 // the resize), the screen mapper (no camera: screen points are world points), the level in its editing
 // state and the editor in its object mode; line-shaped objects (kind 7) with their PolylineShape and the
 // TerrainShape it rebuilds, and the input's two cancels.
-#include "Game/EditorTools/EditorDragTools.h"
+#include "Game/EditorTools/EditorObjectDragTool.h"
+#include "Game/EditorTools/EditorPointDragTool.h"
 #include "Game/EditorTools/ResizeTool.h"
 #include "Game/LevelEditor/EditorScreenMapper.h"
 #include "Game/LevelEditor/Tests/EditorToolScene.h"
