@@ -1,6 +1,7 @@
 #pragma once
 // TutorialRow: one row of the tutorial table (GameTables reads them): a step of a tutorial, or the first
 // row of one (its label the level id). Main thread.
+#include "StandIns/ScriptRuntime/CorlibClasses.h"
 #include "StandIns/ScriptRuntime/List.h"
 
 #include <cstdint>

@@ -7,6 +7,7 @@
 namespace Brenvik
 {
 class EditorObjectRegistry;
+class LevelEditorObject;
 
 class KindPlaceableInteractable final : public CanvasGroupInteractable
 {

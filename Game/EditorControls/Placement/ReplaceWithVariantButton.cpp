@@ -4,6 +4,7 @@
 #include "Game/LevelEditor/EditorObjectFactory.h"
 #include "Game/LevelEditor/ElementHolder.h"
 #include "Game/LevelEditor/IEditorSelectionSource.h"
+#include "Game/LevelEditor/LevelEditorObject.h"
 #include "Game/SceneComponents/TwoPointConnector.h"
 #include "Libraries/StandardScripts/Behaviours/InitializationBatch.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"

@@ -6,6 +6,7 @@
 namespace Brenvik
 {
 class IEditorSelectionSource;
+class LevelEditorObject;
 
 // Replaces the selected object by a copy of the chosen variant at its place, orientation and part poses.
 class ReplaceWithVariantButton final : public TargetedButton<IEditorSelectionSource>

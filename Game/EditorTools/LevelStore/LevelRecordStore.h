@@ -6,6 +6,7 @@
 
 namespace Brenvik
 {
+using ScriptRuntime::Ref;
 class PlayableEntry;
 
 class LevelRecordStore final : public System::Object
