@@ -167,7 +167,13 @@
 #include "Game/Decoration/LevelTextureRecord.h"
 #include "Game/Decoration/LevelTextureRecords.h"
 #include "Game/Decoration/LevelThemeMaterial.h"
-#include "Game/Decoration/PaletteSpriteSelector.h"
+#include "Game/Decoration/Palettes/PaletteEntry.h"
+#include "Game/Decoration/Palettes/PaletteScaleSource.h"
+#include "Game/Decoration/Palettes/PaletteSpriteInstance.h"
+#include "Game/Decoration/Palettes/PaletteSpriteSelector.h"
+#include "Game/Decoration/Palettes/SpritePalette.h"
+#include "Game/Decoration/Palettes/SpriteSize.h"
+#include "Game/Decoration/Palettes/SpriteVisualLink.h"
 #include "Game/Decoration/PathDecorator.h"
 #include "Game/Decoration/PathStripMesh.h"
 #include "Game/EditorAttributes/ComponentMarkerAttribute.h"
@@ -980,8 +986,16 @@
 #include "Game/Vehicles/CargoSlot.h"
 #include "Game/Vehicles/DestroyInfo.h"
 #include "Game/Vehicles/DrivingVehicle.h"
-#include "Game/Vehicles/LevelStatistics.h"
 #include "Game/Vehicles/LevelStatisticsRecorder.h"
+#include "Game/Vehicles/Statistics/CountStatistic.h"
+#include "Game/Vehicles/Statistics/FloatTotalsStatistic.h"
+#include "Game/Vehicles/Statistics/KeyCount.h"
+#include "Game/Vehicles/Statistics/KeyCountStatistic.h"
+#include "Game/Vehicles/Statistics/PairStreakEntry.h"
+#include "Game/Vehicles/Statistics/PairStreakStatistic.h"
+#include "Game/Vehicles/Statistics/SimulationTimeStatistic.h"
+#include "Game/Vehicles/Statistics/StatisticKeySource.h"
+#include "Game/Vehicles/Statistics/StatisticsDetail.h"
 #include "Game/Vehicles/Vehicle.h"
 #include "Game/Vehicles/VehicleBodySet.h"
 #include "Game/Vehicles/Wrecks/FlyingDebris.h"
@@ -1664,12 +1678,50 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             .Method<&::Brenvik::CargoHold::CountUnfilled>("CountUnfilled")
             .Method<&::Brenvik::CargoHold::AddSlot>("AddSlot");
     }
-    [[gnu::noinline]] static void Define_Brenvik_StatisticKeySource(Image* image)
+    [[gnu::noinline]] static void Define_Brenvik_LevelStatisticsRecorder(Image* image)
     {
-        DefineClass<::Brenvik::StatisticKeySource>(image, "Brenvik", "StatisticKeySource")
-            .Field("key", &::Brenvik::StatisticKeySource::key)
+        DefineClass<::Brenvik::LevelStatisticsRecorder>(image, "Brenvik", "LevelStatisticsRecorder")
             .Constructor()
-            .Method<&::Brenvik::StatisticKeySource::KeyOf>("KeyOf");
+            .Method<&::Brenvik::LevelStatisticsRecorder::OnStateEvent1>("OnStateEvent1", kMethodPublic | kMethodVirtual)
+            .Method<&::Brenvik::LevelStatisticsRecorder::OnSimulationStep>("OnSimulationStep")
+            .Method<&::Brenvik::LevelStatisticsRecorder::OnDestroy>("OnDestroy")
+            .Method<&::Brenvik::LevelStatisticsRecorder::StepMilliseconds>("StepMilliseconds")
+            .Method<&::Brenvik::LevelStatisticsRecorder::AddFirstTotal>("AddFirstTotal")
+            .Method<&::Brenvik::LevelStatisticsRecorder::AddSecondTotal>("AddSecondTotal")
+            .Method<&::Brenvik::LevelStatisticsRecorder::AddCount>("AddCount")
+            .Method<&::Brenvik::LevelStatisticsRecorder::RecordPair>("RecordPair")
+            .Method<&::Brenvik::LevelStatisticsRecorder::CountKey>("CountKey")
+            .Method<&::Brenvik::LevelStatisticsRecorder::StepHandler>("StepHandler", kMethodPrivate);
+    }
+    [[gnu::noinline]] static void Define_Brenvik_CountStatistic(Image* image)
+    {
+        DefineClass<::Brenvik::CountStatistic>(image, "Brenvik", "CountStatistic")
+            .Field("value", &::Brenvik::CountStatistic::value)
+            .Constructor()
+            .Method<&::Brenvik::CountStatistic::get_Value>("get_Value")
+            .Method<&::Brenvik::CountStatistic::SetValue>("SetValue")
+            .Method<&::Brenvik::CountStatistic::Reset>("Reset")
+            .Method<&::Brenvik::CountStatistic::Add>("Add");
+    }
+    [[gnu::noinline]] static void Define_Brenvik_FloatTotalsStatistic(Image* image)
+    {
+        DefineClass<::Brenvik::FloatTotalsStatistic>(image, "Brenvik", "FloatTotalsStatistic")
+            .Field("firstTotal", &::Brenvik::FloatTotalsStatistic::firstTotal)
+            .Field("secondTotal", &::Brenvik::FloatTotalsStatistic::secondTotal)
+            .StaticField("FirstAdded", &::Brenvik::FloatTotalsStatistic::FirstAdded)
+            .StaticField("SecondAdded", &::Brenvik::FloatTotalsStatistic::SecondAdded)
+            .Constructor()
+            .Method<&::Brenvik::FloatTotalsStatistic::get_FirstTotal>("get_FirstTotal")
+            .Method<&::Brenvik::FloatTotalsStatistic::set_FirstTotal>("set_FirstTotal")
+            .Method<&::Brenvik::FloatTotalsStatistic::get_SecondTotal>("get_SecondTotal")
+            .Method<&::Brenvik::FloatTotalsStatistic::set_SecondTotal>("set_SecondTotal")
+            .Method<&::Brenvik::FloatTotalsStatistic::Reset>("Reset")
+            .Method<&::Brenvik::FloatTotalsStatistic::AddFirst>("AddFirst")
+            .Method<&::Brenvik::FloatTotalsStatistic::AddSecond>("AddSecond")
+            .Method<&::Brenvik::FloatTotalsStatistic::add_FirstAdded>("add_FirstAdded")
+            .Method<&::Brenvik::FloatTotalsStatistic::remove_FirstAdded>("remove_FirstAdded")
+            .Method<&::Brenvik::FloatTotalsStatistic::add_SecondAdded>("add_SecondAdded")
+            .Method<&::Brenvik::FloatTotalsStatistic::remove_SecondAdded>("remove_SecondAdded");
     }
     [[gnu::noinline]] static void Define_Brenvik_KeyCount(Image* image)
     {
@@ -1721,16 +1773,6 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             .Method<&::Brenvik::PairStreakStatistic::add_StreaksChanged>("add_StreaksChanged")
             .Method<&::Brenvik::PairStreakStatistic::remove_StreaksChanged>("remove_StreaksChanged");
     }
-    [[gnu::noinline]] static void Define_Brenvik_CountStatistic(Image* image)
-    {
-        DefineClass<::Brenvik::CountStatistic>(image, "Brenvik", "CountStatistic")
-            .Field("value", &::Brenvik::CountStatistic::value)
-            .Constructor()
-            .Method<&::Brenvik::CountStatistic::get_Value>("get_Value")
-            .Method<&::Brenvik::CountStatistic::SetValue>("SetValue")
-            .Method<&::Brenvik::CountStatistic::Reset>("Reset")
-            .Method<&::Brenvik::CountStatistic::Add>("Add");
-    }
     [[gnu::noinline]] static void Define_Brenvik_SimulationTimeStatistic(Image* image)
     {
         DefineClass<::Brenvik::SimulationTimeStatistic>(image, "Brenvik", "SimulationTimeStatistic")
@@ -1741,40 +1783,12 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             .Method<&::Brenvik::SimulationTimeStatistic::Reset>("Reset")
             .Method<&::Brenvik::SimulationTimeStatistic::Add>("Add");
     }
-    [[gnu::noinline]] static void Define_Brenvik_FloatTotalsStatistic(Image* image)
+    [[gnu::noinline]] static void Define_Brenvik_StatisticKeySource(Image* image)
     {
-        DefineClass<::Brenvik::FloatTotalsStatistic>(image, "Brenvik", "FloatTotalsStatistic")
-            .Field("firstTotal", &::Brenvik::FloatTotalsStatistic::firstTotal)
-            .Field("secondTotal", &::Brenvik::FloatTotalsStatistic::secondTotal)
-            .StaticField("FirstAdded", &::Brenvik::FloatTotalsStatistic::FirstAdded)
-            .StaticField("SecondAdded", &::Brenvik::FloatTotalsStatistic::SecondAdded)
+        DefineClass<::Brenvik::StatisticKeySource>(image, "Brenvik", "StatisticKeySource")
+            .Field("key", &::Brenvik::StatisticKeySource::key)
             .Constructor()
-            .Method<&::Brenvik::FloatTotalsStatistic::get_FirstTotal>("get_FirstTotal")
-            .Method<&::Brenvik::FloatTotalsStatistic::set_FirstTotal>("set_FirstTotal")
-            .Method<&::Brenvik::FloatTotalsStatistic::get_SecondTotal>("get_SecondTotal")
-            .Method<&::Brenvik::FloatTotalsStatistic::set_SecondTotal>("set_SecondTotal")
-            .Method<&::Brenvik::FloatTotalsStatistic::Reset>("Reset")
-            .Method<&::Brenvik::FloatTotalsStatistic::AddFirst>("AddFirst")
-            .Method<&::Brenvik::FloatTotalsStatistic::AddSecond>("AddSecond")
-            .Method<&::Brenvik::FloatTotalsStatistic::add_FirstAdded>("add_FirstAdded")
-            .Method<&::Brenvik::FloatTotalsStatistic::remove_FirstAdded>("remove_FirstAdded")
-            .Method<&::Brenvik::FloatTotalsStatistic::add_SecondAdded>("add_SecondAdded")
-            .Method<&::Brenvik::FloatTotalsStatistic::remove_SecondAdded>("remove_SecondAdded");
-    }
-    [[gnu::noinline]] static void Define_Brenvik_LevelStatisticsRecorder(Image* image)
-    {
-        DefineClass<::Brenvik::LevelStatisticsRecorder>(image, "Brenvik", "LevelStatisticsRecorder")
-            .Constructor()
-            .Method<&::Brenvik::LevelStatisticsRecorder::OnStateEvent1>("OnStateEvent1", kMethodPublic | kMethodVirtual)
-            .Method<&::Brenvik::LevelStatisticsRecorder::OnSimulationStep>("OnSimulationStep")
-            .Method<&::Brenvik::LevelStatisticsRecorder::OnDestroy>("OnDestroy")
-            .Method<&::Brenvik::LevelStatisticsRecorder::StepMilliseconds>("StepMilliseconds")
-            .Method<&::Brenvik::LevelStatisticsRecorder::AddFirstTotal>("AddFirstTotal")
-            .Method<&::Brenvik::LevelStatisticsRecorder::AddSecondTotal>("AddSecondTotal")
-            .Method<&::Brenvik::LevelStatisticsRecorder::AddCount>("AddCount")
-            .Method<&::Brenvik::LevelStatisticsRecorder::RecordPair>("RecordPair")
-            .Method<&::Brenvik::LevelStatisticsRecorder::CountKey>("CountKey")
-            .Method<&::Brenvik::LevelStatisticsRecorder::StepHandler>("StepHandler", kMethodPrivate);
+            .Method<&::Brenvik::StatisticKeySource::KeyOf>("KeyOf");
     }
     [[gnu::noinline]] static void Define_Brenvik_FlyingDebris(Image* image)
     {
@@ -1936,15 +1950,15 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
         Define_Brenvik_ArrivalSpawner(image);
         Define_Brenvik_CargoSlot(image);
         Define_Brenvik_CargoHold(image);
-        Define_Brenvik_StatisticKeySource(image);
+        Define_Brenvik_LevelStatisticsRecorder(image);
+        Define_Brenvik_CountStatistic(image);
+        Define_Brenvik_FloatTotalsStatistic(image);
         Define_Brenvik_KeyCount(image);
         Define_Brenvik_KeyCountStatistic(image);
         Define_Brenvik_PairStreakEntry(image);
         Define_Brenvik_PairStreakStatistic(image);
-        Define_Brenvik_CountStatistic(image);
         Define_Brenvik_SimulationTimeStatistic(image);
-        Define_Brenvik_FloatTotalsStatistic(image);
-        Define_Brenvik_LevelStatisticsRecorder(image);
+        Define_Brenvik_StatisticKeySource(image);
         Define_Brenvik_FlyingDebris(image);
         Define_Brenvik_HoldSource(image);
         Define_Brenvik_SinkingDebris(image);

@@ -167,7 +167,13 @@
 #include "Game/Decoration/LevelTextureRecord.h"
 #include "Game/Decoration/LevelTextureRecords.h"
 #include "Game/Decoration/LevelThemeMaterial.h"
-#include "Game/Decoration/PaletteSpriteSelector.h"
+#include "Game/Decoration/Palettes/PaletteEntry.h"
+#include "Game/Decoration/Palettes/PaletteScaleSource.h"
+#include "Game/Decoration/Palettes/PaletteSpriteInstance.h"
+#include "Game/Decoration/Palettes/PaletteSpriteSelector.h"
+#include "Game/Decoration/Palettes/SpritePalette.h"
+#include "Game/Decoration/Palettes/SpriteSize.h"
+#include "Game/Decoration/Palettes/SpriteVisualLink.h"
 #include "Game/Decoration/PathDecorator.h"
 #include "Game/Decoration/PathStripMesh.h"
 #include "Game/EditorAttributes/ComponentMarkerAttribute.h"
@@ -980,8 +986,16 @@
 #include "Game/Vehicles/CargoSlot.h"
 #include "Game/Vehicles/DestroyInfo.h"
 #include "Game/Vehicles/DrivingVehicle.h"
-#include "Game/Vehicles/LevelStatistics.h"
 #include "Game/Vehicles/LevelStatisticsRecorder.h"
+#include "Game/Vehicles/Statistics/CountStatistic.h"
+#include "Game/Vehicles/Statistics/FloatTotalsStatistic.h"
+#include "Game/Vehicles/Statistics/KeyCount.h"
+#include "Game/Vehicles/Statistics/KeyCountStatistic.h"
+#include "Game/Vehicles/Statistics/PairStreakEntry.h"
+#include "Game/Vehicles/Statistics/PairStreakStatistic.h"
+#include "Game/Vehicles/Statistics/SimulationTimeStatistic.h"
+#include "Game/Vehicles/Statistics/StatisticKeySource.h"
+#include "Game/Vehicles/Statistics/StatisticsDetail.h"
 #include "Game/Vehicles/Vehicle.h"
 #include "Game/Vehicles/VehicleBodySet.h"
 #include "Game/Vehicles/Wrecks/FlyingDebris.h"
@@ -1217,6 +1231,16 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             .Field("weight", &::Brenvik::PaletteEntry::weight)
             .Constructor();
     }
+    [[gnu::noinline]] static void Define_Brenvik_PaletteScaleSource(Image* image)
+    {
+        DefineClass<::Brenvik::PaletteScaleSource>(image, "Brenvik", "PaletteScaleSource")
+            .Constructor();
+    }
+    [[gnu::noinline]] static void Define_Brenvik_PaletteSpriteInstance(Image* image)
+    {
+        DefineClass<::Brenvik::PaletteSpriteInstance>(image, "Brenvik", "PaletteSpriteInstance")
+            .Constructor();
+    }
     [[gnu::noinline]] static void Define_Brenvik_SpritePalette(Image* image)
     {
         DefineClass<::Brenvik::SpritePalette>(image, "Brenvik", "SpritePalette")
@@ -1233,23 +1257,6 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             .Constructor()
             .Method<&::Brenvik::SpriteSize::GetSize>("GetSize")
             .Method<&::Brenvik::SpriteSize::OfPrefab>("OfPrefab");
-    }
-    [[gnu::noinline]] static void Define_Brenvik_SpriteVisualLink(Image* image)
-    {
-        DefineClass<::Brenvik::SpriteVisualLink>(image, "Brenvik", "SpriteVisualLink")
-            .Field("visual", &::Brenvik::SpriteVisualLink::visual)
-            .Constructor()
-            .Method<&::Brenvik::SpriteVisualLink::VisualOf>("VisualOf");
-    }
-    [[gnu::noinline]] static void Define_Brenvik_PaletteSpriteInstance(Image* image)
-    {
-        DefineClass<::Brenvik::PaletteSpriteInstance>(image, "Brenvik", "PaletteSpriteInstance")
-            .Constructor();
-    }
-    [[gnu::noinline]] static void Define_Brenvik_PaletteScaleSource(Image* image)
-    {
-        DefineClass<::Brenvik::PaletteScaleSource>(image, "Brenvik", "PaletteScaleSource")
-            .Constructor();
     }
     [[gnu::noinline]] static void Define_Brenvik_PaletteSpriteSelector(Image* image)
     {
@@ -1275,6 +1282,13 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             .Method<&::Brenvik::PaletteSpriteSelector::ReplaceInstance>("ReplaceInstance")
             .Method<&::Brenvik::PaletteSpriteSelector::Select>("Select", kMethodPrivate)
             .Method<&::Brenvik::PaletteSpriteSelector::CurrentPalette>("CurrentPalette", kMethodPrivate);
+    }
+    [[gnu::noinline]] static void Define_Brenvik_SpriteVisualLink(Image* image)
+    {
+        DefineClass<::Brenvik::SpriteVisualLink>(image, "Brenvik", "SpriteVisualLink")
+            .Field("visual", &::Brenvik::SpriteVisualLink::visual)
+            .Constructor()
+            .Method<&::Brenvik::SpriteVisualLink::VisualOf>("VisualOf");
     }
     [[gnu::noinline]] static void Define_Brenvik_PathSegment(Image* image)
     {
@@ -1992,12 +2006,12 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
         Define_Brenvik_LevelTextureRecords(image);
         Define_Brenvik_LevelThemeMaterial(image);
         Define_Brenvik_PaletteEntry(image);
+        Define_Brenvik_PaletteScaleSource(image);
+        Define_Brenvik_PaletteSpriteInstance(image);
         Define_Brenvik_SpritePalette(image);
         Define_Brenvik_SpriteSize(image);
-        Define_Brenvik_SpriteVisualLink(image);
-        Define_Brenvik_PaletteSpriteInstance(image);
-        Define_Brenvik_PaletteScaleSource(image);
         Define_Brenvik_PaletteSpriteSelector(image);
+        Define_Brenvik_SpriteVisualLink(image);
         Define_Brenvik_PathSegment(image);
         Define_Brenvik_PathSegments(image);
         Define_Brenvik_PathPoint(image);

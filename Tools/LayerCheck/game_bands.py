@@ -48,8 +48,6 @@ SHARED_HEADERS = {
     "Game/Camera/Zoom/CameraViewController.h": (3, BAG),
     "Game/Decoration/DecorationCatalogue.h": (5, BAG),
     "Game/Decoration/DecorationTiles.h": (3, BAG),
-    "Game/Vehicles/LevelStatistics.h": (8, BAG),
-    "Game/Decoration/PaletteSpriteSelector.h": (7, BAG),
     "Game/Options/SettingBinders.h": (5, BAG),
     "Game/PhysicsComponents/FarseerJointKinds.h": (6, JOINT_KINDS),
     "Game/SceneRequests/LevelRestarter.h": (6, BAG),

@@ -4,7 +4,7 @@
 // input (no segments, a missing group, a wrong fitting count, density 0, a prefab without a visual link);
 // the sprite measure: the bounds of the first sprite under the visual, inactive ones too.
 #include "Game/Decoration/DecorationCatalogue.h"
-#include "Game/Decoration/PaletteSpriteSelector.h"
+#include "Game/Decoration/Palettes/SpriteVisualLink.h"
 #include "Game/Decoration/PathDecorator.h"
 #include "Game/LevelData/PathSegment.h"
 #include "Game/LevelData/PathSegments.h"

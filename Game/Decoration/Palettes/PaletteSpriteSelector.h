@@ -1,7 +1,8 @@
 #pragma once
-// PaletteSpriteSelector: an object whose size is its scale is drawn with one of a palette's sprite
-// prefabs. SpriteSize states a prefab's nominal size (absolute values), SpriteVisualLink names the child
-// that carries a prefab's visuals. Main thread.
+// PaletteSpriteSelector: an object whose size is its scale is drawn with one of a palette's sprite prefabs, the
+// one whose nominal size (SpriteSize) best matches. Main thread.
+#include "Game/Decoration/Palettes/SpritePalette.h"
+#include "Game/Decoration/Palettes/SpriteSize.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"
 #include "ScriptAPI/Core/GameObject.h"
 #include "ScriptAPI/Core/MonoBehaviour.h"
@@ -20,72 +21,6 @@ namespace Brenvik
 {
 using QuarnEngine::Vector2;
 using ScriptRuntime::Ref;
-
-class SCRIPT_ATTR(Serializable) PaletteEntry final : public System::Object
-{
-    SCRIPT_CLASS(PaletteEntry, System::Object)
-
-public:
-    void Ctor();
-
-    Ref<QuarnEngine::GameObject> prefab;
-    float weight = 1.0f;
-};
-
-class SCRIPT_ATTR(Serializable) SpritePalette final : public System::Object
-{
-    SCRIPT_CLASS(SpritePalette, System::Object)
-
-public:
-    void Ctor();
-
-    Ref<System::Collections::Generic::List<PaletteEntry>> entries;
-    // The last selection's score of each entry, in entry order.
-    Ref<System::Collections::Generic::List<float>> scores;
-    // The key a terrain grid's fill rule finds its piece group by.
-    Ref<System::String> name;
-};
-
-// A prefab's nominal size (absolute values).
-class SpriteSize final : public Ostrevan::ExtendedBehaviour
-{
-    SCRIPT_CLASS(SpriteSize, Ostrevan::ExtendedBehaviour)
-
-public:
-    void Ctor();
-    // (|x|, |y|): a mirrored sprite keeps its size.
-    Vector2 GetSize();
-    // The size of the SpriteSize on the prefab's visual (SpriteVisualLink.VisualOf) or one of its
-    // descendants, inactive ones too; (0, 0) without a prefab or a SpriteSize.
-    static Vector2 OfPrefab(Ref<QuarnEngine::GameObject> prefab);
-
-    Vector2 size{1.0f, 1.0f};
-};
-
-// Names the object under which a prefab's sprite and SpriteSize sit.
-class SpriteVisualLink final : public QuarnEngine::MonoBehaviour
-{
-    SCRIPT_CLASS(SpriteVisualLink, QuarnEngine::MonoBehaviour)
-
-public:
-    // The visual the prefab's link names; the prefab itself without a link or with an empty one.
-    static Ref<QuarnEngine::GameObject> VisualOf(Ref<QuarnEngine::GameObject> prefab);
-
-    Ref<QuarnEngine::GameObject> visual;
-};
-
-// Marks a palette sprite's instance among a selector's children (an instance spawned by a placeholder
-// is found through the placeholder first).
-class PaletteSpriteInstance final : public QuarnEngine::MonoBehaviour
-{
-    SCRIPT_CLASS(PaletteSpriteInstance, QuarnEngine::MonoBehaviour)
-};
-
-// Marks the ancestor whose scale a selector with useParentScale matches.
-class PaletteScaleSource final : public QuarnEngine::MonoBehaviour
-{
-    SCRIPT_CLASS(PaletteScaleSource, QuarnEngine::MonoBehaviour)
-};
 
 // Draws its object with the palette's prefab whose nominal size (SpriteSize) best matches the scale,
 // weighing the aspect ratio's relative error (aspectWeight) against the mean relative error of width and

@@ -1,5 +1,8 @@
-#include "Game/Decoration/PaletteSpriteSelector.h"
+#include "Game/Decoration/Palettes/PaletteSpriteSelector.h"
 
+#include "Game/Decoration/Palettes/PaletteScaleSource.h"
+#include "Game/Decoration/Palettes/PaletteSpriteInstance.h"
+#include "Game/Decoration/Palettes/SpriteVisualLink.h"
 #include "Game/LevelData/LevelObjectKey.h"
 #include "Libraries/StandardScripts/Collections/WeightedRandomList.h"
 #include "Libraries/StandardScripts/Pooling/PoolExtensions.h"
@@ -12,54 +15,15 @@
 
 namespace Brenvik
 {
-namespace PaletteSpriteSelectorCpp
-{
 using QuarnEngine::Quaternion;
 
+namespace
+{
 float RelativeError(float a, float b)
 {
     return std::fabs(1.0f - b / a);
 }
-} // namespace PaletteSpriteSelectorCpp
-using namespace PaletteSpriteSelectorCpp;
-
-void PaletteEntry::Ctor()
-{
-    System::Object::Ctor();
-    weight = 1.0f;
-}
-
-void SpritePalette::Ctor()
-{
-    System::Object::Ctor();
-    entries = ScriptRuntime::New<System::Collections::Generic::List<PaletteEntry>>();
-    scores = ScriptRuntime::New<System::Collections::Generic::List<float>>();
-}
-
-void SpriteSize::Ctor()
-{
-    size = Vector2{1.0f, 1.0f};
-    Ostrevan::ExtendedBehaviour::Ctor();
-}
-
-Vector2 SpriteSize::GetSize()
-{
-    return Vector2{std::fabs(size.x), std::fabs(size.y)};
-}
-
-Vector2 SpriteSize::OfPrefab(Ref<QuarnEngine::GameObject> prefab)
-{
-    if (!prefab)
-        return Vector2{0.0f, 0.0f};
-    Ref<SpriteSize> found = SpriteVisualLink::VisualOf(prefab)->GetComponentInChildren<SpriteSize>(true);
-    return found ? found->GetSize() : Vector2{0.0f, 0.0f};
-}
-
-Ref<QuarnEngine::GameObject> SpriteVisualLink::VisualOf(Ref<QuarnEngine::GameObject> prefab)
-{
-    Ref<SpriteVisualLink> link = prefab->GetComponent<SpriteVisualLink>();
-    return link && link->visual ? link->visual : prefab;
-}
+} // namespace
 
 void PaletteSpriteSelector::Ctor()
 {
