@@ -1,5 +1,7 @@
-#include "Game/BuildingInput/TableData.h"
+#include "Game/BuildingInput/Tables/TableData.h"
 
+#include "Game/BuildingInput/Tables/FlaggedRecord.h"
+#include "Game/BuildingInput/Tables/PlainRecord.h"
 #include "Libraries/Plugins/Data/CsvTable.h"
 #include "ScriptAPI/Core/Application.h"
 #include "ScriptAPI/Core/Debug.h"
@@ -79,19 +81,6 @@ DetailKind ParseKind(std::string_view name)
     ScriptRuntime::RaiseNew<System::ArgumentException>("'" + std::string(name) + "' is not a detail kind");
 }
 } // namespace
-
-Ref<System::String> TableRow::Field(const char* column) const
-{
-    for (size_t i = 0; i < m_Header.size(); ++i)
-        if (m_Header[i] == column)
-            return i < m_Fields.size() ? System::String::FromUtf8(m_Fields[i]) : Ref<System::String>();
-    return {};
-}
-
-bool TableRow::Has(const char* column) const
-{
-    return static_cast<bool>(Field(column));
-}
 
 void TableData::Ctor()
 {
