@@ -58,9 +58,6 @@ SHARED_HEADERS = {
     "Game/Settings/LevelSettings.h": (6, BAG),
     "Game/LevelCatalog/RunResultService.h": (2, BAG),
     "Game/Menus/Services/ServiceState.h": (2, BAG),
-    "Game/Tutorials/TutorialBridgeGoals.h": (6, BAG),
-    "Game/Tutorials/TutorialDefinitions.h": (4, BAG),
-    "Game/Tutorials/TutorialPanels.h": (6, BAG),
 }
 
 # A class at namespace scope, after the attribute markers it may carry (`class SCRIPT_ATTR(Serializable) Name`).

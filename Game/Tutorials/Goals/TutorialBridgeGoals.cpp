@@ -1,10 +1,13 @@
-#include "Game/Tutorials/TutorialBridgeGoals.h"
+#include "Game/Tutorials/Goals/TutorialBridgeGoals.h"
 
 #include "Game/Bridge/BridgeController.h"
 #include "Game/Bridge/SelectionController.h"
 #include "Game/Bridge/Store/NamedBridgeStore.h"
 #include "Game/BridgeData/SelectionMode.h"
 #include "Game/LevelState/LevelSource.h"
+#include "Game/Tutorials/Goals/BridgeContainment.h"
+#include "Game/Tutorials/Goals/BridgeModelView.h"
+#include "Game/Tutorials/Goals/GoalsDetail.h"
 #include "Game/Tutorials/TutorialController.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Behaviours/InitializationBatch.h"
@@ -17,54 +20,15 @@
 
 namespace Brenvik
 {
-using KolvaneProtocolBuffersModel::PackedSegment;
 using Ostrevan::RoutineSet;
 
-namespace TutorialBridgeGoalsCpp
+namespace
 {
-bool SameSegment(const Ref<PackedSegment>& a, const Ref<PackedSegment>& b)
-{
-    if (a->GetKind() != b->GetKind())
-        return false;
-    const QuarnEngine::Vector2 as = a->GetStart(), ae = a->GetEnd(), bs = b->GetStart(), be = b->GetEnd();
-    auto same = [](QuarnEngine::Vector2 p, QuarnEngine::Vector2 q) { return p.x == q.x && p.y == q.y; };
-    return (same(as, bs) && same(ae, be)) || (same(as, be) && same(ae, bs));
-}
-
 std::string Utf8(const Ref<System::String>& text)
 {
     return text ? text->ToUtf8() : std::string();
 }
-
-Ref<System::String> CurrentLevelId(const Ref<LevelSource>& source)
-{
-    Ref<PlayableEntry> level = source->get_CurrentLevel();
-    return level ? level->get_Id() : Ref<System::String>();
-}
-
-bool LevelHasTutorial(const Ref<LevelSource>& source, const Ref<TutorialController>& tutorial)
-{
-    Ref<System::String> id = CurrentLevelId(source);
-    return id && tutorial->HasTutorial(id);
-}
-} // namespace TutorialBridgeGoalsCpp
-
-using namespace TutorialBridgeGoalsCpp;
-
-bool BridgeContainment::Contains(Ref<BridgeModelMessage> bridge, Ref<BridgeModelMessage> part)
-{
-    if (!bridge || !part)
-        ScriptRuntime::ThrowNullReference();
-    for (int32_t i = 0; i < part->Segments->Count(); ++i)
-    {
-        bool found = false;
-        for (int32_t j = 0; j < bridge->Segments->Count() && !found; ++j)
-            found = SameSegment((*part->Segments)[i], (*bridge->Segments)[j]);
-        if (!found)
-            return false;
-    }
-    return true;
-}
+} // namespace
 
 Ref<System::Object> TutorialBridgeGoals::OnInitialize()
 {
@@ -151,7 +115,7 @@ void TutorialBridgeGoals::ShowGoal(const Ref<TutorialBridgeGoal>& goal)
     if (!entry)
     {
         const std::string message = kMissingBridgeText[0] + Utf8(goal->bridgeName) + kMissingBridgeText[1] +
-                                    Utf8(CurrentLevelId(levelSource)) + kMissingBridgeText[2];
+                                    Utf8(GoalsDetail::CurrentLevelId(levelSource)) + kMissingBridgeText[2];
         QuarnEngine::Debug::LogError(System::String::FromUtf8(message), Ref<QuarnEngine::Object>(this));
         return;
     }
@@ -185,43 +149,5 @@ void TutorialBridgeGoals::CheckGoals()
         if (BridgeContainment::Contains(current, goal->bridge))
             tutorial->FireEvent(goal->eventName);
     }
-}
-
-void TutorialAvailablePanel::Ctor()
-{
-    UiVisibilityController::Ctor();
-}
-
-Ref<System::Object> TutorialAvailablePanel::OnInitialize()
-{
-    return RoutineSet::Of3(UiVisibilityController::OnInitialize(),
-                           Ref<System::Object>(ResolveComponent<TutorialController>(this, tutorial)),
-                           Ref<System::Object>(ResolveComponent<LevelSource>(this, levelSource)));
-}
-
-void TutorialAvailablePanel::OnRefresh()
-{
-    UiVisibilityController::OnRefresh();
-    SetVisible(LevelHasTutorial(levelSource, tutorial));
-}
-
-Ref<System::Object> TutorialReplayButton::OnInitialize()
-{
-    return RoutineSet::Of3(ButtonClickHandler::OnInitialize(),
-                           Ref<System::Object>(ResolveComponent<TutorialController>(this, tutorial)),
-                           Ref<System::Object>(ResolveComponent<LevelSource>(this, levelSource)));
-}
-
-void TutorialReplayButton::OnRefresh()
-{
-    ButtonClickHandler::OnRefresh();
-    const bool interactable = LevelHasTutorial(levelSource, tutorial) && tutorial->get_State() != TutorialState::Running;
-    if (button)
-        button->set_interactable(interactable);
-}
-
-void TutorialReplayButton::OnClick()
-{
-    tutorial->StartTutorial(true);
 }
 } // namespace Brenvik

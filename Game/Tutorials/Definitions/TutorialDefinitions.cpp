@@ -1,7 +1,8 @@
-#include "Game/Tutorials/TutorialDefinitions.h"
+#include "Game/Tutorials/Definitions/TutorialDefinitions.h"
 
 #include "Game/Saves/NamedFlagStore.h"
 #include "Game/TutorialPermissions/TutorialPermissions.h"
+#include "Game/Tutorials/Definitions/TutorialStep.h"
 #include "ScriptAPI/Core/Application.h"
 #include "ScriptAPI/Core/Debug.h"
 
@@ -91,25 +92,6 @@ void LogRowError(int32_t rowNumber, const Ref<TutorialRow>& row, std::string_vie
                                                           "): " + std::string(message)));
 }
 } // namespace
-
-void TutorialCondition::Ctor()
-{
-    Object::Ctor();
-    EventName = System::String::Empty();
-    Label = System::String::Empty();
-}
-
-void TutorialStep::Ctor()
-{
-    Object::Ctor();
-    Conditions = ScriptRuntime::New<List<TutorialCondition>>();
-}
-
-void TutorialBlock::Ctor()
-{
-    Object::Ctor();
-    Steps = ScriptRuntime::New<List<TutorialStep>>();
-}
 
 void TutorialDefinitions::LogAuthoringWarning(Ref<System::String> text)
 {
