@@ -1,5 +1,6 @@
 #include "Game/Decoration/PathDecorator.h"
 
+#include "Game/Decoration/Catalogue/DecorationSettings.h"
 #include "Game/Decoration/Palettes/SpriteVisualLink.h"
 #include "Libraries/StandardScripts/Behaviours/InitializationBatch.h"
 #include "Libraries/StandardScripts/Behaviours/ReadinessStep.h"

@@ -45,19 +45,12 @@ SHARED_HEADERS = {
     "Game/LevelList/MenuButtons.h": (4, BAG),
     "Game/LevelList/MenuLabels.h": (3, BAG),
     "Game/LevelList/SegmentViewBuilder.h": (3, BAG),
-    "Game/Camera/Zoom/CameraViewController.h": (3, BAG),
-    "Game/Decoration/DecorationCatalogue.h": (5, BAG),
-    "Game/Decoration/DecorationTiles.h": (3, BAG),
-    "Game/Options/SettingBinders.h": (5, BAG),
     "Game/PhysicsComponents/FarseerJointKinds.h": (6, JOINT_KINDS),
     "Game/Screens/CanvasScaling.h": (4, BAG),
     "Game/Screens/MenuBlurEffect.h": (3, BAG),
     "Game/Screens/SceneStateDebugKeys.h": (4, BAG),
     "Game/Screens/ScreenBindings.h": (2, BAG),
     "Game/Screens/ScreenKit.h": (5, BAG),
-    "Game/Settings/LevelSettings.h": (6, BAG),
-    "Game/LevelCatalog/RunResultService.h": (2, BAG),
-    "Game/Menus/Services/ServiceState.h": (2, BAG),
 }
 
 # A class at namespace scope, after the attribute markers it may carry (`class SCRIPT_ATTR(Serializable) Name`).

@@ -1,6 +1,5 @@
 #include "Game/LevelList/ConditionPanels/ViewTransitionIdlePanel.h"
 
-#include "Game/Camera/Zoom/CameraViewController.h"
 #include "Game/LevelList/ConditionPanels/PanelConditions.h"
 
 namespace Brenvik

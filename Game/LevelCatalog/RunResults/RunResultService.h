@@ -1,6 +1,8 @@
 #pragma once
-// Where the finished run's result waits for the level entry that applies it: one registered service (or
-// none), whose CurrentResult carries the achieved score and is null while no run has a result. Main thread.
+// RunResultService: where the finished run's result waits for the level entry that applies it: one registered
+// service (or none), whose CurrentResult carries the achieved score and is null while no run has a result. Main
+// thread.
+#include "Game/LevelCatalog/RunResults/RunResult.h"
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 #include <cstdint>
@@ -8,18 +10,6 @@
 namespace Brenvik
 {
 using ScriptRuntime::Ref;
-
-class RunResult final : public System::Object
-{
-    SCRIPT_CLASS(RunResult, System::Object)
-
-public:
-    void Ctor(int32_t score_);
-
-    int32_t get_Score() { return score; }
-
-    int32_t score = 0;
-};
 
 class RunResultService final : public System::Object
 {

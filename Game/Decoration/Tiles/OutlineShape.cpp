@@ -1,4 +1,4 @@
-#include "Game/Decoration/DecorationTiles.h"
+#include "Game/Decoration/Tiles/OutlineShape.h"
 
 #include "ScriptAPI/Core/LineRenderer.h"
 
@@ -6,21 +6,6 @@
 
 namespace Brenvik
 {
-QuarnEngine::Vector2 DecorationTile::GetCellSize()
-{
-    return {std::fabs(size.x), std::fabs(size.y)};
-}
-
-Ref<DecorationTile> DecorationTile::OfEntry(Ref<QuarnEngine::GameObject> entry)
-{
-    if (!entry)
-        return {};
-    if (Ref<DecorationTile> tile = entry->GetComponent<DecorationTile>())
-        return tile;
-    Ref<DecorationTileLink> link = entry->GetComponent<DecorationTileLink>();
-    return link && link->target ? link->target->GetComponent<DecorationTile>() : Ref<DecorationTile>();
-}
-
 void OutlineShape::Ctor()
 {
     QuarnEngine::MonoBehaviour::Ctor();

@@ -1,8 +1,8 @@
-#include "Game/Decoration/DecorationCatalogue.h"
+#include "Game/Decoration/Catalogue/DecorationCatalogue.h"
 
 namespace Brenvik
 {
-namespace DecorationCatalogueCpp
+namespace
 {
 // The first record whose name equals the given one (ordinal); a record without a name stops the search.
 template <class T> Ref<T> FirstNamed(const Ref<System::Collections::Generic::List<T>>& records, Ref<System::String> name)
@@ -19,28 +19,7 @@ template <class T> Ref<T> FirstNamed(const Ref<System::Collections::Generic::Lis
     }
     return {};
 }
-
-Ref<DecorationCatalogue> SceneCatalogue()
-{
-    Ref<DecorationCatalogue> catalogue = QuarnEngine::Object::FindObjectOfType<DecorationCatalogue>();
-    if (!catalogue)
-        ScriptRuntime::ThrowNullReference();
-    return catalogue;
-}
-} // namespace DecorationCatalogueCpp
-using namespace DecorationCatalogueCpp;
-
-void DecorationGroup::Ctor()
-{
-    System::Object::Ctor();
-    prefabs = ScriptRuntime::New<PrefabList>();
-}
-
-void DecorationTileSet::Ctor()
-{
-    System::Object::Ctor();
-    entries = ScriptRuntime::New<PrefabList>();
-}
+} // namespace
 
 void DecorationCatalogue::Ctor()
 {
@@ -59,15 +38,5 @@ Ref<PrefabList> DecorationCatalogue::FindGroupPrefabs(Ref<System::String> groupN
 Ref<DecorationSettings> DecorationCatalogue::FindSettings(Ref<System::String> settingsName)
 {
     return FirstNamed(settings, settingsName);
-}
-
-Ref<PrefabList> DecorationEntry::GetPrefabs()
-{
-    return SceneCatalogue()->FindGroupPrefabs(groupName);
-}
-
-Ref<DecorationSettings> DecorationEntry::GetSettings()
-{
-    return SceneCatalogue()->FindSettings(settingsName);
 }
 } // namespace Brenvik

@@ -1,4 +1,4 @@
-#include "Game/LevelCatalog/RunResultService.h"
+#include "Game/LevelCatalog/RunResults/RunResult.h"
 
 namespace Brenvik
 {
@@ -6,10 +6,5 @@ void RunResult::Ctor(int32_t score_)
 {
     Object::Ctor();
     score = score_;
-}
-
-void RunResultService::Ctor()
-{
-    Object::Ctor();
 }
 } // namespace Brenvik

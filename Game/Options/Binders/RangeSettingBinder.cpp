@@ -1,5 +1,6 @@
-#include "Game/Options/SettingBinders.h"
+#include "Game/Options/Binders/RangeSettingBinder.h"
 
+#include "Game/Settings/Values/RangeSettings.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
 #include "ScriptAPI/Core/Mathf.h"
@@ -9,89 +10,6 @@
 namespace Brenvik
 {
 using QuarnEngine::Mathf;
-
-Ref<System::Object> SettingBinder::OnInitialize()
-{
-    return Ostrevan::RoutineSet::Of3(Ostrevan::ExtendedBehaviour::OnInitialize(),
-                                     Ref<System::Object>(ResolveComponent<SettingsProvider>(this, provider)),
-                                     Ref<System::Object>(ResolveComponent<ValueControl>(this, control)));
-}
-
-void SettingBinder::OnActivate()
-{
-    Ostrevan::ExtendedBehaviour::OnActivate();
-    TakeSettings();
-    PushValue();
-    Subscribe();
-}
-
-void SettingBinder::OnDeactivate()
-{
-    Ostrevan::ExtendedBehaviour::OnDeactivate();
-    Unsubscribe();
-}
-
-void SettingBinder::Subscribe()
-{
-    if (subscribed)
-        return;
-    control->add_ValueChanged(System::Action<float>::Bind<&SettingBinder::OnValueChanged>(this));
-    subscribed = true;
-}
-
-void SettingBinder::Unsubscribe()
-{
-    if (!subscribed)
-        return;
-    control->remove_ValueChanged(System::Action<float>::Bind<&SettingBinder::OnValueChanged>(this));
-    subscribed = false;
-}
-
-void FloatSettingBinder::TakeSettings()
-{
-    settings = provider->GetSettingsHolder()->GetComponent<FloatSettings>();
-}
-
-void FloatSettingBinder::OnValueChanged(float value)
-{
-    if (selector == 0)
-        settings->second = value;
-    else if (selector == 1)
-        settings->first = value;
-    settings->NotifyChanged();
-}
-
-void FloatSettingBinder::PushValue()
-{
-    if (selector == 0)
-        control->set_Value(settings->second);
-    else if (selector == 1)
-        control->set_Value(settings->first);
-}
-
-void IntSettingBinder::TakeSettings()
-{
-    settings = provider->GetSettingsHolder()->GetComponent<IntSettings>();
-}
-
-void IntSettingBinder::OnValueChanged(float value)
-{
-    const int32_t whole = static_cast<int32_t>(std::trunc(value));
-    if (selector == 0)
-        settings->first = whole;
-    else if (selector == 1)
-        settings->second = whole;
-    settings->Apply();
-    settings->NotifyChanged();
-}
-
-void IntSettingBinder::PushValue()
-{
-    if (selector == 0)
-        control->set_Value(static_cast<float>(settings->first));
-    else if (selector == 1)
-        control->set_Value(static_cast<float>(settings->second));
-}
 
 Ref<System::Object> RangeSettingBinder::OnInitialize()
 {
@@ -229,68 +147,5 @@ void RangeSettingBinder::PushValue()
     default:
         break;
     }
-}
-
-Ref<System::Object> SettingToggle::OnInitialize()
-{
-    return Ref<System::Object>(InitializeSteps());
-}
-
-Ref<System::Collections::IEnumerator> SettingToggle::InitializeSteps()
-{
-    co_yield Ostrevan::RoutineSet::Of(Ostrevan::ExtendedBehaviour::OnInitialize(),
-                                      Ref<System::Object>(ResolveComponent<SettingsProvider>(this, provider)));
-    toggle = GetComponent<QuarnEngine::UI::Toggle>();
-    Ref<QuarnEngine::GameObject> holder = provider->GetSettingsHolder();
-    setting = holder->GetComponentInChildren<SwitchSetting>();
-    if (!changeSource)
-        changeSource = holder->GetComponent<Ostrevan::ExtendedBehaviour>();
-}
-
-void SettingToggle::OnActivate()
-{
-    Ostrevan::ExtendedBehaviour::OnActivate();
-    if (changeSource)
-        changeSource->AddChangeListener(Ostrevan::ChangeCallback::Bind<&SettingToggle::OnSourceChanged>(this));
-    RefreshToggle();
-}
-
-void SettingToggle::OnDeactivate()
-{
-    Ostrevan::ExtendedBehaviour::OnDeactivate();
-    if (changeSource)
-        changeSource->RemoveChangeListener(Ostrevan::ChangeCallback::Bind<&SettingToggle::OnSourceChanged>(this));
-    Detach();
-}
-
-void SettingToggle::RefreshToggle()
-{
-    Detach();
-    const bool available = setting->get_IsAvailable();
-    toggle->set_interactable(available);
-    toggle->set_isOn(available ? setting->get_Enabled() : true);
-    Attach();
-}
-
-void SettingToggle::OnToggleChanged(bool value)
-{
-    setting->set_Enabled(value);
-    setting->Apply();
-}
-
-void SettingToggle::Attach()
-{
-    if (listening)
-        return;
-    toggle->onValueChanged->AddListener(System::Action<bool>::Bind<&SettingToggle::OnToggleChanged>(this));
-    listening = true;
-}
-
-void SettingToggle::Detach()
-{
-    if (!listening)
-        return;
-    toggle->onValueChanged->RemoveListener(System::Action<bool>::Bind<&SettingToggle::OnToggleChanged>(this));
-    listening = false;
 }
 } // namespace Brenvik
