@@ -1,6 +1,7 @@
 // The camera view's zoom limits and its transitions between the perspective and the flat view: their
 // durations, the states that start, keep or leave them, and the panel that follows the view.
 #include "Game/Camera/Tests/CameraSceneFixture.h"
+#include "Game/Camera/Zoom/CameraViewController.h"
 #include "Game/Camera/Zoom/PerspectiveViewPanel.h"
 
 #include <gtest/gtest.h>

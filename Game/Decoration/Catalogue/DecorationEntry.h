@@ -3,6 +3,7 @@
 // scene's DecorationCatalogue each time it is asked (so groups and settings are shared and changed in one
 // place). No catalogue in the scene, or a record without a name, raises NullReferenceException. Main thread.
 #include "Game/Decoration/Catalogue/DecorationSettings.h"
+#include "Game/Decoration/Catalogue/DecorationGroup.h"
 #include "ScriptAPI/Core/GameObject.h"
 #include "ScriptAPI/Core/MonoBehaviour.h"
 

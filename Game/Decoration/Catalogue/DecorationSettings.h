@@ -8,6 +8,8 @@
 
 namespace Brenvik
 {
+using ScriptRuntime::Ref;
+
 // How a decorator lays the pieces of one segment kind.
 class SCRIPT_ATTR(Serializable) DecorationSettings final : public System::Object
 {

@@ -1,5 +1,6 @@
 #include "Game/LevelList/ConditionPanels/ViewTransitionIdlePanel.h"
 
+#include "Game/Camera/Zoom/CameraViewController.h"
 #include "Game/LevelList/ConditionPanels/PanelConditions.h"
 
 namespace Brenvik

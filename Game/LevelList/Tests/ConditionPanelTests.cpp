@@ -3,6 +3,7 @@
 // current level opens, the camera view's transition, and the fixed ones (always, never, shown and hidden by calls).
 #include "Game/BuildButtons/RecordTable.h"
 #include "Game/Camera/Tests/CameraSceneFixture.h"
+#include "Game/Camera/Zoom/CameraViewController.h"
 #include "Game/Input/InputReceiver.h"
 #include "Game/LevelCatalog/EntryViews/EntryView.h"
 #include "Game/LevelList/ConditionPanels/AlwaysVisiblePanel.h"
