@@ -30,7 +30,8 @@ Ref<System::Object> TutorialReplayButton::OnInitialize()
 void TutorialReplayButton::OnRefresh()
 {
     ButtonClickHandler::OnRefresh();
-    const bool interactable = GoalsDetail::LevelHasTutorial(levelSource, tutorial) && tutorial->get_State() != TutorialState::Running;
+    const bool interactable =
+        GoalsDetail::LevelHasTutorial(levelSource, tutorial) && tutorial->get_State() != TutorialState::Running;
     if (button)
         button->set_interactable(interactable);
 }
