@@ -5,8 +5,11 @@
 // at the same places under a container. Goals: the build under 3 ms (the editor rebuilds at every edit
 // while stopped), the placement at most 1.5 times its peer. `--check-goals` times the sides interleaved,
 // prints the figures and the ratios and exits 1 when a goal is missed.
-#include "Game/Decoration/DecorationCatalogue.h"
-#include "Game/Decoration/PaletteSpriteSelector.h"
+#include "Game/Decoration/Catalogue/DecorationCatalogue.h"
+#include "Game/Decoration/Catalogue/DecorationEntry.h"
+#include "Game/Decoration/Catalogue/DecorationGroup.h"
+#include "Game/Decoration/Catalogue/DecorationSettings.h"
+#include "Game/Decoration/Palettes/SpriteVisualLink.h"
 #include "Game/Decoration/PathDecorator.h"
 #include "Game/Decoration/PathStripMesh.h"
 #include "Game/LevelData/PathSegment.h"

@@ -5,14 +5,21 @@
 // rectangle on a grid full of pieces (the cells, the 2 x 2 refill around it, every shape). Goals: the trace
 // under 5 ms, the paint under 8 ms (half a 60 Hz frame). `--check-goals` times the sides interleaved,
 // reports the shape rebuild's share of the paint and exits 1 when a goal is missed.
-#include "Game/Decoration/PaletteSpriteSelector.h"
+#include "Game/Decoration/Palettes/PaletteEntry.h"
+#include "Game/Decoration/Palettes/PaletteSpriteSelector.h"
+#include "Game/Decoration/Palettes/SpritePalette.h"
+#include "Game/Decoration/Palettes/SpriteSize.h"
 #include "Game/EditorTerrain/LevelArea.h"
 #include "Game/EditorTerrain/TerrainCells.h"
 #include "Game/EditorTerrain/TerrainGrid.h"
 #include "Game/EditorTerrain/TerrainOutline.h"
 #include "Game/EditorTerrain/TerrainOutlineBuilder.h"
+<<<<<<< ours
 #include "Game/EditorTools/Brush/TerrainBrush.h"
 #include "Game/Decoration/PaletteSpriteSelector.h"
+=======
+#include "Game/EditorTools/TerrainBrush.h"
+>>>>>>> theirs
 #include "Game/PhysicsComponents/TerrainShape.h"
 #include "ScriptAPI/Core/MeshFilter.h"
 #include "ScriptAPI/Core/Transform.h"

@@ -3,7 +3,8 @@
 // their conditions (script strings and records, as the tutorial controller loads it), against libcsv
 // splitting the same bytes into std::string fields. Goal: under 10 ms; the ratio to the floor is
 // reported. `--check-goals` times the sides by turns and answers the goal as an exit status.
-#include "Game/Tutorials/TutorialDefinitions.h"
+#include "Game/Tutorials/Definitions/TutorialBlock.h"
+#include "Game/Tutorials/Definitions/TutorialDefinitions.h"
 #include "StandIns/ScriptRuntime/Dictionary.h"
 #include "StandIns/ScriptRuntime/GarbageCollector.h"
 #include "bench/CheckResult.h"

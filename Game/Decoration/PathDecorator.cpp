@@ -1,6 +1,7 @@
 #include "Game/Decoration/PathDecorator.h"
 
-#include "Game/Decoration/PaletteSpriteSelector.h"
+#include "Game/Decoration/Catalogue/DecorationSettings.h"
+#include "Game/Decoration/Palettes/SpriteVisualLink.h"
 #include "Libraries/StandardScripts/Behaviours/InitializationBatch.h"
 #include "Libraries/StandardScripts/Behaviours/ReadinessStep.h"
 #include "Libraries/StandardScripts/Pooling/PoolExtensions.h"

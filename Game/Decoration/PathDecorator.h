@@ -7,7 +7,7 @@
 // may be pushed along the normal and varies in scale and position by the settings' jitter, all drawn
 // from the engine's shared generator in a fixed order. Activated by the scene start sequencer, it places
 // everything once in one initialisation batch under a new container object. Main thread.
-#include "Game/Decoration/DecorationCatalogue.h"
+#include "Game/Decoration/Catalogue/DecorationEntry.h"
 #include "Game/LevelData/PathSegment.h"
 #include "Game/LevelData/PathSegments.h"
 #include "Game/LevelData/PolylinePath.h"

@@ -1,6 +1,9 @@
 #include "Game/EditorTerrain/TerrainGrid.h"
 
-#include "Game/Decoration/PaletteSpriteSelector.h"
+#include "Game/Decoration/Palettes/PaletteEntry.h"
+#include "Game/Decoration/Palettes/PaletteSpriteSelector.h"
+#include "Game/Decoration/Palettes/SpritePalette.h"
+#include "Game/Decoration/Palettes/SpriteSize.h"
 #include "Game/EditorTerrain/LevelArea.h"
 #include "Game/EditorTerrain/TerrainGridRegistry.h"
 #include "Game/EditorTerrain/TerrainOutlineBuilder.h"

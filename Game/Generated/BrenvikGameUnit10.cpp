@@ -114,7 +114,13 @@
 #include "Game/BuildingInput/OverlayState.h"
 #include "Game/BuildingInput/SourceLookup.h"
 #include "Game/BuildingInput/SpawnPoint.h"
-#include "Game/BuildingInput/TableData.h"
+#include "Game/BuildingInput/Tables/DetailRecord.h"
+#include "Game/BuildingInput/Tables/FlaggedRecord.h"
+#include "Game/BuildingInput/Tables/PairRecord.h"
+#include "Game/BuildingInput/Tables/PlainRecord.h"
+#include "Game/BuildingInput/Tables/TableData.h"
+#include "Game/BuildingInput/Tables/TableRecord.h"
+#include "Game/BuildingInput/Tables/TableRow.h"
 #include "Game/BuildingInput/TouchBuildPointerInput.h"
 #include "Game/BuildingInput/VehicleHandlingState.h"
 #include "Game/BuildingInput/VisibilityFollowers/ArrivalCountVisibility.h"
@@ -161,15 +167,29 @@
 #include "Game/Camera/WorldPlane.h"
 #include "Game/Camera/Zoom/CameraViewController.h"
 #include "Game/Camera/Zoom/CameraZoomLimits.h"
+#include "Game/Camera/Zoom/LevelFocusMarker.h"
+#include "Game/Camera/Zoom/PerspectiveViewPanel.h"
 #include "Game/Camera/Zoom/ZoomLimitsByAspect.h"
-#include "Game/Decoration/DecorationCatalogue.h"
-#include "Game/Decoration/DecorationTiles.h"
+#include "Game/Decoration/Catalogue/DecorationCatalogue.h"
+#include "Game/Decoration/Catalogue/DecorationEntry.h"
+#include "Game/Decoration/Catalogue/DecorationGroup.h"
+#include "Game/Decoration/Catalogue/DecorationSettings.h"
+#include "Game/Decoration/Catalogue/DecorationTileSet.h"
 #include "Game/Decoration/LevelTextureRecord.h"
 #include "Game/Decoration/LevelTextureRecords.h"
 #include "Game/Decoration/LevelThemeMaterial.h"
-#include "Game/Decoration/PaletteSpriteSelector.h"
+#include "Game/Decoration/Palettes/PaletteEntry.h"
+#include "Game/Decoration/Palettes/PaletteScaleSource.h"
+#include "Game/Decoration/Palettes/PaletteSpriteInstance.h"
+#include "Game/Decoration/Palettes/PaletteSpriteSelector.h"
+#include "Game/Decoration/Palettes/SpritePalette.h"
+#include "Game/Decoration/Palettes/SpriteSize.h"
+#include "Game/Decoration/Palettes/SpriteVisualLink.h"
 #include "Game/Decoration/PathDecorator.h"
 #include "Game/Decoration/PathStripMesh.h"
+#include "Game/Decoration/Tiles/DecorationTile.h"
+#include "Game/Decoration/Tiles/DecorationTileLink.h"
+#include "Game/Decoration/Tiles/OutlineShape.h"
 #include "Game/EditorAttributes/ComponentMarkerAttribute.h"
 #include "Game/EditorAttributes/FieldOrderAttribute.h"
 #include "Game/EditorControls/ColliderRebuildOnChange.h"
@@ -415,7 +435,8 @@
 #include "Game/LevelCatalog/PathUtility.h"
 #include "Game/LevelCatalog/PlayableEntry.h"
 #include "Game/LevelCatalog/PresentedEntry.h"
-#include "Game/LevelCatalog/RunResultService.h"
+#include "Game/LevelCatalog/RunResults/RunResult.h"
+#include "Game/LevelCatalog/RunResults/RunResultService.h"
 #include "Game/LevelCatalog/SideEntry.h"
 #include "Game/LevelCatalog/StoredLevelTexts.h"
 #include "Game/LevelCatalog/UserLevelEntry.h"
@@ -613,6 +634,7 @@
 #include "Game/Menus/PlatformServices/SignInButton.h"
 #include "Game/Menus/ScaleKeeper.h"
 #include "Game/Menus/SelectableComponent.h"
+#include "Game/Menus/Services/RunOnceMarker.h"
 #include "Game/Menus/Services/ServicePromptGate.h"
 #include "Game/Menus/Services/ServiceState.h"
 #include "Game/Menus/Slots/SlotAsset.h"
@@ -634,6 +656,11 @@
 #include "Game/Menus/Texts/ValueTextDisplay.h"
 #include "Game/Menus/UiStateOnPointerSignal.h"
 #include "Game/Options/AntiAliasingDropdown.h"
+#include "Game/Options/Binders/FloatSettingBinder.h"
+#include "Game/Options/Binders/IntSettingBinder.h"
+#include "Game/Options/Binders/RangeSettingBinder.h"
+#include "Game/Options/Binders/SettingBinder.h"
+#include "Game/Options/Binders/SettingToggle.h"
 #include "Game/Options/ChoiceListDropdown.h"
 #include "Game/Options/ChoiceOptionDropdown.h"
 #include "Game/Options/ConditionSet.h"
@@ -665,7 +692,6 @@
 #include "Game/Options/SaveConflict/SaveDeviceLabel.h"
 #include "Game/Options/SaveConflict/SaveTimeLabel.h"
 #include "Game/Options/SaveConflict/VersionChoiceButton.h"
-#include "Game/Options/SettingBinders.h"
 #include "Game/Options/ShadowQualityDropdown.h"
 #include "Game/Options/ValueControl.h"
 #include "Game/Options/VolumeSlider.h"
@@ -754,9 +780,15 @@
 #include "Game/SceneComponents/ValueEventSource.h"
 #include "Game/SceneComponents/ValuePair.h"
 #include "Game/SceneRequests/BootSceneLoader.h"
+#include "Game/SceneRequests/DebugLevelList.h"
 #include "Game/SceneRequests/ISceneLoadPermit.h"
 #include "Game/SceneRequests/LevelFlow.h"
 #include "Game/SceneRequests/LevelRestarter.h"
+#include "Game/SceneRequests/PendingLevelData.h"
+#include "Game/SceneRequests/RealtimeWait.h"
+#include "Game/SceneRequests/ResetTrigger.h"
+#include "Game/SceneRequests/ResetTriggerAlt.h"
+#include "Game/SceneRequests/RestartDetail.h"
 #include "Game/SceneRequests/SceneLoadGate.h"
 #include "Game/SceneRequests/SceneTarget.h"
 #include "Game/SceneRequests/SceneTargetLoader.h"
@@ -864,7 +896,6 @@
 #include "Game/Settings/GraphicsProfiles/PlatformProfileDefault.h"
 #include "Game/Settings/GraphicsProfiles/ProfileAsset.h"
 #include "Game/Settings/GraphicsProfiles/ProfiledImageEffect.h"
-#include "Game/Settings/LevelSettings.h"
 #include "Game/Settings/OptionChoice.h"
 #include "Game/Settings/OptionModel.h"
 #include "Game/Settings/PlatformCategoryEntry.h"
@@ -877,6 +908,13 @@
 #include "Game/Settings/ShadowQualityOption.h"
 #include "Game/Settings/SimulationPauseFlag.h"
 #include "Game/Settings/TimeScaleController.h"
+#include "Game/Settings/Values/FloatSettings.h"
+#include "Game/Settings/Values/IntSettings.h"
+#include "Game/Settings/Values/RangeSettings.h"
+#include "Game/Settings/Values/SettingsDetail.h"
+#include "Game/Settings/Values/SettingsHolderSource.h"
+#include "Game/Settings/Values/SettingsProvider.h"
+#include "Game/Settings/Values/SwitchSetting.h"
 #include "Game/Simulation/BodyStateLogger.h"
 #include "Game/Simulation/BrakingArrivalZone.h"
 #include "Game/Simulation/ContainerRegistry.h"
@@ -963,12 +1001,26 @@
 #include "Game/Timelines/TimelineStepRun.h"
 #include "Game/TutorialPermissions/TutorialPermissions.h"
 #include "Game/TutorialPermissions/TutorialRestrictedControl.h"
+#include "Game/Tutorials/Definitions/TutorialBlock.h"
+#include "Game/Tutorials/Definitions/TutorialCondition.h"
+#include "Game/Tutorials/Definitions/TutorialDefinitions.h"
+#include "Game/Tutorials/Definitions/TutorialStep.h"
 #include "Game/Tutorials/GameTables.h"
+#include "Game/Tutorials/Goals/BridgeContainment.h"
+#include "Game/Tutorials/Goals/BridgeModelView.h"
+#include "Game/Tutorials/Goals/GoalsDetail.h"
+#include "Game/Tutorials/Goals/TutorialBridgeGoal.h"
+#include "Game/Tutorials/Goals/TutorialBridgeGoals.h"
 #include "Game/Tutorials/LevelResult.h"
-#include "Game/Tutorials/TutorialBridgeGoals.h"
+#include "Game/Tutorials/Panels/HighlightId.h"
+#include "Game/Tutorials/Panels/TutorialAvailablePanel.h"
+#include "Game/Tutorials/Panels/TutorialCompletedPanel.h"
+#include "Game/Tutorials/Panels/TutorialContinueButton.h"
+#include "Game/Tutorials/Panels/TutorialEventButton.h"
+#include "Game/Tutorials/Panels/TutorialHighlightOverlay.h"
+#include "Game/Tutorials/Panels/TutorialHighlightPanel.h"
+#include "Game/Tutorials/Panels/TutorialReplayButton.h"
 #include "Game/Tutorials/TutorialController.h"
-#include "Game/Tutorials/TutorialDefinitions.h"
-#include "Game/Tutorials/TutorialPanels.h"
 #include "Game/Tutorials/TutorialRow.h"
 #include "Game/UiState/BoundLabel.h"
 #include "Game/UiState/HoverHighlight.h"
@@ -1009,8 +1061,16 @@
 #include "Game/Vehicles/CargoSlot.h"
 #include "Game/Vehicles/DestroyInfo.h"
 #include "Game/Vehicles/DrivingVehicle.h"
-#include "Game/Vehicles/LevelStatistics.h"
 #include "Game/Vehicles/LevelStatisticsRecorder.h"
+#include "Game/Vehicles/Statistics/CountStatistic.h"
+#include "Game/Vehicles/Statistics/FloatTotalsStatistic.h"
+#include "Game/Vehicles/Statistics/KeyCount.h"
+#include "Game/Vehicles/Statistics/KeyCountStatistic.h"
+#include "Game/Vehicles/Statistics/PairStreakEntry.h"
+#include "Game/Vehicles/Statistics/PairStreakStatistic.h"
+#include "Game/Vehicles/Statistics/SimulationTimeStatistic.h"
+#include "Game/Vehicles/Statistics/StatisticKeySource.h"
+#include "Game/Vehicles/Statistics/StatisticsDetail.h"
 #include "Game/Vehicles/Vehicle.h"
 #include "Game/Vehicles/VehicleBodySet.h"
 #include "Game/Vehicles/Wrecks/FlyingDebris.h"
@@ -1151,6 +1211,131 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             .Method<&::Brenvik::AntiAliasingDropdown::LabelKey>("LabelKey", kMethodPublic | kMethodVirtual)
             .Method<&::Brenvik::AntiAliasingDropdown::CurrentIndex>("CurrentIndex", kMethodPublic | kMethodVirtual)
             .Method<&::Brenvik::AntiAliasingDropdown::Select>("Select", kMethodPublic | kMethodVirtual);
+    }
+    [[gnu::noinline]] static void Define_Brenvik_ValueControl(Image* image)
+    {
+        DefineClass<::Brenvik::ValueControl>(image, "Brenvik", "ValueControl")
+            .Method<&::Brenvik::ValueControl::add_BeforeValueChange>("add_BeforeValueChange", kMethodPublic | kMethodVirtual | kMethodAbstract)
+            .Method<&::Brenvik::ValueControl::remove_BeforeValueChange>("remove_BeforeValueChange", kMethodPublic | kMethodVirtual | kMethodAbstract)
+            .Method<&::Brenvik::ValueControl::add_AfterValueChange>("add_AfterValueChange", kMethodPublic | kMethodVirtual | kMethodAbstract)
+            .Method<&::Brenvik::ValueControl::remove_AfterValueChange>("remove_AfterValueChange", kMethodPublic | kMethodVirtual | kMethodAbstract)
+            .Method<&::Brenvik::ValueControl::add_ValueChanged>("add_ValueChanged", kMethodPublic | kMethodVirtual | kMethodAbstract)
+            .Method<&::Brenvik::ValueControl::remove_ValueChanged>("remove_ValueChanged", kMethodPublic | kMethodVirtual | kMethodAbstract)
+            .Method<&::Brenvik::ValueControl::get_Value>("get_Value", kMethodPublic | kMethodVirtual | kMethodAbstract)
+            .Method<&::Brenvik::ValueControl::set_Value>("set_Value", kMethodPublic | kMethodVirtual | kMethodAbstract)
+            .Method<&::Brenvik::ValueControl::get_Min>("get_Min", kMethodPublic | kMethodVirtual | kMethodAbstract)
+            .Method<&::Brenvik::ValueControl::set_Min>("set_Min", kMethodPublic | kMethodVirtual | kMethodAbstract)
+            .Method<&::Brenvik::ValueControl::get_Max>("get_Max", kMethodPublic | kMethodVirtual | kMethodAbstract)
+            .Method<&::Brenvik::ValueControl::set_Max>("set_Max", kMethodPublic | kMethodVirtual | kMethodAbstract);
+    }
+    [[gnu::noinline]] static void Define_Brenvik_FloatSettings(Image* image)
+    {
+        DefineClass<::Brenvik::FloatSettings>(image, "Brenvik", "FloatSettings")
+            .Field("first", &::Brenvik::FloatSettings::first)
+            .Field("second", &::Brenvik::FloatSettings::second)
+            .Constructor();
+    }
+    [[gnu::noinline]] static void Define_Brenvik_IntSettings(Image* image)
+    {
+        DefineClass<::Brenvik::IntSettings>(image, "Brenvik", "IntSettings")
+            .Field("Applied", &::Brenvik::IntSettings::Applied)
+            .Field("first", &::Brenvik::IntSettings::first)
+            .Field("second", &::Brenvik::IntSettings::second)
+            .Constructor()
+            .Method<&::Brenvik::IntSettings::Apply>("Apply")
+            .Method<&::Brenvik::IntSettings::add_Applied>("add_Applied")
+            .Method<&::Brenvik::IntSettings::remove_Applied>("remove_Applied");
+    }
+    [[gnu::noinline]] static void Define_Brenvik_SettingsProvider(Image* image)
+    {
+        DefineClass<::Brenvik::SettingsProvider>(image, "Brenvik", "SettingsProvider")
+            .Method<&::Brenvik::SettingsProvider::GetSettingsHolder>("GetSettingsHolder", kMethodPublic | kMethodVirtual | kMethodAbstract);
+    }
+    [[gnu::noinline]] static void Define_Brenvik_SwitchSetting(Image* image)
+    {
+        DefineClass<::Brenvik::SwitchSetting>(image, "Brenvik", "SwitchSetting")
+            .Field("Applied", &::Brenvik::SwitchSetting::Applied)
+            .Field("available", &::Brenvik::SwitchSetting::available)
+            .Field("enabled", &::Brenvik::SwitchSetting::enabled)
+            .Constructor()
+            .Method<&::Brenvik::SwitchSetting::get_IsAvailable>("get_IsAvailable")
+            .Method<&::Brenvik::SwitchSetting::get_Enabled>("get_Enabled")
+            .Method<&::Brenvik::SwitchSetting::set_Enabled>("set_Enabled")
+            .Method<&::Brenvik::SwitchSetting::Apply>("Apply")
+            .Method<&::Brenvik::SwitchSetting::add_Applied>("add_Applied")
+            .Method<&::Brenvik::SwitchSetting::remove_Applied>("remove_Applied");
+    }
+    [[gnu::noinline]] static void Define_Brenvik_SettingBinder(Image* image)
+    {
+        DefineClass<::Brenvik::SettingBinder>(image, "Brenvik", "SettingBinder")
+            .Field("control", &::Brenvik::SettingBinder::control)
+            .Field("provider", &::Brenvik::SettingBinder::provider)
+            .Field("subscribed", &::Brenvik::SettingBinder::subscribed)
+            .Constructor()
+            .Method<&::Brenvik::SettingBinder::OnInitialize>("OnInitialize", kMethodPublic | kMethodVirtual)
+            .Method<&::Brenvik::SettingBinder::OnActivate>("OnActivate", kMethodPublic | kMethodVirtual)
+            .Method<&::Brenvik::SettingBinder::OnDeactivate>("OnDeactivate", kMethodPublic | kMethodVirtual)
+            .Method<&::Brenvik::SettingBinder::OnValueChanged>("OnValueChanged", kMethodPublic | kMethodVirtual)
+            .Method<&::Brenvik::SettingBinder::PushValue>("PushValue", kMethodPublic | kMethodVirtual)
+            .Method<&::Brenvik::SettingBinder::TakeSettings>("TakeSettings", kMethodPublic | kMethodVirtual)
+            .Method<&::Brenvik::SettingBinder::Subscribe>("Subscribe")
+            .Method<&::Brenvik::SettingBinder::Unsubscribe>("Unsubscribe");
+    }
+    [[gnu::noinline]] static void Define_Brenvik_FloatSettingBinder(Image* image)
+    {
+        DefineClass<::Brenvik::FloatSettingBinder>(image, "Brenvik", "FloatSettingBinder")
+            .Field("selector", &::Brenvik::FloatSettingBinder::selector)
+            .Field("settings", &::Brenvik::FloatSettingBinder::settings)
+            .Constructor()
+            .Method<&::Brenvik::FloatSettingBinder::TakeSettings>("TakeSettings", kMethodPublic | kMethodVirtual)
+            .Method<&::Brenvik::FloatSettingBinder::OnValueChanged>("OnValueChanged", kMethodPublic | kMethodVirtual)
+            .Method<&::Brenvik::FloatSettingBinder::PushValue>("PushValue", kMethodPublic | kMethodVirtual);
+    }
+    [[gnu::noinline]] static void Define_Brenvik_IntSettingBinder(Image* image)
+    {
+        DefineClass<::Brenvik::IntSettingBinder>(image, "Brenvik", "IntSettingBinder")
+            .Field("selector", &::Brenvik::IntSettingBinder::selector)
+            .Field("settings", &::Brenvik::IntSettingBinder::settings)
+            .Constructor()
+            .Method<&::Brenvik::IntSettingBinder::TakeSettings>("TakeSettings", kMethodPublic | kMethodVirtual)
+            .Method<&::Brenvik::IntSettingBinder::OnValueChanged>("OnValueChanged", kMethodPublic | kMethodVirtual)
+            .Method<&::Brenvik::IntSettingBinder::PushValue>("PushValue", kMethodPublic | kMethodVirtual);
+    }
+    [[gnu::noinline]] static void Define_Brenvik_RangeSettingBinder(Image* image)
+    {
+        DefineClass<::Brenvik::RangeSettingBinder>(image, "Brenvik", "RangeSettingBinder")
+            .Field("selector", &::Brenvik::RangeSettingBinder::selector)
+            .Field("settings", &::Brenvik::RangeSettingBinder::settings)
+            .Field("levelSource", &::Brenvik::RangeSettingBinder::levelSource)
+            .Constructor()
+            .Method<&::Brenvik::RangeSettingBinder::OnInitialize>("OnInitialize", kMethodPublic | kMethodVirtual)
+            .Method<&::Brenvik::RangeSettingBinder::TakeSettings>("TakeSettings", kMethodPublic | kMethodVirtual)
+            .Method<&::Brenvik::RangeSettingBinder::OnActivate>("OnActivate", kMethodPublic | kMethodVirtual)
+            .Method<&::Brenvik::RangeSettingBinder::OnRefresh>("OnRefresh", kMethodPublic | kMethodVirtual)
+            .Method<&::Brenvik::RangeSettingBinder::OnValueChanged>("OnValueChanged", kMethodPublic | kMethodVirtual)
+            .Method<&::Brenvik::RangeSettingBinder::PushValue>("PushValue", kMethodPublic | kMethodVirtual)
+            .Method<&::Brenvik::RangeSettingBinder::ConfigureRange>("ConfigureRange")
+            .Method<&::Brenvik::RangeSettingBinder::SwitchOn>("SwitchOn", kMethodPrivate)
+            .Method<&::Brenvik::RangeSettingBinder::SetRange>("SetRange", kMethodPrivate);
+    }
+    [[gnu::noinline]] static void Define_Brenvik_SettingToggle(Image* image)
+    {
+        DefineClass<::Brenvik::SettingToggle>(image, "Brenvik", "SettingToggle")
+            .Field("toggle", &::Brenvik::SettingToggle::toggle)
+            .Field("provider", &::Brenvik::SettingToggle::provider)
+            .Field("setting", &::Brenvik::SettingToggle::setting)
+            .Field("changeSource", &::Brenvik::SettingToggle::changeSource)
+            .Field("listening", &::Brenvik::SettingToggle::listening)
+            .Constructor()
+            .Method<&::Brenvik::SettingToggle::OnInitialize>("OnInitialize", kMethodPublic | kMethodVirtual)
+            .Method<&::Brenvik::SettingToggle::OnActivate>("OnActivate", kMethodPublic | kMethodVirtual)
+            .Method<&::Brenvik::SettingToggle::OnDeactivate>("OnDeactivate", kMethodPublic | kMethodVirtual)
+            .Method<&::Brenvik::SettingToggle::RefreshToggle>("RefreshToggle")
+            .Method<&::Brenvik::SettingToggle::OnSourceChanged>("OnSourceChanged")
+            .Method<&::Brenvik::SettingToggle::OnToggleChanged>("OnToggleChanged")
+            .Method<&::Brenvik::SettingToggle::InitializeSteps>("InitializeSteps", kMethodPrivate)
+            .Method<&::Brenvik::SettingToggle::Attach>("Attach", kMethodPrivate)
+            .Method<&::Brenvik::SettingToggle::Detach>("Detach", kMethodPrivate);
     }
     [[gnu::noinline]] static void Define_Brenvik_OptionChoice(Image* image)
     {
@@ -1314,22 +1499,6 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             .Method<&::Brenvik::LanguageDropdown::OnLanguageChosen>("OnLanguageChosen")
             .Method<&::Brenvik::LanguageDropdown::EffectiveLanguage>("EffectiveLanguage")
             .Method<&::Brenvik::LanguageDropdown::InitializeSteps>("InitializeSteps", kMethodPrivate);
-    }
-    [[gnu::noinline]] static void Define_Brenvik_ValueControl(Image* image)
-    {
-        DefineClass<::Brenvik::ValueControl>(image, "Brenvik", "ValueControl")
-            .Method<&::Brenvik::ValueControl::add_BeforeValueChange>("add_BeforeValueChange", kMethodPublic | kMethodVirtual | kMethodAbstract)
-            .Method<&::Brenvik::ValueControl::remove_BeforeValueChange>("remove_BeforeValueChange", kMethodPublic | kMethodVirtual | kMethodAbstract)
-            .Method<&::Brenvik::ValueControl::add_AfterValueChange>("add_AfterValueChange", kMethodPublic | kMethodVirtual | kMethodAbstract)
-            .Method<&::Brenvik::ValueControl::remove_AfterValueChange>("remove_AfterValueChange", kMethodPublic | kMethodVirtual | kMethodAbstract)
-            .Method<&::Brenvik::ValueControl::add_ValueChanged>("add_ValueChanged", kMethodPublic | kMethodVirtual | kMethodAbstract)
-            .Method<&::Brenvik::ValueControl::remove_ValueChanged>("remove_ValueChanged", kMethodPublic | kMethodVirtual | kMethodAbstract)
-            .Method<&::Brenvik::ValueControl::get_Value>("get_Value", kMethodPublic | kMethodVirtual | kMethodAbstract)
-            .Method<&::Brenvik::ValueControl::set_Value>("set_Value", kMethodPublic | kMethodVirtual | kMethodAbstract)
-            .Method<&::Brenvik::ValueControl::get_Min>("get_Min", kMethodPublic | kMethodVirtual | kMethodAbstract)
-            .Method<&::Brenvik::ValueControl::set_Min>("set_Min", kMethodPublic | kMethodVirtual | kMethodAbstract)
-            .Method<&::Brenvik::ValueControl::get_Max>("get_Max", kMethodPublic | kMethodVirtual | kMethodAbstract)
-            .Method<&::Brenvik::ValueControl::set_Max>("set_Max", kMethodPublic | kMethodVirtual | kMethodAbstract);
     }
     [[gnu::noinline]] static void Define_Brenvik_NumericField(Image* image)
     {
@@ -1507,138 +1676,6 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             .Method<&::Brenvik::VersionChoiceButton::OnClick>("OnClick", kMethodPublic | kMethodVirtual)
             .Method<&::Brenvik::VersionChoiceButton::InitializeSteps>("InitializeSteps", kMethodPrivate)
             .Method<&::Brenvik::VersionChoiceButton::Unlock>("Unlock", kMethodPrivate);
-    }
-    [[gnu::noinline]] static void Define_Brenvik_SettingsProvider(Image* image)
-    {
-        DefineClass<::Brenvik::SettingsProvider>(image, "Brenvik", "SettingsProvider")
-            .Method<&::Brenvik::SettingsProvider::GetSettingsHolder>("GetSettingsHolder", kMethodPublic | kMethodVirtual | kMethodAbstract);
-    }
-    [[gnu::noinline]] static void Define_Brenvik_SettingsHolderSource(Image* image)
-    {
-        DefineClass<::Brenvik::SettingsHolderSource>(image, "Brenvik", "SettingsHolderSource")
-            .Interface<::Brenvik::SettingsProvider>()
-            .Field("holder", &::Brenvik::SettingsHolderSource::holder)
-            .Constructor()
-            .Method<&::Brenvik::SettingsHolderSource::GetSettingsHolder>("GetSettingsHolder", kMethodPublic | kMethodVirtual | kMethodFinal);
-    }
-    [[gnu::noinline]] static void Define_Brenvik_FloatSettings(Image* image)
-    {
-        DefineClass<::Brenvik::FloatSettings>(image, "Brenvik", "FloatSettings")
-            .Field("first", &::Brenvik::FloatSettings::first)
-            .Field("second", &::Brenvik::FloatSettings::second)
-            .Constructor();
-    }
-    [[gnu::noinline]] static void Define_Brenvik_IntSettings(Image* image)
-    {
-        DefineClass<::Brenvik::IntSettings>(image, "Brenvik", "IntSettings")
-            .Field("Applied", &::Brenvik::IntSettings::Applied)
-            .Field("first", &::Brenvik::IntSettings::first)
-            .Field("second", &::Brenvik::IntSettings::second)
-            .Constructor()
-            .Method<&::Brenvik::IntSettings::Apply>("Apply")
-            .Method<&::Brenvik::IntSettings::add_Applied>("add_Applied")
-            .Method<&::Brenvik::IntSettings::remove_Applied>("remove_Applied");
-    }
-    [[gnu::noinline]] static void Define_Brenvik_RangeSettings(Image* image)
-    {
-        DefineClass<::Brenvik::RangeSettings>(image, "Brenvik", "RangeSettings")
-            .Field("Applied", &::Brenvik::RangeSettings::Applied)
-            .Field("countLow", &::Brenvik::RangeSettings::countLow)
-            .Field("sizeLow", &::Brenvik::RangeSettings::sizeLow)
-            .Field("extentLow", &::Brenvik::RangeSettings::extentLow)
-            .Field("countHigh", &::Brenvik::RangeSettings::countHigh)
-            .Field("sizeHigh", &::Brenvik::RangeSettings::sizeHigh)
-            .Field("extentHigh", &::Brenvik::RangeSettings::extentHigh)
-            .Constructor()
-            .Method<&::Brenvik::RangeSettings::Apply>("Apply")
-            .Method<&::Brenvik::RangeSettings::add_Applied>("add_Applied")
-            .Method<&::Brenvik::RangeSettings::remove_Applied>("remove_Applied");
-    }
-    [[gnu::noinline]] static void Define_Brenvik_SwitchSetting(Image* image)
-    {
-        DefineClass<::Brenvik::SwitchSetting>(image, "Brenvik", "SwitchSetting")
-            .Field("Applied", &::Brenvik::SwitchSetting::Applied)
-            .Field("available", &::Brenvik::SwitchSetting::available)
-            .Field("enabled", &::Brenvik::SwitchSetting::enabled)
-            .Constructor()
-            .Method<&::Brenvik::SwitchSetting::get_IsAvailable>("get_IsAvailable")
-            .Method<&::Brenvik::SwitchSetting::get_Enabled>("get_Enabled")
-            .Method<&::Brenvik::SwitchSetting::set_Enabled>("set_Enabled")
-            .Method<&::Brenvik::SwitchSetting::Apply>("Apply")
-            .Method<&::Brenvik::SwitchSetting::add_Applied>("add_Applied")
-            .Method<&::Brenvik::SwitchSetting::remove_Applied>("remove_Applied");
-    }
-    [[gnu::noinline]] static void Define_Brenvik_SettingBinder(Image* image)
-    {
-        DefineClass<::Brenvik::SettingBinder>(image, "Brenvik", "SettingBinder")
-            .Field("control", &::Brenvik::SettingBinder::control)
-            .Field("provider", &::Brenvik::SettingBinder::provider)
-            .Field("subscribed", &::Brenvik::SettingBinder::subscribed)
-            .Constructor()
-            .Method<&::Brenvik::SettingBinder::OnInitialize>("OnInitialize", kMethodPublic | kMethodVirtual)
-            .Method<&::Brenvik::SettingBinder::OnActivate>("OnActivate", kMethodPublic | kMethodVirtual)
-            .Method<&::Brenvik::SettingBinder::OnDeactivate>("OnDeactivate", kMethodPublic | kMethodVirtual)
-            .Method<&::Brenvik::SettingBinder::OnValueChanged>("OnValueChanged", kMethodPublic | kMethodVirtual)
-            .Method<&::Brenvik::SettingBinder::PushValue>("PushValue", kMethodPublic | kMethodVirtual)
-            .Method<&::Brenvik::SettingBinder::TakeSettings>("TakeSettings", kMethodPublic | kMethodVirtual)
-            .Method<&::Brenvik::SettingBinder::Subscribe>("Subscribe")
-            .Method<&::Brenvik::SettingBinder::Unsubscribe>("Unsubscribe");
-    }
-    [[gnu::noinline]] static void Define_Brenvik_FloatSettingBinder(Image* image)
-    {
-        DefineClass<::Brenvik::FloatSettingBinder>(image, "Brenvik", "FloatSettingBinder")
-            .Field("selector", &::Brenvik::FloatSettingBinder::selector)
-            .Field("settings", &::Brenvik::FloatSettingBinder::settings)
-            .Constructor()
-            .Method<&::Brenvik::FloatSettingBinder::TakeSettings>("TakeSettings", kMethodPublic | kMethodVirtual)
-            .Method<&::Brenvik::FloatSettingBinder::OnValueChanged>("OnValueChanged", kMethodPublic | kMethodVirtual)
-            .Method<&::Brenvik::FloatSettingBinder::PushValue>("PushValue", kMethodPublic | kMethodVirtual);
-    }
-    [[gnu::noinline]] static void Define_Brenvik_IntSettingBinder(Image* image)
-    {
-        DefineClass<::Brenvik::IntSettingBinder>(image, "Brenvik", "IntSettingBinder")
-            .Field("selector", &::Brenvik::IntSettingBinder::selector)
-            .Field("settings", &::Brenvik::IntSettingBinder::settings)
-            .Constructor()
-            .Method<&::Brenvik::IntSettingBinder::TakeSettings>("TakeSettings", kMethodPublic | kMethodVirtual)
-            .Method<&::Brenvik::IntSettingBinder::OnValueChanged>("OnValueChanged", kMethodPublic | kMethodVirtual)
-            .Method<&::Brenvik::IntSettingBinder::PushValue>("PushValue", kMethodPublic | kMethodVirtual);
-    }
-    [[gnu::noinline]] static void Define_Brenvik_RangeSettingBinder(Image* image)
-    {
-        DefineClass<::Brenvik::RangeSettingBinder>(image, "Brenvik", "RangeSettingBinder")
-            .Field("selector", &::Brenvik::RangeSettingBinder::selector)
-            .Field("settings", &::Brenvik::RangeSettingBinder::settings)
-            .Field("levelSource", &::Brenvik::RangeSettingBinder::levelSource)
-            .Constructor()
-            .Method<&::Brenvik::RangeSettingBinder::OnInitialize>("OnInitialize", kMethodPublic | kMethodVirtual)
-            .Method<&::Brenvik::RangeSettingBinder::TakeSettings>("TakeSettings", kMethodPublic | kMethodVirtual)
-            .Method<&::Brenvik::RangeSettingBinder::OnActivate>("OnActivate", kMethodPublic | kMethodVirtual)
-            .Method<&::Brenvik::RangeSettingBinder::OnRefresh>("OnRefresh", kMethodPublic | kMethodVirtual)
-            .Method<&::Brenvik::RangeSettingBinder::OnValueChanged>("OnValueChanged", kMethodPublic | kMethodVirtual)
-            .Method<&::Brenvik::RangeSettingBinder::PushValue>("PushValue", kMethodPublic | kMethodVirtual)
-            .Method<&::Brenvik::RangeSettingBinder::ConfigureRange>("ConfigureRange")
-            .Method<&::Brenvik::RangeSettingBinder::SwitchOn>("SwitchOn", kMethodPrivate)
-            .Method<&::Brenvik::RangeSettingBinder::SetRange>("SetRange", kMethodPrivate);
-    }
-    [[gnu::noinline]] static void Define_Brenvik_SettingToggle(Image* image)
-    {
-        DefineClass<::Brenvik::SettingToggle>(image, "Brenvik", "SettingToggle")
-            .Field("toggle", &::Brenvik::SettingToggle::toggle)
-            .Field("provider", &::Brenvik::SettingToggle::provider)
-            .Field("setting", &::Brenvik::SettingToggle::setting)
-            .Field("changeSource", &::Brenvik::SettingToggle::changeSource)
-            .Field("listening", &::Brenvik::SettingToggle::listening)
-            .Constructor()
-            .Method<&::Brenvik::SettingToggle::OnInitialize>("OnInitialize", kMethodPublic | kMethodVirtual)
-            .Method<&::Brenvik::SettingToggle::OnActivate>("OnActivate", kMethodPublic | kMethodVirtual)
-            .Method<&::Brenvik::SettingToggle::OnDeactivate>("OnDeactivate", kMethodPublic | kMethodVirtual)
-            .Method<&::Brenvik::SettingToggle::RefreshToggle>("RefreshToggle")
-            .Method<&::Brenvik::SettingToggle::OnSourceChanged>("OnSourceChanged")
-            .Method<&::Brenvik::SettingToggle::OnToggleChanged>("OnToggleChanged")
-            .Method<&::Brenvik::SettingToggle::InitializeSteps>("InitializeSteps", kMethodPrivate)
-            .Method<&::Brenvik::SettingToggle::Attach>("Attach", kMethodPrivate)
-            .Method<&::Brenvik::SettingToggle::Detach>("Detach", kMethodPrivate);
     }
     [[gnu::noinline]] static void Define_Brenvik_ShadowQualityLevel(Image* image)
     {
@@ -2034,6 +2071,16 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
         Define_Brenvik_OptionDropdown(image);
         Define_Brenvik_ChoiceListDropdown(image);
         Define_Brenvik_AntiAliasingDropdown(image);
+        Define_Brenvik_ValueControl(image);
+        Define_Brenvik_FloatSettings(image);
+        Define_Brenvik_IntSettings(image);
+        Define_Brenvik_SettingsProvider(image);
+        Define_Brenvik_SwitchSetting(image);
+        Define_Brenvik_SettingBinder(image);
+        Define_Brenvik_FloatSettingBinder(image);
+        Define_Brenvik_IntSettingBinder(image);
+        Define_Brenvik_RangeSettingBinder(image);
+        Define_Brenvik_SettingToggle(image);
         Define_Brenvik_OptionChoice(image);
         Define_Brenvik_OptionModel(image);
         Define_Brenvik_ModelDropdown(image);
@@ -2051,7 +2098,6 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
         Define_Brenvik_InputGlyphTable(image);
         Define_Brenvik_RequestedCommandGlyphImage(image);
         Define_Brenvik_LanguageDropdown(image);
-        Define_Brenvik_ValueControl(image);
         Define_Brenvik_NumericField(image);
         Define_Brenvik_OptionsApplyButton(image);
         Define_Brenvik_OptionsRevertButton(image);
@@ -2066,17 +2112,6 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
         Define_Brenvik_SaveDeviceLabel(image);
         Define_Brenvik_SaveTimeLabel(image);
         Define_Brenvik_VersionChoiceButton(image);
-        Define_Brenvik_SettingsProvider(image);
-        Define_Brenvik_SettingsHolderSource(image);
-        Define_Brenvik_FloatSettings(image);
-        Define_Brenvik_IntSettings(image);
-        Define_Brenvik_RangeSettings(image);
-        Define_Brenvik_SwitchSetting(image);
-        Define_Brenvik_SettingBinder(image);
-        Define_Brenvik_FloatSettingBinder(image);
-        Define_Brenvik_IntSettingBinder(image);
-        Define_Brenvik_RangeSettingBinder(image);
-        Define_Brenvik_SettingToggle(image);
         Define_Brenvik_ShadowQualityLevel(image);
         Define_Brenvik_ShadowQualityOption(image);
         Define_Brenvik_ShadowQualityDropdown(image);

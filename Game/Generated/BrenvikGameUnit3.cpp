@@ -114,7 +114,13 @@
 #include "Game/BuildingInput/OverlayState.h"
 #include "Game/BuildingInput/SourceLookup.h"
 #include "Game/BuildingInput/SpawnPoint.h"
-#include "Game/BuildingInput/TableData.h"
+#include "Game/BuildingInput/Tables/DetailRecord.h"
+#include "Game/BuildingInput/Tables/FlaggedRecord.h"
+#include "Game/BuildingInput/Tables/PairRecord.h"
+#include "Game/BuildingInput/Tables/PlainRecord.h"
+#include "Game/BuildingInput/Tables/TableData.h"
+#include "Game/BuildingInput/Tables/TableRecord.h"
+#include "Game/BuildingInput/Tables/TableRow.h"
 #include "Game/BuildingInput/TouchBuildPointerInput.h"
 #include "Game/BuildingInput/VehicleHandlingState.h"
 #include "Game/BuildingInput/VisibilityFollowers/ArrivalCountVisibility.h"
@@ -161,15 +167,29 @@
 #include "Game/Camera/WorldPlane.h"
 #include "Game/Camera/Zoom/CameraViewController.h"
 #include "Game/Camera/Zoom/CameraZoomLimits.h"
+#include "Game/Camera/Zoom/LevelFocusMarker.h"
+#include "Game/Camera/Zoom/PerspectiveViewPanel.h"
 #include "Game/Camera/Zoom/ZoomLimitsByAspect.h"
-#include "Game/Decoration/DecorationCatalogue.h"
-#include "Game/Decoration/DecorationTiles.h"
+#include "Game/Decoration/Catalogue/DecorationCatalogue.h"
+#include "Game/Decoration/Catalogue/DecorationEntry.h"
+#include "Game/Decoration/Catalogue/DecorationGroup.h"
+#include "Game/Decoration/Catalogue/DecorationSettings.h"
+#include "Game/Decoration/Catalogue/DecorationTileSet.h"
 #include "Game/Decoration/LevelTextureRecord.h"
 #include "Game/Decoration/LevelTextureRecords.h"
 #include "Game/Decoration/LevelThemeMaterial.h"
-#include "Game/Decoration/PaletteSpriteSelector.h"
+#include "Game/Decoration/Palettes/PaletteEntry.h"
+#include "Game/Decoration/Palettes/PaletteScaleSource.h"
+#include "Game/Decoration/Palettes/PaletteSpriteInstance.h"
+#include "Game/Decoration/Palettes/PaletteSpriteSelector.h"
+#include "Game/Decoration/Palettes/SpritePalette.h"
+#include "Game/Decoration/Palettes/SpriteSize.h"
+#include "Game/Decoration/Palettes/SpriteVisualLink.h"
 #include "Game/Decoration/PathDecorator.h"
 #include "Game/Decoration/PathStripMesh.h"
+#include "Game/Decoration/Tiles/DecorationTile.h"
+#include "Game/Decoration/Tiles/DecorationTileLink.h"
+#include "Game/Decoration/Tiles/OutlineShape.h"
 #include "Game/EditorAttributes/ComponentMarkerAttribute.h"
 #include "Game/EditorAttributes/FieldOrderAttribute.h"
 #include "Game/EditorControls/ColliderRebuildOnChange.h"
@@ -415,7 +435,8 @@
 #include "Game/LevelCatalog/PathUtility.h"
 #include "Game/LevelCatalog/PlayableEntry.h"
 #include "Game/LevelCatalog/PresentedEntry.h"
-#include "Game/LevelCatalog/RunResultService.h"
+#include "Game/LevelCatalog/RunResults/RunResult.h"
+#include "Game/LevelCatalog/RunResults/RunResultService.h"
 #include "Game/LevelCatalog/SideEntry.h"
 #include "Game/LevelCatalog/StoredLevelTexts.h"
 #include "Game/LevelCatalog/UserLevelEntry.h"
@@ -613,6 +634,7 @@
 #include "Game/Menus/PlatformServices/SignInButton.h"
 #include "Game/Menus/ScaleKeeper.h"
 #include "Game/Menus/SelectableComponent.h"
+#include "Game/Menus/Services/RunOnceMarker.h"
 #include "Game/Menus/Services/ServicePromptGate.h"
 #include "Game/Menus/Services/ServiceState.h"
 #include "Game/Menus/Slots/SlotAsset.h"
@@ -634,6 +656,11 @@
 #include "Game/Menus/Texts/ValueTextDisplay.h"
 #include "Game/Menus/UiStateOnPointerSignal.h"
 #include "Game/Options/AntiAliasingDropdown.h"
+#include "Game/Options/Binders/FloatSettingBinder.h"
+#include "Game/Options/Binders/IntSettingBinder.h"
+#include "Game/Options/Binders/RangeSettingBinder.h"
+#include "Game/Options/Binders/SettingBinder.h"
+#include "Game/Options/Binders/SettingToggle.h"
 #include "Game/Options/ChoiceListDropdown.h"
 #include "Game/Options/ChoiceOptionDropdown.h"
 #include "Game/Options/ConditionSet.h"
@@ -665,7 +692,6 @@
 #include "Game/Options/SaveConflict/SaveDeviceLabel.h"
 #include "Game/Options/SaveConflict/SaveTimeLabel.h"
 #include "Game/Options/SaveConflict/VersionChoiceButton.h"
-#include "Game/Options/SettingBinders.h"
 #include "Game/Options/ShadowQualityDropdown.h"
 #include "Game/Options/ValueControl.h"
 #include "Game/Options/VolumeSlider.h"
@@ -754,9 +780,15 @@
 #include "Game/SceneComponents/ValueEventSource.h"
 #include "Game/SceneComponents/ValuePair.h"
 #include "Game/SceneRequests/BootSceneLoader.h"
+#include "Game/SceneRequests/DebugLevelList.h"
 #include "Game/SceneRequests/ISceneLoadPermit.h"
 #include "Game/SceneRequests/LevelFlow.h"
 #include "Game/SceneRequests/LevelRestarter.h"
+#include "Game/SceneRequests/PendingLevelData.h"
+#include "Game/SceneRequests/RealtimeWait.h"
+#include "Game/SceneRequests/ResetTrigger.h"
+#include "Game/SceneRequests/ResetTriggerAlt.h"
+#include "Game/SceneRequests/RestartDetail.h"
 #include "Game/SceneRequests/SceneLoadGate.h"
 #include "Game/SceneRequests/SceneTarget.h"
 #include "Game/SceneRequests/SceneTargetLoader.h"
@@ -864,7 +896,6 @@
 #include "Game/Settings/GraphicsProfiles/PlatformProfileDefault.h"
 #include "Game/Settings/GraphicsProfiles/ProfileAsset.h"
 #include "Game/Settings/GraphicsProfiles/ProfiledImageEffect.h"
-#include "Game/Settings/LevelSettings.h"
 #include "Game/Settings/OptionChoice.h"
 #include "Game/Settings/OptionModel.h"
 #include "Game/Settings/PlatformCategoryEntry.h"
@@ -877,6 +908,13 @@
 #include "Game/Settings/ShadowQualityOption.h"
 #include "Game/Settings/SimulationPauseFlag.h"
 #include "Game/Settings/TimeScaleController.h"
+#include "Game/Settings/Values/FloatSettings.h"
+#include "Game/Settings/Values/IntSettings.h"
+#include "Game/Settings/Values/RangeSettings.h"
+#include "Game/Settings/Values/SettingsDetail.h"
+#include "Game/Settings/Values/SettingsHolderSource.h"
+#include "Game/Settings/Values/SettingsProvider.h"
+#include "Game/Settings/Values/SwitchSetting.h"
 #include "Game/Simulation/BodyStateLogger.h"
 #include "Game/Simulation/BrakingArrivalZone.h"
 #include "Game/Simulation/ContainerRegistry.h"
@@ -963,12 +1001,26 @@
 #include "Game/Timelines/TimelineStepRun.h"
 #include "Game/TutorialPermissions/TutorialPermissions.h"
 #include "Game/TutorialPermissions/TutorialRestrictedControl.h"
+#include "Game/Tutorials/Definitions/TutorialBlock.h"
+#include "Game/Tutorials/Definitions/TutorialCondition.h"
+#include "Game/Tutorials/Definitions/TutorialDefinitions.h"
+#include "Game/Tutorials/Definitions/TutorialStep.h"
 #include "Game/Tutorials/GameTables.h"
+#include "Game/Tutorials/Goals/BridgeContainment.h"
+#include "Game/Tutorials/Goals/BridgeModelView.h"
+#include "Game/Tutorials/Goals/GoalsDetail.h"
+#include "Game/Tutorials/Goals/TutorialBridgeGoal.h"
+#include "Game/Tutorials/Goals/TutorialBridgeGoals.h"
 #include "Game/Tutorials/LevelResult.h"
-#include "Game/Tutorials/TutorialBridgeGoals.h"
+#include "Game/Tutorials/Panels/HighlightId.h"
+#include "Game/Tutorials/Panels/TutorialAvailablePanel.h"
+#include "Game/Tutorials/Panels/TutorialCompletedPanel.h"
+#include "Game/Tutorials/Panels/TutorialContinueButton.h"
+#include "Game/Tutorials/Panels/TutorialEventButton.h"
+#include "Game/Tutorials/Panels/TutorialHighlightOverlay.h"
+#include "Game/Tutorials/Panels/TutorialHighlightPanel.h"
+#include "Game/Tutorials/Panels/TutorialReplayButton.h"
 #include "Game/Tutorials/TutorialController.h"
-#include "Game/Tutorials/TutorialDefinitions.h"
-#include "Game/Tutorials/TutorialPanels.h"
 #include "Game/Tutorials/TutorialRow.h"
 #include "Game/UiState/BoundLabel.h"
 #include "Game/UiState/HoverHighlight.h"
@@ -1009,8 +1061,16 @@
 #include "Game/Vehicles/CargoSlot.h"
 #include "Game/Vehicles/DestroyInfo.h"
 #include "Game/Vehicles/DrivingVehicle.h"
-#include "Game/Vehicles/LevelStatistics.h"
 #include "Game/Vehicles/LevelStatisticsRecorder.h"
+#include "Game/Vehicles/Statistics/CountStatistic.h"
+#include "Game/Vehicles/Statistics/FloatTotalsStatistic.h"
+#include "Game/Vehicles/Statistics/KeyCount.h"
+#include "Game/Vehicles/Statistics/KeyCountStatistic.h"
+#include "Game/Vehicles/Statistics/PairStreakEntry.h"
+#include "Game/Vehicles/Statistics/PairStreakStatistic.h"
+#include "Game/Vehicles/Statistics/SimulationTimeStatistic.h"
+#include "Game/Vehicles/Statistics/StatisticKeySource.h"
+#include "Game/Vehicles/Statistics/StatisticsDetail.h"
 #include "Game/Vehicles/Vehicle.h"
 #include "Game/Vehicles/VehicleBodySet.h"
 #include "Game/Vehicles/Wrecks/FlyingDebris.h"
@@ -1391,6 +1451,19 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             .EnumValue("B", ::Brenvik::DetailKind::B)
             .EnumValue("C", ::Brenvik::DetailKind::C);
     }
+    [[gnu::noinline]] static void Define_Brenvik_DetailRecord(Image* image)
+    {
+        DefineClass<::Brenvik::DetailRecord>(image, "Brenvik", "DetailRecord")
+            .Field("textA", &::Brenvik::DetailRecord::textA)
+            .Field("textB", &::Brenvik::DetailRecord::textB)
+            .Field("textC", &::Brenvik::DetailRecord::textC)
+            .Field("textD", &::Brenvik::DetailRecord::textD)
+            .Field("textE", &::Brenvik::DetailRecord::textE)
+            .Field("textF", &::Brenvik::DetailRecord::textF)
+            .Field("textG", &::Brenvik::DetailRecord::textG)
+            .Field("kinds", &::Brenvik::DetailRecord::kinds)
+            .Constructor();
+    }
     [[gnu::noinline]] static void Define_Brenvik_TableRecord(Image* image)
     {
         DefineClass<::Brenvik::TableRecord>(image, "Brenvik", "TableRecord")
@@ -1407,11 +1480,6 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             .Field("variant", &::Brenvik::FlaggedRecord::variant)
             .Constructor();
     }
-    [[gnu::noinline]] static void Define_Brenvik_PlainRecord(Image* image)
-    {
-        DefineClass<::Brenvik::PlainRecord>(image, "Brenvik", "PlainRecord")
-            .Constructor();
-    }
     [[gnu::noinline]] static void Define_Brenvik_PairRecord(Image* image)
     {
         DefineClass<::Brenvik::PairRecord>(image, "Brenvik", "PairRecord")
@@ -1419,17 +1487,9 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             .Field("second", &::Brenvik::PairRecord::second)
             .Constructor();
     }
-    [[gnu::noinline]] static void Define_Brenvik_DetailRecord(Image* image)
+    [[gnu::noinline]] static void Define_Brenvik_PlainRecord(Image* image)
     {
-        DefineClass<::Brenvik::DetailRecord>(image, "Brenvik", "DetailRecord")
-            .Field("textA", &::Brenvik::DetailRecord::textA)
-            .Field("textB", &::Brenvik::DetailRecord::textB)
-            .Field("textC", &::Brenvik::DetailRecord::textC)
-            .Field("textD", &::Brenvik::DetailRecord::textD)
-            .Field("textE", &::Brenvik::DetailRecord::textE)
-            .Field("textF", &::Brenvik::DetailRecord::textF)
-            .Field("textG", &::Brenvik::DetailRecord::textG)
-            .Field("kinds", &::Brenvik::DetailRecord::kinds)
+        DefineClass<::Brenvik::PlainRecord>(image, "Brenvik", "PlainRecord")
             .Constructor();
     }
     [[gnu::noinline]] static void Define_Brenvik_TableData(Image* image)
@@ -1696,11 +1756,6 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
         DefineClass<::Brenvik::BoundaryMarker>(image, "Brenvik", "BoundaryMarker")
             .Constructor();
     }
-    [[gnu::noinline]] static void Define_Brenvik_LevelFocusMarker(Image* image)
-    {
-        DefineClass<::Brenvik::LevelFocusMarker>(image, "Brenvik", "LevelFocusMarker")
-            .Constructor();
-    }
     [[gnu::noinline]] static void Define_Brenvik_CameraViewController(Image* image)
     {
         DefineClass<::Brenvik::CameraViewController>(image, "Brenvik", "CameraViewController")
@@ -1735,14 +1790,6 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             .Method<&::Brenvik::CameraViewController::OnInitialize>("OnInitialize", kMethodPublic | kMethodVirtual)
             .Method<&::Brenvik::CameraViewController::InitializeSteps>("InitializeSteps")
             .Method<&::Brenvik::CameraViewController::ApplyView>("ApplyView", kMethodPrivate);
-    }
-    [[gnu::noinline]] static void Define_Brenvik_PerspectiveViewPanel(Image* image)
-    {
-        DefineClass<::Brenvik::PerspectiveViewPanel>(image, "Brenvik", "PerspectiveViewPanel")
-            .Field("view", &::Brenvik::PerspectiveViewPanel::view)
-            .Constructor()
-            .Method<&::Brenvik::PerspectiveViewPanel::OnInitialize>("OnInitialize", kMethodPublic | kMethodVirtual)
-            .Method<&::Brenvik::PerspectiveViewPanel::OnRefresh>("OnRefresh", kMethodPublic | kMethodVirtual);
     }
     [[gnu::noinline]] static void Define_Brenvik_GameCamera(Image* image)
     {
@@ -2068,11 +2115,11 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
         Define_Brenvik_MouseBuildPointerInput(image);
         Define_Brenvik_SpawnPoint(image);
         Define_Brenvik_DetailKind(image);
+        Define_Brenvik_DetailRecord(image);
         Define_Brenvik_TableRecord(image);
         Define_Brenvik_FlaggedRecord(image);
-        Define_Brenvik_PlainRecord(image);
         Define_Brenvik_PairRecord(image);
-        Define_Brenvik_DetailRecord(image);
+        Define_Brenvik_PlainRecord(image);
         Define_Brenvik_TableData(image);
         Define_Brenvik_TouchBuildPointerInput(image);
         Define_Brenvik_VehicleHandlingState(image);
@@ -2099,9 +2146,7 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
         Define_Brenvik_PlatformPresetChoice(image);
         Define_Brenvik_AntiAliasingSettings(image);
         Define_Brenvik_BoundaryMarker(image);
-        Define_Brenvik_LevelFocusMarker(image);
         Define_Brenvik_CameraViewController(image);
-        Define_Brenvik_PerspectiveViewPanel(image);
         Define_Brenvik_GameCamera(image);
         Define_Brenvik_CameraBoundsController(image);
         Define_Brenvik_CameraCursor(image);

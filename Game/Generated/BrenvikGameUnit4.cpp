@@ -114,7 +114,13 @@
 #include "Game/BuildingInput/OverlayState.h"
 #include "Game/BuildingInput/SourceLookup.h"
 #include "Game/BuildingInput/SpawnPoint.h"
-#include "Game/BuildingInput/TableData.h"
+#include "Game/BuildingInput/Tables/DetailRecord.h"
+#include "Game/BuildingInput/Tables/FlaggedRecord.h"
+#include "Game/BuildingInput/Tables/PairRecord.h"
+#include "Game/BuildingInput/Tables/PlainRecord.h"
+#include "Game/BuildingInput/Tables/TableData.h"
+#include "Game/BuildingInput/Tables/TableRecord.h"
+#include "Game/BuildingInput/Tables/TableRow.h"
 #include "Game/BuildingInput/TouchBuildPointerInput.h"
 #include "Game/BuildingInput/VehicleHandlingState.h"
 #include "Game/BuildingInput/VisibilityFollowers/ArrivalCountVisibility.h"
@@ -161,15 +167,29 @@
 #include "Game/Camera/WorldPlane.h"
 #include "Game/Camera/Zoom/CameraViewController.h"
 #include "Game/Camera/Zoom/CameraZoomLimits.h"
+#include "Game/Camera/Zoom/LevelFocusMarker.h"
+#include "Game/Camera/Zoom/PerspectiveViewPanel.h"
 #include "Game/Camera/Zoom/ZoomLimitsByAspect.h"
-#include "Game/Decoration/DecorationCatalogue.h"
-#include "Game/Decoration/DecorationTiles.h"
+#include "Game/Decoration/Catalogue/DecorationCatalogue.h"
+#include "Game/Decoration/Catalogue/DecorationEntry.h"
+#include "Game/Decoration/Catalogue/DecorationGroup.h"
+#include "Game/Decoration/Catalogue/DecorationSettings.h"
+#include "Game/Decoration/Catalogue/DecorationTileSet.h"
 #include "Game/Decoration/LevelTextureRecord.h"
 #include "Game/Decoration/LevelTextureRecords.h"
 #include "Game/Decoration/LevelThemeMaterial.h"
-#include "Game/Decoration/PaletteSpriteSelector.h"
+#include "Game/Decoration/Palettes/PaletteEntry.h"
+#include "Game/Decoration/Palettes/PaletteScaleSource.h"
+#include "Game/Decoration/Palettes/PaletteSpriteInstance.h"
+#include "Game/Decoration/Palettes/PaletteSpriteSelector.h"
+#include "Game/Decoration/Palettes/SpritePalette.h"
+#include "Game/Decoration/Palettes/SpriteSize.h"
+#include "Game/Decoration/Palettes/SpriteVisualLink.h"
 #include "Game/Decoration/PathDecorator.h"
 #include "Game/Decoration/PathStripMesh.h"
+#include "Game/Decoration/Tiles/DecorationTile.h"
+#include "Game/Decoration/Tiles/DecorationTileLink.h"
+#include "Game/Decoration/Tiles/OutlineShape.h"
 #include "Game/EditorAttributes/ComponentMarkerAttribute.h"
 #include "Game/EditorAttributes/FieldOrderAttribute.h"
 #include "Game/EditorControls/ColliderRebuildOnChange.h"
@@ -415,7 +435,8 @@
 #include "Game/LevelCatalog/PathUtility.h"
 #include "Game/LevelCatalog/PlayableEntry.h"
 #include "Game/LevelCatalog/PresentedEntry.h"
-#include "Game/LevelCatalog/RunResultService.h"
+#include "Game/LevelCatalog/RunResults/RunResult.h"
+#include "Game/LevelCatalog/RunResults/RunResultService.h"
 #include "Game/LevelCatalog/SideEntry.h"
 #include "Game/LevelCatalog/StoredLevelTexts.h"
 #include "Game/LevelCatalog/UserLevelEntry.h"
@@ -613,6 +634,7 @@
 #include "Game/Menus/PlatformServices/SignInButton.h"
 #include "Game/Menus/ScaleKeeper.h"
 #include "Game/Menus/SelectableComponent.h"
+#include "Game/Menus/Services/RunOnceMarker.h"
 #include "Game/Menus/Services/ServicePromptGate.h"
 #include "Game/Menus/Services/ServiceState.h"
 #include "Game/Menus/Slots/SlotAsset.h"
@@ -634,6 +656,11 @@
 #include "Game/Menus/Texts/ValueTextDisplay.h"
 #include "Game/Menus/UiStateOnPointerSignal.h"
 #include "Game/Options/AntiAliasingDropdown.h"
+#include "Game/Options/Binders/FloatSettingBinder.h"
+#include "Game/Options/Binders/IntSettingBinder.h"
+#include "Game/Options/Binders/RangeSettingBinder.h"
+#include "Game/Options/Binders/SettingBinder.h"
+#include "Game/Options/Binders/SettingToggle.h"
 #include "Game/Options/ChoiceListDropdown.h"
 #include "Game/Options/ChoiceOptionDropdown.h"
 #include "Game/Options/ConditionSet.h"
@@ -665,7 +692,6 @@
 #include "Game/Options/SaveConflict/SaveDeviceLabel.h"
 #include "Game/Options/SaveConflict/SaveTimeLabel.h"
 #include "Game/Options/SaveConflict/VersionChoiceButton.h"
-#include "Game/Options/SettingBinders.h"
 #include "Game/Options/ShadowQualityDropdown.h"
 #include "Game/Options/ValueControl.h"
 #include "Game/Options/VolumeSlider.h"
@@ -754,9 +780,15 @@
 #include "Game/SceneComponents/ValueEventSource.h"
 #include "Game/SceneComponents/ValuePair.h"
 #include "Game/SceneRequests/BootSceneLoader.h"
+#include "Game/SceneRequests/DebugLevelList.h"
 #include "Game/SceneRequests/ISceneLoadPermit.h"
 #include "Game/SceneRequests/LevelFlow.h"
 #include "Game/SceneRequests/LevelRestarter.h"
+#include "Game/SceneRequests/PendingLevelData.h"
+#include "Game/SceneRequests/RealtimeWait.h"
+#include "Game/SceneRequests/ResetTrigger.h"
+#include "Game/SceneRequests/ResetTriggerAlt.h"
+#include "Game/SceneRequests/RestartDetail.h"
 #include "Game/SceneRequests/SceneLoadGate.h"
 #include "Game/SceneRequests/SceneTarget.h"
 #include "Game/SceneRequests/SceneTargetLoader.h"
@@ -864,7 +896,6 @@
 #include "Game/Settings/GraphicsProfiles/PlatformProfileDefault.h"
 #include "Game/Settings/GraphicsProfiles/ProfileAsset.h"
 #include "Game/Settings/GraphicsProfiles/ProfiledImageEffect.h"
-#include "Game/Settings/LevelSettings.h"
 #include "Game/Settings/OptionChoice.h"
 #include "Game/Settings/OptionModel.h"
 #include "Game/Settings/PlatformCategoryEntry.h"
@@ -877,6 +908,13 @@
 #include "Game/Settings/ShadowQualityOption.h"
 #include "Game/Settings/SimulationPauseFlag.h"
 #include "Game/Settings/TimeScaleController.h"
+#include "Game/Settings/Values/FloatSettings.h"
+#include "Game/Settings/Values/IntSettings.h"
+#include "Game/Settings/Values/RangeSettings.h"
+#include "Game/Settings/Values/SettingsDetail.h"
+#include "Game/Settings/Values/SettingsHolderSource.h"
+#include "Game/Settings/Values/SettingsProvider.h"
+#include "Game/Settings/Values/SwitchSetting.h"
 #include "Game/Simulation/BodyStateLogger.h"
 #include "Game/Simulation/BrakingArrivalZone.h"
 #include "Game/Simulation/ContainerRegistry.h"
@@ -963,12 +1001,26 @@
 #include "Game/Timelines/TimelineStepRun.h"
 #include "Game/TutorialPermissions/TutorialPermissions.h"
 #include "Game/TutorialPermissions/TutorialRestrictedControl.h"
+#include "Game/Tutorials/Definitions/TutorialBlock.h"
+#include "Game/Tutorials/Definitions/TutorialCondition.h"
+#include "Game/Tutorials/Definitions/TutorialDefinitions.h"
+#include "Game/Tutorials/Definitions/TutorialStep.h"
 #include "Game/Tutorials/GameTables.h"
+#include "Game/Tutorials/Goals/BridgeContainment.h"
+#include "Game/Tutorials/Goals/BridgeModelView.h"
+#include "Game/Tutorials/Goals/GoalsDetail.h"
+#include "Game/Tutorials/Goals/TutorialBridgeGoal.h"
+#include "Game/Tutorials/Goals/TutorialBridgeGoals.h"
 #include "Game/Tutorials/LevelResult.h"
-#include "Game/Tutorials/TutorialBridgeGoals.h"
+#include "Game/Tutorials/Panels/HighlightId.h"
+#include "Game/Tutorials/Panels/TutorialAvailablePanel.h"
+#include "Game/Tutorials/Panels/TutorialCompletedPanel.h"
+#include "Game/Tutorials/Panels/TutorialContinueButton.h"
+#include "Game/Tutorials/Panels/TutorialEventButton.h"
+#include "Game/Tutorials/Panels/TutorialHighlightOverlay.h"
+#include "Game/Tutorials/Panels/TutorialHighlightPanel.h"
+#include "Game/Tutorials/Panels/TutorialReplayButton.h"
 #include "Game/Tutorials/TutorialController.h"
-#include "Game/Tutorials/TutorialDefinitions.h"
-#include "Game/Tutorials/TutorialPanels.h"
 #include "Game/Tutorials/TutorialRow.h"
 #include "Game/UiState/BoundLabel.h"
 #include "Game/UiState/HoverHighlight.h"
@@ -1009,8 +1061,16 @@
 #include "Game/Vehicles/CargoSlot.h"
 #include "Game/Vehicles/DestroyInfo.h"
 #include "Game/Vehicles/DrivingVehicle.h"
-#include "Game/Vehicles/LevelStatistics.h"
 #include "Game/Vehicles/LevelStatisticsRecorder.h"
+#include "Game/Vehicles/Statistics/CountStatistic.h"
+#include "Game/Vehicles/Statistics/FloatTotalsStatistic.h"
+#include "Game/Vehicles/Statistics/KeyCount.h"
+#include "Game/Vehicles/Statistics/KeyCountStatistic.h"
+#include "Game/Vehicles/Statistics/PairStreakEntry.h"
+#include "Game/Vehicles/Statistics/PairStreakStatistic.h"
+#include "Game/Vehicles/Statistics/SimulationTimeStatistic.h"
+#include "Game/Vehicles/Statistics/StatisticKeySource.h"
+#include "Game/Vehicles/Statistics/StatisticsDetail.h"
 #include "Game/Vehicles/Vehicle.h"
 #include "Game/Vehicles/VehicleBodySet.h"
 #include "Game/Vehicles/Wrecks/FlyingDebris.h"
@@ -1114,6 +1174,19 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             .Field("maximumSize", &::Brenvik::CameraZoomLimits::maximumSize)
             .Constructor();
     }
+    [[gnu::noinline]] static void Define_Brenvik_LevelFocusMarker(Image* image)
+    {
+        DefineClass<::Brenvik::LevelFocusMarker>(image, "Brenvik", "LevelFocusMarker")
+            .Constructor();
+    }
+    [[gnu::noinline]] static void Define_Brenvik_PerspectiveViewPanel(Image* image)
+    {
+        DefineClass<::Brenvik::PerspectiveViewPanel>(image, "Brenvik", "PerspectiveViewPanel")
+            .Field("view", &::Brenvik::PerspectiveViewPanel::view)
+            .Constructor()
+            .Method<&::Brenvik::PerspectiveViewPanel::OnInitialize>("OnInitialize", kMethodPublic | kMethodVirtual)
+            .Method<&::Brenvik::PerspectiveViewPanel::OnRefresh>("OnRefresh", kMethodPublic | kMethodVirtual);
+    }
     [[gnu::noinline]] static void Define_Brenvik_ZoomLimitsByAspect(Image* image)
     {
         DefineClass<::Brenvik::ZoomLimitsByAspect>(image, "Brenvik", "ZoomLimitsByAspect")
@@ -1185,30 +1258,6 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             .Method<&::Brenvik::DecorationEntry::GetPrefabs>("GetPrefabs")
             .Method<&::Brenvik::DecorationEntry::GetSettings>("GetSettings");
     }
-    [[gnu::noinline]] static void Define_Brenvik_DecorationTile(Image* image)
-    {
-        DefineClass<::Brenvik::DecorationTile>(image, "Brenvik", "DecorationTile")
-            .Field("size", &::Brenvik::DecorationTile::size)
-            .Field("setIndex", &::Brenvik::DecorationTile::setIndex)
-            .Field("needsRefresh", &::Brenvik::DecorationTile::needsRefresh)
-            .Constructor()
-            .Method<&::Brenvik::DecorationTile::GetCellSize>("GetCellSize")
-            .Method<&::Brenvik::DecorationTile::OfEntry>("OfEntry");
-    }
-    [[gnu::noinline]] static void Define_Brenvik_DecorationTileLink(Image* image)
-    {
-        DefineClass<::Brenvik::DecorationTileLink>(image, "Brenvik", "DecorationTileLink")
-            .Field("target", &::Brenvik::DecorationTileLink::target)
-            .Constructor();
-    }
-    [[gnu::noinline]] static void Define_Brenvik_OutlineShape(Image* image)
-    {
-        DefineClass<::Brenvik::OutlineShape>(image, "Brenvik", "OutlineShape")
-            .Field("points", &::Brenvik::OutlineShape::points)
-            .Field("dirty", &::Brenvik::OutlineShape::dirty)
-            .Constructor()
-            .Method<&::Brenvik::OutlineShape::Rebuild>("Rebuild");
-    }
     [[gnu::noinline]] static void Define_Brenvik_LevelTextureRecord(Image* image)
     {
         DefineClass<::Brenvik::LevelTextureRecord>(image, "Brenvik", "LevelTextureRecord")
@@ -1246,6 +1295,16 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             .Field("weight", &::Brenvik::PaletteEntry::weight)
             .Constructor();
     }
+    [[gnu::noinline]] static void Define_Brenvik_PaletteScaleSource(Image* image)
+    {
+        DefineClass<::Brenvik::PaletteScaleSource>(image, "Brenvik", "PaletteScaleSource")
+            .Constructor();
+    }
+    [[gnu::noinline]] static void Define_Brenvik_PaletteSpriteInstance(Image* image)
+    {
+        DefineClass<::Brenvik::PaletteSpriteInstance>(image, "Brenvik", "PaletteSpriteInstance")
+            .Constructor();
+    }
     [[gnu::noinline]] static void Define_Brenvik_SpritePalette(Image* image)
     {
         DefineClass<::Brenvik::SpritePalette>(image, "Brenvik", "SpritePalette")
@@ -1262,23 +1321,6 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             .Constructor()
             .Method<&::Brenvik::SpriteSize::GetSize>("GetSize")
             .Method<&::Brenvik::SpriteSize::OfPrefab>("OfPrefab");
-    }
-    [[gnu::noinline]] static void Define_Brenvik_SpriteVisualLink(Image* image)
-    {
-        DefineClass<::Brenvik::SpriteVisualLink>(image, "Brenvik", "SpriteVisualLink")
-            .Field("visual", &::Brenvik::SpriteVisualLink::visual)
-            .Constructor()
-            .Method<&::Brenvik::SpriteVisualLink::VisualOf>("VisualOf");
-    }
-    [[gnu::noinline]] static void Define_Brenvik_PaletteSpriteInstance(Image* image)
-    {
-        DefineClass<::Brenvik::PaletteSpriteInstance>(image, "Brenvik", "PaletteSpriteInstance")
-            .Constructor();
-    }
-    [[gnu::noinline]] static void Define_Brenvik_PaletteScaleSource(Image* image)
-    {
-        DefineClass<::Brenvik::PaletteScaleSource>(image, "Brenvik", "PaletteScaleSource")
-            .Constructor();
     }
     [[gnu::noinline]] static void Define_Brenvik_PaletteSpriteSelector(Image* image)
     {
@@ -1304,6 +1346,13 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             .Method<&::Brenvik::PaletteSpriteSelector::ReplaceInstance>("ReplaceInstance")
             .Method<&::Brenvik::PaletteSpriteSelector::Select>("Select", kMethodPrivate)
             .Method<&::Brenvik::PaletteSpriteSelector::CurrentPalette>("CurrentPalette", kMethodPrivate);
+    }
+    [[gnu::noinline]] static void Define_Brenvik_SpriteVisualLink(Image* image)
+    {
+        DefineClass<::Brenvik::SpriteVisualLink>(image, "Brenvik", "SpriteVisualLink")
+            .Field("visual", &::Brenvik::SpriteVisualLink::visual)
+            .Constructor()
+            .Method<&::Brenvik::SpriteVisualLink::VisualOf>("VisualOf");
     }
     [[gnu::noinline]] static void Define_Brenvik_PathSegment(Image* image)
     {
@@ -1398,6 +1447,30 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             .Method<&::Brenvik::PathStripMesh::AddUv>("AddUv")
             .Method<&::Brenvik::PathStripMesh::CalculateTangents>("CalculateTangents")
             .Method<&::Brenvik::PathStripMesh::InitializeSteps>("InitializeSteps", kMethodPrivate);
+    }
+    [[gnu::noinline]] static void Define_Brenvik_DecorationTile(Image* image)
+    {
+        DefineClass<::Brenvik::DecorationTile>(image, "Brenvik", "DecorationTile")
+            .Field("size", &::Brenvik::DecorationTile::size)
+            .Field("setIndex", &::Brenvik::DecorationTile::setIndex)
+            .Field("needsRefresh", &::Brenvik::DecorationTile::needsRefresh)
+            .Constructor()
+            .Method<&::Brenvik::DecorationTile::GetCellSize>("GetCellSize")
+            .Method<&::Brenvik::DecorationTile::OfEntry>("OfEntry");
+    }
+    [[gnu::noinline]] static void Define_Brenvik_DecorationTileLink(Image* image)
+    {
+        DefineClass<::Brenvik::DecorationTileLink>(image, "Brenvik", "DecorationTileLink")
+            .Field("target", &::Brenvik::DecorationTileLink::target)
+            .Constructor();
+    }
+    [[gnu::noinline]] static void Define_Brenvik_OutlineShape(Image* image)
+    {
+        DefineClass<::Brenvik::OutlineShape>(image, "Brenvik", "OutlineShape")
+            .Field("points", &::Brenvik::OutlineShape::points)
+            .Field("dirty", &::Brenvik::OutlineShape::dirty)
+            .Constructor()
+            .Method<&::Brenvik::OutlineShape::Rebuild>("Rebuild");
     }
     [[gnu::noinline]] static void Define_Brenvik_ComponentMarkerAttribute(Image* image)
     {
@@ -2008,25 +2081,24 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
         Define_Brenvik_WholeAreaCameraBounds(image);
         Define_Brenvik_WorldPlane(image);
         Define_Brenvik_CameraZoomLimits(image);
+        Define_Brenvik_LevelFocusMarker(image);
+        Define_Brenvik_PerspectiveViewPanel(image);
         Define_Brenvik_ZoomLimitsByAspect(image);
         Define_Brenvik_DecorationGroup(image);
         Define_Brenvik_DecorationSettings(image);
         Define_Brenvik_DecorationTileSet(image);
         Define_Brenvik_DecorationCatalogue(image);
         Define_Brenvik_DecorationEntry(image);
-        Define_Brenvik_DecorationTile(image);
-        Define_Brenvik_DecorationTileLink(image);
-        Define_Brenvik_OutlineShape(image);
         Define_Brenvik_LevelTextureRecord(image);
         Define_Brenvik_LevelTextureRecords(image);
         Define_Brenvik_LevelThemeMaterial(image);
         Define_Brenvik_PaletteEntry(image);
+        Define_Brenvik_PaletteScaleSource(image);
+        Define_Brenvik_PaletteSpriteInstance(image);
         Define_Brenvik_SpritePalette(image);
         Define_Brenvik_SpriteSize(image);
-        Define_Brenvik_SpriteVisualLink(image);
-        Define_Brenvik_PaletteSpriteInstance(image);
-        Define_Brenvik_PaletteScaleSource(image);
         Define_Brenvik_PaletteSpriteSelector(image);
+        Define_Brenvik_SpriteVisualLink(image);
         Define_Brenvik_PathSegment(image);
         Define_Brenvik_PathSegments(image);
         Define_Brenvik_PathPoint(image);
@@ -2035,6 +2107,9 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
         Define_Brenvik_PathDecorator(image);
         Define_Brenvik_StripOrientation(image);
         Define_Brenvik_PathStripMesh(image);
+        Define_Brenvik_DecorationTile(image);
+        Define_Brenvik_DecorationTileLink(image);
+        Define_Brenvik_OutlineShape(image);
         Define_Brenvik_ComponentMarkerAttribute(image);
         Define_Brenvik_FieldOrderAttribute(image);
         Define_Brenvik_ColliderRebuildOnChange(image);

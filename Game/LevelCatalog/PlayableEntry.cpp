@@ -3,7 +3,8 @@
 #include "Game/LevelCatalog/CatalogTexts.h"
 #include "Game/LevelCatalog/LevelProgressStore.h"
 #include "Game/LevelCatalog/LevelStatuses.h"
-#include "Game/LevelCatalog/RunResultService.h"
+#include "Game/LevelCatalog/RunResults/RunResult.h"
+#include "Game/LevelCatalog/RunResults/RunResultService.h"
 #include "Game/LevelData/LevelHashTable.h"
 #include "Game/Settings/PlayModeSetting.h"
 

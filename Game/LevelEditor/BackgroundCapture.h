@@ -7,7 +7,7 @@
 // and placed at or left of it, and turns the profile's motion blur off; stopping turns it back to the
 // setting it had at initialisation. The captured frame itself is not drawn: the renderers and pieces
 // stay as they are. Main thread.
-#include "Game/Decoration/PaletteSpriteSelector.h"
+#include "Game/Decoration/Palettes/PaletteSpriteSelector.h"
 #include "Game/LevelEditor/LevelEditor.h"
 #include "Game/LevelState/StateBroadcaster.h"
 #include "Libraries/StandardScripts/Behaviours/ExtendedBehaviour.h"

@@ -15,6 +15,8 @@
 #include "Game/Settings/AudioVolumeApplier.h"
 #include "Game/Settings/GameSettings.h"
 #include "Game/TutorialPermissions/TutorialPermissions.h"
+#include "Game/Tutorials/Definitions/TutorialCondition.h"
+#include "Game/Tutorials/Definitions/TutorialDefinitions.h"
 #include "Game/Tutorials/LevelResult.h"
 #include "Game/UiState/UiStateModel.h"
 #include "Libraries/AudioToolkit/AudioController.h"

@@ -8,7 +8,8 @@
 // events by name. A step whose routine fails (a camera index that is no number, a null highlight list) logs once and
 // ends the tutorial through Ended, whose closing command restores the permissions. Main thread.
 #include "Game/LevelState/StateListenerBehaviour.h"
-#include "Game/Tutorials/TutorialDefinitions.h"
+#include "Game/Tutorials/Definitions/TutorialBlock.h"
+#include "Game/Tutorials/Definitions/TutorialStep.h"
 
 #include <cstdint>
 

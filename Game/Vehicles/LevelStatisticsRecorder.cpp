@@ -1,6 +1,12 @@
 #include "Game/Vehicles/LevelStatisticsRecorder.h"
 
 #include "Game/Simulation/SimulationStepper.h"
+#include "Game/Vehicles/Statistics/CountStatistic.h"
+#include "Game/Vehicles/Statistics/FloatTotalsStatistic.h"
+#include "Game/Vehicles/Statistics/KeyCountStatistic.h"
+#include "Game/Vehicles/Statistics/PairStreakStatistic.h"
+#include "Game/Vehicles/Statistics/SimulationTimeStatistic.h"
+#include "Game/Vehicles/Statistics/StatisticKeySource.h"
 
 namespace Brenvik
 {

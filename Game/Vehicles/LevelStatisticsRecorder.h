@@ -1,10 +1,9 @@
 #pragma once
-// LevelStatisticsRecorder: restarts the run's statistics (LevelStatistics.h) each time the simulation
+// LevelStatisticsRecorder: restarts the run's statistics (Statistics/) each time the simulation
 // starts, adds the simulated milliseconds of every step while it runs, and offers the entry points
 // through which the level objects report; a report without its statistic in the scene is dropped.
 // The values stay readable after the run. Main thread only.
 #include "Game/LevelState/StateListenerBehaviour.h"
-#include "Game/Vehicles/LevelStatistics.h"
 
 #include <cstdint>
 

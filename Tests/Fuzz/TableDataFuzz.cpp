@@ -2,7 +2,10 @@
 // or reads outside the bytes; that the rows called back are no more than the records after the header;
 // that a record's tags are no more than its bytes allow (one more than the text's separators); and that
 // a detail's kinds are no more than the text's commas plus one, each a known kind.
-#include "Game/BuildingInput/TableData.h"
+#include "Game/BuildingInput/Tables/DetailRecord.h"
+#include "Game/BuildingInput/Tables/TableData.h"
+#include "Game/BuildingInput/Tables/TableRecord.h"
+#include "Game/BuildingInput/Tables/TableRow.h"
 #include "Libraries/Plugins/Data/CsvTable.h"
 #include "Tests/Fuzz/FuzzSupport.h"
 #include "Tests/Fuzz/GameFuzzSupport.h"

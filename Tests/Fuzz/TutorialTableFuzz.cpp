@@ -5,8 +5,10 @@
 // header and the steps no more than the rows; and that a condition list has one condition a comma, no
 // event name holding a blank, a comma or a colon.
 #include "Game/Saves/NamedFlagStore.h"
+#include "Game/Tutorials/Definitions/TutorialBlock.h"
+#include "Game/Tutorials/Definitions/TutorialCondition.h"
+#include "Game/Tutorials/Definitions/TutorialDefinitions.h"
 #include "Game/Tutorials/GameTables.h"
-#include "Game/Tutorials/TutorialDefinitions.h"
 #include "Libraries/Plugins/Data/CsvTable.h"
 #include "Tests/Fuzz/FuzzSupport.h"
 #include "Tests/Fuzz/GameFuzzSupport.h"

@@ -1,7 +1,12 @@
 // The table data's rows read from CSV bytes: which first-table rows become records (kinds, names, the
 // activity column), how tags and kinds split, pairs and missing columns, a failing row ending its table
 // while the rows before it stay, and the screen cutout test on notched sizes and safe areas.
-#include "Game/BuildingInput/TableData.h"
+#include "Game/BuildingInput/Tables/DetailRecord.h"
+#include "Game/BuildingInput/Tables/FlaggedRecord.h"
+#include "Game/BuildingInput/Tables/PairRecord.h"
+#include "Game/BuildingInput/Tables/TableData.h"
+#include "Game/BuildingInput/Tables/TableRecord.h"
+#include "Game/BuildingInput/Tables/TableRow.h"
 #include "Game/Tests/LogCounting.h"
 #include "Game/Tests/SimulationSceneFixture.h"
 #include "Runtime/Mono/TextAsset.h"

@@ -1,7 +1,7 @@
 #include "Game/BuildingInput/VisibilityFollowers/ScreenCutoutVisibility.h"
 
 #include "Game/BuildingInput/SourceLookup.h"
-#include "Game/BuildingInput/TableData.h"
+#include "Game/BuildingInput/Tables/TableData.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
 
 namespace Brenvik

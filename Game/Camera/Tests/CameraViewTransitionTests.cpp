@@ -2,6 +2,7 @@
 // durations, the states that start, keep or leave them, and the panel that follows the view.
 #include "Game/Camera/Tests/CameraSceneFixture.h"
 #include "Game/Camera/Zoom/CameraViewController.h"
+#include "Game/Camera/Zoom/PerspectiveViewPanel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 #include "Game/Camera/Zoom/CameraViewController.h"
 
+#include "Game/Camera/Zoom/LevelFocusMarker.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
 #include "ScriptAPI/Core/GameObject.h"
@@ -152,23 +153,5 @@ Ref<System::Collections::IEnumerator> CameraViewController::InitializeSteps()
         else // the level plane z = 0, straight ahead
             projection->focusDistance = -viewCamera->get_transform()->get_position().z;
     }
-}
-
-void PerspectiveViewPanel::Ctor()
-{
-    UiVisibilityController::Ctor();
-}
-
-Ref<System::Object> PerspectiveViewPanel::OnInitialize()
-{
-    return Ostrevan::RoutineSet::Of(UiVisibilityController::OnInitialize(),
-                                    Ref<System::Object>(ResolveComponent<CameraViewController>(this, view)));
-}
-
-// The base's invert turns the panel into the flat view's.
-void PerspectiveViewPanel::OnRefresh()
-{
-    UiVisibilityController::OnRefresh();
-    SetVisible(view->get_TransitionProgress() > 0.0f);
 }
 } // namespace Brenvik

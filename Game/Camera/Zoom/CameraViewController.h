@@ -1,9 +1,8 @@
 #pragma once
 // CameraViewController: the zoom keeps the visible half-height of the level plane (z = 0), measured at
-// initialisation, within its limits by scaling the projection, so the picture grows without the camera
-// moving. Its view transitions move the projection between the perspective view it was set up with and
-// the flat view (orthographic, no shift) as the level state changes. PerspectiveViewPanel shows its
-// children away from the flat view (with invert, only in it). Main thread only.
+// initialisation, within its limits by scaling the projection, so the picture grows without the camera moving.
+// Its view transitions move the projection between the perspective view it was set up with and the flat view
+// (orthographic, no shift) as the level state changes. Main thread only.
 #include "Game/LevelState/StateListenerBehaviour.h"
 #include "Game/UiState/UiVisibilityController.h"
 #include "Libraries/AudioToolkit/CameraProjectionController.h"
@@ -13,12 +12,6 @@
 namespace Brenvik
 {
 using ScriptRuntime::Ref;
-
-// Marks the object whose transform the projection keeps in focus; the first one in the scene counts.
-class LevelFocusMarker final : public QuarnEngine::MonoBehaviour
-{
-    SCRIPT_CLASS(LevelFocusMarker, QuarnEngine::MonoBehaviour)
-};
 
 class CameraViewController final : public StateListenerBehaviour
 {
@@ -74,17 +67,5 @@ public:
 
 private:
     void ApplyView(QuarnEngine::Vector3 view);
-};
-
-class PerspectiveViewPanel final : public UiVisibilityController
-{
-    SCRIPT_CLASS(PerspectiveViewPanel, UiVisibilityController)
-
-public:
-    void Ctor();
-    Ref<System::Object> OnInitialize() override;
-    void OnRefresh() override;
-
-    Ref<CameraViewController> view;
 };
 } // namespace Brenvik

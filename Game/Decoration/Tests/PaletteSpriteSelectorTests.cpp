@@ -2,8 +2,15 @@
 // drawn near 1:3 on a seeded generator, the quarter-turn boundaries, a palette index past the end, mirrored
 // sizes, a zero target size, the instance replaced with its key and scale; catalogue lookups by name
 // (first match, a missing name, no catalogue).
-#include "Game/Decoration/DecorationCatalogue.h"
-#include "Game/Decoration/PaletteSpriteSelector.h"
+#include "Game/Decoration/Catalogue/DecorationCatalogue.h"
+#include "Game/Decoration/Catalogue/DecorationEntry.h"
+#include "Game/Decoration/Catalogue/DecorationGroup.h"
+#include "Game/Decoration/Catalogue/DecorationSettings.h"
+#include "Game/Decoration/Palettes/PaletteEntry.h"
+#include "Game/Decoration/Palettes/PaletteSpriteSelector.h"
+#include "Game/Decoration/Palettes/SpritePalette.h"
+#include "Game/Decoration/Palettes/SpriteSize.h"
+#include "Game/Decoration/Palettes/SpriteVisualLink.h"
 #include "Game/LevelData/LevelObjectKey.h"
 #include "Game/Tests/LogCounting.h"
 #include "Game/Tests/MenuSceneFixture.h"

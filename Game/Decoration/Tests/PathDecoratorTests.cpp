@@ -3,8 +3,11 @@
 // five prefabs, the seam run, the order of the random draws replayed on a seeded generator, and bad
 // input (no segments, a missing group, a wrong fitting count, density 0, a prefab without a visual link);
 // the sprite measure: the bounds of the first sprite under the visual, inactive ones too.
-#include "Game/Decoration/DecorationCatalogue.h"
-#include "Game/Decoration/PaletteSpriteSelector.h"
+#include "Game/Decoration/Catalogue/DecorationCatalogue.h"
+#include "Game/Decoration/Catalogue/DecorationEntry.h"
+#include "Game/Decoration/Catalogue/DecorationGroup.h"
+#include "Game/Decoration/Catalogue/DecorationSettings.h"
+#include "Game/Decoration/Palettes/SpriteVisualLink.h"
 #include "Game/Decoration/PathDecorator.h"
 #include "Game/LevelData/PathSegment.h"
 #include "Game/LevelData/PathSegments.h"

@@ -1,6 +1,8 @@
 // Terrain grids: how refills lay pieces (no filling rule, footprints largest first at even cells, a missing
 // group, each piece's look picked from its group by its footprint), which cells a point examines, when the bounds notify, the cell queries outside the grid, and the
 // cells read back from placed pieces (fractional and outside footprints). The shapes that follow the cells.
+#include "Game/Decoration/Palettes/PaletteSpriteSelector.h"
+#include "Game/Decoration/Palettes/SpriteSize.h"
 #include "Game/EditorTerrain/LevelArea.h"
 #include "Game/EditorTerrain/TerrainGridRegistry.h"
 #include "Game/EditorTerrain/TerrainOutlineBuilder.h"

@@ -2,7 +2,10 @@
 // Terrain grids for the editor's tests, built in code: a piece prefab whose catalogue has the groups a test
 // names (each item a prefab with a footprint, named by group and footprint: "Rock 2x1"), a shape prefab with a terrain shape and a mesh filter, and a
 // grid with its two containers, initialised over a few frames. Cells are painted by map.
-#include "Game/Decoration/PaletteSpriteSelector.h"
+#include "Game/Decoration/Palettes/PaletteEntry.h"
+#include "Game/Decoration/Palettes/PaletteSpriteSelector.h"
+#include "Game/Decoration/Palettes/SpritePalette.h"
+#include "Game/Decoration/Palettes/SpriteSize.h"
 #include "Game/EditorTerrain/TerrainGrid.h"
 #include "Game/EditorTerrain/TerrainOutline.h"
 #include "Game/EditorTerrain/TerrainOutlineBuilder.h"

@@ -8,7 +8,7 @@
 #include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Game/Simulation/SimulationStepper.h"
 #include "Game/Switches/Tests/SwitchSceneFixture.h"
-#include "Game/Vehicles/LevelStatistics.h"
+#include "Game/Vehicles/Statistics/KeyCountStatistic.h"
 #include "Libraries/AudioToolkit/AudioController.h"
 
 namespace GameTests

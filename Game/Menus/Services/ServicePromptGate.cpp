@@ -1,5 +1,6 @@
 #include "Game/Menus/Services/ServicePromptGate.h"
 
+#include "Game/Menus/Services/RunOnceMarker.h"
 #include "Game/Menus/Services/ServiceState.h"
 #include "Game/UiState/MenuState.h"
 #include "Libraries/AudioToolkit/ServicePrompt.h"

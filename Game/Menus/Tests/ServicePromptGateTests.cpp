@@ -1,6 +1,7 @@
 // The service prompt gate: window dates read as invariant UTC texts (a bad one logged and the minimum),
 // the window that holds the prompt back with both ends included, an empty end that never contains now,
 // and the prompt only for the service's state 3, which clears the once-per-run marker again.
+#include "Game/Menus/Services/RunOnceMarker.h"
 #include "Game/Menus/Services/ServicePromptGate.h"
 #include "Game/Menus/Services/ServiceState.h"
 #include "Game/Tests/LogCounting.h"

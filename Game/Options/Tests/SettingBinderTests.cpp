@@ -3,8 +3,16 @@
 // shows the setting and writes nothing back; and the setting toggle of an unavailable setting.
 #include "Game/LevelCatalog/LevelEntry.h"
 #include "Game/LevelState/LevelSource.h"
+#include "Game/Options/Binders/FloatSettingBinder.h"
+#include "Game/Options/Binders/IntSettingBinder.h"
+#include "Game/Options/Binders/RangeSettingBinder.h"
+#include "Game/Options/Binders/SettingToggle.h"
 #include "Game/Options/NumericField.h"
-#include "Game/Options/SettingBinders.h"
+#include "Game/Settings/Values/FloatSettings.h"
+#include "Game/Settings/Values/IntSettings.h"
+#include "Game/Settings/Values/RangeSettings.h"
+#include "Game/Settings/Values/SettingsHolderSource.h"
+#include "Game/Settings/Values/SwitchSetting.h"
 #include "Game/Tests/MenuSceneFixture.h"
 #include "ScriptAPI/Core/GameObject.h"
 

@@ -1,7 +1,9 @@
 #include "Game/PhysicsComponents/CellGrid/CellGridDecorator.h"
 
-#include "Game/Decoration/DecorationCatalogue.h"
-#include "Game/Decoration/DecorationTiles.h"
+#include "Game/Decoration/Catalogue/DecorationCatalogue.h"
+#include "Game/Decoration/Catalogue/DecorationTileSet.h"
+#include "Game/Decoration/Tiles/DecorationTile.h"
+#include "Game/Decoration/Tiles/OutlineShape.h"
 #include "Game/PhysicsComponents/CellGrid/CellFillRule.h"
 #include "Game/PhysicsComponents/Polylines/PolylineShape.h"
 #include "Libraries/StandardScripts/Behaviours/InitializationBatch.h"

@@ -3,8 +3,11 @@
 // border cells, larger tiles placed before smaller ones with their scale and place, a rule whose set is
 // missing logged while the others run, an L-shaped outline traced into one outline object (the same after
 // a second build), and a trace that never closes ending at its point limit.
-#include "Game/Decoration/DecorationCatalogue.h"
-#include "Game/Decoration/DecorationTiles.h"
+#include "Game/Decoration/Catalogue/DecorationCatalogue.h"
+#include "Game/Decoration/Catalogue/DecorationTileSet.h"
+#include "Game/Decoration/Tiles/DecorationTile.h"
+#include "Game/Decoration/Tiles/DecorationTileLink.h"
+#include "Game/Decoration/Tiles/OutlineShape.h"
 #include "Game/PhysicsComponents/CellGrid/CellFillRule.h"
 #include "Game/PhysicsComponents/CellGrid/CellGridDecorator.h"
 #include "Game/PhysicsComponents/Polylines/PolylineShape.h"

@@ -5,7 +5,6 @@
 // notifying scroll controls.
 #include "Game/Camera/GameCamera.h"
 #include "Game/Camera/Zoom/CameraViewController.h"
-#include "Game/Camera/Zoom/CameraViewController.h"
 #include "Game/LevelLoading/SceneStartSequencer.h"
 #include "Game/SceneComponents/AnimatorValueFeedback.h"
 #include "Game/SceneComponents/CameraStartMarker.h"

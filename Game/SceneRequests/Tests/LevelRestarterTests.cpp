@@ -2,7 +2,11 @@
 // the time scale is 0), the objects under the kept root and the restarter's own survive it, the time scale
 // is 1 afterwards and scene 0 is asked for; a reset trigger starts one restart only; the debug level list
 // measures one row per live level and the gap when it draws no buttons.
+#include "Game/SceneRequests/DebugLevelList.h"
 #include "Game/SceneRequests/LevelRestarter.h"
+#include "Game/SceneRequests/PendingLevelData.h"
+#include "Game/SceneRequests/ResetTrigger.h"
+#include "Game/SceneRequests/ResetTriggerAlt.h"
 #include "Game/Tests/MenuSceneFixture.h"
 #include "Libraries/Diagnostics/DebugGui/DebugGuiScale.h"
 #include "Runtime/Mono/TextAsset.h"

@@ -4,7 +4,10 @@
 #include "Game/Saves/NamedFlagStore.h"
 #include "Game/Tests/LogCounting.h"
 #include "Game/Tests/SimulationSceneFixture.h"
-#include "Game/Tutorials/TutorialDefinitions.h"
+#include "Game/Tutorials/Definitions/TutorialBlock.h"
+#include "Game/Tutorials/Definitions/TutorialCondition.h"
+#include "Game/Tutorials/Definitions/TutorialDefinitions.h"
+#include "Game/Tutorials/Definitions/TutorialStep.h"
 
 #include <gtest/gtest.h>
 

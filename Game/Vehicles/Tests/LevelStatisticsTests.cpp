@@ -1,8 +1,15 @@
 // The run's statistics: pair streaks of repeats and back-and-forths per key, the simulated milliseconds
 // of a step cut to whole ones, changes told only when a value changes, the restart when the simulation
 // starts and the values kept when it stops, reports without their statistic dropped.
-#include "Game/Vehicles/LevelStatisticsRecorder.h"
 #include "Game/Tests/SimulationSceneFixture.h"
+#include "Game/Vehicles/LevelStatisticsRecorder.h"
+#include "Game/Vehicles/Statistics/CountStatistic.h"
+#include "Game/Vehicles/Statistics/FloatTotalsStatistic.h"
+#include "Game/Vehicles/Statistics/KeyCountStatistic.h"
+#include "Game/Vehicles/Statistics/PairStreakEntry.h"
+#include "Game/Vehicles/Statistics/PairStreakStatistic.h"
+#include "Game/Vehicles/Statistics/SimulationTimeStatistic.h"
+#include "Game/Vehicles/Statistics/StatisticKeySource.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,10 @@
+#include "Game/Decoration/Catalogue/DecorationTileSet.h"
+
+namespace Brenvik
+{
+void DecorationTileSet::Ctor()
+{
+    System::Object::Ctor();
+    entries = ScriptRuntime::New<PrefabList>();
+}
+} // namespace Brenvik

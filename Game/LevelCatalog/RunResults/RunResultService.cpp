@@ -1,0 +1,9 @@
+#include "Game/LevelCatalog/RunResults/RunResultService.h"
+
+namespace Brenvik
+{
+void RunResultService::Ctor()
+{
+    Object::Ctor();
+}
+} // namespace Brenvik
