@@ -14,12 +14,7 @@
 #include "Game/EditorTerrain/TerrainGrid.h"
 #include "Game/EditorTerrain/TerrainOutline.h"
 #include "Game/EditorTerrain/TerrainOutlineBuilder.h"
-<<<<<<< ours
 #include "Game/EditorTools/Brush/TerrainBrush.h"
-#include "Game/Decoration/PaletteSpriteSelector.h"
-=======
-#include "Game/EditorTools/TerrainBrush.h"
->>>>>>> theirs
 #include "Game/PhysicsComponents/TerrainShape.h"
 #include "ScriptAPI/Core/MeshFilter.h"
 #include "ScriptAPI/Core/Transform.h"
