@@ -323,13 +323,33 @@ void FarseerCollider::EnterOrStayTrigger(Ref<Fixture> other, Ref<Contact> contac
     }
     bool accept = true;
     if (Ref<GamePhysics::Body> body = rigidBody->get_body())
+    {
+        const bool wasAllowed = body->get_SleepingAllowed();
         body->set_SleepingAllowed(false); // a sleeping trigger body would stop confirming its overlaps
+        // Each collider of the body without an overlap gives the setting back after the next step.
+        if (rigidBody->sleepingAllowed)
+        {
+            if (wasAllowed)
+                WorldOwner()->JoinTriggerPassOf(*rigidBody);
+            else
+                WorldOwner()->JoinTriggerPass(*this);
+        }
+    }
     TriggerEnter->Invoke(m_Fixture, other, contact, accept);
     if (accept)
     {
         activeOthers->Add(other);
         m_ActiveStamps.push_back(step);
+        WorldOwner()->JoinTriggerPass(*this);
     }
+}
+
+bool FarseerCollider::NeedsTriggerPass()
+{
+    if (activeOthers->Count() > 0 || exitedFixtures->Count() > 0)
+        return true;
+    GamePhysics::Body* body = rigidBody ? rigidBody->m_Body.Get() : nullptr;
+    return body != nullptr && body->get_SleepingAllowed() != rigidBody->sleepingAllowed;
 }
 
 void FarseerCollider::ProcessTriggerExits()

@@ -62,8 +62,13 @@ public:
     void RefreshShape();
     // After each simulation step: rebuilds the shape when trackScale is set and the scale changed.
     void OnSimulationStep();
-    // Ends the overlaps that the last step did not confirm (FarseerWorld calls it after every step).
+    // Ends the overlaps that the last step did not confirm, empties the list of those ended by the step
+    // before, and gives the body back its own sleeping setting once no overlap lasts (FarseerWorld calls
+    // it after every step while NeedsTriggerPass holds).
     void ProcessTriggerExits();
+    // Whether ProcessTriggerExits has anything to do: an overlap held, exits to forget, or a body whose
+    // sleeping flag differs from its rigid body's setting.
+    SCRIPT_HIDDEN bool NeedsTriggerPass();
 
     Ref<FarseerRigidbody> get_rigidbody() { return rigidBody; }
     Ref<Fixture> get_fixture() { return m_Fixture; }
@@ -105,6 +110,8 @@ public:
     QuarnEngine::Vector3 m_CachedScale{};
     // Index in the world owner's collider list, -1 when unlisted (GamePhysics2D/ListSlots.h).
     SCRIPT_HIDDEN int32_t m_ListedAt = -1;
+    // Whether the world owner's trigger-exit pass holds it (FarseerWorld::JoinTriggerPass).
+    SCRIPT_HIDDEN bool m_InTriggerPass = false;
     int32_t m_CollideWith = 0;
 
     static inline Ref<FarseerWorld> s_WorldOwner;

@@ -290,6 +290,9 @@ void FarseerRigidbody::set_sleepingAllowed(bool value)
     GamePhysics::Body& body = RequireBody();
     if (body.get_SleepingAllowed() != value)
         body.set_SleepingAllowed(value);
+    // The body's setting stays sleepingAllowed: its colliders' next trigger-exit pass puts that back.
+    if (value != sleepingAllowed && m_WorldOwner)
+        m_WorldOwner->JoinTriggerPassOf(*this);
 }
 
 int32_t FarseerRigidbody::get_bodyType()

@@ -9,6 +9,9 @@
 #include "ScriptAPI/Physics2D/Physics2D.h"
 #include "StandIns/GamePhysics2D/ListSlots.h"
 
+#include <algorithm>
+#include <cstddef>
+
 namespace Brenvik
 {
 using Bodies = System::Collections::Generic::List<FarseerRigidbody>;
@@ -73,6 +76,9 @@ void FarseerWorld::AddCollider(Ref<FarseerCollider> collider)
 {
     if (!GamePhysics::ListSlots::Add(*colliders, collider))
         return;
+    // Listed again, it finishes what its last pass left (exits to forget, a body's setting to give back).
+    if (collider->NeedsTriggerPass())
+        JoinTriggerPass(*collider);
     if (World && !collider->get_hasFixture())
     {
         if (Ref<FarseerRigidbody> body = collider->get_rigidbody())
@@ -84,7 +90,82 @@ void FarseerWorld::AddCollider(Ref<FarseerCollider> collider)
 void FarseerWorld::RemoveCollider(Ref<FarseerCollider> collider)
 {
     GamePhysics::ListSlots::Remove(*colliders, collider);
+    LeaveTriggerPass(*collider);
     collider->DestroyFixture();
+}
+
+void FarseerWorld::JoinTriggerPass(FarseerCollider& collider)
+{
+    if (GamePhysics::ListSlots::Find(*colliders, collider) < 0)
+        return;
+    // Looked up rather than trusted to the mark: a mark left by another world's owner must not keep it out.
+    const auto held = std::find_if(m_TriggerPass.begin(), m_TriggerPass.end(),
+                                   [&](const Ref<FarseerCollider>& entry) { return entry.Get() == &collider; });
+    collider.m_InTriggerPass = true;
+    if (held != m_TriggerPass.end())
+        return;
+    m_TriggerPass.push_back(Ref<FarseerCollider>(&collider));
+}
+
+void FarseerWorld::JoinTriggerPassOf(const FarseerRigidbody& body)
+{
+    for (int32_t i = 0; i < colliders->Count(); ++i)
+        if ((*colliders)[i]->rigidBody.Get() == &body)
+            JoinTriggerPass(*(*colliders)[i]);
+}
+
+void FarseerWorld::LeaveTriggerPass(FarseerCollider& collider)
+{
+    if (!collider.m_InTriggerPass)
+        return;
+    collider.m_InTriggerPass = false;
+    for (size_t i = 0; i < m_TriggerPass.size(); ++i)
+    {
+        if (m_TriggerPass[i].Get() == &collider)
+        {
+            m_TriggerPass.erase(m_TriggerPass.begin() + static_cast<std::ptrdiff_t>(i));
+            return;
+        }
+    }
+}
+
+std::vector<FarseerCollider*> FarseerWorld::GetTriggerPass()
+{
+    std::vector<FarseerCollider*> pass;
+    for (const Ref<FarseerCollider>& collider : m_TriggerPass)
+        pass.push_back(collider.Get());
+    std::sort(pass.begin(), pass.end(),
+              [](const FarseerCollider* a, const FarseerCollider* b) { return a->m_ListedAt < b->m_ListedAt; });
+    return pass;
+}
+
+void FarseerWorld::ProcessTriggerPass()
+{
+    if (m_TriggerPass.empty())
+        return;
+    // A TriggerExit handler may list or unlist colliders: the pass walks its own copy, and skips one
+    // that left meanwhile.
+    m_TriggerPassOrder = m_TriggerPass;
+    std::sort(m_TriggerPassOrder.begin(), m_TriggerPassOrder.end(),
+              [](const Ref<FarseerCollider>& a, const Ref<FarseerCollider>& b) { return a->m_ListedAt < b->m_ListedAt; });
+    for (const Ref<FarseerCollider>& collider : m_TriggerPassOrder)
+        if (collider->m_InTriggerPass)
+            collider->ProcessTriggerExits();
+    size_t kept = 0;
+    for (size_t i = 0; i < m_TriggerPass.size(); ++i)
+    {
+        FarseerCollider& collider = *m_TriggerPass[i];
+        if (!collider.NeedsTriggerPass())
+        {
+            collider.m_InTriggerPass = false;
+            continue;
+        }
+        if (kept != i)
+            m_TriggerPass[kept] = m_TriggerPass[i];
+        ++kept;
+    }
+    m_TriggerPass.resize(kept);
+    m_TriggerPassOrder.clear();
 }
 
 void FarseerWorld::ProcessChanges()
@@ -171,8 +252,7 @@ void FarseerWorld::Step(float dt)
     if (!World)
         return;
     World->Step(dt);
-    for (int32_t i = 0; i < colliders->Count(); ++i)
-        (*colliders)[i]->ProcessTriggerExits();
+    ProcessTriggerPass();
     SyncTransforms();
 }
 

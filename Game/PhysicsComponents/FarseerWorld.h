@@ -11,6 +11,7 @@
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace Brenvik
 {
@@ -60,8 +61,16 @@ public:
     void OnContactFilter(Ref<GamePhysics::Fixture> a, Ref<GamePhysics::Fixture> b, bool& collide);
     // Teardown, then WorldDestroyed.
     void DestroyWorld();
-    // Advances the world by dt and writes each body's pose back to its transform; nothing without a world.
+    // Advances the world by dt, ends the trigger overlaps the step did not confirm and writes each body's
+    // pose back to its transform; nothing without a world.
     void Step(float dt);
+    // Puts a listed collider in the trigger-exit pass of the next steps (FarseerCollider::NeedsTriggerPass);
+    // it leaves after a pass that leaves it nothing to do, or with its listing.
+    SCRIPT_HIDDEN void JoinTriggerPass(FarseerCollider& collider);
+    // Joins every listed collider of the rigid body, whose body's sleeping flag no longer matches it.
+    SCRIPT_HIDDEN void JoinTriggerPassOf(const FarseerRigidbody& body);
+    // The colliders the next step's trigger-exit pass visits, in list order.
+    SCRIPT_HIDDEN std::vector<FarseerCollider*> GetTriggerPass();
 
     // Queries (FarseerWorldQueries.cpp). A filter answers whether it accepts the fixture at the point
     // with the normal; it is asked only about fixtures the mask accepted.
@@ -122,6 +131,10 @@ private:
                          Ref<GamePhysics::Shape> shape);
     void Teardown();
     void SortBodies();
+    // ProcessTriggerExits of the colliders in the pass, in list order (the order of their TriggerExit
+    // events), then drops those left with nothing to do.
+    SCRIPT_HIDDEN void ProcessTriggerPass();
+    SCRIPT_HIDDEN void LeaveTriggerPass(FarseerCollider& collider);
     // Writes back the bodies the world moved, or every body after something else moved a transform.
     void SyncTransforms();
     SCRIPT_HIDDEN void SyncComponent(FarseerRigidbody& component);
@@ -132,6 +145,11 @@ private:
     // after it (Transform.GetWriteBackWatchedChanges).
     SCRIPT_HIDDEN int32_t m_SyncedWorldVersion = -1;
     SCRIPT_HIDDEN uint32_t m_WatchedChangesAfterSync = 0;
+    // The colliders whose trigger-exit pass has work (each marked by m_InTriggerPass), in no order; the
+    // pass sorts them by list slot. A pass over every collider at every step would visit hundreds with
+    // nothing to do.
+    SCRIPT_HIDDEN std::vector<Ref<FarseerCollider>> m_TriggerPass;
+    SCRIPT_HIDDEN std::vector<Ref<FarseerCollider>> m_TriggerPassOrder; // the pass's own copy
     void CreateBodyOf(const Ref<FarseerRigidbody>& body);
     void CreateJointOf(const Ref<FarseerJoint>& joint);
 };

@@ -1,6 +1,8 @@
 // Colliders on rigid bodies: shapes in the body frame (scale, rotation, loops, rebuilt in place), solid
 // contacts with their events and relays, trigger overlaps (enter and exit once, refusal, trigger pairs,
-// destroyed fixtures, the layer matrix, the mask after disable) and a collider without a rigid body.
+// destroyed fixtures, the layer matrix, the mask after disable), the trigger-exit pass that visits only the
+// colliders with work left (rejoining, the sleeping flag given back, list order, destroyed colliders) and a
+// collider without a rigid body.
 #include "Game/PhysicsComponents/FarseerBoxCollider.h"
 #include "Game/PhysicsComponents/FarseerChainCollider.h"
 #include "Game/PhysicsComponents/FarseerCircleCollider.h"
@@ -456,6 +458,121 @@ TEST_F(FarseerColliderTest, TriggerBodyStaysAwakeWhileAnOverlapLastsAndGetsItsSe
     EXPECT_FALSE(mover->get_SleepingAllowed());
     Steps(17);
     EXPECT_TRUE(mover->get_SleepingAllowed());
+}
+
+// The trigger-exit pass visits only colliders with work left; one that left it must come back with its
+// next overlap.
+TEST_F(FarseerColliderTest, OverlapBegunAfterTheColliderLeftTheTriggerPassStillEnds)
+{
+    MakeTriggerScene();
+    Ref<FarseerBoxCollider> farZone = AddCollider<FarseerBoxCollider>(MakeBody("far zone", 4.0f, 0.0f, 0), true);
+    EventLog log;
+    log.Watch(*m_Zone, "zone");
+    log.Watch(*farZone, "far zone");
+    log.Watch(*m_Mover, "mover");
+    Steps(27); // through the first zone, short of the second
+    ASSERT_EQ(log.Count("zone trigger exit"), 1);
+    EXPECT_TRUE(m_World->GetTriggerPass().empty()) << "nothing held, nothing left to give back";
+    EXPECT_TRUE(m_Mover->get_rigidbody()->get_body()->get_SleepingAllowed());
+    Steps(28);
+    EXPECT_EQ(log.Count("far zone trigger enter"), 1);
+    EXPECT_EQ(log.Count("far zone trigger exit"), 1);
+    EXPECT_EQ(log.Count("mover trigger enter"), 2);
+    EXPECT_EQ(log.Count("mover trigger exit"), 2);
+    EXPECT_TRUE(m_World->GetTriggerPass().empty());
+}
+
+// Each way the body's sleeping flag comes to differ from its rigid body's setting is put back after the
+// next step by a collider of that body that holds no overlap.
+TEST_F(FarseerColliderTest, BodySleepingFlagIsGivenBackAfterTheStepByAColliderWithoutAnOverlap)
+{
+    enum class Setup { RefusedEnter, SecondCollider, SetOnTheRigidBody };
+    struct Case
+    {
+        const char* name;
+        Setup setup;
+    };
+    const Case cases[] = {
+        {"a refused enter holds nothing", Setup::RefusedEnter},
+        {"a second collider of the body holds no overlap", Setup::SecondCollider},
+        {"the rigid body's property, its field unchanged", Setup::SetOnTheRigidBody},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        MakeTriggerScene();
+        EventLog log;
+        log.Watch(*m_Zone, "zone");
+        log.Watch(*m_Mover, "mover");
+        log.acceptTriggers = c.setup != Setup::RefusedEnter;
+        Ref<FarseerRigidbody> rigidbody = m_Mover->get_rigidbody();
+        Ref<FarseerCircleCollider> second;
+        if (c.setup == Setup::SecondCollider)
+        {
+            second = AddCollider<FarseerCircleCollider>(rigidbody, true); // a trigger: it never meets the zone
+            rigidbody->set_velocity(Vector2{10.0f, 0.0f}); // the body was made again
+        }
+        Ref<GamePhysics::Body> body = rigidbody->get_body();
+        if (c.setup == Setup::SetOnTheRigidBody)
+        {
+            rigidbody->set_sleepingAllowed(false);
+            ASSERT_FALSE(body->get_SleepingAllowed());
+            m_Stepper->Step();
+            EXPECT_TRUE(body->get_SleepingAllowed());
+        }
+        else
+        {
+            Steps(13); // inside the zone, entered at least once
+            ASSERT_GE(log.Count("mover trigger enter"), 1);
+            EXPECT_TRUE(body->get_SleepingAllowed());
+        }
+        TearDown();
+        SetUp();
+    }
+}
+
+// Exits found in one pass come in the colliders' list order, not in the order their overlaps began.
+TEST_F(FarseerColliderTest, ExitsOfOnePassComeInTheCollidersListOrder)
+{
+    MakeTriggerScene(); // the mover is listed before the nearer box, yet enters after it
+    Ref<FarseerRigidbody> nearer = MakeBody("nearer", -1.8f, 0.0f); // apart from the mover: no solid contact
+    nearer->set_ignoreGravity(true);
+    Ref<FarseerBoxCollider> nearerBox = AddCollider<FarseerBoxCollider>(nearer);
+    nearer->set_velocity(Vector2{10.0f, 0.0f});
+    EventLog log;
+    log.Watch(*m_Zone, "zone");
+    log.Watch(*m_Mover, "mover");
+    log.Watch(*nearerBox, "nearer");
+    Steps(13);
+    ASSERT_EQ(log.Count("mover trigger enter"), 1);
+    ASSERT_EQ(log.Count("nearer trigger enter"), 1);
+    ASSERT_LT(std::find(log.lines.begin(), log.lines.end(), "nearer trigger enter"),
+              std::find(log.lines.begin(), log.lines.end(), "mover trigger enter"));
+    const std::vector<FarseerCollider*> pass = m_World->GetTriggerPass();
+    const std::vector<FarseerCollider*> listed = {m_Zone.Get(), m_Mover.Get(), nearerBox.Get()};
+    EXPECT_EQ(pass, listed);
+    m_Zone->set_enabled(false);
+    log.lines.clear();
+    m_Stepper->Step();
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"mover trigger exit", "nearer trigger exit"}));
+}
+
+// A collider destroyed while its overlap lasts leaves the pass; the zone still sees the overlap end.
+TEST_F(FarseerColliderTest, ColliderDestroyedWhileItsOverlapLastsLeavesTheTriggerPass)
+{
+    MakeTriggerScene();
+    EventLog log;
+    log.Watch(*m_Zone, "zone");
+    Steps(13);
+    ASSERT_EQ(log.Count("zone trigger enter"), 1);
+    ASSERT_EQ(m_World->GetTriggerPass().size(), 2u);
+    QuarnEngine::Object::DestroyImmediate(m_Mover->get_gameObject());
+    const std::vector<FarseerCollider*> zoneOnly = {m_Zone.Get()};
+    EXPECT_EQ(m_World->GetTriggerPass(), zoneOnly);
+    Steps(2);
+    EXPECT_EQ(log.Count("zone trigger exit"), 1);
+    EXPECT_TRUE(m_World->GetTriggerPass().empty());
+    EXPECT_TRUE(m_Zone->get_rigidbody()->get_body()->get_SleepingAllowed());
 }
 
 TEST_F(FarseerColliderTest, CategoryAndMaskFollowTheLayerMatrixAndTheMaskIsClearedWhenDisabled)
