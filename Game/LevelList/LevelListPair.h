@@ -1,6 +1,7 @@
 #pragma once
 // One (group, item) pair of the level catalogue, as the level list builder collects them. Main thread.
 #include "StandIns/ScriptRuntime/Object.h"
+#include "StandIns/ScriptRuntime/Ref.h"
 #include "StandIns/ScriptRuntime/ScriptClassMacros.h"
 
 namespace Brenvik

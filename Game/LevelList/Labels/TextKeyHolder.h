@@ -4,6 +4,8 @@
 
 namespace Brenvik
 {
+using ScriptRuntime::Ref;
+
 // A text key a label shows; setting it refreshes the labels that follow it.
 class TextKeyHolder final : public Ostrevan::ExtendedBehaviour
 {

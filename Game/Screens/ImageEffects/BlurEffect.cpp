@@ -24,10 +24,11 @@ void BlurEffect::OnEnable()
     if (!renderHook)
         return;
     if (!frameHandler)
-        frameHandler = System::Action<Ref<QuarnEngine::RenderTexture>>::FromLambda([this](Ref<QuarnEngine::RenderTexture> frame) {
-            if (frame)
-                RenderBlur(frame, frame);
-        });
+        frameHandler = System::Action<Ref<QuarnEngine::RenderTexture>>::FromLambda(
+            [this](Ref<QuarnEngine::RenderTexture> frame) {
+                if (frame)
+                    RenderBlur(frame, frame);
+            });
     renderHook->AddFrameListener(frameHandler);
 }
 
@@ -43,17 +44,17 @@ void BlurEffect::OnDisable()
 void BlurEffect::ReleaseResult()
 {
     if (cachedResult)
-        RenderTexture::ReleaseTemporary(cachedResult);
+        QuarnEngine::RenderTexture::ReleaseTemporary(cachedResult);
     cachedResult = Ref<QuarnEngine::RenderTexture>();
 }
 
 void BlurEffect::BlurPass(int32_t pass)
 {
-    Ref<QuarnEngine::RenderTexture> next = RenderTexture::GetTemporary(cachedResult->get_width(), cachedResult->get_height(), 0,
-                                                          cachedResult->get_graphicsFormat());
+    Ref<QuarnEngine::RenderTexture> next = QuarnEngine::RenderTexture::GetTemporary(
+        cachedResult->get_width(), cachedResult->get_height(), 0, cachedResult->get_graphicsFormat());
     next->set_filterMode(QuarnEngine::FilterMode::Bilinear);
     Blit(cachedResult, next, blurMaterial, pass);
-    RenderTexture::ReleaseTemporary(cachedResult);
+    QuarnEngine::RenderTexture::ReleaseTemporary(cachedResult);
     cachedResult = next;
 }
 
@@ -80,7 +81,7 @@ void BlurEffect::RenderBlur(Ref<QuarnEngine::RenderTexture> source, Ref<QuarnEng
     const int32_t width = source->get_width() >> downsample;
     const int32_t height = source->get_height() >> downsample;
     ReleaseResult();
-    cachedResult = RenderTexture::GetTemporary(width, height, 0, source->get_graphicsFormat());
+    cachedResult = QuarnEngine::RenderTexture::GetTemporary(width, height, 0, source->get_graphicsFormat());
     cachedResult->set_filterMode(QuarnEngine::FilterMode::Bilinear);
     Blit(source, cachedResult, blurMaterial, 0);
     const int32_t passOffset = blurType == 0 ? 0 : 2;
