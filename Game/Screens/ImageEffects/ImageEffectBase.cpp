@@ -30,6 +30,20 @@ std::string Describe(const Ref<QuarnEngine::Object>& object) { return object ? U
 constexpr int32_t kComputeShaderLevel = 50;
 } // namespace
 
+void ImageEffectBase::Ctor()
+{
+    cameraChoices = ScriptRuntime::New<System::Collections::Generic::List<EffectCameraChoice>>();
+    for (const char* state : kDefaultStates)
+    {
+        Ref<EffectCameraChoice> row = ScriptRuntime::New<EffectCameraChoice>();
+        row->stateValue = Text(state);
+        row->cameraTag = Text(kDefaultTag);
+        cameraChoices->Add(row);
+    }
+    cameraTag = Text(kDefaultTag);
+    Ostrevan::ExtendedBehaviour::Ctor();
+}
+
 Ref<System::Object> ImageEffectBase::OnInitialize()
 {
     return Ostrevan::RoutineSet::Of(Ostrevan::ExtendedBehaviour::OnInitialize(),
