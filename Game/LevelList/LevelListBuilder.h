@@ -6,6 +6,7 @@
 // activation is made inside one initialisation batch, so their views are bound before any of them
 // initialises. A level is built once, under the first group listing it; a second activation builds only
 // what is new. Nothing built is destroyed here. Main thread.
+#include "Game/LevelList/LevelListPair.h"
 #include "Game/LevelLoading/SequencedBehaviour.h"
 
 namespace Brenvik
@@ -15,16 +16,6 @@ using ScriptRuntime::Ref;
 class CatalogEntry;
 class LevelCatalog;
 class LevelGroup;
-
-// One (group, item) pair of the catalogue.
-class LevelListPair final : public System::Object
-{
-    SCRIPT_CLASS(LevelListPair, System::Object)
-
-public:
-    Ref<LevelGroup> group;
-    Ref<CatalogEntry> item;
-};
 
 class LevelListBuilder final : public SequencedBehaviour
 {

@@ -29,18 +29,7 @@ BAG = "a bag of separate concepts: each class goes to a header named for it"
 # A family its Part defines together, as one unit, shares a header.
 JOINT_KINDS = "the joint kinds of the game's physics layer, defined together as one family over one joint base"
 SHARED_HEADERS = {
-    "Game/LevelList/InputPanels.h": (6, BAG),
-    "Game/LevelList/LevelItemPanels.h": (4, BAG),
-    "Game/LevelList/LevelListBuilder.h": (2, BAG),
-    "Game/LevelList/MenuButtons.h": (4, BAG),
-    "Game/LevelList/MenuLabels.h": (3, BAG),
-    "Game/LevelList/SegmentViewBuilder.h": (3, BAG),
     "Game/PhysicsComponents/FarseerJointKinds.h": (6, JOINT_KINDS),
-    "Game/Screens/CanvasScaling.h": (4, BAG),
-    "Game/Screens/MenuBlurEffect.h": (3, BAG),
-    "Game/Screens/SceneStateDebugKeys.h": (4, BAG),
-    "Game/Screens/ScreenBindings.h": (2, BAG),
-    "Game/Screens/ScreenKit.h": (5, BAG),
 }
 
 # A class at namespace scope, after the attribute markers it may carry (`class SCRIPT_ATTR(Serializable) Name`).

@@ -1,5 +1,6 @@
 #include "Game/LevelList/MenuComponents/KitElementSet.h"
 
+#include "Game/Screens/ScreenKit/ScreenKitFocusElement.h"
 #include "Libraries/StandardScripts/Utilities/PlatformUtility.h"
 #include "ScriptAPI/Core/Debug.h"
 #include "ScriptAPI/UI/Button.h"

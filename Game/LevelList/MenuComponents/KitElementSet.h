@@ -1,6 +1,7 @@
 #pragma once
 // An element set registered with the screen kit. Main thread.
-#include "Game/Screens/ScreenKit.h"
+#include "Game/Screens/ScreenKit/ScreenKit.h"
+#include "Game/Screens/ScreenKit/ScreenKitElementSet.h"
 #include "StandIns/ScriptRuntime/Object.h"
 #include "StandIns/ScriptRuntime/ScriptClassMacros.h"
 

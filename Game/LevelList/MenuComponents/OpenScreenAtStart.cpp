@@ -1,6 +1,6 @@
 #include "Game/LevelList/MenuComponents/OpenScreenAtStart.h"
 
-#include "Game/Screens/ScreenKit.h"
+#include "Game/Screens/ScreenKit/ScreenKit.h"
 #include "ScriptAPI/Core/Debug.h"
 #include "ScriptAPI/Core/YieldInstruction.h"
 

@@ -1,6 +1,6 @@
 #include "Game/LevelList/MenuComponents/OpenScreenButton.h"
 
-#include "Game/Screens/ScreenKit.h"
+#include "Game/Screens/ScreenKit/ScreenKit.h"
 
 namespace Brenvik
 {

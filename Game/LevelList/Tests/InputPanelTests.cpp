@@ -3,7 +3,12 @@
 // command hint its button, and the mouse panel the mouse switch and a mouse plugged in.
 #include "Game/Input/InputModeController.h"
 #include "Game/Input/InputReceiver.h"
-#include "Game/LevelList/InputPanels.h"
+#include "Game/LevelList/InputPanels/CommandHintPanel.h"
+#include "Game/LevelList/InputPanels/ControllerPromptPanel.h"
+#include "Game/LevelList/InputPanels/InputModeMatchPanel.h"
+#include "Game/LevelList/InputPanels/MousePresencePanel.h"
+#include "Game/LevelList/InputPanels/NonTouchPanel.h"
+#include "Game/LevelList/InputPanels/PanelFlagSource.h"
 #include "Game/Menus/LoadSceneButton.h"
 #include "Game/Tests/MenuSceneFixture.h"
 #include "Libraries/AudioToolkit/Input/InputSettings.h"

@@ -1,7 +1,9 @@
 // The menu labels over the text service: a text key's text, an entry's title (its id's text), the empty
 // text for no key, no entry or a hidden title, and a new key or current entry shown at its change.
 #include "Game/LevelCatalog/EntryViews/NamedEntryHolder.h"
-#include "Game/LevelList/MenuLabels.h"
+#include "Game/LevelList/Labels/EntryTitleLabel.h"
+#include "Game/LevelList/Labels/TextKeyHolder.h"
+#include "Game/LevelList/Labels/TextKeyLabel.h"
 #include "Game/Localization/LocalizationService.h"
 #include "Game/Tests/MenuSceneFixture.h"
 #include "ScriptAPI/UI/Text.h"

@@ -4,7 +4,8 @@
 // with one error while the initialisation batch still closes.
 #include "Game/LevelCatalog/CatalogTexts.h"
 #include "Game/LevelCatalog/Tests/CatalogSceneFixture.h"
-#include "Game/LevelList/SegmentViewBuilder.h"
+#include "Game/LevelList/SegmentViews/SegmentView.h"
+#include "Game/LevelList/SegmentViews/SegmentViewBuilder.h"
 #include "Game/LevelState/LevelSource.h"
 #include "Game/Tests/LogCounting.h"
 #include "Libraries/LevelModel/Messages/BridgeMessages.h"

@@ -3,7 +3,10 @@
 // values and an unknown platform), the drag threshold in pixels, the font size and scale adapters by the
 // canvas scaler's reference height, and the canvas reference scaler's division and pixels-per-unit
 // correction.
-#include "Game/Screens/CanvasScaling.h"
+#include "Game/Screens/CanvasScaling/CanvasFontSizeAdapter.h"
+#include "Game/Screens/CanvasScaling/CanvasReferenceScaler.h"
+#include "Game/Screens/CanvasScaling/CanvasScaleAdapter.h"
+#include "Game/Screens/CanvasScaling/DragThresholdSetter.h"
 #include "Game/Screens/DisplayScaleSettings.h"
 #include "Game/Tests/LogCounting.h"
 #include "Game/Tests/MenuSceneFixture.h"

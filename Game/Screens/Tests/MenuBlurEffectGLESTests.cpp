@@ -3,7 +3,7 @@
 // the blur this test computes of the same pattern (2 x 2 means, then three-tap means across and up,
 // rounded to bytes after every pass); and DrawBorder with an additive two-pass material colours only the
 // one-texel edge of an 8 x 8 target, corners included, with both passes' colour once each.
-#include "Game/Screens/MenuBlurEffect.h"
+#include "Game/Screens/ImageEffects/BlurEffect.h"
 #include "Game/Tests/GLESSceneFixture.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDeviceGLES/GfxDeviceGLES.h"

@@ -4,7 +4,9 @@
 // the device cannot run. On the OpenGL ES device (MenuBlurEffectGLESTests.cpp): the blurred still against
 // the test's own blur.
 #include "Game/Screens/CameraFrameCapture.h"
-#include "Game/Screens/MenuBlurEffect.h"
+#include "Game/Screens/ImageEffects/BlurEffect.h"
+#include "Game/Screens/ImageEffects/EffectCameraChoice.h"
+#include "Game/Screens/ImageEffects/ImageEffectBase.h"
 #include "Game/Tests/SimulationSceneFixture.h"
 #include "Game/UiState/UiStateEntry.h"
 #include "Game/UiState/UiStateModel.h"

@@ -1,8 +1,10 @@
 // The scene-state developer keys over a director that logs what it applies: digit 1 toggles requests 0
 // and 1, digit 2 requests 2 and 3 (2 after digit 1), both in one frame in that order; and the previews,
 // which list their object's clip names in the controller's order and play one by name.
-#include "Game/Screens/SceneStateDebugKeys.h"
 #include "Game/SceneStates/StateAnimatedObject.h"
+#include "Game/Screens/ScenePreviews/AnimationPreview.h"
+#include "Game/Screens/ScenePreviews/SequencePreview.h"
+#include "Game/Screens/SceneStateDebugKeys.h"
 #include "Game/Tests/SimulationSceneFixture.h"
 #include "Modules/Animation/Public/AnimationClip.h"
 #include "Modules/Animation/Public/Animator.h"

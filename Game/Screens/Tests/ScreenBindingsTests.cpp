@@ -1,7 +1,8 @@
 // The screen bindings: the device label follows the input mode controller's changes, and the paired
 // visibility shows its element only while both named level sources hold a level, hiding it otherwise
 // with or without its invert flag.
-#include "Game/Screens/ScreenBindings.h"
+#include "Game/Screens/InputDeviceLabel.h"
+#include "Game/Screens/PairedSourceVisibility.h"
 #include "Game/Tests/SimulationSceneFixture.h"
 #include "ScriptAPI/UI/Text.h"
 
