@@ -2,6 +2,7 @@
 
 #include "Game/LevelData/PolylinePath.h"
 #include "Game/PhysicsComponents/FarseerCollider.h"
+#include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
 
 namespace Brenvik

@@ -1,5 +1,6 @@
 #include "Game/EditorControls/ObjectListContributor.h"
 
+#include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
 
 #include <cstdint>

@@ -3,6 +3,7 @@
 #include "Game/LevelList/LevelItemQueries.h"
 #include "Game/Localization/LocalizationService.h"
 #include "Game/Menus/LevelStartTexts.h"
+#include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 
 namespace Brenvik
 {

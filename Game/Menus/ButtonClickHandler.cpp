@@ -1,6 +1,7 @@
 #include "Game/Menus/ButtonClickHandler.h"
 
 #include "Game/Input/InputReceiver.h"
+#include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "ScriptAPI/UI/Button.h"
 #include "ScriptAPI/UIModule/CanvasGroup.h"
 

@@ -1,6 +1,7 @@
 #include "Game/Validation/SelectionIssueVisibility.h"
 
 #include "Game/Validation/SelectedEditorObject.h"
+#include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
 
 namespace Brenvik

@@ -2,6 +2,7 @@
 
 #include "Game/Validation/IssueBitValue.h"
 #include "Game/Validation/SelectedEditorObject.h"
+#include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Behaviours/InitializationBatch.h"
 #include "Libraries/StandardScripts/Pooling/ObjectPoolController.h"
 #include "Libraries/StandardScripts/Pooling/PoolExtensions.h"

@@ -1,5 +1,6 @@
 #include "Game/BuildButtons/StoredBridges/StoredBridgeButton.h"
 
+#include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "ScriptAPI/UI/Button.h"
 
 namespace Brenvik

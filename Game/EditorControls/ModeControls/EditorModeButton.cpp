@@ -1,5 +1,6 @@
 #include "Game/EditorControls/ModeControls/EditorModeButton.h"
 
+#include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Behaviours/DependencyReadiness.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
 

@@ -2,6 +2,7 @@
 
 #include "Game/EditorControls/ObjectControls/ObjectEditorOwner.h"
 #include "Game/LevelEditor/ObjectFlipTool.h"
+#include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
 
 namespace Brenvik

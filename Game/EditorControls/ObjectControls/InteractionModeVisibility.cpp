@@ -2,6 +2,7 @@
 
 #include "Game/Input/Editing/EditorInputGate.h"
 #include "Game/Input/Editing/EditorInteractionState.h"
+#include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
 
 namespace Brenvik

@@ -1,6 +1,7 @@
 #include "Game/EditorControls/PanelStates/ActiveObjectVisibility.h"
 
 #include "Game/Selection/SelectionManager.h"
+#include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
 
 namespace Brenvik

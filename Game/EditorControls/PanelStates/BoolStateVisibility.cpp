@@ -1,6 +1,7 @@
 #include "Game/EditorControls/PanelStates/BoolStateVisibility.h"
 
 #include "Game/Switches/BoolState.h"
+#include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
 
 namespace Brenvik

@@ -1,6 +1,7 @@
 #include "Game/EditorControls/PanelStates/KindPlaceableInteractable.h"
 
 #include "Game/LevelEditor/EditorObjectRegistry.h"
+#include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
 
 namespace Brenvik

@@ -1,6 +1,7 @@
 #include "Game/EditorControls/PanelStates/SameVariantVisibility.h"
 
 #include "Game/EditorControls/PanelStates/EditorPanelSources.h"
+#include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
 
 namespace Brenvik

@@ -5,6 +5,7 @@
 #include "Game/Highlights/IHighlightElementSource.h"
 #include "Game/Input/Editing/EditorInputGate.h"
 #include "Game/Input/Editing/EditorInteractionState.h"
+#include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
 #include "ScriptAPI/Core/Quaternion.h"
 #include "ScriptAPI/Core/Transform.h"

@@ -8,6 +8,7 @@
 #include "Game/LevelEditor/EditorObjectRegistry.h"
 #include "Game/LevelState/ICurrentLevelSource.h"
 #include "Game/LevelState/ILevelProvider.h"
+#include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
 #include "ScriptAPI/UI/EventSystems/EventData.h"
 

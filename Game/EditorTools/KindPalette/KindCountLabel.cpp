@@ -1,5 +1,6 @@
 #include "Game/EditorTools/KindPalette/KindCountLabel.h"
 
+#include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "ScriptAPI/Core/GameObject.h"
 
 namespace Brenvik

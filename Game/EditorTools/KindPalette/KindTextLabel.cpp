@@ -1,6 +1,7 @@
 #include "Game/EditorTools/KindPalette/KindTextLabel.h"
 
 #include "Game/Localization/LocalizationService.h"
+#include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 
 namespace Brenvik
 {

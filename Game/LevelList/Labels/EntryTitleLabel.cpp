@@ -1,6 +1,7 @@
 #include "Game/LevelList/Labels/EntryTitleLabel.h"
 
 #include "Game/LevelList/Labels/TranslatedText.h"
+#include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 
 namespace Brenvik
 {

@@ -1,6 +1,7 @@
 #include "Game/LevelList/Labels/TextKeyLabel.h"
 
 #include "Game/LevelList/Labels/TranslatedText.h"
+#include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 
 namespace Brenvik
 {

@@ -2,6 +2,7 @@
 
 #include "Game/Menus/Achievements/PendingAchievementReport.h"
 #include "Game/Saves/StatisticsStore.h"
+#include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
 #include "Libraries/Tracking/GamersNetwork.h"
 #include "ScriptAPI/Core/Debug.h"

@@ -1,5 +1,6 @@
 #include "Game/Menus/PlatformServices/SignInButton.h"
 
+#include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
 #include "Libraries/Tracking/GamersNetwork.h"
 

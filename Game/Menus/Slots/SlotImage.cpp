@@ -2,6 +2,7 @@
 
 #include "Game/Menus/Slots/SlotRecord.h"
 #include "Game/Menus/Slots/SlotSource.h"
+#include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
 #include "ScriptAPI/UI/Image.h"
 

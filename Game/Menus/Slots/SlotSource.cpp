@@ -3,6 +3,7 @@
 #include "Game/LevelState/LevelSource.h"
 #include "Game/Menus/Slots/SlotRecord.h"
 #include "Game/Menus/Slots/SlotStore.h"
+#include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Behaviours/DependencyReadiness.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
 
