@@ -2,6 +2,7 @@
 
 #include "Game/EditorControls/Connections/ConnectionControlSupport.h"
 #include "Game/Highlights/IHighlightElement.h"
+#include "Game/Highlights/IHighlightElementSource.h"
 #include "Libraries/StandardScripts/Behaviours/ComponentLookup.h"
 #include "Libraries/StandardScripts/Routines/RoutineSet.h"
 
