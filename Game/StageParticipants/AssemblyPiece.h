@@ -1,5 +1,5 @@
 #pragma once
-// One piece of a staged assembly animation: a child transform of a group moving along a direction, with its target
+// One moving child of a staged assembly animation: a child transform of a group moving along a direction, with its
 // and its starting local pose. Main thread.
 #include "Game/StageParticipants/StageParticipant.h"
 #include "ScriptAPI/Core/Quaternion.h"
