@@ -1,11 +1,13 @@
-// The game's physics layer stepping a 200-link bridge at rest (BridgeStepScene: 401 bodies, drivable type 2
-// links with their decks, a pillar joint every four links, settled for 300 steps through the game's stepper):
-// the world owner's step alone (FarseerWorld.Step: the layer's world step, its trigger exits and the pose
-// write-back) against a plain b2World of the same bridge made from the level's data by Box2D's calls alone
-// and settled by plain loops (BridgeStepPeer), stepped with the layer's step settings and nothing else: no
-// listener, no user data, no write-back. Both bridges are then left to themselves past Box2D's time to sleep,
-// so that Box2D has put to sleep every body it would (the links and pillars no one moves any more; the joints
-// keep their last velocities). Goal: the subject within 1.3x of the peer.
+// The game's physics layer stepping a 200-link bridge at rest in the level scene of the first bridge run
+// (BridgeLevelScene: drivable type 2 links with their decks, a pillar joint every four links, the ground
+// blocks, the arrival zone and the vehicle waiting on the near ground, settled for 300 steps through the
+// game's stepper): the world owner's step alone (FarseerWorld.Step: the layer's world step with its contact
+// callbacks, its trigger exits and the pose write-back) against a plain b2World of the same scene made from
+// the level's data by Box2D's calls alone and settled by plain loops (LevelPeer), stepped with the layer's
+// step settings and the scene's contact listener (the zone's trigger, the decks' impulses) and nothing
+// else: no write-back. Both scenes are then left to themselves past Box2D's time to sleep, so that Box2D
+// has put to sleep every body it would (the links and pillars no one moves any more, the waiting vehicle;
+// the joints keep their last velocities). Goal: the subject within 1.3x of the peer.
 //
 // Bodies asleep cost the layer nothing at a step: with the first half of the bridge asleep, the layer's
 // time beyond Box2D's (the subject's step less the plain world's, in the same state) is at most the awake
@@ -21,7 +23,8 @@
 // runs N rounds of each side, at rest, half asleep and all awake, for callgrind (SubjectRound / PeerRound,
 // HalfAsleepSubjectRound...); `--report-worlds` prints both worlds.
 #include "StandIns/GamePhysics2D/World.h"
-#include "bench/BridgeStepScene.h"
+#include "Game/PhysicsComponents/FarseerWorld.h"
+#include "bench/BridgeLevelScene.h"
 #include "bench/CheckResult.h"
 #include "bench/CountedSteps.h"
 #include "bench/MedianTime.h"
@@ -33,6 +36,7 @@
 #include <box2d/box2d.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -40,7 +44,7 @@
 
 namespace BridgeRestStepBench
 {
-using namespace BridgeStepPeer;
+using namespace BridgeLevelScene;
 constexpr int kRoundSteps = 10; // under Box2D's time to sleep (0.5 s): the round keeps the settled bodies awake
 constexpr int kVelocityIterations = 8;
 constexpr int kPositionIterations = 3;
@@ -49,6 +53,7 @@ constexpr int kPositionIterations = 3;
 constexpr int kSleepSteps = static_cast<int>(b2_timeToSleep / kStep) + 5;
 constexpr float kSettledApart = 0.25f; // world units; the bridge's links are 2 long
 constexpr float kJointDriftApart = 2.0f;
+constexpr float kMassApart = 1e-5f; // relative
 constexpr float kBridgeMiddle = 2.0f * kLinkLength * kLinkCount * 0.5f; // world x between the two halves
 
 // One body's motion state, as a round starts from it.
@@ -151,8 +156,9 @@ bool StandAlike(const std::vector<std::pair<b2Body*, b2Body*>>& pairs)
     return true;
 }
 
-// Whether each pair's bodies are made alike: the same mass, damping and number of fixtures, and for dynamic
-// bodies (the only ones gravity moves) the same gravity scale.
+// Whether each pair's bodies are made alike: the same mass (to the rounding of a collider's corners, which
+// the game places through its body's frame), damping and number of fixtures, and for dynamic bodies (the
+// only ones gravity moves) the same gravity scale.
 bool MadeAlike(const std::vector<std::pair<b2Body*, b2Body*>>& pairs)
 {
     for (const auto& [x, y] : pairs)
@@ -163,7 +169,7 @@ bool MadeAlike(const std::vector<std::pair<b2Body*, b2Body*>>& pairs)
             ++xFixtures;
         for (b2Fixture* fixture = y->GetFixtureList(); fixture != nullptr; fixture = fixture->GetNext())
             ++yFixtures;
-        if (x->GetMass() != y->GetMass() ||
+        if (std::fabs(x->GetMass() - y->GetMass()) > kMassApart * std::max(x->GetMass(), y->GetMass()) ||
             (x->GetType() == b2_dynamicBody && x->GetGravityScale() != y->GetGravityScale()) ||
             x->GetLinearDamping() != y->GetLinearDamping() || x->GetAngularDamping() != y->GetAngularDamping() ||
             xFixtures != yFixtures)
@@ -180,12 +186,11 @@ int CountAwake(b2World& world, b2BodyType type)
     return awake;
 }
 
-struct Scene : BridgeStepScene::GameBridge
+// The plain world (the peer): the scene made from the level's data by Box2D's calls alone and settled by
+// the plain loops (LevelPeer), as the game's bridge is by its controller.
+struct Scene : LevelBridge
 {
     b2World* subjectWorld = nullptr;
-    // The plain world: the bridge made from the level's data by Box2D's calls alone and settled by the
-    // plain loops (BridgeStepPeer), as the game's bridge is by its controller.
-    PeerBridge peer;
     b2World* peerWorld = nullptr;
     // Each body of the game's bridge with its counterpart in the plain one, paired as they settled.
     std::vector<std::pair<b2Body*, b2Body*>> pairs;
@@ -210,18 +215,9 @@ struct Scene : BridgeStepScene::GameBridge
 
     void Create()
     {
-        GameBridge::Create();
-        peer.decks = true;
-        peer.Create();
-        for (int i = 0; i < kSettleSteps; ++i)
-        {
-            stepper->Step();
-            peer.Step();
-        }
-        subjectWorld = owner->get_World()->GetNative();
+        LevelBridge::Create({});
+        subjectWorld = level.world->get_World()->GetNative();
         peerWorld = peer.world.get();
-        CheckWorldsAlike(*subjectWorld, *peerWorld);
-        CheckResult(subjectWorld->GetJointCount() == 0, "the bridge's world holds joints the plain world does not");
         const std::vector<b2Body*> subjectBodies = BodiesAlong(*subjectWorld);
         const std::vector<b2Body*> peerBodies = BodiesAlong(*peerWorld);
         CheckResult(subjectBodies.size() == peerBodies.size(), "the plain world holds other bodies");
@@ -233,7 +229,7 @@ struct Scene : BridgeStepScene::GameBridge
         // pillars no one moves any more. The joints keep their last velocities and stay awake.
         for (int i = 0; i < kSleepSteps; ++i)
         {
-            owner->Step(kStep);
+            level.world->Step(kStep);
             peerWorld->Step(kStep, kVelocityIterations, kPositionIterations);
         }
         CheckResult(StandAlike(pairs), "the plain bridge settled otherwise");
@@ -245,7 +241,7 @@ struct Scene : BridgeStepScene::GameBridge
     // Both worlds to the state; the layer learns of each body moved or woken, as its own calls would tell it.
     void RestoreBoth(std::vector<BodyState> States::*state)
     {
-        GamePhysics::World& layer = *owner->get_World();
+        GamePhysics::World& layer = *level.world->get_World();
         Restore(*subjectWorld, subjectStates.*state, [&layer](b2Body* body) { layer.NoteMayMove(body); });
         Restore(*peerWorld, peerStates.*state, [](b2Body*) {});
     }
@@ -264,7 +260,7 @@ Scene& GetScene()
 
 __attribute__((noinline)) void SubjectStep(Scene& scene)
 {
-    scene.owner->Step(kStep);
+    scene.level.world->Step(kStep);
 }
 
 __attribute__((noinline)) void PeerStep(Scene& scene)
@@ -345,27 +341,30 @@ void CheckSameRound(Scene& scene, StateOf state)
     CheckResult(StandAlike(scene.pairs), "the plain world's bodies moved otherwise");
 }
 
-// The settled bridge: 401 bodies (251 kinematic, 150 dynamic) and its dynamic joints awake; half asleep,
-// the first half stays asleep through a round and the layer writes back none of it.
+// Dynamic bodies with fixtures (the vehicles' chassis and wheels) awake in a world.
+int AwakeWithFixtures(b2World& world)
+{
+    int awake = 0;
+    for (b2Body* body = world.GetBodyList(); body != nullptr; body = body->GetNext())
+        awake += body->GetType() == b2_dynamicBody && body->GetFixtureList() != nullptr && body->IsAwake() ? 1 : 0;
+    return awake;
+}
+
+// The settled scene: the level's bodies (the bridge's 251 kinematic and 150 dynamic, the ground, the zone,
+// the waiting vehicle) with the bridge's dynamic joints awake and every body the game lets sleep that no one
+// moves asleep on both sides (links, pillars, the waiting vehicle); half asleep, the first half stays asleep
+// through a round and the layer writes back none of it.
 void CheckRounds(Scene& scene)
 {
     CheckSameRound(scene, kAtRest);
-    int kinematic = 0;
-    int dynamic = 0;
-    int awakeDynamic = 0;
-    for (b2Body* body = scene.peerWorld->GetBodyList(); body != nullptr; body = body->GetNext())
-    {
-        kinematic += body->GetType() == b2_kinematicBody ? 1 : 0;
-        dynamic += body->GetType() == b2_dynamicBody ? 1 : 0;
-        awakeDynamic += body->GetType() == b2_dynamicBody && body->IsAwake() ? 1 : 0;
-    }
-    CheckResult(kinematic == kJointCount / kAnchorSpacing + 1 + kLinkCount &&
-                    dynamic == kJointCount - kJointCount / kAnchorSpacing - 1,
-                "the bridge's world is not 251 kinematic and 150 dynamic bodies");
-    CheckResult(awakeDynamic > 0, "the settled bridge's joints are all asleep");
+    CheckWorldIsLevel("subject", *scene.subjectWorld, scene.vehicleCount);
+    CheckWorldIsLevel("peer", *scene.peerWorld, scene.vehicleCount);
+    CheckResult(CountAwake(*scene.peerWorld, b2_dynamicBody) > 0, "the settled bridge's joints are all asleep");
     CheckResult(CountAwake(*scene.peerWorld, b2_kinematicBody) == 0 &&
                     CountAwake(*scene.subjectWorld, b2_kinematicBody) == 0,
                 "a kinematic body that no one moves stayed awake");
+    CheckResult(AwakeWithFixtures(*scene.peerWorld) == 0 && AwakeWithFixtures(*scene.subjectWorld) == 0,
+                "a vehicle at rest stayed awake");
     CheckSameRound(scene, kAllAwake);
     CheckSameRound(scene, kHalfAsleep);
     int asleepInFirstHalf = 0;
@@ -377,7 +376,7 @@ void CheckRounds(Scene& scene)
             asleepInFirstHalf += body->IsAwake() ? 0 : 1;
         }
     CheckResult(firstHalf > 0 && asleepInFirstHalf == firstHalf, "the first half of the bridge woke up");
-    CheckResult(scene.owner->get_World()->BodiesVisitedLastStep() <= 401 - firstHalf,
+    CheckResult(scene.level.world->get_World()->BodiesVisitedLastStep() <= scene.subjectWorld->GetBodyCount() - firstHalf,
                 "the layer looked at bodies asleep");
 }
 
@@ -484,6 +483,7 @@ int main(int argc, char** argv)
     if (argc == 2 && std::strcmp(argv[1], "--report-worlds") == 0)
     {
         Scene& scene = GetScene();
+        ReportLevel(scene.vehicleCount);
         ReportWorld("subject", *scene.subjectWorld);
         ReportWorld("peer", *scene.peerWorld);
         // What the layer's last step of a round looked at and wrote back, by state.
@@ -493,7 +493,7 @@ int main(int argc, char** argv)
             for (int i = 0; i < kRoundSteps; ++i)
                 SubjectStep(scene);
             std::fprintf(stderr, "%s: the layer looked at %d bodies and wrote back %d\n", name,
-                         scene.owner->get_World()->BodiesVisitedLastStep(), scene.owner->get_BodiesWrittenBack());
+                         scene.level.world->get_World()->BodiesVisitedLastStep(), scene.level.world->get_BodiesWrittenBack());
         };
         report("at rest", kAtRest);
         report("first half asleep", kHalfAsleep);

@@ -1,23 +1,17 @@
 // One simulation step of a bridge of 200 drivable links at rest (links with their decks and joints, on a
-// pillar every four links): the game's step against a peer written here (both at BM_BridgeControllerStep). Goals: under
-// 200 us a step and within 1.5x of the peer. Both bridges settle for a few hundred steps first, so the
-// timed steps are steps of a loaded bridge at rest. `BridgeStepBench --count-steps N` runs N steps of
+// pillar every four links) in the level scene of the first bridge run, its vehicle waiting on the near
+// ground (BridgeLevelScene): the game's step against a peer written here (both at
+// BM_BridgeControllerStep). Goals: under 200 us a step and within 1.5x of the peer. Both scenes settle
+// for a few hundred steps first, so the timed steps are steps of a loaded bridge at rest. `BridgeStepBench --count-steps N` runs N steps of
 // each side outside Google Benchmark, for callgrind (toggle-collect SubjectStep / PeerStep);
 // `--report-worlds` counts both worlds' bodies by type and wakefulness, fixtures, joints and contacts.
 #include "Game/Bridge/BridgeController.h"
 #include "Game/Bridge/BridgeJoint.h"
-#include "Game/Bridge/BridgeLink.h"
-#include "Game/PhysicsComponents/FarseerRigidbody.h"
 #include "Game/PhysicsComponents/FarseerWorld.h"
 #include "Game/Simulation/SimulationStepper.h"
-#include "Modules/Physics2D/Public/Physics2DSettings.h"
-#include "Runtime/Input/TimeManager.h"
-#include "ScriptAPI/Core/GameObject.h"
-#include "ScriptAPI/Core/Transform.h"
-#include "bench/BridgeStepPeer.h"
-#include "bench/BridgeStepScene.h"
+#include "StandIns/GamePhysics2D/World.h"
+#include "bench/BridgeLevelScene.h"
 #include "bench/CheckResult.h"
-#include "bench/GameBenchEngine.h"
 #include "bench/CountedSteps.h"
 #include "bench/MedianTime.h"
 #include "bench/PinToOneCore.h"
@@ -36,27 +30,13 @@
 
 namespace BridgeStepBench
 {
-using namespace BridgeStepPeer;
-using GameBenchEngine::MakeObject;
+using namespace BridgeLevelScene;
 using QuarnEngine::Vector2;
 using ScriptRuntime::Ref;
 
-struct Scene : BridgeStepScene::GameBridge
+struct Scene : LevelBridge
 {
-    PeerBridge peer;
-
-    void Create()
-    {
-        GameBridge::Create();
-        peer.decks = true;
-        peer.Create();
-        for (int i = 0; i < kSettleSteps; ++i)
-        {
-            stepper->Step();
-            peer.Step();
-        }
-        CheckWorldsAlike(*owner->get_World()->GetNative(), *peer.world);
-    }
+    void Create() { LevelBridge::Create({}); }
 };
 
 Scene& GetScene()
@@ -76,12 +56,12 @@ void CheckBridgeHangs(float middleY, float middleSpeed)
 
 __attribute__((noinline)) void SubjectStep(Scene& scene)
 {
-    scene.stepper->Step();
+    scene.level.stepper->Step();
 }
 
 __attribute__((noinline)) void PeerStep(Scene& scene)
 {
-    scene.peer.Step();
+    scene.peer.StepWithVehicles();
 }
 
 // The game's step: SimulationStepper.Step, the world owner's step with the pose write-back, then the
@@ -96,10 +76,10 @@ void BM_BridgeControllerStep(benchmark::State& state)
     Scene& scene = GetScene();
     for (auto _ : state)
         SubjectStep(scene);
-    state.counters["links"] = static_cast<double>(scene.controller->get_LinkCount());
-    CheckResult(scene.controller->get_LinkCount() == kLinkCount, "the bridge lost links");
+    state.counters["links"] = static_cast<double>(scene.level.controller->get_LinkCount());
+    CheckResult(scene.level.controller->get_LinkCount() == kLinkCount, "the bridge lost links");
     ScriptRuntime::Ref<Brenvik::BridgeJoint> middle =
-        scene.controller->FindRealJointAt(QuarnEngine::Vector2{kLinkLength * kMiddleJoint, 0.0f});
+        scene.level.controller->FindRealJointAt(QuarnEngine::Vector2{kLinkLength * kMiddleJoint, 0.0f});
     CheckResult(!middle.IsNull(), "the bridge's middle joint is gone");
     CheckBridgeHangs(middle->CurrentModelPosition().y, middle->GetVelocity().get_magnitude());
 }
@@ -130,7 +110,7 @@ int main(int argc, char** argv)
         BridgeStepBench::Scene& scene = BridgeStepBench::GetScene();
         const int m = BridgeStepBench::kMiddleJoint;
         ScriptRuntime::Ref<Brenvik::BridgeJoint> middle =
-            scene.controller->FindRealJointAt(QuarnEngine::Vector2{BridgeStepBench::kLinkLength * m, 0.0f});
+            scene.level.controller->FindRealJointAt(QuarnEngine::Vector2{BridgeStepBench::kLinkLength * m, 0.0f});
         for (int round = 0; round < 3; ++round)
         {
             std::fprintf(stderr, "subject middle y %.4f speed %.5f; peer middle y %.4f speed %.5f\n",
@@ -148,9 +128,10 @@ int main(int argc, char** argv)
     if (argc == 2 && std::strcmp(argv[1], "--report-worlds") == 0)
     {
         BridgeStepBench::Scene& scene = BridgeStepBench::GetScene();
-        ReportWorld("subject", *scene.owner->get_World()->GetNative());
+        BridgeLevelScene::ReportLevel(scene.vehicleCount);
+        ReportWorld("subject", *scene.level.world->get_World()->GetNative());
         ReportWorld("peer", *scene.peer.world);
-        ReportMotion("subject", *scene.owner->get_World()->GetNative(), [&] { BridgeStepBench::SubjectStep(scene); }, 100);
+        ReportMotion("subject", *scene.level.world->get_World()->GetNative(), [&] { BridgeStepBench::SubjectStep(scene); }, 100);
         ReportMotion("peer", *scene.peer.world, [&] { BridgeStepBench::PeerStep(scene); }, 100);
         return 0;
     }

@@ -1,7 +1,8 @@
 #pragma once
 // What a b2World steps, for the step benchmarks' `--report-worlds`: bodies by type and how many are awake
 // (an awake body is solved in an island), those that may not sleep, fixtures by shape with their sensors,
-// skin radii and summed friction, joints by type, contacts and how many touch. Two worlds made alike print the
+// skin radii and summed friction, joints by type, contacts and how many touch, by the kinds of shape they
+// join. Two worlds made alike print the
 // same lines but for their state (bodies awake, contacts touching), which CheckWorldsAlike leaves out.
 #include "bench/CheckResult.h"
 
@@ -28,6 +29,9 @@ struct WorldCounts
     int jointCount = 0;
     int contacts = 0;
     int touching = 0;
+    // By the shapes they join, the lower shape type first (circle 0, edge 1, polygon 2, chain 3).
+    int contactKinds[4][4] = {};
+    int touchingKinds[4][4] = {};
 };
 
 inline WorldCounts CountWorld(b2World& world)
@@ -52,7 +56,14 @@ inline WorldCounts CountWorld(b2World& world)
     counts.jointCount = world.GetJointCount();
     counts.contacts = world.GetContactCount();
     for (b2Contact* contact = world.GetContactList(); contact != nullptr; contact = contact->GetNext())
-        counts.touching += contact->IsTouching() ? 1 : 0;
+    {
+        const int a = contact->GetFixtureA()->GetType();
+        const int b = contact->GetFixtureB()->GetType();
+        const bool touching = contact->IsTouching();
+        counts.touching += touching ? 1 : 0;
+        ++counts.contactKinds[std::min(a, b)][std::max(a, b)];
+        counts.touchingKinds[std::min(a, b)][std::max(a, b)] += touching ? 1 : 0;
+    }
     return counts;
 }
 
@@ -72,6 +83,17 @@ inline void ReportWorld(const char* name, b2World& world)
         "%s: joints %d (revolute %d, prismatic %d, distance %d, wheel %d, weld %d), contacts %d (%d touching)\n", name,
         c.jointCount, c.joints[e_revoluteJoint], c.joints[e_prismaticJoint], c.joints[e_distanceJoint],
         c.joints[e_wheelJoint], c.joints[e_weldJoint], c.contacts, c.touching);
+    std::fprintf(stderr,
+                 "%s: contacts circle-circle %d (%d touching), circle-polygon %d (%d), polygon-polygon %d (%d), "
+                 "with an edge or a chain %d (%d)\n",
+                 name, c.contactKinds[b2Shape::e_circle][b2Shape::e_circle],
+                 c.touchingKinds[b2Shape::e_circle][b2Shape::e_circle],
+                 c.contactKinds[b2Shape::e_circle][b2Shape::e_polygon],
+                 c.touchingKinds[b2Shape::e_circle][b2Shape::e_polygon],
+                 c.contactKinds[b2Shape::e_polygon][b2Shape::e_polygon],
+                 c.touchingKinds[b2Shape::e_polygon][b2Shape::e_polygon],
+                 c.contacts - c.contactKinds[0][0] - c.contactKinds[0][2] - c.contactKinds[2][2],
+                 c.touching - c.touchingKinds[0][0] - c.touchingKinds[0][2] - c.touchingKinds[2][2]);
 }
 
 // A benchmark's check, outside its timing, that its two sides step the same scene: the report's bodies by
