@@ -218,6 +218,78 @@ static void BM_DecodeBlocksWithLz4AndCopy(benchmark::State& state)
     Finish(state, total);
 }
 
+// What a copying read has to do with liblz4 alone, file by file in the given pieces (0: each file's
+// bytes into one buffer of the largest file): a block that lies whole inside a piece decoded straight
+// into the caller's buffer, any other decoded into a block buffer and its bytes copied out, each block
+// decoded once (the pieces that share it copy from the block buffer). The peer's reads and decodes with
+// the caller's bytes delivered, which BM_DecodeBlocksWithLz4 leaves in its own block buffer. Arguments:
+// the archive, the piece size.
+static void BM_DecodeBlocksIntoReadsWithLz4(benchmark::State& state)
+{
+    const Fixture& fixture = s_Fixtures[state.range(0)];
+    const uint64_t piece = uint64_t(state.range(1));
+    Buffer stored(kBlockSize * 2);
+    Buffer decoded(kBlockSize);
+    Buffer caller(piece != 0 ? piece : LargestNode(fixture));
+    uint64_t total = 0;
+    for (auto _ : state)
+    {
+        const int descriptor = open(fixture.archivePath.c_str(), O_RDONLY);
+        total = 0;
+        uint64_t position = fixture.layout.dataOffset;
+        size_t node = 0;
+        uint64_t nodeDone = 0; // bytes of the current node delivered
+        for (const auto& [storedSize, size] : fixture.blocks)
+        {
+            if (node >= fixture.nodes.size() ||
+                pread(descriptor, stored.data, storedSize, off_t(position)) != ssize_t(storedSize))
+                break;
+            position += storedSize;
+            const uint64_t callerOffset = piece != 0 ? nodeDone % piece : nodeDone;
+            const uint64_t room = piece != 0 ? piece - callerOffset : fixture.nodes[node].size - nodeDone;
+            const uint64_t leftInNode = fixture.nodes[node].size - nodeDone;
+            if (size <= room && size <= leftInNode)
+            {
+                // The block lies whole inside the piece: straight into the caller's buffer.
+                if (LZ4_decompress_safe(reinterpret_cast<const char*>(stored.data),
+                                        reinterpret_cast<char*>(caller.data + callerOffset), int(storedSize),
+                                        int(size)) != int(size))
+                    break;
+                nodeDone += size;
+                total += size;
+                if (nodeDone == fixture.nodes[node].size)
+                {
+                    ++node;
+                    nodeDone = 0;
+                }
+                continue;
+            }
+            if (LZ4_decompress_safe(reinterpret_cast<const char*>(stored.data), reinterpret_cast<char*>(decoded.data),
+                                    int(storedSize), int(size)) != int(size))
+                break;
+            for (uint64_t at = 0; at < size && node < fixture.nodes.size();)
+            {
+                const Node& current = fixture.nodes[node];
+                const uint64_t offset = piece != 0 ? nodeDone % piece : nodeDone;
+                const uint64_t space = piece != 0 ? piece - offset : current.size - nodeDone;
+                const uint64_t count = std::min({size - at, current.size - nodeDone, space});
+                memcpy(caller.data + offset, decoded.data + at, count);
+                at += count;
+                nodeDone += count;
+                total += count;
+                if (nodeDone == current.size)
+                {
+                    ++node;
+                    nodeDone = 0;
+                }
+            }
+        }
+        close(descriptor);
+        benchmark::DoNotOptimize(caller.data);
+    }
+    Finish(state, total);
+}
+
 // Every file opened through the archive file system and read with one read (piece 0) or in
 // pieces. Arguments: the archive, the piece size.
 static void BM_ReadFilesThroughArchiveFileSystem(benchmark::State& state)
@@ -278,6 +350,12 @@ static void BM_LendFilesThroughArchiveFileSystem(benchmark::State& state)
 
 BENCHMARK(BM_DecodeBlocksWithLz4)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeBlocksWithLz4AndCopy)
+    ->Args({0, 0})
+    ->Args({0, 64 << 10})
+    ->Args({1, 0})
+    ->Args({1, 64 << 10})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeBlocksIntoReadsWithLz4)
     ->Args({0, 0})
     ->Args({0, 64 << 10})
     ->Args({1, 0})
