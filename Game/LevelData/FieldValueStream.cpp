@@ -742,6 +742,53 @@ struct SubMeshRead
     Ref<System::Array<int32_t>> indices;
     int32_t topology = 0;
 };
+
+// A mesh's channels as read: every one of them the positions' length, or not.
+struct ChannelsRead
+{
+    Ref<System::Array<Vector3>> vertices;
+    Ref<System::Array<QuarnEngine::Color>> colors;
+    Ref<System::Array<Vector3>> normals;
+    Ref<System::Array<Vector4>> tangents;
+    Ref<System::Array<Vector2>> uvs[4];
+
+    bool AllOfOneLength() const
+    {
+        const int32_t n = vertices->Length();
+        bool same = n > 0 && colors->Length() == n && normals->Length() == n && tangents->Length() == n;
+        for (const Ref<System::Array<Vector2>>& uv : uvs)
+            same = same && uv->Length() == n;
+        return same;
+    }
+};
+
+// The channels set on a new mesh: all at once in one layout when they have one length (each setter
+// on its own lays the vertices out again and copies the channels already set), otherwise one by one,
+// which refuses the uneven ones as a mesh's setters do.
+void SetChannels(QuarnEngine::Mesh& mesh, const ChannelsRead& read)
+{
+    if (read.AllOfOneLength())
+    {
+        ScriptBindingRecords::MeshChannelArrays arrays{};
+        arrays.positions = &read.vertices->Data()->x;
+        arrays.floatColors = &read.colors->Data()->r;
+        for (int32_t set = 0; set < 4; ++set)
+            arrays.texCoords[set] = &read.uvs[set]->Data()->x;
+        arrays.normals = &read.normals->Data()->x;
+        arrays.tangents = &read.tangents->Data()->x;
+        arrays.vertexCount = read.vertices->Length();
+        mesh.SetChannelArrays(arrays);
+        return;
+    }
+    mesh.set_vertices(read.vertices);
+    mesh.set_colors(read.colors);
+    mesh.set_normals(read.normals);
+    mesh.set_tangents(read.tangents);
+    mesh.set_uv(read.uvs[0]);
+    mesh.set_uv2(read.uvs[1]);
+    mesh.set_uv3(read.uvs[2]);
+    mesh.set_uv4(read.uvs[3]);
+}
 } // namespace FieldValueStreamCpp
 
 void FieldValueStream::WriteMesh(Ref<QuarnEngine::Mesh> value)
@@ -795,12 +842,12 @@ Ref<QuarnEngine::Mesh> FieldValueStream::ReadMesh()
     if (!ReadBool())
         return nullptr;
     // The whole form is read first, so that bytes that do not read make no mesh.
-    Ref<System::Array<Vector3>> vertices = ReadArray<Vector3>(3);
-    Ref<System::Array<QuarnEngine::Color>> colors = ReadArray<QuarnEngine::Color>(4);
-    Ref<System::Array<Vector3>> normals = ReadArray<Vector3>(3);
-    Ref<System::Array<Vector4>> tangents = ReadArray<Vector4>(4);
-    Ref<System::Array<Vector2>> uvs[4];
-    for (Ref<System::Array<Vector2>>& uv : uvs)
+    FieldValueStreamCpp::ChannelsRead channels;
+    channels.vertices = ReadArray<Vector3>(3);
+    channels.colors = ReadArray<QuarnEngine::Color>(4);
+    channels.normals = ReadArray<Vector3>(3);
+    channels.tangents = ReadArray<Vector4>(4);
+    for (Ref<System::Array<Vector2>>& uv : channels.uvs)
         uv = ReadArray<Vector2>(2);
     // Each sub-mesh takes at least its index count and its topology.
     const int32_t subMeshCount = ReadCount(8);
@@ -811,14 +858,7 @@ Ref<QuarnEngine::Mesh> FieldValueStream::ReadMesh()
         subMesh.topology = ReadInt32();
     }
     Ref<QuarnEngine::Mesh> mesh = ScriptRuntime::New<QuarnEngine::Mesh>();
-    mesh->set_vertices(vertices);
-    mesh->set_colors(colors);
-    mesh->set_normals(normals);
-    mesh->set_tangents(tangents);
-    mesh->set_uv(uvs[0]);
-    mesh->set_uv2(uvs[1]);
-    mesh->set_uv3(uvs[2]);
-    mesh->set_uv4(uvs[3]);
+    FieldValueStreamCpp::SetChannels(*mesh, channels);
     mesh->set_subMeshCount(subMeshCount);
     for (int32_t i = 0; i < subMeshCount; ++i)
         mesh->SetIndices(subMeshes[static_cast<size_t>(i)].indices,

@@ -224,6 +224,7 @@ void SetChannelArraysImpl(ScriptingObjectPtr self, const ScriptBindingRecords::M
     MeshChannelArrays native;
     native.positions = reinterpret_cast<const Vector3f*>(arrays->positions);
     native.colors = reinterpret_cast<const ColorRGBA32*>(arrays->colors);
+    native.floatColors = reinterpret_cast<const ColorRGBAf*>(arrays->floatColors);
     for (int32_t set = 0; set < MeshChannelArrays::kTexCoordSets; ++set)
         native.texCoords[set] = arrays->texCoords[set];
     native.normals = reinterpret_cast<const Vector3f*>(arrays->normals);

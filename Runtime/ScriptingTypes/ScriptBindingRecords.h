@@ -80,12 +80,14 @@ struct TouchScreenKeyboardArguments
 static_assert(sizeof(TouchScreenKeyboardArguments) == 24, "scripts hand the keyboard's settings over whole");
 // A geometry builder's channels handed to a mesh whole (the script VertexHelper's lists, the natives'
 // MeshChannelArrays): element arrays of vertexCount vertices each (positions and normals three floats
-// a vertex, tangents four, colours four bytes, each texture coordinate set two floats), then the
-// triangle list.
+// a vertex, tangents four, colours four bytes or four floats, each texture coordinate set two floats),
+// then the triangle list.
 struct MeshChannelArrays
 {
     const float* positions;
+    // One of the two: colours as bytes or as floats.
     const uint8_t* colors;
+    const float* floatColors;
     const float* texCoords[4];
     const float* normals;
     const float* tangents;

@@ -99,12 +99,15 @@ struct MeshVertexStreams
 };
 
 // A geometry builder's channels of one vertex count as plain arrays (texture coordinates two floats a
-// vertex, colours as bytes, stored as four floats) and its triangle list, for Mesh::SetChannelArrays.
+// vertex, colours as bytes or as floats, stored as four floats) and its triangle list, for
+// Mesh::SetChannelArrays.
 struct MeshChannelArrays
 {
     static constexpr int32_t kTexCoordSets = 4;
     const Vector3f* positions = nullptr;
+    // One of the two: colours as bytes (converted) or as floats (stored as they are).
     const ColorRGBA32* colors = nullptr;
+    const ColorRGBAf* floatColors = nullptr;
     const float* texCoords[kTexCoordSets] = {};
     const Vector3f* normals = nullptr;
     const Vector4f* tangents = nullptr;

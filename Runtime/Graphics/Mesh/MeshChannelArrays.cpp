@@ -47,7 +47,8 @@ void Mesh::SetChannelArrays(const MeshChannelArrays& arrays)
 {
     using namespace MeshChannelArraysCpp;
     const uint32_t n = arrays.vertexCount;
-    QUARN_FAIL_RETURN_VOID_IF(n == 0 || arrays.positions == nullptr || arrays.colors == nullptr ||
+    QUARN_FAIL_RETURN_VOID_IF(n == 0 || arrays.positions == nullptr ||
+                                  (arrays.colors == nullptr) == (arrays.floatColors == nullptr) ||
                                   arrays.normals == nullptr || arrays.tangents == nullptr,
                               kChannelArrayMissing, GetInstanceID());
     for (const float* uvs : arrays.texCoords)
@@ -82,6 +83,7 @@ void Mesh::SetChannelArrays(const MeshChannelArrays& arrays)
     const Vector3f* normals = arrays.normals;
     const Vector4f* tangents = arrays.tangents;
     const ColorRGBA32* colors = arrays.colors;
+    const ColorRGBAf* floatColors = arrays.floatColors;
     const float* texCoords0 = arrays.texCoords[0];
     const float* texCoords1 = arrays.texCoords[1];
     const float* texCoords2 = arrays.texCoords[2];
@@ -95,9 +97,14 @@ void Mesh::SetChannelArrays(const MeshChannelArrays& arrays)
         std::memcpy(position.at + i * position.stride, &p, sizeof(Vector3f));
         std::memcpy(normal.at + i * normal.stride, &normals[i], sizeof(Vector3f));
         std::memcpy(tangent.at + i * tangent.stride, &tangents[i], sizeof(Vector4f));
-        const ColorRGBA32 c = colors[i];
-        const float converted[4] = {units[c.r], units[c.g], units[c.b], units[c.a]};
-        std::memcpy(color.at + i * color.stride, converted, sizeof(converted));
+        if (floatColors != nullptr)
+            std::memcpy(color.at + i * color.stride, &floatColors[i], sizeof(ColorRGBAf));
+        else
+        {
+            const ColorRGBA32 c = colors[i];
+            const float converted[4] = {units[c.r], units[c.g], units[c.b], units[c.a]};
+            std::memcpy(color.at + i * color.stride, converted, sizeof(converted));
+        }
         std::memcpy(uv0.at + i * uv0.stride, texCoords0 + 2 * i, 2 * sizeof(float));
         std::memcpy(uv1.at + i * uv1.stride, texCoords1 + 2 * i, 2 * sizeof(float));
         std::memcpy(uv2.at + i * uv2.stride, texCoords2 + 2 * i, 2 * sizeof(float));

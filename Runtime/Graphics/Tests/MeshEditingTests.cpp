@@ -597,14 +597,15 @@ TEST_F(MeshEditingTest, WritersCopyAJobsBlockSetTheirDirtyBitsAndTellTheUsers)
 // A geometry builder's whole hand-over leaves what clearing the mesh, the separate channel setters, the
 // triangles without bounds and the recalculated bounds leave: the same layout and bytes, indices,
 // sub-mesh (its box from the triangles' vertices only) and bounds, from every starting mesh, and a
-// refused index list refused the same way; a shared block stays its other owner's.
+// refused index list refused the same way; a shared block stays its other owner's. Colours given as
+// floats (no byte's value) are stored as the float setter stores them.
 TEST_F(MeshEditingTest, ChannelArraysLeaveWhatTheSeparateSettersLeave)
 {
     constexpr uint32_t kVertices = 9;
     std::vector<Vector3f> positions, normals;
     std::vector<Vector4f> tangents;
     std::vector<ColorRGBA32> colors;
-    std::vector<ColorRGBAf> floatColors;
+    std::vector<ColorRGBAf> floatColors, ownFloatColors;
     std::vector<float> texCoords[4];
     for (uint32_t i = 0; i < kVertices; ++i)
     {
@@ -615,6 +616,7 @@ TEST_F(MeshEditingTest, ChannelArraysLeaveWhatTheSeparateSettersLeave)
         colors.push_back(ColorRGBA32(static_cast<uint8_t>(29 * i), static_cast<uint8_t>(255 - i), 3, 128));
         const ColorRGBA32& c = colors.back();
         floatColors.push_back(ColorRGBAf(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f));
+        ownFloatColors.push_back(ColorRGBAf(0.1f * f, 1.0f / (f + 3.0f), -0.5f, 2.0f));
         for (int32_t set = 0; set < 4; ++set)
         {
             texCoords[set].push_back(f + static_cast<float>(set));
@@ -656,8 +658,10 @@ TEST_F(MeshEditingTest, ChannelArraysLeaveWhatTheSeparateSettersLeave)
     };
     for (const Case& c : cases)
         for (const bool shared : {false, true})
+        for (const bool byteColors : {true, false})
         {
-            SCOPED_TRACE(testing::Message() << c.start << (shared ? ", shared" : ""));
+            SCOPED_TRACE(testing::Message() << c.start << (shared ? ", shared" : "")
+                                            << (byteColors ? ", byte colours" : ", float colours"));
             Mesh& separate = MakeLoose<Mesh>();
             Mesh& whole = MakeLoose<Mesh>();
             c.make(separate);
@@ -668,7 +672,7 @@ TEST_F(MeshEditingTest, ChannelArraysLeaveWhatTheSeparateSettersLeave)
             LogCapture separateLog;
             separate.Clear(true);
             separate.SetVertices(positions.data(), kVertices);
-            separate.SetColors(floatColors.data(), kVertices);
+            separate.SetColors(byteColors ? floatColors.data() : ownFloatColors.data(), kVertices);
             for (int32_t set = 0; set < 4; ++set)
                 separate.SetUv(set, texCoords[set].data(), 2, kVertices);
             separate.SetNormals(normals.data(), kVertices);
@@ -680,7 +684,8 @@ TEST_F(MeshEditingTest, ChannelArraysLeaveWhatTheSeparateSettersLeave)
 
             MeshChannelArrays arrays;
             arrays.positions = positions.data();
-            arrays.colors = colors.data();
+            arrays.colors = byteColors ? colors.data() : nullptr;
+            arrays.floatColors = byteColors ? nullptr : ownFloatColors.data();
             for (int32_t set = 0; set < 4; ++set)
                 arrays.texCoords[set] = texCoords[set].data();
             arrays.normals = normals.data();
