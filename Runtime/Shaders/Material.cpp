@@ -108,6 +108,8 @@ template <class TransferFunction> void Material::Transfer(TransferFunction& tran
 {
     Super::Transfer(transfer);
     transfer.SetVersion(kVersion);
+    // Reading replaces the saved tables, writing may add to them.
+    DropSetPlaces();
     if constexpr (TransferFunction::IsRemapping())
     {
         transfer.Transfer(m_Shader, "m_Shader");
@@ -206,6 +208,7 @@ Material* Material::GetInstantiatedMaterial(Material* source, int32_t rendererIn
     if (instance == nullptr)
         return nullptr;
     instance->m_OwnerRendererID = rendererInstanceID;
+    instance->DropSetPlaces();
     if (source->m_SharedData != nullptr)
     {
         instance->m_SharedData->Release();
@@ -328,6 +331,7 @@ void Material::Reset()
     m_SharedData->properties.Clear(false);
     m_SharedData->flags &= ~SharedMaterialData::kBuilt;
     m_SavedProperties.Clear();
+    DropSetPlaces();
     m_SharedData->shader = shader;
     m_Shader = shader;
     m_EnableInstancingVariants = false;
@@ -355,6 +359,7 @@ void Material::AwakeFromLoad(AwakeFromLoadMode mode)
 
 void Material::PreDestroyCleanup()
 {
+    DropSetPlaces();
     if (m_SharedData != nullptr)
     {
         m_SharedData->Release();
@@ -365,6 +370,7 @@ void Material::PreDestroyCleanup()
 
 void Material::BuildProperties()
 {
+    DropSetPlaces();
     EnsureSharedData();
     Shader* shader = GetShaderOrErrorShader();
     UnshareData();
@@ -545,13 +551,88 @@ float Material::GetFloat(int32_t propertyID) const
     return m_SharedData->properties.GetFloat(index);
 }
 
-void Material::SetFloat(int32_t propertyID, float value)
+void Material::KeepSetPlaces(int32_t propertyID)
 {
+    // Kept only where PropertiesToWrite would write the sheet as it is.
+    const ResolvedShader& resolved = m_ResolvedShader;
+    if (propertyID < 0 || !resolved.kept ||
+        resolved.shaderID != m_Shader.GetInstanceID() || resolved.errorShaderID != Shader::GetDefaultShaderInstanceID() ||
+        resolved.unregisterCount != GetUnregisterCount() || m_SharedData == nullptr || !m_SharedData->IsBuilt() ||
+        m_SharedData->shader != resolved.shader || m_SharedData->GetRefCount() != 1)
+        return;
+    if (m_SetPlacesStamp != SetPlacesStamp())
+    {
+        m_SetPlaces.clear();
+        m_SetPlacesStamp = SetPlacesStamp();
+    }
+    const ShaderLabShader* form =
+        m_SharedData->shader != nullptr ? m_SharedData->shader->GetShaderLabShader() : nullptr;
+    SetPlaces& places = SetPlacesSlot(propertyID);
+    const ShaderPropertySheet& sheet = m_SharedData->properties;
+    places = SetPlaces();
+    places.propertyID = propertyID;
+    if (const int32_t index = sheet.FindPropertyIndex(propertyID, ShaderPropertyKind::Float); index >= 0)
+    {
+        places.floatOffset = static_cast<int32_t>(sheet.GetDescriptor(index) & ShaderPropertySheet::kOffsetMask);
+        places.flags &= ~kNoFloat;
+        if ((sheet.GetDescriptor(index) & ShaderPropertySheet::kColorFlag) != 0)
+            places.flags |= kFloatIsColor;
+    }
+    if (const int32_t index = sheet.FindPropertyIndex(propertyID, ShaderPropertyKind::Vector); index >= 0)
+    {
+        places.vectorOffset = static_cast<int32_t>(sheet.GetDescriptor(index) & ShaderPropertySheet::kOffsetMask);
+        places.flags &= ~kNoVector;
+        if ((sheet.GetDescriptor(index) & ShaderPropertySheet::kColorFlag) != 0)
+            places.flags |= kVectorIsColor;
+    }
+    auto savedFloat = m_SavedProperties.m_Floats.find(propertyID);
+    places.savedFloat = savedFloat != m_SavedProperties.m_Floats.end() ? &savedFloat->second : &m_UnsavedSink.r;
+    auto savedColor = m_SavedProperties.m_Colors.find(propertyID);
+    places.savedColor = savedColor != m_SavedProperties.m_Colors.end() ? &savedColor->second : &m_UnsavedSink;
+    if (form != nullptr)
+    {
+        const dynamic_array<int32_t>& ids = form->m_StatePropertyIds;
+        if (std::find(ids.begin(), ids.end(), propertyID) != ids.end())
+            places.flags |= kStateProperty;
+    }
+}
+
+Material::SetPlaces& Material::SetPlacesSlot(int32_t propertyID)
+{
+    const uint32_t id = static_cast<uint32_t>(propertyID);
+    if (m_SetPlaces.empty())
+        m_SetPlaces.resize_initialized(kFirstSetPlaces, SetPlaces());
+    while (m_SetPlaces.size() < kMaxSetPlaces)
+    {
+        const SetPlaces& held = m_SetPlaces[id & (m_SetPlaces.size() - 1)];
+        if (held.propertyID < 0 || held.propertyID == propertyID)
+            break;
+        dynamic_array<SetPlaces> grown(kMemMaterial);
+        grown.resize_initialized(m_SetPlaces.size() * 2, SetPlaces());
+        for (const SetPlaces& kept : m_SetPlaces)
+            if (kept.propertyID >= 0)
+                grown[static_cast<uint32_t>(kept.propertyID) & (grown.size() - 1)] = kept;
+        m_SetPlaces.swap(grown);
+    }
+    return m_SetPlaces[id & (m_SetPlaces.size() - 1)];
+}
+
+void Material::StoreFloat(int32_t propertyID, float value)
+{
+    if (const SetPlaces* places = FindSetPlaces(propertyID); places != nullptr && places->floatOffset >= 0)
+    {
+        m_SharedData->properties.SetFloatAt(places->floatOffset, (places->flags & kFloatIsColor) != 0, value);
+        *places->savedFloat = value;
+        if ((places->flags & kStateProperty) != 0)
+            m_SharedData->flags |= SharedMaterialData::kStateDirty;
+        return;
+    }
     auto saved = m_SavedProperties.m_Floats.find(propertyID);
     if (saved != m_SavedProperties.m_Floats.end())
         saved->second = value;
     PropertiesToWrite().SetFloat(propertyID, 0, value);
     PropertyChanged(propertyID);
+    KeepSetPlaces(propertyID);
 }
 
 void Material::SetComputeBuffer(int32_t propertyID, uint32_t handle)
@@ -568,11 +649,6 @@ ColorRGBAf Material::GetColor(int32_t propertyID)
     return ColorRGBAf(v.x, v.y, v.z, v.w);
 }
 
-void Material::SetColor(int32_t propertyID, const ColorRGBAf& color)
-{
-    SetVectorComponents(propertyID, color.r, color.g, color.b, color.a);
-}
-
 Vector4f Material::GetVector(int32_t propertyID)
 {
     const ShaderPropertySheet& sheet = GetProperties();
@@ -585,18 +661,23 @@ Vector4f Material::GetVector(int32_t propertyID)
     return sheet.GetVector(index);
 }
 
-void Material::SetVector(int32_t propertyID, const Vector4f& value)
+void Material::StoreVector(int32_t propertyID, float x, float y, float z, float w)
 {
-    SetVectorComponents(propertyID, value.x, value.y, value.z, value.w);
-}
-
-void Material::SetVectorComponents(int32_t propertyID, float x, float y, float z, float w)
-{
+    if (const SetPlaces* places = FindSetPlaces(propertyID); places != nullptr && places->vectorOffset >= 0)
+    {
+        m_SharedData->properties.SetVectorAt(places->vectorOffset, (places->flags & kVectorIsColor) != 0,
+                                             Vector4f(x, y, z, w));
+        *places->savedColor = ColorRGBAf(x, y, z, w);
+        if ((places->flags & kStateProperty) != 0)
+            m_SharedData->flags |= SharedMaterialData::kStateDirty;
+        return;
+    }
     auto saved = m_SavedProperties.m_Colors.find(propertyID);
     if (saved != m_SavedProperties.m_Colors.end())
         saved->second = ColorRGBAf(x, y, z, w);
     PropertiesToWrite().SetVector(propertyID, Vector4f(x, y, z, w), 0);
     PropertyChanged(propertyID);
+    KeepSetPlaces(propertyID);
 }
 
 void Material::SetMatrix(int32_t propertyID, const Matrix4x4f& value)
@@ -694,6 +775,7 @@ void Material::CopySettingsFrom(const Material& other)
 
 void Material::CopyPropertiesFrom(const Material& other)
 {
+    DropSetPlaces();
     if (&other != this)
         m_SavedProperties = other.m_SavedProperties;
     UnshareData();

@@ -8,11 +8,13 @@
 // all. A material made as a renderer's own copy records that renderer's instance ID, so the renderer hands the same
 // copy out again. Threads: main thread; jobs only read a snapshot they hold a reference to.
 #include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Math/Vector4f.h"
 #include "Runtime/Shaders/QuarnPropertySheet.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Utilities/SharedObject.h"
@@ -110,6 +112,8 @@ public:
     // True when the live sheet holds a float of the id.
     bool HasFloat(int32_t propertyID) const;
     float GetFloat(int32_t propertyID) const;
+    // SetFloat, SetColor and SetVector: inline for the usual case, a plain value at a place kept
+    // for the id (scripts set values by the thousand a frame).
     void SetFloat(int32_t propertyID, float value);
     // A compute buffer's device handle (0: none) for the passes that read the buffer; not saved.
     void SetComputeBuffer(int32_t propertyID, uint32_t handle);
@@ -128,7 +132,12 @@ public:
     void CopyPropertiesFrom(const Material& other);
     void CopySettingsFrom(const Material& other);
     const QuarnPropertySheet& GetSavedProperties() const { return m_SavedProperties; }
-    QuarnPropertySheet& GetSavedPropertiesForWrite() { return m_SavedProperties; }
+    // The setters keep pointers into the tables, dropped here: edit them before the next setter call.
+    QuarnPropertySheet& GetSavedPropertiesForWrite()
+    {
+        DropSetPlaces();
+        return m_SavedProperties;
+    }
 
     // --- keywords and tags ---
     const core::string& GetShaderKeywords() const { return m_ShaderKeywords; }
@@ -180,6 +189,64 @@ private:
     // one component at a time leaves four small stores, which a 16-byte load cannot take its bytes
     // from (the load waits for them to reach the cache).
     void SetVectorComponents(int32_t propertyID, float x, float y, float z, float w);
+    // The setters' other cases: a colour or a render state's property at a kept place, else the
+    // full way (the saved entry found, the sheet built or copied first when needed), keeping the
+    // id's places after.
+    void StoreFloat(int32_t propertyID, float value);
+    void StoreVector(int32_t propertyID, float x, float y, float z, float w);
+
+    // Where SetFloat, SetColor and SetVector store an id's value: the live sheet's value offsets and
+    // the saved tables' entries (a map node stays put until it is erased). Found at the id's first
+    // set, by plain property id, so the id's next sets store without a find in either. The places
+    // hold for one layout of the sheet and one shape of the tables: every re-layout (build, copy,
+    // load, reset) and every chance to edit the tables drops them. They were found while the sheet
+    // was built for the shader GetShaderOrErrorShader kept, which holds until an object is
+    // unregistered or a shader form or the error shader changes (the two counts they keep).
+    enum SetPlaceFlags : uint8_t
+    {
+        kFloatIsColor = 1u << 0,
+        kVectorIsColor = 1u << 1,
+        kStateProperty = 1u << 2, // a render state reads it: a set marks the state keys for work
+        kNoFloat = 1u << 3,       // the sheet holds no float of the id
+        kNoVector = 1u << 4,
+        // The cases an inline set leaves to StoreFloat and StoreVector.
+        kFloatNotPlain = kFloatIsColor | kStateProperty | kNoFloat,
+        kVectorNotPlain = kVectorIsColor | kStateProperty | kNoVector,
+    };
+    // An id without a saved entry points at m_UnsavedSink: the inline set stores without a test.
+    struct SetPlaces
+    {
+        float* savedFloat = nullptr;
+        ColorRGBAf* savedColor = nullptr;
+        int32_t propertyID = -1; // whose places these are; -1 for none
+        int32_t floatOffset = -1;
+        int32_t vectorOffset = -1;
+        uint8_t flags = kNoFloat | kNoVector;
+    };
+    // The places are kept direct-mapped by id (ids are handed out in order, so a material's ids
+    // seldom meet): a few entries for the few ids most materials are set, not one per id of the
+    // whole name table (a table by id cost every material with a set kilobytes, and the pass
+    // applications their cache). A slot taken by another id doubles the table up to this size;
+    // beyond it the later id takes the slot.
+    static constexpr size_t kFirstSetPlaces = 4;
+    static constexpr size_t kMaxSetPlaces = 1024;
+    // Both counts only grow, so their sum stays only while each does.
+    static uint64_t SetPlacesStamp() { return GetUnregisterCount() + Shader::GetFormGeneration(); }
+    // The id's kept places when the sheet the setters write is the built, unshared one they were
+    // found in; else null, and the call goes the full way.
+    const SetPlaces* FindSetPlaces(int32_t propertyID) const
+    {
+        const size_t count = m_SetPlaces.size();
+        if (count == 0 || m_SetPlacesStamp != SetPlacesStamp() || m_SharedData->GetRefCount() != 1)
+            return nullptr;
+        const SetPlaces* places = m_SetPlaces.data() + (static_cast<uint32_t>(propertyID) & (count - 1));
+        return places->propertyID == propertyID ? places : nullptr;
+    }
+    // After a full-way set of a float or vector id: its places in the sheet and the tables.
+    void KeepSetPlaces(int32_t propertyID);
+    // The slot for the id, the table doubled first while another id holds it and it may grow.
+    SetPlaces& SetPlacesSlot(int32_t propertyID);
+    void DropSetPlaces() { m_SetPlaces.clear(); }
     void UpdateStateKeys();
     // The material's keywords with the instancing keyword the shadow-caster pass would draw with.
     ShaderKeywordSet ProgramKeyKeywords(const ShaderPass& caster) const;
@@ -214,4 +281,45 @@ private:
         bool kept = false;
     };
     mutable ResolvedShader m_ResolvedShader;
+    // After the fields every pass application reads, so these stay off their cache lines.
+    // Size zero or a power of two.
+    dynamic_array<SetPlaces> m_SetPlaces{kMemMaterial};
+    // The SetPlacesStamp the places hold for.
+    uint64_t m_SetPlacesStamp = 0;
+    // Written, never read.
+    ColorRGBAf m_UnsavedSink;
 };
+
+inline void Material::SetFloat(int32_t propertyID, float value)
+{
+    const SetPlaces* places = FindSetPlaces(propertyID);
+    if (places != nullptr && (places->flags & kFloatNotPlain) == 0)
+    {
+        m_SharedData->properties.SetFloatAt(places->floatOffset, false, value);
+        *places->savedFloat = value;
+        return;
+    }
+    StoreFloat(propertyID, value);
+}
+
+inline void Material::SetVectorComponents(int32_t propertyID, float x, float y, float z, float w)
+{
+    const SetPlaces* places = FindSetPlaces(propertyID);
+    if (places != nullptr && (places->flags & kVectorNotPlain) == 0)
+    {
+        m_SharedData->properties.SetVectorAt(places->vectorOffset, false, Vector4f(x, y, z, w));
+        *places->savedColor = ColorRGBAf(x, y, z, w);
+        return;
+    }
+    StoreVector(propertyID, x, y, z, w);
+}
+
+inline void Material::SetColor(int32_t propertyID, const ColorRGBAf& color)
+{
+    SetVectorComponents(propertyID, color.r, color.g, color.b, color.a);
+}
+
+inline void Material::SetVector(int32_t propertyID, const Vector4f& value)
+{
+    SetVectorComponents(propertyID, value.x, value.y, value.z, value.w);
+}

@@ -134,6 +134,7 @@ void Shader::DeleteRuntimeForm()
     if (m_RuntimeShader != nullptr && m_RuntimeShader != ShaderCpp::s_SharedDefaultForm)
         QUARN_DELETE(m_RuntimeShader, kMemShader);
     m_RuntimeShader = nullptr;
+    ++s_FormGeneration;
 }
 
 void Shader::PreDestroyCleanup()
@@ -141,7 +142,10 @@ void Shader::PreDestroyCleanup()
     // Here, on the main thread, not in the destructor: a destroyed object is deleted on the batch-delete
     // thread while the main thread reads these IDs.
     if (ShaderCpp::s_DefaultShaderID == GetInstanceID())
+    {
         ShaderCpp::s_DefaultShaderID = 0;
+        ++s_FormGeneration;
+    }
     if (ShaderCpp::s_ClearShaderID == GetInstanceID())
         ShaderCpp::s_ClearShaderID = 0;
     ShaderScriptBindings::ForgetImmediatePassOfShader(GetInstanceID());
@@ -170,6 +174,7 @@ void Shader::ClearDefaultForm()
     m_ShadowCasterPass = nullptr;
     m_ShadowCasterPassIndex = 0;
     m_NeedsParsing = true;
+    ++s_FormGeneration;
 }
 
 void Shader::ParseIfNeeded()
@@ -209,6 +214,7 @@ void Shader::Parse()
         form = s_SharedDefaultForm;
     }
     m_RuntimeShader = form;
+    ++s_FormGeneration;
     if (form != s_SharedDefaultForm)
         BuildMaterialBufferLayout();
 }
@@ -231,6 +237,7 @@ void Shader::PostLoad()
     }
     m_RuntimeShader->PostLoadSetup(this);
     m_ShadowCasterPass = m_RuntimeShader->FindShadowCasterPass(m_ShadowCasterPassIndex);
+    ++s_FormGeneration;
 }
 
 bool Shader::IsSupported() const
@@ -299,8 +306,11 @@ Shader* Shader::GetDefaultShader()
     if (s_LookingUpDefault)
         return nullptr;
     s_LookingUpDefault = true;
+    const int32_t previousID = s_DefaultShaderID;
     Shader* shader = LookUp(kErrorShaderName, s_DefaultShaderID);
     s_LookingUpDefault = false;
+    if (s_DefaultShaderID != previousID)
+        ++s_FormGeneration;
     if (shader != nullptr && s_SharedDefaultForm == nullptr)
         s_SharedDefaultForm = shader->m_RuntimeShader;
     return shader;
@@ -341,6 +351,7 @@ void Shader::CleanupDefaultShaders()
         QUARN_DELETE(s_SharedDefaultForm, kMemShader);
     s_SharedDefaultForm = nullptr;
     s_DefaultShaderID = 0;
+    ++s_FormGeneration;
     s_ClearShaderID = 0;
     s_GlobalMaximumLODSet = false;
 }

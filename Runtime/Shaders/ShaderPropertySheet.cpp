@@ -283,6 +283,18 @@ void ShaderPropertySheet::AddOrSetFloat(int32_t name, uint32_t flags, float valu
     std::memcpy(ValueAt(index), &value, sizeof(value));
 }
 
+void ShaderPropertySheet::SetColorFloatAt(int32_t offset, float value)
+{
+    const float stored = IsLinear() ? GammaToLinearSpace(value) : value;
+    std::memcpy(m_Values.data() + offset, &stored, sizeof(stored));
+}
+
+void ShaderPropertySheet::SetColorVectorAt(int32_t offset, const Vector4f& value)
+{
+    const Vector4f stored = IsLinear() ? ToLinear(value) : value;
+    std::memcpy(m_Values.data() + offset, &stored, sizeof(stored));
+}
+
 float ShaderPropertySheet::GetFloat(int32_t index) const
 {
     float value;

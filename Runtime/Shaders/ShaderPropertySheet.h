@@ -168,6 +168,23 @@ public:
             AddOrSetVector(name, value, flags);
     }
     Vector4f GetVector(int32_t index) const;
+    // Stores at a value offset FindPropertyOffset gave for a float or a vector of this sheet, a
+    // colour (`color`: its descriptor's kColorFlag) converted as SetFloat and SetVector convert it:
+    // a writer that keeps the offset of the properties it writes sets without a find.
+    void SetFloatAt(int32_t offset, bool color, float value)
+    {
+        if (color)
+            SetColorFloatAt(offset, value);
+        else
+            std::memcpy(m_Values.data() + offset, &value, sizeof(value));
+    }
+    void SetVectorAt(int32_t offset, bool color, const Vector4f& value)
+    {
+        if (color)
+            SetColorVectorAt(offset, value);
+        else
+            std::memcpy(m_Values.data() + offset, &value, sizeof(value));
+    }
     void SetVectorComponent(int32_t name, int32_t component, const Vector4f& baseVector, uint32_t flags, float value);
     void SetMatrix(int32_t name, const Matrix4x4f& value, uint32_t flags);
     // Kinds Float, Vector and Matrix; a null source clears. The index, or -1 for count 0.
@@ -317,6 +334,8 @@ private:
     // colour converted to linear space when the project is.
     void AddOrSetFloat(int32_t name, uint32_t flags, float value);
     void AddOrSetVector(int32_t name, const Vector4f& value, uint32_t flags);
+    void SetColorFloatAt(int32_t offset, float value);
+    void SetColorVectorAt(int32_t offset, const Vector4f& value);
     // The companion vector's index relative to the vector range, creating it when missing.
     int32_t GetOrAddCompanion(int32_t textureName, int32_t& companionName, const char* suffix, int32_t& stored);
     void WriteCompanion(int32_t relativeIndex, const Vector4f& value);

@@ -220,9 +220,15 @@ void RibbonMesh::ApplyToMesh(Ref<QuarnEngine::Mesh> target, Ref<Vector3List> ver
 {
     const int32_t perQuad = doubleSided ? 2 * kIndicesPerFace : kIndicesPerFace;
     const int32_t total = quadCount * perQuad;
-    Ref<System::Array<Vector3>> outVertices = System::Array<Vector3>::New(total);
-    Ref<System::Array<Vector2>> outUvs = System::Array<Vector2>::New(total);
-    Ref<System::Array<int32_t>> indices = System::Array<int32_t>::New(total);
+    if (!m_BuiltVertices || m_BuiltVertices->Length() != total)
+    {
+        m_BuiltVertices = System::Array<Vector3>::New(total);
+        m_BuiltUvs = System::Array<Vector2>::New(total);
+        m_BuiltIndices = System::Array<int32_t>::New(total);
+    }
+    Ref<System::Array<Vector3>> outVertices = m_BuiltVertices;
+    Ref<System::Array<Vector2>> outUvs = m_BuiltUvs;
+    Ref<System::Array<int32_t>> indices = m_BuiltIndices;
     const int32_t vertexStride = cornerStyle == RibbonCornerStyle::Separate ? 4 : 2;
     int32_t out = 0;
     auto corner = [&](int32_t vertex, int32_t uv)

@@ -73,6 +73,13 @@ public:
 
 private:
     bool SettingsValid() const;
+
+    // The last build's arrays handed to the mesh (which copies them), refilled by the next build of
+    // the same length: a route preview rebuilds at every hover change, and fresh arrays of this size
+    // cost each build their zeroed pages.
+    SCRIPT_HIDDEN Ref<System::Array<QuarnEngine::Vector3>> m_BuiltVertices;
+    SCRIPT_HIDDEN Ref<System::Array<QuarnEngine::Vector2>> m_BuiltUvs;
+    SCRIPT_HIDDEN Ref<System::Array<int32_t>> m_BuiltIndices;
 };
 } // namespace OstrevanPlugins
 

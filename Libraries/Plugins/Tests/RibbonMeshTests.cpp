@@ -271,6 +271,36 @@ TEST_F(RibbonMeshTest, PointCallsRebuildAndReuseTheMesh)
     EXPECT_TRUE(ribbon->mesh == first);
 }
 
+// A build refills the arrays of the last build of the same length: each build's mesh must show its
+// own points, whether the length stayed or changed.
+TEST_F(RibbonMeshTest, RebuildsOfTheSameAndAnotherLengthEachShowTheirOwnPoints)
+{
+    Ref<RibbonMesh> ribbon = Ribbon({{0, 0, 0}, {0, 0, 1}});
+    ribbon->BuildMesh();
+    ASSERT_EQ(ribbon->mesh->get_vertexCount(), 12);
+    const Vector3 firstCorner = (*ribbon->mesh->get_vertices())[0];
+    const struct
+    {
+        const char* name;
+        std::vector<Vector3> path;
+        int32_t vertices;
+        float shiftX;
+    } cases[] = {{"the same length, moved", {{2, 0, 0}, {2, 0, 1}}, 12, 2.0f},
+                 {"a longer path", {{3, 0, 0}, {3, 0, 1}, {3, 0, 2}}, 24, 3.0f},
+                 {"the first length again", {{-1, 0, 0}, {-1, 0, 1}}, 12, -1.0f}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ribbon->points->Clear();
+        for (const Vector3& p : c.path)
+            ribbon->points->Add(p);
+        ribbon->BuildMesh();
+        ASSERT_EQ(ribbon->mesh->get_vertexCount(), c.vertices);
+        EXPECT_TRUE(Near((*ribbon->mesh->get_vertices())[0],
+                         Vector3{firstCorner.x + c.shiftX, firstCorner.y, firstCorner.z}));
+    }
+}
+
 TEST_F(RibbonMeshTest, ChildrenGiveThePointsInChildOrder)
 {
     Ref<RibbonMesh> ribbon = Ribbon({});

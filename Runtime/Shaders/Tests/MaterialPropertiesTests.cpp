@@ -16,6 +16,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -437,4 +439,145 @@ TEST_F(MaterialPropertiesTest, TheDefaultShadersIDIsForgottenBeforeItsDeletion)
     ASSERT_EQ(Shader::GetDefaultShaderInstanceID(), error.GetInstanceID());
     error.PreDestroyCleanup();
     EXPECT_EQ(Shader::GetDefaultShaderInstanceID(), 0);
+}
+
+// The setters keep where an id's value lives in the live sheet and the saved tables after its first
+// set; every later set must still reach both, and never a snapshot a draw holds.
+TEST_F(MaterialPropertiesTest, RepeatedSetsReachTheSheetAndSavedTablesButNotASnapshotADrawHolds)
+{
+    Material& material = MakeMaterial(LoadShader("Test/MaterialRepeated"));
+    const int32_t undeclared = FastPropertyName::ToID("_MaterialRepeatedUndeclared");
+    const struct
+    {
+        const char* name;
+        int32_t id;
+        bool isColor;
+        bool saved;
+    } cases[] = {{"a declared float", gloss, false, true},
+                 {"a declared colour", color, true, true},
+                 {"an undeclared float", undeclared, false, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const auto set = [&](float v) {
+            if (c.isColor)
+                material.SetColor(c.id, ColorRGBAf(v, 0.5f, 0.25f, 1.0f));
+            else
+                material.SetFloat(c.id, v);
+        };
+        const auto sheetValue = [&](const ShaderPropertySheet& sheet) {
+            return c.isColor ? sheet.GetVector(sheet.FindPropertyIndex(c.id, ShaderPropertyKind::Vector)).x
+                             : sheet.GetFloat(sheet.FindPropertyIndex(c.id, ShaderPropertyKind::Float));
+        };
+        const auto savedValue = [&] {
+            const QuarnPropertySheet& saved = material.GetSavedProperties();
+            return c.isColor ? saved.m_Colors.at(c.id).r : saved.m_Floats.at(c.id);
+        };
+        set(0.125f);
+        set(0.25f);
+        SharedMaterialData* held = material.AcquireSharedMaterialData();
+        EXPECT_EQ(sheetValue(held->properties), 0.25f);
+        set(0.375f); // while the draw holds the snapshot: a copy is written
+        set(0.5f);   // and again at the copy's places
+        EXPECT_EQ(sheetValue(held->properties), 0.25f) << "the held snapshot keeps its value";
+        SharedMaterialData* next = material.AcquireSharedMaterialData();
+        EXPECT_NE(next, held);
+        EXPECT_EQ(sheetValue(next->properties), 0.5f);
+        if (c.saved)
+            EXPECT_EQ(savedValue(), 0.5f);
+        held->Release();
+        set(0.625f);
+        EXPECT_EQ(sheetValue(next->properties), 0.5f) << "the draw's second snapshot too";
+        next->Release();
+        EXPECT_EQ(sheetValue(material.GetProperties()), 0.625f);
+        if (c.saved)
+            EXPECT_EQ(savedValue(), 0.625f);
+        else
+            EXPECT_EQ(material.GetSavedProperties().m_Floats.count(c.id), 0u) << "an undeclared value is not saved";
+    }
+}
+
+// Each way the sheet's layout or the saved tables change under kept places: the next set writes the
+// new layout and the new tables (AddressSanitizer sees a write through a dropped place).
+TEST_F(MaterialPropertiesTest, SetsAfterARebuildACopyOrAnEditOfTheSavedTablesWriteTheNewPlaces)
+{
+    Shader& first = LoadShader("Test/MaterialPlacesFirst");
+    Material& source = MakeMaterial(first);
+    source.SetFloat(gloss, 0.875f);
+    const struct
+    {
+        const char* name;
+        void (*change)(Material& material, Material& source, Shader& other);
+    } cases[] = {
+        {"another shader", [](Material& m, Material&, Shader& other) { m.SetShader(&other); }},
+        {"the properties copied", [](Material& m, Material& s, Shader&) { m.CopyPropertiesFrom(s); }},
+        {"the saved float erased",
+         [](Material& m, Material&, Shader&) {
+             m.GetSavedPropertiesForWrite().m_Floats.clear();
+             m.GetSavedPropertiesForWrite().m_Colors.clear();
+         }},
+        {"a reset", [](Material& m, Material&, Shader&) { m.Reset(); }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Material& material = MakeMaterial(first);
+        Shader& other = LoadShader("Test/MaterialPlacesOther");
+        material.SetFloat(gloss, 0.25f);
+        material.SetFloat(gloss, 0.5f);
+        material.SetColor(color, ColorRGBAf(0.0f, 1.0f, 0.0f, 1.0f));
+        material.SetColor(color, ColorRGBAf(0.0f, 0.0f, 1.0f, 1.0f));
+        c.change(material, source, other);
+        material.SetFloat(gloss, 0.75f);
+        material.SetColor(color, ColorRGBAf(1.0f, 0.0f, 1.0f, 1.0f));
+        material.SetFloat(gloss, 0.625f);
+        material.SetColor(color, ColorRGBAf(1.0f, 1.0f, 0.0f, 1.0f));
+        EXPECT_FLOAT_EQ(material.GetFloat(gloss), 0.625f);
+        EXPECT_EQ(material.GetColor(color), ColorRGBAf(1.0f, 1.0f, 0.0f, 1.0f));
+        const QuarnPropertySheet& saved = material.GetSavedProperties();
+        if (saved.m_Floats.count(gloss) != 0)
+            EXPECT_FLOAT_EQ(saved.m_Floats.at(gloss), 0.625f);
+        if (saved.m_Colors.count(color) != 0)
+            EXPECT_EQ(saved.m_Colors.at(color), ColorRGBAf(1.0f, 1.0f, 0.0f, 1.0f));
+    }
+}
+
+// A value a render state reads marks the state keys for work on every set, the kept ones included.
+TEST_F(MaterialPropertiesTest, EverySetOfAValueARenderStateReadsMarksTheStateKeys)
+{
+    Shader& shader = LoadShader("Test/MaterialStateValue");
+    shader.GetShaderLabShader()->m_StatePropertyIds.push_back(gloss);
+    Material& material = MakeMaterial(shader);
+    for (float value : {0.25f, 0.5f, 0.75f})
+    {
+        SCOPED_TRACE(value);
+        material.SetFloat(gloss, value);
+        EXPECT_EQ(material.GetSharedMaterialDataIfCurrent(), nullptr) << "the state keys wait for work";
+        material.AcquireSharedMaterialData()->Release();
+        EXPECT_NE(material.GetSharedMaterialDataIfCurrent(), nullptr);
+        material.SetColor(color, ColorRGBAf(value, 0.0f, 0.0f, 1.0f));
+        EXPECT_NE(material.GetSharedMaterialDataIfCurrent(), nullptr) << "a value no state reads";
+    }
+}
+
+// The kept places are found by id in a table that grows while ids meet in it and then lets a later id
+// take an earlier one's slot: more ids than it holds still each read back their own value.
+TEST_F(MaterialPropertiesTest, MoreIdsSetThanThePlacesHoldEachReadBackTheirOwnValue)
+{
+    Material& material = MakeMaterial(LoadShader("Test/MaterialManyIds"));
+    std::vector<int32_t> ids;
+    for (int32_t i = 0; i < 1100; ++i)
+        ids.push_back(FastPropertyName::ToID(("_MaterialManyIds" + std::to_string(i)).c_str()));
+    for (int round = 0; round < 3; ++round)
+        for (size_t i = 0; i < ids.size(); ++i)
+        {
+            material.SetFloat(ids[i], static_cast<float>(round * 10000 + static_cast<int>(i)));
+            material.SetColor(ids[i], ColorRGBAf(static_cast<float>(i), static_cast<float>(round), 0.0f, 1.0f));
+        }
+    for (size_t i = 0; i < ids.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(material.GetFloat(ids[i]), static_cast<float>(20000 + static_cast<int>(i)));
+        ASSERT_EQ(material.GetColor(ids[i]), ColorRGBAf(static_cast<float>(i), 2.0f, 0.0f, 1.0f));
+    }
 }

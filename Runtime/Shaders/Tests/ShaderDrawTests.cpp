@@ -606,6 +606,43 @@ TEST_F(ShaderDrawTest, MaterialsOfOneUnlitShaderEachDrawTheirOwnColour)
         << "the first material again: the cached uniforms follow the material";
 }
 
+// The setters keep the value's place after a first set, and the device keeps the uniforms a program
+// was last given: a set after a draw must still reach the next draw, with the same program and after
+// another program drew in between.
+TEST_F(ShaderDrawTest, AColourSetAfterADrawReachesTheNextDrawAlsoAfterAnotherProgramDrew)
+{
+    Shader& unlit = LoadBuiltin("Unlit-VertexColor.shader");
+    // Another program reading "_Color", its red and green swapped.
+    Shader& swapped = LoadVariants({{std::string("#version 300 es\n#ifdef VERTEX\nin highp vec4 _glesVertex;\n"
+                                                 "void main() { gl_Position = _glesVertex; }\n#endif\n"
+                                                 "#ifdef FRAGMENT\nuniform mediump vec4 _Color;\n"
+                                                 "out mediump vec4 c;\n"
+                                                 "void main() { c = vec4(_Color.g, _Color.r, _Color.b, 1.0); }\n"
+                                                 "#endif\n"),
+                                     {}}});
+    ASSERT_TRUE(unlit.IsSupported());
+    ASSERT_TRUE(swapped.IsSupported());
+    const int32_t color = FastPropertyName::ToID("_Color");
+    Material* material = Material::CreateMaterial("Set after draw", &unlit);
+    Material* other = Material::CreateMaterial("Other program", &swapped);
+    made.push_back(material->GetInstanceID());
+    made.push_back(other->GetInstanceID());
+    other->SetColor(color, ColorRGBAf(0.0f, 1.0f, 0.0f, 1.0f));
+    material->SetColor(color, ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f));
+    material->SetColor(color, ColorRGBAf(0.0f, 0.0f, 1.0f, 1.0f));
+    ShaderPassContext context;
+    const auto center = [&](Material& drawn) { return Pixel(DrawMaterialQuad(drawn, context), kSize / 2, kSize / 2); };
+    EXPECT_EQ(center(*material), (std::vector<uint8_t>{0, 0, 255, 255}));
+    material->SetColor(color, ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f));
+    EXPECT_EQ(center(*material), (std::vector<uint8_t>{255, 0, 0, 255})) << "set after a draw, same program";
+    EXPECT_EQ(center(*other), (std::vector<uint8_t>{255, 0, 0, 255}));
+    material->SetColor(color, ColorRGBAf(1.0f, 1.0f, 0.0f, 1.0f));
+    EXPECT_EQ(center(*material), (std::vector<uint8_t>{255, 255, 0, 255})) << "set after another program drew";
+    EXPECT_EQ(center(*material), (std::vector<uint8_t>{255, 255, 0, 255})) << "nothing set: the same colour";
+    other->SetColor(color, ColorRGBAf(0.0f, 1.0f, 1.0f, 1.0f));
+    EXPECT_EQ(center(*other), (std::vector<uint8_t>{255, 0, 255, 255}));
+}
+
 TEST_F(ShaderDrawTest, MaterialValuesOverrideGlobalsAndGlobalsFillWhatTheMaterialLacks)
 {
     // The fragment shows two vectors: "_ShaderDrawTint" (no shader property) in red and green,
