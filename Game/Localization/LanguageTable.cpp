@@ -4,6 +4,7 @@
 #include "Game/Localization/TabSeparatedTable.h"
 #include "ScriptAPI/Core/Debug.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -78,19 +79,42 @@ void LanguageTable::AddEntry(Ref<System::String> key, Ref<System::String> text)
 Ref<System::String> LanguageTable::Find(std::u16string_view prefix, std::u16string_view rest, const Ref<System::String>& whole)
 {
     // One new string a candidate at most: none when the whole key is its own lower-cased candidate.
-    std::u16string candidate;
-    candidate.reserve(prefix.size() + rest.size());
-    candidate.append(prefix).append(rest);
-    bool changed = false;
-    for (char16_t& unit : candidate)
+    // An ASCII unit is its own lower case unless a capital (the invariant mapping's ASCII rule), told
+    // without the call a unit.
+    const auto isLower = [](char16_t unit) {
+        return unit < 0x80 ? !(unit >= u'A' && unit <= u'Z') : ScriptRuntime::ToLowerInvariant(unit) == unit;
+    };
+    Ref<System::String> key;
+    if (whole && prefix.empty() && std::all_of(rest.begin(), rest.end(), isLower))
+        key = whole;
+    else
     {
-        const char16_t lower = ScriptRuntime::ToLowerInvariant(unit);
-        changed = changed || lower != unit;
-        unit = lower;
+        std::u16string candidate;
+        candidate.reserve(prefix.size() + rest.size());
+        candidate.append(prefix).append(rest);
+        for (char16_t& unit : candidate)
+            unit = ScriptRuntime::ToLowerInvariant(unit);
+        key = System::String::New(candidate);
     }
-    Ref<System::String> key = whole && !changed && prefix.empty() ? whole : System::String::New(candidate);
     Ref<System::String> text;
     return entries->TryGetValue(key, ScriptRuntime::Out(text)) ? text : Ref<System::String>();
+}
+
+void LanguageTable::ResolveVariants()
+{
+    if (m_ResolvedEntries.Get() == entries.Get() && m_ResolvedVersion == entries->Version())
+        return;
+    m_ResolvedEntries = entries;
+    m_ResolvedVersion = entries->Version();
+    const std::u16string_view noPointer = SCRIPT_STR(LocalizationService::kNoPointerKeyPrefix)->View();
+    const std::u16string_view platform = SCRIPT_STR(LocalizationService::kPlatformKeyPrefix)->View();
+    m_HasNoPointerVariants = m_HasPlatformVariants = false;
+    for (const auto& entry : *entries)
+    {
+        const std::u16string_view key = entry.get_Key()->View();
+        m_HasNoPointerVariants = m_HasNoPointerVariants || key.starts_with(noPointer);
+        m_HasPlatformVariants = m_HasPlatformVariants || key.starts_with(platform);
+    }
 }
 
 Ref<System::String> LanguageTable::Translate(Ref<System::String> key)
@@ -105,10 +129,12 @@ Ref<System::String> LanguageTable::Translate(Ref<System::String> key)
     const std::u16string_view whole = key->View();
     const std::u16string_view keyPrefix = SCRIPT_STR(LocalizationService::kKeyPrefix)->View();
     const std::u16string_view rest = whole.starts_with(keyPrefix) ? whole.substr(keyPrefix.size()) : whole;
+    // A variant no key carries is not looked up.
+    ResolveVariants();
     Ref<System::String> text;
-    if (!LanguageTableDetail::s_PointerDeviceCheck())
+    if (m_HasNoPointerVariants && !LanguageTableDetail::s_PointerDeviceCheck())
         text = Find(SCRIPT_STR(LocalizationService::kNoPointerKeyPrefix)->View(), rest, nullptr);
-    if (text.IsNull())
+    if (text.IsNull() && m_HasPlatformVariants)
         text = Find(SCRIPT_STR(LocalizationService::kPlatformKeyPrefix)->View(), rest, nullptr);
     if (text.IsNull())
         text = Find(std::u16string_view(), whole, key);

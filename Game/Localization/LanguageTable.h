@@ -46,8 +46,14 @@ public:
 private:
     // The text of the lower-cased prefix + rest; whole, when given, is that key as the caller holds it.
     SCRIPT_HIDDEN Ref<System::String> Find(std::u16string_view prefix, std::u16string_view rest, const Ref<System::String>& whole);
+    // Which device variants the keys carry, found again when the entries changed since.
+    SCRIPT_HIDDEN void ResolveVariants();
 
     Ref<System::String> m_Name;
     Ref<System::String> m_Culture;
+    Ref<System::Collections::Generic::Dictionary<System::String, System::String>> m_ResolvedEntries;
+    int32_t m_ResolvedVersion = 0;
+    bool m_HasNoPointerVariants = false;
+    bool m_HasPlatformVariants = false;
 };
 } // namespace Brenvik

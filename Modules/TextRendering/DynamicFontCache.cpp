@@ -127,8 +127,36 @@ bool FontImpl::CacheFontForText(const uint16_t* characters, int32_t count, int32
     stack.push_back(base);
     size_t nextFormat = 0;
     // Every key made under one format shares its size, style and scale, so an index seen once is
-    // skipped before the sorted insert (texts repeat their characters many times).
-    std::bitset<65536> seen;
+    // skipped before the sorted insert (texts repeat their characters many times). The first 256
+    // indices (most texts' all) in a set of 32 bytes; the set of every index, 8 KB to clear, only
+    // once a text holds a later one.
+    constexpr uint32_t kIndexCount = 65536;
+    std::bitset<256> seenLow;
+    dynamic_array<uint64_t> seenAll(kMemTempAlloc); // a bit an index, empty until needed
+    const auto clearSeen = [&seenLow, &seenAll] {
+        seenLow.reset();
+        std::fill(seenAll.begin(), seenAll.end(), 0u);
+    };
+    const auto seenBefore = [&seenLow, &seenAll](uint32_t index) {
+        if (index < seenLow.size())
+        {
+            const bool seen = seenLow.test(index);
+            seenLow.set(index);
+            return seen;
+        }
+        if (index >= kIndexCount)
+            return false;
+        if (seenAll.empty())
+        {
+            seenAll.resize_uninitialized(kIndexCount / 64);
+            std::fill(seenAll.begin(), seenAll.end(), 0u);
+        }
+        uint64_t& word = seenAll[index / 64];
+        const uint64_t bit = uint64_t(1) << (index % 64);
+        const bool seen = (word & bit) != 0;
+        word |= bit;
+        return seen;
+    };
     // The key's size and style change only with a format; the case conversion is read once (the build
     // lets any store alias, so the loop would read the font's settings again for every character).
     int32_t keySize = 0;
@@ -156,17 +184,13 @@ bool FontImpl::CacheFontForText(const uint16_t* characters, int32_t count, int32
             break;
         if (formatChanged)
         {
-            seen.reset();
+            clearSeen();
             takeFormat();
         }
         const uint32_t index =
             convertsCase ? ConvertCharacter(characters[e]) : static_cast<uint32_t>(characters[e]) - asciiStart;
-        if (index < seen.size())
-        {
-            if (seen.test(index))
-                continue;
-            seen.set(index);
-        }
+        if (seenBefore(index))
+            continue;
         CharacterInfo key;
         key.index = index;
         key.size = keySize;

@@ -39,12 +39,56 @@ namespace TextRendering
 {
 using namespace TextGeneratorCpp;
 
+const dynamic_array<UIVertex>& TextGenerator::GetVertices() const
+{
+    if (m_VerticesMade)
+        return m_Vertices;
+    m_VerticesMade = true;
+    // The records the last conversion left already hold the normal, tangent and empty second to
+    // fourth coordinates every vertex gets, most of a record's bytes: those fields are written only
+    // past them, in the records the array constructs as it grows. Plain pointers: the build lets any
+    // store alias, so the arrays' pointers would otherwise be read again for every element.
+    const size_t vertexCount = m_LayoutVertices.size();
+    const size_t withConstants = std::min(m_Vertices.size(), vertexCount);
+    m_Vertices.resize_uninitialized(vertexCount);
+    const TextLayoutVertex* fromVertices = m_LayoutVertices.data();
+    UIVertex* toVertices = m_Vertices.data();
+    for (size_t v = 0; v < withConstants; ++v)
+    {
+        const TextLayoutVertex& from = fromVertices[v];
+        UIVertex& to = toVertices[v];
+        to.position = from.position;
+        to.color = from.color;
+        to.uv0 = from.uv;
+    }
+    for (size_t v = withConstants; v < vertexCount; ++v)
+    {
+        const TextLayoutVertex& from = fromVertices[v];
+        UIVertex& to = toVertices[v];
+        to.position = from.position;
+        to.normal = kNormal;
+        to.tangent = kTangent;
+        to.color = from.color;
+        to.uv0 = from.uv;
+        to.uv1 = to.uv2 = to.uv3 = Vector2f();
+    }
+    return m_Vertices;
+}
+
 void TextGenerator::SetAttemptHook(AttemptHook hook)
 {
     s_AttemptHook = hook;
 }
 
 bool TextGenerator::Populate(const core::string& text, const TextGenerationParameters& p, uint32_t& errors)
+{
+    dynamic_array<uint16_t> utf16(text.size(), kMemTempAlloc);
+    size_t length = 0;
+    ConvertUTF8toUTF16(text.c_str(), text.size(), utf16.data(), length);
+    return Populate(utf16.data(), static_cast<int32_t>(length), p, errors);
+}
+
+bool TextGenerator::Populate(const uint16_t* text, int32_t length, const TextGenerationParameters& p, uint32_t& errors)
 {
     errors = 0;
     m_Populated = false;
@@ -67,10 +111,6 @@ bool TextGenerator::Populate(const core::string& text, const TextGenerationParam
     int32_t high = ScaledSize(static_cast<float>(std::max(p.minSize, p.maxSize)) * p.scaleFactor);
     const int32_t start = !bestFit ? size : (size < low ? low : std::min(size, high));
 
-    dynamic_array<uint16_t> utf16(text.size(), kMemTempAlloc);
-    size_t length = 0;
-    ConvertUTF8toUTF16(text.c_str(), text.size(), utf16.data(), length);
-
     TextLayoutSettings settings;
     settings.color = ToColorRGBA32(p.color);
     settings.size = start;
@@ -92,7 +132,7 @@ bool TextGenerator::Populate(const core::string& text, const TextGenerationParam
     for (;;)
     {
         settings.sizeRatio = start != 0 ? static_cast<float>(attempt) / static_cast<float>(start) : 1.0f;
-        TextLayout layout(utf16.data(), static_cast<int32_t>(length), font, settings, vertices, kMemTempAlloc, &errors);
+        TextLayout layout(text, length, font, settings, vertices, kMemTempAlloc, &errors);
         layout.SetUp();
         const bool fitted = layout.Run();
         if (s_AttemptHook != nullptr)
@@ -131,36 +171,18 @@ bool TextGenerator::Populate(const core::string& text, const TextGenerationParam
         ox = RoundHalfUp(ox);
         oy = RoundHalfUp(oy);
 
-        // The copies go through plain pointers and local offsets: the build lets any store alias, so
-        // the arrays' pointers and the offsets would otherwise be read again for every element.
+        // The layout's vertices are placed where they are: the script-facing records (most of their
+        // bytes the same in every vertex) are made only when asked for (GetVertices).
         const float offsetX = ox, offsetY = oy;
         const size_t vertexCount = vertices.size();
-        // The records the last populate left (only a populate writes them) already hold the normal,
-        // tangent and empty second to fourth coordinates every vertex gets, most of a record's bytes:
-        // those fields are written only past them, in the records the array constructs as it grows.
-        const size_t withConstants = std::min(m_Vertices.size(), vertexCount);
-        m_Vertices.resize_uninitialized(vertexCount);
-        const TextLayoutVertex* fromVertices = vertices.data();
-        UIVertex* toVertices = m_Vertices.data();
-        for (size_t v = 0; v < withConstants; ++v)
+        TextLayoutVertex* placed = vertices.data();
+        for (size_t v = 0; v < vertexCount; ++v)
         {
-            const TextLayoutVertex& from = fromVertices[v];
-            UIVertex& to = toVertices[v];
-            to.position = Vector3f(from.position.x + offsetX, -(from.position.y + offsetY), from.position.z);
-            to.color = from.color;
-            to.uv0 = from.uv;
+            Vector3f& position = placed[v].position;
+            position.x = position.x + offsetX;
+            position.y = -(position.y + offsetY);
         }
-        for (size_t v = withConstants; v < vertexCount; ++v)
-        {
-            const TextLayoutVertex& from = fromVertices[v];
-            UIVertex& to = toVertices[v];
-            to.position = Vector3f(from.position.x + offsetX, -(from.position.y + offsetY), from.position.z);
-            to.normal = kNormal;
-            to.tangent = kTangent;
-            to.color = from.color;
-            to.uv0 = from.uv;
-            to.uv1 = to.uv2 = to.uv3 = Vector2f();
-        }
+        m_VerticesMade = false;
         const dynamic_array<Vector2f>& carets = layout.GetCaretPositions();
         const dynamic_array<float>& advances = layout.GetAdvances();
         const size_t characterCount = carets.size();

@@ -70,8 +70,14 @@ public:
     // Clears the error word; true when the arrays hold the new result (false only without a font,
     // the arrays then keep the earlier result).
     bool Populate(const core::string& text, const TextGenerationParameters& parameters, uint32_t& errors);
+    // The same from UTF-16 units (well formed: an unpaired surrogate is laid out as it is).
+    bool Populate(const uint16_t* text, int32_t length, const TextGenerationParameters& parameters, uint32_t& errors);
 
-    const dynamic_array<UIVertex>& GetVertices() const { return m_Vertices; }
+    // Made from the placed vertices at the first call after a populate.
+    const dynamic_array<UIVertex>& GetVertices() const;
+    // The vertices as placed (positions, colours, first texture coordinates), what GetVertices makes
+    // its records from: a reader of those fields alone takes them without the records.
+    const TextLayoutVertexList& GetPlacedVertices() const { return m_LayoutVertices; }
     const dynamic_array<UICharInfo>& GetCharacters() const { return m_Characters; }
     const dynamic_array<UILineInfo>& GetLines() const { return m_Lines; }
     int32_t GetCharacterCount() const { return m_Populated ? static_cast<int32_t>(m_Characters.size()) : 0; }
@@ -84,12 +90,13 @@ public:
     static void SetAttemptHook(AttemptHook hook);
 
 private:
-    // Written by Populate alone, which leaves the fields every vertex shares in the records it keeps.
-    dynamic_array<UIVertex> m_Vertices;
+    // Made by GetVertices alone, which leaves the fields every vertex shares in the records it keeps.
+    mutable dynamic_array<UIVertex> m_Vertices;
+    mutable bool m_VerticesMade = true;
     dynamic_array<UICharInfo> m_Characters;
     dynamic_array<UILineInfo> m_Lines;
-    // The layout's vertices, kept from one populate to the next: a new array would construct every
-    // vertex only for the layout to write it.
+    // The layout's vertices, placed by the anchor and pivot once laid out; kept from one populate to
+    // the next: a new array would construct every vertex only for the layout to write it.
     TextLayoutVertexList m_LayoutVertices;
     bool m_Populated = false;
     float m_RectWidth = 0.0f;

@@ -558,16 +558,19 @@ void TextLayout::GatherBySubMesh()
 {
     if (m_SubMeshes.size() == 1)
     {
-        // One sub-mesh lists its quads in rising order, so they move down in place.
+        // One sub-mesh lists its quads in rising order, so they move down in place: a quad moved lies
+        // wholly below where it was (both start at multiples of four), four plain copies, not a call.
         size_t written = 0;
+        TextLayoutVertex* vertices = m_Vertices.data();
+        const size_t vertexCount = m_Vertices.size();
         for (const int32_t index : m_SubMeshes[0])
         {
             const size_t first = static_cast<size_t>(index) * 4;
-            if (first + 4 > m_Vertices.size())
+            if (first + 4 > vertexCount)
                 continue; // cut with its overflowing line
             if (first != written)
-                std::copy_n(m_Vertices.begin() + static_cast<ptrdiff_t>(first), 4,
-                            m_Vertices.begin() + static_cast<ptrdiff_t>(written));
+                for (size_t k = 0; k < 4; ++k)
+                    vertices[written + k] = vertices[first + k];
             written += 4;
         }
         m_Vertices.resize_uninitialized(written);

@@ -16,6 +16,8 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
+#include <vector>
 
 namespace TextRendering
 {
@@ -27,6 +29,16 @@ EntryList& Entries()
 {
     static EntryList s_Entries(kMemFont);
     return s_Entries;
+}
+
+// The entries by the hash of what a request matches on besides its anchor and alignment, each bucket
+// in the list's order: a request looks at the entries of its hash only, and the first match in a
+// bucket is the first in the list.
+using EntryIndex = std::unordered_map<uint64_t, std::vector<TextMeshGenerator*>>;
+EntryIndex& Index()
+{
+    static EntryIndex s_Index;
+    return s_Index;
 }
 
 constexpr uint32_t kVertexStride = sizeof(TextLayoutVertex);
@@ -73,6 +85,53 @@ struct RequestKey
     bool pixelCorrect = false;
     ColorRGBA32 color;
 };
+
+// FNV-1a over the fields a request matches on besides its anchor and alignment, then its text; floats
+// by their bits, zero's two forms as one (they compare equal).
+uint64_t RequestHash(const RequestKey& key, const uint16_t* text, int32_t length)
+{
+    uint64_t hash = 14695981039346656037ull;
+    const auto mix = [&hash](uint32_t value) {
+        for (int shift = 0; shift < 32; shift += 8)
+        {
+            hash ^= (value >> shift) & 0xFFu;
+            hash *= 1099511628211ull;
+        }
+    };
+    const auto mixFloat = [&mix](float value) {
+        uint32_t bits = 0;
+        if (value != 0.0f)
+            std::memcpy(&bits, &value, sizeof(bits));
+        mix(bits);
+    };
+    mix(static_cast<uint32_t>(key.font));
+    mixFloat(key.wrapWidth);
+    mixFloat(key.tabSize);
+    mixFloat(key.lineSpacing);
+    mix(static_cast<uint32_t>(key.fontSize));
+    mixFloat(key.pixelScale);
+    mix(static_cast<uint32_t>(key.style));
+    mix((key.richText ? 1u : 0u) | (key.pixelCorrect ? 2u : 0u));
+    mix(key.color.GetUInt32());
+    for (int32_t i = 0; i < length; ++i)
+    {
+        hash ^= text[i];
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
+void Unindex(const TextMeshGenerator* entry)
+{
+    EntryIndex& index = Index();
+    const auto bucket = index.find(entry->requestHash);
+    if (bucket == index.end())
+        return;
+    std::vector<TextMeshGenerator*>& entries = bucket->second;
+    entries.erase(std::find(entries.begin(), entries.end(), entry));
+    if (entries.empty())
+        index.erase(bucket);
+}
 
 // The cheap fields first, the text last.
 bool Matches(const TextMeshGenerator& entry, const RequestKey& key, const uint16_t* text, int32_t length,
@@ -269,12 +328,16 @@ TextMeshGenerator* GetTextMeshGenerator(const uint16_t* text, int32_t length, Fo
     key.color = color;
 
     const int32_t frame = GetCurrentFrameCount();
-    for (TextMeshGenerator* entry : Entries())
-        if (Matches(*entry, key, text, length, anyAnchor))
-        {
-            entry->lastUsedFrame = frame;
-            return entry;
-        }
+    const uint64_t hash = RequestHash(key, text, length);
+    EntryIndex& index = Index();
+    const auto bucket = index.find(hash);
+    if (bucket != index.end())
+        for (TextMeshGenerator* entry : bucket->second)
+            if (Matches(*entry, key, text, length, anyAnchor))
+            {
+                entry->lastUsedFrame = frame;
+                return entry;
+            }
 
     if (askedSizeOrStyle && !font->IsDynamic())
         LogWithMode(kModeWarning, "Font size and style overrides are only supported for dynamic fonts.",
@@ -296,7 +359,9 @@ TextMeshGenerator* GetTextMeshGenerator(const uint16_t* text, int32_t length, Fo
     entry->lifetime = lifetime;
     Generate(*entry, *font);
     entry->lastUsedFrame = frame;
+    entry->requestHash = hash;
     Entries().push_back(entry);
+    index[hash].push_back(entry);
     return entry;
 }
 
@@ -457,6 +522,7 @@ void PurgeExpiredTextMeshGenerators()
         if (entry->lifetime < frame - entry->lastUsedFrame)
         {
             entries.erase(entries.begin() + static_cast<ptrdiff_t>(i));
+            Unindex(entry);
             DestroyEntry(entry);
         }
     }
@@ -471,6 +537,7 @@ void FlushTextMeshGenerators()
         entries.pop_back();
         DestroyEntry(entry);
     }
+    Index() = EntryIndex();
     // The list's own buffer goes too: the module's unload flushes it after the last pass, and the static
     // outlives the allocators.
     entries.clear_dealloc();

@@ -64,6 +64,7 @@ struct TextMeshGenerator
     dynamic_array<Rectf> links;
     int32_t lastUsedFrame = 0;
     int32_t lifetime = 0;
+    uint64_t requestHash = 0; // what the cache finds the entry by
     // The device that made the static buffers, which releases them.
     GfxDevice* bufferDevice = nullptr;
 

@@ -214,16 +214,22 @@ Ref<System::Collections::Generic::List<UIVertex>> TextGenerator::get_verts()
 
 const UIVertex* TextGenerator::VerticesView(int32_t& count)
 {
-    if (!vertsFilled)
-    {
-        int32_t elementSize = 0;
-        const void* native = s_GetVerticesView(this, &count, &elementSize);
-        if (elementSize == static_cast<int32_t>(sizeof(UIVertex)))
-            return count > 0 ? static_cast<const UIVertex*>(native) : nullptr;
-    }
     Ref<System::Collections::Generic::List<UIVertex>> list = get_verts();
     count = list->Count();
     return count > 0 ? list->ItemsArray().Get()->Data() : nullptr;
+}
+
+const PlacedTextVertex* TextGenerator::PlacedVerticesView(int32_t& count)
+{
+    if (vertsFilled)
+        return nullptr;
+    int32_t native = 0;
+    int32_t elementSize = 0;
+    const void* placed = s_GetVerticesView(this, &native, &elementSize);
+    if (elementSize != static_cast<int32_t>(sizeof(PlacedTextVertex)))
+        return nullptr;
+    count = native;
+    return static_cast<const PlacedTextVertex*>(placed);
 }
 
 Ref<System::Collections::Generic::List<UICharInfo>> TextGenerator::get_characters()

@@ -112,6 +112,9 @@ public:
     // The generated vertices where they are read without a copy: the list's storage once get_verts
     // filled it (what a script changed there counts), else the native generator's own. Count set.
     SCRIPT_HIDDEN const UIVertex* VerticesView(int32_t& count);
+    // The native generator's placed vertices while get_verts has not filled the list (null after:
+    // the list is what a script may have changed). Count set when not null.
+    SCRIPT_HIDDEN const PlacedTextVertex* PlacedVerticesView(int32_t& count);
     ScriptRuntime::Ref<System::Collections::Generic::List<UICharInfo>> get_characters();
     ScriptRuntime::Ref<System::Collections::Generic::List<UILineInfo>> get_lines();
     Rect get_rectExtents();

@@ -1,6 +1,7 @@
 #pragma once
 // The records the text generator fills, byte for byte as the engine writes them: UIVertex (one
-// corner of a glyph quad, with the defaults of a plain vertex), UICharInfo (a character's cursor
+// corner of a glyph quad, with the defaults of a plain vertex; PlacedTextVertex, its fields that vary,
+// as the generator keeps them), UICharInfo (a character's cursor
 // position, y up, and its width) and UILineInfo (a line's first character, height, top y and
 // leading). Plain values; any thread.
 #include "ScriptAPI/Core/Color.h"
@@ -30,6 +31,15 @@ struct UIVertex
     // Position at the origin, normal (0, 0, -1), the default tangent and colour, texture coordinates 0
     // (a member function: C++ cannot hold a value of the struct inside its own definition).
     static UIVertex get_simpleVert();
+};
+
+// A generated vertex as the native generator keeps it once placed, read in place by the UI text (no
+// script class: the plain vertex's defaults stand for its other fields).
+struct PlacedTextVertex
+{
+    Vector3 position;
+    Color32 color;
+    Vector2 uv0;
 };
 
 struct UICharInfo

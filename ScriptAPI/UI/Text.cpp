@@ -190,8 +190,8 @@ bool Text::DrawnMeshIsCurrent()
         return false;
     // A pixel-perfect canvas snaps by where the text stands, which may have moved.
     int32_t count = 0;
-    const UIVertex* verts = generator->VerticesView(count);
-    if (count > 0 && SnapOffset(verts[0], 1.0f / get_pixelsPerUnit()) != m_DrawnSnap)
+    const PlacedTextVertex* placed = generator->PlacedVerticesView(count);
+    if (count > 0 && SnapOffset(placed[0].position, 1.0f / get_pixelsPerUnit()) != m_DrawnSnap)
         return false;
     // A modifier added since would rewrite the mesh.
     StashedList<Component> stashed;
@@ -274,9 +274,9 @@ Vector2 Text::GetTextAnchorPivot(TextAnchor anchor)
     return Vector2{kColumn[value % 3], kRow[value / 3]};
 }
 
-Vector2 Text::SnapOffset(const UIVertex& first, float unitsPerPixel)
+Vector2 Text::SnapOffset(const Vector3& first, float unitsPerPixel)
 {
-    const Vector2 firstPoint{first.position.x * unitsPerPixel, first.position.y * unitsPerPixel};
+    const Vector2 firstPoint{first.x * unitsPerPixel, first.y * unitsPerPixel};
     const Vector2 roundingOffset = PixelAdjustPoint(firstPoint) - firstPoint;
     return roundingOffset != Vector2{0.0f, 0.0f} ? roundingOffset : Vector2{0.0f, 0.0f};
 }
@@ -291,20 +291,23 @@ void Text::OnPopulateMesh(Ref<VertexHelper> toFill)
     Ref<TextGenerator> generator = get_cachedTextGenerator();
     generator->PopulateWithErrors(get_text(), settings, get_gameObject());
 
+    // The generator's placed vertices where it keeps them, or the list a script read (and may have
+    // changed) since.
     int32_t count = 0;
-    const UIVertex* verts = generator->VerticesView(count);
+    const PlacedTextVertex* placed = generator->PlacedVerticesView(count);
+    const UIVertex* verts = placed == nullptr ? generator->VerticesView(count) : nullptr;
     const float unitsPerPixel = 1.0f / get_pixelsPerUnit();
-    if (count <= 0)
-    {
-        toFill->Clear();
-        m_DisableFontTextureRebuiltCallback = false;
-        return;
-    }
-    const Vector2 snap = SnapOffset(verts[0], unitsPerPixel);
-    m_DrawnSnap = snap;
     toFill->Clear();
-    // Whole quads only; a last partial quad is not drawn.
-    toFill->AddScaledUIVertexQuads(verts, count - count % 4, unitsPerPixel, snap);
+    if (count > 0)
+    {
+        const Vector2 snap = SnapOffset(placed != nullptr ? placed[0].position : verts[0].position, unitsPerPixel);
+        m_DrawnSnap = snap;
+        // Whole quads only; a last partial quad is not drawn.
+        if (placed != nullptr)
+            toFill->AddScaledUIVertexQuads(placed, count - count % 4, unitsPerPixel, snap);
+        else
+            toFill->AddScaledUIVertexQuads(verts, count - count % 4, unitsPerPixel, snap);
+    }
     m_DisableFontTextureRebuiltCallback = false;
 }
 

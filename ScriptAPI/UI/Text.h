@@ -124,6 +124,6 @@ private:
 
     SCRIPT_HIDDEN bool DrawnMeshIsCurrent();
     // The offset that puts the first vertex (in the generator's pixels) on the pixel grid.
-    SCRIPT_HIDDEN Vector2 SnapOffset(const UIVertex& first, float unitsPerPixel);
+    SCRIPT_HIDDEN Vector2 SnapOffset(const Vector3& first, float unitsPerPixel);
 };
 } // namespace QuarnEngine::UI

@@ -260,6 +260,16 @@ void VertexHelper::AddUIVertexQuads(const UIVertex* vertices, int32_t count)
 
 void VertexHelper::AddScaledUIVertexQuads(const UIVertex* vertices, int32_t count, float scale, Vector2 offset)
 {
+    AppendScaledQuads(vertices, count, scale, offset);
+}
+
+void VertexHelper::AddScaledUIVertexQuads(const PlacedTextVertex* vertices, int32_t count, float scale, Vector2 offset)
+{
+    AppendScaledQuads(vertices, count, scale, offset);
+}
+
+template <class Vertex> void VertexHelper::AppendScaledQuads(const Vertex* vertices, int32_t count, float scale, Vector2 offset)
+{
     if (offset == Vector2{0.0f, 0.0f})
         AppendQuads(vertices, count, [scale](const Vector3& p) { return Vector3{p.x * scale, p.y * scale, p.z * scale}; });
     else
@@ -271,7 +281,41 @@ void VertexHelper::AddScaledUIVertexQuads(const UIVertex* vertices, int32_t coun
         });
 }
 
-template <class Place> void VertexHelper::AppendQuads(const UIVertex* vertices, int32_t count, Place place)
+namespace
+{
+// The channels a placed text vertex does not hold are the plain vertex's.
+const UIVertex& PlainVertex()
+{
+    static const UIVertex s_Plain = UIVertex::get_simpleVert();
+    return s_Plain;
+}
+Vector3 NormalOf(const UIVertex& v)
+{
+    return v.normal;
+}
+Vector3 NormalOf(const PlacedTextVertex&)
+{
+    return PlainVertex().normal;
+}
+Vector4 TangentOf(const UIVertex& v)
+{
+    return v.tangent;
+}
+Vector4 TangentOf(const PlacedTextVertex&)
+{
+    return PlainVertex().tangent;
+}
+Vector2 SecondCoordinatesOf(const UIVertex& v)
+{
+    return v.uv1;
+}
+Vector2 SecondCoordinatesOf(const PlacedTextVertex&)
+{
+    return PlainVertex().uv1;
+}
+} // namespace
+
+template <class Vertex, class Place> void VertexHelper::AppendQuads(const Vertex* vertices, int32_t count, Place place)
 {
     InitializeListIfRequired();
     count -= count % 4;
@@ -290,15 +334,15 @@ template <class Place> void VertexHelper::AppendQuads(const UIVertex* vertices, 
     int32_t* indices = m_Indices->AppendSlots(count / 4 * 6);
     for (int32_t i = 0; i < count; ++i)
     {
-        const UIVertex& v = vertices[i];
+        const Vertex& v = vertices[i];
         positions[i] = place(v.position);
         colors[i] = v.color;
         uv0[i] = v.uv0;
-        uv1[i] = v.uv1;
+        uv1[i] = SecondCoordinatesOf(v);
         uv2[i] = Vector2{0.0f, 0.0f};
         uv3[i] = Vector2{0.0f, 0.0f};
-        normals[i] = v.normal;
-        tangents[i] = v.tangent;
+        normals[i] = NormalOf(v);
+        tangents[i] = TangentOf(v);
     }
     for (int32_t q = 0; q < count / 4; ++q)
     {

@@ -49,6 +49,9 @@ public:
     // The same with each position scaled, then moved in x and y by offset (a text's quads in its units,
     // snapped to the pixel grid).
     SCRIPT_HIDDEN void AddScaledUIVertexQuads(const UIVertex* vertices, int32_t count, float scale, Vector2 offset);
+    // The same from placed text vertices, whose normal, tangent and other coordinates are the plain
+    // vertex's.
+    SCRIPT_HIDDEN void AddScaledUIVertexQuads(const PlacedTextVertex* vertices, int32_t count, float scale, Vector2 offset);
     // The vertices' channels appended; the indices appended as they are (not offset).
     void AddUIVertexStream(ScriptRuntime::Ref<System::Collections::Generic::List<UIVertex>> verts,
                            ScriptRuntime::Ref<System::Collections::Generic::List<int32_t>> indices);
@@ -63,7 +66,10 @@ public:
 private:
     SCRIPT_HIDDEN void InitializeListIfRequired();
     SCRIPT_HIDDEN void CheckVertexIndex(int32_t i);
-    template <class Place> SCRIPT_HIDDEN void AppendQuads(const UIVertex* vertices, int32_t count, Place place);
+    template <class Vertex, class Place>
+    SCRIPT_HIDDEN void AppendQuads(const Vertex* vertices, int32_t count, Place place);
+    template <class Vertex>
+    SCRIPT_HIDDEN void AppendScaledQuads(const Vertex* vertices, int32_t count, float scale, Vector2 offset);
 
     ScriptRuntime::Ref<System::Collections::Generic::List<Vector3>> m_Positions;
     ScriptRuntime::Ref<System::Collections::Generic::List<Color32>> m_Colors;

@@ -104,6 +104,9 @@ public:
 
     int32_t get_Count() override { return m_Table.Size(); }
     int32_t Count() const { return m_Table.Size(); }
+    // Changes with every addition, removal and replacement: what a holder resolved from the entries
+    // stays right while it is unchanged.
+    int32_t Version() const { return m_Table.Version(); }
     IEqualityComparer<K>* get_Comparer() const { return m_Table.GetComparer(); }
 
     // ArgumentException when the key is present.

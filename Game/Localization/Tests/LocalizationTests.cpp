@@ -170,6 +170,26 @@ TEST_F(LocalizationTest, LookupsTryTheDeviceVariantsThenTheKey)
     }
 }
 
+// The table skips the variants no key carries; an entry added, removed or replaced since the last
+// lookup (through the table or its dictionary) is what the next one sees.
+TEST_F(LocalizationTest, LookupsFollowVariantsAddedAndRemovedAfterTheFirstLookup)
+{
+    Ref<LanguageTable> table = ScriptRuntime::New<LanguageTable>(Ref<LocalizationService>(), Text("English"), Text("en"));
+    table->Load(Text("@title\tTitle"));
+    LanguageTable::SetPointerDeviceCheck([] { return false; });
+    EXPECT_EQ(table->Translate(Text("@Title"))->ToUtf8(), "Title") << "no variants";
+    table->AddEntry(Text("@pad:title"), Text("Press A"));
+    EXPECT_EQ(table->Translate(Text("@title"))->ToUtf8(), "Press A") << "a no-pointer variant added";
+    table->get_Entries()->Add(Text("@linux:title"), Text("Click here"));
+    LanguageTable::SetPointerDeviceCheck([] { return true; });
+    EXPECT_EQ(table->Translate(Text("@title"))->ToUtf8(), "Click here") << "a platform variant added to the dictionary";
+    table->get_Entries()->Remove(Text("@linux:title"));
+    EXPECT_EQ(table->Translate(Text("@title"))->ToUtf8(), "Title") << "the platform variant removed";
+    table->entries = ScriptRuntime::New<System::Collections::Generic::Dictionary<System::String, System::String>>();
+    table->entries->Add(Text("@linux:title"), Text("Another"));
+    EXPECT_EQ(table->Translate(Text("@title"))->ToUtf8(), "Another") << "another dictionary";
+}
+
 TEST_F(LocalizationTest, TheServiceFindsTablesByLowerCasedNames)
 {
     Ref<LocalizationService> service = Make("texts")->AddComponent<LocalizationService>();

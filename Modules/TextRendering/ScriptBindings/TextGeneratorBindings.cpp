@@ -8,15 +8,17 @@
 #include "Modules/TextRendering/TextGenerator.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/Scripting/Backend/ScriptingList.h"
+#include "Runtime/Scripting/Backend/ScriptingString.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
-#include "Runtime/Scripting/ScriptingStringArgument.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 
 
 namespace TextGeneratorBindingsCpp
 {
 using TextRendering::TextGenerator;
+
+constexpr uint16_t kUnpairedSurrogateReplacement = 0xFFFD;
 
 TextGenerator& GeneratorOf(ScriptingObjectPtr self)
 {
@@ -70,7 +72,6 @@ bool Populate_Internal_Injected(ScriptingObjectPtr self, ScriptingStringPtr str,
                                 float pivotY, bool generateOutOfBounds, bool alignByGeometry, uint32_t* error)
 {
     TextGenerator& generator = GeneratorOf(self);
-    ScriptingStringArgument text(str);
     TextRendering::TextGenerationParameters p;
     p.font = font != nullptr ? ScriptingObjectWithIntPtrField<TextRendering::Font>(font).GetPtr() : nullptr;
     p.color = *color;
@@ -90,8 +91,26 @@ bool Populate_Internal_Injected(ScriptingObjectPtr self, ScriptingStringPtr str,
     p.pivot = Vector2f(pivotX, pivotY);
     p.keepOverflowingLines = generateOutOfBounds;
     p.alignByGeometry = alignByGeometry;
+    // The script string's units go to the layout as they are, but for an unpaired surrogate, which
+    // becomes U+FFFD as it would through UTF-8.
+    const int32_t length = str != nullptr ? ScriptingStringGetLength(str) : 0;
+    const char16_t* chars = length > 0 ? ScriptingStringGetChars(str) : nullptr;
+    dynamic_array<uint16_t> units(static_cast<size_t>(length), kMemTempAlloc);
+    for (int32_t i = 0; i < length; ++i)
+    {
+        const uint16_t unit = chars[i];
+        const bool high = unit >= 0xD800 && unit < 0xDC00, low = unit >= 0xDC00 && unit < 0xE000;
+        if (high && i + 1 < length && chars[i + 1] >= 0xDC00 && chars[i + 1] < 0xE000)
+        {
+            units[static_cast<size_t>(i)] = unit;
+            units[static_cast<size_t>(i) + 1] = chars[i + 1];
+            ++i;
+            continue;
+        }
+        units[static_cast<size_t>(i)] = high || low ? kUnpairedSurrogateReplacement : unit;
+    }
     uint32_t errors = 0;
-    const bool populated = generator.Populate(text.IsNull() ? core::string() : text.ToCoreString(), p, errors);
+    const bool populated = generator.Populate(units.data(), length, p, errors);
     *error = errors;
     return populated;
 }
@@ -119,9 +138,9 @@ void GetVerticesInternal(ScriptingObjectPtr self, ScriptingObjectPtr vertices)
 
 const void* GetVerticesViewInternal(ScriptingObjectPtr self, int32_t* count, int32_t* elementSize)
 {
-    const dynamic_array<TextRendering::UIVertex>& vertices = GeneratorOf(self).GetVertices();
+    const TextRendering::TextLayoutVertexList& vertices = GeneratorOf(self).GetPlacedVertices();
     *count = static_cast<int32_t>(vertices.size());
-    *elementSize = static_cast<int32_t>(sizeof(TextRendering::UIVertex));
+    *elementSize = static_cast<int32_t>(sizeof(TextRendering::TextLayoutVertex));
     return vertices.data();
 }
 

@@ -78,6 +78,8 @@ TEST_F(TextMeshGeneratorCache, RequestsMatchOnEveryInputAndTheirEntriesExpireAft
     shorter.text = u"ab";
     Request wrapped;
     wrapped.wrapWidth = 15.0f;
+    Request minusZero;
+    minusZero.wrapWidth = -0.0f;
     const std::vector<Case> cases = {
         {"only the colour differs", Request(), red, false, nullptr},
         {"anchor 9 matches any anchor and alignment", middle, any, true,
@@ -91,6 +93,7 @@ TEST_F(TextMeshGeneratorCache, RequestsMatchOnEveryInputAndTheirEntriesExpireAft
         {"equal prefix, another length", Request(), shorter, false, nullptr},
         {"another wrap width", Request(), wrapped, false, nullptr},
         {"the same request", Request(), Request(), true, nullptr},
+        {"a wrap width of minus zero is zero's", Request(), minusZero, true, nullptr},
     };
     for (const Case& c : cases)
     {
@@ -128,6 +131,40 @@ TEST_F(TextMeshGeneratorCache, RequestsMatchOnEveryInputAndTheirEntriesExpireAft
     ASSERT_EQ(GetTextMeshGeneratorCount(), 1u);
     EXPECT_EQ(Ask(box, kept)->lastUsedFrame, Frame());
     EXPECT_EQ(GetTextMeshGeneratorCount(), 1u) << "the survivor is still the cached one";
+}
+
+// Requests find their entries by a hash of their inputs: a purged or flushed entry is found no more
+// (asked again, it is made anew), and of the entries an any-anchor request matches, it gets the first
+// in the list's order.
+TEST_F(TextMeshGeneratorCache, LookupsFollowPurgesFlushesAndTheListsOrder)
+{
+    Font& box = MakeBoxFont();
+    FlushTextMeshGenerators();
+    Request first;
+    first.anchor = 4;
+    first.alignment = 1;
+    first.lifetime = 0;
+    Request second;
+    second.anchor = 5;
+    second.alignment = 2;
+    Request any;
+    any.anchor = kTextAnchorAny;
+    TextMeshGenerator* a = Ask(box, first);
+    TextMeshGenerator* b = Ask(box, second);
+    ASSERT_NE(a, b);
+    EXPECT_EQ(Ask(box, any), a) << "the first of two matches";
+    NextFrame();
+    PurgeExpiredTextMeshGenerators();
+    ASSERT_EQ(GetTextMeshGeneratorCount(), 1u) << "the first expired";
+    EXPECT_EQ(Ask(box, any), b);
+    EXPECT_EQ(Ask(box, second), b);
+    TextMeshGenerator* again = Ask(box, first);
+    EXPECT_EQ(GetTextMeshGeneratorCount(), 2u) << "the purged request made anew";
+    EXPECT_EQ(again->anchor, 4);
+    EXPECT_EQ(Ask(box, any), b) << "now the first in the list";
+    FlushTextMeshGenerators();
+    Ask(box, second);
+    EXPECT_EQ(GetTextMeshGeneratorCount(), 1u) << "a flushed request made anew";
 }
 
 TEST_F(TextMeshGeneratorCache, SizeAndStyleOfAFixedFontWarnOnceAndTheDynamicFontKeepsThem)

@@ -1,7 +1,7 @@
 // A geometry builder's whole hand-over to a mesh (Mesh::SetChannelArrays): the UI rebuilds a mesh of
 // eight channels for every changed graphic, so the channels are written in one pass over the vertices
 // that also takes the box, where the separate setters copy each channel in a pass of its own and the
-// bounds are taken twice.
+// bounds are taken twice; the sub-mesh of a builder's quads takes that box too.
 #include "Runtime/Graphics/Mesh/Mesh.h"
 
 #include "Runtime/Graphics/Mesh/PointBox.h"
@@ -28,6 +28,25 @@ struct Target
     uint8_t* at;
     size_t stride;
 };
+
+// Whether the triangles are the two of each quad of four vertices in order (c, c + 1, c + 2, c + 2,
+// c + 3, c), every vertex in one: then the box of the vertices the triangles use is the vertices' own.
+// One comparison an index with nothing carried between them, where the box of the used vertices is a
+// look-up an index and a chain of minima through all of them.
+bool AreQuadsOfEveryVertex(const uint32_t* triangles, size_t indexCount, uint32_t vertexCount)
+{
+    constexpr uint32_t kCorner[6] = {0, 1, 2, 2, 3, 0};
+    if (vertexCount % 4 != 0 || indexCount != static_cast<size_t>(vertexCount) / 4 * 6)
+        return false;
+    bool same = true;
+    for (size_t q = 0; q < indexCount / 6; ++q)
+    {
+        const uint32_t corner = static_cast<uint32_t>(q) * 4;
+        for (int k = 0; k < 6; ++k)
+            same &= triangles[q * 6 + k] == corner + kCorner[k];
+    }
+    return same;
+}
 
 // A byte's colour component as the float colour setter stores it, each value the same division (a
 // look-up, not four divisions a vertex).
@@ -89,11 +108,9 @@ void Mesh::SetChannelArrays(const MeshChannelArrays& arrays)
     const float* texCoords2 = arrays.texCoords[2];
     const float* texCoords3 = arrays.texCoords[3];
     const float* units = UnitComponents().data();
-    PointBox box;
     for (uint32_t i = 0; i < n; ++i)
     {
         const Vector3f p = positions[i];
-        box.Extend(p);
         std::memcpy(position.at + i * position.stride, &p, sizeof(Vector3f));
         std::memcpy(normal.at + i * normal.stride, &normals[i], sizeof(Vector3f));
         std::memcpy(tangent.at + i * tangent.stride, &tangents[i], sizeof(Vector4f));
@@ -110,14 +127,33 @@ void Mesh::SetChannelArrays(const MeshChannelArrays& arrays)
         std::memcpy(uv2.at + i * uv2.stride, texCoords2 + 2 * i, 2 * sizeof(float));
         std::memcpy(uv3.at + i * uv3.stride, texCoords3 + 2 * i, 2 * sizeof(float));
     }
+    // Two boxes, of the even and the odd vertices, so that each minimum waits for the one two vertices
+    // back, not the one before; joined after (a minimum is the same whatever the order).
+    PointBox box, oddBox;
+    for (uint32_t i = 0; i + 1 < n; i += 2)
+    {
+        box.Extend(positions[i]);
+        oddBox.Extend(positions[i + 1]);
+    }
+    if (n % 2 != 0)
+        box.Extend(positions[n - 1]);
+    if (!oddBox.IsEmpty())
+    {
+        box.Extend(oddBox.lo);
+        box.Extend(oddBox.hi);
+    }
     SetChannelsDirty(mask, false);
 
     if (SetIndices(arrays.triangles, arrays.indexCount, 0, MeshTopology::Triangles,
                    MeshIndexFlags::kMarkCollisionStale | MeshIndexFlags::kKeepSubMeshBounds, 0))
     {
         // The sub-mesh's box from the given triangles (every one below the count, as the write checked),
-        // unless a 16-bit buffer kept only their low bits.
-        if (m_SharedData->GetIndexSize() == sizeof(uint32_t) || n <= kLargest16BitIndex + 1)
+        // unless a 16-bit buffer kept only their low bits; a builder's quads use every vertex.
+        if (m_SharedData->GetIndexSize() != sizeof(uint32_t) && n > kLargest16BitIndex + 1)
+            RecalculateSubMeshBounds(0);
+        else if (AreQuadsOfEveryVertex(arrays.triangles, arrays.indexCount, n))
+            m_SharedData->m_SubMeshes[0].localAABB = box.ToAABB();
+        else
         {
             PointBox used;
             const uint32_t* triangles = arrays.triangles;
@@ -125,8 +161,6 @@ void Mesh::SetChannelArrays(const MeshChannelArrays& arrays)
                 used.Extend(positions[triangles[k]]);
             m_SharedData->m_SubMeshes[0].localAABB = used.ToAABB();
         }
-        else
-            RecalculateSubMeshBounds(0);
     }
     SetBounds(box.ToAABB());
 }

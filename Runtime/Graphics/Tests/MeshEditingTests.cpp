@@ -623,8 +623,11 @@ TEST_F(MeshEditingTest, ChannelArraysLeaveWhatTheSeparateSettersLeave)
             texCoords[set].push_back(-f);
         }
     }
-    // Vertex 8 is in no triangle: the sub-mesh's box leaves it out, the mesh's does not.
+    // Vertex 8 is in no triangle: the sub-mesh's box leaves it out, the mesh's does not. With the
+    // first eight vertices alone the same list is the quads of every vertex (their box is the mesh's);
+    // one corner off, it is not.
     const std::vector<uint32_t> inRange = {0, 1, 2, 2, 3, 0, 4, 5, 6, 6, 7, 4};
+    const std::vector<uint32_t> cornerOff = {0, 1, 2, 2, 3, 0, 4, 5, 6, 6, 7, 5};
     const std::vector<uint32_t> outOfRange = {0, 1, 2, 2, 3, 9};
 
     struct Case
@@ -632,6 +635,7 @@ TEST_F(MeshEditingTest, ChannelArraysLeaveWhatTheSeparateSettersLeave)
         const char* start;
         std::function<void(Mesh&)> make;
         const std::vector<uint32_t>* triangles;
+        uint32_t vertexCount = kVertices;
     };
     const std::vector<Case> cases = {
         {"a new mesh", [](Mesh&) {}, &inRange},
@@ -655,6 +659,8 @@ TEST_F(MeshEditingTest, ChannelArraysLeaveWhatTheSeparateSettersLeave)
          },
          &inRange},
         {"a new mesh, an index past the vertices", [](Mesh&) {}, &outOfRange},
+        {"a new mesh, the quads of every vertex", [](Mesh&) {}, &inRange, 8},
+        {"a new mesh, quads of every vertex but one corner", [](Mesh&) {}, &cornerOff, 8},
     };
     for (const Case& c : cases)
         for (const bool shared : {false, true})
@@ -671,12 +677,12 @@ TEST_F(MeshEditingTest, ChannelArraysLeaveWhatTheSeparateSettersLeave)
 
             LogCapture separateLog;
             separate.Clear(true);
-            separate.SetVertices(positions.data(), kVertices);
-            separate.SetColors(byteColors ? floatColors.data() : ownFloatColors.data(), kVertices);
+            separate.SetVertices(positions.data(), c.vertexCount);
+            separate.SetColors(byteColors ? floatColors.data() : ownFloatColors.data(), c.vertexCount);
             for (int32_t set = 0; set < 4; ++set)
-                separate.SetUv(set, texCoords[set].data(), 2, kVertices);
-            separate.SetNormals(normals.data(), kVertices);
-            separate.SetTangents(tangents.data(), kVertices);
+                separate.SetUv(set, texCoords[set].data(), 2, c.vertexCount);
+            separate.SetNormals(normals.data(), c.vertexCount);
+            separate.SetTangents(tangents.data(), c.vertexCount);
             separate.SetIndices(c.triangles->data(), c.triangles->size(), 0, MeshTopology::Triangles,
                                 MeshIndexFlags::kMarkCollisionStale | MeshIndexFlags::kKeepSubMeshBounds, 0);
             separate.RecalculateBounds();
@@ -690,7 +696,7 @@ TEST_F(MeshEditingTest, ChannelArraysLeaveWhatTheSeparateSettersLeave)
                 arrays.texCoords[set] = texCoords[set].data();
             arrays.normals = normals.data();
             arrays.tangents = tangents.data();
-            arrays.vertexCount = kVertices;
+            arrays.vertexCount = c.vertexCount;
             arrays.triangles = c.triangles->data();
             arrays.indexCount = c.triangles->size();
             LogCapture wholeLog;

@@ -147,6 +147,31 @@ TEST_F(TextGeneratorScript, PopulateGivesTheNativeGeneratorsResultAndGeneratesOn
     EXPECT_EQ(raised.paramName, "_quarn_self");
 }
 
+// The script string's units reach the layout as they are, a pair as its pair and an unpaired
+// surrogate as U+FFFD, as the UTF-8 form of the string gives them.
+TEST_F(TextGeneratorScript, AScriptStringLaysOutAsItsUtf8Form)
+{
+    TextRendering::Font& native = MakeDynamicFont(16);
+    Ref<ScriptGenerator> generator = ScriptRuntime::New<ScriptGenerator>();
+    const std::u16string units = {u'a', 0xD800, u'b', 0xDBFF, 0xDFFF, u'c', 0xDC00};
+    ASSERT_TRUE(generator->Populate(System::String::New(units), Settings(WrapperOf<ScriptFont>(&native))));
+
+    TextRendering::TextGenerator reference;
+    TextRendering::TextGenerationParameters p;
+    p.font = &native;
+    p.color = ColorRGBAf{1.0f, 0.5f, 0.0f, 1.0f};
+    p.extents = Vector2f(400.0f, 200.0f);
+    uint32_t errors = 0;
+    ASSERT_TRUE(reference.Populate(core::string("a\xEF\xBF\xBD" "b\xF4\x8F\xBF\xBF" "c\xEF\xBF\xBD"), p, errors));
+    EXPECT_EQ(generator->get_characterCount(), reference.GetCharacterCount());
+    EXPECT_EQ(generator->get_characterCount(), 8) << "seven units and the line end";
+    Ref<List<QuarnEngine::UIVertex>> verts = generator->get_verts();
+    ASSERT_EQ(static_cast<size_t>(verts->Count()), reference.GetVertices().size());
+    EXPECT_EQ(std::memcmp(static_cast<char*>(ListItems(verts.Get())) + 32, reference.GetVertices().data(),
+                          reference.GetVertices().size() * sizeof(TextRendering::UIVertex)),
+              0);
+}
+
 TEST_F(TextGeneratorScript, ListCopiesKeepALongEnoughArrayAndNullListsRaiseTheirTexts)
 {
     TextRendering::Font& native = MakeDynamicFont(16);
