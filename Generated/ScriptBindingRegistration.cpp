@@ -5311,9 +5311,9 @@ void Register_QuarnEngine_Rigidbody2D__get_position_Injected()
     ScriptingRegisterBinding("QuarnEngine.Rigidbody2D::get_position_Injected", reinterpret_cast<const void*>(&Rigidbody2DBindings::get_position_Injected));
 }
 
-void Register_QuarnEngine_Rigidbody2D__get_velocity_Injected()
+void Register_QuarnEngine_Rigidbody2D__get_velocity()
 {
-    ScriptingRegisterBinding("QuarnEngine.Rigidbody2D::get_velocity_Injected", reinterpret_cast<const void*>(&Rigidbody2DBindings::get_velocity_Injected));
+    ScriptingRegisterBinding("QuarnEngine.Rigidbody2D::get_velocity", reinterpret_cast<const void*>(&Rigidbody2DBindings::get_velocity));
 }
 
 void Register_QuarnEngine_Rigidbody2D__set_angularVelocity()
@@ -5336,9 +5336,9 @@ void Register_QuarnEngine_Rigidbody2D__set_rotation()
     ScriptingRegisterBinding("QuarnEngine.Rigidbody2D::set_rotation", reinterpret_cast<const void*>(&Rigidbody2DBindings::set_rotation));
 }
 
-void Register_QuarnEngine_Rigidbody2D__set_velocity_Injected()
+void Register_QuarnEngine_Rigidbody2D__set_velocity()
 {
-    ScriptingRegisterBinding("QuarnEngine.Rigidbody2D::set_velocity_Injected", reinterpret_cast<const void*>(&Rigidbody2DBindings::set_velocity_Injected));
+    ScriptingRegisterBinding("QuarnEngine.Rigidbody2D::set_velocity", reinterpret_cast<const void*>(&Rigidbody2DBindings::set_velocity));
 }
 
 void Register_QuarnEngine_RuntimeAnimatorController__get_animationClips()
@@ -7406,12 +7406,12 @@ void RegisterAllBindings()
     Register_QuarnEngine_Rigidbody__set_velocity_Injected();
     Register_QuarnEngine_Rigidbody2D__get_rotation();
     Register_QuarnEngine_Rigidbody2D__get_position_Injected();
-    Register_QuarnEngine_Rigidbody2D__get_velocity_Injected();
+    Register_QuarnEngine_Rigidbody2D__get_velocity();
     Register_QuarnEngine_Rigidbody2D__set_angularVelocity();
     Register_QuarnEngine_Rigidbody2D__set_bodyType();
     Register_QuarnEngine_Rigidbody2D__set_position_Injected();
     Register_QuarnEngine_Rigidbody2D__set_rotation();
-    Register_QuarnEngine_Rigidbody2D__set_velocity_Injected();
+    Register_QuarnEngine_Rigidbody2D__set_velocity();
     Register_QuarnEngine_RuntimeAnimatorController__get_animationClips();
     Register_QuarnEngine_SceneManagement_Scene__GetNameInternal();
     Register_QuarnEngine_SceneManagement_SceneManager__get_sceneCount();

@@ -716,7 +716,9 @@
 #include "Game/PathEditing/LevelMaterialSwitcher.h"
 #include "Game/PathEditing/MaterialFader.h"
 #include "Game/PathEditing/PaintModeButton.h"
+#include "Game/PathEditing/PathCellMarks.h"
 #include "Game/PathEditing/PathCellStore.h"
+#include "Game/PathEditing/PathCellWalk.h"
 #include "Game/PathEditing/PathGridEditor.h"
 #include "Game/PathEditing/PathGridMarker.h"
 #include "Game/PathEditing/StrokeRectDisplay.h"
@@ -1915,9 +1917,6 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             .Method<&::Brenvik::PathGridEditor::FillGaps>("FillGaps")
             .Method<&::Brenvik::PathGridEditor::PruneOpenEnds>("PruneOpenEnds")
             .Method<&::Brenvik::PathGridEditor::ClearObjectArea>("ClearObjectArea")
-            .Method<&::Brenvik::PathGridEditor::DropIsolatedConnection>("DropIsolatedConnection")
-            .Method<&::Brenvik::PathGridEditor::DropIsolatedConnections>("DropIsolatedConnections")
-            .Method<&::Brenvik::PathGridEditor::EraseUnreached>("EraseUnreached")
             .Method<&::Brenvik::PathGridEditor::RefreshTiles>("RefreshTiles")
             .Method<&::Brenvik::PathGridEditor::OnInitialize>("OnInitialize", kMethodPublic | kMethodVirtual)
             .Method<&::Brenvik::PathGridEditor::Initialize>("Initialize")
@@ -1935,7 +1934,6 @@ template <> struct ScriptRuntime::ScriptRegistration<BrenvikGameRegistration::Un
             .Method<&::Brenvik::PathGridEditor::IsPathComplete>("IsPathComplete")
             .Method<&::Brenvik::PathGridEditor::RestoreCells>("RestoreCells")
             .Method<&::Brenvik::PathGridEditor::CreateEndMarkers>("CreateEndMarkers")
-            .Method<&::Brenvik::PathGridEditor::CreateBranchEndMarkers>("CreateBranchEndMarkers")
             .Method<&::Brenvik::PathGridEditor::Revalidate>("Revalidate")
             .Method<&::Brenvik::PathGridEditor::BuildPath>("BuildPath");
     }

@@ -531,39 +531,30 @@ void PathGridEditor::Walk(Ref<BoolGrid> grid, Vector2Int cell, Vector2Int previo
 {
     if (depth > kMaxWalkDepth)
         return;
-    const int32_t width = grid->get_ColumnCount();
-    const int32_t height = grid->get_RowCount();
-    const Ref<System::Collections::Generic::List<bool>> cells = grid->get_Cells();
-    const auto painted = [&](int32_t column, int32_t row) {
-        return IsInside(column, row, width, height) && (*cells)[column + row * width];
-    };
-    static constexpr int32_t kSteps[4][2] = {{-1, 0}, {1, 0}, {0, 1}, {0, -1}};
-    for (;;)
+    struct SetMarks
     {
-        if (painted(cell.m_X, cell.m_Y))
-        {
-            if (!visited->Add(cell.m_X + cell.m_Y * width))
-                return;
-            if (visitor && visitor->Invoke(cell, depth))
-                return;
-        }
-        Vector2Int open[4];
-        int32_t count = 0;
-        for (const auto& step : kSteps)
-        {
-            const Vector2Int next{cell.m_X + step[0], cell.m_Y + step[1]};
-            if (painted(next.m_X, next.m_Y) && !(next.m_X == previous.m_X && next.m_Y == previous.m_Y))
-                open[count++] = next;
-        }
-        if (count == 0)
-            return;
-        // Every branch but the last goes one level deeper; the last continues this loop, so a chain
-        // costs no stack.
-        for (int32_t i = 0; i < count - 1; ++i)
-            Walk(grid, open[i], cell, visited, visitor, depth + 1);
-        previous = cell;
-        cell = open[count - 1];
-    }
+        CellSet& set;
+        bool Add(int32_t index) { return set.Add(index); }
+    };
+    const Ref<System::Collections::Generic::List<bool>> cells = grid->get_Cells();
+    const PathCellWalk::Cells flags{cells->Count() > 0 ? &(*cells)[0] : nullptr, grid->get_ColumnCount(),
+                                    grid->get_RowCount(), cells->Count()};
+    SetMarks marks{*visited};
+    const auto visit = [&visitor](Vector2Int at, int32_t atDepth) { return visitor && visitor->Invoke(at, atDepth); };
+    PathCellWalk::Walk(flags, cell, previous, marks, visit, depth, kMaxWalkDepth);
+}
+
+PathCellWalk::Cells PathGridEditor::PaintedFlags() const
+{
+    const Ref<System::Collections::Generic::List<bool>> cells = grid->get_Cells();
+    return PathCellWalk::Cells{cells->Count() > 0 ? &(*cells)[0] : nullptr, grid->get_ColumnCount(),
+                               grid->get_RowCount(), cells->Count()};
+}
+
+PathCellMarks& PathGridEditor::BeginReached()
+{
+    m_Reached.Begin(grid->get_Cells()->Count());
+    return m_Reached;
 }
 
 void PathGridEditor::Clear()

@@ -11,6 +11,8 @@
 #include "Game/EditorTools/PaintMode.h"
 #include "Game/Input/InputTypes.h"
 #include "Game/LevelState/LevelState.h"
+#include "Game/PathEditing/PathCellMarks.h"
+#include "Game/PathEditing/PathCellWalk.h"
 #include "Game/PathEditing/PathGridMarker.h"
 #include "Libraries/StandardScripts/Collections/Grid.h"
 #include "Libraries/StandardScripts/Singletons/Singleton.h"
@@ -164,9 +166,6 @@ public:
     void FillGaps(Vector2Int min, Vector2Int max);
     void PruneOpenEnds();
     void ClearObjectArea(Ref<QuarnEngine::GameObject> object, bool force);
-    void DropIsolatedConnection(Ref<QuarnEngine::GameObject> object, Ref<CellSet> visited);
-    void DropIsolatedConnections(Ref<CellSet> visited);
-    void EraseUnreached(Ref<CellSet> visited);
     void RefreshTiles(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
 
     // Life cycle.
@@ -190,7 +189,6 @@ public:
     bool IsPathComplete();
     void RestoreCells(Ref<PathCellStore> store);
     void CreateEndMarkers();
-    void CreateBranchEndMarkers(Vector2Int cell, Ref<CellSet> visited);
     void Revalidate();
     void BuildPath(Ref<System::Collections::Generic::List<Vector2Int>> cells);
 
@@ -244,6 +242,24 @@ private:
     SCRIPT_HIDDEN void Unsubscribe();
     // Logs the refusal of a check or rebuild while the tool is open; true when it refused.
     SCRIPT_HIDDEN bool RefusesWhileOpen();
+    // The grid's painted flags as one array, for the tool's own walks.
+    SCRIPT_HIDDEN PathCellWalk::Cells PaintedFlags() const;
+    // The tool's own walks, over PaintedFlags; visit(cell, depth) -> true ends the walk.
+    template <class Visit> SCRIPT_HIDDEN void WalkMarking(PathCellMarks& marks, Vector2Int start, Visit&& visit)
+    {
+        PathCellWalk::Walk(PaintedFlags(), start, start, marks, visit, 0, kMaxWalkDepth);
+    }
+    // Marks begun empty for a walk; the tool's walks never nest.
+    SCRIPT_HIDDEN PathCellMarks& BeginReached();
+    // An object whose connector cell is its path's only cell loses it. Each walk marks cells of its
+    // own unless shared is given, whose marks then gather every object's walk.
+    SCRIPT_HIDDEN void DropIsolatedConnection(Ref<QuarnEngine::GameObject> object, PathCellMarks* shared);
+    SCRIPT_HIDDEN void DropIsolatedConnections(PathCellMarks* shared);
+    // Every painted cell that reached does not hold is erased.
+    SCRIPT_HIDDEN void EraseUnreached(const PathCellMarks& reached);
+    SCRIPT_HIDDEN void CreateBranchEndMarkers(Vector2Int cell);
+    // Drops the isolated connections, then erases what the objects' walks do not reach.
+    SCRIPT_HIDDEN void EraseDisconnected();
 
     SCRIPT_HIDDEN static inline Ref<System::Collections::Generic::List<PaintMode>> s_Modes;
     Ref<System::Action<int32_t, InputAction, InputPhase>> m_OnInputAction;
@@ -254,5 +270,6 @@ private:
     // frame: the selected store is taken when the mode changes.
     Ref<PathCellStore> m_SelectedAtModeChange;
     Ref<System::Action<EditorToolMode, EditorToolMode>> m_OnModeChanged;
+    SCRIPT_HIDDEN PathCellMarks m_Reached;
 };
 } // namespace Brenvik

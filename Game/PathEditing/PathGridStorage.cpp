@@ -175,32 +175,29 @@ void PathGridEditor::Revalidate()
             SyncTile(cell.m_X, cell.m_Y, index);
             ConsumeMarker(index);
         }
-        Ref<CellSet> visited = ScriptRuntime::New<CellSet>();
-        DropIsolatedConnections(visited);
-        EraseUnreached(visited);
+        EraseDisconnected();
     }
 }
 
 void PathGridEditor::CreateEndMarkers()
 {
-    Ref<CellSet> visited = ScriptRuntime::New<CellSet>();
+    BeginReached();
     for (int32_t slot = 0; slot < 3; ++slot)
     {
         Vector2Int cell{};
         const Ref<GameObject> object = ObjectAt(slot);
         if (object && GetConnectedCell(object, cell))
-            CreateBranchEndMarkers(cell, visited);
+            CreateBranchEndMarkers(cell);
     }
 }
 
-void PathGridEditor::CreateBranchEndMarkers(Vector2Int cell, Ref<CellSet> visited)
+void PathGridEditor::CreateBranchEndMarkers(Vector2Int cell)
 {
     Vector2Int ends[2] = {Vector2Int{-1, 0}, Vector2Int{-1, 0}};
-    WalkFrom(cell, cell, visited, CellVisitor::FromLambda([&ends](Vector2Int at, int32_t depth) {
-                 ends[depth == 0 ? 0 : 1] = at;
-                 return false;
-             }),
-             0);
+    WalkMarking(m_Reached, cell, [&ends](Vector2Int at, int32_t depth) {
+        ends[depth == 0 ? 0 : 1] = at;
+        return false;
+    });
     for (const Vector2Int& end : ends)
         if (end.m_X != -1 && !IsObjectCell(CellIndex(end.m_X, end.m_Y)))
             CreateMarker(end.m_X, end.m_Y, CellIndex(end.m_X, end.m_Y), Ref<GameObject>(), true);
@@ -217,38 +214,36 @@ void PathGridEditor::Store(Ref<PathCellStore> store)
     Vector2Int start{};
     if (editedObject && paintedCells && GetConnectedCell(editedObject, start))
     {
-        Ref<CellSet> visited = ScriptRuntime::New<CellSet>();
+        const PathCellMarks& visited = BeginReached();
         bool deepForkLogged = false;
-        WalkFrom(start, start, visited, CellVisitor::FromLambda([&](Vector2Int cell, int32_t depth) {
-                     if (depth == 0)
-                     {
-                         // The path starts one cell behind the connector cell, away from the path.
-                         if (main->Count() == 1)
-                         {
-                             const Vector2Int first = (*main)[0];
-                             main->Set(0, Vector2Int{2 * first.m_X - cell.m_X, 2 * first.m_Y - cell.m_Y});
-                         }
-                         main->Add(cell);
-                     }
-                     else if (depth == 1)
-                     {
-                         if (side->Count() == 0 && main->Count() > 0)
-                             side->Add((*main)[main->Count() - 1]);
-                         side->Add(cell);
-                     }
-                     else if (!deepForkLogged)
-                     {
-                         deepForkLogged = true;
-                         PathGridStorage::Log("Path grid: a fork " + std::to_string(depth) +
-                                              " deep is left out of the built path (main branch " +
-                                              std::to_string(main->Count()) + " cells, side branch " +
-                                              std::to_string(side->Count()) + " cells)");
-                     }
-                     return false;
-                 }),
-                 0);
+        WalkMarking(m_Reached, start, [&](Vector2Int cell, int32_t depth) {
+            if (depth == 0)
+            {
+                // The path starts one cell behind the connector cell, away from the path.
+                if (main->Count() == 1)
+                {
+                    const Vector2Int first = (*main)[0];
+                    main->Set(0, Vector2Int{2 * first.m_X - cell.m_X, 2 * first.m_Y - cell.m_Y});
+                }
+                main->Add(cell);
+            }
+            else if (depth == 1)
+            {
+                if (side->Count() == 0 && main->Count() > 0)
+                    side->Add((*main)[main->Count() - 1]);
+                side->Add(cell);
+            }
+            else if (!deepForkLogged)
+            {
+                deepForkLogged = true;
+                PathGridStorage::Log("Path grid: a fork " + std::to_string(depth) +
+                                     " deep is left out of the built path (main branch " + std::to_string(main->Count()) +
+                                     " cells, side branch " + std::to_string(side->Count()) + " cells)");
+            }
+            return false;
+        });
         Vector2Int joined{};
-        const bool complete = visited->Count() == paintedCells->Count() && OpenEndCount() == 0 && firstLinked &&
+        const bool complete = visited.Count() == paintedCells->Count() && OpenEndCount() == 0 && firstLinked &&
                               GetConnectedCell(firstLinked, joined) &&
                               (!secondLinked || GetConnectedCell(secondLinked, joined));
         if (complete)
@@ -366,8 +361,8 @@ bool PathGridEditor::IsPathComplete()
     Vector2Int start{};
     if (!GetConnectedCell(editedObject, start))
         return false;
-    Ref<CellSet> visited = ScriptRuntime::New<CellSet>();
-    WalkFrom(start, start, visited, Ref<CellVisitor>(), 0);
-    return visited->Count() == paintedCells->Count() && OpenEndCount() == 0;
+    const PathCellMarks& visited = BeginReached();
+    WalkMarking(m_Reached, start, [](Vector2Int, int32_t) { return false; });
+    return visited.Count() == paintedCells->Count() && OpenEndCount() == 0;
 }
 } // namespace Brenvik

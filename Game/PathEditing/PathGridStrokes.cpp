@@ -351,7 +351,7 @@ bool PathGridEditor::CommitStroke(float x, float y)
         ConsumeMarker(endIndex);
         joined = true;
     }
-    DropIsolatedConnections(Ref<CellSet>());
+    DropIsolatedConnections(nullptr);
     RestorePendingEnds();
     const bool openEndOnly = draw && !joined && ok;
     if (openEndOnly)
@@ -366,9 +366,7 @@ bool PathGridEditor::CommitStroke(float x, float y)
             if (object && !GetConnectedCell(object, cell))
                 ClearObjectArea(object, true);
         }
-        Ref<CellSet> visited = ScriptRuntime::New<CellSet>();
-        DropIsolatedConnections(visited);
-        EraseUnreached(visited);
+        EraseDisconnected();
         if (changed)
         {
             minCell = Vector2Int{minCell.m_X - 1, minCell.m_Y - 1};
@@ -443,20 +441,19 @@ void PathGridEditor::ClearObjectArea(Ref<GameObject> object, bool force)
     set_CurrentMode(previous);
 }
 
-void PathGridEditor::DropIsolatedConnection(Ref<GameObject> object, Ref<CellSet> visited)
+void PathGridEditor::DropIsolatedConnection(Ref<GameObject> object, PathCellMarks* shared)
 {
     Vector2Int cell{};
     if (!object || !GetConnectedCell(object, cell))
         return;
     int32_t count = 0;
-    const bool shared = static_cast<bool>(visited);
-    Ref<CellSet> walked = shared ? visited : ScriptRuntime::New<CellSet>();
+    const bool isShared = shared != nullptr;
+    PathCellMarks& walked = isShared ? *shared : BeginReached();
     // Alone, the walk may stop at the second cell: only "exactly one" matters.
-    WalkFrom(cell, cell, walked, CellVisitor::FromLambda([&count, shared](Vector2Int, int32_t) {
-                 ++count;
-                 return !shared && count >= 2;
-             }),
-             0);
+    WalkMarking(walked, cell, [&count, isShared](Vector2Int, int32_t) {
+        ++count;
+        return !isShared && count >= 2;
+    });
     if (count != 1)
         return;
     const int32_t index = CellIndex(cell.m_X, cell.m_Y);
@@ -466,19 +463,19 @@ void PathGridEditor::DropIsolatedConnection(Ref<GameObject> object, Ref<CellSet>
     openEnds->Remove(index);
 }
 
-void PathGridEditor::DropIsolatedConnections(Ref<CellSet> visited)
+void PathGridEditor::DropIsolatedConnections(PathCellMarks* shared)
 {
     for (int32_t slot = 0; slot < 3; ++slot)
-        DropIsolatedConnection(ObjectAt(slot), visited);
+        DropIsolatedConnection(ObjectAt(slot), shared);
 }
 
-void PathGridEditor::EraseUnreached(Ref<CellSet> visited)
+void PathGridEditor::EraseUnreached(const PathCellMarks& reached)
 {
     bool erased = false;
     for (int32_t i = 0; i < paintedCells->Count(); ++i)
     {
         const int32_t index = (*paintedCells)[i];
-        if (visited->Contains(index))
+        if (reached.Contains(index))
             continue;
         UnpaintInGrid(index);
         erased = true;
@@ -491,6 +488,13 @@ void PathGridEditor::EraseUnreached(Ref<CellSet> visited)
     }
     if (erased)
         DropUnpaintedFromList();
+}
+
+void PathGridEditor::EraseDisconnected()
+{
+    PathCellMarks& reached = BeginReached();
+    DropIsolatedConnections(&reached);
+    EraseUnreached(reached);
 }
 
 void PathGridEditor::RefreshTiles(int32_t x0, int32_t y0, int32_t x1, int32_t y1)

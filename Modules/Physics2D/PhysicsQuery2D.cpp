@@ -26,6 +26,29 @@ constexpr float kFloatMax = 3.4028235e38f;
 constexpr float kDegreesPerRadian = 57.29578f;
 // Past this many hits a map finds a collider's earlier hit.
 constexpr size_t kLinearSearchHits = 8;
+// Up to this many results are put in order in place: std::stable_sort takes a buffer from the allocator
+// at every call with a result, where a query's results are a few.
+constexpr size_t kInPlaceSortLimit = 16;
+
+// A stable sort of the results by before, in place for a query's few.
+template <class Element, class Before> void StableSortResults(dynamic_array<Element>& results, Before before)
+{
+    if (results.size() > kInPlaceSortLimit)
+    {
+        std::stable_sort(results.begin(), results.end(), before);
+        return;
+    }
+    for (size_t i = 1; i < results.size(); ++i)
+    {
+        if (!before(results[i], results[i - 1]))
+            continue;
+        Element moved = results[i];
+        size_t at = i;
+        for (; at > 0 && before(moved, results[at - 1]); --at)
+            results[at] = results[at - 1];
+        results[at] = moved;
+    }
+}
 
 bool Finite(const Vector2f& v)
 {
@@ -82,9 +105,13 @@ bool PassesNormalAngle(const ContactFilter& filter, const b2Vec2& normal)
     return inside != filter.m_UseOutsideNormalAngle;
 }
 
-bool HasOneChild(const Collider2D& collider)
+// True when the collider of a fixture Box2D reported has that fixture alone and it has one child: every
+// shape but a chain has one. The reported fixture's shape was just tested, so its type is a read from the
+// cache where the collider's own fixture list and a virtual call would not be; a two-point chain answers
+// false, which only costs the search for an earlier hit.
+bool HasOneChild(const Collider2D& collider, const b2Fixture& reported)
 {
-    return collider.GetFixtures().size() == 1 && collider.GetFixtures()[0]->GetShape()->GetChildCount() == 1;
+    return collider.GetFixtures().size() == 1 && reported.GetType() != b2Shape::e_chain;
 }
 
 PhysicsScene2D* QueryableScene(int32_t handle)
@@ -109,7 +136,8 @@ public:
         if (collider == nullptr || (fixture->IsSensor() && !m_HitTriggers) || collider == m_Ignored ||
             fixture->GetBody() == m_IgnoredBody || !PassesLayerAndDepth(m_Filter, *collider))
             return true;
-        if (!HasOneChild(*collider) && std::find(m_Results.begin(), m_Results.end(), collider) != m_Results.end())
+        if (!m_Results.empty() && !HasOneChild(*collider, *fixture) &&
+            std::find(m_Results.begin(), m_Results.end(), collider) != m_Results.end())
             return true;
         if (TestShape(*fixture))
             m_Results.push_back(collider);
@@ -120,8 +148,7 @@ public:
     size_t Run(b2World& world)
     {
         world.QueryAABB(this, ComputeBox());
-        std::stable_sort(m_Results.begin(), m_Results.end(),
-                         [](const Collider2D* a, const Collider2D* b) { return DepthOf(*a) < DepthOf(*b); });
+        StableSortResults(m_Results, [](const Collider2D* a, const Collider2D* b) { return DepthOf(*a) < DepthOf(*b); });
         return m_Results.size();
     }
 
@@ -191,7 +218,7 @@ public:
         hit.collider = collider->GetInstanceID();
         // Box2D reports each child of each fixture once: a collider of one single-child fixture is
         // reported once, and needs no search for an earlier hit unless the start point found it.
-        if (!m_AfterStartHits && HasOneChild(*collider))
+        if (!m_AfterStartHits && HasOneChild(*collider, *fixture))
             m_Results.push_back(hit);
         else
             Record(hit);
@@ -276,8 +303,7 @@ void RunRayQuery(PhysicsScene2D& scene, const Vector2f& start, const Vector2f& e
 {
     CollectRayHits(scene, start, end, filter, forceStartPoint, results);
     SetRayDistances(start, results);
-    std::stable_sort(results.begin(), results.end(),
-                     [](const RaycastHit2D& a, const RaycastHit2D& b) { return a.fraction < b.fraction; });
+    StableSortResults(results, [](const RaycastHit2D& a, const RaycastHit2D& b) { return a.fraction < b.fraction; });
 }
 
 // Below this many hits wanted, GetRayIntersection picks them one by one rather than sorting.

@@ -16,8 +16,6 @@ QUARN_RIGIDBODY2D_NATIVE(s_GetPosition, get_position_Injected, "(QuarnEngine.Vec
 QUARN_RIGIDBODY2D_NATIVE(s_SetPosition, set_position_Injected, "(QuarnEngine.Vector2&)");
 QUARN_RIGIDBODY2D_NATIVE(s_GetRotation, get_rotation, "()");
 QUARN_RIGIDBODY2D_NATIVE(s_SetRotation, set_rotation, "(System.Single)");
-QUARN_RIGIDBODY2D_NATIVE(s_GetVelocity, get_velocity_Injected, "(QuarnEngine.Vector2&)");
-QUARN_RIGIDBODY2D_NATIVE(s_SetVelocity, set_velocity_Injected, "(QuarnEngine.Vector2&)");
 QUARN_RIGIDBODY2D_NATIVE(s_SetAngularVelocity, set_angularVelocity, "(System.Single)");
 QUARN_RIGIDBODY2D_NATIVE(s_SetBodyType, set_bodyType, "(QuarnEngine.RigidbodyType2D)");
 
@@ -44,18 +42,6 @@ float Rigidbody2D::get_rotation()
 void Rigidbody2D::set_rotation(float value)
 {
     Rigidbody2DNatives::s_SetRotation.Get()(this, value);
-}
-
-Vector2 Rigidbody2D::get_velocity()
-{
-    Vector2 result{};
-    Rigidbody2DNatives::s_GetVelocity.Get()(this, reinterpret_cast<Vector2f*>(&result));
-    return result;
-}
-
-void Rigidbody2D::set_velocity(Vector2 value)
-{
-    Rigidbody2DNatives::s_SetVelocity.Get()(this, reinterpret_cast<const Vector2f*>(&value));
 }
 
 void Rigidbody2D::set_angularVelocity(float value)

@@ -114,7 +114,8 @@ def signatures_header(table, type_names):
 // Each native binding's C++ type, and the native's declaration made from it. The native's source and
 // the script-side code that calls it through the script runtime both include this header, so a
 // native whose parameters drift from its type no longer builds. Script objects pass as the runtime's
-// handles; value types pass by pointer to their data (only declared here).
+// handles; value types pass by pointer to their data (only declared here), but for the few included
+// here that pass by value, in registers.
 """
     includes = [value for _, value in table.directives.get("include", [])]
     text += "".join(f'#include "{header}"\n' for header in includes)

@@ -1,9 +1,10 @@
 // The path grid's model: coordinates and their clamping, snapping onto the cell WorldToCell gives, the
-// unbounded marker neighbours, the walk's depths, markers and open ends, and the connector cells of the
-// linked objects by their turn and of objects other paths already use.
+// unbounded marker neighbours, the walk's depths and the marks of the cells it reached, markers and open
+// ends, and the connector cells of the linked objects by their turn and of objects other paths already use.
 #include "Game/LevelObjectLinks/LevelObjectIdentity.h"
 #include "Game/LevelObjectLinks/LevelObjectRecord.h"
 #include "Game/LevelObjectLinks/LevelRegistry.h"
+#include "Game/PathEditing/PathCellMarks.h"
 #include "Game/PathEditing/PathCellStore.h"
 #include "Game/PathEditing/Tests/PathGridFixture.h"
 #include "ScriptAPI/Core/Quaternion.h"
@@ -161,6 +162,40 @@ TEST_F(PathGridEditorTest, ALongChainIsWalkedWithoutRecursion)
                        0);
     EXPECT_EQ(visited->Count(), 20000);
     EXPECT_EQ(deepest, 0);
+}
+
+// The marks are emptied by a new stamp, not by clearing: a cell marked under an earlier stamp, a grid of
+// another size, and the stamps running out and starting again must all leave no cell marked.
+TEST(PathCellMarksTest, EveryBeginLeavesNoCellMarked)
+{
+    Brenvik::PathCellMarks marks;
+    EXPECT_FALSE(marks.Contains(0)) << "before the first walk";
+    marks.Begin(100);
+    EXPECT_TRUE(marks.Add(7));
+    EXPECT_FALSE(marks.Add(7)) << "marked already";
+    EXPECT_EQ(marks.Count(), 1);
+    EXPECT_FALSE(marks.Contains(-1));
+    EXPECT_FALSE(marks.Contains(100));
+
+    marks.Begin(100);
+    EXPECT_FALSE(marks.Contains(7)) << "the next walk";
+    EXPECT_EQ(marks.Count(), 0);
+    EXPECT_TRUE(marks.Add(7));
+
+    marks.Begin(50);
+    EXPECT_FALSE(marks.Contains(7)) << "a grid of another size";
+    EXPECT_TRUE(marks.Add(49));
+
+    // 65,535 walks later the stamps have run out and start again from the one cell 49 holds.
+    bool leftOver = false;
+    for (int32_t walk = 0; walk < 65535; ++walk)
+    {
+        marks.Begin(50);
+        leftOver |= marks.Contains(49);
+    }
+    EXPECT_FALSE(leftOver) << "a stamp used again";
+    EXPECT_TRUE(marks.Add(49));
+    EXPECT_EQ(marks.Count(), 1);
 }
 
 TEST_F(PathGridEditorTest, ConsumingAMarkerTakesAnOpenEndOrAllMarkersOfItsObject)

@@ -88,12 +88,15 @@ public:
             cleared->Add(Cell());
         m_Cells = cleared;
     }
+    // Every cell set to value in one pass over the list's storage; the first set through the list
+    // counts the fill as a change for enumerations in progress.
     void Fill(Cell value)
     {
-        if (m_Cells.IsNull())
+        if (m_Cells.IsNull() || m_Cells->Count() == 0)
             return;
-        for (int32_t i = 0; i < m_Cells->Count(); ++i)
-            m_Cells->Set(i, value);
+        Cell* cells = &(*m_Cells)[0];
+        std::fill(cells, cells + m_Cells->Count(), value);
+        m_Cells->Set(0, value);
     }
 
 private:

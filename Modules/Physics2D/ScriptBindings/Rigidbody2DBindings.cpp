@@ -27,14 +27,15 @@ void set_position_Injected(ScriptingObjectPtr self, const Vector2f* value)
     GetNativeOfScriptObject<Rigidbody2D>(self).SetPosition(*value);
 }
 
-void get_velocity_Injected(ScriptingObjectPtr self, Vector2f* result)
+// The velocity goes by value, in registers: scripts read and write it every frame.
+Vector2f get_velocity(ScriptingObjectPtr self)
 {
-    *result = GetNativeOfScriptObject<Rigidbody2D>(self).GetVelocity();
+    return GetNativeOfScriptObject<Rigidbody2D>(self).GetVelocity();
 }
 
-void set_velocity_Injected(ScriptingObjectPtr self, const Vector2f* value)
+void set_velocity(ScriptingObjectPtr self, Vector2f value)
 {
-    GetNativeOfScriptObject<Rigidbody2D>(self).SetVelocity(*value);
+    GetNativeOfScriptObject<Rigidbody2D>(self).SetVelocity(value);
 }
 
 void set_angularVelocity(ScriptingObjectPtr self, float degreesPerSecond)

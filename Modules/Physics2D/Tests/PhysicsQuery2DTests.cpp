@@ -1,5 +1,6 @@
 // The 2D queries: ray casts through boxes and the outline colliders (start points, one hit per
-// collider, infinite and zero lengths), the contact filter, point queries, and input no query takes.
+// collider, infinite and zero lengths), the contact filter, point queries and their order at equal
+// depths, and input no query takes.
 #include "Modules/Physics2D/PhysicsQuery2D.h"
 #include "Modules/Physics2D/Public/EdgeCollider2D.h"
 #include "Modules/Physics2D/Public/Physics2DSettings.h"
@@ -10,6 +11,10 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/IPhysics2D.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
+
+#include <box2d/b2_fixture.h>
+#include <box2d/b2_world.h>
+#include <box2d/b2_world_callbacks.h>
 
 #include <cmath>
 #include <functional>
@@ -168,6 +173,40 @@ TEST_F(PhysicsQueryTest, PointQueriesFindWhatHoldsThePointByDepth)
     EXPECT_EQ(PhysicsQuery2D::FindCollidersAtPoint(DefaultScene(), Vector2f(0.25f, 0), filter, nullptr, found,
                                                    DefaultScene().GetGroundBody()),
               0u);
+}
+
+// Colliders at one depth keep the order the world's box query reports them in, both where a query's few
+// results are put in order in place and where its many go to the library's stable sort.
+TEST_F(PhysicsQueryTest, PointQueryResultsAtOneDepthKeepTheWorldsOrder)
+{
+    struct Holding final : b2QueryCallback
+    {
+        bool ReportFixture(b2Fixture* fixture) override
+        {
+            if (fixture->TestPoint(point))
+                colliders.push_back(reinterpret_cast<Collider2D*>(fixture->GetUserData().pointer));
+            return true;
+        }
+        b2Vec2 point;
+        std::vector<Collider2D*> colliders;
+    };
+    const int32_t counts[] = {3, 40};
+    for (int32_t place = 0; place < 2; ++place)
+    {
+        const float x = 10.0f * static_cast<float>(place);
+        for (int32_t i = 0; i < counts[place]; ++i)
+            Box("stacked", x + 0.01f * static_cast<float>(i), 0);
+        Simulate(1);
+        Holding world;
+        world.point = b2Vec2(x + 0.2f, 0.0f);
+        b2AABB box;
+        box.lowerBound = box.upperBound = world.point;
+        DefaultScene().GetWorld()->QueryAABB(&world, box);
+        dynamic_array<Collider2D*> found(kMemTempAlloc);
+        PhysicsQuery2D::FindCollidersAtPoint(DefaultScene(), Vector2f(x + 0.2f, 0), ContactFilter{}, nullptr, found);
+        ASSERT_EQ(world.colliders.size(), static_cast<size_t>(counts[place]));
+        EXPECT_EQ(std::vector<Collider2D*>(found.begin(), found.end()), world.colliders) << counts[place] << " boxes";
+    }
 }
 
 TEST_F(PhysicsQueryTest, InputNoQueryTakesGivesNoResults)

@@ -3,8 +3,10 @@
 // Each native binding's C++ type, and the native's declaration made from it. The native's source and
 // the script-side code that calls it through the script runtime both include this header, so a
 // native whose parameters drift from its type no longer builds. Script objects pass as the runtime's
-// handles; value types pass by pointer to their data (only declared here).
+// handles; value types pass by pointer to their data (only declared here), but for the few included
+// here that pass by value, in registers.
 #include "Runtime/ScriptingTypes/ScriptingTypes.h"
+#include "Runtime/Math/Vector2f.h"
 
 struct AABB;
 struct AnimatorStateInfo;
@@ -2168,8 +2170,8 @@ using QuarnEngine_Rigidbody__set_velocity_Injected = void(ScriptingObjectPtr sel
 using QuarnEngine_Rigidbody2D__get_rotation = float(ScriptingObjectPtr self);
 // QuarnEngine.Rigidbody2D::get_position_Injected
 using QuarnEngine_Rigidbody2D__get_position_Injected = void(ScriptingObjectPtr self, Vector2f* result);
-// QuarnEngine.Rigidbody2D::get_velocity_Injected
-using QuarnEngine_Rigidbody2D__get_velocity_Injected = void(ScriptingObjectPtr self, Vector2f* result);
+// QuarnEngine.Rigidbody2D::get_velocity
+using QuarnEngine_Rigidbody2D__get_velocity = Vector2f(ScriptingObjectPtr self);
 // QuarnEngine.Rigidbody2D::set_angularVelocity
 using QuarnEngine_Rigidbody2D__set_angularVelocity = void(ScriptingObjectPtr self, float degreesPerSecond);
 // QuarnEngine.Rigidbody2D::set_bodyType
@@ -2178,8 +2180,8 @@ using QuarnEngine_Rigidbody2D__set_bodyType = void(ScriptingObjectPtr self, int3
 using QuarnEngine_Rigidbody2D__set_position_Injected = void(ScriptingObjectPtr self, const Vector2f* value);
 // QuarnEngine.Rigidbody2D::set_rotation
 using QuarnEngine_Rigidbody2D__set_rotation = void(ScriptingObjectPtr self, float degrees);
-// QuarnEngine.Rigidbody2D::set_velocity_Injected
-using QuarnEngine_Rigidbody2D__set_velocity_Injected = void(ScriptingObjectPtr self, const Vector2f* value);
+// QuarnEngine.Rigidbody2D::set_velocity
+using QuarnEngine_Rigidbody2D__set_velocity = void(ScriptingObjectPtr self, Vector2f value);
 // QuarnEngine.RuntimeAnimatorController::get_animationClips
 using QuarnEngine_RuntimeAnimatorController__get_animationClips = ScriptingArrayPtr(ScriptingObjectPtr self);
 // QuarnEngine.SceneManagement.Scene::GetNameInternal
@@ -4146,12 +4148,12 @@ namespace Rigidbody2DBindings
 {
 ScriptBindingTypes::QuarnEngine_Rigidbody2D__get_rotation get_rotation;
 ScriptBindingTypes::QuarnEngine_Rigidbody2D__get_position_Injected get_position_Injected;
-ScriptBindingTypes::QuarnEngine_Rigidbody2D__get_velocity_Injected get_velocity_Injected;
+ScriptBindingTypes::QuarnEngine_Rigidbody2D__get_velocity get_velocity;
 ScriptBindingTypes::QuarnEngine_Rigidbody2D__set_angularVelocity set_angularVelocity;
 ScriptBindingTypes::QuarnEngine_Rigidbody2D__set_bodyType set_bodyType;
 ScriptBindingTypes::QuarnEngine_Rigidbody2D__set_position_Injected set_position_Injected;
 ScriptBindingTypes::QuarnEngine_Rigidbody2D__set_rotation set_rotation;
-ScriptBindingTypes::QuarnEngine_Rigidbody2D__set_velocity_Injected set_velocity_Injected;
+ScriptBindingTypes::QuarnEngine_Rigidbody2D__set_velocity set_velocity;
 } // namespace Rigidbody2DBindings
 
 namespace RuntimeAnimatorControllerBindings
