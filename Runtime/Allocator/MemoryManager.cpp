@@ -163,6 +163,7 @@ void MemoryManager::BindAllLabels(BaseAllocator* allocator)
     {
         entry.allocator = allocator;
         entry.defaultAllocator = nullptr;
+        entry.smallBlocks = nullptr;
     }
 }
 
@@ -220,6 +221,8 @@ void MemoryManager::CreateAllocators()
         "IOS new_delete", static_cast<IphoneNewLabelAllocator*>(m_BootstrapAllocator));
     RegisterAllocator(newDelete);
     m_Labels[kMemNewDeleteId].allocator = newDelete;
+    if constexpr (SmallBlockHeap::kUsedByAllocators)
+        m_Labels[kMemNewDeleteId].smallBlocks = &static_cast<IphoneNewLabelAllocator*>(newDelete)->GetSmallBlocks();
 
     BaseAllocator* gameObject = ConstructInArena<DefaultAllocator>("ALLOC_GAMEOBJECT");
     RegisterAllocator(gameObject);
@@ -446,10 +449,16 @@ void* MemoryManager::Allocate(size_t size, size_t alignment, MemLabelId label, u
     // register traffic of the general path below.
     if (IsDirectlyRouted(label) && size != 0 && alignment <= 16)
     {
-        if (QuarnDefaultAllocator<LowLevelAllocator>* keeping = m_Labels[label.identifier].defaultAllocator)
+        const LabelEntry& entry = m_Labels[label.identifier];
+        if (QuarnDefaultAllocator<LowLevelAllocator>* keeping = entry.defaultAllocator)
         {
             if (void* kept = keeping->AllocateKept(size, 16))
                 return kept;
+        }
+        else if (SmallBlockHeap* smallBlocks = entry.smallBlocks)
+        {
+            if (void* small = smallBlocks->Allocate(size))
+                return small;
         }
     }
     return AllocateGeneral(size, alignment, label, options, file, line);
@@ -599,6 +608,13 @@ void MemoryManager::Deallocate(void* ptr, MemLabelId label)
     if (IsDirectlyRouted(label) && ptr != nullptr)
     {
         const LabelEntry& entry = m_Labels[label.identifier];
+        if (entry.smallBlocks != nullptr && entry.smallBlocks->IsInRange(ptr))
+        {
+            // A pointer in the heap's range is no other allocator's, nor the system heap's: a second
+            // release of it is refused here.
+            entry.smallBlocks->TryDeallocate(ptr);
+            return;
+        }
         const bool released = entry.defaultAllocator != nullptr ? entry.defaultAllocator->TryDeallocateInline(ptr)
                                                                 : entry.allocator->TryDeallocate(ptr);
         if (!released)

@@ -5,101 +5,6 @@
 #include <new>
 #include <sys/mman.h>
 
-namespace SmallBlockHeapFile
-{
-constexpr size_t kHeaderSize = 16;
-// A span's class word, then its first block's header, then the block.
-constexpr size_t kFirstBlockOffset = 64;
-constexpr uint32_t kMaxThreadBlocks = 64;
-constexpr size_t kThreadBytesPerClass = 128 * 1024;
-
-// The header word: the block's address, its class in bits 48-55 and its state in bits 0-3
-// (addresses of the range are 16-aligned and below 2^48).
-constexpr uint64_t kLive = 1;
-constexpr uint64_t kReleased = 2;
-constexpr int kClassShift = 48;
-
-constexpr uint64_t MakeHeader(uintptr_t address, int cls, uint64_t state)
-{
-    return address | (static_cast<uint64_t>(cls) << kClassShift) | state;
-}
-
-constexpr size_t ClassSize(int cls)
-{
-    if (cls < 16)
-        return static_cast<size_t>(cls + 1) * 16;
-    const int log = 8 + (cls - 16) / 4;
-    return static_cast<size_t>(5 + (cls - 16) % 4) << (log - 2);
-}
-
-constexpr int ClassOf(size_t size)
-{
-    if (size <= 256)
-        return size == 0 ? 0 : static_cast<int>((size + 15) >> 4) - 1;
-    const size_t x = size - 1;
-    const int log = 63 - __builtin_clzll(x);
-    return 16 + (log - 8) * 4 + static_cast<int>((x >> (log - 2)) & 3);
-}
-
-static_assert(ClassOf(16) == 0 && ClassOf(17) == 1 && ClassOf(256) == 15 && ClassSize(15) == 256);
-static_assert(ClassOf(257) == 16 && ClassSize(16) == 320 && ClassOf(320) == 16 && ClassOf(321) == 17);
-static_assert(ClassOf(SmallBlockHeap::kMaxBlockSize) == SmallBlockHeap::kClassCount - 1 &&
-              ClassSize(SmallBlockHeap::kClassCount - 1) == SmallBlockHeap::kMaxBlockSize);
-
-constexpr size_t Stride(int cls)
-{
-    return ClassSize(cls) + kHeaderSize;
-}
-
-constexpr std::array<uint32_t, SmallBlockHeap::kClassCount> MakeCapacities()
-{
-    std::array<uint32_t, SmallBlockHeap::kClassCount> capacities{};
-    for (int cls = 0; cls < SmallBlockHeap::kClassCount; ++cls)
-    {
-        const size_t byBytes = kThreadBytesPerClass / Stride(cls);
-        capacities[static_cast<size_t>(cls)] = byBytes < kMaxThreadBlocks ? static_cast<uint32_t>(byBytes) : kMaxThreadBlocks;
-    }
-    return capacities;
-}
-inline constexpr std::array<uint32_t, SmallBlockHeap::kClassCount> kCapacities = MakeCapacities();
-
-inline uint64_t LoadHeader(const void* ptr)
-{
-    return __atomic_load_n(reinterpret_cast<const uint64_t*>(static_cast<const char*>(ptr) - kHeaderSize),
-                           __ATOMIC_RELAXED);
-}
-
-// Plain stores: only the block's holder writes its header, others only ask whether it is live.
-inline void StoreHeader(void* ptr, uint64_t header)
-{
-    __atomic_store_n(reinterpret_cast<uint64_t*>(static_cast<char*>(ptr) - kHeaderSize), header, __ATOMIC_RELAXED);
-}
-
-inline void*& Link(void* block)
-{
-    return *static_cast<void**>(block);
-}
-
-// Single-writer update: only the slot's thread writes its counters.
-template <class T> inline void AddTo(std::atomic<T>& counter, T delta)
-{
-    counter.store(counter.load(std::memory_order_relaxed) + delta, std::memory_order_relaxed);
-}
-} // namespace SmallBlockHeapFile
-
-struct SmallBlockHeap::ThreadCache
-{
-    struct Class
-    {
-        void* head = nullptr;
-        std::atomic<uint32_t> count{0}; // written by the slot's thread; read by any to sum the bytes
-        char* carveNext = nullptr;      // the rest of the thread's span of the class
-        char* carveEnd = nullptr;
-    };
-    Class classes[kClassCount];
-    std::atomic<int64_t> liveBytes{0}; // handed out minus released by the slot's holders
-};
-
 SmallBlockHeap::SmallBlockHeap() = default;
 
 SmallBlockHeap::~SmallBlockHeap()
@@ -118,26 +23,17 @@ SmallBlockHeap::~SmallBlockHeap()
 
 int SmallBlockHeap::GetClass(size_t size)
 {
-    return SmallBlockHeapFile::ClassOf(size);
+    return SmallBlockHeapClasses::ClassOf(size);
 }
 
 size_t SmallBlockHeap::GetClassSize(int cls)
 {
-    return SmallBlockHeapFile::ClassSize(cls);
+    return SmallBlockHeapClasses::ClassSize(cls);
 }
 
 uint32_t SmallBlockHeap::GetThreadCapacity(int cls)
 {
-    return SmallBlockHeapFile::kCapacities[static_cast<size_t>(cls)];
-}
-
-SmallBlockHeap::ThreadCache* SmallBlockHeap::CacheOfCallingThread()
-{
-    const int slot = AllocationStatistics::GetCallingThreadSlotInline();
-    if (slot >= AllocationStatistics::kThreadSlotCount)
-        return nullptr;
-    ThreadCache* cache = m_Caches[slot].load(std::memory_order_acquire);
-    return cache != nullptr ? cache : MakeCache(slot);
+    return SmallBlockHeapClasses::kCapacities[static_cast<size_t>(cls)];
 }
 
 SmallBlockHeap::ThreadCache* SmallBlockHeap::MakeCache(int slot)
@@ -152,68 +48,9 @@ SmallBlockHeap::ThreadCache* SmallBlockHeap::MakeCache(int slot)
     return cache;
 }
 
-void* SmallBlockHeap::Allocate(size_t size)
-{
-    using namespace SmallBlockHeapFile;
-    if (size > kMaxBlockSize)
-        return nullptr;
-    ThreadCache* cache = CacheOfCallingThread();
-    if (cache == nullptr)
-        return nullptr;
-    const int cls = ClassOf(size);
-    ThreadCache::Class& kept = cache->classes[cls];
-    void* block = kept.head;
-    if (block != nullptr)
-    {
-        kept.head = Link(block);
-        kept.count.store(kept.count.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
-    }
-    else
-    {
-        block = Refill(*cache, cls);
-        if (block == nullptr)
-            return nullptr;
-    }
-    StoreHeader(block, MakeHeader(reinterpret_cast<uintptr_t>(block), cls, kLive));
-    AddTo(cache->liveBytes, static_cast<int64_t>(ClassSize(cls)));
-    return block;
-}
-
-bool SmallBlockHeap::TryDeallocate(void* ptr)
-{
-    using namespace SmallBlockHeapFile;
-    const uintptr_t address = reinterpret_cast<uintptr_t>(ptr);
-    // The header lies in the same span only past the span's class word.
-    if (!IsInRange(ptr) || (address & 15) != 0 || (address & (kSpanSize - 1)) < kFirstBlockOffset)
-        return false;
-    const uint64_t header = LoadHeader(ptr);
-    const int cls = static_cast<int>((header >> kClassShift) & 0xff);
-    if (header != MakeHeader(address, cls, kLive) || cls >= kClassCount)
-        return false;
-    StoreHeader(ptr, MakeHeader(address, cls, kReleased));
-    ThreadCache* cache = CacheOfCallingThread();
-    if (cache == nullptr)
-    {
-        ReleaseToPool(ptr, cls);
-        return true;
-    }
-    ThreadCache::Class& kept = cache->classes[cls];
-    uint32_t count = kept.count.load(std::memory_order_relaxed);
-    if (count == kCapacities[static_cast<size_t>(cls)])
-    {
-        Spill(*cache, cls);
-        count = kept.count.load(std::memory_order_relaxed);
-    }
-    Link(ptr) = kept.head;
-    kept.head = ptr;
-    kept.count.store(count + 1, std::memory_order_relaxed);
-    AddTo(cache->liveBytes, -static_cast<int64_t>(ClassSize(cls)));
-    return true;
-}
-
 void* SmallBlockHeap::Refill(ThreadCache& cache, int cls)
 {
-    using namespace SmallBlockHeapFile;
+    using namespace SmallBlockHeapClasses;
     ThreadCache::Class& kept = cache.classes[cls];
     if (kept.carveNext != kept.carveEnd)
     {
@@ -258,7 +95,7 @@ void* SmallBlockHeap::Refill(ThreadCache& cache, int cls)
 
 void SmallBlockHeap::Spill(ThreadCache& cache, int cls)
 {
-    using namespace SmallBlockHeapFile;
+    using namespace SmallBlockHeapClasses;
     ThreadCache::Class& kept = cache.classes[cls];
     const uint32_t count = kept.count.load(std::memory_order_relaxed);
     const uint32_t moved = count - count / 2;
@@ -278,7 +115,7 @@ void SmallBlockHeap::Spill(ThreadCache& cache, int cls)
 
 void SmallBlockHeap::ReleaseToPool(void* ptr, int cls)
 {
-    using namespace SmallBlockHeapFile;
+    using namespace SmallBlockHeapClasses;
     Mutex::AutoLock lock(m_PoolMutex);
     PoolClass& pool = m_Pool[cls];
     Link(ptr) = pool.head;
@@ -290,7 +127,7 @@ void SmallBlockHeap::ReleaseToPool(void* ptr, int cls)
 
 void SmallBlockHeap::ReleaseCallingThreadBlocks()
 {
-    using namespace SmallBlockHeapFile;
+    using namespace SmallBlockHeapClasses;
     const int slot = AllocationStatistics::GetCallingThreadSlotInline();
     if (slot >= AllocationStatistics::kThreadSlotCount)
         return;
@@ -361,7 +198,7 @@ char* SmallBlockHeap::CarveSpan(int cls)
 
 bool SmallBlockHeap::Contains(const void* ptr) const
 {
-    using namespace SmallBlockHeapFile;
+    using namespace SmallBlockHeapClasses;
     const uintptr_t address = reinterpret_cast<uintptr_t>(ptr);
     if (!IsInRange(ptr) || (address & 15) != 0)
         return false;
@@ -378,7 +215,7 @@ bool SmallBlockHeap::Contains(const void* ptr) const
 
 size_t SmallBlockHeap::GetBlockSize(const void* ptr) const
 {
-    using namespace SmallBlockHeapFile;
+    using namespace SmallBlockHeapClasses;
     return ClassSize(static_cast<int>((LoadHeader(ptr) >> kClassShift) & 0xff));
 }
 
@@ -400,7 +237,7 @@ size_t SmallBlockHeap::GetCachedBytesOfSlot(int slot) const
     const ThreadCache* cache = m_Caches[slot].load(std::memory_order_acquire);
     size_t total = 0;
     for (int cls = 0; cache != nullptr && cls < kClassCount; ++cls)
-        total += cache->classes[cls].count.load(std::memory_order_relaxed) * SmallBlockHeapFile::ClassSize(cls);
+        total += cache->classes[cls].count.load(std::memory_order_relaxed) * SmallBlockHeapClasses::ClassSize(cls);
     return total;
 }
 

@@ -8,9 +8,62 @@
 #include "Runtime/Allocator/AllocationStatistics.h"
 #include "Runtime/ThreadPrimitives/Mutex.h"
 
+#include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+
+// The size classes, for the heap's inline paths.
+namespace SmallBlockHeapClasses
+{
+constexpr int kCount = 32;
+constexpr size_t kHeaderSize = 16;
+constexpr uint32_t kMaxThreadBlocks = 64;
+constexpr size_t kThreadBytesPerClass = 128 * 1024;
+
+constexpr size_t ClassSize(int cls)
+{
+    if (cls < 16)
+        return static_cast<size_t>(cls + 1) * 16;
+    const int log = 8 + (cls - 16) / 4;
+    return static_cast<size_t>(5 + (cls - 16) % 4) << (log - 2);
+}
+
+constexpr int ClassOf(size_t size)
+{
+    if (size <= 256)
+        return size == 0 ? 0 : static_cast<int>((size + 15) >> 4) - 1;
+    const size_t x = size - 1;
+    const int log = 63 - __builtin_clzll(x);
+    return 16 + (log - 8) * 4 + static_cast<int>((x >> (log - 2)) & 3);
+}
+
+constexpr size_t Stride(int cls)
+{
+    return ClassSize(cls) + kHeaderSize;
+}
+
+constexpr uint32_t Capacity(int cls)
+{
+    const size_t byBytes = kThreadBytesPerClass / Stride(cls);
+    return byBytes < kMaxThreadBlocks ? static_cast<uint32_t>(byBytes) : kMaxThreadBlocks;
+}
+
+// Read from tables made once: the release asks for both on every call.
+template <class Value> constexpr std::array<uint32_t, kCount> MakeTable(Value value)
+{
+    std::array<uint32_t, kCount> table{};
+    for (int cls = 0; cls < kCount; ++cls)
+        table[static_cast<size_t>(cls)] = static_cast<uint32_t>(value(cls));
+    return table;
+}
+inline constexpr std::array<uint32_t, kCount> kSizes = MakeTable([](int cls) { return ClassSize(cls); });
+inline constexpr std::array<uint32_t, kCount> kCapacities = MakeTable([](int cls) { return Capacity(cls); });
+
+static_assert(ClassOf(16) == 0 && ClassOf(17) == 1 && ClassOf(256) == 15 && ClassSize(15) == 256);
+static_assert(ClassOf(257) == 16 && ClassSize(16) == 320 && ClassOf(320) == 16 && ClassOf(321) == 17);
+static_assert(ClassOf(4096) == kCount - 1 && ClassSize(kCount - 1) == 4096);
+} // namespace SmallBlockHeapClasses
 
 // Classes on the requested size: 16-byte steps up to 256, then four per doubling up to
 // kMaxBlockSize. Each block has a 16-byte header before it and starts 16-byte aligned; a span of
@@ -37,7 +90,7 @@ public:
     static constexpr bool kUsedByAllocators = true;
 #endif
     static constexpr size_t kMaxBlockSize = 4096;
-    static constexpr int kClassCount = 32;
+    static constexpr int kClassCount = SmallBlockHeapClasses::kCount;
     static constexpr size_t kSpanSize = 64 * 1024;
     // Address space reserved at the first allocation (not memory: pages are made on first touch).
     static constexpr size_t kRangeSize = size_t(8) << 30;
@@ -49,10 +102,11 @@ public:
     SmallBlockHeap& operator=(const SmallBlockHeap&) = delete;
 
     // A block of at least size bytes, 16-byte aligned; null when size is above kMaxBlockSize, the
-    // calling thread is on the shared slot, or the range is used up.
-    void* Allocate(size_t size);
+    // calling thread is on the shared slot, or the range is used up. Inline with TryDeallocate, for
+    // the memory manager's routing.
+    [[gnu::always_inline]] void* Allocate(size_t size);
     // False, changing nothing, when ptr is not a live block of this heap.
-    bool TryDeallocate(void* ptr);
+    [[gnu::always_inline]] bool TryDeallocate(void* ptr);
     // Whether ptr lies in the heap's range: a pointer outside it is none of its blocks.
     [[gnu::always_inline]] bool IsInRange(const void* ptr) const
     {
@@ -81,14 +135,56 @@ public:
     static uint32_t GetThreadCapacity(int cls);
 
 private:
-    struct ThreadCache;
+    static constexpr size_t kHeaderSize = SmallBlockHeapClasses::kHeaderSize;
+    // A span's class word, then its first block's header, then the block.
+    static constexpr size_t kFirstBlockOffset = 64;
+    // The header word: the block's address, its class in bits 48-55 and its state in bits 0-3
+    // (addresses of the range are 16-aligned and below 2^48).
+    static constexpr uint64_t kLive = 1;
+    static constexpr uint64_t kReleased = 2;
+    static constexpr int kClassShift = 48;
+
+    struct ThreadCache
+    {
+        struct Class
+        {
+            void* head = nullptr;
+            std::atomic<uint32_t> count{0}; // written by the slot's thread; read by any to sum the bytes
+            char* carveNext = nullptr;      // the rest of the thread's span of the class
+            char* carveEnd = nullptr;
+        };
+        Class classes[kClassCount];
+        std::atomic<int64_t> liveBytes{0}; // handed out minus released by the slot's holders
+    };
     struct PoolClass
     {
         void* head = nullptr;
         size_t count = 0;
     };
 
-    ThreadCache* CacheOfCallingThread();
+    static constexpr uint64_t MakeHeader(uintptr_t address, int cls, uint64_t state)
+    {
+        return address | (static_cast<uint64_t>(cls) << kClassShift) | state;
+    }
+    static uint64_t LoadHeader(const void* ptr)
+    {
+        return __atomic_load_n(reinterpret_cast<const uint64_t*>(static_cast<const char*>(ptr) - kHeaderSize),
+                               __ATOMIC_RELAXED);
+    }
+    // Plain stores: only the block's holder writes its header, others only ask whether it is live.
+    static void StoreHeader(void* ptr, uint64_t header)
+    {
+        __atomic_store_n(reinterpret_cast<uint64_t*>(static_cast<char*>(ptr) - kHeaderSize), header,
+                         __ATOMIC_RELAXED);
+    }
+    static void*& Link(void* block) { return *static_cast<void**>(block); }
+    // Single-writer update: only the slot's thread writes its counters.
+    template <class T> static void AddTo(std::atomic<T>& counter, T delta)
+    {
+        counter.store(counter.load(std::memory_order_relaxed) + delta, std::memory_order_relaxed);
+    }
+
+    [[gnu::always_inline]] ThreadCache* CacheOfCallingThread();
     [[gnu::noinline]] ThreadCache* MakeCache(int slot);
     // A block of the class for an empty cache: from its span, the pool or a new span; null when the
     // range is used up.
@@ -115,3 +211,69 @@ private:
     // Installed by the slot's own thread; read by others only to sum the bytes and at destruction.
     std::atomic<ThreadCache*> m_Caches[AllocationStatistics::kThreadSlotCount] = {};
 };
+
+inline SmallBlockHeap::ThreadCache* SmallBlockHeap::CacheOfCallingThread()
+{
+    const int slot = AllocationStatistics::GetCallingThreadSlotInline();
+    if (slot >= AllocationStatistics::kThreadSlotCount)
+        return nullptr;
+    ThreadCache* cache = m_Caches[slot].load(std::memory_order_acquire);
+    return cache != nullptr ? cache : MakeCache(slot);
+}
+
+inline void* SmallBlockHeap::Allocate(size_t size)
+{
+    if (size > kMaxBlockSize)
+        return nullptr;
+    ThreadCache* cache = CacheOfCallingThread();
+    if (cache == nullptr)
+        return nullptr;
+    const int cls = SmallBlockHeapClasses::ClassOf(size);
+    ThreadCache::Class& kept = cache->classes[cls];
+    void* block = kept.head;
+    if (block != nullptr)
+    {
+        kept.head = Link(block);
+        kept.count.store(kept.count.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
+    }
+    else
+    {
+        block = Refill(*cache, cls);
+        if (block == nullptr)
+            return nullptr;
+    }
+    StoreHeader(block, MakeHeader(reinterpret_cast<uintptr_t>(block), cls, kLive));
+    AddTo(cache->liveBytes, static_cast<int64_t>(SmallBlockHeapClasses::kSizes[static_cast<size_t>(cls)]));
+    return block;
+}
+
+inline bool SmallBlockHeap::TryDeallocate(void* ptr)
+{
+    const uintptr_t address = reinterpret_cast<uintptr_t>(ptr);
+    // The header lies in the same span only past the span's class word.
+    if (!IsInRange(ptr) || (address & 15) != 0 || (address & (kSpanSize - 1)) < kFirstBlockOffset)
+        return false;
+    const uint64_t header = LoadHeader(ptr);
+    const int cls = static_cast<int>((header >> kClassShift) & 0xff);
+    if (header != MakeHeader(address, cls, kLive) || cls >= kClassCount)
+        return false;
+    StoreHeader(ptr, MakeHeader(address, cls, kReleased));
+    ThreadCache* cache = CacheOfCallingThread();
+    if (cache == nullptr)
+    {
+        ReleaseToPool(ptr, cls);
+        return true;
+    }
+    ThreadCache::Class& kept = cache->classes[cls];
+    uint32_t count = kept.count.load(std::memory_order_relaxed);
+    if (count == SmallBlockHeapClasses::kCapacities[static_cast<size_t>(cls)])
+    {
+        Spill(*cache, cls);
+        count = kept.count.load(std::memory_order_relaxed);
+    }
+    Link(ptr) = kept.head;
+    kept.head = ptr;
+    kept.count.store(count + 1, std::memory_order_relaxed);
+    AddTo(cache->liveBytes, -static_cast<int64_t>(SmallBlockHeapClasses::kSizes[static_cast<size_t>(cls)]));
+    return true;
+}
