@@ -120,7 +120,7 @@ public:
     // Gives the calling thread's kept blocks and the rest of its spans to the shared pool.
     void ReleaseCallingThreadBlocks();
 
-    // Bytes of the blocks handed out and not yet released (their class's size), by every thread.
+    // Bytes of the blocks handed out and still live (their class's size), by every thread.
     size_t GetLiveBytes() const;
     // Bytes of the released blocks waiting in the threads' caches and the shared pool.
     size_t GetCachedBytes() const;
