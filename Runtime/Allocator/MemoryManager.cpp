@@ -97,6 +97,18 @@ bool IsLinkValue(uintptr_t slot)
 {
     return slot <= static_cast<uintptr_t>(MemoryManager::kMaxCustomAllocators);
 }
+
+// The heap of small blocks the routing serves inline for a directly routed label: NewDelete's, whose
+// allocator is then always the IphoneNewLabelAllocator CreateAllocators binds it to; null for any
+// other label.
+[[gnu::always_inline]] inline SmallBlockHeap* SmallBlocksOf(MemLabelId label, BaseAllocator* allocator)
+{
+    if constexpr (!SmallBlockHeap::kUsedByAllocators)
+        return nullptr;
+    if (label.identifier != kMemNewDeleteId)
+        return nullptr;
+    return &static_cast<IphoneNewLabelAllocator*>(allocator)->GetSmallBlocks();
+}
 } // namespace MemoryManagerFile
 
 namespace MemoryManagerFile
@@ -163,7 +175,6 @@ void MemoryManager::BindAllLabels(BaseAllocator* allocator)
     {
         entry.allocator = allocator;
         entry.defaultAllocator = nullptr;
-        entry.smallBlocks = nullptr;
     }
 }
 
@@ -221,8 +232,6 @@ void MemoryManager::CreateAllocators()
         "IOS new_delete", static_cast<IphoneNewLabelAllocator*>(m_BootstrapAllocator));
     RegisterAllocator(newDelete);
     m_Labels[kMemNewDeleteId].allocator = newDelete;
-    if constexpr (SmallBlockHeap::kUsedByAllocators)
-        m_Labels[kMemNewDeleteId].smallBlocks = &static_cast<IphoneNewLabelAllocator*>(newDelete)->GetSmallBlocks();
 
     BaseAllocator* gameObject = ConstructInArena<DefaultAllocator>("ALLOC_GAMEOBJECT");
     RegisterAllocator(gameObject);
@@ -455,7 +464,7 @@ void* MemoryManager::Allocate(size_t size, size_t alignment, MemLabelId label, u
             if (void* kept = keeping->AllocateKept(size, 16))
                 return kept;
         }
-        else if (SmallBlockHeap* smallBlocks = entry.smallBlocks)
+        else if (SmallBlockHeap* smallBlocks = MemoryManagerFile::SmallBlocksOf(label, entry.allocator))
         {
             if (void* small = smallBlocks->Allocate(size))
                 return small;
@@ -608,11 +617,12 @@ void MemoryManager::Deallocate(void* ptr, MemLabelId label)
     if (IsDirectlyRouted(label) && ptr != nullptr)
     {
         const LabelEntry& entry = m_Labels[label.identifier];
-        if (entry.smallBlocks != nullptr && entry.smallBlocks->IsInRange(ptr))
+        SmallBlockHeap* smallBlocks = MemoryManagerFile::SmallBlocksOf(label, entry.allocator);
+        if (smallBlocks != nullptr && smallBlocks->IsInRange(ptr))
         {
             // A pointer in the heap's range is no other allocator's, nor the system heap's: a second
             // release of it is refused here.
-            entry.smallBlocks->TryDeallocate(ptr);
+            smallBlocks->TryDeallocate(ptr);
             return;
         }
         const bool released = entry.defaultAllocator != nullptr ? entry.defaultAllocator->TryDeallocateInline(ptr)

@@ -12,7 +12,6 @@
 
 class BaseAllocator;
 class LowLevelAllocator;
-class SmallBlockHeap;
 class StackAllocator;
 template <class LLAllocator> class QuarnDefaultAllocator;
 template <class UnderlyingAllocator> class TLSAllocator;
@@ -112,9 +111,6 @@ private:
         // The same allocator when it is a default allocator, whose kept-block paths the routing
         // calls inline; null otherwise.
         QuarnDefaultAllocator<LowLevelAllocator>* defaultAllocator;
-        // The heap of small blocks of the allocator when it serves from one (NewDelete), whose paths the
-        // routing calls inline; null otherwise.
-        SmallBlockHeap* smallBlocks;
         int32_t shareableLabel; // kMemTempLabelsId (0) = none
     };
 
