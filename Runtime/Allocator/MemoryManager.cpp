@@ -459,15 +459,15 @@ void* MemoryManager::Allocate(size_t size, size_t alignment, MemLabelId label, u
     if (IsDirectlyRouted(label) && size != 0 && alignment <= 16)
     {
         const LabelEntry& entry = m_Labels[label.identifier];
-        if (QuarnDefaultAllocator<LowLevelAllocator>* keeping = entry.defaultAllocator)
+        if (SmallBlockHeap* smallBlocks = MemoryManagerFile::SmallBlocksOf(label, entry.allocator))
+        {
+            if (void* small = smallBlocks->AllocateCached(size))
+                return small;
+        }
+        else if (QuarnDefaultAllocator<LowLevelAllocator>* keeping = entry.defaultAllocator)
         {
             if (void* kept = keeping->AllocateKept(size, 16))
                 return kept;
-        }
-        else if (SmallBlockHeap* smallBlocks = MemoryManagerFile::SmallBlocksOf(label, entry.allocator))
-        {
-            if (void* small = smallBlocks->Allocate(size))
-                return small;
         }
     }
     return AllocateGeneral(size, alignment, label, options, file, line);

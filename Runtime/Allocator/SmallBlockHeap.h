@@ -105,6 +105,9 @@ public:
     // calling thread is on the shared slot, or the range is used up. Inline with TryDeallocate, for
     // the memory manager's routing.
     [[gnu::always_inline]] void* Allocate(size_t size);
+    // Allocate's path through the calling thread's kept blocks alone, with no call: null when it has
+    // none of the class (Allocate then makes or finds them).
+    [[gnu::always_inline]] void* AllocateCached(size_t size);
     // False, changing nothing, when ptr is not a live block of this heap.
     [[gnu::always_inline]] bool TryDeallocate(void* ptr);
     // Whether ptr lies in the heap's range: a pointer outside it is none of its blocks.
@@ -219,6 +222,26 @@ inline SmallBlockHeap::ThreadCache* SmallBlockHeap::CacheOfCallingThread()
         return nullptr;
     ThreadCache* cache = m_Caches[slot].load(std::memory_order_acquire);
     return cache != nullptr ? cache : MakeCache(slot);
+}
+
+inline void* SmallBlockHeap::AllocateCached(size_t size)
+{
+    const int slot = AllocationStatistics::t_SlotIndex;
+    if (size > kMaxBlockSize || slot < 0 || slot >= AllocationStatistics::kThreadSlotCount)
+        return nullptr;
+    ThreadCache* cache = m_Caches[slot].load(std::memory_order_acquire);
+    if (cache == nullptr)
+        return nullptr;
+    const int cls = SmallBlockHeapClasses::ClassOf(size);
+    ThreadCache::Class& kept = cache->classes[cls];
+    void* block = kept.head;
+    if (block == nullptr)
+        return nullptr;
+    kept.head = Link(block);
+    kept.count.store(kept.count.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
+    StoreHeader(block, MakeHeader(reinterpret_cast<uintptr_t>(block), cls, kLive));
+    AddTo(cache->liveBytes, static_cast<int64_t>(SmallBlockHeapClasses::kSizes[static_cast<size_t>(cls)]));
+    return block;
 }
 
 inline void* SmallBlockHeap::Allocate(size_t size)
