@@ -102,8 +102,8 @@ public:
     SmallBlockHeap& operator=(const SmallBlockHeap&) = delete;
 
     // A block of at least size bytes, 16-byte aligned; null when size is above kMaxBlockSize, the
-    // calling thread is on the shared slot, or the range is used up. Inline with TryDeallocate, for
-    // the memory manager's routing.
+    // calling thread is on the shared slot, or the range is used up. Inline, as TryDeallocate is, for
+    // the allocator's paths and the memory manager's routing.
     [[gnu::always_inline]] void* Allocate(size_t size);
     // Allocate's path through the calling thread's kept blocks alone, with no call: null when it has
     // none of the class (Allocate then makes or finds them).
