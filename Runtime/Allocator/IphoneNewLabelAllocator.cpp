@@ -25,6 +25,7 @@ constexpr size_t kKeptAlignment = 16;
 
 IphoneNewLabelAllocator::IphoneNewLabelAllocator(const char* name, IphoneNewLabelAllocator* recordOf)
     : BaseAllocator(name), m_LiveBlocks(recordOf != nullptr ? recordOf->m_LiveBlocks : m_OwnRecord),
+      m_SmallBlocks(recordOf != nullptr ? recordOf->m_SmallBlocks : m_OwnSmallBlocks),
       m_Cache(SystemBlockCache::kUsedByAllocators ? &IphoneNewLabelAllocatorFile::Release : nullptr,
               SystemBlockCache::kUsedByAllocators ? &IphoneNewLabelAllocatorFile::UsableSize : nullptr)
 {
@@ -54,6 +55,7 @@ void IphoneNewLabelAllocator::GiveBack(void* ptr, const void* place)
 void IphoneNewLabelAllocator::ThreadCleanup()
 {
     m_Cache.ReleaseCallingThreadBlocks();
+    m_SmallBlocks.ReleaseCallingThreadBlocks();
 }
 
 bool IphoneNewLabelAllocator::Forget(void* ptr, const void** place)
@@ -65,6 +67,11 @@ void* IphoneNewLabelAllocator::Allocate(size_t size, size_t alignment)
 {
     if (alignment <= IphoneNewLabelAllocatorFile::kKeptAlignment)
     {
+        if constexpr (SmallBlockHeap::kUsedByAllocators)
+        {
+            if (void* small = m_SmallBlocks.Allocate(size))
+                return small;
+        }
         const void* place = nullptr;
         if (void* kept = m_Cache.Take(size, &place))
             return Record(kept, place);
@@ -84,8 +91,28 @@ void* IphoneNewLabelAllocator::Allocate(size_t size, size_t alignment)
     return Record(ptr);
 }
 
+void* IphoneNewLabelAllocator::MoveSmallBlock(void* ptr, size_t size, size_t alignment)
+{
+    if (size == 0)
+    {
+        m_SmallBlocks.TryDeallocate(ptr);
+        return nullptr;
+    }
+    const size_t had = m_SmallBlocks.GetBlockSize(ptr);
+    if (alignment <= IphoneNewLabelAllocatorFile::kKeptAlignment && size <= had)
+        return ptr;
+    void* fresh = Allocate(size, alignment);
+    if (fresh == nullptr)
+        return nullptr;
+    memcpy(fresh, ptr, std::min(size, had));
+    m_SmallBlocks.TryDeallocate(ptr);
+    return fresh;
+}
+
 void* IphoneNewLabelAllocator::Reallocate(void* ptr, size_t size, size_t alignment)
 {
+    if (m_SmallBlocks.IsInRange(ptr))
+        return m_SmallBlocks.Contains(ptr) ? MoveSmallBlock(ptr, size, alignment) : nullptr;
     if (size != 0 && alignment > 8)
     {
         // realloc cannot keep a larger alignment: move to a fresh aligned block.
@@ -123,6 +150,11 @@ void IphoneNewLabelAllocator::Deallocate(void* ptr)
 {
     if (ptr == nullptr)
         return;
+    if (m_SmallBlocks.IsInRange(ptr))
+    {
+        m_SmallBlocks.TryDeallocate(ptr);
+        return;
+    }
     const void* place = nullptr;
     Forget(ptr, &place);
     GiveBack(ptr, place);
@@ -130,6 +162,8 @@ void IphoneNewLabelAllocator::Deallocate(void* ptr)
 
 bool IphoneNewLabelAllocator::TryDeallocate(void* ptr)
 {
+    if (m_SmallBlocks.IsInRange(ptr))
+        return m_SmallBlocks.TryDeallocate(ptr);
     const void* place = nullptr;
     if (ptr == nullptr || !Forget(ptr, &place))
         return false;
@@ -139,10 +173,21 @@ bool IphoneNewLabelAllocator::TryDeallocate(void* ptr)
 
 bool IphoneNewLabelAllocator::Contains(const void* ptr) const
 {
+    if (m_SmallBlocks.IsInRange(ptr))
+        return m_SmallBlocks.Contains(ptr);
     return ptr != nullptr && m_LiveBlocks.Test(ptr);
 }
 
 size_t IphoneNewLabelAllocator::GetPtrSize(const void* ptr) const
 {
+    if (m_SmallBlocks.IsInRange(ptr))
+        return m_SmallBlocks.GetBlockSize(ptr);
     return malloc_usable_size(const_cast<void*>(ptr));
+}
+
+size_t IphoneNewLabelAllocator::GetReservedMemorySize() const
+{
+    // A shared heap is counted once, by the allocator whose record it is.
+    const size_t spans = &m_SmallBlocks == &m_OwnSmallBlocks ? m_SmallBlocks.GetSpanBytes() : 0;
+    return BaseAllocator::GetReservedMemorySize() + spans;
 }

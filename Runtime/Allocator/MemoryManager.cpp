@@ -97,6 +97,18 @@ bool IsLinkValue(uintptr_t slot)
 {
     return slot <= static_cast<uintptr_t>(MemoryManager::kMaxCustomAllocators);
 }
+
+// The heap of small blocks the routing serves inline for a directly routed label: NewDelete's, whose
+// allocator is then always the IphoneNewLabelAllocator CreateAllocators binds it to; null for any
+// other label.
+[[gnu::always_inline]] inline SmallBlockHeap* SmallBlocksOf(MemLabelId label, BaseAllocator* allocator)
+{
+    if constexpr (!SmallBlockHeap::kUsedByAllocators)
+        return nullptr;
+    if (label.identifier != kMemNewDeleteId)
+        return nullptr;
+    return &static_cast<IphoneNewLabelAllocator*>(allocator)->GetSmallBlocks();
+}
 } // namespace MemoryManagerFile
 
 namespace MemoryManagerFile
@@ -446,7 +458,13 @@ void* MemoryManager::Allocate(size_t size, size_t alignment, MemLabelId label, u
     // register traffic of the general path below.
     if (IsDirectlyRouted(label) && size != 0 && alignment <= 16)
     {
-        if (QuarnDefaultAllocator<LowLevelAllocator>* keeping = m_Labels[label.identifier].defaultAllocator)
+        const LabelEntry& entry = m_Labels[label.identifier];
+        if (SmallBlockHeap* smallBlocks = MemoryManagerFile::SmallBlocksOf(label, entry.allocator))
+        {
+            if (void* small = smallBlocks->AllocateCached(size))
+                return small;
+        }
+        else if (QuarnDefaultAllocator<LowLevelAllocator>* keeping = entry.defaultAllocator)
         {
             if (void* kept = keeping->AllocateKept(size, 16))
                 return kept;
@@ -599,6 +617,14 @@ void MemoryManager::Deallocate(void* ptr, MemLabelId label)
     if (IsDirectlyRouted(label) && ptr != nullptr)
     {
         const LabelEntry& entry = m_Labels[label.identifier];
+        SmallBlockHeap* smallBlocks = MemoryManagerFile::SmallBlocksOf(label, entry.allocator);
+        if (smallBlocks != nullptr && smallBlocks->IsInRange(ptr))
+        {
+            // A pointer in the heap's range is no other allocator's, nor the system heap's: a second
+            // release of it is refused here.
+            smallBlocks->TryDeallocate(ptr);
+            return;
+        }
         const bool released = entry.defaultAllocator != nullptr ? entry.defaultAllocator->TryDeallocateInline(ptr)
                                                                 : entry.allocator->TryDeallocate(ptr);
         if (!released)

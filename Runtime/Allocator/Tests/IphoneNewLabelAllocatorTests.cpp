@@ -237,3 +237,48 @@ TEST(IphoneNewLabelAllocator, OwnsOnlyHandedOutBlocksWhenThreadsFreeEachOthersBl
     for (void* block : stillLive)
         allocator.Deallocate(block);
 }
+
+// Small blocks come from the heap of small blocks (where the build lets the allocators use it), the
+// rest from the system heap; a block moved across the boundary keeps its data and leaves no owner
+// behind.
+TEST(IphoneNewLabelAllocator, ServesSmallBlocksFromItsHeapAndMovesThemAcrossWhenReallocated)
+{
+    struct Case
+    {
+        size_t size, alignment;
+        bool small;
+    };
+    const Case cases[] = {
+        {16, 16, true},
+        {SmallBlockHeap::kMaxBlockSize, 8, true},
+        {SmallBlockHeap::kMaxBlockSize + 1, 16, false},
+        {64, 64, false},
+    };
+    IphoneNewLabelAllocator allocator("TEST new_delete");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.size << " @" << c.alignment);
+        unsigned char* ptr = static_cast<unsigned char*>(allocator.Allocate(c.size, c.alignment));
+        ASSERT_NE(ptr, nullptr);
+        EXPECT_EQ(allocator.GetSmallBlocks().IsInRange(ptr), c.small && SmallBlockHeap::kUsedByAllocators);
+        for (size_t i = 0; i < c.size; ++i)
+            ptr[i] = static_cast<unsigned char>(i * 7);
+        // Across the boundary and back.
+        const size_t otherSize = c.small ? SmallBlockHeap::kMaxBlockSize * 2 : 24;
+        unsigned char* moved = static_cast<unsigned char*>(allocator.Reallocate(ptr, otherSize, c.alignment));
+        ASSERT_NE(moved, nullptr);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(moved) % c.alignment, 0u);
+        for (size_t i = 0; i < std::min(c.size, otherSize); ++i)
+            ASSERT_EQ(moved[i], static_cast<unsigned char>(i * 7)) << i;
+        EXPECT_TRUE(allocator.Contains(moved));
+        if (moved != ptr)
+        {
+            EXPECT_FALSE(allocator.Contains(ptr));
+        }
+        EXPECT_TRUE(allocator.TryDeallocate(moved));
+        EXPECT_FALSE(allocator.Contains(moved));
+    }
+    EXPECT_EQ(allocator.GetSmallBlocks().GetLiveBytes(), 0u);
+    EXPECT_EQ(allocator.GetAllocatedMemorySize(), 0u) << "it keeps no statistics";
+    allocator.ThreadCleanup();
+}
