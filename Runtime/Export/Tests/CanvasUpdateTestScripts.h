@@ -55,7 +55,12 @@ protected:
     // The engine's messages, by the UI behaviour's hooks (logged while m_RecordHooks is set).
     void OnBeforeTransformParentChanged() override { RecordHook("OnBeforeTransformParentChanged"); }
     void OnTransformParentChanged() override { RecordHook("OnTransformParentChanged"); }
-    void OnRectTransformDimensionsChange() override { RecordHook("OnRectTransformDimensionsChange"); }
+    void OnRectTransformDimensionsChange() override
+    {
+        RecordHook("OnRectTransformDimensionsChange");
+        if (m_OnDimensionsChange)
+            m_OnDimensionsChange();
+    }
     void OnDisable() override { RecordHook("OnDisable"); }
     void OnEnable() override { RecordHook("OnEnable"); }
     SCRIPT_HIDDEN void RecordHook(const char* call)
@@ -72,6 +77,8 @@ public:
     SCRIPT_HIDDEN std::function<void(QuarnEngine::UI::CanvasUpdate)> m_OnRebuild;
     // Runs after each LayoutComplete is logged.
     SCRIPT_HIDDEN std::function<void()> m_OnLayoutComplete;
+    // Runs on each "OnRectTransformDimensionsChange".
+    SCRIPT_HIDDEN std::function<void()> m_OnDimensionsChange;
 };
 
 class RecordingClipper : public System::Object, public QuarnEngine::UI::IClipper

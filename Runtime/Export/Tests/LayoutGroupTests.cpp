@@ -379,6 +379,76 @@ TEST_F(LayoutTest, TheChildrenKeptByTheRebuildFollowChangesMadeDuringIt)
     }
 }
 
+// A group's placement pass reads each child's sizes and places it in child order: a change made by a
+// child's dimension message in the middle of the pass (a later child's minimum raised, a later child
+// deactivated, destroyed or moved to another parent, a child added) shows in the placements after it. A
+// pass that read the sizes ahead of placing (or placed several children in one call) must stop and read
+// again after such a message.
+TEST_F(LayoutTest, ThePlacementsFollowChangesMadeByAChildsDimensionMessage)
+{
+    using CanvasUpdateTestScripts::RecordingElement;
+    struct Case
+    {
+        const char* change;
+        std::function<void(std::vector<Object>& children, const Object& holder, const Object& elsewhere)> during;
+        float lastTop;
+    };
+    // Four children 20 high, the first raised to 40 before the rebuild: its placement sends the message.
+    const std::vector<Case> cases{
+        {"a later child's minimum raised",
+         [](std::vector<Object>& children, const Object&, const Object&)
+         { children[2]->GetComponent<LayoutElement>()->set_minHeight(50.0f); },
+         110.0f},
+        {"a later child deactivated",
+         [](std::vector<Object>& children, const Object&, const Object&) { children[2]->SetActive(false); }, 60.0f},
+        {"a later child destroyed",
+         [](std::vector<Object>& children, const Object&, const Object&)
+         { QuarnEngine::Object::DestroyImmediate(children[2]); },
+         60.0f},
+        {"a later child moved to another parent",
+         [](std::vector<Object>& children, const Object&, const Object& elsewhere)
+         { RectOf(children[2])->SetParent(RectOf(elsewhere)); },
+         80.0f},
+        // The children list is made in the calculation pass: the new one waits for the next rebuild.
+        {"a child added before the last",
+         [this](std::vector<Object>& children, const Object& holder, const Object&)
+         {
+             children.push_back(MakeSized("E", holder, 20, 20, 0));
+             RectOf(children.back())->SetSiblingIndex(3);
+         },
+         80.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.change);
+        Object holder = MakeRect("Column", {}, 100, 300);
+        holder->AddComponent<VerticalLayoutGroup>()->set_childForceExpandHeight(false);
+        Object elsewhere = MakeRect("Elsewhere", {}, 200, 200);
+        std::vector<Object> children{MakeSized("A", holder, 20, 20, 0), MakeSized("B", holder, 20, 20, 0),
+                                     MakeSized("C", holder, 20, 20, 0), MakeSized("D", holder, 20, 20, 0)};
+        Ref<RecordingElement> hook = children[0]->AddComponent<RecordingElement>();
+        LayoutRebuilder::ForceRebuildLayoutImmediate(RectOf(holder));
+        ASSERT_FLOAT_EQ(Top(children[3]), 60.0f);
+        bool changed = false;
+        hook->m_OnDimensionsChange = [&]
+        {
+            if (!std::exchange(changed, true))
+                c.during(children, holder, elsewhere);
+        };
+        children[0]->GetComponent<LayoutElement>()->set_minHeight(40.0f);
+        children[0]->GetComponent<LayoutElement>()->set_preferredHeight(40.0f);
+        LayoutRebuilder::ForceRebuildLayoutImmediate(RectOf(holder));
+        EXPECT_TRUE(changed);
+        EXPECT_FLOAT_EQ(RectOf(children[0])->get_sizeDelta().y, 40.0f);
+        EXPECT_FLOAT_EQ(Top(children[1]), 40.0f);
+        EXPECT_FLOAT_EQ(Top(children[3]), c.lastTop);
+        hook->m_OnDimensionsChange = nullptr;
+        QuarnEngine::Object::DestroyImmediate(holder);
+        QuarnEngine::Object::DestroyImmediate(elsewhere);
+        Frame();
+    }
+}
+
 // A group reads each child's sizes once along an axis and places the child from them later in the same
 // rebuild: a layout element changed, disabled, deactivated with its object or joined by another one
 // between the group's measuring and its placing (by a controller on the group's object) shows in the
