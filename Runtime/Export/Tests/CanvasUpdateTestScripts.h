@@ -174,7 +174,8 @@ public:
     int32_t m_Priority = 1;
 };
 
-// A layout group (also a layout element) writing each layout call as "<object name>:<call>".
+// A layout group (also a layout element) writing each layout call as "<object name>:<call>", then
+// running m_OnCall with the call's name.
 class RecordingLayoutGroup : public QuarnEngine::MonoBehaviour,
                              public QuarnEngine::UI::ILayoutElement,
                              public QuarnEngine::UI::ILayoutController,
@@ -195,8 +196,15 @@ public:
     void SetLayoutHorizontal() override { Log("GroupH"); }
     void SetLayoutVertical() override { Log("GroupV"); }
 
+    SCRIPT_HIDDEN std::function<void(const std::string& call)> m_OnCall;
+
 private:
-    SCRIPT_HIDDEN void Log(const char* call) { CallLog().push_back(get_name()->ToUtf8() + ":" + call); }
+    SCRIPT_HIDDEN void Log(const char* call)
+    {
+        CallLog().push_back(get_name()->ToUtf8() + ":" + call);
+        if (m_OnCall)
+            m_OnCall(call);
+    }
 };
 
 // A controller of its own rectangle writing "<object name>:SelfH" and ":SelfV".

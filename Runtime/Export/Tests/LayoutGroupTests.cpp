@@ -379,6 +379,63 @@ TEST_F(LayoutTest, TheChildrenKeptByTheRebuildFollowChangesMadeDuringIt)
     }
 }
 
+// A pass asks a rectangle's children again after a visit that made a layout call: a child added, moved
+// or removed by a child's own calculation or control (between its siblings' visits) is visited, or not,
+// by that same pass as the hierarchy then holds it.
+TEST_F(LayoutTest, EachPassFollowsChildrenChangedByASiblingsVisit)
+{
+    using CanvasUpdateTestScripts::CallLog;
+    using CanvasUpdateTestScripts::RecordingLayoutGroup;
+    struct Case
+    {
+        const char* change;
+        std::function<void(const Object& holder, std::vector<Object>& children)> during;
+        std::vector<std::string> visited;
+    };
+    const std::vector<Case> cases{
+        {"a child added",
+         [this](const Object& holder, std::vector<Object>& children)
+         {
+             children.push_back(MakeRect("C", holder, 10, 10));
+             children.back()->AddComponent<RecordingLayoutGroup>();
+         },
+         {"A", "B", "C"}},
+        // The first child is then at the second place, and visited there again.
+        {"a later child moved to the front",
+         [](const Object&, std::vector<Object>& children) { RectOf(children[1])->SetSiblingIndex(0); },
+         {"A", "A"}},
+        {"a later child removed",
+         [](const Object&, std::vector<Object>& children) { QuarnEngine::Object::DestroyImmediate(children[1]); },
+         {"A"}},
+    };
+    for (const char* pass : {"CalcH", "GroupH"})
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(testing::Message() << pass << ", " << c.change);
+            Object holder = MakeRect("Column", {}, 100, 300);
+            holder->AddComponent<VerticalLayoutGroup>();
+            std::vector<Object> children{MakeRect("A", holder, 10, 10), MakeRect("B", holder, 10, 10)};
+            for (const Object& child : children)
+                child->AddComponent<RecordingLayoutGroup>();
+            LayoutRebuilder::ForceRebuildLayoutImmediate(RectOf(holder));
+            bool changed = false;
+            children[0]->GetComponent<RecordingLayoutGroup>()->m_OnCall = [&](const std::string& call)
+            {
+                if (call == pass && !std::exchange(changed, true))
+                    c.during(holder, children);
+            };
+            CallLog().clear();
+            LayoutRebuilder::ForceRebuildLayoutImmediate(RectOf(holder));
+            std::vector<std::string> visited;
+            for (const std::string& call : CallLog())
+                if (call.ends_with(std::string(":") + pass))
+                    visited.push_back(call.substr(0, call.find(':')));
+            EXPECT_EQ(visited, c.visited);
+            QuarnEngine::Object::DestroyImmediate(holder);
+            Frame();
+        }
+}
+
 // A group's placement pass reads each child's sizes and places it in child order: a change made by a
 // child's dimension message in the middle of the pass (a later child's minimum raised, a later child
 // deactivated, destroyed or moved to another parent, a child added) shows in the placements after it. A
