@@ -52,6 +52,10 @@ private:
     std::vector<size_t> m_Beyond;
 };
 
+// Counts the layout calls the passes make: the only way other code runs inside a pass, so while it
+// stands still a rectangle's children are as last asked.
+uint64_t s_LayoutCalls = 0;
+
 Ref<RectTransform> RectParent(const Ref<RectTransform>& rect)
 {
     return ScriptRuntime::As<RectTransform>(rect->get_parent());
@@ -181,12 +185,21 @@ void LayoutRebuilder::PerformLayoutCalculation(LayoutNode* node, void (ILayoutEl
     // A subtree below an object without layout elements and without any layout group is not visited.
     if (elements.Empty() && std::none_of(components.begin(), components.end(), [](const LayoutComponent& entry) { return entry.group; }))
         return;
-    // The children are asked again before each visit, which may have changed them.
-    for (size_t i = 0; i < LayoutComponents::ChildrenOf(node).size(); ++i)
-        PerformLayoutCalculation(node->children[i], calculate);
+    // The children are asked again after a visit that made a layout call, which may have changed them.
+    const std::vector<LayoutNode*>* children = &LayoutComponents::ChildrenOf(node);
+    for (size_t i = 0; i < children->size(); ++i)
+    {
+        const uint64_t callsBefore = s_LayoutCalls;
+        PerformLayoutCalculation((*children)[i], calculate);
+        if (s_LayoutCalls != callsBefore)
+            children = &LayoutComponents::ChildrenOf(node);
+    }
     for (size_t i = 0; i < components.size(); ++i)
         if (elements.Contains(i))
+        {
+            ++s_LayoutCalls;
             (components[i].elementView->*calculate)();
+        }
 }
 
 void LayoutRebuilder::PerformLayoutControl(LayoutNode* node, void (ILayoutController::*control)())
@@ -202,8 +215,17 @@ void LayoutRebuilder::PerformLayoutControl(LayoutNode* node, void (ILayoutContro
     for (bool self : {true, false})
         for (size_t i = 0; i < components.size(); ++i)
             if (controllers.Contains(i) && components[i].selfController == self)
+            {
+                ++s_LayoutCalls;
                 (components[i].controllerView->*control)();
-    for (size_t i = 0; i < LayoutComponents::ChildrenOf(node).size(); ++i)
-        PerformLayoutControl(node->children[i], control);
+            }
+    const std::vector<LayoutNode*>* children = &LayoutComponents::ChildrenOf(node);
+    for (size_t i = 0; i < children->size(); ++i)
+    {
+        const uint64_t callsBefore = s_LayoutCalls;
+        PerformLayoutControl((*children)[i], control);
+        if (s_LayoutCalls != callsBefore)
+            children = &LayoutComponents::ChildrenOf(node);
+    }
 }
 } // namespace QuarnEngine::UI

@@ -55,7 +55,12 @@ protected:
     // The engine's messages, by the UI behaviour's hooks (logged while m_RecordHooks is set).
     void OnBeforeTransformParentChanged() override { RecordHook("OnBeforeTransformParentChanged"); }
     void OnTransformParentChanged() override { RecordHook("OnTransformParentChanged"); }
-    void OnRectTransformDimensionsChange() override { RecordHook("OnRectTransformDimensionsChange"); }
+    void OnRectTransformDimensionsChange() override
+    {
+        RecordHook("OnRectTransformDimensionsChange");
+        if (m_OnDimensionsChange)
+            m_OnDimensionsChange();
+    }
     void OnDisable() override { RecordHook("OnDisable"); }
     void OnEnable() override { RecordHook("OnEnable"); }
     SCRIPT_HIDDEN void RecordHook(const char* call)
@@ -72,6 +77,8 @@ public:
     SCRIPT_HIDDEN std::function<void(QuarnEngine::UI::CanvasUpdate)> m_OnRebuild;
     // Runs after each LayoutComplete is logged.
     SCRIPT_HIDDEN std::function<void()> m_OnLayoutComplete;
+    // Runs on each "OnRectTransformDimensionsChange".
+    SCRIPT_HIDDEN std::function<void()> m_OnDimensionsChange;
 };
 
 class RecordingClipper : public System::Object, public QuarnEngine::UI::IClipper
@@ -167,7 +174,8 @@ public:
     int32_t m_Priority = 1;
 };
 
-// A layout group (also a layout element) writing each layout call as "<object name>:<call>".
+// A layout group (also a layout element) writing each layout call as "<object name>:<call>", then
+// running m_OnCall with the call's name.
 class RecordingLayoutGroup : public QuarnEngine::MonoBehaviour,
                              public QuarnEngine::UI::ILayoutElement,
                              public QuarnEngine::UI::ILayoutController,
@@ -188,8 +196,15 @@ public:
     void SetLayoutHorizontal() override { Log("GroupH"); }
     void SetLayoutVertical() override { Log("GroupV"); }
 
+    SCRIPT_HIDDEN std::function<void(const std::string& call)> m_OnCall;
+
 private:
-    SCRIPT_HIDDEN void Log(const char* call) { CallLog().push_back(get_name()->ToUtf8() + ":" + call); }
+    SCRIPT_HIDDEN void Log(const char* call)
+    {
+        CallLog().push_back(get_name()->ToUtf8() + ":" + call);
+        if (m_OnCall)
+            m_OnCall(call);
+    }
 };
 
 // A controller of its own rectangle writing "<object name>:SelfH" and ":SelfV".

@@ -379,6 +379,133 @@ TEST_F(LayoutTest, TheChildrenKeptByTheRebuildFollowChangesMadeDuringIt)
     }
 }
 
+// A pass asks a rectangle's children again after a visit that made a layout call: a child added, moved
+// or removed by a child's own calculation or control (between its siblings' visits) is visited, or not,
+// by that same pass as the hierarchy then holds it.
+TEST_F(LayoutTest, EachPassFollowsChildrenChangedByASiblingsVisit)
+{
+    using CanvasUpdateTestScripts::CallLog;
+    using CanvasUpdateTestScripts::RecordingLayoutGroup;
+    struct Case
+    {
+        const char* change;
+        std::function<void(const Object& holder, std::vector<Object>& children)> during;
+        std::vector<std::string> visited;
+    };
+    const std::vector<Case> cases{
+        {"a child added",
+         [this](const Object& holder, std::vector<Object>& children)
+         {
+             children.push_back(MakeRect("C", holder, 10, 10));
+             children.back()->AddComponent<RecordingLayoutGroup>();
+         },
+         {"A", "B", "C"}},
+        // The first child is then at the second place, and visited there again.
+        {"a later child moved to the front",
+         [](const Object&, std::vector<Object>& children) { RectOf(children[1])->SetSiblingIndex(0); },
+         {"A", "A"}},
+        {"a later child removed",
+         [](const Object&, std::vector<Object>& children) { QuarnEngine::Object::DestroyImmediate(children[1]); },
+         {"A"}},
+    };
+    for (const char* pass : {"CalcH", "GroupH"})
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(testing::Message() << pass << ", " << c.change);
+            Object holder = MakeRect("Column", {}, 100, 300);
+            holder->AddComponent<VerticalLayoutGroup>();
+            std::vector<Object> children{MakeRect("A", holder, 10, 10), MakeRect("B", holder, 10, 10)};
+            for (const Object& child : children)
+                child->AddComponent<RecordingLayoutGroup>();
+            LayoutRebuilder::ForceRebuildLayoutImmediate(RectOf(holder));
+            bool changed = false;
+            children[0]->GetComponent<RecordingLayoutGroup>()->m_OnCall = [&](const std::string& call)
+            {
+                if (call == pass && !std::exchange(changed, true))
+                    c.during(holder, children);
+            };
+            CallLog().clear();
+            LayoutRebuilder::ForceRebuildLayoutImmediate(RectOf(holder));
+            std::vector<std::string> visited;
+            for (const std::string& call : CallLog())
+                if (call.ends_with(std::string(":") + pass))
+                    visited.push_back(call.substr(0, call.find(':')));
+            EXPECT_EQ(visited, c.visited);
+            QuarnEngine::Object::DestroyImmediate(holder);
+            Frame();
+        }
+}
+
+// A group's placement pass reads each child's sizes and places it in child order: a change made by a
+// child's dimension message in the middle of the pass (a later child's minimum raised, a later child
+// deactivated, destroyed or moved to another parent, a child added) shows in the placements after it. A
+// pass that read the sizes ahead of placing (or placed several children in one call) must stop and read
+// again after such a message.
+TEST_F(LayoutTest, ThePlacementsFollowChangesMadeByAChildsDimensionMessage)
+{
+    using CanvasUpdateTestScripts::RecordingElement;
+    struct Case
+    {
+        const char* change;
+        std::function<void(std::vector<Object>& children, const Object& holder, const Object& elsewhere)> during;
+        float lastTop;
+    };
+    // Four children 20 high, the first raised to 40 before the rebuild: its placement sends the message.
+    const std::vector<Case> cases{
+        {"a later child's minimum raised",
+         [](std::vector<Object>& children, const Object&, const Object&)
+         { children[2]->GetComponent<LayoutElement>()->set_minHeight(50.0f); },
+         110.0f},
+        {"a later child deactivated",
+         [](std::vector<Object>& children, const Object&, const Object&) { children[2]->SetActive(false); }, 60.0f},
+        {"a later child destroyed",
+         [](std::vector<Object>& children, const Object&, const Object&)
+         { QuarnEngine::Object::DestroyImmediate(children[2]); },
+         60.0f},
+        {"a later child moved to another parent",
+         [](std::vector<Object>& children, const Object&, const Object& elsewhere)
+         { RectOf(children[2])->SetParent(RectOf(elsewhere)); },
+         80.0f},
+        // The children list is made in the calculation pass: the new one waits for the next rebuild.
+        {"a child added before the last",
+         [this](std::vector<Object>& children, const Object& holder, const Object&)
+         {
+             children.push_back(MakeSized("E", holder, 20, 20, 0));
+             RectOf(children.back())->SetSiblingIndex(3);
+         },
+         80.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.change);
+        Object holder = MakeRect("Column", {}, 100, 300);
+        holder->AddComponent<VerticalLayoutGroup>()->set_childForceExpandHeight(false);
+        Object elsewhere = MakeRect("Elsewhere", {}, 200, 200);
+        std::vector<Object> children{MakeSized("A", holder, 20, 20, 0), MakeSized("B", holder, 20, 20, 0),
+                                     MakeSized("C", holder, 20, 20, 0), MakeSized("D", holder, 20, 20, 0)};
+        Ref<RecordingElement> hook = children[0]->AddComponent<RecordingElement>();
+        LayoutRebuilder::ForceRebuildLayoutImmediate(RectOf(holder));
+        ASSERT_FLOAT_EQ(Top(children[3]), 60.0f);
+        bool changed = false;
+        hook->m_OnDimensionsChange = [&]
+        {
+            if (!std::exchange(changed, true))
+                c.during(children, holder, elsewhere);
+        };
+        children[0]->GetComponent<LayoutElement>()->set_minHeight(40.0f);
+        children[0]->GetComponent<LayoutElement>()->set_preferredHeight(40.0f);
+        LayoutRebuilder::ForceRebuildLayoutImmediate(RectOf(holder));
+        EXPECT_TRUE(changed);
+        EXPECT_FLOAT_EQ(RectOf(children[0])->get_sizeDelta().y, 40.0f);
+        EXPECT_FLOAT_EQ(Top(children[1]), 40.0f);
+        EXPECT_FLOAT_EQ(Top(children[3]), c.lastTop);
+        hook->m_OnDimensionsChange = nullptr;
+        QuarnEngine::Object::DestroyImmediate(holder);
+        QuarnEngine::Object::DestroyImmediate(elsewhere);
+        Frame();
+    }
+}
+
 // A group reads each child's sizes once along an axis and places the child from them later in the same
 // rebuild: a layout element changed, disabled, deactivated with its object or joined by another one
 // between the group's measuring and its placing (by a controller on the group's object) shows in the
