@@ -287,9 +287,9 @@ struct Scene
         controller->linksCanBreak = false; // the timed step must not change the bridge's shape
         level.broadcaster->ChangeState(Brenvik::LevelState::kBuilding, true);
         for (int i = kAnchorSpacing; i < kJointCount - 1; i += kAnchorSpacing)
-            controller->CreateJoint(false, Vector2{kLinkLength * i, 0.0f})->anchored = true;
+            controller->Editing().CreateJoint(false, Vector2{kLinkLength * i, 0.0f})->anchored = true;
         for (int i = 0; i < kLinkCount; ++i)
-            controller->CreateLink({.type = Brenvik::LinkType::Road,
+            controller->Editing().CreateLink({.type = Brenvik::LinkType::Road,
                                     .segmentMode = KolvaneProtocolBuffersModel::SegmentMode::Drivable,
                                     .pointA = Vector2{kLinkLength * i, 0.0f},
                                     .pointB = Vector2{kLinkLength * (i + 1), 0.0f},
@@ -351,9 +351,9 @@ void BM_BridgeWithVehiclesStep(benchmark::State& state)
     Scene& scene = GetScene();
     for (auto _ : state)
         SubjectStep(scene);
-    state.counters["links"] = static_cast<double>(scene.level.controller->get_LinkCount());
+    state.counters["links"] = static_cast<double>(scene.level.controller->Structure().LinkCount());
     state.counters["bodies"] = static_cast<double>(scene.level.world->get_World()->get_BodyList()->Count());
-    CheckResult(scene.level.controller->get_LinkCount() == kLinkCount, "the bridge lost links");
+    CheckResult(scene.level.controller->Structure().LinkCount() == kLinkCount, "the bridge lost links");
     std::vector<b2Body*> chassis;
     for (const auto& vehicle : scene.level.vehicles)
         chassis.push_back((*vehicle->bodies->rigidbodies)[0]->get_body()->GetNative());

@@ -74,15 +74,15 @@ struct GameBridge
         controller->SetUpLevel();
         // Anchors first, so the links find them.
         for (int i = 0; i < kJointCount; i += kAnchorSpacing)
-            controller->CreateJoint(false, Vector2{kLinkLength * i, 0.0f})->anchored = true;
+            controller->Editing().CreateJoint(false, Vector2{kLinkLength * i, 0.0f})->anchored = true;
         for (int i = 0; i < kLinkCount; ++i)
-            controller->CreateLink({.type = Brenvik::LinkType::Road,
+            controller->Editing().CreateLink({.type = Brenvik::LinkType::Road,
                                     .segmentMode = KolvaneProtocolBuffersModel::SegmentMode::Drivable,
                                     .pointA = Vector2{kLinkLength * i, 0.0f},
                                     .pointB = Vector2{kLinkLength * (i + 1), 0.0f},
                                     .takeMode = true});
         stepper->ResetSimulation(true);
-        controller->StartSimulation();
+        controller->Simulation().Start();
     }
 };
 } // namespace BridgeStepScene

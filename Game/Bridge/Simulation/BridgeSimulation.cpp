@@ -18,7 +18,7 @@ namespace Brenvik
 {
 void BridgeSimulation::Start()
 {
-    m_Bridge.savedCost = m_Bridge.ComputeCost();
+    m_Bridge.savedCost = m_Bridge.Structure().ComputeCost();
     SetJointsDynamic(true);
     m_Bridge.simulating = true;
     m_Bridge.unchangedSinceRebuild = true;

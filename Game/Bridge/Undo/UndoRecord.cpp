@@ -13,7 +13,7 @@ void UndoRecord::Revert()
     const Vector2 start{startX, startY};
     const Vector2 end{endX, endY};
     if (kind == kLinkRemoved)
-        controller->CreateLink({.type = linkType,
+        controller->Editing().CreateLink({.type = linkType,
                                 .segmentMode = segmentMode,
                                 .pointA = start,
                                 .pointB = end,
@@ -21,6 +21,6 @@ void UndoRecord::Revert()
                                 .tagValue = tagValue,
                                 .tagExtra = tagExtra});
     else if (kind == kLinkCreated)
-        controller->RemoveLinkBetween(false, start, end);
+        controller->Editing().RemoveLinkBetween(false, start, end);
 }
 } // namespace Brenvik

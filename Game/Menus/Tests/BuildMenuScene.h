@@ -38,7 +38,7 @@ public:
     // A link the undo history records as a step of its own.
     Ref<Brenvik::BridgeLink> RecordedLink(QuarnEngine::Vector2 a, QuarnEngine::Vector2 b)
     {
-        return m_Controller->CreateLink({.type = Brenvik::LinkType::Beam,
+        return m_Controller->Editing().CreateLink({.type = Brenvik::LinkType::Beam,
                                          .segmentMode = KolvaneProtocolBuffersModel::SegmentMode::NotDrivable,
                                          .pointA = a,
                                          .pointB = b,
