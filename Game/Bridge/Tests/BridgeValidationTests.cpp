@@ -11,9 +11,10 @@
 
 namespace GameTests
 {
-using Brenvik::BridgeController;
+using Brenvik::BridgeEditing;
 using Brenvik::BridgeJoint;
 using Brenvik::BridgeLink;
+using Brenvik::BridgeStructure;
 using Brenvik::LinkRefusal;
 using QuarnEngine::Vector2;
 
