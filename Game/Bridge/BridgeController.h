@@ -3,11 +3,9 @@
 // the tuning of the three link types and of the bridge simulation, the registries of real and preview
 // joints and links, their prefabs and the saved bridge model; it sets the level scene up once at start
 // (gravity, time scale, detail level, pools) and answers level-state changes by tearing the bridge down
-// and making its joints dynamic when a simulation starts. The work on the bridge is its three parts':
-// BridgeStructure (what stands and the questions asked of it), BridgeEditing (the player's changes and
-// undo) and BridgeSimulation (the step); callers reach them through Structure(), Editing() and
-// Simulation(), and the controller forwards none of their calls. Model units are half world units. Main
-// thread.
+// and making its joints dynamic when a simulation starts. The work on the bridge is its three parts',
+// which callers reach themselves: Structure() (what stands and its queries), Editing() (the player's
+// changes and undo) and Simulation() (the step). Model units are half world units. Main thread.
 #include "Game/Bridge/BridgeStructure.h"
 #include "Game/Bridge/Editing/BridgeEditing.h"
 #include "Game/Bridge/Simulation/BridgeSimulation.h"
