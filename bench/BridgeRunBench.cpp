@@ -290,10 +290,10 @@ struct Scene
             controller->Editing().CreateJoint(false, Vector2{kLinkLength * i, 0.0f})->anchored = true;
         for (int i = 0; i < kLinkCount; ++i)
             controller->Editing().CreateLink({.type = Brenvik::LinkType::Road,
-                                    .segmentMode = KolvaneProtocolBuffersModel::SegmentMode::Drivable,
-                                    .pointA = Vector2{kLinkLength * i, 0.0f},
-                                    .pointB = Vector2{kLinkLength * (i + 1), 0.0f},
-                                    .takeMode = true});
+                                              .segmentMode = KolvaneProtocolBuffersModel::SegmentMode::Drivable,
+                                              .pointA = Vector2{kLinkLength * i, 0.0f},
+                                              .pointB = Vector2{kLinkLength * (i + 1), 0.0f},
+                                              .takeMode = true});
         for (int i = 0; i < kVehicleCount; ++i)
             level.vehicles.push_back(
                 builder.MakeVehicle(2.0f * kVehicleStations[i], kDeckHalfThickness + builder.RideHeight(), i + 1));

@@ -284,7 +284,8 @@ void LinkBuilder::UpdateDrag()
     const Vector2 reach = endPoint - startPoint;
     if (reach.get_magnitude() > maxLength + kBuilderLengthSlack)
         endPoint = FindBestGridPoint(startPoint, startPoint + reach.get_normalized() * maxLength);
-    const bool valid = controller->Editing().ValidateLink(linkType, nullptr, false, startPoint, endPoint) == LinkRefusal::None;
+    const bool valid =
+        controller->Editing().ValidateLink(linkType, nullptr, false, startPoint, endPoint) == LinkRefusal::None;
     Ostrevan::InitializationBatch::Scope batch = Ostrevan::InitializationBatch::Begin();
     if (Ref<BridgeLink> preview = controller->Editing().CreateLink(
             {.type = linkType, .pointA = startPoint, .pointB = endPoint, .preview = true, .invalid = !valid}))
@@ -343,7 +344,8 @@ Ref<BridgeJoint> LinkBuilder::CommitDrag(Ref<ReleaseCallback> callback, bool cha
     {
         Ref<BridgeJoint> from = startJoint;
         controller->Editing().BeginUndoGroup(false);
-        placed = controller->Editing().CreateLink({.type = linkType, .pointA = startPoint, .pointB = endPoint, .record = true});
+        placed = controller->Editing().CreateLink(
+            {.type = linkType, .pointA = startPoint, .pointB = endPoint, .record = true});
         OstrevanAudio::AudioController::Play(BuilderText(kPlaceSound));
         if (ChainLinksEnabled() && chain && endCandidates)
         {
@@ -358,10 +360,10 @@ Ref<BridgeJoint> LinkBuilder::CommitDrag(Ref<ReleaseCallback> callback, bool cha
                 if (controller->Editing().ValidateLink(linkType, nullptr, false, next, end) != LinkRefusal::None)
                     break;
                 controller->Editing().CreateLink({.type = linkType,
-                                        .segmentMode = SegmentMode::NotDrivable,
-                                        .pointA = end,
-                                        .pointB = next,
-                                        .record = true});
+                                                  .segmentMode = SegmentMode::NotDrivable,
+                                                  .pointA = end,
+                                                  .pointB = next,
+                                                  .record = true});
             }
         }
         controller->RaiseBridgeChanged(false);

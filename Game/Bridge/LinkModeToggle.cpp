@@ -134,12 +134,12 @@ bool LinkModeToggle::ToggleLinkMode(QuarnEngine::Vector3 screenPoint)
     controller->Editing().BeginUndoGroup(false);
     controller->Editing().RemoveLink(link, true);
     controller->Editing().PlaceLink({.type = type,
-                           .segmentMode = SegmentModes::Of(!wasDrivable),
-                           .pointA = a,
-                           .pointB = b,
-                           .record = true,
-                           .takeMode = true,
-                           .tagValue = TapTag(screenPoint)});
+                                     .segmentMode = SegmentModes::Of(!wasDrivable),
+                                     .pointA = a,
+                                     .pointB = b,
+                                     .record = true,
+                                     .takeMode = true,
+                                     .tagValue = TapTag(screenPoint)});
     controller->Editing().EndUndoGroup();
     selection->SetPicked(nullptr); // the switched link is gone
     controller->RaiseBridgeChanged(false);

@@ -296,7 +296,7 @@ void SelectionController::MoveJointTo(Vector2 point)
             break;
         }
         link->set_IsValid(controller->Editing().ValidateLink(link->LinkType, link, false, first->GetPosition(),
-                                                   second->GetPosition()) == LinkRefusal::None);
+                                                             second->GetPosition()) == LinkRefusal::None);
     }
     linkBuilder->CollectCandidates(joint, move->candidates, LinkType::Road);
     if (controller->Structure().JointExistsAt(point, joint) && point != lastGridPoint)
@@ -402,9 +402,9 @@ void SelectionController::RebuildMovedLinks()
             if (info.isDrivable != drivable)
                 continue;
             if (Ref<BridgeLink> link = controller->Editing().CreateLink({.type = info.type,
-                                                               .segmentMode = SegmentModes::Of(drivable),
-                                                               .pointA = info.start,
-                                                               .pointB = info.end}))
+                                                                         .segmentMode = SegmentModes::Of(drivable),
+                                                                         .pointA = info.start,
+                                                                         .pointB = info.end}))
                 move->links->Add(link);
         }
 }

@@ -43,7 +43,9 @@ TEST_F(BridgeEditingTest, LinkPrefabsComeFromTheirSlotsDrivableBeforeContinuing)
     {
         SCOPED_TRACE(testing::Message() << c.type << c.drivable << c.continues << c.secondSet);
         m_Controller->useSecondPrefabSet = c.secondSet;
-        EXPECT_EQ(m_Controller->Editing().SelectLinkPrefab(Brenvik::LinkTypes::FromKind(c.type), c.drivable, c.continues).Get(),
+        EXPECT_EQ(m_Controller->Editing()
+                      .SelectLinkPrefab(Brenvik::LinkTypes::FromKind(c.type), c.drivable, c.continues)
+                      .Get(),
                   m_Controller->linkPrefabs->Data()[c.slot].Get());
     }
 }
@@ -74,13 +76,13 @@ TEST_F(BridgeEditingTest, UndoRemovesACreatedLinkAndRestoresARemovedOne)
     ASSERT_TRUE(history);
     Ref<BridgeLink> link =
         m_Controller->Editing().CreateLink({.type = Brenvik::LinkType::Road,
-                                  .segmentMode = KolvaneProtocolBuffersModel::SegmentMode::NotDrivable,
-                                  .pointA = Vector2{0, 0},
-                                  .pointB = Vector2{2, 0},
-                                  .record = true,
-                                  .takeMode = true,
-                                  .tagValue = 7,
-                                  .tagExtra = 3});
+                                            .segmentMode = KolvaneProtocolBuffersModel::SegmentMode::NotDrivable,
+                                            .pointA = Vector2{0, 0},
+                                            .pointB = Vector2{2, 0},
+                                            .record = true,
+                                            .takeMode = true,
+                                            .tagValue = 7,
+                                            .tagExtra = 3});
     ASSERT_EQ(history->get_StepCount(), 1);
     EXPECT_EQ((*(*history->steps)[0]->records)[0]->kind, Brenvik::UndoRecord::kLinkCreated);
     EXPECT_EQ((*(*history->steps)[0]->records)[0]->tagValue, 7);

@@ -79,7 +79,8 @@ TEST_F(BridgeLinkTest, LinkForceHasADeadZoneAndRopesOnlyPull)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.type << " " << c.current);
-        EXPECT_NEAR(m_Controller->Simulation().LinkForce(Brenvik::LinkTypes::FromKind(c.type), c.rest, c.current), c.force, 1e-2f);
+        EXPECT_NEAR(m_Controller->Simulation().LinkForce(Brenvik::LinkTypes::FromKind(c.type), c.rest, c.current),
+                    c.force, 1e-2f);
     }
 }
 

@@ -74,10 +74,10 @@ TEST_F(BridgeModelTest, SavedBridgeReadsBackThroughTheFileAndRebuildsDrivableFir
         {2, {4, 0}, {6, 0}, 2}, {2, {0, 0}, {2, 0}, 1}, {3, {2, 0}, {2, 4}, 2}, {2, {2, 0}, {4, 0}, 1}};
     for (const SegmentSpec& s : built)
         m_Controller->Editing().CreateLink({.type = Brenvik::LinkTypes::FromKind(s.kind),
-                                  .segmentMode = Brenvik::SegmentModes::FromStored(s.mode),
-                                  .pointA = s.start,
-                                  .pointB = s.end,
-                                  .takeMode = true});
+                                            .segmentMode = Brenvik::SegmentModes::FromStored(s.mode),
+                                            .pointA = s.start,
+                                            .pointB = s.end,
+                                            .takeMode = true});
     Ref<BridgeModelMessage> model = m_Controller->BuildBridgeModel();
     EXPECT_EQ(model->Shift, ShiftState::Shifted);
     EXPECT_EQ(std::vector<uint64_t>(LinkWords(*m_Controller)), Words(built));
@@ -143,17 +143,17 @@ TEST_F(BridgeModelTest, SimulationRebuildsFromTheSavedModelAndBuildingReturnsToI
     StartWorld();
     m_Broadcaster->ChangeState(Brenvik::LevelState::kBuilding, true);
     m_Controller->Editing().CreateLink({.type = Brenvik::LinkType::Road,
-                              .segmentMode = KolvaneProtocolBuffersModel::SegmentMode::NotDrivable,
-                              .pointA = Vector2{0, 0},
-                              .pointB = Vector2{2, 0},
-                              .record = true,
-                              .takeMode = true});
+                                        .segmentMode = KolvaneProtocolBuffersModel::SegmentMode::NotDrivable,
+                                        .pointA = Vector2{0, 0},
+                                        .pointB = Vector2{2, 0},
+                                        .record = true,
+                                        .takeMode = true});
     m_Controller->Editing().CreateLink({.type = Brenvik::LinkType::Road,
-                              .segmentMode = KolvaneProtocolBuffersModel::SegmentMode::NotDrivable,
-                              .pointA = Vector2{2, 0},
-                              .pointB = Vector2{4, 0},
-                              .record = true,
-                              .takeMode = true});
+                                        .segmentMode = KolvaneProtocolBuffersModel::SegmentMode::NotDrivable,
+                                        .pointA = Vector2{2, 0},
+                                        .pointB = Vector2{4, 0},
+                                        .record = true,
+                                        .takeMode = true});
     const std::vector<uint64_t> saved = LinkWords(*m_Controller);
     Ref<BridgeLink> before = (*m_Controller->links)[0];
 
@@ -181,33 +181,35 @@ TEST_F(BridgeModelTest, CostCountsPricesAndTypesAndIsFrozenWhileSimulating)
 {
     MakeBridgeScene([](Brenvik::BridgeController& controller) { controller.jointPrice = 0; });
     m_Controller->Editing().CreateLink({.type = Brenvik::LinkType::None,
-                              .segmentMode = KolvaneProtocolBuffersModel::SegmentMode::NotDrivable,
-                              .pointA = Vector2{0, 0},
-                              .pointB = Vector2{2, 0},
-                              .takeMode = true});
+                                        .segmentMode = KolvaneProtocolBuffersModel::SegmentMode::NotDrivable,
+                                        .pointA = Vector2{0, 0},
+                                        .pointB = Vector2{2, 0},
+                                        .takeMode = true});
     m_Controller->Editing().CreateLink({.type = Brenvik::LinkType::Road,
-                              .segmentMode = KolvaneProtocolBuffersModel::SegmentMode::NotDrivable,
-                              .pointA = Vector2{0, 2},
-                              .pointB = Vector2{4, 2},
-                              .takeMode = true});
+                                        .segmentMode = KolvaneProtocolBuffersModel::SegmentMode::NotDrivable,
+                                        .pointA = Vector2{0, 2},
+                                        .pointB = Vector2{4, 2},
+                                        .takeMode = true});
     m_Controller->Editing().CreateLink({.type = Brenvik::LinkType::Rope,
-                              .segmentMode = KolvaneProtocolBuffersModel::SegmentMode::NotDrivable,
-                              .pointA = Vector2{0, 4},
-                              .pointB = Vector2{0.9f, 4},
-                              .takeMode = true});
+                                        .segmentMode = KolvaneProtocolBuffersModel::SegmentMode::NotDrivable,
+                                        .pointA = Vector2{0, 4},
+                                        .pointB = Vector2{0.9f, 4},
+                                        .takeMode = true});
     m_Controller->Editing().CreateLink({.type = Brenvik::LinkType::Road,
-                              .segmentMode = KolvaneProtocolBuffersModel::SegmentMode::NotDrivable,
-                              .pointA = Vector2{0, 6},
-                              .pointB = Vector2{2, 6},
-                              .preview = true,
-                              .takeMode = true});
+                                        .segmentMode = KolvaneProtocolBuffersModel::SegmentMode::NotDrivable,
+                                        .pointA = Vector2{0, 6},
+                                        .pointB = Vector2{2, 6},
+                                        .preview = true,
+                                        .takeMode = true});
     Ref<Brenvik::LinkTypeCounter> counter = ScriptRuntime::New<Brenvik::LinkTypeCounter>();
     counter->Set(Brenvik::LinkType::Beam, 9);
-    EXPECT_EQ(m_Controller->Structure().ComputeCost(counter, Brenvik::BridgeStructure::CostScope::Real), 0 + 2500 + 250);
+    EXPECT_EQ(m_Controller->Structure().ComputeCost(counter, Brenvik::BridgeStructure::CostScope::Real),
+              0 + 2500 + 250);
     const int32_t counts[] = {1, 0, 1, 1};
     for (int32_t type = 0; type < 4; ++type)
         EXPECT_EQ(counter->Get(Brenvik::LinkTypes::FromKind(type)), counts[type]) << type;
-    EXPECT_EQ(m_Controller->Structure().ComputeCost(counter, Brenvik::BridgeStructure::CostScope::WithPreview), 2750 + 1500);
+    EXPECT_EQ(m_Controller->Structure().ComputeCost(counter, Brenvik::BridgeStructure::CostScope::WithPreview),
+              2750 + 1500);
     EXPECT_EQ(counter->Get(Brenvik::LinkType::Road), 2);
 
     m_Controller->Simulation().Start();

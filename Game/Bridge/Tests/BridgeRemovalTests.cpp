@@ -88,17 +88,17 @@ TEST_F(BridgeRemovalTest, ClearBridgeIsUndoneAndClearPreviewLeavesTheRealBridge)
     Link(Brenvik::LinkType::Road, Vector2{0, 0}, Vector2{2, 0});
     Link(Brenvik::LinkType::Road, Vector2{2, 0}, Vector2{4, 0});
     m_Controller->Editing().CreateLink({.type = Brenvik::LinkType::Road,
-                              .segmentMode = KolvaneProtocolBuffersModel::SegmentMode::NotDrivable,
-                              .pointA = Vector2{4, 0},
-                              .pointB = Vector2{6, 0},
-                              .preview = true,
-                              .takeMode = true});
+                                        .segmentMode = KolvaneProtocolBuffersModel::SegmentMode::NotDrivable,
+                                        .pointA = Vector2{4, 0},
+                                        .pointB = Vector2{6, 0},
+                                        .preview = true,
+                                        .takeMode = true});
     m_Controller->Editing().CreateLink({.type = Brenvik::LinkType::Road,
-                              .segmentMode = KolvaneProtocolBuffersModel::SegmentMode::NotDrivable,
-                              .pointA = Vector2{6, 0},
-                              .pointB = Vector2{8, 0},
-                              .preview = true,
-                              .takeMode = true});
+                                        .segmentMode = KolvaneProtocolBuffersModel::SegmentMode::NotDrivable,
+                                        .pointA = Vector2{6, 0},
+                                        .pointB = Vector2{8, 0},
+                                        .preview = true,
+                                        .takeMode = true});
     ASSERT_EQ(m_Controller->Structure().PreviewLinkCount(), 2);
     ASSERT_EQ(m_Controller->previewJoints->Count(), 2) << "(4, 0) is a real joint";
     m_Controller->Editing().ClearPreview();

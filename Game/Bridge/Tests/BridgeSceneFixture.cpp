@@ -87,9 +87,9 @@ Ref<Brenvik::BridgeLink> BridgeSceneFixture::Link(Brenvik::LinkType type, QuarnE
                                                   QuarnEngine::Vector2 b)
 {
     return m_Controller->Editing().CreateLink({.type = type,
-                                     .segmentMode = KolvaneProtocolBuffersModel::SegmentMode::NotDrivable,
-                                     .pointA = a,
-                                     .pointB = b,
-                                     .takeMode = true});
+                                               .segmentMode = KolvaneProtocolBuffersModel::SegmentMode::NotDrivable,
+                                               .pointA = a,
+                                               .pointB = b,
+                                               .takeMode = true});
 }
 } // namespace GameTests

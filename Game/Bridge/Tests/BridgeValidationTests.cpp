@@ -73,12 +73,13 @@ TEST_F(BridgeValidationTest, CandidatesGetTheirResultCodeByLengthCrossingAndGrou
                                         << ")");
         // The refusal's number is the one a release reports.
         EXPECT_EQ(static_cast<int32_t>(m_Controller->Editing().ValidateLink(Brenvik::LinkTypes::FromKind(c.type),
-                                                                  Ref<BridgeLink>(), false, c.a, c.b)),
+                                                                            Ref<BridgeLink>(), false, c.a, c.b)),
                   c.result);
     }
     Ref<BridgeLink> existing = (*m_Controller->links)[0];
-    EXPECT_EQ(m_Controller->Editing().ValidateLink(Brenvik::LinkType::Road, existing, false, Vector2{1, 0}, Vector2{3, 0.1f}),
-              LinkRefusal::None)
+    EXPECT_EQ(
+        m_Controller->Editing().ValidateLink(Brenvik::LinkType::Road, existing, false, Vector2{1, 0}, Vector2{3, 0.1f}),
+        LinkRefusal::None)
         << "the link being replaced does not block";
 }
 
@@ -126,9 +127,9 @@ TEST_F(BridgeValidationTest, CandidatesGetTheCodeEveryLinksOwnCrossingTestGives)
                     const LinkRefusal expected = answer(start, stop);
                     crossing += expected == LinkRefusal::Crosses;
                     ++checked;
-                    ASSERT_EQ(
-                        m_Controller->Editing().ValidateLink(Brenvik::LinkType::Road, Ref<BridgeLink>(), false, start, stop),
-                        expected)
+                    ASSERT_EQ(m_Controller->Editing().ValidateLink(Brenvik::LinkType::Road, Ref<BridgeLink>(), false,
+                                                                   start, stop),
+                              expected)
                         << "(" << start.x << "," << start.y << ")-(" << stop.x << "," << stop.y << ") at " << degrees;
                 }
     }
@@ -139,17 +140,17 @@ TEST_F(BridgeValidationTest, PreviewLinksBlockOnlyWhenIncluded)
 {
     MakeLevel();
     m_Controller->Editing().CreateLink({.type = Brenvik::LinkType::Road,
-                              .segmentMode = KolvaneProtocolBuffersModel::SegmentMode::NotDrivable,
-                              .pointA = Vector2{0, 0},
-                              .pointB = Vector2{4, 0},
-                              .preview = true,
-                              .takeMode = true});
-    EXPECT_EQ(
-        m_Controller->Editing().ValidateLink(Brenvik::LinkType::Road, Ref<BridgeLink>(), false, Vector2{1, 0}, Vector2{3, 0}),
-        LinkRefusal::None);
-    EXPECT_EQ(
-        m_Controller->Editing().ValidateLink(Brenvik::LinkType::Road, Ref<BridgeLink>(), true, Vector2{1, 0}, Vector2{3, 0}),
-        LinkRefusal::Crosses);
+                                        .segmentMode = KolvaneProtocolBuffersModel::SegmentMode::NotDrivable,
+                                        .pointA = Vector2{0, 0},
+                                        .pointB = Vector2{4, 0},
+                                        .preview = true,
+                                        .takeMode = true});
+    EXPECT_EQ(m_Controller->Editing().ValidateLink(Brenvik::LinkType::Road, Ref<BridgeLink>(), false, Vector2{1, 0},
+                                                   Vector2{3, 0}),
+              LinkRefusal::None);
+    EXPECT_EQ(m_Controller->Editing().ValidateLink(Brenvik::LinkType::Road, Ref<BridgeLink>(), true, Vector2{1, 0},
+                                                   Vector2{3, 0}),
+              LinkRefusal::Crosses);
 }
 
 TEST_F(BridgeValidationTest, LinkLimitCountsOneLessWhileAJointMoves)
@@ -157,22 +158,22 @@ TEST_F(BridgeValidationTest, LinkLimitCountsOneLessWhileAJointMoves)
     MakeLevel();
     m_Controller->maxLinkCount = 2;
     Link(Brenvik::LinkType::Road, Vector2{0, 0}, Vector2{2, 0});
-    EXPECT_EQ(
-        m_Controller->Editing().ValidateLink(Brenvik::LinkType::Road, Ref<BridgeLink>(), false, Vector2{0, 3}, Vector2{2, 3}),
-        LinkRefusal::None);
+    EXPECT_EQ(m_Controller->Editing().ValidateLink(Brenvik::LinkType::Road, Ref<BridgeLink>(), false, Vector2{0, 3},
+                                                   Vector2{2, 3}),
+              LinkRefusal::None);
     Link(Brenvik::LinkType::Road, Vector2{2, 0}, Vector2{4, 0});
-    EXPECT_EQ(
-        m_Controller->Editing().ValidateLink(Brenvik::LinkType::Road, Ref<BridgeLink>(), false, Vector2{0, 3}, Vector2{2, 3}),
-        LinkRefusal::LimitReached);
+    EXPECT_EQ(m_Controller->Editing().ValidateLink(Brenvik::LinkType::Road, Ref<BridgeLink>(), false, Vector2{0, 3},
+                                                   Vector2{2, 3}),
+              LinkRefusal::LimitReached);
     Ref<Brenvik::SelectionMode> mode = Make("selection")->AddComponent<Brenvik::SelectionMode>();
     mode->set_Active(true);
-    EXPECT_EQ(
-        m_Controller->Editing().ValidateLink(Brenvik::LinkType::Road, Ref<BridgeLink>(), false, Vector2{0, 3}, Vector2{2, 3}),
-        LinkRefusal::None);
+    EXPECT_EQ(m_Controller->Editing().ValidateLink(Brenvik::LinkType::Road, Ref<BridgeLink>(), false, Vector2{0, 3},
+                                                   Vector2{2, 3}),
+              LinkRefusal::None);
     mode->set_Active(false);
-    EXPECT_EQ(
-        m_Controller->Editing().ValidateLink(Brenvik::LinkType::Road, Ref<BridgeLink>(), false, Vector2{0, 3}, Vector2{2, 3}),
-        LinkRefusal::LimitReached);
+    EXPECT_EQ(m_Controller->Editing().ValidateLink(Brenvik::LinkType::Road, Ref<BridgeLink>(), false, Vector2{0, 3},
+                                                   Vector2{2, 3}),
+              LinkRefusal::LimitReached);
 }
 
 TEST_F(BridgeValidationTest, NearestJointAndLinkKeepTheFirstOfEqualDistancesWithinTheLimit)
@@ -184,8 +185,7 @@ TEST_F(BridgeValidationTest, NearestJointAndLinkKeepTheFirstOfEqualDistancesWith
     Ref<BridgeJoint> joint = m_Controller->Structure().FindNearestJoint(Vector2{1, 0}, 0.0f, at);
     ASSERT_TRUE(joint);
     EXPECT_EQ(at, (Vector2{0, 0})) << "a tie keeps the first joint";
-    EXPECT_TRUE(m_Controller->Structure().FindNearestJoint(Vector2{9, 9}, 0.0f, at))
-        << "no limit at 0";
+    EXPECT_TRUE(m_Controller->Structure().FindNearestJoint(Vector2{9, 9}, 0.0f, at)) << "no limit at 0";
     EXPECT_FALSE(m_Controller->Structure().FindNearestJoint(Vector2{9, 9}, 1.0f, at));
     EXPECT_EQ(at, (Vector2{0, 0}));
 

@@ -106,10 +106,10 @@ public:
         m_A = Joint(Vector2{0, 0});
         m_B = Joint(Vector2{4, 0});
         m_Controller->Editing().CreateLink({.type = Brenvik::LinkType::Road,
-                                  .segmentMode = Brenvik::SegmentModes::Of(drivableFirstLink),
-                                  .pointA = Vector2{0, 0},
-                                  .pointB = Vector2{2, 0},
-                                  .takeMode = true});
+                                            .segmentMode = Brenvik::SegmentModes::Of(drivableFirstLink),
+                                            .pointA = Vector2{0, 0},
+                                            .pointB = Vector2{2, 0},
+                                            .takeMode = true});
         Link(Brenvik::LinkType::Road, Vector2{2, 0}, Vector2{4, 0});
         m_M = m_Controller->Structure().FindRealJointAt(Vector2{2, 0});
         ASSERT_TRUE(m_M);
@@ -213,7 +213,8 @@ TEST_F(SelectionControllerTest, ReleaseBeforeTheDragThresholdRestoresJointAndLin
     Release(m_PressPoint + Vector3{kThresholdPixels - 2.0f, 0.0f, 0.0f});
     EXPECT_FALSE(Moving());
     EXPECT_EQ(Shapes(), kBefore) << Describe(Shapes());
-    EXPECT_EQ(m_Controller->Structure().FindRealJointAt(Vector2{2, 0}).Get(), m_M.Get()) << "the same joint, not a new one";
+    EXPECT_EQ(m_Controller->Structure().FindRealJointAt(Vector2{2, 0}).Get(), m_M.Get())
+        << "the same joint, not a new one";
     EXPECT_EQ(m_Controller->undoHistory->get_StepCount(), 0);
     ASSERT_EQ(m_Ended.size(), 1u);
     EXPECT_FALSE(m_Ended[0]) << "MoveEnded hears no move";

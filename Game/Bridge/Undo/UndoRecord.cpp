@@ -14,12 +14,12 @@ void UndoRecord::Revert()
     const Vector2 end{endX, endY};
     if (kind == kLinkRemoved)
         controller->Editing().CreateLink({.type = linkType,
-                                .segmentMode = segmentMode,
-                                .pointA = start,
-                                .pointB = end,
-                                .takeMode = true,
-                                .tagValue = tagValue,
-                                .tagExtra = tagExtra});
+                                          .segmentMode = segmentMode,
+                                          .pointA = start,
+                                          .pointB = end,
+                                          .takeMode = true,
+                                          .tagValue = tagValue,
+                                          .tagExtra = tagExtra});
     else if (kind == kLinkCreated)
         controller->Editing().RemoveLinkBetween(false, start, end);
 }

@@ -78,11 +78,11 @@ TEST_F(BuildContentPanelTest, FollowsTheBridgesEditsWithoutBeingToldAgain)
     m_Controller->AddChangeListener(Ostrevan::ChangeCallback::FromLambda([&](Ostrevan::IChangeSource*) { ++notices; }));
     Ref<Brenvik::BridgeLink> link =
         m_Controller->Editing().PlaceLink({.type = Brenvik::LinkType::Beam,
-                                 .segmentMode = KolvaneProtocolBuffersModel::SegmentMode::NotDrivable,
-                                 .pointA = {0.0f, 0.0f},
-                                 .pointB = {2.0f, 0.0f},
-                                 .record = true,
-                                 .takeMode = true});
+                                           .segmentMode = KolvaneProtocolBuffersModel::SegmentMode::NotDrivable,
+                                           .pointA = {0.0f, 0.0f},
+                                           .pointB = {2.0f, 0.0f},
+                                           .record = true,
+                                           .takeMode = true});
     EXPECT_EQ(notices, 1) << "a placed link is a change of the bridge";
     Settle();
     EXPECT_TRUE(Shown(panel)) << "placing a link shows it";

@@ -39,11 +39,11 @@ public:
     Ref<Brenvik::BridgeLink> RecordedLink(QuarnEngine::Vector2 a, QuarnEngine::Vector2 b)
     {
         return m_Controller->Editing().CreateLink({.type = Brenvik::LinkType::Beam,
-                                         .segmentMode = KolvaneProtocolBuffersModel::SegmentMode::NotDrivable,
-                                         .pointA = a,
-                                         .pointB = b,
-                                         .record = true,
-                                         .takeMode = true});
+                                                   .segmentMode = KolvaneProtocolBuffersModel::SegmentMode::NotDrivable,
+                                                   .pointA = a,
+                                                   .pointB = b,
+                                                   .record = true,
+                                                   .takeMode = true});
     }
     int32_t Segments() { return m_Controller->GetBridgeModel()->Segments->Count(); }
     int32_t Objects() { return m_Registry->get_Count(); }
