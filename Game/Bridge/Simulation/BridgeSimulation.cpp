@@ -30,11 +30,6 @@ void BridgeSimulation::Stop()
     m_Bridge.simulating = false;
 }
 
-bool BridgeSimulation::IsSimulating() const
-{
-    return m_Bridge.simulating;
-}
-
 bool BridgeSimulation::LinksMayBreak() const
 {
     return m_Bridge.simulating && m_Bridge.linksCanBreak;
