@@ -37,14 +37,11 @@ class PackedSegment;
 namespace Brenvik
 {
 using QuarnEngine::Vector2;
-class BridgeElement;
 class BridgeJoint;
 class BridgeLink;
 class BuildOverlay;
 class FarseerCollider;
-class FarseerRigidbody;
 class LevelData;
-class LinkTypeCounter;
 class SelectionController;
 class SelectionMode;
 class SimulatedObject;
