@@ -339,9 +339,9 @@ struct LevelBridge
         controller->linksCanBreak = false;
         level.broadcaster->ChangeState(Brenvik::LevelState::kBuilding, true);
         for (int i = kAnchorSpacing; i < kJointCount - 1; i += kAnchorSpacing)
-            controller->CreateJoint(false, Vector2{kLinkLength * i, 0.0f})->anchored = true;
+            controller->Editing().CreateJoint(false, Vector2{kLinkLength * i, 0.0f})->anchored = true;
         for (int i = 0; i < kLinkCount; ++i)
-            controller->CreateLink({.type = Brenvik::LinkType::Road,
+            controller->Editing().CreateLink({.type = Brenvik::LinkType::Road,
                                     .segmentMode = KolvaneProtocolBuffersModel::SegmentMode::Drivable,
                                     .pointA = Vector2{kLinkLength * i, 0.0f},
                                     .pointB = Vector2{kLinkLength * (i + 1), 0.0f},

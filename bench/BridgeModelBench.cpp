@@ -120,7 +120,7 @@ __attribute__((noinline)) size_t PeerLoad(Scene& scene)
 
 __attribute__((noinline)) Brenvik::LinkRefusal SubjectValidate(Scene& scene)
 {
-    const Brenvik::LinkRefusal result = scene.controller->ValidateLink(
+    const Brenvik::LinkRefusal result = scene.controller->Editing().ValidateLink(
         Brenvik::LinkType::Road, Ref<Brenvik::BridgeLink>(), true, kCandidateA, kCandidateB);
     ScriptRuntime::DrainDeferredReleases();
     return result;
@@ -159,7 +159,7 @@ void BM_LoadBridge(benchmark::State& state)
     for (auto _ : state)
         SubjectLoad(scene);
     state.counters["elements"] =
-        static_cast<double>(scene.controller->get_LinkCount() + scene.controller->joints->Count());
+        static_cast<double>(scene.controller->Structure().LinkCount() + scene.controller->joints->Count());
     CheckResult(static_cast<size_t>(scene.controller->links->Count()) == scene.linkPoints.size() &&
                     static_cast<size_t>(scene.controller->joints->Count()) == scene.jointPoints.size(),
                 "the bridge loaded does not have the truss's links and joints");

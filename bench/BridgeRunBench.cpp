@@ -85,9 +85,9 @@ void BM_BridgeWithVehiclesStep(benchmark::State& state)
     Scene& scene = GetScene();
     for (auto _ : state)
         SubjectStep(scene);
-    state.counters["links"] = static_cast<double>(scene.level.controller->get_LinkCount());
+    state.counters["links"] = static_cast<double>(scene.level.controller->Structure().LinkCount());
     state.counters["bodies"] = static_cast<double>(scene.level.world->get_World()->get_BodyList()->Count());
-    CheckResult(scene.level.controller->get_LinkCount() == kLinkCount, "the bridge lost links");
+    CheckResult(scene.level.controller->Structure().LinkCount() == kLinkCount, "the bridge lost links");
     std::vector<b2Body*> chassis;
     for (const auto& vehicle : scene.level.vehicles)
         chassis.push_back((*vehicle->bodies->rigidbodies)[0]->get_body()->GetNative());

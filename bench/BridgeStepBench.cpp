@@ -76,10 +76,10 @@ void BM_BridgeControllerStep(benchmark::State& state)
     Scene& scene = GetScene();
     for (auto _ : state)
         SubjectStep(scene);
-    state.counters["links"] = static_cast<double>(scene.level.controller->get_LinkCount());
-    CheckResult(scene.level.controller->get_LinkCount() == kLinkCount, "the bridge lost links");
+    state.counters["links"] = static_cast<double>(scene.level.controller->Structure().LinkCount());
+    CheckResult(scene.level.controller->Structure().LinkCount() == kLinkCount, "the bridge lost links");
     ScriptRuntime::Ref<Brenvik::BridgeJoint> middle =
-        scene.level.controller->FindRealJointAt(QuarnEngine::Vector2{kLinkLength * kMiddleJoint, 0.0f});
+        scene.level.controller->Structure().FindRealJointAt(QuarnEngine::Vector2{kLinkLength * kMiddleJoint, 0.0f});
     CheckResult(!middle.IsNull(), "the bridge's middle joint is gone");
     CheckBridgeHangs(middle->CurrentModelPosition().y, middle->GetVelocity().get_magnitude());
 }
@@ -110,7 +110,7 @@ int main(int argc, char** argv)
         BridgeStepBench::Scene& scene = BridgeStepBench::GetScene();
         const int m = BridgeStepBench::kMiddleJoint;
         ScriptRuntime::Ref<Brenvik::BridgeJoint> middle =
-            scene.level.controller->FindRealJointAt(QuarnEngine::Vector2{BridgeStepBench::kLinkLength * m, 0.0f});
+            scene.level.controller->Structure().FindRealJointAt(QuarnEngine::Vector2{BridgeStepBench::kLinkLength * m, 0.0f});
         for (int round = 0; round < 3; ++round)
         {
             std::fprintf(stderr, "subject middle y %.4f speed %.5f; peer middle y %.4f speed %.5f\n",

@@ -485,7 +485,7 @@ struct Scene
         movement->selectionMode = Brenvik::SelectionMode::get_Instance();
         movement->selection = selection;
         movement->permissions = permissions;
-        dragStart = controller->FindRealJointAt(kDragStart);
+        dragStart = controller->Structure().FindRealJointAt(kDragStart);
 
         // The peer's copy of the bridge.
         std::unordered_map<const Brenvik::BridgeJoint*, int> index;
@@ -499,8 +499,8 @@ struct Scene
             Ref<Brenvik::BridgeLink> link = (*controller->links)[i];
             const int a = index.at(link->GetJoint(0).Get());
             const int b = index.at(link->GetJoint(1).Get());
-            if (a == index.at(controller->FindRealJointAt(kMovedJoint).Get()) ||
-                b == index.at(controller->FindRealJointAt(kMovedJoint).Get()))
+            if (a == index.at(controller->Structure().FindRealJointAt(kMovedJoint).Get()) ||
+                b == index.at(controller->Structure().FindRealJointAt(kMovedJoint).Get()))
                 peer.movedLinks.push_back(i);
             peer.links.push_back(Peer::Link{a, b, Brenvik::LinkTypes::ToKind(link->LinkType), link->IsDrivable});
             peer.lengthUnit = link->lengthUnit;
@@ -516,7 +516,7 @@ struct Scene
             peer.placements.push_back(peer.Place(peer.joints[link.a], peer.joints[link.b]));
         }
         peer.moved = -1;
-        movedJoint = index.at(controller->FindRealJointAt(kMovedJoint).Get());
+        movedJoint = index.at(controller->Structure().FindRealJointAt(kMovedJoint).Get());
         peer.dragJoint = index.at(dragStart.Get());
         peer.excluded.resize(peer.joints.size());
         peer.linkValid.resize(peer.movedLinks.size());
@@ -563,7 +563,7 @@ struct Scene
         peer.ClearPreview();
         if (!movement->move)
         {
-            selection->SetPicked(controller->FindRealJointAt(kMovedJoint));
+            selection->SetPicked(controller->Structure().FindRealJointAt(kMovedJoint));
             movement->BeginMove();
             movement->move->moved = true;
         }
@@ -695,7 +695,7 @@ __attribute__((noinline)) void PeerStep(Scene& scene)
 
 __attribute__((noinline)) Brenvik::LinkRefusal SubjectValidate(Scene& scene)
 {
-    const Brenvik::LinkRefusal result = scene.controller->ValidateLink(
+    const Brenvik::LinkRefusal result = scene.controller->Editing().ValidateLink(
         Brenvik::LinkType::Road, Ref<Brenvik::BridgeLink>(), false, kDragStart, kDragEnds[0]);
     ScriptRuntime::DrainDeferredReleases();
     return result;

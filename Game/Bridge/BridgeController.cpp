@@ -28,6 +28,8 @@
 #include "ScriptAPI/Core/Time.h"
 #include "ScriptAPI/Physics2D/Physics2D.h"
 
+#include <limits>
+
 namespace Brenvik
 {
 namespace BridgeControllerDetail
@@ -300,5 +302,21 @@ void BridgeController::NotifyElementChanged(Ref<System::Object> element)
     unchangedSinceRebuild = false;
     if (ElementChanged)
         ElementChanged->Invoke(element);
+}
+
+Ref<System::Object> BridgeController::FindNearestJointPart(Vector2 bridgePoint, ScriptRuntime::Out<Vector2> jointPoint)
+{
+    Vector2 found{};
+    Ref<BridgeJoint> joint = m_Structure.FindNearestJoint(bridgePoint, std::numeric_limits<float>::infinity(), found);
+    jointPoint = found;
+    return joint;
+}
+
+Ref<System::Object> BridgeController::FindNearestLinkPoint(Vector2 bridgePoint, ScriptRuntime::Out<Vector2> linkPoint)
+{
+    Vector2 found{};
+    Ref<BridgeLink> link = m_Structure.FindNearestLink(bridgePoint, std::numeric_limits<float>::infinity(), found);
+    linkPoint = found;
+    return link;
 }
 } // namespace Brenvik

@@ -3,10 +3,9 @@
 // the tuning of the three link types and of the bridge simulation, the registries of real and preview
 // joints and links, their prefabs and the saved bridge model; it sets the level scene up once at start
 // (gravity, time scale, detail level, pools) and answers level-state changes by tearing the bridge down
-// and making its joints dynamic when a simulation starts. The work on the bridge is its three parts':
-// BridgeStructure (what stands and the questions asked of it), BridgeEditing (the player's changes and
-// undo) and BridgeSimulation (the step); the controller's calls of their names are one-line forwards to
-// them, the interface scripts and the elements know. Model units are half world units. Main thread.
+// and making its joints dynamic when a simulation starts. The work on the bridge is its three parts',
+// which callers reach themselves: Structure() (what stands and its queries), Editing() (the player's
+// changes and undo) and Simulation() (the step). Model units are half world units. Main thread.
 #include "Game/Bridge/BridgeStructure.h"
 #include "Game/Bridge/Editing/BridgeEditing.h"
 #include "Game/Bridge/Simulation/BridgeSimulation.h"
@@ -38,14 +37,11 @@ class PackedSegment;
 namespace Brenvik
 {
 using QuarnEngine::Vector2;
-class BridgeElement;
 class BridgeJoint;
 class BridgeLink;
 class BuildOverlay;
 class FarseerCollider;
-class FarseerRigidbody;
 class LevelData;
-class LinkTypeCounter;
 class SelectionController;
 class SelectionMode;
 class SimulatedObject;
@@ -138,79 +134,14 @@ public:
     static int32_t CompareSegments(Ref<KolvaneProtocolBuffersModel::PackedSegment> a,
                                    Ref<KolvaneProtocolBuffersModel::PackedSegment> b);
     static bool SegmentOnBaseline(Ref<KolvaneProtocolBuffersModel::PackedSegment> segment);
-    static bool IsType1Or2(LinkType type) { return LinkTypes::IsRigid(type); }
     // The model point under a screen point, on the plane of planeReference.
     Vector2 ScreenToModel(QuarnEngine::Vector3 screenPoint);
     static bool RaycastAlong(Ref<FarseerCollider> collider, QuarnEngine::Ray ray, float distance);
     static QuarnEngine::Bounds GetColliderBounds(Ref<QuarnEngine::GameObject> gameObject);
 
-    // The bridge's script calls by their names, answered by its parts.
-    // Structure.
-    static bool PointsCoincide(Vector2 a, Vector2 b) { return BridgeStructure::PointsCoincide(a, b); }
-    static Vector2 ClosestPointOnSegment(Vector2 a, Vector2 b, Vector2 point)
-    {
-        return BridgeStructure::ClosestPointOnSegment(a, b, point);
-    }
-    static bool CanDelete(Ref<System::Object> element) { return BridgeStructure::CanDelete(element); }
-    bool JointExistsAt(Vector2 point, Ref<BridgeJoint> exclude);
-    Ref<BridgeJoint> FindRealJointAt(Vector2 point);
-    Ref<BridgeJoint> FindNearestJoint(Vector2 point, float maxDistance, ScriptRuntime::Out<Vector2> jointPoint);
-    Ref<BridgeLink> FindNearestLink(Vector2 point, float maxDistance, ScriptRuntime::Out<Vector2> linkPoint);
-    // IBridgeSite: the nearest joint, and the nearest point on any link, at any distance.
+    // IBridgeSite: the nearest joint, and the nearest point on any link, at any distance (the structure's).
     Ref<System::Object> FindNearestJointPart(Vector2 bridgePoint, ScriptRuntime::Out<Vector2> jointPoint) override;
     Ref<System::Object> FindNearestLinkPoint(Vector2 bridgePoint, ScriptRuntime::Out<Vector2> linkPoint) override;
-    Ref<BridgeLink> FindLinkBetween(Vector2 a, Vector2 b);
-    Ref<Joints> GetJoints(bool preview);
-    Ref<Links> GetLinks(bool preview);
-    int32_t get_LinkCount();
-    int32_t get_PreviewLinkCount();
-    Ref<System::Collections::Generic::List<BridgeElement>> GetElements(bool includeAnchored);
-    void RegisterJoint(Ref<BridgeJoint> joint);
-    void UnregisterJoint(Ref<BridgeJoint> joint);
-    void RegisterLink(Ref<BridgeLink> link);
-    void UnregisterLink(Ref<BridgeLink> link);
-    // Real links and joints (without preview), with a counter of their types; frozen while simulating.
-    int32_t ComputeCost();
-    int32_t ComputeCost(Ref<LinkTypeCounter> counter);
-    int32_t ComputeCostWithPreview(Ref<LinkTypeCounter> counter);
-    // Editing.
-    Ref<BridgeJoint> FindJointAt(JointSearch search, Ref<BridgeJoint> exclude, Vector2 point);
-    Ref<BridgeJoint> CreateJoint(bool preview, Vector2 point);
-    Ref<BridgeLink> CreateLink(LinkPlacement placement);
-    Ref<BridgeLink> PlaceLink(LinkPlacement placement);
-    Ref<BridgeLink> CreateLinkFromSegment(Ref<KolvaneProtocolBuffersModel::PackedSegment> segment);
-    Ref<QuarnEngine::GameObject> SelectLinkPrefab(LinkType type, bool drivable, bool continues);
-    bool DecideDrivable(Ref<KolvaneProtocolBuffersModel::PackedSegment> segment);
-    void SpawnJointEffect(Vector2 point);
-    LinkRefusal ValidateLink(LinkType type, Ref<BridgeLink> exclude, bool includePreview, Vector2 pointA,
-                             Vector2 pointB);
-    bool IsWithinLength(LinkType type, float length);
-    bool LinkLimitReached();
-    static bool SegmentCrossesLevel(Vector2 a, Vector2 b) { return BridgeEditing::SegmentCrossesLevel(a, b); }
-    static bool IsLevelCollider(Ref<FarseerCollider> collider) { return BridgeEditing::IsLevelCollider(collider); }
-    Ref<SelectionController> get_SceneObjectA();
-    Ref<SelectionMode> get_SceneObjectB();
-    void RemoveLink(Ref<BridgeLink> link, bool record);
-    bool RemoveLinkBetween(bool record, Vector2 a, Vector2 b);
-    void RemoveElement(Ref<BridgeElement> element, RemovalUndo undo);
-    void RemoveElementAt(Ref<BridgeElement> element, Vector2 position, bool record);
-    void RemoveJointLinks(Ref<BridgeJoint> joint, RemovalUndo undo);
-    void RemoveLinkGrouped(Ref<BridgeLink> link, RemovalUndo undo);
-    void ClearPreview();
-    void ClearBridge();
-    void BeginUndoGroup(bool continuePrevious);
-    void EndUndoGroup();
-    void Undo();
-    bool CanUndo();
-    // Simulation.
-    void StartSimulation();
-    void StopSimulation();
-    bool LinksMayBreak();
-    void RegisterSimulatedObject(Ref<SimulatedObject> simulated);
-    void UnregisterSimulatedObject(Ref<SimulatedObject> simulated);
-    float LinkForce(LinkType type, float restLength, float currentLength);
-    void LimitBodySpeed(Ref<FarseerRigidbody> body);
-    void Blast(Vector2 center, float radius);
 
     SCRIPT_EVENT(BridgeReset, System::Action<>)
     SCRIPT_EVENT(BridgeChanged, System::Action<bool>)

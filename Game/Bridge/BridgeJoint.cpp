@@ -44,7 +44,7 @@ void BridgeJoint::Initialize()
     attachments->Clear();
     pendingVelocity = Vector2{};
     if (HasController())
-        controller->RegisterJoint(Ref<BridgeJoint>(this));
+        controller->Structure().RegisterJoint(Ref<BridgeJoint>(this));
     if (preview)
         SetDynamic(false);
     UpdateMass();
@@ -53,7 +53,7 @@ void BridgeJoint::Initialize()
 void BridgeJoint::Deinitialize()
 {
     if (HasController())
-        controller->UnregisterJoint(Ref<BridgeJoint>(this));
+        controller->Structure().UnregisterJoint(Ref<BridgeJoint>(this));
     controller = nullptr;
     pendingVelocity = Vector2{};
     linkMass = 0.0f;

@@ -86,7 +86,7 @@ void BridgeLink::ElementInitialize()
 void BridgeLink::ElementDeinitialize()
 {
     if (HasController())
-        controller->UnregisterLink(Ref<BridgeLink>(this));
+        controller->Structure().UnregisterLink(Ref<BridgeLink>(this));
     else
         DetachFromJoints();
     if (m_ApplyPendingBreak && SimulationStepper::DoesInstanceExist())
@@ -146,7 +146,7 @@ void BridgeLink::Initialize(Brenvik::LinkType type, Ref<BridgeJoint> joint0, Ref
     if (joint1)
         joint1->AttachLink(Ref<BridgeLink>(this), 1);
     if (HasController())
-        controller->RegisterLink(Ref<BridgeLink>(this));
+        controller->Structure().RegisterLink(Ref<BridgeLink>(this));
     IsDrivable = mode == KolvaneProtocolBuffersModel::SegmentMode::Drivable;
     isValid = preview ? !startsInvalid : true;
     SetLayer(false);
@@ -225,7 +225,7 @@ void BridgeLink::UpdateLink()
         if (body && body->get_hasBody())
         {
             body->AddForce(ModelUnits::ToScene(Vector2{0.0f, -controller->gravity * weight}));
-            controller->LimitBodySpeed(body);
+            controller->Simulation().LimitBodySpeed(body);
         }
     }
     else
@@ -236,7 +236,7 @@ void BridgeLink::UpdateLink()
     }
     if (alive && JointAt(0) != nullptr && JointAt(1) != nullptr)
     {
-        if (smoothedStress > 1.0f && controller->LinksMayBreak())
+        if (smoothedStress > 1.0f && controller->Simulation().LinksMayBreak())
             Break();
         else
             Realign();
@@ -410,7 +410,7 @@ bool BridgeLink::MatchesSegment(Ref<PackedSegment> segment)
     const Vector2 end = segment->GetEnd();
     if (PointsEqual(start, GridPosition(0)) && PointsEqual(end, GridPosition(1)))
         return true;
-    return PointsEqual(end, GridPosition(0)) && BridgeController::PointsCoincide(GridPosition(1), start);
+    return PointsEqual(end, GridPosition(0)) && BridgeStructure::PointsCoincide(GridPosition(1), start);
 }
 
 Ref<PackedSegment> BridgeLink::ToSegment()
@@ -446,7 +446,7 @@ Vector2 BridgeLink::ComputeSpringForce()
             QuarnEngine::Debug::LogError(LinkText("A link has zero length"), Ref<QuarnEngine::Object>(this));
         return Vector2{};
     }
-    const float f = controller->LinkForce(LinkType, restLength, length) / length;
+    const float f = controller->Simulation().LinkForce(LinkType, restLength, length) / length;
     return Vector2{delta.x * f, delta.y * f};
 }
 

@@ -185,6 +185,16 @@ void BridgeStructure::UnregisterLink(Ref<BridgeLink> link)
     link->DetachFromJoints();
 }
 
+bool BridgeStructure::JointExistsAt(Vector2 point, Ref<BridgeJoint> exclude)
+{
+    return static_cast<bool>(FindRealJointAt(point, exclude));
+}
+
+int32_t BridgeStructure::ComputeCost()
+{
+    return ComputeCost(ScriptRuntime::New<LinkTypeCounter>(), CostScope::Real);
+}
+
 int32_t BridgeStructure::ComputeCost(Ref<LinkTypeCounter> counter, CostScope scope)
 {
     if (m_Bridge.simulating)

@@ -44,6 +44,8 @@ public:
     // point, in list order; null when there is none.
     Ref<BridgeJoint> FindRealJointAt(Vector2 point, Ref<BridgeJoint> exclude = {});
     Ref<BridgeJoint> FindPreviewJointAt(Vector2 point, Ref<BridgeJoint> exclude = {});
+    // Whether a real joint other than exclude stands at the point.
+    bool JointExistsAt(Vector2 point, Ref<BridgeJoint> exclude);
     // Nearest real elements; a maxDistance above 0 excludes farther ones; ties keep list order; none:
     // null and the point (0, 0).
     Ref<BridgeJoint> FindNearestJoint(Vector2 point, float maxDistance, Vector2& jointPoint);
@@ -73,6 +75,8 @@ public:
         WithPreview,
     };
     int32_t ComputeCost(Ref<LinkTypeCounter> counter, CostScope scope);
+    // The real elements' price, counted in a counter of its own.
+    int32_t ComputeCost();
 
 private:
     Ref<BridgeJoint> FindJointIn(Joints& list, const BridgeJoint* exclude, Vector2 point);

@@ -21,7 +21,7 @@ namespace
 bool NearlyAt(Vector2 p, Vector2 q)
 {
     constexpr float kWithin = 0.011f;
-    return std::fabs(p.x - q.x) < kWithin && std::fabs(p.y - q.y) < kWithin && BridgeController::PointsCoincide(p, q);
+    return std::fabs(p.x - q.x) < kWithin && std::fabs(p.y - q.y) < kWithin && BridgeStructure::PointsCoincide(p, q);
 }
 } // namespace
 
@@ -41,7 +41,7 @@ bool LevelGeometry::IsDrivableSlope(Ref<PackedSegment> segment, Ref<BridgeContro
         return false;
     for (const Vector2 point : {start, end})
     {
-        Ref<BridgeJoint> joint = controller->FindRealJointAt(point);
+        Ref<BridgeJoint> joint = controller->Structure().FindRealJointAt(point);
         if (joint && JointLinks::AnyLiving(*joint, [&](BridgeLink& link) {
                 return link.IsDrivable && LineAngle(direction, link.GetDelta()) > bendLimit;
             }))

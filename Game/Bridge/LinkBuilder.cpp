@@ -224,7 +224,7 @@ void LinkBuilder::CollectCandidates(Ref<BridgeJoint> joint, Ref<Joints> list, Li
         if (dx * dx + dy * dy > reach * reach ||
             std::find(excluded.begin(), excluded.end(), other.Get()) != excluded.end())
             continue;
-        if (controller->ValidateLink(LinkType::Road, nullptr, true, from, to) == LinkRefusal::None)
+        if (controller->Editing().ValidateLink(LinkType::Road, nullptr, true, from, to) == LinkRefusal::None)
             list->Add(other);
     }
 }
@@ -272,21 +272,22 @@ void LinkBuilder::UpdateDrag()
         controller->RaiseBridgeChanged(false);
     if (mode != LinkBuildMode::Dragging || !controller)
         return;
-    if (BridgeController::PointsCoincide(startPoint, endPoint))
+    if (BridgeStructure::PointsCoincide(startPoint, endPoint))
     {
         RefillEndCandidates(startJoint);
         NotifyChanged();
         return;
     }
-    if (!controller->FindRealJointAt(startPoint))
-        controller->CreateJoint(true, startPoint);
+    if (!controller->Structure().FindRealJointAt(startPoint))
+        controller->Editing().CreateJoint(true, startPoint);
     const float maxLength = controller->GetMaxLength(linkType);
     const Vector2 reach = endPoint - startPoint;
     if (reach.get_magnitude() > maxLength + kBuilderLengthSlack)
         endPoint = FindBestGridPoint(startPoint, startPoint + reach.get_normalized() * maxLength);
-    const bool valid = controller->ValidateLink(linkType, nullptr, false, startPoint, endPoint) == LinkRefusal::None;
+    const bool valid =
+        controller->Editing().ValidateLink(linkType, nullptr, false, startPoint, endPoint) == LinkRefusal::None;
     Ostrevan::InitializationBatch::Scope batch = Ostrevan::InitializationBatch::Begin();
-    if (Ref<BridgeLink> preview = controller->CreateLink(
+    if (Ref<BridgeLink> preview = controller->Editing().CreateLink(
             {.type = linkType, .pointA = startPoint, .pointB = endPoint, .preview = true, .invalid = !valid}))
     {
         Ref<BridgeJoint> first = preview->GetJoint(0);
@@ -307,7 +308,7 @@ Vector2 LinkBuilder::FindBestGridPoint(Vector2 start, Vector2 target)
     Vector2 candidates[5] = {{x1, y2}, {x2, y2}, {x1, y1}, {x2, y1}, {}};
     int32_t count = 4;
     Vector2 jointPoint{};
-    if (controller && controller->FindNearestJoint(target, kGridStep, ScriptRuntime::Out<Vector2>(jointPoint)))
+    if (controller && controller->Structure().FindNearestJoint(target, kGridStep, jointPoint))
         candidates[count++] = jointPoint;
     const Vector2 direction = target - start;
     const float reach = direction.get_magnitude() + kBuilderReachSlack;
@@ -337,13 +338,14 @@ Ref<BridgeJoint> LinkBuilder::CommitDrag(Ref<ReleaseCallback> callback, bool cha
         MoveEnd(picked);
     else
         MoveEnd(screenPoint);
-    const LinkRefusal refusal = controller->ValidateLink(linkType, nullptr, false, startPoint, endPoint);
+    const LinkRefusal refusal = controller->Editing().ValidateLink(linkType, nullptr, false, startPoint, endPoint);
     Ref<BridgeLink> placed;
     if (refusal == LinkRefusal::None)
     {
         Ref<BridgeJoint> from = startJoint;
-        controller->BeginUndoGroup(false);
-        placed = controller->CreateLink({.type = linkType, .pointA = startPoint, .pointB = endPoint, .record = true});
+        controller->Editing().BeginUndoGroup(false);
+        placed = controller->Editing().CreateLink(
+            {.type = linkType, .pointA = startPoint, .pointB = endPoint, .record = true});
         OstrevanAudio::AudioController::Play(BuilderText(kPlaceSound));
         if (ChainLinksEnabled() && chain && endCandidates)
         {
@@ -355,17 +357,17 @@ Ref<BridgeJoint> LinkBuilder::CommitDrag(Ref<ReleaseCallback> callback, bool cha
             for (int32_t i = 0; i < reachable->Count(); ++i)
             {
                 const Vector2 next = (*reachable)[i]->GetPosition();
-                if (controller->ValidateLink(linkType, nullptr, false, next, end) != LinkRefusal::None)
+                if (controller->Editing().ValidateLink(linkType, nullptr, false, next, end) != LinkRefusal::None)
                     break;
-                controller->CreateLink({.type = linkType,
-                                        .segmentMode = SegmentMode::NotDrivable,
-                                        .pointA = end,
-                                        .pointB = next,
-                                        .record = true});
+                controller->Editing().CreateLink({.type = linkType,
+                                                  .segmentMode = SegmentMode::NotDrivable,
+                                                  .pointA = end,
+                                                  .pointB = next,
+                                                  .record = true});
             }
         }
         controller->RaiseBridgeChanged(false);
-        controller->EndUndoGroup();
+        controller->Editing().EndUndoGroup();
         ClearPreview();
         SetMode(LinkBuildMode::Idle);
         startJoint = from;
@@ -393,16 +395,16 @@ void LinkBuilder::DeleteElement(Ref<BridgeElement> element, Vector2 position, bo
     if (!element->get_IsAlive() || !controller)
         return;
     if (record)
-        controller->RemoveElementAt(element, position, true);
+        controller->Editing().RemoveElementAt(element, position, true);
     else
-        controller->RemoveElement(element, RemovalUndo::NotRecorded);
+        controller->Editing().RemoveElement(element, RemovalUndo::NotRecorded);
     OstrevanAudio::AudioController::Play(BuilderText(kDeleteSound));
 }
 
 void LinkBuilder::ClearPreview()
 {
     if (controller)
-        controller->ClearPreview();
+        controller->Editing().ClearPreview();
 }
 
 Ref<BridgeJoint> LinkBuilder::PickJoint(Vector3 screenPoint)
@@ -411,7 +413,7 @@ Ref<BridgeJoint> LinkBuilder::PickJoint(Vector3 screenPoint)
     if (!controller || !ScreenToPlane(screenPoint, ScriptRuntime::Out<Vector2>(point)))
         return nullptr;
     Vector2 jointPoint{};
-    return controller->FindNearestJoint(point, kPickDistance, ScriptRuntime::Out<Vector2>(jointPoint));
+    return controller->Structure().FindNearestJoint(point, kPickDistance, jointPoint);
 }
 
 bool LinkBuilder::ScreenToPlane(Vector3 screenPoint, ScriptRuntime::Out<Vector2> point)
@@ -462,7 +464,7 @@ float LinkBuilder::DistanceToLink(Ref<BridgeLink> link, Vector2 point)
         warnedNoJoints = true;
         return std::numeric_limits<float>::max();
     }
-    const Vector2 closest = BridgeController::ClosestPointOnSegment(a->GetPosition(), b->GetPosition(), point);
+    const Vector2 closest = BridgeStructure::ClosestPointOnSegment(a->GetPosition(), b->GetPosition(), point);
     return Vector2::Distance(closest, point);
 }
 
@@ -478,6 +480,6 @@ void LinkBuilder::OnCommand(LevelState state, Ref<System::String> command)
 {
     if (state == LevelState::kBuilding && controller && !controller->get_IsSimulating() && command &&
         System::String::Equals(command.Get(), BuilderText(kUndoCommand).Get()))
-        controller->Undo();
+        controller->Editing().Undo();
 }
 } // namespace Brenvik

@@ -131,16 +131,16 @@ bool LinkModeToggle::ToggleLinkMode(QuarnEngine::Vector3 screenPoint)
     const LinkType type = link->LinkType;
     OstrevanAudio::AudioController::Play(
         System::String::FromUtf8(wasDrivable ? kToStructuralSound : kToDrivableSound));
-    controller->BeginUndoGroup(false);
-    controller->RemoveLink(link, true);
-    controller->PlaceLink({.type = type,
-                           .segmentMode = SegmentModes::Of(!wasDrivable),
-                           .pointA = a,
-                           .pointB = b,
-                           .record = true,
-                           .takeMode = true,
-                           .tagValue = TapTag(screenPoint)});
-    controller->EndUndoGroup();
+    controller->Editing().BeginUndoGroup(false);
+    controller->Editing().RemoveLink(link, true);
+    controller->Editing().PlaceLink({.type = type,
+                                     .segmentMode = SegmentModes::Of(!wasDrivable),
+                                     .pointA = a,
+                                     .pointB = b,
+                                     .record = true,
+                                     .takeMode = true,
+                                     .tagValue = TapTag(screenPoint)});
+    controller->Editing().EndUndoGroup();
     selection->SetPicked(nullptr); // the switched link is gone
     controller->RaiseBridgeChanged(false);
     if (ModeToggled)

@@ -90,7 +90,7 @@ void LinkStressTint::SetUp()
 
 void LinkStressTint::Refresh()
 {
-    if (link->IsActive() && controller->LinksMayBreak() && !link->IsBroken)
+    if (link->IsActive() && controller->Simulation().LinksMayBreak() && !link->IsBroken)
     {
         const float w = controller->tintSmoothing;
         displayLoad = (link->stress + w * displayLoad) / (w + 1.0f);

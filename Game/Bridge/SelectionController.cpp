@@ -259,7 +259,7 @@ void SelectionController::MoveTo(Vector3 worldPoint)
         return;
     }
     pointerHistory->Clear();
-    controller->ClearPreview();
+    controller->Editing().ClearPreview();
     const float threshold = minDragDistance * Ostrevan::ScreenUtility::DotsPerCentimeter();
     if (Vector2::Distance(dragStart, dragCurrent) >= threshold)
     {
@@ -295,12 +295,12 @@ void SelectionController::MoveJointTo(Vector2 point)
             Warn(warnedValidationJoints, "A link of a moved joint lacks a joint; its links were not all checked");
             break;
         }
-        link->set_IsValid(controller->ValidateLink(link->LinkType, link, false, first->GetPosition(),
-                                                   second->GetPosition()) == LinkRefusal::None);
+        link->set_IsValid(controller->Editing().ValidateLink(link->LinkType, link, false, first->GetPosition(),
+                                                             second->GetPosition()) == LinkRefusal::None);
     }
     linkBuilder->CollectCandidates(joint, move->candidates, LinkType::Road);
-    if (controller->JointExistsAt(point, joint) && point != lastGridPoint)
-        controller->SpawnJointEffect(point);
+    if (controller->Structure().JointExistsAt(point, joint) && point != lastGridPoint)
+        controller->Editing().SpawnJointEffect(point);
     lastGridPoint = point;
     controller->RaiseBridgeChanged(false);
     RaiseMove(MoveUpdated, move);
@@ -361,7 +361,7 @@ void SelectionController::CommitMove()
             Ref<BridgeLink> link = (*move->links)[i];
             if (link && !link->get_IsValid())
             {
-                controller->RemoveElement(link, RemovalUndo::NotRecorded);
+                controller->Editing().RemoveElement(link, RemovalUndo::NotRecorded);
                 move->links->Set(i, nullptr);
             }
         }
@@ -391,7 +391,7 @@ void SelectionController::RebuildMovedLinks()
             continue;
         }
         rebuiltInfos->Add(LinkInfo{link->IsDrivable, link->LinkType, first->GetPosition(), second->GetPosition()});
-        controller->RemoveLink(link, false);
+        controller->Editing().RemoveLink(link, false);
     }
     move->links->Clear();
     // Drivable links first: the structural ones placed after them read them in their slope classification.
@@ -401,17 +401,17 @@ void SelectionController::RebuildMovedLinks()
             const LinkInfo info = (*rebuiltInfos)[i];
             if (info.isDrivable != drivable)
                 continue;
-            if (Ref<BridgeLink> link = controller->CreateLink({.type = info.type,
-                                                               .segmentMode = SegmentModes::Of(drivable),
-                                                               .pointA = info.start,
-                                                               .pointB = info.end}))
+            if (Ref<BridgeLink> link = controller->Editing().CreateLink({.type = info.type,
+                                                                         .segmentMode = SegmentModes::Of(drivable),
+                                                                         .pointA = info.start,
+                                                                         .pointB = info.end}))
                 move->links->Add(link);
         }
 }
 
 void SelectionController::RecordMoveUndo()
 {
-    controller->BeginUndoGroup(false);
+    controller->Editing().BeginUndoGroup(false);
     for (int32_t i = 0; i < move->startLinks->Count(); ++i)
     {
         const LinkInfo info = (*move->startLinks)[i];
@@ -423,7 +423,7 @@ void SelectionController::RecordMoveUndo()
         controller->Editing().RecordLinkCreated(SegmentModes::Of(link->IsDrivable), link->GetJoint(0)->GetPosition(),
                                       link->GetJoint(1)->GetPosition(), 0, 0);
     }
-    controller->EndUndoGroup();
+    controller->Editing().EndUndoGroup();
 }
 
 void SelectionController::EndMove()
@@ -500,12 +500,12 @@ Ref<System::Object> SelectionController::JointNear(Vector2 screenPosition, float
     const Vector3 world = gestures->ScreenToWorld(Vector3{screenPosition.x, screenPosition.y, 0.0f});
     const Vector2 point = ModelUnits::ToModel(Vector2{world.x, world.y});
     Vector2 found{};
-    Ref<BridgeJoint> nearest = controller->FindNearestJoint(point, radius, ScriptRuntime::Out(found));
+    Ref<BridgeJoint> nearest = controller->Structure().FindNearestJoint(point, radius, found);
     Ref<BridgeJoint> moving = get_MovingJoint();
     if (!nearest || nearest.Get() != moving.Get())
         return nearest;
     // The moved joint stands under the pointer; a joint it could be dropped on shares its grid point.
-    Ref<BridgeJoint> other = controller->FindJointAt({}, moving, LinkBuilder::SnapToGrid(point));
+    Ref<BridgeJoint> other = controller->Editing().FindJointAt({}, moving, LinkBuilder::SnapToGrid(point));
     if (other && Vector2::Distance(other->GetPosition(), point) <= radius)
         return other;
     return {};
@@ -523,7 +523,7 @@ int32_t SelectionController::PlaceJoint(bool alternate, Vector2 screenPosition,
     }
     Vector2 grid{};
     GridPointAt(screenPosition, ScriptRuntime::Out(grid));
-    if (Ref<BridgeJoint> other = controller->FindJointAt({}, move->joint, grid))
+    if (Ref<BridgeJoint> other = controller->Editing().FindJointAt({}, move->joint, grid))
     {
         CancelMove();
         target = Ref<System::Object>(other);
@@ -566,7 +566,7 @@ bool SelectionController::RemoveBridgePart(Ref<System::Object> part)
         return false;
     if (element->GetElementKind() == BridgeElement::kJointKind && element->anchored)
         return false;
-    controller->RemoveElement(element, RemovalUndo::NewStep);
+    controller->Editing().RemoveElement(element, RemovalUndo::NewStep);
     if (selection && selection->picked.Get() == part.Get())
         selection->SetPicked(nullptr);
     return true;

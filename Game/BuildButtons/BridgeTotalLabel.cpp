@@ -31,7 +31,7 @@ Ref<System::String> BridgeTotalLabel::Format(Ref<BridgeController> from)
 {
     text->set_Length(0);
     text->Append(SCRIPT_STR(kPrefix));
-    text->Append(from->ComputeCost(tally));
+    text->Append(from->Structure().ComputeCost(tally, BridgeStructure::CostScope::Real));
     return text->ToString();
 }
 

@@ -41,7 +41,7 @@ void ClearBuildButton::OnClick()
         return;
     }
     changeBatch->BeginGroup(false, QuarnEngine::Vector2{}, false);
-    construction->ClearBridge();
+    construction->Editing().ClearBridge();
     if (kind == LevelKinds::kAlternate)
         ClearPlacedObjects();
     changeBatch->EndGroup();

@@ -14,6 +14,6 @@ Ref<System::Object> UndoButton::OnInitialize()
 
 void UndoButton::OnClick()
 {
-    construction->Undo();
+    construction->Editing().Undo();
 }
 } // namespace Brenvik

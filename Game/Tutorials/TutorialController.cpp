@@ -323,7 +323,7 @@ void TutorialController::OnUiStateChanged(Ref<System::String> key, Ref<System::S
 void TutorialController::OnBridgeChanged(bool)
 {
     Fire(TutorialEvents::kBridgeChanged);
-    if (construction->GetElements(true)->Count() == 0)
+    if (construction->Structure().GetElements(true)->Count() == 0)
         Fire(TutorialEvents::kBridgeEmpty);
 }
 

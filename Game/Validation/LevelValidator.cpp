@@ -869,7 +869,7 @@ bool LevelValidator::CheckBridge(Ref<KolvaneProtocolBuffersModel::BridgeModelMes
         const Vector2 end = link->GetEnd();
         if (IsSolidAt(kGround, ModelUnits::ToScene(start)) || IsSolidAt(kGround, ModelUnits::ToScene(end)))
             return false;
-        if (BridgeController::SegmentCrossesLevel(start, end))
+        if (BridgeEditing::SegmentCrossesLevel(start, end))
             return false;
     }
     return true;

@@ -687,7 +687,7 @@ void RunDriver::CloseConsole()
 
 Ref<BridgeJoint> RunDriver::JointAt(Vector2 modelPoint)
 {
-    Ref<BridgeController::Joints> joints = m_Controller->GetJoints(false);
+    Ref<BridgeController::Joints> joints = m_Controller->Structure().GetJoints(false);
     for (int32_t i = 0; i < joints->Count(); ++i)
     {
         Ref<BridgeJoint> joint = (*joints)[i];
@@ -749,7 +749,7 @@ void RunDriver::Finish()
     for (int32_t i = 0; i < links->Count(); ++i)
         if ((*links)[i]->IsBroken)
             ++m_Broken;
-    m_Cost = m_Controller->ComputeCost();
+    m_Cost = m_Controller->Structure().ComputeCost();
     m_Hash = HashRun(m_World->get_World(), m_Arrivals, m_Broken);
     m_Phase = RunPhase::Done;
     // Where the vehicles ended, in the level's order: below 0 is below the road.

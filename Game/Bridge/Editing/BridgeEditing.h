@@ -78,22 +78,14 @@ public:
     bool IsWithinLength(LinkType type, float length);
     bool LinkLimitReached();
     static bool SegmentCrossesLevel(Vector2 a, Vector2 b);
-    static bool IsLevelCollider(Ref<FarseerCollider> collider);
-    // Dragging a joint by hand: whether a move is in progress (the scene's selection mode), and the
-    // move's end with the joint back where the move began.
-    bool IsJointMoveActive();
+    // Ends a joint move by hand in progress, the joint back where the move began.
     void CancelJointMove();
-    // The scene's joint movement and selection mode (found on first use; null without one).
-    Ref<SelectionController> SceneJointMovement();
-    Ref<SelectionMode> SceneSelectionMode();
 
     // Removing.
     void RemoveLink(Ref<BridgeLink> link, bool record);
     bool RemoveLinkBetween(bool record, Vector2 a, Vector2 b);
     void RemoveElement(Ref<BridgeElement> element, RemovalUndo undo);
     void RemoveElementAt(Ref<BridgeElement> element, Vector2 position, bool record);
-    void RemoveJointLinks(Ref<BridgeJoint> joint, RemovalUndo undo);
-    void RemoveLinkGrouped(Ref<BridgeLink> link, RemovalUndo undo);
     void ClearPreview();
     void ClearBridge();
 
@@ -104,6 +96,17 @@ public:
     bool CanUndo();
 
 private:
+    // A collider of the level: enabled, on the level's ground tag (its object's or its parent's).
+    static bool IsLevelCollider(Ref<FarseerCollider> collider);
+    // Whether a joint move by hand is in progress (the scene's selection mode).
+    bool IsJointMoveActive();
+    // The scene's joint movement and selection mode (found on first use; null without one).
+    Ref<SelectionController> SceneJointMovement();
+    Ref<SelectionMode> SceneSelectionMode();
+    // RemoveElement's two kinds: a joint's links (a joint without any is destroyed), a link (when recorded, in
+    // an undo group of its own).
+    void RemoveJointLinks(Ref<BridgeJoint> joint, RemovalUndo undo);
+    void RemoveLinkGrouped(Ref<BridgeLink> link, RemovalUndo undo);
     // Whether a link of the list other than exclude crosses the segment (ValidateLink's link test).
     bool AnyLinkCrosses(Links& list, const BridgeLink* exclude, Vector2 pointA, Vector2 pointB);
 

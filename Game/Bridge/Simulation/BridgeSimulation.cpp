@@ -18,7 +18,7 @@ namespace Brenvik
 {
 void BridgeSimulation::Start()
 {
-    m_Bridge.savedCost = m_Bridge.ComputeCost();
+    m_Bridge.savedCost = m_Bridge.Structure().ComputeCost();
     SetJointsDynamic(true);
     m_Bridge.simulating = true;
     m_Bridge.unchangedSinceRebuild = true;
@@ -28,11 +28,6 @@ void BridgeSimulation::Stop()
 {
     SetJointsDynamic(false);
     m_Bridge.simulating = false;
-}
-
-bool BridgeSimulation::IsSimulating() const
-{
-    return m_Bridge.simulating;
 }
 
 bool BridgeSimulation::LinksMayBreak() const

@@ -28,9 +28,6 @@ public:
     void Stop();
     // One step of the bridge after the physics step; nothing while the bridge is not simulated.
     void Step();
-    // The joints that are not anchored become dynamic bodies, or stop being ones.
-    void SetJointsDynamic(bool dynamic);
-    bool IsSimulating() const;
     // Whether a link may break now: while simulated, and when the level lets links break.
     bool LinksMayBreak() const;
 
@@ -50,6 +47,9 @@ public:
     const ContactBroadPhase& GetContactBroadPhase() const { return m_ContactBroadPhase; }
 
 private:
+    // The joints that are not anchored become dynamic bodies, or stop being ones.
+    void SetJointsDynamic(bool dynamic);
+
     BridgeController& m_Bridge;
     ContactBroadPhase m_ContactBroadPhase;
 };

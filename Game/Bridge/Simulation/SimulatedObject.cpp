@@ -8,13 +8,13 @@ void SimulatedObject::OnEnable()
 {
     Ostrevan::ExtendedBehaviour::OnEnable();
     if (BridgeController::DoesInstanceExist())
-        BridgeController::get_Instance()->RegisterSimulatedObject(Ref<SimulatedObject>(this));
+        BridgeController::get_Instance()->Simulation().RegisterSimulatedObject(Ref<SimulatedObject>(this));
 }
 
 void SimulatedObject::OnDisable()
 {
     if (BridgeController::DoesInstanceExist())
-        BridgeController::get_Instance()->UnregisterSimulatedObject(Ref<SimulatedObject>(this));
+        BridgeController::get_Instance()->Simulation().UnregisterSimulatedObject(Ref<SimulatedObject>(this));
     Ostrevan::ExtendedBehaviour::OnDisable();
 }
 

@@ -184,8 +184,8 @@ TEST_F(BridgeControllerTest, LevelStatesMoveTheJointsOnlyWhenTheyShowTheBridge)
     MakeBridgeScene();
     StartWorld();
     // A joint without links outlives the teardown (and is reported); an anchored one never moves.
-    Ref<BridgeJoint> loose = m_Controller->CreateJoint(false, Vector2{1.0f, 1.0f});
-    Ref<BridgeJoint> anchor = m_Controller->CreateJoint(false, Vector2{3.0f, 1.0f});
+    Ref<BridgeJoint> loose = m_Controller->Editing().CreateJoint(false, Vector2{1.0f, 1.0f});
+    Ref<BridgeJoint> anchor = m_Controller->Editing().CreateJoint(false, Vector2{3.0f, 1.0f});
     anchor->anchored = true;
     ASSERT_TRUE(loose && anchor);
     int32_t resets = 0;
@@ -221,21 +221,21 @@ TEST_F(BridgeControllerTest, StartAndStopSimulationSwitchTheJointsAndFreezeTheCo
     MakeBridgeScene();
     StartWorld();
     Link(Brenvik::LinkType::Road, Vector2{0.0f, 0.0f}, Vector2{4.0f, 0.0f});
-    const int32_t cost = m_Controller->ComputeCost();
+    const int32_t cost = m_Controller->Structure().ComputeCost();
     EXPECT_EQ(cost, 2500 + 2 * 200);
     m_Stepper->allowElementSwitch = false;
-    m_Controller->StartSimulation();
+    m_Controller->Simulation().Start();
     EXPECT_FALSE((*m_Controller->joints)[0]->IsDynamic()) << "the stepper holds the bodies as they are";
-    m_Controller->StopSimulation();
+    m_Controller->Simulation().Stop();
     m_Stepper->allowElementSwitch = true;
-    m_Controller->StartSimulation();
+    m_Controller->Simulation().Start();
     EXPECT_TRUE(m_Controller->simulating);
     EXPECT_EQ(m_Controller->savedCost, cost);
     for (int32_t i = 0; i < m_Controller->joints->Count(); ++i)
         EXPECT_TRUE((*m_Controller->joints)[i]->IsDynamic());
     m_Controller->type2Settings->pricePerLength = 1.0f;
-    EXPECT_EQ(m_Controller->ComputeCost(), cost) << "the cost is frozen while simulating";
-    m_Controller->StopSimulation();
+    EXPECT_EQ(m_Controller->Structure().ComputeCost(), cost) << "the cost is frozen while simulating";
+    m_Controller->Simulation().Stop();
     EXPECT_FALSE(m_Controller->simulating);
     for (int32_t i = 0; i < m_Controller->joints->Count(); ++i)
         EXPECT_FALSE((*m_Controller->joints)[i]->IsDynamic());
@@ -247,7 +247,7 @@ TEST_F(BridgeControllerTest, TheBridgeStepsOncePerSimulationStepHoweverOftenTheL
     StartWorld();
     m_Controller->SetUpLevel(); // again: the scene's activation set it up already
     Ref<Brenvik::SimulatedObject> counted = Make("counted")->AddComponent<Brenvik::SimulatedObject>();
-    m_Controller->StartSimulation();
+    m_Controller->Simulation().Start();
     for (int32_t step = 0; step < 3; ++step)
         m_Stepper->Step();
     EXPECT_EQ(counted->stepsTaken, 3);

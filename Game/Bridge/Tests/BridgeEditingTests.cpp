@@ -43,7 +43,9 @@ TEST_F(BridgeEditingTest, LinkPrefabsComeFromTheirSlotsDrivableBeforeContinuing)
     {
         SCOPED_TRACE(testing::Message() << c.type << c.drivable << c.continues << c.secondSet);
         m_Controller->useSecondPrefabSet = c.secondSet;
-        EXPECT_EQ(m_Controller->SelectLinkPrefab(Brenvik::LinkTypes::FromKind(c.type), c.drivable, c.continues).Get(),
+        EXPECT_EQ(m_Controller->Editing()
+                      .SelectLinkPrefab(Brenvik::LinkTypes::FromKind(c.type), c.drivable, c.continues)
+                      .Get(),
                   m_Controller->linkPrefabs->Data()[c.slot].Get());
     }
 }
@@ -63,7 +65,7 @@ TEST_F(BridgeEditingTest, DrivableDecisionTakesTheModeElseTheSlopeForRoadTypes)
     {
         SCOPED_TRACE(testing::Message() << c.type << " " << c.mode << " " << c.end.y);
         m_Controller->slopeSettings = c.withSlopes ? ScriptRuntime::New<Brenvik::SlopeSettings>() : nullptr;
-        EXPECT_EQ(m_Controller->DecideDrivable(Segment(c.type, Vector2{0, 0}, c.end, c.mode)), c.drivable);
+        EXPECT_EQ(m_Controller->Editing().DecideDrivable(Segment(c.type, Vector2{0, 0}, c.end, c.mode)), c.drivable);
     }
 }
 
@@ -73,29 +75,29 @@ TEST_F(BridgeEditingTest, UndoRemovesACreatedLinkAndRestoresARemovedOne)
     Ref<Brenvik::UndoHistory> history = m_Controller->undoHistory;
     ASSERT_TRUE(history);
     Ref<BridgeLink> link =
-        m_Controller->CreateLink({.type = Brenvik::LinkType::Road,
-                                  .segmentMode = KolvaneProtocolBuffersModel::SegmentMode::NotDrivable,
-                                  .pointA = Vector2{0, 0},
-                                  .pointB = Vector2{2, 0},
-                                  .record = true,
-                                  .takeMode = true,
-                                  .tagValue = 7,
-                                  .tagExtra = 3});
+        m_Controller->Editing().CreateLink({.type = Brenvik::LinkType::Road,
+                                            .segmentMode = KolvaneProtocolBuffersModel::SegmentMode::NotDrivable,
+                                            .pointA = Vector2{0, 0},
+                                            .pointB = Vector2{2, 0},
+                                            .record = true,
+                                            .takeMode = true,
+                                            .tagValue = 7,
+                                            .tagExtra = 3});
     ASSERT_EQ(history->get_StepCount(), 1);
     EXPECT_EQ((*(*history->steps)[0]->records)[0]->kind, Brenvik::UndoRecord::kLinkCreated);
     EXPECT_EQ((*(*history->steps)[0]->records)[0]->tagValue, 7);
 
-    m_Controller->RemoveLink(link, true);
-    EXPECT_EQ(m_Controller->get_LinkCount(), 0);
+    m_Controller->Editing().RemoveLink(link, true);
+    EXPECT_EQ(m_Controller->Structure().LinkCount(), 0);
     EXPECT_EQ(m_Controller->joints->Count(), 0) << "joints go with their last link";
     ASSERT_EQ(history->get_StepCount(), 2);
 
     ASSERT_TRUE(history->Undo());
-    EXPECT_EQ(m_Controller->get_LinkCount(), 1) << "the removal is undone";
+    EXPECT_EQ(m_Controller->Structure().LinkCount(), 1) << "the removal is undone";
     ASSERT_TRUE(history->Undo());
-    EXPECT_EQ(m_Controller->get_LinkCount(), 0) << "the creation is undone";
+    EXPECT_EQ(m_Controller->Structure().LinkCount(), 0) << "the creation is undone";
     EXPECT_FALSE(history->Undo());
-    EXPECT_FALSE(m_Controller->RemoveLinkBetween(false, Vector2{0, 0}, Vector2{2, 0}));
+    EXPECT_FALSE(m_Controller->Editing().RemoveLinkBetween(false, Vector2{0, 0}, Vector2{2, 0}));
     EXPECT_EQ(CountLogged("No link to remove between"), 1);
 }
 
@@ -112,11 +114,11 @@ TEST_F(BridgeEditingTest, LimitBodySpeedSlowsOnlyBodiesAboveTwiceTheLimit)
     {
         SCOPED_TRACE(c.speed);
         body->set_velocity(Vector2{0.0f, c.speed});
-        m_Controller->LimitBodySpeed(body);
+        m_Controller->Simulation().LimitBodySpeed(body);
         EXPECT_NEAR(body->get_velocity().y, c.limited, 1e-4f);
     }
     body->set_angularVelocity(900.0f);
-    m_Controller->LimitBodySpeed(body);
+    m_Controller->Simulation().LimitBodySpeed(body);
     EXPECT_NEAR(body->get_angularVelocity(), 500.0f, 0.01f);
 }
 } // namespace GameTests

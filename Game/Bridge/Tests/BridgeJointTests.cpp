@@ -19,14 +19,14 @@ TEST_F(BridgeJointTest, MassIsOwnMassPlusHalfOfEachLinkWhenLinksAttachAndAnchors
     MakeBridgeScene();
     Ref<BridgeLink> left = Link(Brenvik::LinkType::Road, Vector2{0.0f, 0.0f}, Vector2{4.0f, 0.0f});
     Ref<BridgeLink> right = Link(Brenvik::LinkType::Road, Vector2{4.0f, 0.0f}, Vector2{8.0f, 0.0f});
-    Ref<BridgeJoint> middle = m_Controller->FindRealJointAt(Vector2{4.0f, 0.0f});
+    Ref<BridgeJoint> middle = m_Controller->Structure().FindRealJointAt(Vector2{4.0f, 0.0f});
     ASSERT_TRUE(middle);
     EXPECT_FLOAT_EQ(middle->GetMass(), 9.0f) << "1 + 2 x (2 x 4 x 0.5)";
     EXPECT_EQ(m_Controller->joints->Count(), 3);
 
     middle->anchored = true;
-    m_Controller->RemoveLink(left, false);
-    m_Controller->RemoveLink(right, false);
+    m_Controller->Editing().RemoveLink(left, false);
+    m_Controller->Editing().RemoveLink(right, false);
     EXPECT_FLOAT_EQ(middle->GetMass(), 1.0f);
     EXPECT_TRUE(middle->get_gameObject()->get_activeSelf());
     EXPECT_EQ(m_Controller->joints->Count(), 1) << "joints that are not anchored go with their last link";
@@ -52,7 +52,7 @@ TEST_F(BridgeJointTest, ComputeStepDampsClampsAndSkipsSlackRopesWhenTheBridgeMov
         MakeBridgeScene([&c](Brenvik::BridgeController& controller) { controller.jointDamping = c.damping; });
         StartWorld();
         Ref<BridgeLink> link = Link(Brenvik::LinkTypes::FromKind(c.type), Vector2{0.0f, 0.0f}, Vector2{4.0f, 0.0f});
-        m_Controller->StartSimulation();
+        m_Controller->Simulation().Start();
         Ref<BridgeJoint> joint = link->GetJoint(0);
         link->GetJoint(1)->get_transform()->set_position(QuarnEngine::Vector3{2.0f * c.farEndX, 0.0f, 0.0f});
         joint->SetVelocity(c.velocity);
@@ -78,8 +78,8 @@ TEST_F(BridgeJointTest, AJointWithoutLinksFallsAtTheControllersGravityWhenSimula
 {
     MakeBridgeScene();
     StartWorld();
-    Ref<BridgeJoint> joint = m_Controller->CreateJoint(false, Vector2{0.0f, 0.0f});
-    m_Controller->StartSimulation();
+    Ref<BridgeJoint> joint = m_Controller->Editing().CreateJoint(false, Vector2{0.0f, 0.0f});
+    m_Controller->Simulation().Start();
     ASSERT_TRUE(joint->IsDynamic());
     constexpr int kSteps = 50;
     for (int i = 0; i < kSteps; ++i)

@@ -79,7 +79,8 @@ TEST_F(BridgeLinkTest, LinkForceHasADeadZoneAndRopesOnlyPull)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.type << " " << c.current);
-        EXPECT_NEAR(m_Controller->LinkForce(Brenvik::LinkTypes::FromKind(c.type), c.rest, c.current), c.force, 1e-2f);
+        EXPECT_NEAR(m_Controller->Simulation().LinkForce(Brenvik::LinkTypes::FromKind(c.type), c.rest, c.current),
+                    c.force, 1e-2f);
     }
 }
 
@@ -89,7 +90,7 @@ TEST_F(BridgeLinkTest, SuddenStressOfFiveBreaksInOneStepAndTheBrokenLinkFalls)
     m_Tags->RegisterLayer(9, Brenvik::LevelNames::kBrokenLinkLayers[m_Controller->detailLevel]);
     StartWorld();
     Ref<BridgeLink> link = Link(Brenvik::LinkType::Road, Vector2{0.0f, 0.0f}, Vector2{4.0f, 0.0f});
-    m_Controller->StartSimulation();
+    m_Controller->Simulation().Start();
     Ref<BridgeJoint> first = link->GetJoint(0);
     Ref<BridgeJoint> second = link->GetJoint(1);
     first->SetVelocity(Vector2{0.2f, 0.0f});
@@ -116,7 +117,7 @@ TEST_F(BridgeLinkTest, ABreakRequestedTwiceBreaksOnce)
     MakeBridgeScene();
     StartWorld();
     Ref<BridgeLink> link = Link(Brenvik::LinkType::Road, Vector2{0.0f, 0.0f}, Vector2{4.0f, 0.0f});
-    m_Controller->StartSimulation();
+    m_Controller->Simulation().Start();
     int breaks = 0;
     Brenvik::GameEvent::op_Addition(link->broken, System::Action<>::FromLambda([&breaks] { ++breaks; }));
     link->RequestBreak();
@@ -198,7 +199,7 @@ TEST_F(BridgeLinkTest, BadInputLogsAndGivesZeroForce)
     EXPECT_EQ(CountLogged("zero length"), 1);
 
     Ref<BridgeLink> normal = Link(Brenvik::LinkType::Road, Vector2{0.0f, 0.0f}, Vector2{2.0f, 0.0f});
-    Ref<BridgeJoint> stranger = m_Controller->CreateJoint(false, Vector2{5.0f, 5.0f});
+    Ref<BridgeJoint> stranger = m_Controller->Editing().CreateJoint(false, Vector2{5.0f, 5.0f});
     EXPECT_EQ(normal->GetJointForce(stranger), Vector2{});
     EXPECT_EQ(CountLogged("not its own"), 1);
 

@@ -73,11 +73,11 @@ TEST_F(BridgeModelTest, SavedBridgeReadsBackThroughTheFileAndRebuildsDrivableFir
     const std::vector<SegmentSpec> built = {
         {2, {4, 0}, {6, 0}, 2}, {2, {0, 0}, {2, 0}, 1}, {3, {2, 0}, {2, 4}, 2}, {2, {2, 0}, {4, 0}, 1}};
     for (const SegmentSpec& s : built)
-        m_Controller->CreateLink({.type = Brenvik::LinkTypes::FromKind(s.kind),
-                                  .segmentMode = Brenvik::SegmentModes::FromStored(s.mode),
-                                  .pointA = s.start,
-                                  .pointB = s.end,
-                                  .takeMode = true});
+        m_Controller->Editing().CreateLink({.type = Brenvik::LinkTypes::FromKind(s.kind),
+                                            .segmentMode = Brenvik::SegmentModes::FromStored(s.mode),
+                                            .pointA = s.start,
+                                            .pointB = s.end,
+                                            .takeMode = true});
     Ref<BridgeModelMessage> model = m_Controller->BuildBridgeModel();
     EXPECT_EQ(model->Shift, ShiftState::Shifted);
     EXPECT_EQ(std::vector<uint64_t>(LinkWords(*m_Controller)), Words(built));
@@ -130,7 +130,7 @@ TEST_F(BridgeModelTest, ModelIsShiftedByTheLevelOffsetOnlyOnce)
         Ref<BridgeModelMessage> model = Model({{2, {0, 0}, {2, 0}, 2}}, c.shift);
         m_Controller->LoadBridge(model);
         EXPECT_EQ(model->Shift, ShiftState::Shifted);
-        ASSERT_EQ(m_Controller->get_LinkCount(), 1);
+        ASSERT_EQ(m_Controller->Structure().LinkCount(), 1);
         EXPECT_EQ((*m_Controller->links)[0]->GetJoint(0)->GetPosition(), c.start);
         m_Controller->LoadBridge(model);
         EXPECT_EQ((*m_Controller->links)[0]->GetJoint(0)->GetPosition(), c.start) << "never shifted twice";
@@ -142,18 +142,18 @@ TEST_F(BridgeModelTest, SimulationRebuildsFromTheSavedModelAndBuildingReturnsToI
     MakeBridgeScene();
     StartWorld();
     m_Broadcaster->ChangeState(Brenvik::LevelState::kBuilding, true);
-    m_Controller->CreateLink({.type = Brenvik::LinkType::Road,
-                              .segmentMode = KolvaneProtocolBuffersModel::SegmentMode::NotDrivable,
-                              .pointA = Vector2{0, 0},
-                              .pointB = Vector2{2, 0},
-                              .record = true,
-                              .takeMode = true});
-    m_Controller->CreateLink({.type = Brenvik::LinkType::Road,
-                              .segmentMode = KolvaneProtocolBuffersModel::SegmentMode::NotDrivable,
-                              .pointA = Vector2{2, 0},
-                              .pointB = Vector2{4, 0},
-                              .record = true,
-                              .takeMode = true});
+    m_Controller->Editing().CreateLink({.type = Brenvik::LinkType::Road,
+                                        .segmentMode = KolvaneProtocolBuffersModel::SegmentMode::NotDrivable,
+                                        .pointA = Vector2{0, 0},
+                                        .pointB = Vector2{2, 0},
+                                        .record = true,
+                                        .takeMode = true});
+    m_Controller->Editing().CreateLink({.type = Brenvik::LinkType::Road,
+                                        .segmentMode = KolvaneProtocolBuffersModel::SegmentMode::NotDrivable,
+                                        .pointA = Vector2{2, 0},
+                                        .pointB = Vector2{4, 0},
+                                        .record = true,
+                                        .takeMode = true});
     const std::vector<uint64_t> saved = LinkWords(*m_Controller);
     Ref<BridgeLink> before = (*m_Controller->links)[0];
 
@@ -167,53 +167,55 @@ TEST_F(BridgeModelTest, SimulationRebuildsFromTheSavedModelAndBuildingReturnsToI
         EXPECT_TRUE((*m_Controller->joints)[i]->IsDynamic());
     EXPECT_EQ(m_Controller->undoHistory->get_StepCount(), 2) << "the undo steps survive the rebuild";
 
-    m_Controller->RemoveLink((*m_Controller->links)[1], false);
+    m_Controller->Editing().RemoveLink((*m_Controller->links)[1], false);
     m_Broadcaster->ChangeState(Brenvik::LevelState::kBuilding, true);
     EXPECT_EQ(LinkWords(*m_Controller), saved) << "back to the last saved form";
     EXPECT_FALSE(m_Controller->simulating);
     for (int32_t i = 0; i < m_Controller->joints->Count(); ++i)
         EXPECT_FALSE((*m_Controller->joints)[i]->IsDynamic());
-    m_Controller->Undo();
-    EXPECT_EQ(m_Controller->get_LinkCount(), 1) << "the snapshot's newest step undoes the second link";
+    m_Controller->Editing().Undo();
+    EXPECT_EQ(m_Controller->Structure().LinkCount(), 1) << "the snapshot's newest step undoes the second link";
 }
 
 TEST_F(BridgeModelTest, CostCountsPricesAndTypesAndIsFrozenWhileSimulating)
 {
     MakeBridgeScene([](Brenvik::BridgeController& controller) { controller.jointPrice = 0; });
-    m_Controller->CreateLink({.type = Brenvik::LinkType::None,
-                              .segmentMode = KolvaneProtocolBuffersModel::SegmentMode::NotDrivable,
-                              .pointA = Vector2{0, 0},
-                              .pointB = Vector2{2, 0},
-                              .takeMode = true});
-    m_Controller->CreateLink({.type = Brenvik::LinkType::Road,
-                              .segmentMode = KolvaneProtocolBuffersModel::SegmentMode::NotDrivable,
-                              .pointA = Vector2{0, 2},
-                              .pointB = Vector2{4, 2},
-                              .takeMode = true});
-    m_Controller->CreateLink({.type = Brenvik::LinkType::Rope,
-                              .segmentMode = KolvaneProtocolBuffersModel::SegmentMode::NotDrivable,
-                              .pointA = Vector2{0, 4},
-                              .pointB = Vector2{0.9f, 4},
-                              .takeMode = true});
-    m_Controller->CreateLink({.type = Brenvik::LinkType::Road,
-                              .segmentMode = KolvaneProtocolBuffersModel::SegmentMode::NotDrivable,
-                              .pointA = Vector2{0, 6},
-                              .pointB = Vector2{2, 6},
-                              .preview = true,
-                              .takeMode = true});
+    m_Controller->Editing().CreateLink({.type = Brenvik::LinkType::None,
+                                        .segmentMode = KolvaneProtocolBuffersModel::SegmentMode::NotDrivable,
+                                        .pointA = Vector2{0, 0},
+                                        .pointB = Vector2{2, 0},
+                                        .takeMode = true});
+    m_Controller->Editing().CreateLink({.type = Brenvik::LinkType::Road,
+                                        .segmentMode = KolvaneProtocolBuffersModel::SegmentMode::NotDrivable,
+                                        .pointA = Vector2{0, 2},
+                                        .pointB = Vector2{4, 2},
+                                        .takeMode = true});
+    m_Controller->Editing().CreateLink({.type = Brenvik::LinkType::Rope,
+                                        .segmentMode = KolvaneProtocolBuffersModel::SegmentMode::NotDrivable,
+                                        .pointA = Vector2{0, 4},
+                                        .pointB = Vector2{0.9f, 4},
+                                        .takeMode = true});
+    m_Controller->Editing().CreateLink({.type = Brenvik::LinkType::Road,
+                                        .segmentMode = KolvaneProtocolBuffersModel::SegmentMode::NotDrivable,
+                                        .pointA = Vector2{0, 6},
+                                        .pointB = Vector2{2, 6},
+                                        .preview = true,
+                                        .takeMode = true});
     Ref<Brenvik::LinkTypeCounter> counter = ScriptRuntime::New<Brenvik::LinkTypeCounter>();
     counter->Set(Brenvik::LinkType::Beam, 9);
-    EXPECT_EQ(m_Controller->ComputeCost(counter), 0 + 2500 + 250);
+    EXPECT_EQ(m_Controller->Structure().ComputeCost(counter, Brenvik::BridgeStructure::CostScope::Real),
+              0 + 2500 + 250);
     const int32_t counts[] = {1, 0, 1, 1};
     for (int32_t type = 0; type < 4; ++type)
         EXPECT_EQ(counter->Get(Brenvik::LinkTypes::FromKind(type)), counts[type]) << type;
-    EXPECT_EQ(m_Controller->ComputeCostWithPreview(counter), 2750 + 1500);
+    EXPECT_EQ(m_Controller->Structure().ComputeCost(counter, Brenvik::BridgeStructure::CostScope::WithPreview),
+              2750 + 1500);
     EXPECT_EQ(counter->Get(Brenvik::LinkType::Road), 2);
 
-    m_Controller->StartSimulation();
+    m_Controller->Simulation().Start();
     m_Controller->type2Settings->pricePerLength = 1.0f;
     counter->Set(Brenvik::LinkType::Road, 7);
-    EXPECT_EQ(m_Controller->ComputeCostWithPreview(counter), 2750);
+    EXPECT_EQ(m_Controller->Structure().ComputeCost(counter, Brenvik::BridgeStructure::CostScope::WithPreview), 2750);
     EXPECT_EQ(counter->Get(Brenvik::LinkType::Road), 7) << "the counter is left alone while simulating";
 }
 
@@ -228,12 +230,12 @@ TEST_F(BridgeModelTest, DamagedModelsLoadWhatTheyCanAndLargeOnesLoadWhole)
                                     {2, {4, 4}, {4, 4}, 2},
                                     {2, {4000, -4000}, {4002, -4000}, 2}},
                                    ShiftState::Shifted));
-    EXPECT_EQ(m_Controller->get_LinkCount(), 5);
+    EXPECT_EQ(m_Controller->Structure().LinkCount(), 5);
     EXPECT_EQ(CountLogged("shape cannot be built"), 1) << "the zero-length link's flat box is refused";
 
     m_Controller->LoadBridge(Ref<BridgeModelMessage>());
     EXPECT_EQ(CountLogged("cannot be loaded"), 1);
-    EXPECT_EQ(m_Controller->get_LinkCount(), 5) << "a missing model changes nothing";
+    EXPECT_EQ(m_Controller->Structure().LinkCount(), 5) << "a missing model changes nothing";
 
     std::vector<SegmentSpec> large;
     for (int32_t i = 0; i < 1000; ++i)
@@ -242,7 +244,7 @@ TEST_F(BridgeModelTest, DamagedModelsLoadWhatTheyCanAndLargeOnesLoadWhole)
                          {static_cast<float>(i % 50) * 2.0f + 2.0f, static_cast<float>(i / 50) * 2.0f},
                          2});
     m_Controller->LoadBridge(Model(large, ShiftState::Shifted));
-    EXPECT_EQ(m_Controller->get_LinkCount(), 1000);
+    EXPECT_EQ(m_Controller->Structure().LinkCount(), 1000);
     EXPECT_EQ(m_Controller->GetBridgeModel()->Segments->Count(), 1000);
 }
 

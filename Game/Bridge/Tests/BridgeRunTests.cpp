@@ -236,7 +236,7 @@ TEST_F(BridgeRunTest, ADamagedBridgeFileBuildsNoBridgeWithOneErrorAndTheRunGoesO
         m_Log.Clear();
         EXPECT_FALSE(LoadThroughFile(TrussBridge(6.0f, 3, 1.5f), damage));
         EXPECT_EQ(CountOf(m_Log, LogType::Error), 1);
-        EXPECT_EQ(m_Scene.controller->get_LinkCount(), 0);
+        EXPECT_EQ(m_Scene.controller->Structure().LinkCount(), 0);
         Simulate(kRunSteps);
         const RunOutcome outcome = Outcome();
         EXPECT_EQ(outcome.arrivals, 0);

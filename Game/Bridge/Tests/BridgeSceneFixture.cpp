@@ -86,10 +86,10 @@ void BridgeSceneFixture::StartWorld()
 Ref<Brenvik::BridgeLink> BridgeSceneFixture::Link(Brenvik::LinkType type, QuarnEngine::Vector2 a,
                                                   QuarnEngine::Vector2 b)
 {
-    return m_Controller->CreateLink({.type = type,
-                                     .segmentMode = KolvaneProtocolBuffersModel::SegmentMode::NotDrivable,
-                                     .pointA = a,
-                                     .pointB = b,
-                                     .takeMode = true});
+    return m_Controller->Editing().CreateLink({.type = type,
+                                               .segmentMode = KolvaneProtocolBuffersModel::SegmentMode::NotDrivable,
+                                               .pointA = a,
+                                               .pointB = b,
+                                               .takeMode = true});
 }
 } // namespace GameTests

@@ -11,9 +11,10 @@
 
 namespace GameTests
 {
-using Brenvik::BridgeController;
+using Brenvik::BridgeEditing;
 using Brenvik::BridgeJoint;
 using Brenvik::BridgeLink;
+using Brenvik::BridgeStructure;
 using Brenvik::LinkRefusal;
 using QuarnEngine::Vector2;
 
@@ -71,13 +72,14 @@ TEST_F(BridgeValidationTest, CandidatesGetTheirResultCodeByLengthCrossingAndGrou
         SCOPED_TRACE(testing::Message() << c.type << " (" << c.a.x << "," << c.a.y << ")-(" << c.b.x << "," << c.b.y
                                         << ")");
         // The refusal's number is the one a release reports.
-        EXPECT_EQ(static_cast<int32_t>(m_Controller->ValidateLink(Brenvik::LinkTypes::FromKind(c.type),
-                                                                  Ref<BridgeLink>(), false, c.a, c.b)),
+        EXPECT_EQ(static_cast<int32_t>(m_Controller->Editing().ValidateLink(Brenvik::LinkTypes::FromKind(c.type),
+                                                                            Ref<BridgeLink>(), false, c.a, c.b)),
                   c.result);
     }
     Ref<BridgeLink> existing = (*m_Controller->links)[0];
-    EXPECT_EQ(m_Controller->ValidateLink(Brenvik::LinkType::Road, existing, false, Vector2{1, 0}, Vector2{3, 0.1f}),
-              LinkRefusal::None)
+    EXPECT_EQ(
+        m_Controller->Editing().ValidateLink(Brenvik::LinkType::Road, existing, false, Vector2{1, 0}, Vector2{3, 0.1f}),
+        LinkRefusal::None)
         << "the link being replaced does not block";
 }
 
@@ -93,18 +95,18 @@ TEST_F(BridgeValidationTest, CandidatesGetTheCodeEveryLinksOwnCrossingTestGives)
         Link(Brenvik::LinkType::Road, end[0], end[1]);
     const auto answer = [&](Vector2 a, Vector2 b) {
         const float length = (b - a).get_magnitude();
-        if (length < 0.49f || !m_Controller->IsWithinLength(Brenvik::LinkType::Road, length))
+        if (length < 0.49f || !m_Controller->Editing().IsWithinLength(Brenvik::LinkType::Road, length))
             return LinkRefusal::BadLength;
         for (int32_t i = 0; i < m_Controller->links->Count(); ++i)
         {
             Ref<BridgeLink> link = (*m_Controller->links)[i];
-            if (!BridgeController::PointsCoincide(link->GetJoint(0)->GetPosition(), link->GetJoint(1)->GetPosition()) &&
+            if (!BridgeStructure::PointsCoincide(link->GetJoint(0)->GetPosition(), link->GetJoint(1)->GetPosition()) &&
                 link->CrossesLink(a, b))
                 return LinkRefusal::Crosses;
         }
-        if (BridgeController::SegmentCrossesLevel(a, b))
+        if (BridgeEditing::SegmentCrossesLevel(a, b))
             return LinkRefusal::Crosses;
-        return m_Controller->LinkLimitReached() ? LinkRefusal::LimitReached : LinkRefusal::None;
+        return m_Controller->Editing().LinkLimitReached() ? LinkRefusal::LimitReached : LinkRefusal::None;
     };
     int32_t crossing = 0;
     int32_t checked = 0;
@@ -125,9 +127,9 @@ TEST_F(BridgeValidationTest, CandidatesGetTheCodeEveryLinksOwnCrossingTestGives)
                     const LinkRefusal expected = answer(start, stop);
                     crossing += expected == LinkRefusal::Crosses;
                     ++checked;
-                    ASSERT_EQ(
-                        m_Controller->ValidateLink(Brenvik::LinkType::Road, Ref<BridgeLink>(), false, start, stop),
-                        expected)
+                    ASSERT_EQ(m_Controller->Editing().ValidateLink(Brenvik::LinkType::Road, Ref<BridgeLink>(), false,
+                                                                   start, stop),
+                              expected)
                         << "(" << start.x << "," << start.y << ")-(" << stop.x << "," << stop.y << ") at " << degrees;
                 }
     }
@@ -137,18 +139,18 @@ TEST_F(BridgeValidationTest, CandidatesGetTheCodeEveryLinksOwnCrossingTestGives)
 TEST_F(BridgeValidationTest, PreviewLinksBlockOnlyWhenIncluded)
 {
     MakeLevel();
-    m_Controller->CreateLink({.type = Brenvik::LinkType::Road,
-                              .segmentMode = KolvaneProtocolBuffersModel::SegmentMode::NotDrivable,
-                              .pointA = Vector2{0, 0},
-                              .pointB = Vector2{4, 0},
-                              .preview = true,
-                              .takeMode = true});
-    EXPECT_EQ(
-        m_Controller->ValidateLink(Brenvik::LinkType::Road, Ref<BridgeLink>(), false, Vector2{1, 0}, Vector2{3, 0}),
-        LinkRefusal::None);
-    EXPECT_EQ(
-        m_Controller->ValidateLink(Brenvik::LinkType::Road, Ref<BridgeLink>(), true, Vector2{1, 0}, Vector2{3, 0}),
-        LinkRefusal::Crosses);
+    m_Controller->Editing().CreateLink({.type = Brenvik::LinkType::Road,
+                                        .segmentMode = KolvaneProtocolBuffersModel::SegmentMode::NotDrivable,
+                                        .pointA = Vector2{0, 0},
+                                        .pointB = Vector2{4, 0},
+                                        .preview = true,
+                                        .takeMode = true});
+    EXPECT_EQ(m_Controller->Editing().ValidateLink(Brenvik::LinkType::Road, Ref<BridgeLink>(), false, Vector2{1, 0},
+                                                   Vector2{3, 0}),
+              LinkRefusal::None);
+    EXPECT_EQ(m_Controller->Editing().ValidateLink(Brenvik::LinkType::Road, Ref<BridgeLink>(), true, Vector2{1, 0},
+                                                   Vector2{3, 0}),
+              LinkRefusal::Crosses);
 }
 
 TEST_F(BridgeValidationTest, LinkLimitCountsOneLessWhileAJointMoves)
@@ -156,22 +158,22 @@ TEST_F(BridgeValidationTest, LinkLimitCountsOneLessWhileAJointMoves)
     MakeLevel();
     m_Controller->maxLinkCount = 2;
     Link(Brenvik::LinkType::Road, Vector2{0, 0}, Vector2{2, 0});
-    EXPECT_EQ(
-        m_Controller->ValidateLink(Brenvik::LinkType::Road, Ref<BridgeLink>(), false, Vector2{0, 3}, Vector2{2, 3}),
-        LinkRefusal::None);
+    EXPECT_EQ(m_Controller->Editing().ValidateLink(Brenvik::LinkType::Road, Ref<BridgeLink>(), false, Vector2{0, 3},
+                                                   Vector2{2, 3}),
+              LinkRefusal::None);
     Link(Brenvik::LinkType::Road, Vector2{2, 0}, Vector2{4, 0});
-    EXPECT_EQ(
-        m_Controller->ValidateLink(Brenvik::LinkType::Road, Ref<BridgeLink>(), false, Vector2{0, 3}, Vector2{2, 3}),
-        LinkRefusal::LimitReached);
+    EXPECT_EQ(m_Controller->Editing().ValidateLink(Brenvik::LinkType::Road, Ref<BridgeLink>(), false, Vector2{0, 3},
+                                                   Vector2{2, 3}),
+              LinkRefusal::LimitReached);
     Ref<Brenvik::SelectionMode> mode = Make("selection")->AddComponent<Brenvik::SelectionMode>();
     mode->set_Active(true);
-    EXPECT_EQ(
-        m_Controller->ValidateLink(Brenvik::LinkType::Road, Ref<BridgeLink>(), false, Vector2{0, 3}, Vector2{2, 3}),
-        LinkRefusal::None);
+    EXPECT_EQ(m_Controller->Editing().ValidateLink(Brenvik::LinkType::Road, Ref<BridgeLink>(), false, Vector2{0, 3},
+                                                   Vector2{2, 3}),
+              LinkRefusal::None);
     mode->set_Active(false);
-    EXPECT_EQ(
-        m_Controller->ValidateLink(Brenvik::LinkType::Road, Ref<BridgeLink>(), false, Vector2{0, 3}, Vector2{2, 3}),
-        LinkRefusal::LimitReached);
+    EXPECT_EQ(m_Controller->Editing().ValidateLink(Brenvik::LinkType::Road, Ref<BridgeLink>(), false, Vector2{0, 3},
+                                                   Vector2{2, 3}),
+              LinkRefusal::LimitReached);
 }
 
 TEST_F(BridgeValidationTest, NearestJointAndLinkKeepTheFirstOfEqualDistancesWithinTheLimit)
@@ -180,22 +182,21 @@ TEST_F(BridgeValidationTest, NearestJointAndLinkKeepTheFirstOfEqualDistancesWith
     Link(Brenvik::LinkType::Road, Vector2{0, 0}, Vector2{2, 0});
     Link(Brenvik::LinkType::Road, Vector2{4, 0}, Vector2{4, 2});
     Vector2 at{};
-    Ref<BridgeJoint> joint = m_Controller->FindNearestJoint(Vector2{1, 0}, 0.0f, ScriptRuntime::Out<Vector2>(at));
+    Ref<BridgeJoint> joint = m_Controller->Structure().FindNearestJoint(Vector2{1, 0}, 0.0f, at);
     ASSERT_TRUE(joint);
     EXPECT_EQ(at, (Vector2{0, 0})) << "a tie keeps the first joint";
-    EXPECT_TRUE(m_Controller->FindNearestJoint(Vector2{9, 9}, 0.0f, ScriptRuntime::Out<Vector2>(at)))
-        << "no limit at 0";
-    EXPECT_FALSE(m_Controller->FindNearestJoint(Vector2{9, 9}, 1.0f, ScriptRuntime::Out<Vector2>(at)));
+    EXPECT_TRUE(m_Controller->Structure().FindNearestJoint(Vector2{9, 9}, 0.0f, at)) << "no limit at 0";
+    EXPECT_FALSE(m_Controller->Structure().FindNearestJoint(Vector2{9, 9}, 1.0f, at));
     EXPECT_EQ(at, (Vector2{0, 0}));
 
-    Ref<BridgeLink> link = m_Controller->FindNearestLink(Vector2{3.5f, 1}, 0.0f, ScriptRuntime::Out<Vector2>(at));
+    Ref<BridgeLink> link = m_Controller->Structure().FindNearestLink(Vector2{3.5f, 1}, 0.0f, at);
     ASSERT_TRUE(link);
     EXPECT_EQ(link.Get(), (*m_Controller->links)[1].Get());
     EXPECT_EQ(at, (Vector2{4, 1}));
-    EXPECT_FALSE(m_Controller->FindNearestLink(Vector2{1, 3}, 2.5f, ScriptRuntime::Out<Vector2>(at)));
+    EXPECT_FALSE(m_Controller->Structure().FindNearestLink(Vector2{1, 3}, 2.5f, at));
 
-    EXPECT_EQ(BridgeController::ClosestPointOnSegment(Vector2{1, 1}, Vector2{1, 1}, Vector2{5, 5}), (Vector2{1, 1}));
-    EXPECT_EQ(BridgeController::ClosestPointOnSegment(Vector2{0, 0}, Vector2{2, 0}, Vector2{-3, 1}), (Vector2{0, 0}));
-    EXPECT_EQ(BridgeController::ClosestPointOnSegment(Vector2{0, 0}, Vector2{2, 0}, Vector2{5, 1}), (Vector2{2, 0}));
+    EXPECT_EQ(BridgeStructure::ClosestPointOnSegment(Vector2{1, 1}, Vector2{1, 1}, Vector2{5, 5}), (Vector2{1, 1}));
+    EXPECT_EQ(BridgeStructure::ClosestPointOnSegment(Vector2{0, 0}, Vector2{2, 0}, Vector2{-3, 1}), (Vector2{0, 0}));
+    EXPECT_EQ(BridgeStructure::ClosestPointOnSegment(Vector2{0, 0}, Vector2{2, 0}, Vector2{5, 1}), (Vector2{2, 0}));
 }
 } // namespace GameTests

@@ -69,9 +69,9 @@ Ref<TestCursor> LinkBuilderFixture::AddModelCursor(QuarnEngine::GameObject& host
         Ref<Brenvik::BridgeController> bridge = Brenvik::BridgeController::get_Instance();
         const QuarnEngine::Vector2 point = bridge->ScreenToModel(QuarnEngine::Vector3{screenPoint.x, screenPoint.y, 0.0f});
         QuarnEngine::Vector2 found{};
-        if (Ref<Brenvik::BridgeJoint> joint = bridge->FindNearestJoint(point, 0.49f, ScriptRuntime::Out<QuarnEngine::Vector2>(found)))
+        if (Ref<Brenvik::BridgeJoint> joint = bridge->Structure().FindNearestJoint(point, 0.49f, found))
             return joint;
-        return bridge->FindNearestLink(point, 0.3f, ScriptRuntime::Out<QuarnEngine::Vector2>(found));
+        return bridge->Structure().FindNearestLink(point, 0.3f, found);
     };
     return cursor;
 }
@@ -83,7 +83,7 @@ QuarnEngine::Vector3 LinkBuilderFixture::ScreenOf(QuarnEngine::Vector2 model)
 
 Ref<Brenvik::BridgeJoint> LinkBuilderFixture::Joint(QuarnEngine::Vector2 point)
 {
-    Ref<Brenvik::BridgeJoint> joint = m_Controller->CreateJoint(false, point);
+    Ref<Brenvik::BridgeJoint> joint = m_Controller->Editing().CreateJoint(false, point);
     if (joint)
         joint->anchored = true;
     return joint;

@@ -79,7 +79,7 @@ TEST_F(LinkBuilderTest, DragShowsOnePreviewLinkRebuiltAtEachGridStep)
         EXPECT_EQ(m_Builder->GetEndJoint()->GetPosition(), end);
         EXPECT_EQ(m_Controller->previewJoints->Count(), 1) << "only the end is a preview joint";
     }
-    EXPECT_EQ(m_Controller->get_LinkCount(), 0);
+    EXPECT_EQ(m_Controller->Structure().LinkCount(), 0);
     m_Controller->BridgeReset->Invoke();
     EXPECT_EQ(m_Builder->GetMode(), Brenvik::LinkBuildMode::Idle) << "a bridge reset ends the drag";
     EXPECT_EQ(m_Controller->previewLinks->Count(), 0);
@@ -96,13 +96,13 @@ TEST_F(LinkBuilderTest, ReleasePlacesTheLinkInOneUndoGroup)
     Ref<BridgeJoint> end = m_Builder->CommitDrag(nullptr, false, ScreenOf(Vector2{2.1f, 0.1f}));
     ASSERT_TRUE(end);
     EXPECT_EQ(end->GetPosition(), (Vector2{2, 0})) << "the finger snaps to the grid";
-    EXPECT_EQ(m_Controller->get_LinkCount(), 1);
+    EXPECT_EQ(m_Controller->Structure().LinkCount(), 1);
     EXPECT_EQ(m_Controller->previewLinks->Count(), 0);
     EXPECT_EQ(m_Builder->GetMode(), Brenvik::LinkBuildMode::Idle);
     EXPECT_EQ(placed, 1);
     EXPECT_EQ(m_Controller->undoHistory->get_StepCount(), 1);
-    m_Controller->Undo();
-    EXPECT_EQ(m_Controller->get_LinkCount(), 0);
+    m_Controller->Editing().Undo();
+    EXPECT_EQ(m_Controller->Structure().LinkCount(), 0);
 }
 
 TEST_F(LinkBuilderTest, LongRoadDragEndsOnTheBestGridPointWithinReach)
@@ -147,7 +147,7 @@ TEST_F(LinkBuilderTest, ReleaseAtTheStartReportsCodeOneAndPlacesNothing)
     EXPECT_EQ(reported, Brenvik::LinkRefusal::BadLength);
     EXPECT_EQ(reportedStart.Get(), start.Get());
     EXPECT_EQ(reportedPick.Get(), start.Get());
-    EXPECT_EQ(m_Controller->get_LinkCount(), 0);
+    EXPECT_EQ(m_Controller->Structure().LinkCount(), 0);
     EXPECT_EQ(m_Controller->undoHistory->get_StepCount(), 0);
 }
 
@@ -159,15 +159,15 @@ TEST_F(LinkBuilderTest, ChainLinksFollowTheMainLinkUntilTheFirstInvalidOne)
     m_Builder->BeginDrag(start);
     m_Builder->EnterDragMode();
     m_Builder->SetEnd(Vector2{4, 0});
-    ASSERT_TRUE(m_Builder->IsEndCandidate(m_Controller->FindRealJointAt(Vector2{3, 2})));
-    ASSERT_TRUE(m_Builder->IsEndCandidate(m_Controller->FindRealJointAt(Vector2{5, 2})));
+    ASSERT_TRUE(m_Builder->IsEndCandidate(m_Controller->Structure().FindRealJointAt(Vector2{3, 2})));
+    ASSERT_TRUE(m_Builder->IsEndCandidate(m_Controller->Structure().FindRealJointAt(Vector2{5, 2})));
     ASSERT_TRUE(m_Builder->CommitDrag(nullptr, true, ScreenOf(Vector2{4, 0})));
-    EXPECT_EQ(m_Controller->get_LinkCount(), 3) << "main link, one chain link, then the limit";
-    EXPECT_TRUE(m_Controller->FindLinkBetween(Vector2{4, 0}, Vector2{3, 2}));
-    EXPECT_FALSE(m_Controller->FindLinkBetween(Vector2{4, 0}, Vector2{5, 2}));
+    EXPECT_EQ(m_Controller->Structure().LinkCount(), 3) << "main link, one chain link, then the limit";
+    EXPECT_TRUE(m_Controller->Structure().FindLinkBetween(Vector2{4, 0}, Vector2{3, 2}));
+    EXPECT_FALSE(m_Controller->Structure().FindLinkBetween(Vector2{4, 0}, Vector2{5, 2}));
     EXPECT_EQ(m_Controller->undoHistory->get_StepCount(), 1);
-    m_Controller->Undo();
-    EXPECT_EQ(m_Controller->get_LinkCount(), 1) << "one undo takes the main link and its chain";
+    m_Controller->Editing().Undo();
+    EXPECT_EQ(m_Controller->Structure().LinkCount(), 1) << "one undo takes the main link and its chain";
 }
 
 // The joints a road from the dragged joint reaches: within a road's length (4.01 still is), neither the
@@ -188,14 +188,14 @@ TEST_F(LinkBuilderTest, CandidatesAreTheJointsARoadReachesValidly)
                           {{-0.3f, -4}, false},   {{2.84f, -2.84f}, false}, {{4.02f, 0}, false},    {{0, 2}, false},
                           {{-4, 0}, false}};
     for (const Case& c : cases)
-        if (!m_Controller->FindRealJointAt(c.joint))
+        if (!m_Controller->Structure().FindRealJointAt(c.joint))
             Joint(c.joint);
     m_Builder->BeginDrag(start);
     m_Builder->EnterDragMode();
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.joint.x << "," << c.joint.y);
-        EXPECT_EQ(m_Builder->IsEndCandidate(m_Controller->FindRealJointAt(c.joint)), c.candidate);
+        EXPECT_EQ(m_Builder->IsEndCandidate(m_Controller->Structure().FindRealJointAt(c.joint)), c.candidate);
     }
     EXPECT_FALSE(m_Builder->IsEndCandidate(start));
 }
@@ -240,9 +240,9 @@ TEST_F(LinkBuilderTest, DeletingTwiceAtOnePositionUndoesInOneStep)
     const Vector2 touched{2, 0};
     m_Builder->DeleteElement(first, touched, true);
     m_Builder->DeleteElement(second, touched, true);
-    EXPECT_EQ(m_Controller->get_LinkCount(), 0);
+    EXPECT_EQ(m_Controller->Structure().LinkCount(), 0);
     EXPECT_EQ(m_Controller->undoHistory->get_StepCount(), 1);
-    m_Controller->Undo();
-    EXPECT_EQ(m_Controller->get_LinkCount(), 2);
+    m_Controller->Editing().Undo();
+    EXPECT_EQ(m_Controller->Structure().LinkCount(), 2);
 }
 } // namespace GameTests

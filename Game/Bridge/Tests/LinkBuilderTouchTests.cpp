@@ -106,8 +106,8 @@ TEST_F(LinkBuilderTouchTest, ATouchScriptDragFromAJointBuildsOneLink)
     EXPECT_GE(m_Moves, 3) << "the drag was seen frame by frame";
     ASSERT_TRUE(m_Placed) << "the release placed a link";
     EXPECT_EQ(m_Placed->GetPosition(), (Vector2{2, 0})) << "the finger's end snapped to the grid";
-    EXPECT_EQ(m_Controller->get_LinkCount(), 1);
-    EXPECT_TRUE(m_Controller->FindLinkBetween(Vector2{0, 0}, Vector2{2, 0}));
+    EXPECT_EQ(m_Controller->Structure().LinkCount(), 1);
+    EXPECT_TRUE(m_Controller->Structure().FindLinkBetween(Vector2{0, 0}, Vector2{2, 0}));
     EXPECT_EQ(m_Controller->previewLinks->Count(), 0);
     EXPECT_EQ(m_Controller->undoHistory->get_StepCount(), 1);
     EXPECT_FALSE(m_Builder->IsDragging());

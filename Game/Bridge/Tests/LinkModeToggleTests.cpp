@@ -39,7 +39,7 @@ public:
     // The one real link's drivable flag.
     bool OnlyLinkDrivable()
     {
-        EXPECT_EQ(m_Controller->get_LinkCount(), 1);
+        EXPECT_EQ(m_Controller->Structure().LinkCount(), 1);
         return (*m_Controller->links)[0]->IsDrivable;
     }
 
@@ -53,7 +53,7 @@ public:
 Ref<BridgeLink> Placed(Brenvik::BridgeController& controller, Brenvik::LinkType type,
                        KolvaneProtocolBuffersModel::SegmentMode mode)
 {
-    return controller.CreateLink(
+    return controller.Editing().CreateLink(
         {.type = type, .segmentMode = mode, .pointA = Vector2{0, 0}, .pointB = Vector2{2, 0}, .takeMode = true});
 }
 } // namespace
@@ -68,7 +68,7 @@ TEST_F(LinkModeToggleTest, TappedBeamSwitchesModeAndOneUndoSwitchesItBack)
     EXPECT_EQ(m_Toggled, 1);
     m_Gestures->RaiseTapped(false, ScreenOf(Vector2{1, 0.1f}));
     EXPECT_FALSE(OnlyLinkDrivable()) << "a second tap switches it back";
-    m_Controller->Undo();
+    m_Controller->Editing().Undo();
     EXPECT_TRUE(OnlyLinkDrivable()) << "one undo restores the link as it was before the last tap";
     EXPECT_EQ(OstrevanAudio::AudioController::get_PlayedItems()->Count(), 2);
 }
@@ -93,7 +93,7 @@ TEST_F(LinkModeToggleTest, RopesAndHeldBackTapsSwitchNothing)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        m_Controller->ClearBridge();
+        m_Controller->Editing().ClearBridge();
         Placed(*m_Controller, Brenvik::LinkTypes::FromKind(c.type),
                KolvaneProtocolBuffersModel::SegmentMode::NotDrivable);
         m_Broadcaster->ChangeState(c.state, true);
@@ -122,14 +122,14 @@ TEST_F(LinkModeToggleTest, TapsOutsideTheBuildingStatesSwitchNothing)
     {
         SCOPED_TRACE(state);
         m_Broadcaster->ChangeState(LevelState::kBuilding, true);
-        m_Controller->ClearBridge();
+        m_Controller->Editing().ClearBridge();
         Placed(*m_Controller, Brenvik::LinkType::Road, KolvaneProtocolBuffersModel::SegmentMode::NotDrivable);
         m_Broadcaster->ChangeState(state, true);
         const int before = m_Toggled;
-        const int32_t links = m_Controller->get_LinkCount();
+        const int32_t links = m_Controller->Structure().LinkCount();
         m_Gestures->RaiseTapped(false, ScreenOf(Vector2{1, 0}));
         EXPECT_EQ(m_Toggled, before);
-        EXPECT_EQ(m_Controller->get_LinkCount(), links);
+        EXPECT_EQ(m_Controller->Structure().LinkCount(), links);
         if (links == 1)
             EXPECT_FALSE(OnlyLinkDrivable()) << "the link keeps its mode";
     }

@@ -150,7 +150,7 @@ TEST_F(NamedBridgeStoreInLevelTest, KeepsAndRestoresTheLevelsOwnBridge)
     EXPECT_EQ(store->bridge.Get(), m_Scene.controller.Get()) << "the scene's bridge controller";
     store->StoreBridge(NamedBridgeStore::get_CurrentBridgeKey());
     ASSERT_FALSE(store->GetCurrentEntry().IsNull());
-    m_Scene.controller->ClearBridge();
+    m_Scene.controller->Editing().ClearBridge();
     ASSERT_EQ(m_Scene.controller->GetBridgeModel()->Segments->Count(), 0);
     store->RestoreCurrentBridge();
     EXPECT_EQ(m_Scene.controller->GetBridgeModel()->Segments->Count(), 4);

@@ -105,13 +105,13 @@ public:
 
         m_A = Joint(Vector2{0, 0});
         m_B = Joint(Vector2{4, 0});
-        m_Controller->CreateLink({.type = Brenvik::LinkType::Road,
-                                  .segmentMode = Brenvik::SegmentModes::Of(drivableFirstLink),
-                                  .pointA = Vector2{0, 0},
-                                  .pointB = Vector2{2, 0},
-                                  .takeMode = true});
+        m_Controller->Editing().CreateLink({.type = Brenvik::LinkType::Road,
+                                            .segmentMode = Brenvik::SegmentModes::Of(drivableFirstLink),
+                                            .pointA = Vector2{0, 0},
+                                            .pointB = Vector2{2, 0},
+                                            .takeMode = true});
         Link(Brenvik::LinkType::Road, Vector2{2, 0}, Vector2{4, 0});
-        m_M = m_Controller->FindRealJointAt(Vector2{2, 0});
+        m_M = m_Controller->Structure().FindRealJointAt(Vector2{2, 0});
         ASSERT_TRUE(m_M);
         m_Controller->undoHistory->Clear();
         m_Log.Clear();
@@ -213,7 +213,8 @@ TEST_F(SelectionControllerTest, ReleaseBeforeTheDragThresholdRestoresJointAndLin
     Release(m_PressPoint + Vector3{kThresholdPixels - 2.0f, 0.0f, 0.0f});
     EXPECT_FALSE(Moving());
     EXPECT_EQ(Shapes(), kBefore) << Describe(Shapes());
-    EXPECT_EQ(m_Controller->FindRealJointAt(Vector2{2, 0}).Get(), m_M.Get()) << "the same joint, not a new one";
+    EXPECT_EQ(m_Controller->Structure().FindRealJointAt(Vector2{2, 0}).Get(), m_M.Get())
+        << "the same joint, not a new one";
     EXPECT_EQ(m_Controller->undoHistory->get_StepCount(), 0);
     ASSERT_EQ(m_Ended.size(), 1u);
     EXPECT_FALSE(m_Ended[0]) << "MoveEnded hears no move";
@@ -277,7 +278,7 @@ TEST_F(SelectionControllerTest, AnInvalidReleaseRestoresTheBridgeUnlessBothCommi
             const std::vector<LinkShape> after = {{Brenvik::LinkType::Road, false, {0, -0.5f}, {0, 0}}};
             EXPECT_EQ(Shapes(), after) << Describe(Shapes());
             EXPECT_EQ(m_Controller->undoHistory->get_StepCount(), 1);
-            m_Controller->Undo();
+            m_Controller->Editing().Undo();
         }
         else
             EXPECT_EQ(m_Controller->undoHistory->get_StepCount(), 0);
@@ -314,11 +315,11 @@ TEST_F(SelectionControllerTest, ACommitRebuildsDrivableLinksFirstAndOneUndoResto
     EXPECT_EQ(Shapes(), expected) << Describe(Shapes());
     EXPECT_EQ(rebuiltDrivable, (std::vector<bool>{true, false, false})) << "the drivable link is made first";
     EXPECT_TRUE((*m_Controller->links)[m_Controller->links->Count() - 3]->IsDrivable);
-    EXPECT_FALSE(m_Controller->FindRealJointAt(Vector2{2, 0})) << "nothing is left where the joint was";
+    EXPECT_FALSE(m_Controller->Structure().FindRealJointAt(Vector2{2, 0})) << "nothing is left where the joint was";
     ASSERT_EQ(m_Ended.size(), 1u);
     EXPECT_FALSE(m_Ended[0]);
     EXPECT_EQ(m_Controller->undoHistory->get_StepCount(), 1);
-    m_Controller->Undo();
+    m_Controller->Editing().Undo();
     EXPECT_EQ(Shapes(), before) << Describe(Shapes());
     EXPECT_EQ(m_Controller->undoHistory->get_StepCount(), 0);
 }
@@ -395,13 +396,13 @@ TEST_F(SelectionControllerTest, HeldBackPressesNeverStartAMove)
 TEST_F(SelectionControllerTest, APartIsRemovedOnlyWhilePermission18IsSet)
 {
     MakeMoveScene();
-    const int32_t links = m_Controller->get_LinkCount();
+    const int32_t links = m_Controller->Structure().LinkCount();
     m_Permissions->set_Permission18(false);
     EXPECT_FALSE(m_Movement->RemoveBridgePart(m_M));
-    EXPECT_EQ(m_Controller->get_LinkCount(), links);
-    EXPECT_TRUE(m_Controller->FindRealJointAt(Vector2{2, 0}));
+    EXPECT_EQ(m_Controller->Structure().LinkCount(), links);
+    EXPECT_TRUE(m_Controller->Structure().FindRealJointAt(Vector2{2, 0}));
     m_Permissions->set_Permission18(true);
     EXPECT_TRUE(m_Movement->RemoveBridgePart(m_M));
-    EXPECT_FALSE(m_Controller->FindRealJointAt(Vector2{2, 0}));
+    EXPECT_FALSE(m_Controller->Structure().FindRealJointAt(Vector2{2, 0}));
 }
 } // namespace GameTests

@@ -13,14 +13,14 @@ void UndoRecord::Revert()
     const Vector2 start{startX, startY};
     const Vector2 end{endX, endY};
     if (kind == kLinkRemoved)
-        controller->CreateLink({.type = linkType,
-                                .segmentMode = segmentMode,
-                                .pointA = start,
-                                .pointB = end,
-                                .takeMode = true,
-                                .tagValue = tagValue,
-                                .tagExtra = tagExtra});
+        controller->Editing().CreateLink({.type = linkType,
+                                          .segmentMode = segmentMode,
+                                          .pointA = start,
+                                          .pointB = end,
+                                          .takeMode = true,
+                                          .tagValue = tagValue,
+                                          .tagExtra = tagExtra});
     else if (kind == kLinkCreated)
-        controller->RemoveLinkBetween(false, start, end);
+        controller->Editing().RemoveLinkBetween(false, start, end);
 }
 } // namespace Brenvik

@@ -138,7 +138,7 @@ TEST_F(BridgeSaveSlotTest, AnEmptyBuildStoresNothingAndKeepsTheOlderSave)
     Build();
     slot->Save(nullptr);
     const int64_t savedAt = Saved(slot)->SavedAt;
-    m_Controller->ClearBridge();
+    m_Controller->Editing().ClearBridge();
     m_Registry->DestroyAllSpawned();
     AdvanceClock(5);
     slot->Save(nullptr);
@@ -174,7 +174,7 @@ TEST_F(BridgeSaveSlotTest, ALoadGivesBackTheBridgeAndThePlacedObjects)
     Ref<BridgeSaveSlot> slot = MakeSlot(1);
     Build();
     slot->Save(nullptr);
-    m_Controller->ClearBridge();
+    m_Controller->Editing().ClearBridge();
     m_Registry->DestroyAllSpawned();
     Place(kRock, 8.0f);
     ASSERT_EQ(Segments(), 0);
@@ -228,7 +228,7 @@ TEST_F(BridgeSaveSlotTest, ALoadWithNothingToRebuildLogsOneErrorAndChangesNothin
         EXPECT_EQ(CountOf(log, LogType::Error), 1);
         EXPECT_EQ(Segments(), segments);
         EXPECT_EQ(Objects(), objects);
-        m_Controller->ClearBridge();
+        m_Controller->Editing().ClearBridge();
         m_Registry->DestroyAllSpawned();
         Settle();
     }

@@ -30,28 +30,28 @@ TEST_F(BridgeTotalLabelTest, TheLabelShowsThePlacedBridgesCostAfterEachEdit)
     ASSERT_EQ(label->source.Get(), m_Controller.Get());
     EXPECT_EQ(text->get_text()->ToUtf8(), "Cost: 0");
 
-    m_Controller->PlaceLink({.type = Brenvik::LinkType::Road,
-                             .segmentMode = KolvaneProtocolBuffersModel::SegmentMode::NotDrivable,
-                             .pointA = Vector2{0.0f, 0.0f},
-                             .pointB = Vector2{4.0f, 0.0f},
-                             .takeMode = true});
-    const std::string placed = "Cost: " + std::to_string(m_Controller->ComputeCost());
+    m_Controller->Editing().PlaceLink({.type = Brenvik::LinkType::Road,
+                                       .segmentMode = KolvaneProtocolBuffersModel::SegmentMode::NotDrivable,
+                                       .pointA = Vector2{0.0f, 0.0f},
+                                       .pointB = Vector2{4.0f, 0.0f},
+                                       .takeMode = true});
+    const std::string placed = "Cost: " + std::to_string(m_Controller->Structure().ComputeCost());
     EXPECT_EQ(text->get_text()->ToUtf8(), placed);
-    m_Controller->PlaceLink({.type = Brenvik::LinkType::Road,
-                             .segmentMode = KolvaneProtocolBuffersModel::SegmentMode::NotDrivable,
-                             .pointA = Vector2{4.0f, 0.0f},
-                             .pointB = Vector2{8.0f, 0.0f},
-                             .preview = true,
-                             .takeMode = true});
+    m_Controller->Editing().PlaceLink({.type = Brenvik::LinkType::Road,
+                                       .segmentMode = KolvaneProtocolBuffersModel::SegmentMode::NotDrivable,
+                                       .pointA = Vector2{4.0f, 0.0f},
+                                       .pointB = Vector2{8.0f, 0.0f},
+                                       .preview = true,
+                                       .takeMode = true});
     EXPECT_EQ(text->get_text()->ToUtf8(), placed) << "the preview is left out";
 
     QuarnEngine::Object::DestroyImmediate(label);
-    m_Controller->ClearPreview();
-    m_Controller->PlaceLink({.type = Brenvik::LinkType::Road,
-                             .segmentMode = KolvaneProtocolBuffersModel::SegmentMode::NotDrivable,
-                             .pointA = Vector2{0.0f, 4.0f},
-                             .pointB = Vector2{4.0f, 4.0f},
-                             .takeMode = true});
+    m_Controller->Editing().ClearPreview();
+    m_Controller->Editing().PlaceLink({.type = Brenvik::LinkType::Road,
+                                       .segmentMode = KolvaneProtocolBuffersModel::SegmentMode::NotDrivable,
+                                       .pointA = Vector2{0.0f, 4.0f},
+                                       .pointB = Vector2{4.0f, 4.0f},
+                                       .takeMode = true});
     EXPECT_EQ(text->get_text()->ToUtf8(), placed);
 }
 } // namespace BridgeTotalLabelTests

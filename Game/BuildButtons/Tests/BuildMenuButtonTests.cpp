@@ -148,10 +148,10 @@ TEST_F(BuildMenuButtonTest, UndoTakesBackTheLastGroupOfBuildingSteps)
 {
     m_Broadcaster->ChangeState(LevelState::kBuilding, true);
     RecordedLink(Vector2{0.0f, 0.0f}, Vector2{2.0f, 0.0f});
-    m_Controller->BeginUndoGroup(false);
+    m_Controller->Editing().BeginUndoGroup(false);
     RecordedLink(Vector2{2.0f, 0.0f}, Vector2{4.0f, 0.0f});
     RecordedLink(Vector2{4.0f, 0.0f}, Vector2{6.0f, 0.0f});
-    m_Controller->EndUndoGroup();
+    m_Controller->Editing().EndUndoGroup();
     ASSERT_EQ(Segments(), 3);
     Ref<Brenvik::UndoButton> undo = MakeButton<Brenvik::UndoButton>();
     ASSERT_EQ(undo->construction.Get(), m_Controller.Get());
@@ -269,13 +269,13 @@ TEST_F(BuildMenuButtonTest, ClearTakesTheBridgeAndByLevelKindThePlayersPortalsIn
         EXPECT_EQ(m_Undo->get_StepCount(), c.steps);
         if (c.steps > 0)
         {
-            m_Controller->Undo();
+            m_Controller->Editing().Undo();
             Settle();
             EXPECT_EQ(Segments(), 2) << "one undo gives everything back";
             EXPECT_EQ(Objects(), 4);
         }
         SetKind(Brenvik::LevelKinds::kMain);
-        m_Controller->ClearBridge();
+        m_Controller->Editing().ClearBridge();
         while (Objects() > 0)
             m_Factory->Destroy(m_Registry->Get(0));
         Settle();

@@ -109,7 +109,7 @@ public:
         m_B = Joint(Vector2{4, 0});
         Link(Brenvik::LinkType::Road, Vector2{0, 0}, Vector2{2, 0});
         Link(Brenvik::LinkType::Road, Vector2{2, 0}, Vector2{4, 0});
-        m_M = m_Controller->FindRealJointAt(Vector2{2, 0});
+        m_M = m_Controller->Structure().FindRealJointAt(Vector2{2, 0});
         ASSERT_TRUE(m_M);
         m_Controller->undoHistory->Clear();
         m_Before = Segments();
@@ -201,7 +201,7 @@ TEST_F(BuildPointerInputTest, TheMouseSelectsMovesAndPlacesAJointAsOneUndoGroup)
     const std::vector<Segment> after = {{{0, 0}, {2, -0.5f}, false}, {{2, -0.5f}, {4, 0}, false}};
     EXPECT_EQ(Segments(), after) << Describe(Segments());
     EXPECT_EQ(UndoSteps(), 1);
-    m_Controller->Undo();
+    m_Controller->Editing().Undo();
     EXPECT_EQ(Segments(), m_Before) << Describe(Segments());
 }
 
@@ -249,7 +249,7 @@ TEST_F(BuildPointerInputTest, MouseReleasesAndGatesAsATable)
 TEST_F(BuildPointerInputTest, ADropOnAnotherJointContinuesTheMoveWithIt)
 {
     Link(Brenvik::LinkType::Road, Vector2{4, 0}, Vector2{3, 1});
-    Ref<BridgeJoint> other = m_Controller->FindRealJointAt(Vector2{3, 1});
+    Ref<BridgeJoint> other = m_Controller->Structure().FindRealJointAt(Vector2{3, 1});
     ASSERT_TRUE(other);
     m_Controller->undoHistory->Clear();
     MouseMove(Vector2{3, 1});
@@ -313,7 +313,7 @@ TEST_F(BuildPointerInputTest, TheTouchSelectsDragsWithItsFingerOffsetAndPlaces)
     EXPECT_EQ(m_Ended, 1);
     const std::vector<Segment> after = {{{0, 0}, {2, -1}, false}, {{2, -1}, {4, 0}, false}};
     EXPECT_EQ(Segments(), after) << Describe(Segments());
-    m_Controller->Undo();
+    m_Controller->Editing().Undo();
     EXPECT_EQ(Segments(), m_Before) << Describe(Segments());
 }
 
@@ -339,7 +339,7 @@ TEST_F(BuildPointerInputTest, TheControllersEventsReachTheHandlersThroughTheMapp
     // The mouse: a secondary-button release cancels the move in progress.
     m_Mouse->Attach(source);
     Hover(m_A); // anchored: never picked up
-    Ref<BridgeJoint> moved = m_Controller->FindRealJointAt(Vector2{2, -1});
+    Ref<BridgeJoint> moved = m_Controller->Structure().FindRealJointAt(Vector2{2, -1});
     ASSERT_TRUE(moved);
     Hover(moved);
     source->PointerReleased->Invoke(0, At(Vector2{2, -1}));
@@ -464,7 +464,7 @@ public:
     // What the hover highlight holds: the joint under the model point, else the link whose middle it is.
     void HoverAt(Vector2 model)
     {
-        Ref<System::Object> part = m_Controller->FindRealJointAt(model);
+        Ref<System::Object> part = m_Controller->Structure().FindRealJointAt(model);
         for (int32_t i = 0; !part && i < m_Controller->links->Count(); ++i)
         {
             Ref<BridgeLink> link = (*m_Controller->links)[i];
@@ -563,7 +563,7 @@ TEST_F(BuildPointerEndToEndTest, ScriptsMoveDeleteAndSwitchWithinThePermissionsB
         if (c.after == moved)
         {
             EXPECT_EQ(UndoSteps(), 1) << "a placed move is one undo group";
-            m_Controller->Undo();
+            m_Controller->Editing().Undo();
             EXPECT_EQ(Segments(), m_Before) << Describe(Segments());
         }
         TearDown();

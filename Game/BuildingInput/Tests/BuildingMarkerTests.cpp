@@ -383,7 +383,7 @@ TEST_F(BuildingMarkerTest, ADragByThePointerShowsTheStartAndEndMarkersAndTheGuid
 
     pointer->PointerReleased->Invoke(0, screen(Vector2{2.0f, 0.0f}));
     EXPECT_FALSE(m_Builder->IsDragging());
-    EXPECT_EQ(m_Controller->get_LinkCount(), 1);
+    EXPECT_EQ(m_Controller->Structure().LinkCount(), 1);
     EXPECT_FALSE(Shown(startMarker));
     EXPECT_FALSE(Shown(endMarker));
     EXPECT_FALSE(line->get_enabled());

@@ -58,11 +58,11 @@ TEST_F(LinkDragInputTest, APressOnAJointDragsALinkThatTheReleasePlacesAtTheRelea
     EXPECT_FALSE(m_Interaction->get_IsIdle()) << "the camera keeps still while the drag lasts";
     DragTo(Vector2{1.0f, 0.0f});
     EXPECT_EQ(m_Builder->GetEndPoint(), (Vector2{1.0f, 0.0f}));
-    EXPECT_EQ(m_Controller->get_LinkCount(), 0) << "a drag shows a preview only";
+    EXPECT_EQ(m_Controller->Structure().LinkCount(), 0) << "a drag shows a preview only";
     Release(0, Vector2{2.1f, 0.1f});
     EXPECT_FALSE(m_Builder->IsDragging());
     EXPECT_TRUE(m_Interaction->get_IsIdle());
-    ASSERT_EQ(m_Controller->get_LinkCount(), 1);
+    ASSERT_EQ(m_Controller->Structure().LinkCount(), 1);
     Ref<Brenvik::BridgeLink> link = (*m_Controller->links)[0];
     EXPECT_EQ(link->GetJointPosition(0), (Vector2{0.0f, 0.0f}));
     EXPECT_EQ(link->GetJointPosition(1), (Vector2{2.0f, 0.0f})) << "the release point on the grid";
@@ -90,7 +90,7 @@ TEST_F(LinkDragInputTest, APressAwayFromJointsOrWithAnotherButtonStartsNoDrag)
         EXPECT_FALSE(m_Builder->IsDragging());
         DragTo(Vector2{2.0f, 0.0f});
         Release(c.button, Vector2{2.0f, 0.0f});
-        EXPECT_EQ(m_Controller->get_LinkCount(), 0);
+        EXPECT_EQ(m_Controller->Structure().LinkCount(), 0);
         EXPECT_EQ(m_Input->placedCount, 0);
         EXPECT_TRUE(m_Interaction->get_IsIdle());
     }
@@ -105,7 +105,7 @@ TEST_F(LinkDragInputTest, ARefusedReleaseKeepsTheBuildersCodeAndEndsTheDrag)
     Release(0, Vector2{0.0f, 0.0f}); // on the start: too short
     EXPECT_EQ(m_Input->lastRefusal, Brenvik::LinkRefusal::BadLength);
     EXPECT_EQ(m_Input->placedCount, 0);
-    EXPECT_EQ(m_Controller->get_LinkCount(), 0);
+    EXPECT_EQ(m_Controller->Structure().LinkCount(), 0);
     EXPECT_FALSE(m_Builder->IsDragging()) << "the next press may begin a drag again";
     EXPECT_TRUE(m_Interaction->get_IsIdle());
     Press(0, Vector2{0.0f, 0.0f});

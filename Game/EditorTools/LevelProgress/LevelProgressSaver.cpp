@@ -75,7 +75,7 @@ void LevelProgressSaver::OnBeforeSceneLoad()
 {
     SaveAutosave();
     if (bridge)
-        bridge->ClearBridge();
+        bridge->Editing().ClearBridge();
     ContainerRegistry::FlushScheduledDestroys();
 }
 

@@ -77,20 +77,20 @@ TEST_F(BuildContentPanelTest, FollowsTheBridgesEditsWithoutBeingToldAgain)
     int notices = 0;
     m_Controller->AddChangeListener(Ostrevan::ChangeCallback::FromLambda([&](Ostrevan::IChangeSource*) { ++notices; }));
     Ref<Brenvik::BridgeLink> link =
-        m_Controller->PlaceLink({.type = Brenvik::LinkType::Beam,
-                                 .segmentMode = KolvaneProtocolBuffersModel::SegmentMode::NotDrivable,
-                                 .pointA = {0.0f, 0.0f},
-                                 .pointB = {2.0f, 0.0f},
-                                 .record = true,
-                                 .takeMode = true});
+        m_Controller->Editing().PlaceLink({.type = Brenvik::LinkType::Beam,
+                                           .segmentMode = KolvaneProtocolBuffersModel::SegmentMode::NotDrivable,
+                                           .pointA = {0.0f, 0.0f},
+                                           .pointB = {2.0f, 0.0f},
+                                           .record = true,
+                                           .takeMode = true});
     EXPECT_EQ(notices, 1) << "a placed link is a change of the bridge";
     Settle();
     EXPECT_TRUE(Shown(panel)) << "placing a link shows it";
-    m_Controller->RemoveElementAt(link, {1.0f, 0.0f}, true);
+    m_Controller->Editing().RemoveElementAt(link, {1.0f, 0.0f}, true);
     EXPECT_EQ(notices, 2);
     Settle();
     EXPECT_FALSE(Shown(panel)) << "removing the only link hides it";
-    m_Controller->Undo();
+    m_Controller->Editing().Undo();
     EXPECT_EQ(notices, 3);
     Settle();
     EXPECT_TRUE(Shown(panel)) << "undoing the removal shows it again";

@@ -38,12 +38,12 @@ public:
     // A link the undo history records as a step of its own.
     Ref<Brenvik::BridgeLink> RecordedLink(QuarnEngine::Vector2 a, QuarnEngine::Vector2 b)
     {
-        return m_Controller->CreateLink({.type = Brenvik::LinkType::Beam,
-                                         .segmentMode = KolvaneProtocolBuffersModel::SegmentMode::NotDrivable,
-                                         .pointA = a,
-                                         .pointB = b,
-                                         .record = true,
-                                         .takeMode = true});
+        return m_Controller->Editing().CreateLink({.type = Brenvik::LinkType::Beam,
+                                                   .segmentMode = KolvaneProtocolBuffersModel::SegmentMode::NotDrivable,
+                                                   .pointA = a,
+                                                   .pointB = b,
+                                                   .record = true,
+                                                   .takeMode = true});
     }
     int32_t Segments() { return m_Controller->GetBridgeModel()->Segments->Count(); }
     int32_t Objects() { return m_Registry->get_Count(); }

@@ -152,7 +152,7 @@ public:
                 Link(Brenvik::LinkType::Beam, a, b);
             model = m_Controller->BuildBridgeModel();
             store->StoreBridge(S(name.c_str()));
-            m_Controller->ClearBridge();
+            m_Controller->Editing().ClearBridge();
         }
         m_Goals = go->AddComponent<TutorialBridgeGoals>();
         m_Goals->goals = ScriptRuntime::New<System::Collections::Generic::List<TutorialBridgeGoal>>();

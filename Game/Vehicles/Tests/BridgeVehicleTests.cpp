@@ -36,12 +36,12 @@ public:
             });
         StartWorld();
         Ref<BridgeLink> road =
-            m_Controller->CreateLink({.type = Brenvik::LinkType::Road,
-                                      .segmentMode = KolvaneProtocolBuffersModel::SegmentMode::Drivable,
-                                      .pointA = Vector2{0, 0},
-                                      .pointB = Vector2{4, 0},
-                                      .takeMode = true});
-        m_Controller->StartSimulation();
+            m_Controller->Editing().CreateLink({.type = Brenvik::LinkType::Road,
+                                                .segmentMode = KolvaneProtocolBuffersModel::SegmentMode::Drivable,
+                                                .pointA = Vector2{0, 0},
+                                                .pointB = Vector2{4, 0},
+                                                .takeMode = true});
+        m_Controller->Simulation().Start();
         return road;
     }
 
