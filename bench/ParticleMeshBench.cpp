@@ -1,13 +1,13 @@
 // Writing 2,000 copies of a 24-vertex cube (position, normal, colour, UV: 36 bytes a vertex, and the
 // cube's 36 indices offset per copy) through the engine's mesh particle writer on its vertex path,
-// against a plain loop transforming the same vertices by the same per-particle matrices (computed
-// before timing) into a buffer of the same layout. Both must agree within 1e-4 before any timing.
-// Goal: the writer at most 1.3x of the loop.
+// against a plain loop over the same particle arrays that builds each copy's matrices as it goes (the
+// rotation from the three angles by the standard sine and cosine, the size, the emitter's scale, the
+// particle-to-world move, the normals' inverse transpose) and writes a buffer of the same layout. Both
+// must agree within 1e-4 before any timing. Goal: the writer at most 1.3x of the loop.
 #include "Modules/ParticleSystem/ParticleSystemGeometryJob/ParticleMeshWriters.h"
 #include "Modules/ParticleSystem/ParticleSystemParticles.h"
 #include "Modules/ParticleSystem/Tests/ParticleMeshTestSupport.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Math/Matrix3x3f.h"
 #include "Startup/EngineStartup.h"
 #include "bench/CheckResult.h"
 #include "bench/MedianTime.h"
@@ -28,13 +28,17 @@ constexpr size_t kCubeVertices = 24;
 constexpr size_t kCubeIndices = 36;
 constexpr uint8_t kStreams[] = {0, 1, 3, 4, kParticleStreamEnd};
 
-// What the loop applies to each copy: L and T for positions, the inverse transpose of L for normals.
-struct PlainCopy
+// The loop's inputs: the particles' own arrays, the colours the writer reads, the emitter's scale and
+// particle-to-world matrix (column-major), as the writer finds them in the job.
+struct PlainInputs
 {
-    Vector3f linear[3];
-    Vector3f translation;
-    Matrix3x3f normalMatrix;
-    ColorRGBA32 color;
+    const float* position[3];
+    const float* rotation[3];
+    const float* size;
+    const float* age;
+    const ColorRGBA32* colors;
+    float scale[3];
+    float toWorld[16];
 };
 
 struct Scene
@@ -45,7 +49,7 @@ struct Scene
     ParticleMeshTestSupport::MeshSource source;
     ParticleGeometryJobData job;
     ParticleMeshWriter writer = nullptr;
-    std::vector<PlainCopy> plain;
+    PlainInputs plain;
     std::vector<uint8_t> engineVertices, plainVertices;
     std::vector<uint16_t> engineIndices, plainIndices;
 };
@@ -88,28 +92,18 @@ void BuildScene(Scene& scene)
     CheckResult(scene.writer == &WriteParticleMeshes<ParticleMeshChoice::SingleMesh, ParticleMeshAlignment::AlignWorld>,
                 "the writer chosen is not the world-aligned single-mesh one");
 
-    // World alignment rotates each copy from the world axes, as the writer's own call does.
-    MeshTransformCall call;
-    call.sizes = p.startSize;
-    call.basis[0] = Vector3f(1.0f, 0.0f, 0.0f);
-    call.basis[1] = Vector3f(0.0f, 1.0f, 0.0f);
-    call.basis[2] = Vector3f(0.0f, 0.0f, 1.0f);
-    for (size_t i = 0; i < kParticles; ++i)
+    PlainInputs& plain = scene.plain;
+    for (int a = 0; a < 3; ++a)
     {
-        const MeshParticleTransform t = ComputeMeshParticleTransform(i, call, p);
-        PlainCopy copy;
-        Matrix3x3f n;
-        for (int c = 0; c < 3; ++c)
-        {
-            copy.linear[c] = t.linear[c];
-            n.SetColumn(c, t.linear[c]);
-        }
-        n.InvertTranspose();
-        copy.translation = t.translation;
-        copy.normalMatrix = n;
-        copy.color = scene.scratch->colors[i];
-        scene.plain.push_back(copy);
+        plain.position[a] = p.position[a].data();
+        plain.rotation[a] = p.rotation[a].data();
+        plain.scale[a] = job.params.emitterScale[a];
     }
+    plain.size = p.startSize[0].data();
+    plain.age = p.age.data();
+    plain.colors = scene.scratch->colors;
+    for (int k = 0; k < 16; ++k)
+        plain.toWorld[k] = job.params.particleToWorld[k];
     scene.engineVertices.assign(kParticles * kCubeVertices * kVertexBytes, 0);
     scene.plainVertices.assign(kParticles * kCubeVertices * kVertexBytes, 0);
     scene.engineIndices.assign(kParticles * kCubeIndices, 0);
@@ -127,20 +121,45 @@ void PlainWrite(Scene& scene)
     uint8_t* cursor = scene.plainVertices.data();
     uint16_t* indices = scene.plainIndices.data();
     const ParticleMeshTestSupport::MeshSource& mesh = scene.source;
+    const PlainInputs& in = scene.plain;
+    const float* m = in.toWorld;
     for (size_t i = 0; i < kParticles; ++i)
     {
-        const PlainCopy& copy = scene.plain[i];
+        // R = Ry Rx Rz (z first, then x, then y); rotation[0] is about z, [1] about x, [2] about y.
+        const float cz = std::cos(in.rotation[0][i]), sz = std::sin(in.rotation[0][i]);
+        const float cx = std::cos(in.rotation[1][i]), sx = std::sin(in.rotation[1][i]);
+        const float cy = std::cos(in.rotation[2][i]), sy = std::sin(in.rotation[2][i]);
+        const Vector3f r[3] = {Vector3f(cy * cz + sy * sx * sz, cx * sz, -sy * cz + cy * sx * sz),
+                               Vector3f(-cy * sz + sy * sx * cz, cx * cz, sy * sz + cy * sx * cz),
+                               Vector3f(sy * cx, -sx, cy * cx)};
+        // An expired particle's copy collapses to its centre.
+        const float size = in.age[i] < 100.0f ? in.size[i] : 0.0f;
+        Vector3f linear[3];
+        for (int k = 0; k < 3; ++k)
+            linear[k] = Vector3f(r[k].x * in.scale[0], r[k].y * in.scale[1], r[k].z * in.scale[2]) * size;
+        const float px = in.position[0][i], py = in.position[1][i], pz = in.position[2][i];
+        const Vector3f translation(m[0] * px + m[4] * py + m[8] * pz + m[12], m[1] * px + m[5] * py + m[9] * pz + m[13],
+                                   m[2] * px + m[6] * py + m[10] * pz + m[14]);
+        // The normals' matrix: the inverse transpose of L, its columns the cross products of L's over the
+        // determinant (the scale it leaves does not change a normalised direction).
+        const Vector3f n0 = Cross(linear[1], linear[2]), n1 = Cross(linear[2], linear[0]), n2 = Cross(linear[0], linear[1]);
+        const float determinant = Dot(linear[0], n0);
+        const float inverse = std::fabs(determinant) > 1e-30f ? 1.0f / determinant : 0.0f;
+        const Vector3f normalColumns[3] = {n0 * inverse, n1 * inverse, n2 * inverse};
+        uint8_t particleColor[4];
+        std::memcpy(particleColor, &in.colors[i], 4);
         for (size_t v = 0; v < kCubeVertices; ++v)
         {
             const Vector3f& p = mesh.positions[v];
-            const Vector3f position = copy.linear[0] * p.x + copy.linear[1] * p.y + copy.linear[2] * p.z + copy.translation;
-            const Vector3f n = copy.normalMatrix.MultiplyVector3(mesh.normals[v]);
+            const Vector3f position = linear[0] * p.x + linear[1] * p.y + linear[2] * p.z + translation;
+            const Vector3f& a = mesh.normals[v];
+            const Vector3f n = normalColumns[0] * a.x + normalColumns[1] * a.y + normalColumns[2] * a.z;
             const float length2 = SqrMagnitude(n);
             const Vector3f normal = length2 > 1e-30f ? n * (1.0f / std::sqrt(length2)) : Vector3f(0, 0, 0);
+            // The mesh has no colours of its own: white, times the particle's.
             uint8_t color[4];
-            std::memcpy(color, &copy.color, 4);
-            for (uint8_t& c : color)
-                c = static_cast<uint8_t>((256u * c) >> 8);
+            for (int c = 0; c < 4; ++c)
+                color[c] = static_cast<uint8_t>((256u * particleColor[c]) >> 8);
             std::memcpy(cursor, &position, 12);
             std::memcpy(cursor + 12, &normal, 12);
             std::memcpy(cursor + 24, color, 4);
