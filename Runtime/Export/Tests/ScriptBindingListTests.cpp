@@ -109,7 +109,7 @@ TEST(ScriptBindingList, HoldsEveryBindingOnceInItsClassRunsWhenReadWhole)
     }
     EXPECT_EQ(getters, 362u);
     EXPECT_EQ(setters, 205u);
-    EXPECT_EQ(injected, 317u);
+    EXPECT_EQ(injected, 315u);
     EXPECT_EQ(engineNamespace, 1305u);
     EXPECT_EQ(count - engineNamespace, 5u);
 
