@@ -149,23 +149,26 @@ void FarseerWorld::CollectOverlaps(Ref<Colliders> results, int32_t mask, Ref<Gam
 
 bool FarseerWorld::OverlapPoint(Vector2 point, int32_t mask, Ref<FarseerRaycastFilter> filter)
 {
-    // Radii left out: the circle is a point, and the test runs against the shapes' core outlines.
-    Ref<GamePhysics::CircleShape> probe = ScriptRuntime::New<GamePhysics::CircleShape>(1.0f, 1.0f);
-    for (int32_t i = 0; i < colliders->Count(); ++i)
-    {
-        Ref<FarseerCollider> collider = (*colliders)[i];
-        Vector2 position{};
-        float angle = 0.0f;
-        if (!collider->get_hasFixture() || !SharesCategory(*collider->get_fixture(), mask) ||
-            !Placement(*collider, position, angle))
-            continue;
-        if (!GamePhysics::Shape::Overlap(probe, collider->get_fixture()->get_Shape(), false, point, 0.0f, position,
-                                         angle))
-            continue;
-        if (!filter || filter->Invoke(collider->get_fixture(), point, Vector2{}))
-            return true;
-    }
-    return false;
+    // Without a world no collider has a fixture.
+    if (!World)
+        return false;
+    // Only a fixture whose broad-phase box holds the point can hold it (the box takes in the shape and its
+    // skin), so the world's tree names the few to test, each on the shape its fixture already holds.
+    bool found = false;
+    using BoxCallback = System::Func<bool(Ref<GamePhysics::Fixture>)>;
+    World->QueryAABB(BoxCallback::FromLambda([this, point, mask, filter, &found](Ref<GamePhysics::Fixture> fixture) {
+                         Ref<FarseerCollider> collider = ScriptRuntime::As<FarseerCollider>(fixture->PeekUserData());
+                         Vector2 position{};
+                         float angle = 0.0f;
+                         if (!collider || collider->get_fixture() != fixture || !SharesCategory(*fixture, mask) ||
+                             colliders->IndexOf(collider) < 0 || !Placement(*collider, position, angle) ||
+                             !fixture->CoreHoldsPoint(point, position, angle))
+                             return true;
+                         found = !filter || filter->Invoke(fixture, point, Vector2{});
+                         return !found; // the first accepted one ends the query
+                     }),
+                     point, point);
+    return found;
 }
 
 bool FarseerWorld::CollidersOverlap(Ref<FarseerCollider> a, Ref<FarseerCollider> b)

@@ -8,6 +8,7 @@
 #include "StandIns/GamePhysics2D/World.h"
 
 #include <box2d/b2_body.h>
+#include <box2d/b2_circle_shape.h>
 #include <box2d/b2_collision.h>
 #include <box2d/b2_fixture.h>
 
@@ -240,6 +241,19 @@ bool Fixture::TestPoint(Vector2 worldPoint)
     if (native == nullptr || RefuseNonFinite("Fixture.TestPoint", {worldPoint.x, worldPoint.y}))
         return false;
     return native->TestPoint(ToLibrary(worldPoint));
+}
+
+bool Fixture::CoreHoldsPoint(Vector2 point, Vector2 position, float angle) const
+{
+    if (m_Native == nullptr || RefuseNonFinite("Fixture.CoreHoldsPoint", {point.x, point.y, position.x, position.y, angle}))
+        return false;
+    // A point probe: a unit circle at the point, whose radius only widens the box each child is first
+    // tested against (the distance test leaves radii out).
+    b2CircleShape probe;
+    probe.m_radius = 1.0f;
+    probe.m_p = b2Vec2(0.0f, 0.0f);
+    return Shape::OverlapBuilt(probe, *m_Native->GetShape(), false, b2Transform(ToLibrary(point), b2Rot(0.0f)),
+                               b2Transform(ToLibrary(position), b2Rot(angle)));
 }
 
 void Fixture::GetAABB(ScriptRuntime::Out<Vector2> lower, ScriptRuntime::Out<Vector2> upper)

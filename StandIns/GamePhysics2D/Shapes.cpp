@@ -124,21 +124,26 @@ bool Shape::Overlap(Ref<Shape> a, Ref<Shape> b, bool useRadii, Vector2 positionA
         return false;
     const std::unique_ptr<b2Shape> shapeA(a->MakeNativeShape());
     const std::unique_ptr<b2Shape> shapeB(b->MakeNativeShape());
-    const b2Transform placementA(ToLibrary(positionA), b2Rot(angleA));
-    const b2Transform placementB(ToLibrary(positionB), b2Rot(angleB));
-    for (int32 childA = 0; childA < shapeA->GetChildCount(); ++childA)
+    return OverlapBuilt(*shapeA, *shapeB, useRadii, b2Transform(ToLibrary(positionA), b2Rot(angleA)),
+                        b2Transform(ToLibrary(positionB), b2Rot(angleB)));
+}
+
+bool Shape::OverlapBuilt(const b2Shape& shapeA, const b2Shape& shapeB, bool useRadii, const b2Transform& placementA,
+                         const b2Transform& placementB)
+{
+    for (int32 childA = 0; childA < shapeA.GetChildCount(); ++childA)
     {
         b2AABB boxA;
-        shapeA->ComputeAABB(&boxA, placementA, childA);
-        for (int32 childB = 0; childB < shapeB->GetChildCount(); ++childB)
+        shapeA.ComputeAABB(&boxA, placementA, childA);
+        for (int32 childB = 0; childB < shapeB.GetChildCount(); ++childB)
         {
             b2AABB boxB;
-            shapeB->ComputeAABB(&boxB, placementB, childB);
+            shapeB.ComputeAABB(&boxB, placementB, childB);
             if (!b2TestOverlap(boxA, boxB))
                 continue;
             b2DistanceInput input;
-            input.proxyA.Set(shapeA.get(), childA);
-            input.proxyB.Set(shapeB.get(), childB);
+            input.proxyA.Set(&shapeA, childA);
+            input.proxyB.Set(&shapeB, childB);
             input.transformA = placementA;
             input.transformB = placementB;
             input.useRadii = useRadii;

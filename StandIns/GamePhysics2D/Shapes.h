@@ -14,6 +14,7 @@ class b2Body;
 class b2Fixture;
 class b2Shape;
 struct b2FixtureDef;
+struct b2Transform;
 
 namespace GamePhysics
 {
@@ -34,6 +35,10 @@ public:
     // the shapes' skin radii counted or not. False when either shape is not buildable (one error).
     static bool Overlap(Ref<Shape> a, Ref<Shape> b, bool useRadii, Vector2 positionA, float angleA,
                         Vector2 positionB, float angleB);
+    // The same test on Box2D shapes already built (a fixture's), placed by the transforms: for callers
+    // that test against many fixtures and should not build each one's shape again.
+    SCRIPT_HIDDEN static bool OverlapBuilt(const b2Shape& a, const b2Shape& b, bool useRadii,
+                                           const b2Transform& placementA, const b2Transform& placementB);
 
     // True when Box2D takes the shape's values; else logs one error naming the operation.
     SCRIPT_HIDDEN virtual bool CheckBuildable(const char* operation) = 0;

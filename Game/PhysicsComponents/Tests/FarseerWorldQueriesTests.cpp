@@ -1,7 +1,11 @@
 // The world owner's queries over registered colliders: the nearest accepted ray hit with masks and
 // filters, rays that cannot be cast, every collider on a segment, and point tests on outlines.
 #include "Game/PhysicsComponents/FarseerBoxCollider.h"
+#include "Game/PhysicsComponents/FarseerCircleCollider.h"
+#include "StandIns/GamePhysics2D/Body.h"
+#include "StandIns/GamePhysics2D/Shapes.h"
 #include "Game/Tests/SimulationSceneFixture.h"
+#include "ScriptAPI/Core/Quaternion.h"
 
 #include <cmath>
 #include <limits>
@@ -9,6 +13,7 @@
 namespace GameTests
 {
 using Brenvik::FarseerBoxCollider;
+using Brenvik::FarseerCircleCollider;
 using Brenvik::FarseerCollider;
 using Brenvik::FarseerRaycastHit;
 using Brenvik::FarseerRigidbody;
@@ -189,5 +194,67 @@ TEST_F(FarseerWorldQueriesTest, OverlapPointCountsTheOutlineButNotTheSkinWhenTes
     EXPECT_EQ(results->Count(), 1);
     EXPECT_TRUE(m_World->CollidersOverlap(m_Near, m_Near));
     EXPECT_FALSE(m_World->CollidersOverlap(m_Near, m_Far));
+}
+
+// The point test asks the world's tree for the candidates and tests the shapes the fixtures hold; its
+// answers are those of testing a point probe against every registered collider's shape built afresh.
+TEST_F(FarseerWorldQueriesTest, OverlapPointGivesTheAnswersOfTestingEveryColliderWhenBodiesTurnOrAreRound)
+{
+    Ref<FarseerRigidbody> turned = MakeBody("turned", 8.0f, 0.0f, 0);
+    turned->get_gameObject()->SetActive(false);
+    turned->get_transform()->set_rotation(QuarnEngine::Quaternion::AngleAxis(45.0f, QuarnEngine::Vector3{0, 0, 1}));
+    turned->get_gameObject()->AddComponent<FarseerBoxCollider>();
+    turned->get_gameObject()->SetActive(true);
+    Ref<FarseerRigidbody> round = MakeBody("round", 11.0f, 0.0f, 0);
+    round->get_gameObject()->SetActive(false);
+    round->get_gameObject()->AddComponent<FarseerCircleCollider>()->offset = Vector2{0.25f, 0.0f};
+    round->get_gameObject()->SetActive(true);
+    const auto everyCollider = [&](Vector2 point) {
+        Ref<GamePhysics::CircleShape> probe = ScriptRuntime::New<GamePhysics::CircleShape>(1.0f, 1.0f);
+        for (int32_t i = 0; i < m_World->colliders->Count(); ++i)
+        {
+            Ref<FarseerCollider> collider = (*m_World->colliders)[i];
+            Ref<GamePhysics::Body> body = collider->get_rigidbody()->get_body();
+            if (GamePhysics::Shape::Overlap(probe, collider->get_fixture()->get_Shape(), false, point, 0.0f,
+                                            body->get_Position(), body->get_Rotation()))
+                return true;
+        }
+        return false;
+    };
+    struct Case
+    {
+        const char* name;
+        Vector2 point;
+        bool inside;
+    };
+    const Case cases[] = {{"inside a box", {5.2f, -0.3f}, true},
+                          {"on a box's corner", {1.5f, 0.5f}, true},
+                          {"on a box's edge", {5.0f, -0.5f}, true},
+                          {"just outside a box", {5.0f, 0.5001f}, false},
+                          {"outside every box", {3.5f, 2.0f}, false},
+                          {"inside the turned box, outside it unturned", {8.6f, 0.0f}, true},
+                          {"outside the turned box, inside it unturned", {8.45f, 0.45f}, false},
+                          {"on the turned box's corner", {8.0f, 0.70710678f}, true},
+                          {"the circle's centre", {11.25f, 0.0f}, true},
+                          {"inside the circle, off its centre", {11.4f, 0.1f}, false},
+                          {"the circle's body origin", {11.0f, 0.0f}, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(everyCollider(c.point), c.inside);
+        EXPECT_EQ(m_World->OverlapPoint(c.point, -1, nullptr), c.inside);
+    }
+    // A filter that turns down every fixture is asked about each one holding the point, and nothing holds it.
+    int asked = 0;
+    Ref<FarseerWorld::FarseerRaycastFilter> refuse = FarseerWorld::FarseerRaycastFilter::FromLambda(
+        [&](Ref<GamePhysics::Fixture>, Vector2, Vector2) {
+            ++asked;
+            return false;
+        });
+    EXPECT_FALSE(m_World->OverlapPoint(Vector2{5.2f, -0.3f}, -1, refuse));
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(m_World->OverlapPoint(Vector2{5.2f, -0.3f}, 0, nullptr)); // no category in the mask
+    m_World->DestroyWorld();
+    EXPECT_FALSE(m_World->OverlapPoint(Vector2{5.2f, -0.3f}, -1, nullptr));
 }
 } // namespace GameTests
