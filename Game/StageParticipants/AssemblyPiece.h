@@ -1,6 +1,6 @@
 #pragma once
-// One moving child of a staged assembly animation: a child transform of a group moving along a direction, with its
-// and its starting local pose. Main thread.
+// A child that a staged assembly animation flies into place: the group it moves with, the direction it comes from,
+// where it starts and ends, and its local pose when it was registered. Main thread.
 #include "Game/StageParticipants/StageParticipant.h"
 #include "ScriptAPI/Core/Quaternion.h"
 #include "ScriptAPI/Core/Transform.h"
