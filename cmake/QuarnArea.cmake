@@ -152,13 +152,16 @@ function(quarn_check_deps TARGET)
     endforeach()
 endfunction()
 
+# Sources a unity unit joins, unless an area names its own number (UNITY_BATCH_SIZE below).
+set(QUARN_UNITY_BATCH_SIZE 16)
+
 # quarn_area(<target> <folder>
 #            [AREAS folders...]   the library's areas, sub-folders of <folder> in their order, lowest
 #                                 first: a file includes only files of its own area or an earlier one,
 #                                 and the files at the folder's top sit above them (Tools/LayerCheck);
 #                                 a word ending in ":" starts a band of the areas after it, and a
 #                                 library with bands includes only its own band's areas and lower ones
-#            [DEPS targets...] [TEST_DEPS targets...] [TEST_SHARDS n] [NO_UNITY] [NO_TESTS])
+#            [DEPS targets...] [TEST_DEPS targets...] [TEST_SHARDS n] [UNITY_BATCH_SIZE n] [NO_UNITY] [NO_TESTS])
 # Builds the files of <folder>, outside its Tests/ folders, into a library, and every .cpp of its
 # Tests/ folders into <target>Tests, registered with ctest as <target> (or as TEST_SHARDS shards, see
 # quarn_add_test). A library's generated sources
@@ -169,8 +172,15 @@ endfunction()
 # folders take about 3.8 and 1.4 GB). Nothing relies on what a
 # static link leaves out: the libraries' registrations run from the generated lists' plain calls.
 # NO_UNITY keeps one object file per source, so a static link pulls in only the files it uses.
+# UNITY_BATCH_SIZE joins that many of the library's sources in a unity unit, in place of
+# QUARN_UNITY_BATCH_SIZE: a library of many small files (one class a file) compiles its shared headers and
+# their inline code once a unit, and on two cores the units' number decides the build's CPU, not its
+# parallelism. Its tests keep the common size.
 function(quarn_area TARGET DIR)
-    cmake_parse_arguments(A "NO_UNITY;NO_TESTS" "TEST_SHARDS" "DEPS;TEST_DEPS;AREAS" ${ARGN})
+    cmake_parse_arguments(A "NO_UNITY;NO_TESTS" "TEST_SHARDS;UNITY_BATCH_SIZE" "DEPS;TEST_DEPS;AREAS" ${ARGN})
+    if(NOT A_UNITY_BATCH_SIZE)
+        set(A_UNITY_BATCH_SIZE ${QUARN_UNITY_BATCH_SIZE})
+    endif()
     if(A_UNPARSED_ARGUMENTS)
         message(FATAL_ERROR "quarn_area(${TARGET}): unknown arguments ${A_UNPARSED_ARGUMENTS} (a library is one "
                             "folder, holding no other library's folder)")
@@ -228,14 +238,14 @@ function(quarn_area TARGET DIR)
     if(A_NO_UNITY)
         set_target_properties(${TARGET} PROPERTIES UNITY_BUILD OFF)
     else()
-        set_target_properties(${TARGET} PROPERTIES UNITY_BUILD ${QUARN_UNITY} UNITY_BUILD_BATCH_SIZE 16)
+        set_target_properties(${TARGET} PROPERTIES UNITY_BUILD ${QUARN_UNITY} UNITY_BUILD_BATCH_SIZE ${A_UNITY_BATCH_SIZE})
     endif()
 
     if(QUARN_BUILD_TESTS AND tests AND NOT A_NO_TESTS)
         add_executable(${TARGET}Tests ${tests})
         target_link_libraries(${TARGET}Tests PRIVATE ${TARGET} ${A_TEST_DEPS} QuarnTestMain GTest::gtest GTest::gmock)
         quarn_test_options(${TARGET}Tests)
-        set_target_properties(${TARGET}Tests PROPERTIES UNITY_BUILD ${QUARN_UNITY} UNITY_BUILD_BATCH_SIZE 16)
+        set_target_properties(${TARGET}Tests PROPERTIES UNITY_BUILD ${QUARN_UNITY} UNITY_BUILD_BATCH_SIZE ${QUARN_UNITY_BATCH_SIZE})
         quarn_add_test(${TARGET} ${TARGET}Tests SHARDS ${A_TEST_SHARDS})
     endif()
 endfunction()

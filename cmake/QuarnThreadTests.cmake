@@ -40,6 +40,6 @@ function(quarn_thread_tests AREA)
         target_compile_definitions(${AREA}ThreadTests PRIVATE ${definitions})
     endif()
     quarn_test_options(${AREA}ThreadTests)
-    set_target_properties(${AREA}ThreadTests PROPERTIES UNITY_BUILD ${QUARN_UNITY} UNITY_BUILD_BATCH_SIZE 16
+    set_target_properties(${AREA}ThreadTests PROPERTIES UNITY_BUILD ${QUARN_UNITY} UNITY_BUILD_BATCH_SIZE ${QUARN_UNITY_BATCH_SIZE}
                           RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 endfunction()
