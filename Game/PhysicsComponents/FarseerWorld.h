@@ -88,8 +88,8 @@ public:
     void OverlapCircle(Ref<System::Collections::Generic::List<FarseerCollider>> results, Vector2 center, float radius);
     void OverlapCircle(Ref<System::Collections::Generic::List<FarseerCollider>> results, int32_t mask, Vector2 center,
                        float radius);
-    // Whether a registered collider of the mask holds the point on or inside its core outline (the skin
-    // radius not counted) and the filter, if any, accepts it.
+    // Whether a registered collider of the mask holds the point on or inside its outline (a circle's whole
+    // disc; a polygon's or an edge's skin radius not counted) and the filter, if any, accepts it.
     bool OverlapPoint(Vector2 point, int32_t mask, Ref<FarseerRaycastFilter> filter);
     bool CollidersOverlap(Ref<FarseerCollider> a, Ref<FarseerCollider> b);
     Ref<System::Collections::Generic::List<GamePhysics::Body>> get_BodyList();

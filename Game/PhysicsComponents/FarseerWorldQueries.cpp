@@ -3,6 +3,7 @@
 #include "Game/PhysicsComponents/FarseerWorld.h"
 #include "StandIns/GamePhysics2D/Body.h"
 #include "StandIns/GamePhysics2D/Fixture.h"
+#include "StandIns/GamePhysics2D/ListSlots.h"
 #include "StandIns/GamePhysics2D/RayReceiver.h"
 #include "StandIns/GamePhysics2D/Shapes.h"
 
@@ -161,8 +162,9 @@ bool FarseerWorld::OverlapPoint(Vector2 point, int32_t mask, Ref<FarseerRaycastF
                          Vector2 position{};
                          float angle = 0.0f;
                          if (!collider || collider->get_fixture() != fixture || !SharesCategory(*fixture, mask) ||
-                             colliders->IndexOf(collider) < 0 || !Placement(*collider, position, angle) ||
-                             !fixture->CoreHoldsPoint(point, position, angle))
+                             GamePhysics::ListSlots::Find(*colliders, *collider) < 0 ||
+                             !Placement(*collider, position, angle) ||
+                             !fixture->OutlineHoldsPoint(point, position, angle))
                              return true;
                          found = !filter || filter->Invoke(fixture, point, Vector2{});
                          return !found; // the first accepted one ends the query

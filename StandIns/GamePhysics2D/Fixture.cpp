@@ -243,16 +243,20 @@ bool Fixture::TestPoint(Vector2 worldPoint)
     return native->TestPoint(ToLibrary(worldPoint));
 }
 
-bool Fixture::CoreHoldsPoint(Vector2 point, Vector2 position, float angle) const
+bool Fixture::OutlineHoldsPoint(Vector2 point, Vector2 position, float angle) const
 {
-    if (m_Native == nullptr || RefuseNonFinite("Fixture.CoreHoldsPoint", {point.x, point.y, position.x, position.y, angle}))
+    if (m_Native == nullptr ||
+        RefuseNonFinite("Fixture.OutlineHoldsPoint", {point.x, point.y, position.x, position.y, angle}))
         return false;
-    // A point probe: a unit circle at the point, whose radius only widens the box each child is first
-    // tested against (the distance test leaves radii out).
+    const b2Shape& shape = *m_Native->GetShape();
+    // A circle's radius is its outline, where a polygon's or an edge's is a skin about the outline: the
+    // distance test counts the radii only for a circle. The probe is then a bare point; otherwise a unit
+    // circle at the point, whose radius only widens the box each child is first tested against.
+    const bool disc = shape.GetType() == b2Shape::e_circle;
     b2CircleShape probe;
-    probe.m_radius = 1.0f;
+    probe.m_radius = disc ? 0.0f : 1.0f;
     probe.m_p = b2Vec2(0.0f, 0.0f);
-    return Shape::OverlapBuilt(probe, *m_Native->GetShape(), false, b2Transform(ToLibrary(point), b2Rot(0.0f)),
+    return Shape::OverlapBuilt(probe, shape, disc, b2Transform(ToLibrary(point), b2Rot(0.0f)),
                                b2Transform(ToLibrary(position), b2Rot(angle)));
 }
 

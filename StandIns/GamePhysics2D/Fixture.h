@@ -50,10 +50,11 @@ public:
     void set_CollidesWith(int32_t value);
     // Whether the world point lies inside the fixture's shape.
     bool TestPoint(Vector2 worldPoint);
-    // Shape.Overlap of a point probe and the fixture's shape placed at the pose, radii not counted (on or
-    // inside the core outline; a circle's core is its centre), on the Box2D shape the fixture already
-    // holds: none is built. False while the Box2D fixture is not made, or for a value that is not finite.
-    SCRIPT_HIDDEN bool CoreHoldsPoint(Vector2 point, Vector2 position, float angle) const;
+    // Whether the point lies on or inside the outline of the fixture's shape placed at the pose: a
+    // circle's whole disc, a polygon's core outline (its skin radius not counted), an edge's segment; on
+    // the Box2D shape the fixture already holds (none is built). False while the Box2D fixture is not made,
+    // or for a value that is not finite.
+    SCRIPT_HIDDEN bool OutlineHoldsPoint(Vector2 point, Vector2 position, float angle) const;
     // The box of the fixture's first child in the world (a chain's first edge).
     void GetAABB(ScriptRuntime::Out<Vector2> lower, ScriptRuntime::Out<Vector2> upper);
     // Whether the segment crosses the fixture's first child; then the normal there and the fraction along

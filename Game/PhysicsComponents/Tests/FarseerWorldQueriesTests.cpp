@@ -1,6 +1,7 @@
 // The world owner's queries over registered colliders: the nearest accepted ray hit with masks and
 // filters, rays that cannot be cast, every collider on a segment, and point tests on outlines.
 #include "Game/PhysicsComponents/FarseerBoxCollider.h"
+#include "Game/PhysicsComponents/FarseerChainCollider.h"
 #include "Game/PhysicsComponents/FarseerCircleCollider.h"
 #include "StandIns/GamePhysics2D/Body.h"
 #include "StandIns/GamePhysics2D/Shapes.h"
@@ -13,6 +14,7 @@
 namespace GameTests
 {
 using Brenvik::FarseerBoxCollider;
+using Brenvik::FarseerChainCollider;
 using Brenvik::FarseerCircleCollider;
 using Brenvik::FarseerCollider;
 using Brenvik::FarseerRaycastHit;
@@ -196,6 +198,76 @@ TEST_F(FarseerWorldQueriesTest, OverlapPointCountsTheOutlineButNotTheSkinWhenTes
     EXPECT_FALSE(m_World->CollidersOverlap(m_Near, m_Far));
 }
 
+// Each kind of outline holds the points inside it and on it, and none outside: a circle its whole disc
+// (where a probe's core test would hold its centre alone), a polygon and an edge within their outlines
+// but not within their skins.
+TEST_F(FarseerWorldQueriesTest, OverlapPointHoldsWhatLiesInsideOrOnTheOutlineWhateverTheColliderKind)
+{
+    Ref<FarseerRigidbody> round = MakeBody("round", 11.0f, 0.0f, 0);
+    round->get_gameObject()->SetActive(false);
+    round->get_gameObject()->AddComponent<FarseerCircleCollider>()->radius = 0.5f;
+    round->get_gameObject()->SetActive(true);
+    Ref<FarseerRigidbody> turned = MakeBody("turned", 8.0f, 0.0f, 0);
+    turned->get_gameObject()->SetActive(false);
+    turned->get_transform()->set_rotation(QuarnEngine::Quaternion::AngleAxis(45.0f, QuarnEngine::Vector3{0, 0, 1}));
+    turned->get_gameObject()->AddComponent<FarseerBoxCollider>();
+    turned->get_gameObject()->SetActive(true);
+    Ref<FarseerRigidbody> wall = MakeBody("wall", 14.0f, 0.0f, 0);
+    wall->get_gameObject()->SetActive(false);
+    Ref<FarseerChainCollider> edge = wall->get_gameObject()->AddComponent<FarseerChainCollider>();
+    Ref<System::Collections::Generic::List<Vector2>> points = ScriptRuntime::New<System::Collections::Generic::List<Vector2>>();
+    points->Add(Vector2{0.0f, -1.0f});
+    points->Add(Vector2{0.0f, 1.0f});
+    edge->SetPoints(points);
+    wall->get_gameObject()->SetActive(true);
+    struct Case
+    {
+        const char* name;
+        Vector2 point;
+        bool inside;
+    };
+    const Case cases[] = {{"circle: its centre", {11.0f, 0.0f}, true},
+                          {"circle: inside, off its centre", {11.3f, -0.2f}, true},
+                          {"circle: on its edge", {11.5f, 0.0f}, true},
+                          {"circle: on its edge, slanted", {11.3f, 0.4f}, true},
+                          {"circle: just outside", {11.502f, 0.0f}, false},
+                          {"circle: outside, inside its box", {11.45f, 0.45f}, false},
+                          {"box: inside", {2.2f, 0.3f}, true},
+                          {"box: on its edge", {1.5f, 0.1f}, true},
+                          {"box: within its skin", {1.495f, 0.1f}, false},
+                          {"polygon: inside", {8.0f, 0.6f}, true},
+                          {"polygon: on its corner", {8.70710678f, 0.0f}, true},
+                          {"polygon: outside, inside its box", {8.6f, 0.6f}, false},
+                          {"edge: on it", {14.0f, 0.5f}, true},
+                          {"edge: at its end", {14.0f, 1.0f}, true},
+                          {"edge: within its skin", {14.005f, 0.0f}, false},
+                          {"edge: past its end", {14.0f, 1.01f}, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(m_World->OverlapPoint(c.point, -1, nullptr), c.inside);
+    }
+}
+
+// A collider counts while it is listed: one a script took out of the world's list keeps its fixture but
+// holds nothing, and one listed again after others left (another slot) holds points once more.
+TEST_F(FarseerWorldQueriesTest, OverlapPointCountsOnlyCollidersTheWorldListsWhenTheListChanges)
+{
+    const Vector2 inNear{2.0f, 0.0f};
+    const Vector2 inFar{5.0f, 0.0f};
+    m_World->colliders->RemoveAt(0); // the near box, taken out behind the world's back
+    ASSERT_TRUE(m_Near->get_hasFixture());
+    EXPECT_FALSE(m_World->OverlapPoint(inNear, -1, nullptr));
+    EXPECT_TRUE(m_World->OverlapPoint(inFar, -1, nullptr)); // now at slot 0, its slot still saying 1
+    m_World->colliders->Add(m_Near);
+    EXPECT_TRUE(m_World->OverlapPoint(inNear, -1, nullptr));
+    m_World->RemoveCollider(m_Far);
+    m_World->AddCollider(m_Far);
+    EXPECT_TRUE(m_World->OverlapPoint(inFar, -1, nullptr));
+    m_World->RemoveCollider(m_Far);
+    EXPECT_FALSE(m_World->OverlapPoint(inFar, -1, nullptr));
+}
+
 // The point test asks the world's tree for the candidates and tests the shapes the fixtures hold; its
 // answers are those of testing a point probe against every registered collider's shape built afresh.
 TEST_F(FarseerWorldQueriesTest, OverlapPointGivesTheAnswersOfTestingEveryColliderWhenBodiesTurnOrAreRound)
@@ -215,8 +287,20 @@ TEST_F(FarseerWorldQueriesTest, OverlapPointGivesTheAnswersOfTestingEveryCollide
         {
             Ref<FarseerCollider> collider = (*m_World->colliders)[i];
             Ref<GamePhysics::Body> body = collider->get_rigidbody()->get_body();
-            if (GamePhysics::Shape::Overlap(probe, collider->get_fixture()->get_Shape(), false, point, 0.0f,
-                                            body->get_Position(), body->get_Rotation()))
+            Ref<GamePhysics::Shape> shape = collider->get_fixture()->get_Shape();
+            if (Ref<GamePhysics::CircleShape> circle = ScriptRuntime::As<GamePhysics::CircleShape>(shape))
+            {
+                // The whole disc, its centre turned with the body.
+                const float turn = body->get_Rotation();
+                const Vector2 local = circle->get_Position();
+                const float dx = body->get_Position().x + std::cos(turn) * local.x - std::sin(turn) * local.y - point.x;
+                const float dy = body->get_Position().y + std::sin(turn) * local.x + std::cos(turn) * local.y - point.y;
+                if (std::sqrt(dx * dx + dy * dy) <= circle->get_Radius())
+                    return true;
+                continue;
+            }
+            if (GamePhysics::Shape::Overlap(probe, shape, false, point, 0.0f, body->get_Position(),
+                                            body->get_Rotation()))
                 return true;
         }
         return false;
@@ -236,8 +320,9 @@ TEST_F(FarseerWorldQueriesTest, OverlapPointGivesTheAnswersOfTestingEveryCollide
                           {"outside the turned box, inside it unturned", {8.45f, 0.45f}, false},
                           {"on the turned box's corner", {8.0f, 0.70710678f}, true},
                           {"the circle's centre", {11.25f, 0.0f}, true},
-                          {"inside the circle, off its centre", {11.4f, 0.1f}, false},
-                          {"the circle's body origin", {11.0f, 0.0f}, false}};
+                          {"inside the circle, off its centre", {11.4f, 0.1f}, true},
+                          {"the circle's body origin", {11.0f, 0.0f}, true},
+                          {"beyond the circle, inside its box", {11.7f, 0.45f}, false}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
