@@ -238,13 +238,51 @@ void SortForBatching(const RenderInstruction* instructions, uint32_t count, uint
             inOrder = inOrder && (before.high < packed.high || (before.high == packed.high && before.low < packed.low));
         }
     }
-    // A canvas drawn back to front often leaves its keys in order already.
-    if (!inOrder)
-        std::sort(keys, keys + count,
-                  [](const PackedKey& a, const PackedKey& b)
-                  { return a.high != b.high ? a.high < b.high : a.low < b.low; });
-    for (uint32_t k = 0; k < count; ++k)
-        orderOut[k] = uint32_t(keys[k].low) ^ kSignFlip;
+    // A canvas drawn back to front often leaves its keys in order already. Otherwise the instructions
+    // are counted out by depth, each depth's run in their order, and each run is ordered by its keys:
+    // there are at most two more depths than instructions, and a run is mostly short.
+    if (inOrder)
+    {
+        for (uint32_t k = 0; k < count; ++k)
+            orderOut[k] = uint32_t(keys[k].low) ^ kSignFlip;
+    }
+    else
+    {
+        const uint32_t depths = static_cast<uint32_t>(running) + 2;
+        std::vector<uint32_t> starts(size_t(depths) + 1, 0);
+        for (uint32_t i = 0; i < count; ++i)
+            ++starts[size_t(uint32_t(keys[i].high >> 32) ^ kSignFlip) + 1];
+        for (uint32_t d = 0; d < depths; ++d)
+            starts[d + 1] += starts[d];
+        std::vector<uint32_t> next(starts.begin(), starts.end() - 1);
+        for (uint32_t i = 0; i < count; ++i)
+            orderOut[next[size_t(uint32_t(keys[i].high >> 32) ^ kSignFlip)]++] = i;
+        auto before = [keys](uint32_t a, uint32_t b)
+        { return keys[a].high != keys[b].high ? keys[a].high < keys[b].high : keys[a].low < keys[b].low; };
+        constexpr uint32_t kInsertionRun = 16;
+        for (uint32_t d = 0; d < depths; ++d)
+        {
+            uint32_t* const first = orderOut + starts[d];
+            const uint32_t run = starts[d + 1] - starts[d];
+            if (run <= 1)
+                continue;
+            if (run > kInsertionRun)
+            {
+                std::sort(first, first + run, before);
+                continue;
+            }
+            for (uint32_t k = 1; k < run; ++k)
+            {
+                const uint32_t moving = first[k];
+                uint32_t at = k;
+                for (; at > 0 && before(moving, first[at - 1]); --at)
+                    first[at] = first[at - 1];
+                first[at] = moving;
+            }
+        }
+        for (uint32_t k = 0; k < count; ++k)
+            orderOut[k] = uint32_t(keys[orderOut[k]].low) ^ kSignFlip;
+    }
     QUARN_FREE(kMemTempJobAlloc, keys);
 }
 
