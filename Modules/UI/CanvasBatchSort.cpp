@@ -155,8 +155,8 @@ int32_t AssignDepth(DepthGrid& grid, const RenderInstruction& instruction, const
         for (int32_t y = range.y0; y < range.y1; ++y)
         {
             std::vector<DepthGridEntry>& cell = grid.cells[{x, y}];
-            depth = std::max(depth, GetCellDepth(cell.data(), static_cast<uint32_t>(cell.size()), instruction,
-                                                 instructions));
+            depth = std::max(depth,
+                             GetCellDepth(cell.data(), static_cast<uint32_t>(cell.size()), instruction, instructions));
             touched.push_back(&cell);
         }
     entry.depth = depth;
@@ -178,8 +178,8 @@ void SortForBatching(const RenderInstruction* instructions, uint32_t count, uint
         uint64_t high;
         uint64_t low;
     };
-    PackedKey* const keys = static_cast<PackedKey*>(QUARN_MALLOC_ALIGNED(
-        kMemTempJobAlloc, sizeof(PackedKey) * std::max<uint32_t>(count, 1), alignof(PackedKey)));
+    PackedKey* const keys = static_cast<PackedKey*>(
+        QUARN_MALLOC_ALIGNED(kMemTempJobAlloc, sizeof(PackedKey) * std::max<uint32_t>(count, 1), alignof(PackedKey)));
     DepthGrid grid;
     // The cells every flat instruction covers, so that they are found by index; found once, for the
     // span and for the depths (a barrier's stay empty).

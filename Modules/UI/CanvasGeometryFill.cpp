@@ -63,6 +63,52 @@ uint32_t SourceColor(const SourceChannel& source, uint32_t vertex)
     }
     return 0xFFFFFFFFu;
 }
+// Items per fill block at least; fewer fill in the geometry job itself.
+constexpr uint32_t kCanvasFillMinItemsPerBlock = 128;
+
+// Where one item's vertices and indices go in the buffers.
+struct CanvasItemPlacement
+{
+    static constexpr uint32_t kNotWritten = UINT32_MAX;
+    uint32_t vertex = kNotWritten; // kNotWritten: the item writes nothing
+    uint32_t index = 0;
+};
+
+// What every vertex written holds besides position and colour.
+struct CanvasFillLayout
+{
+    uint32_t stride = 0;
+    bool normals = false;
+    bool tangents = false;
+    uint32_t uvSlots = 0;
+    uint8_t uvChannels[4] = {}; // the source coordinates of each slot
+};
+CanvasFillLayout GetCanvasFillLayout(uint32_t channelMask, uint32_t stride);
+
+// The places in the buffers, in item order, as one sequential fill takes them: an inactive item, one
+// whose sub-mesh lies past its mesh's data, or all of them when not writable, writes nothing, and
+// none does after the first that would pass a capacity.
+void PlaceCanvasItems(bool writable, const CanvasDrawItem* items, uint32_t count, CanvasItemPlacement* placements,
+                      uint32_t vertexCapacity, uint32_t indexCapacity);
+// Writes the placed items of [begin, end); any thread, blocks of one build apart at once.
+void FillCanvasItems(uint8_t* vertexOut, uint16_t* indexOut, const CanvasDrawItem* items,
+                     const CanvasItemPlacement* placements, uint32_t begin, uint32_t end,
+                     const CanvasFillLayout& layout, bool linear);
+// Drops the references of the active items of [begin, end).
+void ReleaseCanvasItems(const CanvasDrawItem* items, uint32_t begin, uint32_t end);
+
+struct CanvasFillBlocks
+{
+    const CanvasDrawItem* items = nullptr;
+    CanvasItemPlacement* placements = nullptr;
+    uint8_t* vertexOut = nullptr;
+    uint16_t* indexOut = nullptr;
+    CanvasFillLayout layout;
+    bool linear = false;
+    BlockRange ranges[kMaxBlockRanges];
+};
+// One block of a geometry job's fill: its items written, then their references dropped.
+void FillCanvasBlockJob(void* userData, unsigned block);
 } // namespace CanvasGeometryFillCpp
 
 using namespace CanvasGeometryFillCpp;
@@ -92,7 +138,7 @@ void FillCanvasGeometry(void* vertexOut, uint16_t* indexOut, const CanvasDrawIte
     QUARN_FREE(kMemTempJobAlloc, placements);
 }
 
-CanvasFillLayout GetCanvasFillLayout(uint32_t channelMask, uint32_t stride)
+CanvasFillLayout CanvasGeometryFillCpp::GetCanvasFillLayout(uint32_t channelMask, uint32_t stride)
 {
     CanvasFillLayout layout;
     layout.stride = stride;
@@ -106,8 +152,9 @@ CanvasFillLayout GetCanvasFillLayout(uint32_t channelMask, uint32_t stride)
     return layout;
 }
 
-void PlaceCanvasItems(bool writable, const CanvasDrawItem* items, uint32_t count, CanvasItemPlacement* placements,
-                      uint32_t vertexCapacity, uint32_t indexCapacity)
+void CanvasGeometryFillCpp::PlaceCanvasItems(bool writable, const CanvasDrawItem* items, uint32_t count,
+                                             CanvasItemPlacement* placements, uint32_t vertexCapacity,
+                                             uint32_t indexCapacity)
 {
     uint32_t verticesWritten = 0;
     uint32_t indicesWritten = 0;
@@ -137,9 +184,9 @@ void PlaceCanvasItems(bool writable, const CanvasDrawItem* items, uint32_t count
     }
 }
 
-void FillCanvasItems(uint8_t* vertexOut, uint16_t* indexOut, const CanvasDrawItem* items,
-                     const CanvasItemPlacement* placements, uint32_t begin, uint32_t end, const CanvasFillLayout& layout,
-                     bool linear)
+void CanvasGeometryFillCpp::FillCanvasItems(uint8_t* vertexOut, uint16_t* indexOut, const CanvasDrawItem* items,
+                                            const CanvasItemPlacement* placements, uint32_t begin, uint32_t end,
+                                            const CanvasFillLayout& layout, bool linear)
 {
     const uint32_t stride = layout.stride;
     // The last item's mesh channels, found once for the items that share its mesh.
@@ -161,7 +208,8 @@ void FillCanvasItems(uint8_t* vertexOut, uint16_t* indexOut, const CanvasDrawIte
             tangent = Locate(vertices, VertexAttribute::Tangent, 0);
             color = Locate(vertices, VertexAttribute::Color, 0);
             for (int u = 0; u < 4; ++u)
-                uvs[u] = Locate(vertices, static_cast<VertexAttribute>(static_cast<int32_t>(VertexAttribute::UV0) + u), 0);
+                uvs[u] =
+                    Locate(vertices, static_cast<VertexAttribute>(static_cast<int32_t>(VertexAttribute::UV0) + u), 0);
             plainPositions = position.data != nullptr && position.dimension >= 3 &&
                              position.format == static_cast<uint8_t>(VertexFormat::Float32);
             located = &mesh;
@@ -260,7 +308,7 @@ void FillCanvasItems(uint8_t* vertexOut, uint16_t* indexOut, const CanvasDrawIte
     }
 }
 
-void ReleaseCanvasItems(const CanvasDrawItem* items, uint32_t begin, uint32_t end)
+void CanvasGeometryFillCpp::ReleaseCanvasItems(const CanvasDrawItem* items, uint32_t begin, uint32_t end)
 {
     // Items in a row often draw one mesh: its references go in one step.
     SharedMeshData* run = nullptr;
@@ -315,7 +363,7 @@ void FillGeometryJob(GeometryJobData* data)
     QUARN_FREE(kMemTempJobAlloc, &job);
 }
 
-void FillCanvasBlockJob(void* userData, unsigned block)
+void CanvasGeometryFillCpp::FillCanvasBlockJob(void* userData, unsigned block)
 {
     const CanvasFillBlocks& blocks = *static_cast<const CanvasFillBlocks*>(userData);
     const BlockRange& range = blocks.ranges[block];

@@ -432,8 +432,7 @@ TEST_F(CanvasBatchChainTest, AMixedCanvasKeepsItsRecordedBatchesAndBytes)
     for (uint32_t i = 0; i < kCount; ++i)
     {
         const bool nineVertices = next(7) == 0;
-        CanvasElement& element =
-            elements.emplace_back(Element(nineVertices ? nine : quad, materials[next(3)]));
+        CanvasElement& element = elements.emplace_back(Element(nineVertices ? nine : quad, materials[next(3)]));
         element.texture = static_cast<int32_t>(1 + next(5));
         const float x = float(next(600)), y = float(next(400)), size = float(8 + next(40));
         PlaceAt(element, x, y, size);
@@ -474,7 +473,8 @@ TEST_F(CanvasBatchChainTest, AMixedCanvasKeepsItsRecordedBatchesAndBytes)
     int32_t nested = 0;
     for (const CanvasBatch& batch : result.batches)
     {
-        const int32_t material = batch.material == 0 ? -1 : int32_t(std::find(materials, materials + 3, batch.material) - materials);
+        const int32_t material =
+            batch.material == 0 ? -1 : int32_t(std::find(materials, materials + 3, batch.material) - materials);
         const int32_t fields[4] = {batch.nestedCanvas, material, batch.firstSubBatch, batch.subBatchCount};
         batches = Fnv1a(batches, fields, sizeof(fields));
         nested += batch.nestedCanvas;
