@@ -35,17 +35,18 @@ bool AreBatchCompatible(const RenderInstruction& a, const RenderInstruction& b)
 }
 
 int32_t GetCellDepth(const DepthGridEntry* entries, uint32_t count, const RenderInstruction& instruction,
-                     const RenderInstruction* instructions)
+                     const RenderInstruction* instructions, int32_t atLeast)
 {
     // The highest depth among the overlapped entries, then whether the new one may join all of them at
     // it. The answer does not depend on the order the entries are read in, so they are read newest
     // first: an entry whose cell held nothing above the highest depth yet seen ends the scan (nothing
     // older can raise it), entries below it are skipped before their overlap test, and the entry's own
-    // material and texture rule out a batch before the full record is read.
+    // material and texture rule out a batch before the full record is read. The depth the other cells
+    // gave starts the scan as if an entry joining at it had been seen: only what could pass it counts.
     const float minX = instruction.packedRect[0], minY = instruction.packedRect[1];
     const float maxX = -instruction.packedRect[2], maxY = -instruction.packedRect[3];
     const int32_t material = instruction.material, texture = instruction.texture;
-    int32_t top = -1;
+    int32_t top = atLeast;
     bool raise = false;
     for (uint32_t k = count; k-- > 0;)
     {
@@ -64,8 +65,6 @@ int32_t GetCellDepth(const DepthGridEntry* entries, uint32_t count, const Render
         top = entry.depth;
         raise = !joins;
     }
-    if (top < 0)
-        return 0;
     return raise ? top + 1 : top;
 }
 
@@ -130,8 +129,8 @@ int32_t AssignDepth(DepthGrid& grid, const RenderInstruction& instruction, const
             for (int32_t y = range.y0; y < range.y1; ++y)
             {
                 const size_t c = column + static_cast<size_t>(y - grid.flatY);
-                depth = std::max(depth, GetCellDepth(grid.flatEntries.data() + grid.flatStart[c], grid.flatFill[c],
-                                                     instruction, instructions));
+                depth = GetCellDepth(grid.flatEntries.data() + grid.flatStart[c], grid.flatFill[c], instruction,
+                                     instructions, depth);
             }
         }
         entry.depth = depth;
@@ -155,8 +154,7 @@ int32_t AssignDepth(DepthGrid& grid, const RenderInstruction& instruction, const
         for (int32_t y = range.y0; y < range.y1; ++y)
         {
             std::vector<DepthGridEntry>& cell = grid.cells[{x, y}];
-            depth = std::max(depth,
-                             GetCellDepth(cell.data(), static_cast<uint32_t>(cell.size()), instruction, instructions));
+            depth = GetCellDepth(cell.data(), static_cast<uint32_t>(cell.size()), instruction, instructions, depth);
             touched.push_back(&cell);
         }
     entry.depth = depth;

@@ -73,9 +73,10 @@ struct BatchSortKey
 
 // Can b join the batch of a (recorded before it)?
 bool AreBatchCompatible(const RenderInstruction& a, const RenderInstruction& b);
-// The depth the instruction takes from the cell's entries (oldest first).
+// The depth the instruction takes from the cell's entries (oldest first), or atLeast (>= 0) when that
+// is more.
 int32_t GetCellDepth(const DepthGridEntry* entries, uint32_t count, const RenderInstruction& instruction,
-                     const RenderInstruction* instructions);
+                     const RenderInstruction* instructions, int32_t atLeast);
 int32_t AssignDepth(DepthGrid& grid, const RenderInstruction& instruction, const RenderInstruction* instructions,
                     const DepthGridRange& range);
 // The depth of every instruction in keysOut (by position, when given), then the instructions'
