@@ -73,7 +73,7 @@ CanvasSheetValues SheetValuesOf(const RenderInstruction& q)
 {
     // Every byte set, padding too, so that two records compare as bytes.
     CanvasSheetValues values;
-    memset(&values, 0, sizeof(values));
+    memset(static_cast<void*>(&values), 0, sizeof(values));
     values.texture = q.texture;
     values.alphaTexture = q.alphaTexture;
     memcpy(values.textureInfo, q.textureInfo, sizeof(values.textureInfo));
@@ -93,7 +93,7 @@ void FillSubBatchSheet(CanvasSubBatch& subBatch, ShaderPropertySheet& sheet, con
         return;
     FillSheet(sheet, q);
     subBatch.filledSheet = &sheet;
-    subBatch.filledFrom = values;
+    memcpy(static_cast<void*>(&subBatch.filledFrom), &values, sizeof(values));
 }
 
 // The record's own sheet, or a fresh one when it has none or shares it.
