@@ -195,9 +195,11 @@ private:
 class Raycast2DQuery final : public b2RayCastCallback
 {
 public:
-    Raycast2DQuery(const ContactFilter& filter, dynamic_array<RaycastHit2D>& results)
+    // colliders, when given, receives each result's collider beside it.
+    Raycast2DQuery(const ContactFilter& filter, dynamic_array<RaycastHit2D>& results,
+                   dynamic_array<Collider2D*>* colliders)
         : m_Filter(filter), m_HitTriggers(HitsTriggers(filter)), m_AfterStartHits(!results.empty()),
-          m_Results(results)
+          m_Results(results), m_Colliders(colliders)
     {
     }
 
@@ -219,14 +221,21 @@ public:
         // Box2D reports each child of each fixture once: a collider of one single-child fixture is
         // reported once, and needs no search for an earlier hit unless the start point found it.
         if (!m_AfterStartHits && HasOneChild(*collider, *fixture))
-            m_Results.push_back(hit);
+            Append(hit, *collider);
         else
-            Record(hit);
+            Record(hit, *collider);
         return 1.0f;
     }
 
+    void Append(const RaycastHit2D& hit, Collider2D& collider)
+    {
+        m_Results.push_back(hit);
+        if (m_Colliders != nullptr)
+            m_Colliders->push_back(&collider);
+    }
+
     // A collider's nearer hit replaces its earlier one.
-    void Record(const RaycastHit2D& hit)
+    void Record(const RaycastHit2D& hit, Collider2D& collider)
     {
         size_t index = m_Results.size();
         if (m_Results.size() <= kLinearSearchHits)
@@ -252,7 +261,7 @@ public:
         }
         if (!m_Index.empty())
             m_Index.emplace(hit.collider, m_Results.size());
-        m_Results.push_back(hit);
+        Append(hit, collider);
     }
 
 private:
@@ -260,13 +269,15 @@ private:
     bool m_HitTriggers;
     bool m_AfterStartHits; // hits of the start-point phase may meet their collider again
     dynamic_array<RaycastHit2D>& m_Results;
+    dynamic_array<Collider2D*>* m_Colliders;
     std::unordered_map<int32_t, size_t> m_Index;
 };
 
 // The ray query's hits from start to end in the order found (the start point's first), the start-point
-// phase forced or as the settings say.
+// phase forced or as the settings say; colliders, when given, receives each hit's collider beside it.
 void CollectRayHits(PhysicsScene2D& scene, const Vector2f& start, const Vector2f& end, const ContactFilter& filter,
-                    bool forceStartPoint, dynamic_array<RaycastHit2D>& results)
+                    bool forceStartPoint, dynamic_array<RaycastHit2D>& results,
+                    dynamic_array<Collider2D*>* colliders = nullptr)
 {
     const Vector2f ray = end - start;
     const float squaredLength = ray.x * ray.x + ray.y * ray.y;
@@ -279,13 +290,17 @@ void CollectRayHits(PhysicsScene2D& scene, const Vector2f& start, const Vector2f
         const float length = castable ? std::sqrt(squaredLength) : 0.0f;
         const Vector2f against = castable ? Vector2f(-ray.x / length, -ray.y / length) : Vector2f(0.0f, 0.0f);
         for (Collider2D* collider : inside)
+        {
             results.push_back(RaycastHit2D{start, start, against, 0.0f, 0.0f, collider->GetInstanceID()});
+            if (colliders != nullptr)
+                colliders->push_back(collider);
+        }
     }
     // Box2D asserts on a ray whose squared length it computes as zero.
     if (!castable || !Geometry::IsSegmentCastable(start, end))
         return;
     // The query records into the same results: a collider hit at the start keeps that hit.
-    Raycast2DQuery query(filter, results);
+    Raycast2DQuery query(filter, results, colliders);
     scene.GetWorld()->RayCast(&query, b2Vec2(start.x, start.y), b2Vec2(end.x, end.y));
 }
 
@@ -347,7 +362,11 @@ size_t IntersectRay(int32_t sceneHandle, const Vector3f& origin, const Vector3f&
     withoutDepth.m_UseDepth = false;
     dynamic_array<RaycastHit2D> crossed(kMemTempAlloc);
     crossed.reserve(kReservedCrossings);
-    CollectRayHits(*scene, Vector2f(origin.x, origin.y), Vector2f(end.x, end.y), withoutDepth, true, crossed);
+    // Each crossing's collider as the query met it, so that none is looked up again by its id.
+    dynamic_array<Collider2D*> crossedColliders(kMemTempAlloc);
+    crossedColliders.reserve(kReservedCrossings);
+    CollectRayHits(*scene, Vector2f(origin.x, origin.y), Vector2f(end.x, end.y), withoutDepth, true, crossed,
+                   &crossedColliders);
     // The order's keys beside the hit's place, so that ordering moves no hit.
     struct Crossing
     {
@@ -360,9 +379,7 @@ size_t IntersectRay(int32_t sceneHandle, const Vector3f& origin, const Vector3f&
     ordered.reserve(crossed.size());
     for (size_t i = 0; i < crossed.size(); ++i)
     {
-        Collider2D* collider = static_cast<Collider2D*>(FindLiveObject(crossed[i].collider));
-        if (collider == nullptr)
-            continue;
+        Collider2D* collider = crossedColliders[i];
         const float depth = DepthOf(*collider);
         if (filter.m_MinDepth <= depth && depth <= filter.m_MaxDepth)
             ordered.push_back(Crossing{collider, depth, crossed[i].fraction, i});

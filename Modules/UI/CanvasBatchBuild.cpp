@@ -38,12 +38,14 @@ struct BlockResult
 struct BuildJobData
 {
     BlockRange ranges[kMaxBlockRanges];
+    // Where each block's instructions start: after the most the blocks before it can make.
+    size_t firstInstruction[kMaxBlockRanges] = {};
     BlockResult results[kMaxBlockRanges];
     size_t blockCount = 0;
     bool screenSpace = true;
     BatchBuildState* state = nullptr;
     const CanvasElement* elements = nullptr;
-    RenderInstruction* instructions = nullptr; // 8 records per element
+    RenderInstruction* instructions = nullptr; // room for each element's slots
     // What the sort and the batch generation after the blocks take.
     float bucketSize = 0.0f;
     int32_t minCellSize = 1;
@@ -51,9 +53,138 @@ struct BuildJobData
     bool linear = false;
 };
 
+int32_t SlotsOf(const CanvasElement& element)
+{
+    return std::clamp(element.subBatchCount, 1, static_cast<int32_t>(CanvasElement::kMaxSubBatches));
+}
+
 bool IsLoadedObject(int32_t instanceID)
 {
     return FindObjectOrObjectBeingLoaded(instanceID, true) != nullptr;
+}
+
+// The materials one block found loaded: a canvas draws with few, and each look-up takes the object
+// registry's lock, so each is looked up once a block.
+class LoadedMaterials
+{
+public:
+    bool IsLoaded(int32_t instanceID)
+    {
+        for (uint32_t i = 0; i < m_Count; ++i)
+            if (m_IDs[i] == instanceID)
+                return true;
+        if (!IsLoadedObject(instanceID))
+            return false;
+        m_IDs[m_Count < kKept ? m_Count++ : (m_Next++ % kKept)] = instanceID;
+        return true;
+    }
+
+private:
+    static constexpr uint32_t kKept = 8;
+    int32_t m_IDs[kKept] = {};
+    uint32_t m_Count = 0;
+    uint32_t m_Next = 0;
+};
+
+struct LookUpEveryMaterial
+{
+    bool IsLoaded(int32_t instanceID) { return IsLoadedObject(instanceID); }
+};
+
+struct TakeEachReference
+{
+    void Take(SharedMeshData& meshData) { meshData.Acquire(); }
+};
+
+// A block's mesh references taken a run of equal meshes at a time: neighbouring elements often draw
+// one mesh, and each count change is an atomic write other threads also make. The elements hold
+// their own references until the build's fence, so taking them before the block ends is in time.
+class TakeReferencesByRuns
+{
+public:
+    TakeReferencesByRuns() = default;
+    TakeReferencesByRuns(const TakeReferencesByRuns&) = delete;
+    TakeReferencesByRuns& operator=(const TakeReferencesByRuns&) = delete;
+    ~TakeReferencesByRuns() { Flush(); }
+    void Take(SharedMeshData& meshData)
+    {
+        if (&meshData != m_Run)
+        {
+            Flush();
+            m_Run = &meshData;
+        }
+        ++m_Count;
+    }
+
+private:
+    void Flush()
+    {
+        if (m_Run != nullptr && m_Count > 0)
+            m_Run->Acquire(m_Count);
+        m_Count = 0;
+    }
+    SharedMeshData* m_Run = nullptr;
+    int32_t m_Count = 0;
+};
+
+// Fills out (raw memory for a used instruction that is not a placeholder: every field is written).
+template <class Materials, class References>
+void BuildInstruction(RenderInstruction& out, const CanvasElement& element, int32_t slot, bool screenSpace,
+                      Materials& materials, References& references)
+{
+    out.nestedCanvas = element.nestedCanvas;
+    if (element.nestedCanvas != 0)
+    {
+        new (&out) RenderInstruction();
+        out.nestedCanvas = element.nestedCanvas;
+        out.material = 0;
+        out.subMesh = SubMesh();
+        out.subMesh.indexCount = 0;
+        out.subMesh.vertexCount = 0;
+        out.meshData = element.meshData;
+        out.transform = element.transform;
+        out.canvasBounds = element.canvasBounds;
+        std::copy(element.colour, element.colour + 4, out.colour);
+        out.inheritedAlpha = element.inheritedAlpha;
+        out.used = 1;
+        return;
+    }
+    out.used = 0;
+    if (element.cull != 0 || element.meshData == nullptr || slot >= element.subBatchCount)
+        return;
+    // The packed rectangle holds (min x, min y, -max x, -max y, ...).
+    const float width = -element.packedRect[2] - element.packedRect[0];
+    const float height = -element.packedRect[3] - element.packedRect[1];
+    if (screenSpace && !(width > 0.0f && height > 0.0f))
+        return;
+    if (!(element.inheritedAlpha > 0.0f) || !(element.colour[3] > 0.0f))
+        return;
+    const SubMesh& subMesh = element.subMeshes[slot];
+    if (subMesh.vertexCount == 0 || subMesh.indexCount == 0)
+        return;
+    if (!materials.IsLoaded(element.materials[slot]))
+        return;
+    if (element.cullTransparentMesh != 0 && IsMeshFullyTransparent(*element.meshData))
+        return;
+
+    out.material = element.materials[slot];
+    out.texture = element.texture;
+    out.alphaTexture = element.alphaTexture;
+    std::copy(element.textureInfo, element.textureInfo + 4, out.textureInfo);
+    out.meshData = element.meshData;
+    out.subMesh = subMesh;
+    out.transform = element.transform;
+    std::copy(element.packedRect, element.packedRect + 8, out.packedRect);
+    out.canvasBounds = element.canvasBounds;
+    std::copy(element.colour, element.colour + 4, out.colour);
+    out.inheritedAlpha = element.inheritedAlpha;
+    std::copy(element.clipRect, element.clipRect + 4, out.clipRect);
+    out.alphaOnlyTexture = element.alphaOnlyTexture;
+    out.rectClipping = element.rectClipping;
+    out.flat = element.flat;
+    out.position = 0;
+    references.Take(*element.meshData);
+    out.used = 1;
 }
 
 void BuildInstructionsJob(void* userData, unsigned block)
@@ -61,15 +192,16 @@ void BuildInstructionsJob(void* userData, unsigned block)
     BuildJobData& data = *static_cast<BuildJobData*>(userData);
     const BlockRange& range = data.ranges[block];
     BlockResult& result = data.results[block];
-    RenderInstruction* next = data.instructions + range.m_StartIndex * CanvasElement::kMaxSubBatches;
+    RenderInstruction* next = data.instructions + data.firstInstruction[block];
+    LoadedMaterials materials;
+    TakeReferencesByRuns references;
     for (size_t i = range.m_StartIndex; i < range.m_StartIndex + range.m_RangeSize; ++i)
     {
         const CanvasElement& element = data.elements[i];
-        const int32_t passes = std::max(element.subBatchCount, 1);
+        const int32_t passes = SlotsOf(element);
         for (int32_t slot = 0; slot < passes; ++slot)
         {
-            new (next) RenderInstruction();
-            BuildRenderInstruction(*next, element, slot, data.screenSpace);
+            BuildInstruction(*next, element, slot, data.screenSpace, materials, references);
             if (next->used == 0)
                 continue;
             ++result.instructionCount;
@@ -88,8 +220,7 @@ void CombineInstructions(BuildJobData& data)
     for (size_t block = 0; block < data.blockCount; ++block)
     {
         const BlockResult& result = data.results[block];
-        const RenderInstruction* first =
-            data.instructions + data.ranges[block].m_StartIndex * CanvasElement::kMaxSubBatches;
+        const RenderInstruction* first = data.instructions + data.firstInstruction[block];
         if (out != first && result.instructionCount > 0)
             memmove(static_cast<void*>(out), first, sizeof(RenderInstruction) * result.instructionCount);
         out += result.instructionCount;
@@ -106,19 +237,19 @@ void CombineInstructions(BuildJobData& data)
 
 void SortInstructions(BatchBuildState& state, float bucketSize, int32_t minCellSize)
 {
-    state.sorted = AllocateTemp<RenderInstruction>(state.instructionCount);
+    state.order = AllocateTemp<uint32_t>(state.instructionCount);
     const int32_t cellSize = GetBatchSortCellSize(state.instructionCount, state.bounds, bucketSize, minCellSize);
-    SortForBatching(state.combined, state.instructionCount, state.sorted, cellSize);
-    QUARN_FREE(kMemTempJobAlloc, state.combined);
-    state.combined = nullptr;
+    SortForBatching(state.combined, state.instructionCount, state.order, cellSize);
 }
 
 void GenerateBatchesOf(BatchBuildState& state, CanvasBatchData& batchData, bool linear)
 {
     state.drawItems = AllocateTemp<CanvasDrawItem>(state.instructionCount);
-    GenerateBatches(batchData, state.sorted, state.drawItems, state.instructionCount, linear);
-    QUARN_FREE(kMemTempJobAlloc, state.sorted);
-    state.sorted = nullptr;
+    GenerateBatches(batchData, state.combined, state.order, state.drawItems, state.instructionCount, linear);
+    QUARN_FREE(kMemTempJobAlloc, state.order);
+    state.order = nullptr;
+    QUARN_FREE(kMemTempJobAlloc, state.combined);
+    state.combined = nullptr;
 }
 
 // The blocks' instructions combined, sorted and batched in one job: the three steps are serial, and a
@@ -179,56 +310,9 @@ bool IsMeshFullyTransparent(const SharedMeshData& meshData)
 
 void BuildRenderInstruction(RenderInstruction& out, const CanvasElement& element, int32_t slot, bool screenSpace)
 {
-    out.nestedCanvas = element.nestedCanvas;
-    if (element.nestedCanvas != 0)
-    {
-        out.material = 0;
-        out.subMesh = SubMesh();
-        out.subMesh.indexCount = 0;
-        out.subMesh.vertexCount = 0;
-        out.meshData = element.meshData;
-        out.transform = element.transform;
-        out.canvasBounds = element.canvasBounds;
-        std::copy(element.colour, element.colour + 4, out.colour);
-        out.inheritedAlpha = element.inheritedAlpha;
-        out.used = 1;
-        return;
-    }
-    out.used = 0;
-    if (element.cull != 0 || element.meshData == nullptr || slot >= element.subBatchCount)
-        return;
-    // The packed rectangle holds (min x, min y, -max x, -max y, ...).
-    const float width = -element.packedRect[2] - element.packedRect[0];
-    const float height = -element.packedRect[3] - element.packedRect[1];
-    if (screenSpace && !(width > 0.0f && height > 0.0f))
-        return;
-    if (!(element.inheritedAlpha > 0.0f) || !(element.colour[3] > 0.0f))
-        return;
-    const SubMesh& subMesh = element.subMeshes[slot];
-    if (subMesh.vertexCount == 0 || subMesh.indexCount == 0)
-        return;
-    if (!IsLoadedObject(element.materials[slot]))
-        return;
-    if (element.cullTransparentMesh != 0 && IsMeshFullyTransparent(*element.meshData))
-        return;
-
-    out.material = element.materials[slot];
-    out.texture = element.texture;
-    out.alphaTexture = element.alphaTexture;
-    std::copy(element.textureInfo, element.textureInfo + 4, out.textureInfo);
-    out.meshData = element.meshData;
-    out.subMesh = subMesh;
-    out.transform = element.transform;
-    std::copy(element.packedRect, element.packedRect + 8, out.packedRect);
-    out.canvasBounds = element.canvasBounds;
-    std::copy(element.colour, element.colour + 4, out.colour);
-    out.inheritedAlpha = element.inheritedAlpha;
-    std::copy(element.clipRect, element.clipRect + 4, out.clipRect);
-    out.alphaOnlyTexture = element.alphaOnlyTexture;
-    out.rectClipping = element.rectClipping;
-    out.flat = element.flat;
-    element.meshData->Acquire();
-    out.used = 1;
+    LookUpEveryMaterial materials;
+    TakeEachReference references;
+    BuildInstruction(out, element, slot, screenSpace, materials, references);
 }
 
 void PrepareGeometryBuffers(CanvasBatchData& batchData, uint32_t vertexTotal, uint32_t indexTotal,
@@ -282,11 +366,18 @@ void ScheduleBatchBuild(CanvasBatchData& batchData, uint32_t elementCount, const
     if (elementCount == 0 || vertexTotal == 0 || indexTotal == 0 || batchData.geometry == nullptr)
         return;
 
-    RenderInstruction* instructions =
-        AllocateTemp<RenderInstruction>(size_t(elementCount) * CanvasElement::kMaxSubBatches);
     BatchBuildState* state = new (AllocateTemp<BatchBuildState>(1)) BatchBuildState();
     BuildJobData* build = new (AllocateTemp<BuildJobData>(1)) BuildJobData();
     build->blockCount = SplitIntoBlockRangesForWorkers(build->ranges, elementCount, kCanvasBuildMinElementsPerBlock);
+    size_t slots = 0;
+    for (size_t block = 0; block < build->blockCount; ++block)
+    {
+        build->firstInstruction[block] = slots;
+        const BlockRange& range = build->ranges[block];
+        for (size_t i = range.m_StartIndex; i < range.m_StartIndex + range.m_RangeSize; ++i)
+            slots += static_cast<size_t>(SlotsOf(elements[i]));
+    }
+    RenderInstruction* instructions = AllocateTemp<RenderInstruction>(slots);
     build->screenSpace = settings.screenSpace;
     build->state = state;
     build->elements = elements;

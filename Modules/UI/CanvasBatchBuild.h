@@ -10,7 +10,7 @@
 #include <cstdint>
 
 // Elements per block at least; small canvases build in one block.
-constexpr uint32_t kCanvasBuildMinElementsPerBlock = 1024;
+constexpr uint32_t kCanvasBuildMinElementsPerBlock = 256;
 
 // Starts the chain and returns at once. Main thread.
 void ScheduleBatchBuild(CanvasBatchData& batchData, uint32_t elementCount, const CanvasElement* elements,

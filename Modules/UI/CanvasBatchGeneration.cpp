@@ -8,6 +8,7 @@
 #include "Runtime/LogSink/Format.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <new>
 
@@ -68,6 +69,33 @@ void FillSheet(ShaderPropertySheet& sheet, const RenderInstruction& q)
     sheet.SetVector(names.clipRect, clip, 0);
 }
 
+CanvasSheetValues SheetValuesOf(const RenderInstruction& q)
+{
+    // Every byte set, padding too, so that two records compare as bytes.
+    CanvasSheetValues values;
+    memset(static_cast<void*>(&values), 0, sizeof(values));
+    values.texture = q.texture;
+    values.alphaTexture = q.alphaTexture;
+    memcpy(values.textureInfo, q.textureInfo, sizeof(values.textureInfo));
+    memcpy(values.clipRect, q.clipRect, sizeof(values.clipRect));
+    values.alphaOnlyTexture = q.alphaOnlyTexture;
+    values.rectClipping = q.rectClipping;
+    return values;
+}
+
+// Fills the sub-batch's sheet from the instruction, unless it is the one the last build filled, still
+// holds just the six properties and was filled from the same values.
+void FillSubBatchSheet(CanvasSubBatch& subBatch, ShaderPropertySheet& sheet, const RenderInstruction& q)
+{
+    const CanvasSheetValues values = SheetValuesOf(q);
+    if (subBatch.filledSheet == &sheet && sheet.GetPropertyCount() == static_cast<int32_t>(kSubBatchPropertyCount) &&
+        memcmp(&subBatch.filledFrom, &values, sizeof(values)) == 0)
+        return;
+    FillSheet(sheet, q);
+    subBatch.filledSheet = &sheet;
+    memcpy(static_cast<void*>(&subBatch.filledFrom), &values, sizeof(values));
+}
+
 // The record's own sheet, or a fresh one when it has none or shares it.
 ShaderPropertySheet& SheetToFill(CanvasSubBatch& subBatch)
 {
@@ -93,9 +121,10 @@ const CanvasSubBatchPropertyNames& GetCanvasSubBatchPropertyNames()
     return names;
 }
 
-void GenerateBatches(CanvasBatchData& batchData, const RenderInstruction* sorted, CanvasDrawItem* drawItems,
-                     uint32_t count, bool linear, const char* canvasName)
+void GenerateBatches(CanvasBatchData& batchData, const RenderInstruction* instructions, const uint32_t* order,
+                     CanvasDrawItem* drawItems, uint32_t count, bool linear, const char* canvasName)
 {
+    auto sorted = [instructions, order](uint32_t k) -> const RenderInstruction& { return instructions[order[k]]; };
     MinMaxAABB bounds;
     uint32_t vertexTotal = 0;
     uint32_t indexTotal = 0;
@@ -105,19 +134,19 @@ void GenerateBatches(CanvasBatchData& batchData, const RenderInstruction* sorted
     {
         CanvasBatch& batch = batchData.batches.emplace_back();
         batch = CanvasBatch();
-        if (sorted[p].nestedCanvas != 0)
+        if (sorted(p).nestedCanvas != 0)
         {
             batch.nestedCanvas = 1;
             new (&drawItems[p]) CanvasDrawItem();
             ++p;
             continue;
         }
-        batch.material = sorted[p].material;
+        batch.material = sorted(p).material;
         batch.firstSubBatch = batchData.subBatchesUsed;
         uint32_t q = p;
-        while (q < count && (q == p || (sorted[q].nestedCanvas == 0 && sorted[q].material == sorted[p].material)))
+        while (q < count && (q == p || (sorted(q).nestedCanvas == 0 && sorted(q).material == sorted(p).material)))
         {
-            const RenderInstruction& first = sorted[q];
+            const RenderInstruction& first = sorted(q);
             if (first.subMesh.vertexCount > kCanvasMaxSubBatchVertices)
             {
                 // Too large for 16-bit indices from any base: not drawn, and its reference goes now.
@@ -137,7 +166,7 @@ void GenerateBatches(CanvasBatchData& batchData, const RenderInstruction* sorted
                 batchData.subBatches.emplace_back();
             CanvasSubBatch& subBatch = batchData.subBatches[batchData.subBatchesUsed++];
             ++batch.subBatchCount;
-            FillSheet(SheetToFill(subBatch), first);
+            FillSubBatchSheet(subBatch, SheetToFill(subBatch), first);
             subBatch.primitiveType = 0;
             subBatch.range = DrawBuffersRange();
             subBatch.range.topology = GfxPrimitiveType::Triangles;
@@ -147,12 +176,12 @@ void GenerateBatches(CanvasBatchData& batchData, const RenderInstruction* sorted
             uint32_t r = q;
             for (; r < count; ++r)
             {
-                const RenderInstruction& next = sorted[r];
+                const RenderInstruction& next = sorted(r);
                 if (r != q && !SameDrawState(first, next))
                     break;
                 if (subBatchVertices + next.subMesh.vertexCount > kCanvasMaxSubBatchVertices)
                     break;
-                CanvasDrawItem& item = *new (&drawItems[r]) CanvasDrawItem();
+                CanvasDrawItem& item = drawItems[r]; // every field written below
                 item.meshData = next.meshData;
                 item.firstVertex = next.subMesh.firstVertex;
                 item.vertexCount = next.subMesh.vertexCount;

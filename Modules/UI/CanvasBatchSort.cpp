@@ -14,12 +14,6 @@ bool IsBarrier(const RenderInstruction& instruction)
     return instruction.flat == 0 || instruction.nestedCanvas != 0;
 }
 
-// Touching edges do not overlap.
-bool Overlaps(const float* a, const float* b)
-{
-    const float aMaxX = -a[2], aMaxY = -a[3], bMaxX = -b[2], bMaxY = -b[3];
-    return aMaxX > b[0] && aMaxY > b[1] && a[0] < bMaxX && a[1] < bMaxY;
-}
 } // namespace CanvasBatchSortCpp
 
 using namespace CanvasBatchSortCpp;
@@ -40,42 +34,38 @@ bool AreBatchCompatible(const RenderInstruction& a, const RenderInstruction& b)
     return true;
 }
 
-int32_t GetCellDepth(const std::vector<DepthGridEntry>& cell, const RenderInstruction& instruction,
-                     const RenderInstruction* instructions)
+int32_t GetCellDepth(const DepthGridEntry* entries, uint32_t count, const RenderInstruction& instruction,
+                     const RenderInstruction* instructions, int32_t atLeast)
 {
     // The highest depth among the overlapped entries, then whether the new one may join all of them at
-    // it: one pass, entries below the highest depth yet seen skipped before their overlap test, and the
-    // entry's own material and texture ruling out a batch before the full record is read.
-    int32_t top = -1;
+    // it. The answer does not depend on the order the entries are read in, so they are read newest
+    // first: an entry whose cell held nothing above the highest depth yet seen ends the scan (nothing
+    // older can raise it), entries below it are skipped before their overlap test, and the entry's own
+    // material and texture rule out a batch before the full record is read. The depth the other cells
+    // gave starts the scan as if an entry joining at it had been seen: only what could pass it counts.
+    const float minX = instruction.packedRect[0], minY = instruction.packedRect[1];
+    const float maxX = -instruction.packedRect[2], maxY = -instruction.packedRect[3];
+    const int32_t material = instruction.material, texture = instruction.texture;
+    int32_t top = atLeast;
     bool raise = false;
-    for (const DepthGridEntry& entry : cell)
+    for (uint32_t k = count; k-- > 0;)
     {
-        if (entry.depth < top || (entry.depth == top && raise) || !Overlaps(instruction.packedRect, entry.packedRect))
+        const DepthGridEntry& entry = entries[k];
+        if (entry.highest < top || (entry.highest == top && raise))
+            break;
+        if (entry.depth < top || (entry.depth == top && raise))
             continue;
-        const bool joins = entry.material == instruction.material && entry.texture == instruction.texture &&
+        // Touching edges do not overlap; the four tests without a branch each.
+        const bool overlaps = (maxX > entry.packedRect[0]) & (maxY > entry.packedRect[1]) &
+                              (minX < -entry.packedRect[2]) & (minY < -entry.packedRect[3]);
+        if (!overlaps)
+            continue;
+        const bool joins = entry.material == material && entry.texture == texture &&
                            AreBatchCompatible(instructions[entry.position], instruction);
-        if (entry.depth > top)
-        {
-            top = entry.depth;
-            raise = !joins;
-        }
-        else
-            raise = !joins;
+        top = entry.depth;
+        raise = !joins;
     }
-    if (top < 0)
-        return 0;
     return raise ? top + 1 : top;
-}
-
-void AddToCell(std::vector<DepthGridEntry>& cell, const RenderInstruction& instruction, int32_t relativeDepth)
-{
-    DepthGridEntry entry;
-    entry.position = instruction.position;
-    entry.depth = relativeDepth;
-    entry.material = instruction.material;
-    entry.texture = instruction.texture;
-    memcpy(entry.packedRect, instruction.packedRect, sizeof(entry.packedRect));
-    cell.push_back(entry);
 }
 
 DepthGridRange GetDepthGridRange(const RenderInstruction& instruction, int32_t cellSize)
@@ -101,62 +91,93 @@ void DepthGrid::SpanFlat(const DepthGridRange& bounds, const std::vector<DepthGr
     flatY = bounds.y0;
     flatWidth = static_cast<int32_t>(width);
     flatHeight = static_cast<int32_t>(height);
-    // Each cell's entries counted first: the cells then grow once instead of doubling.
-    std::vector<uint32_t> counts(static_cast<size_t>(width * height), 0);
+    // Each cell's entries counted first: its slice then starts after the ones before it.
+    const size_t cellCount = static_cast<size_t>(width * height);
+    flatStart.assign(cellCount + 1, 0);
+    flatFill.assign(cellCount, 0);
     for (const DepthGridRange& range : ranges)
         for (int64_t x = range.x0; x < range.x1; ++x)
             for (int64_t y = range.y0; y < range.y1; ++y)
-                ++counts[static_cast<size_t>((x - flatX) * flatHeight + (y - flatY))];
-    flatCells.resize(counts.size());
-    for (size_t c = 0; c < counts.size(); ++c)
-        flatCells[c].reserve(counts[c]);
-}
-
-std::vector<DepthGridEntry>& DepthGrid::Cell(int32_t x, int32_t y)
-{
-    const int64_t column = int64_t(x) - flatX, row = int64_t(y) - flatY;
-    if (column >= 0 && column < flatWidth && row >= 0 && row < flatHeight)
-        return flatCells[static_cast<size_t>(column * flatHeight + row)];
-    return cells[{x, y}];
+                ++flatStart[static_cast<size_t>((x - flatX) * flatHeight + (y - flatY)) + 1];
+    for (size_t c = 0; c < cellCount; ++c)
+        flatStart[c + 1] += flatStart[c];
+    flatEntries.resize(flatStart[cellCount]);
 }
 
 void DepthGrid::Clear()
 {
-    for (std::vector<DepthGridEntry>& cell : flatCells)
-        cell.clear();
+    std::fill(flatFill.begin(), flatFill.end(), 0u);
     cells.clear();
-}
-
-int32_t AssignDepth(DepthGrid& grid, const RenderInstruction& instruction, const RenderInstruction* instructions,
-                    int32_t cellSize)
-{
-    return AssignDepth(grid, instruction, instructions, GetDepthGridRange(instruction, cellSize));
 }
 
 int32_t AssignDepth(DepthGrid& grid, const RenderInstruction& instruction, const RenderInstruction* instructions,
                     const DepthGridRange& range)
 {
     int32_t depth = 0;
+    DepthGridEntry entry;
+    entry.position = instruction.position;
+    entry.material = instruction.material;
+    entry.texture = instruction.texture;
+    memcpy(entry.packedRect, instruction.packedRect, sizeof(entry.packedRect));
+    if (grid.IsFlat())
+    {
+        // Every instruction's cells lie in the span (it was made over all of them).
+        const int32_t height = grid.flatHeight;
+        for (int32_t x = range.x0; x < range.x1; ++x)
+        {
+            const size_t column = static_cast<size_t>(x - grid.flatX) * static_cast<size_t>(height);
+            for (int32_t y = range.y0; y < range.y1; ++y)
+            {
+                const size_t c = column + static_cast<size_t>(y - grid.flatY);
+                depth = GetCellDepth(grid.flatEntries.data() + grid.flatStart[c], grid.flatFill[c], instruction,
+                                     instructions, depth);
+            }
+        }
+        entry.depth = depth;
+        for (int32_t x = range.x0; x < range.x1; ++x)
+        {
+            const size_t column = static_cast<size_t>(x - grid.flatX) * static_cast<size_t>(height);
+            for (int32_t y = range.y0; y < range.y1; ++y)
+            {
+                const size_t c = column + static_cast<size_t>(y - grid.flatY);
+                DepthGridEntry* cell = grid.flatEntries.data() + grid.flatStart[c];
+                uint32_t& fill = grid.flatFill[c];
+                entry.highest = fill > 0 ? std::max(depth, cell[fill - 1].highest) : depth;
+                cell[fill++] = entry;
+            }
+        }
+        return depth + grid.depthBase;
+    }
     std::vector<std::vector<DepthGridEntry>*>& touched = grid.touched;
     touched.clear();
     for (int32_t x = range.x0; x < range.x1; ++x)
         for (int32_t y = range.y0; y < range.y1; ++y)
         {
-            std::vector<DepthGridEntry>& cell = grid.Cell(x, y);
-            depth = std::max(depth, GetCellDepth(cell, instruction, instructions));
+            std::vector<DepthGridEntry>& cell = grid.cells[{x, y}];
+            depth = GetCellDepth(cell.data(), static_cast<uint32_t>(cell.size()), instruction, instructions, depth);
             touched.push_back(&cell);
         }
+    entry.depth = depth;
     for (std::vector<DepthGridEntry>* cell : touched)
-        AddToCell(*cell, instruction, depth);
+    {
+        entry.highest = cell->empty() ? depth : std::max(depth, cell->back().highest);
+        cell->push_back(entry);
+    }
     return depth + grid.depthBase;
 }
 
-void SortForBatching(const RenderInstruction* instructions, uint32_t count, RenderInstruction* sortedOut,
-                     int32_t cellSize, BatchSortKey* keysOut)
+void SortForBatching(const RenderInstruction* instructions, uint32_t count, uint32_t* orderOut, int32_t cellSize,
+                     BatchSortKey* keysOut)
 {
-    BatchSortKey* const keys = static_cast<BatchSortKey*>(QUARN_MALLOC_ALIGNED(
-        kMemTempJobAlloc, sizeof(BatchSortKey) * std::max<uint32_t>(count, 1), alignof(BatchSortKey)));
-    std::fill(keys, keys + count, BatchSortKey());
+    // Each key packed into two words that compare as the order does: depth and material in the
+    // first, texture and position in the second (the signed ones offset to order as unsigned).
+    struct PackedKey
+    {
+        uint64_t high;
+        uint64_t low;
+    };
+    PackedKey* const keys = static_cast<PackedKey*>(
+        QUARN_MALLOC_ALIGNED(kMemTempJobAlloc, sizeof(PackedKey) * std::max<uint32_t>(count, 1), alignof(PackedKey)));
     DepthGrid grid;
     // The cells every flat instruction covers, so that they are found by index; found once, for the
     // span and for the depths (a barrier's stay empty).
@@ -176,46 +197,90 @@ void SortForBatching(const RenderInstruction* instructions, uint32_t count, Rend
         span.y1 = std::max(span.y1, range.y1);
     }
     grid.SpanFlat(span, ranges);
+    constexpr uint32_t kSignFlip = 0x80000000u;
     int32_t running = 0;
     bool afterBarrier = false;
+    bool inOrder = true;
     for (uint32_t i = 0; i < count; ++i)
     {
         const RenderInstruction& instruction = instructions[i];
-        BatchSortKey& key = keys[i];
+        BatchSortKey key;
         key.position = instruction.position;
         if (IsBarrier(instruction))
         {
             ++running;
             key.depth = running;
             afterBarrier = true;
-            continue;
         }
-        if (afterBarrier)
+        else
         {
-            grid.Clear();
-            grid.depthBase = running + 1;
-            afterBarrier = false;
+            if (afterBarrier)
+            {
+                grid.Clear();
+                grid.depthBase = running + 1;
+                afterBarrier = false;
+            }
+            key.depth = AssignDepth(grid, instruction, instructions, ranges[i]);
+            key.material = instruction.material;
+            key.texture = static_cast<uint32_t>(instruction.texture);
+            running = std::max(running, key.depth);
         }
-        key.depth = AssignDepth(grid, instruction, instructions, ranges[i]);
-        key.material = instruction.material;
-        key.texture = static_cast<uint32_t>(instruction.texture);
-        running = std::max(running, key.depth);
+        if (keysOut != nullptr)
+            keysOut[i] = key;
+        PackedKey& packed = keys[i];
+        packed.high = (uint64_t(uint32_t(key.depth) ^ kSignFlip) << 32) | (uint32_t(key.material) ^ kSignFlip);
+        packed.low = (uint64_t(key.texture) << 32) | (uint32_t(key.position) ^ kSignFlip);
+        if (i > 0)
+        {
+            const PackedKey& before = keys[i - 1];
+            inOrder = inOrder && (before.high < packed.high || (before.high == packed.high && before.low < packed.low));
+        }
     }
-    if (keysOut != nullptr)
-        std::copy(keys, keys + count, keysOut);
-    std::sort(keys, keys + count,
-              [](const BatchSortKey& a, const BatchSortKey& b)
-              {
-                  if (a.depth != b.depth)
-                      return a.depth < b.depth;
-                  if (a.material != b.material)
-                      return a.material < b.material;
-                  if (a.texture != b.texture)
-                      return a.texture < b.texture;
-                  return a.position < b.position;
-              });
-    for (uint32_t k = 0; k < count; ++k)
-        sortedOut[k] = instructions[keys[k].position];
+    // A canvas drawn back to front often leaves its keys in order already. Otherwise the instructions
+    // are counted out by depth, each depth's run in their order, and each run is ordered by its keys:
+    // there are at most two more depths than instructions, and a run is mostly short.
+    if (inOrder)
+    {
+        for (uint32_t k = 0; k < count; ++k)
+            orderOut[k] = uint32_t(keys[k].low) ^ kSignFlip;
+    }
+    else
+    {
+        const uint32_t depths = static_cast<uint32_t>(running) + 2;
+        std::vector<uint32_t> starts(size_t(depths) + 1, 0);
+        for (uint32_t i = 0; i < count; ++i)
+            ++starts[size_t(uint32_t(keys[i].high >> 32) ^ kSignFlip) + 1];
+        for (uint32_t d = 0; d < depths; ++d)
+            starts[d + 1] += starts[d];
+        std::vector<uint32_t> next(starts.begin(), starts.end() - 1);
+        for (uint32_t i = 0; i < count; ++i)
+            orderOut[next[size_t(uint32_t(keys[i].high >> 32) ^ kSignFlip)]++] = i;
+        auto before = [keys](uint32_t a, uint32_t b)
+        { return keys[a].high != keys[b].high ? keys[a].high < keys[b].high : keys[a].low < keys[b].low; };
+        constexpr uint32_t kInsertionRun = 16;
+        for (uint32_t d = 0; d < depths; ++d)
+        {
+            uint32_t* const first = orderOut + starts[d];
+            const uint32_t run = starts[d + 1] - starts[d];
+            if (run <= 1)
+                continue;
+            if (run > kInsertionRun)
+            {
+                std::sort(first, first + run, before);
+                continue;
+            }
+            for (uint32_t k = 1; k < run; ++k)
+            {
+                const uint32_t moving = first[k];
+                uint32_t at = k;
+                for (; at > 0 && before(moving, first[at - 1]); --at)
+                    first[at] = first[at - 1];
+                first[at] = moving;
+            }
+        }
+        for (uint32_t k = 0; k < count; ++k)
+            orderOut[k] = uint32_t(keys[orderOut[k]].low) ^ kSignFlip;
+    }
     QUARN_FREE(kMemTempJobAlloc, keys);
 }
 

@@ -20,6 +20,9 @@ struct DepthGridEntry
     int32_t texture = 0;
     // The overlap test's part of the instruction's packed rectangle: min x, min y, -max x, -max y.
     float packedRect[4] = {};
+    // The highest depth of this entry and the ones added to its cell before it: a scan from the newest
+    // entry stops where nothing older could raise the depth found.
+    int32_t highest = 0;
 };
 
 // The cells an instruction covers: [x0, x1) by [y0, y1) in cells of the grid's size.
@@ -37,25 +40,29 @@ constexpr int64_t kMaxFlatDepthGridCells = 1 << 16;
 
 struct DepthGrid
 {
-    // Cells of the flat span (flatWidth x flatHeight from flatX, flatY), column by column, when
-    // every instruction lies in it; otherwise the map.
-    std::vector<std::vector<DepthGridEntry>> flatCells;
+    // When every instruction lies in the flat span (flatWidth x flatHeight cells from flatX, flatY,
+    // column by column), its cells are slices of one entry array: cell c holds flatFill[c] entries
+    // from flatStart[c], room made for every instruction that covers it. Otherwise the map.
+    std::vector<DepthGridEntry> flatEntries;
+    std::vector<uint32_t> flatStart;
+    std::vector<uint32_t> flatFill;
     int32_t flatX = 0;
     int32_t flatY = 0;
     int32_t flatWidth = 0;
     int32_t flatHeight = 0;
     std::map<std::pair<int32_t, int32_t>, std::vector<DepthGridEntry>> cells;
     int32_t depthBase = 0;
-    std::vector<std::vector<DepthGridEntry>*> touched; // AssignDepth's cells of one instruction
+    std::vector<std::vector<DepthGridEntry>*> touched; // AssignDepth's map cells of one instruction
 
-    // Spans the flat cells over the given ranges when they are few enough, each cell's storage
-    // reserved for the ranges that cover it.
+    // Spans the flat cells over the given ranges when they are few enough, each cell's slice sized
+    // for the ranges that cover it.
     void SpanFlat(const DepthGridRange& bounds, const std::vector<DepthGridRange>& ranges);
-    std::vector<DepthGridEntry>& Cell(int32_t x, int32_t y);
-    // Empties every cell (the flat ones keep their storage).
+    bool IsFlat() const { return flatWidth > 0; }
+    // Empties every cell (the flat ones keep their room).
     void Clear();
 };
 
+// An instruction's depth and what orders it within its depth: material, texture, then position.
 struct BatchSortKey
 {
     int32_t position = 0;
@@ -66,18 +73,16 @@ struct BatchSortKey
 
 // Can b join the batch of a (recorded before it)?
 bool AreBatchCompatible(const RenderInstruction& a, const RenderInstruction& b);
-int32_t GetCellDepth(const std::vector<DepthGridEntry>& cell, const RenderInstruction& instruction,
-                     const RenderInstruction* instructions);
-void AddToCell(std::vector<DepthGridEntry>& cell, const RenderInstruction& instruction, int32_t relativeDepth);
-int32_t AssignDepth(DepthGrid& grid, const RenderInstruction& instruction, const RenderInstruction* instructions,
-                    int32_t cellSize);
-// The same over the cells already found for the instruction.
+// The depth the instruction takes from the cell's entries (oldest first), or atLeast (>= 0) when that
+// is more.
+int32_t GetCellDepth(const DepthGridEntry* entries, uint32_t count, const RenderInstruction& instruction,
+                     const RenderInstruction* instructions, int32_t atLeast);
 int32_t AssignDepth(DepthGrid& grid, const RenderInstruction& instruction, const RenderInstruction* instructions,
                     const DepthGridRange& range);
-// The depth of every instruction in keysOut (by position), then the instructions copied into sortedOut
-// in key order.
-void SortForBatching(const RenderInstruction* instructions, uint32_t count, RenderInstruction* sortedOut,
-                     int32_t cellSize, BatchSortKey* keysOut = nullptr);
+// The depth of every instruction in keysOut (by position, when given), then the instructions'
+// positions in key order into orderOut.
+void SortForBatching(const RenderInstruction* instructions, uint32_t count, uint32_t* orderOut, int32_t cellSize,
+                     BatchSortKey* keysOut = nullptr);
 // 120 for no instructions or empty bounds, else the larger side times the bucket size; never below
 // the minimum.
 int32_t GetBatchSortCellSize(uint32_t count, const MinMaxAABB& bounds, float bucketSize, int32_t minCellSize);

@@ -79,6 +79,7 @@ void ReleaseCanvasBatchResources(CanvasBatchData& data)
         if (subBatch.sheet != nullptr)
             subBatch.sheet->Release();
         subBatch.sheet = nullptr;
+        subBatch.filledSheet = nullptr;
     }
     data.subBatchesUsed = 0;
     data.batches.clear_dealloc();

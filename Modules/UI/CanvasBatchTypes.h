@@ -76,11 +76,26 @@ struct CanvasBatch
     int32_t subBatchCount = 0;
 };
 
+// The instruction values a sub-batch's sheet is filled from.
+struct CanvasSheetValues
+{
+    int32_t texture = 0;
+    int32_t alphaTexture = 0;
+    float textureInfo[4] = {};
+    float clipRect[4] = {};
+    uint8_t alphaOnlyTexture = 0;
+    uint8_t rectClipping = 0;
+};
+
 struct CanvasSubBatch
 {
     ShaderPropertySheet* sheet = nullptr; // counted; shared with whatever draws it
     DrawBuffersRange range;
     int32_t primitiveType = -1; // -1 until a build used the record, then 0 (triangles)
+    // The sheet the last build filled and what from: a build that fills the same sheet from the same
+    // values leaves it as it is.
+    const ShaderPropertySheet* filledSheet = nullptr;
+    CanvasSheetValues filledFrom;
 };
 
 struct CanvasBatchData
@@ -146,7 +161,7 @@ struct BatchBuildState
     uint32_t indexTotal = 0;
     uint32_t instructionCount = 0;
     RenderInstruction* combined = nullptr;
-    RenderInstruction* sorted = nullptr;
+    uint32_t* order = nullptr; // the combined instructions' positions in sorted order
     CanvasDrawItem* drawItems = nullptr;
     MinMaxAABB bounds;
 };

@@ -25,5 +25,6 @@ uint32_t ConvertCanvasColorToColor32(const float (&colour)[4]);
 void FillCanvasGeometry(void* vertexOut, uint16_t* indexOut, const CanvasDrawItem* items, uint32_t count,
                         uint32_t channelMask, uint32_t stride, bool linear, uint32_t vertexCapacity = UINT32_MAX,
                         uint32_t indexCapacity = UINT32_MAX);
-// The geometry job: waits for the dependency, fills, frees the draw items, the state and the data.
+// The geometry job: waits for the dependency, places every item, fills them in blocks on the
+// workers, then frees the draw items, the state and the data.
 void FillGeometryJob(GeometryJobData* data);

@@ -3,6 +3,8 @@
 // released references), the buffers' reuse and the whole chain read back from the recording device.
 #include "Modules/UI/CanvasBatchBuild.h"
 #include "Modules/UI/Tests/CanvasBatchTestSupport.h"
+#include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Jobs/Jobs.h"
 
 #include <gtest/gtest.h>
 
@@ -390,4 +392,108 @@ TEST_F(CanvasBatchChainTest, ElementsWithoutVerticesLeaveNoBatches)
     m_BatchData.reset();
     Build();
     EXPECT_EQ(BatchData().geometry, nullptr) << "no bytes, no buffers";
+}
+
+namespace
+{
+uint64_t Fnv1a(uint64_t hash, const void* bytes, size_t size)
+{
+    const uint8_t* at = static_cast<const uint8_t*>(bytes);
+    for (size_t i = 0; i < size; ++i)
+        hash = (hash ^ at[i]) * 1099511628211ull;
+    return hash;
+}
+} // namespace
+
+// 1,500 scattered elements over two blocks: three materials, five textures, overlaps of every depth,
+// clip rectangles equal and within the tolerance, alpha-only textures, rotated elements and nested
+// canvases as barriers, a second slot and a coloured mesh. The batches, draw ranges and buffer bytes
+// must stay what this build gave when it was recorded: a change to how the build sorts or fills is
+// checked against them.
+TEST_F(CanvasBatchChainTest, AMixedCanvasKeepsItsRecordedBatchesAndBytes)
+{
+    const int32_t materials[3] = {MakeMaterialID(), MakeMaterialID(), MakeMaterialID()};
+    SharedMeshData& quad = MakeMeshData(4, {0, 1, 2, 0, 2, 3});
+    std::vector<uint32_t> fan;
+    for (uint32_t i = 1; i < 8; ++i)
+        fan.insert(fan.end(), {0, i, i + 1});
+    std::vector<ColorRGBA32> colours;
+    for (uint32_t i = 0; i < 9; ++i)
+        colours.push_back(ColorRGBA32(static_cast<uint8_t>(20 * i), 200, static_cast<uint8_t>(255 - 10 * i), 255));
+    SharedMeshData& nine = MakeMeshData(9, fan, colours);
+    uint32_t seed = 2027;
+    auto next = [&seed](uint32_t range)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % range;
+    };
+    constexpr uint32_t kCount = 1500;
+    elements.reserve(kCount);
+    for (uint32_t i = 0; i < kCount; ++i)
+    {
+        const bool nineVertices = next(7) == 0;
+        CanvasElement& element = elements.emplace_back(Element(nineVertices ? nine : quad, materials[next(3)]));
+        element.texture = static_cast<int32_t>(1 + next(5));
+        const float x = float(next(600)), y = float(next(400)), size = float(8 + next(40));
+        PlaceAt(element, x, y, size);
+        element.transform = Matrix4x4f::Identity;
+        element.transform.Get(0, 3) = x;
+        element.transform.Get(1, 3) = y;
+        element.colour[0] = float(next(9)) / 8.0f;
+        element.colour[3] = float(1 + next(4)) / 4.0f;
+        if (next(5) == 0)
+        {
+            element.rectClipping = 1;
+            const float clip[4] = {0, 0, next(2) == 0 ? 300.0f : 300.0000002f, 200};
+            std::copy(clip, clip + 4, element.clipRect);
+        }
+        element.alphaOnlyTexture = next(11) == 0 ? 1 : 0;
+        element.flat = next(173) == 0 ? 0 : 1;
+        element.nestedCanvas = next(251) == 0 ? 1 : 0;
+        if (next(13) == 0)
+        {
+            element.subBatchCount = 2;
+            element.materials[1] = materials[next(3)];
+            element.subMeshes[1] = element.subMeshes[0];
+        }
+        const SubMesh& subMesh = element.subMeshes[0];
+        vertexTotal += subMesh.vertexCount * static_cast<uint32_t>(element.subBatchCount);
+        indexTotal += subMesh.indexCount * static_cast<uint32_t>(element.subBatchCount);
+    }
+    const ChainResult result = Build();
+    CreateJobQueue("CanvasBatch", "Worker", 3);
+    const ChainResult onWorkers = Build();
+    WaitForBatchBuild(BatchData());
+    DestroyJobQueue();
+    EXPECT_TRUE(onWorkers.vertices == result.vertices && onWorkers.indices == result.indices)
+        << "three workers fill the same bytes";
+    ASSERT_EQ(onWorkers.ranges.size(), result.ranges.size());
+
+    uint64_t batches = 1469598103934665603ull;
+    int32_t nested = 0;
+    for (const CanvasBatch& batch : result.batches)
+    {
+        const int32_t material =
+            batch.material == 0 ? -1 : int32_t(std::find(materials, materials + 3, batch.material) - materials);
+        const int32_t fields[4] = {batch.nestedCanvas, material, batch.firstSubBatch, batch.subBatchCount};
+        batches = Fnv1a(batches, fields, sizeof(fields));
+        nested += batch.nestedCanvas;
+    }
+    uint64_t ranges = 1469598103934665603ull;
+    for (const DrawBuffersRange& range : result.ranges)
+    {
+        const uint32_t fields[4] = {range.firstIndexByte, range.indexCount, range.baseVertex, range.vertexCount};
+        ranges = Fnv1a(ranges, fields, sizeof(fields));
+    }
+    const uint64_t vertices = Fnv1a(1469598103934665603ull, result.vertices.data(), result.vertices.size());
+    const uint64_t indices = Fnv1a(1469598103934665603ull, result.indices.data(), result.indices.size());
+    EXPECT_EQ(result.batches.size(), 228u);
+    EXPECT_EQ(nested, 12);
+    EXPECT_EQ(result.ranges.size(), 1053u);
+    EXPECT_EQ(result.vertices.size(), 183432u);
+    EXPECT_EQ(result.indices.size(), 26514u);
+    EXPECT_EQ(batches, 0xc58fac7966c38348ull) << "the batches' materials and sub-batch spans";
+    EXPECT_EQ(ranges, 0xb87e85d6ff12cc98ull) << "the sub-batches' draw ranges";
+    EXPECT_EQ(vertices, 0x3800b681846ed34bull) << "the vertex bytes";
+    EXPECT_EQ(indices, 0x4d872b7126ea394eull) << "the index bytes";
 }

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <numeric>
 #include <vector>
 
 using CanvasBatchTests::CanvasBatchTest;
@@ -40,7 +41,10 @@ Generated Generate(CanvasBatchData& data, const std::vector<RenderInstruction>& 
     data.subBatchesUsed = 0;
     Generated out;
     out.items.resize(sorted.size());
-    GenerateBatches(data, sorted.data(), out.items.data(), static_cast<uint32_t>(sorted.size()), linear, "Canvas");
+    std::vector<uint32_t> order(sorted.size());
+    std::iota(order.begin(), order.end(), 0u);
+    GenerateBatches(data, sorted.data(), order.data(), out.items.data(), static_cast<uint32_t>(sorted.size()), linear,
+                    "Canvas");
     out.batches.assign(data.batches.begin(), data.batches.end());
     out.subBatches.assign(data.subBatches.begin(), data.subBatches.begin() + data.subBatchesUsed);
     return out;

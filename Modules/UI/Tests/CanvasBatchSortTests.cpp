@@ -73,14 +73,14 @@ TEST(CanvasBatchSort, DepthsAndOrderTable)
     {
         SCOPED_TRACE(c.name);
         const uint32_t count = static_cast<uint32_t>(c.instructions.size());
-        std::vector<RenderInstruction> sorted(count);
+        std::vector<uint32_t> order(count);
         std::vector<BatchSortKey> keys(count);
-        SortForBatching(c.instructions.data(), count, sorted.data(), 120, keys.data());
+        SortForBatching(c.instructions.data(), count, order.data(), 120, keys.data());
         std::vector<int32_t> depths, positions;
         for (const BatchSortKey& key : keys)
             depths.push_back(key.depth);
-        for (const RenderInstruction& r : sorted)
-            positions.push_back(r.position);
+        for (uint32_t position : order)
+            positions.push_back(c.instructions[position].position);
         EXPECT_EQ(depths, c.depths);
         EXPECT_EQ(positions, c.sortedPositions);
     }
@@ -91,9 +91,9 @@ TEST(CanvasBatchSort, AnOverlapFoundInAnotherCellStillRaisesTheDepth)
     // Cell size 10: the second element covers cells (0..1, 0..1), overlapping the first only in (1, 1).
     const std::vector<RenderInstruction> instructions = {Instruction(0, 1, kA, 15, 15, 19, 19),
                                                          Instruction(1, 1, kB, 5, 5, 17, 17)};
-    std::vector<RenderInstruction> sorted(2);
+    std::vector<uint32_t> order(2);
     std::vector<BatchSortKey> keys(2);
-    SortForBatching(instructions.data(), 2, sorted.data(), 10, keys.data());
+    SortForBatching(instructions.data(), 2, order.data(), 10, keys.data());
     EXPECT_EQ(keys[0].depth, 0);
     EXPECT_EQ(keys[1].depth, 1);
 }
@@ -160,9 +160,9 @@ namespace
 std::vector<int32_t> SortedDepths(const std::vector<RenderInstruction>& instructions, int32_t cellSize)
 {
     const uint32_t count = static_cast<uint32_t>(instructions.size());
-    std::vector<RenderInstruction> sorted(count);
+    std::vector<uint32_t> order(count);
     std::vector<BatchSortKey> keys(count);
-    SortForBatching(instructions.data(), count, sorted.data(), cellSize, keys.data());
+    SortForBatching(instructions.data(), count, order.data(), cellSize, keys.data());
     std::vector<int32_t> depths;
     for (const BatchSortKey& key : keys)
         depths.push_back(key.depth);

@@ -1,5 +1,5 @@
-// The batch build on job workers: one canvas of 3,000 elements (three blocks) gives the same buffers
-// and batch lists on 1 and 7 workers, and 200 frames of renderer changes, each made only after the
+// The batch build on job workers: one canvas of 3,000 elements (twelve blocks on seven workers) gives
+// the same buffers and batch lists on 1 and 7 workers, and 200 frames of renderer changes, each made only after the
 // canvas's batch fence, run without a race (also run under ThreadSanitizer). An overlay pass that meets
 // a canvas's geometry job still running waits for it before it draws.
 #include "Modules/UI/CanvasRender.h"
@@ -113,7 +113,7 @@ TEST_F(CanvasBatchThreadTest, TwoHundredFramesOfChangesEachAfterTheFence)
     MakeCanvas();
     CreateJobQueue("CanvasBatch", "Worker", 7);
     BlockRange ranges[kMaxBlockRanges];
-    EXPECT_EQ(SplitIntoBlockRangesForWorkers(ranges, kElements, kCanvasBuildMinElementsPerBlock), 3u);
+    EXPECT_EQ(SplitIntoBlockRangesForWorkers(ranges, kElements, kCanvasBuildMinElementsPerBlock), 12u);
     for (int frame = 0; frame < 200; ++frame)
     {
         CanvasBatchData& data = BatchData();

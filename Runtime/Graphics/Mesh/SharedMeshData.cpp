@@ -98,10 +98,10 @@ SharedMeshData* SharedMeshData::CloneKeptByClear() const
     return copy;
 }
 
-void SharedMeshData::Release()
+void SharedMeshData::Release(int32_t count)
 {
     // Acquire for the last owner (as SharedObject::Release).
-    if (m_RefCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
+    if (m_RefCount.fetch_sub(count, std::memory_order_acq_rel) == count)
     {
         const MemLabelId label = m_Label;
         QUARN_DELETE(this, label);

@@ -180,7 +180,9 @@ public:
     // count references in one step (count > 0).
     void Acquire(int32_t count) { m_RefCount.fetch_add(count, std::memory_order_relaxed); }
     // The thread that drops the count to zero frees the block.
-    void Release();
+    void Release() { Release(1); }
+    // count references in one step (count > 0).
+    void Release(int32_t count);
     int32_t GetRefCount() const { return m_RefCount.load(std::memory_order_acquire); }
     MemLabelId GetLabel() const { return m_Label; }
 
