@@ -1,4 +1,5 @@
-// The per-frame channel update of 256 playing 3D sources around one listener (each source's cache:
+// The per-frame channel update of 256 playing 3D sources around one listener (the manager's loop over
+// the sources' spatial arrays, then each source's cache:
 // listener-relative position and velocity, logarithmic rolloff, spatial blend, spread and reverb send,
 // doppler; then its channel's writes into the audio kit stand-in) against a plain loop computing the
 // same values from the same positions and writing them into arrays. Goal: within 2x of the loop (the
@@ -118,11 +119,11 @@ Scene& GetScene()
     return *scene;
 }
 
-// The engine's update of every source's channel (the sources' dynamic velocity mode).
+// The engine's update of every source's channel (the sources' dynamic velocity mode): the manager's
+// loop over its spatial arrays, then each source's update taking its row's measurement.
 void Subject()
 {
-    for (AudioSource* source : GetScene().sources)
-        source->Update();
+    GetScene().manager->UpdateSources();
 }
 
 // The kit applies the commands the updates queued, so they do not pile up between rounds.

@@ -22,6 +22,8 @@
 
 class AudioClip;
 class AudioCustomFilter;
+class AudioListener;
+class Transform;
 class AudioManager;
 class SafeBinaryRead;
 
@@ -234,7 +236,7 @@ public:
     float GetMaxDistance() const { return m_MaxDistance; }
     void SetMaxDistance(float distance);
     int32_t GetRolloffMode() const { return m_RolloffMode; }
-    void SetRolloffMode(int32_t mode) { m_RolloffMode = mode; }
+    void SetRolloffMode(int32_t mode);
     bool GetSpatialize() const { return m_Spatialize; }
     void SetSpatialize(bool spatialize);
     bool GetSpatializePostEffects() const { return m_SpatializePostEffects; }
@@ -260,6 +262,8 @@ public:
     const List<OneShot>& GetOneShots() const { return m_OneShots; }
     const dynamic_array<SoundChannel>& GetAdoptedChannels() const { return m_AdoptedChannels; }
     const ParameterCache& GetParameterCache() const { return m_Cache; }
+    // The source's row in the manager's spatial arrays; AudioSourceSpatialTable::kNoRow without one.
+    uint32_t GetSpatialRow() const { return m_SpatialRow; }
     bool GetEffectChainDirty() const { return m_EffectChainDirty; }
     void MarkEffectChainDirty() { m_EffectChainDirty = true; }
     uint32_t GetStartSample() const { return m_StartSample; }
@@ -291,6 +295,17 @@ private:
     // One channel update: the live channels collected, the cache refreshed and written into each.
     void UpdateChannelParameters();
     void UpdateParameterCache();
+    // --- the source's row in the manager's spatial arrays ---
+    AudioSourceSpatialTable::Settings GetSpatialSettings() const;
+    // The manager's table when it holds this source's row.
+    AudioSourceSpatialTable* GetOwnSpatialRowTable() const;
+    void PushSpatialSettings();
+    void RemoveSpatialRow();
+    // The row's measurement of the pass, when what the loop read is what this source holds now.
+    bool TakeSpatialMeasurement(AudioSourceSpatialTable& table, const AudioListener* listener,
+                                AudioSourceSpatialTable::Measured& measured);
+    // After a measurement: the row made, or brought to what the cache holds.
+    void StoreSpatialRow(AudioManager* manager, Transform* transform, bool measuredInArrays);
     // Writes the cache into the channel; true when the channel is virtual.
     bool ApplyCachedParameters(SoundChannelInstance& channel);
     // The volume after the spatializer's share of the attenuation; sets the dry group's audibility.
@@ -369,6 +384,7 @@ private:
     bool m_PauseStarted = false;
     uint32_t m_StartSample = 0;
     ParameterCache m_Cache;
+    uint32_t m_SpatialRow = AudioSourceSpatialTable::kNoRow;
     bool m_LoadedFromOlderVersion = false;
     // The spatializer unit and its record come with a spatializer plug-in's effect; the ambisonic
     // record with the first ambisonic play.

@@ -10,10 +10,12 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/IPhysics.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/BaseClasses/Transform/TransformChangeDispatch.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Logging/LogAssert.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -36,6 +38,16 @@ constexpr float kMinRolloffDistance = 0.000001f;
 
 // The reverb send of a zone mix in millibels: above 1 a boost of up to 1000, below it the level in
 // decibels times 100, silence at 0 or below.
+bool SameBits(float a, float b)
+{
+    return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
+}
+
+bool SameBits(const Vector3f& a, const Vector3f& b)
+{
+    return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z);
+}
+
 int32_t ReverbRoomLevel(float mix)
 {
     if (mix <= 0)
@@ -152,40 +164,110 @@ void AudioSource::UpdateChannelParameters()
     UpdateAmbisonicData();
 }
 
+AudioSourceSpatialTable::Settings AudioSource::GetSpatialSettings() const
+{
+    AudioSourceSpatialTable::Settings settings;
+    settings.minDistance = m_MinDistance;
+    settings.maxDistance = m_MaxDistance;
+    settings.rolloffMode = m_RolloffMode;
+    settings.previousDopplerLevel = m_Cache.dopplerLevel;
+    return settings;
+}
+
+AudioSourceSpatialTable* AudioSource::GetOwnSpatialRowTable() const
+{
+    AudioManager* manager = ::GetAudioManager();
+    if (manager == nullptr || m_SpatialRow == AudioSourceSpatialTable::kNoRow)
+        return nullptr;
+    AudioSourceSpatialTable& table = manager->GetSourceSpatialTable();
+    return table.Owns(m_SpatialRow, this) ? &table : nullptr;
+}
+
+void AudioSource::PushSpatialSettings()
+{
+    if (AudioSourceSpatialTable* table = GetOwnSpatialRowTable())
+        table->SetSettings(m_SpatialRow, GetSpatialSettings());
+}
+
+void AudioSource::RemoveSpatialRow()
+{
+    if (AudioSourceSpatialTable* table = GetOwnSpatialRowTable())
+        table->RemoveRow(m_SpatialRow);
+    m_SpatialRow = AudioSourceSpatialTable::kNoRow;
+}
+
+bool AudioSource::TakeSpatialMeasurement(AudioSourceSpatialTable& table, const AudioListener* listener,
+                                         AudioSourceSpatialTable::Measured& measured)
+{
+    using AudioSourceSpatialCpp::SameBits;
+    // What the loop read must be what this source measures with now; anything else is measured here.
+    const AudioSourceSpatialTable::Frame& frame = table.GetFrame();
+    const AudioSourceSpatialTable::Settings row = table.GetSettings(m_SpatialRow);
+    const AudioSourceSpatialTable::Settings own = GetSpatialSettings();
+    const AudioManager* manager = ::GetAudioManager();
+    const TimeManager* time = GetTimeManagerIfExists();
+    const bool sameFrame =
+        frame.hasListener == (listener != nullptr) &&
+        (listener == nullptr || (SameBits(frame.listenerPosition, listener->GetStoredPosition()) &&
+                                 SameBits(frame.listenerVelocity, listener->GetStoredVelocity()))) &&
+        SameBits(frame.invDeltaTime, time != nullptr ? time->GetInvDeltaTime() : 0.0f) &&
+        SameBits(frame.dopplerFactor, manager->GetDopplerFactor()) &&
+        SameBits(frame.rolloffScale, manager->GetRolloffScale());
+    const bool sameSettings = SameBits(row.minDistance, own.minDistance) && SameBits(row.maxDistance, own.maxDistance) &&
+                              row.rolloffMode == own.rolloffMode &&
+                              SameBits(row.previousDopplerLevel, own.previousDopplerLevel) &&
+                              SameBits(table.GetPlacement(m_SpatialRow).previousPosition, m_Cache.position);
+    return sameFrame && sameSettings && table.TakeMeasured(m_SpatialRow, measured);
+}
+
 void AudioSource::UpdateParameterCache()
 {
     using namespace AudioSourceSpatialCpp;
     AudioManager* manager = ::GetAudioManager();
     Transform* transform = GetGameObjectPtr() != nullptr ? GetGameObject().QueryTransform() : nullptr;
-    Vector3f position = m_Cache.position;
-    if (transform != nullptr)
-    {
-        m_Cache.sourceMatrix = transform->GetLocalToWorldMatrix();
-        // A root's position is its matrix's translation, bit for bit, without a second look-up; a child's
-        // matrix is a product of its levels' matrices, rounded otherwise than its walked position.
-        position = transform->GetParent() == nullptr ? m_Cache.sourceMatrix.GetPosition() : transform->GetPosition();
-    }
-    Vector3f bodyVelocity;
-    if (GetOwnBodyVelocity(bodyVelocity))
-        m_Cache.velocity = bodyVelocity;
-    else
-    {
-        const TimeManager* time = GetTimeManagerIfExists();
-        m_Cache.velocity = (position - m_Cache.position) * (time != nullptr ? time->GetInvDeltaTime() : 0.0f);
-    }
-    m_Cache.position = position;
     const AudioListener* listener = manager != nullptr ? GetActiveListener(*manager) : nullptr;
-    if (listener != nullptr)
+    AudioSourceSpatialTable* table = transform != nullptr ? GetOwnSpatialRowTable() : nullptr;
+    Vector3f bodyVelocity;
+    const bool hasBodyVelocity = GetOwnBodyVelocity(bodyVelocity);
+    AudioSourceSpatialTable::Measured measured;
+    const bool measuredInArrays =
+        table != nullptr && !hasBodyVelocity && TakeSpatialMeasurement(*table, listener, measured);
+    Vector3f position = m_Cache.position;
+    if (measuredInArrays)
     {
-        m_Cache.relativePosition = position - listener->GetStoredPosition();
-        m_Cache.relativeVelocity = m_Cache.velocity - listener->GetStoredVelocity();
-        m_Cache.distance = Magnitude(m_Cache.relativePosition);
+        const AudioSourceSpatialTable::Placement placement = table->GetPlacement(m_SpatialRow);
+        m_Cache.sourceMatrix = placement.matrix;
+        position = placement.position;
+        m_Cache.velocity = measured.velocity;
+        m_Cache.position = position;
+        m_Cache.relativePosition = measured.relativePosition;
+        m_Cache.relativeVelocity = measured.relativeVelocity;
+        m_Cache.distance = measured.distance;
     }
     else
     {
-        m_Cache.relativePosition = Vector3f(0, 0, 1);
-        m_Cache.relativeVelocity = Vector3f(0, 0, 0);
-        m_Cache.distance = 0.0f;
+        if (transform != nullptr)
+            AudioSourceSpatialTable::ReadPlace(*transform, position, m_Cache.sourceMatrix);
+        if (hasBodyVelocity)
+            m_Cache.velocity = bodyVelocity;
+        else
+        {
+            const TimeManager* time = GetTimeManagerIfExists();
+            m_Cache.velocity = (position - m_Cache.position) * (time != nullptr ? time->GetInvDeltaTime() : 0.0f);
+        }
+        m_Cache.position = position;
+        if (listener != nullptr)
+        {
+            m_Cache.relativePosition = position - listener->GetStoredPosition();
+            m_Cache.relativeVelocity = m_Cache.velocity - listener->GetStoredVelocity();
+            m_Cache.distance = Magnitude(m_Cache.relativePosition);
+        }
+        else
+        {
+            m_Cache.relativePosition = Vector3f(0, 0, 1);
+            m_Cache.relativeVelocity = Vector3f(0, 0, 0);
+            m_Cache.distance = 0.0f;
+        }
     }
 
     const float blend = EvaluateAtDistance(m_PanLevelCustomCurve, m_Cache.distance, m_MaxDistance);
@@ -206,12 +288,16 @@ void AudioSource::UpdateParameterCache()
         m_Cache.dopplerPitch = 1.0f;
     else
     {
-        const float factor = manager != nullptr ? manager->GetDopplerFactor() : 1.0f;
-        // The distance is this magnitude; without a listener the relative position is a unit vector.
-        const float r = listener != nullptr ? m_Cache.distance : 1.0f;
-        const float radialSpeed = r > 0 ? Dot(m_Cache.relativeVelocity, m_Cache.relativePosition) / r : 0.0f;
-        const float p = std::max((kSpeedOfSound - factor * m_Cache.dopplerLevel * radialSpeed) / kSpeedOfSound,
-                                 kMinDopplerPitch);
+        float p = measured.dopplerShift;
+        if (!measuredInArrays)
+        {
+            const float factor = manager != nullptr ? manager->GetDopplerFactor() : 1.0f;
+            // The distance is this magnitude; without a listener the relative position is a unit vector.
+            const float r = listener != nullptr ? m_Cache.distance : 1.0f;
+            const float radialSpeed = r > 0 ? Dot(m_Cache.relativeVelocity, m_Cache.relativePosition) / r : 0.0f;
+            p = std::max((kSpeedOfSound - factor * m_Cache.dopplerLevel * radialSpeed) / kSpeedOfSound,
+                         kMinDopplerPitch);
+        }
         m_Cache.dopplerPitch = (1.0f - m_Cache.panLevel) + m_Cache.panLevel * p;
     }
     m_Cache.dopplerLevel = m_DopplerLevel;
@@ -221,10 +307,44 @@ void AudioSource::UpdateParameterCache()
 
     // A spatializer's own attenuation callback needs its effect's state, which only an effect
     // plug-in gives; without one the engine's rolloff stands.
-    m_Cache.attenuation = EvaluateRolloff(m_Cache.distance);
+    m_Cache.attenuation = measuredInArrays && m_RolloffMode != static_cast<int32_t>(AudioRolloffMode::Custom)
+                              ? measured.attenuation
+                              : EvaluateRolloff(m_Cache.distance);
     CalculateAudibility();
     m_Cache.mute = m_Mute;
     m_Cache.priority = m_Priority;
+    StoreSpatialRow(manager, transform, measuredInArrays);
+}
+
+void AudioSource::StoreSpatialRow(AudioManager* manager, Transform* transform, bool measuredInArrays)
+{
+    if (manager == nullptr || transform == nullptr)
+        return;
+    AudioSourceSpatialTable& table = manager->GetSourceSpatialTable();
+    if (!table.Owns(m_SpatialRow, this))
+    {
+        // Rows follow their transforms only through the manager's change system.
+        const int32_t system = manager->GetSourceTransformSystem();
+        TransformChangeDispatch* dispatch = GetTransformChangeDispatch();
+        if (system < 0 || dispatch == nullptr || !transform->HasHierarchy())
+            return;
+        const TransformAccess access = transform->GetTransformAccess();
+        dispatch->SetSystemInterested(*access.hierarchy, access.index, system, true);
+        AudioSourceSpatialTable::Placement placement;
+        placement.position = m_Cache.position;
+        placement.previousPosition = m_Cache.position;
+        placement.matrix = m_Cache.sourceMatrix;
+        m_SpatialRow = table.AddRow(this, transform, GetSpatialSettings(), placement);
+        return;
+    }
+    if (!measuredInArrays)
+    {
+        // Measured here, after the loop's pass or outside it: the pass's result would be stale.
+        table.SetPlace(m_SpatialRow, m_Cache.position, m_Cache.sourceMatrix);
+        table.Forget(m_SpatialRow);
+    }
+    table.SetPreviousPosition(m_SpatialRow, m_Cache.position);
+    table.SetSettings(m_SpatialRow, GetSpatialSettings());
 }
 
 float AudioSource::EvaluateRolloff(float distance) const

@@ -1,0 +1,226 @@
+#include "Modules/Audio/Public/AudioSourceSpatialTable.h"
+
+#include "Runtime/BaseClasses/Transform/Transform.h"
+
+#include <cmath>
+#include <functional>
+
+namespace AudioSourceSpatialTableCpp
+{
+bool Before(const void* a, const void* b)
+{
+    return std::less<const void*>()(a, b);
+}
+} // namespace AudioSourceSpatialTableCpp
+
+void AudioSourceSpatialTable::ReadPlace(Transform& transform, Vector3f& position, Matrix4x4f& matrix)
+{
+    matrix = transform.GetLocalToWorldMatrix();
+    position = transform.GetParent() == nullptr ? matrix.GetPosition() : transform.GetPosition();
+}
+
+void AudioSourceSpatialTable::Resize(size_t rows)
+{
+    m_Owners.resize_initialized(rows, nullptr);
+    m_Taken.resize_initialized(rows, uint8_t{1});
+    m_RolloffMode.resize_initialized(rows, kLogarithmicRolloff);
+    m_Matrix.resize_initialized(rows, Matrix4x4f::Identity);
+    for (auto* column : {&m_MinDistance, &m_MaxDistance, &m_PreviousDopplerLevel, &m_X, &m_Y, &m_Z, &m_PreviousX,
+                         &m_PreviousY, &m_PreviousZ, &m_VelocityX, &m_VelocityY, &m_VelocityZ, &m_RelativeX,
+                         &m_RelativeY, &m_RelativeZ, &m_RelativeVelocityX, &m_RelativeVelocityY, &m_RelativeVelocityZ,
+                         &m_Distance, &m_Attenuation, &m_DopplerShift})
+        column->resize_initialized(rows, 0.0f);
+}
+
+uint32_t AudioSourceSpatialTable::AddRow(const void* owner, const Transform* transform, const Settings& settings,
+                                         const Placement& placement)
+{
+    using AudioSourceSpatialTableCpp::Before;
+    uint32_t row;
+    if (!m_FreeRows.empty())
+    {
+        row = m_FreeRows.back();
+        m_FreeRows.pop_back();
+    }
+    else
+    {
+        row = static_cast<uint32_t>(m_Owners.size());
+        Resize(m_Owners.size() + 1);
+    }
+    m_Owners[row] = owner;
+    m_Taken[row] = 1;
+    const TransformRow entry{transform, row};
+    const auto at = std::upper_bound(m_RowsByTransform.begin(), m_RowsByTransform.end(), entry,
+                                     [](const TransformRow& a, const TransformRow& b) { return Before(a.transform, b.transform); });
+    m_RowsByTransform.insert(at, entry);
+    SetSettings(row, settings);
+    SetPlace(row, placement.position, placement.matrix);
+    SetPreviousPosition(row, placement.previousPosition);
+    return row;
+}
+
+void AudioSourceSpatialTable::RemoveRow(uint32_t row)
+{
+    if (row >= m_Owners.size() || m_Owners[row] == nullptr)
+        return;
+    m_Owners[row] = nullptr;
+    m_Taken[row] = 1;
+    for (size_t i = 0; i < m_RowsByTransform.size(); ++i)
+        if (m_RowsByTransform[i].row == row)
+        {
+            m_RowsByTransform.erase(m_RowsByTransform.begin() + static_cast<ptrdiff_t>(i));
+            break;
+        }
+    // A free row stays in the loop's range, its results unread, until a new source takes it.
+    m_FreeRows.push_back(row);
+}
+
+void AudioSourceSpatialTable::SetSettings(uint32_t row, const Settings& settings)
+{
+    m_MinDistance[row] = settings.minDistance;
+    m_MaxDistance[row] = settings.maxDistance;
+    m_RolloffMode[row] = settings.rolloffMode;
+    m_PreviousDopplerLevel[row] = settings.previousDopplerLevel;
+}
+
+AudioSourceSpatialTable::Settings AudioSourceSpatialTable::GetSettings(uint32_t row) const
+{
+    Settings settings;
+    settings.minDistance = m_MinDistance[row];
+    settings.maxDistance = m_MaxDistance[row];
+    settings.rolloffMode = m_RolloffMode[row];
+    settings.previousDopplerLevel = m_PreviousDopplerLevel[row];
+    return settings;
+}
+
+void AudioSourceSpatialTable::SetPlace(uint32_t row, const Vector3f& position, const Matrix4x4f& matrix)
+{
+    m_X[row] = position.x;
+    m_Y[row] = position.y;
+    m_Z[row] = position.z;
+    m_Matrix[row] = matrix;
+}
+
+void AudioSourceSpatialTable::TransformMoved(Transform& transform)
+{
+    using AudioSourceSpatialTableCpp::Before;
+    const TransformRow key{&transform, 0};
+    auto at = std::lower_bound(m_RowsByTransform.begin(), m_RowsByTransform.end(), key,
+                               [](const TransformRow& a, const TransformRow& b) { return Before(a.transform, b.transform); });
+    if (at == m_RowsByTransform.end() || at->transform != &transform)
+        return;
+    Vector3f position;
+    Matrix4x4f matrix;
+    ReadPlace(transform, position, matrix);
+    for (; at != m_RowsByTransform.end() && at->transform == &transform; ++at)
+        SetPlace(at->row, position, matrix);
+}
+
+void AudioSourceSpatialTable::SetPreviousPosition(uint32_t row, const Vector3f& position)
+{
+    m_PreviousX[row] = position.x;
+    m_PreviousY[row] = position.y;
+    m_PreviousZ[row] = position.z;
+}
+
+AudioSourceSpatialTable::Placement AudioSourceSpatialTable::GetPlacement(uint32_t row) const
+{
+    Placement placement;
+    placement.position = Vector3f(m_X[row], m_Y[row], m_Z[row]);
+    placement.previousPosition = Vector3f(m_PreviousX[row], m_PreviousY[row], m_PreviousZ[row]);
+    placement.matrix = m_Matrix[row];
+    return placement;
+}
+
+void AudioSourceSpatialTable::Measure(const Frame& frame)
+{
+    m_Frame = frame;
+    m_PassOpen = true;
+    const size_t rows = m_Owners.size();
+    const float invDeltaTime = frame.invDeltaTime;
+    const float factor = frame.dopplerFactor;
+    const float scale = frame.rolloffScale;
+    const Vector3f listener = frame.listenerPosition;
+    const Vector3f listenerVelocity = frame.listenerVelocity;
+    const bool hasListener = frame.hasListener;
+    // Each value is the per-source measurement's expression, term for term, so the bits are the same.
+    const float* __restrict x = m_X.data();
+    const float* __restrict y = m_Y.data();
+    const float* __restrict z = m_Z.data();
+    const float* __restrict px = m_PreviousX.data();
+    const float* __restrict py = m_PreviousY.data();
+    const float* __restrict pz = m_PreviousZ.data();
+    const float* __restrict minDistance = m_MinDistance.data();
+    const float* __restrict maxDistance = m_MaxDistance.data();
+    const float* __restrict dopplerLevel = m_PreviousDopplerLevel.data();
+    const int32_t* __restrict mode = m_RolloffMode.data();
+    float* __restrict vx = m_VelocityX.data();
+    float* __restrict vy = m_VelocityY.data();
+    float* __restrict vz = m_VelocityZ.data();
+    float* __restrict rx = m_RelativeX.data();
+    float* __restrict ry = m_RelativeY.data();
+    float* __restrict rz = m_RelativeZ.data();
+    float* __restrict rvx = m_RelativeVelocityX.data();
+    float* __restrict rvy = m_RelativeVelocityY.data();
+    float* __restrict rvz = m_RelativeVelocityZ.data();
+    float* __restrict distanceOut = m_Distance.data();
+    float* __restrict attenuationOut = m_Attenuation.data();
+    float* __restrict shiftOut = m_DopplerShift.data();
+    for (size_t i = 0; i < rows; ++i)
+    {
+        const float velocityX = (x[i] - px[i]) * invDeltaTime;
+        const float velocityY = (y[i] - py[i]) * invDeltaTime;
+        const float velocityZ = (z[i] - pz[i]) * invDeltaTime;
+        vx[i] = velocityX;
+        vy[i] = velocityY;
+        vz[i] = velocityZ;
+        const float relativeX = hasListener ? x[i] - listener.x : 0.0f;
+        const float relativeY = hasListener ? y[i] - listener.y : 0.0f;
+        const float relativeZ = hasListener ? z[i] - listener.z : 1.0f;
+        const float relativeVelocityX = hasListener ? velocityX - listenerVelocity.x : 0.0f;
+        const float relativeVelocityY = hasListener ? velocityY - listenerVelocity.y : 0.0f;
+        const float relativeVelocityZ = hasListener ? velocityZ - listenerVelocity.z : 0.0f;
+        rx[i] = relativeX;
+        ry[i] = relativeY;
+        rz[i] = relativeZ;
+        rvx[i] = relativeVelocityX;
+        rvy[i] = relativeVelocityY;
+        rvz[i] = relativeVelocityZ;
+        const float distance =
+            hasListener ? std::sqrt(relativeX * relativeX + relativeY * relativeY + relativeZ * relativeZ) : 0.0f;
+        distanceOut[i] = distance;
+
+        const float near = minDistance[i];
+        const float far = maxDistance[i];
+        const float scaled = scale != 1.0f && distance > near ? near + scale * (distance - near) : distance;
+        const float logarithmic = near / std::max(scaled, kMinRolloffDistance);
+        const float linear = far - near > 0 ? (far - distance) / (far - near) : 1.0f;
+        const float rolloff = mode[i] == kLogarithmicRolloff ? logarithmic : mode[i] == kLinearRolloff ? linear : 1.0f;
+        attenuationOut[i] = std::clamp(rolloff, 0.0f, 1.0f);
+
+        // The distance is this magnitude; without a listener the relative position is a unit vector.
+        const float r = hasListener ? distance : 1.0f;
+        const float radialSpeed =
+            r > 0 ? (relativeVelocityX * relativeX + relativeVelocityY * relativeY + relativeVelocityZ * relativeZ) / r
+                  : 0.0f;
+        shiftOut[i] = std::max((kSpeedOfSound - factor * dopplerLevel[i] * radialSpeed) / kSpeedOfSound, kMinDopplerPitch);
+    }
+    for (size_t i = 0; i < rows; ++i)
+        m_Taken[i] = 0;
+    m_TakenCount = 0;
+}
+
+bool AudioSourceSpatialTable::TakeMeasured(uint32_t row, Measured& measured)
+{
+    if (!m_PassOpen || row >= m_Owners.size() || m_Taken[row] != 0)
+        return false;
+    m_Taken[row] = 1;
+    ++m_TakenCount;
+    measured.velocity = Vector3f(m_VelocityX[row], m_VelocityY[row], m_VelocityZ[row]);
+    measured.relativePosition = Vector3f(m_RelativeX[row], m_RelativeY[row], m_RelativeZ[row]);
+    measured.relativeVelocity = Vector3f(m_RelativeVelocityX[row], m_RelativeVelocityY[row], m_RelativeVelocityZ[row]);
+    measured.distance = m_Distance[row];
+    measured.attenuation = m_Attenuation[row];
+    measured.dopplerShift = m_DopplerShift[row];
+    return true;
+}
