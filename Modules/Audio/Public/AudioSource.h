@@ -304,7 +304,8 @@ private:
     // The row's measurement of the pass, when what the loop read is what this source holds now.
     bool TakeSpatialMeasurement(AudioSourceSpatialTable& table, const AudioListener* listener,
                                 AudioSourceSpatialTable::Measured& measured);
-    // After a measurement: the row made, or brought to what the cache holds.
+    // After a measurement: the row made (from the transform, null when it was not read), or brought to
+    // what the cache holds.
     void StoreSpatialRow(AudioManager* manager, Transform* transform, bool measuredInArrays);
     // Writes the cache into the channel; true when the channel is virtual.
     bool ApplyCachedParameters(SoundChannelInstance& channel);

@@ -36,8 +36,6 @@ constexpr float kSpeedOfSound = 340.0f;      // metres a second
 constexpr float kMinDopplerPitch = 0.000001f;
 constexpr float kMinRolloffDistance = 0.000001f;
 
-// The reverb send of a zone mix in millibels: above 1 a boost of up to 1000, below it the level in
-// decibels times 100, silence at 0 or below.
 bool SameBits(float a, float b)
 {
     return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
@@ -48,6 +46,8 @@ bool SameBits(const Vector3f& a, const Vector3f& b)
     return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z);
 }
 
+// The reverb send of a zone mix in millibels: above 1 a boost of up to 1000, below it the level in
+// decibels times 100, silence at 0 or below.
 int32_t ReverbRoomLevel(float mix)
 {
     if (mix <= 0)
@@ -224,9 +224,10 @@ void AudioSource::UpdateParameterCache()
 {
     using namespace AudioSourceSpatialCpp;
     AudioManager* manager = ::GetAudioManager();
-    Transform* transform = GetGameObjectPtr() != nullptr ? GetGameObject().QueryTransform() : nullptr;
     const AudioListener* listener = manager != nullptr ? GetActiveListener(*manager) : nullptr;
-    AudioSourceSpatialTable* table = transform != nullptr ? GetOwnSpatialRowTable() : nullptr;
+    AudioSourceSpatialTable* table = GetOwnSpatialRowTable();
+    // Read only when the source measures alone: a row's place is written when its transform moves.
+    Transform* transform = nullptr;
     Vector3f bodyVelocity;
     const bool hasBodyVelocity = GetOwnBodyVelocity(bodyVelocity);
     AudioSourceSpatialTable::Measured measured;
@@ -246,6 +247,7 @@ void AudioSource::UpdateParameterCache()
     }
     else
     {
+        transform = GetGameObjectPtr() != nullptr ? GetGameObject().QueryTransform() : nullptr;
         if (transform != nullptr)
             AudioSourceSpatialTable::ReadPlace(*transform, position, m_Cache.sourceMatrix);
         if (hasBodyVelocity)
@@ -318,11 +320,13 @@ void AudioSource::UpdateParameterCache()
 
 void AudioSource::StoreSpatialRow(AudioManager* manager, Transform* transform, bool measuredInArrays)
 {
-    if (manager == nullptr || transform == nullptr)
+    if (manager == nullptr)
         return;
     AudioSourceSpatialTable& table = manager->GetSourceSpatialTable();
     if (!table.Owns(m_SpatialRow, this))
     {
+        if (transform == nullptr)
+            return;
         // Rows follow their transforms only through the manager's change system.
         const int32_t system = manager->GetSourceTransformSystem();
         TransformChangeDispatch* dispatch = GetTransformChangeDispatch();
