@@ -652,6 +652,15 @@ int32_t AudioManager::GetSourceTransformSystem()
     return m_SourceTransformSystem;
 }
 
+int32_t AudioManager::GetOutputChannelCount() const
+{
+    int32_t mode = 0;
+    if (m_FMODSystem == nullptr || m_FMODSystem->getSpeakerMode(&mode) != AudioKit::kResultOk)
+        return 2;
+    constexpr int32_t kChannelsBySpeakerMode[] = {1, 2, 4, 5, 6, 8};
+    return mode >= 1 && mode <= 6 ? kChannelsBySpeakerMode[mode - 1] : 2;
+}
+
 void AudioManager::UpdateSources()
 {
     TransformChangeDispatch* dispatch = GetTransformChangeDispatch();
@@ -674,6 +683,7 @@ void AudioManager::UpdateSources()
         frame.invDeltaTime = time != nullptr ? time->GetInvDeltaTime() : 0.0f;
         frame.dopplerFactor = m_DopplerFactor;
         frame.rolloffScale = m_RolloffScale;
+        frame.outputChannels = GetOutputChannelCount();
         m_SourceSpatialTable.Measure(frame);
     }
     AudioManagerCpp::VisitMembers(*this, AudioMemberKind::Source, &AudioMember::OnAudioUpdate);

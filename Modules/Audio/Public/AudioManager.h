@@ -171,6 +171,8 @@ public:
     void SetSourceMeasurement(AudioSourceMeasurement measurement) { m_SourceMeasurement = measurement; }
     AudioSourceSpatialTable& GetSourceSpatialTable() { return m_SourceSpatialTable; }
     const AudioSourceSpatialTable& GetSourceSpatialTable() const { return m_SourceSpatialTable; }
+    // The kit's active speaker mode as a channel count; stereo without a kit system.
+    int32_t GetOutputChannelCount() const;
     // The transform change system that follows the sources' transforms; -1 without a dispatch.
     int32_t GetSourceTransformSystem();
 

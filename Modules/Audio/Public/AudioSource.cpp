@@ -347,7 +347,7 @@ void AudioSource::AwakeFromLoad(AwakeFromLoadMode mode)
         if (transform != nullptr && (static_cast<int32_t>(mode) & kSeedPositionBits) != 0)
         {
             m_Cache.position = transform->GetPosition();
-            if (AudioSourceSpatialTable* table = GetOwnSpatialRowTable())
+            if (AudioSourceSpatialTable* table = GetOwnSpatialRowTable(GetAudioManager()))
                 table->SetPreviousPosition(m_SpatialRow, m_Cache.position);
         }
         ApplySettings();
@@ -542,6 +542,7 @@ void AudioSource::SetReverbZoneMix(float mix)
 void AudioSource::SetDopplerLevel(float level)
 {
     m_DopplerLevel = std::clamp(level, 0.0f, kMaxDopplerLevel);
+    PushSpatialSettings();
 }
 
 void AudioSource::SetMinDistance(float distance)

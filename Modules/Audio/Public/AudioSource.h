@@ -298,15 +298,12 @@ private:
     // --- the source's row in the manager's spatial arrays ---
     AudioSourceSpatialTable::Settings GetSpatialSettings() const;
     // The manager's table when it holds this source's row.
-    AudioSourceSpatialTable* GetOwnSpatialRowTable() const;
+    AudioSourceSpatialTable* GetOwnSpatialRowTable(AudioManager* manager) const;
     void PushSpatialSettings();
     void RemoveSpatialRow();
-    // The row's measurement of the pass, when what the loop read is what this source holds now.
-    bool TakeSpatialMeasurement(AudioSourceSpatialTable& table, const AudioListener* listener,
-                                AudioSourceSpatialTable::Measured& measured);
-    // After a measurement: the row made (from the transform, null when it was not read), or brought to
-    // what the cache holds.
-    void StoreSpatialRow(AudioManager* manager, Transform* transform, bool measuredInArrays);
+    // After a measurement made here: the row made (from the transform, null when it was not read), or
+    // brought to what the cache holds.
+    void StoreSpatialRow(AudioManager* manager, Transform* transform);
     // Writes the cache into the channel; true when the channel is virtual.
     bool ApplyCachedParameters(SoundChannelInstance& channel);
     // The volume after the spatializer's share of the attenuation; sets the dry group's audibility.

@@ -15,7 +15,6 @@
 #include "Runtime/Logging/LogAssert.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -36,16 +35,6 @@ constexpr float kSpeedOfSound = 340.0f;      // metres a second
 constexpr float kMinDopplerPitch = 0.000001f;
 constexpr float kMinRolloffDistance = 0.000001f;
 
-bool SameBits(float a, float b)
-{
-    return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
-}
-
-bool SameBits(const Vector3f& a, const Vector3f& b)
-{
-    return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z);
-}
-
 // The reverb send of a zone mix in millibels: above 1 a boost of up to 1000, below it the level in
 // decibels times 100, silence at 0 or below.
 int32_t ReverbRoomLevel(float mix)
@@ -64,12 +53,7 @@ int32_t ReverbRoomLevel(float mix)
 // The kit's active speaker mode as a channel count; stereo without a kit system.
 int32_t OutputChannelCount(AudioManager* manager)
 {
-    AudioKit::System* system = manager != nullptr ? manager->GetFMODSystem() : nullptr;
-    int32_t mode = 0;
-    if (system == nullptr || system->getSpeakerMode(&mode) != AudioKit::kResultOk)
-        return 2;
-    constexpr int32_t kChannelsBySpeakerMode[] = {1, 2, 4, 5, 6, 8};
-    return mode >= 1 && mode <= 6 ? kChannelsBySpeakerMode[mode - 1] : 2;
+    return manager != nullptr ? manager->GetOutputChannelCount() : 2;
 }
 } // namespace AudioSourceSpatialCpp
 
@@ -170,13 +154,13 @@ AudioSourceSpatialTable::Settings AudioSource::GetSpatialSettings() const
     settings.minDistance = m_MinDistance;
     settings.maxDistance = m_MaxDistance;
     settings.rolloffMode = m_RolloffMode;
+    settings.dopplerLevel = m_DopplerLevel;
     settings.previousDopplerLevel = m_Cache.dopplerLevel;
     return settings;
 }
 
-AudioSourceSpatialTable* AudioSource::GetOwnSpatialRowTable() const
+AudioSourceSpatialTable* AudioSource::GetOwnSpatialRowTable(AudioManager* manager) const
 {
-    AudioManager* manager = ::GetAudioManager();
     if (manager == nullptr || m_SpatialRow == AudioSourceSpatialTable::kNoRow)
         return nullptr;
     AudioSourceSpatialTable& table = manager->GetSourceSpatialTable();
@@ -185,39 +169,15 @@ AudioSourceSpatialTable* AudioSource::GetOwnSpatialRowTable() const
 
 void AudioSource::PushSpatialSettings()
 {
-    if (AudioSourceSpatialTable* table = GetOwnSpatialRowTable())
+    if (AudioSourceSpatialTable* table = GetOwnSpatialRowTable(::GetAudioManager()))
         table->SetSettings(m_SpatialRow, GetSpatialSettings());
 }
 
 void AudioSource::RemoveSpatialRow()
 {
-    if (AudioSourceSpatialTable* table = GetOwnSpatialRowTable())
+    if (AudioSourceSpatialTable* table = GetOwnSpatialRowTable(::GetAudioManager()))
         table->RemoveRow(m_SpatialRow);
     m_SpatialRow = AudioSourceSpatialTable::kNoRow;
-}
-
-bool AudioSource::TakeSpatialMeasurement(AudioSourceSpatialTable& table, const AudioListener* listener,
-                                         AudioSourceSpatialTable::Measured& measured)
-{
-    using AudioSourceSpatialCpp::SameBits;
-    // What the loop read must be what this source measures with now; anything else is measured here.
-    const AudioSourceSpatialTable::Frame& frame = table.GetFrame();
-    const AudioSourceSpatialTable::Settings row = table.GetSettings(m_SpatialRow);
-    const AudioSourceSpatialTable::Settings own = GetSpatialSettings();
-    const AudioManager* manager = ::GetAudioManager();
-    const TimeManager* time = GetTimeManagerIfExists();
-    const bool sameFrame =
-        frame.hasListener == (listener != nullptr) &&
-        (listener == nullptr || (SameBits(frame.listenerPosition, listener->GetStoredPosition()) &&
-                                 SameBits(frame.listenerVelocity, listener->GetStoredVelocity()))) &&
-        SameBits(frame.invDeltaTime, time != nullptr ? time->GetInvDeltaTime() : 0.0f) &&
-        SameBits(frame.dopplerFactor, manager->GetDopplerFactor()) &&
-        SameBits(frame.rolloffScale, manager->GetRolloffScale());
-    const bool sameSettings = SameBits(row.minDistance, own.minDistance) && SameBits(row.maxDistance, own.maxDistance) &&
-                              row.rolloffMode == own.rolloffMode &&
-                              SameBits(row.previousDopplerLevel, own.previousDopplerLevel) &&
-                              SameBits(table.GetPlacement(m_SpatialRow).previousPosition, m_Cache.position);
-    return sameFrame && sameSettings && table.TakeMeasured(m_SpatialRow, measured);
 }
 
 void AudioSource::UpdateParameterCache()
@@ -225,20 +185,20 @@ void AudioSource::UpdateParameterCache()
     using namespace AudioSourceSpatialCpp;
     AudioManager* manager = ::GetAudioManager();
     const AudioListener* listener = manager != nullptr ? GetActiveListener(*manager) : nullptr;
-    AudioSourceSpatialTable* table = GetOwnSpatialRowTable();
+    AudioSourceSpatialTable* table = GetOwnSpatialRowTable(manager);
     // Read only when the source measures alone: a row's place is written when its transform moves.
     Transform* transform = nullptr;
     Vector3f bodyVelocity;
     const bool hasBodyVelocity = GetOwnBodyVelocity(bodyVelocity);
     AudioSourceSpatialTable::Measured measured;
-    const bool measuredInArrays =
-        table != nullptr && !hasBodyVelocity && TakeSpatialMeasurement(*table, listener, measured);
+    // The row holds what this source measures with: its place, settings and last measurement are
+    // written into it whenever they change.
+    const bool measuredInArrays = table != nullptr && !hasBodyVelocity && table->TakeMeasured(m_SpatialRow, measured);
     Vector3f position = m_Cache.position;
     if (measuredInArrays)
     {
-        const AudioSourceSpatialTable::Placement placement = table->GetPlacement(m_SpatialRow);
-        m_Cache.sourceMatrix = placement.matrix;
-        position = placement.position;
+        m_Cache.sourceMatrix = table->GetMatrix(m_SpatialRow);
+        position = table->GetPosition(m_SpatialRow);
         m_Cache.velocity = measured.velocity;
         m_Cache.position = position;
         m_Cache.relativePosition = measured.relativePosition;
@@ -305,7 +265,7 @@ void AudioSource::UpdateParameterCache()
     m_Cache.dopplerLevel = m_DopplerLevel;
 
     m_Cache.listenerMatrix = listener != nullptr ? listener->GetStoredMatrix() : m_Cache.sourceMatrix;
-    m_Cache.outputChannels = OutputChannelCount(manager);
+    m_Cache.outputChannels = measuredInArrays ? table->GetFrame().outputChannels : OutputChannelCount(manager);
 
     // A spatializer's own attenuation callback needs its effect's state, which only an effect
     // plug-in gives; without one the engine's rolloff stands.
@@ -315,10 +275,11 @@ void AudioSource::UpdateParameterCache()
     CalculateAudibility();
     m_Cache.mute = m_Mute;
     m_Cache.priority = m_Priority;
-    StoreSpatialRow(manager, transform, measuredInArrays);
+    if (!measuredInArrays)
+        StoreSpatialRow(manager, transform);
 }
 
-void AudioSource::StoreSpatialRow(AudioManager* manager, Transform* transform, bool measuredInArrays)
+void AudioSource::StoreSpatialRow(AudioManager* manager, Transform* transform)
 {
     if (manager == nullptr)
         return;
@@ -341,12 +302,9 @@ void AudioSource::StoreSpatialRow(AudioManager* manager, Transform* transform, b
         m_SpatialRow = table.AddRow(this, transform, GetSpatialSettings(), placement);
         return;
     }
-    if (!measuredInArrays)
-    {
-        // Measured here, after the loop's pass or outside it: the pass's result would be stale.
-        table.SetPlace(m_SpatialRow, m_Cache.position, m_Cache.sourceMatrix);
-        table.Forget(m_SpatialRow);
-    }
+    // Measured here, after the loop's pass or outside it: the pass's result would be stale.
+    table.SetPlace(m_SpatialRow, m_Cache.position, m_Cache.sourceMatrix);
+    table.Forget(m_SpatialRow);
     table.SetPreviousPosition(m_SpatialRow, m_Cache.position);
     table.SetSettings(m_SpatialRow, GetSpatialSettings());
 }

@@ -25,7 +25,7 @@ void AudioSourceSpatialTable::Resize(size_t rows)
     m_Taken.resize_initialized(rows, uint8_t{1});
     m_RolloffMode.resize_initialized(rows, kLogarithmicRolloff);
     m_Matrix.resize_initialized(rows, Matrix4x4f::Identity);
-    for (auto* column : {&m_MinDistance, &m_MaxDistance, &m_PreviousDopplerLevel, &m_X, &m_Y, &m_Z, &m_PreviousX,
+    for (auto* column : {&m_MinDistance, &m_MaxDistance, &m_DopplerLevel, &m_PreviousDopplerLevel, &m_X, &m_Y, &m_Z, &m_PreviousX,
                          &m_PreviousY, &m_PreviousZ, &m_VelocityX, &m_VelocityY, &m_VelocityZ, &m_RelativeX,
                          &m_RelativeY, &m_RelativeZ, &m_RelativeVelocityX, &m_RelativeVelocityY, &m_RelativeVelocityZ,
                          &m_Distance, &m_Attenuation, &m_DopplerShift})
@@ -80,6 +80,7 @@ void AudioSourceSpatialTable::SetSettings(uint32_t row, const Settings& settings
     m_MinDistance[row] = settings.minDistance;
     m_MaxDistance[row] = settings.maxDistance;
     m_RolloffMode[row] = settings.rolloffMode;
+    m_DopplerLevel[row] = settings.dopplerLevel;
     m_PreviousDopplerLevel[row] = settings.previousDopplerLevel;
 }
 
@@ -89,6 +90,7 @@ AudioSourceSpatialTable::Settings AudioSourceSpatialTable::GetSettings(uint32_t 
     settings.minDistance = m_MinDistance[row];
     settings.maxDistance = m_MaxDistance[row];
     settings.rolloffMode = m_RolloffMode[row];
+    settings.dopplerLevel = m_DopplerLevel[row];
     settings.previousDopplerLevel = m_PreviousDopplerLevel[row];
     return settings;
 }
@@ -216,6 +218,10 @@ bool AudioSourceSpatialTable::TakeMeasured(uint32_t row, Measured& measured)
         return false;
     m_Taken[row] = 1;
     ++m_TakenCount;
+    m_PreviousX[row] = m_X[row];
+    m_PreviousY[row] = m_Y[row];
+    m_PreviousZ[row] = m_Z[row];
+    m_PreviousDopplerLevel[row] = m_DopplerLevel[row];
     measured.velocity = Vector3f(m_VelocityX[row], m_VelocityY[row], m_VelocityZ[row]);
     measured.relativePosition = Vector3f(m_RelativeX[row], m_RelativeY[row], m_RelativeZ[row]);
     measured.relativeVelocity = Vector3f(m_RelativeVelocityX[row], m_RelativeVelocityY[row], m_RelativeVelocityZ[row]);

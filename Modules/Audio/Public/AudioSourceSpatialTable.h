@@ -4,7 +4,8 @@
 // its rolloff distances and mode and the doppler level of its last measurement (written when they
 // change), and what one loop over every row measures against the frame's listener (velocity,
 // listener-relative position and velocity, distance, rolloff, the doppler shift). A source takes its
-// row's measurement of a pass once; any other measurement is its own, written back into the row.
+// row's measurement of a pass once, which makes it the row's last; any other measurement is its own,
+// written back into the row.
 // Rows are found by their source's transform, so the transforms a frame moved write their rows.
 // Threads: main thread.
 #include "Runtime/Allocator/MemLabelId.h"
@@ -37,6 +38,7 @@ public:
         float invDeltaTime = 0.0f;
         float dopplerFactor = 1.0f;
         float rolloffScale = 1.0f;
+        int32_t outputChannels = 2; // the kit's speaker mode as a channel count
     };
 
     // The source's values the loop reads besides its positions.
@@ -45,7 +47,8 @@ public:
         float minDistance = 1.0f;
         float maxDistance = 500.0f;
         int32_t rolloffMode = kLogarithmicRolloff;
-        float previousDopplerLevel = 0.0f; // the doppler level its last measurement cached
+        float dopplerLevel = 1.0f;         // the level set now
+        float previousDopplerLevel = 0.0f; // the level of its last measurement, which the next one uses
         bool operator==(const Settings& other) const = default;
     };
 
@@ -88,11 +91,15 @@ public:
     // A measurement was made: its position is where the next one measures the velocity from.
     void SetPreviousPosition(uint32_t row, const Vector3f& position);
     Placement GetPlacement(uint32_t row) const;
+    Vector3f GetPosition(uint32_t row) const { return Vector3f(m_X[row], m_Y[row], m_Z[row]); }
+    Vector3f GetPreviousPosition(uint32_t row) const { return Vector3f(m_PreviousX[row], m_PreviousY[row], m_PreviousZ[row]); }
+    const Matrix4x4f& GetMatrix(uint32_t row) const { return m_Matrix[row]; }
 
     // Every held row measured in one loop; each source may take its row's result until EndPass.
     void Measure(const Frame& frame);
     void EndPass() { m_PassOpen = false; }
-    // The row's measurement of the open pass, once; false when there is none to take.
+    // The row's measurement of the open pass, once; false when there is none to take. The row then
+    // holds that measurement as the last: its position is the previous one, its level the previous level.
     bool TakeMeasured(uint32_t row, Measured& measured);
     // The row was measured otherwise: the open pass's result is not to be taken.
     void Forget(uint32_t row)
@@ -121,7 +128,8 @@ private:
     dynamic_array<uint32_t> m_FreeRows{kMemAudio};
     dynamic_array<uint8_t> m_Taken{kMemAudio};
     // Settings.
-    dynamic_array<float> m_MinDistance{kMemAudio}, m_MaxDistance{kMemAudio}, m_PreviousDopplerLevel{kMemAudio};
+    dynamic_array<float> m_MinDistance{kMemAudio}, m_MaxDistance{kMemAudio}, m_DopplerLevel{kMemAudio},
+        m_PreviousDopplerLevel{kMemAudio};
     dynamic_array<int32_t> m_RolloffMode{kMemAudio};
     // Placement, a coordinate an array so that the loop runs over lanes of rows.
     dynamic_array<float> m_X{kMemAudio}, m_Y{kMemAudio}, m_Z{kMemAudio};
