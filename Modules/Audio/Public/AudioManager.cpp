@@ -686,6 +686,8 @@ void AudioManager::UpdateSources()
         frame.outputChannels = GetOutputChannelCount();
         m_SourceSpatialTable.Measure(frame);
     }
+    else
+        m_SourceSpatialTable.SkipPass();
     AudioManagerCpp::VisitMembers(*this, AudioMemberKind::Source, &AudioMember::OnAudioUpdate);
     m_SourceSpatialTable.EndPass();
 }

@@ -138,14 +138,25 @@ void AudioSourceSpatialTable::Measure(const Frame& frame)
 {
     m_Frame = frame;
     m_PassOpen = true;
+    if (frame.hasListener)
+        MeasureRows<true>();
+    else
+        MeasureRows<false>();
+    for (size_t i = 0; i < m_Taken.size(); ++i)
+        m_Taken[i] = 0;
+    m_TakenCount = 0;
+}
+
+template <bool kHasListener> void AudioSourceSpatialTable::MeasureRows()
+{
     const size_t rows = m_Owners.size();
-    const float invDeltaTime = frame.invDeltaTime;
-    const float factor = frame.dopplerFactor;
-    const float scale = frame.rolloffScale;
-    const Vector3f listener = frame.listenerPosition;
-    const Vector3f listenerVelocity = frame.listenerVelocity;
-    const bool hasListener = frame.hasListener;
-    // Each value is the per-source measurement's expression, term for term, so the bits are the same.
+    const float invDeltaTime = m_Frame.invDeltaTime;
+    const float factor = m_Frame.dopplerFactor;
+    const float scale = m_Frame.rolloffScale;
+    const Vector3f listener = m_Frame.listenerPosition;
+    const Vector3f listenerVelocity = m_Frame.listenerVelocity;
+    // Each value is the per-source measurement's expression, term for term, so the bits are the same;
+    // both sides of a choice are computed and one kept, so the compiler can run the loop in lanes.
     const float* __restrict x = m_X.data();
     const float* __restrict y = m_Y.data();
     const float* __restrict z = m_Z.data();
@@ -168,6 +179,10 @@ void AudioSourceSpatialTable::Measure(const Frame& frame)
     float* __restrict distanceOut = m_Distance.data();
     float* __restrict attenuationOut = m_Attenuation.data();
     float* __restrict shiftOut = m_DopplerShift.data();
+    // Every column is an array of its own: no row's writes reach another row's reads.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC ivdep
+#endif
     for (size_t i = 0; i < rows; ++i)
     {
         const float velocityX = (x[i] - px[i]) * invDeltaTime;
@@ -176,12 +191,13 @@ void AudioSourceSpatialTable::Measure(const Frame& frame)
         vx[i] = velocityX;
         vy[i] = velocityY;
         vz[i] = velocityZ;
-        const float relativeX = hasListener ? x[i] - listener.x : 0.0f;
-        const float relativeY = hasListener ? y[i] - listener.y : 0.0f;
-        const float relativeZ = hasListener ? z[i] - listener.z : 1.0f;
-        const float relativeVelocityX = hasListener ? velocityX - listenerVelocity.x : 0.0f;
-        const float relativeVelocityY = hasListener ? velocityY - listenerVelocity.y : 0.0f;
-        const float relativeVelocityZ = hasListener ? velocityZ - listenerVelocity.z : 0.0f;
+        // Without a listener the relative position is a unit vector and the distance 0.
+        const float relativeX = kHasListener ? x[i] - listener.x : 0.0f;
+        const float relativeY = kHasListener ? y[i] - listener.y : 0.0f;
+        const float relativeZ = kHasListener ? z[i] - listener.z : 1.0f;
+        const float relativeVelocityX = kHasListener ? velocityX - listenerVelocity.x : 0.0f;
+        const float relativeVelocityY = kHasListener ? velocityY - listenerVelocity.y : 0.0f;
+        const float relativeVelocityZ = kHasListener ? velocityZ - listenerVelocity.z : 0.0f;
         rx[i] = relativeX;
         ry[i] = relativeY;
         rz[i] = relativeZ;
@@ -189,27 +205,26 @@ void AudioSourceSpatialTable::Measure(const Frame& frame)
         rvy[i] = relativeVelocityY;
         rvz[i] = relativeVelocityZ;
         const float distance =
-            hasListener ? std::sqrt(relativeX * relativeX + relativeY * relativeY + relativeZ * relativeZ) : 0.0f;
+            kHasListener ? std::sqrt(relativeX * relativeX + relativeY * relativeY + relativeZ * relativeZ) : 0.0f;
         distanceOut[i] = distance;
 
         const float near = minDistance[i];
         const float far = maxDistance[i];
         const float scaled = scale != 1.0f && distance > near ? near + scale * (distance - near) : distance;
         const float logarithmic = near / std::max(scaled, kMinRolloffDistance);
-        const float linear = far - near > 0 ? (far - distance) / (far - near) : 1.0f;
+        const float span = far - near;
+        const float linearRatio = (far - distance) / span;
+        const float linear = span > 0 ? linearRatio : 1.0f;
         const float rolloff = mode[i] == kLogarithmicRolloff ? logarithmic : mode[i] == kLinearRolloff ? linear : 1.0f;
         attenuationOut[i] = std::clamp(rolloff, 0.0f, 1.0f);
 
         // The distance is this magnitude; without a listener the relative position is a unit vector.
-        const float r = hasListener ? distance : 1.0f;
-        const float radialSpeed =
-            r > 0 ? (relativeVelocityX * relativeX + relativeVelocityY * relativeY + relativeVelocityZ * relativeZ) / r
-                  : 0.0f;
+        const float r = kHasListener ? distance : 1.0f;
+        const float radialRatio =
+            (relativeVelocityX * relativeX + relativeVelocityY * relativeY + relativeVelocityZ * relativeZ) / r;
+        const float radialSpeed = r > 0 ? radialRatio : 0.0f;
         shiftOut[i] = std::max((kSpeedOfSound - factor * dopplerLevel[i] * radialSpeed) / kSpeedOfSound, kMinDopplerPitch);
     }
-    for (size_t i = 0; i < rows; ++i)
-        m_Taken[i] = 0;
-    m_TakenCount = 0;
 }
 
 bool AudioSourceSpatialTable::TakeMeasured(uint32_t row, Measured& measured)

@@ -98,6 +98,12 @@ public:
     // Every held row measured in one loop; each source may take its row's result until EndPass.
     void Measure(const Frame& frame);
     void EndPass() { m_PassOpen = false; }
+    // An update that measures every source alone: no row is taken in it.
+    void SkipPass()
+    {
+        m_PassOpen = false;
+        m_TakenCount = 0;
+    }
     // The row's measurement of the open pass, once; false when there is none to take. The row then
     // holds that measurement as the last: its position is the previous one, its level the previous level.
     bool TakeMeasured(uint32_t row, Measured& measured);
@@ -108,11 +114,12 @@ public:
             m_Taken[row] = 1;
     }
     const Frame& GetFrame() const { return m_Frame; }
-    // How many rows of the last pass were taken.
+    // How many rows the last update took.
     size_t GetTakenCount() const { return m_TakenCount; }
 
 private:
     void Resize(size_t rows);
+    template <bool kHasListener> void MeasureRows();
 
     Frame m_Frame;
     bool m_PassOpen = false;

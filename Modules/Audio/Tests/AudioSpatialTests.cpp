@@ -485,7 +485,9 @@ TEST_F(AudioSpatialTest, TheSpatialArraysFollowEachChangeAndMeasureTheBitsEachSo
                             AppendBits(bits[inArrays], value);
                 }
                 const size_t taken = m_Manager->GetSourceSpatialTable().GetTakenCount();
-                if (inArrays && (frame == 1 || frame == 4))
+                if (!inArrays)
+                    EXPECT_EQ(taken, 0u) << "frame " << frame;
+                else if (frame == 1 || frame == 4)
                     EXPECT_EQ(taken, frame == 1 ? 3u : row.playing) << "frame " << frame << ": rows the sources took";
             }
             for (size_t i = m_Objects.size(); i > objects; --i)
