@@ -3,8 +3,8 @@
 // server of the audio kit's system: its start-up with the normal, safe and no-sound outputs, the
 // master groups, pause and DSP time, output devices, configuration-changed resets, the plug-ins'
 // effect definitions. It knows no component: sources, listeners, mixers, playable outputs and script
-// filters join its tables (AudioMember), and the module's parts (AudioModuleParts.cpp) add what each
-// kit stage runs. Queries answer 0, false or null without a kit system.
+// filters join its tables (AudioMember), sources' spatial rows its arrays (AudioSourceSpatialTable),
+// the module's parts (AudioModuleParts.cpp) add what each kit stage runs. 0, false or null without a kit.
 // Threads: main thread; the kit calls the memory callbacks from any of its threads, the file
 // callbacks from its stream thread and the master effect on its mixer thread.
 #include "Modules/Audio/Public/AudioEffectHost.h"

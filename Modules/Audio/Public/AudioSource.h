@@ -5,7 +5,8 @@
 // the game object's script filters), then its output mixer group or one of the manager's four
 // listener groups. A play is queued paused; the manager's next update starts it, at once, after a
 // delay or at a DSP time. Each update measures the source against the active listener (rolloff,
-// spatial blend, spread, reverb send, doppler) once for every live channel. Main thread.
+// spatial blend, spread, reverb send, doppler; the distance, rolloff and doppler shift from its row
+// of the manager's arrays when the frame's loop measured it) once for every live channel. Main thread.
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Audio/Public/AudioBehaviour.h"
 #include "Modules/Audio/Public/sound/SoundChannel.h"

@@ -1,12 +1,10 @@
 #pragma once
-// The audio manager's arrays of its sources' spatial rows, one row a source: where the source is (its
-// world position and matrix, written when its transform moves), where it was at its last measurement,
-// its rolloff distances and mode and the doppler level of its last measurement (written when they
-// change), and what one loop over every row measures against the frame's listener (velocity,
-// listener-relative position and velocity, distance, rolloff, the doppler shift). A source takes its
-// row's measurement of a pass once, which makes it the row's last; any other measurement is its own,
-// written back into the row.
-// Rows are found by their source's transform, so the transforms a frame moved write their rows.
+// The audio manager's arrays of its sources' spatial rows, one row a source: its world position and
+// matrix (written when its transform moves, rows found by transform), where it was at its last
+// measurement, its rolloff distances, mode and doppler levels (written when they change), and what one
+// loop over every row measures against the frame's listener (velocity, listener-relative position and
+// velocity, distance, rolloff, doppler shift). A source takes its row's measurement of a pass once,
+// which makes it the row's last; any other measurement is its own, written back into the row.
 // Threads: main thread.
 #include "Runtime/Allocator/MemLabelId.h"
 #include "Runtime/Math/Matrix4x4f.h"
