@@ -25,10 +25,13 @@ void AudioSourceSpatialTable::Resize(size_t rows)
     m_Taken.resize_initialized(rows, uint8_t{1});
     m_RolloffMode.resize_initialized(rows, kLogarithmicRolloff);
     m_Matrix.resize_initialized(rows, Matrix4x4f::Identity);
-    for (auto* column : {&m_MinDistance, &m_MaxDistance, &m_DopplerLevel, &m_PreviousDopplerLevel, &m_X, &m_Y, &m_Z, &m_PreviousX,
-                         &m_PreviousY, &m_PreviousZ, &m_VelocityX, &m_VelocityY, &m_VelocityZ, &m_RelativeX,
-                         &m_RelativeY, &m_RelativeZ, &m_RelativeVelocityX, &m_RelativeVelocityY, &m_RelativeVelocityZ,
-                         &m_Distance, &m_Attenuation, &m_DopplerShift})
+    for (auto* column : {&m_MinDistance, &m_MaxDistance, &m_DopplerLevel, &m_PreviousDopplerLevel, &m_Distance,
+                         &m_Attenuation, &m_DopplerShift})
+        column->resize_initialized(rows, 0.0f);
+    for (auto* column : {&m_X, &m_Y, &m_Z, &m_PreviousX, &m_PreviousY, &m_PreviousZ, &m_VelocityX, &m_VelocityY})
+        column->resize_initialized(rows, 0.0f);
+    for (auto* column : {&m_VelocityZ, &m_RelativeX, &m_RelativeY, &m_RelativeZ, &m_RelativeVelocityX,
+                         &m_RelativeVelocityY, &m_RelativeVelocityZ})
         column->resize_initialized(rows, 0.0f);
 }
 
@@ -50,8 +53,9 @@ uint32_t AudioSourceSpatialTable::AddRow(const void* owner, const Transform* tra
     m_Owners[row] = owner;
     m_Taken[row] = 1;
     const TransformRow entry{transform, row};
-    const auto at = std::upper_bound(m_RowsByTransform.begin(), m_RowsByTransform.end(), entry,
-                                     [](const TransformRow& a, const TransformRow& b) { return Before(a.transform, b.transform); });
+    const auto at =
+        std::upper_bound(m_RowsByTransform.begin(), m_RowsByTransform.end(), entry,
+                         [](const TransformRow& a, const TransformRow& b) { return Before(a.transform, b.transform); });
     m_RowsByTransform.insert(at, entry);
     SetSettings(row, settings);
     SetPlace(row, placement.position, placement.matrix);
@@ -107,8 +111,9 @@ void AudioSourceSpatialTable::TransformMoved(Transform& transform)
 {
     using AudioSourceSpatialTableCpp::Before;
     const TransformRow key{&transform, 0};
-    auto at = std::lower_bound(m_RowsByTransform.begin(), m_RowsByTransform.end(), key,
-                               [](const TransformRow& a, const TransformRow& b) { return Before(a.transform, b.transform); });
+    auto at =
+        std::lower_bound(m_RowsByTransform.begin(), m_RowsByTransform.end(), key,
+                         [](const TransformRow& a, const TransformRow& b) { return Before(a.transform, b.transform); });
     if (at == m_RowsByTransform.end() || at->transform != &transform)
         return;
     Vector3f position;
@@ -223,7 +228,8 @@ template <bool kHasListener> void AudioSourceSpatialTable::MeasureRows()
         const float radialRatio =
             (relativeVelocityX * relativeX + relativeVelocityY * relativeY + relativeVelocityZ * relativeZ) / r;
         const float radialSpeed = r > 0 ? radialRatio : 0.0f;
-        shiftOut[i] = std::max((kSpeedOfSound - factor * dopplerLevel[i] * radialSpeed) / kSpeedOfSound, kMinDopplerPitch);
+        shiftOut[i] =
+            std::max((kSpeedOfSound - factor * dopplerLevel[i] * radialSpeed) / kSpeedOfSound, kMinDopplerPitch);
     }
 }
 

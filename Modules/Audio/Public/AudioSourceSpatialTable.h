@@ -75,7 +75,8 @@ public:
     static void ReadPlace(Transform& transform, Vector3f& position, Matrix4x4f& matrix);
 
     // A row for the owner (a source on the transform); rows never move while they are held.
-    uint32_t AddRow(const void* owner, const Transform* transform, const Settings& settings, const Placement& placement);
+    uint32_t AddRow(const void* owner, const Transform* transform, const Settings& settings,
+                    const Placement& placement);
     void RemoveRow(uint32_t row);
     bool Owns(uint32_t row, const void* owner) const { return row < m_Owners.size() && m_Owners[row] == owner; }
     size_t GetRowCount() const { return m_Owners.size() - m_FreeRows.size(); }
@@ -90,7 +91,10 @@ public:
     void SetPreviousPosition(uint32_t row, const Vector3f& position);
     Placement GetPlacement(uint32_t row) const;
     Vector3f GetPosition(uint32_t row) const { return Vector3f(m_X[row], m_Y[row], m_Z[row]); }
-    Vector3f GetPreviousPosition(uint32_t row) const { return Vector3f(m_PreviousX[row], m_PreviousY[row], m_PreviousZ[row]); }
+    Vector3f GetPreviousPosition(uint32_t row) const
+    {
+        return Vector3f(m_PreviousX[row], m_PreviousY[row], m_PreviousZ[row]);
+    }
     const Matrix4x4f& GetMatrix(uint32_t row) const { return m_Matrix[row]; }
 
     // Every held row measured in one loop; each source may take its row's result until EndPass.

@@ -360,58 +360,53 @@ TEST_F(AudioSpatialTest, TheSpatialArraysFollowEachChangeAndMeasureTheBitsEachSo
     const Row rows[] = {
         {"nothing changes", [](SpatialScene&) {}, 3},
         {"a source moved",
-         [&](SpatialScene& scene) { transformOf(*scene.sources[0])->SetPosition(Vector3f(3, 1, -2)); },
-         3},
+         [&](SpatialScene& scene) { transformOf(*scene.sources[0])->SetPosition(Vector3f(3, 1, -2)); }, 3},
         {"a source's parent moved",
          [](SpatialScene& scene) { scene.parent->QueryTransform()->SetPosition(Vector3f(-4, 2, 1)); }, 3},
         {"a source's parent turned",
-         [](SpatialScene& scene) {
-             scene.parent->QueryTransform()->SetRotation(Quaternionf(0.0f, 0.38268343f, 0.0f, 0.92387953f));
-         },
+         [](SpatialScene& scene)
+         { scene.parent->QueryTransform()->SetRotation(Quaternionf(0.0f, 0.38268343f, 0.0f, 0.92387953f)); },
          3},
         {"a root source became a child",
-         [&](SpatialScene& scene) {
-             transformOf(*scene.sources[1])->SetParent(scene.otherParent->QueryTransform(),
-                                                      Transform::SetParentMode::LocalValuesStay);
+         [&](SpatialScene& scene)
+         {
+             transformOf(*scene.sources[1])
+                 ->SetParent(scene.otherParent->QueryTransform(), Transform::SetParentMode::LocalValuesStay);
          },
          3},
         {"a source's distances changed",
-         [](SpatialScene& scene) {
+         [](SpatialScene& scene)
+         {
              scene.sources[0]->SetMaxDistance(9.0f);
              scene.sources[0]->SetMinDistance(4.5f);
          },
          3},
         {"a source's rolloff became linear",
-         [](SpatialScene& scene) {
-             scene.sources[2]->SetRolloffMode(static_cast<int32_t>(AudioRolloffMode::Linear));
-         },
+         [](SpatialScene& scene) { scene.sources[2]->SetRolloffMode(static_cast<int32_t>(AudioRolloffMode::Linear)); },
          3},
         {"a source's doppler level changed",
-         [&](SpatialScene& scene) {
+         [&](SpatialScene& scene)
+         {
              scene.sources[0]->SetDopplerLevel(2.5f);
              transformOf(*scene.sources[0])->SetPosition(Vector3f(0, 3, 9));
          },
          3},
-        {"a source was added",
-         [this](SpatialScene& scene) {
-             scene.sources.push_back(&PlayAt(Vector3f(1, -1, 7)));
-         },
+        {"a source was added", [this](SpatialScene& scene) { scene.sources.push_back(&PlayAt(Vector3f(1, -1, 7))); },
          4},
         {"a source was destroyed",
-         [](SpatialScene& scene) {
+         [](SpatialScene& scene)
+         {
              DestroyObjectHighLevel(&scene.sources[1]->GetGameObject());
              scene.sources.erase(scene.sources.begin() + 1);
          },
          2},
-        {"a source was disabled",
-         [](SpatialScene& scene) { scene.sources[2]->SetEnabled(false); }, 2},
+        {"a source was disabled", [](SpatialScene& scene) { scene.sources[2]->SetEnabled(false); }, 2},
         {"the listener moved",
-         [](SpatialScene& scene) {
-             scene.listener->GetGameObject().QueryTransform()->SetPosition(Vector3f(2, 0, -3));
-         },
+         [](SpatialScene& scene) { scene.listener->GetGameObject().QueryTransform()->SetPosition(Vector3f(2, 0, -3)); },
          3},
         {"the doppler factor and the rolloff scale changed",
-         [&](SpatialScene& scene) {
+         [&](SpatialScene& scene)
+         {
              m_Manager->SetDopplerFactor(3.0f);
              m_Manager->SetRolloffScale(2.0f);
              transformOf(*scene.sources[2])->SetPosition(Vector3f(6, 0, 0));
@@ -422,7 +417,8 @@ TEST_F(AudioSpatialTest, TheSpatialArraysFollowEachChangeAndMeasureTheBitsEachSo
     {
         SCOPED_TRACE(row.change);
         std::vector<uint32_t> bits[2];
-        for (const AudioSourceMeasurement measurement : {AudioSourceMeasurement::OneByOne, AudioSourceMeasurement::InArrays})
+        for (const AudioSourceMeasurement measurement :
+             {AudioSourceMeasurement::OneByOne, AudioSourceMeasurement::InArrays})
         {
             const bool inArrays = measurement == AudioSourceMeasurement::InArrays;
             m_Manager->SetSourceMeasurement(measurement);
@@ -459,7 +455,8 @@ TEST_F(AudioSpatialTest, TheSpatialArraysFollowEachChangeAndMeasureTheBitsEachSo
                     for (AudioSource* source : scene.sources)
                         if (table.Owns(source->GetSpatialRow(), source))
                         {
-                            const AudioSourceSpatialTable::Settings settings = table.GetSettings(source->GetSpatialRow());
+                            const AudioSourceSpatialTable::Settings settings =
+                                table.GetSettings(source->GetSpatialRow());
                             EXPECT_EQ(settings.minDistance, source->GetMinDistance());
                             EXPECT_EQ(settings.maxDistance, source->GetMaxDistance());
                             EXPECT_EQ(settings.rolloffMode, source->GetRolloffMode());
@@ -468,12 +465,14 @@ TEST_F(AudioSpatialTest, TheSpatialArraysFollowEachChangeAndMeasureTheBitsEachSo
                 // The sources move on every frame, so each has a velocity and a doppler shift.
                 for (AudioSource* source : scene.sources)
                     if (frame == 3)
-                        transformOf(*source)->SetPosition(transformOf(*source)->GetPosition() + Vector3f(0.25f, 0, -0.5f));
+                        transformOf(*source)->SetPosition(transformOf(*source)->GetPosition() +
+                                                          Vector3f(0.25f, 0, -0.5f));
                 Frame();
                 for (AudioSource* source : scene.sources)
                 {
                     const AudioSource::ParameterCache& cache = source->GetParameterCache();
-                    for (const Vector3f& value : {cache.position, cache.velocity, cache.relativePosition, cache.relativeVelocity})
+                    for (const Vector3f& value :
+                         {cache.position, cache.velocity, cache.relativePosition, cache.relativeVelocity})
                         AppendBits(bits[inArrays], value);
                     for (const float value : {cache.distance, cache.attenuation, cache.dopplerPitch, cache.panLevel,
                                               cache.dopplerLevel, cache.minDistance, cache.maxDistance})
