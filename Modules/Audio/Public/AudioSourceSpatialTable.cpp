@@ -130,15 +130,6 @@ void AudioSourceSpatialTable::SetPreviousPosition(uint32_t row, const Vector3f& 
     m_PreviousZ[row] = position.z;
 }
 
-AudioSourceSpatialTable::Placement AudioSourceSpatialTable::GetPlacement(uint32_t row) const
-{
-    Placement placement;
-    placement.position = Vector3f(m_X[row], m_Y[row], m_Z[row]);
-    placement.previousPosition = Vector3f(m_PreviousX[row], m_PreviousY[row], m_PreviousZ[row]);
-    placement.matrix = m_Matrix[row];
-    return placement;
-}
-
 void AudioSourceSpatialTable::Measure(const Frame& frame)
 {
     m_Frame = frame;

@@ -89,7 +89,6 @@ public:
     void TransformMoved(Transform& transform);
     // A measurement was made: its position is where the next one measures the velocity from.
     void SetPreviousPosition(uint32_t row, const Vector3f& position);
-    Placement GetPlacement(uint32_t row) const;
     Vector3f GetPosition(uint32_t row) const { return Vector3f(m_X[row], m_Y[row], m_Z[row]); }
     Vector3f GetPreviousPosition(uint32_t row) const
     {
