@@ -1,4 +1,5 @@
-// The per-frame channel update of 256 playing 3D sources around one listener (each source's cache:
+// The per-frame channel update of 256 playing 3D sources around one listener (the manager's loop over
+// the sources' spatial arrays, then each source's cache:
 // listener-relative position and velocity, logarithmic rolloff, spatial blend, spread and reverb send,
 // doppler; then its channel's writes into the audio kit stand-in) against a plain loop computing the
 // same values from the same positions and writing them into arrays. Goal: within 2x of the loop (the
@@ -28,6 +29,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -118,11 +120,11 @@ Scene& GetScene()
     return *scene;
 }
 
-// The engine's update of every source's channel (the sources' dynamic velocity mode).
+// The engine's update of every source's channel (the sources' dynamic velocity mode): the manager's
+// loop over its spatial arrays, then each source's update taking its row's measurement.
 void Subject()
 {
-    for (AudioSource* source : GetScene().sources)
-        source->Update();
+    GetScene().manager->UpdateSources();
 }
 
 // The kit applies the commands the updates queued, so they do not pile up between rounds.
@@ -190,9 +192,53 @@ Peer& GetPeer()
     return peer;
 }
 
-// The engine wrote into every channel what the loop computes.
+// The bits each source's update left in its cache and main channel.
+std::vector<uint32_t> UpdateBits()
+{
+    std::vector<uint32_t> bits;
+    const auto append = [&bits](float value) { bits.push_back(std::bit_cast<uint32_t>(value)); };
+    for (AudioSource* source : GetScene().sources)
+    {
+        const AudioSource::ParameterCache& cache = source->GetParameterCache();
+        for (const Vector3f& v : {cache.position, cache.velocity, cache.relativePosition, cache.relativeVelocity})
+            for (const float value : {v.x, v.y, v.z})
+                append(value);
+        for (const float value : {cache.distance, cache.attenuation, cache.dopplerPitch})
+            append(value);
+        SoundChannelInstance* channel = source->GetMainChannel().Get();
+        CheckResult(channel != nullptr, "a source has no channel");
+        append(channel->m_AttenuationVolume);
+        append(channel->m_DopplerPitch);
+    }
+    return bits;
+}
+
+// One update with every source moved by a step, then one back where they were: the bits of the first.
+std::vector<uint32_t> MovedUpdateBits(AudioSourceMeasurement measurement)
+{
+    Scene& scene = GetScene();
+    scene.manager->SetSourceMeasurement(measurement);
+    for (int i = 0; i < kSources; ++i)
+        scene.sources[i]->GetGameObject().QueryTransform()->SetPosition(SourcePosition(i) + Vector3f(0.05f, 0, -0.1f));
+    Subject();
+    std::vector<uint32_t> bits = UpdateBits();
+    CheckResult(scene.manager->GetSourceSpatialTable().GetTakenCount() ==
+                    (measurement == AudioSourceMeasurement::InArrays ? static_cast<size_t>(kSources) : 0u),
+                "the sources did not take their rows' measurements");
+    for (int i = 0; i < kSources; ++i)
+        scene.sources[i]->GetGameObject().QueryTransform()->SetPosition(SourcePosition(i));
+    Subject();
+    DrainKit();
+    scene.manager->SetSourceMeasurement(AudioSourceMeasurement::InArrays);
+    return bits;
+}
+
+// The engine wrote into every channel what the loop computes, and the manager's loop over its arrays
+// the bits each source measures alone.
 void CheckSameValues()
 {
+    CheckResult(MovedUpdateBits(AudioSourceMeasurement::OneByOne) == MovedUpdateBits(AudioSourceMeasurement::InArrays),
+                "the arrays' measurement differs from each source's own");
     Subject();
     DrainKit();
     Peer& peer = GetPeer();

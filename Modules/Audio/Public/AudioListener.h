@@ -48,6 +48,12 @@ public:
     AudioMember::Handle& GetListenerNode() { return m_ListenerNode; }
     void OnAudioUpdate() override { Update(); }
     void OnAudioFixedUpdate() override { FixedUpdate(); }
+    bool GetEarPlace(Vector3f& position, Vector3f& velocity) const override
+    {
+        position = m_Position;
+        velocity = m_Velocity;
+        return true;
+    }
 
     // The manager's listener pause.
     static bool GetPause();

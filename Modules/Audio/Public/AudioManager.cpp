@@ -11,6 +11,9 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/Serialize/ObjectTransferEntriesImpl.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/BaseClasses/Transform/TransformChangeDispatch.h"
+#include "Runtime/BaseClasses/Transform/TransformHierarchy.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/BaseClasses/TypeManager.h"
 #include "Runtime/Bootstrap/Argv.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
@@ -137,6 +140,8 @@ AudioManager::AudioManager(MemLabelId label, ObjectCreationMode mode) : GlobalGa
 
 AudioManager::~AudioManager()
 {
+    if (TransformChangeDispatch* dispatch = GetTransformChangeDispatch())
+        dispatch->UnregisterSystem(m_SourceTransformSystem);
     if (AudioManagerCpp::s_Instance == this)
         AudioManagerCpp::s_Instance = nullptr;
 }
@@ -611,7 +616,7 @@ void AudioManager::Update()
     // Listeners first, so sources measure against this frame's ear.
     StartScheduledSources();
     AudioManagerCpp::VisitMembers(*this, AudioMemberKind::Listener, &AudioMember::OnAudioUpdate);
-    AudioManagerCpp::VisitMembers(*this, AudioMemberKind::Source, &AudioMember::OnAudioUpdate);
+    UpdateSources();
     AudioManagerCpp::VisitMembers(*this, AudioMemberKind::ReverbZone, &AudioMember::OnAudioUpdate);
     if (!m_DisableAudio)
         AudioManagerCpp::VisitMembers(*this, AudioMemberKind::Mixer, &AudioMember::OnAudioUpdate);
@@ -633,6 +638,58 @@ void AudioManager::Update()
         ResetAudioSystem();
     }
     InvokeConfigurationChanged();
+}
+
+int32_t AudioManager::GetSourceTransformSystem()
+{
+    TransformChangeDispatch* dispatch = GetTransformChangeDispatch();
+    if (m_SourceTransformSystem < 0 && dispatch != nullptr)
+        m_SourceTransformSystem = dispatch->RegisterSystemForClass(
+            "AudioSourcePlacement", GetTypeManager().FindTypeByName("AudioSource"),
+            TransformChangeKind::kPositionChanged | TransformChangeKind::kRotationChanged |
+                TransformChangeKind::kScaleChanged | TransformChangeKind::kParentChanged |
+                TransformChangeKind::kAnimatedChange);
+    return m_SourceTransformSystem;
+}
+
+int32_t AudioManager::GetOutputChannelCount() const
+{
+    int32_t mode = 0;
+    if (m_FMODSystem == nullptr || m_FMODSystem->getSpeakerMode(&mode) != AudioKit::kResultOk)
+        return 2;
+    constexpr int32_t kChannelsBySpeakerMode[] = {1, 2, 4, 5, 6, 8};
+    return mode >= 1 && mode <= 6 ? kChannelsBySpeakerMode[mode - 1] : 2;
+}
+
+void AudioManager::UpdateSources()
+{
+    TransformChangeDispatch* dispatch = GetTransformChangeDispatch();
+    if (dispatch != nullptr && m_SourceTransformSystem >= 0)
+    {
+        m_MovedTransforms.clear();
+        dispatch->GetAndClearChangedTransforms(m_SourceTransformSystem, m_MovedTransforms);
+        for (const TransformAccess& access : m_MovedTransforms)
+            if (Transform* transform = access.hierarchy->slotTransform[access.index])
+                m_SourceSpatialTable.TransformMoved(*transform);
+    }
+    // The active listener is the first; a member that is no ear leaves every source to measure alone.
+    const ListNode<AudioMember>* ear = GetMembers(AudioMemberKind::Listener).Front();
+    AudioSourceSpatialTable::Frame frame;
+    frame.hasListener = ear != nullptr;
+    if (m_SourceMeasurement == AudioSourceMeasurement::InArrays &&
+        (ear == nullptr || ear->GetData()->GetEarPlace(frame.listenerPosition, frame.listenerVelocity)))
+    {
+        const TimeManager* time = GetTimeManagerIfExists();
+        frame.invDeltaTime = time != nullptr ? time->GetInvDeltaTime() : 0.0f;
+        frame.dopplerFactor = m_DopplerFactor;
+        frame.rolloffScale = m_RolloffScale;
+        frame.outputChannels = GetOutputChannelCount();
+        m_SourceSpatialTable.Measure(frame);
+    }
+    else
+        m_SourceSpatialTable.SkipPass();
+    AudioManagerCpp::VisitMembers(*this, AudioMemberKind::Source, &AudioMember::OnAudioUpdate);
+    m_SourceSpatialTable.EndPass();
 }
 
 void AudioManager::FixedUpdate()

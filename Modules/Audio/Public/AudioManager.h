@@ -3,13 +3,15 @@
 // server of the audio kit's system: its start-up with the normal, safe and no-sound outputs, the
 // master groups, pause and DSP time, output devices, configuration-changed resets, the plug-ins'
 // effect definitions. It knows no component: sources, listeners, mixers, playable outputs and script
-// filters join its tables (AudioMember), and the module's parts (AudioModuleParts.cpp) add what each
-// kit stage runs. Queries answer 0, false or null without a kit system.
+// filters join its tables (AudioMember), sources' spatial rows its arrays (AudioSourceSpatialTable),
+// the module's parts (AudioModuleParts.cpp) add what each kit stage runs. 0, false or null without a kit.
 // Threads: main thread; the kit calls the memory callbacks from any of its threads, the file
 // callbacks from its stream thread and the master effect on its mixer thread.
 #include "Modules/Audio/Public/AudioEffectHost.h"
+#include "Modules/Audio/Public/AudioSourceSpatialTable.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/Serialize/ObjectTransferEntries.h"
+#include "Runtime/BaseClasses/Transform/TransformAccess.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Utilities/LinkedList.h"
@@ -52,6 +54,13 @@ public:
     virtual void OnAudioUpdate() {}
     virtual void OnAudioFixedUpdate() {}
     virtual void OnAudioPauseChanged() {}
+    // A listener's ear: where it is and how fast it moves, as its last update stored them; false for
+    // members that are no ear.
+    virtual bool GetEarPlace(Vector3f& position, Vector3f& velocity) const
+    {
+        (void)position, (void)velocity;
+        return false;
+    }
     // clock: the DSP clock now; the member decides its start tick (AudioManager::ScheduledStartTick).
     virtual void OnAudioScheduledStart(AudioManager& manager, uint64_t clock, uint32_t outputRate)
     {
@@ -60,6 +69,14 @@ public:
 
 protected:
     ~AudioMember() = default;
+};
+
+// How a frame's update measures its sources against the listener: in one loop over the manager's
+// arrays before the sources' updates, or each source alone in its update.
+enum class AudioSourceMeasurement : uint8_t
+{
+    InArrays,
+    OneByOne,
 };
 
 // The stages of the kit system's life at which the module's parts act on all their members.
@@ -148,6 +165,16 @@ public:
     // --- the player loop ---
     void Update();
     void FixedUpdate();
+    // The sources' part of Update: the moved sources' places written into the spatial arrays, every
+    // row measured in one loop, then each source's update, which takes its row's measurement.
+    void UpdateSources();
+    void SetSourceMeasurement(AudioSourceMeasurement measurement) { m_SourceMeasurement = measurement; }
+    AudioSourceSpatialTable& GetSourceSpatialTable() { return m_SourceSpatialTable; }
+    const AudioSourceSpatialTable& GetSourceSpatialTable() const { return m_SourceSpatialTable; }
+    // The kit's active speaker mode as a channel count; stereo without a kit system.
+    int32_t GetOutputChannelCount() const;
+    // The transform change system that follows the sources' transforms; -1 without a dispatch.
+    int32_t GetSourceTransformSystem();
 
     // --- pause and the DSP clock ---
     void SetListenerPause(bool pause);
@@ -330,6 +357,10 @@ private:
     core::string m_LastErrorString;
     int32_t m_LastErrorCode = 0;
     List<AudioMember> m_Members[static_cast<size_t>(AudioMemberKind::Count)];
+    AudioSourceSpatialTable m_SourceSpatialTable;
+    AudioSourceMeasurement m_SourceMeasurement = AudioSourceMeasurement::InArrays;
+    int32_t m_SourceTransformSystem = -1;
+    dynamic_array<TransformAccess> m_MovedTransforms{kMemAudio};
     dynamic_array<KitCallback> m_KitCallbacks[static_cast<size_t>(AudioKitStage::Count)];
     dynamic_array<AudioEffectInternal*> m_EffectDefinitions{kMemAudio};
     uint64_t m_PausedTicks = 0;

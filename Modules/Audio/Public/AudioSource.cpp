@@ -280,6 +280,8 @@ void AudioSource::Reset()
     // The listener-volume choice is a routing the running game made and stays; the pause choice goes.
     m_IgnoreListenerPause = false;
     m_Cache = ParameterCache();
+    // The next measurement makes the row afresh from what the reset left.
+    RemoveSpatialRow();
 }
 
 void AudioSource::CheckConsistency()
@@ -311,10 +313,12 @@ void AudioSource::CheckConsistency()
         SetSingleKeyValue(m_PanLevelCustomCurve, 0.0f);
         SetSingleKeyValue(m_ReverbZoneMixCustomCurve, 0.0f);
     }
+    PushSpatialSettings();
 }
 
 AudioSource::~AudioSource()
 {
+    RemoveSpatialRow();
     QUARN_DELETE(m_AmbisonicData, kMemAudio);
     m_ScheduledNode.RemoveFromList();
     m_SourceNode.RemoveFromList();
@@ -341,7 +345,11 @@ void AudioSource::AwakeFromLoad(AwakeFromLoadMode mode)
         // A loaded, created or activated source measures its first velocity from where it is.
         constexpr int32_t kSeedPositionBits = 0x1 | 0x4 | 0x8;
         if (transform != nullptr && (static_cast<int32_t>(mode) & kSeedPositionBits) != 0)
+        {
             m_Cache.position = transform->GetPosition();
+            if (AudioSourceSpatialTable* table = GetOwnSpatialRowTable(GetAudioManager()))
+                table->SetPreviousPosition(m_SpatialRow, m_Cache.position);
+        }
         ApplySettings();
     }
     else if (AudioManager* manager = GetAudioManager(); transform != nullptr && manager != nullptr &&
@@ -534,16 +542,25 @@ void AudioSource::SetReverbZoneMix(float mix)
 void AudioSource::SetDopplerLevel(float level)
 {
     m_DopplerLevel = std::clamp(level, 0.0f, kMaxDopplerLevel);
+    PushSpatialSettings();
 }
 
 void AudioSource::SetMinDistance(float distance)
 {
     m_MinDistance = distance < 0 ? 0.0f : std::min(distance, m_MaxDistance);
+    PushSpatialSettings();
 }
 
 void AudioSource::SetMaxDistance(float distance)
 {
     m_MaxDistance = std::max(distance, m_MinDistance);
+    PushSpatialSettings();
+}
+
+void AudioSource::SetRolloffMode(int32_t mode)
+{
+    m_RolloffMode = mode;
+    PushSpatialSettings();
 }
 
 void AudioSource::SetSpatialize(bool spatialize)

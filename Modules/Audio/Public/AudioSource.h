@@ -5,7 +5,8 @@
 // the game object's script filters), then its output mixer group or one of the manager's four
 // listener groups. A play is queued paused; the manager's next update starts it, at once, after a
 // delay or at a DSP time. Each update measures the source against the active listener (rolloff,
-// spatial blend, spread, reverb send, doppler) once for every live channel. Main thread.
+// spatial blend, spread, reverb send, doppler; the distance, rolloff and doppler shift from its row
+// of the manager's arrays when the frame's loop measured it) once for every live channel. Main thread.
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Audio/Public/AudioBehaviour.h"
 #include "Modules/Audio/Public/sound/SoundChannel.h"
@@ -22,6 +23,8 @@
 
 class AudioClip;
 class AudioCustomFilter;
+class AudioListener;
+class Transform;
 class AudioManager;
 class SafeBinaryRead;
 
@@ -234,7 +237,7 @@ public:
     float GetMaxDistance() const { return m_MaxDistance; }
     void SetMaxDistance(float distance);
     int32_t GetRolloffMode() const { return m_RolloffMode; }
-    void SetRolloffMode(int32_t mode) { m_RolloffMode = mode; }
+    void SetRolloffMode(int32_t mode);
     bool GetSpatialize() const { return m_Spatialize; }
     void SetSpatialize(bool spatialize);
     bool GetSpatializePostEffects() const { return m_SpatializePostEffects; }
@@ -260,6 +263,8 @@ public:
     const List<OneShot>& GetOneShots() const { return m_OneShots; }
     const dynamic_array<SoundChannel>& GetAdoptedChannels() const { return m_AdoptedChannels; }
     const ParameterCache& GetParameterCache() const { return m_Cache; }
+    // The source's row in the manager's spatial arrays; AudioSourceSpatialTable::kNoRow without one.
+    uint32_t GetSpatialRow() const { return m_SpatialRow; }
     bool GetEffectChainDirty() const { return m_EffectChainDirty; }
     void MarkEffectChainDirty() { m_EffectChainDirty = true; }
     uint32_t GetStartSample() const { return m_StartSample; }
@@ -291,6 +296,15 @@ private:
     // One channel update: the live channels collected, the cache refreshed and written into each.
     void UpdateChannelParameters();
     void UpdateParameterCache();
+    // --- the source's row in the manager's spatial arrays ---
+    AudioSourceSpatialTable::Settings GetSpatialSettings() const;
+    // The manager's table when it holds this source's row.
+    AudioSourceSpatialTable* GetOwnSpatialRowTable(AudioManager* manager) const;
+    void PushSpatialSettings();
+    void RemoveSpatialRow();
+    // After a measurement made here: the row made (from the transform, null when it was not read), or
+    // brought to what the cache holds.
+    void StoreSpatialRow(AudioManager* manager, Transform* transform);
     // Writes the cache into the channel; true when the channel is virtual.
     bool ApplyCachedParameters(SoundChannelInstance& channel);
     // The volume after the spatializer's share of the attenuation; sets the dry group's audibility.
@@ -369,6 +383,7 @@ private:
     bool m_PauseStarted = false;
     uint32_t m_StartSample = 0;
     ParameterCache m_Cache;
+    uint32_t m_SpatialRow = AudioSourceSpatialTable::kNoRow;
     bool m_LoadedFromOlderVersion = false;
     // The spatializer unit and its record come with a spatializer plug-in's effect; the ambisonic
     // record with the first ambisonic play.

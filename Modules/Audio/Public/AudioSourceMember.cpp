@@ -38,6 +38,7 @@ void AudioSource::LeaveManagerLists()
 {
     m_ScheduledNode.RemoveFromList();
     m_SourceNode.RemoveFromList();
+    RemoveSpatialRow();
 }
 
 void AudioSource::OnAudioScheduledStart(AudioManager& manager, uint64_t clock, uint32_t outputRate)

@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/IPhysics.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/BaseClasses/Transform/TransformChangeDispatch.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Logging/LogAssert.h"
 
@@ -52,12 +53,7 @@ int32_t ReverbRoomLevel(float mix)
 // The kit's active speaker mode as a channel count; stereo without a kit system.
 int32_t OutputChannelCount(AudioManager* manager)
 {
-    AudioKit::System* system = manager != nullptr ? manager->GetFMODSystem() : nullptr;
-    int32_t mode = 0;
-    if (system == nullptr || system->getSpeakerMode(&mode) != AudioKit::kResultOk)
-        return 2;
-    constexpr int32_t kChannelsBySpeakerMode[] = {1, 2, 4, 5, 6, 8};
-    return mode >= 1 && mode <= 6 ? kChannelsBySpeakerMode[mode - 1] : 2;
+    return manager != nullptr ? manager->GetOutputChannelCount() : 2;
 }
 } // namespace AudioSourceSpatialCpp
 
@@ -152,40 +148,88 @@ void AudioSource::UpdateChannelParameters()
     UpdateAmbisonicData();
 }
 
+AudioSourceSpatialTable::Settings AudioSource::GetSpatialSettings() const
+{
+    AudioSourceSpatialTable::Settings settings;
+    settings.minDistance = m_MinDistance;
+    settings.maxDistance = m_MaxDistance;
+    settings.rolloffMode = m_RolloffMode;
+    settings.dopplerLevel = m_DopplerLevel;
+    settings.previousDopplerLevel = m_Cache.dopplerLevel;
+    return settings;
+}
+
+AudioSourceSpatialTable* AudioSource::GetOwnSpatialRowTable(AudioManager* manager) const
+{
+    if (manager == nullptr || m_SpatialRow == AudioSourceSpatialTable::kNoRow)
+        return nullptr;
+    AudioSourceSpatialTable& table = manager->GetSourceSpatialTable();
+    return table.Owns(m_SpatialRow, this) ? &table : nullptr;
+}
+
+void AudioSource::PushSpatialSettings()
+{
+    if (AudioSourceSpatialTable* table = GetOwnSpatialRowTable(::GetAudioManager()))
+        table->SetSettings(m_SpatialRow, GetSpatialSettings());
+}
+
+void AudioSource::RemoveSpatialRow()
+{
+    if (AudioSourceSpatialTable* table = GetOwnSpatialRowTable(::GetAudioManager()))
+        table->RemoveRow(m_SpatialRow);
+    m_SpatialRow = AudioSourceSpatialTable::kNoRow;
+}
+
 void AudioSource::UpdateParameterCache()
 {
     using namespace AudioSourceSpatialCpp;
     AudioManager* manager = ::GetAudioManager();
-    Transform* transform = GetGameObjectPtr() != nullptr ? GetGameObject().QueryTransform() : nullptr;
-    Vector3f position = m_Cache.position;
-    if (transform != nullptr)
-    {
-        m_Cache.sourceMatrix = transform->GetLocalToWorldMatrix();
-        // A root's position is its matrix's translation, bit for bit, without a second look-up; a child's
-        // matrix is a product of its levels' matrices, rounded otherwise than its walked position.
-        position = transform->GetParent() == nullptr ? m_Cache.sourceMatrix.GetPosition() : transform->GetPosition();
-    }
-    Vector3f bodyVelocity;
-    if (GetOwnBodyVelocity(bodyVelocity))
-        m_Cache.velocity = bodyVelocity;
-    else
-    {
-        const TimeManager* time = GetTimeManagerIfExists();
-        m_Cache.velocity = (position - m_Cache.position) * (time != nullptr ? time->GetInvDeltaTime() : 0.0f);
-    }
-    m_Cache.position = position;
     const AudioListener* listener = manager != nullptr ? GetActiveListener(*manager) : nullptr;
-    if (listener != nullptr)
+    AudioSourceSpatialTable* table = GetOwnSpatialRowTable(manager);
+    // Read only when the source measures alone: a row's place is written when its transform moves.
+    Transform* transform = nullptr;
+    Vector3f bodyVelocity;
+    const bool hasBodyVelocity = GetOwnBodyVelocity(bodyVelocity);
+    AudioSourceSpatialTable::Measured measured;
+    // The row holds what this source measures with: its place, settings and last measurement are
+    // written into it whenever they change.
+    const bool measuredInArrays = table != nullptr && !hasBodyVelocity && table->TakeMeasured(m_SpatialRow, measured);
+    Vector3f position = m_Cache.position;
+    if (measuredInArrays)
     {
-        m_Cache.relativePosition = position - listener->GetStoredPosition();
-        m_Cache.relativeVelocity = m_Cache.velocity - listener->GetStoredVelocity();
-        m_Cache.distance = Magnitude(m_Cache.relativePosition);
+        m_Cache.sourceMatrix = table->GetMatrix(m_SpatialRow);
+        position = table->GetPosition(m_SpatialRow);
+        m_Cache.velocity = measured.velocity;
+        m_Cache.position = position;
+        m_Cache.relativePosition = measured.relativePosition;
+        m_Cache.relativeVelocity = measured.relativeVelocity;
+        m_Cache.distance = measured.distance;
     }
     else
     {
-        m_Cache.relativePosition = Vector3f(0, 0, 1);
-        m_Cache.relativeVelocity = Vector3f(0, 0, 0);
-        m_Cache.distance = 0.0f;
+        transform = GetGameObjectPtr() != nullptr ? GetGameObject().QueryTransform() : nullptr;
+        if (transform != nullptr)
+            AudioSourceSpatialTable::ReadPlace(*transform, position, m_Cache.sourceMatrix);
+        if (hasBodyVelocity)
+            m_Cache.velocity = bodyVelocity;
+        else
+        {
+            const TimeManager* time = GetTimeManagerIfExists();
+            m_Cache.velocity = (position - m_Cache.position) * (time != nullptr ? time->GetInvDeltaTime() : 0.0f);
+        }
+        m_Cache.position = position;
+        if (listener != nullptr)
+        {
+            m_Cache.relativePosition = position - listener->GetStoredPosition();
+            m_Cache.relativeVelocity = m_Cache.velocity - listener->GetStoredVelocity();
+            m_Cache.distance = Magnitude(m_Cache.relativePosition);
+        }
+        else
+        {
+            m_Cache.relativePosition = Vector3f(0, 0, 1);
+            m_Cache.relativeVelocity = Vector3f(0, 0, 0);
+            m_Cache.distance = 0.0f;
+        }
     }
 
     const float blend = EvaluateAtDistance(m_PanLevelCustomCurve, m_Cache.distance, m_MaxDistance);
@@ -206,25 +250,63 @@ void AudioSource::UpdateParameterCache()
         m_Cache.dopplerPitch = 1.0f;
     else
     {
-        const float factor = manager != nullptr ? manager->GetDopplerFactor() : 1.0f;
-        // The distance is this magnitude; without a listener the relative position is a unit vector.
-        const float r = listener != nullptr ? m_Cache.distance : 1.0f;
-        const float radialSpeed = r > 0 ? Dot(m_Cache.relativeVelocity, m_Cache.relativePosition) / r : 0.0f;
-        const float p = std::max((kSpeedOfSound - factor * m_Cache.dopplerLevel * radialSpeed) / kSpeedOfSound,
-                                 kMinDopplerPitch);
+        float p = measured.dopplerShift;
+        if (!measuredInArrays)
+        {
+            const float factor = manager != nullptr ? manager->GetDopplerFactor() : 1.0f;
+            // The distance is this magnitude; without a listener the relative position is a unit vector.
+            const float r = listener != nullptr ? m_Cache.distance : 1.0f;
+            const float radialSpeed = r > 0 ? Dot(m_Cache.relativeVelocity, m_Cache.relativePosition) / r : 0.0f;
+            p = std::max((kSpeedOfSound - factor * m_Cache.dopplerLevel * radialSpeed) / kSpeedOfSound,
+                         kMinDopplerPitch);
+        }
         m_Cache.dopplerPitch = (1.0f - m_Cache.panLevel) + m_Cache.panLevel * p;
     }
     m_Cache.dopplerLevel = m_DopplerLevel;
 
     m_Cache.listenerMatrix = listener != nullptr ? listener->GetStoredMatrix() : m_Cache.sourceMatrix;
-    m_Cache.outputChannels = OutputChannelCount(manager);
+    m_Cache.outputChannels = measuredInArrays ? table->GetFrame().outputChannels : OutputChannelCount(manager);
 
     // A spatializer's own attenuation callback needs its effect's state, which only an effect
     // plug-in gives; without one the engine's rolloff stands.
-    m_Cache.attenuation = EvaluateRolloff(m_Cache.distance);
+    m_Cache.attenuation = measuredInArrays && m_RolloffMode != static_cast<int32_t>(AudioRolloffMode::Custom)
+                              ? measured.attenuation
+                              : EvaluateRolloff(m_Cache.distance);
     CalculateAudibility();
     m_Cache.mute = m_Mute;
     m_Cache.priority = m_Priority;
+    if (!measuredInArrays)
+        StoreSpatialRow(manager, transform);
+}
+
+void AudioSource::StoreSpatialRow(AudioManager* manager, Transform* transform)
+{
+    if (manager == nullptr)
+        return;
+    AudioSourceSpatialTable& table = manager->GetSourceSpatialTable();
+    if (!table.Owns(m_SpatialRow, this))
+    {
+        if (transform == nullptr)
+            return;
+        // Rows follow their transforms only through the manager's change system.
+        const int32_t system = manager->GetSourceTransformSystem();
+        TransformChangeDispatch* dispatch = GetTransformChangeDispatch();
+        if (system < 0 || dispatch == nullptr || !transform->HasHierarchy())
+            return;
+        const TransformAccess access = transform->GetTransformAccess();
+        dispatch->SetSystemInterested(*access.hierarchy, access.index, system, true);
+        AudioSourceSpatialTable::Placement placement;
+        placement.position = m_Cache.position;
+        placement.previousPosition = m_Cache.position;
+        placement.matrix = m_Cache.sourceMatrix;
+        m_SpatialRow = table.AddRow(this, transform, GetSpatialSettings(), placement);
+        return;
+    }
+    // Measured here, after the loop's pass or outside it: the pass's result would be stale.
+    table.SetPlace(m_SpatialRow, m_Cache.position, m_Cache.sourceMatrix);
+    table.Forget(m_SpatialRow);
+    table.SetPreviousPosition(m_SpatialRow, m_Cache.position);
+    table.SetSettings(m_SpatialRow, GetSpatialSettings());
 }
 
 float AudioSource::EvaluateRolloff(float distance) const

@@ -1,6 +1,7 @@
 // Sources in space over the stepped kit: distance attenuation by rolloff mode, the spatial blend,
 // spread and reverb send curves, doppler from a body's or the positions' velocity, the velocity
-// update modes, the listener's updates and pause, the ambisonic record, and what the mix then holds
+// update modes, the listener's updates and pause, the ambisonic record, the manager's spatial arrays
+// against each source measured alone, and what the mix then holds
 // (a quarter of the amplitude at four times the distance, energy moving from the left channel to
 // the right as a source passes).
 #include "Modules/Audio/Tests/AudioSourceTestSupport.h"
@@ -8,7 +9,9 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Input/TimeManager.h"
 
+#include <bit>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 namespace AudioTests
@@ -313,6 +316,187 @@ TEST_F(AudioSpatialTest, AParentsBodyMakesTheModeFixedButOnlyTheSourcesOwnBodyGi
     EXPECT_EQ(listener.GetStoredPosition(), Vector3f(0, 0, 0)) << "the frame update skips a fixed listener";
     m_Manager->FixedUpdate();
     EXPECT_EQ(listener.GetStoredPosition(), Vector3f(5, 0, 0));
+}
+
+// ---- the sources' spatial arrays ----
+
+namespace
+{
+// A scene of three playing sources (two roots, one under a parent) around a listener.
+struct SpatialScene
+{
+    AudioListener* listener = nullptr;
+    GameObject* parent = nullptr;
+    GameObject* otherParent = nullptr;
+    std::vector<AudioSource*> sources;
+};
+
+// The bits of what a frame left in each source's cache and main channel.
+void AppendBits(std::vector<uint32_t>& bits, float value)
+{
+    bits.push_back(std::bit_cast<uint32_t>(value));
+}
+
+void AppendBits(std::vector<uint32_t>& bits, const Vector3f& value)
+{
+    AppendBits(bits, value.x);
+    AppendBits(bits, value.y);
+    AppendBits(bits, value.z);
+}
+} // namespace
+
+// Each change made between frames, once with the sources measured in the manager's arrays and once
+// each alone: every source's cache and channel hold the same bits, and the arrays were what the
+// sources read (a row taken for every playing source in the frames after a source's first one).
+TEST_F(AudioSpatialTest, TheSpatialArraysFollowEachChangeAndMeasureTheBitsEachSourceAloneMeasures)
+{
+    struct Row
+    {
+        const char* change;
+        std::function<void(SpatialScene&)> apply;
+        size_t playing; // sources playing after the change
+    };
+    const auto transformOf = [](AudioSource& source) { return source.GetGameObject().QueryTransform(); };
+    const Row rows[] = {
+        {"nothing changes", [](SpatialScene&) {}, 3},
+        {"a source moved",
+         [&](SpatialScene& scene) { transformOf(*scene.sources[0])->SetPosition(Vector3f(3, 1, -2)); }, 3},
+        {"a source's parent moved",
+         [](SpatialScene& scene) { scene.parent->QueryTransform()->SetPosition(Vector3f(-4, 2, 1)); }, 3},
+        {"a source's parent turned",
+         [](SpatialScene& scene)
+         { scene.parent->QueryTransform()->SetRotation(Quaternionf(0.0f, 0.38268343f, 0.0f, 0.92387953f)); },
+         3},
+        {"a root source became a child",
+         [&](SpatialScene& scene)
+         {
+             transformOf(*scene.sources[1])
+                 ->SetParent(scene.otherParent->QueryTransform(), Transform::SetParentMode::LocalValuesStay);
+         },
+         3},
+        {"a source's distances changed",
+         [](SpatialScene& scene)
+         {
+             scene.sources[0]->SetMaxDistance(9.0f);
+             scene.sources[0]->SetMinDistance(4.5f);
+         },
+         3},
+        {"a source's rolloff became linear",
+         [](SpatialScene& scene) { scene.sources[2]->SetRolloffMode(static_cast<int32_t>(AudioRolloffMode::Linear)); },
+         3},
+        {"a source's doppler level changed",
+         [&](SpatialScene& scene)
+         {
+             scene.sources[0]->SetDopplerLevel(2.5f);
+             transformOf(*scene.sources[0])->SetPosition(Vector3f(0, 3, 9));
+         },
+         3},
+        {"a source was added", [this](SpatialScene& scene) { scene.sources.push_back(&PlayAt(Vector3f(1, -1, 7))); },
+         4},
+        {"a source was destroyed",
+         [](SpatialScene& scene)
+         {
+             DestroyObjectHighLevel(&scene.sources[1]->GetGameObject());
+             scene.sources.erase(scene.sources.begin() + 1);
+         },
+         2},
+        {"a source was disabled", [](SpatialScene& scene) { scene.sources[2]->SetEnabled(false); }, 2},
+        {"the listener moved",
+         [](SpatialScene& scene) { scene.listener->GetGameObject().QueryTransform()->SetPosition(Vector3f(2, 0, -3)); },
+         3},
+        {"the doppler factor and the rolloff scale changed",
+         [&](SpatialScene& scene)
+         {
+             m_Manager->SetDopplerFactor(3.0f);
+             m_Manager->SetRolloffScale(2.0f);
+             transformOf(*scene.sources[2])->SetPosition(Vector3f(6, 0, 0));
+         },
+         3},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.change);
+        std::vector<uint32_t> bits[2];
+        for (const AudioSourceMeasurement measurement :
+             {AudioSourceMeasurement::OneByOne, AudioSourceMeasurement::InArrays})
+        {
+            const bool inArrays = measurement == AudioSourceMeasurement::InArrays;
+            m_Manager->SetSourceMeasurement(measurement);
+            m_Manager->SetDopplerFactor(1.0f);
+            m_Manager->SetRolloffScale(1.0f);
+            const size_t objects = m_Objects.size();
+            SpatialScene scene;
+            scene.listener = &MakeListener(Vector3f(1, 0, 0));
+            scene.parent = &MakeObject("Parent", nullptr);
+            scene.parent->Activate();
+            scene.parent->QueryTransform()->SetPosition(Vector3f(5, 0, 0));
+            scene.otherParent = &MakeObject("Other parent", nullptr);
+            scene.otherParent->Activate();
+            scene.otherParent->QueryTransform()->SetPosition(Vector3f(0, -2, 3));
+            scene.sources.push_back(&PlayAt(Vector3f(0, 3, 4)));
+            scene.sources.push_back(&PlayAt(Vector3f(-2, 0, 6)));
+            scene.sources[1]->SetRolloffMode(static_cast<int32_t>(AudioRolloffMode::Linear));
+            scene.sources[1]->SetMaxDistance(20.0f);
+            AudioSource& child = MakeSource(&MakeClip(BankA()), false, false);
+            transformOf(child)->SetParent(scene.parent->QueryTransform());
+            transformOf(child)->SetLocalPosition(Vector3f(0, 1, 2));
+            child.GetGameObject().Activate();
+            child.SetLoop(true);
+            child.SetSpatialBlend(1);
+            child.Play();
+            scene.sources.push_back(&child);
+            for (int frame = 0; frame < 5; ++frame)
+            {
+                if (frame == 2)
+                {
+                    row.apply(scene);
+                    // Settings reach the rows when they are set, before any update reads them.
+                    const AudioSourceSpatialTable& table = m_Manager->GetSourceSpatialTable();
+                    for (AudioSource* source : scene.sources)
+                        if (table.Owns(source->GetSpatialRow(), source))
+                        {
+                            const AudioSourceSpatialTable::Settings settings =
+                                table.GetSettings(source->GetSpatialRow());
+                            EXPECT_EQ(settings.minDistance, source->GetMinDistance());
+                            EXPECT_EQ(settings.maxDistance, source->GetMaxDistance());
+                            EXPECT_EQ(settings.rolloffMode, source->GetRolloffMode());
+                        }
+                }
+                // The sources move on every frame, so each has a velocity and a doppler shift.
+                for (AudioSource* source : scene.sources)
+                    if (frame == 3)
+                        transformOf(*source)->SetPosition(transformOf(*source)->GetPosition() +
+                                                          Vector3f(0.25f, 0, -0.5f));
+                Frame();
+                for (AudioSource* source : scene.sources)
+                {
+                    const AudioSource::ParameterCache& cache = source->GetParameterCache();
+                    for (const Vector3f& value :
+                         {cache.position, cache.velocity, cache.relativePosition, cache.relativeVelocity})
+                        AppendBits(bits[inArrays], value);
+                    for (const float value : {cache.distance, cache.attenuation, cache.dopplerPitch, cache.panLevel,
+                                              cache.dopplerLevel, cache.minDistance, cache.maxDistance})
+                        AppendBits(bits[inArrays], value);
+                    for (const float value : cache.sourceMatrix.m_Data)
+                        AppendBits(bits[inArrays], value);
+                    if (SoundChannelInstance* channel = source->GetMainChannel().Get())
+                        for (const float value : {channel->m_AttenuationVolume, channel->m_DopplerPitch})
+                            AppendBits(bits[inArrays], value);
+                }
+                const size_t taken = m_Manager->GetSourceSpatialTable().GetTakenCount();
+                if (!inArrays)
+                    EXPECT_EQ(taken, 0u) << "frame " << frame;
+                else if (frame == 1 || frame == 4)
+                    EXPECT_EQ(taken, frame == 1 ? 3u : row.playing) << "frame " << frame << ": rows the sources took";
+            }
+            for (size_t i = m_Objects.size(); i > objects; --i)
+                if (Object* object = FindLiveObject(m_Objects[i - 1]))
+                    DestroyObjectHighLevel(object);
+            m_Objects.resize(objects);
+        }
+        EXPECT_EQ(bits[0], bits[1]) << "the arrays' measurement differs from each source's own";
+    }
+    m_Manager->SetSourceMeasurement(AudioSourceMeasurement::InArrays);
 }
 
 // ---- the ambisonic record ----
