@@ -10,6 +10,10 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <limits>
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 namespace ParticleMeshCopyCpp
 {
@@ -19,6 +23,8 @@ constexpr float kThird = std::bit_cast<float>(0x3EAAAA9Fu);
 constexpr float kEstimateCorrection = std::bit_cast<float>(0x3F804020u);
 constexpr uint32_t kMaxUVSets = 4;
 constexpr uint32_t kSheetSets = 6;
+// Vertices whose normals and tangents are normalised together, one a 128-bit lane.
+constexpr uint32_t kLanes = 4;
 
 // The fixed values an absent channel reads (step 0).
 constexpr float kZeros[4] = {0.0f, 0.0f, 0.0f, 0.0f};
@@ -231,66 +237,145 @@ void ReadUV(const CopyPlan& plan, uint32_t set, uint32_t vertex, float (&uv)[2])
     uv[1] = r.vMin + r.height * uv[1];
 }
 
-template <bool kNormal, bool kTangent, bool kColor>
-void CopyVertices(const CopyPlan& plan, const ParticleMeshCopyArgs& args, const MeshParticleTransform& t, uint8_t* record,
-                  uint8_t*& cursor)
+// Directions of up to four vertices, one a lane; unused lanes stay zero.
+struct DirectionLanes
 {
-    const bool custom = record != nullptr && args.plan != nullptr;
-    const uint32_t recordBytes = args.settings.customStreamBytes;
-    const Matrix3x3f& n = plan.normalMatrix;
-    for (uint32_t v = 0; v < plan.vertexCount; ++v)
+    alignas(16) float x[kLanes] = {};
+    alignas(16) float y[kLanes] = {};
+    alignas(16) float z[kLanes] = {};
+};
+
+// Each lane's direction mapped by n and normalised, as NormalizeOrZero(n.MultiplyVector3(d)) does one
+// direction: the same products and sums in the same order, the same estimate and Newton steps, so each
+// lane holds the bits of the one-at-a-time result. Four at once hide the steps' dependent latency.
+void MapAndNormalize(const Matrix3x3f& n, DirectionLanes& d)
+{
+#if defined(__SSE__)
+    const __m128 x = _mm_load_ps(d.x), y = _mm_load_ps(d.y), z = _mm_load_ps(d.z);
+    auto row = [&](int r) {
+        return _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(n[r]), x), _mm_mul_ps(_mm_set1_ps(n[r + 3]), y)),
+                          _mm_mul_ps(_mm_set1_ps(n[r + 6]), z));
+    };
+    const __m128 mx = row(0), my = row(1), mz = row(2);
+    const __m128 length2 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(mx, mx), _mm_mul_ps(my, my)), _mm_mul_ps(mz, mz));
+    const __m128 estimate = _mm_rsqrt_ps(length2);
+    const __m128 half = _mm_set1_ps(0.5f), threeHalves = _mm_set1_ps(1.5f);
+    __m128 r = estimate;
+    for (int step = 0; step < 2; ++step)
+        r = _mm_mul_ps(r, _mm_sub_ps(threeHalves, _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(half, length2), r), r)));
+    // An infinite length keeps the estimate unrefined, as ReciprocalSqrtNewton does (the step makes NaN).
+    const __m128 infinite = _mm_cmpeq_ps(length2, _mm_set1_ps(std::numeric_limits<float>::infinity()));
+    r = _mm_or_ps(_mm_and_ps(infinite, estimate), _mm_andnot_ps(infinite, r));
+    const __m128 kept = _mm_cmpgt_ps(length2, _mm_set1_ps(1e-30f));
+    _mm_store_ps(d.x, _mm_and_ps(kept, _mm_mul_ps(mx, r)));
+    _mm_store_ps(d.y, _mm_and_ps(kept, _mm_mul_ps(my, r)));
+    _mm_store_ps(d.z, _mm_and_ps(kept, _mm_mul_ps(mz, r)));
+#else
+    for (uint32_t lane = 0; lane < kLanes; ++lane)
     {
-        const Vector3f p = LoadVector(plan.position.data + static_cast<size_t>(plan.position.step) * v);
-        PutVector(cursor, t.linear[0] * p.x + t.linear[1] * p.y + t.linear[2] * p.z + t.translation);
+        const Vector3f v = NormalizeOrZero(n.MultiplyVector3(Vector3f(d.x[lane], d.y[lane], d.z[lane])));
+        d.x[lane] = v.x, d.y[lane] = v.y, d.z[lane] = v.z;
+    }
+#endif
+}
+
+void GatherDirections(const ChannelReader& channel, uint32_t first, uint32_t count, DirectionLanes& d)
+{
+    for (uint32_t lane = 0; lane < count; ++lane)
+    {
+        const Vector3f v = LoadVector(channel.data + static_cast<size_t>(channel.step) * (first + lane));
+        d.x[lane] = v.x, d.y[lane] = v.y, d.z[lane] = v.z;
+    }
+}
+
+// The cursor, the plan and the transform are copied into locals: the byte stores could alias any of them
+// through a reference, which made every store reload them.
+template <bool kNormal, bool kTangent, bool kColor>
+void CopyVertices(const CopyPlan& sharedPlan, const ParticleMeshCopyArgs& args, const MeshParticleTransform& transform,
+                  uint8_t* record, uint8_t*& cursor)
+{
+    const CopyPlan plan = sharedPlan;
+    const Vector3f l0 = transform.linear[0], l1 = transform.linear[1], l2 = transform.linear[2];
+    const Vector3f translation = transform.translation;
+    const ParticleStreamPlan* streamPlan = record != nullptr ? args.plan : nullptr;
+    const uint32_t recordBytes = args.settings.customStreamBytes;
+    uint8_t* out = cursor;
+    for (uint32_t first = 0; first < plan.vertexCount; first += kLanes)
+    {
+        const uint32_t count = std::min(kLanes, plan.vertexCount - first);
+        DirectionLanes normals, tangents;
+        float tangentW[kLanes] = {};
         if constexpr (kNormal)
-            PutVector(cursor, NormalizeOrZero(n.MultiplyVector3(LoadVector(plan.normal.data + static_cast<size_t>(plan.normal.step) * v))));
+        {
+            GatherDirections(plan.normal, first, count, normals);
+            MapAndNormalize(plan.normalMatrix, normals);
+        }
         if constexpr (kTangent)
         {
-            float tangent[4];
-            std::memcpy(tangent, plan.tangent.data + static_cast<size_t>(plan.tangent.step) * v, sizeof(tangent));
-            PutVector(cursor, NormalizeOrZero(n.MultiplyVector3(Vector3f(tangent[0], tangent[1], tangent[2]))));
-            Put(cursor, tangent[3]);
+            for (uint32_t lane = 0; lane < count; ++lane)
+            {
+                float tangent[4];
+                std::memcpy(tangent, plan.tangent.data + static_cast<size_t>(plan.tangent.step) * (first + lane),
+                            sizeof(tangent));
+                tangents.x[lane] = tangent[0], tangents.y[lane] = tangent[1], tangents.z[lane] = tangent[2];
+                tangentW[lane] = tangent[3];
+            }
+            MapAndNormalize(plan.normalMatrix, tangents);
         }
-        if constexpr (kColor)
+        for (uint32_t lane = 0; lane < count; ++lane)
         {
-            const uint8_t* source = plan.color.data + static_cast<size_t>(plan.color.step) * v;
-            uint8_t out[4];
-            for (int c = 0; c < 4; ++c)
-                out[c] = static_cast<uint8_t>(((source[c] + 1u) * plan.colorBytes[c]) >> 8);
-            Put(cursor, out);
-        }
-        if (custom)
-        {
+            const uint32_t v = first + lane;
+            const Vector3f p = LoadVector(plan.position.data + static_cast<size_t>(plan.position.step) * v);
+            PutVector(out, l0 * p.x + l1 * p.y + l2 * p.z + translation);
+            if constexpr (kNormal)
+                PutVector(out, Vector3f(normals.x[lane], normals.y[lane], normals.z[lane]));
+            if constexpr (kTangent)
+            {
+                PutVector(out, Vector3f(tangents.x[lane], tangents.y[lane], tangents.z[lane]));
+                Put(out, tangentW[lane]);
+            }
+            if constexpr (kColor)
+            {
+                const uint8_t* source = plan.color.data + static_cast<size_t>(plan.color.step) * v;
+                uint8_t color[4];
+                for (int c = 0; c < 4; ++c)
+                    color[c] = static_cast<uint8_t>(((source[c] + 1u) * plan.colorBytes[c]) >> 8);
+                Put(out, color);
+            }
+            if (streamPlan != nullptr)
+            {
+                for (uint32_t set = 0; set < plan.uvSets; ++set)
+                {
+                    const int16_t offset = streamPlan->Offset(static_cast<Stream>(static_cast<uint8_t>(Stream::UV) + set));
+                    if (offset < 0)
+                        continue;
+                    float uv[2];
+                    ReadUV(plan, set, v, uv);
+                    std::memcpy(record + offset, uv, sizeof(uv));
+                }
+                if (streamPlan->Offset(Stream::VertexIndex) >= 0)
+                {
+                    const float index = static_cast<float>(v);
+                    std::memcpy(record + streamPlan->Offset(Stream::VertexIndex), &index, sizeof(index));
+                }
+                std::memcpy(out, record, recordBytes);
+                out += recordBytes;
+                continue;
+            }
             for (uint32_t set = 0; set < plan.uvSets; ++set)
             {
-                const int16_t offset = args.plan->Offset(static_cast<Stream>(static_cast<uint8_t>(Stream::UV) + set));
-                if (offset < 0)
-                    continue;
                 float uv[2];
                 ReadUV(plan, set, v, uv);
-                std::memcpy(record + offset, uv, sizeof(uv));
-            }
-            if (args.plan->Offset(Stream::VertexIndex) >= 0)
-            {
-                const float index = static_cast<float>(v);
-                std::memcpy(record + args.plan->Offset(Stream::VertexIndex), &index, sizeof(index));
-            }
-            std::memcpy(cursor, record, recordBytes);
-            cursor += recordBytes;
-            continue;
-        }
-        for (uint32_t set = 0; set < plan.uvSets; ++set)
-        {
-            float uv[2];
-            ReadUV(plan, set, v, uv);
-            Put(cursor, uv);
-            if (set == 1)
-            {
-                const float zw[2] = {plan.setOneZ, plan.setOneW};
-                Put(cursor, zw);
+                Put(out, uv);
+                if (set == 1)
+                {
+                    const float zw[2] = {plan.setOneZ, plan.setOneW};
+                    Put(out, zw);
+                }
             }
         }
     }
+    cursor = out;
 }
 
 using VertexCopier = void (*)(const CopyPlan&, const ParticleMeshCopyArgs&, const MeshParticleTransform&, uint8_t*,

@@ -216,8 +216,9 @@ public:
     {
         const ParticleRendererSettingsCopy& settings = job.settings;
         m_Custom = settings.useCustomVertexStreams;
-        const uint32_t recordBytes = m_Custom ? settings.customStreamBytes : 0;
-        m_RowBytes = std::max(recordBytes, m_Custom ? ParticleStreamRowBytes(settings.streams, meshes.instanced) : 0u);
+        if (!m_Custom)
+            return; // no records to hold: Record gives null
+        m_RowBytes = std::max(settings.customStreamBytes, ParticleStreamRowBytes(settings.streams, meshes.instanced));
         const size_t rows = (particles.Count() + 3) & ~size_t{3};
         const size_t bytes = rows * std::max<size_t>(m_RowBytes, 1);
         if (bytes + kScratchAlign - 1 > kStackScratchBytes)
@@ -230,9 +231,8 @@ public:
             m_Rows = m_Stack;
         }
         std::memset(m_Rows, 0, bytes);
-        if (m_Custom)
-            FillCustomStreamStaging(settings.streams, m_Rows, m_RowBytes, true, job.params, &meshes, particles, scratch,
-                                    m_Plan, meshes.instanced);
+        FillCustomStreamStaging(settings.streams, m_Rows, m_RowBytes, true, job.params, &meshes, particles, scratch,
+                                m_Plan, meshes.instanced);
     }
     ~CustomStreamScratch()
     {
