@@ -237,27 +237,60 @@ void ReadUV(const CopyPlan& plan, uint32_t set, uint32_t vertex, float (&uv)[2])
     uv[1] = r.vMin + r.height * uv[1];
 }
 
-// Directions of up to four vertices, one a lane; unused lanes stay zero.
-struct DirectionLanes
+// The mapped position, normal and tangent (x, y, z, unused) of up to four vertices, one vertex a row.
+struct MappedBlock
 {
-    alignas(16) float x[kLanes] = {};
-    alignas(16) float y[kLanes] = {};
-    alignas(16) float z[kLanes] = {};
+    alignas(16) float position[kLanes][4];
+    alignas(16) float normal[kLanes][4];
+    alignas(16) float tangent[kLanes][4];
 };
 
-// Each lane's direction mapped by n and normalised, as NormalizeOrZero(n.MultiplyVector3(d)) does one
-// direction: the same products and sums in the same order, the same estimate and Newton steps, so each
-// lane holds the bits of the one-at-a-time result. Four at once hide the steps' dependent latency.
-void MapAndNormalize(const Matrix3x3f& n, DirectionLanes& d)
+// What MapBlock reads: the mesh's channels and the particle's transform and normal matrix.
+struct BlockSource
 {
+    ChannelReader position, normal, tangent;
+    const MeshParticleTransform& transform;
+    const Matrix3x3f& normalMatrix;
+    uint32_t vertexCount = 0;
+};
+
 #if defined(__SSE__)
-    const __m128 x = _mm_load_ps(d.x), y = _mm_load_ps(d.y), z = _mm_load_ps(d.z);
+// (x, y, z, 0) from three floats at p.
+__m128 LoadThree(const uint8_t* p)
+{
+    const __m128 xy = _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(p));
+    float z;
+    std::memcpy(&z, p + 8, sizeof(z));
+    return _mm_movelh_ps(xy, _mm_set_ss(z));
+}
+
+// Lanes x, y, z of up to four vertices' vectors of a channel; the lanes past count repeat the last vertex.
+void GatherLanes(const ChannelReader& channel, uint32_t first, uint32_t count, __m128& x, __m128& y, __m128& z)
+{
+    __m128 rows[kLanes];
+    for (uint32_t lane = 0; lane < kLanes; ++lane)
+        rows[lane] = LoadThree(channel.data + static_cast<size_t>(channel.step) * (first + std::min(lane, count - 1)));
+    _MM_TRANSPOSE4_PS(rows[0], rows[1], rows[2], rows[3]);
+    x = rows[0], y = rows[1], z = rows[2];
+}
+
+// m times the lanes' vectors, each component summed in MultiplyVector3's order.
+void MapLanes(const float (&m)[9], __m128& x, __m128& y, __m128& z)
+{
     auto row = [&](int r) {
-        return _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(n[r]), x), _mm_mul_ps(_mm_set1_ps(n[r + 3]), y)),
-                          _mm_mul_ps(_mm_set1_ps(n[r + 6]), z));
+        return _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(m[r]), x), _mm_mul_ps(_mm_set1_ps(m[r + 3]), y)),
+                          _mm_mul_ps(_mm_set1_ps(m[r + 6]), z));
     };
     const __m128 mx = row(0), my = row(1), mz = row(2);
-    const __m128 length2 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(mx, mx), _mm_mul_ps(my, my)), _mm_mul_ps(mz, mz));
+    x = mx, y = my, z = mz;
+}
+
+// Each lane normalised as NormalizeOrZero does one vector: the same sums in the same order, the same
+// estimate and Newton steps, so each lane holds the bits of the one-at-a-time result. Four at once hide
+// the steps' dependent latency.
+void NormalizeLanes(__m128& x, __m128& y, __m128& z)
+{
+    const __m128 length2 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(x, x), _mm_mul_ps(y, y)), _mm_mul_ps(z, z));
     const __m128 estimate = _mm_rsqrt_ps(length2);
     const __m128 half = _mm_set1_ps(0.5f), threeHalves = _mm_set1_ps(1.5f);
     __m128 r = estimate;
@@ -267,72 +300,103 @@ void MapAndNormalize(const Matrix3x3f& n, DirectionLanes& d)
     const __m128 infinite = _mm_cmpeq_ps(length2, _mm_set1_ps(std::numeric_limits<float>::infinity()));
     r = _mm_or_ps(_mm_and_ps(infinite, estimate), _mm_andnot_ps(infinite, r));
     const __m128 kept = _mm_cmpgt_ps(length2, _mm_set1_ps(1e-30f));
-    _mm_store_ps(d.x, _mm_and_ps(kept, _mm_mul_ps(mx, r)));
-    _mm_store_ps(d.y, _mm_and_ps(kept, _mm_mul_ps(my, r)));
-    _mm_store_ps(d.z, _mm_and_ps(kept, _mm_mul_ps(mz, r)));
-#else
-    for (uint32_t lane = 0; lane < kLanes; ++lane)
-    {
-        const Vector3f v = NormalizeOrZero(n.MultiplyVector3(Vector3f(d.x[lane], d.y[lane], d.z[lane])));
-        d.x[lane] = v.x, d.y[lane] = v.y, d.z[lane] = v.z;
-    }
-#endif
+    x = _mm_and_ps(kept, _mm_mul_ps(x, r));
+    y = _mm_and_ps(kept, _mm_mul_ps(y, r));
+    z = _mm_and_ps(kept, _mm_mul_ps(z, r));
 }
 
-void GatherDirections(const ChannelReader& channel, uint32_t first, uint32_t count, DirectionLanes& d)
+void StoreRows(__m128 x, __m128 y, __m128 z, float (&rows)[kLanes][4])
 {
+    __m128 w = _mm_setzero_ps();
+    _MM_TRANSPOSE4_PS(x, y, z, w);
+    _mm_store_ps(rows[0], x);
+    _mm_store_ps(rows[1], y);
+    _mm_store_ps(rows[2], z);
+    _mm_store_ps(rows[3], w);
+}
+
+// Vertices first to first + count - 1 mapped four at once, one a 128-bit lane: the position by L and T,
+// the normal and tangent by N and normalised, each lane the bits of the one-vertex formulae below.
+template <bool kNormal, bool kTangent>
+void MapBlock(const BlockSource& source, uint32_t first, uint32_t count, MappedBlock& block)
+{
+    const MeshParticleTransform& t = source.transform;
+    __m128 x, y, z;
+    GatherLanes(source.position, first, count, x, y, z);
+    const float l[9] = {t.linear[0].x, t.linear[0].y, t.linear[0].z, t.linear[1].x, t.linear[1].y,
+                        t.linear[1].z, t.linear[2].x, t.linear[2].y, t.linear[2].z};
+    MapLanes(l, x, y, z);
+    StoreRows(_mm_add_ps(x, _mm_set1_ps(t.translation.x)), _mm_add_ps(y, _mm_set1_ps(t.translation.y)),
+              _mm_add_ps(z, _mm_set1_ps(t.translation.z)), block.position);
+    if constexpr (kNormal)
+    {
+        GatherLanes(source.normal, first, count, x, y, z);
+        MapLanes(source.normalMatrix.m_Data, x, y, z);
+        NormalizeLanes(x, y, z);
+        StoreRows(x, y, z, block.normal);
+    }
+    if constexpr (kTangent)
+    {
+        GatherLanes(source.tangent, first, count, x, y, z);
+        MapLanes(source.normalMatrix.m_Data, x, y, z);
+        NormalizeLanes(x, y, z);
+        StoreRows(x, y, z, block.tangent);
+    }
+}
+#else
+template <bool kNormal, bool kTangent>
+void MapBlock(const BlockSource& source, uint32_t first, uint32_t count, MappedBlock& block)
+{
+    const MeshParticleTransform& t = source.transform;
+    auto put = [](const Vector3f& v, float (&row)[4]) { row[0] = v.x, row[1] = v.y, row[2] = v.z; };
     for (uint32_t lane = 0; lane < count; ++lane)
     {
-        const Vector3f v = LoadVector(channel.data + static_cast<size_t>(channel.step) * (first + lane));
-        d.x[lane] = v.x, d.y[lane] = v.y, d.z[lane] = v.z;
+        const uint32_t v = first + lane;
+        const Vector3f p = LoadVector(source.position.data + static_cast<size_t>(source.position.step) * v);
+        put(t.linear[0] * p.x + t.linear[1] * p.y + t.linear[2] * p.z + t.translation, block.position[lane]);
+        if constexpr (kNormal)
+            put(NormalizeOrZero(source.normalMatrix.MultiplyVector3(
+                    LoadVector(source.normal.data + static_cast<size_t>(source.normal.step) * v))),
+                block.normal[lane]);
+        if constexpr (kTangent)
+            put(NormalizeOrZero(source.normalMatrix.MultiplyVector3(
+                    LoadVector(source.tangent.data + static_cast<size_t>(source.tangent.step) * v))),
+                block.tangent[lane]);
     }
 }
+#endif
 
-// The cursor, the plan and the transform are copied into locals: the byte stores could alias any of them
-// through a reference, which made every store reload them.
+// The cursor and the plan are copied into locals: the byte stores could alias either through a
+// reference, which made every store reload them.
 template <bool kNormal, bool kTangent, bool kColor>
 void CopyVertices(const CopyPlan& sharedPlan, const ParticleMeshCopyArgs& args, const MeshParticleTransform& transform,
                   uint8_t* record, uint8_t*& cursor)
 {
     const CopyPlan plan = sharedPlan;
-    const Vector3f l0 = transform.linear[0], l1 = transform.linear[1], l2 = transform.linear[2];
-    const Vector3f translation = transform.translation;
+    const BlockSource source{plan.position, plan.normal, plan.tangent, transform, plan.normalMatrix, plan.vertexCount};
     const ParticleStreamPlan* streamPlan = record != nullptr ? args.plan : nullptr;
     const uint32_t recordBytes = args.settings.customStreamBytes;
     uint8_t* out = cursor;
+    MappedBlock block;
     for (uint32_t first = 0; first < plan.vertexCount; first += kLanes)
     {
         const uint32_t count = std::min(kLanes, plan.vertexCount - first);
-        DirectionLanes normals, tangents;
-        float tangentW[kLanes] = {};
-        if constexpr (kNormal)
-        {
-            GatherDirections(plan.normal, first, count, normals);
-            MapAndNormalize(plan.normalMatrix, normals);
-        }
-        if constexpr (kTangent)
-        {
-            for (uint32_t lane = 0; lane < count; ++lane)
-            {
-                float tangent[4];
-                std::memcpy(tangent, plan.tangent.data + static_cast<size_t>(plan.tangent.step) * (first + lane),
-                            sizeof(tangent));
-                tangents.x[lane] = tangent[0], tangents.y[lane] = tangent[1], tangents.z[lane] = tangent[2];
-                tangentW[lane] = tangent[3];
-            }
-            MapAndNormalize(plan.normalMatrix, tangents);
-        }
+        MapBlock<kNormal, kTangent>(source, first, count, block);
         for (uint32_t lane = 0; lane < count; ++lane)
         {
             const uint32_t v = first + lane;
-            const Vector3f p = LoadVector(plan.position.data + static_cast<size_t>(plan.position.step) * v);
-            PutVector(out, l0 * p.x + l1 * p.y + l2 * p.z + translation);
+            std::memcpy(out, block.position[lane], 12);
+            out += 12;
             if constexpr (kNormal)
-                PutVector(out, Vector3f(normals.x[lane], normals.y[lane], normals.z[lane]));
+            {
+                std::memcpy(out, block.normal[lane], 12);
+                out += 12;
+            }
             if constexpr (kTangent)
             {
-                PutVector(out, Vector3f(tangents.x[lane], tangents.y[lane], tangents.z[lane]));
-                Put(out, tangentW[lane]);
+                std::memcpy(out, block.tangent[lane], 12);
+                std::memcpy(out + 12, plan.tangent.data + static_cast<size_t>(plan.tangent.step) * v + 12, 4);
+                out += 16;
             }
             if constexpr (kColor)
             {
