@@ -245,13 +245,44 @@ struct MappedBlock
     alignas(16) float tangent[kLanes][4];
 };
 
-// What MapBlock reads: the mesh's channels and the particle's transform and normal matrix.
+#if defined(__SSE__)
+// A 3x3 matrix column-major and a move, each element broadcast to the four lanes.
+struct LaneMatrix
+{
+    __m128 m[9];
+    __m128 move[3];
+};
+
+LaneMatrix Broadcast(const float (&m)[9], const Vector3f& move)
+{
+    LaneMatrix lanes;
+    for (int k = 0; k < 9; ++k)
+        lanes.m[k] = _mm_set1_ps(m[k]);
+    lanes.move[0] = _mm_set1_ps(move.x), lanes.move[1] = _mm_set1_ps(move.y), lanes.move[2] = _mm_set1_ps(move.z);
+    return lanes;
+}
+#endif
+
+// What MapBlock reads: the mesh's channels and the particle's transform and normal matrix (broadcast
+// once a particle where four lanes map them).
 struct BlockSource
 {
+    BlockSource(const CopyPlan& plan, const MeshParticleTransform& t)
+        : position(plan.position), normal(plan.normal), tangent(plan.tangent), transform(t), normalMatrix(plan.normalMatrix)
+    {
+#if defined(__SSE__)
+        const float l[9] = {t.linear[0].x, t.linear[0].y, t.linear[0].z, t.linear[1].x, t.linear[1].y,
+                            t.linear[1].z, t.linear[2].x, t.linear[2].y, t.linear[2].z};
+        linearLanes = Broadcast(l, t.translation);
+        normalLanes = Broadcast(plan.normalMatrix.m_Data, Vector3f(0.0f, 0.0f, 0.0f));
+#endif
+    }
     ChannelReader position, normal, tangent;
     const MeshParticleTransform& transform;
     const Matrix3x3f& normalMatrix;
-    uint32_t vertexCount = 0;
+#if defined(__SSE__)
+    LaneMatrix linearLanes, normalLanes;
+#endif
 };
 
 #if defined(__SSE__)
@@ -275,11 +306,10 @@ void GatherLanes(const ChannelReader& channel, uint32_t first, uint32_t count, _
 }
 
 // m times the lanes' vectors, each component summed in MultiplyVector3's order.
-void MapLanes(const float (&m)[9], __m128& x, __m128& y, __m128& z)
+void MapLanes(const LaneMatrix& m, __m128& x, __m128& y, __m128& z)
 {
     auto row = [&](int r) {
-        return _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(m[r]), x), _mm_mul_ps(_mm_set1_ps(m[r + 3]), y)),
-                          _mm_mul_ps(_mm_set1_ps(m[r + 6]), z));
+        return _mm_add_ps(_mm_add_ps(_mm_mul_ps(m.m[r], x), _mm_mul_ps(m.m[r + 3], y)), _mm_mul_ps(m.m[r + 6], z));
     };
     const __m128 mx = row(0), my = row(1), mz = row(2);
     x = mx, y = my, z = mz;
@@ -320,25 +350,22 @@ void StoreRows(__m128 x, __m128 y, __m128 z, float (&rows)[kLanes][4])
 template <bool kNormal, bool kTangent>
 void MapBlock(const BlockSource& source, uint32_t first, uint32_t count, MappedBlock& block)
 {
-    const MeshParticleTransform& t = source.transform;
     __m128 x, y, z;
     GatherLanes(source.position, first, count, x, y, z);
-    const float l[9] = {t.linear[0].x, t.linear[0].y, t.linear[0].z, t.linear[1].x, t.linear[1].y,
-                        t.linear[1].z, t.linear[2].x, t.linear[2].y, t.linear[2].z};
-    MapLanes(l, x, y, z);
-    StoreRows(_mm_add_ps(x, _mm_set1_ps(t.translation.x)), _mm_add_ps(y, _mm_set1_ps(t.translation.y)),
-              _mm_add_ps(z, _mm_set1_ps(t.translation.z)), block.position);
+    MapLanes(source.linearLanes, x, y, z);
+    const __m128(&move)[3] = source.linearLanes.move;
+    StoreRows(_mm_add_ps(x, move[0]), _mm_add_ps(y, move[1]), _mm_add_ps(z, move[2]), block.position);
     if constexpr (kNormal)
     {
         GatherLanes(source.normal, first, count, x, y, z);
-        MapLanes(source.normalMatrix.m_Data, x, y, z);
+        MapLanes(source.normalLanes, x, y, z);
         NormalizeLanes(x, y, z);
         StoreRows(x, y, z, block.normal);
     }
     if constexpr (kTangent)
     {
         GatherLanes(source.tangent, first, count, x, y, z);
-        MapLanes(source.normalMatrix.m_Data, x, y, z);
+        MapLanes(source.normalLanes, x, y, z);
         NormalizeLanes(x, y, z);
         StoreRows(x, y, z, block.tangent);
     }
@@ -373,7 +400,7 @@ void CopyVertices(const CopyPlan& sharedPlan, const ParticleMeshCopyArgs& args, 
                   uint8_t* record, uint8_t*& cursor)
 {
     const CopyPlan plan = sharedPlan;
-    const BlockSource source{plan.position, plan.normal, plan.tangent, transform, plan.normalMatrix, plan.vertexCount};
+    const BlockSource source(plan, transform);
     const ParticleStreamPlan* streamPlan = record != nullptr ? args.plan : nullptr;
     const uint32_t recordBytes = args.settings.customStreamBytes;
     uint8_t* out = cursor;
