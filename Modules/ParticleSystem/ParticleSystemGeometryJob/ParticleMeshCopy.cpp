@@ -287,7 +287,7 @@ struct BlockSource
 
 #if defined(__SSE__)
 // (x, y, z, 0) from three floats at p.
-__m128 LoadThree(const uint8_t* p)
+[[gnu::always_inline]] inline __m128 LoadThree(const uint8_t* p)
 {
     const __m128 xy = _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(p));
     float z;
@@ -296,7 +296,7 @@ __m128 LoadThree(const uint8_t* p)
 }
 
 // Lanes x, y, z of up to four vertices' vectors of a channel; the lanes past count repeat the last vertex.
-void GatherLanes(const ChannelReader& channel, uint32_t first, uint32_t count, __m128& x, __m128& y, __m128& z)
+[[gnu::always_inline]] inline void GatherLanes(const ChannelReader& channel, uint32_t first, uint32_t count, __m128& x, __m128& y, __m128& z)
 {
     __m128 rows[kLanes];
     for (uint32_t lane = 0; lane < kLanes; ++lane)
@@ -306,7 +306,7 @@ void GatherLanes(const ChannelReader& channel, uint32_t first, uint32_t count, _
 }
 
 // m times the lanes' vectors, each component summed in MultiplyVector3's order.
-void MapLanes(const LaneMatrix& m, __m128& x, __m128& y, __m128& z)
+[[gnu::always_inline]] inline void MapLanes(const LaneMatrix& m, __m128& x, __m128& y, __m128& z)
 {
     auto row = [&](int r) {
         return _mm_add_ps(_mm_add_ps(_mm_mul_ps(m.m[r], x), _mm_mul_ps(m.m[r + 3], y)), _mm_mul_ps(m.m[r + 6], z));
@@ -318,7 +318,7 @@ void MapLanes(const LaneMatrix& m, __m128& x, __m128& y, __m128& z)
 // Each lane normalised as NormalizeOrZero does one vector: the same sums in the same order, the same
 // estimate and Newton steps, so each lane holds the bits of the one-at-a-time result. Four at once hide
 // the steps' dependent latency.
-void NormalizeLanes(__m128& x, __m128& y, __m128& z)
+[[gnu::always_inline]] inline void NormalizeLanes(__m128& x, __m128& y, __m128& z)
 {
     const __m128 length2 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(x, x), _mm_mul_ps(y, y)), _mm_mul_ps(z, z));
     const __m128 estimate = _mm_rsqrt_ps(length2);
@@ -335,7 +335,7 @@ void NormalizeLanes(__m128& x, __m128& y, __m128& z)
     z = _mm_and_ps(kept, _mm_mul_ps(z, r));
 }
 
-void StoreRows(__m128 x, __m128 y, __m128 z, float (&rows)[kLanes][4])
+[[gnu::always_inline]] inline void StoreRows(__m128 x, __m128 y, __m128 z, float (&rows)[kLanes][4])
 {
     __m128 w = _mm_setzero_ps();
     _MM_TRANSPOSE4_PS(x, y, z, w);
@@ -348,7 +348,7 @@ void StoreRows(__m128 x, __m128 y, __m128 z, float (&rows)[kLanes][4])
 // Vertices first to first + count - 1 mapped four at once, one a 128-bit lane: the position by L and T,
 // the normal and tangent by N and normalised, each lane the bits of the one-vertex formulae below.
 template <bool kNormal, bool kTangent>
-void MapBlock(const BlockSource& source, uint32_t first, uint32_t count, MappedBlock& block)
+[[gnu::always_inline]] inline void MapBlock(const BlockSource& source, uint32_t first, uint32_t count, MappedBlock& block)
 {
     __m128 x, y, z;
     GatherLanes(source.position, first, count, x, y, z);
