@@ -404,6 +404,10 @@ void CopyVertices(const CopyPlan& sharedPlan, const ParticleMeshCopyArgs& args, 
     const ParticleStreamPlan* streamPlan = record != nullptr ? args.plan : nullptr;
     const uint32_t recordBytes = args.settings.customStreamBytes;
     uint8_t* out = cursor;
+    // A mesh without colours reads one fixed colour: its product with the particle's is the same for every vertex.
+    uint8_t fixedColor[4];
+    for (int c = 0; c < 4; ++c)
+        fixedColor[c] = static_cast<uint8_t>(((plan.color.data[c] + 1u) * plan.colorBytes[c]) >> 8);
     MappedBlock block;
     for (uint32_t first = 0; first < plan.vertexCount; first += kLanes)
     {
@@ -427,10 +431,14 @@ void CopyVertices(const CopyPlan& sharedPlan, const ParticleMeshCopyArgs& args, 
             }
             if constexpr (kColor)
             {
-                const uint8_t* source = plan.color.data + static_cast<size_t>(plan.color.step) * v;
                 uint8_t color[4];
-                for (int c = 0; c < 4; ++c)
-                    color[c] = static_cast<uint8_t>(((source[c] + 1u) * plan.colorBytes[c]) >> 8);
+                std::memcpy(color, fixedColor, sizeof(color));
+                if (plan.color.step != 0)
+                {
+                    const uint8_t* source = plan.color.data + static_cast<size_t>(plan.color.step) * v;
+                    for (int c = 0; c < 4; ++c)
+                        color[c] = static_cast<uint8_t>(((source[c] + 1u) * plan.colorBytes[c]) >> 8);
+                }
                 Put(out, color);
             }
             if (streamPlan != nullptr)
