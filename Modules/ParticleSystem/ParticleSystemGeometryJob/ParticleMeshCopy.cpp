@@ -404,10 +404,12 @@ void CopyVertices(const CopyPlan& sharedPlan, const ParticleMeshCopyArgs& args, 
     const ParticleStreamPlan* streamPlan = record != nullptr ? args.plan : nullptr;
     const uint32_t recordBytes = args.settings.customStreamBytes;
     uint8_t* out = cursor;
-    // A mesh without colours reads one fixed colour: its product with the particle's is the same for every vertex.
-    uint8_t fixedColor[4];
-    for (int c = 0; c < 4; ++c)
-        fixedColor[c] = static_cast<uint8_t>(((plan.color.data[c] + 1u) * plan.colorBytes[c]) >> 8);
+    // A mesh without colours reads one fixed colour (step 0): its product with the particle's is the same
+    // for every vertex.
+    uint8_t fixedColor[4] = {};
+    if (plan.color.step == 0)
+        for (int c = 0; c < 4; ++c)
+            fixedColor[c] = static_cast<uint8_t>(((plan.color.data[c] + 1u) * plan.colorBytes[c]) >> 8);
     MappedBlock block;
     for (uint32_t first = 0; first < plan.vertexCount; first += kLanes)
     {
