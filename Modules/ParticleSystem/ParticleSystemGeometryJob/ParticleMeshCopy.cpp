@@ -268,7 +268,8 @@ LaneMatrix Broadcast(const float (&m)[9], const Vector3f& move)
 struct BlockSource
 {
     BlockSource(const CopyPlan& plan, const MeshParticleTransform& t)
-        : position(plan.position), normal(plan.normal), tangent(plan.tangent), transform(t), normalMatrix(plan.normalMatrix)
+        : position(plan.position), normal(plan.normal), tangent(plan.tangent), transform(t),
+          normalMatrix(plan.normalMatrix)
     {
 #if defined(__SSE__)
         const float l[9] = {t.linear[0].x, t.linear[0].y, t.linear[0].z, t.linear[1].x, t.linear[1].y,
@@ -296,7 +297,8 @@ struct BlockSource
 }
 
 // Lanes x, y, z of up to four vertices' vectors of a channel; the lanes past count repeat the last vertex.
-[[gnu::always_inline]] inline void GatherLanes(const ChannelReader& channel, uint32_t first, uint32_t count, __m128& x, __m128& y, __m128& z)
+[[gnu::always_inline]] inline void GatherLanes(const ChannelReader& channel, uint32_t first, uint32_t count, __m128& x,
+                                               __m128& y, __m128& z)
 {
     __m128 rows[kLanes];
     for (uint32_t lane = 0; lane < kLanes; ++lane)
@@ -348,7 +350,8 @@ struct BlockSource
 // Vertices first to first + count - 1 mapped four at once, one a 128-bit lane: the position by L and T,
 // the normal and tangent by N and normalised, each lane the bits of the one-vertex formulae below.
 template <bool kNormal, bool kTangent>
-[[gnu::always_inline]] inline void MapBlock(const BlockSource& source, uint32_t first, uint32_t count, MappedBlock& block)
+[[gnu::always_inline]] inline void MapBlock(const BlockSource& source, uint32_t first, uint32_t count,
+                                            MappedBlock& block)
 {
     __m128 x, y, z;
     GatherLanes(source.position, first, count, x, y, z);
@@ -447,7 +450,8 @@ void CopyVertices(const CopyPlan& sharedPlan, const ParticleMeshCopyArgs& args, 
             {
                 for (uint32_t set = 0; set < plan.uvSets; ++set)
                 {
-                    const int16_t offset = streamPlan->Offset(static_cast<Stream>(static_cast<uint8_t>(Stream::UV) + set));
+                    const auto setStream = static_cast<Stream>(static_cast<uint8_t>(Stream::UV) + set);
+                    const int16_t offset = streamPlan->Offset(setStream);
                     if (offset < 0)
                         continue;
                     float uv[2];

@@ -263,7 +263,8 @@ uint32_t MeshOf(const ParticleMeshTable& meshes, const ParticleSystemParticles& 
         return SelectMeshIndex(static_cast<uint32_t>(meshes.meshCount), particles, i);
 }
 
-template <class Source, class Output> void OffsetIndices(const uint8_t* source, int32_t count, uint32_t base, uint8_t* out)
+template <class Source, class Output>
+void OffsetIndices(const uint8_t* source, int32_t count, uint32_t base, uint8_t* out)
 {
     for (int32_t k = 0; k < count; ++k)
     {
