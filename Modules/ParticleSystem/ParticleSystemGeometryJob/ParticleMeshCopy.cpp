@@ -10,6 +10,10 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <limits>
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 namespace ParticleMeshCopyCpp
 {
@@ -19,6 +23,8 @@ constexpr float kThird = std::bit_cast<float>(0x3EAAAA9Fu);
 constexpr float kEstimateCorrection = std::bit_cast<float>(0x3F804020u);
 constexpr uint32_t kMaxUVSets = 4;
 constexpr uint32_t kSheetSets = 6;
+// Vertices whose normals and tangents are normalised together, one a 128-bit lane.
+constexpr uint32_t kLanes = 4;
 
 // The fixed values an absent channel reads (step 0).
 constexpr float kZeros[4] = {0.0f, 0.0f, 0.0f, 0.0f};
@@ -231,66 +237,250 @@ void ReadUV(const CopyPlan& plan, uint32_t set, uint32_t vertex, float (&uv)[2])
     uv[1] = r.vMin + r.height * uv[1];
 }
 
-template <bool kNormal, bool kTangent, bool kColor>
-void CopyVertices(const CopyPlan& plan, const ParticleMeshCopyArgs& args, const MeshParticleTransform& t, uint8_t* record,
-                  uint8_t*& cursor)
+// The mapped position, normal and tangent (x, y, z, unused) of up to four vertices, one vertex a row.
+struct MappedBlock
 {
-    const bool custom = record != nullptr && args.plan != nullptr;
-    const uint32_t recordBytes = args.settings.customStreamBytes;
-    const Matrix3x3f& n = plan.normalMatrix;
-    for (uint32_t v = 0; v < plan.vertexCount; ++v)
+    alignas(16) float position[kLanes][4];
+    alignas(16) float normal[kLanes][4];
+    alignas(16) float tangent[kLanes][4];
+};
+
+#if defined(__SSE__)
+// A 3x3 matrix column-major and a move, each element broadcast to the four lanes.
+struct LaneMatrix
+{
+    __m128 m[9];
+    __m128 move[3];
+};
+
+LaneMatrix Broadcast(const float (&m)[9], const Vector3f& move)
+{
+    LaneMatrix lanes;
+    for (int k = 0; k < 9; ++k)
+        lanes.m[k] = _mm_set1_ps(m[k]);
+    lanes.move[0] = _mm_set1_ps(move.x), lanes.move[1] = _mm_set1_ps(move.y), lanes.move[2] = _mm_set1_ps(move.z);
+    return lanes;
+}
+#endif
+
+// What MapBlock reads: the mesh's channels and the particle's transform and normal matrix (broadcast
+// once a particle where four lanes map them).
+struct BlockSource
+{
+    BlockSource(const CopyPlan& plan, const MeshParticleTransform& t)
+        : position(plan.position), normal(plan.normal), tangent(plan.tangent), transform(t),
+          normalMatrix(plan.normalMatrix)
     {
-        const Vector3f p = LoadVector(plan.position.data + static_cast<size_t>(plan.position.step) * v);
-        PutVector(cursor, t.linear[0] * p.x + t.linear[1] * p.y + t.linear[2] * p.z + t.translation);
+#if defined(__SSE__)
+        const float l[9] = {t.linear[0].x, t.linear[0].y, t.linear[0].z, t.linear[1].x, t.linear[1].y,
+                            t.linear[1].z, t.linear[2].x, t.linear[2].y, t.linear[2].z};
+        linearLanes = Broadcast(l, t.translation);
+        normalLanes = Broadcast(plan.normalMatrix.m_Data, Vector3f(0.0f, 0.0f, 0.0f));
+#endif
+    }
+    ChannelReader position, normal, tangent;
+    const MeshParticleTransform& transform;
+    const Matrix3x3f& normalMatrix;
+#if defined(__SSE__)
+    LaneMatrix linearLanes, normalLanes;
+#endif
+};
+
+#if defined(__SSE__)
+// (x, y, z, 0) from three floats at p.
+[[gnu::always_inline]] inline __m128 LoadThree(const uint8_t* p)
+{
+    const __m128 xy = _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(p));
+    float z;
+    std::memcpy(&z, p + 8, sizeof(z));
+    return _mm_movelh_ps(xy, _mm_set_ss(z));
+}
+
+// Lanes x, y, z of up to four vertices' vectors of a channel; the lanes past count repeat the last vertex.
+[[gnu::always_inline]] inline void GatherLanes(const ChannelReader& channel, uint32_t first, uint32_t count, __m128& x,
+                                               __m128& y, __m128& z)
+{
+    __m128 rows[kLanes];
+    for (uint32_t lane = 0; lane < kLanes; ++lane)
+        rows[lane] = LoadThree(channel.data + static_cast<size_t>(channel.step) * (first + std::min(lane, count - 1)));
+    _MM_TRANSPOSE4_PS(rows[0], rows[1], rows[2], rows[3]);
+    x = rows[0], y = rows[1], z = rows[2];
+}
+
+// m times the lanes' vectors, each component summed in MultiplyVector3's order.
+[[gnu::always_inline]] inline void MapLanes(const LaneMatrix& m, __m128& x, __m128& y, __m128& z)
+{
+    auto row = [&](int r) {
+        return _mm_add_ps(_mm_add_ps(_mm_mul_ps(m.m[r], x), _mm_mul_ps(m.m[r + 3], y)), _mm_mul_ps(m.m[r + 6], z));
+    };
+    const __m128 mx = row(0), my = row(1), mz = row(2);
+    x = mx, y = my, z = mz;
+}
+
+// Each lane normalised as NormalizeOrZero does one vector: the same sums in the same order, the same
+// estimate and Newton steps, so each lane holds the bits of the one-at-a-time result. Four at once hide
+// the steps' dependent latency.
+[[gnu::always_inline]] inline void NormalizeLanes(__m128& x, __m128& y, __m128& z)
+{
+    const __m128 length2 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(x, x), _mm_mul_ps(y, y)), _mm_mul_ps(z, z));
+    const __m128 estimate = _mm_rsqrt_ps(length2);
+    const __m128 half = _mm_set1_ps(0.5f), threeHalves = _mm_set1_ps(1.5f);
+    __m128 r = estimate;
+    for (int step = 0; step < 2; ++step)
+        r = _mm_mul_ps(r, _mm_sub_ps(threeHalves, _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(half, length2), r), r)));
+    // An infinite length keeps the estimate unrefined, as ReciprocalSqrtNewton does (the step makes NaN).
+    const __m128 infinite = _mm_cmpeq_ps(length2, _mm_set1_ps(std::numeric_limits<float>::infinity()));
+    r = _mm_or_ps(_mm_and_ps(infinite, estimate), _mm_andnot_ps(infinite, r));
+    const __m128 kept = _mm_cmpgt_ps(length2, _mm_set1_ps(1e-30f));
+    x = _mm_and_ps(kept, _mm_mul_ps(x, r));
+    y = _mm_and_ps(kept, _mm_mul_ps(y, r));
+    z = _mm_and_ps(kept, _mm_mul_ps(z, r));
+}
+
+[[gnu::always_inline]] inline void StoreRows(__m128 x, __m128 y, __m128 z, float (&rows)[kLanes][4])
+{
+    __m128 w = _mm_setzero_ps();
+    _MM_TRANSPOSE4_PS(x, y, z, w);
+    _mm_store_ps(rows[0], x);
+    _mm_store_ps(rows[1], y);
+    _mm_store_ps(rows[2], z);
+    _mm_store_ps(rows[3], w);
+}
+
+// Vertices first to first + count - 1 mapped four at once, one a 128-bit lane: the position by L and T,
+// the normal and tangent by N and normalised, each lane the bits of the one-vertex formulae below.
+template <bool kNormal, bool kTangent>
+[[gnu::always_inline]] inline void MapBlock(const BlockSource& source, uint32_t first, uint32_t count,
+                                            MappedBlock& block)
+{
+    __m128 x, y, z;
+    GatherLanes(source.position, first, count, x, y, z);
+    MapLanes(source.linearLanes, x, y, z);
+    const __m128(&move)[3] = source.linearLanes.move;
+    StoreRows(_mm_add_ps(x, move[0]), _mm_add_ps(y, move[1]), _mm_add_ps(z, move[2]), block.position);
+    if constexpr (kNormal)
+    {
+        GatherLanes(source.normal, first, count, x, y, z);
+        MapLanes(source.normalLanes, x, y, z);
+        NormalizeLanes(x, y, z);
+        StoreRows(x, y, z, block.normal);
+    }
+    if constexpr (kTangent)
+    {
+        GatherLanes(source.tangent, first, count, x, y, z);
+        MapLanes(source.normalLanes, x, y, z);
+        NormalizeLanes(x, y, z);
+        StoreRows(x, y, z, block.tangent);
+    }
+}
+#else
+template <bool kNormal, bool kTangent>
+void MapBlock(const BlockSource& source, uint32_t first, uint32_t count, MappedBlock& block)
+{
+    const MeshParticleTransform& t = source.transform;
+    auto put = [](const Vector3f& v, float (&row)[4]) { row[0] = v.x, row[1] = v.y, row[2] = v.z; };
+    for (uint32_t lane = 0; lane < count; ++lane)
+    {
+        const uint32_t v = first + lane;
+        const Vector3f p = LoadVector(source.position.data + static_cast<size_t>(source.position.step) * v);
+        put(t.linear[0] * p.x + t.linear[1] * p.y + t.linear[2] * p.z + t.translation, block.position[lane]);
         if constexpr (kNormal)
-            PutVector(cursor, NormalizeOrZero(n.MultiplyVector3(LoadVector(plan.normal.data + static_cast<size_t>(plan.normal.step) * v))));
+            put(NormalizeOrZero(source.normalMatrix.MultiplyVector3(
+                    LoadVector(source.normal.data + static_cast<size_t>(source.normal.step) * v))),
+                block.normal[lane]);
         if constexpr (kTangent)
+            put(NormalizeOrZero(source.normalMatrix.MultiplyVector3(
+                    LoadVector(source.tangent.data + static_cast<size_t>(source.tangent.step) * v))),
+                block.tangent[lane]);
+    }
+}
+#endif
+
+// The cursor and the plan are copied into locals: the byte stores could alias either through a
+// reference, which made every store reload them.
+template <bool kNormal, bool kTangent, bool kColor>
+void CopyVertices(const CopyPlan& sharedPlan, const ParticleMeshCopyArgs& args, const MeshParticleTransform& transform,
+                  uint8_t* record, uint8_t*& cursor)
+{
+    const CopyPlan plan = sharedPlan;
+    const BlockSource source(plan, transform);
+    const ParticleStreamPlan* streamPlan = record != nullptr ? args.plan : nullptr;
+    const uint32_t recordBytes = args.settings.customStreamBytes;
+    uint8_t* out = cursor;
+    // A mesh without colours reads one fixed colour (step 0): its product with the particle's is the same
+    // for every vertex.
+    uint8_t fixedColor[4] = {};
+    if (plan.color.step == 0)
+        for (int c = 0; c < 4; ++c)
+            fixedColor[c] = static_cast<uint8_t>(((plan.color.data[c] + 1u) * plan.colorBytes[c]) >> 8);
+    MappedBlock block;
+    for (uint32_t first = 0; first < plan.vertexCount; first += kLanes)
+    {
+        const uint32_t count = std::min(kLanes, plan.vertexCount - first);
+        MapBlock<kNormal, kTangent>(source, first, count, block);
+        for (uint32_t lane = 0; lane < count; ++lane)
         {
-            float tangent[4];
-            std::memcpy(tangent, plan.tangent.data + static_cast<size_t>(plan.tangent.step) * v, sizeof(tangent));
-            PutVector(cursor, NormalizeOrZero(n.MultiplyVector3(Vector3f(tangent[0], tangent[1], tangent[2]))));
-            Put(cursor, tangent[3]);
-        }
-        if constexpr (kColor)
-        {
-            const uint8_t* source = plan.color.data + static_cast<size_t>(plan.color.step) * v;
-            uint8_t out[4];
-            for (int c = 0; c < 4; ++c)
-                out[c] = static_cast<uint8_t>(((source[c] + 1u) * plan.colorBytes[c]) >> 8);
-            Put(cursor, out);
-        }
-        if (custom)
-        {
+            const uint32_t v = first + lane;
+            std::memcpy(out, block.position[lane], 12);
+            out += 12;
+            if constexpr (kNormal)
+            {
+                std::memcpy(out, block.normal[lane], 12);
+                out += 12;
+            }
+            if constexpr (kTangent)
+            {
+                std::memcpy(out, block.tangent[lane], 12);
+                std::memcpy(out + 12, plan.tangent.data + static_cast<size_t>(plan.tangent.step) * v + 12, 4);
+                out += 16;
+            }
+            if constexpr (kColor)
+            {
+                uint8_t color[4];
+                std::memcpy(color, fixedColor, sizeof(color));
+                if (plan.color.step != 0)
+                {
+                    const uint8_t* source = plan.color.data + static_cast<size_t>(plan.color.step) * v;
+                    for (int c = 0; c < 4; ++c)
+                        color[c] = static_cast<uint8_t>(((source[c] + 1u) * plan.colorBytes[c]) >> 8);
+                }
+                Put(out, color);
+            }
+            if (streamPlan != nullptr)
+            {
+                for (uint32_t set = 0; set < plan.uvSets; ++set)
+                {
+                    const auto setStream = static_cast<Stream>(static_cast<uint8_t>(Stream::UV) + set);
+                    const int16_t offset = streamPlan->Offset(setStream);
+                    if (offset < 0)
+                        continue;
+                    float uv[2];
+                    ReadUV(plan, set, v, uv);
+                    std::memcpy(record + offset, uv, sizeof(uv));
+                }
+                if (streamPlan->Offset(Stream::VertexIndex) >= 0)
+                {
+                    const float index = static_cast<float>(v);
+                    std::memcpy(record + streamPlan->Offset(Stream::VertexIndex), &index, sizeof(index));
+                }
+                std::memcpy(out, record, recordBytes);
+                out += recordBytes;
+                continue;
+            }
             for (uint32_t set = 0; set < plan.uvSets; ++set)
             {
-                const int16_t offset = args.plan->Offset(static_cast<Stream>(static_cast<uint8_t>(Stream::UV) + set));
-                if (offset < 0)
-                    continue;
                 float uv[2];
                 ReadUV(plan, set, v, uv);
-                std::memcpy(record + offset, uv, sizeof(uv));
-            }
-            if (args.plan->Offset(Stream::VertexIndex) >= 0)
-            {
-                const float index = static_cast<float>(v);
-                std::memcpy(record + args.plan->Offset(Stream::VertexIndex), &index, sizeof(index));
-            }
-            std::memcpy(cursor, record, recordBytes);
-            cursor += recordBytes;
-            continue;
-        }
-        for (uint32_t set = 0; set < plan.uvSets; ++set)
-        {
-            float uv[2];
-            ReadUV(plan, set, v, uv);
-            Put(cursor, uv);
-            if (set == 1)
-            {
-                const float zw[2] = {plan.setOneZ, plan.setOneW};
-                Put(cursor, zw);
+                Put(out, uv);
+                if (set == 1)
+                {
+                    const float zw[2] = {plan.setOneZ, plan.setOneW};
+                    Put(out, zw);
+                }
             }
         }
     }
+    cursor = out;
 }
 
 using VertexCopier = void (*)(const CopyPlan&, const ParticleMeshCopyArgs&, const MeshParticleTransform&, uint8_t*,

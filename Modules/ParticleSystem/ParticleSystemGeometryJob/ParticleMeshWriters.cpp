@@ -216,8 +216,9 @@ public:
     {
         const ParticleRendererSettingsCopy& settings = job.settings;
         m_Custom = settings.useCustomVertexStreams;
-        const uint32_t recordBytes = m_Custom ? settings.customStreamBytes : 0;
-        m_RowBytes = std::max(recordBytes, m_Custom ? ParticleStreamRowBytes(settings.streams, meshes.instanced) : 0u);
+        if (!m_Custom)
+            return; // no records to hold: Record gives null
+        m_RowBytes = std::max(settings.customStreamBytes, ParticleStreamRowBytes(settings.streams, meshes.instanced));
         const size_t rows = (particles.Count() + 3) & ~size_t{3};
         const size_t bytes = rows * std::max<size_t>(m_RowBytes, 1);
         if (bytes + kScratchAlign - 1 > kStackScratchBytes)
@@ -230,9 +231,8 @@ public:
             m_Rows = m_Stack;
         }
         std::memset(m_Rows, 0, bytes);
-        if (m_Custom)
-            FillCustomStreamStaging(settings.streams, m_Rows, m_RowBytes, true, job.params, &meshes, particles, scratch,
-                                    m_Plan, meshes.instanced);
+        FillCustomStreamStaging(settings.streams, m_Rows, m_RowBytes, true, job.params, &meshes, particles, scratch,
+                                m_Plan, meshes.instanced);
     }
     ~CustomStreamScratch()
     {
@@ -263,36 +263,31 @@ uint32_t MeshOf(const ParticleMeshTable& meshes, const ParticleSystemParticles& 
         return SelectMeshIndex(static_cast<uint32_t>(meshes.meshCount), particles, i);
 }
 
-uint32_t SourceIndex(const ParticleMeshEntry& mesh, int32_t position)
+template <class Source, class Output>
+void OffsetIndices(const uint8_t* source, int32_t count, uint32_t base, uint8_t* out)
 {
-    if (mesh.indexFormat == 1)
+    for (int32_t k = 0; k < count; ++k)
     {
-        uint32_t value;
-        std::memcpy(&value, mesh.indexData + 4 * static_cast<size_t>(position), sizeof(value));
-        return value;
+        Source value;
+        std::memcpy(&value, source + sizeof(Source) * static_cast<size_t>(k), sizeof(value));
+        const auto index = static_cast<Output>(value + base);
+        std::memcpy(out + sizeof(Output) * static_cast<size_t>(k), &index, sizeof(index));
     }
-    uint16_t value;
-    std::memcpy(&value, mesh.indexData + 2 * static_cast<size_t>(position), sizeof(value));
-    return value;
 }
 
-// The mesh's whole triangles, each index plus base, in the table's output format.
+// The mesh's whole triangles, each index plus base, in the table's output format. The formats are
+// chosen before the loop, and the cursor read once: a byte store could alias it through the reference.
 void WriteCopyIndices(const ParticleMeshEntry& mesh, bool output32, uint32_t base, uint8_t*& cursor)
 {
-    const int32_t count = mesh.indexData != nullptr ? mesh.indexCount : 0;
-    for (int32_t p = 0; p < count - 2; p += 3)
-        for (int32_t corner = 0; corner < 3; ++corner)
-        {
-            const uint32_t index = SourceIndex(mesh, p + corner) + base;
-            if (output32)
-                std::memcpy(cursor + 4 * static_cast<size_t>(p + corner), &index, sizeof(index));
-            else
-            {
-                const auto small = static_cast<uint16_t>(index);
-                std::memcpy(cursor + 2 * static_cast<size_t>(p + corner), &small, sizeof(small));
-            }
-        }
-    cursor += static_cast<size_t>(std::max(mesh.indexCount, 0)) * (output32 ? 4 : 2);
+    const int32_t count = mesh.indexData != nullptr ? mesh.indexCount / 3 * 3 : 0;
+    uint8_t* out = cursor;
+    if (mesh.indexFormat == 1)
+        output32 ? OffsetIndices<uint32_t, uint32_t>(mesh.indexData, count, base, out)
+                 : OffsetIndices<uint32_t, uint16_t>(mesh.indexData, count, base, out);
+    else
+        output32 ? OffsetIndices<uint16_t, uint32_t>(mesh.indexData, count, base, out)
+                 : OffsetIndices<uint16_t, uint16_t>(mesh.indexData, count, base, out);
+    cursor = out + static_cast<size_t>(std::max(mesh.indexCount, 0)) * (output32 ? 4 : 2);
 }
 
 struct WriterInputs

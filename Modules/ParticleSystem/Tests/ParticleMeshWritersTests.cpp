@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -174,6 +176,54 @@ TEST_F(MeshWriterTest, FlatAndCollapsedCopiesGetFiniteNormals)
                 EXPECT_NEAR(n.x, CubeSource().normals[v].x, 1e-4f) << "the kept axes keep their normals";
             }
         }
+    }
+}
+
+// The copy maps its vertices four at a time: each vertex, the last partial group's too, is written as a
+// copy of that vertex alone writes it, and a normal of zero, too small or too long a length is written zero.
+TEST_F(MeshWriterTest, EachVertexIsWrittenAsItsCopyAloneWritesItWhenVerticesAreMappedInGroups)
+{
+    MeshSource source;
+    const Vector3f normals[] = {Vector3f(0, 0, 1),     Vector3f(0.6f, 0.8f, 0),  Vector3f(0, 0, 0),
+                                Vector3f(1e-20f, 0, 0), Vector3f(1e30f, 1e30f, 0), Vector3f(-1, 2, -3),
+                                Vector3f(0.5f, -0.25f, 2)};
+    for (size_t v = 0; v < std::size(normals); ++v)
+    {
+        source.positions.push_back(Vector3f(static_cast<float>(v), 0.5f * static_cast<float>(v), -1.0f));
+        source.normals.push_back(normals[v]);
+        source.uv0.push_back(Vector2f(0.125f * static_cast<float>(v), 1.0f));
+    }
+    const uint32_t zeroWritten[] = {2, 3, 4};
+    TestMesh whole;
+    BuildMesh(whole, source);
+    SetParticles(1, true);
+    m_Particles.EnableRotation3D();
+    const float rotation[3] = {0.7f, -1.1f, 2.3f}, size[3] = {1.5f, 0.75f, 2.0f};
+    for (int a = 0; a < 3; ++a)
+    {
+        m_Particles.rotation[a][0] = rotation[a];
+        m_Particles.startSize[a][0] = size[a];
+    }
+    SetMeshes({&whole});
+    ASSERT_EQ(Write(std::size(normals) * kDefaultVertexBytes, 0), 1u);
+    const std::vector<uint8_t> copied = m_Vertices;
+    for (uint32_t v = 0; v < std::size(normals); ++v)
+    {
+        SCOPED_TRACE(v);
+        MeshSource one;
+        one.positions = {source.positions[v]};
+        one.normals = {source.normals[v]};
+        one.uv0 = {source.uv0[v]};
+        TestMesh alone;
+        BuildMesh(alone, one);
+        SetMeshes({&alone});
+        ASSERT_EQ(Write(kDefaultVertexBytes, 0), 1u);
+        EXPECT_EQ(std::memcmp(m_Vertices.data(), copied.data() + v * kDefaultVertexBytes, kDefaultVertexBytes), 0);
+        const Vector3f n = VertexAt(0).normal;
+        if (std::find(std::begin(zeroWritten), std::end(zeroWritten), v) != std::end(zeroWritten))
+            EXPECT_TRUE(n.x == 0.0f && n.y == 0.0f && n.z == 0.0f);
+        else
+            EXPECT_NEAR(SqrMagnitude(n), 1.0f, 1e-5f);
     }
 }
 
