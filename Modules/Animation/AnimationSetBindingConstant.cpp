@@ -53,8 +53,10 @@ struct Counts
 AnimationSetBindingConstant* CarveRecord(const Counts& counts, bool optimized, kinetra::RuntimeBaseAllocator& allocator)
 {
     const uint64_t entries = uint64_t(counts.transforms) + counts.floats + counts.discretes + counts.references;
-    const uint64_t size =
-        RoundUp(sizeof(AnimationSetBindingConstant)) + entries * RoundUp(sizeof(BoundValue)) + RoundUp(counts.exposed);
+    // The hierarchy form's writes by target: at most one a transform binding.
+    const uint64_t writes = optimized ? 0 : counts.transforms;
+    const uint64_t size = RoundUp(sizeof(AnimationSetBindingConstant)) + entries * RoundUp(sizeof(BoundValue)) +
+                          RoundUp(writes * sizeof(TransformWrite)) + RoundUp(counts.exposed);
     void* block = allocator.Allocate(size, kBlockAlignment);
     if (block == nullptr)
         return nullptr;
@@ -71,6 +73,8 @@ AnimationSetBindingConstant* CarveRecord(const Counts& counts, bool optimized, k
     {
         record->transformBindingCount = counts.transforms;
         record->transformBindings = array(counts.transforms);
+        record->transformWrites =
+            kinetra::memory::NewFilledArray(carve, counts.transforms, TransformWrite{}, kPartAlignment);
     }
     record->floatBindingCount = counts.floats;
     record->floatBindings = array(counts.floats);
@@ -100,6 +104,45 @@ Trim TrimTransforms(const AnimationSetBindings& set, bool trim, uint32_t changed
     if (result.allAtDefault)
         result.valueCount -= set.m_TransformBindingCount - result.kept;
     return result;
+}
+
+// The kind's place in a TransformWrite, -1 for a kind no transform write takes.
+int32_t WriteKindOf(int32_t kind)
+{
+    switch (static_cast<TransformBindingKind>(kind))
+    {
+        case TransformBindingKind::kPosition:
+            return TransformWrite::kPosition;
+        case TransformBindingKind::kRotation:
+        case TransformBindingKind::kEulerRotation:
+            return TransformWrite::kRotation;
+        case TransformBindingKind::kScale:
+            return TransformWrite::kScale;
+    }
+    return -1;
+}
+
+// The record's transform bindings gathered by target (entryIndex names each binding's collected
+// transform): each kind's value index counts the kind's bindings before it, bound or not.
+void BuildTransformWrites(AnimationSetBindingConstant& record, const int32_t* entryIndex, size_t collected)
+{
+    dynamic_array<int32_t> writeOf(collected, int32_t(-1), kMemTempAlloc);
+    int32_t next[TransformWrite::kKinds] = {0, 0, 0};
+    for (uint32_t i = 0; i < record.transformBindingCount; ++i)
+    {
+        const int32_t kind = WriteKindOf(record.transformBindings[i].kind);
+        if (kind < 0)
+            continue;
+        const int32_t value = next[kind]++;
+        const int32_t at = entryIndex[i];
+        if (at < 0 || record.transformBindings[i].target == nullptr)
+            continue;
+        int32_t& write = writeOf[static_cast<size_t>(at)];
+        if (write < 0 || record.transformWrites[write].value[kind] >= 0)
+            write = static_cast<int32_t>(record.transformWriteCount++);
+        record.transformWrites[write].target = record.transformBindings[i].target;
+        record.transformWrites[write].value[kind] = value;
+    }
 }
 
 // Property entries bound on the transform each binding's entry names (-1: left unbound).
@@ -227,6 +270,7 @@ AnimationSetBindingConstant* CreateBindingConstantForHierarchy(const AnimationSe
         entry.kind = static_cast<int32_t>(set.m_TransformBindings[i].attribute);
         entry.target = entryIndex[i] >= 0 ? entries[entryIndex[i]].transform : nullptr;
     }
+    BuildTransformWrites(*record, entryIndex.data(), entries.size());
     FindRootIndices(set, trim.kept, *record, [&](uint32_t i) { return record->transformBindings[i].target == &root; });
     BindProperties(set, *record, entries, binder,
                    [&](const GenericBinding& binding) { return FirstWithHash(entries, binding.path); });

@@ -143,6 +143,46 @@ public:
         return true;
     }
 
+    // Whichever of a transform's position, rotation and scale are given (null: not written), the
+    // slot marked once for all that changed, as the three writes one by one would mark it.
+    bool Values(const TransformAccess& access, const float4* position, const float4* rotation, const float4* scale)
+    {
+        TransformTRS& trs = access.hierarchy->localTRS[access.index];
+        const TransformHierarchy& h = *access.hierarchy;
+        uint64_t self = 0;
+        uint64_t descendants = 0;
+        bool changed = false;
+        if (position != nullptr && !SameXYZ(trs.position, *position))
+        {
+            changed = true;
+            trs.position = Vector4f(position->x, position->y, position->z, 0.0f);
+            self |= m_Extra | h.positionInterestMask;
+            descendants |= m_Extra | h.positionInterestMask;
+        }
+        if (rotation != nullptr)
+        {
+            const Quaternionf normalized = NormalizedRotation(*rotation);
+            if (!SameRotation(trs.rotation, normalized))
+            {
+                changed = true;
+                trs.rotation = normalized;
+                self |= m_Extra | h.rotationInterestMask;
+                descendants |= m_Extra | h.rotationInterestMask | h.positionInterestMask;
+            }
+        }
+        if (scale != nullptr && !SameXYZ(trs.scale, *scale))
+        {
+            changed = true;
+            trs.scale = Vector4f(scale->x, scale->y, scale->z, 0.0f);
+            UpdateScaleClass(*access.hierarchy, static_cast<int32_t>(access.index));
+            self |= m_Extra | h.scaleInterestMask;
+            descendants |= m_Extra | h.scaleInterestMask | h.rotationInterestMask | h.positionInterestMask;
+        }
+        if (changed)
+            Mark(access, self, descendants);
+        return changed;
+    }
+
 private:
     void Mark(const TransformAccess& access, uint64_t self, uint64_t descendants)
     {
@@ -262,12 +302,18 @@ void ForgetDestroyedRecordTarget(void* userData, Object* object, ObjectEventKind
 {
     if (kind != ObjectEventKind::Destroy)
         return;
-    ForEachRecordEntry(*static_cast<AnimationSetBindingConstant*>(userData),
+    AnimationSetBindingConstant& record = *static_cast<AnimationSetBindingConstant*>(userData);
+    ForEachRecordEntry(record,
                        [&](BoundValue& entry)
                        {
                            if (entry.target == object)
                                entry.target = nullptr;
                        });
+    for (uint32_t i = 0; i < record.transformWriteCount; ++i)
+    {
+        if (record.transformWrites[i].target == object)
+            record.transformWrites[i].target = nullptr;
+    }
 }
 
 // --- property writes ---
@@ -769,53 +815,32 @@ bool WriteRootTransformValues(int32_t positionIndex, int32_t rotationIndex, int3
 void WriteBoundTransformValues(const AnimationSetBindingConstant& record, const kinetra::ValueArray& values,
                                const Transform* excluded, uint64_t extraSystems, bool queueChanges)
 {
-    const BoundValue* entries = record.transformBindings;
-    const uint32_t count = record.transformBindingCount;
-    CompletePendingThroughFirst(count, 0, [&](uint64_t i) { return static_cast<Transform*>(entries[i].target); });
+    const TransformWrite* const writes = record.transformWrites;
+    CompletePendingThroughFirst(record.transformWriteCount, 0,
+                                [&](uint64_t i) { return static_cast<Transform*>(writes[i].target); });
     // Read once: for all the compiler knows, the slot stores below could change the value array's fields.
-    const float4* const positions = values.m_PositionValues.Get();
-    const float4* const rotations = values.m_QuaternionValues.Get();
-    const float4* const scales = values.m_ScaleValues.Get();
-    const uint32_t positionCount = values.m_PositionCount;
-    const uint32_t rotationCount = values.m_QuaternionCount;
-    const uint32_t scaleCount = values.m_ScaleCount;
+    const float4* const groups[TransformWrite::kKinds] = {values.m_PositionValues.Get(), values.m_QuaternionValues.Get(),
+                                                          values.m_ScaleValues.Get()};
+    const uint32_t groupCounts[TransformWrite::kKinds] = {values.m_PositionCount, values.m_QuaternionCount,
+                                                          values.m_ScaleCount};
     SlotWriter writer(extraSystems, queueChanges);
-    uint32_t position = 0, rotation = 0, scale = 0;
-    for (uint32_t i = 0; i < count; ++i)
+    for (uint32_t w = 0; w < record.transformWriteCount; ++w)
     {
-        const BoundValue& entry = entries[i];
-        const auto take = [](const float4* group, uint32_t groupCount, uint32_t& next)
-        {
-            const uint32_t at = next++;
-            return at < groupCount ? &group[at] : nullptr;
-        };
-        const float4* value = nullptr;
-        const TransformBindingKind kind = static_cast<TransformBindingKind>(entry.kind);
-        switch (kind)
-        {
-            case TransformBindingKind::kPosition:
-                value = take(positions, positionCount, position);
-                break;
-            case TransformBindingKind::kRotation:
-            case TransformBindingKind::kEulerRotation:
-                value = take(rotations, rotationCount, rotation);
-                break;
-            case TransformBindingKind::kScale:
-                value = take(scales, scaleCount, scale);
-                break;
-            default:
-                continue;
-        }
-        if (value == nullptr || entry.target == nullptr || entry.target == excluded)
+        const TransformWrite& write = writes[w];
+        const Object* target = write.target;
+        if (target == nullptr || target == excluded)
             continue;
-        const TransformAccess access = static_cast<const Transform*>(entry.target)->GetTransformAccessUnsynced();
+        const float4* value[TransformWrite::kKinds] = {};
+        for (int32_t kind = 0; kind < TransformWrite::kKinds; ++kind)
+        {
+            // -1 (no binding of the kind) is past every group's count.
+            const uint32_t at = static_cast<uint32_t>(write.value[kind]);
+            value[kind] = at < groupCounts[kind] ? &groups[kind][at] : nullptr;
+        }
+        const TransformAccess access = static_cast<const Transform*>(target)->GetTransformAccessUnsynced();
         if (access.IsNull())
             continue;
-        if (kind == TransformBindingKind::kPosition)
-            writer.Position(access, *value);
-        else if (kind == TransformBindingKind::kScale)
-            writer.Scale(access, *value);
-        else
-            writer.Rotation(access, *value);
+        writer.Values(access, value[TransformWrite::kPosition], value[TransformWrite::kRotation],
+                      value[TransformWrite::kScale]);
     }
 }

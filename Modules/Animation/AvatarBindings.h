@@ -121,12 +121,29 @@ struct BindingValues
     const AnimationSetBindings* set = nullptr;
 };
 
+// One bound transform's writes, resolved with the record: its target (null once destroyed, as in
+// its entries) and the index in its kind's value group of the target's position, rotation and scale,
+// -1 where it has none. A write-back reaches each target once and marks it once; a target bound twice
+// for one kind gets a further write after this one, so the later binding still wins.
+struct TransformWrite
+{
+    static constexpr int32_t kPosition = 0;
+    static constexpr int32_t kRotation = 1;
+    static constexpr int32_t kScale = 2;
+    static constexpr int32_t kKinds = 3;
+    Object* target = nullptr;
+    int32_t value[kKinds] = {-1, -1, -1};
+};
+
 // The animation-set bindings record: every value of an animation set bound to its target, in one
 // block (AnimationSetBindingConstant.h builds it).
 struct AnimationSetBindingConstant
 {
     uint32_t transformBindingCount = 0;
     BoundValue* transformBindings = nullptr;
+    // The transform bindings by target, in the order the targets first appear (hierarchy form only).
+    uint32_t transformWriteCount = 0;
+    TransformWrite* transformWrites = nullptr;
     uint32_t floatBindingCount = 0;
     BoundValue* floatBindings = nullptr;
     uint32_t discreteBindingCount = 0;

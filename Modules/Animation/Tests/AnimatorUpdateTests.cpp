@@ -39,6 +39,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace AnimatorBatchTests
@@ -126,6 +127,76 @@ TEST_F(AnimatorUpdateTest, EachSteppedFrameMovesTheChildToTheClipsCurvesAndLeave
         EXPECT_EQ(Root(hero).GetPosition(), Vector3f(4, 5, 6)) << "the clip does not animate the root";
     }
     EXPECT_TRUE(hero.IsInitialized());
+}
+
+// The bindings resolved for the write-back follow what they were resolved from: after each change the
+// lamp the animator now binds is where the clip's curves put it at the state's time, and a lamp it no
+// longer binds is left where it was.
+TEST_F(AnimatorUpdateTest, TheWriteBackFollowsAControllerSwappedATargetReplacedOrRenamedAndRebound)
+{
+    enum class Change
+    {
+        kNone,
+        kControllerSwapped,
+        kLampRenamedAndReplaced,
+        kLampDestroyedAndReplaced,
+    };
+    struct Case
+    {
+        const char* name;
+        Change change;
+    };
+    const Case cases[] = {
+        {"nothing changed", Change::kNone},
+        {"the controller swapped for another of the same clip", Change::kControllerSwapped},
+        {"the lamp renamed and a new lamp of its name rebound", Change::kLampRenamedAndReplaced},
+        {"the lamp destroyed and a new lamp of its name rebound", Change::kLampDestroyedAndReplaced},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ::Animator& hero = MakeSwingingHero("Hero");
+        hero.Update(0.25f);
+        Transform& old = Lamp(hero);
+        switch (c.change)
+        {
+            case Change::kNone:
+                break;
+            case Change::kControllerSwapped:
+            {
+                AnimatorController& controller = Kept(Object::Produce<AnimatorController>());
+                AnimatorStateSettings swing;
+                swing.clip = &Kept(MakeLampClip());
+                controller.AddState(controller.AddLayer("Base"), "Swing", swing);
+                hero.SetRuntimeAnimatorController(&controller);
+                break;
+            }
+            case Change::kLampRenamedAndReplaced:
+                old.GetGameObject().SetName("Unlit");
+                MakeGameObject("Lamp", &Root(hero));
+                hero.Rebind(false);
+                break;
+            case Change::kLampDestroyedAndReplaced:
+                DestroyObjectHighLevel(&old.GetGameObject());
+                MakeGameObject("Lamp", &Root(hero));
+                hero.Rebind(false);
+                break;
+        }
+        const Vector3f oldPosition = c.change == Change::kLampRenamedAndReplaced ? old.GetLocalPosition() : Vector3f();
+        hero.Update(0.1f);
+        hero.Update(0.3f);
+        AnimatorStateInfo info{};
+        ASSERT_TRUE(hero.GetAnimatorStateInfo(0, AnimatorStateInfoIndex::Current, info));
+        // The lamp now bound is the last child (the first when nothing was added).
+        Transform& lamp = Root(hero).GetChild(Root(hero).GetChildrenCount() - 1);
+        ASSERT_EQ(std::string(lamp.GetGameObject().GetName()), "Lamp");
+        const float t = std::fmod(info.normalizedTime, 1.0f);
+        EXPECT_NEAR(lamp.GetLocalPosition().y, LampPositionCurve().Evaluate(t).y, 1e-5f);
+        EXPECT_NEAR(std::fabs(lamp.GetLocalRotation().z), std::fabs(Normalize(LampRotationCurve().Evaluate(t)).z), 1e-5f);
+        if (c.change == Change::kLampRenamedAndReplaced)
+            EXPECT_EQ(old.GetLocalPosition(), oldPosition) << "a lamp no longer bound is not written";
+        DestroyObjectHighLevel(&hero.GetGameObject());
+    }
 }
 
 TEST_F(AnimatorUpdateTest, RootMotionMovesTheGameObjectByEachFramesDeltaOnlyWhenApplied)

@@ -424,6 +424,83 @@ TEST_F(AvatarBindingsTest, MarksOneChangeForAMovedTransformAndNoneForEqualValues
     ReleaseAnimationSetBindings(record, m_Heap);
 }
 
+// The write-back reaches each target once for all its kinds: every binding still reads its own
+// kind's slot (counted over the kind's bindings, bound or not), a target bound twice for one kind takes
+// the later binding's value, and a target destroyed after binding takes none of its values.
+TEST_F(AvatarBindingsTest, WritesEachBindingsOwnValueSlotWhateverTheOrderOfTargetsAndKinds)
+{
+    struct Binding
+    {
+        const char* path;
+        TransformBindingKind kind;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<Binding> bindings;
+        bool destroyA;
+        Vector3f aPosition, aScale, bPosition;
+        float bRotationY; // of the unit rotation written, 0 when B keeps the identity
+        size_t changed;   // transforms marked by the write
+    };
+    using Kind = TransformBindingKind;
+    const Case cases[] = {
+        {"kinds and targets interleaved",
+         {{"A", Kind::kPosition}, {"B", Kind::kRotation}, {"B", Kind::kPosition}, {"A", Kind::kScale}},
+         false, Vector3f(1, 0, 0), Vector3f(5, 5, 5), Vector3f(2, 0, 0), 0.6f, 2},
+        {"a target bound twice for one kind", {{"A", Kind::kPosition}, {"B", Kind::kPosition}, {"A", Kind::kPosition}},
+         false, Vector3f(3, 0, 0), Vector3f(1, 1, 1), Vector3f(2, 0, 0), 0.0f, 2},
+        {"an unbound path consumes its slot", {{"Missing", Kind::kPosition}, {"A", Kind::kPosition}, {"B", Kind::kRotation}},
+         false, Vector3f(2, 0, 0), Vector3f(1, 1, 1), Vector3f(0, 0, 0), 0.6f, 2},
+        {"an Euler rotation takes a rotation slot", {{"A", Kind::kEulerRotation}, {"B", Kind::kRotation}},
+         false, Vector3f(0, 0, 0), Vector3f(1, 1, 1), Vector3f(0, 0, 0), 0.8f, 2},
+        {"a destroyed target is left out", {{"A", Kind::kPosition}, {"A", Kind::kScale}, {"B", Kind::kPosition}},
+         true, Vector3f(0, 0, 0), Vector3f(1, 1, 1), Vector3f(2, 0, 0), 0.0f, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Transform& root = MakeTransform("Root");
+        Transform& a = MakeTransform("A", &root);
+        Transform& b = MakeTransform("B", &root);
+        TestSet values;
+        for (const Binding& binding : c.bindings)
+            values.AddTransform(binding.path, binding.kind);
+        const uint32_t count = static_cast<uint32_t>(c.bindings.size());
+        AnimationSetBindingConstant* record =
+            CreateBindingConstantForHierarchy(values.Finish(count), root, nullptr, false, nullptr, m_Heap);
+        ASSERT_NE(record, nullptr);
+        kinetra::ValueArray& array = *record->bindingValues->values;
+        for (uint32_t i = 0; i < array.m_PositionCount; ++i)
+            array.m_PositionValues[i] = {static_cast<float>(i + 1), 0, 0, 0};
+        const float4 rotations[2] = {{0, 0.6f, 0, 0.8f}, {0, 0.8f, 0, 0.6f}};
+        for (uint32_t i = 0; i < array.m_QuaternionCount && i < 2; ++i)
+            array.m_QuaternionValues[i] = rotations[i];
+        for (uint32_t i = 0; i < array.m_ScaleCount; ++i)
+            array.m_ScaleValues[i] = {5, 5, 5, 0};
+        FollowChanges(root);
+        if (c.destroyA)
+        {
+            DestroyObjectHighLevel(&a.GetGameObject());
+            TakeChanged();
+        }
+
+        WriteBoundTransformValues(*record, array, nullptr, 0);
+        EXPECT_EQ(TakeChanged().size(), c.changed);
+        if (!c.destroyA)
+        {
+            EXPECT_EQ(a.GetLocalPosition(), c.aPosition);
+            EXPECT_EQ(a.GetLocalScale(), c.aScale);
+        }
+        EXPECT_EQ(b.GetLocalPosition(), c.bPosition);
+        EXPECT_FLOAT_EQ(b.GetLocalRotation().y, c.bRotationY);
+        ReleaseAnimationSetBindings(record, m_Heap);
+        GetTransformChangeDispatch()->UnregisterSystem(m_System);
+        m_System = -1;
+        DestroyObjectHighLevel(&root.GetGameObject());
+    }
+}
+
 TEST_F(AvatarBindingsTest, WritesTheRootAndAPoseAsTheirRulesSay)
 {
     Transform& root = MakeTransform("Root");
