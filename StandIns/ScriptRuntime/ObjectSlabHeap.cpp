@@ -44,9 +44,8 @@ namespace ObjectSlabHeapCpp
 std::mutex s_OwnerlessMutex;
 ObjectSlab* s_Ownerless = nullptr; // under s_OwnerlessMutex
 std::atomic<int32_t> s_OwnerlessCount{0};
-// Frees by a thread into a slab it does not own that raised the slab's flag, counted after the flag and
-// the bit are set: an owner that saw the same count at its last look through a class's slabs knows that
-// none has been flagged since.
+// Frees by a thread into a slab it does not own, counted after the slab's flag and bit are set: an owner
+// that saw the same count at its last look through a class's slabs knows that none has such a free since.
 std::atomic<uint64_t> s_ForeignFrees{0};
 
 ObjectSlab* SlabOf(void* block)
@@ -257,14 +256,11 @@ void FreeObjectBlock(ObjectSlabHeap* heap, void* block, uint32_t sizeClass)
         return;
     }
     // The flag before the bit: once the bit is set the slab may hold no object, and its owner may give
-    // it back at once, so the bit is the last thing this thread touches of the slab. Counted only when
-    // this free raised the flag: the free that raised it before is counted, so its owner looks again.
-    const bool flagged = slab->hasFrees.load(std::memory_order_seq_cst);
-    if (!flagged)
+    // it back at once, so the bit is the last thing this thread touches of the slab.
+    if (!slab->hasFrees.load(std::memory_order_seq_cst))
         slab->hasFrees.store(true, std::memory_order_seq_cst);
     slab->freeBits[index / 64].fetch_or(bit, std::memory_order_seq_cst);
-    if (!flagged)
-        s_ForeignFrees.fetch_add(1, std::memory_order_seq_cst);
+    s_ForeignFrees.fetch_add(1, std::memory_order_seq_cst);
 }
 
 void TrimObjectSlabs(ObjectSlabHeap* heap)
