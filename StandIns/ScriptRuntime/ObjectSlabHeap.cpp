@@ -19,7 +19,6 @@ struct ObjectSlab
     static constexpr uint32_t kMaxWords = 64;
 
     ObjectSlab* next;                   // in the owner's list of the class, or in the list of slabs without an owner
-    ObjectSlab* nextWithOwnerFrees;     // in the owner's SizeClass::withOwnerFrees while hasOwnerFrees is set
     std::atomic<ObjectSlabHeap*> owner; // null while no thread owns the slab
     uint32_t sizeClass;
     uint32_t blockSize;
@@ -28,7 +27,7 @@ struct ObjectSlab
     uint32_t indexMultiplier; // offset * indexMultiplier >> 32 is the block index (exact for slab offsets)
     // Set by a free since the owner last began to scan the slab: worth a scan when the owner needs blocks.
     std::atomic<bool> hasFrees;
-    bool hasOwnerFrees; // the same for the owner's own frees; the slab is then in its withOwnerFrees list
+    bool hasOwnerFrees; // the same for the owner's own frees
     alignas(64) std::atomic<uint64_t> freeBits[kMaxWords];
     uint64_t ownerFreeBits[kMaxWords];
 
@@ -44,9 +43,6 @@ namespace ObjectSlabHeapCpp
 std::mutex s_OwnerlessMutex;
 ObjectSlab* s_Ownerless = nullptr; // under s_OwnerlessMutex
 std::atomic<int32_t> s_OwnerlessCount{0};
-// Frees by a thread into a slab it does not own, counted after the slab's flag and bit are set: an owner
-// that saw the same count at its last look through a class's slabs knows that none has such a free since.
-std::atomic<uint64_t> s_ForeignFrees{0};
 
 ObjectSlab* SlabOf(void* block)
 {
@@ -72,7 +68,6 @@ ObjectSlab* MakeSlab(uint32_t sizeClass)
         FatalErrorString("The memory manager did not align an object slab to its size");
     ObjectSlab* slab = new (memory) ObjectSlab();
     slab->next = nullptr;
-    slab->nextWithOwnerFrees = nullptr;
     slab->sizeClass = sizeClass;
     slab->blockSize = sizeClass * static_cast<uint32_t>(ObjectSlabHeap::kGranule);
     slab->blockCount = static_cast<uint32_t>((ObjectSlabHeap::kSlabSize - sizeof(ObjectSlab)) / slab->blockSize);
@@ -116,40 +111,24 @@ ObjectSlab* TakeOwnerless(uint32_t sizeClass)
     return nullptr;
 }
 
-// Makes a slab of the class that had blocks freed since it was last scanned the current one: the one the
-// owner freed into last, else the next one after current (round the list) that another thread freed into.
-// False when there is none.
+// Makes the next slab of the class (after current, round the list) that had blocks freed since it was
+// last scanned the current one. False when there is none.
 bool MoveToSlabWithFrees(ObjectSlabHeap::SizeClass& state)
 {
-    // Flags cleared before the scan (whose first read of each word is sequentially consistent too, so it
-    // sees every bit set before the clear). A block another thread frees meanwhile may be missed (its flag
-    // was set before the clear, its bit after the scan passed): it waits for the slab's next flag.
-    if (ObjectSlab* slab = state.withOwnerFrees)
-    {
-        state.withOwnerFrees = slab->nextWithOwnerFrees;
-        slab->nextWithOwnerFrees = nullptr;
-        slab->hasOwnerFrees = false;
-        slab->hasFrees.store(false, std::memory_order_seq_cst);
-        state.current = slab;
-        state.nextWord = 0;
-        return true;
-    }
-    const uint64_t foreignFrees = s_ForeignFrees.load(std::memory_order_seq_cst);
-    if (foreignFrees == state.foreignFreesSeen)
-        return false;
-    state.foreignFreesSeen = foreignFrees;
     ObjectSlab* start = state.current != nullptr && state.current->next != nullptr ? state.current->next : state.slabs;
     ObjectSlab* slab = start;
     while (slab != nullptr)
     {
-        if (slab->hasFrees.load(std::memory_order_seq_cst))
+        if (slab->hasOwnerFrees || slab->hasFrees.load(std::memory_order_seq_cst))
         {
-            // Its owner frees, if any, stay listed: the slab is scanned again when its turn there comes.
+            // Cleared before the scan (whose first read of each word is sequentially consistent too, so it
+            // sees every bit set before the clear). A block another thread frees meanwhile may be missed
+            // (its flag was set before the clear, its bit after the scan passed): it waits for the slab's
+            // next flag.
+            slab->hasOwnerFrees = false;
             slab->hasFrees.store(false, std::memory_order_seq_cst);
             state.current = slab;
             state.nextWord = 0;
-            // The look stopped here: the slabs after this one are looked through at the next need.
-            state.foreignFreesSeen = foreignFrees - 1;
             return true;
         }
         slab = slab->next != nullptr ? slab->next : state.slabs;
@@ -245,22 +224,15 @@ void FreeObjectBlock(ObjectSlabHeap* heap, void* block, uint32_t sizeClass)
     if (heap != nullptr && slab->owner.load(std::memory_order_relaxed) == heap)
     {
         slab->ownerFreeBits[index / 64] |= bit;
-        if (!slab->hasOwnerFrees)
-        {
-            ObjectSlabHeap::SizeClass& state = heap->classes[slab->sizeClass];
-            slab->hasOwnerFrees = true;
-            slab->nextWithOwnerFrees = state.withOwnerFrees;
-            state.withOwnerFrees = slab;
-        }
+        slab->hasOwnerFrees = true;
         heap->freedSinceTrim += slab->blockSize;
         return;
     }
     // The flag before the bit: once the bit is set the slab may hold no object, and its owner may give
-    // it back at once, so the bit is the last thing this thread touches of the slab.
+    // it back at once, so the bit is the last thing this thread touches.
     if (!slab->hasFrees.load(std::memory_order_seq_cst))
         slab->hasFrees.store(true, std::memory_order_seq_cst);
     slab->freeBits[index / 64].fetch_or(bit, std::memory_order_seq_cst);
-    s_ForeignFrees.fetch_add(1, std::memory_order_seq_cst);
 }
 
 void TrimObjectSlabs(ObjectSlabHeap* heap)
@@ -270,8 +242,6 @@ void TrimObjectSlabs(ObjectSlabHeap* heap)
         return;
     heap->freedSinceTrim = 0;
     for (ObjectSlabHeap::SizeClass& state : heap->classes)
-    {
-        bool freedAny = false;
         for (ObjectSlab** link = &state.slabs; *link != nullptr && heap->slabBytes > ObjectSlabHeap::kMaxIdleBytes;)
         {
             ObjectSlab* slab = *link;
@@ -284,19 +254,7 @@ void TrimObjectSlabs(ObjectSlabHeap* heap)
             *link = slab->next;
             heap->slabBytes -= ObjectSlabHeap::kSlabSize;
             FreeSlab(slab);
-            freedAny = true;
         }
-        if (!freedAny)
-            continue;
-        // A slab given back may have been listed for its owner frees: the list is made again of those left.
-        state.withOwnerFrees = nullptr;
-        for (ObjectSlab* slab = state.slabs; slab != nullptr; slab = slab->next)
-            if (slab->hasOwnerFrees)
-            {
-                slab->nextWithOwnerFrees = state.withOwnerFrees;
-                state.withOwnerFrees = slab;
-            }
-    }
 }
 
 void ReleaseObjectSlabs(ObjectSlabHeap* heap)
@@ -315,8 +273,6 @@ void ReleaseObjectSlabs(ObjectSlabHeap* heap)
             }
             // Other threads free into it from now on; the owner's frees join theirs.
             slab->owner.store(nullptr, std::memory_order_release);
-            slab->hasOwnerFrees = false;
-            slab->nextWithOwnerFrees = nullptr;
             for (uint32_t w = 0; w < slab->wordCount; ++w)
                 if (slab->ownerFreeBits[w] != 0)
                 {

@@ -35,13 +35,6 @@ struct ObjectSlabHeap
         ObjectSlab* current = nullptr; // the slab blocks are taken from
         uint32_t nextWord = 0;         // the next bitmap word of current to take
         uint64_t taken = 0;            // free blocks taken from word nextWord - 1 of current
-        // The slabs the owner freed blocks into since their last scan, most recent first: a heap holds
-        // hundreds of slabs of a class, and looking through all of them whenever one runs out of blocks
-        // made filling the heap cost the square of its size.
-        ObjectSlab* withOwnerFrees = nullptr;
-        // The count of frees from other threads (ObjectSlabHeap.cpp) when the class's slabs were last
-        // looked through for them: unchanged, no slab can have any.
-        uint64_t foreignFreesSeen = 0;
     };
     SizeClass classes[kClassCount + 1];
     size_t slabBytes = 0;      // slabs this heap owns

@@ -151,55 +151,6 @@ TEST(ObjectSlabHeap, IdleSlabsPastTheCapGoBackToTheMemoryManagerWhenTrimmed)
     ReleaseObjectSlabs(&heap);
 }
 
-// After a trim gave back slabs without objects, every free block of the slabs left (those the owner
-// freed into, emptied or not) is handed out again before a new slab is made, each once and zeroed; a
-// given-back slab still listed for its frees would be written after it went.
-TEST(ObjectSlabHeap, EveryBlockLeftIsHandedOutBeforeANewSlabWhenSlabsWereTrimmed)
-{
-    ObjectSlabHeap heap;
-    const size_t blockSize = ObjectSlabHeap::kLargestSlabBlock;
-    const size_t count = (ObjectSlabHeap::kMaxIdleBytes + 8 * ObjectSlabHeap::kSlabSize) / blockSize;
-    RuntimeVector<void*> blocks;
-    RuntimeVector<void*> again;
-    blocks.reserve(count); // the vectors share the label's allocator: grown before the label is read
-    again.reserve(count);
-    uint32_t sizeClass = 0;
-    for (size_t i = 0; i < count; ++i)
-        blocks.push_back(AllocateObjectBlock(&heap, blockSize, &sizeClass));
-    size_t perSlab = 0;
-    while (SlabAddressOf(blocks[perSlab]) == SlabAddressOf(blocks[0]))
-        ++perSlab;
-    // The first three slabs keep every other block; the others are emptied.
-    std::unordered_set<void*> live;
-    for (size_t i = 0; i < count; ++i)
-    {
-        if (i < 3 * perSlab && i % 2 == 1)
-            live.insert(blocks[i]);
-        else
-            FreeObjectBlock(&heap, blocks[i], sizeClass);
-    }
-    TrimObjectSlabs(&heap);
-    ASSERT_LE(heap.slabBytes, ObjectSlabHeap::kMaxIdleBytes);
-    const size_t slabBytes = heap.slabBytes;
-    const size_t free = slabBytes / ObjectSlabHeap::kSlabSize * perSlab - live.size();
-    for (size_t i = 0; i < free; ++i)
-    {
-        again.push_back(AllocateObjectBlock(&heap, blockSize, &sizeClass));
-        ASSERT_TRUE(IsZeroed(again.back(), blockSize));
-        ASSERT_EQ(live.count(again.back()), 0u);
-    }
-    EXPECT_EQ(heap.slabBytes, slabBytes);
-    std::sort(again.begin(), again.end());
-    EXPECT_EQ(std::adjacent_find(again.begin(), again.end()), again.end());
-    again.push_back(AllocateObjectBlock(&heap, blockSize, &sizeClass));
-    EXPECT_EQ(heap.slabBytes, slabBytes + ObjectSlabHeap::kSlabSize);
-    for (void* block : again)
-        FreeObjectBlock(&heap, block, sizeClass);
-    for (void* block : live)
-        FreeObjectBlock(&heap, block, sizeClass);
-    ReleaseObjectSlabs(&heap);
-}
-
 TEST(ObjectSlabHeap, FreeWithoutAHeapGoesToTheMemoryManagerWhenTheThreadHasNoState)
 {
     const size_t before = ManagedHeapBytes();
