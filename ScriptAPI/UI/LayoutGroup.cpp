@@ -154,11 +154,6 @@ void LayoutGroup::ElementSizesOf(int32_t index, const Ref<RectTransform>& child,
     }
     const size_t at = static_cast<size_t>(index);
     const LayoutNode* const node = m_ChildNodes[at];
-    if (!node->onlyStatedSizes)
-    {
-        LayoutUtility::GetLayoutSizes(*components, axis, min, preferred, flexible);
-        return;
-    }
     LayoutAxisSizes& kept = axis == 0 ? m_KeptWidths : m_KeptHeights;
     if (kept.generation != m_ChildNodesGeneration)
     {
@@ -168,25 +163,30 @@ void LayoutGroup::ElementSizesOf(int32_t index, const Ref<RectTransform>& child,
     if (kept.children.size() < m_ChildNodes.size())
         kept.children.resize(m_ChildNodes.size());
     LayoutAxisSizes::Sizes& sizes = kept.children[at];
+    // Only a node of stated sizes only has an entry: while no element changed, the entry answers without
+    // the node or its elements being read.
     const uint64_t changes = LayoutElement::StatedSizeChanges();
-    bool current = sizes.node == node && sizes.currentAt == changes;
-    uint64_t stamp = 0;
-    if (!current)
+    if (sizes.node != node || sizes.currentAt != changes)
     {
+        if (!node->onlyStatedSizes)
+        {
+            LayoutUtility::GetLayoutSizes(*components, axis, min, preferred, flexible);
+            return;
+        }
+        uint64_t stamp = 0;
         for (const LayoutComponent& entry : *components)
             stamp = std::max(stamp, static_cast<const LayoutElement*>(entry.elementView)->StatedSizeStamp());
-        current = sizes.node == node && sizes.stamp == stamp;
-    }
-    if (current)
-    {
+        if (sizes.node != node || sizes.stamp != stamp)
+        {
+            LayoutUtility::GetStatedLayoutSizes(*components, axis, min, preferred, flexible);
+            sizes = LayoutAxisSizes::Sizes{min, preferred, flexible, node, stamp, changes};
+            return;
+        }
         sizes.currentAt = changes;
-        min = sizes.min;
-        preferred = sizes.preferred;
-        flexible = sizes.flexible;
-        return;
     }
-    LayoutUtility::GetStatedLayoutSizes(*components, axis, min, preferred, flexible);
-    sizes = LayoutAxisSizes::Sizes{min, preferred, flexible, node, stamp, changes};
+    min = sizes.min;
+    preferred = sizes.preferred;
+    flexible = sizes.flexible;
 }
 
 void LayoutGroup::SetLayoutInputForAxis(float totalMin, float totalPreferred, float totalFlexible, int32_t axis)
