@@ -6,8 +6,7 @@
 // from one rebuild to the next, until a component list changes anywhere (ComponentChanges, which sees
 // the script API, loading and native code alike); later questions then look up afresh, while a list
 // already handed out stays valid until the rebuild ends. Outside a rebuild each question looks up
-// afresh. Whether a behaviour is active and enabled is not kept with the components: ask IsLive at each
-// use (sizes kept from stated elements follow it through the elements' dirtying calls). Main thread.
+// afresh. Whether a behaviour is active and enabled is not kept with them: ask IsLive. Main thread.
 #include "ScriptAPI/Core/Behaviour.h"
 #include "ScriptAPI/Core/RectTransform.h"
 #include "ScriptAPI/UI/LayoutUtility.h"
