@@ -380,7 +380,6 @@ TEST_F(LayoutTest, TheSizesKeptBetweenRebuildsFollowEachChildsChanges)
          {
              RectOf(c.children[1])->set_localPosition(QuarnEngine::Vector3{33.0f, -77.0f, 0.0f});
              RectOf(c.children[2])->set_sizeDelta(Vector2{5.0f, 5.0f});
-             LayoutRebuilder::MarkLayoutForRebuild(RectOf(c.holder));
          },
          {20, 30, 40}},
     };
@@ -400,6 +399,8 @@ TEST_F(LayoutTest, TheSizesKeptBetweenRebuildsFollowEachChildsChanges)
         LayoutRebuilder::ForceRebuildLayoutImmediate(RectOf(column.holder));
         ASSERT_FLOAT_EQ(Top(column.children[2]), 50.0f);
         c.between(column);
+        // Not every change marks the layout (a disabled element does not): the next rebuild is asked for.
+        LayoutRebuilder::MarkLayoutForRebuild(RectOf(column.holder));
         Frame();
         ASSERT_EQ(column.children.size(), c.heights.size());
         float top = 0.0f;
