@@ -59,6 +59,8 @@ struct Store
             record->anyController = false;
             record->children.clear();
             record->childrenKnown = false;
+            record->childrenStatedLeaves = false;
+            record->childrenWithoutControllers = false;
             spare.push_back(std::move(record));
         }
         retired.clear();
@@ -173,11 +175,20 @@ const std::vector<LayoutNode*>& ChildrenOf(LayoutNode*& node)
     parent.children.clear();
     const Ref<RectTransform>& rect = parent.rect;
     const int32_t count = rect ? rect->get_childCount() : 0;
+    bool statedLeaves = true;
+    bool withoutControllers = true;
     for (int32_t i = 0; i < count; ++i)
     {
         Ref<RectTransform> child = ScriptRuntime::As<RectTransform>(rect->GetChild(i));
-        parent.children.push_back(child ? &NodeOf(child) : nullptr);
+        LayoutNode* const childNode = child ? &NodeOf(child) : nullptr;
+        parent.children.push_back(childNode);
+        if (childNode == nullptr)
+            continue;
+        statedLeaves = statedLeaves && childNode->onlyStatedSizes && child->get_childCount() == 0;
+        withoutControllers = withoutControllers && !childNode->anyController;
     }
+    parent.childrenStatedLeaves = statedLeaves;
+    parent.childrenWithoutControllers = withoutControllers;
     parent.childrenChanges = changes;
     parent.childrenKnown = true;
     return parent.children;

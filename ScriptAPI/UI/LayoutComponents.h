@@ -6,7 +6,7 @@
 // from one rebuild to the next, until a component list changes anywhere (ComponentChanges, which sees
 // the script API, loading and native code alike); later questions then look up afresh, while a list
 // already handed out stays valid until the rebuild ends. Outside a rebuild each question looks up
-// afresh. Whether a behaviour is active and enabled is never kept: ask IsLive at each use. Main thread.
+// afresh. Whether a behaviour is active and enabled is not kept with them: ask IsLive. Main thread.
 #include "ScriptAPI/Core/Behaviour.h"
 #include "ScriptAPI/Core/RectTransform.h"
 #include "ScriptAPI/UI/LayoutUtility.h"
@@ -60,11 +60,19 @@ struct LayoutNode
     std::vector<LayoutNode*> children;
     uint64_t childrenChanges = 0;
     bool childrenKnown = false;
+    // Found with the children, current with them: every child is a leaf of stated sizes only (which a
+    // calculation pass does not visit), and no child has a layout controller (which a control pass does
+    // not visit); a pass then skips the children at once.
+    bool childrenStatedLeaves = false;
+    bool childrenWithoutControllers = false;
 };
 
-// A group's children's sizes along one axis as their layout elements report them, read once in a
-// rebuild and reused by its later passes while nothing that could change them happened: kept only for
-// children of stated sizes only (LayoutNode::onlyStatedSizes), in the group's children order.
+// A group's children's sizes along one axis as their layout elements report them, kept from one rebuild
+// to the next for children of stated sizes only (LayoutNode::onlyStatedSizes), in the group's children
+// order. Each entry is current while its index holds the same node of the same generation and no
+// element of that child made a dirtying call since it was read (LayoutElement::StatedSizeStamp): a
+// stated size, the ignore switch, the element enabled, disabled, moved or animated. Whether an element
+// is live changes only with its enabling or disabling, which dirty it.
 struct LayoutAxisSizes
 {
     struct Sizes
@@ -72,13 +80,15 @@ struct LayoutAxisSizes
         float min = 0.0f;
         float preferred = 0.0f;
         float flexible = 0.0f;
-        bool known = false;
+        // The child's node and its elements' highest stamp when read; null: not read.
+        const LayoutNode* node = nullptr;
+        uint64_t stamp = 0;
+        // LayoutElement::StatedSizeChanges when last found current: while that count stands, no element
+        // changed, so the entry is current without reading the elements' stamps again.
+        uint64_t currentAt = 0;
     };
     std::vector<Sizes> children;
-    // What they were read under: the rebuild (0 for none), the count of layout element changes and the
-    // kept nodes' generation.
-    uint64_t rebuild = 0;
-    uint64_t statedSizeChanges = 0;
+    // The kept nodes' generation the entries were read under.
     uint64_t generation = 0;
 };
 

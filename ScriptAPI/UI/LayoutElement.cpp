@@ -16,7 +16,7 @@ float AlongAxis(Vector2 value, int32_t axis)
 
 void LayoutElement::SetDirty()
 {
-    ++s_StatedSizeChanges;
+    m_StatedSizeStamp = ++s_StatedSizeChanges;
     if (IsActive())
         LayoutRebuilder::MarkLayoutForRebuild(ScriptRuntime::As<RectTransform>(get_transform()));
 }

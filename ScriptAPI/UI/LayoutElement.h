@@ -45,6 +45,9 @@ public:
     // element enabled, disabled, moved or animated), so that sizes read from elements of this very class
     // and kept for a while can tell that they may have gone stale. Main thread.
     SCRIPT_HIDDEN static uint64_t StatedSizeChanges() { return s_StatedSizeChanges; }
+    // The count StatedSizeChanges reached at this element's last dirtying call (0 before any): a size
+    // kept from this element with the stamp it was read under is current while the stamp stands.
+    SCRIPT_HIDDEN uint64_t StatedSizeStamp() const { return m_StatedSizeStamp; }
 
 protected:
     void OnEnable() override;
@@ -64,6 +67,7 @@ protected:
 
 private:
     SCRIPT_HIDDEN static inline uint64_t s_StatedSizeChanges = 0;
+    SCRIPT_HIDDEN uint64_t m_StatedSizeStamp = 0;
 };
 
 class ContentSizeFitter : public UIBehaviour, public ILayoutSelfController, public ILayoutController

@@ -108,8 +108,6 @@ void LayoutGroup::CalculateLayoutInputHorizontal()
     m_RectChildren->Clear();
     m_ChildNodes.clear();
     m_ChildRects.clear();
-    m_KeptWidths.rebuild = 0;
-    m_KeptHeights.rebuild = 0;
     Ref<RectTransform> rect = get_rectTransform();
     if (!rect)
         return;
@@ -149,37 +147,46 @@ void LayoutGroup::ElementSizesOf(int32_t index, const Ref<RectTransform>& child,
         LayoutUtility::GetLayoutSizes(child, axis, min, preferred, flexible);
         return;
     }
-    const uint64_t rebuild = LayoutComponents::RunningRebuild();
-    if (rebuild == 0)
+    if (LayoutComponents::RunningRebuild() == 0)
     {
         LayoutUtility::GetLayoutSizes(*components, axis, min, preferred, flexible);
         return;
     }
-    LayoutAxisSizes& kept = axis == 0 ? m_KeptWidths : m_KeptHeights;
     const size_t at = static_cast<size_t>(index);
-    if (kept.rebuild != rebuild || kept.statedSizeChanges != LayoutElement::StatedSizeChanges() ||
-        kept.generation != m_ChildNodesGeneration)
+    const LayoutNode* const node = m_ChildNodes[at];
+    LayoutAxisSizes& kept = axis == 0 ? m_KeptWidths : m_KeptHeights;
+    if (kept.generation != m_ChildNodesGeneration)
     {
-        kept.children.assign(m_ChildNodes.size(), LayoutAxisSizes::Sizes{});
-        kept.rebuild = rebuild;
-        kept.statedSizeChanges = LayoutElement::StatedSizeChanges();
+        kept.children.clear();
         kept.generation = m_ChildNodesGeneration;
     }
+    if (kept.children.size() < m_ChildNodes.size())
+        kept.children.resize(m_ChildNodes.size());
     LayoutAxisSizes::Sizes& sizes = kept.children[at];
-    if (sizes.known)
+    // Only a node of stated sizes only has an entry: while no element changed, the entry answers without
+    // the node or its elements being read.
+    const uint64_t changes = LayoutElement::StatedSizeChanges();
+    if (sizes.node != node || sizes.currentAt != changes)
     {
-        min = sizes.min;
-        preferred = sizes.preferred;
-        flexible = sizes.flexible;
-        return;
+        if (!node->onlyStatedSizes)
+        {
+            LayoutUtility::GetLayoutSizes(*components, axis, min, preferred, flexible);
+            return;
+        }
+        uint64_t stamp = 0;
+        for (const LayoutComponent& entry : *components)
+            stamp = std::max(stamp, static_cast<const LayoutElement*>(entry.elementView)->StatedSizeStamp());
+        if (sizes.node != node || sizes.stamp != stamp)
+        {
+            LayoutUtility::GetStatedLayoutSizes(*components, axis, min, preferred, flexible);
+            sizes = LayoutAxisSizes::Sizes{min, preferred, flexible, node, stamp, changes};
+            return;
+        }
+        sizes.currentAt = changes;
     }
-    if (!m_ChildNodes[at]->onlyStatedSizes)
-    {
-        LayoutUtility::GetLayoutSizes(*components, axis, min, preferred, flexible);
-        return;
-    }
-    LayoutUtility::GetStatedLayoutSizes(*components, axis, min, preferred, flexible);
-    sizes = LayoutAxisSizes::Sizes{min, preferred, flexible, true};
+    min = sizes.min;
+    preferred = sizes.preferred;
+    flexible = sizes.flexible;
 }
 
 void LayoutGroup::SetLayoutInputForAxis(float totalMin, float totalPreferred, float totalFlexible, int32_t axis)

@@ -71,7 +71,8 @@ protected:
     // current and the list still holds that child there; else null (ask LayoutUtility).
     SCRIPT_HIDDEN const LayoutComponentList* KeptComponentsOf(int32_t index, const ScriptRuntime::Ref<RectTransform>& child);
     // The child's sizes along the axis as LayoutUtility::GetLayoutSizes reports them, for the child at
-    // the index of the children list: a child of stated sizes only is read once a rebuild.
+    // the index of the children list: a child of stated sizes only is read again only after one of its
+    // elements changed (LayoutAxisSizes).
     SCRIPT_HIDDEN void ElementSizesOf(int32_t index, const ScriptRuntime::Ref<RectTransform>& child, int32_t axis,
                                       float& min, float& preferred, float& flexible);
 

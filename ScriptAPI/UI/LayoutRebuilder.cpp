@@ -187,7 +187,7 @@ void LayoutRebuilder::PerformLayoutCalculation(LayoutNode* node, void (ILayoutEl
         return;
     // The children are asked again after a visit that made a layout call, which may have changed them.
     const std::vector<LayoutNode*>* children = &LayoutComponents::ChildrenOf(node);
-    for (size_t i = 0; i < children->size(); ++i)
+    for (size_t i = 0; !node->childrenStatedLeaves && i < children->size(); ++i)
     {
         const uint64_t callsBefore = s_LayoutCalls;
         PerformLayoutCalculation((*children)[i], calculate);
@@ -220,7 +220,7 @@ void LayoutRebuilder::PerformLayoutControl(LayoutNode* node, void (ILayoutContro
                 (components[i].controllerView->*control)();
             }
     const std::vector<LayoutNode*>* children = &LayoutComponents::ChildrenOf(node);
-    for (size_t i = 0; i < children->size(); ++i)
+    for (size_t i = 0; !node->childrenWithoutControllers && i < children->size(); ++i)
     {
         const uint64_t callsBefore = s_LayoutCalls;
         PerformLayoutControl((*children)[i], control);

@@ -324,6 +324,134 @@ TEST_F(LayoutTest, TheComponentsKeptBetweenRebuildsFollowTheHierarchyAndTheCompo
     }
 }
 
+// A group keeps its children's stated sizes from one rebuild to the next and reads a child's elements
+// again only after one of them changed; a rectangle's node keeps whether its children are leaves of
+// stated sizes and without controllers. A change to one child between two rebuilds (an element's value,
+// priority or switch, the object deactivated, the child moved to another parent, its rectangle moved or
+// resized directly) shows in the second rebuild's placements of every child.
+TEST_F(LayoutTest, TheSizesKeptBetweenRebuildsFollowEachChildsChanges)
+{
+    struct Column
+    {
+        Object holder;
+        std::vector<Object> children;
+    };
+    struct Case
+    {
+        const char* change;
+        std::function<void(Column&)> between;
+        // The children's heights after it, in order; the children laid out go one below the other.
+        std::vector<float> heights;
+    };
+    const std::vector<Case> cases{
+        {"a later child's preferred height raised",
+         [](Column& c) { c.children[2]->GetComponent<LayoutElement>()->set_preferredHeight(50.0f); },
+         {20, 30, 50}},
+        // The second element (preferred 70, priority 1) was outranked from the start.
+        {"a child's second element raised above the first",
+         [](Column& c) { (*c.children[1]->GetComponents<LayoutElement>())[1]->set_layoutPriority(2); },
+         {20, 70, 40}},
+        {"a child's element disabled",
+         [](Column& c) { (*c.children[1]->GetComponents<LayoutElement>())[0]->set_enabled(false); },
+         {20, 70, 40}},
+        {"a child's elements all disabled",
+         [](Column& c)
+         {
+             for (const Ref<LayoutElement>& element : *c.children[1]->GetComponents<LayoutElement>())
+                 element->set_enabled(false);
+         },
+         {20, 0, 40}},
+        {"a child deactivated",
+         [](Column& c)
+         {
+             c.children[1]->SetActive(false);
+             c.children.erase(c.children.begin() + 1);
+         },
+         {20, 40}},
+        {"a child moved to another parent",
+         [this](Column& c)
+         {
+             RectOf(c.children[0])->SetParent(RectOf(m_Canvas));
+             c.children.erase(c.children.begin());
+         },
+         {30, 40}},
+        {"a child's rectangle moved and resized directly",
+         [](Column& c)
+         {
+             RectOf(c.children[1])->set_localPosition(QuarnEngine::Vector3{33.0f, -77.0f, 0.0f});
+             RectOf(c.children[2])->set_sizeDelta(Vector2{5.0f, 5.0f});
+         },
+         {20, 30, 40}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.change);
+        Column column{MakeRect("Column", {}, 100, 300), {}};
+        column.holder->AddComponent<VerticalLayoutGroup>()->set_childForceExpandHeight(false);
+        column.children.push_back(MakeSized("A", column.holder, 20, 20, 0));
+        column.children.push_back(MakeSized("B", column.holder, 30, 30, 0));
+        Ref<LayoutElement> outranked = column.children[1]->AddComponent<LayoutElement>();
+        outranked->set_preferredHeight(70.0f);
+        outranked->set_layoutPriority(0);
+        column.children.push_back(MakeSized("C", column.holder, 40, 40, 0));
+        // Two rebuilds: the second one reads from what the first one kept.
+        Frame();
+        LayoutRebuilder::ForceRebuildLayoutImmediate(RectOf(column.holder));
+        ASSERT_FLOAT_EQ(Top(column.children[2]), 50.0f);
+        c.between(column);
+        // Not every change marks the layout (a disabled element does not): the next rebuild is asked for.
+        LayoutRebuilder::MarkLayoutForRebuild(RectOf(column.holder));
+        Frame();
+        ASSERT_EQ(column.children.size(), c.heights.size());
+        float top = 0.0f;
+        for (size_t i = 0; i < c.heights.size(); ++i)
+        {
+            EXPECT_FLOAT_EQ(RectOf(column.children[i])->get_sizeDelta().y, c.heights[i]) << "child " << i;
+            EXPECT_FLOAT_EQ(Left(column.children[i]), 0.0f) << "child " << i;
+            EXPECT_FLOAT_EQ(Top(column.children[i]), top) << "child " << i;
+            top += c.heights[i];
+        }
+        QuarnEngine::Object::DestroyImmediate(column.holder);
+        Frame();
+    }
+}
+
+// The passes skip a group's children when all are leaves of stated sizes (calculation) or none has a
+// controller (control); a child that gained a child of its own, or a controller, between two rebuilds is
+// visited by the second one.
+TEST_F(LayoutTest, ThePassesVisitWhatALeafGainedBetweenRebuilds)
+{
+    using CanvasUpdateTestScripts::CallLog;
+    struct Case
+    {
+        const char* change;
+        std::function<void(const Object& leaf)> between;
+        std::string visit;
+    };
+    const std::vector<Case> cases{
+        {"a child with a layout group",
+         [this](const Object& leaf) { MakeRect("G", leaf, 10, 10)->AddComponent<CanvasUpdateTestScripts::RecordingLayoutGroup>(); },
+         "G:CalcH"},
+        {"a controller of its own rectangle",
+         [](const Object& leaf) { leaf->AddComponent<CanvasUpdateTestScripts::RecordingSelfController>(); }, "A:SelfH"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.change);
+        Object holder = MakeRect("Column", {}, 100, 300);
+        holder->AddComponent<VerticalLayoutGroup>();
+        Object leaf = MakeSized("A", holder, 20, 20, 0);
+        MakeSized("B", holder, 20, 20, 0);
+        LayoutRebuilder::ForceRebuildLayoutImmediate(RectOf(holder));
+        c.between(leaf);
+        CallLog().clear();
+        LayoutRebuilder::ForceRebuildLayoutImmediate(RectOf(holder));
+        EXPECT_NE(std::find(CallLog().begin(), CallLog().end(), c.visit), CallLog().end());
+        QuarnEngine::Object::DestroyImmediate(holder);
+        Frame();
+    }
+}
+
 // The rebuild keeps each rectangle's children from one rebuild to the next: a child added, moved or
 // removed in the middle of the control pass (by a controller on the group's object) is visited, or
 // not, by that same pass.
