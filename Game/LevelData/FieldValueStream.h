@@ -168,8 +168,8 @@ public:
 private:
     // Current, or InvalidOperationException when no stream was made.
     SCRIPT_HIDDEN static FieldValueStream& Stream();
-    // The buffer to write to, holding the bytes read so far and since (a reading stream's data is
-    // copied in at its first write).
+    // The buffer to write to: every byte of the stream (a reading stream's data is copied in at its
+    // first write).
     SCRIPT_HIDDEN System::Collections::Generic::List<uint8_t>& WritableBuffer();
     SCRIPT_HIDDEN void Append(const void* bytes, size_t count);
     // Copies count bytes from the position on and moves past them; ArgumentException, with nothing
