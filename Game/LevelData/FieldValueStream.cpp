@@ -235,9 +235,8 @@ void FieldValueStream::Ctor(Ref<System::Array<uint8_t>> data)
     System::Object::Ctor();
     RequireMainThread();
     cachedBytes = data.IsNull() ? System::Array<uint8_t>::New(0) : data;
-    const int32_t length = cachedBytes->Length();
-    buffer = ScriptRuntime::New<System::Collections::Generic::List<uint8_t>>(length);
-    Append(cachedBytes->Data(), static_cast<size_t>(length));
+    buffer = ScriptRuntime::New<System::Collections::Generic::List<uint8_t>>();
+    m_BytesOnlyCached = true;
     current = Ref<FieldValueStream>(this);
 }
 
@@ -260,13 +259,34 @@ void FieldValueStream::InstallGameRow(FieldValueGameRow row, const FieldValueRow
 
 Ref<System::Array<uint8_t>> FieldValueStream::get_Bytes()
 {
+    if (m_BytesOnlyCached)
+        return cachedBytes;
     const int32_t count = buffer->Count();
     if (!cachedBytes.IsNull() && cachedBytes->Length() == count)
         return cachedBytes;
+    // A mesh's form is megabytes: a new array of them would be fresh pages and a copy each time.
+    const Ref<System::Array<uint8_t>>& items = buffer->ItemsArray();
+    if (count > 0 && items->Length() == count)
+    {
+        cachedBytes = items;
+        return cachedBytes;
+    }
     cachedBytes = System::Array<uint8_t>::New(count);
     if (count > 0)
-        std::memcpy(cachedBytes->Data(), ListBytesOf(buffer.Get()).items->GetData(), static_cast<size_t>(count));
+        std::memcpy(cachedBytes->Data(), items->Data(), static_cast<size_t>(count));
     return cachedBytes;
+}
+
+System::Collections::Generic::List<uint8_t>& FieldValueStream::WritableBuffer()
+{
+    if (m_BytesOnlyCached)
+    {
+        m_BytesOnlyCached = false;
+        const int32_t length = cachedBytes->Length();
+        if (length > 0)
+            std::memcpy(buffer->AppendSlots(length), cachedBytes->Data(), static_cast<size_t>(length));
+    }
+    return *buffer.Get();
 }
 
 FieldValueStream& FieldValueStream::Stream()
@@ -281,9 +301,10 @@ void FieldValueStream::Append(const void* bytes, size_t count)
 {
     if (count == 0)
         return;
-    const int32_t before = buffer->Count();
-    buffer->EnsureCapacity(before + static_cast<int32_t>(count));
-    const ListBytes list = ListBytesOf(buffer.Get());
+    System::Collections::Generic::List<uint8_t>& written = WritableBuffer();
+    const int32_t before = written.Count();
+    written.EnsureCapacity(before + static_cast<int32_t>(count));
+    const ListBytes list = ListBytesOf(&written);
     std::memcpy(list.items->GetData() + before, bytes, count);
     *list.size = before + static_cast<int32_t>(count);
 }
@@ -390,11 +411,11 @@ void FieldValueStream::WriteString(Ref<System::String> value)
         ScriptRuntime::ThrowNullReference();
     const int32_t length = value->GetLength();
     WriteInt32(length);
-    FieldValueStream& stream = Stream();
-    stream.buffer->EnsureCapacity(stream.buffer->Count() + length);
+    System::Collections::Generic::List<uint8_t>& bytes = Stream().WritableBuffer();
+    bytes.EnsureCapacity(bytes.Count() + length);
     const char16_t* units = value->GetChars();
     for (int32_t i = 0; i < length; ++i)
-        stream.buffer->Add(static_cast<uint8_t>(units[i] & 0xFF));
+        bytes.Add(static_cast<uint8_t>(units[i] & 0xFF));
 }
 
 Ref<System::String> FieldValueStream::ReadString()
@@ -714,26 +735,42 @@ MinMaxCurve FieldValueStream::ReadMinMaxCurve()
 
 namespace FieldValueStreamCpp
 {
-// The bytes WriteArray writes for the values: their count, then their elements.
-template <class T> size_t ArrayBytes(const Ref<System::Array<T>>& values)
+using QuarnEngine::Rendering::VertexAttribute;
+
+// A mesh form's channels in their order, with the floats of one vertex each.
+struct ChannelForm
 {
-    return sizeof(int32_t) + sizeof(T) * static_cast<size_t>(values->Length());
+    VertexAttribute attribute;
+    int32_t floats;
+};
+constexpr ChannelForm kChannelForms[] = {{VertexAttribute::Position, 3},  {VertexAttribute::Color, 4},
+                                         {VertexAttribute::Normal, 3},    {VertexAttribute::Tangent, 4},
+                                         {VertexAttribute::TexCoord0, 2}, {VertexAttribute::TexCoord1, 2},
+                                         {VertexAttribute::TexCoord2, 2}, {VertexAttribute::TexCoord3, 2}};
+constexpr int32_t kChannelCount = static_cast<int32_t>(sizeof(kChannelForms) / sizeof(kChannelForms[0]));
+
+// The floats a mesh's channels pass through between the mesh and the bytes, kept from one mesh to the
+// next: new arrays each time are megabytes of fresh pages, which cost more than the copies. Only the
+// front the current mesh wrote is ever read. Main thread, as the stream.
+Ref<System::Array<float>> s_ChannelFloats;
+
+System::Array<float>& ChannelFloats(int64_t count)
+{
+    if (s_ChannelFloats.IsNull() || s_ChannelFloats->Length() < count)
+    {
+        s_ChannelFloats = nullptr; // the old floats go before the new ones are taken
+        s_ChannelFloats = System::Array<float>::New(static_cast<int32_t>(count));
+    }
+    return *s_ChannelFloats.Get();
 }
 
-template <class T> void WriteArray(const Ref<System::Array<T>>& values, int32_t floatsEach)
-{
-    FieldValueStream::WriteInt32(values->Length());
-    FieldValueStream::WriteFloats(reinterpret_cast<const float*>(values->Data()), values->Length() * floatsEach);
-}
-
-// A channel as read: its elements, each floatsEach floats, checked against the bytes before the array
-// is made.
-template <class T> Ref<System::Array<T>> ReadArray(int32_t floatsEach)
+// A channel of the floats as the array its setter takes.
+template <class T> Ref<System::Array<T>> ArrayOfFloats(const float* floats, int32_t count)
 {
     static_assert(sizeof(T) % sizeof(float) == 0, "a channel element is whole floats");
-    const int32_t count = FieldValueStream::ReadCount(floatsEach * 4);
     Ref<System::Array<T>> values = System::Array<T>::New(count);
-    FieldValueStream::ReadFloats(reinterpret_cast<float*>(values->Data()), count * floatsEach);
+    if (count > 0)
+        std::memcpy(values->Data(), floats, sizeof(T) * static_cast<size_t>(count));
     return values;
 }
 
@@ -743,21 +780,17 @@ struct SubMeshRead
     int32_t topology = 0;
 };
 
-// A mesh's channels as read: every one of them the positions' length, or not.
+// A mesh's channels as read: each one's element count and floats (in kChannelForms' order).
 struct ChannelsRead
 {
-    Ref<System::Array<Vector3>> vertices;
-    Ref<System::Array<QuarnEngine::Color>> colors;
-    Ref<System::Array<Vector3>> normals;
-    Ref<System::Array<Vector4>> tangents;
-    Ref<System::Array<Vector2>> uvs[4];
+    int32_t counts[kChannelCount] = {};
+    const float* floats[kChannelCount] = {};
 
     bool AllOfOneLength() const
     {
-        const int32_t n = vertices->Length();
-        bool same = n > 0 && colors->Length() == n && normals->Length() == n && tangents->Length() == n;
-        for (const Ref<System::Array<Vector2>>& uv : uvs)
-            same = same && uv->Length() == n;
+        bool same = counts[0] > 0;
+        for (int32_t count : counts)
+            same = same && count == counts[0];
         return same;
     }
 };
@@ -770,63 +803,71 @@ void SetChannels(QuarnEngine::Mesh& mesh, const ChannelsRead& read)
     if (read.AllOfOneLength())
     {
         ScriptBindingRecords::MeshChannelArrays arrays{};
-        arrays.positions = &read.vertices->Data()->x;
-        arrays.floatColors = &read.colors->Data()->r;
+        arrays.positions = read.floats[0];
+        arrays.floatColors = read.floats[1];
+        arrays.normals = read.floats[2];
+        arrays.tangents = read.floats[3];
         for (int32_t set = 0; set < 4; ++set)
-            arrays.texCoords[set] = &read.uvs[set]->Data()->x;
-        arrays.normals = &read.normals->Data()->x;
-        arrays.tangents = &read.tangents->Data()->x;
-        arrays.vertexCount = read.vertices->Length();
+            arrays.texCoords[set] = read.floats[4 + set];
+        arrays.vertexCount = read.counts[0];
         mesh.SetChannelArrays(arrays);
         return;
     }
-    mesh.set_vertices(read.vertices);
-    mesh.set_colors(read.colors);
-    mesh.set_normals(read.normals);
-    mesh.set_tangents(read.tangents);
-    mesh.set_uv(read.uvs[0]);
-    mesh.set_uv2(read.uvs[1]);
-    mesh.set_uv3(read.uvs[2]);
-    mesh.set_uv4(read.uvs[3]);
+    mesh.set_vertices(ArrayOfFloats<Vector3>(read.floats[0], read.counts[0]));
+    mesh.set_colors(ArrayOfFloats<QuarnEngine::Color>(read.floats[1], read.counts[1]));
+    mesh.set_normals(ArrayOfFloats<Vector3>(read.floats[2], read.counts[2]));
+    mesh.set_tangents(ArrayOfFloats<Vector4>(read.floats[3], read.counts[3]));
+    mesh.set_uv(ArrayOfFloats<Vector2>(read.floats[4], read.counts[4]));
+    mesh.set_uv2(ArrayOfFloats<Vector2>(read.floats[5], read.counts[5]));
+    mesh.set_uv3(ArrayOfFloats<Vector2>(read.floats[6], read.counts[6]));
+    mesh.set_uv4(ArrayOfFloats<Vector2>(read.floats[7], read.counts[7]));
 }
 } // namespace FieldValueStreamCpp
 
 void FieldValueStream::WriteMesh(Ref<QuarnEngine::Mesh> value)
 {
-    using FieldValueStreamCpp::ArrayBytes;
     if (!value)
     {
         WriteBool(false);
         return;
     }
-    // The channels and indices are taken first, so that the stream grows once by the whole form instead
-    // of doubling (and copying) its bytes again and again under a large mesh.
-    // The count of the positions written (the mesh's vertex count for a readable mesh; an unreadable one
-    // gives none, and a count of its vertices before no positions would not read back).
-    const Ref<System::Array<Vector3>> vertices = value->get_vertices();
-    const Ref<System::Array<QuarnEngine::Color>> colors = value->get_colors();
-    const Ref<System::Array<Vector3>> normals = value->get_normals();
-    const Ref<System::Array<Vector4>> tangents = value->get_tangents();
-    const Ref<System::Array<Vector2>> uvs[] = {value->get_uv(), value->get_uv2(), value->get_uv3(), value->get_uv4()};
+    // The sizes are taken first, so that the stream grows once by the whole form instead of doubling
+    // (and copying) its bytes again and again under a large mesh. A channel's count is the mesh's
+    // vertex count where it has the channel; an unreadable mesh writes every channel empty (CopyChannel
+    // logs each, in the getters' order, before the sub-meshes' own logs).
+    const bool readable = value->get_canAccess();
+    const int32_t vertexCount = readable ? value->get_vertexCount() : 0;
+    int32_t counts[kChannelCount];
+    size_t bytes = 1 + sizeof(int32_t);
+    for (int32_t c = 0; c < kChannelCount; ++c)
+    {
+        const ChannelForm& form = kChannelForms[c];
+        counts[c] = !readable ? value->CopyChannel(form.attribute, form.floats, ChannelFloats(0))
+                    : value->HasVertexAttribute(form.attribute) ? vertexCount
+                                                                : 0;
+        bytes += sizeof(int32_t) + sizeof(float) * static_cast<size_t>(form.floats) * static_cast<size_t>(counts[c]);
+    }
     const int32_t subMeshes = value->get_subMeshCount();
     std::vector<Ref<System::Array<int32_t>>> indices(static_cast<size_t>(subMeshes));
     for (int32_t i = 0; i < subMeshes; ++i)
+    {
         indices[static_cast<size_t>(i)] = value->GetIndices(i);
-    size_t bytes = 1 + ArrayBytes(vertices) + ArrayBytes(colors) + ArrayBytes(normals) + ArrayBytes(tangents) +
-                   sizeof(int32_t);
-    for (const Ref<System::Array<Vector2>>& uv : uvs)
-        bytes += ArrayBytes(uv);
-    for (const Ref<System::Array<int32_t>>& subMesh : indices)
-        bytes += ArrayBytes(subMesh) + sizeof(int32_t);
+        bytes += 2 * sizeof(int32_t) + sizeof(int32_t) * static_cast<size_t>(indices[static_cast<size_t>(i)]->Length());
+    }
     FieldValueStream& stream = Stream();
-    stream.buffer->EnsureCapacity(stream.buffer->Count() + static_cast<int32_t>(bytes));
+    System::Collections::Generic::List<uint8_t>& buffered = stream.WritableBuffer();
+    buffered.EnsureCapacity(buffered.Count() + static_cast<int32_t>(bytes));
     WriteBool(true);
-    WriteArray(vertices, 3);
-    WriteArray(colors, 4);
-    WriteArray(normals, 3);
-    WriteArray(tangents, 4);
-    for (const Ref<System::Array<Vector2>>& uv : uvs)
-        WriteArray(uv, 2);
+    for (int32_t c = 0; c < kChannelCount; ++c)
+    {
+        const ChannelForm& form = kChannelForms[c];
+        WriteInt32(counts[c]);
+        if (counts[c] == 0)
+            continue;
+        System::Array<float>& floats = ChannelFloats(static_cast<int64_t>(counts[c]) * form.floats);
+        value->CopyChannel(form.attribute, form.floats, floats);
+        WriteFloats(floats.Data(), counts[c] * form.floats);
+    }
     WriteInt32(subMeshes);
     for (int32_t i = 0; i < subMeshes; ++i)
     {
@@ -841,21 +882,39 @@ Ref<QuarnEngine::Mesh> FieldValueStream::ReadMesh()
 {
     if (!ReadBool())
         return nullptr;
-    // The whole form is read first, so that bytes that do not read make no mesh.
+    // The whole form is read first, so that bytes that do not read make no mesh; the channels' floats
+    // are only passed over here and copied out once every count has been checked.
+    FieldValueStream& stream = Stream();
     FieldValueStreamCpp::ChannelsRead channels;
-    channels.vertices = ReadArray<Vector3>(3);
-    channels.colors = ReadArray<QuarnEngine::Color>(4);
-    channels.normals = ReadArray<Vector3>(3);
-    channels.tangents = ReadArray<Vector4>(4);
-    for (Ref<System::Array<Vector2>>& uv : channels.uvs)
-        uv = ReadArray<Vector2>(2);
+    int32_t starts[kChannelCount];
+    int64_t floatCount = 0;
+    for (int32_t c = 0; c < kChannelCount; ++c)
+    {
+        const int32_t floatsEach = kChannelForms[c].floats;
+        channels.counts[c] = ReadCount(floatsEach * 4);
+        starts[c] = stream.position;
+        stream.position += channels.counts[c] * floatsEach * 4;
+        floatCount += static_cast<int64_t>(channels.counts[c]) * floatsEach;
+    }
     // Each sub-mesh takes at least its index count and its topology.
     const int32_t subMeshCount = ReadCount(8);
     std::vector<SubMeshRead> subMeshes(static_cast<size_t>(subMeshCount));
     for (SubMeshRead& subMesh : subMeshes)
     {
-        subMesh.indices = ReadArray<int32_t>(1);
+        const int32_t count = ReadCount(4);
+        subMesh.indices = System::Array<int32_t>::New(count);
+        stream.Take(subMesh.indices->Data(), sizeof(int32_t) * static_cast<size_t>(count));
         subMesh.topology = ReadInt32();
+    }
+    const Ref<System::Array<uint8_t>> bytes = stream.get_Bytes();
+    float* floats = ChannelFloats(floatCount).Data();
+    for (int32_t c = 0; c < kChannelCount; ++c)
+    {
+        const size_t size = sizeof(float) * static_cast<size_t>(kChannelForms[c].floats) * static_cast<size_t>(channels.counts[c]);
+        if (size > 0)
+            std::memcpy(floats, bytes->Data() + starts[c], size);
+        channels.floats[c] = floats;
+        floats += size / sizeof(float);
     }
     Ref<QuarnEngine::Mesh> mesh = ScriptRuntime::New<QuarnEngine::Mesh>();
     FieldValueStreamCpp::SetChannels(*mesh, channels);

@@ -73,12 +73,15 @@ class FieldValueStream final : public System::Object
 public:
     // An empty stream to write.
     void Ctor();
-    // A stream reading the data (kept as the cached bytes; the buffer is a copy). Null reads as empty.
+    // A stream reading the data (kept as the cached bytes; the buffer takes a copy of them at the first
+    // write, so a stream only read copies nothing). Null reads as empty.
     void Ctor(Ref<System::Array<uint8_t>> data);
 
     static Ref<FieldValueStream> get_Current();
     static void set_Current(Ref<FieldValueStream> value);
-    // The bytes written (the cached array while it matches the buffer's length).
+    // The bytes written (the cached array while it matches the buffer's length). A buffer whose storage
+    // holds exactly its bytes hands that storage over instead of a copy: the next write grows the buffer
+    // into new storage, so the array handed out keeps what it held.
     Ref<System::Array<uint8_t>> get_Bytes();
 
     // A null value raises NullReferenceException; a list or array writes its count, then each element by
@@ -165,6 +168,9 @@ public:
 private:
     // Current, or InvalidOperationException when no stream was made.
     SCRIPT_HIDDEN static FieldValueStream& Stream();
+    // The buffer to write to: every byte of the stream (a reading stream's data is copied in at its
+    // first write).
+    SCRIPT_HIDDEN System::Collections::Generic::List<uint8_t>& WritableBuffer();
     SCRIPT_HIDDEN void Append(const void* bytes, size_t count);
     // Copies count bytes from the position on and moves past them; ArgumentException, with nothing
     // consumed, when fewer are left.
@@ -174,5 +180,9 @@ private:
     // bytes each that the bytes left cannot hold.
     SCRIPT_HIDDEN void RequireRoom(int64_t count, int32_t minimumSize, int32_t countPosition);
     SCRIPT_HIDDEN static Ref<System::Object> ReadSequence(ScriptRuntime::Class* sequenceClass);
+
+    // Whether the bytes are the cached array alone (a reading stream not written to): the buffer is
+    // empty until WritableBuffer copies them in.
+    SCRIPT_HIDDEN bool m_BytesOnlyCached = false;
 };
 } // namespace Brenvik

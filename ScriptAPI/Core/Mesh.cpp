@@ -3,6 +3,8 @@
 #include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
 #include "ScriptAPI/Core/Debug.h"
 
+#include <string>
+
 namespace QuarnEngine
 {
 namespace MeshCpp
@@ -159,6 +161,19 @@ void Mesh::SetChannelArrays(const ScriptBindingRecords::MeshChannelArrays& array
 {
     if (CanAccess(Rendering::VertexAttribute::Position))
         s_SetChannelArrays.Get()(this, &arrays);
+}
+
+int32_t Mesh::CopyChannel(Rendering::VertexAttribute channel, int32_t dimension, System::Array<float>& floats)
+{
+    if (!CanAccess(channel) || !HasVertexAttribute(channel))
+        return 0;
+    const int32_t count = get_vertexCount();
+    if (static_cast<int64_t>(floats.Length()) < static_cast<int64_t>(count) * dimension)
+        ScriptRuntime::ThrowArgument("Mesh: the array holds " + std::to_string(floats.Length()) + " floats, fewer than " +
+                                     std::to_string(count) + " vertices of " + std::to_string(dimension));
+    if (count > 0)
+        s_GetArrayFromChannel.Get()(this, ChannelOf(channel), kFloatChannel, dimension, floats.Object());
+    return count;
 }
 
 void Mesh::SetNormalsFromList(ScriptRuntime::Ref<System::Collections::Generic::List<Vector3>> normals)

@@ -121,6 +121,12 @@ public:
     // SetTrianglesWithoutBounds and RecalculateBounds leave, in one pass over the vertices. Each array
     // holds the record's vertex count (at least one) of elements.
     SCRIPT_HIDDEN void SetChannelArrays(const ScriptBindingRecords::MeshChannelArrays& arrays);
+    // The channel as its getter reads it (dimension floats a vertex, colours as floats), into the front of
+    // floats, an array the caller keeps from one mesh to the next instead of taking a new one a channel;
+    // it must hold the vertex count times dimension floats (ArgumentException otherwise). The elements
+    // written: none when the mesh lacks the channel or cannot be read (logged, as the getter logs).
+    SCRIPT_HIDDEN int32_t CopyChannel(Rendering::VertexAttribute channel, int32_t dimension,
+                                      System::Array<float>& floats);
     // The list's elements as the channel, as the array setters take an array of them.
     SCRIPT_HIDDEN void SetNormalsFromList(ScriptRuntime::Ref<System::Collections::Generic::List<Vector3>> normals);
     SCRIPT_HIDDEN void SetTangentsFromList(ScriptRuntime::Ref<System::Collections::Generic::List<Vector4>> tangents);

@@ -570,6 +570,103 @@ TEST_F(FieldValueStreamTest, ANullOrDestroyedMeshIsTheFlagAloneAndReadsAsNull)
     EXPECT_TRUE(m_Log.GetEntries().empty()) << m_Log.GetConsoleText().c_str();
 }
 
+// A mesh of count vertices whose every channel value is seed plus its place, so that two meshes of one
+// count differ everywhere; withNormals false leaves the normals out (an uneven form).
+Ref<QuarnEngine::Mesh> SeededMesh(int32_t count, float seed, bool withNormals)
+{
+    Ref<QuarnEngine::Mesh> mesh = ScriptRuntime::New<QuarnEngine::Mesh>();
+    Ref<System::Array<Vector3>> positions = System::Array<Vector3>::New(count);
+    Ref<System::Array<Vector3>> normals = System::Array<Vector3>::New(count);
+    Ref<System::Array<Vector4>> tangents = System::Array<Vector4>::New(count);
+    Ref<System::Array<Color>> colors = System::Array<Color>::New(count);
+    Ref<System::Array<Vector2>> uvs = System::Array<Vector2>::New(count);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const float f = seed + static_cast<float>(i);
+        (*positions)[i] = Vector3{f, f + 0.5f, -f};
+        (*normals)[i] = Vector3{0.0f, 1.0f, f};
+        (*tangents)[i] = Vector4{f, 0.0f, 1.0f, -1.0f};
+        (*colors)[i] = Color{0.25f, f, 0.5f, 1.0f};
+        (*uvs)[i] = Vector2{f, -f};
+    }
+    mesh->set_vertices(positions);
+    if (withNormals)
+        mesh->set_normals(normals);
+    mesh->set_tangents(tangents);
+    mesh->set_colors(colors);
+    mesh->set_uv(uvs);
+    mesh->set_uv2(uvs);
+    mesh->set_uv3(uvs);
+    mesh->set_uv4(uvs);
+    Ref<System::Array<int32_t>> indices = System::Array<int32_t>::New(3);
+    for (int32_t i = 0; i < 3; ++i)
+        (*indices)[i] = (static_cast<int32_t>(seed) + i) % count;
+    mesh->SetIndices(indices, QuarnEngine::MeshTopology::Triangles, 0);
+    return mesh;
+}
+
+// The stream keeps the floats a mesh passes through from one mesh to the next: a smaller or an uneven
+// mesh after a larger one must neither write nor read any of the larger one's values.
+TEST_F(FieldValueStreamTest, MeshesInTurnWriteAndReadBackOnlyTheirOwnValues)
+{
+    struct Case
+    {
+        const char* what;
+        int32_t count;
+        float seed;
+        bool withNormals;
+    };
+    const Case cases[] = {{"large", 300, 1.0f, true},          {"smaller after it", 4, 7.0f, true},
+                          {"uneven after them", 40, 3.0f, false}, {"large again", 300, 11.0f, true},
+                          {"one vertex", 1, 0.0f, true}};
+    std::vector<Raw> firstForms;
+    for (int32_t pass = 0; pass < 2; ++pass)
+        for (size_t c = 0; c < sizeof(cases) / sizeof(cases[0]); ++c)
+        {
+            const Case& row = cases[c];
+            SCOPED_TRACE(testing::Message() << row.what << " pass " << pass);
+            Ref<QuarnEngine::Mesh> mesh = SeededMesh(row.count, row.seed, row.withNormals);
+            const Raw bytes = Written(Ref<System::Object>(mesh.Get()));
+            // The same mesh writes the same bytes whatever was written before it.
+            if (pass == 0)
+                firstForms.push_back(bytes);
+            else
+                EXPECT_EQ(bytes, firstForms[c]);
+            Ref<FieldValueStream> reading = ScriptRuntime::New<FieldValueStream>(ArrayOf(bytes));
+            Ref<QuarnEngine::Mesh> read = FieldValueStream::ReadMesh();
+            EXPECT_EQ(DescribeMesh(read), DescribeMesh(mesh));
+            EXPECT_EQ(read->HasVertexAttribute(QuarnEngine::Rendering::VertexAttribute::Normal), row.withNormals);
+            EXPECT_EQ(reading->get_Position(), static_cast<int32_t>(bytes.size()));
+        }
+    EXPECT_TRUE(m_Log.GetEntries().empty()) << m_Log.GetConsoleText().c_str();
+}
+
+// The bytes handed over are the buffer's own storage when it is full, and a reading stream holds only its
+// data until it is written to: what was handed out or read from must keep its bytes as the stream
+// writes on.
+TEST_F(FieldValueStreamTest, BytesHandedOutOrReadFromKeepTheirContentWhenTheStreamWritesOn)
+{
+    Ref<FieldValueStream> writing = ScriptRuntime::New<FieldValueStream>();
+    FieldValueStream::WriteMesh(SeededMesh(2, 1.0f, true)); // grows the buffer to exactly its form
+    const Ref<System::Array<uint8_t>> handed = writing->get_Bytes();
+    const Raw form = RawOf(handed);
+    FieldValueStream::WriteInt32(0x01020304);
+    EXPECT_EQ(RawOf(handed), form);
+    Raw longer = form;
+    longer.insert(longer.end(), {0x04, 0x03, 0x02, 0x01});
+    EXPECT_EQ(RawOf(writing->get_Bytes()), longer);
+
+    const Ref<System::Array<uint8_t>> data = ArrayOf({0x07, 0, 0, 0});
+    Ref<FieldValueStream> reading = ScriptRuntime::New<FieldValueStream>(data);
+    EXPECT_EQ(FieldValueStream::ReadInt32(), 7);
+    FieldValueStream::WriteBool(true);
+    FieldValueStream::WriteString(System::String::FromUtf8("ab"));
+    EXPECT_EQ(RawOf(data), (Raw{0x07, 0, 0, 0}));
+    EXPECT_EQ(RawOf(reading->get_Bytes()), (Raw{0x07, 0, 0, 0, 0x01, 0x02, 0, 0, 0, 'a', 'b'}));
+    EXPECT_EQ(FieldValueStream::ReadBool(), true);
+    EXPECT_EQ(reading->get_Position(), 5);
+}
+
 TEST_F(FieldValueStreamTest, CountsOfTheObjectRowsTheBytesCannotHoldAreRefusedBeforeAnythingIsMade)
 {
     using ScriptRuntime::TypeOf;

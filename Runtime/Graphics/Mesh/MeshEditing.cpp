@@ -532,9 +532,26 @@ void Mesh::GetIndices(dynamic_array<uint32_t>& out, int32_t subMeshIndex, bool a
     const size_t n = MeshEditingCpp::AvailableIndexCount(data, subMesh);
     const size_t first = subMesh.firstByte / data.GetIndexSize();
     const uint32_t offset = applyBaseVertex ? subMesh.baseVertex : 0;
-    out.reserve(n);
-    for (size_t i = 0; i < n; ++i)
-        out.push_back(data.GetIndex(first + i) + offset);
+    if (n == 0)
+        return;
+    // One loop per index size over the buffer: a mesh read back whole has hundreds of thousands.
+    out.resize_uninitialized(n);
+    uint32_t* to = out.data();
+    const uint8_t* from = data.m_IndexBuffer.data() + first * data.GetIndexSize();
+    if (data.m_IndexFormat == IndexFormat::UInt32)
+        for (size_t i = 0; i < n; ++i)
+        {
+            uint32_t index;
+            std::memcpy(&index, from + i * 4, 4);
+            to[i] = index + offset;
+        }
+    else
+        for (size_t i = 0; i < n; ++i)
+        {
+            uint16_t index;
+            std::memcpy(&index, from + i * 2, 2);
+            to[i] = index + offset;
+        }
 }
 
 dynamic_array<uint32_t> Mesh::GetSubMeshIndices(int32_t subMesh, bool applyBaseVertex) const
