@@ -121,9 +121,9 @@ public:
     // SetTrianglesWithoutBounds and RecalculateBounds leave, in one pass over the vertices. Each array
     // holds the record's vertex count (at least one) of elements.
     SCRIPT_HIDDEN void SetChannelArrays(const ScriptBindingRecords::MeshChannelArrays& arrays);
-    // What SetChannelArrays leaves for a text's placed quads (the record's channels; the third and
-    // fourth texture coordinates zero) and their two triangles each, written from the placed vertices
-    // in one pass: no channel lists between them.
+    // A text's placed quads and their two triangles each, written from the placed vertices in one pass
+    // (no channel lists between them): their three channels alone when the record's constant ones are
+    // what a canvas reads for missing channels.
     SCRIPT_HIDDEN void SetQuadVertices(const ScriptBindingRecords::MeshQuadVertices& quads);
     // The list's elements as the channel, as the array setters take an array of them.
     SCRIPT_HIDDEN void SetNormalsFromList(ScriptRuntime::Ref<System::Collections::Generic::List<Vector3>> normals);

@@ -118,9 +118,9 @@ struct MeshChannelArrays
 };
 
 // Quads of placed vertices as a text keeps them (position, byte colour and first texture coordinates,
-// stride bytes apart; four vertices a quad, in order), for Mesh::SetQuadVertices: each position
-// scaled, then moved in x and y by the offset unless it is zero; the other channels the same in every
-// vertex.
+// stride bytes apart; four vertices a quad, in order), for Mesh::SetQuadVertices: each position scaled,
+// then moved in x and y by the offset unless it is zero; the normal, tangent and second coordinates
+// every vertex has.
 struct MeshQuadVertices
 {
     const uint8_t* vertices = nullptr;
@@ -203,9 +203,9 @@ public:
     // hand-over). Every array must hold vertexCount elements (at least one); refused indices leave the
     // vertices set and no triangles, as the separate calls would.
     void SetChannelArrays(const MeshChannelArrays& arrays);
-    // What SetChannelArrays leaves for the same quads' channels (third and fourth texture coordinates
-    // zero) and their two triangles each (c, c + 1, c + 2, c + 2, c + 3, c), written straight from the
-    // placed vertices in one pass that also takes the box. A count of no whole quads is refused.
+    // The quads and their two triangles each (c, c + 1, c + 2, c + 2, c + 3, c) in one pass that takes the
+    // box: the three channels alone (byte colours) when the others are what a canvas reads for missing
+    // ones, else what SetChannelArrays leaves for them. A count of no whole quads is refused.
     void SetQuadVertices(const MeshQuadVertices& quads);
 
     // Converting getters into arrays of vertex-count elements (zeros for a missing channel).

@@ -68,21 +68,42 @@ constexpr uint32_t kBuilderMask = ChannelBit(VertexAttribute::Position) | Channe
                                   ChannelBit(VertexAttribute::Tangent) | ChannelBit(VertexAttribute::Color) |
                                   (0xFu << kUV0);
 
-// Where each of the builder's channels goes in the laid-out block.
+// The placed vertices' own channels: position, byte colour, first texture coordinates.
+constexpr uint32_t kQuadMask =
+    ChannelBit(VertexAttribute::Position) | ChannelBit(VertexAttribute::Color) | ChannelBit(VertexAttribute::UV0);
+// What the canvas reads for a mesh without normals or tangents (and zero for missing coordinates).
+const Vector3f kMissingNormal(0.0f, 0.0f, -1.0f);
+const Vector4f kMissingTangent(1.0f, 0.0f, 0.0f, -1.0f);
+
+// The cleared mesh laid out for the placed vertices' three channels of n vertices, no other.
+void LayOutQuadChannels(Mesh& mesh, uint32_t n)
+{
+    mesh.Clear(true);
+    VertexChannelFormats formats = kDefaultChannelFormats;
+    formats.channels[0] = {kFloat32, 3};
+    formats.channels[kColor] = {static_cast<uint8_t>(VertexFormat::UNorm8), 4};
+    formats.channels[kUV0] = {kFloat32, 2};
+    mesh.ResizeVerticesWithFormats(n, kQuadMask, kQuadMask, formats);
+}
+
+// Where each of the builder's channels goes in the laid-out block (the placed vertices' three only,
+// when compact).
 struct BuilderTargets
 {
-    Target position, normal, tangent, color, uv0, uv1, uv2, uv3;
-    explicit BuilderTargets(VertexData& data)
+    Target position{}, normal{}, tangent{}, color{}, uv0{}, uv1{}, uv2{}, uv3{};
+    explicit BuilderTargets(VertexData& data, bool compact = false)
     {
         uint8_t* bytes = data.GetData();
         const auto target = [&](int32_t c) {
             return Target{bytes + data.GetChannelOffset(c), static_cast<size_t>(data.GetChannelStride(c))};
         };
         position = target(0);
-        normal = target(kNormal);
-        tangent = target(kTangent);
         color = target(kColor);
         uv0 = target(kUV0);
+        if (compact)
+            return;
+        normal = target(kNormal);
+        tangent = target(kTangent);
         uv1 = target(kUV0 + 1);
         uv2 = target(kUV0 + 2);
         uv3 = target(kUV0 + 3);
@@ -229,8 +250,15 @@ void Mesh::SetQuadVertices(const MeshQuadVertices& quads)
     const uint32_t n = quads.vertexCount;
     QUARN_FAIL_RETURN_VOID_IF(n == 0 || n % 4 != 0 || quads.vertices == nullptr, kQuadVerticesMissing,
                               GetInstanceID());
-    LayOutBuilderChannels(n);
-    const BuilderTargets to(m_SharedData->m_VertexData);
+    // The constant channels a canvas reads as these when a mesh lacks them are left out: the placed
+    // vertices' three channels are all the mesh holds, 24 bytes a vertex instead of 88.
+    const bool compact = quads.normal == kMissingNormal && quads.tangent == kMissingTangent &&
+                         quads.texCoord1 == Vector2f(0.0f, 0.0f);
+    if (compact)
+        LayOutQuadChannels(*this, n);
+    else
+        LayOutBuilderChannels(n);
+    const BuilderTargets to(m_SharedData->m_VertexData, compact);
     const uint8_t* from = quads.vertices;
     const size_t fromStride = quads.stride;
     const float scale = quads.scale;
@@ -259,12 +287,17 @@ void Mesh::SetQuadVertices(const MeshQuadVertices& quads)
             p.y += offset.y;
         }
         (i % 2 == 0 ? box : oddBox).Extend(p);
-        const float converted[4] = {units[c.r], units[c.g], units[c.b], units[c.a]};
         std::memcpy(to.position.at + i * to.position.stride, &p, sizeof(Vector3f));
+        std::memcpy(to.uv0.at + i * to.uv0.stride, &uv, sizeof(Vector2f));
+        if (compact)
+        {
+            std::memcpy(to.color.at + i * to.color.stride, &c, sizeof(ColorRGBA32));
+            continue;
+        }
+        const float converted[4] = {units[c.r], units[c.g], units[c.b], units[c.a]};
+        std::memcpy(to.color.at + i * to.color.stride, converted, sizeof(converted));
         std::memcpy(to.normal.at + i * to.normal.stride, &normal, sizeof(Vector3f));
         std::memcpy(to.tangent.at + i * to.tangent.stride, &tangent, sizeof(Vector4f));
-        std::memcpy(to.color.at + i * to.color.stride, converted, sizeof(converted));
-        std::memcpy(to.uv0.at + i * to.uv0.stride, &uv, sizeof(Vector2f));
         std::memcpy(to.uv1.at + i * to.uv1.stride, &texCoord1, sizeof(Vector2f));
         std::memcpy(to.uv2.at + i * to.uv2.stride, &zero, sizeof(Vector2f));
         std::memcpy(to.uv3.at + i * to.uv3.stride, &zero, sizeof(Vector2f));

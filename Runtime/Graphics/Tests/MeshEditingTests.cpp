@@ -721,7 +721,9 @@ TEST_F(MeshEditingTest, ChannelArraysLeaveWhatTheSeparateSettersLeave)
 // A text's placed quads written straight into the mesh leave what the channel arrays of the same
 // quads leave (positions scaled, then moved unless the offset is zero: a -0 stays -0; byte colours;
 // the constant channels; the two triangles a quad), from a mesh of another layout and from a shared
-// one; a count of no whole quads is refused and leaves the mesh as it was.
+// one; with the constants a canvas reads for missing channels, the mesh holds the three channels
+// alone (colours as bytes) and reads back the same. A count of no whole quads is refused and leaves
+// the mesh as it was.
 TEST_F(MeshEditingTest, QuadVerticesLeaveWhatTheChannelArraysOfTheSameQuadsLeave)
 {
     struct Placed
@@ -740,7 +742,6 @@ TEST_F(MeshEditingTest, QuadVerticesLeaveWhatTheChannelArraysOfTheSameQuadsLeave
     }
     const Vector3f normal(0.0f, 0.0f, -1.0f);
     const Vector4f tangent(1.0f, 0.0f, 0.0f, -1.0f);
-    const Vector2f texCoord1(0.5f, 0.25f);
     struct Case
     {
         const char* what;
@@ -748,17 +749,21 @@ TEST_F(MeshEditingTest, QuadVerticesLeaveWhatTheChannelArraysOfTheSameQuadsLeave
         Vector2f offset;
         bool shared;
         uint32_t vertexCount;
+        bool compact = false;
     };
     const std::vector<Case> cases = {
         {"unscaled, unmoved", 1.0f, Vector2f(0.0f, 0.0f), false, 8},
         {"scaled and moved", 0.5f, Vector2f(0.25f, -0.75f), false, 8},
         {"scaled, unmoved, the block shared", 2.0f, Vector2f(0.0f, 0.0f), true, 8},
+        {"compact, unscaled, unmoved", 1.0f, Vector2f(0.0f, 0.0f), false, 8, true},
+        {"compact, scaled and moved, the block shared", 0.5f, Vector2f(0.25f, -0.75f), true, 8, true},
         {"six vertices: not whole quads", 1.0f, Vector2f(0.0f, 0.0f), false, 6},
         {"no vertices", 1.0f, Vector2f(0.0f, 0.0f), false, 0},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
+        const Vector2f texCoord1 = c.compact ? Vector2f(0.0f, 0.0f) : Vector2f(0.5f, 0.25f);
         Mesh& arrays = MakeLoose<Mesh>();
         Mesh& quads = MakeLoose<Mesh>();
         for (Mesh* mesh : {&arrays, &quads})
@@ -818,8 +823,31 @@ TEST_F(MeshEditingTest, QuadVerticesLeaveWhatTheChannelArraysOfTheSameQuadsLeave
         channels.indexCount = triangles.size();
         arrays.SetChannelArrays(channels);
 
-        EXPECT_TRUE(quads.GetSharedMeshData().m_VertexData.SameLayoutAs(arrays.GetSharedMeshData().m_VertexData));
-        EXPECT_TRUE(Snapshot(quads) == Snapshot(arrays));
+        if (c.compact)
+        {
+            const VertexData& data = quads.GetSharedMeshData().m_VertexData;
+            EXPECT_EQ(data.GetChannelMask(), ChannelBit(VertexAttribute::Position) | ChannelBit(VertexAttribute::Color) |
+                                                 ChannelBit(VertexAttribute::UV0));
+            EXPECT_EQ(data.GetChannel(VertexAttribute::Color).format, static_cast<uint8_t>(VertexFormat::UNorm8));
+            std::vector<Vector3f> readPositions(c.vertexCount);
+            std::vector<ColorRGBA32> readColors(c.vertexCount);
+            std::vector<float> readTexCoords(2 * c.vertexCount);
+            quads.GetVertices(readPositions.data());
+            quads.GetColors32(readColors.data());
+            EXPECT_TRUE(quads.GetChannel(VertexAttribute::UV0, {kF32, 2}, readTexCoords.data()));
+            EXPECT_EQ(std::memcmp(readPositions.data(), positions.data(), positions.size() * sizeof(Vector3f)), 0);
+            EXPECT_EQ(std::memcmp(readColors.data(), colors.data(), colors.size() * sizeof(ColorRGBA32)), 0);
+            EXPECT_TRUE(readTexCoords == texCoords[0]);
+            const Snapshot a(quads), b(arrays);
+            EXPECT_TRUE(a.indices == b.indices && a.subMeshes == b.subMeshes);
+            EXPECT_EQ(a.bounds.GetMin(), b.bounds.GetMin());
+            EXPECT_EQ(a.bounds.GetMax(), b.bounds.GetMax());
+        }
+        else
+        {
+            EXPECT_TRUE(quads.GetSharedMeshData().m_VertexData.SameLayoutAs(arrays.GetSharedMeshData().m_VertexData));
+            EXPECT_TRUE(Snapshot(quads) == Snapshot(arrays));
+        }
         EXPECT_EQ(quads.GetSubMesh(0).localAABB.GetMin(), arrays.GetSubMesh(0).localAABB.GetMin());
         EXPECT_EQ(quads.GetSubMesh(0).localAABB.GetMax(), arrays.GetSubMesh(0).localAABB.GetMax());
         EXPECT_EQ(quads.GetDirtyFlags(), arrays.GetDirtyFlags());
