@@ -262,39 +262,62 @@ void Mesh::SetQuadVertices(const MeshQuadVertices& quads)
     const uint8_t* from = quads.vertices;
     const size_t fromStride = quads.stride;
     const float scale = quads.scale;
-    const Vector2f offset = quads.offset;
+    const float offsetX = quads.offset.x, offsetY = quads.offset.y;
     // x + 0 is not x for x = -0: an offset of zero is not added, as a builder's unmoved quads are not.
-    const bool moved = offset.x != 0.0f || offset.y != 0.0f;
+    const bool moved = offsetX != 0.0f || offsetY != 0.0f;
     const Vector3f normal = quads.normal;
     const Vector4f tangent = quads.tangent;
     const Vector2f texCoord1 = quads.texCoord1;
     const Vector2f zero;
     const float* units = UnitComponents().data();
-    PointBox box, oddBox;
+    // Each vertex placed in scalars and stored from them: a record or array written a float at a time
+    // and read back whole stalls on its own stores. The box of the even and of the odd vertices as
+    // BoxOf takes it (the same minima in the same order, signed zeros included); the count is even.
+    float evenLoX = MinMaxAABB::kInfinity, evenLoY = evenLoX, evenLoZ = evenLoX;
+    float evenHiX = -MinMaxAABB::kInfinity, evenHiY = evenHiX, evenHiZ = evenHiX;
+    float oddLoX = evenLoX, oddLoY = evenLoX, oddLoZ = evenLoX;
+    float oddHiX = evenHiX, oddHiY = evenHiX, oddHiZ = evenHiX;
     for (uint32_t i = 0; i < n; ++i)
     {
         const uint8_t* vertex = from + i * fromStride;
-        Vector3f p;
-        ColorRGBA32 c;
-        Vector2f uv;
-        std::memcpy(&p, vertex, sizeof(Vector3f));
-        std::memcpy(&c, vertex + sizeof(Vector3f), sizeof(ColorRGBA32));
-        std::memcpy(&uv, vertex + sizeof(Vector3f) + sizeof(ColorRGBA32), sizeof(Vector2f));
-        p = Vector3f(p.x * scale, p.y * scale, p.z * scale);
+        float x, y, z;
+        std::memcpy(&x, vertex, sizeof(float));
+        std::memcpy(&y, vertex + 4, sizeof(float));
+        std::memcpy(&z, vertex + 8, sizeof(float));
+        x *= scale;
+        y *= scale;
+        z *= scale;
         if (moved)
         {
-            p.x += offset.x;
-            p.y += offset.y;
+            x += offsetX;
+            y += offsetY;
         }
-        (i % 2 == 0 ? box : oddBox).Extend(p);
-        std::memcpy(to.position.at + i * to.position.stride, &p, sizeof(Vector3f));
-        std::memcpy(to.uv0.at + i * to.uv0.stride, &uv, sizeof(Vector2f));
+        if (i % 2 == 0)
+        {
+            evenLoX = std::min(evenLoX, x), evenLoY = std::min(evenLoY, y), evenLoZ = std::min(evenLoZ, z);
+            evenHiX = std::max(evenHiX, x), evenHiY = std::max(evenHiY, y), evenHiZ = std::max(evenHiZ, z);
+        }
+        else
+        {
+            oddLoX = std::min(oddLoX, x), oddLoY = std::min(oddLoY, y), oddLoZ = std::min(oddLoZ, z);
+            oddHiX = std::max(oddHiX, x), oddHiY = std::max(oddHiY, y), oddHiZ = std::max(oddHiZ, z);
+        }
+        uint8_t* position = to.position.at + i * to.position.stride;
+        std::memcpy(position, &x, sizeof(float));
+        std::memcpy(position + 4, &y, sizeof(float));
+        std::memcpy(position + 8, &z, sizeof(float));
+        uint32_t color;
+        std::memcpy(&color, vertex + sizeof(Vector3f), sizeof(color));
+        uint64_t uv;
+        std::memcpy(&uv, vertex + sizeof(Vector3f) + sizeof(color), sizeof(uv));
+        std::memcpy(to.uv0.at + i * to.uv0.stride, &uv, sizeof(uv));
         if (compact)
         {
-            std::memcpy(to.color.at + i * to.color.stride, &c, sizeof(ColorRGBA32));
+            std::memcpy(to.color.at + i * to.color.stride, &color, sizeof(color));
             continue;
         }
-        const float converted[4] = {units[c.r], units[c.g], units[c.b], units[c.a]};
+        const uint8_t* c = vertex + sizeof(Vector3f);
+        const float converted[4] = {units[c[0]], units[c[1]], units[c[2]], units[c[3]]};
         std::memcpy(to.color.at + i * to.color.stride, converted, sizeof(converted));
         std::memcpy(to.normal.at + i * to.normal.stride, &normal, sizeof(Vector3f));
         std::memcpy(to.tangent.at + i * to.tangent.stride, &tangent, sizeof(Vector4f));
@@ -302,6 +325,11 @@ void Mesh::SetQuadVertices(const MeshQuadVertices& quads)
         std::memcpy(to.uv2.at + i * to.uv2.stride, &zero, sizeof(Vector2f));
         std::memcpy(to.uv3.at + i * to.uv3.stride, &zero, sizeof(Vector2f));
     }
+    PointBox box, oddBox;
+    box.lo = Vector3f(evenLoX, evenLoY, evenLoZ);
+    box.hi = Vector3f(evenHiX, evenHiY, evenHiZ);
+    oddBox.lo = Vector3f(oddLoX, oddLoY, oddLoZ);
+    oddBox.hi = Vector3f(oddHiX, oddHiY, oddHiZ);
     if (!oddBox.IsEmpty())
     {
         box.Extend(oddBox.lo);
