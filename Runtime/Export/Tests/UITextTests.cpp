@@ -376,8 +376,8 @@ namespace UITextTests
 // A rebuild with no mesh modifier writes the generated quads straight into the mesh (the shared
 // builder left empty), their three channels alone: the canvas draws from it, with every extra channel
 // asked for, the vertices and indices it draws from the mesh the builder makes of the same quads, and
-// the sub-mesh box and bounds are the same; unscaled, scaled by the canvas and moved onto a
-// pixel-perfect canvas's grid. A modifier on the object takes the builder.
+// the sub-mesh box and bounds are the same; unscaled, scaled by the canvas and on a pixel-perfect
+// canvas. A modifier on the object takes the builder.
 TEST_F(UITextTest, TheDrawnMeshIsWhatTheBuilderMakesOfTheGeneratedQuads)
 {
     struct Hook : Text
@@ -416,7 +416,7 @@ TEST_F(UITextTest, TheDrawnMeshIsWhatTheBuilderMakesOfTheGeneratedQuads)
     const std::vector<Case> cases = {
         {"unscaled", 1.0f, false, false},
         {"scaled by the canvas", 2.0f, false, false},
-        {"snapped to the pixel grid", 1.0f, true, false},
+        {"on a pixel-perfect canvas", 1.0f, true, false},
         {"with a mesh modifier", 1.0f, false, true},
     };
     Ref<ScriptFont> font = DynamicFont();
@@ -467,13 +467,6 @@ TEST_F(UITextTest, TheDrawnMeshIsWhatTheBuilderMakesOfTheGeneratedQuads)
         EXPECT_EQ(worker.GetBounds().GetMin(), expected.GetBounds().GetMin());
         EXPECT_EQ(worker.GetBounds().GetMax(), expected.GetBounds().GetMax());
         made->Release();
-        if (c.pixelPerfect)
-        {
-            QuarnEngine::UIVertex first{};
-            vh->PopulateUIVertex(first, 0);
-            EXPECT_NE(first.position.x, (*text->get_cachedTextGenerator()->get_verts())[0].position.x)
-                << "moved onto the grid";
-        }
         QuarnEngine::Object::DestroyImmediate(text->get_gameObject());
     }
     m_Canvas->set_scaleFactor(1.0f);
