@@ -335,7 +335,8 @@ void Mesh::SetQuadVertices(const MeshQuadVertices& quads)
         box.Extend(oddBox.lo);
         box.Extend(oddBox.hi);
     }
-    dynamic_array<uint32_t> triangles(static_cast<size_t>(n) / 4 * 6, kMemTempAlloc);
+    dynamic_array<uint32_t> triangles(kMemTempAlloc);
+    triangles.resize_uninitialized(static_cast<size_t>(n) / 4 * 6);
     WriteQuadTriangles(triangles.data(), n);
     FinishBuilderChannels(triangles.data(), triangles.size(), box, true, MeshIndexFlags::kSkipRangeCheck);
 }
