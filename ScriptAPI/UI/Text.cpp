@@ -351,9 +351,11 @@ void Text::OnPopulateMesh(Ref<VertexHelper> toFill)
         return;
     const GeneratedVertices generated = GenerateVertices(get_rectTransform()->get_rect().get_size());
     toFill->Clear();
+    if (generated.count == 0)
+        return;
     if (generated.placed != nullptr)
         toFill->AddScaledUIVertexQuads(generated.placed, generated.count, generated.unitsPerPixel, generated.snap);
-    else if (generated.count > 0)
+    else
         toFill->AddScaledUIVertexQuads(generated.listed, generated.count, generated.unitsPerPixel, generated.snap);
 }
 
