@@ -124,7 +124,7 @@ private:
 
     SCRIPT_HIDDEN bool DrawnMeshIsCurrent();
     // The generator's vertices for the rectangle's size, read where they are: the placed ones (null
-    // once a script read the list) or the list's; count whole quads or fewer.
+    // once a script read the list) or the list's; count: those of the whole quads among them.
     struct GeneratedVertices
     {
         const PlacedTextVertex* placed = nullptr;
