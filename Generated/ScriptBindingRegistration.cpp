@@ -3321,6 +3321,11 @@ void Register_QuarnEngine_Mesh__SetIndicesImpl()
     ScriptingRegisterBinding("QuarnEngine.Mesh::SetIndicesImpl", reinterpret_cast<const void*>(&MeshBindings::SetIndicesImpl));
 }
 
+void Register_QuarnEngine_Mesh__SetQuadVerticesImpl()
+{
+    ScriptingRegisterBinding("QuarnEngine.Mesh::SetQuadVerticesImpl", reinterpret_cast<const void*>(&MeshBindings::SetQuadVerticesImpl));
+}
+
 void Register_QuarnEngine_Mesh__UploadMeshDataImpl()
 {
     ScriptingRegisterBinding("QuarnEngine.Mesh::UploadMeshDataImpl", reinterpret_cast<const void*>(&MeshBindings::UploadMeshDataImpl));
@@ -7008,6 +7013,7 @@ void RegisterAllBindings()
     Register_QuarnEngine_Mesh__SetArrayForChannelImpl();
     Register_QuarnEngine_Mesh__SetChannelArraysImpl();
     Register_QuarnEngine_Mesh__SetIndicesImpl();
+    Register_QuarnEngine_Mesh__SetQuadVerticesImpl();
     Register_QuarnEngine_Mesh__UploadMeshDataImpl();
     Register_QuarnEngine_Mesh__get_bounds_Injected();
     Register_QuarnEngine_Mesh__set_bounds_Injected();

@@ -694,6 +694,7 @@ const ScriptBindingRow kRows[] = {
     {"QuarnEngine.Mesh::SetArrayForChannelImpl", reinterpret_cast<const void*>(&MeshBindings::SetArrayForChannelImpl)},
     {"QuarnEngine.Mesh::SetChannelArraysImpl", reinterpret_cast<const void*>(&MeshBindings::SetChannelArraysImpl)},
     {"QuarnEngine.Mesh::SetIndicesImpl", reinterpret_cast<const void*>(&MeshBindings::SetIndicesImpl)},
+    {"QuarnEngine.Mesh::SetQuadVerticesImpl", reinterpret_cast<const void*>(&MeshBindings::SetQuadVerticesImpl)},
     {"QuarnEngine.Mesh::UploadMeshDataImpl", reinterpret_cast<const void*>(&MeshBindings::UploadMeshDataImpl)},
     {"QuarnEngine.Mesh::get_bounds_Injected", reinterpret_cast<const void*>(&MeshBindings::get_bounds_Injected)},
     {"QuarnEngine.Mesh::set_bounds_Injected", reinterpret_cast<const void*>(&MeshBindings::set_bounds_Injected)},

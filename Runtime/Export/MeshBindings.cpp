@@ -236,6 +236,20 @@ void SetChannelArraysImpl(ScriptingObjectPtr self, const ScriptBindingRecords::M
     GetNativeOfScriptObject<Mesh>(self).SetChannelArrays(native);
 }
 
+void SetQuadVerticesImpl(ScriptingObjectPtr self, const ScriptBindingRecords::MeshQuadVertices* quads)
+{
+    MeshQuadVertices native;
+    native.vertices = quads->vertices;
+    native.stride = static_cast<size_t>(std::max(quads->stride, 0));
+    native.vertexCount = static_cast<uint32_t>(std::max(quads->vertexCount, 0));
+    native.scale = quads->scale;
+    native.offset = Vector2f(quads->offset[0], quads->offset[1]);
+    native.normal = Vector3f(quads->normal[0], quads->normal[1], quads->normal[2]);
+    native.tangent = Vector4f(quads->tangent[0], quads->tangent[1], quads->tangent[2], quads->tangent[3]);
+    native.texCoord1 = Vector2f(quads->texCoord1[0], quads->texCoord1[1]);
+    GetNativeOfScriptObject<Mesh>(self).SetQuadVertices(native);
+}
+
 ScriptingArrayPtr GetAllocArrayFromChannelImpl(ScriptingObjectPtr self, int32_t channel, int32_t format, int32_t dim)
 {
     const Mesh& mesh = GetNativeOfScriptObject<Mesh>(self);

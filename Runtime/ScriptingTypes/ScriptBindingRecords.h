@@ -95,4 +95,19 @@ struct MeshChannelArrays
     const int32_t* triangles;
     int32_t indexCount;
 };
+// A text's placed quads handed to a mesh whole (the natives' MeshQuadVertices): vertexCount vertices
+// stride bytes apart (position three floats, colour four bytes, first texture coordinates two floats),
+// each position scaled, then moved in x and y by the offset; the normal, tangent and second texture
+// coordinates every vertex gets.
+struct MeshQuadVertices
+{
+    const uint8_t* vertices;
+    int32_t stride;
+    int32_t vertexCount;
+    float scale;
+    float offset[2];
+    float normal[3];
+    float tangent[4];
+    float texCoord1[2];
+};
 } // namespace ScriptBindingRecords

@@ -25,6 +25,8 @@ constinit InternalCall<Types::QuarnEngine_Mesh__SetArrayForChannelImpl> s_SetArr
     "QuarnEngine.Mesh/InternalVertexChannelType,System.Int32,System.Array,System.Int32)");
 constinit InternalCall<Types::QuarnEngine_Mesh__SetChannelArraysImpl> s_SetChannelArrays(
     "QuarnEngine.Mesh::SetChannelArraysImpl(QuarnEngine.Mesh/ChannelArrays&)");
+constinit InternalCall<Types::QuarnEngine_Mesh__SetQuadVerticesImpl> s_SetQuadVertices(
+    "QuarnEngine.Mesh::SetQuadVerticesImpl(QuarnEngine.Mesh/QuadVertices&)");
 constinit InternalCall<Types::QuarnEngine_Mesh__GetAllocArrayFromChannelImpl> s_GetAllocArrayFromChannel(
     "QuarnEngine.Mesh::GetAllocArrayFromChannelImpl(QuarnEngine.Rendering.VertexAttribute,"
     "QuarnEngine.Mesh/InternalVertexChannelType,System.Int32)");
@@ -174,6 +176,12 @@ int32_t Mesh::CopyChannel(Rendering::VertexAttribute channel, int32_t dimension,
     if (count > 0)
         s_GetArrayFromChannel.Get()(this, ChannelOf(channel), kFloatChannel, dimension, floats.Object());
     return count;
+}
+
+void Mesh::SetQuadVertices(const ScriptBindingRecords::MeshQuadVertices& quads)
+{
+    if (CanAccess(Rendering::VertexAttribute::Position))
+        s_SetQuadVertices.Get()(this, &quads);
 }
 
 void Mesh::SetNormalsFromList(ScriptRuntime::Ref<System::Collections::Generic::List<Vector3>> normals)

@@ -127,6 +127,10 @@ public:
     // written: none when the mesh lacks the channel or cannot be read (logged, as the getter logs).
     SCRIPT_HIDDEN int32_t CopyChannel(Rendering::VertexAttribute channel, int32_t dimension,
                                       System::Array<float>& floats);
+    // A text's placed quads and their two triangles each, written from the placed vertices in one pass
+    // (no channel lists between them): their three channels alone when the record's constant ones are
+    // what a canvas reads for missing channels.
+    SCRIPT_HIDDEN void SetQuadVertices(const ScriptBindingRecords::MeshQuadVertices& quads);
     // The list's elements as the channel, as the array setters take an array of them.
     SCRIPT_HIDDEN void SetNormalsFromList(ScriptRuntime::Ref<System::Collections::Generic::List<Vector3>> normals);
     SCRIPT_HIDDEN void SetTangentsFromList(ScriptRuntime::Ref<System::Collections::Generic::List<Vector4>> tangents);

@@ -291,6 +291,25 @@ template <class Geometry> bool ModifyWithEveryModifier(const Ref<GameObject>& ga
 }
 } // namespace
 
+bool Graphic::HasMeshModifier()
+{
+    StashedList<Component> stashed;
+    const Ref<System::Collections::Generic::List<Component>>& components = stashed.Get();
+    get_gameObject()->GetComponents<Component>(components);
+    for (int32_t i = 0; i < components->Count(); ++i)
+        if (ScriptRuntime::As<IMeshModifier>((*components)[i]))
+            return true;
+    return false;
+}
+
+void Graphic::DrawQuads(const ScriptBindingRecords::MeshQuadVertices& quads)
+{
+    Ref<Mesh> mesh = get_workerMesh();
+    mesh->SetQuadVertices(quads);
+    m_MeshModified = false;
+    get_canvasRenderer()->SetMesh(mesh);
+}
+
 void Graphic::DoMeshGeneration()
 {
     Ref<VertexHelper> builder = SharedBuilder();

@@ -107,6 +107,11 @@ public:
 protected:
     // Whether a mesh modifier on the object rewrote the last geometry built.
     SCRIPT_HIDDEN bool WasMeshModified() const { return m_MeshModified; }
+    // Whether a mesh modifier is on the object (enabled or not: the generation calls each).
+    SCRIPT_HIDDEN bool HasMeshModifier();
+    // What the mesh generation leaves for a builder holding just these quads and no modifier on the
+    // object: the quads written straight into the worker mesh, which goes to the canvas renderer.
+    SCRIPT_HIDDEN void DrawQuads(const ScriptBindingRecords::MeshQuadVertices& quads);
     virtual void UpdateMaterial();
     virtual void UpdateGeometry();
     virtual void OnPopulateMesh(ScriptRuntime::Ref<VertexHelper> vh);

@@ -2,9 +2,11 @@
 
 #include "ScriptAPI/Core/Resources.h"
 #include "ScriptAPI/UI/CanvasUpdateRegistry.h"
-#include "ScriptAPI/UI/Utility/ListStash.h"
+
+#include "Runtime/ScriptingTypes/ScriptBindingRecords.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 namespace QuarnEngine::UI
 {
@@ -194,13 +196,7 @@ bool Text::DrawnMeshIsCurrent()
     if (count > 0 && SnapOffset(placed[0].position, 1.0f / get_pixelsPerUnit()) != m_DrawnSnap)
         return false;
     // A modifier added since would rewrite the mesh.
-    StashedList<Component> stashed;
-    const Ref<System::Collections::Generic::List<Component>>& components = stashed.Get();
-    get_gameObject()->GetComponents<Component>(components);
-    for (int32_t i = 0; i < components->Count(); ++i)
-        if (ScriptRuntime::As<IMeshModifier>((*components)[i]))
-            return false;
-    return true;
+    return !HasMeshModifier();
 }
 
 void Text::UpdateGeometry()
@@ -208,7 +204,8 @@ void Text::UpdateGeometry()
     if (!Alive(get_font()) || DrawnMeshIsCurrent())
         return;
     m_DrawnGeneration = 0;
-    MaskableGraphic::UpdateGeometry();
+    if (!DrawGeneratedQuads())
+        MaskableGraphic::UpdateGeometry();
     Ref<TextGenerator> generator = get_cachedTextGenerator();
     // Only a mesh made from the generator's vertices alone (no modifier, not the legacy form, a drawable
     // rectangle) stands for its generation; the next rebuild checks those again before it keeps it.
@@ -281,34 +278,85 @@ Vector2 Text::SnapOffset(const Vector3& first, float unitsPerPixel)
     return roundingOffset != Vector2{0.0f, 0.0f} ? roundingOffset : Vector2{0.0f, 0.0f};
 }
 
+Text::GeneratedVertices Text::GenerateVertices(Vector2 extents)
+{
+    m_DisableFontTextureRebuiltCallback = true;
+    Ref<TextGenerator> generator = get_cachedTextGenerator();
+    // The population DrawGeneratedQuads made stands (populating again would log its errors twice).
+    if (!m_PopulatedForBuilder)
+        generator->PopulateWithErrors(get_text(), GetGenerationSettings(extents), get_gameObject());
+    m_PopulatedForBuilder = false;
+
+    // The generator's placed vertices where it keeps them, or the list a script read (and may have
+    // changed) since.
+    GeneratedVertices generated;
+    generated.placed = generator->PlacedVerticesView(generated.count);
+    if (generated.placed == nullptr)
+        generated.listed = generator->VerticesView(generated.count);
+    generated.unitsPerPixel = 1.0f / get_pixelsPerUnit();
+    if (generated.count > 0)
+    {
+        const Vector3& first = generated.placed != nullptr ? generated.placed[0].position : generated.listed[0].position;
+        generated.snap = SnapOffset(first, generated.unitsPerPixel);
+        m_DrawnSnap = generated.snap;
+    }
+    // Whole quads only; a last partial quad is not drawn.
+    generated.count -= generated.count % 4;
+    m_DisableFontTextureRebuiltCallback = false;
+    return generated;
+}
+
+bool Text::DrawGeneratedQuads()
+{
+    // Meshes index their vertices with 16 bits, less a margin the canvas keeps: the builder refuses more.
+    constexpr int32_t kMaxVertexCount = 65000;
+    if (typeid(*this) != typeid(Text) || get_useLegacyMeshGeneration())
+        return false;
+    Ref<RectTransform> rect = get_rectTransform();
+    if (!Alive(rect))
+        return false;
+    const Rect r = rect->get_rect();
+    if (!(r.get_width() >= 0.0f && r.get_height() >= 0.0f) || HasMeshModifier())
+        return false;
+    const GeneratedVertices generated = GenerateVertices(r.get_size());
+    if (generated.placed == nullptr || generated.count == 0 || generated.count >= kMaxVertexCount)
+    {
+        m_PopulatedForBuilder = true;
+        return false;
+    }
+    static const UIVertex s_Plain = UIVertex::get_simpleVert();
+    ScriptBindingRecords::MeshQuadVertices quads{};
+    quads.vertices = reinterpret_cast<const uint8_t*>(generated.placed);
+    quads.stride = static_cast<int32_t>(sizeof(PlacedTextVertex));
+    quads.vertexCount = generated.count;
+    quads.scale = generated.unitsPerPixel;
+    quads.offset[0] = generated.snap.x;
+    quads.offset[1] = generated.snap.y;
+    quads.normal[0] = s_Plain.normal.x;
+    quads.normal[1] = s_Plain.normal.y;
+    quads.normal[2] = s_Plain.normal.z;
+    quads.tangent[0] = s_Plain.tangent.x;
+    quads.tangent[1] = s_Plain.tangent.y;
+    quads.tangent[2] = s_Plain.tangent.z;
+    quads.tangent[3] = s_Plain.tangent.w;
+    quads.texCoord1[0] = s_Plain.uv1.x;
+    quads.texCoord1[1] = s_Plain.uv1.y;
+    DrawQuads(quads);
+    return true;
+}
+
 void Text::OnPopulateMesh(Ref<VertexHelper> toFill)
 {
     if (!Alive(get_font()))
         return;
-    m_DisableFontTextureRebuiltCallback = true;
-    const Vector2 extents = get_rectTransform()->get_rect().get_size();
-    const TextGenerationSettings settings = GetGenerationSettings(extents);
-    Ref<TextGenerator> generator = get_cachedTextGenerator();
-    generator->PopulateWithErrors(get_text(), settings, get_gameObject());
-
-    // The generator's placed vertices where it keeps them, or the list a script read (and may have
-    // changed) since.
-    int32_t count = 0;
-    const PlacedTextVertex* placed = generator->PlacedVerticesView(count);
-    const UIVertex* verts = placed == nullptr ? generator->VerticesView(count) : nullptr;
-    const float unitsPerPixel = 1.0f / get_pixelsPerUnit();
+    const GeneratedVertices generated = GenerateVertices(get_rectTransform()->get_rect().get_size());
     toFill->Clear();
-    if (count > 0)
-    {
-        const Vector2 snap = SnapOffset(placed != nullptr ? placed[0].position : verts[0].position, unitsPerPixel);
-        m_DrawnSnap = snap;
-        // Whole quads only; a last partial quad is not drawn.
-        if (placed != nullptr)
-            toFill->AddScaledUIVertexQuads(placed, count - count % 4, unitsPerPixel, snap);
-        else
-            toFill->AddScaledUIVertexQuads(verts, count - count % 4, unitsPerPixel, snap);
-    }
-    m_DisableFontTextureRebuiltCallback = false;
+    if (generated.count == 0)
+        return;
+    if (generated.placed != nullptr)
+        toFill->AddScaledUIVertexQuads(generated.placed, generated.count, generated.unitsPerPixel, generated.snap);
+    else
+        toFill->AddScaledUIVertexQuads(generated.listed, generated.count, generated.unitsPerPixel, generated.snap);
 }
 
 float Text::get_preferredWidth()

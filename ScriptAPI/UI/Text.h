@@ -123,6 +123,24 @@ private:
     SCRIPT_HIDDEN Vector2 m_DrawnSnap{};
 
     SCRIPT_HIDDEN bool DrawnMeshIsCurrent();
+    // The generator's vertices for the rectangle's size, read where they are: the placed ones (null
+    // once a script read the list) or the list's; count: those of the whole quads among them.
+    struct GeneratedVertices
+    {
+        const PlacedTextVertex* placed = nullptr;
+        const UIVertex* listed = nullptr;
+        int32_t count = 0;
+        float unitsPerPixel = 1.0f;
+        Vector2 snap{};
+    };
+    // Populates the cached generator (unless this rebuild already did) and sets the drawn snap.
+    SCRIPT_HIDDEN GeneratedVertices GenerateVertices(Vector2 extents);
+    // The generated quads straight into the mesh where a builder would only carry them there: the
+    // text's own population, the newer mesh form, a rectangle that draws, no modifier on the object and
+    // quads the mesh takes. False (nothing drawn) otherwise.
+    SCRIPT_HIDDEN bool DrawGeneratedQuads();
+    // Set when DrawGeneratedQuads populated the generator and left the drawing to the builder.
+    SCRIPT_HIDDEN bool m_PopulatedForBuilder = false;
     // The offset that puts the first vertex (in the generator's pixels) on the pixel grid.
     SCRIPT_HIDDEN Vector2 SnapOffset(const Vector3& first, float unitsPerPixel);
 };

@@ -1,14 +1,19 @@
 // The UI text graphic and its font data: the sizes repaired after loading, the font tracking's sets and
 // event subscription, what each setter marks, pixels per unit, the anchor pivots, the quads copied from
 // the generator (and the dropped remainder), the cached generation, a rebuild that keeps the drawn
-// mesh until what it was made from changes, and a text without font.
+// mesh until what it was made from changes, the quads written straight into the mesh as the builder
+// would write them, and a text without font.
 #include "Runtime/Export/Tests/ScriptAPIFixture.h"
 #include "Runtime/Export/Tests/UITextFixture.h"
 
 #include "Runtime/Export/Tests/CanvasUpdateTestScripts.h"
 
 #include "Modules/TextRendering/TextGenerator.h"
+#include "Modules/UI/Canvas.h"
+#include "Modules/UI/CanvasBatchTypes.h"
+#include "Modules/UI/CanvasGeometryFill.h"
 #include "Modules/UI/CanvasRenderer.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/SharedMeshData.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "ScriptAPI/Core/GameObject.h"
@@ -19,6 +24,8 @@
 #include "ScriptAPI/UIModule/Canvas.h"
 #include "ScriptAPI/UIModule/CanvasRenderer.h"
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -361,5 +368,108 @@ TEST_F(UITextTest, ARebuildKeepsTheDrawnMeshUntilWhatItWasMadeFromChanges)
         drawn->Release();
         QuarnEngine::Object::DestroyImmediate(text->get_gameObject());
     }
+}
+} // namespace UITextTests
+
+namespace UITextTests
+{
+// A rebuild with no mesh modifier writes the generated quads straight into the mesh (the shared
+// builder left empty), their three channels alone: the canvas draws from it, with every extra channel
+// asked for, the vertices and indices it draws from the mesh the builder makes of the same quads, and
+// the sub-mesh box and bounds are the same; unscaled, scaled by the canvas and on a pixel-perfect
+// canvas. A modifier on the object takes the builder.
+TEST_F(UITextTest, TheDrawnMeshIsWhatTheBuilderMakesOfTheGeneratedQuads)
+{
+    struct Hook : Text
+    {
+        static Ref<VertexHelper>& SharedBuilder() { return s_VertexHelper; }
+        static Ref<QuarnEngine::Mesh> WorkerMesh() { return get_workerMesh(); }
+    };
+    // What the canvas writes for the mesh's sub-mesh 0, every channel asked for.
+    struct Drawn
+    {
+        std::vector<uint8_t> vertices;
+        std::vector<uint16_t> indices;
+        explicit Drawn(SharedMeshData& data)
+        {
+            constexpr uint32_t kEvery = 0xFFu;
+            const uint32_t stride = GetCanvasVertexStride(kEvery);
+            CanvasDrawItem item;
+            item.meshData = &data;
+            item.vertexCount = data.m_VertexData.GetVertexCount();
+            item.indexCount = data.m_SubMeshes[0].indexCount;
+            std::fill(item.colour, item.colour + 4, 1.0f);
+            item.active = 1;
+            vertices.resize(size_t(item.vertexCount) * stride);
+            indices.resize(item.indexCount);
+            data.Acquire(); // the fill releases the item's reference
+            FillCanvasGeometry(vertices.data(), indices.data(), &item, 1, kEvery, stride, false);
+        }
+    };
+    struct Case
+    {
+        const char* what;
+        float scaleFactor;
+        bool pixelPerfect;
+        bool modifier;
+    };
+    const std::vector<Case> cases = {
+        {"unscaled", 1.0f, false, false},
+        {"scaled by the canvas", 2.0f, false, false},
+        {"on a pixel-perfect canvas", 1.0f, true, false},
+        {"with a mesh modifier", 1.0f, false, true},
+    };
+    Ref<ScriptFont> font = DynamicFont();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        m_Canvas->set_scaleFactor(c.scaleFactor);
+        static_cast<::Canvas*>(m_Canvas->GetCachedPtr())->SetPixelPerfect(c.pixelPerfect);
+        Ref<Text> text = MakeText();
+        ScriptRuntime::Cast<QuarnEngine::RectTransform>(text->get_transform())
+            ->set_anchoredPosition(Vector2{10.3f, 20.6f});
+        text->set_font(font);
+        text->set_text(System::String::FromUtf8("Hello, world"));
+        if (c.modifier)
+            text->get_gameObject()->AddComponent<CanvasUpdateTestScripts::ShiftEffect>();
+        if (Hook::SharedBuilder())
+            Hook::SharedBuilder()->Clear();
+        QuarnEngine::Canvas::SendWillRenderCanvases();
+        const int32_t built = Hook::SharedBuilder() ? Hook::SharedBuilder()->get_currentVertCount() : 0;
+        EXPECT_EQ(built == 0, !c.modifier) << "the quads went straight to the mesh";
+        if (c.modifier)
+        {
+            QuarnEngine::Object::DestroyImmediate(text->get_gameObject());
+            continue;
+        }
+        const ::CanvasRenderer& renderer = *static_cast<::CanvasRenderer*>(
+            text->get_gameObject()->GetComponent<QuarnEngine::CanvasRenderer>()->GetCachedPtr());
+        SharedMeshData* drawn = renderer.GetMeshData();
+        ASSERT_NE(drawn, nullptr);
+        const ::Mesh& worker = *static_cast<::Mesh*>(Hook::WorkerMesh()->GetCachedPtr());
+        EXPECT_EQ(drawn->m_VertexData.GetChannelMask(), ChannelBit(VertexAttribute::Position) |
+                                                            ChannelBit(VertexAttribute::Color) |
+                                                            ChannelBit(VertexAttribute::UV0));
+
+        Ref<VertexHelper> vh = ScriptRuntime::New<VertexHelper>();
+        Populate(text, vh);
+        Ref<QuarnEngine::Mesh> reference = ScriptRuntime::New<QuarnEngine::Mesh>();
+        vh->FillMesh(reference);
+        ::Mesh& expected = *static_cast<::Mesh*>(reference->GetCachedPtr());
+        SharedMeshData* made = expected.AcquireSharedMeshData();
+        ASSERT_GT(made->m_VertexData.GetVertexCount(), 0u);
+        ASSERT_EQ(drawn->m_VertexData.GetVertexCount(), made->m_VertexData.GetVertexCount());
+        const Drawn fromText(*drawn), fromBuilder(*made);
+        EXPECT_TRUE(fromText.vertices == fromBuilder.vertices);
+        EXPECT_TRUE(fromText.indices == fromBuilder.indices);
+        EXPECT_EQ(drawn->m_SubMeshes[0].localAABB.GetMin(), made->m_SubMeshes[0].localAABB.GetMin());
+        EXPECT_EQ(drawn->m_SubMeshes[0].localAABB.GetMax(), made->m_SubMeshes[0].localAABB.GetMax());
+        EXPECT_EQ(worker.GetBounds().GetMin(), expected.GetBounds().GetMin());
+        EXPECT_EQ(worker.GetBounds().GetMax(), expected.GetBounds().GetMax());
+        made->Release();
+        QuarnEngine::Object::DestroyImmediate(text->get_gameObject());
+    }
+    m_Canvas->set_scaleFactor(1.0f);
+    static_cast<::Canvas*>(m_Canvas->GetCachedPtr())->SetPixelPerfect(false);
 }
 } // namespace UITextTests

@@ -15,6 +15,7 @@
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/ColorRGBA32.h"
 #include "Runtime/Math/ColorRGBAf.h"
+#include "Runtime/Math/Vector2f.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Math/Vector4f.h"
 #include "Runtime/BaseClasses/Serialize/StreamingInfo.h"
@@ -116,6 +117,24 @@ struct MeshChannelArrays
     size_t indexCount = 0;
 };
 
+// Quads of placed vertices as a text keeps them (position, byte colour and first texture coordinates,
+// stride bytes apart; four vertices a quad, in order), for Mesh::SetQuadVertices: each position scaled,
+// then moved in x and y by the offset unless it is zero; the normal, tangent and second coordinates
+// every vertex has.
+struct MeshQuadVertices
+{
+    const uint8_t* vertices = nullptr;
+    size_t stride = 0;
+    uint32_t vertexCount = 0;
+    float scale = 1.0f;
+    Vector2f offset;
+    Vector3f normal;
+    Vector4f tangent;
+    Vector2f texCoord1;
+};
+
+struct PointBox;
+
 class Mesh final : public NamedObject
 {
     QUARN_DECLARE_OBJECT(Mesh, NamedObject)
@@ -184,6 +203,10 @@ public:
     // hand-over). Every array must hold vertexCount elements (at least one); refused indices leave the
     // vertices set and no triangles, as the separate calls would.
     void SetChannelArrays(const MeshChannelArrays& arrays);
+    // The quads and their two triangles each (c, c + 1, c + 2, c + 2, c + 3, c) in one pass that takes the
+    // box: the three channels alone (byte colours) when the others are what a canvas reads for missing
+    // ones, else what SetChannelArrays leaves for them. A count of no whole quads is refused.
+    void SetQuadVertices(const MeshQuadVertices& quads);
 
     // Converting getters into arrays of vertex-count elements (zeros for a missing channel).
     void GetVertices(Vector3f* out) const;
@@ -395,6 +418,12 @@ private:
     void SetChannelFromArray(int32_t channel, VertexChannelFormat format, const void* data, size_t count,
                              const char* name);
     void TriangulateForGpu(dynamic_array<uint8_t>& indices);
+    // SetChannelArrays' two ends: the cleared mesh laid out for a builder's channels of n vertices;
+    // then, the channels written, the triangles of sub-mesh 0 (flags added to the builder's), its box
+    // (the vertices' own box when the triangles are the quads of every vertex) and the bounds.
+    void LayOutBuilderChannels(uint32_t n);
+    void FinishBuilderChannels(const uint32_t* triangles, size_t indexCount, const PointBox& box,
+                               bool quadsOfEveryVertex, uint32_t flags);
 
     SharedMeshData* m_SharedData;
     MeshVertexFormat* m_VertexFormat = nullptr;

@@ -60,75 +60,60 @@ const std::array<float, 256>& UnitComponents()
     }();
     return s_Values;
 }
-} // namespace MeshChannelArraysCpp
 
-void Mesh::SetChannelArrays(const MeshChannelArrays& arrays)
+constexpr const char* kQuadVerticesMissing =
+    "Mesh: setting the quads failed, the vertices are missing or not four a quad";
+// The channels a builder hands over whole.
+constexpr uint32_t kBuilderMask = ChannelBit(VertexAttribute::Position) | ChannelBit(VertexAttribute::Normal) |
+                                  ChannelBit(VertexAttribute::Tangent) | ChannelBit(VertexAttribute::Color) |
+                                  (0xFu << kUV0);
+
+// The placed vertices' own channels: position, byte colour, first texture coordinates.
+constexpr uint32_t kQuadMask =
+    ChannelBit(VertexAttribute::Position) | ChannelBit(VertexAttribute::Color) | ChannelBit(VertexAttribute::UV0);
+// What the canvas reads for a mesh without normals or tangents (and zero for missing coordinates).
+const Vector3f kMissingNormal(0.0f, 0.0f, -1.0f);
+const Vector4f kMissingTangent(1.0f, 0.0f, 0.0f, -1.0f);
+
+// The cleared mesh laid out for the placed vertices' three channels of n vertices, no other.
+void LayOutQuadChannels(Mesh& mesh, uint32_t n)
 {
-    using namespace MeshChannelArraysCpp;
-    const uint32_t n = arrays.vertexCount;
-    QUARN_FAIL_RETURN_VOID_IF(n == 0 || arrays.positions == nullptr ||
-                                  (arrays.colors == nullptr) == (arrays.floatColors == nullptr) ||
-                                  arrays.normals == nullptr || arrays.tangents == nullptr,
-                              kChannelArrayMissing, GetInstanceID());
-    for (const float* uvs : arrays.texCoords)
-        QUARN_FAIL_RETURN_VOID_IF(uvs == nullptr, kChannelArrayMissing, GetInstanceID());
-    Clear(true);
+    mesh.Clear(true);
     VertexChannelFormats formats = kDefaultChannelFormats;
     formats.channels[0] = {kFloat32, 3};
-    formats.channels[kNormal] = {kFloat32, 3};
-    formats.channels[kTangent] = {kFloat32, 4};
-    formats.channels[kColor] = {kFloat32, 4};
-    uint32_t mask = ChannelBit(VertexAttribute::Position) | ChannelBit(VertexAttribute::Normal) |
-                    ChannelBit(VertexAttribute::Tangent) | ChannelBit(VertexAttribute::Color);
-    for (int32_t set = 0; set < MeshChannelArrays::kTexCoordSets; ++set)
-    {
-        formats.channels[kUV0 + set] = {kFloat32, 2};
-        mask |= 1u << (kUV0 + set);
-    }
-    // Channels the cleared layout holds besides these stay, zeroed, as the separate setters leave them.
-    const uint32_t present = m_SharedData->m_VertexData.GetChannelMask();
-    ResizeVerticesWithFormats(n, present | mask, mask, formats);
+    formats.channels[kColor] = {static_cast<uint8_t>(VertexFormat::UNorm8), 4};
+    formats.channels[kUV0] = {kFloat32, 2};
+    mesh.ResizeVerticesWithFormats(n, kQuadMask, kQuadMask, formats);
+}
 
-    // Every pointer, offset and stride in locals: the build lets any store alias, so each would
-    // otherwise be read again for every vertex.
-    VertexData& data = m_SharedData->m_VertexData;
-    uint8_t* bytes = data.GetData();
-    const auto target = [&](int32_t c) {
-        return Target{bytes + data.GetChannelOffset(c), static_cast<size_t>(data.GetChannelStride(c))};
-    };
-    const Target position = target(0), normal = target(kNormal), tangent = target(kTangent), color = target(kColor);
-    const Target uv0 = target(kUV0), uv1 = target(kUV0 + 1), uv2 = target(kUV0 + 2), uv3 = target(kUV0 + 3);
-    const Vector3f* positions = arrays.positions;
-    const Vector3f* normals = arrays.normals;
-    const Vector4f* tangents = arrays.tangents;
-    const ColorRGBA32* colors = arrays.colors;
-    const ColorRGBAf* floatColors = arrays.floatColors;
-    const float* texCoords0 = arrays.texCoords[0];
-    const float* texCoords1 = arrays.texCoords[1];
-    const float* texCoords2 = arrays.texCoords[2];
-    const float* texCoords3 = arrays.texCoords[3];
-    const float* units = UnitComponents().data();
-    for (uint32_t i = 0; i < n; ++i)
+// Where each of the builder's channels goes in the laid-out block (the placed vertices' three only,
+// when compact).
+struct BuilderTargets
+{
+    Target position{}, normal{}, tangent{}, color{}, uv0{}, uv1{}, uv2{}, uv3{};
+    explicit BuilderTargets(VertexData& data, bool compact = false)
     {
-        const Vector3f p = positions[i];
-        std::memcpy(position.at + i * position.stride, &p, sizeof(Vector3f));
-        std::memcpy(normal.at + i * normal.stride, &normals[i], sizeof(Vector3f));
-        std::memcpy(tangent.at + i * tangent.stride, &tangents[i], sizeof(Vector4f));
-        if (floatColors != nullptr)
-            std::memcpy(color.at + i * color.stride, &floatColors[i], sizeof(ColorRGBAf));
-        else
-        {
-            const ColorRGBA32 c = colors[i];
-            const float converted[4] = {units[c.r], units[c.g], units[c.b], units[c.a]};
-            std::memcpy(color.at + i * color.stride, converted, sizeof(converted));
-        }
-        std::memcpy(uv0.at + i * uv0.stride, texCoords0 + 2 * i, 2 * sizeof(float));
-        std::memcpy(uv1.at + i * uv1.stride, texCoords1 + 2 * i, 2 * sizeof(float));
-        std::memcpy(uv2.at + i * uv2.stride, texCoords2 + 2 * i, 2 * sizeof(float));
-        std::memcpy(uv3.at + i * uv3.stride, texCoords3 + 2 * i, 2 * sizeof(float));
+        uint8_t* bytes = data.GetData();
+        const auto target = [&](int32_t c) {
+            return Target{bytes + data.GetChannelOffset(c), static_cast<size_t>(data.GetChannelStride(c))};
+        };
+        position = target(0);
+        color = target(kColor);
+        uv0 = target(kUV0);
+        if (compact)
+            return;
+        normal = target(kNormal);
+        tangent = target(kTangent);
+        uv1 = target(kUV0 + 1);
+        uv2 = target(kUV0 + 2);
+        uv3 = target(kUV0 + 3);
     }
-    // Two boxes, of the even and the odd vertices, so that each minimum waits for the one two vertices
-    // back, not the one before; joined after (a minimum is the same whatever the order).
+};
+
+// Two boxes, of the even and the odd vertices, so that each minimum waits for the one two vertices
+// back, not the one before; joined after (a minimum is the same whatever the order).
+PointBox BoxOf(const Vector3f* positions, uint32_t n)
+{
     PointBox box, oddBox;
     for (uint32_t i = 0; i + 1 < n; i += 2)
     {
@@ -142,25 +127,216 @@ void Mesh::SetChannelArrays(const MeshChannelArrays& arrays)
         box.Extend(oddBox.lo);
         box.Extend(oddBox.hi);
     }
-    SetChannelsDirty(mask, false);
+    return box;
+}
 
-    if (SetIndices(arrays.triangles, arrays.indexCount, 0, MeshTopology::Triangles,
-                   MeshIndexFlags::kMarkCollisionStale | MeshIndexFlags::kKeepSubMeshBounds, 0))
+// The two triangles of each of the quads of n vertices in order.
+void WriteQuadTriangles(uint32_t* triangles, uint32_t n)
+{
+    for (uint32_t q = 0; q < n / 4; ++q)
+    {
+        const uint32_t corner = q * 4;
+        uint32_t* quad = triangles + static_cast<size_t>(q) * 6;
+        quad[0] = corner;
+        quad[1] = corner + 1;
+        quad[2] = corner + 2;
+        quad[3] = corner + 2;
+        quad[4] = corner + 3;
+        quad[5] = corner;
+    }
+}
+} // namespace MeshChannelArraysCpp
+
+void Mesh::LayOutBuilderChannels(uint32_t n)
+{
+    using namespace MeshChannelArraysCpp;
+    Clear(true);
+    VertexChannelFormats formats = kDefaultChannelFormats;
+    formats.channels[0] = {kFloat32, 3};
+    formats.channels[kNormal] = {kFloat32, 3};
+    formats.channels[kTangent] = {kFloat32, 4};
+    formats.channels[kColor] = {kFloat32, 4};
+    for (int32_t set = 0; set < MeshChannelArrays::kTexCoordSets; ++set)
+        formats.channels[kUV0 + set] = {kFloat32, 2};
+    // Channels the cleared layout holds besides these stay, zeroed, as the separate setters leave them.
+    const uint32_t present = m_SharedData->m_VertexData.GetChannelMask();
+    ResizeVerticesWithFormats(n, present | kBuilderMask, kBuilderMask, formats);
+}
+
+void Mesh::FinishBuilderChannels(const uint32_t* triangles, size_t indexCount, const PointBox& box,
+                                 bool quadsOfEveryVertex, uint32_t flags)
+{
+    using namespace MeshChannelArraysCpp;
+    const uint32_t n = static_cast<uint32_t>(GetVertexCount());
+    SetChannelsDirty(kBuilderMask, false);
+    if (SetIndices(triangles, indexCount, 0, MeshTopology::Triangles,
+                   flags | MeshIndexFlags::kMarkCollisionStale | MeshIndexFlags::kKeepSubMeshBounds, 0))
     {
         // The sub-mesh's box from the given triangles (every one below the count, as the write checked),
         // unless a 16-bit buffer kept only their low bits; a builder's quads use every vertex.
         if (m_SharedData->GetIndexSize() != sizeof(uint32_t) && n > kLargest16BitIndex + 1)
             RecalculateSubMeshBounds(0);
-        else if (AreQuadsOfEveryVertex(arrays.triangles, arrays.indexCount, n))
+        else if (quadsOfEveryVertex)
             m_SharedData->m_SubMeshes[0].localAABB = box.ToAABB();
         else
         {
+            const uint8_t* bytes = m_SharedData->m_VertexData.GetData();
+            const uint8_t* positions = bytes + m_SharedData->m_VertexData.GetChannelOffset(0);
+            const size_t stride = m_SharedData->m_VertexData.GetChannelStride(0);
             PointBox used;
-            const uint32_t* triangles = arrays.triangles;
-            for (size_t k = 0; k < arrays.indexCount; ++k)
-                used.Extend(positions[triangles[k]]);
+            for (size_t k = 0; k < indexCount; ++k)
+            {
+                Vector3f p;
+                std::memcpy(&p, positions + triangles[k] * stride, sizeof(Vector3f));
+                used.Extend(p);
+            }
             m_SharedData->m_SubMeshes[0].localAABB = used.ToAABB();
         }
     }
     SetBounds(box.ToAABB());
+}
+
+void Mesh::SetChannelArrays(const MeshChannelArrays& arrays)
+{
+    using namespace MeshChannelArraysCpp;
+    const uint32_t n = arrays.vertexCount;
+    QUARN_FAIL_RETURN_VOID_IF(n == 0 || arrays.positions == nullptr ||
+                                  (arrays.colors == nullptr) == (arrays.floatColors == nullptr) ||
+                                  arrays.normals == nullptr || arrays.tangents == nullptr,
+                              kChannelArrayMissing, GetInstanceID());
+    for (const float* uvs : arrays.texCoords)
+        QUARN_FAIL_RETURN_VOID_IF(uvs == nullptr, kChannelArrayMissing, GetInstanceID());
+    LayOutBuilderChannels(n);
+
+    // Every pointer, offset and stride in locals: the build lets any store alias, so each would
+    // otherwise be read again for every vertex.
+    const BuilderTargets to(m_SharedData->m_VertexData);
+    const Vector3f* positions = arrays.positions;
+    const Vector3f* normals = arrays.normals;
+    const Vector4f* tangents = arrays.tangents;
+    const ColorRGBA32* colors = arrays.colors;
+    const ColorRGBAf* floatColors = arrays.floatColors;
+    const float* texCoords0 = arrays.texCoords[0];
+    const float* texCoords1 = arrays.texCoords[1];
+    const float* texCoords2 = arrays.texCoords[2];
+    const float* texCoords3 = arrays.texCoords[3];
+    const float* units = UnitComponents().data();
+    for (uint32_t i = 0; i < n; ++i)
+    {
+        const Vector3f p = positions[i];
+        std::memcpy(to.position.at + i * to.position.stride, &p, sizeof(Vector3f));
+        std::memcpy(to.normal.at + i * to.normal.stride, &normals[i], sizeof(Vector3f));
+        std::memcpy(to.tangent.at + i * to.tangent.stride, &tangents[i], sizeof(Vector4f));
+        if (floatColors != nullptr)
+            std::memcpy(to.color.at + i * to.color.stride, &floatColors[i], sizeof(ColorRGBAf));
+        else
+        {
+            const ColorRGBA32 c = colors[i];
+            const float converted[4] = {units[c.r], units[c.g], units[c.b], units[c.a]};
+            std::memcpy(to.color.at + i * to.color.stride, converted, sizeof(converted));
+        }
+        std::memcpy(to.uv0.at + i * to.uv0.stride, texCoords0 + 2 * i, 2 * sizeof(float));
+        std::memcpy(to.uv1.at + i * to.uv1.stride, texCoords1 + 2 * i, 2 * sizeof(float));
+        std::memcpy(to.uv2.at + i * to.uv2.stride, texCoords2 + 2 * i, 2 * sizeof(float));
+        std::memcpy(to.uv3.at + i * to.uv3.stride, texCoords3 + 2 * i, 2 * sizeof(float));
+    }
+    FinishBuilderChannels(arrays.triangles, arrays.indexCount, BoxOf(positions, n),
+                          AreQuadsOfEveryVertex(arrays.triangles, arrays.indexCount, n), 0);
+}
+
+void Mesh::SetQuadVertices(const MeshQuadVertices& quads)
+{
+    using namespace MeshChannelArraysCpp;
+    const uint32_t n = quads.vertexCount;
+    QUARN_FAIL_RETURN_VOID_IF(n == 0 || n % 4 != 0 || quads.vertices == nullptr, kQuadVerticesMissing,
+                              GetInstanceID());
+    // The constant channels a canvas reads as these when a mesh lacks them are left out: the placed
+    // vertices' three channels are all the mesh holds, 24 bytes a vertex instead of 88.
+    const bool compact = quads.normal == kMissingNormal && quads.tangent == kMissingTangent &&
+                         quads.texCoord1 == Vector2f(0.0f, 0.0f);
+    if (compact)
+        LayOutQuadChannels(*this, n);
+    else
+        LayOutBuilderChannels(n);
+    const BuilderTargets to(m_SharedData->m_VertexData, compact);
+    const uint8_t* from = quads.vertices;
+    const size_t fromStride = quads.stride;
+    const float scale = quads.scale;
+    const float offsetX = quads.offset.x, offsetY = quads.offset.y;
+    // x + 0 is not x for x = -0: an offset of zero is not added, as a builder's unmoved quads are not.
+    const bool moved = offsetX != 0.0f || offsetY != 0.0f;
+    const Vector3f normal = quads.normal;
+    const Vector4f tangent = quads.tangent;
+    const Vector2f texCoord1 = quads.texCoord1;
+    const Vector2f zero;
+    const float* units = UnitComponents().data();
+    // Each vertex placed in scalars and stored from them: a record or array written a float at a time
+    // and read back whole stalls on its own stores. The box of the even and of the odd vertices as
+    // BoxOf takes it (the same minima in the same order, signed zeros included); the count is even.
+    float evenLoX = MinMaxAABB::kInfinity, evenLoY = evenLoX, evenLoZ = evenLoX;
+    float evenHiX = -MinMaxAABB::kInfinity, evenHiY = evenHiX, evenHiZ = evenHiX;
+    float oddLoX = evenLoX, oddLoY = evenLoX, oddLoZ = evenLoX;
+    float oddHiX = evenHiX, oddHiY = evenHiX, oddHiZ = evenHiX;
+    for (uint32_t i = 0; i < n; ++i)
+    {
+        const uint8_t* vertex = from + i * fromStride;
+        float x, y, z;
+        std::memcpy(&x, vertex, sizeof(float));
+        std::memcpy(&y, vertex + 4, sizeof(float));
+        std::memcpy(&z, vertex + 8, sizeof(float));
+        x *= scale;
+        y *= scale;
+        z *= scale;
+        if (moved)
+        {
+            x += offsetX;
+            y += offsetY;
+        }
+        if (i % 2 == 0)
+        {
+            evenLoX = std::min(evenLoX, x), evenLoY = std::min(evenLoY, y), evenLoZ = std::min(evenLoZ, z);
+            evenHiX = std::max(evenHiX, x), evenHiY = std::max(evenHiY, y), evenHiZ = std::max(evenHiZ, z);
+        }
+        else
+        {
+            oddLoX = std::min(oddLoX, x), oddLoY = std::min(oddLoY, y), oddLoZ = std::min(oddLoZ, z);
+            oddHiX = std::max(oddHiX, x), oddHiY = std::max(oddHiY, y), oddHiZ = std::max(oddHiZ, z);
+        }
+        uint8_t* position = to.position.at + i * to.position.stride;
+        std::memcpy(position, &x, sizeof(float));
+        std::memcpy(position + 4, &y, sizeof(float));
+        std::memcpy(position + 8, &z, sizeof(float));
+        uint32_t color;
+        std::memcpy(&color, vertex + sizeof(Vector3f), sizeof(color));
+        uint64_t uv;
+        std::memcpy(&uv, vertex + sizeof(Vector3f) + sizeof(color), sizeof(uv));
+        std::memcpy(to.uv0.at + i * to.uv0.stride, &uv, sizeof(uv));
+        if (compact)
+        {
+            std::memcpy(to.color.at + i * to.color.stride, &color, sizeof(color));
+            continue;
+        }
+        const uint8_t* c = vertex + sizeof(Vector3f);
+        const float converted[4] = {units[c[0]], units[c[1]], units[c[2]], units[c[3]]};
+        std::memcpy(to.color.at + i * to.color.stride, converted, sizeof(converted));
+        std::memcpy(to.normal.at + i * to.normal.stride, &normal, sizeof(Vector3f));
+        std::memcpy(to.tangent.at + i * to.tangent.stride, &tangent, sizeof(Vector4f));
+        std::memcpy(to.uv1.at + i * to.uv1.stride, &texCoord1, sizeof(Vector2f));
+        std::memcpy(to.uv2.at + i * to.uv2.stride, &zero, sizeof(Vector2f));
+        std::memcpy(to.uv3.at + i * to.uv3.stride, &zero, sizeof(Vector2f));
+    }
+    PointBox box, oddBox;
+    box.lo = Vector3f(evenLoX, evenLoY, evenLoZ);
+    box.hi = Vector3f(evenHiX, evenHiY, evenHiZ);
+    oddBox.lo = Vector3f(oddLoX, oddLoY, oddLoZ);
+    oddBox.hi = Vector3f(oddHiX, oddHiY, oddHiZ);
+    if (!oddBox.IsEmpty())
+    {
+        box.Extend(oddBox.lo);
+        box.Extend(oddBox.hi);
+    }
+    dynamic_array<uint32_t> triangles(kMemTempAlloc);
+    triangles.resize_uninitialized(static_cast<size_t>(n) / 4 * 6);
+    WriteQuadTriangles(triangles.data(), n);
+    FinishBuilderChannels(triangles.data(), triangles.size(), box, true, MeshIndexFlags::kSkipRangeCheck);
 }

@@ -718,6 +718,147 @@ TEST_F(MeshEditingTest, ChannelArraysLeaveWhatTheSeparateSettersLeave)
         }
 }
 
+// A text's placed quads written straight into the mesh leave what the channel arrays of the same
+// quads leave (positions scaled, then moved unless the offset is zero: a -0 stays -0; byte colours;
+// the constant channels; the two triangles a quad), from a mesh of another layout and from a shared
+// one; with the constants a canvas reads for missing channels, the mesh holds the three channels
+// alone (colours as bytes) and reads back the same. A count of no whole quads is refused and leaves
+// the mesh as it was.
+TEST_F(MeshEditingTest, QuadVerticesLeaveWhatTheChannelArraysOfTheSameQuadsLeave)
+{
+    struct Placed
+    {
+        Vector3f position;
+        ColorRGBA32 color;
+        Vector2f uv;
+    };
+    std::vector<Placed> placed;
+    for (uint32_t i = 0; i < 8; ++i)
+    {
+        const float f = static_cast<float>(i);
+        placed.push_back({{i == 0 ? -0.0f : 1.5f * f, -f, i == 1 ? -0.0f : 0.25f * f},
+                          ColorRGBA32(static_cast<uint8_t>(31 * i), 7, static_cast<uint8_t>(255 - i), 200),
+                          {0.125f * f, 1.0f - f}});
+    }
+    const Vector3f normal(0.0f, 0.0f, -1.0f);
+    const Vector4f tangent(1.0f, 0.0f, 0.0f, -1.0f);
+    struct Case
+    {
+        const char* what;
+        float scale;
+        Vector2f offset;
+        bool shared;
+        uint32_t vertexCount;
+        bool compact = false;
+    };
+    const std::vector<Case> cases = {
+        {"unscaled, unmoved", 1.0f, Vector2f(0.0f, 0.0f), false, 8},
+        {"scaled and moved", 0.5f, Vector2f(0.25f, -0.75f), false, 8},
+        {"scaled, unmoved, the block shared", 2.0f, Vector2f(0.0f, 0.0f), true, 8},
+        {"compact, unscaled, unmoved", 1.0f, Vector2f(0.0f, 0.0f), false, 8, true},
+        {"compact, scaled and moved, the block shared", 0.5f, Vector2f(0.25f, -0.75f), true, 8, true},
+        {"six vertices: not whole quads", 1.0f, Vector2f(0.0f, 0.0f), false, 6},
+        {"no vertices", 1.0f, Vector2f(0.0f, 0.0f), false, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const Vector2f texCoord1 = c.compact ? Vector2f(0.0f, 0.0f) : Vector2f(0.5f, 0.25f);
+        Mesh& arrays = MakeLoose<Mesh>();
+        Mesh& quads = MakeLoose<Mesh>();
+        for (Mesh* mesh : {&arrays, &quads})
+            FillMesh(*mesh, 4, {0, 1, 2}, MeshTopology::Triangles);
+        SharedMeshData* held = c.shared ? quads.AcquireSharedMeshData() : nullptr;
+        const Snapshot before(quads);
+
+        MeshQuadVertices given;
+        given.vertices = reinterpret_cast<const uint8_t*>(placed.data());
+        given.stride = sizeof(Placed);
+        given.vertexCount = c.vertexCount;
+        given.scale = c.scale;
+        given.offset = c.offset;
+        given.normal = normal;
+        given.tangent = tangent;
+        given.texCoord1 = texCoord1;
+        LogCapture log;
+        quads.SetQuadVertices(given);
+        if (c.vertexCount % 4 != 0 || c.vertexCount == 0)
+        {
+            EXPECT_EQ(log.GetEntries().size(), 1u) << "refused";
+            EXPECT_TRUE(Snapshot(quads) == before);
+            continue;
+        }
+        EXPECT_TRUE(log.GetEntries().empty());
+
+        const bool moved = c.offset.x != 0.0f || c.offset.y != 0.0f;
+        std::vector<Vector3f> positions, normals(c.vertexCount, normal);
+        std::vector<Vector4f> tangents(c.vertexCount, tangent);
+        std::vector<ColorRGBA32> colors;
+        std::vector<float> texCoords[4];
+        for (uint32_t i = 0; i < c.vertexCount; ++i)
+        {
+            const Vector3f& p = placed[i].position;
+            Vector3f scaled(p.x * c.scale, p.y * c.scale, p.z * c.scale);
+            if (moved)
+                scaled = Vector3f(scaled.x + c.offset.x, scaled.y + c.offset.y, scaled.z);
+            positions.push_back(scaled);
+            colors.push_back(placed[i].color);
+            texCoords[0].insert(texCoords[0].end(), {placed[i].uv.x, placed[i].uv.y});
+            texCoords[1].insert(texCoords[1].end(), {texCoord1.x, texCoord1.y});
+            texCoords[2].insert(texCoords[2].end(), {0.0f, 0.0f});
+            texCoords[3].insert(texCoords[3].end(), {0.0f, 0.0f});
+        }
+        std::vector<uint32_t> triangles;
+        for (uint32_t corner = 0; corner < c.vertexCount; corner += 4)
+            triangles.insert(triangles.end(), {corner, corner + 1, corner + 2, corner + 2, corner + 3, corner});
+        MeshChannelArrays channels;
+        channels.positions = positions.data();
+        channels.colors = colors.data();
+        for (int32_t set = 0; set < 4; ++set)
+            channels.texCoords[set] = texCoords[set].data();
+        channels.normals = normals.data();
+        channels.tangents = tangents.data();
+        channels.vertexCount = c.vertexCount;
+        channels.triangles = triangles.data();
+        channels.indexCount = triangles.size();
+        arrays.SetChannelArrays(channels);
+
+        if (c.compact)
+        {
+            const VertexData& data = quads.GetSharedMeshData().m_VertexData;
+            EXPECT_EQ(data.GetChannelMask(), ChannelBit(VertexAttribute::Position) | ChannelBit(VertexAttribute::Color) |
+                                                 ChannelBit(VertexAttribute::UV0));
+            EXPECT_EQ(data.GetChannel(VertexAttribute::Color).format, static_cast<uint8_t>(VertexFormat::UNorm8));
+            std::vector<Vector3f> readPositions(c.vertexCount);
+            std::vector<ColorRGBA32> readColors(c.vertexCount);
+            std::vector<float> readTexCoords(2 * c.vertexCount);
+            quads.GetVertices(readPositions.data());
+            quads.GetColors32(readColors.data());
+            EXPECT_TRUE(quads.GetChannel(VertexAttribute::UV0, {kF32, 2}, readTexCoords.data()));
+            EXPECT_EQ(std::memcmp(readPositions.data(), positions.data(), positions.size() * sizeof(Vector3f)), 0);
+            EXPECT_EQ(std::memcmp(readColors.data(), colors.data(), colors.size() * sizeof(ColorRGBA32)), 0);
+            EXPECT_TRUE(readTexCoords == texCoords[0]);
+            const Snapshot a(quads), b(arrays);
+            EXPECT_TRUE(a.indices == b.indices && a.subMeshes == b.subMeshes);
+            EXPECT_EQ(a.bounds.GetMin(), b.bounds.GetMin());
+            EXPECT_EQ(a.bounds.GetMax(), b.bounds.GetMax());
+        }
+        else
+        {
+            EXPECT_TRUE(quads.GetSharedMeshData().m_VertexData.SameLayoutAs(arrays.GetSharedMeshData().m_VertexData));
+            EXPECT_TRUE(Snapshot(quads) == Snapshot(arrays));
+        }
+        EXPECT_EQ(quads.GetSubMesh(0).localAABB.GetMin(), arrays.GetSubMesh(0).localAABB.GetMin());
+        EXPECT_EQ(quads.GetSubMesh(0).localAABB.GetMax(), arrays.GetSubMesh(0).localAABB.GetMax());
+        EXPECT_EQ(quads.GetDirtyFlags(), arrays.GetDirtyFlags());
+        if (held != nullptr)
+        {
+            EXPECT_EQ(held->m_VertexData.GetVertexCount(), before.vertexCount) << "the other owner's block";
+            held->Release();
+        }
+    }
+}
+
 // Normals and bounds asked for are worked out when read (a draw, a query); an edit they depend on works
 // them out first, so every read sees what working them out at the call would have given.
 TEST_F(MeshEditingTest, NormalsAskedForFollowTheGeometryOfTheirCallNotOfLaterEdits)

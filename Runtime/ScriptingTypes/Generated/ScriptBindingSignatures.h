@@ -42,6 +42,7 @@ struct RenderTargetIdentifier;
 namespace ScriptBindingRecords { struct DrawTextureArguments; }
 namespace ScriptBindingRecords { struct TouchScreenKeyboardArguments; }
 namespace ScriptBindingRecords { struct MeshChannelArrays; }
+namespace ScriptBindingRecords { struct MeshQuadVertices; }
 using PlayableGraphHandle = DirectorHandle<PlayableGraphHandleTag>;
 using PlayableHandle = DirectorHandle<PlayableHandleTag>;
 using PlayableOutputHandle = DirectorHandle<PlayableOutputHandleTag>;
@@ -1374,6 +1375,8 @@ using QuarnEngine_Mesh__SetArrayForChannelImpl = void(ScriptingObjectPtr self, i
 using QuarnEngine_Mesh__SetChannelArraysImpl = void(ScriptingObjectPtr self, const ScriptBindingRecords::MeshChannelArrays* arrays);
 // QuarnEngine.Mesh::SetIndicesImpl
 using QuarnEngine_Mesh__SetIndicesImpl = void(ScriptingObjectPtr self, int32_t submesh, int32_t topology, ScriptingArrayPtr indices, int32_t arraySize, bool calculateBounds, int32_t baseVertex);
+// QuarnEngine.Mesh::SetQuadVerticesImpl
+using QuarnEngine_Mesh__SetQuadVerticesImpl = void(ScriptingObjectPtr self, const ScriptBindingRecords::MeshQuadVertices* quads);
 // QuarnEngine.Mesh::UploadMeshDataImpl
 using QuarnEngine_Mesh__UploadMeshDataImpl = void(ScriptingObjectPtr self, bool markNoLongerReadable);
 // QuarnEngine.Mesh::get_bounds_Injected
@@ -3558,6 +3561,7 @@ ScriptBindingTypes::QuarnEngine_Mesh__RecalculateNormalsImpl RecalculateNormalsI
 ScriptBindingTypes::QuarnEngine_Mesh__SetArrayForChannelImpl SetArrayForChannelImpl;
 ScriptBindingTypes::QuarnEngine_Mesh__SetChannelArraysImpl SetChannelArraysImpl;
 ScriptBindingTypes::QuarnEngine_Mesh__SetIndicesImpl SetIndicesImpl;
+ScriptBindingTypes::QuarnEngine_Mesh__SetQuadVerticesImpl SetQuadVerticesImpl;
 ScriptBindingTypes::QuarnEngine_Mesh__UploadMeshDataImpl UploadMeshDataImpl;
 ScriptBindingTypes::QuarnEngine_Mesh__get_bounds_Injected get_bounds_Injected;
 ScriptBindingTypes::QuarnEngine_Mesh__set_bounds_Injected set_bounds_Injected;
