@@ -114,6 +114,20 @@ protected:
     static bool Queued() { return LayoutRebuilder::Pool().get_inUseCount() > 0; }
     static void Frame() { QuarnEngine::Canvas::SendWillRenderCanvases(); }
 
+    // A vertical group's rectangle and its children, top to bottom, and a change made to them between two
+    // rebuilds with the children's heights after it, in order (the children go one below the other).
+    struct Column
+    {
+        Object holder;
+        std::vector<Object> children;
+    };
+    struct ColumnChange
+    {
+        const char* change;
+        std::function<void(Column&)> between;
+        std::vector<float> heights;
+    };
+
     Object m_Canvas;
 };
 
@@ -252,18 +266,7 @@ TEST_F(LayoutTest, AnElementAddedDisabledOrDestroyedDuringTheRebuildCountsInItsL
 // code between two frames all show in the second frame's layout.
 TEST_F(LayoutTest, TheComponentsKeptBetweenRebuildsFollowTheHierarchyAndTheComponents)
 {
-    struct Column
-    {
-        Object holder;
-        std::vector<Object> children;
-    };
-    struct Case
-    {
-        const char* change;
-        std::function<void(Column&)> between;
-        std::vector<float> heights;
-    };
-    const std::vector<Case> cases{
+    const std::vector<ColumnChange> cases{
         {"a child added",
          [this](Column& c) { c.children.push_back(MakeSized("D", c.holder, 40, 40, 0)); },
          {20, 0, 30, 40}},
@@ -299,7 +302,7 @@ TEST_F(LayoutTest, TheComponentsKeptBetweenRebuildsFollowTheHierarchyAndTheCompo
          },
          {20, 60, 30}},
     };
-    for (const Case& c : cases)
+    for (const ColumnChange& c : cases)
     {
         SCOPED_TRACE(c.change);
         Column column{MakeRect("Column", {}, 100, 300), {}};
@@ -331,19 +334,7 @@ TEST_F(LayoutTest, TheComponentsKeptBetweenRebuildsFollowTheHierarchyAndTheCompo
 // resized directly) shows in the second rebuild's placements of every child.
 TEST_F(LayoutTest, TheSizesKeptBetweenRebuildsFollowEachChildsChanges)
 {
-    struct Column
-    {
-        Object holder;
-        std::vector<Object> children;
-    };
-    struct Case
-    {
-        const char* change;
-        std::function<void(Column&)> between;
-        // The children's heights after it, in order; the children laid out go one below the other.
-        std::vector<float> heights;
-    };
-    const std::vector<Case> cases{
+    const std::vector<ColumnChange> cases{
         {"a later child's preferred height raised",
          [](Column& c) { c.children[2]->GetComponent<LayoutElement>()->set_preferredHeight(50.0f); },
          {20, 30, 50}},
@@ -383,7 +374,7 @@ TEST_F(LayoutTest, TheSizesKeptBetweenRebuildsFollowEachChildsChanges)
          },
          {20, 30, 40}},
     };
-    for (const Case& c : cases)
+    for (const ColumnChange& c : cases)
     {
         SCOPED_TRACE(c.change);
         Column column{MakeRect("Column", {}, 100, 300), {}};
