@@ -1,6 +1,6 @@
 #pragma once
-// A child that a staged assembly animation flies into place: the group it moves with, the direction it comes from,
-// where it starts and ends, and its local pose when it was registered. Main thread.
+// One child transform that `StagedAssemblyAnimation` moves: its group, the direction it travels along, its start and
+// target positions, and the local pose it had when the animation took it. Main thread.
 #include "Game/StageParticipants/StageParticipant.h"
 #include "ScriptAPI/Core/Quaternion.h"
 #include "ScriptAPI/Core/Transform.h"
