@@ -23,6 +23,7 @@
 #include "Game/Validation/ValidationOverlay.h"
 #include "Libraries/LevelModel/Messages/BridgeMessages.h"
 #include "Libraries/LevelModel/Messages/PackedSegment.h"
+#include "Libraries/StandardScripts/Pooling/ObjectPool.h"
 #include "Runtime/LogSink/LogCapture.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "ScriptAPI/Core/GameObject.h"
@@ -57,6 +58,8 @@ using ScriptRuntime::Ref;
 
 constexpr int32_t kPlacedObjects = 200;
 constexpr int32_t kPaths = 20;
+// More than a validation of this level places.
+constexpr int32_t kMarkerCapacity = 1024;
 constexpr int32_t kBays = 250; // 4 links a bay, less the last diagonal, plus the closing post: 1,000 links
 constexpr int32_t kLinks = 1000;
 constexpr int32_t kPathSegments = 5;
@@ -128,6 +131,7 @@ struct Scene : GameTests::TerrainScene<BenchSceneBase>
     Ref<Brenvik::TerrainGrid> background;
     Ref<Brenvik::EditorObjectRegistry> registry;
     Ref<Brenvik::LevelValidator> validator;
+    Ref<QuarnEngine::Transform> markers; // the overlay's markers' parent
     Ref<Brenvik::NamedBridgeStore> store;
     std::vector<Ref<LevelEditorObject>> paths;
     std::vector<Ray> rays;
@@ -228,8 +232,12 @@ struct Scene : GameTests::TerrainScene<BenchSceneBase>
         Ref<Brenvik::LevelEditor> editor = tools->AddComponent<Brenvik::LevelEditor>();
         registry = tools->AddComponent<Brenvik::EditorObjectRegistry>();
         Ref<Brenvik::ValidationOverlay> overlay = tools->AddComponent<Brenvik::ValidationOverlay>();
+        // Pooled, as the editor's marker is (the overlay makes one before the first validation): each run's
+        // clear hands the last run's markers back to the pool.
         overlay->markerPrefab = Make("marker prefab");
-        overlay->markerParent = Make("markers")->get_transform();
+        overlay->markerPrefab->AddComponent<Ostrevan::PoolableObject>()->capacity = kMarkerCapacity;
+        markers = Make("markers")->get_transform();
+        overlay->markerParent = markers;
         validator = tools->AddComponent<Brenvik::LevelValidator>();
         validator->levelEditor = editor;
         validator->objectRegistry = registry;
@@ -408,8 +416,9 @@ struct Scene : GameTests::TerrainScene<BenchSceneBase>
         }
         if (validator->get_State() != Brenvik::ValidationStates::kErrors)
             return "the unsupported paths did not raise the state to errors";
-        std::fprintf(stderr, "check: state %d, level bits %d, %zu rays and %zu point tests a validation\n",
-                     validator->get_State(), validator->get_Issues(), rays.size(), pointTests.size());
+        std::fprintf(stderr, "check: state %d, level bits %d, %zu rays and %zu point tests a validation, %d markers\n",
+                     validator->get_State(), validator->get_Issues(), rays.size(), pointTests.size(),
+                     markers->get_childCount());
         return "";
     }
 };
