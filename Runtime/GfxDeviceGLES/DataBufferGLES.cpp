@@ -200,12 +200,8 @@ DataBufferGLES* DataBufferPoolGLES::Acquire(size_t size, DataBufferUsageGLES usa
         wanted = std::max(size, kMinimumBufferSize);
         largest = std::max(size * 3 / 2, kMinimumBufferSize);
     }
-    FreeList& list = m_Free[static_cast<uint32_t>(usage)];
-    const FreeListBase::iterator found = list.lower_bound(wanted);
-    if (found != list.end() && found->first <= largest)
+    if (DataBufferGLES* buffer = TakeFree(m_Free[static_cast<uint32_t>(usage)], wanted, largest))
     {
-        DataBufferGLES* buffer = found->second;
-        list.erase(found);
         if (zeroFill)
             m_Api->ClearBuffer(buffer->m_Name, buffer->UploadTarget(), 0, size);
         return buffer;
@@ -224,7 +220,42 @@ void DataBufferPoolGLES::Release(DataBufferGLES* buffer)
     if (buffer->IsInFlight())
         m_Pending.push_back(buffer);
     else
-        m_Free[static_cast<uint32_t>(buffer->m_Usage)].emplace(buffer->m_Size, buffer);
+        AddFree(buffer);
+}
+
+void DataBufferPoolGLES::AddFree(DataBufferGLES* buffer)
+{
+    FreeList& list = m_Free[static_cast<uint32_t>(buffer->m_Usage)];
+    SizeClass* found = std::lower_bound(list.classes.begin(), list.classes.end(), buffer->m_Size,
+                                        [](const SizeClass& c, size_t size) { return c.size < size; });
+    if (found == list.classes.end() || found->size != buffer->m_Size)
+    {
+        const size_t at = static_cast<size_t>(found - list.classes.begin());
+        list.classes.insert(list.classes.begin() + at, SizeClass{buffer->m_Size});
+        found = list.classes.begin() + at;
+    }
+    else if (found->IsEmpty())
+    {
+        found->buffers.resize_uninitialized(0);
+        found->first = 0;
+    }
+    found->buffers.push_back(buffer);
+    ++list.count;
+}
+
+DataBufferGLES* DataBufferPoolGLES::TakeFree(FreeList& list, size_t smallest, size_t largest)
+{
+    SizeClass* c = std::lower_bound(list.classes.begin(), list.classes.end(), smallest,
+                                    [](const SizeClass& entry, size_t size) { return entry.size < size; });
+    for (; c != list.classes.end() && c->size <= largest; ++c)
+    {
+        if (c->IsEmpty())
+            continue;
+        DataBufferGLES* buffer = c->buffers[c->first++];
+        --list.count;
+        return buffer;
+    }
+    return nullptr;
 }
 
 void DataBufferPoolGLES::AdvanceFrame()
@@ -258,7 +289,7 @@ void DataBufferPoolGLES::AdvanceFrame()
         }
         m_Pending[i] = m_Pending.back();
         m_Pending.pop_back();
-        m_Free[static_cast<uint32_t>(buffer->m_Usage)].emplace(buffer->m_Size, buffer);
+        AddFree(buffer);
     }
 
     if (m_CurrentFrame % DataBufferGLESCpp::kGarbageInterval == 0)
@@ -270,21 +301,33 @@ void DataBufferPoolGLES::CollectGarbage()
     using namespace DataBufferGLESCpp;
     for (FreeList& list : m_Free)
     {
-        for (FreeListBase::iterator it = list.begin(); it != list.end();)
+        size_t keptClasses = 0;
+        for (size_t index = 0; index < list.classes.size(); ++index)
         {
-            DataBufferGLES* buffer = it->second;
-            const float idle = static_cast<float>(m_CurrentFrame - buffer->m_LastRenderFrame);
-            const float weight = std::min(static_cast<float>(buffer->m_Size) * kSizeWeight, kMaxSizeWeight);
-            if (idle + weight >= kGarbageThreshold && !buffer->IsInFlight())
+            SizeClass& c = list.classes[index];
+            size_t kept = 0;
+            for (size_t i = c.first; i < c.buffers.size(); ++i)
             {
-                DeleteBuffer(buffer, true);
-                it = list.erase(it);
+                DataBufferGLES* buffer = c.buffers[i];
+                const float idle = static_cast<float>(m_CurrentFrame - buffer->m_LastRenderFrame);
+                const float weight = std::min(static_cast<float>(buffer->m_Size) * kSizeWeight, kMaxSizeWeight);
+                if (idle + weight >= kGarbageThreshold && !buffer->IsInFlight())
+                {
+                    DeleteBuffer(buffer, true);
+                    --list.count;
+                }
+                else
+                    c.buffers[kept++] = buffer;
             }
-            else
-            {
-                ++it;
-            }
+            c.buffers.resize_uninitialized(kept);
+            c.first = 0;
+            if (kept == 0)
+                continue;
+            if (keptClasses != index)
+                list.classes[keptClasses] = std::move(c);
+            ++keptClasses;
         }
+        list.classes.resize_uninitialized(keptClasses);
     }
 }
 
@@ -297,17 +340,24 @@ void DataBufferPoolGLES::DeleteBuffer(DataBufferGLES* buffer, bool callGL)
     QUARN_DELETE(buffer, kMemGfxDevice);
 }
 
+void DataBufferPoolGLES::DeleteEveryFree(bool callGL)
+{
+    for (FreeList& list : m_Free)
+    {
+        for (SizeClass& c : list.classes)
+            for (size_t i = c.first; i < c.buffers.size(); ++i)
+                DeleteBuffer(c.buffers[i], callGL);
+        list.classes.clear_dealloc();
+        list.count = 0;
+    }
+}
+
 void DataBufferPoolGLES::ForgetAll()
 {
     for (DataBufferGLES* buffer : m_Pending)
         DeleteBuffer(buffer, false);
     m_Pending.clear_dealloc();
-    for (FreeList& list : m_Free)
-    {
-        for (auto& entry : list)
-            DeleteBuffer(entry.second, false);
-        list.clear();
-    }
+    DeleteEveryFree(false);
     m_Fences.clear_dealloc();
 }
 
@@ -316,12 +366,7 @@ void DataBufferPoolGLES::DeleteAll()
     for (DataBufferGLES* buffer : m_Pending)
         DeleteBuffer(buffer, true);
     m_Pending.clear_dealloc();
-    for (FreeList& list : m_Free)
-    {
-        for (auto& entry : list)
-            DeleteBuffer(entry.second, true);
-        list.clear();
-    }
+    DeleteEveryFree(true);
     // The sync objects go with the context.
     m_Fences.clear_dealloc();
 }

@@ -6,14 +6,11 @@
 // device's scratch data all take their storage here; every GL call goes through ApiGLES.
 //
 // Threads: the GL thread (the graphics worker when threaded, else the main thread); no locks.
-#include "Runtime/Allocator/LabelAllocator.h"
 #include "Runtime/GfxDeviceGLES/ApiGLES.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
-#include <map>
 
 class DataBufferPoolGLES;
 
@@ -117,7 +114,7 @@ public:
     uint32_t GetCurrentFrame() const { return m_CurrentFrame; }
     uint32_t GetCompletedFrame() const { return m_CompletedFrame; }
     size_t GetPendingCount() const { return m_Pending.size(); }
-    size_t GetFreeCount(DataBufferUsageGLES usage) const { return m_Free[static_cast<uint32_t>(usage)].size(); }
+    size_t GetFreeCount(DataBufferUsageGLES usage) const { return m_Free[static_cast<uint32_t>(usage)].count; }
     size_t GetFenceCount() const { return m_Fences.size(); }
     ApiGLES& GetApi() const { return *m_Api; }
 
@@ -127,16 +124,32 @@ private:
         void* sync;
         uint32_t frame;
     };
-    using FreeListBase = std::multimap<size_t, DataBufferGLES*, std::less<size_t>,
-                                       LabelAllocator<std::pair<const size_t, DataBufferGLES*>>>;
-    struct FreeList : FreeListBase
+    // The free buffers of one size, oldest first: taken from the front, given back at the end.
+    struct SizeClass
     {
-        FreeList() : FreeListBase(std::less<size_t>(), allocator_type(kMemGfxDevice)) {}
+        explicit SizeClass(size_t bytes = 0) : size(bytes) {}
+
+        size_t size;
+        dynamic_array<DataBufferGLES*> buffers{kMemGfxDevice};
+        size_t first = 0; // the oldest; those before it were taken
+
+        bool IsEmpty() const { return first == buffers.size(); }
+    };
+    // A kind's free buffers by size, smallest first; a class that empties stays for the next release
+    // of its size (the collection drops empty classes).
+    struct FreeList
+    {
+        dynamic_array<SizeClass> classes{kMemGfxDevice};
+        size_t count = 0;
     };
 
     bool HasFences() const;
     void DeleteBuffer(DataBufferGLES* buffer, bool callGL);
     void CollectGarbage();
+    void AddFree(DataBufferGLES* buffer);
+    // The oldest free buffer of the smallest size in [smallest, largest] with one; null when none.
+    DataBufferGLES* TakeFree(FreeList& list, size_t smallest, size_t largest);
+    void DeleteEveryFree(bool callGL);
 
     ApiGLES* m_Api;
     uint32_t m_CurrentFrame = kFirstFrame;

@@ -93,6 +93,45 @@ TEST_F(PoolTest, ReusesAFreeBufferOnlyWithinTheKindsSizeWindow)
     }
 }
 
+TEST_F(PoolTest, HandsOutTheSmallestFittingSizeFirstAndWithinASizeTheOldestFree)
+{
+    const DataBufferUsageGLES kind = DataBufferUsageGLES::StaticVertex;
+    DataBufferGLES* large = pool->Acquire(140, kind, false);
+    DataBufferGLES* first = pool->Acquire(120, kind, false);
+    DataBufferGLES* second = pool->Acquire(120, kind, false);
+    DataBufferGLES* middle = pool->Acquire(130, kind, false);
+    for (DataBufferGLES* buffer : {large, first, middle, second})
+        pool->Release(buffer);
+    ASSERT_EQ(pool->GetFreeCount(kind), 4u);
+    // 100 takes 100 to 150: by size, then in the order they came back.
+    EXPECT_EQ(pool->Acquire(100, kind, false), first);
+    EXPECT_EQ(pool->Acquire(100, kind, false), second);
+    EXPECT_EQ(pool->Acquire(125, kind, false), middle) << "120 is below the request";
+    pool->Release(second);
+    EXPECT_EQ(pool->Acquire(100, kind, false), second) << "a size given back after it ran out";
+    EXPECT_EQ(pool->Acquire(100, kind, false), large);
+    EXPECT_EQ(pool->GetFreeCount(kind), 0u);
+
+    // Two drawn long ago (frame 4), two at frame 55: the collection at frame 70 deletes the first two
+    // and keeps the others in order.
+    for (DataBufferGLES* buffer : {first, second, middle, large})
+        pool->Release(buffer);
+    s_SignalledUpTo = 1000;
+    first->RecordRender();
+    middle->RecordRender();
+    while (pool->GetCurrentFrame() < 55)
+        pool->AdvanceFrame();
+    second->RecordRender();
+    large->RecordRender();
+    while (pool->GetCurrentFrame() < 70)
+        pool->AdvanceFrame();
+    ASSERT_EQ(pool->GetFreeCount(kind), 2u);
+    EXPECT_EQ(pool->Acquire(100, kind, false), second);
+    EXPECT_EQ(pool->Acquire(100, kind, false), large);
+    pool->Release(second);
+    pool->Release(large);
+}
+
 TEST_F(PoolTest, KeepsADrawnBufferAsideUntilItsFramesFenceHasPassed)
 {
     DataBufferGLES* buffer = pool->Acquire(256, DataBufferUsageGLES::StreamVertex, false);
