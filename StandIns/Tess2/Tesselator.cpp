@@ -251,17 +251,15 @@ private:
         const int afterB = own.corners[Wrap(k, 2, n)];
         if (Cross(m_Vertices, beforeA, a, afterA) <= 0.0 || Cross(m_Vertices, beforeB, b, afterB) <= 0.0)
             return false;
-        Piece joined;
-        for (int i = 0; i <= k; ++i)
-            joined.corners[joined.count++] = own.corners[i]; // up to a
+        // In place: own's corners up to a stay, b onwards move up to make room for the other's corners
+        // after a and before b.
+        std::memmove(own.corners + k + m - 1, own.corners + k + 1, sizeof(int) * static_cast<size_t>(n - k - 1));
         for (int i = 2; i < m; ++i)
-            joined.corners[joined.count++] = other.corners[Wrap(at, i, m)]; // around the other, after a, before b
-        for (int i = k + 1; i < n; ++i)
-            joined.corners[joined.count++] = own.corners[i]; // b onwards
+            own.corners[k + i - 1] = other.corners[Wrap(at, i, m)];
+        own.count = n + m - 2;
         m_Edges.Erase(EdgeKey(a, b));
         m_Edges.Erase(EdgeKey(b, a));
         other.alive = false;
-        own = joined;
         for (int i = 0; i < own.count; ++i)
         {
             const uint64_t key = EdgeKey(own.corners[i], own.corners[Wrap(i, 1, own.count)]);
