@@ -28,7 +28,8 @@ constexpr double kUnionScale = 10000000.0;
 constexpr double kUnionMaximumCoordinate = 4.6e11;
 
 // Appends the convex pieces of the outline's paths (each point p taken to M x (p + offset)); false
-// when no piece results.
+// when no piece results. A piece becomes a shape only when Geometry::CheckPolygon passes its points, the
+// check the collider base would make on the shape.
 bool BuildPolygonPieces(const Polygon2D& outline, const Matrix4x4f& shapeTransform, const Vector2f& offset,
                         Collider2D::ShapeList& shapes);
 

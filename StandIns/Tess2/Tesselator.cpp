@@ -184,7 +184,7 @@ public:
         for (int i = 0; i < count; ++i)
         {
             piece.corners[i] = corners[i];
-            m_Edges.Set(EdgeKey(corners[i], corners[(i + 1) % count]), polygon);
+            m_Edges.Set(EdgeKey(corners[i], corners[Wrap(i, 1, count)]), polygon);
         }
     }
 
@@ -218,12 +218,20 @@ public:
     }
 
 private:
+    // (i + step) mod count for 0 <= i < count and 0 <= step <= count, without a division (the merge tries
+    // every edge of every piece, and a division costs more than the rest of a refused try).
+    static int Wrap(int i, int step, int count)
+    {
+        const int j = i + step;
+        return j >= count ? j - count : j;
+    }
+
     bool TryMerge(int polygon, int k)
     {
         Piece& own = m_Pieces[polygon];
         const int n = own.count;
         const int a = own.corners[k];
-        const int b = own.corners[(k + 1) % n];
+        const int b = own.corners[Wrap(k, 1, n)];
         const int found = m_Edges.Find(EdgeKey(b, a));
         if (found < 0 || found == polygon || !m_Pieces[found].alive)
             return false;
@@ -234,29 +242,27 @@ private:
         int at = 0;
         while (at < m && other.corners[at] != b)
             ++at;
-        if (at == m || other.corners[(at + 1) % m] != a)
+        if (at == m || other.corners[Wrap(at, 1, m)] != a)
             return false;
         // Corners around a: own's corner before a, a, other's corner after a; around b likewise.
-        const int beforeA = own.corners[(k + n - 1) % n];
-        const int afterA = other.corners[(at + 2) % m];
-        const int beforeB = other.corners[(at + m - 1) % m];
-        const int afterB = own.corners[(k + 2) % n];
+        const int beforeA = own.corners[Wrap(k, n - 1, n)];
+        const int afterA = other.corners[Wrap(at, 2, m)];
+        const int beforeB = other.corners[Wrap(at, m - 1, m)];
+        const int afterB = own.corners[Wrap(k, 2, n)];
         if (Cross(m_Vertices, beforeA, a, afterA) <= 0.0 || Cross(m_Vertices, beforeB, b, afterB) <= 0.0)
             return false;
-        Piece joined;
-        for (int i = 0; i <= k; ++i)
-            joined.corners[joined.count++] = own.corners[i]; // up to a
+        // In place: own's corners up to a stay, b onwards move up to make room for the other's corners
+        // after a and before b.
+        std::memmove(own.corners + k + m - 1, own.corners + k + 1, sizeof(int) * static_cast<size_t>(n - k - 1));
         for (int i = 2; i < m; ++i)
-            joined.corners[joined.count++] = other.corners[(at + i) % m]; // around the other, after a, before b
-        for (int i = k + 1; i < n; ++i)
-            joined.corners[joined.count++] = own.corners[i]; // b onwards
+            own.corners[k + i - 1] = other.corners[Wrap(at, i, m)];
+        own.count = n + m - 2;
         m_Edges.Erase(EdgeKey(a, b));
         m_Edges.Erase(EdgeKey(b, a));
         other.alive = false;
-        own = joined;
         for (int i = 0; i < own.count; ++i)
         {
-            const uint64_t key = EdgeKey(own.corners[i], own.corners[(i + 1) % own.count]);
+            const uint64_t key = EdgeKey(own.corners[i], own.corners[Wrap(i, 1, own.count)]);
             if (key != EdgeKey(a, b))
                 m_Edges.Set(key, polygon);
         }

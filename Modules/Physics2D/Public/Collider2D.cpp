@@ -410,11 +410,12 @@ bool Collider2D::CreateShapes(const Rigidbody2D* excluded)
 
     ShapeList shapes(kMemTempAlloc);
     const bool built = BuildShapes(shapes, shapeTransform);
-    // Box2D asserts on shapes it cannot build: those are left out.
+    // Box2D asserts on shapes it cannot build: those are left out (a builder's checked shapes are kept).
+    const bool checkedByBuilder = GetShapeCheck() == ShapeCheck2D::ByBuilder;
     size_t kept = 0;
     for (b2Shape* shape : shapes)
     {
-        if (built && IsBuildable(*shape))
+        if (built && (checkedByBuilder || IsBuildable(*shape)))
             shapes[kept++] = shape;
         else
             FreeShape(shape);

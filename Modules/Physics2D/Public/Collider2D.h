@@ -32,6 +32,13 @@ enum class ShapeDestroyMode2D : int32_t
     Rehome = 3,  // built again on another body: the records go without callbacks
 };
 
+// Who makes sure the shapes a collider class builds are ones Box2D takes without asserting.
+enum class ShapeCheck2D : int32_t
+{
+    ByBase = 0,    // the base checks every shape (IsBuildable) and leaves out those that fail
+    ByBuilder = 1, // the class made each shape only after the same check on its points: the base trusts them
+};
+
 // What a collider class could hand a composite collider.
 enum class CompositeMode2D : int32_t
 {
@@ -100,6 +107,8 @@ public:
     // Appends the collider's shapes, made with NewShape and already in the space of the body the
     // transform maps to; false when the outline gives no usable shape.
     virtual bool BuildShapes(ShapeList& shapes, const Matrix4x4f& shapeTransform) = 0;
+    // ByBuilder only where every shape BuildShapes appends has passed the check the base would make.
+    virtual ShapeCheck2D GetShapeCheck() const { return ShapeCheck2D::ByBase; }
     virtual bool GetCompositePaths(Polygon2D& paths, const Matrix4x4f& transform) { return false; }
     // Thickness an outline shape carries beyond the settings' skin radius (a circle's radius is its own).
     virtual float GetExtraShapeRadius() const { return 0.0f; }

@@ -31,6 +31,8 @@ public:
 
     CompositeMode2D GetCompositeMode() const override { return CompositeMode2D::Paths; }
     bool BuildShapes(ShapeList& shapes, const Matrix4x4f& shapeTransform) override;
+    // Every piece is checked before it becomes a shape (BuildPolygonPieces).
+    ShapeCheck2D GetShapeCheck() const override { return ShapeCheck2D::ByBuilder; }
     // Path 0 takes the given outline's first path; nothing for an outline without paths.
     void SetFromPolygon(const Polygon2D& polygon) override;
     void OnTilingPropertyChanged() override { RecreateShapes(nullptr); }

@@ -585,6 +585,28 @@ TEST_F(PhysicsWorldTest, ColliderRefusesBadInputAndRebuildsAskedForInsideAStepWi
     EXPECT_TRUE(Simulate(5)) << "and nothing reads the freed collider";
 }
 
+TEST_F(PhysicsWorldTest, ColliderBaseLeavesOutShapesItChecksAndFailsAndTrustsABuildersCheckedShapes)
+{
+    // A unit box and two unchecked circles, one of radius 0, which Box2D's checks refuse.
+    struct Case
+    {
+        ShapeCheck2D check;
+        size_t fixtures;
+    };
+    const Case cases[] = {{ShapeCheck2D::ByBase, 2u}, {ShapeCheck2D::ByBuilder, 3u}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(static_cast<int>(c.check));
+        TestCollider2D& collider = ColliderOf(MakeColliderObject("shapes", 0, 0, TestBox{}));
+        collider.m_CircleRadii = {0.5f, 0.0f};
+        collider.m_ShapeCheck = c.check;
+        collider.RecreateShapes(nullptr);
+        ASSERT_EQ(collider.GetFixtures().size(), c.fixtures);
+        EXPECT_EQ(collider.GetFixtures()[0]->GetType(), b2Shape::e_polygon);
+        EXPECT_FLOAT_EQ(collider.GetFixtures()[1]->GetShape()->m_radius, 0.5f);
+    }
+}
+
 TEST_F(PhysicsWorldTest, CollidersLeaveADestroyedSceneAndAreDestroyedSafelyAfterIt)
 {
     GameObject& box = MakeDynamicBox("box", 0, 0);

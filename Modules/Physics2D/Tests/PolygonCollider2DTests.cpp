@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/Serialize/Tests/ObjectTransferTestSupport.h"
 #include "Runtime/BaseClasses/Serialize/TypeTreeIterator.h"
+#include "Runtime/Geometry/PolygonCheck.h"
 
 #include <box2d/b2_fixture.h>
 #include <box2d/b2_polygon_shape.h>
@@ -147,6 +148,43 @@ TEST_F(PolygonColliderTest, OutlinesBecomeConvexPiecesOfAtMostEightVertices)
         c.check(MakePolygon(c.outline));
     }
     EXPECT_EQ(CountEntries("PolygonCollider2D"), 0) << "loaded outlines stay silent: " << LogText();
+}
+
+// The base builds the pieces without checking them again: each must pass the check it would make.
+TEST_F(PolygonColliderTest, EveryPieceBuiltPassesTheShapeCheckTheColliderBaseLeavesToIt)
+{
+    Path star;
+    for (int i = 0; i < 64; ++i)
+    {
+        const float angle = 6.2831855f * static_cast<float>(i) / 64.0f;
+        const float radius = (i % 2) == 0 ? 2.0f : 1.6f;
+        star.push_back(Vector2f(radius * std::cos(angle), radius * std::sin(angle)));
+    }
+    struct Case
+    {
+        const char* name;
+        Outline outline;
+        size_t atLeast;
+    };
+    const Case cases[] = {
+        {"64-point star", {star}, 8u},
+        {"sliver next to a square", {{{0, 0}, {1, 0}, {1, 1}, {0.5f, 1.0f}, {0.5f, 1.0001f}, {0, 1}}}, 1u},
+        {"points nearer than the weld distance", {{{0, 0}, {1, 0}, {1.001f, 0.001f}, {1, 1}, {0, 1}}}, 1u},
+        {"collinear points on every side", {{{0, 0}, {0.5f, 0}, {1, 0}, {1, 0.5f}, {1, 1}, {0.5f, 1}, {0, 1}}}, 1u},
+        {"a thin needle", {{{0, 0}, {10, 0.004f}, {0, 0.008f}}}, 0u},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const PolygonCollider2D& collider = MakePolygon(c.outline);
+        EXPECT_EQ(collider.GetShapeCheck(), ShapeCheck2D::ByBuilder);
+        EXPECT_GE(collider.GetFixtures().size(), c.atLeast);
+        for (const b2Fixture* fixture : collider.GetFixtures())
+        {
+            const std::vector<Vector2f> vertices = VerticesOf(*fixture);
+            EXPECT_EQ(Geometry::CheckPolygon(vertices.data(), vertices.size()), Geometry::PolygonProblem::kNone);
+        }
+    }
 }
 
 TEST_F(PolygonColliderTest, ScriptSettersRebuildAndWarnAboutOutlinesThatBuildNothing)

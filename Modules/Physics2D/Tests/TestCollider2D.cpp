@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/Geometry/PolygonCheck.h"
 
+#include <box2d/b2_circle_shape.h>
 #include <box2d/b2_polygon_shape.h>
 
 namespace Physics2DTests
@@ -115,6 +116,14 @@ bool TestCollider2D::BuildShapes(ShapeList& shapes, const Matrix4x4f& shapeTrans
             points[i].Set(corners[i].x, corners[i].y);
         b2PolygonShape* shape = NewShape<b2PolygonShape>();
         shape->Set(points, 4);
+        shapes.push_back(shape);
+    }
+    for (float radius : m_CircleRadii)
+    {
+        const Vector3f centre = shapeTransform.MultiplyPoint3(Vector3f(offset.x, offset.y, 0.0f));
+        b2CircleShape* shape = NewShape<b2CircleShape>();
+        shape->m_p.Set(centre.x, centre.y);
+        shape->m_radius = radius;
         shapes.push_back(shape);
     }
     return true;

@@ -30,10 +30,14 @@ public:
 
     CompositeMode2D GetCompositeMode() const override { return m_CompositeMode; }
     // Each box's corners plus the offset, through the shape transform; false when a box is degenerate.
+    // Then a circle per entry of m_CircleRadii at the collider's origin, unchecked.
     bool BuildShapes(ShapeList& shapes, const Matrix4x4f& shapeTransform) override;
+    ShapeCheck2D GetShapeCheck() const override { return m_ShapeCheck; }
 
     // Boxes to build; a change takes effect at the next (re)build.
     std::vector<TestBox> m_Boxes{TestBox{}};
+    std::vector<float> m_CircleRadii;
+    ShapeCheck2D m_ShapeCheck = ShapeCheck2D::ByBase;
     CompositeMode2D m_CompositeMode = CompositeMode2D::None;
     int m_Builds = 0;
     // The shape transform of the last build.
