@@ -179,6 +179,7 @@ struct SystemImpl
     bool requestPending = false;  // guarded by clockMutex
     uint64_t hostClock = 0;       // stepped: samples the host has advanced (main)
     std::atomic<uint64_t> dspClock{0};
+    std::atomic<uint64_t> voiceStateRevision{0}; // grown by the mixer and by channel ends (main)
     // Mixer-side state.
     std::vector<Voice*> mixVoices;
     std::vector<ChannelGroup*> mixGroups;

@@ -381,6 +381,10 @@ public:
     Result update();
     Result close();
     Result getDSPClock(uint32_t* hi, uint32_t* lo);
+    // The kit's own addition: a count that grows whenever a channel ends or a voice's published state
+    // (virtual, ended, paused by its delay) changes, so a caller that saw the same count since its last
+    // reads of every channel's state knows that none of them changed.
+    Result getVoiceStateRevision(uint64_t* revision);
     Result getMasterChannelGroup(ChannelGroup** group);
     Result createChannelGroup(const char* name, ChannelGroup** group);
     Result createDSP(const DSPDescription* description, DSP** dsp);

@@ -224,6 +224,7 @@ void SystemImpl::EndChannel(Channel* channel, bool raiseCallback)
     // The callback still sees a live channel (its user data, its sound); a stop from inside it is
     // the same end and does nothing more.
     channel->m_Ending = true;
+    voiceStateRevision.fetch_add(1, std::memory_order_release);
     if (raiseCallback && channel->m_Callback != nullptr)
         channel->m_Callback(channel, kChannelCallbackEnd, nullptr, nullptr);
     channel->m_Live = false;
@@ -322,6 +323,16 @@ Result System::close()
     s.master = nullptr;
     s.CloseOutput();
     s.state = SystemState::Created;
+    return kResultOk;
+}
+
+Result System::getVoiceStateRevision(uint64_t* revision)
+{
+    if (Result r = CheckInitialized(m_Impl.get()))
+        return r;
+    if (revision == nullptr)
+        return kResultInvalidParam;
+    *revision = m_Impl->voiceStateRevision.load(std::memory_order_acquire);
     return kResultOk;
 }
 
