@@ -612,6 +612,48 @@ void AudioSource::SetSpatializePostEffects(bool post)
 
 // ---- pitch and position ----
 
+AnimationCurve& AudioSource::GetRolloffCustomCurve()
+{
+    Unsettle();
+    return m_RolloffCustomCurve;
+}
+
+AnimationCurve& AudioSource::GetPanLevelCustomCurve()
+{
+    Unsettle();
+    return m_PanLevelCustomCurve;
+}
+
+AnimationCurve& AudioSource::GetSpreadCustomCurve()
+{
+    Unsettle();
+    return m_SpreadCustomCurve;
+}
+
+AnimationCurve& AudioSource::GetReverbZoneMixCustomCurve()
+{
+    Unsettle();
+    return m_ReverbZoneMixCustomCurve;
+}
+
+void AudioSource::SetHasScheduledStart(bool scheduled)
+{
+    m_HasScheduledStartTime = scheduled;
+    Unsettle();
+}
+
+void AudioSource::SetMute(bool mute)
+{
+    m_Mute = mute;
+    Unsettle();
+}
+
+void AudioSource::SetVelocityUpdateMode(int32_t mode)
+{
+    m_VelocityUpdateMode = mode;
+    Unsettle();
+}
+
 void AudioSource::SetPitch(float pitch)
 {
     Unsettle();

@@ -177,11 +177,7 @@ public:
 
     // --- the queued start (the audio manager's update) ---
     double GetPendingTime() const { return m_PendingTime; }
-    void SetHasScheduledStart(bool scheduled)
-    {
-        m_HasScheduledStartTime = scheduled;
-        Unsettle();
-    }
+    void SetHasScheduledStart(bool scheduled);
     SoundChannel& GetMainChannel() { return m_Channel; }
     AudioMember::Handle& GetSourceNode() { return m_SourceNode; }
     AudioMember::Handle& GetScheduledNode() { return m_ScheduledNode; }
@@ -214,11 +210,7 @@ public:
     int32_t GetPriority() const { return m_Priority; }
     void SetPriority(int32_t priority);
     bool GetMute() const { return m_Mute; }
-    void SetMute(bool mute)
-    {
-        m_Mute = mute;
-        Unsettle();
-    }
+    void SetMute(bool mute);
     bool GetIgnoreListenerPause() const { return m_IgnoreListenerPause; }
     void SetIgnoreListenerPause(bool ignore);
     bool GetIgnoreListenerVolume() const { return m_IgnoreListenerVolume; }
@@ -230,11 +222,7 @@ public:
     bool GetBypassReverbZones() const { return m_BypassReverbZones; }
     void SetBypassReverbZones(bool bypass);
     int32_t GetVelocityUpdateMode() const { return m_VelocityUpdateMode; }
-    void SetVelocityUpdateMode(int32_t mode)
-    {
-        m_VelocityUpdateMode = mode;
-        Unsettle();
-    }
+    void SetVelocityUpdateMode(int32_t mode);
 
     // --- spatial settings ---
     float GetPanStereo() const { return m_Pan2D; }
@@ -285,26 +273,10 @@ public:
     uint32_t GetStartSample() const { return m_StartSample; }
     const AnimationCurve& GetRolloffCustomCurve() const { return m_RolloffCustomCurve; }
     // A curve handed out to be changed: the source's updates no longer skip.
-    AnimationCurve& GetRolloffCustomCurve()
-    {
-        Unsettle();
-        return m_RolloffCustomCurve;
-    }
-    AnimationCurve& GetPanLevelCustomCurve()
-    {
-        Unsettle();
-        return m_PanLevelCustomCurve;
-    }
-    AnimationCurve& GetSpreadCustomCurve()
-    {
-        Unsettle();
-        return m_SpreadCustomCurve;
-    }
-    AnimationCurve& GetReverbZoneMixCustomCurve()
-    {
-        Unsettle();
-        return m_ReverbZoneMixCustomCurve;
-    }
+    AnimationCurve& GetRolloffCustomCurve();
+    AnimationCurve& GetPanLevelCustomCurve();
+    AnimationCurve& GetSpreadCustomCurve();
+    AnimationCurve& GetReverbZoneMixCustomCurve();
     const AmbisonicData* GetAmbisonicData() const { return m_AmbisonicData; }
     const SpatializerData* GetSpatializerData() const { return m_SpatializerData; }
 

@@ -202,10 +202,10 @@ bool AudioSource::MaySettle(const SoundChannelInstance& channel, bool measuredIn
                         std::bit_cast<uint32_t>(m_Cache.velocity.y) == 0 &&
                         std::bit_cast<uint32_t>(m_Cache.velocity.z) == 0;
     return measuredInArrays && atRest && m_VelocityUpdateMode == AudioManager::kDynamicVelocityUpdate &&
-           m_SpatializerDSP == nullptr && m_SpatializerData == nullptr &&
-           m_AmbisonicData == nullptr && channel.m_EffectDSP == nullptr && channel.IsBound() &&
-           !channel.m_PendingListNode.IsInList() && !channel.m_Paused && m_OneShots.IsEmpty() &&
-           m_AdoptedChannels.empty() && !m_ScheduledNode.IsInList() && !m_DeferredPlayOnAwake;
+           m_SpatializerDSP == nullptr && m_SpatializerData == nullptr && m_AmbisonicData == nullptr &&
+           channel.m_EffectDSP == nullptr && channel.IsBound() && !channel.m_PendingListNode.IsInList() &&
+           !channel.m_Paused && m_OneShots.IsEmpty() && m_AdoptedChannels.empty() && !m_ScheduledNode.IsInList() &&
+           !m_DeferredPlayOnAwake;
 }
 
 AudioSourceSpatialTable::Settings AudioSource::GetSpatialSettings() const
@@ -494,8 +494,8 @@ bool AudioSource::ApplyCachedParameters(SoundChannelInstance& channel)
         if (room != props.room || !channel.IsBound())
         {
             props.room = room;
-            reverbTaken = KitCall(channel.setReverbProperties(&props), "channel.setReverbProperties(&props)",
-                                  kSourceFile, 1697);
+            reverbTaken =
+                KitCall(channel.setReverbProperties(&props), "channel.setReverbProperties(&props)", kSourceFile, 1697);
         }
     }
 

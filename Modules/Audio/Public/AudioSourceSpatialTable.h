@@ -4,11 +4,8 @@
 // measurement, its rolloff distances, mode and doppler levels (written when they change), and what one
 // loop over every row measures against the frame's listener (velocity, listener-relative position and
 // velocity, distance, rolloff, doppler shift). A source takes its row's measurement of a pass once,
-// which makes it the row's last; any other measurement is its own, written back into the row.
-// A row is settled when its source's last update left its channel as it found it: the source skips
-// its updates until the row moves, its settings change, the source unsettles it (any of its own
-// changes), or a pass's frame differs from the last (every row then unsettled).
-// Threads: main thread.
+// which makes it the row's last; any other measurement is its own, written back into the row. A
+// settled row's source skips its updates (see Settle). Threads: main thread.
 #include "Runtime/Allocator/MemLabelId.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Vector3f.h"
@@ -131,10 +128,9 @@ public:
         const float radialRatio =
             (relativeVelocityX * relativeX + relativeVelocityY * relativeY + relativeVelocityZ * relativeZ) / r;
         const float radialSpeed = r > 0 ? radialRatio : 0.0f;
-        measured.dopplerShift =
-            std::max((kSpeedOfSound - frame.dopplerFactor * settings.previousDopplerLevel * radialSpeed) /
-                         kSpeedOfSound,
-                     kMinDopplerPitch);
+        measured.dopplerShift = std::max(
+            (kSpeedOfSound - frame.dopplerFactor * settings.previousDopplerLevel * radialSpeed) / kSpeedOfSound,
+            kMinDopplerPitch);
         return measured;
     }
 
@@ -177,7 +173,9 @@ public:
         m_TakenCount = 0;
         UnsettleAll();
     }
-    // The row's source skips its updates until the row is unsettled.
+    // The row's source left its channel as it found it in its last update: it skips its updates until
+    // the row moves, its settings change, the source unsettles it (any change of its own) or a pass's
+    // frame differs from the last (every row then unsettled).
     void Settle(uint32_t row)
     {
         if (row < m_Settled.size())

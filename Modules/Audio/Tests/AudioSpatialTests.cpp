@@ -559,7 +559,8 @@ TEST_F(AudioSpatialTest, ASettledSourceSkipsItsUpdatesUntilItIsMovedMutedStopped
          },
          std::nullopt, true},
         {"the listener moved",
-         [this](std::vector<AudioSource*>&) { m_Listener->GetGameObject().QueryTransform()->SetPosition(Vector3f(0, 0, 2)); },
+         [this](std::vector<AudioSource*>&)
+         { m_Listener->GetGameObject().QueryTransform()->SetPosition(Vector3f(0, 0, 2)); },
          false, false},
     };
     for (const Row& row : rows)
