@@ -124,8 +124,9 @@ void AudioSource::UpdateChannelParameters()
     if (!IsAddedToManager())
         return;
     AudioManager* manager = GetAudioManager();
-    if (SoundChannelInstance* channel = m_Channel.Get())
-        m_ScratchChannels.push_back(channel);
+    SoundChannelInstance* const mainChannel = m_Channel.Get();
+    if (mainChannel != nullptr)
+        m_ScratchChannels.push_back(mainChannel);
     else
     {
         m_HasScheduledStartTime = false;
@@ -160,12 +161,18 @@ void AudioSource::UpdateChannelParameters()
         }
         return;
     }
-    // What the update finds, to know whether it changed anything.
+    // What the update finds, to know whether it changed anything; only a source playing one channel
+    // whose row has not moved since its last measurement may find that it did not.
+    AudioSourceSpatialTable* table = GetOwnSpatialRowTable(manager);
+    const bool mayRest =
+        mainChannel != nullptr && m_ScratchChannels.size() == 1 && table != nullptr && !table->HasMoved(m_SpatialRow);
     std::byte cacheBefore[sizeof(ParameterCache)];
-    std::memcpy(cacheBefore, &m_Cache, sizeof(ParameterCache));
-    SoundChannelInstance* mainChannel = m_ScratchChannels.size() == 1 ? m_Channel.Get() : nullptr;
-    const bool onlyMain = mainChannel != nullptr && m_ScratchChannels[0] == mainChannel;
-    const ChannelWrites writesBefore = onlyMain ? ReadChannelWrites(*mainChannel) : ChannelWrites{};
+    ChannelWrites writesBefore;
+    if (mayRest)
+    {
+        std::memcpy(cacheBefore, &m_Cache, sizeof(ParameterCache));
+        writesBefore = ReadChannelWrites(*mainChannel);
+    }
     const bool effectsInactiveBefore = m_EffectsInactive;
 
     const bool measuredInArrays = UpdateParameterCache();
@@ -186,11 +193,11 @@ void AudioSource::UpdateChannelParameters()
     UpdateSpatializerData();
     UpdateAmbisonicData();
 
-    if (onlyMain && !refused && effectsInactiveBefore == m_EffectsInactive &&
+    // The row is the same one: nothing in the update removes it.
+    if (mayRest && !refused && effectsInactiveBefore == m_EffectsInactive &&
         std::memcmp(cacheBefore, &m_Cache, sizeof(ParameterCache)) == 0 &&
         writesBefore == ReadChannelWrites(*mainChannel) && MaySettle(*mainChannel, measuredInArrays))
-        if (AudioSourceSpatialTable* table = GetOwnSpatialRowTable(manager))
-            table->Settle(m_SpatialRow);
+        table->Settle(m_SpatialRow);
 }
 
 bool AudioSource::MaySettle(const SoundChannelInstance& channel, bool measuredInArrays) const

@@ -12,6 +12,7 @@
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -160,6 +161,13 @@ public:
         return Vector3f(m_PreviousX[row], m_PreviousY[row], m_PreviousZ[row]);
     }
     const Matrix4x4f& GetMatrix(uint32_t row) const { return m_Matrix[row]; }
+    // Whether the row's place differs from its last measurement's, bit for bit.
+    bool HasMoved(uint32_t row) const
+    {
+        return std::bit_cast<uint32_t>(m_X[row]) != std::bit_cast<uint32_t>(m_PreviousX[row]) ||
+               std::bit_cast<uint32_t>(m_Y[row]) != std::bit_cast<uint32_t>(m_PreviousY[row]) ||
+               std::bit_cast<uint32_t>(m_Z[row]) != std::bit_cast<uint32_t>(m_PreviousZ[row]);
+    }
 
     // Every held row measured in one loop; each source may take its row's result until EndPass.
     // A frame unlike the last pass's (or a velocity that a source at rest would not measure as 0)
