@@ -179,7 +179,6 @@ struct SystemImpl
     bool requestPending = false;  // guarded by clockMutex
     uint64_t hostClock = 0;       // stepped: samples the host has advanced (main)
     std::atomic<uint64_t> dspClock{0};
-    std::atomic<uint64_t> voiceStateRevision{0}; // grown by the mixer and by channel ends (main)
     // Mixer-side state.
     std::vector<Voice*> mixVoices;
     std::vector<ChannelGroup*> mixGroups;
@@ -201,6 +200,7 @@ struct SystemImpl
     std::condition_variable loaderWake, loaderDone;
     std::vector<Sound*> loaderQueue; // guarded by loaderMutex
     bool loaderQuit = false;         // guarded by loaderMutex
+    uint64_t voiceStateRevision = 0; // main thread: see System::getVoiceStateRevision
 
     // Main thread: queue a command for the next block.
     void Post(std::function<void()> command);

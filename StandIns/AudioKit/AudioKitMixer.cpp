@@ -446,16 +446,6 @@ bool MixVoice(SystemImpl& s, Voice& v, float* target, uint32_t from, uint32_t to
     }
     return alive;
 }
-
-// A voice's published flag set; a change is counted, for the main thread's voice state revision.
-void Publish(std::atomic<bool>& flag, bool value, uint64_t& changes,
-             std::memory_order order = std::memory_order_relaxed)
-{
-    if (flag.load(std::memory_order_relaxed) == value)
-        return;
-    flag.store(value, order);
-    ++changes;
-}
 } // namespace
 
 void FlushDenormalsOnThisThread()
@@ -471,7 +461,6 @@ void SystemImpl::MixBlock()
     const uint32_t frames = dspBufferLength;
     const int32_t channels = activeChannels;
     const uint64_t t0 = dspClock.load(std::memory_order_relaxed);
-    uint64_t changes = 0;
     for (ChannelGroup* group : mixGroups)
         std::fill(group->m_MixBuffer.begin(), group->m_MixBuffer.end(), 0.0f);
     PrepareGroups(master, 1.0f, false, false);
@@ -486,7 +475,7 @@ void SystemImpl::MixBlock()
         if (!v->ended && !v->paused && started && !v->group->m_MixEffectivePaused)
             mixCandidates.push_back(v);
         else
-            Publish(v->publishedVirtual, false, changes);
+            v->publishedVirtual.store(false, std::memory_order_relaxed);
     }
     const size_t real = std::min<size_t>(mixCandidates.size(), static_cast<size_t>(softwareChannels));
     if (real < mixCandidates.size())
@@ -494,11 +483,11 @@ void SystemImpl::MixBlock()
         std::stable_sort(mixCandidates.begin(), mixCandidates.end(),
                          [](const Voice* a, const Voice* b) { return a->priority < b->priority; });
         for (size_t i = 0; i < mixCandidates.size(); ++i)
-            Publish(mixCandidates[i]->publishedVirtual, i >= real, changes);
+            mixCandidates[i]->publishedVirtual.store(i >= real, std::memory_order_relaxed);
     }
     else
         for (Voice* v : mixCandidates)
-            Publish(v->publishedVirtual, false, changes);
+            v->publishedVirtual.store(false, std::memory_order_relaxed);
 
     for (Voice* v : mixVoices)
     {
@@ -534,19 +523,17 @@ void SystemImpl::MixBlock()
         {
             v->paused = true;
             v->delay[kDelayTypeDSPClockPause] = 0;
-            Publish(v->publishedPausedByDelay, true, changes);
+            v->publishedPausedByDelay.store(true, std::memory_order_relaxed);
         }
         if (!alive || endAfter)
         {
             v->ended = true;
-            Publish(v->publishedVirtual, false, changes);
+            v->publishedVirtual.store(false, std::memory_order_relaxed);
         }
         v->publishedPosition.store(v->position >> 32, std::memory_order_relaxed);
         if (v->ended)
-            Publish(v->publishedEnded, true, changes, std::memory_order_release);
+            v->publishedEnded.store(true, std::memory_order_release);
     }
-    if (changes != 0)
-        voiceStateRevision.fetch_add(changes, std::memory_order_release);
 
     // The reverbs' tails join the master's input, where its units and volume apply to them.
     MixReverbs(master->m_MixBuffer.data(), frames, channels);

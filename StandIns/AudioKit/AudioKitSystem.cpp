@@ -224,7 +224,7 @@ void SystemImpl::EndChannel(Channel* channel, bool raiseCallback)
     // The callback still sees a live channel (its user data, its sound); a stop from inside it is
     // the same end and does nothing more.
     channel->m_Ending = true;
-    voiceStateRevision.fetch_add(1, std::memory_order_release);
+    ++voiceStateRevision;
     if (raiseCallback && channel->m_Callback != nullptr)
         channel->m_Callback(channel, kChannelCallbackEnd, nullptr, nullptr);
     channel->m_Live = false;
@@ -268,6 +268,16 @@ Result System::update()
             ended.push_back(channel);
     for (Channel* channel : ended)
         s.EndChannel(channel, true);
+    for (Channel* channel : s.liveChannels)
+        if (channel->m_Voice != nullptr)
+        {
+            const bool isVirtual = channel->m_Voice->publishedVirtual.load(std::memory_order_acquire);
+            if (isVirtual != channel->m_SeenVirtual)
+            {
+                channel->m_SeenVirtual = isVirtual;
+                ++s.voiceStateRevision;
+            }
+        }
     if (s.settings.deviceListChangeAtUpdate != 0 && s.updates == static_cast<uint32_t>(s.settings.deviceListChangeAtUpdate) &&
         s.systemCallback != nullptr)
         s.systemCallback(this, kSystemCallbackDeviceListChanged, nullptr, nullptr);
@@ -332,7 +342,7 @@ Result System::getVoiceStateRevision(uint64_t* revision)
         return r;
     if (revision == nullptr)
         return kResultInvalidParam;
-    *revision = m_Impl->voiceStateRevision.load(std::memory_order_acquire);
+    *revision = m_Impl->voiceStateRevision;
     return kResultOk;
 }
 

@@ -298,7 +298,7 @@ private:
     void ReattachAdoptedChannels();
     void StopAdoptedChannels();
     // One channel update: the live channels collected, the cache refreshed and written into each.
-    void UpdateChannelParameters();
+    void UpdateChannelParameters(AudioManager* manager);
     // Answers whether the cache took its row's measurement of the open pass.
     bool UpdateParameterCache();
     // --- the source's row in the manager's spatial arrays ---

@@ -92,8 +92,9 @@ int32_t AudioSource::ResolveVelocityUpdateMode()
 void AudioSource::Update()
 {
     // A settled source's update would leave its channel as it is.
+    AudioManager* manager = GetAudioManager();
     if (m_SpatialRow != AudioSourceSpatialTable::kNoRow)
-        if (AudioSourceSpatialTable* table = GetOwnSpatialRowTable(GetAudioManager());
+        if (AudioSourceSpatialTable* table = GetOwnSpatialRowTable(manager);
             table != nullptr && table->TakeSettled(m_SpatialRow))
             return;
     if (m_DeferredPlayOnAwake)
@@ -108,22 +109,21 @@ void AudioSource::Update()
         return;
     }
     if (ResolveVelocityUpdateMode() == AudioManager::kDynamicVelocityUpdate)
-        UpdateChannelParameters();
+        UpdateChannelParameters(manager);
 }
 
 void AudioSource::FixedUpdate()
 {
     if (ResolveVelocityUpdateMode() == AudioManager::kFixedVelocityUpdate)
-        UpdateChannelParameters();
+        UpdateChannelParameters(GetAudioManager());
 }
 
-void AudioSource::UpdateChannelParameters()
+void AudioSource::UpdateChannelParameters(AudioManager* manager)
 {
     using AudioSourceSpatialCpp::ChannelWrites;
     using AudioSourceSpatialCpp::ReadChannelWrites;
     if (!IsAddedToManager())
         return;
-    AudioManager* manager = GetAudioManager();
     SoundChannelInstance* const mainChannel = m_Channel.Get();
     if (mainChannel != nullptr)
         m_ScratchChannels.push_back(mainChannel);
