@@ -1,7 +1,8 @@
 // Sources in space over the stepped kit: distance attenuation by rolloff mode, the spatial blend,
 // spread and reverb send curves, doppler from a body's or the positions' velocity, the velocity
 // update modes, the listener's updates and pause, the ambisonic record, the manager's spatial arrays
-// against each source measured alone, and what the mix then holds
+// against each source measured alone, settled sources against sources updated every frame, and what
+// the mix then holds
 // (a quarter of the amplitude at four times the distance, energy moving from the left channel to
 // the right as a source passes).
 #include "Modules/Audio/Tests/AudioSourceTestSupport.h"
