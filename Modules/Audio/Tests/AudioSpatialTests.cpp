@@ -606,6 +606,48 @@ TEST_F(AudioSpatialTest, ASettledSourceSkipsItsUpdatesUntilItIsMovedMutedStopped
     m_Manager->SetSourceMeasurement(AudioSourceMeasurement::InArrays);
 }
 
+// One real voice: a settled source made virtual, then real again by another's priority (the other's
+// setter alone unsettles the other), follows its voice as a source updated every frame does.
+TEST_F(AudioSpatialTest, ASettledSourceFollowsItsVoiceMadeVirtualOrRealByAnother)
+{
+    m_Manager->SetRealVoiceCount(1);
+    m_Manager->ResetAudioSystem();
+    ASSERT_TRUE(m_Manager->GetVirtualizeEffects());
+    std::vector<uint32_t> inactive[2];
+    for (const AudioSourceMeasurement measurement :
+         {AudioSourceMeasurement::OneByOne, AudioSourceMeasurement::InArrays})
+    {
+        const bool inArrays = measurement == AudioSourceMeasurement::InArrays;
+        m_Manager->SetSourceMeasurement(measurement);
+        const size_t objects = m_Objects.size();
+        MakeListener(Vector3f(1, 0, 0));
+        AudioSource& loud = PlayAt(Vector3f(0, 3, 4));
+        loud.SetPriority(0);
+        AudioSource& quiet = PlayAt(Vector3f(-2, 0, 6));
+        quiet.SetPriority(200);
+        for (int frame = 0; frame < 10; ++frame)
+        {
+            if (frame == 4)
+            {
+                EXPECT_EQ(m_Manager->GetSourceSpatialTable().IsSettled(quiet.GetSpatialRow()), inArrays);
+                EXPECT_TRUE(quiet.GetEffectsInactive()) << "its voice is virtual";
+                loud.SetPriority(250);
+            }
+            Frame();
+            inactive[inArrays].push_back(quiet.GetEffectsInactive() ? 1u : 0u);
+            inactive[inArrays].push_back(loud.GetEffectsInactive() ? 1u : 0u);
+        }
+        EXPECT_FALSE(quiet.GetEffectsInactive()) << "its voice is real again";
+        EXPECT_TRUE(loud.GetEffectsInactive());
+        for (size_t i = m_Objects.size(); i > objects; --i)
+            if (Object* object = FindLiveObject(m_Objects[i - 1]))
+                DestroyObjectHighLevel(object);
+        m_Objects.resize(objects);
+    }
+    EXPECT_EQ(inactive[0], inactive[1]);
+    m_Manager->SetSourceMeasurement(AudioSourceMeasurement::InArrays);
+}
+
 // A settled looping source whose kit channel is stopped from outside the source (as the sound
 // manager's calls do): the next update sees it stopped, as the kit's voice state revision moved.
 TEST_F(AudioSpatialTest, ASettledSourceSeesItsChannelEndedByTheKit)
