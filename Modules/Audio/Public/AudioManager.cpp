@@ -531,6 +531,8 @@ void AudioManager::ShutdownAudioSystem()
 {
     if (m_FMODSystem == nullptr)
         return;
+    // The next system counts its voice states from the start: no row may stay settled on the old one's.
+    m_SourceSpatialTable.UnsettleAll();
     for (PlatformHook* hook : m_PlatformHooks)
         hook->OnKitShutdown();
     if (m_IsRecording)
