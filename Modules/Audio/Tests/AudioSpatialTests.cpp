@@ -590,7 +590,9 @@ TEST_F(AudioSpatialTest, ASettledSourceSkipsItsUpdatesUntilItIsMovedMutedStopped
                 if (frame == 4 && inArrays)
                 {
                     if (row.changedSettled.has_value())
+                    {
                         EXPECT_EQ(settled(*sources[0]), *row.changedSettled) << "the changed source";
+                    }
                     EXPECT_EQ(settled(*sources[1]), row.otherSettled) << "the other source";
                 }
                 for (AudioSource* source : sources)
