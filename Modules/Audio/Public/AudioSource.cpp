@@ -255,8 +255,8 @@ void AudioSource::ConvertLegacyRolloff(float rolloffFactor, float minVolume, flo
 
 void AudioSource::Reset()
 {
-    Unsettle();
     using namespace AudioSourceCpp;
+    Unsettle();
     Super::Reset();
     m_PlayOnAwake = true;
     m_Volume = kResetVolume;
@@ -287,8 +287,8 @@ void AudioSource::Reset()
 
 void AudioSource::CheckConsistency()
 {
-    Unsettle();
     using namespace AudioSourceCpp;
+    Unsettle();
     Super::CheckConsistency();
     m_Volume = std::clamp(FiniteOr(m_Volume, kResetVolume), 0.0f, 1.0f);
     m_Priority = std::clamp(m_Priority, 0, kMaxPriority);
@@ -364,8 +364,8 @@ void AudioSource::AwakeFromLoad(AwakeFromLoadMode mode)
 
 void AudioSource::ReleaseResources()
 {
-    Unsettle();
     using AudioSourceCpp::kSourceFile;
+    Unsettle();
     Stop(true);
     // The game object's script filters give up their units; the next chain rebuild makes them again.
     if (GameObject* gameObject = GetGameObjectPtr())

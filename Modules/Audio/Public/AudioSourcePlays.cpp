@@ -82,8 +82,8 @@ void AudioSource::Play(double t)
 
 void AudioSource::PlayCustomFilter(AudioManager& manager, double t)
 {
-    Unsettle();
     using AudioSourceCpp::kSourceFile;
+    Unsettle();
     if (GetGameObjectPtr() == nullptr)
         return;
     dynamic_array<AudioCustomFilter*> filters(kMemTempAlloc);

@@ -41,8 +41,8 @@ AudioKit::ChannelGroup* CreateWetGroup()
 
 void AudioSource::SetupGroups()
 {
-    Unsettle();
     using AudioSourceCpp::kSourceFile;
+    Unsettle();
     AudioManager* manager = GetAudioManager();
     if (manager == nullptr || manager->GetFMODSystem() == nullptr)
         return;
@@ -147,8 +147,8 @@ void AudioSource::CollectFilterDSPs(dynamic_array<AudioKit::DSP*>& dsps)
 
 void AudioSource::ApplyFilters()
 {
-    Unsettle();
     using AudioSourceCpp::kSourceFile;
+    Unsettle();
     if (m_wetGroup == nullptr || !m_EffectChainDirty)
         return;
     dynamic_array<AudioKit::DSP*> dsps(kMemTempAlloc);
