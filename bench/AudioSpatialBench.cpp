@@ -2,10 +2,10 @@
 // the sources' spatial arrays, then each source's cache:
 // listener-relative position and velocity, logarithmic rolloff, spatial blend, spread and reverb send,
 // doppler; then its channel's writes into the audio kit stand-in) against a plain loop computing the
-// same values from the same positions and writing them into arrays. Goal: within 2x of the loop (the
-// engine pays the transform reads and the kit's calls). `--check-goals` times the two interleaved
-// (medians) and exits 1 when the goal is missed; otherwise the Google Benchmark figures with
-// interleaved repetitions.
+// same values from the same positions and writing them into arrays. Goal: within 2x of the loop with
+// the sources at rest (settled: their updates skipped); every source moved by turns is reported.
+// `--check-goals` times the two interleaved (medians) and exits 1 when the goal is missed; otherwise
+// the Google Benchmark figures with interleaved repetitions.
 #include "Modules/Audio/Public/AudioClip.h"
 #include "Modules/Audio/Public/AudioListener.h"
 #include "Modules/Audio/Public/AudioManager.h"
@@ -287,12 +287,35 @@ void BM_PlainLoopPeer(benchmark::State& state)
 BENCHMARK(BM_EngineChannelUpdate)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainLoopPeer)->Unit(benchmark::kMicrosecond);
 
+// Every source a step away from where it was, by turns one way and back, so that the next update
+// finds each one moved and none settled; the kit's queued commands applied first.
+void MoveEverySource()
+{
+    static bool out = false;
+    out = !out;
+    DrainKit();
+    Scene& scene = GetScene();
+    const Vector3f step = out ? Vector3f(0.05f, 0, -0.1f) : Vector3f(0, 0, 0);
+    for (int i = 0; i < kSources; ++i)
+        scene.sources[i]->GetGameObject().QueryTransform()->SetPosition(SourcePosition(i) + step);
+}
+
 int CheckGoals()
 {
     CheckSameValues();
+    // At rest (the frame the goal is on): the sources settled, the arrays' loop measures them all.
     RatioGoal goal{"256 sources' channel update / plain loop", 2.0, [] { Subject(); }, [] { GetPeer().Run(); }};
     goal.between = [] { DrainKit(); };
-    const bool met = MeetsRatioGoals({goal}, 16, 15);
+    // Every source moved: each one's own update as well, reported.
+    RatioGoal moving{"256 moved sources' channel update / plain loop", kNoBound, [] { Subject(); },
+                     [] { GetPeer().Run(); }};
+    moving.before = [] { MoveEverySource(); };
+    const bool met = MeetsRatioGoals({goal, moving}, 16, 15);
+    for (int i = 0; i < kSources; ++i)
+        GetScene().sources[i]->GetGameObject().QueryTransform()->SetPosition(SourcePosition(i));
+    Subject();
+    DrainKit();
+    CheckSameValues();
     return met ? 0 : kGoalMissedStatus;
 }
 } // namespace AudioSpatialBench

@@ -200,6 +200,7 @@ struct SystemImpl
     std::condition_variable loaderWake, loaderDone;
     std::vector<Sound*> loaderQueue; // guarded by loaderMutex
     bool loaderQuit = false;         // guarded by loaderMutex
+    uint64_t voiceStateRevision = 0; // main thread: see System::getVoiceStateRevision
 
     // Main thread: queue a command for the next block.
     void Post(std::function<void()> command);

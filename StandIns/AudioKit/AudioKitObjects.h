@@ -163,6 +163,7 @@ public:
     DSP* m_PlayedDSP = nullptr;
     bool m_Live = false; // false after the end: every call answers kResultInvalidHandle
     bool m_Ending = false; // inside its end callback
+    bool m_SeenVirtual = false; // its voice's virtual state at the last update (main thread)
     bool m_Paused = false;
     float m_Volume = 1, m_Frequency = 48000, m_Pan = 0;
     bool m_Mute = false;
@@ -381,6 +382,10 @@ public:
     Result update();
     Result close();
     Result getDSPClock(uint32_t* hi, uint32_t* lo);
+    // The kit's own addition: a count that grows whenever a channel ends and, at each update, by the
+    // channels whose voices the mixer made virtual or real since the last, so a caller that saw the
+    // same count since its last reads of every channel's state knows that none of them changed.
+    Result getVoiceStateRevision(uint64_t* revision);
     Result getMasterChannelGroup(ChannelGroup** group);
     Result createChannelGroup(const char* name, ChannelGroup** group);
     Result createDSP(const DSPDescription* description, DSP** dsp);

@@ -224,6 +224,7 @@ void SystemImpl::EndChannel(Channel* channel, bool raiseCallback)
     // The callback still sees a live channel (its user data, its sound); a stop from inside it is
     // the same end and does nothing more.
     channel->m_Ending = true;
+    ++voiceStateRevision;
     if (raiseCallback && channel->m_Callback != nullptr)
         channel->m_Callback(channel, kChannelCallbackEnd, nullptr, nullptr);
     channel->m_Live = false;
@@ -267,6 +268,16 @@ Result System::update()
             ended.push_back(channel);
     for (Channel* channel : ended)
         s.EndChannel(channel, true);
+    for (Channel* channel : s.liveChannels)
+        if (channel->m_Voice != nullptr)
+        {
+            const bool isVirtual = channel->m_Voice->publishedVirtual.load(std::memory_order_acquire);
+            if (isVirtual != channel->m_SeenVirtual)
+            {
+                channel->m_SeenVirtual = isVirtual;
+                ++s.voiceStateRevision;
+            }
+        }
     if (s.settings.deviceListChangeAtUpdate != 0 && s.updates == static_cast<uint32_t>(s.settings.deviceListChangeAtUpdate) &&
         s.systemCallback != nullptr)
         s.systemCallback(this, kSystemCallbackDeviceListChanged, nullptr, nullptr);
@@ -322,6 +333,16 @@ Result System::close()
     s.master = nullptr;
     s.CloseOutput();
     s.state = SystemState::Created;
+    return kResultOk;
+}
+
+Result System::getVoiceStateRevision(uint64_t* revision)
+{
+    if (Result r = CheckInitialized(m_Impl.get()))
+        return r;
+    if (revision == nullptr)
+        return kResultInvalidParam;
+    *revision = m_Impl->voiceStateRevision;
     return kResultOk;
 }
 

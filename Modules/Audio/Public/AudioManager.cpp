@@ -4,8 +4,10 @@
 
 #include "Modules/Audio/Generated/AudioScriptingClasses.h"
 #include "Modules/Audio/Public/AudioKitCheck.h"
+#include "Modules/Audio/Public/AudioListener.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/IPhysics.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
@@ -529,6 +531,8 @@ void AudioManager::ShutdownAudioSystem()
 {
     if (m_FMODSystem == nullptr)
         return;
+    // The next system counts its voice states from the start: no row may stay settled on the old one's.
+    m_SourceSpatialTable.UnsettleAll();
     for (PlatformHook* hook : m_PlatformHooks)
         hook->OnKitShutdown();
     if (m_IsRecording)
@@ -684,6 +688,14 @@ void AudioManager::UpdateSources()
         frame.dopplerFactor = m_DopplerFactor;
         frame.rolloffScale = m_RolloffScale;
         frame.outputChannels = GetOutputChannelCount();
+        if (const AudioListener* listener = GetActiveListener(*this))
+            frame.listenerMatrix = listener->GetStoredMatrix();
+        // An unread revision reads as a change every pass: no source settles.
+        if (m_FMODSystem == nullptr ||
+            m_FMODSystem->getVoiceStateRevision(&frame.voiceStateRevision) != AudioKit::kResultOk)
+            frame.voiceStateRevision = m_SourceSpatialTable.GetFrame().voiceStateRevision + 1;
+        frame.virtualizeEffects = m_VirtualizeEffects;
+        frame.hasPhysics = GetPhysicsModule() != nullptr;
         m_SourceSpatialTable.Measure(frame);
     }
     else

@@ -168,7 +168,11 @@ public:
     // The sources' part of Update: the moved sources' places written into the spatial arrays, every
     // row measured in one loop, then each source's update, which takes its row's measurement.
     void UpdateSources();
-    void SetSourceMeasurement(AudioSourceMeasurement measurement) { m_SourceMeasurement = measurement; }
+    void SetSourceMeasurement(AudioSourceMeasurement measurement)
+    {
+        m_SourceMeasurement = measurement;
+        m_SourceSpatialTable.UnsettleAll();
+    }
     AudioSourceSpatialTable& GetSourceSpatialTable() { return m_SourceSpatialTable; }
     const AudioSourceSpatialTable& GetSourceSpatialTable() const { return m_SourceSpatialTable; }
     // The kit's active speaker mode as a channel count; stereo without a kit system.

@@ -256,6 +256,7 @@ void AudioSource::ConvertLegacyRolloff(float rolloffFactor, float minVolume, flo
 void AudioSource::Reset()
 {
     using namespace AudioSourceCpp;
+    Unsettle();
     Super::Reset();
     m_PlayOnAwake = true;
     m_Volume = kResetVolume;
@@ -287,6 +288,7 @@ void AudioSource::Reset()
 void AudioSource::CheckConsistency()
 {
     using namespace AudioSourceCpp;
+    Unsettle();
     Super::CheckConsistency();
     m_Volume = std::clamp(FiniteOr(m_Volume, kResetVolume), 0.0f, 1.0f);
     m_Priority = std::clamp(m_Priority, 0, kMaxPriority);
@@ -339,6 +341,7 @@ void AudioSource::PreDestroyCleanup()
 
 void AudioSource::AwakeFromLoad(AwakeFromLoadMode mode)
 {
+    Unsettle();
     Transform* transform = GetGameObjectPtr() != nullptr ? GetGameObject().QueryTransform() : nullptr;
     if (GetEnabled() && GetGameObjectPtr() != nullptr && GetGameObject().IsActive())
     {
@@ -362,6 +365,7 @@ void AudioSource::AwakeFromLoad(AwakeFromLoadMode mode)
 void AudioSource::ReleaseResources()
 {
     using AudioSourceCpp::kSourceFile;
+    Unsettle();
     Stop(true);
     // The game object's script filters give up their units; the next chain rebuild makes them again.
     if (GameObject* gameObject = GetGameObjectPtr())
@@ -394,6 +398,7 @@ void AudioSource::ReleaseResources()
 
 void AudioSource::ReleaseIfIdle(bool keepAdopted)
 {
+    Unsettle();
     if (!m_Channel.IsNull() || !m_OneShots.IsEmpty() || !m_ScratchChannels.empty() ||
         (!m_AdoptedChannels.empty() && !keepAdopted))
         return;
@@ -406,6 +411,7 @@ void AudioSource::ReleaseIfIdle(bool keepAdopted)
 
 void AudioSource::ApplySettings()
 {
+    Unsettle();
     UpdateOutputRouting();
     m_DopplerLevel = std::clamp(m_DopplerLevel, 0.0f, kMaxDopplerLevel);
     SetPitch(m_Pitch);
@@ -425,6 +431,7 @@ AudioClip* AudioSource::GetClip() const
 
 void AudioSource::SetClip(AudioClip* clip)
 {
+    Unsettle();
     const int32_t id = clip != nullptr ? clip->GetInstanceID() : 0;
     if (id == m_AudioClip.GetInstanceID())
         return;
@@ -434,6 +441,7 @@ void AudioSource::SetClip(AudioClip* clip)
 
 void AudioSource::SetOutputAudioMixerGroup(int32_t groupInstanceID)
 {
+    Unsettle();
     if (groupInstanceID == m_OutputAudioMixerGroup.instanceID)
         return;
     m_OutputAudioMixerGroup.instanceID = groupInstanceID;
@@ -443,6 +451,7 @@ void AudioSource::SetOutputAudioMixerGroup(int32_t groupInstanceID)
 
 void AudioSource::SetLoop(bool loop)
 {
+    Unsettle();
     m_Loop = loop;
     if (!m_Channel.IsNull())
         m_Channel->SetLoop(loop);
@@ -453,16 +462,19 @@ void AudioSource::SetLoop(bool loop)
 
 void AudioSource::SetVolume(float volume)
 {
+    Unsettle();
     m_Volume = std::clamp(volume, 0.0f, 1.0f);
 }
 
 void AudioSource::SetPriority(int32_t priority)
 {
+    Unsettle();
     m_Priority = std::clamp(priority, 0, kMaxPriority);
 }
 
 void AudioSource::SetIgnoreListenerPause(bool ignore)
 {
+    Unsettle();
     if (ignore == m_IgnoreListenerPause)
         return;
     m_IgnoreListenerPause = ignore;
@@ -471,6 +483,7 @@ void AudioSource::SetIgnoreListenerPause(bool ignore)
 
 void AudioSource::SetIgnoreListenerVolume(bool ignore)
 {
+    Unsettle();
     if (ignore == m_IgnoreListenerVolume)
         return;
     m_IgnoreListenerVolume = ignore;
@@ -479,6 +492,7 @@ void AudioSource::SetIgnoreListenerVolume(bool ignore)
 
 void AudioSource::SetBypassEffects(bool bypass)
 {
+    Unsettle();
     if (bypass != m_BypassEffects)
     {
         m_BypassEffects = bypass;
@@ -489,6 +503,7 @@ void AudioSource::SetBypassEffects(bool bypass)
 
 void AudioSource::SetBypassListenerEffects(bool bypass)
 {
+    Unsettle();
     if (bypass != m_BypassListenerEffects)
     {
         m_BypassListenerEffects = bypass;
@@ -499,12 +514,14 @@ void AudioSource::SetBypassListenerEffects(bool bypass)
 
 void AudioSource::SetBypassReverbZones(bool bypass)
 {
+    Unsettle();
     m_BypassReverbZones = bypass;
     UpdateOutputRouting();
 }
 
 void AudioSource::SetPanStereo(float pan)
 {
+    Unsettle();
     m_Pan2D = std::clamp(pan, -1.0f, 1.0f);
 }
 
@@ -515,6 +532,7 @@ float AudioSource::GetSpatialBlend() const
 
 void AudioSource::SetSpatialBlend(float blend)
 {
+    Unsettle();
     AudioSourceCpp::SetSingleKey(m_PanLevelCustomCurve, std::clamp(blend, 0.0f, 1.0f));
 }
 
@@ -525,6 +543,7 @@ float AudioSource::GetSpread() const
 
 void AudioSource::SetSpread(float degrees)
 {
+    Unsettle();
     const float clamped = degrees < 0 ? 0.0f : std::min(degrees, 360.0f);
     AudioSourceCpp::SetSingleKey(m_SpreadCustomCurve, clamped / 360.0f);
 }
@@ -536,35 +555,41 @@ float AudioSource::GetReverbZoneMix() const
 
 void AudioSource::SetReverbZoneMix(float mix)
 {
+    Unsettle();
     AudioSourceCpp::SetSingleKey(m_ReverbZoneMixCustomCurve, std::clamp(mix, 0.0f, AudioSourceCpp::kMaxReverbZoneMix));
 }
 
 void AudioSource::SetDopplerLevel(float level)
 {
+    Unsettle();
     m_DopplerLevel = std::clamp(level, 0.0f, kMaxDopplerLevel);
     PushSpatialSettings();
 }
 
 void AudioSource::SetMinDistance(float distance)
 {
+    Unsettle();
     m_MinDistance = distance < 0 ? 0.0f : std::min(distance, m_MaxDistance);
     PushSpatialSettings();
 }
 
 void AudioSource::SetMaxDistance(float distance)
 {
+    Unsettle();
     m_MaxDistance = std::max(distance, m_MinDistance);
     PushSpatialSettings();
 }
 
 void AudioSource::SetRolloffMode(int32_t mode)
 {
+    Unsettle();
     m_RolloffMode = mode;
     PushSpatialSettings();
 }
 
 void AudioSource::SetSpatialize(bool spatialize)
 {
+    Unsettle();
     if (spatialize != m_Spatialize)
         m_EffectChainDirty = true;
     m_Spatialize = spatialize;
@@ -577,6 +602,7 @@ void AudioSource::SetSpatialize(bool spatialize)
 
 void AudioSource::SetSpatializePostEffects(bool post)
 {
+    Unsettle();
     if (post != m_SpatializePostEffects)
         m_EffectChainDirty = true;
     m_SpatializePostEffects = post;
@@ -586,8 +612,51 @@ void AudioSource::SetSpatializePostEffects(bool post)
 
 // ---- pitch and position ----
 
+AnimationCurve& AudioSource::GetRolloffCustomCurve()
+{
+    Unsettle();
+    return m_RolloffCustomCurve;
+}
+
+AnimationCurve& AudioSource::GetPanLevelCustomCurve()
+{
+    Unsettle();
+    return m_PanLevelCustomCurve;
+}
+
+AnimationCurve& AudioSource::GetSpreadCustomCurve()
+{
+    Unsettle();
+    return m_SpreadCustomCurve;
+}
+
+AnimationCurve& AudioSource::GetReverbZoneMixCustomCurve()
+{
+    Unsettle();
+    return m_ReverbZoneMixCustomCurve;
+}
+
+void AudioSource::SetHasScheduledStart(bool scheduled)
+{
+    m_HasScheduledStartTime = scheduled;
+    Unsettle();
+}
+
+void AudioSource::SetMute(bool mute)
+{
+    m_Mute = mute;
+    Unsettle();
+}
+
+void AudioSource::SetVelocityUpdateMode(int32_t mode)
+{
+    m_VelocityUpdateMode = mode;
+    Unsettle();
+}
+
 void AudioSource::SetPitch(float pitch)
 {
+    Unsettle();
     QUARN_WARN_RETURN_VOID_IF(std::isinf(pitch), "Attempt to set pitch to infinite value in AudioSource::SetPitch ignored!",
                               GetInstanceID());
     QUARN_WARN_RETURN_VOID_IF(std::isnan(pitch), "Attempt to set pitch to NaN value in AudioSource::SetPitch ignored!",
@@ -620,6 +689,7 @@ float AudioSource::GetTime() const
 
 void AudioSource::SetTime(float seconds)
 {
+    Unsettle();
     AudioClip* clip = GetClip();
     if (clip == nullptr)
     {

@@ -164,6 +164,9 @@ public:
     void Stop(bool stopOneShots);
     void Pause();
     bool IsPlaying() const;
+    // The source's updates no longer skip: every change of the source or its channels calls it (a
+    // setter, a play, a stop, a pause), as its row shows no change but its own.
+    void Unsettle();
     void SetScheduledStartTime(double time);
     // Moves a scheduled start later by delta ticks when the new start is after now.
     void ShiftScheduledStart(uint64_t delta, uint64_t now);
@@ -174,7 +177,7 @@ public:
 
     // --- the queued start (the audio manager's update) ---
     double GetPendingTime() const { return m_PendingTime; }
-    void SetHasScheduledStart(bool scheduled) { m_HasScheduledStartTime = scheduled; }
+    void SetHasScheduledStart(bool scheduled);
     SoundChannel& GetMainChannel() { return m_Channel; }
     AudioMember::Handle& GetSourceNode() { return m_SourceNode; }
     AudioMember::Handle& GetScheduledNode() { return m_ScheduledNode; }
@@ -207,7 +210,7 @@ public:
     int32_t GetPriority() const { return m_Priority; }
     void SetPriority(int32_t priority);
     bool GetMute() const { return m_Mute; }
-    void SetMute(bool mute) { m_Mute = mute; }
+    void SetMute(bool mute);
     bool GetIgnoreListenerPause() const { return m_IgnoreListenerPause; }
     void SetIgnoreListenerPause(bool ignore);
     bool GetIgnoreListenerVolume() const { return m_IgnoreListenerVolume; }
@@ -219,7 +222,7 @@ public:
     bool GetBypassReverbZones() const { return m_BypassReverbZones; }
     void SetBypassReverbZones(bool bypass);
     int32_t GetVelocityUpdateMode() const { return m_VelocityUpdateMode; }
-    void SetVelocityUpdateMode(int32_t mode) { m_VelocityUpdateMode = mode; }
+    void SetVelocityUpdateMode(int32_t mode);
 
     // --- spatial settings ---
     float GetPanStereo() const { return m_Pan2D; }
@@ -269,10 +272,11 @@ public:
     void MarkEffectChainDirty() { m_EffectChainDirty = true; }
     uint32_t GetStartSample() const { return m_StartSample; }
     const AnimationCurve& GetRolloffCustomCurve() const { return m_RolloffCustomCurve; }
-    AnimationCurve& GetRolloffCustomCurve() { return m_RolloffCustomCurve; }
-    AnimationCurve& GetPanLevelCustomCurve() { return m_PanLevelCustomCurve; }
-    AnimationCurve& GetSpreadCustomCurve() { return m_SpreadCustomCurve; }
-    AnimationCurve& GetReverbZoneMixCustomCurve() { return m_ReverbZoneMixCustomCurve; }
+    // A curve handed out to be changed: the source's updates no longer skip.
+    AnimationCurve& GetRolloffCustomCurve();
+    AnimationCurve& GetPanLevelCustomCurve();
+    AnimationCurve& GetSpreadCustomCurve();
+    AnimationCurve& GetReverbZoneMixCustomCurve();
     const AmbisonicData* GetAmbisonicData() const { return m_AmbisonicData; }
     const SpatializerData* GetSpatializerData() const { return m_SpatializerData; }
 
@@ -294,13 +298,17 @@ private:
     void ReattachAdoptedChannels();
     void StopAdoptedChannels();
     // One channel update: the live channels collected, the cache refreshed and written into each.
-    void UpdateChannelParameters();
-    void UpdateParameterCache();
+    void UpdateChannelParameters(AudioManager* manager);
+    // Answers whether the cache took its row's measurement of the open pass.
+    bool UpdateParameterCache();
     // --- the source's row in the manager's spatial arrays ---
     AudioSourceSpatialTable::Settings GetSpatialSettings() const;
     // The manager's table when it holds this source's row.
     AudioSourceSpatialTable* GetOwnSpatialRowTable(AudioManager* manager) const;
     void PushSpatialSettings();
+    // Whether this update, measured from its row, left the source as it found it, so that the next
+    // one, given the same inputs, would change nothing either.
+    bool MaySettle(const SoundChannelInstance& channel, bool measuredInArrays) const;
     void RemoveSpatialRow();
     // After a measurement made here: the row made (from the transform, null when it was not read), or
     // brought to what the cache holds.
@@ -384,6 +392,7 @@ private:
     uint32_t m_StartSample = 0;
     ParameterCache m_Cache;
     uint32_t m_SpatialRow = AudioSourceSpatialTable::kNoRow;
+    bool m_KitRefusedUpdate = false; // a value of the last channel update was refused: the next one tries again
     bool m_LoadedFromOlderVersion = false;
     // The spatializer unit and its record come with a spatializer plug-in's effect; the ambisonic
     // record with the first ambisonic play.

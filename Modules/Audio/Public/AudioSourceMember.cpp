@@ -8,6 +8,7 @@
 
 void AudioSource::AddToManager()
 {
+    Unsettle();
     AudioManager* manager = GetAudioManager();
     if (m_PlayOnAwake && ::IsPlaying() && manager != nullptr)
     {
@@ -43,6 +44,7 @@ void AudioSource::LeaveManagerLists()
 
 void AudioSource::OnAudioScheduledStart(AudioManager& manager, uint64_t clock, uint32_t outputRate)
 {
+    Unsettle();
     SoundChannelInstance* channel = GetMainChannel().Get();
     if (channel == nullptr)
         return;

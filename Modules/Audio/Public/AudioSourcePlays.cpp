@@ -18,6 +18,7 @@
 
 void AudioSource::Play(double t)
 {
+    Unsettle();
     AudioManager* manager = AudioSourceCpp::EnabledManager();
     if (manager == nullptr)
         return;
@@ -82,6 +83,7 @@ void AudioSource::Play(double t)
 void AudioSource::PlayCustomFilter(AudioManager& manager, double t)
 {
     using AudioSourceCpp::kSourceFile;
+    Unsettle();
     if (GetGameObjectPtr() == nullptr)
         return;
     dynamic_array<AudioCustomFilter*> filters(kMemTempAlloc);
@@ -122,6 +124,7 @@ void AudioSource::PlayCustomFilter(AudioManager& manager, double t)
 
 void AudioSource::SetCustomFilterLink(AudioCustomFilter* filter)
 {
+    Unsettle();
     if (filter == m_CustomFilter)
         return;
     if (m_CustomFilter != nullptr)
@@ -134,6 +137,7 @@ void AudioSource::SetCustomFilterLink(AudioCustomFilter* filter)
 
 void AudioSource::PlayOneShot(AudioClip& clip, float volumeScale)
 {
+    Unsettle();
     AudioManager* manager = AudioSourceCpp::EnabledManager();
     if (manager == nullptr)
         return;
@@ -181,6 +185,7 @@ void AudioSource::PlayOneShot(AudioClip& clip, float volumeScale)
 
 void AudioSource::Stop(bool stopOneShots)
 {
+    Unsettle();
     m_DeferredPlayOnAwake = false;
     m_HasScheduledStartTime = false;
     if (SoundChannelInstance* channel = m_Channel.Get())
@@ -203,12 +208,14 @@ void AudioSource::Stop(bool stopOneShots)
 
 void AudioSource::Pause()
 {
+    Unsettle();
     m_UserPaused = true;
     ApplyPauseState();
 }
 
 void AudioSource::ApplyPauseState()
 {
+    Unsettle();
     AudioManager* manager = GetAudioManager();
     if (manager == nullptr)
         return;
@@ -263,6 +270,7 @@ bool AudioSource::IsPlaying() const
 
 void AudioSource::SetScheduledStartTime(double time)
 {
+    Unsettle();
     SoundChannelInstance* channel = m_Channel.Get();
     AudioManager* manager = GetAudioManager();
     if (channel == nullptr || manager == nullptr)
@@ -275,6 +283,7 @@ void AudioSource::SetScheduledStartTime(double time)
 
 void AudioSource::ShiftScheduledStart(uint64_t delta, uint64_t now)
 {
+    Unsettle();
     SoundChannelInstance* channel = m_Channel.Get();
     if (channel == nullptr || !m_HasScheduledStartTime)
         return;
@@ -289,6 +298,7 @@ void AudioSource::ShiftScheduledStart(uint64_t delta, uint64_t now)
 
 void AudioSource::AdoptChannel(const SoundChannel& channel)
 {
+    Unsettle();
     AudioManager* manager = AudioSourceCpp::EnabledManager();
     SoundChannelInstance* instance = channel.Get();
     if (manager == nullptr || instance == nullptr)
@@ -309,6 +319,7 @@ void AudioSource::AdoptChannel(const SoundChannel& channel)
 
 void AudioSource::MuteAdoptedChannels()
 {
+    Unsettle();
     auto dead = std::remove_if(m_AdoptedChannels.begin(), m_AdoptedChannels.end(),
                                [](const SoundChannel& channel) { return channel.IsNull(); });
     m_AdoptedChannels.erase(dead, m_AdoptedChannels.end());
@@ -319,6 +330,7 @@ void AudioSource::MuteAdoptedChannels()
 
 void AudioSource::ReattachAdoptedChannels()
 {
+    Unsettle();
     if (m_AdoptedChannels.empty())
         return;
     SetupGroups();
@@ -338,6 +350,7 @@ void AudioSource::ReattachAdoptedChannels()
 
 void AudioSource::StopAdoptedChannels()
 {
+    Unsettle();
     for (SoundChannel& channel : m_AdoptedChannels)
         if (SoundChannelInstance* instance = channel.Get())
             instance->Stop();

@@ -42,6 +42,7 @@ AudioKit::ChannelGroup* CreateWetGroup()
 void AudioSource::SetupGroups()
 {
     using AudioSourceCpp::kSourceFile;
+    Unsettle();
     AudioManager* manager = GetAudioManager();
     if (manager == nullptr || manager->GetFMODSystem() == nullptr)
         return;
@@ -116,6 +117,7 @@ void AudioSource::AttachGroup(AudioKit::ChannelGroup* group, AudioKit::ChannelGr
 
 void AudioSource::UpdateOutputRouting()
 {
+    Unsettle();
     AudioManager* manager = GetAudioManager();
     if (manager == nullptr || m_dryGroup == nullptr || m_wetGroup == nullptr)
         return;
@@ -146,6 +148,7 @@ void AudioSource::CollectFilterDSPs(dynamic_array<AudioKit::DSP*>& dsps)
 void AudioSource::ApplyFilters()
 {
     using AudioSourceCpp::kSourceFile;
+    Unsettle();
     if (m_wetGroup == nullptr || !m_EffectChainDirty)
         return;
     dynamic_array<AudioKit::DSP*> dsps(kMemTempAlloc);
@@ -172,6 +175,7 @@ void AudioSource::ApplyFilters()
 
 void AudioSource::SetEffectsActive(bool active)
 {
+    Unsettle();
     if (m_SpatializerDSP != nullptr)
         QUARN_AUDIO_KIT_CHECK(m_SpatializerDSP->setActive(active), AudioSourceCpp::kSourceFile, 1402);
 }

@@ -15,7 +15,9 @@
 #include "Runtime/Logging/LogAssert.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 namespace AudioSourceSpatialCpp
@@ -31,9 +33,6 @@ float EvaluateAtDistance(const AnimationCurve& curve, float distance, float maxD
 }
 
 constexpr int32_t kSilentRoomLevel = -10000; // millibels
-constexpr float kSpeedOfSound = 340.0f;      // metres a second
-constexpr float kMinDopplerPitch = 0.000001f;
-constexpr float kMinRolloffDistance = 0.000001f;
 
 // The reverb send of a zone mix in millibels: above 1 a boost of up to 1000, below it the level in
 // decibels times 100, silence at 0 or below.
@@ -55,7 +54,28 @@ int32_t OutputChannelCount(AudioManager* manager)
 {
     return manager != nullptr ? manager->GetOutputChannelCount() : 2;
 }
+// The channel's fields a source's update writes (and reads back the next time).
+struct ChannelWrites
+{
+    uint32_t bits[6] = {};
+    bool operator==(const ChannelWrites& other) const = default;
+};
+
+ChannelWrites ReadChannelWrites(const SoundChannelInstance& channel)
+{
+    ChannelWrites writes;
+    const float values[] = {channel.m_AttenuationVolume, channel.m_SpatialLevel, channel.m_Pan, channel.m_DopplerPitch,
+                            channel.m_SourceVolume};
+    for (size_t i = 0; i < std::size(values); ++i)
+        writes.bits[i] = std::bit_cast<uint32_t>(values[i]);
+    writes.bits[5] = channel.m_ChannelFlags;
+    return writes;
+}
 } // namespace AudioSourceSpatialCpp
+
+static_assert(AudioSourceSpatialTable::kLogarithmicRolloff == static_cast<int32_t>(AudioRolloffMode::Logarithmic) &&
+                  AudioSourceSpatialTable::kLinearRolloff == static_cast<int32_t>(AudioRolloffMode::Linear),
+              "the measurement's rolloff modes are the source's");
 
 int32_t AudioSource::ResolveVelocityUpdateMode()
 {
@@ -71,6 +91,12 @@ int32_t AudioSource::ResolveVelocityUpdateMode()
 
 void AudioSource::Update()
 {
+    // A settled source's update would leave its channel as it is.
+    AudioManager* manager = GetAudioManager();
+    if (m_SpatialRow != AudioSourceSpatialTable::kNoRow)
+        if (AudioSourceSpatialTable* table = GetOwnSpatialRowTable(manager);
+            table != nullptr && table->TakeSettled(m_SpatialRow))
+            return;
     if (m_DeferredPlayOnAwake)
     {
         m_DeferredPlayOnAwake = false;
@@ -83,22 +109,24 @@ void AudioSource::Update()
         return;
     }
     if (ResolveVelocityUpdateMode() == AudioManager::kDynamicVelocityUpdate)
-        UpdateChannelParameters();
+        UpdateChannelParameters(manager);
 }
 
 void AudioSource::FixedUpdate()
 {
     if (ResolveVelocityUpdateMode() == AudioManager::kFixedVelocityUpdate)
-        UpdateChannelParameters();
+        UpdateChannelParameters(GetAudioManager());
 }
 
-void AudioSource::UpdateChannelParameters()
+void AudioSource::UpdateChannelParameters(AudioManager* manager)
 {
+    using AudioSourceSpatialCpp::ChannelWrites;
+    using AudioSourceSpatialCpp::ReadChannelWrites;
     if (!IsAddedToManager())
         return;
-    AudioManager* manager = GetAudioManager();
-    if (SoundChannelInstance* channel = m_Channel.Get())
-        m_ScratchChannels.push_back(channel);
+    SoundChannelInstance* const mainChannel = m_Channel.Get();
+    if (mainChannel != nullptr)
+        m_ScratchChannels.push_back(mainChannel);
     else
     {
         m_HasScheduledStartTime = false;
@@ -133,10 +161,28 @@ void AudioSource::UpdateChannelParameters()
         }
         return;
     }
-    UpdateParameterCache();
+    // What the update finds, to know whether it changed anything; only a source playing one channel
+    // whose row has not moved since its last measurement may find that it did not.
+    AudioSourceSpatialTable* table = GetOwnSpatialRowTable(manager);
+    const bool mayRest =
+        mainChannel != nullptr && m_ScratchChannels.size() == 1 && table != nullptr && !table->HasMoved(m_SpatialRow);
+    std::byte cacheBefore[sizeof(ParameterCache)];
+    ChannelWrites writesBefore;
+    if (mayRest)
+    {
+        std::memcpy(cacheBefore, &m_Cache, sizeof(ParameterCache));
+        writesBefore = ReadChannelWrites(*mainChannel);
+    }
+    const bool effectsInactiveBefore = m_EffectsInactive;
+
+    const bool measuredInArrays = UpdateParameterCache();
     bool allVirtual = true;
+    bool refused = false;
     for (SoundChannelInstance* channel : m_ScratchChannels)
+    {
         allVirtual = ApplyCachedParameters(*channel) && allVirtual;
+        refused = refused || m_KitRefusedUpdate;
+    }
     m_ScratchChannels.clear();
     allVirtual = allVirtual && virtualizeEffects;
     if (allVirtual != m_EffectsInactive)
@@ -146,6 +192,27 @@ void AudioSource::UpdateChannelParameters()
     }
     UpdateSpatializerData();
     UpdateAmbisonicData();
+
+    // The row is the same one: nothing in the update removes it.
+    if (mayRest && !refused && effectsInactiveBefore == m_EffectsInactive &&
+        std::memcmp(cacheBefore, &m_Cache, sizeof(ParameterCache)) == 0 &&
+        writesBefore == ReadChannelWrites(*mainChannel) && MaySettle(*mainChannel, measuredInArrays))
+        table->Settle(m_SpatialRow);
+}
+
+bool AudioSource::MaySettle(const SoundChannelInstance& channel, bool measuredInArrays) const
+{
+    // A velocity of +0 is what the next pass measures at rest (a source with a body never measures
+    // in arrays; a component added unsettles it); plug-in records, one-shots, adopted and scheduled
+    // channels change with no row or setter.
+    const bool atRest = std::bit_cast<uint32_t>(m_Cache.velocity.x) == 0 &&
+                        std::bit_cast<uint32_t>(m_Cache.velocity.y) == 0 &&
+                        std::bit_cast<uint32_t>(m_Cache.velocity.z) == 0;
+    return measuredInArrays && atRest && m_VelocityUpdateMode == AudioManager::kDynamicVelocityUpdate &&
+           m_SpatializerDSP == nullptr && m_SpatializerData == nullptr && m_AmbisonicData == nullptr &&
+           channel.m_EffectDSP == nullptr && channel.IsBound() && !channel.m_PendingListNode.IsInList() &&
+           !channel.m_Paused && m_OneShots.IsEmpty() && m_AdoptedChannels.empty() && !m_ScheduledNode.IsInList() &&
+           !m_DeferredPlayOnAwake;
 }
 
 AudioSourceSpatialTable::Settings AudioSource::GetSpatialSettings() const
@@ -180,7 +247,7 @@ void AudioSource::RemoveSpatialRow()
     m_SpatialRow = AudioSourceSpatialTable::kNoRow;
 }
 
-void AudioSource::UpdateParameterCache()
+bool AudioSource::UpdateParameterCache()
 {
     using namespace AudioSourceSpatialCpp;
     AudioManager* manager = ::GetAudioManager();
@@ -199,38 +266,38 @@ void AudioSource::UpdateParameterCache()
     {
         m_Cache.sourceMatrix = table->GetMatrix(m_SpatialRow);
         position = table->GetPosition(m_SpatialRow);
-        m_Cache.velocity = measured.velocity;
-        m_Cache.position = position;
-        m_Cache.relativePosition = measured.relativePosition;
-        m_Cache.relativeVelocity = measured.relativeVelocity;
-        m_Cache.distance = measured.distance;
     }
     else
     {
         transform = GetGameObjectPtr() != nullptr ? GetGameObject().QueryTransform() : nullptr;
         if (transform != nullptr)
             AudioSourceSpatialTable::ReadPlace(*transform, position, m_Cache.sourceMatrix);
-        if (hasBodyVelocity)
-            m_Cache.velocity = bodyVelocity;
-        else
+        Vector3f velocity = bodyVelocity;
+        if (!hasBodyVelocity)
         {
             const TimeManager* time = GetTimeManagerIfExists();
-            m_Cache.velocity = (position - m_Cache.position) * (time != nullptr ? time->GetInvDeltaTime() : 0.0f);
+            velocity = AudioSourceSpatialTable::MeasureVelocity(position, m_Cache.position,
+                                                                time != nullptr ? time->GetInvDeltaTime() : 0.0f);
         }
-        m_Cache.position = position;
+        AudioSourceSpatialTable::Frame frame;
+        frame.hasListener = listener != nullptr;
+        frame.dopplerFactor = manager != nullptr ? manager->GetDopplerFactor() : 1.0f;
+        frame.rolloffScale = manager != nullptr ? manager->GetRolloffScale() : 1.0f;
+        const AudioSourceSpatialTable::Settings settings = GetSpatialSettings();
         if (listener != nullptr)
         {
-            m_Cache.relativePosition = position - listener->GetStoredPosition();
-            m_Cache.relativeVelocity = m_Cache.velocity - listener->GetStoredVelocity();
-            m_Cache.distance = Magnitude(m_Cache.relativePosition);
+            frame.listenerPosition = listener->GetStoredPosition();
+            frame.listenerVelocity = listener->GetStoredVelocity();
+            measured = AudioSourceSpatialTable::MeasureOne<true>(frame, position, velocity, settings);
         }
         else
-        {
-            m_Cache.relativePosition = Vector3f(0, 0, 1);
-            m_Cache.relativeVelocity = Vector3f(0, 0, 0);
-            m_Cache.distance = 0.0f;
-        }
+            measured = AudioSourceSpatialTable::MeasureOne<false>(frame, position, velocity, settings);
     }
+    m_Cache.velocity = measured.velocity;
+    m_Cache.position = position;
+    m_Cache.relativePosition = measured.relativePosition;
+    m_Cache.relativeVelocity = measured.relativeVelocity;
+    m_Cache.distance = measured.distance;
 
     const float blend = EvaluateAtDistance(m_PanLevelCustomCurve, m_Cache.distance, m_MaxDistance);
     const float spread = EvaluateAtDistance(m_SpreadCustomCurve, m_Cache.distance, m_MaxDistance);
@@ -249,19 +316,7 @@ void AudioSource::UpdateParameterCache()
     if (m_DopplerLevel <= 0 || m_Cache.panLevel <= 0)
         m_Cache.dopplerPitch = 1.0f;
     else
-    {
-        float p = measured.dopplerShift;
-        if (!measuredInArrays)
-        {
-            const float factor = manager != nullptr ? manager->GetDopplerFactor() : 1.0f;
-            // The distance is this magnitude; without a listener the relative position is a unit vector.
-            const float r = listener != nullptr ? m_Cache.distance : 1.0f;
-            const float radialSpeed = r > 0 ? Dot(m_Cache.relativeVelocity, m_Cache.relativePosition) / r : 0.0f;
-            p = std::max((kSpeedOfSound - factor * m_Cache.dopplerLevel * radialSpeed) / kSpeedOfSound,
-                         kMinDopplerPitch);
-        }
-        m_Cache.dopplerPitch = (1.0f - m_Cache.panLevel) + m_Cache.panLevel * p;
-    }
+        m_Cache.dopplerPitch = (1.0f - m_Cache.panLevel) + m_Cache.panLevel * measured.dopplerShift;
     m_Cache.dopplerLevel = m_DopplerLevel;
 
     m_Cache.listenerMatrix = listener != nullptr ? listener->GetStoredMatrix() : m_Cache.sourceMatrix;
@@ -269,7 +324,7 @@ void AudioSource::UpdateParameterCache()
 
     // A spatializer's own attenuation callback needs its effect's state, which only an effect
     // plug-in gives; without one the engine's rolloff stands.
-    m_Cache.attenuation = measuredInArrays && m_RolloffMode != static_cast<int32_t>(AudioRolloffMode::Custom)
+    m_Cache.attenuation = m_RolloffMode != static_cast<int32_t>(AudioRolloffMode::Custom)
                               ? measured.attenuation
                               : EvaluateRolloff(m_Cache.distance);
     CalculateAudibility();
@@ -277,6 +332,13 @@ void AudioSource::UpdateParameterCache()
     m_Cache.priority = m_Priority;
     if (!measuredInArrays)
         StoreSpatialRow(manager, transform);
+    return measuredInArrays;
+}
+
+void AudioSource::Unsettle()
+{
+    if (AudioSourceSpatialTable* table = GetOwnSpatialRowTable(::GetAudioManager()))
+        table->Unsettle(m_SpatialRow);
 }
 
 void AudioSource::StoreSpatialRow(AudioManager* manager, Transform* transform)
@@ -311,28 +373,12 @@ void AudioSource::StoreSpatialRow(AudioManager* manager, Transform* transform)
 
 float AudioSource::EvaluateRolloff(float distance) const
 {
-    float value = 1.0f;
-    switch (static_cast<AudioRolloffMode>(m_RolloffMode))
-    {
-        case AudioRolloffMode::Logarithmic:
-        {
-            const AudioManager* manager = ::GetAudioManager();
-            const float scale = manager != nullptr ? manager->GetRolloffScale() : 1.0f;
-            if (scale != 1.0f && distance > m_MinDistance)
-                distance = m_MinDistance + scale * (distance - m_MinDistance);
-            value = m_MinDistance / std::max(distance, AudioSourceSpatialCpp::kMinRolloffDistance);
-            break;
-        }
-        case AudioRolloffMode::Linear:
-            if (m_MaxDistance - m_MinDistance > 0)
-                value = (m_MaxDistance - distance) / (m_MaxDistance - m_MinDistance);
-            break;
-        case AudioRolloffMode::Custom:
-            if (m_MaxDistance > 0)
-                value = m_RolloffCustomCurve.Evaluate(distance / m_MaxDistance);
-            break;
-    }
-    return std::clamp(value, 0.0f, 1.0f);
+    if (m_RolloffMode == static_cast<int32_t>(AudioRolloffMode::Custom))
+        return std::clamp(m_MaxDistance > 0 ? m_RolloffCustomCurve.Evaluate(distance / m_MaxDistance) : 1.0f, 0.0f,
+                          1.0f);
+    const AudioManager* manager = ::GetAudioManager();
+    return AudioSourceSpatialTable::Rolloff(distance, GetSpatialSettings(),
+                                            manager != nullptr ? manager->GetRolloffScale() : 1.0f);
 }
 
 void AudioSource::CalculateAudibility()
@@ -438,9 +484,11 @@ bool AudioSource::ApplyCachedParameters(SoundChannelInstance& channel)
     }
 
     AudioKit::ReverbChannelProperties props;
+    bool reverbTaken = false;
     if (KitCall(channel.getReverbProperties(&props), "channel.getReverbProperties(&props)",
                                    kSourceFile, 1686))
     {
+        reverbTaken = true;
         // A plug-in record takes the send itself, so the kit's own send stays silent.
         const int32_t room =
             m_SpatializerData != nullptr || m_AmbisonicData != nullptr ? kSilentRoomLevel : m_Cache.reverbRoomLevel;
@@ -453,7 +501,8 @@ bool AudioSource::ApplyCachedParameters(SoundChannelInstance& channel)
         if (room != props.room || !channel.IsBound())
         {
             props.room = room;
-            KitCall(channel.setReverbProperties(&props), "channel.setReverbProperties(&props)", kSourceFile, 1697);
+            reverbTaken =
+                KitCall(channel.setReverbProperties(&props), "channel.setReverbProperties(&props)", kSourceFile, 1697);
         }
     }
 
@@ -472,6 +521,7 @@ bool AudioSource::ApplyCachedParameters(SoundChannelInstance& channel)
     frame.mute = m_Cache.mute;
     frame.priority = m_Cache.priority;
     const SoundChannelInstance::FrameResults results = channel.ApplyFrame(frame, !placedByUnit);
+    m_KitRefusedUpdate = !reverbTaken || !results.taken;
     if (!placedByUnit)
         KitCall(results.spread, "channel.set3DSpread(cache.spread)", kSourceFile, 1664);
     KitCall(results.minMaxDistance, "channel.set3DMinMaxDistance(cache.minDistance, cache.maxDistance)", kSourceFile,

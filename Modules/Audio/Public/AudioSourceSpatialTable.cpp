@@ -2,7 +2,9 @@
 
 #include "Runtime/BaseClasses/Transform/Transform.h"
 
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 namespace AudioSourceSpatialTableCpp
@@ -10,6 +12,28 @@ namespace AudioSourceSpatialTableCpp
 bool Before(const void* a, const void* b)
 {
     return std::less<const void*>()(a, b);
+}
+
+bool SameBits(float a, float b)
+{
+    return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
+}
+
+bool SameBits(const Vector3f& a, const Vector3f& b)
+{
+    return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z);
+}
+
+// The frames give every settled source's update the same inputs besides its row's. The time step is
+// not one: a source at rest measures a velocity of +0 with any finite, non-negative step.
+bool SameFrame(const AudioSourceSpatialTable::Frame& a, const AudioSourceSpatialTable::Frame& b)
+{
+    return a.hasListener == b.hasListener && SameBits(a.listenerPosition, b.listenerPosition) &&
+           SameBits(a.listenerVelocity, b.listenerVelocity) && SameBits(a.dopplerFactor, b.dopplerFactor) &&
+           SameBits(a.rolloffScale, b.rolloffScale) && a.outputChannels == b.outputChannels &&
+           std::memcmp(a.listenerMatrix.m_Data, b.listenerMatrix.m_Data, sizeof(a.listenerMatrix.m_Data)) == 0 &&
+           a.voiceStateRevision == b.voiceStateRevision && a.virtualizeEffects == b.virtualizeEffects &&
+           a.hasPhysics == b.hasPhysics;
 }
 } // namespace AudioSourceSpatialTableCpp
 
@@ -23,6 +47,7 @@ void AudioSourceSpatialTable::Resize(size_t rows)
 {
     m_Owners.resize_initialized(rows, nullptr);
     m_Taken.resize_initialized(rows, uint8_t{1});
+    m_Settled.resize_initialized(rows, uint8_t{0});
     m_RolloffMode.resize_initialized(rows, kLogarithmicRolloff);
     m_Matrix.resize_initialized(rows, Matrix4x4f::Identity);
     for (auto* column : {&m_MinDistance, &m_MaxDistance, &m_DopplerLevel, &m_PreviousDopplerLevel, &m_Distance,
@@ -52,6 +77,7 @@ uint32_t AudioSourceSpatialTable::AddRow(const void* owner, const Transform* tra
     }
     m_Owners[row] = owner;
     m_Taken[row] = 1;
+    m_Settled[row] = 0;
     const TransformRow entry{transform, row};
     const auto at =
         std::upper_bound(m_RowsByTransform.begin(), m_RowsByTransform.end(), entry,
@@ -69,6 +95,7 @@ void AudioSourceSpatialTable::RemoveRow(uint32_t row)
         return;
     m_Owners[row] = nullptr;
     m_Taken[row] = 1;
+    m_Settled[row] = 0;
     for (size_t i = 0; i < m_RowsByTransform.size(); ++i)
         if (m_RowsByTransform[i].row == row)
         {
@@ -86,6 +113,7 @@ void AudioSourceSpatialTable::SetSettings(uint32_t row, const Settings& settings
     m_RolloffMode[row] = settings.rolloffMode;
     m_DopplerLevel[row] = settings.dopplerLevel;
     m_PreviousDopplerLevel[row] = settings.previousDopplerLevel;
+    m_Settled[row] = 0;
 }
 
 AudioSourceSpatialTable::Settings AudioSourceSpatialTable::GetSettings(uint32_t row) const
@@ -105,6 +133,7 @@ void AudioSourceSpatialTable::SetPlace(uint32_t row, const Vector3f& position, c
     m_Y[row] = position.y;
     m_Z[row] = position.z;
     m_Matrix[row] = matrix;
+    m_Settled[row] = 0;
 }
 
 void AudioSourceSpatialTable::TransformMoved(Transform& transform)
@@ -128,10 +157,20 @@ void AudioSourceSpatialTable::SetPreviousPosition(uint32_t row, const Vector3f& 
     m_PreviousX[row] = position.x;
     m_PreviousY[row] = position.y;
     m_PreviousZ[row] = position.z;
+    m_Settled[row] = 0;
+}
+
+void AudioSourceSpatialTable::UnsettleAll()
+{
+    for (size_t i = 0; i < m_Settled.size(); ++i)
+        m_Settled[i] = 0;
 }
 
 void AudioSourceSpatialTable::Measure(const Frame& frame)
 {
+    using AudioSourceSpatialTableCpp::SameFrame;
+    if (!SameFrame(frame, m_Frame) || !std::isfinite(frame.invDeltaTime) || std::signbit(frame.invDeltaTime))
+        UnsettleAll();
     m_Frame = frame;
     m_PassOpen = true;
     if (frame.hasListener)
@@ -146,13 +185,7 @@ void AudioSourceSpatialTable::Measure(const Frame& frame)
 template <bool kHasListener> void AudioSourceSpatialTable::MeasureRows()
 {
     const size_t rows = m_Owners.size();
-    const float invDeltaTime = m_Frame.invDeltaTime;
-    const float factor = m_Frame.dopplerFactor;
-    const float scale = m_Frame.rolloffScale;
-    const Vector3f listener = m_Frame.listenerPosition;
-    const Vector3f listenerVelocity = m_Frame.listenerVelocity;
-    // Each value is the per-source measurement's expression, term for term, so the bits are the same;
-    // both sides of a choice are computed and one kept, so the compiler can run the loop in lanes.
+    const Frame frame = m_Frame;
     const float* __restrict x = m_X.data();
     const float* __restrict y = m_Y.data();
     const float* __restrict z = m_Z.data();
@@ -181,46 +214,26 @@ template <bool kHasListener> void AudioSourceSpatialTable::MeasureRows()
 #endif
     for (size_t i = 0; i < rows; ++i)
     {
-        const float velocityX = (x[i] - px[i]) * invDeltaTime;
-        const float velocityY = (y[i] - py[i]) * invDeltaTime;
-        const float velocityZ = (z[i] - pz[i]) * invDeltaTime;
-        vx[i] = velocityX;
-        vy[i] = velocityY;
-        vz[i] = velocityZ;
-        // Without a listener the relative position is a unit vector and the distance 0.
-        const float relativeX = kHasListener ? x[i] - listener.x : 0.0f;
-        const float relativeY = kHasListener ? y[i] - listener.y : 0.0f;
-        const float relativeZ = kHasListener ? z[i] - listener.z : 1.0f;
-        const float relativeVelocityX = kHasListener ? velocityX - listenerVelocity.x : 0.0f;
-        const float relativeVelocityY = kHasListener ? velocityY - listenerVelocity.y : 0.0f;
-        const float relativeVelocityZ = kHasListener ? velocityZ - listenerVelocity.z : 0.0f;
-        rx[i] = relativeX;
-        ry[i] = relativeY;
-        rz[i] = relativeZ;
-        rvx[i] = relativeVelocityX;
-        rvy[i] = relativeVelocityY;
-        rvz[i] = relativeVelocityZ;
-        const float distance =
-            kHasListener ? std::sqrt(relativeX * relativeX + relativeY * relativeY + relativeZ * relativeZ) : 0.0f;
-        distanceOut[i] = distance;
-
-        const float near = minDistance[i];
-        const float far = maxDistance[i];
-        const float scaled = scale != 1.0f && distance > near ? near + scale * (distance - near) : distance;
-        const float logarithmic = near / std::max(scaled, kMinRolloffDistance);
-        const float span = far - near;
-        const float linearRatio = (far - distance) / span;
-        const float linear = span > 0 ? linearRatio : 1.0f;
-        const float rolloff = mode[i] == kLogarithmicRolloff ? logarithmic : mode[i] == kLinearRolloff ? linear : 1.0f;
-        attenuationOut[i] = std::clamp(rolloff, 0.0f, 1.0f);
-
-        // The distance is this magnitude; without a listener the relative position is a unit vector.
-        const float r = kHasListener ? distance : 1.0f;
-        const float radialRatio =
-            (relativeVelocityX * relativeX + relativeVelocityY * relativeY + relativeVelocityZ * relativeZ) / r;
-        const float radialSpeed = r > 0 ? radialRatio : 0.0f;
-        shiftOut[i] =
-            std::max((kSpeedOfSound - factor * dopplerLevel[i] * radialSpeed) / kSpeedOfSound, kMinDopplerPitch);
+        const Vector3f position(x[i], y[i], z[i]);
+        const Vector3f velocity = MeasureVelocity(position, Vector3f(px[i], py[i], pz[i]), frame.invDeltaTime);
+        Settings settings;
+        settings.minDistance = minDistance[i];
+        settings.maxDistance = maxDistance[i];
+        settings.rolloffMode = mode[i];
+        settings.previousDopplerLevel = dopplerLevel[i];
+        const Measured measured = MeasureOne<kHasListener>(frame, position, velocity, settings);
+        vx[i] = measured.velocity.x;
+        vy[i] = measured.velocity.y;
+        vz[i] = measured.velocity.z;
+        rx[i] = measured.relativePosition.x;
+        ry[i] = measured.relativePosition.y;
+        rz[i] = measured.relativePosition.z;
+        rvx[i] = measured.relativeVelocity.x;
+        rvy[i] = measured.relativeVelocity.y;
+        rvz[i] = measured.relativeVelocity.z;
+        distanceOut[i] = measured.distance;
+        attenuationOut[i] = measured.attenuation;
+        shiftOut[i] = measured.dopplerShift;
     }
 }
 

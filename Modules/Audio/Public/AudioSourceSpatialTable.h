@@ -4,14 +4,16 @@
 // measurement, its rolloff distances, mode and doppler levels (written when they change), and what one
 // loop over every row measures against the frame's listener (velocity, listener-relative position and
 // velocity, distance, rolloff, doppler shift). A source takes its row's measurement of a pass once,
-// which makes it the row's last; any other measurement is its own, written back into the row.
-// Threads: main thread.
+// which makes it the row's last; any other measurement is its own, written back into the row. A
+// settled row's source skips its updates (see Settle). Threads: main thread.
 #include "Runtime/Allocator/MemLabelId.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 #include <cstdint>
 
 class Transform;
@@ -37,6 +39,11 @@ public:
         float dopplerFactor = 1.0f;
         float rolloffScale = 1.0f;
         int32_t outputChannels = 2; // the kit's speaker mode as a channel count
+        // What a source's update reads that is no row's: a change unsettles every row.
+        Matrix4x4f listenerMatrix = Matrix4x4f::Identity;
+        uint64_t voiceStateRevision = 0; // the kit's: channels ended, voices made virtual or real
+        bool virtualizeEffects = false;
+        bool hasPhysics = false; // a body's velocity is read only with the physics module
     };
 
     // The source's values the loop reads besides its positions.
@@ -69,6 +76,65 @@ public:
         float dopplerShift = 1.0f; // the pitch factor before the spatial blend weighs it
     };
 
+    // The velocity of a source that was at `previous` at its last measurement.
+    static Vector3f MeasureVelocity(const Vector3f& position, const Vector3f& previous, float invDeltaTime)
+    {
+        return Vector3f((position.x - previous.x) * invDeltaTime, (position.y - previous.y) * invDeltaTime,
+                        (position.z - previous.z) * invDeltaTime);
+    }
+
+    // The attenuation at the distance by the settings' rolloff mode (1 for a curve's, which is the
+    // source's), with the manager's rolloff scale.
+    static float Rolloff(float distance, const Settings& settings, float scale)
+    {
+        const float near = settings.minDistance;
+        const float far = settings.maxDistance;
+        const float scaled = scale != 1.0f && distance > near ? near + scale * (distance - near) : distance;
+        const float logarithmic = near / std::max(scaled, kMinRolloffDistance);
+        const float span = far - near;
+        const float linearRatio = (far - distance) / span;
+        const float linear = span > 0 ? linearRatio : 1.0f;
+        const int32_t mode = settings.rolloffMode;
+        const float rolloff = mode == kLogarithmicRolloff ? logarithmic : mode == kLinearRolloff ? linear : 1.0f;
+        return std::clamp(rolloff, 0.0f, 1.0f);
+    }
+
+    // One source at the position, moving at the velocity, measured against the frame's listener (its
+    // settings' previous doppler level is the one measured with): the one piece of code of the
+    // measurement, which the loop runs in lanes of rows and a source measuring alone calls once. Both
+    // sides of a choice are computed and one kept, so that the loop's copy vectorises; inline for it.
+    template <bool kHasListener>
+    static Measured MeasureOne(const Frame& frame, const Vector3f& position, const Vector3f& velocity,
+                               const Settings& settings)
+    {
+        Measured measured;
+        measured.velocity = velocity;
+        // Without a listener the relative position is a unit vector and the distance 0.
+        const float relativeX = kHasListener ? position.x - frame.listenerPosition.x : 0.0f;
+        const float relativeY = kHasListener ? position.y - frame.listenerPosition.y : 0.0f;
+        const float relativeZ = kHasListener ? position.z - frame.listenerPosition.z : 1.0f;
+        const float relativeVelocityX = kHasListener ? velocity.x - frame.listenerVelocity.x : 0.0f;
+        const float relativeVelocityY = kHasListener ? velocity.y - frame.listenerVelocity.y : 0.0f;
+        const float relativeVelocityZ = kHasListener ? velocity.z - frame.listenerVelocity.z : 0.0f;
+        measured.relativePosition = Vector3f(relativeX, relativeY, relativeZ);
+        measured.relativeVelocity = Vector3f(relativeVelocityX, relativeVelocityY, relativeVelocityZ);
+        const float distance =
+            kHasListener ? std::sqrt(relativeX * relativeX + relativeY * relativeY + relativeZ * relativeZ) : 0.0f;
+        measured.distance = distance;
+
+        measured.attenuation = Rolloff(distance, settings, frame.rolloffScale);
+
+        // The distance is this magnitude; without a listener the relative position is a unit vector.
+        const float r = kHasListener ? distance : 1.0f;
+        const float radialRatio =
+            (relativeVelocityX * relativeX + relativeVelocityY * relativeY + relativeVelocityZ * relativeZ) / r;
+        const float radialSpeed = r > 0 ? radialRatio : 0.0f;
+        measured.dopplerShift = std::max(
+            (kSpeedOfSound - frame.dopplerFactor * settings.previousDopplerLevel * radialSpeed) / kSpeedOfSound,
+            kMinDopplerPitch);
+        return measured;
+    }
+
     // Where a source on the transform is: a root's position is its matrix's translation, bit for bit,
     // without a second look-up; a child's matrix is a product of its levels' matrices, rounded otherwise
     // than its walked position.
@@ -95,8 +161,17 @@ public:
         return Vector3f(m_PreviousX[row], m_PreviousY[row], m_PreviousZ[row]);
     }
     const Matrix4x4f& GetMatrix(uint32_t row) const { return m_Matrix[row]; }
+    // Whether the row's place differs from its last measurement's, bit for bit.
+    bool HasMoved(uint32_t row) const
+    {
+        return std::bit_cast<uint32_t>(m_X[row]) != std::bit_cast<uint32_t>(m_PreviousX[row]) ||
+               std::bit_cast<uint32_t>(m_Y[row]) != std::bit_cast<uint32_t>(m_PreviousY[row]) ||
+               std::bit_cast<uint32_t>(m_Z[row]) != std::bit_cast<uint32_t>(m_PreviousZ[row]);
+    }
 
     // Every held row measured in one loop; each source may take its row's result until EndPass.
+    // A frame unlike the last pass's (or a velocity that a source at rest would not measure as 0)
+    // unsettles every row first.
     void Measure(const Frame& frame);
     void EndPass() { m_PassOpen = false; }
     // An update that measures every source alone: no row is taken in it.
@@ -104,6 +179,32 @@ public:
     {
         m_PassOpen = false;
         m_TakenCount = 0;
+        UnsettleAll();
+    }
+    // The row's source left its channel as it found it in its last update: it skips its updates until
+    // the row moves, its settings change, the source unsettles it (any change of its own) or a pass's
+    // frame differs from the last (every row then unsettled).
+    void Settle(uint32_t row)
+    {
+        if (row < m_Settled.size())
+            m_Settled[row] = 1;
+    }
+    void Unsettle(uint32_t row)
+    {
+        if (row < m_Settled.size())
+            m_Settled[row] = 0;
+    }
+    void UnsettleAll();
+    bool IsSettled(uint32_t row) const { return row < m_Settled.size() && m_Settled[row] != 0; }
+    // The settled row's source skips its update of the open pass, which then takes the row (its
+    // measurement is the last one's); false when there is no pass, the row is not settled or taken.
+    bool TakeSettled(uint32_t row)
+    {
+        if (!m_PassOpen || !IsSettled(row) || m_Taken[row] != 0)
+            return false;
+        m_Taken[row] = 1;
+        ++m_TakenCount;
+        return true;
     }
     // The row's measurement of the open pass, once; false when there is none to take. The row then
     // holds that measurement as the last: its position is the previous one, its level the previous level.
@@ -112,10 +213,13 @@ public:
     void Forget(uint32_t row)
     {
         if (row < m_Taken.size())
+        {
             m_Taken[row] = 1;
+            m_Settled[row] = 0;
+        }
     }
     const Frame& GetFrame() const { return m_Frame; }
-    // How many rows the last update took.
+    // How many rows the last update took (settled ones included).
     size_t GetTakenCount() const { return m_TakenCount; }
 
 private:
@@ -135,6 +239,7 @@ private:
     dynamic_array<TransformRow> m_RowsByTransform{kMemAudio};
     dynamic_array<uint32_t> m_FreeRows{kMemAudio};
     dynamic_array<uint8_t> m_Taken{kMemAudio};
+    dynamic_array<uint8_t> m_Settled{kMemAudio};
     // Settings.
     dynamic_array<float> m_MinDistance{kMemAudio}, m_MaxDistance{kMemAudio}, m_DopplerLevel{kMemAudio},
         m_PreviousDopplerLevel{kMemAudio};

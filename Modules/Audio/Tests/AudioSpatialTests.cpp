@@ -1,7 +1,8 @@
 // Sources in space over the stepped kit: distance attenuation by rolloff mode, the spatial blend,
 // spread and reverb send curves, doppler from a body's or the positions' velocity, the velocity
 // update modes, the listener's updates and pause, the ambisonic record, the manager's spatial arrays
-// against each source measured alone, and what the mix then holds
+// against each source measured alone, settled sources against sources updated every frame, and what
+// the mix then holds
 // (a quarter of the amplitude at four times the distance, energy moving from the left channel to
 // the right as a source passes).
 #include "Modules/Audio/Tests/AudioSourceTestSupport.h"
@@ -12,6 +13,7 @@
 #include <bit>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace AudioTests
@@ -93,6 +95,7 @@ protected:
     }
 
     TimeManager* m_Time = nullptr;
+    AudioListener* m_Listener = nullptr;
     FakePhysics m_Physics;
     MasterCapture m_Capture;
 };
@@ -497,6 +500,171 @@ TEST_F(AudioSpatialTest, TheSpatialArraysFollowEachChangeAndMeasureTheBitsEachSo
         EXPECT_EQ(bits[0], bits[1]) << "the arrays' measurement differs from each source's own";
     }
     m_Manager->SetSourceMeasurement(AudioSourceMeasurement::InArrays);
+}
+
+// ---- settled sources ----
+
+namespace
+{
+// What a frame left in a source's cache, its main channel and the kit's channel, and whether it plays.
+void AppendSourceBits(std::vector<uint32_t>& bits, AudioSource& source)
+{
+    const AudioSource::ParameterCache& cache = source.GetParameterCache();
+    for (const Vector3f& value : {cache.position, cache.velocity, cache.relativePosition, cache.relativeVelocity})
+        AppendBits(bits, value);
+    for (const float value : {cache.distance, cache.attenuation, cache.dopplerPitch, cache.panLevel})
+        AppendBits(bits, value);
+    bits.push_back(source.IsPlaying() ? 1u : 0u);
+    SoundChannelInstance* channel = source.GetMainChannel().Get();
+    bits.push_back(channel != nullptr ? 1u : 0u);
+    if (channel == nullptr || channel->GetFMODChannel() == nullptr)
+        return;
+    AudioKit::Channel& kit = *channel->GetFMODChannel();
+    float volume = 0, frequency = 0;
+    bool mute = false;
+    EXPECT_EQ(kit.getVolume(&volume), AudioKit::kResultOk);
+    EXPECT_EQ(kit.getFrequency(&frequency), AudioKit::kResultOk);
+    EXPECT_EQ(kit.getMute(&mute), AudioKit::kResultOk);
+    for (const float value : {channel->m_AttenuationVolume, channel->m_DopplerPitch, volume, frequency})
+        AppendBits(bits, value);
+    bits.push_back(mute ? 1u : 0u);
+}
+} // namespace
+
+// Sources at rest settle and skip their updates; each change unsettles what it reaches, and every
+// frame leaves the bits the same frames leave with every source updated each frame (each measured
+// alone, which never settles). A destroyed source's row goes to the next source made, unsettled.
+TEST_F(AudioSpatialTest, ASettledSourceSkipsItsUpdatesUntilItIsMovedMutedStoppedOrDestroyed)
+{
+    struct Row
+    {
+        const char* change;
+        std::function<void(std::vector<AudioSource*>&)> apply;
+        // After the change's frame: the changed source's row (none: not checked) and the other's.
+        std::optional<bool> changedSettled;
+        bool otherSettled;
+    };
+    const auto transformOf = [](AudioSource& source) { return source.GetGameObject().QueryTransform(); };
+    const Row rows[] = {
+        {"nothing changes", [](std::vector<AudioSource*>&) {}, true, true},
+        {"a source moved",
+         [&](std::vector<AudioSource*>& sources) { transformOf(*sources[0])->SetPosition(Vector3f(3, 1, -2)); }, false,
+         true},
+        {"a source was muted", [](std::vector<AudioSource*>& sources) { sources[0]->SetMute(true); }, false, true},
+        {"a source was stopped", [](std::vector<AudioSource*>& sources) { sources[0]->Stop(true); }, false, true},
+        {"a source was destroyed and another made",
+         [this](std::vector<AudioSource*>& sources)
+         {
+             DestroyObjectHighLevel(&sources[0]->GetGameObject());
+             sources[0] = &PlayAt(Vector3f(-1, 2, 5));
+         },
+         std::nullopt, true},
+        {"the listener moved",
+         [this](std::vector<AudioSource*>&)
+         { m_Listener->GetGameObject().QueryTransform()->SetPosition(Vector3f(0, 0, 2)); },
+         false, false},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.change);
+        std::vector<uint32_t> bits[2];
+        for (const AudioSourceMeasurement measurement :
+             {AudioSourceMeasurement::OneByOne, AudioSourceMeasurement::InArrays})
+        {
+            const bool inArrays = measurement == AudioSourceMeasurement::InArrays;
+            m_Manager->SetSourceMeasurement(measurement);
+            const size_t objects = m_Objects.size();
+            m_Listener = &MakeListener(Vector3f(1, 0, 0));
+            std::vector<AudioSource*> sources = {&PlayAt(Vector3f(0, 3, 4)), &PlayAt(Vector3f(-2, 0, 6))};
+            const AudioSourceSpatialTable& table = m_Manager->GetSourceSpatialTable();
+            const auto settled = [&](const AudioSource& source) { return table.IsSettled(source.GetSpatialRow()); };
+            for (int frame = 0; frame < 7; ++frame)
+            {
+                if (frame == 4)
+                {
+                    for (AudioSource* source : sources)
+                        EXPECT_EQ(settled(*source), inArrays) << "at rest since the first frames";
+                    row.apply(sources);
+                }
+                Frame();
+                if (frame == 4 && inArrays)
+                {
+                    if (row.changedSettled.has_value())
+                    {
+                        EXPECT_EQ(settled(*sources[0]), *row.changedSettled) << "the changed source";
+                    }
+                    EXPECT_EQ(settled(*sources[1]), row.otherSettled) << "the other source";
+                }
+                for (AudioSource* source : sources)
+                    AppendSourceBits(bits[inArrays], *source);
+            }
+            for (size_t i = m_Objects.size(); i > objects; --i)
+                if (Object* object = FindLiveObject(m_Objects[i - 1]))
+                    DestroyObjectHighLevel(object);
+            m_Objects.resize(objects);
+        }
+        EXPECT_EQ(bits[0], bits[1]) << "a settled source's skipped updates differ from updates made each frame";
+    }
+    m_Manager->SetSourceMeasurement(AudioSourceMeasurement::InArrays);
+}
+
+// One real voice: a settled source made virtual, then real again by another's priority (the other's
+// setter alone unsettles the other), follows its voice as a source updated every frame does.
+TEST_F(AudioSpatialTest, ASettledSourceFollowsItsVoiceMadeVirtualOrRealByAnother)
+{
+    m_Manager->SetRealVoiceCount(1);
+    m_Manager->ResetAudioSystem();
+    ASSERT_TRUE(m_Manager->GetVirtualizeEffects());
+    std::vector<uint32_t> inactive[2];
+    for (const AudioSourceMeasurement measurement :
+         {AudioSourceMeasurement::OneByOne, AudioSourceMeasurement::InArrays})
+    {
+        const bool inArrays = measurement == AudioSourceMeasurement::InArrays;
+        m_Manager->SetSourceMeasurement(measurement);
+        const size_t objects = m_Objects.size();
+        MakeListener(Vector3f(1, 0, 0));
+        AudioSource& loud = PlayAt(Vector3f(0, 3, 4));
+        loud.SetPriority(0);
+        AudioSource& quiet = PlayAt(Vector3f(-2, 0, 6));
+        quiet.SetPriority(200);
+        for (int frame = 0; frame < 10; ++frame)
+        {
+            if (frame == 4)
+            {
+                EXPECT_EQ(m_Manager->GetSourceSpatialTable().IsSettled(quiet.GetSpatialRow()), inArrays);
+                EXPECT_TRUE(quiet.GetEffectsInactive()) << "its voice is virtual";
+                loud.SetPriority(250);
+            }
+            Frame();
+            inactive[inArrays].push_back(quiet.GetEffectsInactive() ? 1u : 0u);
+            inactive[inArrays].push_back(loud.GetEffectsInactive() ? 1u : 0u);
+        }
+        EXPECT_FALSE(quiet.GetEffectsInactive()) << "its voice is real again";
+        EXPECT_TRUE(loud.GetEffectsInactive());
+        for (size_t i = m_Objects.size(); i > objects; --i)
+            if (Object* object = FindLiveObject(m_Objects[i - 1]))
+                DestroyObjectHighLevel(object);
+        m_Objects.resize(objects);
+    }
+    EXPECT_EQ(inactive[0], inactive[1]);
+    m_Manager->SetSourceMeasurement(AudioSourceMeasurement::InArrays);
+}
+
+// A settled looping source whose kit channel is stopped from outside the source (as the sound
+// manager's calls do): the next update sees it stopped, as the kit's voice state revision moved.
+TEST_F(AudioSpatialTest, ASettledSourceSeesItsChannelEndedByTheKit)
+{
+    MakeListener(Vector3f(1, 0, 0));
+    AudioSource& source = PlayAt(Vector3f(0, 3, 4));
+    for (int frame = 0; frame < 4; ++frame)
+        Frame();
+    ASSERT_TRUE(m_Manager->GetSourceSpatialTable().IsSettled(source.GetSpatialRow()));
+    SoundChannelInstance* channel = source.GetMainChannel().Get();
+    ASSERT_NE(channel, nullptr);
+    ASSERT_EQ(channel->GetFMODChannel()->stop(), AudioKit::kResultOk);
+    Frame();
+    EXPECT_FALSE(source.IsPlaying());
+    EXPECT_FALSE(m_Manager->GetSourceSpatialTable().IsSettled(source.GetSpatialRow()));
 }
 
 // ---- the ambisonic record ----

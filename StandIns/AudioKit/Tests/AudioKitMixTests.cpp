@@ -1,7 +1,7 @@
 // Exact mixing in stepped mode with PCM clips made here: the pan law's centre gain, the frequency
 // ratio, group volumes, mute and pause, a DSP-clock start, a loop's wrap, a position set mid-way, the
-// PCM formats, the group's DSP units, virtual voices by priority, setters given the value they hold and
-// a 3D channel's frame of values set in one call.
+// PCM formats, the group's DSP units, virtual voices by priority and the voice state revision, setters
+// given the value they hold and a 3D channel's frame of values set in one call.
 #include "StandIns/AudioKit/Tests/AudioKitTestSupport.h"
 
 #include "StandIns/AudioKit/AudioKitInternal.h"
@@ -432,6 +432,47 @@ TEST_F(AudioKitMix, GroupHeadsAnswerTheTreeWhenWalked)
     int32_t groups = 1;
     ASSERT_EQ(kResultOk, master->getNumGroups(&groups));
     EXPECT_EQ(0, groups);
+}
+
+// The voice state revision moves with a voice made virtual, a channel's end (natural or stopped) and
+// a voice made real again, and stays while nothing of that changes.
+TEST_F(AudioKitMix, TheVoiceStateRevisionMovesWhenAVoiceTurnsVirtualOrRealOrAChannelEnds)
+{
+    Start(128, 2);
+    const std::vector<float> shortClip(200, 0.25f), longClip(2000, 0.125f), quiet(2000, 1.0f / 64);
+    Channel* a = Play(FloatClip(shortClip));
+    Channel* b = Play(FloatClip(longClip));
+    Channel* c = Play(FloatClip(quiet));
+    ASSERT_EQ(kResultOk, a->setPriority(10));
+    ASSERT_EQ(kResultOk, b->setPriority(20));
+    ASSERT_EQ(kResultOk, c->setPriority(200));
+    const auto revision = [this]
+    {
+        uint64_t value = 0;
+        EXPECT_EQ(kResultOk, m_System->getVoiceStateRevision(&value));
+        return value;
+    };
+    const uint64_t started = revision();
+    for (Channel* channel : {a, b, c})
+        ASSERT_EQ(kResultOk, channel->setPaused(false));
+    ASSERT_EQ(kResultOk, m_System->mixBlocks(1));
+    const uint64_t cVirtual = revision();
+    EXPECT_EQ(cVirtual, started + 1) << "c was made virtual";
+    ASSERT_EQ(kResultOk, m_System->mixBlocks(0));
+    EXPECT_EQ(revision(), cVirtual) << "nothing changed";
+    // a ends within the second block: its end, then c heard from the third block on.
+    ASSERT_EQ(kResultOk, m_System->mixBlocks(1));
+    const uint64_t aEnded = revision();
+    EXPECT_EQ(aEnded, cVirtual + 1) << "a ended";
+    ASSERT_EQ(kResultOk, m_System->mixBlocks(1));
+    bool isVirtual = true;
+    ASSERT_EQ(kResultOk, c->isVirtual(&isVirtual));
+    ASSERT_FALSE(isVirtual);
+    const uint64_t cReal = revision();
+    EXPECT_EQ(cReal, aEnded + 1) << "c was made real";
+    ASSERT_EQ(kResultOk, b->stop());
+    EXPECT_EQ(revision(), cReal + 1) << "b stopped";
+    EXPECT_EQ(kResultInvalidParam, m_System->getVoiceStateRevision(nullptr));
 }
 
 TEST_F(AudioKitMix, ThirdVoiceByPriorityIsVirtualAdvancesSilentlyAndIsHeardOnceOneEnds)

@@ -374,7 +374,9 @@ SoundChannelInstance::FrameResults SoundChannelInstance::ApplyFrame(AudioKit::Ch
     frame.maxDistance = std::max(frame.minDistance, frame.maxDistance);
     frame.frequency = MixFrequency();
     frame.volume = MixVolume();
-    if (m_FMODChannel->setFrame(frame) != AudioKit::kResultOk)
+    const AudioKit::Result frameResult = m_FMODChannel->setFrame(frame);
+    results.taken = frameResult == AudioKit::kResultOk && frame.virtualResult == AudioKit::kResultOk;
+    if (frameResult != AudioKit::kResultOk)
     {
         // Each failure reads as the single call's report.
         const auto report = [&frame](Field field, const char* text, int line)

@@ -85,6 +85,7 @@ public:
         AudioKit::Result minMaxDistance = AudioKit::kResultOk;
         AudioKit::Result priority = AudioKit::kResultOk;
         bool isVirtual = true;
+        bool taken = false; // the kit took every value and answered its virtual state
     };
     // The same as set3DAttributes, Update3DPanLevel, set3DSpread (withSpread), UpdateStereoPan,
     // set3DMinMaxDistance, UpdatePitch, UpdateVolume, setMute, setPriority and isVirtual in turn (each
