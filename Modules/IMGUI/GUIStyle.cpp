@@ -81,6 +81,26 @@ void ClipToVisibleRect(const GUIState& state)
     SetClipRect(ClipOf(state).GetVisibleRect());
 }
 
+// Whether nothing drawn within bound can show: the clip texture fades content out only just beyond the
+// visible rect's edges, so a bound clear of the rect by an eighth of its size leaves no pixel. An empty
+// visible rect culls nothing.
+bool FarOutsideVisibleRect(const GUIState& state, const Rectf& bound)
+{
+    const Rectf& visible = ClipOf(state).GetVisibleRect();
+    if (!(visible.width > 0.0f && visible.height > 0.0f))
+        return false;
+    const float marginX = visible.width / 8.0f + 1.0f;
+    const float marginY = visible.height / 8.0f + 1.0f;
+    return bound.x + bound.width < visible.x - marginX || bound.x > visible.x + visible.width + marginX ||
+           bound.y + bound.height < visible.y - marginY || bound.y > visible.y + visible.height + marginY;
+}
+
+// The rect grown by the given amounts on every side.
+Rectf GrownRect(const Rectf& rect, float x, float y)
+{
+    return Rectf(rect.x - x, rect.y - y, rect.width + 2.0f * x, rect.height + 2.0f * y);
+}
+
 bool Inside(const Rectf& rect, const Vector2f& point)
 {
     return point.x >= rect.x && point.x < rect.x + rect.width && point.y >= rect.y && point.y < rect.y + rect.height;
@@ -194,7 +214,23 @@ Rectf GUIStyle::FixedAndSnapped(const Rectf& rect) const
 void GUIStyle::Draw(GUIState& state, const Rectf& rect, const NativeGUIContent& content, bool isHover, bool isActive,
                     bool on, bool hasKeyboardFocus) const
 {
+    using namespace GUIStyleCpp;
     const Rectf drawRect = FixedAndSnapped(rect);
+    // Content this style clips stays within its padded rect moved by the offsets (DrawContent draws none
+    // outside the visible rect), so such a draw far outside it, background and all, is left out before
+    // its text is laid out: the rows of a long scroll view below its visible part. Overflowing content
+    // draws wherever it is, the clip texture hiding it.
+    if (ClipsContent())
+    {
+        const float reachX = std::fabs(m_ContentOffset.x) + std::fabs(m_ClipOffset.x) +
+                             std::fabs(static_cast<float>(m_Padding.m_Left)) +
+                             std::fabs(static_cast<float>(m_Padding.m_Right)) + 1.0f;
+        const float reachY = std::fabs(m_ContentOffset.y) + std::fabs(m_ClipOffset.y) +
+                             std::fabs(static_cast<float>(m_Padding.m_Top)) +
+                             std::fabs(static_cast<float>(m_Padding.m_Bottom)) + 1.0f;
+        if (FarOutsideVisibleRect(state, GrownRect(ExpandRect(drawRect, m_Overflow), reachX, reachY)))
+            return;
+    }
     const bool hover = isHover && state.m_SharedState != nullptr && state.m_SharedState->m_HoverAllowed;
     const GUIStyleState& styleState = SelectStyleState(state, hover, isActive, on, hasKeyboardFocus);
     DrawBackground(state, drawRect, styleState);

@@ -217,6 +217,9 @@ void PhysicsManager2D::Initialize()
             "m_ColliderTransformChangeSystemHandle_TRS", TransformChangeKind::kPositionChanged |
                                                              TransformChangeKind::kRotationChanged |
                                                              TransformChangeKind::kScaleChanged);
+        // A parent's turn, scale or move marks its descendants' positions; a reparenting marks them all.
+        m_ColliderDepthChangeSystemHandle =
+            dispatch->RegisterSystem("m_ColliderDepthChangeSystemHandle", TransformChangeKind::kPositionChanged);
     }
     if (TransformHierarchyChangeDispatch* hierarchy = GetTransformHierarchyChangeDispatch())
     {
@@ -243,6 +246,7 @@ void PhysicsManager2D::Cleanup()
         dispatch->UnregisterSystem(m_RigidbodyTransformChangeSystemHandle_S);
         dispatch->UnregisterSystem(m_RigidbodyTransformChangeSystemHandle_Anim);
         dispatch->UnregisterSystem(m_ColliderTransformChangeSystemHandle_TRS);
+        dispatch->UnregisterSystem(m_ColliderDepthChangeSystemHandle);
     }
     if (TransformHierarchyChangeDispatch* hierarchy = GetTransformHierarchyChangeDispatch())
     {
@@ -254,6 +258,8 @@ void PhysicsManager2D::Cleanup()
     m_RigidbodyTransformChangeSystemHandle_S = -1;
     m_RigidbodyTransformChangeSystemHandle_Anim = -1;
     m_ColliderTransformChangeSystemHandle_TRS = -1;
+    m_ColliderDepthChangeSystemHandle = -1;
+    ++m_ColliderDepthEpoch;
     m_RigidbodyTransformChangeParentHierarchy = -1;
     m_ColliderTransformChangeParentHierarchy = -1;
     GlobalCallbacks& callbacks = GetGlobalCallbacks();
@@ -446,6 +452,10 @@ void PhysicsManager2D::SetColliderInterest(GameObject& gameObject, bool interest
     if (dispatch != nullptr && m_ColliderTransformChangeSystemHandle_TRS >= 0)
         dispatch->SetSystemInterested(*access.hierarchy, access.index, m_ColliderTransformChangeSystemHandle_TRS,
                                       interested);
+    if (dispatch != nullptr && m_ColliderDepthChangeSystemHandle >= 0)
+        dispatch->SetSystemInterested(*access.hierarchy, access.index, m_ColliderDepthChangeSystemHandle, interested);
+    // A transform no longer followed may move unseen: no depth kept before stays.
+    ++m_ColliderDepthEpoch;
     TransformHierarchyChangeDispatch* hierarchy = GetTransformHierarchyChangeDispatch();
     if (hierarchy != nullptr && m_ColliderTransformChangeParentHierarchy >= 0)
         hierarchy->SetSystemInterested(*access.hierarchy, access.index, m_ColliderTransformChangeParentHierarchy,
@@ -477,6 +487,18 @@ int32_t PhysicsManager2D::GetColliderCount(const GameObject& gameObject) const
 {
     auto found = m_ColliderCounts.find(gameObject.GetInstanceID());
     return found != m_ColliderCounts.end() ? found->second : 0;
+}
+
+uint64_t PhysicsManager2D::GetColliderDepthEpoch()
+{
+    TransformChangeDispatch* dispatch = GetTransformChangeDispatch();
+    const uint64_t system = PhysicsManager2DCpp::Bit(m_ColliderDepthChangeSystemHandle);
+    if (dispatch != nullptr && system != 0 && dispatch->HasPendingChanges(system))
+    {
+        dispatch->AnyChangedAndClear(system);
+        ++m_ColliderDepthEpoch;
+    }
+    return m_ColliderDepthEpoch;
 }
 
 void PhysicsManager2D::ClearTransformChanges()

@@ -97,6 +97,11 @@ public:
     void RegisterColliderTransform(Quarn::Component& collider);
     void UnregisterColliderTransform(Quarn::Component& collider);
     int32_t GetColliderCount(const GameObject& gameObject) const;
+    // The epoch of the colliders' kept depths (Collider2D::GetKeptDepth): moved on first when a transform
+    // with a collider moved (or was reparented) since the last call, or a game object's colliders started
+    // or stopped being followed. The ray intersections read each crossed collider's depth through it.
+    uint64_t GetColliderDepthEpoch();
+    int32_t GetColliderDepthSystem() const { return m_ColliderDepthChangeSystemHandle; }
 
     // Into every world; a non-zero gravity wakes the dynamic bodies it reaches.
     void SetGravity(const Vector2f& gravity);
@@ -136,6 +141,9 @@ private:
     int32_t m_RigidbodyTransformChangeSystemHandle_S = -1;
     int32_t m_RigidbodyTransformChangeSystemHandle_Anim = -1;
     int32_t m_ColliderTransformChangeSystemHandle_TRS = -1;
+    // Collected only for the kept depths, never by the transform sync (which is lazy).
+    int32_t m_ColliderDepthChangeSystemHandle = -1;
+    uint64_t m_ColliderDepthEpoch = 1;
     int32_t m_RigidbodyTransformChangeParentHierarchy = -1;
     int32_t m_ColliderTransformChangeParentHierarchy = -1;
     core::hash_map<int32_t, int32_t> m_ColliderCounts;

@@ -377,10 +377,15 @@ size_t IntersectRay(int32_t sceneHandle, const Vector3f& origin, const Vector3f&
     };
     dynamic_array<Crossing> ordered(kMemTempAlloc);
     ordered.reserve(crossed.size());
+    // The depths kept from earlier casts, unless a collider's transform moved since (a queryable scene
+    // has its manager).
+    PhysicsManager2D& manager = *GetPhysicsManager2D();
+    const uint64_t depthEpoch = manager.GetColliderDepthEpoch();
+    const int32_t depthSystem = manager.GetColliderDepthSystem();
     for (size_t i = 0; i < crossed.size(); ++i)
     {
         Collider2D* collider = crossedColliders[i];
-        const float depth = DepthOf(*collider);
+        const float depth = collider->GetKeptDepth(depthEpoch, depthSystem);
         if (filter.m_MinDepth <= depth && depth <= filter.m_MaxDepth)
             ordered.push_back(Crossing{collider, depth, crossed[i].fraction, i});
     }

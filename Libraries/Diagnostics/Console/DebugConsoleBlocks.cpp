@@ -41,6 +41,21 @@ Ref<String> RowText(const Ref<String>& valueText)
     return ConsoleStrings::Joined({ConsoleStrings::Text(DebugConsole::kValuePrefix), valueText});
 }
 
+// The text for the value just read into an entry's valueText, and its row's text: those made before while
+// the value shows alike and nothing else set valueText, so a value that did not change is not formatted
+// again each event.
+template <class Entry> const Ref<String>& ShowValue(Entry& entry, const Ref<System::Object>& value)
+{
+    if (!entry.shownText.IsNull() && entry.valueText.Get() == entry.shownText.Get() &&
+        DebugValueText::ShowsAlike(value.Get(), entry.shownValue.Get()))
+        return entry.rowText;
+    entry.valueText = ValueText(value);
+    entry.shownValue = value;
+    entry.shownText = entry.valueText;
+    entry.rowText = RowText(entry.valueText);
+    return entry.rowText;
+}
+
 float RowHeight(const Ref<String>& rowText)
 {
     int32_t lines = 1;
@@ -199,33 +214,40 @@ float DebugConsole::HeaderHeight()
 
 void DebugConsole::DrawFieldRow(Ref<InspectedComponent> component, Ref<DebugFieldEntry> field, DebugGuiLayout& layout)
 {
-    field->valueText = DebugConsoleBlocksCpp::ValueText(field->member->GetValue(component->component));
-    DrawMemberRow(component, field->member->get_Name(), field->valueText, layout);
+    DrawMemberRowText(component, field->member->get_Name(),
+                      DebugConsoleBlocksCpp::ShowValue(*field, field->member->GetValue(component->component)), layout);
 }
 
 void DebugConsole::DrawPropertyRow(Ref<InspectedComponent> component, Ref<DebugPropertyEntry> property,
                                    DebugGuiLayout& layout)
 {
-    property->valueText = DebugConsoleBlocksCpp::ValueText(property->member->GetValue(component->component));
-    DrawMemberRow(component, property->member->get_Name(), property->valueText, layout);
+    DrawMemberRowText(component, property->member->get_Name(),
+                      DebugConsoleBlocksCpp::ShowValue(*property, property->member->GetValue(component->component)),
+                      layout);
 }
 
 float DebugConsole::FieldRowHeight(Ref<InspectedComponent> component, Ref<DebugFieldEntry> field)
 {
-    field->valueText = DebugConsoleBlocksCpp::ValueText(field->member->GetValue(component->component));
-    return MemberRowHeight(component, field->member->get_Name(), field->valueText);
+    return MemberRowTextHeight(component, field->member->get_Name(),
+                               DebugConsoleBlocksCpp::ShowValue(*field, field->member->GetValue(component->component)));
 }
 
 float DebugConsole::PropertyRowHeight(Ref<InspectedComponent> component, Ref<DebugPropertyEntry> property)
 {
-    property->valueText = DebugConsoleBlocksCpp::ValueText(property->member->GetValue(component->component));
-    return MemberRowHeight(component, property->member->get_Name(), property->valueText);
+    return MemberRowTextHeight(
+        component, property->member->get_Name(),
+        DebugConsoleBlocksCpp::ShowValue(*property, property->member->GetValue(component->component)));
 }
 
 void DebugConsole::DrawMemberRow(Ref<InspectedComponent> component, Ref<String> name, Ref<String> valueText,
                                  DebugGuiLayout& layout)
 {
-    Ref<String> rowText = DebugConsoleBlocksCpp::RowText(valueText);
+    DrawMemberRowText(component, name, DebugConsoleBlocksCpp::RowText(valueText), layout);
+}
+
+void DebugConsole::DrawMemberRowText(Ref<InspectedComponent> component, Ref<String> name, Ref<String> rowText,
+                                     DebugGuiLayout& layout)
+{
     const Rect row = DebugGuiLayout::NextRow(layout, DebugConsoleBlocksCpp::RowHeight(rowText));
     const float nameWidth = QuarnEngine::Mathf::Min(component->nameWidth, kNameColumnShare * row.get_width());
     GUI::Label(Rect{row.get_x(), row.get_y(), nameWidth, row.get_height()}, name, DebugGuiStyles::get_MemberName());
@@ -235,10 +257,15 @@ void DebugConsole::DrawMemberRow(Ref<InspectedComponent> component, Ref<String> 
 
 float DebugConsole::MemberRowHeight(Ref<InspectedComponent> component, Ref<String> name, Ref<String> valueText)
 {
+    return MemberRowTextHeight(component, name, DebugConsoleBlocksCpp::RowText(valueText));
+}
+
+float DebugConsole::MemberRowTextHeight(Ref<InspectedComponent> component, Ref<String> name, Ref<String> rowText)
+{
     const float nameWidth = QuarnEngine::Mathf::Ceil(
         DebugConsoleBlocksCpp::WidthIn(DebugGuiStyles::get_MemberName(), SharedContent(), name));
     component->nameWidth = QuarnEngine::Mathf::Max(component->nameWidth, nameWidth);
-    return DebugConsoleBlocksCpp::RowHeight(DebugConsoleBlocksCpp::RowText(valueText));
+    return DebugConsoleBlocksCpp::RowHeight(rowText);
 }
 
 DebugGuiLayout DebugConsole::DrawMethod(Ref<InspectedComponent> component, Ref<DebugMethodEntry> method,

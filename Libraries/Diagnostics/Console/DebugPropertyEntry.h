@@ -20,5 +20,10 @@ public:
     ScriptRuntime::Ref<System::Attribute> attribute;
     ScriptRuntime::Ref<System::Type> valueType;
     ScriptRuntime::Ref<System::String> valueText;
+    // The value valueText was last made from, that text and its row's text (C++ only): a value read
+    // again that shows alike keeps them (DebugValueText::ShowsAlike) while nothing else set valueText.
+    SCRIPT_HIDDEN ScriptRuntime::Ref<System::Object> shownValue;
+    SCRIPT_HIDDEN ScriptRuntime::Ref<System::String> shownText;
+    SCRIPT_HIDDEN ScriptRuntime::Ref<System::String> rowText;
 };
 } // namespace OstrevanDiagnostics

@@ -2,7 +2,12 @@
 
 #include "Libraries/StandardScripts/Reflection/ReflectionBridge.h"
 #include "Libraries/StandardScripts/Text/InvariantFormat.h"
+#include "ScriptAPI/Core/Color.h"
 #include "ScriptAPI/Core/GameObject.h"
+#include "ScriptAPI/Core/Quaternion.h"
+#include "ScriptAPI/Core/Vector2.h"
+#include "ScriptAPI/Core/Vector3.h"
+#include "ScriptAPI/Core/Vector4.h"
 #include "StandIns/ScriptRuntime/CorlibClasses.h"
 #include "StandIns/ScriptRuntime/EnumValues.h"
 #include "StandIns/ScriptRuntime/Field.h"
@@ -148,6 +153,26 @@ Ref<System::String> DebugValueText::ToText(Ref<System::Object> value, Ref<System
         break;
     }
     return OwnText(value);
+}
+
+bool DebugValueText::ShowsAlike(System::Object* value, System::Object* shown)
+{
+    using ScriptRuntime::ClassOf;
+    if (value == nullptr || shown == nullptr)
+        return value == shown;
+    const ScriptRuntime::Class* cls = value->GetClass();
+    if (cls != shown->GetClass())
+        return false;
+    if (cls == ClassOf<System::String>())
+        return System::String::Equals(static_cast<System::String*>(value), static_cast<System::String*>(shown));
+    // Bytes, not value equality: 0 and -0 are equal singles with different texts.
+    const bool textFromBytes = cls->IsEnum() || cls == ClassOf<int32_t>() || cls == ClassOf<float>() ||
+                               cls == ClassOf<double>() || cls == ClassOf<bool>() ||
+                               cls == ClassOf<QuarnEngine::Vector2>() || cls == ClassOf<QuarnEngine::Vector3>() ||
+                               cls == ClassOf<QuarnEngine::Vector4>() || cls == ClassOf<QuarnEngine::Quaternion>() ||
+                               cls == ClassOf<QuarnEngine::Color>();
+    return textFromBytes && std::memcmp(ScriptRuntime::UnboxAddress(value), ScriptRuntime::UnboxAddress(shown),
+                                        static_cast<size_t>(cls->GetValueSize())) == 0;
 }
 
 bool DebugValueText::IsNoValue(Ref<System::Type> type)

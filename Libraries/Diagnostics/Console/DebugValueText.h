@@ -35,6 +35,11 @@ public:
     static ScriptRuntime::Ref<System::String> OwnText(ScriptRuntime::Ref<System::Object> value);
     // System.Void (or no type): a method without a result.
     static bool IsNoValue(ScriptRuntime::Ref<System::Type> type);
+    // Whether value shows the text shown was given, without making it: both null, or values of one class
+    // whose text follows from their bytes alone (the numbers, booleans, enumerations, the engine's
+    // vectors, quaternions and colours) with equal bytes, or equal texts. False for the rest (a
+    // GameObject's name, a class's own ToString may change while the reference stays).
+    SCRIPT_HIDDEN static bool ShowsAlike(System::Object* value, System::Object* shown);
 
     SCRIPT_HIDDEN static constexpr const char* kDefaultObjectName = "GameObject";
     SCRIPT_HIDDEN static constexpr const char* kFloatFormat = "F3";

@@ -327,6 +327,40 @@ TEST_F(GUIStyleTest, ClippedContentOutsideTheVisibleRectDrawsNothing)
     EXPECT_EQ(m_Quads.size(), 1u);
 }
 
+// A style that clips its content leaves out a draw far outside the visible rect, background and all
+// (nothing of it could show); near the rect, or with overflowing content, the draw is made and the clip
+// texture hides what lies outside.
+TEST_F(GUIStyleTest, AClippingStyleFarOutsideTheVisibleRectDrawsNoBackground)
+{
+    ClipTo100();
+    Texture2D& background = MakeSizedTexture(8, 8);
+    GUIStyle style;
+    style.m_Normal.m_Background = &background;
+    const NativeGUIContent content = Content("ab");
+    struct Case
+    {
+        const char* name;
+        GUITextClipping clipping;
+        Rectf rect;
+        size_t quads;
+    };
+    const Case cases[] = {
+        {"clipped, inside", GUITextClipping::Clip, Rectf(10.0f, 10.0f, 20.0f, 20.0f), 1},
+        {"clipped, just below the rect", GUITextClipping::Clip, Rectf(10.0f, 105.0f, 20.0f, 20.0f), 1},
+        {"clipped, far below", GUITextClipping::Clip, Rectf(10.0f, 400.0f, 20.0f, 20.0f), 0},
+        {"clipped, far to the left", GUITextClipping::Clip, Rectf(-400.0f, 10.0f, 20.0f, 20.0f), 0},
+        {"overflowing, far below", GUITextClipping::Overflow, Rectf(10.0f, 400.0f, 20.0f, 20.0f), 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_Quads.clear();
+        style.m_TextClipping = static_cast<int32_t>(c.clipping);
+        style.Draw(*m_State, c.rect, content, false, false, false, false);
+        EXPECT_EQ(m_Quads.size(), c.quads);
+    }
+}
+
 TEST_F(GUIStyleTest, CursorsAndSelectionsAreWhiteQuadsOneLineHigh)
 {
     GUIStyle style;

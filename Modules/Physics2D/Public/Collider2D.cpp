@@ -23,6 +23,7 @@
 #include "Runtime/BaseClasses/Serialize/ObjectTransferEntriesImpl.h"
 #include "Runtime/BaseClasses/Serialize/Transfer/MathTransfer.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/BaseClasses/Transform/TransformChangeDispatch.h"
 
 #include <box2d/b2_body.h>
 #include <box2d/b2_chain_shape.h>
@@ -246,6 +247,24 @@ void Collider2D::DetachFromDestroyedWorld()
     m_Fixtures.clear();
     m_ShapeTransform = Matrix4x4f::Identity;
     m_PhysicsScene = nullptr;
+}
+
+float Collider2D::ReadDepth(uint64_t epoch, int32_t depthSystem) const
+{
+    Transform* transform = GetGameObjectPtr() != nullptr ? GetGameObject().QueryTransform() : nullptr;
+    if (transform == nullptr)
+        return 0.0f;
+    const float depth = transform->GetPosition().z;
+    // A transform the depth system does not follow could move unseen: its depth is read each time.
+    const TransformAccess access = transform->GetTransformAccess();
+    const TransformChangeDispatch* dispatch = GetTransformChangeDispatch();
+    if (depthSystem >= 0 && dispatch != nullptr && access.hierarchy != nullptr &&
+        dispatch->IsSystemInterested(*access.hierarchy, access.index, depthSystem))
+    {
+        m_KeptDepth = depth;
+        m_KeptDepthEpoch = epoch;
+    }
+    return depth;
 }
 
 void Collider2D::DisownFixtures()

@@ -170,6 +170,13 @@ public:
     PhysicsScene2D* GetPhysicsScene() const { return m_PhysicsScene; }
     const Matrix4x4f& GetShapeTransform() const { return m_ShapeTransform; }
     const Vector3f& GetBodyScale() const { return m_BodyScale; }
+    // The z of the collider's transform, kept while `epoch` stays the one it was read in: the manager
+    // moves the epoch on when a transform the depth system follows changed (GetColliderDepthEpoch), and
+    // a depth is kept only for a transform that system follows, so a kept one is never stale.
+    float GetKeptDepth(uint64_t epoch, int32_t depthSystem) const
+    {
+        return m_KeptDepthEpoch == epoch ? m_KeptDepth : ReadDepth(epoch, depthSystem);
+    }
     // Box2D freed the fixture with its body: it is no longer the collider's.
     void ForgetFixture(const b2Fixture& fixture);
     // The world is going: the collider forgets its fixtures and its scene.
@@ -188,6 +195,7 @@ private:
     static bool IsBuildable(const b2Shape& shape);
     // The fixtures stay in the world without the collider: no user data, no filter bits, no records.
     void DisownFixtures();
+    float ReadDepth(uint64_t epoch, int32_t depthSystem) const;
 
     // Stored fields, in transfer order.
     float m_Density;
@@ -202,4 +210,7 @@ private:
     Matrix4x4f m_ShapeTransform;
     Vector3f m_BodyScale{1.0f, 1.0f, 1.0f};
     PhysicsScene2D* m_PhysicsScene = nullptr;
+    // Epoch 0 is never the manager's: a new collider keeps no depth.
+    mutable float m_KeptDepth = 0.0f;
+    mutable uint64_t m_KeptDepthEpoch = 0;
 };

@@ -18,6 +18,7 @@
 
 #include <cmath>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace Physics2DTests
@@ -333,6 +334,72 @@ TEST_F(PhysicsQueryTest, TheFirstRayIntersectionsAskedForLeadTheWholeAnswer)
                 EXPECT_EQ(first[i].fraction, all[i].fraction);
             }
         }
+    }
+}
+// The ray intersections keep each collider's depth between casts: every way its transform's z can change
+// between two casts (the transform moved, an ancestor moved or scaled, a reparenting, a move while the
+// collider was off) is seen by the next cast, with no step or sync in between.
+TEST_F(PhysicsQueryTest, TheDepthsKeptBetweenRayIntersectionsFollowTheTransforms)
+{
+    struct Case
+    {
+        const char* name;
+        // Moves the box "moved" (made at z = 2 under "parent", at z = 0) to z = 6.
+        std::function<void(GameObject& moved, GameObject& parent, GameObject& other)> change;
+    };
+    const Case cases[] = {
+        {"the transform moved",
+         [](GameObject& moved, GameObject&, GameObject&)
+         {
+             Transform& transform = *moved.QueryTransform();
+             transform.SetPosition(transform.GetPosition() + Vector3f(0, 0, 4));
+         }},
+        {"its parent moved",
+         [](GameObject&, GameObject& parent, GameObject&)
+         {
+             Transform& transform = *parent.QueryTransform();
+             transform.SetPosition(transform.GetPosition() + Vector3f(0, 0, 4));
+         }},
+        {"its parent scaled", [](GameObject&, GameObject& parent, GameObject&)
+         { parent.QueryTransform()->SetLocalScale(Vector3f(1, 1, 3)); }},
+        {"reparented, its local values kept",
+         [](GameObject& moved, GameObject&, GameObject& other)
+         { moved.QueryTransform()->SetParent(other.QueryTransform(), Transform::SetParentMode::LocalValuesStay); }},
+        {"moved while the collider was off",
+         [](GameObject& moved, GameObject&, GameObject&)
+         {
+             ColliderOf(moved).Behaviour::SetEnabled(false);
+             Transform& transform = *moved.QueryTransform();
+             transform.SetPosition(transform.GetPosition() + Vector3f(0, 0, 4));
+             ColliderOf(moved).Behaviour::SetEnabled(true);
+         }},
+    };
+    float x = 0.0f;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        x += 10.0f;
+        GameObject& parent = MakeObject("parent", x, 0);
+        GameObject& other = MakeObject("other", x, 0);
+        other.QueryTransform()->SetPosition(Vector3f(x, 0, 4));
+        GameObject& moved = MakeColliderObject("moved", x, 0, TestBox{}, false, nullptr, &parent);
+        moved.QueryTransform()->SetPosition(Vector3f(x, 0, 2));
+        GameObject& still = Box("still", x + 0.2f, 0, 4.0f);
+        Simulate(1);
+        const auto cast = [&]
+        {
+            dynamic_array<RaycastHit2D> hits(kMemTempAlloc);
+            PhysicsQuery2D::GetRayIntersection(Scene(), Vector3f(x + 0.1f, 0, -10), Vector3f(0, 0, 1), 100.0f, -1, hits);
+            std::vector<std::pair<int32_t, float>> found;
+            for (const RaycastHit2D& hit : hits)
+                found.emplace_back(hit.collider, hit.distance);
+            return found;
+        };
+        using Found = std::vector<std::pair<int32_t, float>>;
+        ASSERT_EQ(cast(), (Found{{IDOf(moved), 12.0f}, {IDOf(still), 14.0f}}));
+        c.change(moved, parent, other);
+        ASSERT_FLOAT_EQ(moved.QueryTransform()->GetPosition().z, 6.0f);
+        EXPECT_EQ(cast(), (Found{{IDOf(still), 14.0f}, {IDOf(moved), 16.0f}}));
     }
 }
 } // namespace Physics2DTests

@@ -39,6 +39,7 @@ using OstrevanDiagnostics::DebugConsole;
 using OstrevanDiagnostics::DebugGuiScale;
 using OstrevanDiagnostics::DebugGuiStyles;
 using OstrevanDiagnostics::DebugMethodEntry;
+using OstrevanDiagnostics::DebugValueText;
 using OstrevanDiagnostics::InspectedComponent;
 using QuarnEngine::GameObject;
 using QuarnEngine::GUICallKind;
@@ -345,6 +346,41 @@ TEST_F(BlocksTest, AMemberWithoutAValueShowsTheNullText)
     EXPECT_NE(CallWithText(GUICallKind::Label, std::string(DebugConsole::kValuePrefix) + DebugConsole::kNullValueText),
               nullptr);
     EXPECT_EQ((*record->fields)[1]->valueText->ToUtf8(), DebugConsole::kNullValueText);
+}
+
+// A row keeps its value's text between passes only while the value reads alike: a changed number, a
+// changed text, a -0 after a 0 (the same bits read alike, not equal numbers) and a text set from outside
+// all show anew.
+TEST_F(BlocksTest, AMemberRowsTextFollowsItsValueFromPassToPass)
+{
+    Ref<BlockFields> fields;
+    const Ref<InspectedComponent> record = Record<BlockFields>(&fields);
+    Open(record);
+    const auto shown = [&](int32_t field) { return (*record->fields)[field]->valueText->ToUtf8(); };
+    const auto drawn = [](const std::string& valueText)
+    { return CallWithText(GUICallKind::Label, std::string(DebugConsole::kValuePrefix) + valueText) != nullptr; };
+    fields->count = 4;
+    fields->note = System::String::FromUtf8("deck");
+    BlockFields::shared = 0.0f;
+    Pass({record});
+    ASSERT_EQ(shown(0), "4");
+    ASSERT_EQ(shown(1), "deck");
+
+    fields->count = 5;
+    fields->note = System::String::FromUtf8("cable");
+    BlockFields::shared = -0.0f;
+    Pass({record});
+    EXPECT_EQ(shown(0), "5");
+    EXPECT_TRUE(drawn("5"));
+    EXPECT_EQ(shown(1), "cable");
+    EXPECT_TRUE(drawn("cable"));
+    EXPECT_EQ(shown(2), DebugValueText::ToText(ScriptRuntime::Box(-0.0f))->ToUtf8());
+
+    (*record->fields)[0]->valueText = System::String::FromUtf8("set elsewhere");
+    Pass({record});
+    EXPECT_EQ(shown(0), "5") << "a text set from outside is made again from the value";
+    EXPECT_TRUE(drawn("5"));
+    BlockFields::shared = 0.5f;
 }
 
 TEST_F(BlocksTest, MethodButtonsCentreNamesThatFitAndRightAlignWiderOnes)

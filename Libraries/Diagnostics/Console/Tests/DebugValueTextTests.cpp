@@ -152,6 +152,44 @@ TEST_F(DebugValueTextTest, ToTextShowsNamesFixedFloatsAndOwnTextsThatReadBack)
               "InvalidCastException");
 }
 
+// What lets the console keep a value's text between reads: only values whose text follows from them alone.
+TEST_F(DebugValueTextTest, ShowsAlikeHoldsOnlyForValuesThatGiveTheSameText)
+{
+    using ScriptRuntime::Box;
+    const Ref<System::Object> lamp = WrapperOf<QuarnEngine::GameObject>(&MakeGameObject("Lamp"));
+    struct Case
+    {
+        const char* name;
+        Ref<System::Object> value;
+        Ref<System::Object> shown;
+        bool alike;
+    };
+    const Case cases[] = {
+        {"equal integers", Box(int32_t{42}), Box(int32_t{42}), true},
+        {"other integers", Box(int32_t{42}), Box(int32_t{43}), false},
+        {"equal singles", Box(1.5f), Box(1.5f), true},
+        {"0 and -0, equal singles of other texts", Box(0.0f), Box(-0.0f), false},
+        {"equal doubles", Box(0.25), Box(0.25), true},
+        {"booleans", Box(true), Box(false), false},
+        {"equal enumeration values", Box(DeclaredOutOfOrder::One), Box(DeclaredOutOfOrder::One), true},
+        {"equal vectors", Box(QuarnEngine::Vector2{1.0f, 2.0f}), Box(QuarnEngine::Vector2{1.0f, 2.0f}), true},
+        {"other vectors", Box(QuarnEngine::Vector2{1.0f, 2.0f}), Box(QuarnEngine::Vector2{1.0f, 3.0f}), false},
+        {"equal texts, two strings", Text("deck"), Text("deck"), true},
+        {"other texts", Text("deck"), Text("cable"), false},
+        {"one number of two types", Box(int32_t{1}), Box(1.0f), false},
+        {"the same game object, whose name may change", lamp, lamp, false},
+        {"nothing twice", Ref<System::Object>(), Ref<System::Object>(), true},
+        {"a value where nothing was", Box(int32_t{0}), Ref<System::Object>(), false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(DebugValueText::ShowsAlike(c.value.Get(), c.shown.Get()), c.alike);
+        if (c.alike && !c.value.IsNull())
+            EXPECT_EQ(Utf8(DebugValueText::ToText(c.value)), Utf8(DebugValueText::ToText(c.shown)));
+    }
+}
+
 TEST_F(DebugValueTextTest, EntriesOfAMarkedComponentKeepTheirMembersAndStartWithDefaultTexts)
 {
     using namespace OstrevanDiagnostics;
