@@ -5,7 +5,9 @@
 // numbers) and writes the same local positions and rotations (made unit length, as the clip's sampler
 // gives them) into a plain array of poses, checked against the engine's curves after its timing. Both
 // with one job worker. Goal: at most 3x the plain loop. Also reported: the same frame on 7 workers,
-// and 1,000 animators of one transform each (the cost an animator adds). `--check-goals` times
+// and 1,000 animators of one transform each (the cost an animator adds); and the first row again once
+// the 1,000-animator row has been bound, stepped and deactivated (the same goal: that row must leave
+// nothing behind that slows the next). `--check-goals` times
 // subject and peer by turns and exits 1 when the goal is missed or a frame wrote other values than
 // the curves give.
 #include "Generated/ScriptBindingRegistration.h"
@@ -340,6 +342,27 @@ void BM_AnimatorFrame(benchmark::State& state)
 }
 BENCHMARK(BM_AnimatorFrame)->Args({100, 10, 1})->Args({100, 10, 7})->Args({1000, 1, 1})->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+// Args: animators, transforms per animator, job workers. The row again after the 1,000-animator row has
+// been bound, stepped and deactivated in the same process: anything that row leaves behind (a list or a
+// cache grown, blocks spread over the heap) shows as the difference from BM_AnimatorFrame's row.
+void BM_AnimatorFrameAfterLargeRow(benchmark::State& state)
+{
+    constexpr int kLargeRowFrames = 10;
+    StartEngine();
+    UseWorkers(static_cast<int>(state.range(2)));
+    // The row's scene is made first, as when its own row ran before.
+    UseScene(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    UseScene(1000, 1);
+    for (int frame = 0; frame < kLargeRowFrames; ++frame)
+        Scene::StepFrame();
+    Scene& scene = UseScene(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    for (auto _ : state)
+        Scene::StepFrame();
+    scene.CheckWritten();
+    state.SetItemsProcessed(state.iterations() * state.range(0) * state.range(1));
+}
+BENCHMARK(BM_AnimatorFrameAfterLargeRow)->Args({100, 10, 1})->Unit(benchmark::kMicrosecond)->UseRealTime();
+
 // Args: animators, transforms per animator (the plain loop runs on the main thread alone).
 void BM_PlainCurveFrame(benchmark::State& state)
 {
@@ -360,6 +383,7 @@ int main(int argc, char** argv)
         argc, argv,
         {{"BM_AnimatorFrame/100/10/1/real_time", "BM_PlainCurveFrame/100/10/real_time", 3.0},
          {"BM_AnimatorFrame/100/10/7/real_time", "BM_PlainCurveFrame/100/10/real_time"},
-         {"BM_AnimatorFrame/1000/1/1/real_time", "BM_PlainCurveFrame/1000/1/real_time"}},
+         {"BM_AnimatorFrame/1000/1/1/real_time", "BM_PlainCurveFrame/1000/1/real_time"},
+         {"BM_AnimatorFrameAfterLargeRow/100/10/1/real_time", "BM_PlainCurveFrame/100/10/real_time", 3.0}},
         5);
 }

@@ -227,6 +227,8 @@ bool IsOwnOutput(const Animator& animator, AnimationPlayableOutput& output)
 void CollectRecords(AnimationPlayableOutput* const* outputs, size_t count, bool prepare, bool force, float batchDelta,
                     dynamic_array<AnimatorJob>& jobs)
 {
+    // At most a record an output: the records are not moved while the list grows.
+    jobs.reserve(count);
     for (size_t o = 0; o < count; ++o)
     {
         AnimationPlayableOutput& output = *outputs[o];

@@ -8,6 +8,7 @@
 #include "Runtime/Allocator/PagedBlocks.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
 
+#include <algorithm>
 #include <new>
 
 using namespace kinetra;
@@ -87,6 +88,9 @@ AnimationLayerMixerPlayable::~AnimationLayerMixerPlayable()
     DestroyLayerResults();
     for (AnimationLayerRecord& layer : m_Layers)
         FreeSkeletonMask(layer);
+    m_Layers.clear_dealloc();
+    PagedBlocks::Deallocate(m_LayerRecordBlock, kMemDirector);
+    PagedBlocks::Deallocate(m_LayerListBlock, kMemDirector);
 }
 
 AnimationLayerMixerPlayable* AnimationLayerMixerPlayable::Create(PlayableGraph& graph)
@@ -103,8 +107,44 @@ void AnimationLayerMixerPlayable::EnsureLayers()
         return;
     for (size_t i = count; i < m_Layers.size(); ++i)
         FreeSkeletonMask(m_Layers[i]);
+    if (count > m_Layers.capacity())
+        if (void* block = PagedBlocks::Allocate(count * sizeof(AnimationLayerRecord), alignof(AnimationLayerRecord),
+                                                kMemDirector))
+        {
+            // In a paged block beside the playables, as the layers' lists (PlaceLayerLists).
+            AnimationLayerRecord* records = static_cast<AnimationLayerRecord*>(block);
+            const size_t kept = m_Layers.size();
+            std::copy(m_Layers.begin(), m_Layers.end(), records);
+            m_Layers.wrap_external(records, records + count);
+            m_Layers.resize_uninitialized(kept);
+            PagedBlocks::Deallocate(m_LayerRecordBlock, kMemDirector);
+            m_LayerRecordBlock = block;
+        }
     m_Layers.resize_initialized(count, AnimationLayerRecord());
     RequestRebind();
+}
+
+void AnimationLayerMixerPlayable::PlaceLayerLists(size_t count)
+{
+    if (count > m_LayerListCapacity)
+    {
+        void* block = PagedBlocks::Allocate(count * (2 * sizeof(void*) + sizeof(bool)), alignof(void*), kMemDirector);
+        if (block == nullptr)
+            return;
+        PagedBlocks::Deallocate(m_LayerListBlock, kMemDirector);
+        m_LayerListBlock = block;
+        m_LayerListCapacity = count;
+    }
+    const size_t capacity = m_LayerListCapacity;
+    AnimationPassResult** results = static_cast<AnimationPassResult**>(m_LayerListBlock);
+    ValueArrayMask** masks = reinterpret_cast<ValueArrayMask**>(results + capacity);
+    bool* rootMotion = reinterpret_cast<bool*>(masks + capacity);
+    m_LayerResults.wrap_external(results, results + capacity);
+    m_LayerResults.clear();
+    m_LayerValueMasks.wrap_external(masks, masks + capacity);
+    m_LayerValueMasks.clear();
+    m_LayerRootMotion.wrap_external(rootMotion, rootMotion + capacity);
+    m_LayerRootMotion.clear();
 }
 
 void AnimationLayerMixerPlayable::SetInputCount(int32_t count)
@@ -247,6 +287,8 @@ void AnimationLayerMixerPlayable::AllocateBindings(const AnimationBindingContext
     if (m_LayerResults.size() != count)
     {
         DestroyLayerResults();
+        if (m_LayerValueMasks.empty() && m_LayerRootMotion.empty())
+            PlaceLayerLists(count);
         for (size_t i = 0; i < count; ++i)
             m_LayerResults.push_back(
                 CreateAnimationPassResult(context.valueConstant, context.human, context.singleHumanPose, m_Allocator));

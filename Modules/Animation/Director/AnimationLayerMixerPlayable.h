@@ -77,10 +77,17 @@ private:
     void FreeSkeletonMask(AnimationLayerRecord& layer);
     void DestroyLayerResults();
     bool IsLayer(int32_t index) const { return index >= 0 && static_cast<size_t>(index) < m_Layers.size(); }
+    // The three lists of a binding in one paged block beside the playables: lists of their own, made
+    // when an animator binds again after others freed theirs all over the heap, land in those holes,
+    // and every pass reads them. The lists must be empty.
+    void PlaceLayerLists(size_t count);
 
     dynamic_array<kinetra::AnimationPassResult*> m_LayerResults;
     dynamic_array<kinetra::ValueArrayMask*> m_LayerValueMasks;
     dynamic_array<bool> m_LayerRootMotion;
     kinetra::ValueArray* m_BaseValues = nullptr;
     dynamic_array<AnimationLayerRecord> m_Layers;
+    void* m_LayerRecordBlock = nullptr; // paged blocks (kMemDirector) holding m_Layers and the three lists
+    void* m_LayerListBlock = nullptr;
+    size_t m_LayerListCapacity = 0;
 };

@@ -5,6 +5,8 @@
 #include "Runtime/Allocator/PagedBlocks.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
 
+#include <algorithm>
+
 using namespace kinetra;
 
 namespace AnimationMixerPlayableDetail
@@ -27,6 +29,7 @@ AnimationMixerPlayable::AnimationMixerPlayable(PlayableGraph& graph)
 AnimationMixerPlayable::~AnimationMixerPlayable()
 {
     DeallocateBindings();
+    PagedBlocks::Deallocate(m_ContributionBlock, kMemDirector);
 }
 
 AnimationMixerPlayable* AnimationMixerPlayable::Create(PlayableGraph& graph)
@@ -39,8 +42,30 @@ AnimationMixerPlayable* AnimationMixerPlayable::Create(PlayableGraph& graph)
 void AnimationMixerPlayable::ReserveContributions()
 {
     const size_t count = static_cast<size_t>(GetInputCount());
-    m_ActiveWeights.reserve(count, true);
-    m_ActiveInputs.reserve(count, true);
+    if (count <= m_ActiveInputs.capacity() && count <= m_ActiveWeights.capacity())
+        return;
+    // Both lists in one paged block beside the playables: lists of their own, made when an animator
+    // binds again after others freed theirs all over the heap, land in those holes, and every blend
+    // reads them.
+    void* block = PagedBlocks::Allocate(count * (sizeof(AnimationPlayable*) + sizeof(float)),
+                                        alignof(AnimationPlayable*), kMemDirector);
+    if (block == nullptr)
+    {
+        m_ActiveWeights.reserve(count, true);
+        m_ActiveInputs.reserve(count, true);
+        return;
+    }
+    AnimationPlayable** inputs = static_cast<AnimationPlayable**>(block);
+    float* weights = reinterpret_cast<float*>(inputs + count);
+    const size_t used = m_ActiveInputs.size();
+    std::copy(m_ActiveInputs.begin(), m_ActiveInputs.end(), inputs);
+    std::copy(m_ActiveWeights.begin(), m_ActiveWeights.end(), weights);
+    m_ActiveInputs.wrap_external(inputs, inputs + count);
+    m_ActiveInputs.resize_uninitialized(used);
+    m_ActiveWeights.wrap_external(weights, weights + count);
+    m_ActiveWeights.resize_uninitialized(used);
+    PagedBlocks::Deallocate(m_ContributionBlock, kMemDirector);
+    m_ContributionBlock = block;
 }
 
 void AnimationMixerPlayable::SetInputCount(int32_t count)

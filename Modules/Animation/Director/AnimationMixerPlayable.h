@@ -54,6 +54,7 @@ private:
     kinetra::ValueArrayWeight* m_Weights = nullptr;
     kinetra::ValueArrayMask* m_RootMotionMask = nullptr;
     kinetra::AnimationPassResult* m_InputState = nullptr;
-    dynamic_array<float> m_ActiveWeights;
+    dynamic_array<float> m_ActiveWeights; // both in m_ContributionBlock once inputs are connected
     dynamic_array<AnimationPlayable*> m_ActiveInputs;
+    void* m_ContributionBlock = nullptr; // a paged block (kMemDirector)
 };

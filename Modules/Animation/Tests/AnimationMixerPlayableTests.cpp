@@ -1,6 +1,7 @@
 // The mixer over input playables of known values: forwarding one fully weighted input, completing
 // partial weights with the defaults (not when additive), clearing everything at weight 0, skipping
-// negative weights, keeping the root-motion pass's float flags; and the blend tree's leaves: binding
+// negative weights, keeping the root-motion pass's float flags, taking inputs connected after a blend
+// into the next one; and the blend tree's leaves: binding
 // clears surplus clips but never the pose input, and a mirrored state's leaves play half a cycle on
 // with their mirror inverted; a leaf is a clip only where a clip playable feeds the input.
 #include "Modules/Animation/Director/AnimationMixerPlayable.h"
@@ -82,11 +83,15 @@ protected:
             mixer.SetInputWeight(mixer.GetInputCount() - 1, 0.0f);
             mixer.SetInputWeight(mixer.GetInputCount() - 1, weight);
         }
+        Evaluate(mixer);
+        return mixer;
+    }
+    void Evaluate(AnimationMixerPlayable& mixer)
+    {
         mixer.ReallocateSubtree(m_Context);
         SetValueArrayMask(*m_Result->m_Mask, true);
         mixer.ProcessRootMotion(m_Context, m_Input, m_Output);
         mixer.ProcessAnimation(m_Context, m_Input, m_Output);
-        return mixer;
     }
     bool PositionWritten() const { return m_Result->m_Mask->m_PositionValues[0]; }
 };
@@ -142,6 +147,22 @@ TEST_F(MixerTest, TheContributionListsAreReservedAsInputsAreConnected)
     EXPECT_GE(mixer.GetContributionCapacity(), 5u);
     mixer.SetInputCount(9);
     EXPECT_GE(mixer.GetContributionCapacity(), 9u);
+}
+
+TEST_F(MixerTest, InputsConnectedAfterABlendJoinTheNextOneWithTheEarlierInputs)
+{
+    AnimationMixerPlayable& mixer = Mix({{2.0f, 0.25f}, {4.0f, 0.25f}});
+    ASSERT_EQ(mixer.GetActiveInputs().size(), 2u);
+    // The lists outgrow their storage while they hold the last blend's contributions.
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        m_Graph->Connect(ValuePlayable::Create(*m_Graph, 8.0f), 0, &mixer, -1);
+        mixer.SetInputWeight(mixer.GetInputCount() - 1, 0.0f);
+        mixer.SetInputWeight(mixer.GetInputCount() - 1, 1.0f / 6.0f);
+    }
+    Evaluate(mixer);
+    EXPECT_EQ(mixer.GetActiveInputs().size(), 5u);
+    EXPECT_NEAR(Position(), 0.25f * 2.0f + 0.25f * 4.0f + 0.5f * 8.0f, 1e-5f);
 }
 
 class BlendTreeTest : public testing::Test

@@ -16,6 +16,7 @@ struct SizeClassPool
     std::atomic<uint32_t> m_Allocated{0};
     std::atomic<uint32_t> m_InUse{0};
     std::atomic<uint32_t> m_Pooled{0};
+    std::atomic<bool> m_Released{false}; // a block came back since the list was last put in order
 };
 SizeClassPool s_Pools[kConnectionBlockSizeClasses];
 std::atomic<bool> s_RefillRequested{false};
@@ -92,6 +93,7 @@ void ReleaseConnectionBlock(ConnectionBlock* block)
     block->m_Inputs.clear();
     block->m_Outputs.clear();
     s_Pools[block->m_SizeClass].m_InUse.fetch_sub(1, std::memory_order_relaxed);
+    s_Pools[block->m_SizeClass].m_Released.store(true, std::memory_order_relaxed);
     PoolBlock(block);
 }
 
@@ -132,6 +134,14 @@ void RefillConnectionBlockPool()
         for (uint32_t i = 0; i < made; ++i)
             PoolBlock(MakeBlock(sizeClass));
     }
+}
+
+void OrderPooledConnectionBlocks()
+{
+    using namespace ConnectionBlockCpp;
+    for (SizeClassPool& pool : s_Pools)
+        if (pool.m_Released.exchange(false, std::memory_order_relaxed))
+            OrderPoolByAddress(pool.m_Free);
 }
 
 void FreeConnectionBlockPool()

@@ -46,6 +46,9 @@ void ReleaseConnectionBlock(ConnectionBlock* block);
 ConnectionBlock* GrowConnectionBlock(ConnectionBlock* block, size_t inputCount);
 // The refill a class found empty asked for (the director manager's "EarlyUpdate/DirectorSampleTime").
 void RefillConnectionBlockPool();
+// Puts the free list of every class that got blocks back since its last ordering in address order, so
+// that blocks many playables released at once go out together again (the time-sampling step too).
+void OrderPooledConnectionBlocks();
 // Frees the pooled blocks; blocks still handed out stay with their playables (shutdown, tests).
 void FreeConnectionBlockPool();
 

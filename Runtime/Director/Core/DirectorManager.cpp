@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/PlayerLoopCallbacks.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Director/Core/ConnectionBlock.h"
+#include "Runtime/Director/Core/HandleNode.h"
 #include "Runtime/Director/Core/Playable.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
 #include "Runtime/Director/Core/PlayableGraphEvaluation.h"
@@ -456,6 +457,8 @@ void DirectorManager::UpdateAudioClock(float unscaledDelta)
 void DirectorManager::SampleTime(const DirectorFrameTimes& times)
 {
     RefillConnectionBlockPool();
+    OrderPooledConnectionBlocks();
+    OrderPooledHandleNodes();
     m_NormalClock.m_ScaledDelta = times.m_ScaledDelta;
     m_NormalClock.m_UnscaledDelta = times.m_UnscaledDelta;
     UpdateAudioClock(times.m_UnscaledDelta);

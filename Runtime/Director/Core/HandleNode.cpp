@@ -12,6 +12,7 @@ struct Pool
 {
     AtomicStack m_Free;
     std::atomic<uint32_t> m_Count{0};
+    std::atomic<bool> m_Released{false}; // a node came back since the list was last put in order
 };
 Pool s_Pools[kHandleNodePoolCount];
 
@@ -65,7 +66,16 @@ void ReleaseHandleNode(HandleNode* node)
         return;
     node->m_Version += 2;
     node->m_Target = nullptr;
+    HandleNodeCpp::PoolOf(node->m_Pool).m_Released.store(true, std::memory_order_relaxed);
     HandleNodeCpp::Push(node);
+}
+
+void OrderPooledHandleNodes()
+{
+    using namespace HandleNodeCpp;
+    for (Pool& pool : s_Pools)
+        if (pool.m_Released.exchange(false, std::memory_order_relaxed))
+            OrderPoolByAddress(pool.m_Free);
 }
 
 void FreeHandleNodePool()

@@ -36,6 +36,9 @@ HandleNode* AcquireHandleNode(HandleNodePool pool, void* target);
 void PreallocateHandleNodes(HandleNodePool pool, uint32_t count);
 // Advances the version (issued handles die) and returns the node to its pool.
 void ReleaseHandleNode(HandleNode* node);
+// Puts the free list of every pool that got nodes back since its last ordering in address order, so
+// that nodes many graphs released at once go out together again (the director's time-sampling step).
+void OrderPooledHandleNodes();
 // Frees the pooled nodes of every pool; only when no handle can be used any more (shutdown, tests).
 void FreeHandleNodePool();
 uint32_t GetPooledHandleNodeCount(HandleNodePool pool);

@@ -1,10 +1,14 @@
 #pragma once
 // The director's pools (handle nodes, connection blocks) link their free records through a member
-// AtomicNode on a lock-free stack; these find the record of a link and free a chain taken off a stack.
+// AtomicNode on a lock-free stack; these find the record of a link, free a chain taken off a stack and
+// put a stack in address order.
 // Threads: the caller's; a chain taken by PopAll belongs to it alone.
 #include "Runtime/Allocator/PagedBlocks.h"
+#include "Runtime/Threads/AtomicStack.h"
 #include "Runtime/ThreadPrimitives/AtomicNode.h"
+#include "Runtime/Utilities/dynamic_array.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -38,4 +42,22 @@ template <class T, size_t LinkOffset> uint32_t DeletePoolChain(AtomicNode* first
         ++count;
     }
     return count;
+}
+
+// Puts the stack's records back lowest address first. Handed out last in, first out, the records that
+// many graphs gave back at once (a level's animators disabled) would go to the next graphs from all
+// over those graphs' pages, one here, one there, and every walk of the new graphs would pay; taken
+// in address order they lie together again. Records pushed meanwhile stay below the ordered ones.
+inline void OrderPoolByAddress(AtomicStack& stack)
+{
+    dynamic_array<AtomicNode*> links(kMemTempAlloc);
+    for (AtomicNode* link = stack.PopAll(); link != nullptr; link = link->Next())
+        links.push_back(link);
+    if (links.empty())
+        return;
+    std::sort(links.begin(), links.end(), std::less<AtomicNode*>());
+    for (size_t i = 0; i + 1 < links.size(); ++i)
+        links[i]->SetNext(links[i + 1]);
+    links.back()->SetNext(nullptr);
+    stack.PushAll(links.front(), links.back());
 }

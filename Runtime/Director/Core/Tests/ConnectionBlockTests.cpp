@@ -1,17 +1,21 @@
 // The connection-block pool: released blocks are reused by their size class, a playable's connections
 // move up the classes as its inputs grow (and double in place past the largest), a class found empty
-// asks for a refill that the director's time-sampling step carries out, and the handle nodes of
-// playables, graphs and outputs go back to pools of their own.
+// asks for a refill that the director's time-sampling step carries out, the handle nodes of
+// playables, graphs and outputs go back to pools of their own, and that step puts what came back in
+// address order.
 #include "Runtime/Director/Core/ConnectionBlock.h"
 
 #include "Runtime/BaseClasses/PlayerLoopCallbacks.h"
 #include "Runtime/Director/Core/DirectorManager.h"
+#include "Runtime/Director/Core/HandleNode.h"
 #include "Runtime/Director/Core/Playable.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
 #include "Runtime/Director/Core/ScriptPlayableOutput.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace ConnectionBlockTests
@@ -211,5 +215,48 @@ TEST_F(ConnectionBlockTest, ReturnsHandleNodesToThePoolOfTheirKind)
     EXPECT_EQ(next.m_Node, handle.m_Node);
     EXPECT_EQ(GetPooledHandleNodeCount(HandleNodePool::kGraphs), 0u);
     EXPECT_EQ(GetPooledHandleNodeCount(HandleNodePool::kPlayables), 128u);
+}
+TEST_F(ConnectionBlockTest, TheTimeSamplingStepHandsOutWhatCameBackLowestAddressFirst)
+{
+    GetDirectorManager();
+    const PlayerLoopCallback sampleTime = GetPlayerLoopStepTable().callbacks[kEarlyUpdateDirectorSampleTime];
+    ASSERT_NE(sampleTime, nullptr);
+    constexpr size_t kCount = 6;
+    const size_t releaseOrder[kCount] = {3, 0, 5, 1, 4, 2};
+    auto ascending = [](const auto& records) { return std::is_sorted(records.begin(), records.end(), std::less<>()); };
+
+    std::vector<ConnectionBlock*> blocks;
+    for (size_t i = 0; i < kCount; ++i)
+        blocks.push_back(AcquireConnectionBlock(1));
+    sampleTime(); // the refill the first block asked for
+    std::vector<ConnectionBlock*> released;
+    for (size_t i : releaseOrder)
+        released.push_back(blocks[i]);
+    for (ConnectionBlock* block : released)
+        ReleaseConnectionBlock(block);
+    sampleTime();
+    blocks.clear();
+    for (size_t i = 0; i < kCount; ++i)
+        blocks.push_back(AcquireConnectionBlock(1));
+    EXPECT_TRUE(ascending(blocks)) << "connection blocks";
+    for (ConnectionBlock* block : blocks)
+        ReleaseConnectionBlock(block);
+
+    int target = 0;
+    std::vector<HandleNode*> nodes;
+    for (size_t i = 0; i < kCount; ++i)
+        nodes.push_back(AcquireHandleNode(HandleNodePool::kGraphs, &target));
+    std::vector<HandleNode*> releasedNodes;
+    for (size_t i : releaseOrder)
+        releasedNodes.push_back(nodes[i]);
+    for (HandleNode* node : releasedNodes)
+        ReleaseHandleNode(node);
+    sampleTime();
+    nodes.clear();
+    for (size_t i = 0; i < kCount; ++i)
+        nodes.push_back(AcquireHandleNode(HandleNodePool::kGraphs, &target));
+    EXPECT_TRUE(ascending(nodes)) << "handle nodes";
+    for (HandleNode* node : nodes)
+        ReleaseHandleNode(node);
 }
 } // namespace ConnectionBlockTests
