@@ -133,6 +133,7 @@ bool TextGenerator::Populate(const uint16_t* text, int32_t length, const TextGen
     {
         settings.sizeRatio = start != 0 ? static_cast<float>(attempt) / static_cast<float>(start) : 1.0f;
         TextLayout layout(text, length, font, settings, vertices, kMemTempAlloc, &errors);
+        layout.KeepGlyphAnswersIn(m_GlyphAnswers);
         layout.SetUp();
         const bool fitted = layout.Run();
         if (s_AttemptHook != nullptr)

@@ -6,6 +6,7 @@
 // result stays until the next populate. Made and destroyed by the script bindings.
 //
 // Threads: main thread.
+#include "Modules/TextRendering/GlyphAnswers.h"
 #include "Modules/TextRendering/TextLayout.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Math/ColorRGBAf.h"
@@ -98,6 +99,9 @@ private:
     // The layout's vertices, placed by the anchor and pivot once laid out; kept from one populate to
     // the next: a new array would construct every vertex only for the layout to write it.
     TextLayoutVertexList m_LayoutVertices;
+    // The font's answers for the glyphs laid out last: a text laid out again with the same font,
+    // size and atlas asks the font for none of them.
+    GlyphAnswers m_GlyphAnswers;
     bool m_Populated = false;
     float m_RectWidth = 0.0f;
     float m_RectHeight = 0.0f;

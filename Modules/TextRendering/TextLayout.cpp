@@ -9,6 +9,7 @@
 #include "Runtime/Utilities/FormatString.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace TextLayoutCpp
@@ -48,7 +49,8 @@ using namespace TextLayoutCpp;
 
 TextLayout::TextLayout(const uint16_t* text, int32_t length, Font& font, const TextLayoutSettings& settings,
                        TextLayoutVertexList& vertices, MemLabelId label, uint32_t* errorFlags)
-    : m_Text(text, text + std::max(length, 0), label)
+    : m_Text(text)
+    , m_Length(std::max(length, 0))
     , m_Font(font)
     , m_Settings(settings)
     , m_Vertices(vertices)
@@ -98,9 +100,9 @@ float TextLayout::AscentInForce()
 
 bool TextLayout::SetUp()
 {
-    const int32_t length = static_cast<int32_t>(m_Text.size());
+    const int32_t length = m_Length;
     if (m_Settings.richText)
-        ParseMarkup(m_Text.data(), length, m_Formats, m_Links);
+        ParseMarkup(m_Text, length, m_Formats, m_Links);
 
     int32_t largestMaterial = 0;
     for (FormatChange& record : m_Formats)
@@ -119,13 +121,29 @@ bool TextLayout::SetUp()
             largestMaterial = std::max(largestMaterial, record.material);
     }
     m_SubMeshes.resize(static_cast<size_t>(largestMaterial) + 1, dynamic_array<int32_t>(m_Label));
+    m_Formatted = !m_Formats.empty();
+    if (m_SubMeshes.size() == 1)
+    {
+        m_SubMeshes[0].resize_uninitialized(static_cast<size_t>(length));
+        m_DrawnWrite = m_SubMeshes[0].data();
+        m_DrawnCount = 0;
+    }
 
     FontImpl& impl = m_Font.GetImpl();
-    const int32_t previousFlags = SetDisallowedCallFlags(GetDisallowedCallFlags() | kDisallowTextLayoutCalls);
-    const uint16_t space = kSpace;
-    impl.CacheFontForText(&space, 1, m_EffectiveSize, m_Settings.style, nullptr, m_Settings.pixelGrid);
-    impl.CacheFontForText(m_Text.data(), length, m_EffectiveSize, m_Settings.style, &m_Formats, m_Settings.pixelGrid);
-    SetDisallowedCallFlags(previousFlags);
+    // With answers kept from an earlier layout, glyphs already in the atlas are only marked used.
+    const bool keeps = m_Answers != &m_OwnAnswers && m_Font.IsDynamic() && m_Formats.empty();
+    if (!keeps || !StampKeptGlyphs())
+    {
+        const int32_t previousFlags = SetDisallowedCallFlags(GetDisallowedCallFlags() | kDisallowTextLayoutCalls);
+        const uint16_t space = kSpace;
+        const bool spaceCached =
+            impl.CacheFontForText(&space, 1, m_EffectiveSize, m_Settings.style, nullptr, m_Settings.pixelGrid);
+        const bool textCached = impl.CacheFontForText(m_Text, length, m_EffectiveSize, m_Settings.style, &m_Formats,
+                                                      m_Settings.pixelGrid);
+        SetDisallowedCallFlags(previousFlags);
+        if (keeps && spaceCached && textCached)
+            NoteKeptGlyphs();
+    }
 
     const float spaceAdvance =
         impl.GetCharacterAdvance(kSpace, std::min(m_EffectiveSize, kFontMaxSize), m_Settings.style, m_ErrorFlags,
@@ -145,7 +163,7 @@ bool TextLayout::SetUp()
     m_MinY = FLT_MAX;
     m_MaxY = 0.0f;
     m_Cursor = Vector3f();
-    const size_t slots = m_Text.size() + 1;
+    const size_t slots = static_cast<size_t>(m_Length) + 1;
     m_Carets.resize_uninitialized(slots);
     m_Advances.resize_uninitialized(slots);
     m_LineSizes.resize_uninitialized(slots);
@@ -154,10 +172,89 @@ bool TextLayout::SetUp()
     return true;
 }
 
+GlyphAnswers::Placement TextLayout::CurrentPlacement() const
+{
+    const FontImpl& impl = m_Font.GetImpl();
+    GlyphAnswers::Placement placement;
+    placement.font = &impl;
+    placement.lookupVersion = impl.GetLookupVersion();
+    placement.size = m_EffectiveSize;
+    placement.style = m_Settings.style;
+    placement.pixelGrid = m_Settings.pixelGrid;
+    placement.fontSize = m_Font.m_FontSize;
+    placement.convertCase = impl.m_ConvertCase;
+    placement.asciiStartOffset = impl.m_AsciiStartOffset;
+    return placement;
+}
+
+bool TextLayout::StampKeptGlyphs()
+{
+    // The caching pass would first make the atlas anew when its texture is gone.
+    if (InstanceIDToObject(m_Font.GetTexture()) == nullptr)
+        return false;
+    m_Answers->FollowPlacement(CurrentPlacement());
+    // The text's codes first, a bit each (texts repeat their characters many times), then one mark
+    // an entry.
+    uint64_t seen[GlyphAnswers::kCodes / 64] = {};
+    seen[kSpace / 64] |= uint64_t(1) << (kSpace % 64);
+    for (int32_t k = 0; k < m_Length; ++k)
+    {
+        const uint16_t c = m_Text[k];
+        if (c >= GlyphAnswers::kCodes)
+            return false;
+        seen[c / 64] |= uint64_t(1) << (c % 64);
+    }
+    FontImpl& impl = m_Font.GetImpl();
+    const int32_t frame = GetCurrentFrameCount();
+    for (uint16_t word = 0; word < GlyphAnswers::kCodes / 64; ++word)
+        for (uint64_t bits = seen[word]; bits != 0; bits &= bits - 1)
+        {
+            const uint16_t c = static_cast<uint16_t>(word * 64 + std::countr_zero(bits));
+            uint32_t entry = 0;
+            if (!m_Answers->FindEntry(c, entry))
+                return false; // the caching pass marks those already marked again, in the same frame
+            if (entry != GlyphAnswers::kNoEntry)
+                impl.StampUsed(entry, frame);
+        }
+    return true;
+}
+
+void TextLayout::NoteKeptGlyphs()
+{
+    m_Answers->FollowPlacement(CurrentPlacement());
+    const FontImpl& impl = m_Font.GetImpl();
+    const CharacterInfo* lookup = impl.GetCharacterLookup().data();
+    const auto note = [&](uint16_t c) {
+        uint32_t entry = 0;
+        if (m_Answers->FindEntry(c, entry) || c >= GlyphAnswers::kCodes)
+            return;
+        // The code the caching pass marks for this character, as it derives it.
+        const uint32_t index = impl.ConvertCharacter(c);
+        const int32_t code = static_cast<int32_t>((index + static_cast<uint32_t>(impl.m_AsciiStartOffset)) % 65536u);
+        if (code < 32)
+        {
+            m_Answers->NoteEntry(c, GlyphAnswers::kNoEntry);
+            return;
+        }
+        const CharacterInfo* found =
+            impl.FindCharacter(impl.MakeLookupKey(code, m_EffectiveSize, m_Settings.style, nullptr, m_Settings.pixelGrid));
+        if (found != nullptr)
+            m_Answers->NoteEntry(c, static_cast<uint32_t>(found - lookup));
+    };
+    note(kSpace);
+    for (int32_t k = 0; k < m_Length; ++k)
+        note(m_Text[k]);
+}
+
 bool TextLayout::Run()
 {
     m_QuadsWritten = 0;
     const bool fitted = RunCharacters();
+    if (m_DrawnWrite != nullptr)
+    {
+        m_SubMeshes[0].resize_uninitialized(m_DrawnCount);
+        m_DrawnWrite = nullptr;
+    }
     // Every step writes its own character's quad, in order: what lies past the last one written is
     // what a cut run left.
     const size_t reached = static_cast<size_t>(m_QuadsWritten) * 4;
@@ -168,10 +265,11 @@ bool TextLayout::Run()
 
 bool TextLayout::RunCharacters()
 {
-    const int32_t length = static_cast<int32_t>(m_Text.size());
+    const int32_t length = m_Length;
     for (m_Index = 0; m_Index <= length; ++m_Index)
     {
-        if (!ApplyDueFormats())
+        // A text without formats has one size throughout: no format to apply, no size to note.
+        if (m_Formatted && !ApplyDueFormats())
             return false;
         if (m_Index > length)
             break;
@@ -193,7 +291,7 @@ bool TextLayout::RunCharacters()
 
 bool TextLayout::ApplyDueFormats()
 {
-    const int32_t length = static_cast<int32_t>(m_Text.size());
+    const int32_t length = m_Length;
     while (m_NextFormat < m_Formats.size() && m_Formats[m_NextFormat].startIndex <= m_Index)
     {
         const FormatChange& record = m_Formats[m_NextFormat++];
@@ -224,7 +322,7 @@ bool TextLayout::PlaceImage(const FormatChange& record)
     const Vector2f corners[4] = {{0.0f, -s}, {w, -s}, {w, 0.0f}, {0.0f, 0.0f}};
     const Vector2f uvs[4] = {{rx, ry + rh}, {rx + rw, ry + rh}, {rx + rw, ry}, {rx, ry}};
     SetQuad(i, corners, uvs);
-    m_SubMeshes[static_cast<size_t>(Top().material)].push_back(i);
+    ListDrawn(i);
     m_Carets[i] = Vector2f(m_Cursor.x, m_Cursor.y);
     m_Advances[i] = w;
     m_LineSizes[i] = s;
@@ -293,7 +391,7 @@ bool TextLayout::PlaceGlyph(uint16_t c)
     if (glyph.flipped)
         std::swap(uvs[0], uvs[2]);
     SetQuad(i, corners, uvs);
-    m_SubMeshes[static_cast<size_t>(Top().material)].push_back(i);
+    ListDrawn(i);
 
     TakePendingBreak();
     if (m_Settings.widthLimit > 0.0f && m_Cursor.x + advance > m_Settings.widthLimit && !Wrap())
@@ -307,22 +405,40 @@ bool TextLayout::PlaceGlyph(uint16_t c)
 
 const TextLayout::GlyphMetrics& TextLayout::AskFontForGlyph(uint16_t code, int32_t size, int32_t style)
 {
-    const bool cached = code < kCachedGlyphCodes;
+    FontImpl& impl = m_Font.GetImpl();
+    const bool cached = code < GlyphAnswers::kCodes;
     if (cached)
     {
         if (size != m_GlyphSize || style != m_GlyphStyle)
         {
-            m_GlyphKnown.reset();
             m_GlyphSize = size;
             m_GlyphStyle = style;
+            GlyphAnswers::Source source;
+            source.font = &impl;
+            source.lookupVersion = impl.GetLookupVersion();
+            source.size = size;
+            source.style = style;
+            source.pixelGrid = m_Settings.pixelGrid;
+            source.roundToPixels = m_Settings.roundToPixels;
+            source.growGlyphs = m_GrowGlyphs;
+            source.texelX = m_TexelX;
+            source.texelY = m_TexelY;
+            source.tracking = impl.m_Tracking;
+            source.fontSize = m_Font.m_FontSize;
+            source.convertCase = impl.m_ConvertCase;
+            source.asciiStartOffset = impl.m_AsciiStartOffset;
+            source.dynamic = m_Font.IsDynamic();
+            m_Answers->Follow(source);
+            // A font's lookup flags depend on the size and style alone, never on the code: an answer
+            // kept from an earlier layout raises here what asking the font would have raised.
+            impl.MakeLookupKey(code, size, style, m_ErrorFlags, m_Settings.pixelGrid);
         }
-        if (m_GlyphKnown.test(code))
-            return m_Glyphs[code];
-        m_GlyphKnown.set(code);
+        if (m_Answers->Knows(code))
+            return m_Answers->Get(code);
     }
-    GlyphMetrics& glyph = cached ? m_Glyphs[code] : m_UncachedGlyph;
+    GlyphMetrics& glyph = cached ? m_Answers->Learn(code) : m_UncachedGlyph;
     Rectf vert;
-    m_Font.GetImpl().GetCharacterLayoutInfo(code, size, style, vert, glyph.uv, glyph.flipped, glyph.advance,
+    impl.GetCharacterLayoutInfo(code, size, style, vert, glyph.uv, glyph.flipped, glyph.advance,
                                             m_ErrorFlags, m_Settings.pixelGrid);
     const float grid = m_Settings.pixelGrid;
     // The settings in locals: the build lets any store alias, so each rounding would read them again.
@@ -456,8 +572,10 @@ void TextLayout::AlignLine(int32_t first, int32_t measuredLast, int32_t last)
 bool TextLayout::FinishLine(int32_t first, int32_t end, float& offset)
 {
     float largest = 0.0f;
+    if (!m_Formatted)
+        largest = end > first ? static_cast<float>(m_Stack.front().size) : 0.0f;
     const float* lineSizes = m_LineSizes.data();
-    for (int32_t k = first; k < end; ++k)
+    for (int32_t k = first; m_Formatted && k < end; ++k)
         largest = std::max(largest, lineSizes[k]);
     const int32_t size = TruncateToInt(largest);
     const FontImpl& impl = m_Font.GetImpl();

@@ -6,6 +6,7 @@
 // SetUp, Run, then GetBounds and GatherBySubMesh. Its arrays live under the label given at
 // construction (callers pass the temporary label) and are sized once.
 // Threads: main thread (it asks the font to cache glyphs).
+#include "Modules/TextRendering/GlyphAnswers.h"
 #include "Modules/TextRendering/TextFormat.h"
 #include "Runtime/Math/ColorRGBA32.h"
 #include "Runtime/Math/Rectf.h"
@@ -13,7 +14,6 @@
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
-#include <bitset>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -70,10 +70,14 @@ struct TextLayoutSettings
 class TextLayout
 {
 public:
-    // Copies the text; errorFlags (may be null) receives the font's lookup flags.
+    // Reads the text where it lies (it outlives the layout); errorFlags (may be null) receives the
+    // font's lookup flags.
     TextLayout(const uint16_t* text, int32_t length, Font& font, const TextLayoutSettings& settings,
                TextLayoutVertexList& vertices, MemLabelId label, uint32_t* errorFlags = nullptr);
 
+    // The glyph answers to ask into instead of the layout's own (called before SetUp): answers the
+    // caller kept from an earlier layout are used while their source is still the same.
+    void KeepGlyphAnswersIn(GlyphAnswers& answers) { m_Answers = &answers; }
     // Parses markup, prepares the formats, caches the glyphs and sizes the arrays. True.
     bool SetUp();
     // True when everything fitted; false when the text was cut or did not fit. The vertices of the
@@ -124,34 +128,39 @@ private:
     void SetQuad(int32_t index, const Vector2f corners[4], const Vector2f uvs[4]);
     void SetPointQuad(int32_t index, float x, float y);
     void TakePendingBreak();
-
-    // A glyph's layout metrics as the font answers them, with its quad as the layout places it: the
-    // advance and the edges rounded, grown by half a texel where the font has no padding. The quad
-    // depends on the settings and the atlas alone, both fixed once set up, so a cached glyph keeps it.
-    struct GlyphMetrics
+    // The kept answers' placement for the base size and style under the font's current lookup.
+    GlyphAnswers::Placement CurrentPlacement() const;
+    // Marks the glyphs of a text without formats used, through the kept entry positions; false (the
+    // caching pass then runs) when a code's position is not known or the atlas texture is gone.
+    bool StampKeptGlyphs();
+    // After a caching pass, keeps the positions of the text's glyphs for the next layout.
+    void NoteKeptGlyphs();
+    // Lists a drawn quad in its sub-mesh: a text of one sub-mesh writes its list where it lies, sized
+    // for every character at set-up and cut to what was listed when the run ends.
+    void ListDrawn(int32_t index)
     {
-        Rectf uv;
-        float advance = 0.0f;
-        bool flipped = false;
-        float placedAdvance = 0.0f;
-        float left = 0.0f;
-        float right = 0.0f;
-        float top = 0.0f;
-        float bottom = 0.0f;
-    };
-    // The font's answer for the code at the size and style in force; codes below kCachedGlyphCodes
+        if (m_DrawnWrite != nullptr)
+        {
+            m_DrawnWrite[m_DrawnCount++] = index;
+            return;
+        }
+        m_SubMeshes[static_cast<size_t>(Top().material)].push_back(index);
+    }
+
+    using GlyphMetrics = GlyphAnswers::Metrics;
+    // The font's answer for the code at the size and style in force; codes below GlyphAnswers::kCodes
     // are asked once per size and style (a layout adds no glyphs while it runs, so answers stay).
     const GlyphMetrics& LookUpGlyph(uint16_t code, int32_t size, int32_t style)
     {
-        // Inline for the answer already cached (nearly every character of a text).
-        if (code < kCachedGlyphCodes && size == m_GlyphSize && style == m_GlyphStyle && m_GlyphKnown.test(code))
-            return m_Glyphs[code];
+        // Inline for the answer already known (nearly every character of a text).
+        if (size == m_GlyphSize && style == m_GlyphStyle && m_Answers->Knows(code))
+            return m_Answers->Get(code);
         return AskFontForGlyph(code, size, style);
     }
     const GlyphMetrics& AskFontForGlyph(uint16_t code, int32_t size, int32_t style);
-    static constexpr uint16_t kCachedGlyphCodes = 256;
 
-    dynamic_array<uint16_t> m_Text;
+    const uint16_t* m_Text;
+    int32_t m_Length;
     Font& m_Font;
     TextLayoutSettings m_Settings;
     TextLayoutVertexList& m_Vertices;
@@ -161,8 +170,10 @@ private:
 
     dynamic_array<Vector2f> m_Carets;
     dynamic_array<float> m_Advances;
-    dynamic_array<float> m_LineSizes;
+    dynamic_array<float> m_LineSizes; // noted only for a text with formats
     dynamic_array<dynamic_array<int32_t>> m_SubMeshes;
+    int32_t* m_DrawnWrite = nullptr; // the one sub-mesh's list, or null with several
+    size_t m_DrawnCount = 0;
     dynamic_array<int32_t> m_Hidden;
     dynamic_array<UILineInfo> m_Lines;
     FormatChangeList m_Formats;
@@ -194,9 +205,11 @@ private:
     Vector3f m_Cursor;
     bool m_Success = true;
     size_t m_NextFormat = 0;
+    bool m_Formatted = false;
 
-    GlyphMetrics m_Glyphs[kCachedGlyphCodes];
-    std::bitset<kCachedGlyphCodes> m_GlyphKnown;
+    // The answers asked into: the layout's own, or those a caller keeps across layouts.
+    GlyphAnswers m_OwnAnswers;
+    GlyphAnswers* m_Answers = &m_OwnAnswers;
     int32_t m_GlyphSize = -1;
     int32_t m_GlyphStyle = -1;
     GlyphMetrics m_UncachedGlyph;
