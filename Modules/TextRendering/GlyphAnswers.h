@@ -12,6 +12,7 @@
 //
 // Threads: main thread.
 #include "Runtime/Math/Rectf.h"
+#include "Runtime/Math/Vector2f.h"
 
 #include <bitset>
 #include <cstdint>
@@ -35,6 +36,9 @@ public:
         float right = 0.0f;
         float top = 0.0f;
         float bottom = 0.0f;
+        // The quad's corners from the pen and their atlas coordinates, in the order it is written.
+        Vector2f corners[4];
+        Vector2f uvs[4];
     };
 
     struct Source

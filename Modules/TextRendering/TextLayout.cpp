@@ -75,6 +75,25 @@ TextLayout::TextLayout(const uint16_t* text, int32_t length, Font& font, const T
     m_Stack.push_back(base);
 }
 
+TextLayout::~TextLayout()
+{
+    if (m_KeptCarets != nullptr)
+    {
+        m_Carets.swap(*m_KeptCarets);
+        m_Advances.swap(*m_KeptAdvances);
+    }
+}
+
+void TextLayout::KeepCaretsIn(dynamic_array<Vector2f>& carets, dynamic_array<float>& advances)
+{
+    if (m_KeptCarets != nullptr)
+        return;
+    m_KeptCarets = &carets;
+    m_KeptAdvances = &advances;
+    m_Carets.swap(carets);
+    m_Advances.swap(advances);
+}
+
 float TextLayout::Scaled(float metric, int32_t size) const
 {
     if (size == 0 || m_Font.m_FontSize == 0)
@@ -266,6 +285,9 @@ bool TextLayout::Run()
 bool TextLayout::RunCharacters()
 {
     const int32_t length = m_Length;
+    // The caret's y changes with the line and the size alone: rounded again only when it changed.
+    float caretAbove = FLT_MAX;
+    float caretY = Round(caretAbove);
     for (m_Index = 0; m_Index <= length; ++m_Index)
     {
         // A text without formats has one size throughout: no format to apply, no size to note.
@@ -274,7 +296,13 @@ bool TextLayout::RunCharacters()
         if (m_Index > length)
             break;
         const uint16_t c = m_Index < length ? m_Text[m_Index] : kLineFeed;
-        m_Carets[m_Index] = Vector2f(Round(m_Cursor.x), Round(m_Cursor.y - AscentInForce()));
+        const float above = m_Cursor.y - AscentInForce();
+        if (above != caretAbove)
+        {
+            caretAbove = above;
+            caretY = Round(above);
+        }
+        m_Carets[m_Index] = Vector2f(Round(m_Cursor.x), caretY);
         bool stepDone = true;
         switch (c)
         {
@@ -384,13 +412,7 @@ bool TextLayout::PlaceGlyph(uint16_t c)
         }
     }
 
-    const float left = glyph.left, right = glyph.right, top = glyph.top, bottom = glyph.bottom;
-    const Rectf uv = glyph.uv;
-    const Vector2f corners[4] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
-    Vector2f uvs[4] = {{uv.x, uv.y + uv.height}, {uv.x + uv.width, uv.y + uv.height}, {uv.x + uv.width, uv.y}, {uv.x, uv.y}};
-    if (glyph.flipped)
-        std::swap(uvs[0], uvs[2]);
-    SetQuad(i, corners, uvs);
+    SetQuad(i, glyph.corners, glyph.uvs);
     ListDrawn(i);
 
     TakePendingBreak();
@@ -465,6 +487,18 @@ const TextLayout::GlyphMetrics& TextLayout::AskFontForGlyph(uint16_t code, int32
         uv.y -= sy * m_TexelY * 0.5f;
         uv.height += sy * m_TexelY;
     }
+    const float left = glyph.left, right = glyph.right, top = glyph.top, bottom = glyph.bottom;
+    const Rectf uv = glyph.uv;
+    glyph.corners[0] = Vector2f(left, top);
+    glyph.corners[1] = Vector2f(right, top);
+    glyph.corners[2] = Vector2f(right, bottom);
+    glyph.corners[3] = Vector2f(left, bottom);
+    glyph.uvs[0] = Vector2f(uv.x, uv.y + uv.height);
+    glyph.uvs[1] = Vector2f(uv.x + uv.width, uv.y + uv.height);
+    glyph.uvs[2] = Vector2f(uv.x + uv.width, uv.y);
+    glyph.uvs[3] = Vector2f(uv.x, uv.y);
+    if (glyph.flipped)
+        std::swap(glyph.uvs[0], glyph.uvs[2]);
     return glyph;
 }
 
@@ -711,6 +745,41 @@ void TextLayout::GatherBySubMesh()
             written += 4;
         }
     m_Vertices.assign(gathered.begin(), gathered.begin() + static_cast<ptrdiff_t>(written));
+}
+
+void TextLayout::GatherAndPlace(const TextLayoutPlacement& placement)
+{
+    const float offsetX = placement.offsetX, offsetY = placement.offsetY;
+    const bool mirror = placement.mirrorY;
+    const auto place = [offsetX, offsetY, mirror](TextLayoutVertex& to, const TextLayoutVertex& from) {
+        const float y = from.position.y + offsetY;
+        to = from;
+        to.position.x = from.position.x + offsetX;
+        to.position.y = mirror ? -y : y;
+    };
+    TextLayoutVertex* vertices = m_Vertices.data();
+    const size_t vertexCount = m_Vertices.size();
+    if (!placement.gather || m_SubMeshes.size() != 1)
+    {
+        if (placement.gather)
+            GatherBySubMesh();
+        vertices = m_Vertices.data();
+        for (size_t v = 0; v < m_Vertices.size(); ++v)
+            place(vertices[v], vertices[v]);
+        return;
+    }
+    // As GatherBySubMesh, each quad placed as it moves down.
+    size_t written = 0;
+    for (const int32_t index : m_SubMeshes[0])
+    {
+        const size_t first = static_cast<size_t>(index) * 4;
+        if (first + 4 > vertexCount)
+            continue; // cut with its overflowing line
+        for (size_t k = 0; k < 4; ++k)
+            place(vertices[written + k], vertices[first + k]);
+        written += 4;
+    }
+    m_Vertices.resize_uninitialized(written);
 }
 
 Rectf TextLayout::GetBounds() const

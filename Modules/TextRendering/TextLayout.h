@@ -67,6 +67,16 @@ struct TextLayoutSettings
     bool alignByGeometry = false;
 };
 
+// Where GatherAndPlace moves every vertex: by the offset, then y mirrored when asked (a caller whose
+// y goes up); the quads gathered by sub-mesh in the same pass when asked.
+struct TextLayoutPlacement
+{
+    float offsetX = 0.0f;
+    float offsetY = 0.0f;
+    bool mirrorY = false;
+    bool gather = true;
+};
+
 class TextLayout
 {
 public:
@@ -78,6 +88,12 @@ public:
     // The glyph answers to ask into instead of the layout's own (called before SetUp): answers the
     // caller kept from an earlier layout are used while their source is still the same.
     void KeepGlyphAnswersIn(GlyphAnswers& answers) { m_Answers = &answers; }
+    // The caret and advance arrays to write into instead of the layout's own (called before SetUp):
+    // the layout works in them and leaves its result there when it goes.
+    void KeepCaretsIn(dynamic_array<Vector2f>& carets, dynamic_array<float>& advances);
+    ~TextLayout();
+    TextLayout(const TextLayout&) = delete;
+    TextLayout& operator=(const TextLayout&) = delete;
     // Parses markup, prepares the formats, caches the glyphs and sizes the arrays. True.
     bool SetUp();
     // True when everything fitted; false when the text was cut or did not fit. The vertices of the
@@ -85,6 +101,8 @@ public:
     bool Run();
     // Replaces the vertices by the quads of glyphs and images, grouped by sub-mesh.
     void GatherBySubMesh();
+    // The same gathering (when asked) with every vertex placed in the one pass.
+    void GatherAndPlace(const TextLayoutPlacement& placement);
     Rectf GetBounds() const;
 
     int32_t GetEffectiveSize() const { return m_EffectiveSize; }
@@ -170,6 +188,9 @@ private:
 
     dynamic_array<Vector2f> m_Carets;
     dynamic_array<float> m_Advances;
+    // The caller's arrays whose buffers m_Carets and m_Advances hold until the layout goes, or null.
+    dynamic_array<Vector2f>* m_KeptCarets = nullptr;
+    dynamic_array<float>* m_KeptAdvances = nullptr;
     dynamic_array<float> m_LineSizes; // noted only for a text with formats
     dynamic_array<dynamic_array<int32_t>> m_SubMeshes;
     int32_t* m_DrawnWrite = nullptr; // the one sub-mesh's list, or null with several
