@@ -1,14 +1,10 @@
 #pragma once
 // GlyphAnswers: a font's answers for the first 256 character codes at one size and style, as a text
-// layout places them: the advance and the quad's edges rounded, grown by half a texel where the font
-// has no padding. A layout fills them as it asks the font; a text generator keeps them from one
-// populate to the next, so a text laid out again asks the font nothing. The answers hold while
-// everything they were made from is the same (their Source): the font and its lookup version (which
-// changes when the atlas gains glyphs or is rebuilt), the size and style, the layout's rounding and
-// pixel grid, the atlas texel and the font's own settings that the lookup reads. Beside them, where
-// the font's lookup keeps each code's glyph (its Placement: the font, lookup version, size, style and
-// scale): a text whose glyphs are all placed already needs no caching pass, only their entries
-// marked used in the frame, which the layout does through the positions kept here.
+// layout places them, and where the font's lookup keeps each code's glyph. A text generator keeps
+// them from one populate to the next, so a text laid out again asks the font nothing and needs no
+// caching pass: the answers hold while their Source is the same, the entry positions while their
+// Placement is (both name the font's lookup version, which changes when the atlas gains glyphs or is
+// rebuilt).
 //
 // Threads: main thread.
 #include "Runtime/Math/Rectf.h"
@@ -26,6 +22,7 @@ class GlyphAnswers
 public:
     static constexpr uint16_t kCodes = 256;
 
+    // The advance and the quad's edges rounded, grown by half a texel where the font has no padding.
     struct Metrics
     {
         Rectf uv;
@@ -41,6 +38,8 @@ public:
         Vector2f uvs[4];
     };
 
+    // What the answers were made from: the font and its lookup version, the size and style, the
+    // layout's rounding and pixel grid, the atlas texel and the font settings its lookup reads.
     struct Source
     {
         const FontImpl* font = nullptr; // null: answers from no font, matched by none
@@ -60,6 +59,7 @@ public:
         friend bool operator==(const Source&, const Source&) = default;
     };
 
+    // What the entry positions were found under.
     struct Placement
     {
         const FontImpl* font = nullptr; // null: matched by none

@@ -3,8 +3,8 @@
 // one caret record a character (plus one for the virtual line end) and one record a line: line breaks
 // at spaces and tabs, tab stops, kerning, rich-text formats, line alignment, line metrics, vertical
 // overflow and the block's bounds. Layout units, y down. One layout serves one attempt: construct,
-// SetUp, Run, then GetBounds and GatherBySubMesh. Its arrays live under the label given at
-// construction (callers pass the temporary label) and are sized once.
+// SetUp, Run, then GetBounds and GatherBySubMesh (or GatherAndPlace). Its own arrays live under the
+// label given at construction (callers pass the temporary label) and are sized once.
 // Threads: main thread (it asks the font to cache glyphs).
 #include "Modules/TextRendering/GlyphAnswers.h"
 #include "Modules/TextRendering/TextFormat.h"
