@@ -9,7 +9,6 @@
 #include "Runtime/Utilities/FormatString.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 
 namespace TextLayoutCpp
@@ -212,23 +211,22 @@ bool TextLayout::StampKeptGlyphs()
     if (InstanceIDToObject(m_Font.GetTexture()) == nullptr)
         return false;
     m_Answers->FollowPlacement(CurrentPlacement());
-    // The text's codes first, a bit each (texts repeat their characters many times), then one mark
-    // an entry.
-    uint64_t seen[GlyphAnswers::kCodes / 64] = {};
-    seen[kSpace / 64] |= uint64_t(1) << (kSpace % 64);
+    // The text's codes first, a byte each (texts repeat their characters many times; a byte stored
+    // is not read back as a shared bit word would be), then one mark an entry.
+    uint8_t seen[GlyphAnswers::kCodes] = {};
+    seen[kSpace] = 1;
     for (int32_t k = 0; k < m_Length; ++k)
     {
         const uint16_t c = m_Text[k];
         if (c >= GlyphAnswers::kCodes)
             return false;
-        seen[c / 64] |= uint64_t(1) << (c % 64);
+        seen[c] = 1;
     }
     FontImpl& impl = m_Font.GetImpl();
     const int32_t frame = GetCurrentFrameCount();
-    for (uint16_t word = 0; word < GlyphAnswers::kCodes / 64; ++word)
-        for (uint64_t bits = seen[word]; bits != 0; bits &= bits - 1)
+    for (uint16_t c = 0; c < GlyphAnswers::kCodes; ++c)
+        if (seen[c] != 0)
         {
-            const uint16_t c = static_cast<uint16_t>(word * 64 + std::countr_zero(bits));
             uint32_t entry = 0;
             if (!m_Answers->FindEntry(c, entry))
                 return false; // the caching pass marks those already marked again, in the same frame
@@ -288,6 +286,11 @@ bool TextLayout::RunCharacters()
     // The caret's y changes with the line and the size alone: rounded again only when it changed.
     float caretAbove = FLT_MAX;
     float caretY = Round(caretAbove);
+    // Rounded to whole pixels, the pen moves by whole units alone (rounded advances, kerning, tab
+    // stops and images; wraps back by a pen position) from 0, so it is its own rounding while every
+    // whole number near it is a float (below 2^23: x + 0.5 is then exact).
+    const bool wholePen = m_Settings.roundToPixels && m_Settings.pixelGrid == 1.0f;
+    constexpr float kWholeLimit = 8388608.0f;
     for (m_Index = 0; m_Index <= length; ++m_Index)
     {
         // A text without formats has one size throughout: no format to apply, no size to note.
@@ -302,7 +305,8 @@ bool TextLayout::RunCharacters()
             caretAbove = above;
             caretY = Round(above);
         }
-        m_Carets[m_Index] = Vector2f(Round(m_Cursor.x), caretY);
+        const float penX = m_Cursor.x;
+        m_Carets[m_Index] = Vector2f(wholePen && std::fabs(penX) < kWholeLimit ? penX : Round(penX), caretY);
         bool stepDone = true;
         switch (c)
         {
