@@ -181,6 +181,19 @@ bool TextLayout::SetUp()
     m_MinY = FLT_MAX;
     m_MaxY = 0.0f;
     m_Cursor = Vector3f();
+    // A text of one size has the offset of every line known before its characters: they are placed
+    // there at once, not moved down when the line ends (a line of no character, whose metrics are
+    // unscaled, moves by the difference).
+    m_PreAdvanceLines = !m_Formatted && m_Settings.roundToPixels && m_Settings.pixelGrid == 1.0f;
+    if (m_PreAdvanceLines)
+    {
+        const int32_t size = TruncateToInt(static_cast<float>(m_Stack.front().size));
+        m_BaseAscent = Round(Scaled(impl.m_Ascent, size));
+        const float descent = Round(Scaled(impl.m_Descent, size));
+        const float spacing = Round(Scaled(m_Font.m_LineSpacing, size));
+        m_BaseLeading = spacing - (m_BaseAscent - descent);
+    }
+    PreAdvanceLine();
     const size_t slots = static_cast<size_t>(m_Length) + 1;
     m_Carets.resize_uninitialized(slots);
     m_Advances.resize_uninitialized(slots);
@@ -622,10 +635,13 @@ bool TextLayout::FinishLine(int32_t first, int32_t end, float& offset)
     const float spacing = Round(Scaled(m_Font.m_LineSpacing, size));
     const float leading = spacing - (ascent - descent);
 
-    offset = m_Lines.empty() ? ascent : m_Settings.lineSpacing * (leading + (ascent - m_PreviousDescent));
-    offset = Round(offset);
-    MoveCharacters(first, end - 1, 0.0f, offset);
-    m_Cursor.y += offset;
+    offset = LineOffset(ascent, leading);
+    // A line placed where its offset was to put it moves only by what its offset turned out to differ.
+    const bool preAdvanced = m_LinePreAdvanced;
+    const float delta = preAdvanced ? offset - m_LineAdvance : offset;
+    if (!preAdvanced || delta != 0.0f)
+        MoveCharacters(first, end - 1, 0.0f, delta);
+    m_Cursor.y += delta;
 
     const float bottom = m_Cursor.y - descent;
     if (bottom > m_Settings.heightLimit)
@@ -661,7 +677,30 @@ bool TextLayout::FinishLine(int32_t first, int32_t end, float& offset)
     line.topY = m_Cursor.y - ascent;
     line.leading = leading;
     m_Lines.push_back(line);
+    // What the characters carried to the next line still move by: to this line's end, and past the
+    // next line's own offset when that is taken now.
+    offset = delta;
+    PreAdvanceLine();
+    if (m_LinePreAdvanced)
+        offset = delta + m_LineAdvance;
     return true;
+}
+
+float TextLayout::LineOffset(float ascent, float leading) const
+{
+    return Round(m_Lines.empty() ? ascent : m_Settings.lineSpacing * (leading + (ascent - m_PreviousDescent)));
+}
+
+void TextLayout::PreAdvanceLine()
+{
+    // Whole pixels keep every sum of offsets and quad edges exact (below 2^20 and halves at the
+    // least), so a character placed past its line's offset lands where the move would put it.
+    constexpr float kExactLimit = 1048576.0f;
+    m_LinePreAdvanced = m_PreAdvanceLines && std::fabs(m_Cursor.y) < kExactLimit;
+    if (!m_LinePreAdvanced)
+        return;
+    m_LineAdvance = LineOffset(m_BaseAscent, m_BaseLeading);
+    m_Cursor.y += m_LineAdvance;
 }
 
 // The loops below read the arrays and the cursor into locals first: the build lets any store alias,

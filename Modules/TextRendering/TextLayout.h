@@ -142,6 +142,10 @@ private:
     bool Wrap();
     void AlignLine(int32_t first, int32_t measuredLast, int32_t last);
     bool FinishLine(int32_t first, int32_t end, float& offset);
+    // The rounded distance from the last line's baseline (the block's top for the first) to the next.
+    float LineOffset(float ascent, float leading) const;
+    // Moves the pen down by the next line's offset when it is known before the line's characters.
+    void PreAdvanceLine();
     void MoveCharacters(int32_t first, int32_t last, float dx, float dy);
     void SetQuad(int32_t index, const Vector2f corners[4], const Vector2f uvs[4]);
     void SetPointQuad(int32_t index, float x, float y);
@@ -227,6 +231,13 @@ private:
     bool m_Success = true;
     size_t m_NextFormat = 0;
     bool m_Formatted = false;
+    // Lines placed at their offset from their start (one size, whole pixels): the base size's ascent
+    // and leading, and what the current line was moved by in advance.
+    bool m_PreAdvanceLines = false;
+    bool m_LinePreAdvanced = false;
+    float m_LineAdvance = 0.0f;
+    float m_BaseAscent = 0.0f;
+    float m_BaseLeading = 0.0f;
 
     // The answers asked into: the layout's own, or those a caller keeps across layouts.
     GlyphAnswers m_OwnAnswers;
