@@ -299,11 +299,7 @@ bool TextLayout::RunCharacters()
     // The caret's y changes with the line and the size alone: rounded again only when it changed.
     float caretAbove = FLT_MAX;
     float caretY = Round(caretAbove);
-    // Rounded to whole pixels, the pen moves by whole units alone (rounded advances, kerning, tab
-    // stops and images; wraps back by a pen position) from 0, so it is its own rounding while every
-    // whole number near it is a float (below 2^23: x + 0.5 is then exact).
-    const bool wholePen = m_Settings.roundToPixels && m_Settings.pixelGrid == 1.0f;
-    constexpr float kWholeLimit = 8388608.0f;
+
     for (m_Index = 0; m_Index <= length; ++m_Index)
     {
         // A text without formats has one size throughout: no format to apply, no size to note.
@@ -318,8 +314,7 @@ bool TextLayout::RunCharacters()
             caretAbove = above;
             caretY = Round(above);
         }
-        const float penX = m_Cursor.x;
-        m_Carets[m_Index] = Vector2f(wholePen && std::fabs(penX) < kWholeLimit ? penX : Round(penX), caretY);
+        m_Carets[m_Index] = Vector2f(Round(m_Cursor.x), caretY);
         bool stepDone = true;
         switch (c)
         {
