@@ -299,6 +299,8 @@ bool TextLayout::RunCharacters()
     // The caret's y changes with the line and the size alone: rounded again only when it changed.
     float caretAbove = FLT_MAX;
     float caretY = Round(caretAbove);
+    // Without formats the size, so the ascent, is the same throughout.
+    const float uniformAscent = m_Formatted ? 0.0f : AscentInForce();
 
     for (m_Index = 0; m_Index <= length; ++m_Index)
     {
@@ -308,7 +310,7 @@ bool TextLayout::RunCharacters()
         if (m_Index > length)
             break;
         const uint16_t c = m_Index < length ? m_Text[m_Index] : kLineFeed;
-        const float above = m_Cursor.y - AscentInForce();
+        const float above = m_Cursor.y - (m_Formatted ? AscentInForce() : uniformAscent);
         if (above != caretAbove)
         {
             caretAbove = above;
@@ -517,7 +519,8 @@ const TextLayout::GlyphMetrics& TextLayout::AskFontForGlyph(uint16_t code, int32
 void TextLayout::PlaceSpace()
 {
     const int32_t i = m_Index;
-    const float advance = Round(LookUpGlyph(kSpace, FontSizeInForce(), Top().style).advance);
+    // The answer's advance as the layout rounds it (Round of the font's advance).
+    const float advance = LookUpGlyph(kSpace, FontSizeInForce(), Top().style).placedAdvance;
     const Vector2f corners[4] = {{0.0f, 0.0f}, {advance, 0.0f}, {advance, 0.0f}, {0.0f, 0.0f}};
     const Vector2f uvs[4] = {};
     SetQuad(i, corners, uvs);
