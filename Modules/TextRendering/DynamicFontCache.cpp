@@ -456,6 +456,7 @@ bool FontImpl::ResetCachedTexture()
     }
     m_CharacterRects.clear();
     m_CharacterLookup.clear();
+    LookupChanged();
     Texture2D* texture = GetFontTexture2D(m_Owner);
     if (texture == nullptr)
         return false;

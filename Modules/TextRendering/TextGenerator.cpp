@@ -75,6 +75,25 @@ const dynamic_array<UIVertex>& TextGenerator::GetVertices() const
     return m_Vertices;
 }
 
+const dynamic_array<UICharInfo>& TextGenerator::GetCharacters() const
+{
+    if (m_CharactersMade)
+        return m_Characters;
+    m_CharactersMade = true;
+    const size_t characterCount = m_Carets.size();
+    m_Characters.resize_uninitialized(characterCount);
+    const float offsetX = m_CharacterOffset.x, offsetY = m_CharacterOffset.y;
+    const Vector2f* fromCarets = m_Carets.data();
+    const float* fromAdvances = m_Advances.data();
+    UICharInfo* toCharacters = m_Characters.data();
+    for (size_t c = 0; c < characterCount; ++c)
+    {
+        toCharacters[c].cursorPos = Vector2f(fromCarets[c].x + offsetX, -(fromCarets[c].y + offsetY));
+        toCharacters[c].charWidth = fromAdvances[c];
+    }
+    return m_Characters;
+}
+
 void TextGenerator::SetAttemptHook(AttemptHook hook)
 {
     s_AttemptHook = hook;
@@ -133,6 +152,8 @@ bool TextGenerator::Populate(const uint16_t* text, int32_t length, const TextGen
     {
         settings.sizeRatio = start != 0 ? static_cast<float>(attempt) / static_cast<float>(start) : 1.0f;
         TextLayout layout(text, length, font, settings, vertices, kMemTempAlloc, &errors);
+        layout.KeepGlyphAnswersIn(m_GlyphAnswers);
+        layout.KeepCaretsIn(m_Carets, m_Advances);
         layout.SetUp();
         const bool fitted = layout.Run();
         if (s_AttemptHook != nullptr)
@@ -151,8 +172,6 @@ bool TextGenerator::Populate(const uint16_t* text, int32_t length, const TextGen
         const Rectf bounds = layout.GetBounds();
         m_RectWidth = unlimitedX && p.boundsFromText ? bounds.width : width;
         m_RectHeight = unlimitedY && p.boundsFromText ? bounds.height : height;
-        if (fitted)
-            layout.GatherBySubMesh();
 
         const bool knownAnchor = p.anchor >= 0 && p.anchor < kAnchorCount;
         const int32_t column = knownAnchor ? p.anchor % 3 : 0;
@@ -171,30 +190,19 @@ bool TextGenerator::Populate(const uint16_t* text, int32_t length, const TextGen
         ox = RoundHalfUp(ox);
         oy = RoundHalfUp(oy);
 
-        // The layout's vertices are placed where they are: the script-facing records (most of their
-        // bytes the same in every vertex) are made only when asked for (GetVertices).
+        // The layout's vertices are placed where they are, as they are gathered: the script-facing
+        // records (most of their bytes the same in every vertex) are made only when asked for
+        // (GetVertices).
         const float offsetX = ox, offsetY = oy;
-        const size_t vertexCount = vertices.size();
-        TextLayoutVertex* placed = vertices.data();
-        for (size_t v = 0; v < vertexCount; ++v)
-        {
-            Vector3f& position = placed[v].position;
-            position.x = position.x + offsetX;
-            position.y = -(position.y + offsetY);
-        }
+        TextLayoutPlacement placement;
+        placement.offsetX = offsetX;
+        placement.offsetY = offsetY;
+        placement.mirrorY = true;
+        placement.gather = fitted;
+        layout.GatherAndPlace(placement);
         m_VerticesMade = false;
-        const dynamic_array<Vector2f>& carets = layout.GetCaretPositions();
-        const dynamic_array<float>& advances = layout.GetAdvances();
-        const size_t characterCount = carets.size();
-        m_Characters.resize_uninitialized(characterCount);
-        const Vector2f* fromCarets = carets.data();
-        const float* fromAdvances = advances.data();
-        UICharInfo* toCharacters = m_Characters.data();
-        for (size_t c = 0; c < characterCount; ++c)
-        {
-            toCharacters[c].cursorPos = Vector2f(fromCarets[c].x + offsetX, -(fromCarets[c].y + offsetY));
-            toCharacters[c].charWidth = fromAdvances[c];
-        }
+        m_CharacterOffset = Vector2f(offsetX, offsetY);
+        m_CharactersMade = false;
         const dynamic_array<UILineInfo>& lines = layout.GetLines();
         m_Lines.resize_uninitialized(lines.size());
         for (size_t l = 0; l < lines.size(); ++l)

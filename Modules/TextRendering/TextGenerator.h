@@ -6,6 +6,7 @@
 // result stays until the next populate. Made and destroyed by the script bindings.
 //
 // Threads: main thread.
+#include "Modules/TextRendering/GlyphAnswers.h"
 #include "Modules/TextRendering/TextLayout.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Math/ColorRGBAf.h"
@@ -78,9 +79,10 @@ public:
     // The vertices as placed (positions, colours, first texture coordinates), what GetVertices makes
     // its records from: a reader of those fields alone takes them without the records.
     const TextLayoutVertexList& GetPlacedVertices() const { return m_LayoutVertices; }
-    const dynamic_array<UICharInfo>& GetCharacters() const { return m_Characters; }
+    // Made from the laid-out carets and advances at the first call after a populate.
+    const dynamic_array<UICharInfo>& GetCharacters() const;
     const dynamic_array<UILineInfo>& GetLines() const { return m_Lines; }
-    int32_t GetCharacterCount() const { return m_Populated ? static_cast<int32_t>(m_Characters.size()) : 0; }
+    int32_t GetCharacterCount() const { return m_Populated ? static_cast<int32_t>(m_Carets.size()) : 0; }
     int32_t GetLineCount() const { return m_Populated ? static_cast<int32_t>(m_Lines.size()) : 0; }
     Rectf GetRectExtents() const { return Rectf(0.0f, 0.0f, m_RectWidth, m_RectHeight); }
     int32_t GetSizeUsed() const { return m_SizeUsed; }
@@ -93,11 +95,20 @@ private:
     // Made by GetVertices alone, which leaves the fields every vertex shares in the records it keeps.
     mutable dynamic_array<UIVertex> m_Vertices;
     mutable bool m_VerticesMade = true;
-    dynamic_array<UICharInfo> m_Characters;
+    // Made by GetCharacters alone, from the layout's carets and advances kept as laid out (they move by
+    // the placement's offset, y mirrored).
+    mutable dynamic_array<UICharInfo> m_Characters;
+    mutable bool m_CharactersMade = true;
+    dynamic_array<Vector2f> m_Carets;
+    dynamic_array<float> m_Advances;
+    Vector2f m_CharacterOffset;
     dynamic_array<UILineInfo> m_Lines;
     // The layout's vertices, placed by the anchor and pivot once laid out; kept from one populate to
     // the next: a new array would construct every vertex only for the layout to write it.
     TextLayoutVertexList m_LayoutVertices;
+    // The font's answers for the glyphs laid out last: a text laid out again with the same font,
+    // size and atlas asks the font for none of them.
+    GlyphAnswers m_GlyphAnswers;
     bool m_Populated = false;
     float m_RectWidth = 0.0f;
     float m_RectHeight = 0.0f;

@@ -48,7 +48,8 @@ using namespace TextLayoutCpp;
 
 TextLayout::TextLayout(const uint16_t* text, int32_t length, Font& font, const TextLayoutSettings& settings,
                        TextLayoutVertexList& vertices, MemLabelId label, uint32_t* errorFlags)
-    : m_Text(text, text + std::max(length, 0), label)
+    : m_Text(text)
+    , m_Length(std::max(length, 0))
     , m_Font(font)
     , m_Settings(settings)
     , m_Vertices(vertices)
@@ -71,6 +72,25 @@ TextLayout::TextLayout(const uint16_t* text, int32_t length, Font& font, const T
     base.color = settings.color;
     base.size = m_EffectiveSize;
     m_Stack.push_back(base);
+}
+
+TextLayout::~TextLayout()
+{
+    if (m_KeptCarets != nullptr)
+    {
+        m_Carets.swap(*m_KeptCarets);
+        m_Advances.swap(*m_KeptAdvances);
+    }
+}
+
+void TextLayout::KeepCaretsIn(dynamic_array<Vector2f>& carets, dynamic_array<float>& advances)
+{
+    if (m_KeptCarets != nullptr)
+        return;
+    m_KeptCarets = &carets;
+    m_KeptAdvances = &advances;
+    m_Carets.swap(carets);
+    m_Advances.swap(advances);
 }
 
 float TextLayout::Scaled(float metric, int32_t size) const
@@ -98,9 +118,9 @@ float TextLayout::AscentInForce()
 
 bool TextLayout::SetUp()
 {
-    const int32_t length = static_cast<int32_t>(m_Text.size());
+    const int32_t length = m_Length;
     if (m_Settings.richText)
-        ParseMarkup(m_Text.data(), length, m_Formats, m_Links);
+        ParseMarkup(m_Text, length, m_Formats, m_Links);
 
     int32_t largestMaterial = 0;
     for (FormatChange& record : m_Formats)
@@ -119,13 +139,29 @@ bool TextLayout::SetUp()
             largestMaterial = std::max(largestMaterial, record.material);
     }
     m_SubMeshes.resize(static_cast<size_t>(largestMaterial) + 1, dynamic_array<int32_t>(m_Label));
+    m_Formatted = !m_Formats.empty();
+    if (m_SubMeshes.size() == 1)
+    {
+        m_SubMeshes[0].resize_uninitialized(static_cast<size_t>(length));
+        m_DrawnWrite = m_SubMeshes[0].data();
+        m_DrawnCount = 0;
+    }
 
     FontImpl& impl = m_Font.GetImpl();
-    const int32_t previousFlags = SetDisallowedCallFlags(GetDisallowedCallFlags() | kDisallowTextLayoutCalls);
-    const uint16_t space = kSpace;
-    impl.CacheFontForText(&space, 1, m_EffectiveSize, m_Settings.style, nullptr, m_Settings.pixelGrid);
-    impl.CacheFontForText(m_Text.data(), length, m_EffectiveSize, m_Settings.style, &m_Formats, m_Settings.pixelGrid);
-    SetDisallowedCallFlags(previousFlags);
+    // With answers kept from an earlier layout, glyphs already in the atlas are only marked used.
+    const bool keeps = m_Answers != &m_OwnAnswers && m_Font.IsDynamic() && m_Formats.empty();
+    if (!keeps || !StampKeptGlyphs())
+    {
+        const int32_t previousFlags = SetDisallowedCallFlags(GetDisallowedCallFlags() | kDisallowTextLayoutCalls);
+        const uint16_t space = kSpace;
+        const bool spaceCached =
+            impl.CacheFontForText(&space, 1, m_EffectiveSize, m_Settings.style, nullptr, m_Settings.pixelGrid);
+        const bool textCached = impl.CacheFontForText(m_Text, length, m_EffectiveSize, m_Settings.style, &m_Formats,
+                                                      m_Settings.pixelGrid);
+        SetDisallowedCallFlags(previousFlags);
+        if (keeps && spaceCached && textCached)
+            NoteKeptGlyphs();
+    }
 
     const float spaceAdvance =
         impl.GetCharacterAdvance(kSpace, std::min(m_EffectiveSize, kFontMaxSize), m_Settings.style, m_ErrorFlags,
@@ -145,7 +181,20 @@ bool TextLayout::SetUp()
     m_MinY = FLT_MAX;
     m_MaxY = 0.0f;
     m_Cursor = Vector3f();
-    const size_t slots = m_Text.size() + 1;
+    // A text of one size has the offset of every line known before its characters: they are placed
+    // there at once, not moved down when the line ends (a line of no character, whose metrics are
+    // unscaled, moves by the difference).
+    m_PreAdvanceLines = !m_Formatted && m_Settings.roundToPixels && m_Settings.pixelGrid == 1.0f;
+    if (m_PreAdvanceLines)
+    {
+        const int32_t size = TruncateToInt(static_cast<float>(m_Stack.front().size));
+        m_BaseAscent = Round(Scaled(impl.m_Ascent, size));
+        const float descent = Round(Scaled(impl.m_Descent, size));
+        const float spacing = Round(Scaled(m_Font.m_LineSpacing, size));
+        m_BaseLeading = spacing - (m_BaseAscent - descent);
+    }
+    PreAdvanceLine();
+    const size_t slots = static_cast<size_t>(m_Length) + 1;
     m_Carets.resize_uninitialized(slots);
     m_Advances.resize_uninitialized(slots);
     m_LineSizes.resize_uninitialized(slots);
@@ -154,10 +203,88 @@ bool TextLayout::SetUp()
     return true;
 }
 
+GlyphAnswers::Placement TextLayout::CurrentPlacement() const
+{
+    const FontImpl& impl = m_Font.GetImpl();
+    GlyphAnswers::Placement placement;
+    placement.font = &impl;
+    placement.lookupVersion = impl.GetLookupVersion();
+    placement.size = m_EffectiveSize;
+    placement.style = m_Settings.style;
+    placement.pixelGrid = m_Settings.pixelGrid;
+    placement.fontSize = m_Font.m_FontSize;
+    placement.convertCase = impl.m_ConvertCase;
+    placement.asciiStartOffset = impl.m_AsciiStartOffset;
+    return placement;
+}
+
+bool TextLayout::StampKeptGlyphs()
+{
+    // The caching pass would first make the atlas anew when its texture is gone.
+    if (InstanceIDToObject(m_Font.GetTexture()) == nullptr)
+        return false;
+    m_Answers->FollowPlacement(CurrentPlacement());
+    // The text's codes first, a byte each (texts repeat their characters many times; a byte stored
+    // is not read back as a shared bit word would be), then one mark an entry.
+    uint8_t seen[GlyphAnswers::kCodes] = {};
+    seen[kSpace] = 1;
+    for (int32_t k = 0; k < m_Length; ++k)
+    {
+        const uint16_t c = m_Text[k];
+        if (c >= GlyphAnswers::kCodes)
+            return false;
+        seen[c] = 1;
+    }
+    FontImpl& impl = m_Font.GetImpl();
+    const int32_t frame = GetCurrentFrameCount();
+    for (uint16_t c = 0; c < GlyphAnswers::kCodes; ++c)
+        if (seen[c] != 0)
+        {
+            uint32_t entry = 0;
+            if (!m_Answers->FindEntry(c, entry))
+                return false; // the caching pass marks those already marked again, in the same frame
+            if (entry != GlyphAnswers::kNoEntry)
+                impl.StampUsed(entry, frame);
+        }
+    return true;
+}
+
+void TextLayout::NoteKeptGlyphs()
+{
+    m_Answers->FollowPlacement(CurrentPlacement());
+    const FontImpl& impl = m_Font.GetImpl();
+    const CharacterInfo* lookup = impl.GetCharacterLookup().data();
+    const auto note = [&](uint16_t c) {
+        uint32_t entry = 0;
+        if (m_Answers->FindEntry(c, entry) || c >= GlyphAnswers::kCodes)
+            return;
+        // The code the caching pass marks for this character, as it derives it.
+        const uint32_t index = impl.ConvertCharacter(c);
+        const int32_t code = static_cast<int32_t>((index + static_cast<uint32_t>(impl.m_AsciiStartOffset)) % 65536u);
+        if (code < 32)
+        {
+            m_Answers->NoteEntry(c, GlyphAnswers::kNoEntry);
+            return;
+        }
+        const CharacterInfo* found =
+            impl.FindCharacter(impl.MakeLookupKey(code, m_EffectiveSize, m_Settings.style, nullptr, m_Settings.pixelGrid));
+        if (found != nullptr)
+            m_Answers->NoteEntry(c, static_cast<uint32_t>(found - lookup));
+    };
+    note(kSpace);
+    for (int32_t k = 0; k < m_Length; ++k)
+        note(m_Text[k]);
+}
+
 bool TextLayout::Run()
 {
     m_QuadsWritten = 0;
     const bool fitted = RunCharacters();
+    if (m_DrawnWrite != nullptr)
+    {
+        m_SubMeshes[0].resize_uninitialized(m_DrawnCount);
+        m_DrawnWrite = nullptr;
+    }
     // Every step writes its own character's quad, in order: what lies past the last one written is
     // what a cut run left.
     const size_t reached = static_cast<size_t>(m_QuadsWritten) * 4;
@@ -168,15 +295,28 @@ bool TextLayout::Run()
 
 bool TextLayout::RunCharacters()
 {
-    const int32_t length = static_cast<int32_t>(m_Text.size());
+    const int32_t length = m_Length;
+    // The caret's y changes with the line and the size alone: rounded again only when it changed.
+    float caretAbove = FLT_MAX;
+    float caretY = Round(caretAbove);
+    // Without formats the size, so the ascent, is the same throughout.
+    const float uniformAscent = m_Formatted ? 0.0f : AscentInForce();
+
     for (m_Index = 0; m_Index <= length; ++m_Index)
     {
-        if (!ApplyDueFormats())
+        // A text without formats has one size throughout: no format to apply, no size to note.
+        if (m_Formatted && !ApplyDueFormats())
             return false;
         if (m_Index > length)
             break;
         const uint16_t c = m_Index < length ? m_Text[m_Index] : kLineFeed;
-        m_Carets[m_Index] = Vector2f(Round(m_Cursor.x), Round(m_Cursor.y - AscentInForce()));
+        const float above = m_Cursor.y - (m_Formatted ? AscentInForce() : uniformAscent);
+        if (above != caretAbove)
+        {
+            caretAbove = above;
+            caretY = Round(above);
+        }
+        m_Carets[m_Index] = Vector2f(Round(m_Cursor.x), caretY);
         bool stepDone = true;
         switch (c)
         {
@@ -193,7 +333,7 @@ bool TextLayout::RunCharacters()
 
 bool TextLayout::ApplyDueFormats()
 {
-    const int32_t length = static_cast<int32_t>(m_Text.size());
+    const int32_t length = m_Length;
     while (m_NextFormat < m_Formats.size() && m_Formats[m_NextFormat].startIndex <= m_Index)
     {
         const FormatChange& record = m_Formats[m_NextFormat++];
@@ -224,7 +364,7 @@ bool TextLayout::PlaceImage(const FormatChange& record)
     const Vector2f corners[4] = {{0.0f, -s}, {w, -s}, {w, 0.0f}, {0.0f, 0.0f}};
     const Vector2f uvs[4] = {{rx, ry + rh}, {rx + rw, ry + rh}, {rx + rw, ry}, {rx, ry}};
     SetQuad(i, corners, uvs);
-    m_SubMeshes[static_cast<size_t>(Top().material)].push_back(i);
+    ListDrawn(i);
     m_Carets[i] = Vector2f(m_Cursor.x, m_Cursor.y);
     m_Advances[i] = w;
     m_LineSizes[i] = s;
@@ -286,14 +426,8 @@ bool TextLayout::PlaceGlyph(uint16_t c)
         }
     }
 
-    const float left = glyph.left, right = glyph.right, top = glyph.top, bottom = glyph.bottom;
-    const Rectf uv = glyph.uv;
-    const Vector2f corners[4] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
-    Vector2f uvs[4] = {{uv.x, uv.y + uv.height}, {uv.x + uv.width, uv.y + uv.height}, {uv.x + uv.width, uv.y}, {uv.x, uv.y}};
-    if (glyph.flipped)
-        std::swap(uvs[0], uvs[2]);
-    SetQuad(i, corners, uvs);
-    m_SubMeshes[static_cast<size_t>(Top().material)].push_back(i);
+    SetQuad(i, glyph.corners, glyph.uvs);
+    ListDrawn(i);
 
     TakePendingBreak();
     if (m_Settings.widthLimit > 0.0f && m_Cursor.x + advance > m_Settings.widthLimit && !Wrap())
@@ -307,22 +441,40 @@ bool TextLayout::PlaceGlyph(uint16_t c)
 
 const TextLayout::GlyphMetrics& TextLayout::AskFontForGlyph(uint16_t code, int32_t size, int32_t style)
 {
-    const bool cached = code < kCachedGlyphCodes;
+    FontImpl& impl = m_Font.GetImpl();
+    const bool cached = code < GlyphAnswers::kCodes;
     if (cached)
     {
         if (size != m_GlyphSize || style != m_GlyphStyle)
         {
-            m_GlyphKnown.reset();
             m_GlyphSize = size;
             m_GlyphStyle = style;
+            GlyphAnswers::Source source;
+            source.font = &impl;
+            source.lookupVersion = impl.GetLookupVersion();
+            source.size = size;
+            source.style = style;
+            source.pixelGrid = m_Settings.pixelGrid;
+            source.roundToPixels = m_Settings.roundToPixels;
+            source.growGlyphs = m_GrowGlyphs;
+            source.texelX = m_TexelX;
+            source.texelY = m_TexelY;
+            source.tracking = impl.m_Tracking;
+            source.fontSize = m_Font.m_FontSize;
+            source.convertCase = impl.m_ConvertCase;
+            source.asciiStartOffset = impl.m_AsciiStartOffset;
+            source.dynamic = m_Font.IsDynamic();
+            m_Answers->Follow(source);
+            // A font's lookup flags depend on the size and style alone, never on the code: an answer
+            // kept from an earlier layout raises here what asking the font would have raised.
+            impl.MakeLookupKey(code, size, style, m_ErrorFlags, m_Settings.pixelGrid);
         }
-        if (m_GlyphKnown.test(code))
-            return m_Glyphs[code];
-        m_GlyphKnown.set(code);
+        if (m_Answers->Knows(code))
+            return m_Answers->Get(code);
     }
-    GlyphMetrics& glyph = cached ? m_Glyphs[code] : m_UncachedGlyph;
+    GlyphMetrics& glyph = cached ? m_Answers->Learn(code) : m_UncachedGlyph;
     Rectf vert;
-    m_Font.GetImpl().GetCharacterLayoutInfo(code, size, style, vert, glyph.uv, glyph.flipped, glyph.advance,
+    impl.GetCharacterLayoutInfo(code, size, style, vert, glyph.uv, glyph.flipped, glyph.advance,
                                             m_ErrorFlags, m_Settings.pixelGrid);
     const float grid = m_Settings.pixelGrid;
     // The settings in locals: the build lets any store alias, so each rounding would read them again.
@@ -349,13 +501,26 @@ const TextLayout::GlyphMetrics& TextLayout::AskFontForGlyph(uint16_t code, int32
         uv.y -= sy * m_TexelY * 0.5f;
         uv.height += sy * m_TexelY;
     }
+    const float left = glyph.left, right = glyph.right, top = glyph.top, bottom = glyph.bottom;
+    const Rectf uv = glyph.uv;
+    glyph.corners[0] = Vector2f(left, top);
+    glyph.corners[1] = Vector2f(right, top);
+    glyph.corners[2] = Vector2f(right, bottom);
+    glyph.corners[3] = Vector2f(left, bottom);
+    glyph.uvs[0] = Vector2f(uv.x, uv.y + uv.height);
+    glyph.uvs[1] = Vector2f(uv.x + uv.width, uv.y + uv.height);
+    glyph.uvs[2] = Vector2f(uv.x + uv.width, uv.y);
+    glyph.uvs[3] = Vector2f(uv.x, uv.y);
+    if (glyph.flipped)
+        std::swap(glyph.uvs[0], glyph.uvs[2]);
     return glyph;
 }
 
 void TextLayout::PlaceSpace()
 {
     const int32_t i = m_Index;
-    const float advance = Round(LookUpGlyph(kSpace, FontSizeInForce(), Top().style).advance);
+    // The answer's advance as the layout rounds it (Round of the font's advance).
+    const float advance = LookUpGlyph(kSpace, FontSizeInForce(), Top().style).placedAdvance;
     const Vector2f corners[4] = {{0.0f, 0.0f}, {advance, 0.0f}, {advance, 0.0f}, {0.0f, 0.0f}};
     const Vector2f uvs[4] = {};
     SetQuad(i, corners, uvs);
@@ -456,8 +621,10 @@ void TextLayout::AlignLine(int32_t first, int32_t measuredLast, int32_t last)
 bool TextLayout::FinishLine(int32_t first, int32_t end, float& offset)
 {
     float largest = 0.0f;
+    if (!m_Formatted)
+        largest = end > first ? static_cast<float>(m_Stack.front().size) : 0.0f;
     const float* lineSizes = m_LineSizes.data();
-    for (int32_t k = first; k < end; ++k)
+    for (int32_t k = first; m_Formatted && k < end; ++k)
         largest = std::max(largest, lineSizes[k]);
     const int32_t size = TruncateToInt(largest);
     const FontImpl& impl = m_Font.GetImpl();
@@ -466,10 +633,13 @@ bool TextLayout::FinishLine(int32_t first, int32_t end, float& offset)
     const float spacing = Round(Scaled(m_Font.m_LineSpacing, size));
     const float leading = spacing - (ascent - descent);
 
-    offset = m_Lines.empty() ? ascent : m_Settings.lineSpacing * (leading + (ascent - m_PreviousDescent));
-    offset = Round(offset);
-    MoveCharacters(first, end - 1, 0.0f, offset);
-    m_Cursor.y += offset;
+    offset = LineOffset(ascent, leading);
+    // A line placed where its offset was to put it moves only by what its offset turned out to differ.
+    const bool preAdvanced = m_LinePreAdvanced;
+    const float delta = preAdvanced ? offset - m_LineAdvance : offset;
+    if (!preAdvanced || delta != 0.0f)
+        MoveCharacters(first, end - 1, 0.0f, delta);
+    m_Cursor.y += delta;
 
     const float bottom = m_Cursor.y - descent;
     if (bottom > m_Settings.heightLimit)
@@ -505,7 +675,30 @@ bool TextLayout::FinishLine(int32_t first, int32_t end, float& offset)
     line.topY = m_Cursor.y - ascent;
     line.leading = leading;
     m_Lines.push_back(line);
+    // What the characters carried to the next line still move by: to this line's end, and past the
+    // next line's own offset when that is taken now.
+    offset = delta;
+    PreAdvanceLine();
+    if (m_LinePreAdvanced)
+        offset = delta + m_LineAdvance;
     return true;
+}
+
+float TextLayout::LineOffset(float ascent, float leading) const
+{
+    return Round(m_Lines.empty() ? ascent : m_Settings.lineSpacing * (leading + (ascent - m_PreviousDescent)));
+}
+
+void TextLayout::PreAdvanceLine()
+{
+    // Whole pixels keep every sum of offsets and quad edges exact (below 2^20 and halves at the
+    // least), so a character placed past its line's offset lands where the move would put it.
+    constexpr float kExactLimit = 1048576.0f;
+    m_LinePreAdvanced = m_PreAdvanceLines && std::fabs(m_Cursor.y) < kExactLimit;
+    if (!m_LinePreAdvanced)
+        return;
+    m_LineAdvance = LineOffset(m_BaseAscent, m_BaseLeading);
+    m_Cursor.y += m_LineAdvance;
 }
 
 // The loops below read the arrays and the cursor into locals first: the build lets any store alias,
@@ -593,6 +786,41 @@ void TextLayout::GatherBySubMesh()
             written += 4;
         }
     m_Vertices.assign(gathered.begin(), gathered.begin() + static_cast<ptrdiff_t>(written));
+}
+
+void TextLayout::GatherAndPlace(const TextLayoutPlacement& placement)
+{
+    const float offsetX = placement.offsetX, offsetY = placement.offsetY;
+    const bool mirror = placement.mirrorY;
+    const auto place = [offsetX, offsetY, mirror](TextLayoutVertex& to, const TextLayoutVertex& from) {
+        const float y = from.position.y + offsetY;
+        to = from;
+        to.position.x = from.position.x + offsetX;
+        to.position.y = mirror ? -y : y;
+    };
+    TextLayoutVertex* vertices = m_Vertices.data();
+    const size_t vertexCount = m_Vertices.size();
+    if (!placement.gather || m_SubMeshes.size() != 1)
+    {
+        if (placement.gather)
+            GatherBySubMesh();
+        vertices = m_Vertices.data();
+        for (size_t v = 0; v < m_Vertices.size(); ++v)
+            place(vertices[v], vertices[v]);
+        return;
+    }
+    // As GatherBySubMesh, each quad placed as it moves down.
+    size_t written = 0;
+    for (const int32_t index : m_SubMeshes[0])
+    {
+        const size_t first = static_cast<size_t>(index) * 4;
+        if (first + 4 > vertexCount)
+            continue; // cut with its overflowing line
+        for (size_t k = 0; k < 4; ++k)
+            place(vertices[written + k], vertices[first + k]);
+        written += 4;
+    }
+    m_Vertices.resize_uninitialized(written);
 }
 
 Rectf TextLayout::GetBounds() const

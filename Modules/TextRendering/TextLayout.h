@@ -3,9 +3,10 @@
 // one caret record a character (plus one for the virtual line end) and one record a line: line breaks
 // at spaces and tabs, tab stops, kerning, rich-text formats, line alignment, line metrics, vertical
 // overflow and the block's bounds. Layout units, y down. One layout serves one attempt: construct,
-// SetUp, Run, then GetBounds and GatherBySubMesh. Its arrays live under the label given at
-// construction (callers pass the temporary label) and are sized once.
+// SetUp, Run, then GetBounds and GatherBySubMesh (or GatherAndPlace). Its own arrays live under the
+// label given at construction (callers pass the temporary label) and are sized once.
 // Threads: main thread (it asks the font to cache glyphs).
+#include "Modules/TextRendering/GlyphAnswers.h"
 #include "Modules/TextRendering/TextFormat.h"
 #include "Runtime/Math/ColorRGBA32.h"
 #include "Runtime/Math/Rectf.h"
@@ -13,7 +14,6 @@
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
-#include <bitset>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -67,13 +67,33 @@ struct TextLayoutSettings
     bool alignByGeometry = false;
 };
 
+// Where GatherAndPlace moves every vertex: by the offset, then y mirrored when asked (a caller whose
+// y goes up); the quads gathered by sub-mesh in the same pass when asked.
+struct TextLayoutPlacement
+{
+    float offsetX = 0.0f;
+    float offsetY = 0.0f;
+    bool mirrorY = false;
+    bool gather = true;
+};
+
 class TextLayout
 {
 public:
-    // Copies the text; errorFlags (may be null) receives the font's lookup flags.
+    // Reads the text where it lies (it outlives the layout); errorFlags (may be null) receives the
+    // font's lookup flags.
     TextLayout(const uint16_t* text, int32_t length, Font& font, const TextLayoutSettings& settings,
                TextLayoutVertexList& vertices, MemLabelId label, uint32_t* errorFlags = nullptr);
 
+    // The glyph answers to ask into instead of the layout's own (called before SetUp): answers the
+    // caller kept from an earlier layout are used while their source is still the same.
+    void KeepGlyphAnswersIn(GlyphAnswers& answers) { m_Answers = &answers; }
+    // The caret and advance arrays to write into instead of the layout's own (called before SetUp):
+    // the layout works in them and leaves its result there when it goes.
+    void KeepCaretsIn(dynamic_array<Vector2f>& carets, dynamic_array<float>& advances);
+    ~TextLayout();
+    TextLayout(const TextLayout&) = delete;
+    TextLayout& operator=(const TextLayout&) = delete;
     // Parses markup, prepares the formats, caches the glyphs and sizes the arrays. True.
     bool SetUp();
     // True when everything fitted; false when the text was cut or did not fit. The vertices of the
@@ -81,6 +101,8 @@ public:
     bool Run();
     // Replaces the vertices by the quads of glyphs and images, grouped by sub-mesh.
     void GatherBySubMesh();
+    // The same gathering (when asked) with every vertex placed in the one pass.
+    void GatherAndPlace(const TextLayoutPlacement& placement);
     Rectf GetBounds() const;
 
     int32_t GetEffectiveSize() const { return m_EffectiveSize; }
@@ -120,38 +142,47 @@ private:
     bool Wrap();
     void AlignLine(int32_t first, int32_t measuredLast, int32_t last);
     bool FinishLine(int32_t first, int32_t end, float& offset);
+    // The rounded distance from the last line's baseline (the block's top for the first) to the next.
+    float LineOffset(float ascent, float leading) const;
+    // Moves the pen down by the next line's offset when it is known before the line's characters.
+    void PreAdvanceLine();
     void MoveCharacters(int32_t first, int32_t last, float dx, float dy);
     void SetQuad(int32_t index, const Vector2f corners[4], const Vector2f uvs[4]);
     void SetPointQuad(int32_t index, float x, float y);
     void TakePendingBreak();
-
-    // A glyph's layout metrics as the font answers them, with its quad as the layout places it: the
-    // advance and the edges rounded, grown by half a texel where the font has no padding. The quad
-    // depends on the settings and the atlas alone, both fixed once set up, so a cached glyph keeps it.
-    struct GlyphMetrics
+    // The kept answers' placement for the base size and style under the font's current lookup.
+    GlyphAnswers::Placement CurrentPlacement() const;
+    // Marks the glyphs of a text without formats used, through the kept entry positions; false (the
+    // caching pass then runs) when a code's position is not known or the atlas texture is gone.
+    bool StampKeptGlyphs();
+    // After a caching pass, keeps the positions of the text's glyphs for the next layout.
+    void NoteKeptGlyphs();
+    // Lists a drawn quad in its sub-mesh: a text of one sub-mesh writes its list where it lies, sized
+    // for every character at set-up and cut to what was listed when the run ends.
+    void ListDrawn(int32_t index)
     {
-        Rectf uv;
-        float advance = 0.0f;
-        bool flipped = false;
-        float placedAdvance = 0.0f;
-        float left = 0.0f;
-        float right = 0.0f;
-        float top = 0.0f;
-        float bottom = 0.0f;
-    };
-    // The font's answer for the code at the size and style in force; codes below kCachedGlyphCodes
+        if (m_DrawnWrite != nullptr)
+        {
+            m_DrawnWrite[m_DrawnCount++] = index;
+            return;
+        }
+        m_SubMeshes[static_cast<size_t>(Top().material)].push_back(index);
+    }
+
+    using GlyphMetrics = GlyphAnswers::Metrics;
+    // The font's answer for the code at the size and style in force; codes below GlyphAnswers::kCodes
     // are asked once per size and style (a layout adds no glyphs while it runs, so answers stay).
     const GlyphMetrics& LookUpGlyph(uint16_t code, int32_t size, int32_t style)
     {
-        // Inline for the answer already cached (nearly every character of a text).
-        if (code < kCachedGlyphCodes && size == m_GlyphSize && style == m_GlyphStyle && m_GlyphKnown.test(code))
-            return m_Glyphs[code];
+        // Inline for the answer already known (nearly every character of a text).
+        if (size == m_GlyphSize && style == m_GlyphStyle && m_Answers->Knows(code))
+            return m_Answers->Get(code);
         return AskFontForGlyph(code, size, style);
     }
     const GlyphMetrics& AskFontForGlyph(uint16_t code, int32_t size, int32_t style);
-    static constexpr uint16_t kCachedGlyphCodes = 256;
 
-    dynamic_array<uint16_t> m_Text;
+    const uint16_t* m_Text;
+    int32_t m_Length;
     Font& m_Font;
     TextLayoutSettings m_Settings;
     TextLayoutVertexList& m_Vertices;
@@ -161,8 +192,13 @@ private:
 
     dynamic_array<Vector2f> m_Carets;
     dynamic_array<float> m_Advances;
-    dynamic_array<float> m_LineSizes;
+    // The caller's arrays whose buffers m_Carets and m_Advances hold until the layout goes, or null.
+    dynamic_array<Vector2f>* m_KeptCarets = nullptr;
+    dynamic_array<float>* m_KeptAdvances = nullptr;
+    dynamic_array<float> m_LineSizes; // noted only for a text with formats
     dynamic_array<dynamic_array<int32_t>> m_SubMeshes;
+    int32_t* m_DrawnWrite = nullptr; // the one sub-mesh's list, or null with several
+    size_t m_DrawnCount = 0;
     dynamic_array<int32_t> m_Hidden;
     dynamic_array<UILineInfo> m_Lines;
     FormatChangeList m_Formats;
@@ -194,9 +230,18 @@ private:
     Vector3f m_Cursor;
     bool m_Success = true;
     size_t m_NextFormat = 0;
+    bool m_Formatted = false;
+    // Lines placed at their offset from their start (one size, whole pixels): the base size's ascent
+    // and leading, and what the current line was moved by in advance.
+    bool m_PreAdvanceLines = false;
+    bool m_LinePreAdvanced = false;
+    float m_LineAdvance = 0.0f;
+    float m_BaseAscent = 0.0f;
+    float m_BaseLeading = 0.0f;
 
-    GlyphMetrics m_Glyphs[kCachedGlyphCodes];
-    std::bitset<kCachedGlyphCodes> m_GlyphKnown;
+    // The answers asked into: the layout's own, or those a caller keeps across layouts.
+    GlyphAnswers m_OwnAnswers;
+    GlyphAnswers* m_Answers = &m_OwnAnswers;
     int32_t m_GlyphSize = -1;
     int32_t m_GlyphStyle = -1;
     GlyphMetrics m_UncachedGlyph;

@@ -58,6 +58,12 @@ bool ConvertUTF8toUTF16(const char* utf8, size_t count, uint16_t* output, size_t
     size_t i = 0;
     while (i < count)
     {
+        // A byte below 0x80 is its own code point (most text): taken without the decoder.
+        if (bytes[i] < 0x80)
+        {
+            output[written++] = bytes[i++];
+            continue;
+        }
         size_t length;
         const uint32_t codePoint = DecodeUTF8CodePoint(bytes + i, count - i, length);
         if (length == 0)

@@ -26,6 +26,14 @@ FontImpl::FontImpl(Font& owner, MemLabelId label)
 {
     m_Candidates.push_back(AtlasPosition{});
     m_Cursor = 0;
+    LookupChanged();
+}
+
+void FontImpl::LookupChanged()
+{
+    // One count for every font: a font made where another was destroyed starts past its versions.
+    static uint64_t s_LastVersion = 0;
+    m_LookupVersion = ++s_LastVersion;
 }
 
 FontImpl::~FontImpl()
@@ -131,11 +139,13 @@ void FontImpl::InsertIntoLookup(const CharacterInfo& info)
     if (it != m_CharacterLookup.end() && !CharacterInfoKeyLess(info, *it))
         return; // the first entry of a key wins
     m_CharacterLookup.insert(it, info);
+    LookupChanged();
 }
 
 void FontImpl::BuildCharacterLookup()
 {
     m_CharacterLookup.clear();
+    LookupChanged();
     for (size_t i = 0; i < m_CharacterRects.size(); ++i)
     {
         CharacterInfo& info = m_CharacterRects[i];

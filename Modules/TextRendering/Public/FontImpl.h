@@ -82,6 +82,13 @@ public:
     // The lookup entry of exactly that key, or null.
     const CharacterInfo* FindCharacter(const CharacterInfo& key) const;
     const dynamic_array<CharacterInfo>& GetCharacterLookup() const { return m_CharacterLookup; }
+    // Changes whenever the lookup gains, loses or replaces entries (a glyph added to the atlas, the
+    // atlas rebuilt, the table loaded) and never repeats across fonts: answers kept with it are stale
+    // once it differs. A frame stamp on an entry does not change it.
+    uint64_t GetLookupVersion() const { return m_LookupVersion; }
+    // Marks the lookup entry at that position (one FindCharacter found, kept while the version stays)
+    // used in the frame, as HasCharacterInTexture marks the entry it finds.
+    void StampUsed(size_t entry, int32_t frame) { m_CharacterLookup[entry].lastUsedInFrame = frame; }
 
     // --- glyph cache and atlas (DynamicFontCache.cpp) ---
     // True when every glyph the text needs is in the table and the texture (fixed fonts: always).
@@ -158,6 +165,7 @@ public:
 
 private:
     void InsertIntoLookup(const CharacterInfo& info);
+    void LookupChanged();
     // Writes a width x rows bitmap (rows pitch bytes apart) at (x, y) of the font texture, clipped to it.
     void WriteToTexture(AtlasWrite& atlas, const uint8_t* bitmap, int32_t pitch, int32_t x, int32_t y, int32_t width,
                         int32_t rows);
@@ -165,6 +173,7 @@ private:
     Font& m_Owner;
     MemLabelId m_Label;
     dynamic_array<CharacterInfo> m_CharacterLookup; // sorted by CharacterInfoKeyLess, no duplicates
+    uint64_t m_LookupVersion = 0;
 };
 
 // The time manager's frame count (0 without one).

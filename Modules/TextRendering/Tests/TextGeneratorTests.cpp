@@ -228,3 +228,111 @@ TEST_F(TextGeneratorPopulate, APopulateAfterOthersMatchesAFreshGenerator)
         EXPECT_EQ(reused.GetCharacterCount(), fresh.GetCharacterCount());
     }
 }
+
+namespace TextGeneratorTests
+{
+void ExpectSameLayout(const TextGenerator& kept, const TextGenerator& fresh)
+{
+    ASSERT_EQ(kept.GetVertices().size(), fresh.GetVertices().size());
+    for (size_t v = 0; v < fresh.GetVertices().size(); ++v)
+    {
+        EXPECT_EQ(kept.GetVertices()[v].position, fresh.GetVertices()[v].position) << v;
+        EXPECT_EQ(kept.GetVertices()[v].uv0, fresh.GetVertices()[v].uv0) << v;
+    }
+    ASSERT_EQ(kept.GetCharacters().size(), fresh.GetCharacters().size());
+    for (size_t c = 0; c < fresh.GetCharacters().size(); ++c)
+    {
+        EXPECT_EQ(kept.GetCharacters()[c].cursorPos, fresh.GetCharacters()[c].cursorPos) << c;
+        EXPECT_EQ(kept.GetCharacters()[c].charWidth, fresh.GetCharacters()[c].charWidth) << c;
+    }
+    EXPECT_EQ(kept.GetLineCount(), fresh.GetLineCount());
+}
+
+void CacheInto(Font& font, const std::u16string& text, int32_t size)
+{
+    const std::vector<uint16_t> units = Utf16(text);
+    font.GetImpl().CacheFontForText(units.data(), static_cast<int32_t>(units.size()), size, 0, 1.0f);
+}
+} // namespace TextGeneratorTests
+
+// A generator keeps the font's glyph answers from one populate to the next: after each change (other
+// characters, another font, another size, the atlas rebuilt with the glyphs elsewhere, glyphs added
+// before the text's in the font's lookup) it lays out what a fresh generator lays out.
+TEST_F(TextGeneratorPopulate, KeptGlyphAnswersFollowTheTextFontSizeAndAtlas)
+{
+    Font& first = MakeDejaVu(16);
+    Font& second = MakeDejaVu(16);
+    CacheInto(second, u"0123456789 zyxwvutsrq", 16); // the same glyphs at other places of its atlas
+    TextGenerationParameters p;
+    p.font = &first;
+    p.extents = Vector2f(120.0f, 400.0f);
+    core::string text("Sphinx of black quartz");
+    struct Step
+    {
+        const char* change;
+        std::function<void()> make;
+    };
+    const Step steps[] = {
+        {"first layout", [] {}},
+        {"other characters", [&] { text = core::string("judge my vow, 1234 quartz"); }},
+        {"another font", [&] { p.font = &second; }},
+        {"another size", [&] { p.fontSize = 24; }},
+        {"atlas rebuilt", [&] {
+             ASSERT_TRUE(second.GetImpl().ResetCachedTexture());
+             CacheInto(second, u"9876543210 qrstuvwxyz", 24);
+         }},
+        {"glyphs added before", [&] { CacheInto(second, u"ABCDEFGH", 24); }},
+        {"the first font again", [&] {
+             p.font = &first;
+             p.fontSize = 0;
+         }},
+    };
+    TextGenerator kept;
+    uint32_t errors = 0;
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.change);
+        step.make();
+        // The kept generator first: what it adds to the atlas the fresh one then finds there.
+        ASSERT_TRUE(kept.Populate(text, p, errors));
+        TextGenerator fresh;
+        ASSERT_TRUE(fresh.Populate(text, p, errors));
+        ExpectSameLayout(kept, fresh);
+    }
+}
+
+// A text laid out again with the glyphs it kept marks their atlas entries used in the new frame
+// without a caching pass, the entries the caching pass marks: those of its characters and the space,
+// also after other glyphs moved them in the font's lookup.
+TEST_F(TextCacheTest, AKeptTextMarksItsGlyphsUsedInTheFrame)
+{
+    Font& font = MakeDejaVu(16);
+    TextGenerationParameters p;
+    p.font = &font;
+    p.extents = Vector2f(400.0f, 400.0f);
+    const core::string text("quartz vow");
+    const std::u16string characters = u"quartzvow ";
+    TextGenerator kept;
+    uint32_t errors = 0;
+    CacheInto(font, u"bcdefghijklmnpsxy", 16);
+    const auto expectMarks = [&](const char* when) {
+        SCOPED_TRACE(when);
+        const FontImpl& impl = font.GetImpl();
+        for (const CharacterInfo& entry : impl.GetCharacterLookup())
+        {
+            const bool inText = entry.size == 16 && characters.find(static_cast<char16_t>(entry.index)) != std::u16string::npos;
+            EXPECT_EQ(entry.lastUsedInFrame == Frame(), inText) << "index " << entry.index;
+        }
+    };
+    ASSERT_TRUE(kept.Populate(text, p, errors));
+    for (const char* when : {"the next frame", "the frame after"})
+    {
+        NextFrame();
+        ASSERT_TRUE(kept.Populate(text, p, errors));
+        expectMarks(when);
+    }
+    CacheInto(font, u"ABCDEFGH", 16); // entries before the text's: every kept position moves
+    NextFrame();
+    ASSERT_TRUE(kept.Populate(text, p, errors));
+    expectMarks("after glyphs were added before the text's");
+}

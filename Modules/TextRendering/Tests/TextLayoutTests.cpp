@@ -290,3 +290,79 @@ TEST_F(TextLayoutRun, TextOverflowingTheAtlasDuringItsRequestLaysOutEveryGlyphAn
         EXPECT_NE(result.vertices[k * 4].uv, result.vertices[k * 4 + 2].uv);
     }
 }
+
+// A text of one size in whole pixels places each line's characters at the line's offset from the
+// start; the same text inside a size tag of the same size (a text with formats, whose lines are moved
+// down once they end) must come out the same: quads, carets, lines and bounds. (Not by geometry: there
+// the tag's hidden first character is what a line's left edge is measured by.)
+TEST_F(TextLayoutRun, LinesPlacedAtTheirOffsetMatchLinesMovedWhenTheyEnd)
+{
+    Font& font = MakeBoxFont();
+    const std::u16string close = u"</size>";
+    auto with = [](std::function<void(TextLayoutSettings&)> change) {
+        TextLayoutSettings s;
+        s.widthLimit = 62.0f;
+        change(s);
+        return s;
+    };
+    struct Case
+    {
+        const char* name;
+        std::u16string text;
+        TextLayoutSettings settings;
+    };
+    const Case cases[] = {
+        {"a wrapped paragraph", u"ab cd efg hi jklm no pq rs", with([](TextLayoutSettings&) {})},
+        {"line feeds and an empty line", u"ab\n\ncd ef gh\nij", with([](TextLayoutSettings&) {})},
+        {"a word wider than the line", u"ab cdefghijk lm", with([](TextLayoutSettings&) {})},
+        {"a glyph wider than the line", u"a b c", with([](TextLayoutSettings& s) { s.widthLimit = 6.0f; })},
+        {"cut by the height", u"ab cd efg hi jklm no pq rs", with([](TextLayoutSettings& s) { s.heightLimit = 30.0f; })},
+        {"overflowing lines kept", u"ab cd efg hi jklm no pq rs", with([](TextLayoutSettings& s) {
+             s.heightLimit = 30.0f;
+             s.keepOverflowingLines = true;
+         })},
+        {"spaced and centred, with a tab", u"ab cd efg hi\tjk", with([](TextLayoutSettings& s) {
+             s.lineSpacing = 1.5f;
+             s.alignment = kTextAlignCenter;
+         })},
+    };
+    const auto expectSame = [&](Font& laidOutWith, const Case& c) {
+        SCOPED_TRACE(c.name);
+        const LayoutResult plain = LayOut(laidOutWith, c.text, c.settings, true);
+        const int32_t size = c.settings.size != 0 ? c.settings.size : laidOutWith.m_FontSize;
+        const std::string digits = std::to_string(size);
+        const std::u16string open = u"<size=" + std::u16string(digits.begin(), digits.end()) + u">";
+        TextLayoutSettings tagged = c.settings;
+        tagged.richText = true;
+        const LayoutResult moved = LayOut(laidOutWith, open + c.text + close, tagged, true);
+        EXPECT_EQ(plain.fitted, moved.fitted);
+        ASSERT_EQ(plain.vertices.size(), moved.vertices.size());
+        for (size_t v = 0; v < plain.vertices.size(); ++v)
+        {
+            EXPECT_EQ(plain.vertices[v].position, moved.vertices[v].position) << v;
+            EXPECT_EQ(plain.vertices[v].uv, moved.vertices[v].uv) << v;
+        }
+        for (size_t k = 0; k < plain.carets.size() && k < c.text.size(); ++k)
+        {
+            ASSERT_LT(k + open.size(), moved.carets.size());
+            EXPECT_EQ(plain.carets[k], moved.carets[k + open.size()]) << k;
+        }
+        ASSERT_EQ(plain.lines.size(), moved.lines.size());
+        for (size_t l = 0; l < plain.lines.size(); ++l)
+        {
+            EXPECT_EQ(plain.lines[l].topY, moved.lines[l].topY) << l;
+            EXPECT_EQ(plain.lines[l].height, moved.lines[l].height) << l;
+            EXPECT_EQ(plain.lines[l].leading, moved.lines[l].leading) << l;
+        }
+        EXPECT_EQ(plain.bounds, moved.bounds);
+    };
+    for (const Case& c : cases)
+        expectSame(font, c);
+    // A glyph wider than the line leaves a line of no character, whose metrics are the font's own
+    // size's, not the text's: the line placed in advance moves by the difference.
+    Font& dejaVu = MakeDejaVu(16);
+    expectSame(dejaVu, {"a glyph wider than the line, twice the font's size", u"a b c", with([](TextLayoutSettings& s) {
+                            s.widthLimit = 10.0f;
+                            s.size = 32;
+                        })});
+}
