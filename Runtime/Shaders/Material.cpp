@@ -986,6 +986,12 @@ bool SharedMaterialData::ApplyPass(GfxDevice& device, ShaderPass& pass, const Sh
     options.applyStencilState = context.applyStencilState;
     options.grabContext = grabContext;
     options.programsOut = programsOut;
+    ParameterSources sources;
+    sources.local = &properties;
+    sources.global = &context.properties;
+    sources.defaults = form != nullptr ? form->m_DefaultProperties : nullptr;
+    sources.device = &device;
+    options.sources = &sources;
     return pass.ApplyForDraw(device, shader, passKeywords, &properties, &global, options) !=
            PassVariantSelection::DrawNothing;
 }

@@ -80,6 +80,7 @@ void SubProgram::DestroyGpuProgram()
     if (m_GpuProgram != nullptr)
         m_Device->DestroyGpuProgram(m_GpuProgram);
     m_Device->DestroyGpuProgramParams(m_Params);
+    m_ParameterPlans.Clear();
     m_GpuProgram = nullptr;
     m_Params = nullptr;
     m_Device = nullptr;

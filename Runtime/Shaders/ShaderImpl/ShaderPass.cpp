@@ -610,7 +610,9 @@ PassVariantSelection ShaderPass::ApplyForDraw(GfxDevice& device, Shader* shader,
     dynamic_array<uint8_t> prepared(kMemTempAlloc);
     prepared.wrap_external(preparedStorage, preparedStorage + sizeof(preparedStorage));
     prepared.clear();
-    if (parameters[stage] != nullptr && (lookup != nullptr || global != nullptr))
+    if (parameters[stage] != nullptr && (lookup != nullptr || global != nullptr) &&
+        (options.sources == nullptr ||
+         !vertex->GetParameterPlans().Prepare(*parameters[stage], *options.sources, prepared)))
     {
         bool perDrawValues = false;
         parameters[stage]->PrepareValues(lookup, global, prepared, ShaderStage::Vertex, nullptr, perDrawValues);
@@ -625,7 +627,9 @@ PassVariantSelection ShaderPass::ApplyForDraw(GfxDevice& device, Shader* shader,
         constexpr int32_t fragmentStage = static_cast<int32_t>(ShaderStage::Fragment);
         programs[fragmentStage] = fragment->GetGpuProgram();
         parameters[fragmentStage] = fragment->GetParams();
-        if (parameters[fragmentStage] != nullptr && (lookup != nullptr || global != nullptr))
+        if (parameters[fragmentStage] != nullptr && (lookup != nullptr || global != nullptr) &&
+            (options.sources == nullptr ||
+             !fragment->GetParameterPlans().Prepare(*parameters[fragmentStage], *options.sources, fragmentPrepared)))
         {
             bool perDrawValues = false;
             parameters[fragmentStage]->PrepareValues(lookup, global, fragmentPrepared, ShaderStage::Fragment, nullptr,

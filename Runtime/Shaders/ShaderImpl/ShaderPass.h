@@ -24,6 +24,7 @@ class Shader;
 class SubProgram;
 class ShaderPropertyLookup;
 class ShaderPropertySheet;
+struct ParameterSources;
 struct ShaderPassContext;
 
 // A constant, or the name id of the property whose first float gives the value.
@@ -163,6 +164,9 @@ struct ShaderPassApplyOptions
     // A grab pass drawn outside a camera run's recorded grabs copies the current target at once and
     // binds the copy into this context's sheet; null: it only counts.
     ShaderPassContext* grabContext = nullptr;
+    // The sheets `properties` and `global` find values in, when the caller knows them (a material's
+    // draw): the values are then written by the chosen variants' plans for the sheets' layouts.
+    const ParameterSources* sources = nullptr;
 };
 
 // Shared by the subshaders that list it (UsePass and fallback copies); the last Release destroys it.
