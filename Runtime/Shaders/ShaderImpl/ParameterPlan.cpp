@@ -224,7 +224,22 @@ bool ParameterPlans::Prepare(const GpuProgramParams& params, const ParameterSour
     {
         const void* from =
             copy.source == Source::Builtin ? copy.builtin : bases[static_cast<int32_t>(copy.source)] + copy.offset;
-        std::memcpy(written + copy.position, from, copy.bytes);
+        // A float, a vector and a matrix, the usual values, copy at a fixed size kept inline.
+        switch (copy.bytes)
+        {
+        case 4:
+            std::memcpy(written + copy.position, from, 4);
+            break;
+        case 16:
+            std::memcpy(written + copy.position, from, 16);
+            break;
+        case 64:
+            std::memcpy(written + copy.position, from, 64);
+            break;
+        default:
+            std::memcpy(written + copy.position, from, copy.bytes);
+            break;
+        }
     }
     for (const TextureCopy& copy : plan->textures)
     {

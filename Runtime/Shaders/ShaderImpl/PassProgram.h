@@ -106,6 +106,9 @@ public:
                               VariantLookupStatus& status);
     // Whether some variant's keywords are in the list.
     bool HoldsVariantIn(const dynamic_array<ShaderKeywordSet>& sets) const;
+    // A count that moves whenever any stage program's choices may give another answer (a variant
+    // added, removed or destroyed, a keyword set failed): a choice kept beside it holds while it stays.
+    static uint64_t GetChoiceGeneration();
 
     bool IsUsable() const { return m_Usable && !m_Variants.empty(); }
     bool HasShadowVariants() const { return m_HasShadowVariants; }

@@ -323,6 +323,7 @@ int32_t ShaderPass::FindTag(int32_t name) const
 
 void ShaderPass::SetProgram(int32_t slot, PassProgram* program)
 {
+    m_KeptSelection.generation = 0;
     if (program == nullptr || !program->IsUsable())
     {
         m_Broken = true;
@@ -460,6 +461,11 @@ uint32_t ShaderPass::ComputeStateKey(GfxDevice& device, const ShaderKeywordSet& 
 PassVariantSelection ShaderPass::SelectVariants(GfxDevice& device, Shader* shader, const ShaderKeywordSet& keywords,
                                                 SubProgram* out[6])
 {
+    if (m_KeptSelection.generation == PassProgram::GetChoiceGeneration() && m_KeptSelection.keywords == keywords)
+    {
+        std::copy(m_KeptSelection.variants, m_KeptSelection.variants + kProgramSlotCount, out);
+        return PassVariantSelection::Draw;
+    }
     bool error = false;
     bool failed = false;
     int32_t retries = 0;
@@ -499,7 +505,15 @@ PassVariantSelection ShaderPass::SelectVariants(GfxDevice& device, Shader* shade
             }
         }
         if (!sweepFailed)
+        {
+            if (retries == 0)
+            {
+                m_KeptSelection.keywords = keywords;
+                std::copy(out, out + kProgramSlotCount, m_KeptSelection.variants);
+                m_KeptSelection.generation = PassProgram::GetChoiceGeneration();
+            }
             break;
+        }
         {
             ReadWriteLock::AutoWriteLock lock(m_FailedLock);
             for (PassProgram* program : m_Programs)

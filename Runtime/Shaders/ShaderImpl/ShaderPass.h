@@ -229,7 +229,17 @@ private:
     ~ShaderPass();
     bool AnyProgramHolds(const dynamic_array<ShaderKeywordSet>& sets) const;
 
+    // The last selection that found every stage's variant at once, kept for the next draw with the
+    // same keywords (most draws of a pass ask for one set) while no program's choices changed.
+    struct KeptSelection
+    {
+        ShaderKeywordSet keywords;
+        SubProgram* variants[6] = {};
+        uint64_t generation = 0; // PassProgram::GetChoiceGeneration when kept; 0: none kept
+    };
+
     int32_t m_RefCount = 1;
+    KeptSelection m_KeptSelection;
     PassProgram* m_Programs[6] = {};
     dynamic_array<ShaderKeywordSet> m_FailedVariants{kMemShader};
     mutable ReadWriteLock m_FailedLock;
