@@ -26,8 +26,12 @@ constexpr int32_t kElementSizes[kShaderPropertyKindCount] = {4, 16, 64, 36, 12, 
 // The value a texture without companions reads for its scale and offset.
 const Vector4f kIdentityScaleOffset(1.0f, 1.0f, 0.0f, 0.0f);
 const Vector4f kUnitTexelSize(1.0f, 1.0f, 1.0f, 1.0f);
-// Sheets change layout on the main thread and read flat blocks on the render thread.
-std::atomic<uint64_t> s_LastLayoutStamp{0};
+// Sheets change layout on the main thread, in jobs and read flat blocks on the render thread: each
+// thread takes its stamps from a block of its own, so a sheet's add pays no atomic operation.
+constexpr uint64_t kLayoutStampBlock = 4096;
+std::atomic<uint64_t> s_LayoutStampBlocks{0};
+thread_local uint64_t t_NextLayoutStamp = 0;
+thread_local uint64_t t_LayoutStampEnd = 0;
 
 bool IsLinear()
 {
@@ -94,7 +98,14 @@ ShaderPropertySheet::~ShaderPropertySheet() = default;
 
 void ShaderPropertySheet::TakeNewLayoutStamp()
 {
-    m_LayoutStamp = s_LastLayoutStamp.fetch_add(1, std::memory_order_relaxed) + 1;
+    if (t_NextLayoutStamp == t_LayoutStampEnd)
+    {
+        // Block 0 would hand out the empty sheet's stamp.
+        const uint64_t block = s_LayoutStampBlocks.fetch_add(1, std::memory_order_relaxed) + 1;
+        t_NextLayoutStamp = block * kLayoutStampBlock;
+        t_LayoutStampEnd = t_NextLayoutStamp + kLayoutStampBlock;
+    }
+    m_LayoutStamp = t_NextLayoutStamp++;
 }
 
 int32_t ShaderPropertySheet::GetElementSize(ShaderPropertyKind kind)
