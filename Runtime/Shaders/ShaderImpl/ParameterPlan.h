@@ -1,12 +1,10 @@
 #pragma once
-// A stage program's binding plans: for one layout of the sheets a material's draw looks its values
-// up in (the material's sheet, then the global sheet, the shader's defaults and the device's built-in
-// vectors and matrices), where each value, texture and section of the parameter buffer comes from,
-// resolved once by name. A draw with a planned layout writes the buffer (GpuProgramParams::
-// PrepareValues' sections, byte for byte) by copies from those offsets, without a find. A plan holds
-// while every sheet keeps its layout stamp; a variant keeps the plans of the few layouts it met last.
-// Owned by the variant (SubProgram), dropped with its GPU program.
-//
+// A stage program's binding plans: for one layout of the sheets a material's draw looks its values up
+// in (its own sheet, the global sheet, the shader's defaults, the device's built-ins), where each
+// value, texture and section of the parameter buffer comes from, resolved once by name. A draw with a
+// planned layout writes the buffer (byte for byte what GpuProgramParams::PrepareValues writes) by
+// copies from those offsets; a plan holds while every sheet keeps its layout stamp. Owned by the
+// variant (SubProgram), dropped with its GPU program; it keeps the few layouts it met last.
 // Threads: the thread that applies passes (the main thread).
 #include "Runtime/Allocator/MemLabelId.h"
 #include "Runtime/Utilities/dynamic_array.h"
