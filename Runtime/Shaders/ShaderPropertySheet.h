@@ -185,6 +185,19 @@ public:
         else
             std::memcpy(m_Values.data() + offset, &value, sizeof(value));
     }
+    // The same from four floats, stored from registers: a vector a caller built in memory by
+    // narrower stores (a colour made component by component) waits for them before a 16-byte load.
+    void SetVectorAt(int32_t offset, bool color, float x, float y, float z, float w)
+    {
+        if (color)
+        {
+            SetColorVectorAt(offset, Vector4f(x, y, z, w));
+            return;
+        }
+        typedef float Lanes __attribute__((vector_size(16)));
+        const Lanes lanes = {x, y, z, w};
+        std::memcpy(m_Values.data() + offset, &lanes, sizeof(lanes));
+    }
     void SetVectorComponent(int32_t name, int32_t component, const Vector4f& baseVector, uint32_t flags, float value);
     void SetMatrix(int32_t name, const Matrix4x4f& value, uint32_t flags);
     // Kinds Float, Vector and Matrix; a null source clears. The index, or -1 for count 0.
