@@ -1,9 +1,10 @@
 // 10,000 material property writes: 5,000 SetFloat and 5,000 SetColor calls over 50 float and 50
 // colour properties of one material (its live sheet and saved tables, the copy-on-write snapshot
-// checked on each call). The peer is a plain loop storing the same values into two arrays indexed by
-// the property's slot: the cost of the values alone. Goal: at most 2 times the peer. Interleaved
-// repetitions, medians; each side checks the last values it wrote. `--check-goals` times both by
-// turns and answers the goal as the exit status.
+// checked on each call), by property id and through handles resolved once (a script writing the same
+// properties every frame). The peer is a plain loop storing the same values into two arrays indexed by
+// the property's slot: the cost of the values alone. Goal: each at most 2 times the peer. Interleaved
+// repetitions, medians; each side checks the last values it wrote. `--check-goals` times each against
+// the peer by turns and answers the goals as the exit status.
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Startup/EngineStartup.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -28,6 +29,8 @@ struct Data
 {
     std::vector<int32_t> floats;
     std::vector<int32_t> colors;
+    std::vector<Material::PropertyHandle> floatHandles;
+    std::vector<Material::PropertyHandle> colorHandles;
     Material* material = nullptr;
     std::vector<float> peerFloats = std::vector<float>(kProperties);
     std::vector<ColorRGBAf> peerColors = std::vector<ColorRGBAf>(kProperties);
@@ -40,6 +43,15 @@ struct Data
             colors.push_back(FastPropertyName::ToID(("_BenchColor" + std::to_string(i)).c_str()));
         }
         material = Material::CreateMaterial("Bench");
+        // Each id set once (a material without a shader holds what its setters put there), then its
+        // places resolved.
+        for (int i = 0; i < kProperties; ++i)
+        {
+            material->SetFloat(floats[i], 0.0f);
+            material->SetColor(colors[i], ColorRGBAf(0.0f, 0.0f, 0.0f, 0.0f));
+            floatHandles.push_back(material->ResolveFloat(floats[i]));
+            colorHandles.push_back(material->ResolveVector(colors[i]));
+        }
     }
 };
 
@@ -56,6 +68,16 @@ void Ours(Data& data, float base)
         const int slot = i % kProperties;
         data.material->SetFloat(data.floats[slot], base + static_cast<float>(i));
         data.material->SetColor(data.colors[slot], ColorRGBAf(base, static_cast<float>(i), 0.5f, 1.0f));
+    }
+}
+
+void OursByHandle(Data& data, float base)
+{
+    for (int i = 0; i < kCalls / 2; ++i)
+    {
+        const int slot = i % kProperties;
+        data.material->SetFloat(data.floatHandles[slot], base + static_cast<float>(i));
+        data.material->SetColor(data.colorHandles[slot], ColorRGBAf(base, static_cast<float>(i), 0.5f, 1.0f));
     }
 }
 
@@ -93,6 +115,16 @@ void BM_MaterialSetFloatAndColor(benchmark::State& state)
 }
 BENCHMARK(BM_MaterialSetFloatAndColor)->Unit(benchmark::kMicrosecond);
 
+void BM_MaterialSetByHandle(benchmark::State& state)
+{
+    Data& data = GetData();
+    for (auto _ : state)
+        OursByHandle(data, 4.0f);
+    Peer(data, 4.0f);
+    Check(data, 4.0f);
+}
+BENCHMARK(BM_MaterialSetByHandle)->Unit(benchmark::kMicrosecond);
+
 void BM_PlainValueStores(benchmark::State& state)
 {
     Data& data = GetData();
@@ -108,9 +140,11 @@ int CheckGoals()
     constexpr double kGoal = 2.0;
     Data& data = GetData();
     const bool met = MeetsRatioGoals({{"material writes: 10,000 calls / the plain stores", kGoal,
-                                       [&] { Ours(data, 3.0f); }, [&] { Peer(data, 3.0f); }}},
+                                       [&] { Ours(data, 3.0f); }, [&] { Peer(data, 3.0f); }},
+                                      {"material writes by handles: 10,000 calls / the plain stores", kGoal,
+                                       [&] { OursByHandle(data, 5.0f); }, [&] { Peer(data, 5.0f); }}},
                                      20, 9);
-    Check(data, 3.0f);
+    Check(data, 5.0f);
     return met ? 0 : kGoalMissedStatus;
 }
 } // namespace MaterialPropertyBench

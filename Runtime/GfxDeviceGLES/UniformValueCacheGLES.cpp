@@ -76,10 +76,26 @@ uint32_t ConvertedWord(const uint8_t* source, int32_t baseType)
     return ToIntegerWord(value);
 }
 
+// A vector and a matrix, the usual values, compare and copy at a fixed size the compiler keeps
+// inline, not through the library's calls for any size.
+template <int32_t kWords> bool StoreWords(uint32_t* cached, const void* words)
+{
+    if (std::memcmp(cached, words, kWords * 4) == 0)
+        return false;
+    std::memcpy(cached, words, kWords * 4);
+    return true;
+}
+
 void StorePlain(const UniformWriterGLES& writer, int32_t parameterIndex, const void* words, int32_t count)
 {
     UniformValueCacheGLES::Entry& entry = writer.cache->entries[parameterIndex];
     uint32_t* cached = writer.cache->values.data() + entry.valueOffset;
+    if (count == 4 || count == 16)
+    {
+        if (count == 4 ? StoreWords<4>(cached, words) : StoreWords<16>(cached, words))
+            entry.stamp = writer.stamp;
+        return;
+    }
     if (count <= kComparedWords && std::memcmp(cached, words, static_cast<size_t>(count) * 4) == 0)
         return;
     entry.stamp = writer.stamp;

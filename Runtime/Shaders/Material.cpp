@@ -551,72 +551,6 @@ float Material::GetFloat(int32_t propertyID) const
     return m_SharedData->properties.GetFloat(index);
 }
 
-void Material::KeepSetPlaces(int32_t propertyID)
-{
-    // Kept only where PropertiesToWrite would write the sheet as it is.
-    const ResolvedShader& resolved = m_ResolvedShader;
-    if (propertyID < 0 || !resolved.kept ||
-        resolved.shaderID != m_Shader.GetInstanceID() || resolved.errorShaderID != Shader::GetDefaultShaderInstanceID() ||
-        resolved.unregisterCount != GetUnregisterCount() || m_SharedData == nullptr || !m_SharedData->IsBuilt() ||
-        m_SharedData->shader != resolved.shader || m_SharedData->GetRefCount() != 1)
-        return;
-    if (m_SetPlacesStamp != SetPlacesStamp())
-    {
-        m_SetPlaces.clear();
-        m_SetPlacesStamp = SetPlacesStamp();
-    }
-    const ShaderLabShader* form =
-        m_SharedData->shader != nullptr ? m_SharedData->shader->GetShaderLabShader() : nullptr;
-    SetPlaces& places = SetPlacesSlot(propertyID);
-    const ShaderPropertySheet& sheet = m_SharedData->properties;
-    places = SetPlaces();
-    places.propertyID = propertyID;
-    if (const int32_t index = sheet.FindPropertyIndex(propertyID, ShaderPropertyKind::Float); index >= 0)
-    {
-        places.floatOffset = static_cast<int32_t>(sheet.GetDescriptor(index) & ShaderPropertySheet::kOffsetMask);
-        places.flags &= ~kNoFloat;
-        if ((sheet.GetDescriptor(index) & ShaderPropertySheet::kColorFlag) != 0)
-            places.flags |= kFloatIsColor;
-    }
-    if (const int32_t index = sheet.FindPropertyIndex(propertyID, ShaderPropertyKind::Vector); index >= 0)
-    {
-        places.vectorOffset = static_cast<int32_t>(sheet.GetDescriptor(index) & ShaderPropertySheet::kOffsetMask);
-        places.flags &= ~kNoVector;
-        if ((sheet.GetDescriptor(index) & ShaderPropertySheet::kColorFlag) != 0)
-            places.flags |= kVectorIsColor;
-    }
-    auto savedFloat = m_SavedProperties.m_Floats.find(propertyID);
-    places.savedFloat = savedFloat != m_SavedProperties.m_Floats.end() ? &savedFloat->second : &m_UnsavedSink.r;
-    auto savedColor = m_SavedProperties.m_Colors.find(propertyID);
-    places.savedColor = savedColor != m_SavedProperties.m_Colors.end() ? &savedColor->second : &m_UnsavedSink;
-    if (form != nullptr)
-    {
-        const dynamic_array<int32_t>& ids = form->m_StatePropertyIds;
-        if (std::find(ids.begin(), ids.end(), propertyID) != ids.end())
-            places.flags |= kStateProperty;
-    }
-}
-
-Material::SetPlaces& Material::SetPlacesSlot(int32_t propertyID)
-{
-    const uint32_t id = static_cast<uint32_t>(propertyID);
-    if (m_SetPlaces.empty())
-        m_SetPlaces.resize_initialized(kFirstSetPlaces, SetPlaces());
-    while (m_SetPlaces.size() < kMaxSetPlaces)
-    {
-        const SetPlaces& held = m_SetPlaces[id & (m_SetPlaces.size() - 1)];
-        if (held.propertyID < 0 || held.propertyID == propertyID)
-            break;
-        dynamic_array<SetPlaces> grown(kMemMaterial);
-        grown.resize_initialized(m_SetPlaces.size() * 2, SetPlaces());
-        for (const SetPlaces& kept : m_SetPlaces)
-            if (kept.propertyID >= 0)
-                grown[static_cast<uint32_t>(kept.propertyID) & (grown.size() - 1)] = kept;
-        m_SetPlaces.swap(grown);
-    }
-    return m_SetPlaces[id & (m_SetPlaces.size() - 1)];
-}
-
 void Material::StoreFloat(int32_t propertyID, float value)
 {
     if (const SetPlaces* places = FindSetPlaces(propertyID); places != nullptr && places->floatOffset >= 0)
@@ -986,6 +920,9 @@ bool SharedMaterialData::ApplyPass(GfxDevice& device, ShaderPass& pass, const Sh
     options.applyStencilState = context.applyStencilState;
     options.grabContext = grabContext;
     options.programsOut = programsOut;
+    const ParameterSources sources{&properties, &context.properties,
+                                   form != nullptr ? form->m_DefaultProperties : nullptr, &device};
+    options.sources = &sources;
     return pass.ApplyForDraw(device, shader, passKeywords, &properties, &global, options) !=
            PassVariantSelection::DrawNothing;
 }

@@ -122,6 +122,23 @@ public:
     Vector4f GetVector(int32_t propertyID);
     void SetVector(int32_t propertyID, const Vector4f& value);
     void SetMatrix(int32_t propertyID, const Matrix4x4f& value);
+    // A float's, or a colour's and vector's, places resolved once for many sets (a script writing a
+    // value every frame): a set through it checks that they still hold and stores, finding nothing.
+    // One whose places no longer hold (a re-layout, a held snapshot) sets the full way and is
+    // resolved again; one of a render state's property always sets the full way.
+    struct PropertyHandle
+    {
+        int32_t propertyID = -1;
+        int32_t offset = -1;     // in the live sheet's value block
+        void* saved = nullptr;   // the saved entry, else the material's sink
+        uint64_t generation = 0; // the material's place generation it holds for; 0: none
+        bool vector = false;     // a colour's or vector's, else a float's
+        bool color = false;      // the sheet converts the value as a colour
+    };
+    PropertyHandle ResolveFloat(int32_t propertyID) { return ResolvePlaces(propertyID, false); }
+    PropertyHandle ResolveVector(int32_t propertyID) { return ResolvePlaces(propertyID, true); }
+    void SetFloat(PropertyHandle& handle, float value);
+    void SetColor(PropertyHandle& handle, const ColorRGBAf& color);
     // Texture instance IDs (0: none); the texture binds through the saved-texture resolver.
     int32_t GetTexture(int32_t propertyID);
     void SetTexture(int32_t propertyID, int32_t textureInstanceID);
@@ -246,7 +263,19 @@ private:
     void KeepSetPlaces(int32_t propertyID);
     // The slot for the id, the table doubled first while another id holds it and it may grow.
     SetPlaces& SetPlacesSlot(int32_t propertyID);
-    void DropSetPlaces() { m_SetPlaces.clear(); }
+    void DropSetPlaces()
+    {
+        m_SetPlaces.clear();
+        ++m_PlaceGeneration;
+    }
+    PropertyHandle ResolvePlaces(int32_t propertyID, bool vector);
+    // A handle's places hold: none dropped since it was resolved, the counts they were found under
+    // unchanged, the snapshot owned by this material alone.
+    bool HandleHolds(const PropertyHandle& handle, bool vector) const
+    {
+        return handle.generation == m_PlaceGeneration && handle.vector == vector &&
+               m_SetPlacesStamp == SetPlacesStamp() && m_SharedData->GetRefCount() == 1;
+    }
     void UpdateStateKeys();
     // The material's keywords with the instancing keyword the shadow-caster pass would draw with.
     ShaderKeywordSet ProgramKeyKeywords(const ShaderPass& caster) const;
@@ -286,6 +315,8 @@ private:
     dynamic_array<SetPlaces> m_SetPlaces{kMemMaterial};
     // The SetPlacesStamp the places hold for.
     uint64_t m_SetPlacesStamp = 0;
+    // Moves at every drop of the places: a handle resolved before holds no longer.
+    uint64_t m_PlaceGeneration = 1;
     // Written, never read.
     ColorRGBAf m_UnsavedSink;
 };
@@ -322,4 +353,28 @@ inline void Material::SetColor(int32_t propertyID, const ColorRGBAf& color)
 inline void Material::SetVector(int32_t propertyID, const Vector4f& value)
 {
     SetVectorComponents(propertyID, value.x, value.y, value.z, value.w);
+}
+
+inline void Material::SetFloat(PropertyHandle& handle, float value)
+{
+    if (HandleHolds(handle, false))
+    {
+        m_SharedData->properties.SetFloatAt(handle.offset, handle.color, value);
+        *static_cast<float*>(handle.saved) = value;
+        return;
+    }
+    SetFloat(handle.propertyID, value);
+    handle = ResolveFloat(handle.propertyID);
+}
+
+inline void Material::SetColor(PropertyHandle& handle, const ColorRGBAf& color)
+{
+    if (HandleHolds(handle, true))
+    {
+        m_SharedData->properties.SetVectorAt(handle.offset, handle.color, color.r, color.g, color.b, color.a);
+        *static_cast<ColorRGBAf*>(handle.saved) = color;
+        return;
+    }
+    SetColor(handle.propertyID, color);
+    handle = ResolveVector(handle.propertyID);
 }

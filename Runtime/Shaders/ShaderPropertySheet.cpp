@@ -12,6 +12,7 @@
 
 #include <xxhash.h>
 
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -25,6 +26,12 @@ constexpr int32_t kElementSizes[kShaderPropertyKindCount] = {4, 16, 64, 36, 12, 
 // The value a texture without companions reads for its scale and offset.
 const Vector4f kIdentityScaleOffset(1.0f, 1.0f, 0.0f, 0.0f);
 const Vector4f kUnitTexelSize(1.0f, 1.0f, 1.0f, 1.0f);
+// Sheets change layout on the main thread, in jobs and read flat blocks on the render thread: each
+// thread takes its stamps from a block of its own, so a sheet's add pays no atomic operation.
+constexpr uint64_t kLayoutStampBlock = 4096;
+std::atomic<uint64_t> s_LayoutStampBlocks{0};
+thread_local uint64_t t_NextLayoutStamp = 0;
+thread_local uint64_t t_LayoutStampEnd = 0;
 
 bool IsLinear()
 {
@@ -88,6 +95,18 @@ ShaderPropertySheet::ShaderPropertySheet(MemLabelId label, const ShaderPropertyS
 }
 
 ShaderPropertySheet::~ShaderPropertySheet() = default;
+
+void ShaderPropertySheet::TakeNewLayoutStamp()
+{
+    if (t_NextLayoutStamp == t_LayoutStampEnd)
+    {
+        // Block 0 would hand out the empty sheet's stamp.
+        const uint64_t block = s_LayoutStampBlocks.fetch_add(1, std::memory_order_relaxed) + 1;
+        t_NextLayoutStamp = block * kLayoutStampBlock;
+        t_LayoutStampEnd = t_NextLayoutStamp + kLayoutStampBlock;
+    }
+    m_LayoutStamp = t_NextLayoutStamp++;
+}
 
 int32_t ShaderPropertySheet::GetElementSize(ShaderPropertyKind kind)
 {
@@ -155,6 +174,7 @@ int32_t ShaderPropertySheet::AddProperty(int32_t name, ShaderPropertyKind kind, 
     m_Names.insert(m_Names.begin() + index, name);
     m_Descriptors.insert(m_Descriptors.begin() + index, descriptor);
     m_Values.resize_uninitialized(m_Values.size() + static_cast<size_t>(arraySize) * GetElementSize(kind));
+    TakeNewLayoutStamp();
     IndexAdded(name, k, index - m_Boundaries[k], static_cast<int32_t>(descriptor & kOffsetMask));
     return index;
 }
@@ -252,6 +272,7 @@ void ShaderPropertySheet::CommitPendingProperties()
     }
     std::memcpy(m_Boundaries, newBoundaries, sizeof(m_Boundaries));
     m_Pending.clear();
+    TakeNewLayoutStamp();
     RebuildIndex();
 }
 
@@ -655,6 +676,7 @@ void ShaderPropertySheet::CopyFrom(const ShaderPropertySheet& other)
     m_Pending.clear();
     m_FullHash = other.m_FullHash;
     m_LayoutHash = other.m_LayoutHash;
+    m_LayoutStamp = other.m_LayoutStamp;
     // A sheet read from a flat block has no table of its own.
     if (!other.m_Index.empty() || GetPropertyCount() < kIndexMinProperties)
         m_Index.assign(other.m_Index.begin(), other.m_Index.end());
@@ -701,6 +723,7 @@ void ShaderPropertySheet::Clear(bool keepMemory)
 {
     std::memset(m_Boundaries, 0, sizeof(m_Boundaries));
     m_FullHash = 0;
+    m_LayoutStamp = 0;
     if (keepMemory)
     {
         DetachExternalArrays();
@@ -790,6 +813,7 @@ bool ShaderPropertySheet::ReadFlat(const void* buffer, size_t size)
     m_Descriptors.wrap_external(const_cast<uint32_t*>(descriptors), const_cast<uint32_t*>(descriptors) + count);
     m_Values.wrap_external(const_cast<uint8_t*>(values), const_cast<uint8_t*>(values) + valueBytes);
     m_Pending.clear();
+    TakeNewLayoutStamp();
     // The block is read once per draw on the render thread: finds stay linear rather than pay for
     // a table.
     m_Index.clear();
@@ -837,6 +861,15 @@ bool ShaderPropertySheet::FindValues(ShaderValueKind kind, int32_t nameID, Shade
     return true;
 }
 
+TextureID ShaderPropertySheet::GetBindingTexture(int32_t index) const
+{
+    const auto* record = reinterpret_cast<const ShaderTextureProperty*>(GetValueData(index));
+    const TextureID own(record->textureID);
+    if (!own.IsValid() && record->defaultTextureName != -1)
+        return GetNamedDefaultTexture(record->defaultTextureName);
+    return own;
+}
+
 bool ShaderPropertySheet::FindTexture(int32_t nameID, int32_t textureIndex, int32_t samplerIndex, int32_t dimension,
                                       ShaderStage, GfxTextureBinding& binding, ShaderPropertyFound& found) const
 {
@@ -844,9 +877,7 @@ bool ShaderPropertySheet::FindTexture(int32_t nameID, int32_t textureIndex, int3
     if (index < 0)
         return false;
     const auto* record = reinterpret_cast<const ShaderTextureProperty*>(GetValueData(index));
-    binding.texture = TextureID(record->textureID);
-    if (!binding.texture.IsValid() && record->defaultTextureName != -1)
-        binding.texture = GetNamedDefaultTexture(record->defaultTextureName);
+    binding.texture = GetBindingTexture(index);
     binding.nameIndex = textureIndex;
     binding.samplerIndex = samplerIndex;
     binding.dimension = dimension;

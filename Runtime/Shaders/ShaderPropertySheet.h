@@ -185,6 +185,19 @@ public:
         else
             std::memcpy(m_Values.data() + offset, &value, sizeof(value));
     }
+    // The same from four floats, stored from registers: a vector a caller built in memory by
+    // narrower stores (a colour made component by component) waits for them before a 16-byte load.
+    void SetVectorAt(int32_t offset, bool color, float x, float y, float z, float w)
+    {
+        if (color)
+        {
+            SetColorVectorAt(offset, Vector4f(x, y, z, w));
+            return;
+        }
+        typedef float Lanes __attribute__((vector_size(16)));
+        const Lanes lanes = {x, y, z, w};
+        std::memcpy(m_Values.data() + offset, &lanes, sizeof(lanes));
+    }
     void SetVectorComponent(int32_t name, int32_t component, const Vector4f& baseVector, uint32_t flags, float value);
     void SetMatrix(int32_t name, const Matrix4x4f& value, uint32_t flags);
     // Kinds Float, Vector and Matrix; a null source clears. The index, or -1 for count 0.
@@ -217,6 +230,9 @@ public:
     Vector4f GetTextureScaleOffset(int32_t scaleOffsetIndex) const;
     void SetTextureValue(int32_t name, const ShaderTextureProperty& record);
     const ShaderTextureProperty* GetTextureProperty(int32_t name) const;
+    // The texture a binding of the texture property at `index` (of the whole name array) takes: its
+    // own, else its named default's.
+    TextureID GetBindingTexture(int32_t index) const;
     // Every record holding the id gets 0 (the texture is being destroyed).
     void ClearTextureId(TextureID textureID);
 
@@ -228,6 +244,10 @@ public:
     void ComputeHash();
     uint32_t GetFullHash() const { return m_FullHash; }
     uint32_t GetLayoutHash() const { return m_LayoutHash; }
+    // Names the layout the finds answer from (names, kinds, offsets, array sizes): two sheets with
+    // one stamp give every find the same index and offset. A copy takes its source's stamp, every
+    // add, clear or flat read a new one (0: empty), so a reader may resolve places once per stamp.
+    uint64_t GetLayoutStamp() const { return m_LayoutStamp; }
     size_t GetFlatSize() const;
     void WriteFlat(void* buffer) const;
     // Points the arrays at the block (no copy); the block must outlive the sheet's use of it.
@@ -311,6 +331,8 @@ private:
                 return i;
         return -1;
     }
+    // A layout stamp no sheet had before.
+    void TakeNewLayoutStamp();
     // Fills the table from the arrays, or empties it for a small sheet.
     void RebuildIndex();
     // Records a property just added at the end of its kind's range.
@@ -360,6 +382,7 @@ private:
     dynamic_array<IndexSlot> m_Index;
     uint32_t m_FullHash = 0;
     uint32_t m_LayoutHash = 0;
+    uint64_t m_LayoutStamp = 0;
     ShaderPropertySource m_LookupSource = ShaderPropertySource::Local;
 };
 

@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <climits>
 
@@ -61,6 +62,21 @@ bool IsNullDevice(const GfxDevice& device)
 }
 } // namespace
 
+namespace PassProgramCpp
+{
+std::atomic<uint64_t> s_ChoiceGeneration{1};
+
+void ChoicesChanged()
+{
+    s_ChoiceGeneration.fetch_add(1, std::memory_order_relaxed);
+}
+} // namespace PassProgramCpp
+
+uint64_t PassProgram::GetChoiceGeneration()
+{
+    return PassProgramCpp::s_ChoiceGeneration.load(std::memory_order_relaxed);
+}
+
 SubProgram::SubProgram(const core::string& shaderName, int32_t programType, const dynamic_array<uint8_t>& code,
                        const ShaderKeywordSet& keywords, dynamic_array<int32_t>* passProperties)
     : m_Keywords(keywords), m_ProgramType(programType), m_Name(shaderName), m_PassProperties(passProperties)
@@ -80,6 +96,7 @@ void SubProgram::DestroyGpuProgram()
     if (m_GpuProgram != nullptr)
         m_Device->DestroyGpuProgram(m_GpuProgram);
     m_Device->DestroyGpuProgramParams(m_Params);
+    m_ParameterPlans.Clear();
     m_GpuProgram = nullptr;
     m_Params = nullptr;
     m_Device = nullptr;
@@ -109,6 +126,7 @@ PassProgram::PassProgram(int32_t stage, int32_t gpuProgramId) : m_GpuProgramId(g
 
 PassProgram::~PassProgram()
 {
+    PassProgramCpp::ChoicesChanged();
     for (SubProgram* variant : m_Variants)
         QUARN_DELETE(variant, kMemShader);
 }
@@ -123,6 +141,7 @@ void PassProgram::Release()
 
 void PassProgram::AddSubProgram(SubProgram* variant, bool nullDevice)
 {
+    PassProgramCpp::ChoicesChanged();
     m_Usable = true;
     GpuProgram* program = variant->GetGpuProgram();
     if (program != nullptr && !program->IsSupported() && !nullDevice)
@@ -139,6 +158,7 @@ void PassProgram::AddSubProgram(SubProgram* variant, bool nullDevice)
 
 void PassProgram::RemoveVariants(const dynamic_array<ShaderKeywordSet>& sets)
 {
+    PassProgramCpp::ChoicesChanged();
     m_VariantCache.clear();
     for (const ShaderKeywordSet& set : sets)
     {
@@ -160,6 +180,7 @@ void PassProgram::RemoveVariants(const dynamic_array<ShaderKeywordSet>& sets)
 
 void PassProgram::AddFailedKeywordsLocked(const ShaderKeywordSet& set)
 {
+    PassProgramCpp::ChoicesChanged();
     if (!Contains(m_FailedKeywords, set))
         m_FailedKeywords.push_back(set);
 }

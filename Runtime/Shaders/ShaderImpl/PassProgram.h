@@ -8,6 +8,7 @@
 // lock, as the render thread may read them.
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Shaders/ShaderImpl/MaterialBufferLayout.h"
+#include "Runtime/Shaders/ShaderImpl/ParameterPlan.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/ThreadPrimitives/ReadWriteLock.h"
 #include "Runtime/Utilities/dynamic_array.h"
@@ -61,6 +62,8 @@ public:
     const SubProgramParameters& GetParameters() const { return m_Parameters; }
     SubProgramBindings& GetBindings() { return m_Bindings; }
     const SubProgramBindings& GetBindings() const { return m_Bindings; }
+    // Where a material draw's values for GetParams come from, per layout of its sheets.
+    ParameterPlans& GetParameterPlans() { return m_ParameterPlans; }
 
 private:
     GpuProgramParams* m_Params = nullptr;
@@ -74,6 +77,7 @@ private:
     dynamic_array<uint8_t> m_ProgramCode{kMemShader};
     core::string m_Name;
     dynamic_array<int32_t>* m_PassProperties = nullptr;
+    ParameterPlans m_ParameterPlans;
 };
 
 // One stage of one pass: its variants, the draw-time choices made of them, and the keyword sets whose
@@ -102,6 +106,9 @@ public:
                               VariantLookupStatus& status);
     // Whether some variant's keywords are in the list.
     bool HoldsVariantIn(const dynamic_array<ShaderKeywordSet>& sets) const;
+    // A count that moves whenever any stage program's choices may give another answer (a variant
+    // added, removed or destroyed, a keyword set failed): a choice kept beside it holds while it stays.
+    static uint64_t GetChoiceGeneration();
 
     bool IsUsable() const { return m_Usable && !m_Variants.empty(); }
     bool HasShadowVariants() const { return m_HasShadowVariants; }

@@ -323,6 +323,7 @@ int32_t ShaderPass::FindTag(int32_t name) const
 
 void ShaderPass::SetProgram(int32_t slot, PassProgram* program)
 {
+    m_KeptSelection.generation = 0;
     if (program == nullptr || !program->IsUsable())
     {
         m_Broken = true;
@@ -460,6 +461,11 @@ uint32_t ShaderPass::ComputeStateKey(GfxDevice& device, const ShaderKeywordSet& 
 PassVariantSelection ShaderPass::SelectVariants(GfxDevice& device, Shader* shader, const ShaderKeywordSet& keywords,
                                                 SubProgram* out[6])
 {
+    if (m_KeptSelection.generation == PassProgram::GetChoiceGeneration() && m_KeptSelection.keywords == keywords)
+    {
+        std::copy(m_KeptSelection.variants, m_KeptSelection.variants + kProgramSlotCount, out);
+        return PassVariantSelection::Draw;
+    }
     bool error = false;
     bool failed = false;
     int32_t retries = 0;
@@ -499,7 +505,15 @@ PassVariantSelection ShaderPass::SelectVariants(GfxDevice& device, Shader* shade
             }
         }
         if (!sweepFailed)
+        {
+            if (retries == 0)
+            {
+                m_KeptSelection.keywords = keywords;
+                std::copy(out, out + kProgramSlotCount, m_KeptSelection.variants);
+                m_KeptSelection.generation = PassProgram::GetChoiceGeneration();
+            }
             break;
+        }
         {
             ReadWriteLock::AutoWriteLock lock(m_FailedLock);
             for (PassProgram* program : m_Programs)
@@ -610,7 +624,9 @@ PassVariantSelection ShaderPass::ApplyForDraw(GfxDevice& device, Shader* shader,
     dynamic_array<uint8_t> prepared(kMemTempAlloc);
     prepared.wrap_external(preparedStorage, preparedStorage + sizeof(preparedStorage));
     prepared.clear();
-    if (parameters[stage] != nullptr && (lookup != nullptr || global != nullptr))
+    if (parameters[stage] != nullptr && (lookup != nullptr || global != nullptr) &&
+        (options.sources == nullptr ||
+         !vertex->GetParameterPlans().Prepare(*parameters[stage], *options.sources, prepared)))
     {
         bool perDrawValues = false;
         parameters[stage]->PrepareValues(lookup, global, prepared, ShaderStage::Vertex, nullptr, perDrawValues);
@@ -625,7 +641,9 @@ PassVariantSelection ShaderPass::ApplyForDraw(GfxDevice& device, Shader* shader,
         constexpr int32_t fragmentStage = static_cast<int32_t>(ShaderStage::Fragment);
         programs[fragmentStage] = fragment->GetGpuProgram();
         parameters[fragmentStage] = fragment->GetParams();
-        if (parameters[fragmentStage] != nullptr && (lookup != nullptr || global != nullptr))
+        if (parameters[fragmentStage] != nullptr && (lookup != nullptr || global != nullptr) &&
+            (options.sources == nullptr ||
+             !fragment->GetParameterPlans().Prepare(*parameters[fragmentStage], *options.sources, fragmentPrepared)))
         {
             bool perDrawValues = false;
             parameters[fragmentStage]->PrepareValues(lookup, global, fragmentPrepared, ShaderStage::Fragment, nullptr,

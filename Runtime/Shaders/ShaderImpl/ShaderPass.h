@@ -24,6 +24,7 @@ class Shader;
 class SubProgram;
 class ShaderPropertyLookup;
 class ShaderPropertySheet;
+struct ParameterSources;
 struct ShaderPassContext;
 
 // A constant, or the name id of the property whose first float gives the value.
@@ -163,6 +164,9 @@ struct ShaderPassApplyOptions
     // A grab pass drawn outside a camera run's recorded grabs copies the current target at once and
     // binds the copy into this context's sheet; null: it only counts.
     ShaderPassContext* grabContext = nullptr;
+    // The sheets `properties` and `global` find values in, when the caller knows them (a material's
+    // draw): the values are then written by the chosen variants' plans for the sheets' layouts.
+    const ParameterSources* sources = nullptr;
 };
 
 // Shared by the subshaders that list it (UsePass and fallback copies); the last Release destroys it.
@@ -225,7 +229,17 @@ private:
     ~ShaderPass();
     bool AnyProgramHolds(const dynamic_array<ShaderKeywordSet>& sets) const;
 
+    // The last selection that found every stage's variant at once, kept for the next draw with the
+    // same keywords (most draws of a pass ask for one set) while no program's choices changed.
+    struct KeptSelection
+    {
+        ShaderKeywordSet keywords;
+        SubProgram* variants[6] = {};
+        uint64_t generation = 0; // PassProgram::GetChoiceGeneration when kept; 0: none kept
+    };
+
     int32_t m_RefCount = 1;
+    KeptSelection m_KeptSelection;
     PassProgram* m_Programs[6] = {};
     dynamic_array<ShaderKeywordSet> m_FailedVariants{kMemShader};
     mutable ReadWriteLock m_FailedLock;

@@ -581,3 +581,68 @@ TEST_F(MaterialPropertiesTest, MoreIdsSetThanThePlacesHoldEachReadBackTheirOwnVa
         ASSERT_EQ(material.GetColor(ids[i]), ColorRGBAf(static_cast<float>(i), 2.0f, 0.0f, 1.0f));
     }
 }
+
+// Handles resolved once set where the id's setters set: the sheet and the saved tables but not a
+// snapshot a draw holds, and after each change of the sheet's layout or the saved tables the new
+// places (AddressSanitizer sees a write through a dropped place); a render state's value marks the
+// state keys through a handle too.
+TEST_F(MaterialPropertiesTest, HandleSetsFollowAHeldSnapshotEveryReLayoutAndTheStateKeys)
+{
+    Shader& first = LoadShader("Test/MaterialHandlesFirst");
+    Material& source = MakeMaterial(first);
+    source.SetFloat(gloss, 0.875f);
+    const struct
+    {
+        const char* name;
+        void (*change)(Material& material, Material& source, Shader& other);
+    } cases[] = {
+        {"only the snapshot held", [](Material&, Material&, Shader&) {}},
+        {"another shader", [](Material& m, Material&, Shader& other) { m.SetShader(&other); }},
+        {"the properties copied", [](Material& m, Material& s, Shader&) { m.CopyPropertiesFrom(s); }},
+        {"the saved tables erased",
+         [](Material& m, Material&, Shader&) {
+             m.GetSavedPropertiesForWrite().m_Floats.clear();
+             m.GetSavedPropertiesForWrite().m_Colors.clear();
+         }},
+        {"a reset", [](Material& m, Material&, Shader&) { m.Reset(); }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Material& material = MakeMaterial(first);
+        Shader& other = LoadShader("Test/MaterialHandlesOther");
+        Material::PropertyHandle glossHandle = material.ResolveFloat(gloss);
+        Material::PropertyHandle colorHandle = material.ResolveVector(color);
+        material.SetFloat(glossHandle, 0.5f);
+        material.SetColor(colorHandle, ColorRGBAf(0.0f, 0.0f, 1.0f, 1.0f));
+        EXPECT_FLOAT_EQ(material.GetFloat(gloss), 0.5f);
+        EXPECT_EQ(material.GetColor(color), ColorRGBAf(0.0f, 0.0f, 1.0f, 1.0f));
+        EXPECT_FLOAT_EQ(material.GetSavedProperties().m_Floats.at(gloss), 0.5f);
+        SharedMaterialData* held = material.AcquireSharedMaterialData();
+        c.change(material, source, other);
+        material.SetFloat(glossHandle, 0.75f);
+        material.SetColor(colorHandle, ColorRGBAf(1.0f, 0.0f, 1.0f, 1.0f));
+        material.SetFloat(glossHandle, 0.625f);
+        material.SetColor(colorHandle, ColorRGBAf(1.0f, 1.0f, 0.0f, 1.0f));
+        EXPECT_FLOAT_EQ(held->properties.GetFloat(held->properties.FindPropertyIndex(gloss, ShaderPropertyKind::Float)),
+                        0.5f)
+            << "the held snapshot keeps its value";
+        held->Release();
+        EXPECT_FLOAT_EQ(material.GetFloat(gloss), 0.625f);
+        EXPECT_EQ(material.GetColor(color), ColorRGBAf(1.0f, 1.0f, 0.0f, 1.0f));
+        const QuarnPropertySheet& saved = material.GetSavedProperties();
+        if (saved.m_Floats.count(gloss) != 0)
+            EXPECT_FLOAT_EQ(saved.m_Floats.at(gloss), 0.625f);
+        if (saved.m_Colors.count(color) != 0)
+            EXPECT_EQ(saved.m_Colors.at(color), ColorRGBAf(1.0f, 1.0f, 0.0f, 1.0f));
+    }
+
+    Shader& stateShader = LoadShader("Test/MaterialHandlesState");
+    stateShader.GetShaderLabShader()->m_StatePropertyIds.push_back(gloss);
+    Material& stateful = MakeMaterial(stateShader);
+    Material::PropertyHandle stateHandle = stateful.ResolveFloat(gloss);
+    stateful.AcquireSharedMaterialData()->Release();
+    stateful.SetFloat(stateHandle, 0.25f);
+    EXPECT_EQ(stateful.GetSharedMaterialDataIfCurrent(), nullptr) << "the state keys wait for work";
+    EXPECT_FLOAT_EQ(stateful.GetFloat(gloss), 0.25f);
+}

@@ -390,6 +390,49 @@ TEST_F(ShaderDrawTest, TheBestVariantIsChosenForTheDrawKeywords)
     EXPECT_EQ(variants[kProgramSlotFragment]->GetKeywords(), Keywords({"VARIANT_A"}));
 }
 
+// A pass keeps its last selection for the next draw with the same keywords: other keywords, and a
+// kept variant removed, must select again.
+TEST_F(ShaderDrawTest, TheKeptSelectionFollowsTheKeywordsAndAVariantRemovedAfterIt)
+{
+    const std::string good = SourceNamed("Internal-ErrorShader.shader").passes[0].source;
+    Shader& shader = LoadVariants({{good, {}}, {good, {"VARIANT_A"}}, {good, {"VARIANT_A", "VARIANT_B"}}});
+    ASSERT_TRUE(shader.IsSupported());
+    ShaderPass* pass = shader.GetShaderLabShader()->GetSubShader(0).GetPass(0);
+    struct Step
+    {
+        std::vector<const char*> asked;
+        std::vector<const char*> chosen;
+    };
+    const Step steps[] = {{{"VARIANT_A"}, {"VARIANT_A"}},
+                          {{"VARIANT_A"}, {"VARIANT_A"}},
+                          {{}, {}},
+                          {{"VARIANT_A", "VARIANT_B"}, {"VARIANT_A", "VARIANT_B"}},
+                          {{"VARIANT_A"}, {"VARIANT_A"}}};
+    const auto keywords = [&](const std::vector<const char*>& names)
+    {
+        ShaderKeywordSet set;
+        for (const char* name : names)
+            set.Enable(GetShaderGlobalKeywordMap()->Create(name));
+        return set;
+    };
+    SubProgram* variants[6] = {};
+    for (size_t i = 0; i < std::size(steps); ++i)
+    {
+        SCOPED_TRACE(testing::Message() << "step " << i);
+        ASSERT_EQ(pass->SelectVariants(*device, &shader, keywords(steps[i].asked), variants),
+                  PassVariantSelection::Draw);
+        EXPECT_EQ(variants[kProgramSlotVertex]->GetKeywords(), keywords(steps[i].chosen));
+        EXPECT_EQ(variants[kProgramSlotFragment]->GetKeywords(), keywords(steps[i].chosen));
+    }
+    dynamic_array<ShaderKeywordSet> removed(kMemTempAlloc);
+    removed.push_back(Keywords({"VARIANT_A"}));
+    for (int32_t slot : {kProgramSlotVertex, kProgramSlotFragment})
+        pass->GetProgram(slot)->RemoveVariants(removed);
+    ASSERT_EQ(pass->SelectVariants(*device, &shader, Keywords({"VARIANT_A"}), variants), PassVariantSelection::Draw);
+    EXPECT_TRUE(variants[kProgramSlotVertex]->GetKeywords().IsEmpty()) << "the kept variant is gone: the next best";
+    EXPECT_TRUE(variants[kProgramSlotFragment]->GetKeywords().IsEmpty());
+}
+
 TEST_F(ShaderDrawTest, AVariantThatFailsToCompileIsExcludedAndTheNextBestUsed)
 {
     const std::string good = SourceNamed("Internal-ErrorShader.shader").passes[0].source;
