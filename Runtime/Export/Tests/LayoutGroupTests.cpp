@@ -658,7 +658,7 @@ TEST_F(LayoutTest, TheBatchedPlacementsFollowTheGroupChangedByAChildsDimensionMe
          [](const Ref<VerticalLayoutGroup>& group, std::vector<Object>&) { group->set_spacing(10.0f); },
          {50, 80, 110}},
         {"the left padding widened", 0,
-         [this](const Ref<VerticalLayoutGroup>& group, std::vector<Object>&) { SetPadding(group, 10, 0, 0, 0); },
+         [](const Ref<VerticalLayoutGroup>& group, std::vector<Object>&) { SetPadding(group, 10, 0, 0, 0); },
          {10, 10, 10}},
         {"the alignment moved to the right", 0,
          [](const Ref<VerticalLayoutGroup>& group, std::vector<Object>&)
