@@ -87,8 +87,8 @@ static_assert(sizeof(RectTransform::AxisPlacement) == sizeof(ScriptBindingRecord
 int32_t RectTransform::SetLayoutAlongAxis(int32_t axis, const AxisPlacement* placements, int32_t count,
                                           RectTransform* foldedParent)
 {
-    return s_SetLayoutAlongAxisRun(axis, reinterpret_cast<const ScriptBindingRecords::RectAxisPlacement*>(placements), count,
-                                   foldedParent);
+    return s_SetLayoutAlongAxisRun(axis, reinterpret_cast<const ScriptBindingRecords::RectAxisPlacement*>(placements),
+                                   count, foldedParent);
 }
 
 Vector2 RectTransform::get_offsetMin()

@@ -325,7 +325,8 @@ int32_t LayoutGroup::PlaceStatedBatches(int32_t axis, const StatedPlacement& how
         {
             // The group's rectangle was read just before the first batch (how.subtreeFolded), and the
             // measuring of children of stated sizes runs no other code.
-            RectTransform* const folded = how.subtreeFolded && !placedAny && done == 0 ? get_rectTransform().Get() : nullptr;
+            RectTransform* const folded =
+                how.subtreeFolded && !placedAny && done == 0 ? get_rectTransform().Get() : nullptr;
             done += RectTransform::SetLayoutAlongAxis(axis, m_Placements.data() + done, count - done, folded);
             if (done == count)
             {
@@ -479,8 +480,9 @@ void HorizontalOrVerticalLayoutGroup::ChildSizesAt(int32_t index, const Ref<Rect
 }
 
 void HorizontalOrVerticalLayoutGroup::StatedSizesAt(const LayoutAxisSizes::Sizes* kept, int32_t index,
-                                                    const Ref<RectTransform>& child, int32_t axis, bool childForceExpand,
-                                                    float& min, float& preferred, float& flexible)
+                                                    const Ref<RectTransform>& child, int32_t axis,
+                                                    bool childForceExpand, float& min, float& preferred,
+                                                    float& flexible)
 {
     if (kept != nullptr)
     {
@@ -615,7 +617,8 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int32_t axis, bool is
         if (controlSize)
         {
             AcrossPlacement across{size, innerSize, axis, forceExpand};
-            first = PlaceStatedChildren(axis, StatedPlacement{&MeasureAcross, &across, nullptr, useScale, true}, 0, last);
+            first =
+                PlaceStatedChildren(axis, StatedPlacement{&MeasureAcross, &across, nullptr, useScale, true}, 0, last);
         }
         for (int32_t i = first; i < children->Count(); ++i)
         {

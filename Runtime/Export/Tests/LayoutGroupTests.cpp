@@ -654,29 +654,38 @@ TEST_F(LayoutTest, TheBatchedPlacementsFollowTheGroupChangedByAChildsDimensionMe
     };
     // Four children 20 by 20 in a column 100 wide whose children keep their preferred widths.
     const std::vector<Case> cases{
-        {"the spacing widened", 1,
+        {"the spacing widened",
+         1,
          [](const Ref<VerticalLayoutGroup>& group, std::vector<Object>&) { group->set_spacing(10.0f); },
          {50, 80, 110}},
-        {"the left padding widened", 0,
+        {"the left padding widened",
+         0,
          [](const Ref<VerticalLayoutGroup>& group, std::vector<Object>&) { SetPadding(group, 10, 0, 0, 0); },
          {10, 10, 10}},
-        {"the alignment moved to the right", 0,
+        {"the alignment moved to the right",
+         0,
          [](const Ref<VerticalLayoutGroup>& group, std::vector<Object>&)
          { group->set_childAlignment(TextAnchor::UpperRight); },
          {80, 80, 80}},
         // The third child is scaled twice along y: with scaling on, its box reaches 40 down from 60 (its
         // unscaled rectangle sits in the middle of it) and the fourth comes below that.
-        {"the children's height scaling turned on", 1,
+        {"the children's height scaling turned on",
+         1,
          [](const Ref<VerticalLayoutGroup>& group, std::vector<Object>&) { group->set_childScaleHeight(true); },
          {40, 70, 100}},
         // The list the group made: the fourth child takes the third one's place, which keeps its own.
-        {"a later entry taken out of the group's children list", 1,
+        {"a later entry taken out of the group's children list",
+         1,
          [](const Ref<VerticalLayoutGroup>& group, std::vector<Object>& children)
          { group->get_rectChildren()->Remove(RectOf(children[2])); },
          {40, 40, 60}},
-        {"the group rebuilt from inside the message", 1,
+        {"the group rebuilt from inside the message",
+         1,
          [](const Ref<VerticalLayoutGroup>& group, std::vector<Object>&)
-         { LayoutRebuilder::ForceRebuildLayoutImmediate(ScriptRuntime::Cast<QuarnEngine::RectTransform>(group->get_transform())); },
+         {
+             LayoutRebuilder::ForceRebuildLayoutImmediate(
+                 ScriptRuntime::Cast<QuarnEngine::RectTransform>(group->get_transform()));
+         },
          {40, 60, 80}},
     };
     for (const Case& c : cases)

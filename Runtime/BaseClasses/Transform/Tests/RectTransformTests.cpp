@@ -588,13 +588,15 @@ TEST_F(RectTransformTest, PlacesARunAsTheSeparateCallsAndStopsAfterTheFirstMessa
         }
         TakeRectMessages();
         for (size_t i = 0; i < c.placed; ++i)
-            separate.children[i]->SetLayoutAlongAxis(1, 20.0f * static_cast<float>(i), i == 0 ? c.firstSize : 100.0f, 1.0f);
+            separate.children[i]->SetLayoutAlongAxis(1, 20.0f * static_cast<float>(i), i == 0 ? c.firstSize : 100.0f,
+                                                     1.0f);
         const std::vector<std::string> separateMessages = TakeRectMessages();
         std::vector<RectTransform::AxisPlacement> run;
         for (size_t i = 0; i < together.children.size(); ++i)
             run.push_back({together.children[i], 20.0f * static_cast<float>(i), i == 0 ? c.firstSize : 100.0f, 1.0f});
-        EXPECT_EQ(RectTransform::SetLayoutAlongAxis(1, run.data(), run.size(), c.parentReadFirst ? together.parent : nullptr),
-                  c.placed);
+        EXPECT_EQ(
+            RectTransform::SetLayoutAlongAxis(1, run.data(), run.size(), c.parentReadFirst ? together.parent : nullptr),
+            c.placed);
         EXPECT_EQ(TakeRectMessages(), separateMessages);
         EXPECT_EQ(together.parent->GetAnchoredPosition(), separate.parent->GetAnchoredPosition());
         for (size_t i = 0; i < together.children.size(); ++i)
