@@ -4726,6 +4726,11 @@ void Register_QuarnEngine_RectTransform__SetLayoutAlongAxis()
     ScriptingRegisterBinding("QuarnEngine.RectTransform::SetLayoutAlongAxis", reinterpret_cast<const void*>(&RectTransformBindings::SetLayoutAlongAxis));
 }
 
+void Register_QuarnEngine_RectTransform__SetLayoutAlongAxisRun()
+{
+    ScriptingRegisterBinding("QuarnEngine.RectTransform::SetLayoutAlongAxisRun", reinterpret_cast<const void*>(&RectTransformBindings::SetLayoutAlongAxisRun));
+}
+
 void Register_QuarnEngine_RectTransform__get_anchorMax_Injected()
 {
     ScriptingRegisterBinding("QuarnEngine.RectTransform::get_anchorMax_Injected", reinterpret_cast<const void*>(&RectTransformBindings::get_anchorMax_Injected));
@@ -7294,6 +7299,7 @@ void RegisterAllBindings()
     Register_QuarnEngine_RectOffset__set_right();
     Register_QuarnEngine_RectOffset__set_top();
     Register_QuarnEngine_RectTransform__SetLayoutAlongAxis();
+    Register_QuarnEngine_RectTransform__SetLayoutAlongAxisRun();
     Register_QuarnEngine_RectTransform__get_anchorMax_Injected();
     Register_QuarnEngine_RectTransform__get_anchorMin_Injected();
     Register_QuarnEngine_RectTransform__get_anchoredPosition_Injected();

@@ -986,6 +986,7 @@ const ScriptBindingRow kRows[] = {
     {"QuarnEngine.RectOffset::set_right", reinterpret_cast<const void*>(&RectOffsetBindings::set_right)},
     {"QuarnEngine.RectOffset::set_top", reinterpret_cast<const void*>(&RectOffsetBindings::set_top)},
     {"QuarnEngine.RectTransform::SetLayoutAlongAxis", reinterpret_cast<const void*>(&RectTransformBindings::SetLayoutAlongAxis)},
+    {"QuarnEngine.RectTransform::SetLayoutAlongAxisRun", reinterpret_cast<const void*>(&RectTransformBindings::SetLayoutAlongAxisRun)},
     {"QuarnEngine.RectTransform::get_anchorMax_Injected", reinterpret_cast<const void*>(&RectTransformBindings::get_anchorMax_Injected)},
     {"QuarnEngine.RectTransform::get_anchorMin_Injected", reinterpret_cast<const void*>(&RectTransformBindings::get_anchorMin_Injected)},
     {"QuarnEngine.RectTransform::get_anchoredPosition_Injected", reinterpret_cast<const void*>(&RectTransformBindings::get_anchoredPosition_Injected)},

@@ -3,6 +3,8 @@
 #include "Runtime/Math/Rectf.h"
 #include "Runtime/Math/Vector2f.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"
+#include "Runtime/ScriptingTypes/ScriptBindingRecords.h"
+#include "Runtime/Utilities/dynamic_array.h"
 #include "Runtime/BaseClasses/Transform/RectTransform.h"
 
 namespace RectTransformBindingsCpp
@@ -70,6 +72,39 @@ void set_pivot_Injected(ScriptingObjectPtr self, const Vector2f* value)
 void SetLayoutAlongAxis(ScriptingObjectPtr self, int32_t axis, float position, float size, float scaleFactor)
 {
     Self(self).SetLayoutAlongAxis(axis, position, size, scaleFactor);
+}
+
+int32_t SetLayoutAlongAxisRun(int32_t axis, const ScriptBindingRecords::RectAxisPlacement* placements, int32_t count,
+                              ScriptingObjectPtr foldedParent)
+{
+    // A child whose native is gone is left out, as the separate placement leaves out a destroyed child;
+    // the count placed is of the placements handed in.
+    dynamic_array<RectTransform::AxisPlacement> run(kMemTempAlloc);
+    dynamic_array<int32_t> from(kMemTempAlloc);
+    run.reserve(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const ScriptBindingRecords::RectAxisPlacement& placement = placements[i];
+        RectTransform* rect =
+            ScriptingObjectWithIntPtrField<RectTransform>(static_cast<ScriptingObjectPtr>(placement.rect)).GetPtr();
+        if (rect == nullptr)
+        {
+            from.push_back(i);
+            continue;
+        }
+        run.push_back(RectTransform::AxisPlacement{rect, placement.position, placement.size, placement.scaleFactor});
+    }
+    const RectTransform* folded =
+        foldedParent == nullptr ? nullptr : ScriptingObjectWithIntPtrField<RectTransform>(foldedParent).GetPtr();
+    const size_t placed = RectTransform::SetLayoutAlongAxis(axis, run.data(), run.size(), folded);
+    if (placed == run.size())
+        return count;
+    // The placed ones and the left-out ones before the last placed.
+    int32_t handed = static_cast<int32_t>(placed);
+    for (const int32_t skipped : from)
+        if (skipped < handed)
+            ++handed;
+    return handed;
 }
 
 void get_rect_Injected(ScriptingObjectPtr self, Rectf* result)

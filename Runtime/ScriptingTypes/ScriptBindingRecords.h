@@ -110,4 +110,15 @@ struct MeshQuadVertices
     float tangent[4];
     float texCoord1[2];
 };
+// One child's placement along an axis in a layout group's run of them (the script
+// RectTransform::AxisPlacement, the native RectTransform::AxisPlacement's values): the child's script
+// object, then its position, size and scale factor along the axis. 24 bytes.
+struct RectAxisPlacement
+{
+    void* rect;
+    float position;
+    float size;
+    float scaleFactor;
+};
+static_assert(sizeof(RectAxisPlacement) == 24, "a layout group hands its placements over whole");
 } // namespace ScriptBindingRecords

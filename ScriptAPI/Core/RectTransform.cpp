@@ -1,8 +1,11 @@
 #include "ScriptAPI/Core/RectTransform.h"
 
 #include "Runtime/ScriptingTypes/Generated/ScriptBindingSignatures.h"
+#include "Runtime/ScriptingTypes/ScriptBindingRecords.h"
 #include "ScriptAPI/Core/Debug.h"
 #include "ScriptAPI/Core/Matrix4x4.h"
+
+#include <cstddef>
 
 namespace QuarnEngine
 {
@@ -26,6 +29,7 @@ QUARN_RECT_TRANSFORM_NATIVE(set_sizeDelta_Injected);
 QUARN_RECT_TRANSFORM_NATIVE(get_pivot_Injected);
 QUARN_RECT_TRANSFORM_NATIVE(set_pivot_Injected);
 QUARN_RECT_TRANSFORM_NATIVE(SetLayoutAlongAxis);
+QUARN_RECT_TRANSFORM_NATIVE(SetLayoutAlongAxisRun);
 
 #undef QUARN_RECT_TRANSFORM_NATIVE
 
@@ -71,6 +75,20 @@ void RectTransform::set_pivot(Vector2 value) { WriteVector(s_set_pivot_Injected,
 void RectTransform::SetLayoutAlongAxis(int32_t axis, float position, float size, float scaleFactor)
 {
     s_SetLayoutAlongAxis(this, axis, position, size, scaleFactor);
+}
+
+static_assert(sizeof(RectTransform::AxisPlacement) == sizeof(ScriptBindingRecords::RectAxisPlacement) &&
+                  offsetof(RectTransform::AxisPlacement, position) ==
+                      offsetof(ScriptBindingRecords::RectAxisPlacement, position) &&
+                  offsetof(RectTransform::AxisPlacement, scaleFactor) ==
+                      offsetof(ScriptBindingRecords::RectAxisPlacement, scaleFactor),
+              "the placements pass to the native as its records");
+
+int32_t RectTransform::SetLayoutAlongAxis(int32_t axis, const AxisPlacement* placements, int32_t count,
+                                          RectTransform* foldedParent)
+{
+    return s_SetLayoutAlongAxisRun(axis, reinterpret_cast<const ScriptBindingRecords::RectAxisPlacement*>(placements),
+                                   count, foldedParent);
 }
 
 Vector2 RectTransform::get_offsetMin()

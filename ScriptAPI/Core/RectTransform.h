@@ -51,6 +51,22 @@ public:
     // parent's top-left corner, the size on the axis, and the anchored position `position` from that
     // corner (x right, y down) with the size scaled by `scaleFactor`; as the four separate sets.
     SCRIPT_HIDDEN void SetLayoutAlongAxis(int32_t axis, float position, float size, float scaleFactor);
+    // One child's placement in a run of them.
+    struct AxisPlacement
+    {
+        RectTransform* rect;
+        float position;
+        float size;
+        float scaleFactor;
+    };
+    // A layout group's placements along one axis in one native call: SetLayoutAlongAxis on each in order,
+    // up to and including the first one that sent a message, since the code that ran then may have changed
+    // what the later ones were computed from; returns how many were handled. A child whose native object
+    // is gone is left out, as the single placement's caller leaves out a destroyed child. `foldedParent`,
+    // when not null, is a rectangle whose rectangle the caller read (which folds its subtree's moves) with
+    // no other code run since: its children are placed without asking for moves to fold.
+    SCRIPT_HIDDEN static int32_t SetLayoutAlongAxis(int32_t axis, const AxisPlacement* placements, int32_t count,
+                                                    RectTransform* foldedParent);
 
     SCRIPT_STATIC_EVENT_ON(reapplyDrivenProperties, reapplyDrivenProperties, ReapplyDrivenPropertiesHandler)
     // Called by the engine by name: runs the handlers in the order added; none: nothing.

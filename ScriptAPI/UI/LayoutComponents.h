@@ -90,6 +90,10 @@ struct LayoutAxisSizes
     std::vector<Sizes> children;
     // The kept nodes' generation the entries were read under.
     uint64_t generation = 0;
+    // Every entry of the children list was current at LayoutElement::StatedSizeChanges `allCurrentAt`
+    // (the list as made, which drops this).
+    bool allCurrent = false;
+    uint64_t allCurrentAt = 0;
 };
 
 namespace LayoutComponents

@@ -17,6 +17,7 @@ float AlongAxis(Vector2 value, int32_t axis)
 void LayoutElement::SetDirty()
 {
     m_StatedSizeStamp = ++s_StatedSizeChanges;
+    s_ChangedElements[s_StatedSizeChanges % kChangesKept] = this;
     if (IsActive())
         LayoutRebuilder::MarkLayoutForRebuild(ScriptRuntime::As<RectTransform>(get_transform()));
 }

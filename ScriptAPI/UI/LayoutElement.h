@@ -48,6 +48,14 @@ public:
     // The count StatedSizeChanges reached at this element's last dirtying call (0 before any): a size
     // kept from this element with the stamp it was read under is current while the stamp stands.
     SCRIPT_HIDDEN uint64_t StatedSizeStamp() const { return m_StatedSizeStamp; }
+    // The element whose dirtying call took the count to `count`, for the last kChangesKept counts (compare
+    // it, never follow it: the element may be gone); null where unknown. Sizes kept at an earlier count
+    // find through it which elements changed since, without reading every element's stamp.
+    SCRIPT_HIDDEN static constexpr uint64_t kChangesKept = 64;
+    SCRIPT_HIDDEN static const LayoutElement* ChangedAt(uint64_t count)
+    {
+        return count + kChangesKept > s_StatedSizeChanges ? s_ChangedElements[count % kChangesKept] : nullptr;
+    }
 
 protected:
     void OnEnable() override;
@@ -67,6 +75,7 @@ protected:
 
 private:
     SCRIPT_HIDDEN static inline uint64_t s_StatedSizeChanges = 0;
+    SCRIPT_HIDDEN static inline const LayoutElement* s_ChangedElements[kChangesKept] = {};
     SCRIPT_HIDDEN uint64_t m_StatedSizeStamp = 0;
 };
 

@@ -106,8 +106,17 @@ int32_t LayoutGroup::PaddingStart(int32_t axis)
 void LayoutGroup::CalculateLayoutInputHorizontal()
 {
     m_RectChildren->Clear();
+    // The list made again from the same nodes keeps the sizes all current.
+    m_PreviousChildNodes.swap(m_ChildNodes);
+    const uint64_t previousGeneration = m_ChildNodesGeneration;
     m_ChildNodes.clear();
     m_ChildRects.clear();
+    m_ChildElements.clear();
+    m_ChildrenAllStated = false;
+    const bool widthsCurrent = m_KeptWidths.allCurrent;
+    const bool heightsCurrent = m_KeptHeights.allCurrent;
+    m_KeptWidths.allCurrent = false;
+    m_KeptHeights.allCurrent = false;
     Ref<RectTransform> rect = get_rectTransform();
     if (!rect)
         return;
@@ -115,6 +124,7 @@ void LayoutGroup::CalculateLayoutInputHorizontal()
     const LayoutComponents::RebuildScope scope;
     LayoutNode* node = &LayoutComponents::NodeOf(rect);
     // The children are asked again at each step: an ignorer's answer may have changed them.
+    bool allStated = true;
     for (size_t i = 0; i < LayoutComponents::ChildrenOf(node).size(); ++i)
     {
         LayoutNode* const child = node->children[i];
@@ -124,8 +134,19 @@ void LayoutGroup::CalculateLayoutInputHorizontal()
         m_RectChildren->Add(child->rect);
         m_ChildNodes.push_back(child);
         m_ChildRects.push_back(child->rect.Get());
+        allStated = allStated && child->onlyStatedSizes;
+        if (child->onlyStatedSizes)
+            for (const LayoutComponent& entry : child->components)
+                m_ChildElements.push_back(ChildElement{static_cast<const LayoutElement*>(entry.elementView),
+                                                       static_cast<int32_t>(m_ChildNodes.size() - 1)});
     }
     m_ChildNodesGeneration = LayoutComponents::Generation();
+    m_ChildrenAllStated = allStated;
+    if (m_ChildNodesGeneration == previousGeneration && m_ChildNodes == m_PreviousChildNodes)
+    {
+        m_KeptWidths.allCurrent = widthsCurrent;
+        m_KeptHeights.allCurrent = heightsCurrent;
+    }
 }
 
 const LayoutComponentList* LayoutGroup::KeptComponentsOf(int32_t index, const Ref<RectTransform>& child)
@@ -159,6 +180,7 @@ void LayoutGroup::ElementSizesOf(int32_t index, const Ref<RectTransform>& child,
     {
         kept.children.clear();
         kept.generation = m_ChildNodesGeneration;
+        kept.allCurrent = false;
     }
     if (kept.children.size() < m_ChildNodes.size())
         kept.children.resize(m_ChildNodes.size());
@@ -187,6 +209,146 @@ void LayoutGroup::ElementSizesOf(int32_t index, const Ref<RectTransform>& child,
     min = sizes.min;
     preferred = sizes.preferred;
     flexible = sizes.flexible;
+}
+
+bool LayoutGroup::ChildrenAllStated()
+{
+    if (!m_ChildrenAllStated || m_ChildNodesGeneration != LayoutComponents::Generation() ||
+        m_RectChildren->Count() != static_cast<int32_t>(m_ChildRects.size()))
+        return false;
+    for (int32_t i = 0; i < m_RectChildren->Count(); ++i)
+        if ((*m_RectChildren)[i].Get() != m_ChildRects[static_cast<size_t>(i)])
+            return false;
+    return true;
+}
+
+const LayoutAxisSizes::Sizes* LayoutGroup::CurrentKeptSizes(int32_t axis)
+{
+    LayoutAxisSizes& kept = axis == 0 ? m_KeptWidths : m_KeptHeights;
+    const uint64_t changes = LayoutElement::StatedSizeChanges();
+    if (!kept.allCurrent || LayoutComponents::RunningRebuild() == 0 || kept.generation != m_ChildNodesGeneration ||
+        kept.children.size() < m_ChildNodes.size() || !ChildrenAllStated())
+        return nullptr;
+    if (kept.allCurrentAt != changes)
+    {
+        // Only the children whose elements changed since are read again, when those elements are known.
+        if (changes - kept.allCurrentAt > LayoutElement::kChangesKept)
+            return nullptr;
+        for (uint64_t count = kept.allCurrentAt + 1; count <= changes; ++count)
+            if (LayoutElement::ChangedAt(count) == nullptr)
+                return nullptr;
+        for (uint64_t count = kept.allCurrentAt + 1; count <= changes; ++count)
+        {
+            const LayoutElement* const changed = LayoutElement::ChangedAt(count);
+            for (const ChildElement& entry : m_ChildElements)
+            {
+                if (entry.element != changed)
+                    continue;
+                float min = 0.0f, preferred = 0.0f, flexible = 0.0f;
+                ElementSizesOf(entry.index, (*m_RectChildren)[entry.index], axis, min, preferred, flexible);
+                if (kept.children[static_cast<size_t>(entry.index)].currentAt != changes)
+                    return nullptr;
+            }
+        }
+        kept.allCurrentAt = changes;
+    }
+    return kept.children.data();
+}
+
+void LayoutGroup::NoteEveryChildAsked(int32_t axis)
+{
+    LayoutAxisSizes& kept = axis == 0 ? m_KeptWidths : m_KeptHeights;
+    const uint64_t changes = LayoutElement::StatedSizeChanges();
+    if (LayoutComponents::RunningRebuild() == 0 || kept.generation != m_ChildNodesGeneration ||
+        kept.children.size() < m_ChildNodes.size())
+        return;
+    for (size_t i = 0; i < m_ChildNodes.size(); ++i)
+        if (kept.children[i].node != m_ChildNodes[i] || kept.children[i].currentAt != changes)
+            return;
+    kept.allCurrent = true;
+    kept.allCurrentAt = changes;
+}
+
+LayoutGroup::PlacementInputs LayoutGroup::CurrentPlacementInputs(int32_t axis, const float* spacing,
+                                                                 const bool* useScale)
+{
+    return PlacementInputs{LayoutElement::StatedSizeChanges(),
+                           LayoutComponents::Generation(),
+                           spacing == nullptr ? 0.0f : *spacing,
+                           PaddingAlong(axis),
+                           PaddingStart(axis),
+                           m_ChildAlignment,
+                           useScale != nullptr && *useScale};
+}
+
+int32_t LayoutGroup::PlaceStatedChildren(int32_t axis, const StatedPlacement& how, int32_t from,
+                                         RectTransform::AxisPlacement& lastPlaced)
+{
+    // A placement made by code a message ran (a rebuild forced from inside one) goes one by one: the
+    // batch belongs to the running pass.
+    if (m_PlacingBatches)
+        return from;
+    struct Placing
+    {
+        bool& flag;
+        explicit Placing(bool& placing) : flag(placing) { flag = true; }
+        ~Placing() { flag = false; }
+    } placing(m_PlacingBatches);
+    return PlaceStatedBatches(axis, how, from, lastPlaced);
+}
+
+int32_t LayoutGroup::PlaceStatedBatches(int32_t axis, const StatedPlacement& how, int32_t from,
+                                        RectTransform::AxisPlacement& lastPlaced)
+{
+    const Ref<System::Collections::Generic::List<RectTransform>>& children = m_RectChildren;
+    bool placedAny = false;
+    while (from < children->Count() && ChildrenAllStated())
+    {
+        const PlacementInputs inputs = CurrentPlacementInputs(axis, how.spacing, how.useScale);
+        if (inputs.useScale)
+            return from;
+        const LayoutAxisSizes::Sizes* const kept = CurrentKeptSizes(axis);
+        m_Placements.clear();
+        for (int32_t i = from; i < children->Count(); ++i)
+        {
+            RectTransform::AxisPlacement placement{};
+            const RectTransform::AxisPlacement* before =
+                m_Placements.empty() ? (placedAny ? &lastPlaced : nullptr) : &m_Placements.back();
+            how.measure(how.context, *this, i, (*children)[i], kept == nullptr ? nullptr : &kept[i], before, placement);
+            m_Placements.push_back(placement);
+        }
+        if (kept == nullptr && from == 0)
+            NoteEveryChildAsked(axis);
+        const int32_t count = static_cast<int32_t>(m_Placements.size());
+        int32_t done = 0;
+        for (;;)
+        {
+            // The group's rectangle was read just before the first batch (how.subtreeFolded), and the
+            // measuring of children of stated sizes runs no other code.
+            RectTransform* const folded =
+                how.subtreeFolded && !placedAny && done == 0 ? get_rectTransform().Get() : nullptr;
+            done += RectTransform::SetLayoutAlongAxis(axis, m_Placements.data() + done, count - done, folded);
+            if (done == count)
+            {
+                lastPlaced = m_Placements.back();
+                return from + count;
+            }
+            // A placement sent a message, and other code ran: the rest stands while nothing it came from
+            // changed and the list still holds the same children.
+            if (!(CurrentPlacementInputs(axis, how.spacing, how.useScale) == inputs) ||
+                children->Count() != from + count)
+                break;
+            bool sameChildren = true;
+            for (int32_t i = done; i < count && sameChildren; ++i)
+                sameChildren = (*children)[from + i].Get() == m_Placements[static_cast<size_t>(i)].rect;
+            if (!sameChildren)
+                break;
+        }
+        lastPlaced = m_Placements[static_cast<size_t>(done - 1)];
+        placedAny = true;
+        from += done;
+    }
+    return from;
 }
 
 void LayoutGroup::SetLayoutInputForAxis(float totalMin, float totalPreferred, float totalFlexible, int32_t axis)
@@ -317,6 +479,23 @@ void HorizontalOrVerticalLayoutGroup::ChildSizesAt(int32_t index, const Ref<Rect
         flexible = std::max(flexible, 1.0f);
 }
 
+void HorizontalOrVerticalLayoutGroup::StatedSizesAt(const LayoutAxisSizes::Sizes* kept, int32_t index,
+                                                    const Ref<RectTransform>& child, int32_t axis,
+                                                    bool childForceExpand, float& min, float& preferred,
+                                                    float& flexible)
+{
+    if (kept != nullptr)
+    {
+        min = kept->min;
+        preferred = kept->preferred;
+        flexible = kept->flexible;
+    }
+    else
+        ElementSizesOf(index, child, axis, min, preferred, flexible);
+    if (childForceExpand)
+        flexible = std::max(flexible, 1.0f);
+}
+
 void HorizontalOrVerticalLayoutGroup::CalcAlongAxis(int32_t axis, bool isVertical)
 {
     const float padding = static_cast<float>(PaddingAlong(axis));
@@ -325,12 +504,16 @@ void HorizontalOrVerticalLayoutGroup::CalcAlongAxis(int32_t axis, bool isVertica
     float totalFlexible = 0.0f;
     const bool alongOtherAxis = isVertical != (axis == 1);
     const Ref<System::Collections::Generic::List<RectTransform>>& children = get_rectChildren();
+    // With every child's kept sizes current, no child is asked: the sizes are read side by side.
+    const LayoutAxisSizes::Sizes* const kept = ControlSize(axis) ? CurrentKeptSizes(axis) : nullptr;
     for (int32_t i = 0; i < children->Count(); ++i)
     {
         const Ref<RectTransform>& child = (*children)[i];
         float min = 0.0f, preferred = 0.0f, flexible = 0.0f;
-        ChildSizesAt(i, child, axis, ControlSize(axis), ForceExpand(axis), min, preferred,
-                   flexible);
+        if (kept != nullptr)
+            StatedSizesAt(&kept[i], i, child, axis, ForceExpand(axis), min, preferred, flexible);
+        else
+            ChildSizesAt(i, child, axis, ControlSize(axis), ForceExpand(axis), min, preferred, flexible);
         if (UseScale(axis))
         {
             const float scale = ScaleComponent(child, axis);
@@ -351,6 +534,8 @@ void HorizontalOrVerticalLayoutGroup::CalcAlongAxis(int32_t axis, bool isVertica
             totalFlexible += flexible;
         }
     }
+    if (kept == nullptr && ControlSize(axis))
+        NoteEveryChildAsked(axis);
     if (!alongOtherAxis && children->Count() > 0)
     {
         totalMin -= m_Spacing;
@@ -358,6 +543,59 @@ void HorizontalOrVerticalLayoutGroup::CalcAlongAxis(int32_t axis, bool isVertica
     }
     totalPreferred = std::max(totalMin, totalPreferred);
     SetLayoutInputForAxis(totalMin, totalPreferred, totalFlexible, axis);
+}
+
+// What the placement of one child of stated sizes reads besides its sizes, across the layout's axis
+// (each child at its own start offset) and along it (each child after the one before).
+struct HorizontalOrVerticalLayoutGroup::AcrossPlacement
+{
+    float size;
+    float innerSize;
+    int32_t axis;
+    bool forceExpand;
+};
+
+struct HorizontalOrVerticalLayoutGroup::AlongPlacement
+{
+    float start;
+    float minMaxLerp;
+    float itemFlexibleMultiplier;
+    const float* spacing;
+    int32_t axis;
+    bool forceExpand;
+};
+
+// The one-by-one placements' arithmetic, operation for operation, with a scale factor of 1.
+void HorizontalOrVerticalLayoutGroup::MeasureAcross(void* context, LayoutGroup& group, int32_t index,
+                                                    const Ref<RectTransform>& child, const LayoutAxisSizes::Sizes* kept,
+                                                    const RectTransform::AxisPlacement*,
+                                                    RectTransform::AxisPlacement& placement)
+{
+    const AcrossPlacement& across = *static_cast<const AcrossPlacement*>(context);
+    HorizontalOrVerticalLayoutGroup& self = static_cast<HorizontalOrVerticalLayoutGroup&>(group);
+    float min = 0.0f, preferred = 0.0f, flexible = 0.0f;
+    self.StatedSizesAt(kept, index, child, across.axis, across.forceExpand, min, preferred, flexible);
+    const float scaleFactor = 1.0f;
+    const float maximum = flexible > 0.0f ? across.size : preferred;
+    const float requiredSpace = across.innerSize < min ? min : std::min(across.innerSize, maximum);
+    const float startOffset = self.StartOffsetIn(across.axis, requiredSpace * scaleFactor, across.size);
+    placement = RectTransform::AxisPlacement{child.Get(), startOffset, requiredSpace, scaleFactor};
+}
+
+void HorizontalOrVerticalLayoutGroup::MeasureAlong(void* context, LayoutGroup& group, int32_t index,
+                                                   const Ref<RectTransform>& child, const LayoutAxisSizes::Sizes* kept,
+                                                   const RectTransform::AxisPlacement* before,
+                                                   RectTransform::AxisPlacement& placement)
+{
+    const AlongPlacement& along = *static_cast<const AlongPlacement*>(context);
+    HorizontalOrVerticalLayoutGroup& self = static_cast<HorizontalOrVerticalLayoutGroup&>(group);
+    float min = 0.0f, preferred = 0.0f, flexible = 0.0f;
+    self.StatedSizesAt(kept, index, child, along.axis, along.forceExpand, min, preferred, flexible);
+    float childSize = Mathf::Lerp(min, preferred, along.minMaxLerp);
+    childSize += flexible * along.itemFlexibleMultiplier;
+    const float pos =
+        before == nullptr ? along.start : before->position + (before->size * before->scaleFactor + *along.spacing);
+    placement = RectTransform::AxisPlacement{child.Get(), pos, childSize, 1.0f};
 }
 
 void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int32_t axis, bool isVertical)
@@ -368,10 +606,21 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int32_t axis, bool is
     const float alignment = GetAlignmentOnAxis(axis);
     const bool alongOtherAxis = isVertical != (axis == 1);
     const Ref<System::Collections::Generic::List<RectTransform>>& children = get_rectChildren();
+    const bool* const useScale = axis == 0 ? &m_ChildScaleWidth : &m_ChildScaleHeight;
+    // Children of stated sizes go to the rectangles in native batches (PlaceStatedChildren); the rest,
+    // from the first child it leaves, one by one.
+    RectTransform::AxisPlacement last{};
     if (alongOtherAxis)
     {
         const float innerSize = size - static_cast<float>(PaddingAlong(axis));
-        for (int32_t i = 0; i < children->Count(); ++i)
+        int32_t first = 0;
+        if (controlSize)
+        {
+            AcrossPlacement across{size, innerSize, axis, forceExpand};
+            first =
+                PlaceStatedChildren(axis, StatedPlacement{&MeasureAcross, &across, nullptr, useScale, true}, 0, last);
+        }
+        for (int32_t i = first; i < children->Count(); ++i)
         {
             const Ref<RectTransform>& child = (*children)[i];
             float min = 0.0f, preferred = 0.0f, flexible = 0.0f;
@@ -403,7 +652,15 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int32_t axis, bool is
     float minMaxLerp = 0.0f;
     if (GetTotalMinSize(axis) != GetTotalPreferredSize(axis))
         minMaxLerp = Mathf::Clamp01((size - GetTotalMinSize(axis)) / (GetTotalPreferredSize(axis) - GetTotalMinSize(axis)));
-    for (int32_t i = 0; i < children->Count(); ++i)
+    int32_t first = 0;
+    if (controlSize)
+    {
+        AlongPlacement along{pos, minMaxLerp, itemFlexibleMultiplier, &m_Spacing, axis, forceExpand};
+        first = PlaceStatedChildren(axis, StatedPlacement{&MeasureAlong, &along, &m_Spacing, useScale, true}, 0, last);
+        if (first > 0)
+            pos = last.position + (last.size * last.scaleFactor + m_Spacing);
+    }
+    for (int32_t i = first; i < children->Count(); ++i)
     {
         const Ref<RectTransform>& child = (*children)[i];
         float min = 0.0f, preferred = 0.0f, flexible = 0.0f;

@@ -75,6 +75,59 @@ protected:
     // elements changed (LayoutAxisSizes).
     SCRIPT_HIDDEN void ElementSizesOf(int32_t index, const ScriptRuntime::Ref<RectTransform>& child, int32_t axis,
                                       float& min, float& preferred, float& flexible);
+    // Inside a rebuild, the kept sizes along the axis of every child of the children list, in its order,
+    // when each entry answers ElementSizesOf now without being read again (the list holds the children
+    // it was made with, every child is of stated sizes only, no element changed since each was read);
+    // else null.
+    SCRIPT_HIDDEN const LayoutAxisSizes::Sizes* CurrentKeptSizes(int32_t axis);
+    // After every child of the children list was asked for its sizes along the axis: CurrentKeptSizes
+    // answers the entries from now on, until an element changes.
+    SCRIPT_HIDDEN void NoteEveryChildAsked(int32_t axis);
+    // The children list holds the children it was made with, all of stated sizes only, with their kept
+    // components still current: their size questions run no other code.
+    SCRIPT_HIDDEN bool ChildrenAllStated();
+    // What a placement pass reads for each child besides its sizes (the group's values and the counts of
+    // the changes that reach the kept sizes): while it stays equal, placements computed earlier in the
+    // pass are what the pass would compute again.
+    struct PlacementInputs
+    {
+        uint64_t statedSizeChanges = 0;
+        uint64_t generation = 0;
+        float spacing = 0.0f;
+        int32_t paddingAlong = 0;
+        int32_t paddingStart = 0;
+        TextAnchor alignment = TextAnchor::UpperLeft;
+        bool useScale = false;
+        bool operator==(const PlacementInputs&) const = default;
+    };
+    // `spacing` and `useScale` point at the group's own fields, when it has them.
+    SCRIPT_HIDDEN PlacementInputs CurrentPlacementInputs(int32_t axis, const float* spacing, const bool* useScale);
+    // How a placement pass computes one child's placement of stated sizes: `measure` gives it from the
+    // child's sizes (kept, or null: ask ElementSizesOf) and the placement before it (null for the first
+    // child of the list).
+    using MeasurePlacement = void (*)(void* context, LayoutGroup& group, int32_t index,
+                                      const ScriptRuntime::Ref<RectTransform>& child,
+                                      const LayoutAxisSizes::Sizes* kept, const RectTransform::AxisPlacement* before,
+                                      RectTransform::AxisPlacement& placement);
+    struct StatedPlacement
+    {
+        MeasurePlacement measure = nullptr;
+        void* context = nullptr;
+        const float* spacing = nullptr;
+        const bool* useScale = nullptr;
+        // The caller read the group's rectangle just before, with no other code run since.
+        bool subtreeFolded = false;
+    };
+    // Computes and places the children of the children list from `from` on in native batches
+    // (RectTransform::SetLayoutAlongAxis with a list), while every child is of stated sizes and the axis
+    // is not scaled. A batch that stopped after a message goes on with its placements while the inputs
+    // and the list are unchanged; otherwise the rest is computed again. Returns the index of the first
+    // child not placed, which the caller places one by one; `last` is the placement before it, when that
+    // index is above `from`.
+    SCRIPT_HIDDEN int32_t PlaceStatedChildren(int32_t axis, const StatedPlacement& how, int32_t from,
+                                              RectTransform::AxisPlacement& last);
+    SCRIPT_HIDDEN int32_t PlaceStatedBatches(int32_t axis, const StatedPlacement& how, int32_t from,
+                                             RectTransform::AxisPlacement& last);
 
     void OnEnable() override;
     void OnDisable() override;
@@ -100,6 +153,21 @@ private:
     SCRIPT_HIDDEN uint64_t m_ChildNodesGeneration = 0;
     SCRIPT_HIDDEN LayoutAxisSizes m_KeptWidths;
     SCRIPT_HIDDEN LayoutAxisSizes m_KeptHeights;
+    // Every child of the list was of stated sizes only when it was made.
+    SCRIPT_HIDDEN bool m_ChildrenAllStated = false;
+    // The layout elements of the children of stated sizes, each beside its child's index in the list:
+    // which entries of kept sizes a changed element reaches.
+    struct ChildElement
+    {
+        const LayoutElement* element;
+        int32_t index;
+    };
+    SCRIPT_HIDDEN std::vector<ChildElement> m_ChildElements;
+    // The nodes of the list made before, while the list is made again.
+    SCRIPT_HIDDEN std::vector<LayoutNode*> m_PreviousChildNodes;
+    // A placement pass's batch, reused from pass to pass.
+    SCRIPT_HIDDEN std::vector<RectTransform::AxisPlacement> m_Placements;
+    SCRIPT_HIDDEN bool m_PlacingBatches = false;
 };
 
 class HorizontalOrVerticalLayoutGroup : public LayoutGroup
@@ -147,6 +215,22 @@ private:
     SCRIPT_HIDDEN bool ForceExpand(int32_t axis) { return axis == 0 ? m_ChildForceExpandWidth : m_ChildForceExpandHeight; }
     SCRIPT_HIDDEN bool UseScale(int32_t axis) { return axis == 0 ? m_ChildScaleWidth : m_ChildScaleHeight; }
     SCRIPT_HIDDEN float ScaleOf(const ScriptRuntime::Ref<RectTransform>& child, int32_t axis);
+    // ChildSizesAt with the size controlled, from the kept sizes when given.
+    SCRIPT_HIDDEN void StatedSizesAt(const LayoutAxisSizes::Sizes* kept, int32_t index,
+                                     const ScriptRuntime::Ref<RectTransform>& child, int32_t axis,
+                                     bool childForceExpand, float& min, float& preferred, float& flexible);
+    struct AcrossPlacement;
+    struct AlongPlacement;
+    SCRIPT_HIDDEN static void MeasureAcross(void* context, LayoutGroup& group, int32_t index,
+                                            const ScriptRuntime::Ref<RectTransform>& child,
+                                            const LayoutAxisSizes::Sizes* kept,
+                                            const RectTransform::AxisPlacement* before,
+                                            RectTransform::AxisPlacement& placement);
+    SCRIPT_HIDDEN static void MeasureAlong(void* context, LayoutGroup& group, int32_t index,
+                                           const ScriptRuntime::Ref<RectTransform>& child,
+                                           const LayoutAxisSizes::Sizes* kept,
+                                           const RectTransform::AxisPlacement* before,
+                                           RectTransform::AxisPlacement& placement);
 };
 
 class HorizontalLayoutGroup : public HorizontalOrVerticalLayoutGroup

@@ -285,16 +285,22 @@ void RectTransform::ApplyPendingPositionChanges(bool notify)
             break;
         top = parent;
     }
+    FoldPendingFrom(*top, notify);
+}
+
+void RectTransform::FoldPendingFrom(RectTransform& top, bool notify)
+{
+    using namespace RectTransformCpp;
     // A rectangle without children (most of a layout's items, asked many times each) is its own
     // subtree: no walk and no list.
-    if (top->GetChildrenCount() == 0)
+    if (top.GetChildrenCount() == 0)
     {
-        if (top->GetTypeRecord() == RectTransform::GetTypeStatic() && top->HasPendingMove())
-            top->UpdateAnchoredPositionFromLocalPosition(notify);
+        if (top.GetTypeRecord() == RectTransform::GetTypeStatic() && top.HasPendingMove())
+            top.UpdateAnchoredPositionFromLocalPosition(notify);
         return;
     }
     dynamic_array<RectTransform*> subtree(kMemTempAlloc);
-    CollectPendingRects(*top, subtree);
+    CollectPendingRects(top, subtree);
     for (RectTransform* rect : subtree)
     {
         if (rect->HasPendingMove())
@@ -411,10 +417,55 @@ void RectTransform::SetLayoutAlongAxis(int32_t axis, float position, float size,
 {
     using namespace RectTransformCpp;
     DepthScope depth;
+    ApplyPendingPositionChanges(true);
+    StoreLayoutAlongAxis(axis, position, size, scaleFactor);
+}
+
+size_t RectTransform::SetLayoutAlongAxis(int32_t axis, const AxisPlacement* placements, size_t count,
+                                         const RectTransform* foldedParent)
+{
+    using namespace RectTransformCpp;
+    DepthScope depth;
+    const uint64_t messagesAtStart = s_MessagesSent;
+    // ApplyPendingPositionChanges folds nothing inside another layout operation.
+    const bool folds = s_RectUpdateDepth <= 1;
+    // The parent last found without a pending move (or not a rectangle): until a message lets other
+    // code run, only a fold or a layout of this run moves a transform, and each keeps the rectangle it
+    // moves in step, so the parent stays without one.
+    const Transform* settledParent = nullptr;
+    for (size_t i = 0; i < count; ++i)
+    {
+        RectTransform& rect = *placements[i].rect;
+        Transform* parent = rect.GetParent();
+        if (foldedParent != nullptr && parent == foldedParent)
+        {
+            // The run ends at the first message, so no other code ran since the caller's fold.
+        }
+        else if (folds && (parent == nullptr || parent != settledParent))
+        {
+            rect.ApplyPendingPositionChanges(true);
+            RectTransform* parentRect = DynamicObjectCast<RectTransform>(parent);
+            settledParent = parentRect == nullptr || !parentRect->HasPendingMove() ? parent : nullptr;
+        }
+        else if (folds)
+        {
+            // ApplyPendingPositionChanges's fold, which runs one level deeper, from the rectangle itself.
+            DepthScope fold;
+            rect.FoldPendingFrom(rect, true);
+        }
+        rect.StoreLayoutAlongAxis(axis, placements[i].position, placements[i].size, placements[i].scaleFactor);
+        if (s_MessagesSent != messagesAtStart)
+            return i + 1;
+    }
+    return count;
+}
+
+void RectTransform::StoreLayoutAlongAxis(int32_t axis, float position, float size, float scaleFactor)
+{
+    using namespace RectTransformCpp;
     // Each separate set folds first; a fold finds nothing new unless a message let other code run since
     // the last one, so only then is it repeated.
     uint64_t foldedAt = s_MessagesSent;
-    ApplyPendingPositionChanges(true);
     auto foldIfMessaged = [this, &foldedAt]()
     {
         if (foldedAt == s_MessagesSent)

@@ -62,6 +62,23 @@ public:
     // downwards), the size scaled by `scaleFactor`. Each value goes through its own setter in that
     // order, so folds, comparisons and messages are those of the four separate sets.
     void SetLayoutAlongAxis(int32_t axis, float position, float size, float scaleFactor);
+    // One child's placement in a layout group's run of them: SetLayoutAlongAxis's values.
+    struct AxisPlacement
+    {
+        RectTransform* rect;
+        float position;
+        float size;
+        float scaleFactor;
+    };
+    // A layout group's placements along one axis in one call: SetLayoutAlongAxis on each in order, with
+    // its folds, stores and messages, up to and including the first placement that sent a message (other
+    // code ran then, and may have changed what the later placements were computed from, or destroyed
+    // their rectangles); returns how many were placed. Between placements that sent nothing no other
+    // code runs, so a parent found without pending moves is not asked again for the next child.
+    // `foldedParent`, when not null, is a rectangle whose subtree the caller folded (GetRect) with no
+    // other code run since: its children have nothing to fold until the first message, and are not asked.
+    static size_t SetLayoutAlongAxis(int32_t axis, const AxisPlacement* placements, size_t count,
+                                     const RectTransform* foldedParent);
     // The rectangle in the transform's own space, after folding and recomputing when needed.
     Rectf GetRect();
     bool IsRectDirty() const { return m_RectDirty; }
@@ -140,6 +157,10 @@ private:
     // Recomputes the local position and the rectangle; bit 1: position moved, bit 2: rectangle changed.
     uint32_t UpdateRect();
     void PlaceLocalXY(const Vector2f& xy);
+    // The stores of SetLayoutAlongAxis after its first fold.
+    void StoreLayoutAlongAxis(int32_t axis, float position, float size, float scaleFactor);
+    // ApplyPendingPositionChanges's fold of the subtree from `top`, its topmost moved rectangle.
+    void FoldPendingFrom(RectTransform& top, bool notify);
     bool HasPendingMove();
     bool SetLayoutValue(Vector2f& field, const Vector2f& value);
     // The set after the fold: compare, store, lay out with messages.

@@ -137,7 +137,7 @@ inline constexpr ExpectedRun kExpectedRuns[] = {
     {"QuarnEngine.Quaternion", 7},
     {"QuarnEngine.Random", 9},
     {"QuarnEngine.RectOffset", 13},
-    {"QuarnEngine.RectTransform", 12},
+    {"QuarnEngine.RectTransform", 13},
     {"QuarnEngine.RectTransformUtility", 3},
     {"QuarnEngine.RemoteConfigSettings", 1},
     {"QuarnEngine.Renderer", 30},

@@ -366,6 +366,15 @@ TEST_F(LayoutTest, TheSizesKeptBetweenRebuildsFollowEachChildsChanges)
              c.children.erase(c.children.begin());
          },
          {30, 40}},
+        // More dirtying calls than the elements kept by their counts: every child is read again.
+        {"more elements changed than the changes kept name",
+         [](Column& c)
+         {
+             for (int32_t k = 0; k < 70; ++k)
+                 c.children[static_cast<size_t>(k % 3)]->GetComponent<LayoutElement>()->set_preferredHeight(
+                     static_cast<float>(41 + k % 7));
+         },
+         {47, 45, 46}},
         {"a child's rectangle moved and resized directly",
          [](Column& c)
          {
@@ -621,6 +630,99 @@ TEST_F(LayoutTest, ThePlacementsFollowChangesMadeByAChildsDimensionMessage)
         hook->m_OnDimensionsChange = nullptr;
         QuarnEngine::Object::DestroyImmediate(holder);
         QuarnEngine::Object::DestroyImmediate(elsewhere);
+        Frame();
+    }
+}
+
+// Children of stated sizes are placed in batches computed ahead: a dimension message sent by one
+// placement lets other code run, which may change what the rest was computed from (the group's spacing,
+// padding, alignment or scaling, the children list itself) or rebuild the group from inside the message;
+// the rest of the pass then follows the change as the placements one by one would.
+TEST_F(LayoutTest, TheBatchedPlacementsFollowTheGroupChangedByAChildsDimensionMessage)
+{
+    using CanvasUpdateTestScripts::RecordingElement;
+    using QuarnEngine::UI::VerticalLayoutGroup;
+    struct Case
+    {
+        const char* change;
+        // The first child is widened (axis 0) or heightened (axis 1) before the rebuild: the message comes
+        // from its placement along that axis.
+        int32_t axis;
+        std::function<void(const Ref<VerticalLayoutGroup>& group, std::vector<Object>& children)> during;
+        // The later children's left edges (axis 0) or tops (axis 1).
+        std::vector<float> after;
+    };
+    // Four children 20 by 20 in a column 100 wide whose children keep their preferred widths.
+    const std::vector<Case> cases{
+        {"the spacing widened",
+         1,
+         [](const Ref<VerticalLayoutGroup>& group, std::vector<Object>&) { group->set_spacing(10.0f); },
+         {50, 80, 110}},
+        {"the left padding widened",
+         0,
+         [](const Ref<VerticalLayoutGroup>& group, std::vector<Object>&) { SetPadding(group, 10, 0, 0, 0); },
+         {10, 10, 10}},
+        {"the alignment moved to the right",
+         0,
+         [](const Ref<VerticalLayoutGroup>& group, std::vector<Object>&)
+         { group->set_childAlignment(TextAnchor::UpperRight); },
+         {80, 80, 80}},
+        // The third child is scaled twice along y: with scaling on, its box reaches 40 down from 60 (its
+        // unscaled rectangle sits in the middle of it) and the fourth comes below that.
+        {"the children's height scaling turned on",
+         1,
+         [](const Ref<VerticalLayoutGroup>& group, std::vector<Object>&) { group->set_childScaleHeight(true); },
+         {40, 70, 100}},
+        // The list the group made: the fourth child takes the third one's place, which keeps its own.
+        {"a later entry taken out of the group's children list",
+         1,
+         [](const Ref<VerticalLayoutGroup>& group, std::vector<Object>& children)
+         { group->get_rectChildren()->Remove(RectOf(children[2])); },
+         {40, 40, 60}},
+        {"the group rebuilt from inside the message",
+         1,
+         [](const Ref<VerticalLayoutGroup>& group, std::vector<Object>&)
+         {
+             LayoutRebuilder::ForceRebuildLayoutImmediate(
+                 ScriptRuntime::Cast<QuarnEngine::RectTransform>(group->get_transform()));
+         },
+         {40, 60, 80}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.change);
+        Object holder = MakeRect("Column", {}, 100, 300);
+        Ref<VerticalLayoutGroup> group = holder->AddComponent<VerticalLayoutGroup>();
+        group->set_childForceExpandHeight(false);
+        group->set_childForceExpandWidth(false);
+        std::vector<Object> children{MakeSized("A", holder, 20, 20, 0), MakeSized("B", holder, 20, 20, 0),
+                                     MakeSized("C", holder, 20, 20, 0), MakeSized("D", holder, 20, 20, 0)};
+        RectOf(children[2])->set_localScale(QuarnEngine::Vector3{1.0f, 2.0f, 1.0f});
+        // Not a layout component: the first child stays of stated sizes, placed in the batch.
+        Ref<RecordingElement> hook = children[0]->AddComponent<RecordingElement>();
+        LayoutRebuilder::ForceRebuildLayoutImmediate(RectOf(holder));
+        ASSERT_FLOAT_EQ(Top(children[3]), 60.0f);
+        ASSERT_FLOAT_EQ(Left(children[3]), 0.0f);
+        bool changed = false;
+        hook->m_OnDimensionsChange = [&]
+        {
+            if (!std::exchange(changed, true))
+                c.during(group, children);
+        };
+        Ref<LayoutElement> first = children[0]->GetComponent<LayoutElement>();
+        if (c.axis == 0)
+            first->set_preferredWidth(40.0f);
+        else
+        {
+            first->set_minHeight(40.0f);
+            first->set_preferredHeight(40.0f);
+        }
+        LayoutRebuilder::ForceRebuildLayoutImmediate(RectOf(holder));
+        EXPECT_TRUE(changed);
+        for (size_t i = 1; i < children.size(); ++i)
+            EXPECT_FLOAT_EQ(c.axis == 0 ? Left(children[i]) : Top(children[i]), c.after[i - 1]) << "child " << i;
+        hook->m_OnDimensionsChange = nullptr;
+        QuarnEngine::Object::DestroyImmediate(holder);
         Frame();
     }
 }

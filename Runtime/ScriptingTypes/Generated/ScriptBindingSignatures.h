@@ -43,6 +43,7 @@ namespace ScriptBindingRecords { struct DrawTextureArguments; }
 namespace ScriptBindingRecords { struct TouchScreenKeyboardArguments; }
 namespace ScriptBindingRecords { struct MeshChannelArrays; }
 namespace ScriptBindingRecords { struct MeshQuadVertices; }
+namespace ScriptBindingRecords { struct RectAxisPlacement; }
 using PlayableGraphHandle = DirectorHandle<PlayableGraphHandleTag>;
 using PlayableHandle = DirectorHandle<PlayableHandleTag>;
 using PlayableOutputHandle = DirectorHandle<PlayableOutputHandleTag>;
@@ -1937,6 +1938,8 @@ using QuarnEngine_RectOffset__set_right = void(ScriptingObjectPtr self, int32_t 
 using QuarnEngine_RectOffset__set_top = void(ScriptingObjectPtr self, int32_t value);
 // QuarnEngine.RectTransform::SetLayoutAlongAxis
 using QuarnEngine_RectTransform__SetLayoutAlongAxis = void(ScriptingObjectPtr self, int32_t axis, float position, float size, float scaleFactor);
+// QuarnEngine.RectTransform::SetLayoutAlongAxisRun
+using QuarnEngine_RectTransform__SetLayoutAlongAxisRun = int32_t(int32_t axis, const ScriptBindingRecords::RectAxisPlacement* placements, int32_t count, ScriptingObjectPtr foldedParent);
 // QuarnEngine.RectTransform::get_anchorMax_Injected
 using QuarnEngine_RectTransform__get_anchorMax_Injected = void(ScriptingObjectPtr self, Vector2f* result);
 // QuarnEngine.RectTransform::get_anchorMin_Injected
@@ -3994,6 +3997,7 @@ ScriptBindingTypes::QuarnEngine_RectOffset__set_top set_top;
 namespace RectTransformBindings
 {
 ScriptBindingTypes::QuarnEngine_RectTransform__SetLayoutAlongAxis SetLayoutAlongAxis;
+ScriptBindingTypes::QuarnEngine_RectTransform__SetLayoutAlongAxisRun SetLayoutAlongAxisRun;
 ScriptBindingTypes::QuarnEngine_RectTransform__get_anchorMax_Injected get_anchorMax_Injected;
 ScriptBindingTypes::QuarnEngine_RectTransform__get_anchorMin_Injected get_anchorMin_Injected;
 ScriptBindingTypes::QuarnEngine_RectTransform__get_anchoredPosition_Injected get_anchoredPosition_Injected;

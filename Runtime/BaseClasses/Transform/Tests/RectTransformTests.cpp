@@ -531,3 +531,83 @@ TEST_F(RectTransformTest, PlacesAlongAnAxisAsTheFourSeparateSetsWhenAMessageMove
         EXPECT_EQ(togetherMessages, separateMessages);
     }
 }
+
+// A layout group's run of placements against the calls one child at a time: the parent's and a
+// child's direct moves made before it are folded as the separate calls fold them, and the run stops
+// after the first placement that sent a message (the code that ran may have changed the rest). A run
+// whose caller read the parent's rectangle first (which folds the moves below it) places the parent's
+// children without folding again, and ends as the separate calls do.
+TEST_F(RectTransformTest, PlacesARunAsTheSeparateCallsAndStopsAfterTheFirstMessage)
+{
+    struct Case
+    {
+        const char* name;
+        bool moveParent;
+        bool moveLastChild;
+        float firstSize; // the children are 100 high: another size sends a message
+        size_t placed;
+        bool parentReadFirst = false;
+    };
+    const Case cases[] = {{"nothing moved", false, false, 100.0f, 3},
+                          {"the parent moved", true, false, 100.0f, 3},
+                          {"the last child moved", false, true, 100.0f, 3},
+                          {"the first child resized", false, false, 30.0f, 1},
+                          {"everything at once", true, true, 30.0f, 1},
+                          {"the last child moved, the parent's rectangle read first", false, true, 100.0f, 3, true},
+                          {"everything at once, the parent's rectangle read first", true, true, 30.0f, 1, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        struct Side
+        {
+            RectTransform* parent;
+            std::vector<RectTransform*> children;
+        };
+        auto makeSide = [&](const char* name)
+        {
+            Side side{MakeRect(name), {}};
+            for (int32_t i = 0; i < 3; ++i)
+            {
+                side.children.push_back(MakeRect("Child", side.parent));
+                // Placed once already: placing it again where it is sends nothing.
+                side.children.back()->SetLayoutAlongAxis(1, 20.0f * static_cast<float>(i), 100.0f, 1.0f);
+            }
+            // The moves wait for the next fold: the placement's.
+            if (c.moveParent)
+                side.parent->SetLocalPosition(Vector3f(4.0f, -6.0f, 0.0f));
+            if (c.moveLastChild)
+                side.children.back()->SetLocalPosition(Vector3f(-3.0f, 9.0f, 0.0f));
+            return side;
+        };
+        Side separate = makeSide("Separate");
+        Side together = makeSide("Together");
+        if (c.parentReadFirst)
+        {
+            separate.parent->GetRect();
+            together.parent->GetRect();
+        }
+        TakeRectMessages();
+        for (size_t i = 0; i < c.placed; ++i)
+            separate.children[i]->SetLayoutAlongAxis(1, 20.0f * static_cast<float>(i), i == 0 ? c.firstSize : 100.0f,
+                                                     1.0f);
+        const std::vector<std::string> separateMessages = TakeRectMessages();
+        std::vector<RectTransform::AxisPlacement> run;
+        for (size_t i = 0; i < together.children.size(); ++i)
+            run.push_back({together.children[i], 20.0f * static_cast<float>(i), i == 0 ? c.firstSize : 100.0f, 1.0f});
+        EXPECT_EQ(
+            RectTransform::SetLayoutAlongAxis(1, run.data(), run.size(), c.parentReadFirst ? together.parent : nullptr),
+            c.placed);
+        EXPECT_EQ(TakeRectMessages(), separateMessages);
+        EXPECT_EQ(together.parent->GetAnchoredPosition(), separate.parent->GetAnchoredPosition());
+        for (size_t i = 0; i < together.children.size(); ++i)
+        {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(together.children[i]->GetAnchorMin(), separate.children[i]->GetAnchorMin());
+            EXPECT_EQ(together.children[i]->GetSizeDelta(), separate.children[i]->GetSizeDelta());
+            EXPECT_EQ(together.children[i]->GetAnchoredPosition(), separate.children[i]->GetAnchoredPosition());
+            EXPECT_EQ(together.children[i]->GetLocalPosition(), separate.children[i]->GetLocalPosition());
+        }
+        EXPECT_EQ(DestroyObjectHighLevel(&separate.parent->GetGameObject()), 1);
+        EXPECT_EQ(DestroyObjectHighLevel(&together.parent->GetGameObject()), 1);
+    }
+}
