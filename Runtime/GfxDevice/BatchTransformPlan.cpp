@@ -22,6 +22,17 @@ void TransformPoint(const Matrix4x4f& m, const float* in, float* out)
     out[2] = m[2] * x + m[6] * y + m[10] * z + m[14];
 }
 
+// TransformPoint's three floats stored one by one: a 12-byte copy of them goes through the stack, and its
+// reload waits on the store before it.
+void StorePoint(const Matrix4x4f& m, const float* in, uint8_t* write)
+{
+    float out[3];
+    TransformPoint(m, in, out);
+    memcpy(write, &out[0], 4);
+    memcpy(write + 4, &out[1], 4);
+    memcpy(write + 8, &out[2], 4);
+}
+
 void TransformDirection(const Matrix4x4f& m, const float* in, float* out)
 {
     const float x = in[0], y = in[1], z = in[2];
@@ -80,8 +91,7 @@ template <bool Normals, bool Tangents, uint32_t TexCoordBytes> void Transform(co
         uint8_t* write = destination;
         const uint8_t* read = position;
         memcpy(in, read, 12);
-        TransformPoint(m, in, out);
-        memcpy(write, out, 12);
+        StorePoint(m, in, write);
         read += 12;
         write += 12;
         if constexpr (Normals)
