@@ -207,12 +207,19 @@ void TransformAny(const Job& job, uint32_t flags)
     }
 }
 
-
 Job MakeJob(const BatchTransformPlan& plan, uint8_t* destination, const Matrix4x4f& matrix, const uint8_t* position,
             const uint8_t* block, uint32_t count)
 {
-    return Job{destination,        &matrix, position, plan.GetPositionStride(), block, plan.GetBlockStride(),
-               plan.GetBlockBytes(), count};
+    Job job;
+    job.destination = destination;
+    job.matrix = &matrix;
+    job.position = position;
+    job.positionStride = plan.GetPositionStride();
+    job.texCoords = block;
+    job.texCoordStride = plan.GetBlockStride();
+    job.texCoordBytes = plan.GetBlockBytes();
+    job.count = count;
+    return job;
 }
 
 template <bool Normals, bool Tangents, uint32_t TexCoordBytes>

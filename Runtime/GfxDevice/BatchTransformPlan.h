@@ -34,8 +34,8 @@ public:
     uint32_t GetBlockBytes() const { return m_BlockBytes; }
 
     // TransformBatchVertices under this plan's layout and flags (a plan from ForLayout).
-    void TransformMesh(uint8_t* destination, const Matrix4x4f& matrix, const uint8_t* vertexData,
-                       uint32_t firstVertex, uint32_t vertexCount) const
+    void TransformMesh(uint8_t* destination, const Matrix4x4f& matrix, const uint8_t* vertexData, uint32_t firstVertex,
+                       uint32_t vertexCount) const
     {
         const uint8_t* position = vertexData + static_cast<size_t>(firstVertex) * m_PositionStride;
         const uint8_t* block =
