@@ -9,6 +9,7 @@
 // on.
 #include "Runtime/Allocator/MemLabelId.h"
 #include "Runtime/Core/Callbacks/CallbackArray.h"
+#include "Runtime/GfxDevice/BatchTransformPlan.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamIndices.h"
 #include "Runtime/GfxDevice/GfxBuffer.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
@@ -840,6 +841,8 @@ private:
         uint32_t meshes = 0;
         uint8_t* vertexWrite = nullptr;
         uint16_t* indexWrite = nullptr;
+        // The last mesh's layout and flags resolved; the meshes of a batch mostly share them.
+        BatchTransformPlan plan;
         bool chunkGranted = false;
     };
     // The built-in parameters as a fresh saved state has them, the caller's matrices and their

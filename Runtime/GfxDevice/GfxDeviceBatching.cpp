@@ -79,6 +79,25 @@ void GfxDevice::ExecuteGeometryJobs(uint32_t count)
 
 // --- dynamic batching ---
 
+namespace GfxDeviceBatchingCpp
+{
+// A batched mesh is mostly a handful of indices (a quad's six): up to this many are rebased one by one
+// here, as the vector loop's set-up is longer than such a copy.
+constexpr uint32_t kFewIndices = 16;
+
+// CopyIndicesWithBaseVertex of a list (no strip joins); destination may be source.
+uint32_t RebaseIndices(uint16_t* destination, const uint16_t* source, uint32_t count, uint32_t firstVertex,
+                       uint32_t newBase)
+{
+    if (count > kFewIndices)
+        return CopyIndicesWithBaseVertex(destination, source, 0, count, firstVertex, newBase, false);
+    const uint16_t delta = static_cast<uint16_t>(newBase - firstVertex);
+    for (uint32_t i = 0; i < count; ++i)
+        destination[i] = static_cast<uint16_t>(source[i] + delta);
+    return count;
+}
+} // namespace GfxDeviceBatchingCpp
+
 void GfxDevice::BeginDynamicBatch(uint32_t shaderChannels, uint32_t channelMask, uint32_t vertexStride,
                                   VertexDeclaration* declaration, size_t vertexCount, size_t indexCount,
                                   GfxPrimitiveType topology)
@@ -108,11 +127,15 @@ void GfxDevice::DynamicBatchMesh(const Matrix4x4f& matrix, const void* vertices,
                                  uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount,
                                  uint64_t sourceLayout, uint64_t transformFlags)
 {
+    using namespace GfxDeviceBatchingCpp;
     DynamicBatchState& batch = m_Batch;
     if (!batch.chunkGranted || vertices == nullptr || (indices == nullptr && indexCount > 0))
         return;
+    const uint32_t flags = static_cast<uint32_t>(transformFlags);
+    if (!batch.plan.IsFor(sourceLayout, flags))
+        batch.plan = BatchTransformPlan::ForLayout(sourceLayout, flags);
     // The vertices are written in the layout the flags give; one of another size would overrun the chunk.
-    if (GetBatchVertexSize(sourceLayout, static_cast<uint32_t>(transformFlags)) != batch.vertexStride)
+    if (batch.plan.GetVertexSize() != batch.vertexStride)
         return;
     const bool quads = batch.topology == GfxPrimitiveType::Quads;
     const bool strip = batch.topology == GfxPrimitiveType::TriangleStrip;
@@ -124,24 +147,23 @@ void GfxDevice::DynamicBatchMesh(const Matrix4x4f& matrix, const void* vertices,
         batch.indicesWritten + static_cast<size_t>(written) + extra > batch.indexCapacity)
         return;
 
-    const uint16_t* source = indices;
-    uint16_t* expanded = nullptr;
-    if (quads && indexCount >= 4)
-    {
-        expanded = static_cast<uint16_t*>(QUARN_MALLOC(kMemTempAlloc, written * sizeof(uint16_t)));
-        ExpandQuadIndices(indices, indexCount, expanded);
-        source = expanded;
-    }
     // The write positions in locals: the index stores could alias the batch record.
     uint16_t* const indexWrite = batch.indexWrite;
     uint8_t* const vertexWrite = batch.vertexWrite;
     const uint32_t base = batch.verticesWritten;
     const uint32_t stride = batch.vertexStride;
-    const uint32_t copied = CopyIndicesWithBaseVertex(indexWrite, source, 0, written, firstVertex, base, strip);
-    if (expanded != nullptr)
-        QUARN_FREE(kMemTempAlloc, expanded);
-    TransformBatchVertices(vertexWrite, matrix, static_cast<const uint8_t*>(vertices), firstVertex, vertexCount,
-                           sourceLayout, static_cast<uint32_t>(transformFlags));
+    uint32_t copied = 0;
+    if (strip)
+        copied = CopyIndicesWithBaseVertex(indexWrite, indices, 0, written, firstVertex, base, true);
+    else if (quads)
+    {
+        // Expanded where they go, then rebased there.
+        ExpandQuadIndices(indices, indexCount, indexWrite);
+        copied = RebaseIndices(indexWrite, indexWrite, written, firstVertex, base);
+    }
+    else
+        copied = RebaseIndices(indexWrite, indices, written, firstVertex, base);
+    batch.plan.TransformMesh(vertexWrite, matrix, static_cast<const uint8_t*>(vertices), firstVertex, vertexCount);
     batch.indexWrite = indexWrite + copied;
     batch.vertexWrite = vertexWrite + static_cast<size_t>(vertexCount) * stride;
     batch.indicesWritten += copied;

@@ -257,6 +257,52 @@ TEST_F(NullDeviceTest, WritesABatchsMeshesTransformedAndRebasedIntoTheDynamicBuf
     EXPECT_EQ(device.GetStats().drawCalls, 0u);
 }
 
+TEST_F(NullDeviceTest, WritesEachMeshInItsOwnLayoutWhenLayoutOrFlagsChangeMidBatch)
+{
+    using namespace BatchTransformFlags;
+    const TestMesh triangle = MakeMesh(3, {0, 1, 2});
+    // The same positions without texture coordinates: a filled first set makes them the batch's 20 bytes.
+    const float positions[9] = {0, 1, 0, 1, 1, 0, 2, 1, 0};
+    const uint64_t positionsLayout = PackBatchSourceLayout(12, 0, 0, 0);
+    struct Mesh
+    {
+        const void* vertices;
+        uint64_t layout;
+        uint32_t flags;
+        float x; // the matrix's translation
+    };
+    const Mesh meshes[] = {
+        {triangle.vertices.data(), kLayout, 0, 10.0f},
+        {positions, positionsLayout, kFillTexCoord0, 20.0f},
+        {triangle.vertices.data(), kLayout, kOutputNormal, 30.0f}, // 32 bytes a vertex: refused
+        {triangle.vertices.data(), kLayout, 0, 40.0f},             // back to the first layout
+    };
+    device.BeginStats();
+    device.BeginDynamicBatch(0, 0, kStride, nullptr, 12, 12, GfxPrimitiveType::Triangles);
+    for (const Mesh& mesh : meshes)
+    {
+        Matrix4x4f move;
+        move.SetTranslate(Vector3f(mesh.x, 0.0f, 0.0f));
+        device.DynamicBatchMesh(move, mesh.vertices, 0, 3, triangle.indices.data(), 3, mesh.layout, mesh.flags);
+    }
+    device.EndDynamicBatch(0);
+    const NullDynamicVBO& vbo = *static_cast<NullDynamicVBO*>(device.GetDynamicVBO());
+    ASSERT_EQ(vbo.GetLastChunk().vertexCount, 9u);
+    ASSERT_EQ(vbo.GetLastChunk().indexCount, 9u);
+    EXPECT_EQ(device.GetStats().batchedDrawCalls, 3u);
+    const uint16_t expectedIndices[9] = {0, 1, 2, 3, 4, 5, 6, 7, 8};
+    EXPECT_EQ(memcmp(vbo.GetIndices(), expectedIndices, sizeof(expectedIndices)), 0);
+    const float expected[45] = {
+        10, 1, 0, 0.5f, 0, 11, 1, 0, 0.5f, 1, 12, 1, 0, 0.5f, 2, // copied texture coordinates
+        20, 1, 0, 0,    0, 21, 1, 0, 0,    0, 22, 1, 0, 0,    0, // the filled first set
+        40, 1, 0, 0.5f, 0, 41, 1, 0, 0.5f, 1, 42, 1, 0, 0.5f, 2,
+    };
+    float written[45];
+    memcpy(written, vbo.GetVertexBytes(), sizeof(written));
+    for (int32_t i = 0; i < 45; ++i)
+        EXPECT_EQ(written[i], expected[i]) << "float " << i;
+}
+
 int s_Registered = 0;
 void CountRegistration(RenderSurfaceBase*)
 {
