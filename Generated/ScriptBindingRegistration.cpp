@@ -3281,6 +3281,11 @@ void Register_QuarnEngine_Mesh__GetArrayFromChannelImpl()
     ScriptingRegisterBinding("QuarnEngine.Mesh::GetArrayFromChannelImpl", reinterpret_cast<const void*>(&MeshBindings::GetArrayFromChannelImpl));
 }
 
+void Register_QuarnEngine_Mesh__CopyChannelsImpl()
+{
+    ScriptingRegisterBinding("QuarnEngine.Mesh::CopyChannelsImpl", reinterpret_cast<const void*>(&MeshBindings::CopyChannelsImpl));
+}
+
 void Register_QuarnEngine_Mesh__Internal_Create()
 {
     ScriptingRegisterBinding("QuarnEngine.Mesh::Internal_Create", reinterpret_cast<const void*>(&MeshBindings::Internal_Create));
@@ -7005,6 +7010,7 @@ void RegisterAllBindings()
     Register_QuarnEngine_Mesh__ClearImpl();
     Register_QuarnEngine_Mesh__CombineMeshesImpl();
     Register_QuarnEngine_Mesh__GetArrayFromChannelImpl();
+    Register_QuarnEngine_Mesh__CopyChannelsImpl();
     Register_QuarnEngine_Mesh__Internal_Create();
     Register_QuarnEngine_Mesh__MarkDynamicImpl();
     Register_QuarnEngine_Mesh__PrintErrorCantAccessChannel();

@@ -686,6 +686,7 @@ const ScriptBindingRow kRows[] = {
     {"QuarnEngine.Mesh::ClearImpl", reinterpret_cast<const void*>(&MeshBindings::ClearImpl)},
     {"QuarnEngine.Mesh::CombineMeshesImpl", reinterpret_cast<const void*>(&MeshBindings::CombineMeshesImpl)},
     {"QuarnEngine.Mesh::GetArrayFromChannelImpl", reinterpret_cast<const void*>(&MeshBindings::GetArrayFromChannelImpl)},
+    {"QuarnEngine.Mesh::CopyChannelsImpl", reinterpret_cast<const void*>(&MeshBindings::CopyChannelsImpl)},
     {"QuarnEngine.Mesh::Internal_Create", reinterpret_cast<const void*>(&MeshBindings::Internal_Create)},
     {"QuarnEngine.Mesh::MarkDynamicImpl", reinterpret_cast<const void*>(&MeshBindings::MarkDynamicImpl)},
     {"QuarnEngine.Mesh::PrintErrorCantAccessChannel", reinterpret_cast<const void*>(&MeshBindings::PrintErrorCantAccessChannel)},

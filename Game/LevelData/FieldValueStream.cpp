@@ -858,16 +858,23 @@ void FieldValueStream::WriteMesh(Ref<QuarnEngine::Mesh> value)
     System::Collections::Generic::List<uint8_t>& buffered = stream.WritableBuffer();
     buffered.EnsureCapacity(buffered.Count() + static_cast<int32_t>(bytes));
     WriteBool(true);
+    // Each channel's room is taken in the bytes after its count, and the mesh fills them all in one pass
+    // over its vertices (the capacity taken above keeps every slot where it is).
+    ScriptBindingRecords::MeshChannelCopy copy{};
     for (int32_t c = 0; c < kChannelCount; ++c)
     {
         const ChannelForm& form = kChannelForms[c];
         WriteInt32(counts[c]);
         if (counts[c] == 0)
             continue;
-        System::Array<float>& floats = ChannelFloats(static_cast<int64_t>(counts[c]) * form.floats);
-        value->CopyChannel(form.attribute, form.floats, floats);
-        WriteFloats(floats.Data(), counts[c] * form.floats);
+        copy.channels[copy.channelCount] = static_cast<int32_t>(form.attribute);
+        copy.dimensions[copy.channelCount] = form.floats;
+        copy.destinations[copy.channelCount] =
+            buffered.AppendSlots(counts[c] * form.floats * static_cast<int32_t>(sizeof(float)));
+        ++copy.channelCount;
     }
+    if (copy.channelCount > 0)
+        value->CopyChannels(copy);
     WriteInt32(subMeshes);
     for (int32_t i = 0; i < subMeshes; ++i)
     {

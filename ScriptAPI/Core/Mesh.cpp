@@ -30,6 +30,8 @@ constinit InternalCall<Types::QuarnEngine_Mesh__SetQuadVerticesImpl> s_SetQuadVe
 constinit InternalCall<Types::QuarnEngine_Mesh__GetAllocArrayFromChannelImpl> s_GetAllocArrayFromChannel(
     "QuarnEngine.Mesh::GetAllocArrayFromChannelImpl(QuarnEngine.Rendering.VertexAttribute,"
     "QuarnEngine.Mesh/InternalVertexChannelType,System.Int32)");
+constinit InternalCall<Types::QuarnEngine_Mesh__CopyChannelsImpl> s_CopyChannels(
+    "QuarnEngine.Mesh::CopyChannelsImpl(QuarnEngine.Mesh/ChannelCopy&)");
 constinit InternalCall<Types::QuarnEngine_Mesh__get_subMeshCount> s_GetSubMeshCount("QuarnEngine.Mesh::get_subMeshCount()");
 constinit InternalCall<Types::QuarnEngine_Mesh__set_subMeshCount> s_SetSubMeshCount(
     "QuarnEngine.Mesh::set_subMeshCount(System.Int32)");
@@ -176,6 +178,11 @@ int32_t Mesh::CopyChannel(Rendering::VertexAttribute channel, int32_t dimension,
     if (count > 0)
         s_GetArrayFromChannel.Get()(this, ChannelOf(channel), kFloatChannel, dimension, floats.Object());
     return count;
+}
+
+bool Mesh::CopyChannels(const ScriptBindingRecords::MeshChannelCopy& copy)
+{
+    return CanAccess(Rendering::VertexAttribute::Position) && s_CopyChannels.Get()(this, &copy);
 }
 
 void Mesh::SetQuadVertices(const ScriptBindingRecords::MeshQuadVertices& quads)

@@ -127,6 +127,10 @@ public:
     // written: none when the mesh lacks the channel or cannot be read (logged, as the getter logs).
     SCRIPT_HIDDEN int32_t CopyChannel(Rendering::VertexAttribute channel, int32_t dimension,
                                       System::Array<float>& floats);
+    // The record's channels as CopyChannel reads each, every one in one pass over the vertices, straight
+    // into the record's destinations (a stream's bytes, say: no array between). False, with the mesh's
+    // log line, when the mesh cannot be read (logged as for its positions) or lacks a channel named.
+    SCRIPT_HIDDEN bool CopyChannels(const ScriptBindingRecords::MeshChannelCopy& copy);
     // A text's placed quads and their two triangles each, written from the placed vertices in one pass
     // (no channel lists between them): their three channels alone when the record's constant ones are
     // what a canvas reads for missing channels.

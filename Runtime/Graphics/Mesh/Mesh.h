@@ -117,6 +117,23 @@ struct MeshChannelArrays
     size_t indexCount = 0;
 };
 
+// Channels read out of a mesh's vertices in one pass, for Mesh::CopyChannels: each one's values as the
+// float getter gives them (its dimension of floats a vertex, zeros past the stored dimension), vertex
+// after vertex from its destination on. A destination needs no alignment: a byte stream's floats lie
+// anywhere in it.
+struct MeshChannelCopy
+{
+    static constexpr int32_t kMaxChannels = 8;
+    struct Channel
+    {
+        VertexAttribute attribute = VertexAttribute::Position;
+        uint8_t dimension = 0; // 1 to 4
+        uint8_t* destination = nullptr;
+    };
+    Channel channels[kMaxChannels] = {};
+    int32_t channelCount = 0;
+};
+
 // Quads of placed vertices as a text keeps them (position, byte colour and first texture coordinates,
 // stride bytes apart; four vertices a quad, in order), for Mesh::SetQuadVertices: each position scaled,
 // then moved in x and y by the offset unless it is zero; the normal, tangent and second coordinates
@@ -225,6 +242,10 @@ public:
     void RemoveChannel(VertexAttribute channel);
     // The channel's values converted to the format, one element per vertex; false without the channel.
     bool GetChannel(VertexAttribute channel, VertexChannelFormat format, void* out) const;
+    // The channels as GetChannel gives them in floats, in one pass over the vertices where they are
+    // stored as floats (each other one converted on its own). False, writing nothing, when one is
+    // missing, has no dimension of 1 to 4, has no destination or the count is above the maximum.
+    bool CopyChannels(const MeshChannelCopy& copy) const;
 
     // The sub-mesh's primitives as a triangle list: quads split along their first diagonal (an incomplete
     // quad dropped), strips unrolled with every other triangle turned back and degenerate ones dropped;

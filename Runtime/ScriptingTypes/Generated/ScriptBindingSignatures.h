@@ -43,6 +43,7 @@ namespace ScriptBindingRecords { struct DrawTextureArguments; }
 namespace ScriptBindingRecords { struct TouchScreenKeyboardArguments; }
 namespace ScriptBindingRecords { struct MeshChannelArrays; }
 namespace ScriptBindingRecords { struct MeshQuadVertices; }
+namespace ScriptBindingRecords { struct MeshChannelCopy; }
 using PlayableGraphHandle = DirectorHandle<PlayableGraphHandleTag>;
 using PlayableHandle = DirectorHandle<PlayableHandleTag>;
 using PlayableOutputHandle = DirectorHandle<PlayableOutputHandleTag>;
@@ -1359,6 +1360,8 @@ using QuarnEngine_Mesh__ClearImpl = void(ScriptingObjectPtr self, bool keepVerte
 using QuarnEngine_Mesh__CombineMeshesImpl = void(ScriptingObjectPtr self, ScriptingArrayPtr combine, bool mergeSubMeshes, bool useMatrices, bool hasLightmapData);
 // QuarnEngine.Mesh::GetArrayFromChannelImpl
 using QuarnEngine_Mesh__GetArrayFromChannelImpl = void(ScriptingObjectPtr self, int32_t channel, int32_t format, int32_t dim, ScriptingArrayPtr values);
+// QuarnEngine.Mesh::CopyChannelsImpl
+using QuarnEngine_Mesh__CopyChannelsImpl = bool(ScriptingObjectPtr self, const ScriptBindingRecords::MeshChannelCopy* copy);
 // QuarnEngine.Mesh::Internal_Create
 using QuarnEngine_Mesh__Internal_Create = void(ScriptingObjectPtr self);
 // QuarnEngine.Mesh::MarkDynamicImpl
@@ -3553,6 +3556,7 @@ ScriptBindingTypes::QuarnEngine_Mesh__GetTrianglesImpl GetTrianglesImpl;
 ScriptBindingTypes::QuarnEngine_Mesh__ClearImpl ClearImpl;
 ScriptBindingTypes::QuarnEngine_Mesh__CombineMeshesImpl CombineMeshesImpl;
 ScriptBindingTypes::QuarnEngine_Mesh__GetArrayFromChannelImpl GetArrayFromChannelImpl;
+ScriptBindingTypes::QuarnEngine_Mesh__CopyChannelsImpl CopyChannelsImpl;
 ScriptBindingTypes::QuarnEngine_Mesh__Internal_Create Internal_Create;
 ScriptBindingTypes::QuarnEngine_Mesh__MarkDynamicImpl MarkDynamicImpl;
 ScriptBindingTypes::QuarnEngine_Mesh__PrintErrorCantAccessChannel PrintErrorCantAccessChannel;
