@@ -3321,6 +3321,11 @@ void Register_QuarnEngine_Mesh__SetChannelArraysImpl()
     ScriptingRegisterBinding("QuarnEngine.Mesh::SetChannelArraysImpl", reinterpret_cast<const void*>(&MeshBindings::SetChannelArraysImpl));
 }
 
+void Register_QuarnEngine_Mesh__SetChannelBytesImpl()
+{
+    ScriptingRegisterBinding("QuarnEngine.Mesh::SetChannelBytesImpl", reinterpret_cast<const void*>(&MeshBindings::SetChannelBytesImpl));
+}
+
 void Register_QuarnEngine_Mesh__SetIndicesImpl()
 {
     ScriptingRegisterBinding("QuarnEngine.Mesh::SetIndicesImpl", reinterpret_cast<const void*>(&MeshBindings::SetIndicesImpl));
@@ -7018,6 +7023,7 @@ void RegisterAllBindings()
     Register_QuarnEngine_Mesh__RecalculateNormalsImpl();
     Register_QuarnEngine_Mesh__SetArrayForChannelImpl();
     Register_QuarnEngine_Mesh__SetChannelArraysImpl();
+    Register_QuarnEngine_Mesh__SetChannelBytesImpl();
     Register_QuarnEngine_Mesh__SetIndicesImpl();
     Register_QuarnEngine_Mesh__SetQuadVerticesImpl();
     Register_QuarnEngine_Mesh__UploadMeshDataImpl();

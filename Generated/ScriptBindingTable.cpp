@@ -694,6 +694,7 @@ const ScriptBindingRow kRows[] = {
     {"QuarnEngine.Mesh::RecalculateNormalsImpl", reinterpret_cast<const void*>(&MeshBindings::RecalculateNormalsImpl)},
     {"QuarnEngine.Mesh::SetArrayForChannelImpl", reinterpret_cast<const void*>(&MeshBindings::SetArrayForChannelImpl)},
     {"QuarnEngine.Mesh::SetChannelArraysImpl", reinterpret_cast<const void*>(&MeshBindings::SetChannelArraysImpl)},
+    {"QuarnEngine.Mesh::SetChannelBytesImpl", reinterpret_cast<const void*>(&MeshBindings::SetChannelBytesImpl)},
     {"QuarnEngine.Mesh::SetIndicesImpl", reinterpret_cast<const void*>(&MeshBindings::SetIndicesImpl)},
     {"QuarnEngine.Mesh::SetQuadVerticesImpl", reinterpret_cast<const void*>(&MeshBindings::SetQuadVerticesImpl)},
     {"QuarnEngine.Mesh::UploadMeshDataImpl", reinterpret_cast<const void*>(&MeshBindings::UploadMeshDataImpl)},

@@ -236,6 +236,19 @@ void SetChannelArraysImpl(ScriptingObjectPtr self, const ScriptBindingRecords::M
     GetNativeOfScriptObject<Mesh>(self).SetChannelArrays(native);
 }
 
+void SetChannelBytesImpl(ScriptingObjectPtr self, const ScriptBindingRecords::MeshChannelBytes* bytes)
+{
+    MeshChannelBytes native;
+    native.positions = bytes->positions;
+    native.colors = bytes->colors;
+    for (int32_t set = 0; set < MeshChannelBytes::kTexCoordSets; ++set)
+        native.texCoords[set] = bytes->texCoords[set];
+    native.normals = bytes->normals;
+    native.tangents = bytes->tangents;
+    native.vertexCount = static_cast<uint32_t>(std::max(bytes->vertexCount, 0));
+    GetNativeOfScriptObject<Mesh>(self).SetChannelBytes(native);
+}
+
 void SetQuadVerticesImpl(ScriptingObjectPtr self, const ScriptBindingRecords::MeshQuadVertices* quads)
 {
     MeshQuadVertices native;

@@ -95,6 +95,17 @@ struct MeshChannelArrays
     const int32_t* triangles;
     int32_t indexCount;
 };
+// A builder's channels handed to a mesh whole as bytes of no alignment (the natives' MeshChannelBytes):
+// vertexCount vertices of each, in MeshChannelArrays' forms with colours as four floats.
+struct MeshChannelBytes
+{
+    const uint8_t* positions;
+    const uint8_t* colors;
+    const uint8_t* texCoords[4];
+    const uint8_t* normals;
+    const uint8_t* tangents;
+    int32_t vertexCount;
+};
 // Channels read out of a mesh whole (the natives' MeshChannelCopy): channelCount of them, each its
 // vertex attribute, its floats a vertex (1 to 4) and where its values go (any alignment).
 struct MeshChannelCopy

@@ -121,6 +121,8 @@ public:
     // SetTrianglesWithoutBounds and RecalculateBounds leave, in one pass over the vertices. Each array
     // holds the record's vertex count (at least one) of elements.
     SCRIPT_HIDDEN void SetChannelArrays(const ScriptBindingRecords::MeshChannelArrays& arrays);
+    // The same hand-over with float colours and no triangles, from bytes of no alignment (a stream's).
+    SCRIPT_HIDDEN void SetChannelBytes(const ScriptBindingRecords::MeshChannelBytes& bytes);
     // The channel as its getter reads it (dimension floats a vertex, colours as floats), into the front of
     // floats, an array the caller keeps from one mesh to the next instead of taking a new one a channel;
     // it must hold the vertex count times dimension floats (ArgumentException otherwise). The elements

@@ -117,6 +117,19 @@ struct MeshChannelArrays
     size_t indexCount = 0;
 };
 
+// A builder's channels as MeshChannelArrays takes them with float colours, each given as bytes of no
+// alignment (a byte stream's floats lie anywhere in it), for Mesh::SetChannelBytes; no triangles.
+struct MeshChannelBytes
+{
+    static constexpr int32_t kTexCoordSets = 4;
+    const uint8_t* positions = nullptr;
+    const uint8_t* colors = nullptr; // four floats a vertex
+    const uint8_t* texCoords[kTexCoordSets] = {};
+    const uint8_t* normals = nullptr;
+    const uint8_t* tangents = nullptr;
+    uint32_t vertexCount = 0;
+};
+
 // Channels read out of a mesh's vertices in one pass, for Mesh::CopyChannels: each one's values as the
 // float getter gives them (its dimension of floats a vertex, zeros past the stored dimension), vertex
 // after vertex from its destination on. A destination needs no alignment: a byte stream's floats lie
@@ -220,6 +233,9 @@ public:
     // hand-over). Every array must hold vertexCount elements (at least one); refused indices leave the
     // vertices set and no triangles, as the separate calls would.
     void SetChannelArrays(const MeshChannelArrays& arrays);
+    // What SetChannelArrays leaves for the same channels with float colours and no triangles, read from
+    // bytes of no alignment without copying them into arrays first.
+    void SetChannelBytes(const MeshChannelBytes& bytes);
     // The quads and their two triangles each (c, c + 1, c + 2, c + 2, c + 3, c) in one pass that takes the
     // box: the three channels alone (byte colours) when the others are what a canvas reads for missing
     // ones, else what SetChannelArrays leaves for them. A count of no whole quads is refused.

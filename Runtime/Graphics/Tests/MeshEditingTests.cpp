@@ -719,6 +719,111 @@ TEST_F(MeshEditingTest, ChannelArraysLeaveWhatTheSeparateSettersLeave)
         }
 }
 
+// Channels handed over as bytes of no alignment leave what the same floats handed over as arrays leave
+// (float colours, no triangles): over a run of vertices and over more than one run (the block is written
+// a run at a time), from a new mesh and from one of other channels and count; a missing channel is
+// refused by both alike.
+TEST_F(MeshEditingTest, ChannelBytesLeaveWhatTheChannelArraysOfTheSameFloatsLeave)
+{
+    struct Case
+    {
+        const char* start;
+        uint32_t vertexCount;
+        bool otherChannels;
+        bool missingColors;
+    };
+    const Case cases[] = {{"a new mesh", 9, false, false},
+                          {"a new mesh of more than one run", 300, false, false},
+                          {"a mesh of byte colours, a fifth set and another count", 300, true, false},
+                          {"no colours", 9, false, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.start);
+        std::vector<Vector3f> positions, normals;
+        std::vector<Vector4f> tangents;
+        std::vector<ColorRGBAf> colors;
+        std::vector<float> texCoords[4];
+        for (uint32_t i = 0; i < c.vertexCount; ++i)
+        {
+            const float f = static_cast<float>(i);
+            positions.push_back({f, -2.0f * f, 0.5f * f * f});
+            normals.push_back({0.0f, f, -1.0f});
+            tangents.push_back({1.0f, 0.0f, f, -1.0f});
+            colors.push_back(ColorRGBAf(0.1f * f, 1.0f / (f + 3.0f), -0.5f, 2.0f));
+            for (int32_t set = 0; set < 4; ++set)
+                texCoords[set].insert(texCoords[set].end(), {f + static_cast<float>(set), -f});
+        }
+        // Each channel's floats packed after one byte, so that none lies on a float's alignment.
+        std::vector<uint8_t> bytes(1, 0);
+        const auto pack = [&bytes](const void* values, size_t size) {
+            const size_t at = bytes.size();
+            bytes.insert(bytes.end(), static_cast<const uint8_t*>(values), static_cast<const uint8_t*>(values) + size);
+            return at;
+        };
+        const size_t n = c.vertexCount;
+        const size_t positionsAt = pack(positions.data(), n * sizeof(Vector3f));
+        const size_t normalsAt = pack(normals.data(), n * sizeof(Vector3f));
+        const size_t tangentsAt = pack(tangents.data(), n * sizeof(Vector4f));
+        const size_t colorsAt = pack(colors.data(), n * sizeof(ColorRGBAf));
+        size_t texCoordsAt[4];
+        for (int32_t set = 0; set < 4; ++set)
+            texCoordsAt[set] = pack(texCoords[set].data(), n * 2 * sizeof(float));
+
+        Mesh& fromArrays = MakeLoose<Mesh>();
+        Mesh& fromBytes = MakeLoose<Mesh>();
+        for (Mesh* mesh : {&fromArrays, &fromBytes})
+            if (c.otherChannels)
+            {
+                FillMesh(*mesh, 4, {0, 1, 2}, MeshTopology::Triangles);
+                const ColorRGBA32 red[4] = {};
+                mesh->SetColors32(red, 4);
+                mesh->AddChannels(ChannelBit(VertexAttribute::UV4));
+            }
+        const Snapshot before(fromBytes);
+
+        MeshChannelArrays arrays;
+        arrays.positions = positions.data();
+        arrays.floatColors = c.missingColors ? nullptr : colors.data();
+        for (int32_t set = 0; set < 4; ++set)
+            arrays.texCoords[set] = texCoords[set].data();
+        arrays.normals = normals.data();
+        arrays.tangents = tangents.data();
+        arrays.vertexCount = c.vertexCount;
+        LogCapture arraysLog;
+        fromArrays.SetChannelArrays(arrays);
+        const size_t arraysRefusals = arraysLog.GetEntries().size();
+
+        MeshChannelBytes whole;
+        whole.positions = bytes.data() + positionsAt;
+        whole.colors = c.missingColors ? nullptr : bytes.data() + colorsAt;
+        for (int32_t set = 0; set < 4; ++set)
+            whole.texCoords[set] = bytes.data() + texCoordsAt[set];
+        whole.normals = bytes.data() + normalsAt;
+        whole.tangents = bytes.data() + tangentsAt;
+        whole.vertexCount = c.vertexCount;
+        LogCapture bytesLog;
+        fromBytes.SetChannelBytes(whole);
+        EXPECT_EQ(bytesLog.GetEntries().size(), arraysRefusals);
+        EXPECT_EQ(arraysRefusals, c.missingColors ? 1u : 0u);
+        if (c.missingColors)
+        {
+            EXPECT_TRUE(Snapshot(fromBytes) == before);
+            continue;
+        }
+        EXPECT_TRUE(fromBytes.GetSharedMeshData().m_VertexData.SameLayoutAs(fromArrays.GetSharedMeshData().m_VertexData));
+        EXPECT_TRUE(Snapshot(fromBytes) == Snapshot(fromArrays));
+        ASSERT_EQ(fromBytes.GetSubMeshCount(), fromArrays.GetSubMeshCount());
+        for (int32_t s = 0; s < fromBytes.GetSubMeshCount(); ++s)
+        {
+            EXPECT_EQ(fromBytes.GetSubMesh(s).localAABB.GetMin(), fromArrays.GetSubMesh(s).localAABB.GetMin());
+            EXPECT_EQ(fromBytes.GetSubMesh(s).localAABB.GetMax(), fromArrays.GetSubMesh(s).localAABB.GetMax());
+        }
+        EXPECT_EQ(fromBytes.GetBounds().GetMin(), fromArrays.GetBounds().GetMin());
+        EXPECT_EQ(fromBytes.GetBounds().GetMax(), fromArrays.GetBounds().GetMax());
+        EXPECT_EQ(fromBytes.GetDirtyFlags(), fromArrays.GetDirtyFlags());
+    }
+}
+
 // A text's placed quads written straight into the mesh leave what the channel arrays of the same
 // quads leave (positions scaled, then moved unless the offset is zero: a -0 stays -0; byte colours;
 // the constant channels; the two triangles a quad), from a mesh of another layout and from a shared

@@ -44,6 +44,7 @@ namespace ScriptBindingRecords { struct TouchScreenKeyboardArguments; }
 namespace ScriptBindingRecords { struct MeshChannelArrays; }
 namespace ScriptBindingRecords { struct MeshQuadVertices; }
 namespace ScriptBindingRecords { struct MeshChannelCopy; }
+namespace ScriptBindingRecords { struct MeshChannelBytes; }
 using PlayableGraphHandle = DirectorHandle<PlayableGraphHandleTag>;
 using PlayableHandle = DirectorHandle<PlayableHandleTag>;
 using PlayableOutputHandle = DirectorHandle<PlayableOutputHandleTag>;
@@ -1376,6 +1377,8 @@ using QuarnEngine_Mesh__RecalculateNormalsImpl = void(ScriptingObjectPtr self);
 using QuarnEngine_Mesh__SetArrayForChannelImpl = void(ScriptingObjectPtr self, int32_t channel, int32_t format, int32_t dim, ScriptingArrayPtr values, int32_t arraySize);
 // QuarnEngine.Mesh::SetChannelArraysImpl
 using QuarnEngine_Mesh__SetChannelArraysImpl = void(ScriptingObjectPtr self, const ScriptBindingRecords::MeshChannelArrays* arrays);
+// QuarnEngine.Mesh::SetChannelBytesImpl
+using QuarnEngine_Mesh__SetChannelBytesImpl = void(ScriptingObjectPtr self, const ScriptBindingRecords::MeshChannelBytes* bytes);
 // QuarnEngine.Mesh::SetIndicesImpl
 using QuarnEngine_Mesh__SetIndicesImpl = void(ScriptingObjectPtr self, int32_t submesh, int32_t topology, ScriptingArrayPtr indices, int32_t arraySize, bool calculateBounds, int32_t baseVertex);
 // QuarnEngine.Mesh::SetQuadVerticesImpl
@@ -3564,6 +3567,7 @@ ScriptBindingTypes::QuarnEngine_Mesh__RecalculateBoundsImpl RecalculateBoundsImp
 ScriptBindingTypes::QuarnEngine_Mesh__RecalculateNormalsImpl RecalculateNormalsImpl;
 ScriptBindingTypes::QuarnEngine_Mesh__SetArrayForChannelImpl SetArrayForChannelImpl;
 ScriptBindingTypes::QuarnEngine_Mesh__SetChannelArraysImpl SetChannelArraysImpl;
+ScriptBindingTypes::QuarnEngine_Mesh__SetChannelBytesImpl SetChannelBytesImpl;
 ScriptBindingTypes::QuarnEngine_Mesh__SetIndicesImpl SetIndicesImpl;
 ScriptBindingTypes::QuarnEngine_Mesh__SetQuadVerticesImpl SetQuadVerticesImpl;
 ScriptBindingTypes::QuarnEngine_Mesh__UploadMeshDataImpl UploadMeshDataImpl;
