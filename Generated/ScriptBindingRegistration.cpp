@@ -3281,6 +3281,11 @@ void Register_QuarnEngine_Mesh__GetArrayFromChannelImpl()
     ScriptingRegisterBinding("QuarnEngine.Mesh::GetArrayFromChannelImpl", reinterpret_cast<const void*>(&MeshBindings::GetArrayFromChannelImpl));
 }
 
+void Register_QuarnEngine_Mesh__CopyChannelsImpl()
+{
+    ScriptingRegisterBinding("QuarnEngine.Mesh::CopyChannelsImpl", reinterpret_cast<const void*>(&MeshBindings::CopyChannelsImpl));
+}
+
 void Register_QuarnEngine_Mesh__Internal_Create()
 {
     ScriptingRegisterBinding("QuarnEngine.Mesh::Internal_Create", reinterpret_cast<const void*>(&MeshBindings::Internal_Create));
@@ -3314,6 +3319,11 @@ void Register_QuarnEngine_Mesh__SetArrayForChannelImpl()
 void Register_QuarnEngine_Mesh__SetChannelArraysImpl()
 {
     ScriptingRegisterBinding("QuarnEngine.Mesh::SetChannelArraysImpl", reinterpret_cast<const void*>(&MeshBindings::SetChannelArraysImpl));
+}
+
+void Register_QuarnEngine_Mesh__SetChannelBytesImpl()
+{
+    ScriptingRegisterBinding("QuarnEngine.Mesh::SetChannelBytesImpl", reinterpret_cast<const void*>(&MeshBindings::SetChannelBytesImpl));
 }
 
 void Register_QuarnEngine_Mesh__SetIndicesImpl()
@@ -7010,6 +7020,7 @@ void RegisterAllBindings()
     Register_QuarnEngine_Mesh__ClearImpl();
     Register_QuarnEngine_Mesh__CombineMeshesImpl();
     Register_QuarnEngine_Mesh__GetArrayFromChannelImpl();
+    Register_QuarnEngine_Mesh__CopyChannelsImpl();
     Register_QuarnEngine_Mesh__Internal_Create();
     Register_QuarnEngine_Mesh__MarkDynamicImpl();
     Register_QuarnEngine_Mesh__PrintErrorCantAccessChannel();
@@ -7017,6 +7028,7 @@ void RegisterAllBindings()
     Register_QuarnEngine_Mesh__RecalculateNormalsImpl();
     Register_QuarnEngine_Mesh__SetArrayForChannelImpl();
     Register_QuarnEngine_Mesh__SetChannelArraysImpl();
+    Register_QuarnEngine_Mesh__SetChannelBytesImpl();
     Register_QuarnEngine_Mesh__SetIndicesImpl();
     Register_QuarnEngine_Mesh__SetQuadVerticesImpl();
     Register_QuarnEngine_Mesh__UploadMeshDataImpl();

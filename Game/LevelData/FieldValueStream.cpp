@@ -795,24 +795,10 @@ struct ChannelsRead
     }
 };
 
-// The channels set on a new mesh: all at once in one layout when they have one length (each setter
-// on its own lays the vertices out again and copies the channels already set), otherwise one by one,
-// which refuses the uneven ones as a mesh's setters do.
+// Uneven channels set on a new mesh one by one, which refuses the uneven ones as a mesh's setters do
+// (channels of one length go to the mesh whole, from the bytes).
 void SetChannels(QuarnEngine::Mesh& mesh, const ChannelsRead& read)
 {
-    if (read.AllOfOneLength())
-    {
-        ScriptBindingRecords::MeshChannelArrays arrays{};
-        arrays.positions = read.floats[0];
-        arrays.floatColors = read.floats[1];
-        arrays.normals = read.floats[2];
-        arrays.tangents = read.floats[3];
-        for (int32_t set = 0; set < 4; ++set)
-            arrays.texCoords[set] = read.floats[4 + set];
-        arrays.vertexCount = read.counts[0];
-        mesh.SetChannelArrays(arrays);
-        return;
-    }
     mesh.set_vertices(ArrayOfFloats<Vector3>(read.floats[0], read.counts[0]));
     mesh.set_colors(ArrayOfFloats<QuarnEngine::Color>(read.floats[1], read.counts[1]));
     mesh.set_normals(ArrayOfFloats<Vector3>(read.floats[2], read.counts[2]));
@@ -858,16 +844,23 @@ void FieldValueStream::WriteMesh(Ref<QuarnEngine::Mesh> value)
     System::Collections::Generic::List<uint8_t>& buffered = stream.WritableBuffer();
     buffered.EnsureCapacity(buffered.Count() + static_cast<int32_t>(bytes));
     WriteBool(true);
+    // Each channel's room is taken in the bytes after its count, and the mesh fills them all in one pass
+    // over its vertices (the capacity taken above keeps every slot where it is).
+    ScriptBindingRecords::MeshChannelCopy copy{};
     for (int32_t c = 0; c < kChannelCount; ++c)
     {
         const ChannelForm& form = kChannelForms[c];
         WriteInt32(counts[c]);
         if (counts[c] == 0)
             continue;
-        System::Array<float>& floats = ChannelFloats(static_cast<int64_t>(counts[c]) * form.floats);
-        value->CopyChannel(form.attribute, form.floats, floats);
-        WriteFloats(floats.Data(), counts[c] * form.floats);
+        copy.channels[copy.channelCount] = static_cast<int32_t>(form.attribute);
+        copy.dimensions[copy.channelCount] = form.floats;
+        copy.destinations[copy.channelCount] =
+            buffered.AppendSlots(counts[c] * form.floats * static_cast<int32_t>(sizeof(float)));
+        ++copy.channelCount;
     }
+    if (copy.channelCount > 0)
+        value->CopyChannels(copy);
     WriteInt32(subMeshes);
     for (int32_t i = 0; i < subMeshes; ++i)
     {
@@ -883,7 +876,7 @@ Ref<QuarnEngine::Mesh> FieldValueStream::ReadMesh()
     if (!ReadBool())
         return nullptr;
     // The whole form is read first, so that bytes that do not read make no mesh; the channels' floats
-    // are only passed over here and copied out once every count has been checked.
+    // are only passed over here and read once every count has been checked.
     FieldValueStream& stream = Stream();
     FieldValueStreamCpp::ChannelsRead channels;
     int32_t starts[kChannelCount];
@@ -907,17 +900,35 @@ Ref<QuarnEngine::Mesh> FieldValueStream::ReadMesh()
         subMesh.topology = ReadInt32();
     }
     const Ref<System::Array<uint8_t>> bytes = stream.get_Bytes();
-    float* floats = ChannelFloats(floatCount).Data();
-    for (int32_t c = 0; c < kChannelCount; ++c)
-    {
-        const size_t size = sizeof(float) * static_cast<size_t>(kChannelForms[c].floats) * static_cast<size_t>(channels.counts[c]);
-        if (size > 0)
-            std::memcpy(floats, bytes->Data() + starts[c], size);
-        channels.floats[c] = floats;
-        floats += size / sizeof(float);
-    }
     Ref<QuarnEngine::Mesh> mesh = ScriptRuntime::New<QuarnEngine::Mesh>();
-    FieldValueStreamCpp::SetChannels(*mesh, channels);
+    if (channels.AllOfOneLength())
+    {
+        // Every channel of one length: the mesh lays its vertices out from the bytes themselves.
+        ScriptBindingRecords::MeshChannelBytes whole{};
+        const uint8_t* data = bytes->Data();
+        whole.positions = data + starts[0];
+        whole.colors = data + starts[1];
+        whole.normals = data + starts[2];
+        whole.tangents = data + starts[3];
+        for (int32_t set = 0; set < 4; ++set)
+            whole.texCoords[set] = data + starts[4 + set];
+        whole.vertexCount = channels.counts[0];
+        mesh->SetChannelBytes(whole);
+    }
+    else
+    {
+        float* floats = ChannelFloats(floatCount).Data();
+        for (int32_t c = 0; c < kChannelCount; ++c)
+        {
+            const size_t size =
+                sizeof(float) * static_cast<size_t>(kChannelForms[c].floats) * static_cast<size_t>(channels.counts[c]);
+            if (size > 0)
+                std::memcpy(floats, bytes->Data() + starts[c], size);
+            channels.floats[c] = floats;
+            floats += size / sizeof(float);
+        }
+        FieldValueStreamCpp::SetChannels(*mesh, channels);
+    }
     mesh->set_subMeshCount(subMeshCount);
     for (int32_t i = 0; i < subMeshCount; ++i)
         mesh->SetIndices(subMeshes[static_cast<size_t>(i)].indices,

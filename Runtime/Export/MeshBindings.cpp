@@ -236,6 +236,19 @@ void SetChannelArraysImpl(ScriptingObjectPtr self, const ScriptBindingRecords::M
     GetNativeOfScriptObject<Mesh>(self).SetChannelArrays(native);
 }
 
+void SetChannelBytesImpl(ScriptingObjectPtr self, const ScriptBindingRecords::MeshChannelBytes* bytes)
+{
+    MeshChannelBytes native;
+    native.positions = bytes->positions;
+    native.colors = bytes->colors;
+    for (int32_t set = 0; set < MeshChannelBytes::kTexCoordSets; ++set)
+        native.texCoords[set] = bytes->texCoords[set];
+    native.normals = bytes->normals;
+    native.tangents = bytes->tangents;
+    native.vertexCount = static_cast<uint32_t>(std::max(bytes->vertexCount, 0));
+    GetNativeOfScriptObject<Mesh>(self).SetChannelBytes(native);
+}
+
 void SetQuadVerticesImpl(ScriptingObjectPtr self, const ScriptBindingRecords::MeshQuadVertices* quads)
 {
     MeshQuadVertices native;
@@ -278,6 +291,26 @@ void GetArrayFromChannelImpl(ScriptingObjectPtr self, int32_t channel, int32_t f
     if (count > 0)
         std::memset(ScriptingArrayGetElementAddress(values, elements.size, 0), 0, static_cast<size_t>(elements.size) * count);
     FillFromChannel(mesh, channel, elements, values, count);
+}
+
+bool CopyChannelsImpl(ScriptingObjectPtr self, const ScriptBindingRecords::MeshChannelCopy* copy)
+{
+    const Mesh& mesh = GetNativeOfScriptObject<Mesh>(self);
+    MeshChannelCopy native;
+    QUARN_FAIL_RETURN_IF(copy->channelCount < 0 || copy->channelCount > MeshChannelCopy::kMaxChannels, false,
+                         Format("Mesh '%s': %d channels cannot be copied at once", mesh.GetName(), copy->channelCount)
+                             .c_str());
+    for (int32_t k = 0; k < copy->channelCount; ++k)
+    {
+        // An attribute or dimension out of range is refused by the mesh, before anything is written.
+        const int32_t channel = copy->channels[k];
+        const int32_t dimension = copy->dimensions[k];
+        native.channels[k].attribute = static_cast<VertexAttribute>(channel >= 0 && channel < kChannelCount ? channel : -1);
+        native.channels[k].dimension = static_cast<uint8_t>(dimension >= 1 && dimension <= 4 ? dimension : 0);
+        native.channels[k].destination = copy->destinations[k];
+    }
+    native.channelCount = copy->channelCount;
+    return mesh.CopyChannels(native);
 }
 
 void CombineMeshesImpl(ScriptingObjectPtr self, ScriptingArrayPtr combine, bool mergeSubMeshes, bool useMatrices,

@@ -95,6 +95,26 @@ struct MeshChannelArrays
     const int32_t* triangles;
     int32_t indexCount;
 };
+// A builder's channels handed to a mesh whole as bytes of no alignment (the natives' MeshChannelBytes):
+// vertexCount vertices of each, in MeshChannelArrays' forms with colours as four floats.
+struct MeshChannelBytes
+{
+    const uint8_t* positions;
+    const uint8_t* colors;
+    const uint8_t* texCoords[4];
+    const uint8_t* normals;
+    const uint8_t* tangents;
+    int32_t vertexCount;
+};
+// Channels read out of a mesh whole (the natives' MeshChannelCopy): channelCount of them, each its
+// vertex attribute, its floats a vertex (1 to 4) and where its values go (any alignment).
+struct MeshChannelCopy
+{
+    int32_t channels[8];
+    int32_t dimensions[8];
+    uint8_t* destinations[8];
+    int32_t channelCount;
+};
 // A text's placed quads handed to a mesh whole (the natives' MeshQuadVertices): vertexCount vertices
 // stride bytes apart (position three floats, colour four bytes, first texture coordinates two floats),
 // each position scaled, then moved in x and y by the offset; the normal, tangent and second texture

@@ -30,6 +30,10 @@ constinit InternalCall<Types::QuarnEngine_Mesh__SetQuadVerticesImpl> s_SetQuadVe
 constinit InternalCall<Types::QuarnEngine_Mesh__GetAllocArrayFromChannelImpl> s_GetAllocArrayFromChannel(
     "QuarnEngine.Mesh::GetAllocArrayFromChannelImpl(QuarnEngine.Rendering.VertexAttribute,"
     "QuarnEngine.Mesh/InternalVertexChannelType,System.Int32)");
+constinit InternalCall<Types::QuarnEngine_Mesh__SetChannelBytesImpl> s_SetChannelBytes(
+    "QuarnEngine.Mesh::SetChannelBytesImpl(QuarnEngine.Mesh/ChannelBytes&)");
+constinit InternalCall<Types::QuarnEngine_Mesh__CopyChannelsImpl> s_CopyChannels(
+    "QuarnEngine.Mesh::CopyChannelsImpl(QuarnEngine.Mesh/ChannelCopy&)");
 constinit InternalCall<Types::QuarnEngine_Mesh__get_subMeshCount> s_GetSubMeshCount("QuarnEngine.Mesh::get_subMeshCount()");
 constinit InternalCall<Types::QuarnEngine_Mesh__set_subMeshCount> s_SetSubMeshCount(
     "QuarnEngine.Mesh::set_subMeshCount(System.Int32)");
@@ -176,6 +180,17 @@ int32_t Mesh::CopyChannel(Rendering::VertexAttribute channel, int32_t dimension,
     if (count > 0)
         s_GetArrayFromChannel.Get()(this, ChannelOf(channel), kFloatChannel, dimension, floats.Object());
     return count;
+}
+
+void Mesh::SetChannelBytes(const ScriptBindingRecords::MeshChannelBytes& bytes)
+{
+    if (CanAccess(Rendering::VertexAttribute::Position))
+        s_SetChannelBytes.Get()(this, &bytes);
+}
+
+bool Mesh::CopyChannels(const ScriptBindingRecords::MeshChannelCopy& copy)
+{
+    return CanAccess(Rendering::VertexAttribute::Position) && s_CopyChannels.Get()(this, &copy);
 }
 
 void Mesh::SetQuadVertices(const ScriptBindingRecords::MeshQuadVertices& quads)

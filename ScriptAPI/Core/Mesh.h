@@ -121,12 +121,18 @@ public:
     // SetTrianglesWithoutBounds and RecalculateBounds leave, in one pass over the vertices. Each array
     // holds the record's vertex count (at least one) of elements.
     SCRIPT_HIDDEN void SetChannelArrays(const ScriptBindingRecords::MeshChannelArrays& arrays);
+    // The same hand-over with float colours and no triangles, from bytes of no alignment (a stream's).
+    SCRIPT_HIDDEN void SetChannelBytes(const ScriptBindingRecords::MeshChannelBytes& bytes);
     // The channel as its getter reads it (dimension floats a vertex, colours as floats), into the front of
     // floats, an array the caller keeps from one mesh to the next instead of taking a new one a channel;
     // it must hold the vertex count times dimension floats (ArgumentException otherwise). The elements
     // written: none when the mesh lacks the channel or cannot be read (logged, as the getter logs).
     SCRIPT_HIDDEN int32_t CopyChannel(Rendering::VertexAttribute channel, int32_t dimension,
                                       System::Array<float>& floats);
+    // The record's channels as CopyChannel reads each, every one in one pass over the vertices, straight
+    // into the record's destinations (a stream's bytes, say: no array between). False, with the mesh's
+    // log line, when the mesh cannot be read (logged as for its positions) or lacks a channel named.
+    SCRIPT_HIDDEN bool CopyChannels(const ScriptBindingRecords::MeshChannelCopy& copy);
     // A text's placed quads and their two triangles each, written from the placed vertices in one pass
     // (no channel lists between them): their three channels alone when the record's constant ones are
     // what a canvas reads for missing channels.

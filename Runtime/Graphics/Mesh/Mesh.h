@@ -117,6 +117,36 @@ struct MeshChannelArrays
     size_t indexCount = 0;
 };
 
+// A builder's channels as MeshChannelArrays takes them with float colours, each given as bytes of no
+// alignment (a byte stream's floats lie anywhere in it), for Mesh::SetChannelBytes; no triangles.
+struct MeshChannelBytes
+{
+    static constexpr int32_t kTexCoordSets = 4;
+    const uint8_t* positions = nullptr;
+    const uint8_t* colors = nullptr; // four floats a vertex
+    const uint8_t* texCoords[kTexCoordSets] = {};
+    const uint8_t* normals = nullptr;
+    const uint8_t* tangents = nullptr;
+    uint32_t vertexCount = 0;
+};
+
+// Channels read out of a mesh's vertices in one pass, for Mesh::CopyChannels: each one's values as the
+// float getter gives them (its dimension of floats a vertex, zeros past the stored dimension), vertex
+// after vertex from its destination on. A destination needs no alignment: a byte stream's floats lie
+// anywhere in it.
+struct MeshChannelCopy
+{
+    static constexpr int32_t kMaxChannels = 8;
+    struct Channel
+    {
+        VertexAttribute attribute = VertexAttribute::Position;
+        uint8_t dimension = 0; // 1 to 4
+        uint8_t* destination = nullptr;
+    };
+    Channel channels[kMaxChannels] = {};
+    int32_t channelCount = 0;
+};
+
 // Quads of placed vertices as a text keeps them (position, byte colour and first texture coordinates,
 // stride bytes apart; four vertices a quad, in order), for Mesh::SetQuadVertices: each position scaled,
 // then moved in x and y by the offset unless it is zero; the normal, tangent and second coordinates
@@ -203,6 +233,9 @@ public:
     // hand-over). Every array must hold vertexCount elements (at least one); refused indices leave the
     // vertices set and no triangles, as the separate calls would.
     void SetChannelArrays(const MeshChannelArrays& arrays);
+    // What SetChannelArrays leaves for the same channels with float colours and no triangles, read from
+    // bytes of no alignment without copying them into arrays first.
+    void SetChannelBytes(const MeshChannelBytes& bytes);
     // The quads and their two triangles each (c, c + 1, c + 2, c + 2, c + 3, c) in one pass that takes the
     // box: the three channels alone (byte colours) when the others are what a canvas reads for missing
     // ones, else what SetChannelArrays leaves for them. A count of no whole quads is refused.
@@ -225,6 +258,10 @@ public:
     void RemoveChannel(VertexAttribute channel);
     // The channel's values converted to the format, one element per vertex; false without the channel.
     bool GetChannel(VertexAttribute channel, VertexChannelFormat format, void* out) const;
+    // The channels as GetChannel gives them in floats, in one pass over the vertices where they are
+    // stored as floats (each other one converted on its own). False, writing nothing, when one is
+    // missing, has no dimension of 1 to 4, has no destination or the count is above the maximum.
+    bool CopyChannels(const MeshChannelCopy& copy) const;
 
     // The sub-mesh's primitives as a triangle list: quads split along their first diagonal (an incomplete
     // quad dropped), strips unrolled with every other triangle turned back and degenerate ones dropped;

@@ -1,7 +1,8 @@
 // A geometry builder's whole hand-over to a mesh (Mesh::SetChannelArrays): the UI rebuilds a mesh of
 // eight channels for every changed graphic, so the channels are written in one pass over the vertices
 // that also takes the box, where the separate setters copy each channel in a pass of its own and the
-// bounds are taken twice; the sub-mesh of a builder's quads takes that box too.
+// bounds are taken twice; the sub-mesh of a builder's quads takes that box too. The same channels come
+// from a saved mesh's bytes as they lie (Mesh::SetChannelBytes), with no aligned copy of them between.
 #include "Runtime/Graphics/Mesh/Mesh.h"
 
 #include "Runtime/Graphics/Mesh/PointBox.h"
@@ -242,6 +243,76 @@ void Mesh::SetChannelArrays(const MeshChannelArrays& arrays)
     }
     FinishBuilderChannels(arrays.triangles, arrays.indexCount, BoxOf(positions, n),
                           AreQuadsOfEveryVertex(arrays.triangles, arrays.indexCount, n), 0);
+}
+
+namespace MeshChannelArraysCpp
+{
+// The box of n positions of three floats each, read from bytes of no alignment, as BoxOf takes it.
+PointBox BoxOfBytes(const uint8_t* positions, uint32_t n)
+{
+    PointBox box, oddBox;
+    for (uint32_t i = 0; i + 1 < n; i += 2)
+    {
+        Vector3f even, odd;
+        std::memcpy(&even, positions + static_cast<size_t>(i) * sizeof(Vector3f), sizeof(Vector3f));
+        std::memcpy(&odd, positions + static_cast<size_t>(i + 1) * sizeof(Vector3f), sizeof(Vector3f));
+        box.Extend(even);
+        oddBox.Extend(odd);
+    }
+    if (n % 2 != 0)
+    {
+        Vector3f last;
+        std::memcpy(&last, positions + static_cast<size_t>(n - 1) * sizeof(Vector3f), sizeof(Vector3f));
+        box.Extend(last);
+    }
+    if (!oddBox.IsEmpty())
+    {
+        box.Extend(oddBox.lo);
+        box.Extend(oddBox.hi);
+    }
+    return box;
+}
+
+// 256 vertices of the builder's channels are 22 KB of the block, within a first-level cache of 32 KB:
+// each channel of such a run is written in turn while the run's lines stay in the cache.
+constexpr uint32_t kRunVertices = 256;
+
+// One channel's elements first to first + count, of Size bytes each, from packed bytes into the block.
+template <size_t Size> void SpreadChannel(const Target& to, const uint8_t* from, uint32_t first, uint32_t count)
+{
+    uint8_t* at = to.at + static_cast<size_t>(first) * to.stride;
+    const uint8_t* source = from + static_cast<size_t>(first) * Size;
+    const size_t stride = to.stride;
+    for (uint32_t i = 0; i < count; ++i)
+        std::memcpy(at + i * stride, source + static_cast<size_t>(i) * Size, Size);
+}
+} // namespace MeshChannelArraysCpp
+
+void Mesh::SetChannelBytes(const MeshChannelBytes& bytes)
+{
+    using namespace MeshChannelArraysCpp;
+    const uint32_t n = bytes.vertexCount;
+    QUARN_FAIL_RETURN_VOID_IF(n == 0 || bytes.positions == nullptr || bytes.colors == nullptr ||
+                                  bytes.normals == nullptr || bytes.tangents == nullptr,
+                              kChannelArrayMissing, GetInstanceID());
+    for (const uint8_t* uvs : bytes.texCoords)
+        QUARN_FAIL_RETURN_VOID_IF(uvs == nullptr, kChannelArrayMissing, GetInstanceID());
+    LayOutBuilderChannels(n);
+    const BuilderTargets to(m_SharedData->m_VertexData);
+    for (uint32_t first = 0; first < n; first += kRunVertices)
+    {
+        const uint32_t count = std::min(kRunVertices, n - first);
+        SpreadChannel<sizeof(Vector3f)>(to.position, bytes.positions, first, count);
+        SpreadChannel<sizeof(Vector3f)>(to.normal, bytes.normals, first, count);
+        SpreadChannel<sizeof(Vector4f)>(to.tangent, bytes.tangents, first, count);
+        SpreadChannel<sizeof(ColorRGBAf)>(to.color, bytes.colors, first, count);
+        for (int32_t set = 0; set < MeshChannelBytes::kTexCoordSets; ++set)
+        {
+            const Target& uv = set == 0 ? to.uv0 : set == 1 ? to.uv1 : set == 2 ? to.uv2 : to.uv3;
+            SpreadChannel<2 * sizeof(float)>(uv, bytes.texCoords[set], first, count);
+        }
+    }
+    FinishBuilderChannels(nullptr, 0, BoxOfBytes(bytes.positions, n), AreQuadsOfEveryVertex(nullptr, 0, n), 0);
 }
 
 void Mesh::SetQuadVertices(const MeshQuadVertices& quads)

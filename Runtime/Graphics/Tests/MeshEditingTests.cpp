@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -718,12 +719,228 @@ TEST_F(MeshEditingTest, ChannelArraysLeaveWhatTheSeparateSettersLeave)
         }
 }
 
+// Channels handed over as bytes of no alignment leave what the same floats handed over as arrays leave
+// (float colours, no triangles): over a run of vertices and over more than one run (the block is written
+// a run at a time), from a new mesh and from one of other channels and count; a missing channel is
+// refused by both alike.
+TEST_F(MeshEditingTest, ChannelBytesLeaveWhatTheChannelArraysOfTheSameFloatsLeave)
+{
+    struct Case
+    {
+        const char* start;
+        uint32_t vertexCount;
+        bool otherChannels;
+        bool missingColors;
+    };
+    const Case cases[] = {{"a new mesh", 9, false, false},
+                          {"a new mesh of more than one run", 300, false, false},
+                          {"a mesh of byte colours, a fifth set and another count", 300, true, false},
+                          {"no colours", 9, false, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.start);
+        std::vector<Vector3f> positions, normals;
+        std::vector<Vector4f> tangents;
+        std::vector<ColorRGBAf> colors;
+        std::vector<float> texCoords[4];
+        for (uint32_t i = 0; i < c.vertexCount; ++i)
+        {
+            const float f = static_cast<float>(i);
+            positions.push_back({f, -2.0f * f, 0.5f * f * f});
+            normals.push_back({0.0f, f, -1.0f});
+            tangents.push_back({1.0f, 0.0f, f, -1.0f});
+            colors.push_back(ColorRGBAf(0.1f * f, 1.0f / (f + 3.0f), -0.5f, 2.0f));
+            for (int32_t set = 0; set < 4; ++set)
+                texCoords[set].insert(texCoords[set].end(), {f + static_cast<float>(set), -f});
+        }
+        // Each channel's floats packed after one byte, so that none lies on a float's alignment.
+        std::vector<uint8_t> bytes(1, 0);
+        const auto pack = [&bytes](const void* values, size_t size) {
+            const size_t at = bytes.size();
+            bytes.insert(bytes.end(), static_cast<const uint8_t*>(values), static_cast<const uint8_t*>(values) + size);
+            return at;
+        };
+        const size_t n = c.vertexCount;
+        const size_t positionsAt = pack(positions.data(), n * sizeof(Vector3f));
+        const size_t normalsAt = pack(normals.data(), n * sizeof(Vector3f));
+        const size_t tangentsAt = pack(tangents.data(), n * sizeof(Vector4f));
+        const size_t colorsAt = pack(colors.data(), n * sizeof(ColorRGBAf));
+        size_t texCoordsAt[4];
+        for (int32_t set = 0; set < 4; ++set)
+            texCoordsAt[set] = pack(texCoords[set].data(), n * 2 * sizeof(float));
+
+        Mesh& fromArrays = MakeLoose<Mesh>();
+        Mesh& fromBytes = MakeLoose<Mesh>();
+        for (Mesh* mesh : {&fromArrays, &fromBytes})
+            if (c.otherChannels)
+            {
+                FillMesh(*mesh, 4, {0, 1, 2}, MeshTopology::Triangles);
+                const ColorRGBA32 red[4] = {};
+                mesh->SetColors32(red, 4);
+                mesh->AddChannels(ChannelBit(VertexAttribute::UV4));
+            }
+        const Snapshot before(fromBytes);
+
+        MeshChannelArrays arrays;
+        arrays.positions = positions.data();
+        arrays.floatColors = c.missingColors ? nullptr : colors.data();
+        for (int32_t set = 0; set < 4; ++set)
+            arrays.texCoords[set] = texCoords[set].data();
+        arrays.normals = normals.data();
+        arrays.tangents = tangents.data();
+        arrays.vertexCount = c.vertexCount;
+        LogCapture arraysLog;
+        fromArrays.SetChannelArrays(arrays);
+        const size_t arraysRefusals = arraysLog.GetEntries().size();
+
+        MeshChannelBytes whole;
+        whole.positions = bytes.data() + positionsAt;
+        whole.colors = c.missingColors ? nullptr : bytes.data() + colorsAt;
+        for (int32_t set = 0; set < 4; ++set)
+            whole.texCoords[set] = bytes.data() + texCoordsAt[set];
+        whole.normals = bytes.data() + normalsAt;
+        whole.tangents = bytes.data() + tangentsAt;
+        whole.vertexCount = c.vertexCount;
+        LogCapture bytesLog;
+        fromBytes.SetChannelBytes(whole);
+        EXPECT_EQ(bytesLog.GetEntries().size(), arraysRefusals);
+        EXPECT_EQ(arraysRefusals, c.missingColors ? 1u : 0u);
+        if (c.missingColors)
+        {
+            EXPECT_TRUE(Snapshot(fromBytes) == before);
+            continue;
+        }
+        EXPECT_TRUE(fromBytes.GetSharedMeshData().m_VertexData.SameLayoutAs(fromArrays.GetSharedMeshData().m_VertexData));
+        EXPECT_TRUE(Snapshot(fromBytes) == Snapshot(fromArrays));
+        ASSERT_EQ(fromBytes.GetSubMeshCount(), fromArrays.GetSubMeshCount());
+        for (int32_t s = 0; s < fromBytes.GetSubMeshCount(); ++s)
+        {
+            EXPECT_EQ(fromBytes.GetSubMesh(s).localAABB.GetMin(), fromArrays.GetSubMesh(s).localAABB.GetMin());
+            EXPECT_EQ(fromBytes.GetSubMesh(s).localAABB.GetMax(), fromArrays.GetSubMesh(s).localAABB.GetMax());
+        }
+        EXPECT_EQ(fromBytes.GetBounds().GetMin(), fromArrays.GetBounds().GetMin());
+        EXPECT_EQ(fromBytes.GetBounds().GetMax(), fromArrays.GetBounds().GetMax());
+        EXPECT_EQ(fromBytes.GetDirtyFlags(), fromArrays.GetDirtyFlags());
+    }
+}
+
 // A text's placed quads written straight into the mesh leave what the channel arrays of the same
 // quads leave (positions scaled, then moved unless the offset is zero: a -0 stays -0; byte colours;
 // the constant channels; the two triangles a quad), from a mesh of another layout and from a shared
 // one; with the constants a canvas reads for missing channels, the mesh holds the three channels
 // alone (colours as bytes) and reads back the same. A count of no whole quads is refused and leaves
 // the mesh as it was.
+// Each channel copied out comes out as its float getter gives it, byte for byte, wherever it lands: stored
+// as floats of the dimension asked for (the one pass), as bytes or of another dimension (converted), over
+// more vertices than one block and a part-block, into destinations of no alignment.
+TEST_F(MeshEditingTest, CopiedChannelsAreWhatTheirGettersGiveAtAnyAlignment)
+{
+    constexpr uint32_t kVertices = 300;
+    std::vector<Vector3f> positions;
+    std::vector<Vector4f> tangents;
+    std::vector<ColorRGBA32> colors;
+    std::vector<float> uv0, uv1, uv2;
+    for (uint32_t i = 0; i < kVertices; ++i)
+    {
+        const float f = static_cast<float>(i);
+        positions.push_back({f, 0.25f * f * f, (i % 3 == 0) ? 1.0f : -f});
+        tangents.push_back({1.0f, f, -f, -1.0f});
+        colors.push_back(ColorRGBA32(static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i % 256), 7, 200));
+        uv0.insert(uv0.end(), {f / 3.0f, -f});
+        uv1.insert(uv1.end(), {f, f + 1.0f, f + 2.0f});
+        uv2.push_back(0.5f - f);
+    }
+    std::vector<uint32_t> triangles;
+    for (uint32_t i = 0; i + 2 < kVertices; i += 3)
+        triangles.insert(triangles.end(), {i, i + 1, i + 2});
+    Mesh& mesh = MakeLoose<Mesh>();
+    Positions(mesh, positions);
+    mesh.SetTangents(tangents.data(), kVertices);
+    mesh.SetColors32(colors.data(), kVertices);
+    mesh.SetUv(0, uv0.data(), 2, kVertices);
+    mesh.SetUv(1, uv1.data(), 3, kVertices);
+    mesh.SetUv(2, uv2.data(), 1, kVertices);
+    ASSERT_TRUE(mesh.SetIndices(triangles.data(), triangles.size(), 0, MeshTopology::Triangles));
+    mesh.RecalculateNormals(); // made when first read: the copy must make them as the getter does
+
+    struct Channel
+    {
+        const char* name;
+        VertexAttribute attribute;
+        uint8_t dimension;
+    };
+    const Channel channels[] = {{"positions", VertexAttribute::Position, 3}, {"normals", VertexAttribute::Normal, 3},
+                                {"tangents", VertexAttribute::Tangent, 4},   {"byte colours", VertexAttribute::Color, 4},
+                                {"uv", VertexAttribute::UV0, 2},             {"uv2 of three, as two", VertexAttribute::UV1, 2},
+                                {"uv3 of one, as two", VertexAttribute::UV2, 2}, {"uv2 of three, as four", VertexAttribute::UV1, 4}};
+    // Back to back after one byte, so that every channel starts off a float's alignment; a guard byte
+    // after the last.
+    std::vector<uint8_t> bytes(1, 0xEE);
+    MeshChannelCopy copy;
+    std::vector<size_t> starts;
+    for (const Channel& channel : channels)
+    {
+        starts.push_back(bytes.size());
+        bytes.resize(bytes.size() + sizeof(float) * channel.dimension * kVertices, 0xEE);
+    }
+    bytes.push_back(0xEE);
+    for (size_t k = 0; k < std::size(channels); ++k)
+        copy.channels[copy.channelCount++] = {channels[k].attribute, channels[k].dimension, bytes.data() + starts[k]};
+    LogCapture log;
+    ASSERT_TRUE(mesh.CopyChannels(copy));
+    for (size_t k = 0; k < std::size(channels); ++k)
+    {
+        SCOPED_TRACE(channels[k].name);
+        std::vector<float> expected(static_cast<size_t>(channels[k].dimension) * kVertices);
+        ASSERT_TRUE(mesh.GetChannel(channels[k].attribute, {kF32, channels[k].dimension}, expected.data()));
+        EXPECT_EQ(std::memcmp(bytes.data() + starts[k], expected.data(), expected.size() * sizeof(float)), 0);
+    }
+    EXPECT_EQ(bytes.front(), 0xEE);
+    EXPECT_EQ(bytes.back(), 0xEE);
+    float firstNormal[3];
+    std::memcpy(firstNormal, bytes.data() + starts[1], sizeof(firstNormal));
+    EXPECT_NE(Vector3f(firstNormal[0], firstNormal[1], firstNormal[2]), Vector3f(0, 0, 0)) << "the normals were made";
+    EXPECT_TRUE(log.GetEntries().empty());
+    mesh.ReleaseDeviceBuffers();
+}
+
+// A copy that names a channel the mesh lacks, a dimension outside 1 to 4, no destination or more channels
+// than the record holds writes nothing and says why, naming the mesh.
+TEST_F(MeshEditingTest, RefusedChannelCopiesWriteNothingAndLogWithTheInstanceID)
+{
+    struct Case
+    {
+        const char* name;
+        MeshChannelCopy::Channel refused;
+        int32_t channelCount;
+    };
+    std::vector<uint8_t> bytes(4 * sizeof(float) * 4, 0xEE);
+    const Case cases[] = {{"a channel the mesh lacks", {VertexAttribute::Tangent, 4, bytes.data() + 48}, 2},
+                          {"a dimension of zero", {VertexAttribute::Position, 0, bytes.data() + 48}, 2},
+                          {"a dimension of five", {VertexAttribute::Position, 5, bytes.data() + 48}, 2},
+                          {"no destination", {VertexAttribute::Position, 3, nullptr}, 2},
+                          {"more channels than the record holds", {VertexAttribute::Position, 3, bytes.data() + 48}, 9},
+                          {"a negative count", {VertexAttribute::Position, 3, bytes.data() + 48}, -1}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Mesh& mesh = MakeLoose<Mesh>();
+        Positions(mesh, Square());
+        std::fill(bytes.begin(), bytes.end(), 0xEE);
+        MeshChannelCopy copy;
+        copy.channels[0] = {VertexAttribute::Position, 3, bytes.data()}; // a good one first: it stays unwritten
+        copy.channels[1] = c.refused;
+        copy.channelCount = c.channelCount;
+        LogCapture log;
+        EXPECT_FALSE(mesh.CopyChannels(copy));
+        const dynamic_array<CapturedLogEntry> entries = log.GetEntries();
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_NE(std::string(entries[0].message.c_str()).find("cannot be copied"), std::string::npos);
+        EXPECT_EQ(entries[0].instanceID, mesh.GetInstanceID());
+        EXPECT_TRUE(std::all_of(bytes.begin(), bytes.end(), [](uint8_t b) { return b == 0xEE; }));
+    }
+}
+
 TEST_F(MeshEditingTest, QuadVerticesLeaveWhatTheChannelArraysOfTheSameQuadsLeave)
 {
     struct Placed

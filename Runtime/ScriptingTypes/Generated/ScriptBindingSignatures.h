@@ -44,6 +44,8 @@ namespace ScriptBindingRecords { struct TouchScreenKeyboardArguments; }
 namespace ScriptBindingRecords { struct MeshChannelArrays; }
 namespace ScriptBindingRecords { struct MeshQuadVertices; }
 namespace ScriptBindingRecords { struct RectAxisPlacement; }
+namespace ScriptBindingRecords { struct MeshChannelCopy; }
+namespace ScriptBindingRecords { struct MeshChannelBytes; }
 using PlayableGraphHandle = DirectorHandle<PlayableGraphHandleTag>;
 using PlayableHandle = DirectorHandle<PlayableHandleTag>;
 using PlayableOutputHandle = DirectorHandle<PlayableOutputHandleTag>;
@@ -1360,6 +1362,8 @@ using QuarnEngine_Mesh__ClearImpl = void(ScriptingObjectPtr self, bool keepVerte
 using QuarnEngine_Mesh__CombineMeshesImpl = void(ScriptingObjectPtr self, ScriptingArrayPtr combine, bool mergeSubMeshes, bool useMatrices, bool hasLightmapData);
 // QuarnEngine.Mesh::GetArrayFromChannelImpl
 using QuarnEngine_Mesh__GetArrayFromChannelImpl = void(ScriptingObjectPtr self, int32_t channel, int32_t format, int32_t dim, ScriptingArrayPtr values);
+// QuarnEngine.Mesh::CopyChannelsImpl
+using QuarnEngine_Mesh__CopyChannelsImpl = bool(ScriptingObjectPtr self, const ScriptBindingRecords::MeshChannelCopy* copy);
 // QuarnEngine.Mesh::Internal_Create
 using QuarnEngine_Mesh__Internal_Create = void(ScriptingObjectPtr self);
 // QuarnEngine.Mesh::MarkDynamicImpl
@@ -1374,6 +1378,8 @@ using QuarnEngine_Mesh__RecalculateNormalsImpl = void(ScriptingObjectPtr self);
 using QuarnEngine_Mesh__SetArrayForChannelImpl = void(ScriptingObjectPtr self, int32_t channel, int32_t format, int32_t dim, ScriptingArrayPtr values, int32_t arraySize);
 // QuarnEngine.Mesh::SetChannelArraysImpl
 using QuarnEngine_Mesh__SetChannelArraysImpl = void(ScriptingObjectPtr self, const ScriptBindingRecords::MeshChannelArrays* arrays);
+// QuarnEngine.Mesh::SetChannelBytesImpl
+using QuarnEngine_Mesh__SetChannelBytesImpl = void(ScriptingObjectPtr self, const ScriptBindingRecords::MeshChannelBytes* bytes);
 // QuarnEngine.Mesh::SetIndicesImpl
 using QuarnEngine_Mesh__SetIndicesImpl = void(ScriptingObjectPtr self, int32_t submesh, int32_t topology, ScriptingArrayPtr indices, int32_t arraySize, bool calculateBounds, int32_t baseVertex);
 // QuarnEngine.Mesh::SetQuadVerticesImpl
@@ -3556,6 +3562,7 @@ ScriptBindingTypes::QuarnEngine_Mesh__GetTrianglesImpl GetTrianglesImpl;
 ScriptBindingTypes::QuarnEngine_Mesh__ClearImpl ClearImpl;
 ScriptBindingTypes::QuarnEngine_Mesh__CombineMeshesImpl CombineMeshesImpl;
 ScriptBindingTypes::QuarnEngine_Mesh__GetArrayFromChannelImpl GetArrayFromChannelImpl;
+ScriptBindingTypes::QuarnEngine_Mesh__CopyChannelsImpl CopyChannelsImpl;
 ScriptBindingTypes::QuarnEngine_Mesh__Internal_Create Internal_Create;
 ScriptBindingTypes::QuarnEngine_Mesh__MarkDynamicImpl MarkDynamicImpl;
 ScriptBindingTypes::QuarnEngine_Mesh__PrintErrorCantAccessChannel PrintErrorCantAccessChannel;
@@ -3563,6 +3570,7 @@ ScriptBindingTypes::QuarnEngine_Mesh__RecalculateBoundsImpl RecalculateBoundsImp
 ScriptBindingTypes::QuarnEngine_Mesh__RecalculateNormalsImpl RecalculateNormalsImpl;
 ScriptBindingTypes::QuarnEngine_Mesh__SetArrayForChannelImpl SetArrayForChannelImpl;
 ScriptBindingTypes::QuarnEngine_Mesh__SetChannelArraysImpl SetChannelArraysImpl;
+ScriptBindingTypes::QuarnEngine_Mesh__SetChannelBytesImpl SetChannelBytesImpl;
 ScriptBindingTypes::QuarnEngine_Mesh__SetIndicesImpl SetIndicesImpl;
 ScriptBindingTypes::QuarnEngine_Mesh__SetQuadVerticesImpl SetQuadVerticesImpl;
 ScriptBindingTypes::QuarnEngine_Mesh__UploadMeshDataImpl UploadMeshDataImpl;
