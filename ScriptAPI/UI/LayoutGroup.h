@@ -17,6 +17,8 @@
 
 namespace QuarnEngine::UI
 {
+class LayoutElement;
+
 class LayoutGroup : public UIBehaviour, public ILayoutElement, public ILayoutGroup, public ILayoutController
 {
     SCRIPT_CLASS(LayoutGroup, UIBehaviour)
