@@ -1,6 +1,7 @@
 #pragma once
-// One child transform that `StagedAssemblyAnimation` moves: its group, the direction it travels along, its start and
-// target positions, and the local pose it had when the animation took it. Main thread.
+// A part of a decoration that `StagedAssemblyAnimation` flies into place: which wave it flies in, the axis it
+// comes along, the world points it flies from and to, and the local pose it had at first, which a reset puts back.
+// Main thread.
 #include "Game/StageParticipants/StageParticipant.h"
 #include "ScriptAPI/Core/Quaternion.h"
 #include "ScriptAPI/Core/Transform.h"
@@ -22,6 +23,6 @@ public:
     QuarnEngine::Quaternion localRotation{};
     QuarnEngine::Vector3 localScale{};
     QuarnEngine::Vector3 startPosition{};
-    int32_t depth = 0; // the object's own children: 1
+    int32_t depth = 0; // levels below the animated object; a direct child is 1
 };
 } // namespace Brenvik
