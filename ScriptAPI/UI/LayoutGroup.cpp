@@ -566,6 +566,14 @@ struct HorizontalOrVerticalLayoutGroup::AlongPlacement
 };
 
 // The one-by-one placements' arithmetic, operation for operation, with a scale factor of 1.
+float HorizontalOrVerticalLayoutGroup::RequiredSpaceAcross(float min, float preferred, float flexible, float size,
+                                                          float innerSize)
+{
+    // Raised to the minimum first, so a minimum above the maximum wins.
+    const float maximum = flexible > 0.0f ? size : preferred;
+    return innerSize < min ? min : std::min(innerSize, maximum);
+}
+
 void HorizontalOrVerticalLayoutGroup::MeasureAcross(void* context, LayoutGroup& group, int32_t index,
                                                     const Ref<RectTransform>& child, const LayoutAxisSizes::Sizes* kept,
                                                     const RectTransform::AxisPlacement*,
@@ -575,11 +583,9 @@ void HorizontalOrVerticalLayoutGroup::MeasureAcross(void* context, LayoutGroup& 
     HorizontalOrVerticalLayoutGroup& self = static_cast<HorizontalOrVerticalLayoutGroup&>(group);
     float min = 0.0f, preferred = 0.0f, flexible = 0.0f;
     self.StatedSizesAt(kept, index, child, across.axis, across.forceExpand, min, preferred, flexible);
-    const float scaleFactor = 1.0f;
-    const float maximum = flexible > 0.0f ? across.size : preferred;
-    const float requiredSpace = across.innerSize < min ? min : std::min(across.innerSize, maximum);
-    const float startOffset = self.StartOffsetIn(across.axis, requiredSpace * scaleFactor, across.size);
-    placement = RectTransform::AxisPlacement{child.Get(), startOffset, requiredSpace, scaleFactor};
+    const float requiredSpace = RequiredSpaceAcross(min, preferred, flexible, across.size, across.innerSize);
+    const float startOffset = self.StartOffsetIn(across.axis, requiredSpace, across.size);
+    placement = RectTransform::AxisPlacement{child.Get(), startOffset, requiredSpace, 1.0f};
 }
 
 void HorizontalOrVerticalLayoutGroup::MeasureAlong(void* context, LayoutGroup& group, int32_t index,
@@ -626,9 +632,7 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int32_t axis, bool is
             float min = 0.0f, preferred = 0.0f, flexible = 0.0f;
             ChildSizesAt(i, child, axis, controlSize, forceExpand, min, preferred, flexible);
             const float scaleFactor = ScaleOf(child, axis);
-            // Raised to the minimum first, so a minimum above the maximum wins.
-            const float maximum = flexible > 0.0f ? size : preferred;
-            const float requiredSpace = innerSize < min ? min : std::min(innerSize, maximum);
+            const float requiredSpace = RequiredSpaceAcross(min, preferred, flexible, size, innerSize);
             const float startOffset = StartOffsetIn(axis, requiredSpace * scaleFactor, size);
             if (controlSize)
                 PlaceChild(child, axis, startOffset, requiredSpace, scaleFactor);

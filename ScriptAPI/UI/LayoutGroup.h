@@ -223,6 +223,10 @@ private:
                                      bool childForceExpand, float& min, float& preferred, float& flexible);
     struct AcrossPlacement;
     struct AlongPlacement;
+    // A child's size across the group's axis: its preferred size, or all of the inner size when it is
+    // flexible, within the inner size and never below its minimum.
+    SCRIPT_HIDDEN static float RequiredSpaceAcross(float min, float preferred, float flexible, float size,
+                                                   float innerSize);
     SCRIPT_HIDDEN static void MeasureAcross(void* context, LayoutGroup& group, int32_t index,
                                             const ScriptRuntime::Ref<RectTransform>& child,
                                             const LayoutAxisSizes::Sizes* kept,

@@ -112,23 +112,29 @@ struct BuilderTargets
 };
 
 // Two boxes, of the even and the odd vertices, so that each minimum waits for the one two vertices
-// back, not the one before; joined after (a minimum is the same whatever the order).
-PointBox BoxOf(const Vector3f* positions, uint32_t n)
+// back, not the one before; joined after (a minimum is the same whatever the order). positionOf(i) is
+// vertex i's position.
+template <class PositionOf> PointBox BoxOfEach(PositionOf positionOf, uint32_t n)
 {
     PointBox box, oddBox;
     for (uint32_t i = 0; i + 1 < n; i += 2)
     {
-        box.Extend(positions[i]);
-        oddBox.Extend(positions[i + 1]);
+        box.Extend(positionOf(i));
+        oddBox.Extend(positionOf(i + 1));
     }
     if (n % 2 != 0)
-        box.Extend(positions[n - 1]);
+        box.Extend(positionOf(n - 1));
     if (!oddBox.IsEmpty())
     {
         box.Extend(oddBox.lo);
         box.Extend(oddBox.hi);
     }
     return box;
+}
+
+PointBox BoxOf(const Vector3f* positions, uint32_t n)
+{
+    return BoxOfEach([positions](uint32_t i) { return positions[i]; }, n);
 }
 
 // The two triangles of each of the quads of n vertices in order.
@@ -250,27 +256,13 @@ namespace MeshChannelArraysCpp
 // The box of n positions of three floats each, read from bytes of no alignment, as BoxOf takes it.
 PointBox BoxOfBytes(const uint8_t* positions, uint32_t n)
 {
-    PointBox box, oddBox;
-    for (uint32_t i = 0; i + 1 < n; i += 2)
-    {
-        Vector3f even, odd;
-        std::memcpy(&even, positions + static_cast<size_t>(i) * sizeof(Vector3f), sizeof(Vector3f));
-        std::memcpy(&odd, positions + static_cast<size_t>(i + 1) * sizeof(Vector3f), sizeof(Vector3f));
-        box.Extend(even);
-        oddBox.Extend(odd);
-    }
-    if (n % 2 != 0)
-    {
-        Vector3f last;
-        std::memcpy(&last, positions + static_cast<size_t>(n - 1) * sizeof(Vector3f), sizeof(Vector3f));
-        box.Extend(last);
-    }
-    if (!oddBox.IsEmpty())
-    {
-        box.Extend(oddBox.lo);
-        box.Extend(oddBox.hi);
-    }
-    return box;
+    return BoxOfEach(
+        [positions](uint32_t i) {
+            Vector3f position;
+            std::memcpy(&position, positions + static_cast<size_t>(i) * sizeof(Vector3f), sizeof(Vector3f));
+            return position;
+        },
+        n);
 }
 
 // 256 vertices of the builder's channels are 22 KB of the block, within a first-level cache of 32 KB:
