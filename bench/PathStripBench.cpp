@@ -16,6 +16,7 @@
 #include "Game/LevelData/PathSegments.h"
 #include "Game/LevelData/PolylinePath.h"
 #include "Game/LevelLoading/SceneStartSequencer.h"
+#include "Runtime/Scripting/Backend/ScriptingGC.h"
 #include "ScriptAPI/Core/MeshFilter.h"
 #include "ScriptAPI/Core/Quaternion.h"
 #include "ScriptAPI/Core/Transform.h"
@@ -228,10 +229,13 @@ struct DecorScene
         while (Ref<QuarnEngine::Transform> container = Container())
             QuarnEngine::Object::DestroyImmediate(Ref<QuarnEngine::Object>(container->get_gameObject()));
     }
+    // Each side ends as a frame does, at a safe point: the script objects the work dropped are freed
+    // there, so a run of calls does not pile them up (a placement drops some 32,000, its peer some 20,000).
     void Place()
     {
         decorator->PlaceAll();
         Clear();
+        ScriptingReachSafePoint();
     }
     void PlaceByInstantiate()
     {
@@ -240,6 +244,7 @@ struct DecorScene
         for (size_t i = 0; i < places.size(); ++i)
             QuarnEngine::Object::Instantiate(Ref<QuarnEngine::Object>(prefab), places[i], turns[i], parent);
         QuarnEngine::Object::DestroyImmediate(Ref<QuarnEngine::Object>(container));
+        ScriptingReachSafePoint();
     }
 };
 

@@ -14,6 +14,7 @@
 #include "ScriptAPI/Core/Transform.h"
 
 #include <cmath>
+#include <vector>
 
 namespace Brenvik
 {
@@ -34,9 +35,29 @@ Ref<DecorationEntry> EntryFor(const Ref<System::Collections::Generic::List<Decor
     return {};
 }
 
-Ref<QuarnEngine::GameObject> InstantiateLocal(Ref<QuarnEngine::GameObject> prefab)
+// The copies' names, made once a prefab for a run: each piece gets the name the pool's naming gives it.
+class PieceNames
 {
-    return Ostrevan::PoolExtensions::Instantiate(prefab, {}, {}, {}, {}, {}, Ostrevan::PoolExtensions::kActivateLikePrefab);
+public:
+    explicit PieceNames(int32_t prefabCount) : m_Names(static_cast<size_t>(prefabCount)) {}
+
+    Ref<System::String> Of(const Ref<PrefabList>& prefabs, int32_t index)
+    {
+        Ref<System::String>& name = m_Names[static_cast<size_t>(index)];
+        // A missing prefab keeps no name: the instantiation raises for it as it would alone.
+        if (name.IsNull() && (*prefabs)[index])
+            name = Ostrevan::PoolExtensions::CopyName((*prefabs)[index]->get_name());
+        return name;
+    }
+
+private:
+    std::vector<Ref<System::String>> m_Names;
+};
+
+Ref<QuarnEngine::GameObject> InstantiateLocal(const Ref<PrefabList>& prefabs, int32_t index, PieceNames& names)
+{
+    return Ostrevan::PoolExtensions::Instantiate((*prefabs)[index], {}, {}, {}, {}, names.Of(prefabs, index),
+                                                 Ostrevan::PoolExtensions::kActivateLikePrefab);
 }
 } // namespace PathDecoratorCpp
 using namespace PathDecoratorCpp;
@@ -186,6 +207,7 @@ void PathDecorator::PlaceRun(Ref<PrefabList> prefabs, Ref<QuarnEngine::GameObjec
     if (count == 0)
         return;
     const bool capped = useEndPieces && count > 2;
+    PieceNames names(count);
     if (spacing == kFitToSize)
     {
         if (!((count == 1 && !useEndPieces) || (count == 3 && useEndPieces)))
@@ -210,13 +232,13 @@ void PathDecorator::PlaceRun(Ref<PrefabList> prefabs, Ref<QuarnEngine::GameObjec
     if (!wholeLoop)
     {
         const int32_t startIndex = capped ? 0 : QuarnEngine::Random::RandomRangeInt(0, count);
-        Ref<QuarnEngine::GameObject> first = InstantiateLocal((*prefabs)[startIndex]);
+        Ref<QuarnEngine::GameObject> first = InstantiateLocal(prefabs, startIndex, names);
         const Vector2 firstScale = DrawScale(first, scale, scaleJitter);
         const float w = PieceWidth(first, scale);
         Stand(first, (*run)[0]->start + w / 2.0f, firstScale, normalOffset, container);
 
         const int32_t endIndex = capped ? count - 1 : QuarnEngine::Random::RandomRangeInt(0, count);
-        Ref<QuarnEngine::GameObject> last = InstantiateLocal((*prefabs)[endIndex]);
+        Ref<QuarnEngine::GameObject> last = InstantiateLocal(prefabs, endIndex, names);
         const Vector2 lastScale = DrawScale(last, scale, scaleJitter);
         const float w2 = PieceWidth(last, scale);
         Stand(last, (*run)[run->Count() - 1]->end - w2 / 2.0f, lastScale, normalOffset, container);
@@ -255,7 +277,7 @@ void PathDecorator::PlaceRun(Ref<PrefabList> prefabs, Ref<QuarnEngine::GameObjec
             jitter = QuarnEngine::Random::Range(-positionJitter * S / 2.0f, positionJitter * S / 2.0f);
         const int32_t index =
             capped ? QuarnEngine::Random::RandomRangeInt(1, count - 1) : QuarnEngine::Random::RandomRangeInt(0, count);
-        Ref<QuarnEngine::GameObject> piece = InstantiateLocal((*prefabs)[index]);
+        Ref<QuarnEngine::GameObject> piece = InstantiateLocal(prefabs, index, names);
         const float d = base + S * static_cast<float>(i) + jitter;
         const Vector2 drawn = DrawScale(piece, scale, scaleJitter);
         Stand(piece, d, Vector2{drawn.x * stretch.x, drawn.y * stretch.y}, normalOffset, container);

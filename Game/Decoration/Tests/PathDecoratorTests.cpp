@@ -16,6 +16,7 @@
 #include "Game/Tests/LogCounting.h"
 #include "Game/Tests/MenuSceneFixture.h"
 #include "Libraries/StandardScripts/Behaviours/InitializationBatch.h"
+#include "Libraries/StandardScripts/Pooling/PoolExtensions.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Renderers/2D/Common/Sprite.h"
@@ -28,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -277,6 +279,37 @@ TEST_F(PathDecoratorTest, EndPiecesTakeTheFirstAndLastPrefabsAndMiddlesTheOthers
         for (int p = 1; p < prefabs - 1; ++p)
             EXPECT_TRUE(seen[static_cast<size_t>(p)]) << p;
     }
+}
+
+TEST_F(PathDecoratorTest, PiecesAreNamedAsThePoolNamesACopyOfTheirPrefab)
+{
+    // The names the pool's own instantiation gives a copy of each prefab, against the pieces' names.
+    const char* const names[] = {"plain", "[Ostrevan] already prefixed", "copied(Clone)", "suffix(Clone) inside"};
+    Group("g", 4);
+    Ref<Brenvik::DecorationGroup> group = (*m_Catalogue->groups)[0];
+    std::vector<std::string> expected;
+    for (int32_t i = 0; i < 4; ++i)
+    {
+        (*group->prefabs)[i]->set_name(Text(names[i]));
+        Ref<QuarnEngine::GameObject> alone = Ostrevan::PoolExtensions::Instantiate(
+            (*group->prefabs)[i], {}, {}, {}, {}, {}, Ostrevan::PoolExtensions::kActivateLikePrefab);
+        expected.push_back(alone->get_name()->ToUtf8());
+        QuarnEngine::Object::DestroyImmediate(Ref<QuarnEngine::Object>(alone));
+    }
+    m_Settings->density = 2;
+    MakeDecorator(kStraight, false, {{0, 10, 1}}, {{1, "g"}});
+    m_Decorator->PlaceAll();
+    Ref<QuarnEngine::Transform> container = Container();
+    ASSERT_GT(container->get_childCount(), 8);
+    std::vector<bool> seen(expected.size(), false);
+    for (int32_t i = 0; i < container->get_childCount(); ++i)
+    {
+        const std::string name = PrefabOf(i);
+        const auto found = std::find(expected.begin(), expected.end(), name);
+        ASSERT_NE(found, expected.end()) << name;
+        seen[static_cast<size_t>(found - expected.begin())] = true;
+    }
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), true), 4) << "every prefab placed at least once";
 }
 
 TEST_F(PathDecoratorTest, MatchingFirstAndLastKindsMakeOneRunAcrossTheSeam)

@@ -140,10 +140,17 @@ void PoolExtensions::ApplyCopyName(Ref<GameObject> copy)
     Ref<System::String> suffix = CopySuffix();
     if (name->EndsWith(suffix.Get()))
         name = name->Substring(0, name->GetLength() - suffix->GetLength());
+    copy->set_name(CopyName(name));
+}
+
+Ref<System::String> PoolExtensions::CopyName(Ref<System::String> originalName)
+{
+    if (originalName.IsNull())
+        ScriptRuntime::ThrowNullReference();
     Ref<System::String> prefixed = GameObjectExtensions::SystemObjectName(System::String::Empty());
-    if (!name->StartsWith(prefixed.Get(), System::StringComparison::Ordinal))
-        name = System::String::Concat(prefixed.Get(), name.Get());
-    copy->set_name(name);
+    if (originalName->StartsWith(prefixed.Get(), System::StringComparison::Ordinal))
+        return originalName;
+    return System::String::Concat(prefixed.Get(), originalName.Get());
 }
 
 Ref<System::String> PoolExtensions::PrefixedName(Ref<QuarnEngine::Object> obj)

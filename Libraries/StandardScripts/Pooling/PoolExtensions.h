@@ -63,6 +63,9 @@ public:
 
     // Removes the engine's copy suffix and puts the library's prefix in front (once).
     static void ApplyCopyName(Ref<GameObject> copy);
+    // The name ApplyCopyName gives an engine copy of an object named originalName, for a caller that makes
+    // many copies of one prefab and names them itself.
+    SCRIPT_HIDDEN static Ref<System::String> CopyName(Ref<System::String> originalName);
     static Ref<System::String> PrefixedName(Ref<QuarnEngine::Object> obj);
 
     // True when the object went back to its pool, false when the engine's destroy is only scheduled.
