@@ -138,6 +138,11 @@ bool MoveToSlabWithFrees(ObjectSlabHeap::SizeClass& state)
     return false;
 }
 
+// A class searches its slabs for freed blocks, when this thread freed none into them, once it has grown
+// by 1/kGrowthBetweenSearches of its slabs: a search for each new slab made growing to n slabs cost n^2/2
+// reads of slab headers that share a cache set.
+constexpr uint32_t kGrowthBetweenSearches = 8;
+
 // Fills state.taken with free blocks of the class, taking a new slab when no slab has any. False when
 // memory runs out.
 bool TakeFreeBlocks(ObjectSlabHeap* heap, ObjectSlabHeap::SizeClass& state, uint32_t sizeClass)
@@ -156,8 +161,13 @@ bool TakeFreeBlocks(ObjectSlabHeap* heap, ObjectSlabHeap::SizeClass& state, uint
                 if (state.taken != 0)
                     return true;
             }
-        if (MoveToSlabWithFrees(state))
-            continue;
+        if (state.ownerFreedSinceSearch || state.madeSinceSearch >= state.slabCount / kGrowthBetweenSearches)
+        {
+            if (MoveToSlabWithFrees(state))
+                continue;
+            state.ownerFreedSinceSearch = false;
+            state.madeSinceSearch = 0;
+        }
         ObjectSlab* slab = TakeOwnerless(sizeClass);
         if (slab == nullptr)
             slab = MakeSlab(sizeClass);
@@ -175,6 +185,8 @@ bool TakeFreeBlocks(ObjectSlabHeap* heap, ObjectSlabHeap::SizeClass& state, uint
             state.slabs = slab;
         }
         heap->slabBytes += ObjectSlabHeap::kSlabSize;
+        ++state.slabCount;
+        ++state.madeSinceSearch;
         state.current = slab;
         state.nextWord = 0;
     }
@@ -225,6 +237,7 @@ void FreeObjectBlock(ObjectSlabHeap* heap, void* block, uint32_t sizeClass)
     {
         slab->ownerFreeBits[index / 64] |= bit;
         slab->hasOwnerFrees = true;
+        heap->classes[sizeClass].ownerFreedSinceSearch = true;
         heap->freedSinceTrim += slab->blockSize;
         return;
     }
@@ -253,6 +266,7 @@ void TrimObjectSlabs(ObjectSlabHeap* heap)
             }
             *link = slab->next;
             heap->slabBytes -= ObjectSlabHeap::kSlabSize;
+            --state.slabCount;
             FreeSlab(slab);
         }
 }

@@ -35,6 +35,13 @@ struct ObjectSlabHeap
         ObjectSlab* current = nullptr; // the slab blocks are taken from
         uint32_t nextWord = 0;         // the next bitmap word of current to take
         uint64_t taken = 0;            // free blocks taken from word nextWord - 1 of current
+        uint32_t slabCount = 0;        // the slabs in slabs
+        // Slabs made or adopted since the last search of the class's slabs that found no free block, and
+        // whether this thread freed into one of them since: a search reads every slab's header, so with
+        // nothing freed it runs only once the class has grown by an eighth (blocks other threads freed
+        // wait that long at most).
+        uint32_t madeSinceSearch = 0;
+        bool ownerFreedSinceSearch = false;
     };
     SizeClass classes[kClassCount + 1];
     size_t slabBytes = 0;      // slabs this heap owns

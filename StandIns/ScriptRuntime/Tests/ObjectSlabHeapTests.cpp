@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -14,6 +15,7 @@
 #include <random>
 #include <thread>
 #include <unordered_set>
+#include <vector>
 
 using namespace ScriptRuntime;
 
@@ -260,4 +262,57 @@ TEST(ObjectSlabHeap, NoBlockIsHandedOutTwiceWhenAnotherThreadFreesWhileTheOwnerA
         ReleaseObjectSlabs(&heap);
     }
     EXPECT_LE(ManagedHeapBytes(), before); // less when an empty slab an ended thread left was taken up
+}
+
+// A class of many full slabs does not search them for each slab it adds, yet still finds what was freed:
+// the owner's own frees at once, another thread's before the class has grown by an eighth more.
+TEST(ObjectSlabHeap, BlocksFreedAmongManyFullSlabsAreFoundBeforeTheClassGrowsFar)
+{
+    constexpr size_t kSize = 16;
+    constexpr size_t kFullSlabs = 64;
+    ObjectSlabHeap heap;
+    std::vector<void*> blocks;
+    std::unordered_set<uintptr_t> slabs;
+    uint32_t sizeClass = 0;
+    // Fill the class until a new slab's first block comes out: every slab before it is full.
+    while (slabs.size() <= kFullSlabs)
+    {
+        blocks.push_back(AllocateObjectBlock(&heap, kSize, &sizeClass));
+        slabs.insert(SlabAddressOf(blocks.back()));
+    }
+    const size_t slabsBefore = slabs.size();
+    // Allocates until the block comes out again; the slabs added on the way are counted.
+    auto slabsAddedUntil = [&](void* wanted) -> size_t {
+        const size_t atStart = slabs.size();
+        for (size_t i = 0; i < 4 * 4096 * kFullSlabs; ++i)
+        {
+            blocks.push_back(AllocateObjectBlock(&heap, kSize, &sizeClass));
+            slabs.insert(SlabAddressOf(blocks.back()));
+            if (blocks.back() == wanted)
+                return slabs.size() - atStart;
+        }
+        return SIZE_MAX;
+    };
+
+    void* ownFreed = blocks[10];
+    FreeObjectBlock(&heap, ownFreed, sizeClass);
+    EXPECT_EQ(slabsAddedUntil(ownFreed), 0u) << "taken once the slab in use runs out, before a new one";
+
+    // Into a new slab, past a search that found nothing: only the class's growth brings the next search.
+    for (const size_t atStart = slabs.size(); slabs.size() == atStart;)
+    {
+        blocks.push_back(AllocateObjectBlock(&heap, kSize, &sizeClass));
+        slabs.insert(SlabAddressOf(blocks.back()));
+    }
+    void* otherFreed = blocks[5000];
+    std::thread([&] { FreeObjectBlock(nullptr, otherFreed, sizeClass); }).join();
+    const size_t added = slabsAddedUntil(otherFreed);
+    EXPECT_LE(added, slabsBefore / 8 + 1) << "found within an eighth more slabs";
+
+    for (void* block : blocks)
+        if (block != ownFreed && block != otherFreed)
+            FreeObjectBlock(&heap, block, sizeClass);
+    FreeObjectBlock(&heap, ownFreed, sizeClass);
+    FreeObjectBlock(&heap, otherFreed, sizeClass);
+    ReleaseObjectSlabs(&heap);
 }
