@@ -461,6 +461,8 @@ private:
     void LayOutBuilderChannels(uint32_t n);
     void FinishBuilderChannels(const uint32_t* triangles, size_t indexCount, const PointBox& box,
                                bool quadsOfEveryVertex, uint32_t flags);
+    // SetQuadVertices' end: the two triangles of each quad of the n vertices, with the vertices' box.
+    void FinishQuadTriangles(const PointBox& box, uint32_t n);
 
     SharedMeshData* m_SharedData;
     MeshVertexFormat* m_VertexFormat = nullptr;

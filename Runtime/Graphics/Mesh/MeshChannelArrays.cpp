@@ -75,6 +75,8 @@ constexpr uint32_t kQuadMask =
 // What the canvas reads for a mesh without normals or tangents (and zero for missing coordinates).
 const Vector3f kMissingNormal(0.0f, 0.0f, -1.0f);
 const Vector4f kMissingTangent(1.0f, 0.0f, 0.0f, -1.0f);
+// A placed vertex's bytes: position, byte colour, first texture coordinates.
+constexpr size_t kPlacedVertexSize = sizeof(Vector3f) + sizeof(uint32_t) + sizeof(Vector2f);
 
 // The cleared mesh laid out for the placed vertices' three channels of n vertices, no other.
 void LayOutQuadChannels(Mesh& mesh, uint32_t n)
@@ -333,6 +335,24 @@ void Mesh::SetQuadVertices(const MeshQuadVertices& quads)
     const Vector2f texCoord1 = quads.texCoord1;
     const Vector2f zero;
     const float* units = UnitComponents().data();
+    PointBox box;
+    // Unscaled and unmoved placed vertices laid out as the compact block lays out its vertices are
+    // the block's bytes as they are: one copy, then the box of the copied positions.
+    const uint8_t* block = to.position.at;
+    if (compact && scale == 1.0f && !moved && fromStride == to.position.stride && fromStride == kPlacedVertexSize &&
+        to.color.at == block + sizeof(Vector3f) && to.uv0.at == block + sizeof(Vector3f) + sizeof(uint32_t))
+    {
+        std::memcpy(to.position.at, from, static_cast<size_t>(n) * fromStride);
+        box = BoxOfEach(
+            [block](uint32_t i) {
+                Vector3f position;
+                std::memcpy(&position, block + static_cast<size_t>(i) * kPlacedVertexSize, sizeof(Vector3f));
+                return position;
+            },
+            n);
+        FinishQuadTriangles(box, n);
+        return;
+    }
     // Each vertex placed in scalars and stored from them: a record or array written a float at a time
     // and read back whole stalls on its own stores. The box of the even and of the odd vertices as
     // BoxOf takes it (the same minima in the same order, signed zeros included); the count is even.
@@ -388,7 +408,7 @@ void Mesh::SetQuadVertices(const MeshQuadVertices& quads)
         std::memcpy(to.uv2.at + i * to.uv2.stride, &zero, sizeof(Vector2f));
         std::memcpy(to.uv3.at + i * to.uv3.stride, &zero, sizeof(Vector2f));
     }
-    PointBox box, oddBox;
+    PointBox oddBox;
     box.lo = Vector3f(evenLoX, evenLoY, evenLoZ);
     box.hi = Vector3f(evenHiX, evenHiY, evenHiZ);
     oddBox.lo = Vector3f(oddLoX, oddLoY, oddLoZ);
@@ -398,6 +418,12 @@ void Mesh::SetQuadVertices(const MeshQuadVertices& quads)
         box.Extend(oddBox.lo);
         box.Extend(oddBox.hi);
     }
+    FinishQuadTriangles(box, n);
+}
+
+void Mesh::FinishQuadTriangles(const PointBox& box, uint32_t n)
+{
+    using namespace MeshChannelArraysCpp;
     dynamic_array<uint32_t> triangles(kMemTempAlloc);
     triangles.resize_uninitialized(static_cast<size_t>(n) / 4 * 6);
     WriteQuadTriangles(triangles.data(), n);
