@@ -3,6 +3,7 @@
 #include "Modules/TextRendering/Public/Font.h"
 #include "Modules/TextRendering/Public/FontImpl.h"
 #include "Modules/TextRendering/TextMarkup.h"
+#include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -77,6 +78,8 @@ TextLayout::TextLayout(const uint16_t* text, int32_t length, Font& font, const T
 
 TextLayout::~TextLayout()
 {
+    if (m_OwnAnswers != nullptr)
+        QUARN_DELETE(m_OwnAnswers, m_Label);
     if (m_KeptCarets != nullptr)
     {
         m_Carets.swap(*m_KeptCarets);
@@ -145,7 +148,12 @@ bool TextLayout::SetUp()
 
     FontImpl& impl = m_Font.GetImpl();
     // With answers kept from an earlier layout, glyphs already in the atlas are only marked used.
-    const bool keeps = m_Answers != &m_OwnAnswers && m_Font.IsDynamic() && m_Formats.empty();
+    const bool keeps = m_Answers != nullptr && m_Font.IsDynamic() && m_Formats.empty();
+    if (m_Answers == nullptr)
+    {
+        m_OwnAnswers = QUARN_NEW(GlyphAnswers, m_Label);
+        m_Answers = m_OwnAnswers;
+    }
     if (!keeps || !StampKeptGlyphs())
     {
         const int32_t previousFlags = SetDisallowedCallFlags(GetDisallowedCallFlags() | kDisallowTextLayoutCalls);

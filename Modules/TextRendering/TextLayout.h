@@ -259,9 +259,10 @@ private:
     float m_BaseAscent = 0.0f;
     float m_BaseLeading = 0.0f;
 
-    // The answers asked into: the layout's own, or those a caller keeps across layouts.
-    GlyphAnswers m_OwnAnswers;
-    GlyphAnswers* m_Answers = &m_OwnAnswers;
+    // The answers asked into: those a caller keeps across layouts, or the layout's own, made at set-up
+    // only when it has none to ask into (256 codes' records, too many bytes to clear at every layout).
+    GlyphAnswers* m_OwnAnswers = nullptr;
+    GlyphAnswers* m_Answers = nullptr;
     int32_t m_GlyphSize = -1;
     int32_t m_GlyphStyle = -1;
     GlyphMetrics m_UncachedGlyph;
