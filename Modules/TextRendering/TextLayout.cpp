@@ -3,6 +3,7 @@
 #include "Modules/TextRendering/Public/Font.h"
 #include "Modules/TextRendering/Public/FontImpl.h"
 #include "Modules/TextRendering/TextMarkup.h"
+#include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -59,6 +60,7 @@ TextLayout::TextLayout(const uint16_t* text, int32_t length, Font& font, const T
     , m_Advances(label)
     , m_LineSizes(label)
     , m_SubMeshes(label)
+    , m_QuadStarts(label)
     , m_Hidden(label)
     , m_Lines(label)
     , m_Formats(label)
@@ -76,6 +78,8 @@ TextLayout::TextLayout(const uint16_t* text, int32_t length, Font& font, const T
 
 TextLayout::~TextLayout()
 {
+    if (m_OwnAnswers != nullptr)
+        QUARN_DELETE(m_OwnAnswers, m_Label);
     if (m_KeptCarets != nullptr)
     {
         m_Carets.swap(*m_KeptCarets);
@@ -140,16 +144,16 @@ bool TextLayout::SetUp()
     }
     m_SubMeshes.resize(static_cast<size_t>(largestMaterial) + 1, dynamic_array<int32_t>(m_Label));
     m_Formatted = !m_Formats.empty();
-    if (m_SubMeshes.size() == 1)
-    {
-        m_SubMeshes[0].resize_uninitialized(static_cast<size_t>(length));
-        m_DrawnWrite = m_SubMeshes[0].data();
-        m_DrawnCount = 0;
-    }
+    m_InPlace = m_AskedInPlace && m_SubMeshes.size() == 1 && !m_Formatted && !m_Settings.alignByGeometry;
 
     FontImpl& impl = m_Font.GetImpl();
     // With answers kept from an earlier layout, glyphs already in the atlas are only marked used.
-    const bool keeps = m_Answers != &m_OwnAnswers && m_Font.IsDynamic() && m_Formats.empty();
+    const bool keeps = m_Answers != nullptr && m_Font.IsDynamic() && m_Formats.empty();
+    if (m_Answers == nullptr)
+    {
+        m_OwnAnswers = QUARN_NEW(GlyphAnswers, m_Label);
+        m_Answers = m_OwnAnswers;
+    }
     if (!keeps || !StampKeptGlyphs())
     {
         const int32_t previousFlags = SetDisallowedCallFlags(GetDisallowedCallFlags() | kDisallowTextLayoutCalls);
@@ -177,10 +181,6 @@ bool TextLayout::SetUp()
             m_TexelY = texture->GetDataHeight() != 0 ? 1.0f / static_cast<float>(texture->GetDataHeight()) : 0.0f;
         }
 
-    m_PreviousDescent = 0.0f;
-    m_MinY = FLT_MAX;
-    m_MaxY = 0.0f;
-    m_Cursor = Vector3f();
     // A text of one size has the offset of every line known before its characters: they are placed
     // there at once, not moved down when the line ends (a line of no character, whose metrics are
     // unscaled, moves by the difference).
@@ -193,14 +193,42 @@ bool TextLayout::SetUp()
         const float spacing = Round(Scaled(m_Font.m_LineSpacing, size));
         m_BaseLeading = spacing - (m_BaseAscent - descent);
     }
+    StartRun();
+    return true;
+}
+
+void TextLayout::StartRun()
+{
+    // A second run happens only without formats: the format stack, the next format and the hidden
+    // characters are as the first run found them.
+    m_Index = 0;
+    m_QuadsWritten = 0;
+    m_PreviousGlyph = -1;
+    m_LineStart = m_BreakIndex = m_LastContent = 0;
+    m_SpaceCount = 0;
+    m_LineWidth = m_WordWidth = m_BreakX = m_WidestLine = 0.0f;
+    m_Lines.clear();
+    m_PreviousDescent = 0.0f;
+    m_MinY = FLT_MAX;
+    m_MaxY = 0.0f;
+    m_Cursor = Vector3f();
+    m_LinePreAdvanced = false;
+    m_LineAdvance = 0.0f;
     PreAdvanceLine();
+    if (m_SubMeshes.size() == 1)
+    {
+        m_SubMeshes[0].resize_uninitialized(static_cast<size_t>(m_Length));
+        m_DrawnWrite = m_SubMeshes[0].data();
+        m_DrawnCount = 0;
+    }
     const size_t slots = static_cast<size_t>(m_Length) + 1;
     m_Carets.resize_uninitialized(slots);
     m_Advances.resize_uninitialized(slots);
     m_LineSizes.resize_uninitialized(slots);
     m_Vertices.resize_uninitialized(slots * 4);
+    if (m_InPlace)
+        m_QuadStarts.resize_uninitialized(slots);
     m_Success = true;
-    return true;
 }
 
 GlyphAnswers::Placement TextLayout::CurrentPlacement() const
@@ -278,12 +306,23 @@ void TextLayout::NoteKeptGlyphs()
 
 bool TextLayout::Run()
 {
-    m_QuadsWritten = 0;
-    const bool fitted = RunCharacters();
+    bool fitted = RunCharacters();
+    if (m_InPlace && !fitted)
+    {
+        // A cut run keeps every character's quad: the text is laid out again in that form.
+        m_InPlace = false;
+        StartRun();
+        fitted = RunCharacters();
+    }
     if (m_DrawnWrite != nullptr)
     {
         m_SubMeshes[0].resize_uninitialized(m_DrawnCount);
         m_DrawnWrite = nullptr;
+    }
+    if (m_InPlace)
+    {
+        m_Vertices.resize_uninitialized(m_DrawnCount * 4);
+        return fitted;
     }
     // Every step writes its own character's quad, in order: what lies past the last one written is
     // what a cut run left.
@@ -301,9 +340,12 @@ bool TextLayout::RunCharacters()
     float caretY = Round(caretAbove);
     // Without formats the size, so the ascent, is the same throughout.
     const float uniformAscent = m_Formatted ? 0.0f : AscentInForce();
+    int32_t* quadStarts = m_InPlace ? m_QuadStarts.data() : nullptr;
 
     for (m_Index = 0; m_Index <= length; ++m_Index)
     {
+        if (quadStarts != nullptr)
+            quadStarts[m_Index] = static_cast<int32_t>(m_DrawnCount);
         // A text without formats has one size throughout: no format to apply, no size to note.
         if (m_Formatted && !ApplyDueFormats())
             return false;
@@ -521,9 +563,12 @@ void TextLayout::PlaceSpace()
     const int32_t i = m_Index;
     // The answer's advance as the layout rounds it (Round of the font's advance).
     const float advance = LookUpGlyph(kSpace, FontSizeInForce(), Top().style).placedAdvance;
-    const Vector2f corners[4] = {{0.0f, 0.0f}, {advance, 0.0f}, {advance, 0.0f}, {0.0f, 0.0f}};
-    const Vector2f uvs[4] = {};
-    SetQuad(i, corners, uvs);
+    if (!m_InPlace)
+    {
+        const Vector2f corners[4] = {{0.0f, 0.0f}, {advance, 0.0f}, {advance, 0.0f}, {0.0f, 0.0f}};
+        const Vector2f uvs[4] = {};
+        SetQuad(i, corners, uvs);
+    }
     m_Advances[i] = advance;
     if (m_SpaceCount++ == 0)
         m_LastContent = i - 1;
@@ -705,23 +750,27 @@ void TextLayout::PreAdvanceLine()
 // so members would otherwise be read again for every vertex.
 void TextLayout::MoveCharacters(int32_t first, int32_t last, float dx, float dy)
 {
+    if (first > last)
+        return;
     Vector2f* carets = m_Carets.data();
-    TextLayoutVertex* vertices = m_Vertices.data();
     for (int32_t k = first; k <= last; ++k)
     {
         carets[k].x += dx;
         carets[k].y += dy;
-        for (size_t v = static_cast<size_t>(k) * 4; v < static_cast<size_t>(k) * 4 + 4; ++v)
-        {
-            vertices[v].position.x += dx;
-            vertices[v].position.y += dy;
-        }
+    }
+    TextLayoutVertex* vertices = m_Vertices.data();
+    const size_t end = QuadSlot(last + 1) * 4;
+    for (size_t v = QuadSlot(first) * 4; v < end; ++v)
+    {
+        vertices[v].position.x += dx;
+        vertices[v].position.y += dy;
     }
 }
 
 void TextLayout::SetQuad(int32_t index, const Vector2f corners[4], const Vector2f uvs[4])
 {
-    TextLayoutVertex* quad = &m_Vertices[static_cast<size_t>(index) * 4];
+    // Drawn in place, the quad goes where ListDrawn is about to list it.
+    TextLayoutVertex* quad = &m_Vertices[(m_InPlace ? m_DrawnCount : static_cast<size_t>(index)) * 4];
     m_QuadsWritten = std::max(m_QuadsWritten, index + 1);
     const Vector3f cursor = m_Cursor;
     const ColorRGBA32 color = Top().color;
@@ -735,6 +784,8 @@ void TextLayout::SetQuad(int32_t index, const Vector2f corners[4], const Vector2
 
 void TextLayout::SetPointQuad(int32_t index, float x, float y)
 {
+    if (m_InPlace)
+        return; // never drawn
     TextLayoutVertex* quad = &m_Vertices[static_cast<size_t>(index) * 4];
     m_QuadsWritten = std::max(m_QuadsWritten, index + 1);
     const float z = m_Cursor.z;
@@ -749,6 +800,8 @@ void TextLayout::SetPointQuad(int32_t index, float x, float y)
 
 void TextLayout::GatherBySubMesh()
 {
+    if (m_InPlace)
+        return; // gathered as they were written
     if (m_SubMeshes.size() == 1)
     {
         // One sub-mesh lists its quads in rising order, so they move down in place: a quad moved lies
@@ -800,7 +853,7 @@ void TextLayout::GatherAndPlace(const TextLayoutPlacement& placement)
     };
     TextLayoutVertex* vertices = m_Vertices.data();
     const size_t vertexCount = m_Vertices.size();
-    if (!placement.gather || m_SubMeshes.size() != 1)
+    if (!placement.gather || m_SubMeshes.size() != 1 || m_InPlace)
     {
         if (placement.gather)
             GatherBySubMesh();

@@ -91,6 +91,11 @@ public:
     // The caret and advance arrays to write into instead of the layout's own (called before SetUp):
     // the layout works in them and leaves its result there when it goes.
     void KeepCaretsIn(dynamic_array<Vector2f>& carets, dynamic_array<float>& advances);
+    // Writes each drawn quad at its place in the gathered list as the run goes (called before SetUp),
+    // for a text of one sub-mesh, without formats, not aligned by geometry: when its run fits, Run
+    // leaves the gathered quads alone (no quad of a space or a line end, no gathering after). A run
+    // that does not fit is run again with every character's quad at its own place.
+    void WriteDrawnQuadsInPlace() { m_AskedInPlace = true; }
     ~TextLayout();
     TextLayout(const TextLayout&) = delete;
     TextLayout& operator=(const TextLayout&) = delete;
@@ -131,7 +136,17 @@ private:
     int32_t FontSizeInForce() const;
     float AscentInForce();
 
+    // The run's state as it starts (called again before a run in the other form).
+    void StartRun();
     bool RunCharacters();
+    // Where the quad of a character at or before the one being placed lies (its first when drawn in
+    // place, one past the last drawn before it otherwise), or one past the last quad for the next.
+    size_t QuadSlot(int32_t index) const
+    {
+        if (!m_InPlace)
+            return static_cast<size_t>(index);
+        return static_cast<size_t>(index <= m_Index ? m_QuadStarts[index] : static_cast<int32_t>(m_DrawnCount));
+    }
     bool ApplyDueFormats();
     bool PlaceImage(const FormatChange& record);
     void HideCharacter();
@@ -199,6 +214,11 @@ private:
     dynamic_array<dynamic_array<int32_t>> m_SubMeshes;
     int32_t* m_DrawnWrite = nullptr; // the one sub-mesh's list, or null with several
     size_t m_DrawnCount = 0;
+    // Drawn quads written in place: asked, and granted for this run; the drawn count as each
+    // character was reached.
+    bool m_AskedInPlace = false;
+    bool m_InPlace = false;
+    dynamic_array<int32_t> m_QuadStarts;
     dynamic_array<int32_t> m_Hidden;
     dynamic_array<UILineInfo> m_Lines;
     FormatChangeList m_Formats;
@@ -239,9 +259,10 @@ private:
     float m_BaseAscent = 0.0f;
     float m_BaseLeading = 0.0f;
 
-    // The answers asked into: the layout's own, or those a caller keeps across layouts.
-    GlyphAnswers m_OwnAnswers;
-    GlyphAnswers* m_Answers = &m_OwnAnswers;
+    // The answers asked into: those a caller keeps across layouts, or the layout's own, made at set-up
+    // only when it has none to ask into (256 codes' records, too many bytes to clear at every layout).
+    GlyphAnswers* m_OwnAnswers = nullptr;
+    GlyphAnswers* m_Answers = nullptr;
     int32_t m_GlyphSize = -1;
     int32_t m_GlyphStyle = -1;
     GlyphMetrics m_UncachedGlyph;

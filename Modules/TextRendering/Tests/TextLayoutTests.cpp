@@ -366,3 +366,78 @@ TEST_F(TextLayoutRun, LinesPlacedAtTheirOffsetMatchLinesMovedWhenTheyEnd)
                             s.size = 32;
                         })});
 }
+
+// Drawn quads written in place as the run goes are the quads the gathering after the run keeps; a run
+// that does not fit leaves every character's quad, as the run in the usual form does.
+TEST_F(TextLayoutRun, DrawnQuadsWrittenInPlaceMatchTheQuadsGatheredAfterTheRun)
+{
+    Font& font = MakeBoxFont();
+    Font& kerned = MakeBoxFont({{{'a', 'b'}, -3.0f}, {{'e', 'f'}, 2.0f}});
+    auto with = [](std::function<void(TextLayoutSettings&)> change) {
+        TextLayoutSettings s;
+        s.widthLimit = 62.0f;
+        change(s);
+        return s;
+    };
+    struct Case
+    {
+        const char* name;
+        Font* font;
+        std::u16string text;
+        TextLayoutSettings settings;
+        bool fitted;
+    };
+    const Case cases[] = {
+        {"a wrapped paragraph", &font, u"ab cd efg hi jklm no pq rs", with([](TextLayoutSettings&) {}), true},
+        {"spaces at a line's end and its start", &font, u"ab   cd  efg    hi jk", with([](TextLayoutSettings&) {}), true},
+        {"line feeds and an empty line", &font, u"ab\n\ncd ef gh\nij", with([](TextLayoutSettings&) {}), true},
+        {"kerned pairs across breaks", &kerned, u"ab ef abef ab efab", with([](TextLayoutSettings&) {}), true},
+        {"centred with a tab", &font, u"ab cd efg hi\tjk", with([](TextLayoutSettings& s) {
+             s.lineSpacing = 1.5f;
+             s.alignment = kTextAlignCenter;
+         }), true},
+        {"right aligned", &font, u"ab cd efg hi jklm", with([](TextLayoutSettings& s) { s.alignment = kTextAlignRight; }), true},
+        {"half-pixel grid", &font, u"ab cd efg hi jklm", with([](TextLayoutSettings& s) { s.pixelGrid = 2.0f; }), true},
+        {"unrounded", &font, u"ab cd efg hi jklm", with([](TextLayoutSettings& s) { s.roundToPixels = false; }), true},
+        {"no wrapping", &font, u"ab cd efg hi jklm", with([](TextLayoutSettings& s) { s.widthLimit = 0.0f; }), true},
+        {"a word wider than the line", &font, u"ab cdefghijk lm", with([](TextLayoutSettings&) {}), false},
+        {"cut by the height", &font, u"ab cd efg hi jklm no pq rs", with([](TextLayoutSettings& s) { s.heightLimit = 30.0f; }), false},
+        {"overflowing lines kept", &font, u"ab cd efg hi jklm no pq rs", with([](TextLayoutSettings& s) {
+             s.heightLimit = 30.0f;
+             s.keepOverflowingLines = true;
+         }), false},
+        {"aligned by geometry (not in place)", &font, u"ab cd efg", with([](TextLayoutSettings& s) {
+             s.alignByGeometry = true;
+             s.alignment = kTextAlignCenter;
+         }), true},
+        {"with markup (not in place)", &font, u"ab <color=#ff0000>cd</color> efg", with([](TextLayoutSettings& s) {
+             s.richText = true;
+         }), true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const LayoutResult inPlace = LayOutDrawnInPlace(*c.font, c.text, c.settings);
+        const LayoutResult usual = LayOut(*c.font, c.text, c.settings, c.fitted);
+        ASSERT_EQ(usual.fitted, c.fitted);
+        EXPECT_EQ(inPlace.fitted, usual.fitted);
+        ASSERT_EQ(inPlace.vertices.size(), usual.vertices.size());
+        for (size_t v = 0; v < usual.vertices.size(); ++v)
+        {
+            EXPECT_EQ(inPlace.vertices[v].position, usual.vertices[v].position) << v;
+            EXPECT_EQ(inPlace.vertices[v].uv, usual.vertices[v].uv) << v;
+            EXPECT_EQ(inPlace.vertices[v].color, usual.vertices[v].color) << v;
+        }
+        EXPECT_EQ(inPlace.carets, usual.carets);
+        EXPECT_EQ(inPlace.advances, usual.advances);
+        ASSERT_EQ(inPlace.lines.size(), usual.lines.size());
+        for (size_t l = 0; l < usual.lines.size(); ++l)
+        {
+            EXPECT_EQ(inPlace.lines[l].startCharIdx, usual.lines[l].startCharIdx) << l;
+            EXPECT_EQ(inPlace.lines[l].topY, usual.lines[l].topY) << l;
+            EXPECT_EQ(inPlace.lines[l].leading, usual.lines[l].leading) << l;
+        }
+        EXPECT_EQ(inPlace.subMeshes, usual.subMeshes);
+        EXPECT_EQ(inPlace.bounds, usual.bounds);
+    }
+}

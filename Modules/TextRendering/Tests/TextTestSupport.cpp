@@ -14,16 +14,29 @@ std::vector<uint16_t> Utf16(const std::u16string& text)
     return std::vector<uint16_t>(text.begin(), text.end());
 }
 
-LayoutResult LayOut(Font& font, const std::u16string& text, const TextLayoutSettings& settings, bool gather)
+namespace
+{
+enum class Gathering
+{
+    kNone,
+    kAfterRun,
+    kInPlace,
+};
+
+LayoutResult LayOutGathering(Font& font, const std::u16string& text, const TextLayoutSettings& settings,
+                             Gathering gathering)
 {
     const std::vector<uint16_t> units = Utf16(text);
     TextLayoutVertexList vertices(kMemTempAlloc);
     TextLayout layout(units.data(), static_cast<int32_t>(units.size()), font, settings, vertices, kMemTempAlloc);
+    if (gathering == Gathering::kInPlace)
+        layout.WriteDrawnQuadsInPlace();
     LayoutResult result;
     EXPECT_TRUE(layout.SetUp());
     result.fitted = layout.Run();
     result.bounds = layout.GetBounds();
-    if (gather)
+    // A text generator gathers what fitted (already gathered when written in place).
+    if (gathering == Gathering::kAfterRun || (gathering == Gathering::kInPlace && result.fitted))
         layout.GatherBySubMesh();
     result.vertices.assign(vertices.begin(), vertices.end());
     result.carets.assign(layout.GetCaretPositions().begin(), layout.GetCaretPositions().end());
@@ -33,6 +46,17 @@ LayoutResult LayOut(Font& font, const std::u16string& text, const TextLayoutSett
     for (const dynamic_array<int32_t>& list : layout.GetSubMeshes())
         result.subMeshes.emplace_back(list.begin(), list.end());
     return result;
+}
+} // namespace
+
+LayoutResult LayOut(Font& font, const std::u16string& text, const TextLayoutSettings& settings, bool gather)
+{
+    return LayOutGathering(font, text, settings, gather ? Gathering::kAfterRun : Gathering::kNone);
+}
+
+LayoutResult LayOutDrawnInPlace(Font& font, const std::u16string& text, const TextLayoutSettings& settings)
+{
+    return LayOutGathering(font, text, settings, Gathering::kInPlace);
 }
 
 Font& TextTest::MakeBoxFont(const std::vector<KerningPair>& kerning)

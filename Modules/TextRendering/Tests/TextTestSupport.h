@@ -35,6 +35,10 @@ std::vector<uint16_t> Utf16(const std::u16string& text);
 
 LayoutResult LayOut(TextRendering::Font& font, const std::u16string& text,
                     const TextRendering::TextLayoutSettings& settings, bool gather = false);
+// The same run with its drawn quads written in place (TextLayout::WriteDrawnQuadsInPlace), gathered
+// when it fitted, as a text generator gathers.
+LayoutResult LayOutDrawnInPlace(TextRendering::Font& font, const std::u16string& text,
+                                const TextRendering::TextLayoutSettings& settings);
 
 // Makes a reset font the box font, awakened; for fixtures that make their fonts themselves.
 void FillBoxFont(TextRendering::Font& font, const std::vector<TextRendering::KerningPair>& kerning = {});

@@ -111,6 +111,8 @@ Mesh::~Mesh()
 {
     if (m_SharedData != nullptr)
         m_SharedData->Release();
+    if (m_LeftBlock != nullptr)
+        m_LeftBlock->Release();
 }
 
 Mesh* Mesh::CreateMesh(const char* name)

@@ -328,6 +328,10 @@ public:
     float GetMeshMetric(int32_t uvSetIndex) const;
     // Empties geometry and sub-meshes back to one empty sub-mesh; the bounds stay.
     void Clear(bool keepVertexLayout);
+    // Clear(true) for a mesh filled anew at every rebuild and shared with a renderer between fills: the
+    // block left to its other owners is kept, and its buffer taken again at a later fill once they
+    // have let it go, so such a mesh takes no fresh memory at each fill.
+    void ClearForRefill();
 
     // Works out the normals and bounds of the bits that were asked for and wait for a read: a mesh rebuilt
     // through many set calls a frame is normalled and bounded once, by its draw or first query.
@@ -457,12 +461,24 @@ private:
     void TriangulateForGpu(dynamic_array<uint8_t>& indices);
     // SetChannelArrays' two ends: the cleared mesh laid out for a builder's channels of n vertices;
     // then, the channels written, the triangles of sub-mesh 0 (flags added to the builder's), its box
-    // (the vertices' own box when the triangles are the quads of every vertex) and the bounds.
+    // (the vertices' own box when the triangles are the quads of every vertex) and the bounds. The
+    // triangles are 32-bit, or 16-bit by MeshIndexFlags::kIndices16 for the quads of every vertex alone.
     void LayOutBuilderChannels(uint32_t n);
-    void FinishBuilderChannels(const uint32_t* triangles, size_t indexCount, const PointBox& box,
+    void FinishBuilderChannels(const void* triangles, size_t indexCount, const PointBox& box,
                                bool quadsOfEveryVertex, uint32_t flags);
+    // SetQuadVertices' end: the two triangles of each quad of the n vertices, with the vertices' box.
+    void FinishQuadTriangles(const PointBox& box, uint32_t n);
+
+    enum class LeftBlock
+    {
+        kGivenUp,
+        kKept,
+    };
+    void ClearBlock(bool keepVertexLayout, LeftBlock left);
 
     SharedMeshData* m_SharedData;
+    // The block ClearForRefill last left to other owners, with this mesh's reference, or null.
+    SharedMeshData* m_LeftBlock = nullptr;
     MeshVertexFormat* m_VertexFormat = nullptr;
     MeshBuffers m_Buffers;
     GfxDevice* m_BuffersDevice = nullptr; // the device m_Buffers and the buffers below were made on

@@ -75,11 +75,13 @@ constexpr uint32_t kQuadMask =
 // What the canvas reads for a mesh without normals or tangents (and zero for missing coordinates).
 const Vector3f kMissingNormal(0.0f, 0.0f, -1.0f);
 const Vector4f kMissingTangent(1.0f, 0.0f, 0.0f, -1.0f);
+// A placed vertex's bytes: position, byte colour, first texture coordinates.
+constexpr size_t kPlacedVertexSize = sizeof(Vector3f) + sizeof(uint32_t) + sizeof(Vector2f);
 
 // The cleared mesh laid out for the placed vertices' three channels of n vertices, no other.
 void LayOutQuadChannels(Mesh& mesh, uint32_t n)
 {
-    mesh.Clear(true);
+    mesh.ClearForRefill();
     VertexChannelFormats formats = kDefaultChannelFormats;
     formats.channels[0] = {kFloat32, 3};
     formats.channels[kColor] = {static_cast<uint8_t>(VertexFormat::UNorm8), 4};
@@ -138,17 +140,17 @@ PointBox BoxOf(const Vector3f* positions, uint32_t n)
 }
 
 // The two triangles of each of the quads of n vertices in order.
-void WriteQuadTriangles(uint32_t* triangles, uint32_t n)
+template <class Index> void WriteQuadTriangles(Index* triangles, uint32_t n)
 {
     for (uint32_t q = 0; q < n / 4; ++q)
     {
-        const uint32_t corner = q * 4;
-        uint32_t* quad = triangles + static_cast<size_t>(q) * 6;
+        const Index corner = static_cast<Index>(q * 4);
+        Index* quad = triangles + static_cast<size_t>(q) * 6;
         quad[0] = corner;
-        quad[1] = corner + 1;
-        quad[2] = corner + 2;
-        quad[3] = corner + 2;
-        quad[4] = corner + 3;
+        quad[1] = static_cast<Index>(corner + 1);
+        quad[2] = static_cast<Index>(corner + 2);
+        quad[3] = static_cast<Index>(corner + 2);
+        quad[4] = static_cast<Index>(corner + 3);
         quad[5] = corner;
     }
 }
@@ -157,7 +159,7 @@ void WriteQuadTriangles(uint32_t* triangles, uint32_t n)
 void Mesh::LayOutBuilderChannels(uint32_t n)
 {
     using namespace MeshChannelArraysCpp;
-    Clear(true);
+    ClearForRefill();
     VertexChannelFormats formats = kDefaultChannelFormats;
     formats.channels[0] = {kFloat32, 3};
     formats.channels[kNormal] = {kFloat32, 3};
@@ -170,7 +172,7 @@ void Mesh::LayOutBuilderChannels(uint32_t n)
     ResizeVerticesWithFormats(n, present | kBuilderMask, kBuilderMask, formats);
 }
 
-void Mesh::FinishBuilderChannels(const uint32_t* triangles, size_t indexCount, const PointBox& box,
+void Mesh::FinishBuilderChannels(const void* triangles, size_t indexCount, const PointBox& box,
                                  bool quadsOfEveryVertex, uint32_t flags)
 {
     using namespace MeshChannelArraysCpp;
@@ -190,11 +192,12 @@ void Mesh::FinishBuilderChannels(const uint32_t* triangles, size_t indexCount, c
             const uint8_t* bytes = m_SharedData->m_VertexData.GetData();
             const uint8_t* positions = bytes + m_SharedData->m_VertexData.GetChannelOffset(0);
             const size_t stride = m_SharedData->m_VertexData.GetChannelStride(0);
+            const uint32_t* indices = static_cast<const uint32_t*>(triangles);
             PointBox used;
             for (size_t k = 0; k < indexCount; ++k)
             {
                 Vector3f p;
-                std::memcpy(&p, positions + triangles[k] * stride, sizeof(Vector3f));
+                std::memcpy(&p, positions + indices[k] * stride, sizeof(Vector3f));
                 used.Extend(p);
             }
             m_SharedData->m_SubMeshes[0].localAABB = used.ToAABB();
@@ -333,6 +336,24 @@ void Mesh::SetQuadVertices(const MeshQuadVertices& quads)
     const Vector2f texCoord1 = quads.texCoord1;
     const Vector2f zero;
     const float* units = UnitComponents().data();
+    PointBox box;
+    // Unscaled and unmoved placed vertices laid out as the compact block lays out its vertices are
+    // the block's bytes as they are: one copy, then the box of the copied positions.
+    const uint8_t* block = to.position.at;
+    if (compact && scale == 1.0f && !moved && fromStride == to.position.stride && fromStride == kPlacedVertexSize &&
+        to.color.at == block + sizeof(Vector3f) && to.uv0.at == block + sizeof(Vector3f) + sizeof(uint32_t))
+    {
+        std::memcpy(to.position.at, from, static_cast<size_t>(n) * fromStride);
+        box = BoxOfEach(
+            [block](uint32_t i) {
+                Vector3f position;
+                std::memcpy(&position, block + static_cast<size_t>(i) * kPlacedVertexSize, sizeof(Vector3f));
+                return position;
+            },
+            n);
+        FinishQuadTriangles(box, n);
+        return;
+    }
     // Each vertex placed in scalars and stored from them: a record or array written a float at a time
     // and read back whole stalls on its own stores. The box of the even and of the odd vertices as
     // BoxOf takes it (the same minima in the same order, signed zeros included); the count is even.
@@ -388,7 +409,7 @@ void Mesh::SetQuadVertices(const MeshQuadVertices& quads)
         std::memcpy(to.uv2.at + i * to.uv2.stride, &zero, sizeof(Vector2f));
         std::memcpy(to.uv3.at + i * to.uv3.stride, &zero, sizeof(Vector2f));
     }
-    PointBox box, oddBox;
+    PointBox oddBox;
     box.lo = Vector3f(evenLoX, evenLoY, evenLoZ);
     box.hi = Vector3f(evenHiX, evenHiY, evenHiZ);
     oddBox.lo = Vector3f(oddLoX, oddLoY, oddLoZ);
@@ -397,6 +418,24 @@ void Mesh::SetQuadVertices(const MeshQuadVertices& quads)
     {
         box.Extend(oddBox.lo);
         box.Extend(oddBox.hi);
+    }
+    FinishQuadTriangles(box, n);
+}
+
+void Mesh::FinishQuadTriangles(const PointBox& box, uint32_t n)
+{
+    using namespace MeshChannelArraysCpp;
+    // Quads of every vertex span the whole mesh: a 16-bit buffer takes them as they are written (no
+    // conversion), and the sub-mesh's vertex range is every vertex (no pass over the indices).
+    if (m_SharedData->GetIndexSize() == sizeof(uint16_t) && n <= kLargest16BitIndex + 1)
+    {
+        dynamic_array<uint16_t> triangles(kMemTempAlloc);
+        triangles.resize_uninitialized(static_cast<size_t>(n) / 4 * 6);
+        WriteQuadTriangles(triangles.data(), n);
+        FinishBuilderChannels(triangles.data(), triangles.size(), box, true,
+                              MeshIndexFlags::kSkipRangeCheck | MeshIndexFlags::kIndices16 |
+                                  MeshIndexFlags::kWholeMeshSubMesh);
+        return;
     }
     dynamic_array<uint32_t> triangles(kMemTempAlloc);
     triangles.resize_uninitialized(static_cast<size_t>(n) / 4 * 6);

@@ -940,6 +940,16 @@ void Mesh::ComputeNormals()
 
 void Mesh::Clear(bool keepVertexLayout)
 {
+    ClearBlock(keepVertexLayout, LeftBlock::kGivenUp);
+}
+
+void Mesh::ClearForRefill()
+{
+    ClearBlock(true, LeftBlock::kKept);
+}
+
+void Mesh::ClearBlock(bool keepVertexLayout, LeftBlock left)
+{
     // Normals asked for go with the vertices a clear without the layout throws away; the bounds stay, so
     // they are worked out first.
     if (!keepVertexLayout)
@@ -950,7 +960,17 @@ void Mesh::Clear(bool keepVertexLayout)
     if (m_SharedData->GetRefCount() != 1)
     {
         SharedMeshData* kept = m_SharedData->CloneKeptByClear();
-        m_SharedData->Release();
+        if (left == LeftBlock::kKept)
+        {
+            // The block left at the last refill is this mesh's alone once its other owners let it go.
+            if (m_LeftBlock != nullptr && m_LeftBlock->GetRefCount() == 1)
+                kept->m_VertexData.TakeBufferOf(m_LeftBlock->m_VertexData);
+            if (m_LeftBlock != nullptr)
+                m_LeftBlock->Release();
+            m_LeftBlock = m_SharedData;
+        }
+        else
+            m_SharedData->Release();
         m_SharedData = kept;
     }
     SharedMeshData& data = *m_SharedData;

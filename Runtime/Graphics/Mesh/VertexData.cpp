@@ -431,6 +431,19 @@ void VertexData::AllocateBuffer()
     m_Capacity = m_DataSize;
 }
 
+void VertexData::TakeBufferOf(VertexData& other)
+{
+    if (other.m_Data == nullptr || !(other.m_Label == m_Label))
+        return;
+    Deallocate();
+    m_Data = other.m_Data;
+    m_Capacity = other.m_Capacity;
+    m_BufferSize = 0;
+    other.m_Data = nullptr;
+    other.m_BufferSize = 0;
+    other.m_Capacity = 0;
+}
+
 void VertexData::AdoptBytes(const void* bytes, size_t size)
 {
     Deallocate();

@@ -153,6 +153,9 @@ public:
     void ReleaseIdleSpare();
     // A zeroed buffer of m_DataSize + 16 bytes (none for size 0) in place of the old one.
     void AllocateBuffer();
+    // Takes the other block's buffer in place of its own, to be laid out again (holding no bytes until
+    // then); the other is left with none. Nothing is taken from a block of another label.
+    void TakeBufferOf(VertexData& other);
     // Replaces the buffer with a copy of size bytes (the layout is the caller's).
     void AdoptBytes(const void* bytes, size_t size);
     // Null when every present channel has a known format, a dimension of 1 to 4 and lies inside its

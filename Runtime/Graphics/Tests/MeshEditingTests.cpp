@@ -1076,6 +1076,72 @@ TEST_F(MeshEditingTest, QuadVerticesLeaveWhatTheChannelArraysOfTheSameQuadsLeave
     }
 }
 
+// A mesh filled anew at every rebuild and shared with a renderer between fills never writes the block
+// the renderer holds; once the renderer lets go of it, a later fill lays out in that block's buffer.
+TEST_F(MeshEditingTest, ARefillTakesTheBufferOfTheBlockItLeftOnlyOnceItsOtherOwnersLetItGo)
+{
+    struct Placed
+    {
+        Vector3f position;
+        ColorRGBA32 color;
+        Vector2f uv;
+    };
+    const auto quadsAt = [](float x) {
+        std::vector<Placed> placed;
+        for (uint32_t i = 0; i < 8; ++i)
+            placed.push_back({{x + static_cast<float>(i), -static_cast<float>(i), 0.0f}, ColorRGBA32(1, 2, 3, 4),
+                              {0.5f, 0.25f * static_cast<float>(i)}});
+        return placed;
+    };
+    const std::vector<Placed> first = quadsAt(0.0f), second = quadsAt(100.0f), third = quadsAt(-50.0f);
+    const auto fill = [](Mesh& mesh, const std::vector<Placed>& placed) {
+        MeshQuadVertices given;
+        given.vertices = reinterpret_cast<const uint8_t*>(placed.data());
+        given.stride = sizeof(Placed);
+        given.vertexCount = static_cast<uint32_t>(placed.size());
+        given.normal = Vector3f(0.0f, 0.0f, -1.0f);
+        given.tangent = Vector4f(1.0f, 0.0f, 0.0f, -1.0f);
+        mesh.SetQuadVertices(given);
+    };
+    const auto positionsOf = [](const SharedMeshData& block) {
+        std::vector<float> xs;
+        const uint8_t* bytes = block.m_VertexData.GetData();
+        for (uint32_t i = 0; i < block.m_VertexData.GetVertexCount(); ++i)
+        {
+            float x = 0.0f;
+            std::memcpy(&x, bytes + static_cast<size_t>(i) * sizeof(Placed), sizeof(float));
+            xs.push_back(x);
+        }
+        return xs;
+    };
+    const auto xsOf = [](const std::vector<Placed>& placed) {
+        std::vector<float> xs;
+        for (const Placed& p : placed)
+            xs.push_back(p.position.x);
+        return xs;
+    };
+
+    Mesh& mesh = MakeLoose<Mesh>();
+    fill(mesh, first);
+    SharedMeshData* drawn = mesh.AcquireSharedMeshData();
+    const uint8_t* firstBuffer = drawn->m_VertexData.GetData();
+    fill(mesh, second);
+    EXPECT_EQ(positionsOf(*drawn), xsOf(first)) << "the held block is left as it was";
+    EXPECT_NE(mesh.GetSharedMeshData().m_VertexData.GetData(), firstBuffer);
+    EXPECT_EQ(positionsOf(mesh.GetSharedMeshData()), xsOf(second));
+
+    // The renderer takes the second block and lets go of the first.
+    SharedMeshData* next = mesh.AcquireSharedMeshData();
+    drawn->Release();
+    fill(mesh, third);
+    EXPECT_EQ(mesh.GetSharedMeshData().m_VertexData.GetData(), firstBuffer) << "the let-go block's buffer";
+    EXPECT_EQ(positionsOf(mesh.GetSharedMeshData()), xsOf(third));
+    EXPECT_EQ(positionsOf(*next), xsOf(second)) << "the block still held is left as it was";
+    EXPECT_EQ(mesh.GetSubMesh(0).vertexCount, 8u);
+    EXPECT_EQ(mesh.GetSubMesh(0).indexCount, 12u);
+    next->Release();
+}
+
 // Normals and bounds asked for are worked out when read (a draw, a query); an edit they depend on works
 // them out first, so every read sees what working them out at the call would have given.
 TEST_F(MeshEditingTest, NormalsAskedForFollowTheGeometryOfTheirCallNotOfLaterEdits)
