@@ -417,14 +417,17 @@ int32_t LayoutGroup::PlaceStatedBatches(int32_t axis, const StatedPlacement& how
         if (inputs.useScale)
             return from;
         const LayoutAxisSizes::Sizes* const kept = CurrentKeptSizes(axis);
+        // Each placement measured into its place in the batch: a copy from a record just written field by
+        // field would wait for those stores to land.
         m_Placements.clear();
+        m_Placements.resize(static_cast<size_t>(children->Count() - from));
         for (int32_t i = from; i < children->Count(); ++i)
         {
-            RectTransform::AxisPlacement placement{};
+            const size_t at = static_cast<size_t>(i - from);
             const RectTransform::AxisPlacement* before =
-                m_Placements.empty() ? (placedAny ? &lastPlaced : nullptr) : &m_Placements.back();
-            how.measure(how.context, *this, i, (*children)[i], kept == nullptr ? nullptr : &kept[i], before, placement);
-            m_Placements.push_back(placement);
+                at == 0 ? (placedAny ? &lastPlaced : nullptr) : &m_Placements[at - 1];
+            how.measure(how.context, *this, i, (*children)[i], kept == nullptr ? nullptr : &kept[i], before,
+                        m_Placements[at]);
         }
         if (kept == nullptr && from == 0)
             NoteEveryChildAsked(axis);
