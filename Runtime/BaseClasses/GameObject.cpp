@@ -1,6 +1,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 
 #include "Runtime/BaseClasses/ActiveGameObjectLists.h"
+#include "Runtime/BaseClasses/GameObjectActivityChanges.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
@@ -17,6 +18,8 @@
 #include "Runtime/BaseClasses/Transform/RectTransform.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/BaseClasses/Transform/TransformHierarchyChangeDispatch.h"
+
+#include <atomic>
 
 QUARN_IMPLEMENT_OBJECT(GameObject, 1, "", TypeFlags::None)
 
@@ -96,6 +99,24 @@ const GameObject* ParentGameObject(const GameObject& gameObject)
 }
 } // namespace GameObjectCpp
 
+namespace GameObjectActivityChanges
+{
+namespace
+{
+std::atomic<uint64_t> s_Count{0};
+}
+
+uint64_t GetCount()
+{
+    return s_Count.load(std::memory_order_relaxed);
+}
+
+void Note()
+{
+    s_Count.fetch_add(1, std::memory_order_relaxed);
+}
+} // namespace GameObjectActivityChanges
+
 bool GameObject::IsActive() const
 {
     if (m_IsActiveCached != kActiveCacheUnknown)
@@ -137,6 +158,7 @@ bool GameObject::IsActive() const
 
 void GameObject::ResetActiveCache()
 {
+    GameObjectActivityChanges::Note();
     m_IsActiveCached = kActiveCacheUnknown;
     NoteUnsettled();
 }
@@ -271,6 +293,7 @@ bool GameObject::BeginActivationStep(ActivationStep& step)
     QUARN_FAIL_RETURN_IF((m_ActivationState & kActivationInProgressMask) != 0, false,
                          "GameObject is already being activated or deactivated.", GetInstanceID());
     const uint8_t previous = m_IsActiveCached;
+    GameObjectActivityChanges::Note();
     m_IsActiveCached = kActiveCacheUnknown;
     step.active = IsActive();
     step.changed = previous == kActiveCacheUnknown || (previous != 0) != step.active;

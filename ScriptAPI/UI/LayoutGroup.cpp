@@ -1,8 +1,11 @@
 #include "ScriptAPI/UI/LayoutGroup.h"
 
 #include "Runtime/Math/RectOffset.h"
+#include "ScriptAPI/Core/ActivityChanges.h"
+#include "ScriptAPI/Core/ChildListChanges.h"
 #include "ScriptAPI/Core/GameObject.h"
 #include "ScriptAPI/Core/Mathf.h"
+#include "ScriptAPI/Core/RectLayoutChanges.h"
 #include "ScriptAPI/UI/CanvasUpdateRegistry.h"
 #include "ScriptAPI/UI/LayoutComponents.h"
 #include "ScriptAPI/UI/LayoutElement.h"
@@ -10,6 +13,7 @@
 #include "StandIns/ScriptRuntime/Enumerator.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cmath>
 
@@ -59,6 +63,15 @@ void PlaceChild(const Ref<RectTransform>& rect, int32_t axis, float pos, float s
         rect->SetLayoutAlongAxis(axis, pos, size, scaleFactor);
 }
 
+// The same rectangle and the same bits of each number (a placement computed again from the same
+// inputs; -0 and 0 differ, so such a change is placed).
+bool SamePlacement(const RectTransform::AxisPlacement& a, const RectTransform::AxisPlacement& b)
+{
+    return a.rect == b.rect && std::bit_cast<uint32_t>(a.position) == std::bit_cast<uint32_t>(b.position) &&
+           std::bit_cast<uint32_t>(a.size) == std::bit_cast<uint32_t>(b.size) &&
+           std::bit_cast<uint32_t>(a.scaleFactor) == std::bit_cast<uint32_t>(b.scaleFactor);
+}
+
 float ScaleComponent(const Ref<RectTransform>& rect, int32_t axis)
 {
     const Vector3 scale = rect->get_localScale();
@@ -103,8 +116,61 @@ int32_t LayoutGroup::PaddingStart(int32_t axis)
     return axis == 0 ? offset->m_Left : offset->m_Top;
 }
 
+bool LayoutGroup::KeptListStands(const LayoutNode* node)
+{
+    const KeptList& kept = m_KeptList;
+    if (!kept.valid || kept.node != node || kept.generation != LayoutComponents::Generation() ||
+        kept.childListChanges != ChildListChanges::Count() || kept.activityChanges != ActivityChanges::Count() ||
+        m_RectChildren->Count() != static_cast<int32_t>(m_ChildRects.size()))
+        return false;
+    // The list is the group's own, but open to its subclasses and scripts.
+    for (int32_t i = 0; i < m_RectChildren->Count(); ++i)
+        if ((*m_RectChildren)[i].Get() != m_ChildRects[static_cast<size_t>(i)])
+            return false;
+    const uint64_t changes = LayoutElement::StatedSizeChanges();
+    if (kept.statedSizeChanges == changes)
+        return true;
+    // An element's dirtying call may have flipped its ignore switch: only the children of the elements
+    // that made a call since are asked again, when those elements are known.
+    if (changes - kept.statedSizeChanges > LayoutElement::kChangesKept)
+        return false;
+    for (uint64_t count = kept.statedSizeChanges + 1; count <= changes; ++count)
+    {
+        const LayoutElement* const changed = LayoutElement::ChangedAt(count);
+        if (changed == nullptr)
+            return false;
+        for (const ChildElement& entry : kept.elements)
+        {
+            // A child left out before its ignorers were asked stays out while it stays inactive.
+            const uint8_t was = kept.ignored[static_cast<size_t>(entry.index)];
+            if (entry.element != changed || was == KeptList::kNotAsked)
+                continue;
+            const bool ignored = IsIgnored(node->children[static_cast<size_t>(entry.index)]->components);
+            if (ignored != (was == KeptList::kIgnored))
+                return false;
+        }
+    }
+    m_KeptList.statedSizeChanges = changes;
+    return true;
+}
+
 void LayoutGroup::CalculateLayoutInputHorizontal()
 {
+    // Also when called outside a rebuild, so that the nodes can be read.
+    const LayoutComponents::RebuildScope scope;
+    if (m_KeptList.valid)
+    {
+        if (Ref<RectTransform> kept = get_rectTransform())
+        {
+            LayoutNode* node = &LayoutComponents::NodeOf(kept);
+            LayoutComponents::ChildrenOf(node);
+            // The same children, each as active and as ignored as when the list was made: the list
+            // stands, with the sizes kept for it.
+            if (KeptListStands(node))
+                return;
+        }
+    }
+    m_KeptList.valid = false;
     m_RectChildren->Clear();
     // The list made again from the same nodes keeps the sizes all current.
     m_PreviousChildNodes.swap(m_ChildNodes);
@@ -120,16 +186,35 @@ void LayoutGroup::CalculateLayoutInputHorizontal()
     Ref<RectTransform> rect = get_rectTransform();
     if (!rect)
         return;
-    // Also when called outside a rebuild, so that the nodes can be read.
-    const LayoutComponents::RebuildScope scope;
     LayoutNode* node = &LayoutComponents::NodeOf(rect);
+    // What the list is made from, for keeping it (KeptListStands): the counts before any question, each
+    // child's ignore answer where it was asked, and the elements of children of stated sizes.
+    const uint64_t childListChanges = ChildListChanges::Count();
+    const uint64_t activityChanges = ActivityChanges::Count();
+    const uint64_t statedSizeChanges = LayoutElement::StatedSizeChanges();
+    // Only plain layout elements' ignore switches were asked: their answers change only with their
+    // dirtying calls, and ran no other code.
+    bool keepable = true;
+    m_KeptList.ignored.clear();
+    m_KeptList.elements.clear();
     // The children are asked again at each step: an ignorer's answer may have changed them.
     bool allStated = true;
     for (size_t i = 0; i < LayoutComponents::ChildrenOf(node).size(); ++i)
     {
         LayoutNode* const child = node->children[i];
-        if (child == nullptr || !child->rect || !child->gameObject->get_activeInHierarchy() ||
-            IsIgnored(child->components))
+        m_KeptList.ignored.resize(i + 1, KeptList::kNotAsked);
+        if (child != nullptr && child->onlyStatedSizes)
+            for (const LayoutComponent& entry : child->components)
+                m_KeptList.elements.push_back(
+                    ChildElement{static_cast<const LayoutElement*>(entry.elementView), static_cast<int32_t>(i)});
+        if (child == nullptr || !child->rect || !child->gameObject->get_activeInHierarchy())
+            continue;
+        keepable = keepable && (child->onlyStatedSizes ||
+                                std::none_of(child->components.begin(), child->components.end(),
+                                             [](const LayoutComponent& entry) { return entry.ignorerView != nullptr; }));
+        const bool ignored = IsIgnored(child->components);
+        m_KeptList.ignored[i] = ignored ? KeptList::kIgnored : KeptList::kLaidOut;
+        if (ignored)
             continue;
         m_RectChildren->Add(child->rect);
         m_ChildNodes.push_back(child);
@@ -142,6 +227,14 @@ void LayoutGroup::CalculateLayoutInputHorizontal()
     }
     m_ChildNodesGeneration = LayoutComponents::Generation();
     m_ChildrenAllStated = allStated;
+    m_KeptList.valid = keepable && m_KeptList.ignored.size() == node->children.size() &&
+                       childListChanges == ChildListChanges::Count() && activityChanges == ActivityChanges::Count() &&
+                       statedSizeChanges == LayoutElement::StatedSizeChanges();
+    m_KeptList.node = node;
+    m_KeptList.generation = m_ChildNodesGeneration;
+    m_KeptList.childListChanges = childListChanges;
+    m_KeptList.activityChanges = activityChanges;
+    m_KeptList.statedSizeChanges = statedSizeChanges;
     if (m_ChildNodesGeneration == previousGeneration && m_ChildNodes == m_PreviousChildNodes)
     {
         m_KeptWidths.allCurrent = widthsCurrent;
@@ -294,7 +387,20 @@ int32_t LayoutGroup::PlaceStatedChildren(int32_t axis, const StatedPlacement& ho
         explicit Placing(bool& placing) : flag(placing) { flag = true; }
         ~Placing() { flag = false; }
     } placing(m_PlacingBatches);
-    return PlaceStatedBatches(axis, how, from, lastPlaced);
+    const uint64_t changesAtStart = RectLayoutChanges::Count();
+    const uint64_t runPlacementsAtStart = RectLayoutChanges::RunPlacements();
+    // A layout value changed by anything but this group's runs since its last pass: what it placed
+    // before may no longer be what its children hold.
+    if (!m_PlacedPasses.chained || m_PlacedPasses.changesAfter != changesAtStart)
+        m_PlacedPasses.Forget();
+    const int32_t placed = PlaceStatedBatches(axis, how, from, lastPlaced);
+    const uint64_t changes = RectLayoutChanges::Count() - changesAtStart;
+    const uint64_t ownChanges = RectLayoutChanges::RunPlacements() - runPlacementsAtStart;
+    if (changes != ownChanges)
+        m_PlacedPasses.Forget();
+    m_PlacedPasses.chained = changes == ownChanges;
+    m_PlacedPasses.changesAfter = RectLayoutChanges::Count();
+    return placed;
 }
 
 int32_t LayoutGroup::PlaceStatedBatches(int32_t axis, const StatedPlacement& how, int32_t from,
@@ -302,24 +408,43 @@ int32_t LayoutGroup::PlaceStatedBatches(int32_t axis, const StatedPlacement& how
 {
     const Ref<System::Collections::Generic::List<RectTransform>>& children = m_RectChildren;
     bool placedAny = false;
+    // The whole list placed from one computation: the pass's placements, which the next pass compares.
+    const bool wholePass = from == 0;
+    bool computedOnce = true;
     while (from < children->Count() && ChildrenAllStated())
     {
         const PlacementInputs inputs = CurrentPlacementInputs(axis, how.spacing, how.useScale);
         if (inputs.useScale)
             return from;
         const LayoutAxisSizes::Sizes* const kept = CurrentKeptSizes(axis);
+        // Each placement measured into its place in the batch: a copy from a record just written field by
+        // field would wait for those stores to land.
         m_Placements.clear();
+        m_Placements.resize(static_cast<size_t>(children->Count() - from));
         for (int32_t i = from; i < children->Count(); ++i)
         {
-            RectTransform::AxisPlacement placement{};
+            const size_t at = static_cast<size_t>(i - from);
             const RectTransform::AxisPlacement* before =
-                m_Placements.empty() ? (placedAny ? &lastPlaced : nullptr) : &m_Placements.back();
-            how.measure(how.context, *this, i, (*children)[i], kept == nullptr ? nullptr : &kept[i], before, placement);
-            m_Placements.push_back(placement);
+                at == 0 ? (placedAny ? &lastPlaced : nullptr) : &m_Placements[at - 1];
+            how.measure(how.context, *this, i, (*children)[i], kept == nullptr ? nullptr : &kept[i], before,
+                        m_Placements[at]);
         }
         if (kept == nullptr && from == 0)
             NoteEveryChildAsked(axis);
         const int32_t count = static_cast<int32_t>(m_Placements.size());
+        // The same placements as the last pass along the axis, into children that hold what it placed
+        // (no layout value changed since but by this group's runs, and the caller's read of the group's
+        // rectangle folded nothing): every store would find its value, and the run would do nothing.
+        PlacedPass& previous = m_PlacedPasses.byAxis[axis == 0 ? 0 : 1];
+        if (wholePass && !placedAny && how.subtreeFolded && previous.valid && m_PlacedPasses.chained &&
+            m_PlacedPasses.changesAfter == RectLayoutChanges::Count() &&
+            std::equal(previous.placements.begin(), previous.placements.end(), m_Placements.begin(), m_Placements.end(),
+                       SamePlacement))
+        {
+            lastPlaced = m_Placements.back();
+            return from + count;
+        }
+        previous.valid = false;
         int32_t done = 0;
         for (;;)
         {
@@ -331,6 +456,11 @@ int32_t LayoutGroup::PlaceStatedBatches(int32_t axis, const StatedPlacement& how
             if (done == count)
             {
                 lastPlaced = m_Placements.back();
+                if (wholePass && computedOnce)
+                {
+                    previous.placements = m_Placements;
+                    previous.valid = true;
+                }
                 return from + count;
             }
             // A placement sent a message, and other code ran: the rest stands while nothing it came from
@@ -346,6 +476,7 @@ int32_t LayoutGroup::PlaceStatedBatches(int32_t axis, const StatedPlacement& how
         }
         lastPlaced = m_Placements[static_cast<size_t>(done - 1)];
         placedAny = true;
+        computedOnce = false;
         from += done;
     }
     return from;

@@ -169,7 +169,54 @@ private:
     SCRIPT_HIDDEN std::vector<LayoutNode*> m_PreviousChildNodes;
     // A placement pass's batch, reused from pass to pass.
     SCRIPT_HIDDEN std::vector<RectTransform::AxisPlacement> m_Placements;
+    // The last pass along an axis that placed the whole list from one computation, in runs.
+    struct PlacedPass
+    {
+        bool valid = false;
+        std::vector<RectTransform::AxisPlacement> placements;
+    };
+    // The passes' placements while the children hold them: `chained` while no layout value of any
+    // rectangle changed but by this group's runs since the first of them (RectLayoutChanges), the count
+    // of all changes standing at `changesAfter` since the last one ended.
+    struct PlacedPasses
+    {
+        PlacedPass byAxis[2];
+        bool chained = false;
+        uint64_t changesAfter = 0;
+        void Forget()
+        {
+            byAxis[0].valid = false;
+            byAxis[1].valid = false;
+        }
+    };
+    SCRIPT_HIDDEN PlacedPasses m_PlacedPasses;
     SCRIPT_HIDDEN bool m_PlacingBatches = false;
+    // What the children list was made from, so that the next rebuild keeps it without asking every
+    // child whether it is active and ignored: the group's node and its children (the nodes' generation,
+    // the count of child list changes), the count of activity changes, and each child's ignore answer
+    // with the stated-size count it was read at. Made only where every ignorer asked is a plain layout
+    // element (its switch changes only with its dirtying calls, which the count and
+    // LayoutElement::ChangedAt name).
+    struct KeptList
+    {
+        static constexpr uint8_t kNotAsked = 0; // left out first: no rectangle, or inactive
+        static constexpr uint8_t kIgnored = 1;
+        static constexpr uint8_t kLaidOut = 2;
+        bool valid = false;
+        const LayoutNode* node = nullptr;
+        uint64_t generation = 0;
+        uint64_t childListChanges = 0;
+        uint64_t activityChanges = 0;
+        uint64_t statedSizeChanges = 0;
+        // By the node's child index.
+        std::vector<uint8_t> ignored;
+        // The elements of every child of stated sizes only, beside its index among the node's children.
+        std::vector<ChildElement> elements;
+    };
+    SCRIPT_HIDDEN KeptList m_KeptList;
+    // The kept list still holds what making it again would (the counts stand, or only elements whose
+    // ignore answers stand made dirtying calls since), and the children list holds it.
+    SCRIPT_HIDDEN bool KeptListStands(const LayoutNode* node);
 };
 
 class HorizontalOrVerticalLayoutGroup : public LayoutGroup

@@ -41,9 +41,25 @@ bool Equal(const Vector2f& a, const Vector2f& b)
 // while the count stands still no move can have been made since the last fold.
 uint64_t s_MessagesSent = 0;
 
+// While a run's own stores are made: they count as the run's (GetRunPlacementChanges), and what the
+// code a message runs stores does not.
+bool s_CountingRunPlacements = false;
+// Runs under way, nested through the messages they send: only the outermost one counts its stores.
+int32_t s_RunsUnderWay = 0;
+
+struct NotCountingRunPlacements
+{
+    bool counting = s_CountingRunPlacements;
+    NotCountingRunPlacements() { s_CountingRunPlacements = false; }
+    ~NotCountingRunPlacements() { s_CountingRunPlacements = counting; }
+    NotCountingRunPlacements(const NotCountingRunPlacements&) = delete;
+    NotCountingRunPlacements& operator=(const NotCountingRunPlacements&) = delete;
+};
+
 void SendToGameObject(Transform& transform, const MessageIdentifier& message)
 {
     ++s_MessagesSent;
+    const NotCountingRunPlacements quiet;
     MessageData data;
     transform.SendMessageAny(message, data);
 }
@@ -52,6 +68,7 @@ void SendToGameObject(Transform& transform, const MessageIdentifier& message)
 void SendToHierarchy(Transform& transform, const MessageIdentifier& message)
 {
     ++s_MessagesSent;
+    const NotCountingRunPlacements quiet;
     MessageData data;
     transform.SendMessageToHierarchy(message, data);
 }
@@ -113,7 +130,10 @@ template <class TransferFunction> void RectTransform::Transfer(TransferFunction&
     transfer.Transfer(m_SizeDelta, "m_SizeDelta");
     transfer.Transfer(m_Pivot, "m_Pivot");
     if constexpr (TransferFunction::IsReadingAny())
+    {
         m_RectDirty = true;
+        ++s_LayoutValueChanges;
+    }
 }
 
 QUARN_IMPLEMENT_TRANSFER_ENTRIES(RectTransform)
@@ -126,6 +146,7 @@ void RectTransform::Reset()
     m_AnchoredPosition = Vector2f();
     m_SizeDelta = Vector2f(100.0f, 100.0f);
     m_Pivot = Vector2f(0.5f, 0.5f);
+    ++s_LayoutValueChanges;
     m_RectDirty = true;
     m_LaidOutPosition = GetLocalPosition();
 }
@@ -248,13 +269,47 @@ void RectTransform::UpdateAnchoredPositionFromLocalPosition(bool notify)
     if (notify)
         SetAnchoredPosition(anchored);
     else
+    {
         m_AnchoredPosition = anchored;
+        ++s_LayoutValueChanges;
+    }
 }
 
 bool RectTransform::HasPendingMove()
 {
     const Vector3f local = GetLocalPosition();
     return local.x != m_LaidOutPosition.x || local.y != m_LaidOutPosition.y || local.z != m_LaidOutPosition.z;
+}
+
+bool RectTransform::SubtreeMayHavePendingMove()
+{
+    const TransformAccess access = GetTransformAccess();
+    if (access.hierarchy == nullptr)
+        return true;
+    const TransformHierarchy& hierarchy = *access.hierarchy;
+    const int32_t top = static_cast<int32_t>(access.index);
+    const int32_t topDepth = hierarchy.depth[top];
+    const TypeRecord* const rectType = RectTransform::GetTypeStatic();
+    for (int32_t slot = top; slot >= 0; slot = NextInSubtree(hierarchy, slot, topDepth))
+    {
+        Transform* const owner = hierarchy.slotTransform[slot];
+        if (owner == nullptr)
+            return true;
+        const TransformAccess own = owner->GetTransformAccessUnsynced();
+        if (own.hierarchy != access.hierarchy || static_cast<int32_t>(own.index) != slot)
+            return true;
+        // The class is sealed: its type index alone names it, once the object is registered.
+        const uint32_t typeIndex = owner->GetRuntimeTypeIndex();
+        const bool isRect = typeIndex == Object::kUnregisteredTypeIndex ? owner->GetTypeRecord() == rectType
+                                                                        : typeIndex == rectType->typeIndex;
+        if (!isRect)
+            continue;
+        const Vector4f& local = hierarchy.localTRS[slot].position;
+        const Vector3f& laidOut = static_cast<RectTransform*>(owner)->m_LaidOutPosition;
+        if (local.x != laidOut.x || local.y != laidOut.y || local.z != laidOut.z)
+            return true;
+    }
+    return false;
 }
 
 void RectTransformCpp::CollectPendingRects(Transform& top, dynamic_array<RectTransform*>& out)
@@ -299,6 +354,9 @@ void RectTransform::FoldPendingFrom(RectTransform& top, bool notify)
             top.UpdateAnchoredPositionFromLocalPosition(notify);
         return;
     }
+    // Most folds find nothing moved: the slots say so without the walk and its list.
+    if (!top.SubtreeMayHavePendingMove())
+        return;
     dynamic_array<RectTransform*> subtree(kMemTempAlloc);
     CollectPendingRects(top, subtree);
     for (RectTransform* rect : subtree)
@@ -345,6 +403,7 @@ void RectTransform::ApplyWorldPlacement(const Vector3f& worldPosition, const Vec
     DepthScope depth;
     const Vector2f current = GetLaidOutSize(GetAnchorCorners());
     m_SizeDelta = Vector2f(m_SizeDelta.x + size.x - current.x, m_SizeDelta.y + size.y - current.y);
+    ++s_LayoutValueChanges;
     UpdateRect();
     const Vector3f position = GetPosition();
     Transform& space = GetParent() != nullptr ? *GetParent() : *this;
@@ -372,11 +431,14 @@ bool RectTransform::SetLayoutValue(Vector2f& field, const Vector2f& value)
     return StoreLayoutValue(field, value);
 }
 
-bool RectTransform::StoreLayoutValue(Vector2f& field, const Vector2f& value)
+bool RectTransform::StoreLayoutValue(Vector2f& field, Vector2f value)
 {
     if (RectTransformCpp::Equal(field, value))
         return false;
     field = value;
+    ++s_LayoutValueChanges;
+    if (RectTransformCpp::s_CountingRunPlacements)
+        ++s_RunPlacementChanges;
     UpdateRectRecursive(true);
     return true;
 }
@@ -418,7 +480,7 @@ void RectTransform::SetLayoutAlongAxis(int32_t axis, float position, float size,
     using namespace RectTransformCpp;
     DepthScope depth;
     ApplyPendingPositionChanges(true);
-    StoreLayoutAlongAxis(axis, position, size, scaleFactor);
+    StoreLayoutAlongAxis(axis, position, size, scaleFactor, false);
 }
 
 size_t RectTransform::SetLayoutAlongAxis(int32_t axis, const AxisPlacement* placements, size_t count,
@@ -426,6 +488,14 @@ size_t RectTransform::SetLayoutAlongAxis(int32_t axis, const AxisPlacement* plac
 {
     using namespace RectTransformCpp;
     DepthScope depth;
+    struct RunScope
+    {
+        RunScope() { ++s_RunsUnderWay; }
+        ~RunScope() { --s_RunsUnderWay; }
+        RunScope(const RunScope&) = delete;
+        RunScope& operator=(const RunScope&) = delete;
+    } run;
+    const bool counts = s_RunsUnderWay == 1;
     const uint64_t messagesAtStart = s_MessagesSent;
     // ApplyPendingPositionChanges folds nothing inside another layout operation.
     const bool folds = s_RectUpdateDepth <= 1;
@@ -433,13 +503,27 @@ size_t RectTransform::SetLayoutAlongAxis(int32_t axis, const AxisPlacement* plac
     // code run, only a fold or a layout of this run moves a transform, and each keeps the rectangle it
     // moves in step, so the parent stays without one.
     const Transform* settledParent = nullptr;
+    // A long run without a message reads its parent's subtree once instead of folding each child: a
+    // subtree found without a pending move has none until the next message, so the rest of the run is
+    // as after the caller's fold. Only once an eighth of the parent's children were placed one by one,
+    // so that a run cut short by messages never pays a read of the whole subtree for a few placements.
+    const RectTransform* trusted = foldedParent;
+    bool subtreeRead = false;
     for (size_t i = 0; i < count; ++i)
     {
         RectTransform& rect = *placements[i].rect;
         Transform* parent = rect.GetParent();
-        if (foldedParent != nullptr && parent == foldedParent)
+        if (trusted == nullptr && !subtreeRead && folds && parent != nullptr && parent == settledParent && i >= 8 &&
+            i * 8 >= parent->GetChildrenCount())
         {
-            // The run ends at the first message, so no other code ran since the caller's fold.
+            subtreeRead = true;
+            RectTransform* parentRect = DynamicObjectCast<RectTransform>(parent);
+            if (parentRect != nullptr && !parentRect->SubtreeMayHavePendingMove())
+                trusted = parentRect;
+        }
+        if (trusted != nullptr && parent == trusted)
+        {
+            // The run ends at the first message, so no other code ran since the fold or the read.
         }
         else if (folds && (parent == nullptr || parent != settledParent))
         {
@@ -453,16 +537,24 @@ size_t RectTransform::SetLayoutAlongAxis(int32_t axis, const AxisPlacement* plac
             DepthScope fold;
             rect.FoldPendingFrom(rect, true);
         }
-        rect.StoreLayoutAlongAxis(axis, placements[i].position, placements[i].size, placements[i].scaleFactor);
+        rect.StoreLayoutAlongAxis(axis, placements[i].position, placements[i].size, placements[i].scaleFactor, counts);
         if (s_MessagesSent != messagesAtStart)
             return i + 1;
     }
     return count;
 }
 
-void RectTransform::StoreLayoutAlongAxis(int32_t axis, float position, float size, float scaleFactor)
+void RectTransform::StoreLayoutAlongAxis(int32_t axis, float position, float size, float scaleFactor,
+                                         bool countAsRun)
 {
     using namespace RectTransformCpp;
+    // The four stores only: a fold between them is another change.
+    auto store = [this, countAsRun](Vector2f& field, Vector2f value)
+    {
+        s_CountingRunPlacements = countAsRun;
+        StoreLayoutValue(field, value);
+        s_CountingRunPlacements = false;
+    };
     // Each separate set folds first; a fold finds nothing new unless a message let other code run since
     // the last one, so only then is it repeated.
     uint64_t foldedAt = s_MessagesSent;
@@ -474,13 +566,13 @@ void RectTransform::StoreLayoutAlongAxis(int32_t axis, float position, float siz
         ApplyPendingPositionChanges(true);
     };
     const Vector2f corner(0.0f, 1.0f);
-    StoreLayoutValue(m_AnchorMin, corner);
+    store(m_AnchorMin, corner);
     foldIfMessaged();
-    StoreLayoutValue(m_AnchorMax, corner);
+    store(m_AnchorMax, corner);
     foldIfMessaged();
     Vector2f sizeDelta = m_SizeDelta;
     (axis == 0 ? sizeDelta.x : sizeDelta.y) = size;
-    StoreLayoutValue(m_SizeDelta, sizeDelta);
+    store(m_SizeDelta, sizeDelta);
     foldIfMessaged();
     const Vector2f pivot = m_Pivot;
     Vector2f anchored = m_AnchoredPosition;
@@ -488,7 +580,7 @@ void RectTransform::StoreLayoutAlongAxis(int32_t axis, float position, float siz
         anchored.x = position + size * pivot.x * scaleFactor;
     else
         anchored.y = -position - size * (1.0f - pivot.y) * scaleFactor;
-    StoreLayoutValue(m_AnchoredPosition, anchored);
+    store(m_AnchoredPosition, anchored);
 }
 
 Rectf RectTransform::GetRect()
@@ -506,6 +598,7 @@ void RectTransform::OnReplacedTransform()
     m_AnchorMax = Vector2f(0.5f, 0.5f);
     m_Pivot = Vector2f(0.5f, 0.5f);
     m_SizeDelta = Vector2f(100.0f, 100.0f);
+    ++s_LayoutValueChanges;
     m_RectDirty = true;
     FitToSpriteRenderer();
 }

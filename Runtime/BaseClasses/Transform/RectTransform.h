@@ -79,6 +79,14 @@ public:
     // other code run since: its children have nothing to fold until the first message, and are not asked.
     static size_t SetLayoutAlongAxis(int32_t axis, const AxisPlacement* placements, size_t count,
                                      const RectTransform* foldedParent);
+    // Grows at every change of any rectangle's layout values (anchors, anchored position, size delta,
+    // pivot), whatever made it (a setter, a fold, a load, a reset, a run): values placed earlier are
+    // what the rectangles hold while it stands.
+    static uint64_t GetLayoutValueChanges() { return s_LayoutValueChanges; }
+    // The part of GetLayoutValueChanges made by the placements of runs themselves (the outermost
+    // SetLayoutAlongAxis with a list, not the folds it runs, nor the code its messages run): a caller
+    // that placed runs tells from the two counts whether anything else changed a layout value meanwhile.
+    static uint64_t GetRunPlacementChanges() { return s_RunPlacementChanges; }
     // The rectangle in the transform's own space, after folding and recomputing when needed.
     Rectf GetRect();
     bool IsRectDirty() const { return m_RectDirty; }
@@ -126,7 +134,11 @@ public:
 
     // --- replacement of a plain transform by a rectangle transform ---
     // Stores the anchored position without any update (the replaced transform's local x and y).
-    void SetAnchoredPositionRaw(float x, float y) { m_AnchoredPosition = Vector2f(x, y); }
+    void SetAnchoredPositionRaw(float x, float y)
+    {
+        m_AnchoredPosition = Vector2f(x, y);
+        ++s_LayoutValueChanges;
+    }
     // After this rectangle transform replaced the game object's transform (which stored the replaced
     // transform's local x and y with SetAnchoredPositionRaw first): the other layout values take
     // their defaults, the rectangle is marked for recomputation and fitted to a sprite renderer.
@@ -157,14 +169,23 @@ private:
     // Recomputes the local position and the rectangle; bit 1: position moved, bit 2: rectangle changed.
     uint32_t UpdateRect();
     void PlaceLocalXY(const Vector2f& xy);
-    // The stores of SetLayoutAlongAxis after its first fold.
-    void StoreLayoutAlongAxis(int32_t axis, float position, float size, float scaleFactor);
+    // The stores of SetLayoutAlongAxis after its first fold; `countAsRun`: the outermost run's own
+    // (GetRunPlacementChanges).
+    void StoreLayoutAlongAxis(int32_t axis, float position, float size, float scaleFactor, bool countAsRun);
     // ApplyPendingPositionChanges's fold of the subtree from `top`, its topmost moved rectangle.
     void FoldPendingFrom(RectTransform& top, bool notify);
+    // Whether any rectangle transform of the subtree from this one may hold a pending move: read side
+    // by side from the hierarchy's slots (local positions) and each rectangle's laid-out position, with
+    // no walk of the child lists. True also where the slots cannot answer (no hierarchy, a slot
+    // without its owner), so that the fold looks itself.
+    bool SubtreeMayHavePendingMove();
     bool HasPendingMove();
     bool SetLayoutValue(Vector2f& field, const Vector2f& value);
     // The set after the fold: compare, store, lay out with messages.
-    bool StoreLayoutValue(Vector2f& field, const Vector2f& value);
+    bool StoreLayoutValue(Vector2f& field, Vector2f value);
+
+    static inline uint64_t s_LayoutValueChanges = 0;
+    static inline uint64_t s_RunPlacementChanges = 0;
 
     Rectf m_Rect;
     Vector2f m_AnchorMin = Vector2f(0.5f, 0.5f);

@@ -416,6 +416,178 @@ TEST_F(LayoutTest, TheSizesKeptBetweenRebuildsFollowEachChildsChanges)
     }
 }
 
+// A group keeps its children list from one rebuild to the next and makes it again only after a child's
+// activity, an ignore switch or the list itself may have changed: each change between two rebuilds
+// shows in the second one's placements, and changes that leave every answer as it was leave them so.
+TEST_F(LayoutTest, TheChildrenListKeptBetweenRebuildsFollowsActivityAndIgnoreSwitches)
+{
+    // The children A to D, 20, 30, 40 and 50 high; B starts inactive and C ignored.
+    using Children = std::vector<Object>;
+    auto element = [](const Object& child) { return child->GetComponent<LayoutElement>(); };
+    struct Case
+    {
+        const char* change;
+        std::function<void(const Children&, const Ref<VerticalLayoutGroup>&)> between;
+        // The laid-out children, top to bottom, each with its height.
+        std::vector<std::pair<size_t, float>> laidOut;
+    };
+    const std::vector<Case> cases{
+        {"nothing changed", [](const Children&, const Ref<VerticalLayoutGroup>&) {}, {{0, 20}, {3, 50}}},
+        {"the inactive child activated", [](const Children& all, const Ref<VerticalLayoutGroup>&) { all[1]->SetActive(true); },
+         {{0, 20}, {1, 30}, {3, 50}}},
+        {"a laid-out child deactivated", [](const Children& all, const Ref<VerticalLayoutGroup>&) { all[3]->SetActive(false); },
+         {{0, 20}}},
+        {"the ignored child's switch turned off",
+         [&](const Children& all, const Ref<VerticalLayoutGroup>&) { element(all[2])->set_ignoreLayout(false); },
+         {{0, 20}, {2, 40}, {3, 50}}},
+        {"a laid-out child's switch turned on",
+         [&](const Children& all, const Ref<VerticalLayoutGroup>&) { element(all[0])->set_ignoreLayout(true); }, {{3, 50}}},
+        {"a laid-out child's switch turned on and off again",
+         [&](const Children& all, const Ref<VerticalLayoutGroup>&)
+         {
+             element(all[0])->set_ignoreLayout(true);
+             element(all[0])->set_ignoreLayout(false);
+         },
+         {{0, 20}, {3, 50}}},
+        {"the inactive child's switch turned on, then the child activated",
+         [&](const Children& all, const Ref<VerticalLayoutGroup>&)
+         {
+             element(all[1])->set_ignoreLayout(true);
+             all[1]->SetActive(true);
+         },
+         {{0, 20}, {3, 50}}},
+        {"a laid-out child's size changed", [&](const Children& all, const Ref<VerticalLayoutGroup>&)
+         { element(all[3])->set_preferredHeight(60.0f); }, {{0, 20}, {3, 60}}},
+        // More dirtying calls than the elements kept by their counts: every child is asked again.
+        {"more elements changed than the changes kept name, the last a switch turned on",
+         [&](const Children& all, const Ref<VerticalLayoutGroup>&)
+         {
+             for (int32_t k = 0; k < 70; ++k)
+                 element(all[3])->set_preferredHeight(static_cast<float>(50 + k % 2));
+             element(all[0])->set_ignoreLayout(true);
+         },
+         {{3, 51}}},
+        {"the list cleared by a script",
+         [](const Children&, const Ref<VerticalLayoutGroup>& group) { group->get_rectChildren()->Clear(); },
+         {{0, 20}, {3, 50}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.change);
+        Object holder = MakeRect("Column", {}, 100, 300);
+        Ref<VerticalLayoutGroup> group = holder->AddComponent<VerticalLayoutGroup>();
+        group->set_childForceExpandHeight(false);
+        Children all;
+        for (const auto& [name, height] : {std::pair{"A", 20.0f}, {"B", 30.0f}, {"C", 40.0f}, {"D", 50.0f}})
+            all.push_back(MakeSized(name, holder, height, height, 0));
+        all[1]->SetActive(false);
+        element(all[2])->set_ignoreLayout(true);
+        // Two rebuilds: the second one keeps the list the first one made.
+        Frame();
+        LayoutRebuilder::ForceRebuildLayoutImmediate(RectOf(holder));
+        ASSERT_EQ(group->get_rectChildren()->Count(), 2);
+        c.between(all, group);
+        LayoutRebuilder::MarkLayoutForRebuild(RectOf(holder));
+        Frame();
+        ASSERT_EQ(group->get_rectChildren()->Count(), static_cast<int32_t>(c.laidOut.size()));
+        float top = 0.0f;
+        for (size_t i = 0; i < c.laidOut.size(); ++i)
+        {
+            const auto& [index, height] = c.laidOut[i];
+            EXPECT_EQ((*group->get_rectChildren())[static_cast<int32_t>(i)].Get(), RectOf(all[index]).Get()) << "entry " << i;
+            EXPECT_FLOAT_EQ(RectOf(all[index])->get_sizeDelta().y, height) << "child " << index;
+            EXPECT_FLOAT_EQ(Top(all[index]), top) << "child " << index;
+            top += height;
+        }
+        QuarnEngine::Object::DestroyImmediate(holder);
+        Frame();
+    }
+}
+
+// A group leaves out a pass whose placements equal its last pass's along the axis while no layout value
+// of any rectangle changed since but by its own placements: a child's value changed between two
+// rebuilds (its anchors, width, anchored position or pivot, a direct move), or by a child's dimension
+// message in the other axis's pass, is placed again by the next pass.
+TEST_F(LayoutTest, APassLeftOutFollowsEveryChangeOfTheChildrensRectangles)
+{
+    using CanvasUpdateTestScripts::RecordingElement;
+    struct Case
+    {
+        const char* change;
+        std::function<void(const std::vector<Object>& children)> between;
+        // The change is made by the first child's dimension message in the vertical pass of the next
+        // rebuild, after its height changed: the horizontal pass of that rebuild ran before it.
+        bool duringVerticalPass = false;
+    };
+    const std::vector<Case> cases{
+        {"nothing changed", [](const std::vector<Object>&) {}},
+        {"a child's anchors set",
+         [](const std::vector<Object>& children)
+         {
+             RectOf(children[1])->set_anchorMin(Vector2{0.5f, 0.5f});
+             RectOf(children[1])->set_anchorMax(Vector2{0.5f, 0.5f});
+         }},
+        {"a child's width set", [](const std::vector<Object>& children) { RectOf(children[1])->set_sizeDelta(Vector2{7.0f, 30.0f}); }},
+        {"a child's anchored position set",
+         [](const std::vector<Object>& children)
+         { RectOf(children[1])->set_anchoredPosition(Vector2{13.0f, RectOf(children[1])->get_anchoredPosition().y}); }},
+        {"a child's pivot set", [](const std::vector<Object>& children) { RectOf(children[1])->set_pivot(Vector2{0.0f, 1.0f}); }},
+        {"a child moved directly",
+         [](const std::vector<Object>& children)
+         { RectOf(children[1])->set_localPosition(QuarnEngine::Vector3{21.0f, -5.0f, 0.0f}); }},
+        {"a later child's anchored position set by a dimension message",
+         [](const std::vector<Object>& children)
+         { RectOf(children[2])->set_anchoredPosition(Vector2{13.0f, RectOf(children[2])->get_anchoredPosition().y}); },
+         true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.change);
+        Object holder = MakeRect("Column", {}, 100, 300);
+        holder->AddComponent<VerticalLayoutGroup>()->set_childForceExpandHeight(false);
+        std::vector<Object> children{MakeSized("A", holder, 20, 20, 0), MakeSized("B", holder, 30, 30, 0),
+                                     MakeSized("C", holder, 40, 40, 0)};
+        Ref<RecordingElement> hook = children[0]->AddComponent<RecordingElement>();
+        // Two rebuilds: the second one's passes are left out.
+        Frame();
+        LayoutRebuilder::ForceRebuildLayoutImmediate(RectOf(holder));
+        float firstHeight = 20.0f;
+        if (c.duringVerticalPass)
+        {
+            bool changed = false;
+            hook->m_OnDimensionsChange = [&]
+            {
+                if (!std::exchange(changed, true))
+                    c.between(children);
+            };
+            firstHeight = 25.0f;
+            children[0]->GetComponent<LayoutElement>()->set_preferredHeight(firstHeight);
+            Frame();
+            ASSERT_TRUE(changed);
+            hook->m_OnDimensionsChange = nullptr;
+        }
+        else
+            c.between(children);
+        LayoutRebuilder::MarkLayoutForRebuild(RectOf(holder));
+        Frame();
+        const float heights[] = {firstHeight, 30.0f, 40.0f};
+        float top = 0.0f;
+        for (size_t i = 0; i < children.size(); ++i)
+        {
+            const Rect rect = RectOf(children[i]);
+            EXPECT_EQ(rect->get_anchorMin(), (Vector2{0.0f, 1.0f})) << "child " << i;
+            EXPECT_EQ(rect->get_anchorMax(), (Vector2{0.0f, 1.0f})) << "child " << i;
+            EXPECT_FLOAT_EQ(rect->get_sizeDelta().x, 100.0f) << "child " << i;
+            EXPECT_FLOAT_EQ(rect->get_sizeDelta().y, heights[i]) << "child " << i;
+            EXPECT_FLOAT_EQ(Left(children[i]), 0.0f) << "child " << i;
+            EXPECT_FLOAT_EQ(Top(children[i]), top) << "child " << i;
+            top += heights[i];
+        }
+        QuarnEngine::Object::DestroyImmediate(holder);
+        Frame();
+    }
+}
+
 // The passes skip a group's children when all are leaves of stated sizes (calculation) or none has a
 // controller (control); a child that gained a child of its own, or a controller, between two rebuilds is
 // visited by the second one.

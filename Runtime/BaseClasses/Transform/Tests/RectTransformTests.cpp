@@ -611,3 +611,49 @@ TEST_F(RectTransformTest, PlacesARunAsTheSeparateCallsAndStopsAfterTheFirstMessa
         EXPECT_EQ(DestroyObjectHighLevel(&together.parent->GetGameObject()), 1);
     }
 }
+
+// Reading a rectangle folds every direct move of its subtree, at any depth, so that a run told the
+// parent was read places its children without folding them: a moved child keeps its move on the axis
+// not placed, and a moved grandchild keeps its move when the run resizes its parent.
+TEST_F(RectTransformTest, ReadingTheRectangleFoldsEveryMoveOfItsSubtreeBeforeARunTrustsIt)
+{
+    struct Case
+    {
+        const char* name;
+        bool moveChild;
+        bool moveGrandchild;
+    };
+    const Case cases[] = {{"nothing moved", false, false},
+                          {"the child moved", true, false},
+                          {"the grandchild moved", false, true},
+                          {"both moved", true, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        RectTransform* parent = MakeRect("Parent");
+        RectTransform* child = MakeRect("Child", parent);
+        RectTransform* grandchild = MakeRect("Grandchild", child);
+        // Anchored at its parent's top-left corner, which a resize of the child moves.
+        grandchild->SetAnchorMin(Vector2f(0.0f, 1.0f));
+        grandchild->SetAnchorMax(Vector2f(0.0f, 1.0f));
+        child->SetLayoutAlongAxis(1, 0.0f, 100.0f, 1.0f);
+        const Vector3f childAt = child->GetLocalPosition();
+        const Vector3f grandchildAt = grandchild->GetLocalPosition();
+        const Vector3f childMoved(childAt.x + 7.0f, childAt.y, childAt.z);
+        const Vector3f grandchildMoved(grandchildAt.x - 3.0f, grandchildAt.y + 5.0f, grandchildAt.z);
+        if (c.moveChild)
+            child->SetLocalPosition(childMoved);
+        if (c.moveGrandchild)
+            grandchild->SetLocalPosition(grandchildMoved);
+        parent->GetRect();
+        // Along y only, and 40 high instead of 100: the child's rectangle changes, and its rectangle
+        // children follow, the grandchild's reference corner 30 lower.
+        const RectTransform::AxisPlacement run[] = {{child, 10.0f, 40.0f, 1.0f}};
+        EXPECT_EQ(RectTransform::SetLayoutAlongAxis(1, run, 1, parent), 1u);
+        EXPECT_FLOAT_EQ(child->GetLocalPosition().x, (c.moveChild ? childMoved : childAt).x);
+        const Vector3f expected = c.moveGrandchild ? grandchildMoved : grandchildAt;
+        EXPECT_FLOAT_EQ(grandchild->GetLocalPosition().x, expected.x);
+        EXPECT_FLOAT_EQ(grandchild->GetLocalPosition().y, expected.y - 30.0f);
+        EXPECT_EQ(DestroyObjectHighLevel(&parent->GetGameObject()), 1);
+    }
+}
