@@ -341,11 +341,7 @@ template <class Write> void ApplyBindings(const BoundValue* entries, uint32_t co
 // and an equal value is not written.
 bool WriteFloat(const BoundValue& entry, float value)
 {
-    const float current = entry.binding->GetFloatValue(*entry.target, entry.boundIndex);
-    if (current == value)
-        return false;
-    entry.binding->SetFloatValue(*entry.target, entry.boundIndex, value);
-    return true;
+    return entry.binding->SetFloatValueIfChanged(*entry.target, entry.boundIndex, value);
 }
 
 bool WriteReference(const BoundValue& entry, int32_t value)
