@@ -51,6 +51,14 @@ class LevelBinding final : public IAnimationBinding
 public:
     float GetFloatValue(Object&, int32_t boundIndex) const override { return g_Levels[boundIndex]; }
     void SetFloatValue(Object&, int32_t boundIndex, float value) const override { g_Levels[boundIndex] = value; }
+    // As the engine's final bindings (GenericPropertyBinding) give it.
+    bool SetFloatValueIfChanged(Object& target, int32_t boundIndex, float value) const override
+    {
+        if (GetFloatValue(target, boundIndex) == value)
+            return false;
+        SetFloatValue(target, boundIndex, value);
+        return true;
+    }
     int32_t FindAttribute(const char*, bool) const override { return 0; }
     const char* GetValueType(int32_t) const override { return "float"; }
 };

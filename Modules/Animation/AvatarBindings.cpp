@@ -10,8 +10,10 @@
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/BaseClasses/Transform/TransformChangeDispatch.h"
 #include "Runtime/BaseClasses/Transform/TransformHierarchy.h"
+#include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Math/EulerConversion.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -339,11 +341,7 @@ template <class Write> void ApplyBindings(const BoundValue* entries, uint32_t co
 // and an equal value is not written.
 bool WriteFloat(const BoundValue& entry, float value)
 {
-    const float current = entry.binding->GetFloatValue(*entry.target, entry.boundIndex);
-    if (current == value)
-        return false;
-    entry.binding->SetFloatValue(*entry.target, entry.boundIndex, value);
-    return true;
+    return entry.binding->SetFloatValueIfChanged(*entry.target, entry.boundIndex, value);
 }
 
 bool WriteReference(const BoundValue& entry, int32_t value)
@@ -770,9 +768,10 @@ void ReleaseAnimationSetBindings(AnimationSetBindingConstant* record, kinetra::R
 
 void ApplyFloatBindings(const AnimationSetBindingConstant& record, const kinetra::ValueArray& values)
 {
-    ApplyBindings(record.floatBindings, record.floatBindingCount,
-                  [&](const BoundValue& entry, uint32_t i)
-                  { return i < values.m_FloatCount && WriteFloat(entry, values.m_FloatValues[i]); });
+    // Read once: the setters could change the value array's fields for all the compiler knows.
+    const float* const floats = values.m_FloatValues.Get();
+    ApplyBindings(record.floatBindings, std::min(record.floatBindingCount, values.m_FloatCount),
+                  [&](const BoundValue& entry, uint32_t i) { return WriteFloat(entry, floats[i]); });
 }
 
 void ApplyDiscreteBindings(const AnimationSetBindingConstant& record, const kinetra::ValueArray& values)
@@ -816,15 +815,35 @@ void WriteBoundTransformValues(const AnimationSetBindingConstant& record, const 
                                const Transform* excluded, uint64_t extraSystems, bool queueChanges)
 {
     const TransformWrite* const writes = record.transformWrites;
-    CompletePendingThroughFirst(record.transformWriteCount, 0,
-                                [&](uint64_t i) { return static_cast<Transform*>(writes[i].target); });
+    const uint32_t count = record.transformWriteCount;
+    // The targets' slots are read from the targets only after a slot of any transform changed: the
+    // write-back then touches the targets' own memory in none of the frames between.
+    const uint64_t slotChanges = Transform::GetSlotChangeCount();
+    if (record.slotChangeCount != slotChanges)
+    {
+        for (uint32_t w = 0; w < count; ++w)
+            writes[w].slot = writes[w].target != nullptr
+                                 ? static_cast<const Transform*>(writes[w].target)->GetTransformAccessUnsynced()
+                                 : TransformAccess();
+        record.slotChangeCount = slotChanges;
+    }
+    // The first bound target's hierarchy completes its pending work.
+    for (uint32_t w = 0; w < count; ++w)
+    {
+        if (writes[w].target == nullptr)
+            continue;
+        TransformHierarchy* hierarchy = writes[w].slot.hierarchy;
+        if (hierarchy != nullptr && hierarchy->jobFence.HasJob())
+            SyncFence(hierarchy->jobFence);
+        break;
+    }
     // Read once: for all the compiler knows, the slot stores below could change the value array's fields.
     const float4* const groups[TransformWrite::kKinds] = {values.m_PositionValues.Get(), values.m_QuaternionValues.Get(),
                                                           values.m_ScaleValues.Get()};
     const uint32_t groupCounts[TransformWrite::kKinds] = {values.m_PositionCount, values.m_QuaternionCount,
                                                           values.m_ScaleCount};
     SlotWriter writer(extraSystems, queueChanges);
-    for (uint32_t w = 0; w < record.transformWriteCount; ++w)
+    for (uint32_t w = 0; w < count; ++w)
     {
         const TransformWrite& write = writes[w];
         const Object* target = write.target;
@@ -837,7 +856,7 @@ void WriteBoundTransformValues(const AnimationSetBindingConstant& record, const 
             const uint32_t at = static_cast<uint32_t>(write.value[kind]);
             value[kind] = at < groupCounts[kind] ? &groups[kind][at] : nullptr;
         }
-        const TransformAccess access = static_cast<const Transform*>(target)->GetTransformAccessUnsynced();
+        const TransformAccess access = write.slot;
         if (access.IsNull())
             continue;
         writer.Values(access, value[TransformWrite::kPosition], value[TransformWrite::kRotation],

@@ -124,7 +124,9 @@ struct BindingValues
 // One bound transform's writes, resolved with the record: its target (null once destroyed, as in
 // its entries) and the index in its kind's value group of the target's position, rotation and scale,
 // -1 where it has none. A write-back reaches each target once and marks it once; a target bound twice
-// for one kind gets a further write after this one, so the later binding still wins.
+// for one kind gets a further write after this one, so the later binding still wins. The target's
+// slot is kept beside it (the write-back reads it there, not in the target): current while the
+// record's slotChangeCount equals Transform::GetSlotChangeCount().
 struct TransformWrite
 {
     static constexpr int32_t kPosition = 0;
@@ -133,6 +135,7 @@ struct TransformWrite
     static constexpr int32_t kKinds = 3;
     Object* target = nullptr;
     int32_t value[kKinds] = {-1, -1, -1};
+    mutable TransformAccess slot;
 };
 
 // The animation-set bindings record: every value of an animation set bound to its target, in one
@@ -144,6 +147,10 @@ struct AnimationSetBindingConstant
     // The transform bindings by target, in the order the targets first appear (hierarchy form only).
     uint32_t transformWriteCount = 0;
     TransformWrite* transformWrites = nullptr;
+    // The slot change count the writes' kept slots were read at; kSlotsNotKept before the first
+    // write-back.
+    static constexpr uint64_t kSlotsNotKept = ~uint64_t(0);
+    mutable uint64_t slotChangeCount = kSlotsNotKept;
     uint32_t floatBindingCount = 0;
     BoundValue* floatBindings = nullptr;
     uint32_t discreteBindingCount = 0;

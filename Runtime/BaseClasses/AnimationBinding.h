@@ -24,6 +24,16 @@ public:
     // --- in the order the animation system calls through them ---
     virtual float GetFloatValue(Object& target, int32_t boundIndex) const = 0;
     virtual void SetFloatValue(Object& target, int32_t boundIndex, float value) const = 0;
+    // The animation write-back's store, one call a value: SetFloatValue only where the value differs
+    // from GetFloatValue's (a setter reports no change); whether it was called. A final binding
+    // overrides it with the same body, so that its own getter and setter are called directly.
+    virtual bool SetFloatValueIfChanged(Object& target, int32_t boundIndex, float value) const
+    {
+        if (GetFloatValue(target, boundIndex) == value)
+            return false;
+        SetFloatValue(target, boundIndex, value);
+        return true;
+    }
     // Object-reference curves: no engine binding animates references through this interface.
     virtual void SetReferenceValue(Object& target, int32_t boundIndex, int32_t instanceID) const {}
     virtual int32_t GetReferenceValue(Object& target, int32_t boundIndex) const { return 0; }
@@ -72,6 +82,13 @@ public:
     {
         if (IsBound(boundIndex))
             m_Properties[boundIndex].setter(target, value);
+    }
+    bool SetFloatValueIfChanged(Object& target, int32_t boundIndex, float value) const override
+    {
+        if (GetFloatValue(target, boundIndex) == value)
+            return false;
+        SetFloatValue(target, boundIndex, value);
+        return true;
     }
     // Float properties only: a reference curve never binds.
     int32_t FindAttribute(const char* attribute, bool referenceCurve) const override

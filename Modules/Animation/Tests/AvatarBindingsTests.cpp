@@ -592,6 +592,46 @@ TEST_F(AvatarBindingsTest, WakesEachChangedObjectOncePerRunOfChangedBindings)
     ReleaseAnimationSetBindings(record, m_Heap);
 }
 
+// The write-back keeps its targets' slots from one write to the next: a target moved after a write
+// is written in its new slot, and the transform that took its old slot keeps its own values.
+TEST_F(AvatarBindingsTest, WritesAMovedTargetInItsNewSlotAndLeavesItsOldSlotToItsNewOwner)
+{
+    struct Case
+    {
+        const char* name;
+        bool toAnotherRoot;
+    };
+    const Case cases[] = {{"moved below a sibling of its parent", false}, {"moved to another root", true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Transform& root = MakeTransform("Root");
+        Transform& parent = MakeTransform("A", &root);
+        Transform& moved = MakeTransform("B", &parent);
+        Transform& sibling = MakeTransform("S", &root);
+        Transform& otherRoot = MakeTransform("Elsewhere");
+        TestSet values;
+        values.AddTransform("A/B", TransformBindingKind::kPosition);
+        AnimationSetBindingConstant* record =
+            CreateBindingConstantForHierarchy(values.Finish(1), root, nullptr, false, nullptr, m_Heap);
+        kinetra::ValueArray& array = *record->bindingValues->values;
+        array.m_PositionValues[0] = {1, 2, 3, 0};
+        WriteBoundTransformValues(*record, array, nullptr, 0);
+        ASSERT_EQ(moved.GetLocalPosition(), Vector3f(1, 2, 3));
+        const TransformAccess oldSlot = moved.GetTransformAccess();
+
+        moved.SetParent(c.toAnotherRoot ? &otherRoot : &sibling, Transform::SetParentMode::LocalValuesStay);
+        Transform& newcomer = MakeTransform("N", &parent);
+        if (c.toAnotherRoot)
+            EXPECT_EQ(newcomer.GetTransformAccess(), oldSlot) << "the newcomer takes the freed slot";
+        array.m_PositionValues[0] = {4, 5, 6, 0};
+        WriteBoundTransformValues(*record, array, nullptr, 0);
+        EXPECT_EQ(moved.GetLocalPosition(), Vector3f(4, 5, 6));
+        EXPECT_EQ(newcomer.GetLocalPosition(), Vector3f(0, 0, 0));
+        ReleaseAnimationSetBindings(record, m_Heap);
+    }
+}
+
 TEST_F(AvatarBindingsTest, SkipsATargetDestroyedBetweenTwoWrites)
 {
     Transform& root = MakeTransform("Root");

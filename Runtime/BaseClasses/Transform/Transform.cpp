@@ -192,12 +192,12 @@ void Transform::PreDestroyCleanup()
         for (int32_t slot = 0; slot >= 0; slot = hierarchy->nextSlot[slot])
         {
             if (Transform* owner = hierarchy->slotTransform[slot])
-                owner->m_HierarchySlot = TransformAccess();
+                owner->SetHierarchySlot(TransformAccess());
             hierarchy->slotTransform[slot] = nullptr;
         }
         DestroyTransformHierarchy(hierarchy);
     }
-    m_HierarchySlot = TransformAccess();
+    SetHierarchySlot(TransformAccess());
     Component::PreDestroyCleanup();
 }
 

@@ -195,6 +195,10 @@ public:
     // Completes a pending job fence of the hierarchy first.
     TransformAccess GetTransformAccess();
     TransformAccess GetTransformAccessUnsynced() const { return m_HierarchySlot; }
+    // Grows whenever any transform's slot changes (its hierarchy or its index), so that slots kept
+    // beside their transforms (the animation write-back's) can tell that they may have gone stale.
+    // Any thread; slots change on the main thread and loading threads.
+    static uint64_t GetSlotChangeCount() { return s_SlotChanges.load(std::memory_order_relaxed); }
     bool HasHierarchy() const { return m_HierarchySlot.hierarchy != nullptr; }
 
     // --- hierarchy maintenance (Transform/TransformHierarchyLinks.cpp) ---
@@ -315,6 +319,13 @@ private:
     static inline uint32_t s_WriteBackWatchedChanges = 0;
     static void NoteChildListChange() { s_ChildListChanges.fetch_add(1, std::memory_order_relaxed); }
     static inline std::atomic<uint64_t> s_ChildListChanges{0};
+    // Every change of m_HierarchySlot goes through here.
+    void SetHierarchySlot(const TransformAccess& access)
+    {
+        m_HierarchySlot = access;
+        s_SlotChanges.fetch_add(1, std::memory_order_relaxed);
+    }
+    static inline std::atomic<uint64_t> s_SlotChanges{0};
 
     TransformAccess m_HierarchySlot;
     // The write-back state whose write came last (compared, never followed), null before any.

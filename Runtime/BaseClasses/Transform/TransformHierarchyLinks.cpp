@@ -90,7 +90,7 @@ void Transform::UpdateHierarchyLinks(TransformHierarchy& hierarchy, int32_t firs
         Transform* owner = hierarchy.slotTransform[slot];
         if (owner == nullptr)
             continue;
-        owner->m_HierarchySlot = TransformAccess{&hierarchy, static_cast<uint32_t>(slot)};
+        owner->SetHierarchySlot(TransformAccess{&hierarchy, static_cast<uint32_t>(slot)});
         // In pre-order a father's slot and depth are already up to date when its children are reached.
         if (slot == 0 || owner->m_Father == nullptr)
         {
@@ -188,7 +188,7 @@ int32_t TransformHierarchyLinksCpp::Rebuilder::Assign(Transform& x, int32_t pare
 {
     const int32_t slot = counter++;
     const TransformAccess previous = x.GetTransformAccess();
-    x.m_HierarchySlot = TransformAccess{&hierarchy, static_cast<uint32_t>(slot)};
+    x.SetHierarchySlot(TransformAccess{&hierarchy, static_cast<uint32_t>(slot)});
     hierarchy.parentSlot[slot] = parentSlot;
     hierarchy.depth[slot] = parentSlot >= 0 ? hierarchy.depth[parentSlot] + 1 : 0;
     hierarchy.slotTransform[slot] = &x;
@@ -292,7 +292,7 @@ void Transform::TearDownTransformHierarchy()
         if (owner == nullptr)
             continue;
         owner->CopySlotToSerialized();
-        owner->m_HierarchySlot = TransformAccess();
+        owner->SetHierarchySlot(TransformAccess());
     }
     DestroyTransformHierarchy(hierarchy);
 }
@@ -362,7 +362,7 @@ void Transform::RebuildClonedHierarchyLinks(TransformHierarchy& hierarchy, const
     {
         Transform* owner = hierarchy.slotTransform[slot];
         const Transform* source = sourceTransforms[i];
-        owner->m_HierarchySlot = TransformAccess{&hierarchy, static_cast<uint32_t>(slot)};
+        owner->SetHierarchySlot(TransformAccess{&hierarchy, static_cast<uint32_t>(slot)});
         if (i > 0)
         {
             const TransformAccess sourceAccess = source->m_HierarchySlot;
@@ -408,7 +408,7 @@ void Transform::DetachForDestroy()
         for (int32_t s = 0; s >= 0; s = hierarchy.nextSlot[s])
         {
             if (Transform* owner = hierarchy.slotTransform[s])
-                owner->m_HierarchySlot = TransformAccess();
+                owner->SetHierarchySlot(TransformAccess());
             hierarchy.slotTransform[s] = nullptr;
         }
         DestroyTransformHierarchy(&hierarchy);
@@ -421,7 +421,7 @@ void Transform::DetachForDestroy()
     for (int32_t i = 0, s = slot; i < size; ++i, s = hierarchy.nextSlot[s])
     {
         if (Transform* owner = hierarchy.slotTransform[s])
-            owner->m_HierarchySlot = TransformAccess();
+            owner->SetHierarchySlot(TransformAccess());
         hierarchy.slotTransform[s] = nullptr;
     }
     UnlinkSlotRange(hierarchy, slot, last);
@@ -464,8 +464,8 @@ void Transform::TakeOverFrom(Transform& old)
     if (access.hierarchy != nullptr)
     {
         access.hierarchy->slotTransform[access.index] = this;
-        m_HierarchySlot = access;
-        old.m_HierarchySlot = TransformAccess();
+        SetHierarchySlot(access);
+        old.SetHierarchySlot(TransformAccess());
         CopySlotToSerialized();
     }
     else
