@@ -125,14 +125,21 @@ public:
     // A float's, or a colour's and vector's, places resolved once for many sets (a script writing a
     // value every frame): a set through it checks that they still hold and stores, finding nothing.
     // One whose places no longer hold (a re-layout, a held snapshot) sets the full way and is
-    // resolved again; one of a render state's property always sets the full way.
+    // resolved again; one of a render state's property sets the full way while the places hold.
     struct PropertyHandle
     {
+        enum class Way : uint8_t
+        {
+            FloatPlace,    // a float's places
+            VectorPlace,   // a colour's or vector's places
+            FullWayFloat,  // a render state's float: the full way, its places found once
+            FullWayVector, // the same for a colour or vector
+        };
         int32_t propertyID = -1;
         int32_t offset = -1;     // in the live sheet's value block
         void* saved = nullptr;   // the saved entry, else the material's sink
         uint64_t generation = 0; // the material's place generation it holds for; 0: none
-        bool vector = false;     // a colour's or vector's, else a float's
+        Way way = Way::FloatPlace;
         bool color = false;      // the sheet converts the value as a colour
     };
     PropertyHandle ResolveFloat(int32_t propertyID) { return ResolvePlaces(propertyID, false); }
@@ -269,13 +276,18 @@ private:
         ++m_PlaceGeneration;
     }
     PropertyHandle ResolvePlaces(int32_t propertyID, bool vector);
-    // A handle's places hold: none dropped since it was resolved, the counts they were found under
-    // unchanged, the snapshot owned by this material alone.
-    bool HandleHolds(const PropertyHandle& handle, bool vector) const
+    // A handle's places hold: the way it was resolved for, none dropped since (the place
+    // generation), the counts they were found under unchanged, the snapshot owned by this material
+    // alone; checked one by one (one key summing the generation and the counts measured slower).
+    bool HandleHolds(const PropertyHandle& handle, PropertyHandle::Way way) const
     {
-        return handle.generation == m_PlaceGeneration && handle.vector == vector &&
-               m_SetPlacesStamp == SetPlacesStamp() && m_SharedData->GetRefCount() == 1;
+        return handle.generation == m_PlaceGeneration && handle.way == way && m_SetPlacesStamp == SetPlacesStamp() &&
+               m_SharedData->GetRefCount() == 1;
     }
+    // The handle sets that do not store at its places: the full way, then resolved again unless it
+    // is a render state's property's whose places still hold.
+    void StoreFloat(PropertyHandle& handle, float value);
+    void StoreVector(PropertyHandle& handle, float x, float y, float z, float w);
     void UpdateStateKeys();
     // The material's keywords with the instancing keyword the shadow-caster pass would draw with.
     ShaderKeywordSet ProgramKeyKeywords(const ShaderPass& caster) const;
@@ -357,24 +369,22 @@ inline void Material::SetVector(int32_t propertyID, const Vector4f& value)
 
 inline void Material::SetFloat(PropertyHandle& handle, float value)
 {
-    if (HandleHolds(handle, false))
+    if (HandleHolds(handle, PropertyHandle::Way::FloatPlace))
     {
         m_SharedData->properties.SetFloatAt(handle.offset, handle.color, value);
         *static_cast<float*>(handle.saved) = value;
         return;
     }
-    SetFloat(handle.propertyID, value);
-    handle = ResolveFloat(handle.propertyID);
+    StoreFloat(handle, value);
 }
 
 inline void Material::SetColor(PropertyHandle& handle, const ColorRGBAf& color)
 {
-    if (HandleHolds(handle, true))
+    if (HandleHolds(handle, PropertyHandle::Way::VectorPlace))
     {
         m_SharedData->properties.SetVectorAt(handle.offset, handle.color, color.r, color.g, color.b, color.a);
         *static_cast<ColorRGBAf*>(handle.saved) = color;
         return;
     }
-    SetColor(handle.propertyID, color);
-    handle = ResolveVector(handle.propertyID);
+    StoreVector(handle, color.r, color.g, color.b, color.a);
 }

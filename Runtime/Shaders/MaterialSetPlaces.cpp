@@ -18,7 +18,9 @@ void Material::KeepSetPlaces(int32_t propertyID)
         return;
     if (m_SetPlacesStamp != SetPlacesStamp())
     {
-        m_SetPlaces.clear();
+        // A handle resolved under the old counts holds no longer either: the form it read its state
+        // properties from may have changed.
+        DropSetPlaces();
         m_SetPlacesStamp = SetPlacesStamp();
     }
     const ShaderLabShader* form =
@@ -27,24 +29,24 @@ void Material::KeepSetPlaces(int32_t propertyID)
     const ShaderPropertySheet& sheet = m_SharedData->properties;
     places = SetPlaces();
     places.propertyID = propertyID;
-    if (const int32_t index = sheet.FindPropertyIndex(propertyID, ShaderPropertyKind::Float); index >= 0)
-    {
-        places.floatOffset = static_cast<int32_t>(sheet.GetDescriptor(index) & ShaderPropertySheet::kOffsetMask);
-        places.flags &= ~kNoFloat;
-        if ((sheet.GetDescriptor(index) & ShaderPropertySheet::kColorFlag) != 0)
-            places.flags |= kFloatIsColor;
-    }
-    if (const int32_t index = sheet.FindPropertyIndex(propertyID, ShaderPropertyKind::Vector); index >= 0)
-    {
-        places.vectorOffset = static_cast<int32_t>(sheet.GetDescriptor(index) & ShaderPropertySheet::kOffsetMask);
-        places.flags &= ~kNoVector;
-        if ((sheet.GetDescriptor(index) & ShaderPropertySheet::kColorFlag) != 0)
-            places.flags |= kVectorIsColor;
-    }
-    auto savedFloat = m_SavedProperties.m_Floats.find(propertyID);
-    places.savedFloat = savedFloat != m_SavedProperties.m_Floats.end() ? &savedFloat->second : &m_UnsavedSink.r;
-    auto savedColor = m_SavedProperties.m_Colors.find(propertyID);
-    places.savedColor = savedColor != m_SavedProperties.m_Colors.end() ? &savedColor->second : &m_UnsavedSink;
+    const auto keepPlace = [&](ShaderPropertyKind kind, int32_t& offset, uint8_t none, uint8_t color) {
+        const int32_t index = sheet.FindPropertyIndex(propertyID, kind);
+        if (index < 0)
+            return;
+        const uint32_t descriptor = sheet.GetDescriptor(index);
+        offset = static_cast<int32_t>(descriptor & ShaderPropertySheet::kOffsetMask);
+        places.flags &= ~none;
+        if ((descriptor & ShaderPropertySheet::kColorFlag) != 0)
+            places.flags |= color;
+    };
+    keepPlace(ShaderPropertyKind::Float, places.floatOffset, kNoFloat, kFloatIsColor);
+    keepPlace(ShaderPropertyKind::Vector, places.vectorOffset, kNoVector, kVectorIsColor);
+    const auto savedEntry = [&](auto& table, auto* sink) {
+        auto found = table.find(propertyID);
+        return found != table.end() ? &found->second : sink;
+    };
+    places.savedFloat = savedEntry(m_SavedProperties.m_Floats, &m_UnsavedSink.r);
+    places.savedColor = savedEntry(m_SavedProperties.m_Colors, &m_UnsavedSink);
     if (form != nullptr)
     {
         const dynamic_array<int32_t>& ids = form->m_StatePropertyIds;
@@ -57,18 +59,26 @@ Material::PropertyHandle Material::ResolvePlaces(int32_t propertyID, bool vector
 {
     PropertyHandle handle;
     handle.propertyID = propertyID;
-    handle.vector = vector;
     // Built and unshared as a set leaves it, so the places are those the next set finds.
     BuildPropertiesIfNeeded();
     UnshareData();
     KeepSetPlaces(propertyID);
     const SetPlaces* places = FindSetPlaces(propertyID);
-    if (places == nullptr || (places->flags & (kStateProperty | (vector ? kNoVector : kNoFloat))) != 0)
+    if (places == nullptr || (places->flags & (vector ? kNoVector : kNoFloat)) != 0)
         return handle;
+    if ((places->flags & kStateProperty) != 0)
+    {
+        // Its sets mark the state keys, which the full way does: the handle says so until the
+        // places move, not resolving again at every set.
+        handle.generation = m_PlaceGeneration;
+        handle.way = vector ? PropertyHandle::Way::FullWayVector : PropertyHandle::Way::FullWayFloat;
+        return handle;
+    }
+    handle.generation = m_PlaceGeneration;
+    handle.way = vector ? PropertyHandle::Way::VectorPlace : PropertyHandle::Way::FloatPlace;
     handle.color = (places->flags & (vector ? kVectorIsColor : kFloatIsColor)) != 0;
     handle.offset = vector ? places->vectorOffset : places->floatOffset;
     handle.saved = vector ? static_cast<void*>(places->savedColor) : static_cast<void*>(places->savedFloat);
-    handle.generation = m_PlaceGeneration;
     return handle;
 }
 
@@ -90,4 +100,18 @@ Material::SetPlaces& Material::SetPlacesSlot(int32_t propertyID)
         m_SetPlaces.swap(grown);
     }
     return m_SetPlaces[id & (m_SetPlaces.size() - 1)];
+}
+
+void Material::StoreFloat(PropertyHandle& handle, float value)
+{
+    SetFloat(handle.propertyID, value);
+    if (handle.way != PropertyHandle::Way::FullWayFloat || handle.generation != m_PlaceGeneration)
+        handle = ResolveFloat(handle.propertyID);
+}
+
+void Material::StoreVector(PropertyHandle& handle, float x, float y, float z, float w)
+{
+    SetVectorComponents(handle.propertyID, x, y, z, w);
+    if (handle.way != PropertyHandle::Way::FullWayVector || handle.generation != m_PlaceGeneration)
+        handle = ResolveVector(handle.propertyID);
 }

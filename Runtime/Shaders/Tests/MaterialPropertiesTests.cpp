@@ -646,3 +646,41 @@ TEST_F(MaterialPropertiesTest, HandleSetsFollowAHeldSnapshotEveryReLayoutAndTheS
     EXPECT_EQ(stateful.GetSharedMaterialDataIfCurrent(), nullptr) << "the state keys wait for work";
     EXPECT_FLOAT_EQ(stateful.GetFloat(gloss), 0.25f);
 }
+
+// A render state's handle marks the state keys at every set while its places hold, and lands its
+// value after they move; a plain handle resolved before the counts its places were found under moved
+// reads the form's state properties again, though a set by id kept new places under the new counts.
+TEST_F(MaterialPropertiesTest, HandleSetsMarkTheStateKeysWhenTheirPropertyIsOrBecomesARenderStates)
+{
+    Shader& stateShader = LoadShader("Test/MaterialHandlesStateSets");
+    stateShader.GetShaderLabShader()->m_StatePropertyIds.push_back(gloss);
+    Material& stateful = MakeMaterial(stateShader);
+    Material::PropertyHandle stateHandle = stateful.ResolveFloat(gloss);
+    for (const float value : {0.125f, 0.25f, 0.375f})
+    {
+        SCOPED_TRACE(value);
+        stateful.AcquireSharedMaterialData()->Release();
+        ASSERT_NE(stateful.GetSharedMaterialDataIfCurrent(), nullptr);
+        stateful.SetFloat(stateHandle, value);
+        EXPECT_EQ(stateful.GetSharedMaterialDataIfCurrent(), nullptr) << "the state keys wait for work";
+        EXPECT_FLOAT_EQ(stateful.GetFloat(gloss), value);
+        EXPECT_FLOAT_EQ(stateful.GetSavedProperties().m_Floats.at(gloss), value);
+    }
+    stateful.SetShader(&LoadShader("Test/MaterialHandlesStateless"));
+    stateful.SetFloat(stateHandle, 0.5f);
+    stateful.SetFloat(stateHandle, 0.625f);
+    EXPECT_FLOAT_EQ(stateful.GetFloat(gloss), 0.625f);
+
+    Shader& plainShader = LoadShader("Test/MaterialHandlesBecomingState");
+    Material& material = MakeMaterial(plainShader);
+    Material::PropertyHandle glossHandle = material.ResolveFloat(gloss);
+    material.SetFloat(glossHandle, 0.25f);
+    material.AcquireSharedMaterialData()->Release();
+    plainShader.GetShaderLabShader()->m_StatePropertyIds.push_back(gloss);
+    DestroySingleObject(Material::CreateMaterial("Unregistered"));
+    material.SetColor(color, ColorRGBAf(0.0f, 1.0f, 0.0f, 1.0f));
+    ASSERT_NE(material.GetSharedMaterialDataIfCurrent(), nullptr) << "a colour is no render state's";
+    material.SetFloat(glossHandle, 0.75f);
+    EXPECT_EQ(material.GetSharedMaterialDataIfCurrent(), nullptr) << "the state keys wait for work";
+    EXPECT_FLOAT_EQ(material.GetFloat(gloss), 0.75f);
+}
