@@ -2,10 +2,11 @@
 // 200-point path with rounded corners (a staircase of 3-unit legs in the ground plane, 198 right-angle
 // turns, each an arc of six 15-degree segments; width 1, double-sided), the build the grid planner's route
 // preview makes at every hover change; its mesh goes to the object's MeshFilter. Its peer computes the
-// same arcs, vertices, UVs and indices in a plain C++ loop into plain arrays. Goal: the build at most twice
-// its peer. The build is timed with the normals and bounds its frame's draw works out first (the mesh
-// leaves them to the first read, once however many set calls asked). `--check-goals` times the sides interleaved, prints the figures and the ratio and exits 1 when
-// the goal is missed.
+// same arcs, vertices, UVs and indices in a plain C++ loop into plain arrays, and the normals and box the
+// ribbon asks its mesh for. Goal: the build at most twice its peer. The build is timed with the normals and
+// bounds its frame's draw works out first (the mesh leaves them to the first read, once however many set
+// calls asked). `--check-goals` times the sides interleaved, prints the figures and the ratio and exits 1
+// when the goal is missed.
 #include "Libraries/Plugins/Geometry/RibbonMesh.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"
@@ -71,6 +72,8 @@ struct PlainRibbon
     std::vector<V3> vertices;
     std::vector<float> uvs; // u, v pairs
     std::vector<int32_t> indices;
+    std::vector<V3> normals;
+    V3 boxMin{}, boxMax{};
 
     void RoundCorners()
     {
@@ -195,11 +198,39 @@ struct PlainRibbon
         }
     }
 
+    // What the ribbon asks of its mesh: each vertex's normal (its triangle's: every corner is a vertex of
+    // its own, and the indices run 0, 1, 2...) and the box of the vertices.
+    void NormalsAndBox()
+    {
+        const size_t count = vertices.size();
+        normals.resize(count);
+        const V3* v = vertices.data();
+        V3* out = normals.data();
+        for (size_t t = 0; t + 2 < count; t += 3)
+        {
+            const V3 face = Cross(v[t + 1] - v[t], v[t + 2] - v[t]);
+            const float length = Length(face);
+            const V3 n = length != 0.0f ? face * (1.0f / length) : face;
+            out[t] = n;
+            out[t + 1] = n;
+            out[t + 2] = n;
+        }
+        V3 low = v[0], high = v[0];
+        for (size_t i = 1; i < count; ++i)
+        {
+            low = {std::min(low.x, v[i].x), std::min(low.y, v[i].y), std::min(low.z, v[i].z)};
+            high = {std::max(high.x, v[i].x), std::max(high.y, v[i].y), std::max(high.z, v[i].z)};
+        }
+        boxMin = low;
+        boxMax = high;
+    }
+
     void Build()
     {
         RoundCorners();
         Edges();
         Triangles();
+        NormalsAndBox();
     }
 };
 
@@ -262,10 +293,17 @@ void CheckSides(Scene& scene)
     Ref<System::Array<QuarnEngine::Vector3>> vertices = mesh->get_vertices();
     Ref<System::Array<QuarnEngine::Vector2>> uvs = mesh->get_uv();
     Ref<System::Array<int32_t>> indices = mesh->get_triangles();
+    Ref<System::Array<QuarnEngine::Vector3>> normals = mesh->get_normals();
     const size_t total = peer.vertices.size();
     CheckResult(static_cast<size_t>(vertices->Length()) == total && static_cast<size_t>(uvs->Length()) == total &&
-                    static_cast<size_t>(indices->Length()) == total,
+                    static_cast<size_t>(indices->Length()) == total && static_cast<size_t>(normals->Length()) == total,
                 "as many vertices, UVs and indices as the peer");
+    const AABB& box = GetNativeOfScriptObject<::Mesh>(mesh.Get()).GetBounds();
+    const Vector3f low = box.GetMin(), high = box.GetMax();
+    CheckResult(Near(low.x, peer.boxMin.x, 1e-4f) && Near(low.y, peer.boxMin.y, 1e-4f) &&
+                    Near(low.z, peer.boxMin.z, 1e-4f) && Near(high.x, peer.boxMax.x, 1e-4f) &&
+                    Near(high.y, peer.boxMax.y, 1e-4f) && Near(high.z, peer.boxMax.z, 1e-4f),
+                "the peer's box is the mesh's bounds");
     for (size_t i = 0; i < total; ++i)
     {
         const QuarnEngine::Vector3 v = (*vertices)[static_cast<int32_t>(i)];
@@ -276,6 +314,10 @@ void CheckSides(Scene& scene)
         CheckResult(Near(uv.x, peer.uvs[2 * i], 1e-4f) && Near(uv.y, peer.uvs[2 * i + 1], 1e-4f),
                     "the peer's UVs are the ribbon's");
         CheckResult((*indices)[static_cast<int32_t>(i)] == peer.indices[i], "the peer's indices are the ribbon's");
+        const QuarnEngine::Vector3 n = (*normals)[static_cast<int32_t>(i)];
+        CheckResult(Near(n.x, peer.normals[i].x, 1e-4f) && Near(n.y, peer.normals[i].y, 1e-4f) &&
+                        Near(n.z, peer.normals[i].z, 1e-4f),
+                    "the peer's normals are the ribbon's");
     }
 }
 

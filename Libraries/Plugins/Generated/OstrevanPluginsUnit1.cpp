@@ -580,7 +580,8 @@ template <> struct ScriptRuntime::ScriptRegistration<OstrevanPluginsRegistration
             .Method<&::OstrevanPlugins::RibbonMesh::CopyPoints>("CopyPoints")
             .Method<&::OstrevanPlugins::RibbonMesh::RemoveNearDuplicates>("RemoveNearDuplicates")
             .Method<&::OstrevanPlugins::RibbonMesh::ApplyToMesh>("ApplyToMesh")
-            .Method<&::OstrevanPlugins::RibbonMesh::SettingsValid>("SettingsValid", kMethodPrivate);
+            .Method<&::OstrevanPlugins::RibbonMesh::SettingsValid>("SettingsValid", kMethodPrivate)
+            .Method<&::OstrevanPlugins::RibbonMesh::KeepsBuiltLayout>("KeepsBuiltLayout", kMethodPrivate);
     }
     [[gnu::noinline]] static void Define_OstrevanPlugins_GridCell(Image* image)
     {

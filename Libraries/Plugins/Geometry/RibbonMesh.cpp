@@ -100,6 +100,22 @@ void RibbonMesh::ClearPoints()
     BuildMesh();
 }
 
+bool RibbonMesh::KeepsBuiltLayout()
+{
+    using QuarnEngine::Rendering::VertexAttribute;
+    if (!m_LayoutMesh || m_LayoutMesh != mesh)
+        return false;
+    for (int32_t attribute = 0; attribute <= static_cast<int32_t>(VertexAttribute::BlendIndices); ++attribute)
+    {
+        const VertexAttribute channel = static_cast<VertexAttribute>(attribute);
+        const bool built = channel == VertexAttribute::Position || channel == VertexAttribute::Normal ||
+                           channel == VertexAttribute::TexCoord0;
+        if (mesh->HasVertexAttribute(channel) != built)
+            return false;
+    }
+    return true;
+}
+
 bool RibbonMesh::SettingsValid() const
 {
     if (!points || points->Count() < 2 || width <= 0.0f || upAxis == Vector3::get_zero())
@@ -109,27 +125,39 @@ bool RibbonMesh::SettingsValid() const
 
 void RibbonMesh::BuildMesh()
 {
-    if (!mesh)
+    const bool made = !mesh;
+    if (made)
         mesh = ScriptRuntime::New<QuarnEngine::Mesh>();
-    else
-        mesh->Clear(false);
+    Ref<Vector3List> processed;
+    if (SettingsValid())
+    {
+        processed = cornerStyle == RibbonCornerStyle::Setback  ? SetbackPoints()
+                    : cornerStyle == RibbonCornerStyle::Rounded ? RoundedPoints()
+                                                                : CopyPoints();
+        RemoveNearDuplicates(processed);
+    }
+    const bool builds = processed && processed->Count() >= 2;
+    // Only a mesh this build fills again keeps its layout: an empty one is left with no channels.
+    if (!made)
+        mesh->Clear(builds && KeepsBuiltLayout());
     mesh->set_name(SCRIPT_STR(kMeshName));
-    if (!SettingsValid())
+    if (!builds)
         return;
     Vector3 n = upAxis.get_normalized();
-    Ref<Vector3List> processed = cornerStyle == RibbonCornerStyle::Setback  ? SetbackPoints()
-                                 : cornerStyle == RibbonCornerStyle::Rounded ? RoundedPoints()
-                                                                             : CopyPoints();
-    RemoveNearDuplicates(processed);
     const Vector3List& p = *processed;
     const int32_t count = p.Count();
-    if (count < 2)
-        return;
     const bool separate = cornerStyle == RibbonCornerStyle::Separate;
-    Ref<Vector3List> vertexList = ScriptRuntime::New<Vector3List>();
-    Ref<Vector2List> uvList = ScriptRuntime::New<Vector2List>();
+    if (!m_EdgeVertices)
+    {
+        m_EdgeVertices = ScriptRuntime::New<Vector3List>();
+        m_EdgeUvs = ScriptRuntime::New<Vector2List>();
+    }
+    Ref<Vector3List> vertexList = m_EdgeVertices;
+    Ref<Vector2List> uvList = m_EdgeUvs;
     Vector3List& vertices = *vertexList;
     Vector2List& uvs = *uvList;
+    vertices.Clear();
+    uvs.Clear();
 
     Vector3 dir = (p[1] - p[0]).get_normalized();
     Vector3 side = Vector3::Cross(dir, n).get_normalized();
@@ -226,16 +254,20 @@ void RibbonMesh::ApplyToMesh(Ref<QuarnEngine::Mesh> target, Ref<Vector3List> ver
         m_BuiltUvs = System::Array<Vector2>::New(total);
         m_BuiltIndices = System::Array<int32_t>::New(total);
     }
-    Ref<System::Array<Vector3>> outVertices = m_BuiltVertices;
-    Ref<System::Array<Vector2>> outUvs = m_BuiltUvs;
-    Ref<System::Array<int32_t>> indices = m_BuiltIndices;
+    // Every index below is within the lists (quadCount quads of both) and the arrays (total corners),
+    // so the corners are copied through the elements themselves, not the checked indexers.
+    Vector3* const outVertices = m_BuiltVertices->Data();
+    Vector2* const outUvs = m_BuiltUvs->Data();
+    int32_t* const indices = m_BuiltIndices->Data();
+    const Vector3* const inVertices = &(*vertices)[0];
+    const Vector2* const inUvs = &(*uvs)[0];
     const int32_t vertexStride = cornerStyle == RibbonCornerStyle::Separate ? 4 : 2;
     int32_t out = 0;
     auto corner = [&](int32_t vertex, int32_t uv)
     {
-        (*outVertices)[out] = (*vertices)[vertex];
-        (*outUvs)[out] = (*uvs)[uv];
-        (*indices)[out] = out;
+        outVertices[out] = inVertices[vertex];
+        outUvs[out] = inUvs[uv];
+        indices[out] = out;
         ++out;
     };
     for (int32_t q = 0; q < quadCount; ++q)
@@ -251,11 +283,12 @@ void RibbonMesh::ApplyToMesh(Ref<QuarnEngine::Mesh> target, Ref<Vector3List> ver
             corner(b, ua), corner(c, ud), corner(d, uc);
         }
     }
-    target->set_vertices(outVertices);
-    target->set_uv(outUvs);
-    target->SetIndices(indices, QuarnEngine::MeshTopology::Triangles, 0);
+    target->set_vertices(m_BuiltVertices);
+    target->set_uv(m_BuiltUvs);
+    target->SetIndices(m_BuiltIndices, QuarnEngine::MeshTopology::Triangles, 0);
     target->RecalculateNormals();
     target->RecalculateBounds();
+    m_LayoutMesh = target;
 }
 
 Ref<Vector3List> RibbonMesh::CopyPoints()

@@ -73,6 +73,10 @@ public:
 
 private:
     bool SettingsValid() const;
+    // Whether the mesh is the one the last build filled and still has only the channels a build
+    // writes (positions, normals, UVs): its clear then keeps that layout, so the next build's vertices
+    // fill it once instead of laying the block out again for the UVs and again for the normals.
+    bool KeepsBuiltLayout();
 
     // The last build's arrays handed to the mesh (which copies them), refilled by the next build of
     // the same length: a route preview rebuilds at every hover change, and fresh arrays of this size
@@ -80,6 +84,12 @@ private:
     SCRIPT_HIDDEN Ref<System::Array<QuarnEngine::Vector3>> m_BuiltVertices;
     SCRIPT_HIDDEN Ref<System::Array<QuarnEngine::Vector2>> m_BuiltUvs;
     SCRIPT_HIDDEN Ref<System::Array<int32_t>> m_BuiltIndices;
+    // The edge vertices and their UVs of the last build, emptied and refilled by the next one, which
+    // then grows no list.
+    SCRIPT_HIDDEN Ref<Vector3List> m_EdgeVertices;
+    SCRIPT_HIDDEN Ref<System::Collections::Generic::List<QuarnEngine::Vector2>> m_EdgeUvs;
+    // The mesh the last build filled (a caller may give the ribbon another one).
+    SCRIPT_HIDDEN Ref<QuarnEngine::Mesh> m_LayoutMesh;
 };
 } // namespace OstrevanPlugins
 

@@ -301,6 +301,61 @@ TEST_F(RibbonMeshTest, RebuildsOfTheSameAndAnotherLengthEachShowTheirOwnPoints)
     }
 }
 
+// A rebuild of the ribbon's own mesh keeps its channels' layout: what it leaves must be what a first
+// build leaves (every channel's values, the normals worked out again), a channel given to the mesh
+// from outside must go as a full clear drops it, and a refused rebuild must leave no channel behind.
+TEST_F(RibbonMeshTest, RebuildsOfTheOwnMeshLeaveWhatAFirstBuildLeaves)
+{
+    using QuarnEngine::Rendering::VertexAttribute;
+    const std::vector<Vector3> bent = {{0, 0, 0}, {0, 0, 2}, {2, 0, 2}};
+    Ref<RibbonMesh> ribbon = Ribbon({{5, 0, 0}, {5, 0, 1}, {6, 0, 1}});
+    ribbon->BuildMesh();
+    const auto rebuild = [&](const std::vector<Vector3>& path)
+    {
+        ribbon->points->Clear();
+        for (const Vector3& p : path)
+            ribbon->points->Add(p);
+        ribbon->BuildMesh();
+    };
+    const auto expectSame = [](Ref<Mesh> actual, Ref<Mesh> expected)
+    {
+        ASSERT_EQ(actual->get_vertexCount(), expected->get_vertexCount());
+        for (int32_t a = 0; a <= static_cast<int32_t>(VertexAttribute::BlendIndices); ++a)
+            EXPECT_EQ(actual->HasVertexAttribute(static_cast<VertexAttribute>(a)),
+                      expected->HasVertexAttribute(static_cast<VertexAttribute>(a)))
+                << "attribute " << a;
+        Ref<System::Array<Vector3>> positions = actual->get_vertices(), wanted = expected->get_vertices();
+        Ref<System::Array<Vector3>> normals = actual->get_normals(), wantedNormals = expected->get_normals();
+        Ref<System::Array<Vector2>> uvs = actual->get_uv(), wantedUvs = expected->get_uv();
+        for (int32_t i = 0; i < actual->get_vertexCount(); ++i)
+        {
+            EXPECT_TRUE(Near((*positions)[i], (*wanted)[i])) << "vertex " << i;
+            EXPECT_TRUE(Near((*normals)[i], (*wantedNormals)[i])) << "normal " << i;
+            EXPECT_TRUE((*uvs)[i] == (*wantedUvs)[i]) << "uv " << i;
+        }
+    };
+    rebuild(bent);
+    Ref<RibbonMesh> first = Ribbon(bent);
+    first->BuildMesh();
+    {
+        SCOPED_TRACE("a rebuild of the same length");
+        expectSame(ribbon->mesh, first->mesh);
+    }
+    const int32_t count = ribbon->mesh->get_vertexCount();
+    Ref<System::Array<QuarnEngine::Color>> colors = System::Array<QuarnEngine::Color>::New(count);
+    ribbon->mesh->set_colors(colors);
+    ASSERT_TRUE(ribbon->mesh->HasVertexAttribute(VertexAttribute::Color));
+    rebuild(bent);
+    {
+        SCOPED_TRACE("a rebuild after a colour channel was added");
+        expectSame(ribbon->mesh, first->mesh);
+    }
+    rebuild({{0, 0, 0}});
+    EXPECT_EQ(ribbon->mesh->get_vertexCount(), 0);
+    for (int32_t a = 0; a <= static_cast<int32_t>(VertexAttribute::BlendIndices); ++a)
+        EXPECT_FALSE(ribbon->mesh->HasVertexAttribute(static_cast<VertexAttribute>(a))) << "attribute " << a;
+}
+
 TEST_F(RibbonMeshTest, ChildrenGiveThePointsInChildOrder)
 {
     Ref<RibbonMesh> ribbon = Ribbon({});
