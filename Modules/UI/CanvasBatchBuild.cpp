@@ -263,6 +263,14 @@ void CombineSortAndGenerateJob(void* userData)
     QUARN_FREE(kMemTempJobAlloc, &data);
 }
 
+// A canvas of one block: its instructions, the combine, the sort and the batches in one job, as every
+// hand-off to another job costs a wake-up that is longer than the block's own work.
+void BuildSortAndGenerateJob(void* userData)
+{
+    BuildInstructionsJob(userData, 0);
+    CombineSortAndGenerateJob(userData);
+}
+
 GfxBuffer* MakeBuffer(uint32_t bytes, uint32_t stride, uint32_t target)
 {
     GfxBufferDesc desc;
@@ -368,7 +376,10 @@ void ScheduleBatchBuild(CanvasBatchData& batchData, uint32_t elementCount, const
 
     BatchBuildState* state = new (AllocateTemp<BatchBuildState>(1)) BatchBuildState();
     BuildJobData* build = new (AllocateTemp<BuildJobData>(1)) BuildJobData();
-    build->blockCount = SplitIntoBlockRangesForWorkers(build->ranges, elementCount, kCanvasBuildMinElementsPerBlock);
+    build->blockCount =
+        elementCount <= kCanvasBuildOneJobElements
+            ? SplitIntoBlockRanges(build->ranges, elementCount, 1)
+            : SplitIntoBlockRangesForWorkers(build->ranges, elementCount, kCanvasBuildMinElementsPerBlock);
     size_t slots = 0;
     for (size_t block = 0; block < build->blockCount; ++block)
     {
@@ -388,8 +399,11 @@ void ScheduleBatchBuild(CanvasBatchData& batchData, uint32_t elementCount, const
     build->minCellSize = settings.minCellSize;
     build->batchData = &batchData;
     build->linear = linear;
-    ScheduleJobForEach(batchData.batchFence, &BuildInstructionsJob, build, static_cast<uint32_t>(build->blockCount),
-                       &CombineSortAndGenerateJob);
+    if (build->blockCount == 1)
+        ScheduleJob(batchData.batchFence, &BuildSortAndGenerateJob, build);
+    else
+        ScheduleJobForEach(batchData.batchFence, &BuildInstructionsJob, build, static_cast<uint32_t>(build->blockCount),
+                           &CombineSortAndGenerateJob);
 
     const uint32_t mask = static_cast<uint32_t>(batchData.vertexChannelMask);
     const uint32_t stride = GetCanvasVertexStride(mask);

@@ -64,7 +64,7 @@ uint32_t SourceColor(const SourceChannel& source, uint32_t vertex)
     return 0xFFFFFFFFu;
 }
 // Items per fill block at least; fewer fill in the geometry job itself.
-constexpr uint32_t kCanvasFillMinItemsPerBlock = 128;
+constexpr uint32_t kCanvasFillMinItemsPerBlock = 1024;
 
 // Where one item's vertices and indices go in the buffers.
 struct CanvasItemPlacement
@@ -186,8 +186,11 @@ void CanvasGeometryFillCpp::PlaceCanvasItems(bool writable, const CanvasDrawItem
 
 void CanvasGeometryFillCpp::FillCanvasItems(uint8_t* vertexOut, uint16_t* indexOut, const CanvasDrawItem* items,
                                             const CanvasItemPlacement* placements, uint32_t begin, uint32_t end,
-                                            const CanvasFillLayout& layout, bool linear)
+                                            const CanvasFillLayout& fillLayout, bool linear)
 {
+    // What the vertex loop reads is held in locals: it writes through bytes, which could alias any
+    // record it reads from memory, so those would be loaded again after every store.
+    const CanvasFillLayout layout = fillLayout;
     const uint32_t stride = layout.stride;
     // The last item's mesh channels, found once for the items that share its mesh.
     const SharedMeshData* located = nullptr;
@@ -223,6 +226,12 @@ void CanvasGeometryFillCpp::FillCanvasItems(uint8_t* vertexOut, uint16_t* indexO
         };
         const SourceChannel itemPosition = from(position), itemColor = from(color);
         const Matrix4x4f& m = item.transform;
+        float rows[3][4];
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 4; ++c)
+                rows[r][c] = m.Get(r, c);
+        float tint[4];
+        std::copy(item.colour, item.colour + 4, tint);
         // The tinted colour depends only on the vertex's own: an element's vertices mostly share one, so
         // the last conversion is kept.
         bool tinted = false;
@@ -232,16 +241,31 @@ void CanvasGeometryFillCpp::FillCanvasItems(uint8_t* vertexOut, uint16_t* indexO
         for (uint32_t v = 0; v < item.vertexCount; ++v, out += stride)
         {
             uint8_t* write = out;
-            float p[3] = {0.0f, 0.0f, 0.0f};
+            // Each coordinate read and written alone: a copy through a small array stalls on the
+            // store it was just made from.
+            float p0 = 0.0f, p1 = 0.0f, p2 = 0.0f;
             if (plainPositions)
-                memcpy(p, itemPosition.data + size_t(v) * itemPosition.stride, sizeof(p));
+            {
+                const uint8_t* at = itemPosition.data + size_t(v) * itemPosition.stride;
+                memcpy(&p0, at, 4);
+                memcpy(&p1, at + 4, 4);
+                memcpy(&p2, at + 8, 4);
+            }
             else
+            {
+                float p[3] = {0.0f, 0.0f, 0.0f};
                 ReadFloats(itemPosition, v, p, 3);
-            float written[3];
+                p0 = p[0];
+                p1 = p[1];
+                p2 = p[2];
+            }
             for (int r = 0; r < 3; ++r)
-                written[r] = m.Get(r, 0) * p[0] + m.Get(r, 1) * p[1] + m.Get(r, 2) * p[2] + m.Get(r, 3);
-            memcpy(write, written, 12);
+            {
+                const float w = rows[r][0] * p0 + rows[r][1] * p1 + rows[r][2] * p2 + rows[r][3];
+                memcpy(write + 4 * r, &w, 4);
+            }
             write += 12;
+            float written[3];
             if (layout.normals)
             {
                 float n[3] = {0.0f, 0.0f, -1.0f};
@@ -271,7 +295,7 @@ void CanvasGeometryFillCpp::FillCanvasItems(uint8_t* vertexOut, uint16_t* indexO
                     f[c] = static_cast<float>((source >> (8 * c)) & 0xFFu) / 255.0f;
                     if (linear && c < 3)
                         f[c] = CanvasGammaToLinear(f[c]);
-                    f[c] *= item.colour[c];
+                    f[c] *= tint[c];
                 }
                 tinted = true;
                 tintedSource = source;
@@ -282,10 +306,10 @@ void CanvasGeometryFillCpp::FillCanvasItems(uint8_t* vertexOut, uint16_t* indexO
             for (uint32_t u = 0; u < layout.uvSlots; ++u)
             {
                 const SourceChannel& channel = uvs[layout.uvChannels[u]];
-                float uv[2] = {0.0f, 0.0f};
+                uint64_t uv = 0; // the two coordinates' bytes as they lie
                 if (channel.data != nullptr)
-                    memcpy(uv, channel.data + (size_t(item.firstVertex) + v) * channel.stride, sizeof(uv));
-                memcpy(write, uv, 8);
+                    memcpy(&uv, channel.data + (size_t(item.firstVertex) + v) * channel.stride, sizeof(uv));
+                memcpy(write, &uv, 8);
                 write += 8;
             }
         }
