@@ -51,6 +51,7 @@ struct BuildJobData
     int32_t minCellSize = 1;
     CanvasBatchData* batchData = nullptr;
     bool linear = false;
+    CanvasFillJobData* fill = nullptr; // the geometry job's, met when the batches are made
 };
 
 int32_t SlotsOf(const CanvasElement& element)
@@ -260,6 +261,7 @@ void CombineSortAndGenerateJob(void* userData)
     CombineInstructions(data);
     SortInstructions(*data.state, data.bucketSize, data.minCellSize);
     GenerateBatchesOf(*data.state, *data.batchData, data.linear);
+    MeetCanvasGeometryJob(*data.fill);
     QUARN_FREE(kMemTempJobAlloc, &data);
 }
 
@@ -399,20 +401,20 @@ void ScheduleBatchBuild(CanvasBatchData& batchData, uint32_t elementCount, const
     build->minCellSize = settings.minCellSize;
     build->batchData = &batchData;
     build->linear = linear;
+    const uint32_t mask = static_cast<uint32_t>(batchData.vertexChannelMask);
+    const uint32_t stride = GetCanvasVertexStride(mask);
+    CanvasFillJobData* fill = new (AllocateTemp<CanvasFillJobData>(1)) CanvasFillJobData();
+    fill->state = state;
+    fill->linear = linear;
+    fill->channelMask = mask;
+    fill->stride = stride;
+    build->fill = fill;
     if (build->blockCount == 1)
         ScheduleJob(batchData.batchFence, &BuildSortAndGenerateJob, build);
     else
         ScheduleJobForEach(batchData.batchFence, &BuildInstructionsJob, build, static_cast<uint32_t>(build->blockCount),
                            &CombineSortAndGenerateJob);
-
-    const uint32_t mask = static_cast<uint32_t>(batchData.vertexChannelMask);
-    const uint32_t stride = GetCanvasVertexStride(mask);
-    CanvasFillJobData* fill = new (AllocateTemp<CanvasFillJobData>(1)) CanvasFillJobData();
     fill->dependency = batchData.batchFence;
-    fill->state = state;
-    fill->linear = linear;
-    fill->channelMask = mask;
-    fill->stride = stride;
 
     GeometryJobInstruction instruction;
     instruction.fence = GetGeometryJobTasks().ReserveJobSlot();

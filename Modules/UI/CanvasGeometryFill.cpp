@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <thread>
 
 namespace CanvasGeometryFillCpp
 {
@@ -64,7 +65,10 @@ uint32_t SourceColor(const SourceChannel& source, uint32_t vertex)
     return 0xFFFFFFFFu;
 }
 // Items per fill block at least; fewer fill in the geometry job itself.
-constexpr uint32_t kCanvasFillMinItemsPerBlock = 1024;
+constexpr uint32_t kCanvasFillMinItemsPerBlock = 128;
+// Up to this many items the geometry job fills them itself: the blocks' hand-offs to other workers
+// and back cost more than the fill.
+constexpr uint32_t kCanvasFillOneBlockItems = 1024;
 
 // Where one item's vertices and indices go in the buffers.
 struct CanvasItemPlacement
@@ -109,6 +113,7 @@ struct CanvasFillBlocks
 };
 // One block of a geometry job's fill: its items written, then their references dropped.
 void FillCanvasBlockJob(void* userData, unsigned block);
+void FillBuild(CanvasFillJobData& job);
 } // namespace CanvasGeometryFillCpp
 
 using namespace CanvasGeometryFillCpp;
@@ -354,10 +359,11 @@ void CanvasGeometryFillCpp::ReleaseCanvasItems(const CanvasDrawItem* items, uint
         run->Release(runCount);
 }
 
-void FillGeometryJob(GeometryJobData* data)
+// Places and fills the build's items into the mapped buffers, in blocks on the workers when there are
+// many, and drops their references.
+void CanvasGeometryFillCpp::FillBuild(CanvasFillJobData& job)
 {
-    CanvasFillJobData& job = *reinterpret_cast<CanvasFillJobData*>(data);
-    SyncFence(job.dependency);
+    GeometryJobData* data = &job.head;
     BatchBuildState* state = job.state;
     const uint32_t count = state->instructionCount;
     CanvasFillBlocks blocks;
@@ -371,7 +377,9 @@ void FillGeometryJob(GeometryJobData* data)
     PlaceCanvasItems(blocks.vertexOut != nullptr && blocks.indexOut != nullptr, blocks.items, count, blocks.placements,
                      job.stride != 0 ? data->vertexBytes / job.stride : 0, data->indexBytes / 2);
     // Each item's place is known: blocks of items fill their parts of the buffers on the workers.
-    const size_t blockCount = SplitIntoBlockRangesForWorkers(blocks.ranges, count, kCanvasFillMinItemsPerBlock);
+    const size_t blockCount = count <= kCanvasFillOneBlockItems
+                                  ? SplitIntoBlockRanges(blocks.ranges, count, 1)
+                                  : SplitIntoBlockRangesForWorkers(blocks.ranges, count, kCanvasFillMinItemsPerBlock);
     if (blockCount > 1)
     {
         JobFence fence;
@@ -381,9 +389,41 @@ void FillGeometryJob(GeometryJobData* data)
     else if (blockCount == 1)
         FillCanvasBlockJob(&blocks, 0);
     QUARN_FREE(kMemTempJobAlloc, blocks.placements);
+}
+
+void MeetCanvasGeometryJob(CanvasFillJobData& job)
+{
+    const uint32_t before = job.meeting.fetch_or(kCanvasBatchesMade, std::memory_order_acq_rel);
+    if ((before & kCanvasGeometryWaiting) == 0)
+        return;
+    FillBuild(job);
+    job.meeting.fetch_or(kCanvasGeometryFilled, std::memory_order_release);
+}
+
+void FillGeometryJob(GeometryJobData* data)
+{
+    CanvasFillJobData& job = *reinterpret_cast<CanvasFillJobData*>(data);
+    // The buffers are mapped: a batch step still running fills them itself when it ends, on the thread
+    // that holds its draw items in cache, and this job only waits for that (running other jobs, or
+    // giving up its core so that the batch step's thread gets one).
+    const uint32_t before = job.meeting.fetch_or(kCanvasGeometryWaiting, std::memory_order_acq_rel);
+    if ((before & kCanvasBatchesMade) != 0)
+    {
+        SyncFence(job.dependency);
+        FillBuild(job);
+    }
+    else
+    {
+        while ((job.meeting.load(std::memory_order_acquire) & kCanvasGeometryFilled) == 0)
+            if (!RunOneQueuedJob())
+                std::this_thread::yield();
+        SyncFence(job.dependency);
+    }
+    BatchBuildState* state = job.state;
     QUARN_FREE(kMemTempJobAlloc, state->drawItems);
     state->~BatchBuildState();
     QUARN_FREE(kMemTempJobAlloc, state);
+    job.~CanvasFillJobData();
     QUARN_FREE(kMemTempJobAlloc, &job);
 }
 
