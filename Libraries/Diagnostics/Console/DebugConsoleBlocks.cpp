@@ -56,6 +56,17 @@ template <class Entry> const Ref<String>& ShowValue(Entry& entry, const Ref<Syst
     return entry.rowText;
 }
 
+// The entry's member name, read again only when the entry names another member.
+template <class Entry> const Ref<String>& MemberName(Entry& entry)
+{
+    if (entry.nameText.IsNull() || entry.namedMember.Get() != entry.member.Get())
+    {
+        entry.nameText = entry.member->get_Name();
+        entry.namedMember = entry.member;
+    }
+    return entry.nameText;
+}
+
 float RowHeight(const Ref<String>& rowText)
 {
     int32_t lines = 1;
@@ -214,28 +225,28 @@ float DebugConsole::HeaderHeight()
 
 void DebugConsole::DrawFieldRow(Ref<InspectedComponent> component, Ref<DebugFieldEntry> field, DebugGuiLayout& layout)
 {
-    DrawMemberRowText(component, field->member->get_Name(),
+    DrawMemberRowText(component, DebugConsoleBlocksCpp::MemberName(*field),
                       DebugConsoleBlocksCpp::ShowValue(*field, field->member->GetValue(component->component)), layout);
 }
 
 void DebugConsole::DrawPropertyRow(Ref<InspectedComponent> component, Ref<DebugPropertyEntry> property,
                                    DebugGuiLayout& layout)
 {
-    DrawMemberRowText(component, property->member->get_Name(),
+    DrawMemberRowText(component, DebugConsoleBlocksCpp::MemberName(*property),
                       DebugConsoleBlocksCpp::ShowValue(*property, property->member->GetValue(component->component)),
                       layout);
 }
 
 float DebugConsole::FieldRowHeight(Ref<InspectedComponent> component, Ref<DebugFieldEntry> field)
 {
-    return MemberRowTextHeight(component, field->member->get_Name(),
+    return MemberRowTextHeight(component, DebugConsoleBlocksCpp::MemberName(*field),
                                DebugConsoleBlocksCpp::ShowValue(*field, field->member->GetValue(component->component)));
 }
 
 float DebugConsole::PropertyRowHeight(Ref<InspectedComponent> component, Ref<DebugPropertyEntry> property)
 {
     return MemberRowTextHeight(
-        component, property->member->get_Name(),
+        component, DebugConsoleBlocksCpp::MemberName(*property),
         DebugConsoleBlocksCpp::ShowValue(*property, property->member->GetValue(component->component)));
 }
 
