@@ -56,15 +56,39 @@ template <class Entry> const Ref<String>& ShowValue(Entry& entry, const Ref<Syst
     return entry.rowText;
 }
 
-// The entry's member name, read again only when the entry names another member.
-template <class Entry> const Ref<String>& MemberName(Entry& entry)
+// What the entry keeps of its member, resolved again only when the entry names another member.
+void Resolve(DebugFieldEntry& entry)
+{
+    entry.nameText = entry.member->get_Name();
+}
+
+void Resolve(DebugPropertyEntry& entry)
+{
+    entry.nameText = entry.member->get_Name();
+    entry.getter = entry.member->GetGetMethod();
+    entry.noArguments = System::Array<System::Object>::New(0);
+}
+
+template <class Entry> Entry& Resolved(Entry& entry)
 {
     if (entry.nameText.IsNull() || entry.namedMember.Get() != entry.member.Get())
     {
-        entry.nameText = entry.member->get_Name();
+        Resolve(entry);
         entry.namedMember = entry.member;
     }
-    return entry.nameText;
+    return entry;
+}
+
+template <class Entry> const Ref<String>& MemberName(Entry& entry)
+{
+    return Resolved(entry).nameText;
+}
+
+// The property's value as PropertyInfo.GetValue reads it: its getter invoked with no arguments.
+Ref<System::Object> ReadValue(DebugPropertyEntry& entry, const Ref<System::Object>& target)
+{
+    Resolved(entry);
+    return entry.getter->Invoke(target, entry.noArguments);
 }
 
 float RowHeight(const Ref<String>& rowText)
@@ -232,9 +256,10 @@ void DebugConsole::DrawFieldRow(Ref<InspectedComponent> component, Ref<DebugFiel
 void DebugConsole::DrawPropertyRow(Ref<InspectedComponent> component, Ref<DebugPropertyEntry> property,
                                    DebugGuiLayout& layout)
 {
-    DrawMemberRowText(component, DebugConsoleBlocksCpp::MemberName(*property),
-                      DebugConsoleBlocksCpp::ShowValue(*property, property->member->GetValue(component->component)),
-                      layout);
+    DrawMemberRowText(
+        component, DebugConsoleBlocksCpp::MemberName(*property),
+        DebugConsoleBlocksCpp::ShowValue(*property, DebugConsoleBlocksCpp::ReadValue(*property, component->component)),
+        layout);
 }
 
 float DebugConsole::FieldRowHeight(Ref<InspectedComponent> component, Ref<DebugFieldEntry> field)
@@ -247,7 +272,7 @@ float DebugConsole::PropertyRowHeight(Ref<InspectedComponent> component, Ref<Deb
 {
     return MemberRowTextHeight(
         component, DebugConsoleBlocksCpp::MemberName(*property),
-        DebugConsoleBlocksCpp::ShowValue(*property, property->member->GetValue(component->component)));
+        DebugConsoleBlocksCpp::ShowValue(*property, DebugConsoleBlocksCpp::ReadValue(*property, component->component)));
 }
 
 void DebugConsole::DrawMemberRow(Ref<InspectedComponent> component, Ref<String> name, Ref<String> valueText,
