@@ -72,10 +72,10 @@ struct Slot
 
 const Slot kSlots[] = {
     {&DebugGuiStyles::label, Source::Label, FontSizeKind::Label, std::nullopt, kDarkGrey, true},
-    {&DebugGuiStyles::consolePanelBox, Source::Box, FontSizeKind::Header, TextAnchor::UpperLeft, kLightGrey, false,
-     false, false, Background::Panel},
-    {&DebugGuiStyles::consoleSectionBox, Source::Box, FontSizeKind::Header, TextAnchor::UpperLeft, kDarkGrey, false,
-     false, false, Background::Section},
+    {&DebugGuiStyles::consolePanelBox, Source::Box, FontSizeKind::Header, TextAnchor::UpperLeft, kLightGrey, false, false,
+     false, Background::Panel},
+    {&DebugGuiStyles::consoleSectionBox, Source::Box, FontSizeKind::Header, TextAnchor::UpperLeft, kDarkGrey, false, false,
+     false, Background::Section},
     {&DebugGuiStyles::logLine, Source::Label, FontSizeKind::Log, std::nullopt, kMidGrey, true},
     {&DebugGuiStyles::textField, Source::TextField, FontSizeKind::Field, std::nullopt, std::nullopt, true},
     {&DebugGuiStyles::button, Source::Button, FontSizeKind::Label, std::nullopt, kMidGrey, false, false, true},
@@ -89,16 +89,11 @@ Ref<GUIStyle> SourceOf(const SkinStyles& skin, Source source)
 {
     switch (source)
     {
-    case Source::Label:
-        return skin.label;
-    case Source::Box:
-        return skin.box;
-    case Source::TextField:
-        return skin.textField;
-    case Source::Button:
-        return skin.button;
-    case Source::None:
-        break;
+        case Source::Label: return skin.label;
+        case Source::Box: return skin.box;
+        case Source::TextField: return skin.textField;
+        case Source::Button: return skin.button;
+        case Source::None: break;
     }
     return nullptr;
 }
@@ -107,16 +102,11 @@ std::optional<int32_t> FontSizeOf(FontSizeKind size)
 {
     switch (size)
     {
-    case FontSizeKind::Header:
-        return DebugGuiScale::get_HeaderFontSize();
-    case FontSizeKind::Label:
-        return DebugGuiScale::get_LabelFontSize();
-    case FontSizeKind::Log:
-        return DebugGuiScale::get_LogFontSize();
-    case FontSizeKind::Field:
-        return DebugGuiScale::get_FieldFontSize();
-    case FontSizeKind::EngineDefault:
-        break;
+        case FontSizeKind::Header: return DebugGuiScale::get_HeaderFontSize();
+        case FontSizeKind::Label: return DebugGuiScale::get_LabelFontSize();
+        case FontSizeKind::Log: return DebugGuiScale::get_LogFontSize();
+        case FontSizeKind::Field: return DebugGuiScale::get_FieldFontSize();
+        case FontSizeKind::EngineDefault: break;
     }
     return std::nullopt;
 }
