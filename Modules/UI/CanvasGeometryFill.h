@@ -1,7 +1,8 @@
 #pragma once
-// The last job of a canvas build: every active draw item's vertices in canvas space with their final
+// The last step of a canvas build: every active draw item's vertices in canvas space with their final
 // colour, and its indices rebased to its sub-batch's base vertex, written into the canvas's mapped
-// buffers in sorted order; then the instructions' mesh references and the build's memory go.
+// buffers in sorted order, by the geometry job or by the batch step that meets it there; then the
+// instructions' mesh references and the build's memory go.
 #include "Modules/UI/CanvasBatchTypes.h"
 
 #include "Runtime/Jobs/JobFence.h"
