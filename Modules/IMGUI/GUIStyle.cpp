@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace GUIStyleCpp
 {
@@ -76,9 +77,31 @@ const GUIClipState& ClipOf(const GUIState& state)
     return state.m_CanvasGUIState.m_GUIClipState;
 }
 
+// The clip texture's matrix of a visible rect: every draw sets it twice (with its background and its
+// content), each time snapping the rect's corners, while the rect and the snapping mostly stay.
+struct KeptVisibleClip
+{
+    Rectf rect;
+    uint32_t snapVersion = 0;
+    bool made = false;
+    Matrix4x4f matrix;
+};
+
 void ClipToVisibleRect(const GUIState& state)
 {
-    SetClipRect(ClipOf(state).GetVisibleRect());
+    if (!IsGfxDevice())
+        return;
+    thread_local KeptVisibleClip kept;
+    const Rectf& rect = ClipOf(state).GetVisibleRect();
+    const uint32_t snapVersion = GetGUIPixelSnapVersion();
+    if (!kept.made || kept.snapVersion != snapVersion || memcmp(&kept.rect, &rect, sizeof(rect)) != 0)
+    {
+        kept.matrix = GUIClipState::ClipTextureMatrix(rect);
+        kept.rect = rect;
+        kept.snapVersion = snapVersion;
+        kept.made = true;
+    }
+    GetGfxDevice().SetBuiltinParamMatrix(kShaderMatGUIClipTexture, kept.matrix);
 }
 
 // Whether nothing drawn within bound can show: the clip texture fades content out only just beyond the

@@ -51,6 +51,7 @@ struct BuildJobData
     int32_t minCellSize = 1;
     CanvasBatchData* batchData = nullptr;
     bool linear = false;
+    CanvasFillJobData* fill = nullptr; // the geometry job's, met when the batches are made
 };
 
 int32_t SlotsOf(const CanvasElement& element)
@@ -260,7 +261,16 @@ void CombineSortAndGenerateJob(void* userData)
     CombineInstructions(data);
     SortInstructions(*data.state, data.bucketSize, data.minCellSize);
     GenerateBatchesOf(*data.state, *data.batchData, data.linear);
+    MeetCanvasGeometryJob(*data.fill);
     QUARN_FREE(kMemTempJobAlloc, &data);
+}
+
+// A canvas of one block: its instructions, the combine, the sort and the batches in one job, as every
+// hand-off to another job costs a wake-up that is longer than the block's own work.
+void BuildSortAndGenerateJob(void* userData)
+{
+    BuildInstructionsJob(userData, 0);
+    CombineSortAndGenerateJob(userData);
 }
 
 GfxBuffer* MakeBuffer(uint32_t bytes, uint32_t stride, uint32_t target)
@@ -368,7 +378,10 @@ void ScheduleBatchBuild(CanvasBatchData& batchData, uint32_t elementCount, const
 
     BatchBuildState* state = new (AllocateTemp<BatchBuildState>(1)) BatchBuildState();
     BuildJobData* build = new (AllocateTemp<BuildJobData>(1)) BuildJobData();
-    build->blockCount = SplitIntoBlockRangesForWorkers(build->ranges, elementCount, kCanvasBuildMinElementsPerBlock);
+    build->blockCount =
+        elementCount <= kCanvasBuildOneJobElements
+            ? SplitIntoBlockRanges(build->ranges, elementCount, 1)
+            : SplitIntoBlockRangesForWorkers(build->ranges, elementCount, kCanvasBuildMinElementsPerBlock);
     size_t slots = 0;
     for (size_t block = 0; block < build->blockCount; ++block)
     {
@@ -388,17 +401,20 @@ void ScheduleBatchBuild(CanvasBatchData& batchData, uint32_t elementCount, const
     build->minCellSize = settings.minCellSize;
     build->batchData = &batchData;
     build->linear = linear;
-    ScheduleJobForEach(batchData.batchFence, &BuildInstructionsJob, build, static_cast<uint32_t>(build->blockCount),
-                       &CombineSortAndGenerateJob);
-
     const uint32_t mask = static_cast<uint32_t>(batchData.vertexChannelMask);
     const uint32_t stride = GetCanvasVertexStride(mask);
     CanvasFillJobData* fill = new (AllocateTemp<CanvasFillJobData>(1)) CanvasFillJobData();
-    fill->dependency = batchData.batchFence;
     fill->state = state;
     fill->linear = linear;
     fill->channelMask = mask;
     fill->stride = stride;
+    build->fill = fill;
+    if (build->blockCount == 1)
+        ScheduleJob(batchData.batchFence, &BuildSortAndGenerateJob, build);
+    else
+        ScheduleJobForEach(batchData.batchFence, &BuildInstructionsJob, build, static_cast<uint32_t>(build->blockCount),
+                           &CombineSortAndGenerateJob);
+    fill->dependency = batchData.batchFence;
 
     GeometryJobInstruction instruction;
     instruction.fence = GetGeometryJobTasks().ReserveJobSlot();

@@ -1,9 +1,10 @@
 #pragma once
-// A canvas's batch build: its element list becomes render instructions in per-block jobs, a combine
-// step joins the blocks, then the sort (CanvasBatchSort.h), the batch generation
-// (CanvasBatchGeneration.h) and the device's geometry job (CanvasGeometryFill.h) follow, each freeing
-// the per-build memory of the step before it. The main thread schedules and goes on; whoever reads
-// the results waits for the batch fence (batches) or the geometry job (buffers).
+// A canvas's batch build: its element list becomes render instructions in per-block jobs (a small
+// canvas in one job, which also does the rest of the batch step), a combine step joins the blocks,
+// then the sort (CanvasBatchSort.h), the batch generation (CanvasBatchGeneration.h) and the device's
+// geometry job (CanvasGeometryFill.h) follow, each freeing the per-build memory of the step before
+// it. The main thread schedules and goes on; whoever reads the results waits for the batch fence
+// (batches) or the geometry job (buffers).
 #include "Modules/UI/CanvasBatchTypes.h"
 #include "Modules/UI/CanvasRenderData.h"
 
@@ -11,6 +12,8 @@
 
 // Elements per block at least; small canvases build in one block.
 constexpr uint32_t kCanvasBuildMinElementsPerBlock = 256;
+// Up to this many elements the whole batch step is one job.
+constexpr uint32_t kCanvasBuildOneJobElements = 1024;
 
 // Starts the chain and returns at once. Main thread.
 void ScheduleBatchBuild(CanvasBatchData& batchData, uint32_t elementCount, const CanvasElement* elements,

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <thread>
 
 namespace CanvasGeometryFillCpp
 {
@@ -65,6 +66,9 @@ uint32_t SourceColor(const SourceChannel& source, uint32_t vertex)
 }
 // Items per fill block at least; fewer fill in the geometry job itself.
 constexpr uint32_t kCanvasFillMinItemsPerBlock = 128;
+// Up to this many items the geometry job fills them itself: the blocks' hand-offs to other workers
+// and back cost more than the fill.
+constexpr uint32_t kCanvasFillOneBlockItems = 1024;
 
 // Where one item's vertices and indices go in the buffers.
 struct CanvasItemPlacement
@@ -109,6 +113,7 @@ struct CanvasFillBlocks
 };
 // One block of a geometry job's fill: its items written, then their references dropped.
 void FillCanvasBlockJob(void* userData, unsigned block);
+void FillBuild(CanvasFillJobData& job);
 } // namespace CanvasGeometryFillCpp
 
 using namespace CanvasGeometryFillCpp;
@@ -186,8 +191,11 @@ void CanvasGeometryFillCpp::PlaceCanvasItems(bool writable, const CanvasDrawItem
 
 void CanvasGeometryFillCpp::FillCanvasItems(uint8_t* vertexOut, uint16_t* indexOut, const CanvasDrawItem* items,
                                             const CanvasItemPlacement* placements, uint32_t begin, uint32_t end,
-                                            const CanvasFillLayout& layout, bool linear)
+                                            const CanvasFillLayout& fillLayout, bool linear)
 {
+    // What the vertex loop reads is held in locals: it writes through bytes, which could alias any
+    // record it reads from memory, so those would be loaded again after every store.
+    const CanvasFillLayout layout = fillLayout;
     const uint32_t stride = layout.stride;
     // The last item's mesh channels, found once for the items that share its mesh.
     const SharedMeshData* located = nullptr;
@@ -223,6 +231,12 @@ void CanvasGeometryFillCpp::FillCanvasItems(uint8_t* vertexOut, uint16_t* indexO
         };
         const SourceChannel itemPosition = from(position), itemColor = from(color);
         const Matrix4x4f& m = item.transform;
+        float rows[3][4];
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 4; ++c)
+                rows[r][c] = m.Get(r, c);
+        float tint[4];
+        std::copy(item.colour, item.colour + 4, tint);
         // The tinted colour depends only on the vertex's own: an element's vertices mostly share one, so
         // the last conversion is kept.
         bool tinted = false;
@@ -232,16 +246,31 @@ void CanvasGeometryFillCpp::FillCanvasItems(uint8_t* vertexOut, uint16_t* indexO
         for (uint32_t v = 0; v < item.vertexCount; ++v, out += stride)
         {
             uint8_t* write = out;
-            float p[3] = {0.0f, 0.0f, 0.0f};
+            // Each coordinate read and written alone: a copy through a small array stalls on the
+            // store it was just made from.
+            float p0 = 0.0f, p1 = 0.0f, p2 = 0.0f;
             if (plainPositions)
-                memcpy(p, itemPosition.data + size_t(v) * itemPosition.stride, sizeof(p));
+            {
+                const uint8_t* at = itemPosition.data + size_t(v) * itemPosition.stride;
+                memcpy(&p0, at, 4);
+                memcpy(&p1, at + 4, 4);
+                memcpy(&p2, at + 8, 4);
+            }
             else
+            {
+                float p[3] = {0.0f, 0.0f, 0.0f};
                 ReadFloats(itemPosition, v, p, 3);
-            float written[3];
+                p0 = p[0];
+                p1 = p[1];
+                p2 = p[2];
+            }
             for (int r = 0; r < 3; ++r)
-                written[r] = m.Get(r, 0) * p[0] + m.Get(r, 1) * p[1] + m.Get(r, 2) * p[2] + m.Get(r, 3);
-            memcpy(write, written, 12);
+            {
+                const float w = rows[r][0] * p0 + rows[r][1] * p1 + rows[r][2] * p2 + rows[r][3];
+                memcpy(write + 4 * r, &w, 4);
+            }
             write += 12;
+            float written[3];
             if (layout.normals)
             {
                 float n[3] = {0.0f, 0.0f, -1.0f};
@@ -271,7 +300,7 @@ void CanvasGeometryFillCpp::FillCanvasItems(uint8_t* vertexOut, uint16_t* indexO
                     f[c] = static_cast<float>((source >> (8 * c)) & 0xFFu) / 255.0f;
                     if (linear && c < 3)
                         f[c] = CanvasGammaToLinear(f[c]);
-                    f[c] *= item.colour[c];
+                    f[c] *= tint[c];
                 }
                 tinted = true;
                 tintedSource = source;
@@ -282,10 +311,10 @@ void CanvasGeometryFillCpp::FillCanvasItems(uint8_t* vertexOut, uint16_t* indexO
             for (uint32_t u = 0; u < layout.uvSlots; ++u)
             {
                 const SourceChannel& channel = uvs[layout.uvChannels[u]];
-                float uv[2] = {0.0f, 0.0f};
+                uint64_t uv = 0; // the two coordinates' bytes as they lie
                 if (channel.data != nullptr)
-                    memcpy(uv, channel.data + (size_t(item.firstVertex) + v) * channel.stride, sizeof(uv));
-                memcpy(write, uv, 8);
+                    memcpy(&uv, channel.data + (size_t(item.firstVertex) + v) * channel.stride, sizeof(uv));
+                memcpy(write, &uv, 8);
                 write += 8;
             }
         }
@@ -330,10 +359,11 @@ void CanvasGeometryFillCpp::ReleaseCanvasItems(const CanvasDrawItem* items, uint
         run->Release(runCount);
 }
 
-void FillGeometryJob(GeometryJobData* data)
+// Places and fills the build's items into the mapped buffers, in blocks on the workers when there are
+// many, and drops their references.
+void CanvasGeometryFillCpp::FillBuild(CanvasFillJobData& job)
 {
-    CanvasFillJobData& job = *reinterpret_cast<CanvasFillJobData*>(data);
-    SyncFence(job.dependency);
+    GeometryJobData* data = &job.head;
     BatchBuildState* state = job.state;
     const uint32_t count = state->instructionCount;
     CanvasFillBlocks blocks;
@@ -347,7 +377,9 @@ void FillGeometryJob(GeometryJobData* data)
     PlaceCanvasItems(blocks.vertexOut != nullptr && blocks.indexOut != nullptr, blocks.items, count, blocks.placements,
                      job.stride != 0 ? data->vertexBytes / job.stride : 0, data->indexBytes / 2);
     // Each item's place is known: blocks of items fill their parts of the buffers on the workers.
-    const size_t blockCount = SplitIntoBlockRangesForWorkers(blocks.ranges, count, kCanvasFillMinItemsPerBlock);
+    const size_t blockCount = count <= kCanvasFillOneBlockItems
+                                  ? SplitIntoBlockRanges(blocks.ranges, count, 1)
+                                  : SplitIntoBlockRangesForWorkers(blocks.ranges, count, kCanvasFillMinItemsPerBlock);
     if (blockCount > 1)
     {
         JobFence fence;
@@ -357,9 +389,41 @@ void FillGeometryJob(GeometryJobData* data)
     else if (blockCount == 1)
         FillCanvasBlockJob(&blocks, 0);
     QUARN_FREE(kMemTempJobAlloc, blocks.placements);
+}
+
+void MeetCanvasGeometryJob(CanvasFillJobData& job)
+{
+    const uint32_t before = job.meeting.fetch_or(kCanvasBatchesMade, std::memory_order_acq_rel);
+    if ((before & kCanvasGeometryWaiting) == 0)
+        return;
+    FillBuild(job);
+    job.meeting.fetch_or(kCanvasGeometryFilled, std::memory_order_release);
+}
+
+void FillGeometryJob(GeometryJobData* data)
+{
+    CanvasFillJobData& job = *reinterpret_cast<CanvasFillJobData*>(data);
+    // The buffers are mapped: a batch step still running fills them itself when it ends, on the thread
+    // that holds its draw items in cache, and this job only waits for that (running other jobs, or
+    // giving up its core so that the batch step's thread gets one).
+    const uint32_t before = job.meeting.fetch_or(kCanvasGeometryWaiting, std::memory_order_acq_rel);
+    if ((before & kCanvasBatchesMade) != 0)
+    {
+        SyncFence(job.dependency);
+        FillBuild(job);
+    }
+    else
+    {
+        while ((job.meeting.load(std::memory_order_acquire) & kCanvasGeometryFilled) == 0)
+            if (!RunOneQueuedJob())
+                std::this_thread::yield();
+        SyncFence(job.dependency);
+    }
+    BatchBuildState* state = job.state;
     QUARN_FREE(kMemTempJobAlloc, state->drawItems);
     state->~BatchBuildState();
     QUARN_FREE(kMemTempJobAlloc, state);
+    job.~CanvasFillJobData();
     QUARN_FREE(kMemTempJobAlloc, &job);
 }
 

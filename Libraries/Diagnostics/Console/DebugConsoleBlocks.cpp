@@ -56,6 +56,41 @@ template <class Entry> const Ref<String>& ShowValue(Entry& entry, const Ref<Syst
     return entry.rowText;
 }
 
+// What the entry keeps of its member, resolved again only when the entry names another member.
+void Resolve(DebugFieldEntry& entry)
+{
+    entry.nameText = entry.member->get_Name();
+}
+
+void Resolve(DebugPropertyEntry& entry)
+{
+    entry.nameText = entry.member->get_Name();
+    entry.getter = entry.member->GetGetMethod();
+    entry.noArguments = System::Array<System::Object>::New(0);
+}
+
+template <class Entry> Entry& Resolved(Entry& entry)
+{
+    if (entry.nameText.IsNull() || entry.namedMember.Get() != entry.member.Get())
+    {
+        Resolve(entry);
+        entry.namedMember = entry.member;
+    }
+    return entry;
+}
+
+template <class Entry> const Ref<String>& MemberName(Entry& entry)
+{
+    return Resolved(entry).nameText;
+}
+
+// The property's value as PropertyInfo.GetValue reads it: its getter invoked with no arguments.
+Ref<System::Object> ReadValue(DebugPropertyEntry& entry, const Ref<System::Object>& target)
+{
+    Resolved(entry);
+    return entry.getter->Invoke(target, entry.noArguments);
+}
+
 float RowHeight(const Ref<String>& rowText)
 {
     int32_t lines = 1;
@@ -214,29 +249,30 @@ float DebugConsole::HeaderHeight()
 
 void DebugConsole::DrawFieldRow(Ref<InspectedComponent> component, Ref<DebugFieldEntry> field, DebugGuiLayout& layout)
 {
-    DrawMemberRowText(component, field->member->get_Name(),
+    DrawMemberRowText(component, DebugConsoleBlocksCpp::MemberName(*field),
                       DebugConsoleBlocksCpp::ShowValue(*field, field->member->GetValue(component->component)), layout);
 }
 
 void DebugConsole::DrawPropertyRow(Ref<InspectedComponent> component, Ref<DebugPropertyEntry> property,
                                    DebugGuiLayout& layout)
 {
-    DrawMemberRowText(component, property->member->get_Name(),
-                      DebugConsoleBlocksCpp::ShowValue(*property, property->member->GetValue(component->component)),
-                      layout);
+    DrawMemberRowText(
+        component, DebugConsoleBlocksCpp::MemberName(*property),
+        DebugConsoleBlocksCpp::ShowValue(*property, DebugConsoleBlocksCpp::ReadValue(*property, component->component)),
+        layout);
 }
 
 float DebugConsole::FieldRowHeight(Ref<InspectedComponent> component, Ref<DebugFieldEntry> field)
 {
-    return MemberRowTextHeight(component, field->member->get_Name(),
+    return MemberRowTextHeight(component, DebugConsoleBlocksCpp::MemberName(*field),
                                DebugConsoleBlocksCpp::ShowValue(*field, field->member->GetValue(component->component)));
 }
 
 float DebugConsole::PropertyRowHeight(Ref<InspectedComponent> component, Ref<DebugPropertyEntry> property)
 {
     return MemberRowTextHeight(
-        component, property->member->get_Name(),
-        DebugConsoleBlocksCpp::ShowValue(*property, property->member->GetValue(component->component)));
+        component, DebugConsoleBlocksCpp::MemberName(*property),
+        DebugConsoleBlocksCpp::ShowValue(*property, DebugConsoleBlocksCpp::ReadValue(*property, component->component)));
 }
 
 void DebugConsole::DrawMemberRow(Ref<InspectedComponent> component, Ref<String> name, Ref<String> valueText,

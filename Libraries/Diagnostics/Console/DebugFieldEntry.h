@@ -24,5 +24,9 @@ public:
     SCRIPT_HIDDEN ScriptRuntime::Ref<System::Object> shownValue;
     SCRIPT_HIDDEN ScriptRuntime::Ref<System::String> shownText;
     SCRIPT_HIDDEN ScriptRuntime::Ref<System::String> rowText;
+    // The member's name as last read and the member it was read from (C++ only): a row shows it twice
+    // an event, and each read of the name makes a new text.
+    SCRIPT_HIDDEN ScriptRuntime::Ref<System::Reflection::FieldInfo> namedMember;
+    SCRIPT_HIDDEN ScriptRuntime::Ref<System::String> nameText;
 };
 } // namespace OstrevanDiagnostics

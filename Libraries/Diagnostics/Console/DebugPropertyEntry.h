@@ -25,5 +25,13 @@ public:
     SCRIPT_HIDDEN ScriptRuntime::Ref<System::Object> shownValue;
     SCRIPT_HIDDEN ScriptRuntime::Ref<System::String> shownText;
     SCRIPT_HIDDEN ScriptRuntime::Ref<System::String> rowText;
+    // The member's name, its getter and the empty argument list a read passes, and the member they
+    // were resolved from (C++ only): a row shows the name and reads the value twice an event, and each
+    // read of the name makes a new text, each read of the value through the property a new getter
+    // object and argument array.
+    SCRIPT_HIDDEN ScriptRuntime::Ref<System::Reflection::PropertyInfo> namedMember;
+    SCRIPT_HIDDEN ScriptRuntime::Ref<System::String> nameText;
+    SCRIPT_HIDDEN ScriptRuntime::Ref<System::Reflection::MethodInfo> getter;
+    SCRIPT_HIDDEN ScriptRuntime::Ref<System::Array<System::Object>> noArguments;
 };
 } // namespace OstrevanDiagnostics

@@ -192,6 +192,12 @@ Ref<Texture2D> DebugGuiStyles::MakeTexture(Color colour)
 
 void DebugGuiStyles::Create()
 {
+    // Asked before every style a panel uses: the common case, every slot made, costs only the tests.
+    bool made = true;
+    for (const Slot& slot : kSlots)
+        made = made && !slot.style->IsNull();
+    if (made)
+        return;
     std::optional<SkinStyles> skin;
     for (const Slot& slot : kSlots)
         if (slot.style->IsNull())

@@ -12,8 +12,11 @@
 #include "Runtime/BaseClasses/Serialize/TransferFunctions/GenerateTypeTree.h"
 #include "Runtime/BaseClasses/Serialize/TypeTree.h"
 #include "Runtime/Camera/RenderLoops/GUITexture.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamIndices.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Math/MatrixInverse.h"
 #include "Runtime/Scripting/Backend/ScriptingObject.h"
 #include "ScriptAPI/IMGUI/GUIStyle.h"
 #include "StandIns/ScriptRuntime/GarbageCollector.h"
@@ -359,6 +362,49 @@ TEST_F(GUIStyleTest, AClippingStyleFarOutsideTheVisibleRectDrawsNoBackground)
         style.Draw(*m_State, c.rect, content, false, false, false, false);
         EXPECT_EQ(m_Quads.size(), c.quads);
     }
+}
+
+// A draw sets the clip texture's matrix of the visible rect; the matrix kept for it follows another
+// visible rect and a change of the pixel snapping (the GUI matrices, the screen size).
+TEST_F(GUIStyleTest, TheVisibleRectsClipMatrixFollowsTheRectAndThePixelSnapping)
+{
+    ASSERT_TRUE(IsGfxDevice());
+    GUIStyle style;
+    const NativeGUIContent content = Content("ab");
+    const auto drawnClip = [&]
+    {
+        style.Draw(*m_State, Rectf(10.0f, 10.0f, 20.0f, 20.0f), content, false, false, false, false);
+        return GetGfxDevice().GetBuiltinParamMatrix(kShaderMatGUIClipTexture);
+    };
+    const auto expected = [&]
+    { return GUIClipState::ClipTextureMatrix(m_State->m_CanvasGUIState.m_GUIClipState.GetVisibleRect()); };
+    ClipTo100();
+    const Matrix4x4f first = drawnClip();
+    EXPECT_TRUE(CompareApproximately(first, expected(), 0.0f));
+
+    GUIClipState& clip = m_State->m_CanvasGUIState.m_GUIClipState;
+    InputEvent& event = m_State->GetCurrentEvent();
+    clip.Push(event, Rectf(0.0f, 0.0f, 50.0f, 40.0f), Vector2f(0, 0), Vector2f(0, 0), false);
+    const Matrix4x4f smaller = drawnClip();
+    EXPECT_TRUE(CompareApproximately(smaller, expected(), 0.0f));
+    EXPECT_FALSE(CompareApproximately(smaller, first, 0.0f));
+
+    // A GUI-to-clip mapping a third of a pixel off: the rect's corners snap elsewhere.
+    Matrix4x4f guiToClip = Matrix4x4f::Identity;
+    guiToClip.Get(0, 0) = 2.0f / 100.0f;
+    guiToClip.Get(1, 1) = 2.0f / 100.0f;
+    guiToClip.Get(0, 3) = -1.0f + 2.0f / 300.0f;
+    guiToClip.Get(1, 3) = -1.0f + 2.0f / 300.0f;
+    Matrix4x4f clipToGUI;
+    ASSERT_TRUE(InvertMatrix4x4Full(guiToClip, &clipToGUI));
+    SetGUIScreenSize(100.0f, 100.0f);
+    SetGUIMatrices(guiToClip, clipToGUI);
+    const Matrix4x4f snapped = drawnClip();
+    EXPECT_TRUE(CompareApproximately(snapped, expected(), 0.0f));
+    EXPECT_FALSE(CompareApproximately(snapped, smaller, 0.0f));
+    SetGUIMatrices(Matrix4x4f::Identity, Matrix4x4f::Identity);
+    SetGUIScreenSize(0.0f, 0.0f);
+    clip.Pop(event);
 }
 
 TEST_F(GUIStyleTest, CursorsAndSelectionsAreWhiteQuadsOneLineHigh)

@@ -68,6 +68,7 @@ struct State
     Matrix4x4f clipToGUI = Matrix4x4f::Identity;
     float screenWidth = 0.0f;
     float screenHeight = 0.0f;
+    uint32_t snapVersion = 0; // moved by every change of the four above
     bool manualTex2SRGB = false;
     int32_t textureMaterial = 0;
     int32_t roundedRectMaterial = 0;
@@ -154,12 +155,19 @@ void SetGUIMatrices(const Matrix4x4f& guiToClip, const Matrix4x4f& clipToGUI)
 {
     GUITextureCpp::GetState().guiToClip = guiToClip;
     GUITextureCpp::GetState().clipToGUI = clipToGUI;
+    ++GUITextureCpp::GetState().snapVersion;
 }
 
 void SetGUIScreenSize(float width, float height)
 {
     GUITextureCpp::GetState().screenWidth = width;
     GUITextureCpp::GetState().screenHeight = height;
+    ++GUITextureCpp::GetState().snapVersion;
+}
+
+uint32_t GetGUIPixelSnapVersion()
+{
+    return GUITextureCpp::GetState().snapVersion;
 }
 
 void SetGUIManualTex2SRGB(bool manual)

@@ -32,6 +32,8 @@ constexpr uint32_t kGUITextureGridIndexCount = 54;
 // The GUI-to-clip matrix and its inverse (identity until set) and the screen size in pixels.
 void SetGUIMatrices(const Matrix4x4f& guiToClip, const Matrix4x4f& clipToGUI);
 void SetGUIScreenSize(float width, float height);
+// Moves with every call of the two above: while it stays, a snapped point or rect is what it was.
+uint32_t GetGUIPixelSnapVersion();
 // Whether the GUI shader converts textures to sRGB itself in linear colour space ("_ManualTex2SRGB").
 void SetGUIManualTex2SRGB(bool manual);
 

@@ -383,6 +383,43 @@ TEST_F(BlocksTest, AMemberRowsTextFollowsItsValueFromPassToPass)
     BlockFields::shared = 0.5f;
 }
 
+// A row keeps its member's name (and a property's getter) from pass to pass; an entry pointed at another
+// member shows that member's name and value from the next pass on.
+TEST_F(BlocksTest, AMemberRowFollowsTheMemberItsEntryNames)
+{
+    Ref<BlockFields> fields;
+    const Ref<InspectedComponent> fieldRecord = Record<BlockFields>(&fields);
+    Ref<BlockProperties> properties;
+    const Ref<InspectedComponent> propertyRecord = Record<BlockProperties>(&properties);
+    Open(fieldRecord);
+    Open(propertyRecord);
+    fields->count = 4;
+    fields->note = System::String::FromUtf8("deck");
+    const auto labelsNamed = [](const std::string& text)
+    {
+        size_t count = 0;
+        for (const GUIDrawCall& call : CallsOf(GUICallKind::Label))
+            count += call.text == text ? 1 : 0;
+        return count;
+    };
+    Pass({fieldRecord, propertyRecord});
+    ASSERT_EQ(labelsNamed("count"), 1u);
+    ASSERT_EQ(labelsNamed("Level"), 1u);
+    ASSERT_EQ((*propertyRecord->properties)[0]->valueText->ToUtf8(), "9");
+
+    (*fieldRecord->fields)[0]->member = (*fieldRecord->fields)[1]->member;
+    (*propertyRecord->properties)[0]->member = (*propertyRecord->properties)[1]->member;
+    properties->level = 10;
+    Pass({fieldRecord, propertyRecord});
+    EXPECT_EQ(labelsNamed("count"), 0u);
+    EXPECT_EQ(labelsNamed("note"), 2u);
+    EXPECT_EQ((*fieldRecord->fields)[0]->valueText->ToUtf8(), "deck");
+    EXPECT_EQ(labelsNamed("Level"), 0u);
+    EXPECT_EQ(labelsNamed("Ready"), 2u);
+    EXPECT_EQ((*propertyRecord->properties)[0]->valueText->ToUtf8(),
+              OstrevanDiagnostics::DebugValueText::ToText(ScriptRuntime::Box(true))->ToUtf8());
+}
+
 TEST_F(BlocksTest, MethodButtonsCentreNamesThatFitAndRightAlignWiderOnes)
 {
     const Ref<InspectedComponent> record = Record<BlockEverything>();
