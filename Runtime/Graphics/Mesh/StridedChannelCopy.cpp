@@ -11,13 +11,34 @@ namespace StridedChannelCopyCpp
 // first-level cache of 32 KB.
 constexpr uint32_t kRunVertices = 256;
 
-template <size_t Size> void CopyRun(const StridedChannelCopy& channel, uint32_t first, uint32_t count)
+// Which side, if either, holds the elements packed: its stride is then the constant size, so that
+// each element's place there is known to the compiler.
+enum class PackedSide
 {
-    const uint8_t* from = channel.from + static_cast<size_t>(first) * channel.fromStride;
-    uint8_t* to = channel.to + static_cast<size_t>(first) * channel.toStride;
-    const size_t fromStride = channel.fromStride, toStride = channel.toStride;
+    Neither,
+    From,
+    To,
+};
+
+template <size_t Size, PackedSide Packed>
+void CopyRun(const StridedChannelCopy& channel, uint32_t first, uint32_t count)
+{
+    const size_t fromStride = Packed == PackedSide::From ? Size : channel.fromStride;
+    const size_t toStride = Packed == PackedSide::To ? Size : channel.toStride;
+    const uint8_t* from = channel.from + static_cast<size_t>(first) * fromStride;
+    uint8_t* to = channel.to + static_cast<size_t>(first) * toStride;
     for (uint32_t i = 0; i < count; ++i)
         std::memcpy(to + static_cast<size_t>(i) * toStride, from + static_cast<size_t>(i) * fromStride, Size);
+}
+
+template <size_t Size> void CopyRun(const StridedChannelCopy& channel, uint32_t first, uint32_t count)
+{
+    if (channel.toStride == Size)
+        CopyRun<Size, PackedSide::To>(channel, first, count);
+    else if (channel.fromStride == Size)
+        CopyRun<Size, PackedSide::From>(channel, first, count);
+    else
+        CopyRun<Size, PackedSide::Neither>(channel, first, count);
 }
 
 // A constant size a copy, so that each one is a move or two, not a call.
