@@ -78,7 +78,8 @@ constexpr uint32_t kQuadMask =
 const Vector3f kMissingNormal(0.0f, 0.0f, -1.0f);
 const Vector4f kMissingTangent(1.0f, 0.0f, 0.0f, -1.0f);
 
-// The cleared mesh laid out for the placed vertices' three channels of n vertices, no other.
+// The cleared mesh laid out for the placed vertices' three channels of n vertices, no other (the caller
+// writes all three for every vertex).
 void LayOutQuadChannels(Mesh& mesh, uint32_t n)
 {
     mesh.Clear(true);
@@ -86,7 +87,7 @@ void LayOutQuadChannels(Mesh& mesh, uint32_t n)
     formats.channels[0] = {kFloat32, 3};
     formats.channels[kColor] = {static_cast<uint8_t>(VertexFormat::UNorm8), 4};
     formats.channels[kUV0] = {kFloat32, 2};
-    mesh.ResizeVerticesWithFormats(n, kQuadMask, kQuadMask, formats);
+    mesh.ResizeVerticesWithFormats(n, kQuadMask, kQuadMask, formats, kQuadMask);
 }
 
 // Where each of the builder's channels goes in the laid-out block (the placed vertices' three only,
@@ -167,9 +168,10 @@ void Mesh::LayOutBuilderChannels(uint32_t n)
     formats.channels[kColor] = {kFloat32, 4};
     for (int32_t set = 0; set < MeshChannelArrays::kTexCoordSets; ++set)
         formats.channels[kUV0 + set] = {kFloat32, 2};
-    // Channels the cleared layout holds besides these stay, zeroed, as the separate setters leave them.
+    // Channels the cleared layout holds besides these stay, zeroed, as the separate setters leave them;
+    // the builder's own channels are written for every vertex by each caller, so they are not zeroed first.
     const uint32_t present = m_SharedData->m_VertexData.GetChannelMask();
-    ResizeVerticesWithFormats(n, present | kBuilderMask, kBuilderMask, formats);
+    ResizeVerticesWithFormats(n, present | kBuilderMask, kBuilderMask, formats, kBuilderMask);
 }
 
 void Mesh::FinishBuilderChannels(const uint32_t* triangles, size_t indexCount, const PointBox& box,

@@ -262,12 +262,78 @@ bool RelaysInPlace(const VertexLayout& old, const VertexLayout& now)
     return true;
 }
 
+// Zeroes every byte of the layout's block and its 16-byte pad but those of the overwritten channels: the
+// gaps between streams, the pad, and in each vertex the bytes no overwritten channel covers.
+void ZeroAllButOverwritten(const VertexLayout& layout, uint8_t* data, uint32_t overwrittenMask)
+{
+    struct Gap
+    {
+        uint32_t offset;
+        uint32_t size;
+    };
+    uint64_t end = 0;
+    for (int32_t s = 0; s < kVertexStreamCount; ++s)
+    {
+        const VertexStreamInfo& stream = layout.m_Streams[s];
+        if (stream.stride == 0)
+            continue;
+        std::memset(data + end, 0, static_cast<size_t>(stream.offset - end));
+        uint8_t* first = data + stream.offset;
+        end = stream.offset + static_cast<uint64_t>(stream.stride) * layout.m_VertexCount;
+        bool covered[256] = {};
+        for (int32_t c = 0; c < kVertexChannelCount; ++c)
+        {
+            const ChannelInfo& channel = layout.m_Channels[c];
+            if ((overwrittenMask & stream.channelMask & (1u << c)) == 0)
+                continue;
+            for (uint32_t b = channel.offset; b < channel.offset + channel.GetSize() && b < stream.stride; ++b)
+                covered[b] = true;
+        }
+        Gap gaps[kVertexChannelCount + 1];
+        int32_t gapCount = 0;
+        uint32_t coveredBytes = 0;
+        for (uint32_t b = 0; b < stream.stride; ++b)
+        {
+            if (covered[b])
+            {
+                ++coveredBytes;
+                continue;
+            }
+            if (gapCount > 0 && gaps[gapCount - 1].offset + gaps[gapCount - 1].size == b)
+                ++gaps[gapCount - 1].size;
+            else if (gapCount < static_cast<int32_t>(std::size(gaps)))
+                gaps[gapCount++] = Gap{b, 1};
+            else
+            {
+                gapCount = -1; // more gaps than channels: the whole stream is zeroed
+                break;
+            }
+        }
+        if (coveredBytes == 0 || gapCount < 0)
+        {
+            std::memset(first, 0, static_cast<size_t>(end - stream.offset));
+            continue;
+        }
+        for (uint32_t v = 0; v < layout.m_VertexCount && gapCount > 0; ++v, first += stream.stride)
+            for (int32_t g = 0; g < gapCount; ++g)
+                std::memset(first + gaps[g].offset, 0, gaps[g].size);
+    }
+    std::memset(data + end, 0, static_cast<size_t>(layout.m_DataSize + 16 - end));
+}
+
 // Takes the new layout in place (RelaysInPlace holds): the kept vertices stay; new channels' bytes and
-// every byte past the kept vertices, up to the pad's end, become zero.
-void RelayInPlace(const VertexLayout& old, const VertexLayout& now, uint8_t* data, uint64_t oldBufferSize)
+// every byte past the kept vertices, up to the pad's end, become zero, but for the overwritten channels'
+// bytes when no vertex is kept.
+void RelayInPlace(const VertexLayout& old, const VertexLayout& now, uint8_t* data, uint64_t oldBufferSize,
+                  uint32_t overwrittenMask)
 {
     const uint32_t kept = old.m_CurrentChannels & now.m_CurrentChannels;
     const uint32_t keptCount = kept == 0 || oldBufferSize == 0 ? 0 : std::min(old.m_VertexCount, now.m_VertexCount);
+    if (keptCount == 0)
+    {
+        ZeroAllButOverwritten(now, data, overwrittenMask);
+        return;
+    }
     const size_t stride = now.m_Streams[0].stride;
     const size_t tail = keptCount * stride;
     std::memset(data + tail, 0, static_cast<size_t>(now.m_DataSize) + 16 - tail);
@@ -420,13 +486,21 @@ void VertexData::ReleaseIdleSpare()
     m_SpareTaken = false;
 }
 
-void VertexData::AllocateBuffer()
+void VertexData::AllocateBuffer(uint32_t overwrittenMask)
 {
     Deallocate();
     if (m_DataSize == 0)
         return;
-    m_Data = static_cast<uint8_t*>(
-        AllocateZeroedWithLabel(static_cast<size_t>(m_DataSize) + 16, 1, 32, m_Label, 0, __FILE__, __LINE__));
+    if ((overwrittenMask & m_CurrentChannels) != 0)
+    {
+        m_Data = static_cast<uint8_t*>(
+            AllocateWithLabelAndOptions(static_cast<size_t>(m_DataSize) + 16, 32, m_Label, 0, __FILE__, __LINE__));
+        if (m_Data != nullptr)
+            VertexDataCpp::ZeroAllButOverwritten(*this, m_Data, overwrittenMask);
+    }
+    else
+        m_Data = static_cast<uint8_t*>(
+            AllocateZeroedWithLabel(static_cast<size_t>(m_DataSize) + 16, 1, 32, m_Label, 0, __FILE__, __LINE__));
     m_BufferSize = m_DataSize;
     m_Capacity = m_DataSize;
 }
@@ -526,7 +600,7 @@ VertexChannelFormats VertexData::GetChannelFormats() const
 }
 
 void VertexData::Resize(uint32_t vertexCount, uint32_t addMask, uint32_t removeMask, const VertexChannelOrder& order,
-                        const VertexChannelFormats& formats)
+                        const VertexChannelFormats& formats, uint32_t overwrittenMask)
 {
     const VertexLayout old = *this;
     uint8_t* oldData = m_Data;
@@ -540,7 +614,7 @@ void VertexData::Resize(uint32_t vertexCount, uint32_t addMask, uint32_t removeM
     }
     if (oldData != nullptr && m_DataSize <= m_Capacity && VertexDataCpp::RelaysInPlace(old, *this))
     {
-        VertexDataCpp::RelayInPlace(old, *this, m_Data, oldBufferSize);
+        VertexDataCpp::RelayInPlace(old, *this, m_Data, oldBufferSize, overwrittenMask);
         m_BufferSize = m_DataSize;
         return;
     }
@@ -568,10 +642,10 @@ void VertexData::Resize(uint32_t vertexCount, uint32_t addMask, uint32_t removeM
         m_Spare = nullptr;
         m_SpareCapacity = 0;
         m_SpareTaken = true;
-        std::memset(m_Data, 0, static_cast<size_t>(m_DataSize) + 16);
+        VertexDataCpp::ZeroAllButOverwritten(*this, m_Data, overwrittenMask);
     }
     else
-        AllocateBuffer();
+        AllocateBuffer(overwrittenMask);
     if (oldData != nullptr)
     {
         ConvertVertexChannels(std::min(old.m_VertexCount, vertexCount), old.m_CurrentChannels & m_CurrentChannels, old,
