@@ -263,10 +263,18 @@ bool RelaysInPlace(const VertexLayout& old, const VertexLayout& now)
 }
 
 // Zeroes every byte of the layout's block and its 16-byte pad but those of the overwritten channels: the
-// gaps between streams, the pad, and in each vertex the bytes no overwritten channel covers.
+// gaps between streams, the pad, and in each vertex the bytes no overwritten channel covers. A block
+// under kWholeZeroBytes is zeroed whole: one short memset costs less than finding its gaps (a canvas
+// rebuilds many meshes of a few quads).
+constexpr uint64_t kWholeZeroBytes = 4096;
 void ZeroAllButOverwritten(const VertexLayout& layout, uint8_t* data, uint32_t overwrittenMask)
 {
-    struct Gap
+    if ((overwrittenMask & layout.m_CurrentChannels) == 0 || layout.m_DataSize < kWholeZeroBytes)
+    {
+        std::memset(data, 0, static_cast<size_t>(layout.m_DataSize) + 16);
+        return;
+    }
+    struct Span
     {
         uint32_t offset;
         uint32_t size;
@@ -280,36 +288,31 @@ void ZeroAllButOverwritten(const VertexLayout& layout, uint8_t* data, uint32_t o
         std::memset(data + end, 0, static_cast<size_t>(stream.offset - end));
         uint8_t* first = data + stream.offset;
         end = stream.offset + static_cast<uint64_t>(stream.stride) * layout.m_VertexCount;
-        bool covered[256] = {};
+        // The overwritten channels' spans by offset (at most fourteen: an insertion sort), then the
+        // bytes between them.
+        Span written[kVertexChannelCount];
+        int32_t writtenCount = 0;
         for (int32_t c = 0; c < kVertexChannelCount; ++c)
-        {
-            const ChannelInfo& channel = layout.m_Channels[c];
-            if ((overwrittenMask & stream.channelMask & (1u << c)) == 0)
-                continue;
-            for (uint32_t b = channel.offset; b < channel.offset + channel.GetSize() && b < stream.stride; ++b)
-                covered[b] = true;
-        }
-        Gap gaps[kVertexChannelCount + 1];
+            if ((overwrittenMask & stream.channelMask & (1u << c)) != 0)
+            {
+                const Span span{layout.m_Channels[c].offset, layout.m_Channels[c].GetSize()};
+                int32_t i = writtenCount++;
+                for (; i > 0 && written[i - 1].offset > span.offset; --i)
+                    written[i] = written[i - 1];
+                written[i] = span;
+            }
+        Span gaps[kVertexChannelCount + 1];
         int32_t gapCount = 0;
-        uint32_t coveredBytes = 0;
-        for (uint32_t b = 0; b < stream.stride; ++b)
+        uint32_t at = 0;
+        for (int32_t i = 0; i <= writtenCount; ++i)
         {
-            if (covered[b])
-            {
-                ++coveredBytes;
-                continue;
-            }
-            if (gapCount > 0 && gaps[gapCount - 1].offset + gaps[gapCount - 1].size == b)
-                ++gaps[gapCount - 1].size;
-            else if (gapCount < static_cast<int32_t>(std::size(gaps)))
-                gaps[gapCount++] = Gap{b, 1};
-            else
-            {
-                gapCount = -1; // more gaps than channels: the whole stream is zeroed
-                break;
-            }
+            const uint32_t next = i < writtenCount ? std::min<uint32_t>(written[i].offset, stream.stride) : stream.stride;
+            if (next > at)
+                gaps[gapCount++] = Span{at, next - at};
+            if (i < writtenCount)
+                at = std::max(at, std::min<uint32_t>(written[i].offset + written[i].size, stream.stride));
         }
-        if (coveredBytes == 0 || gapCount < 0)
+        if (writtenCount == 0)
         {
             std::memset(first, 0, static_cast<size_t>(end - stream.offset));
             continue;

@@ -166,7 +166,7 @@ TEST(VertexData, ResizeKeepsTheDataOfKeptChannelsAndZeroesNewOnes)
 // A block laid out for a caller that writes only some of its channels (the overwritten ones) reads zero
 // everywhere else once they are written: the other channels, new or not, the gap before a second
 // stream and the pad, whether the buffer is refilled in place, is an earlier re-layout's, or is fresh;
-// each buffer is dirty before (a fresh one by the allocator under the sanitizer build).
+// each buffer is dirty before (a fresh one by the allocator under the sanitizer build, in its first 4 KB).
 TEST(VertexData, BytesOutsideTheOverwrittenChannelsReadZero)
 {
     const uint32_t position = ChannelBit(VertexAttribute::Position);
@@ -179,6 +179,8 @@ TEST(VertexData, BytesOutsideTheOverwrittenChannelsReadZero)
     split.entries[4] = static_cast<uint8_t>((1 << 4) | 4); // and the first UV set
     const uint32_t layout = position | normal | color | uv0 | tangent;
     const uint32_t overwritten = position | uv0;
+    // Enough vertices for a block past the size zeroed whole, an odd count for a gap before stream 1.
+    constexpr uint32_t kVertices = 101;
     enum class Start
     {
         RefilledInPlace,
@@ -199,7 +201,7 @@ TEST(VertexData, BytesOutsideTheOverwrittenChannelsReadZero)
         VertexData data;
         if (c.start == Start::RefilledInPlace)
         {
-            data.Resize(8, layout, 0, split, kDefaultChannelFormats);
+            data.Resize(kVertices + 20, layout, 0, split, kDefaultChannelFormats);
             std::memset(data.GetData(), 0xAB, static_cast<size_t>(data.GetDataSize()) + 16);
             data.Resize(0, 0, 0, split, kDefaultChannelFormats);
         }
@@ -207,18 +209,18 @@ TEST(VertexData, BytesOutsideTheOverwrittenChannelsReadZero)
         {
             // The first block's buffer is left over when the second takes a new one, and the laid-out
             // block (too large for the second's) takes it; the kept positions are overwritten.
-            data.Resize(40, position | normal, 0, kDefaultChannelOrder, kDefaultChannelFormats);
+            data.Resize(4 * kVertices, position | normal, 0, kDefaultChannelOrder, kDefaultChannelFormats);
             std::memset(data.GetData(), 0xAB, static_cast<size_t>(data.GetDataSize()) + 16);
             data.Resize(2, 0, normal, kDefaultChannelOrder, kDefaultChannelFormats);
         }
-        data.Resize(5, layout, 0, split, kDefaultChannelFormats, overwritten);
+        data.Resize(kVertices, layout, 0, split, kDefaultChannelFormats, overwritten);
         ASSERT_EQ(data.GetChannelMask(), layout);
-        ASSERT_NE(data.m_Streams[1].offset, data.m_Streams[0].stride * 5u) << "a gap before stream 1";
+        ASSERT_NE(data.m_Streams[1].offset, data.m_Streams[0].stride * kVertices) << "a gap before stream 1";
         uint8_t* bytes = data.GetData();
         ASSERT_NE(bytes, nullptr);
         std::vector<bool> written(static_cast<size_t>(data.GetDataSize()) + 16, false);
         for (int32_t channel : {0, static_cast<int32_t>(VertexAttribute::UV0)})
-            for (uint32_t v = 0; v < 5; ++v)
+            for (uint32_t v = 0; v < kVertices; ++v)
             {
                 const size_t at = data.GetChannelOffset(channel) + v * data.GetChannelStride(channel);
                 std::memset(bytes + at, 0xEE, data.m_Channels[channel].GetSize());
