@@ -306,7 +306,8 @@ void ZeroAllButOverwritten(const VertexLayout& layout, uint8_t* data, uint32_t o
         uint32_t at = 0;
         for (int32_t i = 0; i <= writtenCount; ++i)
         {
-            const uint32_t next = i < writtenCount ? std::min<uint32_t>(written[i].offset, stream.stride) : stream.stride;
+            const uint32_t next =
+                i < writtenCount ? std::min<uint32_t>(written[i].offset, stream.stride) : stream.stride;
             if (next > at)
                 gaps[gapCount++] = Span{at, next - at};
             if (i < writtenCount)
