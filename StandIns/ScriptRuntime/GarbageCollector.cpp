@@ -39,36 +39,101 @@ bool IsDying(System::Object* object)
            GetReferenceCount(object) <= 0;
 }
 
-// Drops the registry's holes, keeping the order of the rest (registry mutex held).
-void SqueezeRegistry(RuntimeState& runtime)
+// Drops a part's holes, keeping the order of the rest (the part's lock held).
+void SqueezePart(RegistryPart& part)
 {
     size_t kept = 0;
-    for (System::Object* object : runtime.registry)
+    for (System::Object* object : part.objects)
         if (object != nullptr)
         {
             PrefixOf(object)->registryIndex = static_cast<uint32_t>(kept);
-            runtime.registry[kept++] = object;
+            part.objects[kept++] = object;
         }
-    runtime.registry.resize(kept);
-    runtime.registryHoles = 0;
+    part.objects.resize(kept);
+    part.holes = 0;
+}
+
+// The calling thread's part of the registry, handed out in turn as threads first register.
+uint32_t ThisThreadsPart()
+{
+    static std::atomic<uint32_t> s_NextPart{0};
+    thread_local constinit int32_t t_Part = -1;
+    if (t_Part < 0)
+        t_Part = static_cast<int32_t>(s_NextPart.fetch_add(1, std::memory_order_relaxed) % kRegistryParts);
+    return static_cast<uint32_t>(t_Part);
+}
+
+// Every part's lock, taken in the parts' order (registration and removal take one at a time).
+class AllPartsLock
+{
+public:
+    explicit AllPartsLock(RuntimeState& runtime) : m_Runtime(runtime)
+    {
+        for (RegistryPart& part : m_Runtime.registry)
+            part.mutex.lock();
+    }
+    ~AllPartsLock()
+    {
+        for (uint32_t i = kRegistryParts; i > 0; --i)
+            m_Runtime.registry[i - 1].mutex.unlock();
+    }
+    AllPartsLock(const AllPartsLock&) = delete;
+    AllPartsLock& operator=(const AllPartsLock&) = delete;
+
+private:
+    RuntimeState& m_Runtime;
+};
+
+// Every part's slots end to end, holes kept, and where each part's begin (every part's lock held): the
+// collector walks one list in the parts' order and registration order within each.
+struct RegistryList
+{
+    RuntimeVector<System::Object*> objects;
+    size_t first[kRegistryParts] = {};
+    size_t holes = 0;
+};
+RegistryList ListRegistry(RuntimeState& runtime)
+{
+    RegistryList list;
+    size_t size = 0;
+    for (const RegistryPart& part : runtime.registry)
+        size += part.objects.size();
+    list.objects.reserve(size);
+    for (uint32_t i = 0; i < kRegistryParts; ++i)
+    {
+        list.first[i] = list.objects.size();
+        list.objects.insert(list.objects.end(), runtime.registry[i].objects.begin(), runtime.registry[i].objects.end());
+        list.holes += runtime.registry[i].holes;
+    }
+    return list;
 }
 
 // The collector's scratch count of a tracked object: its counts not explained by traced slots. Kept
-// beside the registry (indexed like it) so the object prefix needs no word for it. Registry mutex held.
-using ScratchCounts = RuntimeVector<int32_t>;
+// beside the registry's list (indexed like it) so the object prefix needs no word for it.
+struct ScratchCounts
+{
+    RuntimeVector<int32_t> counts;
+    const RegistryList* list = nullptr;
+};
+uint32_t PartOf(System::Object* object)
+{
+    return (PrefixOf(object)->flags.load(std::memory_order_relaxed) & kObjectRegistryPartMask) >>
+           kObjectRegistryPartShift;
+}
 int32_t& ScratchOf(ScratchCounts& counts, System::Object* object)
 {
-    return counts[PrefixOf(object)->registryIndex];
+    return counts.counts[counts.list->first[PartOf(object)] + PrefixOf(object)->registryIndex];
 }
 
 // Every count of every tracked object, less the ones its tracked referrers' traced slots explain.
-void CountUnexplainedReferences(RuntimeVector<System::Object*>& registry, ScratchCounts& counts)
+void CountUnexplainedReferences(const RegistryList& registry, ScratchCounts& counts)
 {
-    counts.assign(registry.size(), 0);
-    for (System::Object* object : registry)
+    counts.list = &registry;
+    counts.counts.assign(registry.objects.size(), 0);
+    for (System::Object* object : registry.objects)
         if (object != nullptr)
             ScratchOf(counts, object) = GetReferenceCount(object);
-    for (System::Object* object : registry)
+    for (System::Object* object : registry.objects)
         if (object != nullptr)
             Detail::ForEachReferenceSlot(
                 object,
@@ -80,12 +145,13 @@ void CountUnexplainedReferences(RuntimeVector<System::Object*>& registry, Scratc
                 &counts);
 }
 
-// Trial deletion over the registry (registry mutex held): returns the objects that only tracked objects
-// reference, each with one extra count taken so none of them dies while the cycles are cut.
-RuntimeVector<System::Object*> FindGarbage(RuntimeVector<System::Object*>& registry)
+// Trial deletion over the registry (every part's lock held): returns the objects that only tracked
+// objects reference, each with one extra count taken so none of them dies while the cycles are cut.
+RuntimeVector<System::Object*> FindGarbage(const RegistryList& list)
 {
+    const RuntimeVector<System::Object*>& registry = list.objects;
     ScratchCounts counts;
-    CountUnexplainedReferences(registry, counts);
+    CountUnexplainedReferences(list, counts);
     // An object whose method runs is held by its frame, not by a count: it counts as held from outside.
     ForEachFrameTarget(
         [](System::Object* target, void* context)
@@ -196,24 +262,27 @@ namespace Detail
 {
 void RegisterTracked(System::Object* object)
 {
-    RuntimeState& runtime = GetRuntimeState();
-    std::lock_guard<std::mutex> lock(runtime.registryMutex);
-    if (runtime.registryHoles > 1024 && runtime.registryHoles * 2 > runtime.registry.size())
-        GarbageCollectorCpp::SqueezeRegistry(runtime);
-    PrefixOf(object)->registryIndex = static_cast<uint32_t>(runtime.registry.size());
-    runtime.registry.push_back(object);
-    // A new object, seen by no other thread: a plain store sets the flag.
+    const uint32_t partIndex = GarbageCollectorCpp::ThisThreadsPart();
+    RegistryPart& part = GetRuntimeState().registry[partIndex];
+    std::lock_guard<std::mutex> lock(part.mutex);
+    if (part.holes > 1024 && part.holes * 2 > part.objects.size())
+        GarbageCollectorCpp::SqueezePart(part);
+    PrefixOf(object)->registryIndex = static_cast<uint32_t>(part.objects.size());
+    part.objects.push_back(object);
+    // A new object, seen by no other thread: a plain store sets the flag and the part (under the lock, so
+    // a collection that finds the object in the part sees both).
     std::atomic<uint32_t>& flags = PrefixOf(object)->flags;
-    flags.store(flags.load(std::memory_order_relaxed) | kObjectTracked, std::memory_order_relaxed);
+    flags.store(flags.load(std::memory_order_relaxed) | kObjectTracked | (partIndex << kObjectRegistryPartShift),
+                std::memory_order_relaxed);
 }
 
 void UnregisterTracked(System::Object* object)
 {
     // The object is being destroyed: its tracked flag no longer matters, only its place.
-    RuntimeState& runtime = GetRuntimeState();
-    std::lock_guard<std::mutex> lock(runtime.registryMutex);
-    runtime.registry[PrefixOf(object)->registryIndex] = nullptr;
-    ++runtime.registryHoles;
+    RegistryPart& part = GetRuntimeState().registry[GarbageCollectorCpp::PartOf(object)];
+    std::lock_guard<std::mutex> lock(part.mutex);
+    part.objects[PrefixOf(object)->registryIndex] = nullptr;
+    ++part.holes;
 }
 
 void ForEachReferenceSlot(System::Object* object, SlotVisitor visit, void* context)
@@ -255,9 +324,10 @@ CollectionResult CollectGarbage()
         std::lock_guard<std::mutex> collecting(GarbageCollectorCpp::g_CollectMutex);
         RuntimeState& runtime = GetRuntimeState();
         {
-            std::lock_guard<std::mutex> lock(runtime.registryMutex);
-            result.scanned = static_cast<int32_t>(runtime.registry.size() - runtime.registryHoles);
-            garbage = GarbageCollectorCpp::FindGarbage(runtime.registry);
+            GarbageCollectorCpp::AllPartsLock lock(runtime);
+            const GarbageCollectorCpp::RegistryList list = GarbageCollectorCpp::ListRegistry(runtime);
+            result.scanned = static_cast<int32_t>(list.objects.size() - list.holes);
+            garbage = GarbageCollectorCpp::FindGarbage(list);
         }
         // Weak handles read null before any finaliser runs; then the cycles are cut by clearing the
         // traced slots (their targets are held by the collector's extra count, or die at the next drain).
@@ -345,10 +415,11 @@ void LivenessFromExternallyHeld(LivenessState* state, OwnCountFunction ownCounts
     {
         std::lock_guard<std::mutex> collecting(GarbageCollectorCpp::g_CollectMutex);
         RuntimeState& runtime = GetRuntimeState();
-        std::lock_guard<std::mutex> lock(runtime.registryMutex);
+        GarbageCollectorCpp::AllPartsLock lock(runtime);
+        const GarbageCollectorCpp::RegistryList list = GarbageCollectorCpp::ListRegistry(runtime);
         GarbageCollectorCpp::ScratchCounts counts;
-        GarbageCollectorCpp::CountUnexplainedReferences(runtime.registry, counts);
-        for (System::Object* object : runtime.registry)
+        GarbageCollectorCpp::CountUnexplainedReferences(list, counts);
+        for (System::Object* object : list.objects)
         {
             if (object == nullptr)
                 continue;

@@ -527,8 +527,12 @@ HeapStatistics GetHeapStatistics()
                 stats.allocatedObjects += state->allocatedObjects.load(std::memory_order_relaxed);
             }
     }
-    std::lock_guard<std::mutex> lock(runtime.registryMutex);
-    stats.trackedObjects = static_cast<int64_t>(runtime.registry.size() - runtime.registryHoles);
+    stats.trackedObjects = 0;
+    for (RegistryPart& part : runtime.registry)
+    {
+        std::lock_guard<std::mutex> lock(part.mutex);
+        stats.trackedObjects += static_cast<int64_t>(part.objects.size() - part.holes);
+    }
     return stats;
 }
 } // namespace ScriptRuntime

@@ -2,6 +2,7 @@
 // Process-wide state of the runtime (internal). Created on first use, kept for the process.
 #include "StandIns/ScriptRuntime/Class.h"
 #include "StandIns/ScriptRuntime/LabelAllocator.h"
+#include "StandIns/ScriptRuntime/Object.h"
 
 #include <atomic>
 #include <cstdint>
@@ -19,14 +20,29 @@ class Class;
 class Image;
 struct Thread;
 
+// One part of the cycle collector's registry: the objects (their classes have traced references) that
+// the threads of this part made. A removed object leaves a null in its place (so removal touches no
+// other object); the holes are squeezed out when they are the majority. Each thread registers into
+// its own part, so threads making objects at once meet no common lock; the collector takes every
+// part's lock. A line of its own, so that two parts' threads do not share one.
+struct alignas(64) RegistryPart
+{
+    std::mutex mutex;
+    RuntimeVector<System::Object*> objects; // guarded by mutex
+    size_t holes = 0;                       // guarded by mutex
+};
+// A tracked object's part sits in bits 16 to 19 of its flags, set with kObjectTracked before the object
+// is shared and never changed, so a thread freeing it finds the part's lock without a lock; its slot
+// in the part (registryIndex) moves when the part is squeezed, and is read and written under that lock.
+constexpr uint32_t kRegistryParts = 16;
+constexpr uint32_t kObjectRegistryPartShift = 16;
+constexpr uint32_t kObjectRegistryPartMask = (kRegistryParts - 1) << kObjectRegistryPartShift;
+static_assert((kObjectRegistryPartMask >> kObjectBlockClassShift) == 0 && (kObjectRegistryPartMask & 0xFFFFu) == 0,
+              "the part lies between the flag bits and the block class");
+
 struct RuntimeState
 {
-    // Objects the cycle collector scans (their classes have traced references). A removed object leaves a
-    // null in its place (so removal touches no other object); the holes are squeezed out when they are
-    // the majority.
-    std::mutex registryMutex;
-    RuntimeVector<System::Object*> registry;
-    size_t registryHoles = 0;
+    RegistryPart registry[kRegistryParts];
 
     std::atomic<int64_t> liveBytes{0};
     std::atomic<int64_t> liveObjects{0};

@@ -336,6 +336,10 @@ void AudioSource::PreDestroyCleanup()
 {
     StopAdoptedChannels();
     ReleaseIfIdle(false);
+    // Unregistration runs on the main thread, the destructor often on the batch-deletion thread: a
+    // source still holding a row or a place in a list (a disabled one measured, a busy one) leaves them
+    // here, so its destruction reads and writes nothing of the manager.
+    LeaveManagerLists();
     Super::PreDestroyCleanup();
 }
 

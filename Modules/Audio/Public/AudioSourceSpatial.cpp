@@ -242,8 +242,9 @@ void AudioSource::PushSpatialSettings()
 
 void AudioSource::RemoveSpatialRow()
 {
-    // A source that left the manager's lists (on the main thread) has no row: its destruction, which may
-    // run on the batch-deletion thread while the manager goes away, then reads nothing of the manager.
+    // A source that left the manager's lists (on the main thread, at the latest when it is unregistered)
+    // has no row: its destruction, which may run on the batch-deletion thread while the manager goes
+    // away, then reads nothing of the manager.
     if (m_SpatialRow == AudioSourceSpatialTable::kNoRow)
         return;
     if (AudioSourceSpatialTable* table = GetOwnSpatialRowTable(::GetAudioManager()))

@@ -1,12 +1,14 @@
 // Sources in space over the stepped kit: distance attenuation by rolloff mode, the spatial blend,
 // spread and reverb send curves, doppler from a body's or the positions' velocity, the velocity
 // update modes, the listener's updates and pause, the ambisonic record, the manager's spatial arrays
-// against each source measured alone, settled sources against sources updated every frame, and what
+// against each source measured alone, a destroyed source's row given back on the main thread, settled
+// sources against sources updated every frame, and what
 // the mix then holds
 // (a quarter of the amplitude at four times the distance, energy moving from the left channel to
 // the right as a source passes).
 #include "Modules/Audio/Tests/AudioSourceTestSupport.h"
 #include "Runtime/BaseClasses/Tests/AbsentPhysicsModule.h"
+#include "Runtime/BaseClasses/BatchDeleteObjects.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Input/TimeManager.h"
 
@@ -500,6 +502,78 @@ TEST_F(AudioSpatialTest, TheSpatialArraysFollowEachChangeAndMeasureTheBitsEachSo
         EXPECT_EQ(bits[0], bits[1]) << "the arrays' measurement differs from each source's own";
     }
     m_Manager->SetSourceMeasurement(AudioSourceMeasurement::InArrays);
+}
+
+// ---- rows given back ----
+
+namespace
+{
+// What a batch left of its sources in the manager when it was committed: unregistered, their memory still held.
+const AudioManager* g_CommittedManager = nullptr;
+struct LeftAtCommit
+{
+    size_t rows;
+    bool sourcesListed;
+    bool operator==(const LeftAtCommit&) const = default;
+};
+std::vector<LeftAtCommit> g_LeftAtCommit;
+void RecordLeftAtCommit(uint32_t)
+{
+    g_LeftAtCommit.push_back({g_CommittedManager->GetSourceSpatialTable().GetRowCount(),
+                              !g_CommittedManager->GetMembers(AudioMemberKind::Source).IsEmpty()});
+    // The destructors run after this, on the deletion thread when it runs: they find no manager.
+    SetManagerInContext(kAudioManagerSlot, nullptr);
+}
+} // namespace
+
+// A disabled source that was measured holds a row outside the manager's lists; a playing source
+// deleted in a batch without being deactivated (as unloads delete) still holds its row and its place in
+// the lists. Each gives both back by the time it is unregistered, on the main thread, so its
+// destruction (on the deletion thread when it runs) reads and writes nothing of the manager.
+TEST_F(AudioSpatialTest, ADestroyedSourceLeavesItsRowAndListsWhileItIsUnregisteredOnTheMainThread)
+{
+    struct Row
+    {
+        const char* source;
+        bool disabled;
+    };
+    const Row rows[] = {{"a disabled source measured, destroyed", true},
+                        {"a playing source, deleted in a batch", false}};
+    MakeListener(Vector3f(1, 0, 0));
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.source);
+        AudioSource& source = PlayAt(Vector3f(0, 3, 4));
+        Frame();
+        if (row.disabled)
+        {
+            source.SetEnabled(false);
+            source.AwakeFromLoad(AwakeFromLoadMode::Default);
+        }
+        const AudioSourceSpatialTable& table = m_Manager->GetSourceSpatialTable();
+        ASSERT_TRUE(table.Owns(source.GetSpatialRow(), &source));
+        const size_t rowsBefore = table.GetRowCount();
+
+        g_CommittedManager = m_Manager;
+        g_LeftAtCommit.clear();
+        SetBatchDeleteCommitObserver(&RecordLeftAtCommit);
+        if (row.disabled)
+            DestroyObjectHighLevel(&source.GetGameObject());
+        else
+        {
+            BatchDelete batch = CreateBatchDelete(1);
+            AddToBatchDelete(batch, &source);
+            CommitBatchDelete(batch);
+        }
+        SetBatchDeleteCommitObserver(nullptr);
+        SetManagerInContext(kAudioManagerSlot, m_Manager);
+
+        const std::vector<LeftAtCommit> expected = {{rowsBefore - 1, false}};
+        EXPECT_EQ(g_LeftAtCommit, expected)
+            << "the row and the list place are gone before the memory";
+        EXPECT_EQ(table.GetRowCount(), rowsBefore - 1);
+        Frame();
+    }
 }
 
 // ---- settled sources ----

@@ -196,10 +196,11 @@ public:
 
     // Makes the vertex data hold count vertices with exactly the mask's channels (new channels in the
     // default formats, or in `formats` for the reformatted ones); kept channels keep their values, new
-    // bytes are zero. Sets the vertex dirty bit; the callers notify.
+    // bytes are zero. Sets the vertex dirty bit; the callers notify. The channels of overwrittenMask are
+    // the caller's to write for every vertex next: a block laid out anew leaves their bytes unzeroed.
     void ResizeVertices(uint32_t count, uint32_t channelMask);
     void ResizeVerticesWithFormats(uint32_t count, uint32_t channelMask, uint32_t reformatMask,
-                                   const VertexChannelFormats& formats);
+                                   const VertexChannelFormats& formats, uint32_t overwrittenMask = 0);
     // Add channels (or give present ones the stated formats) or drop them, keeping the vertex count; no
     // dirty bit, no message.
     void AddChannels(uint32_t channelMask);
@@ -452,7 +453,8 @@ private:
     void DoPendingWork(uint8_t work);
     void ComputeNormals();
     void ComputeBounds();
-    void ResizeVertexData(uint32_t count, uint32_t addMask, uint32_t removeMask, const VertexChannelFormats& formats);
+    void ResizeVertexData(uint32_t count, uint32_t addMask, uint32_t removeMask, const VertexChannelFormats& formats,
+                          uint32_t overwrittenMask = 0);
     void ResizeVariableBoneWeights(uint32_t oldCount, uint32_t newCount);
     void WidenIndicesTo32Bits();
     void WriteSubMeshIndices(int32_t subMesh, const void* indices, size_t count, MeshTopology topology, uint32_t flags);

@@ -6,11 +6,13 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 
 #include "Runtime/Graphics/Mesh/PointBox.h"
+#include "Runtime/Graphics/Mesh/StridedChannelCopy.h"
 #include "Runtime/Logging/ErrorMacros.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <iterator>
 
 namespace MeshChannelArraysCpp
 {
@@ -78,7 +80,8 @@ const Vector4f kMissingTangent(1.0f, 0.0f, 0.0f, -1.0f);
 // A placed vertex's bytes: position, byte colour, first texture coordinates.
 constexpr size_t kPlacedVertexSize = sizeof(Vector3f) + sizeof(uint32_t) + sizeof(Vector2f);
 
-// The cleared mesh laid out for the placed vertices' three channels of n vertices, no other.
+// The cleared mesh laid out for the placed vertices' three channels of n vertices, no other (the caller
+// writes all three for every vertex).
 void LayOutQuadChannels(Mesh& mesh, uint32_t n)
 {
     mesh.ClearForRefill();
@@ -86,7 +89,7 @@ void LayOutQuadChannels(Mesh& mesh, uint32_t n)
     formats.channels[0] = {kFloat32, 3};
     formats.channels[kColor] = {static_cast<uint8_t>(VertexFormat::UNorm8), 4};
     formats.channels[kUV0] = {kFloat32, 2};
-    mesh.ResizeVerticesWithFormats(n, kQuadMask, kQuadMask, formats);
+    mesh.ResizeVerticesWithFormats(n, kQuadMask, kQuadMask, formats, kQuadMask);
 }
 
 // Where each of the builder's channels goes in the laid-out block (the placed vertices' three only,
@@ -167,9 +170,10 @@ void Mesh::LayOutBuilderChannels(uint32_t n)
     formats.channels[kColor] = {kFloat32, 4};
     for (int32_t set = 0; set < MeshChannelArrays::kTexCoordSets; ++set)
         formats.channels[kUV0 + set] = {kFloat32, 2};
-    // Channels the cleared layout holds besides these stay, zeroed, as the separate setters leave them.
+    // Channels the cleared layout holds besides these stay, zeroed, as the separate setters leave them;
+    // the builder's own channels are written for every vertex by each caller, so they are not zeroed first.
     const uint32_t present = m_SharedData->m_VertexData.GetChannelMask();
-    ResizeVerticesWithFormats(n, present | kBuilderMask, kBuilderMask, formats);
+    ResizeVerticesWithFormats(n, present | kBuilderMask, kBuilderMask, formats, kBuilderMask);
 }
 
 void Mesh::FinishBuilderChannels(const void* triangles, size_t indexCount, const PointBox& box,
@@ -268,19 +272,6 @@ PointBox BoxOfBytes(const uint8_t* positions, uint32_t n)
         n);
 }
 
-// 256 vertices of the builder's channels are 22 KB of the block, within a first-level cache of 32 KB:
-// each channel of such a run is written in turn while the run's lines stay in the cache.
-constexpr uint32_t kRunVertices = 256;
-
-// One channel's elements first to first + count, of Size bytes each, from packed bytes into the block.
-template <size_t Size> void SpreadChannel(const Target& to, const uint8_t* from, uint32_t first, uint32_t count)
-{
-    uint8_t* at = to.at + static_cast<size_t>(first) * to.stride;
-    const uint8_t* source = from + static_cast<size_t>(first) * Size;
-    const size_t stride = to.stride;
-    for (uint32_t i = 0; i < count; ++i)
-        std::memcpy(at + i * stride, source + static_cast<size_t>(i) * Size, Size);
-}
 } // namespace MeshChannelArraysCpp
 
 void Mesh::SetChannelBytes(const MeshChannelBytes& bytes)
@@ -294,19 +285,21 @@ void Mesh::SetChannelBytes(const MeshChannelBytes& bytes)
         QUARN_FAIL_RETURN_VOID_IF(uvs == nullptr, kChannelArrayMissing, GetInstanceID());
     LayOutBuilderChannels(n);
     const BuilderTargets to(m_SharedData->m_VertexData);
-    for (uint32_t first = 0; first < n; first += kRunVertices)
-    {
-        const uint32_t count = std::min(kRunVertices, n - first);
-        SpreadChannel<sizeof(Vector3f)>(to.position, bytes.positions, first, count);
-        SpreadChannel<sizeof(Vector3f)>(to.normal, bytes.normals, first, count);
-        SpreadChannel<sizeof(Vector4f)>(to.tangent, bytes.tangents, first, count);
-        SpreadChannel<sizeof(ColorRGBAf)>(to.color, bytes.colors, first, count);
-        for (int32_t set = 0; set < MeshChannelBytes::kTexCoordSets; ++set)
-        {
-            const Target& uv = set == 0 ? to.uv0 : set == 1 ? to.uv1 : set == 2 ? to.uv2 : to.uv3;
-            SpreadChannel<2 * sizeof(float)>(uv, bytes.texCoords[set], first, count);
-        }
-    }
+    const auto spread = [](const uint8_t* from, const Target& target, size_t size) {
+        return StridedChannelCopy{from, size, target.at, target.stride, size};
+    };
+    const StridedChannelCopy channels[] = {
+        spread(bytes.positions, to.position, sizeof(Vector3f)),
+        spread(bytes.normals, to.normal, sizeof(Vector3f)),
+        spread(bytes.tangents, to.tangent, sizeof(Vector4f)),
+        spread(bytes.colors, to.color, sizeof(ColorRGBAf)),
+        spread(bytes.texCoords[0], to.uv0, 2 * sizeof(float)),
+        spread(bytes.texCoords[1], to.uv1, 2 * sizeof(float)),
+        spread(bytes.texCoords[2], to.uv2, 2 * sizeof(float)),
+        spread(bytes.texCoords[3], to.uv3, 2 * sizeof(float)),
+    };
+    static_assert(MeshChannelBytes::kTexCoordSets == 4, "one channel a texture coordinate set");
+    CopyStridedChannels(channels, static_cast<int32_t>(std::size(channels)), n);
     FinishBuilderChannels(nullptr, 0, BoxOfBytes(bytes.positions, n), AreQuadsOfEveryVertex(nullptr, 0, n), 0);
 }
 

@@ -146,12 +146,13 @@ AABB SubMeshBox(const SharedMeshData& data, const SubMesh& subMesh, const Positi
 
 // --- vertex layout ---
 
-void Mesh::ResizeVertexData(uint32_t count, uint32_t addMask, uint32_t removeMask, const VertexChannelFormats& formats)
+void Mesh::ResizeVertexData(uint32_t count, uint32_t addMask, uint32_t removeMask, const VertexChannelFormats& formats,
+                            uint32_t overwrittenMask)
 {
     VertexData& vertices = m_SharedData->m_VertexData;
     const uint32_t oldCount = vertices.GetVertexCount();
     const uint32_t mask = addMask | (vertices.GetChannelMask() & ~removeMask);
-    vertices.Resize(count, addMask, removeMask, GetStreamPlacement(mask), formats);
+    vertices.Resize(count, addMask, removeMask, GetStreamPlacement(mask), formats, overwrittenMask);
     if (count != oldCount)
         ResizeVariableBoneWeights(oldCount, count);
     m_DirtyFlags |= kMeshVerticesDirty;
@@ -181,7 +182,7 @@ void Mesh::ResizeVertices(uint32_t count, uint32_t channelMask)
 }
 
 void Mesh::ResizeVerticesWithFormats(uint32_t count, uint32_t channelMask, uint32_t reformatMask,
-                                     const VertexChannelFormats& formats)
+                                     const VertexChannelFormats& formats, uint32_t overwrittenMask)
 {
     const VertexData& vertices = m_SharedData->m_VertexData;
     const uint32_t present = vertices.GetChannelMask();
@@ -196,7 +197,8 @@ void Mesh::ResizeVerticesWithFormats(uint32_t count, uint32_t channelMask, uint3
     if (count == vertices.GetVertexCount() && channelMask == present && !reformat)
         return;
     UnshareMeshData();
-    ResizeVertexData(count, (channelMask & ~present) | reformatMask, present & ~channelMask, formats);
+    ResizeVertexData(count, (channelMask & ~present) | reformatMask, present & ~channelMask, formats,
+                     overwrittenMask & channelMask);
 }
 
 void Mesh::AddChannels(uint32_t channelMask)

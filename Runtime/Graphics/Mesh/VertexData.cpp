@@ -262,12 +262,82 @@ bool RelaysInPlace(const VertexLayout& old, const VertexLayout& now)
     return true;
 }
 
+// Zeroes every byte of the layout's block and its 16-byte pad but those of the overwritten channels: the
+// gaps between streams, the pad, and in each vertex the bytes no overwritten channel covers. A block
+// under kWholeZeroBytes is zeroed whole: one short memset costs less than finding its gaps (a canvas
+// rebuilds many meshes of a few quads).
+constexpr uint64_t kWholeZeroBytes = 4096;
+void ZeroAllButOverwritten(const VertexLayout& layout, uint8_t* data, uint32_t overwrittenMask)
+{
+    if ((overwrittenMask & layout.m_CurrentChannels) == 0 || layout.m_DataSize < kWholeZeroBytes)
+    {
+        std::memset(data, 0, static_cast<size_t>(layout.m_DataSize) + 16);
+        return;
+    }
+    struct Span
+    {
+        uint32_t offset;
+        uint32_t size;
+    };
+    uint64_t end = 0;
+    for (int32_t s = 0; s < kVertexStreamCount; ++s)
+    {
+        const VertexStreamInfo& stream = layout.m_Streams[s];
+        if (stream.stride == 0)
+            continue;
+        std::memset(data + end, 0, static_cast<size_t>(stream.offset - end));
+        uint8_t* first = data + stream.offset;
+        end = stream.offset + static_cast<uint64_t>(stream.stride) * layout.m_VertexCount;
+        // The overwritten channels' spans by offset (at most fourteen: an insertion sort), then the
+        // bytes between them.
+        Span written[kVertexChannelCount];
+        int32_t writtenCount = 0;
+        for (int32_t c = 0; c < kVertexChannelCount; ++c)
+            if ((overwrittenMask & stream.channelMask & (1u << c)) != 0)
+            {
+                const Span span{layout.m_Channels[c].offset, layout.m_Channels[c].GetSize()};
+                int32_t i = writtenCount++;
+                for (; i > 0 && written[i - 1].offset > span.offset; --i)
+                    written[i] = written[i - 1];
+                written[i] = span;
+            }
+        Span gaps[kVertexChannelCount + 1];
+        int32_t gapCount = 0;
+        uint32_t at = 0;
+        for (int32_t i = 0; i <= writtenCount; ++i)
+        {
+            const uint32_t next =
+                i < writtenCount ? std::min<uint32_t>(written[i].offset, stream.stride) : stream.stride;
+            if (next > at)
+                gaps[gapCount++] = Span{at, next - at};
+            if (i < writtenCount)
+                at = std::max(at, std::min<uint32_t>(written[i].offset + written[i].size, stream.stride));
+        }
+        if (writtenCount == 0)
+        {
+            std::memset(first, 0, static_cast<size_t>(end - stream.offset));
+            continue;
+        }
+        for (uint32_t v = 0; v < layout.m_VertexCount && gapCount > 0; ++v, first += stream.stride)
+            for (int32_t g = 0; g < gapCount; ++g)
+                std::memset(first + gaps[g].offset, 0, gaps[g].size);
+    }
+    std::memset(data + end, 0, static_cast<size_t>(layout.m_DataSize + 16 - end));
+}
+
 // Takes the new layout in place (RelaysInPlace holds): the kept vertices stay; new channels' bytes and
-// every byte past the kept vertices, up to the pad's end, become zero.
-void RelayInPlace(const VertexLayout& old, const VertexLayout& now, uint8_t* data, uint64_t oldBufferSize)
+// every byte past the kept vertices, up to the pad's end, become zero, but for the overwritten channels'
+// bytes when no vertex is kept.
+void RelayInPlace(const VertexLayout& old, const VertexLayout& now, uint8_t* data, uint64_t oldBufferSize,
+                  uint32_t overwrittenMask)
 {
     const uint32_t kept = old.m_CurrentChannels & now.m_CurrentChannels;
     const uint32_t keptCount = kept == 0 || oldBufferSize == 0 ? 0 : std::min(old.m_VertexCount, now.m_VertexCount);
+    if (keptCount == 0)
+    {
+        ZeroAllButOverwritten(now, data, overwrittenMask);
+        return;
+    }
     const size_t stride = now.m_Streams[0].stride;
     const size_t tail = keptCount * stride;
     std::memset(data + tail, 0, static_cast<size_t>(now.m_DataSize) + 16 - tail);
@@ -420,13 +490,21 @@ void VertexData::ReleaseIdleSpare()
     m_SpareTaken = false;
 }
 
-void VertexData::AllocateBuffer()
+void VertexData::AllocateBuffer(uint32_t overwrittenMask)
 {
     Deallocate();
     if (m_DataSize == 0)
         return;
-    m_Data = static_cast<uint8_t*>(
-        AllocateZeroedWithLabel(static_cast<size_t>(m_DataSize) + 16, 1, 32, m_Label, 0, __FILE__, __LINE__));
+    if ((overwrittenMask & m_CurrentChannels) != 0)
+    {
+        m_Data = static_cast<uint8_t*>(
+            AllocateWithLabelAndOptions(static_cast<size_t>(m_DataSize) + 16, 32, m_Label, 0, __FILE__, __LINE__));
+        if (m_Data != nullptr)
+            VertexDataCpp::ZeroAllButOverwritten(*this, m_Data, overwrittenMask);
+    }
+    else
+        m_Data = static_cast<uint8_t*>(
+            AllocateZeroedWithLabel(static_cast<size_t>(m_DataSize) + 16, 1, 32, m_Label, 0, __FILE__, __LINE__));
     m_BufferSize = m_DataSize;
     m_Capacity = m_DataSize;
 }
@@ -539,7 +617,7 @@ VertexChannelFormats VertexData::GetChannelFormats() const
 }
 
 void VertexData::Resize(uint32_t vertexCount, uint32_t addMask, uint32_t removeMask, const VertexChannelOrder& order,
-                        const VertexChannelFormats& formats)
+                        const VertexChannelFormats& formats, uint32_t overwrittenMask)
 {
     const VertexLayout old = *this;
     uint8_t* oldData = m_Data;
@@ -553,7 +631,7 @@ void VertexData::Resize(uint32_t vertexCount, uint32_t addMask, uint32_t removeM
     }
     if (oldData != nullptr && m_DataSize <= m_Capacity && VertexDataCpp::RelaysInPlace(old, *this))
     {
-        VertexDataCpp::RelayInPlace(old, *this, m_Data, oldBufferSize);
+        VertexDataCpp::RelayInPlace(old, *this, m_Data, oldBufferSize, overwrittenMask);
         m_BufferSize = m_DataSize;
         return;
     }
@@ -581,10 +659,10 @@ void VertexData::Resize(uint32_t vertexCount, uint32_t addMask, uint32_t removeM
         m_Spare = nullptr;
         m_SpareCapacity = 0;
         m_SpareTaken = true;
-        std::memset(m_Data, 0, static_cast<size_t>(m_DataSize) + 16);
+        VertexDataCpp::ZeroAllButOverwritten(*this, m_Data, overwrittenMask);
     }
     else
-        AllocateBuffer();
+        AllocateBuffer(overwrittenMask);
     if (oldData != nullptr)
     {
         ConvertVertexChannels(std::min(old.m_VertexCount, vertexCount), old.m_CurrentChannels & m_CurrentChannels, old,

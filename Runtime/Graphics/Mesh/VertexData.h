@@ -138,9 +138,11 @@ public:
     VertexChannelFormats GetChannelFormats() const;
     // Changes count and channels, keeping the data of kept channels; new bytes are zero. The buffer is kept
     // (an empty block too) and filled again in place when the new layout fits in it and moves no kept byte,
-    // so a cleared mesh refilled at no larger a size takes no fresh memory.
+    // so a cleared mesh refilled at no larger a size takes no fresh memory. The channels of overwrittenMask
+    // are the caller's to write for every vertex next (a builder laying a mesh out anew): a buffer taken
+    // anew, or refilled with no vertex kept, leaves their bytes unzeroed; every other byte is as above.
     void Resize(uint32_t vertexCount, uint32_t addMask, uint32_t removeMask, const VertexChannelOrder& order,
-                const VertexChannelFormats& formats);
+                const VertexChannelFormats& formats, uint32_t overwrittenMask = 0);
     // One channel alone in stream 0 at offset 0, describing a caller-owned array.
     void SetSingleChannel(uint32_t vertexCount, int32_t channel, VertexChannelFormat format);
     // Colour bytes 0xFF (opaque white), every other channel 0.
@@ -151,8 +153,9 @@ public:
     // The buffer a re-layout left behind, kept for the next re-layout (a mesh rebuilt every frame goes
     // through the same layouts): freed here when no re-layout took it since the last call (the upload's).
     void ReleaseIdleSpare();
-    // A zeroed buffer of m_DataSize + 16 bytes (none for size 0) in place of the old one.
-    void AllocateBuffer();
+    // A zeroed buffer of m_DataSize + 16 bytes (none for size 0) in place of the old one; the bytes of
+    // the overwritten channels left as the allocator gives them (see Resize).
+    void AllocateBuffer(uint32_t overwrittenMask = 0);
     // Takes the other block's buffer in place of its own, to be laid out again (holding no bytes until
     // then); the other is left with none. Nothing is taken from a block of another label.
     void TakeBufferOf(VertexData& other);

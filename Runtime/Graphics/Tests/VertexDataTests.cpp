@@ -163,6 +163,78 @@ TEST(VertexData, ResizeKeepsTheDataOfKeptChannelsAndZeroesNewOnes)
     EXPECT_EQ(vertex[0], 0.0f) << "new vertex zero";
 }
 
+// A block laid out for a caller that writes only some of its channels (the overwritten ones) reads zero
+// everywhere else once they are written: the other channels, new or not, the gap before a second
+// stream and the pad, whether the buffer is refilled in place, is an earlier re-layout's, or is fresh;
+// each buffer is dirty before (a fresh one by the allocator under the sanitizer build, in its first 4 KB).
+TEST(VertexData, BytesOutsideTheOverwrittenChannelsReadZero)
+{
+    const uint32_t position = ChannelBit(VertexAttribute::Position);
+    const uint32_t normal = ChannelBit(VertexAttribute::Normal);
+    const uint32_t color = ChannelBit(VertexAttribute::Color);
+    const uint32_t uv0 = ChannelBit(VertexAttribute::UV0);
+    const uint32_t tangent = ChannelBit(VertexAttribute::Tangent);
+    VertexChannelOrder split = kDefaultChannelOrder;
+    split.entries[3] = static_cast<uint8_t>((1 << 4) | 3); // colour in stream 1
+    split.entries[4] = static_cast<uint8_t>((1 << 4) | 4); // and the first UV set
+    const uint32_t layout = position | normal | color | uv0 | tangent;
+    const uint32_t overwritten = position | uv0;
+    // Enough vertices for a block past the size zeroed whole, an odd count for a gap before stream 1.
+    constexpr uint32_t kVertices = 101;
+    enum class Start
+    {
+        RefilledInPlace,
+        EarlierLayoutsBuffer,
+        Fresh
+    };
+    struct Case
+    {
+        const char* name;
+        Start start;
+    };
+    const Case cases[] = {{"refilled in place", Start::RefilledInPlace},
+                          {"an earlier layout's buffer", Start::EarlierLayoutsBuffer},
+                          {"fresh", Start::Fresh}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        VertexData data;
+        if (c.start == Start::RefilledInPlace)
+        {
+            data.Resize(kVertices + 20, layout, 0, split, kDefaultChannelFormats);
+            std::memset(data.GetData(), 0xAB, static_cast<size_t>(data.GetDataSize()) + 16);
+            data.Resize(0, 0, 0, split, kDefaultChannelFormats);
+        }
+        else if (c.start == Start::EarlierLayoutsBuffer)
+        {
+            // The first block's buffer is left over when the second takes a new one, and the laid-out
+            // block (too large for the second's) takes it; the kept positions are overwritten.
+            data.Resize(4 * kVertices, position | normal, 0, kDefaultChannelOrder, kDefaultChannelFormats);
+            std::memset(data.GetData(), 0xAB, static_cast<size_t>(data.GetDataSize()) + 16);
+            data.Resize(2, 0, normal, kDefaultChannelOrder, kDefaultChannelFormats);
+        }
+        data.Resize(kVertices, layout, 0, split, kDefaultChannelFormats, overwritten);
+        ASSERT_EQ(data.GetChannelMask(), layout);
+        ASSERT_NE(data.m_Streams[1].offset, data.m_Streams[0].stride * kVertices) << "a gap before stream 1";
+        uint8_t* bytes = data.GetData();
+        ASSERT_NE(bytes, nullptr);
+        std::vector<bool> written(static_cast<size_t>(data.GetDataSize()) + 16, false);
+        for (int32_t channel : {0, static_cast<int32_t>(VertexAttribute::UV0)})
+            for (uint32_t v = 0; v < kVertices; ++v)
+            {
+                const size_t at = data.GetChannelOffset(channel) + v * data.GetChannelStride(channel);
+                std::memset(bytes + at, 0xEE, data.m_Channels[channel].GetSize());
+                for (size_t b = 0; b < data.m_Channels[channel].GetSize(); ++b)
+                    written[at + b] = true;
+            }
+        size_t nonZero = 0;
+        for (size_t b = 0; b < written.size(); ++b)
+            if (!written[b] && bytes[b] != 0)
+                ++nonZero;
+        EXPECT_EQ(nonZero, 0u);
+    }
+}
+
 // A channel copied in its own format reaches every vertex of an interleaved block and no other channel's
 // bytes, for each copy size (the fixed sizes and one of another size) and into a packed block alike.
 TEST(VertexData, ChannelInItsOwnFormatIsCopiedToEveryVertexAndNothingElse)

@@ -4,8 +4,10 @@
 #include "StandIns/ScriptRuntime/Tests/TestClasses.h"
 
 #include <atomic>
+#include <mutex>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 using namespace ScriptRuntime;
 using ScriptRuntimeTests::Node;
@@ -230,4 +232,65 @@ TEST(HeapDeathTest, ScriptObjectOnTheStackIsRefused)
             (void)onStack;
         },
         "A script object was constructed outside the managed heap");
+}
+
+TEST_F(HeapTest, TheRegistryStaysWholeWhileThreadsMakeAndFreeEachOthersObjectsAndCyclesCrossTheirParts)
+{
+    // Each thread registers into a part of its own; an object freed on another thread leaves its maker's
+    // part, which may be squeezing meanwhile, while the collector takes every part.
+    DrainDeferredReleases();
+    const HeapStatistics before = GetHeapStatistics();
+    constexpr int kWorkers = 4;
+    constexpr int kRounds = 6;
+    constexpr int kObjects = 3000; // past the holes a part squeezes at
+    using Batch = std::vector<Ref<System::Array<System::Object>>>;
+    std::mutex mailLock;
+    std::vector<Batch> mail(kWorkers); // guarded by mailLock: what worker w frees next
+    std::atomic<int> finished{0};
+    std::vector<Ref<Node>> ring(kWorkers);
+    std::vector<std::thread> workers;
+    for (int w = 0; w < kWorkers; ++w)
+        workers.emplace_back(
+            [&, w]
+            {
+                AttachCurrentThread();
+                for (int round = 0; round < kRounds; ++round)
+                {
+                    Batch made;
+                    for (int i = 0; i < kObjects; ++i)
+                        made.push_back(System::Array<System::Object>::New(1)); // traced: registered
+                    Batch taken;
+                    {
+                        std::lock_guard<std::mutex> lock(mailLock);
+                        taken.swap(mail[w]);
+                        Batch& next = mail[(w + 1) % kWorkers];
+                        next.insert(next.end(), made.begin(), made.end());
+                    }
+                    made.clear();
+                    taken.clear(); // a neighbour's objects leave its part here
+                    DrainDeferredReleases();
+                }
+                ring[w] = New<Node>(w);
+                finished.fetch_add(1, std::memory_order_release);
+            });
+    while (finished.load(std::memory_order_acquire) != kWorkers)
+        CollectGarbage();
+    for (std::thread& worker : workers)
+        worker.join();
+    mail.clear();
+    DrainDeferredReleases();
+    EXPECT_EQ(GetHeapStatistics().trackedObjects, before.trackedObjects + kWorkers);
+
+    // The workers' nodes, each in its maker's part, in one cycle: the collector finds it whole.
+    const int32_t destroyed = Node::s_Destroyed;
+    for (int w = 0; w < kWorkers; ++w)
+        ring[w]->m_Next = ring[(w + 1) % kWorkers];
+    ring.clear();
+    DrainDeferredReleases();
+    EXPECT_EQ(Node::s_Destroyed, destroyed);
+    EXPECT_EQ(CollectGarbage().freed, kWorkers);
+    EXPECT_EQ(Node::s_Destroyed, destroyed + kWorkers);
+    const HeapStatistics after = GetHeapStatistics();
+    EXPECT_EQ(after.trackedObjects, before.trackedObjects);
+    EXPECT_EQ(after.liveObjects, before.liveObjects);
 }

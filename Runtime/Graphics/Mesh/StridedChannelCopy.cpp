@@ -1,0 +1,68 @@
+#include "Runtime/Graphics/Mesh/StridedChannelCopy.h"
+
+#include "Runtime/Logging/ErrorMacros.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace StridedChannelCopyCpp
+{
+// 256 vertices of a mesh of every channel (88 bytes a vertex) are 22 KB of its block, within a
+// first-level cache of 32 KB.
+constexpr uint32_t kRunVertices = 256;
+
+// Which side, if either, holds the elements packed: its stride is then the constant size, so that
+// each element's place there is known to the compiler.
+enum class PackedSide
+{
+    Neither,
+    From,
+    To,
+};
+
+template <size_t Size, PackedSide Packed>
+void CopyRun(const StridedChannelCopy& channel, uint32_t first, uint32_t count)
+{
+    const size_t fromStride = Packed == PackedSide::From ? Size : channel.fromStride;
+    const size_t toStride = Packed == PackedSide::To ? Size : channel.toStride;
+    const uint8_t* from = channel.from + static_cast<size_t>(first) * fromStride;
+    uint8_t* to = channel.to + static_cast<size_t>(first) * toStride;
+    for (uint32_t i = 0; i < count; ++i)
+        std::memcpy(to + static_cast<size_t>(i) * toStride, from + static_cast<size_t>(i) * fromStride, Size);
+}
+
+template <size_t Size> void CopyRun(const StridedChannelCopy& channel, uint32_t first, uint32_t count)
+{
+    if (channel.toStride == Size)
+        CopyRun<Size, PackedSide::To>(channel, first, count);
+    else if (channel.fromStride == Size)
+        CopyRun<Size, PackedSide::From>(channel, first, count);
+    else
+        CopyRun<Size, PackedSide::Neither>(channel, first, count);
+}
+
+// A constant size a copy, so that each one is a move or two, not a call.
+void CopyRun(const StridedChannelCopy& channel, uint32_t first, uint32_t count)
+{
+    switch (channel.size)
+    {
+    case 4: CopyRun<4>(channel, first, count); break;
+    case 8: CopyRun<8>(channel, first, count); break;
+    case 12: CopyRun<12>(channel, first, count); break;
+    default: CopyRun<16>(channel, first, count); break;
+    }
+}
+} // namespace StridedChannelCopyCpp
+
+void CopyStridedChannels(const StridedChannelCopy* channels, int32_t channelCount, uint32_t vertexCount)
+{
+    using namespace StridedChannelCopyCpp;
+    for (int32_t k = 0; k < channelCount; ++k)
+        QUARN_ASSERT(channels[k].size == 4 || channels[k].size == 8 || channels[k].size == 12 || channels[k].size == 16);
+    for (uint32_t first = 0; first < vertexCount; first += kRunVertices)
+    {
+        const uint32_t count = std::min(kRunVertices, vertexCount - first);
+        for (int32_t k = 0; k < channelCount; ++k)
+            CopyRun(channels[k], first, count);
+    }
+}
