@@ -477,6 +477,24 @@ void RecordMethodFunction(Method* method, const void* functionKey)
     table.methods.emplace(functionKey, method);
 }
 
+Method* AddMethod(Class* cls, const char* name, uint32_t flags, const MethodEntry& entry)
+{
+    if (entry.memberFunction == nullptr)
+        flags |= kMethodStatic;
+    Method* method = CreateMethod(cls, name, flags, entry.invoker, reinterpret_cast<const void*>(entry.invoker));
+    entry.addParameters(*method);
+    method->SetReturnType(entry.returnType);
+    method->SetTypedCall(entry.typedCall, entry.typedSignature());
+    RecordMethodFunction(method, entry.functionKey);
+    if (entry.memberFunction != nullptr)
+    {
+        uintptr_t pointerOrOffset;
+        std::memcpy(&pointerOrOffset, entry.memberFunction, sizeof pointerOrOffset);
+        SettleVirtual(method, (pointerOrOffset & 1) != 0);
+    }
+    return method;
+}
+
 void AddEmbeddedValueField(Class* cls, uint32_t offset, Class* (*valueClass)())
 {
     cls->AddEmbeddedValue(offset, valueClass);

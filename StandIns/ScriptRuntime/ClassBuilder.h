@@ -39,19 +39,48 @@ void ReportRegistrationError(const char* message, const char* name);
 // base registered or a method of an interface the class implements; reports flags that disagree.
 void SettleVirtual(Method* method, bool cppVirtual);
 
-// Whether a pointer to member function designates a virtual function. On the Itanium C++ ABI (the only
-// one this runtime builds for) its first word is the vtable offset plus one for virtual functions and
-// the (even) function address otherwise.
-template <class F> bool IsVirtualMemberFunction(F function)
+// What registering a method takes from its C++ function, kept as constant data (kMethodEntry below: every
+// field is an address, so the compilers initialise it statically), so that the builder's Method, instantiated
+// for every registered function, is one call of AddMethod.
+struct MethodEntry
 {
-    struct Representation
+    InvokerFn invoker;
+    TypedCallFn typedCall;
+    const void* (*typedSignature)();
+    void (*addParameters)(Method& method);
+    TypeResolver returnType;
+    const void* functionKey; // FunctionKey of the function
+    // The pointer to member function of an instance method (nullptr for a free or static function): on the
+    // Itanium C++ ABI (the only one this runtime builds for) its first word is the vtable offset plus one
+    // for a virtual function and the (even) function address otherwise.
+    const void* memberFunction;
+};
+// Adds the method to cls (kMethodStatic joins the flags of a free or static function), records which
+// function it calls and settles whether an instance method is virtual (SettleVirtual).
+Method* AddMethod(Class* cls, const char* name, uint32_t flags, const MethodEntry& entry);
+
+// Fn as an object, whose address an instance method's entry keeps.
+template <auto Fn> inline constexpr auto kMemberFunction = Fn;
+template <auto Fn> constexpr const void* MemberFunctionOf()
+{
+    if constexpr (FunctionTraits<decltype(Fn)>::kStatic)
+        return nullptr;
+    else
     {
-        uintptr_t pointerOrOffset;
-        ptrdiff_t adjustment;
-    };
-    static_assert(sizeof(F) == sizeof(Representation), "member function pointers are two words on this ABI");
-    return (std::bit_cast<Representation>(function).pointerOrOffset & 1) != 0;
+        static_assert(sizeof(Fn) == 2 * sizeof(void*), "member function pointers are two words on this ABI");
+        return &kMemberFunction<Fn>;
+    }
 }
+template <auto Fn>
+inline const MethodEntry kMethodEntry = {
+    .invoker = &FunctionTraits<decltype(Fn)>::template Thunk<Fn>,
+    .typedCall = reinterpret_cast<TypedCallFn>(&FunctionTraits<decltype(Fn)>::template TypedThunk<Fn>),
+    .typedSignature = &FunctionTraits<decltype(Fn)>::TypedSignature,
+    .addParameters = &FunctionTraits<decltype(Fn)>::AddParameters,
+    .returnType = &ResolveReturnType<typename FunctionTraits<decltype(Fn)>::Return>,
+    .functionKey = &FunctionMark<Fn>::s_Mark,
+    .memberFunction = MemberFunctionOf<Fn>(),
+};
 
 template <class T> Class*& ClassSlot()
 {
@@ -207,23 +236,12 @@ public:
     template <auto Fn> ClassBuilder& Method(const char* name, uint32_t flags = kMethodPublic)
     {
         using Traits = Detail::FunctionTraits<decltype(Fn)>;
-        if constexpr (Traits::kStatic)
-            flags |= kMethodStatic;
-        else
+        if constexpr (!Traits::kStatic)
             static_assert(std::is_base_of_v<std::remove_const_t<typename Traits::Owner>, T> ||
                               std::is_same_v<std::remove_const_t<typename Traits::Owner>, T>,
                           "the member function belongs to another class");
-        InvokerFn invoker = &Traits::template Thunk<Fn>;
-        ScriptRuntime::Method* method =
-            Detail::CreateMethod(m_Class, name, flags, invoker, reinterpret_cast<const void*>(invoker));
-        Traits::AddParameters(*method);
-        method->SetReturnType(&Detail::ResolveReturnType<typename Traits::Return>);
-        method->SetTypedCall(reinterpret_cast<TypedCallFn>(&Traits::template TypedThunk<Fn>), Traits::TypedSignature());
-        Detail::RecordMethodFunction(method, Detail::FunctionKey<Fn>());
-        if constexpr (!Traits::kStatic)
-            Detail::SettleVirtual(method, Detail::IsVirtualMemberFunction(Fn));
+        m_LastMethod = Detail::AddMethod(m_Class, name, flags, Detail::kMethodEntry<Fn>);
         m_Last = Last::Method;
-        m_LastMethod = method;
         return *this;
     }
 
