@@ -17,6 +17,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Math/MatrixInverse.h"
+#include "Runtime/Math/MatrixOperations.h"
 #include "Runtime/Scripting/Backend/ScriptingObject.h"
 #include "ScriptAPI/IMGUI/GUIStyle.h"
 #include "StandIns/ScriptRuntime/GarbageCollector.h"
