@@ -67,11 +67,17 @@ protected:
         for (AudioKit::DSP* dsp : m_Captures)
             dsp->release();
         m_Captures.clear();
-        for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
-            if (Object* object = FindLiveObject(*it))
-                DestroyObjectHighLevel(object);
-        m_Objects.clear();
+        DestroyObjectsMadeSince(0);
         SoundTest::TearDown();
+    }
+
+    // Destroys the objects MakeObject made after the first count of them, last made first.
+    void DestroyObjectsMadeSince(size_t count)
+    {
+        for (size_t i = m_Objects.size(); i > count; --i)
+            if (Object* object = FindLiveObject(m_Objects[i - 1]))
+                DestroyObjectHighLevel(object);
+        m_Objects.resize(count);
     }
 
     // A game object with a transform and the component (none for null).

@@ -494,10 +494,7 @@ TEST_F(AudioSpatialTest, TheSpatialArraysFollowEachChangeAndMeasureTheBitsEachSo
                 else if (frame == 1 || frame == 4)
                     EXPECT_EQ(taken, frame == 1 ? 3u : row.playing) << "frame " << frame << ": rows the sources took";
             }
-            for (size_t i = m_Objects.size(); i > objects; --i)
-                if (Object* object = FindLiveObject(m_Objects[i - 1]))
-                    DestroyObjectHighLevel(object);
-            m_Objects.resize(objects);
+            DestroyObjectsMadeSince(objects);
         }
         EXPECT_EQ(bits[0], bits[1]) << "the arrays' measurement differs from each source's own";
     }
@@ -672,10 +669,7 @@ TEST_F(AudioSpatialTest, ASettledSourceSkipsItsUpdatesUntilItIsMovedMutedStopped
                 for (AudioSource* source : sources)
                     AppendSourceBits(bits[inArrays], *source);
             }
-            for (size_t i = m_Objects.size(); i > objects; --i)
-                if (Object* object = FindLiveObject(m_Objects[i - 1]))
-                    DestroyObjectHighLevel(object);
-            m_Objects.resize(objects);
+            DestroyObjectsMadeSince(objects);
         }
         EXPECT_EQ(bits[0], bits[1]) << "a settled source's skipped updates differ from updates made each frame";
     }
@@ -715,10 +709,7 @@ TEST_F(AudioSpatialTest, ASettledSourceFollowsItsVoiceMadeVirtualOrRealByAnother
         }
         EXPECT_FALSE(quiet.GetEffectsInactive()) << "its voice is real again";
         EXPECT_TRUE(loud.GetEffectsInactive());
-        for (size_t i = m_Objects.size(); i > objects; --i)
-            if (Object* object = FindLiveObject(m_Objects[i - 1]))
-                DestroyObjectHighLevel(object);
-        m_Objects.resize(objects);
+        DestroyObjectsMadeSince(objects);
     }
     EXPECT_EQ(inactive[0], inactive[1]);
     m_Manager->SetSourceMeasurement(AudioSourceMeasurement::InArrays);
