@@ -1,7 +1,7 @@
 #pragma once
-// A part of a decoration that `StagedAssemblyAnimation` flies into place: which wave it flies in, the axis it
-// comes along, the world points it flies from and to, and the local pose it had at first, which a reset puts back.
-// Main thread.
+// What StagedAssemblyAnimation remembers of one child it moves: the group the child travels with, the axis
+// it travels along, where it sets off and where it lands (world space), and the local pose it was found
+// in, so that a reset restores it. Main thread.
 #include "Game/StageParticipants/StageParticipant.h"
 #include "ScriptAPI/Core/Quaternion.h"
 #include "ScriptAPI/Core/Transform.h"
@@ -23,6 +23,6 @@ public:
     QuarnEngine::Quaternion localRotation{};
     QuarnEngine::Vector3 localScale{};
     QuarnEngine::Vector3 startPosition{};
-    int32_t depth = 0; // levels below the animated object; a direct child is 1
+    int32_t depth = 0; // 1 for an immediate child of the animated object, 2 for a grandchild, and so on
 };
 } // namespace Brenvik
