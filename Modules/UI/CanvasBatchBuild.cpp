@@ -46,6 +46,7 @@ struct BuildJobData
     BatchBuildState* state = nullptr;
     const CanvasElement* elements = nullptr;
     RenderInstruction* instructions = nullptr; // room for each element's slots
+    BatchSortInput* sortInputs = nullptr;      // beside each instruction
     // What the sort and the batch generation after the blocks take.
     float bucketSize = 0.0f;
     int32_t minCellSize = 1;
@@ -194,6 +195,7 @@ void BuildInstructionsJob(void* userData, unsigned block)
     const BlockRange& range = data.ranges[block];
     BlockResult& result = data.results[block];
     RenderInstruction* next = data.instructions + data.firstInstruction[block];
+    BatchSortInput* nextInput = data.sortInputs + data.firstInstruction[block];
     LoadedMaterials materials;
     TakeReferencesByRuns references;
     for (size_t i = range.m_StartIndex; i < range.m_StartIndex + range.m_RangeSize; ++i)
@@ -209,6 +211,7 @@ void BuildInstructionsJob(void* userData, unsigned block)
             result.vertexTotal += next->subMesh.vertexCount;
             result.indexTotal += next->subMesh.indexCount;
             MergeBounds(result.bounds, next->canvasBounds);
+            *nextInput++ = MakeBatchSortInput(*next);
             ++next;
         }
     }
@@ -218,13 +221,19 @@ void CombineInstructions(BuildJobData& data)
 {
     BatchBuildState& state = *data.state;
     RenderInstruction* out = data.instructions;
+    BatchSortInput* outInput = data.sortInputs;
     for (size_t block = 0; block < data.blockCount; ++block)
     {
         const BlockResult& result = data.results[block];
         const RenderInstruction* first = data.instructions + data.firstInstruction[block];
         if (out != first && result.instructionCount > 0)
+        {
             memmove(static_cast<void*>(out), first, sizeof(RenderInstruction) * result.instructionCount);
+            memmove(static_cast<void*>(outInput), data.sortInputs + data.firstInstruction[block],
+                    sizeof(BatchSortInput) * result.instructionCount);
+        }
         out += result.instructionCount;
+        outInput += result.instructionCount;
         state.instructionCount += result.instructionCount;
         state.vertexTotal += result.vertexTotal;
         state.indexTotal += result.indexTotal;
@@ -232,15 +241,29 @@ void CombineInstructions(BuildJobData& data)
             MergeBounds(state.bounds, result.bounds);
     }
     state.combined = data.instructions;
+    state.sortInputs = data.sortInputs;
     for (uint32_t i = 0; i < state.instructionCount; ++i)
         state.combined[i].position = static_cast<int32_t>(i);
 }
 
-void SortInstructions(BatchBuildState& state, float bucketSize, int32_t minCellSize)
+// The sort, or the kept order when the inputs are the last sort's: a canvas whose elements changed only
+// their colours, meshes or transforms within their rectangles sorts as it did.
+void SortInstructions(BatchBuildState& state, CanvasBatchData& batchData, float bucketSize, int32_t minCellSize)
 {
-    state.order = AllocateTemp<uint32_t>(state.instructionCount);
-    const int32_t cellSize = GetBatchSortCellSize(state.instructionCount, state.bounds, bucketSize, minCellSize);
-    SortForBatching(state.combined, state.instructionCount, state.order, cellSize);
+    const uint32_t count = state.instructionCount;
+    state.order = AllocateTemp<uint32_t>(count);
+    const int32_t cellSize = GetBatchSortCellSize(count, state.bounds, bucketSize, minCellSize);
+    if (batchData.sortedCellSize == cellSize && batchData.sortedInputs.size() == count &&
+        batchData.sortedOrder.size() == count &&
+        memcmp(batchData.sortedInputs.data(), state.sortInputs, sizeof(BatchSortInput) * count) == 0)
+    {
+        memcpy(state.order, batchData.sortedOrder.data(), sizeof(uint32_t) * count);
+        return;
+    }
+    SortForBatching(state.sortInputs, count, state.order, cellSize);
+    batchData.sortedInputs.assign(state.sortInputs, state.sortInputs + count);
+    batchData.sortedOrder.assign(state.order, state.order + count);
+    batchData.sortedCellSize = cellSize;
 }
 
 void GenerateBatchesOf(BatchBuildState& state, CanvasBatchData& batchData, bool linear)
@@ -251,6 +274,8 @@ void GenerateBatchesOf(BatchBuildState& state, CanvasBatchData& batchData, bool 
     state.order = nullptr;
     QUARN_FREE(kMemTempJobAlloc, state.combined);
     state.combined = nullptr;
+    QUARN_FREE(kMemTempJobAlloc, state.sortInputs);
+    state.sortInputs = nullptr;
 }
 
 // The blocks' instructions combined, sorted and batched in one job: the three steps are serial, and a
@@ -259,7 +284,7 @@ void CombineSortAndGenerateJob(void* userData)
 {
     BuildJobData& data = *static_cast<BuildJobData*>(userData);
     CombineInstructions(data);
-    SortInstructions(*data.state, data.bucketSize, data.minCellSize);
+    SortInstructions(*data.state, *data.batchData, data.bucketSize, data.minCellSize);
     GenerateBatchesOf(*data.state, *data.batchData, data.linear);
     MeetCanvasGeometryJob(*data.fill);
     QUARN_FREE(kMemTempJobAlloc, &data);
@@ -391,6 +416,7 @@ void ScheduleBatchBuild(CanvasBatchData& batchData, uint32_t elementCount, const
             slots += static_cast<size_t>(SlotsOf(elements[i]));
     }
     RenderInstruction* instructions = AllocateTemp<RenderInstruction>(slots);
+    build->sortInputs = AllocateTemp<BatchSortInput>(slots);
     build->screenSpace = settings.screenSpace;
     build->state = state;
     build->elements = elements;

@@ -6,23 +6,23 @@
 #include <cmath>
 #include <cstring>
 
-namespace CanvasBatchSortCpp
+BatchSortInput MakeBatchSortInput(const RenderInstruction& instruction)
 {
-
-bool IsBarrier(const RenderInstruction& instruction)
-{
-    return instruction.flat == 0 || instruction.nestedCanvas != 0;
+    BatchSortInput input;
+    memcpy(input.packedRect, instruction.packedRect, sizeof(input.packedRect));
+    input.material = instruction.material;
+    input.texture = instruction.texture;
+    input.barrier = instruction.flat == 0 || instruction.nestedCanvas != 0 ? 1 : 0;
+    input.rectClipping = instruction.rectClipping;
+    input.alphaOnlyTexture = instruction.alphaOnlyTexture;
+    if (instruction.rectClipping != 0)
+        memcpy(input.clipRect, instruction.clipRect, sizeof(input.clipRect));
+    return input;
 }
 
-} // namespace CanvasBatchSortCpp
-
-using namespace CanvasBatchSortCpp;
-
-bool AreBatchCompatible(const RenderInstruction& a, const RenderInstruction& b)
+bool AreBatchCompatible(const BatchSortInput& a, const BatchSortInput& b)
 {
-    if (a.position == b.position)
-        return true;
-    if (b.flat == 0 || b.nestedCanvas != 0)
+    if (b.barrier != 0)
         return false;
     if (a.material != b.material || a.rectClipping != b.rectClipping || a.texture != b.texture ||
         a.alphaOnlyTexture != b.alphaOnlyTexture)
@@ -34,8 +34,13 @@ bool AreBatchCompatible(const RenderInstruction& a, const RenderInstruction& b)
     return true;
 }
 
-int32_t GetCellDepth(const DepthGridEntry* entries, uint32_t count, const RenderInstruction& instruction,
-                     const RenderInstruction* instructions, int32_t atLeast)
+bool AreBatchCompatible(const RenderInstruction& a, const RenderInstruction& b)
+{
+    return a.position == b.position || AreBatchCompatible(MakeBatchSortInput(a), MakeBatchSortInput(b));
+}
+
+int32_t GetCellDepth(const DepthGridEntry* entries, uint32_t count, const BatchSortInput& instruction,
+                     const BatchSortInput* inputs, int32_t atLeast)
 {
     // The highest depth among the overlapped entries, then whether the new one may join all of them at
     // it. The answer does not depend on the order the entries are read in, so they are read newest
@@ -61,14 +66,14 @@ int32_t GetCellDepth(const DepthGridEntry* entries, uint32_t count, const Render
         if (!overlaps)
             continue;
         const bool joins = entry.material == material && entry.texture == texture &&
-                           AreBatchCompatible(instructions[entry.position], instruction);
+                           AreBatchCompatible(inputs[entry.position], instruction);
         top = entry.depth;
         raise = !joins;
     }
     return raise ? top + 1 : top;
 }
 
-DepthGridRange GetDepthGridRange(const RenderInstruction& instruction, int32_t cellSize)
+DepthGridRange GetDepthGridRange(const BatchSortInput& instruction, int32_t cellSize)
 {
     const float size = static_cast<float>(cellSize);
     DepthGridRange range;
@@ -110,12 +115,12 @@ void DepthGrid::Clear()
     cells.clear();
 }
 
-int32_t AssignDepth(DepthGrid& grid, const RenderInstruction& instruction, const RenderInstruction* instructions,
-                    const DepthGridRange& range)
+int32_t AssignDepth(DepthGrid& grid, int32_t position, const BatchSortInput* inputs, const DepthGridRange& range)
 {
+    const BatchSortInput& instruction = inputs[position];
     int32_t depth = 0;
     DepthGridEntry entry;
-    entry.position = instruction.position;
+    entry.position = position;
     entry.material = instruction.material;
     entry.texture = instruction.texture;
     memcpy(entry.packedRect, instruction.packedRect, sizeof(entry.packedRect));
@@ -130,7 +135,7 @@ int32_t AssignDepth(DepthGrid& grid, const RenderInstruction& instruction, const
             {
                 const size_t c = column + static_cast<size_t>(y - grid.flatY);
                 depth = GetCellDepth(grid.flatEntries.data() + grid.flatStart[c], grid.flatFill[c], instruction,
-                                     instructions, depth);
+                                     inputs, depth);
             }
         }
         entry.depth = depth;
@@ -154,7 +159,7 @@ int32_t AssignDepth(DepthGrid& grid, const RenderInstruction& instruction, const
         for (int32_t y = range.y0; y < range.y1; ++y)
         {
             std::vector<DepthGridEntry>& cell = grid.cells[{x, y}];
-            depth = GetCellDepth(cell.data(), static_cast<uint32_t>(cell.size()), instruction, instructions, depth);
+            depth = GetCellDepth(cell.data(), static_cast<uint32_t>(cell.size()), instruction, inputs, depth);
             touched.push_back(&cell);
         }
     entry.depth = depth;
@@ -167,6 +172,15 @@ int32_t AssignDepth(DepthGrid& grid, const RenderInstruction& instruction, const
 }
 
 void SortForBatching(const RenderInstruction* instructions, uint32_t count, uint32_t* orderOut, int32_t cellSize,
+                     BatchSortKey* keysOut)
+{
+    std::vector<BatchSortInput> inputs(count);
+    for (uint32_t i = 0; i < count; ++i)
+        inputs[i] = MakeBatchSortInput(instructions[i]);
+    SortForBatching(inputs.data(), count, orderOut, cellSize, keysOut);
+}
+
+void SortForBatching(const BatchSortInput* inputs, uint32_t count, uint32_t* orderOut, int32_t cellSize,
                      BatchSortKey* keysOut)
 {
     // Each key packed into two words that compare as the order does: depth and material in the
@@ -185,9 +199,9 @@ void SortForBatching(const RenderInstruction* instructions, uint32_t count, uint
     std::vector<DepthGridRange> ranges(count);
     for (uint32_t i = 0; i < count; ++i)
     {
-        if (IsBarrier(instructions[i]))
+        if (inputs[i].barrier != 0)
             continue;
-        const DepthGridRange range = GetDepthGridRange(instructions[i], cellSize);
+        const DepthGridRange range = GetDepthGridRange(inputs[i], cellSize);
         ranges[i] = range;
         if (range.x0 >= range.x1 || range.y0 >= range.y1)
             continue;
@@ -203,10 +217,10 @@ void SortForBatching(const RenderInstruction* instructions, uint32_t count, uint
     bool inOrder = true;
     for (uint32_t i = 0; i < count; ++i)
     {
-        const RenderInstruction& instruction = instructions[i];
+        const BatchSortInput& instruction = inputs[i];
         BatchSortKey key;
-        key.position = instruction.position;
-        if (IsBarrier(instruction))
+        key.position = static_cast<int32_t>(i);
+        if (instruction.barrier != 0)
         {
             ++running;
             key.depth = running;
@@ -220,7 +234,7 @@ void SortForBatching(const RenderInstruction* instructions, uint32_t count, uint
                 grid.depthBase = running + 1;
                 afterBarrier = false;
             }
-            key.depth = AssignDepth(grid, instruction, instructions, ranges[i]);
+            key.depth = AssignDepth(grid, static_cast<int32_t>(i), inputs, ranges[i]);
             key.material = instruction.material;
             key.texture = static_cast<uint32_t>(instruction.texture);
             running = std::max(running, key.depth);

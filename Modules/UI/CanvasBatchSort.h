@@ -33,7 +33,7 @@ struct DepthGridRange
     int32_t x1 = 0;
     int32_t y1 = 0;
 };
-DepthGridRange GetDepthGridRange(const RenderInstruction& instruction, int32_t cellSize);
+DepthGridRange GetDepthGridRange(const BatchSortInput& input, int32_t cellSize);
 
 // The most cells a grid keeps in one array; a wider spread of instructions keeps its cells in a map.
 constexpr int64_t kMaxFlatDepthGridCells = 1 << 16;
@@ -71,16 +71,22 @@ struct BatchSortKey
     uint32_t texture = 0;
 };
 
+// The sort's inputs of an instruction.
+BatchSortInput MakeBatchSortInput(const RenderInstruction& instruction);
 // Can b join the batch of a (recorded before it)?
 bool AreBatchCompatible(const RenderInstruction& a, const RenderInstruction& b);
-// The depth the instruction takes from the cell's entries (oldest first), or atLeast (>= 0) when that
-// is more.
-int32_t GetCellDepth(const DepthGridEntry* entries, uint32_t count, const RenderInstruction& instruction,
-                     const RenderInstruction* instructions, int32_t atLeast);
-int32_t AssignDepth(DepthGrid& grid, const RenderInstruction& instruction, const RenderInstruction* instructions,
-                    const DepthGridRange& range);
+// The same for two other instructions' inputs.
+bool AreBatchCompatible(const BatchSortInput& a, const BatchSortInput& b);
+// The depth the input takes from the cell's entries (oldest first), or atLeast (>= 0) when that is
+// more; inputs are every instruction's, by position.
+int32_t GetCellDepth(const DepthGridEntry* entries, uint32_t count, const BatchSortInput& input,
+                     const BatchSortInput* inputs, int32_t atLeast);
+int32_t AssignDepth(DepthGrid& grid, int32_t position, const BatchSortInput* inputs, const DepthGridRange& range);
 // The depth of every instruction in keysOut (by position, when given), then the instructions'
-// positions in key order into orderOut.
+// positions in key order into orderOut. An instruction's position is its index.
+void SortForBatching(const BatchSortInput* inputs, uint32_t count, uint32_t* orderOut, int32_t cellSize,
+                     BatchSortKey* keysOut = nullptr);
+// The same from the instructions' records (each at its index).
 void SortForBatching(const RenderInstruction* instructions, uint32_t count, uint32_t* orderOut, int32_t cellSize,
                      BatchSortKey* keysOut = nullptr);
 // 120 for no instructions or empty bounds, else the larger side times the bucket size; never below

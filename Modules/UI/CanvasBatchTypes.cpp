@@ -83,6 +83,9 @@ void ReleaseCanvasBatchResources(CanvasBatchData& data)
     }
     data.subBatchesUsed = 0;
     data.batches.clear_dealloc();
+    data.sortedInputs.clear_dealloc();
+    data.sortedOrder.clear_dealloc();
+    data.sortedCellSize = 0;
     ReleaseCanvasGeometry(data.geometry);
     data.geometry = nullptr;
 }

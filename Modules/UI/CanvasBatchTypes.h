@@ -98,6 +98,23 @@ struct CanvasSubBatch
     CanvasSheetValues filledFrom;
 };
 
+// What the sort reads of an instruction, apart from the instruction's 240-byte record: the depth pass
+// walks these 48 bytes an instruction. Every byte is set (the clip rectangle zero without clipping, as
+// the compatibility test then ignores it), so two inputs that sort alike compare equal as bytes.
+struct alignas(16) BatchSortInput
+{
+    // The overlap test's part of the packed rectangle: min x, min y, -max x, -max y.
+    float packedRect[4] = {};
+    int32_t material = 0;
+    int32_t texture = 0;
+    uint8_t barrier = 0; // not flat, or a nested-canvas placeholder: nothing sorts across it
+    uint8_t rectClipping = 0;
+    uint8_t alphaOnlyTexture = 0;
+    uint8_t unused[5] = {};
+    float clipRect[4] = {};
+};
+static_assert(sizeof(BatchSortInput) == 48, "no padding: the inputs compare as bytes");
+
 struct CanvasBatchData
 {
     CanvasBatchData() = default;
@@ -113,6 +130,11 @@ struct CanvasBatchData
     int32_t vertexChannelMask = 0;
     JobFence batchFence;
     GeometryJobFence geometryJob = kNoGeometryJob;
+    // The last sort's inputs, cell size and order of positions: a build whose instructions give the
+    // same inputs at the same cell size takes that order again (the sort depends on nothing else).
+    dynamic_array<BatchSortInput> sortedInputs;
+    dynamic_array<uint32_t> sortedOrder;
+    int32_t sortedCellSize = 0;
 };
 
 // Waits for the build, then hands back the sheets and the geometry's buffers and forgets the batches.
@@ -161,6 +183,7 @@ struct BatchBuildState
     uint32_t indexTotal = 0;
     uint32_t instructionCount = 0;
     RenderInstruction* combined = nullptr;
+    BatchSortInput* sortInputs = nullptr; // one a combined instruction, in the same order
     uint32_t* order = nullptr; // the combined instructions' positions in sorted order
     CanvasDrawItem* drawItems = nullptr;
     MinMaxAABB bounds;
