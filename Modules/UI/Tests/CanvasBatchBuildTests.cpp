@@ -497,3 +497,98 @@ TEST_F(CanvasBatchChainTest, AMixedCanvasKeepsItsRecordedBatchesAndBytes)
     EXPECT_EQ(vertices, 0x3800b681846ed34bull) << "the vertex bytes";
     EXPECT_EQ(indices, 0x4d872b7126ea394eull) << "the index bytes";
 }
+
+// A build takes the last sort's order again only while the sort's inputs stand: after each change
+// that moves an element in the sort, a build on the canvas's kept data gives what a build on fresh
+// data gives, and the change does move something (the kept order alone would give another result).
+TEST_F(CanvasBatchChainTest, TheKeptSortOrderFollowsEveryChangeOfTheSortsInputs)
+{
+    const int32_t a = MakeMaterialID(), b = MakeMaterialID();
+    SharedMeshData& quad = MakeMeshData(4, {0, 1, 2, 0, 2, 3});
+    // Two rows of six quads, each half over its neighbour, materials and textures alternating; apart
+    // from them two overlapping quads of one material, texture and clip rectangle (one depth), and one
+    // of the other material (that depth too, sorted after them).
+    std::vector<CanvasElement> base;
+    for (uint32_t i = 0; i < 12; ++i)
+    {
+        CanvasElement& element = base.emplace_back(Element(quad, i % 2 == 0 ? a : b));
+        element.texture = static_cast<int32_t>(1 + (i / 2) % 2);
+        const float x = float(i % 6) * 10.0f, y = float(i / 6) * 30.0f;
+        PlaceAt(element, x, y, 20);
+        element.transform = Matrix4x4f::Identity;
+        element.transform.Get(0, 3) = x;
+        element.transform.Get(1, 3) = y;
+    }
+    const float apart[3] = {200, 210, 300};
+    for (uint32_t i = 0; i < 3; ++i)
+    {
+        CanvasElement& element = base.emplace_back(Element(quad, i < 2 ? a : b));
+        element.texture = i < 2 ? 1 : 2;
+        PlaceAt(element, apart[i], 0, 20);
+        element.transform = Matrix4x4f::Identity;
+        element.transform.Get(0, 3) = apart[i];
+        if (i < 2)
+        {
+            element.rectClipping = 1;
+            element.clipRect[2] = element.clipRect[3] = 400.0f;
+        }
+    }
+    vertexTotal = 15 * 4;
+    indexTotal = 15 * 6;
+    struct Case
+    {
+        const char* name;
+        void (*change)(std::vector<CanvasElement>&, int32_t a, int32_t b);
+    };
+    const Case cases[] = {
+        {"a material changed", [](std::vector<CanvasElement>& e, int32_t a, int32_t) { e[1].materials[0] = a; }},
+        {"a texture changed", [](std::vector<CanvasElement>& e, int32_t, int32_t) { e[0].texture = 2; }},
+        {"an element moved over another row", [](std::vector<CanvasElement>& e, int32_t, int32_t)
+         { PlaceAt(e[8], 45, 5, 20); }},
+        {"two elements swapped in the hierarchy", [](std::vector<CanvasElement>& e, int32_t, int32_t)
+         { std::swap(e[2], e[3]); }},
+        {"an element no longer flat", [](std::vector<CanvasElement>& e, int32_t, int32_t) { e[4].flat = 0; }},
+        {"clipping turned off", [](std::vector<CanvasElement>& e, int32_t, int32_t) { e[13].rectClipping = 0; }},
+        {"a clip rectangle changed", [](std::vector<CanvasElement>& e, int32_t, int32_t) { e[13].clipRect[2] = 399.0f; }},
+        {"an alpha-only texture", [](std::vector<CanvasElement>& e, int32_t, int32_t) { e[13].alphaOnlyTexture = 1; }},
+    };
+    auto same = [](const ChainResult& x, const ChainResult& y)
+    {
+        if (x.batches.size() != y.batches.size() || x.ranges.size() != y.ranges.size())
+            return false;
+        for (size_t i = 0; i < x.batches.size(); ++i)
+            if (memcmp(&x.batches[i], &y.batches[i], sizeof(CanvasBatch)) != 0)
+                return false;
+        for (size_t i = 0; i < x.ranges.size(); ++i)
+            if (x.ranges[i].firstIndexByte != y.ranges[i].firstIndexByte ||
+                x.ranges[i].indexCount != y.ranges[i].indexCount || x.ranges[i].baseVertex != y.ranges[i].baseVertex ||
+                x.ranges[i].vertexCount != y.ranges[i].vertexCount)
+                return false;
+        return x.vertices == y.vertices && x.indices == y.indices;
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_BatchData.reset();
+        elements = base;
+        const ChainResult before = Build();
+        c.change(elements, a, b);
+        const ChainResult kept = Build();
+        m_BatchData.reset();
+        const ChainResult fresh = Build();
+        EXPECT_FALSE(same(fresh, before)) << "the change moves something";
+        EXPECT_TRUE(same(kept, fresh));
+        elements.clear();
+    }
+    m_BatchData.reset();
+    elements = base;
+    const ChainResult first = Build();
+    for (CanvasElement& element : elements)
+        element.colour[1] = 0.5f;
+    elements[3].transform.Get(0, 3) += 1.0f; // a move within the rectangle the sort reads
+    const ChainResult recoloured = Build();
+    m_BatchData.reset();
+    EXPECT_TRUE(same(recoloured, Build())) << "a colour and a transform change keep the order";
+    EXPECT_EQ(recoloured.batches.size(), first.batches.size());
+    elements.clear();
+}
