@@ -211,7 +211,7 @@ void BuildInstructionsJob(void* userData, unsigned block)
             result.vertexTotal += next->subMesh.vertexCount;
             result.indexTotal += next->subMesh.indexCount;
             MergeBounds(result.bounds, next->canvasBounds);
-            *nextInput++ = MakeBatchSortInput(*next);
+            WriteBatchSortInput(*nextInput++, *next);
             ++next;
         }
     }

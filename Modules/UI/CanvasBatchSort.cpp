@@ -6,17 +6,27 @@
 #include <cmath>
 #include <cstring>
 
+void WriteBatchSortInput(BatchSortInput& out, const RenderInstruction& instruction)
+{
+    // Field by field into place: a record made on the stack and copied whole stalls the copy's wide
+    // loads on the byte stores before them.
+    memcpy(out.packedRect, instruction.packedRect, sizeof(out.packedRect));
+    out.material = instruction.material;
+    out.texture = instruction.texture;
+    out.barrier = instruction.flat == 0 || instruction.nestedCanvas != 0 ? 1 : 0;
+    out.rectClipping = instruction.rectClipping;
+    out.alphaOnlyTexture = instruction.alphaOnlyTexture;
+    memset(out.unused, 0, sizeof(out.unused));
+    if (instruction.rectClipping != 0)
+        memcpy(out.clipRect, instruction.clipRect, sizeof(out.clipRect));
+    else
+        memset(out.clipRect, 0, sizeof(out.clipRect));
+}
+
 BatchSortInput MakeBatchSortInput(const RenderInstruction& instruction)
 {
     BatchSortInput input;
-    memcpy(input.packedRect, instruction.packedRect, sizeof(input.packedRect));
-    input.material = instruction.material;
-    input.texture = instruction.texture;
-    input.barrier = instruction.flat == 0 || instruction.nestedCanvas != 0 ? 1 : 0;
-    input.rectClipping = instruction.rectClipping;
-    input.alphaOnlyTexture = instruction.alphaOnlyTexture;
-    if (instruction.rectClipping != 0)
-        memcpy(input.clipRect, instruction.clipRect, sizeof(input.clipRect));
+    WriteBatchSortInput(input, instruction);
     return input;
 }
 

@@ -71,7 +71,8 @@ struct BatchSortKey
     uint32_t texture = 0;
 };
 
-// The sort's inputs of an instruction.
+// The sort's inputs of an instruction (every byte written).
+void WriteBatchSortInput(BatchSortInput& out, const RenderInstruction& instruction);
 BatchSortInput MakeBatchSortInput(const RenderInstruction& instruction);
 // Can b join the batch of a (recorded before it)?
 bool AreBatchCompatible(const RenderInstruction& a, const RenderInstruction& b);
