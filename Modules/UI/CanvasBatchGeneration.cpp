@@ -15,6 +15,16 @@
 namespace CanvasBatchGenerationCpp
 {
 constexpr size_t kSubBatchPropertyCount = 6;
+// How far ahead in sorted order an instruction's record is asked for: the order jumps about the
+// records, and each of them is read whole for its draw item.
+constexpr uint32_t kPrefetchDistance = 8;
+
+void PrefetchRecord(const RenderInstruction& instruction)
+{
+    const char* at = reinterpret_cast<const char*>(&instruction);
+    for (size_t line = 0; line < sizeof(RenderInstruction); line += 64)
+        __builtin_prefetch(at + line);
+}
 
 bool SameDrawState(const RenderInstruction& q, const RenderInstruction& r)
 {
@@ -176,6 +186,8 @@ void GenerateBatches(CanvasBatchData& batchData, const RenderInstruction* instru
             uint32_t r = q;
             for (; r < count; ++r)
             {
+                if (r + kPrefetchDistance < count)
+                    PrefetchRecord(sorted(r + kPrefetchDistance));
                 const RenderInstruction& next = sorted(r);
                 if (r != q && !SameDrawState(first, next))
                     break;
