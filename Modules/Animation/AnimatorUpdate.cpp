@@ -297,6 +297,21 @@ void MoveHumanRoot(AnimatorAvatarData& data, Vector3f& deltaPosition, Quaternion
     memory.m_AvatarX.q = kinetra::float4{next.x, next.y, next.z, next.w};
 }
 
+// Whether the root-motion pass, asked for no motion, would leave nothing but a reset motion: the
+// animator's own controller alone at full weight, no root or generic value requested of the pass, no
+// parameter driven by a curve, no pose to capture. Its clips are then sampled by the animation pass,
+// which samples any clip the root pass has not.
+bool RootPassIdle(const Animator& animator, const AnimationBindingContext& context, const AnimationPassInput& input,
+                  const dynamic_array<AnimationOutputEntry>& entries)
+{
+    if (context.hasRootBindings || input.genericValuesWanted || entries.size() != 1)
+        return false;
+    const AnimationOutputEntry& entry = entries[0];
+    const AnimatorControllerPlayable* controller = animator.GetControllerPlayable();
+    return controller != nullptr && entry.root == controller && entry.weight == 1.0f && entry.streamMode == 0 &&
+           !controller->GetCurvesDriveParameters() && !controller->GetCaptureRequested();
+}
+
 void PrepareJob(AnimatorJob& job)
 {
     Animator& animator = *job.animator;
@@ -322,7 +337,10 @@ void PrepareJob(AnimatorJob& job)
                                 (data.input != nullptr && data.input->m_TargetMatchKind != kinetra::kNoTargetMatch);
         if (!motionRead && !OutputsMayMoveRoot(context, job.inputs))
             input.rootMotionWanted = false;
-        EvaluateAnimationOutputs(AnimationPass::kRootMotion, context, input, output, job.inputs);
+        if (!input.rootMotionWanted && RootPassIdle(animator, context, input, job.inputs))
+            kinetra::ResetAnimationPassMotion(result);
+        else
+            EvaluateAnimationOutputs(AnimationPass::kRootMotion, context, input, output, job.inputs);
         job.rootMotion = result.m_RootMotion;
     }
     if (job.rootMotion && job.human)
