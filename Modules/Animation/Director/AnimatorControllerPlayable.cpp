@@ -853,10 +853,7 @@ void AnimatorControllerPlayable::AllocateBindings(const AnimationBindingContext&
             const int32_t parameter = FindValueIndex(parameters, binding.attribute);
             const int32_t entry = FindFloatEntry(*context.valueConstant, b);
             if (parameter >= 0 && entry >= 0)
-            {
                 m_ParameterCurveBindings[parameter] = entry;
-                m_CurvesDriveParameters = true;
-            }
         }
     SetAnimator(context.animator);
     if (m_LayerMixer != nullptr)
@@ -878,7 +875,6 @@ void AnimatorControllerPlayable::DeallocateBindings()
     if (m_ParameterCurveBindings != nullptr)
         m_Allocator.Deallocate(m_ParameterCurveBindings);
     m_ParameterCurveBindings = nullptr;
-    m_CurvesDriveParameters = false;
     if (m_BindingValues != nullptr)
         DestroyValueArray(m_BindingValues, m_Allocator);
     m_BindingValues = nullptr;

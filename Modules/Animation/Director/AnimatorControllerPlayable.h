@@ -126,8 +126,6 @@ public:
     // Holds the timing weights the last state-machine update gave the synchronized layers.
     const kinetra::ControllerWorkspace* GetControllerWorkspace() const { return m_Workspace; }
     const int32_t* GetParameterCurveBindings() const { return m_ParameterCurveBindings; }
-    // Whether a bound clip's curve drives any parameter (the root-motion pass then writes parameters).
-    bool GetCurvesDriveParameters() const { return m_CurvesDriveParameters; }
 
 private:
     class BehaviourPlayer final : public kinetra::StateMachineBehaviourPlayer
@@ -174,7 +172,6 @@ private:
     BehaviourPlayer m_BehaviourPlayer;
     StateMachineBehaviourPlayer m_MessagePlayer;
     int32_t* m_ParameterCurveBindings = nullptr;
-    bool m_CurvesDriveParameters = false;
     kinetra::ValueArray* m_BindingValues = nullptr;
     const kinetra::ValueArrayConstant* m_BindingConstant = nullptr;
     AnimationLayerMixerPlayable* m_LayerMixer = nullptr;

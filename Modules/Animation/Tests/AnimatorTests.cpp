@@ -370,7 +370,8 @@ TEST_F(AnimatorTest, ACurveDrivesAParameterAddedOrSwappedInFromTheNextPass)
     AnimationCurveTpl<Vector3f> scale(kMemTest);
     scale.m_Curve.push_back(KeyframeTpl<Vector3f>(0.0f, Vector3f(1, 1, 1)));
     scale.m_Curve.push_back(KeyframeTpl<Vector3f>(1.0f, Vector3f(2, 2, 2)));
-    clip.AddScaleCurve(scale, "");
+    // On a child: a curve of the animator's own transform would ask the root-motion pass for it.
+    clip.AddScaleCurve(scale, "Lamp");
     clip.EnsureBuilt();
     auto makeController = [&](const char* name, bool withWeight)
     {
@@ -393,6 +394,7 @@ TEST_F(AnimatorTest, ACurveDrivesAParameterAddedOrSwappedInFromTheNextPass)
         SCOPED_TRACE(change == Change::kParameterAdded ? "parameter added" : "controller swapped");
         AnimatorController* without = makeController("Plain", false);
         ::Animator& animator = MakeAnimator("Panel");
+        MakeGameObject("Lamp", animator.GetGameObject().QueryTransform());
         animator.SetRuntimeAnimatorController(without);
         animator.Update(0.25f);
         float value = -1.0f;
