@@ -11,6 +11,7 @@
 #include "Modules/Animation/Public/Animator.h"
 #include "Modules/Animation/kinetra/Avatar.h"
 #include "Modules/Animation/kinetra/AvatarEvaluation.h"
+#include "Modules/Animation/kinetra/Controller.h"
 #include "Modules/Animation/kinetra/StateMachine.h"
 #include "Runtime/Allocator/AllocationFunctions.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -297,6 +298,35 @@ void MoveHumanRoot(AnimatorAvatarData& data, Vector3f& deltaPosition, Quaternion
     memory.m_AvatarX.q = kinetra::float4{next.x, next.y, next.z, next.w};
 }
 
+// Whether a bound clip's curve drives one of the controller's parameters (the root-motion pass writes
+// them); read from the controller's map, which its bindings rebuild.
+bool CurvesDriveParameters(const AnimatorControllerPlayable& controller)
+{
+    const int32_t* bindings = controller.GetParameterCurveBindings();
+    const kinetra::ControllerConstant* constant = controller.GetControllerConstant();
+    if (bindings == nullptr || constant == nullptr || constant->m_Values.IsNull())
+        return false;
+    for (uint32_t p = 0; p < constant->m_Values->m_Count; ++p)
+        if (bindings[p] >= 0)
+            return true;
+    return false;
+}
+
+// Whether the root-motion pass, asked for no motion, would leave nothing but a reset motion: the
+// animator's own controller alone at full weight, no root or generic value requested of the pass, no
+// parameter driven by a curve, no pose to capture. Its clips are then sampled by the animation pass,
+// which samples any clip the root pass has not.
+bool RootPassIdle(const Animator& animator, const AnimationBindingContext& context, const AnimationPassInput& input,
+                  const dynamic_array<AnimationOutputEntry>& entries)
+{
+    if (context.hasRootBindings || input.genericValuesWanted || entries.size() != 1)
+        return false;
+    const AnimationOutputEntry& entry = entries[0];
+    const AnimatorControllerPlayable* controller = animator.GetControllerPlayable();
+    return controller != nullptr && entry.root == controller && entry.weight == 1.0f && entry.streamMode == 0 &&
+           !CurvesDriveParameters(*controller) && !controller->GetCaptureRequested();
+}
+
 void PrepareJob(AnimatorJob& job)
 {
     Animator& animator = *job.animator;
@@ -322,7 +352,10 @@ void PrepareJob(AnimatorJob& job)
                                 (data.input != nullptr && data.input->m_TargetMatchKind != kinetra::kNoTargetMatch);
         if (!motionRead && !OutputsMayMoveRoot(context, job.inputs))
             input.rootMotionWanted = false;
-        EvaluateAnimationOutputs(AnimationPass::kRootMotion, context, input, output, job.inputs);
+        if (!input.rootMotionWanted && RootPassIdle(animator, context, input, job.inputs))
+            kinetra::ResetAnimationPassMotion(result);
+        else
+            EvaluateAnimationOutputs(AnimationPass::kRootMotion, context, input, output, job.inputs);
         job.rootMotion = result.m_RootMotion;
     }
     if (job.rootMotion && job.human)

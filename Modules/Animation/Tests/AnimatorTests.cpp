@@ -357,6 +357,61 @@ TEST_F(AnimatorTest, AFloatParameterDrivenByACurveRefusesSetsAndReadsTheCurveAft
     EXPECT_EQ(value, 7.0f);
 }
 
+// Whether a curve drives a parameter is found again when the controller changes: a parameter added
+// under the curve's name, or a controller with one swapped in, is driven from the next pass (a frame
+// before, the animator's root-motion pass had nothing to do and was left out).
+TEST_F(AnimatorTest, ACurveDrivesAParameterAddedOrSwappedInFromTheNextPass)
+{
+    AnimationClip& clip = MakeClip("Fade", 1.0f, false);
+    AnimationCurveTpl<float> weight(kMemTest);
+    weight.m_Curve.push_back(KeyframeTpl<float>(0.0f, 0.0f));
+    weight.m_Curve.push_back(KeyframeTpl<float>(1.0f, 2.0f));
+    clip.AddFloatCurve(weight, "", ::Animator::GetTypeStatic(), "Weight");
+    AnimationCurveTpl<Vector3f> scale(kMemTest);
+    scale.m_Curve.push_back(KeyframeTpl<Vector3f>(0.0f, Vector3f(1, 1, 1)));
+    scale.m_Curve.push_back(KeyframeTpl<Vector3f>(1.0f, Vector3f(2, 2, 2)));
+    // On a child: a curve of the animator's own transform would ask the root-motion pass for it.
+    clip.AddScaleCurve(scale, "Lamp");
+    clip.EnsureBuilt();
+    auto makeController = [&](const char* name, bool withWeight)
+    {
+        AnimatorController& controller = Make<AnimatorController>(name);
+        if (withWeight)
+            controller.AddParameter("Weight", AnimatorParameterType::Float);
+        const int32_t layer = controller.AddLayer("Base");
+        AnimatorStateSettings settings;
+        settings.clip = &clip;
+        controller.AddState(layer, "Fade", settings);
+        return &controller;
+    };
+    enum class Change
+    {
+        kParameterAdded,
+        kControllerSwapped,
+    };
+    for (const Change change : {Change::kParameterAdded, Change::kControllerSwapped})
+    {
+        SCOPED_TRACE(change == Change::kParameterAdded ? "parameter added" : "controller swapped");
+        AnimatorController* without = makeController("Plain", false);
+        ::Animator& animator = MakeAnimator("Panel");
+        MakeGameObject("Lamp", animator.GetGameObject().QueryTransform());
+        animator.SetRuntimeAnimatorController(without);
+        animator.Update(0.25f);
+        float value = -1.0f;
+        EXPECT_EQ(animator.GetFloat(Hash("Weight"), value), AnimatorParameterStatus::Missing);
+        if (change == Change::kParameterAdded)
+            without->AddParameter("Weight", AnimatorParameterType::Float);
+        else
+            animator.SetRuntimeAnimatorController(makeController("Driven", true));
+        animator.Update(0.25f);
+        animator.Update(0.25f);
+        EXPECT_EQ(animator.SetFloat(Hash("Weight"), 7.0f), AnimatorParameterStatus::DrivenByCurve);
+        ASSERT_EQ(animator.GetFloat(Hash("Weight"), value), AnimatorParameterStatus::Done);
+        EXPECT_GT(value, 0.0f);
+        EXPECT_NEAR(value, weight.Evaluate(Current(animator).normalizedTime), 1e-5f);
+    }
+}
+
 TEST_F(AnimatorTest, TheModuleStepsEnabledAnimatorsOnlyWhenItsSlotRuns)
 {
     ASSERT_TRUE(IsModuleLoaded_Animation());

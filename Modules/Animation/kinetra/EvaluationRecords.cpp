@@ -241,7 +241,9 @@ void CopyAnimationPassHumanPoses(const AnimationPassResult& source, AnimationPas
 
 void ResetMotionRecord(MotionRecord& motion)
 {
-    motion = MotionRecord();
+    // Copied from one made once: a record built in place is built on the stack and copied over.
+    static const MotionRecord s_Reset;
+    motion = s_Reset;
 }
 
 void ResetAnimationPassMotion(AnimationPassResult& result)
