@@ -251,7 +251,7 @@ void RenderingCommandBuffer::ReleaseFencesAndCallbacks()
 
 void RenderingCommandBuffer::WriteCommand(int32_t kind, const void* payload, size_t size, size_t alignment)
 {
-    m_Commands.WriteValueType<int32_t>(kind, 4);
+    m_Commands.WriteValueType<int32_t>(kind, kCommandKindAlignment);
     if (size != 0)
         m_Commands.Write(payload, size, alignment);
 }
@@ -294,12 +294,11 @@ int32_t RenderingCommandBuffer::RegisterPropertySheet(const ShaderPropertySheet*
 void RenderingCommandBuffer::AddDrawRenderer(int32_t rendererInstanceID, const Material* material,
                                              int32_t subMeshIndex, int32_t shaderPass)
 {
-    RenderingCommandPayload::DrawRenderer command{};
-    command.materialIndex = RegisterMaterial(material);
-    command.subMeshIndex = static_cast<int16_t>(subMeshIndex);
-    command.shaderPass = static_cast<int16_t>(shaderPass);
-    command.drawNodeIndex = RegisterDrawNode(rendererInstanceID, command.materialIndex, 0, 0);
-    WriteCommand(RenderingCommandType::DrawRenderer, command);
+    const int32_t materialIndex = RegisterMaterial(material);
+    const int32_t drawNodeIndex = RegisterDrawNode(rendererInstanceID, materialIndex, 0, 0);
+    EmplaceCommand<RenderingCommandPayload::DrawRenderer>(RenderingCommandType::DrawRenderer, materialIndex,
+                                                          static_cast<int16_t>(subMeshIndex),
+                                                          static_cast<int16_t>(shaderPass), drawNodeIndex);
 }
 
 void RenderingCommandBuffer::AddDrawMesh(const Mesh* mesh, const Matrix4x4f& matrix, const Material* material,

@@ -10,6 +10,7 @@
 #include "Runtime/CommandBuffers/RenderingCommandPayloads.h"
 #include "Runtime/Containers/GrowableBuffer.h"
 #include "Runtime/Core/Containers/String.h"
+#include "Runtime/Logging/ErrorMacros.h"
 #include "Runtime/ScriptingTypes/ScriptBindingRecords.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -17,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <new>
 
 class ComputeBuffer;
 class ComputeShader;
@@ -218,12 +220,23 @@ public:
     void AddRequestAsyncReadback(Texture* texture, int32_t mip, int32_t x, int32_t width, int32_t y, int32_t height,
                                  int32_t z, int32_t depth, int32_t graphicsFormat, const ScriptingGCHandle& callback);
 
+    static constexpr size_t kCommandKindAlignment = 4;
     // Appends one command: the kind code at the next 4-byte position, the payload at its alignment.
     // Recorders of every kind write through it (tests record the kinds that have no recorder here).
     void WriteCommand(int32_t kind, const void* payload, size_t size, size_t alignment);
     template <class Payload> void WriteCommand(RenderingCommandType kind, const Payload& payload)
     {
-        WriteCommand(static_cast<int32_t>(kind), &payload, sizeof(Payload), RenderingCommandAlignment(kind));
+        m_Commands.WriteValueTypes(static_cast<int32_t>(kind), kCommandKindAlignment, payload,
+                                   RenderingCommandAlignment(kind));
+    }
+    // As WriteCommand, the payload made in the stream from its fields.
+    template <class Payload, class... Fields> void EmplaceCommand(RenderingCommandType kind, Fields... fields)
+    {
+        const size_t alignment = RenderingCommandAlignment(kind);
+        QUARN_ASSERT(alignment >= alignof(Payload));
+        uint8_t* at = m_Commands.WriteHeadThenRoom<int32_t, Payload>(static_cast<int32_t>(kind),
+                                                                     kCommandKindAlignment, alignment);
+        new (at) Payload{fields...};
     }
     // Appends an instance ID to a side list; its index.
     int32_t AddTexture(int32_t instanceID);

@@ -31,6 +31,31 @@ public:
         static_assert(std::is_trivially_copyable_v<T>, "the buffer holds raw bytes");
         return Write(&value, sizeof(T), alignment);
     }
+    // Appends head then body, each at its own alignment, as two WriteValueType calls would, with one
+    // capacity check and copies of known size; returns the body's offset.
+    template <class Head, class Body>
+    size_t WriteValueTypes(const Head& head, size_t headAlignment, const Body& body, size_t bodyAlignment)
+    {
+        uint8_t* at = WriteHeadThenRoom<Head, Body>(head, headAlignment, bodyAlignment);
+        memcpy(at, &body, sizeof(Body));
+        return static_cast<size_t>(at - m_Data);
+    }
+    // As WriteValueTypes, leaving the body's bytes for the caller to make the body in place (no copy of
+    // a record built field by field elsewhere); bodyAlignment must be at least the body's own.
+    template <class Head, class Body>
+    uint8_t* WriteHeadThenRoom(const Head& head, size_t headAlignment, size_t bodyAlignment)
+    {
+        static_assert(std::is_trivially_copyable_v<Head> && std::is_trivially_copyable_v<Body>,
+                      "the buffer holds raw bytes");
+        const size_t headAt = AlignUp(m_Used, headAlignment);
+        const size_t bodyAt = AlignUp(AlignUp(headAt + sizeof(Head), headAlignment), bodyAlignment);
+        const size_t end = AlignUp(bodyAt + sizeof(Body), bodyAlignment);
+        if (m_Capacity < end)
+            grow(headAt, end);
+        m_Used = end;
+        memcpy(m_Data + headAt, &head, sizeof(Head));
+        return m_Data + bodyAt;
+    }
     // The value written at offset (as WriteValueType returned it).
     template <class T> T ReadValueType(size_t offset) const
     {
@@ -55,6 +80,8 @@ public:
     MemLabelId GetMemoryLabel() const { return m_Label; }
 
 private:
+    static size_t AlignUp(size_t value, size_t alignment) { return (value + alignment - 1) & ~(alignment - 1); }
+
     MemLabelId m_Label;
     uint8_t* m_Data;
     size_t m_Capacity;

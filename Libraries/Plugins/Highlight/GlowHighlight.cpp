@@ -17,7 +17,10 @@
 #include "ScriptAPI/Core/Transform.h"
 #include "ScriptAPI/Core/YieldInstruction.h"
 
+#include <array>
+#include <bit>
 #include <cmath>
+#include <vector>
 
 namespace OstrevanPlugins
 {
@@ -57,6 +60,30 @@ Ref<System::Type> RendererType(int32_t index)
     }
 }
 constexpr int32_t kRendererTypeCount = 4;
+
+// Compared in registers: a colour read back from memory just after one of its fields was stored waits.
+bool SameBits(const Color& a, const Color& b)
+{
+    using Bits = std::array<uint32_t, 4>;
+    static_assert(sizeof(Color) == sizeof(Bits));
+    return std::bit_cast<Bits>(a) == std::bit_cast<Bits>(b);
+}
+
+// A mode's place in the order the passes draw.
+size_t PassIndex(int32_t mode)
+{
+    for (size_t i = 0; i < GlowHighlight::kPassCount; ++i)
+        if (GlowHighlight::kPassOrder[i] == mode)
+            return i;
+    return 0;
+}
+
+// The highlights each pass draws, kept between frames for their storage.
+std::array<std::vector<GlowHighlight*>, GlowHighlight::kPassCount>& PassMembers()
+{
+    static std::array<std::vector<GlowHighlight*>, GlowHighlight::kPassCount> s_Members;
+    return s_Members;
+}
 
 // Found on first use, and again only once the found shader went away.
 Ref<QuarnEngine::Shader> FindOnce(Ref<QuarnEngine::Shader>& slot, const char* name)
@@ -109,7 +136,7 @@ void GlowRendererCache::Initialize(Ref<Material> opaqueMaterial, Ref<QuarnEngine
     }
 }
 
-bool GlowRendererCache::FillBuffer(Ref<QuarnEngine::Rendering::CommandBuffer> buffer, bool force)
+bool GlowRendererCache::FillBuffer(const Ref<QuarnEngine::Rendering::CommandBuffer>& buffer, bool force)
 {
     if (!Alive(targetRenderer))
         return false;
@@ -423,35 +450,36 @@ void GlowHighlight::PrepareMaterials()
 
 void GlowHighlight::ChooseColor(bool once)
 {
+    // Chosen whole into a local and stored once: the comparison below reads no half-written colour.
+    Color chosen;
     if (once)
-        currentColor = onceColor;
+        chosen = onceColor;
     else if (flashing)
     {
         const float t = QuarnEngine::Time::get_realtimeSinceStartup();
         const float factor = 0.5f * std::sin(t * flashingFrequency * 2.0f * QuarnEngine::Mathf::PI) + 0.5f;
-        currentColor = Color::Lerp(flashingColorMin, flashingColorMax, factor);
+        chosen = Color::Lerp(flashingColorMin, flashingColorMax, factor);
     }
     else if (transitionValue > 0.0f)
-    {
-        currentColor = constantColor;
-        currentColor.a *= transitionValue;
-    }
+        chosen = Color{constantColor.r, constantColor.g, constantColor.b, constantColor.a * transitionValue};
     else if (occluder)
-        currentColor = occluderColor;
+        chosen = occluderColor;
     else
         return;
-    // The materials keep the colour they were given: a frame of the same colour sets nothing.
-    if (m_ColorApplied && currentColor == m_AppliedColor)
+    currentColor = chosen;
+    // The materials keep the colour they were given: a frame of the same colour sets nothing (the same
+    // bits, the usual case, need no approximate comparison).
+    if (m_ColorApplied && (SameBits(chosen, m_AppliedColor) || chosen == m_AppliedColor))
         return;
     m_ColorApplied = true;
-    m_AppliedColor = currentColor;
+    m_AppliedColor = chosen;
     HighlightMaterial()->SetColor(GlowShaderIds::get_Instance()->color, currentColor);
     for (const Ref<GlowRendererCache>& cache : *rendererCaches)
         if (Alive(cache))
             cache->SetColor(currentColor);
 }
 
-void GlowHighlight::DrawPass(Ref<QuarnEngine::Rendering::CommandBuffer> buffer, int32_t passMode)
+int32_t GlowHighlight::UpdateMode()
 {
     PrepareMaterials();
     mode = kModeNone;
@@ -461,8 +489,11 @@ void GlowHighlight::DrawPass(Ref<QuarnEngine::Rendering::CommandBuffer> buffer, 
         mode = seeThrough ? kModeSeeThrough : kModeNormal;
     else if (occluder && seeThrough)
         mode = kModeOccluder;
-    if (mode == kModeNone || mode != passMode)
-        return;
+    return mode;
+}
+
+void GlowHighlight::DrawChosenPass(const Ref<QuarnEngine::Rendering::CommandBuffer>& buffer)
+{
     if (materialsSeeThrough != seeThrough)
     {
         materialsSeeThrough = seeThrough;
@@ -471,10 +502,10 @@ void GlowHighlight::DrawPass(Ref<QuarnEngine::Rendering::CommandBuffer> buffer, 
             if (Alive(cache))
                 cache->SetSeeThrough(materialsSeeThrough);
     }
-    ChooseColor(once);
+    ChooseColor(onceFrame >= 0 && onceFrame == QuarnEngine::Time::get_frameCount());
     for (int32_t i = rendererCaches->Count() - 1; i >= 0; --i)
     {
-        const Ref<GlowRendererCache> cache = (*rendererCaches)[i];
+        const Ref<GlowRendererCache>& cache = (*rendererCaches)[i];
         if (!Alive(cache))
         {
             rendererCaches->RemoveAt(i);
@@ -482,17 +513,31 @@ void GlowHighlight::DrawPass(Ref<QuarnEngine::Rendering::CommandBuffer> buffer, 
         }
         if (!cache->FillBuffer(buffer, forceRender))
         {
+            const Ref<GlowRendererCache> gone = cache;
             rendererCaches->RemoveAt(i);
-            cache->set_isAlive(false);
+            gone->set_isAlive(false);
         }
     }
 }
 
+void GlowHighlight::DrawPass(Ref<QuarnEngine::Rendering::CommandBuffer> buffer, int32_t passMode)
+{
+    if (UpdateMode() != kModeNone && mode == passMode)
+        DrawChosenPass(buffer);
+}
+
 void GlowHighlight::FillBufferAll(Ref<QuarnEngine::Rendering::CommandBuffer> buffer)
 {
-    const Ref<System::Collections::Generic::HashSet<GlowHighlight>> active = ActiveHighlights();
-    for (const int32_t passMode : kPassOrder)
-        for (const Ref<GlowHighlight>& highlight : *active)
-            highlight->DrawPass(buffer, passMode);
+    // One walk chooses every highlight's mode, then each pass draws its own in the set's order. The set
+    // holds every highlight listed while the passes run: nothing a pass does enables or disables one.
+    std::array<std::vector<GlowHighlight*>, kPassCount>& passes = PassMembers();
+    for (std::vector<GlowHighlight*>& members : passes)
+        members.clear();
+    for (const Ref<GlowHighlight>& highlight : *ActiveHighlights())
+        if (const int32_t chosen = highlight->UpdateMode(); chosen != kModeNone)
+            passes[PassIndex(chosen)].push_back(highlight.Get());
+    for (const std::vector<GlowHighlight*>& members : passes)
+        for (GlowHighlight* highlight : members)
+            highlight->DrawChosenPass(buffer);
 }
 } // namespace OstrevanPlugins

@@ -48,7 +48,7 @@ public:
                     ScriptRuntime::Ref<QuarnEngine::Shader> transparentShader, bool seeThrough);
     // False when the renderer is gone; draws only for the glow camera that rendered it this frame,
     // unless forced.
-    bool FillBuffer(ScriptRuntime::Ref<QuarnEngine::Rendering::CommandBuffer> buffer, bool force);
+    bool FillBuffer(const ScriptRuntime::Ref<QuarnEngine::Rendering::CommandBuffer>& buffer, bool force);
     void SetColor(QuarnEngine::Color color);
     void SetSeeThrough(bool on);
     void set_isAlive(bool value) { isAlive = value; }
@@ -138,6 +138,10 @@ public:
     void OnDestroy();
     // Adds this highlight's draws for the pass of that mode.
     void DrawPass(ScriptRuntime::Ref<QuarnEngine::Rendering::CommandBuffer> buffer, int32_t passMode);
+    // This frame's mode (kModeNone when it draws in no pass), its renderers collected first.
+    SCRIPT_HIDDEN int32_t UpdateMode();
+    // Adds this highlight's draws for the mode UpdateMode chose.
+    SCRIPT_HIDDEN void DrawChosenPass(const ScriptRuntime::Ref<QuarnEngine::Rendering::CommandBuffer>& buffer);
 
     QuarnEngine::Color occluderColor{0.0f, 0.0f, 0.0f, 0.0f};
     bool seeThrough = true;

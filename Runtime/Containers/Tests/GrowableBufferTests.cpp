@@ -96,6 +96,43 @@ TEST(GrowableBuffer, PlacesEachValueAtItsAlignmentAndPadsTheEnd)
     EXPECT_EQ(buffer.ReadValueType<GrowableBufferTestsLocal::Wide>(16).values[3], 4.0f);
 }
 
+// A head and body written together land where two single writes put them, from every starting
+// offset, across a grow, and leave the same bytes and the same used count.
+TEST(GrowableBuffer, WritesHeadAndBodyWhereTwoSingleWritesWould)
+{
+    struct Case
+    {
+        size_t headAlignment;
+        size_t bodyAlignment;
+    };
+    const Case cases[] = {{4, 4}, {4, 16}, {16, 4}, {1, 8}, {8, 1}};
+    for (const Case& c : cases)
+        for (size_t start = 0; start < 40; ++start)
+        {
+            SCOPED_TRACE(testing::Message() << "head " << c.headAlignment << ", body " << c.bodyAlignment
+                                            << ", from " << start);
+            // A capacity of 48 makes the later starts grow inside the paired write.
+            GrowableBuffer single(kMemRenderer, 48, 16, 0);
+            GrowableBuffer paired(kMemRenderer, 48, 16, 0);
+            for (size_t i = 0; i < start; ++i)
+            {
+                single.WriteValueType<uint8_t>(static_cast<uint8_t>(i));
+                paired.WriteValueType<uint8_t>(static_cast<uint8_t>(i));
+            }
+            const uint32_t head = 0xA1B2C3D4u;
+            const GrowableBufferTestsLocal::Wide body{{1.0f, 2.0f, 3.0f, 4.0f}};
+            single.Write(&head, sizeof head, c.headAlignment);
+            const size_t bodyAt = single.Write(&body, sizeof body, c.bodyAlignment);
+            EXPECT_EQ(paired.WriteValueTypes(head, c.headAlignment, body, c.bodyAlignment), bodyAt);
+            ASSERT_EQ(paired.GetUsed(), single.GetUsed());
+            const size_t headAt = (start + c.headAlignment - 1) & ~(c.headAlignment - 1);
+            EXPECT_EQ(paired.ReadValueType<uint32_t>(headAt), head);
+            EXPECT_EQ(paired.ReadValueType<GrowableBufferTestsLocal::Wide>(bodyAt).values[3], 4.0f);
+            for (size_t i = 0; i < start; ++i)
+                EXPECT_EQ(paired.GetData()[i], static_cast<uint8_t>(i));
+        }
+}
+
 // A capacity that is not a multiple of the alignment leaves the padding before the value past
 // the old end; the grown buffer must still hold the whole value.
 TEST(GrowableBuffer, FitsAlignedWriteWhenPaddingPassesOldCapacity)

@@ -157,8 +157,8 @@ void CommandBuffer::DrawMesh(ScriptRuntime::Ref<Mesh> mesh, Matrix4x4 matrix, Sc
     DrawMesh(mesh, matrix, material, 0, -1, nullptr);
 }
 
-void CommandBuffer::DrawRenderer(ScriptRuntime::Ref<Renderer> renderer, ScriptRuntime::Ref<Material> material,
-                                 int32_t submeshIndex, int32_t shaderPass)
+void CommandBuffer::DrawRenderer(const ScriptRuntime::Ref<Renderer>& renderer,
+                                 const ScriptRuntime::Ref<Material>& material, int32_t submeshIndex, int32_t shaderPass)
 {
     CommandBufferNatives::s_DrawRenderer.Get()(this, renderer.Get(), material.Get(), submeshIndex, shaderPass);
 }

@@ -106,7 +106,7 @@ public:
     void DrawMesh(ScriptRuntime::Ref<Mesh> mesh, Matrix4x4 matrix, ScriptRuntime::Ref<Material> material,
                   int32_t submeshIndex, int32_t shaderPass, ScriptRuntime::Ref<MaterialPropertyBlock> properties);
     void DrawMesh(ScriptRuntime::Ref<Mesh> mesh, Matrix4x4 matrix, ScriptRuntime::Ref<Material> material);
-    void DrawRenderer(ScriptRuntime::Ref<Renderer> renderer, ScriptRuntime::Ref<Material> material,
+    void DrawRenderer(const ScriptRuntime::Ref<Renderer>& renderer, const ScriptRuntime::Ref<Material>& material,
                       int32_t submeshIndex, int32_t shaderPass);
     void SetRenderTarget(RenderTargetIdentifier rt);
     // Draws into every colour target at once (at most eight) with the depth of `depth`.
