@@ -70,10 +70,7 @@ bool FullViewport(const Rectf& viewport)
 // The sum of the camera's per-event command-buffer lists.
 size_t CommandBufferCount(const Camera& camera)
 {
-    size_t count = 0;
-    for (int32_t event = 0; event < kCameraEventCount; ++event)
-        count += camera.GetCommandBufferCount(event);
-    return count;
+    return camera.GetRenderingEvents().GetCommandBufferCount();
 }
 
 // The installed source, else the loaded graphics settings' active tier, else allowed.
@@ -99,8 +96,13 @@ Camera* ResolveCamera(int32_t instanceID)
 void CameraSize(const CameraStackRenderingState& state, int32_t& width, int32_t& height)
 {
     const Camera* camera = state.currentCamera != nullptr ? state.currentCamera : state.firstCamera;
-    width = camera != nullptr ? std::max(camera->GetPixelWidth(), 1) : 1;
-    height = camera != nullptr ? std::max(camera->GetPixelHeight(), 1) : 1;
+    width = height = 1;
+    if (camera == nullptr)
+        return;
+    // One rect for both: each of GetPixelWidth and GetPixelHeight works it out whole.
+    const Rectf rect = camera->GetRoundedPixelRect();
+    width = std::max(static_cast<int32_t>(rect.width), 1);
+    height = std::max(static_cast<int32_t>(rect.height), 1);
 }
 bool s_WarnedNoBlitShader = false;
 
@@ -128,20 +130,21 @@ bool operator==(const CameraStackKey& a, const CameraStackKey& b)
 // buffer again draw alike and share a stack.
 void CalculateCameraStackKey(const Camera& camera, CameraStackKey& key)
 {
-    key = CameraStackKey();
+    // Every field written in place (camera stacks key each camera every frame): a cleared
+    // temporary copied in cost more than the rest of the key.
     key.viewport = camera.GetNormalizedViewportRect();
     key.targetTexture = camera.GetTargetTexture();
     key.stereoEnabled = camera.GetStereoEnabled();
+    key.explicitColorBufferCount = 0;
     GfxDevice* device = GetUncheckedGfxDevice();
     const RenderSurfaceBase* backColor = device != nullptr ? device->GetBackBufferColorSurface().object : nullptr;
     const RenderSurfaceBase* backDepth = device != nullptr ? device->GetBackBufferDepthSurface().object : nullptr;
     for (int32_t i = 0; i < Camera::kMaxTargetColorBuffers; ++i)
     {
         RenderSurfaceBase* color = camera.GetTargetColorBuffer(i).object;
-        if (color == nullptr || color == backColor)
-            continue;
-        key.colorBuffers[i] = color;
-        ++key.explicitColorBufferCount;
+        const bool explicitBuffer = color != nullptr && color != backColor;
+        key.colorBuffers[i] = explicitBuffer ? color : nullptr;
+        key.explicitColorBufferCount += explicitBuffer ? 1 : 0;
     }
     RenderSurfaceBase* depth = camera.GetTargetDepthBuffer().object;
     key.depthBuffer = depth != backDepth ? depth : nullptr;
@@ -634,6 +637,8 @@ void CameraStackRenderingState::ReleaseTextures()
 {
     for (RenderTexture*& texture : builtinTextures)
     {
+        if (texture == nullptr)
+            continue;
         ReleaseTemporaryRenderTexture(texture);
         texture = nullptr;
     }
