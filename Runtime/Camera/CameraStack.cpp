@@ -139,9 +139,11 @@ void CalculateCameraStackKey(const Camera& camera, CameraStackKey& key)
     GfxDevice* device = GetUncheckedGfxDevice();
     const RenderSurfaceBase* backColor = device != nullptr ? device->GetBackBufferColorSurface().object : nullptr;
     const RenderSurfaceBase* backDepth = device != nullptr ? device->GetBackBufferDepthSurface().object : nullptr;
+    // A camera's slots past its count are empty.
+    const int32_t count = camera.GetTargetColorBufferCount();
     for (int32_t i = 0; i < Camera::kMaxTargetColorBuffers; ++i)
     {
-        RenderSurfaceBase* color = camera.GetTargetColorBuffer(i).object;
+        RenderSurfaceBase* color = i < count ? camera.GetTargetColorBuffer(i).object : nullptr;
         const bool explicitBuffer = color != nullptr && color != backColor;
         key.colorBuffers[i] = explicitBuffer ? color : nullptr;
         key.explicitColorBufferCount += explicitBuffer ? 1 : 0;
@@ -245,6 +247,9 @@ void FindCameraStacks(const dynamic_array<int32_t>& cameras, dynamic_array<Camer
             ++stackIndex;
         const Camera& camera = *s_Kept[i];
         CameraStack& stack = stacks[stackIndex];
+        // The stack's key is its last camera's (copied once, not at every camera).
+        if (i + 1 == s_Kept.size() || !(s_Keys[i + 1] == s_Keys[i]))
+            stack.key = s_Keys[i];
         stack.cameras.push_back(camera.GetInstanceID());
         stack.hasImageEffects |= camera.GetForceIntoRenderTexture() || camera.HasImageFilters();
         stack.hasCommandBufferImageEffects |= camera.HasCommandBufferImageFilters();
@@ -253,7 +258,6 @@ void FindCameraStacks(const dynamic_array<int32_t>& cameras, dynamic_array<Camer
         stack.deferred |= IsDeferredPath(camera.CalculateRenderingPath());
         stack.msaa |= camera.GetAllowMSAA();
         stack.dynamicResolution |= camera.GetAllowDynamicResolution() && dynamicResolutionSupported;
-        stack.key = s_Keys[i];
     }
     const int32_t samples = GetQualityMSAASampleCount();
     const bool tierHDR = TierUsesHDR();
