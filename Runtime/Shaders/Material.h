@@ -301,9 +301,10 @@ private:
     // A writer's set that does not store at its places: the material's own set, then the places
     // again (that set may have moved them).
     WriterPlaces WriteFloatFullWay(PropertyHandle& handle, float value);
-    WriterPlaces WriteColorFullWay(PropertyHandle& handle, const ColorRGBAf& color);
+    // The colour by value, in registers: a writer's loop then keeps no copy in memory for this call.
+    WriterPlaces WriteColorFullWay(PropertyHandle& handle, ColorRGBAf color);
     WriterPlaces WriteFloatFullWay(int32_t propertyID, float value);
-    WriterPlaces WriteColorFullWay(int32_t propertyID, const ColorRGBAf& color);
+    WriterPlaces WriteColorFullWay(int32_t propertyID, ColorRGBAf color);
     // A handle's places hold: the way it was resolved for, none dropped since (the place
     // generation), the counts they were found under unchanged, the snapshot owned by this material
     // alone; checked one by one (one key summing the generation and the counts measured slower).

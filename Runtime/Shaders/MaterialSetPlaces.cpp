@@ -138,7 +138,7 @@ Material::WriterPlaces Material::WriteFloatFullWay(PropertyHandle& handle, float
     return GetWriterPlaces();
 }
 
-Material::WriterPlaces Material::WriteColorFullWay(PropertyHandle& handle, const ColorRGBAf& color)
+Material::WriterPlaces Material::WriteColorFullWay(PropertyHandle& handle, ColorRGBAf color)
 {
     SetColor(handle, color);
     return GetWriterPlaces();
@@ -150,7 +150,7 @@ Material::WriterPlaces Material::WriteFloatFullWay(int32_t propertyID, float val
     return GetWriterPlaces();
 }
 
-Material::WriterPlaces Material::WriteColorFullWay(int32_t propertyID, const ColorRGBAf& color)
+Material::WriterPlaces Material::WriteColorFullWay(int32_t propertyID, ColorRGBAf color)
 {
     SetColor(propertyID, color);
     return GetWriterPlaces();
