@@ -4,7 +4,8 @@
 // properties every frame). The peer is a plain loop storing the same values into two arrays indexed by
 // the property's slot: the cost of the values alone. Goal: each at most 2 times the peer. Interleaved
 // repetitions, medians; each side checks the last values it wrote. `--check-goals` times each against
-// the peer by turns and answers the goals as the exit status.
+// the peer by turns and answers the goals as the exit status. The same sets through one
+// Material::PropertyWriter (the checks made once for the run) are timed against the same peer.
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Startup/EngineStartup.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -81,6 +82,29 @@ void OursByHandle(Data& data, float base)
     }
 }
 
+// The same sets through one writer: the checks a set makes, made once for the run.
+void OursInWriter(Data& data, float base)
+{
+    Material::PropertyWriter writer(*data.material);
+    for (int i = 0; i < kCalls / 2; ++i)
+    {
+        const int slot = i % kProperties;
+        writer.SetFloat(data.floats[slot], base + static_cast<float>(i));
+        writer.SetColor(data.colors[slot], ColorRGBAf(base, static_cast<float>(i), 0.5f, 1.0f));
+    }
+}
+
+void OursByHandleInWriter(Data& data, float base)
+{
+    Material::PropertyWriter writer(*data.material);
+    for (int i = 0; i < kCalls / 2; ++i)
+    {
+        const int slot = i % kProperties;
+        writer.SetFloat(data.floatHandles[slot], base + static_cast<float>(i));
+        writer.SetColor(data.colorHandles[slot], ColorRGBAf(base, static_cast<float>(i), 0.5f, 1.0f));
+    }
+}
+
 void Peer(Data& data, float base)
 {
     for (int i = 0; i < kCalls / 2; ++i)
@@ -125,6 +149,26 @@ void BM_MaterialSetByHandle(benchmark::State& state)
 }
 BENCHMARK(BM_MaterialSetByHandle)->Unit(benchmark::kMicrosecond);
 
+void BM_MaterialWriterByID(benchmark::State& state)
+{
+    Data& data = GetData();
+    for (auto _ : state)
+        OursInWriter(data, 6.0f);
+    Peer(data, 6.0f);
+    Check(data, 6.0f);
+}
+BENCHMARK(BM_MaterialWriterByID)->Unit(benchmark::kMicrosecond);
+
+void BM_MaterialWriterByHandle(benchmark::State& state)
+{
+    Data& data = GetData();
+    for (auto _ : state)
+        OursByHandleInWriter(data, 7.0f);
+    Peer(data, 7.0f);
+    Check(data, 7.0f);
+}
+BENCHMARK(BM_MaterialWriterByHandle)->Unit(benchmark::kMicrosecond);
+
 void BM_PlainValueStores(benchmark::State& state)
 {
     Data& data = GetData();
@@ -142,7 +186,11 @@ int CheckGoals()
     const bool met = MeetsRatioGoals({{"material writes: 10,000 calls / the plain stores", kGoal,
                                        [&] { Ours(data, 3.0f); }, [&] { Peer(data, 3.0f); }},
                                       {"material writes by handles: 10,000 calls / the plain stores", kGoal,
-                                       [&] { OursByHandle(data, 5.0f); }, [&] { Peer(data, 5.0f); }}},
+                                       [&] { OursByHandle(data, 5.0f); }, [&] { Peer(data, 5.0f); }},
+                                      {"material writes in one writer by id: 10,000 calls / the plain stores", kGoal,
+                                       [&] { OursInWriter(data, 5.0f); }, [&] { Peer(data, 5.0f); }},
+                                      {"material writes in one writer by handles: 10,000 calls / the plain stores",
+                                       kGoal, [&] { OursByHandleInWriter(data, 5.0f); }, [&] { Peer(data, 5.0f); }}},
                                      20, 9);
     Check(data, 5.0f);
     return met ? 0 : kGoalMissedStatus;

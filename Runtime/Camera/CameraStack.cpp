@@ -70,10 +70,7 @@ bool FullViewport(const Rectf& viewport)
 // The sum of the camera's per-event command-buffer lists.
 size_t CommandBufferCount(const Camera& camera)
 {
-    size_t count = 0;
-    for (int32_t event = 0; event < kCameraEventCount; ++event)
-        count += camera.GetCommandBufferCount(event);
-    return count;
+    return camera.GetRenderingEvents().GetCommandBufferCount();
 }
 
 // The installed source, else the loaded graphics settings' active tier, else allowed.
@@ -99,8 +96,13 @@ Camera* ResolveCamera(int32_t instanceID)
 void CameraSize(const CameraStackRenderingState& state, int32_t& width, int32_t& height)
 {
     const Camera* camera = state.currentCamera != nullptr ? state.currentCamera : state.firstCamera;
-    width = camera != nullptr ? std::max(camera->GetPixelWidth(), 1) : 1;
-    height = camera != nullptr ? std::max(camera->GetPixelHeight(), 1) : 1;
+    width = height = 1;
+    if (camera == nullptr)
+        return;
+    // One rect for both: each of GetPixelWidth and GetPixelHeight works it out whole.
+    const Rectf rect = camera->GetRoundedPixelRect();
+    width = std::max(static_cast<int32_t>(rect.width), 1);
+    height = std::max(static_cast<int32_t>(rect.height), 1);
 }
 bool s_WarnedNoBlitShader = false;
 
@@ -128,20 +130,23 @@ bool operator==(const CameraStackKey& a, const CameraStackKey& b)
 // buffer again draw alike and share a stack.
 void CalculateCameraStackKey(const Camera& camera, CameraStackKey& key)
 {
-    key = CameraStackKey();
+    // Every field written in place (camera stacks key each camera every frame): a cleared
+    // temporary copied in cost more than the rest of the key.
     key.viewport = camera.GetNormalizedViewportRect();
     key.targetTexture = camera.GetTargetTexture();
     key.stereoEnabled = camera.GetStereoEnabled();
+    key.explicitColorBufferCount = 0;
     GfxDevice* device = GetUncheckedGfxDevice();
     const RenderSurfaceBase* backColor = device != nullptr ? device->GetBackBufferColorSurface().object : nullptr;
     const RenderSurfaceBase* backDepth = device != nullptr ? device->GetBackBufferDepthSurface().object : nullptr;
+    // A camera's slots past its count are empty.
+    const int32_t count = camera.GetTargetColorBufferCount();
     for (int32_t i = 0; i < Camera::kMaxTargetColorBuffers; ++i)
     {
-        RenderSurfaceBase* color = camera.GetTargetColorBuffer(i).object;
-        if (color == nullptr || color == backColor)
-            continue;
-        key.colorBuffers[i] = color;
-        ++key.explicitColorBufferCount;
+        RenderSurfaceBase* color = i < count ? camera.GetTargetColorBuffer(i).object : nullptr;
+        const bool explicitBuffer = color != nullptr && color != backColor;
+        key.colorBuffers[i] = explicitBuffer ? color : nullptr;
+        key.explicitColorBufferCount += explicitBuffer ? 1 : 0;
     }
     RenderSurfaceBase* depth = camera.GetTargetDepthBuffer().object;
     key.depthBuffer = depth != backDepth ? depth : nullptr;
@@ -242,6 +247,9 @@ void FindCameraStacks(const dynamic_array<int32_t>& cameras, dynamic_array<Camer
             ++stackIndex;
         const Camera& camera = *s_Kept[i];
         CameraStack& stack = stacks[stackIndex];
+        // The stack's key is its last camera's (copied once, not at every camera).
+        if (i + 1 == s_Kept.size() || !(s_Keys[i + 1] == s_Keys[i]))
+            stack.key = s_Keys[i];
         stack.cameras.push_back(camera.GetInstanceID());
         stack.hasImageEffects |= camera.GetForceIntoRenderTexture() || camera.HasImageFilters();
         stack.hasCommandBufferImageEffects |= camera.HasCommandBufferImageFilters();
@@ -250,7 +258,6 @@ void FindCameraStacks(const dynamic_array<int32_t>& cameras, dynamic_array<Camer
         stack.deferred |= IsDeferredPath(camera.CalculateRenderingPath());
         stack.msaa |= camera.GetAllowMSAA();
         stack.dynamicResolution |= camera.GetAllowDynamicResolution() && dynamicResolutionSupported;
-        stack.key = s_Keys[i];
     }
     const int32_t samples = GetQualityMSAASampleCount();
     const bool tierHDR = TierUsesHDR();
@@ -634,6 +641,8 @@ void CameraStackRenderingState::ReleaseTextures()
 {
     for (RenderTexture*& texture : builtinTextures)
     {
+        if (texture == nullptr)
+            continue;
         ReleaseTemporaryRenderTexture(texture);
         texture = nullptr;
     }

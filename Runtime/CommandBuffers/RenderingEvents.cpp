@@ -60,7 +60,8 @@ RenderingEvents::RenderingEvents(MemLabelId label, int32_t eventCount) : m_MemLa
 }
 
 RenderingEvents::RenderingEvents(RenderingEvents& other)
-    : m_MemLabel(other.m_MemLabel), m_Buffers(other.m_Buffers, other.m_MemLabel), m_Masks(other.m_Masks, other.m_MemLabel)
+    : m_MemLabel(other.m_MemLabel), m_Buffers(other.m_Buffers, other.m_MemLabel), m_Masks(other.m_Masks, other.m_MemLabel),
+      m_BufferCount(other.m_BufferCount)
 {
     // This object keeps the source's buffers with the references the source held; the source gets
     // copies.
@@ -89,6 +90,7 @@ bool RenderingEvents::AddCommandBuffer(int32_t event, RenderingCommandBuffer* bu
     buffer->AddRef();
     m_Buffers[event].push_back(buffer);
     m_Masks[event].push_back(mask);
+    ++m_BufferCount;
     return true;
 }
 
@@ -110,6 +112,7 @@ void RenderingEvents::RemoveCommandBuffer(int32_t event, RenderingCommandBuffer*
         masks[kept] = masks[i];
         ++kept;
     }
+    m_BufferCount -= list.size() - kept;
     list.resize(kept);
     masks.resize(kept);
 }
@@ -120,6 +123,7 @@ void RenderingEvents::RemoveCommandBuffers(int32_t event)
         return;
     for (RenderingCommandBuffer* buffer : m_Buffers[event])
         buffer->Release();
+    m_BufferCount -= m_Buffers[event].size();
     m_Buffers[event].clear();
     m_Masks[event].clear();
 }
@@ -133,14 +137,6 @@ void RenderingEvents::RemoveAllCommandBuffers()
 const dynamic_array<RenderingCommandBuffer*>& RenderingEvents::GetCommandBuffers(int32_t event) const
 {
     return event >= 0 && event < GetEventCount() ? m_Buffers[event] : RenderingEventsCpp::EmptyList();
-}
-
-size_t RenderingEvents::GetCommandBufferCount() const
-{
-    size_t count = 0;
-    for (const dynamic_array<RenderingCommandBuffer*>& list : m_Buffers)
-        count += list.size();
-    return count;
 }
 
 const dynamic_array<uint32_t>& RenderingEvents::GetMasks(int32_t event) const

@@ -62,7 +62,8 @@ public:
     void RemoveAllCommandBuffers();
     // Empty for an event out of range.
     const dynamic_array<RenderingCommandBuffer*>& GetCommandBuffers(int32_t event) const;
-    size_t GetCommandBufferCount() const;
+    // Every event's entries together, kept by the changes: camera stacks ask each camera every frame.
+    size_t GetCommandBufferCount() const { return m_BufferCount; }
     // The event's masks, one per entry of GetCommandBuffers (empty for an event out of range).
     const dynamic_array<uint32_t>& GetMasks(int32_t event) const;
 
@@ -70,4 +71,5 @@ private:
     MemLabelId m_MemLabel;
     dynamic_array<dynamic_array<RenderingCommandBuffer*>> m_Buffers;
     dynamic_array<dynamic_array<uint32_t>> m_Masks;
+    size_t m_BufferCount = 0;
 };

@@ -146,6 +146,7 @@ public:
     PropertyHandle ResolveVector(int32_t propertyID) { return ResolvePlaces(propertyID, true); }
     void SetFloat(PropertyHandle& handle, float value);
     void SetColor(PropertyHandle& handle, const ColorRGBAf& color);
+    class PropertyWriter;
     // Texture instance IDs (0: none); the texture binds through the saved-texture resolver.
     int32_t GetTexture(int32_t propertyID);
     void SetTexture(int32_t propertyID, int32_t textureInstanceID);
@@ -276,6 +277,34 @@ private:
         ++m_PlaceGeneration;
     }
     PropertyHandle ResolvePlaces(int32_t propertyID, bool vector);
+    // Four floats stored into both places as one vector built once in registers: a colour its
+    // caller made component by component sits in memory as narrower stores, which a 16-byte copy's
+    // load waits for. Typed, so a writer's places stay in registers across them.
+    static void StoreLanes(void* place, void* saved, const ColorRGBAf& color)
+    {
+        typedef float Lanes __attribute__((vector_size(16), aligned(4)));
+        const Lanes lanes = {color.r, color.g, color.b, color.a};
+        *static_cast<Lanes*>(place) = lanes;
+        *static_cast<Lanes*>(saved) = lanes;
+    }
+    // What a PropertyWriter stores by: the live sheet's value block, the place generation and the
+    // kept places, taken when the checks of a set hold; else a generation no handle has and no table.
+    struct WriterPlaces
+    {
+        static constexpr uint64_t kNoGeneration = ~uint64_t(0);
+        uint8_t* values = nullptr;
+        const SetPlaces* table = nullptr;
+        uint32_t mask = 0;
+        uint64_t generation = kNoGeneration;
+    };
+    WriterPlaces GetWriterPlaces();
+    // A writer's set that does not store at its places: the material's own set, then the places
+    // again (that set may have moved them).
+    WriterPlaces WriteFloatFullWay(PropertyHandle& handle, float value);
+    // The colour by value, in registers: a writer's loop then keeps no copy in memory for this call.
+    WriterPlaces WriteColorFullWay(PropertyHandle& handle, ColorRGBAf color);
+    WriterPlaces WriteFloatFullWay(int32_t propertyID, float value);
+    WriterPlaces WriteColorFullWay(int32_t propertyID, ColorRGBAf color);
     // A handle's places hold: the way it was resolved for, none dropped since (the place
     // generation), the counts they were found under unchanged, the snapshot owned by this material
     // alone; checked one by one (one key summing the generation and the counts measured slower).
@@ -333,6 +362,73 @@ private:
     ColorRGBAf m_UnsavedSink;
 };
 
+// Many sets under one check of what a single set checks each time (the counts of unregistered objects
+// and of shader forms, the snapshot held by this material alone), made when the writer opens and again
+// after a set it could not store at kept places: a set then compares the handle or the id's kept
+// places with the writer's and stores, reading nothing another thread moves (a script's or a system's
+// values written every frame). It is a scope over one run of sets: while it is open nothing but its
+// own sets may change the material, unregister an object, change a shader or hand out the material's
+// snapshot. Sets through it leave what the material's own sets leave.
+class Material::PropertyWriter
+{
+public:
+    explicit PropertyWriter(Material& material) : m_Material(material), m_Places(material.GetWriterPlaces()) {}
+    PropertyWriter(const PropertyWriter&) = delete;
+    PropertyWriter& operator=(const PropertyWriter&) = delete;
+
+    void SetFloat(PropertyHandle& handle, float value)
+    {
+        if (handle.generation == m_Places.generation && handle.way == PropertyHandle::Way::FloatPlace && !handle.color)
+        {
+            *reinterpret_cast<float*>(m_Places.values + handle.offset) = value;
+            *static_cast<float*>(handle.saved) = value;
+            return;
+        }
+        m_Places = m_Material.WriteFloatFullWay(handle, value);
+    }
+    void SetColor(PropertyHandle& handle, const ColorRGBAf& color)
+    {
+        if (handle.generation == m_Places.generation && handle.way == PropertyHandle::Way::VectorPlace && !handle.color)
+        {
+            StoreLanes(m_Places.values + handle.offset, handle.saved, color);
+            return;
+        }
+        m_Places = m_Material.WriteColorFullWay(handle, color);
+    }
+    void SetFloat(int32_t propertyID, float value)
+    {
+        const SetPlaces* places = Find(propertyID);
+        if (places != nullptr && (places->flags & kFloatNotPlain) == 0)
+        {
+            *reinterpret_cast<float*>(m_Places.values + places->floatOffset) = value;
+            *places->savedFloat = value;
+            return;
+        }
+        m_Places = m_Material.WriteFloatFullWay(propertyID, value);
+    }
+    void SetColor(int32_t propertyID, const ColorRGBAf& color)
+    {
+        const SetPlaces* places = Find(propertyID);
+        if (places != nullptr && (places->flags & kVectorNotPlain) == 0)
+        {
+            StoreLanes(m_Places.values + places->vectorOffset, places->savedColor, color);
+            return;
+        }
+        m_Places = m_Material.WriteColorFullWay(propertyID, color);
+    }
+
+private:
+    const SetPlaces* Find(int32_t propertyID) const
+    {
+        if (m_Places.table == nullptr)
+            return nullptr;
+        const SetPlaces* places = m_Places.table + (static_cast<uint32_t>(propertyID) & m_Places.mask);
+        return places->propertyID == propertyID ? places : nullptr;
+    }
+    Material& m_Material;
+    WriterPlaces m_Places;
+};
+
 inline void Material::SetFloat(int32_t propertyID, float value)
 {
     const SetPlaces* places = FindSetPlaces(propertyID);
@@ -382,7 +478,12 @@ inline void Material::SetColor(PropertyHandle& handle, const ColorRGBAf& color)
 {
     if (HandleHolds(handle, PropertyHandle::Way::VectorPlace))
     {
-        m_SharedData->properties.SetVectorAt(handle.offset, handle.color, color.r, color.g, color.b, color.a);
+        if (!handle.color)
+        {
+            StoreLanes(m_SharedData->properties.GetValuesForWrite() + handle.offset, handle.saved, color);
+            return;
+        }
+        m_SharedData->properties.SetVectorAt(handle.offset, true, color.r, color.g, color.b, color.a);
         *static_cast<ColorRGBAf*>(handle.saved) = color;
         return;
     }

@@ -115,3 +115,43 @@ void Material::StoreVector(PropertyHandle& handle, float x, float y, float z, fl
     if (handle.way != PropertyHandle::Way::FullWayVector || handle.generation != m_PlaceGeneration)
         handle = ResolveVector(handle.propertyID);
 }
+
+Material::WriterPlaces Material::GetWriterPlaces()
+{
+    WriterPlaces places;
+    // The checks FindSetPlaces and HandleHolds make at each set.
+    if (m_SharedData == nullptr || m_SetPlacesStamp != SetPlacesStamp() || m_SharedData->GetRefCount() != 1)
+        return places;
+    places.values = m_SharedData->properties.GetValuesForWrite();
+    places.generation = m_PlaceGeneration;
+    if (!m_SetPlaces.empty())
+    {
+        places.table = m_SetPlaces.data();
+        places.mask = static_cast<uint32_t>(m_SetPlaces.size() - 1);
+    }
+    return places;
+}
+
+Material::WriterPlaces Material::WriteFloatFullWay(PropertyHandle& handle, float value)
+{
+    SetFloat(handle, value);
+    return GetWriterPlaces();
+}
+
+Material::WriterPlaces Material::WriteColorFullWay(PropertyHandle& handle, ColorRGBAf color)
+{
+    SetColor(handle, color);
+    return GetWriterPlaces();
+}
+
+Material::WriterPlaces Material::WriteFloatFullWay(int32_t propertyID, float value)
+{
+    SetFloat(propertyID, value);
+    return GetWriterPlaces();
+}
+
+Material::WriterPlaces Material::WriteColorFullWay(int32_t propertyID, ColorRGBAf color)
+{
+    SetColor(propertyID, color);
+    return GetWriterPlaces();
+}

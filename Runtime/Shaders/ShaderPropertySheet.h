@@ -262,6 +262,9 @@ public:
     size_t GetValueBytes() const { return m_Values.size(); }
     // The value buffer: a FindPropertyOffset result is an offset into it.
     const uint8_t* GetValues() const { return m_Values.data(); }
+    // The same for a writer storing plain floats and vectors at their offsets (a colour converts
+    // through SetFloatAt and SetVectorAt); it holds until the sheet's next re-layout.
+    uint8_t* GetValuesForWrite() { return m_Values.data(); }
     const uint8_t* GetValueData(int32_t index) const { return m_Values.data() + (m_Descriptors[index] & kOffsetMask); }
     static int32_t GetArraySize(uint32_t descriptor) { return (descriptor >> kArraySizeShift) & kArraySizeMask; }
     static int32_t GetElementSize(ShaderPropertyKind kind);

@@ -684,3 +684,87 @@ TEST_F(MaterialPropertiesTest, HandleSetsMarkTheStateKeysWhenTheirPropertyIsOrBe
     EXPECT_EQ(material.GetSharedMaterialDataIfCurrent(), nullptr) << "the state keys wait for work";
     EXPECT_FLOAT_EQ(material.GetFloat(gloss), 0.75f);
 }
+
+// A writer checks once what a set checks each time, when it opens and after a set it could not store
+// at kept places: its sets land where the material's own land (the sheet and the saved tables), never
+// in a snapshot a draw held when it opened, at places found again once an object was unregistered,
+// and at new places after one of its own sets moved them (ids beyond the kept table grow it mid-run;
+// AddressSanitizer sees a write through a dropped place).
+TEST_F(MaterialPropertiesTest, WriterSetsLandWhereTheMaterialsOwnSetsLand)
+{
+    const struct
+    {
+        const char* name;
+        bool holdSnapshot;
+        bool unregisterAnObject;
+    } cases[] = {{"built and unheld", false, false},
+                 {"the snapshot held by a draw", true, false},
+                 {"an object unregistered since the places were found", false, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Material& material = MakeMaterial(LoadShader("Test/MaterialWriter"));
+        Material::PropertyHandle glossHandle = material.ResolveFloat(gloss);
+        Material::PropertyHandle colorHandle = material.ResolveVector(color);
+        material.SetFloat(glossHandle, 0.125f);
+        material.SetColor(colorHandle, ColorRGBAf(0.125f, 0.0f, 0.0f, 1.0f));
+        SharedMaterialData* held = c.holdSnapshot ? material.AcquireSharedMaterialData() : nullptr;
+        if (c.unregisterAnObject)
+            DestroySingleObject(Material::CreateMaterial("Unregistered"));
+        for (const float value : {0.25f, 0.5f})
+        {
+            Material::PropertyWriter writer(material);
+            writer.SetFloat(glossHandle, value);
+            writer.SetColor(colorHandle, ColorRGBAf(value, 0.0f, 0.0f, 1.0f));
+            writer.SetFloat(gloss, value + 0.125f);
+            writer.SetColor(color, ColorRGBAf(value + 0.125f, 1.0f, 0.0f, 1.0f));
+        }
+        EXPECT_FLOAT_EQ(material.GetFloat(gloss), 0.625f);
+        EXPECT_EQ(material.GetColor(color), ColorRGBAf(0.625f, 1.0f, 0.0f, 1.0f));
+        EXPECT_FLOAT_EQ(material.GetSavedProperties().m_Floats.at(gloss), 0.625f);
+        EXPECT_EQ(material.GetSavedProperties().m_Colors.at(color), ColorRGBAf(0.625f, 1.0f, 0.0f, 1.0f));
+        if (held != nullptr)
+        {
+            EXPECT_FLOAT_EQ(held->properties.GetFloat(held->properties.FindPropertyIndex(gloss, ShaderPropertyKind::Float)),
+                            0.125f)
+                << "the held snapshot keeps its value";
+            held->Release();
+        }
+    }
+
+    // A plain handle's property that became a render state's under counts that moved: a writer
+    // opened after it marks the state keys.
+    Shader& plainShader = LoadShader("Test/MaterialWriterBecomingState");
+    Material& material = MakeMaterial(plainShader);
+    Material::PropertyHandle glossHandle = material.ResolveFloat(gloss);
+    material.SetFloat(glossHandle, 0.25f);
+    material.AcquireSharedMaterialData()->Release();
+    plainShader.GetShaderLabShader()->m_StatePropertyIds.push_back(gloss);
+    DestroySingleObject(Material::CreateMaterial("Unregistered"));
+    {
+        Material::PropertyWriter writer(material);
+        writer.SetFloat(glossHandle, 0.75f);
+    }
+    EXPECT_EQ(material.GetSharedMaterialDataIfCurrent(), nullptr) << "the state keys wait for work";
+    EXPECT_FLOAT_EQ(material.GetFloat(gloss), 0.75f);
+
+    Material& many = MakeMaterial(LoadShader("Test/MaterialWriterManyIds"));
+    std::vector<int32_t> ids;
+    for (int32_t i = 0; i < 1100; ++i)
+        ids.push_back(FastPropertyName::ToID(("_MaterialWriterManyIds" + std::to_string(i)).c_str()));
+    for (int round = 0; round < 3; ++round)
+    {
+        Material::PropertyWriter writer(many);
+        for (size_t i = 0; i < ids.size(); ++i)
+        {
+            writer.SetFloat(ids[i], static_cast<float>(round * 10000 + static_cast<int>(i)));
+            writer.SetColor(ids[i], ColorRGBAf(static_cast<float>(i), static_cast<float>(round), 0.0f, 1.0f));
+        }
+    }
+    for (size_t i = 0; i < ids.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(many.GetFloat(ids[i]), static_cast<float>(20000 + static_cast<int>(i)));
+        ASSERT_EQ(many.GetColor(ids[i]), ColorRGBAf(static_cast<float>(i), 2.0f, 0.0f, 1.0f));
+    }
+}

@@ -658,6 +658,7 @@ TEST_F(CommandBufferTest, EventListsHoldAReferencePerEntryAndRemoveEveryEntryOfA
         EXPECT_EQ(events.GetCommandBufferCount(), 3u);
         events.RemoveCommandBuffer(kLightEventAfterShadowMap, buffer);
         EXPECT_EQ(buffer->GetRefCount(), 1);
+        EXPECT_EQ(events.GetCommandBufferCount(), 1u) << "the kept total follows a removal";
         ASSERT_EQ(events.GetCommandBuffers(kLightEventAfterShadowMap).size(), 1u);
         EXPECT_EQ(events.GetCommandBuffers(kLightEventAfterShadowMap)[0], other);
 
@@ -672,6 +673,18 @@ TEST_F(CommandBufferTest, EventListsHoldAReferencePerEntryAndRemoveEveryEntryOfA
         EXPECT_EQ(copy.GetCommandBuffers(kLightEventAfterShadowMap)[0], other) << "the copy takes the buffers over";
         EXPECT_NE(events.GetCommandBuffers(kLightEventAfterShadowMap)[0], other) << "the source holds a copy";
         EXPECT_EQ(other->GetRefCount(), 2);
+        EXPECT_EQ(copy.GetCommandBufferCount(), 1u);
+
+        // The kept total after every other change of the lists.
+        copy.AddCommandBuffer(kLightEventBeforeShadowMap, buffer, 1);
+        events.ShareCommandBuffers(copy);
+        EXPECT_EQ(events.GetCommandBufferCount(), 3u);
+        events.RemoveCommandBuffers(kLightEventAfterShadowMap);
+        EXPECT_EQ(events.GetCommandBufferCount(), 1u);
+        copy.RemoveAllCommandBuffers();
+        EXPECT_EQ(copy.GetCommandBufferCount(), 0u);
+        events.RemoveCommandBuffer(kLightEventBeforeShadowMap, buffer);
+        EXPECT_EQ(events.GetCommandBufferCount(), 0u);
     }
     EXPECT_EQ(other->GetRefCount(), 1) << "both lists dropped their references";
     buffer->Release();
