@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/Serialize/ObjectTransferEntriesImpl.h"
 #include "Runtime/BaseClasses/Serialize/Transfer/MathTransfer.h"
 #include "Runtime/BaseClasses/Transform/RectTransformPropertyBinding.h"
+#include "Runtime/BaseClasses/Transform/TransformChangeDispatch.h"
 #include "Runtime/BaseClasses/Transform/TransformHierarchy.h"
 #include "Runtime/BaseClasses/Transform/TransformHierarchyChangeDispatch.h"
 
@@ -32,9 +33,10 @@ struct DepthScope
     DepthScope& operator=(const DepthScope&) = delete;
 };
 
-bool Equal(const Vector2f& a, const Vector2f& b)
+// Inline: the exact case is the common one, and a run compares four values for each child.
+inline bool Equal(const Vector2f& a, const Vector2f& b)
 {
-    return CompareApproximatelyUlps(a.x, b.x) && CompareApproximatelyUlps(a.y, b.y);
+    return (a.x == b.x || CompareApproximatelyUlps(a.x, b.x)) && (a.y == b.y || CompareApproximatelyUlps(a.y, b.y));
 }
 
 // Counts the messages sent: a message is the only way other code runs inside a layout operation, so
@@ -509,10 +511,42 @@ size_t RectTransform::SetLayoutAlongAxis(int32_t axis, const AxisPlacement* plac
     // so that a run cut short by messages never pays a read of the whole subtree for a few placements.
     const RectTransform* trusted = foldedParent;
     bool subtreeRead = false;
+    // The parent whose children are moved in place (MoveAlongAxisInPlace): a rectangle found with its
+    // rectangle current and no pending move, until a placement is made the usual way.
+    const RectTransform* movableParent = nullptr;
+    // The hierarchy of the moves made in place since the last queueing: queued once after the marks,
+    // before any other placement (which queues its own) and at the end.
+    TransformHierarchy* toQueue = nullptr;
+    auto queueMoves = [&toQueue]()
+    {
+        if (toQueue == nullptr)
+            return;
+        if (TransformChangeDispatch* dispatch = GetTransformChangeDispatch())
+            dispatch->QueueHierarchy(*toQueue);
+        toQueue = nullptr;
+    };
     for (size_t i = 0; i < count; ++i)
     {
         RectTransform& rect = *placements[i].rect;
         Transform* parent = rect.GetParent();
+        if (parent != nullptr && parent != movableParent)
+        {
+            RectTransform* parentRect = DynamicObjectCast<RectTransform>(parent);
+            movableParent = parentRect != nullptr && !parentRect->m_RectDirty && !parentRect->HasPendingMove()
+                                ? parentRect
+                                : nullptr;
+        }
+        if (parent != nullptr && parent == movableParent)
+        {
+            TransformHierarchy* const hierarchy = rect.GetTransformAccessUnsynced().hierarchy;
+            if (toQueue != nullptr && hierarchy != toQueue)
+                queueMoves();
+            if (rect.MoveAlongAxisInPlace(axis, placements[i], movableParent->m_Rect, parent == trusted, counts,
+                                          toQueue))
+                continue;
+        }
+        queueMoves();
+        movableParent = nullptr;
         if (trusted == nullptr && !subtreeRead && folds && parent != nullptr && parent == settledParent && i >= 8 &&
             i * 8 >= parent->GetChildrenCount())
         {
@@ -541,7 +575,56 @@ size_t RectTransform::SetLayoutAlongAxis(int32_t axis, const AxisPlacement* plac
         if (s_MessagesSent != messagesAtStart)
             return i + 1;
     }
+    queueMoves();
     return count;
+}
+
+bool RectTransform::MoveAlongAxisInPlace(int32_t axis, const AxisPlacement& placement, const Rectf& parentRect,
+                                         bool subtreeSettled, bool countAsRun, TransformHierarchy*& toQueue)
+{
+    using namespace RectTransformCpp;
+    const TransformAccess access = GetTransformAccess();
+    if (access.hierarchy == nullptr || m_RectDirty || (!subtreeSettled && GetChildrenCount() != 0))
+        return false;
+    TransformHierarchy& hierarchy = *access.hierarchy;
+    Vector4f& local = hierarchy.localTRS[access.index].position;
+    if (local.x != m_LaidOutPosition.x || local.y != m_LaidOutPosition.y || local.z != m_LaidOutPosition.z)
+        return false;
+    // StoreLayoutAlongAxis's first three stores find their values.
+    const Vector2f corner(0.0f, 1.0f);
+    Vector2f sizeDelta = m_SizeDelta;
+    (axis == 0 ? sizeDelta.x : sizeDelta.y) = placement.size;
+    if (!Equal(m_AnchorMin, corner) || !Equal(m_AnchorMax, corner) || !Equal(m_SizeDelta, sizeDelta))
+        return false;
+    Vector2f anchored = m_AnchoredPosition;
+    if (axis == 0)
+        anchored.x = placement.position + placement.size * m_Pivot.x * placement.scaleFactor;
+    else
+        anchored.y = -placement.position - placement.size * (1.0f - m_Pivot.y) * placement.scaleFactor;
+    if (Equal(m_AnchoredPosition, anchored))
+        return true;
+    // UpdateRect's values with the new anchored position (GetAnchorCorners from the current parent
+    // rectangle): a move keeps the rectangle, any other change goes the usual way with its messages.
+    const Corners corners{
+        Vector2f(parentRect.x + parentRect.width * m_AnchorMin.x, parentRect.y + parentRect.height * m_AnchorMin.y),
+        Vector2f(parentRect.x + parentRect.width * m_AnchorMax.x, parentRect.y + parentRect.height * m_AnchorMax.y)};
+    const Vector2f size = GetLaidOutSize(corners);
+    if (!(Rectf(-size.x * m_Pivot.x, -size.y * m_Pivot.y, size.x, size.y) == m_Rect))
+        return false;
+    m_AnchoredPosition = anchored;
+    ++s_LayoutValueChanges;
+    if (countAsRun)
+        ++s_RunPlacementChanges;
+    const Vector2f pivot = GetPivotPositionInParent(corners);
+    if (local.x != pivot.x || local.y != pivot.y)
+    {
+        local = Vector4f(pivot.x, pivot.y, local.z, 0.0f);
+        m_LaidOutPosition = Vector3f(pivot.x, pivot.y, local.z);
+        MarkSlotSubtree(access, hierarchy.positionInterestMask | hierarchy.selfOnlyInterestMask,
+                        hierarchy.positionInterestMask);
+        toQueue = &hierarchy;
+    }
+    return true;
 }
 
 void RectTransform::StoreLayoutAlongAxis(int32_t axis, float position, float size, float scaleFactor,
