@@ -306,11 +306,16 @@ void LayoutGroup::ElementSizesOf(int32_t index, const Ref<RectTransform>& child,
 
 bool LayoutGroup::ChildrenAllStated()
 {
+    const int32_t count = m_RectChildren->Count();
     if (!m_ChildrenAllStated || m_ChildNodesGeneration != LayoutComponents::Generation() ||
-        m_RectChildren->Count() != static_cast<int32_t>(m_ChildRects.size()))
+        count != static_cast<int32_t>(m_ChildRects.size()))
         return false;
-    for (int32_t i = 0; i < m_RectChildren->Count(); ++i)
-        if ((*m_RectChildren)[i].Get() != m_ChildRects[static_cast<size_t>(i)])
+    if (count == 0)
+        return true;
+    // Side by side over the list's items (its count bounds them).
+    const Ref<RectTransform>* const items = m_RectChildren->ItemsArray()->Data();
+    for (int32_t i = 0; i < count; ++i)
+        if (items[i].Get() != m_ChildRects[static_cast<size_t>(i)])
             return false;
     return true;
 }
@@ -421,14 +426,21 @@ int32_t LayoutGroup::PlaceStatedBatches(int32_t axis, const StatedPlacement& how
         // field would wait for those stores to land.
         m_Placements.clear();
         m_Placements.resize(static_cast<size_t>(children->Count() - from));
-        for (int32_t i = from; i < children->Count(); ++i)
+        if (kept != nullptr && how.measureRun != nullptr)
         {
-            const size_t at = static_cast<size_t>(i - from);
-            const RectTransform::AxisPlacement* before =
-                at == 0 ? (placedAny ? &lastPlaced : nullptr) : &m_Placements[at - 1];
-            how.measure(how.context, *this, i, (*children)[i], kept == nullptr ? nullptr : &kept[i], before,
-                        m_Placements[at]);
+            // The kept sizes and the rectangles side by side (ChildrenAllStated: the list holds them).
+            how.measureRun(how.context, *this, kept + from, m_ChildRects.data() + from, placedAny ? &lastPlaced : nullptr,
+                           m_Placements.data(), static_cast<int32_t>(m_Placements.size()));
         }
+        else
+            for (int32_t i = from; i < children->Count(); ++i)
+            {
+                const size_t at = static_cast<size_t>(i - from);
+                const RectTransform::AxisPlacement* before =
+                    at == 0 ? (placedAny ? &lastPlaced : nullptr) : &m_Placements[at - 1];
+                how.measure(how.context, *this, i, (*children)[i], kept == nullptr ? nullptr : &kept[i], before,
+                            m_Placements[at]);
+            }
         if (kept == nullptr && from == 0)
             NoteEveryChildAsked(axis);
         const int32_t count = static_cast<int32_t>(m_Placements.size());
@@ -637,7 +649,28 @@ void HorizontalOrVerticalLayoutGroup::CalcAlongAxis(int32_t axis, bool isVertica
     const Ref<System::Collections::Generic::List<RectTransform>>& children = get_rectChildren();
     // With every child's kept sizes current, no child is asked: the sizes are read side by side.
     const LayoutAxisSizes::Sizes* const kept = ControlSize(axis) ? CurrentKeptSizes(axis) : nullptr;
-    for (int32_t i = 0; i < children->Count(); ++i)
+    const bool forceExpand = ForceExpand(axis);
+    // Unscaled, the kept sizes alone give the totals.
+    const int32_t fromKept = kept != nullptr && !UseScale(axis) ? children->Count() : 0;
+    for (int32_t i = 0; i < fromKept; ++i)
+    {
+        const float min = kept[i].min;
+        const float preferred = kept[i].preferred;
+        const float flexible = forceExpand ? std::max(kept[i].flexible, 1.0f) : kept[i].flexible;
+        if (alongOtherAxis)
+        {
+            totalMin = std::max(min + padding, totalMin);
+            totalPreferred = std::max(preferred + padding, totalPreferred);
+            totalFlexible = std::max(flexible, totalFlexible);
+        }
+        else
+        {
+            totalMin += min + m_Spacing;
+            totalPreferred += preferred + m_Spacing;
+            totalFlexible += flexible;
+        }
+    }
+    for (int32_t i = fromKept; i < children->Count(); ++i)
     {
         const Ref<RectTransform>& child = (*children)[i];
         float min = 0.0f, preferred = 0.0f, flexible = 0.0f;
@@ -735,6 +768,52 @@ void HorizontalOrVerticalLayoutGroup::MeasureAlong(void* context, LayoutGroup& g
     placement = RectTransform::AxisPlacement{child.Get(), pos, childSize, 1.0f};
 }
 
+void HorizontalOrVerticalLayoutGroup::MeasureAcrossRun(void* context, LayoutGroup& group,
+                                                       const LayoutAxisSizes::Sizes* kept,
+                                                       const RectTransform* const* rects,
+                                                       const RectTransform::AxisPlacement*,
+                                                       RectTransform::AxisPlacement* placements, int32_t count)
+{
+    const AcrossPlacement& across = *static_cast<const AcrossPlacement*>(context);
+    HorizontalOrVerticalLayoutGroup& self = static_cast<HorizontalOrVerticalLayoutGroup&>(group);
+    // StartOffsetIn's values, which no measuring changes.
+    const float paddingAlong = static_cast<float>(self.PaddingAlong(across.axis));
+    const float paddingStart = static_cast<float>(self.PaddingStart(across.axis));
+    const float alignment = self.GetAlignmentOnAxis(across.axis);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const float flexible = across.forceExpand ? std::max(kept[i].flexible, 1.0f) : kept[i].flexible;
+        const float requiredSpace =
+            RequiredSpaceAcross(kept[i].min, kept[i].preferred, flexible, across.size, across.innerSize);
+        const float surplus = across.size - (requiredSpace + paddingAlong);
+        placements[i] = RectTransform::AxisPlacement{const_cast<RectTransform*>(rects[i]), paddingStart + surplus * alignment,
+                                                     requiredSpace, 1.0f};
+    }
+}
+
+void HorizontalOrVerticalLayoutGroup::MeasureAlongRun(void* context, LayoutGroup&, const LayoutAxisSizes::Sizes* kept,
+                                                      const RectTransform* const* rects,
+                                                      const RectTransform::AxisPlacement* before,
+                                                      RectTransform::AxisPlacement* placements, int32_t count)
+{
+    const AlongPlacement& along = *static_cast<const AlongPlacement*>(context);
+    const float spacing = *along.spacing;
+    // The placement before each, kept in registers.
+    bool first = before == nullptr;
+    float position = first ? 0.0f : before->position;
+    float extent = first ? 0.0f : before->size * before->scaleFactor;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const float flexible = along.forceExpand ? std::max(kept[i].flexible, 1.0f) : kept[i].flexible;
+        float childSize = Mathf::Lerp(kept[i].min, kept[i].preferred, along.minMaxLerp);
+        childSize += flexible * along.itemFlexibleMultiplier;
+        position = first ? along.start : position + (extent + spacing);
+        first = false;
+        extent = childSize * 1.0f;
+        placements[i] = RectTransform::AxisPlacement{const_cast<RectTransform*>(rects[i]), position, childSize, 1.0f};
+    }
+}
+
 void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int32_t axis, bool isVertical)
 {
     const float size = Along(get_rectTransform()->get_rect().get_size(), axis);
@@ -755,7 +834,8 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int32_t axis, bool is
         {
             AcrossPlacement across{size, innerSize, axis, forceExpand};
             first =
-                PlaceStatedChildren(axis, StatedPlacement{&MeasureAcross, &across, nullptr, useScale, true}, 0, last);
+                PlaceStatedChildren(axis, StatedPlacement{&MeasureAcross, &MeasureAcrossRun, &across, nullptr, useScale, true},
+                                    0, last);
         }
         for (int32_t i = first; i < children->Count(); ++i)
         {
@@ -791,7 +871,8 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int32_t axis, bool is
     if (controlSize)
     {
         AlongPlacement along{pos, minMaxLerp, itemFlexibleMultiplier, &m_Spacing, axis, forceExpand};
-        first = PlaceStatedChildren(axis, StatedPlacement{&MeasureAlong, &along, &m_Spacing, useScale, true}, 0, last);
+        first = PlaceStatedChildren(
+            axis, StatedPlacement{&MeasureAlong, &MeasureAlongRun, &along, &m_Spacing, useScale, true}, 0, last);
         if (first > 0)
             pos = last.position + (last.size * last.scaleFactor + m_Spacing);
     }
