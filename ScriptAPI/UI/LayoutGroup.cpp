@@ -72,6 +72,39 @@ bool SamePlacement(const RectTransform::AxisPlacement& a, const RectTransform::A
            std::bit_cast<uint32_t>(a.scaleFactor) == std::bit_cast<uint32_t>(b.scaleFactor);
 }
 
+// The totals of CalcAlongAxis from kept sizes, in the loop's order; apart, so that the totals stay in
+// registers (each is a chain of dependent additions or maximums through all the children).
+struct KeptTotals
+{
+    float min;
+    float preferred;
+    float flexible;
+};
+
+KeptTotals SumKeptSizes(const LayoutAxisSizes::Sizes* kept, int32_t count, KeptTotals totals, float padding,
+                        float spacing, bool forceExpand, bool alongOtherAxis)
+{
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const float min = kept[i].min;
+        const float preferred = kept[i].preferred;
+        const float flexible = forceExpand ? std::max(kept[i].flexible, 1.0f) : kept[i].flexible;
+        if (alongOtherAxis)
+        {
+            totals.min = std::max(min + padding, totals.min);
+            totals.preferred = std::max(preferred + padding, totals.preferred);
+            totals.flexible = std::max(flexible, totals.flexible);
+        }
+        else
+        {
+            totals.min += min + spacing;
+            totals.preferred += preferred + spacing;
+            totals.flexible += flexible;
+        }
+    }
+    return totals;
+}
+
 float ScaleComponent(const Ref<RectTransform>& rect, int32_t axis)
 {
     const Vector3 scale = rect->get_localScale();
@@ -649,26 +682,15 @@ void HorizontalOrVerticalLayoutGroup::CalcAlongAxis(int32_t axis, bool isVertica
     const Ref<System::Collections::Generic::List<RectTransform>>& children = get_rectChildren();
     // With every child's kept sizes current, no child is asked: the sizes are read side by side.
     const LayoutAxisSizes::Sizes* const kept = ControlSize(axis) ? CurrentKeptSizes(axis) : nullptr;
-    const bool forceExpand = ForceExpand(axis);
     // Unscaled, the kept sizes alone give the totals.
     const int32_t fromKept = kept != nullptr && !UseScale(axis) ? children->Count() : 0;
-    for (int32_t i = 0; i < fromKept; ++i)
+    if (fromKept > 0)
     {
-        const float min = kept[i].min;
-        const float preferred = kept[i].preferred;
-        const float flexible = forceExpand ? std::max(kept[i].flexible, 1.0f) : kept[i].flexible;
-        if (alongOtherAxis)
-        {
-            totalMin = std::max(min + padding, totalMin);
-            totalPreferred = std::max(preferred + padding, totalPreferred);
-            totalFlexible = std::max(flexible, totalFlexible);
-        }
-        else
-        {
-            totalMin += min + m_Spacing;
-            totalPreferred += preferred + m_Spacing;
-            totalFlexible += flexible;
-        }
+        const KeptTotals totals = SumKeptSizes(kept, fromKept, KeptTotals{totalMin, totalPreferred, totalFlexible},
+                                               padding, m_Spacing, ForceExpand(axis), alongOtherAxis);
+        totalMin = totals.min;
+        totalPreferred = totals.preferred;
+        totalFlexible = totals.flexible;
     }
     for (int32_t i = fromKept; i < children->Count(); ++i)
     {

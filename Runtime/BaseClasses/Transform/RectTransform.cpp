@@ -49,6 +49,9 @@ bool s_CountingRunPlacements = false;
 // Runs under way, nested through the messages they send: only the outermost one counts its stores.
 int32_t s_RunsUnderWay = 0;
 
+// How many placements ahead a run asks for the rectangles it is about to read.
+constexpr size_t kRunReadAhead = 6;
+
 struct NotCountingRunPlacements
 {
     bool counting = s_CountingRunPlacements;
@@ -150,7 +153,7 @@ void RectTransform::Reset()
     m_Pivot = Vector2f(0.5f, 0.5f);
     ++s_LayoutValueChanges;
     m_RectDirty = true;
-    m_LaidOutPosition = GetLocalPosition();
+    SetLaidOutPosition(GetLocalPosition());
 }
 
 void RectTransform::AwakeFromLoad(AwakeFromLoadMode mode)
@@ -199,7 +202,7 @@ Vector2f RectTransform::GetPivotPositionInParent(const Corners& corners) const
 void RectTransform::PlaceLocalXY(const Vector2f& xy)
 {
     SetLocalPosition(Vector3f(xy.x, xy.y, GetLocalPosition().z));
-    m_LaidOutPosition = GetLocalPosition();
+    SetLaidOutPosition(GetLocalPosition());
 }
 
 Vector2f RectTransform::GetLaidOutSize(const Corners& corners) const
@@ -263,7 +266,7 @@ void RectTransform::UpdateAnchoredPositionFromLocalPosition(bool notify)
         m_UpdatingFromLoad = false;
     }
     const Vector3f position = GetLocalPosition();
-    m_LaidOutPosition = position;
+    SetLaidOutPosition(position);
     const Corners corners = GetAnchorCorners();
     const Vector2f reference(corners.min.x + (corners.max.x - corners.min.x) * m_Pivot.x,
                              corners.min.y + (corners.max.y - corners.min.y) * m_Pivot.y);
@@ -280,7 +283,8 @@ void RectTransform::UpdateAnchoredPositionFromLocalPosition(bool notify)
 bool RectTransform::HasPendingMove()
 {
     const Vector3f local = GetLocalPosition();
-    return local.x != m_LaidOutPosition.x || local.y != m_LaidOutPosition.y || local.z != m_LaidOutPosition.z;
+    const Vector4f& laidOut = GetLayoutPosition();
+    return local.x != laidOut.x || local.y != laidOut.y || local.z != laidOut.z;
 }
 
 bool RectTransform::SubtreeMayHavePendingMove()
@@ -291,23 +295,15 @@ bool RectTransform::SubtreeMayHavePendingMove()
     const TransformHierarchy& hierarchy = *access.hierarchy;
     const int32_t top = static_cast<int32_t>(access.index);
     const int32_t topDepth = hierarchy.depth[top];
-    const TypeRecord* const rectType = RectTransform::GetTypeStatic();
     for (int32_t slot = top; slot >= 0; slot = NextInSubtree(hierarchy, slot, topDepth))
     {
-        Transform* const owner = hierarchy.slotTransform[slot];
-        if (owner == nullptr)
+        if (hierarchy.slotTransform[slot] == nullptr)
             return true;
-        const TransformAccess own = owner->GetTransformAccessUnsynced();
-        if (own.hierarchy != access.hierarchy || static_cast<int32_t>(own.index) != slot)
-            return true;
-        // The class is sealed: its type index alone names it, once the object is registered.
-        const uint32_t typeIndex = owner->GetRuntimeTypeIndex();
-        const bool isRect = typeIndex == Object::kUnregisteredTypeIndex ? owner->GetTypeRecord() == rectType
-                                                                        : typeIndex == rectType->typeIndex;
-        if (!isRect)
+        // Beside the slot: w 1 for a rectangle transform's laid-out position, 0 for any other owner.
+        const Vector4f& laidOut = hierarchy.layoutPosition[slot];
+        if (laidOut.w == 0.0f)
             continue;
         const Vector4f& local = hierarchy.localTRS[slot].position;
-        const Vector3f& laidOut = static_cast<RectTransform*>(owner)->m_LaidOutPosition;
         if (local.x != laidOut.x || local.y != laidOut.y || local.z != laidOut.z)
             return true;
     }
@@ -527,6 +523,14 @@ size_t RectTransform::SetLayoutAlongAxis(int32_t axis, const AxisPlacement* plac
     };
     for (size_t i = 0; i < count; ++i)
     {
+        // A run's rectangles lie apart in memory and each is read on four lines: asked for a few
+        // placements ahead, they arrive while the placements before them are made.
+        if (i + kRunReadAhead < count)
+        {
+            const char* const ahead = reinterpret_cast<const char*>(placements[i + kRunReadAhead].rect);
+            for (size_t line = 0; line < sizeof(RectTransform); line += 64)
+                __builtin_prefetch(ahead + line);
+        }
         RectTransform& rect = *placements[i].rect;
         Transform* parent = rect.GetParent();
         if (parent != nullptr && parent != movableParent)
@@ -588,7 +592,8 @@ bool RectTransform::MoveAlongAxisInPlace(int32_t axis, const AxisPlacement& plac
         return false;
     TransformHierarchy& hierarchy = *access.hierarchy;
     Vector4f& local = hierarchy.localTRS[access.index].position;
-    if (local.x != m_LaidOutPosition.x || local.y != m_LaidOutPosition.y || local.z != m_LaidOutPosition.z)
+    const Vector4f& laidOut = hierarchy.layoutPosition[access.index];
+    if (local.x != laidOut.x || local.y != laidOut.y || local.z != laidOut.z)
         return false;
     // StoreLayoutAlongAxis's first three stores find their values.
     const Vector2f corner(0.0f, 1.0f);
@@ -619,7 +624,7 @@ bool RectTransform::MoveAlongAxisInPlace(int32_t axis, const AxisPlacement& plac
     if (local.x != pivot.x || local.y != pivot.y)
     {
         local = Vector4f(pivot.x, pivot.y, local.z, 0.0f);
-        m_LaidOutPosition = Vector3f(pivot.x, pivot.y, local.z);
+        SetLaidOutPosition(Vector3f(pivot.x, pivot.y, local.z));
         MarkSlotSubtree(access, hierarchy.positionInterestMask | hierarchy.selfOnlyInterestMask,
                         hierarchy.positionInterestMask);
         toQueue = &hierarchy;
