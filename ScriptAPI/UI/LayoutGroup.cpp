@@ -353,12 +353,12 @@ bool LayoutGroup::ChildrenAllStated()
     return true;
 }
 
-const LayoutAxisSizes::Sizes* LayoutGroup::CurrentKeptSizes(int32_t axis)
+const LayoutAxisSizes::Sizes* LayoutGroup::CurrentKeptSizes(int32_t axis, bool listChecked)
 {
     LayoutAxisSizes& kept = axis == 0 ? m_KeptWidths : m_KeptHeights;
     const uint64_t changes = LayoutElement::StatedSizeChanges();
     if (!kept.allCurrent || LayoutComponents::RunningRebuild() == 0 || kept.generation != m_ChildNodesGeneration ||
-        kept.children.size() < m_ChildNodes.size() || !ChildrenAllStated())
+        kept.children.size() < m_ChildNodes.size() || !(listChecked || ChildrenAllStated()))
         return nullptr;
     if (kept.allCurrentAt != changes)
     {
@@ -454,7 +454,7 @@ int32_t LayoutGroup::PlaceStatedBatches(int32_t axis, const StatedPlacement& how
         const PlacementInputs inputs = CurrentPlacementInputs(axis, how.spacing, how.useScale);
         if (inputs.useScale)
             return from;
-        const LayoutAxisSizes::Sizes* const kept = CurrentKeptSizes(axis);
+        const LayoutAxisSizes::Sizes* const kept = CurrentKeptSizes(axis, true);
         // Each placement measured into its place in the batch: a copy from a record just written field by
         // field would wait for those stores to land.
         m_Placements.clear();

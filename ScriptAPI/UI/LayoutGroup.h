@@ -80,8 +80,8 @@ protected:
     // Inside a rebuild, the kept sizes along the axis of every child of the children list, in its order,
     // when each entry answers ElementSizesOf now without being read again (the list holds the children
     // it was made with, every child is of stated sizes only, no element changed since each was read);
-    // else null.
-    SCRIPT_HIDDEN const LayoutAxisSizes::Sizes* CurrentKeptSizes(int32_t axis);
+    // else null. `listChecked`: ChildrenAllStated answered true just before, with no other code run since.
+    SCRIPT_HIDDEN const LayoutAxisSizes::Sizes* CurrentKeptSizes(int32_t axis, bool listChecked = false);
     // After every child of the children list was asked for its sizes along the axis: CurrentKeptSizes
     // answers the entries from now on, until an element changes.
     SCRIPT_HIDDEN void NoteEveryChildAsked(int32_t axis);
