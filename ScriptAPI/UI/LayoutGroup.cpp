@@ -14,8 +14,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <climits>
-#include <cmath>
 
 namespace QuarnEngine::UI
 {
@@ -70,6 +68,39 @@ bool SamePlacement(const RectTransform::AxisPlacement& a, const RectTransform::A
     return a.rect == b.rect && std::bit_cast<uint32_t>(a.position) == std::bit_cast<uint32_t>(b.position) &&
            std::bit_cast<uint32_t>(a.size) == std::bit_cast<uint32_t>(b.size) &&
            std::bit_cast<uint32_t>(a.scaleFactor) == std::bit_cast<uint32_t>(b.scaleFactor);
+}
+
+// The totals of CalcAlongAxis from kept sizes, in the loop's order; apart, so that the totals stay in
+// registers (each is a chain of dependent additions or maximums through all the children).
+struct KeptTotals
+{
+    float min;
+    float preferred;
+    float flexible;
+};
+
+KeptTotals SumKeptSizes(const LayoutAxisSizes::Sizes* kept, int32_t count, KeptTotals totals, float padding,
+                        float spacing, bool forceExpand, bool alongOtherAxis)
+{
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const float min = kept[i].min;
+        const float preferred = kept[i].preferred;
+        const float flexible = forceExpand ? std::max(kept[i].flexible, 1.0f) : kept[i].flexible;
+        if (alongOtherAxis)
+        {
+            totals.min = std::max(min + padding, totals.min);
+            totals.preferred = std::max(preferred + padding, totals.preferred);
+            totals.flexible = std::max(flexible, totals.flexible);
+        }
+        else
+        {
+            totals.min += min + spacing;
+            totals.preferred += preferred + spacing;
+            totals.flexible += flexible;
+        }
+    }
+    return totals;
 }
 
 float ScaleComponent(const Ref<RectTransform>& rect, int32_t axis)
@@ -306,21 +337,26 @@ void LayoutGroup::ElementSizesOf(int32_t index, const Ref<RectTransform>& child,
 
 bool LayoutGroup::ChildrenAllStated()
 {
+    const int32_t count = m_RectChildren->Count();
     if (!m_ChildrenAllStated || m_ChildNodesGeneration != LayoutComponents::Generation() ||
-        m_RectChildren->Count() != static_cast<int32_t>(m_ChildRects.size()))
+        count != static_cast<int32_t>(m_ChildRects.size()))
         return false;
-    for (int32_t i = 0; i < m_RectChildren->Count(); ++i)
-        if ((*m_RectChildren)[i].Get() != m_ChildRects[static_cast<size_t>(i)])
+    if (count == 0)
+        return true;
+    // Side by side over the list's items (its count bounds them).
+    const Ref<RectTransform>* const items = m_RectChildren->ItemsArray()->Data();
+    for (int32_t i = 0; i < count; ++i)
+        if (items[i].Get() != m_ChildRects[static_cast<size_t>(i)])
             return false;
     return true;
 }
 
-const LayoutAxisSizes::Sizes* LayoutGroup::CurrentKeptSizes(int32_t axis)
+const LayoutAxisSizes::Sizes* LayoutGroup::CurrentKeptSizes(int32_t axis, bool listChecked)
 {
     LayoutAxisSizes& kept = axis == 0 ? m_KeptWidths : m_KeptHeights;
     const uint64_t changes = LayoutElement::StatedSizeChanges();
     if (!kept.allCurrent || LayoutComponents::RunningRebuild() == 0 || kept.generation != m_ChildNodesGeneration ||
-        kept.children.size() < m_ChildNodes.size() || !ChildrenAllStated())
+        kept.children.size() < m_ChildNodes.size() || !(listChecked || ChildrenAllStated()))
         return nullptr;
     if (kept.allCurrentAt != changes)
     {
@@ -416,19 +452,26 @@ int32_t LayoutGroup::PlaceStatedBatches(int32_t axis, const StatedPlacement& how
         const PlacementInputs inputs = CurrentPlacementInputs(axis, how.spacing, how.useScale);
         if (inputs.useScale)
             return from;
-        const LayoutAxisSizes::Sizes* const kept = CurrentKeptSizes(axis);
+        const LayoutAxisSizes::Sizes* const kept = CurrentKeptSizes(axis, true);
         // Each placement measured into its place in the batch: a copy from a record just written field by
         // field would wait for those stores to land.
         m_Placements.clear();
         m_Placements.resize(static_cast<size_t>(children->Count() - from));
-        for (int32_t i = from; i < children->Count(); ++i)
+        if (kept != nullptr && how.measureRun != nullptr)
         {
-            const size_t at = static_cast<size_t>(i - from);
-            const RectTransform::AxisPlacement* before =
-                at == 0 ? (placedAny ? &lastPlaced : nullptr) : &m_Placements[at - 1];
-            how.measure(how.context, *this, i, (*children)[i], kept == nullptr ? nullptr : &kept[i], before,
-                        m_Placements[at]);
+            // The kept sizes and the rectangles side by side (ChildrenAllStated: the list holds them).
+            how.measureRun(how.context, *this, kept + from, m_ChildRects.data() + from, placedAny ? &lastPlaced : nullptr,
+                           m_Placements.data(), static_cast<int32_t>(m_Placements.size()));
         }
+        else
+            for (int32_t i = from; i < children->Count(); ++i)
+            {
+                const size_t at = static_cast<size_t>(i - from);
+                const RectTransform::AxisPlacement* before =
+                    at == 0 ? (placedAny ? &lastPlaced : nullptr) : &m_Placements[at - 1];
+                how.measure(how.context, *this, i, (*children)[i], kept == nullptr ? nullptr : &kept[i], before,
+                            m_Placements[at]);
+            }
         if (kept == nullptr && from == 0)
             NoteEveryChildAsked(axis);
         const int32_t count = static_cast<int32_t>(m_Placements.size());
@@ -637,7 +680,17 @@ void HorizontalOrVerticalLayoutGroup::CalcAlongAxis(int32_t axis, bool isVertica
     const Ref<System::Collections::Generic::List<RectTransform>>& children = get_rectChildren();
     // With every child's kept sizes current, no child is asked: the sizes are read side by side.
     const LayoutAxisSizes::Sizes* const kept = ControlSize(axis) ? CurrentKeptSizes(axis) : nullptr;
-    for (int32_t i = 0; i < children->Count(); ++i)
+    // Unscaled, the kept sizes alone give the totals.
+    const int32_t fromKept = kept != nullptr && !UseScale(axis) ? children->Count() : 0;
+    if (fromKept > 0)
+    {
+        const KeptTotals totals = SumKeptSizes(kept, fromKept, KeptTotals{totalMin, totalPreferred, totalFlexible},
+                                               padding, m_Spacing, ForceExpand(axis), alongOtherAxis);
+        totalMin = totals.min;
+        totalPreferred = totals.preferred;
+        totalFlexible = totals.flexible;
+    }
+    for (int32_t i = fromKept; i < children->Count(); ++i)
     {
         const Ref<RectTransform>& child = (*children)[i];
         float min = 0.0f, preferred = 0.0f, flexible = 0.0f;
@@ -735,6 +788,52 @@ void HorizontalOrVerticalLayoutGroup::MeasureAlong(void* context, LayoutGroup& g
     placement = RectTransform::AxisPlacement{child.Get(), pos, childSize, 1.0f};
 }
 
+void HorizontalOrVerticalLayoutGroup::MeasureAcrossRun(void* context, LayoutGroup& group,
+                                                       const LayoutAxisSizes::Sizes* kept,
+                                                       const RectTransform* const* rects,
+                                                       const RectTransform::AxisPlacement*,
+                                                       RectTransform::AxisPlacement* placements, int32_t count)
+{
+    const AcrossPlacement& across = *static_cast<const AcrossPlacement*>(context);
+    HorizontalOrVerticalLayoutGroup& self = static_cast<HorizontalOrVerticalLayoutGroup&>(group);
+    // StartOffsetIn's values, which no measuring changes.
+    const float paddingAlong = static_cast<float>(self.PaddingAlong(across.axis));
+    const float paddingStart = static_cast<float>(self.PaddingStart(across.axis));
+    const float alignment = self.GetAlignmentOnAxis(across.axis);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const float flexible = across.forceExpand ? std::max(kept[i].flexible, 1.0f) : kept[i].flexible;
+        const float requiredSpace =
+            RequiredSpaceAcross(kept[i].min, kept[i].preferred, flexible, across.size, across.innerSize);
+        const float surplus = across.size - (requiredSpace + paddingAlong);
+        placements[i] = RectTransform::AxisPlacement{const_cast<RectTransform*>(rects[i]), paddingStart + surplus * alignment,
+                                                     requiredSpace, 1.0f};
+    }
+}
+
+void HorizontalOrVerticalLayoutGroup::MeasureAlongRun(void* context, LayoutGroup&, const LayoutAxisSizes::Sizes* kept,
+                                                      const RectTransform* const* rects,
+                                                      const RectTransform::AxisPlacement* before,
+                                                      RectTransform::AxisPlacement* placements, int32_t count)
+{
+    const AlongPlacement& along = *static_cast<const AlongPlacement*>(context);
+    const float spacing = *along.spacing;
+    // The placement before each, kept in registers.
+    bool first = before == nullptr;
+    float position = first ? 0.0f : before->position;
+    float extent = first ? 0.0f : before->size * before->scaleFactor;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const float flexible = along.forceExpand ? std::max(kept[i].flexible, 1.0f) : kept[i].flexible;
+        float childSize = Mathf::Lerp(kept[i].min, kept[i].preferred, along.minMaxLerp);
+        childSize += flexible * along.itemFlexibleMultiplier;
+        position = first ? along.start : position + (extent + spacing);
+        first = false;
+        extent = childSize * 1.0f;
+        placements[i] = RectTransform::AxisPlacement{const_cast<RectTransform*>(rects[i]), position, childSize, 1.0f};
+    }
+}
+
 void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int32_t axis, bool isVertical)
 {
     const float size = Along(get_rectTransform()->get_rect().get_size(), axis);
@@ -755,7 +854,8 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int32_t axis, bool is
         {
             AcrossPlacement across{size, innerSize, axis, forceExpand};
             first =
-                PlaceStatedChildren(axis, StatedPlacement{&MeasureAcross, &across, nullptr, useScale, true}, 0, last);
+                PlaceStatedChildren(axis, StatedPlacement{&MeasureAcross, &MeasureAcrossRun, &across, nullptr, useScale, true},
+                                    0, last);
         }
         for (int32_t i = first; i < children->Count(); ++i)
         {
@@ -791,7 +891,8 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int32_t axis, bool is
     if (controlSize)
     {
         AlongPlacement along{pos, minMaxLerp, itemFlexibleMultiplier, &m_Spacing, axis, forceExpand};
-        first = PlaceStatedChildren(axis, StatedPlacement{&MeasureAlong, &along, &m_Spacing, useScale, true}, 0, last);
+        first = PlaceStatedChildren(
+            axis, StatedPlacement{&MeasureAlong, &MeasureAlongRun, &along, &m_Spacing, useScale, true}, 0, last);
         if (first > 0)
             pos = last.position + (last.size * last.scaleFactor + m_Spacing);
     }
@@ -824,139 +925,4 @@ void VerticalLayoutGroup::CalculateLayoutInputHorizontal()
     CalcAlongAxis(0, true);
 }
 
-void GridLayoutGroup::set_constraintCount(int32_t value)
-{
-    SetAndMarkDirty(*this, m_ConstraintCount, std::max(1, value));
-}
-
-int32_t GridLayoutGroup::CellsThatFit(int32_t axis, float length)
-{
-    const float step = Along(m_CellSize, axis) + Along(m_Spacing, axis);
-    if (step <= 0.0f)
-        return INT_MAX;
-    const float cells = std::floor((length - static_cast<float>(PaddingAlong(axis)) + Along(m_Spacing, axis) + 0.001f) / step);
-    // Also keeps a count beyond the int range (a tiny cell) from overflowing.
-    return cells >= static_cast<float>(INT_MAX) ? INT_MAX : std::max(1, static_cast<int32_t>(cells));
-}
-
-void GridLayoutGroup::CalculateLayoutInputHorizontal()
-{
-    LayoutGroup::CalculateLayoutInputHorizontal();
-    const int32_t count = get_rectChildren()->Count();
-    int32_t minColumns = 0;
-    int32_t preferredColumns = 0;
-    if (m_Constraint == Constraint::FixedColumnCount)
-        minColumns = preferredColumns = m_ConstraintCount;
-    else if (m_Constraint == Constraint::FixedRowCount)
-        minColumns = preferredColumns =
-            static_cast<int32_t>(std::ceil(static_cast<float>(count) / static_cast<float>(m_ConstraintCount) - 0.001f));
-    else
-    {
-        minColumns = 1;
-        preferredColumns = static_cast<int32_t>(std::ceil(std::sqrt(static_cast<float>(count))));
-    }
-    const float padding = static_cast<float>(PaddingAlong(0));
-    SetLayoutInputForAxis(padding + (m_CellSize.x + m_Spacing.x) * static_cast<float>(minColumns) - m_Spacing.x,
-                          padding + (m_CellSize.x + m_Spacing.x) * static_cast<float>(preferredColumns) - m_Spacing.x,
-                          -1.0f, 0);
-}
-
-void GridLayoutGroup::CalculateLayoutInputVertical()
-{
-    const int32_t count = get_rectChildren()->Count();
-    int32_t rows = 0;
-    if (m_Constraint == Constraint::FixedColumnCount)
-        rows = static_cast<int32_t>(std::ceil(static_cast<float>(count) / static_cast<float>(m_ConstraintCount) - 0.001f));
-    else if (m_Constraint == Constraint::FixedRowCount)
-        rows = m_ConstraintCount;
-    else
-    {
-        const int32_t cellCountX = CellsThatFit(0, get_rectTransform()->get_rect().get_width());
-        rows = count / cellCountX + (count % cellCountX > 0 ? 1 : 0);
-    }
-    const float minSpace = static_cast<float>(PaddingAlong(1)) + (m_CellSize.y + m_Spacing.y) * static_cast<float>(rows) -
-                           m_Spacing.y;
-    SetLayoutInputForAxis(minSpace, minSpace, -1.0f, 1);
-}
-
-void GridLayoutGroup::SetCellsAlongAxis(int32_t axis)
-{
-    const Ref<System::Collections::Generic::List<RectTransform>>& children = get_rectChildren();
-    const int32_t count = children->Count();
-    if (axis == 0)
-    {
-        for (int32_t i = 0; i < count; ++i)
-        {
-            const Ref<RectTransform>& child = (*children)[i];
-            child->set_anchorMin(Vector2{0.0f, 1.0f});
-            child->set_anchorMax(Vector2{0.0f, 1.0f});
-            child->set_sizeDelta(m_CellSize);
-        }
-        return;
-    }
-    const Vector2 size = get_rectTransform()->get_rect().get_size();
-    auto dividedUp = [count](int32_t fixed) { return fixed >= count ? 1 : count / fixed + (count % fixed > 0 ? 1 : 0); };
-    int32_t cellCountX = 1;
-    int32_t cellCountY = 1;
-    if (m_Constraint == Constraint::FixedColumnCount)
-    {
-        cellCountX = m_ConstraintCount;
-        cellCountY = dividedUp(cellCountX);
-    }
-    else if (m_Constraint == Constraint::FixedRowCount)
-    {
-        cellCountY = m_ConstraintCount;
-        cellCountX = dividedUp(cellCountY);
-    }
-    else
-    {
-        cellCountX = CellsThatFit(0, size.x);
-        cellCountY = CellsThatFit(1, size.y);
-    }
-    const int32_t cornerX = static_cast<int32_t>(m_StartCorner) % 2;
-    const int32_t cornerY = static_cast<int32_t>(m_StartCorner) / 2;
-    int32_t cellsPerMainAxis = 0;
-    int32_t actualCellCountX = 0;
-    int32_t actualCellCountY = 0;
-    if (m_StartAxis == Axis::Horizontal)
-    {
-        cellsPerMainAxis = cellCountX;
-        actualCellCountX = std::clamp(cellCountX, 1, std::max(1, count));
-        actualCellCountY = std::clamp(
-            cellCountY, 1, std::max(1, static_cast<int32_t>(std::ceil(static_cast<float>(count) / static_cast<float>(cellsPerMainAxis)))));
-    }
-    else
-    {
-        cellsPerMainAxis = cellCountY;
-        actualCellCountY = std::clamp(cellCountY, 1, std::max(1, count));
-        actualCellCountX = std::clamp(
-            cellCountX, 1, std::max(1, static_cast<int32_t>(std::ceil(static_cast<float>(count) / static_cast<float>(cellsPerMainAxis)))));
-    }
-    const Vector2 requiredSpace{
-        static_cast<float>(actualCellCountX) * m_CellSize.x + static_cast<float>(actualCellCountX - 1) * m_Spacing.x,
-        static_cast<float>(actualCellCountY) * m_CellSize.y + static_cast<float>(actualCellCountY - 1) * m_Spacing.y};
-    const Vector2 startOffset{StartOffsetIn(0, requiredSpace.x, size.x), StartOffsetIn(1, requiredSpace.y, size.y)};
-    for (int32_t i = 0; i < count; ++i)
-    {
-        int32_t positionX = 0;
-        int32_t positionY = 0;
-        if (m_StartAxis == Axis::Horizontal)
-        {
-            positionX = i % cellsPerMainAxis;
-            positionY = i / cellsPerMainAxis;
-        }
-        else
-        {
-            positionX = i / cellsPerMainAxis;
-            positionY = i % cellsPerMainAxis;
-        }
-        if (cornerX == 1)
-            positionX = actualCellCountX - 1 - positionX;
-        if (cornerY == 1)
-            positionY = actualCellCountY - 1 - positionY;
-        const Ref<RectTransform>& child = (*children)[i];
-        SetChildAlongAxis(child, 0, startOffset.x + (m_CellSize.x + m_Spacing.x) * static_cast<float>(positionX), m_CellSize.x);
-        SetChildAlongAxis(child, 1, startOffset.y + (m_CellSize.y + m_Spacing.y) * static_cast<float>(positionY), m_CellSize.y);
-    }
-}
 } // namespace QuarnEngine::UI

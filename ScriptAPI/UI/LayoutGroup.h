@@ -80,8 +80,8 @@ protected:
     // Inside a rebuild, the kept sizes along the axis of every child of the children list, in its order,
     // when each entry answers ElementSizesOf now without being read again (the list holds the children
     // it was made with, every child is of stated sizes only, no element changed since each was read);
-    // else null.
-    SCRIPT_HIDDEN const LayoutAxisSizes::Sizes* CurrentKeptSizes(int32_t axis);
+    // else null. `listChecked`: ChildrenAllStated answered true just before, with no other code run since.
+    SCRIPT_HIDDEN const LayoutAxisSizes::Sizes* CurrentKeptSizes(int32_t axis, bool listChecked = false);
     // After every child of the children list was asked for its sizes along the axis: CurrentKeptSizes
     // answers the entries from now on, until an element changes.
     SCRIPT_HIDDEN void NoteEveryChildAsked(int32_t axis);
@@ -111,9 +111,15 @@ protected:
                                       const ScriptRuntime::Ref<RectTransform>& child,
                                       const LayoutAxisSizes::Sizes* kept, const RectTransform::AxisPlacement* before,
                                       RectTransform::AxisPlacement& placement);
+    // The same for `count` children at once from their kept sizes and rectangles (side by side, in the
+    // list's order), each after the one before; `before` is the placement before the first, or null.
+    using MeasureRun = void (*)(void* context, LayoutGroup& group, const LayoutAxisSizes::Sizes* kept,
+                                const RectTransform* const* rects, const RectTransform::AxisPlacement* before,
+                                RectTransform::AxisPlacement* placements, int32_t count);
     struct StatedPlacement
     {
         MeasurePlacement measure = nullptr;
+        MeasureRun measureRun = nullptr;
         void* context = nullptr;
         const float* spacing = nullptr;
         const bool* useScale = nullptr;
@@ -284,6 +290,14 @@ private:
                                            const LayoutAxisSizes::Sizes* kept,
                                            const RectTransform::AxisPlacement* before,
                                            RectTransform::AxisPlacement& placement);
+    SCRIPT_HIDDEN static void MeasureAcrossRun(void* context, LayoutGroup& group, const LayoutAxisSizes::Sizes* kept,
+                                               const RectTransform* const* rects,
+                                               const RectTransform::AxisPlacement* before,
+                                               RectTransform::AxisPlacement* placements, int32_t count);
+    SCRIPT_HIDDEN static void MeasureAlongRun(void* context, LayoutGroup& group, const LayoutAxisSizes::Sizes* kept,
+                                              const RectTransform* const* rects,
+                                              const RectTransform::AxisPlacement* before,
+                                              RectTransform::AxisPlacement* placements, int32_t count);
 };
 
 class HorizontalLayoutGroup : public HorizontalOrVerticalLayoutGroup

@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/Serialize/ObjectTransferEntriesImpl.h"
 #include "Runtime/BaseClasses/Serialize/Transfer/MathTransfer.h"
 #include "Runtime/BaseClasses/Transform/RectTransformPropertyBinding.h"
+#include "Runtime/BaseClasses/Transform/TransformChangeDispatch.h"
 #include "Runtime/BaseClasses/Transform/TransformHierarchy.h"
 #include "Runtime/BaseClasses/Transform/TransformHierarchyChangeDispatch.h"
 
@@ -32,9 +33,10 @@ struct DepthScope
     DepthScope& operator=(const DepthScope&) = delete;
 };
 
-bool Equal(const Vector2f& a, const Vector2f& b)
+// Inline: the exact case is the common one, and a run compares four values for each child.
+inline bool Equal(const Vector2f& a, const Vector2f& b)
 {
-    return CompareApproximatelyUlps(a.x, b.x) && CompareApproximatelyUlps(a.y, b.y);
+    return (a.x == b.x || CompareApproximatelyUlps(a.x, b.x)) && (a.y == b.y || CompareApproximatelyUlps(a.y, b.y));
 }
 
 // Counts the messages sent: a message is the only way other code runs inside a layout operation, so
@@ -46,6 +48,9 @@ uint64_t s_MessagesSent = 0;
 bool s_CountingRunPlacements = false;
 // Runs under way, nested through the messages they send: only the outermost one counts its stores.
 int32_t s_RunsUnderWay = 0;
+
+// How many placements ahead a run asks for the rectangles it is about to read.
+constexpr size_t kRunReadAhead = 6;
 
 struct NotCountingRunPlacements
 {
@@ -148,7 +153,7 @@ void RectTransform::Reset()
     m_Pivot = Vector2f(0.5f, 0.5f);
     ++s_LayoutValueChanges;
     m_RectDirty = true;
-    m_LaidOutPosition = GetLocalPosition();
+    SetLaidOutPosition(GetLocalPosition());
 }
 
 void RectTransform::AwakeFromLoad(AwakeFromLoadMode mode)
@@ -197,7 +202,7 @@ Vector2f RectTransform::GetPivotPositionInParent(const Corners& corners) const
 void RectTransform::PlaceLocalXY(const Vector2f& xy)
 {
     SetLocalPosition(Vector3f(xy.x, xy.y, GetLocalPosition().z));
-    m_LaidOutPosition = GetLocalPosition();
+    SetLaidOutPosition(GetLocalPosition());
 }
 
 Vector2f RectTransform::GetLaidOutSize(const Corners& corners) const
@@ -261,7 +266,7 @@ void RectTransform::UpdateAnchoredPositionFromLocalPosition(bool notify)
         m_UpdatingFromLoad = false;
     }
     const Vector3f position = GetLocalPosition();
-    m_LaidOutPosition = position;
+    SetLaidOutPosition(position);
     const Corners corners = GetAnchorCorners();
     const Vector2f reference(corners.min.x + (corners.max.x - corners.min.x) * m_Pivot.x,
                              corners.min.y + (corners.max.y - corners.min.y) * m_Pivot.y);
@@ -278,7 +283,8 @@ void RectTransform::UpdateAnchoredPositionFromLocalPosition(bool notify)
 bool RectTransform::HasPendingMove()
 {
     const Vector3f local = GetLocalPosition();
-    return local.x != m_LaidOutPosition.x || local.y != m_LaidOutPosition.y || local.z != m_LaidOutPosition.z;
+    const Vector4f& laidOut = GetLayoutPosition();
+    return local.x != laidOut.x || local.y != laidOut.y || local.z != laidOut.z;
 }
 
 bool RectTransform::SubtreeMayHavePendingMove()
@@ -289,23 +295,15 @@ bool RectTransform::SubtreeMayHavePendingMove()
     const TransformHierarchy& hierarchy = *access.hierarchy;
     const int32_t top = static_cast<int32_t>(access.index);
     const int32_t topDepth = hierarchy.depth[top];
-    const TypeRecord* const rectType = RectTransform::GetTypeStatic();
     for (int32_t slot = top; slot >= 0; slot = NextInSubtree(hierarchy, slot, topDepth))
     {
-        Transform* const owner = hierarchy.slotTransform[slot];
-        if (owner == nullptr)
+        if (hierarchy.slotTransform[slot] == nullptr)
             return true;
-        const TransformAccess own = owner->GetTransformAccessUnsynced();
-        if (own.hierarchy != access.hierarchy || static_cast<int32_t>(own.index) != slot)
-            return true;
-        // The class is sealed: its type index alone names it, once the object is registered.
-        const uint32_t typeIndex = owner->GetRuntimeTypeIndex();
-        const bool isRect = typeIndex == Object::kUnregisteredTypeIndex ? owner->GetTypeRecord() == rectType
-                                                                        : typeIndex == rectType->typeIndex;
-        if (!isRect)
+        // Beside the slot: w 1 for a rectangle transform's laid-out position, 0 for any other owner.
+        const Vector4f& laidOut = hierarchy.layoutPosition[slot];
+        if (laidOut.w == 0.0f)
             continue;
         const Vector4f& local = hierarchy.localTRS[slot].position;
-        const Vector3f& laidOut = static_cast<RectTransform*>(owner)->m_LaidOutPosition;
         if (local.x != laidOut.x || local.y != laidOut.y || local.z != laidOut.z)
             return true;
     }
@@ -509,10 +507,50 @@ size_t RectTransform::SetLayoutAlongAxis(int32_t axis, const AxisPlacement* plac
     // so that a run cut short by messages never pays a read of the whole subtree for a few placements.
     const RectTransform* trusted = foldedParent;
     bool subtreeRead = false;
+    // The parent whose children are moved in place (MoveAlongAxisInPlace): a rectangle found with its
+    // rectangle current and no pending move, until a placement is made the usual way.
+    const RectTransform* movableParent = nullptr;
+    // The hierarchy of the moves made in place since the last queueing: queued once after the marks,
+    // before any other placement (which queues its own) and at the end.
+    TransformHierarchy* toQueue = nullptr;
+    auto queueMoves = [&toQueue]()
+    {
+        if (toQueue == nullptr)
+            return;
+        if (TransformChangeDispatch* dispatch = GetTransformChangeDispatch())
+            dispatch->QueueHierarchy(*toQueue);
+        toQueue = nullptr;
+    };
     for (size_t i = 0; i < count; ++i)
     {
+        // A run's rectangles lie apart in memory and each is read on four lines: asked for a few
+        // placements ahead, they arrive while the placements before them are made.
+        if (i + kRunReadAhead < count)
+        {
+            const char* const ahead = reinterpret_cast<const char*>(placements[i + kRunReadAhead].rect);
+            for (size_t line = 0; line < sizeof(RectTransform); line += 64)
+                __builtin_prefetch(ahead + line);
+        }
         RectTransform& rect = *placements[i].rect;
         Transform* parent = rect.GetParent();
+        if (parent != nullptr && parent != movableParent)
+        {
+            RectTransform* parentRect = DynamicObjectCast<RectTransform>(parent);
+            movableParent = parentRect != nullptr && !parentRect->m_RectDirty && !parentRect->HasPendingMove()
+                                ? parentRect
+                                : nullptr;
+        }
+        if (parent != nullptr && parent == movableParent)
+        {
+            TransformHierarchy* const hierarchy = rect.GetTransformAccessUnsynced().hierarchy;
+            if (toQueue != nullptr && hierarchy != toQueue)
+                queueMoves();
+            if (rect.MoveAlongAxisInPlace(axis, placements[i], movableParent->m_Rect, parent == trusted, counts,
+                                          toQueue))
+                continue;
+        }
+        queueMoves();
+        movableParent = nullptr;
         if (trusted == nullptr && !subtreeRead && folds && parent != nullptr && parent == settledParent && i >= 8 &&
             i * 8 >= parent->GetChildrenCount())
         {
@@ -541,7 +579,57 @@ size_t RectTransform::SetLayoutAlongAxis(int32_t axis, const AxisPlacement* plac
         if (s_MessagesSent != messagesAtStart)
             return i + 1;
     }
+    queueMoves();
     return count;
+}
+
+bool RectTransform::MoveAlongAxisInPlace(int32_t axis, const AxisPlacement& placement, const Rectf& parentRect,
+                                         bool subtreeSettled, bool countAsRun, TransformHierarchy*& toQueue)
+{
+    using namespace RectTransformCpp;
+    const TransformAccess access = GetTransformAccess();
+    if (access.hierarchy == nullptr || m_RectDirty || (!subtreeSettled && GetChildrenCount() != 0))
+        return false;
+    TransformHierarchy& hierarchy = *access.hierarchy;
+    Vector4f& local = hierarchy.localTRS[access.index].position;
+    const Vector4f& laidOut = hierarchy.layoutPosition[access.index];
+    if (local.x != laidOut.x || local.y != laidOut.y || local.z != laidOut.z)
+        return false;
+    // StoreLayoutAlongAxis's first three stores find their values.
+    const Vector2f corner(0.0f, 1.0f);
+    Vector2f sizeDelta = m_SizeDelta;
+    (axis == 0 ? sizeDelta.x : sizeDelta.y) = placement.size;
+    if (!Equal(m_AnchorMin, corner) || !Equal(m_AnchorMax, corner) || !Equal(m_SizeDelta, sizeDelta))
+        return false;
+    Vector2f anchored = m_AnchoredPosition;
+    if (axis == 0)
+        anchored.x = placement.position + placement.size * m_Pivot.x * placement.scaleFactor;
+    else
+        anchored.y = -placement.position - placement.size * (1.0f - m_Pivot.y) * placement.scaleFactor;
+    if (Equal(m_AnchoredPosition, anchored))
+        return true;
+    // UpdateRect's values with the new anchored position (GetAnchorCorners from the current parent
+    // rectangle): a move keeps the rectangle, any other change goes the usual way with its messages.
+    const Corners corners{
+        Vector2f(parentRect.x + parentRect.width * m_AnchorMin.x, parentRect.y + parentRect.height * m_AnchorMin.y),
+        Vector2f(parentRect.x + parentRect.width * m_AnchorMax.x, parentRect.y + parentRect.height * m_AnchorMax.y)};
+    const Vector2f size = GetLaidOutSize(corners);
+    if (!(Rectf(-size.x * m_Pivot.x, -size.y * m_Pivot.y, size.x, size.y) == m_Rect))
+        return false;
+    m_AnchoredPosition = anchored;
+    ++s_LayoutValueChanges;
+    if (countAsRun)
+        ++s_RunPlacementChanges;
+    const Vector2f pivot = GetPivotPositionInParent(corners);
+    if (local.x != pivot.x || local.y != pivot.y)
+    {
+        local = Vector4f(pivot.x, pivot.y, local.z, 0.0f);
+        SetLaidOutPosition(Vector3f(pivot.x, pivot.y, local.z));
+        MarkSlotSubtree(access, hierarchy.positionInterestMask | hierarchy.selfOnlyInterestMask,
+                        hierarchy.positionInterestMask);
+        toQueue = &hierarchy;
+    }
+    return true;
 }
 
 void RectTransform::StoreLayoutAlongAxis(int32_t axis, float position, float size, float scaleFactor,

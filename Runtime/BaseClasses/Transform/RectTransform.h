@@ -27,7 +27,10 @@ class RectTransform final : public Transform
     // "m_Pivot" (each a "Vector2f"). Reading marks the rectangle for recomputation.
     QUARN_DECLARE_TRANSFER_ENTRIES
 public:
-    RectTransform(MemLabelId label, ObjectCreationMode mode) : Transform(label, mode) {}
+    RectTransform(MemLabelId label, ObjectCreationMode mode) : Transform(label, mode)
+    {
+        SetLaidOutPosition(Vector3f());
+    }
 
     // The animation binding lives from class registration to shutdown.
     static void InitializeClass();
@@ -172,14 +175,29 @@ private:
     // The stores of SetLayoutAlongAxis after its first fold; `countAsRun`: the outermost run's own
     // (GetRunPlacementChanges).
     void StoreLayoutAlongAxis(int32_t axis, float position, float size, float scaleFactor, bool countAsRun);
+    // A run's placement that at most moves the rectangle, made straight into its fields and its slot:
+    // its anchors and size already hold the placement's, its rectangle and its parent's are current
+    // (`parentRect`), and it has nothing to fold (no pending move, and no child unless the parent's
+    // subtree was read without one: `subtreeSettled`). Then what StoreLayoutAlongAxis would do is the
+    // anchored position's store and the local position's, with the slot marked as SetLocalPosition marks
+    // it; the hierarchy is left for the caller to queue once (`toQueue`). Returns false, having changed
+    // nothing, for any other placement, which the caller makes the usual way.
+    bool MoveAlongAxisInPlace(int32_t axis, const AxisPlacement& placement, const Rectf& parentRect,
+                              bool subtreeSettled, bool countAsRun, TransformHierarchy*& toQueue);
     // ApplyPendingPositionChanges's fold of the subtree from `top`, its topmost moved rectangle.
     void FoldPendingFrom(RectTransform& top, bool notify);
     // Whether any rectangle transform of the subtree from this one may hold a pending move: read side
-    // by side from the hierarchy's slots (local positions) and each rectangle's laid-out position, with
-    // no walk of the child lists. True also where the slots cannot answer (no hierarchy, a slot
-    // without its owner), so that the fold looks itself.
+    // by side from the hierarchy's slots alone (local positions and the laid-out positions beside them),
+    // with no walk of the child lists and no owner touched. True also where the slots cannot answer (no
+    // hierarchy, a slot without its owner), so that the fold looks itself.
     bool SubtreeMayHavePendingMove();
     bool HasPendingMove();
+    // The local position as the layout last placed or read it (another value is a pending move), in the
+    // transform's layout position and beside its slot.
+    void SetLaidOutPosition(const Vector3f& position)
+    {
+        SetLayoutPosition(Vector4f(position.x, position.y, position.z, 1.0f));
+    }
     bool SetLayoutValue(Vector2f& field, const Vector2f& value);
     // The set after the fold: compare, store, lay out with messages.
     bool StoreLayoutValue(Vector2f& field, Vector2f value);
@@ -195,8 +213,6 @@ private:
     Vector2f m_Pivot = Vector2f(0.5f, 0.5f);
     bool m_UpdatingFromLoad = false;
     bool m_RectDirty = true;
-    // The local position as the layout last placed or read it: another value is a pending move.
-    Vector3f m_LaidOutPosition;
     WorldPlacement m_RecordedPlacement; // between the two world-placement hooks of a re-parenting
 };
 

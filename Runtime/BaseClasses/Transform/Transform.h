@@ -319,15 +319,31 @@ private:
     static inline uint32_t s_WriteBackWatchedChanges = 0;
     static void NoteChildListChange() { s_ChildListChanges.fetch_add(1, std::memory_order_relaxed); }
     static inline std::atomic<uint64_t> s_ChildListChanges{0};
-    // Every change of m_HierarchySlot goes through here.
+    // Every change of m_HierarchySlot goes through here; the slot takes the layout position beside it.
     void SetHierarchySlot(const TransformAccess& access)
     {
         m_HierarchySlot = access;
+        if (access.hierarchy != nullptr)
+            access.hierarchy->layoutPosition[access.index] = m_LayoutPosition;
         s_SlotChanges.fetch_add(1, std::memory_order_relaxed);
     }
     static inline std::atomic<uint64_t> s_SlotChanges{0};
 
     TransformAccess m_HierarchySlot;
+
+protected:
+    // A rectangle transform's laid-out local position, w 1 (RectTransform); w 0 for any other transform.
+    // Kept beside the slot too (TransformHierarchy::layoutPosition): every store goes through here.
+    void SetLayoutPosition(const Vector4f& position)
+    {
+        m_LayoutPosition = position;
+        if (m_HierarchySlot.hierarchy != nullptr)
+            m_HierarchySlot.hierarchy->layoutPosition[m_HierarchySlot.index] = position;
+    }
+    const Vector4f& GetLayoutPosition() const { return m_LayoutPosition; }
+
+private:
+    Vector4f m_LayoutPosition{0.0f};
     // The write-back state whose write came last (compared, never followed), null before any.
     const TransformWriteBack* m_LastWriteBack = nullptr;
     Quaternionf m_LocalRotation = Quaternionf::Identity();

@@ -22,7 +22,7 @@ size_t AlignUp(size_t offset, size_t alignment)
 struct Layout
 {
     size_t localTRS, parentSlot, depth, slotTransform, changedBits, interestBits, hierarchyInterestBits,
-        scaleClass, nextSlot, prevSlot, total;
+        scaleClass, layoutPosition, nextSlot, prevSlot, total;
 };
 
 Layout ComputeLayout(uint32_t capacity)
@@ -37,6 +37,7 @@ Layout ComputeLayout(uint32_t capacity)
         return at;
     };
     layout.localTRS = place(sizeof(TransformTRS), alignof(TransformTRS));
+    layout.layoutPosition = place(sizeof(Vector4f), alignof(Vector4f));
     layout.changedBits = place(sizeof(uint64_t), alignof(uint64_t));
     layout.interestBits = place(sizeof(uint64_t), alignof(uint64_t));
     layout.slotTransform = place(sizeof(Transform*), alignof(Transform*));
@@ -62,6 +63,7 @@ void CopySlot(const TransformHierarchy& source, int32_t from, TransformHierarchy
 {
     target.localTRS[to] = source.localTRS[from];
     target.scaleClass[to] = source.scaleClass[from];
+    target.layoutPosition[to] = source.layoutPosition[from];
     target.depth[to] = source.depth[from] - topDepth;
     target.slotTransform[to] = source.slotTransform[from];
     uint64_t interest = source.interestBits[from];
@@ -101,6 +103,7 @@ TransformHierarchy* CreateTransformHierarchy(uint32_t slotCapacity, MemLabelId l
     hierarchy->interestBits = At<uint64_t>(block, layout.interestBits);
     hierarchy->hierarchyInterestBits = At<uint32_t>(block, layout.hierarchyInterestBits);
     hierarchy->scaleClass = At<uint8_t>(block, layout.scaleClass);
+    hierarchy->layoutPosition = At<Vector4f>(block, layout.layoutPosition);
     hierarchy->nextSlot = At<int32_t>(block, layout.nextSlot);
     hierarchy->prevSlot = At<int32_t>(block, layout.prevSlot);
     for (uint32_t i = 0; i < slotCapacity; ++i)
@@ -109,6 +112,7 @@ TransformHierarchy* CreateTransformHierarchy(uint32_t slotCapacity, MemLabelId l
         hierarchy->prevSlot[i] = static_cast<int32_t>(i) - 1;
         // Defined values for untaken slots: a stale owner pointer must never be followed.
         hierarchy->slotTransform[i] = nullptr;
+        hierarchy->layoutPosition[i] = Vector4f(0.0f);
     }
     hierarchy->freeHead = slotCapacity > 0 ? 0 : -1;
     s_LiveCount.fetch_add(1, std::memory_order_relaxed);

@@ -59,6 +59,10 @@ struct TransformHierarchy
     // taken out again): a dispatch no slot can follow skips the walk.
     uint32_t anyHierarchyInterest = 0;
     uint8_t* scaleClass = nullptr;
+    // Beside each slot, its owner's layout position (Transform::GetLayoutPosition): for a rectangle
+    // transform the local position its layout last placed or read, w 1; w 0 for any other owner. Read
+    // side by side, it tells a subtree's pending moves without touching the owners.
+    Vector4f* layoutPosition = nullptr;
     int32_t* nextSlot = nullptr;
     int32_t* prevSlot = nullptr;
     MemLabelId memoryLabel;

@@ -21,6 +21,7 @@
 #include "ScriptAPI/Core/Screen.h"
 #include "ScriptAPI/UI/CanvasScaler.h"
 #include "ScriptAPI/UI/CanvasUpdateRegistry.h"
+#include "ScriptAPI/UI/Image.h"
 #include "ScriptAPI/UI/LayoutElement.h"
 #include "ScriptAPI/UI/LayoutGroup.h"
 #include "ScriptAPI/UI/LayoutRebuilder.h"
@@ -28,9 +29,11 @@
 #include "ScriptAPI/UIModule/Canvas.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <functional>
 #include <iterator>
+#include <tuple>
 #include <utility>
 #include <string>
 #include <vector>
@@ -412,6 +415,181 @@ TEST_F(LayoutTest, TheSizesKeptBetweenRebuildsFollowEachChildsChanges)
             top += c.heights[i];
         }
         QuarnEngine::Object::DestroyImmediate(column.holder);
+        Frame();
+    }
+}
+
+// A column laid out twice reads its third rebuild's sizes from its kept arrays, measures them in runs and
+// moves the children whose anchors and size stand straight into their slots; after each change made
+// between the rebuilds, every child holds bit for bit what a column built afresh with the changed
+// settings and children, measured and placed one by one, holds, and the moved ones are marked changed.
+TEST_F(LayoutTest, TheRunsFromKeptArraysPlaceAsAColumnBuiltAfresh)
+{
+    using Group = Ref<VerticalLayoutGroup>;
+    struct Case
+    {
+        const char* change;
+        std::function<void(const Object& holder, const Group& group, std::vector<Object>& children)> between;
+    };
+    auto element = [](const Object& child) { return child->GetComponent<LayoutElement>(); };
+    const std::vector<Case> cases{
+        {"the first child's preferred height raised",
+         [&](const Object&, const Group&, std::vector<Object>& children) { element(children[0])->set_preferredHeight(37.0f); }},
+        {"a child added",
+         [this](const Object& holder, const Group&, std::vector<Object>& children)
+         {
+             children.insert(children.begin() + 1, MakeSized("New", holder, 11, 13, 0));
+             RectOf(children[1])->SetSiblingIndex(1);
+         }},
+        {"a child removed",
+         [](const Object&, const Group&, std::vector<Object>& children)
+         {
+             QuarnEngine::Object::DestroyImmediate(children[1]);
+             children.erase(children.begin() + 1);
+         }},
+        {"the last child moved to the front",
+         [](const Object&, const Group&, std::vector<Object>& children)
+         {
+             RectOf(children.back())->SetSiblingIndex(0);
+             std::rotate(children.begin(), children.end() - 1, children.end());
+         }},
+        {"a child deactivated",
+         [](const Object&, const Group&, std::vector<Object>& children)
+         {
+             children[2]->SetActive(false);
+             children.erase(children.begin() + 2);
+         }},
+        {"a child's minimum and flexible sizes changed",
+         [&](const Object&, const Group&, std::vector<Object>& children)
+         {
+             element(children[1])->set_minHeight(45.0f);
+             element(children[3])->set_flexibleHeight(2.0f);
+         }},
+        {"a child moved and the column moved from outside",
+         [](const Object& holder, const Group&, std::vector<Object>& children)
+         {
+             RectOf(children[2])->set_localPosition(QuarnEngine::Vector3{9.0f, -61.0f, 3.0f});
+             RectOf(holder)->set_localPosition(QuarnEngine::Vector3{-14.0f, 22.0f, 0.0f});
+         }},
+        {"a child's pivot and width set from outside",
+         [](const Object&, const Group&, std::vector<Object>& children)
+         {
+             RectOf(children[1])->set_pivot(Vector2{0.25f, 0.75f});
+             RectOf(children[3])->set_sizeDelta(Vector2{3.0f, 5.0f});
+         }},
+        {"a child given a child of its own",
+         [this](const Object&, const Group&, std::vector<Object>& children) { MakeRect("Grandchild", children[1], 4, 4); }},
+        {"the group's padding, spacing, alignment and expansion changed",
+         [](const Object&, const Group& group, std::vector<Object>&)
+         {
+             SetPadding(group, 3, 5, 7, 2);
+             group->set_spacing(1.5f);
+             group->set_childAlignment(TextAnchor::LowerRight);
+             group->set_childForceExpandWidth(false);
+             group->set_childForceExpandHeight(true);
+         }},
+    };
+    // The column's settings and, per child, its element's sizes and its pivot.
+    struct ChildSpec
+    {
+        float minHeight, preferredHeight, flexibleHeight;
+        Vector2 pivot;
+        bool hasChild;
+    };
+    auto makeColumn = [this](const Ref<VerticalLayoutGroup>* settings, const std::vector<ChildSpec>& specs,
+                             std::vector<Object>& children)
+    {
+        Object holder = MakeRect("Column", {}, 120, 400);
+        Group group = holder->AddComponent<VerticalLayoutGroup>();
+        group->set_childForceExpandHeight(false);
+        if (settings != nullptr)
+        {
+            const ::RectOffset* padding = (*settings)->get_padding()->GetNative();
+            SetPadding(group, padding->m_Left, padding->m_Right, padding->m_Top, padding->m_Bottom);
+            group->set_spacing((*settings)->get_spacing());
+            group->set_childAlignment((*settings)->get_childAlignment());
+            group->set_childForceExpandWidth((*settings)->get_childForceExpandWidth());
+            group->set_childForceExpandHeight((*settings)->get_childForceExpandHeight());
+        }
+        for (const ChildSpec& spec : specs)
+        {
+            Object child = MakeSized("Item", holder, 8, 8, 0);
+            Ref<LayoutElement> sized = child->GetComponent<LayoutElement>();
+            sized->set_minHeight(spec.minHeight);
+            sized->set_preferredHeight(spec.preferredHeight);
+            sized->set_flexibleHeight(spec.flexibleHeight);
+            RectOf(child)->set_pivot(spec.pivot);
+            if (spec.hasChild)
+                MakeRect("Grandchild", child, 4, 4);
+            // An image, outranked by the element in every size, makes the child one the group measures
+            // and places one by one (not of stated sizes only).
+            if (settings != nullptr)
+                child->AddComponent<QuarnEngine::UI::Image>();
+            children.push_back(child);
+        }
+        return std::make_pair(holder, group);
+    };
+    auto bits = [](float value) { return std::bit_cast<uint32_t>(value); };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.change);
+        std::vector<Object> children;
+        std::vector<ChildSpec> specs;
+        for (int32_t i = 0; i < 5; ++i)
+            specs.push_back(ChildSpec{10.0f + static_cast<float>(i), 20.0f + 3.0f * static_cast<float>(i), 0.0f,
+                                      Vector2{0.5f, 0.5f}, false});
+        auto [holder, group] = makeColumn(nullptr, specs, children);
+        Frame();
+        element(children[0])->set_preferredHeight(21.0f);
+        Frame();
+        element(children[0])->set_preferredHeight(20.0f);
+        Frame();
+        for (const Object& child : children)
+            RectOf(child)->set_hasChanged(false);
+        std::vector<std::pair<Object, float>> before;
+        for (const Object& child : children)
+            before.emplace_back(child, RectOf(child)->get_localPosition().y);
+        c.between(holder, group, children);
+        LayoutRebuilder::MarkLayoutForRebuild(RectOf(holder));
+        Frame();
+        specs.clear();
+        for (const Object& child : children)
+        {
+            Ref<LayoutElement> sized = element(child);
+            specs.push_back(ChildSpec{sized->get_minHeight(), sized->get_preferredHeight(), sized->get_flexibleHeight(),
+                                      RectOf(child)->get_pivot(), RectOf(child)->get_childCount() > 0});
+        }
+        std::vector<Object> fresh;
+        auto [freshHolder, freshGroup] = makeColumn(&group, specs, fresh);
+        RectOf(freshHolder)->set_localPosition(RectOf(holder)->get_localPosition());
+        Frame();
+        ASSERT_EQ(fresh.size(), children.size());
+        for (size_t i = 0; i < children.size(); ++i)
+        {
+            const Rect kept = RectOf(children[i]);
+            const Rect built = RectOf(fresh[i]);
+            for (const auto& [name, a, b] :
+                 {std::tuple{"anchorMin", kept->get_anchorMin(), built->get_anchorMin()},
+                  std::tuple{"anchorMax", kept->get_anchorMax(), built->get_anchorMax()},
+                  std::tuple{"sizeDelta", kept->get_sizeDelta(), built->get_sizeDelta()},
+                  std::tuple{"anchoredPosition", kept->get_anchoredPosition(), built->get_anchoredPosition()}})
+            {
+                EXPECT_EQ(bits(a.x), bits(b.x)) << name << ".x of child " << i;
+                EXPECT_EQ(bits(a.y), bits(b.y)) << name << ".y of child " << i;
+            }
+            const QuarnEngine::Vector3 local = kept->get_localPosition();
+            const QuarnEngine::Vector3 freshLocal = built->get_localPosition();
+            EXPECT_EQ(bits(local.x), bits(freshLocal.x)) << "local x of child " << i;
+            EXPECT_EQ(bits(local.y), bits(freshLocal.y)) << "local y of child " << i;
+            EXPECT_EQ(kept->get_position().y, built->get_position().y) << "world y of child " << i;
+            // A child the rebuild moved is marked changed.
+            const auto was = std::find_if(before.begin(), before.end(),
+                                          [&](const std::pair<Object, float>& entry) { return entry.first == children[i]; });
+            if (was != before.end() && local.y != was->second)
+                EXPECT_TRUE(kept->get_hasChanged()) << "child " << i;
+        }
+        QuarnEngine::Object::DestroyImmediate(holder);
+        QuarnEngine::Object::DestroyImmediate(freshHolder);
         Frame();
     }
 }

@@ -547,8 +547,21 @@ TEST_F(RectTransformTest, PlacesARunAsTheSeparateCallsAndStopsAfterTheFirstMessa
         float firstSize; // the children are 100 high: another size sends a message
         size_t placed;
         bool parentReadFirst = false;
+        // How far the run moves every child down (moves made in place: anchors and size stand), and
+        // whether the middle child has a rectangle child of its own.
+        float shift = 0.0f;
+        bool grandchild = false;
+        float pivotY = 0.5f;
     };
     const Case cases[] = {{"nothing moved", false, false, 100.0f, 3},
+                          {"every child moved by the run", false, false, 100.0f, 3, false, 5.0f},
+                          {"every child moved, one of them with a child", false, false, 100.0f, 3, false, 5.0f, true},
+                          {"every child moved, the parent's rectangle read first", false, false, 100.0f, 3, true, 5.0f,
+                           true},
+                          {"every child moved, off-centre pivots", false, false, 100.0f, 3, false, 5.0f, false, 0.8f},
+                          {"every child moved, the last one moved directly", false, true, 100.0f, 3, false, 5.0f},
+                          {"every child moved, the parent moved directly", true, false, 100.0f, 3, false, 5.0f},
+                          {"every child moved after the first resized", false, false, 30.0f, 1, false, 5.0f},
                           {"the parent moved", true, false, 100.0f, 3},
                           {"the last child moved", false, true, 100.0f, 3},
                           {"the first child resized", false, false, 30.0f, 1},
@@ -562,6 +575,7 @@ TEST_F(RectTransformTest, PlacesARunAsTheSeparateCallsAndStopsAfterTheFirstMessa
         {
             RectTransform* parent;
             std::vector<RectTransform*> children;
+            RectTransform* grandchild = nullptr;
         };
         auto makeSide = [&](const char* name)
         {
@@ -569,9 +583,12 @@ TEST_F(RectTransformTest, PlacesARunAsTheSeparateCallsAndStopsAfterTheFirstMessa
             for (int32_t i = 0; i < 3; ++i)
             {
                 side.children.push_back(MakeRect("Child", side.parent));
+                side.children.back()->SetPivot(Vector2f(0.5f, c.pivotY));
                 // Placed once already: placing it again where it is sends nothing.
                 side.children.back()->SetLayoutAlongAxis(1, 20.0f * static_cast<float>(i), 100.0f, 1.0f);
             }
+            if (c.grandchild)
+                side.grandchild = MakeRect("Grandchild", side.children[1]);
             // The moves wait for the next fold: the placement's.
             if (c.moveParent)
                 side.parent->SetLocalPosition(Vector3f(4.0f, -6.0f, 0.0f));
@@ -586,14 +603,21 @@ TEST_F(RectTransformTest, PlacesARunAsTheSeparateCallsAndStopsAfterTheFirstMessa
             separate.parent->GetRect();
             together.parent->GetRect();
         }
+        for (Side* side : {&separate, &together})
+        {
+            for (RectTransform* child : side->children)
+                child->SetHasChanged(false);
+            if (side->grandchild != nullptr)
+                side->grandchild->SetHasChanged(false);
+        }
         TakeRectMessages();
+        const auto at = [&c](size_t i) { return 20.0f * static_cast<float>(i) + c.shift; };
         for (size_t i = 0; i < c.placed; ++i)
-            separate.children[i]->SetLayoutAlongAxis(1, 20.0f * static_cast<float>(i), i == 0 ? c.firstSize : 100.0f,
-                                                     1.0f);
+            separate.children[i]->SetLayoutAlongAxis(1, at(i), i == 0 ? c.firstSize : 100.0f, 1.0f);
         const std::vector<std::string> separateMessages = TakeRectMessages();
         std::vector<RectTransform::AxisPlacement> run;
         for (size_t i = 0; i < together.children.size(); ++i)
-            run.push_back({together.children[i], 20.0f * static_cast<float>(i), i == 0 ? c.firstSize : 100.0f, 1.0f});
+            run.push_back({together.children[i], at(i), i == 0 ? c.firstSize : 100.0f, 1.0f});
         EXPECT_EQ(
             RectTransform::SetLayoutAlongAxis(1, run.data(), run.size(), c.parentReadFirst ? together.parent : nullptr),
             c.placed);
@@ -606,6 +630,12 @@ TEST_F(RectTransformTest, PlacesARunAsTheSeparateCallsAndStopsAfterTheFirstMessa
             EXPECT_EQ(together.children[i]->GetSizeDelta(), separate.children[i]->GetSizeDelta());
             EXPECT_EQ(together.children[i]->GetAnchoredPosition(), separate.children[i]->GetAnchoredPosition());
             EXPECT_EQ(together.children[i]->GetLocalPosition(), separate.children[i]->GetLocalPosition());
+            EXPECT_EQ(together.children[i]->GetHasChanged(), separate.children[i]->GetHasChanged());
+        }
+        if (c.grandchild)
+        {
+            EXPECT_EQ(together.grandchild->GetHasChanged(), separate.grandchild->GetHasChanged());
+            EXPECT_EQ(together.grandchild->GetPosition(), separate.grandchild->GetPosition());
         }
         EXPECT_EQ(DestroyObjectHighLevel(&separate.parent->GetGameObject()), 1);
         EXPECT_EQ(DestroyObjectHighLevel(&together.parent->GetGameObject()), 1);
@@ -622,11 +652,15 @@ TEST_F(RectTransformTest, ReadingTheRectangleFoldsEveryMoveOfItsSubtreeBeforeARu
         const char* name;
         bool moveChild;
         bool moveGrandchild;
+        // The child taken out to a root of its own and back first: its subtree's slots, with the
+        // laid-out positions beside them, were copied into another hierarchy and back.
+        bool rehomed = false;
     };
     const Case cases[] = {{"nothing moved", false, false},
                           {"the child moved", true, false},
                           {"the grandchild moved", false, true},
-                          {"both moved", true, true}};
+                          {"both moved", true, true},
+                          {"both moved after changing hierarchies", true, true, true}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -637,6 +671,13 @@ TEST_F(RectTransformTest, ReadingTheRectangleFoldsEveryMoveOfItsSubtreeBeforeARu
         grandchild->SetAnchorMin(Vector2f(0.0f, 1.0f));
         grandchild->SetAnchorMax(Vector2f(0.0f, 1.0f));
         child->SetLayoutAlongAxis(1, 0.0f, 100.0f, 1.0f);
+        if (c.rehomed)
+        {
+            child->SetParent(nullptr, Transform::SetParentMode::LocalValuesStay);
+            child->SetParent(parent, Transform::SetParentMode::LocalValuesStay);
+            child->SetLayoutAlongAxis(1, 0.0f, 100.0f, 1.0f);
+            parent->GetRect();
+        }
         const Vector3f childAt = child->GetLocalPosition();
         const Vector3f grandchildAt = grandchild->GetLocalPosition();
         const Vector3f childMoved(childAt.x + 7.0f, childAt.y, childAt.z);
