@@ -112,6 +112,7 @@ void CopyChannelsOrZero(QuarnEngine::Mesh& mesh, const ScriptBindingRecords::Mes
         zeroRoom();
 }
 } // namespace FieldValueStreamCpp
+using namespace FieldValueStreamCpp;
 
 void FieldValueStream::WriteMesh(Ref<QuarnEngine::Mesh> value)
 {
