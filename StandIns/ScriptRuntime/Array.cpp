@@ -3,6 +3,8 @@
 #include "StandIns/ScriptRuntime/Class.h"
 #include "StandIns/ScriptRuntime/RuntimeState.h"
 
+#include <cstring>
+
 namespace ScriptRuntime
 {
 Class* ArrayObject::GetElementClass() const
@@ -35,22 +37,43 @@ ArrayObject::~ArrayObject()
     }
 }
 
-ArrayObject* ArrayObject::Create(Class* elementClass, int64_t length)
+ArrayObject* ArrayObject::CreateFilled(Class* elementClass, int64_t length, Fill fill)
 {
     if (elementClass == nullptr || length < 0 || length > INT32_MAX)
         return nullptr;
     Class* arrayClass = elementClass->GetArrayClass(1);
     if (arrayClass == nullptr)
         return nullptr;
-    size_t elementSize = static_cast<size_t>(elementClass->GetArrayElementSize());
-    void* memory = Detail::AllocateObjectMemory(32 + static_cast<size_t>(length) * elementSize + 16);
+    const size_t elementSize = static_cast<size_t>(elementClass->GetArrayElementSize());
+    const size_t elementBytes = static_cast<size_t>(length) * elementSize;
+    constexpr size_t kHeader = 32; // the object's header, bounds and length
+    constexpr size_t kPrefix = 16; // the hidden counts before it
+    void* memory = fill == Fill::kZeroed ? Detail::AllocateObjectMemory(kPrefix + kHeader + elementBytes)
+                                         : Detail::AllocateUnzeroedObjectMemory(kPrefix + kHeader + elementBytes);
     if (memory == nullptr)
         return nullptr;
+    // The header's fields the constructor leaves (the bounds) read as zero, as in a zeroed array: only the
+    // elements wait for their maker.
+    if (fill == Fill::kUnzeroed)
+        std::memset(memory, 0, kHeader);
     Detail::ExpectConstruction(memory);
     ArrayObject* array = new (memory) ArrayObject();
-    array->m_Length = static_cast<intptr_t>(length);
+    array->SetVisibleLength(length);
     Detail::FinishConstruction(array, arrayClass, memory);
     return array;
+}
+
+ArrayObject* ArrayObject::Create(Class* elementClass, int64_t length)
+{
+    return CreateFilled(elementClass, length, Fill::kZeroed);
+}
+
+ArrayObject* ArrayObject::CreateUnzeroed(Class* elementClass, int64_t length)
+{
+    // Reference slots, and value elements holding them, must read null until written.
+    const bool plain = elementClass != nullptr && elementClass->IsValueType() && !elementClass->HasTracedReferences() &&
+                       elementClass->GetValueDestroy() == nullptr;
+    return CreateFilled(elementClass, length, plain ? Fill::kUnzeroed : Fill::kZeroed);
 }
 
 void ArrayObject::SetObject(int64_t index, System::Object* object)

@@ -7,6 +7,7 @@
 #include "StandIns/ScriptRuntime/Ref.h"
 
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 namespace ScriptRuntime
@@ -30,6 +31,10 @@ public:
     // A new zeroed array; the caller owns the returned count (null when memory runs out or the length
     // is negative).
     static ArrayObject* Create(Class* elementClass, int64_t length);
+    // The same for an array of plain values (no references, traced or counted) whose maker writes every
+    // element before the array reaches anyone else: a large one's elements hold whatever the memory held
+    // (the header is set). Any other element class is zeroed as Create does.
+    static ArrayObject* CreateUnzeroed(Class* elementClass, int64_t length);
     // Counted store into a reference slot (the slot's old object is released).
     void SetObject(int64_t index, System::Object* object);
     System::Object* GetObject(int64_t index) const
@@ -42,6 +47,13 @@ public:
     void SetVisibleLength(int64_t length) { m_Length = static_cast<intptr_t>(length); }
 
 private:
+    enum class Fill : uint8_t
+    {
+        kZeroed,
+        kUnzeroed,
+    };
+    static ArrayObject* CreateFilled(Class* elementClass, int64_t length, Fill fill);
+
     ArrayObject() = default;
     void* m_Bounds;
     intptr_t m_Length;
@@ -66,6 +78,23 @@ public:
             ScriptRuntime::ManagedType<T> || std::is_trivially_copyable_v<T> || requires { T::kScriptValueType; },
             "array elements are script types, primitives or script structs");
         ScriptRuntime::ArrayObject* array = ScriptRuntime::ArrayObject::Create(ScriptRuntime::ClassOf<T>(), length);
+        if (array == nullptr)
+        {
+            if (length < 0)
+                ScriptRuntime::ThrowIndexOutOfRange();
+            ScriptRuntime::Detail::ThrowOutOfMemory();
+        }
+        return ScriptRuntime::Ref<Array>::Adopt(array);
+    }
+
+    // Elements unspecified until written (see ArrayObject::CreateUnzeroed): for a maker that writes all of
+    // them next, as a copy does.
+    static ScriptRuntime::Ref<Array> NewUnzeroed(int32_t length)
+    {
+        static_assert(std::is_trivially_copyable_v<Element> && !ScriptRuntime::ManagedType<T>,
+                      "only plain values may start unzeroed: a reference slot would hold garbage");
+        ScriptRuntime::ArrayObject* array =
+            ScriptRuntime::ArrayObject::CreateUnzeroed(ScriptRuntime::ClassOf<T>(), length);
         if (array == nullptr)
         {
             if (length < 0)
@@ -126,6 +155,20 @@ template <class T> void GrowArray(Ref<System::Array<T>>& items, int32_t count, i
     Ref<System::Array<T>> grown = System::Array<T>::New(capacity);
     for (int32_t i = 0; i < count; ++i)
         grown.Get()->Data()[i] = static_cast<typename System::Array<T>::Element&&>(items.Get()->Data()[i]);
+    items = static_cast<Ref<System::Array<T>>&&>(grown);
+}
+
+// GrowArray for plain values whose slots past count nobody reads until they are written: the new array
+// starts unzeroed and takes the first count elements in one copy.
+template <class T> void GrowPlainArray(Ref<System::Array<T>>& items, int32_t count, int32_t needed, int32_t minimum)
+{
+    const int32_t length = items.IsNull() ? 0 : items.Get()->Length();
+    int32_t capacity = length == 0 ? minimum : length * 2;
+    if (capacity < needed)
+        capacity = needed;
+    Ref<System::Array<T>> grown = System::Array<T>::NewUnzeroed(capacity);
+    if (count > 0)
+        std::memcpy(grown.Get()->Data(), items.Get()->Data(), sizeof(typename System::Array<T>::Element) * static_cast<size_t>(count));
     items = static_cast<Ref<System::Array<T>>&&>(grown);
 }
 } // namespace ScriptRuntime::Detail

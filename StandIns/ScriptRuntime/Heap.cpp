@@ -252,13 +252,18 @@ bool ConsumeExpectedConstruction(void* object)
     return expected;
 }
 
-void* AllocateObjectMemory(size_t totalSize)
+namespace HeapAllocation
+{
+void* AllocateObjectMemoryFilled(size_t totalSize, BlockFill fill)
 {
     ThreadState* state = GetThreadState();
     uint32_t sizeClass = 0;
-    void* memory = AllocateObjectBlock(state ? &state->blocks : nullptr, totalSize, &sizeClass);
+    void* memory = AllocateObjectBlock(state ? &state->blocks : nullptr, totalSize, &sizeClass, fill);
     if (memory == nullptr)
         return nullptr;
+    // The counts' setting below reads and keeps the prefix's other fields as zero.
+    if (fill != BlockFill::kZeroed)
+        std::memset(memory, 0, sizeof(ObjectPrefix));
     InitializeObjectCounts(memory);
     // The object is still unshared: a plain store keeps its block's class beside the count flags.
     std::atomic<uint32_t>& flags = static_cast<ObjectPrefix*>(memory)->flags;
@@ -266,6 +271,17 @@ void* AllocateObjectMemory(size_t totalSize)
                 std::memory_order_relaxed);
     HeapCpp::CountLive(state, static_cast<int64_t>(totalSize), 1);
     return static_cast<char*>(memory) + 16;
+}
+} // namespace HeapAllocation
+
+void* AllocateObjectMemory(size_t totalSize)
+{
+    return HeapAllocation::AllocateObjectMemoryFilled(totalSize, BlockFill::kZeroed);
+}
+
+void* AllocateUnzeroedObjectMemory(size_t totalSize)
+{
+    return HeapAllocation::AllocateObjectMemoryFilled(totalSize, BlockFill::kUnzeroedWhenLarge);
 }
 
 void FreeObjectMemory(void* object)

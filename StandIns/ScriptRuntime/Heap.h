@@ -87,6 +87,9 @@ namespace Detail
 // Memory for one object of totalSize bytes (header included): zeroed, 16-aligned, count 1, prefix set.
 // Null when memory runs out.
 void* AllocateObjectMemory(size_t totalSize);
+// The same with the object's bytes left as the memory held them where the block is large (the prefix
+// set all the same): for an array of plain values that its maker writes whole before anyone reads it.
+void* AllocateUnzeroedObjectMemory(size_t totalSize);
 void FreeObjectMemory(void* object);
 // Called after the C++ object is constructed: sets the class, checks the layout, registers the object
 // with the collector when its class has traced references.

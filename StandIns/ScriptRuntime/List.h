@@ -83,6 +83,18 @@ public:
             ScriptRuntime::Detail::GrowArray(m_Items, m_Count, capacity, 4);
         return Capacity();
     }
+    // EnsureCapacity for a caller that fills the room it takes through AppendSlots: a grown array's
+    // slots past the count start unzeroed (plain values past the count are never read, see Clear, and
+    // ItemsArray's callers read only the first Count()), so a large fill is written once, not twice.
+    int32_t EnsureCapacityUnzeroed(int32_t capacity)
+    {
+        static_assert(std::is_trivially_copyable_v<Element>, "slots of traced elements would hold garbage references");
+        if (capacity < 0)
+            ScriptRuntime::ThrowArgumentOutOfRange("capacity");
+        if (capacity > Capacity())
+            ScriptRuntime::Detail::GrowPlainArray(m_Items, m_Count, capacity, 4);
+        return Capacity();
+    }
 
     Element& operator[](int32_t index)
     {

@@ -201,13 +201,15 @@ void ReturnTaken(ObjectSlabHeap::SizeClass& state)
 }
 } // namespace ObjectSlabHeapCpp
 
-void* AllocateObjectBlock(ObjectSlabHeap* heap, size_t totalSize, uint32_t* sizeClass)
+void* AllocateObjectBlock(ObjectSlabHeap* heap, size_t totalSize, uint32_t* sizeClass, BlockFill fill)
 {
     using namespace ObjectSlabHeapCpp;
     const uint32_t cls = heap != nullptr ? ObjectBlockClassOf(totalSize) : 0;
     *sizeClass = cls;
     if (cls == 0)
-        return AllocateZeroedWithLabel(1, totalSize, 16, kManagedHeapLabel, kAllocateMayFail, __FILE__, __LINE__);
+        return fill == BlockFill::kZeroed
+                   ? AllocateZeroedWithLabel(1, totalSize, 16, kManagedHeapLabel, kAllocateMayFail, __FILE__, __LINE__)
+                   : AllocateWithLabelAndOptions(totalSize, 16, kManagedHeapLabel, kAllocateMayFail, __FILE__, __LINE__);
     ObjectSlabHeap::SizeClass& state = heap->classes[cls];
     if (state.taken == 0 && !TakeFreeBlocks(heap, state, cls))
         return nullptr;

@@ -56,9 +56,18 @@ constexpr uint32_t ObjectBlockClassOf(size_t totalSize)
                : static_cast<uint32_t>((totalSize + ObjectSlabHeap::kGranule - 1) / ObjectSlabHeap::kGranule);
 }
 
+// What a new block holds: zeroes, or whatever the memory held (for a caller that writes every byte before
+// anything reads it). A slab's block is zeroed either way: its former object's bytes are cheap to clear.
+enum class BlockFill
+{
+    kZeroed,
+    kUnzeroedWhenLarge,
+};
+
 // A zeroed, 16-aligned block of totalSize bytes; *sizeClass receives its class (0: from the memory
 // manager). The heap may be null (a thread without state). Null when memory runs out.
-void* AllocateObjectBlock(ObjectSlabHeap* heap, size_t totalSize, uint32_t* sizeClass);
+void* AllocateObjectBlock(ObjectSlabHeap* heap, size_t totalSize, uint32_t* sizeClass,
+                          BlockFill fill = BlockFill::kZeroed);
 // Frees a block on any thread; heap is the calling thread's (may be null), which counts what it frees.
 void FreeObjectBlock(ObjectSlabHeap* heap, void* block, uint32_t sizeClass);
 // Gives the heap's slabs that hold no object back to the memory manager while it owns more than

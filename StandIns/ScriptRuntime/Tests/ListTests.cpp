@@ -187,3 +187,47 @@ TEST_F(ListTest, ArraysCheckBoundsAndReleaseElements)
     DrainDeferredReleases();
     EXPECT_EQ(Node::s_Destroyed, destroyed + 1);
 }
+
+// An array made unzeroed leaves only a plain-value array's elements to its maker: its header reads as a
+// made array's, reference slots read null whatever the memory held (the sanitizer build fills fresh
+// memory with a pattern), and a list grown that way keeps its elements and counts none of the new room.
+TEST_F(ListTest, UnzeroedArraysLeaveOnlyPlainElementsToTheirMaker)
+{
+    const int32_t lengths[] = {0, 1, 100, 5000}; // 5000 bytes and slots: past the slabs, from the memory manager
+    for (int32_t length : lengths)
+    {
+        SCOPED_TRACE(testing::Message() << "length " << length);
+        auto bytes = System::Array<uint8_t>::NewUnzeroed(length);
+        ASSERT_EQ(bytes->Length(), length);
+        EXPECT_EQ(bytes->Object()->GetElementClass(), ClassOf<uint8_t>());
+        for (int32_t i = 0; i < length; ++i)
+            bytes->Data()[i] = static_cast<uint8_t>(i * 7);
+        for (int32_t i = 0; i < length; ++i)
+            ASSERT_EQ((*bytes)[i], static_cast<uint8_t>(i * 7));
+        EXPECT_THROW((*bytes)[length], ManagedException);
+
+        ArrayObject* nodes = ArrayObject::CreateUnzeroed(ClassOf<Node>(), length);
+        ASSERT_NE(nodes, nullptr);
+        int32_t set = 0;
+        for (int32_t i = 0; i < length; ++i)
+            set += nodes->GetObject(i) != nullptr ? 1 : 0;
+        EXPECT_EQ(set, 0) << "reference slots of an unzeroed array must read null";
+        ReleaseReference(nodes);
+    }
+    EXPECT_EQ(ArrayObject::CreateUnzeroed(ClassOf<uint8_t>(), -1), nullptr);
+
+    auto list = New<List<int32_t>>();
+    for (int32_t i = 0; i < 3; ++i)
+        list->Add(i + 10);
+    EXPECT_GE(list->EnsureCapacityUnzeroed(5000), 5000);
+    ASSERT_EQ(list->Count(), 3);
+    for (int32_t i = 0; i < 3; ++i)
+        EXPECT_EQ((*list)[i], i + 10);
+    int32_t* room = list->AppendSlots(4997);
+    for (int32_t i = 0; i < 4997; ++i)
+        room[i] = -i;
+    ASSERT_EQ(list->Count(), 5000);
+    EXPECT_EQ((*list)[2], 12);
+    EXPECT_EQ((*list)[4999], -4996);
+    EXPECT_THROW(list->EnsureCapacityUnzeroed(-1), ManagedException);
+}
