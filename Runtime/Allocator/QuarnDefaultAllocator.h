@@ -47,6 +47,8 @@ public:
     size_t GetAllocatorOverhead() const override;
     // The live blocks' share plus the released blocks kept for reuse.
     size_t GetReservedMemorySize() const override;
+    // The live blocks (not those kept for reuse).
+    int GetNumberOfAllocations() const override;
     // Gives the calling thread's kept blocks back to the system heap.
     void ThreadCleanup() override;
 
@@ -72,8 +74,13 @@ private:
     // memory for them). make: create them when missing.
     FreedBlocks* FreedBlocksOfCallingThread(bool make);
     FreedBlocks* MakeFreedBlocks(int slot);
-    // Keeps a live block whole for the calling thread; false, changing nothing, when it cannot.
+    // Keeps a live block whole for the calling thread; false, changing nothing, when it cannot. The
+    // block stays in the statistics' counts, less its size (AllocationStatistics::Keep): a release
+    // and a reuse then write two counters, not five.
     bool KeepFreed(void* ptr, uint64_t header);
+    // Blocks kept for reuse by every thread, and bytes less their per-block overhead.
+    int64_t GetKeptBlockCount() const;
+    size_t LessKeptOverhead(size_t bytes) const;
     // The paths past the freed blocks, out of line so the kept-block paths stay small.
     [[gnu::noinline]] void* AllocateFromSystem(size_t size, size_t alignment);
     // Releases a block already marked released (KeepFreed did not keep it).

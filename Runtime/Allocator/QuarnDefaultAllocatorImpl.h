@@ -262,7 +262,7 @@ template <class LLAllocator>
         return false;
     kept.blocks[count] = reinterpret_cast<uintptr_t>(ptr) | (header & 1);
     kept.count.store(count + 1, std::memory_order_relaxed);
-    RemoveAllocationStatistics(size, kBlockOverhead, size + kBlockOverhead);
+    KeepAllocationStatistics(size);
 #if defined(QUARN_ADDRESS_SANITIZER)
     // LeakSanitizer scans kept blocks (the kept list reaches them): the pointers a released block
     // still held would keep the blocks they name alive, hiding their leak.
@@ -282,11 +282,39 @@ template <class LLAllocator> void QuarnDefaultAllocator<LLAllocator>::ReleaseFre
         for (uint32_t i = 0; i < count; ++i)
         {
             void* ptr = reinterpret_cast<void*>(kept.blocks[i] & ~uintptr_t(1));
+            const size_t size = static_cast<size_t>((LoadHeader(ptr) & ~kFreedMark) >> 1);
+            RemoveKeptAllocationStatistics(size, kBlockOverhead, size + kBlockOverhead);
             m_Bitmap.Clear(ptr);
             LLAllocator::Free(GetSystemBlock(ptr));
         }
         kept.count.store(0, std::memory_order_relaxed);
     }
+}
+
+template <class LLAllocator> int64_t QuarnDefaultAllocator<LLAllocator>::GetKeptBlockCount() const
+{
+    int64_t total = 0;
+    for (const std::atomic<FreedBlocks*>& slot : m_Freed)
+    {
+        const FreedBlocks* blocks = slot.load(std::memory_order_acquire);
+        for (int cls = 0; blocks != nullptr && cls < kFreedClassCount; ++cls)
+            total += blocks->classes[cls].count.load(std::memory_order_relaxed);
+    }
+    return total;
+}
+
+// The base counts still hold the kept blocks (see KeepFreed), less their sizes: their number and
+// their per-block overhead go here. A read racing other threads' kept blocks stays at least 0.
+template <class LLAllocator> int QuarnDefaultAllocator<LLAllocator>::GetNumberOfAllocations() const
+{
+    const int64_t count = static_cast<int64_t>(BaseAllocator::GetNumberOfAllocations()) - GetKeptBlockCount();
+    return count > 0 ? static_cast<int>(count) : 0;
+}
+
+template <class LLAllocator> size_t QuarnDefaultAllocator<LLAllocator>::LessKeptOverhead(size_t bytes) const
+{
+    const size_t keptOverhead = static_cast<size_t>(GetKeptBlockCount()) * kBlockOverhead;
+    return bytes > keptOverhead ? bytes - keptOverhead : 0;
 }
 
 template <class LLAllocator> size_t QuarnDefaultAllocator<LLAllocator>::GetCachedBytes() const
@@ -388,9 +416,10 @@ template <class LLAllocator>
                     const uintptr_t entry = kept.blocks[count - 1];
                     kept.count.store(count - 1, std::memory_order_relaxed);
                     void* user = reinterpret_cast<void*>(entry & ~uintptr_t(1));
+                    const size_t keptSize = static_cast<size_t>((LoadHeader(user) & ~kFreedMark) >> 1);
                     UnpoisonAllocatorMemory(user, size);
                     StoreHeader(user, (static_cast<uint64_t>(size) << 1) | (entry & 1));
-                    AddAllocationStatistics(size, kBlockOverhead, size + kBlockOverhead);
+                    TakeKeptAllocationStatistics(keptSize, size);
                     return user;
                 }
             }
@@ -536,7 +565,7 @@ template <class LLAllocator> void QuarnDefaultAllocator<LLAllocator>::GiveSystem
 
 template <class LLAllocator> size_t QuarnDefaultAllocator<LLAllocator>::GetReservedMemorySize() const
 {
-    return BaseAllocator::GetReservedMemorySize() + GetCachedBytes();
+    return LessKeptOverhead(BaseAllocator::GetReservedMemorySize()) + GetCachedBytes();
 }
 
 template <class LLAllocator> void QuarnDefaultAllocator<LLAllocator>::ThreadCleanup()
@@ -557,7 +586,7 @@ template <class LLAllocator> bool QuarnDefaultAllocator<LLAllocator>::Contains(c
 
 template <class LLAllocator> size_t QuarnDefaultAllocator<LLAllocator>::GetAllocatorOverhead() const
 {
-    return BaseAllocator::GetAllocatorOverhead() + m_Bitmap.GetNodeBytes();
+    return LessKeptOverhead(BaseAllocator::GetAllocatorOverhead()) + m_Bitmap.GetNodeBytes();
 }
 
 template <class LLAllocator> size_t QuarnDefaultAllocator<LLAllocator>::GetPtrSize(const void* ptr) const
