@@ -86,21 +86,27 @@ public:
     }
     [[gnu::always_inline]] void TakeKept(size_t keptSize, size_t size)
     {
-        if (Slot* slot = OwnSlotOfThisThread())
-        {
-            const int64_t bytes = static_cast<int64_t>(size);
-            const int64_t credit = slot->credit.load(std::memory_order_relaxed);
-            if (credit >= bytes)
-            {
-                slot->credit.store(credit - bytes, std::memory_order_relaxed);
-                const int64_t keptBytes = static_cast<int64_t>(keptSize);
-                slot->kept.store(slot->kept.load(std::memory_order_relaxed) - keptBytes, std::memory_order_relaxed);
-                if (bytes != keptBytes)
-                    Resize(*slot, bytes - keptBytes);
-                return;
-            }
-        }
-        TakeKeptCharging(keptSize, size);
+        if (!TryTakeKept(keptSize, size))
+            TakeKeptCharging(keptSize, size);
+    }
+    // TakeKept where the calling thread already holds a slot of its own and its credit covers the
+    // size, with no call (for paths that must stay leaves); false, changing nothing, otherwise.
+    [[gnu::always_inline]] bool TryTakeKept(size_t keptSize, size_t size)
+    {
+        const int index = t_SlotIndex;
+        if (m_Slots == nullptr || index < 0 || index >= kThreadSlotCount)
+            return false;
+        Slot& slot = m_Slots[index];
+        const int64_t bytes = static_cast<int64_t>(size);
+        const int64_t credit = slot.credit.load(std::memory_order_relaxed);
+        if (credit < bytes)
+            return false;
+        slot.credit.store(credit - bytes, std::memory_order_relaxed);
+        const int64_t keptBytes = static_cast<int64_t>(keptSize);
+        slot.kept.store(slot.kept.load(std::memory_order_relaxed) - keptBytes, std::memory_order_relaxed);
+        if (bytes != keptBytes)
+            Resize(slot, bytes - keptBytes);
+        return true;
     }
     // A kept block leaves for good: its counts go, its size leaves the kept bytes (its credit moved
     // when it was kept).

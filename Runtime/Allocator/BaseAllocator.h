@@ -69,6 +69,10 @@ protected:
     {
         m_Statistics.TakeKept(keptSize, size);
     }
+    [[gnu::always_inline]] bool TryTakeKeptAllocationStatistics(size_t keptSize, size_t size)
+    {
+        return m_Statistics.TryTakeKept(keptSize, size);
+    }
     void RemoveKeptAllocationStatistics(size_t size, size_t overhead, size_t reserved)
     {
         m_Statistics.RemoveKept(size, overhead, reserved);

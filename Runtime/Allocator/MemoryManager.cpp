@@ -466,7 +466,7 @@ void* MemoryManager::Allocate(size_t size, size_t alignment, MemLabelId label, u
         }
         else if (QuarnDefaultAllocator<LowLevelAllocator>* keeping = entry.defaultAllocator)
         {
-            if (void* kept = keeping->AllocateKept(size, 16))
+            if (void* kept = keeping->AllocateKeptWithoutCall(size))
                 return kept;
         }
     }

@@ -56,6 +56,10 @@ public:
     // (which includes QuarnDefaultAllocatorImpl.h): a kept block of the calling thread, or null;
     // TryDeallocate itself.
     void* AllocateKept(size_t size, size_t alignment);
+    // AllocateKept for alignment 16 with no call on any path, so the routing around it saves no
+    // registers: null also when the calling thread has no slot yet or its statistics need their
+    // out-of-line path (Allocate then takes the block).
+    void* AllocateKeptWithoutCall(size_t size);
     bool TryDeallocateInline(void* ptr);
     // Bytes of the released blocks kept for reuse, by every thread.
     size_t GetCachedBytes() const;
@@ -69,6 +73,13 @@ public:
 
 private:
     struct FreedBlocks;
+    // Whether a kept-block path may call out (for a slot, the statistics' charging).
+    enum class KeptPath
+    {
+        kMayCall,
+        kWithoutCall,
+    };
+    void* TakeKept(size_t size, size_t alignment, KeptPath path);
 
     // The calling thread's freed blocks; null for threads on the shared statistics slot (or without
     // memory for them). make: create them when missing.

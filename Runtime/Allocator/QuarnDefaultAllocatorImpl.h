@@ -398,32 +398,56 @@ template <class LLAllocator> void* QuarnDefaultAllocator<LLAllocator>::Allocate(
 template <class LLAllocator>
 [[gnu::always_inline]] inline void* QuarnDefaultAllocator<LLAllocator>::AllocateKept(size_t size, size_t alignment)
 {
+    return TakeKept(size, alignment, KeptPath::kMayCall);
+}
+
+template <class LLAllocator>
+[[gnu::always_inline]] inline void* QuarnDefaultAllocator<LLAllocator>::AllocateKeptWithoutCall(size_t size)
+{
+    return TakeKept(size, QuarnDefaultAllocatorImpl::kFreedAlignment, KeptPath::kWithoutCall);
+}
+
+template <class LLAllocator>
+[[gnu::always_inline]] inline void* QuarnDefaultAllocator<LLAllocator>::TakeKept(size_t size, size_t alignment,
+                                                                                 KeptPath path)
+{
     using namespace QuarnDefaultAllocatorImpl;
     if constexpr (kKeepsFreed<LLAllocator>)
     {
-        if (alignment == kFreedAlignment && size <= kFreedMaxSystemSize - kFreedRequestExtra)
+        if (alignment != kFreedAlignment || size > kFreedMaxSystemSize - kFreedRequestExtra)
+            return nullptr;
+        // A thread with no slot yet has kept nothing; asking for its slot would be a call.
+        const int slot = path == KeptPath::kWithoutCall ? AllocationStatistics::t_SlotIndex
+                                                        : AllocationStatistics::GetCallingThreadSlotInline();
+        if (slot < 0 || slot >= AllocationStatistics::kThreadSlotCount)
+            return nullptr;
+        FreedBlocks* blocks = m_Freed[slot].load(std::memory_order_acquire);
+        if (blocks == nullptr)
+            return nullptr;
+        // The class's own blocks, else the next class's, which fit too.
+        int cls = FreedClass(size + kFreedRequestExtra);
+        uint32_t count = blocks->classes[cls].count.load(std::memory_order_relaxed);
+        if (count == 0 && cls + 1 < kFreedClassCount)
+            count = blocks->classes[++cls].count.load(std::memory_order_relaxed);
+        if (count == 0)
+            return nullptr;
+        typename FreedBlocks::Class& kept = blocks->classes[cls];
+        const uintptr_t entry = kept.blocks[count - 1];
+        void* user = reinterpret_cast<void*>(entry & ~uintptr_t(1));
+        const size_t keptSize = static_cast<size_t>((LoadHeader(user) & ~kFreedMark) >> 1);
+        if (path == KeptPath::kWithoutCall)
         {
-            if (FreedBlocks* blocks = FreedBlocksOfCallingThread(false))
-            {
-                // The class's own blocks, else the next class's, which fit too.
-                int cls = FreedClass(size + kFreedRequestExtra);
-                uint32_t count = blocks->classes[cls].count.load(std::memory_order_relaxed);
-                if (count == 0 && cls + 1 < kFreedClassCount)
-                    count = blocks->classes[++cls].count.load(std::memory_order_relaxed);
-                if (count != 0)
-                {
-                    typename FreedBlocks::Class& kept = blocks->classes[cls];
-                    const uintptr_t entry = kept.blocks[count - 1];
-                    kept.count.store(count - 1, std::memory_order_relaxed);
-                    void* user = reinterpret_cast<void*>(entry & ~uintptr_t(1));
-                    const size_t keptSize = static_cast<size_t>((LoadHeader(user) & ~kFreedMark) >> 1);
-                    UnpoisonAllocatorMemory(user, size);
-                    StoreHeader(user, (static_cast<uint64_t>(size) << 1) | (entry & 1));
-                    TakeKeptAllocationStatistics(keptSize, size);
-                    return user;
-                }
-            }
+            if (!TryTakeKeptAllocationStatistics(keptSize, size))
+                return nullptr;
         }
+        else
+        {
+            TakeKeptAllocationStatistics(keptSize, size);
+        }
+        kept.count.store(count - 1, std::memory_order_relaxed);
+        UnpoisonAllocatorMemory(user, size);
+        StoreHeader(user, (static_cast<uint64_t>(size) << 1) | (entry & 1));
+        return user;
     }
     return nullptr;
 }
