@@ -71,18 +71,24 @@ public:
     // Inline where the calling thread's own slot and its credit suffice: two counters of one line.
     [[gnu::always_inline]] void Keep(size_t size)
     {
-        if (Slot* slot = OwnSlotOfThisThread())
-        {
-            const int64_t bytes = static_cast<int64_t>(size);
-            const int64_t credit = slot->credit.load(std::memory_order_relaxed) + bytes;
-            if (credit <= kCreditLimit)
-            {
-                slot->credit.store(credit, std::memory_order_relaxed);
-                slot->kept.store(slot->kept.load(std::memory_order_relaxed) + bytes, std::memory_order_relaxed);
-                return;
-            }
-        }
-        KeepCharging(size);
+        if (!TryKeep(size))
+            KeepCharging(size);
+    }
+    // Keep where the calling thread already holds a slot of its own and its credit stays within
+    // kCreditLimit, with no call; false, changing nothing, otherwise.
+    [[gnu::always_inline]] bool TryKeep(size_t size)
+    {
+        const int index = t_SlotIndex;
+        if (m_Slots == nullptr || index < 0 || index >= kThreadSlotCount)
+            return false;
+        Slot& slot = m_Slots[index];
+        const int64_t bytes = static_cast<int64_t>(size);
+        const int64_t credit = slot.credit.load(std::memory_order_relaxed) + bytes;
+        if (credit > kCreditLimit)
+            return false;
+        slot.credit.store(credit, std::memory_order_relaxed);
+        slot.kept.store(slot.kept.load(std::memory_order_relaxed) + bytes, std::memory_order_relaxed);
+        return true;
     }
     [[gnu::always_inline]] void TakeKept(size_t keptSize, size_t size)
     {

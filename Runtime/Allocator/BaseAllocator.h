@@ -69,6 +69,7 @@ protected:
     {
         m_Statistics.TakeKept(keptSize, size);
     }
+    [[gnu::always_inline]] bool TryKeepAllocationStatistics(size_t size) { return m_Statistics.TryKeep(size); }
     [[gnu::always_inline]] bool TryTakeKeptAllocationStatistics(size_t keptSize, size_t size)
     {
         return m_Statistics.TryTakeKept(keptSize, size);

@@ -617,6 +617,20 @@ void MemoryManager::Deallocate(void* ptr, MemLabelId label)
     if (IsDirectlyRouted(label) && ptr != nullptr)
     {
         const LabelEntry& entry = m_Labels[label.identifier];
+        // A default allocator's common release first, with no call, so this route saves no
+        // registers; the rest of the direct route is out of line.
+        if (entry.defaultAllocator != nullptr && entry.defaultAllocator->KeepWithoutCall(ptr))
+            return;
+        DeallocateDirect(ptr, label);
+        return;
+    }
+    DeallocateGeneral(ptr, label);
+}
+
+void MemoryManager::DeallocateDirect(void* ptr, MemLabelId label)
+{
+    {
+        const LabelEntry& entry = m_Labels[label.identifier];
         SmallBlockHeap* smallBlocks = MemoryManagerFile::SmallBlocksOf(label, entry.allocator);
         if (smallBlocks != nullptr && smallBlocks->IsInRange(ptr))
         {
@@ -629,9 +643,7 @@ void MemoryManager::Deallocate(void* ptr, MemLabelId label)
                                                                 : entry.allocator->TryDeallocate(ptr);
         if (!released)
             DeallocateUnlabelled(ptr);
-        return;
     }
-    DeallocateGeneral(ptr, label);
 }
 
 void MemoryManager::DeallocateGeneral(void* ptr, MemLabelId label)

@@ -60,6 +60,10 @@ public:
     // registers: null also when the calling thread has no slot yet or its statistics need their
     // out-of-line path (Allocate then takes the block).
     void* AllocateKeptWithoutCall(size_t size);
+    // TryDeallocateInline's common case with no call on any path: keeps a live block of alignment
+    // 16 for the calling thread when its remembered bitmap node, its kept blocks and its statistics
+    // serve without one. False, changing nothing, otherwise (TryDeallocateInline then decides).
+    bool KeepWithoutCall(void* ptr);
     bool TryDeallocateInline(void* ptr);
     // Bytes of the released blocks kept for reuse, by every thread.
     size_t GetCachedBytes() const;
@@ -89,6 +93,8 @@ private:
     // block stays in the statistics' counts, less its size (AllocationStatistics::Keep): a release
     // and a reuse then write two counters, not five.
     bool KeepFreed(void* ptr, uint64_t header);
+    // Whether a live block sits where a request of alignment 16 would place it (so it may be kept).
+    static bool IsPlacedForKeeping(const void* ptr, uint64_t header);
     // Blocks kept for reuse by every thread, and bytes less their per-block overhead.
     int64_t GetKeptBlockCount() const;
     size_t LessKeptOverhead(size_t bytes) const;

@@ -236,6 +236,19 @@ typename QuarnDefaultAllocator<LLAllocator>::FreedBlocks* QuarnDefaultAllocator<
     return blocks;
 }
 
+// Only a block placed as a request of alignment 16 places it: its padding is below 16.
+template <class LLAllocator>
+[[gnu::always_inline]] inline bool QuarnDefaultAllocator<LLAllocator>::IsPlacedForKeeping(const void* ptr,
+                                                                                           uint64_t header)
+{
+    using namespace QuarnDefaultAllocatorImpl;
+    if ((header & 1) == 0)
+        return true;
+    uint32_t paddingWord;
+    memcpy(&paddingWord, static_cast<const char*>(ptr) - kHeaderSize - kPaddingWordSize, sizeof(paddingWord));
+    return paddingWord / 2 < kFreedAlignment;
+}
+
 template <class LLAllocator>
 [[gnu::always_inline]] inline bool QuarnDefaultAllocator<LLAllocator>::KeepFreed(void* ptr, uint64_t header)
 {
@@ -243,14 +256,8 @@ template <class LLAllocator>
     const size_t size = static_cast<size_t>(header >> 1);
     if (size > kFreedMaxSystemSize - kFreedRequestExtra)
         return false;
-    // Only a block placed as a request of alignment 16 places it: its padding is below 16.
-    if ((header & 1) != 0)
-    {
-        uint32_t paddingWord;
-        memcpy(&paddingWord, static_cast<const char*>(ptr) - kHeaderSize - kPaddingWordSize, sizeof(paddingWord));
-        if (paddingWord / 2 >= kFreedAlignment)
-            return false;
-    }
+    if (!IsPlacedForKeeping(ptr, header))
+        return false;
     FreedBlocks* blocks = FreedBlocksOfCallingThread(true);
     if (blocks == nullptr)
         return false;
@@ -271,6 +278,44 @@ template <class LLAllocator>
     // The data and the slack after it, up to the class's top; the header stays readable.
     PoisonAllocatorMemory(ptr, top - kFreedRequestExtra);
     return true;
+}
+
+template <class LLAllocator>
+[[gnu::always_inline]] inline bool QuarnDefaultAllocator<LLAllocator>::KeepWithoutCall(void* ptr)
+{
+    using namespace QuarnDefaultAllocatorImpl;
+    if constexpr (kKeepsFreed<LLAllocator>)
+    {
+        if (!m_Bitmap.TestRemembered(ptr))
+            return false;
+        const uint64_t header = LoadHeader(ptr);
+        if ((header & kFreedMark) != 0)
+            return false; // released already: the full path refuses it
+        const size_t size = static_cast<size_t>(header >> 1);
+        if (size > kFreedMaxSystemSize - kFreedRequestExtra || !IsPlacedForKeeping(ptr, header))
+            return false;
+        const int slot = AllocationStatistics::t_SlotIndex;
+        if (slot < 0 || slot >= AllocationStatistics::kThreadSlotCount)
+            return false;
+        FreedBlocks* blocks = m_Freed[slot].load(std::memory_order_acquire);
+        if (blocks == nullptr)
+            return false;
+        const int cls = FreedClass(size + kFreedRequestExtra);
+        typename FreedBlocks::Class& kept = blocks->classes[cls];
+        const uint32_t count = kept.count.load(std::memory_order_relaxed);
+        if (count == kFreedClassCapacities[static_cast<size_t>(cls)] || !TryKeepAllocationStatistics(size))
+            return false;
+        StoreHeader(ptr, header | kFreedMark);
+        kept.blocks[count] = reinterpret_cast<uintptr_t>(ptr) | (header & 1);
+        kept.count.store(count + 1, std::memory_order_relaxed);
+#if defined(QUARN_ADDRESS_SANITIZER)
+        memset(ptr, 0, size); // as KeepFreed: the leak check scans kept blocks
+#endif
+        PoisonAllocatorMemory(ptr, FreedClassTop(cls) - kFreedRequestExtra);
+        return true;
+    }
+    (void)ptr;
+    return false;
 }
 
 template <class LLAllocator> void QuarnDefaultAllocator<LLAllocator>::ReleaseFreed(FreedBlocks& blocks)
