@@ -109,6 +109,34 @@ constexpr size_t FreedClassTop(int cls)
 static_assert(FreedClass(129) == 9 && FreedClassTop(9) == 160 && FreedClass(160) == 9 && FreedClass(161) == 10);
 static_assert(FreedClass(256) == 12 && FreedClassTop(12) == 256 && FreedClass(257) == 13 && FreedClassTop(13) == 320);
 
+// FreedClass by 16-byte steps of the system size (every class's top is a multiple of 16), read from
+// a table made once: the keeping and taking paths then spend one load on it, not a bit scan.
+constexpr size_t kFreedClassSteps = QuarnDefaultAllocatorLimits::kFreedMaxSystemSize / 16 + 1;
+constexpr std::array<uint8_t, kFreedClassSteps> MakeFreedClassTable()
+{
+    std::array<uint8_t, kFreedClassSteps> table{};
+    for (size_t step = 1; step < kFreedClassSteps; ++step)
+        table[step] = static_cast<uint8_t>(FreedClass(step * 16));
+    return table;
+}
+inline constexpr std::array<uint8_t, kFreedClassSteps> kFreedClassBySteps = MakeFreedClassTable();
+constexpr bool FreedClassTableHoldsEverySize()
+{
+    for (size_t systemSize = 1; systemSize <= QuarnDefaultAllocatorLimits::kFreedMaxSystemSize; ++systemSize)
+    {
+        if (kFreedClassBySteps[(systemSize + 15) >> 4] != FreedClass(systemSize))
+            return false;
+    }
+    return true;
+}
+static_assert(FreedClassTableHoldsEverySize());
+
+// The class of a request of size bytes at alignment 16 (size at most kFreedMaxSystemSize - kFreedRequestExtra).
+inline int FreedClassOfRequest(size_t size)
+{
+    return kFreedClassBySteps[(size + kFreedRequestExtra + 15) >> 4];
+}
+
 // How many freed blocks a class keeps per thread: kFreedPerClass, fewer for large blocks. Read from
 // a table made once: every release asks, and a division there cost it about a fifth of its time.
 constexpr std::array<uint32_t, QuarnDefaultAllocatorLimits::kFreedClassCount> MakeFreedClassCapacities()
@@ -261,7 +289,7 @@ template <class LLAllocator>
     FreedBlocks* blocks = FreedBlocksOfCallingThread(true);
     if (blocks == nullptr)
         return false;
-    const int cls = FreedClass(size + kFreedRequestExtra);
+    const int cls = FreedClassOfRequest(size);
     typename FreedBlocks::Class& kept = blocks->classes[cls];
     const size_t top = FreedClassTop(cls);
     const uint32_t count = kept.count.load(std::memory_order_relaxed);
@@ -300,7 +328,7 @@ template <class LLAllocator>
         FreedBlocks* blocks = m_Freed[slot].load(std::memory_order_acquire);
         if (blocks == nullptr)
             return false;
-        const int cls = FreedClass(size + kFreedRequestExtra);
+        const int cls = FreedClassOfRequest(size);
         typename FreedBlocks::Class& kept = blocks->classes[cls];
         const uint32_t count = kept.count.load(std::memory_order_relaxed);
         if (count == kFreedClassCapacities[static_cast<size_t>(cls)] || !TryKeepAllocationStatistics(size))
@@ -470,7 +498,7 @@ template <class LLAllocator>
         if (blocks == nullptr)
             return nullptr;
         // The class's own blocks, else the next class's, which fit too.
-        int cls = FreedClass(size + kFreedRequestExtra);
+        int cls = FreedClassOfRequest(size);
         uint32_t count = blocks->classes[cls].count.load(std::memory_order_relaxed);
         if (count == 0 && cls + 1 < kFreedClassCount)
             count = blocks->classes[++cls].count.load(std::memory_order_relaxed);
