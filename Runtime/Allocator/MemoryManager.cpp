@@ -629,21 +629,19 @@ void MemoryManager::Deallocate(void* ptr, MemLabelId label)
 
 void MemoryManager::DeallocateDirect(void* ptr, MemLabelId label)
 {
+    const LabelEntry& entry = m_Labels[label.identifier];
+    SmallBlockHeap* smallBlocks = MemoryManagerFile::SmallBlocksOf(label, entry.allocator);
+    if (smallBlocks != nullptr && smallBlocks->IsInRange(ptr))
     {
-        const LabelEntry& entry = m_Labels[label.identifier];
-        SmallBlockHeap* smallBlocks = MemoryManagerFile::SmallBlocksOf(label, entry.allocator);
-        if (smallBlocks != nullptr && smallBlocks->IsInRange(ptr))
-        {
-            // A pointer in the heap's range is no other allocator's, nor the system heap's: a second
-            // release of it is refused here.
-            smallBlocks->TryDeallocate(ptr);
-            return;
-        }
-        const bool released = entry.defaultAllocator != nullptr ? entry.defaultAllocator->TryDeallocateInline(ptr)
-                                                                : entry.allocator->TryDeallocate(ptr);
-        if (!released)
-            DeallocateUnlabelled(ptr);
+        // A pointer in the heap's range is no other allocator's, nor the system heap's: a second
+        // release of it is refused here.
+        smallBlocks->TryDeallocate(ptr);
+        return;
     }
+    const bool released = entry.defaultAllocator != nullptr ? entry.defaultAllocator->TryDeallocateInline(ptr)
+                                                            : entry.allocator->TryDeallocate(ptr);
+    if (!released)
+        DeallocateUnlabelled(ptr);
 }
 
 void MemoryManager::DeallocateGeneral(void* ptr, MemLabelId label)
