@@ -618,29 +618,13 @@ void MemoryManager::Deallocate(void* ptr, MemLabelId label)
     {
         const LabelEntry& entry = m_Labels[label.identifier];
         // A default allocator's common release first, with no call, so this route saves no
-        // registers; the other allocators' and the rest of the direct route are out of line.
-        if (entry.defaultAllocator == nullptr)
-        {
-            DeallocateOtherDirect(ptr, label);
-            return;
-        }
-        if (entry.defaultAllocator->KeepWithoutCall(ptr))
+        // registers; the rest of the direct route is out of line.
+        if (entry.defaultAllocator != nullptr && entry.defaultAllocator->KeepWithoutCall(ptr))
             return;
         DeallocateDirect(ptr, label);
         return;
     }
     DeallocateGeneral(ptr, label);
-}
-
-void MemoryManager::DeallocateOtherDirect(void* ptr, MemLabelId label)
-{
-    // The small-block heap's common release with no call, as the default allocators' above.
-    if (SmallBlockHeap* smallBlocks = MemoryManagerFile::SmallBlocksOf(label, m_Labels[label.identifier].allocator))
-    {
-        if (smallBlocks->TryDeallocateWithoutCall(ptr))
-            return;
-    }
-    DeallocateDirect(ptr, label);
 }
 
 void MemoryManager::DeallocateDirect(void* ptr, MemLabelId label)

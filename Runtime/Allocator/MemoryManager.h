@@ -132,8 +132,6 @@ private:
     // Deallocate's direct route for a directly routed label and a pointer, past the default
     // allocators' release without a call.
     [[gnu::noinline]] void DeallocateDirect(void* ptr, MemLabelId label);
-    // The same for a label bound to an allocator other than a default one.
-    [[gnu::noinline]] void DeallocateOtherDirect(void* ptr, MemLabelId label);
     // The full routing of Allocate and Deallocate, behind their TempAlloc shortcuts; kept out of
     // line so the shortcuts stay small.
     [[gnu::noinline]] void* AllocateRouted(size_t size, size_t alignment, MemLabelId label, uint32_t options,

@@ -110,9 +110,6 @@ public:
     [[gnu::always_inline]] void* AllocateCached(size_t size);
     // False, changing nothing, when ptr is not a live block of this heap.
     [[gnu::always_inline]] bool TryDeallocate(void* ptr);
-    // TryDeallocate's common case with no call on any path (for routing that must stay a leaf): false,
-    // changing nothing, also when the calling thread has no cache yet or its cache of the class is full.
-    [[gnu::always_inline]] bool TryDeallocateWithoutCall(void* ptr);
     // Whether ptr lies in the heap's range: a pointer outside it is none of its blocks.
     [[gnu::always_inline]] bool IsInRange(const void* ptr) const
     {
@@ -271,33 +268,6 @@ inline void* SmallBlockHeap::Allocate(size_t size)
     StoreHeader(block, MakeHeader(reinterpret_cast<uintptr_t>(block), cls, kLive));
     AddTo(cache->liveBytes, static_cast<int64_t>(SmallBlockHeapClasses::kSizes[static_cast<size_t>(cls)]));
     return block;
-}
-
-inline bool SmallBlockHeap::TryDeallocateWithoutCall(void* ptr)
-{
-    const uintptr_t address = reinterpret_cast<uintptr_t>(ptr);
-    if (!IsInRange(ptr) || (address & 15) != 0 || (address & (kSpanSize - 1)) < kFirstBlockOffset)
-        return false;
-    const int slot = AllocationStatistics::t_SlotIndex;
-    if (slot < 0 || slot >= AllocationStatistics::kThreadSlotCount)
-        return false;
-    ThreadCache* cache = m_Caches[slot].load(std::memory_order_acquire);
-    if (cache == nullptr)
-        return false;
-    const uint64_t header = LoadHeader(ptr);
-    const int cls = static_cast<int>((header >> kClassShift) & 0xff);
-    if (header != MakeHeader(address, cls, kLive) || cls >= kClassCount)
-        return false;
-    ThreadCache::Class& kept = cache->classes[cls];
-    const uint32_t count = kept.count.load(std::memory_order_relaxed);
-    if (count == SmallBlockHeapClasses::kCapacities[static_cast<size_t>(cls)])
-        return false;
-    StoreHeader(ptr, MakeHeader(address, cls, kReleased));
-    Link(ptr) = kept.head;
-    kept.head = ptr;
-    kept.count.store(count + 1, std::memory_order_relaxed);
-    AddTo(cache->liveBytes, -static_cast<int64_t>(SmallBlockHeapClasses::kSizes[static_cast<size_t>(cls)]));
-    return true;
 }
 
 inline bool SmallBlockHeap::TryDeallocate(void* ptr)

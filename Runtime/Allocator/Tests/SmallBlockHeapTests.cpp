@@ -42,35 +42,6 @@ TEST(SmallBlockHeap, OwnsOnlyTheStartsOfItsLiveBlocksAndRefusesASecondRelease)
     free(foreign);
 }
 
-// The release without a call takes what TryDeallocate takes while the thread's cache of the class has
-// room, refuses the same pointers, and leaves a full cache to TryDeallocate (which spills it).
-TEST(SmallBlockHeap, ReleasesWithoutACallOnlyLiveBlocksItsThreadCacheHasRoomFor)
-{
-    constexpr size_t kSize = 48;
-    SmallBlockHeap heap;
-    void* foreign = malloc(64);
-    const uint32_t capacity = SmallBlockHeap::GetThreadCapacity(SmallBlockHeap::GetClass(kSize));
-    std::vector<char*> blocks;
-    for (uint32_t i = 0; i < capacity + 1; ++i)
-        blocks.push_back(static_cast<char*>(heap.Allocate(kSize)));
-    ASSERT_EQ(std::count(blocks.begin(), blocks.end(), nullptr), 0);
-    const size_t live = heap.GetLiveBytes();
-    EXPECT_FALSE(heap.TryDeallocateWithoutCall(foreign));
-    EXPECT_FALSE(heap.TryDeallocateWithoutCall(blocks[0] + 16)) << "inside a block";
-    EXPECT_EQ(heap.GetLiveBytes(), live) << "a refused release changes nothing";
-    for (uint32_t i = 0; i < capacity; ++i)
-        ASSERT_TRUE(heap.TryDeallocateWithoutCall(blocks[i])) << "block " << i;
-    EXPECT_FALSE(heap.TryDeallocateWithoutCall(blocks[0])) << "a released block is no longer the heap's";
-    EXPECT_FALSE(heap.TryDeallocateWithoutCall(blocks[capacity])) << "the class's cache is full";
-    EXPECT_TRUE(heap.Contains(blocks[capacity]));
-    EXPECT_TRUE(heap.TryDeallocate(blocks[capacity]));
-    EXPECT_EQ(heap.GetLiveBytes(), 0u);
-    const size_t classSize = SmallBlockHeap::GetClassSize(SmallBlockHeap::GetClass(kSize));
-    EXPECT_EQ(heap.GetCachedBytes(), (capacity + 1) * classSize);
-    heap.ReleaseCallingThreadBlocks();
-    free(foreign);
-}
-
 // Every block handed out during a churn of random sizes, past the thread's capacity so blocks also
 // go through the shared pool: the live bytes are those of the blocks held at each step, and at the end
 // every block the heap ever handed out waits released, none counted twice.
