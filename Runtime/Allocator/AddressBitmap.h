@@ -65,6 +65,16 @@ public:
         return TestWalking(a);
     }
 
+    // Test's answer from the calling thread's remembered node alone, with no walk and no call: true
+    // when the pointer is recorded there; false says nothing (Test decides).
+    [[gnu::always_inline]] bool TestRemembered(const void* ptr) const
+    {
+        const uintptr_t a = reinterpret_cast<uintptr_t>(ptr);
+        const Level4Node* node = (a & 15) == 0 ? RememberedNode(a) : nullptr;
+        return node != nullptr &&
+               (node->words[(a >> 9) & 15].load(std::memory_order_acquire) & (1u << ((a >> 4) & 31))) != 0;
+    }
+
     // Bytes of tree nodes and of the outside table.
     size_t GetNodeBytes() const { return m_NodeBytes.load(std::memory_order_relaxed); }
     size_t GetOutsideCount() const { return m_OutsideCount.load(std::memory_order_relaxed); }

@@ -118,8 +118,7 @@ void AllocationStatistics::AddCharging(size_t size, size_t overhead, size_t rese
         AddTo(slot.reserved, static_cast<int64_t>(reserved));
         AddTo(slot.overhead, static_cast<int64_t>(overhead));
         AddTo(slot.count, 1);
-        if (slot.allocated.load(std::memory_order_relaxed) > m_Peak.load(std::memory_order_relaxed))
-            m_Peak.store(slot.allocated.load(std::memory_order_relaxed), std::memory_order_relaxed);
+        RaiseThreadLocalPeak();
         return;
     }
 
@@ -136,17 +135,7 @@ void AllocationStatistics::AddCharging(size_t size, size_t overhead, size_t rese
     }
 
     // The ceiling is charged before the block is counted, so it never lags the total.
-    const int64_t credit = slot->credit.load(std::memory_order_relaxed);
-    if (credit >= bytes)
-    {
-        slot->credit.store(credit - bytes, std::memory_order_relaxed);
-    }
-    else
-    {
-        slot->credit.store(0, std::memory_order_relaxed);
-        const int64_t charge = bytes - credit;
-        RaisePeak(m_Ceiling.fetch_add(charge, std::memory_order_relaxed) + charge);
-    }
+    ChargeSlot(*slot, bytes);
     AddTo(slot->allocated, bytes);
     AddTo(slot->reserved, static_cast<int64_t>(reserved));
     AddTo(slot->overhead, static_cast<int64_t>(overhead));
@@ -184,17 +173,113 @@ void AllocationStatistics::RemoveCharging(size_t size, size_t overhead, size_t r
     AddTo(slot->reserved, -static_cast<int64_t>(reserved));
     AddTo(slot->overhead, -static_cast<int64_t>(overhead));
     AddTo(slot->count, -1);
-    const int64_t credit = slot->credit.load(std::memory_order_relaxed) + bytes;
+    CreditSlot(*slot, bytes);
+}
+
+void AllocationStatistics::ChargeSlot(Slot& slot, int64_t bytes)
+{
+    const int64_t credit = slot.credit.load(std::memory_order_relaxed);
+    if (credit >= bytes)
+    {
+        slot.credit.store(credit - bytes, std::memory_order_relaxed);
+        return;
+    }
+    slot.credit.store(0, std::memory_order_relaxed);
+    const int64_t charge = bytes - credit;
+    RaisePeak(m_Ceiling.fetch_add(charge, std::memory_order_relaxed) + charge);
+}
+
+void AllocationStatistics::CreditSlot(Slot& slot, int64_t bytes)
+{
+    const int64_t credit = slot.credit.load(std::memory_order_relaxed) + bytes;
     if (credit <= kCreditLimit)
     {
-        slot->credit.store(credit, std::memory_order_relaxed);
+        slot.credit.store(credit, std::memory_order_relaxed);
         return;
     }
     // Keep half, so a thread that frees and allocates around the limit does not hit the shared
     // line at every block. The credit still covers what the ceiling gives back until the store.
     const int64_t kept = kCreditLimit / 2;
     m_Ceiling.fetch_sub(credit - kept, std::memory_order_relaxed);
-    slot->credit.store(kept, std::memory_order_relaxed);
+    slot.credit.store(kept, std::memory_order_relaxed);
+}
+
+void AllocationStatistics::RaiseThreadLocalPeak()
+{
+    const int64_t allocated =
+        m_SharedSlot.allocated.load(std::memory_order_relaxed) - m_SharedSlot.kept.load(std::memory_order_relaxed);
+    if (allocated > m_Peak.load(std::memory_order_relaxed))
+        m_Peak.store(allocated, std::memory_order_relaxed);
+}
+
+// The kept-block paths past the inline Keep and TakeKept: as AddCharging and RemoveCharging, with
+// the block's counts left as they are.
+void AllocationStatistics::KeepCharging(size_t size)
+{
+    using namespace AllocationStatisticsFile;
+    const int64_t bytes = static_cast<int64_t>(size);
+    if (m_ThreadLocal)
+    {
+        AddTo(m_SharedSlot.kept, bytes);
+        return;
+    }
+    Slot* slot = SlotOfThisThread();
+    if (slot == &m_SharedSlot)
+    {
+        m_Ceiling.fetch_sub(bytes, std::memory_order_relaxed);
+        slot->kept.fetch_add(bytes, std::memory_order_relaxed);
+        return;
+    }
+    CreditSlot(*slot, bytes);
+    AddTo(slot->kept, bytes);
+}
+
+void AllocationStatistics::TakeKeptCharging(size_t keptSize, size_t size)
+{
+    using namespace AllocationStatisticsFile;
+    const int64_t bytes = static_cast<int64_t>(size);
+    const int64_t keptBytes = static_cast<int64_t>(keptSize);
+    if (m_ThreadLocal)
+    {
+        AddTo(m_SharedSlot.kept, -keptBytes);
+        Resize(m_SharedSlot, bytes - keptBytes);
+        RaiseThreadLocalPeak();
+        return;
+    }
+    Slot* slot = SlotOfThisThread();
+    if (slot == &m_SharedSlot)
+    {
+        RaisePeak(m_Ceiling.fetch_add(bytes, std::memory_order_relaxed) + bytes);
+        slot->allocated.fetch_add(bytes - keptBytes, std::memory_order_relaxed);
+        slot->reserved.fetch_add(bytes - keptBytes, std::memory_order_relaxed);
+        slot->kept.fetch_sub(keptBytes, std::memory_order_relaxed);
+        return;
+    }
+    ChargeSlot(*slot, bytes);
+    AddTo(slot->kept, -keptBytes);
+    Resize(*slot, bytes - keptBytes);
+}
+
+// The ceiling gave the block's bytes back when it was kept.
+void AllocationStatistics::RemoveKept(size_t size, size_t overhead, size_t reserved)
+{
+    using namespace AllocationStatisticsFile;
+    const int64_t bytes = static_cast<int64_t>(size);
+    Slot* slot = m_ThreadLocal ? &m_SharedSlot : SlotOfThisThread();
+    if (!m_ThreadLocal && slot == &m_SharedSlot)
+    {
+        slot->allocated.fetch_sub(bytes, std::memory_order_relaxed);
+        slot->reserved.fetch_sub(static_cast<int64_t>(reserved), std::memory_order_relaxed);
+        slot->overhead.fetch_sub(static_cast<int64_t>(overhead), std::memory_order_relaxed);
+        slot->count.fetch_sub(1, std::memory_order_relaxed);
+        slot->kept.fetch_sub(bytes, std::memory_order_relaxed);
+        return;
+    }
+    AddTo(slot->allocated, -bytes);
+    AddTo(slot->reserved, -static_cast<int64_t>(reserved));
+    AddTo(slot->overhead, -static_cast<int64_t>(overhead));
+    AddTo(slot->count, -1);
+    AddTo(slot->kept, -bytes);
 }
 
 void AllocationStatistics::AddOverhead(int64_t overheadDelta)
@@ -217,11 +302,13 @@ int64_t AllocationStatistics::Read(const Slot& slot, Field field)
         return slot.overhead.load(std::memory_order_relaxed);
     case Field::kCount:
         return slot.count.load(std::memory_order_relaxed);
+    case Field::kKept:
+        return slot.kept.load(std::memory_order_relaxed);
     }
     return 0;
 }
 
-int64_t AllocationStatistics::Sum(Field field) const
+int64_t AllocationStatistics::SumUnclamped(Field field) const
 {
     int64_t total = Read(m_SharedSlot, field);
     if (m_Slots != nullptr)
@@ -229,18 +316,30 @@ int64_t AllocationStatistics::Sum(Field field) const
         for (int i = 0; i < kThreadSlotCount; ++i)
             total += Read(m_Slots[i], field);
     }
+    return total;
+}
+
+int64_t AllocationStatistics::Sum(Field field) const
+{
     // A read racing a block that one thread allocated and another freed may see only the release.
+    const int64_t total = SumUnclamped(field);
+    return total > 0 ? total : 0;
+}
+
+int64_t AllocationStatistics::SumLessKept(Field field) const
+{
+    const int64_t total = SumUnclamped(field) - SumUnclamped(Field::kKept);
     return total > 0 ? total : 0;
 }
 
 size_t AllocationStatistics::GetAllocatedBytes() const
 {
-    return static_cast<size_t>(Sum(Field::kAllocated));
+    return static_cast<size_t>(SumLessKept(Field::kAllocated));
 }
 
 size_t AllocationStatistics::GetReservedBytes() const
 {
-    return static_cast<size_t>(Sum(Field::kReserved));
+    return static_cast<size_t>(SumLessKept(Field::kReserved));
 }
 
 size_t AllocationStatistics::GetPeakAllocatedBytes() const
@@ -248,7 +347,7 @@ size_t AllocationStatistics::GetPeakAllocatedBytes() const
     // The peak is raised before a block is counted; a read that sees the block in its slot but
     // misses the raised peak still answers at least the total it saw.
     const int64_t peak = m_Peak.load(std::memory_order_relaxed);
-    const int64_t allocated = Sum(Field::kAllocated);
+    const int64_t allocated = SumLessKept(Field::kAllocated);
     return static_cast<size_t>(peak > allocated ? peak : allocated);
 }
 

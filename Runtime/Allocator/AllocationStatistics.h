@@ -64,6 +64,59 @@ public:
         }
         RemoveCharging(size, overhead, reserved);
     }
+    // A live block an allocator keeps whole for reuse, or hands out again: the block stays counted
+    // (its allocations, reserved and overhead bytes, which the allocator corrects by its own count of
+    // kept blocks), only its size leaves the allocated and reserved totals. The peak's credit moves
+    // as for a release and an allocation. Taking a kept block for another size counts the new size.
+    // Inline where the calling thread's own slot and its credit suffice: two counters of one line.
+    [[gnu::always_inline]] void Keep(size_t size)
+    {
+        if (!TryKeep(size))
+            KeepCharging(size);
+    }
+    // Keep where the calling thread already holds a slot of its own and its credit stays within
+    // kCreditLimit, with no call; false, changing nothing, otherwise.
+    [[gnu::always_inline]] bool TryKeep(size_t size)
+    {
+        const int index = t_SlotIndex;
+        if (m_Slots == nullptr || index < 0 || index >= kThreadSlotCount)
+            return false;
+        Slot& slot = m_Slots[index];
+        const int64_t bytes = static_cast<int64_t>(size);
+        const int64_t credit = slot.credit.load(std::memory_order_relaxed) + bytes;
+        if (credit > kCreditLimit)
+            return false;
+        slot.credit.store(credit, std::memory_order_relaxed);
+        slot.kept.store(slot.kept.load(std::memory_order_relaxed) + bytes, std::memory_order_relaxed);
+        return true;
+    }
+    [[gnu::always_inline]] void TakeKept(size_t keptSize, size_t size)
+    {
+        if (!TryTakeKept(keptSize, size))
+            TakeKeptCharging(keptSize, size);
+    }
+    // TakeKept where the calling thread already holds a slot of its own and its credit covers the
+    // size, with no call (for paths that must stay leaves); false, changing nothing, otherwise.
+    [[gnu::always_inline]] bool TryTakeKept(size_t keptSize, size_t size)
+    {
+        const int index = t_SlotIndex;
+        if (m_Slots == nullptr || index < 0 || index >= kThreadSlotCount)
+            return false;
+        Slot& slot = m_Slots[index];
+        const int64_t bytes = static_cast<int64_t>(size);
+        const int64_t credit = slot.credit.load(std::memory_order_relaxed);
+        if (credit < bytes)
+            return false;
+        slot.credit.store(credit - bytes, std::memory_order_relaxed);
+        const int64_t keptBytes = static_cast<int64_t>(keptSize);
+        slot.kept.store(slot.kept.load(std::memory_order_relaxed) - keptBytes, std::memory_order_relaxed);
+        if (bytes != keptBytes)
+            Resize(slot, bytes - keptBytes);
+        return true;
+    }
+    // A kept block leaves for good: its counts go, its size leaves the kept bytes (its credit moved
+    // when it was kept).
+    void RemoveKept(size_t size, size_t overhead, size_t reserved);
     // Bookkeeping that is not tied to one block; may be negative.
     void AddOverhead(int64_t overheadDelta);
 
@@ -97,13 +150,15 @@ private:
         std::atomic<int64_t> overhead{0};
         std::atomic<int64_t> count{0};
         std::atomic<int64_t> credit{0}; // freed bytes still to give back to the ceiling
+        std::atomic<int64_t> kept{0};   // sizes of blocks counted above that their allocator keeps
     };
     enum class Field
     {
         kAllocated,
         kReserved,
         kOverhead,
-        kCount
+        kCount,
+        kKept
     };
 
     Slot* SlotOfThisThread();
@@ -124,10 +179,27 @@ private:
         slot.overhead.store(slot.overhead.load(std::memory_order_relaxed) + overhead, std::memory_order_relaxed);
         slot.count.store(slot.count.load(std::memory_order_relaxed) + count, std::memory_order_relaxed);
     }
+    // A kept block taken for another size: the difference counts as allocated and reserved.
+    [[gnu::always_inline]] static void Resize(Slot& slot, int64_t delta)
+    {
+        slot.allocated.store(slot.allocated.load(std::memory_order_relaxed) + delta, std::memory_order_relaxed);
+        slot.reserved.store(slot.reserved.load(std::memory_order_relaxed) + delta, std::memory_order_relaxed);
+    }
     void AddCharging(size_t size, size_t overhead, size_t reserved);
     void RemoveCharging(size_t size, size_t overhead, size_t reserved);
+    void KeepCharging(size_t size);
+    void TakeKeptCharging(size_t keptSize, size_t size);
+    // The peak's side of a release (an allocation) of bytes by a slot of its own thread.
+    void CreditSlot(Slot& slot, int64_t bytes);
+    void ChargeSlot(Slot& slot, int64_t bytes);
     void RaisePeak(int64_t total);
+    // Thread-local counters: the peak raised to what they count as allocated.
+    void RaiseThreadLocalPeak();
+    // Every slot's field, unclamped; Sum clamps it at 0.
+    int64_t SumUnclamped(Field field) const;
     int64_t Sum(Field field) const;
+    // The field less the kept bytes, at least 0.
+    int64_t SumLessKept(Field field) const;
     static int64_t Read(const Slot& slot, Field field);
 
     bool m_ThreadLocal;

@@ -62,6 +62,22 @@ protected:
     {
         m_Statistics.Remove(size, overhead, reserved);
     }
+    // A live block kept whole for reuse, handed out again, and released for good while kept (see
+    // AllocationStatistics::Keep): its counts stay while it is kept.
+    [[gnu::always_inline]] void KeepAllocationStatistics(size_t size) { m_Statistics.Keep(size); }
+    [[gnu::always_inline]] void TakeKeptAllocationStatistics(size_t keptSize, size_t size)
+    {
+        m_Statistics.TakeKept(keptSize, size);
+    }
+    [[gnu::always_inline]] bool TryKeepAllocationStatistics(size_t size) { return m_Statistics.TryKeep(size); }
+    [[gnu::always_inline]] bool TryTakeKeptAllocationStatistics(size_t keptSize, size_t size)
+    {
+        return m_Statistics.TryTakeKept(keptSize, size);
+    }
+    void RemoveKeptAllocationStatistics(size_t size, size_t overhead, size_t reserved)
+    {
+        m_Statistics.RemoveKept(size, overhead, reserved);
+    }
     // Bookkeeping that is not tied to one block (tree nodes, tables); may be negative.
     void AddOverhead(int64_t overheadDelta);
 

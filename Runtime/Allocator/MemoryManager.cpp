@@ -466,7 +466,7 @@ void* MemoryManager::Allocate(size_t size, size_t alignment, MemLabelId label, u
         }
         else if (QuarnDefaultAllocator<LowLevelAllocator>* keeping = entry.defaultAllocator)
         {
-            if (void* kept = keeping->AllocateKept(size, 16))
+            if (void* kept = keeping->AllocateKeptWithoutCall(size))
                 return kept;
         }
     }
@@ -617,21 +617,31 @@ void MemoryManager::Deallocate(void* ptr, MemLabelId label)
     if (IsDirectlyRouted(label) && ptr != nullptr)
     {
         const LabelEntry& entry = m_Labels[label.identifier];
-        SmallBlockHeap* smallBlocks = MemoryManagerFile::SmallBlocksOf(label, entry.allocator);
-        if (smallBlocks != nullptr && smallBlocks->IsInRange(ptr))
-        {
-            // A pointer in the heap's range is no other allocator's, nor the system heap's: a second
-            // release of it is refused here.
-            smallBlocks->TryDeallocate(ptr);
+        // A default allocator's common release first, with no call, so this route saves no
+        // registers; the rest of the direct route is out of line.
+        if (entry.defaultAllocator != nullptr && entry.defaultAllocator->KeepWithoutCall(ptr))
             return;
-        }
-        const bool released = entry.defaultAllocator != nullptr ? entry.defaultAllocator->TryDeallocateInline(ptr)
-                                                                : entry.allocator->TryDeallocate(ptr);
-        if (!released)
-            DeallocateUnlabelled(ptr);
+        DeallocateDirect(ptr, label);
         return;
     }
     DeallocateGeneral(ptr, label);
+}
+
+void MemoryManager::DeallocateDirect(void* ptr, MemLabelId label)
+{
+    const LabelEntry& entry = m_Labels[label.identifier];
+    SmallBlockHeap* smallBlocks = MemoryManagerFile::SmallBlocksOf(label, entry.allocator);
+    if (smallBlocks != nullptr && smallBlocks->IsInRange(ptr))
+    {
+        // A pointer in the heap's range is no other allocator's, nor the system heap's: a second
+        // release of it is refused here.
+        smallBlocks->TryDeallocate(ptr);
+        return;
+    }
+    const bool released = entry.defaultAllocator != nullptr ? entry.defaultAllocator->TryDeallocateInline(ptr)
+                                                            : entry.allocator->TryDeallocate(ptr);
+    if (!released)
+        DeallocateUnlabelled(ptr);
 }
 
 void MemoryManager::DeallocateGeneral(void* ptr, MemLabelId label)

@@ -129,6 +129,9 @@ private:
     [[gnu::noinline]] void* AllocateGeneral(size_t size, size_t alignment, MemLabelId label, uint32_t options,
                                             const char* file, int line);
     [[gnu::noinline]] void DeallocateGeneral(void* ptr, MemLabelId label);
+    // Deallocate's direct route for a directly routed label and a pointer, past the default
+    // allocators' release without a call.
+    [[gnu::noinline]] void DeallocateDirect(void* ptr, MemLabelId label);
     // The full routing of Allocate and Deallocate, behind their TempAlloc shortcuts; kept out of
     // line so the shortcuts stay small.
     [[gnu::noinline]] void* AllocateRouted(size_t size, size_t alignment, MemLabelId label, uint32_t options,

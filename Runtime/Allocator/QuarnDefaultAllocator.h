@@ -47,6 +47,8 @@ public:
     size_t GetAllocatorOverhead() const override;
     // The live blocks' share plus the released blocks kept for reuse.
     size_t GetReservedMemorySize() const override;
+    // The live blocks (not those kept for reuse).
+    int GetNumberOfAllocations() const override;
     // Gives the calling thread's kept blocks back to the system heap.
     void ThreadCleanup() override;
 
@@ -54,6 +56,14 @@ public:
     // (which includes QuarnDefaultAllocatorImpl.h): a kept block of the calling thread, or null;
     // TryDeallocate itself.
     void* AllocateKept(size_t size, size_t alignment);
+    // AllocateKept for alignment 16 with no call on any path, so the routing around it saves no
+    // registers: null also when the calling thread has no slot yet or its statistics need their
+    // out-of-line path (Allocate then takes the block).
+    void* AllocateKeptWithoutCall(size_t size);
+    // TryDeallocateInline's common case with no call on any path: keeps a live block of alignment
+    // 16 for the calling thread when its remembered bitmap node, its kept blocks and its statistics
+    // serve without one. False, changing nothing, otherwise (TryDeallocateInline then decides).
+    bool KeepWithoutCall(void* ptr);
     bool TryDeallocateInline(void* ptr);
     // Bytes of the released blocks kept for reuse, by every thread.
     size_t GetCachedBytes() const;
@@ -67,13 +77,27 @@ public:
 
 private:
     struct FreedBlocks;
+    // Whether a kept-block path may call out (for a slot, the statistics' charging).
+    enum class KeptPath
+    {
+        kMayCall,
+        kWithoutCall,
+    };
+    void* TakeKept(size_t size, size_t alignment, KeptPath path);
 
     // The calling thread's freed blocks; null for threads on the shared statistics slot (or without
     // memory for them). make: create them when missing.
     FreedBlocks* FreedBlocksOfCallingThread(bool make);
     FreedBlocks* MakeFreedBlocks(int slot);
-    // Keeps a live block whole for the calling thread; false, changing nothing, when it cannot.
+    // Keeps a live block whole for the calling thread; false, changing nothing, when it cannot. The
+    // block stays in the statistics' counts, less its size (AllocationStatistics::Keep): a release
+    // and a reuse then write two counters, not five.
     bool KeepFreed(void* ptr, uint64_t header);
+    // Whether a live block sits where a request of alignment 16 would place it (so it may be kept).
+    static bool IsPlacedForKeeping(const void* ptr, uint64_t header);
+    // Blocks kept for reuse by every thread, and bytes less their per-block overhead.
+    int64_t GetKeptBlockCount() const;
+    size_t LessKeptOverhead(size_t bytes) const;
     // The paths past the freed blocks, out of line so the kept-block paths stay small.
     [[gnu::noinline]] void* AllocateFromSystem(size_t size, size_t alignment);
     // Releases a block already marked released (KeepFreed did not keep it).

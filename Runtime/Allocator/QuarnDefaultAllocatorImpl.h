@@ -109,6 +109,34 @@ constexpr size_t FreedClassTop(int cls)
 static_assert(FreedClass(129) == 9 && FreedClassTop(9) == 160 && FreedClass(160) == 9 && FreedClass(161) == 10);
 static_assert(FreedClass(256) == 12 && FreedClassTop(12) == 256 && FreedClass(257) == 13 && FreedClassTop(13) == 320);
 
+// FreedClass by 16-byte steps of the system size (every class's top is a multiple of 16), read from
+// a table made once: the keeping and taking paths then spend one load on it, not a bit scan.
+constexpr size_t kFreedClassSteps = QuarnDefaultAllocatorLimits::kFreedMaxSystemSize / 16 + 1;
+constexpr std::array<uint8_t, kFreedClassSteps> MakeFreedClassTable()
+{
+    std::array<uint8_t, kFreedClassSteps> table{};
+    for (size_t step = 1; step < kFreedClassSteps; ++step)
+        table[step] = static_cast<uint8_t>(FreedClass(step * 16));
+    return table;
+}
+inline constexpr std::array<uint8_t, kFreedClassSteps> kFreedClassBySteps = MakeFreedClassTable();
+constexpr bool FreedClassTableHoldsEverySize()
+{
+    for (size_t systemSize = 1; systemSize <= QuarnDefaultAllocatorLimits::kFreedMaxSystemSize; ++systemSize)
+    {
+        if (kFreedClassBySteps[(systemSize + 15) >> 4] != FreedClass(systemSize))
+            return false;
+    }
+    return true;
+}
+static_assert(FreedClassTableHoldsEverySize());
+
+// The class of a request of size bytes at alignment 16 (size at most kFreedMaxSystemSize - kFreedRequestExtra).
+inline int FreedClassOfRequest(size_t size)
+{
+    return kFreedClassBySteps[(size + kFreedRequestExtra + 15) >> 4];
+}
+
 // How many freed blocks a class keeps per thread: kFreedPerClass, fewer for large blocks. Read from
 // a table made once: every release asks, and a division there cost it about a fifth of its time.
 constexpr std::array<uint32_t, QuarnDefaultAllocatorLimits::kFreedClassCount> MakeFreedClassCapacities()
@@ -236,6 +264,19 @@ typename QuarnDefaultAllocator<LLAllocator>::FreedBlocks* QuarnDefaultAllocator<
     return blocks;
 }
 
+// Only a block placed as a request of alignment 16 places it: its padding is below 16.
+template <class LLAllocator>
+[[gnu::always_inline]] inline bool QuarnDefaultAllocator<LLAllocator>::IsPlacedForKeeping(const void* ptr,
+                                                                                           uint64_t header)
+{
+    using namespace QuarnDefaultAllocatorImpl;
+    if ((header & 1) == 0)
+        return true;
+    uint32_t paddingWord;
+    memcpy(&paddingWord, static_cast<const char*>(ptr) - kHeaderSize - kPaddingWordSize, sizeof(paddingWord));
+    return paddingWord / 2 < kFreedAlignment;
+}
+
 template <class LLAllocator>
 [[gnu::always_inline]] inline bool QuarnDefaultAllocator<LLAllocator>::KeepFreed(void* ptr, uint64_t header)
 {
@@ -243,18 +284,12 @@ template <class LLAllocator>
     const size_t size = static_cast<size_t>(header >> 1);
     if (size > kFreedMaxSystemSize - kFreedRequestExtra)
         return false;
-    // Only a block placed as a request of alignment 16 places it: its padding is below 16.
-    if ((header & 1) != 0)
-    {
-        uint32_t paddingWord;
-        memcpy(&paddingWord, static_cast<const char*>(ptr) - kHeaderSize - kPaddingWordSize, sizeof(paddingWord));
-        if (paddingWord / 2 >= kFreedAlignment)
-            return false;
-    }
+    if (!IsPlacedForKeeping(ptr, header))
+        return false;
     FreedBlocks* blocks = FreedBlocksOfCallingThread(true);
     if (blocks == nullptr)
         return false;
-    const int cls = FreedClass(size + kFreedRequestExtra);
+    const int cls = FreedClassOfRequest(size);
     typename FreedBlocks::Class& kept = blocks->classes[cls];
     const size_t top = FreedClassTop(cls);
     const uint32_t count = kept.count.load(std::memory_order_relaxed);
@@ -262,7 +297,7 @@ template <class LLAllocator>
         return false;
     kept.blocks[count] = reinterpret_cast<uintptr_t>(ptr) | (header & 1);
     kept.count.store(count + 1, std::memory_order_relaxed);
-    RemoveAllocationStatistics(size, kBlockOverhead, size + kBlockOverhead);
+    KeepAllocationStatistics(size);
 #if defined(QUARN_ADDRESS_SANITIZER)
     // LeakSanitizer scans kept blocks (the kept list reaches them): the pointers a released block
     // still held would keep the blocks they name alive, hiding their leak.
@@ -271,6 +306,44 @@ template <class LLAllocator>
     // The data and the slack after it, up to the class's top; the header stays readable.
     PoisonAllocatorMemory(ptr, top - kFreedRequestExtra);
     return true;
+}
+
+template <class LLAllocator>
+[[gnu::always_inline]] inline bool QuarnDefaultAllocator<LLAllocator>::KeepWithoutCall(void* ptr)
+{
+    using namespace QuarnDefaultAllocatorImpl;
+    if constexpr (kKeepsFreed<LLAllocator>)
+    {
+        if (!m_Bitmap.TestRemembered(ptr))
+            return false;
+        const uint64_t header = LoadHeader(ptr);
+        if ((header & kFreedMark) != 0)
+            return false; // released already: the full path refuses it
+        const size_t size = static_cast<size_t>(header >> 1);
+        if (size > kFreedMaxSystemSize - kFreedRequestExtra || !IsPlacedForKeeping(ptr, header))
+            return false;
+        const int slot = AllocationStatistics::t_SlotIndex;
+        if (slot < 0 || slot >= AllocationStatistics::kThreadSlotCount)
+            return false;
+        FreedBlocks* blocks = m_Freed[slot].load(std::memory_order_acquire);
+        if (blocks == nullptr)
+            return false;
+        const int cls = FreedClassOfRequest(size);
+        typename FreedBlocks::Class& kept = blocks->classes[cls];
+        const uint32_t count = kept.count.load(std::memory_order_relaxed);
+        if (count == kFreedClassCapacities[static_cast<size_t>(cls)] || !TryKeepAllocationStatistics(size))
+            return false;
+        StoreHeader(ptr, header | kFreedMark);
+        kept.blocks[count] = reinterpret_cast<uintptr_t>(ptr) | (header & 1);
+        kept.count.store(count + 1, std::memory_order_relaxed);
+#if defined(QUARN_ADDRESS_SANITIZER)
+        memset(ptr, 0, size); // as KeepFreed: the leak check scans kept blocks
+#endif
+        PoisonAllocatorMemory(ptr, FreedClassTop(cls) - kFreedRequestExtra);
+        return true;
+    }
+    (void)ptr;
+    return false;
 }
 
 template <class LLAllocator> void QuarnDefaultAllocator<LLAllocator>::ReleaseFreed(FreedBlocks& blocks)
@@ -282,11 +355,39 @@ template <class LLAllocator> void QuarnDefaultAllocator<LLAllocator>::ReleaseFre
         for (uint32_t i = 0; i < count; ++i)
         {
             void* ptr = reinterpret_cast<void*>(kept.blocks[i] & ~uintptr_t(1));
+            const size_t size = static_cast<size_t>((LoadHeader(ptr) & ~kFreedMark) >> 1);
+            RemoveKeptAllocationStatistics(size, kBlockOverhead, size + kBlockOverhead);
             m_Bitmap.Clear(ptr);
             LLAllocator::Free(GetSystemBlock(ptr));
         }
         kept.count.store(0, std::memory_order_relaxed);
     }
+}
+
+template <class LLAllocator> int64_t QuarnDefaultAllocator<LLAllocator>::GetKeptBlockCount() const
+{
+    int64_t total = 0;
+    for (const std::atomic<FreedBlocks*>& slot : m_Freed)
+    {
+        const FreedBlocks* blocks = slot.load(std::memory_order_acquire);
+        for (int cls = 0; blocks != nullptr && cls < kFreedClassCount; ++cls)
+            total += blocks->classes[cls].count.load(std::memory_order_relaxed);
+    }
+    return total;
+}
+
+// The base counts still hold the kept blocks (see KeepFreed), less their sizes: their number and
+// their per-block overhead go here. A read racing other threads' kept blocks stays at least 0.
+template <class LLAllocator> int QuarnDefaultAllocator<LLAllocator>::GetNumberOfAllocations() const
+{
+    const int64_t count = static_cast<int64_t>(BaseAllocator::GetNumberOfAllocations()) - GetKeptBlockCount();
+    return count > 0 ? static_cast<int>(count) : 0;
+}
+
+template <class LLAllocator> size_t QuarnDefaultAllocator<LLAllocator>::LessKeptOverhead(size_t bytes) const
+{
+    const size_t keptOverhead = static_cast<size_t>(GetKeptBlockCount()) * kBlockOverhead;
+    return bytes > keptOverhead ? bytes - keptOverhead : 0;
 }
 
 template <class LLAllocator> size_t QuarnDefaultAllocator<LLAllocator>::GetCachedBytes() const
@@ -370,31 +471,56 @@ template <class LLAllocator> void* QuarnDefaultAllocator<LLAllocator>::Allocate(
 template <class LLAllocator>
 [[gnu::always_inline]] inline void* QuarnDefaultAllocator<LLAllocator>::AllocateKept(size_t size, size_t alignment)
 {
+    return TakeKept(size, alignment, KeptPath::kMayCall);
+}
+
+template <class LLAllocator>
+[[gnu::always_inline]] inline void* QuarnDefaultAllocator<LLAllocator>::AllocateKeptWithoutCall(size_t size)
+{
+    return TakeKept(size, QuarnDefaultAllocatorImpl::kFreedAlignment, KeptPath::kWithoutCall);
+}
+
+template <class LLAllocator>
+[[gnu::always_inline]] inline void* QuarnDefaultAllocator<LLAllocator>::TakeKept(size_t size, size_t alignment,
+                                                                                 KeptPath path)
+{
     using namespace QuarnDefaultAllocatorImpl;
     if constexpr (kKeepsFreed<LLAllocator>)
     {
-        if (alignment == kFreedAlignment && size <= kFreedMaxSystemSize - kFreedRequestExtra)
+        if (alignment != kFreedAlignment || size > kFreedMaxSystemSize - kFreedRequestExtra)
+            return nullptr;
+        // A thread with no slot yet has kept nothing; asking for its slot would be a call.
+        const int slot = path == KeptPath::kWithoutCall ? AllocationStatistics::t_SlotIndex
+                                                        : AllocationStatistics::GetCallingThreadSlotInline();
+        if (slot < 0 || slot >= AllocationStatistics::kThreadSlotCount)
+            return nullptr;
+        FreedBlocks* blocks = m_Freed[slot].load(std::memory_order_acquire);
+        if (blocks == nullptr)
+            return nullptr;
+        // The class's own blocks, else the next class's, which fit too.
+        int cls = FreedClassOfRequest(size);
+        uint32_t count = blocks->classes[cls].count.load(std::memory_order_relaxed);
+        if (count == 0 && cls + 1 < kFreedClassCount)
+            count = blocks->classes[++cls].count.load(std::memory_order_relaxed);
+        if (count == 0)
+            return nullptr;
+        typename FreedBlocks::Class& kept = blocks->classes[cls];
+        const uintptr_t entry = kept.blocks[count - 1];
+        void* user = reinterpret_cast<void*>(entry & ~uintptr_t(1));
+        const size_t keptSize = static_cast<size_t>((LoadHeader(user) & ~kFreedMark) >> 1);
+        if (path == KeptPath::kWithoutCall)
         {
-            if (FreedBlocks* blocks = FreedBlocksOfCallingThread(false))
-            {
-                // The class's own blocks, else the next class's, which fit too.
-                int cls = FreedClass(size + kFreedRequestExtra);
-                uint32_t count = blocks->classes[cls].count.load(std::memory_order_relaxed);
-                if (count == 0 && cls + 1 < kFreedClassCount)
-                    count = blocks->classes[++cls].count.load(std::memory_order_relaxed);
-                if (count != 0)
-                {
-                    typename FreedBlocks::Class& kept = blocks->classes[cls];
-                    const uintptr_t entry = kept.blocks[count - 1];
-                    kept.count.store(count - 1, std::memory_order_relaxed);
-                    void* user = reinterpret_cast<void*>(entry & ~uintptr_t(1));
-                    UnpoisonAllocatorMemory(user, size);
-                    StoreHeader(user, (static_cast<uint64_t>(size) << 1) | (entry & 1));
-                    AddAllocationStatistics(size, kBlockOverhead, size + kBlockOverhead);
-                    return user;
-                }
-            }
+            if (!TryTakeKeptAllocationStatistics(keptSize, size))
+                return nullptr;
         }
+        else
+        {
+            TakeKeptAllocationStatistics(keptSize, size);
+        }
+        kept.count.store(count - 1, std::memory_order_relaxed);
+        UnpoisonAllocatorMemory(user, size);
+        StoreHeader(user, (static_cast<uint64_t>(size) << 1) | (entry & 1));
+        return user;
     }
     return nullptr;
 }
@@ -536,7 +662,7 @@ template <class LLAllocator> void QuarnDefaultAllocator<LLAllocator>::GiveSystem
 
 template <class LLAllocator> size_t QuarnDefaultAllocator<LLAllocator>::GetReservedMemorySize() const
 {
-    return BaseAllocator::GetReservedMemorySize() + GetCachedBytes();
+    return LessKeptOverhead(BaseAllocator::GetReservedMemorySize()) + GetCachedBytes();
 }
 
 template <class LLAllocator> void QuarnDefaultAllocator<LLAllocator>::ThreadCleanup()
@@ -557,7 +683,7 @@ template <class LLAllocator> bool QuarnDefaultAllocator<LLAllocator>::Contains(c
 
 template <class LLAllocator> size_t QuarnDefaultAllocator<LLAllocator>::GetAllocatorOverhead() const
 {
-    return BaseAllocator::GetAllocatorOverhead() + m_Bitmap.GetNodeBytes();
+    return LessKeptOverhead(BaseAllocator::GetAllocatorOverhead()) + m_Bitmap.GetNodeBytes();
 }
 
 template <class LLAllocator> size_t QuarnDefaultAllocator<LLAllocator>::GetPtrSize(const void* ptr) const

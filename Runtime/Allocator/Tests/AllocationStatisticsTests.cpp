@@ -87,6 +87,69 @@ TEST(AllocationStatistics, KeepsPeakExactWhenOneThreadAllocatesAndFrees)
     }
 }
 
+// A block an allocator keeps for reuse stays counted (its count and overhead), only its size leaves
+// the allocated and reserved bytes; taken again it counts at its new size, and a kept block given
+// back for good leaves the rest. The peak stays exact through the credit as with releases.
+TEST(AllocationStatistics, KeepsBytesAndPeakExactWhenBlocksAreKeptAndTakenAgain)
+{
+    using namespace AllocationStatisticsTests;
+    const bool threadLocalCases[] = {false, true};
+    for (bool threadLocal : threadLocalCases)
+    {
+        SCOPED_TRACE(threadLocal ? "thread-local" : "shared");
+        AllocationStatistics statistics(threadLocal);
+        std::mt19937 random(11);
+        // Up to twice the credit limit, so keeping overflows the credit and taking outgrows it.
+        std::uniform_int_distribution<size_t> size(1, 2 * AllocationStatistics::kCreditLimit);
+        std::vector<size_t> live, kept;
+        size_t total = 0, peak = 0;
+        const auto takeOut = [&random](std::vector<size_t>& blocks)
+        {
+            const size_t index = random() % blocks.size();
+            const size_t taken = blocks[index];
+            blocks[index] = blocks.back();
+            blocks.pop_back();
+            return taken;
+        };
+        for (int step = 0; step < 20000; ++step)
+        {
+            const uint32_t choice = random() % 4;
+            if (choice == 0 && !live.empty())
+            {
+                const size_t block = takeOut(live);
+                statistics.Keep(block);
+                kept.push_back(block);
+                total -= block;
+            }
+            else if (choice == 1 && !kept.empty())
+            {
+                const size_t block = takeOut(kept);
+                live.push_back(size(random));
+                statistics.TakeKept(block, live.back());
+                total += live.back();
+            }
+            else if (choice == 2 && !kept.empty())
+            {
+                const size_t block = takeOut(kept);
+                statistics.RemoveKept(block, kBlockOverhead, block + kBlockOverhead);
+            }
+            else
+            {
+                live.push_back(size(random));
+                AddBlock(statistics, live.back());
+                total += live.back();
+            }
+            peak = std::max(peak, total);
+            ASSERT_EQ(statistics.GetAllocatedBytes(), total) << "step " << step;
+            ASSERT_EQ(statistics.GetPeakAllocatedBytes(), peak) << "step " << step;
+        }
+        const size_t blocks = live.size() + kept.size();
+        EXPECT_EQ(statistics.GetNumberOfAllocations(), static_cast<int>(blocks));
+        EXPECT_EQ(statistics.GetReservedBytes(), total + blocks * kBlockOverhead);
+        EXPECT_EQ(statistics.GetOverheadBytes(), blocks * kBlockOverhead);
+    }
+}
+
 TEST(AllocationStatistics, SumsEveryThreadWhenThreadsReleaseEachOthersBlocksAtOnce)
 {
     using namespace AllocationStatisticsTests;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <barrier>
 #include <cerrno>
@@ -267,9 +268,21 @@ TEST(QuarnDefaultAllocator, HandsAReleasedBlockBackWholeAndRefusesItsSecondRelea
                   c.nextSize + SystemAllocator::kBlockOverhead + allocator.GetCachedBytes());
         EXPECT_TRUE(HasFill(next, c.nextSize));
         allocator.Deallocate(next);
+        // A kept block taken for a larger size raised the peak by the difference.
+        EXPECT_EQ(allocator.GetPeakAllocatedMemorySize(), std::max(c.size, c.nextSize));
         allocator.ThreadCleanup();
         EXPECT_EQ(allocator.GetCachedBytes(), 0u);
         EXPECT_EQ(allocator.GetReservedMemorySize(), 0u);
+        // The kept blocks given back leave nothing counted behind: a new block counts alone.
+        void* again = allocator.Allocate(c.size, 16);
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(allocator.GetAllocatedMemorySize(), c.size);
+        EXPECT_EQ(allocator.GetNumberOfAllocations(), 1);
+        EXPECT_EQ(allocator.GetReservedMemorySize(), c.size + SystemAllocator::kBlockOverhead);
+        allocator.Deallocate(again);
+        allocator.ThreadCleanup();
+        EXPECT_EQ(allocator.GetAllocatedMemorySize(), 0u);
+        EXPECT_EQ(allocator.GetNumberOfAllocations(), 0);
     }
 }
 #if defined(QUARN_ADDRESS_SANITIZER)
