@@ -1,6 +1,7 @@
 // Light culling of 1,000 point and spot lights (seeded positions and ranges) for one camera, and the
 // per-object light lists of 10,000 render nodes under the culled lights, on the engine's job queue,
-// against plain single-threaded loops making the same sphere, box and plane tests, screen rects and
+// against plain single-threaded loops: one making the same sphere and plane tests, screen rects and
+// light records in the same order (compared field by field once), one the same box tests and
 // importance sorts over the same records, in the same process. Goals: with one job worker at most
 // 1.5x the loop's wall time; with seven, faster than the loop. `--check-goals` times each pair in turn
 // over 9 interleaved rounds (medians) per worker count and exits 1 when a goal is missed.
@@ -318,6 +319,8 @@ struct Scene
     Camera* camera = nullptr;
     SceneCullingParameters parameters;
     std::vector<Light*> lights;
+    // On-screen spot, point and area records, then per kind the near and the seen off-screen ones
+    // (the scene has no area lights).
     std::vector<ActiveLight> groups[9];
     std::vector<ActiveLight> records;
     RenderNodeQueue nodes{kMemDefault};
