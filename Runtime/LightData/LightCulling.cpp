@@ -45,11 +45,10 @@ struct ViewInfo
     bool oblique = false;
 };
 
-// Where a positional light's record goes: nowhere, among the on-screen records, or among the
-// off-screen ones (near the view, or seen but projecting outside it).
+// Where a positional light's record goes: among the on-screen records, or among the off-screen ones
+// (near the view, or seen but projecting outside it).
 enum class Placement : uint8_t
 {
-    kCulled,
     kOnScreen,
     kNear,
     kSeenOffScreen,
@@ -67,7 +66,7 @@ int32_t GroupOf(Placement placement, LightType type)
     return kActiveLightKindCount + 2 * kind + (placement == Placement::kSeenOffScreen ? 1 : 0);
 }
 
-// Room for one record, made only where a light is placed.
+// Room for one record, made by the block that places the light.
 static_assert(std::is_trivially_copyable_v<ActiveLight> && std::is_trivially_destructible_v<ActiveLight>,
               "records are made in raw room and copied out");
 struct RecordSpace
@@ -77,20 +76,22 @@ struct RecordSpace
     ActiveLight& Record() { return *std::launder(reinterpret_cast<ActiveLight*>(bytes)); }
 };
 
-// One cull's light-culling work: the gathered lights (one reference each, which a kept record takes
-// over), their spheres, and per light its record and placement, written by the block jobs. Freed by
-// the job that places the records.
+// One cull's light-culling work: the gathered lights that reach the view or lie within twice their
+// radius of it (one reference each, which the light's record takes over), their spheres and distances
+// outside the view, and per light its record and placement, written by the block jobs. Freed by the
+// job that places the records.
 struct CullJobData
 {
-    explicit CullJobData(MemLabelId label) : lights(label), spheres(label), records(label), placements(label) {}
+    explicit CullJobData(MemLabelId label)
+        : lights(label), spheres(label), outside(label), records(label), placements(label)
+    {
+    }
 
     ActiveLights* output = nullptr;
-    Vector4f planes[LightCulling::kMaxViewPlanes];
-    int32_t planeCount = 0;
     ViewInfo view;
     dynamic_array<const SharedLightData*> lights;
     dynamic_array<Vector4f> spheres;
-    // Made by the blocks for the lights placed somewhere only: left unmade for the rest.
+    dynamic_array<float> outside;
     dynamic_array<RecordSpace> records;
     dynamic_array<Placement> placements;
     BlockRange blocks[kMaxBlockRanges];
@@ -241,8 +242,8 @@ ActiveLight SetupPositional(const CullJobData& data, size_t index, const Rectf* 
     return record;
 }
 
-// A block of lights against the planes: a light whose sphere meets the view projects to its rect
-// (or to nothing, seen from outside), one within twice its radius of it fades with the distance.
+// A block of lights: one whose sphere meets the view projects to its rect (or to nothing, seen from
+// outside), one within twice its radius of it fades with the distance.
 void CullBlockJob(void* userData, unsigned block)
 {
     CullJobData& data = *static_cast<CullJobData*>(userData);
@@ -250,16 +251,9 @@ void CullBlockJob(void* userData, unsigned block)
     for (size_t j = range.m_StartIndex; j < range.m_StartIndex + range.m_RangeSize; ++j)
     {
         const Vector4f& sphere = data.spheres[j];
-        float outside = 0.0f;
-        for (int32_t p = 0; p < data.planeCount; ++p)
-        {
-            const Vector4f& plane = data.planes[p];
-            const float d = plane.x * sphere.x + plane.y * sphere.y + plane.z * sphere.z + plane.w;
-            if (d < 0.0f)
-                outside = std::max(outside, -d);
-        }
+        const float outside = data.outside[j];
         const float radius = sphere.w;
-        Placement placement = Placement::kCulled;
+        Placement placement = Placement::kNear;
         if (outside < radius)
         {
             Rectf rect(0.0f, 0.0f, 1.0f, 1.0f);
@@ -268,17 +262,13 @@ void CullBlockJob(void* userData, unsigned block)
                 *new (data.records[j].bytes) ActiveLight(SetupPositional(data, j, projects ? &rect : nullptr, 1.0f));
             placement = record.isOnScreen ? Placement::kOnScreen : Placement::kSeenOffScreen;
         }
-        else if (outside < 2.0f * radius)
-        {
+        else
             new (data.records[j].bytes) ActiveLight(SetupPositional(data, j, nullptr, 1.0f - (outside - radius) / radius));
-            placement = Placement::kNear;
-        }
         data.placements[j] = placement;
     }
 }
 
-// After the blocks: the records in group order, each taking over its light's reference; the culled
-// lights' references dropped.
+// After the blocks: the records in group order, each taking over its light's reference.
 void PlaceRecordsJob(void* userData)
 {
     CullJobData* data = static_cast<CullJobData*>(userData);
@@ -286,8 +276,7 @@ void PlaceRecordsJob(void* userData)
     const size_t count = data->lights.size();
     int32_t starts[kGroupCount + 1] = {};
     for (size_t j = 0; j < count; ++j)
-        if (data->placements[j] != Placement::kCulled)
-            ++starts[GroupOf(data->placements[j], data->records[j].Record().type) + 1];
+        ++starts[GroupOf(data->placements[j], data->records[j].Record().type) + 1];
     for (int32_t kind = 0; kind < kActiveLightKindCount; ++kind)
     {
         out.onScreenCounts[kind] = starts[kind + 1];
@@ -297,14 +286,9 @@ void PlaceRecordsJob(void* userData)
     for (int32_t group = 0; group < kGroupCount; ++group)
         starts[group + 1] += starts[group];
     dynamic_array<int32_t> order(kMemTempJobAlloc);
-    order.resize_uninitialized(static_cast<size_t>(starts[kGroupCount]));
+    order.resize_uninitialized(count);
     for (size_t j = 0; j < count; ++j)
     {
-        if (data->placements[j] == Placement::kCulled)
-        {
-            data->lights[j]->Release();
-            continue;
-        }
         const ActiveLight& record = data->records[j].Record();
         order[static_cast<size_t>(starts[GroupOf(data->placements[j], record.type)]++)] = static_cast<int32_t>(j);
         if (data->placements[j] == Placement::kOnScreen)
@@ -329,6 +313,20 @@ Vector4f CullingSphere(const SharedLightData& light)
     if (light.GetType() == LightType::kSpot)
         radius *= light.m_InvCosHalfSpotAngle;
     return Vector4f(position.x, position.y, position.z, radius);
+}
+
+// How far the sphere's centre lies outside the farthest of the planes it is outside of; 0 inside all.
+float OutsideDistance(const Vector4f* planes, int32_t planeCount, const Vector4f& sphere)
+{
+    float outside = 0.0f;
+    for (int32_t p = 0; p < planeCount; ++p)
+    {
+        const Vector4f& plane = planes[p];
+        const float d = plane.x * sphere.x + plane.y * sphere.y + plane.z * sphere.z + plane.w;
+        if (d < 0.0f)
+            outside = std::max(outside, -d);
+    }
+    return outside;
 }
 
 // Values no stored or scripted light should carry; such a light lights nothing.
@@ -396,8 +394,11 @@ void LightCulling::CullLights(const CullView& view)
     data->output = &out;
     data->lights.reserve(lightCount);
     data->spheres.reserve(lightCount);
+    data->outside.reserve(lightCount);
     dynamic_array<const SharedLightData*> directional(kMemTempAlloc);
-    // Takes a record into the cull (one more reference) when it is cullable; false for a light nothing culls.
+    // Takes a record into the cull (one more reference) when it is cullable and, for a positional light,
+    // when its sphere reaches the view or lies within twice its radius of it: a light beyond that
+    // makes no record, so the cull takes no reference on it.
     auto take = [&](const SharedLightData& record, int32_t instanceID) {
         QUARN_FAIL_RETURN_VOID_IF(HasNonFiniteValues(record),
                                   "Light: its intensity, range or transform is not a finite number; the light is not "
@@ -414,10 +415,17 @@ void LightCulling::CullLights(const CullView& view)
             case LightType::kSpot:
             case LightType::kPoint:
             case LightType::kRectangle:
+            {
+                const Vector4f sphere = CullingSphere(record);
+                const float outside = OutsideDistance(view.planes, view.planeCount, sphere);
+                if (!(outside < sphere.w) && !(outside < 2.0f * sphere.w))
+                    break;
                 record.AddRef();
                 data->lights.push_back(&record);
-                data->spheres.push_back(CullingSphere(record));
+                data->spheres.push_back(sphere);
+                data->outside.push_back(outside);
                 break;
+            }
             default:
                 ErrorStringObject("Unsupported light type", instanceID);
                 break;
@@ -475,9 +483,6 @@ void LightCulling::CullLights(const CullView& view)
         QUARN_DELETE(data, kMemTempJobAlloc);
         return;
     }
-    for (int32_t p = 0; p < view.planeCount; ++p)
-        data->planes[p] = view.planes[p];
-    data->planeCount = view.planeCount;
     ViewInfo& info = data->view;
     info.worldToClip = view.worldToClip;
     info.oblique = view.worldToClip.Get(2, 0) != 0.0f || view.worldToClip.Get(2, 1) != 0.0f;
