@@ -2,10 +2,9 @@
 // Light culling: which lights can affect one camera's picture, as ActiveLight records in the camera's
 // cull results, in the order directional (the main light first), on-screen spot, point and area
 // lights, then off-screen spot, point and area lights that still reach the view with a fade weight.
-// Positional lights are tested against the culling planes as they are gathered; those that reach the
-// view or lie near it get their screen rects and records on job workers, in blocks of at least 16
-// lights placed in gathered order, so the records do not depend on the worker count. The camera layer
-// hands each cull over as a CullView filled from its cull results (Runtime/Camera/LightHooks.h).
+// Positional lights are tested against the planes as they are gathered; those near the view get their
+// rects and records on job workers, placed in gathered order whatever the worker count. The camera
+// layer hands each cull over as a CullView filled from its cull results (Runtime/Camera/LightHooks.h).
 // Threads: gathering on the culling thread with the lights quiescent; the block jobs read only the
 // records they reference, and the last of them places the results before their fence completes.
 #include "Runtime/LightData/ActiveLights.h"
