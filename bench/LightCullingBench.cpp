@@ -1,6 +1,7 @@
 // Light culling of 1,000 point and spot lights (seeded positions and ranges) for one camera, and the
 // per-object light lists of 10,000 render nodes under the culled lights, on the engine's job queue,
-// against plain single-threaded loops making the same sphere, box and plane tests, screen rects and
+// against plain single-threaded loops: one making the same sphere and plane tests, screen rects and
+// light records in the same order (compared field by field once), one the same box tests and
 // importance sorts over the same records, in the same process. Goals: with one job worker at most
 // 1.5x the loop's wall time; with seven, faster than the loop. `--check-goals` times each pair in turn
 // over 9 interleaved rounds (medians) per worker count and exits 1 when a goal is missed.
@@ -17,7 +18,9 @@
 #include "Runtime/Geometry/Intersection.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Jobs/Jobs.h"
+#include "Runtime/LightData/ActiveLights.h"
 #include "Runtime/LightData/Light.h"
+#include "Runtime/LightData/LightCulling.h"
 #include "Runtime/LightData/LightManager.h"
 #include "Runtime/LightData/LightUtil.h"
 #include "Startup/EngineStartup.h"
@@ -86,19 +89,69 @@ struct Scene
     }
     ~Scene() { nodes.GetNodeArray().clear(); }
 
-    // The loop: each light's sphere against the planes, its rect from the projected box corners, and
-    // the visible ones in kind order.
+    // The view's depth axis and its near and far distances along it, as records measure them.
+    struct Depths
+    {
+        Vector3f forward;
+        float offset = 0.0f;
+        float nearDistance = 0.0f;
+        float farDistance = 0.0f;
+    };
+
+    Depths ViewDepths() const
+    {
+        const Vector4f& nearPlane = parameters.cullingPlanes[LightCulling::kNearViewPlane];
+        const Vector4f& farPlane = parameters.cullingPlanes[LightCulling::kFarViewPlane];
+        Depths depths;
+        depths.forward = Vector3f(nearPlane.x, nearPlane.y, nearPlane.z);
+        const float cameraDepth = Dot(depths.forward, parameters.position);
+        depths.offset = -cameraDepth;
+        depths.nearDistance = -nearPlane.w - cameraDepth;
+        depths.farDistance = farPlane.w - cameraDepth;
+        return depths;
+    }
+
+    // The viewport rect of the points' projection, clamped to the view; false when it is empty.
+    bool ProjectedRect(const Vector3f* points, int count, Rectf& rect) const
+    {
+        const Matrix4x4f& m = parameters.worldToClipMatrix;
+        float minX = std::numeric_limits<float>::max(), maxX = -minX, minY = minX, maxY = -minX;
+        for (int i = 0; i < count; ++i)
+        {
+            const Vector3f& q = points[i];
+            const float w = m.Get(3, 0) * q.x + m.Get(3, 1) * q.y + m.Get(3, 2) * q.z + m.Get(3, 3);
+            if (w <= 1e-5f)
+            {
+                rect = Rectf(0.0f, 0.0f, 1.0f, 1.0f);
+                return true;
+            }
+            const float x = (m.Get(0, 0) * q.x + m.Get(0, 1) * q.y + m.Get(0, 2) * q.z + m.Get(0, 3)) / w;
+            const float y = (m.Get(1, 0) * q.x + m.Get(1, 1) * q.y + m.Get(1, 2) * q.z + m.Get(1, 3)) / w;
+            minX = std::min(minX, x), maxX = std::max(maxX, x), minY = std::min(minY, y), maxY = std::max(maxY, y);
+        }
+        minX = std::max(minX, -1.0f), minY = std::max(minY, -1.0f);
+        maxX = std::min(maxX, 1.0f), maxY = std::min(maxY, 1.0f);
+        if (minX >= maxX || minY >= maxY)
+            return false;
+        rect = Rectf((minX + 1.0f) * 0.5f, (minY + 1.0f) * 0.5f, (maxX - minX) * 0.5f, (maxY - minY) * 0.5f);
+        return true;
+    }
+
+    // The loop: each light's sphere against the planes; one that meets the view gets its screen rect
+    // (a spot's pyramid or the sphere's box projected), one within twice its radius a fade; each
+    // kept light's record (what the light's consumers read: its values, depth range, bounds), in
+    // groups of on-screen spot, point and area lights, then per kind the near and the seen off-screen.
     void Loop()
     {
-        visible.clear();
-        nearby.clear();
+        for (std::vector<ActiveLight>& group : groups)
+            group.clear();
+        const Depths depths = ViewDepths();
         for (Light* light : lights)
         {
             const SharedLightData& data = light->GetLightData();
             const Vector3f c = data.GetPosition();
-            float r = data.GetRange();
-            if (data.GetType() == LightType::kSpot)
-                r *= data.m_InvCosHalfSpotAngle;
+            const bool spot = data.GetType() == LightType::kSpot;
+            const float r = spot ? data.m_Range * data.m_InvCosHalfSpotAngle : data.GetRange();
             float outside = 0.0f;
             for (int p = 0; p < parameters.cullingPlaneCount; ++p)
             {
@@ -106,29 +159,107 @@ struct Scene
                 const float d = plane.x * c.x + plane.y * c.y + plane.z * c.z + plane.w;
                 outside = d < 0.0f ? std::max(outside, -d) : outside;
             }
-            if (outside < r)
+            if (outside >= 2.0f * r)
+                continue;
+            Vector3f points[8];
+            if (spot)
             {
-                const Matrix4x4f& m = parameters.worldToClipMatrix;
-                float minX = std::numeric_limits<float>::max(), maxX = -minX, minY = minX, maxY = -minX;
-                for (int corner = 0; corner < 8; ++corner)
-                {
-                    const Vector3f q(c.x + ((corner & 1) ? r : -r), c.y + ((corner & 2) ? r : -r),
-                                     c.z + ((corner & 4) ? r : -r));
-                    const float w = m.Get(3, 0) * q.x + m.Get(3, 1) * q.y + m.Get(3, 2) * q.z + m.Get(3, 3);
-                    const float x = (m.Get(0, 0) * q.x + m.Get(0, 1) * q.y + m.Get(0, 2) * q.z + m.Get(0, 3)) / w;
-                    const float y = (m.Get(1, 0) * q.x + m.Get(1, 1) * q.y + m.Get(1, 2) * q.z + m.Get(1, 3)) / w;
-                    minX = std::min(minX, x), maxX = std::max(maxX, x), minY = std::min(minY, y), maxY = std::max(maxY, y);
-                }
-                visible.push_back({&data, Rectf(minX, minY, maxX - minX, maxY - minY)});
+                const Matrix4x4f& m = data.m_LightToWorld;
+                const Vector3f forward = m.GetAxis(2), right = m.GetAxis(0), up = m.GetAxis(1);
+                const float h = data.m_Range / data.m_CotanHalfSpotAngle;
+                const Vector3f far = c + forward * data.m_Range;
+                points[0] = c;
+                points[1] = far + right * h + up * h;
+                points[2] = far - right * h + up * h;
+                points[3] = far + right * h - up * h;
+                points[4] = far - right * h - up * h;
             }
-            else if (outside < 2.0f * r)
-                nearby.push_back({&data, Rectf()});
+            else
+                for (int corner = 0; corner < 8; ++corner)
+                    points[corner] = Vector3f(c.x + ((corner & 1) ? r : -r), c.y + ((corner & 2) ? r : -r),
+                                              c.z + ((corner & 4) ? r : -r));
+            ActiveLight record;
+            record.light = &data;
+            record.bakingOutput = data.m_BakingOutput;
+            record.bakeClass = LightCulling::GetBakeClass(data);
+            record.cullingMask = data.m_CullingMask;
+            record.hasCookie = data.m_HasCookie;
+            record.cookie = data.m_CookieRecord;
+            record.renderMode = data.m_RenderMode;
+            record.type = data.GetType();
+            record.position = c;
+            record.range = data.GetRange();
+            record.luminanceIntensity = LightCulling::LuminanceIntensity(data);
+            record.boundingSphere = Vector4f(c.x, c.y, c.z, r);
+            Rectf rect;
+            record.isOnScreen = outside < r && ProjectedRect(points, spot ? 5 : 8, rect);
+            record.visibilityFade = outside < r ? 1.0f : 1.0f - (outside - r) / r;
+            const float z = Dot(depths.forward, c) + depths.offset;
+            if (spot)
+            {
+                float nearest = std::numeric_limits<float>::max(), farthest = -nearest;
+                Vector3f low = points[0], high = points[0];
+                for (int i = 0; i < 5; ++i)
+                {
+                    const float depth = Dot(depths.forward, points[i]) + depths.offset;
+                    nearest = std::min(nearest, depth), farthest = std::max(farthest, depth);
+                    low = Vector3f(std::min(low.x, points[i].x), std::min(low.y, points[i].y), std::min(low.z, points[i].z));
+                    high = Vector3f(std::max(high.x, points[i].x), std::max(high.y, points[i].y),
+                                    std::max(high.z, points[i].z));
+                }
+                record.crossesNearPlane = depths.nearDistance * 1.001f >= nearest;
+                record.crossesFarPlane = depths.farDistance * 0.999f <= farthest;
+                record.isOnScreen = record.isOnScreen && !(depths.farDistance < std::max(nearest, z - r));
+                record.bounds = AABB((low + high) * 0.5f, (high - low) * 0.5f);
+                record.shadowDepth = std::max(nearest, z - r);
+            }
+            else
+            {
+                record.crossesNearPlane = depths.nearDistance * 1.001f >= z - 1.27f * r;
+                record.crossesFarPlane = depths.farDistance * 0.999f <= z + 1.27f * r;
+                record.bounds = AABB(c, Vector3f(r, r, r));
+                record.shadowDepth = z - r;
+            }
+            record.isOffScreen = !record.isOnScreen;
+            record.screenRects[0] = record.isOnScreen ? rect : Rectf(0.0f, 0.0f, 0.0f, 0.0f);
+            const int kind = spot ? 0 : 1;
+            groups[record.isOnScreen ? kind : 3 + 2 * kind + (outside < r ? 1 : 0)].push_back(record);
         }
-        std::stable_sort(visible.begin(), visible.end(),
-                         [](const Entry& a, const Entry& b) { return a.light->m_Type < b.light->m_Type; });
-        std::stable_sort(nearby.begin(), nearby.end(),
-                         [](const Entry& a, const Entry& b) { return a.light->m_Type < b.light->m_Type; });
-        benchmark::DoNotOptimize(visible.data());
+        records.clear();
+        for (const std::vector<ActiveLight>& group : groups)
+            records.insert(records.end(), group.begin(), group.end());
+        benchmark::DoNotOptimize(records.data());
+    }
+
+    // The jobs' records against the loop's, field by field.
+    bool RecordsAgree(const ActiveLights& culled) const
+    {
+        if (culled.lights.size() != records.size())
+            return false;
+        for (size_t i = 0; i < records.size(); ++i)
+        {
+            const ActiveLight& a = culled.lights[i];
+            const ActiveLight& b = records[i];
+            if (a.light != b.light || a.isOnScreen != b.isOnScreen || a.isOffScreen != b.isOffScreen ||
+                a.visibilityFade != b.visibilityFade || !(a.boundingSphere == b.boundingSphere) ||
+                a.screenRects[0] != b.screenRects[0] || !(a.bounds.m_Center == b.bounds.m_Center) ||
+                !(a.bounds.m_Extent == b.bounds.m_Extent) || a.crossesNearPlane != b.crossesNearPlane ||
+                a.crossesFarPlane != b.crossesFarPlane || a.shadowDepth != b.shadowDepth ||
+                a.luminanceIntensity != b.luminanceIntensity || a.range != b.range || a.bakeClass != b.bakeClass ||
+                a.cullingMask != b.cullingMask || a.renderMode != b.renderMode || a.type != b.type)
+                return false;
+        }
+        return true;
+    }
+
+    bool JobsAgree()
+    {
+        CullResults results;
+        results.parameters = parameters;
+        LightHooks::CullLights(results);
+        SyncFence(results.activeLightsFence);
+        Loop();
+        return RecordsAgree(results.activeLights);
     }
 
     size_t Jobs()
@@ -185,16 +316,13 @@ struct Scene
         return lists.entries.size();
     }
 
-    struct Entry
-    {
-        const SharedLightData* light;
-        Rectf rect;
-    };
     Camera* camera = nullptr;
     SceneCullingParameters parameters;
     std::vector<Light*> lights;
-    std::vector<Entry> visible;
-    std::vector<Entry> nearby;
+    // On-screen spot, point and area records, then per kind the near and the seen off-screen ones
+    // (the scene has no area lights).
+    std::vector<ActiveLight> groups[9];
+    std::vector<ActiveLight> records;
     RenderNodeQueue nodes{kMemDefault};
     ActiveLights active{kMemDefault};
     std::vector<LightEntry> entries;
@@ -221,7 +349,7 @@ int CheckGoals()
     constexpr int kCalls = 50;
     Scene& scene = GetScene();
     scene.Loop();
-    CheckResult(scene.Jobs() == scene.visible.size() + scene.nearby.size(), "the jobs and the loop kept different lights");
+    CheckResult(scene.JobsAgree(), "the jobs and the loop made different records");
     CheckResult(scene.ObjectJobs() == scene.ObjectLoop(), "the per-object jobs and the loop listed different lights");
     bool met = true;
     struct Run
@@ -255,7 +383,7 @@ static void BM_LightCullingLoop(benchmark::State& state)
     Scene& scene = GetScene();
     for (auto _ : state)
         scene.Loop();
-    CheckResult(!scene.visible.empty(), "the loop kept no light");
+    CheckResult(!scene.records.empty(), "the loop kept no light");
 }
 
 static void BM_LightCullingJobs(benchmark::State& state)
@@ -264,8 +392,7 @@ static void BM_LightCullingJobs(benchmark::State& state)
     size_t kept = 0;
     for (auto _ : state)
         kept = scene.Jobs();
-    scene.Loop();
-    CheckResult(kept == scene.visible.size() + scene.nearby.size(), "the jobs kept other lights than the loop");
+    CheckResult(kept > 0 && scene.JobsAgree(), "the jobs made other records than the loop");
 }
 
 static void BM_PerObjectLightsLoop(benchmark::State& state)

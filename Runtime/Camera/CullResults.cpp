@@ -121,7 +121,6 @@ void CullResults::SyncAllJobs()
     for (ShadowCasterCullResult* record : shadowCasters)
         SyncFence(record->fence);
     SyncFence(activeLightsFence);
-    SyncFence(lightCullingFence);
     SyncFence(reflectionProbeCullingFence);
     SyncFence(reflectionProbeFollowUpFence);
     SyncFence(visibilityFilteringFence);

@@ -80,7 +80,6 @@ public:
     JobFence occlusionQueryFence;
     JobFence sceneCullingFence;
     JobFence activeLightsFence;
-    JobFence lightCullingFence;
     // Filled behind activeLightsFence (LightCulling.h).
     ActiveLights activeLights;
     CullingOutput output;

@@ -41,7 +41,6 @@ void LightHooks::CullLights(CullResults& results)
     view.position = parameters.position;
     view.records = &results.activeLights;
     view.recordsFence = &results.activeLightsFence;
-    view.cullingFence = &results.lightCullingFence;
     LightCulling::CullLights(view);
 }
 

@@ -39,6 +39,11 @@ void ActiveLights::Append(const ActiveLight& light)
     lights.push_back(light);
 }
 
+void ActiveLights::AppendHeld(const ActiveLight& light)
+{
+    lights.push_back(light);
+}
+
 void ActiveLights::CopyFrom(const ActiveLights& other)
 {
     Clear();

@@ -79,6 +79,8 @@ public:
     void Clear();
     // Takes one reference on the record's light.
     void Append(const ActiveLight& light);
+    // Takes over the reference the caller holds on the record's light.
+    void AppendHeld(const ActiveLight& light);
     // The other's records (one more reference each) and counts in place of these.
     void CopyFrom(const ActiveLights& other);
 

@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <new>
+#include <type_traits>
 
 namespace LightCullingCpp
 {
@@ -43,34 +45,57 @@ struct ViewInfo
     bool oblique = false;
 };
 
-// One cull's light-culling work: the gathered lights (one reference each), their spheres and rects,
-// the per-block visible and near lists and the joined results. Freed by the follow-up job.
+// Where a positional light's record goes: among the on-screen records, or among the off-screen ones
+// (near the view, or seen but projecting outside it).
+enum class Placement : uint8_t
+{
+    kOnScreen,
+    kNear,
+    kSeenOffScreen,
+};
+
+// The record groups in output order: on-screen spot, point and area lights, then per kind the near
+// lights before the seen off-screen ones; within a group the lights keep their gathered order.
+constexpr int32_t kGroupCount = 3 * kActiveLightKindCount;
+
+int32_t GroupOf(Placement placement, LightType type)
+{
+    const int32_t kind = KindOf(type);
+    if (placement == Placement::kOnScreen)
+        return kind;
+    return kActiveLightKindCount + 2 * kind + (placement == Placement::kSeenOffScreen ? 1 : 0);
+}
+
+// Room for one record, made by the block that places the light.
+static_assert(std::is_trivially_copyable_v<ActiveLight> && std::is_trivially_destructible_v<ActiveLight>,
+              "records are made in raw room and copied out");
+struct RecordSpace
+{
+    alignas(ActiveLight) unsigned char bytes[sizeof(ActiveLight)];
+
+    ActiveLight& Record() { return *std::launder(reinterpret_cast<ActiveLight*>(bytes)); }
+};
+
+// One cull's light-culling work: the gathered lights that reach the view or lie within twice their
+// radius of it (one reference each, which the light's record takes over), their spheres and distances
+// outside the view, and per light its record and placement, written by the block jobs. Freed by the
+// job that places the records.
 struct CullJobData
 {
     explicit CullJobData(MemLabelId label)
-        : lights(label), spheres(label), rects(label), visibilityBits(label), visible(label), nearIndices(label),
-          nearFades(label)
+        : lights(label), spheres(label), outside(label), records(label), placements(label)
     {
     }
 
     ActiveLights* output = nullptr;
-    Vector4f planes[LightCulling::kMaxViewPlanes];
-    int32_t planeCount = 0;
     ViewInfo view;
     dynamic_array<const SharedLightData*> lights;
     dynamic_array<Vector4f> spheres;
-    dynamic_array<Rectf> rects;
-    dynamic_array<uint8_t> visibilityBits;
-    // Block b writes from blocks[b].m_StartIndex; the combine step packs them in block order.
-    dynamic_array<int32_t> visible;
-    dynamic_array<int32_t> nearIndices;
-    dynamic_array<float> nearFades;
+    dynamic_array<float> outside;
+    dynamic_array<RecordSpace> records;
+    dynamic_array<Placement> placements;
     BlockRange blocks[kMaxBlockRanges];
-    int32_t visibleCounts[kMaxBlockRanges] = {};
-    int32_t nearCounts[kMaxBlockRanges] = {};
     size_t blockCount = 0;
-    int32_t visibleTotal = 0;
-    int32_t nearTotal = 0;
 };
 
 Vector4f TransformPoint(const Matrix4x4f& m, const Vector3f& p)
@@ -142,69 +167,6 @@ bool ScreenRect(const SharedLightData& light, const Vector4f& sphere, const Matr
     return ProjectPointsToRect(worldToClip, box, 8, rect);
 }
 
-void CullBlockJob(void* userData, unsigned block)
-{
-    CullJobData& data = *static_cast<CullJobData*>(userData);
-    const BlockRange& range = data.blocks[block];
-    int32_t* visible = data.visible.data() + range.m_StartIndex;
-    int32_t* nearIndices = data.nearIndices.data() + range.m_StartIndex;
-    float* nearFades = data.nearFades.data() + range.m_StartIndex;
-    int32_t visibleCount = 0, nearCount = 0;
-    for (size_t j = range.m_StartIndex; j < range.m_StartIndex + range.m_RangeSize; ++j)
-    {
-        const Vector4f& sphere = data.spheres[j];
-        float outside = 0.0f;
-        for (int32_t p = 0; p < data.planeCount; ++p)
-        {
-            const Vector4f& plane = data.planes[p];
-            const float d = plane.x * sphere.x + plane.y * sphere.y + plane.z * sphere.z + plane.w;
-            if (d < 0.0f)
-                outside = std::max(outside, -d);
-        }
-        const float radius = sphere.w;
-        if (outside < radius)
-        {
-            visible[visibleCount++] = static_cast<int32_t>(j);
-            const SharedLightData& light = *data.lights[j];
-            if (data.view.oblique)
-            {
-                data.rects[j] = Rectf(0.0f, 0.0f, 1.0f, 1.0f);
-                data.visibilityBits[j] = 1;
-            }
-            else
-                data.visibilityBits[j] = ScreenRect(light, sphere, data.view.worldToClip, data.rects[j]) ? 1 : 0;
-        }
-        else if (outside < 2.0f * radius)
-        {
-            nearIndices[nearCount] = static_cast<int32_t>(j);
-            nearFades[nearCount] = 1.0f - (outside - radius) / radius;
-            ++nearCount;
-        }
-    }
-    data.visibleCounts[block] = visibleCount;
-    data.nearCounts[block] = nearCount;
-}
-
-void CombineBlocksJob(void* userData)
-{
-    CullJobData& data = *static_cast<CullJobData*>(userData);
-    int32_t visibleTotal = 0, nearTotal = 0;
-    for (size_t block = 0; block < data.blockCount; ++block)
-    {
-        const size_t start = data.blocks[block].m_StartIndex;
-        for (int32_t i = 0; i < data.visibleCounts[block]; ++i)
-            data.visible[visibleTotal++] = data.visible[start + i];
-        for (int32_t i = 0; i < data.nearCounts[block]; ++i)
-        {
-            data.nearIndices[nearTotal] = data.nearIndices[start + i];
-            data.nearFades[nearTotal] = data.nearFades[start + i];
-            ++nearTotal;
-        }
-    }
-    data.visibleTotal = visibleTotal;
-    data.nearTotal = nearTotal;
-}
-
 ActiveLight MakeRecord(const SharedLightData& light)
 {
     ActiveLight record;
@@ -228,18 +190,20 @@ bool UsesShadowmask(const SharedLightData& light)
     return mode.lightmapBakeType == LightBakeType::kMixed && mode.mixedLightingMode == MixedLightingMode::kShadowmask;
 }
 
-// A positional record's depth range, bounds and rects.
-ActiveLight SetupPositional(const CullJobData& data, int32_t index, bool onScreen, float fade)
+// A positional record's depth range, bounds and rects: on screen with the rect it projects to, or
+// off screen without one.
+ActiveLight SetupPositional(const CullJobData& data, size_t index, const Rectf* screenRect, float fade)
 {
     const SharedLightData& light = *data.lights[index];
     const Vector4f& sphere = data.spheres[index];
     const ViewInfo& view = data.view;
+    const bool onScreen = screenRect != nullptr;
     ActiveLight record = MakeRecord(light);
     record.isOnScreen = onScreen;
     record.isOffScreen = !onScreen;
     record.visibilityFade = fade;
     record.boundingSphere = sphere;
-    record.screenRects[0] = onScreen ? data.rects[index] : Rectf(0.0f, 0.0f, 0.0f, 0.0f);
+    record.screenRects[0] = onScreen ? *screenRect : Rectf(0.0f, 0.0f, 0.0f, 0.0f);
     const Vector3f c(sphere.x, sphere.y, sphere.z);
     const float r = sphere.w;
     const Vector3f forward(view.forwardPlane.x, view.forwardPlane.y, view.forwardPlane.z);
@@ -278,59 +242,60 @@ ActiveLight SetupPositional(const CullJobData& data, int32_t index, bool onScree
     return record;
 }
 
-// After the culling jobs: the positional records in kind order, on screen then near.
-void CreateActiveLightsJob(void* userData)
+// A block of lights: one whose sphere meets the view projects to its rect (or to nothing, seen from
+// outside), one within twice its radius of it fades with the distance.
+void CullBlockJob(void* userData, unsigned block)
+{
+    CullJobData& data = *static_cast<CullJobData*>(userData);
+    const BlockRange& range = data.blocks[block];
+    for (size_t j = range.m_StartIndex; j < range.m_StartIndex + range.m_RangeSize; ++j)
+    {
+        const Vector4f& sphere = data.spheres[j];
+        const float outside = data.outside[j];
+        const float radius = sphere.w;
+        Placement placement = Placement::kNear;
+        if (outside < radius)
+        {
+            Rectf rect(0.0f, 0.0f, 1.0f, 1.0f);
+            const bool projects = data.view.oblique || ScreenRect(*data.lights[j], sphere, data.view.worldToClip, rect);
+            const ActiveLight& record =
+                *new (data.records[j].bytes) ActiveLight(SetupPositional(data, j, projects ? &rect : nullptr, 1.0f));
+            placement = record.isOnScreen ? Placement::kOnScreen : Placement::kSeenOffScreen;
+        }
+        else
+            new (data.records[j].bytes) ActiveLight(SetupPositional(data, j, nullptr, 1.0f - (outside - radius) / radius));
+        data.placements[j] = placement;
+    }
+}
+
+// After the blocks: the records in group order, each taking over its light's reference.
+void PlaceRecordsJob(void* userData)
 {
     CullJobData* data = static_cast<CullJobData*>(userData);
     ActiveLights& out = *data->output;
-    dynamic_array<int32_t> extraNear(kMemTempJobAlloc);
-    dynamic_array<float> extraNearFades(kMemTempJobAlloc);
-    for (int kind = 0; kind < kActiveLightKindCount; ++kind)
+    const size_t count = data->lights.size();
+    int32_t starts[kGroupCount + 1] = {};
+    for (size_t j = 0; j < count; ++j)
+        ++starts[GroupOf(data->placements[j], data->records[j].Record().type) + 1];
+    for (int32_t kind = 0; kind < kActiveLightKindCount; ++kind)
     {
-        int32_t count = 0;
-        for (int32_t i = 0; i < data->visibleTotal; ++i)
-        {
-            const int32_t index = data->visible[i];
-            const SharedLightData& light = *data->lights[index];
-            if (KindOf(light.GetType()) != kind)
-                continue;
-            if (data->visibilityBits[index] == 0)
-            {
-                // Seen, but its bounds project to nothing: it lights the view from outside.
-                extraNear.push_back(index);
-                extraNearFades.push_back(1.0f);
-                continue;
-            }
-            const ActiveLight record = SetupPositional(*data, index, true, 1.0f);
-            if (!record.isOnScreen)
-            {
-                extraNear.push_back(index);
-                extraNearFades.push_back(1.0f);
-                continue;
-            }
-            out.Append(record);
-            out.onScreenUsesShadowmask |= UsesShadowmask(light);
-            ++count;
-        }
-        out.onScreenCounts[kind] = count;
+        out.onScreenCounts[kind] = starts[kind + 1];
+        out.offScreenCounts[kind] =
+            starts[kActiveLightKindCount + 2 * kind + 1] + starts[kActiveLightKindCount + 2 * kind + 2];
     }
-    for (int kind = 0; kind < kActiveLightKindCount; ++kind)
+    for (int32_t group = 0; group < kGroupCount; ++group)
+        starts[group + 1] += starts[group];
+    dynamic_array<int32_t> order(kMemTempJobAlloc);
+    order.resize_uninitialized(count);
+    for (size_t j = 0; j < count; ++j)
     {
-        int32_t count = 0;
-        auto appendNear = [&](int32_t index, float fade) {
-            if (KindOf(data->lights[index]->GetType()) != kind)
-                return;
-            out.Append(SetupPositional(*data, index, false, fade));
-            ++count;
-        };
-        for (int32_t i = 0; i < data->nearTotal; ++i)
-            appendNear(data->nearIndices[i], data->nearFades[i]);
-        for (size_t i = 0; i < extraNear.size(); ++i)
-            appendNear(extraNear[i], extraNearFades[i]);
-        out.offScreenCounts[kind] = count;
+        const ActiveLight& record = data->records[j].Record();
+        order[static_cast<size_t>(starts[GroupOf(data->placements[j], record.type)]++)] = static_cast<int32_t>(j);
+        if (data->placements[j] == Placement::kOnScreen)
+            out.onScreenUsesShadowmask |= UsesShadowmask(*record.light);
     }
-    for (const SharedLightData* light : data->lights)
-        light->Release();
+    for (int32_t j : order)
+        out.AppendHeld(data->records[static_cast<size_t>(j)].Record());
     QUARN_DELETE(data, kMemTempJobAlloc);
 }
 
@@ -348,6 +313,20 @@ Vector4f CullingSphere(const SharedLightData& light)
     if (light.GetType() == LightType::kSpot)
         radius *= light.m_InvCosHalfSpotAngle;
     return Vector4f(position.x, position.y, position.z, radius);
+}
+
+// How far the sphere's centre lies outside the farthest of the planes it is outside of; 0 inside all.
+float OutsideDistance(const Vector4f* planes, int32_t planeCount, const Vector4f& sphere)
+{
+    float outside = 0.0f;
+    for (int32_t p = 0; p < planeCount; ++p)
+    {
+        const Vector4f& plane = planes[p];
+        const float d = plane.x * sphere.x + plane.y * sphere.y + plane.z * sphere.z + plane.w;
+        if (d < 0.0f)
+            outside = std::max(outside, -d);
+    }
+    return outside;
 }
 
 // Values no stored or scripted light should carry; such a light lights nothing.
@@ -415,8 +394,11 @@ void LightCulling::CullLights(const CullView& view)
     data->output = &out;
     data->lights.reserve(lightCount);
     data->spheres.reserve(lightCount);
+    data->outside.reserve(lightCount);
     dynamic_array<const SharedLightData*> directional(kMemTempAlloc);
-    // Takes a record into the cull (one more reference) when it is cullable; false for a light nothing culls.
+    // Takes a record into the cull (one more reference) when it is cullable and, for a positional light,
+    // when its sphere reaches the view or lies within twice its radius of it: a light beyond that
+    // makes no record, so the cull takes no reference on it.
     auto take = [&](const SharedLightData& record, int32_t instanceID) {
         QUARN_FAIL_RETURN_VOID_IF(HasNonFiniteValues(record),
                                   "Light: its intensity, range or transform is not a finite number; the light is not "
@@ -433,10 +415,17 @@ void LightCulling::CullLights(const CullView& view)
             case LightType::kSpot:
             case LightType::kPoint:
             case LightType::kRectangle:
+            {
+                const Vector4f sphere = CullingSphere(record);
+                const float outside = OutsideDistance(view.planes, view.planeCount, sphere);
+                if (!(outside < sphere.w) && !(outside < 2.0f * sphere.w))
+                    break;
                 record.AddRef();
                 data->lights.push_back(&record);
-                data->spheres.push_back(CullingSphere(record));
+                data->spheres.push_back(sphere);
+                data->outside.push_back(outside);
                 break;
+            }
             default:
                 ErrorStringObject("Unsupported light type", instanceID);
                 break;
@@ -494,9 +483,6 @@ void LightCulling::CullLights(const CullView& view)
         QUARN_DELETE(data, kMemTempJobAlloc);
         return;
     }
-    for (int32_t p = 0; p < view.planeCount; ++p)
-        data->planes[p] = view.planes[p];
-    data->planeCount = view.planeCount;
     ViewInfo& info = data->view;
     info.worldToClip = view.worldToClip;
     info.oblique = view.worldToClip.Get(2, 0) != 0.0f || view.worldToClip.Get(2, 1) != 0.0f;
@@ -510,13 +496,9 @@ void LightCulling::CullLights(const CullView& view)
         info.nearDistance = -nearPlane.w - cameraDepth;
         info.farDistance = farPlane.w - cameraDepth;
     }
-    data->rects.resize_initialized(count, Rectf());
-    data->visibilityBits.resize_initialized(count, 0);
-    data->visible.resize_uninitialized(count);
-    data->nearIndices.resize_uninitialized(count);
-    data->nearFades.resize_uninitialized(count);
+    data->records.resize_uninitialized(count);
+    data->placements.resize_uninitialized(count);
     data->blockCount = SplitIntoBlockRangesForWorkers(data->blocks, count, kMinimumLightsPerBlock);
-    ScheduleJobForEach(*view.cullingFence, &CullBlockJob, data, static_cast<uint32_t>(data->blockCount),
-                       &CombineBlocksJob);
-    ScheduleJobDepends(*view.recordsFence, &CreateActiveLightsJob, data, *view.cullingFence);
+    ScheduleJobForEach(*view.recordsFence, &CullBlockJob, data, static_cast<uint32_t>(data->blockCount),
+                       &PlaceRecordsJob);
 }

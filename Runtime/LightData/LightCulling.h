@@ -2,11 +2,11 @@
 // Light culling: which lights can affect one camera's picture, as ActiveLight records in the camera's
 // cull results, in the order directional (the main light first), on-screen spot, point and area
 // lights, then off-screen spot, point and area lights that still reach the view with a fade weight.
-// Positional lights are tested against the culling planes on job workers, in blocks of at least 16
-// lights joined in block order, so the records do not depend on the worker count. The camera layer
-// hands each cull over as a CullView filled from its cull results (Runtime/Camera/LightHooks.h).
-// Threads: gathering on the culling thread with the lights quiescent; the jobs read only the records
-// they reference, and the follow-up job writes the results before their fence completes.
+// Positional lights are tested against the planes as they are gathered; those near the view get their
+// rects and records on job workers, placed in gathered order whatever the worker count. The camera
+// layer hands each cull over as a CullView filled from its cull results (Runtime/Camera/LightHooks.h).
+// Threads: gathering on the culling thread with the lights quiescent; the block jobs read only the
+// records they reference, and the last of them places the results before their fence completes.
 #include "Runtime/LightData/ActiveLights.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Vector3f.h"
@@ -20,7 +20,7 @@ struct JobFence;
 
 namespace LightCulling
 {
-// Spheres, rects and near lights per light; blocks hold at least this many lights.
+// Rects and records per light; blocks hold at least this many lights.
 constexpr size_t kMinimumLightsPerBlock = 16;
 // The most culling planes a view has, and where a camera's near and far planes sit among them (the
 // scene culling's layout, which the camera layer checks against its own).
@@ -30,7 +30,7 @@ constexpr int32_t kFarViewPlane = 5;
 
 // One cull as the light culling reads it: the view's culling planes (inside when n.p + d >= 0), its
 // layer and scene masks, world-to-clip matrix and position, and where the records go with the fence
-// the follow-up job completes (records) and the one of the block jobs before it (culling).
+// that completes once they are placed.
 struct CullView
 {
     const Vector4f* planes = nullptr;
@@ -41,7 +41,6 @@ struct CullView
     Vector3f position;
     ActiveLights* records = nullptr;
     JobFence* recordsFence = nullptr;
-    JobFence* cullingFence = nullptr;
 };
 
 // Gathers the manager's lights and those of the extra sources for the cull and schedules their

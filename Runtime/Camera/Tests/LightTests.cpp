@@ -948,6 +948,39 @@ TEST_F(LightCullingTest, LightsComeInKindOrderWithTheMainLightFirstAndNearLights
     EXPECT_EQ(Errors(), 0u);
 }
 
+// Among a kind's off-screen records the near lights come before those seen but projecting outside
+// the view, whatever order they joined in; a light no record keeps gets its reference back.
+TEST_F(LightCullingTest, NearLightsPrecedeSeenOffScreenOnesAndCulledLightsKeepNoReference)
+{
+    Camera& camera = MakeViewer();
+    // Its sphere reaches over the far plane, its cone lies beyond it: seen, off screen.
+    Light& beyondFar = MakeLight("beyond far", LightType::kSpot, Vector3f(0, 0, 1005));
+    // Behind the near plane by 1.5 radii (the cone's sphere): near, fade 0.5.
+    Light& behind = MakeLight("behind", LightType::kSpot, Vector3f(0, 0, 0.3f - 3.0f * 1.0352762f));
+    behind.SetRange(2.0f);
+    Light& culled = MakeLight("culled", LightType::kPoint, Vector3f(0, 0, -50));
+
+    CullResults results;
+    Culled(camera, results);
+    const ActiveLights& lights = results.activeLights;
+    ASSERT_EQ(lights.lights.size(), 2u);
+    EXPECT_EQ(lights.lights[0].light, &behind.GetLightData());
+    EXPECT_NEAR(lights.lights[0].visibilityFade, 0.5f, 1e-4f);
+    EXPECT_EQ(lights.lights[1].light, &beyondFar.GetLightData());
+    EXPECT_EQ(lights.lights[1].visibilityFade, 1.0f);
+    for (const ActiveLight& light : lights.lights)
+    {
+        EXPECT_FALSE(light.isOnScreen);
+        EXPECT_TRUE(light.isOffScreen);
+        EXPECT_EQ(light.screenRects[0].width, 0.0f);
+    }
+    EXPECT_EQ(lights.onScreenCounts[kActiveLightSpot], 0);
+    EXPECT_EQ(lights.offScreenCounts[kActiveLightSpot], 2);
+    EXPECT_EQ(beyondFar.GetLightData().GetRefCount(), 2);
+    EXPECT_EQ(culled.GetLightData().GetRefCount(), 1);
+    EXPECT_EQ(Errors(), 0u);
+}
+
 TEST_F(LightCullingTest, ShadowsWeighTheMainLightAndTiesGoToTheFirst)
 {
     Camera& camera = MakeViewer();
@@ -1027,7 +1060,6 @@ TEST_F(LightCullingTest, AViewWithMorePlanesThanACullHoldsIsRefusedAndCullsNoLig
     view.sceneCullingMask = ~uint64_t{0};
     view.records = &results.activeLights;
     view.recordsFence = &results.activeLightsFence;
-    view.cullingFence = &results.lightCullingFence;
     for (int32_t count : {LightCulling::kMaxViewPlanes + 1, -1})
     {
         SCOPED_TRACE(count);
