@@ -103,8 +103,7 @@ uint32_t ConvertedWord(const uint8_t* source, int32_t baseType)
 }
 
 // A vector and a matrix, the usual values, are compared and copied in one pass at a fixed size the
-// compiler keeps inline. The words are read one at a time: a caller has usually just stored them one
-// at a time, and a wider read of such stores waits for them to reach the cache.
+// compiler keeps inline, not through the library's compare and copy calls for any size.
 template <int32_t kWords> bool CopyIfChanged(uint32_t* cached, const uint8_t* words)
 {
     uint32_t difference = 0;
