@@ -525,7 +525,7 @@ bool GlslGpuProgramGLES::SelectVariant(uint32_t size)
     return true;
 }
 
-bool GlslGpuProgramGLES::PrepareForDraw(uint32_t stamp, const GpuProgramParams& params, uint32_t instancingArraySize)
+bool GlslGpuProgramGLES::PrepareForDraw(uint32_t stamp, const GpuProgramParams&, uint32_t instancingArraySize)
 {
     if (m_Variants.empty())
         return false;
@@ -538,8 +538,7 @@ bool GlslGpuProgramGLES::PrepareForDraw(uint32_t stamp, const GpuProgramParams& 
     GlslProgramVariantGLES& variant = m_Variants[GetCurrentVariantIndex()];
     ApiGLES* api = GlslGpuProgramGLESCpp::CurrentApi();
     if (api != nullptr)
-        CommitUniformValues(*api, m_UniformCache, variant.lastCommitStamp, params.GetDefaultValues().values,
-                            variant.locations);
+        CommitUniformValues(*api, m_UniformCache, variant.lastCommitStamp, variant.locations);
     variant.lastCommitStamp = stamp;
     return changed;
 }

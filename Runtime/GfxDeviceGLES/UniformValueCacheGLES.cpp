@@ -23,6 +23,32 @@ int32_t ElementCount(const ValueParameter& p)
     return p.arraySize > 0 ? p.arraySize : 1;
 }
 
+// The call and its count that upload a parameter's cached words.
+void ResolveUpload(const ValueParameter& p, UniformValueCacheGLES::Entry& entry)
+{
+    const int32_t elements = ElementCount(p);
+    const bool vectorized = (p.flags & kGpuParamVectorizedMatrix) != 0;
+    entry.uploadCount = elements;
+    entry.upload = UniformUploadGLES::None;
+    if (p.rows == 1 && p.columns >= 1 && p.columns <= 4)
+    {
+        const UniformUploadGLES first = p.baseType == kBaseTypeFloat  ? UniformUploadGLES::Float1
+                                        : p.baseType == kBaseTypeUint ? UniformUploadGLES::Uint1
+                                                                      : UniformUploadGLES::Int1;
+        entry.upload = static_cast<UniformUploadGLES>(static_cast<uint8_t>(first) + p.columns - 1);
+    }
+    else if (p.rows == 3 && p.columns == 3)
+    {
+        entry.upload = vectorized ? UniformUploadGLES::Float3 : UniformUploadGLES::Matrix3;
+        entry.uploadCount = vectorized ? elements * 3 : elements;
+    }
+    else if (p.rows == 4 && p.columns == 4)
+    {
+        entry.upload = vectorized ? UniformUploadGLES::Float4 : UniformUploadGLES::Matrix4;
+        entry.uploadCount = vectorized ? elements * 4 : elements;
+    }
+}
+
 // Scratch of the given size: on the stack up to kStackBytes, else from the temporary allocator.
 class Scratch
 {
@@ -76,23 +102,29 @@ uint32_t ConvertedWord(const uint8_t* source, int32_t baseType)
     return ToIntegerWord(value);
 }
 
-// A vector and a matrix, the usual values, compare and copy at a fixed size the compiler keeps
-// inline, not through the library's calls for any size.
-template <int32_t kWords> bool StoreWords(uint32_t* cached, const void* words)
+// A vector and a matrix, the usual values, are compared and copied in one pass at a fixed size the
+// compiler keeps inline, not through the library's compare and copy calls for any size.
+template <int32_t kWords> bool CopyIfChanged(uint32_t* cached, const uint8_t* words)
 {
-    if (std::memcmp(cached, words, kWords * 4) == 0)
-        return false;
-    std::memcpy(cached, words, kWords * 4);
-    return true;
+    uint32_t difference = 0;
+    for (int32_t i = 0; i < kWords; ++i)
+    {
+        uint32_t word = 0;
+        std::memcpy(&word, words + 4 * i, sizeof(word));
+        difference |= cached[i] ^ word;
+        cached[i] = word;
+    }
+    return difference != 0;
 }
 
 void StorePlain(const UniformWriterGLES& writer, int32_t parameterIndex, const void* words, int32_t count)
 {
     UniformValueCacheGLES::Entry& entry = writer.cache->entries[parameterIndex];
     uint32_t* cached = writer.cache->values.data() + entry.valueOffset;
+    const uint8_t* bytes = static_cast<const uint8_t*>(words);
     if (count == 4 || count == 16)
     {
-        if (count == 4 ? StoreWords<4>(cached, words) : StoreWords<16>(cached, words))
+        if (count == 4 ? CopyIfChanged<4>(cached, bytes) : CopyIfChanged<16>(cached, bytes))
             entry.stamp = writer.stamp;
         return;
     }
@@ -209,7 +241,11 @@ void InitUniformValueCache(UniformValueCacheGLES& cache, const dynamic_array<Gpu
     for (size_t i = 0; i < plain.size(); ++i)
     {
         const ValueParameter& p = plain[i];
-        cache.entries[i] = {p.nameID, offset, 0};
+        UniformValueCacheGLES::Entry& entry = cache.entries[i];
+        entry.nameID = p.nameID;
+        entry.valueOffset = offset;
+        entry.stamp = 0;
+        ResolveUpload(p, entry);
         locations[i] = p.index;
         offset += ElementCount(p) * p.rows * p.columns;
     }
@@ -256,57 +292,65 @@ const uint8_t* ApplyValueRecords(const UniformWriterGLES& writer,
 }
 
 void CommitUniformValues(ApiGLES& api, const UniformValueCacheGLES& cache, uint32_t since,
-                         const dynamic_array<GpuProgramParams::ValueParameter>& plain,
                          const dynamic_array<int32_t>& locations)
 {
-    using namespace UniformValueCacheGLESCpp;
-    const size_t count = std::min({cache.entries.size(), plain.size(), locations.size()});
+    const size_t count = std::min(cache.entries.size(), locations.size());
     for (size_t i = 0; i < count; ++i)
     {
         const UniformValueCacheGLES::Entry& entry = cache.entries[i];
         if (entry.stamp < since)
             continue;
-        const ValueParameter& p = plain[i];
         const int32_t location = locations[i];
-        const int32_t elements = ElementCount(p);
+        const int32_t n = entry.uploadCount;
         const uint32_t* words = cache.values.data() + entry.valueOffset;
         const float* floats = reinterpret_cast<const float*>(words);
         const int32_t* ints = reinterpret_cast<const int32_t*>(words);
-        const bool vectorized = (p.flags & kGpuParamVectorizedMatrix) != 0;
-        if (p.rows == 1 && p.columns >= 1 && p.columns <= 4)
+        switch (entry.upload)
         {
-            if (p.baseType == kBaseTypeFloat)
-            {
-                void (*const calls[4])(int32_t, int32_t, const float*) = {api.glUniform1fv, api.glUniform2fv,
-                                                                          api.glUniform3fv, api.glUniform4fv};
-                calls[p.columns - 1](location, elements, floats);
-            }
-            else if (p.baseType == kBaseTypeUint)
-            {
-                void (*const calls[4])(int32_t, int32_t, const uint32_t*) = {api.glUniform1uiv, api.glUniform2uiv,
-                                                                             api.glUniform3uiv, api.glUniform4uiv};
-                calls[p.columns - 1](location, elements, words);
-            }
-            else
-            {
-                void (*const calls[4])(int32_t, int32_t, const int32_t*) = {api.glUniform1iv, api.glUniform2iv,
-                                                                            api.glUniform3iv, api.glUniform4iv};
-                calls[p.columns - 1](location, elements, ints);
-            }
-        }
-        else if (p.rows == 3 && p.columns == 3)
-        {
-            if (vectorized)
-                api.glUniform3fv(location, elements * 3, floats);
-            else
-                api.glUniformMatrix3fv(location, elements, 0, floats);
-        }
-        else if (p.rows == 4 && p.columns == 4)
-        {
-            if (vectorized)
-                api.glUniform4fv(location, elements * 4, floats);
-            else
-                api.glUniformMatrix4fv(location, elements, 0, floats);
+        case UniformUploadGLES::None:
+            break;
+        case UniformUploadGLES::Float1:
+            api.glUniform1fv(location, n, floats);
+            break;
+        case UniformUploadGLES::Float2:
+            api.glUniform2fv(location, n, floats);
+            break;
+        case UniformUploadGLES::Float3:
+            api.glUniform3fv(location, n, floats);
+            break;
+        case UniformUploadGLES::Float4:
+            api.glUniform4fv(location, n, floats);
+            break;
+        case UniformUploadGLES::Int1:
+            api.glUniform1iv(location, n, ints);
+            break;
+        case UniformUploadGLES::Int2:
+            api.glUniform2iv(location, n, ints);
+            break;
+        case UniformUploadGLES::Int3:
+            api.glUniform3iv(location, n, ints);
+            break;
+        case UniformUploadGLES::Int4:
+            api.glUniform4iv(location, n, ints);
+            break;
+        case UniformUploadGLES::Uint1:
+            api.glUniform1uiv(location, n, words);
+            break;
+        case UniformUploadGLES::Uint2:
+            api.glUniform2uiv(location, n, words);
+            break;
+        case UniformUploadGLES::Uint3:
+            api.glUniform3uiv(location, n, words);
+            break;
+        case UniformUploadGLES::Uint4:
+            api.glUniform4uiv(location, n, words);
+            break;
+        case UniformUploadGLES::Matrix3:
+            api.glUniformMatrix3fv(location, n, 0, floats);
+            break;
+        case UniformUploadGLES::Matrix4:
+            api.glUniformMatrix4fv(location, n, 0, floats);
+            break;
         }
     }
 }

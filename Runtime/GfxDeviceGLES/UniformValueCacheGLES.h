@@ -16,6 +16,26 @@
 class ApiGLES;
 class ConstantBufferSetGLES;
 
+// The GL call that uploads an entry, resolved from its parameter's type when the cache is made.
+enum class UniformUploadGLES : uint8_t
+{
+    None,
+    Float1,
+    Float2,
+    Float3,
+    Float4,
+    Int1,
+    Int2,
+    Int3,
+    Int4,
+    Uint1,
+    Uint2,
+    Uint3,
+    Uint4,
+    Matrix3,
+    Matrix4,
+};
+
 struct UniformValueCacheGLES
 {
     struct Entry
@@ -23,6 +43,8 @@ struct UniformValueCacheGLES
         int32_t nameID = -1;
         int32_t valueOffset = 0; // in 32-bit words into values
         uint32_t stamp = 0;      // the parameter stamp of the last change
+        int32_t uploadCount = 0; // the count the upload call takes (vectors for a vectorized matrix)
+        UniformUploadGLES upload = UniformUploadGLES::None;
     };
     // Every word starts as the float quiet NaN, which no value compares equal to bit for bit
     // except itself, so the first real write always lands.
@@ -52,7 +74,7 @@ const uint8_t* ApplyValueRecords(const UniformWriterGLES& writer,
                                  const dynamic_array<GpuProgramParams::ValueParameter>& list, const uint8_t* position,
                                  const uint8_t* end);
 
-// Uploads, through the GL entry points of api, every entry stamped at or after since.
+// Uploads, through the GL entry points of api, every entry stamped at or after since, each by the
+// call resolved for it.
 void CommitUniformValues(ApiGLES& api, const UniformValueCacheGLES& cache, uint32_t since,
-                         const dynamic_array<GpuProgramParams::ValueParameter>& plain,
                          const dynamic_array<int32_t>& locations);

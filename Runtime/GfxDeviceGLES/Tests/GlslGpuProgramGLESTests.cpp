@@ -602,6 +602,86 @@ TEST_F(GlslProgramTest, ConvertsAndReducesValuesAsTheirParametersAsk)
     EXPECT_EQ(cache.entries[turn].stamp, 7u);
 }
 
+TEST_F(GlslProgramTest, UploadsEachPlainTypeThroughTheCallOfItsType)
+{
+    GlslGpuProgramGLES& program = Make(
+        WithFragment("uniform highp float _A;\nuniform highp vec2 _B;\nuniform highp vec3 _C;\n"
+                     "uniform highp ivec2 _D;\nuniform highp uvec3 _E;\nuniform highp int _F;\n"
+                     "uniform highp mat3 _G;\nuniform highp vec4 _H[2];\n",
+                     "fragColor = vColor + vec4(_A) + vec4(_B, 0.0, 0.0) + vec4(_C, 0.0) + vec4(vec2(_D), 0.0, 0.0)"
+                     " + vec4(vec3(_E), 0.0) + vec4(float(_F)) + vec4(_G[0] + _G[1] + _G[2], 0.0) + _H[0] + _H[1];"));
+    ASSERT_TRUE(program.IsSupported());
+    const GpuProgramParams& params = Params();
+    enum class Read
+    {
+        Float,
+        Int,
+        Uint
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<float> values; // as the record carries them
+        int32_t elements;
+        Read read;
+        std::vector<float> expected; // as GL reports them
+    };
+    std::vector<float> matrix(16);
+    for (int32_t i = 0; i < 16; ++i)
+        matrix[i] = static_cast<float>(i + 1);
+    const std::vector<Case> cases = {
+        {"_A", {2.5f}, 1, Read::Float, {2.5f}},
+        {"_B", {1, 2, 0, 0}, 1, Read::Float, {1, 2}},
+        {"_C", {3, 4, 5, 0}, 1, Read::Float, {3, 4, 5}},
+        {"_D", {7, -8, 0, 0}, 1, Read::Int, {7, -8}},
+        {"_E", {9, 10, 11, 0}, 1, Read::Uint, {9, 10, 11}},
+        {"_F", {-3}, 1, Read::Int, {-3}},
+        {"_G", matrix, 1, Read::Float, {1, 2, 3, 5, 6, 7, 9, 10, 11}},
+        {"_H", {1, 2, 3, 4, 5, 6, 7, 8}, 2, Read::Float, {1, 2, 3, 4, 5, 6, 7, 8}},
+    };
+    std::vector<ValueRecord> records;
+    for (const Case& c : cases)
+    {
+        const int32_t index = PlainIndex(params, c.name);
+        ASSERT_GE(index, 0) << c.name;
+        records.push_back({index, c.values, c.elements});
+    }
+    const std::vector<uint8_t> buffer = ParameterBuffer(records, params.GetConstantBuffers().size());
+    program.ApplyParameters(1, params, buffer.data(), buffer.size(), false, nullptr);
+    program.MarkForRebind();
+    program.PrepareForDraw(2, params, 0);
+
+    ApiGLES& api = Api();
+    const uint32_t gl = program.GetVariant(0).program;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // An array is read an element at a time, by each element's own location.
+        const size_t perElement = c.expected.size() / static_cast<size_t>(c.elements);
+        std::vector<float> got;
+        for (int32_t e = 0; e < c.elements; ++e)
+        {
+            const std::string name = c.elements > 1 ? std::string(c.name) + "[" + std::to_string(e) + "]" : c.name;
+            const int32_t location = api.glGetUniformLocation(gl, name.c_str());
+            ASSERT_GE(location, 0);
+            float floats[16] = {};
+            int32_t ints[16] = {};
+            uint32_t uints[16] = {};
+            if (c.read == Read::Float)
+                glGetUniformfv(gl, location, floats);
+            else if (c.read == Read::Int)
+                api.glGetUniformiv(gl, location, ints);
+            else
+                glGetUniformuiv(gl, location, uints);
+            for (size_t k = 0; k < perElement; ++k)
+                got.push_back(c.read == Read::Float ? floats[k]
+                              : c.read == Read::Int ? static_cast<float>(ints[k])
+                                                    : static_cast<float>(uints[k]));
+        }
+        EXPECT_EQ(got, c.expected);
+    }
+}
+
 TEST_F(GlslProgramTest, GathersMembersOfAnInstancedStructArrayIntoOneStructParameter)
 {
     GraphicsCaps& caps = GetGraphicsCaps();
