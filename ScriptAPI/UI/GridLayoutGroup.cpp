@@ -6,6 +6,8 @@
 
 namespace QuarnEngine::UI
 {
+using ScriptRuntime::Ref;
+
 namespace GridLayoutGroupCpp
 {
 float Along(Vector2 value, int32_t axis)
