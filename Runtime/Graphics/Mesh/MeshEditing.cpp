@@ -129,6 +129,38 @@ template <class Index> std::pair<uint32_t, uint32_t> IndexRange(const uint8_t* i
     return {lowest, highest};
 }
 
+// Whether the sub-mesh's stored indices are the two triangles of each quad of four vertices in order
+// (c, c + 1, c + 2, c + 2, c + 3, c) over every one of the vertexCount vertices from the first: then
+// the vertices it uses are met in their own order, and its box is the box of all the vertices. One
+// comparison an index, where the box of the used vertices is a look-up an index and a chain of minima.
+template <class Index> bool AreStoredQuadsOfEveryVertex(const uint8_t* indices, size_t count, size_t vertexCount)
+{
+    constexpr uint32_t kCorner[6] = {0, 1, 2, 2, 3, 0};
+    if (vertexCount % 4 != 0 || count != vertexCount / 4 * 6)
+        return false;
+    bool same = true;
+    for (size_t q = 0; q < count / 6; ++q)
+    {
+        Index stored[6];
+        std::memcpy(stored, indices + q * 6 * sizeof(Index), sizeof(stored));
+        const uint32_t corner = static_cast<uint32_t>(q) * 4;
+        for (int k = 0; k < 6; ++k)
+            same &= stored[k] == corner + kCorner[k];
+    }
+    return same;
+}
+
+bool IsQuadsOfEveryVertex(const SharedMeshData& data, const SubMesh& subMesh, size_t vertexCount)
+{
+    const size_t size = data.GetIndexSize();
+    const size_t count = AvailableIndexCount(data, subMesh);
+    if (subMesh.baseVertex != 0 || count != subMesh.indexCount || count == 0)
+        return false;
+    const uint8_t* indices = data.m_IndexBuffer.data() + subMesh.firstByte / size * size;
+    return size == 4 ? AreStoredQuadsOfEveryVertex<uint32_t>(indices, count, vertexCount)
+                     : AreStoredQuadsOfEveryVertex<uint16_t>(indices, count, vertexCount);
+}
+
 AABB SubMeshBox(const SharedMeshData& data, const SubMesh& subMesh, const Positions& positions)
 {
     const size_t size = data.GetIndexSize();
@@ -847,12 +879,16 @@ void Mesh::ComputeBounds()
     MeshEditingCpp::Box box;
     for (size_t i = 0; i < positions.size(); ++i)
         box.Extend(positions[i]);
+    // A sub-mesh of quads of every vertex (a text's, a sprite batch's) takes the vertices' box, taken once.
+    const AABB verticesBox = box.ToAABB();
     for (const BlendShapeVertex& shaped : m_SharedData->m_BlendShapes.vertices)
         if (shaped.index < positions.size())
             box.Extend(positions[shaped.index] + shaped.vertex);
     SharedMeshData& data = *m_SharedData;
     for (SubMesh& subMesh : data.m_SubMeshes)
-        subMesh.localAABB = MeshEditingCpp::SubMeshBox(data, subMesh, positions);
+        subMesh.localAABB = MeshEditingCpp::IsQuadsOfEveryVertex(data, subMesh, positions.size())
+                                ? verticesBox
+                                : MeshEditingCpp::SubMeshBox(data, subMesh, positions);
     m_LocalAABB = positions.empty() ? AABB() : box.ToAABB();
 }
 
