@@ -1,5 +1,5 @@
 // Mesh editing and queries: the vertex layout, the channel setters and converting getters, bone weights,
-// indices per sub-mesh, the sub-mesh count and index format, bounds, normals and clearing.
+// indices per sub-mesh, the sub-mesh count and index format, bounds and clearing.
 #include "Runtime/Graphics/Mesh/Mesh.h"
 
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
@@ -17,7 +17,6 @@
 namespace MeshEditingCpp
 {
 constexpr uint32_t kPositionBit = ChannelBit(VertexAttribute::Position);
-constexpr uint32_t kNormalBit = ChannelBit(VertexAttribute::Normal);
 constexpr uint32_t kBoneBits = ChannelBit(VertexAttribute::BlendWeights) | ChannelBit(VertexAttribute::BlendIndices);
 constexpr uint8_t kFloat32 = static_cast<uint8_t>(VertexFormat::Float32);
 constexpr uint8_t kUNorm8 = static_cast<uint8_t>(VertexFormat::UNorm8);
@@ -850,7 +849,7 @@ int32_t Mesh::GetPrimitiveCount() const
     return static_cast<int32_t>(std::min<int64_t>(total, INT32_MAX));
 }
 
-// --- bounds, normals, clearing ---
+// --- bounds, clearing ---
 
 void Mesh::SetBounds(const AABB& bounds)
 {
@@ -923,57 +922,6 @@ void Mesh::RecalculateSubMeshBounds(int32_t subMeshIndex)
     subMesh.localAABB = subMesh.indexCount == 0
                             ? AABB()
                             : MeshEditingCpp::SubMeshBox(data, subMesh, MeshEditingCpp::StoredPositions(*this, converted));
-}
-
-void Mesh::RecalculateNormals()
-{
-    UnshareForEdit(MeshPendingWork::kBounds);
-    if (GetVertexCount() != 0)
-    {
-        // A line or point sub-mesh is reported at the call; the sum worked out later leaves it out.
-        dynamic_array<uint32_t> none(kMemTempAlloc);
-        for (int32_t s = 0; s < GetSubMeshCount(); ++s)
-            if (IsLineOrPointTopology(m_SharedData->m_SubMeshes[s].topology))
-                AppendTriangles(none, s, true);
-        m_PendingWork |= MeshPendingWork::kNormals;
-    }
-    m_DirtyFlags |= kMeshVerticesDirty;
-    NotifyObjectUsers(kOnDidModifyMesh);
-}
-
-void Mesh::ComputeNormals()
-{
-    if (GetVertexCount() == 0)
-        return;
-    AddChannels(MeshEditingCpp::kPositionBit | MeshEditingCpp::kNormalBit);
-    const dynamic_array<Vector3f> positions = GetVertices();
-    dynamic_array<uint32_t> triangles(kMemTempAlloc);
-    for (int32_t s = 0; s < GetSubMeshCount(); ++s)
-        if (!IsLineOrPointTopology(m_SharedData->m_SubMeshes[s].topology))
-            AppendTriangles(triangles, s, true);
-    dynamic_array<Vector3f> normals(kMemTempAlloc);
-    normals.resize_initialized(positions.size(), Vector3f(0.0f, 0.0f, 0.0f));
-    for (size_t t = 0; t + 2 < triangles.size(); t += 3)
-    {
-        const uint32_t i0 = triangles[t], i1 = triangles[t + 1], i2 = triangles[t + 2];
-        if (i0 >= positions.size() || i1 >= positions.size() || i2 >= positions.size())
-            continue;
-        const Vector3f face = Cross(positions[i1] - positions[i0], positions[i2] - positions[i0]);
-        normals[i0] += face;
-        normals[i1] += face;
-        normals[i2] += face;
-    }
-    for (Vector3f& n : normals)
-    {
-        const float squared = SqrMagnitude(n);
-        if (squared != 0.0f)
-            n = n / std::sqrt(squared);
-    }
-    VertexData& data = m_SharedData->m_VertexData;
-    VertexData single;
-    single.SetSingleChannel(static_cast<uint32_t>(normals.size()), 1, {MeshEditingCpp::kFloat32, 3});
-    ConvertVertexChannels(static_cast<uint32_t>(normals.size()), MeshEditingCpp::kNormalBit, single,
-                          reinterpret_cast<const uint8_t*>(normals.data()), data, data.GetData());
 }
 
 void Mesh::Clear(bool keepVertexLayout)
