@@ -117,8 +117,22 @@ void VLD_Text::UploadMeshInfo(VLD_MeshInfo& info, Ref<QuarnEngine::Mesh> mesh, i
         const int32_t length = info.colors->Length();
         if (m_uploadColors.IsNull() || m_uploadColors->Length() != length)
             m_uploadColors = System::Array<QuarnEngine::Color>::New(length);
+        // A text's vertices share a few colours, most often one: each run of one colour is converted
+        // once, not four divisions a vertex.
+        const Color32* from = info.colors->Data();
+        QuarnEngine::Color* to = m_uploadColors->Data();
+        Color32 last{};
+        QuarnEngine::Color converted = Color32::op_Implicit(last);
         for (int32_t k = 0; k < length; ++k)
-            (*m_uploadColors)[k] = Color32::op_Implicit((*info.colors)[k]);
+        {
+            const Color32 c = from[k];
+            if (!SameColor(c, last))
+            {
+                last = c;
+                converted = Color32::op_Implicit(c);
+            }
+            to[k] = converted;
+        }
         mesh->set_colors(m_uploadColors);
     }
     mesh->RecalculateBounds();

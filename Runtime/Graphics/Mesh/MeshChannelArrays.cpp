@@ -13,6 +13,7 @@
 #include <array>
 #include <cstring>
 #include <iterator>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <xmmintrin.h>
@@ -476,10 +477,14 @@ void Mesh::FinishQuadTriangles(const PointBox& box, uint32_t n)
     // conversion), and the sub-mesh's vertex range is every vertex (no pass over the indices).
     if (m_SharedData->GetIndexSize() == sizeof(uint16_t) && n <= kLargest16BitIndex + 1)
     {
-        dynamic_array<uint16_t> triangles(kMemTempAlloc);
-        triangles.resize_uninitialized(static_cast<size_t>(n) / 4 * 6);
-        WriteQuadTriangles(triangles.data(), n);
-        FinishBuilderChannels(triangles.data(), triangles.size(), box, true,
+        // The quads' triangles of any count are the front of one list of the most a 16-bit buffer holds,
+        // made once and read by every thread.
+        static const std::vector<uint16_t> s_QuadTriangles = [] {
+            std::vector<uint16_t> triangles(static_cast<size_t>(kLargest16BitIndex + 1) / 4 * 6);
+            WriteQuadTriangles(triangles.data(), kLargest16BitIndex + 1);
+            return triangles;
+        }();
+        FinishBuilderChannels(s_QuadTriangles.data(), static_cast<size_t>(n) / 4 * 6, box, true,
                               MeshIndexFlags::kSkipRangeCheck | MeshIndexFlags::kIndices16 |
                                   MeshIndexFlags::kWholeMeshSubMesh);
         return;
