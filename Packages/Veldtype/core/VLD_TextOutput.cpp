@@ -209,6 +209,11 @@ void VLD_Text::WriteLaidOutText()
     bool firstIsSeparator = false;
     float glyphScale = 0.0f;
     const int32_t count = m_characterCount;
+    // A line's alignment and texture offset, worked out when the walk reaches its first character (no
+    // pass changes a line's alignment).
+    int32_t bitLine = -1;
+    int32_t bit = 0;
+    float lineUVOffset = 0.0f;
     for (int32_t i = 0; i < count; ++i)
     {
         VLD_CharacterInfo& r = records[static_cast<size_t>(i)];
@@ -217,7 +222,12 @@ void VLD_Text::WriteLaidOutText()
         const int32_t previousLine = i == 0 ? 0 : records[static_cast<size_t>(i - 1)].lineNumber;
         const int32_t c = r.character;
 
-        const int32_t bit = HorizontalBit(line.alignment);
+        if (lineNumber != bitLine)
+        {
+            bitLine = lineNumber;
+            bit = HorizontalBit(line.alignment);
+            lineUVOffset = std::fmod(m_uvLineOffset * static_cast<float>(lineNumber), 1.0f);
+        }
         if (bit == kLeft)
             justification = m_isRightToLeft ? -line.maxAdvance : line.marginLeft;
         else if (bit == kCenter)
@@ -267,7 +277,7 @@ void VLD_Text::WriteLaidOutText()
             VLD_Vertex& br = r.vertexBottomRight;
             if (r.elementType == VLD_TextElementType::Character)
             {
-                const float uvOffset = std::fmod(m_uvLineOffset * static_cast<float>(lineNumber), 1.0f);
+                const float uvOffset = lineUVOffset;
                 const auto lineU = [&](const VLD_Vertex& v) {
                     return (v.position.x - line.lineExtents.min.x) / (line.lineExtents.max.x - line.lineExtents.min.x) +
                            uvOffset;
