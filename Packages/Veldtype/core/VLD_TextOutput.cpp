@@ -67,9 +67,26 @@ using namespace VLD_TextOutputDetail;
 
 namespace
 {
-// The four trackers of one output run: words, underline, strikethrough and highlight.
+// The four trackers of one output run: words, underline, strikethrough and highlight; and the line
+// reached.
 struct Trackers
 {
+    // The line's alignment and texture offset, worked out when the run reaches its first character (no
+    // pass changes a line's alignment): the horizontal alignment's bit.
+    int32_t ReachLine(int32_t number, VLD_TextAlignment alignment, float uvLineOffset)
+    {
+        if (number != line)
+        {
+            line = number;
+            lineBit = HorizontalBit(alignment);
+            lineUVOffset = std::fmod(uvLineOffset * static_cast<float>(number), 1.0f);
+        }
+        return lineBit;
+    }
+    int32_t line = -1;
+    int32_t lineBit = 0;
+    float lineUVOffset = 0.0f;
+
     bool inWord = false;
     int32_t wordStart = 0;
     int32_t wordCount = 0;
@@ -209,11 +226,6 @@ void VLD_Text::WriteLaidOutText()
     bool firstIsSeparator = false;
     float glyphScale = 0.0f;
     const int32_t count = m_characterCount;
-    // A line's alignment and texture offset, worked out when the walk reaches its first character (no
-    // pass changes a line's alignment).
-    int32_t bitLine = -1;
-    int32_t bit = 0;
-    float lineUVOffset = 0.0f;
     for (int32_t i = 0; i < count; ++i)
     {
         VLD_CharacterInfo& r = records[static_cast<size_t>(i)];
@@ -222,12 +234,7 @@ void VLD_Text::WriteLaidOutText()
         const int32_t previousLine = i == 0 ? 0 : records[static_cast<size_t>(i - 1)].lineNumber;
         const int32_t c = r.character;
 
-        if (lineNumber != bitLine)
-        {
-            bitLine = lineNumber;
-            bit = HorizontalBit(line.alignment);
-            lineUVOffset = std::fmod(m_uvLineOffset * static_cast<float>(lineNumber), 1.0f);
-        }
+        const int32_t bit = t.ReachLine(lineNumber, line.alignment, m_uvLineOffset);
         if (bit == kLeft)
             justification = m_isRightToLeft ? -line.maxAdvance : line.marginLeft;
         else if (bit == kCenter)
@@ -277,7 +284,7 @@ void VLD_Text::WriteLaidOutText()
             VLD_Vertex& br = r.vertexBottomRight;
             if (r.elementType == VLD_TextElementType::Character)
             {
-                const float uvOffset = lineUVOffset;
+                const float uvOffset = t.lineUVOffset;
                 const auto lineU = [&](const VLD_Vertex& v) {
                     return (v.position.x - line.lineExtents.min.x) / (line.lineExtents.max.x - line.lineExtents.min.x) +
                            uvOffset;
