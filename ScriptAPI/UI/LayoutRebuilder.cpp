@@ -120,15 +120,21 @@ void LayoutRebuilder::MarkLayoutForRebuild(Ref<RectTransform> rect)
     if (!rect || !rect->get_gameObject())
         return;
     Ref<RectTransform> root = rect;
-    for (Ref<RectTransform> parent = RectParent(rect); parent && parent->get_gameObject(); parent = RectParent(parent))
+    bool marks = true;
     {
-        if (!AnyLiveBehaviour<&LayoutComponent::group>(parent))
-            break;
-        root = parent;
+        // The rectangles' kept layout components answer, as in a rebuild: every change of a label's
+        // text or size asks its own and its parents' components, which rarely change between two asks.
+        LayoutComponents::RebuildScope kept;
+        for (Ref<RectTransform> parent = RectParent(rect); parent && parent->get_gameObject(); parent = RectParent(parent))
+        {
+            if (!AnyLiveBehaviour<&LayoutComponent::group>(parent))
+                break;
+            root = parent;
+        }
+        marks = root.Get() != rect.Get() || AnyLiveBehaviour<&LayoutComponent::controller>(rect);
     }
-    if (root.Get() == rect.Get() && !AnyLiveBehaviour<&LayoutComponent::controller>(rect))
-        return;
-    MarkLayoutRootForRebuild(root);
+    if (marks)
+        MarkLayoutRootForRebuild(root);
 }
 
 void LayoutRebuilder::MarkLayoutRootForRebuild(const Ref<RectTransform>& root)

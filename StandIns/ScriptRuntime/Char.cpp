@@ -31,6 +31,10 @@ bool Char::IsDigit(char16_t c)
 
 bool Char::IsLetterOrDigit(char16_t c)
 {
+    // The ASCII letters and digits are the only letters and decimal digits below 0x80: a text's words
+    // are read a character at a time, with no category look-up for the common case.
+    if (c < 0x80)
+        return (c >= u'0' && c <= u'9') || ((c | 0x20) >= u'a' && (c | 0x20) <= u'z');
     return IsLetter(c) || IsDigit(c);
 }
 

@@ -169,7 +169,9 @@ bool String::Equals(const String* a, const String* b)
         return true;
     if (a == nullptr || b == nullptr)
         return false;
-    return a->View() == b->View();
+    // Equal units are equal bytes: one block comparison, not a comparison a unit.
+    return a->m_Length == b->m_Length &&
+           std::memcmp(a->m_Chars, b->m_Chars, static_cast<size_t>(a->m_Length) * sizeof(char16_t)) == 0;
 }
 
 bool String::Equals(Object* other)

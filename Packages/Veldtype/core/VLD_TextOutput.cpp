@@ -67,9 +67,26 @@ using namespace VLD_TextOutputDetail;
 
 namespace
 {
-// The four trackers of one output run: words, underline, strikethrough and highlight.
+// The four trackers of one output run: words, underline, strikethrough and highlight; and the line
+// reached.
 struct Trackers
 {
+    // The line's alignment and texture offset, worked out when the run reaches its first character (no
+    // pass changes a line's alignment): the horizontal alignment's bit.
+    int32_t ReachLine(int32_t number, VLD_TextAlignment alignment, float uvLineOffset)
+    {
+        if (number != line)
+        {
+            line = number;
+            lineBit = HorizontalBit(alignment);
+            lineUVOffset = std::fmod(uvLineOffset * static_cast<float>(number), 1.0f);
+        }
+        return lineBit;
+    }
+    int32_t line = -1;
+    int32_t lineBit = 0;
+    float lineUVOffset = 0.0f;
+
     bool inWord = false;
     int32_t wordStart = 0;
     int32_t wordCount = 0;
@@ -117,8 +134,22 @@ void VLD_Text::UploadMeshInfo(VLD_MeshInfo& info, Ref<QuarnEngine::Mesh> mesh, i
         const int32_t length = info.colors->Length();
         if (m_uploadColors.IsNull() || m_uploadColors->Length() != length)
             m_uploadColors = System::Array<QuarnEngine::Color>::New(length);
+        // A text's vertices share a few colours, most often one: each run of one colour is converted
+        // once, not four divisions a vertex.
+        const Color32* from = info.colors->Data();
+        QuarnEngine::Color* to = m_uploadColors->Data();
+        Color32 last{};
+        QuarnEngine::Color converted = Color32::op_Implicit(last);
         for (int32_t k = 0; k < length; ++k)
-            (*m_uploadColors)[k] = Color32::op_Implicit((*info.colors)[k]);
+        {
+            const Color32 c = from[k];
+            if (!SameColor(c, last))
+            {
+                last = c;
+                converted = Color32::op_Implicit(c);
+            }
+            to[k] = converted;
+        }
         mesh->set_colors(m_uploadColors);
     }
     mesh->RecalculateBounds();
@@ -203,7 +234,7 @@ void VLD_Text::WriteLaidOutText()
         const int32_t previousLine = i == 0 ? 0 : records[static_cast<size_t>(i - 1)].lineNumber;
         const int32_t c = r.character;
 
-        const int32_t bit = HorizontalBit(line.alignment);
+        const int32_t bit = t.ReachLine(lineNumber, line.alignment, m_uvLineOffset);
         if (bit == kLeft)
             justification = m_isRightToLeft ? -line.maxAdvance : line.marginLeft;
         else if (bit == kCenter)
@@ -253,7 +284,7 @@ void VLD_Text::WriteLaidOutText()
             VLD_Vertex& br = r.vertexBottomRight;
             if (r.elementType == VLD_TextElementType::Character)
             {
-                const float uvOffset = std::fmod(m_uvLineOffset * static_cast<float>(lineNumber), 1.0f);
+                const float uvOffset = t.lineUVOffset;
                 const auto lineU = [&](const VLD_Vertex& v) {
                     return (v.position.x - line.lineExtents.min.x) / (line.lineExtents.max.x - line.lineExtents.min.x) +
                            uvOffset;

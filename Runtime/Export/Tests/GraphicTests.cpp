@@ -1150,6 +1150,33 @@ TEST_F(LayoutRebuilderTest, AMarkedRectangleQueuesItsLayoutRoot)
     EXPECT_EQ(Frame(), Log{});
 }
 
+// A mark reads the rectangles' kept layout components: marks of the same rectangle follow a group added
+// above it, disabled, enabled and destroyed, and a controller added to it.
+TEST_F(LayoutRebuilderTest, MarksOfOneRectangleFollowItsAndItsParentsComponentChanges)
+{
+    Ref<QuarnEngine::GameObject> parent = MakeRect("Parent");
+    Ref<QuarnEngine::GameObject> child = MakeRect("Child", parent);
+    Frame();
+    const Log parentPasses{"Parent:CalcH", "Parent:GroupH", "Parent:CalcV", "Parent:GroupV"};
+    const auto mark = [&] {
+        LayoutRebuilder::MarkLayoutForRebuild(RectOf(child));
+        return Frame();
+    };
+    EXPECT_EQ(mark(), Log{}) << "no group, no controller";
+    Ref<RecordingLayoutGroup> group = parent->AddComponent<RecordingLayoutGroup>();
+    EXPECT_EQ(mark(), parentPasses) << "a group added above";
+    group->set_enabled(false);
+    EXPECT_EQ(mark(), Log{}) << "the group disabled";
+    group->set_enabled(true);
+    EXPECT_EQ(mark(), parentPasses) << "the group enabled again";
+    QuarnEngine::Object::DestroyImmediate(group);
+    EXPECT_EQ(mark(), Log{}) << "the group destroyed";
+    child->AddComponent<RecordingSelfController>();
+    EXPECT_EQ(mark(), (Log{"Child:SelfH", "Child:SelfV"})) << "a controller added to the rectangle";
+    EXPECT_EQ(LayoutRebuilder::Pool().get_inUseCount(), 0);
+    QuarnEngine::Object::DestroyImmediate(parent);
+}
+
 // Sizes bottom-up and placements top-down, all horizontal work before the vertical; on one object the
 // self controller before the group; one rebuilder per root however many rectangles under it changed.
 TEST_F(LayoutRebuilderTest, NestedGroupsAreLaidOutOncePerFrameInPassOrder)

@@ -13,6 +13,11 @@
 #include <array>
 #include <cstring>
 #include <iterator>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
 
 namespace MeshChannelArraysCpp
 {
@@ -272,6 +277,64 @@ PointBox BoxOfBytes(const uint8_t* positions, uint32_t n)
         n);
 }
 
+// n placed vertices (n even) copied into a block laid out as they are, with the box of their positions
+// taken in the same pass as BoxOfEach takes it: the even and the odd vertices' minima apart, each lane
+// the minimum std::min keeps (the first of equals, signed zeros included), joined after.
+PointBox CopyPlacedVerticesWithBox(uint8_t* to, const uint8_t* from, uint32_t n)
+{
+    const auto positionOf = [to](uint32_t i) {
+        Vector3f position;
+        std::memcpy(&position, to + static_cast<size_t>(i) * kPlacedVertexSize, sizeof(Vector3f));
+        return position;
+    };
+#if defined(__SSE2__)
+    static_assert(kPlacedVertexSize == 24, "two vertices are three 16-byte moves");
+    __m128 evenLo = _mm_set1_ps(MinMaxAABB::kInfinity), oddLo = evenLo;
+    __m128 evenHi = _mm_set1_ps(-MinMaxAABB::kInfinity), oddHi = evenHi;
+    for (uint32_t i = 0; i + 1 < n; i += 2)
+    {
+        const float* pair = reinterpret_cast<const float*>(from + static_cast<size_t>(i) * kPlacedVertexSize);
+        float* target = reinterpret_cast<float*>(to + static_cast<size_t>(i) * kPlacedVertexSize);
+        // A position's fourth lane is its vertex's colour, never read from the box.
+        const __m128 even = _mm_loadu_ps(pair);
+        const __m128 middle = _mm_loadu_ps(pair + 4);
+        const __m128 odd = _mm_loadu_ps(pair + 6);
+        const __m128 last = _mm_loadu_ps(pair + 8);
+        _mm_storeu_ps(target, even);
+        _mm_storeu_ps(target + 4, middle);
+        _mm_storeu_ps(target + 8, last);
+        // minps(p, lo) is p < lo ? p : lo, as std::min(lo, p); maxps(p, hi) is hi < p ? p : hi.
+        evenLo = _mm_min_ps(even, evenLo);
+        evenHi = _mm_max_ps(even, evenHi);
+        oddLo = _mm_min_ps(odd, oddLo);
+        oddHi = _mm_max_ps(odd, oddHi);
+    }
+    if (n % 2 != 0)
+        std::memcpy(to + static_cast<size_t>(n - 1) * kPlacedVertexSize,
+                    from + static_cast<size_t>(n - 1) * kPlacedVertexSize, kPlacedVertexSize);
+    const auto lanes = [](__m128 v) {
+        float f[4];
+        _mm_storeu_ps(f, v);
+        return Vector3f(f[0], f[1], f[2]);
+    };
+    PointBox box, oddBox;
+    box.lo = lanes(evenLo);
+    box.hi = lanes(evenHi);
+    oddBox.lo = lanes(oddLo);
+    oddBox.hi = lanes(oddHi);
+    if (n % 2 != 0)
+        box.Extend(positionOf(n - 1));
+    if (!oddBox.IsEmpty())
+    {
+        box.Extend(oddBox.lo);
+        box.Extend(oddBox.hi);
+    }
+    return box;
+#else
+    std::memcpy(to, from, static_cast<size_t>(n) * kPlacedVertexSize);
+    return BoxOfEach(positionOf, n);
+#endif
+}
 } // namespace MeshChannelArraysCpp
 
 void Mesh::SetChannelBytes(const MeshChannelBytes& bytes)
@@ -336,15 +399,7 @@ void Mesh::SetQuadVertices(const MeshQuadVertices& quads)
     if (compact && scale == 1.0f && !moved && fromStride == to.position.stride && fromStride == kPlacedVertexSize &&
         to.color.at == block + sizeof(Vector3f) && to.uv0.at == block + sizeof(Vector3f) + sizeof(uint32_t))
     {
-        std::memcpy(to.position.at, from, static_cast<size_t>(n) * fromStride);
-        box = BoxOfEach(
-            [block](uint32_t i) {
-                Vector3f position;
-                std::memcpy(&position, block + static_cast<size_t>(i) * kPlacedVertexSize, sizeof(Vector3f));
-                return position;
-            },
-            n);
-        FinishQuadTriangles(box, n);
+        FinishQuadTriangles(CopyPlacedVerticesWithBox(to.position.at, from, n), n);
         return;
     }
     // Each vertex placed in scalars and stored from them: a record or array written a float at a time
@@ -422,10 +477,14 @@ void Mesh::FinishQuadTriangles(const PointBox& box, uint32_t n)
     // conversion), and the sub-mesh's vertex range is every vertex (no pass over the indices).
     if (m_SharedData->GetIndexSize() == sizeof(uint16_t) && n <= kLargest16BitIndex + 1)
     {
-        dynamic_array<uint16_t> triangles(kMemTempAlloc);
-        triangles.resize_uninitialized(static_cast<size_t>(n) / 4 * 6);
-        WriteQuadTriangles(triangles.data(), n);
-        FinishBuilderChannels(triangles.data(), triangles.size(), box, true,
+        // The quads' triangles of any count are the front of one list of the most a 16-bit buffer holds,
+        // made once and read by every thread.
+        static const std::vector<uint16_t> s_QuadTriangles = [] {
+            std::vector<uint16_t> triangles(static_cast<size_t>(kLargest16BitIndex + 1) / 4 * 6);
+            WriteQuadTriangles(triangles.data(), kLargest16BitIndex + 1);
+            return triangles;
+        }();
+        FinishBuilderChannels(s_QuadTriangles.data(), static_cast<size_t>(n) / 4 * 6, box, true,
                               MeshIndexFlags::kSkipRangeCheck | MeshIndexFlags::kIndices16 |
                                   MeshIndexFlags::kWholeMeshSubMesh);
         return;

@@ -1,5 +1,5 @@
 // Mesh editing and queries: the vertex layout, the channel setters and converting getters, bone weights,
-// indices per sub-mesh, the sub-mesh count and index format, bounds, normals and clearing.
+// indices per sub-mesh, the sub-mesh count and index format, bounds and clearing.
 #include "Runtime/Graphics/Mesh/Mesh.h"
 
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
@@ -17,7 +17,6 @@
 namespace MeshEditingCpp
 {
 constexpr uint32_t kPositionBit = ChannelBit(VertexAttribute::Position);
-constexpr uint32_t kNormalBit = ChannelBit(VertexAttribute::Normal);
 constexpr uint32_t kBoneBits = ChannelBit(VertexAttribute::BlendWeights) | ChannelBit(VertexAttribute::BlendIndices);
 constexpr uint8_t kFloat32 = static_cast<uint8_t>(VertexFormat::Float32);
 constexpr uint8_t kUNorm8 = static_cast<uint8_t>(VertexFormat::UNorm8);
@@ -127,6 +126,38 @@ template <class Index> std::pair<uint32_t, uint32_t> IndexRange(const uint8_t* i
         highest = std::max<uint32_t>(highest, stored);
     }
     return {lowest, highest};
+}
+
+// Whether the sub-mesh's stored indices are the two triangles of each quad of four vertices in order
+// (c, c + 1, c + 2, c + 2, c + 3, c) over every one of the vertexCount vertices from the first: then
+// the vertices it uses are met in their own order, and its box is the box of all the vertices. One
+// comparison an index, where the box of the used vertices is a look-up an index and a chain of minima.
+template <class Index> bool AreStoredQuadsOfEveryVertex(const uint8_t* indices, size_t count, size_t vertexCount)
+{
+    constexpr uint32_t kCorner[6] = {0, 1, 2, 2, 3, 0};
+    if (vertexCount % 4 != 0 || count != vertexCount / 4 * 6)
+        return false;
+    bool same = true;
+    for (size_t q = 0; q < count / 6; ++q)
+    {
+        Index stored[6];
+        std::memcpy(stored, indices + q * 6 * sizeof(Index), sizeof(stored));
+        const uint32_t corner = static_cast<uint32_t>(q) * 4;
+        for (int k = 0; k < 6; ++k)
+            same &= stored[k] == corner + kCorner[k];
+    }
+    return same;
+}
+
+bool IsQuadsOfEveryVertex(const SharedMeshData& data, const SubMesh& subMesh, size_t vertexCount)
+{
+    const size_t size = data.GetIndexSize();
+    const size_t count = AvailableIndexCount(data, subMesh);
+    if (subMesh.baseVertex != 0 || count != subMesh.indexCount || count == 0)
+        return false;
+    const uint8_t* indices = data.m_IndexBuffer.data() + subMesh.firstByte / size * size;
+    return size == 4 ? AreStoredQuadsOfEveryVertex<uint32_t>(indices, count, vertexCount)
+                     : AreStoredQuadsOfEveryVertex<uint16_t>(indices, count, vertexCount);
 }
 
 AABB SubMeshBox(const SharedMeshData& data, const SubMesh& subMesh, const Positions& positions)
@@ -818,7 +849,7 @@ int32_t Mesh::GetPrimitiveCount() const
     return static_cast<int32_t>(std::min<int64_t>(total, INT32_MAX));
 }
 
-// --- bounds, normals, clearing ---
+// --- bounds, clearing ---
 
 void Mesh::SetBounds(const AABB& bounds)
 {
@@ -847,12 +878,16 @@ void Mesh::ComputeBounds()
     MeshEditingCpp::Box box;
     for (size_t i = 0; i < positions.size(); ++i)
         box.Extend(positions[i]);
+    // A sub-mesh of quads of every vertex (a text's, a sprite batch's) takes the vertices' box, taken once.
+    const AABB verticesBox = box.ToAABB();
     for (const BlendShapeVertex& shaped : m_SharedData->m_BlendShapes.vertices)
         if (shaped.index < positions.size())
             box.Extend(positions[shaped.index] + shaped.vertex);
     SharedMeshData& data = *m_SharedData;
     for (SubMesh& subMesh : data.m_SubMeshes)
-        subMesh.localAABB = MeshEditingCpp::SubMeshBox(data, subMesh, positions);
+        subMesh.localAABB = MeshEditingCpp::IsQuadsOfEveryVertex(data, subMesh, positions.size())
+                                ? verticesBox
+                                : MeshEditingCpp::SubMeshBox(data, subMesh, positions);
     m_LocalAABB = positions.empty() ? AABB() : box.ToAABB();
 }
 
@@ -887,57 +922,6 @@ void Mesh::RecalculateSubMeshBounds(int32_t subMeshIndex)
     subMesh.localAABB = subMesh.indexCount == 0
                             ? AABB()
                             : MeshEditingCpp::SubMeshBox(data, subMesh, MeshEditingCpp::StoredPositions(*this, converted));
-}
-
-void Mesh::RecalculateNormals()
-{
-    UnshareForEdit(MeshPendingWork::kBounds);
-    if (GetVertexCount() != 0)
-    {
-        // A line or point sub-mesh is reported at the call; the sum worked out later leaves it out.
-        dynamic_array<uint32_t> none(kMemTempAlloc);
-        for (int32_t s = 0; s < GetSubMeshCount(); ++s)
-            if (IsLineOrPointTopology(m_SharedData->m_SubMeshes[s].topology))
-                AppendTriangles(none, s, true);
-        m_PendingWork |= MeshPendingWork::kNormals;
-    }
-    m_DirtyFlags |= kMeshVerticesDirty;
-    NotifyObjectUsers(kOnDidModifyMesh);
-}
-
-void Mesh::ComputeNormals()
-{
-    if (GetVertexCount() == 0)
-        return;
-    AddChannels(MeshEditingCpp::kPositionBit | MeshEditingCpp::kNormalBit);
-    const dynamic_array<Vector3f> positions = GetVertices();
-    dynamic_array<uint32_t> triangles(kMemTempAlloc);
-    for (int32_t s = 0; s < GetSubMeshCount(); ++s)
-        if (!IsLineOrPointTopology(m_SharedData->m_SubMeshes[s].topology))
-            AppendTriangles(triangles, s, true);
-    dynamic_array<Vector3f> normals(kMemTempAlloc);
-    normals.resize_initialized(positions.size(), Vector3f(0.0f, 0.0f, 0.0f));
-    for (size_t t = 0; t + 2 < triangles.size(); t += 3)
-    {
-        const uint32_t i0 = triangles[t], i1 = triangles[t + 1], i2 = triangles[t + 2];
-        if (i0 >= positions.size() || i1 >= positions.size() || i2 >= positions.size())
-            continue;
-        const Vector3f face = Cross(positions[i1] - positions[i0], positions[i2] - positions[i0]);
-        normals[i0] += face;
-        normals[i1] += face;
-        normals[i2] += face;
-    }
-    for (Vector3f& n : normals)
-    {
-        const float squared = SqrMagnitude(n);
-        if (squared != 0.0f)
-            n = n / std::sqrt(squared);
-    }
-    VertexData& data = m_SharedData->m_VertexData;
-    VertexData single;
-    single.SetSingleChannel(static_cast<uint32_t>(normals.size()), 1, {MeshEditingCpp::kFloat32, 3});
-    ConvertVertexChannels(static_cast<uint32_t>(normals.size()), MeshEditingCpp::kNormalBit, single,
-                          reinterpret_cast<const uint8_t*>(normals.data()), data, data.GetData());
 }
 
 void Mesh::Clear(bool keepVertexLayout)

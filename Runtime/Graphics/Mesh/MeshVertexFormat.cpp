@@ -181,13 +181,17 @@ VertexDeclaration* MeshVertexFormat::GetVertexDeclaration(GfxDevice& device, uin
     if (device.GetDeviceSerial() != m_DeviceSerial)
     {
         std::fill(std::begin(m_Declarations), std::end(m_Declarations), nullptr);
+        m_DeclarationsKnown = 0;
         m_DeviceSerial = device.GetDeviceSerial();
     }
     const uint32_t missingClass = GetMissingChannelClass(requestedMask, m_AvailableChannels);
     VertexDeclaration*& slot = m_Declarations[missingClass];
-    if (slot == nullptr)
+    if ((m_DeclarationsKnown & (1u << missingClass)) == 0)
+    {
         slot = device.GetVertexDeclaration(
             BuildChannels(MeshVertexFormatCpp::MaskOfClass(m_AvailableChannels, missingClass)));
+        m_DeclarationsKnown |= 1u << missingClass;
+    }
     return slot;
 }
 

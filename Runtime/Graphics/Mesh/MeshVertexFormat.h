@@ -52,6 +52,9 @@ public:
 private:
     ChannelInfo m_Channels[kVertexChannelCount];
     VertexDeclaration* m_Declarations[16] = {};
+    // The classes asked of the device: its answer, a null one too (a device without declarations, as the
+    // null device), stands for its serial, as the device's own cache keeps it.
+    uint32_t m_DeclarationsKnown = 0;
     uint32_t m_DeviceSerial = 0; // the device the declarations are of
     uint32_t m_AvailableChannels = 0;
     int32_t m_StreamCount = 0;

@@ -296,6 +296,33 @@ TEST(MeshVertexFormat, RequestsDifferingOnlyInMissingHighSetsShareOneDeclaration
               GetMeshVertexFormatManager().GetMeshVertexFormat(table));
 }
 
+// A device without declarations (the null device) answers null: that answer stands for the class too,
+// asked once, and a later device is asked again, its real declaration taken.
+TEST(MeshVertexFormat, ANullAnswerIsKeptForItsClassAndDeviceOnly)
+{
+    struct NoDeclarations : GfxDeviceNull
+    {
+        int32_t requests = 0;
+        VertexDeclaration* GetVertexDeclaration(const VertexChannelsInfo&) override
+        {
+            ++requests;
+            return nullptr;
+        }
+    };
+    ChannelInfo table[kVertexChannelCount] = {};
+    BuildPackedChannelLayout(table, 0x11, 0);
+    MeshVertexFormat format(table);
+    NoDeclarations none;
+    EXPECT_EQ(format.GetVertexDeclaration(none, 0x11), nullptr);
+    EXPECT_EQ(format.GetVertexDeclaration(none, 0x11), nullptr);
+    EXPECT_EQ(none.requests, 1) << "the null answer kept";
+    EXPECT_EQ(format.GetVertexDeclaration(none, 0x13), nullptr);
+    EXPECT_EQ(none.requests, 2) << "another class asks";
+    DeclarationRecordingDevice real;
+    EXPECT_NE(format.GetVertexDeclaration(real, 0x11), nullptr) << "a later device's own answer";
+    EXPECT_EQ(real.requests, 1);
+}
+
 TEST(MeshVertexFormat, ALaterDeviceGetsItsOwnDeclarationsNotTheCachedOnesOfTheFirst)
 {
     ChannelInfo table[kVertexChannelCount] = {};

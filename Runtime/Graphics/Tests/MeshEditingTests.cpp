@@ -451,6 +451,58 @@ TEST_F(MeshEditingTest, BoundsTakeBlendShapeVerticesAndConvertedPositions)
     EXPECT_EQ(packed.GetBounds(), AABB(Vector3f(-0.5f, 1, 0.25f), Vector3f(1.5f, 1, 0.25f)));
 }
 
+// A sub-mesh whose triangles are the quads of every vertex in order takes the vertices' box without
+// walking its indices; any other list (fewer vertices, a corner out of order, a base vertex, 32-bit
+// indices) still gets the box of the vertices it names, and no sub-mesh takes the blend shapes.
+TEST_F(MeshEditingTest, RecalculatedSubMeshBoundsAreTheBoxOfTheVerticesTheirIndicesName)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<uint32_t> indices;
+        int32_t baseVertex;
+        IndexFormat format;
+        std::vector<uint32_t> named; // the vertices the sub-mesh uses
+    };
+    const std::vector<Case> cases = {
+        {"quads of every vertex", {0, 1, 2, 2, 3, 0, 4, 5, 6, 6, 7, 4}, 0, IndexFormat::UInt16, {0, 1, 2, 3, 4, 5, 6, 7}},
+        {"32-bit quads of every vertex", {0, 1, 2, 2, 3, 0, 4, 5, 6, 6, 7, 4}, 0, IndexFormat::UInt32, {0, 1, 2, 3, 4, 5, 6, 7}},
+        {"quads of the first four", {0, 1, 2, 2, 3, 0}, 0, IndexFormat::UInt16, {0, 1, 2, 3}},
+        {"a corner out of order", {0, 1, 2, 2, 3, 0, 4, 5, 6, 6, 5, 4}, 0, IndexFormat::UInt16, {0, 1, 2, 3, 4, 5, 6}},
+        {"32-bit corner out of order", {0, 1, 2, 2, 3, 0, 4, 5, 6, 6, 5, 4}, 0, IndexFormat::UInt32, {0, 1, 2, 3, 4, 5, 6}},
+        // Unchecked: the quads moved past the last vertex name only those before it.
+        {"moved by a base vertex", {0, 1, 2, 2, 3, 0, 4, 5, 6, 6, 7, 4}, 4, IndexFormat::UInt16, {4, 5, 6, 7}},
+    };
+    // Every vertex apart: each one left out changes some side of the box.
+    const std::vector<Vector3f> positions = {{0, 0, 0},  {-11, 2, 0}, {3, 1, 0},  {1, -2, 0},
+                                             {4, 4, 1},  {-5, 3, 2}, {2, 6, -3}, {9, -7, 5}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Mesh& mesh = MakeLoose<Mesh>();
+        mesh.SetVertices(positions.data(), positions.size());
+        mesh.SetIndexFormat(c.format);
+        ASSERT_TRUE(mesh.SetIndices(c.indices.data(), c.indices.size(), 0, MeshTopology::Triangles,
+                                    MeshIndexFlags::kKeepSubMeshBounds | MeshIndexFlags::kSkipRangeCheck,
+                                    c.baseVertex));
+        BlendShapeData shapes;
+        BlendShapeVertex moved;
+        moved.index = 0;
+        moved.vertex = Vector3f(0, 0, 40);
+        shapes.vertices.push_back(moved);
+        mesh.SetBlendShapes(shapes);
+        mesh.RecalculateBounds();
+        Vector3f lo = positions[c.named[0]], hi = lo;
+        for (const uint32_t v : c.named)
+        {
+            lo = Vector3f(std::min(lo.x, positions[v].x), std::min(lo.y, positions[v].y), std::min(lo.z, positions[v].z));
+            hi = Vector3f(std::max(hi.x, positions[v].x), std::max(hi.y, positions[v].y), std::max(hi.z, positions[v].z));
+        }
+        EXPECT_EQ(mesh.GetSubMesh(0).localAABB, AABB((lo + hi) * 0.5f, (hi - lo) * 0.5f));
+        EXPECT_EQ(mesh.GetBounds().GetMax().z, 40.0f) << "the whole box takes the shapes";
+    }
+}
+
 TEST_F(MeshEditingTest, ResizingKeepsValuesAndAddsOrDropsExactlyTheMaskedChannels)
 {
     Mesh& mesh = MakeLoose<Mesh>();

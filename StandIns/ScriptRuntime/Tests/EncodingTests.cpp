@@ -110,6 +110,20 @@ TEST(Char, IsWhiteSpaceFollowsUnicodeWhenGivenSeparatorsAndControls)
     }
 }
 
+// Its ASCII answers come without the category look-up: they must be the categories' answers, and
+// the letters and digits past ASCII still found.
+TEST(Char, IsLetterOrDigitIsALetterOrADecimalDigitForEveryLatinUnit)
+{
+    for (int32_t unit = 0; unit < 0x250; ++unit)
+    {
+        const char16_t c = static_cast<char16_t>(unit);
+        SCOPED_TRACE(testing::Message() << "U+" << std::hex << unit);
+        EXPECT_EQ(System::Char::IsLetterOrDigit(c), System::Char::IsLetter(c) || System::Char::IsDigit(c));
+    }
+    EXPECT_TRUE(System::Char::IsLetterOrDigit(u'\u00E9'));
+    EXPECT_TRUE(System::Char::IsLetterOrDigit(u'\u0663')); // ARABIC-INDIC DIGIT THREE
+}
+
 TEST_F(EncodingTest, StringReaderSplitsLinesAtEveryLineEndWhenRead)
 {
     Ref<System::IO::StringReader> reader =
