@@ -2,6 +2,8 @@
 // (line and point sub-meshes left out), worked out when first read.
 #include "Runtime/Graphics/Mesh/Mesh.h"
 
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+
 #include <cmath>
 
 namespace MeshNormalsCpp
