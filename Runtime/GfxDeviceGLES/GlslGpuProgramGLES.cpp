@@ -587,7 +587,8 @@ void GlslGpuProgramGLES::ApplyParameters(uint32_t stamp, const GpuProgramParams&
     ConstantBufferSetGLES& constantBuffers = gDeviceStateGLES->GetConstantBuffers();
     const uint8_t* end = buffer + size;
     UniformWriterGLES writer;
-    writer.cache = &m_UniformCache;
+    writer.entries = m_UniformCache.entries.data();
+    writer.values = m_UniformCache.values.data();
     writer.constantBuffers = &constantBuffers;
     writer.stamp = stamp;
     const uint8_t* position = ApplyValueRecords(writer, params.GetDefaultValues().values, buffer, end);

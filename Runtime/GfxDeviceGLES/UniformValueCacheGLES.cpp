@@ -119,8 +119,8 @@ template <int32_t kWords> bool CopyIfChanged(uint32_t* cached, const uint8_t* wo
 
 void StorePlain(const UniformWriterGLES& writer, int32_t parameterIndex, const void* words, int32_t count)
 {
-    UniformValueCacheGLES::Entry& entry = writer.cache->entries[parameterIndex];
-    uint32_t* cached = writer.cache->values.data() + entry.valueOffset;
+    UniformValueCacheGLES::Entry& entry = writer.entries[parameterIndex];
+    uint32_t* cached = writer.values + entry.valueOffset;
     const uint8_t* bytes = static_cast<const uint8_t*>(words);
     if (count == 4 || count == 16)
     {

@@ -62,7 +62,10 @@ void InitUniformValueCache(UniformValueCacheGLES& cache, const dynamic_array<Gpu
 // the set (an index the set lacks drops the writes).
 struct UniformWriterGLES
 {
-    UniformValueCacheGLES* cache = nullptr;
+    // The cache's entries and words, read once an apply: a store then reaches them without a read of
+    // the program that holds the cache.
+    UniformValueCacheGLES::Entry* entries = nullptr;
+    uint32_t* values = nullptr;
     ConstantBufferSetGLES* constantBuffers = nullptr;
     int32_t constantBuffer = -1;
     uint32_t stamp = 0;
