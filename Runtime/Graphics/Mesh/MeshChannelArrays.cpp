@@ -121,6 +121,19 @@ struct BuilderTargets
     }
 };
 
+// The even vertices' box joined with the last vertex of an odd count, then with the odd vertices' box.
+template <class PositionOf> PointBox JoinedBoxes(PointBox box, const PointBox& oddBox, PositionOf positionOf, uint32_t n)
+{
+    if (n % 2 != 0)
+        box.Extend(positionOf(n - 1));
+    if (!oddBox.IsEmpty())
+    {
+        box.Extend(oddBox.lo);
+        box.Extend(oddBox.hi);
+    }
+    return box;
+}
+
 // Two boxes, of the even and the odd vertices, so that each minimum waits for the one two vertices
 // back, not the one before; joined after (a minimum is the same whatever the order). positionOf(i) is
 // vertex i's position.
@@ -132,14 +145,7 @@ template <class PositionOf> PointBox BoxOfEach(PositionOf positionOf, uint32_t n
         box.Extend(positionOf(i));
         oddBox.Extend(positionOf(i + 1));
     }
-    if (n % 2 != 0)
-        box.Extend(positionOf(n - 1));
-    if (!oddBox.IsEmpty())
-    {
-        box.Extend(oddBox.lo);
-        box.Extend(oddBox.hi);
-    }
-    return box;
+    return JoinedBoxes(box, oddBox, positionOf, n);
 }
 
 PointBox BoxOf(const Vector3f* positions, uint32_t n)
@@ -322,14 +328,7 @@ PointBox CopyPlacedVerticesWithBox(uint8_t* to, const uint8_t* from, uint32_t n)
     box.hi = lanes(evenHi);
     oddBox.lo = lanes(oddLo);
     oddBox.hi = lanes(oddHi);
-    if (n % 2 != 0)
-        box.Extend(positionOf(n - 1));
-    if (!oddBox.IsEmpty())
-    {
-        box.Extend(oddBox.lo);
-        box.Extend(oddBox.hi);
-    }
-    return box;
+    return JoinedBoxes(box, oddBox, positionOf, n);
 #else
     std::memcpy(to, from, static_cast<size_t>(n) * kPlacedVertexSize);
     return BoxOfEach(positionOf, n);
