@@ -69,6 +69,22 @@ protected:
         Keep(host);
         return host;
     }
+    // "Fade": a float curve named Weight on the animator, from 0 to 2 over the clip's second, and a scale
+    // curve on scalePath (a clip needs a bound transform curve to be sampled at all). weight receives the
+    // float curve.
+    AnimationClip& MakeWeightClip(const char* scalePath, AnimationCurveTpl<float>& weight)
+    {
+        AnimationClip& clip = MakeClip("Fade", 1.0f, false);
+        weight.m_Curve.push_back(KeyframeTpl<float>(0.0f, 0.0f));
+        weight.m_Curve.push_back(KeyframeTpl<float>(1.0f, 2.0f));
+        clip.AddFloatCurve(weight, "", ::Animator::GetTypeStatic(), "Weight");
+        AnimationCurveTpl<Vector3f> scale(kMemTest);
+        scale.m_Curve.push_back(KeyframeTpl<Vector3f>(0.0f, Vector3f(1, 1, 1)));
+        scale.m_Curve.push_back(KeyframeTpl<Vector3f>(1.0f, Vector3f(2, 2, 2)));
+        clip.AddScaleCurve(scale, scalePath);
+        clip.EnsureBuilt();
+        return clip;
+    }
     static AnimatorStateInfo Current(const ::Animator& animator)
     {
         AnimatorStateInfo info{};
@@ -321,17 +337,8 @@ TEST_F(AnimatorTest, AnEventFiresOncePerLoopAtItsTime)
 // refused, and every root-motion pass writes the curve's value at the state's time.
 TEST_F(AnimatorTest, AFloatParameterDrivenByACurveRefusesSetsAndReadsTheCurveAfterTheNextPass)
 {
-    AnimationClip& clip = MakeClip("Fade", 1.0f, false);
     AnimationCurveTpl<float> weight(kMemTest);
-    weight.m_Curve.push_back(KeyframeTpl<float>(0.0f, 0.0f));
-    weight.m_Curve.push_back(KeyframeTpl<float>(1.0f, 2.0f));
-    clip.AddFloatCurve(weight, "", ::Animator::GetTypeStatic(), "Weight");
-    // The clip needs a bound transform curve to be sampled at all.
-    AnimationCurveTpl<Vector3f> scale(kMemTest);
-    scale.m_Curve.push_back(KeyframeTpl<Vector3f>(0.0f, Vector3f(1, 1, 1)));
-    scale.m_Curve.push_back(KeyframeTpl<Vector3f>(1.0f, Vector3f(2, 2, 2)));
-    clip.AddScaleCurve(scale, "");
-    clip.EnsureBuilt();
+    AnimationClip& clip = MakeWeightClip("", weight);
     AnimatorController& controller = Make<AnimatorController>("Fades");
     controller.AddParameter("Weight", AnimatorParameterType::Float);
     controller.AddParameter("Free", AnimatorParameterType::Float);
@@ -362,17 +369,9 @@ TEST_F(AnimatorTest, AFloatParameterDrivenByACurveRefusesSetsAndReadsTheCurveAft
 // before, the animator's root-motion pass had nothing to do and was left out).
 TEST_F(AnimatorTest, ACurveDrivesAParameterAddedOrSwappedInFromTheNextPass)
 {
-    AnimationClip& clip = MakeClip("Fade", 1.0f, false);
     AnimationCurveTpl<float> weight(kMemTest);
-    weight.m_Curve.push_back(KeyframeTpl<float>(0.0f, 0.0f));
-    weight.m_Curve.push_back(KeyframeTpl<float>(1.0f, 2.0f));
-    clip.AddFloatCurve(weight, "", ::Animator::GetTypeStatic(), "Weight");
-    AnimationCurveTpl<Vector3f> scale(kMemTest);
-    scale.m_Curve.push_back(KeyframeTpl<Vector3f>(0.0f, Vector3f(1, 1, 1)));
-    scale.m_Curve.push_back(KeyframeTpl<Vector3f>(1.0f, Vector3f(2, 2, 2)));
-    // On a child: a curve of the animator's own transform would ask the root-motion pass for it.
-    clip.AddScaleCurve(scale, "Lamp");
-    clip.EnsureBuilt();
+    // The scale curve on a child: one on the animator's own transform would ask the root-motion pass for it.
+    AnimationClip& clip = MakeWeightClip("Lamp", weight);
     auto makeController = [&](const char* name, bool withWeight)
     {
         AnimatorController& controller = Make<AnimatorController>(name);
