@@ -1,7 +1,7 @@
 #pragma once
-// What StagedAssemblyAnimation remembers of one child it moves: the group the child travels with, the axis
-// it travels along, where it sets off and where it lands (world space), and the local pose it was found
-// in, so that a reset restores it. Main thread.
+// StagedAssemblyAnimation's bookkeeping for one moved child, kept so that an animation can be replayed
+// or undone without reading the child's name again. Positions named start and target are in world
+// space; the local pose is the one the child had before anything moved it. Main thread.
 #include "Game/StageParticipants/StageParticipant.h"
 #include "ScriptAPI/Core/Quaternion.h"
 #include "ScriptAPI/Core/Transform.h"
@@ -23,6 +23,6 @@ public:
     QuarnEngine::Quaternion localRotation{};
     QuarnEngine::Vector3 localScale{};
     QuarnEngine::Vector3 startPosition{};
-    int32_t depth = 0; // 1 for an immediate child of the animated object, 2 for a grandchild, and so on
+    int32_t depth = 0; // orders the pieces shallow-first when they are placed, so parents land before children
 };
 } // namespace Brenvik
