@@ -13,9 +13,6 @@ namespace QuarnEngine
 {
 namespace Vector3Constants
 {
-// Normalising divides only above this length; == holds below this squared distance (1e-5 squared).
-constexpr float kNormalizeEpsilon = 0.00001f;
-constexpr float kEqualitySqrEpsilon = 9.99999944e-11f;
 // Below this product of lengths there is no angle to measure.
 constexpr float kAngleEpsilon = 1e-15f;
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
@@ -51,41 +48,6 @@ void Vector3::set_Item(int32_t index, float value)
     FieldAt(*this, kVector3Fields, index) = value;
 }
 
-float Vector3::get_magnitude() const
-{
-    return std::sqrt(x * x + y * y + z * z);
-}
-float Vector3::get_sqrMagnitude() const
-{
-    return x * x + y * y + z * z;
-}
-float Vector3::Magnitude(Vector3 vector)
-{
-    return vector.get_magnitude();
-}
-float Vector3::SqrMagnitude(Vector3 vector)
-{
-    return vector.get_sqrMagnitude();
-}
-
-// Each component divided by the length (not multiplied by its reciprocal).
-Vector3 Vector3::Normalize(Vector3 value)
-{
-    const float length = value.get_magnitude();
-    if (length > Vector3Constants::kNormalizeEpsilon)
-        return op_Division(value, length);
-    return get_zero();
-}
-
-void Vector3::Normalize()
-{
-    *this = Normalize(*this);
-}
-Vector3 Vector3::get_normalized() const
-{
-    return Normalize(*this);
-}
-
 bool Vector3::Equals(Vector3 other) const
 {
     return x == other.x && y == other.y && z == other.z;
@@ -112,16 +74,6 @@ Vector3 Vector3::get_negativeInfinity()
 {
     const float inf = Vector3Constants::kInfinity;
     return Vector3{-inf, -inf, -inf};
-}
-
-float Vector3::Dot(Vector3 lhs, Vector3 rhs)
-{
-    return lhs.x * rhs.x + lhs.y * rhs.y + lhs.z * rhs.z;
-}
-
-Vector3 Vector3::Cross(Vector3 lhs, Vector3 rhs)
-{
-    return Vector3{lhs.y * rhs.z - lhs.z * rhs.y, lhs.z * rhs.x - lhs.x * rhs.z, lhs.x * rhs.y - lhs.y * rhs.x};
 }
 
 Vector3 Vector3::Scale(Vector3 a, Vector3 b)
@@ -215,18 +167,6 @@ Vector3 Vector3::op_Division(Vector3 a, float d)
     return a / d;
 }
 
-bool Vector3::op_Equality(Vector3 lhs, Vector3 rhs)
-{
-    const float dx = lhs.x - rhs.x;
-    const float dy = lhs.y - rhs.y;
-    const float dz = lhs.z - rhs.z;
-    return dx * dx + dy * dy + dz * dz < Vector3Constants::kEqualitySqrEpsilon;
-}
-
-bool Vector3::op_Inequality(Vector3 lhs, Vector3 rhs)
-{
-    return !op_Equality(lhs, rhs);
-}
 Vector3 Vector3::op_Implicit(Vector4 v)
 {
     return Vector3{v.x, v.y, v.z};

@@ -5,6 +5,7 @@
 // Slerp and OrthoNormalize call natives. Plain values, any thread.
 #include "StandIns/ScriptRuntime/ScriptRuntime.h"
 
+#include <cmath>
 #include <cstdint>
 
 namespace QuarnEngine
@@ -22,10 +23,11 @@ struct Vector3
     void Ctor(float newX, float newY);
     float get_Item(int32_t index) const;
     void set_Item(int32_t index, float value);
-    float get_magnitude() const;
-    float get_sqrMagnitude() const;
-    void Normalize();
-    Vector3 get_normalized() const;
+    // The small arithmetic inline: meshes and layouts call it for every vertex.
+    float get_magnitude() const { return std::sqrt(x * x + y * y + z * z); }
+    float get_sqrMagnitude() const { return x * x + y * y + z * z; }
+    void Normalize() { *this = Normalize(*this); }
+    Vector3 get_normalized() const { return Normalize(*this); }
     bool Equals(Vector3 other) const;
     bool Equals(ScriptRuntime::Ref<System::Object> other) const;
     int32_t GetHashCode() const;
@@ -42,11 +44,20 @@ struct Vector3
     static Vector3 get_positiveInfinity();
     static Vector3 get_negativeInfinity();
 
-    static float Magnitude(Vector3 vector);
-    static float SqrMagnitude(Vector3 vector);
-    static Vector3 Normalize(Vector3 value);
-    static float Dot(Vector3 lhs, Vector3 rhs);
-    static Vector3 Cross(Vector3 lhs, Vector3 rhs);
+    static float Magnitude(Vector3 vector) { return vector.get_magnitude(); }
+    static float SqrMagnitude(Vector3 vector) { return vector.get_sqrMagnitude(); }
+    // Each component divided by the length (not multiplied by its reciprocal).
+    static Vector3 Normalize(Vector3 value)
+    {
+        constexpr float kNormalizeEpsilon = 0.00001f;
+        const float length = value.get_magnitude();
+        return length > kNormalizeEpsilon ? value / length : get_zero();
+    }
+    static float Dot(Vector3 lhs, Vector3 rhs) { return lhs.x * rhs.x + lhs.y * rhs.y + lhs.z * rhs.z; }
+    static Vector3 Cross(Vector3 lhs, Vector3 rhs)
+    {
+        return Vector3{lhs.y * rhs.z - lhs.z * rhs.y, lhs.z * rhs.x - lhs.x * rhs.z, lhs.x * rhs.y - lhs.y * rhs.x};
+    }
     static Vector3 Scale(Vector3 a, Vector3 b);
     static Vector3 Lerp(Vector3 a, Vector3 b, float t);
     static Vector3 Slerp(Vector3 a, Vector3 b, float t);
@@ -64,8 +75,15 @@ struct Vector3
     static Vector3 op_Multiply(Vector3 a, float d);
     static Vector3 op_Multiply(float d, Vector3 a);
     static Vector3 op_Division(Vector3 a, float d);
-    static bool op_Equality(Vector3 lhs, Vector3 rhs);
-    static bool op_Inequality(Vector3 lhs, Vector3 rhs);
+    static bool op_Equality(Vector3 lhs, Vector3 rhs)
+    {
+        constexpr float kEqualitySqrEpsilon = 9.99999944e-11f; // 1e-5 squared
+        const float dx = lhs.x - rhs.x;
+        const float dy = lhs.y - rhs.y;
+        const float dz = lhs.z - rhs.z;
+        return dx * dx + dy * dy + dz * dz < kEqualitySqrEpsilon;
+    }
+    static bool op_Inequality(Vector3 lhs, Vector3 rhs) { return !op_Equality(lhs, rhs); }
     // Narrowing: w is dropped.
     static Vector3 op_Implicit(Vector4 v);
 

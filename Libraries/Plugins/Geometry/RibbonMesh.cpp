@@ -25,6 +25,16 @@ constexpr float kTiny = 1e-4f;
 constexpr float kDuplicateDistance = 0.001f;
 constexpr int32_t kIndicesPerFace = 6;
 
+// A face's corners as (edge vertex, edge UV) offsets within its quad: the front's two triangles, and the
+// back's in reversed winding, each corner taking the opposite edge's u so the texture mirrors across.
+struct FaceCorner
+{
+    int32_t vertex;
+    int32_t uv;
+};
+constexpr FaceCorner kFrontCorners[kIndicesPerFace] = {{0, 0}, {1, 1}, {2, 2}, {2, 2}, {1, 1}, {3, 3}};
+constexpr FaceCorner kBackCorners[kIndicesPerFace] = {{1, 0}, {0, 1}, {2, 3}, {1, 0}, {2, 3}, {3, 2}};
+
 // The vertex p - side*w/2 (edge A) and p + side*w/2 (edge B).
 void AddEdges(Vector3List& vertices, Vector3 p, Vector3 side, float width)
 {
@@ -263,25 +273,21 @@ void RibbonMesh::ApplyToMesh(Ref<QuarnEngine::Mesh> target, Ref<Vector3List> ver
     const Vector2* const inUvs = &(*uvs)[0];
     const int32_t vertexStride = cornerStyle == RibbonCornerStyle::Separate ? 4 : 2;
     int32_t out = 0;
-    auto corner = [&](int32_t vertex, int32_t uv)
+    auto face = [&](const FaceCorner (&corners)[kIndicesPerFace], int32_t vertex, int32_t uv)
     {
-        outVertices[out] = inVertices[vertex];
-        outUvs[out] = inUvs[uv];
-        indices[out] = out;
-        ++out;
+        for (const FaceCorner& corner : corners)
+        {
+            outVertices[out] = inVertices[vertex + corner.vertex];
+            outUvs[out] = inUvs[uv + corner.uv];
+            indices[out] = out;
+            ++out;
+        }
     };
     for (int32_t q = 0; q < quadCount; ++q)
     {
-        const int32_t a = vertexStride * q, b = a + 1, c = a + 2, d = a + 3;
-        const int32_t ua = 4 * q, ub = ua + 1, uc = ua + 2, ud = ua + 3;
-        corner(a, ua), corner(b, ub), corner(c, uc);
-        corner(c, uc), corner(b, ub), corner(d, ud);
+        face(kFrontCorners, vertexStride * q, 4 * q);
         if (doubleSided)
-        {
-            // Reversed winding; each corner takes the opposite edge's u, so the texture mirrors across.
-            corner(b, ua), corner(a, ub), corner(c, ud);
-            corner(b, ua), corner(c, ud), corner(d, uc);
-        }
+            face(kBackCorners, vertexStride * q, 4 * q);
     }
     target->set_vertices(m_BuiltVertices);
     target->set_uv(m_BuiltUvs);

@@ -128,16 +128,27 @@ template <class Index> std::pair<uint32_t, uint32_t> IndexRange(const uint8_t* i
     return {lowest, highest};
 }
 
-// Whether the sub-mesh's stored indices are the two triangles of each quad of four vertices in order
-// (c, c + 1, c + 2, c + 2, c + 3, c) over every one of the vertexCount vertices from the first: then
-// the vertices it uses are met in their own order, and its box is the box of all the vertices. One
-// comparison an index, where the box of the used vertices is a look-up an index and a chain of minima.
-template <class Index> bool AreStoredQuadsOfEveryVertex(const uint8_t* indices, size_t count, size_t vertexCount)
+// Whether the sub-mesh's stored indices name every one of the vertexCount vertices from the first, met
+// in their own order: either each vertex once, in order (a list of corners of their own, a ribbon's), or
+// the two triangles of each quad of four vertices (c, c + 1, c + 2, c + 2, c + 3, c; a text's, a sprite
+// batch's). Then its box is the box of all the vertices: one comparison an index, where the box of the
+// used vertices is a look-up an index and a chain of minima.
+template <class Index> bool AreStoredIndicesEveryVertexInOrder(const uint8_t* indices, size_t count, size_t vertexCount)
 {
+    bool same = true;
+    if (count == vertexCount)
+    {
+        for (size_t i = 0; i < count; ++i)
+        {
+            Index stored;
+            std::memcpy(&stored, indices + i * sizeof(Index), sizeof(Index));
+            same &= stored == i;
+        }
+        return same;
+    }
     constexpr uint32_t kCorner[6] = {0, 1, 2, 2, 3, 0};
     if (vertexCount % 4 != 0 || count != vertexCount / 4 * 6)
         return false;
-    bool same = true;
     for (size_t q = 0; q < count / 6; ++q)
     {
         Index stored[6];
@@ -149,15 +160,15 @@ template <class Index> bool AreStoredQuadsOfEveryVertex(const uint8_t* indices, 
     return same;
 }
 
-bool IsQuadsOfEveryVertex(const SharedMeshData& data, const SubMesh& subMesh, size_t vertexCount)
+bool NamesEveryVertexInOrder(const SharedMeshData& data, const SubMesh& subMesh, size_t vertexCount)
 {
     const size_t size = data.GetIndexSize();
     const size_t count = AvailableIndexCount(data, subMesh);
     if (subMesh.baseVertex != 0 || count != subMesh.indexCount || count == 0)
         return false;
     const uint8_t* indices = data.m_IndexBuffer.data() + subMesh.firstByte / size * size;
-    return size == 4 ? AreStoredQuadsOfEveryVertex<uint32_t>(indices, count, vertexCount)
-                     : AreStoredQuadsOfEveryVertex<uint16_t>(indices, count, vertexCount);
+    return size == 4 ? AreStoredIndicesEveryVertexInOrder<uint32_t>(indices, count, vertexCount)
+                     : AreStoredIndicesEveryVertexInOrder<uint16_t>(indices, count, vertexCount);
 }
 
 AABB SubMeshBox(const SharedMeshData& data, const SubMesh& subMesh, const Positions& positions)
@@ -878,14 +889,14 @@ void Mesh::ComputeBounds()
     MeshEditingCpp::Box box;
     for (size_t i = 0; i < positions.size(); ++i)
         box.Extend(positions[i]);
-    // A sub-mesh of quads of every vertex (a text's, a sprite batch's) takes the vertices' box, taken once.
+    // A sub-mesh that names every vertex in order takes the vertices' box, taken once.
     const AABB verticesBox = box.ToAABB();
     for (const BlendShapeVertex& shaped : m_SharedData->m_BlendShapes.vertices)
         if (shaped.index < positions.size())
             box.Extend(positions[shaped.index] + shaped.vertex);
     SharedMeshData& data = *m_SharedData;
     for (SubMesh& subMesh : data.m_SubMeshes)
-        subMesh.localAABB = MeshEditingCpp::IsQuadsOfEveryVertex(data, subMesh, positions.size())
+        subMesh.localAABB = MeshEditingCpp::NamesEveryVertexInOrder(data, subMesh, positions.size())
                                 ? verticesBox
                                 : MeshEditingCpp::SubMeshBox(data, subMesh, positions);
     m_LocalAABB = positions.empty() ? AABB() : box.ToAABB();

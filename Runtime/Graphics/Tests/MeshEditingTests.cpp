@@ -451,9 +451,10 @@ TEST_F(MeshEditingTest, BoundsTakeBlendShapeVerticesAndConvertedPositions)
     EXPECT_EQ(packed.GetBounds(), AABB(Vector3f(-0.5f, 1, 0.25f), Vector3f(1.5f, 1, 0.25f)));
 }
 
-// A sub-mesh whose triangles are the quads of every vertex in order takes the vertices' box without
-// walking its indices; any other list (fewer vertices, a corner out of order, a base vertex, 32-bit
-// indices) still gets the box of the vertices it names, and no sub-mesh takes the blend shapes.
+// A sub-mesh whose triangles are the quads of every vertex in order, or each vertex once in order, takes
+// the vertices' box without walking its indices; any other list (fewer vertices, a corner out of order, a
+// vertex named twice, a base vertex, 32-bit indices) still gets the box of the vertices it names, and no
+// sub-mesh takes the blend shapes.
 TEST_F(MeshEditingTest, RecalculatedSubMeshBoundsAreTheBoxOfTheVerticesTheirIndicesName)
 {
     struct Case
@@ -463,6 +464,7 @@ TEST_F(MeshEditingTest, RecalculatedSubMeshBoundsAreTheBoxOfTheVerticesTheirIndi
         int32_t baseVertex;
         IndexFormat format;
         std::vector<uint32_t> named; // the vertices the sub-mesh uses
+        size_t vertexCount = 8;      // the first this many of the positions below
     };
     const std::vector<Case> cases = {
         {"quads of every vertex", {0, 1, 2, 2, 3, 0, 4, 5, 6, 6, 7, 4}, 0, IndexFormat::UInt16, {0, 1, 2, 3, 4, 5, 6, 7}},
@@ -472,6 +474,9 @@ TEST_F(MeshEditingTest, RecalculatedSubMeshBoundsAreTheBoxOfTheVerticesTheirIndi
         {"32-bit corner out of order", {0, 1, 2, 2, 3, 0, 4, 5, 6, 6, 5, 4}, 0, IndexFormat::UInt32, {0, 1, 2, 3, 4, 5, 6}},
         // Unchecked: the quads moved past the last vertex name only those before it.
         {"moved by a base vertex", {0, 1, 2, 2, 3, 0, 4, 5, 6, 6, 7, 4}, 4, IndexFormat::UInt16, {4, 5, 6, 7}},
+        {"each vertex once, in order", {0, 1, 2, 3, 4, 5}, 0, IndexFormat::UInt16, {0, 1, 2, 3, 4, 5}, 6},
+        {"32-bit each vertex once, in order", {0, 1, 2, 3, 4, 5}, 0, IndexFormat::UInt32, {0, 1, 2, 3, 4, 5}, 6},
+        {"a vertex twice and the last in none", {0, 1, 2, 3, 4, 4}, 0, IndexFormat::UInt16, {0, 1, 2, 3, 4}, 6},
     };
     // Every vertex apart: each one left out changes some side of the box.
     const std::vector<Vector3f> positions = {{0, 0, 0},  {-11, 2, 0}, {3, 1, 0},  {1, -2, 0},
@@ -480,7 +485,7 @@ TEST_F(MeshEditingTest, RecalculatedSubMeshBoundsAreTheBoxOfTheVerticesTheirIndi
     {
         SCOPED_TRACE(c.name);
         Mesh& mesh = MakeLoose<Mesh>();
-        mesh.SetVertices(positions.data(), positions.size());
+        mesh.SetVertices(positions.data(), c.vertexCount);
         mesh.SetIndexFormat(c.format);
         ASSERT_TRUE(mesh.SetIndices(c.indices.data(), c.indices.size(), 0, MeshTopology::Triangles,
                                     MeshIndexFlags::kKeepSubMeshBounds | MeshIndexFlags::kSkipRangeCheck,
@@ -1234,6 +1239,43 @@ TEST_F(MeshEditingTest, NormalsAskedForFollowTheGeometryOfTheirCallNotOfLaterEdi
     mesh.Clear(false);
     EXPECT_FALSE(mesh.GetSharedMeshData().m_VertexData.HasChannel(VertexAttribute::Normal));
     mesh.ReleaseDeviceBuffers();
+}
+
+// A vertex's normal is the normalised sum of the faces it is in, bit for bit also where each vertex is in
+// one face of its own, in order (then each face is normalised once for its corners): the sum starts at
+// +0, so a face's -0 component comes out +0, and a list that names as many corners as there are vertices
+// but one vertex twice and another not at all is summed vertex by vertex.
+TEST_F(MeshEditingTest, RecalculatedNormalsAreTheNormalisedSumOfEachVertexsFaces)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<uint32_t> indices;
+        std::vector<Vector3f> normals;
+    };
+    // p0 p1 p2 make the face (-0, 0, 2); p3 p4 p5 the face (6, 6, -3); p0 p4 p5 the face (0, 0, 9).
+    const std::vector<Vector3f> positions = {{0, 0, 0}, {1, -1, 0}, {1, 1, 0}, {2, 2, 2}, {3, 0, 0}, {0, 3, 0}};
+    const Vector3f up(0, 0, 1);
+    const Vector3f tilted(6.0f / 9.0f, 6.0f / 9.0f, -3.0f / 9.0f);
+    const Vector3f none(0, 0, 0);
+    const std::vector<Case> cases = {
+        {"each vertex in one face, in order", {0, 1, 2, 3, 4, 5}, {up, up, up, tilted, tilted, tilted}},
+        {"a vertex twice and another in no face", {0, 1, 2, 0, 4, 5}, {up, up, up, none, up, up}},
+        {"each vertex once, out of order", {0, 1, 2, 5, 3, 4}, {up, up, up, tilted, tilted, tilted}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Mesh& mesh = MakeLoose<Mesh>();
+        Positions(mesh, positions);
+        ASSERT_TRUE(mesh.SetIndices(c.indices.data(), c.indices.size(), 0, MeshTopology::Triangles));
+        mesh.RecalculateNormals();
+        std::vector<Vector3f> normals(positions.size());
+        ASSERT_TRUE(mesh.GetChannel(VertexAttribute::Normal, {kF32, 3}, normals.data()));
+        for (size_t v = 0; v < normals.size(); ++v)
+            EXPECT_EQ(std::memcmp(&normals[v], &c.normals[v], sizeof(Vector3f)), 0)
+                << "vertex " << v << ": " << normals[v].x << ", " << normals[v].y << ", " << normals[v].z;
+    }
 }
 
 TEST_F(MeshEditingTest, BoundsAskedForFollowTheGeometryOfTheirCallNotOfLaterEdits)
