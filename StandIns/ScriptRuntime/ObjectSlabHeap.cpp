@@ -218,7 +218,10 @@ void* AllocateObjectBlock(ObjectSlabHeap* heap, size_t totalSize, uint32_t* size
     const size_t blockSize = size_t(cls) * ObjectSlabHeap::kGranule;
     char* block = state.current->FirstBlock() + index * blockSize;
     UnpoisonAllocatorMemory(block, blockSize);
-    std::memset(block, 0, blockSize);
+    // A granule at a time: most objects take a few granules, where the string instruction the compiler
+    // picks for a fill of unknown length pays its start-up on every object.
+    for (size_t offset = 0; offset < blockSize; offset += ObjectSlabHeap::kGranule)
+        std::memset(block + offset, 0, ObjectSlabHeap::kGranule);
     return block;
 }
 
