@@ -205,6 +205,29 @@ int32_t GetQualityMSAASampleCount()
     return std::clamp(samples, 1, 8);
 }
 
+CameraStackSettings CameraStackSettings::Current()
+{
+    CameraStackSettings current;
+    current.device = GetUncheckedGfxDevice();
+    if (current.device != nullptr)
+    {
+        current.backColor = current.device->GetBackBufferColorSurface().object;
+        current.backDepth = current.device->GetBackBufferDepthSurface().object;
+    }
+    current.settings = GetGraphicsSettingsPtr();
+    current.tierRenderingPath =
+        current.settings != nullptr ? current.settings->GetActiveTierSettings().renderingPath : kRenderingPathForward;
+    current.msaaSamples = GetQualityMSAASampleCount();
+    current.tierHDR = TierUsesHDR();
+    current.xrModule = s_XRModule;
+    current.stereoActive = s_XRModule != nullptr && s_XRModule->IsStereoActive();
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    current.dynamicResolution = caps.m_RenderTextures.hasDynamicResolution;
+    current.deferredLighting = caps.m_SupportsDeferredLighting;
+    current.deferredShading = caps.m_SupportsDeferredShading;
+    return current;
+}
+
 void FindCameraStacks(const dynamic_array<int32_t>& cameras, dynamic_array<CameraStack>& stacks)
 {
     // Main thread only: the scratch lists are kept between frames, and never destroyed: destroyed at
@@ -271,6 +294,8 @@ void FindCameraStacks(const dynamic_array<int32_t>& cameras, dynamic_array<Camer
 
 void DropDestroyedStackTarget(RenderTexture* texture)
 {
+    // A camera naming the texture by its ID finds no target from now on.
+    Camera::NoteStackInputsChanged();
     RenderManager* manager = GetRenderManagerPtr();
     CameraStackRenderingState* state = manager != nullptr ? manager->GetCurrentStackState() : nullptr;
     if (state != nullptr && state->key.targetTexture == texture)

@@ -15,6 +15,9 @@
 #include <cstdint>
 
 class Camera;
+class GfxDevice;
+class GraphicsSettings;
+class ICameraXRModule;
 class RenderTexture;
 struct ShaderPassContext;
 
@@ -74,6 +77,28 @@ struct CameraStack
     bool msaa = false;
     bool dynamicResolution = false;
     bool hasCommandBuffers = false;
+};
+
+// What the stacks of unchanged cameras still depend on: the device's back-buffer surfaces (a
+// camera's buffers equal to them count as none), the capabilities and the active tier's path and
+// HDR the flags are worked out with, the quality's sample count and the XR module's stereo.
+struct CameraStackSettings
+{
+    GfxDevice* device = nullptr;
+    RenderSurfaceBase* backColor = nullptr;
+    RenderSurfaceBase* backDepth = nullptr;
+    const GraphicsSettings* settings = nullptr;
+    const ICameraXRModule* xrModule = nullptr;
+    int32_t tierRenderingPath = 0;
+    int32_t msaaSamples = 1;
+    bool tierHDR = false;
+    bool stereoActive = false;
+    bool dynamicResolution = false;
+    bool deferredLighting = false;
+    bool deferredShading = false;
+
+    static CameraStackSettings Current();
+    friend bool operator==(const CameraStackSettings& a, const CameraStackSettings& b) = default;
 };
 
 // Groups the cameras (instance IDs in render order; missing, inactive or disabled ones dropped) into
@@ -163,7 +188,7 @@ struct CameraStackRenderingState
 };
 
 // The render texture destroy hook the camera class installs: a texture that is the current stack's
-// target leaves the state, which then renders into the back buffer.
+// target leaves the state, which then renders into the back buffer; kept stacks are grouped again.
 void DropDestroyedStackTarget(RenderTexture* texture);
 
 // Chooses where the stack's cameras render; `cameras` (instance IDs) are searched, in stereo, for a

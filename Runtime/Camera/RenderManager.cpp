@@ -68,6 +68,7 @@ void RenderManager::AddNow(Camera& camera)
         }
     }
     list.insert(list.begin() + at, id);
+    Camera::NoteStackInputsChanged();
 }
 
 void RenderManager::RemoveCamera(Camera& camera)
@@ -87,6 +88,7 @@ void RenderManager::RemoveNow(int32_t instanceID)
 {
     RenderManagerCpp::EraseAll(m_OnScreen, instanceID);
     RenderManagerCpp::EraseAll(m_OffScreen, instanceID);
+    Camera::NoteStackInputsChanged();
     GetIntermediateRendererManager().RemoveCamera(instanceID);
     if (m_CurrentCamera == instanceID && !m_InsideCameraLoop)
         m_CurrentCamera = m_OnScreen.empty() ? 0 : m_OnScreen[0];
@@ -162,9 +164,14 @@ void RenderManager::RenderCameraList(const dynamic_array<int32_t>& cameras, bool
         context.ExtractAndExecuteRenderPipeline(chosen.data(), chosen.size(), nullptr, 0);
         return;
     }
+    // A loop started from within another's callbacks groups its own cameras: the kept stacks are
+    // the outer loop's to walk.
+    dynamic_array<CameraStack> nested(kMemTempAlloc);
+    if (m_InsideCameraLoop)
+        FindCameraStacks(cameras, nested);
+    KeptCameraStacks& kept = onScreen ? m_OnScreenStacks : m_OffScreenStacks;
+    const dynamic_array<CameraStack>& stacks = m_InsideCameraLoop ? nested : kept.Get(cameras);
     m_InsideCameraLoop = true;
-    dynamic_array<CameraStack> stacks(kMemTempAlloc);
-    FindCameraStacks(cameras, stacks);
     ShaderPassContext* passContext = GetShaderPassContext();
     bool firstStack = true;
     for (const CameraStack& stack : stacks)
