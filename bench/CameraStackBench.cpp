@@ -58,9 +58,9 @@ void StackFrames()
     {
         const dynamic_array<CameraStack>& stacks = manager.GetOnScreenCameraStacks();
         s_Made = 0;
+        CameraStackRenderingState state;
         for (size_t s = 0; s < stacks.size(); ++s)
         {
-            CameraStackRenderingState state;
             state.InitForStack(stacks[s], s == 0);
             for (int32_t id : stacks[s].cameras)
             {

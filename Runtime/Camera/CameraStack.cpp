@@ -22,6 +22,7 @@
 #include "Runtime/Shaders/ShaderPassContext.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -365,6 +366,8 @@ int32_t CalculateTargetType(const CameraStackRenderingState& state, const dynami
 
 void CameraStackRenderingState::InitForStack(const CameraStack& stack, bool firstStack)
 {
+    ReleaseTextures();
+    currentCamera = nullptr;
     hasImageEffects = stack.hasImageEffects;
     hasCommandBufferImageEffects = stack.hasCommandBufferImageEffects;
     hdr = stack.hdr;
@@ -595,6 +598,8 @@ RenderTexture* CameraStackRenderingState::GetOrCreateBuiltinRenderTexture(int32_
                              type, width, height, colorFormat, depthFormat)
                           .c_str());
     builtinTextures[type] = texture;
+    if (texture != nullptr)
+        heldBuiltinTextures |= 1u << type;
     return texture;
 }
 
@@ -664,13 +669,13 @@ void CameraStackRenderingState::FinishStereoStack()
 
 void CameraStackRenderingState::ReleaseTextures()
 {
-    for (RenderTexture*& texture : builtinTextures)
+    for (uint32_t held = heldBuiltinTextures; held != 0; held &= held - 1)
     {
-        if (texture == nullptr)
-            continue;
+        RenderTexture*& texture = builtinTextures[std::countr_zero(held)];
         ReleaseTemporaryRenderTexture(texture);
         texture = nullptr;
     }
+    heldBuiltinTextures = 0;
     if (intermediate.IsAllocated())
         intermediate.Release();
 }

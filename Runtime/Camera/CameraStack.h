@@ -50,6 +50,7 @@ enum CameraBuiltinTexture : int32_t
     kBuiltinTextureGBuffer4 = 16,
 };
 constexpr int32_t kCameraBuiltinTextureSlots = 20;
+static_assert(kCameraBuiltinTextureSlots <= 32, "a state marks its held slots in 32 bits");
 
 // What must be equal for two cameras to share a stack.
 struct CameraStackKey
@@ -125,6 +126,7 @@ int32_t GetIntermediateColorFormat(bool hdrAllowed, bool stereo, bool forceLDR);
 struct CameraStackRenderingState
 {
     RenderTexture* builtinTextures[kCameraBuiltinTextureSlots] = {};
+    uint32_t heldBuiltinTextures = 0; // bit i: slot i holds a temporary
     StereoRenderTexture intermediate;
     int32_t targetType = kCameraStackTargetIntermediate;
     Camera* currentCamera = nullptr;
@@ -143,6 +145,8 @@ struct CameraStackRenderingState
     bool isFirstStack = false;
     bool hasCommandBuffers = false;
 
+    // A state reused for the next stack gives back what it still holds first (a camera loop sets
+    // up one state for all its stacks: the state is hundreds of bytes to clear).
     void InitForStack(const CameraStack& stack, bool firstStack);
     // Also makes the stack target the camera's current render target.
     void InitForSingleCamera(Camera& camera);

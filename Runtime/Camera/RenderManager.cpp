@@ -174,9 +174,9 @@ void RenderManager::RenderCameraList(const dynamic_array<int32_t>& cameras, bool
     m_InsideCameraLoop = true;
     ShaderPassContext* passContext = GetShaderPassContext();
     bool firstStack = true;
+    CameraStackRenderingState state;
     for (const CameraStack& stack : stacks)
     {
-        CameraStackRenderingState state;
         m_CurrentStackState = &state;
         state.InitForStack(stack, firstStack);
         firstStack = false;
