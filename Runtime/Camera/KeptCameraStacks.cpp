@@ -2,9 +2,7 @@
 
 #include "Runtime/Camera/Camera.h"
 
-KeptCameraStacks::KeptCameraStacks() : m_Stacks(kMemRenderer)
-{
-}
+KeptCameraStacks::KeptCameraStacks() : m_Stacks(kMemRenderer) {}
 
 const dynamic_array<CameraStack>& KeptCameraStacks::Get(const dynamic_array<int32_t>& cameras)
 {

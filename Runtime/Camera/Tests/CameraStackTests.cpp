@@ -743,8 +743,8 @@ std::string Describe(const dynamic_array<CameraStack>& stacks, const std::vector
         out += out.empty() ? "" : "|";
         for (int32_t id : stack.cameras)
         {
-            const auto at = std::find_if(cameras.begin(), cameras.end(),
-                                         [id](Camera* camera) { return camera != nullptr && camera->GetInstanceID() == id; });
+            const auto named = [id](Camera* camera) { return camera != nullptr && camera->GetInstanceID() == id; };
+            const auto at = std::find_if(cameras.begin(), cameras.end(), named);
             out += static_cast<char>('A' + (at - cameras.begin()));
         }
         out += "[";
