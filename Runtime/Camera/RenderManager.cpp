@@ -167,10 +167,12 @@ void RenderManager::RenderCameraList(const dynamic_array<int32_t>& cameras, bool
     // A loop started from within another's callbacks groups its own cameras: the kept stacks are
     // the outer loop's to walk.
     dynamic_array<CameraStack> nested(kMemTempAlloc);
-    if (m_InsideCameraLoop)
+    const bool isNested = m_StackLoopDepth > 0;
+    if (isNested)
         FindCameraStacks(cameras, nested);
     KeptCameraStacks& kept = onScreen ? m_OnScreenStacks : m_OffScreenStacks;
-    const dynamic_array<CameraStack>& stacks = m_InsideCameraLoop ? nested : kept.Get(cameras);
+    const dynamic_array<CameraStack>& stacks = isNested ? nested : kept.Get(cameras);
+    ++m_StackLoopDepth;
     m_InsideCameraLoop = true;
     ShaderPassContext* passContext = GetShaderPassContext();
     bool firstStack = true;
@@ -216,6 +218,7 @@ void RenderManager::RenderCameraList(const dynamic_array<int32_t>& cameras, bool
         state.ReleaseTextures();
         m_CurrentStackState = nullptr;
     }
+    --m_StackLoopDepth;
     EndCameraLoop();
 }
 

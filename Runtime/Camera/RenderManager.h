@@ -103,6 +103,7 @@ private:
     dynamic_array<int32_t> m_RenderedOffScreen; // the cameras this frame's off-screen loop rendered
     KeptCameraStacks m_OnScreenStacks;
     KeptCameraStacks m_OffScreenStacks;
+    int32_t m_StackLoopDepth = 0; // camera loops walking stacks now (a callback may start another)
     bool m_InsideCameraLoop = false;
     std::multimap<int32_t, Projector*> m_Projectors;
     RenderObjectCallbackNode m_RenderObjectCallbacks; // the list's head: links to itself when empty
