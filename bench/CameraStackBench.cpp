@@ -1,5 +1,6 @@
-// A frame of camera stacks over 32 cameras (eight groups of four sharing a viewport): grouping the
-// render manager's camera list into stacks and, per stack, its state set up, each camera made
+// A frame of camera stacks over 32 cameras (eight groups of four sharing a viewport): the render
+// manager's stacks of its camera list (kept between frames, as its camera loop takes them) and, per
+// stack, its state set up, each camera made
 // current and asking for the stack's depth-normals temporary (made once per stack), and the
 // temporaries given back. The peer walks the same list as the render manager hands it out
 // (GetAllCameras, each camera checked for being enabled) and makes the same eight temporary render
@@ -53,14 +54,13 @@ RenderTextureDescriptor DepthNormalsDesc(const Camera& camera)
 void StackFrames()
 {
     RenderManager& manager = *GetRenderManagerPtr();
-    dynamic_array<CameraStack> stacks(kMemTempAlloc);
     for (int frame = 0; frame < kFrames; ++frame)
     {
-        FindCameraStacks(manager.GetOnScreenCameraIDs(), stacks);
+        const dynamic_array<CameraStack>& stacks = manager.GetOnScreenCameraStacks();
         s_Made = 0;
+        CameraStackRenderingState state;
         for (size_t s = 0; s < stacks.size(); ++s)
         {
-            CameraStackRenderingState state;
             state.InitForStack(stacks[s], s == 0);
             for (int32_t id : stacks[s].cameras)
             {

@@ -169,6 +169,7 @@ const dynamic_array<Camera*>* Camera::GetAllCamerasList()
 void Camera::PreDestroyCleanup()
 {
     LeaveAllCameras();
+    NoteStackInputsChanged();
     // The cached maps are temporary textures of the render-buffer manager.
     ReleasePersistentShadowMaps(m_PersistentShadowMaps);
     GetLODGroupManager().RemoveCamera(GetInstanceID());
@@ -304,6 +305,8 @@ void Camera::SetDirty()
 {
     m_State.projectionDirty = true;
     m_State.skyboxProjectionDirty = true;
+    // The projection decides whether a deferred path stays deferred.
+    NoteStackInputsChanged();
 }
 
 void Camera::SetNear(float value)
@@ -439,7 +442,10 @@ void Camera::ResetAspect()
 void Camera::SetNormalizedViewportRect(const Rectf& rect)
 {
     if (!(rect == m_State.normalizedViewPortRect))
+    {
         m_State.normalizedViewPortRect = rect;
+        NoteStackInputsChanged();
+    }
     if (m_State.implicitAspect)
         ResetAspect();
     if (m_State.projectionMatrixMode == kCameraProjectionPhysical)
@@ -490,6 +496,7 @@ void Camera::CopyFrom(const Camera* other)
     if (GetGameObjectPtr() != nullptr && other->GetGameObjectPtr() != nullptr)
         GetGameObject().SetLayer(other->GetGameObject().GetLayer());
     m_State = other->m_State;
+    NoteStackInputsChanged();
 }
 
 template <class TransferFunction> void Camera::Transfer(TransferFunction& transfer)

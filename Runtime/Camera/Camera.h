@@ -313,17 +313,33 @@ public:
     bool GetUseOcclusionCulling() const { return m_State.occlusionCulling; }
     void SetUseOcclusionCulling(bool use) { m_State.occlusionCulling = use; }
     bool GetAllowHDR() const { return m_State.hdr; }
-    void SetAllowHDR(bool allow) { m_State.hdr = allow; }
+    void SetAllowHDR(bool allow)
+    {
+        m_State.hdr = allow;
+        NoteStackInputsChanged();
+    }
     bool GetAllowMSAA() const { return m_State.allowMSAA; }
     // A development aid: a flagged camera draws the GI debug view after it rendered. Not stored.
     bool GetDrawsGIDebugView() const { return m_DrawsGIDebugView; }
     void SetDrawsGIDebugView(bool draws) { m_DrawsGIDebugView = draws; }
-    void SetAllowMSAA(bool allow) { m_State.allowMSAA = allow; }
+    void SetAllowMSAA(bool allow)
+    {
+        m_State.allowMSAA = allow;
+        NoteStackInputsChanged();
+    }
     bool GetForceIntoRenderTexture() const { return m_State.forceIntoRT; }
-    void SetForceIntoRenderTexture(bool force) { m_State.forceIntoRT = force; }
+    void SetForceIntoRenderTexture(bool force)
+    {
+        m_State.forceIntoRT = force;
+        NoteStackInputsChanged();
+    }
     bool GetAllowDynamicResolution() const { return m_State.allowDynamicResolution; }
     int32_t GetRenderingPath() const { return m_State.renderingPath; }
-    void SetRenderingPath(int32_t path) { m_State.renderingPath = path; }
+    void SetRenderingPath(int32_t path)
+    {
+        m_State.renderingPath = path;
+        NoteStackInputsChanged();
+    }
     OpaqueSortMode GetOpaqueSortMode() const { return m_State.opaqueSortMode; }
     void SetOpaqueSortMode(OpaqueSortMode mode) { m_State.opaqueSortMode = mode; }
     // The deferred paths clear the stencil their G-buffer marks once the lights are drawn.
@@ -336,7 +352,11 @@ public:
     int32_t GetTargetDisplay() const { return 0; } // one display on this platform
     int32_t GetTargetEye() const { return m_State.targetEye; }
     // 0 none, 1 left, 2 right, 3 both.
-    void SetTargetEye(int32_t eye) { m_State.targetEye = eye; }
+    void SetTargetEye(int32_t eye)
+    {
+        m_State.targetEye = eye;
+        NoteStackInputsChanged();
+    }
     // Renders in stereo: a registered XR module shows stereo, the camera targets an eye and it has
     // no target texture.
     bool GetStereoEnabled() const;
@@ -615,6 +635,12 @@ public:
     // Every camera that exists, in creation order until one is destroyed (its slot takes the last).
     static const dynamic_array<Camera*>* GetAllCamerasList();
 
+    // Counts the changes of what groups cameras into stacks (CameraStack.h): any camera's target,
+    // viewport, eye, rendering flags and path, projection, image effects and command buffers, and
+    // the render manager's lists. Stacks kept between frames are rebuilt when it moved.
+    static uint32_t GetStackInputsRevision() { return s_StackInputsRevision; }
+    static void NoteStackInputsChanged() { ++s_StackInputsRevision; }
+
 protected:
     ~Camera() override;
     void PreDestroyCleanup() override;
@@ -680,6 +706,7 @@ private:
     Vector3f GetForward() const;
     Vector3f GetPosition() const;
 
+    static inline uint32_t s_StackInputsRevision = 0;
     mutable CopiableState m_State;
     // Physical-camera values derived from sensor, lens and aspect.
     float m_PhysicalFieldOfView = 60.0f;

@@ -262,6 +262,7 @@ void Camera::SetProjectionMatrix(const Matrix4x4f& matrix)
     m_State.projection = matrix;
     m_State.projectionMatrixMode = kCameraProjectionExplicit;
     m_State.projectionDirty = false;
+    NoteStackInputsChanged();
     // An oblique near plane would clip the skybox: it keeps the implicit projection then.
     if (matrix.Get(2, 0) == 0.0f && matrix.Get(2, 1) == 0.0f)
     {

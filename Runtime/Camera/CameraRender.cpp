@@ -301,16 +301,19 @@ void Camera::AddCommandBuffer(int32_t event, RenderingCommandBuffer* buffer)
                               "Camera event out of range, or no command buffer given.", GetInstanceID());
     buffer->SetQueueType(kCommandBufferQueueGraphics);
     m_RenderingEvents.AddCommandBuffer(event, buffer, ~0u);
+    NoteStackInputsChanged();
 }
 
 void Camera::RemoveCommandBuffer(int32_t event, RenderingCommandBuffer* buffer)
 {
     m_RenderingEvents.RemoveCommandBuffer(event, buffer);
+    NoteStackInputsChanged();
 }
 
 void Camera::RemoveAllCommandBuffers()
 {
     m_RenderingEvents.RemoveAllCommandBuffers();
+    NoteStackInputsChanged();
 }
 
 bool Camera::UsesCommandBufferCameraTarget() const

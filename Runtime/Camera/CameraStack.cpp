@@ -22,6 +22,7 @@
 #include "Runtime/Shaders/ShaderPassContext.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -205,6 +206,29 @@ int32_t GetQualityMSAASampleCount()
     return std::clamp(samples, 1, 8);
 }
 
+CameraStackSettings CameraStackSettings::Current()
+{
+    CameraStackSettings current;
+    current.device = GetUncheckedGfxDevice();
+    if (current.device != nullptr)
+    {
+        current.backColor = current.device->GetBackBufferColorSurface().object;
+        current.backDepth = current.device->GetBackBufferDepthSurface().object;
+    }
+    current.settings = GetGraphicsSettingsPtr();
+    current.tierRenderingPath =
+        current.settings != nullptr ? current.settings->GetActiveTierSettings().renderingPath : kRenderingPathForward;
+    current.msaaSamples = GetQualityMSAASampleCount();
+    current.tierHDR = TierUsesHDR();
+    current.xrModule = s_XRModule;
+    current.stereoActive = s_XRModule != nullptr && s_XRModule->IsStereoActive();
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    current.dynamicResolution = caps.m_RenderTextures.hasDynamicResolution;
+    current.deferredLighting = caps.m_SupportsDeferredLighting;
+    current.deferredShading = caps.m_SupportsDeferredShading;
+    return current;
+}
+
 void FindCameraStacks(const dynamic_array<int32_t>& cameras, dynamic_array<CameraStack>& stacks)
 {
     // Main thread only: the scratch lists are kept between frames, and never destroyed: destroyed at
@@ -271,6 +295,8 @@ void FindCameraStacks(const dynamic_array<int32_t>& cameras, dynamic_array<Camer
 
 void DropDestroyedStackTarget(RenderTexture* texture)
 {
+    // A camera naming the texture by its ID finds no target from now on.
+    Camera::NoteStackInputsChanged();
     RenderManager* manager = GetRenderManagerPtr();
     CameraStackRenderingState* state = manager != nullptr ? manager->GetCurrentStackState() : nullptr;
     if (state != nullptr && state->key.targetTexture == texture)
@@ -340,6 +366,8 @@ int32_t CalculateTargetType(const CameraStackRenderingState& state, const dynami
 
 void CameraStackRenderingState::InitForStack(const CameraStack& stack, bool firstStack)
 {
+    ReleaseTextures();
+    currentCamera = nullptr;
     hasImageEffects = stack.hasImageEffects;
     hasCommandBufferImageEffects = stack.hasCommandBufferImageEffects;
     hdr = stack.hdr;
@@ -570,6 +598,8 @@ RenderTexture* CameraStackRenderingState::GetOrCreateBuiltinRenderTexture(int32_
                              type, width, height, colorFormat, depthFormat)
                           .c_str());
     builtinTextures[type] = texture;
+    if (texture != nullptr)
+        heldBuiltinTextures |= 1u << type;
     return texture;
 }
 
@@ -639,13 +669,13 @@ void CameraStackRenderingState::FinishStereoStack()
 
 void CameraStackRenderingState::ReleaseTextures()
 {
-    for (RenderTexture*& texture : builtinTextures)
+    for (uint32_t held = heldBuiltinTextures; held != 0; held &= held - 1)
     {
-        if (texture == nullptr)
-            continue;
+        RenderTexture*& texture = builtinTextures[std::countr_zero(held)];
         ReleaseTemporaryRenderTexture(texture);
         texture = nullptr;
     }
+    heldBuiltinTextures = 0;
     if (intermediate.IsAllocated())
         intermediate.Release();
 }

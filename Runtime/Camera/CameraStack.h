@@ -15,6 +15,9 @@
 #include <cstdint>
 
 class Camera;
+class GfxDevice;
+class GraphicsSettings;
+class ICameraXRModule;
 class RenderTexture;
 struct ShaderPassContext;
 
@@ -47,6 +50,7 @@ enum CameraBuiltinTexture : int32_t
     kBuiltinTextureGBuffer4 = 16,
 };
 constexpr int32_t kCameraBuiltinTextureSlots = 20;
+static_assert(kCameraBuiltinTextureSlots <= 32, "a state marks its held slots in 32 bits");
 
 // What must be equal for two cameras to share a stack.
 struct CameraStackKey
@@ -76,6 +80,28 @@ struct CameraStack
     bool hasCommandBuffers = false;
 };
 
+// What the stacks of unchanged cameras still depend on: the device's back-buffer surfaces (a
+// camera's buffers equal to them count as none), the capabilities and the active tier's path and
+// HDR the flags are worked out with, the quality's sample count and the XR module's stereo.
+struct CameraStackSettings
+{
+    GfxDevice* device = nullptr;
+    RenderSurfaceBase* backColor = nullptr;
+    RenderSurfaceBase* backDepth = nullptr;
+    const GraphicsSettings* settings = nullptr;
+    const ICameraXRModule* xrModule = nullptr;
+    int32_t tierRenderingPath = 0;
+    int32_t msaaSamples = 1;
+    bool tierHDR = false;
+    bool stereoActive = false;
+    bool dynamicResolution = false;
+    bool deferredLighting = false;
+    bool deferredShading = false;
+
+    static CameraStackSettings Current();
+    friend bool operator==(const CameraStackSettings& a, const CameraStackSettings& b) = default;
+};
+
 // Groups the cameras (instance IDs in render order; missing, inactive or disabled ones dropped) into
 // stacks: a new stack wherever a camera's key differs from the previous camera's.
 void FindCameraStacks(const dynamic_array<int32_t>& cameras, dynamic_array<CameraStack>& stacks);
@@ -100,6 +126,7 @@ int32_t GetIntermediateColorFormat(bool hdrAllowed, bool stereo, bool forceLDR);
 struct CameraStackRenderingState
 {
     RenderTexture* builtinTextures[kCameraBuiltinTextureSlots] = {};
+    uint32_t heldBuiltinTextures = 0; // bit i: slot i holds a temporary
     StereoRenderTexture intermediate;
     int32_t targetType = kCameraStackTargetIntermediate;
     Camera* currentCamera = nullptr;
@@ -118,6 +145,8 @@ struct CameraStackRenderingState
     bool isFirstStack = false;
     bool hasCommandBuffers = false;
 
+    // A state reused for the next stack gives back what it still holds first (a camera loop sets
+    // up one state for all its stacks: the state is hundreds of bytes to clear).
     void InitForStack(const CameraStack& stack, bool firstStack);
     // Also makes the stack target the camera's current render target.
     void InitForSingleCamera(Camera& camera);
@@ -163,7 +192,7 @@ struct CameraStackRenderingState
 };
 
 // The render texture destroy hook the camera class installs: a texture that is the current stack's
-// target leaves the state, which then renders into the back buffer.
+// target leaves the state, which then renders into the back buffer; kept stacks are grouped again.
 void DropDestroyedStackTarget(RenderTexture* texture);
 
 // Chooses where the stack's cameras render; `cameras` (instance IDs) are searched, in stereo, for a

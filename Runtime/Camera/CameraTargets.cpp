@@ -83,6 +83,7 @@ void Camera::SetTargetBuffers(RenderTexture* texture, int32_t colorCount, const 
     }
     m_TargetColorBufferCount = count;
     m_TargetDepthBuffer = depth;
+    NoteStackInputsChanged();
     // The rects are measured against the target now.
     if (m_State.implicitAspect)
         ResetAspect();
@@ -173,6 +174,7 @@ void Camera::RenderTextureReleased(RenderSurfaceHandle surface, RenderTexture* t
             }
             camera->m_TargetDepthBuffer = RenderSurfaceHandle();
             camera->m_TargetColorBufferCount = 1;
+            NoteStackInputsChanged();
         }
         if (texture != nullptr && camera->m_CurrentTargetTexture == texture)
             camera->m_CurrentTargetTexture = nullptr;

@@ -313,6 +313,8 @@ void ImageFilters::AddImageFilter(const ImageFilterEntry& entry)
         }
     }
     list.insert(list.begin() + static_cast<std::ptrdiff_t>(insertAt), entry);
+    // A camera's image effects decide its stack's target.
+    Camera::NoteStackInputsChanged();
 }
 
 void ImageFilters::RemoveImageFilter(Object* component, ImageFilterEntry::RenderFunction renderFunc)
@@ -320,6 +322,7 @@ void ImageFilters::RemoveImageFilter(Object* component, ImageFilterEntry::Render
     using namespace ImageFiltersCpp;
     m_UsesCommandBufferCount -= RemoveFrom(m_OpaqueFilters, component, renderFunc);
     m_UsesCommandBufferCount -= RemoveFrom(m_FinalFilters, component, renderFunc);
+    Camera::NoteStackInputsChanged();
 }
 
 // The behaviour hooks register one callback (OnRenderImage's), which the script entry runs.

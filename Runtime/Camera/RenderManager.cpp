@@ -68,6 +68,7 @@ void RenderManager::AddNow(Camera& camera)
         }
     }
     list.insert(list.begin() + at, id);
+    Camera::NoteStackInputsChanged();
 }
 
 void RenderManager::RemoveCamera(Camera& camera)
@@ -87,6 +88,7 @@ void RenderManager::RemoveNow(int32_t instanceID)
 {
     RenderManagerCpp::EraseAll(m_OnScreen, instanceID);
     RenderManagerCpp::EraseAll(m_OffScreen, instanceID);
+    Camera::NoteStackInputsChanged();
     GetIntermediateRendererManager().RemoveCamera(instanceID);
     if (m_CurrentCamera == instanceID && !m_InsideCameraLoop)
         m_CurrentCamera = m_OnScreen.empty() ? 0 : m_OnScreen[0];
@@ -162,14 +164,21 @@ void RenderManager::RenderCameraList(const dynamic_array<int32_t>& cameras, bool
         context.ExtractAndExecuteRenderPipeline(chosen.data(), chosen.size(), nullptr, 0);
         return;
     }
+    // A loop started from within another's callbacks groups its own cameras: the kept stacks are
+    // the outer loop's to walk.
+    dynamic_array<CameraStack> nested(kMemTempAlloc);
+    const bool isNested = m_StackLoopDepth > 0;
+    if (isNested)
+        FindCameraStacks(cameras, nested);
+    KeptCameraStacks& kept = onScreen ? m_OnScreenStacks : m_OffScreenStacks;
+    const dynamic_array<CameraStack>& stacks = isNested ? nested : kept.Get(cameras);
+    ++m_StackLoopDepth;
     m_InsideCameraLoop = true;
-    dynamic_array<CameraStack> stacks(kMemTempAlloc);
-    FindCameraStacks(cameras, stacks);
     ShaderPassContext* passContext = GetShaderPassContext();
     bool firstStack = true;
+    CameraStackRenderingState state;
     for (const CameraStack& stack : stacks)
     {
-        CameraStackRenderingState state;
         m_CurrentStackState = &state;
         state.InitForStack(stack, firstStack);
         firstStack = false;
@@ -209,6 +218,7 @@ void RenderManager::RenderCameraList(const dynamic_array<int32_t>& cameras, bool
         state.ReleaseTextures();
         m_CurrentStackState = nullptr;
     }
+    --m_StackLoopDepth;
     EndCameraLoop();
 }
 

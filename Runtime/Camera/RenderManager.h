@@ -5,6 +5,7 @@
 // and is skipped. Also kept here: the projectors by render queue and the behaviours that want a
 // render-object callback after each camera's flares. Threads: main thread.
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/KeptCameraStacks.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
@@ -45,6 +46,10 @@ public:
     size_t GetAllCameras(dynamic_array<Camera*>& out) const;
     const dynamic_array<int32_t>& GetOnScreenCameraIDs() const { return m_OnScreen; }
     const dynamic_array<int32_t>& GetOffScreenCameraIDs() const { return m_OffScreen; }
+    // Each list's camera stacks (FindCameraStacks), kept between frames (KeptCameraStacks.h). Not
+    // inside a camera loop, which walks them.
+    const dynamic_array<CameraStack>& GetOnScreenCameraStacks() { return m_OnScreenStacks.Get(m_OnScreen); }
+    const dynamic_array<CameraStack>& GetOffScreenCameraStacks() { return m_OffScreenStacks.Get(m_OffScreen); }
 
     // ResetAspect for every on-screen camera whose aspect is implicit (the screen size changed).
     void ResetAspectOfOnScreenCameras();
@@ -96,6 +101,9 @@ private:
     dynamic_array<int32_t> m_PendingAdditions;
     dynamic_array<int32_t> m_PendingRemovals;
     dynamic_array<int32_t> m_RenderedOffScreen; // the cameras this frame's off-screen loop rendered
+    KeptCameraStacks m_OnScreenStacks;
+    KeptCameraStacks m_OffScreenStacks;
+    int32_t m_StackLoopDepth = 0; // camera loops walking stacks now (a callback may start another)
     bool m_InsideCameraLoop = false;
     std::multimap<int32_t, Projector*> m_Projectors;
     RenderObjectCallbackNode m_RenderObjectCallbacks; // the list's head: links to itself when empty

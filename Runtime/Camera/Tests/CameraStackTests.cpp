@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Camera/CameraXRModule.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/KeptCameraStacks.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/Tests/CameraTestSupport.h"
 #include "Runtime/CommandBuffers/RenderingCommandBuffer.h"
@@ -283,6 +284,15 @@ TEST_F(CameraStackTest, BuiltinTemporariesAreMadeOncePerKindAndAllGoBack)
         EXPECT_NE(state.GetOrCreateBuiltinRenderTexture(kBuiltinTextureDepthNormals, 8, 8, 2, 8, 0, 1), nullptr)
             << "a new one after the stack ended";
         state.ReleaseTextures();
+
+        // The state set up again for the next stack gives back what it still holds and has no
+        // current camera, as a new state would.
+        ASSERT_NE(state.GetOrCreateBuiltinRenderTexture(kBuiltinTextureGBuffer2, 8, 8, 0, 8, 0, 1), nullptr);
+        state.InitForStack(stacks[0], false);
+        EXPECT_EQ(GetTemporaryRenderTextureLiveCount(), before);
+        EXPECT_EQ(state.GetBuiltinRenderTexture(kBuiltinTextureGBuffer2), nullptr);
+        EXPECT_EQ(state.currentCamera, nullptr);
+        EXPECT_FALSE(state.IsLastCameraOfStack());
     }
 
     // A camera rendered alone that stops early with an error still gives everything back, and the
@@ -716,4 +726,235 @@ TEST_F(CameraStackTest, StereoTexturesTakeOneOrTwoTemporariesByUsageAndGiveThemB
     for (const CapturedLogEntry& entry : m_Log.GetEntries())
         errors += std::string(entry.message.c_str()).find("Can't release a temp StereoRenderTexture") != std::string::npos;
     EXPECT_EQ(errors, 1u);
+}
+
+namespace CameraStackTestsCpp
+{
+void NoImageEffect(Object*, RenderTexture*, RenderTexture*)
+{
+}
+
+// The stacks' cameras (letters by their place in `cameras`), flags and keys' target and viewport.
+std::string Describe(const dynamic_array<CameraStack>& stacks, const std::vector<Camera*>& cameras)
+{
+    std::string out;
+    for (const CameraStack& stack : stacks)
+    {
+        out += out.empty() ? "" : "|";
+        for (int32_t id : stack.cameras)
+        {
+            const auto named = [id](Camera* camera) { return camera != nullptr && camera->GetInstanceID() == id; };
+            const auto at = std::find_if(cameras.begin(), cameras.end(), named);
+            out += static_cast<char>('A' + (at - cameras.begin()));
+        }
+        out += "[";
+        const bool flags[] = {stack.hasImageEffects, stack.hasCommandBufferImageEffects, stack.hdr, stack.deferred,
+                              stack.msaa, stack.dynamicResolution, stack.hasCommandBuffers, stack.key.stereoEnabled,
+                              stack.key.targetTexture != nullptr};
+        for (size_t i = 0; i < std::size(flags); ++i)
+            out += flags[i] ? "ICHDMRBST"[i] : '-';
+        out += " " + std::to_string(stack.key.viewport.width) + "]";
+    }
+    return out;
+}
+} // namespace CameraStackTestsCpp
+
+// Stacks kept between frames: after each change the kept stacks of both lists equal the cameras
+// grouped afresh, and were grouped again exactly when the change could alter them (each such case
+// alters the grouping, a flag or a key, so stacks kept past it would differ).
+TEST_F(CameraStackTest, KeptStacksAreGroupedAgainAfterEveryChangeOfWhatMakesThem)
+{
+    RenderManager& manager = *GetRenderManagerPtr();
+    GetGraphicsCaps().m_SupportsDeferredShading = true;
+    FakeXRModule xr;
+    GiveEyes(xr);
+    using Step = std::function<void(std::vector<Camera*>&, CameraStackTest&, FakeXRModule&)>;
+    const Step none = [](std::vector<Camera*>&, CameraStackTest&, FakeXRModule&) {};
+    const Rectf half(0, 0, 0.5f, 1);
+    struct Case
+    {
+        const char* what;
+        Step prepare;
+        Step change;
+        bool regroups;
+    };
+    const Case cases[] = {
+        {"nothing changed", none, none, false},
+        {"a culling mask changed", none,
+         [](std::vector<Camera*>& c, CameraStackTest&, FakeXRModule&) { c[1]->SetCullingMask(1); }, false},
+        {"a camera added", none,
+         [half](std::vector<Camera*>& c, CameraStackTest& t, FakeXRModule&)
+         {
+             c.push_back(&t.Plain("added"));
+             c.back()->SetDepth(1.5f);
+             c.back()->SetNormalizedViewportRect(half);
+         },
+         true},
+        {"a camera destroyed",
+         [half](std::vector<Camera*>& c, CameraStackTest&, FakeXRModule&) { c[1]->SetNormalizedViewportRect(half); },
+         [](std::vector<Camera*>& c, CameraStackTest&, FakeXRModule&)
+         {
+             DestroyObjectHighLevel(c[1]);
+             c[1] = nullptr;
+         },
+         true},
+        {"a camera disabled",
+         [half](std::vector<Camera*>& c, CameraStackTest&, FakeXRModule&) { c[1]->SetNormalizedViewportRect(half); },
+         [](std::vector<Camera*>& c, CameraStackTest&, FakeXRModule&) { c[1]->SetEnabled(false); }, true},
+        {"a depth changed",
+         [half](std::vector<Camera*>& c, CameraStackTest&, FakeXRModule&) { c[1]->SetNormalizedViewportRect(half); },
+         [](std::vector<Camera*>& c, CameraStackTest&, FakeXRModule&) { c[1]->SetDepth(10.0f); }, true},
+        {"a viewport changed", none,
+         [half](std::vector<Camera*>& c, CameraStackTest&, FakeXRModule&) { c[2]->SetNormalizedViewportRect(half); },
+         true},
+        {"a target texture set", none,
+         [](std::vector<Camera*>& c, CameraStackTest& t, FakeXRModule&) { c[2]->SetTargetTexture(&t.Target()); },
+         true},
+        {"a target texture destroyed",
+         [](std::vector<Camera*>& c, CameraStackTest&, FakeXRModule&)
+         {
+             RenderTexture* texture = Object::Produce<RenderTexture>();
+             texture->Reset();
+             c[2]->SetTargetTexture(texture);
+         },
+         [](std::vector<Camera*>& c, CameraStackTest&, FakeXRModule&)
+         { DestroySingleObject(c[2]->GetTargetTexture()); },
+         true},
+        {"target buffers of the back buffer's colour and a texture's depth", none,
+         [](std::vector<Camera*>& c, CameraStackTest& t, FakeXRModule&)
+         {
+             RenderTexture& depth = t.Target();
+             depth.Create();
+             const RenderSurfaceHandle color = GetGfxDevice().GetBackBufferColorSurface();
+             RenderTexture* const owner = nullptr;
+             c[3]->SetTargetBuffers(nullptr, 1, &color, depth.GetDepthSurface(), &owner);
+         },
+         true},
+        {"HDR allowed", none, [](std::vector<Camera*>& c, CameraStackTest&, FakeXRModule&) { c[0]->SetAllowHDR(true); },
+         true},
+        {"the tier's HDR off",
+         [](std::vector<Camera*>& c, CameraStackTest&, FakeXRModule&) { c[0]->SetAllowHDR(true); },
+         [](std::vector<Camera*>&, CameraStackTest&, FakeXRModule&) { s_TierHDR = false; }, true},
+        {"MSAA allowed at 4 samples",
+         [](std::vector<Camera*>&, CameraStackTest&, FakeXRModule&) { s_QualitySamples = 4; },
+         [](std::vector<Camera*>& c, CameraStackTest&, FakeXRModule&) { c[0]->SetAllowMSAA(true); }, true},
+        {"the quality's samples raised",
+         [](std::vector<Camera*>& c, CameraStackTest&, FakeXRModule&) { c[0]->SetAllowMSAA(true); },
+         [](std::vector<Camera*>&, CameraStackTest&, FakeXRModule&) { s_QualitySamples = 4; }, true},
+        {"forced into a render texture", none,
+         [](std::vector<Camera*>& c, CameraStackTest&, FakeXRModule&) { c[3]->SetForceIntoRenderTexture(true); },
+         true},
+        {"an image effect added", none,
+         [](std::vector<Camera*>& c, CameraStackTest&, FakeXRModule&)
+         {
+             ImageFilterEntry entry;
+             entry.component = c[3];
+             entry.renderFunc = &NoImageEffect;
+             c[3]->GetImageFilters().AddImageFilter(entry);
+         },
+         true},
+        {"an image effect removed",
+         [](std::vector<Camera*>& c, CameraStackTest&, FakeXRModule&)
+         {
+             ImageFilterEntry entry;
+             entry.component = c[3];
+             entry.renderFunc = &NoImageEffect;
+             c[3]->GetImageFilters().AddImageFilter(entry);
+         },
+         [](std::vector<Camera*>& c, CameraStackTest&, FakeXRModule&)
+         { c[3]->GetImageFilters().RemoveImageFilter(c[3], &NoImageEffect); },
+         true},
+        {"a command buffer added", none,
+         [](std::vector<Camera*>& c, CameraStackTest& t, FakeXRModule&) { c[0]->AddCommandBuffer(3, &t.m_Buffer); },
+         true},
+        {"the command buffers removed",
+         [](std::vector<Camera*>& c, CameraStackTest& t, FakeXRModule&) { c[0]->AddCommandBuffer(3, &t.m_Buffer); },
+         [](std::vector<Camera*>& c, CameraStackTest&, FakeXRModule&) { c[0]->RemoveAllCommandBuffers(); }, true},
+        {"a deferred path chosen", none,
+         [](std::vector<Camera*>& c, CameraStackTest&, FakeXRModule&)
+         { c[1]->SetRenderingPath(kRenderingPathDeferredShading); },
+         true},
+        {"a deferred camera made orthographic",
+         [](std::vector<Camera*>& c, CameraStackTest&, FakeXRModule&)
+         { c[1]->SetRenderingPath(kRenderingPathDeferredShading); },
+         [](std::vector<Camera*>& c, CameraStackTest&, FakeXRModule&) { c[1]->SetOrthographic(true); }, true},
+        {"a deferred camera given an oblique projection",
+         [](std::vector<Camera*>& c, CameraStackTest&, FakeXRModule&)
+         { c[1]->SetRenderingPath(kRenderingPathDeferredShading); },
+         [](std::vector<Camera*>& c, CameraStackTest&, FakeXRModule&)
+         {
+             Matrix4x4f oblique = c[1]->GetProjectionMatrix();
+             oblique.Get(2, 0) = 0.25f;
+             c[1]->SetProjectionMatrix(oblique);
+         },
+         true},
+        {"the deferred capability gone",
+         [](std::vector<Camera*>& c, CameraStackTest&, FakeXRModule&)
+         { c[1]->SetRenderingPath(kRenderingPathDeferredShading); },
+         [](std::vector<Camera*>&, CameraStackTest&, FakeXRModule&)
+         { GetGraphicsCaps().m_SupportsDeferredShading = false; },
+         true},
+        {"an XR module registered", none,
+         [](std::vector<Camera*>&, CameraStackTest&, FakeXRModule& x) { SetCameraXRModule(&x); }, true},
+        {"a camera's eye none in stereo",
+         [](std::vector<Camera*>&, CameraStackTest&, FakeXRModule& x) { SetCameraXRModule(&x); },
+         [](std::vector<Camera*>& c, CameraStackTest&, FakeXRModule&) { c[1]->SetTargetEye(0); }, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        s_QualitySamples = 1;
+        s_TierHDR = true;
+        GetGraphicsCaps().m_SupportsDeferredShading = true;
+        std::vector<Camera*> cameras;
+        for (const char* name : {"A", "B", "C", "D"})
+        {
+            cameras.push_back(&Plain(name));
+            cameras.back()->SetDepth(static_cast<float>(cameras.size()));
+        }
+        c.prepare(cameras, *this, xr);
+        KeptCameraStacks onScreen;
+        KeptCameraStacks offScreen;
+        const std::string before = Describe(onScreen.Get(manager.GetOnScreenCameraIDs()), cameras) + " / " +
+                                   Describe(offScreen.Get(manager.GetOffScreenCameraIDs()), cameras);
+        c.change(cameras, *this, xr);
+
+        const dynamic_array<CameraStack>& keptOn = onScreen.Get(manager.GetOnScreenCameraIDs());
+        EXPECT_EQ(onScreen.WasRebuilt(), c.regroups);
+        const dynamic_array<CameraStack>& keptOff = offScreen.Get(manager.GetOffScreenCameraIDs());
+        EXPECT_EQ(offScreen.WasRebuilt(), c.regroups);
+        dynamic_array<CameraStack> freshOn;
+        dynamic_array<CameraStack> freshOff;
+        FindCameraStacks(manager.GetOnScreenCameraIDs(), freshOn);
+        FindCameraStacks(manager.GetOffScreenCameraIDs(), freshOff);
+        const std::string fresh = Describe(freshOn, cameras) + " / " + Describe(freshOff, cameras);
+        EXPECT_EQ(Describe(keptOn, cameras) + " / " + Describe(keptOff, cameras), fresh);
+        EXPECT_EQ(before != fresh, c.regroups) << before << " became " << fresh;
+        for (const auto& [kept, made] : {std::pair(&keptOn, &freshOn), std::pair(&keptOff, &freshOff)})
+        {
+            EXPECT_EQ(kept->size(), made->size());
+            for (size_t i = 0; i < std::min(kept->size(), made->size()); ++i)
+                EXPECT_TRUE((*kept)[i].key == (*made)[i].key) << "stack " << i;
+        }
+
+        SetCameraXRModule(nullptr);
+        for (Camera* camera : cameras)
+        {
+            if (camera == nullptr)
+                continue;
+            camera->RemoveAllCommandBuffers();
+            camera->SetEnabled(false);
+        }
+    }
+
+    // The render manager's own kept stacks follow a camera added between two frames.
+    Camera& first = Plain("first");
+    const dynamic_array<CameraStack>* kept = &manager.GetOnScreenCameraStacks();
+    EXPECT_EQ(kept, &manager.GetOnScreenCameraStacks()) << "one kept list";
+    Camera& second = Plain("second");
+    second.SetNormalizedViewportRect(half);
+    dynamic_array<CameraStack> fresh;
+    FindCameraStacks(manager.GetOnScreenCameraIDs(), fresh);
+    EXPECT_EQ(Describe(manager.GetOnScreenCameraStacks(), {&first, &second}), Describe(fresh, {&first, &second}));
+    EXPECT_EQ(manager.GetOnScreenCameraStacks().size(), 2u);
 }
