@@ -12,6 +12,7 @@
 #include "ScriptAPI/UI/LayoutUtility.h"
 #include "ScriptAPI/UI/SetPropertyUtility.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -102,6 +103,9 @@ protected:
         bool useScale = false;
         bool operator==(const PlacementInputs&) const = default;
     };
+    // Equal but for the count of stated size changes: with the kept sizes current (CurrentKeptSizes),
+    // their values tell what those changes reached.
+    SCRIPT_HIDDEN static bool SameApartFromSizes(const PlacementInputs& a, const PlacementInputs& b);
     // `spacing` and `useScale` point at the group's own fields, when it has them.
     SCRIPT_HIDDEN PlacementInputs CurrentPlacementInputs(int32_t axis, const float* spacing, const bool* useScale);
     // How a placement pass computes one child's placement of stated sizes: `measure` gives it from the
@@ -116,6 +120,9 @@ protected:
     using MeasureRun = void (*)(void* context, LayoutGroup& group, const LayoutAxisSizes::Sizes* kept,
                                 const RectTransform* const* rects, const RectTransform::AxisPlacement* before,
                                 RectTransform::AxisPlacement* placements, int32_t count);
+    // The bits of what `measureRun` reads from its context (besides the placement inputs and the kept
+    // sizes): equal bits, equal placements.
+    using MeasuredFrom = std::array<uint32_t, 5>;
     struct StatedPlacement
     {
         MeasurePlacement measure = nullptr;
@@ -125,6 +132,7 @@ protected:
         const bool* useScale = nullptr;
         // The caller read the group's rectangle just before, with no other code run since.
         bool subtreeFolded = false;
+        MeasuredFrom measuredFrom{};
     };
     // Computes and places the children of the children list from `from` on in native batches
     // (RectTransform::SetLayoutAlongAxis with a list), while every child is of stated sizes and the axis
@@ -159,6 +167,8 @@ private:
     // Their rectangles, side by side: each size question compares its child with the entry.
     SCRIPT_HIDDEN std::vector<const RectTransform*> m_ChildRects;
     SCRIPT_HIDDEN uint64_t m_ChildNodesGeneration = 0;
+    // Grows whenever the list is made of other nodes than before (or under another generation).
+    SCRIPT_HIDDEN uint64_t m_ChildListMakings = 0;
     SCRIPT_HIDDEN LayoutAxisSizes m_KeptWidths;
     SCRIPT_HIDDEN LayoutAxisSizes m_KeptHeights;
     // Every child of the list was of stated sizes only when it was made.
@@ -176,10 +186,18 @@ private:
     // A placement pass's batch, reused from pass to pass.
     SCRIPT_HIDDEN std::vector<RectTransform::AxisPlacement> m_Placements;
     // The last pass along an axis that placed the whole list from one computation, in runs.
+    // When `fromKept`, the placements were measured by a run from the kept sizes alone, with these
+    // inputs, context bits, count of the kept sizes' value changes and of the list's makings: while all
+    // stand, measuring again gives the same placements.
     struct PlacedPass
     {
         bool valid = false;
         std::vector<RectTransform::AxisPlacement> placements;
+        bool fromKept = false;
+        PlacementInputs inputs;
+        MeasuredFrom measuredFrom{};
+        uint64_t sizesChanges = 0;
+        uint64_t listMakings = 0;
     };
     // The passes' placements while the children hold them: `chained` while no layout value of any
     // rectangle changed but by this group's runs since the first of them (RectLayoutChanges), the count

@@ -488,6 +488,16 @@ TEST_F(LayoutTest, TheRunsFromKeptArraysPlaceAsAColumnBuiltAfresh)
              group->set_childForceExpandWidth(false);
              group->set_childForceExpandHeight(true);
          }},
+        // The widths' pass is left out while its kept sizes, the group and its list stand: each of
+        // these must bring it back.
+        {"children's minimum widths raised past the column's",
+         [&](const Object&, const Group&, std::vector<Object>& children)
+         {
+             element(children[2])->set_minWidth(150.0f);
+             element(children[4])->set_minWidth(130.0f);
+         }},
+        {"the column widened", [](const Object& holder, const Group&, std::vector<Object>&)
+         { RectOf(holder)->set_sizeDelta(Vector2{160.0f, 400.0f}); }},
     };
     // The column's settings and, per child, its element's sizes and its pivot.
     struct ChildSpec
@@ -495,11 +505,12 @@ TEST_F(LayoutTest, TheRunsFromKeptArraysPlaceAsAColumnBuiltAfresh)
         float minHeight, preferredHeight, flexibleHeight;
         Vector2 pivot;
         bool hasChild;
+        float minWidth = -1.0f;
     };
     auto makeColumn = [this](const Ref<VerticalLayoutGroup>* settings, const std::vector<ChildSpec>& specs,
-                             std::vector<Object>& children)
+                             std::vector<Object>& children, Vector2 size)
     {
-        Object holder = MakeRect("Column", {}, 120, 400);
+        Object holder = MakeRect("Column", {}, size.x, size.y);
         Group group = holder->AddComponent<VerticalLayoutGroup>();
         group->set_childForceExpandHeight(false);
         if (settings != nullptr)
@@ -518,6 +529,7 @@ TEST_F(LayoutTest, TheRunsFromKeptArraysPlaceAsAColumnBuiltAfresh)
             sized->set_minHeight(spec.minHeight);
             sized->set_preferredHeight(spec.preferredHeight);
             sized->set_flexibleHeight(spec.flexibleHeight);
+            sized->set_minWidth(spec.minWidth);
             RectOf(child)->set_pivot(spec.pivot);
             if (spec.hasChild)
                 MakeRect("Grandchild", child, 4, 4);
@@ -538,7 +550,7 @@ TEST_F(LayoutTest, TheRunsFromKeptArraysPlaceAsAColumnBuiltAfresh)
         for (int32_t i = 0; i < 5; ++i)
             specs.push_back(ChildSpec{10.0f + static_cast<float>(i), 20.0f + 3.0f * static_cast<float>(i), 0.0f,
                                       Vector2{0.5f, 0.5f}, false});
-        auto [holder, group] = makeColumn(nullptr, specs, children);
+        auto [holder, group] = makeColumn(nullptr, specs, children, Vector2{120.0f, 400.0f});
         Frame();
         element(children[0])->set_preferredHeight(21.0f);
         Frame();
@@ -557,10 +569,11 @@ TEST_F(LayoutTest, TheRunsFromKeptArraysPlaceAsAColumnBuiltAfresh)
         {
             Ref<LayoutElement> sized = element(child);
             specs.push_back(ChildSpec{sized->get_minHeight(), sized->get_preferredHeight(), sized->get_flexibleHeight(),
-                                      RectOf(child)->get_pivot(), RectOf(child)->get_childCount() > 0});
+                                      RectOf(child)->get_pivot(), RectOf(child)->get_childCount() > 0,
+                                      sized->get_minWidth()});
         }
         std::vector<Object> fresh;
-        auto [freshHolder, freshGroup] = makeColumn(&group, specs, fresh);
+        auto [freshHolder, freshGroup] = makeColumn(&group, specs, fresh, RectOf(holder)->get_sizeDelta());
         RectOf(freshHolder)->set_localPosition(RectOf(holder)->get_localPosition());
         Frame();
         ASSERT_EQ(fresh.size(), children.size());
