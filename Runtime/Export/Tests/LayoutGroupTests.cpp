@@ -997,6 +997,76 @@ TEST_F(LayoutTest, ThePlacementsFollowChangesMadeByAChildsDimensionMessage)
     }
 }
 
+// A long column's placements reach the rectangles a part at a time: a dimension message from the last
+// child of a part, the first of the next, one inside a part or the very last child ends the run there,
+// and what its code changed (a later child raised or destroyed) shows in the rest as it would one by one.
+TEST_F(LayoutTest, ALongColumnsPlacementsStopAtTheMessageWhereverItFalls)
+{
+    using CanvasUpdateTestScripts::RecordingElement;
+    constexpr size_t kChildren = 150;
+    enum class During
+    {
+        Nothing,
+        NextRaised,
+        NextDestroyed,
+    };
+    struct Case
+    {
+        size_t messenger;
+        During during;
+    };
+    const Case cases[] = {{0, During::NextRaised},  {63, During::NextRaised}, {64, During::NextRaised},
+                          {100, During::NextRaised}, {63, During::NextDestroyed}, {100, During::NextDestroyed},
+                          {kChildren - 1, During::Nothing}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "message from child " << c.messenger << ", change "
+                                        << static_cast<int32_t>(c.during));
+        Object holder = MakeRect("Column", {}, 100, 6000);
+        holder->AddComponent<VerticalLayoutGroup>()->set_childForceExpandHeight(false);
+        std::vector<Object> children;
+        for (size_t i = 0; i < kChildren; ++i)
+            children.push_back(MakeSized("Item", holder, 20, 20, 0));
+        Ref<RecordingElement> hook = children[c.messenger]->AddComponent<RecordingElement>();
+        LayoutRebuilder::ForceRebuildLayoutImmediate(RectOf(holder));
+        Frame();
+        std::vector<float> heights(kChildren, 20.0f);
+        heights[c.messenger] = 40.0f;
+        const size_t next = c.messenger + 1;
+        bool changed = false;
+        hook->m_OnDimensionsChange = [&]
+        {
+            if (std::exchange(changed, true))
+                return;
+            if (c.during == During::NextRaised)
+                children[next]->GetComponent<LayoutElement>()->set_minHeight(50.0f);
+            else if (c.during == During::NextDestroyed)
+                QuarnEngine::Object::DestroyImmediate(children[next]);
+        };
+        if (c.during == During::NextRaised)
+            heights[next] = 50.0f;
+        else if (c.during == During::NextDestroyed)
+            heights[next] = 0.0f;
+        Ref<LayoutElement> messenger = children[c.messenger]->GetComponent<LayoutElement>();
+        messenger->set_minHeight(40.0f);
+        messenger->set_preferredHeight(40.0f);
+        LayoutRebuilder::ForceRebuildLayoutImmediate(RectOf(holder));
+        EXPECT_TRUE(changed);
+        float top = 0.0f;
+        for (size_t i = 0; i < kChildren; ++i)
+        {
+            if (c.during == During::NextDestroyed && i == next)
+                continue;
+            EXPECT_FLOAT_EQ(Top(children[i]), top) << "child " << i;
+            EXPECT_FLOAT_EQ(RectOf(children[i])->get_sizeDelta().y, heights[i]) << "child " << i;
+            top += heights[i];
+        }
+        hook->m_OnDimensionsChange = nullptr;
+        QuarnEngine::Object::DestroyImmediate(holder);
+        Frame();
+    }
+}
+
 // Children of stated sizes are placed in batches computed ahead: a dimension message sent by one
 // placement lets other code run, which may change what the rest was computed from (the group's spacing,
 // padding, alignment or scaling, the children list itself) or rebuild the group from inside the message;
