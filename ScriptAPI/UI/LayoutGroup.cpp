@@ -538,7 +538,8 @@ int32_t LayoutGroup::PlaceStatedBatches(int32_t axis, const StatedPlacement& how
                 lastPlaced = m_Placements.back();
                 if (wholePass && computedOnce)
                 {
-                    previous.placements = m_Placements;
+                    // Handed over, not copied: the batch is made afresh by the next pass.
+                    previous.placements.swap(m_Placements);
                     previous.valid = true;
                     previous.fromKept = measurableFromKept;
                     previous.inputs = inputs;
@@ -726,11 +727,27 @@ void HorizontalOrVerticalLayoutGroup::CalcAlongAxis(int32_t axis, bool isVertica
     const int32_t fromKept = kept != nullptr && !UseScale(axis) ? children->Count() : 0;
     if (fromKept > 0)
     {
-        const KeptTotals totals = SumKeptSizes(kept, fromKept, KeptTotals{totalMin, totalPreferred, totalFlexible},
-                                               padding, m_Spacing, ForceExpand(axis), alongOtherAxis);
-        totalMin = totals.min;
-        totalPreferred = totals.preferred;
-        totalFlexible = totals.flexible;
+        SummedSizes& summed = axis == 0 ? m_SummedWidths : m_SummedHeights;
+        SummedSizes now{true,        KeptSizeValueChanges(axis), ChildListMakings(), fromKept, BitsOf(padding),
+                        BitsOf(m_Spacing), ForceExpand(axis),   alongOtherAxis};
+        if (summed.SummedFrom(now))
+        {
+            totalMin = summed.min;
+            totalPreferred = summed.preferred;
+            totalFlexible = summed.flexible;
+        }
+        else
+        {
+            const KeptTotals totals = SumKeptSizes(kept, fromKept, KeptTotals{totalMin, totalPreferred, totalFlexible},
+                                                   padding, m_Spacing, ForceExpand(axis), alongOtherAxis);
+            totalMin = totals.min;
+            totalPreferred = totals.preferred;
+            totalFlexible = totals.flexible;
+            now.min = totalMin;
+            now.preferred = totalPreferred;
+            now.flexible = totalFlexible;
+            summed = now;
+        }
     }
     for (int32_t i = fromKept; i < children->Count(); ++i)
     {
@@ -860,6 +877,8 @@ void HorizontalOrVerticalLayoutGroup::MeasureAlongRun(void* context, LayoutGroup
 {
     const AlongPlacement& along = *static_cast<const AlongPlacement*>(context);
     const float spacing = *along.spacing;
+    // Mathf::Lerp's arithmetic, its clamp of the constant fraction taken once.
+    const float fraction = Mathf::Clamp01(along.minMaxLerp);
     // The placement before each, kept in registers.
     bool first = before == nullptr;
     float position = first ? 0.0f : before->position;
@@ -867,7 +886,7 @@ void HorizontalOrVerticalLayoutGroup::MeasureAlongRun(void* context, LayoutGroup
     for (int32_t i = 0; i < count; ++i)
     {
         const float flexible = along.forceExpand ? std::max(kept[i].flexible, 1.0f) : kept[i].flexible;
-        float childSize = Mathf::Lerp(kept[i].min, kept[i].preferred, along.minMaxLerp);
+        float childSize = (kept[i].preferred - kept[i].min) * fraction + kept[i].min;
         childSize += flexible * along.itemFlexibleMultiplier;
         position = first ? along.start : position + (extent + spacing);
         first = false;

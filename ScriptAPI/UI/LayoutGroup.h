@@ -103,6 +103,13 @@ protected:
         bool useScale = false;
         bool operator==(const PlacementInputs&) const = default;
     };
+    // What identifies the kept sizes' values along the axis and the children list they are kept for:
+    // while both counts stand, so do the values of the entries of the list's children.
+    SCRIPT_HIDDEN uint64_t KeptSizeValueChanges(int32_t axis) const
+    {
+        return (axis == 0 ? m_KeptWidths : m_KeptHeights).valueChanges;
+    }
+    SCRIPT_HIDDEN uint64_t ChildListMakings() const { return m_ChildListMakings; }
     // Equal but for the count of stated size changes: with the kept sizes current (CurrentKeptSizes),
     // their values tell what those changes reached.
     SCRIPT_HIDDEN static bool SameApartFromSizes(const PlacementInputs& a, const PlacementInputs& b);
@@ -294,6 +301,31 @@ private:
                                      bool childForceExpand, float& min, float& preferred, float& flexible);
     struct AcrossPlacement;
     struct AlongPlacement;
+    // The totals CalcAlongAxis summed from the kept sizes alone, with what it summed them from (the
+    // kept sizes' counts, the children, the padding's and spacing's bits, the expansion and the
+    // direction): while all of it stands, summing again gives the same totals.
+    struct SummedSizes
+    {
+        bool valid = false;
+        uint64_t sizesChanges = 0;
+        uint64_t listMakings = 0;
+        int32_t count = 0;
+        uint32_t padding = 0;
+        uint32_t spacing = 0;
+        bool forceExpand = false;
+        bool alongOtherAxis = false;
+        float min = 0.0f;
+        float preferred = 0.0f;
+        float flexible = 0.0f;
+        bool SummedFrom(const SummedSizes& other) const
+        {
+            return valid && other.sizesChanges == sizesChanges && other.listMakings == listMakings &&
+                   other.count == count && other.padding == padding && other.spacing == spacing &&
+                   other.forceExpand == forceExpand && other.alongOtherAxis == alongOtherAxis;
+        }
+    };
+    SCRIPT_HIDDEN SummedSizes m_SummedWidths;
+    SCRIPT_HIDDEN SummedSizes m_SummedHeights;
     // A child's size across the group's axis: its preferred size, or all of the inner size when it is
     // flexible, within the inner size and never below its minimum.
     SCRIPT_HIDDEN static float RequiredSpaceAcross(float min, float preferred, float flexible, float size,

@@ -505,7 +505,7 @@ TEST_F(LayoutTest, TheRunsFromKeptArraysPlaceAsAColumnBuiltAfresh)
         float minHeight, preferredHeight, flexibleHeight;
         Vector2 pivot;
         bool hasChild;
-        float minWidth = -1.0f;
+        float minWidth = 8.0f, preferredWidth = 8.0f, flexibleWidth = 0.0f;
     };
     auto makeColumn = [this](const Ref<VerticalLayoutGroup>* settings, const std::vector<ChildSpec>& specs,
                              std::vector<Object>& children, Vector2 size)
@@ -530,6 +530,8 @@ TEST_F(LayoutTest, TheRunsFromKeptArraysPlaceAsAColumnBuiltAfresh)
             sized->set_preferredHeight(spec.preferredHeight);
             sized->set_flexibleHeight(spec.flexibleHeight);
             sized->set_minWidth(spec.minWidth);
+            sized->set_preferredWidth(spec.preferredWidth);
+            sized->set_flexibleWidth(spec.flexibleWidth);
             RectOf(child)->set_pivot(spec.pivot);
             if (spec.hasChild)
                 MakeRect("Grandchild", child, 4, 4);
@@ -570,13 +572,22 @@ TEST_F(LayoutTest, TheRunsFromKeptArraysPlaceAsAColumnBuiltAfresh)
             Ref<LayoutElement> sized = element(child);
             specs.push_back(ChildSpec{sized->get_minHeight(), sized->get_preferredHeight(), sized->get_flexibleHeight(),
                                       RectOf(child)->get_pivot(), RectOf(child)->get_childCount() > 0,
-                                      sized->get_minWidth()});
+                                      sized->get_minWidth(), sized->get_preferredWidth(), sized->get_flexibleWidth()});
         }
         std::vector<Object> fresh;
         auto [freshHolder, freshGroup] = makeColumn(&group, specs, fresh, RectOf(holder)->get_sizeDelta());
         RectOf(freshHolder)->set_localPosition(RectOf(holder)->get_localPosition());
         Frame();
         ASSERT_EQ(fresh.size(), children.size());
+        // The totals the group reports to its parent, summed from the kept sizes or read again.
+        for (const auto& [name, a, b] :
+             {std::tuple{"minWidth", group->get_minWidth(), freshGroup->get_minWidth()},
+              std::tuple{"preferredWidth", group->get_preferredWidth(), freshGroup->get_preferredWidth()},
+              std::tuple{"flexibleWidth", group->get_flexibleWidth(), freshGroup->get_flexibleWidth()},
+              std::tuple{"minHeight", group->get_minHeight(), freshGroup->get_minHeight()},
+              std::tuple{"preferredHeight", group->get_preferredHeight(), freshGroup->get_preferredHeight()},
+              std::tuple{"flexibleHeight", group->get_flexibleHeight(), freshGroup->get_flexibleHeight()}})
+            EXPECT_EQ(bits(a), bits(b)) << "the group's " << name;
         for (size_t i = 0; i < children.size(); ++i)
         {
             const Rect kept = RectOf(children[i]);
