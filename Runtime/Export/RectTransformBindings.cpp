@@ -4,11 +4,13 @@
 #include "Runtime/Math/Vector2f.h"
 #include "Runtime/Scripting/ScriptBindingObjects.h"
 #include "Runtime/ScriptingTypes/ScriptBindingRecords.h"
-#include "Runtime/Utilities/dynamic_array.h"
 #include "Runtime/BaseClasses/Transform/RectTransform.h"
 
 namespace RectTransformBindingsCpp
 {
+// Placements converted and handed to the native run at a time.
+constexpr size_t kRunPart = 64;
+
 RectTransform& Self(ScriptingObjectPtr self)
 {
     return GetNativeOfScriptObject<RectTransform>(self);
@@ -17,6 +19,7 @@ RectTransform& Self(ScriptingObjectPtr self)
 
 namespace RectTransformBindings
 {
+using RectTransformBindingsCpp::kRunPart;
 using RectTransformBindingsCpp::Self;
 
 void get_anchorMin_Injected(ScriptingObjectPtr self, Vector2f* result)
@@ -77,34 +80,46 @@ void SetLayoutAlongAxis(ScriptingObjectPtr self, int32_t axis, float position, f
 int32_t SetLayoutAlongAxisRun(int32_t axis, const ScriptBindingRecords::RectAxisPlacement* placements, int32_t count,
                               ScriptingObjectPtr foldedParent)
 {
-    // A child whose native is gone is left out, as the separate placement leaves out a destroyed child;
-    // the count placed is of the placements handed in.
-    dynamic_array<RectTransform::AxisPlacement> run(kMemTempAlloc);
-    dynamic_array<int32_t> from(kMemTempAlloc);
-    run.reserve(static_cast<size_t>(count));
-    for (int32_t i = 0; i < count; ++i)
-    {
-        const ScriptBindingRecords::RectAxisPlacement& placement = placements[i];
-        RectTransform* rect =
-            ScriptingObjectWithIntPtrField<RectTransform>(static_cast<ScriptingObjectPtr>(placement.rect)).GetPtr();
-        if (rect == nullptr)
-        {
-            from.push_back(i);
-            continue;
-        }
-        run.push_back(RectTransform::AxisPlacement{rect, placement.position, placement.size, placement.scaleFactor});
-    }
     const RectTransform* folded =
         foldedParent == nullptr ? nullptr : ScriptingObjectWithIntPtrField<RectTransform>(foldedParent).GetPtr();
-    const size_t placed = RectTransform::SetLayoutAlongAxis(axis, run.data(), run.size(), folded);
-    if (placed == run.size())
+    // Converted and placed a part at a time: a run usually ends at its first message, often its first
+    // placement, and what follows is handed in again. A child whose native is gone is left out, as the
+    // separate placement leaves out a destroyed child; the count handled is of the placements handed in.
+    RectTransform::AxisPlacement part[kRunPart];
+    int32_t handedAt[kRunPart];
+    int32_t next = 0;
+    while (next < count)
+    {
+        size_t size = 0;
+        for (; next < count && size < kRunPart; ++next)
+        {
+            const ScriptBindingRecords::RectAxisPlacement& placement = placements[next];
+            RectTransform* rect =
+                ScriptingObjectWithIntPtrField<RectTransform>(static_cast<ScriptingObjectPtr>(placement.rect)).GetPtr();
+            if (rect == nullptr)
+                continue;
+            part[size] = RectTransform::AxisPlacement{rect, placement.position, placement.size, placement.scaleFactor};
+            handedAt[size] = next;
+            ++size;
+        }
+        if (size == 0)
+            break;
+        // Until a message lets other code run, the caller's fold of the parent still stands for the
+        // next part.
+        bool endedByMessage = false;
+        const size_t placed = RectTransform::SetLayoutAlongAxis(axis, part, size, folded, &endedByMessage);
+        if (placed < size)
+            return handedAt[placed - 1] + 1;
+        if (!endedByMessage)
+            continue;
+        // A message at the last child left to place: the whole run was handled.
+        for (int32_t rest = next; rest < count; ++rest)
+            if (ScriptingObjectWithIntPtrField<RectTransform>(static_cast<ScriptingObjectPtr>(placements[rest].rect))
+                    .GetPtr() != nullptr)
+                return handedAt[placed - 1] + 1;
         return count;
-    // The placed ones and the left-out ones before the last placed.
-    int32_t handed = static_cast<int32_t>(placed);
-    for (const int32_t skipped : from)
-        if (skipped < handed)
-            ++handed;
-    return handed;
+    }
+    return count;
 }
 
 void get_rect_Injected(ScriptingObjectPtr self, Rectf* result)

@@ -94,6 +94,9 @@ struct LayoutAxisSizes
     // (the list as made, which drops this).
     bool allCurrent = false;
     uint64_t allCurrentAt = 0;
+    // Grows whenever an entry takes other values or another node, and when the entries are dropped:
+    // what was computed from the entries alone stands while it does.
+    uint64_t valueChanges = 0;
 };
 
 namespace LayoutComponents

@@ -61,6 +61,16 @@ void PlaceChild(const Ref<RectTransform>& rect, int32_t axis, float pos, float s
         rect->SetLayoutAlongAxis(axis, pos, size, scaleFactor);
 }
 
+bool SameBits(float a, float b)
+{
+    return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
+}
+
+uint32_t BitsOf(float value)
+{
+    return std::bit_cast<uint32_t>(value);
+}
+
 // The same rectangle and the same bits of each number (a placement computed again from the same
 // inputs; -0 and 0 differ, so such a change is placed).
 bool SamePlacement(const RectTransform::AxisPlacement& a, const RectTransform::AxisPlacement& b)
@@ -271,6 +281,8 @@ void LayoutGroup::CalculateLayoutInputHorizontal()
         m_KeptWidths.allCurrent = widthsCurrent;
         m_KeptHeights.allCurrent = heightsCurrent;
     }
+    else
+        ++m_ChildListMakings;
 }
 
 const LayoutComponentList* LayoutGroup::KeptComponentsOf(int32_t index, const Ref<RectTransform>& child)
@@ -305,6 +317,7 @@ void LayoutGroup::ElementSizesOf(int32_t index, const Ref<RectTransform>& child,
         kept.children.clear();
         kept.generation = m_ChildNodesGeneration;
         kept.allCurrent = false;
+        ++kept.valueChanges;
     }
     if (kept.children.size() < m_ChildNodes.size())
         kept.children.resize(m_ChildNodes.size());
@@ -325,6 +338,9 @@ void LayoutGroup::ElementSizesOf(int32_t index, const Ref<RectTransform>& child,
         if (sizes.node != node || sizes.stamp != stamp)
         {
             LayoutUtility::GetStatedLayoutSizes(*components, axis, min, preferred, flexible);
+            if (sizes.node != node || !SameBits(sizes.min, min) || !SameBits(sizes.preferred, preferred) ||
+                !SameBits(sizes.flexible, flexible))
+                ++kept.valueChanges;
             sizes = LayoutAxisSizes::Sizes{min, preferred, flexible, node, stamp, changes};
             return;
         }
@@ -410,6 +426,13 @@ LayoutGroup::PlacementInputs LayoutGroup::CurrentPlacementInputs(int32_t axis, c
                            useScale != nullptr && *useScale};
 }
 
+bool LayoutGroup::SameApartFromSizes(const PlacementInputs& a, const PlacementInputs& b)
+{
+    PlacementInputs sizesAside = a;
+    sizesAside.statedSizeChanges = b.statedSizeChanges;
+    return sizesAside == b;
+}
+
 int32_t LayoutGroup::PlaceStatedChildren(int32_t axis, const StatedPlacement& how, int32_t from,
                                          RectTransform::AxisPlacement& lastPlaced)
 {
@@ -453,6 +476,21 @@ int32_t LayoutGroup::PlaceStatedBatches(int32_t axis, const StatedPlacement& how
         if (inputs.useScale)
             return from;
         const LayoutAxisSizes::Sizes* const kept = CurrentKeptSizes(axis, true);
+        const uint64_t sizesChanges = (axis == 0 ? m_KeptWidths : m_KeptHeights).valueChanges;
+        PlacedPass& previous = m_PlacedPasses.byAxis[axis == 0 ? 0 : 1];
+        // Measured before from the same kept sizes, inputs and list, into children that hold what it
+        // placed (as below): measuring again would find the same placements, and placing them nothing.
+        const int32_t toPlace = children->Count() - from;
+        const bool measurableFromKept = kept != nullptr && how.measureRun != nullptr;
+        if (wholePass && !placedAny && how.subtreeFolded && measurableFromKept && previous.valid &&
+            previous.fromKept && m_PlacedPasses.chained && m_PlacedPasses.changesAfter == RectLayoutChanges::Count() &&
+            SameApartFromSizes(previous.inputs, inputs) && previous.measuredFrom == how.measuredFrom &&
+            previous.sizesChanges == sizesChanges && previous.listMakings == m_ChildListMakings &&
+            static_cast<int32_t>(previous.placements.size()) == toPlace && toPlace > 0)
+        {
+            lastPlaced = previous.placements.back();
+            return from + toPlace;
+        }
         // Each placement measured into its place in the batch: a copy from a record just written field by
         // field would wait for those stores to land.
         m_Placements.clear();
@@ -478,7 +516,6 @@ int32_t LayoutGroup::PlaceStatedBatches(int32_t axis, const StatedPlacement& how
         // The same placements as the last pass along the axis, into children that hold what it placed
         // (no layout value changed since but by this group's runs, and the caller's read of the group's
         // rectangle folded nothing): every store would find its value, and the run would do nothing.
-        PlacedPass& previous = m_PlacedPasses.byAxis[axis == 0 ? 0 : 1];
         if (wholePass && !placedAny && how.subtreeFolded && previous.valid && m_PlacedPasses.chained &&
             m_PlacedPasses.changesAfter == RectLayoutChanges::Count() &&
             std::equal(previous.placements.begin(), previous.placements.end(), m_Placements.begin(), m_Placements.end(),
@@ -501,8 +538,14 @@ int32_t LayoutGroup::PlaceStatedBatches(int32_t axis, const StatedPlacement& how
                 lastPlaced = m_Placements.back();
                 if (wholePass && computedOnce)
                 {
-                    previous.placements = m_Placements;
+                    // Handed over, not copied: the batch is made afresh by the next pass.
+                    previous.placements.swap(m_Placements);
                     previous.valid = true;
+                    previous.fromKept = measurableFromKept;
+                    previous.inputs = inputs;
+                    previous.measuredFrom = how.measuredFrom;
+                    previous.sizesChanges = sizesChanges;
+                    previous.listMakings = m_ChildListMakings;
                 }
                 return from + count;
             }
@@ -684,11 +727,27 @@ void HorizontalOrVerticalLayoutGroup::CalcAlongAxis(int32_t axis, bool isVertica
     const int32_t fromKept = kept != nullptr && !UseScale(axis) ? children->Count() : 0;
     if (fromKept > 0)
     {
-        const KeptTotals totals = SumKeptSizes(kept, fromKept, KeptTotals{totalMin, totalPreferred, totalFlexible},
-                                               padding, m_Spacing, ForceExpand(axis), alongOtherAxis);
-        totalMin = totals.min;
-        totalPreferred = totals.preferred;
-        totalFlexible = totals.flexible;
+        SummedSizes& summed = axis == 0 ? m_SummedWidths : m_SummedHeights;
+        SummedSizes now{true,        KeptSizeValueChanges(axis), ChildListMakings(), fromKept, BitsOf(padding),
+                        BitsOf(m_Spacing), ForceExpand(axis),   alongOtherAxis};
+        if (summed.SummedFrom(now))
+        {
+            totalMin = summed.min;
+            totalPreferred = summed.preferred;
+            totalFlexible = summed.flexible;
+        }
+        else
+        {
+            const KeptTotals totals = SumKeptSizes(kept, fromKept, KeptTotals{totalMin, totalPreferred, totalFlexible},
+                                                   padding, m_Spacing, ForceExpand(axis), alongOtherAxis);
+            totalMin = totals.min;
+            totalPreferred = totals.preferred;
+            totalFlexible = totals.flexible;
+            now.min = totalMin;
+            now.preferred = totalPreferred;
+            now.flexible = totalFlexible;
+            summed = now;
+        }
     }
     for (int32_t i = fromKept; i < children->Count(); ++i)
     {
@@ -818,6 +877,8 @@ void HorizontalOrVerticalLayoutGroup::MeasureAlongRun(void* context, LayoutGroup
 {
     const AlongPlacement& along = *static_cast<const AlongPlacement*>(context);
     const float spacing = *along.spacing;
+    // Mathf::Lerp's arithmetic, its clamp of the constant fraction taken once.
+    const float fraction = Mathf::Clamp01(along.minMaxLerp);
     // The placement before each, kept in registers.
     bool first = before == nullptr;
     float position = first ? 0.0f : before->position;
@@ -825,7 +886,7 @@ void HorizontalOrVerticalLayoutGroup::MeasureAlongRun(void* context, LayoutGroup
     for (int32_t i = 0; i < count; ++i)
     {
         const float flexible = along.forceExpand ? std::max(kept[i].flexible, 1.0f) : kept[i].flexible;
-        float childSize = Mathf::Lerp(kept[i].min, kept[i].preferred, along.minMaxLerp);
+        float childSize = (kept[i].preferred - kept[i].min) * fraction + kept[i].min;
         childSize += flexible * along.itemFlexibleMultiplier;
         position = first ? along.start : position + (extent + spacing);
         first = false;
@@ -853,9 +914,10 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int32_t axis, bool is
         if (controlSize)
         {
             AcrossPlacement across{size, innerSize, axis, forceExpand};
-            first =
-                PlaceStatedChildren(axis, StatedPlacement{&MeasureAcross, &MeasureAcrossRun, &across, nullptr, useScale, true},
-                                    0, last);
+            const MeasuredFrom measuredFrom{BitsOf(size), BitsOf(innerSize), forceExpand ? 1u : 0u, 0u, 0u};
+            first = PlaceStatedChildren(
+                axis, StatedPlacement{&MeasureAcross, &MeasureAcrossRun, &across, nullptr, useScale, true, measuredFrom}, 0,
+                last);
         }
         for (int32_t i = first; i < children->Count(); ++i)
         {
@@ -891,8 +953,12 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int32_t axis, bool is
     if (controlSize)
     {
         AlongPlacement along{pos, minMaxLerp, itemFlexibleMultiplier, &m_Spacing, axis, forceExpand};
+        // The spacing's bits too: the inputs compare it as a number, and -0 places as 0 does not.
+        const MeasuredFrom measuredFrom{BitsOf(pos), BitsOf(minMaxLerp), BitsOf(itemFlexibleMultiplier),
+                                        BitsOf(m_Spacing), forceExpand ? 1u : 0u};
         first = PlaceStatedChildren(
-            axis, StatedPlacement{&MeasureAlong, &MeasureAlongRun, &along, &m_Spacing, useScale, true}, 0, last);
+            axis, StatedPlacement{&MeasureAlong, &MeasureAlongRun, &along, &m_Spacing, useScale, true, measuredFrom}, 0,
+            last);
         if (first > 0)
             pos = last.position + (last.size * last.scaleFactor + m_Spacing);
     }

@@ -12,6 +12,7 @@
 #include "ScriptAPI/UI/LayoutUtility.h"
 #include "ScriptAPI/UI/SetPropertyUtility.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -102,6 +103,16 @@ protected:
         bool useScale = false;
         bool operator==(const PlacementInputs&) const = default;
     };
+    // What identifies the kept sizes' values along the axis and the children list they are kept for:
+    // while both counts stand, so do the values of the entries of the list's children.
+    SCRIPT_HIDDEN uint64_t KeptSizeValueChanges(int32_t axis) const
+    {
+        return (axis == 0 ? m_KeptWidths : m_KeptHeights).valueChanges;
+    }
+    SCRIPT_HIDDEN uint64_t ChildListMakings() const { return m_ChildListMakings; }
+    // Equal but for the count of stated size changes: with the kept sizes current (CurrentKeptSizes),
+    // their values tell what those changes reached.
+    SCRIPT_HIDDEN static bool SameApartFromSizes(const PlacementInputs& a, const PlacementInputs& b);
     // `spacing` and `useScale` point at the group's own fields, when it has them.
     SCRIPT_HIDDEN PlacementInputs CurrentPlacementInputs(int32_t axis, const float* spacing, const bool* useScale);
     // How a placement pass computes one child's placement of stated sizes: `measure` gives it from the
@@ -116,6 +127,9 @@ protected:
     using MeasureRun = void (*)(void* context, LayoutGroup& group, const LayoutAxisSizes::Sizes* kept,
                                 const RectTransform* const* rects, const RectTransform::AxisPlacement* before,
                                 RectTransform::AxisPlacement* placements, int32_t count);
+    // The bits of what `measureRun` reads from its context (besides the placement inputs and the kept
+    // sizes): equal bits, equal placements.
+    using MeasuredFrom = std::array<uint32_t, 5>;
     struct StatedPlacement
     {
         MeasurePlacement measure = nullptr;
@@ -125,6 +139,7 @@ protected:
         const bool* useScale = nullptr;
         // The caller read the group's rectangle just before, with no other code run since.
         bool subtreeFolded = false;
+        MeasuredFrom measuredFrom{};
     };
     // Computes and places the children of the children list from `from` on in native batches
     // (RectTransform::SetLayoutAlongAxis with a list), while every child is of stated sizes and the axis
@@ -159,6 +174,8 @@ private:
     // Their rectangles, side by side: each size question compares its child with the entry.
     SCRIPT_HIDDEN std::vector<const RectTransform*> m_ChildRects;
     SCRIPT_HIDDEN uint64_t m_ChildNodesGeneration = 0;
+    // Grows whenever the list is made of other nodes than before (or under another generation).
+    SCRIPT_HIDDEN uint64_t m_ChildListMakings = 0;
     SCRIPT_HIDDEN LayoutAxisSizes m_KeptWidths;
     SCRIPT_HIDDEN LayoutAxisSizes m_KeptHeights;
     // Every child of the list was of stated sizes only when it was made.
@@ -176,10 +193,18 @@ private:
     // A placement pass's batch, reused from pass to pass.
     SCRIPT_HIDDEN std::vector<RectTransform::AxisPlacement> m_Placements;
     // The last pass along an axis that placed the whole list from one computation, in runs.
+    // When `fromKept`, the placements were measured by a run from the kept sizes alone, with these
+    // inputs, context bits, count of the kept sizes' value changes and of the list's makings: while all
+    // stand, measuring again gives the same placements.
     struct PlacedPass
     {
         bool valid = false;
         std::vector<RectTransform::AxisPlacement> placements;
+        bool fromKept = false;
+        PlacementInputs inputs;
+        MeasuredFrom measuredFrom{};
+        uint64_t sizesChanges = 0;
+        uint64_t listMakings = 0;
     };
     // The passes' placements while the children hold them: `chained` while no layout value of any
     // rectangle changed but by this group's runs since the first of them (RectLayoutChanges), the count
@@ -276,6 +301,31 @@ private:
                                      bool childForceExpand, float& min, float& preferred, float& flexible);
     struct AcrossPlacement;
     struct AlongPlacement;
+    // The totals CalcAlongAxis summed from the kept sizes alone, with what it summed them from (the
+    // kept sizes' counts, the children, the padding's and spacing's bits, the expansion and the
+    // direction): while all of it stands, summing again gives the same totals.
+    struct SummedSizes
+    {
+        bool valid = false;
+        uint64_t sizesChanges = 0;
+        uint64_t listMakings = 0;
+        int32_t count = 0;
+        uint32_t padding = 0;
+        uint32_t spacing = 0;
+        bool forceExpand = false;
+        bool alongOtherAxis = false;
+        float min = 0.0f;
+        float preferred = 0.0f;
+        float flexible = 0.0f;
+        bool SummedFrom(const SummedSizes& other) const
+        {
+            return valid && other.sizesChanges == sizesChanges && other.listMakings == listMakings &&
+                   other.count == count && other.padding == padding && other.spacing == spacing &&
+                   other.forceExpand == forceExpand && other.alongOtherAxis == alongOtherAxis;
+        }
+    };
+    SCRIPT_HIDDEN SummedSizes m_SummedWidths;
+    SCRIPT_HIDDEN SummedSizes m_SummedHeights;
     // A child's size across the group's axis: its preferred size, or all of the inner size when it is
     // flexible, within the inner size and never below its minimum.
     SCRIPT_HIDDEN static float RequiredSpaceAcross(float min, float preferred, float flexible, float size,

@@ -482,7 +482,7 @@ void RectTransform::SetLayoutAlongAxis(int32_t axis, float position, float size,
 }
 
 size_t RectTransform::SetLayoutAlongAxis(int32_t axis, const AxisPlacement* placements, size_t count,
-                                         const RectTransform* foldedParent)
+                                         const RectTransform* foldedParent, bool* endedByMessage)
 {
     using namespace RectTransformCpp;
     DepthScope depth;
@@ -577,9 +577,15 @@ size_t RectTransform::SetLayoutAlongAxis(int32_t axis, const AxisPlacement* plac
         }
         rect.StoreLayoutAlongAxis(axis, placements[i].position, placements[i].size, placements[i].scaleFactor, counts);
         if (s_MessagesSent != messagesAtStart)
+        {
+            if (endedByMessage != nullptr)
+                *endedByMessage = true;
             return i + 1;
+        }
     }
     queueMoves();
+    if (endedByMessage != nullptr)
+        *endedByMessage = false;
     return count;
 }
 

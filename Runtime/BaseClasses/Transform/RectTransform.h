@@ -80,8 +80,10 @@ public:
     // code runs, so a parent found without pending moves is not asked again for the next child.
     // `foldedParent`, when not null, is a rectangle whose subtree the caller folded (GetRect) with no
     // other code run since: its children have nothing to fold until the first message, and are not asked.
+    // `endedByMessage`, when not null, tells whether the last placement handled sent a message (so a
+    // caller handing a long run over in parts goes on only while it is false).
     static size_t SetLayoutAlongAxis(int32_t axis, const AxisPlacement* placements, size_t count,
-                                     const RectTransform* foldedParent);
+                                     const RectTransform* foldedParent, bool* endedByMessage = nullptr);
     // Grows at every change of any rectangle's layout values (anchors, anchored position, size delta,
     // pivot), whatever made it (a setter, a fold, a load, a reset, a run): values placed earlier are
     // what the rectangles hold while it stands.

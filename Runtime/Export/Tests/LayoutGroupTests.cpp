@@ -488,6 +488,16 @@ TEST_F(LayoutTest, TheRunsFromKeptArraysPlaceAsAColumnBuiltAfresh)
              group->set_childForceExpandWidth(false);
              group->set_childForceExpandHeight(true);
          }},
+        // The widths' pass is left out while its kept sizes, the group and its list stand: each of
+        // these must bring it back.
+        {"children's minimum widths raised past the column's",
+         [&](const Object&, const Group&, std::vector<Object>& children)
+         {
+             element(children[2])->set_minWidth(150.0f);
+             element(children[4])->set_minWidth(130.0f);
+         }},
+        {"the column widened", [](const Object& holder, const Group&, std::vector<Object>&)
+         { RectOf(holder)->set_sizeDelta(Vector2{160.0f, 400.0f}); }},
     };
     // The column's settings and, per child, its element's sizes and its pivot.
     struct ChildSpec
@@ -495,11 +505,12 @@ TEST_F(LayoutTest, TheRunsFromKeptArraysPlaceAsAColumnBuiltAfresh)
         float minHeight, preferredHeight, flexibleHeight;
         Vector2 pivot;
         bool hasChild;
+        float minWidth = 8.0f, preferredWidth = 8.0f, flexibleWidth = 0.0f;
     };
     auto makeColumn = [this](const Ref<VerticalLayoutGroup>* settings, const std::vector<ChildSpec>& specs,
-                             std::vector<Object>& children)
+                             std::vector<Object>& children, Vector2 size)
     {
-        Object holder = MakeRect("Column", {}, 120, 400);
+        Object holder = MakeRect("Column", {}, size.x, size.y);
         Group group = holder->AddComponent<VerticalLayoutGroup>();
         group->set_childForceExpandHeight(false);
         if (settings != nullptr)
@@ -518,6 +529,9 @@ TEST_F(LayoutTest, TheRunsFromKeptArraysPlaceAsAColumnBuiltAfresh)
             sized->set_minHeight(spec.minHeight);
             sized->set_preferredHeight(spec.preferredHeight);
             sized->set_flexibleHeight(spec.flexibleHeight);
+            sized->set_minWidth(spec.minWidth);
+            sized->set_preferredWidth(spec.preferredWidth);
+            sized->set_flexibleWidth(spec.flexibleWidth);
             RectOf(child)->set_pivot(spec.pivot);
             if (spec.hasChild)
                 MakeRect("Grandchild", child, 4, 4);
@@ -538,7 +552,7 @@ TEST_F(LayoutTest, TheRunsFromKeptArraysPlaceAsAColumnBuiltAfresh)
         for (int32_t i = 0; i < 5; ++i)
             specs.push_back(ChildSpec{10.0f + static_cast<float>(i), 20.0f + 3.0f * static_cast<float>(i), 0.0f,
                                       Vector2{0.5f, 0.5f}, false});
-        auto [holder, group] = makeColumn(nullptr, specs, children);
+        auto [holder, group] = makeColumn(nullptr, specs, children, Vector2{120.0f, 400.0f});
         Frame();
         element(children[0])->set_preferredHeight(21.0f);
         Frame();
@@ -557,13 +571,23 @@ TEST_F(LayoutTest, TheRunsFromKeptArraysPlaceAsAColumnBuiltAfresh)
         {
             Ref<LayoutElement> sized = element(child);
             specs.push_back(ChildSpec{sized->get_minHeight(), sized->get_preferredHeight(), sized->get_flexibleHeight(),
-                                      RectOf(child)->get_pivot(), RectOf(child)->get_childCount() > 0});
+                                      RectOf(child)->get_pivot(), RectOf(child)->get_childCount() > 0,
+                                      sized->get_minWidth(), sized->get_preferredWidth(), sized->get_flexibleWidth()});
         }
         std::vector<Object> fresh;
-        auto [freshHolder, freshGroup] = makeColumn(&group, specs, fresh);
+        auto [freshHolder, freshGroup] = makeColumn(&group, specs, fresh, RectOf(holder)->get_sizeDelta());
         RectOf(freshHolder)->set_localPosition(RectOf(holder)->get_localPosition());
         Frame();
         ASSERT_EQ(fresh.size(), children.size());
+        // The totals the group reports to its parent, summed from the kept sizes or read again.
+        for (const auto& [name, a, b] :
+             {std::tuple{"minWidth", group->get_minWidth(), freshGroup->get_minWidth()},
+              std::tuple{"preferredWidth", group->get_preferredWidth(), freshGroup->get_preferredWidth()},
+              std::tuple{"flexibleWidth", group->get_flexibleWidth(), freshGroup->get_flexibleWidth()},
+              std::tuple{"minHeight", group->get_minHeight(), freshGroup->get_minHeight()},
+              std::tuple{"preferredHeight", group->get_preferredHeight(), freshGroup->get_preferredHeight()},
+              std::tuple{"flexibleHeight", group->get_flexibleHeight(), freshGroup->get_flexibleHeight()}})
+            EXPECT_EQ(bits(a), bits(b)) << "the group's " << name;
         for (size_t i = 0; i < children.size(); ++i)
         {
             const Rect kept = RectOf(children[i]);
@@ -980,6 +1004,76 @@ TEST_F(LayoutTest, ThePlacementsFollowChangesMadeByAChildsDimensionMessage)
         hook->m_OnDimensionsChange = nullptr;
         QuarnEngine::Object::DestroyImmediate(holder);
         QuarnEngine::Object::DestroyImmediate(elsewhere);
+        Frame();
+    }
+}
+
+// A long column's placements reach the rectangles a part at a time: a dimension message from the last
+// child of a part, the first of the next, one inside a part or the very last child ends the run there,
+// and what its code changed (a later child raised or destroyed) shows in the rest as it would one by one.
+TEST_F(LayoutTest, ALongColumnsPlacementsStopAtTheMessageWhereverItFalls)
+{
+    using CanvasUpdateTestScripts::RecordingElement;
+    constexpr size_t kChildren = 150;
+    enum class During
+    {
+        Nothing,
+        NextRaised,
+        NextDestroyed,
+    };
+    struct Case
+    {
+        size_t messenger;
+        During during;
+    };
+    const Case cases[] = {{0, During::NextRaised},  {63, During::NextRaised}, {64, During::NextRaised},
+                          {100, During::NextRaised}, {63, During::NextDestroyed}, {100, During::NextDestroyed},
+                          {kChildren - 1, During::Nothing}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "message from child " << c.messenger << ", change "
+                                        << static_cast<int32_t>(c.during));
+        Object holder = MakeRect("Column", {}, 100, 6000);
+        holder->AddComponent<VerticalLayoutGroup>()->set_childForceExpandHeight(false);
+        std::vector<Object> children;
+        for (size_t i = 0; i < kChildren; ++i)
+            children.push_back(MakeSized("Item", holder, 20, 20, 0));
+        Ref<RecordingElement> hook = children[c.messenger]->AddComponent<RecordingElement>();
+        LayoutRebuilder::ForceRebuildLayoutImmediate(RectOf(holder));
+        Frame();
+        std::vector<float> heights(kChildren, 20.0f);
+        heights[c.messenger] = 40.0f;
+        const size_t next = c.messenger + 1;
+        bool changed = false;
+        hook->m_OnDimensionsChange = [&]
+        {
+            if (std::exchange(changed, true))
+                return;
+            if (c.during == During::NextRaised)
+                children[next]->GetComponent<LayoutElement>()->set_minHeight(50.0f);
+            else if (c.during == During::NextDestroyed)
+                QuarnEngine::Object::DestroyImmediate(children[next]);
+        };
+        if (c.during == During::NextRaised)
+            heights[next] = 50.0f;
+        else if (c.during == During::NextDestroyed)
+            heights[next] = 0.0f;
+        Ref<LayoutElement> messenger = children[c.messenger]->GetComponent<LayoutElement>();
+        messenger->set_minHeight(40.0f);
+        messenger->set_preferredHeight(40.0f);
+        LayoutRebuilder::ForceRebuildLayoutImmediate(RectOf(holder));
+        EXPECT_TRUE(changed);
+        float top = 0.0f;
+        for (size_t i = 0; i < kChildren; ++i)
+        {
+            if (c.during == During::NextDestroyed && i == next)
+                continue;
+            EXPECT_FLOAT_EQ(Top(children[i]), top) << "child " << i;
+            EXPECT_FLOAT_EQ(RectOf(children[i])->get_sizeDelta().y, heights[i]) << "child " << i;
+            top += heights[i];
+        }
+        hook->m_OnDimensionsChange = nullptr;
+        QuarnEngine::Object::DestroyImmediate(holder);
         Frame();
     }
 }
