@@ -212,6 +212,8 @@ void AnimatorControllerPlayable::BuildClipList()
 {
     m_Clips.clear();
     m_ClipLengths.clear();
+    m_ClipsHaveEvents = false;
+    m_ClipsEventsRevision = AnimationClip::GetEventsRevision();
     const AnimationSet* set = m_Controller != nullptr ? m_Controller->GetClipSet() : nullptr;
     if (set != nullptr)
         for (uint32_t i = 0; i < set->m_ClipCount; ++i)
@@ -223,6 +225,7 @@ void AnimatorControllerPlayable::BuildClipList()
             {
                 const auto [start, stop] = clip->GetRange();
                 length = stop - start;
+                m_ClipsHaveEvents = m_ClipsHaveEvents || !clip->GetEvents().empty();
             }
             m_ClipLengths.push_back(length);
         }
@@ -689,6 +692,33 @@ void AnimatorControllerPlayable::RebindStateClips()
             }
         }
     }
+    // Leaves the rebinding passed over keep the clips they had.
+    m_ClipsHaveEvents = m_ClipsHaveEvents || TreesPlayClipsWithEvents();
+}
+
+bool AnimatorControllerPlayable::TreesPlayClipsWithEvents()
+{
+    for (uint32_t j = 0; j < m_StateMachineMixers.size(); ++j)
+        for (uint32_t k = 0; k < m_StateMachineMixers[j].size(); ++k)
+        {
+            AnimationStateMachineMixerPlayable* mixer = GetStateMachineMixer(j, k);
+            if (mixer == nullptr)
+                continue;
+            for (int32_t i = 0; i < mixer->GetInputCount(); ++i)
+            {
+                AnimationPlayable* input = mixer->GetAnimationInput(i);
+                AnimationBlendTreePlayable* tree = input != nullptr ? input->AsBlendTreePlayable() : nullptr;
+                if (tree == nullptr)
+                    continue;
+                for (int32_t c = 0; c + 1 < tree->GetInputCount(); ++c)
+                {
+                    const AnimationClipPlayable* clip = tree->GetClipInput(c);
+                    if (clip != nullptr && clip->GetClip() != nullptr && !clip->GetClip()->GetEvents().empty())
+                        return true;
+                }
+            }
+        }
+    return false;
 }
 
 // --- parameters ---
@@ -949,6 +979,10 @@ void AnimatorControllerPlayable::CollectAnimationEvents(dynamic_array<AnimationC
 {
     if (!IsBound() || m_LayerMixer == nullptr)
         return;
+    // The tree's clip playables play clips of m_Clips only: while none of those has events, a clip
+    // playable's collection would return at once, and only a clip at weight 0 of a weighted tree
+    // (which keeps that weight) needs reaching.
+    const bool noEvents = !m_ClipsHaveEvents && m_ClipsEventsRevision == AnimationClip::GetEventsRevision();
     const ControllerConstant& constant = *m_ControllerConstant;
     for (uint32_t i = 0; i < constant.m_LayerCount; ++i)
     {
@@ -974,8 +1008,10 @@ void AnimatorControllerPlayable::CollectAnimationEvents(dynamic_array<AnimationC
             const float w = layerWeight * weight * slotWeight;
             for (int32_t j = 0; j + 1 < tree->GetInputCount(); ++j)
             {
-                AnimationClipPlayable* clip = tree->GetClipInput(j);
                 const float v = tree->GetInputWeight(j);
+                if (noEvents && !(v == 0.0f && w > 0.0f))
+                    continue;
+                AnimationClipPlayable* clip = tree->GetClipInput(j);
                 if (clip == nullptr)
                     continue;
                 if (v == 0.0f && w > 0.0f)
