@@ -700,24 +700,9 @@ bool AnimatorControllerPlayable::TreesPlayClipsWithEvents()
 {
     for (uint32_t j = 0; j < m_StateMachineMixers.size(); ++j)
         for (uint32_t k = 0; k < m_StateMachineMixers[j].size(); ++k)
-        {
-            AnimationStateMachineMixerPlayable* mixer = GetStateMachineMixer(j, k);
-            if (mixer == nullptr)
-                continue;
-            for (int32_t i = 0; i < mixer->GetInputCount(); ++i)
-            {
-                AnimationPlayable* input = mixer->GetAnimationInput(i);
-                AnimationBlendTreePlayable* tree = input != nullptr ? input->AsBlendTreePlayable() : nullptr;
-                if (tree == nullptr)
-                    continue;
-                for (int32_t c = 0; c + 1 < tree->GetInputCount(); ++c)
-                {
-                    const AnimationClipPlayable* clip = tree->GetClipInput(c);
-                    if (clip != nullptr && clip->GetClip() != nullptr && !clip->GetClip()->GetEvents().empty())
-                        return true;
-                }
-            }
-        }
+            if (AnimationStateMachineMixerPlayable* mixer = GetStateMachineMixer(j, k))
+                if (mixer->PlaysClipWithEvents())
+                    return true;
     return false;
 }
 
@@ -995,31 +980,7 @@ void AnimatorControllerPlayable::CollectAnimationEvents(dynamic_array<AnimationC
         const float layerWeight = m_LayerMixer->GetLayerWeight(static_cast<int32_t>(i));
         if (mixer == nullptr || output == nullptr || layerWeight == 0.0f)
             continue;
-        for (const bool current : {true, false})
-        {
-            if (current && mixer->GetPoseSlot() == AnimationStateMachineMixerPlayable::kCurrentInput)
-                continue;
-            AnimationBlendTreePlayable* tree = mixer->GetStateTree(current);
-            if (tree == nullptr)
-                continue;
-            const float slotWeight = mixer->GetInputWeight(current ? AnimationStateMachineMixerPlayable::kCurrentInput
-                                                                   : AnimationStateMachineMixerPlayable::kNextInput);
-            const int32_t messages = current ? output->m_CurrentStateMessages : output->m_NextStateMessages;
-            const float w = layerWeight * weight * slotWeight;
-            for (int32_t j = 0; j + 1 < tree->GetInputCount(); ++j)
-            {
-                const float v = tree->GetInputWeight(j);
-                if (noEvents && !(v == 0.0f && w > 0.0f))
-                    continue;
-                AnimationClipPlayable* clip = tree->GetClipInput(j);
-                if (clip == nullptr)
-                    continue;
-                if (v == 0.0f && w > 0.0f)
-                    clip->SetLastEventWeight(w);
-                else if (v != 0.0f && (w * v != 0.0f || (messages & (kMessageStateEnter | kMessageStateExit)) != 0))
-                    clip->CollectAnimationEvents(events, (messages & kMessageStateExit) != 0 ? 0.0f : w * v);
-            }
-        }
+        mixer->CollectStateEvents(events, layerWeight * weight, *output, noEvents);
     }
 }
 
