@@ -6,6 +6,7 @@
 #include "Generated/ScriptBindingRegistration.h"
 #include "Modules/Animation/AnimationModule.h"
 #include "Modules/Animation/AnimatorManager.h"
+#include "Modules/Animation/AnimatorOverrideController.h"
 #include "Modules/Animation/Public/AnimationClip.h"
 #include "Modules/Animation/Public/AnimatorController.h"
 #include "Modules/Animation/Tests/AnimationClipTestSupport.h"
@@ -344,6 +345,7 @@ TEST_F(AnimatorTest, EventsGivenWhileAnAnimatorPlaysComeAsFromAClipThatHadThemAl
     {
         EventsReplaced,
         ControllerSwapped,
+        ClipOverridden, // the state kept, its clip replaced by one with events
     };
     // A looping 1 s clip with a position curve (events come from the clip's playable, which plays a
     // clip with curves), with a cue at 0.5 carrying cue when cue is not null.
@@ -374,12 +376,13 @@ TEST_F(AnimatorTest, EventsGivenWhileAnAnimatorPlaysComeAsFromAClipThatHadThemAl
         animator.SetRuntimeAnimatorController(&controller);
         return animator;
     };
-    for (const Change change : {Change::EventsReplaced, Change::ControllerSwapped})
+    for (const Change change : {Change::EventsReplaced, Change::ControllerSwapped, Change::ClipOverridden})
     {
         SCOPED_TRACE(static_cast<int>(change));
         ::Animator& reference = makeAnimator("Reference", makeController(makeClip("Cued", "reference")));
         AnimationClip& quiet = makeClip("Quiet", nullptr);
-        ::Animator& animator = makeAnimator("Lamp", makeController(quiet));
+        AnimatorController& quietController = makeController(quiet);
+        ::Animator& animator = makeAnimator("Lamp", quietController);
         auto step = [&]() {
             reference.Update(0.25f);
             animator.Update(0.25f);
@@ -402,6 +405,17 @@ TEST_F(AnimatorTest, EventsGivenWhileAnAnimatorPlaysComeAsFromAClipThatHadThemAl
                 reference.SetRuntimeAnimatorController(&makeController(makeClip("Cued", "reference")));
                 animator.SetRuntimeAnimatorController(&makeController(makeClip("Cued", "lamp")));
                 break;
+            case Change::ClipOverridden:
+            {
+                AnimatorOverrideController& over = Make<AnimatorOverrideController>("Cued");
+                dynamic_array<AnimationClipOverride> pairs(kMemTest);
+                pairs.push_back({PPtr<AnimationClip>(&quiet), PPtr<AnimationClip>(&makeClip("Cued", "lamp"))});
+                over.SetController(&quietController);
+                over.SetClipOverrides(pairs);
+                over.AwakeFromLoad(AwakeFromLoadMode::Default);
+                animator.SetRuntimeAnimatorController(&over);
+                break;
+            }
         }
         Record::s_Events.clear();
         std::vector<size_t> referenceCues;
