@@ -3,7 +3,10 @@
 // playing a two-state controller whose states take turns at their exit time, against a plain C++
 // loop that evaluates the same keys (their cubic Hermite segments, from the keys copied once as plain
 // numbers) and writes the same local positions and rotations (made unit length, as the clip's sampler
-// gives them) into a plain array of poses, checked against the engine's curves after its timing. Both
+// gives them) into a plain array of poses, checked against the engine's curves after its timing. The
+// loop keeps the two states' clocks as the controller does: while one state hands over to the other it
+// evaluates the keys at both states' times and blends them by the hand-over's progress, as the
+// controller's mixer samples and blends both states' clips then. Both
 // with one job worker. Goal: at most 3x the plain loop. Also reported: the same frame on 7 workers,
 // and 1,000 animators of one transform each (the cost an animator adds); and the first row again once
 // the 1,000-animator row has been bound, stepped and deactivated (the same goal: that row must leave
@@ -135,6 +138,55 @@ struct PlainPose
     float rotation[4];
 };
 
+// The plain loop's two states: the current one's clock and, while it hands over to the other at its
+// exit time, the other's clock and the hand-over's progress (0 to 1).
+struct PlainStates
+{
+    double current = 0.0;
+    double next = 0.0;
+    double blended = -1.0; // seconds into the hand-over; negative while none runs
+
+    void Advance(double delta)
+    {
+        current += delta;
+        if (blended >= 0.0)
+        {
+            next += delta;
+            blended += delta;
+            if (blended >= kBlendSeconds)
+            {
+                current = next;
+                blended = -1.0;
+            }
+        }
+        else if (current / kClipLength >= kExitTime)
+        {
+            next = 0.0;
+            blended = 0.0;
+        }
+    }
+    bool Blending() const { return blended >= 0.0; }
+    float Weight() const { return static_cast<float>(blended / kBlendSeconds); }
+    static float ClipTime(double clock) { return static_cast<float>(std::fmod(clock, static_cast<double>(kClipLength))); }
+};
+
+// a and b blended by w into out: positions along the line, rotations along the shorter arc, unit length.
+void BlendPose(const float* positionA, const float* rotationA, const float* positionB, const float* rotationB, float w,
+               PlainPose& out)
+{
+    for (int c = 0; c < 3; ++c)
+        out.position[c] = positionA[c] + (positionB[c] - positionA[c]) * w;
+    const float dot = rotationA[0] * rotationB[0] + rotationA[1] * rotationB[1] + rotationA[2] * rotationB[2] +
+                      rotationA[3] * rotationB[3];
+    const float wb = dot < 0.0f ? -w : w;
+    float* q = out.rotation;
+    for (int c = 0; c < 4; ++c)
+        q[c] = rotationA[c] * (1.0f - w) + rotationB[c] * wb;
+    const float inverse = 1.0f / std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3]);
+    for (int c = 0; c < 4; ++c)
+        q[c] *= inverse;
+}
+
 std::string NodeName(int k)
 {
     return "Node" + std::to_string(k);
@@ -184,7 +236,7 @@ struct Scene
     std::vector<PlainCurve> plainPositions;
     std::vector<PlainCurve> plainRotations;
     std::vector<PlainPose> poses; // node after node
-    double peerTime = 0.0;
+    PlainStates peerStates;
 
     void Create(int animatorCount, int transforms)
     {
@@ -271,13 +323,29 @@ struct Scene
         director.RunPhase(DirectorPhase::kUpdateAnimationEnd);
     }
 
-    // The plain loop's frame: every transform's curves at the clock's time, the rotation made unit
-    // length, written into its pose.
+    // The plain loop's frame: every transform's curves at the current state's time (and, while a
+    // hand-over runs, at the next state's time, blended), the rotation made unit length, written into
+    // its pose.
     void PeerFrame()
     {
-        peerTime += kDelta;
-        const float time = static_cast<float>(std::fmod(peerTime, static_cast<double>(kClipLength)));
+        peerStates.Advance(kDelta);
+        const float time = PlainStates::ClipTime(peerStates.current);
         const size_t per = static_cast<size_t>(transformsPerAnimator);
+        if (peerStates.Blending())
+        {
+            const float nextTime = PlainStates::ClipTime(peerStates.next);
+            const float w = peerStates.Weight();
+            for (size_t i = 0; i < poses.size(); ++i)
+            {
+                float positionA[3], rotationA[4], positionB[3], rotationB[4];
+                plainPositions[i % per].Evaluate(time, positionA);
+                plainRotations[i % per].Evaluate(time, rotationA);
+                plainPositions[i % per].Evaluate(nextTime, positionB);
+                plainRotations[i % per].Evaluate(nextTime, rotationB);
+                BlendPose(positionA, rotationA, positionB, rotationB, w, poses[i]);
+            }
+            return;
+        }
         for (size_t i = 0; i < poses.size(); ++i)
         {
             PlainPose& pose = poses[i];
@@ -290,17 +358,33 @@ struct Scene
         }
     }
 
-    // The last pose against the engine's curves at the loop's time.
+    // The last pose against the engine's curves at the states' times, blended alike.
     void CheckPeer() const
     {
-        const float time = static_cast<float>(std::fmod(peerTime, static_cast<double>(kClipLength)));
-        const Vector3f want = positions.back().Evaluate(time);
-        const Quaternionf wantQ = UnitRotation(rotations.back(), time);
+        const float time = PlainStates::ClipTime(peerStates.current);
+        const Vector3f a = positions.back().Evaluate(time);
+        const Quaternionf qa = rotations.back().Evaluate(time);
+        const float positionA[3] = {a.x, a.y, a.z};
+        const float rotationA[4] = {qa.x, qa.y, qa.z, qa.w};
+        PlainPose want{};
+        if (peerStates.Blending())
+        {
+            const float nextTime = PlainStates::ClipTime(peerStates.next);
+            const Vector3f b = positions.back().Evaluate(nextTime);
+            const Quaternionf qb = rotations.back().Evaluate(nextTime);
+            const float positionB[3] = {b.x, b.y, b.z};
+            const float rotationB[4] = {qb.x, qb.y, qb.z, qb.w};
+            BlendPose(positionA, rotationA, positionB, rotationB, peerStates.Weight(), want);
+        }
+        else
+            BlendPose(positionA, rotationA, positionA, rotationA, 0.0f, want);
         const PlainPose& pose = poses.back();
-        CheckResult(std::fabs(pose.position[0] - want.x) < kTolerance && std::fabs(pose.position[1] - want.y) < kTolerance &&
-                        std::fabs(pose.position[2] - want.z) < kTolerance && std::fabs(pose.rotation[2] - wantQ.z) < kTolerance &&
-                        std::fabs(pose.rotation[3] - wantQ.w) < kTolerance,
-                    "the plain loop's pose differs from its curve's value");
+        bool same = true;
+        for (int c = 0; c < 3; ++c)
+            same = same && std::fabs(pose.position[c] - want.position[c]) < kTolerance;
+        for (int c = 0; c < 4; ++c)
+            same = same && std::fabs(pose.rotation[c] - want.rotation[c]) < kTolerance;
+        CheckResult(same, "the plain loop's pose differs from its curves' values");
     }
 };
 

@@ -43,6 +43,35 @@ AnimationClipPlayable* AnimationBlendTreePlayable::GetClipInput(int32_t index) c
     return input != nullptr ? input->AsClipPlayable() : nullptr;
 }
 
+void AnimationBlendTreePlayable::CollectLeafEvents(dynamic_array<AnimationClipEventInfo>& events, float w,
+                                                   int32_t messages, bool noEvents)
+{
+    for (int32_t j = 0; j + 1 < GetInputCount(); ++j)
+    {
+        const float v = GetInputWeight(j);
+        if (noEvents && !(v == 0.0f && w > 0.0f))
+            continue;
+        AnimationClipPlayable* clip = GetClipInput(j);
+        if (clip == nullptr)
+            continue;
+        if (v == 0.0f && w > 0.0f)
+            clip->SetLastEventWeight(w);
+        else if (v != 0.0f && (w * v != 0.0f || (messages & (kMessageStateEnter | kMessageStateExit)) != 0))
+            clip->CollectAnimationEvents(events, (messages & kMessageStateExit) != 0 ? 0.0f : w * v);
+    }
+}
+
+bool AnimationBlendTreePlayable::PlaysClipWithEvents() const
+{
+    for (int32_t j = 0; j + 1 < GetInputCount(); ++j)
+    {
+        const AnimationClipPlayable* clip = GetClipInput(j);
+        if (clip != nullptr && clip->GetClip() != nullptr && !clip->GetClip()->GetEvents().empty())
+            return true;
+    }
+    return false;
+}
+
 void AnimationBlendTreePlayable::ClearLeafWeights()
 {
     for (int32_t i = 0; i < GetInputCount(); ++i)

@@ -39,6 +39,12 @@ public:
     uint32_t GetLeafCount() const { return m_LeafCount; }
     // The clip playable at input index; null when that input is something else.
     AnimationClipPlayable* GetClipInput(int32_t index) const;
+    // Each clip input's events at the tree's weight w times its own (messages: the state's this update);
+    // a clip at weight 0 of a weighted tree keeps w as its last event weight. With noEvents no clip
+    // input plays a clip with events, and only those at weight 0 are reached.
+    void CollectLeafEvents(dynamic_array<AnimationClipEventInfo>& events, float w, int32_t messages, bool noEvents);
+    // Whether a clip input plays a clip with events.
+    bool PlaysClipWithEvents() const;
 
 private:
     bool m_IKOnFeet = false;

@@ -116,3 +116,28 @@ void AnimationStateMachineMixerPlayable::SyncInterruption(bool interrupted, bool
     else if (m_PoseSlot != kCurrentInput && interrupted)
         Interrupt(holdFootIK, false);
 }
+
+void AnimationStateMachineMixerPlayable::CollectStateEvents(dynamic_array<AnimationClipEventInfo>& events, float weight,
+                                                            const kinetra::StateMachineOutput& output, bool noEvents)
+{
+    for (const bool current : {true, false})
+    {
+        if (current && m_PoseSlot == kCurrentInput)
+            continue;
+        if (AnimationBlendTreePlayable* tree = GetStateTree(current))
+            tree->CollectLeafEvents(events, weight * GetInputWeight(current ? kCurrentInput : kNextInput),
+                                    current ? output.m_CurrentStateMessages : output.m_NextStateMessages, noEvents);
+    }
+}
+
+bool AnimationStateMachineMixerPlayable::PlaysClipWithEvents() const
+{
+    for (int32_t i = 0; i < GetInputCount(); ++i)
+    {
+        AnimationPlayable* input = GetAnimationInput(i);
+        AnimationBlendTreePlayable* tree = input != nullptr ? input->AsBlendTreePlayable() : nullptr;
+        if (tree != nullptr && tree->PlaysClipWithEvents())
+            return true;
+    }
+    return false;
+}

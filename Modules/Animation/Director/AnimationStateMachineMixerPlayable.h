@@ -39,6 +39,11 @@ public:
     AnimationPosePlayable* GetPoseSlotInput() const;
     int32_t GetPoseSlot() const { return m_PoseSlot; }
     void SetPoseSlot(int32_t slot) { m_PoseSlot = slot % kInputCount; }
+    // The current and next state's clip events at weight (the layer's), as their trees collect them.
+    void CollectStateEvents(dynamic_array<AnimationClipEventInfo>& events, float weight,
+                            const kinetra::StateMachineOutput& output, bool noEvents);
+    // Whether a tree at any input plays a clip with events.
+    bool PlaysClipWithEvents() const;
 
 private:
     // Puts each source at the input of the same index, without telling the animators to rebind.

@@ -212,6 +212,8 @@ void AnimatorControllerPlayable::BuildClipList()
 {
     m_Clips.clear();
     m_ClipLengths.clear();
+    m_ClipsHaveEvents = false;
+    m_ClipsEventsRevision = AnimationClip::GetEventsRevision();
     const AnimationSet* set = m_Controller != nullptr ? m_Controller->GetClipSet() : nullptr;
     if (set != nullptr)
         for (uint32_t i = 0; i < set->m_ClipCount; ++i)
@@ -223,6 +225,7 @@ void AnimatorControllerPlayable::BuildClipList()
             {
                 const auto [start, stop] = clip->GetRange();
                 length = stop - start;
+                m_ClipsHaveEvents = m_ClipsHaveEvents || !clip->GetEvents().empty();
             }
             m_ClipLengths.push_back(length);
         }
@@ -689,6 +692,18 @@ void AnimatorControllerPlayable::RebindStateClips()
             }
         }
     }
+    // Leaves the rebinding passed over keep the clips they had.
+    m_ClipsHaveEvents = m_ClipsHaveEvents || TreesPlayClipsWithEvents();
+}
+
+bool AnimatorControllerPlayable::TreesPlayClipsWithEvents()
+{
+    for (uint32_t j = 0; j < m_StateMachineMixers.size(); ++j)
+        for (uint32_t k = 0; k < m_StateMachineMixers[j].size(); ++k)
+            if (AnimationStateMachineMixerPlayable* mixer = GetStateMachineMixer(j, k))
+                if (mixer->PlaysClipWithEvents())
+                    return true;
+    return false;
 }
 
 // --- parameters ---
@@ -949,6 +964,10 @@ void AnimatorControllerPlayable::CollectAnimationEvents(dynamic_array<AnimationC
 {
     if (!IsBound() || m_LayerMixer == nullptr)
         return;
+    // The tree's clip playables play clips of m_Clips only: while none of those has events, a clip
+    // playable's collection would return at once, and only a clip at weight 0 of a weighted tree
+    // (which keeps that weight) needs reaching.
+    const bool noEvents = !m_ClipsHaveEvents && m_ClipsEventsRevision == AnimationClip::GetEventsRevision();
     const ControllerConstant& constant = *m_ControllerConstant;
     for (uint32_t i = 0; i < constant.m_LayerCount; ++i)
     {
@@ -961,29 +980,7 @@ void AnimatorControllerPlayable::CollectAnimationEvents(dynamic_array<AnimationC
         const float layerWeight = m_LayerMixer->GetLayerWeight(static_cast<int32_t>(i));
         if (mixer == nullptr || output == nullptr || layerWeight == 0.0f)
             continue;
-        for (const bool current : {true, false})
-        {
-            if (current && mixer->GetPoseSlot() == AnimationStateMachineMixerPlayable::kCurrentInput)
-                continue;
-            AnimationBlendTreePlayable* tree = mixer->GetStateTree(current);
-            if (tree == nullptr)
-                continue;
-            const float slotWeight = mixer->GetInputWeight(current ? AnimationStateMachineMixerPlayable::kCurrentInput
-                                                                   : AnimationStateMachineMixerPlayable::kNextInput);
-            const int32_t messages = current ? output->m_CurrentStateMessages : output->m_NextStateMessages;
-            const float w = layerWeight * weight * slotWeight;
-            for (int32_t j = 0; j + 1 < tree->GetInputCount(); ++j)
-            {
-                AnimationClipPlayable* clip = tree->GetClipInput(j);
-                const float v = tree->GetInputWeight(j);
-                if (clip == nullptr)
-                    continue;
-                if (v == 0.0f && w > 0.0f)
-                    clip->SetLastEventWeight(w);
-                else if (v != 0.0f && (w * v != 0.0f || (messages & (kMessageStateEnter | kMessageStateExit)) != 0))
-                    clip->CollectAnimationEvents(events, (messages & kMessageStateExit) != 0 ? 0.0f : w * v);
-            }
-        }
+        mixer->CollectStateEvents(events, layerWeight * weight, *output, noEvents);
     }
 }
 

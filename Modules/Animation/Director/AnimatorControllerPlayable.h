@@ -150,6 +150,8 @@ private:
     // Destroys the clones this playable made and forgets every entry.
     void DestroyBehaviours();
     void BuildClipList();
+    // Whether a tree of the graph still plays a clip with events (one bound before the list was rebuilt).
+    bool TreesPlayClipsWithEvents();
     void UpdateLayerWeights();
     bool ResolveTarget(int32_t& layer, uint32_t stateID) const;
     void FillStateMachineInput(uint32_t stateMachine, float deltaTime, float speed, kinetra::StateMachineInput& input);
@@ -178,6 +180,10 @@ private:
     // Per state machine, one mixer per synchronized layer (as the evaluation reaches them).
     dynamic_array<dynamic_array<kinetra::StateMachineMixer*>> m_StateMachineMixers;
     dynamic_array<AnimationClip*> m_Clips;
+    // Whether a clip of m_Clips had events when the list was built, and the clips' events revision
+    // then: while it stands and none had, no clip playable of the graph has an event to collect.
+    bool m_ClipsHaveEvents = true;
+    uint64_t m_ClipsEventsRevision = 0;
     dynamic_array<float> m_ClipLengths;
     kinetra::StateMachineClipList m_ClipList;
 };

@@ -15,6 +15,7 @@
 #include "Runtime/Logging/LogAssert.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -24,6 +25,7 @@ QUARN_IMPLEMENT_OBJECT(AnimationClip, 74, "", TypeFlags::None)
 namespace AnimationClipCpp
 {
 AnimationClipLegacyHook s_LegacyHook = nullptr;
+std::atomic<uint64_t> s_EventsRevision{0};
 
 constexpr float kMinimumSampleRate = 0.00001f;
 constexpr float kNegativeTimeTolerance = -0.00001f;
@@ -403,6 +405,7 @@ void AnimationClip::AddEvent(const char* functionName, const char* data, float n
     while (at > 0 && m_Events[at - 1].time > event.time)
         --at;
     m_Events.insert(m_Events.begin() + at, std::move(event));
+    NoteEventsChanged();
     InvalidateRange();
 }
 
@@ -411,8 +414,19 @@ void AnimationClip::SetEvents(const AnimationEvent* events, size_t count)
     m_Events.assign(events, events + count);
     std::stable_sort(m_Events.begin(), m_Events.end(),
                      [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });
+    NoteEventsChanged();
     InvalidateRange();
     SendToUsers(kOnDidChangeMotionEvents, true);
+}
+
+uint64_t AnimationClip::GetEventsRevision()
+{
+    return AnimationClipCpp::s_EventsRevision.load(std::memory_order_relaxed);
+}
+
+void AnimationClip::NoteEventsChanged()
+{
+    AnimationClipCpp::s_EventsRevision.fetch_add(1, std::memory_order_relaxed);
 }
 
 void AnimationClip::FireEvents(const AnimationClip& clip, const AnimationEventWindow& window, AnimationEventSink sink,
@@ -628,6 +642,8 @@ template <class TransferFunction> void AnimationClip::TransferOldAnimationType(T
 template <class TransferFunction> void AnimationClip::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
+    // A read or a remap may give the clip other events.
+    NoteEventsChanged();
     transfer.SetVersion(kVersion);
     if constexpr (TransferFunction::IsRemapping())
     {

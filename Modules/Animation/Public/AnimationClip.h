@@ -168,6 +168,9 @@ public:
     const dynamic_array<AnimationEvent>& GetEvents() const { return m_Events; }
     // Replaces the events (sorted by time) and tells the users ("OnDidChangeMotionEvents").
     void SetEvents(const AnimationEvent* events, size_t count);
+    // Moves whenever any clip's events may have changed (added, replaced, read, cleared): what was
+    // learnt of clips' events stands while it stays. Any thread.
+    static uint64_t GetEventsRevision();
 
     // Calls sink for each of the clip's events that the window passes over, forward or backward,
     // every loop pass in order.
@@ -190,6 +193,7 @@ protected:
 private:
     void NotifyLegacyHook();
     void InvalidateRange();
+    static void NoteEventsChanged();
     template <class TransferFunction> void TransferRotationCurves(TransferFunction& transfer);
     template <class TransferFunction> void TransferOldAnimationType(TransferFunction& transfer);
     void RenameMotionCurvesToRoot();

@@ -6,6 +6,7 @@
 #include "Generated/ScriptBindingRegistration.h"
 #include "Modules/Animation/AnimationModule.h"
 #include "Modules/Animation/AnimatorManager.h"
+#include "Modules/Animation/AnimatorOverrideController.h"
 #include "Modules/Animation/Public/AnimationClip.h"
 #include "Modules/Animation/Public/AnimatorController.h"
 #include "Modules/Animation/Tests/AnimationClipTestSupport.h"
@@ -33,6 +34,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -331,6 +333,104 @@ TEST_F(AnimatorTest, AnEventFiresOncePerLoopAtItsTime)
     Record::s_Events.clear();
     animator.Update(2.0f); // one long step passes two loops' cues
     EXPECT_THAT(Record::s_Events, ElementsAre("cue:half", "cue:half"));
+}
+
+// A controller none of whose clips has events does not reach its clip playables to collect them. Each
+// case gives the played clip events (or the animator a controller whose clip has them) while it plays:
+// from the next step its cues come at the steps where those of an animator whose clip had them all
+// along come. (An event added one at a time reaches the animator's firing at its next binding.)
+TEST_F(AnimatorTest, EventsGivenWhileAnAnimatorPlaysComeAsFromAClipThatHadThemAllAlong)
+{
+    enum class Change
+    {
+        EventsReplaced,
+        ControllerSwapped,
+        ClipOverridden, // the state kept, its clip replaced by one with events
+    };
+    // A looping 1 s clip with a position curve (events come from the clip's playable, which plays a
+    // clip with curves), with a cue at 0.5 carrying cue when cue is not null.
+    auto makeClip = [&](const char* name, const char* cue) -> AnimationClip& {
+        AnimationClip& clip = MakeClip(name, 1.0f, true);
+        AnimationCurveTpl<Vector3f> curve(kMemTest);
+        curve.m_Curve.push_back(KeyframeTpl<Vector3f>(0.0f, Vector3f(0, 0, 0)));
+        curve.m_Curve.push_back(KeyframeTpl<Vector3f>(1.0f, Vector3f(0, 1, 0)));
+        clip.AddPositionCurve(curve, "Bulb");
+        clip.EnsureBuilt();
+        if (cue != nullptr)
+            clip.AddEvent("OnCue", cue, 0.5f);
+        return clip;
+    };
+    auto makeController = [&](AnimationClip& clip) -> AnimatorController& {
+        AnimatorController& controller = Make<AnimatorController>("Events");
+        const int32_t layer = controller.AddLayer("Base");
+        AnimatorStateSettings settings;
+        settings.clip = &clip;
+        controller.AddState(layer, "Blink", settings);
+        return controller;
+    };
+    auto makeAnimator = [&](const char* name, AnimatorController& controller) -> ::Animator& {
+        ::Animator& animator = MakeAnimator(name);
+        EXPECT_NE(AddComponent(*animator.GetGameObjectPtr(), ::MonoBehaviour::GetTypeStatic(),
+                               ScriptRuntime::ClassOf<AnimationTests::EventReceiver>()),
+                  nullptr);
+        animator.SetRuntimeAnimatorController(&controller);
+        return animator;
+    };
+    for (const Change change : {Change::EventsReplaced, Change::ControllerSwapped, Change::ClipOverridden})
+    {
+        SCOPED_TRACE(static_cast<int>(change));
+        ::Animator& reference = makeAnimator("Reference", makeController(makeClip("Cued", "reference")));
+        AnimationClip& quiet = makeClip("Quiet", nullptr);
+        AnimatorController& quietController = makeController(quiet);
+        ::Animator& animator = makeAnimator("Lamp", quietController);
+        auto step = [&]() {
+            reference.Update(0.25f);
+            animator.Update(0.25f);
+        };
+        for (int i = 0; i < 3; ++i)
+            step();
+        switch (change)
+        {
+            case Change::EventsReplaced:
+            {
+                AnimationEvent event;
+                event.time = 0.5f;
+                event.functionName = "OnCue";
+                event.data = "lamp";
+                quiet.SetEvents(&event, 1);
+                break;
+            }
+            case Change::ControllerSwapped:
+                // Both start the new controller's state at its beginning.
+                reference.SetRuntimeAnimatorController(&makeController(makeClip("Cued", "reference")));
+                animator.SetRuntimeAnimatorController(&makeController(makeClip("Cued", "lamp")));
+                break;
+            case Change::ClipOverridden:
+            {
+                AnimatorOverrideController& over = Make<AnimatorOverrideController>("Cued");
+                dynamic_array<AnimationClipOverride> pairs(kMemTest);
+                pairs.push_back({PPtr<AnimationClip>(&quiet), PPtr<AnimationClip>(&makeClip("Cued", "lamp"))});
+                over.SetController(&quietController);
+                over.SetClipOverrides(pairs);
+                over.AwakeFromLoad(AwakeFromLoadMode::Default);
+                animator.SetRuntimeAnimatorController(&over);
+                break;
+            }
+        }
+        Record::s_Events.clear();
+        std::vector<size_t> referenceCues;
+        std::vector<size_t> lampCues;
+        for (int i = 0; i < 10; ++i)
+        {
+            step();
+            referenceCues.push_back(static_cast<size_t>(
+                std::count(Record::s_Events.begin(), Record::s_Events.end(), std::string("cue:reference"))));
+            lampCues.push_back(static_cast<size_t>(
+                std::count(Record::s_Events.begin(), Record::s_Events.end(), std::string("cue:lamp"))));
+        }
+        EXPECT_EQ(lampCues, referenceCues);
+        EXPECT_GE(lampCues.back(), 2u) << "the cue comes once a loop";
+    }
 }
 
 // A float curve on the animator with a parameter's name drives that parameter: script sets are
