@@ -301,6 +301,23 @@ void RenderingCommandBuffer::AddDrawRenderer(int32_t rendererInstanceID, const M
                                                           static_cast<int16_t>(shaderPass), drawNodeIndex);
 }
 
+void RenderingCommandBuffer::AddDrawRenderers(const ScriptBindingRecords::RendererDraw* draws, size_t count)
+{
+    m_Materials.reserve(m_Materials.size() + count);
+    m_DrawNodes.reserve(m_DrawNodes.size() + count);
+    for (size_t i = 0; i < count; ++i)
+    {
+        const ScriptBindingRecords::RendererDraw& draw = draws[i];
+        const int32_t materialIndex = static_cast<int32_t>(m_Materials.size());
+        m_Materials.push_back(draw.materialInstanceID);
+        const int32_t drawNodeIndex = static_cast<int32_t>(m_DrawNodes.size());
+        m_DrawNodes.push_back(CommandBufferDrawNode{draw.rendererInstanceID, 0, materialIndex, 0});
+        EmplaceCommand<RenderingCommandPayload::DrawRenderer>(RenderingCommandType::DrawRenderer, materialIndex,
+                                                              static_cast<int16_t>(draw.subMeshIndex),
+                                                              static_cast<int16_t>(draw.shaderPass), drawNodeIndex);
+    }
+}
+
 void RenderingCommandBuffer::AddDrawMesh(const Mesh* mesh, const Matrix4x4f& matrix, const Material* material,
                                          int32_t subMeshIndex, int32_t shaderPass, const ShaderPropertySheet* properties)
 {
