@@ -303,19 +303,23 @@ void RenderingCommandBuffer::AddDrawRenderer(int32_t rendererInstanceID, const M
 
 void RenderingCommandBuffer::AddDrawRenderers(const ScriptBindingRecords::RendererDraw* draws, size_t count)
 {
-    m_Materials.reserve(m_Materials.size() + count);
-    m_DrawNodes.reserve(m_DrawNodes.size() + count);
+    // The lists' room taken once and filled through local pointers: the stream's byte stores would
+    // otherwise make every list's size and data be read again per draw.
+    const int32_t firstMaterial = static_cast<int32_t>(m_Materials.size());
+    const int32_t firstNode = static_cast<int32_t>(m_DrawNodes.size());
+    int32_t* materials = m_Materials.push_back_uninitialized(count);
+    CommandBufferDrawNode* nodes = m_DrawNodes.push_back_uninitialized(count);
     for (size_t i = 0; i < count; ++i)
     {
-        const ScriptBindingRecords::RendererDraw& draw = draws[i];
-        const int32_t materialIndex = static_cast<int32_t>(m_Materials.size());
-        m_Materials.push_back(draw.materialInstanceID);
-        const int32_t drawNodeIndex = static_cast<int32_t>(m_DrawNodes.size());
-        m_DrawNodes.push_back(CommandBufferDrawNode{draw.rendererInstanceID, 0, materialIndex, 0});
-        EmplaceCommand<RenderingCommandPayload::DrawRenderer>(RenderingCommandType::DrawRenderer, materialIndex,
-                                                              static_cast<int16_t>(draw.subMeshIndex),
-                                                              static_cast<int16_t>(draw.shaderPass), drawNodeIndex);
+        materials[i] = draws[i].materialInstanceID;
+        nodes[i] = CommandBufferDrawNode{draws[i].rendererInstanceID, 0, firstMaterial + static_cast<int32_t>(i), 0};
     }
+    for (size_t i = 0; i < count; ++i)
+        EmplaceCommand<RenderingCommandPayload::DrawRenderer>(RenderingCommandType::DrawRenderer,
+                                                              firstMaterial + static_cast<int32_t>(i),
+                                                              static_cast<int16_t>(draws[i].subMeshIndex),
+                                                              static_cast<int16_t>(draws[i].shaderPass),
+                                                              firstNode + static_cast<int32_t>(i));
 }
 
 void RenderingCommandBuffer::AddDrawMesh(const Mesh* mesh, const Matrix4x4f& matrix, const Material* material,
