@@ -183,6 +183,9 @@ private:
     SCRIPT_HIDDEN void ChooseColor(bool once);
     SCRIPT_HIDDEN static float StoredTime(float time) { return time < 0.0f ? 0.0f : time; }
 
+    SCRIPT_HIDDEN QuarnEngine::Color m_AppliedColor{};
+    SCRIPT_HIDDEN bool m_ColorApplied = false;
+
     // The draws kept flat between frames: each cache's range in the order the pass draws them (the last
     // cache first), made again when the cache list or a cache's draws change. The pointers are held by
     // rendererCaches and the caches' entries while the kept versions are current.
@@ -206,8 +209,6 @@ private:
     SCRIPT_HIDDEN std::vector<KeptDraw> m_KeptDraws;
     SCRIPT_HIDDEN const void* m_KeptList = nullptr;
     SCRIPT_HIDDEN int32_t m_KeptListVersion = 0;
-    SCRIPT_HIDDEN QuarnEngine::Color m_AppliedColor{};
-    SCRIPT_HIDDEN bool m_ColorApplied = false;
     SCRIPT_HIDDEN static inline ScriptRuntime::Ref<System::Collections::Generic::HashSet<GlowHighlight>> s_ActiveHighlights;
     SCRIPT_HIDDEN static inline ScriptRuntime::Ref<System::Collections::Generic::List<QuarnEngine::Component>> s_ComponentBuffer;
     SCRIPT_HIDDEN static inline ScriptRuntime::Ref<QuarnEngine::Shader> s_OpaqueShader;
