@@ -321,6 +321,7 @@ TEST_F(GlowHighlightTest, KeptDrawsRecordWhatTheCachesRecordFromTheirEntriesAfte
         scene.wall->OccluderOn();
         for (const Ref<GlowHighlight>& glow : {scene.lamp, scene.crate, scene.wall})
             glow->forceRender = true;
+        m_Buffer->Clear();
         GlowHighlight::FillBufferAll(m_Buffer);
         ASSERT_EQ(RecordedOf(NativeOf(m_Buffer), Kind::DrawRenderer).size(), 6u) << "the draws are kept";
         c.apply(scene);
