@@ -5011,6 +5011,11 @@ void Register_QuarnEngine_Rendering_CommandBuffer__Internal_DrawRenderer()
     ScriptingRegisterBinding("QuarnEngine.Rendering.CommandBuffer::Internal_DrawRenderer", reinterpret_cast<const void*>(&CommandBufferBindings::Internal_DrawRenderer));
 }
 
+void Register_QuarnEngine_Rendering_CommandBuffer__Internal_DrawRenderers()
+{
+    ScriptingRegisterBinding("QuarnEngine.Rendering.CommandBuffer::Internal_DrawRenderers", reinterpret_cast<const void*>(&CommandBufferBindings::Internal_DrawRenderers));
+}
+
 void Register_QuarnEngine_Rendering_CommandBuffer__ReleaseBuffer()
 {
     ScriptingRegisterBinding("QuarnEngine.Rendering.CommandBuffer::ReleaseBuffer", reinterpret_cast<const void*>(&CommandBufferBindings::ReleaseBuffer));
@@ -7366,6 +7371,7 @@ void RegisterAllBindings()
     Register_QuarnEngine_Rendering_CommandBuffer__GetTemporaryRT();
     Register_QuarnEngine_Rendering_CommandBuffer__Internal_DrawMesh_Injected();
     Register_QuarnEngine_Rendering_CommandBuffer__Internal_DrawRenderer();
+    Register_QuarnEngine_Rendering_CommandBuffer__Internal_DrawRenderers();
     Register_QuarnEngine_Rendering_CommandBuffer__ReleaseBuffer();
     Register_QuarnEngine_Rendering_CommandBuffer__ReleaseTemporaryRT();
     Register_QuarnEngine_Rendering_CommandBuffer__SetGlobalFloat();

@@ -1043,6 +1043,7 @@ const ScriptBindingRow kRows[] = {
     {"QuarnEngine.Rendering.CommandBuffer::GetTemporaryRT", reinterpret_cast<const void*>(&CommandBufferBindings::GetTemporaryRT)},
     {"QuarnEngine.Rendering.CommandBuffer::Internal_DrawMesh_Injected", reinterpret_cast<const void*>(&CommandBufferBindings::Internal_DrawMesh_Injected)},
     {"QuarnEngine.Rendering.CommandBuffer::Internal_DrawRenderer", reinterpret_cast<const void*>(&CommandBufferBindings::Internal_DrawRenderer)},
+    {"QuarnEngine.Rendering.CommandBuffer::Internal_DrawRenderers", reinterpret_cast<const void*>(&CommandBufferBindings::Internal_DrawRenderers)},
     {"QuarnEngine.Rendering.CommandBuffer::ReleaseBuffer", reinterpret_cast<const void*>(&CommandBufferBindings::ReleaseBuffer)},
     {"QuarnEngine.Rendering.CommandBuffer::ReleaseTemporaryRT", reinterpret_cast<const void*>(&CommandBufferBindings::ReleaseTemporaryRT)},
     {"QuarnEngine.Rendering.CommandBuffer::SetGlobalFloat", reinterpret_cast<const void*>(&CommandBufferBindings::SetGlobalFloat)},

@@ -301,6 +301,27 @@ void RenderingCommandBuffer::AddDrawRenderer(int32_t rendererInstanceID, const M
                                                           static_cast<int16_t>(shaderPass), drawNodeIndex);
 }
 
+void RenderingCommandBuffer::AddDrawRenderers(const ScriptBindingRecords::RendererDraw* draws, size_t count)
+{
+    // The lists' room taken once and filled through local pointers: the stream's byte stores would
+    // otherwise make every list's size and data be read again per draw.
+    const int32_t firstMaterial = static_cast<int32_t>(m_Materials.size());
+    const int32_t firstNode = static_cast<int32_t>(m_DrawNodes.size());
+    int32_t* materials = m_Materials.push_back_uninitialized(count);
+    CommandBufferDrawNode* nodes = m_DrawNodes.push_back_uninitialized(count);
+    for (size_t i = 0; i < count; ++i)
+    {
+        materials[i] = draws[i].materialInstanceID;
+        nodes[i] = CommandBufferDrawNode{draws[i].rendererInstanceID, 0, firstMaterial + static_cast<int32_t>(i), 0};
+    }
+    for (size_t i = 0; i < count; ++i)
+        EmplaceCommand<RenderingCommandPayload::DrawRenderer>(RenderingCommandType::DrawRenderer,
+                                                              firstMaterial + static_cast<int32_t>(i),
+                                                              static_cast<int16_t>(draws[i].subMeshIndex),
+                                                              static_cast<int16_t>(draws[i].shaderPass),
+                                                              firstNode + static_cast<int32_t>(i));
+}
+
 void RenderingCommandBuffer::AddDrawMesh(const Mesh* mesh, const Matrix4x4f& matrix, const Material* material,
                                          int32_t subMeshIndex, int32_t shaderPass, const ShaderPropertySheet* properties)
 {

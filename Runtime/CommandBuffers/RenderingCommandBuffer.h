@@ -103,6 +103,8 @@ public:
     int32_t RegisterPropertySheet(const ShaderPropertySheet* block);
 
     void AddDrawRenderer(int32_t rendererInstanceID, const Material* material, int32_t subMeshIndex, int32_t shaderPass);
+    // The draws in order, as one AddDrawRenderer each would record them (the materials by instance ID).
+    void AddDrawRenderers(const ScriptBindingRecords::RendererDraw* draws, size_t count);
     void AddDrawMesh(const Mesh* mesh, const Matrix4x4f& matrix, const Material* material, int32_t subMeshIndex,
                      int32_t shaderPass, const ShaderPropertySheet* properties);
     void AddSetRenderTarget(const RenderTargetIdentifier& target, int32_t colorLoad, int32_t colorStore,

@@ -100,6 +100,13 @@ void Internal_DrawRenderer(ScriptingObjectPtr self, ScriptingObjectPtr renderer,
     buffer.AddDrawRenderer(drawn.GetInstanceID(), NativeOrNull<Material>(material), submeshIndex, shaderPass);
 }
 
+void Internal_DrawRenderers(ScriptingObjectPtr self, const ScriptBindingRecords::RendererDraw* draws, int32_t count)
+{
+    RenderingCommandBuffer& buffer = BufferOf(self);
+    if (count > 0)
+        buffer.AddDrawRenderers(draws, static_cast<size_t>(count));
+}
+
 void Internal_DrawMesh_Injected(ScriptingObjectPtr self, ScriptingObjectPtr mesh, const Matrix4x4f* matrix,
                                 ScriptingObjectPtr material, int32_t submeshIndex, int32_t shaderPass,
                                 ScriptingObjectPtr properties)

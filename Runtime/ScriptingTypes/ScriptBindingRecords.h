@@ -141,4 +141,14 @@ struct RectAxisPlacement
     float scaleFactor;
 };
 static_assert(sizeof(RectAxisPlacement) == 24, "a layout group hands its placements over whole");
+// One renderer draw of a batch a script records at once: the renderer's and the material's instance IDs
+// (0: no material), the sub-mesh and the shader pass (-1: every pass). 16 bytes.
+struct RendererDraw
+{
+    int32_t rendererInstanceID;
+    int32_t materialInstanceID;
+    int32_t subMeshIndex;
+    int32_t shaderPass;
+};
+static_assert(sizeof(RendererDraw) == 16, "a script hands its batch of draws over whole");
 } // namespace ScriptBindingRecords

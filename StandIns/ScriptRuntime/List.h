@@ -73,6 +73,9 @@ public:
     }
 
     int32_t Count() const { return m_Count; }
+    // Changes with every change of the elements (as enumerations see them): a copy kept of the list
+    // is current while its version is.
+    int32_t Version() const { return m_Version; }
     int32_t Capacity() const { return m_Items.IsNull() ? 0 : m_Items.Get()->Length(); }
     // Room for capacity elements without growing again (ArgumentOutOfRangeException below 0); the capacity.
     int32_t EnsureCapacity(int32_t capacity)

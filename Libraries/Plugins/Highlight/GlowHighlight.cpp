@@ -38,7 +38,8 @@ constexpr int32_t kCacheHideFlags = 30;
 constexpr int32_t kComponentBufferCapacity = 4;
 constexpr float kNoCulling = 0.0f;
 
-bool Alive(const Ref<QuarnEngine::Object>& object)
+// Tested as the reference's own type: a conversion to Ref<Object> would count a temporary reference.
+template <class T> bool Alive(const Ref<T>& object)
 {
     return static_cast<bool>(object);
 }
@@ -85,6 +86,19 @@ std::array<std::vector<GlowHighlight*>, GlowHighlight::kPassCount>& PassMembers(
     return s_Members;
 }
 
+// The draws of one FillBufferAll, handed to the buffer at once; kept between frames for their storage.
+std::vector<ScriptBindingRecords::RendererDraw>& FrameDraws()
+{
+    static std::vector<ScriptBindingRecords::RendererDraw> s_Draws;
+    return s_Draws;
+}
+
+// As the buffer records a material: a gone one as 0.
+int32_t MaterialInstanceID(const Material* material, int32_t keptID)
+{
+    return material != nullptr && !material->IsNativeObjectGone() ? keptID : 0;
+}
+
 // Found on first use, and again only once the found shader went away.
 Ref<QuarnEngine::Shader> FindOnce(Ref<QuarnEngine::Shader>& slot, const char* name)
 {
@@ -100,6 +114,7 @@ using namespace GlowHighlightCpp;
 void GlowRendererCache::Initialize(Ref<Material> opaqueMaterial, Ref<QuarnEngine::Shader> transparentShader,
                                    bool seeThrough)
 {
+    ++m_DrawsGeneration;
     drawEntries = ScriptRuntime::New<System::Collections::Generic::List<GlowDrawEntry>>();
     targetRenderer = GetComponent<Renderer>();
     set_hideFlags(static_cast<QuarnEngine::HideFlags>(kCacheHideFlags));
@@ -494,6 +509,44 @@ int32_t GlowHighlight::UpdateMode()
 
 void GlowHighlight::DrawChosenPass(const Ref<QuarnEngine::Rendering::CommandBuffer>& buffer)
 {
+    std::vector<ScriptBindingRecords::RendererDraw> draws;
+    CollectChosenPass(draws);
+    if (!draws.empty())
+        buffer->DrawRenderers(draws.data(), static_cast<int32_t>(draws.size()));
+}
+
+bool GlowHighlight::DrawsKept() const
+{
+    return m_KeptList == rendererCaches.Get() && m_KeptListVersion == rendererCaches->Version();
+}
+
+void GlowHighlight::KeepDraws()
+{
+    m_KeptCaches.clear();
+    m_KeptDraws.clear();
+    m_KeptList = rendererCaches.Get();
+    m_KeptListVersion = rendererCaches->Version();
+    for (int32_t i = rendererCaches->Count() - 1; i >= 0; --i)
+    {
+        const Ref<GlowRendererCache>& cache = (*rendererCaches)[i];
+        KeptCache kept{cache.Get(), 0, i, static_cast<uint32_t>(m_KeptDraws.size()), 0};
+        if (Alive(cache) && cache->drawEntries)
+        {
+            kept.generation = cache->GetDrawsGeneration();
+            const int32_t rendererID = Alive(cache->targetRenderer) ? cache->targetRenderer->GetInstanceID() : 0;
+            for (const GlowDrawEntry& entry : *cache->drawEntries)
+            {
+                const int32_t materialID = Alive(entry.material) ? entry.material->GetInstanceID() : 0;
+                m_KeptDraws.push_back(KeptDraw{entry.material.Get(), {rendererID, materialID, entry.submeshIndex, -1}});
+            }
+            kept.drawCount = static_cast<uint32_t>(m_KeptDraws.size()) - kept.firstDraw;
+        }
+        m_KeptCaches.push_back(kept);
+    }
+}
+
+void GlowHighlight::CollectChosenPass(std::vector<ScriptBindingRecords::RendererDraw>& into)
+{
     if (materialsSeeThrough != seeThrough)
     {
         materialsSeeThrough = seeThrough;
@@ -503,19 +556,42 @@ void GlowHighlight::DrawChosenPass(const Ref<QuarnEngine::Rendering::CommandBuff
                 cache->SetSeeThrough(materialsSeeThrough);
     }
     ChooseColor(onceFrame >= 0 && onceFrame == QuarnEngine::Time::get_frameCount());
-    for (int32_t i = rendererCaches->Count() - 1; i >= 0; --i)
+    if (!DrawsKept())
+        KeepDraws();
+    // From the last cache to the first, as the list stood when kept: a cache removed on the way moves
+    // none of the ones still to come.
+    for (const KeptCache& kept : m_KeptCaches)
     {
-        const Ref<GlowRendererCache>& cache = (*rendererCaches)[i];
-        if (!Alive(cache))
+        GlowRendererCache* cache = kept.cache;
+        if (cache == nullptr || cache->IsNativeObjectGone())
         {
-            rendererCaches->RemoveAt(i);
+            rendererCaches->RemoveAt(kept.listIndex);
             continue;
         }
-        if (!cache->FillBuffer(buffer, forceRender))
+        if (!Alive(cache->targetRenderer))
         {
-            const Ref<GlowRendererCache> gone = cache;
-            rendererCaches->RemoveAt(i);
+            const Ref<GlowRendererCache> gone((*rendererCaches)[kept.listIndex]);
+            rendererCaches->RemoveAt(kept.listIndex);
             gone->set_isAlive(false);
+            continue;
+        }
+        if (!forceRender && cache->lastCamera.Get() != QuarnEngine::Camera::get_current().Get())
+            continue;
+        if (cache->GetDrawsGeneration() != kept.generation)
+        {
+            // Set again since kept: drawn from the cache, and kept again at the next pass.
+            m_KeptList = nullptr;
+            const int32_t rendererID = cache->targetRenderer->GetInstanceID();
+            for (const GlowDrawEntry& entry : *cache->drawEntries)
+                into.push_back({rendererID, Alive(entry.material) ? entry.material->GetInstanceID() : 0,
+                                entry.submeshIndex, -1});
+            continue;
+        }
+        const KeptDraw* draws = m_KeptDraws.data() + kept.firstDraw;
+        for (uint32_t i = 0; i < kept.drawCount; ++i)
+        {
+            ScriptBindingRecords::RendererDraw& draw = into.emplace_back(draws[i].draw);
+            draw.materialInstanceID = MaterialInstanceID(draws[i].material, draws[i].draw.materialInstanceID);
         }
     }
 }
@@ -536,8 +612,13 @@ void GlowHighlight::FillBufferAll(Ref<QuarnEngine::Rendering::CommandBuffer> buf
     for (const Ref<GlowHighlight>& highlight : *ActiveHighlights())
         if (const int32_t chosen = highlight->UpdateMode(); chosen != kModeNone)
             passes[PassIndex(chosen)].push_back(highlight.Get());
+    // Their draws are handed to the buffer in one call.
+    std::vector<ScriptBindingRecords::RendererDraw>& draws = FrameDraws();
+    draws.clear();
     for (const std::vector<GlowHighlight*>& members : passes)
         for (GlowHighlight* highlight : members)
-            highlight->DrawChosenPass(buffer);
+            highlight->CollectChosenPass(draws);
+    if (!draws.empty())
+        buffer->DrawRenderers(draws.data(), static_cast<int32_t>(draws.size()));
 }
 } // namespace OstrevanPlugins

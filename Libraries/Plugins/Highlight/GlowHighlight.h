@@ -6,6 +6,7 @@
 // holds the flat materials that renderer is drawn with into a glow camera's highlight buffer.
 // ShowHighlight and HideHighlight are the game's selection tint: the constant glow on at once in a colour,
 // and everything off. Main thread.
+#include "Runtime/ScriptingTypes/ScriptBindingRecords.h"
 #include "ScriptAPI/Core/Camera.h"
 #include "ScriptAPI/Core/Color.h"
 #include "ScriptAPI/Core/Coroutine.h"
@@ -19,6 +20,7 @@
 #include "StandIns/ScriptRuntime/List.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace OstrevanPlugins
 {
@@ -51,6 +53,8 @@ public:
     bool FillBuffer(const ScriptRuntime::Ref<QuarnEngine::Rendering::CommandBuffer>& buffer, bool force);
     void SetColor(QuarnEngine::Color color);
     void SetSeeThrough(bool on);
+    // Changes whenever Initialize sets the draws again: a copy of the draws is current while it is.
+    SCRIPT_HIDDEN uint32_t GetDrawsGeneration() const { return m_DrawsGeneration; }
     void set_isAlive(bool value) { isAlive = value; }
     bool get_isAlive() { return isAlive; }
 
@@ -67,6 +71,7 @@ public:
     ScriptRuntime::Ref<QuarnEngine::Coroutine> endOfFrameRoutine;
 
 private:
+    SCRIPT_HIDDEN uint32_t m_DrawsGeneration = 0;
     SCRIPT_HIDDEN static inline ScriptRuntime::Ref<System::Object> s_EndOfFrame;
 };
 
@@ -142,6 +147,8 @@ public:
     SCRIPT_HIDDEN int32_t UpdateMode();
     // Adds this highlight's draws for the mode UpdateMode chose.
     SCRIPT_HIDDEN void DrawChosenPass(const ScriptRuntime::Ref<QuarnEngine::Rendering::CommandBuffer>& buffer);
+    // As DrawChosenPass, the draws appended to `into` for one hand-over to the buffer.
+    SCRIPT_HIDDEN void CollectChosenPass(std::vector<ScriptBindingRecords::RendererDraw>& into);
 
     QuarnEngine::Color occluderColor{0.0f, 0.0f, 0.0f, 0.0f};
     bool seeThrough = true;
@@ -178,6 +185,30 @@ private:
 
     SCRIPT_HIDDEN QuarnEngine::Color m_AppliedColor{};
     SCRIPT_HIDDEN bool m_ColorApplied = false;
+
+    // The draws kept flat between frames: each cache's range in the order the pass draws them (the last
+    // cache first), made again when the cache list or a cache's draws change. The pointers are held by
+    // rendererCaches and the caches' entries while the kept versions are current.
+    struct KeptCache
+    {
+        GlowRendererCache* cache;
+        uint32_t generation;
+        int32_t listIndex;
+        uint32_t firstDraw;
+        uint32_t drawCount;
+    };
+    struct KeptDraw
+    {
+        const QuarnEngine::Material* material;
+        ScriptBindingRecords::RendererDraw draw;
+    };
+    SCRIPT_HIDDEN void KeepDraws();
+    SCRIPT_HIDDEN bool DrawsKept() const;
+
+    SCRIPT_HIDDEN std::vector<KeptCache> m_KeptCaches;
+    SCRIPT_HIDDEN std::vector<KeptDraw> m_KeptDraws;
+    SCRIPT_HIDDEN const void* m_KeptList = nullptr;
+    SCRIPT_HIDDEN int32_t m_KeptListVersion = 0;
     SCRIPT_HIDDEN static inline ScriptRuntime::Ref<System::Collections::Generic::HashSet<GlowHighlight>> s_ActiveHighlights;
     SCRIPT_HIDDEN static inline ScriptRuntime::Ref<System::Collections::Generic::List<QuarnEngine::Component>> s_ComponentBuffer;
     SCRIPT_HIDDEN static inline ScriptRuntime::Ref<QuarnEngine::Shader> s_OpaqueShader;

@@ -18,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <vector>
 
 namespace PluginsTests
@@ -240,6 +242,115 @@ TEST_F(GlowHighlightTest, TheGlowCamerasBufferDrawsTheOccludersFirstBetweenItsCl
     EXPECT_EQ(native.GetMaterials()[first.materialIndex], occluder->highlightMaterial->GetInstanceID()) << "pass 3 first";
     EXPECT_EQ(native.GetMaterials()[second.materialIndex], lit->highlightMaterial->GetInstanceID());
     EXPECT_EQ(occluder->currentColor, occluder->occluderColor);
+}
+
+// The kept draws after a change: FillBufferAll's recording is byte for byte the one each cache records
+// from its own entries (the passes in order, each pass's highlights in the set's order, their caches from
+// the last to the first), in the frame of the change and in the next one.
+TEST_F(GlowHighlightTest, KeptDrawsRecordWhatTheCachesRecordFromTheirEntriesAfterEachChange)
+{
+    struct Scene
+    {
+        Ref<GlowHighlight> lamp, crate, wall;
+        Ref<QuarnEngine::MeshRenderer> lampBody, lampShade, crateBody;
+    };
+    struct Case
+    {
+        const char* change;
+        std::function<void(Scene&)> apply;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [](Scene&) {}},
+        {"a renderer destroyed", [](Scene& s) { QuarnEngine::Object::DestroyImmediate(s.lampShade); }},
+        {"a cache destroyed",
+         [](Scene& s) { QuarnEngine::Object::DestroyImmediate(s.lampBody->GetComponent<GlowRendererCache>()); }},
+        {"a highlight disabled", [](Scene& s) { s.crate->set_enabled(false); }},
+        {"a highlight added",
+         [this](Scene&)
+         {
+             const Ref<QuarnEngine::GameObject> added = Make("Added");
+             Rendered("Added body", added, {true, true});
+             const Ref<GlowHighlight> glow = added->AddComponent<GlowHighlight>();
+             glow->forceRender = true;
+             glow->ConstantOnImmediate();
+         }},
+        {"a renderer added and the materials made again",
+         [this](Scene& s)
+         {
+             Rendered("Lamp foot", s.lamp->get_gameObject(), {false, true});
+             s.lamp->ReinitMaterials();
+         }},
+        {"a material destroyed", [](Scene& s) { QuarnEngine::Object::DestroyImmediate(s.crate->highlightMaterial); }},
+        {"a cache set up again with another material",
+         [this](Scene& s)
+         {
+             s.crateBody->GetComponent<GlowRendererCache>()->Initialize(m_Material, GlowHighlight::get_transparentShader(), true);
+         }},
+        {"modes changed",
+         [](Scene& s)
+         {
+             s.lamp->SeeThroughOff();
+             s.wall->OccluderOff();
+             s.crate->OccluderOn();
+             s.crate->Off();
+         }},
+        {"colours changed", [](Scene& s) { s.lamp->ConstantOnImmediate(Color{0.0f, 1.0f, 0.0f, 1.0f}); }},
+    };
+    const auto bytesOf = [](const RenderingCommandBuffer& buffer)
+    {
+        const uint8_t* data = buffer.GetCommands().GetData();
+        return std::vector<uint8_t>(data, data + buffer.GetCommands().GetUsed());
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.change);
+        const size_t sceneStart = m_Objects.size();
+        Scene scene;
+        const Ref<QuarnEngine::GameObject> lamp = Make("Lamp");
+        scene.lampBody = Rendered("Lamp body", lamp, {true, false, true});
+        scene.lampShade = Rendered("Lamp shade", Make("Shade", lamp));
+        scene.lamp = lamp->AddComponent<GlowHighlight>();
+        scene.lamp->ConstantOnImmediate();
+        const Ref<QuarnEngine::GameObject> crate = Make("Crate");
+        scene.crateBody = Rendered("Crate body", crate, {true, true});
+        scene.crate = crate->AddComponent<GlowHighlight>();
+        scene.crate->On();
+        const Ref<QuarnEngine::GameObject> wall = Make("Wall");
+        Rendered("Wall body", wall);
+        scene.wall = wall->AddComponent<GlowHighlight>();
+        scene.wall->OccluderOn();
+        for (const Ref<GlowHighlight>& glow : {scene.lamp, scene.crate, scene.wall})
+            glow->forceRender = true;
+        m_Buffer->Clear();
+        GlowHighlight::FillBufferAll(m_Buffer);
+        ASSERT_EQ(RecordedOf(NativeOf(m_Buffer), Kind::DrawRenderer).size(), 6u) << "the draws are kept";
+        c.apply(scene);
+        for (int frame = 0; frame < 2; ++frame)
+        {
+            m_Buffer->Clear();
+            GlowHighlight::FillBufferAll(m_Buffer);
+            const Ref<QuarnEngine::Rendering::CommandBuffer> fresh = ScriptRuntime::New<QuarnEngine::Rendering::CommandBuffer>();
+            for (int32_t pass : GlowHighlight::kPassOrder)
+                for (const Ref<GlowHighlight>& glow : *GlowHighlight::ActiveHighlights())
+                    if (glow->mode == pass)
+                        for (int32_t i = glow->rendererCaches->Count() - 1; i >= 0; --i)
+                            EXPECT_TRUE((*glow->rendererCaches)[i]->FillBuffer(fresh, glow->forceRender));
+            const RenderingCommandBuffer& kept = NativeOf(m_Buffer);
+            const RenderingCommandBuffer& made = NativeOf(fresh);
+            EXPECT_FALSE(made.IsEmpty());
+            EXPECT_EQ(bytesOf(kept), bytesOf(made)) << "frame " << frame;
+            EXPECT_EQ(std::vector<int32_t>(kept.GetMaterials().begin(), kept.GetMaterials().end()),
+                      std::vector<int32_t>(made.GetMaterials().begin(), made.GetMaterials().end()));
+            ASSERT_EQ(kept.GetDrawNodes().size(), made.GetDrawNodes().size());
+            for (size_t i = 0; i < kept.GetDrawNodes().size(); ++i)
+                EXPECT_EQ(std::memcmp(&kept.GetDrawNodes()[i], &made.GetDrawNodes()[i], sizeof(CommandBufferDrawNode)), 0);
+            fresh->Release();
+        }
+        for (size_t i = sceneStart; i < m_Objects.size(); ++i)
+            if (static_cast<bool>(m_Objects[i]))
+                QuarnEngine::Object::DestroyImmediate(m_Objects[i]);
+        m_Objects.resize(sceneStart);
+    }
 }
 } // namespace
 } // namespace PluginsTests

@@ -116,6 +116,7 @@ TEST_F(CommandBufferScriptTest, EveryNativeOfAReleasedBufferRaisesForSelfAndMiss
          [&](ScriptingObjectPtr s) { B::Internal_DrawMesh_Injected(s, nullptr, &identity, nullptr, 0, -1, nullptr); }},
         {"Internal_DrawRenderer", "_quarn_self",
          [](ScriptingObjectPtr s) { B::Internal_DrawRenderer(s, nullptr, nullptr, 0, -1); }},
+        {"Internal_DrawRenderers", "_quarn_self", [](ScriptingObjectPtr s) { B::Internal_DrawRenderers(s, nullptr, 0); }},
         {"Blit_Texture_Injected", "_quarn_self",
          [&](ScriptingObjectPtr s) { B::Blit_Texture_Injected(s, nullptr, &target, nullptr, -1, &one, &zero, 0, 0); }},
         {"Blit_Identifier_Injected", "_quarn_self",

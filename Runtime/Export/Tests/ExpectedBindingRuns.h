@@ -141,7 +141,7 @@ inline constexpr ExpectedRun kExpectedRuns[] = {
     {"QuarnEngine.RectTransformUtility", 3},
     {"QuarnEngine.RemoteConfigSettings", 1},
     {"QuarnEngine.Renderer", 30},
-    {"QuarnEngine.Rendering.CommandBuffer", 17},
+    {"QuarnEngine.Rendering.CommandBuffer", 18},
     {"QuarnEngine.Rendering.GraphicsSettings", 1},
     {"QuarnEngine.RenderSettings", 7},
     {"QuarnEngine.RenderTexture", 25},

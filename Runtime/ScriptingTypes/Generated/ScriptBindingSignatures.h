@@ -42,6 +42,7 @@ struct RenderTargetIdentifier;
 namespace ScriptBindingRecords { struct DrawTextureArguments; }
 namespace ScriptBindingRecords { struct TouchScreenKeyboardArguments; }
 namespace ScriptBindingRecords { struct MeshChannelArrays; }
+namespace ScriptBindingRecords { struct RendererDraw; }
 namespace ScriptBindingRecords { struct MeshQuadVertices; }
 namespace ScriptBindingRecords { struct RectAxisPlacement; }
 namespace ScriptBindingRecords { struct MeshChannelCopy; }
@@ -2054,6 +2055,8 @@ using QuarnEngine_Rendering_CommandBuffer__GetTemporaryRT = void(ScriptingObject
 using QuarnEngine_Rendering_CommandBuffer__Internal_DrawMesh_Injected = void(ScriptingObjectPtr self, ScriptingObjectPtr mesh, const Matrix4x4f* matrix, ScriptingObjectPtr material, int32_t submeshIndex, int32_t shaderPass, ScriptingObjectPtr properties);
 // QuarnEngine.Rendering.CommandBuffer::Internal_DrawRenderer
 using QuarnEngine_Rendering_CommandBuffer__Internal_DrawRenderer = void(ScriptingObjectPtr self, ScriptingObjectPtr renderer, ScriptingObjectPtr material, int32_t submeshIndex, int32_t shaderPass);
+// QuarnEngine.Rendering.CommandBuffer::Internal_DrawRenderers
+using QuarnEngine_Rendering_CommandBuffer__Internal_DrawRenderers = void(ScriptingObjectPtr self, const ScriptBindingRecords::RendererDraw* draws, int32_t count);
 // QuarnEngine.Rendering.CommandBuffer::ReleaseBuffer
 using QuarnEngine_Rendering_CommandBuffer__ReleaseBuffer = void(ScriptingObjectPtr self);
 // QuarnEngine.Rendering.CommandBuffer::ReleaseTemporaryRT
@@ -4076,6 +4079,7 @@ ScriptBindingTypes::QuarnEngine_Rendering_CommandBuffer__ClearRenderTarget_Injec
 ScriptBindingTypes::QuarnEngine_Rendering_CommandBuffer__GetTemporaryRT GetTemporaryRT;
 ScriptBindingTypes::QuarnEngine_Rendering_CommandBuffer__Internal_DrawMesh_Injected Internal_DrawMesh_Injected;
 ScriptBindingTypes::QuarnEngine_Rendering_CommandBuffer__Internal_DrawRenderer Internal_DrawRenderer;
+ScriptBindingTypes::QuarnEngine_Rendering_CommandBuffer__Internal_DrawRenderers Internal_DrawRenderers;
 ScriptBindingTypes::QuarnEngine_Rendering_CommandBuffer__ReleaseBuffer ReleaseBuffer;
 ScriptBindingTypes::QuarnEngine_Rendering_CommandBuffer__ReleaseTemporaryRT ReleaseTemporaryRT;
 ScriptBindingTypes::QuarnEngine_Rendering_CommandBuffer__SetGlobalFloat SetGlobalFloat;

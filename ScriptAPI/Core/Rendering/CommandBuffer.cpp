@@ -33,6 +33,7 @@ QUARN_COMMAND_BUFFER_NATIVE(s_DrawMesh, Internal_DrawMesh_Injected,
                             "QuarnEngine.MaterialPropertyBlock)");
 QUARN_COMMAND_BUFFER_NATIVE(s_DrawRenderer, Internal_DrawRenderer,
                             "(QuarnEngine.Renderer,QuarnEngine.Material,System.Int32,System.Int32)");
+QUARN_COMMAND_BUFFER_NATIVE(s_DrawRenderers, Internal_DrawRenderers, "(QuarnEngine.Rendering.RendererDraw*,System.Int32)");
 QUARN_COMMAND_BUFFER_NATIVE(s_SetRenderTarget, SetRenderTargetSingle_Internal_Injected,
                             "(QuarnEngine.Rendering.RenderTargetIdentifier&,System.Int32,System.Int32,System.Int32,"
                             "System.Int32)");
@@ -161,6 +162,11 @@ void CommandBuffer::DrawRenderer(const ScriptRuntime::Ref<Renderer>& renderer,
                                  const ScriptRuntime::Ref<Material>& material, int32_t submeshIndex, int32_t shaderPass)
 {
     CommandBufferNatives::s_DrawRenderer.Get()(this, renderer.Get(), material.Get(), submeshIndex, shaderPass);
+}
+
+void CommandBuffer::DrawRenderers(const ScriptBindingRecords::RendererDraw* draws, int32_t count)
+{
+    CommandBufferNatives::s_DrawRenderers.Get()(this, draws, count);
 }
 
 void CommandBuffer::SetRenderTarget(RenderTargetIdentifier rt)

@@ -13,6 +13,11 @@
 
 #include <cstdint>
 
+namespace ScriptBindingRecords
+{
+struct RendererDraw;
+}
+
 namespace QuarnEngine
 {
 class Material;
@@ -108,6 +113,9 @@ public:
     void DrawMesh(ScriptRuntime::Ref<Mesh> mesh, Matrix4x4 matrix, ScriptRuntime::Ref<Material> material);
     void DrawRenderer(const ScriptRuntime::Ref<Renderer>& renderer, const ScriptRuntime::Ref<Material>& material,
                       int32_t submeshIndex, int32_t shaderPass);
+    // The draws in order, as one DrawRenderer each would record them, in one call: for a recorder that keeps
+    // its draws' instance IDs (a gone material's as 0) and hands them over every frame.
+    SCRIPT_HIDDEN void DrawRenderers(const ScriptBindingRecords::RendererDraw* draws, int32_t count);
     void SetRenderTarget(RenderTargetIdentifier rt);
     // Draws into every colour target at once (at most eight) with the depth of `depth`.
     void SetRenderTarget(ScriptRuntime::Ref<System::Array<RenderTargetIdentifier>> colors,

@@ -219,6 +219,42 @@ TEST_F(CommandBufferTest, DrawsRecordOneMaterialEntryAndOneNodeEachAndASheetOnly
     }
 }
 
+TEST_F(CommandBufferTest, ABatchOfRendererDrawsRecordsWhatOneDrawEachRecords)
+{
+    // After commands of other kinds (a float, a mesh with its sheet), across the stream's first growth,
+    // with gone materials (0) and every pass or one.
+    Material& material = MakeMaterial();
+    std::vector<ScriptBindingRecords::RendererDraw> draws;
+    for (int32_t i = 0; i < 40; ++i)
+        draws.push_back({100 + i, i % 3 == 0 ? 0 : material.GetInstanceID(), i % 4, i % 2 == 0 ? -1 : 1});
+    const auto record = [&](RenderingCommandBuffer& buffer)
+    {
+        buffer.AddSetGlobalFloat(5, 1.5f);
+        ShaderPropertySheet block(kMemTempAlloc);
+        block.SetFloat(3, 0, 2.0f);
+        Matrix4x4f matrix;
+        matrix.SetTranslate(Vector3f(1, 2, 3));
+        buffer.AddDrawMesh(nullptr, matrix, &material, 0, 0, &block);
+    };
+    RenderingCommandBuffer batched;
+    record(batched);
+    batched.AddDrawRenderers(draws.data(), draws.size());
+    RenderingCommandBuffer single;
+    record(single);
+    for (const ScriptBindingRecords::RendererDraw& draw : draws)
+        single.AddDrawRenderer(draw.rendererInstanceID, draw.materialInstanceID != 0 ? &material : nullptr,
+                               draw.subMeshIndex, draw.shaderPass);
+    ASSERT_GT(single.GetCommands().GetUsed(), RenderingCommandBuffer::kInitialCapacity);
+    ASSERT_EQ(batched.GetCommands().GetUsed(), single.GetCommands().GetUsed());
+    EXPECT_EQ(std::memcmp(batched.GetCommands().GetData(), single.GetCommands().GetData(), single.GetCommands().GetUsed()), 0);
+    EXPECT_EQ(std::vector<int32_t>(batched.GetMaterials().begin(), batched.GetMaterials().end()),
+              std::vector<int32_t>(single.GetMaterials().begin(), single.GetMaterials().end()));
+    ASSERT_EQ(batched.GetDrawNodes().size(), single.GetDrawNodes().size());
+    EXPECT_EQ(std::memcmp(batched.GetDrawNodes().data(), single.GetDrawNodes().data(),
+                          single.GetDrawNodes().size() * sizeof(CommandBufferDrawNode)), 0);
+    EXPECT_EQ(Walk(batched).size(), draws.size() + 2);
+}
+
 TEST_F(CommandBufferTest, TemporaryTargetsRecordTheirDepthFieldAndClearsTheirFlags)
 {
     struct DepthCase
