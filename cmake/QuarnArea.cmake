@@ -81,7 +81,36 @@ set(QUARN_TEST_COMPILE_OPTIONS "" CACHE STRING "Extra compile options of test ex
 function(quarn_test_options TARGET)
     target_compile_options(${TARGET} PRIVATE ${QUARN_TEST_COMPILE_OPTIONS})
     set_target_properties(${TARGET} PROPERTIES QUARN_NO_COVERAGE ON QUARN_TEST_CODE ON)
+    get_target_property(libraries ${TARGET} LINK_LIBRARIES)
+    if(TARGET QuarnTestHeaders AND NOT "${TARGET}" STREQUAL "QuarnTestHeaders" AND "GTest::gtest" IN_LIST libraries)
+        target_precompile_headers(${TARGET} REUSE_FROM QuarnTestHeaders)
+    endif()
 endfunction()
+
+# The precompiled header every GoogleTest executable's units share (QUARN_TEST_PRECOMPILED_HEADER, clang
+# only): GoogleTest, gMock and the standard headers most test files include, parsed and their templates
+# instantiated once for the whole build instead of once a unit (a tenth to a quarter of each test unit,
+# docs/ci.md). One header serves every target because test code compiles alike everywhere (the same
+# language, sanitizer, optimisation and warning options; clang accepts a unit that defines macros the
+# header was made without, and these headers test none of the project's). g++ takes a precompiled header
+# only from a compile with the same options and is left without it. Test files still include what they
+# use: the header check compiles each one alone without the header, and leaves no source that the build
+# compiles with one to the build (Tools/HeaderCheck/build_units.py).
+option(QUARN_TEST_PRECOMPILED_HEADER "Test code of a clang build compiles with one shared precompiled header" ON)
+macro(quarn_test_headers)
+    if(QUARN_BUILD_TESTS AND QUARN_TEST_PRECOMPILED_HEADER AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        file(WRITE ${CMAKE_BINARY_DIR}/QuarnTestHeaders.cpp "// The unit that makes the tests' precompiled header.\n")
+        add_library(QuarnTestHeaders OBJECT ${CMAKE_BINARY_DIR}/QuarnTestHeaders.cpp)
+        target_link_libraries(QuarnTestHeaders PRIVATE quarn_build GTest::gtest GTest::gmock)
+        quarn_test_options(QuarnTestHeaders)
+        # No time stamps of the headers in it: the compile cache takes a header only without them.
+        target_compile_options(QuarnTestHeaders PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+        target_precompile_headers(QuarnTestHeaders PRIVATE <gtest/gtest.h> <gmock/gmock.h> <algorithm> <atomic>
+                                  <chrono> <cmath> <cstdint> <cstdio> <cstdlib> <cstring> <filesystem> <fstream>
+                                  <functional> <iterator> <limits> <map> <memory> <mutex> <optional> <random> <set>
+                                  <string> <thread> <utility> <vector>)
+    endif()
+endmacro()
 
 # Compile options of the generated script registrations (in the Generated/ folders of their
 # libraries, each a unit of its own outside the unity batches). The test script builds them at -O0:
