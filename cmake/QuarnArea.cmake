@@ -109,7 +109,9 @@ function(quarn_precompiled_header TARGET)
     if(NOT QUARN_PRECOMPILED_HEADERS)
         return()
     endif()
-    file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/${TARGET}.cpp "// The unit that makes the precompiled header of ${TARGET}.\n")
+    # Written only when it changes, so a new configuration compiles nothing again.
+    file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${TARGET}.cpp
+         CONTENT "// The unit that makes the precompiled header of ${TARGET}.\n")
     add_library(${TARGET} OBJECT ${CMAKE_CURRENT_BINARY_DIR}/${TARGET}.cpp)
     if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
         # No time stamps of the headers in it: the compile cache takes clang's header only without them.
