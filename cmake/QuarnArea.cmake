@@ -81,7 +81,65 @@ set(QUARN_TEST_COMPILE_OPTIONS "" CACHE STRING "Extra compile options of test ex
 function(quarn_test_options TARGET)
     target_compile_options(${TARGET} PRIVATE ${QUARN_TEST_COMPILE_OPTIONS})
     set_target_properties(${TARGET} PROPERTIES QUARN_NO_COVERAGE ON QUARN_TEST_CODE ON)
+    # The tests' shared precompiled header, in every target that uses GoogleTest (quarn_test_headers).
+    get_target_property(libraries ${TARGET} LINK_LIBRARIES)
+    if("GTest::gtest" IN_LIST libraries)
+        quarn_use_precompiled_header(QuarnTestHeaders ${TARGET})
+    endif()
 endfunction()
+
+# Shared precompiled headers (QUARN_PRECOMPILED_HEADERS): the standard headers, and for test code
+# GoogleTest's and gMock's, parsed (and, by clang, their templates instantiated) once for a whole group
+# of targets instead of once a unit (docs/ci.md: a fifth to a quarter of a test unit, half of a fuzz
+# target). One header serves a group because its targets compile alike (the same language, sanitizer,
+# optimisation and warning options); clang and g++ both take it in a unit that defines macros the header
+# was made without, and these headers test none of the project's. A header either compiler refuses is a
+# warning (-Winvalid-pch, an error where warnings are). Files still include what they use: the header
+# check compiles each one alone without the header, and leaves no source the build compiles with one
+# to the build (Tools/HeaderCheck/build_units.py).
+option(QUARN_PRECOMPILED_HEADERS "Test code and fuzz targets share precompiled headers" ON)
+set(QUARN_PRECOMPILED_STANDARD_HEADERS <algorithm> <atomic> <chrono> <cmath> <cstdint> <cstdio> <cstdlib> <cstring>
+    <filesystem> <fstream> <functional> <iterator> <limits> <map> <memory> <mutex> <optional> <random> <set> <string>
+    <thread> <utility> <vector>)
+# quarn_precompiled_header(<target> <headers...>): <target>, an object library whose one unit makes the
+# precompiled header of <headers> that the group's targets take with quarn_use_precompiled_header. Its
+# compile settings are set by the caller as the group's are. Without QUARN_PRECOMPILED_HEADERS no target
+# is made.
+function(quarn_precompiled_header TARGET)
+    if(NOT QUARN_PRECOMPILED_HEADERS)
+        return()
+    endif()
+    # Written only when it changes, so a new configuration compiles nothing again.
+    file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${TARGET}.cpp
+         CONTENT "// The unit that makes the precompiled header of ${TARGET}.\n")
+    add_library(${TARGET} OBJECT ${CMAKE_CURRENT_BINARY_DIR}/${TARGET}.cpp)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        # No time stamps of the headers in it: the compile cache takes clang's header only without them.
+        target_compile_options(${TARGET} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+    endif()
+    target_precompile_headers(${TARGET} PRIVATE ${ARGN})
+endfunction()
+# quarn_use_precompiled_header(<header target> <targets...>): the targets compile with that header, when
+# it was made.
+function(quarn_use_precompiled_header HEADER)
+    if(TARGET ${HEADER})
+        foreach(target IN LISTS ARGN)
+            if(NOT target STREQUAL HEADER)
+                target_precompile_headers(${target} REUSE_FROM ${HEADER})
+            endif()
+        endforeach()
+    endif()
+endfunction()
+# The header of every GoogleTest executable's and test library's units (quarn_test_options).
+macro(quarn_test_headers)
+    if(QUARN_BUILD_TESTS)
+        quarn_precompiled_header(QuarnTestHeaders <gtest/gtest.h> <gmock/gmock.h> ${QUARN_PRECOMPILED_STANDARD_HEADERS})
+        if(TARGET QuarnTestHeaders)
+            target_link_libraries(QuarnTestHeaders PRIVATE quarn_build GTest::gtest GTest::gmock)
+            quarn_test_options(QuarnTestHeaders)
+        endif()
+    endif()
+endmacro()
 
 # Compile options of the generated script registrations (in the Generated/ folders of their
 # libraries, each a unit of its own outside the unity batches). The test script builds them at -O0:

@@ -6,12 +6,17 @@
 # (and rebuild them once the next time the first one ran).
 
 # A compile cache kept outside the tree serves every clone: paths inside the tree are made relative
-# (CCACHE_BASEDIR) and the build folder is left out of the key (debug information names it).
+# (CCACHE_BASEDIR) and the build folder is left out of the key (debug information names it). The test
+# units compile with a precompiled header (cmake/QuarnArea.cmake), which ccache caches only with the
+# sloppiness below: it cannot see the header's macros or whether its code reads the time (no source of
+# the tree does). The header itself names the clone's folder, so a test unit hits entries of its own
+# folder's builds only.
 use_compile_cache() {
     if command -v ccache >/dev/null; then
         export CCACHE_DIR=${CCACHE_DIR:-${HOME:-/root}/.cache/ccache}
         export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
         export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
+        export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros}
     fi
 }
 
