@@ -216,7 +216,7 @@ Material* Material::GetInstantiatedMaterial(Material* source, int32_t rendererIn
         instance->m_SharedData->materialInstanceID = instance->GetInstanceID();
     }
     instance->CopySettingsFrom(*source);
-    instance->m_SavedProperties = source->m_SavedProperties;
+    instance->m_SavedProperties = source->GetSavedProperties();
     return instance;
 }
 
@@ -325,13 +325,14 @@ void Material::DropUnplacedKeywords(ShaderKeywordSpace& space)
 void Material::Reset()
 {
     Super::Reset();
+    // Before the sheet is cleared: the places name offsets into it.
+    DropSetPlaces();
     Shader* shader = GetShader();
     EnsureSharedData();
     UnshareData();
     m_SharedData->properties.Clear(false);
     m_SharedData->flags &= ~SharedMaterialData::kBuilt;
     m_SavedProperties.Clear();
-    DropSetPlaces();
     m_SharedData->shader = shader;
     m_Shader = shader;
     m_EnableInstancingVariants = false;
@@ -345,6 +346,8 @@ void Material::Reset()
 void Material::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
+    // Before the sheet is cleared: the places name offsets into it.
+    DropSetPlaces();
     EnsureSharedData();
     RebuildKeywordSet();
     UnshareData();
@@ -561,6 +564,8 @@ void Material::StoreFloat(int32_t propertyID, float value)
             m_SharedData->flags |= SharedMaterialData::kStateDirty;
         return;
     }
+    // Before the saved entry takes the value: a re-layout below writes the live values back first.
+    WriteBackSetValues();
     auto saved = m_SavedProperties.m_Floats.find(propertyID);
     if (saved != m_SavedProperties.m_Floats.end())
         saved->second = value;
@@ -606,6 +611,7 @@ void Material::StoreVector(int32_t propertyID, float x, float y, float z, float 
             m_SharedData->flags |= SharedMaterialData::kStateDirty;
         return;
     }
+    WriteBackSetValues();
     auto saved = m_SavedProperties.m_Colors.find(propertyID);
     if (saved != m_SavedProperties.m_Colors.end())
         saved->second = ColorRGBAf(x, y, z, w);
@@ -711,7 +717,7 @@ void Material::CopyPropertiesFrom(const Material& other)
 {
     DropSetPlaces();
     if (&other != this)
-        m_SavedProperties = other.m_SavedProperties;
+        m_SavedProperties = other.GetSavedProperties();
     UnshareData();
     other.BuildPropertiesIfNeeded();
     m_SharedData->properties.CopyFrom(other.m_SharedData->properties);
