@@ -402,10 +402,21 @@ void Material::BuildProperties()
             SetTexture(FastPropertyName::ToID(name.c_str()), texture.instanceID);
 }
 
+bool Material::NeedsBuild() const
+{
+    return m_SharedData == nullptr || !m_SharedData->IsBuilt() || m_SharedData->shader != GetShaderOrErrorShader();
+}
+
 void Material::BuildPropertiesIfNeeded() const
 {
-    if (m_SharedData == nullptr || !m_SharedData->IsBuilt() || m_SharedData->shader != GetShaderOrErrorShader())
+    if (NeedsBuild())
         const_cast<Material*>(this)->BuildProperties();
+}
+
+void Material::DropSetPlacesBeforeBuild()
+{
+    if (NeedsBuild())
+        DropSetPlaces();
 }
 
 // Inline for the setters below (scripts set values by the thousand a frame): the usual case, a sheet
@@ -564,8 +575,7 @@ void Material::StoreFloat(int32_t propertyID, float value)
             m_SharedData->flags |= SharedMaterialData::kStateDirty;
         return;
     }
-    // Before the saved entry takes the value: a re-layout below writes the live values back first.
-    WriteBackSetValues();
+    DropSetPlacesBeforeBuild();
     auto saved = m_SavedProperties.m_Floats.find(propertyID);
     if (saved != m_SavedProperties.m_Floats.end())
         saved->second = value;
@@ -611,7 +621,7 @@ void Material::StoreVector(int32_t propertyID, float x, float y, float z, float 
             m_SharedData->flags |= SharedMaterialData::kStateDirty;
         return;
     }
-    WriteBackSetValues();
+    DropSetPlacesBeforeBuild();
     auto saved = m_SavedProperties.m_Colors.find(propertyID);
     if (saved != m_SavedProperties.m_Colors.end())
         saved->second = ColorRGBAf(x, y, z, w);

@@ -213,7 +213,11 @@ private:
     void EnsureSharedData();
     void UnshareData();
     void BuildProperties();
+    bool NeedsBuild() const;
     void BuildPropertiesIfNeeded() const;
+    // A full-way set's first step: a build would write the kept places' live values back over the
+    // saved entry the set has just given its value, so when one comes the places go before it.
+    void DropSetPlacesBeforeBuild();
     // The sheet the value setters write: built for the material's shader, owned by this material alone.
     ShaderPropertySheet& PropertiesToWrite();
     // SetColor and SetVector take the components as four floats: a caller that builds its colour
