@@ -157,7 +157,8 @@ public:
     void SetTextureOffset(int32_t propertyID, float x, float y);
     void CopyPropertiesFrom(const Material& other);
     void CopySettingsFrom(const Material& other);
-    // The saved tables with every value set since they were last read (see SetPlaces).
+    // The saved tables with every value set before the call (see SetPlaces): the setters store
+    // into the live sheet alone, so a set made later reaches the tables at the next call.
     const QuarnPropertySheet& GetSavedProperties() const
     {
         WriteBackSetValues();

@@ -151,7 +151,7 @@ TEST_F(MaterialPropertiesTest, SettersUpdateSavedEntriesButUndeclaredOnesOnlyRea
     EXPECT_EQ(saved.m_TexEnvs.at(mainTex).m_Offset.y, 0.25f);
     // Both colour setters keep every component in its place, in the saved table and the sheet.
     material.SetVector(color, Vector4f(0.125f, 0.25f, 0.375f, 0.5f));
-    EXPECT_EQ(saved.m_Colors.at(color), ColorRGBAf(0.125f, 0.25f, 0.375f, 0.5f));
+    EXPECT_EQ(material.GetSavedProperties().m_Colors.at(color), ColorRGBAf(0.125f, 0.25f, 0.375f, 0.5f));
     EXPECT_EQ(material.GetVector(color), Vector4f(0.125f, 0.25f, 0.375f, 0.5f));
     material.SetColor(color, ColorRGBAf(0.5f, 0.375f, 0.25f, 0.125f));
     EXPECT_EQ(material.GetColor(color), ColorRGBAf(0.5f, 0.375f, 0.25f, 0.125f));
