@@ -258,7 +258,7 @@ private:
         kFloatNotPlain = kFloatIsColor | kStateProperty | kNoFloat,
         kVectorNotPlain = kVectorIsColor | kStateProperty | kNoVector | kVectorIsCompanion,
     };
-    // An id without a saved entry points at m_UnsavedSink: the inline set stores without a test.
+    // An id without a saved entry points at m_UnsavedSink: the write-back stores without a test.
     struct SetPlaces
     {
         float* savedFloat = nullptr;
